@@ -289,80 +289,48 @@ TQString* PACLMgmtImpFed::listPrivilegeGroupNames(long& count) {
     return out;
 }
 
-TQAny PACLMgmtImpFed::listOrRetrievePrivilegeSets(const char* name, short action, long code, long domainCode) {
-    static constexpr const char* FUNCTION = "PACLMgmtImpFed::listOrRetrievePrivilegeSets";
-    if (_logger != nullptr && _logger->isEnabled_trace()) _logger->trace("+ PACLMgmtImpFed::listPrivSet");
-    const TQString wanted = stripped(name != nullptr ? name : "");
-    if (domainCode == 0) {
-        // Without domain columns: the three-column rows of the other lists.
-        const std::vector<PrivilegeRow> rows =
-            _readDefinitions(FUNCTION, "KYTLISTPRIVSET", 12, 2569, action, code, 0, wanted, true);
-        if (action == 8) return keywordsOf(rows, _datastore, false);
-        std::vector<PrivilegeRow> unique;
-        for (const PrivilegeRow& row : rows) {
-            bool seen = false;
-            for (const PrivilegeRow& kept : unique) seen = seen || kept.rawName == row.rawName;
-            if (action != 2 || !seen) unique.push_back(row);
-        }
-        return definitionResult(unique, action, wanted, [&](const PrivilegeRow& row) {
-            auto* set = new TQPrivilegeSetFed(_datastore);
-            set->setName(action == 1 ? row.name : row.rawName);
-            set->setDescription(row.description);
-            set->setID(row.code);
-            return set;
-        });
-    }
+namespace {
 
-    struct SetRow {
-        int32_t domainCode;
-        TQString domainName, domainDescription;
-        PrivilegeRow set;
-    };
+// A KYTLISTPRIVSET row with its domain columns.
+struct SetRow {
+    int32_t domainCode;
+    TQString domainName, domainDescription;
+    PrivilegeRow set;
+};
+
+// The rows, while the action reads rows; 9 stops at the set wanted, 10 at
+// the first. A NULL column reads as 0 or "".
+void readSetRows(PSpCallFed& call, short action, const TQString& wanted, std::vector<SetRow>& rows) {
     const bool readsRows = action == 1 || action == 2 || action == 6 || action == 7 || action == 9 || action == 10;
-    std::vector<SetRow> rows;
-    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
-    call.run([&] {
-        call.open(0);
-        int32_t domain = static_cast<int32_t>(domainCode);
-        int32_t wantedCode = static_cast<int32_t>(code);
-        char language[4] = {};
-        std::strncpy(language, _connectHandle()->getLanguageCode(), 3);
-        call.bind(10, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &domain, nullptr);
-        call.bind(11, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &wantedCode, nullptr);
-        call.bind(12, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_CHAR, 3, language, nullptr);
-        TQString state;
-        const long rc = call.execute("KYTLISTPRIVSET", 12, state);
-        if (rc != 0)
-            vloRaise<TQException>(PClsEnvFed::gantryMsg(2569, static_cast<int>(rc)), 2569,
-                                  PThrowSite{FILE_NAME, FUNCTION, __LINE__}, PCoreStatics::emptyInserts(), rc, state);
-        int32_t domainColumn = 0, setCode = 0;
-        char domainName[33] = {}, domainDescription[255] = {}, setName[33] = {}, setDescription[255] = {};
-        long indicators[6] = {};
-        call.bindColumn(1, SQL_C_LONG, &domainColumn, 0, &indicators[0]);
-        call.bindColumn(2, SQL_C_CHAR, domainName, sizeof domainName, &indicators[1]);
-        call.bindColumn(3, SQL_C_CHAR, domainDescription, sizeof domainDescription, &indicators[2]);
-        call.bindColumn(4, SQL_C_LONG, &setCode, 0, &indicators[3]);
-        call.bindColumn(5, SQL_C_CHAR, setName, sizeof setName, &indicators[4]);
-        call.bindColumn(6, SQL_C_CHAR, setDescription, sizeof setDescription, &indicators[5]);
-        auto textOf = [&](const char* buffer, int column) { return TQString(indicators[column] != SQL_NULL_DATA ? buffer : ""); };
-        while (readsRows && call.fetch()) {
-            SetRow row;
-            row.domainCode = indicators[0] != SQL_NULL_DATA ? domainColumn : 0;
-            row.domainName = textOf(domainName, 1);
-            row.domainDescription = textOf(domainDescription, 2);
-            row.set.code = indicators[3] != SQL_NULL_DATA ? setCode : 0;
-            row.set.rawName = textOf(setName, 4);
-            row.set.name = stripped(row.set.rawName);
-            row.set.description = textOf(setDescription, 5);
-            rows.push_back(row);
-            if (action == 9 && row.set.name == wanted) break;
-            if (action == 10) break;
-        }
-        call.release();
-    });
+    int32_t domainColumn = 0, setCode = 0;
+    char domainName[33] = {}, domainDescription[255] = {}, setName[33] = {}, setDescription[255] = {};
+    long indicators[6] = {};
+    call.bindColumn(1, SQL_C_LONG, &domainColumn, 0, &indicators[0]);
+    call.bindColumn(2, SQL_C_CHAR, domainName, sizeof domainName, &indicators[1]);
+    call.bindColumn(3, SQL_C_CHAR, domainDescription, sizeof domainDescription, &indicators[2]);
+    call.bindColumn(4, SQL_C_LONG, &setCode, 0, &indicators[3]);
+    call.bindColumn(5, SQL_C_CHAR, setName, sizeof setName, &indicators[4]);
+    call.bindColumn(6, SQL_C_CHAR, setDescription, sizeof setDescription, &indicators[5]);
+    auto textOf = [&](const char* buffer, int column) { return TQString(indicators[column] != SQL_NULL_DATA ? buffer : ""); };
+    while (readsRows && call.fetch()) {
+        SetRow row;
+        row.domainCode = indicators[0] != SQL_NULL_DATA ? domainColumn : 0;
+        row.domainName = textOf(domainName, 1);
+        row.domainDescription = textOf(domainDescription, 2);
+        row.set.code = indicators[3] != SQL_NULL_DATA ? setCode : 0;
+        row.set.rawName = textOf(setName, 4);
+        row.set.name = stripped(row.set.rawName);
+        row.set.description = textOf(setDescription, 5);
+        rows.push_back(row);
+        if (action == 9 && row.set.name == wanted) break;
+        if (action == 10) break;
+    }
+}
 
+// What the action answers, from the rows of sets with their domains.
+TQAny setsResult(tqDatastore* datastore, const std::vector<SetRow>& rows, short action, const TQString& wanted) {
     auto addDomain = [&](TQPrivilegeSetFed* set, const SetRow& row) {
-        auto* domain = new TQAdminDomainDefFed(_datastore);
+        auto* domain = new TQAdminDomainDefFed(datastore);
         domain->setID(row.domainCode);
         domain->setName(row.domainName);
         domain->setDescription(row.domainDescription);
@@ -370,7 +338,7 @@ TQAny PACLMgmtImpFed::listOrRetrievePrivilegeSets(const char* name, short action
         set->getAdminDomains()->addElement(element);
     };
     auto newSet = [&](const PrivilegeRow& row, const TQString& setName) {
-        auto* set = new TQPrivilegeSetFed(_datastore);
+        auto* set = new TQPrivilegeSetFed(datastore);
         set->setName(setName);
         set->setDescription(row.description);
         set->setID(row.code);
@@ -427,6 +395,55 @@ TQAny PACLMgmtImpFed::listOrRetrievePrivilegeSets(const char* name, short action
         default:
             return TQAny();
     }
+}
+
+}  // namespace
+
+TQAny PACLMgmtImpFed::listOrRetrievePrivilegeSets(const char* name, short action, long code, long domainCode) {
+    static constexpr const char* FUNCTION = "PACLMgmtImpFed::listOrRetrievePrivilegeSets";
+    if (_logger != nullptr && _logger->isEnabled_trace()) _logger->trace("+ PACLMgmtImpFed::listPrivSet");
+    const TQString wanted = stripped(name != nullptr ? name : "");
+    if (domainCode == 0) {
+        // Without domain columns: the three-column rows of the other lists.
+        const std::vector<PrivilegeRow> rows =
+            _readDefinitions(FUNCTION, "KYTLISTPRIVSET", 12, 2569, action, code, 0, wanted, true);
+        if (action == 8) return keywordsOf(rows, _datastore, false);
+        std::vector<PrivilegeRow> unique;
+        for (const PrivilegeRow& row : rows) {
+            bool seen = false;
+            for (const PrivilegeRow& kept : unique) seen = seen || kept.rawName == row.rawName;
+            if (action != 2 || !seen) unique.push_back(row);
+        }
+        return definitionResult(unique, action, wanted, [&](const PrivilegeRow& row) {
+            auto* set = new TQPrivilegeSetFed(_datastore);
+            set->setName(action == 1 ? row.name : row.rawName);
+            set->setDescription(row.description);
+            set->setID(row.code);
+            return set;
+        });
+    }
+
+    std::vector<SetRow> rows;
+    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
+    call.run([&] {
+        call.open(0);
+        int32_t domain = static_cast<int32_t>(domainCode);
+        int32_t wantedCode = static_cast<int32_t>(code);
+        char language[4] = {};
+        std::strncpy(language, _connectHandle()->getLanguageCode(), 3);
+        call.bind(10, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &domain, nullptr);
+        call.bind(11, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &wantedCode, nullptr);
+        call.bind(12, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_CHAR, 3, language, nullptr);
+        TQString state;
+        const long rc = call.execute("KYTLISTPRIVSET", 12, state);
+        if (rc != 0)
+            vloRaise<TQException>(PClsEnvFed::gantryMsg(2569, static_cast<int>(rc)), 2569,
+                                  PThrowSite{FILE_NAME, FUNCTION, __LINE__}, PCoreStatics::emptyInserts(), rc, state);
+        readSetRows(call, action, wanted, rows);
+        call.release();
+    });
+
+    return setsResult(_datastore, rows, action, wanted);
 }
 
 tqCollection* PACLMgmtImpFed::listPrivilegeSetsWithPrivileges() {

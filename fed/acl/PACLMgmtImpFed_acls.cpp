@@ -169,12 +169,96 @@ void trace(tqLog* logger, const char* line) {
 
 }  // namespace
 
+namespace {
+
+// The KYTLISTACL rows (columns in the layout the call asked for) while the
+// request reads rows; request 9 stops at the name wanted, 10 at the first.
+void readACLRows(PSpCallFed& call, long aclCode, long domainCode, short request, const TQString& wanted,
+                 std::vector<ReadRow>& rows) {
+    const bool readsRows = request >= 2 && request <= 11 && request != 6;
+    const bool longLayout = domainCode != 0 && aclCode >= 0;
+    ACLRow row;
+    row.reset();
+    long indicators[14] = {};
+    int column = 1;
+    auto bindLong = [&](int32_t* buffer) { call.bindColumn(column, SQL_C_LONG, buffer, 0, &indicators[column - 1]); ++column; };
+    auto bindShort = [&](int16_t* buffer) { call.bindColumn(column, SQL_C_SHORT, buffer, 0, &indicators[column - 1]); ++column; };
+    auto bindText = [&](char* buffer, long size) { call.bindColumn(column, SQL_C_CHAR, buffer, size, &indicators[column - 1]); ++column; };
+    bindLong(&row.aclCode);
+    bindText(row.aclName, sizeof row.aclName);
+    bindText(row.aclDescription, sizeof row.aclDescription);
+    if (longLayout) {
+        bindLong(&row.setCode);
+        bindText(row.setName, sizeof row.setName);
+        bindText(row.setDescription, sizeof row.setDescription);
+        bindShort(&row.patronType);
+        bindText(row.patron, sizeof row.patron);
+        bindText(row.longText, sizeof row.longText);
+        bindLong(&row.domainCode);
+        bindText(row.domainName, sizeof row.domainName);
+        bindText(row.domainDescription, sizeof row.domainDescription);
+        bindText(row.shortText, sizeof row.shortText);
+    } else {
+        bindText(row.shortText, sizeof row.shortText);
+        bindLong(&row.domainCode);
+        bindText(row.domainName, sizeof row.domainName);
+        bindText(row.domainDescription, sizeof row.domainDescription);
+    }
+    // The type column only answers for one ACL asked by its code.
+    if (aclCode > 0) bindShort(&row.aclType);
+    while (readsRows) {
+        row.reset();
+        if (!call.fetch()) break;
+        ReadRow read{row.aclCode,   row.aclName,    row.aclDescription,    row.setCode,
+                     row.setName,   row.setDescription, row.patronType,    row.patron,
+                     row.domainCode, row.domainName, row.domainDescription, row.aclType};
+        rows.push_back(read);
+        if (request == 9 && read.aclName == wanted) break;
+        if (request == 10) break;
+    }
+}
+
+// One ACL with all its rules, and its administration domains in the order
+// the rows first name them.
+// A failure rolls the catalogue back.
+TQAccessControlListFed* aclWithDomains(tqDatastore* datastore, tqDatastore* catalogue,
+                                       const std::vector<ReadRow>& rows) {
+    static constexpr const char* FUNCTION = "PACLMgmtImpFed::listOrRetrieveACLs";
+    std::unique_ptr<TQAccessControlListFed> acl(aclOf(datastore, rows.front(), false));
+    PKeyLongCollection domains;
+    try {
+        for (const ReadRow& row : rows) {
+            if (domains.elementWithKey(row.domainCode) == nullptr)
+                domains.add(domainOf(datastore, row, false), row.domainCode);
+            std::unique_ptr<TQACLData> rule(ruleOf(datastore, row));
+            acl->attachACLData(rule.get());
+            rule.release();
+        }
+    } catch (TQException& e) {
+        PKeyLongCollection::Cursor cursor(domains);
+        for (cursor.setToFirst(); cursor.isValid() != 0; cursor.setToNext())
+            delete static_cast<TQAdminDomainDefFed*>(cursor.element());
+        catalogue->rollback();
+        TQExceptionBase::setThrown(1);
+        e.addLocation(vloLocation(FILE_NAME, FUNCTION, __LINE__));
+        throw;
+    }
+    TQSequentialCollection ordered;
+    PKeyLongCollection::Cursor cursor(domains);
+    for (cursor.setToFirst(); cursor.isValid() != 0; cursor.setToNext()) {
+        TQAny element(cursor.element());
+        ordered.addElement(element);
+    }
+    acl->setAdminDomains(&ordered);
+    return acl.release();
+}
+
+}  // namespace
+
 TQAny PACLMgmtImpFed::listOrRetrieveACLs(const char* name, short request, long aclCode, long domainCode) {
     static constexpr const char* FUNCTION = "PACLMgmtImpFed::listOrRetrieveACLs";
     trace(_logger, "+ PACLMgmtImpFed::listOrRetrieveACLs");
     const TQString wanted = name != nullptr ? name : "";
-    const bool readsRows = request >= 2 && request <= 11 && request != 6;
-    const bool longLayout = domainCode != 0 && aclCode >= 0;
     std::vector<ReadRow> rows;
     PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
     call.run([&] {
@@ -191,45 +275,7 @@ TQAny PACLMgmtImpFed::listOrRetrieveACLs(const char* name, short request, long a
         if (rc != 0)
             vloRaise<TQException>(PClsEnvFed::gantryMsg(2571, static_cast<int>(rc)), 2571,
                                   PThrowSite{FILE_NAME, FUNCTION, __LINE__}, PCoreStatics::emptyInserts(), rc, state);
-        ACLRow row;
-        row.reset();
-        long indicators[14] = {};
-        int column = 1;
-        auto bindLong = [&](int32_t* buffer) { call.bindColumn(column, SQL_C_LONG, buffer, 0, &indicators[column - 1]); ++column; };
-        auto bindShort = [&](int16_t* buffer) { call.bindColumn(column, SQL_C_SHORT, buffer, 0, &indicators[column - 1]); ++column; };
-        auto bindText = [&](char* buffer, long size) { call.bindColumn(column, SQL_C_CHAR, buffer, size, &indicators[column - 1]); ++column; };
-        bindLong(&row.aclCode);
-        bindText(row.aclName, sizeof row.aclName);
-        bindText(row.aclDescription, sizeof row.aclDescription);
-        if (longLayout) {
-            bindLong(&row.setCode);
-            bindText(row.setName, sizeof row.setName);
-            bindText(row.setDescription, sizeof row.setDescription);
-            bindShort(&row.patronType);
-            bindText(row.patron, sizeof row.patron);
-            bindText(row.longText, sizeof row.longText);
-            bindLong(&row.domainCode);
-            bindText(row.domainName, sizeof row.domainName);
-            bindText(row.domainDescription, sizeof row.domainDescription);
-            bindText(row.shortText, sizeof row.shortText);
-        } else {
-            bindText(row.shortText, sizeof row.shortText);
-            bindLong(&row.domainCode);
-            bindText(row.domainName, sizeof row.domainName);
-            bindText(row.domainDescription, sizeof row.domainDescription);
-        }
-        // The type column only answers for one ACL asked by its code.
-        if (aclCode > 0) bindShort(&row.aclType);
-        while (readsRows) {
-            row.reset();
-            if (!call.fetch()) break;
-            ReadRow read{row.aclCode,   row.aclName,    row.aclDescription,    row.setCode,
-                         row.setName,   row.setDescription, row.patronType,    row.patron,
-                         row.domainCode, row.domainName, row.domainDescription, row.aclType};
-            rows.push_back(read);
-            if (request == 9 && read.aclName == wanted) break;
-            if (request == 10) break;
-        }
+        readACLRows(call, aclCode, domainCode, request, wanted, rows);
         call.release();
     });
 
@@ -272,36 +318,9 @@ TQAny PACLMgmtImpFed::listOrRetrieveACLs(const char* name, short request, long a
             }
             return TQAny(static_cast<void*>(acl.release()));
         }
-        case 7: {
+        case 7:
             if (rows.empty()) return TQAny(static_cast<void*>(nullptr));
-            std::unique_ptr<TQAccessControlListFed> acl(aclOf(_datastore, rows.front(), false));
-            PKeyLongCollection domains;
-            try {
-                for (const ReadRow& row : rows) {
-                    if (domains.elementWithKey(row.domainCode) == nullptr)
-                        domains.add(domainOf(_datastore, row, false), row.domainCode);
-                    std::unique_ptr<TQACLData> rule(ruleOf(_datastore, row));
-                    acl->attachACLData(rule.get());
-                    rule.release();
-                }
-            } catch (TQException& e) {
-                PKeyLongCollection::Cursor cursor(domains);
-                for (cursor.setToFirst(); cursor.isValid() != 0; cursor.setToNext())
-                    delete static_cast<TQAdminDomainDefFed*>(cursor.element());
-                _catalogDatastore()->rollback();
-                TQExceptionBase::setThrown(1);
-                e.addLocation(vloLocation(FILE_NAME, FUNCTION, __LINE__));
-                throw;
-            }
-            TQSequentialCollection ordered;
-            PKeyLongCollection::Cursor cursor(domains);
-            for (cursor.setToFirst(); cursor.isValid() != 0; cursor.setToNext()) {
-                TQAny element(cursor.element());
-                ordered.addElement(element);
-            }
-            acl->setAdminDomains(&ordered);
-            return TQAny(static_cast<void*>(acl.release()));
-        }
+            return TQAny(static_cast<void*>(aclWithDomains(_datastore, _catalogDatastore(), rows)));
         case 8: {
             auto* keywords = new PVector(10, 10);
             for (const ReadRow& row : rows) {

@@ -121,6 +121,32 @@ void PAdminDomainsMgmtImpFed::freeHandle(void* hstmt) {
                                PThrowSite{__FILE__, "PAdminDomainsMgmtImpFed::freeHandle", __LINE__});
 }
 
+// KYTLISTDOMAIN with the id (-1 for all) and the language; a return code
+// other than 0 is refused. The rows are read from `hstmt` after.
+void PAdminDomainsMgmtImpFed::_callListDomain(void* hstmt, int32_t* domainId, char* language) {
+    static const char* const FUNCTION = "PAdminDomainsMgmtImpFed::listOrRetrieveAdminDomains";
+    long returnCode = 0;
+    TQString state;
+    {
+        PSpParmFed parm(hstmt, _connectHandle(), 0, "");
+        checkBind(PSpParmFed::KYTBindParameter(hstmt, 10, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0,
+                                               domainId, nullptr),
+                  FUNCTION);
+        checkBind(PSpParmFed::KYTBindParameter(hstmt, 11, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_CHAR, 3, language,
+                                               nullptr),
+                  FUNCTION);
+        if (PTabraClient::get().SQLExecDirect(hstmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(LIST_CALL)),
+                                              SQL_NTS) != SQL_SUCCESS)
+            raiseDiagnostic(hstmt, "SQLExecDirect", "KYTLISTDOMAIN", FUNCTION);
+        returnCode = parm.returnCode();
+        state = parm.getState();
+    }
+    if (returnCode != 0)
+        vloRaise<TQException>(PClsEnv::gantryMsg(559) + "; " + PClsEnvFed::lsMsg(static_cast<int>(returnCode)), 559,
+                              PThrowSite{__FILE__, FUNCTION, __LINE__}, PCoreStatics::emptyInserts(), returnCode,
+                              state);
+}
+
 TQAny& PAdminDomainsMgmtImpFed::listOrRetrieveAdminDomains(TQAny& result, const char* name, short action, long id) {
     static const char* const FUNCTION = "PAdminDomainsMgmtImpFed::listOrRetrieveAdminDomains";
     if (_log != nullptr) _log->trace("In PAdminDomainsMgmtImpFed + listOrRetrieveAdminDomains()");
@@ -140,26 +166,7 @@ TQAny& PAdminDomainsMgmtImpFed::listOrRetrieveAdminDomains(TQAny& result, const 
     int32_t domainId = static_cast<int32_t>(action == 7 ? id : -1);
     char language[4] = {};
     if (_connectHandle()->getLanguageCode() != nullptr) std::strncpy(language, _connectHandle()->getLanguageCode(), 3);
-    long returnCode = 0;
-    TQString state;
-    {
-        PSpParmFed parm(hstmt, _connectHandle(), 0, "");
-        checkBind(PSpParmFed::KYTBindParameter(hstmt, 10, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0,
-                                               &domainId, nullptr),
-                  FUNCTION);
-        checkBind(PSpParmFed::KYTBindParameter(hstmt, 11, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_CHAR, 3, language,
-                                               nullptr),
-                  FUNCTION);
-        if (PTabraClient::get().SQLExecDirect(hstmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(LIST_CALL)),
-                                              SQL_NTS) != SQL_SUCCESS)
-            raiseDiagnostic(hstmt, "SQLExecDirect", "KYTLISTDOMAIN", FUNCTION);
-        returnCode = parm.returnCode();
-        state = parm.getState();
-    }
-    if (returnCode != 0)
-        vloRaise<TQException>(PClsEnv::gantryMsg(559) + "; " + PClsEnvFed::lsMsg(static_cast<int>(returnCode)), 559,
-                              PThrowSite{__FILE__, FUNCTION, __LINE__}, PCoreStatics::emptyInserts(), returnCode,
-                              state);
+    _callListDomain(hstmt, &domainId, language);
     int32_t rowId = 0;
     char rowName[NAME_SIZE + 1] = {};
     char rowDescription[DESCRIPTION_SIZE + 1] = {};

@@ -2,6 +2,8 @@
 // The administration domains of the federated library server through its
 // stored procedures KYTLISTDOMAIN and KYTDEFINEDOMAIN on the federated
 // datastore's connection. Every call allocates and frees its own statement.
+#include <cstdint>
+
 #include "TQAny.h"
 #include "TQString.h"
 #include "vloexport.h"
@@ -58,6 +60,8 @@ private:
     void* allocate(const char* function);
     void freeHandle(void* hstmt);
     [[noreturn]] void raiseDiagnostic(void* hstmt, const char* label, const char* extra, const char* function);
+    // A step of listOrRetrieveAdminDomains.
+    void _callListDomain(void* hstmt, int32_t* domainId, char* language);
 
     tqDatastore* _datastore = nullptr;
     int _connected = 0;

@@ -5,7 +5,9 @@
 // the server list vlods.ini and the environment file vlofedenv.ini, which
 // the constructors find from ORVANELUROOT, vloluenv.properties and the
 // configuration string.
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +17,8 @@
 #include "tqDatastore.h"
 #include "vloexport.h"
 
+class PVector;
+class TQSchemaMappingFed;
 class PCallbackThreadFed;
 class PConnectHandleFed;
 class TQDatastoreDefFed;
@@ -199,6 +203,10 @@ private:
     // `read` null: the object's mapping is read from the catalogue; else a
     // mapping read before for the same object type is copied.
     tqDatastore* _memberForObject(tqDataObject* object, const ObjectOp& op, MappingsRead* read);
+    // The steps of _memberForObject.
+    void _connectMember(tqDatastore* member, const TQString& server, const ObjectOp& op,
+                        std::unique_ptr<tqDatastore>& made);
+    void _registerMapping(tqDatastore* member, std::unique_ptr<TQSchemaMappingFed>& mapping, MappingsRead* read);
 
     // Construction.
     void _beginConstruction(const char* entryLine);
@@ -226,6 +234,10 @@ private:
                                 const char* nativeConnectString, CatalogAccount account, PConnectStateFed& state);
     void _catalogDataSource(const PDataSourceEntryFed& entry);
     void _newConnectHandle();
+    // The steps of connect.
+    void _readConnectString(const char* connectString, PConnectStateFed& state);
+    void _openCatalogForAccount(const TQString& name, const TQString& user, const TQString& pass,
+                                const TQString& native, PConnectStateFed& state);
     TQString _mapUser(const TQString& userId);
     void* _newStatement(const char* procedure, const char* function);
     void _setSchemaPath();
@@ -235,6 +247,12 @@ private:
     // before it opens anything.
     static void _requireLogonWidths(const char* userId, const char* password, const char* newPassword);
     void logon(const char* userId, const char* password, const char* options, const char* datastoreName);
+    // The steps of logon.
+    void _logonRefused(long executed, const int32_t (&codes)[4], const char* userId, const char* password,
+                       const TQString& newPassword, bool tabracon, const TQString& remaining,
+                       const char* datastoreName);
+    void _readLogonPrivileges(void* hstmt, PVector* privileges);
+    void _readLogonSettings(void* hstmt);
     void logoff();
     TQString errorRtn(void* henv, void* hdbc, void* hstmt, const char* callName, const char* addition);
     [[noreturn]] void _raiseCliFailure(const TQString& text, const char* function);

@@ -38,81 +38,56 @@ namespace {
 
 }  // namespace
 
-void TQDatastoreFed::connect(const char* datastoreName, const char* userId, const char* password,
-                             const char* connectString) {
-    static const char* const FUNCTION = "TQDatastoreFed::connect";
-    const TQString name = datastoreName != nullptr ? datastoreName : "";
-    const TQString user = userId != nullptr ? userId : "";
-    const TQString pass = password != nullptr ? password : "";
-    _loggedOn = 0;
-    _trace("Entry TQDatastoreFed::connect() ");
-    if (datastoreType() != "Fed") vloRaiseCore<TQDatastoreError>(307, FUNCTION, __FILE__, __LINE__);
-    _debug(TQString("TQDatastoreFed::connect() dsname: ") + name + " user_name: " + user);
-    if (_connected != 0) vloRaiseCore<TQDatastoreError>(309, FUNCTION, __FILE__, __LINE__);
-
-    PConnectStateFed d;
-    if (connectString != nullptr && connectString[0] != '\0') {
-        PParseSeparatedString items(connectString, ';', 1);
-        auto valueOf = [&](const char* key, TQString& into) {
-            const unsigned long n = items.tokenStringNumber(key);
-            if (n == 0) return false;
-            into = items.tokenString(n).value();
-            return true;
-        };
-        TQString v;
-        if (valueOf("TRACESERVERLEVEL", v)) _traceServerLevel = static_cast<short>(v.asInt());
-        if (valueOf("LANG", v)) {
-            if (v.length() > 3) raiseInvalid(TQString(" [") + v + "]");
-            _language = v;
-        }
-        if (valueOf("HOSTNAME", v)) {
-            TQString host = v;
-            if (v.length() > 0 && static_cast<const char*>(v)[0] == '(') {
-                if (static_cast<const char*>(v)[v.length() - 1] != ')' || v.length() < 2)
-                    raiseInvalid(TQString(" [") + v + "]");
-                host = TQString(std::string(static_cast<const char*>(v) + 1, v.length() - 2).c_str());
-            }
-            host.strip();
-            d.hostName = host;
-        }
-        if (valueOf("SQLUID", v)) { _sqlUserId = v; d.sqlUidGiven = true; }
-        if (valueOf("SQLPWD", v)) { _sqlPassword = v; d.sqlPwdGiven = true; }
-        if (valueOf("NPWD", v)) d.newPassword = v;
-        if (valueOf("SCHEMA", v)) d.schema = v.upperCase();
-        if (valueOf("APPLNAME", v)) _applicationName = v;
-        if (valueOf("DBAUTH", v)) {
-            if (v == "CLIENT") { _serverAuthentication = 0; d.kindDetermined = true; }
-            if (v == "SERVER") { _serverAuthentication = 1; d.kindDetermined = true; }
-        }
-        if (valueOf("SSO", v)) { d.ssoGiven = true; d.sso = v == "TRUE"; }
-        if (valueOf("REPTYPE", v)) { d.repositoryType = v; d.tabracon = v == "TABRACON"; }
-        if (valueOf("LOADSM", v)) _loadSM = v;
-        if (valueOf("REQMULCONN", v)) _reqMulConn = v;
-        if (valueOf("QUERYONLY", v)) _queryOnly = v;
-        os::wipe(const_cast<char*>(static_cast<const char*>(v)), v.length());
+// The connect string's settings, into this datastore or the connect's
+// state.
+void TQDatastoreFed::_readConnectString(const char* connectString, PConnectStateFed& d) {
+    PParseSeparatedString items(connectString, ';', 1);
+    auto valueOf = [&](const char* key, TQString& into) {
+        const unsigned long n = items.tokenStringNumber(key);
+        if (n == 0) return false;
+        into = items.tokenString(n).value();
+        return true;
+    };
+    TQString v;
+    if (valueOf("TRACESERVERLEVEL", v)) _traceServerLevel = static_cast<short>(v.asInt());
+    if (valueOf("LANG", v)) {
+        if (v.length() > 3) raiseInvalid(TQString(" [") + v + "]");
+        _language = v;
     }
-    _debug(TQString("  TQDatastoreFed::connect() -> SQLUID = ") + _sqlUserId + ", SCHEMA = " + d.schema +
-           ", APPLNAME = " + _applicationName + ", LANG = " + _language + ", TRACESERVERLEVEL = " +
-           TQString(static_cast<long>(_traceServerLevel)));
-    if (_dbAuthFromConfig == 1) d.kindDetermined = true;
-    const bool listNeeded = !(d.schema.length() != 0 && d.kindDetermined && d.repositoryType.length() != 0 &&
-                              (user.length() != 0 || pass.length() != 0));
-    d.accountUndecided = !(d.kindDetermined && (_serverAuthentication == 0 || (d.sqlUidGiven && d.sqlPwdGiven)));
-    if (listNeeded) _lookUpDataSource(name, d);
+    if (valueOf("HOSTNAME", v)) {
+        TQString host = v;
+        if (v.length() > 0 && static_cast<const char*>(v)[0] == '(') {
+            if (static_cast<const char*>(v)[v.length() - 1] != ')' || v.length() < 2)
+                raiseInvalid(TQString(" [") + v + "]");
+            host = TQString(std::string(static_cast<const char*>(v) + 1, v.length() - 2).c_str());
+        }
+        host.strip();
+        d.hostName = host;
+    }
+    if (valueOf("SQLUID", v)) { _sqlUserId = v; d.sqlUidGiven = true; }
+    if (valueOf("SQLPWD", v)) { _sqlPassword = v; d.sqlPwdGiven = true; }
+    if (valueOf("NPWD", v)) d.newPassword = v;
+    if (valueOf("SCHEMA", v)) d.schema = v.upperCase();
+    if (valueOf("APPLNAME", v)) _applicationName = v;
+    if (valueOf("DBAUTH", v)) {
+        if (v == "CLIENT") { _serverAuthentication = 0; d.kindDetermined = true; }
+        if (v == "SERVER") { _serverAuthentication = 1; d.kindDetermined = true; }
+    }
+    if (valueOf("SSO", v)) { d.ssoGiven = true; d.sso = v == "TRUE"; }
+    if (valueOf("REPTYPE", v)) { d.repositoryType = v; d.tabracon = v == "TABRACON"; }
+    if (valueOf("LOADSM", v)) _loadSM = v;
+    if (valueOf("REQMULCONN", v)) _reqMulConn = v;
+    if (valueOf("QUERYONLY", v)) _queryOnly = v;
+    os::wipe(const_cast<char*>(static_cast<const char*>(v)), v.length());
+}
 
-    if (d.sso && _serverAuthentication == 1) raiseInvalid(" FEDSSO=TRUE;FEDDBAUTH=SERVER");
-    if (!d.sso && user.length() == 0 && pass.length() == 0) raiseInvalid(" FEDSSO=FALSE");
-
-    // Nothing is opened for values that the logon would refuse.
-    _requireLogonWidths(user, pass, d.newPassword);
-
-    TQString native;
-    if (d.newPassword.length() != 0) native = TQString("NATIVECONNECTSTRING=(NEWPWD=") + d.newPassword + ")";
-    struct Wipe {
-        TQString& text;
-        ~Wipe() { os::wipe(const_cast<char*>(static_cast<const char*>(text)), text.length()); }
-    } wipeNative{native};
-
+// The catalogue connection under the account the settings decide: the
+// client's, the one given, the user's own, or the shared one the server
+// list keeps. A shared password that the user's own does not match ends
+// the connect.
+void TQDatastoreFed::_openCatalogForAccount(const TQString& name, const TQString& user, const TQString& pass,
+                                            const TQString& native, PConnectStateFed& d) {
+    static const char* const FUNCTION = "TQDatastoreFed::connect";
     if (_serverAuthentication == 0) {
         _openCatalogConnection(name, "", "", native, CatalogAccount::client, d);
     } else if (!d.accountUndecided) {
@@ -151,6 +126,45 @@ void TQDatastoreFed::connect(const char* datastoreName, const char* userId, cons
             vloRaiseCore<TQLogonFailure>(464, FUNCTION, __FILE__, __LINE__);
         }
     }
+}
+
+void TQDatastoreFed::connect(const char* datastoreName, const char* userId, const char* password,
+                             const char* connectString) {
+    static const char* const FUNCTION = "TQDatastoreFed::connect";
+    const TQString name = datastoreName != nullptr ? datastoreName : "";
+    const TQString user = userId != nullptr ? userId : "";
+    const TQString pass = password != nullptr ? password : "";
+    _loggedOn = 0;
+    _trace("Entry TQDatastoreFed::connect() ");
+    if (datastoreType() != "Fed") vloRaiseCore<TQDatastoreError>(307, FUNCTION, __FILE__, __LINE__);
+    _debug(TQString("TQDatastoreFed::connect() dsname: ") + name + " user_name: " + user);
+    if (_connected != 0) vloRaiseCore<TQDatastoreError>(309, FUNCTION, __FILE__, __LINE__);
+
+    PConnectStateFed d;
+    if (connectString != nullptr && connectString[0] != '\0') _readConnectString(connectString, d);
+    _debug(TQString("  TQDatastoreFed::connect() -> SQLUID = ") + _sqlUserId + ", SCHEMA = " + d.schema +
+           ", APPLNAME = " + _applicationName + ", LANG = " + _language + ", TRACESERVERLEVEL = " +
+           TQString(static_cast<long>(_traceServerLevel)));
+    if (_dbAuthFromConfig == 1) d.kindDetermined = true;
+    const bool listNeeded = !(d.schema.length() != 0 && d.kindDetermined && d.repositoryType.length() != 0 &&
+                              (user.length() != 0 || pass.length() != 0));
+    d.accountUndecided = !(d.kindDetermined && (_serverAuthentication == 0 || (d.sqlUidGiven && d.sqlPwdGiven)));
+    if (listNeeded) _lookUpDataSource(name, d);
+
+    if (d.sso && _serverAuthentication == 1) raiseInvalid(" FEDSSO=TRUE;FEDDBAUTH=SERVER");
+    if (!d.sso && user.length() == 0 && pass.length() == 0) raiseInvalid(" FEDSSO=FALSE");
+
+    // Nothing is opened for values that the logon would refuse.
+    _requireLogonWidths(user, pass, d.newPassword);
+
+    TQString native;
+    if (d.newPassword.length() != 0) native = TQString("NATIVECONNECTSTRING=(NEWPWD=") + d.newPassword + ")";
+    struct Wipe {
+        TQString& text;
+        ~Wipe() { os::wipe(const_cast<char*>(static_cast<const char*>(text)), text.length()); }
+    } wipeNative{native};
+
+    _openCatalogForAccount(name, user, pass, native, d);
 
     if (d.schema.length() == 0) vloRaiseCore<TQUsageError>(587, FUNCTION, __FILE__, __LINE__);
     _schema = d.schema;

@@ -169,17 +169,12 @@ void TQDatastoreFed::_retryWithNewPassword(const char* userId, const char* passw
     }
 }
 
-void TQDatastoreFed::logon(const char* userId, const char* password, const char* options, const char* datastoreName) {
-    static const char* const FUNCTION = "TQDatastoreFed::logon";
-    const LogonOptions parsed(options);
-    requireWidth(userId, USER_ID_SIZE, "user id");
-    requireWidth(password, PASSWORD_SIZE, "password");
-    requireWidth(parsed.newPassword, PASSWORD_SIZE, "new password");
-    requireWidth(_language, LANGUAGE_SIZE, "language");
-    if (_applicationName.length() == 0) _applicationName = "Fed Connector";
+namespace {
 
+// Every field KYTLOGON reads or writes, bound by address for the call.
+struct LogonCall {
     int32_t returnCode = -1, reasonCode = -1, extReturnCode = -1, extReasonCode = -1;
-    short traceLevel = _traceServerLevel;
+    short traceLevel = 0;
     int32_t sixth = -1, ninth = -1;
     Field<PSPClientInfoKYT::CLIENT_INFO_SIZE - 1> clientInfo;
     Field<PSPClientInfoKYT::TOKEN_SIZE - 1> token;
@@ -195,40 +190,18 @@ void TQDatastoreFed::logon(const char* userId, const char* password, const char*
     SQLLEN base64Length = BASE64_FIELD_SIZE;
     SQLLEN nullLength[6] = {SQL_NULL_DATA, SQL_NULL_DATA, SQL_NULL_DATA, SQL_NULL_DATA, SQL_NULL_DATA,
                             SQL_NULL_DATA};
+};
 
-    language.set(_language);
-    user.set(userId);
-    application.set(_applicationName);
-    std::string host = static_cast<const char*>(parsed.hostName);
-    if (host.empty() && !os::hostName(host)) host.clear();
-    if (!host.empty()) clientInfo.set(("HOSTNAME=" + host.substr(0, HOST_NAME_SIZE)).c_str());
-    PBase64 base64;
-    if (password != nullptr && password[0] != '\0') {
-        TQString encoded = base64.encode(password);
-        encodedPassword.set(encoded);
-        os::wipe(const_cast<char*>(static_cast<const char*>(encoded)), encoded.length());
-    }
-    if (parsed.newPassword.length() != 0) {
-        TQString encoded = base64.encode(parsed.newPassword);
-        encodedNewPassword.set(encoded);
-        os::wipe(const_cast<char*>(static_cast<const char*>(encoded)), encoded.length());
-    }
+// A password field takes the Base64 text, and the text is wiped.
+template <size_t N>
+void setEncoded(PBase64& base64, Field<N>& field, const char* password) {
+    TQString encoded = base64.encode(password);
+    field.set(encoded);
+    os::wipe(const_cast<char*>(static_cast<const char*>(encoded)), encoded.length());
+}
 
-    const PTabraClient& cli = PTabraClient::get();
-    void* hdbc = _connectHandle->getHDBC();
-    void* henv = _connectHandle->getHENV();
-    SQLHSTMT hstmt = _newStatement("KYTLOGON", FUNCTION);
-    // Frees the statement on every way out; the privileges until the handle
-    // takes them over.
-    struct Statement {
-        const PTabraClient& cli;
-        SQLHSTMT handle;
-        ~Statement() {
-            if (handle != nullptr) cli.SQLFreeHandle(SQL_HANDLE_STMT, handle);
-        }
-    } statement{cli, hstmt};
-    std::unique_ptr<PVector> privileges(new PVector);
-
+// Binds the 29 parameters in order; false at the first the client refuses.
+bool bindLogonParameters(const PTabraClient& cli, SQLHSTMT hstmt, LogonCall& f) {
     struct Parameter {
         SQLSMALLINT direction, cType, sqlType;
         SQLULEN size;
@@ -236,35 +209,35 @@ void TQDatastoreFed::logon(const char* userId, const char* password, const char*
         SQLLEN* indicator;
     };
     const Parameter parameters[] = {
-        {SQL_PARAM_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &returnCode, nullptr},
-        {SQL_PARAM_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &reasonCode, nullptr},
-        {SQL_PARAM_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &extReturnCode, nullptr},
-        {SQL_PARAM_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &extReasonCode, nullptr},
-        {SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &traceLevel, nullptr},
-        {SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, &sixth, nullptr},
-        {SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_VARCHAR, 254, clientInfo.bytes, nullptr},
-        {SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_CHAR, 32, token.bytes, nullptr},
-        {SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, &ninth, nullptr},
-        {SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_CHAR, LANGUAGE_SIZE, language.bytes, nullptr},
-        {SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_VARCHAR, USER_ID_SIZE, user.bytes, nullptr},
-        {SQL_PARAM_INPUT, SQL_C_BINARY, SQL_BINARY, BASE64_FIELD_SIZE, encodedPassword.bytes, &base64Length},
-        {SQL_PARAM_INPUT, SQL_C_BINARY, SQL_BINARY, BASE64_FIELD_SIZE, encodedNewPassword.bytes, &base64Length},
-        {SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, APPLICATION_NAME_SIZE, application.bytes, nullptr},
-        {SQL_PARAM_OUTPUT, SQL_C_CHAR, SQL_VARCHAR, 128, userName.bytes, &nullLength[0]},
-        {SQL_PARAM_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &code1, nullptr},
-        {SQL_PARAM_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &code2, nullptr},
-        {SQL_PARAM_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &code3, nullptr},
-        {SQL_PARAM_OUTPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &rmCode, nullptr},
-        {SQL_PARAM_OUTPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &collCode, nullptr},
-        {SQL_PARAM_OUTPUT, SQL_C_CHAR, SQL_VARCHAR, 32, name1.bytes, &nullLength[1]},
-        {SQL_PARAM_OUTPUT, SQL_C_CHAR, SQL_VARCHAR, 32, name2.bytes, &nullLength[2]},
-        {SQL_PARAM_OUTPUT, SQL_C_CHAR, SQL_VARCHAR, 32, name3.bytes, &nullLength[3]},
-        {SQL_PARAM_OUTPUT, SQL_C_CHAR, SQL_VARCHAR, 128, rmName.bytes, &nullLength[4]},
-        {SQL_PARAM_OUTPUT, SQL_C_CHAR, SQL_VARCHAR, 44, collName.bytes, &nullLength[5]},
-        {SQL_PARAM_OUTPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &systemFlags, nullptr},
-        {SQL_PARAM_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &value27, nullptr},
-        {SQL_PARAM_OUTPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &value28, nullptr},
-        {SQL_PARAM_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &value29, nullptr},
+        {SQL_PARAM_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &f.returnCode, nullptr},
+        {SQL_PARAM_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &f.reasonCode, nullptr},
+        {SQL_PARAM_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &f.extReturnCode, nullptr},
+        {SQL_PARAM_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &f.extReasonCode, nullptr},
+        {SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &f.traceLevel, nullptr},
+        {SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, &f.sixth, nullptr},
+        {SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_VARCHAR, 254, f.clientInfo.bytes, nullptr},
+        {SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_CHAR, 32, f.token.bytes, nullptr},
+        {SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, &f.ninth, nullptr},
+        {SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_CHAR, LANGUAGE_SIZE, f.language.bytes, nullptr},
+        {SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_VARCHAR, USER_ID_SIZE, f.user.bytes, nullptr},
+        {SQL_PARAM_INPUT, SQL_C_BINARY, SQL_BINARY, BASE64_FIELD_SIZE, f.encodedPassword.bytes, &f.base64Length},
+        {SQL_PARAM_INPUT, SQL_C_BINARY, SQL_BINARY, BASE64_FIELD_SIZE, f.encodedNewPassword.bytes, &f.base64Length},
+        {SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, APPLICATION_NAME_SIZE, f.application.bytes, nullptr},
+        {SQL_PARAM_OUTPUT, SQL_C_CHAR, SQL_VARCHAR, 128, f.userName.bytes, &f.nullLength[0]},
+        {SQL_PARAM_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &f.code1, nullptr},
+        {SQL_PARAM_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &f.code2, nullptr},
+        {SQL_PARAM_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &f.code3, nullptr},
+        {SQL_PARAM_OUTPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &f.rmCode, nullptr},
+        {SQL_PARAM_OUTPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &f.collCode, nullptr},
+        {SQL_PARAM_OUTPUT, SQL_C_CHAR, SQL_VARCHAR, 32, f.name1.bytes, &f.nullLength[1]},
+        {SQL_PARAM_OUTPUT, SQL_C_CHAR, SQL_VARCHAR, 32, f.name2.bytes, &f.nullLength[2]},
+        {SQL_PARAM_OUTPUT, SQL_C_CHAR, SQL_VARCHAR, 32, f.name3.bytes, &f.nullLength[3]},
+        {SQL_PARAM_OUTPUT, SQL_C_CHAR, SQL_VARCHAR, 128, f.rmName.bytes, &f.nullLength[4]},
+        {SQL_PARAM_OUTPUT, SQL_C_CHAR, SQL_VARCHAR, 44, f.collName.bytes, &f.nullLength[5]},
+        {SQL_PARAM_OUTPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &f.systemFlags, nullptr},
+        {SQL_PARAM_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &f.value27, nullptr},
+        {SQL_PARAM_OUTPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &f.value28, nullptr},
+        {SQL_PARAM_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &f.value29, nullptr},
     };
     SQLUSMALLINT number = 0;
     for (const Parameter& p : parameters) {
@@ -272,53 +245,61 @@ void TQDatastoreFed::logon(const char* userId, const char* password, const char*
         const SQLLEN capacity = static_cast<SQLLEN>(p.size) + 1;
         if (cli.SQLBindParameter(hstmt, number, p.direction, p.cType, p.sqlType, p.size, 0, p.buffer, capacity,
                                  p.indicator) != SQL_SUCCESS)
-            _raiseCliFailure(errorRtn(henv, hdbc, hstmt, "SQLBindParameter", "KYTLOGON"), FUNCTION);
+            return false;
     }
+    return true;
+}
 
-    static const char* const CALL = "CALL KYTLOGON(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
-    const SQLRETURN executed = cli.SQLExecDirect(hstmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(CALL)), SQL_NTS);
-    if (executed != SQL_SUCCESS || returnCode != 0) {
-        if (executed != SQL_SUCCESS) {
-            const TQString text = errorRtn(henv, hdbc, hstmt, "[SQLExecDirect]", "");
-            if (_log->isEnabled_error()) _log->error(text);
-        }
-        cli.SQLFreeHandle(SQL_HANDLE_STMT, hstmt);
-        statement.handle = nullptr;
-        if (_catalogDatastore->isConnected() == 1) {
-            _catalogDatastore->commit();
-            _catalogDatastore->disconnect();
-        }
-        // The return code is written even when it is 0: the call itself failed.
-        TQString state = returnCode == 0 && extReturnCode == 0
-                             ? TQString("[LS RC = 0]")
-                             : spCallState(returnCode, reasonCode, extReturnCode, extReasonCode);
-        if (executed != SQL_SUCCESS) state += TQString(" [ODBC/CLI RC = ") + TQString(static_cast<long>(executed)) + "]";
-        const TQString where = TQString(" TQDatastoreFed.connect [SERVER = ") + datastoreName + ", USERID = " +
-                               (userId != nullptr ? userId : "") + "];  " + PClsEnvFed::lsMsg(returnCode);
-        if (parsed.tabracon && returnCode == 7172 && reasonCode == 9) {
-            _retryWithNewPassword(userId, password, parsed.newPassword, parsed.remaining, datastoreName);
-            return;
-        }
-        const PThrowSite site{__FILE__, FUNCTION, __LINE__};
-        switch (returnCode) {
-        case 7172: case 7127: case 7191: case 7198:
-            vloRaise<TQLogonFailure>(PClsEnv::gantryMsg(394) + where, 394, site, PCoreStatics::emptyInserts(),
-                                     returnCode, state);
-        case 7171:
-            vloRaise<TQPasswordExpiredException>(PClsEnv::gantryMsg(586) + where, 586, site,
-                                                 PCoreStatics::emptyInserts(), returnCode, state);
-        default:
-            break;
-        }
-        if (executed != SQL_SUCCESS && _lastSQLCode == -1109)
-            vloRaise<TQDatastoreAccessError>(PClsEnvFed::gantryMsg(2691) + where, 595, site,
+}  // namespace
+
+// A refused logon: the catalogue connection is closed and the refusal
+// raised, unless a TABRACON repository asks for the new password, which is
+// then tried. Returns only after that retry.
+void TQDatastoreFed::_logonRefused(long executed, const int32_t (&codes)[4], const char* userId,
+                                   const char* password, const TQString& newPassword, bool tabracon,
+                                   const TQString& remaining, const char* datastoreName) {
+    static const char* const FUNCTION = "TQDatastoreFed::logon";
+    const int32_t returnCode = codes[0], reasonCode = codes[1], extReturnCode = codes[2], extReasonCode = codes[3];
+    if (_catalogDatastore->isConnected() == 1) {
+        _catalogDatastore->commit();
+        _catalogDatastore->disconnect();
+    }
+    // The return code is written even when it is 0: the call itself failed.
+    TQString state = returnCode == 0 && extReturnCode == 0
+                         ? TQString("[LS RC = 0]")
+                         : spCallState(returnCode, reasonCode, extReturnCode, extReasonCode);
+    if (executed != SQL_SUCCESS) state += TQString(" [ODBC/CLI RC = ") + TQString(executed) + "]";
+    const TQString where = TQString(" TQDatastoreFed.connect [SERVER = ") + datastoreName + ", USERID = " +
+                           (userId != nullptr ? userId : "") + "];  " + PClsEnvFed::lsMsg(returnCode);
+    if (tabracon && returnCode == 7172 && reasonCode == 9) {
+        _retryWithNewPassword(userId, password, newPassword, remaining, datastoreName);
+        return;
+    }
+    const PThrowSite site{__FILE__, FUNCTION, __LINE__};
+    switch (returnCode) {
+    case 7172: case 7127: case 7191: case 7198:
+        vloRaise<TQLogonFailure>(PClsEnv::gantryMsg(394) + where, 394, site, PCoreStatics::emptyInserts(),
+                                 returnCode, state);
+    case 7171:
+        vloRaise<TQPasswordExpiredException>(PClsEnv::gantryMsg(586) + where, 586, site,
                                              PCoreStatics::emptyInserts(), returnCode, state);
-        vloRaise<TQDatastoreAccessError>(PClsEnv::gantryMsg(394) + where, 394, site, PCoreStatics::emptyInserts(),
-                                         returnCode, state);
+    default:
+        break;
     }
+    if (executed != SQL_SUCCESS && _lastSQLCode == -1109)
+        vloRaise<TQDatastoreAccessError>(PClsEnvFed::gantryMsg(2691) + where, 595, site,
+                                         PCoreStatics::emptyInserts(), returnCode, state);
+    vloRaise<TQDatastoreAccessError>(PClsEnv::gantryMsg(394) + where, 394, site, PCoreStatics::emptyInserts(),
+                                     returnCode, state);
+}
 
-    // Result set 1: the user's general privileges. A fetch that fails ends
-    // nothing silently: a short privilege list would deny or grant wrongly.
+// Result set 1: the user's general privileges. A fetch that fails ends
+// nothing silently: a short privilege list would deny or grant wrongly.
+void TQDatastoreFed::_readLogonPrivileges(void* hstmt, PVector* privileges) {
+    static const char* const FUNCTION = "TQDatastoreFed::logon";
+    const PTabraClient& cli = PTabraClient::get();
+    void* hdbc = _connectHandle->getHDBC();
+    void* henv = _connectHandle->getHENV();
     int32_t privilege = 0;
     char privilegeName[32] = {};
     char privilegeText[254] = {};
@@ -335,50 +316,109 @@ void TQDatastoreFed::logon(const char* userId, const char* password, const char*
     }
     if (cli.SQLFreeStmt(hstmt, SQL_UNBIND) != SQL_SUCCESS)
         _raiseCliFailure(errorRtn(henv, hdbc, hstmt, "SQLFreeStmt", "KYTLOGON"), FUNCTION);
+}
 
-    // Result set 2: the library server's settings, when it sends them.
-    if (cli.SQLMoreResults(hstmt) == SQL_SUCCESS) {
-        int32_t longs[32] = {};
-        short shorts[32] = {};
-        char status[4] = {};
-        char text22[33] = {}, tuple[129] = {}, text24[129] = {}, traceFile[129] = {}, version[129] = {};
-        SQLLEN indicator22 = 0, indicator25 = 0;
-        for (SQLUSMALLINT c : {1, 4, 6, 11, 13, 18, 20}) cli.SQLBindCol(hstmt, c, SQL_C_LONG, &longs[c], 0, nullptr);
-        for (SQLUSMALLINT c : {3, 5, 7, 8, 9, 10, 12, 14, 15, 16, 17, 19, 21, 26})
-            cli.SQLBindCol(hstmt, c, SQL_C_SHORT, &shorts[c], 0, nullptr);
-        cli.SQLBindCol(hstmt, 2, SQL_C_CHAR, status, sizeof status, nullptr);
-        cli.SQLBindCol(hstmt, 22, SQL_C_CHAR, text22, sizeof text22, &indicator22);
-        cli.SQLBindCol(hstmt, 23, SQL_C_CHAR, tuple, sizeof tuple, nullptr);
-        cli.SQLBindCol(hstmt, 24, SQL_C_CHAR, text24, sizeof text24, nullptr);
-        cli.SQLBindCol(hstmt, 25, SQL_C_CHAR, traceFile, sizeof traceFile, &indicator25);
-        SQLSMALLINT columns = 0;
-        cli.SQLNumResultCols(hstmt, &columns);
-        if (columns > 26) cli.SQLBindCol(hstmt, 27, SQL_C_CHAR, version, sizeof version, nullptr);
-        if (columns > 30) cli.SQLBindCol(hstmt, 31, SQL_C_LONG, &longs[31], 0, nullptr);
-        for (;;) {
-            const SQLRETURN rc = cli.SQLFetch(hstmt);
-            if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) break;
-        }
-        _connectHandle->setLSTuple(tuple);
-        _connectHandle->setConnectionTimeout(shorts[26]);
-        _connectHandle->setDBType(shorts[17]);
-        _connectHandle->setMaxTxDuration(longs[18]);
-        _connectHandle->setLSVersion(version);
-        _connectHandle->setLSTraceLevel(shorts[10]);
-        _connectHandle->setLSTraceFileName(traceFile);
-        _connectHandle->setExtendedSystemFlags(longs[31]);
+// Result set 2: the library server's settings, when it sends them.
+void TQDatastoreFed::_readLogonSettings(void* hstmt) {
+    const PTabraClient& cli = PTabraClient::get();
+    if (cli.SQLMoreResults(hstmt) != SQL_SUCCESS) return;
+    int32_t longs[32] = {};
+    short shorts[32] = {};
+    char status[4] = {};
+    char text22[33] = {}, tuple[129] = {}, text24[129] = {}, traceFile[129] = {}, version[129] = {};
+    SQLLEN indicator22 = 0, indicator25 = 0;
+    for (SQLUSMALLINT c : {1, 4, 6, 11, 13, 18, 20}) cli.SQLBindCol(hstmt, c, SQL_C_LONG, &longs[c], 0, nullptr);
+    for (SQLUSMALLINT c : {3, 5, 7, 8, 9, 10, 12, 14, 15, 16, 17, 19, 21, 26})
+        cli.SQLBindCol(hstmt, c, SQL_C_SHORT, &shorts[c], 0, nullptr);
+    cli.SQLBindCol(hstmt, 2, SQL_C_CHAR, status, sizeof status, nullptr);
+    cli.SQLBindCol(hstmt, 22, SQL_C_CHAR, text22, sizeof text22, &indicator22);
+    cli.SQLBindCol(hstmt, 23, SQL_C_CHAR, tuple, sizeof tuple, nullptr);
+    cli.SQLBindCol(hstmt, 24, SQL_C_CHAR, text24, sizeof text24, nullptr);
+    cli.SQLBindCol(hstmt, 25, SQL_C_CHAR, traceFile, sizeof traceFile, &indicator25);
+    SQLSMALLINT columns = 0;
+    cli.SQLNumResultCols(hstmt, &columns);
+    if (columns > 26) cli.SQLBindCol(hstmt, 27, SQL_C_CHAR, version, sizeof version, nullptr);
+    if (columns > 30) cli.SQLBindCol(hstmt, 31, SQL_C_LONG, &longs[31], 0, nullptr);
+    for (;;) {
+        const SQLRETURN rc = cli.SQLFetch(hstmt);
+        if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) break;
     }
+    _connectHandle->setLSTuple(tuple);
+    _connectHandle->setConnectionTimeout(shorts[26]);
+    _connectHandle->setDBType(shorts[17]);
+    _connectHandle->setMaxTxDuration(longs[18]);
+    _connectHandle->setLSVersion(version);
+    _connectHandle->setLSTraceLevel(shorts[10]);
+    _connectHandle->setLSTraceFileName(traceFile);
+    _connectHandle->setExtendedSystemFlags(longs[31]);
+}
+
+void TQDatastoreFed::logon(const char* userId, const char* password, const char* options, const char* datastoreName) {
+    static const char* const FUNCTION = "TQDatastoreFed::logon";
+    const LogonOptions parsed(options);
+    requireWidth(userId, USER_ID_SIZE, "user id");
+    requireWidth(password, PASSWORD_SIZE, "password");
+    requireWidth(parsed.newPassword, PASSWORD_SIZE, "new password");
+    requireWidth(_language, LANGUAGE_SIZE, "language");
+    if (_applicationName.length() == 0) _applicationName = "Fed Connector";
+
+    LogonCall f;
+    f.traceLevel = _traceServerLevel;
+    f.language.set(_language);
+    f.user.set(userId);
+    f.application.set(_applicationName);
+    std::string host = static_cast<const char*>(parsed.hostName);
+    if (host.empty() && !os::hostName(host)) host.clear();
+    if (!host.empty()) f.clientInfo.set(("HOSTNAME=" + host.substr(0, HOST_NAME_SIZE)).c_str());
+    PBase64 base64;
+    if (password != nullptr && password[0] != '\0') setEncoded(base64, f.encodedPassword, password);
+    if (parsed.newPassword.length() != 0) setEncoded(base64, f.encodedNewPassword, parsed.newPassword);
+
+    const PTabraClient& cli = PTabraClient::get();
+    void* hdbc = _connectHandle->getHDBC();
+    void* henv = _connectHandle->getHENV();
+    SQLHSTMT hstmt = _newStatement("KYTLOGON", FUNCTION);
+    // Frees the statement on every way out; the privileges until the handle
+    // takes them over.
+    struct Statement {
+        const PTabraClient& cli;
+        SQLHSTMT handle;
+        ~Statement() {
+            if (handle != nullptr) cli.SQLFreeHandle(SQL_HANDLE_STMT, handle);
+        }
+    } statement{cli, hstmt};
+    std::unique_ptr<PVector> privileges(new PVector);
+    if (!bindLogonParameters(cli, hstmt, f))
+        _raiseCliFailure(errorRtn(henv, hdbc, hstmt, "SQLBindParameter", "KYTLOGON"), FUNCTION);
+
+    static const char* const CALL = "CALL KYTLOGON(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+    const SQLRETURN executed = cli.SQLExecDirect(hstmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(CALL)), SQL_NTS);
+    if (executed != SQL_SUCCESS || f.returnCode != 0) {
+        if (executed != SQL_SUCCESS) {
+            const TQString text = errorRtn(henv, hdbc, hstmt, "[SQLExecDirect]", "");
+            if (_log->isEnabled_error()) _log->error(text);
+        }
+        cli.SQLFreeHandle(SQL_HANDLE_STMT, hstmt);
+        statement.handle = nullptr;
+        const int32_t codes[4] = {f.returnCode, f.reasonCode, f.extReturnCode, f.extReasonCode};
+        _logonRefused(static_cast<long>(executed), codes, userId, password, parsed.newPassword, parsed.tabracon,
+                      parsed.remaining, datastoreName);
+        return;
+    }
+    _readLogonPrivileges(hstmt, privileges.get());
+    _readLogonSettings(hstmt);
 
     statement.handle = nullptr;
     if (cli.SQLFreeHandle(SQL_HANDLE_STMT, hstmt) != SQL_SUCCESS)
         _raiseCliFailure(errorRtn(henv, hdbc, nullptr, "SQLFreeHandle", "KYTLOGON"), FUNCTION);
     if (_catalogDatastore->isConnected() == 1) _catalogDatastore->commit();
 
-    _connectHandle->setTraceServerLevel(traceLevel);
-    _connectHandle->setUserId(user.bytes);
-    _connectHandle->setLogonInfo(clientInfo.bytes, token.bytes, userName.bytes, language.bytes, code1, name1.bytes,
-                                 code2, name2.bytes, code3, name3.bytes, rmCode, rmName.bytes, collCode,
-                                 collName.bytes, privileges.release(), systemFlags, value27, value28, value29);
+    _connectHandle->setTraceServerLevel(f.traceLevel);
+    _connectHandle->setUserId(f.user.bytes);
+    _connectHandle->setLogonInfo(f.clientInfo.bytes, f.token.bytes, f.userName.bytes, f.language.bytes, f.code1,
+                                 f.name1.bytes, f.code2, f.name2.bytes, f.code3, f.name3.bytes, f.rmCode,
+                                 f.rmName.bytes, f.collCode, f.collName.bytes, privileges.release(), f.systemFlags,
+                                 f.value27, f.value28, f.value29);
 }
 
 void TQDatastoreFed::logoff() {

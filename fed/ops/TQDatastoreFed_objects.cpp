@@ -165,6 +165,71 @@ TQDatastoreFed::MappingsRead::ObjectType* TQDatastoreFed::MappingsRead::add(
     return added;
 }
 
+// A member's connect under the user (mapped for its server where user
+// mapping is on) and password of this session. A member this call made is
+// deleted when it fails.
+void TQDatastoreFed::_connectMember(tqDatastore* member, const TQString& server, const ObjectOp& op,
+                                    std::unique_ptr<tqDatastore>& made) {
+    TQString user = userName();
+    TQString password = _password;
+    try {
+        auto* um = static_cast<TQUserMgmtFed*>(datastoreDef()->datastoreAdmin()->userManagement());
+        TQUserMapDataFed* map = um->isUserMappingEnable() != 0 ? _getUserMapForServer(server) : nullptr;
+        if (map != nullptr) {
+            user = map->getMapUserName();
+            password = map->getMapPassword();
+        }
+        const TQString connectString = _getServerConnectString(server);
+        // Neither the password nor the connect string, which may carry
+        // one, is written.
+        _debug(TQString(op.prefix) + " before BE ds.connect(): dsName: " + server + " userid: " + user +
+               " ds: " + identity(member));
+        member->connect(server, user, password, connectString);
+        _debug(TQString(op.prefix) + " after BE ds.connect(): dsName: " + server + " userid: " + user +
+               " ds: " + identity(member));
+    } catch (TQException& e) {
+        std::string secret = text(password);
+        os::wipe(secret);
+        password = "";
+        if (_debugEnabled != 0) {
+            TQString line = TQString(op.prefix) + op.failText + server;
+            switch (op.failLine) {
+                case ObjectOp::FailLine::userOnly:
+                    _log->debug(line + " userid: " + user);
+                    break;
+                case ObjectOp::FailLine::withIds:
+                    _debug(line + " userid: " + user + " ds: " + identity(member));
+                    break;
+                case ObjectOp::FailLine::withException:
+                    // The exception's text may quote the connect string:
+                    // its name only.
+                    _debug(line + " username: " + user + " excName: " + e.name() + " ds: " + identity(member));
+                    break;
+            }
+        }
+        made.reset();
+        TQExceptionBase::setThrown(1);
+        e.addLocation(vloLocation(FILE_NAME, op.method, __LINE__));
+        throw;
+    }
+    std::string secret = text(password);
+    os::wipe(secret);
+    password = "";
+}
+
+// The member takes the mapping over.
+void TQDatastoreFed::_registerMapping(tqDatastore* member, std::unique_ptr<TQSchemaMappingFed>& mapping,
+                                      MappingsRead* read) {
+    if (read != nullptr) {
+        read->pair.setValue(TQAny(static_cast<void*>(mapping.get())));
+        member->registerMapping(&read->pair);
+    } else {
+        TQNVPair pair("SCHEMA", TQAny(static_cast<void*>(mapping.get())));
+        member->registerMapping(&pair);
+    }
+    mapping.release();  // the member's now
+}
+
 tqDatastore* TQDatastoreFed::_memberForObject(tqDataObject* object, const ObjectOp& op, MappingsRead* read) {
     // With the names of a known object type at hand, only the checks run on
     // the identifier: an object type met before has passed all but the
@@ -218,64 +283,9 @@ tqDatastore* TQDatastoreFed::_memberForObject(tqDataObject* object, const Object
             }
         }
 
-        if (mapping != nullptr) {
-            if (read != nullptr) {
-                read->pair.setValue(TQAny(static_cast<void*>(mapping.get())));
-                member->registerMapping(&read->pair);
-            } else {
-                TQNVPair pair("SCHEMA", TQAny(static_cast<void*>(mapping.get())));
-                member->registerMapping(&pair);
-            }
-            mapping.release();  // the member's now
-        }
+        if (mapping != nullptr) _registerMapping(member, mapping, read);
 
-        if (member->isConnected() == 0) {
-            TQString user = userName();
-            TQString password = _password;
-            try {
-                auto* um = static_cast<TQUserMgmtFed*>(datastoreDef()->datastoreAdmin()->userManagement());
-                TQUserMapDataFed* map = um->isUserMappingEnable() != 0 ? _getUserMapForServer(server) : nullptr;
-                if (map != nullptr) {
-                    user = map->getMapUserName();
-                    password = map->getMapPassword();
-                }
-                const TQString connectString = _getServerConnectString(server);
-                // Neither the password nor the connect string, which may carry
-                // one, is written.
-                _debug(TQString(op.prefix) + " before BE ds.connect(): dsName: " + server + " userid: " + user +
-                       " ds: " + identity(member));
-                member->connect(server, user, password, connectString);
-                _debug(TQString(op.prefix) + " after BE ds.connect(): dsName: " + server + " userid: " + user +
-                       " ds: " + identity(member));
-            } catch (TQException& e) {
-                std::string secret = text(password);
-                os::wipe(secret);
-                password = "";
-                if (_debugEnabled != 0) {
-                    TQString line = TQString(op.prefix) + op.failText + server;
-                    switch (op.failLine) {
-                        case ObjectOp::FailLine::userOnly:
-                            _log->debug(line + " userid: " + user);
-                            break;
-                        case ObjectOp::FailLine::withIds:
-                            _debug(line + " userid: " + user + " ds: " + identity(member));
-                            break;
-                        case ObjectOp::FailLine::withException:
-                            // The exception's text may quote the connect string:
-                            // its name only.
-                            _debug(line + " username: " + user + " excName: " + e.name() + " ds: " + identity(member));
-                            break;
-                    }
-                }
-                made.reset();
-                TQExceptionBase::setThrown(1);
-                e.addLocation(vloLocation(FILE_NAME, op.method, __LINE__));
-                throw;
-            }
-            std::string secret = text(password);
-            os::wipe(secret);
-            password = "";
-        }
+        if (member->isConnected() == 0) _connectMember(member, server, op, made);
 
         if (made != nullptr) {
             std::lock_guard<std::recursive_mutex> lock(_extra->_membersMutex);
@@ -340,6 +350,78 @@ void TQDatastoreFed::_routeObject(tqDataObject* object, const ObjectOp& op) {
     _trace(op.exit);
 }
 
+namespace {
+
+// The elements of a large collection, their objects and those objects'
+// identifiers lie far apart in memory: an element is taken from the
+// iterator three ahead of its turn and its storage asked for, read two ahead
+// (before the iterator moves on, which may reuse that storage) and its
+// object asked for, and one ahead a plain TQDDO's identifier is asked for,
+// so that all arrive while earlier ones are routed.
+class PrefetchedElements {
+public:
+    explicit PrefetchedElements(tqIterator* it) : _it(it) {
+        _next = readTaken(takeElement());
+        _afterNext = _next.present ? readTaken(takeElement()) : Read{false, nullptr};
+        _third = _afterNext.present ? takeElement() : Taken{false, nullptr};
+    }
+    bool more() const { return _next.present; }
+    // The object of the element whose turn it is (null for an element that
+    // holds none); the ones after it are asked for on the way.
+    tqDataObjectBase* take() {
+        tqDataObjectBase* base = _next.object;
+        _next = _afterNext;
+        _afterNext = _next.present ? readTaken(_third) : Read{false, nullptr};
+        _third = _afterNext.present ? takeElement() : Taken{false, nullptr};
+        askForIdentifier(_next);
+        return base;
+    }
+
+private:
+    struct Taken {
+        bool present;
+        TQAny* element;
+    };
+    struct Read {
+        bool present;
+        tqDataObjectBase* object;  // null for an element that holds no data object
+    };
+    Taken takeElement() {
+        if (_it->more() == 0) return Taken{false, nullptr};
+        TQAny* element = _it->next();
+        if (element != nullptr) __builtin_prefetch(element);
+        return Taken{true, element};
+    }
+    static Read readTaken(const Taken& taken) {
+        TQAny* element = taken.element;
+        tqDataObjectBase* object = element != nullptr && element->typeCode() == TQAny::tc_dobase
+                                       ? static_cast<tqDataObjectBase*>(element->value())
+                                       : nullptr;
+        if (object != nullptr) {
+            // Its first 64 bytes (the class, the identifier's place) may
+            // straddle two lines.
+            __builtin_prefetch(object);
+            __builtin_prefetch(reinterpret_cast<const char*>(object) + 63);
+        }
+        return Read{taken.present, object};
+    }
+    static void askForIdentifier(const Read& read) {
+        if (read.object == nullptr || typeid(*read.object) != typeid(TQDDO)) return;
+        const char* pid = reinterpret_cast<const char*>(static_cast<TQDDO*>(read.object)->getPidObject());
+        if (pid == nullptr) return;
+        // And the line after an identifier held in place, where the object's
+        // binding, read first, begins its own fields.
+        for (size_t at = 0; at < sizeof(TQPid) + 64; at += 64) __builtin_prefetch(pid + at);
+    }
+
+    tqIterator* _it;
+    Read _next{false, nullptr};
+    Read _afterNext{false, nullptr};
+    Taken _third{false, nullptr};
+};
+
+}  // namespace
+
 void TQDatastoreFed::_routeObjects(tqCollection* objects, const ObjectOp& op) {
     _trace(op.entry);
     if (objects == nullptr) throwUsageError(303, op.method, FILE_NAME, __LINE__, "");
@@ -356,59 +438,9 @@ void TQDatastoreFed::_routeObjects(tqCollection* objects, const ObjectOp& op) {
     MappingsRead read;
     std::unique_ptr<tqIterator> it(objects->createIterator());
     try {
-        // The elements of a large collection, their objects and those
-        // objects' identifiers lie far apart in memory: an element is taken
-        // from the iterator three ahead of its turn and its storage asked
-        // for, read two ahead (before the iterator moves on, which may reuse
-        // that storage) and its object asked for, and one ahead a plain
-        // TQDDO's identifier is asked for, so that all arrive while earlier
-        // ones are routed.
-        struct Taken {
-            bool present;
-            TQAny* element;
-        };
-        struct Read {
-            bool present;
-            tqDataObjectBase* object;  // null for an element that holds no data object
-        };
-        const Taken none{false, nullptr};
-        const Read noneRead{false, nullptr};
-        auto take = [&]() -> Taken {
-            if (it->more() == 0) return none;
-            TQAny* element = it->next();
-            if (element != nullptr) __builtin_prefetch(element);
-            return Taken{true, element};
-        };
-        auto readTaken = [](const Taken& taken) -> Read {
-            TQAny* element = taken.element;
-            tqDataObjectBase* object = element != nullptr && element->typeCode() == TQAny::tc_dobase
-                                           ? static_cast<tqDataObjectBase*>(element->value())
-                                           : nullptr;
-            if (object != nullptr) {
-                // Its first 64 bytes (the class, the identifier's place)
-                // may straddle two lines.
-                __builtin_prefetch(object);
-                __builtin_prefetch(reinterpret_cast<const char*>(object) + 63);
-            }
-            return Read{taken.present, object};
-        };
-        auto askForIdentifier = [](const Read& read) {
-            if (read.object == nullptr || typeid(*read.object) != typeid(TQDDO)) return;
-            const char* pid = reinterpret_cast<const char*>(static_cast<TQDDO*>(read.object)->getPidObject());
-            if (pid == nullptr) return;
-            // And the line after an identifier held in place, where the
-            // object's binding, read first, begins its own fields.
-            for (size_t at = 0; at < sizeof(TQPid) + 64; at += 64) __builtin_prefetch(pid + at);
-        };
-        Read next = readTaken(take());
-        Read afterNext = next.present ? readTaken(take()) : noneRead;
-        Taken third = afterNext.present ? take() : none;
-        while (next.present) {
-            tqDataObjectBase* base = next.object;
-            next = afterNext;
-            afterNext = next.present ? readTaken(third) : noneRead;
-            third = afterNext.present ? take() : none;
-            askForIdentifier(next);
+        PrefetchedElements elements(it.get());
+        while (elements.more()) {
+            tqDataObjectBase* base = elements.take();
             // Most elements are plain TQDDOs: their exact type spares both
             // searches of the class tree.
             TQDDO* ddo = base != nullptr && typeid(*base) == typeid(TQDDO) ? static_cast<TQDDO*>(base) : nullptr;

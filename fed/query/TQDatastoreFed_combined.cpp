@@ -40,6 +40,62 @@ std::vector<TQString> names(TQString* array, const long& count) {
     return out;
 }
 
+// The text mapping of a text entity's mapping name, from the cache when it
+// is active; null when the cache cannot build it.
+std::unique_ptr<TQSchemaMappingFed> textMappingOf(TQDatastoreFed* ds, PCacheFed* cache, const Fields& f) {
+    std::unique_ptr<TQSchemaMappingFed> textMapping;
+    if (cache != nullptr) {
+        textMapping.reset(cache->createSchemaMapping(ds, f.server, f.entity, f.native));
+    } else {
+        textMapping = std::make_unique<TQSchemaMappingFed>(ds);
+        textMapping->setMappedEntityName(f.entity);
+        textMapping->setServerName(f.server);
+        textMapping->setEntityName(f.native);
+        textMapping->setMappedEntityType(2);
+        textMapping->retrieve();
+    }
+    return textMapping;
+}
+
+// The first text server that is also a search server of the parametric
+// server; none when they share none.
+TQString firstSearchServer(const std::vector<TQString>& textServers, const std::vector<TQString>& searchServers) {
+    TQString t;
+    for (const TQString& candidate : textServers) {
+        for (const TQString& search : searchServers)
+            if (candidate == search) t = candidate;
+        if (t.length() != 0) break;
+    }
+    return t;
+}
+
+void appendQuery(std::vector<std::unique_ptr<TQCQExpr>>& results, TQQExpr* root, const TQString& server,
+                 const TQString& type, short qlType) {
+    auto query = std::make_unique<TQCQExpr>(root);
+    query->setDatastoreName(server);
+    query->setDatastoreType(type);
+    query->setQLType(qlType);
+    results.push_back(std::move(query));
+}
+
+// Joins the two copies; the copies are freed when the join fails.
+TQQExpr* joined(TQQExpr* left, short opCode, TQQExpr* right) {
+    std::unique_ptr<TQQExpr> l(left), r(right);
+    auto* node = new TQQExpr(l.get(), opCode, r.get());
+    l.release();
+    r.release();
+    return node;
+}
+
+// The queries as the array the caller owns; none for no query.
+TQCQExpr** handedOver(std::vector<std::unique_ptr<TQCQExpr>>& results, long* count) {
+    if (results.empty()) return nullptr;
+    auto** out = new TQCQExpr*[results.size()];
+    for (size_t i = 0; i < results.size(); ++i) out[i] = results[i].release();
+    *count = static_cast<long>(results.size());
+    return out;
+}
+
 }  // namespace
 
 TQCQExpr** TQDatastoreFed::_generateBECombinedQueries(TQQExpr* parametricLeaf, short opCode, TQQExpr* textLeaf,
@@ -72,30 +128,14 @@ TQCQExpr** TQDatastoreFed::_generateBECombinedQueries(TQQExpr* parametricLeaf, s
     };
     std::vector<std::unique_ptr<TQCQExpr>> results;
     auto append = [&](TQQExpr* root, const TQString& server, const TQString& type, short qlType) {
-        auto query = std::make_unique<TQCQExpr>(root);
-        query->setDatastoreName(server);
-        query->setDatastoreType(type);
-        query->setQLType(qlType);
-        results.push_back(std::move(query));
+        appendQuery(results, root, server, type, qlType);
     };
-    // Joins the two copies; the copies are freed when the join fails.
-    auto join = [&](TQQExpr* left, TQQExpr* right) {
-        std::unique_ptr<TQQExpr> l(left), r(right);
-        auto* node = new TQQExpr(l.get(), opCode, r.get());
-        l.release();
-        r.release();
-        return node;
-    };
+    auto join = [&](TQQExpr* left, TQQExpr* right) { return joined(left, opCode, right); };
 
     for (const TQString& p : parametricServers) {
         const std::vector<TQString> mappings = names(parametric->listSchemaMappingNamesByServer(p, n), n);
         const std::vector<TQString> searchServers = names(admin->listAssocSearchServers(p, n), n);
-        TQString t;
-        for (const TQString& candidate : textServers) {
-            for (const TQString& search : searchServers)
-                if (candidate == search) t = candidate;
-            if (t.length() != 0) break;
-        }
+        const TQString t = firstSearchServer(textServers, searchServers);
         if (t.length() == 0) {
             if (opCode != 7) continue;
             for (const TQString& mapping : mappings) {
@@ -109,17 +149,7 @@ TQCQExpr** TQDatastoreFed::_generateBECombinedQueries(TQQExpr* parametricLeaf, s
         for (const TQString& listed : names(textEntity->listSchemaMappingNamesByServer(t, n), n)) {
             const std::string textName = stripped(listed);
             const Fields f = fieldsOf(textName);
-            std::unique_ptr<TQSchemaMappingFed> textMapping;
-            if (cache != nullptr) {
-                textMapping.reset(cache->createSchemaMapping(this, f.server, f.entity, f.native));
-            } else {
-                textMapping = std::make_unique<TQSchemaMappingFed>(this);
-                textMapping->setMappedEntityName(f.entity);
-                textMapping->setServerName(f.server);
-                textMapping->setEntityName(f.native);
-                textMapping->setMappedEntityType(2);
-                textMapping->retrieve();
-            }
+            std::unique_ptr<TQSchemaMappingFed> textMapping = textMappingOf(this, cache, f);
             // A text mapping the cache cannot build has no association to
             // join by.
             if (textMapping == nullptr) continue;
@@ -162,11 +192,7 @@ TQCQExpr** TQDatastoreFed::_generateBECombinedQueries(TQQExpr* parametricLeaf, s
             append(join(pCopy.release(), tCopy), p, type, 6);
         }
     }
-    if (results.empty()) return nullptr;
-    auto** out = new TQCQExpr*[results.size()];
-    for (size_t i = 0; i < results.size(); ++i) out[i] = results[i].release();
-    *count = static_cast<long>(results.size());
-    return out;
+    return handedOver(results, count);
 }
 
 TQCQExpr** TQDatastoreFed::_generateBackEndQueries(TQCQExpr* expr, long* count) {

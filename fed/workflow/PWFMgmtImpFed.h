@@ -203,6 +203,10 @@ private:
     };
     // Frees the statement without raising (a failure is already on its way).
     void _dropStatement() noexcept;
+    // The steps of defineWorkFlowDiagram and listOrRetrieveWorkFlowDiagrams.
+    struct DiagramFields;
+    void _readDiagramFields(TQWorkFlowDiagramFed* diagram, DiagramFields& fields, const char* method);
+    void _readDiagramPrompts(void* hstmt, TQWorkFlowDiagramFed* one, tqCollection* all, const char* method);
 
     tqDatastore* _datastore = nullptr;
     int _statementOpen = 0;

@@ -36,60 +36,88 @@ void deleteDiagrams(tqCollection* all) {
 
 }  // namespace
 
-long PWFMgmtImpFed::defineWorkFlowDiagram(TQWorkFlowDiagramFed* diagram, short action, long id) {
-    CallScope scope(*this);
-    static const char* const METHOD = "PWFMgmtImpFed::defineWorkFlowDiagram";
-    Text name(NAME_SIZE), description(DESCRIPTION_SIZE), directory(DESCRIPTION_SIZE), stamp(STAMP_SIZE),
-        font(NAME_SIZE), release(SHORT_TEXT), codePage(SHORT_TEXT), kelpaRelease(SHORT_TEXT), group(NAME_SIZE),
-        user(NAME_SIZE), notifyTo(NAME_SIZE), data(DIAGRAM_TEXT_SIZE), vxl(DIAGRAM_TEXT_SIZE),
-        detailACL(DESCRIPTION_SIZE), notifyAfter(DESCRIPTION_SIZE);
+// The fields KYTDEFWFDIAGRAM sends, bound by address for the call.
+struct PWFMgmtImpFed::DiagramFields {
+    Text name{NAME_SIZE}, description{DESCRIPTION_SIZE}, directory{DESCRIPTION_SIZE}, stamp{STAMP_SIZE},
+        font{NAME_SIZE}, release{SHORT_TEXT}, codePage{SHORT_TEXT}, kelpaRelease{SHORT_TEXT}, group{NAME_SIZE},
+        user{NAME_SIZE}, notifyTo{NAME_SIZE}, data{DIAGRAM_TEXT_SIZE}, vxl{DIAGRAM_TEXT_SIZE},
+        detailACL{DESCRIPTION_SIZE}, notifyAfter{DESCRIPTION_SIZE};
     int32_t actionListId = 0;
     int32_t aclId = -1;
     short notifyEnabled = 0, showDialog = 0, iconType = 0;
     int32_t iconSize = 0;
-    if (diagram != nullptr) {
-        struct {
-            TQString value;
-            long size;
-            const char* field;
-            Text* into;
-        } texts[] = {{diagram->getName(), NAME_SIZE, "diagram name", &name},
-                     {diagram->getDescription(), DESCRIPTION_SIZE, "description", &description},
-                     {diagram->getWorkFlowLastUserExitDirectoryShown(), DESCRIPTION_SIZE, "user-exit directory",
-                      &directory},
-                     {diagram->getWorkFlowFont(), NAME_SIZE, "font", &font},
-                     {diagram->getWorkFlowRelease(), SHORT_TEXT, "release", &release},
-                     {diagram->getWorkFlowKelpaCodePage(), SHORT_TEXT, "code page", &codePage},
-                     {diagram->getWorkFlowKelpaRelease(), SHORT_TEXT, "engine release", &kelpaRelease},
-                     {diagram->getWorkFlowPerformByGroup(), NAME_SIZE, "perform-by group", &group},
-                     {diagram->getWorkFlowPerformByUser(), NAME_SIZE, "perform-by user", &user},
-                     {diagram->getWorkFlowNotifyTo(), NAME_SIZE, "notify-to", &notifyTo},
-                     {diagram->getData(), DIAGRAM_TEXT_SIZE, "diagram data", &data},
-                     {diagram->getWorkFlowVXL(), DIAGRAM_TEXT_SIZE, "definition text", &vxl},
-                     {diagram->getDetailACL(), DESCRIPTION_SIZE, "detail ACL", &detailACL},
-                     {diagram->getNotifyAfter(), DESCRIPTION_SIZE, "notify-after", &notifyAfter}};
-        for (auto& t : texts) checkLength(t.value, t.size, t.field, METHOD);
-        const TQString aclName = diagram->getACLName();
-        const long acl = getNLSKeywordId(ACL_CLASS, aclName);
-        if (acl == -1)
-            vloRaise<TQException>(PClsEnvFed::gantryMsg(2589, static_cast<const char*>(aclName)), 2589,
-                                  PThrowSite{__FILE__, METHOD, __LINE__});
-        const TQString listName = diagram->getWorkFlowActionListName();
-        const long list = getNLSKeywordId(ACTION_LIST_CLASS, listName);
-        if (list == -1)
-            vloRaise<TQException>(PClsEnvFed::gantryMsg(2512, static_cast<const char*>(listName)), 2512,
-                                  PThrowSite{__FILE__, METHOD, __LINE__});
-        aclId = static_cast<int32_t>(acl);
-        actionListId = static_cast<int32_t>(list);
-        notifyEnabled = diagram->isWorkFlowNotifyEnabled() ? 1 : 0;
-        showDialog = diagram->isWorkFlowShowDialog() ? 1 : 0;
-        if (diagram->getWorkFlowInternalTimeStamp() == nullptr)
-            vloRaise<TQException>("", 5217, PThrowSite{__FILE__, METHOD, __LINE__});
-        stamp.set(diagram->getWorkFlowInternalTimeStamp()->asString(nullptr));
-        for (auto& t : texts) t.into->set(t.value);
-        iconSize = static_cast<int32_t>(diagram->getWorkFlowIconSize());
-        iconType = diagram->getWorkFlowIconType();
-    }
+};
+
+// The diagram's texts, refused when too long, and its ACL and action list
+// by their ids.
+void PWFMgmtImpFed::_readDiagramFields(TQWorkFlowDiagramFed* diagram, DiagramFields& f, const char* method) {
+    const char* const METHOD = method;
+    struct {
+        TQString value;
+        long size;
+        const char* field;
+        Text* into;
+    } texts[] = {{diagram->getName(), NAME_SIZE, "diagram name", &f.name},
+                 {diagram->getDescription(), DESCRIPTION_SIZE, "description", &f.description},
+                 {diagram->getWorkFlowLastUserExitDirectoryShown(), DESCRIPTION_SIZE, "user-exit directory",
+                  &f.directory},
+                 {diagram->getWorkFlowFont(), NAME_SIZE, "font", &f.font},
+                 {diagram->getWorkFlowRelease(), SHORT_TEXT, "release", &f.release},
+                 {diagram->getWorkFlowKelpaCodePage(), SHORT_TEXT, "code page", &f.codePage},
+                 {diagram->getWorkFlowKelpaRelease(), SHORT_TEXT, "engine release", &f.kelpaRelease},
+                 {diagram->getWorkFlowPerformByGroup(), NAME_SIZE, "perform-by group", &f.group},
+                 {diagram->getWorkFlowPerformByUser(), NAME_SIZE, "perform-by user", &f.user},
+                 {diagram->getWorkFlowNotifyTo(), NAME_SIZE, "notify-to", &f.notifyTo},
+                 {diagram->getData(), DIAGRAM_TEXT_SIZE, "diagram data", &f.data},
+                 {diagram->getWorkFlowVXL(), DIAGRAM_TEXT_SIZE, "definition text", &f.vxl},
+                 {diagram->getDetailACL(), DESCRIPTION_SIZE, "detail ACL", &f.detailACL},
+                 {diagram->getNotifyAfter(), DESCRIPTION_SIZE, "notify-after", &f.notifyAfter}};
+    for (auto& t : texts) checkLength(t.value, t.size, t.field, METHOD);
+    const TQString aclName = diagram->getACLName();
+    const long acl = getNLSKeywordId(ACL_CLASS, aclName);
+    if (acl == -1)
+        vloRaise<TQException>(PClsEnvFed::gantryMsg(2589, static_cast<const char*>(aclName)), 2589,
+                              PThrowSite{__FILE__, METHOD, __LINE__});
+    const TQString listName = diagram->getWorkFlowActionListName();
+    const long list = getNLSKeywordId(ACTION_LIST_CLASS, listName);
+    if (list == -1)
+        vloRaise<TQException>(PClsEnvFed::gantryMsg(2512, static_cast<const char*>(listName)), 2512,
+                              PThrowSite{__FILE__, METHOD, __LINE__});
+    f.aclId = static_cast<int32_t>(acl);
+    f.actionListId = static_cast<int32_t>(list);
+    f.notifyEnabled = diagram->isWorkFlowNotifyEnabled() ? 1 : 0;
+    f.showDialog = diagram->isWorkFlowShowDialog() ? 1 : 0;
+    if (diagram->getWorkFlowInternalTimeStamp() == nullptr)
+        vloRaise<TQException>("", 5217, PThrowSite{__FILE__, METHOD, __LINE__});
+    f.stamp.set(diagram->getWorkFlowInternalTimeStamp()->asString(nullptr));
+    for (auto& t : texts) t.into->set(t.value);
+    f.iconSize = static_cast<int32_t>(diagram->getWorkFlowIconSize());
+    f.iconType = diagram->getWorkFlowIconType();
+}
+
+namespace {
+
+// The message of a refused define: the server's own for the codes it
+// names, else the action's.
+unsigned long diagramRefusal(long returnCode, short action) {
+    if (returnCode == 7027) return 2501;
+    if (returnCode == 3657 || returnCode == 7189 || returnCode == 7190) return static_cast<unsigned long>(returnCode);
+    if (action == 1) return 2502;
+    if (action == 2) return 2648;
+    if (action == 3) return 2647;
+    // A refused check-out or unlock must not pass for a granted one.
+    if (action == 6) return 2523;
+    return 2533;
+}
+
+}  // namespace
+
+long PWFMgmtImpFed::defineWorkFlowDiagram(TQWorkFlowDiagramFed* diagram, short action, long id) {
+    CallScope scope(*this);
+    static const char* const METHOD = "PWFMgmtImpFed::defineWorkFlowDiagram";
+    DiagramFields f;
+    if (diagram != nullptr) _readDiagramFields(diagram, f, METHOD);
+    Text& name = f.name;
     int32_t sentId = -1;
     if (action == 1) {
         sentId = 0;
@@ -123,26 +151,26 @@ long PWFMgmtImpFed::defineWorkFlowDiagram(TQWorkFlowDiagramFed* diagram, short a
             {SQL_C_CHAR, SQL_CHAR, 3, language},
             {SQL_C_LONG, SQL_INTEGER, 0, &sentId},
             {SQL_C_CHAR, SQL_VARCHAR, NAME_SIZE, name.data()},
-            {SQL_C_CHAR, SQL_VARCHAR, DESCRIPTION_SIZE, description.data()},
-            {SQL_C_LONG, SQL_INTEGER, 0, &actionListId},
-            {SQL_C_LONG, SQL_INTEGER, 0, &aclId},
-            {SQL_C_SHORT, SQL_SMALLINT, 0, &notifyEnabled},
-            {SQL_C_SHORT, SQL_SMALLINT, 0, &showDialog},
-            {SQL_C_LONG, SQL_INTEGER, 0, &iconSize},
-            {SQL_C_SHORT, SQL_SMALLINT, 0, &iconType},
-            {SQL_C_CHAR, SQL_VARCHAR, DESCRIPTION_SIZE, directory.data()},
-            {SQL_C_CHAR, SQL_VARCHAR, STAMP_SIZE, stamp.data()},
-            {SQL_C_CHAR, SQL_VARCHAR, NAME_SIZE, font.data()},
-            {SQL_C_CHAR, SQL_VARCHAR, SHORT_TEXT, release.data()},
-            {SQL_C_CHAR, SQL_VARCHAR, SHORT_TEXT, codePage.data()},
-            {SQL_C_CHAR, SQL_VARCHAR, SHORT_TEXT, kelpaRelease.data()},
-            {SQL_C_CHAR, SQL_VARCHAR, NAME_SIZE, group.data()},
-            {SQL_C_CHAR, SQL_VARCHAR, NAME_SIZE, user.data()},
-            {SQL_C_CHAR, SQL_VARCHAR, NAME_SIZE, notifyTo.data()},
-            {SQL_C_CHAR, SQL_CLOB, DIAGRAM_TEXT_SIZE, data.data()},
-            {SQL_C_CHAR, SQL_CLOB, DIAGRAM_TEXT_SIZE, vxl.data()},
-            {SQL_C_CHAR, SQL_VARCHAR, DESCRIPTION_SIZE, detailACL.data()},
-            {SQL_C_CHAR, SQL_VARCHAR, DESCRIPTION_SIZE, notifyAfter.data()},
+            {SQL_C_CHAR, SQL_VARCHAR, DESCRIPTION_SIZE, f.description.data()},
+            {SQL_C_LONG, SQL_INTEGER, 0, &f.actionListId},
+            {SQL_C_LONG, SQL_INTEGER, 0, &f.aclId},
+            {SQL_C_SHORT, SQL_SMALLINT, 0, &f.notifyEnabled},
+            {SQL_C_SHORT, SQL_SMALLINT, 0, &f.showDialog},
+            {SQL_C_LONG, SQL_INTEGER, 0, &f.iconSize},
+            {SQL_C_SHORT, SQL_SMALLINT, 0, &f.iconType},
+            {SQL_C_CHAR, SQL_VARCHAR, DESCRIPTION_SIZE, f.directory.data()},
+            {SQL_C_CHAR, SQL_VARCHAR, STAMP_SIZE, f.stamp.data()},
+            {SQL_C_CHAR, SQL_VARCHAR, NAME_SIZE, f.font.data()},
+            {SQL_C_CHAR, SQL_VARCHAR, SHORT_TEXT, f.release.data()},
+            {SQL_C_CHAR, SQL_VARCHAR, SHORT_TEXT, f.codePage.data()},
+            {SQL_C_CHAR, SQL_VARCHAR, SHORT_TEXT, f.kelpaRelease.data()},
+            {SQL_C_CHAR, SQL_VARCHAR, NAME_SIZE, f.group.data()},
+            {SQL_C_CHAR, SQL_VARCHAR, NAME_SIZE, f.user.data()},
+            {SQL_C_CHAR, SQL_VARCHAR, NAME_SIZE, f.notifyTo.data()},
+            {SQL_C_CHAR, SQL_CLOB, DIAGRAM_TEXT_SIZE, f.data.data()},
+            {SQL_C_CHAR, SQL_CLOB, DIAGRAM_TEXT_SIZE, f.vxl.data()},
+            {SQL_C_CHAR, SQL_VARCHAR, DESCRIPTION_SIZE, f.detailACL.data()},
+            {SQL_C_CHAR, SQL_VARCHAR, DESCRIPTION_SIZE, f.notifyAfter.data()},
         };
         int number = 10;
         for (auto& p : params) {
@@ -161,15 +189,7 @@ long PWFMgmtImpFed::defineWorkFlowDiagram(TQWorkFlowDiagramFed* diagram, short a
         return sentId;
     }
     _catalogue()->rollback();
-    unsigned long message;
-    if (returnCode == 7027) message = 2501;
-    else if (returnCode == 3657 || returnCode == 7189 || returnCode == 7190) message = static_cast<unsigned long>(returnCode);
-    else if (action == 1) message = 2502;
-    else if (action == 2) message = 2648;
-    else if (action == 3) message = 2647;
-    // A refused check-out or unlock must not pass for a granted one.
-    else if (action == 6) message = 2523;
-    else message = 2533;
+    const unsigned long message = diagramRefusal(returnCode, action);
     const TQString insert = TQString(name.data()) + " : " + TQString(static_cast<long>(sentId));
     vloRaise<TQException>(PClsEnvFed::gantryMsg(static_cast<int>(message), static_cast<int>(returnCode), insert),
                           message, PThrowSite{__FILE__, METHOD, __LINE__}, PCoreStatics::emptyInserts(), returnCode,
@@ -342,69 +362,74 @@ TQString* PWFMgmtImpFed::listWorkFlowDiagramNames(long& count) {
     return names;
 }
 
-TQAny PWFMgmtImpFed::listOrRetrieveWorkFlowDiagrams(const char* name, short request, long id) {
-    CallScope scope(*this);
-    static const char* const METHOD = "PWFMgmtImpFed::listOrRetrieveWorkFlowDiagrams";
-    char language[4];
-    copyLanguage(language);
-    int32_t diagramId = static_cast<int32_t>(request == BY_ID ? id : -1);
-    void* hstmt = beginListing(LIST_CALL, "KYTLISTDIAGRAM", 2646, &diagramId, language, false, METHOD);
-    const std::string wanted = name != nullptr ? name : "";
-    auto& cli = PTabraClient::get();
+namespace {
+
+// One KYTLISTDIAGRAM row, in the buffers its columns are bound to.
+struct DiagramRow {
+    static constexpr long NAME_SIZE = PWFMgmtImpFed::NAME_SIZE;
+    static constexpr long DESCRIPTION_SIZE = PWFMgmtImpFed::DESCRIPTION_SIZE;
     char rowName[NAME_SIZE + 1], rowDescription[DESCRIPTION_SIZE + 1], rowStamp[STAMP_SIZE + 1],
         rowFont[NAME_SIZE + 1], rowRelease[SHORT_TEXT + 1], rowCodePage[SHORT_TEXT + 1], rowKelpa[SHORT_TEXT + 1],
         rowGroup[NAME_SIZE + 1], rowUser[NAME_SIZE + 1], rowNotifyTo[NAME_SIZE + 1], rowCheckedOut[NAME_SIZE + 1],
         rowACL[NAME_SIZE + 1], rowList[NAME_SIZE + 1], rowDirectory[DESCRIPTION_SIZE + 1],
         rowDetail[DESCRIPTION_SIZE + 1], rowNotifyAfter[DESCRIPTION_SIZE + 1];
-    char* smallTexts[] = {rowName,  rowDescription, rowStamp,      rowFont, rowRelease, rowCodePage,
-                          rowKelpa, rowGroup,       rowUser,       rowNotifyTo, rowCheckedOut, rowACL,
-                          rowList,  rowDirectory,   rowDetail,     rowNotifyAfter};
-    std::vector<char> rowData(DIAGRAM_TEXT_SIZE + 1, '\0');
-    std::vector<char> rowVXL(DIAGRAM_TEXT_SIZE + 1, '\0');
+    std::vector<char> rowData = std::vector<char>(PWFMgmtImpFed::DIAGRAM_TEXT_SIZE + 1, '\0');
+    std::vector<char> rowVXL = std::vector<char>(PWFMgmtImpFed::DIAGRAM_TEXT_SIZE + 1, '\0');
+    int32_t diagramId = 0;
     int32_t unused4 = 0, unused5 = 0, unused10 = 0, iconSize = 0;
     short notifyEnabled = 0, showDialog = 0, iconType = 0;
     SQLLEN lengths[26] = {};
-    struct {
-        SQLUSMALLINT column;
-        SQLSMALLINT cType;
-        void* buffer;
-        SQLLEN size;
-    } columns[] = {
-        {1, SQL_C_CHAR, rowName, sizeof rowName},
-        {2, SQL_C_CHAR, rowDescription, sizeof rowDescription},
-        {3, SQL_C_LONG, &diagramId, 0},
-        {4, SQL_C_LONG, &unused4, 0},
-        {5, SQL_C_LONG, &unused5, 0},
-        {6, SQL_C_SHORT, &notifyEnabled, 0},
-        {7, SQL_C_SHORT, &showDialog, 0},
-        {8, SQL_C_LONG, &iconSize, 0},
-        {9, SQL_C_SHORT, &iconType, 0},
-        {10, SQL_C_LONG, &unused10, 0},
-        {11, SQL_C_CHAR, rowStamp, sizeof rowStamp},
-        {12, SQL_C_CHAR, rowFont, sizeof rowFont},
-        {13, SQL_C_CHAR, rowRelease, sizeof rowRelease},
-        {14, SQL_C_CHAR, rowCodePage, sizeof rowCodePage},
-        {15, SQL_C_CHAR, rowKelpa, sizeof rowKelpa},
-        {16, SQL_C_CHAR, rowGroup, sizeof rowGroup},
-        {17, SQL_C_CHAR, rowUser, sizeof rowUser},
-        {18, SQL_C_CHAR, rowNotifyTo, sizeof rowNotifyTo},
-        {19, SQL_C_CHAR, rowCheckedOut, sizeof rowCheckedOut},
-        {20, SQL_C_CHAR, rowData.data(), static_cast<SQLLEN>(rowData.size())},
-        {21, SQL_C_CHAR, rowVXL.data(), static_cast<SQLLEN>(rowVXL.size())},
-        {22, SQL_C_CHAR, rowACL, sizeof rowACL},
-        {23, SQL_C_CHAR, rowList, sizeof rowList},
-        {24, SQL_C_CHAR, rowDirectory, sizeof rowDirectory},
-        {25, SQL_C_CHAR, rowDetail, sizeof rowDetail},
-        {26, SQL_C_CHAR, rowNotifyAfter, sizeof rowNotifyAfter},
-    };
-    for (auto& c : columns)
-        checkBind(cli.SQLBindCol(hstmt, c.column, c.cType, c.buffer, c.size, &lengths[c.column - 1]), METHOD);
-    auto clearRow = [&] {
+
+    // Calls bind(column, C type, buffer, size, length) for each column.
+    template <class Bind>
+    void bindColumns(Bind bind) {
+        struct {
+            SQLUSMALLINT column;
+            SQLSMALLINT cType;
+            void* buffer;
+            SQLLEN size;
+        } columns[] = {
+            {1, SQL_C_CHAR, rowName, sizeof rowName},
+            {2, SQL_C_CHAR, rowDescription, sizeof rowDescription},
+            {3, SQL_C_LONG, &diagramId, 0},
+            {4, SQL_C_LONG, &unused4, 0},
+            {5, SQL_C_LONG, &unused5, 0},
+            {6, SQL_C_SHORT, &notifyEnabled, 0},
+            {7, SQL_C_SHORT, &showDialog, 0},
+            {8, SQL_C_LONG, &iconSize, 0},
+            {9, SQL_C_SHORT, &iconType, 0},
+            {10, SQL_C_LONG, &unused10, 0},
+            {11, SQL_C_CHAR, rowStamp, sizeof rowStamp},
+            {12, SQL_C_CHAR, rowFont, sizeof rowFont},
+            {13, SQL_C_CHAR, rowRelease, sizeof rowRelease},
+            {14, SQL_C_CHAR, rowCodePage, sizeof rowCodePage},
+            {15, SQL_C_CHAR, rowKelpa, sizeof rowKelpa},
+            {16, SQL_C_CHAR, rowGroup, sizeof rowGroup},
+            {17, SQL_C_CHAR, rowUser, sizeof rowUser},
+            {18, SQL_C_CHAR, rowNotifyTo, sizeof rowNotifyTo},
+            {19, SQL_C_CHAR, rowCheckedOut, sizeof rowCheckedOut},
+            {20, SQL_C_CHAR, rowData.data(), static_cast<SQLLEN>(rowData.size())},
+            {21, SQL_C_CHAR, rowVXL.data(), static_cast<SQLLEN>(rowVXL.size())},
+            {22, SQL_C_CHAR, rowACL, sizeof rowACL},
+            {23, SQL_C_CHAR, rowList, sizeof rowList},
+            {24, SQL_C_CHAR, rowDirectory, sizeof rowDirectory},
+            {25, SQL_C_CHAR, rowDetail, sizeof rowDetail},
+            {26, SQL_C_CHAR, rowNotifyAfter, sizeof rowNotifyAfter},
+        };
+        for (auto& c : columns) bind(c.column, c.cType, c.buffer, c.size, &lengths[c.column - 1]);
+    }
+
+    void clear() {
+        char* smallTexts[] = {rowName,  rowDescription, rowStamp, rowFont,     rowRelease,    rowCodePage,
+                              rowKelpa, rowGroup,       rowUser,  rowNotifyTo, rowCheckedOut, rowACL,
+                              rowList,  rowDirectory,   rowDetail, rowNotifyAfter};
         for (char* t : smallTexts) t[0] = '\0';
         rowData[0] = rowVXL[0] = '\0';
-    };
-    auto build = [&](bool full) {
-        auto* d = new TQWorkFlowDiagramFed(_datastore);
+    }
+
+    // The row's diagram: name, description and id, or all of it.
+    TQWorkFlowDiagramFed* build(tqDatastore* datastore, bool full) {
+        auto* d = new TQWorkFlowDiagramFed(datastore);
         TQString stripped(rowName);
         stripped.strip();
         d->setName(stripped);
@@ -417,7 +442,8 @@ TQAny PWFMgmtImpFed::listOrRetrieveWorkFlowDiagrams(const char* name, short requ
         d->setWorkFlowIconType(iconType);
         TQString stampText(rowStamp);
         stampText.strip();
-        if (stampText.length() != 0) d->setWorkFlowInternalTimeStamp(new TQTimestamp(convertTimestamp(stampText)));
+        if (stampText.length() != 0)
+            d->setWorkFlowInternalTimeStamp(new TQTimestamp(PWFMgmtImpFed::convertTimestamp(stampText)));
         d->setWorkFlowFont(rowFont);
         d->setWorkFlowRelease(rowRelease);
         d->setWorkFlowKelpaCodePage(rowCodePage);
@@ -433,7 +459,64 @@ TQAny PWFMgmtImpFed::listOrRetrieveWorkFlowDiagrams(const char* name, short requ
         d->setDetailACL(rowDetail);
         d->setNotifyAfter(rowNotifyAfter);
         return d;
-    };
+    }
+};
+
+}  // namespace
+
+// The second result set: the diagrams' variable prompts. Each row goes to
+// the diagram it names: prompts held under any index, and rows of other
+// diagrams, land where they belong.
+void PWFMgmtImpFed::_readDiagramPrompts(void* hstmt, TQWorkFlowDiagramFed* one, tqCollection* all,
+                                        const char* method) {
+    const char* const METHOD = method;
+    auto& cli = PTabraClient::get();
+    int32_t promptDiagram = 0;
+    short flag = -1, number = -1;
+    char prompt[VARIABLE_TEXT + 1], value[VARIABLE_TEXT + 1], variable[VARIABLE_TEXT + 1];
+    checkBind(cli.SQLBindCol(hstmt, 1, SQL_C_LONG, &promptDiagram, 0, nullptr), METHOD);
+    checkBind(cli.SQLBindCol(hstmt, 2, SQL_C_SHORT, &flag, 0, nullptr), METHOD);
+    checkBind(cli.SQLBindCol(hstmt, 3, SQL_C_SHORT, &number, 0, nullptr), METHOD);
+    checkBind(cli.SQLBindCol(hstmt, 4, SQL_C_CHAR, prompt, sizeof prompt, nullptr), METHOD);
+    checkBind(cli.SQLBindCol(hstmt, 5, SQL_C_CHAR, value, sizeof value, nullptr), METHOD);
+    checkBind(cli.SQLBindCol(hstmt, 6, SQL_C_CHAR, variable, sizeof variable, nullptr), METHOD);
+    TQWorkFlowDiagramFed* current = nullptr;
+    for (;;) {
+        flag = number = -1;
+        prompt[0] = value[0] = variable[0] = '\0';
+        if (!fetch(hstmt, METHOD)) break;
+        if (one != nullptr) {
+            current = one->getID() == promptDiagram ? one : nullptr;
+        } else if (current == nullptr || current->getID() != promptDiagram) {
+            current = nullptr;
+            tqIterator* it = all->createIterator();
+            while (it->more() && current == nullptr) {
+                auto* d = static_cast<TQWorkFlowDiagramFed*>(it->next()->value());
+                if (d->getID() == promptDiagram) current = d;
+            }
+            delete it;
+        }
+        if (current == nullptr) continue;
+        current->setWorkFlowVariablePrompt(number, prompt);
+        current->setWorkFlowVariableValue(number, value);
+        current->setWorkFlowVariableName(number, variable);
+        current->setWorkFlowVariablePromptFlag(number, flag == 1 ? 1 : 0);
+    }
+}
+
+TQAny PWFMgmtImpFed::listOrRetrieveWorkFlowDiagrams(const char* name, short request, long id) {
+    CallScope scope(*this);
+    static const char* const METHOD = "PWFMgmtImpFed::listOrRetrieveWorkFlowDiagrams";
+    char language[4];
+    copyLanguage(language);
+    auto row = std::make_unique<DiagramRow>();
+    row->diagramId = static_cast<int32_t>(request == BY_ID ? id : -1);
+    void* hstmt = beginListing(LIST_CALL, "KYTLISTDIAGRAM", 2646, &row->diagramId, language, false, METHOD);
+    const std::string wanted = name != nullptr ? name : "";
+    auto& cli = PTabraClient::get();
+    row->bindColumns([&](SQLUSMALLINT column, SQLSMALLINT cType, void* buffer, SQLLEN size, SQLLEN* length) {
+        checkBind(cli.SQLBindCol(hstmt, column, cType, buffer, size, length), METHOD);
+    });
 
     TQSequentialCollection* all = nullptr;
     TQWorkFlowDiagramFed* one = nullptr;
@@ -443,9 +526,9 @@ TQAny PWFMgmtImpFed::listOrRetrieveWorkFlowDiagrams(const char* name, short requ
         case NAMES:
             all = new TQSequentialCollection();
             for (;;) {
-                clearRow();
+                row->clear();
                 if (!fetch(hstmt, METHOD)) break;
-                all->addElement(TQAny(static_cast<void*>(build(request == ALL))));
+                all->addElement(TQAny(static_cast<void*>(row->build(_datastore, request == ALL))));
             }
             if (request == NAMES) {
                 freeStmtHandler();
@@ -454,24 +537,24 @@ TQAny PWFMgmtImpFed::listOrRetrieveWorkFlowDiagrams(const char* name, short requ
             break;
         case BY_NAME:
             for (;;) {
-                clearRow();
+                row->clear();
                 if (!fetch(hstmt, METHOD)) break;
-                if (wanted == rowName) {
-                    one = build(true);
+                if (wanted == row->rowName) {
+                    one = row->build(_datastore, true);
                     break;
                 }
             }
             break;
         case BY_ID:
-            clearRow();
-            if (fetch(hstmt, METHOD)) one = build(true);
+            row->clear();
+            if (fetch(hstmt, METHOD)) one = row->build(_datastore, true);
             break;
         case CHECKED_OUT_USER:
             for (;;) {
-                clearRow();
+                row->clear();
                 if (!fetch(hstmt, METHOD)) break;
-                if (wanted == rowName) {
-                    TQString user(rowCheckedOut);
+                if (wanted == row->rowName) {
+                    TQString user(row->rowCheckedOut);
                     user.strip();
                     freeStmtHandler();
                     return TQAny(user);
@@ -494,39 +577,7 @@ TQAny PWFMgmtImpFed::listOrRetrieveWorkFlowDiagrams(const char* name, short requ
             if (all != nullptr) deleteDiagrams(all);
             return TQAny();
         }
-        int32_t promptDiagram = 0;
-        short flag = -1, number = -1;
-        char prompt[VARIABLE_TEXT + 1], value[VARIABLE_TEXT + 1], variable[VARIABLE_TEXT + 1];
-        checkBind(cli.SQLBindCol(hstmt, 1, SQL_C_LONG, &promptDiagram, 0, nullptr), METHOD);
-        checkBind(cli.SQLBindCol(hstmt, 2, SQL_C_SHORT, &flag, 0, nullptr), METHOD);
-        checkBind(cli.SQLBindCol(hstmt, 3, SQL_C_SHORT, &number, 0, nullptr), METHOD);
-        checkBind(cli.SQLBindCol(hstmt, 4, SQL_C_CHAR, prompt, sizeof prompt, nullptr), METHOD);
-        checkBind(cli.SQLBindCol(hstmt, 5, SQL_C_CHAR, value, sizeof value, nullptr), METHOD);
-        checkBind(cli.SQLBindCol(hstmt, 6, SQL_C_CHAR, variable, sizeof variable, nullptr), METHOD);
-        TQWorkFlowDiagramFed* current = nullptr;
-        for (;;) {
-            flag = number = -1;
-            prompt[0] = value[0] = variable[0] = '\0';
-            if (!fetch(hstmt, METHOD)) break;
-            // Each row goes to the diagram it names: prompts held under any
-            // index, and rows of other diagrams, land where they belong.
-            if (one != nullptr) {
-                current = one->getID() == promptDiagram ? one : nullptr;
-            } else if (current == nullptr || current->getID() != promptDiagram) {
-                current = nullptr;
-                tqIterator* it = all->createIterator();
-                while (it->more() && current == nullptr) {
-                    auto* d = static_cast<TQWorkFlowDiagramFed*>(it->next()->value());
-                    if (d->getID() == promptDiagram) current = d;
-                }
-                delete it;
-            }
-            if (current == nullptr) continue;
-            current->setWorkFlowVariablePrompt(number, prompt);
-            current->setWorkFlowVariableValue(number, value);
-            current->setWorkFlowVariableName(number, variable);
-            current->setWorkFlowVariablePromptFlag(number, flag == 1 ? 1 : 0);
-        }
+        _readDiagramPrompts(hstmt, one, all, METHOD);
     } catch (...) {
         delete one;
         if (all != nullptr) deleteDiagrams(all);

@@ -5,6 +5,9 @@
 // to the engine in that user's name with the derived workflow user id and
 // logon password; the workflow objects made with the service call the
 // engine through its entry table and execution service.
+#include <cstdint>
+#include <memory>
+
 #include "TQString.h"
 #include "ZpajApiTable.h"
 #include "tqService.h"
@@ -12,6 +15,7 @@
 
 class TQHandle;
 class tqCollection;
+class TQWorkFlowMgmtFed;
 class tqDatastore;
 
 class VLO_EXPORT TQWorkFlowServiceFed : public tqService {
@@ -66,6 +70,10 @@ private:
     tqCollection* _listEngine(const char* function, unsigned long message, int kind, const char* filter,
                               const char* sortCriteria, int threshold);
     int _isOne(const char* function, unsigned long message, bool templates, const char* name);
+    // The steps of _listEngine.
+    const char* _queryEngine(int kind, const char* f, const char* s, const int32_t* th, ZpajHandle* vector);
+    void _addListed(int kind, ZpajHandle element, tqCollection* result, TQWorkFlowMgmtFed*& management,
+                    std::unique_ptr<TQWorkFlowMgmtFed>& made);
 
     TQHandle* connectionHandle;
     int connected;

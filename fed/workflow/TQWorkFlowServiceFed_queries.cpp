@@ -85,6 +85,77 @@ TQWorkFlowMgmtFed* diagramManagement(tqDatastore* datastore, std::unique_ptr<TQW
 
 }  // namespace
 
+// Asks the engine for the listing of `kind`; returns the call's name for a
+// refusal.
+const char* TQWorkFlowServiceFed::_queryEngine(int kind, const char* f, const char* s, const int32_t* th,
+                                               ZpajHandle* vector) {
+    ZpajApiTable* t = apiTable;
+    const char* call = nullptr;
+    switch (kind) {
+    case instances:
+        call = "ZpajExecutionServiceQueryProcessInstances [";
+        lastReturnCode = t->ZpajExecutionServiceQueryProcessInstances(executionService, f, s, th, vector);
+        break;
+    case workitems:
+        call = "ZpajExecutionServiceQueryWorkitems [";
+        lastReturnCode = t->ZpajExecutionServiceQueryWorkitems(executionService, f, s, th, vector);
+        break;
+    case templates:
+        call = "ZpajExecutionServiceQueryProcessTemplates [";
+        lastReturnCode = t->ZpajExecutionServiceQueryProcessTemplates(executionService, nullptr, nullptr, nullptr, vector);
+        break;
+    default:
+        call = "ZpajExecutionServiceQueryWorklists [";
+        lastReturnCode = t->ZpajExecutionServiceQueryWorklists(executionService, vector);
+        break;
+    }
+    return call;
+}
+
+// One listed engine object as this system's, when it is one: a work item
+// of a system owner, a template with its diagram, a work list with its
+// definition.
+void TQWorkFlowServiceFed::_addListed(int kind, ZpajHandle element, tqCollection* result,
+                                      TQWorkFlowMgmtFed*& management, std::unique_ptr<TQWorkFlowMgmtFed>& made) {
+    ZpajApiTable* t = apiTable;
+    char name[TEXT] = {};
+    switch (kind) {
+    case instances:
+        t->ZpajProcessInstanceName(element, name, TEXT);
+        result->addElement(TQAny(static_cast<void*>(new TQWorkFlowFed(this, name))));
+        break;
+    case workitems: {
+        char process[TEXT] = {};
+        char owner[TEXT] = {};
+        t->ZpajItemName(element, name, TEXT);
+        t->ZpajItemProcessInstanceName(element, process, TEXT);
+        t->ZpajItemOwner(element, owner, TEXT);
+        if (strlen(owner) > 4 && strncmp(owner, "VLO_", 4) == 0)
+            result->addElement(TQAny(static_cast<void*>(new TQWorkItemFed(this, process, name, owner + 4))));
+        break;
+    }
+    case templates:
+        t->ZpajProcessTemplateName(element, name, TEXT);
+        if (management == nullptr) management = diagramManagement(datastore, made);
+        if (TQWorkFlowDiagramFed* diagram = management->retrieveWorkFlowDiagram(name)) {
+            delete diagram;
+            result->addElement(TQAny(static_cast<void*>(new TQWorkFlowTemplateFed(this, name))));
+        }
+        break;
+    default:
+        t->ZpajPersistentListName(element, name, TEXT);
+        try {
+            TQWorkListAdminFed definition(datastore, "", "");
+            definition.setName(name);
+            definition.retrieve();
+            result->addElement(TQAny(static_cast<void*>(new TQWorkListFed(this, name))));
+        } catch (TQNotExistException&) {
+            // An engine list without a definition is not this system's.
+        }
+        break;
+    }
+}
+
 tqCollection* TQWorkFlowServiceFed::_listEngine(const char* function, unsigned long message, int kind,
                                                 const char* filter, const char* sortCriteria, int threshold) {
     ZpajApiTable* t = apiTable;
@@ -93,25 +164,7 @@ tqCollection* TQWorkFlowServiceFed::_listEngine(const char* function, unsigned l
     int32_t limit = threshold;
     const int32_t* th = threshold == -1 ? nullptr : &limit;
     ZpajHandle vector = 0;
-    const char* call = nullptr;
-    switch (kind) {
-    case instances:
-        call = "ZpajExecutionServiceQueryProcessInstances [";
-        lastReturnCode = t->ZpajExecutionServiceQueryProcessInstances(executionService, f, s, th, &vector);
-        break;
-    case workitems:
-        call = "ZpajExecutionServiceQueryWorkitems [";
-        lastReturnCode = t->ZpajExecutionServiceQueryWorkitems(executionService, f, s, th, &vector);
-        break;
-    case templates:
-        call = "ZpajExecutionServiceQueryProcessTemplates [";
-        lastReturnCode = t->ZpajExecutionServiceQueryProcessTemplates(executionService, nullptr, nullptr, nullptr, &vector);
-        break;
-    default:
-        call = "ZpajExecutionServiceQueryWorklists [";
-        lastReturnCode = t->ZpajExecutionServiceQueryWorklists(executionService, &vector);
-        break;
-    }
+    const char* call = _queryEngine(kind, f, s, th, &vector);
     if (lastReturnCode != 0) PWorkflowUtil::raiseEngine(message, call, lastReturnCode, VLO_WF_SITE(function));
 
     uint32_t (*size)(ZpajHandle) = kind == instances   ? t->ZpajProcessInstanceVectorSize
@@ -140,42 +193,7 @@ tqCollection* TQWorkFlowServiceFed::_listEngine(const char* function, unsigned l
         if (count > 0) result = new TQSequentialCollection();
         for (uint32_t i = 0; i < count; ++i) {
             element = next(vector);
-            char name[TEXT] = {};
-            switch (kind) {
-            case instances:
-                t->ZpajProcessInstanceName(element, name, TEXT);
-                result->addElement(TQAny(static_cast<void*>(new TQWorkFlowFed(this, name))));
-                break;
-            case workitems: {
-                char process[TEXT] = {};
-                char owner[TEXT] = {};
-                t->ZpajItemName(element, name, TEXT);
-                t->ZpajItemProcessInstanceName(element, process, TEXT);
-                t->ZpajItemOwner(element, owner, TEXT);
-                if (strlen(owner) > 4 && strncmp(owner, "VLO_", 4) == 0)
-                    result->addElement(TQAny(static_cast<void*>(new TQWorkItemFed(this, process, name, owner + 4))));
-                break;
-            }
-            case templates:
-                t->ZpajProcessTemplateName(element, name, TEXT);
-                if (management == nullptr) management = diagramManagement(datastore, madeManagement);
-                if (TQWorkFlowDiagramFed* diagram = management->retrieveWorkFlowDiagram(name)) {
-                    delete diagram;
-                    result->addElement(TQAny(static_cast<void*>(new TQWorkFlowTemplateFed(this, name))));
-                }
-                break;
-            default:
-                t->ZpajPersistentListName(element, name, TEXT);
-                try {
-                    TQWorkListAdminFed definition(datastore, "", "");
-                    definition.setName(name);
-                    definition.retrieve();
-                    result->addElement(TQAny(static_cast<void*>(new TQWorkListFed(this, name))));
-                } catch (TQNotExistException&) {
-                    // An engine list without a definition is not this system's.
-                }
-                break;
-            }
+            _addListed(kind, element, result, management, madeManagement);
             release(&element);
             element = 0;
         }
