@@ -7,6 +7,7 @@
 // unit of work that commits at its end and rolls back on any failure.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "TQAny.h"
@@ -16,6 +17,7 @@
 
 class PAdminDomainsMgmtImpFed;
 class PConnectHandleFed;
+class PSpCallFed;
 class PVector;
 class TQACLMgmtFed;
 class TQUserDataFed;
@@ -203,6 +205,9 @@ private:
 
     std::map<long, TQString> _domainNames();
     std::map<long, TQString> _privSetNames();
+    // A step of listRetrieveUsers.
+    void _readUserRows(PSpCallFed& call, short mode, std::vector<std::unique_ptr<TQUserDataFed>>& users,
+                       std::vector<TQString>& names);
     TQACLMgmtFed* _acl();
     long _domainOf(const char* domainName, const char* function);
     TQString* _namesOf(tqCollection* listed, long& count);

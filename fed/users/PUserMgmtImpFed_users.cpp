@@ -64,6 +64,48 @@ std::map<long, TQString> PUserMgmtImpFed::_domainNames() {
     return names;
 }
 
+// The KYTLISTUSER rows: the names alone for mode 3, whole users for modes
+// 1 and 2 (the last one for 2). The password column only says whether the
+// server holds one, and is wiped.
+void PUserMgmtImpFed::_readUserRows(PSpCallFed& call, short mode, std::vector<std::unique_ptr<TQUserDataFed>>& users,
+                                    std::vector<TQString>& names) {
+    char rowName[33] = {}, rowDesc[129] = {}, expiry[13] = {}, password[10] = {}, dn[1026] = {};
+    int32_t rowDomain = 0, rowSet = 0, unused5 = 0, unused6 = 0;
+    short unused7 = 0, unused8 = 0;
+    long expiryLength = 0, passwordLength = 0, dnLength = 0, nameLength = 0, descLength = 0;
+    call.bindColumn(1, SQL_C_CHAR, rowName, sizeof rowName, &nameLength);
+    call.bindColumn(2, SQL_C_CHAR, rowDesc, sizeof rowDesc, &descLength);
+    call.bindColumn(3, SQL_C_LONG, &rowDomain, 0, nullptr);
+    call.bindColumn(4, SQL_C_LONG, &rowSet, 0, nullptr);
+    call.bindColumn(5, SQL_C_LONG, &unused5, 0, nullptr);
+    call.bindColumn(6, SQL_C_LONG, &unused6, 0, nullptr);
+    call.bindColumn(7, SQL_C_SHORT, &unused7, 0, nullptr);
+    call.bindColumn(8, SQL_C_SHORT, &unused8, 0, nullptr);
+    call.bindColumn(9, SQL_C_CHAR, expiry, sizeof expiry, &expiryLength);
+    call.bindColumn(10, SQL_C_CHAR, password, sizeof password, &passwordLength);
+    call.bindColumn(11, SQL_C_CHAR, dn, sizeof dn, &dnLength);
+    while (call.fetch()) {
+        const char* text = nameLength != SQL_NULL_DATA ? rowName : "";
+        if (mode == 3) {
+            names.push_back(stripped(text));
+            continue;
+        }
+        if (mode != 1 && mode != 2) continue;
+        auto user = std::make_unique<TQUserDataFed>(_datastore);
+        user->setDomainId(rowDomain);
+        user->setName(stripped(text));
+        user->setDescription(stripped(descLength != SQL_NULL_DATA ? rowDesc : ""));
+        user->setPrivSetCode(rowSet);
+        const TQString expires = stripped(expiryLength != SQL_NULL_DATA ? expiry : "");
+        if (expires.length() != 0) user->setPwdExpire(pswdExpireDurationTime(expires));
+        user->_serverHoldsPassword = passwordLength != SQL_NULL_DATA && stripped(password).length() != 0;
+        os::wipe(password, sizeof password);
+        user->setUserDN(stripped(dnLength != SQL_NULL_DATA ? dn : ""));
+        if (mode == 2) users.clear();
+        users.push_back(std::move(user));
+    }
+}
+
 TQAny PUserMgmtImpFed::listRetrieveUsers(const char* userDesc, const char* userName, long domainId, short mode) {
     static constexpr const char* FUNCTION = "PUserMgmtImpFed::listRetrieveUsers";
     const char* name = userName != nullptr ? userName : "";
@@ -104,41 +146,7 @@ TQAny PUserMgmtImpFed::listRetrieveUsers(const char* userDesc, const char* userN
         if (rc != 0)
             vloRaise<TQException>(PClsEnvFed::gantryMsg(2603, static_cast<int>(rc)), 2603,
                                   PThrowSite{FILE_NAME, FUNCTION, __LINE__}, PCoreStatics::emptyInserts(), rc, state);
-        char rowName[33] = {}, rowDesc[129] = {}, expiry[13] = {}, password[10] = {}, dn[1026] = {};
-        int32_t rowDomain = 0, rowSet = 0, unused5 = 0, unused6 = 0;
-        short unused7 = 0, unused8 = 0;
-        long expiryLength = 0, passwordLength = 0, dnLength = 0, nameLength = 0, descLength = 0;
-        call.bindColumn(1, SQL_C_CHAR, rowName, sizeof rowName, &nameLength);
-        call.bindColumn(2, SQL_C_CHAR, rowDesc, sizeof rowDesc, &descLength);
-        call.bindColumn(3, SQL_C_LONG, &rowDomain, 0, nullptr);
-        call.bindColumn(4, SQL_C_LONG, &rowSet, 0, nullptr);
-        call.bindColumn(5, SQL_C_LONG, &unused5, 0, nullptr);
-        call.bindColumn(6, SQL_C_LONG, &unused6, 0, nullptr);
-        call.bindColumn(7, SQL_C_SHORT, &unused7, 0, nullptr);
-        call.bindColumn(8, SQL_C_SHORT, &unused8, 0, nullptr);
-        call.bindColumn(9, SQL_C_CHAR, expiry, sizeof expiry, &expiryLength);
-        call.bindColumn(10, SQL_C_CHAR, password, sizeof password, &passwordLength);
-        call.bindColumn(11, SQL_C_CHAR, dn, sizeof dn, &dnLength);
-        while (call.fetch()) {
-            const char* text = nameLength != SQL_NULL_DATA ? rowName : "";
-            if (mode == 3) {
-                names.push_back(stripped(text));
-                continue;
-            }
-            if (mode != 1 && mode != 2) continue;
-            auto user = std::make_unique<TQUserDataFed>(_datastore);
-            user->setDomainId(rowDomain);
-            user->setName(stripped(text));
-            user->setDescription(stripped(descLength != SQL_NULL_DATA ? rowDesc : ""));
-            user->setPrivSetCode(rowSet);
-            const TQString expires = stripped(expiryLength != SQL_NULL_DATA ? expiry : "");
-            if (expires.length() != 0) user->setPwdExpire(pswdExpireDurationTime(expires));
-            user->_serverHoldsPassword = passwordLength != SQL_NULL_DATA && stripped(password).length() != 0;
-            os::wipe(password, sizeof password);
-            user->setUserDN(stripped(dnLength != SQL_NULL_DATA ? dn : ""));
-            if (mode == 2) users.clear();
-            users.push_back(std::move(user));
-        }
+        _readUserRows(call, mode, users, names);
         call.release();
     });
 

@@ -207,6 +207,10 @@ private:
     struct DiagramFields;
     void _readDiagramFields(TQWorkFlowDiagramFed* diagram, DiagramFields& fields, const char* method);
     void _readDiagramPrompts(void* hstmt, TQWorkFlowDiagramFed* one, tqCollection* all, const char* method);
+    // The steps of defineWorkFlowAction and readActionSets.
+    long _knownActionId(TQWorkFlowActionFed* action, const char* name);
+    void _readActionTexts(void* hstmt, short request, tqCollection* all, TQWorkFlowActionFed* one,
+                          const char* method);
 
     tqDatastore* _datastore = nullptr;
     int _statementOpen = 0;

@@ -27,6 +27,17 @@ void deleteActions(tqCollection* all) {
 
 }  // namespace
 
+// The id of an action updated: its own, or the one its name is kept under.
+long PWFMgmtImpFed::_knownActionId(TQWorkFlowActionFed* action, const char* name) {
+    static const char* const METHOD = "PWFMgmtImpFed::defineWorkFlowAction";
+    long known = action->getID();
+    if (known < 0) {
+        known = getNLSKeywordId(ACTION_CLASS, name);
+        if (known == -1) vloRaise<TQException>(PClsEnvFed::gantryMsg(2506), 2506, PThrowSite{__FILE__, METHOD, __LINE__});
+    }
+    return known;
+}
+
 long PWFMgmtImpFed::defineWorkFlowAction(TQWorkFlowActionFed* action, short defineAction, long id) {
     CallScope scope(*this);
     static const char* const METHOD = "PWFMgmtImpFed::defineWorkFlowAction";
@@ -65,17 +76,8 @@ long PWFMgmtImpFed::defineWorkFlowAction(TQWorkFlowActionFed* action, short defi
             iconLength = 0;
     }
     int32_t sentId = 0;
-    if (defineAction == 3) {
-        sentId = static_cast<int32_t>(id);
-    } else if (defineAction == 2) {
-        long known = action->getID();
-        if (known < 0) {
-            known = getNLSKeywordId(ACTION_CLASS, name.data());
-            if (known == -1)
-                vloRaise<TQException>(PClsEnvFed::gantryMsg(2506), 2506, PThrowSite{__FILE__, METHOD, __LINE__});
-        }
-        sentId = static_cast<int32_t>(known);
-    }
+    if (defineAction == 3) sentId = static_cast<int32_t>(id);
+    else if (defineAction == 2) sentId = static_cast<int32_t>(_knownActionId(action, name.data()));
     short actionCode = defineAction;
     char language[4];
     copyLanguage(language);
@@ -124,14 +126,14 @@ long PWFMgmtImpFed::defineWorkFlowAction(TQWorkFlowActionFed* action, short defi
         return sentId;
     }
     const TQString withId = TQString(name.data()) + " : " + TQString(static_cast<long>(sentId));
-    unsigned long message;
-    TQString detail;
-    if (extReturnCode == -532) message = 2529, detail = withId;
-    else if (returnCode == 7027) message = 2507, detail = withId;
-    else if (defineAction == 1) message = 2508, detail = withId;
-    else if (defineAction == 2) message = 2644, detail = state;
-    else message = 2643, detail = state;
-    endDefine(returnCode, state, message, detail, METHOD);
+    // The refusals of the add name the action; those of update and delete
+    // carry the server's state.
+    unsigned long message = 2643;
+    if (extReturnCode == -532) message = 2529;
+    else if (returnCode == 7027) message = 2507;
+    else if (defineAction == 1) message = 2508;
+    else if (defineAction == 2) message = 2644;
+    endDefine(returnCode, state, message, message == 2644 || message == 2643 ? state : withId, METHOD);
     return sentId;
 }
 
@@ -182,6 +184,42 @@ TQAny PWFMgmtImpFed::listOrRetrieveWorkFlowActions(const char* name, short reque
     TQAny result = readActionSets(hstmt, request, name, METHOD);
     freeStmtHandler();
     return result;
+}
+
+// The audit comments, prompts and shortcuts, in this order, each to the
+// action its row names.
+void PWFMgmtImpFed::_readActionTexts(void* hstmt, short request, tqCollection* all, TQWorkFlowActionFed* one,
+                                     const char* METHOD) {
+    auto& cli = PTabraClient::get();
+    int32_t textId = 0;
+    char text[DESCRIPTION_SIZE + 1];
+    SQLLEN textLengths[2] = {};
+    for (int set = 0; set < 3; ++set) {
+        const SQLRETURN more = cli.SQLMoreResults(hstmt);
+        if (more != SQL_SUCCESS && more != SQL_SUCCESS_WITH_INFO) continue;
+        checkBind(cli.SQLBindCol(hstmt, 1, SQL_C_LONG, &textId, 0, &textLengths[0]), METHOD);
+        checkBind(cli.SQLBindCol(hstmt, 2, SQL_C_CHAR, text, sizeof text, &textLengths[1]), METHOD);
+        for (;;) {
+            text[0] = '\0';
+            if (!fetch(hstmt, METHOD)) break;
+            TQWorkFlowActionFed* target = nullptr;
+            if (all != nullptr) {
+                tqIterator* it = all->createIterator();
+                while (it->more() && target == nullptr) {
+                    auto* a = static_cast<TQWorkFlowActionFed*>(it->next()->value());
+                    if (a->getID() == textId) target = a;
+                }
+                delete it;
+            } else if (one != nullptr && (request == BY_ID || one->getID() == textId)) {
+                target = one;
+            }
+            if (target == nullptr) continue;
+            if (set == 0) target->setAuditComment(text);
+            else if (set == 1) target->setPrompt(text);
+            else target->setShortcut(text);
+            if (request == BY_NAME) break;
+        }
+    }
 }
 
 TQAny PWFMgmtImpFed::readActionSets(void* hstmt, short request, const char* name, const char* METHOD) {
@@ -247,38 +285,7 @@ TQAny PWFMgmtImpFed::readActionSets(void* hstmt, short request, const char* name
                 if (request == BY_NAME) break;
             }
         }
-        // The audit comments, prompts and shortcuts, in this order.
-        if (request != NAMES) {
-            int32_t textId = 0;
-            char text[DESCRIPTION_SIZE + 1];
-            SQLLEN textLengths[2] = {};
-            for (int set = 0; set < 3; ++set) {
-                const SQLRETURN more = cli.SQLMoreResults(hstmt);
-                if (more != SQL_SUCCESS && more != SQL_SUCCESS_WITH_INFO) continue;
-                checkBind(cli.SQLBindCol(hstmt, 1, SQL_C_LONG, &textId, 0, &textLengths[0]), METHOD);
-                checkBind(cli.SQLBindCol(hstmt, 2, SQL_C_CHAR, text, sizeof text, &textLengths[1]), METHOD);
-                for (;;) {
-                    text[0] = '\0';
-                    if (!fetch(hstmt, METHOD)) break;
-                    TQWorkFlowActionFed* target = nullptr;
-                    if (all != nullptr) {
-                        tqIterator* it = all->createIterator();
-                        while (it->more() && target == nullptr) {
-                            auto* a = static_cast<TQWorkFlowActionFed*>(it->next()->value());
-                            if (a->getID() == textId) target = a;
-                        }
-                        delete it;
-                    } else if (one != nullptr && (request == BY_ID || one->getID() == textId)) {
-                        target = one;
-                    }
-                    if (target == nullptr) continue;
-                    if (set == 0) target->setAuditComment(text);
-                    else if (set == 1) target->setPrompt(text);
-                    else target->setShortcut(text);
-                    if (request == BY_NAME) break;
-                }
-            }
-        }
+        if (request != NAMES) _readActionTexts(hstmt, request, all, one, METHOD);
     } catch (...) {
         delete one;
         if (all != nullptr) deleteActions(all);
