@@ -448,6 +448,8 @@ private:
     TQString _replicaURL(pHTTPStreamKYT& request, TQRMInfoKYT* next, const TQString& itemId, short version);
     void _checkSMSTarget(const TQString& collection, int rmCode);
     void _sendSMSChange();
+    // A step of _setBaseParms.
+    TQRMInfoKYT* _chooseReplica(unsigned long n);
 
     std::unique_ptr<TQReplicaInfoKYT> _replicaInfo;
     TQString _thirdPartyHostname;

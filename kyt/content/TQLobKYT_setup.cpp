@@ -66,6 +66,43 @@ void TQLobKYT::_fillItemFields(TQRMInfoKYT* rm, double contentLength) {
     http.setVersion(static_cast<short>(std::atoi(static_cast<char*>(pid.getVersionNumber()))));
 }
 
+// Of an object with replicas: the primary when it is usable, else the next
+// best replica when that one is; else the primary again, unless the
+// administrator has marked it unavailable.
+TQRMInfoKYT* TQLobKYT::_chooseReplica(unsigned long n) {
+    PLogManagerKYT* log = _logManager;
+    _replicaInfo->resetPriorityRMTracker();
+    TQRMInfoKYT* primary = _replicaInfo->getSpecificRMInfo(0);
+    _debug(TQString("\n\tPrimary RM Code : ") + TQString(primary->getRMCode()) + "\n\tPrimary RM Coll Code : " +
+           TQString(primary->getCollectionId()) + "\n\tPrimary RM rmflag : " + TQString(primary->getRMFlag()) +
+           "\n\tSys Admin says status of primary RM : " + availability(primary->getRMFlag()) +
+           "\n\tLibrary Server watchdog says status of primary RM : " + online(primary->getRMFlag()) +
+           "\n\tNumber of replicas : " + TQString(n - 1));
+    if (usable(primary->getRMFlag())) return primary;
+    TQRMInfoKYT* best = _replicaInfo->getNextBestRMInfo();
+    if (best != nullptr)
+        _debug(TQString("\n\tReplica #1 : ") + TQString(best->getRMCode()) + "\n\t\trmflag : " +
+               TQString(best->getRMFlag()) + "\n\t\tSys Admin says status of this RM : " +
+               availability(best->getRMFlag()) + "\n\t\tLibrary Server watchdog says status of this RM : " +
+               online(best->getRMFlag()));
+    if (best != nullptr && usable(best->getRMFlag())) return best;
+    if (marks(primary->getRMFlag()) & 0x04) {
+        TQString first = primary->getRMName();
+        TQString second = best != nullptr ? TQString(best->getRMName()) : TQString("-");
+        if (first == second) {
+            if (log->isEnabled_error())
+                log->error(TQString("TQLobKYT::_setBaseParms() \n Note:  initial RM & best replica are "
+                                    "the same RM (initial RM = '") +
+                           first + "', best replica = '" + second +
+                           "').  This is just a note and no direct indication of an error.");
+            second = "-";
+        }
+        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(7188, static_cast<char*>(first)) + " [" + second + "]", 7188,
+                               PThrowSite{"TQLobKYT", "TQLobKYT::_setBaseParms", __LINE__});
+    }
+    return primary;
+}
+
 void TQLobKYT::_setBaseParms() {
     PLogManagerKYT* log = _logManager;
     if (log->isEnabled_trace_entry_exit()) log->trace_entry_exit("+ TQLobKYT::_setBaseParms()");
@@ -82,44 +119,7 @@ void TQLobKYT::_setBaseParms() {
         TQRMInfoKYT* chosen = nullptr;
         std::unique_ptr<TQResourceMgrDefKYT> def;
         if (n > 1) {
-            _replicaInfo->resetPriorityRMTracker();
-            TQRMInfoKYT* primary = _replicaInfo->getSpecificRMInfo(0);
-            TQRMInfoKYT* best = nullptr;
-            _debug(TQString("\n\tPrimary RM Code : ") + TQString(primary->getRMCode()) + "\n\tPrimary RM Coll Code : " +
-                   TQString(primary->getCollectionId()) + "\n\tPrimary RM rmflag : " + TQString(primary->getRMFlag()) +
-                   "\n\tSys Admin says status of primary RM : " + availability(primary->getRMFlag()) +
-                   "\n\tLibrary Server watchdog says status of primary RM : " + online(primary->getRMFlag()) +
-                   "\n\tNumber of replicas : " + TQString(n - 1));
-            if (usable(primary->getRMFlag())) {
-                chosen = primary;
-            } else {
-                best = _replicaInfo->getNextBestRMInfo();
-                if (best != nullptr)
-                    _debug(TQString("\n\tReplica #1 : ") + TQString(best->getRMCode()) + "\n\t\trmflag : " +
-                           TQString(best->getRMFlag()) + "\n\t\tSys Admin says status of this RM : " +
-                           availability(best->getRMFlag()) + "\n\t\tLibrary Server watchdog says status of this RM : " +
-                           online(best->getRMFlag()));
-                if (best != nullptr && usable(best->getRMFlag())) {
-                    chosen = best;
-                } else {
-                    chosen = primary;
-                    if (marks(primary->getRMFlag()) & 0x04) {
-                        TQString first = primary->getRMName();
-                        TQString second = best != nullptr ? TQString(best->getRMName()) : TQString("-");
-                        if (first == second) {
-                            if (log->isEnabled_error())
-                                log->error(TQString("TQLobKYT::_setBaseParms() \n Note:  initial RM & best replica are "
-                                                    "the same RM (initial RM = '") +
-                                           first + "', best replica = '" + second +
-                                           "').  This is just a note and no direct indication of an error.");
-                            second = "-";
-                        }
-                        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(7188, static_cast<char*>(first)) + " [" + second +
-                                                   "]",
-                                               7188, PThrowSite{"TQLobKYT", "TQLobKYT::_setBaseParms", __LINE__});
-                    }
-                }
-            }
+            chosen = _chooseReplica(n);
             _setRMCode(chosen->getRMCode());
             _setCollCode(chosen->getCollectionId());
             if (getAsyncFlag()) _setResourceFlag(_resourceMeta->getResourceFlag() | 0x10);

@@ -184,6 +184,39 @@ void PCreateUpdateItemKYT::_createUpdateItem(PVector* ddos, long options, long o
     before.clearTracked();
 }
 
+// What the server answered for each item: the resource reply of a token
+// write, else the item's reply with its folder relations and links, which
+// mark it a success.
+void PCreateUpdateItemKYT::_readReplies(PVector* ddos, PSpParmKYT* stream, long writeAs, Snapshot& before) {
+    const char* const fn = "PCreateUpdateItemKYT::_createUpdateItem";
+    for (unsigned long i = 0; i < ddos->size(); ++i) {
+        TQDDO* ddo = ddoAt(ddos, i);
+        HeldView view;
+        view.def = PUtilCRUDKYT::getItemTypeViewDefFromDDO(ddo, _dsDef, view.mustDelete);
+        if (view.def == nullptr) raiseKYT<TQDatastoreError>(3886, "", fn, __FILE__, __LINE__);
+        const int resource = isResource(view.def);
+        if (writeAs == 3 || writeAs == 4) {
+            PExtractRSStructKYT reader;
+            reader.extract(stream, ddo, writeAs);
+            continue;
+        }
+        PExtractCommonStructKYT reader;
+        reader.setDeferredTracking(&before.tracked);
+        reader.extract(stream, ddo, view.def, resource, writeAs, static_cast<short>(writeAs == 1 ? 1 : 2));
+        // Without a semantic type the object cannot be a folder (the
+        // datastore's test would refuse to read the missing property).
+        if (ddo->propertyId("semantic-type") > 0 && _ds->isSetupLikeKYTDocumentModelFolder(ddo) != 0)
+            _linkWorker->updateKYTFolderRelationships(ddo);
+        if (_linkWorker->ddoHasLinks(ddo) == 1) {
+            if (writeAs == 1)
+                _linkWorker->createAddedLinks(ddo);
+            else
+                _linkWorker->updateLinks(ddo);
+        }
+        setLastOperation(ddo, writeAs == 1 ? "ADD" : "UPDATE", "SUCCESS");
+    }
+}
+
 void PCreateUpdateItemKYT::_run(PVector* ddos, long options, long operation, Snapshot& before) {
     const char* const fn = "PCreateUpdateItemKYT::_createUpdateItem";
     if (_logger->isEnabled_trace_entry_exit())
@@ -246,32 +279,7 @@ void PCreateUpdateItemKYT::_run(PVector* ddos, long options, long operation, Sna
         }
         stream->extractLobParameters();
 
-        for (unsigned long i = 0; i < ddos->size(); ++i) {
-            TQDDO* ddo = ddoAt(ddos, i);
-            HeldView view;
-            view.def = PUtilCRUDKYT::getItemTypeViewDefFromDDO(ddo, _dsDef, view.mustDelete);
-            if (view.def == nullptr) raiseKYT<TQDatastoreError>(3886, "", fn, __FILE__, __LINE__);
-            const int resource = isResource(view.def);
-            if (writeAs == 3 || writeAs == 4) {
-                PExtractRSStructKYT reader;
-                reader.extract(stream.get(), ddo, writeAs);
-                continue;
-            }
-            PExtractCommonStructKYT reader;
-            reader.setDeferredTracking(&before.tracked);
-            reader.extract(stream.get(), ddo, view.def, resource, writeAs, static_cast<short>(writeAs == 1 ? 1 : 2));
-            // Without a semantic type the object cannot be a folder (the
-            // datastore's test would refuse to read the missing property).
-            if (ddo->propertyId("semantic-type") > 0 && _ds->isSetupLikeKYTDocumentModelFolder(ddo) != 0)
-                _linkWorker->updateKYTFolderRelationships(ddo);
-            if (_linkWorker->ddoHasLinks(ddo) == 1) {
-                if (writeAs == 1)
-                    _linkWorker->createAddedLinks(ddo);
-                else
-                    _linkWorker->updateLinks(ddo);
-            }
-            setLastOperation(ddo, writeAs == 1 ? "ADD" : "UPDATE", "SUCCESS");
-        }
+        _readReplies(ddos, stream.get(), writeAs, before);
         caller->closeStatement();
     } catch (...) {
         rollbackImplicitTransaction();

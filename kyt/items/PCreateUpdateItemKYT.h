@@ -10,6 +10,7 @@
 
 class PLogManagerKYT;
 class PTxManagerKYT;
+class PSpParmKYT;
 class PVector;
 class TQDDO;
 class TQDatastoreKYT;
@@ -49,6 +50,7 @@ private:
     // anything is sent.
     void _refuse(TQDDO* ddo, const char* function, const char* usageText);
     void _run(PVector* ddos, long options, long operation, Snapshot& before);
+    void _readReplies(PVector* ddos, PSpParmKYT* stream, long writeAs, Snapshot& before);
     void _finish(PVector* ddos, long operation, Snapshot& before, bool commit);
     void _buildAndRun(TQDDO* ddo, tqCollection* ddos, long options, long operation, bool implicitTx);
 
