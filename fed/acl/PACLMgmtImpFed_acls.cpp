@@ -220,6 +220,20 @@ void readACLRows(PSpCallFed& call, long aclCode, long domainCode, short request,
 
 // One ACL with all its rules, and its administration domains in the order
 // the rows first name them.
+// Each ACL once by its code, with one domain per row of it.
+PKeyLongCollection* aclTable(tqDatastore* datastore, const std::vector<ReadRow>& rows) {
+    auto* table = new PKeyLongCollection(0, 1);
+    for (const ReadRow& row : rows) {
+        auto* acl = static_cast<TQAccessControlListFed*>(table->elementWithKey(row.aclCode));
+        if (acl == nullptr) {
+            acl = aclOf(datastore, row, true);
+            table->add(acl, row.aclCode);
+        }
+        appendDomain(acl, domainOf(datastore, row, false));
+    }
+    return table;
+}
+
 // A failure rolls the catalogue back.
 TQAccessControlListFed* aclWithDomains(tqDatastore* datastore, tqDatastore* catalogue,
                                        const std::vector<ReadRow>& rows) {
@@ -338,18 +352,8 @@ TQAny PACLMgmtImpFed::listOrRetrieveACLs(const char* name, short request, long a
             return TQAny(-1L);
         case 10:
             return rows.empty() ? TQAny() : TQAny(rows.front().aclName);
-        case 11: {
-            auto* table = new PKeyLongCollection(0, 1);
-            for (const ReadRow& row : rows) {
-                auto* acl = static_cast<TQAccessControlListFed*>(table->elementWithKey(row.aclCode));
-                if (acl == nullptr) {
-                    acl = aclOf(_datastore, row, true);
-                    table->add(acl, row.aclCode);
-                }
-                appendDomain(acl, domainOf(_datastore, row, false));
-            }
-            return TQAny(static_cast<void*>(table));
-        }
+        case 11:
+            return TQAny(static_cast<void*>(aclTable(_datastore, rows)));
         default:
             trace(_logger, "- PACLMgmtImpFed::listOrRetrieveACLs");
             return TQAny();
