@@ -92,213 +92,229 @@ void addAttributes() {
     });
 }
 
-void addResourceManagers() {
-    auto ensure = [](tabracli::ProcedureCall& call) {
-        query(call, "CREATE TABLE IF NOT EXISTS RMDEF(CODE INTEGER, NAME TEXT, PLATFORM INTEGER, INET TEXT,"
-                     " FLAGS INTEGER, TOKENDUR INTEGER, DOMAIN INTEGER, RMUSER TEXT, PASSWORD TEXT, VERSION TEXT,"
-                     " MAXSIZE INTEGER)");
-        query(call, "CREATE TABLE IF NOT EXISTS RMACCESS(CODE INTEGER, TYPEID INTEGER, NAME TEXT, PORT INTEGER,"
-                     " DATA TEXT)");
-        query(call, "CREATE TABLE IF NOT EXISTS COLL(RMCODE INTEGER, CODE INTEGER, NAME TEXT, DOMAIN INTEGER,"
-                     " PREFETCH INTEGER)");
+namespace {
+
+// The tables of the managers, their access types and their collections.
+void ensureManagerTables(tabracli::ProcedureCall& call) {
+    query(call, "CREATE TABLE IF NOT EXISTS RMDEF(CODE INTEGER, NAME TEXT, PLATFORM INTEGER, INET TEXT,"
+                 " FLAGS INTEGER, TOKENDUR INTEGER, DOMAIN INTEGER, RMUSER TEXT, PASSWORD TEXT, VERSION TEXT,"
+                 " MAXSIZE INTEGER)");
+    query(call, "CREATE TABLE IF NOT EXISTS RMACCESS(CODE INTEGER, TYPEID INTEGER, NAME TEXT, PORT INTEGER,"
+                 " DATA TEXT)");
+    query(call, "CREATE TABLE IF NOT EXISTS COLL(RMCODE INTEGER, CODE INTEGER, NAME TEXT, DOMAIN INTEGER,"
+                 " PREFETCH INTEGER)");
+}
+
+void listResourceManagers(tabracli::ProcedureCall& call) {
+    tabracli::ResultRows rows;
+    rows.columns = {{"CODE", SQL_SMALLINT, 5, 0, SQL_NO_NULLS},      {"PLATFORM", SQL_SMALLINT, 5, 0, SQL_NO_NULLS},
+                    {"PORT", SQL_INTEGER, 10, 0, SQL_NO_NULLS},      {"USERID", SQL_CHAR, 32, 0, SQL_NO_NULLS},
+                    {"CHANGED", SQL_TYPE_TIMESTAMP, 26, 6, SQL_NULLABLE},
+                    {"FLAGS", SQL_SMALLINT, 5, 0, SQL_NO_NULLS},     {"NAME", SQL_CHAR, 128, 0, SQL_NO_NULLS},
+                    {"INET", SQL_VARCHAR, 128, 0, SQL_NO_NULLS},     {"TOKENDUR", SQL_INTEGER, 10, 0, SQL_NO_NULLS},
+                    {"DOMAIN", SQL_INTEGER, 10, 0, SQL_NO_NULLS},    {"RMUSER", SQL_CHAR, 32, 0, SQL_NO_NULLS},
+                    {"PASSWORD", SQL_VARBINARY, 50, 0, SQL_NULLABLE}, {"TYPEID", SQL_INTEGER, 10, 0, SQL_NO_NULLS},
+                    {"TYPENAME", SQL_CHAR, 32, 0, SQL_NO_NULLS},     {"TYPEDESC", SQL_VARCHAR, 254, 0, SQL_NULLABLE},
+                    {"DATA", SQL_VARCHAR, 128, 0, SQL_NULLABLE},     {"VERSION", SQL_VARCHAR, 128, 0, SQL_NULLABLE},
+                    {"MAXSIZE", SQL_REAL, 24, 0, SQL_NULLABLE}};
+    ensureManagerTables(call);
+    const long code = static_cast<long>(call.param(11).integer());
+    const std::string select =
+        "SELECT R.CODE, R.PLATFORM, A.PORT, 'admin', NULL, R.FLAGS, R.NAME, R.INET, R.TOKENDUR, R.DOMAIN, R.RMUSER,"
+        " R.PASSWORD, A.TYPEID, A.NAME, '', A.DATA, R.VERSION, R.MAXSIZE FROM RMDEF R JOIN RMACCESS A"
+        " ON A.CODE = R.CODE ";
+    rows.rows = code == -1 ? query(call, select + "ORDER BY R.CODE, A.NAME, A.PORT")
+                           : query(call, select + "WHERE R.CODE = ? ORDER BY A.NAME, A.PORT", {Value::ofInteger(code)});
+    for (auto& r : rows.rows) {
+        r[11] = Value::ofBytes(r[11].s);
+        r[17] = Value::ofReal(static_cast<double>(r[17].i));
+    }
+    answerCodes(call, 0);
+    call.addResultSet(rows);
+}
+
+void defineResourceManagers(tabracli::ProcedureCall& call) {
+    if (!allowed(call, kPrivAdmin)) return;
+    ensureManagerTables(call);
+    std::vector<Element> elements;
+    std::string error;
+    const Parts parts = receivedBlock(call, 11);
+    if (!readBlock(parts.clob, parts.blob, elements, error)) {
+        answerCodes(call, 7015);
+        return;
+    }
+    std::map<int, std::string> text;
+    std::map<int, long> number;
+    for (const Element& e : elements) {
+        if (e.type == 1 || e.type == 4) text[e.id] = e.value;
+        else if (e.type == 2) number[e.id] = e.asShort();
+        else if (e.type == 3) number[e.id] = e.asLong();
+        else if (e.type == 5) number[e.id] = static_cast<long>(e.asDouble());
+    }
+    // Element 180 comes twice: the release first, the version last.
+    std::string version;
+    for (const Element& e : elements)
+        if (e.id == 180) version = e.value;
+    const long action = number[15];
+    long code = static_cast<long>(call.param(10).integer());
+    const std::string password = untilZero(text[188]);
+    if (action == 1) {
+        auto max = query(call, "SELECT MAX(CODE) FROM RMDEF");
+        code = max.empty() || max[0][0].kind != Value::integer ? 1 : max[0][0].i + 1;
+        query(call, "INSERT INTO RMDEF VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+               {Value::ofInteger(code), Value::ofText(text[185]), Value::ofInteger(number[184]),
+                Value::ofText(text[51]), Value::ofInteger(number[158]), Value::ofInteger(number[186]),
+                Value::ofInteger(number[187]), Value::ofText(text[105]), Value::ofText(password),
+                Value::ofText(version), Value::ofInteger(number[87])});
+    } else if (query(call, "SELECT 1 FROM RMDEF WHERE CODE = ?", {Value::ofInteger(code)}).empty()) {
+        answerCodes(call, 7010);
+        return;
+    }
+    if (action == 3 && number[14] == 0) {
+        // Items keep their content there: the manager stays.
+        if (!query(call, "SELECT 1 FROM LS_ITEM WHERE RMCODE = ? LIMIT 1", {num(code)}).empty()) {
+            answerCodes(call, kInUse);
+            return;
+        }
+        query(call, "DELETE FROM RMACCESS WHERE CODE = ?", {Value::ofInteger(code)});
+        query(call, "DELETE FROM RMDEF WHERE CODE = ?", {Value::ofInteger(code)});
+    } else if (action == 3) {
+        query(call, "DELETE FROM RMACCESS WHERE CODE = ? AND TYPEID = ? AND PORT = ?",
+               {Value::ofInteger(code), Value::ofInteger(number[14]), Value::ofInteger(number[83])});
+    } else if (action == 2) {
+        query(call, "UPDATE RMDEF SET PASSWORD = ?, RMUSER = ? WHERE CODE = ?",
+               {Value::ofText(password), Value::ofText(text[105]), Value::ofInteger(code)});
+        query(call, "DELETE FROM RMACCESS WHERE CODE = ? AND TYPEID = ? AND PORT = ?",
+               {Value::ofInteger(code), Value::ofInteger(number[14]), Value::ofInteger(number[83])});
+    }
+    if (action == 1 || action == 2)
+        query(call, "INSERT INTO RMACCESS VALUES(?, ?, ?, ?, ?)",
+               {Value::ofInteger(code), Value::ofInteger(number[14]), Value::ofText(number[14] == 1 ? "http" : "type" + std::to_string(number[14])),
+                Value::ofInteger(number[83]), Value::ofText(text[10])});
+    call.param(10).setInteger(code);
+    answerCodes(call, 0);
+}
+
+void listCollections(tabracli::ProcedureCall& call) {
+    tabracli::ResultRows rows;
+    rows.columns = {{"RMCODE", SQL_SMALLINT, 5, 0, SQL_NO_NULLS},   {"CODE", SQL_SMALLINT, 5, 0, SQL_NO_NULLS},
+                    {"USERID", SQL_CHAR, 32, 0, SQL_NO_NULLS},      {"CREATED", SQL_TYPE_TIMESTAMP, 26, 6, SQL_NULLABLE},
+                    {"PREFETCH", SQL_SMALLINT, 5, 0, SQL_NO_NULLS}, {"DOMAIN", SQL_INTEGER, 10, 0, SQL_NO_NULLS},
+                    {"NAME", SQL_VARCHAR, 44, 0, SQL_NO_NULLS}};
+    ensureManagerTables(call);
+    const long domain = static_cast<long>(call.param(10).integer());
+    const long rmCode = static_cast<long>(call.param(11).integer());
+    const long code = static_cast<long>(call.param(12).integer());
+    // A manager code of 0 asks for a collection by its code alone.
+    rows.rows = query(call,
+                       "SELECT RMCODE, CODE, 'admin', NULL, PREFETCH, DOMAIN, NAME FROM COLL"
+                       " WHERE (? = -1 OR DOMAIN = ?) AND (? IN (-1, 0) OR RMCODE = ?) AND (? = -1 OR CODE = ?)"
+                       " ORDER BY RMCODE, CODE",
+                       {Value::ofInteger(domain), Value::ofInteger(domain), Value::ofInteger(rmCode),
+                        Value::ofInteger(rmCode), Value::ofInteger(code), Value::ofInteger(code)});
+    answerCodes(call, 0);
+    call.addResultSet(rows);
+}
+
+void defineReplicationRules(tabracli::ProcedureCall& call) {
+    if (!allowed(call, kPrivAdmin)) return;
+    ensureManagerTables(call);
+    query(call, "CREATE TABLE IF NOT EXISTS REPL(RMCODE INTEGER, CODE INTEGER, TORM INTEGER, TOCODE INTEGER)");
+    std::vector<Element> elements;
+    std::string error;
+    const Parts parts = receivedBlock(call, 14);
+    if (!readBlock(parts.clob, parts.blob, elements, error)) {
+        answerCodes(call, 7015);
+        return;
+    }
+    const long rmCode = static_cast<long>(call.param(11).integer());
+    const long code = static_cast<long>(call.param(12).integer());
+    // Rules join collections the server has.
+    auto held = [&](long manager, long collection) {
+        return !query(call, "SELECT 1 FROM COLL WHERE RMCODE = ? AND CODE = ?", {num(manager), num(collection)})
+                    .empty();
     };
-    serve("KYTLISTRESOURCEMGR", [ensure](tabracli::ProcedureCall& call) {
-        tabracli::ResultRows rows;
-        rows.columns = {{"CODE", SQL_SMALLINT, 5, 0, SQL_NO_NULLS},      {"PLATFORM", SQL_SMALLINT, 5, 0, SQL_NO_NULLS},
-                        {"PORT", SQL_INTEGER, 10, 0, SQL_NO_NULLS},      {"USERID", SQL_CHAR, 32, 0, SQL_NO_NULLS},
-                        {"CHANGED", SQL_TYPE_TIMESTAMP, 26, 6, SQL_NULLABLE},
-                        {"FLAGS", SQL_SMALLINT, 5, 0, SQL_NO_NULLS},     {"NAME", SQL_CHAR, 128, 0, SQL_NO_NULLS},
-                        {"INET", SQL_VARCHAR, 128, 0, SQL_NO_NULLS},     {"TOKENDUR", SQL_INTEGER, 10, 0, SQL_NO_NULLS},
-                        {"DOMAIN", SQL_INTEGER, 10, 0, SQL_NO_NULLS},    {"RMUSER", SQL_CHAR, 32, 0, SQL_NO_NULLS},
-                        {"PASSWORD", SQL_VARBINARY, 50, 0, SQL_NULLABLE}, {"TYPEID", SQL_INTEGER, 10, 0, SQL_NO_NULLS},
-                        {"TYPENAME", SQL_CHAR, 32, 0, SQL_NO_NULLS},     {"TYPEDESC", SQL_VARCHAR, 254, 0, SQL_NULLABLE},
-                        {"DATA", SQL_VARCHAR, 128, 0, SQL_NULLABLE},     {"VERSION", SQL_VARCHAR, 128, 0, SQL_NULLABLE},
-                        {"MAXSIZE", SQL_REAL, 24, 0, SQL_NULLABLE}};
-        ensure(call);
-        const long code = static_cast<long>(call.param(11).integer());
-        const std::string select =
-            "SELECT R.CODE, R.PLATFORM, A.PORT, 'admin', NULL, R.FLAGS, R.NAME, R.INET, R.TOKENDUR, R.DOMAIN, R.RMUSER,"
-            " R.PASSWORD, A.TYPEID, A.NAME, '', A.DATA, R.VERSION, R.MAXSIZE FROM RMDEF R JOIN RMACCESS A"
-            " ON A.CODE = R.CODE ";
-        rows.rows = code == -1 ? query(call, select + "ORDER BY R.CODE, A.NAME, A.PORT")
-                               : query(call, select + "WHERE R.CODE = ? ORDER BY A.NAME, A.PORT", {Value::ofInteger(code)});
-        for (auto& r : rows.rows) {
-            r[11] = Value::ofBytes(r[11].s);
-            r[17] = Value::ofReal(static_cast<double>(r[17].i));
-        }
-        answerCodes(call, 0);
-        call.addResultSet(rows);
-    });
-    serveWrite("KYTDEFINERMS", [ensure](tabracli::ProcedureCall& call) {
-        if (!allowed(call, kPrivAdmin)) return;
-        ensure(call);
-        std::vector<Element> elements;
-        std::string error;
-        const Parts parts = receivedBlock(call, 11);
-        if (!readBlock(parts.clob, parts.blob, elements, error)) {
-            answerCodes(call, 7015);
+    bool known = held(rmCode, code);
+    for (size_t i = 0; known && i + 1 < elements.size(); i += 2)
+        known = held(elements[i].asShort(), elements[i + 1].asShort());
+    if (!known) {
+        answerCodes(call, kNotFound);
+        return;
+    }
+    if (call.param(10).integer() == 2)
+        query(call, "DELETE FROM REPL WHERE RMCODE = ? AND CODE = ?", {Value::ofInteger(rmCode), Value::ofInteger(code)});
+    for (size_t i = 0; i + 1 < elements.size(); i += 2)
+        query(call, "INSERT INTO REPL VALUES(?, ?, ?, ?)",
+               {Value::ofInteger(rmCode), Value::ofInteger(code), Value::ofInteger(elements[i].asShort()),
+                Value::ofInteger(elements[i + 1].asShort())});
+    answerCodes(call, 0);
+}
+
+void defineCollection(tabracli::ProcedureCall& call) {
+    if (!allowed(call, kPrivAdmin)) return;
+    ensureManagerTables(call);
+    const long action = static_cast<long>(call.param(10).integer());
+    const long rmCode = static_cast<long>(call.param(11).integer());
+    long code = static_cast<long>(call.param(12).integer());
+    const std::string name = textParam(call, 15);
+    const long prefetch = static_cast<long>(call.param(13).integer());
+    const long domain = static_cast<long>(call.param(14).integer());
+    if (action < 1 || action > 3) {
+        answerCodes(call, kBadRequest);
+        return;
+    }
+    if (action != 3 && name.empty()) {
+        answerCodes(call, kBadRequest);
+        return;
+    }
+    if (action == 1 && query(call, "SELECT 1 FROM RMDEF WHERE CODE = ?", {num(rmCode)}).empty()) {
+        answerCodes(call, kNotFound);
+        return;
+    }
+    const bool held =
+        action != 1 && !query(call, "SELECT 1 FROM COLL WHERE RMCODE = ? AND CODE = ?", {num(rmCode), num(code)}).empty();
+    if (action != 1 && !held) {
+        answerCodes(call, kNotFound);
+        return;
+    }
+    // A collection's name is unique on its manager.
+    if (action != 3 && !query(call, "SELECT 1 FROM COLL WHERE RMCODE = ? AND NAME = ? AND CODE <> ?",
+                              {num(rmCode), txt(name), num(action == 1 ? -1 : code)})
+                            .empty()) {
+        answerCodes(call, kAlreadyExists);
+        return;
+    }
+    if (action == 3) {
+        // Items keep their content there: the collection stays.
+        if (!query(call, "SELECT 1 FROM LS_ITEM WHERE RMCODE = ? AND COLLCODE = ? LIMIT 1", {num(rmCode), num(code)})
+                 .empty()) {
+            answerCodes(call, kInUse);
             return;
         }
-        std::map<int, std::string> text;
-        std::map<int, long> number;
-        for (const Element& e : elements) {
-            if (e.type == 1 || e.type == 4) text[e.id] = e.value;
-            else if (e.type == 2) number[e.id] = e.asShort();
-            else if (e.type == 3) number[e.id] = e.asLong();
-            else if (e.type == 5) number[e.id] = static_cast<long>(e.asDouble());
-        }
-        // Element 180 comes twice: the release first, the version last.
-        std::string version;
-        for (const Element& e : elements)
-            if (e.id == 180) version = e.value;
-        const long action = number[15];
-        long code = static_cast<long>(call.param(10).integer());
-        const std::string password = untilZero(text[188]);
-        if (action == 1) {
-            auto max = query(call, "SELECT MAX(CODE) FROM RMDEF");
-            code = max.empty() || max[0][0].kind != Value::integer ? 1 : max[0][0].i + 1;
-            query(call, "INSERT INTO RMDEF VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                   {Value::ofInteger(code), Value::ofText(text[185]), Value::ofInteger(number[184]),
-                    Value::ofText(text[51]), Value::ofInteger(number[158]), Value::ofInteger(number[186]),
-                    Value::ofInteger(number[187]), Value::ofText(text[105]), Value::ofText(password),
-                    Value::ofText(version), Value::ofInteger(number[87])});
-        } else if (query(call, "SELECT 1 FROM RMDEF WHERE CODE = ?", {Value::ofInteger(code)}).empty()) {
-            answerCodes(call, 7010);
-            return;
-        }
-        if (action == 3 && number[14] == 0) {
-            // Items keep their content there: the manager stays.
-            if (!query(call, "SELECT 1 FROM LS_ITEM WHERE RMCODE = ? LIMIT 1", {num(code)}).empty()) {
-                answerCodes(call, kInUse);
-                return;
-            }
-            query(call, "DELETE FROM RMACCESS WHERE CODE = ?", {Value::ofInteger(code)});
-            query(call, "DELETE FROM RMDEF WHERE CODE = ?", {Value::ofInteger(code)});
-        } else if (action == 3) {
-            query(call, "DELETE FROM RMACCESS WHERE CODE = ? AND TYPEID = ? AND PORT = ?",
-                   {Value::ofInteger(code), Value::ofInteger(number[14]), Value::ofInteger(number[83])});
-        } else if (action == 2) {
-            query(call, "UPDATE RMDEF SET PASSWORD = ?, RMUSER = ? WHERE CODE = ?",
-                   {Value::ofText(password), Value::ofText(text[105]), Value::ofInteger(code)});
-            query(call, "DELETE FROM RMACCESS WHERE CODE = ? AND TYPEID = ? AND PORT = ?",
-                   {Value::ofInteger(code), Value::ofInteger(number[14]), Value::ofInteger(number[83])});
-        }
-        if (action == 1 || action == 2)
-            query(call, "INSERT INTO RMACCESS VALUES(?, ?, ?, ?, ?)",
-                   {Value::ofInteger(code), Value::ofInteger(number[14]), Value::ofText(number[14] == 1 ? "http" : "type" + std::to_string(number[14])),
-                    Value::ofInteger(number[83]), Value::ofText(text[10])});
-        call.param(10).setInteger(code);
-        answerCodes(call, 0);
-    });
+        query(call, "DELETE FROM COLL WHERE RMCODE = ? AND CODE = ?", {num(rmCode), num(code)});
+    } else if (action == 2) {
+        query(call, "UPDATE COLL SET NAME = ?, DOMAIN = ?, PREFETCH = ? WHERE RMCODE = ? AND CODE = ?",
+              {txt(name), num(domain), num(prefetch), num(rmCode), num(code)});
+    } else {
+        auto max = query(call, "SELECT MAX(CODE) FROM COLL WHERE RMCODE = ?", {num(rmCode)});
+        code = max.empty() || max[0][0].kind != Value::integer ? 1 : static_cast<long>(max[0][0].i) + 1;
+        query(call, "INSERT INTO COLL VALUES(?, ?, ?, ?, ?)",
+              {num(rmCode), num(code), txt(name), num(domain), num(prefetch)});
+    }
+    call.param(12).setInteger(code);
+    answerCodes(call, kOk);
+}
+
+}  // namespace
+
+void addResourceManagers() {
+    serve("KYTLISTRESOURCEMGR", listResourceManagers);
+    serveWrite("KYTDEFINERMS", defineResourceManagers);
     // The block carries the resource manager's password (element 188).
     tabracli::Procedures::withhold("KYTDEFINERMS", {11, 12});
-    serve("KYTLISTCOLL", [ensure](tabracli::ProcedureCall& call) {
-        tabracli::ResultRows rows;
-        rows.columns = {{"RMCODE", SQL_SMALLINT, 5, 0, SQL_NO_NULLS},   {"CODE", SQL_SMALLINT, 5, 0, SQL_NO_NULLS},
-                        {"USERID", SQL_CHAR, 32, 0, SQL_NO_NULLS},      {"CREATED", SQL_TYPE_TIMESTAMP, 26, 6, SQL_NULLABLE},
-                        {"PREFETCH", SQL_SMALLINT, 5, 0, SQL_NO_NULLS}, {"DOMAIN", SQL_INTEGER, 10, 0, SQL_NO_NULLS},
-                        {"NAME", SQL_VARCHAR, 44, 0, SQL_NO_NULLS}};
-        ensure(call);
-        const long domain = static_cast<long>(call.param(10).integer());
-        const long rmCode = static_cast<long>(call.param(11).integer());
-        const long code = static_cast<long>(call.param(12).integer());
-        // A manager code of 0 asks for a collection by its code alone.
-        rows.rows = query(call,
-                           "SELECT RMCODE, CODE, 'admin', NULL, PREFETCH, DOMAIN, NAME FROM COLL"
-                           " WHERE (? = -1 OR DOMAIN = ?) AND (? IN (-1, 0) OR RMCODE = ?) AND (? = -1 OR CODE = ?)"
-                           " ORDER BY RMCODE, CODE",
-                           {Value::ofInteger(domain), Value::ofInteger(domain), Value::ofInteger(rmCode),
-                            Value::ofInteger(rmCode), Value::ofInteger(code), Value::ofInteger(code)});
-        answerCodes(call, 0);
-        call.addResultSet(rows);
-    });
-    serveWrite("KYTDEFINEREPLRULES", [ensure](tabracli::ProcedureCall& call) {
-        if (!allowed(call, kPrivAdmin)) return;
-        ensure(call);
-        query(call, "CREATE TABLE IF NOT EXISTS REPL(RMCODE INTEGER, CODE INTEGER, TORM INTEGER, TOCODE INTEGER)");
-        std::vector<Element> elements;
-        std::string error;
-        const Parts parts = receivedBlock(call, 14);
-        if (!readBlock(parts.clob, parts.blob, elements, error)) {
-            answerCodes(call, 7015);
-            return;
-        }
-        const long rmCode = static_cast<long>(call.param(11).integer());
-        const long code = static_cast<long>(call.param(12).integer());
-        // Rules join collections the server has.
-        auto held = [&](long manager, long collection) {
-            return !query(call, "SELECT 1 FROM COLL WHERE RMCODE = ? AND CODE = ?", {num(manager), num(collection)})
-                        .empty();
-        };
-        bool known = held(rmCode, code);
-        for (size_t i = 0; known && i + 1 < elements.size(); i += 2)
-            known = held(elements[i].asShort(), elements[i + 1].asShort());
-        if (!known) {
-            answerCodes(call, kNotFound);
-            return;
-        }
-        if (call.param(10).integer() == 2)
-            query(call, "DELETE FROM REPL WHERE RMCODE = ? AND CODE = ?", {Value::ofInteger(rmCode), Value::ofInteger(code)});
-        for (size_t i = 0; i + 1 < elements.size(); i += 2)
-            query(call, "INSERT INTO REPL VALUES(?, ?, ?, ?)",
-                   {Value::ofInteger(rmCode), Value::ofInteger(code), Value::ofInteger(elements[i].asShort()),
-                    Value::ofInteger(elements[i + 1].asShort())});
-        answerCodes(call, 0);
-    });
-    serveWrite("KYTDEFINECOLL", [ensure](tabracli::ProcedureCall& call) {
-        if (!allowed(call, kPrivAdmin)) return;
-        ensure(call);
-        const long action = static_cast<long>(call.param(10).integer());
-        const long rmCode = static_cast<long>(call.param(11).integer());
-        long code = static_cast<long>(call.param(12).integer());
-        const std::string name = textParam(call, 15);
-        const long prefetch = static_cast<long>(call.param(13).integer());
-        const long domain = static_cast<long>(call.param(14).integer());
-        if (action < 1 || action > 3) {
-            answerCodes(call, kBadRequest);
-            return;
-        }
-        if (action != 3 && name.empty()) {
-            answerCodes(call, kBadRequest);
-            return;
-        }
-        if (action == 1 && query(call, "SELECT 1 FROM RMDEF WHERE CODE = ?", {num(rmCode)}).empty()) {
-            answerCodes(call, kNotFound);
-            return;
-        }
-        const bool held =
-            action != 1 && !query(call, "SELECT 1 FROM COLL WHERE RMCODE = ? AND CODE = ?", {num(rmCode), num(code)}).empty();
-        if (action != 1 && !held) {
-            answerCodes(call, kNotFound);
-            return;
-        }
-        // A collection's name is unique on its manager.
-        if (action != 3 && !query(call, "SELECT 1 FROM COLL WHERE RMCODE = ? AND NAME = ? AND CODE <> ?",
-                                  {num(rmCode), txt(name), num(action == 1 ? -1 : code)})
-                                .empty()) {
-            answerCodes(call, kAlreadyExists);
-            return;
-        }
-        if (action == 3) {
-            // Items keep their content there: the collection stays.
-            if (!query(call, "SELECT 1 FROM LS_ITEM WHERE RMCODE = ? AND COLLCODE = ? LIMIT 1", {num(rmCode), num(code)})
-                     .empty()) {
-                answerCodes(call, kInUse);
-                return;
-            }
-            query(call, "DELETE FROM COLL WHERE RMCODE = ? AND CODE = ?", {num(rmCode), num(code)});
-        } else if (action == 2) {
-            query(call, "UPDATE COLL SET NAME = ?, DOMAIN = ?, PREFETCH = ? WHERE RMCODE = ? AND CODE = ?",
-                  {txt(name), num(domain), num(prefetch), num(rmCode), num(code)});
-        } else {
-            auto max = query(call, "SELECT MAX(CODE) FROM COLL WHERE RMCODE = ?", {num(rmCode)});
-            code = max.empty() || max[0][0].kind != Value::integer ? 1 : static_cast<long>(max[0][0].i) + 1;
-            query(call, "INSERT INTO COLL VALUES(?, ?, ?, ?, ?)",
-                  {num(rmCode), num(code), txt(name), num(domain), num(prefetch)});
-        }
-        call.param(12).setInteger(code);
-        answerCodes(call, kOk);
-    });
+    serve("KYTLISTCOLL", listCollections);
+    serveWrite("KYTDEFINEREPLRULES", defineReplicationRules);
+    serveWrite("KYTDEFINECOLL", defineCollection);
 }
 
 // The control parameters are kept as they were sent: every element of the
