@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "PDatastoreOption.h"
 #include "PThrow.h"
 #include "TQAny.h"
 #include "TQCC2Mime.h"
@@ -409,7 +410,7 @@ void PLobImpTabra::retrieveWithPidF(const char* fileName) {
 PLobImpTabra& PLobImpTabra::updateV() {
     isPidSet();
     TQAny option;
-    _datastore->getOption(59, option);
+    _datastore->getOption(kOptionLobUpdatePolicy, option);
     long mode = static_cast<long>(option);
     bool write;
     if (mode == 0) {
@@ -498,7 +499,7 @@ TQString PLobImpTabra::getMimeType() {
     if (_mimeType.length() != 0) return _mimeType;
     try {
         TQAny option;
-        _datastore->getOption(70, option);
+        _datastore->getOption(kOptionMimeTable, option);
         auto* table = static_cast<TQCC2Mime*>(option.value());
         if (table && _pid) {
             TQString key = TQString("TABRA.") + _datastore->datastoreName() + "." + mimeKeyPart(_pid->getTable()) +

@@ -6,6 +6,7 @@
 
 #include "PACLMgmtImpFed.h"
 #include "PClsEnvFed.h"
+#include "PDatastoreOption.h"
 #include "PKeyCollection.h"
 #include "PThrow.h"
 #include "PVector.h"
@@ -210,7 +211,7 @@ int TQACLMgmtFed::_isCached() {
     // A facade never bound has no datastore to read the switch from.
     if (getDatastore() == nullptr) vloRaiseCore<TQDatastoreError>(310, "TQACLMgmtFed::isCached", FILE_NAME, __LINE__, "");
     TQAny option;
-    getDatastore()->getOption(71, option);
+    getDatastore()->getOption(kOptionDefinitionCaching, option);
     const long value = static_cast<long>(option);
     if (value != 0 && value != 1) throwUsageError(313, "TQACLMgmtFed::isCached", FILE_NAME, __LINE__, "");
     return static_cast<int>(value);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "PClsEnvFed.h"
+#include "PDatastoreOption.h"
 #include "PThrow.h"
 #include "PUserMgmtImpFed.h"
 #include "TQACLData.h"
@@ -156,7 +157,7 @@ tqCollection* TQAccessControlListFed::listACLData() {
     static constexpr const char* FUNCTION = "TQAccessControlListFed::listACLData";
     if (getDatastore() == nullptr) throwUsageError(303, FUNCTION, FILE_NAME, __LINE__, "");
     TQAny option;
-    getDatastore()->getOption(71, option);
+    getDatastore()->getOption(kOptionDefinitionCaching, option);
     const long caching = static_cast<long>(option);
     if (caching != 0 && caching != 1) throwUsageError(313, FUNCTION, FILE_NAME, __LINE__, "");
     TQACLMgmtFed* facade = _facade(FUNCTION);

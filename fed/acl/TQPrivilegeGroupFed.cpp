@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "PClsEnvFed.h"
+#include "PDatastoreOption.h"
 #include "PPrivilegeListFed.h"
 #include "PThrow.h"
 #include "TQACLMgmtFed.h"
@@ -54,7 +55,7 @@ tqCollection* TQPrivilegeGroupFed::listPrivileges() {
     // operations of the class say.
     if (getDatastore() == nullptr) throwUsageError(303, FUNCTION, FILE_NAME, __LINE__, "");
     TQAny option;
-    getDatastore()->getOption(71, option);
+    getDatastore()->getOption(kOptionDefinitionCaching, option);
     const long caching = static_cast<long>(option);
     if (caching != 0 && caching != 1) throwUsageError(313, FUNCTION, FILE_NAME, __LINE__, "");
     if (_aclMgmt == nullptr) _aclMgmt = TQACLMgmtFed::of(getDatastore());

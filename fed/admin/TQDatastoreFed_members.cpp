@@ -12,6 +12,7 @@
 #include "PClsEnvFed.h"
 #include "PDSFactory.h"
 #include "PDatastoreFed_Extra.h"
+#include "PDatastoreOption.h"
 #include "PThrow.h"
 #include "TQAny.h"
 #include "TQDatastoreAdminFed.h"
@@ -206,8 +207,8 @@ tqDatastore* TQDatastoreFed::_allocateDatastore(const char* serverType, const ch
     if (member == nullptr) raiseNoClass(text(serverType), FUNCTION, __LINE__);
     if (text(serverType) == "HV") {
         TQAny value;
-        getOption(69, value);
-        member->setOption(69, value);
+        getOption(kOptionMemberCopy, value);
+        member->setOption(kOptionMemberCopy, value);
     }
     _debug(TQString("TQDatastoreFed::_allocateDatastore(char*,char*) BE ds: ") +
            TQString(reinterpret_cast<long>(member)) + " dsType: " + serverType + " dsName: " + serverName + " ");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PClsEnvFed.h"
+#include "PDatastoreOption.h"
 #include "PThrow.h"
 #include "PUserMgmtImpFed.h"
 #include "PVector.h"
@@ -151,7 +152,7 @@ tqDatastore* TQUserMgmtFed::_requiredDatastore(const char* function) {
 
 int TQUserMgmtFed::_isCached() {
     TQAny option;
-    _requiredDatastore("TQUserMgmtFed::isCached")->getOption(71, option);
+    _requiredDatastore("TQUserMgmtFed::isCached")->getOption(kOptionDefinitionCaching, option);
     const long value = static_cast<long>(option);
     if (value != 0 && value != 1) throwUsageError(313, "TQUserMgmtFed::isCached", FILE_NAME, __LINE__, "");
     return static_cast<int>(value);

@@ -11,6 +11,7 @@
 #include "PConnectStateFed.h"
 #include "PConnectHandleFed.h"
 #include "PCallbackThreadFed.h"
+#include "PDatastoreOption.h"
 #include "os/OsThread.h"
 #include "PUserMgmtImpFed.h"
 #include "PDatastoreCursorFed.h"
@@ -187,7 +188,7 @@ void TQDatastoreFed::connect(const char* datastoreName, const char* userId, cons
     // Schema mappings loaded at connect are kept in the catalogue cache.
     if (_loadSM.upperCase() == "TRUE") {
         TQAny on(1L);
-        setOption(71, on);
+        setOption(kOptionDefinitionCaching, on);
         _cacheAllMappings();
     }
     _trace("Exit TQDatastoreFed::connect() ");

@@ -19,6 +19,7 @@
 #include "PCacheFed.h"
 #include "PClsEnv.h"
 #include "PDatastoreFed_Extra.h"
+#include "PDatastoreOption.h"
 #include "PQueryStringFed.h"
 #include "PThrow.h"
 #include "TQAny.h"
@@ -168,7 +169,7 @@ TQDatastoreFed::MemberRun TQDatastoreFed::_beginMemberRun(TQCQExpr* query) {
     auto* def = static_cast<TQDatastoreDefFed*>(datastoreDef());
     run.cache = _cacheEnabled == 1 ? def->_getFedCache() : nullptr;
     TQAny optionValue;
-    getOption(300, optionValue);
+    getOption(kOptionMemberFailure, optionValue);
     const unsigned short failureOption = static_cast<unsigned short>(optionValue);
     run.failQuery = failureOption == 8 || failureOption == 32;
     auto* userManagement = static_cast<TQUserMgmtFed*>(def->datastoreAdmin()->userManagement());

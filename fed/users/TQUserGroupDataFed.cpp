@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "PClsEnvFed.h"
+#include "PDatastoreOption.h"
 #include "PGroupMembershipFed.h"
 #include "PThrow.h"
 #include "TQAny.h"
@@ -139,7 +140,7 @@ tqCollection* TQUserGroupDataFed::listUsers() {
     // A group made without a datastore has no server to ask.
     if (datastore == nullptr) throwUsageError(303, FUNCTION, __FILE__, __LINE__, "");
     TQAny option;
-    datastore->getOption(71, option);
+    datastore->getOption(kOptionDefinitionCaching, option);
     const long caching = static_cast<long>(option);
     if (caching != 0 && caching != 1) throwUsageError(313, FUNCTION, __FILE__, __LINE__, "");
     if (_userMgmt == nullptr)

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "PDatastoreOption.h"
 #include "PThrow.h"
 #include "TQAuthorizationMgmtKYT.h"
 #include "TQDatastoreAdminKYT.h"
@@ -27,7 +28,7 @@ long cachingOption(tqDatastore* ds, const char* function, const char* file) {
     // An object made without a datastore has no session to read it from.
     if (ds == nullptr) vloRaiseCore<TQDatastoreError>(310, function, file, __LINE__, "");
     TQAny value;
-    ds->getOption(71, value);
+    ds->getOption(kOptionDefinitionCaching, value);
     const long option = static_cast<long>(value);
     if (option != 0 && option != 1) throwUsageError(313, function, file, __LINE__, "");
     return option;

@@ -10,6 +10,7 @@
 #include "PAutoLinkRuleKeyKYT.h"
 #include "PClsEnvKYT.h"
 #include "PDatastoreDefCacheKYT.h"
+#include "PDatastoreOption.h"
 #include "PDefManagementImpKYT.h"
 #include "PDefSpCallKYT.h"
 #include "PGetItemTypeImpKYT.h"
@@ -160,7 +161,7 @@ void PItemTypeDefImpKYT::defineAutoLink(short action, TQSequentialCollection* ru
                 int migrating = 0;
                 try {
                     TQAny option;
-                    _datastore->getOption(150, option);
+                    _datastore->getOption(kOptionAutoLink, option);
                     migrating = 1;
                     if (_logger->isEnabled_trace())
                         _logger->trace("- PItemTypeDefImpKYT::defineAutoLink - migrating from version 7");

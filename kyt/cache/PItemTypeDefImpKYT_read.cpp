@@ -11,6 +11,7 @@
 #include "PClsEnvKYT.h"
 #include "PConnectHandleKYT.h"
 #include "PDatastoreDefCacheKYT.h"
+#include "PDatastoreOption.h"
 #include "PDefCollectionKYT.h"
 #include "PDefManagementImpKYT.h"
 #include "PGetItemTypeImpKYT.h"
@@ -78,7 +79,7 @@ int PItemTypeDefImpKYT::checkConnected() {
 
 int PItemTypeDefImpKYT::cacheIsOn() {
     TQAny value;
-    _datastore->getOption(71, value);
+    _datastore->getOption(kOptionDefinitionCaching, value);
     const long on = static_cast<long>(value);
     if (on != 0 && on != 1) throwUsageError(313, "PItemTypeDefImpKYT::cacheIsOn", __FILE__, __LINE__);
     return static_cast<int>(on);

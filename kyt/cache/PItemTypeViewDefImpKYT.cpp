@@ -7,6 +7,7 @@
 
 #include "PConnectHandleKYT.h"
 #include "PDatastoreDefCacheKYT.h"
+#include "PDatastoreOption.h"
 #include "PDefCollectionKYT.h"
 #include "PDefManagementImpKYT.h"
 #include "PKeyCollection.h"
@@ -91,7 +92,7 @@ int PItemTypeViewDefImpKYT::checkConnected() {
 
 int PItemTypeViewDefImpKYT::cacheIsOn() {
     TQAny value;
-    _datastore->getOption(71, value);
+    _datastore->getOption(kOptionDefinitionCaching, value);
     const long on = static_cast<long>(value);
     if (on != 0 && on != 1) throwUsageError(313, "PItemTypeViewDefImpKYT::cacheIsOn", __FILE__, __LINE__);
     return static_cast<int>(on);

@@ -9,6 +9,7 @@
 
 #include "PBase64.h"
 #include "PConnectHandleKYT.h"
+#include "PDatastoreOption.h"
 #include "PLobResourceKYT.h"
 #include "PLobUtilKYT.h"
 #include "PLogManagerKYT.h"
@@ -178,7 +179,7 @@ int TQLobKYT::isLanCacheEnabled(TQString lanCache) {
         PConnectHandleKYT* handle = _getConnectHandle();
         const int defaultCode = handle != nullptr ? handle->getRMCode() : 0;
         TQAny option;
-        getDatastore()->getOption(1008, option);
+        getDatastore()->getOption(kOptionLanCache, option);
         const long cacheOption = option.typeCode() >= 1 && option.typeCode() <= 4 ? static_cast<long>(option) : 0;
         std::unique_ptr<TQResourceMgrDefKYT> defaultDef;
         bool excluded = false;

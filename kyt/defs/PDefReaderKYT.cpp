@@ -1,5 +1,6 @@
 #include "PDefReaderKYT.h"
 
+#include "PDatastoreOption.h"
 #include "PDefSourceKYT.h"
 #include "PThrow.h"
 #include "TQAny.h"
@@ -16,7 +17,7 @@ PDefSourceKYT* PDefReaderKYT::source(const char* function) {
 int PDefReaderKYT::isCached(const char* function) {
     if (_ds == nullptr) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
     TQAny value;
-    _ds->getOption(71, value);
+    _ds->getOption(kOptionDefinitionCaching, value);
     const long caching = static_cast<long>(value);
     if (caching != 0 && caching != 1) throwUsageError(313, function, __FILE__, __LINE__, "");
     return caching == 1;

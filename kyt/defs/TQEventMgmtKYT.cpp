@@ -1,5 +1,6 @@
 #include "TQEventMgmtKYT.h"
 
+#include "PDatastoreOption.h"
 #include "PDefCollectionKYT.h"
 #include "PPlainCollectionKYT.h"
 #include "PRaiseKYT.h"
@@ -44,7 +45,7 @@ TQDatastoreDefKYT* TQEventMgmtKYT::_definition(const char* function) {
 int TQEventMgmtKYT::isCached() {
     if (_ds == nullptr) vloRaiseCore<TQDatastoreError>(310, "TQEventMgmtKYT::isCached", __FILE__, __LINE__, "");
     TQAny value;
-    _ds->getOption(71, value);
+    _ds->getOption(kOptionDefinitionCaching, value);
     const long caching = value;
     if (caching != 0 && caching != 1) throwUsageError(313, "TQEventMgmtKYT::isCached", __FILE__, __LINE__, "");
     return static_cast<int>(caching);

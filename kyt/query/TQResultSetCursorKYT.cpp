@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "KYTDBType.h"
+#include "PDatastoreOption.h"
 #include "PExpressionHandlerKYT.h"
 #include "PKeyCollection.h"
 #include "PLogManagerKYT.h"
@@ -217,9 +218,9 @@ void TQResultSetCursorKYT::init(tqDatastore* ds, const TQNVPair* options, const 
         reprocessWithRewrite(e);
     }
     TQAny updatable;
-    ds->getOption(60, updatable);
+    ds->getOption(kOptionAccessMode, updatable);
     const int code = updatable.typeCode();
-    _isUpdatable = code >= 1 && code <= 4 && static_cast<long>(updatable) == 62 ? 1 : 0;
+    _isUpdatable = code >= 1 && code <= 4 && static_cast<long>(updatable) == kAccessModeOne ? 1 : 0;
     if (_prepareOnly == 0 && openNow == 1) open();
     _cursorName = _datastore->addCursor(this);
 }

@@ -7,6 +7,7 @@
 
 #include "PCallbackThreadKYT.h"
 #include "PClsEnvKYT.h"
+#include "PDatastoreOption.h"
 #include "PExpressionHandlerKYT.h"
 #include "PKeyCollection.h"
 #include "PLogManagerKYT.h"
@@ -278,7 +279,7 @@ bool TQResultSetCursorKYT::_knownRowType(long viewId, RowType& type) {
 bool TQResultSetCursorKYT::_nativeRowType(const RowKey& key, RowType& type) {
     const long viewId = key.componentTypeViewId;
     TQAny option;
-    _datastore->getOption(1009, option);
+    _datastore->getOption(kOptionResultView, option);
     const int code = option.typeCode();
     const long activeOption = code >= 1 && code <= 4 ? static_cast<long>(option)
                               : code == 6          ? static_cast<long>(static_cast<int>(option))

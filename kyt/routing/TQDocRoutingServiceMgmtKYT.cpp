@@ -5,6 +5,7 @@
 #include "PClsEnv.h"
 #include "PClsEnvKYT.h"
 #include "PConnectHandleKYT.h"
+#include "PDatastoreOption.h"
 #include "PDocRoutingCacheKYT.h"
 #include "PLogManagerKYT.h"
 #include "PRoutingGuardKYT.h"
@@ -41,7 +42,7 @@ int TQDocRoutingServiceMgmtKYT::_getCachePolicy() { return static_cast<int>(_rec
 
 bool TQDocRoutingServiceMgmtKYT::_isCached() {
     TQAny value;
-    _datastore->getOption(71, value);
+    _datastore->getOption(kOptionDefinitionCaching, value);
     const long option = value.isNull() ? 1 : static_cast<long>(value);
     if (option == 1) return true;
     if (option == 0) return false;

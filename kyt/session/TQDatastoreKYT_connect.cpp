@@ -11,6 +11,7 @@
 #include "KYTConnection.h"
 #include "PClsEnvKYT.h"
 #include "PConnectHandleKYT.h"
+#include "PDatastoreOption.h"
 #include "PLogManagerKYT.h"
 #include "PMethodFrameKYT.h"
 #include "PParseSeparatedString.h"
@@ -224,7 +225,7 @@ void TQDatastoreKYT::_readConnectModes(ConnectRequest& r, PParseSeparatedString&
     if (tokenValue(tokens, "LANCACHE", r.lanCacheText)) {
         if (r.lanCacheText == "YES") {
             TQAny on(1L);
-            setOption(1008, on);
+            setOption(kOptionLanCache, on);
         } else if (r.lanCacheText != "NO") {
             throwUsageError(303, kConnect, __FILE__, __LINE__, "");
         }
@@ -301,8 +302,8 @@ void TQDatastoreKYT::_constructConnection(ConnectRequest& r) {
     }
     r.conn->setAutoCommit(false);
     TQAny mode;
-    getOption(60, mode);
-    r.conn->setAccessMode(static_cast<long>(mode) == 62 ? 1 : 0);
+    getOption(kOptionAccessMode, mode);
+    r.conn->setAccessMode(static_cast<long>(mode) == kAccessModeOne ? 1 : 0);
 }
 
 // 11. What a failed open becomes.

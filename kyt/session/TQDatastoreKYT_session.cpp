@@ -12,6 +12,7 @@
 #include "PClsEnv.h"
 #include "PClsEnvKYT.h"
 #include "PConnectHandleKYT.h"
+#include "PDatastoreOption.h"
 #include "PKeyCollection.h"
 #include "PLogManagerKYT.h"
 #include "PMethodFrameKYT.h"
@@ -298,7 +299,7 @@ void TQDatastoreKYT::createDBConnection() {
 
 void TQDatastoreKYT::_setIsolation(KYT::Connection* conn) {
     TQAny isolation;
-    getOption(1002, isolation);
+    getOption(kOptionIsolationLevel, isolation);
     const long level = static_cast<long>(isolation);
     if (level >= 1 && level <= 4) conn->setIsolationLevel(static_cast<unsigned int>(level - 1));
 }
@@ -321,8 +322,8 @@ KYT::Connection* TQDatastoreKYT::createDBConnection_Imp(TQBoolean from_createDBC
                 try {
                     conn->setAutoCommit(false);
                     TQAny mode;
-                    getOption(60, mode);
-                    conn->setAccessMode(static_cast<long>(mode) == 62 ? 1 : 0);
+                    getOption(kOptionAccessMode, mode);
+                    conn->setAccessMode(static_cast<long>(mode) == kAccessModeOne ? 1 : 0);
                     try {
                         conn->open(_sqlUser, _sqlPassword, nullptr);
                     } catch (TQException& e) {
@@ -351,8 +352,8 @@ KYT::Connection* TQDatastoreKYT::getNewConnection() {
         PMutexWrapper lock(_connMutex, 1);
         if (_connected == 1) {
             TQAny mode, isolation;
-            getOption(60, mode);
-            getOption(1002, isolation);
+            getOption(kOptionAccessMode, mode);
+            getOption(kOptionIsolationLevel, isolation);
             std::vector<Spare> stale;
             KYT::Connection* kept =
                 SpareConnections::instance().take(this, static_cast<long>(mode), static_cast<long>(isolation), stale);
@@ -379,8 +380,8 @@ void TQDatastoreKYT::returnNewConnection(void* conn) {
                 clean = false;
             }
             TQAny mode, isolation;
-            getOption(60, mode);
-            getOption(1002, isolation);
+            getOption(kOptionAccessMode, mode);
+            getOption(kOptionIsolationLevel, isolation);
             if (clean && SpareConnections::instance().keep(
                              this, Spare{connection, static_cast<long>(mode), static_cast<long>(isolation)}))
                 return;

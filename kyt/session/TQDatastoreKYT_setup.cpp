@@ -4,6 +4,7 @@
 // the stored-procedure call that every area makes through the session.
 #include "TQDatastoreKYT.h"
 
+#include "PDatastoreOption.h"
 #include "os/OsWipe.h"
 
 #include <cstdio>
@@ -241,7 +242,7 @@ void TQDatastoreKYT::_configure(const char* configString) {
         const TQString value = tokens.tokenString(n).value();
         if (value == "YES") {
             TQAny on(1L);
-            setOption(1008, on);
+            setOption(kOptionLanCache, on);
         } else if (value != "NO") {
             throwUsageError(303, kConstructor, __FILE__, __LINE__, "");
         }

@@ -10,6 +10,7 @@
 #include "KYTConnection.h"
 #include "KYTResultSet.h"
 #include "KYTStatement.h"
+#include "PDatastoreOption.h"
 #include "PSPClientInfoKYT.h"
 #include "PBase64.h"
 #include "PClsEnv.h"
@@ -411,8 +412,8 @@ void TQDatastoreKYT::_reopenAsLogonUser(LogonRequest& r) {
     connection->close();
     connection->setAutoCommit(false);
     TQAny mode;
-    getOption(60, mode);
-    connection->setAccessMode(static_cast<long>(mode) == 62 ? 1 : 0);
+    getOption(kOptionAccessMode, mode);
+    connection->setAccessMode(static_cast<long>(mode) == kAccessModeOne ? 1 : 0);
     connection->open(r.user, r.password != nullptr ? r.password : "", nullptr);
     _sqlUser = r.user;
     _setSqlPassword(r.password);
