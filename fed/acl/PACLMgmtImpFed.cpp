@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PAdminDomainsMgmtImpFed.h"
+#include "PCatalogueSessionFed.h"
 #include "PCliDiagnostic.h"
 #include "PClsEnvFed.h"
 #include "PConnectHandleFed.h"
@@ -52,17 +53,11 @@ void deletePrivileges(tqCollection* list) {
 // disconnect frees them and a new connect makes others, so they are taken
 // from the datastore at each use (TQDatastoreError 310 when not connected).
 tqDatastore* PACLMgmtImpFed::_catalogDatastore() const {
-    TQHandle* connection = _datastore != nullptr && _datastore->isConnected() != 0 ? _datastore->connection() : nullptr;
-    auto* catalogue = connection != nullptr ? static_cast<tqDatastore*>(connection->handle()) : nullptr;
-    if (catalogue == nullptr) vloRaiseCore<TQDatastoreError>(310, "PACLMgmtImpFed::_catalogDatastore", FILE_NAME, __LINE__, "");
-    return catalogue;
+    return fedCatalogueOf(_datastore, FILE_NAME, "PACLMgmtImpFed::_catalogDatastore");
 }
 
 TQHandle* PACLMgmtImpFed::_dsfedHandle() const {
-    TQHandle* fed = _datastore != nullptr && _datastore->isConnected() != 0 ? _datastore->handle("DSFED") : nullptr;
-    if (fed == nullptr || fed->handle() == nullptr)
-        vloRaiseCore<TQDatastoreError>(310, "PACLMgmtImpFed::_dsfedHandle", FILE_NAME, __LINE__, "");
-    return fed;
+    return fedSessionHandleOf(_datastore, FILE_NAME, "PACLMgmtImpFed::_dsfedHandle");
 }
 
 PConnectHandleFed* PACLMgmtImpFed::_connectHandle() const { return static_cast<PConnectHandleFed*>(_dsfedHandle()->handle()); }

@@ -60,6 +60,47 @@ template <class E>
                 PCoreStatics::emptyInserts(), rc, state);
 }
 
+// A definition's name and description, refused when longer than their
+// parameters; `what` names the kind of definition in the refusal.
+struct NameAndDescription {
+    TQString name;
+    TQString description;
+};
+
+template <class D>
+NameAndDescription checkedTexts(D* definition, const std::string& what, const char* function) {
+    NameAndDescription texts{definition->getName(), definition->getDescription()};
+    refuseLonger(texts.name, 32, (what + " name").c_str(), function);
+    refuseLonger(texts.description, 254, (what + " description").c_str(), function);
+    return texts;
+}
+
+// The parameters every definition call starts with, from number 10: the
+// action, the language, then the name and the description, and the code
+// (in and out) either before the name (at 12) or after the description (at
+// 14).
+struct DefinitionParameters {
+    int16_t action;
+    char language[4] = {};
+    char name[33] = {};
+    char description[255] = {};
+
+    DefinitionParameters(short sent, const char* languageCode, const NameAndDescription& texts) : action(sent) {
+        std::strncpy(language, languageCode, 3);
+        std::strncpy(name, texts.name, 32);
+        std::strncpy(description, texts.description, 254);
+    }
+
+    void bind(PSpCallFed& call, int32_t& code, int codeAt) {
+        const int nameAt = codeAt == 12 ? 13 : 12;
+        call.bind(10, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &action, nullptr);
+        call.bind(11, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_CHAR, 3, language, nullptr);
+        call.bind(codeAt, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &code, nullptr);
+        call.bind(nameAt, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 32, name, nullptr);
+        call.bind(nameAt + 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 254, description, nullptr);
+    }
+};
+
 void bindBlockOrFail(PSpCallFed& call, int number) {
     // A block that cannot be bound is never sent unbound: the call would
     // run without its members.
@@ -128,26 +169,15 @@ std::vector<long> PACLMgmtImpFed::_memberCodes(tqCollection* privileges, bool us
 
 long PACLMgmtImpFed::defineACL(TQAccessControlListFed* acl, short action) {
     static constexpr const char* FUNCTION = "PACLMgmtImpFed::defineACL";
-    const TQString name = acl->getName();
-    const TQString description = acl->getDescription();
-    refuseLonger(name, 32, "ACL name", FUNCTION);
-    refuseLonger(description, 254, "ACL description", FUNCTION);
-    const long code = _definitionCode(13, acl->getID(), name, action, 2589, 2574, FUNCTION);
+    const NameAndDescription texts = checkedTexts(acl, "ACL", FUNCTION);
+    const long code = _definitionCode(13, acl->getID(), texts.name, action, 2589, 2574, FUNCTION);
     int32_t result = static_cast<int32_t>(code);   // SQL_C_LONG is 32 bits wide
     PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
     call.run([&] {
         call.open(0);
-        int16_t sent = acl->getACLType() == 1 ? static_cast<int16_t>(action + 10) : action;
-        char language[4] = {};
-        std::strncpy(language, _connectHandle()->getLanguageCode(), 3);
-        char nameBuffer[33] = {}, descriptionBuffer[255] = {};
-        std::strncpy(nameBuffer, name, 32);
-        std::strncpy(descriptionBuffer, description, 254);
-        call.bind(10, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &sent, nullptr);
-        call.bind(11, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_CHAR, 3, language, nullptr);
-        call.bind(12, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &result, nullptr);
-        call.bind(13, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 32, nameBuffer, nullptr);
-        call.bind(14, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 254, descriptionBuffer, nullptr);
+        const short sent = acl->getACLType() == 1 ? static_cast<short>(action + 10) : action;
+        DefinitionParameters parameters(sent, _connectHandle()->getLanguageCode(), texts);
+        parameters.bind(call, result, 12);
         TQString state;
         const long rc = call.execute("KYTDEFINEACL", 14, state);
         if (rc == 7010) raiseReturnCode<TQAlreadyExistException>(2593, rc, state, FUNCTION, __LINE__);
@@ -163,26 +193,14 @@ long PACLMgmtImpFed::defineACL(TQAccessControlListFed* acl, short action) {
 
 long PACLMgmtImpFed::definePrivilege(TQPrivilegeFed* privilege, short action) {
     static constexpr const char* FUNCTION = "PACLMgmtImpFed::definePrivilege";
-    const TQString name = privilege->getName();
-    const TQString description = privilege->getDescription();
-    refuseLonger(name, 32, "privilege name", FUNCTION);
-    refuseLonger(description, 254, "privilege description", FUNCTION);
-    const long code = _definitionCode(10, privilege->getID(), name, action, 2586, 2576, FUNCTION);
+    const NameAndDescription texts = checkedTexts(privilege, "privilege", FUNCTION);
+    const long code = _definitionCode(10, privilege->getID(), texts.name, action, 2586, 2576, FUNCTION);
     int32_t result = static_cast<int32_t>(code);
     PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
     call.run([&] {
         call.open(0);
-        int16_t sent = action;
-        char language[4] = {};
-        std::strncpy(language, _connectHandle()->getLanguageCode(), 3);
-        char nameBuffer[33] = {}, descriptionBuffer[255] = {};
-        std::strncpy(nameBuffer, name, 32);
-        std::strncpy(descriptionBuffer, description, 254);
-        call.bind(10, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &sent, nullptr);
-        call.bind(11, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_CHAR, 3, language, nullptr);
-        call.bind(12, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 32, nameBuffer, nullptr);
-        call.bind(13, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 254, descriptionBuffer, nullptr);
-        call.bind(14, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &result, nullptr);
+        DefinitionParameters parameters(action, _connectHandle()->getLanguageCode(), texts);
+        parameters.bind(call, result, 14);
         TQString state;
         const long rc = call.execute("KYTDEFINEPRIVILEGE", 14, state);
         if (rc == 7010 || rc == 7027) raiseReturnCode<TQAlreadyExistException>(2590, rc, state, FUNCTION, __LINE__);
@@ -208,18 +226,9 @@ void PACLMgmtImpFed::_sendMembers(const char* procedure, short action, const std
     call.run([&] {
         call.open(1);
         for (long member : members) call.parameters().store(85, member);
-        int16_t sent = action;
         int16_t count = static_cast<int16_t>(members.size());
-        char language[4] = {};
-        std::strncpy(language, _connectHandle()->getLanguageCode(), 3);
-        char nameBuffer[33] = {}, descriptionBuffer[255] = {};
-        std::strncpy(nameBuffer, name, 32);
-        std::strncpy(descriptionBuffer, description, 254);
-        call.bind(10, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &sent, nullptr);
-        call.bind(11, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_CHAR, 3, language, nullptr);
-        call.bind(12, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &result, nullptr);
-        call.bind(13, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 32, nameBuffer, nullptr);
-        call.bind(14, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 254, descriptionBuffer, nullptr);
+        DefinitionParameters parameters(action, _connectHandle()->getLanguageCode(), {name, description});
+        parameters.bind(call, result, 12);
         call.bind(15, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &count, nullptr);
         bindBlockOrFail(call, 16);
         TQString state;
@@ -231,10 +240,7 @@ void PACLMgmtImpFed::_sendMembers(const char* procedure, short action, const std
 
 long PACLMgmtImpFed::definePrivilegeSet(TQPrivilegeSetFed* set, short action) {
     static constexpr const char* FUNCTION = "PACLMgmtImpFed::definePrivilegeSet";
-    const TQString name = set->getName();
-    const TQString description = set->getDescription();
-    refuseLonger(name, 32, "privilege set name", FUNCTION);
-    refuseLonger(description, 254, "privilege set description", FUNCTION);
+    const auto [name, description] = checkedTexts(set, "privilege set", FUNCTION);
     long code = set->getID();
     if (action == 1) {
         if (code == -1) code = 0;
@@ -263,10 +269,7 @@ TQString* PACLMgmtImpFed::defineUserACL(TQAccessControlListFed* acl, short actio
     static constexpr const char* FUNCTION = "PACLMgmtImpFed::defineUserACL";
     trace(_logger, "+ PACLMgmtImpFed::defineUserACL");
     if (count != nullptr) *count = 0;
-    const TQString name = acl->getName();
-    const TQString description = acl->getDescription();
-    refuseLonger(name, 32, "ACL name", FUNCTION);
-    refuseLonger(description, 254, "ACL description", FUNCTION);
+    const auto [name, description] = checkedTexts(acl, "ACL", FUNCTION);
 
     // One pair per rule, in the byte order of the upper-cased names; of two
     // rules whose names differ only in case, the first one's set is sent.
@@ -357,10 +360,7 @@ TQString* PACLMgmtImpFed::search(TQAccessControlListFed* acl, long value, long* 
 
 long PACLMgmtImpFed::definePrivilegeGroup(TQPrivilegeGroupFed* group, short action) {
     static constexpr const char* FUNCTION = "PACLMgmtImpFed::definePrivilegeGroup";
-    const TQString name = group->getName();
-    const TQString description = group->getDescription();
-    refuseLonger(name, 32, "privilege group name", FUNCTION);
-    refuseLonger(description, 254, "privilege group description", FUNCTION);
+    const auto [name, description] = checkedTexts(group, "privilege group", FUNCTION);
     // An add names the group by its code when it has one, as for privilege
     // sets: the privileges an update adds go to that group.
     const long code = action == 1 ? (group->getID() == -1 ? 0 : group->getID())

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <type_traits>
+#include <utility>
 
 #include "PACLMgmtImpFed.h"
 #include "PClsEnvFed.h"
@@ -16,6 +16,7 @@
 #include "PThrow.h"
 #include "PTabraClient.h"
 #include "PUserMgmtImpFed.h"
+#include "PCatalogueSessionFed.h"
 #include "TQACLData.h"
 #include "TQAccessControlListFed.h"
 #include "TQAny.h"
@@ -50,25 +51,8 @@ TQString upperCased(const TQString& text) {
 
 // Runs `work` as one unit of work on the catalogue connection.
 template <class F>
-auto unitOfWork(tqDatastore* catalogue, const char* function, F&& work) -> decltype(work()) {
-    try {
-        if constexpr (std::is_void_v<decltype(work())>) {
-            work();
-            catalogue->commit();
-        } else {
-            auto result = work();
-            catalogue->commit();
-            return result;
-        }
-    } catch (TQException& e) {
-        catalogue->rollback();
-        TQExceptionBase::setThrown(1);
-        e.addLocation(vloLocation(FILE_NAME, function, __LINE__));
-        throw;
-    } catch (...) {
-        catalogue->rollback();
-        vloRaiseCore<TQException>(562, function, FILE_NAME, __LINE__, "");
-    }
+auto unitOfWork(tqDatastore* catalogue, const char* function, F&& work) {
+    return fedUnitOfWork(catalogue, FILE_NAME, function, std::forward<F>(work));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 // removals first. Each update is one unit of work; the caller's group or
 // set is never changed, whatever happens: the calls are made from copies.
 #include <memory>
-#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "PACLMgmtImpFed.h"
@@ -13,6 +13,7 @@
 #include "PConnectHandleFed.h"
 #include "PKeyCollection.h"
 #include "PThrow.h"
+#include "PCatalogueSessionFed.h"
 #include "TQACLData.h"
 #include "TQAccessControlListFed.h"
 #include "TQAny.h"
@@ -32,25 +33,8 @@ namespace {
 constexpr const char* FILE_NAME = "fed/PACLMgmtImpFed.cpp";
 
 template <class F>
-auto unitOfWork(tqDatastore* catalogue, const char* function, F&& work) -> decltype(work()) {
-    try {
-        if constexpr (std::is_void_v<decltype(work())>) {
-            work();
-            catalogue->commit();
-        } else {
-            auto result = work();
-            catalogue->commit();
-            return result;
-        }
-    } catch (TQException& e) {
-        catalogue->rollback();
-        TQExceptionBase::setThrown(1);
-        e.addLocation(vloLocation(FILE_NAME, function, __LINE__));
-        throw;
-    } catch (...) {
-        catalogue->rollback();
-        vloRaiseCore<TQException>(562, function, FILE_NAME, __LINE__, "");
-    }
+auto unitOfWork(tqDatastore* catalogue, const char* function, F&& work) {
+    return fedUnitOfWork(catalogue, FILE_NAME, function, std::forward<F>(work));
 }
 
 TQString stripped(const TQString& text) {

@@ -5,10 +5,12 @@
 
 #include "PClsEnvFed.h"
 #include "PThrow.h"
+#include "TQAdminDomainDefFed.h"
 #include "TQAny.h"
 #include "TQException.h"
 #include "TQPrivilegeFed.h"
 #include "TQSequentialCollection.h"
+#include "tqDatastore.h"
 #include "tqIterator.h"
 
 namespace pprivfed {
@@ -113,6 +115,37 @@ void remove(tqCollection* held, const char* name, const char* file, const char* 
 void remove(tqCollection* held, long code, const char* file, const char* method) {
     if (!removeFirst(held, [&](TQPrivilegeFed* p) { return p->getID() == code; }))
         vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2567) + TQString(code), 2567, PThrowSite{file, method, __LINE__});
+}
+
+long cachingOption(tqDatastore* datastore, const char* file, const char* method) {
+    if (datastore == nullptr) throwUsageError(303, method, file, __LINE__, "");
+    TQAny option;
+    datastore->getOption(71, option);
+    const long caching = static_cast<long>(option);
+    if (caching != 0 && caching != 1) throwUsageError(313, method, file, __LINE__, "");
+    return caching;
+}
+
+namespace {
+TQAdminDomainDefFed* domainAt(TQAny* element) {
+    return static_cast<TQAdminDomainDefFed*>(static_cast<void*>(*element));
+}
+}  // namespace
+
+void copyDomainsInto(tqCollection* into, tqCollection* from) {
+    std::unique_ptr<tqIterator> it(from->createIterator());
+    while (it->more() != 0) {
+        TQAdminDomainDefFed* domain = domainAt(it->next());
+        if (domain == nullptr) continue;
+        TQAny element(static_cast<void*>(new TQAdminDomainDefFed(*domain)));
+        into->addElement(element);
+    }
+}
+
+void freeDomains(tqCollection* held) {
+    std::unique_ptr<tqIterator> it(held->createIterator());
+    while (it->more() != 0) delete domainAt(it->next());
+    held->removeAllElements();
 }
 
 }  // namespace pprivfed

@@ -1,13 +1,16 @@
 #pragma once
 // The privileges a federated privilege set or group holds, kept as
 // TQPrivilegeFed pointers in a collection the holder owns. Both holders
-// share these steps; exceptions name the holder's own file and method.
+// share these steps, and with ACLs the administration domains they are
+// placed in and the caching switch; exceptions name the holder's own file
+// and method.
 #include <functional>
 
 #include "TQString.h"
 
 class TQPrivilegeFed;
 class tqCollection;
+class tqDatastore;
 class tqPrivilege;
 
 namespace pprivfed {
@@ -27,5 +30,14 @@ void add(tqCollection* held, tqPrivilege* privilege, unsigned long duplicate, co
 // Deletes the held privilege of that name or code; none is 2567.
 void remove(tqCollection* held, const char* name, const char* file, const char* method);
 void remove(tqCollection* held, long code, const char* file, const char* method);
+
+// The caching switch of the holder's datastore (option 71), 0 or 1; with no
+// datastore 303, with another value 313.
+long cachingOption(tqDatastore* datastore, const char* file, const char* method);
+// Copies of every administration domain (TQAdminDomainDefFed) of `from`
+// added to `into`.
+void copyDomainsInto(tqCollection* into, tqCollection* from);
+// Deletes every administration domain held and empties the collection.
+void freeDomains(tqCollection* held);
 
 }  // namespace pprivfed

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "PClsEnvFed.h"
-#include "PDatastoreOption.h"
+#include "PPrivilegeListFed.h"
 #include "PThrow.h"
 #include "PUserMgmtImpFed.h"
 #include "TQACLData.h"
@@ -121,13 +121,7 @@ TQAccessControlListFed::TQAccessControlListFed(const TQAccessControlListFed& oth
     _id = other._id;
     _retrieved = other._retrieved;
     copyRulesInto(_aclData, other._aclData);
-    std::unique_ptr<tqIterator> domains(other._adminDomains->createIterator());
-    while (domains->more() != 0) {
-        auto* domain = static_cast<TQAdminDomainDefFed*>(static_cast<void*>(*domains->next()));
-        if (domain == nullptr) continue;
-        TQAny element(static_cast<void*>(new TQAdminDomainDefFed(*domain)));
-        _adminDomains->addElement(element);
-    }
+    pprivfed::copyDomainsInto(_adminDomains, other._adminDomains);
 }
 
 TQAccessControlListFed::~TQAccessControlListFed() {
@@ -140,11 +134,7 @@ TQAccessControlListFed::~TQAccessControlListFed() {
 
 void TQAccessControlListFed::_freeRules() { freeRules(_aclData); }
 
-void TQAccessControlListFed::_freeDomains() {
-    std::unique_ptr<tqIterator> it(_adminDomains->createIterator());
-    while (it->more() != 0) delete static_cast<TQAdminDomainDefFed*>(static_cast<void*>(*it->next()));
-    _adminDomains->removeAllElements();
-}
+void TQAccessControlListFed::_freeDomains() { pprivfed::freeDomains(_adminDomains); }
 
 TQACLMgmtFed* TQAccessControlListFed::_facade(const char* function) {
     if (_aclMgmt == nullptr && getDatastore() != nullptr) _aclMgmt = TQACLMgmtFed::of(getDatastore());
@@ -155,11 +145,7 @@ TQACLMgmtFed* TQAccessControlListFed::_facade(const char* function) {
 
 tqCollection* TQAccessControlListFed::listACLData() {
     static constexpr const char* FUNCTION = "TQAccessControlListFed::listACLData";
-    if (getDatastore() == nullptr) throwUsageError(303, FUNCTION, FILE_NAME, __LINE__, "");
-    TQAny option;
-    getDatastore()->getOption(kOptionDefinitionCaching, option);
-    const long caching = static_cast<long>(option);
-    if (caching != 0 && caching != 1) throwUsageError(313, FUNCTION, FILE_NAME, __LINE__, "");
+    const long caching = pprivfed::cachingOption(getDatastore(), FILE_NAME, FUNCTION);
     TQACLMgmtFed* facade = _facade(FUNCTION);
     if (caching == 0) return facade->listACLData(getName());
     if (_retrieved == 0) {

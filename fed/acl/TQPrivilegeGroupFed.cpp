@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "PClsEnvFed.h"
-#include "PDatastoreOption.h"
 #include "PPrivilegeListFed.h"
 #include "PThrow.h"
 #include "TQACLMgmtFed.h"
@@ -53,11 +52,7 @@ tqCollection* TQPrivilegeGroupFed::listPrivileges() {
     static constexpr const char* FUNCTION = "TQPrivilegeGroupFed::listPrivileges";
     // Without a datastore there is no switch to read, as the other server
     // operations of the class say.
-    if (getDatastore() == nullptr) throwUsageError(303, FUNCTION, FILE_NAME, __LINE__, "");
-    TQAny option;
-    getDatastore()->getOption(kOptionDefinitionCaching, option);
-    const long caching = static_cast<long>(option);
-    if (caching != 0 && caching != 1) throwUsageError(313, FUNCTION, FILE_NAME, __LINE__, "");
+    const long caching = pprivfed::cachingOption(getDatastore(), FILE_NAME, FUNCTION);
     if (_aclMgmt == nullptr) _aclMgmt = TQACLMgmtFed::of(getDatastore());
     if (caching == 0) return _aclMgmt->listPrivInGroup(getName());
     return pprivfed::cachedList(_privileges, _retrieved, [&] { return _aclMgmt->listPrivInGroup(getName()); });

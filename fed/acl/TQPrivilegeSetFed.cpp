@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "PClsEnvFed.h"
-#include "PDatastoreOption.h"
 #include "PPrivilegeListFed.h"
 #include "PThrow.h"
 #include "TQACLMgmtFed.h"
@@ -61,12 +60,7 @@ TQPrivilegeSetFed::TQPrivilegeSetFed(const TQPrivilegeSetFed& other) : TQPrivile
     _id = other._id;
     _retrieved = other._retrieved;
     pprivfed::copyInto(_privileges, other._privileges);
-    std::unique_ptr<tqIterator> domains(other._adminDomains->createIterator());
-    while (domains->more() != 0) {
-        auto* domain = static_cast<TQAdminDomainDefFed*>(static_cast<void*>(*domains->next()));
-        TQAny element(static_cast<void*>(new TQAdminDomainDefFed(*domain)));
-        _adminDomains->addElement(element);
-    }
+    pprivfed::copyDomainsInto(_adminDomains, other._adminDomains);
 }
 
 TQPrivilegeSetFed::~TQPrivilegeSetFed() {
@@ -84,11 +78,7 @@ void TQPrivilegeSetFed::_freePrivileges() {
     pprivfed::freeAll(_privileges);
 }
 
-void TQPrivilegeSetFed::_freeDomains() {
-    std::unique_ptr<tqIterator> it(_adminDomains->createIterator());
-    while (it->more() != 0) delete static_cast<TQAdminDomainDefFed*>(static_cast<void*>(*it->next()));
-    _adminDomains->removeAllElements();
-}
+void TQPrivilegeSetFed::_freeDomains() { pprivfed::freeDomains(_adminDomains); }
 
 TQACLMgmtFed* TQPrivilegeSetFed::_facade(const char* function) {
     if (_aclMgmt == nullptr && getDatastore() != nullptr) _aclMgmt = TQACLMgmtFed::of(getDatastore());
@@ -101,11 +91,7 @@ tqCollection* TQPrivilegeSetFed::listPrivileges() {
     static constexpr const char* FUNCTION = "TQPrivilegeSetFed::listPrivileges";
     // Without a datastore there is no switch to read, as the other server
     // operations of the class say.
-    if (getDatastore() == nullptr) throwUsageError(303, FUNCTION, FILE_NAME, __LINE__, "");
-    TQAny option;
-    getDatastore()->getOption(kOptionDefinitionCaching, option);
-    const long caching = static_cast<long>(option);
-    if (caching != 0 && caching != 1) throwUsageError(313, FUNCTION, FILE_NAME, __LINE__, "");
+    const long caching = pprivfed::cachingOption(getDatastore(), FILE_NAME, FUNCTION);
     TQACLMgmtFed* facade = _facade(FUNCTION);
     if (caching == 0) return facade->listPrivInSet(getName());
     return pprivfed::cachedList(_privileges, _retrieved, [&] { return facade->listPrivInSet(getName()); });

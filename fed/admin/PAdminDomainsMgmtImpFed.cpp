@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "PCatalogueSessionFed.h"
 #include "PCliDiagnostic.h"
 #include "PClsEnv.h"
 #include "PClsEnvFed.h"
@@ -54,17 +55,11 @@ void copyText(char* buffer, size_t size, const TQString& text) {
 // disconnect frees them and a new connect makes others, so they are taken
 // from the datastore at each use (TQDatastoreError 310 when not connected).
 tqDatastore* PAdminDomainsMgmtImpFed::_catalogue() const {
-    TQHandle* connection = _datastore != nullptr && _datastore->isConnected() != 0 ? _datastore->connection() : nullptr;
-    auto* catalogue = connection != nullptr ? static_cast<tqDatastore*>(connection->handle()) : nullptr;
-    if (catalogue == nullptr) vloRaiseCore<TQDatastoreError>(310, "PAdminDomainsMgmtImpFed::_catalogue", __FILE__, __LINE__, "");
-    return catalogue;
+    return fedCatalogueOf(_datastore, __FILE__, "PAdminDomainsMgmtImpFed::_catalogue");
 }
 
 TQHandle* PAdminDomainsMgmtImpFed::_fedHandle() const {
-    TQHandle* fed = _datastore != nullptr && _datastore->isConnected() != 0 ? _datastore->handle("DSFED") : nullptr;
-    if (fed == nullptr || fed->handle() == nullptr)
-        vloRaiseCore<TQDatastoreError>(310, "PAdminDomainsMgmtImpFed::_fedHandle", __FILE__, __LINE__, "");
-    return fed;
+    return fedSessionHandleOf(_datastore, __FILE__, "PAdminDomainsMgmtImpFed::_fedHandle");
 }
 
 PConnectHandleFed* PAdminDomainsMgmtImpFed::_connectHandle() const { return static_cast<PConnectHandleFed*>(_fedHandle()->handle()); }

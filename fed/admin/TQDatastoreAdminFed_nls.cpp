@@ -54,28 +54,9 @@ PConnectHandleFed* TQDatastoreAdminFed::connectHandle(const char* function) {
 }
 
 void TQDatastoreAdminFed::raiseCli(const char* label, const char* extra, void* hstmt, const char* function) {
+    void* henv = _connectHandle != nullptr ? _connectHandle->getHENV() : nullptr;
     void* hdbc = _connectHandle != nullptr ? _connectHandle->getHDBC() : nullptr;
-    const PCliDiagnostic d =
-        PCliDiagnostic::read(_connectHandle != nullptr ? _connectHandle->getHENV() : nullptr, hdbc, hstmt);
-    TQString text;
-    if (d.status != SQL_SUCCESS) {
-        text = PClsEnv::gantryMsg(394);
-        text += label;
-        text += " [SQLCODE=";
-        text += TQString(static_cast<long>(d.status));
-        text += ",SQLSTATE=0]";
-    } else {
-        _sqlCode = d.nativeCode;
-        _sqlState = d.state();
-        text = d.text();
-        text += label;
-        text += " [SQLCODE=";
-        text += TQString(static_cast<long>(d.nativeCode));
-        text += ",SQLSTATE=";
-        text += _sqlState;
-        text += "]";
-    }
-    if (extra != nullptr && *extra) text += extra;
+    const TQString text = PCliDiagnostic::errorText(henv, hdbc, hstmt, label, extra, _sqlCode, _sqlState);
     vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{__FILE__, function, __LINE__}, PCoreStatics::emptyInserts(),
                                      _sqlCode, _sqlState);
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "PCatalogueSessionFed.h"
 #include "PCliDiagnostic.h"
 #include "PConnectHandleFed.h"
 #include "PEnDeCrypt.h"
@@ -30,17 +31,11 @@ constexpr const char* FILE_NAME = __FILE__;
 // disconnect frees them and a new connect makes others, so they are taken
 // from the datastore at each use (TQDatastoreError 310 when not connected).
 tqDatastore* PUserMgmtImpFed::_catalogDatastore() const {
-    TQHandle* connection = _datastore != nullptr && _datastore->isConnected() != 0 ? _datastore->connection() : nullptr;
-    auto* catalogue = connection != nullptr ? static_cast<tqDatastore*>(connection->handle()) : nullptr;
-    if (catalogue == nullptr) vloRaiseCore<TQDatastoreError>(310, "PUserMgmtImpFed::_catalogDatastore", FILE_NAME, __LINE__, "");
-    return catalogue;
+    return fedCatalogueOf(_datastore, FILE_NAME, "PUserMgmtImpFed::_catalogDatastore");
 }
 
 TQHandle* PUserMgmtImpFed::_dsfedHandle() const {
-    TQHandle* fed = _datastore != nullptr && _datastore->isConnected() != 0 ? _datastore->handle("DSFED") : nullptr;
-    if (fed == nullptr || fed->handle() == nullptr)
-        vloRaiseCore<TQDatastoreError>(310, "PUserMgmtImpFed::_dsfedHandle", FILE_NAME, __LINE__, "");
-    return fed;
+    return fedSessionHandleOf(_datastore, FILE_NAME, "PUserMgmtImpFed::_dsfedHandle");
 }
 
 PConnectHandleFed* PUserMgmtImpFed::_connectHandle() const { return static_cast<PConnectHandleFed*>(_dsfedHandle()->handle()); }

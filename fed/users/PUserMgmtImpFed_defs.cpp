@@ -2,10 +2,12 @@
 // user-management facade calls: each is one unit of work on the catalogue
 // connection, committed once at its end and rolled back on any failure.
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "PClsEnvFed.h"
 #include "PThrow.h"
+#include "PCatalogueSessionFed.h"
 #include "PUserMgmtImpFed.h"
 #include "TQAny.h"
 #include "TQException.h"
@@ -32,18 +34,7 @@ TQString normalised(const char* text) {
 
 template <class F>
 void PUserMgmtImpFed::_unitOfWork(const char* function, F&& work) {
-    try {
-        work();
-        _catalogDatastore()->commit();
-    } catch (TQException& e) {
-        _catalogDatastore()->rollback();
-        TQExceptionBase::setThrown(1);
-        e.addLocation(vloLocation(FILE_NAME, function, __LINE__));
-        throw;
-    } catch (...) {
-        _catalogDatastore()->rollback();
-        vloRaiseCore<TQException>(562, function, FILE_NAME, __LINE__, "");
-    }
+    fedUnitOfWork(_catalogDatastore(), FILE_NAME, function, std::forward<F>(work));
 }
 
 tqUserDef* PUserMgmtImpFed::retrieveUserDef(const char* userName) {

@@ -7,12 +7,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PCliStatementFed.h"
 #include "PClsEnvFed.h"
 #include "PConnectHandleFed.h"
 #include "PThrow.h"
+#include "PCatalogueSessionFed.h"
 #include "PTabraClient.h"
 #include "PUserMgmtImpFed.h"
 #include "TQAny.h"
@@ -113,18 +115,7 @@ long count(PConnectHandleFed* handle, const char* sql, std::vector<Bound> values
 // any failure, which leaves with the operation's location.
 template <class F>
 void unitOfWork(tqDatastore* catalogue, const char* function, F&& work) {
-    try {
-        work();
-        catalogue->commit();
-    } catch (TQException& e) {
-        catalogue->rollback();
-        TQExceptionBase::setThrown(1);
-        e.addLocation(vloLocation(FILE_NAME, function, __LINE__));
-        throw;
-    } catch (...) {
-        catalogue->rollback();
-        vloRaiseCore<TQException>(562, function, FILE_NAME, __LINE__, "");
-    }
+    fedUnitOfWork(catalogue, FILE_NAME, function, std::forward<F>(work));
 }
 
 template <class T>

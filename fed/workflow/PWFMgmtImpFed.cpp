@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "KYTParm.h"
+#include "PCatalogueSessionFed.h"
 #include "PCliDiagnostic.h"
 #include "PClsEnv.h"
 #include "PClsEnvFed.h"
@@ -27,17 +28,11 @@ constexpr const char* KEYWORD_CALL = "CALL KYTLISTNLSKEYWRD(?,?,?,?,?,?,?,?,?,?,
 // disconnect frees them and a new connect makes others, so they are taken
 // from the datastore at each use (TQDatastoreError 310 when not connected).
 tqDatastore* PWFMgmtImpFed::_catalogue() const {
-    TQHandle* connection = _datastore != nullptr && _datastore->isConnected() != 0 ? _datastore->connection() : nullptr;
-    auto* catalogue = connection != nullptr ? static_cast<tqDatastore*>(connection->handle()) : nullptr;
-    if (catalogue == nullptr) vloRaiseCore<TQDatastoreError>(310, "PWFMgmtImpFed::_catalogue", __FILE__, __LINE__, "");
-    return catalogue;
+    return fedCatalogueOf(_datastore, __FILE__, "PWFMgmtImpFed::_catalogue");
 }
 
 TQHandle* PWFMgmtImpFed::_fedHandle() const {
-    TQHandle* fed = _datastore != nullptr && _datastore->isConnected() != 0 ? _datastore->handle("DSFED") : nullptr;
-    if (fed == nullptr || fed->handle() == nullptr)
-        vloRaiseCore<TQDatastoreError>(310, "PWFMgmtImpFed::_fedHandle", __FILE__, __LINE__, "");
-    return fed;
+    return fedSessionHandleOf(_datastore, __FILE__, "PWFMgmtImpFed::_fedHandle");
 }
 
 PConnectHandleFed* PWFMgmtImpFed::_connectHandle() const { return static_cast<PConnectHandleFed*>(_fedHandle()->handle()); }

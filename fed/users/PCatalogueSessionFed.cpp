@@ -1,0 +1,16 @@
+#include "PCatalogueSessionFed.h"
+
+#include "TQHandle.h"
+
+tqDatastore* fedCatalogueOf(tqDatastore* datastore, const char* file, const char* function) {
+    TQHandle* connection = datastore != nullptr && datastore->isConnected() != 0 ? datastore->connection() : nullptr;
+    auto* catalogue = connection != nullptr ? static_cast<tqDatastore*>(connection->handle()) : nullptr;
+    if (catalogue == nullptr) vloRaiseCore<TQDatastoreError>(310, function, file, __LINE__, "");
+    return catalogue;
+}
+
+TQHandle* fedSessionHandleOf(tqDatastore* datastore, const char* file, const char* function) {
+    TQHandle* fed = datastore != nullptr && datastore->isConnected() != 0 ? datastore->handle("DSFED") : nullptr;
+    if (fed == nullptr || fed->handle() == nullptr) vloRaiseCore<TQDatastoreError>(310, function, file, __LINE__, "");
+    return fed;
+}
