@@ -55,6 +55,27 @@ auto unitOfWork(tqDatastore* catalogue, const char* function, F&& work) {
     return fedUnitOfWork(catalogue, FILE_NAME, function, std::forward<F>(work));
 }
 
+// Hands each administration domain a new privilege set or ACL names to
+// `place`, with its code, or with its name when it has no code; with
+// domains enabled a new one must name at least one (303, after the log
+// says which kind lacked them).
+template <class Place>
+void placeInNamedDomains(tqCollection* domains, tqLog* logger, const char* lacking, const char* function,
+                         Place&& place) {
+    if (domains == nullptr || domains->cardinality() == 0) {
+        if (logger != nullptr) logger->error(lacking);
+        throwUsageError(303, function, FILE_NAME, __LINE__, "");
+    }
+    std::unique_ptr<tqIterator> it(domains->createIterator());
+    while (it->more() != 0) {
+        auto* domain = static_cast<tqAdminDomainDef*>(it->next()->value());
+        if (domain == nullptr) continue;
+        const long domainCode = domain->getID();
+        const TQString name = domainCode < 1 ? domain->getName() : TQString();
+        if (domainCode > 0 || name.length() != 0) place(name, domainCode);
+    }
+}
+
 }  // namespace
 
 PUserMgmtImpFed* PACLMgmtImpFed::_users() {
@@ -78,24 +99,12 @@ long PACLMgmtImpFed::addPrivilegeSet(TQPrivilegeSetFed* set) {
     return unitOfWork(_catalogDatastore(), FUNCTION, [&] {
         long code = definePrivilegeSet(set, 1);
         if (_connectHandle()->adminDomainEnabled() != 0) {
-            tqCollection* domains = set->getAdminDomains();
-            if (domains == nullptr || domains->cardinality() == 0) {
-                if (_logger != nullptr)
-                    _logger->error("PACLMgmtImpFed.addPrivilegeSet: domain is enabled but this priv set does not "
-                                   " have domains associated with it.");
-                throwUsageError(303, FUNCTION, FILE_NAME, __LINE__, "");
-            }
-            std::unique_ptr<tqIterator> it(domains->createIterator());
-            while (it->more() != 0) {
-                auto* domain = static_cast<tqAdminDomainDef*>(it->next()->value());
-                if (domain == nullptr) continue;
-                const long domainCode = domain->getID();
-                const TQString name = domainCode <= 0 ? domain->getName() : TQString();
-                if (domainCode > 0)
-                    defineDomainPrivilegeSet("", nullptr, domainCode, &code, 1, 1);
-                else if (name.length() != 0)
-                    defineDomainPrivilegeSet(name, nullptr, domainCode, &code, 1, 1);
-            }
+            placeInNamedDomains(set->getAdminDomains(), _logger,
+                                "PACLMgmtImpFed.addPrivilegeSet: domain is enabled but this priv set does not "
+                                " have domains associated with it.",
+                                FUNCTION, [&](const TQString& name, long domainCode) {
+                                    defineDomainPrivilegeSet(name, nullptr, domainCode, &code, 1, 1);
+                                });
         } else if (hasPrivilegeNamed(SUPER_DOMAIN_PRIVILEGE, set->getPrivileges()) != 0) {
             defineDomainPrivilegeSet("", nullptr, 1, &code, 1, 1);
         } else {
@@ -213,21 +222,12 @@ long PACLMgmtImpFed::addACL(TQAccessControlListFed* acl) {
         acl->setID(code);
         long aclCode = code;
         if (domainsOn) {
-            tqCollection* domains = acl->getAdminDomains();
-            if (domains == nullptr || domains->cardinality() == 0) {
-                if (_logger != nullptr)
-                    _logger->error("PACLMgmtImpFed.addACL: domain is enabled but this acl does not "
-                                   " have domains associated with it.");
-                throwUsageError(303, FUNCTION, FILE_NAME, __LINE__, "");
-            }
-            std::unique_ptr<tqIterator> it(domains->createIterator());
-            while (it->more() != 0) {
-                auto* domain = static_cast<tqAdminDomainDef*>(it->next()->value());
-                if (domain == nullptr) continue;
-                const long domainCode = domain->getID();
-                const TQString name = domainCode < 1 ? domain->getName() : TQString();
-                if (domainCode > 0 || name.length() != 0) defineDomainACL(name, nullptr, domainCode, &aclCode, 1, 1);
-            }
+            placeInNamedDomains(acl->getAdminDomains(), _logger,
+                                "PACLMgmtImpFed.addACL: domain is enabled but this acl does not "
+                                " have domains associated with it.",
+                                FUNCTION, [&](const TQString& name, long domainCode) {
+                                    defineDomainACL(name, nullptr, domainCode, &aclCode, 1, 1);
+                                });
         } else {
             for (long domain : {1L, 2L, 1000L}) defineDomainACL("", nullptr, domain, &aclCode, 1, 1);
         }

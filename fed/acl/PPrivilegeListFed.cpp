@@ -5,6 +5,7 @@
 
 #include "PClsEnvFed.h"
 #include "PThrow.h"
+#include "TQACLMgmtFed.h"
 #include "TQAdminDomainDefFed.h"
 #include "TQAny.h"
 #include "TQException.h"
@@ -146,6 +147,12 @@ void freeDomains(tqCollection* held) {
     std::unique_ptr<tqIterator> it(held->createIterator());
     while (it->more() != 0) delete domainAt(it->next());
     held->removeAllElements();
+}
+
+TQACLMgmtFed* facadeOf(TQACLMgmtFed*& facade, tqDatastore* datastore, const char* file, const char* method) {
+    if (facade == nullptr && datastore != nullptr) facade = TQACLMgmtFed::of(datastore);
+    if (facade == nullptr) throwUsageError(303, method, file, __LINE__, "");
+    return facade;
 }
 
 }  // namespace pprivfed

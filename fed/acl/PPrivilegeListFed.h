@@ -8,6 +8,7 @@
 
 #include "TQString.h"
 
+class TQACLMgmtFed;
 class TQPrivilegeFed;
 class tqCollection;
 class tqDatastore;
@@ -39,5 +40,9 @@ long cachingOption(tqDatastore* datastore, const char* file, const char* method)
 void copyDomainsInto(tqCollection* into, tqCollection* from);
 // Deletes every administration domain held and empties the collection.
 void freeDomains(tqCollection* held);
+// The access-control facade of the holder's datastore, found once and kept
+// in `facade`; a holder made without a datastore has no server to reach
+// (303).
+TQACLMgmtFed* facadeOf(TQACLMgmtFed*& facade, tqDatastore* datastore, const char* file, const char* method);
 
 }  // namespace pprivfed

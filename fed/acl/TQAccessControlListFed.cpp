@@ -137,10 +137,7 @@ void TQAccessControlListFed::_freeRules() { freeRules(_aclData); }
 void TQAccessControlListFed::_freeDomains() { pprivfed::freeDomains(_adminDomains); }
 
 TQACLMgmtFed* TQAccessControlListFed::_facade(const char* function) {
-    if (_aclMgmt == nullptr && getDatastore() != nullptr) _aclMgmt = TQACLMgmtFed::of(getDatastore());
-    // An ACL made without a datastore has no server to reach.
-    if (_aclMgmt == nullptr) throwUsageError(303, function, FILE_NAME, __LINE__, "");
-    return _aclMgmt;
+    return pprivfed::facadeOf(_aclMgmt, getDatastore(), FILE_NAME, function);
 }
 
 tqCollection* TQAccessControlListFed::listACLData() {

@@ -81,10 +81,7 @@ void TQPrivilegeSetFed::_freePrivileges() {
 void TQPrivilegeSetFed::_freeDomains() { pprivfed::freeDomains(_adminDomains); }
 
 TQACLMgmtFed* TQPrivilegeSetFed::_facade(const char* function) {
-    if (_aclMgmt == nullptr && getDatastore() != nullptr) _aclMgmt = TQACLMgmtFed::of(getDatastore());
-    // A set made without a datastore has no server to reach.
-    if (_aclMgmt == nullptr) throwUsageError(303, function, FILE_NAME, __LINE__, "");
-    return _aclMgmt;
+    return pprivfed::facadeOf(_aclMgmt, getDatastore(), FILE_NAME, function);
 }
 
 tqCollection* TQPrivilegeSetFed::listPrivileges() {
