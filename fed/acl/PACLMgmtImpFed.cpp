@@ -12,6 +12,7 @@
 #include "PCatalogueSessionFed.h"
 #include "PCliDiagnostic.h"
 #include "PClsEnvFed.h"
+#include "PCollectionOwnerFed.h"
 #include "PConnectHandleFed.h"
 #include "PSpCallFed.h"
 #include "PThrow.h"
@@ -38,13 +39,6 @@ constexpr const char* FILE_NAME = __FILE__;
 TQString stripped(TQString text) {
     text.strip();
     return text;
-}
-
-void deletePrivileges(tqCollection* list) {
-    if (list == nullptr) return;
-    std::unique_ptr<tqIterator> it(list->createIterator());
-    while (it->more() != 0) delete static_cast<TQPrivilegeFed*>(it->next()->value());
-    delete list;
 }
 
 }  // namespace
@@ -483,7 +477,7 @@ tqCollection* PACLMgmtImpFed::_listPrivIn(const char* procedure, long code, bool
     });
 
     std::unique_ptr<tqCollection, void (*)(tqCollection*)> all(
-        static_cast<tqCollection*>(listOrRetrievePrivileges("", 1, -1, 0).value()), deletePrivileges);
+        static_cast<tqCollection*>(listOrRetrievePrivileges("", 1, -1, 0).value()), fedDeleteAll<TQPrivilegeFed>);
     auto result = std::make_unique<TQSequentialCollection>();
     for (long wanted : codes) {
         std::unique_ptr<tqIterator> it(all->createIterator());

@@ -10,6 +10,7 @@
 
 #include "PACLMgmtImpFed.h"
 #include "PClsEnvFed.h"
+#include "PCollectionOwnerFed.h"
 #include "PConnectHandleFed.h"
 #include "PKeyCollection.h"
 #include "PThrow.h"
@@ -67,13 +68,6 @@ std::vector<TQPrivilegeFed*> missingFrom(const std::vector<TQPrivilegeFed*>& fro
     return out;
 }
 
-void deleteAll(tqCollection* list) {
-    if (list == nullptr) return;
-    std::unique_ptr<tqIterator> it(list->createIterator());
-    while (it->more() != 0) delete static_cast<TQPrivilegeFed*>(it->next()->value());
-    delete list;
-}
-
 // Gives `holder` copies of `privileges` in place of what it holds.
 template <class Holder>
 void holdCopies(Holder& holder, const std::vector<TQPrivilegeFed*>& privileges) {
@@ -117,7 +111,7 @@ TQACLData* ruleNamed(tqCollection* rules, const TQString& name) {
 // additions, each from a copy of the object.
 template <class Holder, class Define, class ListStored>
 void PACLMgmtImpFed::_privilegeDifference(Holder* object, long code, Define define, ListStored listStored) {
-    std::unique_ptr<tqCollection, void (*)(tqCollection*)> stored(listStored(code), deleteAll);
+    std::unique_ptr<tqCollection, void (*)(tqCollection*)> stored(listStored(code), fedDeleteAll<TQPrivilegeFed>);
     const std::vector<TQPrivilegeFed*> held = privilegesOf(object->getPrivileges());
     const std::vector<TQPrivilegeFed*> storedList = privilegesOf(stored.get());
     const std::vector<TQPrivilegeFed*> toRemove = missingFrom(storedList, held);

@@ -8,6 +8,7 @@
 
 #include "PACLMgmtImpFed.h"
 #include "PClsEnvFed.h"
+#include "PCollectionOwnerFed.h"
 #include "PConnectHandleFed.h"
 #include "PKeyCollection.h"
 #include "PThrow.h"
@@ -39,14 +40,6 @@ TQString stripped(const TQString& text) {
 
 bool systemDefined(const TQString& name) { return TQString(name).subString(0, 4) == "$KYT"; }
 
-template <class T>
-void deleteAll(tqCollection* list) {
-    if (list == nullptr) return;
-    std::unique_ptr<tqIterator> it(list->createIterator());
-    while (it->more() != 0) delete static_cast<T*>(it->next()->value());
-    delete list;
-}
-
 // Runs a read whose failures the facade reports under one number.
 template <class F>
 auto converted(unsigned long message, const char* function, F&& read) -> decltype(read()) {
@@ -63,7 +56,7 @@ tqCollection* filtered(tqCollection* complete, int which) {
     if (complete == nullptr) return nullptr;
     if (which == 0) return complete;
     if (which != 1 && which != 2) {
-        deleteAll<T>(complete);
+        fedDeleteAll<T>(complete);
         return nullptr;
     }
     auto result = std::make_unique<TQSequentialCollection>();
@@ -299,7 +292,7 @@ tqPrivilege* TQACLMgmtFed::retrievePrivilege(const char* name) {
                 found = new TQPrivilegeFed(*privilege);
         }
         it.reset();
-        deleteAll<TQPrivilegeFed>(all);
+        fedDeleteAll<TQPrivilegeFed>(all);
         return found;
     });
 }
@@ -431,7 +424,7 @@ int TQACLMgmtFed::isAuthorized(int privilegeCode, tqPrivilegeSet* set) {
             if (privilege != nullptr && privilege->getID() == privilegeCode) found = 1;
         }
     }
-    deleteAll<TQPrivilegeFed>(privileges);
+    fedDeleteAll<TQPrivilegeFed>(privileges);
     return found;
 }
 
@@ -492,7 +485,7 @@ int* TQACLMgmtFed::isAuthorized(char** aclNames, long count, char* privilegeName
     std::vector<long> codes(static_cast<size_t>(count), 0);
     if (cached != 0) {
         // The listing fills the ACL caches and the name index.
-        if (_aclListCached == 0) deleteAll<TQAccessControlListFed>(listAccessControlLists());
+        if (_aclListCached == 0) fedDeleteAll<TQAccessControlListFed>(listAccessControlLists());
         for (long i = 0; i < count; ++i) {
             const TQString key = stripped(aclNames[i] != nullptr ? aclNames[i] : "");
             codes[static_cast<size_t>(i)] = static_cast<long>(reinterpret_cast<intptr_t>(_aclCodeIndex->elementWithKey(key)));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PClsEnvFed.h"
+#include "PCollectionOwnerFed.h"
 #include "PThrow.h"
 #include "PCatalogueSessionFed.h"
 #include "PUserMgmtImpFed.h"
@@ -153,14 +154,6 @@ bool contains(const std::vector<TQString>& names, const TQString& name) {
     return false;
 }
 
-template <class T>
-void deleteAll(tqCollection* list) {
-    if (list == nullptr) return;
-    std::unique_ptr<tqIterator> it(list->createIterator());
-    while (it->more() != 0) delete static_cast<T*>(it->next()->value());
-    delete list;
-}
-
 // Gives the group a copy of the user as its only member.
 void onlyMember(TQUserGroupDataFed* group, TQUserDataFed* user) {
     TQSequentialCollection one;
@@ -197,7 +190,7 @@ void PUserMgmtImpFed::updateUserDef(TQUserDataFed* user) {
         validateDomains(user);
         tqCollection* wanted = user->getGroups();
         std::unique_ptr<tqCollection, void (*)(tqCollection*)> current(listGroupsForUser(user->getName()),
-                                                                      deleteAll<TQUserGroupDataFed>);
+                                                                      fedDeleteAll<TQUserGroupDataFed>);
         const std::vector<TQString> wantedNames = namesOf<TQUserGroupDataFed>(wanted);
         const std::vector<TQString> currentNames = namesOf<TQUserGroupDataFed>(current.get());
         std::vector<TQUserGroupDataFed*> leave, join;
@@ -232,7 +225,7 @@ void PUserMgmtImpFed::updateUserDef(TQUserDataFed* user) {
 void PUserMgmtImpFed::updateUserGroupDef(TQUserGroupDataFed* group) {
     _unitOfWork("PUserMgmtImpFed::updateUserGroupDef", [&] {
         std::unique_ptr<tqCollection, void (*)(tqCollection*)> current(listUsersInGroup(group->getName()),
-                                                                      deleteAll<TQUserDataFed>);
+                                                                      fedDeleteAll<TQUserDataFed>);
         const std::vector<TQString> wantedNames = namesOf<TQUserDataFed>(group->getUsers());
         const std::vector<TQString> currentNames = namesOf<TQUserDataFed>(current.get());
         TQUserGroupDataFed removal(_datastore);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "PClsEnvFed.h"
+#include "PCollectionOwnerFed.h"
 #include "PThrow.h"
 #include "PUserMgmtImpFed.h"
 #include "PVector.h"
@@ -18,14 +19,6 @@ namespace {
 
 // The locations name the class's one source file.
 constexpr const char* FILE_NAME = "fed/PUserMgmtImpFed.cpp";
-
-template <class T>
-void deleteAll(tqCollection* list) {
-    if (list == nullptr) return;
-    std::unique_ptr<tqIterator> it(list->createIterator());
-    while (it->more() != 0) delete static_cast<T*>(it->next()->value());
-    delete list;
-}
 
 }  // namespace
 
@@ -110,7 +103,7 @@ tqCollection* PUserMgmtImpFed::_withMembers(tqCollection* groups) {
             group->setRetrieved(1);
         }
     } catch (...) {
-        deleteAll<TQUserGroupDataFed>(groups);
+        fedDeleteAll<TQUserGroupDataFed>(groups);
         throw;
     }
     return groups;
