@@ -241,6 +241,7 @@ private:
     void _domainDifference(bool ofACL, long code, tqCollection* storedDomains, tqCollection* domains);
     int _holdsDomain(TQPrivilegeSetFed* stored, long domainCode);
     void _placeRuleSet(const TQString& name, short userKind, TQPrivilegeSetFed* set);
+    void _placeRuleSets(tqCollection* rules, const char* function);
 
     tqDatastore* _datastore = nullptr;
     TQString _lastSQLState;

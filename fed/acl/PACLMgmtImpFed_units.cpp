@@ -195,29 +195,34 @@ void PACLMgmtImpFed::_placeRuleSet(const TQString& name, short userKind, TQPrivi
     defineDomainPrivilegeSet("", nullptr, domain, &code, 1, 1);
 }
 
+// The placement above for every rule of an ACL to add or update; a set
+// named without its code is read by its name first (2587 when unknown).
+void PACLMgmtImpFed::_placeRuleSets(tqCollection* rules, const char* function) {
+    if (rules == nullptr) return;
+    std::unique_ptr<tqIterator> it(rules->createIterator());
+    while (it->more() != 0) {
+        auto* rule = static_cast<TQACLData*>(it->next()->value());
+        if (rule == nullptr) continue;
+        auto* set = static_cast<TQPrivilegeSetFed*>(rule->getPrivilegeSet());
+        if (set == nullptr) continue;
+        std::unique_ptr<tqPrivilegeSet> read;
+        if (set->getID() == -1) {
+            read.reset(retrievePrivilegeSet(set->getName()));
+            if (read == nullptr)
+                vloRaise<TQNotExistException>(PClsEnvFed::gantryMsg(2587) + " [" + set->getName() + "]", 2587,
+                                              PThrowSite{FILE_NAME, function, __LINE__});
+            set = static_cast<TQPrivilegeSetFed*>(read.get());
+        }
+        _placeRuleSet(rule->getUserGroupName(), rule->getPatronType(), set);
+    }
+}
+
 long PACLMgmtImpFed::addACL(TQAccessControlListFed* acl) {
     static constexpr const char* FUNCTION = "PACLMgmtImpFed::addACL";
     return unitOfWork(_catalogDatastore(), FUNCTION, [&] {
         tqCollection* rules = acl->getACLData();
         const bool domainsOn = _connectHandle()->adminDomainEnabled() != 0;
-        if (!domainsOn && rules != nullptr) {
-            std::unique_ptr<tqIterator> it(rules->createIterator());
-            while (it->more() != 0) {
-                auto* rule = static_cast<TQACLData*>(it->next()->value());
-                if (rule == nullptr) continue;
-                auto* set = static_cast<TQPrivilegeSetFed*>(rule->getPrivilegeSet());
-                if (set == nullptr) continue;
-                std::unique_ptr<tqPrivilegeSet> read;
-                if (set->getID() == -1) {
-                    read.reset(retrievePrivilegeSet(set->getName()));
-                    if (read == nullptr)
-                        vloRaise<TQNotExistException>(PClsEnvFed::gantryMsg(2587) + " [" + set->getName() + "]", 2587,
-                                                      PThrowSite{FILE_NAME, FUNCTION, __LINE__});
-                    set = static_cast<TQPrivilegeSetFed*>(read.get());
-                }
-                _placeRuleSet(rule->getUserGroupName(), rule->getPatronType(), set);
-            }
-        }
+        if (!domainsOn) _placeRuleSets(rules, FUNCTION);
         const long code = defineACL(acl, 1);
         acl->setID(code);
         long aclCode = code;

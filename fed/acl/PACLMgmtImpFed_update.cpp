@@ -238,23 +238,7 @@ long PACLMgmtImpFed::updateACL(TQAccessControlListFed* acl) {
     return unitOfWork(_catalogDatastore(), FUNCTION, [&] {
         tqCollection* rules = acl->getACLData();
         const bool domainsOn = _connectHandle()->adminDomainEnabled() != 0;
-        if (!domainsOn && rules != nullptr) {
-            std::unique_ptr<tqIterator> it(rules->createIterator());
-            while (it->more() != 0) {
-                auto* rule = static_cast<TQACLData*>(it->next()->value());
-                if (rule == nullptr || rule->getPrivilegeSet() == nullptr) continue;
-                auto* set = static_cast<TQPrivilegeSetFed*>(rule->getPrivilegeSet());
-                std::unique_ptr<tqPrivilegeSet> read;
-                if (set->getID() == -1) {
-                    read.reset(retrievePrivilegeSet(set->getName()));
-                    if (read == nullptr)
-                        vloRaise<TQNotExistException>(PClsEnvFed::gantryMsg(2587) + " [" + set->getName() + "]", 2587,
-                                                      PThrowSite{FILE_NAME, FUNCTION, __LINE__});
-                    set = static_cast<TQPrivilegeSetFed*>(read.get());
-                }
-                _placeRuleSet(rule->getUserGroupName(), rule->getPatronType(), set);
-            }
-        }
+        if (!domainsOn) _placeRuleSets(rules, FUNCTION);
         long code = acl->getID();
         if (code == -1) {
             code = getCodeByName(13, acl->getName());

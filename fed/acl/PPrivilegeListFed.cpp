@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "PClsEnvFed.h"
+#include "PCollectionOwnerFed.h"
 #include "PThrow.h"
 #include "TQACLMgmtFed.h"
 #include "TQAdminDomainDefFed.h"
@@ -62,18 +63,7 @@ tqCollection* cachedList(tqCollection* held, int& retrieved, const std::function
 
 TQString* namesOf(tqCollection* listed, long& count) {
     count = 0;
-    std::unique_ptr<tqCollection> owned(listed);
-    if (owned == nullptr || owned->cardinality() == 0) return nullptr;
-    std::vector<TQString> names;
-    std::unique_ptr<tqIterator> it(owned->createIterator());
-    while (it->more() != 0) {
-        std::unique_ptr<TQPrivilegeFed> privilege(at(it->next()));
-        names.push_back(privilege->getName());
-    }
-    auto* out = new TQString[names.size()];
-    for (size_t i = 0; i < names.size(); ++i) out[i] = names[i];
-    count = static_cast<long>(names.size());
-    return out;
+    return fedNamesOf<TQPrivilegeFed>(listed, count);
 }
 
 void add(tqCollection* held, tqPrivilege* privilege, unsigned long duplicate, const char* file, const char* method) {

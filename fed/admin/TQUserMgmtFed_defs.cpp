@@ -7,6 +7,7 @@
 
 #include "PClsEnvFed.h"
 #include "PDatastoreOption.h"
+#include "PCollectionOwnerFed.h"
 #include "PThrow.h"
 #include "PUserMgmtImpFed.h"
 #include "PVector.h"
@@ -604,18 +605,7 @@ tqCollection* TQUserMgmtFed::listGroupsForUser(const char* userName) {
 }
 
 TQString* TQUserMgmtFed::listGroupUsers(const char* groupName, long& count) {
-    std::unique_ptr<tqCollection> members(listUsersInGroup(groupName));
-    if (members == nullptr || members->cardinality() == 0) return nullptr;
-    std::vector<TQString> names;
-    std::unique_ptr<tqIterator> it(members->createIterator());
-    while (it->more() != 0) {
-        std::unique_ptr<TQUserDataFed> member(static_cast<TQUserDataFed*>(it->next()->value()));
-        names.push_back(member != nullptr ? member->getName() : TQString());
-    }
-    count = static_cast<long>(names.size());
-    auto* out = new TQString[names.size()];
-    for (size_t i = 0; i < names.size(); ++i) out[i] = names[i];
-    return out;
+    return fedNamesOf<TQUserDataFed>(listUsersInGroup(groupName), count);
 }
 
 int TQUserMgmtFed::getAccessLevel(const char* userName) { return isAdminUser(userName) != 0 ? 1 : 0; }

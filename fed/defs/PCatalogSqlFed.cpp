@@ -68,19 +68,24 @@ long PCatalogSqlFed::maxValue(const char* column, const char* table) {
     return number(TQString("SELECT MAX( ") + column + ") from " + table);
 }
 
-void PCatalogSqlFed::inTransaction(std::initializer_list<const char*> tables, const std::function<void()>& work) {
+void PCatalogSqlFed::exclusively(tqDatastore* catalogue, std::initializer_list<const char*> tables,
+                                 const std::function<void(const TQString&)>& lock, const std::function<void()>& work) {
     try {
-        for (const char* table : tables) run(TQString("Lock table ") + table + " in  EXCLUSIVE MODE");
+        for (const char* table : tables) lock(TQString("Lock table ") + table + " in  EXCLUSIVE MODE");
         work();
-        _catalogue->commit();
+        catalogue->commit();
     } catch (...) {
         try {
-            _catalogue->rollback();
+            catalogue->rollback();
         } catch (const TQException&) {
             // The first failure is the one to report.
         }
         throw;
     }
+}
+
+void PCatalogSqlFed::inTransaction(std::initializer_list<const char*> tables, const std::function<void()>& work) {
+    exclusively(_catalogue, tables, [&](const TQString& statement) { run(statement); }, work);
 }
 
 void PCatalogSqlFed::commit() { _catalogue->commit(); }

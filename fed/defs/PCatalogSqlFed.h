@@ -37,6 +37,12 @@ public:
     // Locks the tables exclusively, runs `work` and commits; on any
     // failure rolls back and rethrows.
     void inTransaction(std::initializer_list<const char*> tables, const std::function<void()>& work);
+    // The frame of `inTransaction` for both catalogue writers: `lock` runs
+    // each table's lock statement, then `work` runs and `catalogue`
+    // commits; a failure rolls back (a failing rollback is not the failure
+    // to report) and is rethrown.
+    static void exclusively(tqDatastore* catalogue, std::initializer_list<const char*> tables,
+                            const std::function<void(const TQString&)>& lock, const std::function<void()>& work);
     // Ends a reading operation's transaction.
     void commit();
 

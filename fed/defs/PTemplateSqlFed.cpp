@@ -5,6 +5,7 @@
 #include <deque>
 #include <memory>
 
+#include "PCatalogSqlFed.h"
 #include "PCliStatementFed.h"
 #include "PGroupMembershipFed.h"
 #include "PClsEnvFed.h"
@@ -113,18 +114,7 @@ void PTemplateSqlFed::run(const char* sql, std::vector<PBoundFed> values) {
 }
 
 void PTemplateSqlFed::inTransaction(std::initializer_list<const char*> tables, const std::function<void()>& work) {
-    try {
-        for (const char* table : tables) run((std::string("Lock table ") + table + " in  EXCLUSIVE MODE").c_str());
-        work();
-        _catalogue->commit();
-    } catch (...) {
-        try {
-            _catalogue->rollback();
-        } catch (const TQException&) {
-            // The first failure is the one to report.
-        }
-        throw;
-    }
+    PCatalogSqlFed::exclusively(_catalogue, tables, [&](const TQString& statement) { run(statement); }, work);
 }
 
 void PTemplateSqlFed::commit() { _catalogue->commit(); }

@@ -34,18 +34,7 @@ long PUserMgmtImpFed::_domainOf(const char* domainName, const char* function) {
 
 TQString* PUserMgmtImpFed::_namesOf(tqCollection* listed, long& count) {
     count = 0;
-    std::unique_ptr<tqCollection> owned(listed);
-    if (owned == nullptr || owned->cardinality() == 0) return nullptr;
-    std::vector<TQString> names;
-    std::unique_ptr<tqIterator> it(owned->createIterator());
-    while (it->more() != 0) {
-        std::unique_ptr<TQString> name(static_cast<TQString*>(it->next()->value()));
-        names.push_back(name != nullptr ? *name : TQString());
-    }
-    auto* out = new TQString[names.size()];
-    for (size_t i = 0; i < names.size(); ++i) out[i] = names[i];
-    count = static_cast<long>(names.size());
-    return out;
+    return fedNamesOf<TQString>(listed, count);
 }
 
 TQString* PUserMgmtImpFed::listUserNames(const char* domainName, long& count) {

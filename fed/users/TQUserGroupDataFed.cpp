@@ -5,6 +5,7 @@
 
 #include "PClsEnvFed.h"
 #include "PDatastoreOption.h"
+#include "PCollectionOwnerFed.h"
 #include "PGroupMembershipFed.h"
 #include "PThrow.h"
 #include "TQAny.h"
@@ -176,17 +177,4 @@ tqCollection* TQUserGroupDataFed::listUsers() {
     return result.release();
 }
 
-TQString* TQUserGroupDataFed::listUserNames(long& count) {
-    std::unique_ptr<tqCollection> members(listUsers());
-    if (members == nullptr || members->cardinality() == 0) return nullptr;
-    std::vector<TQString> names;
-    std::unique_ptr<tqIterator> it(members->createIterator());
-    while (it->more() != 0) {
-        std::unique_ptr<TQUserDataFed> member(static_cast<TQUserDataFed*>(it->next()->value()));
-        names.push_back(member != nullptr ? member->getName() : TQString());
-    }
-    count = static_cast<long>(names.size());
-    auto* out = new TQString[names.size()];
-    for (size_t i = 0; i < names.size(); ++i) out[i] = names[i];
-    return out;
-}
+TQString* TQUserGroupDataFed::listUserNames(long& count) { return fedNamesOf<TQUserDataFed>(listUsers(), count); }
