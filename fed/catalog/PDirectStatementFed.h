@@ -4,6 +4,8 @@
 // every path, a raised failure included. A failed call raises
 // TQDatastoreAccessError 394 with the object's diagnostic text, tagged with
 // the call ("[SQLFetch]"), and leaves the SQL code and state in the object.
+#include <initializer_list>
+
 #include "PSchemaMappingFed.h"
 #include "PTabraClient.h"
 
@@ -23,6 +25,10 @@ public:
     // True for a row, false for none; anything but a whole row raises,
     // a text cut to fit its buffer too.
     bool fetch();
+    // For a prepared count: the keys go into `buffers` (one each, in their
+    // order) bound as the parameters; the one row's count is read into
+    // `counted`. True when it counted any row.
+    bool countsAny(std::initializer_list<long> keys, int32_t* buffers, int32_t* counted);
 
 private:
     PDirectStatementFed(const PDirectStatementFed&) = delete;

@@ -228,3 +228,17 @@ bool PDirectStatementFed::fetch() {
     _check(rc, "[SQLFetch]");
     return true;
 }
+
+bool PDirectStatementFed::countsAny(std::initializer_list<long> keys, int32_t* buffers, int32_t* counted) {
+    int number = 0;
+    for (long key : keys) {
+        buffers[number] = static_cast<int32_t>(key);
+        bindLong(number + 1, &buffers[number]);
+        ++number;
+    }
+    *counted = 0;
+    columnLong(1, counted);
+    execute();
+    fetch();
+    return *counted != 0;
+}

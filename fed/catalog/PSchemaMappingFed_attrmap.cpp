@@ -8,21 +8,12 @@
 
 int PSchemaMappingFed::usageFedAttribute(long attrId, long entityId, long server, long entityNlsId) {
     static const char* const FUNCTION = "PSchemaMappingFed::usageFedAttribute";
-    intParm[0] = static_cast<int32_t>(entityId);
-    intParm[1] = static_cast<int32_t>(server);
-    intParm[2] = static_cast<int32_t>(entityNlsId);
-    intParm[3] = static_cast<int32_t>(attrId);
-    intParm[5] = 0;
     PDirectStatementFed s(*this, FUNCTION);
     s.prepare("Select count(FAFEDATTRMAP.fattrid) from FAFEDATTRMAP, FAFEDATTRIBUTE, FANATIVEENTITYATTR where  "
               "FAFEDATTRIBUTE.fentityid = ?  and FANATIVEENTITYATTR.serverid = ?  and FANATIVEENTITYATTR.entitynlsid "
               "= ?  and FAFEDATTRMAP.fattrid = FAFEDATTRIBUTE.fattrid  and FAFEDATTRMAP.entityattrid = "
               "FANATIVEENTITYATTR.entityattrid  and FAFEDATTRMAP.fattrid = ? ");
-    for (int i = 0; i < 4; ++i) s.bindLong(i + 1, &intParm[i]);
-    s.columnLong(1, &intParm[5]);
-    s.execute();
-    s.fetch();
-    return intParm[5] != 0 ? 1 : 0;
+    return s.countsAny({entityId, server, entityNlsId, attrId}, intParm, &intParm[5]) ? 1 : 0;
 }
 
 void PSchemaMappingFed::listFedAttrMap(long attrId, long server, long entityNlsId) {

@@ -129,20 +129,12 @@ long PSchemaMappingFed::checkServers(TQString serverName) {
 
 long PSchemaMappingFed::checkSchemaMapping(long fedEntityId, long serverId, long nativeEntityNlsId) {
     static const char* const FUNCTION = "PSchemaMappingFed::checkSchemaMapping";
-    intParm[0] = static_cast<int32_t>(fedEntityId);
-    intParm[1] = static_cast<int32_t>(serverId);
-    intParm[2] = static_cast<int32_t>(nativeEntityNlsId);
-    intParm[5] = 0;
     PDirectStatementFed s(*this, FUNCTION);
     s.prepare(" Select count (FAFEDATTRMAP.fattrid) from FAFEDATTRMAP, FAFEDATTRIBUTE, FANATIVEENTITYATTR where  "
               "FAFEDATTRIBUTE.fentityid = ? and FANATIVEENTITYATTR.serverid = ? and FANATIVEENTITYATTR.entitynlsid = ? "
               "and FAFEDATTRMAP.fattrid = FAFEDATTRIBUTE.fattrid and FAFEDATTRMAP.entityattrid = "
               "FANATIVEENTITYATTR.entityattrid");
-    for (int i = 0; i < 3; ++i) s.bindLong(i + 1, &intParm[i]);
-    s.columnLong(1, &intParm[5]);
-    s.execute();
-    s.fetch();
-    return intParm[5] != 0 ? 1 : 0;
+    return s.countsAny({fedEntityId, serverId, nativeEntityNlsId}, intParm, &intParm[5]) ? 1 : 0;
 }
 
 int PSchemaMappingFed::checkSchemaMapping() {
