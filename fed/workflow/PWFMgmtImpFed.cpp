@@ -255,6 +255,12 @@ void* PWFMgmtImpFed::beginListing(const char* callText, const char* procedure, u
     return hstmt;
 }
 
+bool PWFMgmtImpFed::listable(short request) {
+    if (request >= ALL && request <= NAMES) return true;
+    freeStmtHandler();
+    return false;
+}
+
 void PWFMgmtImpFed::checkLength(const TQString& text, long size, const char* field, const char* method) {
     if (static_cast<long>(text.length()) <= size) return;
     throwUsageError(303, method, __FILE__, __LINE__,

@@ -163,6 +163,22 @@ protected:
     // than 0. Both buffers are the caller's and stay bound while it reads.
     void* beginListing(const char* callText, const char* procedure, unsigned long message, int32_t* id,
                        char* language, bool languageFirst, const char* method);
+    // A request other than ALL to NAMES lists nothing: the listing's
+    // statement is freed and false answered.
+    bool listable(short request);
+    // Keeps a listed row: in `all` for a whole listing, else as the one
+    // answer, a later row in place of an earlier one. True when the row of
+    // the name asked for is found and the listing may stop.
+    template <class List, class T>
+    static bool keepListed(List* all, T*& one, T* row, short request) {
+        if (all != nullptr) {
+            all->addElement(TQAny(static_cast<void*>(row)));
+            return false;
+        }
+        delete one;
+        one = row;
+        return request == BY_NAME;
+    }
     // Texts longer than the procedure takes are refused with 303 naming the
     // field, never cut.
     static void checkLength(const TQString& text, long size, const char* field, const char* method);

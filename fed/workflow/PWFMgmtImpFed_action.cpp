@@ -177,10 +177,7 @@ TQAny PWFMgmtImpFed::listOrRetrieveWorkFlowActions(const char* name, short reque
     copyLanguage(language);
     int32_t listId = static_cast<int32_t>(id);
     void* hstmt = beginListing(LIST_CALL, "KYTLISTACTION", 2642, &listId, language, false, METHOD);
-    if (request < ALL || request > NAMES) {
-        freeStmtHandler();
-        return TQAny();
-    }
+    if (!listable(request)) return TQAny();
     TQAny result = readActionSets(hstmt, request, name, METHOD);
     freeStmtHandler();
     return result;

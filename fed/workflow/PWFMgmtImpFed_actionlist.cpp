@@ -176,8 +176,7 @@ void PWFMgmtImpFed::listOrRetrieveWorkFlowActionLists(TQAny& result, const char*
     copyLanguage(language);
     int32_t listId = static_cast<int32_t>(id);
     void* hstmt = beginListing(LIST_CALL, "KYTLISTACTIONLIST", 2636, &listId, language, false, METHOD);
-    if (request < ALL || request > NAMES) {
-        freeStmtHandler();
+    if (!listable(request)) {
         result = TQAny();
         return;
     }
@@ -203,13 +202,7 @@ void PWFMgmtImpFed::listOrRetrieveWorkFlowActionLists(TQAny& result, const char*
             list->setName(listName);
             list->setDescription(rowDescription);
             list->setID(listId);
-            if (all != nullptr) {
-                all->addElement(TQAny(static_cast<void*>(list)));
-            } else {
-                delete one;
-                one = list;
-                if (request == BY_NAME) break;
-            }
+            if (keepListed(all, one, list, request)) break;
         }
     } catch (...) {
         delete one;

@@ -105,10 +105,7 @@ TQAny PWFMgmtImpFed::listOrRetrieveWorkLists(const char* name, short request, lo
     copyLanguage(language);
     int32_t listId = static_cast<int32_t>(id);
     void* hstmt = beginListing(LIST_CALL, "KYTLISTWORKLIST", 2650, &listId, language, true, METHOD);
-    if (request < ALL || request > NAMES) {
-        freeStmtHandler();
-        return TQAny();
-    }
+    if (!listable(request)) return TQAny();
     int32_t rowId = 0;
     int32_t rowAcl = 0;
     char rowName[NAME_SIZE + 1];
@@ -139,13 +136,7 @@ TQAny PWFMgmtImpFed::listOrRetrieveWorkLists(const char* name, short request, lo
             workList->setACLCode(rowAcl);
             workList->setName(rowName);
             if (request != NAMES) workList->setACLName(rowAclName);
-            if (all != nullptr) {
-                all->addElement(TQAny(static_cast<void*>(workList)));
-            } else {
-                delete one;
-                one = workList;
-                if (request == BY_NAME) break;
-            }
+            if (keepListed(all, one, workList, request)) break;
         }
     } catch (...) {
         delete one;
