@@ -112,21 +112,23 @@ int PCallbackThreadFed::dataCallback(tqCollection* block, int isLast) {
     const unsigned long limit = _limit();
     const unsigned long held = sizeOf(_pendingBlock);
     tqCollection* handOn = nullptr;
+    // The pending block, which is no longer pending.
+    auto takePending = [&] {
+        tqCollection* pending = _pendingBlock;
+        _pendingBlock = nullptr;
+        return pending;
+    };
+    auto deliver = [&](tqCollection* rows) { _stopRequested = _callback->dataCallback(rows, 0) != 0 ? 1 : 0; };
     // Appends the block to the pending one; a full pending block is handed
     // on and the rest starts a new one.
     auto merge = [&] {
-        if (held + n < limit) {
+        if (held + n <= limit) {
             _append(block, 0, n);
             delete block;
-        } else if (held + n == limit) {
-            _append(block, 0, n);
-            delete block;
-            handOn = _pendingBlock;
-            _pendingBlock = nullptr;
+            if (held + n == limit) handOn = takePending();
         } else {
             _append(block, 0, limit - held);
-            handOn = _pendingBlock;
-            _pendingBlock = nullptr;
+            handOn = takePending();
             _append(block, limit - held, n - (limit - held));
             delete block;
         }
@@ -135,29 +137,19 @@ int PCallbackThreadFed::dataCallback(tqCollection* block, int isLast) {
     if (last && n > limit) {
         // A last block above the block size goes on whole, after what is
         // pending when no member follows.
-        if (queryComplete && _pendingBlock != nullptr) {
-            tqCollection* pending = _pendingBlock;
-            _pendingBlock = nullptr;
-            _stopRequested = _callback->dataCallback(pending, 0) != 0 ? 1 : 0;
-        }
+        if (queryComplete && _pendingBlock != nullptr) deliver(takePending());
         handOn = block;
     } else if (queryComplete) {
         if (_pendingBlock == nullptr) {
             handOn = block;
-        } else if (held + n <= limit) {
-            _append(block, 0, n);
-            delete block;
-            handOn = _pendingBlock;
-            _pendingBlock = nullptr;
         } else {
-            _append(block, 0, limit - held);
-            tqCollection* full = _pendingBlock;
-            _pendingBlock = nullptr;
-            _stopRequested = _callback->dataCallback(full, 0) != 0 ? 1 : 0;
-            _append(block, limit - held, n - (limit - held));
-            delete block;
-            handOn = _pendingBlock;
-            _pendingBlock = nullptr;
+            // As any merge, except that nothing stays pending: a full block
+            // goes on first, and what remains is the last one.
+            merge();
+            if (_pendingBlock != nullptr) {
+                if (handOn != nullptr) deliver(handOn);
+                handOn = takePending();
+            }
         }
     } else if (_pendingBlock == nullptr) {
         if (!last || n == limit)
