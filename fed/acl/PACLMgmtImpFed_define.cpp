@@ -60,13 +60,14 @@ template <class E>
                 PCoreStatics::emptyInserts(), rc, state);
 }
 
-// A definition's name and description, refused when longer than their
-// parameters; `what` names the kind of definition in the refusal.
+// A definition's name and description as its call sends them.
 struct NameAndDescription {
     TQString name;
     TQString description;
 };
 
+// Refused when longer than their parameters; `what` names the kind of
+// definition in the refusal.
 template <class D>
 NameAndDescription checkedTexts(D* definition, const std::string& what, const char* function) {
     NameAndDescription texts{definition->getName(), definition->getDescription()};
