@@ -5,6 +5,7 @@
 
 #include "PClsEnvFed.h"
 #include "PCollectionOwnerFed.h"
+#include "PDatastoreOption.h"
 #include "PThrow.h"
 #include "TQACLMgmtFed.h"
 #include "TQAdminDomainDefFed.h"
@@ -111,7 +112,7 @@ void remove(tqCollection* held, long code, const char* file, const char* method)
 long cachingOption(tqDatastore* datastore, const char* file, const char* method) {
     if (datastore == nullptr) throwUsageError(303, method, file, __LINE__, "");
     TQAny option;
-    datastore->getOption(71, option);
+    datastore->getOption(kOptionDefinitionCaching, option);
     const long caching = static_cast<long>(option);
     if (caching != 0 && caching != 1) throwUsageError(313, method, file, __LINE__, "");
     return caching;

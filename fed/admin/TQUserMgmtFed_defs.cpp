@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "PClsEnvFed.h"
-#include "PDatastoreOption.h"
 #include "PCollectionOwnerFed.h"
+#include "PDatastoreOption.h"
 #include "PThrow.h"
 #include "PUserMgmtImpFed.h"
 #include "PVector.h"

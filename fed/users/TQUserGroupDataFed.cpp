@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "PClsEnvFed.h"
-#include "PDatastoreOption.h"
 #include "PCollectionOwnerFed.h"
+#include "PDatastoreOption.h"
 #include "PGroupMembershipFed.h"
 #include "PThrow.h"
 #include "TQAny.h"
