@@ -104,7 +104,7 @@ namespace {
 void BM_ThrowUsageError341(benchmark::State& s) {
     for (auto _ : s) {
         try {
-            throwUsageError(341, "tqDatastore::connect", __FILE__, __LINE__);
+            throwUsageError(341, "tqDatastore::connect");
         } catch (const TQUsageError& e) {
             benchmark::DoNotOptimize(e.errorId());
         }

@@ -11,7 +11,7 @@ TQString dateOf(long days, short systemDuration, const TQDate& today) {
     return TQString(when.getYear()) + "-" + TQString(when.getMonth()) + "-" + TQString(when.getDay());
 }
 
-long durationOf(TQString date, const TQDate& today, const char* file, const char* method) {
+long durationOf(TQString date, const TQDate& today, const PThrowSite& site) {
     date.strip();
     const char separator = date.indexOf('/') != 0 ? '/' : '-';
     const unsigned long first = date.indexOf(separator);
@@ -27,7 +27,7 @@ long durationOf(TQString date, const TQDate& today, const char* file, const char
     // A part the calendar cannot hold is refused as an invalid date, not
     // carried into a year or a count that overflows.
     if (month < 1 || month > 12 || day < 1 || day > 31 || year < 1 || year > 9999)
-        vloRaise<TQException>(PCoreStatics::coreMessage(397, ""), 397, PThrowSite{file, method, __LINE__});
+        vloRaise<TQException>(PCoreStatics::coreMessage(397, ""), 397, site);
     const TQDate expiry(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day));
     const long expiryYear = expiry.getYear();
     const long expiryDay = expiry.getDayOfYear();

@@ -14,16 +14,16 @@ TQString spCallState(long returnCode, long reasonCode, long extReturnCode, long 
     return state;
 }
 
-void raiseRefusedElement(const char* function, const char* file, int line, short elementId,
+void raiseRefusedElement(const PThrowSite& site, short elementId,
                          unsigned short dataType, long result) {
-    throwUsageError(303, function, file, line,
+    throwUsageError(303, site,
                     TQString(" [elementID = ") + TQString(static_cast<int>(elementId)) + ", dataType = " +
                         TQString(static_cast<int>(dataType)) + ", RC = " + TQString(result) + "]");
 }
 
-int32_t elementLong(const char* function, const char* file, int line, short elementId, long value) {
+int32_t elementLong(const PThrowSite& site, short elementId, long value) {
     if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
-        throwUsageError(303, function, file, line,
+        throwUsageError(303, site,
                         TQString(" [elementID = ") + TQString(static_cast<int>(elementId)) + ", value = " +
                             TQString(value) + " does not fit 32 bits]");
     return static_cast<int32_t>(value);

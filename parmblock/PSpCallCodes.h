@@ -4,6 +4,7 @@
 // block will not take.
 #include <cstdint>
 
+#include "PThrow.h"
 #include "TQString.h"
 
 // "[LS RC = n" and then ", LS reasonCode = ", ", SQL RC = " and ", SQL
@@ -14,8 +15,8 @@ TQString spCallState(long returnCode, long reasonCode, long extReturnCode, long 
 // Raises TQUsageError 303 for an element that the block refused with
 // `result`: a block missing an element says something else than the caller
 // meant and must never be sent.
-[[noreturn]] void raiseRefusedElement(const char* function, const char* file, int line, short elementId,
+[[noreturn]] void raiseRefusedElement(const PThrowSite& site, short elementId,
                                       unsigned short dataType, long result);
 // The 4-byte element of `value`; raises TQUsageError 303 when the value
 // does not fit 32 bits, which the block would otherwise cut.
-int32_t elementLong(const char* function, const char* file, int line, short elementId, long value);
+int32_t elementLong(const PThrowSite& site, short elementId, long value);

@@ -7,7 +7,7 @@ namespace {
 
 PTabraClient load() {
     const PClientLibrary library(PTabraClient::LIBRARY_SETTING, PTabraClient::DEFAULT_LIBRARY,
-                                 PThrowSite{__FILE__, "PTabraClient::get", __LINE__});
+                                 PThrowSite{"PTabraClient::get"});
     PTabraClient c{};
 #define VLO_BIND(name) library.bind(#name, c.name)
     VLO_BIND(SQLAllocHandle);

@@ -71,7 +71,7 @@ void PCallbackThreadTabra::start() {
     _recordError(TQSystemError(" create thread fails", 0, TQExceptionBase::TQ_SEVERITY_DEFAULT, 0, "",
                                PCoreStatics::emptyInserts()));
     vloRaise<TQSystemError>(" create thread fails", 0,
-                            PThrowSite{__FILE__, "PCallbackThreadTabra::start", __LINE__});
+                            PThrowSite{"PCallbackThreadTabra::start"});
 }
 
 int PCallbackThreadTabra::ThreadMemberFunc() {

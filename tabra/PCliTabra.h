@@ -25,9 +25,8 @@ inline bool ok(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WIT
 // Raises E with message number 394, `text`, and the native code and
 // SQLSTATE as error code and state.
 template <class E>
-[[noreturn]] void raise(const TQString& text, long sqlCode, const TQString& sqlState, const char* file,
-                        const char* function, unsigned long line) {
-    vloRaise<E>(text, 394, PThrowSite{file, function, line}, PCoreStatics::emptyInserts(), sqlCode,
+[[noreturn]] void raise(const TQString& text, long sqlCode, const TQString& sqlState, const PThrowSite& site) {
+    vloRaise<E>(text, 394, site, PCoreStatics::emptyInserts(), sqlCode,
                 sqlState);
 }
 

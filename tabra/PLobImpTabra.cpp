@@ -18,10 +18,9 @@
 
 namespace {
 
-const char* const SOURCE = __FILE__;
 
 [[noreturn]] void raiseXdo(unsigned long id, const char* function, unsigned long line, const char* appended = "") {
-    vloRaiseCore<TQXDOError>(id, function, SOURCE, line, appended);
+    vloRaiseCore<TQXDOError>(id, {function, line}, appended);
 }
 
 }  // namespace
@@ -50,7 +49,7 @@ PLobImpTabra::PLobImpTabra(TQDatastoreTabra* datastore, int kind)
       _sqlCode(0),
       _locatorFlag(0) {
     if (!datastore || !datastore->isConnected())
-        vloRaiseCore<TQDatastoreError>(310, "PLobImpTabra::PLobImpTabra", SOURCE, __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(310, "PLobImpTabra::PLobImpTabra", "");
     resetFields();
     _environment = datastore->environment();
     _connection = datastore->connection();

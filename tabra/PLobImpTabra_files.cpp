@@ -25,7 +25,7 @@ namespace {
 const char* const SOURCE = "tabra/PLobImpTabra.cpp";
 
 [[noreturn]] void raiseXdo(unsigned long id, const char* function, unsigned long line, const char* appended = "") {
-    vloRaiseCore<TQXDOError>(id, function, SOURCE, line, appended);
+    vloRaiseCore<TQXDOError>(id, {SOURCE, function, line}, appended);
 }
 
 // Process-wide number of the files that open writes: 1 to 9999999, then 1
@@ -168,12 +168,12 @@ void PLobImpTabra::openV(char* fileName) {
         char number[24];
         std::snprintf(number, sizeof number, "%07ld", nextTempNumber());
         name = os::tempDirectory() + "/" + _fileLetter + number + ".XXXXXX.DAT";
-        if (name.size() > 251) throwUsageError(303, function, SOURCE, __LINE__, (" [" + name + "]").c_str());
+        if (name.size() > 251) throwUsageError(303, {SOURCE, function, __LINE__}, (" [" + name + "]").c_str());
         if (os::makeTempFile(name, 4) != 0) raiseXdo(360, function, __LINE__, (TQString("(") + name.c_str() + ")"));
         generated = true;
     } else {
         name = fileName;
-        if (name.size() > 251) throwUsageError(303, function, SOURCE, __LINE__, (" [" + name + "]").c_str());
+        if (name.size() > 251) throwUsageError(303, {SOURCE, function, __LINE__}, (" [" + name + "]").c_str());
     }
     _tempFileName = name.c_str();
     try {

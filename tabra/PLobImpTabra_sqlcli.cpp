@@ -34,7 +34,7 @@ KindTypes typesOf(int kind) {
 }
 
 [[noreturn]] void raiseXdo(unsigned long id, const char* function, unsigned long line, const char* appended = "") {
-    vloRaiseCore<TQXDOError>(id, function, SOURCE, line, appended);
+    vloRaiseCore<TQXDOError>(id, {SOURCE, function, line}, appended);
 }
 
 }  // namespace
@@ -57,7 +57,7 @@ TQString PLobImpTabra::cliErrorText(void* environment, void* connection, void* s
 void PLobImpTabra::_raiseCli(void* statement, const char* call, const char* extra, const char* function,
                              unsigned long line) {
     TQString text = cliErrorText(_env(), _dbc(), statement, call, extra);
-    PCliTabra::raise<TQDatastoreAccessError>(text, _sqlCode, _sqlState, SOURCE, function, line);
+    PCliTabra::raise<TQDatastoreAccessError>(text, _sqlCode, _sqlState, {SOURCE, function, line});
 }
 
 void PLobImpTabra::_allocateStatement(TQHandle*& handle, int& allocated, const char* function) {
@@ -175,13 +175,13 @@ void PLobImpTabra::_checkPredicate() {
         if (rc != SQL_NO_DATA) {
             TQString text = cliErrorText(_env(), _dbc(), stmt, "[SQLPrimaryKeys]", "");
             cli.SQLFreeHandle(SQL_HANDLE_STMT, stmt);
-            PCliTabra::raise<TQDatastoreAccessError>(text, _sqlCode, _sqlState, SOURCE, function, __LINE__);
+            PCliTabra::raise<TQDatastoreAccessError>(text, _sqlCode, _sqlState, {SOURCE, function, __LINE__});
         }
         cli.SQLFreeStmt(stmt, SQL_CLOSE);
         cli.SQLFreeHandle(SQL_HANDLE_STMT, stmt);
         valid = PLobSqlTabra::namesEachKeyOnce(terms, keys);
     }
-    if (!valid) throwUsageError(303, function, SOURCE, __LINE__, TQString(" [") + predicate + "]");
+    if (!valid) throwUsageError(303, {SOURCE, function, __LINE__}, TQString(" [") + predicate + "]");
     _checkedPlace = place;
 }
 
@@ -235,7 +235,7 @@ int PLobImpTabra::strToDb() {
 int PLobImpTabra::strToDb(const char* fileName) {
     const char* const function = "PLobImpTabra::strToDb";
     std::string name = fileName ? fileName : "";
-    if (name.size() > 255) throwUsageError(303, function, SOURCE, __LINE__, (" [" + name + "]").c_str());
+    if (name.size() > 255) throwUsageError(303, {SOURCE, function, __LINE__}, (" [" + name + "]").c_str());
     void* stmt = _preparedWrite(function);
     const PTabraClient& cli = PCliTabra::cli();
     std::vector<char> buffer(name.begin(), name.end());
@@ -358,7 +358,7 @@ void PLobImpTabra::locToString(long from, long length, const long& locator) {
 void PLobImpTabra::colToFile(const char* fileName, int option) {
     const char* const function = "PLobImpTabra::colToFile";
     std::string name = fileName ? fileName : "";
-    if (name.size() > 255) throwUsageError(303, function, SOURCE, __LINE__, (" [" + name + "]").c_str());
+    if (name.size() > 255) throwUsageError(303, {SOURCE, function, __LINE__}, (" [" + name + "]").c_str());
     SQLUINTEGER options;
     switch (option) {
         case 1: options = SQL_FILE_OVERWRITE; break;

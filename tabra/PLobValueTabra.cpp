@@ -73,7 +73,7 @@ template <class Base, class Derived>
 void PLobValueTabra<Base, Derived>::_checkDatastore(tqDatastore* datastore, const char* function,
                                                     unsigned long line) {
     if (!datastore || datastore->datastoreType() != "TABRA")
-        vloRaiseCore<TQXDOError>(342, function, Derived::_sourceFile, line, "");
+        vloRaiseCore<TQXDOError>(342, {Derived::_sourceFile, function, line}, "");
 }
 
 template <class Base, class Derived>
@@ -86,7 +86,7 @@ template <class Base, class Derived>
 void PLobValueTabra<Base, Derived>::initImp() {
     auto* datastore = static_cast<TQDatastoreTabra*>(this->getDatastore());
     if (!datastore)
-        vloRaiseCore<TQXDOError>(458, PLOB_WHERE("::initImp"), Derived::_sourceFile, __LINE__, "");
+        vloRaiseCore<TQXDOError>(458, {Derived::_sourceFile, PLOB_WHERE("::initImp"), __LINE__}, "");
     auto* imp = new PLobImpTabra(datastore, Derived::_kind);
     imp->setInstanceOpenHandlerV(Derived::_classOpenHandler, Derived::_classSynchronous);
     imp->setPidV(_pidObject);
@@ -145,7 +145,7 @@ Derived& PLobValueTabra<Base, Derived>::_assign(const Derived& other) {
 template <class Base, class Derived>
 int PLobValueTabra<Base, Derived>::operator==(const tqDataObjectBase& other) const {
     if (other.getObjectType() != getObjectType())
-        vloRaiseCore<TQXDOError>(343, PLOB_WHERE("::operator=="), Derived::_sourceFile, __LINE__, "");
+        vloRaiseCore<TQXDOError>(343, {Derived::_sourceFile, PLOB_WHERE("::operator=="), __LINE__}, "");
     PLobImpTabra* mine = _impl();
     PLobImpTabra* theirs = _valueOf(other)._impl();
     return *mine == *theirs;
@@ -159,7 +159,7 @@ int PLobValueTabra<Base, Derived>::operator!=(const tqDataObjectBase& other) con
 template <class Base, class Derived>
 int PLobValueTabra<Base, Derived>::compareData(const tqXDO& other) {
     if (other.getObjectType() != getObjectType())
-        vloRaiseCore<TQXDOError>(343, PLOB_WHERE("::compareData"), Derived::_sourceFile, __LINE__, "");
+        vloRaiseCore<TQXDOError>(343, {Derived::_sourceFile, PLOB_WHERE("::compareData"), __LINE__}, "");
     PLobImpTabra* mine = _impl();
     PLobImpTabra* theirs = _valueOf(other)._impl();
     return mine->compareDataV(*theirs);
@@ -214,20 +214,20 @@ void PLobValueTabra<Base, Derived>::setPid(const TQPid* pid) {
 template <class Base, class Derived>
 const TQPid* PLobValueTabra<Base, Derived>::getPid() const {
     if (!_pidObject)
-        vloRaiseCore<TQXDOError>(344, PLOB_WHERE("::getPid"), Derived::_sourceFile, __LINE__, "");
+        vloRaiseCore<TQXDOError>(344, {Derived::_sourceFile, PLOB_WHERE("::getPid"), __LINE__}, "");
     return _pidObject;
 }
 
 template <class Base, class Derived>
 const TQPid* PLobValueTabra<Base, Derived>::getPidObject() {
     if (!_pidObject)
-        vloRaiseCore<TQXDOError>(344, PLOB_WHERE("::getPidObject"), Derived::_sourceFile, __LINE__, "");
+        vloRaiseCore<TQXDOError>(344, {Derived::_sourceFile, PLOB_WHERE("::getPidObject"), __LINE__}, "");
     return _pidObject;
 }
 
 template <class Base, class Derived>
 void PLobValueTabra<Base, Derived>::setPidObject(const TQPid* pid) {
-    if (!pid) vloRaiseCore<TQXDOError>(345, PLOB_WHERE("::setPidObject"), Derived::_sourceFile, __LINE__, "");
+    if (!pid) vloRaiseCore<TQXDOError>(345, {Derived::_sourceFile, PLOB_WHERE("::setPidObject"), __LINE__}, "");
     static_cast<TQPid&>(*_pidObject) = *pid;
     _pidObject->setObjectType(Derived::_className);
     if (_imp) {
@@ -368,12 +368,12 @@ tqDataObjectBase& PLobValueTabra<Base, Derived>::setContent(const TQString& cont
 
 template <class Base, class Derived>
 void PLobValueTabra<Base, Derived>::getOption(long, TQAny&) {
-    throwUsageError(341, PLOB_WHERE("::getOption"), Derived::_sourceFile, __LINE__, PLOB_WHERE("::getOption()"));
+    throwUsageError(341, {Derived::_sourceFile, PLOB_WHERE("::getOption"), __LINE__}, PLOB_WHERE("::getOption()"));
 }
 
 template <class Base, class Derived>
 void PLobValueTabra<Base, Derived>::setOption(long, TQAny&) {
-    throwUsageError(341, PLOB_WHERE("::setOption"), Derived::_sourceFile, __LINE__, PLOB_WHERE("::setOption()"));
+    throwUsageError(341, {Derived::_sourceFile, PLOB_WHERE("::setOption"), __LINE__}, PLOB_WHERE("::setOption()"));
 }
 
 template <class Base, class Derived>

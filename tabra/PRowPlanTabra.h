@@ -74,7 +74,7 @@ struct PRowReportTabra {
 
     [[noreturn]] void raise(void* stmt, const char* where, const char* extra, unsigned long line) const {
         TQString error = errorText(stmt, where, extra);
-        PCliTabra::raise<TQDatastoreAccessError>(error, sqlCode, sqlState, SOURCE, function, line);
+        PCliTabra::raise<TQDatastoreAccessError>(error, sqlCode, sqlState, {SOURCE, function, line});
     }
     // Success with information is shown, and the operation goes on.
     void show(void* stmt, const char* where) const {
@@ -96,7 +96,7 @@ struct PRowReportTabra {
                                     unsigned long line) const {
         TQString error = errorText(stmt, where, "");
         c.SQLFreeStmt(stmt, SQL_DROP);
-        PCliTabra::raise<TQDatastoreAccessError>(error, sqlCode, sqlState, SOURCE, function, line);
+        PCliTabra::raise<TQDatastoreAccessError>(error, sqlCode, sqlState, {SOURCE, function, line});
     }
     void drop(const PTabraClient& c, SQLHANDLE stmt, unsigned long line) const {
         if (c.SQLFreeStmt(stmt, SQL_DROP) != SQL_SUCCESS) raise(nullptr, "[SQLFreeStmt]", "", line);

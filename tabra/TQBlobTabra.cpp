@@ -1,6 +1,8 @@
 #include "TQBlobTabra.h"
 
-const char* const TQBlobTabra::_sourceFile = __FILE__;
+#include <source_location>
+
+const char* const TQBlobTabra::_sourceFile = std::source_location::current().file_name();
 
 // The class-wide open program and mode, as the library is loaded.
 TQString TQBlobTabra::_classOpenHandler("IEXPLORE");

@@ -1,6 +1,8 @@
 #include "TQClobTabra.h"
 
-const char* const TQClobTabra::_sourceFile = __FILE__;
+#include <source_location>
+
+const char* const TQClobTabra::_sourceFile = std::source_location::current().file_name();
 
 // The class-wide open program and mode, as the library is loaded.
 TQString TQClobTabra::_classOpenHandler("NOTEPAD");

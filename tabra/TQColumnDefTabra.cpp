@@ -11,11 +11,11 @@ TQColumnDefTabra::~TQColumnDefTabra() { delete getEntity(); }
 
 void TQColumnDefTabra::add() {
     tqEntityDef* entity = getEntity();
-    if (!entity) throwUsageError(303, "TQColumnDefTabra::add", __FILE__, __LINE__);
+    if (!entity) throwUsageError(303, "TQColumnDefTabra::add");
     entity->add(this);
 }
 
-void TQColumnDefTabra::del() { throwUsageError(341, "TQColumnDefTabra::del", __FILE__, __LINE__, "TQColumnDefTabra::del()"); }
+void TQColumnDefTabra::del() { throwUsageError(341, "TQColumnDefTabra::del", "TQColumnDefTabra::del()"); }
 
 int TQColumnDefTabra::_named(TQString* names, long count) {
     int found = 0;

@@ -1,6 +1,8 @@
 #include "TQDBClobTabra.h"
 
-const char* const TQDBClobTabra::_sourceFile = __FILE__;
+#include <source_location>
+
+const char* const TQDBClobTabra::_sourceFile = std::source_location::current().file_name();
 
 // The class-wide open program and mode, as the library is loaded.
 TQString TQDBClobTabra::_classOpenHandler("NOTEPAD");

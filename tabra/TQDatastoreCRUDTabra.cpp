@@ -125,13 +125,13 @@ void TQDatastoreTabra::_bindValue(PRowPlan& plan, size_t index, PRowValueTabra& 
         if (sqlType == SQL_DBCLOB || sqlType == SQL_LONGVARGRAPHIC) out.cType = SQL_C_DBCHAR;
         else if (sqlType == SQL_CLOB || sqlType == SQL_LONGVARCHAR) out.cType = SQL_C_CHAR;
         else if (sqlType == SQL_BLOB || sqlType == SQL_LONGVARBINARY) out.cType = SQL_C_BINARY;
-        else throwUsageError(396, function, __FILE__, __LINE__, TQString(" TABRA:XDO: ") + TQString(sqlType));
+        else throwUsageError(396, function, TQString(" TABRA:XDO: ") + TQString(sqlType));
         out.sqlType = sqlType;
         if (null) return;
         TQAny value = ddo->getData(column.item);
         tqDataObjectBase* object = value.typeCode() == TQAny::tc_dobase ? static_cast<tqDataObjectBase*>(value) : nullptr;
         tqXDO* lob = object && object->protocol() == 12 ? static_cast<tqXDO*>(object) : nullptr;
-        if (!lob) throwUsageError(396, function, __FILE__, __LINE__, TQString(" TABRA: ") + TQString(type));
+        if (!lob) throwUsageError(396, function, TQString(" TABRA: ") + TQString(type));
         TQString content = lob->getContent();
         unsigned long length = static_cast<unsigned long>(lob->length());
         if (length > content.length()) length = content.length();
@@ -139,7 +139,7 @@ void TQDatastoreTabra::_bindValue(PRowPlan& plan, size_t index, PRowValueTabra& 
         out.length = static_cast<SQLLEN>(length);
         return;
     }
-    default: throwUsageError(396, function, __FILE__, __LINE__, TQString(" TABRA: ") + TQString(type));
+    default: throwUsageError(396, function, TQString(" TABRA: ") + TQString(type));
     }
 }
 
@@ -182,12 +182,12 @@ void TQDatastoreTabra::_runChange(PRowPlan& plan, const TQString& text, std::vec
         if (rc == SQL_SUCCESS_WITH_INFO) {
             report.show(stmt, "[SQLExecute:SQL_SUCCESS_WITH_INFO]");
         } else if (rc == SQL_NO_DATA) {
-            vloRaiseCore<TQDataObjectNotFound>(491, function, __FILE__, __LINE__, pidString);
+            vloRaiseCore<TQDataObjectNotFound>(491, function, pidString);
         } else if (rc != SQL_SUCCESS) {
             TQString error = report.errorText(stmt, "[SQLExecute]", "");
             if (!isDelete && _sqlState == "23505")
-                vloRaise<TQDataObjectAlreadyExists>(error, 306, PThrowSite{__FILE__, function, __LINE__});
-            PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, __FILE__, function, __LINE__);
+                vloRaise<TQDataObjectAlreadyExists>(error, 306, PThrowSite{function});
+            PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, function);
         }
         SQLLEN count = 0;
         if (c.SQLRowCount(stmt, &count) != SQL_SUCCESS) {
@@ -199,7 +199,7 @@ void TQDatastoreTabra::_runChange(PRowPlan& plan, const TQString& text, std::vec
         if (count != 1) {
             // Never leave a change of several rows behind: it is undone
             // before the failure is reported.
-            vloRaiseCore<TQDataObjectNotUnique>(306, function, __FILE__, __LINE__, pidString);
+            vloRaiseCore<TQDataObjectNotUnique>(306, function, pidString);
         }
         SQLHANDLE done = stmt;
         stmt = nullptr;

@@ -98,7 +98,7 @@ bool readLiteral(const char*& p, std::string& value) {
 short TQDatastoreTabra::_convertTQTypeToSQLType(short code) {
     const TypeRow* row = typeRow(code);
     if (!row || row->sqlType == 0)
-        throwUsageError(396, "TQDatastoreTabra::_convertTQTypeToSQLType", SOURCE, __LINE__,
+        throwUsageError(396, {SOURCE, "TQDatastoreTabra::_convertTQTypeToSQLType", __LINE__},
                         TQString(" TQ_LU_TYPE : ") + TQString(code));
     return row->sqlType;
 }
@@ -106,7 +106,7 @@ short TQDatastoreTabra::_convertTQTypeToSQLType(short code) {
 short TQDatastoreTabra::_convertTQTypeToDataItemType(short code) {
     const TypeRow* row = typeRow(code);
     if (!row)
-        throwUsageError(396, "TQDatastoreTabra::_convertTQTypeToDataItemType", SOURCE, __LINE__,
+        throwUsageError(396, {SOURCE, "TQDatastoreTabra::_convertTQTypeToDataItemType", __LINE__},
                         TQString(" TQ_LU_TYPE : ") + TQString(code));
     return row->itemType;
 }
@@ -115,25 +115,25 @@ short TQDatastoreTabra::_convertTQTypeToDataItemType(short code) {
 
 void TQDatastoreTabra::_verifyObject(tqDataObject* object) {
     const char* function = "TQDatastoreTabra::_verifyObject";
-    if (!_connected) vloRaiseCore<TQDatastoreAccessError>(391, function, SOURCE, __LINE__, "");
-    if (!object) throwUsageError(385, function, SOURCE, __LINE__, "");
+    if (!_connected) vloRaiseCore<TQDatastoreAccessError>(391, {SOURCE, function, __LINE__}, "");
+    if (!object) throwUsageError(385, {SOURCE, function, __LINE__}, "");
     short protocol = object->protocol();
-    if (protocol != 5 && protocol != 1) throwUsageError(386, function, SOURCE, __LINE__, "");
+    if (protocol != 5 && protocol != 1) throwUsageError(386, {SOURCE, function, __LINE__}, "");
     TQPid pid(object->getPid());
     int filled = 0;
     if (pid.getDatastoreType().length() == 0) {
         pid.setDatastoreType(datastoreType());
         filled = 1;
     } else if (pid.getDatastoreType() != datastoreType()) {
-        throwUsageError(387, function, SOURCE, __LINE__, "");
+        throwUsageError(387, {SOURCE, function, __LINE__}, "");
     }
     if (pid.getDatastoreName().length() == 0) {
         pid.setDatastoreName(datastoreName());
         filled = 1;
     } else if (pid.getDatastoreName() != datastoreName()) {
-        throwUsageError(388, function, SOURCE, __LINE__, "");
+        throwUsageError(388, {SOURCE, function, __LINE__}, "");
     }
-    if (pid.getObjectType().length() == 0) throwUsageError(389, function, SOURCE, __LINE__, "");
+    if (pid.getObjectType().length() == 0) throwUsageError(389, {SOURCE, function, __LINE__}, "");
     if (filled) object->setPid(pid);
 }
 
@@ -144,7 +144,7 @@ void TQDatastoreTabra::_planRow(tqDataObject* object, const char* operation, PRo
     _verifyObject(object);
     plan.object = object;
     plan.ddo = dynamic_cast<TQDDO*>(object);
-    if (!plan.ddo) throwUsageError(386, function, SOURCE, __LINE__, "");
+    if (!plan.ddo) throwUsageError(386, {SOURCE, function, __LINE__}, "");
     plan.operation = operation;
     TQPid* pid = const_cast<TQPid*>(object->getPidObject());
     plan.objectType = pid->getObjectType();
@@ -160,11 +160,11 @@ void TQDatastoreTabra::_planRow(tqDataObject* object, const char* operation, PRo
         delete _definition->getEntity(plan.objectType);
         plan.table = plan.objectType;
     } else {
-        throwUsageError(476, function, SOURCE, __LINE__, plan.objectType);
+        throwUsageError(476, {SOURCE, function, __LINE__}, plan.objectType);
     }
 
     const std::vector<std::unique_ptr<TQColumnDefTabra>> definitions = columnDefinitions(_definition, plan.table);
-    if (definitions.empty()) throwUsageError(490, function, SOURCE, __LINE__, plan.table);
+    if (definitions.empty()) throwUsageError(490, {SOURCE, function, __LINE__}, plan.table);
 
     TQDDO* ddo = plan.ddo;
     int allKeys = 1;
@@ -180,7 +180,7 @@ void TQDatastoreTabra::_planRow(tqDataObject* object, const char* operation, PRo
             tqAttrMapping* attr = mapping->getAttrMappingByMapToName(column.name);
             if (!attr) continue;
             if (attr->checkConversion() != 0)
-                throwUsageError(341, function, SOURCE, __LINE__, function + "(with conversion)");
+                throwUsageError(341, {SOURCE, function, __LINE__}, function + "(with conversion)");
             column.itemName = attr->getMappedAttrName();
         } else {
             column.itemName = column.name;
@@ -189,7 +189,7 @@ void TQDatastoreTabra::_planRow(tqDataObject* object, const char* operation, PRo
         if (column.key) {
             ++plan.keyCount;
             bool adding = plan.operation == "addObject" || plan.operation == "updateObject";
-            if (!column.item && adding) throwUsageError(376, function, SOURCE, __LINE__, "");
+            if (!column.item && adding) throwUsageError(376, {SOURCE, function, __LINE__}, "");
             if (column.item && hasValue(ddo, column.item)) {
                 TQAny value = ddo->getData(column.item);
                 TQString text = value.toString();
@@ -217,12 +217,12 @@ void TQDatastoreTabra::_planRow(tqDataObject* object, const char* operation, PRo
         if (plan.operation == "addObject") {
             std::cerr << " *** warning : " << static_cast<const char*>(PClsEnv::gantryMsg(488)) << plan.objectType
                       << std::endl;
-            throwUsageError(489, function, SOURCE, __LINE__, plan.objectType);
+            throwUsageError(489, {SOURCE, function, __LINE__}, plan.objectType);
         }
-        throwUsageError(488, function, SOURCE, __LINE__, plan.objectType);
+        throwUsageError(488, {SOURCE, function, __LINE__}, plan.objectType);
     }
     if (plan.keyCount > 0 && !plan.complete && plan.primaryId.length() == 0)
-        throwUsageError(489, function, SOURCE, __LINE__, plan.objectType);
+        throwUsageError(489, {SOURCE, function, __LINE__}, plan.objectType);
 }
 
 // The WHERE clause of retrieve, update and delete. Key values always travel
@@ -247,7 +247,7 @@ void TQDatastoreTabra::_whereClause(PRowPlan& plan, int fromPrimaryId, const cha
     auto skipBlanks = [&]() {
         while (*p == ' ') ++p;
     };
-    auto refuse = [&]() { throwUsageError(303, function, SOURCE, __LINE__, TQString(" [") + plan.primaryId + "]"); };
+    auto refuse = [&]() { throwUsageError(303, {SOURCE, function, __LINE__}, TQString(" [") + plan.primaryId + "]"); };
     skipBlanks();
     while (*p) {
         std::string name;
@@ -295,10 +295,10 @@ void TQDatastoreTabra::_whereClause(PRowPlan& plan, int fromPrimaryId, const cha
 TQDDO* TQDatastoreTabra::createDDO(const char* objectType, long flags) {
     const char* function = "TQDatastoreTabra::createDDO";
     TQString entity(objectType);
-    if (entity.length() == 0) throwUsageError(389, function, SOURCE, __LINE__, "");
+    if (entity.length() == 0) throwUsageError(389, {SOURCE, function, __LINE__}, "");
     long low = flags & 0xFFFF;
     if (low != 0 && low != 4)
-        throwUsageError(303, function, SOURCE, __LINE__,
+        throwUsageError(303, {SOURCE, function, __LINE__},
                         TQString(" TQDatastoreTabra::createDDO() Flags = ") + TQString(flags));
     if (!_definition) datastoreDef();
 
@@ -310,11 +310,11 @@ TQDDO* TQDatastoreTabra::createDDO(const char* objectType, long flags) {
     std::unique_ptr<TQDDO> ddo;
     if (_mappings && entity.indexOf(';') != 0) {
         tqSchemaMapping* mapping = getMapping(entity);
-        if (!mapping) vloRaiseCore<TQException>(476, function, SOURCE, __LINE__, entity);
+        if (!mapping) vloRaiseCore<TQException>(476, {SOURCE, function, __LINE__}, entity);
         TQString native = mapping->getEntityName();
-        if (native.length() == 0) throwUsageError(470, function, SOURCE, __LINE__, "");
+        if (native.length() == 0) throwUsageError(470, {SOURCE, function, __LINE__}, "");
         if (columnDefinitions(_definition, native).empty())
-            throwUsageError(490, function, SOURCE, __LINE__, entity);
+            throwUsageError(490, {SOURCE, function, __LINE__}, entity);
         ddo.reset(new TQDDO(this, pid, 10));
         std::unique_ptr<tqCollection> attrs(mapping->listAttrMappings());
         std::unique_ptr<tqIterator> it(attrs->createIterator());
@@ -330,17 +330,17 @@ TQDDO* TQDatastoreTabra::createDDO(const char* objectType, long flags) {
             case 4: type = 4; break;
             case 7: case 8: case 9: case 10: type = code; break;
             case 18: case 19: case 25: type = 49; break;
-            case 0: throwUsageError(396, function, SOURCE, __LINE__, "");
-            default: throwUsageError(396, function, SOURCE, __LINE__, TQString(code));
+            case 0: throwUsageError(396, {SOURCE, function, __LINE__}, "");
+            default: throwUsageError(396, {SOURCE, function, __LINE__}, TQString(code));
             }
             unsigned short id = ddo->addData(def->getName());
             ddo->addDataProperty(id, "type", TQAny(type));
             ddo->addDataProperty(id, "nullable", TQAny(static_cast<int>(def->isNullable() ? 1 : 0)));
         }
     } else {
-        if (entity.indexOf(';') != 0) throwUsageError(400, function, SOURCE, __LINE__, entity);
+        if (entity.indexOf(';') != 0) throwUsageError(400, {SOURCE, function, __LINE__}, entity);
         const std::vector<std::unique_ptr<TQColumnDefTabra>> definitions = columnDefinitions(_definition, entity);
-        if (definitions.empty()) throwUsageError(490, function, SOURCE, __LINE__, entity);
+        if (definitions.empty()) throwUsageError(490, {SOURCE, function, __LINE__}, entity);
         ddo.reset(new TQDDO(this, pid, 10));
         TQAny option;
         getOption(OPT_TYPED_ACCESS, option);

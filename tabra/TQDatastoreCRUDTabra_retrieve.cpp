@@ -60,7 +60,7 @@ void TQDatastoreTabra::retrieveObject(tqDataObject* object) {
         if (rc == SQL_SUCCESS_WITH_INFO) {
             report.show(stmt, "[SQLExecute:SQL_SUCCESS_WITH_INFO]");
         } else if (rc == SQL_NO_DATA) {
-            vloRaiseCore<TQDataObjectNotFound>(491, function, SOURCE, __LINE__, pidString);
+            vloRaiseCore<TQDataObjectNotFound>(491, {SOURCE, function, __LINE__}, pidString);
         } else if (rc != SQL_SUCCESS) {
             report.raise(stmt, "[SQLExecute]", "", __LINE__);
         }
@@ -69,7 +69,7 @@ void TQDatastoreTabra::retrieveObject(tqDataObject* object) {
         if (rc == SQL_SUCCESS_WITH_INFO) {
             report.show(stmt, "[SQLFetch:SQL_SUCCESS_WITH_INFO]");
         } else if (rc == SQL_NO_DATA) {
-            vloRaiseCore<TQDataObjectNotFound>(491, function, SOURCE, __LINE__, pidString);
+            vloRaiseCore<TQDataObjectNotFound>(491, {SOURCE, function, __LINE__}, pidString);
         } else if (rc != SQL_SUCCESS) {
             report.raise(stmt, "[SQLFetch]", "", __LINE__);
         }

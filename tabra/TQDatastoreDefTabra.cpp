@@ -92,14 +92,14 @@ TQString TQDatastoreDefTabra::_sqlErrorText(void* environment, void* connection,
 
 void TQDatastoreDefTabra::_requireConnection(const char* function) {
     tqDatastore* datastore = getDatastore();
-    if (!datastore || !datastore->isConnected()) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
+    if (!datastore || !datastore->isConnected()) vloRaiseCore<TQDatastoreError>(310, function, "");
 }
 
 void TQDatastoreDefTabra::_split(const char* name, TQString& schema, TQString& table, int& qualified,
                                  const char* bareSchema) {
     PParseSeparatedString parts(name ? name : "", '.', 1);
     unsigned long n = parts.numberOfStrings();
-    if (n == 0) throwUsageError(303, "TQDatastoreDefTabra::_split", __FILE__, __LINE__, "");
+    if (n == 0) throwUsageError(303, "TQDatastoreDefTabra::_split", "");
     auto* datastore = static_cast<TQDatastoreTabra*>(getDatastore());
     const PCliDialect& dialect = PCliTabra::dialect(datastore ? handleOf(datastore->connection()) : nullptr);
     table = PCliTabra::catalogueName(parts.string(n), dialect);
@@ -145,7 +145,7 @@ tqCollection* TQDatastoreDefTabra::_listEntities(const char* tablePattern, const
     auto fail = [&](const char* tag) {
         TQString message = _sqlErrorText(env, dbc, stmt.handle, tag);
         destroyListing<TQTableDefTabra>(listing.release());
-        PCliTabra::raise<TQDatastoreAccessError>(message, _sqlCode, _sqlState, __FILE__, function, __LINE__);
+        PCliTabra::raise<TQDatastoreAccessError>(message, _sqlCode, _sqlState, function);
     };
     if (cli.SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt.handle) != SQL_SUCCESS) {
         stmt.handle = nullptr;
@@ -240,7 +240,7 @@ tqEntityDef* TQDatastoreDefTabra::getEntity(const char* name) {
     it.reset();
     delete listing;
     if (!found)
-        throwUsageError(303, "TQDatastoreDefTabra::getEntity", __FILE__, __LINE__, TQString(" [") + name + "]");
+        throwUsageError(303, "TQDatastoreDefTabra::getEntity", TQString(" [") + name + "]");
     return found;
 }
 
@@ -248,7 +248,7 @@ tqCollection* TQDatastoreDefTabra::listEntityAttrs(const char* tableName) {
     const char* const function = "TQDatastoreDefTabra::listEntityAttrs";
     _requireConnection(function);
     std::unique_ptr<TQTableDefTabra> table(static_cast<TQTableDefTabra*>(getEntity(tableName)));
-    if (!table) throwUsageError(303, function, __FILE__, __LINE__, TQString(" [") + tableName + "]");
+    if (!table) throwUsageError(303, function, TQString(" [") + tableName + "]");
     // The catalogue takes names as search patterns: the table that was
     // found is named exactly, so "_" or "%" in its name cannot pull in the
     // columns of other tables.
@@ -267,7 +267,7 @@ tqCollection* TQDatastoreDefTabra::listEntityAttrs(const char* tableName) {
     auto fail = [&](const char* tag) {
         TQString message = _sqlErrorText(env, dbc, stmt.handle, tag);
         destroyListing<TQColumnDefTabra>(listing.release());
-        PCliTabra::raise<TQDatastoreAccessError>(message, _sqlCode, _sqlState, __FILE__, function, __LINE__);
+        PCliTabra::raise<TQDatastoreAccessError>(message, _sqlCode, _sqlState, function);
     };
     if (cli.SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt.handle) != SQL_SUCCESS) {
         stmt.handle = nullptr;
@@ -365,7 +365,7 @@ TQString* TQDatastoreDefTabra::_listKeys(const char* bareSchema, const char* tab
     Statement stmt;
     auto fail = [&](const char* tag) {
         TQString message = _sqlErrorText(env, dbc, stmt.handle, tag);
-        PCliTabra::raise<TQDatastoreAccessError>(message, _sqlCode, _sqlState, __FILE__, function, __LINE__);
+        PCliTabra::raise<TQDatastoreAccessError>(message, _sqlCode, _sqlState, function);
     };
     if (cli.SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt.handle) != SQL_SUCCESS) {
         stmt.handle = nullptr;
@@ -421,13 +421,13 @@ TQString* TQDatastoreDefTabra::listForeignKeyNames(const char* table, long& coun
 
 void TQDatastoreDefTabra::add(tqEntityDef* entity) {
     if (!entity || entity->getName().length() == 0)
-        throwUsageError(303, "TQDatastoreDefTabra::add", __FILE__, __LINE__);
+        throwUsageError(303, "TQDatastoreDefTabra::add");
     entity->add();
 }
 
 void TQDatastoreDefTabra::del(tqEntityDef* entity) {
     if (!entity || entity->getName().length() == 0)
-        throwUsageError(303, "TQDatastoreDefTabra::del", __FILE__, __LINE__);
+        throwUsageError(303, "TQDatastoreDefTabra::del");
     entity->del();
 }
 

@@ -90,7 +90,7 @@ void TQDatastoreTabra::_configure(const char* configuration) {
             TQAny on(1L);
             setOption(OPT_AUTOCOMMIT, on);
         } else if (value != "OFF") {
-            throwUsageError(303, function, __FILE__, __LINE__, TQString(" [") + value + "]");
+            throwUsageError(303, function, TQString(" [") + value + "]");
         }
     }
     i = tokens.tokenStringNumber("CC2MIMEFILE");
@@ -102,7 +102,7 @@ void TQDatastoreTabra::_configure(const char* configuration) {
     if (value.length() == 0) return;
     const char* text = value;
     if (text[0] != '(' || text[value.length() - 1] != ')' || value.length() < 2)
-        throwUsageError(303, function, __FILE__, __LINE__, TQString(" [") + value + "]");
+        throwUsageError(303, function, TQString(" [") + value + "]");
     TQString file = value.subString(2, value.length() - 2);
     if (file.length() == 0) return;
     try {
@@ -243,7 +243,7 @@ long TQDatastoreTabra::_optionLong(long option) {
 
 void TQDatastoreTabra::getOption(long option, TQAny& value) {
     TQAny* stored = static_cast<TQAny*>(_options->elementWithKey(option));
-    if (!stored) throwUsageError(311, "TQDatastoreTabra::getOption", __FILE__, __LINE__, "");
+    if (!stored) throwUsageError(311, "TQDatastoreTabra::getOption", "");
     value = *stored;
 }
 
@@ -261,13 +261,13 @@ void TQDatastoreTabra::setOption(long option, TQAny& value) {
         for (const auto& check : CHECKS) {
             if (check.id != option) continue;
             known = true;
-            if (value.typeCode() != TQAny::tc_long) throwUsageError(313, function, __FILE__, __LINE__, "");
+            if (value.typeCode() != TQAny::tc_long) throwUsageError(313, function, "");
             long v = static_cast<long>(value);
             bool accepted = false;
             for (int i = 0; i < check.count; ++i) accepted = accepted || check.accepted[i] == v;
-            if (!accepted) throwUsageError(314, function, __FILE__, __LINE__, "");
+            if (!accepted) throwUsageError(314, function, "");
         }
-        if (!known) throwUsageError(312, function, __FILE__, __LINE__, "");
+        if (!known) throwUsageError(312, function, "");
     }
     TQAny* stored = static_cast<TQAny*>(_options->elementWithKey(option));
     if (stored) *stored = value;
@@ -320,7 +320,7 @@ TQString* TQDatastoreTabra::listExtensionNames(long& arraySize) {
 
 tqDatastoreDef* TQDatastoreTabra::datastoreDef() {
     if (_definition) return _definition;
-    if (!_connected) vloRaiseCore<TQDatastoreError>(310, "TQDatastoreTabra::datastoreDef", __FILE__, __LINE__, "");
+    if (!_connected) vloRaiseCore<TQDatastoreError>(310, "TQDatastoreTabra::datastoreDef", "");
     _definition = new TQDatastoreDefTabra(this);
     return _definition;
 }
@@ -348,10 +348,10 @@ TQString* TQDatastoreTabra::listEntityAttrNames(const char* entityName, long& ar
 TQString TQDatastoreTabra::registerMapping(TQNVPair* sourceMap) {
     const char* function = "TQDatastoreTabra::registerMapping";
     if (!sourceMap || sourceMap->getName() != "SCHEMA")
-        throwUsageError(303, function, __FILE__, __LINE__, " != SCHEMA ");
+        throwUsageError(303, function, " != SCHEMA ");
     TQAny value = sourceMap->getValue();
     if (value.typeCode() != TQAny::tc_voidptr || !value.value())
-        throwUsageError(303, function, __FILE__, __LINE__, " == NULL ");
+        throwUsageError(303, function, " == NULL ");
     tqSchemaMapping* mapping = static_cast<tqSchemaMapping*>(value.value());
     TQString name = mapping->getName();
     TQNVPair* pair = new TQNVPair(name, value);

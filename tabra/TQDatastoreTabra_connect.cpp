@@ -77,7 +77,7 @@ void readConnectString(const char* connectString, TQString& native, TQString& sc
         if (value.length() > 0) {
             const char* text = value;
             if (text[0] != '(' || value.length() < 2 || text[value.length() - 1] != ')')
-                throwUsageError(303, function, SOURCE, __LINE__, TQString(" [") + value + "]");
+                throwUsageError(303, {SOURCE, function, __LINE__}, TQString(" [") + value + "]");
             native = value.subString(2, value.length() - 2);
         }
     }
@@ -96,7 +96,7 @@ void TQDatastoreTabra::connect(const char* datastoreName, const char* userName, 
                                const char* connectString) {
     const char* function = "TQDatastoreTabra::connect";
     if (datastoreType() != TYPE_NAME || _connected)
-        vloRaiseCore<TQDatastoreError>(309, function, SOURCE, __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(309, {SOURCE, function, __LINE__}, "");
 
     TQString native;
     TQString schema;
@@ -111,7 +111,7 @@ void TQDatastoreTabra::connect(const char* datastoreName, const char* userName, 
                                                {nullptr, static_cast<const char*>(native), true}});
     if (text.size() > CONNECT_TEXT_MAX) {
         os::wipe(text);
-        throwUsageError(303, function, SOURCE, __LINE__, " [connect string longer than 256 characters]");
+        throwUsageError(303, {SOURCE, function, __LINE__}, " [connect string longer than 256 characters]");
     }
     void* env = nullptr;
     void* dbc = nullptr;
@@ -156,7 +156,7 @@ void TQDatastoreTabra::_allocateHandles(std::string& text, void*& environment, v
     if (c.SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env) != SQL_SUCCESS) {
         os::wipe(text);
         TQString error = _getSQLErrorText(env, nullptr, nullptr, "[SQLAllocHandle]", "");
-        PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, SOURCE, function, __LINE__);
+        PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, {SOURCE, function, __LINE__});
     }
     _environmentHandle = new TQHandle(env, TYPE_NAME);
     SQLHANDLE dbc = nullptr;
@@ -166,7 +166,7 @@ void TQDatastoreTabra::_allocateHandles(std::string& text, void*& environment, v
         c.SQLFreeHandle(SQL_HANDLE_ENV, env);
         delete _environmentHandle;
         _environmentHandle = nullptr;
-        PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, SOURCE, function, __LINE__);
+        PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, {SOURCE, function, __LINE__});
     }
     _connectionHandle = new TQHandle(dbc, TYPE_NAME);
     environment = env;
@@ -198,7 +198,7 @@ void TQDatastoreTabra::_driverConnect(std::string& text, void* env, void* dbc, u
         os::wipe(text);
         TQString error = _getSQLErrorText(env, dbc, nullptr, "[SQLSetConnectAttr]", "");
         _freeConnectHandles(env, dbc);
-        PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, SOURCE, function, __LINE__);
+        PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, {SOURCE, function, __LINE__});
     }
 
     SQLCHAR output[CONNECT_TEXT_MAX + 1] = {0};
@@ -213,9 +213,9 @@ void TQDatastoreTabra::_driverConnect(std::string& text, void* env, void* dbc, u
         _freeConnectHandles(env, dbc);
         if (oneOf(_sqlState, {"08004", "28000", "08001", "42602"})) {
             error += TQString("[SERVER=") + datastoreName + ":USERID=" + userName + "]";
-            PCliTabra::raise<TQLogonFailure>(error, _sqlCode, _sqlState, SOURCE, function, __LINE__);
+            PCliTabra::raise<TQLogonFailure>(error, _sqlCode, _sqlState, {SOURCE, function, __LINE__});
         }
-        PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, SOURCE, function, __LINE__);
+        PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, {SOURCE, function, __LINE__});
     }
 }
 
@@ -236,7 +236,7 @@ void TQDatastoreTabra::_setIsolationLevel(void* env, void* dbc) {
             c.SQLDisconnect(dbc);
             _freeConnectHandles(env, dbc);
             _connected = 0;
-            PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, SOURCE, function, __LINE__);
+            PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, {SOURCE, function, __LINE__});
         }
     }
 }
@@ -259,7 +259,7 @@ void TQDatastoreTabra::_makeSessionReadOnly(void* env, void* dbc, std::string re
             c.SQLDisconnect(dbc);
             _freeConnectHandles(env, dbc);
             _connected = 0;
-            PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, SOURCE, function, __LINE__);
+            PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, {SOURCE, function, __LINE__});
         }
         c.SQLFreeHandle(SQL_HANDLE_STMT, stmt);
     }
@@ -270,7 +270,7 @@ void TQDatastoreTabra::_refuseWrite(int statement, const char* function, unsigne
     _sqlState = "25006";
     TQString text = TQString("[read-only] The datastore ") + datastoreName() + " is connected read-only.";
     if (statement) _classify(text, 1, 1, function, line);
-    PCliTabra::raise<TQDatastoreAccessError>(text, _sqlCode, _sqlState, SOURCE, function, line);
+    PCliTabra::raise<TQDatastoreAccessError>(text, _sqlCode, _sqlState, {SOURCE, function, line});
 }
 
 TQString TQDatastoreTabra::_getSQLErrorText(void* environment, void* connection, void* statement,
@@ -301,7 +301,7 @@ void TQDatastoreTabra::_resetConnectionState() {
 void TQDatastoreTabra::disconnect() {
     const char* function = "TQDatastoreTabra::disconnect";
     if (!_connected) {
-        if (!_exceptionPending()) vloRaiseCore<TQDatastoreError>(310, function, SOURCE, __LINE__, "");
+        if (!_exceptionPending()) vloRaiseCore<TQDatastoreError>(310, {SOURCE, function, __LINE__}, "");
         _removeAllMappings();
         return;
     }
@@ -345,7 +345,7 @@ void TQDatastoreTabra::disconnect() {
         TQString error = _getSQLErrorText(envArg, dbcArg, nullptr, where, "");
         _resetConnectionState();
         if (!_exceptionPending())
-            PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, SOURCE, function, __LINE__);
+            PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, {SOURCE, function, __LINE__});
     };
     PCliTabra::forgetDialect(dbc);
     if (c.SQLDisconnect(dbc) != SQL_SUCCESS) fail("[SQLDisconnect]", env, dbc);
@@ -360,19 +360,19 @@ void TQDatastoreTabra::disconnect() {
 
 void TQDatastoreTabra::commit() {
     const char* function = "TQDatastoreTabra::commit";
-    if (!_connected) vloRaiseCore<TQDatastoreError>(310, function, SOURCE, __LINE__, "");
+    if (!_connected) vloRaiseCore<TQDatastoreError>(310, {SOURCE, function, __LINE__}, "");
     if (cli().SQLEndTran(SQL_HANDLE_DBC, raw(_connectionHandle), SQL_COMMIT) != SQL_SUCCESS) {
         TQString error = _getSQLErrorText(raw(_environmentHandle), raw(_connectionHandle), nullptr, "[SQLEndTran]", "");
-        PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, SOURCE, function, __LINE__);
+        PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, {SOURCE, function, __LINE__});
     }
 }
 
 void TQDatastoreTabra::rollback() {
     const char* function = "TQDatastoreTabra::rollback";
-    if (!_connected) vloRaiseCore<TQDatastoreError>(310, function, SOURCE, __LINE__, "");
+    if (!_connected) vloRaiseCore<TQDatastoreError>(310, {SOURCE, function, __LINE__}, "");
     if (cli().SQLEndTran(SQL_HANDLE_DBC, raw(_connectionHandle), SQL_ROLLBACK) != SQL_SUCCESS) {
         TQString error = _getSQLErrorText(raw(_environmentHandle), raw(_connectionHandle), nullptr, "[SQLEndTran]", "");
-        PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, SOURCE, function, __LINE__);
+        PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, {SOURCE, function, __LINE__});
     }
 }
 
@@ -389,7 +389,7 @@ tqCollection* TQDatastoreTabra::listDataSources() {
     SQLHANDLE env = nullptr;
     if (c.SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env) != SQL_SUCCESS) {
         TQString error = _getSQLErrorText(env, nullptr, nullptr, "[SQLAllocHandle]", "");
-        PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, SOURCE, function, __LINE__);
+        PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, {SOURCE, function, __LINE__});
     }
     for (;;) {
         SQLCHAR name[33] = {0};
@@ -408,14 +408,14 @@ tqCollection* TQDatastoreTabra::listDataSources() {
             if (c.SQLFreeHandle(SQL_HANDLE_ENV, env) != SQL_SUCCESS) {
                 TQString error = _getSQLErrorText(env, nullptr, nullptr, "[SQLFreeHandle]", "");
                 discard();
-                PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, SOURCE, function, __LINE__);
+                PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, {SOURCE, function, __LINE__});
             }
             return sources.release();
         }
         TQString error = _getSQLErrorText(env, nullptr, nullptr, "[SQLDataSources]", "");
         c.SQLFreeHandle(SQL_HANDLE_ENV, env);
         discard();
-        PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, SOURCE, function, __LINE__);
+        PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, {SOURCE, function, __LINE__});
     }
 }
 

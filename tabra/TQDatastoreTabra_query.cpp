@@ -78,9 +78,9 @@ bool oneOf(const TQString& state, std::initializer_list<const char*> states) {
 void TQDatastoreTabra::_classify(const TQString& text, int executeFailed, int textForm, const char* function,
                                  unsigned long line) {
     if (oneOf(_sqlState, {"08001", "08003", "08004", "28000"}))
-        PCliTabra::raise<TQLogonFailure>(text, _sqlCode, _sqlState, SOURCE, function, line);
+        PCliTabra::raise<TQLogonFailure>(text, _sqlCode, _sqlState, {SOURCE, function, line});
     if (executeFailed && textForm && _sqlState == "23505")
-        PCliTabra::raise<TQUsageError>(text, _sqlCode, _sqlState, SOURCE, function, line);
+        PCliTabra::raise<TQUsageError>(text, _sqlCode, _sqlState, {SOURCE, function, line});
     vloRaise<TQUsageError>(text, 468, PThrowSite{SOURCE, function, line});
 }
 
@@ -130,21 +130,21 @@ tqResultSetCursor* TQDatastoreTabra::_runStatement(const TQString& text, const T
 tqResultSetCursor* TQDatastoreTabra::execute(const char* command, short commandLangType, const TQNVPair* parms) {
     const char* function = "TQDatastoreTabra::execute";
     TQString text(command);
-    if (!_connected) vloRaiseCore<TQDatastoreError>(310, function, SOURCE, __LINE__, "");
-    if (commandLangType != 4) throwUsageError(303, function, SOURCE, __LINE__, "");
+    if (!_connected) vloRaiseCore<TQDatastoreError>(310, {SOURCE, function, __LINE__}, "");
+    if (commandLangType != 4) throwUsageError(303, {SOURCE, function, __LINE__}, "");
     return _runStatement(text, parms, nullptr, 0, 1, function);
 }
 
 tqResultSetCursor* TQDatastoreTabra::execute(tqQuery* query) {
-    if (!query || query->qlType() != 4) throwUsageError(303, "TQDatastoreTabra::execute", SOURCE, __LINE__, "");
+    if (!query || query->qlType() != 4) throwUsageError(303, {SOURCE, "TQDatastoreTabra::execute", __LINE__}, "");
     query->execute(nullptr);
     return query->resultSetCursor();
 }
 
 tqResultSetCursor* TQDatastoreTabra::execute(TQCQExpr* queryExpr) {
     const char* function = "TQDatastoreTabra::execute";
-    if (!queryExpr) throwUsageError(303, function, SOURCE, __LINE__, "");
-    if (!_connected) vloRaiseCore<TQDatastoreError>(310, function, SOURCE, __LINE__, "");
+    if (!queryExpr) throwUsageError(303, {SOURCE, function, __LINE__}, "");
+    if (!_connected) vloRaiseCore<TQDatastoreError>(310, {SOURCE, function, __LINE__}, "");
     TQCQExpr* expression = queryExpr;
     int owned = 0;
     if (queryExpr->isTranslation()) {
@@ -155,7 +155,7 @@ tqResultSetCursor* TQDatastoreTabra::execute(TQCQExpr* queryExpr) {
     std::unique_ptr<TQCQExpr> ownedExpression(owned ? expression : nullptr);
     TQQExpr* q = expression->getQueryExpr();
     if (q && q->isLeaf() && q->getQLType() != 3 && q->getQLType() != 4)
-        throwUsageError(471, function, SOURCE, __LINE__, TQString(static_cast<long>(q->getQLType())));
+        throwUsageError(471, {SOURCE, function, __LINE__}, TQString(static_cast<long>(q->getQLType())));
     bool ask = false;
     long count = q ? q->subQueryCount() : 0;
     for (long i = 0; i < count && !ask; ++i) {
@@ -186,12 +186,12 @@ TQAny TQDatastoreTabra::evaluate(const char* command, short commandLangType, con
 }
 
 TQAny TQDatastoreTabra::evaluate(TQCQExpr* queryExpr) {
-    if (!queryExpr) throwUsageError(303, "TQDatastoreTabra::evaluate", SOURCE, __LINE__, "");
+    if (!queryExpr) throwUsageError(303, {SOURCE, "TQDatastoreTabra::evaluate", __LINE__}, "");
     return _gather(execute(queryExpr));
 }
 
 TQAny TQDatastoreTabra::evaluate(tqQuery* query) {
-    if (!query || query->qlType() != 4) throwUsageError(303, "TQDatastoreTabra::evaluate", SOURCE, __LINE__, "");
+    if (!query || query->qlType() != 4) throwUsageError(303, {SOURCE, "TQDatastoreTabra::evaluate", __LINE__}, "");
     query->execute(nullptr);
     return query->result(1);
 }
@@ -223,7 +223,7 @@ tqQuery* TQDatastoreTabra::createQuery(const char* command, short, const TQNVPai
 
 tqQuery* TQDatastoreTabra::createQuery(TQCQExpr* queryExpr) {
     if (!queryExpr || queryExpr->getQLType() != 4)
-        throwUsageError(303, "TQDatastoreTabra::createQuery", SOURCE, __LINE__, "");
+        throwUsageError(303, {SOURCE, "TQDatastoreTabra::createQuery", __LINE__}, "");
     return new TQSQLQuery(this, queryExpr);
 }
 
@@ -244,7 +244,7 @@ TQQExpr* TQDatastoreTabra::_translateQExpr(TQQExpr* node) {
     TQQExpr* left = node->left();
     TQQExpr* right = node->right();
     if (left || right) {
-        if (!left || !right) throwUsageError(303, function, SOURCE, __LINE__, "");
+        if (!left || !right) throwUsageError(303, {SOURCE, function, __LINE__}, "");
         std::unique_ptr<TQQExpr> l(left->isTranslation() ? _translateQExpr(left) : nullptr);
         std::unique_ptr<TQQExpr> r(right->isTranslation() ? _translateQExpr(right) : nullptr);
         if (l && r) {
@@ -253,7 +253,7 @@ TQQExpr* TQDatastoreTabra::_translateQExpr(TQQExpr* node) {
             return joined;
         }
         if (l || r) return node->opCode() == 7 ? (l ? l.release() : r.release()) : nullptr;
-        throwUsageError(303, function, SOURCE, __LINE__, "");
+        throwUsageError(303, {SOURCE, function, __LINE__}, "");
     }
 
     std::unique_ptr<TQQExpr> leaf(new TQQExpr());
@@ -269,21 +269,21 @@ TQQExpr* TQDatastoreTabra::_translateQExpr(TQQExpr* node) {
     leaf->setDatastoreType(node->getDatastoreType());
     leaf->setAssociatedMapping(node->getAssociatedMapping());
     if (leaf->getQLType() != 3)
-        throwUsageError(341, function, SOURCE, __LINE__, "TQDatastoreTabra::translate(text/image query)");
+        throwUsageError(341, {SOURCE, function, __LINE__}, "TQDatastoreTabra::translate(text/image query)");
 
     long subCount = node->subQueryCount();
     for (long i = 0; i < subCount; ++i) {
         TQQSubExpr* sub = node->getSubQuery(i);
         TQString mappingName = sub->getMappingName();
         tqSchemaMapping* mapping = getMapping(mappingName);
-        if (!mapping) vloRaiseCore<TQException>(476, function, SOURCE, __LINE__, mappingName);
+        if (!mapping) vloRaiseCore<TQException>(476, {SOURCE, function, __LINE__}, mappingName);
         if (sub->getEntityName() != mapping->getMappedEntityName())
-            vloRaiseCore<TQException>(477, function, SOURCE, __LINE__, mappingName);
+            vloRaiseCore<TQException>(477, {SOURCE, function, __LINE__}, mappingName);
         TQString nativeEntity = mapping->getEntityName();
         try {
             delete static_cast<tqDatastoreDef*>(datastoreDef())->getEntity(nativeEntity);
         } catch (const TQException&) {
-            throwUsageError(478, function, SOURCE, __LINE__, nativeEntity);
+            throwUsageError(478, {SOURCE, function, __LINE__}, nativeEntity);
         }
         std::unique_ptr<TQQSubExpr> translated(new TQQSubExpr());
         translated->setEntityName(nativeEntity);
@@ -295,7 +295,7 @@ TQQExpr* TQDatastoreTabra::_translateQExpr(TQQExpr* node) {
             std::vector<TQString> names;
             for (long d = 0; d < displayCount; ++d) {
                 tqAttrMapping* attr = mapping->getAttrMappingByMappedName(display[d]);
-                if (!attr) throwUsageError(481, function, SOURCE, __LINE__, display[d]);
+                if (!attr) throwUsageError(481, {SOURCE, function, __LINE__}, display[d]);
                 long mapToCount = 0;
                 std::unique_ptr<TQString[]> mapTo(attr->listMapToAttrNames(mapToCount));
                 for (long m = 0; m < mapToCount; ++m) names.push_back(mapTo[m]);
@@ -330,7 +330,7 @@ TQQTerm* TQDatastoreTabra::_translateQTerm(TQQTerm* term, tqSchemaMapping* mappi
     tqAttrMapping* attr = mapping->getAttrMappingByMappedName(term->getName());
     if (!attr) return nullptr;
     if (attr->checkConversion() != 0)
-        throwUsageError(341, "TQDatastoreTabra::_translateQTerm", SOURCE, __LINE__,
+        throwUsageError(341, {SOURCE, "TQDatastoreTabra::_translateQTerm", __LINE__},
                         "TQDatastoreTabra::translate(with conversion)");
     TQQTerm* clone = term->clone();
     clone->setName(attr->getMapToAttrName());

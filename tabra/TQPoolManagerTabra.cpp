@@ -55,7 +55,7 @@ TQPoolManagerTabra::TQPoolManagerTabra()
       _pools(nullptr) {
     std::string root;
     if (!os::findEnvironment("ORVANELUROOT", root))
-        throwUsageError(370, "TQPoolManagerTabra::TQPoolManagerTabra", __FILE__, __LINE__, "");
+        throwUsageError(370, "TQPoolManagerTabra::TQPoolManagerTabra", "");
     std::string path = root + "/lugmt" + "/" + static_cast<const char*>(_propertyFileName);
     std::unique_ptr<TQPropertyPoolTabra> settings(new TQPropertyPoolTabra(path.c_str()));
     _maxPoolSize = settingNumber(settings->getProperty("MaxPoolSize"));
@@ -104,8 +104,7 @@ TQPoolTabra* TQPoolManagerTabra::_newPool(const char* dataSource) {
 
 TQHandle* TQPoolManagerTabra::getConnection(const char* dataSource, const char* user, const char* password) {
     if (!dataSource || !*dataSource)
-        throwUsageError(303, "TQPoolManagerTabra::getConnection", __FILE__, __LINE__,
-                        "TQPoolManagerTabra::getConnection()");
+        throwUsageError(303, "TQPoolManagerTabra::getConnection", "TQPoolManagerTabra::getConnection()");
     std::unique_lock<std::mutex> lock(_mutex);
     if (TQPoolTabra* pool = _find(dataSource)) {
         // Pools are never removed: the pool outlives the unlocked call.
@@ -124,8 +123,7 @@ TQHandle* TQPoolManagerTabra::getConnection(const char* dataSource, const char* 
 void TQPoolManagerTabra::initConnections(const char* dataSource, const char* user, const char* password,
                                          int count) {
     if (!dataSource || !*dataSource)
-        throwUsageError(303, "TQPoolManagerTabra::initConnections", __FILE__, __LINE__,
-                        "TQPoolManagerTabra::initConnections()");
+        throwUsageError(303, "TQPoolManagerTabra::initConnections", "TQPoolManagerTabra::initConnections()");
     std::unique_lock<std::mutex> lock(_mutex);
     if (TQPoolTabra* pool = _find(dataSource)) {
         lock.unlock();
@@ -139,12 +137,10 @@ void TQPoolManagerTabra::initConnections(const char* dataSource, const char* use
 
 void TQPoolManagerTabra::returnConnection(const char* dataSource, TQHandle* handle) {
     if (!dataSource || !*dataSource || !handle)
-        throwUsageError(303, "TQPoolManagerTabra::returnConnection", __FILE__, __LINE__,
-                        "TQPoolManagerTabra::returnConnection()");
+        throwUsageError(303, "TQPoolManagerTabra::returnConnection", "TQPoolManagerTabra::returnConnection()");
     TQPoolTabra* pool = getPool(dataSource);
     if (!pool)
-        throwUsageError(555, "TQPoolManagerTabra::returnConnection", __FILE__, __LINE__,
-                        "TQPoolManagerTabra::returnConnection()");
+        throwUsageError(555, "TQPoolManagerTabra::returnConnection", "TQPoolManagerTabra::returnConnection()");
     pool->returnConnection(handle);
 }
 

@@ -122,7 +122,7 @@ TQHandle* TQPoolTabra::getConnection(const char* user, const char* password) {
         }
     }
     if (_full())
-        throwUsageError(553, "TQPoolTabra::getConnection", __FILE__, __LINE__, "TQPoolTabra::getConnection()");
+        throwUsageError(553, "TQPoolTabra::getConnection", "TQPoolTabra::getConnection()");
     _addToFreePool = 0;
     TQConnectionTabra* connection = _createNewConnection(user, password);
     return new TQHandle(connection, "TABRA");
@@ -133,8 +133,7 @@ void TQPoolTabra::initConnections(const char* user, const char* password, int co
     _addToFreePool = 1;
     for (int i = 0; i < count; ++i) {
         if (_full())
-            throwUsageError(553, "TQPoolTabra::initConnections", __FILE__, __LINE__,
-                            "TQPoolTabra::initConnections()");
+            throwUsageError(553, "TQPoolTabra::initConnections", "TQPoolTabra::initConnections()");
         _createNewConnection(user, password);
     }
 }
@@ -163,7 +162,7 @@ void TQPoolTabra::returnConnection(TQHandle* handle) {
             return;
         }
     }
-    throwUsageError(555, "TQPoolTabra::returnConnection", __FILE__, __LINE__, "TQPoolTabra::returnConnection()");
+    throwUsageError(555, "TQPoolTabra::returnConnection", "TQPoolTabra::returnConnection()");
 }
 
 TQConnectionTabra* TQPoolTabra::_getConFromFreePool(const char* user, const char* password) {
@@ -211,8 +210,7 @@ void TQPoolTabra::_fileFree(TQConnectionTabra* connection, const char* user, con
             auto* entry = static_cast<PDSourceFreePool*>((*_freePool)[i]);
             if (entry->userId != userId) continue;
             if (entry->password != scrambledPassword)
-                throwUsageError(464, "TQPoolTabra::_putConToFreePool", __FILE__, __LINE__,
-                                "TQPoolTabra::_putConToFreePool()");
+                throwUsageError(464, "TQPoolTabra::_putConToFreePool", "TQPoolTabra::_putConToFreePool()");
             entry->records->addLast(new PConnectionTimed(connection, 0));
             ++_freeConnections;
             return;
@@ -232,7 +230,7 @@ TQString TQPoolTabra::_sqlErrorText(void* environment, void* connection, void* s
 TQConnectionTabra* TQPoolTabra::_createNewConnection(const char* user, const char* password) {
     const char* const where = "TQPoolTabra::_createNewConnection";
     if (_serverName.length() == 0)
-        throwUsageError(474, where, __FILE__, __LINE__, "TQPoolTabra::_createNewConnection()");
+        throwUsageError(474, where, "TQPoolTabra::_createNewConnection()");
     const PTabraClient& cli = PCliTabra::cli();
 
     SQLHENV env = nullptr;
@@ -240,13 +238,13 @@ TQConnectionTabra* TQPoolTabra::_createNewConnection(const char* user, const cha
     if (cli.SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env) != SQL_SUCCESS) {
         TQString text = _sqlErrorText(env, nullptr, nullptr, "[SQLAllocHandle]", "");
         if (env) cli.SQLFreeHandle(SQL_HANDLE_ENV, env);
-        PCliTabra::raise<TQDatastoreAccessError>(text, _sqlCode, _sqlState, __FILE__, where, __LINE__);
+        PCliTabra::raise<TQDatastoreAccessError>(text, _sqlCode, _sqlState, where);
     }
     if (cli.SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc) != SQL_SUCCESS) {
         TQString text = _sqlErrorText(env, nullptr, nullptr, "[SQLAllocHandle]", "");
         if (dbc) cli.SQLFreeHandle(SQL_HANDLE_DBC, dbc);
         cli.SQLFreeHandle(SQL_HANDLE_ENV, env);
-        PCliTabra::raise<TQDatastoreAccessError>(text, _sqlCode, _sqlState, __FILE__, where, __LINE__);
+        PCliTabra::raise<TQDatastoreAccessError>(text, _sqlCode, _sqlState, where);
     }
     // Whatever fails from here on leaves nothing of the connection behind.
     auto release = [&](bool connected) {
@@ -257,7 +255,7 @@ TQConnectionTabra* TQPoolTabra::_createNewConnection(const char* user, const cha
     auto fail = [&](const char* call, bool connected) {
         TQString text = _sqlErrorText(env, dbc, nullptr, call, "");
         release(connected);
-        PCliTabra::raise<TQDatastoreAccessError>(text, _sqlCode, _sqlState, __FILE__, where, __LINE__);
+        PCliTabra::raise<TQDatastoreAccessError>(text, _sqlCode, _sqlState, where);
     };
 
     uintptr_t access = _accessMode == "READONLY" ? SQL_MODE_READ_ONLY : SQL_MODE_READ_WRITE;
@@ -283,9 +281,9 @@ TQConnectionTabra* TQPoolTabra::_createNewConnection(const char* user, const cha
             text += ":USERID=";
             text += user ? user : "";
             text += "]";
-            PCliTabra::raise<TQLogonFailure>(text, _sqlCode, _sqlState, __FILE__, where, __LINE__);
+            PCliTabra::raise<TQLogonFailure>(text, _sqlCode, _sqlState, where);
         }
-        PCliTabra::raise<TQDatastoreAccessError>(text, _sqlCode, _sqlState, __FILE__, where, __LINE__);
+        PCliTabra::raise<TQDatastoreAccessError>(text, _sqlCode, _sqlState, where);
     }
 
     uintptr_t isolation = 0;
@@ -318,15 +316,15 @@ void TQPoolTabra::disconnect(TQConnectionTabra* connection) {
     void* dbc = connection->connection();
     if (!PCliTabra::ok(cli.SQLDisconnect(dbc))) {
         TQString text = _sqlErrorText(env, dbc, nullptr, "[SQLDisconnect]", "");
-        PCliTabra::raise<TQDatastoreAccessError>(text, _sqlCode, _sqlState, __FILE__, where, __LINE__);
+        PCliTabra::raise<TQDatastoreAccessError>(text, _sqlCode, _sqlState, where);
     }
     if (cli.SQLFreeHandle(SQL_HANDLE_DBC, dbc) != SQL_SUCCESS) {
         TQString text = _sqlErrorText(env, dbc, nullptr, "[SQLFreeHandle]", "");
-        PCliTabra::raise<TQDatastoreAccessError>(text, _sqlCode, _sqlState, __FILE__, where, __LINE__);
+        PCliTabra::raise<TQDatastoreAccessError>(text, _sqlCode, _sqlState, where);
     }
     if (!PCliTabra::ok(cli.SQLFreeHandle(SQL_HANDLE_ENV, env))) {
         TQString text = _sqlErrorText(env, nullptr, nullptr, "[SQLFreeHandle]", "");
-        PCliTabra::raise<TQDatastoreAccessError>(text, _sqlCode, _sqlState, __FILE__, where, __LINE__);
+        PCliTabra::raise<TQDatastoreAccessError>(text, _sqlCode, _sqlState, where);
     }
 }
 

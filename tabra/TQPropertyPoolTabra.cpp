@@ -53,7 +53,7 @@ void TQPropertyPoolTabra::_clear() {
 void TQPropertyPoolTabra::_load() {
     FILE* file = std::fopen(_fileName, "r");
     if (!file)
-        throwUsageError(352, "TQPropertyPoolTabra::_load", __FILE__, __LINE__, _fileName);
+        throwUsageError(352, "TQPropertyPoolTabra::_load", _fileName);
     if (!_properties) _properties = new PVector(5, 5);
     // 399 characters at a time: a longer line counts as several.
     char line[400];
@@ -87,7 +87,7 @@ TQString TQPropertyPoolTabra::getProperty(const char* name) {
 
 void TQPropertyPoolTabra::list(const char* path) {
     FILE* file = path ? std::fopen(path, "wb") : nullptr;
-    if (!file) throwUsageError(359, "TQPropertyPoolTabra::list", __FILE__, __LINE__, _fileName);
+    if (!file) throwUsageError(359, "TQPropertyPoolTabra::list", _fileName);
     std::fputs("-- listing properties --\n", file);
     if (_properties) {
         for (unsigned long i = 0; i < _properties->size(); ++i) {

@@ -49,12 +49,12 @@ TQResultSetCursorEmptyTabra::~TQResultSetCursorEmptyTabra() {
 }
 
 void TQResultSetCursorEmptyTabra::_checkConnected(const char* function, unsigned long line) const {
-    if (!_datastoreConnected) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, line, "");
+    if (!_datastoreConnected) vloRaiseCore<TQDatastoreError>(310, {function, line}, "");
 }
 
 void TQResultSetCursorEmptyTabra::_check(const char* function, unsigned long line) const {
     _checkConnected(function, line);
-    if (!_valid) throwUsageError(336, function, __FILE__, line, "");
+    if (!_valid) throwUsageError(336, {function, line}, "");
 }
 
 int TQResultSetCursorEmptyTabra::isScrollable() const {
@@ -104,9 +104,9 @@ void TQResultSetCursorEmptyTabra::setPosition(long posType, const TQAny& val) {
         setToNext();
         return;
     }
-    if (posType != 2 || val.typeCode() != TQAny::tc_long) throwUsageError(303, function, __FILE__, __LINE__, "");
+    if (posType != 2 || val.typeCode() != TQAny::tc_long) throwUsageError(303, function, "");
     long count = static_cast<long>(val);
-    if (count < 0) throwUsageError(337, function, __FILE__, __LINE__, "");
+    if (count < 0) throwUsageError(337, function, "");
     for (long i = 0; i < count; ++i) setToNext();
 }
 
@@ -155,7 +155,7 @@ int TQResultSetCursorEmptyTabra::fetchNextNByName(const char* name, long howMany
     const char* function = "TQResultSetCursorEmptyTabra::fetchNextNByName";
     _check(function, __LINE__);
     if ((howMany != 0 && arraySize < howMany) || (howMany == 0 && arraySize <= 0))
-        throwUsageError(303, function, __FILE__, __LINE__, "");
+        throwUsageError(303, function, "");
     if (howMany > 0) {
         for (long i = 0; i < howMany && !isEnd(); ++i) fetchNextByName(name);
     } else if (howMany == 0) {
@@ -169,19 +169,19 @@ TQDDO* TQResultSetCursorEmptyTabra::findObject(long pos, const char* predicate) 
     _check(function, __LINE__);
     PParseTokenString parts;
     parts.setString(predicate);
-    if (pos != 7) throwUsageError(303, function, __FILE__, __LINE__, "");
+    if (pos != 7) throwUsageError(303, function, "");
     fetchNext();
     return nullptr;
 }
 
 void TQResultSetCursorEmptyTabra::deleteObject() {
     _check("TQResultSetCursorEmptyTabra::deleteObject", __LINE__);
-    throwUsageError(340, "TQResultSetCursorEmptyTabra::deleteObject", __FILE__, __LINE__, "");
+    throwUsageError(340, "TQResultSetCursorEmptyTabra::deleteObject", "");
 }
 
 void TQResultSetCursorEmptyTabra::updateObject(TQDDO*) {
     _check("TQResultSetCursorEmptyTabra::updateObject", __LINE__);
-    throwUsageError(340, "TQResultSetCursorEmptyTabra::updateObject", __FILE__, __LINE__, "");
+    throwUsageError(340, "TQResultSetCursorEmptyTabra::updateObject", "");
 }
 
 TQDDO* TQResultSetCursorEmptyTabra::newObject() {
@@ -194,7 +194,7 @@ TQDDO* TQResultSetCursorEmptyTabra::newObject() {
 
 void TQResultSetCursorEmptyTabra::addObject(TQDDO*) {
     _check("TQResultSetCursorEmptyTabra::addObject", __LINE__);
-    throwUsageError(340, "TQResultSetCursorEmptyTabra::addObject", __FILE__, __LINE__, "");
+    throwUsageError(340, "TQResultSetCursorEmptyTabra::addObject", "");
 }
 
 void TQResultSetCursorEmptyTabra::open(const TQNVPair*) { open(); }
@@ -202,7 +202,7 @@ void TQResultSetCursorEmptyTabra::open(const TQNVPair*) { open(); }
 void TQResultSetCursorEmptyTabra::open() {
     const char* function = "TQResultSetCursorEmptyTabra::open";
     _checkConnected(function, __LINE__);
-    if (_open) throwUsageError(336, function, __FILE__, __LINE__, "");
+    if (_open) throwUsageError(336, function, "");
     _open = 1;
     _valid = 1;
 }
@@ -211,7 +211,7 @@ void TQResultSetCursorEmptyTabra::close() {
     const char* function = "TQResultSetCursorEmptyTabra::close";
     if (!unwinding()) {
         _checkConnected(function, __LINE__);
-        if (!_open) throwUsageError(336, function, __FILE__, __LINE__, "");
+        if (!_open) throwUsageError(336, function, "");
     }
     _open = 0;
     _atEnd = 0;

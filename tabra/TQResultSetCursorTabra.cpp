@@ -226,21 +226,21 @@ TQString TQResultSetCursorTabra::_getSQLErrorText(void* environment, void* conne
 
 void TQResultSetCursorTabra::_raiseSQL(const char* where, const char* function, unsigned long line) {
     TQString text = _getSQLErrorText(_env(), _dbc(), _stmt(), where, "");
-    PCliTabra::raise<TQDatastoreAccessError>(text, _sqlCode, _sqlState, __FILE__, function, line);
+    PCliTabra::raise<TQDatastoreAccessError>(text, _sqlCode, _sqlState, {function, line});
 }
 
 [[gnu::hot]] void TQResultSetCursorTabra::_checkConnected(const char* function, unsigned long line) const {
-    if (!_datastoreConnected) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, line, "");
+    if (!_datastoreConnected) vloRaiseCore<TQDatastoreError>(310, {function, line}, "");
 }
 
 [[gnu::hot]] void TQResultSetCursorTabra::_checkUsable(const char* function, unsigned long line) const {
     _checkConnected(function, line);
-    if (!_valid) throwUsageError(336, function, __FILE__, line, "");
+    if (!_valid) throwUsageError(336, {function, line}, "");
 }
 
 void TQResultSetCursorTabra::_checkUpdatable(const char* function, unsigned long line) const {
     _checkUsable(function, line);
-    if (!_updatable) throwUsageError(340, function, __FILE__, line, "");
+    if (!_updatable) throwUsageError(340, {function, line}, "");
 }
 
 // ------------------------------------------------------ opening and binding
@@ -276,7 +276,7 @@ void TQResultSetCursorTabra::open(const TQNVPair* parms) {
     _checkConnected(function, __LINE__);
     // The flags are read directly: with the connection checked, isValid and
     // isEnd would only check it again.
-    if (!_valid) throwUsageError(336, function, __FILE__, __LINE__, "");
+    if (!_valid) throwUsageError(336, function, "");
     ++_position;
     if (_atEnd) {
         _valid = 0;
@@ -339,9 +339,9 @@ void TQResultSetCursorTabra::setPosition(long posType, const TQAny& val) {
         setToNext();
         return;
     }
-    if (posType != 2 || val.typeCode() != TQAny::tc_long) throwUsageError(303, function, __FILE__, __LINE__, "");
+    if (posType != 2 || val.typeCode() != TQAny::tc_long) throwUsageError(303, function, "");
     long count = static_cast<long>(val);
-    if (count < 0) throwUsageError(337, function, __FILE__, __LINE__, "");
+    if (count < 0) throwUsageError(337, function, "");
     for (long i = 0; i < count; ++i) setToNext();
 }
 
@@ -430,7 +430,7 @@ int TQResultSetCursorTabra::fetchNextNByName(const char* name, long howMany, TQA
     const char* function = "TQResultSetCursorTabra::fetchNextNByName";
     _checkUsable(function, __LINE__);
     if (howMany > 0) {
-        if (arraySize < howMany) throwUsageError(303, function, __FILE__, __LINE__, "");
+        if (arraySize < howMany) throwUsageError(303, function, "");
         int result = 0;
         for (long i = 0; i < howMany; ++i) {
             TQAny value = fetchNextByName(name);
@@ -441,7 +441,7 @@ int TQResultSetCursorTabra::fetchNextNByName(const char* name, long howMany, TQA
         return result;
     }
     if (howMany == 0) {
-        if (arraySize <= 0) throwUsageError(303, function, __FILE__, __LINE__, "");
+        if (arraySize <= 0) throwUsageError(303, function, "");
         // Every remaining row is read; the first arraySize values are kept,
         // one element each.
         for (long i = 0;; ++i) {
@@ -456,7 +456,7 @@ int TQResultSetCursorTabra::fetchNextNByName(const char* name, long howMany, TQA
 TQDDO* TQResultSetCursorTabra::findObject(long pos, const char* predicate) {
     const char* function = "TQResultSetCursorTabra::findObject";
     _checkUsable(function, __LINE__);
-    if (pos != 7) throwUsageError(303, function, __FILE__, __LINE__, "");
+    if (pos != 7) throwUsageError(303, function, "");
     PParseTokenString parts;
     parts.setString(predicate);
     TQString name = parts.name();
@@ -468,7 +468,7 @@ TQDDO* TQResultSetCursorTabra::findObject(long pos, const char* predicate) {
         if (!row) return nullptr;
         if (id == 0) {
             id = row->dataId(name);
-            if (id == 0) throwUsageError(338, function, __FILE__, __LINE__, "");
+            if (id == 0) throwUsageError(338, function, "");
         }
         if (row->isNull(id) || !row->isDataSet(id)) continue;
         TQAny value = row->getData(id);
@@ -499,7 +499,7 @@ TQDDO* TQResultSetCursorTabra::findObject(long pos, const char* predicate) {
 void TQResultSetCursorTabra::close() {
     const char* function = "TQResultSetCursorTabra::close";
     _checkConnected(function, __LINE__);
-    if (!_open) throwUsageError(336, function, __FILE__, __LINE__, "");
+    if (!_open) throwUsageError(336, function, "");
     if (cli().SQLFreeStmt(_stmt(), SQL_CLOSE) != SQL_SUCCESS) _raiseSQL("[SQLFreeStmt]", function, __LINE__);
     _open = 0;
     _atEnd = 0;
@@ -529,7 +529,7 @@ void TQResultSetCursorTabra::destroyByDS() {
         _datastoreConnected = 0;
         delete _stmtHandle;
         _stmtHandle = nullptr;
-        PCliTabra::raise<TQDatastoreAccessError>(text, _sqlCode, _sqlState, __FILE__, function, __LINE__);
+        PCliTabra::raise<TQDatastoreAccessError>(text, _sqlCode, _sqlState, function);
     }
     _datastoreConnected = 0;
     delete _stmtHandle;

@@ -112,12 +112,12 @@ void TQResultSetCursorTabra::bindCols() {
         // A buffer the client could not be told about, or one that cannot be
         // had, fails the open rather than bind less than it declares.
         if (length > static_cast<unsigned long long>(INT32_MAX) || s > static_cast<unsigned long long>(INT32_MAX))
-            vloRaiseCore<TQDatastoreAccessError>(394, function, SOURCE, __LINE__,
+            vloRaiseCore<TQDatastoreAccessError>(394, {SOURCE, function, __LINE__},
                                                  TQString("[SQLBindCol] [") + col.name + "]");
         try {
             col.buffer = new char[bytes]();
         } catch (const std::bad_alloc&) {
-            vloRaiseCore<TQDatastoreAccessError>(394, function, SOURCE, __LINE__,
+            vloRaiseCore<TQDatastoreAccessError>(394, {SOURCE, function, __LINE__},
                                                  TQString("[SQLBindCol] [") + col.name + "]");
         }
         col.bufferBytes = bytes;

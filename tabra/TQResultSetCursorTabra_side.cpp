@@ -60,7 +60,7 @@ struct PSideStatement {
     void allocate(void* dbc, unsigned long line) {
         if (c.SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt) != SQL_SUCCESS) {
             TQString text = errorText(nullptr, "[SQLAllocHandle]");
-            PCliTabra::raise<TQDatastoreAccessError>(text, sqlCode, sqlState, __FILE__, function, line);
+            PCliTabra::raise<TQDatastoreAccessError>(text, sqlCode, sqlState, {function, line});
         }
     }
     // The diagnostics are read before the statement is dropped: dropping it
@@ -68,7 +68,7 @@ struct PSideStatement {
     [[noreturn]] void fail(const char* where, unsigned long line) {
         TQString text = errorText(stmt, where);
         c.SQLFreeStmt(stmt, SQL_DROP);
-        PCliTabra::raise<TQDatastoreAccessError>(text, sqlCode, sqlState, __FILE__, function, line);
+        PCliTabra::raise<TQDatastoreAccessError>(text, sqlCode, sqlState, {function, line});
     }
 };
 
@@ -133,7 +133,7 @@ unsigned long TQResultSetCursorTabra::cardinality() {
     if (_maxResults > 0 && result > _maxResults) result = _maxResults;
     if (c.SQLFreeStmt(stmt, SQL_DROP) != SQL_SUCCESS) {
         TQString text = _getSQLErrorText(_env(), _dbc(), nullptr, "[SQLFreeStmt]", "");
-        PCliTabra::raise<TQDatastoreAccessError>(text, _sqlCode, _sqlState, SOURCE, function, __LINE__);
+        PCliTabra::raise<TQDatastoreAccessError>(text, _sqlCode, _sqlState, {SOURCE, function, __LINE__});
     }
     _cardinality = result;
     _cardinalityKnown = 1;
@@ -143,7 +143,7 @@ unsigned long TQResultSetCursorTabra::cardinality() {
 void TQResultSetCursorTabra::addObject(TQDDO* ddo) {
     const char* function = "TQResultSetCursorTabra::addObject";
     _checkUpdatable(function, __LINE__);
-    if (!ddo) throwUsageError(303, function, SOURCE, __LINE__, "");
+    if (!ddo) throwUsageError(303, {SOURCE, function, __LINE__}, "");
     ddo->add();
 }
 
@@ -241,8 +241,8 @@ TQString TQResultSetCursorTabra::_currentRowCondition(const TQString& table, int
                                                       PPositionedValues& values) {
     // The statement names the table of the row the cursor stands on, never
     // another that the object handed in names.
-    if (!_current()) throwUsageError(337, function, SOURCE, __LINE__, "");
-    if (_positionedTable(_currentDDO, 0) != table) throwUsageError(303, function, SOURCE, __LINE__, TQString(" [") + table + "]");
+    if (!_current()) throwUsageError(337, {SOURCE, function, __LINE__}, "");
+    if (_positionedTable(_currentDDO, 0) != table) throwUsageError(303, {SOURCE, function, __LINE__}, TQString(" [") + table + "]");
     const PCliDialect& dialect = PCliTabra::dialect(_dbc());
     if (update ? dialect.positionedUpdate : dialect.positionedDelete) return TQString(" WHERE CURRENT OF ") + _cursorName;
     // A database without positioned statements reaches the row the cursor
@@ -286,7 +286,7 @@ TQString TQResultSetCursorTabra::_currentRowCondition(const TQString& table, int
             own.values.push_back(v);
         }
     }
-    if (condition.length() == 0) throwUsageError(303, function, SOURCE, __LINE__, " [no primary key]");
+    if (condition.length() == 0) throwUsageError(303, {SOURCE, function, __LINE__}, " [no primary key]");
     if (byKey) {
         values.values.insert(values.values.end(), own.values.begin(), own.values.end());
         return condition;
@@ -300,14 +300,14 @@ TQString TQResultSetCursorTabra::_currentRowCondition(const TQString& table, int
         // reaches it.
         std::vector<std::string> count = _firstTexts(TQString("SELECT COUNT(*) FROM ") + table + condition, function, &own, 1);
         if (count.size() != 1 || count[0] != "1")
-            throwUsageError(303, function, SOURCE, __LINE__, " [no primary key, not one row alike]");
+            throwUsageError(303, {SOURCE, function, __LINE__}, " [no primary key, not one row alike]");
         values.values.insert(values.values.end(), own.values.begin(), own.values.end());
         return condition;
     }
     std::vector<std::string> rows =
         _firstTexts(TQString("SELECT ") + identity.c_str() + " FROM " + table + condition, function, &own, 2);
     if (rows.empty() || (rows.size() > 1 && !wholeRow))
-        throwUsageError(303, function, SOURCE, __LINE__, " [no primary key, not one row alike]");
+        throwUsageError(303, {SOURCE, function, __LINE__}, " [no primary key, not one row alike]");
     PPositionedValues::Value id{SQL_C_CHAR, SQL_VARCHAR, rows[0], static_cast<SQLLEN>(rows[0].size())};
     values.values.push_back(id);
     return TQString(" WHERE ") + identity.c_str() + " = " + dialect.rowIdentityParameter().c_str();
@@ -328,7 +328,7 @@ void TQResultSetCursorTabra::deleteObject() {
 void TQResultSetCursorTabra::updateObject(TQDDO* ddo) {
     const char* function = "TQResultSetCursorTabra::updateObject";
     _checkUpdatable(function, __LINE__);
-    if (!ddo) throwUsageError(303, function, SOURCE, __LINE__, "");
+    if (!ddo) throwUsageError(303, {SOURCE, function, __LINE__}, "");
     TQString table = _positionedTable(ddo, 1);
     if (table.length() == 0) return;
 
@@ -336,7 +336,7 @@ void TQResultSetCursorTabra::updateObject(TQDDO* ddo) {
     // exactly that name, and they are written delimited; values go in as
     // parameters, never as text of the statement.
     const std::vector<TQString> columnNames = tableColumns(_datastore, table);
-    if (columnNames.empty()) throwUsageError(490, function, SOURCE, __LINE__, table);
+    if (columnNames.empty()) throwUsageError(490, {SOURCE, function, __LINE__}, table);
 
     const PCliDialect& dialect = PCliTabra::dialect(_dbc());
     PPositionedValues values;
@@ -401,7 +401,7 @@ void TQResultSetCursorTabra::updateObject(TQDDO* ddo) {
         }
         bool known = false;
         for (const TQString& column : columnNames) known = known || column == name;
-        if (!known) throwUsageError(303, function, SOURCE, __LINE__, TQString(" [") + name + "]");
+        if (!known) throwUsageError(303, {SOURCE, function, __LINE__}, TQString(" [") + name + "]");
         if (assignments.length() > 0) assignments += ", ";
         assignments += PCliTabra::sqlName(name, dialect);
         if (isNullValue) {

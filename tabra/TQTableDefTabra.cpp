@@ -26,7 +26,7 @@ TQTableDefTabra::TQTableDefTabra(tqDatastore* datastore)
     : tqEntityDef(datastore), _columnClauses(new PVector(10, 10)) {
     if (!datastore) {
         delete _columnClauses;
-        throwUsageError(303, "TQTableDefTabra::TQTableDefTabra", __FILE__, __LINE__);
+        throwUsageError(303, "TQTableDefTabra::TQTableDefTabra");
     }
 }
 
@@ -65,7 +65,7 @@ TQString TQTableDefTabra::_columnClause(tqAttrDef* column) {
 
 void TQTableDefTabra::add(tqAttrDef* column) {
     if (!column || column->getName().length() == 0)
-        throwUsageError(303, "TQTableDefTabra::add", __FILE__, __LINE__);
+        throwUsageError(303, "TQTableDefTabra::add");
     _columnClauses->addLast(new TQString(_columnClause(column)));
 }
 
@@ -83,11 +83,11 @@ void TQTableDefTabra::add() {
 }
 
 void TQTableDefTabra::del(tqAttrDef*) {
-    throwUsageError(341, "TQTableDefTabra::del", __FILE__, __LINE__, "TQTableDefTabra::del(tqAttrDef*)");
+    throwUsageError(341, "TQTableDefTabra::del", "TQTableDefTabra::del(tqAttrDef*)");
 }
 
 void TQTableDefTabra::del() {
-    if (getName().length() == 0) throwUsageError(303, "TQTableDefTabra::del", __FILE__, __LINE__);
+    if (getName().length() == 0) throwUsageError(303, "TQTableDefTabra::del");
     TQString statement = TQString("DROP TABLE ") + PSqlText::quoteName(getName(), PSqlText::Kind::tabra);
     tqDatastore* datastore = getDatastore();
     delete datastore->execute(statement, 4, nullptr);

@@ -77,8 +77,7 @@ Connection::Connection(DBType dbType, const char* dbName, const char* connectStr
     PMutexWrapper guard(&driverLoadingMutex(), 1);
     const char* library = driverLibrary(dbType);
     if (!library)
-        throwUsageError(303, "KYT::Connection::Connection", __FILE__, __LINE__,
-                        TQString(" [database type ") + TQString(static_cast<long>(dbType)) + "]");
+        throwUsageError(303, "KYT::Connection::Connection", TQString(" [database type ") + TQString(static_cast<long>(dbType)) + "]");
     ConnectionRecord* record = new ConnectionRecord();
     try {
         record->loader = new PDSFactory(library);
@@ -154,7 +153,7 @@ IConnection* Connection::_driverConnection() const { return _record ? _record->d
 
 IConnection* Connection::_requireDriver(const char* function) const {
     IConnection* driver = _driverConnection();
-    if (!driver) throwUsageError(341, function, __FILE__, __LINE__);
+    if (!driver) throwUsageError(341, function);
     return driver;
 }
 

@@ -50,7 +50,7 @@ namespace {
 [[noreturn]] void released(const char* function) {
     // The statement that made the object is gone, or the connection was
     // closed, and with it the driver object: only deletion is left.
-    throwUsageError(341, function, __FILE__, __LINE__);
+    throwUsageError(341, function);
 }
 
 // The driver connection is asked for through the driver statement each

@@ -38,9 +38,9 @@ TQString _stripped(const TQString& text) {
     return copy;
 }
 
-[[noreturn]] void _raise(unsigned long id, const char* function, const char* file, unsigned long line,
+[[noreturn]] void _raise(unsigned long id, const PThrowSite& site,
                          const TQLogMessageInserts& inserts) {
-    vloRaiseCore<TQException>(id, function, file, line, "", inserts);
+    vloRaiseCore<TQException>(id, site, "", inserts);
 }
 
 TQLogMessageInserts _inserts(const TQString& first) {
@@ -67,7 +67,7 @@ void PConfigMgmtFile::initialize(const TQString& fileName, const TQString& delim
 
 void PConfigMgmtFile::initialize(const TQString& fileName) {
     if (fileName.GetLength() == 0)
-        _raise(486, "PConfigMgmtFile::initialize", __FILE__, __LINE__, PCoreStatics::emptyInserts());
+        _raise(486, "PConfigMgmtFile::initialize", PCoreStatics::emptyInserts());
     _fileName = fileName;
 }
 
@@ -107,12 +107,12 @@ void PConfigMgmtFile::getLineToWrite(const TQString& key, const TQString& value,
 
 void PConfigMgmtFile::checkKey(const TQString& key) {
     if (key.GetLength() == 0)
-        _raise(700, "PConfigMgmtFile::checkKey", __FILE__, __LINE__, PCoreStatics::emptyInserts());
+        _raise(700, "PConfigMgmtFile::checkKey", PCoreStatics::emptyInserts());
 }
 
 void PConfigMgmtFile::checkKeyAndValue(const TQString& key, const TQString&) {
     if (key.GetLength() == 0)
-        _raise(700, "PConfigMgmtFile::checkKeyAndValue", __FILE__, __LINE__, PCoreStatics::emptyInserts());
+        _raise(700, "PConfigMgmtFile::checkKeyAndValue", PCoreStatics::emptyInserts());
 }
 
 int PConfigMgmtFile::checkAndChangeLine(const TQString& line, const TQString& key, const TQString& value) {
@@ -129,7 +129,7 @@ int PConfigMgmtFile::checkAndChangeLine(const TQString& line, const TQString& ke
 // --- files ---------------------------------------------------------------------
 
 void PConfigMgmtFile::_raiseAccess(const char* function, const TQString& path) {
-    _raise(706, function, __FILE__, __LINE__, _inserts(path));
+    _raise(706, function, _inserts(path));
 }
 
 void PConfigMgmtFile::_openConfigFile() {
@@ -137,8 +137,8 @@ void PConfigMgmtFile::_openConfigFile() {
     bool missing = false;
     _inFile = os::openUnshared(_fileName, &missing);
     if (_inFile) return;
-    if (missing) _raise(705, "PConfigMgmtFile::openConfigFile", __FILE__, __LINE__, _inserts(_fileName));
-    _raise(704, "PConfigMgmtFile::openFile", __FILE__, __LINE__, _inserts(_fileName));
+    if (missing) _raise(705, "PConfigMgmtFile::openConfigFile", _inserts(_fileName));
+    _raise(704, "PConfigMgmtFile::openFile", _inserts(_fileName));
 }
 
 void PConfigMgmtFile::_closeFiles() {
@@ -174,7 +174,7 @@ void PConfigMgmtFile::_rewrite(const char* function, const std::function<void(co
     _outFile = os::createExclusive(temporary, _inFile);
     if (!_outFile) {
         _closeFiles();
-        _raise(704, "PConfigMgmtFile::openFile", __FILE__, __LINE__, _inserts(temporary));
+        _raise(704, "PConfigMgmtFile::openFile", _inserts(temporary));
     }
     try {
         TQString line;
@@ -283,7 +283,7 @@ TQString PConfigMgmtFile::getLogProperty(const TQString& key) {
     TQLogMessageInserts inserts;
     inserts.insert(k);
     inserts.insert(_fileName);
-    _raise(703, "PConfigMgmtFile::getLogProperty", __FILE__, __LINE__, inserts);
+    _raise(703, "PConfigMgmtFile::getLogProperty", inserts);
 }
 
 const tqCollection& PConfigMgmtFile::getAllLogProperties() {

@@ -27,7 +27,7 @@ struct FileCloser {
 TQString inParentheses(const char* path) { return TQString("(") + TQString(path) + ")"; }
 
 [[noreturn]] void raise(unsigned long messageId, const PThrowSite& site, const TQString& appended) {
-    vloRaiseCore<TQXDOError>(messageId, site.function, site.file, site.line, appended);
+    vloRaiseCore<TQXDOError>(messageId, site, appended);
 }
 
 }  // namespace

@@ -104,9 +104,9 @@ std::string _configurationDirectory() {
     return "";
 }
 
-[[noreturn]] void _raise(unsigned long id, const char* function, const char* file, unsigned long line,
+[[noreturn]] void _raise(unsigned long id, const PThrowSite& site,
                          const TQLogMessageInserts& inserts = PCoreStatics::emptyInserts()) {
-    vloRaiseCore<TQException>(id, function, file, line, "", inserts);
+    vloRaiseCore<TQException>(id, site, "", inserts);
 }
 
 bool _digitsOnly(const TQString& text) {
@@ -140,7 +140,7 @@ PTraceLogMgmtAPI::~PTraceLogMgmtAPI() {}
 
 void PTraceLogMgmtAPI::localInitialize() {
     const std::string directory = _configurationDirectory();
-    if (directory.empty()) _raise(486, "PTraceLogMgmtAPI::localInitialize", __FILE__, __LINE__);
+    if (directory.empty()) _raise(486, "PTraceLogMgmtAPI::localInitialize");
     initialize(TQString((directory + CONFIG_FILE).c_str()));
 }
 
@@ -186,7 +186,7 @@ void PTraceLogMgmtAPI::checkKeyAndValue(const TQString& key, const TQString& val
     if (value.GetLength() == 0) {
         TQLogMessageInserts inserts;
         inserts.insert(key);
-        _raise(701, "PTraceLogMgmtAPI::checkKeyAndValue", __FILE__, __LINE__, inserts);
+        _raise(701, "PTraceLogMgmtAPI::checkKeyAndValue", inserts);
     }
     bool valid = true;
     if (_isOneOf(key, SAVED_COPIES_KEYS)) {
@@ -202,7 +202,7 @@ void PTraceLogMgmtAPI::checkKeyAndValue(const TQString& key, const TQString& val
         TQLogMessageInserts inserts;
         inserts.insert(value);
         inserts.insert(key);
-        _raise(702, "PTraceLogMgmtAPI::checkKeyAndValue", __FILE__, __LINE__, inserts);
+        _raise(702, "PTraceLogMgmtAPI::checkKeyAndValue", inserts);
     }
 }
 

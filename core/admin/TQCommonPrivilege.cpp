@@ -11,14 +11,14 @@ TQCommonPrivilege::TQCommonPrivilege() : _authorizations{} {}
 TQCommonPrivilege::~TQCommonPrivilege() = default;
 
 short TQCommonPrivilege::checkAuthorization(long code) {
-    if (!validCode(code)) throwUsageError(303, "TQCommonPrivilege::checkAuthorization", __FILE__, __LINE__, "");
+    if (!validCode(code)) throwUsageError(303, "TQCommonPrivilege::checkAuthorization", "");
     return _authorizations[code - 1];
 }
 
 void TQCommonPrivilege::setAuthorization(long code, short value) {
-    if (!validCode(code)) throwUsageError(303, "TQCommonPrivilege::setAuthorization", __FILE__, __LINE__, "");
+    if (!validCode(code)) throwUsageError(303, "TQCommonPrivilege::setAuthorization", "");
     if (value < NOT_REPORTED || value > HELD)
-        throwUsageError(303, "TQCommonPrivilege::setAuthorization", __FILE__, __LINE__, "");
+        throwUsageError(303, "TQCommonPrivilege::setAuthorization", "");
     _authorizations[code - 1] = value;
 }
 

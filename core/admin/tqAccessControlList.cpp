@@ -3,7 +3,7 @@
 #include "PThrow.h"
 
 #define VLO_ACL_NOT_AVAILABLE(operation) \
-    throwUsageError(341, "tqAccessControlList::" operation, __FILE__, __LINE__)
+    throwUsageError(341, "tqAccessControlList::" operation)
 
 tqAccessControlList::tqAccessControlList() : _datastore(nullptr) {}
 

@@ -4,7 +4,7 @@
 
 // The appended text is not always the plain name; the location always is.
 #define VLO_DOMAIN_NOT_AVAILABLE(operation, text) \
-    throwUsageError(341, "tqAdminDomainDef::" operation, __FILE__, __LINE__, "tqAdminDomainDef::" text)
+    throwUsageError(341, "tqAdminDomainDef::" operation, "tqAdminDomainDef::" text)
 #define VLO_DOMAIN_PLAIN(operation) VLO_DOMAIN_NOT_AVAILABLE(operation, operation)
 
 tqAdminDomainDef::tqAdminDomainDef() : tqAdminDomainDef(nullptr) {}

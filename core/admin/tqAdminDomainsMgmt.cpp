@@ -5,7 +5,7 @@
 // The appended texts carry parameter lists, "()" or a trailing blank; the
 // location always names the plain operation.
 #define VLO_DOMAINS_NOT_AVAILABLE(operation, text) \
-    throwUsageError(341, "tqAdminDomainsMgmt::" operation, __FILE__, __LINE__, "tqAdminDomainsMgmt::" text)
+    throwUsageError(341, "tqAdminDomainsMgmt::" operation, "tqAdminDomainsMgmt::" text)
 #define VLO_DOMAINS_PLAIN(operation) VLO_DOMAINS_NOT_AVAILABLE(operation, operation)
 #define VLO_DOMAINS_LIST(operation) VLO_DOMAINS_NOT_AVAILABLE(operation, operation "()")
 #define VLO_DOMAINS_MEMBERS(operation) VLO_DOMAINS_NOT_AVAILABLE(operation, operation " ")

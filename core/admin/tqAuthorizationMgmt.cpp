@@ -5,7 +5,7 @@
 // The appended text may name the argument's class; the location names the
 // plain operation.
 #define VLO_AUTH_NOT_AVAILABLE(operation, text) \
-    throwUsageError(341, "tqAuthorizationMgmt::" operation, __FILE__, __LINE__, "tqAuthorizationMgmt::" text)
+    throwUsageError(341, "tqAuthorizationMgmt::" operation, "tqAuthorizationMgmt::" text)
 #define VLO_AUTH_PLAIN(operation) VLO_AUTH_NOT_AVAILABLE(operation, operation)
 
 tqAuthorizationMgmt::tqAuthorizationMgmt() : _datastore(nullptr) {}

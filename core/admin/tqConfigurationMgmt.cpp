@@ -10,4 +10,4 @@ tqDatastore* tqConfigurationMgmt::getDatastore() { return _datastore; }
 
 void tqConfigurationMgmt::setDatastore(tqDatastore* datastore) { _datastore = datastore; }
 
-void tqConfigurationMgmt::clearCache() { throwUsageError(341, "tqConfigurationMgmt::clearCache", __FILE__, __LINE__); }
+void tqConfigurationMgmt::clearCache() { throwUsageError(341, "tqConfigurationMgmt::clearCache"); }

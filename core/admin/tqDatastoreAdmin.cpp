@@ -3,7 +3,7 @@
 #include "PThrow.h"
 
 #define VLO_ADMIN_NOT_AVAILABLE(operation) \
-    throwUsageError(341, "tqDatastoreAdmin::" operation, __FILE__, __LINE__)
+    throwUsageError(341, "tqDatastoreAdmin::" operation)
 
 tqDatastoreAdmin::tqDatastoreAdmin() : _datastore(nullptr) {}
 

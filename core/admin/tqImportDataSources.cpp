@@ -9,9 +9,9 @@ tqImportDataSources::~tqImportDataSources() = default;
 void tqImportDataSources::setConfiguration(const char*) {}
 
 tqCollection* tqImportDataSources::listDataSources() {
-    throwUsageError(341, "tqImportDataSources::listDataSources", __FILE__, __LINE__);
+    throwUsageError(341, "tqImportDataSources::listDataSources");
 }
 
 TQString* tqImportDataSources::listDataSourceNames(long&) {
-    throwUsageError(341, "tqImportDataSources::listDataSourceNames", __FILE__, __LINE__);
+    throwUsageError(341, "tqImportDataSources::listDataSourceNames");
 }

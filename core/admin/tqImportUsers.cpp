@@ -2,7 +2,7 @@
 
 #include "PThrow.h"
 
-#define VLO_IMPORT_NOT_AVAILABLE(operation) throwUsageError(341, "tqImportUsers::" operation, __FILE__, __LINE__)
+#define VLO_IMPORT_NOT_AVAILABLE(operation) throwUsageError(341, "tqImportUsers::" operation)
 
 tqImportUsers::tqImportUsers() = default;
 

@@ -3,7 +3,7 @@
 #include "PThrow.h"
 
 #define VLO_GROUP_NOT_AVAILABLE(operation) \
-    throwUsageError(341, "tqPrivilegeGroup::" operation, __FILE__, __LINE__)
+    throwUsageError(341, "tqPrivilegeGroup::" operation)
 
 tqPrivilegeGroup::tqPrivilegeGroup() : _datastore(nullptr) {}
 

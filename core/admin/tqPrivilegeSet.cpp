@@ -2,7 +2,7 @@
 
 #include "PThrow.h"
 
-#define VLO_SET_NOT_AVAILABLE(operation) throwUsageError(341, "tqPrivilegeSet::" operation, __FILE__, __LINE__)
+#define VLO_SET_NOT_AVAILABLE(operation) throwUsageError(341, "tqPrivilegeSet::" operation)
 
 tqPrivilegeSet::tqPrivilegeSet() : _datastore(nullptr) {}
 

@@ -4,7 +4,7 @@
 #include "tqDatastore.h"
 
 #define VLO_USERGROUP_NOT_AVAILABLE(operation) \
-    throwUsageError(341, "tqUserGroupDef::" operation, __FILE__, __LINE__)
+    throwUsageError(341, "tqUserGroupDef::" operation)
 
 tqUserGroupDef::tqUserGroupDef() : _datastore(nullptr) {}
 

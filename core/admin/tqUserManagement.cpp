@@ -5,7 +5,7 @@
 // The appended text may name the argument's class; the location names the
 // plain operation.
 #define VLO_USERMGMT_NOT_AVAILABLE(operation, text) \
-    throwUsageError(341, "tqUserManagement::" operation, __FILE__, __LINE__, "tqUserManagement::" text)
+    throwUsageError(341, "tqUserManagement::" operation, "tqUserManagement::" text)
 
 tqUserManagement::tqUserManagement() : _datastore(nullptr) {}
 

@@ -7,7 +7,7 @@
 #include "PThrow.h"
 
 #define VLO_ACTION_NOT_AVAILABLE(operation) \
-    throwUsageError(341, "tqWorkFlowAction::" operation, __FILE__, __LINE__)
+    throwUsageError(341, "tqWorkFlowAction::" operation)
 
 tqWorkFlowAction::tqWorkFlowAction() : tqWorkFlowAction(nullptr) {}
 
@@ -45,7 +45,7 @@ void tqWorkFlowAction::setCompId(const char* compId) { _compId = compId; }
 
 void tqWorkFlowAction::setIconDataFromFile(const char* path) {
     pfile::PFileBytes icon =
-        pfile::readWhole(path, PThrowSite{__FILE__, "tqWorkFlowAction::setIconDataFromFile", __LINE__});
+        pfile::readWhole(path, PThrowSite{"tqWorkFlowAction::setIconDataFromFile"});
     if (icon.length > 0) _takeIcon(icon.bytes.release(), icon.length);
     _iconDataLen = icon.length;  // an empty file keeps the buffer as it was
 }
@@ -54,12 +54,12 @@ void tqWorkFlowAction::getIconDataToFile(const char* path) {
     static const char* const kFunction = "tqWorkFlowAction::getIconDataToFile";
     // Refused before the file is touched: the length promises more bytes
     // than the buffer holds.
-    if (_iconDataLen > _iconCapacity) throwUsageError(303, kFunction, __FILE__, __LINE__);
-    pfile::writeWhole(path, _iconData, static_cast<size_t>(_iconDataLen), PThrowSite{__FILE__, kFunction, __LINE__});
+    if (_iconDataLen > _iconCapacity) throwUsageError(303, kFunction);
+    pfile::writeWhole(path, _iconData, static_cast<size_t>(_iconDataLen), PThrowSite{kFunction});
 }
 
 void tqWorkFlowAction::setIconDataLen(long length) {
-    if (length < 0 || length > INT32_MAX) throwUsageError(303, "tqWorkFlowAction::setIconDataLen", __FILE__, __LINE__);
+    if (length < 0 || length > INT32_MAX) throwUsageError(303, "tqWorkFlowAction::setIconDataLen");
     _iconDataLen = static_cast<int32_t>(length);
 }
 
@@ -68,7 +68,7 @@ long tqWorkFlowAction::getIconDataLen() const { return _iconDataLen; }
 char* tqWorkFlowAction::getIconData() const { return _iconData; }
 
 void tqWorkFlowAction::setIconData(const char* data) {
-    if (!data) throwUsageError(303, "tqWorkFlowAction::setIconData", __FILE__, __LINE__);
+    if (!data) throwUsageError(303, "tqWorkFlowAction::setIconData");
     char* buffer = new char[static_cast<size_t>(_iconDataLen) + 1];
     std::memcpy(buffer, data, static_cast<size_t>(_iconDataLen) + 1);
     _takeIcon(buffer, _iconDataLen);

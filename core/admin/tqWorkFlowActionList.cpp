@@ -3,7 +3,7 @@
 #include "PThrow.h"
 
 #define VLO_LIST_NOT_AVAILABLE(operation) \
-    throwUsageError(341, "tqWorkFlowActionList::" operation, __FILE__, __LINE__)
+    throwUsageError(341, "tqWorkFlowActionList::" operation)
 
 tqWorkFlowActionList::tqWorkFlowActionList() : _datastore(nullptr) {}
 

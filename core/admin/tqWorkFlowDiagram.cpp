@@ -6,7 +6,7 @@
 #include "PThrow.h"
 
 #define VLO_DIAGRAM_NOT_AVAILABLE(operation) \
-    throwUsageError(341, "tqWorkFlowDiagram::" operation, __FILE__, __LINE__)
+    throwUsageError(341, "tqWorkFlowDiagram::" operation)
 
 tqWorkFlowDiagram::tqWorkFlowDiagram() : _data(nullptr), _datastore(nullptr) {}
 
@@ -52,12 +52,12 @@ void tqWorkFlowDiagram::setData(const char* text) {
 
 void tqWorkFlowDiagram::getDataToFile(const char* path) const {
     pfile::writeWhole(path, _data, _data ? std::strlen(_data) : 0,
-                      PThrowSite{__FILE__, "tqWorkFlowDiagram::getDataToFile", __LINE__});
+                      PThrowSite{"tqWorkFlowDiagram::getDataToFile"});
 }
 
 void tqWorkFlowDiagram::setDataFromFile(const char* path) {
     pfile::PFileBytes text =
-        pfile::readWhole(path, PThrowSite{__FILE__, "tqWorkFlowDiagram::setDataFromFile", __LINE__});
+        pfile::readWhole(path, PThrowSite{"tqWorkFlowDiagram::setDataFromFile"});
     if (text.length == 0) return;  // an empty file keeps the data
     delete[] _data;
     _data = text.bytes.release();

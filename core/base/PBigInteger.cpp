@@ -23,7 +23,7 @@ long _atolPrefix(const char* text, size_t count) {
 
 void PBigInteger::_overflow(const char* function) {
     vloRaise<TQUsageError>("Arithmetic Exception: Result exceeds 18 digits", 303,
-                           PThrowSite{__FILE__, function, __LINE__});
+                           PThrowSite{function});
 }
 
 PBigInteger::PBigInteger() : _high(0), _low(0), _sign(0) {}
@@ -171,7 +171,7 @@ void PBigInteger::_divide(const PBigInteger& other, const char* function) {
     const unsigned long long divisor = other._magnitude();
     if (divisor == 0)
         vloRaise<TQUsageError>("Arithmetic Exception: Division by 0 is not defined", 303,
-                               PThrowSite{__FILE__, function, __LINE__});
+                               PThrowSite{function});
     _set(_magnitude() / divisor, _isNegative() != other._isNegative() ? -1 : 1, function);
 }
 

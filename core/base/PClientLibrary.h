@@ -18,7 +18,7 @@ public:
         _library = os::openLibrary(_file.c_str());
         if (!_library) {
             TQString appended = TQString(" [") + _file.c_str() + "]";
-            vloRaiseCore<TQSystemError>(301, _site.function, _site.file, _site.line, appended);
+            vloRaiseCore<TQSystemError>(301, _site, appended);
         }
     }
 
@@ -27,7 +27,7 @@ public:
         void* address = os::findSymbol(_library, name);
         if (!address) {
             TQString appended = TQString(" [") + name + "]" + " [" + _file.c_str() + "]";
-            vloRaiseCore<TQSystemError>(428, _site.function, _site.file, _site.line, appended);
+            vloRaiseCore<TQSystemError>(428, _site, appended);
         }
         target = reinterpret_cast<F>(address);
     }

@@ -10,7 +10,7 @@
 void PCollection::_raise(int messageId, const char* function, unsigned long line) {
     // Container misuse reports the bare catalogue text under error id 0.
     vloRaise<TQUsageError>(PClsEnv::gantryMsg(messageId), 0,
-                           PThrowSite{__FILE__, function, line});
+                           PThrowSite{function, line});
 }
 
 PCollection::PCollection(unsigned long maxElements)

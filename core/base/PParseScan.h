@@ -145,7 +145,7 @@ TQString cutSeparated(const TQString& text, unsigned long* position, int dbcsMod
         }
         return true;
     });
-    if (depth != 0) throwUsageError(303, site.function, site.file, site.line, "");
+    if (depth != 0) throwUsageError(303, site, "");
     return cutToken(s, start, end, end, position);
 }
 
@@ -190,7 +190,7 @@ void cutAll(PCollection& tokens, const TQString& text, bool rejectEmpty, const P
         while (position < text.GetLength()) {
             TQString token = cut(&position);
             if (token.GetLength() == 0 && rejectEmpty)
-                throwUsageError(303, site.function, site.file, site.line, "");
+                throwUsageError(303, site, "");
             separator(&position);
             tokens.add(new TQString(token));
             os::wipe(token);

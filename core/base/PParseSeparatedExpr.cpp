@@ -28,7 +28,7 @@ PParseSeparatedExpr::PParseSeparatedExpr(const char* text, const char** separato
     for (unsigned long k = 0; k < count; ++k) _separators.push_back(separators[k] ? separators[k] : "");
     _text.strip();
     pparse::cutAll(
-        _tokens, _text, rejectEmpty != 0, PThrowSite{__FILE__, "PParseSeparatedExpr::PParseSeparatedExpr", __LINE__},
+        _tokens, _text, rejectEmpty != 0, PThrowSite{"PParseSeparatedExpr::PParseSeparatedExpr"},
         [this](unsigned long* position) { return _getKeyword(position); },
         [this](unsigned long* position) { _getSeparator(position); }, &_found);
 }
@@ -42,7 +42,7 @@ unsigned long PParseSeparatedExpr::numberOfStrings() { return _tokens.numberOfEl
 
 TQString PParseSeparatedExpr::string(unsigned long i) {
     if (i == 0 || i > _tokens.numberOfElements())
-        throwUsageError(303, "PParseSeparatedExpr::string", __FILE__, __LINE__, "");
+        throwUsageError(303, "PParseSeparatedExpr::string", "");
     return pparse::tokenAt(_tokens, i);
 }
 
@@ -56,7 +56,7 @@ unsigned long PParseSeparatedExpr::tokenStringNumber(const char* name) {
 
 TQString PParseSeparatedExpr::seperator(unsigned long i) {
     if (i == 0 || i > _tokens.numberOfElements())
-        throwUsageError(303, "PParseSeparatedExpr::seperator", __FILE__, __LINE__, "");
+        throwUsageError(303, "PParseSeparatedExpr::seperator", "");
     // Without a separator list nothing was recorded for the single token.
     return i <= _found.numberOfElements() ? pparse::tokenAt(_found, i) : TQString();
 }
@@ -80,7 +80,7 @@ bool PParseSeparatedExpr::_separatorAt(unsigned long p) const {
 
 TQString PParseSeparatedExpr::_getKeyword(unsigned long* position) {
     return pparse::cutSeparated(_text, position, dbcsMode, [this](unsigned long j) { return _separatorAt(j); },
-                                PThrowSite{__FILE__, "PParseSeparatedExpr::_getKeyword", __LINE__});
+                                PThrowSite{"PParseSeparatedExpr::_getKeyword"});
 }
 
 void PParseSeparatedExpr::_getSeparator(unsigned long* position) {

@@ -23,7 +23,7 @@ PParseSeparatedParen::PParseSeparatedParen(const char* text, int rejectEmpty)
         }
     }
     pparse::cutAll(
-        _tokens, _text, rejectEmpty == 1, PThrowSite{__FILE__, "PParseSeparatedParen::PParseSeparatedParen", __LINE__},
+        _tokens, _text, rejectEmpty == 1, PThrowSite{"PParseSeparatedParen::PParseSeparatedParen"},
         [this](unsigned long* position) { return _getKeyword(position); }, pparse::noSeparator);
 }
 
@@ -34,7 +34,7 @@ PParseSeparatedParen::~PParseSeparatedParen() {
 unsigned long PParseSeparatedParen::numberOfStrings() { return _tokens.numberOfElements(); }
 
 TQString PParseSeparatedParen::string(unsigned long i) {
-    if (i == 0) throwUsageError(303, "PParseSeparatedParen::string", __FILE__, __LINE__, "");
+    if (i == 0) throwUsageError(303, "PParseSeparatedParen::string", "");
     return pparse::tokenAt(_tokens, i);
 }
 
@@ -50,7 +50,7 @@ TQString PParseSeparatedParen::_getKeyword(unsigned long* position) {
     if (start < n && s[start] == '(') {
         bool closed = false;
         end = pparse::bracketGroup(s, n, start, dbcsMode, &closed) + 1;
-        if (!closed) throwUsageError(303, "PParseSeparatedParen::_getKeyword", __FILE__, __LINE__, "");
+        if (!closed) throwUsageError(303, "PParseSeparatedParen::_getKeyword", "");
     } else {
         // A run up to the next "(" or carriage return; quoted sections are
         // stepped over, blanks and line feeds belong to the run.

@@ -12,7 +12,7 @@ PParseSeparatedString::PParseSeparatedString(const char* text, char separator, i
     try {
         pparse::cutAll(
             _tokens, _text, rejectEmpty == 1,
-            PThrowSite{__FILE__, "PParseSeparatedString::PParseSeparatedString", __LINE__},
+            PThrowSite{"PParseSeparatedString::PParseSeparatedString"},
             [this](unsigned long* position) { return _getKeyword(position); },
             [this](unsigned long* position) { _getSeparator(position); });
     } catch (...) {
@@ -30,7 +30,7 @@ PParseSeparatedString::~PParseSeparatedString() {
 unsigned long PParseSeparatedString::numberOfStrings() { return _tokens.numberOfElements(); }
 
 TQString PParseSeparatedString::string(unsigned long i) {
-    if (i == 0) throwUsageError(303, "PParseSeparatedString::string", __FILE__, __LINE__, "");
+    if (i == 0) throwUsageError(303, "PParseSeparatedString::string", "");
     return pparse::tokenAt(_tokens, i);
 }
 
@@ -47,7 +47,7 @@ int PParseSeparatedString::isdbcs(char c) { return dbcsIsLeadByte(c); }
 TQString PParseSeparatedString::_getKeyword(unsigned long* position) {
     return pparse::cutSeparated(
         _text, position, dbcsMode, [this](unsigned long j) { return _text.GetString()[j] == _separator; },
-        PThrowSite{__FILE__, "PParseSeparatedString::_getKeyword", __LINE__});
+        PThrowSite{"PParseSeparatedString::_getKeyword"});
 }
 
 void PParseSeparatedString::_getSeparator(unsigned long* position) {

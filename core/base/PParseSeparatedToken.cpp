@@ -8,7 +8,7 @@ PParseSeparatedToken::PParseSeparatedToken(const char* text, int rejectEmpty)
     : _text(text ? text : ""), dbcsMode(initDBCSTable()) {
     _text.strip();
     pparse::cutAll(
-        _tokens, _text, rejectEmpty == 1, PThrowSite{__FILE__, "PParseSeparatedToken::PParseSeparatedToken", __LINE__},
+        _tokens, _text, rejectEmpty == 1, PThrowSite{"PParseSeparatedToken::PParseSeparatedToken"},
         [this](unsigned long* position) { return _getKeyword(position); }, pparse::noSeparator);
 }
 
@@ -19,7 +19,7 @@ PParseSeparatedToken::~PParseSeparatedToken() {
 unsigned long PParseSeparatedToken::numberOfStrings() { return _tokens.numberOfElements(); }
 
 TQString PParseSeparatedToken::string(unsigned long i) {
-    if (i == 0) throwUsageError(303, "PParseSeparatedToken::string", __FILE__, __LINE__, "");
+    if (i == 0) throwUsageError(303, "PParseSeparatedToken::string", "");
     return pparse::tokenAt(_tokens, i);
 }
 
@@ -36,10 +36,10 @@ TQString PParseSeparatedToken::_getKeyword(unsigned long* position) {
 
     if (!pparse::isLead(dbcsMode, first) && (first == '(' || first == '{' || first == '[')) {
         end = pparse::bracketGroup(s, n, start, dbcsMode, &closed) + 1;
-        if (!closed) throwUsageError(303, "PParseSeparatedToken::_getKeyword", __FILE__, __LINE__, "");
+        if (!closed) throwUsageError(303, "PParseSeparatedToken::_getKeyword", "");
     } else if (!pparse::isLead(dbcsMode, first) && (first == '"' || first == '\'')) {
         end = pparse::quotedSection(s, n, start, dbcsMode, &closed) + 1;
-        if (!closed) throwUsageError(303, "PParseSeparatedToken::_getKeyword", __FILE__, __LINE__, "");
+        if (!closed) throwUsageError(303, "PParseSeparatedToken::_getKeyword", "");
     } else if (first == '$') {
         // A term runs to the next "$" (included); a quoted value after the
         // term's first "=" is stepped over whole, blanks and "$" included.

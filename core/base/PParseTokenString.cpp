@@ -91,7 +91,7 @@ void PParseTokenString::parseString(const char* text) {
         bool closed = false;
         const unsigned long j = pparse::quotedSection(s, n, i, dbcsMode, &closed, true);
         if (!closed)
-            throwUsageError(303, "PParseTokenString::parseString", __FILE__, __LINE__, "");
+            throwUsageError(303, "PParseTokenString::parseString", "");
         name = stripped(s + i, j - i + 1);
         p = j + 1;
     } else {

@@ -22,8 +22,8 @@ int PProperty::operator==(const PProperty& other) const {
     return name == other.name && value == other.value && set == other.set && changed == other.changed ? 1 : 0;
 }
 
-void vloRaiseDuplicateProperty(const char* function, const char* name, const char* file, unsigned long line) {
-    throwUsageError(379, function, file, line, TQString(": ") + name);
+void vloRaiseDuplicateProperty(const PThrowSite& site, const char* name) {
+    throwUsageError(379, site, TQString(": ") + name);
 }
 
 [[gnu::hot]] PPropertyVector::PPropertyVector() : _count(0), _moreCapacity(0), _more(nullptr) {}
@@ -106,7 +106,7 @@ void PPropertyVector::_checkId(unsigned short id) const {
     const char* wanted = name ? name : "";
     // The first property of a list has no name to clash with.
     if (*wanted != '\0' && _count != 0 && propertyId(wanted) != 0)
-        vloRaiseDuplicateProperty(function, wanted, __FILE__, __LINE__);
+        vloRaiseDuplicateProperty(function, wanted);
     if (value != nullptr)
         _emplace(name, *value);
     else
@@ -154,7 +154,7 @@ void PPropertyVector::rename(unsigned short id, const char* name, const char* fu
     PProperty& property = at(id);
     unsigned short holder = propertyId(name);
     if (holder == id) return;
-    if (holder != 0) vloRaiseDuplicateProperty(function, name, __FILE__, __LINE__);
+    if (holder != 0) vloRaiseDuplicateProperty(function, name);
     property.name = name;
 }
 

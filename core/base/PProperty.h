@@ -3,6 +3,8 @@
 #include "TQString.h"
 #include "vloexport.h"
 
+struct PThrowSite;
+
 // One named value with its two flags: set (a value has been stored) and
 // changed (stored since the last reset of the changed flags). Object
 // properties of a data object and data properties of its items are kept in
@@ -90,5 +92,4 @@ private:
 };
 
 // Raises 379 "Property name already exists :" with ": " and the name.
-[[noreturn]] VLO_EXPORT void vloRaiseDuplicateProperty(const char* function, const char* name, const char* file,
-                                                        unsigned long line);
+[[noreturn]] VLO_EXPORT void vloRaiseDuplicateProperty(const PThrowSite& site, const char* name);

@@ -40,8 +40,7 @@ PStringId::PStringId(const char* text) : _elements(new PCollection(5)) {
             p = blank + 1 + length;
         }
         if (p < total)
-            throwUsageError(303, "PStringId::PStringId", __FILE__, __LINE__,
-                            TQString("[") + input + "]");
+            throwUsageError(303, "PStringId::PStringId", TQString("[") + input + "]");
     } catch (...) {
         for (unsigned long i = 0; i < _elements->numberOfElements(); ++i) delete _element(i);
         delete _elements;

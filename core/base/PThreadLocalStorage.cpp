@@ -20,7 +20,7 @@ PThreadLocalStorage* PThreadLocalStorage::createInstance() {
     }
     if (!storage)
         vloRaise<TQSystemError>("TLS instantiation failed", 0,
-                                PThrowSite{__FILE__, "PThreadLocalStorage::createInstance", __LINE__});
+                                PThrowSite{"PThreadLocalStorage::createInstance"});
     return storage;
 }
 
@@ -32,12 +32,12 @@ PThreadLocalStorageWindows::PThreadLocalStorageWindows() : _slot(0), _valid(0) {
         if (rc != 0)
             vloRaise<TQSystemError>(
                 "Create TLS failed", os::windowsError(rc),
-                PThrowSite{__FILE__, "PThreadLocalStorageWindows::PThreadLocalStorageWindows", __LINE__});
+                PThrowSite{"PThreadLocalStorageWindows::PThreadLocalStorageWindows"});
         _valid = 1;
     } catch (...) {
         vloRaise<TQSystemError>(
             "Create TLS failed", 0,
-            PThrowSite{__FILE__, "PThreadLocalStorageWindows::PThreadLocalStorageWindows", __LINE__});
+            PThrowSite{"PThreadLocalStorageWindows::PThreadLocalStorageWindows"});
     }
 }
 
@@ -52,11 +52,11 @@ void* PThreadLocalStorageWindows::get() const {
 void PThreadLocalStorageWindows::set(void* value) {
     if (!_valid)
         vloRaise<TQSystemError>("Invalid TLS object", 0,
-                                PThrowSite{__FILE__, "PThreadLocalStorageWindows::set", __LINE__});
+                                PThrowSite{"PThreadLocalStorageWindows::set"});
     int rc = pthread_setspecific(_slot, value);
     if (rc != 0)
         vloRaise<TQSystemError>("Set TLS failed", os::windowsError(rc),
-                                PThrowSite{__FILE__, "PThreadLocalStorageWindows::set", __LINE__});
+                                PThrowSite{"PThreadLocalStorageWindows::set"});
 }
 
 int PThreadLocalStorageWindows::isValid() { return _valid; }

@@ -14,7 +14,10 @@ std::atomic<PThrowLogWriter> gLogWriter{nullptr};
 
 void vloSetThrowLogWriter(PThrowLogWriter writer) { gLogWriter.store(writer); }
 
-TQExceptionLocation vloLocation(const char* file, const char* function, unsigned long line) {
+TQExceptionLocation vloLocation(const PThrowSite& site) {
+    const char* file = site.file;
+    const char* function = site.function;
+    const unsigned long line = site.line;
     if (!file) return TQExceptionLocation(file, function, line);
     const char* name = std::strrchr(file, '/');
     const char* dot = std::strrchr(name ? name : file, '.');
@@ -24,7 +27,7 @@ TQExceptionLocation vloLocation(const char* file, const char* function, unsigned
 }
 
 void vloPrepareThrow(TQExceptionBase& exception, const PThrowSite& site) {
-    exception.addLocation(vloLocation(site.file, site.function, site.line));
+    exception.addLocation(vloLocation(site));
     if (PThrowLogWriter writer = gLogWriter.load()) writer(exception);
     // Set after logging: writing the entry reads the texts, and reading
     // texts clears the flag, which would leave it unset while the exception

@@ -6,10 +6,32 @@
 #include "TQString.h"
 #include "vloexport.h"
 
+#include <concepts>
+#include <source_location>
+
 class TQLogMessageInserts;
 
-// Where a throw happens: source file, qualified method name, line.
+// Where a throw happens: source file, qualified method name, line. The
+// method name is the one the code gives; the file and line are those of the
+// code that raises, taken through std::source_location where the site is
+// built (so the build's prefix maps give the file names locations read:
+// "kyt/PTxManagerKYT.cpp"). A raise family takes the site where it would
+// take the method name, and a plain name converts at the call:
+//     throwUsageError(303, "TQDatastoreKYT::connect", " [user]");
+// A helper that raises for its caller and was given the caller's line passes
+// it on ({function, line}: this file, that line); code whose location names
+// another file (a part of a class split over several files, a generated
+// parser) gives it explicitly ({"kyt/PQueryEngineKYT", function, line}).
 struct PThrowSite {
+    PThrowSite(const char* function, std::source_location at = std::source_location::current())
+        : file(at.file_name()), function(function), line(at.line()) {}
+    template <std::integral Line>
+    PThrowSite(const char* function, Line line, std::source_location at = std::source_location::current())
+        : file(at.file_name()), function(function), line(static_cast<unsigned long>(line)) {}
+    template <std::integral Line>
+    PThrowSite(const char* file, const char* function, Line line)
+        : file(file), function(function), line(static_cast<unsigned long>(line)) {}
+
     const char* file;
     const char* function;
     unsigned long line;
@@ -17,8 +39,7 @@ struct PThrowSite {
 
 // The location a site is recorded as: the file is named without its
 // suffix ("common/tqDatastore"), as the system's locations always read.
-VLO_EXPORT TQExceptionLocation vloLocation(const char* file, const char* function,
-                                           unsigned long line);
+VLO_EXPORT TQExceptionLocation vloLocation(const PThrowSite& site);
 
 // The writer of a throw's log entry. The log sits above the exceptions and
 // installs it as the library loads (TQLogAccessor.cpp), ahead of the
@@ -46,21 +67,18 @@ template <class E>
 // `appended`; a null `appended` appends the qualified method name, the most
 // common form ("Function not available :tqDatastore::connect").
 template <class E>
-[[noreturn]] void vloRaiseCore(unsigned long messageId, const char* function, const char* file,
-                               unsigned long line, const char* appended = nullptr,
+[[noreturn]] void vloRaiseCore(unsigned long messageId, const PThrowSite& site, const char* appended = nullptr,
                                const TQLogMessageInserts& inserts = PCoreStatics::emptyInserts()) {
-    TQString text = PCoreStatics::coreMessage(messageId, appended ? appended : function);
-    vloRaise<E>(text, messageId, PThrowSite{file, function, line}, inserts);
+    TQString text = PCoreStatics::coreMessage(messageId, appended ? appended : site.function);
+    vloRaise<E>(text, messageId, site, inserts);
 }
 
-[[noreturn]] inline void throwUsageError(unsigned long messageId, const char* function,
-                                         const char* file, unsigned long line,
+[[noreturn]] inline void throwUsageError(unsigned long messageId, const PThrowSite& site,
                                          const char* appended = nullptr) {
-    vloRaiseCore<TQUsageError>(messageId, function, file, line, appended);
+    vloRaiseCore<TQUsageError>(messageId, site, appended);
 }
 
-[[noreturn]] inline void throwSystemError(unsigned long messageId, const char* function,
-                                          const char* file, unsigned long line,
+[[noreturn]] inline void throwSystemError(unsigned long messageId, const PThrowSite& site,
                                           const char* appended = nullptr) {
-    vloRaiseCore<TQSystemError>(messageId, function, file, line, appended);
+    vloRaiseCore<TQSystemError>(messageId, site, appended);
 }

@@ -22,7 +22,7 @@ namespace {
         text += " > ";
         text += TQString(size);
     }
-    vloRaise<TQUsageError>(text, 392, PThrowSite{__FILE__, function, line});
+    vloRaise<TQUsageError>(text, 392, PThrowSite{function, line});
 }
 
 }  // namespace

@@ -239,7 +239,7 @@ void TQAny::setSubType(short subType) { _subType = subType; }
 // --- conversions ----------------------------------------------------------
 
 void TQAny::_wrongType(const char* function, const char* expected) const {
-    vloRaiseCore<TQException>(418, function, __FILE__, __LINE__, expected);
+    vloRaiseCore<TQException>(418, function, expected);
 }
 
 TQAny::operator short() const {

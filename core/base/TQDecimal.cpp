@@ -24,7 +24,7 @@ constexpr unsigned long kMaxDigits = 18;
 constexpr long kMaxScale = 1000000;
 
 [[noreturn]] void _invalid(const char* function, unsigned long line) {
-    throwUsageError(303, function, __FILE__, line, "");
+    throwUsageError(303, {function, line}, "");
 }
 
 void _checkScale(long scale, const char* function, unsigned long line) {

@@ -39,7 +39,7 @@ TQTime::~TQTime() {}
 
 TQTime TQTime::fromString(const char* text) {
     static const char* const kFunction = "TQTime::fromString";
-    if (!text) throwUsageError(303, kFunction, __FILE__, __LINE__, ": Time null ");
+    if (!text) throwUsageError(303, kFunction, ": Time null ");
     const long length = static_cast<long>(std::strlen(text));
     const long first = PCalendar::findBeforeLast(text, length, '.', 0);
     const long second = first < 0 ? -1 : PCalendar::findBeforeLast(text, length, '.', first + 1);
@@ -51,7 +51,7 @@ TQTime TQTime::fromString(const char* text) {
     }
     if (second < 0 || hours < 0 || hours > 24 || minutes < 0 || minutes > 60 || seconds < 0 ||
         seconds > 60)
-        throwUsageError(303, kFunction, __FILE__, __LINE__, TQString(": Time :") + text);
+        throwUsageError(303, kFunction, TQString(": Time :") + text);
     return TQTime(hours, minutes, seconds, -1);
 }
 

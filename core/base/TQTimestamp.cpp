@@ -82,10 +82,10 @@ TQTimestamp::~TQTimestamp() {}
 
 TQTimestamp TQTimestamp::fromString(const char* text) {
     static const char* const kFunction = "TQTimestamp::fromString";
-    if (!text) throwUsageError(303, kFunction, __FILE__, __LINE__, ": Timestamp null ");
+    if (!text) throwUsageError(303, kFunction, ": Timestamp null ");
     const long length = static_cast<long>(std::strlen(text));
     auto reject = [&]() {
-        throwUsageError(303, kFunction, __FILE__, __LINE__, TQString(": Timestamp : ") + text);
+        throwUsageError(303, kFunction, TQString(": Timestamp : ") + text);
     };
     if (length < 19) reject();
     const long last = length - 1;

@@ -222,7 +222,7 @@ void RedBlackTree<K>::_raise(int messageId, const char* method, unsigned long li
     // Container misuse reports the bare catalogue text under error id 0.
     TQString function = TQString(RedBlackTreeKey<K>::NAME) + method;
     vloRaise<TQUsageError>(PClsEnv::gantryMsg(messageId), 0,
-                           PThrowSite{__FILE__, function, line});
+                           PThrowSite{function, line});
 }
 
 template <class K>

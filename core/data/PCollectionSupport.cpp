@@ -215,7 +215,7 @@ void PTrackedSteps::removingAll(TQSequentialCollection& list, bool destroy) cons
 
 void PTrackedSteps::onServer(tqDatastore* datastore, const char* function, const PThrowSite& site,
                              const ServerCall& call) {
-    call(*extensionFor(datastore, function, site.function, site.file, site.line));
+    call(*extensionFor(datastore, function, site));
 }
 
 void PTrackedSteps::serverAdd(const TQAny& element, tqDatastore* datastore, const char* function,
@@ -237,7 +237,7 @@ void PTrackedSteps::removeMember(TQSequentialCollection& list, const TQAny& memb
     TQSequentialIterator it(list);
     TQAny* found = it.next();
     while (found && !matches(*found)) found = it.next();
-    if (found == nullptr) throwUsageError(419, site.function, site.file, site.line, "");
+    if (found == nullptr) throwUsageError(419, site, "");
     onServer(datastore, function, site, call);
     void* object = _objectOf(*found);
     list.TQSequentialCollection::removeElementAt(it);

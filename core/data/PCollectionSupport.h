@@ -54,8 +54,7 @@ int holds(tqCollection& collection, tqDataObjectBase* object);
 // otherwise TQUsageError 459 at `location`. A datastore that has no such
 // extension counts as not supporting the function. Defined with the
 // datastore (datastore/PCollectionSupport_datastore.cpp).
-tqDatastoreExt* extensionFor(tqDatastore* datastore, const char* function, const char* location,
-                             const char* file, unsigned long line);
+tqDatastoreExt* extensionFor(tqDatastore* datastore, const char* function, const PThrowSite& site);
 
 // The data item `name` of `item` holds `collection` itself.
 int holdsCollection(TQDDOBase* item, const char* name, tqCollection* collection);

@@ -21,7 +21,7 @@ TQChildCollection::~TQChildCollection() {
 tqDataObjectBase* TQChildCollection::_trackable(const TQAny& element) {
     tqDataObjectBase* object = pcoll::objectOf(element);
     if (!pcoll::isItem(object))
-        throwUsageError(400, "TQChildCollection::_updateItemList", __FILE__, __LINE__, "");
+        throwUsageError(400, "TQChildCollection::_updateItemList", "");
     return pcoll::identity(object);
 }
 
@@ -73,7 +73,7 @@ TQDDOBase* TQChildCollection::_cloneForTracking(tqDataObjectBase* object) {
 // The collection deletes its children; holding one twice would delete it
 // twice.
 void TQChildCollection::_refuseDuplicate(const TQAny& element, const char* function) {
-    if (pcoll::holds(*this, pcoll::objectOf(element))) throwUsageError(306, function, __FILE__, __LINE__);
+    if (pcoll::holds(*this, pcoll::objectOf(element))) throwUsageError(306, function);
 }
 
 void TQChildCollection::addElement(const TQAny& element) {
@@ -107,10 +107,10 @@ void TQChildCollection::removeAllElements() {
 
 void TQChildCollection::addMember(TQDDO* child) {
     if (child == nullptr)
-        throwUsageError(303, "TQChildCollection::addMember", __FILE__, __LINE__, ": TQChildCollection::addMember() ");
-    if (child->getDatastore() == nullptr) throwUsageError(422, "TQChildCollection::addMember", __FILE__, __LINE__, "");
+        throwUsageError(303, "TQChildCollection::addMember", ": TQChildCollection::addMember() ");
+    if (child->getDatastore() == nullptr) throwUsageError(422, "TQChildCollection::addMember", "");
     _steps().addMember(*this, TQAny(static_cast<tqDataObjectBase*>(child)), child->getDatastore(), "addChild",
-                       PThrowSite{__FILE__, "TQChildCollection::addMember", __LINE__},
+                       PThrowSite{"TQChildCollection::addMember"},
                        [&](tqDatastoreExt& server) {
                            server.addChild(dynamic_cast<tqDataObject*>(getOwner()), child);
                        });
@@ -121,10 +121,9 @@ void TQChildCollection::addMember(TQDDO* child) {
 // matched by pid text, is not deleted: the caller keeps or disposes of it.
 void TQChildCollection::removeMember(TQDDO* child) {
     if (child == nullptr)
-        throwUsageError(303, "TQChildCollection::removeMember", __FILE__, __LINE__,
-                        ": TQChildCollection::removeMember() ");
+        throwUsageError(303, "TQChildCollection::removeMember", ": TQChildCollection::removeMember() ");
     if (child->getDatastore() == nullptr)
-        throwUsageError(422, "TQChildCollection::removeMember", __FILE__, __LINE__, "");
+        throwUsageError(422, "TQChildCollection::removeMember", "");
     TQString wanted = pcoll::pidText(child);
     tqDataObjectBase* self = pcoll::identity(child);
     _steps().removeMember(
@@ -133,7 +132,7 @@ void TQChildCollection::removeMember(TQDDO* child) {
             tqDataObjectBase* object = pcoll::objectOf(element);
             return pcoll::isItem(object) && (pcoll::identity(object) == self || pcoll::pidText(object) == wanted);
         },
-        child->getDatastore(), "removeChild", PThrowSite{__FILE__, "TQChildCollection::removeMember", __LINE__},
+        child->getDatastore(), "removeChild", PThrowSite{"TQChildCollection::removeMember"},
         [&](tqDatastoreExt& server) { server.removeChild(dynamic_cast<tqDataObject*>(getOwner()), child); },
         false);
 }

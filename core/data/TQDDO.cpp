@@ -79,6 +79,6 @@ void TQDDO::setDatastore(tqDatastore* datastore) { _datastore = datastore; }
 tqDatastore* TQDDO::getDatastore() const { return _datastore; }
 
 tqDatastore& TQDDO::_bound(const char* function, unsigned long line) const {
-    if (_datastore == nullptr) throwUsageError(422, function, __FILE__, line, "");
+    if (_datastore == nullptr) throwUsageError(422, {function, line}, "");
     return *_datastore;
 }

@@ -173,7 +173,7 @@ TQDDOBase::PDataItemValue& TQDDOBase::_value(unsigned short id) const {
 }
 
 TQDDOBase::PDataItemValue& TQDDOBase::_checkedValue(unsigned short id, const char* function) const {
-    if (id == 0) throwUsageError(376, function, __FILE__, __LINE__, "");
+    if (id == 0) throwUsageError(376, function, "");
     return _value(id);
 }
 
@@ -387,13 +387,13 @@ unsigned short TQDDOBase::dataPropertyId(unsigned short id, const char* name) co
 
 TQAny TQDDOBase::getDataByName(const char* nameSpace, const char* name) {
     unsigned short id = dataId(nameSpace, name);
-    if (id == 0) throwUsageError(376, "TQDDOBase::getDataByName", __FILE__, __LINE__, TQString(": ") + name);
+    if (id == 0) throwUsageError(376, "TQDDOBase::getDataByName", TQString(": ") + name);
     return _value(id).value;
 }
 
 TQAny TQDDOBase::getDataByName(const char* name) {
     unsigned short id = dataId(name);
-    if (id == 0) throwUsageError(376, "TQDDOBase::getDataByName", __FILE__, __LINE__, TQString(": ") + name);
+    if (id == 0) throwUsageError(376, "TQDDOBase::getDataByName", TQString(": ") + name);
     return _value(id).value;
 }
 
@@ -450,7 +450,7 @@ unsigned short TQDDOBase::propertyId(const char* name) const { return _propertie
 TQAny TQDDOBase::getPropertyByName(const char* name) const {
     const PProperty* property = _properties.find(name);
     if (property == nullptr)
-        throwUsageError(377, "TQDDOBase::getPropertyByName", __FILE__, __LINE__, TQString(": ") + name);
+        throwUsageError(377, "TQDDOBase::getPropertyByName", TQString(": ") + name);
     return property->value;
 }
 

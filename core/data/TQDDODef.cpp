@@ -90,7 +90,7 @@ int TQDDODef::operator==(const TQDDODef& other) const {
 int TQDDODef::operator!=(const TQDDODef& other) const { return *this == other ? 0 : 1; }
 
 void TQDDODef::_raise(unsigned long messageId, const char* function, const char* name, unsigned long line) {
-    throwUsageError(messageId, function, __FILE__, line, TQString(": ") + name);
+    throwUsageError(messageId, {function, line}, TQString(": ") + name);
 }
 
 // Id 0 reaches the vector as the largest index, which it reports as "< 1".
@@ -285,7 +285,7 @@ PDataItemProperty& TQDDODef::_requireDataProperties(unsigned short id) const {
     PDataItemProperty& item = _item(id);
     const unsigned long count = item.properties.count();
     if (item.checkedSet.load(std::memory_order_relaxed) == count) return item;
-    if (!item.properties.isAllSet()) throwUsageError(381, "TQDDODef::freezeDataProperties", __FILE__, __LINE__, "");
+    if (!item.properties.isAllSet()) throwUsageError(381, "TQDDODef::freezeDataProperties", "");
     item.checkedSet.store(count, std::memory_order_relaxed);
     return item;
 }

@@ -102,7 +102,7 @@ TQSequentialIterator* TQFederatedCollection::_levelAt(tqIterator& where, const c
     }
     if (where.getType() == federatedIteratorType) federated = _federated(where);
     if (federated == nullptr || federated->_top()->at() == nullptr)
-        throwUsageError(382, function, __FILE__, __LINE__, "");
+        throwUsageError(382, function, "");
     return federated->_top();
 }
 
@@ -148,7 +148,7 @@ void TQFederatedCollection::removeElementAt(tqIterator& where) {
         return;
     }
     if (TQFederatedIterator::_isCollection(level->at())) {
-        if (!federated->more()) throwUsageError(382, "TQFederatedCollection::removeElementAt", __FILE__, __LINE__, "");
+        if (!federated->more()) throwUsageError(382, "TQFederatedCollection::removeElementAt", "");
         federated->setToNext();
         level = federated->_top();
     }
@@ -170,15 +170,15 @@ void TQFederatedCollection::removeElementAt(tqIterator& where) {
 }
 
 void TQFederatedCollection::sort(tqSort*, int) {
-    throwUsageError(482, "TQFederatedCollection::sort", __FILE__, __LINE__, "");
+    throwUsageError(482, "TQFederatedCollection::sort", "");
 }
 
-void TQFederatedCollection::sort(int) { throwUsageError(482, "TQFederatedCollection::sort", __FILE__, __LINE__, ""); }
+void TQFederatedCollection::sort(int) { throwUsageError(482, "TQFederatedCollection::sort", ""); }
 
 void TQFederatedCollection::setSortFunction(tqSort*) {
-    throwUsageError(482, "TQFederatedCollection::setSortFunction", __FILE__, __LINE__, "");
+    throwUsageError(482, "TQFederatedCollection::setSortFunction", "");
 }
 
 tqSort* TQFederatedCollection::getSortFunction() const {
-    throwUsageError(482, "TQFederatedCollection::getSortFunction", __FILE__, __LINE__, "");
+    throwUsageError(482, "TQFederatedCollection::getSortFunction", "");
 }

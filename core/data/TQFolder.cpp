@@ -44,11 +44,10 @@ void TQFolder::_debug(const char* text, TQDDO* folder, TQDDO* member) {
 // of value has no object whose protocol could be read.
 tqDataObjectBase* TQFolder::_trackable(const TQAny& element) {
     tqDataObjectBase* object = pcoll::objectOf(element);
-    if (object == nullptr) throwUsageError(400, "TQFolder::_updateItemList", __FILE__, __LINE__, ": TQFolder element ");
+    if (object == nullptr) throwUsageError(400, "TQFolder::_updateItemList", ": TQFolder element ");
     short kind = object->protocol();
     if (!pcoll::isItem(object))
-        throwUsageError(400, "TQFolder::_updateItemList", __FILE__, __LINE__,
-                        TQString(": ") + object->getObjectType() + ", protocol : " + TQString(kind));
+        throwUsageError(400, "TQFolder::_updateItemList", TQString(": ") + object->getObjectType() + ", protocol : " + TQString(kind));
     return pcoll::identity(object);
 }
 
@@ -63,7 +62,7 @@ void TQFolder::_updateItemList(const TQAny& element, char action) { _steps().rec
 // The folder deletes its members; holding one object twice would delete
 // it twice.
 void TQFolder::_refuseDuplicate(const TQAny& element, const char* function) {
-    if (pcoll::holds(*this, pcoll::objectOf(element))) throwUsageError(306, function, __FILE__, __LINE__);
+    if (pcoll::holds(*this, pcoll::objectOf(element))) throwUsageError(306, function);
 }
 
 void TQFolder::addElement(const TQAny& element) {
@@ -95,9 +94,9 @@ void TQFolder::removeAllElements() {
 }
 
 void TQFolder::_checkItem(TQDDO* folder, TQDDO* member, const char* function, const char* appended) {
-    if (folder == nullptr || member == nullptr) throwUsageError(303, function, __FILE__, __LINE__, appended);
-    if (!pcoll::holdsCollection(folder, "TQFolder", this)) throwUsageError(417, function, __FILE__, __LINE__, "");
-    if (folder->getDatastore() == nullptr) throwUsageError(422, function, __FILE__, __LINE__, "");
+    if (folder == nullptr || member == nullptr) throwUsageError(303, function, appended);
+    if (!pcoll::holdsCollection(folder, "TQFolder", this)) throwUsageError(417, function, "");
+    if (folder->getDatastore() == nullptr) throwUsageError(422, function, "");
 }
 
 void TQFolder::addMember(TQDDO* folder, TQDDO* member) {
@@ -105,7 +104,7 @@ void TQFolder::addMember(TQDDO* folder, TQDDO* member) {
     _debug("TQFolder::addMember(TQDDO,TQDDO) folder: ", folder, member);
     _checkItem(folder, member, "TQFolder::addMember", ": TQFolder::addMember() ");
     _steps().addMember(*this, TQAny(static_cast<tqDataObjectBase*>(member)), folder->getDatastore(), "addToFolder",
-                       PThrowSite{__FILE__, "TQFolder::addMember", __LINE__},
+                       PThrowSite{"TQFolder::addMember"},
                        [&](tqDatastoreExt& server) { server.addToFolder(folder, member); });
     _trace("- TQFolder::addMember(TQDDO,TQDDO) ");
 }
@@ -124,7 +123,7 @@ void TQFolder::removeMember(TQDDO* folder, TQDDO* member) {
             tqDataObjectBase* object = pcoll::objectOf(element);
             return pcoll::isItem(object) && pcoll::pidText(object) == wanted;
         },
-        folder->getDatastore(), "removeFromFolder", PThrowSite{__FILE__, "TQFolder::removeMember", __LINE__},
+        folder->getDatastore(), "removeFromFolder", PThrowSite{"TQFolder::removeMember"},
         [&](tqDatastoreExt& server) { server.removeFromFolder(folder, member); }, true);
     _trace("- TQFolder::removeMember(TQDDO,TQDDO) ");
 }

@@ -68,14 +68,14 @@ void TQLinkCollection::_deleteLinks() {
 // null link, cannot be tracked.
 TQLink* TQLinkCollection::_trackable(const TQAny& element, TQString& key) {
     TQLink* link = _linkOf(element);
-    if (link == nullptr) throwUsageError(400, "TQLinkCollection::_updateItemList", __FILE__, __LINE__, "");
+    if (link == nullptr) throwUsageError(400, "TQLinkCollection::_updateItemList", "");
     key = TQString();
     tqDataObjectBase* owner = const_cast<TQLinkCollection*>(this)->getOwner();
     if (owner == nullptr) return link;
     TQString ownerText = pcoll::pidText(owner);
     tqDataObject* far = link->getSource();
     if (far == nullptr || pcoll::pidText(far) == ownerText) far = link->getTarget();
-    if (!pcoll::isItem(far)) throwUsageError(400, "TQLinkCollection::_updateItemList", __FILE__, __LINE__, "");
+    if (!pcoll::isItem(far)) throwUsageError(400, "TQLinkCollection::_updateItemList", "");
     key = pcoll::pidText(far);
     return link;
 }
@@ -93,7 +93,7 @@ void TQLinkCollection::_refuseDuplicate(const TQAny& element, const char* functi
     TQLink* link = _linkOf(element);
     if (link == nullptr) return;
     for (PNode* node = _getHead(); node; node = node->next)
-        if (_linkOf(*node->value) == link) throwUsageError(306, function, __FILE__, __LINE__);
+        if (_linkOf(*node->value) == link) throwUsageError(306, function);
 }
 
 void TQLinkCollection::addElement(const TQAny& element) {
@@ -128,11 +128,11 @@ void TQLinkCollection::removeAllElements() {
 // The link enters the collection only once the server has stored it.
 void TQLinkCollection::addMember(TQLink* link) {
     if (link == nullptr || link->getSource() == nullptr)
-        throwUsageError(303, "TQLinkCollection::addMember", __FILE__, __LINE__, "");
+        throwUsageError(303, "TQLinkCollection::addMember", "");
     tqDatastore* datastore = _datastoreOf(link->getSource());
-    if (datastore == nullptr) throwUsageError(422, "TQLinkCollection::addMember", __FILE__, __LINE__, "");
+    if (datastore == nullptr) throwUsageError(422, "TQLinkCollection::addMember", "");
     _steps().addMember(*this, TQAny(static_cast<void*>(link)), datastore, "addLink",
-                       PThrowSite{__FILE__, "TQLinkCollection::addMember", __LINE__},
+                       PThrowSite{"TQLinkCollection::addMember"},
                        [link](tqDatastoreExt& server) { server.addLink(link); });
 }
 
@@ -147,9 +147,9 @@ TQString _endText(tqDataObject* end) { return end ? pcoll::pidText(end) : TQStri
 // matched by its ends, is not deleted: the caller keeps or disposes of it.
 void TQLinkCollection::removeMember(TQLink* link) {
     if (link == nullptr || link->getSource() == nullptr)
-        throwUsageError(303, "TQLinkCollection::removeMember", __FILE__, __LINE__, "");
+        throwUsageError(303, "TQLinkCollection::removeMember", "");
     tqDatastore* datastore = _datastoreOf(link->getSource());
-    if (datastore == nullptr) throwUsageError(422, "TQLinkCollection::removeMember", __FILE__, __LINE__, "");
+    if (datastore == nullptr) throwUsageError(422, "TQLinkCollection::removeMember", "");
     TQString source = _endText(link->getSource());
     TQString target = _endText(link->getTarget());
     _steps().removeMember(
@@ -159,7 +159,7 @@ void TQLinkCollection::removeMember(TQLink* link) {
             return candidate && _endText(candidate->getSource()) == source &&
                    _endText(candidate->getTarget()) == target;
         },
-        datastore, "removeLink", PThrowSite{__FILE__, "TQLinkCollection::removeMember", __LINE__},
+        datastore, "removeLink", PThrowSite{"TQLinkCollection::removeMember"},
         [link](tqDatastoreExt& server) { server.removeLink(link); }, false);
 }
 
@@ -168,11 +168,11 @@ void TQLinkCollection::removeAllMembers() {
     if (first == nullptr) return;
     TQLink* link = _linkOf(*first->value);
     if (link == nullptr || link->getSource() == nullptr)
-        throwUsageError(303, "TQLinkCollection::removeAllMembers", __FILE__, __LINE__, "");
+        throwUsageError(303, "TQLinkCollection::removeAllMembers", "");
     tqDatastore* datastore = _datastoreOf(link->getSource());
-    if (datastore == nullptr) throwUsageError(422, "TQLinkCollection::removeAllMembers", __FILE__, __LINE__, "");
+    if (datastore == nullptr) throwUsageError(422, "TQLinkCollection::removeAllMembers", "");
     tqDatastoreExt* extension =
-        pcoll::extensionFor(datastore, "removeLinks", "TQLinkCollection::removeAllMembers", __FILE__, __LINE__);
+        pcoll::extensionFor(datastore, "removeLinks", "TQLinkCollection::removeAllMembers");
     extension->removeLinks(this);
     for (PNode* node = _getHead(); node; node = node->next) _tracker.forget(_linkOf(*node->value));
     TQSequentialCollection::removeAllElements();

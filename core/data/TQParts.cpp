@@ -52,8 +52,8 @@ void TQParts::_debug(const char* text, TQDDO* item, tqXDO* part) {
 
 tqDataObjectBase* TQParts::_trackablePart(const TQAny& element, const char* location) {
     tqDataObjectBase* object = element;  // 418 for anything but a data object
-    if (object == nullptr) throwUsageError(400, location, __FILE__, __LINE__, "");
-    if (!_isPart(object)) throwUsageError(400, location, __FILE__, __LINE__, "");
+    if (object == nullptr) throwUsageError(400, location, "");
+    if (!_isPart(object)) throwUsageError(400, location, "");
     return pcoll::identity(object);
 }
 
@@ -68,7 +68,7 @@ void TQParts::_updateItemList(const TQAny& element, char action) { _steps().reco
 
 // The collection deletes its parts; holding one twice would delete it twice.
 void TQParts::_refuseDuplicate(const TQAny& element, const char* function) {
-    if (pcoll::holds(*this, pcoll::objectOf(element))) throwUsageError(306, function, __FILE__, __LINE__);
+    if (pcoll::holds(*this, pcoll::objectOf(element))) throwUsageError(306, function);
 }
 
 void TQParts::addElement(const TQAny& element) {
@@ -100,9 +100,9 @@ void TQParts::removeAllElements() {
 }
 
 void TQParts::_checkItem(TQDDO* item, tqXDO* part, const char* function, const char* appended) {
-    if (item == nullptr || part == nullptr) throwUsageError(303, function, __FILE__, __LINE__, appended);
-    if (!pcoll::holdsCollection(item, "TQParts", this)) throwUsageError(420, function, __FILE__, __LINE__, "");
-    if (item->getDatastore() == nullptr) throwUsageError(422, function, __FILE__, __LINE__, "");
+    if (item == nullptr || part == nullptr) throwUsageError(303, function, appended);
+    if (!pcoll::holdsCollection(item, "TQParts", this)) throwUsageError(420, function, "");
+    if (item->getDatastore() == nullptr) throwUsageError(422, function, "");
 }
 
 void TQParts::addMember(TQDDO* item, tqXDO* part) {
@@ -110,7 +110,7 @@ void TQParts::addMember(TQDDO* item, tqXDO* part) {
     _debug("TQParts::addMember(TQDDO,tqXDO) item: ", item, part);
     _checkItem(item, part, "TQParts::addMember", ": TQParts::addMember() ");
     _steps().addMember(*this, TQAny(static_cast<tqDataObjectBase*>(part)), item->getDatastore(), "addPart",
-                       PThrowSite{__FILE__, "TQParts::addMember", __LINE__},
+                       PThrowSite{"TQParts::addMember"},
                        [&](tqDatastoreExt& server) { server.addPart(item, part); });
     _trace("- TQParts::addMember(TQDDO,tqXDO) ");
 }
@@ -128,7 +128,7 @@ void TQParts::removeMember(TQDDO* item, tqXDO* part) {
             tqDataObjectBase* object = pcoll::objectOf(element);
             return _isPart(object) && pcoll::identity(object) == wanted;
         },
-        item->getDatastore(), "removePart", PThrowSite{__FILE__, "TQParts::removeMember", __LINE__},
+        item->getDatastore(), "removePart", PThrowSite{"TQParts::removeMember"},
         [&](tqDatastoreExt& server) { server.removePart(item, part); }, false);
     _trace("- TQParts::removeMember(TQDDO,tqXDO) ");
 }

@@ -158,9 +158,9 @@ const TQString& TQPid::_idStringAt(long index) const {
 
 void TQPid::_parse(const char* pidString) {
     PStringId outer(pidString);
-    if (outer.numElements() != 1) throwUsageError(303, "TQPid::TQPid", __FILE__, __LINE__, "");
+    if (outer.numElements() != 1) throwUsageError(303, "TQPid::TQPid", "");
     PStringId inner(outer[0]);
-    if (inner.numElements() < 4) throwUsageError(303, "TQPid::TQPid", __FILE__, __LINE__, "");
+    if (inner.numElements() < 4) throwUsageError(303, "TQPid::TQPid", "");
     _datastoreType = inner[0];
     _datastoreName = inner[1];
     _objectType = inner[2];
@@ -168,7 +168,7 @@ void TQPid::_parse(const char* pidString) {
 }
 
 void TQPid::_badIndex(const char* function, unsigned long line, long) {
-    throwUsageError(303, function, __FILE__, line);
+    throwUsageError(303, {function, line});
 }
 
 TQString TQPid::getDatastoreType() const { return _datastoreType; }

@@ -57,7 +57,7 @@ long TQSegmentedParts::_indexAt(tqIterator& where, const char* function) {
     TQSegmentedPartsIterator* it = dynamic_cast<TQSegmentedPartsIterator*>(&where);
     if (it == nullptr || &it->getCollection() != static_cast<tqCollection*>(this) || it->_segments != _segments ||
         it->_index < 0 || it->_index >= _count)
-        throwUsageError(382, function, __FILE__, __LINE__, "");
+        throwUsageError(382, function, "");
     return it->_index;
 }
 
@@ -72,7 +72,7 @@ long TQSegmentedParts::_slotOf(tqDataObjectBase* object) const {
 // The collection destroys its parts; holding one twice would destroy it
 // twice.
 void TQSegmentedParts::_refuseDuplicate(const TQAny& element, const char* function) {
-    if (_slotOf(pcoll::objectOf(element)) >= 0) throwUsageError(306, function, __FILE__, __LINE__);
+    if (_slotOf(pcoll::objectOf(element)) >= 0) throwUsageError(306, function);
 }
 
 void TQSegmentedParts::_checkReleasable(long first, long end) {
@@ -109,8 +109,7 @@ void TQSegmentedParts::addElement(const TQAny& element) {
 
 void TQSegmentedParts::addAllElements(tqCollection* source) {
     if (source == nullptr)
-        throwUsageError(303, "TQSegmentedParts::addAllElements", __FILE__, __LINE__,
-                        ": TQSegmentedParts::addAllElements() ");
+        throwUsageError(303, "TQSegmentedParts::addAllElements", ": TQSegmentedParts::addAllElements() ");
     const long n = static_cast<long>(source->cardinality());
     std::vector<TQAny> incoming;
     {
@@ -124,9 +123,9 @@ void TQSegmentedParts::addAllElements(tqCollection* source) {
     for (const TQAny& element : incoming) {
         tqDataObjectBase* object = pcoll::identity(pcoll::objectOf(element));
         if (object == nullptr) continue;
-        if (_slotOf(object) >= 0) throwUsageError(306, "TQSegmentedParts::addAllElements", __FILE__, __LINE__);
+        if (_slotOf(object) >= 0) throwUsageError(306, "TQSegmentedParts::addAllElements");
         for (tqDataObjectBase* other : seen)
-            if (other == object) throwUsageError(306, "TQSegmentedParts::addAllElements", __FILE__, __LINE__);
+            if (other == object) throwUsageError(306, "TQSegmentedParts::addAllElements");
         seen.push_back(object);
     }
     long next = _count;
@@ -189,7 +188,7 @@ void TQSegmentedParts::removeAllElements() {
 }
 
 void TQSegmentedParts::setSegmentCount(long count) {
-    if (count < 0) throwUsageError(303, "TQSegmentedParts::setSegmentCount", __FILE__, __LINE__, "");
+    if (count < 0) throwUsageError(303, "TQSegmentedParts::setSegmentCount", "");
     if (_count <= 0) {
         _resize(count, 0);
     } else if (_count < count) {
@@ -205,7 +204,7 @@ void TQSegmentedParts::setSegmentCount(long count) {
 
 tqXDO* TQSegmentedParts::getSegment(long index) {
     if (index < 0 || index >= _count)
-        throwUsageError(303, "TQSegmentedParts::getSegment", __FILE__, __LINE__, ": TQSegmentedParts::getSegment() ");
+        throwUsageError(303, "TQSegmentedParts::getSegment", ": TQSegmentedParts::getSegment() ");
     if (_segments[index] == nullptr) return nullptr;
     return dynamic_cast<tqXDO*>(pcoll::objectOf(*_segments[index]));
 }
@@ -213,11 +212,11 @@ tqXDO* TQSegmentedParts::getSegment(long index) {
 // The part a segment held is recorded as removed (while tracking is on)
 // before it is destroyed, so no record is left pointing at it.
 void TQSegmentedParts::setSegment(long index, tqXDO* part) {
-    if (index < 0 || index >= _count) throwUsageError(303, "TQSegmentedParts::setSegment", __FILE__, __LINE__, "");
+    if (index < 0 || index >= _count) throwUsageError(303, "TQSegmentedParts::setSegment", "");
     tqDataObjectBase* object = part;
     TQAny* old = _segments[index];
     if (part && old && pcoll::identity(pcoll::objectOf(*old)) == pcoll::identity(object)) return;
-    if (_slotOf(object) >= 0) throwUsageError(306, "TQSegmentedParts::setSegment", __FILE__, __LINE__);
+    if (_slotOf(object) >= 0) throwUsageError(306, "TQSegmentedParts::setSegment");
     auto holder = std::make_unique<TQAny>(object);
     _checkReleasable(index, index + 1);
     _releaseSlot(index, true);
@@ -227,8 +226,7 @@ void TQSegmentedParts::setSegment(long index, tqXDO* part) {
 
 tqXDO** TQSegmentedParts::getSegmentRange(long start, long count, long& returned) {
     if (start < 0 || count < 0 || start + count > _count)
-        throwUsageError(303, "TQSegmentedParts::getSegmentRange", __FILE__, __LINE__,
-                        ": TQSegmentedParts::getSegmentRange() ");
+        throwUsageError(303, "TQSegmentedParts::getSegmentRange", ": TQSegmentedParts::getSegmentRange() ");
     tqXDO** parts = new tqXDO*[count];
     for (long k = 0; k < count; ++k)
         parts[k] = _segments[start + k] ? dynamic_cast<tqXDO*>(pcoll::objectOf(*_segments[start + k])) : nullptr;
@@ -238,8 +236,7 @@ tqXDO** TQSegmentedParts::getSegmentRange(long start, long count, long& returned
 
 void TQSegmentedParts::setSegmentRange(long start, tqXDO** parts, long count) {
     if (parts == nullptr || start < 0 || count < 0 || start + count > _count)
-        throwUsageError(303, "TQSegmentedParts::setSegmentRange", __FILE__, __LINE__,
-                        ": TQSegmentedParts::setSegmentRange() ");
+        throwUsageError(303, "TQSegmentedParts::setSegmentRange", ": TQSegmentedParts::setSegmentRange() ");
     // A part that stands elsewhere, or twice in the range, would be
     // destroyed while still held: refused before anything changes.
     for (long k = 0; k < count; ++k) {
@@ -247,10 +244,10 @@ void TQSegmentedParts::setSegmentRange(long start, tqXDO** parts, long count) {
         tqDataObjectBase* object = parts[k];
         long slot = _slotOf(object);
         if (slot >= 0 && slot != start + k)
-            throwUsageError(306, "TQSegmentedParts::setSegmentRange", __FILE__, __LINE__);
+            throwUsageError(306, "TQSegmentedParts::setSegmentRange");
         for (long j = 0; j < k; ++j)
             if (parts[j] && pcoll::identity(parts[j]) == pcoll::identity(object))
-                throwUsageError(306, "TQSegmentedParts::setSegmentRange", __FILE__, __LINE__);
+                throwUsageError(306, "TQSegmentedParts::setSegmentRange");
     }
     for (long k = 0; k < count; ++k) setSegment(start + k, parts[k]);
 }
@@ -275,7 +272,7 @@ void TQSegmentedParts::sort(int order) {
     for (long k = 0; k < _count; ++k) {
         if (_segments[k] == nullptr) continue;
         if (_segments[k]->typeCode() != TQAny::tc_string)
-            throwUsageError(416, "TQSegmentedParts::sort", __FILE__, __LINE__, "");
+            throwUsageError(416, "TQSegmentedParts::sort", "");
         TQSortString byText;
         sort(&byText, order);
         return;
@@ -285,11 +282,11 @@ void TQSegmentedParts::sort(int order) {
 void TQSegmentedParts::sort(tqSort* sorter, int order) {
     if (_count < 2) return;
     tqSort* used = sorter ? sorter : getSortFunction();
-    if (used == nullptr) throwUsageError(416, "TQSegmentedParts::sort", __FILE__, __LINE__, "");
+    if (used == nullptr) throwUsageError(416, "TQSegmentedParts::sort", "");
     try {
         used->sort(_segments, static_cast<int>(_count), order);
     } catch (TQException& e) {
-        vloPrepareThrow(e, PThrowSite{__FILE__, "TQSegmentedParts::sort", __LINE__});
+        vloPrepareThrow(e, PThrowSite{"TQSegmentedParts::sort"});
         throw static_cast<TQException&>(e);
     }
 }
@@ -298,7 +295,7 @@ void TQSegmentedParts::addMember(TQDDO* item, tqXDO* part) {
     _checkItem(item, part, "TQSegmentedParts::addMember", ": TQSegmentedParts::addMember() ");
     TQAny element(static_cast<tqDataObjectBase*>(part));
     _steps().serverAdd(element, item->getDatastore(), "addPart",
-                       PThrowSite{__FILE__, "TQSegmentedParts::addMember", __LINE__},
+                       PThrowSite{"TQSegmentedParts::addMember"},
                        [&](tqDatastoreExt& server) { server.addPart(item, part); });
     addElement(element);
 }
@@ -313,9 +310,9 @@ void TQSegmentedParts::removeMember(TQDDO* item, tqXDO* part) {
         tqDataObjectBase* object = _segments[k] ? pcoll::objectOf(*_segments[k]) : nullptr;
         if (object && object->protocol() == 12 && pcoll::identity(object) == wanted) found = k;
     }
-    if (found < 0) throwUsageError(419, "TQSegmentedParts::removeMember", __FILE__, __LINE__, "");
+    if (found < 0) throwUsageError(419, "TQSegmentedParts::removeMember", "");
     pcoll::PTrackedSteps::onServer(item->getDatastore(), "removePart",
-                                   PThrowSite{__FILE__, "TQSegmentedParts::removeMember", __LINE__},
+                                   PThrowSite{"TQSegmentedParts::removeMember"},
                                    [&](tqDatastoreExt& server) { server.removePart(item, part); });
     _removeAt(found, false);
 }
@@ -330,11 +327,11 @@ TQSegmentedPartsIterator::~TQSegmentedPartsIterator() = default;
 
 void TQSegmentedPartsIterator::_checkCurrent(const char* function) const {
     const TQSegmentedParts& parts = static_cast<const TQSegmentedParts&>(getCollection());
-    if (parts._segments != _segments) throwUsageError(382, function, __FILE__, __LINE__, "");
+    if (parts._segments != _segments) throwUsageError(382, function, "");
 }
 
 TQAny* TQSegmentedPartsIterator::_slot(const char* function) {
-    if (_index < 0 || _index >= _count) throwUsageError(383, function, __FILE__, __LINE__, "");
+    if (_index < 0 || _index >= _count) throwUsageError(383, function, "");
     _checkCurrent(function);
     return _segments[_index];
 }

@@ -141,7 +141,7 @@ PNode* TQSequentialCollection::_nodeAt(tqIterator& where, const char* function) 
                                    ? static_cast<TQSequentialIterator*>(&where)
                                    : dynamic_cast<TQSequentialIterator*>(&where);
     if (it == nullptr || &it->getCollection() != static_cast<const tqCollection*>(this) || it->_current == nullptr)
-        throwUsageError(382, function, __FILE__, __LINE__, "");
+        throwUsageError(382, function, "");
     return it->_current;
 }
 
@@ -331,7 +331,7 @@ void TQSequentialCollection::sort(int order) {
     TQAny* first = it->next();
     it.reset();
     if (first == nullptr || first->typeCode() != TQAny::tc_string)
-        throwUsageError(416, "TQSequentialCollection::sort", __FILE__, __LINE__, "");
+        throwUsageError(416, "TQSequentialCollection::sort", "");
     TQSortString byText;
     sort(&byText, order);
 }
@@ -342,14 +342,14 @@ void TQSequentialCollection::sort(int order) {
 void TQSequentialCollection::sort(tqSort* sorter, int order) {
     if (cardinality() < 2) return;
     tqSort* used = sorter ? sorter : _sortFunction;
-    if (used == nullptr) throwUsageError(416, "TQSequentialCollection::sort", __FILE__, __LINE__, "");
+    if (used == nullptr) throwUsageError(416, "TQSequentialCollection::sort", "");
     auto elements = std::make_unique<TQAny*[]>(_cardinality);
     unsigned long k = 0;
     for (PNode* node = _head; node; node = node->next) elements[k++] = node->value;
     try {
         used->sort(elements.get(), static_cast<int>(_cardinality), order);
     } catch (TQException& e) {
-        vloPrepareThrow(e, PThrowSite{__FILE__, "TQSequentialCollection::sort", __LINE__});
+        vloPrepareThrow(e, PThrowSite{"TQSequentialCollection::sort"});
         throw static_cast<TQException&>(e);
     }
     k = 0;

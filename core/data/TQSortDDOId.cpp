@@ -14,7 +14,7 @@ TQSortDDOId::~TQSortDDOId() = default;
 TQAny TQSortDDOId::getKey(const TQAny* element) const {
     TQDDOBase* object = psortkeys::dataObjectOf(element);
     if (object == nullptr)
-        throwUsageError(400, "TQSortDDOId::getKey", __FILE__, __LINE__, " TQSortDDOId::getKey() ");
+        throwUsageError(400, "TQSortDDOId::getKey", " TQSortDDOId::getKey() ");
     return TQAny(const_cast<TQPid*>(object->getPidObject())->getPrimaryId());
 }
 

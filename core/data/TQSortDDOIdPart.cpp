@@ -17,7 +17,7 @@ TQAny TQSortDDOIdPart::getKey(const TQAny* element) const {
     TQAny part = partId > 0 ? object->getData(partId) : TQAny();
     if (itemId == 0 || partId == 0 ||
         (part.typeCode() != TQAny::tc_long && part.typeCode() != TQAny::tc_string))
-        throwUsageError(400, "TQSortDDOIdPart::getKey", __FILE__, __LINE__, " TQSortDDOIdPart::getKey() ");
+        throwUsageError(400, "TQSortDDOIdPart::getKey", " TQSortDDOIdPart::getKey() ");
     TQString key = object->getData(itemId);
     if (part.typeCode() == TQAny::tc_long) key += TQString(static_cast<long>(part));
     else key += static_cast<TQString>(part);

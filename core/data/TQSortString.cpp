@@ -12,7 +12,7 @@ TQSortString::~TQSortString() = default;
 
 TQAny TQSortString::getKey(const TQAny* element) const {
     if (element == nullptr || element->typeCode() != TQAny::tc_string || element->value() == nullptr)
-        throwUsageError(400, "TQSortString::getKey", __FILE__, __LINE__, ", TQSortString::getKey() ");
+        throwUsageError(400, "TQSortString::getKey", ", TQSortString::getKey() ");
     return *element;
 }
 

@@ -2,7 +2,7 @@
 
 #include "PThrow.h"
 
-#define VLO_EDIT_NOT_AVAILABLE(function, appended) throwUsageError(341, function, __FILE__, __LINE__, appended)
+#define VLO_EDIT_NOT_AVAILABLE(function, appended) throwUsageError(341, function, appended)
 
 tqClob::tqClob() = default;
 

@@ -5,7 +5,7 @@
 // The not-available answer: `text` is appended to the catalogue text, the
 // location names the plain operation.
 #define VLO_EXT_NOT_AVAILABLE(operation, text) \
-    throwUsageError(341, "tqDatastoreExt::" operation, __FILE__, __LINE__, "tqDatastoreExt::" text)
+    throwUsageError(341, "tqDatastoreExt::" operation, "tqDatastoreExt::" text)
 
 tqDatastoreExt::tqDatastoreExt() : _datastore(nullptr) {}
 

@@ -5,7 +5,7 @@
 // The appended text may carry "(fn)", "(flush)" or "()"; the location names
 // the plain operation.
 #define VLO_RESOURCE_NOT_AVAILABLE(operation, text) \
-    throwUsageError(341, "tqResource::" operation, __FILE__, __LINE__, "tqResource::" text)
+    throwUsageError(341, "tqResource::" operation, "tqResource::" text)
 
 tqResource::tqResource() : TQDDO(static_cast<unsigned short>(10)), _rank(-1) {}
 

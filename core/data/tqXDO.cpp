@@ -5,7 +5,7 @@
 
 // The persistent-side bodies put the catalogue text first and name the
 // operation after it ("PAV0341A: Function not available :tqXDO::add()").
-#define VLO_XDO_NOT_AVAILABLE(function, appended) throwUsageError(341, function, __FILE__, __LINE__, appended)
+#define VLO_XDO_NOT_AVAILABLE(function, appended) throwUsageError(341, function, appended)
 
 tqXDO::tqXDO() : _pid(nullptr), _datastore(nullptr), _rank(-1) {}
 
@@ -17,7 +17,7 @@ short tqXDO::protocol() const { return 12; }
 
 tqDataObjectBase& tqXDO::operator=(const tqDataObjectBase&) {
     TQString text = TQString("operator= ") + PClsEnv::gantryMsg(341);
-    vloRaise<TQUsageError>(text, 341, PThrowSite{__FILE__, "tqXDO::operator`='", __LINE__});
+    vloRaise<TQUsageError>(text, 341, PThrowSite{"tqXDO::operator`='"});
 }
 
 void tqXDO::setPid(const TQPid*) { VLO_XDO_NOT_AVAILABLE("tqXDO::setPid", "tqXDO::setPid()"); }

@@ -9,7 +9,7 @@ namespace {
 // after it ("open PAV0341A: ..."), unlike the persistent side.
 [[noreturn]] void _notAvailable(const char* operation, const char* function, unsigned long line) {
     TQString text = TQString(operation) + PClsEnv::gantryMsg(341);
-    vloRaise<TQUsageError>(text, 341, PThrowSite{__FILE__, function, line});
+    vloRaise<TQUsageError>(text, 341, PThrowSite{function, line});
 }
 
 }  // namespace

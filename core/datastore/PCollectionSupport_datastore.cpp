@@ -10,11 +10,10 @@
 
 namespace pcoll {
 
-tqDatastoreExt* extensionFor(tqDatastore* datastore, const char* function, const char* location, const char* file,
-                             unsigned long line) {
+tqDatastoreExt* extensionFor(tqDatastore* datastore, const char* function, const PThrowSite& site) {
     tqDatastoreExt* extension = dynamic_cast<tqDatastoreExt*>(datastore->getExtension("DATASTORE_EXTENSION"));
     if (extension == nullptr || extension->isSupported(function) == 0)
-        vloRaiseCore<TQUsageError>(459, location, file, line, "");
+        vloRaiseCore<TQUsageError>(459, site, "");
     return extension;
 }
 

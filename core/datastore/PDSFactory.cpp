@@ -19,14 +19,14 @@ PDSFactory::PDSFactory(const char* libraryName)
         delete _loader;
         _loader = nullptr;
         TQExceptionBase::setThrown(1);
-        e.addLocation(vloLocation(__FILE__, "PDSFactory::PDSFactory", __LINE__));
+        e.addLocation(vloLocation("PDSFactory::PDSFactory"));
         throw;
     }
 }
 
 PDSFactory::PDSFactory(PDynamicLoader* loader)
     : createObject(nullptr), createObjectWithConfig(nullptr), _loader(nullptr) {
-    if (!loader) throwUsageError(303, "PDSFactory::PDSFactory", __FILE__, __LINE__);
+    if (!loader) throwUsageError(303, "PDSFactory::PDSFactory");
     _checkBareName(loader->library());
     _loader = loader;
     try {
@@ -55,7 +55,7 @@ void PDSFactory::_checkBareName(const char* libraryName) {
     const char* name = libraryName ? libraryName : "";
     if (std::strchr(name, '/') || std::strchr(name, '\\') || std::strstr(name, "..")) {
         TQString appended = TQString(" [") + name + "]";
-        throwUsageError(303, "PDSFactory::PDSFactory", __FILE__, __LINE__, appended);
+        throwUsageError(303, "PDSFactory::PDSFactory", appended);
     }
 }
 

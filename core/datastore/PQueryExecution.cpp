@@ -107,7 +107,7 @@ tqDatastore* PQueryExecution::_datastoreOf(tqQuery& query, const char* operation
     tqDatastore* datastore = query.datastore();
     if (datastore == nullptr) {
         TQString function = TQString(_className) + "::" + operation;
-        throwUsageError(303, function, __FILE__, __LINE__, "");
+        throwUsageError(303, function.GetString(), "");
     }
     return datastore;
 }

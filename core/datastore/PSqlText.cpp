@@ -95,7 +95,7 @@ void appendQuoted(std::string& out, const char* p, size_t n, char quote) {
 // A name as a delimited identifier; empty or with a NUL it cannot be one.
 void appendDelimited(std::string& out, const char* p, size_t n, const char* function, char quote = '"') {
     if (n == 0 || std::memchr(p, '\0', n))
-        throwUsageError(303, function, __FILE__, __LINE__, " [identifier]");
+        throwUsageError(303, function, " [identifier]");
     appendQuoted(out, p, n, quote);
 }
 
@@ -181,7 +181,7 @@ TQString quoteIdentifier(const TQString& name, Kind) {
 }
 
 TQString quoteIdentifier(const TQString& name, Kind, char quote) {
-    if (quote == '\0') throwUsageError(303, "PSqlText::quoteIdentifier", __FILE__, __LINE__, " [identifier]");
+    if (quote == '\0') throwUsageError(303, "PSqlText::quoteIdentifier", " [identifier]");
     std::string out;
     appendDelimited(out, name, name.length(), "PSqlText::quoteIdentifier", quote);
     return toText(out);
@@ -224,7 +224,7 @@ void appendLiteral(std::string& out, const char* value, unsigned long length, Ki
     }
     for (unsigned long i = 0; i < length; ++i) {
         if (value[i] == '\0') {
-            if (kind == Kind::query) throwUsageError(303, "PSqlText::quoteLiteral", __FILE__, __LINE__, " [NUL]");
+            if (kind == Kind::query) throwUsageError(303, "PSqlText::quoteLiteral", " [NUL]");
             out += "'||";
             out += nul;
             out += "||'";

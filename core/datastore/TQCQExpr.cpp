@@ -14,7 +14,7 @@ const short PARAMETRIC_QL_TYPE = 3;  // TQ_LU_PARAMETRIC_QL_TYPE
 
 void checkName(const TQString& name, bool starAllowed, unsigned long line) {
     if (PSqlText::isIdentifier(name, PSqlText::Kind::query) || (starAllowed && name == "*")) return;
-    throwUsageError(303, "TQCQExpr::toSQL", __FILE__, line, TQString(" [") + name + "]");
+    throwUsageError(303, {"TQCQExpr::toSQL", line}, TQString(" [") + name + "]");
 }
 
 }  // namespace

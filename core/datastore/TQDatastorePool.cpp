@@ -20,7 +20,7 @@
 // The pool's errors: the catalogue text followed by "TQDatastorePool::" and
 // the text given, located at the function given.
 #define VLO_POOL_RAISE(messageId, appended, function) \
-    throwUsageError(messageId, "TQDatastorePool::" function, __FILE__, __LINE__, "TQDatastorePool::" appended)
+    throwUsageError(messageId, "TQDatastorePool::" function, "TQDatastorePool::" appended)
 
 namespace {
 
@@ -617,7 +617,7 @@ tqDatastore* TQDatastorePool::_connectNew(const char* userId, const char* passwo
     if (!connected) {
         _discard(datastore);
         TQString appended = TQString(function) + "()";
-        vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, appended);
+        vloRaiseCore<TQDatastoreError>(310, function, appended);
     }
     return datastore;
 }
@@ -637,7 +637,7 @@ tqDatastore* TQDatastorePool::_createDSFromFactory(const char* dsType, const cha
         object = reinterpret_cast<CreateObjectWithConfigFn>(factory.createObjectWithConfig)(className,
                                                                                            _configurationString);
     // A plug-in that does not make this class answers null.
-    if (object == nullptr) throwUsageError(400, "TQDatastorePool::_createDSFromFactory", __FILE__, __LINE__, className);
+    if (object == nullptr) throwUsageError(400, "TQDatastorePool::_createDSFromFactory", className);
     _trace("- TQDatastorePool::_createDSFromFactory() datastore created");
     return static_cast<tqDatastore*>(object);
 }

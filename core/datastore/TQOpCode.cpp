@@ -10,7 +10,7 @@ const TQString* TQOpCode::opStrings(long& count) {
 
 TQString TQOpCode::toString(short code) {
     if (code < 0 || code >= PCoreStatics::OP_TEXT_COUNT)
-        throwUsageError(392, "TQOpCode::toString", __FILE__, __LINE__, "");
+        throwUsageError(392, "TQOpCode::toString", "");
     return PCoreStatics::operatorTexts()[code];
 }
 

@@ -43,7 +43,7 @@ TQQExpr::TQQExpr(TQQExpr* left, short op, TQQExpr* right) : TQQExpr() {
     if (!accepted) {
         // An out-of-range code has no text: TQOpCode raises 392 for it here.
         TQString appended = TQString(": ") + TQOpCode::toString(op);
-        throwUsageError(303, "TQQExpr::TQQExpr", __FILE__, __LINE__, appended);
+        throwUsageError(303, "TQQExpr::TQQExpr", appended);
     }
     _opCode = op;
     _left = left;

@@ -117,7 +117,7 @@ TQQTerm::~TQQTerm() {
 void TQQTerm::_refuse(short op, unsigned long line) {
     // An out-of-range code has no text: TQOpCode raises 392 for it here.
     TQString appended = TQString(": ") + TQOpCode::toString(op);
-    throwUsageError(303, "TQQTerm::TQQTerm", __FILE__, line, appended);
+    throwUsageError(303, {"TQQTerm::TQQTerm", line}, appended);
 }
 
 void TQQTerm::_assignValues(const TQString* values, long count) {
@@ -226,7 +226,7 @@ void TQQTerm::_checkPrintable(const char* function) {
         complete = isList(_opCode) || _valueCount >= 1;
     if (!complete) {
         TQString appended = TQString(": ") + TQOpCode::toString(_opCode);
-        throwUsageError(303, function, __FILE__, __LINE__, appended);
+        throwUsageError(303, function, appended);
     }
 }
 
@@ -239,7 +239,7 @@ TQString TQQTerm::_print(bool sql) {
         out += ")";
     } else if (_opCode != OP_NOT && _name.length() > 0) {
         if (sql && !PSqlText::isIdentifier(_name, PSqlText::Kind::query))
-            throwUsageError(303, function, __FILE__, __LINE__, TQString(" [") + _name + "]");
+            throwUsageError(303, function, TQString(" [") + _name + "]");
         out += _name;
     }
 
@@ -273,7 +273,7 @@ TQString TQQTerm::_print(bool sql) {
     if (sql) {
         for (long i = 0; i < printed; ++i)
             if (!PSqlText::isLiteral(_values[i]))
-                throwUsageError(303, function, __FILE__, __LINE__, TQString(" [") + _values[i] + "]");
+                throwUsageError(303, function, TQString(" [") + _values[i] + "]");
     }
     if (isRange(_opCode)) {
         out += _values[0];

@@ -11,7 +11,7 @@ namespace {
 
 // The refusal of every operation of this class: the catalogue text alone.
 [[noreturn]] void _refuse(const char* function, unsigned long line) {
-    throwUsageError(303, function, __FILE__, line, "");
+    throwUsageError(303, {function, line}, "");
 }
 
 short _low16(int32_t value) { return static_cast<short>(static_cast<uint16_t>(value)); }

@@ -88,9 +88,9 @@ int tqAttrDef::isQueryable() { return _queryable; }
 
 void tqAttrDef::setQueryable(int flag) { _queryable = flag; }
 
-void tqAttrDef::add() { throwUsageError(341, "tqAttrDef::add", __FILE__, __LINE__, " tqAttrDef::add()"); }
+void tqAttrDef::add() { throwUsageError(341, "tqAttrDef::add", " tqAttrDef::add()"); }
 
-void tqAttrDef::del() { throwUsageError(341, "tqAttrDef::del", __FILE__, __LINE__, " tqAttrDef::del()"); }
+void tqAttrDef::del() { throwUsageError(341, "tqAttrDef::del", " tqAttrDef::del()"); }
 
 int tqAttrDef::isTextSearchable() { return _textSearchable; }
 

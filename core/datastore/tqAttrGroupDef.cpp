@@ -6,7 +6,7 @@
 // The appended text carries the parameter list; the location names the
 // plain operation.
 #define VLO_ATTRGROUP_NOT_AVAILABLE(operation, text) \
-    throwUsageError(341, "tqAttrGroupDef::" operation, __FILE__, __LINE__, "tqAttrGroupDef::" text)
+    throwUsageError(341, "tqAttrGroupDef::" operation, "tqAttrGroupDef::" text)
 
 tqAttrGroupDef::tqAttrGroupDef() : _datastore(nullptr) {}
 

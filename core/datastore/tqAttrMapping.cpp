@@ -133,11 +133,11 @@ void tqAttrMapping::setSchemaMapping(tqSchemaMapping* mapping) { _schemaMapping 
 
 void tqAttrMapping::_add(TQSequentialCollection* list, tqAttrDef* attr, const char* function,
                          unsigned long line) {
-    if (attr == nullptr) throwUsageError(303, function, __FILE__, line, "");
+    if (attr == nullptr) throwUsageError(303, {function, line}, "");
     TQString name = attr->getName();
     TQSequentialIterator it(*list);
     while (it.more())
-        if (_attrOf(it.next())->getName() == name) throwUsageError(433, function, __FILE__, line, "");
+        if (_attrOf(it.next())->getName() == name) throwUsageError(433, {function, line}, "");
     list->addElement(TQAny(static_cast<void*>(attr)));
 }
 

@@ -14,7 +14,7 @@
 #include "tqSearchTemplate.h"
 
 // The not-available answer of an operation the connector does not override.
-#define VLO_NOT_AVAILABLE(operation) throwUsageError(341, "tqDatastore::" operation, __FILE__, __LINE__)
+#define VLO_NOT_AVAILABLE(operation) throwUsageError(341, "tqDatastore::" operation)
 
 namespace {
 
@@ -33,13 +33,13 @@ void _forEachObject(tqCollection* objects, const char* function, unsigned long l
             tqDataObject* object = nullptr;
             if (element && element->typeCode() == TQAny::tc_dobase)
                 object = dynamic_cast<tqDataObject*>(static_cast<tqDataObjectBase*>(element->value()));
-            if (!object) throwUsageError(400, function, __FILE__, line);
+            if (!object) throwUsageError(400, {function, line});
             call(object);
         }
     } catch (TQException& e) {
         it.reset();
         TQExceptionBase::setThrown(1);
-        e.addLocation(vloLocation(__FILE__, function, line));
+        e.addLocation(vloLocation({function, line}));
         throw;
     }
 }
@@ -72,7 +72,7 @@ void tqDatastore::setOption(long, TQAny&) { VLO_NOT_AVAILABLE("setOption"); }
 // too. The expression is made for this one call and deleted after it, also
 // when the call fails. A null template is refused with 303.
 TQAny tqDatastore::evaluate(tqSearchTemplate* searchTemplate) {
-    if (searchTemplate == nullptr) throwUsageError(303, "tqDatastore::evaluate", __FILE__, __LINE__, "");
+    if (searchTemplate == nullptr) throwUsageError(303, "tqDatastore::evaluate", "");
     std::unique_ptr<TQCQExpr> expr(searchTemplate->createQueryExpr());
     return evaluate(expr.get());
 }
@@ -82,7 +82,7 @@ TQAny tqDatastore::evaluate(TQCQExpr*) { VLO_NOT_AVAILABLE("evaluate"); }
 TQAny tqDatastore::evaluate(tqQuery*) { VLO_NOT_AVAILABLE("evaluate"); }
 
 tqResultSetCursor* tqDatastore::execute(tqSearchTemplate* searchTemplate) {
-    if (searchTemplate == nullptr) throwUsageError(303, "tqDatastore::execute", __FILE__, __LINE__, "");
+    if (searchTemplate == nullptr) throwUsageError(303, "tqDatastore::execute", "");
     std::unique_ptr<TQCQExpr> expr(searchTemplate->createQueryExpr());
     return execute(expr.get());
 }
@@ -95,7 +95,7 @@ tqResultSetCursor* tqDatastore::execute(const char*, short, const TQNVPair*) { V
 
 void tqDatastore::executeWithCallback(tqSearchTemplate* searchTemplate, tqCallback* callback) {
     if (searchTemplate == nullptr)
-        throwUsageError(303, "tqDatastore::executeWithCallback", __FILE__, __LINE__, "");
+        throwUsageError(303, "tqDatastore::executeWithCallback", "");
     std::unique_ptr<TQCQExpr> expr(searchTemplate->createQueryExpr());
     executeWithCallback(expr.get(), callback);
 }
@@ -255,7 +255,7 @@ TQString* tqDatastore::listExtensionNames(long&) { VLO_NOT_AVAILABLE("listExtens
 TQDDO* tqDatastore::createDDO(const char*, long) { VLO_NOT_AVAILABLE("createDDO"); }
 
 void tqDatastore::clearCache(long) {
-    throwUsageError(341, "tqDatastore::clearCache", __FILE__, __LINE__, "tqDatastore::clearCache(long)");
+    throwUsageError(341, "tqDatastore::clearCache", "tqDatastore::clearCache(long)");
 }
 
 void tqDatastore::clearCache() { VLO_NOT_AVAILABLE("clearCache"); }
@@ -264,7 +264,7 @@ void tqDatastore::clearCache() { VLO_NOT_AVAILABLE("clearCache"); }
 // first call and kept, and the destructor deletes it.
 tqServiceMgr* tqDatastore::serviceMgr() {
     if (!isConnected())
-        vloRaiseCore<TQDatastoreError>(310, "tqDatastore::serviceMgr", __FILE__, __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(310, "tqDatastore::serviceMgr", "");
     if (_serviceMgr == nullptr) _serviceMgr = new TQServiceMgrImp();
     return _serviceMgr;
 }

@@ -16,39 +16,39 @@ TQString tqDatastoreDef::datastoreName() const { return _datastore ? _datastore-
 TQString tqDatastoreDef::datastoreType() const { return _datastore ? _datastore->datastoreType() : TQString(); }
 
 tqEntityDef* tqDatastoreDef::createEntity() {
-    throwUsageError(341, "tqDatastoreDef::createEntity", __FILE__, __LINE__);
+    throwUsageError(341, "tqDatastoreDef::createEntity");
 }
 
 tqEntityDef* tqDatastoreDef::getEntity(const char*) {
-    throwUsageError(341, "tqDatastoreDef::getEntity", __FILE__, __LINE__);
+    throwUsageError(341, "tqDatastoreDef::getEntity");
 }
 
 tqEntityDef* tqDatastoreDef::retrieveEntity(const char*) {
-    throwUsageError(341, "tqDatastoreDef::retrieveEntity", __FILE__, __LINE__);
+    throwUsageError(341, "tqDatastoreDef::retrieveEntity");
 }
 
 tqCollection* tqDatastoreDef::listEntities(const TQNVPair*, long) {
-    throwUsageError(341, "tqDatastoreDef::listEntities", __FILE__, __LINE__);
+    throwUsageError(341, "tqDatastoreDef::listEntities");
 }
 
 tqCollection* tqDatastoreDef::listEntities(long) {
-    throwUsageError(341, "tqDatastoreDef::listEntities", __FILE__, __LINE__);
+    throwUsageError(341, "tqDatastoreDef::listEntities");
 }
 
 tqCollection* tqDatastoreDef::listEntities() {
-    throwUsageError(341, "tqDatastoreDef::listEntities", __FILE__, __LINE__);
+    throwUsageError(341, "tqDatastoreDef::listEntities");
 }
 
 TQString* tqDatastoreDef::listEntityNames(const TQNVPair*, long, long&) {
-    throwUsageError(341, "tqDatastoreDef::listEntityNames", __FILE__, __LINE__);
+    throwUsageError(341, "tqDatastoreDef::listEntityNames");
 }
 
 TQString* tqDatastoreDef::listEntityNames(long, long&) {
-    throwUsageError(341, "tqDatastoreDef::listEntityNames", __FILE__, __LINE__);
+    throwUsageError(341, "tqDatastoreDef::listEntityNames");
 }
 
 TQString* tqDatastoreDef::listEntityNames(long&) {
-    throwUsageError(341, "tqDatastoreDef::listEntityNames", __FILE__, __LINE__);
+    throwUsageError(341, "tqDatastoreDef::listEntityNames");
 }
 
 tqCollection* tqDatastoreDef::listSearchableEntities(const TQNVPair* parms, long arraySize) {
@@ -70,36 +70,36 @@ TQString* tqDatastoreDef::listSearchableEntityNames(long option, long& count) {
 TQString* tqDatastoreDef::listSearchableEntityNames(long& count) { return listEntityNames(count); }
 
 tqCollection* tqDatastoreDef::listEntityAttrs(const char*) {
-    throwUsageError(341, "tqDatastoreDef::listEntityAttrs", __FILE__, __LINE__);
+    throwUsageError(341, "tqDatastoreDef::listEntityAttrs");
 }
 
 TQString* tqDatastoreDef::listEntityAttrNames(const char*, long&) {
-    throwUsageError(341, "tqDatastoreDef::listEntityAttrNames", __FILE__, __LINE__);
+    throwUsageError(341, "tqDatastoreDef::listEntityAttrNames");
 }
 
 tqCollection* tqDatastoreDef::listSearchTemplates() {
-    throwUsageError(341, "tqDatastoreDef::listSearchTemplates", __FILE__, __LINE__);
+    throwUsageError(341, "tqDatastoreDef::listSearchTemplates");
 }
 
 TQString* tqDatastoreDef::listSearchTemplateNames(long&) {
-    throwUsageError(341, "tqDatastoreDef::listSearchTemplateNames", __FILE__, __LINE__);
+    throwUsageError(341, "tqDatastoreDef::listSearchTemplateNames");
 }
 
 void tqDatastoreDef::add(tqEntityDef*) {
-    throwUsageError(341, "tqDatastoreDef::add", __FILE__, __LINE__, "tqDatastoreDef::add(tqEntityDef)");
+    throwUsageError(341, "tqDatastoreDef::add", "tqDatastoreDef::add(tqEntityDef)");
 }
 
 void tqDatastoreDef::del(tqEntityDef*) {
-    throwUsageError(341, "tqDatastoreDef::del", __FILE__, __LINE__, "tqDatastoreDef::del(tqEntityDef)");
+    throwUsageError(341, "tqDatastoreDef::del", "tqDatastoreDef::del(tqEntityDef)");
 }
 
 void tqDatastoreDef::deleteEntity(const char*) {
-    throwUsageError(341, "tqDatastoreDef::deleteEntity", __FILE__, __LINE__);
+    throwUsageError(341, "tqDatastoreDef::deleteEntity");
 }
 
 tqDatastoreAdmin* tqDatastoreDef::datastoreAdmin() {
     if (_datastoreAdmin) return _datastoreAdmin;
-    throwUsageError(341, "tqDatastoreDef::datastoreAdmin", __FILE__, __LINE__);
+    throwUsageError(341, "tqDatastoreDef::datastoreAdmin");
 }
 
-void tqDatastoreDef::clearCache() { throwUsageError(341, "tqDatastoreDef::clearCache", __FILE__, __LINE__); }
+void tqDatastoreDef::clearCache() { throwUsageError(341, "tqDatastoreDef::clearCache"); }

@@ -5,7 +5,7 @@
 
 // The message names the operation with its parameter; the location names
 // the plain operation.
-#define NOT_AVAILABLE(function, appended) throwUsageError(341, function, __FILE__, __LINE__, appended)
+#define NOT_AVAILABLE(function, appended) throwUsageError(341, function, appended)
 
 tqEntityDef::tqEntityDef() : tqEntityDef(nullptr) {}
 

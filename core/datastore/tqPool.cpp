@@ -6,7 +6,7 @@
 // it already has.
 #define VLO_POOL_REFUSE_RESET(changed, operation)                                      \
     if ((changed) && _isInUse())                                                         \
-    throwUsageError(552, "tqPool::" operation, __FILE__, __LINE__, "tqPool::" operation "()")
+    throwUsageError(552, "tqPool::" operation, "tqPool::" operation "()")
 
 tqPool::tqPool()
     : _maxPoolSize(0), _minPoolSize(0), _timeOut(0), _usedConnections(0), _freeConnections(0) {}
@@ -46,17 +46,17 @@ int tqPool::getTimeOut() const { return _timeOut; }
 void tqPool::setTimeOut(int timeOut) { _timeOut = timeOut; }
 
 TQString tqPool::poolConnectType() const {
-    throwUsageError(341, "tqPool::poolConnectType", __FILE__, __LINE__, "tqPool::poolConnectType()");
+    throwUsageError(341, "tqPool::poolConnectType", "tqPool::poolConnectType()");
 }
 
 TQHandle* tqPool::getConnection(const char*, const char*) {
-    throwUsageError(341, "tqPool::getConnection", __FILE__, __LINE__, "tqPool::getConnection()");
+    throwUsageError(341, "tqPool::getConnection", "tqPool::getConnection()");
 }
 
 void tqPool::returnConnection(TQHandle*) {
-    throwUsageError(341, "tqPool::returnConnection", __FILE__, __LINE__, "tqPool::returnConnection()");
+    throwUsageError(341, "tqPool::returnConnection", "tqPool::returnConnection()");
 }
 
 void tqPool::initConnections(const char*, const char*, int) {
-    throwUsageError(341, "tqPool::initConnections", __FILE__, __LINE__, "tqPool::initConnections()");
+    throwUsageError(341, "tqPool::initConnections", "tqPool::initConnections()");
 }

@@ -83,7 +83,7 @@ TQString tqSchemaMapping::getAssocServerName() { return _assocServerName; }
 void tqSchemaMapping::setAssocServerName(const char* name) { _assocServerName = name; }
 
 void tqSchemaMapping::addAttrMapping(tqAttrMapping* mapping) {
-    if (mapping == nullptr) throwUsageError(303, "tqSchemaMapping::addAttrMapping", __FILE__, __LINE__, "");
+    if (mapping == nullptr) throwUsageError(303, "tqSchemaMapping::addAttrMapping", "");
     if (_attrMappings != nullptr && _attrMappings->cardinality() > 0) {
         short count = mapping->numberOfMappedAttr();
         for (short i = 1; i <= count; ++i) {
@@ -94,7 +94,7 @@ void tqSchemaMapping::addAttrMapping(tqAttrMapping* mapping) {
                 short heldCount = held->numberOfMappedAttr();
                 for (short j = 1; j <= heldCount; ++j)
                     if (held->getMappedAttrName(j) == name)
-                        throwUsageError(433, "tqSchemaMapping::addAttrMapping", __FILE__, __LINE__, "");
+                        throwUsageError(433, "tqSchemaMapping::addAttrMapping", "");
             }
         }
     }
@@ -180,4 +180,4 @@ int tqSchemaMapping::isAssocEntityTextSearchable() { return _assocEntityTextSear
 
 void tqSchemaMapping::setAssocEntityTextSearchable(int flag) { _assocEntityTextSearchable = flag; }
 
-void tqSchemaMapping::clearCache() { throwUsageError(341, "tqSchemaMapping::clearCache", __FILE__, __LINE__); }
+void tqSchemaMapping::clearCache() { throwUsageError(341, "tqSchemaMapping::clearCache"); }

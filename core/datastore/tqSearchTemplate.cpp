@@ -17,7 +17,7 @@ tqDatastore* tqSearchTemplate::getDatastore() { return _datastore; }
 void tqSearchTemplate::setDatastore(tqDatastore* datastore) { _datastore = datastore; }
 
 void tqSearchTemplate::clearCache() {
-    throwUsageError(341, "tqSearchTemplate::clearCache", __FILE__, __LINE__, "tqSearchTemplate::clearCache()");
+    throwUsageError(341, "tqSearchTemplate::clearCache", "tqSearchTemplate::clearCache()");
 }
 
 TQString tqSearchTemplate::getName() { return _name; }

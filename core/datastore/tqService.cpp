@@ -4,7 +4,7 @@
 
 // The base body of an operation a connector service has to give.
 #define VLO_SERVICE_NOT_AVAILABLE(operation) \
-    throwUsageError(341, "tqService::" operation, __FILE__, __LINE__)
+    throwUsageError(341, "tqService::" operation)
 
 tqService::tqService() = default;
 

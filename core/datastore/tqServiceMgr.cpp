@@ -24,11 +24,11 @@ tqServiceMgr::tqServiceMgr() : _registry(new PKeyStringCollection(0, 1)) {}
 tqServiceMgr::~tqServiceMgr() { delete _registry; }
 
 TQString tqServiceMgr::registerService(tqService* service) {
-    if (service == nullptr) throwUsageError(303, "tqServiceMgr::registerService", __FILE__, __LINE__, "");
+    if (service == nullptr) throwUsageError(303, "tqServiceMgr::registerService", "");
     TQString id = service->serviceId();
     PKeyStringCollection::Cursor cursor(*_registry);
     if (_registry->locateElementWithKey(id, cursor))
-        throwUsageError(541, "tqServiceMgr::registerService", __FILE__, __LINE__, id);
+        throwUsageError(541, "tqServiceMgr::registerService", id);
     _registry->add(service, id);
     return id;
 }
@@ -37,7 +37,7 @@ void tqServiceMgr::unregisterService(const char* serviceId) {
     TQString id(serviceId);
     PKeyStringCollection::Cursor cursor(*_registry);
     if (!_registry->locateElementWithKey(id, cursor))
-        throwUsageError(542, "tqServiceMgr::unregisterService", __FILE__, __LINE__, id);
+        throwUsageError(542, "tqServiceMgr::unregisterService", id);
     _registry->removeAt(cursor);
 }
 
@@ -45,7 +45,7 @@ tqService* tqServiceMgr::getService(const char* serviceId) {
     TQString id(serviceId);
     PKeyStringCollection::Cursor cursor(*_registry);
     if (!_registry->locateElementWithKey(id, cursor))
-        throwUsageError(542, "tqServiceMgr::getService", __FILE__, __LINE__, id);
+        throwUsageError(542, "tqServiceMgr::getService", id);
     return static_cast<tqService*>(_registry->elementAt(cursor));
 }
 

@@ -176,6 +176,6 @@ std::string pError::formatItems(const pErrorItem* items, int count) {
 void pError::_raise(int code, const pErrorItem* items, int count) {
     std::string text = code == -1 ? "Unknown" : textOf(code);
     if (count > 0) text += " :: " + formatItems(items, count);
-    vloRaise<TQXDOError>(text.c_str(), 0, PThrowSite{__FILE__, "pError::pError", __LINE__},
+    vloRaise<TQXDOError>(text.c_str(), 0, PThrowSite{"pError::pError"},
                          PCoreStatics::emptyInserts(), code, nameOf(code));
 }

@@ -129,8 +129,7 @@ TQString TQCC2Mime::getProperty(const char* key) {
         if (_loaded == 0) {
             _section = TQString(key, static_cast<unsigned long>(dot - key + 1));
             if (_load() == -1)
-                throwUsageError(303, "TQCC2Mime::getProperty", __FILE__, __LINE__,
-                                TQString("[") + filename + "]");
+                throwUsageError(303, "TQCC2Mime::getProperty", TQString("[") + filename + "]");
         }
         if (const char* value = _lookup(key)) mimeType = value;
     }

@@ -18,10 +18,9 @@ const char kContentBadResponse[] = "TQURL::getContentToBuffer():BadResponse";
 // Passes a failure on from one of the reading operations: the exception
 // gains this operation's location, is logged again, and leaves as a plain
 // TQException, whatever its class was.
-[[noreturn]] void relay(const TQException& caught, const char* function, const char* file,
-                        unsigned long line) {
+[[noreturn]] void relay(const TQException& caught, const PThrowSite& site) {
     TQException copy(caught);
-    vloPrepareThrow(copy, PThrowSite{file, function, line});
+    vloPrepareThrow(copy, site);
     throw copy;
 }
 
@@ -38,7 +37,7 @@ bool isPlainFileName(const char* name) {
 void refuseLongBody(pHTTPStream* stream, unsigned long length, const char* function, const char* appended) {
     if (length <= pHTTPStream::kMaxBodyLength) return;
     stream->disconnect();
-    throwUsageError(370, function, __FILE__, __LINE__, appended);
+    throwUsageError(370, function, appended);
 }
 
 // A buffer for `length` content bytes and the closing zero; a length beyond
@@ -127,12 +126,12 @@ int TQURL::hashCode() { return _content ? static_cast<signed char>(_content[0]) 
 // the host starts the port, and the path splits at its last "/" into ref
 // (the directory, with both slashes) and file.
 void TQURL::parseURL() {
-    if (_address.GetLength() == 0) throwUsageError(303, "TQURL::parseURL", __FILE__, __LINE__, "TQURL::parseURL()");
+    if (_address.GetLength() == 0) throwUsageError(303, "TQURL::parseURL", "TQURL::parseURL()");
     std::string text(_address.GetString(), _address.GetLength());
     for (char& c : text)
         if (c == '\\') c = '/';
     const size_t colon = text.find(':');
-    if (colon == std::string::npos) throwUsageError(303, "TQURL::parseURL", __FILE__, __LINE__, "TQURL::parseURL()");
+    if (colon == std::string::npos) throwUsageError(303, "TQURL::parseURL", "TQURL::parseURL()");
     const std::string scheme = text.substr(0, colon);
     int port;
     if (scheme == "http")
@@ -142,7 +141,7 @@ void TQURL::parseURL() {
     else if (scheme == "file")
         port = 0;
     else
-        throwUsageError(303, "TQURL::parseURL", __FILE__, __LINE__, "TQURL::parseURL()");
+        throwUsageError(303, "TQURL::parseURL", "TQURL::parseURL()");
 
     std::string rest = text.substr(colon + 1);
     const bool network = scheme != "file";
@@ -196,11 +195,11 @@ void TQURL::initConnection(const char* method) {
         _stream->SendHeader();
         _stream->GetObjectInfo(get);
     } catch (const TQException& e) {
-        relay(e, "TQURL::initConnection", __FILE__, __LINE__);
+        relay(e, "TQURL::initConnection");
     }
     if (get && !_stream->isStatusOK()) {
         _stream->disconnect();
-        throwUsageError(370, "TQURL::initConnection", __FILE__, __LINE__, "TQURL::initConnection():BadResponse");
+        throwUsageError(370, "TQURL::initConnection", "TQURL::initConnection():BadResponse");
     }
 }
 
@@ -218,7 +217,7 @@ int TQURL::isFileFound() {
         _stream->disconnect();
         return found;
     } catch (const TQException& e) {
-        relay(e, "TQURL::isFileFound", __FILE__, __LINE__);
+        relay(e, "TQURL::isFileFound");
     }
 }
 
@@ -241,7 +240,7 @@ char* TQURL::getContentToBuffer() {
     } catch (const TQException& e) {
         delete[] buffer;
         _freeContent();
-        relay(e, "TQURL::getContentToBuffer", __FILE__, __LINE__);
+        relay(e, "TQURL::getContentToBuffer");
     }
 }
 
@@ -265,7 +264,7 @@ char* TQURL::getFileToBuffer(TQString path) {
     } catch (const TQException& e) {
         delete[] buffer;
         _freeContent();
-        relay(e, "TQURL::getFileToBuffer", __FILE__, __LINE__);
+        relay(e, "TQURL::getFileToBuffer");
     }
 }
 
@@ -283,13 +282,13 @@ TQString TQURL::getContent() {
         try {
             getToFile(_file);
         } catch (const TQException& e) {
-            relay(e, "TQURL::getContent", __FILE__, __LINE__);
+            relay(e, "TQURL::getContent");
         }
         return _file;
     }
     try {
         if (!isPlainFileName(_file))
-            throwUsageError(303, "TQURL::getContent", __FILE__, __LINE__, "TQURL::getContent()");
+            throwUsageError(303, "TQURL::getContent", "TQURL::getContent()");
         initConnection("GET ");
         if (_stream->isLengthAnnounced()) {
             _stream->OpenFile(_file, pHTTPStream::ACCESS_READ | pHTTPStream::ACCESS_WRITE,
@@ -308,7 +307,7 @@ TQString TQURL::getContent() {
         }
         _stream->disconnect();
     } catch (const TQException& e) {
-        relay(e, "TQURL::getContent", __FILE__, __LINE__);
+        relay(e, "TQURL::getContent");
     }
     return _file;
 }
@@ -319,14 +318,14 @@ TQString TQURL::getToFile(TQString path) {
     TQString name = slash ? slash + 1 : text;
     try {
         if (!isPlainFileName(name))
-            throwUsageError(303, "TQURL::getToFile", __FILE__, __LINE__, "TQURL::getToFile()");
+            throwUsageError(303, "TQURL::getToFile", "TQURL::getToFile()");
         // Copying a file onto itself would cut it to nothing before reading.
         if (os::isSameFile(text, name)) return name;
         _stream->OpenFile(text, pHTTPStream::ACCESS_READ, pHTTPStream::OPEN_EXISTING, true);
         _stream->setTargetFileName(name);
         _stream->CopyMap(nullptr);
     } catch (const TQException& e) {
-        relay(e, "TQURL::getToFile", __FILE__, __LINE__);
+        relay(e, "TQURL::getToFile");
     }
     return name;
 }
@@ -334,9 +333,9 @@ TQString TQURL::getToFile(TQString path) {
 TQString TQURL::saveContentToFile(char* buffer) {
     if (!buffer) buffer = _content;
     if (!buffer)
-        throwUsageError(303, "TQURL::saveContentToFile", __FILE__, __LINE__, "TQURL::saveContentToFile()");
+        throwUsageError(303, "TQURL::saveContentToFile", "TQURL::saveContentToFile()");
     if (!isPlainFileName(_file))
-        throwUsageError(303, "TQURL::saveContentToFile", __FILE__, __LINE__, "TQURL::saveContentToFile()");
+        throwUsageError(303, "TQURL::saveContentToFile", "TQURL::saveContentToFile()");
     _stream->WriteFile(_file, buffer, _stream->getContentLength());
     return _file;
 }

@@ -237,8 +237,7 @@ void pHTTPStream::_raiseReceive(unsigned long received, unsigned long remaining,
 // the reply refused as a bad response, whatever its status said.
 void pHTTPStream::_refuseReply() {
     disconnect();
-    throwUsageError(370, "pHTTPStream::GetObjectInfo", __FILE__, __LINE__,
-                    "pHTTPStream::GetObjectInfo():BadResponse");
+    throwUsageError(370, "pHTTPStream::GetObjectInfo", "pHTTPStream::GetObjectInfo():BadResponse");
 }
 
 void pHTTPStream::GetObjectInfo(bool stopAtHeaderEnd) {

@@ -34,7 +34,6 @@
 
 namespace {
 
-constexpr const char* FILE_NAME = __FILE__;
 
 TQString stripped(TQString text) {
     text.strip();
@@ -47,18 +46,18 @@ TQString stripped(TQString text) {
 // disconnect frees them and a new connect makes others, so they are taken
 // from the datastore at each use (TQDatastoreError 310 when not connected).
 tqDatastore* PACLMgmtImpFed::_catalogDatastore() const {
-    return fedCatalogueOf(_datastore, FILE_NAME, "PACLMgmtImpFed::_catalogDatastore");
+    return fedCatalogueOf(_datastore, "PACLMgmtImpFed::_catalogDatastore");
 }
 
 TQHandle* PACLMgmtImpFed::_dsfedHandle() const {
-    return fedSessionHandleOf(_datastore, FILE_NAME, "PACLMgmtImpFed::_dsfedHandle");
+    return fedSessionHandleOf(_datastore, "PACLMgmtImpFed::_dsfedHandle");
 }
 
 PConnectHandleFed* PACLMgmtImpFed::_connectHandle() const { return static_cast<PConnectHandleFed*>(_dsfedHandle()->handle()); }
 
 PACLMgmtImpFed::PACLMgmtImpFed(tqDatastore* datastore) : _datastore(datastore) {
     if (datastore == nullptr || datastore->isConnected() == 0)
-        vloRaiseCore<TQDatastoreError>(310, "PACLMgmtImpFed::PACLMgmtImpFed", FILE_NAME, __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(310, "PACLMgmtImpFed::PACLMgmtImpFed", "");
     _logger = TQLogAccessor::getInstance("PACLMgmtImpFed");
 }
 
@@ -73,7 +72,7 @@ void PACLMgmtImpFed::freeHandle(void* hstmt, PConnectHandleFed*, TQHandle*) {
     cli.SQLFreeStmt(hstmt, SQL_RESET_PARAMS);
     cli.SQLFreeStmt(hstmt, SQL_CLOSE);
     if (cli.SQLFreeHandle(SQL_HANDLE_STMT, hstmt) != SQL_SUCCESS)
-        throwUsageError(394, "PACLMgmtImpFed::freeHandle", FILE_NAME, __LINE__, "[SQLFreeHandle]");
+        throwUsageError(394, "PACLMgmtImpFed::freeHandle", "[SQLFreeHandle]");
 }
 
 TQString PACLMgmtImpFed::getCLIErrorText(void* henv, void* hdbc, void* hstmt, const char* cliFunction,
@@ -99,7 +98,7 @@ std::vector<PrivilegeRow> PACLMgmtImpFed::_readDefinitions(const char* function,
                                                            const TQString& wanted, bool strip) {
     const bool readsRows = (action >= 6 && action <= 10) || action == 1 || action == 2;
     std::vector<PrivilegeRow> rows;
-    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FILE_NAME, function);
+    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, function);
     call.run([&] {
         call.open(0);
         // SQL_C_LONG buffers are 32 bits wide.
@@ -115,7 +114,7 @@ std::vector<PrivilegeRow> PACLMgmtImpFed::_readDefinitions(const char* function,
         const long rc = call.execute(procedure, count, state);
         if (rc != 0)
             vloRaise<TQException>(PClsEnvFed::gantryMsg(message, static_cast<int>(rc)), message,
-                                  PThrowSite{FILE_NAME, function, __LINE__}, PCoreStatics::emptyInserts(), rc, state);
+                                  PThrowSite{function}, PCoreStatics::emptyInserts(), rc, state);
         int32_t rowCode = 0;
         char rowName[33] = {};
         char rowDescription[255] = {};
@@ -413,7 +412,7 @@ TQAny PACLMgmtImpFed::listOrRetrievePrivilegeSets(const char* name, short action
     }
 
     std::vector<SetRow> rows;
-    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
+    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FUNCTION);
     call.run([&] {
         call.open(0);
         int32_t domain = static_cast<int32_t>(domainCode);
@@ -427,7 +426,7 @@ TQAny PACLMgmtImpFed::listOrRetrievePrivilegeSets(const char* name, short action
         const long rc = call.execute("KYTLISTPRIVSET", 12, state);
         if (rc != 0)
             vloRaise<TQException>(PClsEnvFed::gantryMsg(2569, static_cast<int>(rc)), 2569,
-                                  PThrowSite{FILE_NAME, FUNCTION, __LINE__}, PCoreStatics::emptyInserts(), rc, state);
+                                  PThrowSite{FUNCTION}, PCoreStatics::emptyInserts(), rc, state);
         readSetRows(call, action, wanted, rows);
         call.release();
     });
@@ -456,7 +455,7 @@ tqCollection* PACLMgmtImpFed::_listPrivIn(const char* procedure, long code, bool
     const bool tracing = _logger != nullptr && _logger->isEnabled_trace();
     if (tracing) _logger->trace(ofSet ? "+ listPrivInSet()" : "+ listPrivInGroup()");
     std::vector<long> codes;
-    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FILE_NAME, function);
+    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, function);
     call.run([&] {
         call.open(0);
         int32_t owner = static_cast<int32_t>(code);
@@ -465,9 +464,9 @@ tqCollection* PACLMgmtImpFed::_listPrivIn(const char* procedure, long code, bool
         const long rc = call.execute(procedure, 10, state);
         if (rc != 0) {
             if (ofSet)
-                vloRaise<TQException>(PClsEnvFed::gantryMsg(2568), 2568, PThrowSite{FILE_NAME, function, __LINE__});
+                vloRaise<TQException>(PClsEnvFed::gantryMsg(2568), 2568, PThrowSite{function});
             vloRaise<TQException>(PClsEnvFed::gantryMsg(2568, static_cast<int>(rc)), 2568,
-                                  PThrowSite{FILE_NAME, function, __LINE__}, PCoreStatics::emptyInserts(), rc, state);
+                                  PThrowSite{function}, PCoreStatics::emptyInserts(), rc, state);
         }
         int32_t privilege = -1;
         long indicator = 0;

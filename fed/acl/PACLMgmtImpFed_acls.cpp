@@ -254,7 +254,7 @@ TQAccessControlListFed* aclWithDomains(tqDatastore* datastore, tqDatastore* cata
             delete static_cast<TQAdminDomainDefFed*>(cursor.element());
         catalogue->rollback();
         TQExceptionBase::setThrown(1);
-        e.addLocation(vloLocation(FILE_NAME, FUNCTION, __LINE__));
+        e.addLocation(vloLocation({FILE_NAME, FUNCTION, __LINE__}));
         throw;
     }
     TQSequentialCollection ordered;
@@ -274,7 +274,7 @@ TQAny PACLMgmtImpFed::listOrRetrieveACLs(const char* name, short request, long a
     trace(_logger, "+ PACLMgmtImpFed::listOrRetrieveACLs");
     const TQString wanted = name != nullptr ? name : "";
     std::vector<ReadRow> rows;
-    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
+    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, {FILE_NAME, FUNCTION, __LINE__});
     call.run([&] {
         call.open(0);
         int32_t domain = static_cast<int32_t>(domainCode);   // SQL_C_LONG is 32 bits wide
@@ -366,9 +366,9 @@ PKeyLongCollection* PACLMgmtImpFed::listCompiledACL(const char* userName) {
     if (_logger != nullptr && _logger->isEnabled_trace())
         _logger->trace(TQString("+ PACLMgmtImpFed::listCompiledACL -> userName = ") + user);
     // A cut name would list another user's privileges.
-    if (user.length() > 32) throwUsageError(590, FUNCTION, FILE_NAME, __LINE__, "");
+    if (user.length() > 32) throwUsageError(590, {FILE_NAME, FUNCTION, __LINE__}, "");
     std::vector<std::pair<long, long>> rows;
-    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
+    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, {FILE_NAME, FUNCTION, __LINE__});
     call.run([&] {
         call.open(1);
         call.parameters().store(136, -1L);
@@ -421,10 +421,10 @@ PKeyLongCollection* PACLMgmtImpFed::listCompiledACL(const char* userName) {
 TQAny PACLMgmtImpFed::listUserACLs(short option, TQString userName, short mode) {
     static constexpr const char* FUNCTION = "PACLMgmtImpFed::listUserACLs";
     trace(_logger, "+ PACLMgmtImpFed::listUserACLs");
-    if (userName.length() > 32) throwUsageError(590, FUNCTION, FILE_NAME, __LINE__, "");
+    if (userName.length() > 32) throwUsageError(590, {FILE_NAME, FUNCTION, __LINE__}, "");
     const bool readsRows = mode == 2 || mode == 11;
     std::vector<ReadRow> rows;
-    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
+    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, {FILE_NAME, FUNCTION, __LINE__});
     call.run([&] {
         call.open(0);
         int32_t zero = 0;

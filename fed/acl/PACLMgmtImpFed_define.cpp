@@ -137,7 +137,7 @@ long PACLMgmtImpFed::_definitionCode(short kind, long code, const TQString& name
 std::vector<long> PACLMgmtImpFed::_memberCodes(tqCollection* privileges, bool usageError, const char* function) {
     std::vector<long> members;
     if (privileges == nullptr || privileges->cardinality() == 0) return members;
-    if (privileges->cardinality() > 32767) throwUsageError(303, function, FILE_NAME, __LINE__, " privileges");
+    if (privileges->cardinality() > 32767) throwUsageError(303, {FILE_NAME, function, __LINE__}, " privileges");
     PVector* keywords = nullptr;
     try {
         std::unique_ptr<tqIterator> it(privileges->createIterator());
@@ -173,7 +173,7 @@ long PACLMgmtImpFed::defineACL(TQAccessControlListFed* acl, short action) {
     const NameAndDescription texts = checkedTexts(acl, "ACL", FUNCTION);
     const long code = _definitionCode(13, acl->getID(), texts.name, action, 2589, 2574, FUNCTION);
     int32_t result = static_cast<int32_t>(code);   // SQL_C_LONG is 32 bits wide
-    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
+    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, {FILE_NAME, FUNCTION, __LINE__});
     call.run([&] {
         call.open(0);
         const short sent = acl->getACLType() == 1 ? static_cast<short>(action + 10) : action;
@@ -197,7 +197,7 @@ long PACLMgmtImpFed::definePrivilege(TQPrivilegeFed* privilege, short action) {
     const NameAndDescription texts = checkedTexts(privilege, "privilege", FUNCTION);
     const long code = _definitionCode(10, privilege->getID(), texts.name, action, 2586, 2576, FUNCTION);
     int32_t result = static_cast<int32_t>(code);
-    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
+    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, {FILE_NAME, FUNCTION, __LINE__});
     call.run([&] {
         call.open(0);
         DefinitionParameters parameters(action, _connectHandle()->getLanguageCode(), texts);
@@ -223,7 +223,7 @@ long PACLMgmtImpFed::definePrivilege(TQPrivilegeFed* privilege, short action) {
 void PACLMgmtImpFed::_sendMembers(const char* procedure, short action, const std::vector<long>& members,
                                   const TQString& name, const TQString& description, int32_t& result,
                                   const char* function, const std::function<void(long, const TQString&)>& check) {
-    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FILE_NAME, function);
+    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, {FILE_NAME, function, __LINE__});
     call.run([&] {
         call.open(1);
         for (long member : members) call.parameters().store(85, member);
@@ -297,7 +297,7 @@ TQString* PACLMgmtImpFed::defineUserACL(TQAccessControlListFed* acl, short actio
     std::sort(sorted.begin(), sorted.end());
 
     std::vector<TQString> names;
-    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
+    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, {FILE_NAME, FUNCTION, __LINE__});
     call.run([&] {
         call.open(1);
         int16_t sent = action;
@@ -386,7 +386,7 @@ void PACLMgmtImpFed::_defineDomainItems(bool ofACLs, const char* domainName, con
     const char* const function = ofACLs ? "PACLMgmtImpFed::defineDomainACL" : "PACLMgmtImpFed::defineDomainPrivilegeSet";
     trace(_logger, ofACLs ? "+ defineDomainACL()" : "+ defineDomainPrivilegeSet()");
     // The count travels as a short: more items would be sent as fewer.
-    if (count < 0 || count > 32767) throwUsageError(303, function, FILE_NAME, __LINE__, " count");
+    if (count < 0 || count > 32767) throwUsageError(303, {FILE_NAME, function, __LINE__}, " count");
     long domain = domainCode;
     if (domain < 0) {
         const TQString name = domainName != nullptr ? domainName : "";
@@ -417,7 +417,7 @@ void PACLMgmtImpFed::_defineDomainItems(bool ofACLs, const char* domainName, con
         }
         freeNLSKeywords(keywords);
     }
-    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FILE_NAME, function);
+    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, {FILE_NAME, function, __LINE__});
     call.run([&] {
         call.open(1);
         for (long item : items) call.parameters().store(ofACLs ? 136 : 156, item);

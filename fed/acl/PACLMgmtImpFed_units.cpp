@@ -52,7 +52,7 @@ TQString upperCased(const TQString& text) {
 // Runs `work` as one unit of work on the catalogue connection.
 template <class F>
 auto unitOfWork(tqDatastore* catalogue, const char* function, F&& work) {
-    return fedUnitOfWork(catalogue, FILE_NAME, function, std::forward<F>(work));
+    return fedUnitOfWork(catalogue, {FILE_NAME, function, __LINE__}, std::forward<F>(work));
 }
 
 // Hands each administration domain a new privilege set or ACL names to
@@ -64,7 +64,7 @@ void placeInNamedDomains(tqCollection* domains, tqLog* logger, const char* lacki
                          Place&& place) {
     if (domains == nullptr || domains->cardinality() == 0) {
         if (logger != nullptr) logger->error(lacking);
-        throwUsageError(303, function, FILE_NAME, __LINE__, "");
+        throwUsageError(303, {FILE_NAME, function, __LINE__}, "");
     }
     std::unique_ptr<tqIterator> it(domains->createIterator());
     while (it->more() != 0) {
@@ -254,7 +254,7 @@ void PACLMgmtImpFed::setACL(long aclCode, TQACLData* rule, short action) {
     const short userKind = rule->getPatronType();
     auto* set = static_cast<TQPrivilegeSetFed*>(rule->getPrivilegeSet());
     // A rule grants a privilege set: one without it has nothing to send.
-    if (set == nullptr) throwUsageError(303, "PACLMgmtImpFed::setACL", FILE_NAME, __LINE__, " privilege set");
+    if (set == nullptr) throwUsageError(303, {FILE_NAME, "PACLMgmtImpFed::setACL", __LINE__}, " privilege set");
     if (_connectHandle()->adminDomainEnabled() == 0 && (action == 1 || action == 11)) {
         if (set->getID() == -1) {
             std::unique_ptr<tqPrivilegeSet> read(retrievePrivilegeSet(set->getName()));
@@ -276,8 +276,8 @@ void PACLMgmtImpFed::_setACL(long aclCode, const char* name, short userKind, lon
     const TQString user = name != nullptr ? name : "";
     // A cut name would write another user's or group's rule.
     if (user.length() > 32)
-        throwUsageError(userKind == 1 ? 591 : userKind == 0 ? 590 : 303, FUNCTION, FILE_NAME, __LINE__, "");
-    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
+        throwUsageError(userKind == 1 ? 591 : userKind == 0 ? 590 : 303, {FILE_NAME, FUNCTION, __LINE__}, "");
+    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, {FILE_NAME, FUNCTION, __LINE__});
     call.run([&] {
         call.open(0);
         int16_t sent = action;

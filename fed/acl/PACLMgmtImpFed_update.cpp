@@ -35,7 +35,7 @@ constexpr const char* FILE_NAME = "fed/PACLMgmtImpFed.cpp";
 
 template <class F>
 auto unitOfWork(tqDatastore* catalogue, const char* function, F&& work) {
-    return fedUnitOfWork(catalogue, FILE_NAME, function, std::forward<F>(work));
+    return fedUnitOfWork(catalogue, {FILE_NAME, function, __LINE__}, std::forward<F>(work));
 }
 
 TQString stripped(const TQString& text) {

@@ -67,7 +67,7 @@ TQString* namesOf(tqCollection* listed, long& count) {
     return fedNamesOf<TQPrivilegeFed>(listed, count);
 }
 
-void add(tqCollection* held, tqPrivilege* privilege, unsigned long duplicate, const char* file, const char* method) {
+void add(tqCollection* held, tqPrivilege* privilege, unsigned long duplicate, const PThrowSite& site) {
     if (privilege == nullptr) return;
     auto* added = static_cast<TQPrivilegeFed*>(privilege);
     const TQString name = added->getName();
@@ -77,7 +77,7 @@ void add(tqCollection* held, tqPrivilege* privilege, unsigned long duplicate, co
         TQPrivilegeFed* own = at(it->next());
         const bool same = code != -1 ? own->getID() == code : (name.length() != 0 && own->getName() == name);
         if (same)
-            vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(duplicate) + name, duplicate, PThrowSite{file, method, __LINE__});
+            vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(duplicate) + name, duplicate, site);
     }
     TQAny element(static_cast<void*>(added));
     held->addElement(element);
@@ -98,23 +98,23 @@ bool removeFirst(tqCollection* held, Matches matches) {
 }
 }  // namespace
 
-void remove(tqCollection* held, const char* name, const char* file, const char* method) {
+void remove(tqCollection* held, const char* name, const PThrowSite& site) {
     const TQString wanted = name != nullptr ? name : "";
     if (!removeFirst(held, [&](TQPrivilegeFed* p) { return p->getName() == wanted; }))
-        vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2567) + wanted, 2567, PThrowSite{file, method, __LINE__});
+        vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2567) + wanted, 2567, site);
 }
 
-void remove(tqCollection* held, long code, const char* file, const char* method) {
+void remove(tqCollection* held, long code, const PThrowSite& site) {
     if (!removeFirst(held, [&](TQPrivilegeFed* p) { return p->getID() == code; }))
-        vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2567) + TQString(code), 2567, PThrowSite{file, method, __LINE__});
+        vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2567) + TQString(code), 2567, site);
 }
 
-long cachingOption(tqDatastore* datastore, const char* file, const char* method) {
-    if (datastore == nullptr) throwUsageError(303, method, file, __LINE__, "");
+long cachingOption(tqDatastore* datastore, const PThrowSite& site) {
+    if (datastore == nullptr) throwUsageError(303, site, "");
     TQAny option;
     datastore->getOption(kOptionDefinitionCaching, option);
     const long caching = static_cast<long>(option);
-    if (caching != 0 && caching != 1) throwUsageError(313, method, file, __LINE__, "");
+    if (caching != 0 && caching != 1) throwUsageError(313, site, "");
     return caching;
 }
 
@@ -140,9 +140,9 @@ void freeDomains(tqCollection* held) {
     held->removeAllElements();
 }
 
-TQACLMgmtFed* facadeOf(TQACLMgmtFed*& facade, tqDatastore* datastore, const char* file, const char* method) {
+TQACLMgmtFed* facadeOf(TQACLMgmtFed*& facade, tqDatastore* datastore, const PThrowSite& site) {
     if (facade == nullptr && datastore != nullptr) facade = TQACLMgmtFed::of(datastore);
-    if (facade == nullptr) throwUsageError(303, method, file, __LINE__, "");
+    if (facade == nullptr) throwUsageError(303, site, "");
     return facade;
 }
 

@@ -6,6 +6,7 @@
 // and method.
 #include <functional>
 
+#include "PThrow.h"
 #include "TQString.h"
 
 class TQACLMgmtFed;
@@ -27,14 +28,14 @@ tqCollection* cachedList(tqCollection* held, int& retrieved, const std::function
 TQString* namesOf(tqCollection* listed, long& count);
 // Holds `privilege`; one with the code (or, without a code, the name) of a
 // held one is the holder's `duplicate` message.
-void add(tqCollection* held, tqPrivilege* privilege, unsigned long duplicate, const char* file, const char* method);
+void add(tqCollection* held, tqPrivilege* privilege, unsigned long duplicate, const PThrowSite& site);
 // Deletes the held privilege of that name or code; none is 2567.
-void remove(tqCollection* held, const char* name, const char* file, const char* method);
-void remove(tqCollection* held, long code, const char* file, const char* method);
+void remove(tqCollection* held, const char* name, const PThrowSite& site);
+void remove(tqCollection* held, long code, const PThrowSite& site);
 
 // The caching switch of the holder's datastore (option 71), 0 or 1; with no
 // datastore 303, with another value 313.
-long cachingOption(tqDatastore* datastore, const char* file, const char* method);
+long cachingOption(tqDatastore* datastore, const PThrowSite& site);
 // Copies of every administration domain (TQAdminDomainDefFed) of `from`
 // added to `into`.
 void copyDomainsInto(tqCollection* into, tqCollection* from);
@@ -43,6 +44,6 @@ void freeDomains(tqCollection* held);
 // The access-control facade of the holder's datastore, found once and kept
 // in `facade`; a holder made without a datastore has no server to reach
 // (303).
-TQACLMgmtFed* facadeOf(TQACLMgmtFed*& facade, tqDatastore* datastore, const char* file, const char* method);
+TQACLMgmtFed* facadeOf(TQACLMgmtFed*& facade, tqDatastore* datastore, const PThrowSite& site);
 
 }  // namespace pprivfed

@@ -33,11 +33,10 @@
 
 namespace {
 
-constexpr const char* FILE_NAME = __FILE__;
 
 template <class E>
 [[noreturn]] void raiseCore(unsigned long id, const TQString& name, const char* function, unsigned long line) {
-    vloRaise<E>(PCoreStatics::coreMessage(id, "") + name, id, PThrowSite{FILE_NAME, function, line});
+    vloRaise<E>(PCoreStatics::coreMessage(id, "") + name, id, PThrowSite{function, line});
 }
 
 }  // namespace
@@ -109,7 +108,7 @@ void PUserMgmtImpFed::validatePswd(TQUserDataFed* user, short action) {
         serverHolds = stored != nullptr && stored->_serverHoldsPassword;
         const bool changing = password.length() != 0;
         if ((!serverHolds && changing) || (serverHolds && sys != 0))
-            vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2675) + name, 2675, PThrowSite{FILE_NAME, FUNCTION, __LINE__});
+            vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2675) + name, 2675, PThrowSite{FUNCTION});
     }
     const bool unchanged = action == 2 && serverHolds && password.length() == 0;
     if (sys == 0 && password.length() == 0 && !unchanged) raiseCore<TQException>(582, name, FUNCTION, __LINE__);
@@ -172,7 +171,7 @@ void PUserMgmtImpFed::validateDomains(TQUserDataFed* user) {
     if (!usable) {
         if (_logger != nullptr) _logger->error("The privilege set for the user does not exist in the domain");
         vloRaise<TQException>(PClsEnvFed::gantryMsg(2616) + user->getName(), 2616,
-                              PThrowSite{FILE_NAME, FUNCTION, __LINE__});
+                              PThrowSite{FUNCTION});
     }
 }
 
@@ -190,7 +189,7 @@ tqPrivilegeSet* PUserMgmtImpFed::getUserPrivilegeSet(const char* userName) {
     std::unique_ptr<TQUserDataFed> user(static_cast<TQUserDataFed*>(listRetrieveUsers("", userName, -1, 2).value()));
     if (user == nullptr)
         vloRaise<TQNotExistException>(PClsEnvFed::gantryMsg(2404), 2404,
-                                      PThrowSite{FILE_NAME, "PUserMgmtImpFed::getUserPrivilegeSet", __LINE__});
+                                      PThrowSite{"PUserMgmtImpFed::getUserPrivilegeSet"});
     return _acl()->retrievePrivilegeSet(user->getPrivSetCode());
 }
 
@@ -212,7 +211,7 @@ int PUserMgmtImpFed::hasSuperWorkflowPriv(TQUserDataFed* user) {
 }
 
 TQString PUserMgmtImpFed::getGroupCoordinator(const char*) {
-    throwUsageError(482, "PUserMgmtImpFed::getGroupCoordinator", FILE_NAME, __LINE__, "");
+    throwUsageError(482, "PUserMgmtImpFed::getGroupCoordinator", "");
 }
 
 tqService* PUserMgmtImpFed::getWFService() {
@@ -225,7 +224,7 @@ tqService* PUserMgmtImpFed::getWFService() {
             if (service != nullptr && service->isConnected() != 0) return service;
         }
     }
-    vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2521), 0, PThrowSite{FILE_NAME, "PUserMgmtImpFed::getWFService", __LINE__});
+    vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2521), 0, PThrowSite{"PUserMgmtImpFed::getWFService"});
 }
 
 PVector* PUserMgmtImpFed::listPrivSetKeywords() {

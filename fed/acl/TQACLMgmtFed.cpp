@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr const char* FILE_NAME = __FILE__;
 const TQString PUBLIC_PATRON("KYTPUBLC");
 
 template <class T>
@@ -59,7 +58,7 @@ void guarded(const char* function, F&& work) {
         work();
     } catch (TQException& e) {
         TQException plain(e);
-        vloPrepareThrow(plain, PThrowSite{FILE_NAME, function, __LINE__});
+        vloPrepareThrow(plain, PThrowSite{function});
         throw plain;
     }
 }
@@ -186,7 +185,7 @@ TQACLMgmtFed* TQACLMgmtFed::of(tqDatastore* datastore) {
 void TQACLMgmtFed::setDatastore(tqDatastore* datastore) {
     tqAuthorizationMgmt::setDatastore(datastore);
     if (datastore == nullptr || datastore->isConnected() == 0)
-        vloRaiseCore<TQDatastoreError>(310, "TQACLMgmtFed::setDatastore", FILE_NAME, __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(310, "TQACLMgmtFed::setDatastore", "");
     auto* made = new PACLMgmtImpFed(datastore);
     delete _impl;
     _impl = made;
@@ -195,7 +194,7 @@ void TQACLMgmtFed::setDatastore(tqDatastore* datastore) {
 
 PACLMgmtImpFed* TQACLMgmtFed::_imp() {
     // A facade never bound has no catalogue to reach.
-    if (_impl == nullptr) vloRaiseCore<TQDatastoreError>(310, "TQACLMgmtFed::_imp", FILE_NAME, __LINE__, "");
+    if (_impl == nullptr) vloRaiseCore<TQDatastoreError>(310, "TQACLMgmtFed::_imp", "");
     // The implementation holds the session handle of the logon it was made
     // under, which a new logon of the datastore frees: it is made anew, and
     // what was read under the old logon goes with it.
@@ -209,17 +208,17 @@ PACLMgmtImpFed* TQACLMgmtFed::_imp() {
 
 int TQACLMgmtFed::_isCached() {
     // A facade never bound has no datastore to read the switch from.
-    if (getDatastore() == nullptr) vloRaiseCore<TQDatastoreError>(310, "TQACLMgmtFed::isCached", FILE_NAME, __LINE__, "");
+    if (getDatastore() == nullptr) vloRaiseCore<TQDatastoreError>(310, "TQACLMgmtFed::isCached", "");
     TQAny option;
     getDatastore()->getOption(kOptionDefinitionCaching, option);
     const long value = static_cast<long>(option);
-    if (value != 0 && value != 1) throwUsageError(313, "TQACLMgmtFed::isCached", FILE_NAME, __LINE__, "");
+    if (value != 0 && value != 1) throwUsageError(313, "TQACLMgmtFed::isCached", "");
     return static_cast<int>(value);
 }
 
 int TQACLMgmtFed::isCacheEnabled() { return _isCached() == 1 ? 1 : 0; }
 
-void TQACLMgmtFed::setCacheEnabled(int) { throwUsageError(482, "TQACLMgmtFed::setCacheEnabled", FILE_NAME, __LINE__, ""); }
+void TQACLMgmtFed::setCacheEnabled(int) { throwUsageError(482, "TQACLMgmtFed::setCacheEnabled", ""); }
 
 // Changes of access control are the administrators'.
 void TQACLMgmtFed::_adminOnly(const char* function) {
@@ -227,13 +226,13 @@ void TQACLMgmtFed::_adminOnly(const char* function) {
     // the catalogue calls would say.
     tqDatastore* ds = getDatastore();
     if (ds == nullptr || ds->isConnected() == 0)
-        vloRaiseCore<TQDatastoreError>(310, function, FILE_NAME, __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(310, function, "");
     auto* admin = static_cast<TQDatastoreAdminFed*>(ds->datastoreDef()->datastoreAdmin());
     try {
         admin->adminOnly();
     } catch (TQException& e) {
         TQExceptionBase::setThrown(1);
-        e.addLocation(vloLocation(FILE_NAME, function, __LINE__));
+        e.addLocation(vloLocation(function));
         throw;
     }
 }
@@ -293,14 +292,14 @@ void refuseSystemDefined(T* object, unsigned long message, const char* function)
     const long code = object->getID();
     if (code != -1 && code < 1000)
         vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(message) + object->getName(), message,
-                               PThrowSite{FILE_NAME, function, __LINE__});
+                               PThrowSite{function});
 }
 
 template <class T>
 void refuseWithoutCode(T* object, unsigned long message, const char* function) {
     if (object->getID() == -1)
         vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(message) + object->getName(), message,
-                               PThrowSite{FILE_NAME, function, __LINE__});
+                               PThrowSite{function});
 }
 
 template <class T>
@@ -479,7 +478,7 @@ namespace {
 [[noreturn]] void invalidPatron(short patronType, const TQString& tail, const char* function) {
     vloRaise<TQUsageError>(PCoreStatics::coreMessage(303, "") + ": patron type = " + TQString(static_cast<long>(patronType)) +
                                tail,
-                           303, PThrowSite{FILE_NAME, function, __LINE__});
+                           303, PThrowSite{function});
 }
 }  // namespace
 
@@ -520,7 +519,7 @@ void TQACLMgmtFed::_writeRule(const char* function, const Rule& rule, unsigned l
         _dropCompiled();
         TQString text = PClsEnvFed::gantryMsg(refusal) + ": acl code = " + TQString(rule.aclCode) + ": user id = " + rule.user;
         if (namesSet) text += TQString(": priv set code = ") + TQString(rule.privSetCode);
-        vloRaise<TQUsageError>(text, refusal, PThrowSite{FILE_NAME, function, __LINE__});
+        vloRaise<TQUsageError>(text, refusal, PThrowSite{function});
     }
     _dropCompiled();
 }

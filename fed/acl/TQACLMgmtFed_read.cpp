@@ -320,7 +320,7 @@ tqPrivilegeSet* TQACLMgmtFed::retrieveUserGroupPrivilegeSet(const char* name) {
 tqCollection* TQACLMgmtFed::listGeneralPrivileges() {
     tqDatastore* ds = getDatastore();
     if (ds == nullptr || ds->isConnected() == 0)
-        vloRaiseCore<TQDatastoreError>(310, "TQACLMgmtFed::listGeneralPrivileges", FILE_NAME, __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(310, {FILE_NAME, "TQACLMgmtFed::listGeneralPrivileges", __LINE__}, "");
     auto* handle = static_cast<PConnectHandleFed*>(ds->handle("DSFED")->handle());
     auto result = std::make_unique<TQSequentialCollection>();
     PVector* codes = handle->getGeneralPrivileges();
@@ -430,7 +430,7 @@ int TQACLMgmtFed::isAuthorized(int privilegeCode, tqPrivilegeSet* set) {
 
 int TQACLMgmtFed::isAuthorized(int privilegeCode, const char* aclName, const char* name, short nameKind) {
     static constexpr const char* FUNCTION = "TQACLMgmtFed::isAuthorized";
-    if (aclName == nullptr || aclName[0] == '\0') throwUsageError(303, FUNCTION, FILE_NAME, __LINE__, "");
+    if (aclName == nullptr || aclName[0] == '\0') throwUsageError(303, {FILE_NAME, FUNCTION, __LINE__}, "");
     std::unique_ptr<tqAccessControlList> read(retrieveAccessControlList(aclName));
     if (read == nullptr)
         vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(531) + ": " + aclName, 531, PThrowSite{FILE_NAME, FUNCTION, __LINE__});

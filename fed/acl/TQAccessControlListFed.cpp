@@ -23,13 +23,12 @@
 
 namespace {
 
-constexpr const char* FILE_NAME = __FILE__;
 constexpr long ITEM_SUPER_ACCESS = 120;
 
 TQACLData* ruleAt(TQAny* element) { return static_cast<TQACLData*>(static_cast<void*>(*element)); }
 
 [[noreturn]] void notSupported(const char* function, unsigned long line) {
-    throwUsageError(482, function, FILE_NAME, line, "");
+    throwUsageError(482, {function, line}, "");
 }
 
 TQString normalised(TQACLData* rule) {
@@ -137,12 +136,12 @@ void TQAccessControlListFed::_freeRules() { freeRules(_aclData); }
 void TQAccessControlListFed::_freeDomains() { pprivfed::freeDomains(_adminDomains); }
 
 TQACLMgmtFed* TQAccessControlListFed::_facade(const char* function) {
-    return pprivfed::facadeOf(_aclMgmt, getDatastore(), FILE_NAME, function);
+    return pprivfed::facadeOf(_aclMgmt, getDatastore(), function);
 }
 
 tqCollection* TQAccessControlListFed::listACLData() {
     static constexpr const char* FUNCTION = "TQAccessControlListFed::listACLData";
-    const long caching = pprivfed::cachingOption(getDatastore(), FILE_NAME, FUNCTION);
+    const long caching = pprivfed::cachingOption(getDatastore(), FUNCTION);
     TQACLMgmtFed* facade = _facade(FUNCTION);
     if (caching == 0) return facade->listACLData(getName());
     if (_retrieved == 0) {
@@ -229,7 +228,7 @@ void TQAccessControlListFed::_append(TQACLData* rule, const TQString& name, cons
     while (it->more() != 0) {
         TQACLData* held = ruleAt(it->next());
         if (held != nullptr && held->getUserGroupName() == name)
-            throwUsageError(537, function, FILE_NAME, __LINE__, static_cast<const char*>(TQString(": ") + name));
+            throwUsageError(537, function, static_cast<const char*>(TQString(": ") + name));
     }
     TQAny element(static_cast<void*>(rule));
     _aclData->addElement(element);
@@ -255,16 +254,16 @@ void TQAccessControlListFed::addACLData(TQACLData* rule) {
     while (it->more() != 0) {
         TQACLData* held = ruleAt(it->next());
         if (held != nullptr && held->getUserGroupName() == name)
-            throwUsageError(537, FUNCTION, FILE_NAME, __LINE__, static_cast<const char*>(TQString(": ") + name));
+            throwUsageError(537, FUNCTION, static_cast<const char*>(TQString(": ") + name));
     }
     if (rule->getPatronType() == 0) {
-        if (getDatastore() == nullptr) throwUsageError(303, FUNCTION, FILE_NAME, __LINE__, "");
+        if (getDatastore() == nullptr) throwUsageError(303, FUNCTION, "");
         bool superAccess = false;
         try {
             superAccess = holdsItemSuperAccess(getDatastore(), name);
         } catch (TQException& e) {
             TQExceptionBase::setThrown(1);
-            e.addLocation(vloLocation(FILE_NAME, FUNCTION, __LINE__));
+            e.addLocation(vloLocation(FUNCTION));
             throw;
         }
         // A rule that would hand out item super access is refused loudly:
@@ -273,8 +272,7 @@ void TQAccessControlListFed::addACLData(TQACLData* rule) {
             if (tqLog* log = TQLogAccessor::getInstance())
                 log->error("The ACL has a user that associates with the 'itemSuperAccess' privilege so this ACL is "
                            "unable to add to the database");
-            throwUsageError(303, FUNCTION, FILE_NAME, __LINE__,
-                            static_cast<const char*>(TQString(" [user ") + name + " holds itemSuperAccess]"));
+            throwUsageError(303, FUNCTION, static_cast<const char*>(TQString(" [user ") + name + " holds itemSuperAccess]"));
         }
     }
     TQAny element(static_cast<void*>(rule));
@@ -284,14 +282,14 @@ void TQAccessControlListFed::addACLData(TQACLData* rule) {
 void TQAccessControlListFed::removeUserGroup(const char* name) {
     const TQString wanted = name != nullptr ? name : "";
     if (!removeFirst(_aclData, [&](TQACLData* rule) { return rule->getUserGroupName() == wanted; }))
-        throwUsageError(538, "TQAccessControlListFed::removeUserGroup", FILE_NAME, __LINE__, wanted);
+        throwUsageError(538, "TQAccessControlListFed::removeUserGroup", wanted);
 }
 
 void TQAccessControlListFed::removeACLData(TQACLData* rule) {
     if (rule == nullptr) return;
     const TQString wanted = normalised(rule);
     if (!removeFirst(_aclData, [&](TQACLData* held) { return held->getUserGroupName() == wanted; }))
-        throwUsageError(538, "TQAccessControlListFed::removeACLData", FILE_NAME, __LINE__, wanted);
+        throwUsageError(538, "TQAccessControlListFed::removeACLData", wanted);
 }
 
 void TQAccessControlListFed::removeAllACLData() { _freeRules(); }

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr const char* FILE_NAME = __FILE__;
 
 TQPrivilegeFed* at(TQAny* element) { return static_cast<TQPrivilegeFed*>(static_cast<void*>(*element)); }
 
@@ -52,7 +51,7 @@ tqCollection* TQPrivilegeGroupFed::listPrivileges() {
     static constexpr const char* FUNCTION = "TQPrivilegeGroupFed::listPrivileges";
     // Without a datastore there is no switch to read, as the other server
     // operations of the class say.
-    const long caching = pprivfed::cachingOption(getDatastore(), FILE_NAME, FUNCTION);
+    const long caching = pprivfed::cachingOption(getDatastore(), FUNCTION);
     if (_aclMgmt == nullptr) _aclMgmt = TQACLMgmtFed::of(getDatastore());
     if (caching == 0) return _aclMgmt->listPrivInGroup(getName());
     return pprivfed::cachedList(_privileges, _retrieved, [&] { return _aclMgmt->listPrivInGroup(getName()); });
@@ -64,15 +63,15 @@ TQString* TQPrivilegeGroupFed::listPrivilegeNames(long& count) {
 }
 
 void TQPrivilegeGroupFed::addPrivilege(tqPrivilege* privilege) {
-    pprivfed::add(_privileges, privilege, 2566, FILE_NAME, "TQPrivilegeGroupFed::addPrivilege");
+    pprivfed::add(_privileges, privilege, 2566, "TQPrivilegeGroupFed::addPrivilege");
 }
 
 void TQPrivilegeGroupFed::removePrivilege(const char* name) {
-    pprivfed::remove(_privileges, name, FILE_NAME, "TQPrivilegeGroupFed::removePrivilege");
+    pprivfed::remove(_privileges, name, "TQPrivilegeGroupFed::removePrivilege");
 }
 
 void TQPrivilegeGroupFed::removePrivilege(long code) {
-    pprivfed::remove(_privileges, code, FILE_NAME, "TQPrivilegeGroupFed::removePrivilege");
+    pprivfed::remove(_privileges, code, "TQPrivilegeGroupFed::removePrivilege");
 }
 
 void TQPrivilegeGroupFed::clearCache() {

@@ -19,12 +19,11 @@
 
 namespace {
 
-constexpr const char* FILE_NAME = __FILE__;
 
 TQPrivilegeFed* at(TQAny* element) { return static_cast<TQPrivilegeFed*>(static_cast<void*>(*element)); }
 
 [[noreturn]] void notSupported(const char* function, unsigned long line) {
-    throwUsageError(482, function, FILE_NAME, line, "");
+    throwUsageError(482, {function, line}, "");
 }
 
 }  // namespace
@@ -81,14 +80,14 @@ void TQPrivilegeSetFed::_freePrivileges() {
 void TQPrivilegeSetFed::_freeDomains() { pprivfed::freeDomains(_adminDomains); }
 
 TQACLMgmtFed* TQPrivilegeSetFed::_facade(const char* function) {
-    return pprivfed::facadeOf(_aclMgmt, getDatastore(), FILE_NAME, function);
+    return pprivfed::facadeOf(_aclMgmt, getDatastore(), function);
 }
 
 tqCollection* TQPrivilegeSetFed::listPrivileges() {
     static constexpr const char* FUNCTION = "TQPrivilegeSetFed::listPrivileges";
     // Without a datastore there is no switch to read, as the other server
     // operations of the class say.
-    const long caching = pprivfed::cachingOption(getDatastore(), FILE_NAME, FUNCTION);
+    const long caching = pprivfed::cachingOption(getDatastore(), FUNCTION);
     TQACLMgmtFed* facade = _facade(FUNCTION);
     if (caching == 0) return facade->listPrivInSet(getName());
     return pprivfed::cachedList(_privileges, _retrieved, [&] { return facade->listPrivInSet(getName()); });
@@ -100,15 +99,15 @@ TQString* TQPrivilegeSetFed::listPrivilegeNames(long& count) {
 }
 
 void TQPrivilegeSetFed::addPrivilege(tqPrivilege* privilege) {
-    pprivfed::add(_privileges, privilege, 2564, FILE_NAME, "TQPrivilegeSetFed::addPrivilege");
+    pprivfed::add(_privileges, privilege, 2564, "TQPrivilegeSetFed::addPrivilege");
 }
 
 void TQPrivilegeSetFed::removePrivilege(const char* name) {
-    pprivfed::remove(_privileges, name, FILE_NAME, "TQPrivilegeSetFed::removePrivilege");
+    pprivfed::remove(_privileges, name, "TQPrivilegeSetFed::removePrivilege");
 }
 
 void TQPrivilegeSetFed::removePrivilege(long code) {
-    pprivfed::remove(_privileges, code, FILE_NAME, "TQPrivilegeSetFed::removePrivilege");
+    pprivfed::remove(_privileges, code, "TQPrivilegeSetFed::removePrivilege");
 }
 
 void TQPrivilegeSetFed::addPrivilegeGroup(tqPrivilegeGroup* group) {

@@ -41,7 +41,7 @@ void checkBind(long result, const char* function) {
     text += "[CLI RC = ";
     text += TQString(result);
     text += "]";
-    vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{__FILE__, function, __LINE__});
+    vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{function});
 }
 
 void copyText(char* buffer, size_t size, const TQString& text) {
@@ -55,19 +55,19 @@ void copyText(char* buffer, size_t size, const TQString& text) {
 // disconnect frees them and a new connect makes others, so they are taken
 // from the datastore at each use (TQDatastoreError 310 when not connected).
 tqDatastore* PAdminDomainsMgmtImpFed::_catalogue() const {
-    return fedCatalogueOf(_datastore, __FILE__, "PAdminDomainsMgmtImpFed::_catalogue");
+    return fedCatalogueOf(_datastore, "PAdminDomainsMgmtImpFed::_catalogue");
 }
 
 TQHandle* PAdminDomainsMgmtImpFed::_fedHandle() const {
-    return fedSessionHandleOf(_datastore, __FILE__, "PAdminDomainsMgmtImpFed::_fedHandle");
+    return fedSessionHandleOf(_datastore, "PAdminDomainsMgmtImpFed::_fedHandle");
 }
 
 PConnectHandleFed* PAdminDomainsMgmtImpFed::_connectHandle() const { return static_cast<PConnectHandleFed*>(_fedHandle()->handle()); }
 
 PAdminDomainsMgmtImpFed::PAdminDomainsMgmtImpFed(tqDatastore* datastore) : _datastore(datastore) {
     static const char* const FUNCTION = "PAdminDomainsMgmtImpFed::PAdminDomainsMgmtImpFed";
-    if (datastore == nullptr) throwUsageError(458, FUNCTION, __FILE__, __LINE__, "");
-    if (datastore->isConnected() == 0) throwUsageError(310, FUNCTION, __FILE__, __LINE__, "");
+    if (datastore == nullptr) throwUsageError(458, FUNCTION, "");
+    if (datastore->isConnected() == 0) throwUsageError(310, FUNCTION, "");
     _connected = 1;
     _log = TQLogAccessor::getInstance("PAdminDomainsMgmtImpFed");
 }
@@ -91,12 +91,12 @@ void PAdminDomainsMgmtImpFed::raiseDiagnostic(void* hstmt, const char* label, co
         text += "]";
     }
     if (extra != nullptr && *extra) text += extra;
-    vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{__FILE__, function, __LINE__}, PCoreStatics::emptyInserts(),
+    vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{function}, PCoreStatics::emptyInserts(),
                                      _sqlCode, _sqlState);
 }
 
 void* PAdminDomainsMgmtImpFed::allocate(const char* function) {
-    if (_connected == 0) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
+    if (_connected == 0) vloRaiseCore<TQDatastoreError>(310, function, "");
     SQLHSTMT hstmt = nullptr;
     const SQLRETURN rc = PTabraClient::get().SQLAllocHandle(SQL_HANDLE_STMT, _connectHandle()->getHDBC(), &hstmt);
     if (rc == SQL_SUCCESS) return hstmt;
@@ -113,7 +113,7 @@ void PAdminDomainsMgmtImpFed::freeHandle(void* hstmt) {
     cli.SQLFreeStmt(hstmt, SQL_CLOSE);
     if (cli.SQLFreeHandle(SQL_HANDLE_STMT, hstmt) != SQL_SUCCESS)
         vloRaise<TQUsageError>(PClsEnv::gantryMsg(394) + "[SQLFreeHandle]", 394,
-                               PThrowSite{__FILE__, "PAdminDomainsMgmtImpFed::freeHandle", __LINE__});
+                               PThrowSite{"PAdminDomainsMgmtImpFed::freeHandle"});
 }
 
 // KYTLISTDOMAIN with the id (-1 for all) and the language; a return code
@@ -138,7 +138,7 @@ void PAdminDomainsMgmtImpFed::_callListDomain(void* hstmt, int32_t* domainId, ch
     }
     if (returnCode != 0)
         vloRaise<TQException>(PClsEnv::gantryMsg(559) + "; " + PClsEnvFed::lsMsg(static_cast<int>(returnCode)), 559,
-                              PThrowSite{__FILE__, FUNCTION, __LINE__}, PCoreStatics::emptyInserts(), returnCode,
+                              PThrowSite{FUNCTION}, PCoreStatics::emptyInserts(), returnCode,
                               state);
 }
 
@@ -253,9 +253,9 @@ void PAdminDomainsMgmtImpFed::defineAdminDomain(tqAdminDomainDef* def, const cha
     }
     // The parameters carry 32 and 254 characters: a longer text would
     // reach the server cut to another one.
-    if (domainName.length() > NAME_SIZE) throwUsageError(303, FUNCTION, __FILE__, __LINE__, " [name longer than 32]");
+    if (domainName.length() > NAME_SIZE) throwUsageError(303, FUNCTION, " [name longer than 32]");
     if (description.length() > DESCRIPTION_SIZE)
-        throwUsageError(303, FUNCTION, __FILE__, __LINE__, " [description longer than 254]");
+        throwUsageError(303, FUNCTION, " [description longer than 254]");
     if (_log != nullptr) _log->trace("+ defineAdminDomain()");
     void* hstmt = allocate(FUNCTION);
     short defineAction = action;
@@ -295,7 +295,7 @@ void PAdminDomainsMgmtImpFed::defineAdminDomain(tqAdminDomainDef* def, const cha
             const int message = action == 1 ? 556 : action == 2 ? 557 : 558;
             vloRaise<TQException>(PClsEnv::gantryMsg(message) + " [" + nameBuffer + "];  " +
                                       PClsEnvFed::lsMsg(static_cast<int>(returnCode)),
-                                  static_cast<unsigned long>(message), PThrowSite{__FILE__, FUNCTION, __LINE__},
+                                  static_cast<unsigned long>(message), PThrowSite{FUNCTION},
                                   PCoreStatics::emptyInserts(), returnCode, state);
         }
     } catch (...) {

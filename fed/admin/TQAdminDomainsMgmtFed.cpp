@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr const char* FILE_NAME = __FILE__;
 
 TQString normalised(const TQString& text) {
     TQString out = text;
@@ -35,7 +34,7 @@ TQAdminDomainsMgmtFed::~TQAdminDomainsMgmtFed() { delete _domains; }
 void TQAdminDomainsMgmtFed::setDatastore(tqDatastore* datastore) {
     tqAdminDomainsMgmt::setDatastore(datastore);
     if (datastore == nullptr || datastore->isConnected() == 0)
-        vloRaiseCore<TQDatastoreError>(310, "TQAdminDomainsMgmtFed::setDatastore", FILE_NAME, __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(310, "TQAdminDomainsMgmtFed::setDatastore", "");
     if (_domains == nullptr) _domains = new PAdminDomainsMgmtImpFed(datastore);
     try {
         auto* admin = static_cast<TQDatastoreAdminFed*>(datastore->datastoreDef()->datastoreAdmin());
@@ -49,12 +48,12 @@ void TQAdminDomainsMgmtFed::setDatastore(tqDatastore* datastore) {
 void TQAdminDomainsMgmtFed::_adminOnly(const char* function) {
     tqDatastore* ds = getDatastore();
     if (ds == nullptr || ds->isConnected() == 0)
-        vloRaiseCore<TQDatastoreError>(310, function, FILE_NAME, __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(310, function, "");
     try {
         static_cast<TQDatastoreAdminFed*>(ds->datastoreDef()->datastoreAdmin())->adminOnly();
     } catch (TQException& e) {
         TQExceptionBase::setThrown(1);
-        e.addLocation(vloLocation(FILE_NAME, function, __LINE__));
+        e.addLocation(vloLocation(function));
         throw;
     }
 }
@@ -83,7 +82,7 @@ void TQAdminDomainsMgmtFed::del(const char* name) {
     // A refusal says what was refused: the domain still has members.
     if (isDomainEmpty(domain) == 0)
         vloRaise<TQException>(PCoreStatics::coreMessage(558, "") + " [" + domain + "]", 558,
-                              PThrowSite{FILE_NAME, FUNCTION, __LINE__});
+                              PThrowSite{FUNCTION});
     _domains->deleteAdminDomain(domain);
 }
 
@@ -103,7 +102,7 @@ int TQAdminDomainsMgmtFed::isDomainEmpty(const char* domain) {
         return 1;
     } catch (TQException& e) {
         TQException plain(e);
-        vloPrepareThrow(plain, PThrowSite{FILE_NAME, "TQAdminDomainsMgmtFed::isDomainEmpty", __LINE__});
+        vloPrepareThrow(plain, PThrowSite{"TQAdminDomainsMgmtFed::isDomainEmpty"});
         throw plain;
     }
 }
@@ -125,7 +124,7 @@ void TQAdminDomainsMgmtFed::_moveUsers(const char* to, const char* from, const c
         auto* user = static_cast<TQUserDataFed*>(users.back().get());
         if (from != nullptr && normalised(user->getDomainName()) != normalised(from))
             vloRaise<TQUsageError>(PCoreStatics::coreMessage(303, "") + " [" + user->getName() + "]", 303,
-                                   PThrowSite{FILE_NAME, function, __LINE__});
+                                   PThrowSite{function});
     }
     for (auto& user : users) {
         static_cast<TQUserDataFed*>(user.get())->setDomainName(to);
@@ -142,7 +141,7 @@ void TQAdminDomainsMgmtFed::_moveGroups(const char* to, const char* from, const 
         auto* group = static_cast<TQUserGroupDataFed*>(groups.back().get());
         if (from != nullptr && normalised(group->getDomainName()) != normalised(from))
             vloRaise<TQUsageError>(PCoreStatics::coreMessage(303, "") + " [" + group->getName() + "]", 303,
-                                   PThrowSite{FILE_NAME, function, __LINE__});
+                                   PThrowSite{function});
     }
     for (auto& group : groups) {
         static_cast<TQUserGroupDataFed*>(group.get())->setDomainName(to);

@@ -34,11 +34,11 @@ long numberOf(TQDDO& row, short item) {
 TQDatastoreAdminFed::TQDatastoreAdminFed(tqDatastore* datastore) {
     static const char* const FUNCTION = "TQDatastoreAdminFed::TQDatastoreAdminFed";
     setDatastore(datastore);
-    if (datastore == nullptr) vloRaiseCore<TQException>(458, FUNCTION, __FILE__, __LINE__, "");
-    if (datastore->isConnected() == 0) vloRaiseCore<TQException>(310, FUNCTION, __FILE__, __LINE__, "");
+    if (datastore == nullptr) vloRaiseCore<TQException>(458, FUNCTION, "");
+    if (datastore->isConnected() == 0) vloRaiseCore<TQException>(310, FUNCTION, "");
     TQHandle* catalogue = datastore->connection();
     auto* catalogueDatastore = catalogue != nullptr ? static_cast<tqDatastore*>(catalogue->handle()) : nullptr;
-    if (catalogueDatastore == nullptr) vloRaiseCore<TQException>(310, FUNCTION, __FILE__, __LINE__, "");
+    if (catalogueDatastore == nullptr) vloRaiseCore<TQException>(310, FUNCTION, "");
     _sysAdmin = new tqSysAdminImpFed(catalogueDatastore);
 }
 
@@ -55,13 +55,11 @@ TQDatastoreAdminFed::~TQDatastoreAdminFed() {
 }
 
 tqAccessControl* TQDatastoreAdminFed::accessControl() {
-    vloRaiseCore<TQDatastoreError>(341, "TQDatastoreAdminFed::accessControl", __FILE__, __LINE__,
-                                   "TQDatastoreAdminFed.accessControl");
+    vloRaiseCore<TQDatastoreError>(341, "TQDatastoreAdminFed::accessControl", "TQDatastoreAdminFed.accessControl");
 }
 
 int TQDatastoreAdminFed::isServiceAvailable(int) {
-    vloRaiseCore<TQDatastoreError>(341, "TQDatastoreAdminFed::isServiceAvailable", __FILE__, __LINE__,
-                                   "TQDatastoreAdminFed.isServiceAvailable");
+    vloRaiseCore<TQDatastoreError>(341, "TQDatastoreAdminFed::isServiceAvailable", "TQDatastoreAdminFed.isServiceAvailable");
 }
 
 tqWorkFlowMgmt* TQDatastoreAdminFed::workFlowManagement() {
@@ -180,7 +178,7 @@ void TQDatastoreAdminFed::assocSearchServer(const char* serverName, const char* 
     static const char* const FUNCTION = "TQDatastoreAdminFed::assocSearchServer";
     adminOnly();
     if (serverName == nullptr || *serverName == '\0' || searchServerName == nullptr || *searchServerName == '\0')
-        throwUsageError(303, FUNCTION, __FILE__, __LINE__);
+        throwUsageError(303, FUNCTION);
     PCatalogSqlFed sql(getDatastore(), FUNCTION);
     sql.inTransaction({"FASERVERS", "FAASSOCSERV"}, [&] {
         long ids[2] = {0, 0};
@@ -191,7 +189,7 @@ void TQDatastoreAdminFed::assocSearchServer(const char* serverName, const char* 
             // An association with no server behind it would point at id 0.
             if (ids[i] == 0)
                 vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2434) + names[i], 2434,
-                                       PThrowSite{__FILE__, FUNCTION, __LINE__});
+                                       PThrowSite{FUNCTION});
         }
         sql.run(TQString("INSERT INTO FAASSOCSERV VALUES (") + TQString(ids[0]) + ", " + TQString(ids[1]) + ")");
     });
@@ -214,7 +212,7 @@ void TQDatastoreAdminFed::disassocSearchServer(const char* serverName, const cha
 void TQDatastoreAdminFed::addServer(TQServerMapDefFed* server) {
     static const char* const FUNCTION = "TQDatastoreAdminFed::addServer";
     adminOnly();
-    if (server == nullptr || server->getName().length() == 0) throwUsageError(303, FUNCTION, __FILE__, __LINE__);
+    if (server == nullptr || server->getName().length() == 0) throwUsageError(303, FUNCTION);
     for (const TQString& text : {server->getName(), server->getDescription(), server->getServerType()})
         PCatalogSqlFed::checkName(text, "server", FUNCTION);
     PCatalogSqlFed sql(getDatastore(), FUNCTION);
@@ -226,7 +224,7 @@ void TQDatastoreAdminFed::addServer(TQServerMapDefFed* server) {
                                          PCatalogSqlFed::literal(server->getServerType()));
             if (type == 0)
                 vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2434) + server->getName(), 2434,
-                                       PThrowSite{__FILE__, FUNCTION, __LINE__});
+                                       PThrowSite{FUNCTION});
             const long nlsId = sql.maxValue("NLSID", "FANLSWORD") + 1;
             sql.run(TQString("INSERT INTO FANLSWORD VALUES (7, ") + TQString(nlsId) + ", " +
                     PCatalogSqlFed::literal(description) + ", '', " + PCatalogSqlFed::literal(_defLanguage) + ")");
@@ -249,7 +247,7 @@ void TQDatastoreAdminFed::addServer(TQServerMapDefFed* server) {
         std::fflush(stdout);
         if (TQString(e.errorState()) == TQString("23505"))
             vloRaise<TQAlreadyExistException>(PClsEnvFed::gantryMsg(2427), 2427,
-                                              PThrowSite{__FILE__, FUNCTION, __LINE__});
+                                              PThrowSite{FUNCTION});
         // Every other failure goes on: the server was not added.
         throw;
     }
@@ -258,7 +256,7 @@ void TQDatastoreAdminFed::addServer(TQServerMapDefFed* server) {
 void TQDatastoreAdminFed::updateServer(TQServerMapDefFed* server) {
     static const char* const FUNCTION = "TQDatastoreAdminFed::updateServer";
     adminOnly();
-    if (server == nullptr) throwUsageError(303, FUNCTION, __FILE__, __LINE__);
+    if (server == nullptr) throwUsageError(303, FUNCTION);
     for (const TQString& text : {server->getName(), server->getDescription()})
         PCatalogSqlFed::checkName(text, "server", FUNCTION);
     if (server->getDescription().length() == 0) server->setDescription(" ");
@@ -286,7 +284,7 @@ void TQDatastoreAdminFed::updateServer(TQServerMapDefFed* server) {
 void TQDatastoreAdminFed::removeServer(const char* serverName) {
     static const char* const FUNCTION = "TQDatastoreAdminFed::removeServer";
     adminOnly();
-    if (serverName == nullptr || *serverName == '\0') throwUsageError(303, FUNCTION, __FILE__, __LINE__);
+    if (serverName == nullptr || *serverName == '\0') throwUsageError(303, FUNCTION);
     PCatalogSqlFed sql(getDatastore(), FUNCTION);
     const TQString id = TQString("(SELECT SERVERID FROM FASERVERS WHERE SERVERNAME = ") +
                         PCatalogSqlFed::literal(serverName) + ")";

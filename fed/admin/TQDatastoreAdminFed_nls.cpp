@@ -32,7 +32,7 @@ void checkBind(long result, const char* function) {
     text += "[CLI RC = ";
     text += TQString(result);
     text += "]";
-    vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{__FILE__, function, __LINE__});
+    vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{function});
 }
 
 // Keywords made so far; freed unless the listing hands them over.
@@ -49,7 +49,7 @@ struct KeywordList {
 PConnectHandleFed* TQDatastoreAdminFed::connectHandle(const char* function) {
     TQHandle* fed = getDatastore() != nullptr ? getDatastore()->handle("DSFED") : nullptr;
     _connectHandle = fed != nullptr ? static_cast<PConnectHandleFed*>(fed->handle()) : nullptr;
-    if (_connectHandle == nullptr) vloRaiseCore<TQException>(310, function, __FILE__, __LINE__, "");
+    if (_connectHandle == nullptr) vloRaiseCore<TQException>(310, function, "");
     return _connectHandle;
 }
 
@@ -57,7 +57,7 @@ void TQDatastoreAdminFed::raiseCli(const char* label, const char* extra, void* h
     void* henv = _connectHandle != nullptr ? _connectHandle->getHENV() : nullptr;
     void* hdbc = _connectHandle != nullptr ? _connectHandle->getHDBC() : nullptr;
     const TQString text = PCliDiagnostic::errorText(henv, hdbc, hstmt, label, extra, _sqlCode, _sqlState);
-    vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{__FILE__, function, __LINE__}, PCoreStatics::emptyInserts(),
+    vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{function}, PCoreStatics::emptyInserts(),
                                      _sqlCode, _sqlState);
 }
 
@@ -125,9 +125,9 @@ TQAny TQDatastoreAdminFed::runListing(const char* procedure, const char* languag
     // The buffers hold 3 and 32 characters: a longer text would reach the
     // library server cut to another one.
     if (std::strlen(language) > LANGUAGE_SIZE)
-        throwUsageError(303, function, __FILE__, __LINE__, " [language code longer than 3]");
+        throwUsageError(303, function, " [language code longer than 3]");
     if (name != nullptr && std::strlen(name) > NAME_SIZE)
-        throwUsageError(303, function, __FILE__, __LINE__, " [name longer than 32]");
+        throwUsageError(303, function, " [name longer than 32]");
     connectHandle(function);
     if (_stmtOpen == 1) {
         closeStmtHandler();
@@ -170,7 +170,7 @@ TQAny TQDatastoreAdminFed::runListing(const char* procedure, const char* languag
         }
         if (rc != SQL_SUCCESS || returnCode != 0)
             vloRaise<TQException>(PClsEnvFed::gantryMsg(2572, static_cast<int>(returnCode)), 2572,
-                                  PThrowSite{__FILE__, function, __LINE__}, PCoreStatics::emptyInserts(), returnCode,
+                                  PThrowSite{function}, PCoreStatics::emptyInserts(), returnCode,
                                   state);
     }
     char rowLanguage[LANGUAGE_SIZE + 1] = {};
@@ -228,6 +228,6 @@ TQNLSKeywordDefKYT* TQDatastoreAdminFed::retrieveNLSKeyword(const char* language
     }
     if (answer == nullptr)
         vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(3859) + wanted, 3859,
-                               PThrowSite{__FILE__, "TQDatastoreAdminFed::retrieveNLSKeyword", __LINE__});
+                               PThrowSite{"TQDatastoreAdminFed::retrieveNLSKeyword"});
     return answer;
 }

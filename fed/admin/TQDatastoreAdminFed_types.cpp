@@ -38,7 +38,7 @@ void checkServerType(PCatalogSqlFed& sql, const TQString& typeName, const char* 
     if (rows != 0) return;
     std::fputs("server type not found\n", stdout);
     std::fflush(stdout);
-    vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2414), 2414, PThrowSite{__FILE__, function, __LINE__});
+    vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2414), 2414, PThrowSite{function});
 }
 
 TQString blankIfEmpty(const TQString& text) { return text.length() == 0 ? TQString(" ") : text; }
@@ -52,7 +52,7 @@ void TQDatastoreAdminFed::adminOnly() {
     if (_userMgmt == nullptr) _userMgmt = new TQUserMgmtFed(getDatastore());
     if (_userMgmt->isAdminUser(getDatastore()->userName()) == 0)
         vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2402), 2402,
-                               PThrowSite{__FILE__, "TQDatastoreAdminFed::adminOnly", __LINE__});
+                               PThrowSite{"TQDatastoreAdminFed::adminOnly"});
 }
 
 TQString* TQDatastoreAdminFed::listServerTypeNames(long& count) {
@@ -100,7 +100,7 @@ TQServerTypeDefFed* TQDatastoreAdminFed::getServerType(const char* typeName) {
 void TQDatastoreAdminFed::addServerType(TQServerTypeDefFed* def) {
     static const char* const FUNCTION = "TQDatastoreAdminFed::addServerType";
     adminOnly();
-    if (def == nullptr) throwUsageError(303, FUNCTION, __FILE__, __LINE__);
+    if (def == nullptr) throwUsageError(303, FUNCTION);
     PCatalogSqlFed sql(getDatastore(), FUNCTION);
     // Literals are quoted from copies: the caller's definition keeps its texts.
     sql.inTransaction({"FANLSWORD", "FASERVERTYPES"}, [&] {
@@ -131,7 +131,7 @@ void TQDatastoreAdminFed::removeServerType(const char* typeName) {
 void TQDatastoreAdminFed::updateServerType(TQServerTypeDefFed* def) {
     static const char* const FUNCTION = "TQDatastoreAdminFed::updateServerType";
     adminOnly();
-    if (def == nullptr) throwUsageError(303, FUNCTION, __FILE__, __LINE__);
+    if (def == nullptr) throwUsageError(303, FUNCTION);
     PCatalogSqlFed sql(getDatastore(), FUNCTION);
     const TQString name = PCatalogSqlFed::literal(def->getDatasttype());
     sql.inTransaction({"FANLSWORD", "FASERVERTYPES"}, [&] {

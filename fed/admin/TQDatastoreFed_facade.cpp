@@ -15,10 +15,10 @@
 #include "tqExtension.h"
 #include "tqSchemaMapping.h"
 
-void TQDatastoreFed::commit() { throwUsageError(341, "TQDatastoreFed::commit", __FILE__, __LINE__, "TQDatastoreFed::commit()"); }
+void TQDatastoreFed::commit() { throwUsageError(341, "TQDatastoreFed::commit", "TQDatastoreFed::commit()"); }
 
 void TQDatastoreFed::rollback() {
-    throwUsageError(341, "TQDatastoreFed::rollback", __FILE__, __LINE__, "TQDatastoreFed::rollback()");
+    throwUsageError(341, "TQDatastoreFed::rollback", "TQDatastoreFed::rollback()");
 }
 
 tqCollection* TQDatastoreFed::listEntities() { return datastoreDef()->listEntities(); }
@@ -32,10 +32,10 @@ TQString* TQDatastoreFed::listEntityAttrNames(const char* entityName, long& coun
 
 TQString TQDatastoreFed::registerMapping(TQNVPair* mapping) {
     static const char* const FUNCTION = "TQDatastoreFed::registerMapping";
-    if (mapping == nullptr || mapping->getName() != "SCHEMA") throwUsageError(303, FUNCTION, __FILE__, __LINE__, " != SCHEMA ");
+    if (mapping == nullptr || mapping->getName() != "SCHEMA") throwUsageError(303, FUNCTION, " != SCHEMA ");
     const TQAny value = mapping->getValue();
     if (value.typeCode() != TQAny::tc_voidptr || value.value() == nullptr)
-        throwUsageError(303, FUNCTION, __FILE__, __LINE__, " == NULL ");
+        throwUsageError(303, FUNCTION, " == NULL ");
     std::lock_guard<std::recursive_mutex> lock(_extra->_membersMutex);
     _extra->_mappings.emplace_back("SCHEMA", static_cast<tqSchemaMapping*>(value.value()));
     return "SCHEMA";
@@ -106,13 +106,13 @@ TQDDO* TQDatastoreFed::createDDO(const char* objectType, long flags) {
     static const char* const FUNCTION = "TQDatastoreFed::createDDO";
     _trace("Entry TQDatastoreFed::createDDO(char*,long) ");
     const std::string type = objectType != nullptr ? objectType : "";
-    if (type.empty()) throwUsageError(389, FUNCTION, __FILE__, __LINE__, "");
+    if (type.empty()) throwUsageError(389, FUNCTION, "");
     _debug(TQString("TQDatastoreFed::createDDO(char*,long) : objectType: ") + type.c_str() + " flags: " +
            TQString(flags) + " ");
     const size_t a = type.find(';');
     const size_t b = a == std::string::npos ? a : type.find(';', a + 1);
     if (b == std::string::npos || a == 0 || b == a + 1 || b + 1 >= type.size())
-        throwUsageError(400, FUNCTION, __FILE__, __LINE__, type.c_str());
+        throwUsageError(400, FUNCTION, type.c_str());
     const std::string server = type.substr(a + 1, b - a - 1);
     tqDatastore* member = datastoreByServerName(_getServerType(server.c_str()), server.c_str());
     _debug(TQString("TQDatastoreFed::createDDO(char*,long) : createDDO on backend ds: ") +

@@ -55,11 +55,11 @@ std::string upper(std::string s) {
 
 [[noreturn]] void raiseUnknownType(const char* serverName, const char* function, unsigned long line) {
     vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2434) + (serverName != nullptr ? serverName : ""), 2434,
-                           PThrowSite{__FILE__, function, line});
+                           PThrowSite{function, line});
 }
 
 [[noreturn]] void raiseNoClass(const std::string& type, const char* function, unsigned long line) {
-    throwUsageError(341, function, __FILE__, line, (TQString("TQDatastore") + type.c_str()));
+    throwUsageError(341, {function, line}, (TQString("TQDatastore") + type.c_str()));
 }
 
 }  // namespace
@@ -272,7 +272,7 @@ tqDatastore* TQDatastoreFed::datastoreByServerName(const char* serverType, const
         _debug(TQString("TQDatastoreFed::datastoreByServerName(char*,char*) failure, at = ") + serverName +
                " username: " + user + " excName: " + e.name() + " ");
         delete member;
-        e.addLocation(vloLocation(__FILE__, FUNCTION, __LINE__));
+        e.addLocation(vloLocation(FUNCTION));
         throw;
     }
     _trace("Exit TQDatastoreFed::datastoreByServerName(char,char) ");
@@ -285,7 +285,7 @@ tqDatastore* TQDatastoreFed::_connectFreshMember(const char* serverName, const c
     const TQString type = _getServerType(serverName);
     if (type.length() == 0)
         vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2406) + "TQDatastoreFed::requestConnection ()", 2406,
-                               PThrowSite{__FILE__, FUNCTION, __LINE__});
+                               PThrowSite{FUNCTION});
     tqDatastore* member = _allocateFromFactory(type, serverName);
     if (member == nullptr) raiseNoClass(text(type), FUNCTION, __LINE__);
     try {
@@ -304,7 +304,7 @@ tqDatastore* TQDatastoreFed::_requestConnection(const char* serverName, const ch
     const TQString type = _getServerType(serverName);
     if (type.length() == 0)
         vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2406) + "TQDatastoreFed::requestConnection ()", 2406,
-                               PThrowSite{__FILE__, FUNCTION, __LINE__});
+                               PThrowSite{FUNCTION});
     const std::string key = _memberKey(type, serverName);
     if (upper(text(_reqMulConn)) != "TRUE") {
         tqDatastore* pooled = _findPooledDatastore(key);
@@ -413,7 +413,7 @@ MappingName readMappingName(const TQString& name, const char* function) {
     const size_t a = t.find(';');
     const size_t b = a == std::string::npos ? a : t.find(';', a + 1);
     if (t.empty() || b == std::string::npos)
-        vloRaise<TQException>(PClsEnv::gantryMsg(467) + t.c_str(), 467, PThrowSite{__FILE__, function, __LINE__});
+        vloRaise<TQException>(PClsEnv::gantryMsg(467) + t.c_str(), 467, PThrowSite{function});
     return {t.substr(0, a).c_str(), t.substr(a + 1, b - a - 1).c_str(), t.substr(b + 1).c_str()};
 }
 

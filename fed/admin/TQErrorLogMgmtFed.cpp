@@ -37,7 +37,7 @@ struct LogCollection {
 }  // namespace
 
 TQLogDefFed::TQLogDefFed(tqDatastore* datastore) : _datastore(datastore) {
-    if (datastore == nullptr) throwUsageError(458, "TQLogDefFed::TQLogDefFed", __FILE__, __LINE__, "");
+    if (datastore == nullptr) throwUsageError(458, "TQLogDefFed::TQLogDefFed", "");
     _admin = adminOf(datastore);
     _logMgmt = _admin->logManagement();
 }
@@ -60,8 +60,8 @@ void TQLogDefFed::setLogTime(TQTimestamp* logTime) {
 void TQLogDefFed::convertSQL() { doubleSingleQuotes(_entry); }
 
 TQErrorLogMgmtFed* TQLogDefFed::management(const char* function) {
-    if (_datastore == nullptr) throwUsageError(458, function, __FILE__, __LINE__, "");
-    if (_logTime == nullptr) throwUsageError(303, function, __FILE__, __LINE__, " [log time]");
+    if (_datastore == nullptr) throwUsageError(458, function, "");
+    if (_logTime == nullptr) throwUsageError(303, function, " [log time]");
     if (_logMgmt == nullptr) {
         if (_admin == nullptr) _admin = adminOf(_datastore);
         _logMgmt = _admin->logManagement();
@@ -75,13 +75,13 @@ void TQLogDefFed::del() { management("TQLogDefFed::del")->removeLog(*_logTime); 
 
 TQErrorLogMgmtFed::TQErrorLogMgmtFed(tqDatastore* datastore, int accessLevel)
     : _datastore(datastore), _accessLevel(accessLevel) {
-    if (datastore == nullptr) throwUsageError(458, "TQErrorLogMgmtFed::TQErrorLogMgmtFed", __FILE__, __LINE__, "");
+    if (datastore == nullptr) throwUsageError(458, "TQErrorLogMgmtFed::TQErrorLogMgmtFed", "");
     _admin = datastore->datastoreDef()->datastoreAdmin();
     // Made directly, it must not pass by the check of its hand-out.
     static_cast<TQDatastoreAdminFed*>(_admin)->adminOnly();
     TQHandle* handle = datastore->connection();
     if (handle != nullptr) _catalogue = static_cast<tqDatastore*>(handle->handle());
-    if (_catalogue == nullptr) throwUsageError(458, "TQErrorLogMgmtFed::TQErrorLogMgmtFed", __FILE__, __LINE__, "");
+    if (_catalogue == nullptr) throwUsageError(458, "TQErrorLogMgmtFed::TQErrorLogMgmtFed", "");
 }
 
 TQString TQErrorLogMgmtFed::logTimeLiteral(const TQTimestamp& t) {
@@ -94,7 +94,7 @@ TQString TQErrorLogMgmtFed::logTimeLiteral(const TQTimestamp& t) {
 
 void TQErrorLogMgmtFed::addLog(TQLogDefFed* log) {
     if (log == nullptr || log->getLogTime() == nullptr)
-        throwUsageError(303, "TQErrorLogMgmtFed::addLog", __FILE__, __LINE__, " [log time]");
+        throwUsageError(303, "TQErrorLogMgmtFed::addLog", " [log time]");
     _updateDB(TQString("INSERT INTO FALOG VALUES (") + logTimeLiteral(*log->getLogTime()) + ", " +
               PSqlText::quoteLiteral(log->getLogEntry(), PSqlText::Kind::tabra) + ")");
 }
@@ -118,7 +118,7 @@ void TQErrorLogMgmtFed::_updateDB(const TQString& statement) {
             // The first failure is the one to report.
         }
         TQException copy(e);
-        vloPrepareThrow(copy, PThrowSite{__FILE__, "TQErrorLogMgmtFed::_updateDB", __LINE__});
+        vloPrepareThrow(copy, PThrowSite{"TQErrorLogMgmtFed::_updateDB"});
         throw copy;
     }
 }

@@ -20,7 +20,7 @@ TQAttrInventoryDefFed::TQAttrInventoryDefFed() = default;
 
 TQAttrInventoryDefFed::TQAttrInventoryDefFed(tqDatastore* datastore) : TQAttrDefFed(datastore) {
     if (datastore == nullptr)
-        throwUsageError(458, "TQAttrInventoryDefFed::TQAttrInventoryDefFed", __FILE__, __LINE__, "");
+        throwUsageError(458, "TQAttrInventoryDefFed::TQAttrInventoryDefFed", "");
     _inventory = adminOf(datastore)->inventoryManagement();
 }
 
@@ -49,7 +49,7 @@ void TQAttrInventoryDefFed::setControl(short control) {
 }
 
 TQServerInventoryMgmtFed* TQAttrInventoryDefFed::management(const char* function) {
-    if (getDatastore() == nullptr) throwUsageError(458, function, __FILE__, __LINE__, "");
+    if (getDatastore() == nullptr) throwUsageError(458, function, "");
     if (_inventory == nullptr) _inventory = adminOf(getDatastore())->inventoryManagement();
     return _inventory;
 }
@@ -90,7 +90,7 @@ TQTextInventoryDefFed::TQTextInventoryDefFed() = default;
 
 TQTextInventoryDefFed::TQTextInventoryDefFed(tqDatastore* datastore) : _datastore(datastore) {
     if (datastore == nullptr)
-        throwUsageError(458, "TQTextInventoryDefFed::TQTextInventoryDefFed", __FILE__, __LINE__, "");
+        throwUsageError(458, "TQTextInventoryDefFed::TQTextInventoryDefFed", "");
     _admin = adminOf(datastore);
     _inventory = _admin->inventoryManagement();
 }
@@ -98,7 +98,7 @@ TQTextInventoryDefFed::TQTextInventoryDefFed(tqDatastore* datastore) : _datastor
 TQTextInventoryDefFed::~TQTextInventoryDefFed() { delete _inventory; }
 
 TQServerInventoryMgmtFed* TQTextInventoryDefFed::management(const char* function) {
-    if (_datastore == nullptr) throwUsageError(458, function, __FILE__, __LINE__, "");
+    if (_datastore == nullptr) throwUsageError(458, function, "");
     if (_inventory == nullptr) {
         if (_admin == nullptr) _admin = adminOf(_datastore);
         _inventory = _admin->inventoryManagement();
@@ -120,7 +120,7 @@ void TQTextInventoryDefFed::convertSQL() {
 
 TQEntityInventoryDefFed::TQEntityInventoryDefFed(tqDatastore* datastore) : TQEntityDefFed(datastore) {
     if (datastore == nullptr)
-        throwUsageError(458, "TQEntityInventoryDefFed::TQEntityInventoryDefFed", __FILE__, __LINE__, "");
+        throwUsageError(458, "TQEntityInventoryDefFed::TQEntityInventoryDefFed", "");
     _inventory = adminOf(datastore)->inventoryManagement();
 }
 
@@ -130,17 +130,17 @@ TQEntityInventoryDefFed::~TQEntityInventoryDefFed() {
 }
 
 TQServerInventoryMgmtFed* TQEntityInventoryDefFed::management(const char* function) {
-    if (getDatastore() == nullptr) throwUsageError(458, function, __FILE__, __LINE__, "");
+    if (getDatastore() == nullptr) throwUsageError(458, function, "");
     if (_inventory == nullptr) _inventory = adminOf(getDatastore())->inventoryManagement();
     return _inventory;
 }
 
 void TQEntityInventoryDefFed::add(tqEntityDef*) {
-    throwUsageError(341, "TQEntityInventoryDefFed::add", __FILE__, __LINE__);
+    throwUsageError(341, "TQEntityInventoryDefFed::add");
 }
 
 void TQEntityInventoryDefFed::del(tqEntityDef*) {
-    throwUsageError(341, "TQEntityInventoryDefFed::del", __FILE__, __LINE__);
+    throwUsageError(341, "TQEntityInventoryDefFed::del");
 }
 
 void TQEntityInventoryDefFed::addAttr(tqAttrDef* attrDef) {

@@ -82,7 +82,7 @@ void write(tqDatastore* datastore, std::initializer_list<const char*> tables, co
         throw;
     } catch (TQException& e) {
         TQException copy(e);
-        vloPrepareThrow(copy, PThrowSite{__FILE__, "TQServerInventoryMgmtFed::_updateDB", __LINE__});
+        vloPrepareThrow(copy, PThrowSite{"TQServerInventoryMgmtFed::_updateDB"});
         throw copy;
     }
 }
@@ -113,7 +113,7 @@ TQAttrInventoryDefFed* attrFrom(TQDDO& row) {
 TQServerInventoryMgmtFed::TQServerInventoryMgmtFed(tqDatastore* datastore, int value)
     : _datastore(datastore), _value(value) {
     if (datastore == nullptr)
-        throwUsageError(458, "TQServerInventoryMgmtFed::TQServerInventoryMgmtFed", __FILE__, __LINE__, "");
+        throwUsageError(458, "TQServerInventoryMgmtFed::TQServerInventoryMgmtFed", "");
     _admin = static_cast<TQDatastoreAdminFed*>(datastore->datastoreDef()->datastoreAdmin());
     // Made directly, it must not pass by the check of its hand-out.
     _admin->adminOnly();
@@ -137,7 +137,7 @@ short TQServerInventoryMgmtFed::getEntityType(const char* server) {
         found = true;
     });
     sql.commit();
-    if (!found) vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2406), 2406, PThrowSite{__FILE__, FUNCTION, __LINE__});
+    if (!found) vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2406), 2406, PThrowSite{FUNCTION});
     found = false;
     TQString typeName;
     sql.rows(TQString("SELECT DATASTTYPE FROM FASERVERTYPES WHERE SERVERTYPE = ") + TQString(type), [&](TQDDO& row) {
@@ -147,7 +147,7 @@ short TQServerInventoryMgmtFed::getEntityType(const char* server) {
     sql.commit();
     if (!found)
         vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2414), 2414,
-                               PThrowSite{__FILE__, "TQServerInventoryMgmtFed::_convertServerType", __LINE__});
+                               PThrowSite{"TQServerInventoryMgmtFed::_convertServerType"});
     const std::string upper = [&] {
         std::string s = static_cast<const char*>(typeName);
         for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -257,14 +257,14 @@ TQAttrInventoryDefFed* TQServerInventoryMgmtFed::getInventory(const char* server
 
 void TQServerInventoryMgmtFed::addInventory(TQAttrInventoryDefFed* def) {
     static const char* const FUNCTION = "TQServerInventoryMgmtFed::addInventory";
-    if (def == nullptr) throwUsageError(303, FUNCTION, __FILE__, __LINE__);
+    if (def == nullptr) throwUsageError(303, FUNCTION);
     const TQString entity = lit(def->getEntityName());
     const TQString name = lit(def->getName());
     const TQString server = TQString(static_cast<long>(def->getServerID()));
     write(_datastore, {"FAINVENTORY", "FAINVENTORYNLS"}, [&](PCatalogSqlFed& sql) {
         if (sql.number(TQString("SELECT COUNT(*) FROM FAINVENTORY WHERE SERVERID = ") + server +
                        " AND ENTITYNAME = " + entity + " AND ATTRNAME = " + name) != 0)
-            vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2403), 2403, PThrowSite{__FILE__, FUNCTION, __LINE__});
+            vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2403), 2403, PThrowSite{FUNCTION});
         const TQString id = TQString(sql.maxValue("INVID", "FAINVENTORY") + 1);
         sql.run(TQString("INSERT INTO FAINVENTORY VALUES (") + id + ", " + server + ", " +
                 TQString(static_cast<long>(def->getType())) + ", " + TQString(def->getScale()) + ", " +
@@ -278,7 +278,7 @@ void TQServerInventoryMgmtFed::addInventory(TQAttrInventoryDefFed* def) {
 }
 
 void TQServerInventoryMgmtFed::updateInventory(TQAttrInventoryDefFed* def) {
-    if (def == nullptr) throwUsageError(303, "TQServerInventoryMgmtFed::updateInventory", __FILE__, __LINE__);
+    if (def == nullptr) throwUsageError(303, "TQServerInventoryMgmtFed::updateInventory");
     write(_datastore, {"FAINVENTORY"}, [&](PCatalogSqlFed& sql) {
         sql.run(TQString("UPDATE FAINVENTORY SET DATATYPE = ") + TQString(static_cast<long>(def->getType())) +
                 ", STATUS = " + TQString(static_cast<long>(def->getStatus())) + ", SCALE = " +
@@ -380,7 +380,7 @@ TQTextInventoryDefFed* TQServerInventoryMgmtFed::getTextInventory(const char* se
 
 void TQServerInventoryMgmtFed::addTextInventory(TQTextInventoryDefFed* def) {
     static const char* const FUNCTION = "TQServerInventoryMgmtFed::addTextInventory";
-    if (def == nullptr) throwUsageError(303, FUNCTION, __FILE__, __LINE__);
+    if (def == nullptr) throwUsageError(303, FUNCTION);
     const TQString index = def->getIndexName();
     const TQString server = def->getServerName();
     write(_datastore, {"FATEXTINVENTORY", "FATEXTINVENTORYNLS"}, [&](PCatalogSqlFed& sql) {
@@ -390,10 +390,10 @@ void TQServerInventoryMgmtFed::addTextInventory(TQTextInventoryDefFed* def) {
             if (!found) id = numberAt(row, 1);
             found = true;
         });
-        if (!found) vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2406), 2406, PThrowSite{__FILE__, FUNCTION, __LINE__});
+        if (!found) vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2406), 2406, PThrowSite{FUNCTION});
         if (sql.number(TQString("SELECT COUNT(*) FROM FATEXTINVENTORY WHERE TSRVID = ") + TQString(id) +
                        " AND TINVID IN " + indexIds(index, _defLanguage)) != 0)
-            vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2403), 2403, PThrowSite{__FILE__, FUNCTION, __LINE__});
+            vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2403), 2403, PThrowSite{FUNCTION});
         const TQString tinvid = TQString(sql.maxValue("TINVID", "FATEXTINVENTORY") + 1);
         sql.run(TQString("INSERT INTO FATEXTINVENTORY VALUES (") + tinvid + ", " + TQString(id) + ", " +
                 TQString(static_cast<long>(def->getStatus())) + ")");
@@ -403,7 +403,7 @@ void TQServerInventoryMgmtFed::addTextInventory(TQTextInventoryDefFed* def) {
 }
 
 void TQServerInventoryMgmtFed::updateTextInventory(TQTextInventoryDefFed* def) {
-    if (def == nullptr) throwUsageError(303, "TQServerInventoryMgmtFed::updateTextInventory", __FILE__, __LINE__);
+    if (def == nullptr) throwUsageError(303, "TQServerInventoryMgmtFed::updateTextInventory");
     write(_datastore, {"FATEXTINVENTORY"}, [&](PCatalogSqlFed& sql) {
         sql.run(TQString("UPDATE FATEXTINVENTORY SET STATUS = ") + TQString(static_cast<long>(def->getStatus())) +
                 " WHERE TSRVID = " + serverId(def->getServerName()) + " AND TINVID IN " +

@@ -15,7 +15,7 @@
 namespace {
 
 TQDatastoreAdminFed* adminOf(tqDatastore* datastore, const char* function) {
-    if (datastore == nullptr) throwUsageError(458, function, __FILE__, __LINE__, "");
+    if (datastore == nullptr) throwUsageError(458, function, "");
     return static_cast<TQDatastoreAdminFed*>(datastore->datastoreDef()->datastoreAdmin());
 }
 

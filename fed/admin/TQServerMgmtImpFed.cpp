@@ -27,7 +27,7 @@ TQString idOf(const char* serverName) {
 TQServerMgmtImpFed::TQServerMgmtImpFed() = default;
 
 TQServerMgmtImpFed::TQServerMgmtImpFed(tqDatastore* datastore) : _datastore(datastore) {
-    if (datastore == nullptr) throwUsageError(458, "TQServerMgmtImpFed::TQServerMgmtImpFed", __FILE__, __LINE__, "");
+    if (datastore == nullptr) throwUsageError(458, "TQServerMgmtImpFed::TQServerMgmtImpFed", "");
     _admin = static_cast<TQDatastoreAdminFed*>(datastore->datastoreDef()->datastoreAdmin());
 }
 
@@ -36,7 +36,7 @@ TQServerMgmtImpFed::~TQServerMgmtImpFed() = default;
 // Made without a datastore there is no administration to ask: as the
 // datastore form says, no datastore.
 TQDatastoreAdminFed* TQServerMgmtImpFed::_adminFor(const char* function) {
-    if (_admin == nullptr) throwUsageError(458, function, __FILE__, __LINE__, "");
+    if (_admin == nullptr) throwUsageError(458, function, "");
     return _admin;
 }
 

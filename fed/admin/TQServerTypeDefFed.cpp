@@ -23,7 +23,7 @@ TQServerTypeDefFed::TQServerTypeDefFed(tqDatastore* datastore) : _datastore(data
 }
 
 TQDatastoreAdminFed* TQServerTypeDefFed::adminFor(const char* function) {
-    if (_datastore == nullptr) throwUsageError(458, function, __FILE__, __LINE__, "");
+    if (_datastore == nullptr) throwUsageError(458, function, "");
     if (_admin == nullptr) _admin = adminOf(_datastore);
     return _admin;
 }
@@ -43,7 +43,7 @@ TQServerTypeMgmtImpFed::TQServerTypeMgmtImpFed(tqDatastore* datastore) : _datast
 
 // Made without a datastore there is no administration to ask.
 TQDatastoreAdminFed* TQServerTypeMgmtImpFed::_adminFor(const char* function) {
-    if (_admin == nullptr) throwUsageError(458, function, __FILE__, __LINE__, "");
+    if (_admin == nullptr) throwUsageError(458, function, "");
     return _admin;
 }
 

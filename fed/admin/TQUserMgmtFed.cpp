@@ -48,12 +48,12 @@ TQString* TQUserMgmtFed::listGroupNamesForUser(const char* userName, long& count
     static const char* const FUNCTION = "TQUserMgmtFed::listGroupNamesForUser";
     count = 0;
     const std::string user = userName != nullptr ? userName : "";
-    if (user.empty() || user.size() > 32) throwUsageError(303, FUNCTION, __FILE__, __LINE__, " [user name]");
+    if (user.empty() || user.size() > 32) throwUsageError(303, FUNCTION, " [user name]");
     tqDatastore* ds = getDatastore();
-    if (ds != nullptr && ds->isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, FUNCTION, __FILE__, __LINE__, "");
+    if (ds != nullptr && ds->isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, FUNCTION, "");
     TQHandle* session = ds != nullptr ? ds->handle("DSFED") : nullptr;
     auto* handle = session != nullptr ? static_cast<PConnectHandleFed*>(session->handle()) : nullptr;
-    if (handle == nullptr) throwUsageError(458, FUNCTION, __FILE__, __LINE__, "");
+    if (handle == nullptr) throwUsageError(458, FUNCTION, "");
     char name[33] = {};
     std::snprintf(name, sizeof name, "%s", user.c_str());
     std::vector<TQString> groups;
@@ -72,7 +72,7 @@ TQString* TQUserMgmtFed::listGroupNamesForUser(const char* userName, long& count
         }
         if (returnCode != 0)
             vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2604, static_cast<int>(returnCode)), 2604,
-                                   PThrowSite{__FILE__, FUNCTION, __LINE__}, PCoreStatics::emptyInserts(), returnCode,
+                                   PThrowSite{FUNCTION}, PCoreStatics::emptyInserts(), returnCode,
                                    state);
         char group[33] = {};
         s.bindColumn(1, SQL_C_CHAR, group, sizeof group, nullptr);
@@ -91,7 +91,7 @@ TQString* TQUserMgmtFed::listGroupNamesForUser(const char* userName, long& count
 // logon means a wrong password; any other failure reaches the caller.
 bool TQUserMgmtFed::_isUsersPassword(const char* userName, const char* password) {
     tqDatastore* ds = getDatastore();
-    if (ds == nullptr) vloRaiseCore<TQDatastoreError>(310, "TQUserMgmtFed::_isUsersPassword", __FILE__, __LINE__, "");
+    if (ds == nullptr) vloRaiseCore<TQDatastoreError>(310, "TQUserMgmtFed::_isUsersPassword", "");
     TQDatastoreFed fresh;
     // The fresh datastore keeps the password it logged on with.
     struct Wipe {
@@ -113,7 +113,7 @@ bool TQUserMgmtFed::_isUsersPassword(const char* userName, const char* password)
 
 void TQUserMgmtFed::_requireUsersPassword(const char* userName, const char* password, const char* function) {
     if (!_isUsersPassword(userName, password))
-        vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2407), 2407, PThrowSite{__FILE__, function, __LINE__});
+        vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2407), 2407, PThrowSite{function});
 }
 
 long TQUserMgmtFed::checkUser(const char* userName, const char* password) {
@@ -126,7 +126,7 @@ void TQUserMgmtFed::validateUser(const char* userName, const char* password) {
     std::unique_ptr<tqUserDef> user(retrieveUserDef(userName));
     if (user == nullptr)
         vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2404) + (userName != nullptr ? userName : ""), 2404,
-                               PThrowSite{__FILE__, FUNCTION, __LINE__});
+                               PThrowSite{FUNCTION});
     user.reset();
     _requireUsersPassword(userName, password, FUNCTION);
 }

@@ -124,7 +124,7 @@ void TQUserMgmtFed::setDatastore(tqDatastore* datastore) {
 // logon it was made under: after a new logon of the datastore it would
 // reach a freed handle, or act for the previous user. A new one is made.
 PUserMgmtImpFed* TQUserMgmtFed::_imp() {
-    if (_impl == nullptr) vloRaiseCore<TQDatastoreError>(310, "TQUserMgmtFed::_imp", FILE_NAME, __LINE__, "");
+    if (_impl == nullptr) vloRaiseCore<TQDatastoreError>(310, {FILE_NAME, "TQUserMgmtFed::_imp", __LINE__}, "");
     tqDatastore* ds = getDatastore();
     if (ds != nullptr && ds->isConnected() != 0 && (ds->handle("DSFED") != _impSession || ds->userName() != _impUser)) {
         delete _impl;
@@ -147,7 +147,7 @@ void TQUserMgmtFed::clearCache() {
 // A management made over no datastore answers as one not connected, as its
 // server side does.
 tqDatastore* TQUserMgmtFed::_requiredDatastore(const char* function) {
-    if (getDatastore() == nullptr) vloRaiseCore<TQDatastoreError>(310, function, FILE_NAME, __LINE__, "");
+    if (getDatastore() == nullptr) vloRaiseCore<TQDatastoreError>(310, {FILE_NAME, function, __LINE__}, "");
     return getDatastore();
 }
 
@@ -155,7 +155,7 @@ int TQUserMgmtFed::_isCached() {
     TQAny option;
     _requiredDatastore("TQUserMgmtFed::isCached")->getOption(kOptionDefinitionCaching, option);
     const long value = static_cast<long>(option);
-    if (value != 0 && value != 1) throwUsageError(313, "TQUserMgmtFed::isCached", FILE_NAME, __LINE__, "");
+    if (value != 0 && value != 1) throwUsageError(313, {FILE_NAME, "TQUserMgmtFed::isCached", __LINE__}, "");
     return static_cast<int>(value);
 }
 
@@ -248,7 +248,7 @@ void TQUserMgmtFed::update(tqUserDef* user) {
     wrapped(FUNCTION, [&] {
         const TQString name = upperCased(definition->getName());
         definition->setName(name);
-        if (name.length() == 0) throwUsageError(303, FUNCTION, FILE_NAME, __LINE__, "");
+        if (name.length() == 0) throwUsageError(303, {FILE_NAME, FUNCTION, __LINE__}, "");
         const TQString password = definition->getUserPWD();
         // The user must exist; its password is never read back.
         const int cached = _isCached();
@@ -278,7 +278,7 @@ void TQUserMgmtFed::update(tqUserGroupDef* group) {
     auto* definition = static_cast<TQUserGroupDataFed*>(group);
     wrapped(FUNCTION, [&] {
         const TQString key = normalised(definition->getName());
-        if (key.length() == 0) throwUsageError(303, FUNCTION, FILE_NAME, __LINE__, "");
+        if (key.length() == 0) throwUsageError(303, {FILE_NAME, FUNCTION, __LINE__}, "");
         const int cached = _isCached();
         _imp()->updateUserGroupDef(definition);
         if (cached == 0) return;
@@ -611,17 +611,17 @@ TQString* TQUserMgmtFed::listGroupUsers(const char* groupName, long& count) {
 int TQUserMgmtFed::getAccessLevel(const char* userName) { return isAdminUser(userName) != 0 ? 1 : 0; }
 
 void TQUserMgmtFed::addGroupCoordinator(const char*, const char*) {
-    throwUsageError(482, "TQUserMgmtFed::addGroupCoordinator", FILE_NAME, __LINE__, "");
+    throwUsageError(482, {FILE_NAME, "TQUserMgmtFed::addGroupCoordinator", __LINE__}, "");
 }
 void TQUserMgmtFed::updateGroupCoordinator(const char*, const char*) {
-    throwUsageError(482, "TQUserMgmtFed::updateGroupCoordinator", FILE_NAME, __LINE__, "");
+    throwUsageError(482, {FILE_NAME, "TQUserMgmtFed::updateGroupCoordinator", __LINE__}, "");
 }
 void TQUserMgmtFed::removeGroupCoordinator(const char*) {
-    throwUsageError(482, "TQUserMgmtFed::removeGroupCoordinator", FILE_NAME, __LINE__, "");
+    throwUsageError(482, {FILE_NAME, "TQUserMgmtFed::removeGroupCoordinator", __LINE__}, "");
 }
 TQString TQUserMgmtFed::getGroupCoordinator(const char*) {
-    throwUsageError(482, "TQUserMgmtFed::getGroupCoordinator", FILE_NAME, __LINE__, "");
+    throwUsageError(482, {FILE_NAME, "TQUserMgmtFed::getGroupCoordinator", __LINE__}, "");
 }
 TQString* TQUserMgmtFed::getWFPotentialCoordinators(long&) {
-    throwUsageError(482, "TQUserMgmtFed::getWFPotentialCoordinators", FILE_NAME, __LINE__, "");
+    throwUsageError(482, {FILE_NAME, "TQUserMgmtFed::getWFPotentialCoordinators", __LINE__}, "");
 }

@@ -39,7 +39,7 @@ long numberOf(const TQAny& v) { return v.typeCode() == 0 ? 0 : static_cast<long>
 [[noreturn]] void raiseUnknownType(const char* function, unsigned long line) {
     std::fputs("server type not found\n", stdout);
     std::fflush(stdout);
-    vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2414), 2414, PThrowSite{__FILE__, function, line});
+    vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2414), 2414, PThrowSite{function, line});
 }
 
 }  // namespace
@@ -55,7 +55,7 @@ tqResultSetCursor* tqSysAdminImpFed::execSQL(TQString statement) {
         std::fputs("tqSysAdminImpFed::execSQL  TQException\n", stdout);
         std::fflush(stdout);
         TQException copy(e);
-        vloPrepareThrow(copy, PThrowSite{__FILE__, "tqSysAdminImpFed::execSQL", __LINE__});
+        vloPrepareThrow(copy, PThrowSite{"tqSysAdminImpFed::execSQL"});
         throw copy;
     }
 }
@@ -96,7 +96,7 @@ TQString tqSysAdminImpFed::convertServerType(int typeId) {
     if (_catalogueHDBC == nullptr) {
         TQHandle* connection = _catalogueDatastore->connection();
         _catalogueHDBC = connection != nullptr ? connection->handle() : nullptr;
-        if (_catalogueHDBC == nullptr) vloRaiseCore<TQDatastoreError>(310, FUNCTION, __FILE__, __LINE__, "");
+        if (_catalogueHDBC == nullptr) vloRaiseCore<TQDatastoreError>(310, FUNCTION, "");
     }
     SQLHSTMT hstmt = nullptr;
     // The statement is freed on every way out.
@@ -109,7 +109,7 @@ TQString tqSysAdminImpFed::convertServerType(int typeId) {
     } statement{cli, hstmt};
     auto fail = [&](const char* label) {
         const TQString text = cliErrorText(nullptr, _catalogueHDBC, hstmt, label, "");
-        vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{__FILE__, FUNCTION, __LINE__},
+        vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{FUNCTION},
                                          PCoreStatics::emptyInserts(), _sqlCode, _sqlState);
     };
     if (cli.SQLAllocHandle(SQL_HANDLE_STMT, _catalogueHDBC, &hstmt) != SQL_SUCCESS) {

@@ -75,7 +75,7 @@ public:
     void check(SQLRETURN rc, const char* tag) {
         if (rc == SQL_SUCCESS) return;
         const TQString text = _cache.sqlErrorText(_cache.connHandle, _hstmt, tag, "");
-        vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{__FILE__, _function, __LINE__},
+        vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{_function},
                                          PCoreStatics::emptyInserts(), _cache.sqlCode, _cache.sqlState);
     }
 
@@ -102,7 +102,7 @@ auto guarded(PCacheFed& cache, F&& load) -> decltype(load()) {
 }
 
 [[noreturn]] void raiseNoMapping(const char* function, unsigned long line) {
-    vloRaise<TQDatastoreAccessError>(PClsEnvFed::gantryMsg(2408), 2408, PThrowSite{__FILE__, function, line},
+    vloRaise<TQDatastoreAccessError>(PClsEnvFed::gantryMsg(2408), 2408, PThrowSite{function, line},
                                      PCoreStatics::emptyInserts(), 0, "");
 }
 
@@ -287,7 +287,7 @@ void PCacheFed::createNativeAttrHStmt(PCachedEntityFed* entity) {
         if (nativeAttrStmt != nullptr) cli.SQLFreeHandle(SQL_HANDLE_STMT, nativeAttrStmt);
         nativeAttrStmt = nullptr;
         invalidate();
-        vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{__FILE__, FUNCTION, __LINE__},
+        vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{FUNCTION},
                                          PCoreStatics::emptyInserts(), sqlCode, sqlState);
     };
     SQLHSTMT stmt = nullptr;
@@ -345,7 +345,7 @@ void PCacheFed::loadNativeAttributes(PCachedEntityFed* entity, int collectServer
                 if (rc == SQL_SUCCESS) return;
                 const TQString text = sqlErrorText(connHandle, nativeAttrStmt, tag, "");
                 cli.SQLFreeStmt(nativeAttrStmt, SQL_CLOSE);
-                vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{__FILE__, FUNCTION, __LINE__},
+                vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{FUNCTION},
                                                  PCoreStatics::emptyInserts(), sqlCode, sqlState);
             };
             check(cli.SQLExecute(nativeAttrStmt), "[SQLExecute]");

@@ -22,7 +22,7 @@ void PCliStatementFed::check(long rc, const char* call) {
     long sqlCode = 0;
     TQString sqlState;
     const TQString text = PCliDiagnostic::errorText(_henv, _hdbc, _hstmt, tag, "", sqlCode, sqlState);
-    vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{__FILE__, "PCliStatementFed::check", __LINE__},
+    vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{"PCliStatementFed::check"},
                                      PCoreStatics::emptyInserts(), sqlCode, sqlState);
 }
 

@@ -40,17 +40,17 @@ PSchemaMappingFed::~PSchemaMappingFed() {
 
 void PSchemaMappingFed::_raise(unsigned long messageId, const char* function, unsigned long line) {
     vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(static_cast<int>(messageId)), messageId,
-                           PThrowSite{__FILE__, function, line});
+                           PThrowSite{function, line});
 }
 
 void PSchemaMappingFed::_checkText(const TQString& text, const char* what, const char* function) {
     if (text.length() > TEXT_BUFFER - 1)
-        vloRaiseCore<TQUsageError>(303, function, __FILE__, __LINE__, (TQString(" [") + what + "]"));
+        vloRaiseCore<TQUsageError>(303, function, (TQString(" [") + what + "]"));
 }
 
 void PSchemaMappingFed::_checkLanguage(const TQString& languageCode, const char* function) {
     if (languageCode.length() != 3)
-        vloRaiseCore<TQUsageError>(303, function, __FILE__, __LINE__, " [LANGUAGECODE]");
+        vloRaiseCore<TQUsageError>(303, function, " [LANGUAGECODE]");
 }
 
 tqDatastore* PSchemaMappingFed::_catalogue(const char* function) {
@@ -126,7 +126,7 @@ long PSchemaMappingFed::getNextId(TQString table, TQString column) {
     // The ids of a table are allocated under its exclusive lock; an id the
     // table cannot give would collide with the next writer's.
     if (!valid || next <= 0)
-        vloRaiseCore<TQUsageError>(303, FUNCTION, __FILE__, __LINE__, (TQString(" [") + table + "]"));
+        vloRaiseCore<TQUsageError>(303, FUNCTION, (TQString(" [") + table + "]"));
     return next;
 }
 
@@ -177,7 +177,7 @@ PDirectStatementFed::~PDirectStatementFed() {
 void PDirectStatementFed::_check(SQLRETURN rc, const char* tag) {
     if (rc == SQL_SUCCESS) return;
     const TQString text = _owner.sqlErrorText(_hdbc, _hstmt, tag, "");
-    vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{__FILE__, _function, __LINE__},
+    vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{_function},
                                      PCoreStatics::emptyInserts(), _owner.sqlCode, _owner.sqlState);
 }
 

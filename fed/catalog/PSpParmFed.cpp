@@ -118,10 +118,9 @@ long PSpParmFed::ParmInitNULL(_KYTPARMLOB_STRUCT* block) { return KYTParmInitNUL
 long PSpParmFed::bindBlock(int number) {
     if (_current->clobSize > MAX_PART_SIZE || _current->blobSize > MAX_PART_SIZE)
         vloRaise<TQException>("Clob/Blob size exceeds 5MB limit of library server", 0,
-                              PThrowSite{__FILE__, "PSpParmFed::bindBlock", __LINE__});
+                              PThrowSite{"PSpParmFed::bindBlock"});
     if (_buildFailed != 0)
-        throwUsageError(303, "PSpParmFed::bindBlock", __FILE__, __LINE__,
-                        " [an element of the parameter block was refused]");
+        throwUsageError(303, "PSpParmFed::bindBlock", " [an element of the parameter block was refused]");
     KYTParmPrepForSend(_current);
     _clobIndicator = _current->clobUsed;
     _blobIndicator = _current->blobUsed;
@@ -154,13 +153,13 @@ void PSpParmFed::_build(short elementId, unsigned short dataType, long length, c
     const long result = KYTParmBuild(_current, elementId, dataType, length, value);
     if (result == KYTPARM_OK) return;
     _buildFailed = 1;
-    raiseRefusedElement("PSpParmFed::store", __FILE__, __LINE__, elementId, dataType, result);
+    raiseRefusedElement("PSpParmFed::store", elementId, dataType, result);
 }
 
 void PSpParmFed::_buildLong(short elementId, unsigned short dataType, long value) {
     const int previous = _buildFailed;
     _buildFailed = 1;  // until the value is known to fit
-    const int32_t v = elementLong("PSpParmFed::store", __FILE__, __LINE__, elementId, value);
+    const int32_t v = elementLong("PSpParmFed::store", elementId, value);
     _buildFailed = previous;
     _build(elementId, dataType, 4, &v);
 }

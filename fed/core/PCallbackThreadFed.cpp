@@ -203,7 +203,7 @@ void PCallbackThreadFed::endRegistration() {
 tqDatastore* PCallbackThreadFed::getDS(long i) {
     if (i < 1 || i > _memberCount)
         vloRaise<TQUsageError>(PCoreStatics::coreMessage(303, ""), 303,
-                               PThrowSite{__FILE__, "PCallbackThreadFed::getDS", __LINE__});
+                               PThrowSite{"PCallbackThreadFed::getDS"});
     return static_cast<tqDatastore*>((*_memberList)[static_cast<unsigned long>(i - 1)]);
 }
 
@@ -268,7 +268,7 @@ void PCallbackThreadFed::start() {
         _stopRequested = 1;
     }
     run();
-    vloRaise<TQSystemError>(" create thread fails", 0, PThrowSite{__FILE__, "PCallbackThreadFed::start", __LINE__});
+    vloRaise<TQSystemError>(" create thread fails", 0, PThrowSite{"PCallbackThreadFed::start"});
 }
 
 void PCallbackThreadFed::stopAndEnd() {

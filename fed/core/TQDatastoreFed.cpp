@@ -128,14 +128,14 @@ TQString TQDatastoreFed::_parenthesised(const TQString& value, const char* funct
     if (length == 0) return value;
     const char* text = value;
     if (length < 2 || text[0] != '(' || text[length - 1] != ')')
-        vloRaiseCore<TQUsageError>(303, function, __FILE__, __LINE__, TQString(" [") + value + "]");
+        vloRaiseCore<TQUsageError>(303, function, TQString(" [") + value + "]");
     return TQString(text + 1, length - 2);
 }
 
 void TQDatastoreFed::_readEnvironment(const char* function) {
     std::string root;
     if (!os::findEnvironment(ROOT_VARIABLE, root))
-        vloRaiseCore<TQUsageError>(303, function, __FILE__, __LINE__, TQString("[ ") + ROOT_VARIABLE + " ]");
+        vloRaiseCore<TQUsageError>(303, function, TQString("[ ") + ROOT_VARIABLE + " ]");
     _lugmtDir = TQString(root.c_str()) + "/lugmt";
     _envPropertiesFile = _lugmtDir + "/" + "vloluenv.properties";
     processVLOLUENV();

@@ -43,7 +43,7 @@ struct Failure {
     template <class E>
     [[noreturn]] void raise(unsigned long messageId, unsigned long line) const {
         const TQString raised = text.length() != 0 ? text : PClsEnv::gantryMsg(messageId) + " ";
-        vloRaise<E>(raised, messageId, PThrowSite{__FILE__, FUNCTION, line}, PCoreStatics::emptyInserts(), code,
+        vloRaise<E>(raised, messageId, PThrowSite{FUNCTION, line}, PCoreStatics::emptyInserts(), code,
                     state);
     }
 };
@@ -98,7 +98,7 @@ bool TQDatastoreFed::_openCatalogConnection(const char* datastoreName, const cha
             if (own) return false;
             closeCatalogue();
             e.setText(PClsEnv::gantryMsg(394) + " ");
-            e.addLocation(vloLocation(__FILE__, FUNCTION, __LINE__));
+            e.addLocation(vloLocation(FUNCTION));
             throw;
         }
     }

@@ -103,11 +103,11 @@ void TQDatastoreFed::_handleEnvLine(const TQString& text, const TQString& key, T
     if (line.length() == 0) return;
     PParseSeparatedString tokens(line, '=', 1);
     wipeText(line);
-    if (tokens.numberOfStrings() < 2) vloRaiseCore<TQUsageError>(303, FUNCTION, __FILE__, __LINE__, "");
+    if (tokens.numberOfStrings() < 2) vloRaiseCore<TQUsageError>(303, FUNCTION, "");
     if (upper(tokens.string(1)) != key) return;
     TQString value = tokens.string(2);
     value.strip();
-    if (value.length() < 2) vloRaiseCore<TQUsageError>(303, FUNCTION, __FILE__, __LINE__, "");
+    if (value.length() < 2) vloRaiseCore<TQUsageError>(303, FUNCTION, "");
     TQString encoded = value.subString(2, value.length() - 2);
     wipeText(value);
     PBase64 base64;
@@ -115,7 +115,7 @@ void TQDatastoreFed::_handleEnvLine(const TQString& text, const TQString& key, T
     wipeText(encoded);
     PParseSeparatedString pair(decoded, ';', 1);
     wipeText(decoded);
-    if (pair.numberOfStrings() < 2) vloRaiseCore<TQUsageError>(303, FUNCTION, __FILE__, __LINE__, "");
+    if (pair.numberOfStrings() < 2) vloRaiseCore<TQUsageError>(303, FUNCTION, "");
     _connectInfoUserId = pair.string(1);
     TQString found = pair.string(2);
     // Set in place: an assignment would hand back one more copy.
@@ -210,7 +210,7 @@ tqCollection* TQDatastoreFed::listDataSources() {
                             _serversFile);
         };
         if (!PConfigLinesFed::readFile(_serversFile, mode, opened, handle))
-            vloRaiseCore<TQUsageError>(370, "TQDatastoreFed::listDataSources", __FILE__, __LINE__, _serversFile);
+            vloRaiseCore<TQUsageError>(370, "TQDatastoreFed::listDataSources", _serversFile);
     };
     try {
         if (_serversURL.length() != 0) {

@@ -34,7 +34,7 @@
 namespace {
 
 [[noreturn]] void raiseInvalid(const char* appended) {
-    throwUsageError(303, "TQDatastoreFed::connect", __FILE__, __LINE__, appended);
+    throwUsageError(303, "TQDatastoreFed::connect", appended);
 }
 
 }  // namespace
@@ -124,7 +124,7 @@ void TQDatastoreFed::_openCatalogForAccount(const TQString& name, const TQString
             _fedHandle = nullptr;
             delete _connectHandle;
             _connectHandle = nullptr;
-            vloRaiseCore<TQLogonFailure>(464, FUNCTION, __FILE__, __LINE__);
+            vloRaiseCore<TQLogonFailure>(464, FUNCTION);
         }
     }
 }
@@ -137,9 +137,9 @@ void TQDatastoreFed::connect(const char* datastoreName, const char* userId, cons
     const TQString pass = password != nullptr ? password : "";
     _loggedOn = 0;
     _trace("Entry TQDatastoreFed::connect() ");
-    if (datastoreType() != "Fed") vloRaiseCore<TQDatastoreError>(307, FUNCTION, __FILE__, __LINE__);
+    if (datastoreType() != "Fed") vloRaiseCore<TQDatastoreError>(307, FUNCTION);
     _debug(TQString("TQDatastoreFed::connect() dsname: ") + name + " user_name: " + user);
-    if (_connected != 0) vloRaiseCore<TQDatastoreError>(309, FUNCTION, __FILE__, __LINE__);
+    if (_connected != 0) vloRaiseCore<TQDatastoreError>(309, FUNCTION);
 
     PConnectStateFed d;
     if (connectString != nullptr && connectString[0] != '\0') _readConnectString(connectString, d);
@@ -167,7 +167,7 @@ void TQDatastoreFed::connect(const char* datastoreName, const char* userId, cons
 
     _openCatalogForAccount(name, user, pass, native, d);
 
-    if (d.schema.length() == 0) vloRaiseCore<TQUsageError>(587, FUNCTION, __FILE__, __LINE__);
+    if (d.schema.length() == 0) vloRaiseCore<TQUsageError>(587, FUNCTION);
     _schema = d.schema;
     _setSchemaPath();
     _newConnectHandle();
@@ -228,7 +228,7 @@ TQString TQDatastoreFed::_mapUser(const TQString& userId) {
     if (!found) {
         if (_catalogDatastore->isConnected() == 1) _catalogDatastore->disconnect();
         vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2407), 2407,
-                               PThrowSite{__FILE__, "TQDatastoreFed::connect", __LINE__});
+                               PThrowSite{"TQDatastoreFed::connect"});
     }
     return userName;
 }
@@ -272,7 +272,7 @@ void TQDatastoreFed::_lookUpDataSource(const TQString& name, PConnectStateFed& d
 void TQDatastoreFed::disconnect() {
     static const char* const FUNCTION = "TQDatastoreFed::disconnect";
     _trace("Entry TQDatastoreFed::disconnect() ");
-    if (_connected == 0) vloRaiseCore<TQDatastoreError>(310, FUNCTION, __FILE__, __LINE__);
+    if (_connected == 0) vloRaiseCore<TQDatastoreError>(310, FUNCTION);
     // Every started callback worker ends before the connection and the
     // members it uses go.
     _joinCallbackWorkers();

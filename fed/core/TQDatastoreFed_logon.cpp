@@ -80,8 +80,7 @@ struct Field {
 // not fit the field. The value itself stays out of the text.
 void requireWidth(const char* value, size_t width, const char* what, const char* function = "TQDatastoreFed::logon") {
     if (value != nullptr && std::strlen(value) > width)
-        throwUsageError(303, function, __FILE__, __LINE__,
-                        (TQString(" [") + what + " longer than " + TQString(static_cast<long>(width)) + "]"));
+        throwUsageError(303, function, (TQString(" [") + what + " longer than " + TQString(static_cast<long>(width)) + "]"));
 }
 
 }  // namespace
@@ -99,7 +98,7 @@ TQString TQDatastoreFed::errorRtn(void* henv, void* hdbc, void* hstmt, const cha
 }
 
 [[noreturn]] void TQDatastoreFed::_raiseCliFailure(const TQString& text, const char* function) {
-    vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{__FILE__, function, __LINE__},
+    vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{function},
                                      PCoreStatics::emptyInserts(), _lastSQLCode, _lastSQLState);
 }
 
@@ -159,7 +158,7 @@ void TQDatastoreFed::_retryWithNewPassword(const char* userId, const char* passw
         const std::string first = e.textCount() > 0 ? e.text(0) : "";
         const bool expired = (state == "08001" && code == -30082 && first.find("\"1\"") != std::string::npos) ||
                              (state == "08004" && code == -1404);
-        const PThrowSite site{__FILE__, FUNCTION, __LINE__};
+        const PThrowSite site{FUNCTION};
         if (expired)
             vloRaise<TQPasswordExpiredException>(
                 first.empty() ? PClsEnv::gantryMsg(586) + " " : TQString(first.c_str()), 586, site,
@@ -275,7 +274,7 @@ void TQDatastoreFed::_logonRefused(long executed, const int32_t (&codes)[4], con
         _retryWithNewPassword(userId, password, newPassword, remaining, datastoreName);
         return;
     }
-    const PThrowSite site{__FILE__, FUNCTION, __LINE__};
+    const PThrowSite site{FUNCTION};
     switch (returnCode) {
     case 7172: case 7127: case 7191: case 7198:
         vloRaise<TQLogonFailure>(PClsEnv::gantryMsg(394) + where, 394, site, PCoreStatics::emptyInserts(),
@@ -448,7 +447,7 @@ void TQDatastoreFed::logoff() {
     if (returnCode != 0)
         vloRaise<TQDatastoreAccessError>(PClsEnv::gantryMsg(394) + " :TQDatastoreFed.disconnect " +
                                              PClsEnvFed::lsMsg(static_cast<int>(returnCode)),
-                                         394, PThrowSite{__FILE__, FUNCTION, __LINE__}, PCoreStatics::emptyInserts(),
+                                         394, PThrowSite{FUNCTION}, PCoreStatics::emptyInserts(),
                                          returnCode, state);
     _connectHandle->clearLogonInfo();
 }

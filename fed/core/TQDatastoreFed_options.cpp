@@ -6,17 +6,17 @@
 void TQDatastoreFed::getOption(long option, TQAny& value) {
     const auto found = _options->find(option);
     if (found == _options->end())
-        vloRaiseCore<TQUsageError>(311, "TQDatastoreFed::getOption", __FILE__, __LINE__, "");
+        vloRaiseCore<TQUsageError>(311, "TQDatastoreFed::getOption", "");
     value = found->second;
 }
 
 void TQDatastoreFed::setOption(long option, TQAny& value) {
     static const char* const FUNCTION = "TQDatastoreFed::setOption";
     auto require = [&](TQAny::TypeCode type, bool (*accepted)(long)) {
-        if (value.typeCode() != type) vloRaiseCore<TQUsageError>(313, FUNCTION, __FILE__, __LINE__, "");
+        if (value.typeCode() != type) vloRaiseCore<TQUsageError>(313, FUNCTION, "");
         const long v = type == TQAny::tc_ushort ? static_cast<long>(static_cast<unsigned short>(value))
                                                 : static_cast<long>(value);
-        if (!accepted(v)) vloRaiseCore<TQUsageError>(314, FUNCTION, __FILE__, __LINE__, "");
+        if (!accepted(v)) vloRaiseCore<TQUsageError>(314, FUNCTION, "");
         return v;
     };
     auto flag = [](long v) { return v == 0 || v == 1; };
@@ -36,7 +36,7 @@ void TQDatastoreFed::setOption(long option, TQAny& value) {
         require(TQAny::tc_ushort, [](long v) { return v == 8 || v == 16 || v == 32; });
         break;
     default:
-        vloRaiseCore<TQUsageError>(312, FUNCTION, __FILE__, __LINE__, "");
+        vloRaiseCore<TQUsageError>(312, FUNCTION, "");
     }
     (*_options)[option] = value;
 }

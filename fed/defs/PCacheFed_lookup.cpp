@@ -20,7 +20,7 @@
 namespace {
 
 [[noreturn]] void raiseNoMapping(const char* function, unsigned long line) {
-    vloRaise<TQDatastoreAccessError>(PClsEnvFed::gantryMsg(2408), 2408, PThrowSite{__FILE__, function, line},
+    vloRaise<TQDatastoreAccessError>(PClsEnvFed::gantryMsg(2408), 2408, PThrowSite{function, line},
                                      PCoreStatics::emptyInserts(), 0, "");
 }
 

@@ -18,7 +18,7 @@ PCatalogSqlFed::PCatalogSqlFed(tqDatastore* federated, const char* function) : _
     TQHandle* handle = federated != nullptr && federated->isConnected() == 1 ? federated->connection() : nullptr;
     if (handle != nullptr) _catalogue = static_cast<tqDatastore*>(handle->handle());
     if (_catalogue == nullptr)
-        vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2410), 2410, PThrowSite{__FILE__, function, __LINE__});
+        vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2410), 2410, PThrowSite{function});
 }
 
 void PCatalogSqlFed::run(const TQString& statement) {
@@ -97,7 +97,7 @@ TQString PCatalogSqlFed::literalOrNull(const TQString& text) {
 }
 
 void PCatalogSqlFed::checkName(const TQString& name, const char* what, const char* function) {
-    if (name.length() > 254) vloRaiseCore<TQUsageError>(303, function, __FILE__, __LINE__, (TQString(" [") + what + "]"));
+    if (name.length() > 254) vloRaiseCore<TQUsageError>(303, function, (TQString(" [") + what + "]"));
 }
 
 TQString* nameArray(const std::vector<TQString>& names, long& count) {

@@ -60,7 +60,7 @@ PTemplateSqlFed::PTemplateSqlFed(tqDatastore* federated, const char* function) {
     TQHandle* connection = _catalogue != nullptr ? _catalogue->connection() : nullptr;
     _hdbc = connection != nullptr ? connection->handle() : nullptr;
     if (_catalogue == nullptr || _hdbc == nullptr)
-        vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2410), 2410, PThrowSite{__FILE__, function, __LINE__});
+        vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2410), 2410, PThrowSite{function});
 }
 
 std::vector<PRowFed> PTemplateSqlFed::rows(const char* sql, std::vector<PBoundFed> values) {
@@ -133,7 +133,7 @@ std::vector<TQString> visibleTemplateNames(tqDatastore* federated, PTemplateSqlF
     tqDatastoreAdmin* admin = def != nullptr ? def->datastoreAdmin() : nullptr;
     tqUserManagement* management = admin != nullptr ? admin->userManagement() : nullptr;
     auto* users = dynamic_cast<PGroupMembershipFed*>(management);
-    if (users == nullptr) throwUsageError(458, FUNCTION, __FILE__, __LINE__, "");
+    if (users == nullptr) throwUsageError(458, FUNCTION, "");
     const TQString user = federated->userName();
     std::vector<TQString> names;
     if (management->isAdminUser(user) != 0) {

@@ -20,14 +20,14 @@ void TQAttrDefFed::setId(short id) { intId = id; }
 void TQAttrDefFed::add() {
     tqEntityDef* entity = getEntity();
     if (entity == nullptr)
-        vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2121), 2121, PThrowSite{__FILE__, "TQAttrDefFed::add", __LINE__});
+        vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2121), 2121, PThrowSite{"TQAttrDefFed::add"});
     entity->add(this);
 }
 
 void TQAttrDefFed::del() {
     tqEntityDef* entity = getEntity();
     if (entity == nullptr)
-        vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2121), 2121, PThrowSite{__FILE__, "TQAttrDefFed::del", __LINE__});
+        vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2121), 2121, PThrowSite{"TQAttrDefFed::del"});
     entity->del(this);
 }
 

@@ -25,19 +25,19 @@ constexpr long TEXT_BUFFER = 255;
 
 [[noreturn]] void raiseFed(unsigned long messageId, const char* function, unsigned long line) {
     vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(static_cast<int>(messageId)), messageId,
-                           PThrowSite{__FILE__, function, line});
+                           PThrowSite{function, line});
 }
 
 // A name argument: present, not empty, and short enough to read back.
 TQString checkedName(const char* name, const char* function) {
-    if (name == nullptr || *name == '\0') throwUsageError(303, function, __FILE__, __LINE__);
+    if (name == nullptr || *name == '\0') throwUsageError(303, function);
     const TQString text(name);
     PCatalogSqlFed::checkName(text, "name", function);
     return text;
 }
 
 TQString checkedEntity(tqEntityDef* def, const char* function) {
-    if (def == nullptr) throwUsageError(303, function, __FILE__, __LINE__);
+    if (def == nullptr) throwUsageError(303, function);
     const TQString name = checkedName(def->getName(), function);
     PCatalogSqlFed::checkName(def->getDescription(), "description", function);
     return name;

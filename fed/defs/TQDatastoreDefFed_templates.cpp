@@ -19,7 +19,7 @@ tqSearchTemplate* TQDatastoreDefFed::createSearchTemplate() { return new TQSearc
 
 tqSearchTemplate* TQDatastoreDefFed::getSearchTemplate(const char* name) {
     if (name == nullptr || *name == '\0')
-        throwUsageError(303, "TQDatastoreDefFed::getSearchTemplate", __FILE__, __LINE__, "");
+        throwUsageError(303, "TQDatastoreDefFed::getSearchTemplate", "");
     // The template's own retrieval checks visibility and reads the row; a
     // name not visible and a name not stored answer alike.
     auto result = std::make_unique<TQSearchTemplateFed>(getDatastore());
@@ -85,7 +85,7 @@ tqCollection* TQDatastoreDefFed::listSearchTemplates() {
         }
         sql.commit();
     } catch (TQException& e) {
-        e.addLocation(vloLocation(__FILE__, "TQDatastoreDefFed::listSearchTemplates", __LINE__));
+        e.addLocation(vloLocation("TQDatastoreDefFed::listSearchTemplates"));
         throw;
     }
     for (auto& t : built) collection->addElement(TQAny(static_cast<void*>(t.release())));

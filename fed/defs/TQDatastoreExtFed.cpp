@@ -12,11 +12,11 @@ namespace {
 
 void checkType(tqDatastore* datastore, const char* function) {
     if (datastore != nullptr && datastore->datastoreType() != "Fed")
-        vloRaiseCore<TQXDOError>(342, function, __FILE__, __LINE__, "");
+        vloRaiseCore<TQXDOError>(342, function, "");
 }
 
 [[noreturn]] void refuse(const char* function, const char* shown) {
-    throwUsageError(341, function, __FILE__, __LINE__, shown);
+    throwUsageError(341, function, shown);
 }
 
 }  // namespace
@@ -69,13 +69,13 @@ TQCommonPrivilege* TQDatastoreExtFed::getCommonPrivilege() {
 // The user management proves the old password before it changes anything.
 void TQDatastoreExtFed::changePassword(const char* userId, const char* oldPassword, const char* newPassword) {
     static const char* const FUNCTION = "TQDatastoreExtFed::changePassword";
-    if (datastore == nullptr) vloRaiseCore<TQXDOError>(458, FUNCTION, __FILE__, __LINE__, "");
+    if (datastore == nullptr) vloRaiseCore<TQXDOError>(458, FUNCTION, "");
     datastore->datastoreDef()->datastoreAdmin()->userManagement()->changePassword(userId, oldPassword, newPassword);
 }
 
 void TQDatastoreExtFed::changePassword(const char* serverName, const char* userId, const char* password,
                                        const char* newPassword) {
     static const char* const FUNCTION = "TQDatastoreExtFed::changePassword";
-    if (datastore == nullptr) vloRaiseCore<TQXDOError>(458, FUNCTION, __FILE__, __LINE__, "");
+    if (datastore == nullptr) vloRaiseCore<TQXDOError>(458, FUNCTION, "");
     static_cast<TQDatastoreFed*>(datastore)->changePassword(serverName, userId, password, newPassword);
 }

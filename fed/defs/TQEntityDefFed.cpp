@@ -21,7 +21,7 @@ namespace {
 
 [[noreturn]] void raiseFed(unsigned long messageId, const char* function, unsigned long line) {
     vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(static_cast<int>(messageId)), messageId,
-                           PThrowSite{__FILE__, function, line});
+                           PThrowSite{function, line});
 }
 
 // The word type of a federated entity's name.
@@ -53,8 +53,8 @@ void TQEntityDefFed::del() {
     datastoreDef->del(this);
 }
 
-void TQEntityDefFed::add(tqEntityDef*) { throwUsageError(341, "TQEntityDefFed::add", __FILE__, __LINE__, ""); }
-void TQEntityDefFed::del(tqEntityDef*) { throwUsageError(341, "TQEntityDefFed::del", __FILE__, __LINE__, ""); }
+void TQEntityDefFed::add(tqEntityDef*) { throwUsageError(341, "TQEntityDefFed::add", ""); }
+void TQEntityDefFed::del(tqEntityDef*) { throwUsageError(341, "TQEntityDefFed::del", ""); }
 
 void TQEntityDefFed::_invalidateCache() {
     if (datastoreDef != nullptr && datastoreDef->_checkCacheFlag() == 1)
@@ -81,9 +81,9 @@ long TQEntityDefFed::_fetchAttrId(long entityId, const TQString& name) {
 void TQEntityDefFed::add(tqAttrDef* attrDef) {
     static const char* const FUNCTION = "TQEntityDefFed::add";
     _invalidateCache();
-    if (attrDef == nullptr) throwUsageError(303, FUNCTION, __FILE__, __LINE__);
+    if (attrDef == nullptr) throwUsageError(303, FUNCTION);
     const TQString name = attrDef->getName();
-    if (name.length() == 0) throwUsageError(303, FUNCTION, __FILE__, __LINE__);
+    if (name.length() == 0) throwUsageError(303, FUNCTION);
     PCatalogSqlFed::checkName(name, "name", FUNCTION);
     PCatalogSqlFed::checkName(attrDef->getDescription(), "description", FUNCTION);
     const long entityId = _fetchIntId();
@@ -118,7 +118,7 @@ void TQEntityDefFed::add(tqAttrDef* attrDef) {
 void TQEntityDefFed::del(tqAttrDef* attrDef) {
     static const char* const FUNCTION = "TQEntityDefFed::del";
     _invalidateCache();
-    if (attrDef == nullptr) throwUsageError(303, FUNCTION, __FILE__, __LINE__);
+    if (attrDef == nullptr) throwUsageError(303, FUNCTION);
     const long entityId = _fetchIntId();
     if (entityId == 0) raiseFed(2411, FUNCTION, __LINE__);
     PCatalogSqlFed sql(getDatastore(), FUNCTION);
@@ -147,7 +147,7 @@ tqAttrDef* TQEntityDefFed::getAttr(const char* attrName) {
 
 tqAttrDef* TQEntityDefFed::_ImpRetrieveEntityAttr(long entityId, const char* name) {
     static const char* const FUNCTION = "TQEntityDefFed::_ImpRetrieveEntityAttr";
-    if (entityId == 0 || name == nullptr || *name == '\0') throwUsageError(303, FUNCTION, __FILE__, __LINE__);
+    if (entityId == 0 || name == nullptr || *name == '\0') throwUsageError(303, FUNCTION);
     PCatalogSqlFed sql(getDatastore(), FUNCTION);
     std::unique_ptr<TQAttrDefFed> attr;
     long nameNlsId = 0;
@@ -206,7 +206,7 @@ TQString* TQEntityDefFed::listAttrNames(long& count) {
 }
 
 void TQEntityDefFed::addSchemaMapping(tqSchemaMapping* mapping) {
-    if (mapping == nullptr) throwUsageError(303, "TQEntityDefFed::addSchemaMapping", __FILE__, __LINE__);
+    if (mapping == nullptr) throwUsageError(303, "TQEntityDefFed::addSchemaMapping");
     mapping->add();
 }
 
@@ -227,7 +227,7 @@ void TQEntityDefFed::removeSchemaMapping(const char* mappingName) {
     TQSchemaMappingFed mapping(getDatastore());
     // A name without its three parts names no mapping to delete.
     if (_parseSchemaMappingName(mappingName != nullptr ? mappingName : "", &mapping) == 0)
-        throwUsageError(303, "TQEntityDefFed::removeSchemaMapping", __FILE__, __LINE__);
+        throwUsageError(303, "TQEntityDefFed::removeSchemaMapping");
     mapping.del();
 }
 

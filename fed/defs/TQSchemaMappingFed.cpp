@@ -24,7 +24,7 @@ namespace {
 
 [[noreturn]] void raiseFed(unsigned long messageId, const char* function, unsigned long line) {
     vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(static_cast<int>(messageId)), messageId,
-                           PThrowSite{__FILE__, function, line});
+                           PThrowSite{function, line});
 }
 
 // The attribute mappings of a schema mapping, in collection order.

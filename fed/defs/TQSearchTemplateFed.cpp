@@ -19,7 +19,7 @@ namespace {
 
 [[noreturn]] void raiseFed(int id, const char* function, unsigned long line, const TQString& extra = TQString()) {
     vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(id) + extra, static_cast<unsigned long>(id),
-                           PThrowSite{__FILE__, function, line});
+                           PThrowSite{function, line});
 }
 
 }  // namespace
@@ -80,7 +80,7 @@ long* TQSearchTemplateFed::getSortOrders(long& count) {
 
 void TQSearchTemplateFed::setSortOrders(long* orders, long count) {
     if (orders == nullptr || count < 0)
-        throwUsageError(303, "TQSearchTemplateFed::setSortOrders", __FILE__, __LINE__, "");
+        throwUsageError(303, "TQSearchTemplateFed::setSortOrders", "");
     auto* copy = count > 0 ? new long[static_cast<size_t>(count)] : nullptr;
     for (long i = 0; i < count; ++i) copy[i] = orders[i];
     delete[] sortOrders;
@@ -113,7 +113,7 @@ void TQSearchTemplateFed::setOptionList(const TQNVPair* list, long count) {
 
 namespace {
 void checkIndex(long index, long count) {
-    if (index < 0 || index >= count) throwUsageError(392, "TQSearchTemplateFed::option", __FILE__, __LINE__, "");
+    if (index < 0 || index >= count) throwUsageError(392, "TQSearchTemplateFed::option", "");
 }
 }  // namespace
 
@@ -176,7 +176,7 @@ bool TQSearchTemplateFed::_isVisible(PTemplateSqlFed& sql, const TQString& name)
 }
 
 void TQSearchTemplateFed::_checkVisible(PTemplateSqlFed& sql, const char* function) {
-    if (!_isVisible(sql, getName())) throwUsageError(303, function, __FILE__, __LINE__, TQString(" [") + getName() + "]");
+    if (!_isVisible(sql, getName())) throwUsageError(303, function, TQString(" [") + getName() + "]");
 }
 
 // ---- catalogue helpers ----
@@ -201,7 +201,7 @@ long TQSearchTemplateFed::_addNLSWord(PTemplateSqlFed& sql, int type, const TQSt
 namespace {
 tqDatastore* needDatastore(tqSearchTemplate* t, const char* function) {
     tqDatastore* ds = t->getDatastore();
-    if (ds == nullptr) throwUsageError(458, function, __FILE__, __LINE__, "");
+    if (ds == nullptr) throwUsageError(458, function, "");
     return ds;
 }
 }  // namespace
@@ -212,7 +212,7 @@ void TQSearchTemplateFed::add() {
     static const char* const FUNCTION = "TQSearchTemplateFed::add";
     PTemplateSqlFed sql(needDatastore(this, FUNCTION), FUNCTION);
     const TQString name = getName();
-    if (name.length() == 0) throwUsageError(303, FUNCTION, __FILE__, __LINE__, "");
+    if (name.length() == 0) throwUsageError(303, FUNCTION, "");
     long newId = 0;
     sql.inTransaction({"FANLSWORD", "FATEMPLATE", "FAPARAMETRICFIELD", "FATEXTFIELD", "FADEFAULTVALUES", "FAVALIDOPS",
                        "FAPREDEFINEDVALUES"},
@@ -304,7 +304,7 @@ void TQSearchTemplateFed::retrieve() {
         {name});
     if (found.empty()) {
         sql.commit();
-        throwUsageError(303, FUNCTION, __FILE__, __LINE__, TQString(" [") + name + "]");
+        throwUsageError(303, FUNCTION, TQString(" [") + name + "]");
     }
     const PRowFed& row = found[0];
     auto wordName = [&](long id) {

@@ -22,12 +22,12 @@ namespace {
 
 [[noreturn]] void raiseFed(int id, const char* function, unsigned long line) {
     vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(id), static_cast<unsigned long>(id),
-                           PThrowSite{__FILE__, function, line});
+                           PThrowSite{function, line});
 }
 
 tqDatastore* needDatastore(tqSearchTemplate* t, const char* function) {
     tqDatastore* ds = t->getDatastore();
-    if (ds == nullptr) throwUsageError(458, function, __FILE__, __LINE__, "");
+    if (ds == nullptr) throwUsageError(458, function, "");
     return ds;
 }
 
@@ -94,7 +94,7 @@ long TQSearchTemplateFed::_getTextFieldId(PTemplateSqlFed& sql, const TQString& 
 
 void TQSearchTemplateFed::_addCriteria(PTemplateSqlFed& sql, TQSearchCriteria* criterion) {
     static const char* const FUNCTION = "TQSearchTemplateFed::_addCriteria";
-    if (criterion == nullptr) throwUsageError(303, FUNCTION, __FILE__, __LINE__, "");
+    if (criterion == nullptr) throwUsageError(303, FUNCTION, "");
     TQString entity = criterion->getEntityName();
     if (entity.length() == 0 && criterion->getType() == 1) entity = getEntityName();
     if (entity.length() == 0 && criterion->getType() == 1) raiseFed(2121, FUNCTION, __LINE__);
@@ -110,7 +110,7 @@ void TQSearchTemplateFed::_addCriteria(PTemplateSqlFed& sql, TQSearchCriteria* c
     }
     if (criterion->getType() == 1) {
         const TQString own = getEntityName();
-        if (own.length() != 0 && !(own == entity)) throwUsageError(303, FUNCTION, __FILE__, __LINE__, "");
+        if (own.length() != 0 && !(own == entity)) throwUsageError(303, FUNCTION, "");
         setEntityName(entity);
         if (criterion->getAttrName().length() == 0) raiseFed(2122, FUNCTION, __LINE__);
         criterion->setAttrIntId(sql.number("select fattrid from fafedattribute where fentityid = ? and namenlsid in "
@@ -219,7 +219,7 @@ void TQSearchTemplateFed::_addTextCriteria(PTemplateSqlFed& sql, TQSearchCriteri
 
 void TQSearchTemplateFed::add(TQSearchCriteria* criterion) {
     static const char* const FUNCTION = "TQSearchTemplateFed::add";
-    if (criterion == nullptr) throwUsageError(303, FUNCTION, __FILE__, __LINE__, "");
+    if (criterion == nullptr) throwUsageError(303, FUNCTION, "");
     // A template not yet stored has no id to write rows under: the
     // criterion is listed, and add() of the template writes it.
     if (intId != 0) {
@@ -238,7 +238,7 @@ void TQSearchTemplateFed::add(TQSearchCriteria* criterion) {
 
 void TQSearchTemplateFed::del(const char* name) {
     static const char* const FUNCTION = "TQSearchTemplateFed::del";
-    if (name == nullptr) throwUsageError(303, FUNCTION, __FILE__, __LINE__, "");
+    if (name == nullptr) throwUsageError(303, FUNCTION, "");
     PTemplateSqlFed sql(needDatastore(this, FUNCTION), FUNCTION);
     sql.inTransaction({"FAPARAMETRICFIELD", "FATEXTFIELD"}, [&] {
         const long parm = _getParmFieldId(sql, name);
@@ -252,7 +252,7 @@ void TQSearchTemplateFed::del(const char* name) {
 void TQSearchTemplateFed::update(TQSearchCriteria* c) {
     static const char* const FUNCTION = "TQSearchTemplateFed::update";
     if (c == nullptr || intId == 0 || c->getName().length() == 0 || c->getIntId() == 0 || c->getType() == 0)
-        throwUsageError(303, FUNCTION, __FILE__, __LINE__, "");
+        throwUsageError(303, FUNCTION, "");
     PTemplateSqlFed sql(needDatastore(this, FUNCTION), FUNCTION);
     const long fieldId = c->getIntId();
     sql.inTransaction(
@@ -265,7 +265,7 @@ void TQSearchTemplateFed::update(TQSearchCriteria* c) {
         if (c->getType() == 1) {
             if (c->getAttrName().length() == 0) raiseFed(2122, FUNCTION, __LINE__);
             if (!found.empty() && type != 1 && type != 5)
-                throwUsageError(400, FUNCTION, __FILE__, __LINE__, "");
+                throwUsageError(400, FUNCTION, "");
             const long entityId = found.empty() ? 0 : PTemplateSqlFed::toLong(found[0][0]);
             if (!found.empty()) c->setEntityIntId(entityId);
             const long attrId = sql.number("select fattrid from fafedattribute where fentityid = ? and namenlsid in "
@@ -298,7 +298,7 @@ void TQSearchTemplateFed::update(TQSearchCriteria* c) {
             sql.run("delete from fapredefinedvalues where templateid = ? and fieldid = ?", {intId, fieldId});
             _addPredefinedValues(sql, c, c->getAttrIntId());
         } else if (c->getType() == 2) {
-            if (!found.empty() && type != 2) throwUsageError(400, FUNCTION, __FILE__, __LINE__, "");
+            if (!found.empty() && type != 2) throwUsageError(400, FUNCTION, "");
             if (!found.empty()) c->setEntityIntId(PTemplateSqlFed::toLong(found[0][0]));
             sql.run("update fatextfield set searchtext = ?, textentityid = ? where templateid = ? and fieldid = ?",
                     {c->getValue(), c->getEntityIntId(), intId, fieldId});
@@ -582,7 +582,7 @@ TQString* TQSearchTemplateFed::listCriteriaNames(long& count) {
 
 void TQSearchTemplateFed::addUser(const char* user, short access) {
     static const char* const FUNCTION = "TQSearchTemplateFed::addUser";
-    if (user == nullptr || *user == '\0') throwUsageError(303, FUNCTION, __FILE__, __LINE__, "");
+    if (user == nullptr || *user == '\0') throwUsageError(303, FUNCTION, "");
     PTemplateSqlFed sql(needDatastore(this, FUNCTION), FUNCTION);
     _checkVisible(sql, FUNCTION);
     const std::string key = upper(user);
@@ -600,7 +600,7 @@ void TQSearchTemplateFed::addUser(const char* user, short access) {
 
 void TQSearchTemplateFed::addGroup(const char* group, short access) {
     static const char* const FUNCTION = "TQSearchTemplateFed::addGroup";
-    if (group == nullptr || *group == '\0') throwUsageError(303, FUNCTION, __FILE__, __LINE__, "");
+    if (group == nullptr || *group == '\0') throwUsageError(303, FUNCTION, "");
     PTemplateSqlFed sql(needDatastore(this, FUNCTION), FUNCTION);
     _checkVisible(sql, FUNCTION);
     sql.inTransaction({"FAGROUPTEMPLATE"}, [&] {
@@ -620,7 +620,7 @@ void TQSearchTemplateFed::addGroup(const char* group, short access) {
 
 void TQSearchTemplateFed::removeUser(const char* user) {
     static const char* const FUNCTION = "TQSearchTemplateFed::removeUser";
-    if (user == nullptr) throwUsageError(303, FUNCTION, __FILE__, __LINE__, "");
+    if (user == nullptr) throwUsageError(303, FUNCTION, "");
     PTemplateSqlFed sql(needDatastore(this, FUNCTION), FUNCTION);
     _checkVisible(sql, FUNCTION);
     const std::string key = upper(user);
@@ -637,7 +637,7 @@ void TQSearchTemplateFed::removeUser(const char* user) {
 
 void TQSearchTemplateFed::removeGroup(const char* group) {
     static const char* const FUNCTION = "TQSearchTemplateFed::removeGroup";
-    if (group == nullptr) throwUsageError(303, FUNCTION, __FILE__, __LINE__, "");
+    if (group == nullptr) throwUsageError(303, FUNCTION, "");
     PTemplateSqlFed sql(needDatastore(this, FUNCTION), FUNCTION);
     _checkVisible(sql, FUNCTION);
     sql.inTransaction({"FAGROUPTEMPLATE"}, [&] {

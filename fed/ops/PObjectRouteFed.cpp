@@ -32,9 +32,9 @@ PObjectRouteFed PObjectRouteFed::_read(const TQPid* pid, bool serverOnly, const 
                                        const char** second) {
     PObjectRouteFed route(pid, pid != nullptr && typeid(*pid) == typeid(TQPid));
     const TQString& server = route.serverName();
-    if (server.length() == 0) throwUsageError(474, method, SOURCE, __LINE__, "");
+    if (server.length() == 0) throwUsageError(474, {SOURCE, method, __LINE__}, "");
     const TQString& objectType = route.type();
-    if (objectType.length() == 0) throwUsageError(389, method, SOURCE, __LINE__, "");
+    if (objectType.length() == 0) throwUsageError(389, {SOURCE, method, __LINE__}, "");
     if (serverOnly) return route;
     unsigned long firstAt = 0;
     unsigned long secondAt = 0;
@@ -63,7 +63,7 @@ void PObjectRouteFed::checkObjectType(const char* method, unsigned long* first, 
     const char* secondAt =
         firstAt == nullptr ? nullptr
                            : static_cast<const char*>(std::memchr(firstAt + 1, ';', length - (firstAt + 1 - text)));
-    if (secondAt == nullptr) throwUsageError(400, method, SOURCE, __LINE__, objectType);
+    if (secondAt == nullptr) throwUsageError(400, {SOURCE, method, __LINE__}, objectType);
     *first = static_cast<unsigned long>(firstAt - text);
     *second = static_cast<unsigned long>(secondAt - text);
     checkServerPart(*first, *second, method);
@@ -72,7 +72,7 @@ void PObjectRouteFed::checkObjectType(const char* method, unsigned long* first, 
 void PObjectRouteFed::checkServerPart(unsigned long first, unsigned long second, const char* method) const {
     const TQString& server = serverName();
     // Exact: a server part in another letter case names another server.
-    if (!serverPartIs(type(), first, second, server)) throwUsageError(388, method, SOURCE, __LINE__, "");
+    if (!serverPartIs(type(), first, second, server)) throwUsageError(388, {SOURCE, method, __LINE__}, "");
 }
 
 void PObjectRouteFed::_split(const char* first, const char* second) {

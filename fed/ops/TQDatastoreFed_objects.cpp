@@ -209,7 +209,7 @@ void TQDatastoreFed::_connectMember(tqDatastore* member, const TQString& server,
         }
         made.reset();
         TQExceptionBase::setThrown(1);
-        e.addLocation(vloLocation(FILE_NAME, op.method, __LINE__));
+        e.addLocation(vloLocation({FILE_NAME, op.method, __LINE__}));
         throw;
     }
     std::string secret = text(password);
@@ -327,7 +327,7 @@ tqDatastore* TQDatastoreFed::_memberForObject(tqDataObject* object, const Object
 
 void TQDatastoreFed::_routeObject(tqDataObject* object, const ObjectOp& op) {
     _trace(op.entry);
-    if (object == nullptr) throwUsageError(385, op.method, FILE_NAME, __LINE__, "");
+    if (object == nullptr) throwUsageError(385, {FILE_NAME, op.method, __LINE__}, "");
     const short protocol = object->protocol();
     TQDDO* bindable = nullptr;
     if (protocol == 5 || protocol == 13) {
@@ -341,7 +341,7 @@ void TQDatastoreFed::_routeObject(tqDataObject* object, const ObjectOp& op) {
         }
         if (bindable != nullptr) bindable->setDatastore(nullptr);
     } else if (protocol != 1) {
-        throwUsageError(386, op.method, FILE_NAME, __LINE__, TQString(static_cast<long>(protocol)));
+        throwUsageError(386, {FILE_NAME, op.method, __LINE__}, TQString(static_cast<long>(protocol)));
     }
     tqDatastore* member = _memberForObject(object, op, nullptr);
     op.single(*member, object);
@@ -424,7 +424,7 @@ private:
 
 void TQDatastoreFed::_routeObjects(tqCollection* objects, const ObjectOp& op) {
     _trace(op.entry);
-    if (objects == nullptr) throwUsageError(303, op.method, FILE_NAME, __LINE__, "");
+    if (objects == nullptr) throwUsageError(303, {FILE_NAME, op.method, __LINE__}, "");
     struct Group {
         tqDatastore* target;
         std::unique_ptr<TQSequentialCollection> objects;  // holds the caller's objects, owns none
@@ -445,7 +445,7 @@ void TQDatastoreFed::_routeObjects(tqCollection* objects, const ObjectOp& op) {
             // searches of the class tree.
             TQDDO* ddo = base != nullptr && typeid(*base) == typeid(TQDDO) ? static_cast<TQDDO*>(base) : nullptr;
             tqDataObject* object = ddo != nullptr ? ddo : base != nullptr ? dynamic_cast<tqDataObject*>(base) : nullptr;
-            if (object == nullptr) throwUsageError(400, op.method, FILE_NAME, __LINE__, "");
+            if (object == nullptr) throwUsageError(400, {FILE_NAME, op.method, __LINE__}, "");
             tqDatastore* target = nullptr;
             const short protocol = object->protocol();
             if (protocol == 5 || protocol == 13) {
@@ -459,7 +459,7 @@ void TQDatastoreFed::_routeObjects(tqCollection* objects, const ObjectOp& op) {
                     target = bound;
                 }
             } else if (protocol != 1) {
-                throwUsageError(386, op.method, FILE_NAME, __LINE__, TQString(static_cast<long>(protocol)));
+                throwUsageError(386, {FILE_NAME, op.method, __LINE__}, TQString(static_cast<long>(protocol)));
             }
             // Only a target can be dropped; without one the identifier is
             // read whole by the routing below.
@@ -485,7 +485,7 @@ void TQDatastoreFed::_routeObjects(tqCollection* objects, const ObjectOp& op) {
         it.reset();
         releaseGroups();
         TQExceptionBase::setThrown(1);
-        e.addLocation(vloLocation(FILE_NAME, op.method, __LINE__));
+        e.addLocation(vloLocation({FILE_NAME, op.method, __LINE__}));
         throw;
     }
     it.reset();

@@ -23,21 +23,21 @@ inline std::string stripped(const TQString& text) {
     return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
 }
 
-inline MappingName readMappingName(const std::string& name, const char* function, const char* file) {
+inline MappingName readMappingName(const std::string& name, const PThrowSite& site) {
     const size_t first = name.find(';');
     const size_t second = first == std::string::npos ? first : name.find(';', first + 1);
-    if (second == std::string::npos) vloRaiseCore<TQException>(467, function, file, __LINE__, name.c_str());
+    if (second == std::string::npos) vloRaiseCore<TQException>(467, site, name.c_str());
     MappingName m{name.substr(0, first).c_str(), name.substr(first + 1, second - first - 1).c_str(),
                   name.substr(second + 1).c_str()};
     if (m.entity.length() == 0 || m.server.length() == 0 || m.native.length() == 0)
-        vloRaiseCore<TQUsageError>(467, function, file, __LINE__, name.c_str());
+        vloRaiseCore<TQUsageError>(467, site, name.c_str());
     return m;
 }
 
 inline std::unique_ptr<TQEntityDefFed> knownEntity(TQDatastoreDefFed* definition, const TQString& name,
-                                                   const char* function, const char* file) {
+                                                   const PThrowSite& site) {
     std::unique_ptr<TQEntityDefFed> entity(static_cast<TQEntityDefFed*>(definition->getEntity(name)));
-    if (entity == nullptr || entity->getId() == 0) vloRaiseCore<TQUsageError>(470, function, file, __LINE__, name);
+    if (entity == nullptr || entity->getId() == 0) vloRaiseCore<TQUsageError>(470, site, name);
     return entity;
 }
 

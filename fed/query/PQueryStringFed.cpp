@@ -24,10 +24,10 @@ const char* const FUNCTION = "TQDatastoreFed::execute";
 
 [[noreturn]] void refuse(unsigned long id, const TQString& inBrackets) {
     const TQString appended = TQString(" [") + inBrackets + "]";
-    throwUsageError(id, FUNCTION, __FILE__, __LINE__, appended);
+    throwUsageError(id, FUNCTION, appended);
 }
 
-[[noreturn]] void refuse(unsigned long id) { throwUsageError(id, FUNCTION, __FILE__, __LINE__, ""); }
+[[noreturn]] void refuse(unsigned long id) { throwUsageError(id, FUNCTION, ""); }
 
 TQString stripped(TQString text) {
     text.strip();

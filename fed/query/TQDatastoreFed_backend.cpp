@@ -27,8 +27,8 @@ const char* const GENERATE = "TQDatastoreFed::_generateBEQuery";
 void checkExpression(TQCQExpr* expr, const char* function) {
     const short type = expr->getQLType();
     if (type != 5 && type != 6 && type != 3 && type != 1)
-        vloRaiseCore<TQUsageError>(471, function, __FILE__, __LINE__, TQString(static_cast<long>(type)));
-    if (expr->getQueryExpr() == nullptr) vloRaiseCore<TQUsageError>(480, function, __FILE__, __LINE__, "");
+        vloRaiseCore<TQUsageError>(471, function, TQString(static_cast<long>(type)));
+    if (expr->getQueryExpr() == nullptr) vloRaiseCore<TQUsageError>(480, function, "");
 }
 
 template <class From, class To>
@@ -90,10 +90,10 @@ TQQExpr* TQDatastoreFed::_generateBEQ(TQQExpr* expr, std::vector<TQString>& pend
     static const char* const FUNCTION = "TQDatastoreFed::_generateBEQ";
     if (expr->isLeaf() == 0) {
         if (expr->left() == nullptr || expr->right() == nullptr)
-            throwUsageError(303, FUNCTION, __FILE__, __LINE__, "");
+            throwUsageError(303, FUNCTION, "");
         std::unique_ptr<TQQExpr> left(_generateBEQ(expr->left(), pending));
         std::unique_ptr<TQQExpr> right(_generateBEQ(expr->right(), pending));
-        if (left == nullptr || right == nullptr) throwUsageError(303, FUNCTION, __FILE__, __LINE__, "");
+        if (left == nullptr || right == nullptr) throwUsageError(303, FUNCTION, "");
         auto node = std::make_unique<TQQExpr>(left.release(), expr->opCode(), right.release());
         node->setQLType(expr->getQLType());
         return node.release();
@@ -102,7 +102,7 @@ TQQExpr* TQDatastoreFed::_generateBEQ(TQQExpr* expr, std::vector<TQString>& pend
     copy->setQLType(expr->getQLType());
     copyLists(expr, copy.get());
     if (expr->getQLType() != 3)
-        throwUsageError(341, FUNCTION, __FILE__, __LINE__, "TQDatastoreFed::execute(TEXT/IMAGE query)");
+        throwUsageError(341, FUNCTION, "TQDatastoreFed::execute(TEXT/IMAGE query)");
     for (long i = 0; i < expr->subQueryCount(); ++i) {
         TQQSubExpr* from = expr->getSubQuery(i);
         auto sub = std::make_unique<TQQSubExpr>();
@@ -113,11 +113,11 @@ TQQExpr* TQDatastoreFed::_generateBEQ(TQQExpr* expr, std::vector<TQString>& pend
             auto* definition = static_cast<TQDatastoreDefFed*>(datastoreDef());
             std::unique_ptr<TQEntityDefFed> entity(static_cast<TQEntityDefFed*>(definition->getEntity(entityName)));
             if (entity == nullptr || entity->getId() == 0)
-                vloRaiseCore<TQUsageError>(470, FUNCTION, __FILE__, __LINE__, entityName);
+                vloRaiseCore<TQUsageError>(470, FUNCTION, entityName);
             long count = 0;
             std::unique_ptr<TQString[]> names(entity->listSchemaMappingNames(count));
             if (names == nullptr || count == 0)
-                vloRaiseCore<TQException>(476, FUNCTION, __FILE__, __LINE__, entityName);
+                vloRaiseCore<TQException>(476, FUNCTION, entityName);
             // Pushed from the last so that the first name is on top.
             for (long n = count; n > 0; --n) pending.push_back(names[n - 1]);
         }
@@ -143,13 +143,13 @@ TQCQExpr** TQDatastoreFed::_generateBEQuery(TQCQExpr* expr, long* count) {
         const std::string text = static_cast<const char*>(name);
         const size_t first = text.find(';');
         const size_t second = first == std::string::npos ? first : text.find(';', first + 1);
-        if (second == std::string::npos) vloRaiseCore<TQException>(467, GENERATE, __FILE__, __LINE__, name);
+        if (second == std::string::npos) vloRaiseCore<TQException>(467, GENERATE, name);
         const TQString server = text.substr(first + 1, second - first - 1).c_str();
         query->setDatastoreName(server);
         query->getQueryExpr()->setDatastoreName(server);
         const TQString type = _getServerType(server);
         if (type.length() == 0)
-            vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2434) + server, 2434, PThrowSite{__FILE__, GENERATE, __LINE__});
+            vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2434) + server, 2434, PThrowSite{GENERATE});
         query->setDatastoreType(type);
         query->getQueryExpr()->setDatastoreType(type);
         results.push_back(std::move(query));

@@ -41,8 +41,8 @@ void freeQueries(TQCQExpr**& queries, long count) {
 void TQDatastoreFed::executeWithCallback(TQCQExpr* query, tqCallback* callback) {
     _trace("Entry TQDatastoreFed::executeWithCallback(TQCQExpr,tqCallback) ");
     // Without a callback the members' blocks would have nowhere to go.
-    if (query == nullptr || callback == nullptr) throwUsageError(303, EWC, __FILE__, __LINE__, "");
-    if (_connected == 0) vloRaiseCore<TQDatastoreAccessError>(391, EWC, __FILE__, __LINE__, "");
+    if (query == nullptr || callback == nullptr) throwUsageError(303, EWC, "");
+    if (_connected == 0) vloRaiseCore<TQDatastoreAccessError>(391, EWC, "");
     _queryActive = 1;  // stays on: the catalogue cache lives on with the query
     logCQExpr("Fed TQCQExpr: ", query);
 
@@ -65,7 +65,7 @@ void TQDatastoreFed::executeWithCallback(TQCQExpr* query, tqCallback* callback) 
         queries = _generateBackEndQueries(query, &count);
     } catch (TQException& e) {
         endUnstarted();
-        e.addLocation(vloLocation(__FILE__, EWC, __LINE__));
+        e.addLocation(vloLocation(EWC));
         throw;
     }
 
@@ -105,7 +105,7 @@ void TQDatastoreFed::executeWithCallback(TQCQExpr* query, tqCallback* callback) 
                     current = nullptr;
                     if (failQuery)
                         vloRaise<TQDatastoreAccessError>(_memberText(e, serverName, user), 484,
-                                                         PThrowSite{__FILE__, EWC, __LINE__},
+                                                         PThrowSite{EWC},
                                                          PCoreStatics::emptyInserts(), e.errorCode(), e.errorState());
                 }
             }
@@ -133,7 +133,7 @@ void TQDatastoreFed::executeWithCallback(TQCQExpr* query, tqCallback* callback) 
 }
 
 void TQDatastoreFed::executeWithCallback(tqQuery* query, tqCallback* callback) {
-    if (query == nullptr || query->qlType() != 6) throwUsageError(303, EWC, __FILE__, __LINE__, "");
+    if (query == nullptr || query->qlType() != 6) throwUsageError(303, EWC, "");
     auto* federated = dynamic_cast<TQFederatedQuery*>(query);
     if (TQCQExpr* expression = federated != nullptr ? federated->queryExpression() : nullptr) {
         executeWithCallback(expression, callback);
@@ -147,8 +147,8 @@ void TQDatastoreFed::executeWithCallback(const char* command, short qlType, cons
     _trace("Entry TQDatastoreFed::executeWithCallback(char*,short,TQNVPair,tqCallback) ");
     _debug(TQString(STR) + "command: " + (command != nullptr ? command : "") +
            " langType: " + TQString(static_cast<long>(qlType)));
-    if (_connected == 0) vloRaiseCore<TQDatastoreError>(310, EWC, __FILE__, __LINE__, "");
-    if (qlType != 6) throwUsageError(303, EWC, __FILE__, __LINE__, "");
+    if (_connected == 0) vloRaiseCore<TQDatastoreError>(310, EWC, "");
+    if (qlType != 6) throwUsageError(303, EWC, "");
     TQCQExpr expression(PQueryStringFed::parse(command));
     expression.setQLType(6);
     expression.setDatastoreType(datastoreType());
@@ -156,7 +156,7 @@ void TQDatastoreFed::executeWithCallback(const char* command, short qlType, cons
     try {
         executeWithCallback(&expression, callback);
     } catch (TQException& e) {
-        e.addLocation(vloLocation(__FILE__, EWC, __LINE__));
+        e.addLocation(vloLocation(EWC));
         throw;
     }
     _trace("Exit TQDatastoreFed::executeWithCallback(char*,short,TQNVPair,tqCallback) ");

@@ -26,10 +26,10 @@ const char* const DISPATCH = "TQDatastoreFed::_generateBackEndQueries";
 using fedquery::stripped;
 using Fields = fedquery::MappingName;
 
-Fields fieldsOf(const std::string& name) { return fedquery::readMappingName(name, COMBINED, __FILE__); }
+Fields fieldsOf(const std::string& name) { return fedquery::readMappingName(name, COMBINED); }
 
 std::unique_ptr<TQEntityDefFed> knownEntity(TQDatastoreDefFed* definition, const TQString& name) {
-    return fedquery::knownEntity(definition, name, COMBINED, __FILE__);
+    return fedquery::knownEntity(definition, name, COMBINED);
 }
 
 std::vector<TQString> names(TQString* array, const long& count) {
@@ -103,13 +103,13 @@ TQCQExpr** TQDatastoreFed::_generateBECombinedQueries(TQQExpr* parametricLeaf, s
     *count = 0;
     long n = 0;
     const std::vector<TQString> parametricEntities = names(parametricLeaf->getEntityNames(n), n);
-    if (parametricEntities.size() != 1) vloRaiseCore<TQUsageError>(468, COMBINED, __FILE__, __LINE__, "");
+    if (parametricEntities.size() != 1) vloRaiseCore<TQUsageError>(468, COMBINED, "");
     auto* definition = static_cast<TQDatastoreDefFed*>(datastoreDef());
     std::unique_ptr<TQEntityDefFed> parametric = knownEntity(definition, parametricEntities[0]);
     const std::vector<TQString> textEntities = names(textLeaf->getEntityNames(n), n);
     const TQString associated = textLeaf->getAssociatedEntityName();
     if ((textEntities.empty() && associated.length() == 0) || (associated.length() == 0 && textEntities.size() != 1))
-        vloRaiseCore<TQUsageError>(468, COMBINED, __FILE__, __LINE__, "");
+        vloRaiseCore<TQUsageError>(468, COMBINED, "");
     const std::vector<TQString> parametricServers = names(parametric->listDataSourceNames(n), n);
     std::unique_ptr<TQEntityDefFed> textEntity;
     std::vector<TQString> textServers;
@@ -123,7 +123,7 @@ TQCQExpr** TQDatastoreFed::_generateBECombinedQueries(TQQExpr* parametricLeaf, s
     auto typeOf = [&](const TQString& server, const TQString& named) {
         const TQString type = _getServerType(server);
         if (type.length() == 0)
-            vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2434) + named, 2434, PThrowSite{__FILE__, COMBINED, __LINE__});
+            vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2434) + named, 2434, PThrowSite{COMBINED});
         return type;
     };
     std::vector<std::unique_ptr<TQCQExpr>> results;
@@ -200,18 +200,18 @@ TQCQExpr** TQDatastoreFed::_generateBackEndQueries(TQCQExpr* expr, long* count) 
     if (expr == nullptr) return nullptr;
     const short type = expr->getQLType();
     if (type != 5 && type != 6 && type != 3 && type != 1)
-        vloRaiseCore<TQUsageError>(471, DISPATCH, __FILE__, __LINE__, TQString(static_cast<long>(type)));
+        vloRaiseCore<TQUsageError>(471, DISPATCH, TQString(static_cast<long>(type)));
     TQQExpr* root = expr->getQueryExpr();
-    if (root == nullptr) vloRaiseCore<TQUsageError>(480, DISPATCH, __FILE__, __LINE__, "");
+    if (root == nullptr) vloRaiseCore<TQUsageError>(480, DISPATCH, "");
     TQCQExpr** queries = nullptr;
     if (root->isLeaf() == 1) {
         if (root->getQLType() == 3) queries = _generateBEQuery(expr, count);
         else if (root->getQLType() == 1) queries = _generateBETextQueries(expr, count);
-        else vloRaiseCore<TQUsageError>(471, DISPATCH, __FILE__, __LINE__, TQString(static_cast<long>(root->getQLType())));
+        else vloRaiseCore<TQUsageError>(471, DISPATCH, TQString(static_cast<long>(root->getQLType())));
     } else {
         TQQExpr* left = root->left();
         TQQExpr* right = root->right();
-        if (left == nullptr || right == nullptr) vloRaiseCore<TQUsageError>(468, DISPATCH, __FILE__, __LINE__, "");
+        if (left == nullptr || right == nullptr) vloRaiseCore<TQUsageError>(468, DISPATCH, "");
         const auto leafOf = [](TQQExpr* e, short t) { return e->isLeaf() == 1 && e->getQLType() == t; };
         TQQExpr* parametricLeaf = nullptr;
         TQQExpr* textLeaf = nullptr;
@@ -222,9 +222,9 @@ TQCQExpr** TQDatastoreFed::_generateBackEndQueries(TQCQExpr* expr, long* count) 
             parametricLeaf = right;
             textLeaf = left;
         } else {
-            vloRaiseCore<TQUsageError>(468, DISPATCH, __FILE__, __LINE__, "");
+            vloRaiseCore<TQUsageError>(468, DISPATCH, "");
         }
-        if (root->opCode() != 6 && root->opCode() != 7) vloRaiseCore<TQUsageError>(469, DISPATCH, __FILE__, __LINE__, "");
+        if (root->opCode() != 6 && root->opCode() != 7) vloRaiseCore<TQUsageError>(469, DISPATCH, "");
         queries = _generateBECombinedQueries(parametricLeaf, root->opCode(), textLeaf, count);
     }
     _adjustTemplateQueries(expr, queries, *count);

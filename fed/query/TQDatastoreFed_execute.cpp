@@ -60,7 +60,7 @@ MappingParts splitMappingName(const TQString& name) {
     const size_t a = t.find(';');
     const size_t b = a == std::string::npos ? a : t.find(';', a + 1);
     if (t.empty() || b == std::string::npos)
-        vloRaise<TQException>(PClsEnv::gantryMsg(467) + t.c_str(), 467, PThrowSite{__FILE__, EXECUTE, __LINE__});
+        vloRaise<TQException>(PClsEnv::gantryMsg(467) + t.c_str(), 467, PThrowSite{EXECUTE});
     return {t.substr(0, a).c_str(), t.substr(a + 1, b - a - 1).c_str(), t.substr(b + 1).c_str()};
 }
 
@@ -198,7 +198,7 @@ bool TQDatastoreFed::_connectQueryMember(TQCQExpr* memberQuery, const TQString& 
         if (run.requestedAccounts) {
             TQUserMapDataFed* map = _getRequestedUserMap(serverName);
             if (map == nullptr)
-                vloRaise<TQLogonFailure>(PClsEnv::gantryMsg(483), 483, PThrowSite{__FILE__, method, __LINE__});
+                vloRaise<TQLogonFailure>(PClsEnv::gantryMsg(483), 483, PThrowSite{method});
             user = map->getMapUserName();
             TQString password = map->getMapPassword();
             TQString connectString = _getServerConnectString(serverName);
@@ -226,7 +226,7 @@ bool TQDatastoreFed::_connectQueryMember(TQCQExpr* memberQuery, const TQString& 
                 usable = 0;
                 if (run.failQuery) {
                     TQString t = _memberText(e, serverName, user);
-                    const PThrowSite site{__FILE__, method, __LINE__};
+                    const PThrowSite site{method};
                     const auto& none = PCoreStatics::emptyInserts();
                     if (dynamic_cast<const TQLogonFailure*>(&e) != nullptr)
                         vloRaise<TQLogonFailure>(t, e.errorId(), site, none, e.errorCode(), serverName);
@@ -255,8 +255,8 @@ tqResultSetCursor* TQDatastoreFed::execute(TQCQExpr* query) {
         int& flag;
         ~EndQuery() { flag = 0; }
     } endQuery{_queryActive};
-    if (query == nullptr) throwUsageError(303, EXECUTE, __FILE__, __LINE__, "");
-    if (_connected == 0) vloRaiseCore<TQDatastoreAccessError>(391, EXECUTE, __FILE__, __LINE__, "");
+    if (query == nullptr) throwUsageError(303, EXECUTE, "");
+    if (_connected == 0) vloRaiseCore<TQDatastoreAccessError>(391, EXECUTE, "");
 
     auto cursor = std::make_unique<TQResultSetCursorFed>(this, nullptr);
     TQString cursorId = cursor->getCursorId();
@@ -300,7 +300,7 @@ tqResultSetCursor* TQDatastoreFed::execute(TQCQExpr* query) {
                 memberCursor.reset();
                 if (failQuery)
                     vloRaise<TQDatastoreAccessError>(_memberText(e, serverName, user), 484,
-                                                     PThrowSite{__FILE__, EXECUTE, __LINE__},
+                                                     PThrowSite{EXECUTE},
                                                      PCoreStatics::emptyInserts(), e.errorCode(), serverName);
             }
             if (memberCursor != nullptr && memberCursor->isValid() == 1 && memberCursor->isEnd() == 0) {
@@ -327,7 +327,7 @@ tqResultSetCursor* TQDatastoreFed::execute(TQCQExpr* query) {
 }
 
 tqResultSetCursor* TQDatastoreFed::execute(tqQuery* query) {
-    if (query == nullptr || query->qlType() != 6) throwUsageError(303, EXECUTE, __FILE__, __LINE__, "");
+    if (query == nullptr || query->qlType() != 6) throwUsageError(303, EXECUTE, "");
     query->execute(nullptr);
     return query->resultSetCursor();
 }
@@ -336,8 +336,8 @@ tqResultSetCursor* TQDatastoreFed::execute(const char* queryString, short qlType
     _trace("Entry TQDatastoreFed::execute(char*,short,TQNVPair) ");
     _debug(TQString("TQDatastoreFed::execute(char*,short,TQNVPair) command: ") + (queryString != nullptr ? queryString : "") +
            " langType: " + TQString(static_cast<long>(qlType)));
-    if (_connected == 0) vloRaiseCore<TQDatastoreError>(310, EXECUTE, __FILE__, __LINE__, "");
-    if (qlType != 6) throwUsageError(303, EXECUTE, __FILE__, __LINE__, "");
+    if (_connected == 0) vloRaiseCore<TQDatastoreError>(310, EXECUTE, "");
+    if (qlType != 6) throwUsageError(303, EXECUTE, "");
     TQCQExpr expression(PQueryStringFed::parse(queryString));
     expression.setQLType(6);
     expression.setDatastoreType(datastoreType());
@@ -346,12 +346,12 @@ tqResultSetCursor* TQDatastoreFed::execute(const char* queryString, short qlType
 }
 
 tqQuery* TQDatastoreFed::createQuery(const char* queryString, short qlType, const TQNVPair*) {
-    if (qlType != 6) throwUsageError(303, "TQDatastoreFed::createQuery", __FILE__, __LINE__, "");
+    if (qlType != 6) throwUsageError(303, "TQDatastoreFed::createQuery", "");
     return new TQFederatedQuery(this, queryString);
 }
 
 tqQuery* TQDatastoreFed::createQuery(TQCQExpr* expression) {
     if (expression == nullptr || expression->getQLType() != 6)
-        throwUsageError(303, "TQDatastoreFed::createQuery", __FILE__, __LINE__, "");
+        throwUsageError(303, "TQDatastoreFed::createQuery", "");
     return new TQFederatedQuery(this, expression);
 }

@@ -25,10 +25,10 @@ const char* const FUNCTION = "TQDatastoreFed::_generateBETextQueries";
 using fedquery::stripped;
 using MappingName = fedquery::MappingName;
 
-MappingName readMappingName(const std::string& name) { return fedquery::readMappingName(name, FUNCTION, __FILE__); }
+MappingName readMappingName(const std::string& name) { return fedquery::readMappingName(name, FUNCTION); }
 
 std::unique_ptr<TQEntityDefFed> knownEntity(TQDatastoreDefFed* definition, const TQString& name) {
-    return fedquery::knownEntity(definition, name, FUNCTION, __FILE__);
+    return fedquery::knownEntity(definition, name, FUNCTION);
 }
 
 // Every schema mapping name of the entity, server by server.
@@ -52,13 +52,13 @@ TQCQExpr** TQDatastoreFed::_generateBETextQueries(TQCQExpr* expr, long* count) {
     long entityCount = 0;
     std::unique_ptr<TQString[]> entityNames(root->getEntityNames(entityCount));
     const TQString associated = root->getAssociatedEntityName();
-    if (associated.length() == 0 && entityCount != 1) vloRaiseCore<TQUsageError>(468, FUNCTION, __FILE__, __LINE__, "");
+    if (associated.length() == 0 && entityCount != 1) vloRaiseCore<TQUsageError>(468, FUNCTION, "");
     auto* definition = static_cast<TQDatastoreDefFed*>(datastoreDef());
     auto* cache = _isQueryCacheActive() == 1 ? static_cast<PCacheFed*>(definition->_getFedCache()) : nullptr;
     auto typeOf = [&](const TQString& server) {
         const TQString type = _getServerType(server);
         if (type.length() == 0)
-            vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2434) + server, 2434, PThrowSite{__FILE__, FUNCTION, __LINE__});
+            vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2434) + server, 2434, PThrowSite{FUNCTION});
         return type;
     };
     std::vector<std::unique_ptr<TQCQExpr>> results;
@@ -88,7 +88,7 @@ TQCQExpr** TQDatastoreFed::_generateBETextQueries(TQCQExpr* expr, long* count) {
             const TQString association = a + ";" + s + ";" + n;
             if (a.length() == 0 || s.length() == 0 || n.length() == 0)
                 vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2436) + association, 2436,
-                                       PThrowSite{__FILE__, FUNCTION, __LINE__});
+                                       PThrowSite{FUNCTION});
             std::unique_ptr<TQQExpr> copy(_copyTQExprForMapping(root, name.c_str()));
             copy->setDatastoreName(m.server);
             copy->setDatastoreType(typeOf(m.server));

@@ -108,7 +108,7 @@ void TQFederatedQuery::_reset() {
 
 tqResultSetCursor* TQFederatedQuery::_run(const TQNVPair* options) {
     // A query made without a datastore has nothing to run on.
-    if (datastore() == nullptr) throwUsageError(458, "TQFederatedQuery::execute", __FILE__, __LINE__, "");
+    if (datastore() == nullptr) throwUsageError(458, "TQFederatedQuery::execute", "");
     if (_expression != nullptr) return datastore()->execute(_expression);
     TQString text = queryString();
     return datastore()->execute(static_cast<const char*>(text), qlType(), options);

@@ -102,12 +102,12 @@ void TQResultSetCursorFed::_debug(const char* step, tqResultSetCursor* member, c
 }
 
 void TQResultSetCursorFed::_checkConnected(const char* function, int line) const {
-    if (_connected == 0) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, line, "");
+    if (_connected == 0) vloRaiseCore<TQDatastoreError>(310, {function, line}, "");
 }
 
 void TQResultSetCursorFed::_checkUsable(const char* function, int line) const {
     _checkConnected(function, line);
-    if (_valid == 0) throwUsageError(336, function, __FILE__, line, "");
+    if (_valid == 0) throwUsageError(336, {function, line}, "");
 }
 
 int TQResultSetCursorFed::isScrollable() const {
@@ -158,14 +158,14 @@ void TQResultSetCursorFed::setPosition(long posType, const TQAny& val) {
     _trace("Entry TQResultSetCursorFed::setPosition() ");
     _checkUsable(FUNCTION, __LINE__);
     if (posType == 2) {
-        if (val.typeCode() != TQAny::tc_long) throwUsageError(303, FUNCTION, __FILE__, __LINE__, "");
+        if (val.typeCode() != TQAny::tc_long) throwUsageError(303, FUNCTION, "");
         const long count = static_cast<long>(val);
-        if (count < 0) throwUsageError(337, FUNCTION, __FILE__, __LINE__, "");
+        if (count < 0) throwUsageError(337, FUNCTION, "");
         for (long i = 0; i < count; ++i) setToNext();
     } else if (posType == 7) {
         setToNext();
     } else {
-        throwUsageError(303, FUNCTION, __FILE__, __LINE__, "");
+        throwUsageError(303, FUNCTION, "");
     }
     _trace("Exit TQResultSetCursorFed::setPosition() ");
 }
@@ -273,7 +273,7 @@ int TQResultSetCursorFed::fetchNextNByName(const char* name, long howMany, TQAny
     int result = 0;
     long i = 0;
     if (howMany != 0) {
-        if (arraySize < howMany || array == nullptr) throwUsageError(303, FUNCTION, __FILE__, __LINE__, "");
+        if (arraySize < howMany || array == nullptr) throwUsageError(303, FUNCTION, "");
         bool ended = false;
         while (i < howMany && !ended) {
             TQAny value = fetchNextByName(name);
@@ -288,7 +288,7 @@ int TQResultSetCursorFed::fetchNextNByName(const char* name, long howMany, TQAny
         }
     } else {
         for (;;) {
-            if (i >= arraySize || array == nullptr) throwUsageError(303, FUNCTION, __FILE__, __LINE__, "");
+            if (i >= arraySize || array == nullptr) throwUsageError(303, FUNCTION, "");
             TQAny value = fetchNextByName(name);
             if (isEnd() != 0) {
                 result = 0;
@@ -309,7 +309,7 @@ TQDDO* TQResultSetCursorFed::findObject(long pos, const char* predicate) {
     const TQString name = parsed.name();
     const TQString op = parsed.op();
     const TQString wanted = parsed.value();
-    if (pos != 7) throwUsageError(303, FUNCTION, __FILE__, __LINE__, "");
+    if (pos != 7) throwUsageError(303, FUNCTION, "");
     unsigned short id = 0;
     bool first = true;
     for (;;) {
@@ -318,7 +318,7 @@ TQDDO* TQResultSetCursorFed::findObject(long pos, const char* predicate) {
         if (first) {
             first = false;
             id = object->dataId(name);
-            if (id == 0) throwUsageError(338, FUNCTION, __FILE__, __LINE__, "");
+            if (id == 0) throwUsageError(338, FUNCTION, "");
         }
         if (object->isNull(id) != 0) continue;
         const TQAny value = object->getData(id);
@@ -344,17 +344,17 @@ TQDDO* TQResultSetCursorFed::findObject(long pos, const char* predicate) {
 
 void TQResultSetCursorFed::deleteObject() {
     _checkUsable("TQResultSetCursorFed::deleteObject", __LINE__);
-    throwUsageError(340, "TQResultSetCursorFed::deleteObject", __FILE__, __LINE__, "");
+    throwUsageError(340, "TQResultSetCursorFed::deleteObject", "");
 }
 
 void TQResultSetCursorFed::updateObject(TQDDO*) {
     _checkUsable("TQResultSetCursorFed::updateObject", __LINE__);
-    throwUsageError(340, "TQResultSetCursorFed::updateObject", __FILE__, __LINE__, "");
+    throwUsageError(340, "TQResultSetCursorFed::updateObject", "");
 }
 
 void TQResultSetCursorFed::addObject(TQDDO*) {
     _checkUsable("TQResultSetCursorFed::addObject", __LINE__);
-    throwUsageError(340, "TQResultSetCursorFed::addObject", __FILE__, __LINE__, "");
+    throwUsageError(340, "TQResultSetCursorFed::addObject", "");
 }
 
 TQDDO* TQResultSetCursorFed::newObject() {
@@ -369,7 +369,7 @@ void TQResultSetCursorFed::open(const TQNVPair*) { open(); }
 
 void TQResultSetCursorFed::open() {
     _checkConnected("TQResultSetCursorFed::open", __LINE__);
-    if (_opened != 0) throwUsageError(336, "TQResultSetCursorFed::open", __FILE__, __LINE__, "");
+    if (_opened != 0) throwUsageError(336, "TQResultSetCursorFed::open", "");
     _opened = 1;
     _valid = 1;
     if (_currentRSCursor != nullptr) _openRSCursors();
@@ -378,7 +378,7 @@ void TQResultSetCursorFed::open() {
 void TQResultSetCursorFed::close() {
     if (!unwinding()) {
         _checkConnected("TQResultSetCursorFed::close", __LINE__);
-        if (_opened == 0) throwUsageError(336, "TQResultSetCursorFed::close", __FILE__, __LINE__, "");
+        if (_opened == 0) throwUsageError(336, "TQResultSetCursorFed::close", "");
     }
     _opened = 0;
     _atEnd = 0;

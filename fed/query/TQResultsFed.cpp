@@ -64,5 +64,5 @@ void TQResultsFed::setSortFunction(tqSort* sorter) {
 tqSort* TQResultsFed::getSortFunction() const { return _fedColl != nullptr ? _fedColl->getSortFunction() : nullptr; }
 
 TQAny TQResultsFed::evaluate(const char*, short, const TQNVPair*) {
-    throwUsageError(341, "TQResultsFed::evaluate", __FILE__, __LINE__);
+    throwUsageError(341, "TQResultsFed::evaluate");
 }

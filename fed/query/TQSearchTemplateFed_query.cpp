@@ -26,7 +26,7 @@ namespace {
 
 template <class E = TQUsageError>
 [[noreturn]] void raiseFed(int id, const char* function, unsigned long line) {
-    vloRaise<E>(PClsEnvFed::gantryMsg(id), static_cast<unsigned long>(id), PThrowSite{__FILE__, function, line});
+    vloRaise<E>(PClsEnvFed::gantryMsg(id), static_cast<unsigned long>(id), PThrowSite{function, line});
 }
 
 // The value as it enters a term: the template's wildcard becomes '%' in the
@@ -77,7 +77,7 @@ TQQTerm* TQSearchTemplateFed::_attributeTerm(TQSearchCriteria* c, char wildcard,
 TQCQExpr* TQSearchTemplateFed::createQueryExpr() {
     static const char* const FUNCTION = "TQSearchTemplateFed::createQueryExpr";
     if (getEntityName().length() == 0) raiseFed(2121, FUNCTION, __LINE__);
-    if (getDatastore() == nullptr) throwUsageError(458, FUNCTION, __FILE__, __LINE__, "");
+    if (getDatastore() == nullptr) throwUsageError(458, FUNCTION, "");
     const std::vector<TQSearchCriteria*> all = listed(criteria);
     if (all.empty()) raiseFed(2439, FUNCTION, __LINE__);
     if (globalOp != 1 && globalOp != 2) raiseFed(2437, FUNCTION, __LINE__);
@@ -150,20 +150,19 @@ TQCQExpr** TQSearchTemplateFed::createQueryExpr(const char* serverName, long& co
     count = 0;
     if (getEntityName().length() == 0) raiseFed(2121, FUNCTION, __LINE__);
     tqDatastore* ds = getDatastore();
-    if (ds == nullptr) throwUsageError(458, FUNCTION, __FILE__, __LINE__, "");
+    if (ds == nullptr) throwUsageError(458, FUNCTION, "");
     tqDatastoreDef* def = ds->datastoreDef();
     std::unique_ptr<tqEntityDef> entity(def != nullptr ? def->getEntity(getEntityName()) : nullptr);
     auto* fedEntity = dynamic_cast<TQEntityDefFed*>(entity.get());
     if (fedEntity == nullptr) raiseFed(2119, FUNCTION, __LINE__);
     long n = 0;
     std::unique_ptr<TQString[]> mappings(fedEntity->listSchemaMappingNamesByServer(serverName, n));
-    if (mappings == nullptr || n <= 0) throwUsageError(476, FUNCTION, __FILE__, __LINE__, "");
+    if (mappings == nullptr || n <= 0) throwUsageError(476, FUNCTION, "");
     entity.reset();
     const std::vector<TQSearchCriteria*> all = listed(criteria);
     if (all.empty()) raiseFed(2439, FUNCTION, __LINE__);
     if (globalOp != 1 && globalOp != 2)
-        vloRaiseCore<TQUsageError>(341, FUNCTION, __FILE__, __LINE__,
-                                   "TQSearchTemplateFed::createQueryExpr(mixed operator) is not supported");
+        vloRaiseCore<TQUsageError>(341, FUNCTION, "TQSearchTemplateFed::createQueryExpr(mixed operator) is not supported");
     const short join = globalOp == 1 ? 6 : 7;
     const char wildcard = parmWildcard.length() > 0 ? static_cast<const char*>(parmWildcard)[0] : '\0';
     std::vector<std::unique_ptr<TQCQExpr>> built(static_cast<size_t>(n));
@@ -205,8 +204,8 @@ tqQuery* TQSearchTemplateFed::createQuery() { return nullptr; }
 namespace {
 
 TQString assocLookup(tqDatastore* ds, const char* name, const char* sql, const char* function) {
-    if (name == nullptr || *name == '\0') throwUsageError(303, function, __FILE__, __LINE__, "");
-    if (ds == nullptr) throwUsageError(458, function, __FILE__, __LINE__, "");
+    if (name == nullptr || *name == '\0') throwUsageError(303, function, "");
+    if (ds == nullptr) throwUsageError(458, function, "");
     PTemplateSqlFed catalogue(ds, function);
     return catalogue.text(sql, {name});
 }

@@ -2,15 +2,15 @@
 
 #include "TQHandle.h"
 
-tqDatastore* fedCatalogueOf(tqDatastore* datastore, const char* file, const char* function) {
+tqDatastore* fedCatalogueOf(tqDatastore* datastore, const PThrowSite& site) {
     TQHandle* connection = datastore != nullptr && datastore->isConnected() != 0 ? datastore->connection() : nullptr;
     auto* catalogue = connection != nullptr ? static_cast<tqDatastore*>(connection->handle()) : nullptr;
-    if (catalogue == nullptr) vloRaiseCore<TQDatastoreError>(310, function, file, __LINE__, "");
+    if (catalogue == nullptr) vloRaiseCore<TQDatastoreError>(310, site, "");
     return catalogue;
 }
 
-TQHandle* fedSessionHandleOf(tqDatastore* datastore, const char* file, const char* function) {
+TQHandle* fedSessionHandleOf(tqDatastore* datastore, const PThrowSite& site) {
     TQHandle* fed = datastore != nullptr && datastore->isConnected() != 0 ? datastore->handle("DSFED") : nullptr;
-    if (fed == nullptr || fed->handle() == nullptr) vloRaiseCore<TQDatastoreError>(310, function, file, __LINE__, "");
+    if (fed == nullptr || fed->handle() == nullptr) vloRaiseCore<TQDatastoreError>(310, site, "");
     return fed;
 }

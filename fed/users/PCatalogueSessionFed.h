@@ -13,9 +13,9 @@ class TQHandle;
 // The catalogue connection and the "DSFED" handle belong to the session: a
 // disconnect frees them and a new connect makes others, so they are taken
 // from the datastore at each use. Not connected, TQDatastoreError 310
-// located at `file` and `function`.
-tqDatastore* fedCatalogueOf(tqDatastore* datastore, const char* file, const char* function);
-TQHandle* fedSessionHandleOf(tqDatastore* datastore, const char* file, const char* function);
+// located at the caller's `site`.
+tqDatastore* fedCatalogueOf(tqDatastore* datastore, const PThrowSite& site);
+TQHandle* fedSessionHandleOf(tqDatastore* datastore, const PThrowSite& site);
 
 // One unit of work on the catalogue connection, as the add, delete and
 // update operations run: committed at its end, rolled back on any failure,
@@ -23,7 +23,7 @@ TQHandle* fedSessionHandleOf(tqDatastore* datastore, const char* file, const cha
 // system's exception becomes 562).
 
 template <class F>
-auto fedUnitOfWork(tqDatastore* catalogue, const char* file, const char* function, F&& work) -> decltype(work()) {
+auto fedUnitOfWork(tqDatastore* catalogue, const PThrowSite& site, F&& work) -> decltype(work()) {
     try {
         if constexpr (std::is_void_v<decltype(work())>) {
             work();
@@ -36,10 +36,10 @@ auto fedUnitOfWork(tqDatastore* catalogue, const char* file, const char* functio
     } catch (TQException& e) {
         catalogue->rollback();
         TQExceptionBase::setThrown(1);
-        e.addLocation(vloLocation(file, function, __LINE__));
+        e.addLocation(vloLocation(site));
         throw;
     } catch (...) {
         catalogue->rollback();
-        vloRaiseCore<TQException>(562, function, file, __LINE__, "");
+        vloRaiseCore<TQException>(562, site, "");
     }
 }

@@ -11,9 +11,9 @@
 #include "tqDatastore.h"
 
 PSpCallFed::PSpCallFed(PConnectHandleFed* handle, tqDatastore* catalogue, int32_t& lastCode, TQString& lastState,
-                       const char* file, const char* function)
-    : _handle(handle), _catalogue(catalogue), _lastCode(lastCode), _lastState(lastState), _file(file),
-      _function(function) {}
+                       const PThrowSite& site)
+    : _handle(handle), _catalogue(catalogue), _lastCode(lastCode), _lastState(lastState), _file(site.file),
+      _function(site.function) {}
 
 PSpCallFed::~PSpCallFed() {
     _parm.reset();
@@ -97,7 +97,7 @@ void PSpCallFed::release() {
     cli.SQLFreeStmt(stmt, SQL_RESET_PARAMS);
     cli.SQLFreeStmt(stmt, SQL_CLOSE);
     if (cli.SQLFreeHandle(SQL_HANDLE_STMT, stmt) != SQL_SUCCESS)
-        vloRaiseCore<TQUsageError>(394, _function, _file, __LINE__, "[SQLFreeHandle]");
+        vloRaiseCore<TQUsageError>(394, {_file, _function, __LINE__}, "[SQLFreeHandle]");
 }
 
 void PSpCallFed::run(const std::function<void()>& call) {
@@ -111,7 +111,7 @@ void PSpCallFed::run(const std::function<void()>& call) {
         }
         _catalogue->rollback();
         TQExceptionBase::setThrown(1);
-        e.addLocation(vloLocation(_file, _function, __LINE__));
+        e.addLocation(vloLocation({_file, _function, __LINE__}));
         throw;
     } catch (...) {
         _parm.reset();
@@ -120,6 +120,6 @@ void PSpCallFed::run(const std::function<void()>& call) {
             _hstmt = nullptr;
         }
         _catalogue->rollback();
-        vloRaiseCore<TQException>(562, _function, _file, __LINE__, "");
+        vloRaiseCore<TQException>(562, {_file, _function, __LINE__}, "");
     }
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "PThrow.h"
 #include "TQString.h"
 
 class PConnectHandleFed;
@@ -21,7 +22,7 @@ public:
     // `lastCode` and `lastState` are the owner's record of the last
     // diagnostic; `file` and `function` name the calling method.
     PSpCallFed(PConnectHandleFed* handle, tqDatastore* catalogue, int32_t& lastCode, TQString& lastState,
-               const char* file, const char* function);
+               const PThrowSite& site);
     ~PSpCallFed();
 
     // Allocates the statement and the parameter set.

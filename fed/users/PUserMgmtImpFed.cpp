@@ -19,10 +19,9 @@
 
 namespace {
 
-constexpr const char* FILE_NAME = __FILE__;
 
 [[noreturn]] void throwDatastoreError310() {
-    vloRaiseCore<TQDatastoreError>(310, "PUserMgmtImpFed::PUserMgmtImpFed", FILE_NAME, __LINE__, "");
+    vloRaiseCore<TQDatastoreError>(310, "PUserMgmtImpFed::PUserMgmtImpFed", "");
 }
 
 }  // namespace
@@ -31,11 +30,11 @@ constexpr const char* FILE_NAME = __FILE__;
 // disconnect frees them and a new connect makes others, so they are taken
 // from the datastore at each use (TQDatastoreError 310 when not connected).
 tqDatastore* PUserMgmtImpFed::_catalogDatastore() const {
-    return fedCatalogueOf(_datastore, FILE_NAME, "PUserMgmtImpFed::_catalogDatastore");
+    return fedCatalogueOf(_datastore, "PUserMgmtImpFed::_catalogDatastore");
 }
 
 TQHandle* PUserMgmtImpFed::_dsfedHandle() const {
-    return fedSessionHandleOf(_datastore, FILE_NAME, "PUserMgmtImpFed::_dsfedHandle");
+    return fedSessionHandleOf(_datastore, "PUserMgmtImpFed::_dsfedHandle");
 }
 
 PConnectHandleFed* PUserMgmtImpFed::_connectHandle() const { return static_cast<PConnectHandleFed*>(_dsfedHandle()->handle()); }
@@ -67,7 +66,7 @@ void PUserMgmtImpFed::freeHandle(void* hstmt) {
     cli.SQLFreeStmt(hstmt, SQL_RESET_PARAMS);
     cli.SQLFreeStmt(hstmt, SQL_CLOSE);
     if (cli.SQLFreeHandle(SQL_HANDLE_STMT, hstmt) != SQL_SUCCESS)
-        throwUsageError(394, "PUserMgmtImpFed::freeHandle", FILE_NAME, __LINE__, "[SQLFreeHandle]");
+        throwUsageError(394, "PUserMgmtImpFed::freeHandle", "[SQLFreeHandle]");
 }
 
 void PUserMgmtImpFed::_updateDB(TQString statement) {
@@ -78,11 +77,11 @@ void PUserMgmtImpFed::_updateDB(TQString statement) {
     } catch (TQException& e) {
         _catalogDatastore()->rollback();
         TQExceptionBase::setThrown(1);
-        e.addLocation(vloLocation(FILE_NAME, "PUserMgmtImpFed::_updateDB", __LINE__));
+        e.addLocation(vloLocation("PUserMgmtImpFed::_updateDB"));
         throw;
     } catch (...) {
         _catalogDatastore()->rollback();
-        vloRaiseCore<TQException>(562, "PUserMgmtImpFed::_updateDB", FILE_NAME, __LINE__, "");
+        vloRaiseCore<TQException>(562, "PUserMgmtImpFed::_updateDB", "");
     }
 }
 

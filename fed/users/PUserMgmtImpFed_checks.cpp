@@ -18,7 +18,7 @@
 short PUserMgmtImpFed::getSysPswdDurationTime() {
     static constexpr const char* FUNCTION = "PUserMgmtImpFed::getSysPswdDurationTime";
     short duration = 0;
-    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, __FILE__, FUNCTION);
+    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FUNCTION);
     call.run([&] {
         call.open(0);
         int32_t all = -1;   // SQL_C_LONG is 32 bits wide
@@ -30,7 +30,7 @@ short PUserMgmtImpFed::getSysPswdDurationTime() {
         const long rc = call.execute("KYTLISTCNTRLPARM", 11, state);
         if (rc != 0)
             vloRaise<TQException>(PClsEnvFed::gantryMsg(2603, static_cast<int>(rc)), 2603,
-                                  PThrowSite{__FILE__, FUNCTION, __LINE__}, PCoreStatics::emptyInserts(), rc, state);
+                                  PThrowSite{FUNCTION}, PCoreStatics::emptyInserts(), rc, state);
         long indicator = 0;
         call.bindColumn(17, SQL_C_SHORT, &duration, 0, &indicator);
         while (call.fetch()) {
@@ -45,4 +45,4 @@ TQString PUserMgmtImpFed::getPswdExpireDate(int days) {
     return pexpiry::dateOf(days, _sysPswdDuration, TQDate());
 }
 
-long PUserMgmtImpFed::pswdExpireDurationTime(TQString date) { return pexpiry::durationOf(date, TQDate(), __FILE__, "PUserMgmtImpFed::pswdExpireDurationTime"); }
+long PUserMgmtImpFed::pswdExpireDurationTime(TQString date) { return pexpiry::durationOf(date, TQDate(), "PUserMgmtImpFed::pswdExpireDurationTime"); }

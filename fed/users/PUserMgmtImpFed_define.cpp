@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr const char* FILE_NAME = __FILE__;
 
 void wipe(TQString& secret) { os::wipe(const_cast<char*>(static_cast<const char*>(secret)), secret.length()); }
 
@@ -34,8 +33,8 @@ void wipe(TQString& secret) { os::wipe(const_cast<char*>(static_cast<const char*
 // name: 590 for a user name, 591 for a group name, else 303 naming it.
 void checkLength(const TQString& text, unsigned long limit, unsigned long id, const char* field, const char* function) {
     if (text.length() <= limit) return;
-    if (id != 303) vloRaise<TQUsageError>(PCoreStatics::coreMessage(id, ""), id, PThrowSite{FILE_NAME, function, __LINE__});
-    vloRaise<TQUsageError>(PCoreStatics::coreMessage(303, "") + " " + field, 303, PThrowSite{FILE_NAME, function, __LINE__});
+    if (id != 303) vloRaise<TQUsageError>(PCoreStatics::coreMessage(id, ""), id, PThrowSite{function});
+    vloRaise<TQUsageError>(PCoreStatics::coreMessage(303, "") + " " + field, 303, PThrowSite{function});
 }
 
 void trace(tqLog* logger, const char* text) {
@@ -61,7 +60,7 @@ void PUserMgmtImpFed::defineUser(TQUserDataFed* user, short action) {
         // A named domain the server does not know is refused, not sent as
         // another domain.
         if (domain == -1)
-            vloRaise<TQException>(PClsEnvFed::gantryMsg(2655) + domainName, 2655, PThrowSite{FILE_NAME, FUNCTION, __LINE__});
+            vloRaise<TQException>(PClsEnvFed::gantryMsg(2655) + domainName, 2655, PThrowSite{FUNCTION});
     }
     if (domain == -1) domain = 1000;
     const long privSet = user->getPrivSetCode();
@@ -75,7 +74,7 @@ void PUserMgmtImpFed::defineUser(TQUserDataFed* user, short action) {
         TQString plain = user->getUserPWD();
         if (plain.length() >= 32) {
             wipe(plain);
-            vloRaise<TQException>(PCoreStatics::coreMessage(583, "") + name, 583, PThrowSite{FILE_NAME, FUNCTION, __LINE__});
+            vloRaise<TQException>(PCoreStatics::coreMessage(583, "") + name, 583, PThrowSite{FUNCTION});
         }
         if (plain.length() != 0) {
             PBase64 encoder;
@@ -88,7 +87,7 @@ void PUserMgmtImpFed::defineUser(TQUserDataFed* user, short action) {
     const bool hasPassword = password[0] != '\0';
     TQString expiry = sys == 0 ? getPswdExpireDate(static_cast<int>(expiration)) : TQString();
 
-    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
+    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FUNCTION);
     try {
         call.run([&] {
             char nameBuffer[33] = {}, descBuffer[129] = {}, dnBuffer[1025] = {}, expiryBuffer[11] = {};
@@ -124,7 +123,7 @@ void PUserMgmtImpFed::defineUser(TQUserDataFed* user, short action) {
                 const int message = action == 1 ? 2616 : action == 3 ? 2617 : 2619;
                 vloRaise<TQException>(PClsEnvFed::gantryMsg(message, static_cast<int>(rc),
                                                              TQString(nameBuffer) + " : " + descBuffer),
-                                      message, PThrowSite{FILE_NAME, FUNCTION, __LINE__}, PCoreStatics::emptyInserts(),
+                                      message, PThrowSite{FUNCTION}, PCoreStatics::emptyInserts(),
                                       rc, state);
             }
             call.release();
@@ -149,9 +148,9 @@ void PUserMgmtImpFed::defineUserGroup(TQUserGroupDataFed* group, short action) {
     if (domainName.length() != 0) {
         domain = retrieveID(17, domainName);
         if (domain == -1)
-            vloRaise<TQException>(PClsEnvFed::gantryMsg(2655) + domainName, 2655, PThrowSite{FILE_NAME, FUNCTION, __LINE__});
+            vloRaise<TQException>(PClsEnvFed::gantryMsg(2655) + domainName, 2655, PThrowSite{FUNCTION});
     }
-    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
+    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FUNCTION);
     call.run([&] {
         char nameBuffer[33] = {}, descBuffer[129] = {};
         std::strncpy(nameBuffer, name, 32);
@@ -167,7 +166,7 @@ void PUserMgmtImpFed::defineUserGroup(TQUserGroupDataFed* group, short action) {
                 auto* member = static_cast<TQUserDataFed*>(it->next()->value());
                 const TQString memberName = member != nullptr ? member->getName() : TQString();
                 if (memberName.length() == 0)
-                    vloRaise<TQException>(PClsEnvFed::gantryMsg(2671), 2671, PThrowSite{FILE_NAME, FUNCTION, __LINE__});
+                    vloRaise<TQException>(PClsEnvFed::gantryMsg(2671), 2671, PThrowSite{FUNCTION});
                 call.parameters().store(105, memberName, static_cast<long>(memberName.length()));
             }
         }
@@ -189,7 +188,7 @@ void PUserMgmtImpFed::defineUserGroup(TQUserGroupDataFed* group, short action) {
             if (rc == 7051) message = 2662;
             if (rc == 7052) message = 2663;
             const TQString detail = TQString(nameBuffer) + " : " + descBuffer;
-            const PThrowSite site{FILE_NAME, FUNCTION, __LINE__};
+            const PThrowSite site{FUNCTION};
             if (rc == 7010 || rc == 7027)
                 vloRaise<TQAlreadyExistException>(PClsEnvFed::gantryMsg(2614, static_cast<int>(rc), detail), 2614, site,
                                                   PCoreStatics::emptyInserts(), rc, state);

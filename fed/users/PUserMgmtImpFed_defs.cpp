@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr const char* FILE_NAME = __FILE__;
 
 TQString normalised(const char* text) {
     TQString out = text != nullptr ? text : "";
@@ -35,14 +34,14 @@ TQString normalised(const char* text) {
 
 template <class F>
 void PUserMgmtImpFed::_unitOfWork(const char* function, F&& work) {
-    fedUnitOfWork(_catalogDatastore(), FILE_NAME, function, std::forward<F>(work));
+    fedUnitOfWork(_catalogDatastore(), function, std::forward<F>(work));
 }
 
 tqUserDef* PUserMgmtImpFed::retrieveUserDef(const char* userName) {
     auto* user = static_cast<TQUserDataFed*>(listRetrieveUsers("", userName, -1, 2).value());
     if (user == nullptr)
         vloRaise<TQNotExistException>(PClsEnvFed::gantryMsg(2618, userName != nullptr ? userName : ""), 2618,
-                                      PThrowSite{FILE_NAME, "PUserMgmtImpFed::retrieveUserDef", __LINE__});
+                                      PThrowSite{"PUserMgmtImpFed::retrieveUserDef"});
     return user;
 }
 
@@ -125,7 +124,7 @@ void PUserMgmtImpFed::changePassword(const char* userName, const char* newPasswo
         const bool empty = newPassword == nullptr || *newPassword == '\0';
         // The server's password is known here only as held or not.
         if (!user->_serverHoldsPassword || user->isSysPswd() != 0 || empty)
-            vloRaise<TQException>(PClsEnvFed::gantryMsg(2675) + name, 2675, PThrowSite{FILE_NAME, FUNCTION, __LINE__});
+            vloRaise<TQException>(PClsEnvFed::gantryMsg(2675) + name, 2675, PThrowSite{FUNCTION});
         user->setUserPWD(newPassword);
         defineUser(user.get(), name == self ? 4 : 2);
         user->setUserPWD("");
@@ -171,7 +170,7 @@ tqUserGroupDef* PUserMgmtImpFed::retrieveUserGroupDef(const char* groupName) {
     std::unique_ptr<TQUserGroupDataFed> group(
         static_cast<TQUserGroupDataFed*>(listRetrieveUserGroups("", name, -1, 2).value()));
     if (group == nullptr)
-        vloRaise<TQNotExistException>(PClsEnvFed::gantryMsg(2599), 2599, PThrowSite{FILE_NAME, FUNCTION, __LINE__});
+        vloRaise<TQNotExistException>(PClsEnvFed::gantryMsg(2599), 2599, PThrowSite{FUNCTION});
     std::unique_ptr<tqCollection> members(listUsersInGroup(group->getName()));
     std::unique_ptr<tqIterator> it(members->createIterator());
     while (it->more() != 0) {

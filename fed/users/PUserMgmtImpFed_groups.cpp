@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr const char* FILE_NAME = __FILE__;
 
 TQString stripped(const char* text) {
     TQString out = text;
@@ -39,15 +38,15 @@ TQAny PUserMgmtImpFed::listRetrieveUserGroups(const char* description, const cha
     static constexpr const char* FUNCTION = "PUserMgmtImpFed::listRetrieveUserGroups";
     const char* name = groupName != nullptr ? groupName : "";
     const char* desc = description != nullptr ? description : "";
-    if (std::strlen(name) > 32) throwUsageError(591, FUNCTION, FILE_NAME, __LINE__, "");
+    if (std::strlen(name) > 32) throwUsageError(591, FUNCTION, "");
     if (std::strlen(desc) > 128)
         vloRaise<TQUsageError>(PCoreStatics::coreMessage(303, "") + " description", 303,
-                               PThrowSite{FILE_NAME, FUNCTION, __LINE__});
+                               PThrowSite{FUNCTION});
     std::map<long, TQString> domains;
     if (mode == 1 || mode == 2) domains = _domainNames();
     std::vector<std::unique_ptr<TQUserGroupDataFed>> groups;
     std::vector<TQString> names;
-    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
+    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FUNCTION);
     call.run([&] {
         char nameBuffer[33] = {}, descBuffer[129] = {};
         std::strncpy(nameBuffer, name, 32);
@@ -63,7 +62,7 @@ TQAny PUserMgmtImpFed::listRetrieveUserGroups(const char* description, const cha
         const long rc = call.execute("KYTLISTGROUP", 12, state);
         if (rc != 0)
             vloRaise<TQException>(PClsEnvFed::gantryMsg(2603, static_cast<int>(rc)), 2603,
-                                  PThrowSite{FILE_NAME, FUNCTION, __LINE__}, PCoreStatics::emptyInserts(), rc, state);
+                                  PThrowSite{FUNCTION}, PCoreStatics::emptyInserts(), rc, state);
         char rowName[33] = {}, rowDesc[129] = {};
         int32_t rowDomain = 0;
         long nameLength = 0, descLength = 0;
@@ -117,7 +116,7 @@ TQAny PUserMgmtImpFed::listRetrieveUserGroups(const char* description, const cha
 std::vector<TQString> PUserMgmtImpFed::_memberNames(const char* procedure, const char* name, int message,
                                                     const char* function) {
     std::vector<TQString> names;
-    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FILE_NAME, function);
+    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, function);
     call.run([&] {
         char nameBuffer[33] = {};
         std::strncpy(nameBuffer, name != nullptr ? name : "", 32);
@@ -127,7 +126,7 @@ std::vector<TQString> PUserMgmtImpFed::_memberNames(const char* procedure, const
         const long rc = call.execute(procedure, 10, state);
         if (rc != 0)
             vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(message, static_cast<int>(rc)), message,
-                                   PThrowSite{FILE_NAME, function, __LINE__}, PCoreStatics::emptyInserts(), rc, state);
+                                   PThrowSite{function}, PCoreStatics::emptyInserts(), rc, state);
         char row[33] = {};
         long length = 0;
         call.bindColumn(1, SQL_C_CHAR, row, sizeof row, &length);

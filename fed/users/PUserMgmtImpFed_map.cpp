@@ -29,13 +29,12 @@
 
 namespace {
 
-constexpr const char* FILE_NAME = __FILE__;
 
 void wipe(TQString& secret) { os::wipe(const_cast<char*>(static_cast<const char*>(secret)), secret.length()); }
 
 template <class E>
 [[noreturn]] void raiseFed(int id, const char* function, unsigned long line) {
-    vloRaise<E>(PClsEnvFed::gantryMsg(id), id, PThrowSite{FILE_NAME, function, line});
+    vloRaise<E>(PClsEnvFed::gantryMsg(id), id, PThrowSite{function, line});
 }
 
 // One bound value; a text value is wiped when it goes, since passwords
@@ -115,7 +114,7 @@ long count(PConnectHandleFed* handle, const char* sql, std::vector<Bound> values
 // any failure, which leaves with the operation's location.
 template <class F>
 void unitOfWork(tqDatastore* catalogue, const char* function, F&& work) {
-    fedUnitOfWork(catalogue, FILE_NAME, function, std::forward<F>(work));
+    fedUnitOfWork(catalogue, function, std::forward<F>(work));
 }
 
 template <class T>
@@ -185,7 +184,7 @@ tqCollection* PUserMgmtImpFed::listMapUsers() {
         os::wipe(_mapPassword, 255);
         deleteRecords<TQUserMapDataFed>(*result);
         TQExceptionBase::setThrown(1);
-        e.addLocation(vloLocation(FILE_NAME, FUNCTION, __LINE__));
+        e.addLocation(vloLocation(FUNCTION));
         throw;
     }
     return result.release();
@@ -249,7 +248,7 @@ tqCollection* PUserMgmtImpFed::_listByName(const char* table, const char* nameCo
         if (group) deleteRecords<TQGroupMapDataFed>(*result);
         else deleteRecords<TQUserMapDataFed>(*result);
         TQExceptionBase::setThrown(1);
-        e.addLocation(vloLocation(FILE_NAME, function, __LINE__));
+        e.addLocation(vloLocation(function));
         throw;
     }
     return result.release();
@@ -267,7 +266,7 @@ TQString PUserMgmtImpFed::_serverTypeName(short type, const char* function) {
     statement.execute();
     if (!statement.fetch())
         vloRaise<TQDatastoreAccessError>(PClsEnvFed::gantryMsg(2406) + " [SERVERTYPE=" + TQString(static_cast<long>(number)) + "]", 394,
-                                         PThrowSite{FILE_NAME, function, __LINE__});
+                                         PThrowSite{function});
     TQString text = length != SQL_NULL_DATA ? name : "";
     text.strip();
     return text;

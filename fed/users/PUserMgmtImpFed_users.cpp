@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr const char* FILE_NAME = __FILE__;
 
 TQString stripped(const char* text) {
     TQString out = text;
@@ -39,7 +38,7 @@ TQString stripped(const char* text) {
 std::map<long, TQString> PUserMgmtImpFed::_domainNames() {
     static constexpr const char* FUNCTION = "PUserMgmtImpFed::listAdminDomains";
     std::map<long, TQString> names;
-    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
+    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FUNCTION);
     call.run([&] {
         call.open(0);
         int32_t all = -1;   // SQL_C_LONG is 32 bits wide
@@ -51,7 +50,7 @@ std::map<long, TQString> PUserMgmtImpFed::_domainNames() {
         const long rc = call.execute("KYTLISTDOMAIN", 11, state);
         if (rc != 0)
             vloRaise<TQException>(PClsEnvFed::gantryMsg(2603, static_cast<int>(rc)), 2603,
-                                  PThrowSite{FILE_NAME, FUNCTION, __LINE__}, PCoreStatics::emptyInserts(), rc, state);
+                                  PThrowSite{FUNCTION}, PCoreStatics::emptyInserts(), rc, state);
         int32_t code = 0;
         char name[33] = {};
         long codeIndicator = 0, nameIndicator = 0;
@@ -114,10 +113,10 @@ TQAny PUserMgmtImpFed::listRetrieveUsers(const char* userDesc, const char* userN
         _logger->trace(TQString("In PUserMgmtImpFed + listRetrieveUsers() modify to match update interface + ") +
                        description + " + " + name);
     // Longer texts would be cut to another user's name or description.
-    if (std::strlen(name) > 32) throwUsageError(590, FUNCTION, FILE_NAME, __LINE__, "");
+    if (std::strlen(name) > 32) throwUsageError(590, FUNCTION, "");
     if (std::strlen(description) > 128)
         vloRaise<TQUsageError>(PCoreStatics::coreMessage(303, "") + " userDesc", 303,
-                               PThrowSite{FILE_NAME, FUNCTION, __LINE__});
+                               PThrowSite{FUNCTION});
     std::map<long, TQString> privSets, domains;
     if (mode == 1 || mode == 2) {
         privSets = _privSetNames();
@@ -126,7 +125,7 @@ TQAny PUserMgmtImpFed::listRetrieveUsers(const char* userDesc, const char* userN
 
     std::vector<std::unique_ptr<TQUserDataFed>> users;
     std::vector<TQString> names;
-    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FILE_NAME, FUNCTION);
+    PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FUNCTION);
     call.run([&] {
         char nameBuffer[33] = {};
         char descBuffer[129] = {};
@@ -145,7 +144,7 @@ TQAny PUserMgmtImpFed::listRetrieveUsers(const char* userDesc, const char* userN
         const long rc = call.execute("KYTLISTUSER", 13, state);
         if (rc != 0)
             vloRaise<TQException>(PClsEnvFed::gantryMsg(2603, static_cast<int>(rc)), 2603,
-                                  PThrowSite{FILE_NAME, FUNCTION, __LINE__}, PCoreStatics::emptyInserts(), rc, state);
+                                  PThrowSite{FUNCTION}, PCoreStatics::emptyInserts(), rc, state);
         _readUserRows(call, mode, users, names);
         call.release();
     });

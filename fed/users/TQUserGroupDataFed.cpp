@@ -72,7 +72,7 @@ void TQUserGroupDataFed::addUser(tqUserDef* user) {
         auto* member = static_cast<TQUserDataFed*>(it->next()->value());
         if (member != nullptr && member->getName() == name)
             vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2601) + name, 2601,
-                                   PThrowSite{__FILE__, "TQUserGroupDataFed::addUser", __LINE__});
+                                   PThrowSite{"TQUserGroupDataFed::addUser"});
     }
     TQAny element(static_cast<void*>(static_cast<TQUserDataFed*>(user)));
     _users->addElement(element);
@@ -92,7 +92,7 @@ void TQUserGroupDataFed::removeUser(const char* userName) {
         }
     }
     vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2602) + orEmpty(userName), 2602,
-                           PThrowSite{__FILE__, "TQUserGroupDataFed::removeUser", __LINE__});
+                           PThrowSite{"TQUserGroupDataFed::removeUser"});
 }
 
 void TQUserGroupDataFed::clearCache() {
@@ -108,10 +108,10 @@ TQString TQUserGroupDataFed::getNewUserGroupName() const {
 void TQUserGroupDataFed::setNewUserGroupName(const char* name) { _newUserGroupName = orEmpty(name); }
 
 int TQUserGroupDataFed::getUserGroupID() const {
-    throwUsageError(482, "TQUserGroupDataFed::getUserGroupID", __FILE__, __LINE__, "");
+    throwUsageError(482, "TQUserGroupDataFed::getUserGroupID", "");
 }
 void TQUserGroupDataFed::setUserGroupID(int) {
-    throwUsageError(482, "TQUserGroupDataFed::setUserGroupID", __FILE__, __LINE__, "");
+    throwUsageError(482, "TQUserGroupDataFed::setUserGroupID", "");
 }
 
 void TQUserGroupDataFed::convertSQL() {
@@ -139,11 +139,11 @@ tqCollection* TQUserGroupDataFed::listUsers() {
     static constexpr const char* FUNCTION = "TQUserGroupDataFed::listUsers";
     tqDatastore* datastore = getDatastore();
     // A group made without a datastore has no server to ask.
-    if (datastore == nullptr) throwUsageError(303, FUNCTION, __FILE__, __LINE__, "");
+    if (datastore == nullptr) throwUsageError(303, FUNCTION, "");
     TQAny option;
     datastore->getOption(kOptionDefinitionCaching, option);
     const long caching = static_cast<long>(option);
-    if (caching != 0 && caching != 1) throwUsageError(313, FUNCTION, __FILE__, __LINE__, "");
+    if (caching != 0 && caching != 1) throwUsageError(313, FUNCTION, "");
     if (_userMgmt == nullptr)
         _userMgmt = dynamic_cast<PGroupMembershipFed*>(datastore->datastoreDef()->datastoreAdmin()->userManagement());
     if (caching == 0) return _userMgmt->listUsersInGroup(getUserGroupName());

@@ -28,19 +28,19 @@ constexpr const char* KEYWORD_CALL = "CALL KYTLISTNLSKEYWRD(?,?,?,?,?,?,?,?,?,?,
 // disconnect frees them and a new connect makes others, so they are taken
 // from the datastore at each use (TQDatastoreError 310 when not connected).
 tqDatastore* PWFMgmtImpFed::_catalogue() const {
-    return fedCatalogueOf(_datastore, __FILE__, "PWFMgmtImpFed::_catalogue");
+    return fedCatalogueOf(_datastore, "PWFMgmtImpFed::_catalogue");
 }
 
 TQHandle* PWFMgmtImpFed::_fedHandle() const {
-    return fedSessionHandleOf(_datastore, __FILE__, "PWFMgmtImpFed::_fedHandle");
+    return fedSessionHandleOf(_datastore, "PWFMgmtImpFed::_fedHandle");
 }
 
 PConnectHandleFed* PWFMgmtImpFed::_connectHandle() const { return static_cast<PConnectHandleFed*>(_fedHandle()->handle()); }
 
 PWFMgmtImpFed::PWFMgmtImpFed(tqDatastore* datastore) {
     static const char* const FUNCTION = "PWFMgmtImpFed::PWFMgmtImpFed";
-    if (datastore == nullptr) vloRaiseCore<TQException>(458, FUNCTION, __FILE__, __LINE__, "");
-    if (!datastore->isConnected()) vloRaiseCore<TQException>(310, FUNCTION, __FILE__, __LINE__, "");
+    if (datastore == nullptr) vloRaiseCore<TQException>(458, FUNCTION, "");
+    if (!datastore->isConnected()) vloRaiseCore<TQException>(310, FUNCTION, "");
     _datastore = datastore;
 }
 
@@ -72,7 +72,7 @@ void PWFMgmtImpFed::_dropStatement() noexcept {
 void* PWFMgmtImpFed::_stmt() const { return _statement != nullptr ? _statement->handle() : nullptr; }
 
 [[noreturn]] void PWFMgmtImpFed::_raiseCli(const TQString& text, const char* method, unsigned long line) {
-    vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{__FILE__, method, line}, PCoreStatics::emptyInserts(),
+    vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{method, line}, PCoreStatics::emptyInserts(),
                                      _lastSQLCode, _lastSQLState);
 }
 
@@ -152,7 +152,7 @@ void PWFMgmtImpFed::checkBind(long result, const char* method) {
     text += "[CLI RC = ";
     text += TQString(result);
     text += "]";
-    vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{__FILE__, method, __LINE__});
+    vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{method});
 }
 
 void PWFMgmtImpFed::execute(void* hstmt, const char* callText, const char* procedure, const char* method) {
@@ -190,13 +190,13 @@ void PWFMgmtImpFed::endDefine(long returnCode, const TQString& state, unsigned l
     }
     _catalogue()->rollback();
     vloRaise<TQException>(PClsEnvFed::gantryMsg(static_cast<int>(message), static_cast<int>(returnCode), insert),
-                          message, PThrowSite{__FILE__, method, __LINE__}, PCoreStatics::emptyInserts(), returnCode,
+                          message, PThrowSite{method}, PCoreStatics::emptyInserts(), returnCode,
                           state);
 }
 
 void PWFMgmtImpFed::raiseListing(unsigned long message, long returnCode, const TQString& state, const char* method) {
     vloRaise<TQException>(PClsEnvFed::gantryMsg(static_cast<int>(message), static_cast<int>(returnCode)), message,
-                          PThrowSite{__FILE__, method, __LINE__}, PCoreStatics::emptyInserts(), returnCode, state);
+                          PThrowSite{method}, PCoreStatics::emptyInserts(), returnCode, state);
 }
 
 void vloWFDeleteEach(tqCollection* all, void (*destroy)(void*)) {
@@ -214,7 +214,7 @@ PWFMgmtImpFed::OwnStatement::~OwnStatement() {
     if (handle != nullptr) PTabraClient::get().SQLFreeHandle(SQL_HANDLE_STMT, handle);
 }
 
-void PWFMgmtImpFed::allocateOwn(OwnStatement& statement, const char* file, const char* method) {
+void PWFMgmtImpFed::allocateOwn(OwnStatement& statement, const PThrowSite& site) {
     const SQLRETURN rc =
         PTabraClient::get().SQLAllocHandle(SQL_HANDLE_STMT, _connectHandle()->getHDBC(), &statement.handle);
     if (rc == SQL_SUCCESS) return;
@@ -223,12 +223,12 @@ void PWFMgmtImpFed::allocateOwn(OwnStatement& statement, const char* file, const
         text += " [: RC = ";
         text += TQString(static_cast<long>(rc));
         text += "]";
-        vloRaise<TQException>(text, 394, PThrowSite{file, method, __LINE__});
+        vloRaise<TQException>(text, 394, site);
     }
     text += "[CLI RC = ";
     text += TQString(static_cast<long>(rc));
     text += "]";
-    vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{file, method, __LINE__});
+    vloRaise<TQDatastoreAccessError>(text, 394, site);
 }
 
 void* PWFMgmtImpFed::beginListing(const char* callText, const char* procedure, unsigned long message, int32_t* id,
@@ -263,8 +263,7 @@ bool PWFMgmtImpFed::listable(short request) {
 
 void PWFMgmtImpFed::checkLength(const TQString& text, long size, const char* field, const char* method) {
     if (static_cast<long>(text.length()) <= size) return;
-    throwUsageError(303, method, __FILE__, __LINE__,
-                    TQString(" [") + field + " longer than " + TQString(size) + "]");
+    throwUsageError(303, method, TQString(" [") + field + " longer than " + TQString(size) + "]");
 }
 
 void PWFMgmtImpFed::copyLanguage(char* out) {
@@ -337,7 +336,7 @@ void PWFMgmtImpFed::bindBlock(PSpParmFed& parm, void* hstmt, int number, long* i
     _KYTPARMLOB_STRUCT* block = parm.getParm();
     if (block->clobSize > PSpParmFed::MAX_PART_SIZE || block->blobSize > PSpParmFed::MAX_PART_SIZE)
         vloRaise<TQException>("Clob/Blob size exceeds 5MB limit of library server", 0,
-                              PThrowSite{__FILE__, method, __LINE__});
+                              PThrowSite{method});
     KYTParmPrepForSend(block);
     indicators[0] = block->clob != nullptr ? block->clobUsed : SQL_NULL_DATA;
     indicators[1] = block->blob != nullptr ? block->blobUsed : SQL_NULL_DATA;
@@ -362,6 +361,6 @@ void PWFMgmtImpFed::bindBlock(PSpParmFed& parm, void* hstmt, int number, long* i
         text += TQString(static_cast<long>(rc));
         text += "] binding the ";
         text += parts[i].what;
-        vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{__FILE__, method, __LINE__});
+        vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{method});
     }
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "PThrow.h"
 #include "TQAny.h"
 #include "TQString.h"
 #include "vloexport.h"
@@ -144,7 +145,7 @@ protected:
         ~OwnStatement();
     };
     // Allocates `statement`; a refusal raises 394 thrown at `file`.
-    void allocateOwn(OwnStatement& statement, const char* file, const char* method);
+    void allocateOwn(OwnStatement& statement, const PThrowSite& site);
     // The common call sequence, in its steps.
     void* beginCall();                                       // statement: reuse or allocate
     void checkBind(long result, const char* method);         // parameter and column binds

@@ -33,7 +33,7 @@ long PWFMgmtImpFed::_knownActionId(TQWorkFlowActionFed* action, const char* name
     long known = action->getID();
     if (known < 0) {
         known = getNLSKeywordId(ACTION_CLASS, name);
-        if (known == -1) vloRaise<TQException>(PClsEnvFed::gantryMsg(2506), 2506, PThrowSite{__FILE__, METHOD, __LINE__});
+        if (known == -1) vloRaise<TQException>(PClsEnvFed::gantryMsg(2506), 2506, PThrowSite{METHOD});
     }
     return known;
 }
@@ -66,7 +66,7 @@ long PWFMgmtImpFed::defineWorkFlowAction(TQWorkFlowActionFed* action, short defi
         for (auto& t : texts) checkLength(t.value, t.size, t.field, METHOD);
         if (action->getIconDataLen() > ICON_SIZE)
             vloRaise<TQException>(PClsEnvFed::gantryMsg(2531, static_cast<const char*>(TQString(action->getID()))),
-                                  2531, PThrowSite{__FILE__, METHOD, __LINE__});
+                                  2531, PThrowSite{METHOD});
         for (auto& t : texts) t.into->set(t.value);
         predefined = action->isPredefined() != 0 ? 1 : 0;
         iconLength = action->getIconDataLen();
@@ -148,10 +148,10 @@ void definedInHandler(const char* method, F&& define) {
     try {
         define();
     } catch (TQException& e) {
-        e.addLocation(vloLocation(__FILE__, method, __LINE__));
+        e.addLocation(vloLocation(method));
         throw;
     } catch (...) {
-        vloRaise<TQException>(PClsEnv::gantryMsg(562), 562, PThrowSite{__FILE__, method, __LINE__});
+        vloRaise<TQException>(PClsEnv::gantryMsg(562), 562, PThrowSite{method});
     }
 }
 
@@ -164,7 +164,7 @@ void PWFMgmtImpFed::updateWorkFlowAction(TQWorkFlowActionFed* action) {
 void PWFMgmtImpFed::delWorkFlowAction(const char* name) {
     static const char* const METHOD = "PWFMgmtImpFed::delWorkFlowAction";
     const long id = getNLSKeywordId(ACTION_CLASS, name);
-    if (id == -1) vloRaise<TQException>(PClsEnvFed::gantryMsg(2506, name), 2506, PThrowSite{__FILE__, METHOD, __LINE__});
+    if (id == -1) vloRaise<TQException>(PClsEnvFed::gantryMsg(2506, name), 2506, PThrowSite{METHOD});
     definedInHandler(METHOD, [&] { defineWorkFlowAction(nullptr, 3, id); });
 }
 
@@ -315,7 +315,7 @@ TQWorkFlowActionFed* PWFMgmtImpFed::retrieveWorkFlowAction(const char* name) {
     auto* found = static_cast<TQWorkFlowActionFed*>(listOrRetrieveWorkFlowActions(name, BY_NAME, -1).value());
     if (found == nullptr)
         vloRaise<TQNotExistException>(PClsEnvFed::gantryMsg(2506), 2506,
-                                      PThrowSite{__FILE__, "PWFMgmtImpFed::retrieveWorkFlowAction", __LINE__});
+                                      PThrowSite{"PWFMgmtImpFed::retrieveWorkFlowAction"});
     return found;
 }
 
@@ -323,6 +323,6 @@ TQWorkFlowActionFed* PWFMgmtImpFed::retrieveWorkFlowAction(long id) {
     auto* found = static_cast<TQWorkFlowActionFed*>(listOrRetrieveWorkFlowActions("", BY_ID, id).value());
     if (found == nullptr)
         vloRaise<TQNotExistException>(PClsEnvFed::gantryMsg(2506), 2506,
-                                      PThrowSite{__FILE__, "PWFMgmtImpFed::retrieveWorkFlowAction", __LINE__});
+                                      PThrowSite{"PWFMgmtImpFed::retrieveWorkFlowAction"});
     return found;
 }

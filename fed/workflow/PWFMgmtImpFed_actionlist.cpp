@@ -50,7 +50,7 @@ long PWFMgmtImpFed::defineWorkFlowActionList(TQWorkFlowActionListFed* list, shor
     }
     OwnStatement statement;
     try {
-        allocateOwn(statement, __FILE__, METHOD);
+        allocateOwn(statement, METHOD);
     } catch (...) {
         delete members;
         throw;
@@ -75,11 +75,11 @@ long PWFMgmtImpFed::defineWorkFlowActionList(TQWorkFlowActionListFed* list, shor
                         const TQString memberName = member->getName();
                         if (memberName.length() == 0)
                             vloRaise<TQException>(PClsEnvFed::gantryMsg(2505), 2505,
-                                                  PThrowSite{__FILE__, METHOD, __LINE__});
+                                                  PThrowSite{METHOD});
                         memberId = getNLSKeywordId(ACTION_CLASS, memberName);
                         if (memberId == -1)
                             vloRaise<TQException>(PClsEnvFed::gantryMsg(2506, static_cast<const char*>(memberName)),
-                                                  2506, PThrowSite{__FILE__, METHOD, __LINE__});
+                                                  2506, PThrowSite{METHOD});
                         if (fedMember != nullptr) fedMember->setID(memberId);
                     }
                     parm.store(MEMBER_ELEMENT, memberId);
@@ -125,7 +125,7 @@ long PWFMgmtImpFed::defineWorkFlowActionList(TQWorkFlowActionListFed* list, shor
     unsigned long message = returnCode == 7010 ? 2513 : action == 1 ? 2514 : 2639;
     const bool withCodes = message == 2514;
     vloRaise<TQException>(PClsEnvFed::gantryMsg(static_cast<int>(message), static_cast<int>(returnCode), detail),
-                          message, PThrowSite{__FILE__, METHOD, __LINE__}, PCoreStatics::emptyInserts(),
+                          message, PThrowSite{METHOD}, PCoreStatics::emptyInserts(),
                           withCodes ? returnCode : 0, withCodes ? static_cast<const char*>(state) : "");
 }
 
@@ -143,7 +143,7 @@ long PWFMgmtImpFed::updateWorkFlowActionList(TQWorkFlowActionListFed* list) {
     _commitPending = 0;
     const TQString name = list->getName();
     const long oldId = getNLSKeywordId(ACTION_LIST_CLASS, name);
-    if (oldId == -1) vloRaise<TQException>(PClsEnvFed::gantryMsg(2512), 2512, PThrowSite{__FILE__, METHOD, __LINE__});
+    if (oldId == -1) vloRaise<TQException>(PClsEnvFed::gantryMsg(2512), 2512, PThrowSite{METHOD});
     long id = -1;
     try {
         defineWorkFlowActionList(nullptr, 3, oldId);
@@ -164,7 +164,7 @@ void PWFMgmtImpFed::delWorkFlowActionList(const char* name) {
     const long id = getNLSKeywordId(ACTION_LIST_CLASS, name);
     if (id == -1)
         vloRaise<TQException>(PClsEnvFed::gantryMsg(2512), 2512,
-                              PThrowSite{__FILE__, "PWFMgmtImpFed::delWorkFlowActionList", __LINE__});
+                              PThrowSite{"PWFMgmtImpFed::delWorkFlowActionList"});
     defineWorkFlowActionList(nullptr, 3, id);
     if (_commitPending != 0) _catalogue()->commit();
 }
@@ -218,7 +218,7 @@ tqCollection* PWFMgmtImpFed::listActionInList(const char* name) {
     const long id = getNLSKeywordId(ACTION_LIST_CLASS, name);
     if (id == -1)
         vloRaise<TQException>(PClsEnvFed::gantryMsg(2512), 2512,
-                              PThrowSite{__FILE__, "PWFMgmtImpFed::listActionInList", __LINE__});
+                              PThrowSite{"PWFMgmtImpFed::listActionInList"});
     return listActionInList(id);
 }
 
@@ -283,7 +283,7 @@ namespace {
 TQWorkFlowActionListFed* withMembers(PWFMgmtImpFed& impl, TQWorkFlowActionListFed* found) {
     if (found == nullptr)
         vloRaise<TQNotExistException>(PClsEnvFed::gantryMsg(2512), 2512,
-                                      PThrowSite{__FILE__, "PWFMgmtImpFed::retrieveWorkFlowActionList", __LINE__});
+                                      PThrowSite{"PWFMgmtImpFed::retrieveWorkFlowActionList"});
     try {
         tqCollection* members = impl.listActionInList(found->getID());
         found->setActions(members);

@@ -77,18 +77,18 @@ void PWFMgmtImpFed::_readDiagramFields(TQWorkFlowDiagramFed* diagram, DiagramFie
     const long acl = getNLSKeywordId(ACL_CLASS, aclName);
     if (acl == -1)
         vloRaise<TQException>(PClsEnvFed::gantryMsg(2589, static_cast<const char*>(aclName)), 2589,
-                              PThrowSite{__FILE__, METHOD, __LINE__});
+                              PThrowSite{METHOD});
     const TQString listName = diagram->getWorkFlowActionListName();
     const long list = getNLSKeywordId(ACTION_LIST_CLASS, listName);
     if (list == -1)
         vloRaise<TQException>(PClsEnvFed::gantryMsg(2512, static_cast<const char*>(listName)), 2512,
-                              PThrowSite{__FILE__, METHOD, __LINE__});
+                              PThrowSite{METHOD});
     f.aclId = static_cast<int32_t>(acl);
     f.actionListId = static_cast<int32_t>(list);
     f.notifyEnabled = diagram->isWorkFlowNotifyEnabled() ? 1 : 0;
     f.showDialog = diagram->isWorkFlowShowDialog() ? 1 : 0;
     if (diagram->getWorkFlowInternalTimeStamp() == nullptr)
-        vloRaise<TQException>("", 5217, PThrowSite{__FILE__, METHOD, __LINE__});
+        vloRaise<TQException>("", 5217, PThrowSite{METHOD});
     f.stamp.set(diagram->getWorkFlowInternalTimeStamp()->asString(nullptr));
     for (auto& t : texts) t.into->set(t.value);
     f.iconSize = static_cast<int32_t>(diagram->getWorkFlowIconSize());
@@ -129,7 +129,7 @@ long PWFMgmtImpFed::defineWorkFlowDiagram(TQWorkFlowDiagramFed* diagram, short a
             known = getNLSKeywordId(DIAGRAM_CLASS, name.data());
             if (known == -1)
                 vloRaise<TQException>(PClsEnvFed::gantryMsg(2500, name.data()), 2500,
-                                      PThrowSite{__FILE__, METHOD, __LINE__});
+                                      PThrowSite{METHOD});
         }
         sentId = static_cast<int32_t>(known);
     }
@@ -192,14 +192,14 @@ long PWFMgmtImpFed::defineWorkFlowDiagram(TQWorkFlowDiagramFed* diagram, short a
     const unsigned long message = diagramRefusal(returnCode, action);
     const TQString insert = TQString(name.data()) + " : " + TQString(static_cast<long>(sentId));
     vloRaise<TQException>(PClsEnvFed::gantryMsg(static_cast<int>(message), static_cast<int>(returnCode), insert),
-                          message, PThrowSite{__FILE__, METHOD, __LINE__}, PCoreStatics::emptyInserts(), returnCode,
+                          message, PThrowSite{METHOD}, PCoreStatics::emptyInserts(), returnCode,
                           state);
 }
 
 void PWFMgmtImpFed::defineWorkFlowDiagramPrompt(TQWorkFlowDiagramFed* diagram, short action, long id) {
     static const char* const METHOD = "PWFMgmtImpFed::defineWorkFlowDiagramPrompt";
     OwnStatement statement;
-    allocateOwn(statement, __FILE__, METHOD);
+    allocateOwn(statement, METHOD);
     void* hstmt = statement.handle;
     int32_t diagramId = static_cast<int32_t>(id);
     short count = 0;
@@ -249,7 +249,7 @@ void PWFMgmtImpFed::defineWorkFlowDiagramPrompt(TQWorkFlowDiagramFed* diagram, s
     const unsigned long message = action == 1 ? 2502 : action == 2 ? 2648 : 2647;
     vloRaise<TQException>(PClsEnvFed::gantryMsg(static_cast<int>(message), static_cast<int>(returnCode),
                                                 TQString(static_cast<long>(diagramId))),
-                          message, PThrowSite{__FILE__, METHOD, __LINE__}, PCoreStatics::emptyInserts(), returnCode,
+                          message, PThrowSite{METHOD}, PCoreStatics::emptyInserts(), returnCode,
                           state);
 }
 
@@ -288,7 +288,7 @@ namespace {
 
 long diagramIdOf(PWFMgmtImpFed& impl, const char* name, const char* method) {
     const long id = impl.getNLSKeywordId(PWFMgmtImpFed::DIAGRAM_CLASS, name);
-    if (id == -1) vloRaise<TQException>(PClsEnvFed::gantryMsg(2500), 2500, PThrowSite{__FILE__, method, __LINE__});
+    if (id == -1) vloRaise<TQException>(PClsEnvFed::gantryMsg(2500), 2500, PThrowSite{method});
     return id;
 }
 
@@ -329,7 +329,7 @@ TQWorkFlowDiagramFed* PWFMgmtImpFed::retrieveWorkFlowDiagram(const char* name) {
     auto* found = static_cast<TQWorkFlowDiagramFed*>(listOrRetrieveWorkFlowDiagrams(name, BY_NAME, -1).value());
     if (found == nullptr)
         vloRaise<TQNotExistException>(PClsEnvFed::gantryMsg(2500), 2500,
-                                      PThrowSite{__FILE__, "PWFMgmtImpFed::retrieveWorkFlowDiagram", __LINE__});
+                                      PThrowSite{"PWFMgmtImpFed::retrieveWorkFlowDiagram"});
     return found;
 }
 
@@ -337,7 +337,7 @@ TQWorkFlowDiagramFed* PWFMgmtImpFed::retrieveWorkFlowDiagram(long id) {
     auto* found = static_cast<TQWorkFlowDiagramFed*>(listOrRetrieveWorkFlowDiagrams("", BY_ID, id).value());
     if (found == nullptr)
         vloRaise<TQNotExistException>(PClsEnvFed::gantryMsg(2500), 2500,
-                                      PThrowSite{__FILE__, "PWFMgmtImpFed::retrieveWorkFlowDiagram", __LINE__});
+                                      PThrowSite{"PWFMgmtImpFed::retrieveWorkFlowDiagram"});
     return found;
 }
 

@@ -33,7 +33,7 @@ long PWFMgmtImpFed::defineWorkList(TQWorkListAdminFed* workList, short action, l
         const long code = getNLSKeywordId(ACL_CLASS, aclName);
         if (code == -1)
             vloRaise<TQException>(PClsEnvFed::gantryMsg(2589, static_cast<const char*>(aclName)), 2589,
-                                  PThrowSite{__FILE__, METHOD, __LINE__});
+                                  PThrowSite{METHOD});
         aclCode = static_cast<int32_t>(code);
     }
     int32_t sentId = 0;
@@ -44,7 +44,7 @@ long PWFMgmtImpFed::defineWorkList(TQWorkListAdminFed* workList, short action, l
         if (known < 0) {
             known = getNLSKeywordId(WORKLIST_CLASS, name);
             if (known == -1)
-                vloRaise<TQException>(PClsEnvFed::gantryMsg(2518, name), 2518, PThrowSite{__FILE__, METHOD, __LINE__});
+                vloRaise<TQException>(PClsEnvFed::gantryMsg(2518, name), 2518, PThrowSite{METHOD});
         }
         sentId = static_cast<int32_t>(known);
     }
@@ -92,7 +92,7 @@ void PWFMgmtImpFed::delWorkList(const char* name) {
     const long id = getNLSKeywordId(WORKLIST_CLASS, name);
     if (id == -1)
         vloRaise<TQException>(PClsEnvFed::gantryMsg(2518), 2518,
-                              PThrowSite{__FILE__, "PWFMgmtImpFed::delWorkList", __LINE__});
+                              PThrowSite{"PWFMgmtImpFed::delWorkList"});
     defineWorkList(nullptr, 3, id);
 }
 
@@ -177,7 +177,7 @@ TQWorkListAdminFed* PWFMgmtImpFed::retrieveWorkList(const char* name) {
     auto* found = static_cast<TQWorkListAdminFed*>(listOrRetrieveWorkLists(name, BY_NAME, -1).value());
     if (found == nullptr)
         vloRaise<TQNotExistException>(PClsEnvFed::gantryMsg(2518, name), 2518,
-                                      PThrowSite{__FILE__, "PWFMgmtImpFed::retrieveWorkList", __LINE__});
+                                      PThrowSite{"PWFMgmtImpFed::retrieveWorkList"});
     return found;
 }
 
@@ -185,6 +185,6 @@ TQWorkListAdminFed* PWFMgmtImpFed::retrieveWorkList(long id) {
     auto* found = static_cast<TQWorkListAdminFed*>(listOrRetrieveWorkLists("", BY_ID, id).value());
     if (found == nullptr)
         vloRaise<TQNotExistException>(PClsEnvFed::gantryMsg(2518), 2518,
-                                      PThrowSite{__FILE__, "PWFMgmtImpFed::retrieveWorkList", __LINE__});
+                                      PThrowSite{"PWFMgmtImpFed::retrieveWorkList"});
     return found;
 }

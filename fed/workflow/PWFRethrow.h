@@ -8,9 +8,9 @@
 #include "tqLog.h"
 
 template <class E>
-[[noreturn]] inline void vloRethrowAs(const E& caught, const char* file, const char* method, unsigned long line) {
+[[noreturn]] inline void vloRethrowAs(const E& caught, const PThrowSite& site) {
     E copy(caught);
-    copy.addLocation(vloLocation(file, method, line));
+    copy.addLocation(vloLocation(site));
     TQLogAccessor::getInstance()->error(copy);
     throw copy;
 }

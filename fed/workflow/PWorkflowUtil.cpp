@@ -80,9 +80,9 @@ void PWorkflowUtil::raiseFed(unsigned long messageId, const PThrowSite& site) {
 }
 
 ZpajApiTable* PWorkflowUtil::engineOf(TQWorkFlowServiceFed* service, const char* function) {
-    if (service == nullptr) raiseCore(458, 458, PThrowSite{__FILE__, function, __LINE__});
+    if (service == nullptr) raiseCore(458, 458, PThrowSite{function});
     ZpajApiTable* table = service->getApiTable();
-    if (table == nullptr) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
+    if (table == nullptr) vloRaiseCore<TQDatastoreError>(310, function, "");
     return table;
 }
 

@@ -64,4 +64,4 @@ public:
     static ZpajApiTable* engineOf(TQWorkFlowServiceFed* service, const char* function);
 };
 
-#define VLO_WF_SITE(function) PThrowSite{__FILE__, function, __LINE__}
+#define VLO_WF_SITE(function) PThrowSite{function}

@@ -24,14 +24,14 @@ TQWorkFlowActionFed::~TQWorkFlowActionFed() { delete _impl; }
 
 void TQWorkFlowActionFed::_checkDatastore(const char* method) {
     tqDatastore* datastore = getDatastore();
-    if (datastore == nullptr) vloRaiseCore<TQException>(458, method, __FILE__, __LINE__, "");
-    if (!datastore->isConnected()) vloRaiseCore<TQException>(310, method, __FILE__, __LINE__, "");
+    if (datastore == nullptr) vloRaiseCore<TQException>(458, method, "");
+    if (!datastore->isConnected()) vloRaiseCore<TQException>(310, method, "");
 }
 
 PWFMgmtImpFed* TQWorkFlowActionFed::_procedures(const char* method, bool needName) {
-    if (getDatastore() == nullptr) vloRaiseCore<TQException>(458, method, __FILE__, __LINE__, "");
+    if (getDatastore() == nullptr) vloRaiseCore<TQException>(458, method, "");
     if (needName && getName().length() == 0)
-        vloRaise<TQException>(PClsEnvFed::gantryMsg(2505), 2505, PThrowSite{__FILE__, method, __LINE__});
+        vloRaise<TQException>(PClsEnvFed::gantryMsg(2505), 2505, PThrowSite{method});
     if (_impl == nullptr) _impl = new PWFMgmtImpFed(getDatastore());
     return _impl;
 }
@@ -43,7 +43,7 @@ void TQWorkFlowActionFed::add() {
     try {
         _id = impl->addWorkFlowAction(this);
     } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, __FILE__, METHOD, __LINE__);
+        vloRethrowAs<TQException>(e, METHOD);
     }
 }
 
@@ -53,7 +53,7 @@ void TQWorkFlowActionFed::del() {
     try {
         impl->delWorkFlowAction(static_cast<const char*>(getName()));
     } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, __FILE__, METHOD, __LINE__);
+        vloRethrowAs<TQException>(e, METHOD);
     }
     _id = -1;
 }
@@ -64,7 +64,7 @@ void TQWorkFlowActionFed::update() {
     try {
         impl->updateWorkFlowAction(this);
     } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, __FILE__, METHOD, __LINE__);
+        vloRethrowAs<TQException>(e, METHOD);
     }
 }
 
@@ -75,7 +75,7 @@ void TQWorkFlowActionFed::retrieve() {
     try {
         found = impl->retrieveWorkFlowAction(static_cast<const char*>(getName()));
     } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, __FILE__, METHOD, __LINE__);
+        vloRethrowAs<TQException>(e, METHOD);
     }
     _copyFrom(found);
     delete found;
@@ -103,11 +103,11 @@ void TQWorkFlowActionFed::_copyFrom(TQWorkFlowActionFed* source) {
 TQString TQWorkFlowActionFed::getAction() const { return _auditComment; }
 void TQWorkFlowActionFed::setAction(const char* action) { _auditComment = action; }
 
-void TQWorkFlowActionFed::checkin() { vloRaiseCore<TQException>(341, "TQWorkFlowActionFed::checkin", __FILE__, __LINE__); }
-void TQWorkFlowActionFed::checkout() { vloRaiseCore<TQException>(341, "TQWorkFlowActionFed::checkout", __FILE__, __LINE__); }
+void TQWorkFlowActionFed::checkin() { vloRaiseCore<TQException>(341, "TQWorkFlowActionFed::checkin"); }
+void TQWorkFlowActionFed::checkout() { vloRaiseCore<TQException>(341, "TQWorkFlowActionFed::checkout"); }
 void TQWorkFlowActionFed::unlockCheckedOut() {
-    vloRaiseCore<TQException>(341, "TQWorkFlowActionFed::unlockCheckedOut", __FILE__, __LINE__);
+    vloRaiseCore<TQException>(341, "TQWorkFlowActionFed::unlockCheckedOut");
 }
 TQString TQWorkFlowActionFed::getCheckedOutUserid() {
-    vloRaiseCore<TQException>(341, "TQWorkFlowActionFed::getCheckedOutUserid", __FILE__, __LINE__);
+    vloRaiseCore<TQException>(341, "TQWorkFlowActionFed::getCheckedOutUserid");
 }

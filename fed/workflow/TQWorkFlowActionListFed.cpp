@@ -24,8 +24,8 @@ TQWorkFlowActionListFed::TQWorkFlowActionListFed() { _init(); }
 
 TQWorkFlowActionListFed::TQWorkFlowActionListFed(tqDatastore* datastore) : tqWorkFlowActionList(datastore) {
     static const char* const METHOD = "TQWorkFlowActionListFed::TQWorkFlowActionListFed";
-    if (datastore == nullptr) vloRaiseCore<TQException>(458, METHOD, __FILE__, __LINE__, "");
-    if (!datastore->isConnected()) vloRaiseCore<TQException>(310, METHOD, __FILE__, __LINE__, "");
+    if (datastore == nullptr) vloRaiseCore<TQException>(458, METHOD, "");
+    if (!datastore->isConnected()) vloRaiseCore<TQException>(310, METHOD, "");
     _init();
     _impl = new PWFMgmtImpFed(datastore);
 }
@@ -33,8 +33,8 @@ TQWorkFlowActionListFed::TQWorkFlowActionListFed(tqDatastore* datastore) : tqWor
 TQWorkFlowActionListFed::TQWorkFlowActionListFed(tqDatastore* datastore, const char* name, const char* description)
     : tqWorkFlowActionList(datastore, name, description) {
     static const char* const METHOD = "TQWorkFlowActionListFed::TQWorkFlowActionListFed";
-    if (datastore == nullptr) vloRaiseCore<TQException>(458, METHOD, __FILE__, __LINE__, "");
-    if (!datastore->isConnected()) vloRaiseCore<TQException>(310, METHOD, __FILE__, __LINE__, "");
+    if (datastore == nullptr) vloRaiseCore<TQException>(458, METHOD, "");
+    if (!datastore->isConnected()) vloRaiseCore<TQException>(310, METHOD, "");
     _init();
     _impl = new PWFMgmtImpFed(datastore);
 }
@@ -53,9 +53,9 @@ void TQWorkFlowActionListFed::_init() {
 }
 
 PWFMgmtImpFed* TQWorkFlowActionListFed::_procedures(const char* method) {
-    if (getDatastore() == nullptr) vloRaiseCore<TQException>(458, method, __FILE__, __LINE__, "");
+    if (getDatastore() == nullptr) vloRaiseCore<TQException>(458, method, "");
     if (getName().length() == 0)
-        vloRaise<TQException>(PClsEnvFed::gantryMsg(2511), 2511, PThrowSite{__FILE__, method, __LINE__});
+        vloRaise<TQException>(PClsEnvFed::gantryMsg(2511), 2511, PThrowSite{method});
     if (_impl == nullptr) _impl = new PWFMgmtImpFed(getDatastore());
     return _impl;
 }
@@ -66,7 +66,7 @@ void TQWorkFlowActionListFed::add() {
     try {
         _id = impl->addWorkFlowActionList(this);
     } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, __FILE__, METHOD, __LINE__);
+        vloRethrowAs<TQException>(e, METHOD);
     }
 }
 
@@ -76,7 +76,7 @@ void TQWorkFlowActionListFed::del() {
     try {
         impl->delWorkFlowActionList(this);
     } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, __FILE__, METHOD, __LINE__);
+        vloRethrowAs<TQException>(e, METHOD);
     }
 }
 
@@ -86,7 +86,7 @@ void TQWorkFlowActionListFed::update() {
     try {
         _id = impl->updateWorkFlowActionList(this);
     } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, __FILE__, METHOD, __LINE__);
+        vloRethrowAs<TQException>(e, METHOD);
     }
 }
 
@@ -97,7 +97,7 @@ void TQWorkFlowActionListFed::retrieve() {
     try {
         found = impl->retrieveWorkFlowActionList(static_cast<const char*>(getName()));
     } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, __FILE__, METHOD, __LINE__);
+        vloRethrowAs<TQException>(e, METHOD);
     }
     _copyFrom(found);
     delete found;
@@ -144,7 +144,7 @@ void TQWorkFlowActionListFed::removeWorkFlowAction(const char* name) {
     }
     delete it;
     vloRaise<TQException>(PClsEnvFed::gantryMsg(2638) + wanted, 2638,
-                          PThrowSite{__FILE__, "TQWorkFlowActionListFed::removeWorkFlowAction", __LINE__});
+                          PThrowSite{"TQWorkFlowActionListFed::removeWorkFlowAction"});
 }
 
 void TQWorkFlowActionListFed::removeAllWorkFlowActions() {
@@ -189,11 +189,11 @@ tqCollection* TQWorkFlowActionListFed::listWorkFlowActions() {
 tqCollection* TQWorkFlowActionListFed::_listWorkFlowActions(bool& callerOwnsActions) {
     static const char* const METHOD = "TQWorkFlowActionListFed::listWorkFlowActions";
     tqDatastore* datastore = getDatastore();
-    if (datastore == nullptr) vloRaiseCore<TQException>(458, METHOD, __FILE__, __LINE__, "");
+    if (datastore == nullptr) vloRaiseCore<TQException>(458, METHOD, "");
     TQAny option;
     datastore->getOption(CACHING_OPTION, option);
     const long caching = static_cast<long>(option);
-    if (caching != 0 && caching != 1) vloRaiseCore<TQException>(313, METHOD, __FILE__, __LINE__, "");
+    if (caching != 0 && caching != 1) vloRaiseCore<TQException>(313, METHOD, "");
     if (_impl == nullptr) _impl = new PWFMgmtImpFed(datastore);
     callerOwnsActions = caching == 0;
     if (caching == 0) return _impl->listActionInList(static_cast<const char*>(getName()));
@@ -234,14 +234,14 @@ TQString* TQWorkFlowActionListFed::listWorkFlowActionNames(long& count) {
 }
 
 void TQWorkFlowActionListFed::checkin() {
-    vloRaiseCore<TQException>(341, "TQWorkFlowActionListFed::checkin", __FILE__, __LINE__);
+    vloRaiseCore<TQException>(341, "TQWorkFlowActionListFed::checkin");
 }
 void TQWorkFlowActionListFed::checkout() {
-    vloRaiseCore<TQException>(341, "TQWorkFlowActionListFed::checkout", __FILE__, __LINE__);
+    vloRaiseCore<TQException>(341, "TQWorkFlowActionListFed::checkout");
 }
 void TQWorkFlowActionListFed::unlockCheckedOut() {
-    vloRaiseCore<TQException>(341, "TQWorkFlowActionListFed::unlockCheckedOut", __FILE__, __LINE__);
+    vloRaiseCore<TQException>(341, "TQWorkFlowActionListFed::unlockCheckedOut");
 }
 TQString TQWorkFlowActionListFed::getCheckedOutUserid() {
-    vloRaiseCore<TQException>(341, "TQWorkFlowActionListFed::getCheckedOutUserid", __FILE__, __LINE__);
+    vloRaiseCore<TQException>(341, "TQWorkFlowActionListFed::getCheckedOutUserid");
 }

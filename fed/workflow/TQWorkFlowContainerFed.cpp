@@ -114,7 +114,7 @@ void TQWorkFlowContainerFed::update() {
 TQHandle* TQWorkFlowContainerFed::handle() { return _handle; }
 
 TQString& TQWorkFlowContainerFed::_slot(TQString (&row)[5], int index, const char* function) {
-    if (index < 0 || index > 4) throwUsageError(303, function, __FILE__, __LINE__, "");
+    if (index < 0 || index > 4) throwUsageError(303, function, "");
     return row[index];
 }
 

@@ -20,7 +20,7 @@ constexpr int NAME = 2;
 constexpr int VALUE = 3;
 
 [[noreturn]] void raiseFile(unsigned long message, const char* path, const char* method, unsigned long line) {
-    vloRaiseCore<TQXDOError>(message, method, __FILE__, line, (TQString("(") + path + ")").operator const char*());
+    vloRaiseCore<TQXDOError>(message, {method, line}, (TQString("(") + path + ")").operator const char*());
 }
 
 }  // namespace
@@ -29,16 +29,16 @@ TQWorkFlowDiagramFed::TQWorkFlowDiagramFed() = default;
 
 TQWorkFlowDiagramFed::TQWorkFlowDiagramFed(tqDatastore* datastore) : tqWorkFlowDiagram(datastore) {
     static const char* const METHOD = "TQWorkFlowDiagramFed::TQWorkFlowDiagramFed";
-    if (datastore == nullptr) vloRaiseCore<TQException>(458, METHOD, __FILE__, __LINE__, "");
-    if (!datastore->isConnected()) vloRaiseCore<TQException>(310, METHOD, __FILE__, __LINE__, "");
+    if (datastore == nullptr) vloRaiseCore<TQException>(458, METHOD, "");
+    if (!datastore->isConnected()) vloRaiseCore<TQException>(310, METHOD, "");
     _impl = new PWFMgmtImpFed(datastore);
 }
 
 TQWorkFlowDiagramFed::TQWorkFlowDiagramFed(tqDatastore* datastore, const char* name, const char* description)
     : tqWorkFlowDiagram(datastore, name, description) {
     static const char* const METHOD = "TQWorkFlowDiagramFed::TQWorkFlowDiagramFed";
-    if (datastore == nullptr) vloRaiseCore<TQException>(458, METHOD, __FILE__, __LINE__, "");
-    if (!datastore->isConnected()) vloRaiseCore<TQException>(310, METHOD, __FILE__, __LINE__, "");
+    if (datastore == nullptr) vloRaiseCore<TQException>(458, METHOD, "");
+    if (!datastore->isConnected()) vloRaiseCore<TQException>(310, METHOD, "");
     _impl = new PWFMgmtImpFed(datastore);
 }
 
@@ -49,9 +49,9 @@ TQWorkFlowDiagramFed::~TQWorkFlowDiagramFed() {
 }
 
 PWFMgmtImpFed* TQWorkFlowDiagramFed::_procedures(const char* method) {
-    if (getDatastore() == nullptr) vloRaiseCore<TQException>(458, method, __FILE__, __LINE__, "");
+    if (getDatastore() == nullptr) vloRaiseCore<TQException>(458, method, "");
     if (getName().length() == 0)
-        vloRaise<TQException>(PClsEnvFed::gantryMsg(2499), 2499, PThrowSite{__FILE__, method, __LINE__});
+        vloRaise<TQException>(PClsEnvFed::gantryMsg(2499), 2499, PThrowSite{method});
     if (_impl == nullptr) _impl = new PWFMgmtImpFed(getDatastore());
     return _impl;
 }
@@ -62,7 +62,7 @@ void TQWorkFlowDiagramFed::add() {
     try {
         _id = impl->addWorkFlowDiagram(this);
     } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, __FILE__, METHOD, __LINE__);
+        vloRethrowAs<TQException>(e, METHOD);
     }
 }
 
@@ -72,7 +72,7 @@ void TQWorkFlowDiagramFed::update() {
     try {
         impl->updateWorkFlowDiagram(this);
     } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, __FILE__, METHOD, __LINE__);
+        vloRethrowAs<TQException>(e, METHOD);
     }
 }
 
@@ -82,7 +82,7 @@ void TQWorkFlowDiagramFed::del() {
     try {
         impl->delWorkFlowDiagram(static_cast<const char*>(getName()));
     } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, __FILE__, METHOD, __LINE__);
+        vloRethrowAs<TQException>(e, METHOD);
     }
     setItemId("");
     setCompId("");
@@ -95,7 +95,7 @@ void TQWorkFlowDiagramFed::retrieve() {
     try {
         found = impl->retrieveWorkFlowDiagram(static_cast<const char*>(getName()));
     } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, __FILE__, METHOD, __LINE__);
+        vloRethrowAs<TQException>(e, METHOD);
     }
     _takeOver(found);
     delete found;
@@ -107,7 +107,7 @@ void TQWorkFlowDiagramFed::checkin() {
     try {
         impl->checkinWorkFlowDiagram(this);
     } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, __FILE__, METHOD, __LINE__);
+        vloRethrowAs<TQException>(e, METHOD);
     }
 }
 
@@ -118,7 +118,7 @@ void TQWorkFlowDiagramFed::checkout() {
     try {
         found = impl->checkoutWorkFlowDiagram(static_cast<const char*>(getName()));
     } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, __FILE__, METHOD, __LINE__);
+        vloRethrowAs<TQException>(e, METHOD);
     }
     _takeOver(found);
     delete found;
@@ -130,7 +130,7 @@ void TQWorkFlowDiagramFed::unlockCheckedOut() {
     try {
         impl->unlockCheckedout(static_cast<const char*>(getName()));
     } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, __FILE__, METHOD, __LINE__);
+        vloRethrowAs<TQException>(e, METHOD);
     }
 }
 
@@ -140,7 +140,7 @@ TQString TQWorkFlowDiagramFed::getCheckedOutUserid() {
     try {
         return impl->getCheckedOutUserid(static_cast<const char*>(getName()));
     } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, __FILE__, METHOD, __LINE__);
+        vloRethrowAs<TQException>(e, METHOD);
     }
 }
 
@@ -198,7 +198,7 @@ void TQWorkFlowDiagramFed::getWorkFlowVXLToFile(const char* path) const {
     const size_t length = _vxl != nullptr ? std::strlen(_vxl) : 0;
     const size_t written = length > 0 ? std::fwrite(_vxl, 1, length, file) : 0;
     std::fclose(file);
-    if (written != length) vloRaiseCore<TQXDOError>(362, METHOD, __FILE__, __LINE__, "");
+    if (written != length) vloRaiseCore<TQXDOError>(362, METHOD, "");
 }
 
 void TQWorkFlowDiagramFed::setWorkFlowVXLFromFile(const char* path) {

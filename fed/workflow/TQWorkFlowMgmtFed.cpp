@@ -139,8 +139,8 @@ void release(Cache<T>& cache) {
 TQWorkFlowMgmtFed::TQWorkFlowMgmtFed(tqDatastore* datastore) : _datastore(datastore) {
     static const char* const METHOD = "TQWorkFlowMgmtFed::TQWorkFlowMgmtFed";
     setDatastore(datastore);
-    if (datastore == nullptr) vloRaiseCore<TQException>(458, METHOD, __FILE__, __LINE__, "");
-    if (!datastore->isConnected()) vloRaiseCore<TQException>(310, METHOD, __FILE__, __LINE__, "");
+    if (datastore == nullptr) vloRaiseCore<TQException>(458, METHOD, "");
+    if (!datastore->isConnected()) vloRaiseCore<TQException>(310, METHOD, "");
     _impl = new PWFMgmtImpFed(datastore);
 }
 
@@ -156,7 +156,7 @@ int TQWorkFlowMgmtFed::isCached() {
     TQAny option;
     _datastore->getOption(CACHING_OPTION, option);
     const long value = static_cast<long>(option);
-    if (value != 0 && value != 1) throwUsageError(313, "TQWorkFlowMgmtFed::isCached", __FILE__, __LINE__, "");
+    if (value != 0 && value != 1) throwUsageError(313, "TQWorkFlowMgmtFed::isCached", "");
     return static_cast<int>(value);
 }
 
@@ -166,11 +166,11 @@ int TQWorkFlowMgmtFed::isCached() {
 void TQWorkFlowMgmtFed::adminOnly() {
     // Without a session there is no user management to ask.
     if (_datastore == nullptr || !_datastore->isConnected())
-        vloRaiseCore<TQDatastoreError>(310, "TQWorkFlowMgmtFed::adminOnly", __FILE__, __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(310, "TQWorkFlowMgmtFed::adminOnly", "");
     tqUserManagement* users = _datastore->datastoreDef()->datastoreAdmin()->userManagement();
     if (users->isAdminUser(_datastore->userName()) == 0)
         vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2402), 2402,
-                               PThrowSite{__FILE__, "TQWorkFlowMgmtFed::adminOnly", __LINE__});
+                               PThrowSite{"TQWorkFlowMgmtFed::adminOnly"});
 }
 
 // ---------------------------------------------------------------- look-ups and listings
@@ -230,14 +230,14 @@ void changing(TQWorkFlowMgmtFed& facade, const char* method, F&& change) {
         facade.adminOnly();
         change(facade.isCached());
     } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, __FILE__, method, __LINE__);
+        vloRethrowAs<TQException>(e, method);
     }
 }
 
 template <class T>
 void requireName(T* object) {
     if (object->getID() == -1 && object->getName().length() == 0)
-        throwUsageError(303, "TQWorkFlowMgmtFed::update", __FILE__, __LINE__, "");
+        throwUsageError(303, "TQWorkFlowMgmtFed::update", "");
 }
 
 }  // namespace
@@ -337,7 +337,7 @@ T* readOrNull(const char* method, Read read) {
     } catch (const TQNotExistException&) {
         return nullptr;
     } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, __FILE__, method, __LINE__);
+        vloRethrowAs<TQException>(e, method);
     }
 }
 
@@ -359,6 +359,6 @@ TQWorkListAdminFed* TQWorkFlowMgmtFed::retrieveWorkList(const char* name) {
     try {
         return _impl->retrieveWorkList(name);
     } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, __FILE__, "TQWorkFlowMgmtFed::retrieveWorkList", __LINE__);
+        vloRethrowAs<TQException>(e, "TQWorkFlowMgmtFed::retrieveWorkList");
     }
 }

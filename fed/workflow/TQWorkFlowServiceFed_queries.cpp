@@ -77,9 +77,9 @@ TQWorkFlowMgmtFed* diagramManagement(tqDatastore* datastore, std::unique_ptr<TQW
         made = std::make_unique<TQWorkFlowMgmtFed>(datastore);
         return made.get();
     }
-    if (type != "KYT") throwUsageError(307, FUNCTION, __FILE__, __LINE__, "");
+    if (type != "KYT") throwUsageError(307, FUNCTION, "");
     auto* management = dynamic_cast<TQWorkFlowMgmtFed*>(datastore->datastoreDef()->datastoreAdmin()->workFlowManagement());
-    if (management == nullptr) throwUsageError(341, FUNCTION, __FILE__, __LINE__);
+    if (management == nullptr) throwUsageError(341, FUNCTION);
     return management;
 }
 

@@ -17,8 +17,8 @@ TQWorkListAdminFed::TQWorkListAdminFed(tqDatastore* datastore, const char* name,
 TQWorkListAdminFed::~TQWorkListAdminFed() { delete _impl; }
 
 PWFMgmtImpFed* TQWorkListAdminFed::_procedures(const char* method) {
-    if (_datastore == nullptr) vloRaiseCore<TQException>(458, method, __FILE__, __LINE__, "");
-    if (_name.length() == 0) vloRaise<TQException>(PClsEnvFed::gantryMsg(2517), 2517, PThrowSite{__FILE__, method, __LINE__});
+    if (_datastore == nullptr) vloRaiseCore<TQException>(458, method, "");
+    if (_name.length() == 0) vloRaise<TQException>(PClsEnvFed::gantryMsg(2517), 2517, PThrowSite{method});
     if (_impl == nullptr) _impl = new PWFMgmtImpFed(_datastore);
     return _impl;
 }
@@ -29,7 +29,7 @@ void TQWorkListAdminFed::add() {
     try {
         _id = impl->addWorkList(this);
     } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, __FILE__, METHOD, __LINE__);
+        vloRethrowAs<TQException>(e, METHOD);
     }
 }
 
@@ -39,7 +39,7 @@ void TQWorkListAdminFed::update() {
     try {
         impl->updateWorkList(this);
     } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, __FILE__, METHOD, __LINE__);
+        vloRethrowAs<TQException>(e, METHOD);
     }
 }
 
@@ -49,7 +49,7 @@ void TQWorkListAdminFed::del() {
     try {
         impl->delWorkList(static_cast<const char*>(_name));
     } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, __FILE__, METHOD, __LINE__);
+        vloRethrowAs<TQException>(e, METHOD);
     }
     _itemId = "";
     _compId = "";
@@ -62,9 +62,9 @@ void TQWorkListAdminFed::retrieve() {
     try {
         found = impl->retrieveWorkList(static_cast<const char*>(_name));
     } catch (const TQNotExistException& e) {
-        vloRethrowAs<TQNotExistException>(e, __FILE__, METHOD, __LINE__);
+        vloRethrowAs<TQNotExistException>(e, METHOD);
     } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, __FILE__, METHOD, __LINE__);
+        vloRethrowAs<TQException>(e, METHOD);
     }
     _name = found->getName();
     _aclName = found->getACLName();
@@ -73,13 +73,13 @@ void TQWorkListAdminFed::retrieve() {
     delete found;
 }
 
-void TQWorkListAdminFed::checkin() { vloRaiseCore<TQException>(341, "TQWorkListAdminFed::checkin", __FILE__, __LINE__); }
-void TQWorkListAdminFed::checkout() { vloRaiseCore<TQException>(341, "TQWorkListAdminFed::checkout", __FILE__, __LINE__); }
+void TQWorkListAdminFed::checkin() { vloRaiseCore<TQException>(341, "TQWorkListAdminFed::checkin"); }
+void TQWorkListAdminFed::checkout() { vloRaiseCore<TQException>(341, "TQWorkListAdminFed::checkout"); }
 void TQWorkListAdminFed::unlockCheckedOut() {
-    vloRaiseCore<TQException>(341, "TQWorkListAdminFed::unlockCheckedOut", __FILE__, __LINE__);
+    vloRaiseCore<TQException>(341, "TQWorkListAdminFed::unlockCheckedOut");
 }
 TQString TQWorkListAdminFed::getCheckedOutUserid() {
-    vloRaiseCore<TQException>(341, "TQWorkListAdminFed::getCheckedOutUserid", __FILE__, __LINE__);
+    vloRaiseCore<TQException>(341, "TQWorkListAdminFed::getCheckedOutUserid");
 }
 
 long TQWorkListAdminFed::getACLCode() { return _aclCode; }

@@ -73,7 +73,7 @@ void TQWorkListFed::_require(const char* function) {
 }
 
 TQString TQWorkListFed::getName() {
-    if (!_name.length()) throwUsageError(303, "TQWorkListFed::getName", __FILE__, __LINE__, "");
+    if (!_name.length()) throwUsageError(303, "TQWorkListFed::getName", "");
     return _name;
 }
 TQString TQWorkListFed::getDescription() {

@@ -36,7 +36,7 @@ using namespace paclimp;
 
 namespace {
 
-PSpSiteKYT site(const char* method) { return PSpSiteKYT{__FILE__, method}; }
+PSpSiteKYT site(const char* method) { return PSpSiteKYT{method}; }
 
 }  // namespace
 
@@ -135,7 +135,7 @@ PACLMgmtImpKYT::PACLMgmtImpKYT(tqDatastore* ds)
       _patrons(nullptr) {
     if (_ds == nullptr || _ds->isConnected() == 0) {
         PLogManagerKYT::releaseLogManager(_log);
-        vloRaiseCore<TQDatastoreError>(310, "PACLMgmtImpKYT::PACLMgmtImpKYT", __FILE__, __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(310, "PACLMgmtImpKYT::PACLMgmtImpKYT", "");
     }
 }
 
@@ -146,7 +146,7 @@ PACLMgmtImpKYT::PACLMgmtImpKYT(tqDatastore* ds)
 PConnectHandleKYT* PACLMgmtImpKYT::_session() {
     TQHandle* connection = _ds->isConnected() != 0 ? _ds->connection() : nullptr;
     auto* handle = connection != nullptr ? static_cast<PConnectHandleKYT*>(connection->handle()) : nullptr;
-    if (handle == nullptr) vloRaiseCore<TQDatastoreError>(310, "PACLMgmtImpKYT::_session", __FILE__, __LINE__, "");
+    if (handle == nullptr) vloRaiseCore<TQDatastoreError>(310, "PACLMgmtImpKYT::_session", "");
     return handle;
 }
 

@@ -38,11 +38,11 @@ using namespace paclimp;
 
 namespace {
 
-PSpSiteKYT site(const char* method) { return PSpSiteKYT{__FILE__, method}; }
+PSpSiteKYT site(const char* method) { return PSpSiteKYT{method}; }
 
 // A count of entries sent as the procedures' short count: more is refused.
 void checkCount(long count, const char* method) {
-    if (count < 0 || count > 32767) throwUsageError(303, method, __FILE__, __LINE__, " [count]");
+    if (count < 0 || count > 32767) throwUsageError(303, method, " [count]");
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ using namespace paclimp;
 
 namespace {
 
-PSpSiteKYT site(const char* method) { return PSpSiteKYT{__FILE__, method}; }
+PSpSiteKYT site(const char* method) { return PSpSiteKYT{method}; }
 
 }  // namespace
 
@@ -336,7 +336,7 @@ long PACLMgmtImpKYT::addACL(TQAccessControlListKYT* acl) {
             if (domains == nullptr || domains->cardinality() == 0) {
                 _log->error("PACLMgmtImpKYT.addACL: domain is enabled but this acl does not "
                             " have domains associated with it.");
-                vloRaiseCore<TQException>(303, method, __FILE__, __LINE__, "");
+                vloRaiseCore<TQException>(303, method, "");
             }
             pacl::forEach<TQAdminDomainDefKYT>(domains, [&](TQAdminDomainDefKYT* d) {
                 if (d == nullptr) return;
@@ -373,7 +373,7 @@ long PACLMgmtImpKYT::addPrivilegeSet(TQPrivilegeSetKYT* set) {
             if (domains == nullptr || domains->cardinality() == 0) {
                 _log->error("PACLMgmtImpKYT.addACL: domain is enabled but this privilege set does not "
                             " have domains associated with it.");
-                vloRaiseCore<TQException>(303, method, __FILE__, __LINE__, "");
+                vloRaiseCore<TQException>(303, method, "");
             }
             pacl::forEach<TQAdminDomainDefKYT>(domains, [&](TQAdminDomainDefKYT* d) {
                 if (d == nullptr) return;

@@ -39,7 +39,7 @@ namespace {
 
 // The composite region of this file's methods, with their locations.
 void composite(TQDatastoreKYT* ds, const char* method, const std::function<void()>& body) {
-    compositeKYT(ds, PSpSiteKYT{__FILE__, method}, body);
+    compositeKYT(ds, PSpSiteKYT{method}, body);
 }
 
 }  // namespace
@@ -55,7 +55,7 @@ std::map<std::string, TQAdminDomainDefKYT*> domainsByName(tqCollection* domains,
         if (d == nullptr) return;
         const TQString name = d->getName();
         if (!index.emplace(std::string(static_cast<const char*>(name)), d).second)
-            throwUsageError(306, method, __FILE__, __LINE__, (TQString(" [") + name + "]").operator const char*());
+            throwUsageError(306, method, (TQString(" [") + name + "]").operator const char*());
     });
     return index;
 }
@@ -99,7 +99,7 @@ bool updatePrivilegeMembers(PACLMgmtImpKYT* imp, TQDatastoreKYT* ds, List* list,
         const long found = imp->retrieveID(idKind, name);
         if (found == -1)
             vloRaise<TQNotExistException>(missing(name), static_cast<unsigned long>(notFound),
-                                          PThrowSite{__FILE__, method, __LINE__});
+                                          PThrowSite{method});
         list->setID(found);
     }
     code = list->getID();
@@ -155,7 +155,7 @@ long PACLMgmtImpKYT::updateACL(TQAccessControlListKYT* acl) {
             const long found = retrieveID(13, name);
             if (found == -1)
                 vloRaise<TQNotExistException>(PClsEnvKYT::gantryMsg(3789) + name, 3789,
-                                              PThrowSite{__FILE__, method, __LINE__});
+                                              PThrowSite{method});
             acl->setID(found);
         }
         code = acl->getID();
@@ -191,7 +191,7 @@ void PACLMgmtImpKYT::updatePrivilege(TQPrivilegeKYT* privilege) {
         const long found = retrieveID(10, name);
         if (found == -1)
             vloRaise<TQNotExistException>(PClsEnvKYT::gantryMsg(3786) + name, 3786,
-                                          PThrowSite{__FILE__, "PACLMgmtImpKYT::updatePrivilege", __LINE__});
+                                          PThrowSite{"PACLMgmtImpKYT::updatePrivilege"});
         privilege->setID(found);
     }
     definePrivilege(privilege, 2);

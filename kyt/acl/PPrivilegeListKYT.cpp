@@ -24,13 +24,13 @@ void removeElement(tqCollection* list, const void* element) {
     for (void* p : kept) list->addElement(TQAny(p));
 }
 
-long cachingOption(tqDatastore* ds, const char* function, const char* file) {
+long cachingOption(tqDatastore* ds, const PThrowSite& site) {
     // An object made without a datastore has no session to read it from.
-    if (ds == nullptr) vloRaiseCore<TQDatastoreError>(310, function, file, __LINE__, "");
+    if (ds == nullptr) vloRaiseCore<TQDatastoreError>(310, site, "");
     TQAny value;
     ds->getOption(kOptionDefinitionCaching, value);
     const long option = static_cast<long>(value);
-    if (option != 0 && option != 1) throwUsageError(313, function, file, __LINE__, "");
+    if (option != 0 && option != 1) throwUsageError(313, site, "");
     return option;
 }
 
@@ -38,7 +38,7 @@ TQAuthorizationMgmtKYT* authorizationOf(tqDatastore* ds) {
     // The session's: a disconnect frees it and a new connect makes another,
     // so it is never kept.
     if (ds == nullptr || ds->isConnected() == 0)
-        vloRaiseCore<TQDatastoreError>(310, "PPrivilegeListKYT::authorizationOf", __FILE__, __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(310, "PPrivilegeListKYT::authorizationOf", "");
     auto* def = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
     return static_cast<TQAuthorizationMgmtKYT*>(def->datastoreAdmin()->authorizationMgmt());
 }

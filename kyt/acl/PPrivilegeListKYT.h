@@ -4,6 +4,7 @@
 // management.
 #include <memory>
 
+#include "PThrow.h"
 #include "TQAny.h"
 #include "TQSequentialCollection.h"
 #include "TQString.h"
@@ -63,7 +64,7 @@ inline void noteRename(const TQString& current, int& nameChanged, TQString& oldN
 void removeElement(tqCollection* list, const void* element);
 
 // Option 71 (definition caching) as 0 or 1; any other value is core 313.
-long cachingOption(tqDatastore* ds, const char* function, const char* file);
+long cachingOption(tqDatastore* ds, const PThrowSite& site);
 
 TQAuthorizationMgmtKYT* authorizationOf(tqDatastore* ds);
 

@@ -12,8 +12,7 @@ namespace pacl {
 
 // Adds `privilege` (taken over) unless a held one has its code (not -1) or
 // its name (not empty): then TQUsageError `duplicate` + the name.
-inline void addPrivilegeTo(tqCollection* list, tqPrivilege* privilege, int duplicate, const char* function,
-                           const char* file) {
+inline void addPrivilegeTo(tqCollection* list, tqPrivilege* privilege, int duplicate, const PThrowSite& site) {
     if (privilege == nullptr) return;
     auto* added = static_cast<TQPrivilegeKYT*>(privilege);
     const long code = added->getID();
@@ -22,7 +21,7 @@ inline void addPrivilegeTo(tqCollection* list, tqPrivilege* privilege, int dupli
         if (held == nullptr) return;
         if ((code != -1 && code == held->getID()) || (name.length() > 0 && name == held->getName()))
             vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(duplicate) + name, static_cast<unsigned long>(duplicate),
-                                   PThrowSite{file, function, __LINE__});
+                                   site);
     });
     list->addElement(TQAny(static_cast<void*>(added)));
 }
@@ -30,14 +29,13 @@ inline void addPrivilegeTo(tqCollection* list, tqPrivilege* privilege, int dupli
 // Removes and deletes the first privilege that `matches`; none is
 // TQUsageError 3767 + `what`.
 template <class Match>
-void removePrivilegeFrom(tqCollection* list, Match matches, const TQString& what, const char* function,
-                         const char* file) {
+void removePrivilegeFrom(tqCollection* list, Match matches, const TQString& what, const PThrowSite& site) {
     TQPrivilegeKYT* found = nullptr;
     forEach<TQPrivilegeKYT>(list, [&](TQPrivilegeKYT* held) {
         if (found == nullptr && held != nullptr && matches(held)) found = held;
     });
     if (found == nullptr)
-        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3767) + what, 3767, PThrowSite{file, function, __LINE__});
+        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3767) + what, 3767, site);
     removeElement(list, found);
     delete found;
 }
@@ -46,9 +44,8 @@ void removePrivilegeFrom(tqCollection* list, Match matches, const TQString& what
 // keeps what came and answers copies. The authorization management is the
 // session's, taken at each asking: a disconnect frees it.
 template <class Ask>
-tqCollection* listCached(tqDatastore* ds, tqCollection* own, int& retrieved, Ask ask, const char* function,
-                         const char* file) {
-    const long option = cachingOption(ds, function, file);
+tqCollection* listCached(tqDatastore* ds, tqCollection* own, int& retrieved, Ask ask, const PThrowSite& site) {
+    const long option = cachingOption(ds, site);
     if (option == 0) return ask(authorizationOf(ds));
     if (retrieved == 1) return copyPrivileges(own);
     tqCollection* fetched = ask(authorizationOf(ds));

@@ -80,7 +80,7 @@ void TQAccessControlListKYT::setName(const char* name) {
 tqCollection* TQAccessControlListKYT::listACLData() {
     const char* const function = "TQAccessControlListKYT::listACLData";
     tqDatastore* ds = getDatastore();
-    const long option = pacl::cachingOption(ds, function, __FILE__);
+    const long option = pacl::cachingOption(ds, function);
     const TQString name = getName();
     // The authorization management is the session's, taken at each asking.
     if (option == 0) return pacl::authorizationOf(ds)->listACLData(name);
@@ -143,10 +143,10 @@ void TQAccessControlListKYT::addACLData(TQACLData* rule) {
     if (rule == nullptr) return;
     const TQString name = normalised(rule);
     if (name.length() == 0)
-        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3773) + name, 3773, PThrowSite{__FILE__, function, __LINE__});
+        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3773) + name, 3773, PThrowSite{function});
     pacl::forEach<TQACLData>(_rules, [&](TQACLData* r) {
         if (r != nullptr && r->getUserGroupName() == name)
-            vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3802) + name, 3802, PThrowSite{__FILE__, function, __LINE__});
+            vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3802) + name, 3802, PThrowSite{function});
     });
     if (rule->getPatronType() == 0) {
         bool superAccess = false;
@@ -165,14 +165,13 @@ void TQAccessControlListKYT::addACLData(TQACLData* rule) {
             });
             delete privileges;
         } catch (TQException& e) {
-            e.addLocation(vloLocation(__FILE__, function, __LINE__));
+            e.addLocation(vloLocation(function));
             throw;
         }
         // A rule that would hand out item super access is refused loudly:
         // dropping it silently would report success for a rule never set.
         if (superAccess)
-            throwUsageError(303, function, __FILE__, __LINE__,
-                            (TQString(" [user ") + name + " holds itemSuperAccess]").operator const char*());
+            throwUsageError(303, function, (TQString(" [user ") + name + " holds itemSuperAccess]").operator const char*());
     }
     _rules->addElement(TQAny(static_cast<void*>(rule)));
 }
@@ -188,7 +187,7 @@ void TQAccessControlListKYT::removeACLData(TQACLData* rule) {
             found = r;
     });
     if (found == nullptr)
-        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3803) + name, 3803, PThrowSite{__FILE__, function, __LINE__});
+        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3803) + name, 3803, PThrowSite{function});
     pacl::removeElement(_rules, found);
     delete found;
 }

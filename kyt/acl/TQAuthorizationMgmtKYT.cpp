@@ -44,7 +44,7 @@ void asBase(const char* function, const std::function<void()>& body) {
         body();
     } catch (TQException& e) {
         TQException copy(e);
-        vloPrepareThrow(copy, PThrowSite{__FILE__, function, __LINE__});
+        vloPrepareThrow(copy, PThrowSite{function});
         throw copy;
     }
 }
@@ -57,14 +57,13 @@ R guardedRead(int message, const char* function, const std::function<R()>& body)
     } catch (TQException& e) {
         // What failed underneath travels as the insert, so that a failed
         // look-up (a missing procedure, say) is not lost behind the usage error.
-        raiseInsertsKYT<TQUsageError>(static_cast<unsigned long>(message), {TQString(e.text(0))}, function, __FILE__,
-                                      __LINE__);
+        raiseInsertsKYT<TQUsageError>(static_cast<unsigned long>(message), {TQString(e.text(0))}, function);
     }
 }
 
 [[noreturn]] void refuse(int message, const TQString& name, const char* function) {
     vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(message) + name, static_cast<unsigned long>(message),
-                           PThrowSite{__FILE__, function, __LINE__});
+                           PThrowSite{function});
 }
 
 bool selected(const TQString& name, int flag) {
@@ -158,7 +157,7 @@ TQAuthorizationMgmtKYT::TQAuthorizationMgmtKYT(tqDatastore* ds)
       _privilegeCodesLoaded(0) {
     setDatastore(ds);
     if (ds == nullptr || ds->isConnected() == 0)
-        vloRaiseCore<TQDatastoreError>(310, "TQAuthorizationMgmtKYT::TQAuthorizationMgmtKYT", __FILE__, __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(310, "TQAuthorizationMgmtKYT::TQAuthorizationMgmtKYT", "");
 }
 
 // Made at first use: the facade hands the object out before any server
@@ -196,7 +195,7 @@ TQAuthorizationMgmtKYT::~TQAuthorizationMgmtKYT() {
 }
 
 int TQAuthorizationMgmtKYT::isCached() {
-    return static_cast<int>(pacl::cachingOption(getDatastore(), "TQAuthorizationMgmtKYT::isCached", __FILE__));
+    return static_cast<int>(pacl::cachingOption(getDatastore(), "TQAuthorizationMgmtKYT::isCached"));
 }
 
 // ---------------------------------------------------------------- create and get
@@ -389,7 +388,7 @@ namespace {
 
 // The procedures take a short count: more, or fewer than none, is refused.
 short domainCount(long count, const char* function) {
-    if (count < 0 || count > 32767) throwUsageError(303, function, __FILE__, __LINE__, " [count]");
+    if (count < 0 || count > 32767) throwUsageError(303, function, " [count]");
     return static_cast<short>(count);
 }
 
@@ -423,7 +422,7 @@ TQString unsignedType(short type) { return TQString(static_cast<unsigned short>(
     // Only the text of a type out of range closes with a bracket.
     if (withName) appended += TQString(": user id = ") + orEmpty(name);
     else appended += "]";
-    throwUsageError(303, function, __FILE__, __LINE__, appended);
+    throwUsageError(303, function, appended);
 }
 
 [[noreturn]] void ruleRefused(int message, long aclCode, const char* name, const long* setCode,
@@ -431,7 +430,7 @@ TQString unsignedType(short type) { return TQString(static_cast<unsigned short>(
     TQString text = PClsEnvKYT::gantryMsg(message) + ": acl code = " + unsignedCode(aclCode) +
                     ": user id = " + orEmpty(name);
     if (setCode != nullptr) text += TQString(": priv set code = ") + unsignedCode(*setCode);
-    vloRaise<TQUsageError>(text, static_cast<unsigned long>(message), PThrowSite{__FILE__, function, __LINE__});
+    vloRaise<TQUsageError>(text, static_cast<unsigned long>(message), PThrowSite{function});
 }
 
 }  // namespace
@@ -693,7 +692,7 @@ tqCollection* TQAuthorizationMgmtKYT::listUserAccessControlLists(short listType,
 tqCollection* TQAuthorizationMgmtKYT::listGeneralPrivileges() {
     auto* ds = static_cast<TQDatastoreKYT*>(getDatastore());
     if (ds->isConnected() == 0)
-        vloRaiseCore<TQDatastoreError>(310, "TQAuthorizationMgmtKYT::listGeneralPrivileges", __FILE__, __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(310, "TQAuthorizationMgmtKYT::listGeneralPrivileges", "");
     auto* out = new TQSequentialCollection();
     auto* handle = static_cast<PConnectHandleKYT*>(ds->handle("DSKYT")->handle());
     PVector* privileges = handle->getPrivileges();
@@ -782,7 +781,7 @@ tqPrivilegeSet* TQAuthorizationMgmtKYT::retrieveUserPrivilegeSet(const char* use
         return _impl()->retrieveUserPrivilegeSet(userName);
     } catch (TQException& e) {
         TQException copy(e);
-        vloPrepareThrow(copy, PThrowSite{__FILE__, "TQAuthorizationMgmtKYT::retrieveUserPrivilegeSet", __LINE__});
+        vloPrepareThrow(copy, PThrowSite{"TQAuthorizationMgmtKYT::retrieveUserPrivilegeSet"});
         throw copy;
     }
 }
@@ -793,7 +792,7 @@ tqPrivilegeSet* TQAuthorizationMgmtKYT::retrieveUserGroupPrivilegeSet(const char
     } catch (TQException& e) {
         TQException copy(e);
         vloPrepareThrow(copy,
-                        PThrowSite{__FILE__, "TQAuthorizationMgmtKYT::retrieveUserGroupPrivilegeSet", __LINE__});
+                        PThrowSite{"TQAuthorizationMgmtKYT::retrieveUserGroupPrivilegeSet"});
         throw copy;
     }
 }
@@ -859,8 +858,7 @@ long TQAuthorizationMgmtKYT::_resolve(const char* name, short keywordClass, std:
             delete k;
         });
         if (!duplicate.empty())
-            throwUsageError(306, "TQAuthorizationMgmtKYT::isAuthorized", __FILE__, __LINE__,
-                            (" [" + duplicate + "]").c_str());
+            throwUsageError(306, "TQAuthorizationMgmtKYT::isAuthorized", (" [" + duplicate + "]").c_str());
         if (cached != 0) {
             map.swap(fresh);
             loaded = 1;
@@ -883,18 +881,18 @@ long TQAuthorizationMgmtKYT::_getACLCode(const char* aclName) {
 int* TQAuthorizationMgmtKYT::isAuthorized(char** aclNames, long count, char* privilegeName) {
     const char* const function = "TQAuthorizationMgmtKYT::isAuthorized";
     if (count < 0 || (aclNames == nullptr && count > 0))
-        throwUsageError(303, function, __FILE__, __LINE__, " [aclNames]");
+        throwUsageError(303, function, " [aclNames]");
     const int cached = isCached();
     const long privilege = _getPrivilegeCode(privilegeName);
     if (privilege == -1)
         vloRaise<TQNotExistException>(PClsEnvKYT::gantryMsg(3786) + orEmpty(privilegeName), 3786,
-                                      PThrowSite{__FILE__, function, __LINE__});
+                                      PThrowSite{function});
     std::vector<long> codes(static_cast<size_t>(count));
     for (long k = 0; k < count; ++k) {
         codes[k] = _getACLCode(aclNames[k]);
         if (codes[k] == -1)
             vloRaise<TQNotExistException>(PClsEnvKYT::gantryMsg(3789) + orEmpty(aclNames[k]), 3789,
-                                          PThrowSite{__FILE__, function, __LINE__});
+                                          PThrowSite{function});
     }
     // The compiled ACL belongs to the user and the logon it was fetched
     // for: another user or a new logon fetches it again.

@@ -32,27 +32,26 @@ tqCollection* TQPrivilegeGroupKYT::listPrivileges() {
     const TQString name = getName();
     return pacl::listCached(
         getDatastore(), _privileges, _retrieved,
-        [&](TQAuthorizationMgmtKYT* a) { return a->listPrivInGroup(name); }, "TQPrivilegeGroupKYT::listPrivileges",
-        __FILE__);
+        [&](TQAuthorizationMgmtKYT* a) { return a->listPrivInGroup(name); }, "TQPrivilegeGroupKYT::listPrivileges");
 }
 
 TQString* TQPrivilegeGroupKYT::listPrivilegeNames(long& count) { return pacl::namesOf(listPrivileges(), count); }
 
 void TQPrivilegeGroupKYT::addPrivilege(tqPrivilege* privilege) {
-    pacl::addPrivilegeTo(_privileges, privilege, 3766, "TQPrivilegeGroupKYT::addPrivilege", __FILE__);
+    pacl::addPrivilegeTo(_privileges, privilege, 3766, "TQPrivilegeGroupKYT::addPrivilege");
 }
 
 void TQPrivilegeGroupKYT::removePrivilege(const char* name) {
     const TQString wanted(name != nullptr ? name : "");
     pacl::removePrivilegeFrom(
         _privileges, [&](TQPrivilegeKYT* p) { return p->getName() == wanted; }, wanted,
-        "TQPrivilegeGroupKYT::removePrivilege", __FILE__);
+        "TQPrivilegeGroupKYT::removePrivilege");
 }
 
 void TQPrivilegeGroupKYT::removePrivilege(long code) {
     pacl::removePrivilegeFrom(
         _privileges, [&](TQPrivilegeKYT* p) { return p->getID() == code; }, TQString(code),
-        "TQPrivilegeGroupKYT::removePrivilege", __FILE__);
+        "TQPrivilegeGroupKYT::removePrivilege");
 }
 
 void TQPrivilegeGroupKYT::clearCache() {

@@ -38,27 +38,26 @@ tqCollection* TQPrivilegeSetKYT::listPrivileges() {
     const TQString name = getName();
     return pacl::listCached(
         getDatastore(), _privileges, _retrieved,
-        [&](TQAuthorizationMgmtKYT* a) { return a->listPrivInSet(name); }, "TQPrivilegeSetKYT::listPrivileges",
-        __FILE__);
+        [&](TQAuthorizationMgmtKYT* a) { return a->listPrivInSet(name); }, "TQPrivilegeSetKYT::listPrivileges");
 }
 
 TQString* TQPrivilegeSetKYT::listPrivilegeNames(long& count) { return pacl::namesOf(listPrivileges(), count); }
 
 void TQPrivilegeSetKYT::addPrivilege(tqPrivilege* privilege) {
-    pacl::addPrivilegeTo(_privileges, privilege, 3764, "TQPrivilegeSetKYT::addPrivilege", __FILE__);
+    pacl::addPrivilegeTo(_privileges, privilege, 3764, "TQPrivilegeSetKYT::addPrivilege");
 }
 
 void TQPrivilegeSetKYT::removePrivilege(const char* name) {
     const TQString wanted(name != nullptr ? name : "");
     pacl::removePrivilegeFrom(
         _privileges, [&](TQPrivilegeKYT* p) { return p->getName() == wanted; }, wanted,
-        "TQPrivilegeSetKYT::removePrivilege", __FILE__);
+        "TQPrivilegeSetKYT::removePrivilege");
 }
 
 void TQPrivilegeSetKYT::removePrivilege(long code) {
     pacl::removePrivilegeFrom(
         _privileges, [&](TQPrivilegeKYT* p) { return p->getID() == code; }, TQString(code),
-        "TQPrivilegeSetKYT::removePrivilege", __FILE__);
+        "TQPrivilegeSetKYT::removePrivilege");
 }
 
 void TQPrivilegeSetKYT::addPrivilegeGroup(tqPrivilegeGroup* group) {

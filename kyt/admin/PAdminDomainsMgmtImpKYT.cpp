@@ -19,8 +19,7 @@
 PAdminDomainsMgmtImpKYT::PAdminDomainsMgmtImpKYT(tqDatastore* ds)
     : _ds(static_cast<TQDatastoreKYT*>(ds)), _log(nullptr) {
     if (_ds == nullptr || _ds->isConnected() == 0)
-        vloRaiseCore<TQDatastoreError>(310, "PAdminDomainsMgmtImpKYT::PAdminDomainsMgmtImpKYT", __FILE__, __LINE__,
-                                       "");
+        vloRaiseCore<TQDatastoreError>(310, "PAdminDomainsMgmtImpKYT::PAdminDomainsMgmtImpKYT", "");
     _log = PLogManagerKYT::makeLogManager("PAdminDomainsMgmtImpKYT", ds);
 }
 
@@ -28,7 +27,7 @@ PAdminDomainsMgmtImpKYT::~PAdminDomainsMgmtImpKYT() { PLogManagerKYT::releaseLog
 
 PConnectHandleKYT* PAdminDomainsMgmtImpKYT::_handle(const char* function, unsigned long line) {
     TQHandle* connection = _ds->isConnected() != 0 ? _ds->connection() : nullptr;
-    if (connection == nullptr) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, line, "");
+    if (connection == nullptr) vloRaiseCore<TQDatastoreError>(310, {function, line}, "");
     return static_cast<PConnectHandleKYT*>(connection->handle());
 }
 
@@ -61,7 +60,7 @@ void dropDomainResult(TQAny& result, short request) {
 }  // namespace
 
 TQAny PAdminDomainsMgmtImpKYT::listOrRetrieveAdminDomains(const char* name, short request, long code) {
-    const PSpSiteKYT site{__FILE__, "PAdminDomainsMgmtImpKYT::listOrRetrieveAdminDomains"};
+    const PSpSiteKYT site{"PAdminDomainsMgmtImpKYT::listOrRetrieveAdminDomains"};
     if (_log->isEnabled_trace()) _log->trace("In PAdminDomainsMgmtImpKYT + listOrRetrieveAdminDomains()");
     const TQString wanted(name != nullptr ? name : "");
     int32_t codeValue = request == 7 ? static_cast<int32_t>(code) : -1;
@@ -196,7 +195,7 @@ TQString PAdminDomainsMgmtImpKYT::retrieveName(long code) {
 int PAdminDomainsMgmtImpKYT::isServerDatabaseTypeOne() { return _ds->getDBType() == 1 ? 1 : 0; }
 
 void PAdminDomainsMgmtImpKYT::defineAdminDomain(tqAdminDomainDef* def, const char* name, short action) {
-    const PSpSiteKYT site{__FILE__, "PAdminDomainsMgmtImpKYT::defineAdminDomain"};
+    const PSpSiteKYT site{"PAdminDomainsMgmtImpKYT::defineAdminDomain"};
     if (_log->isEnabled_trace()) _log->trace("+ defineAdminDomain()");
     int32_t code = 0;
     char nameBuffer[33] = {};

@@ -39,13 +39,13 @@ void languageOf(char* field, const char* given, PConnectHandleKYT* handle) {
 
 PMimeTypeMgmtImpKYT::PMimeTypeMgmtImpKYT(tqDatastore* datastore) : _datastore(nullptr) {
     const char* const method = "PMimeTypeMgmtImpKYT::PMimeTypeMgmtImpKYT";
-    if (datastore == nullptr) vloRaiseCore<TQException>(458, method, __FILE__, __LINE__, "");
+    if (datastore == nullptr) vloRaiseCore<TQException>(458, method, "");
     _datastore = dynamic_cast<TQDatastoreKYT*>(datastore);
     if (_datastore == nullptr || _datastore->isConnected() == 0 || _datastore->connection() == nullptr)
-        vloRaiseCore<TQException>(310, method, __FILE__, __LINE__, "");
+        vloRaiseCore<TQException>(310, method, "");
     _connection = _datastore->connection();
     _connectHandle = static_cast<PConnectHandleKYT*>(_connection->handle());
-    if (_connectHandle == nullptr) vloRaiseCore<TQException>(310, method, __FILE__, __LINE__, "");
+    if (_connectHandle == nullptr) vloRaiseCore<TQException>(310, method, "");
     _connected = 1;
     _logger = PLogManagerKYT::makeLogManager("PMimeTypeMgmtImpKYT", datastore);
 }
@@ -60,7 +60,7 @@ void PMimeTypeMgmtImpKYT::_logCodes(long returnCode, long reasonCode, long extRe
 }
 
 long PMimeTypeMgmtImpKYT::defineMimeType(TQMimeTypeDefKYT* def, const char* languageCode, short action) {
-    const PSpSiteKYT site{__FILE__, "PMimeTypeMgmtImpKYT::defineMimeType"};
+    const PSpSiteKYT site{"PMimeTypeMgmtImpKYT::defineMimeType"};
     if (_logger->isEnabled_trace()) _logger->trace("PMimeTypeMgmtImpKYT::defineMimeType()");
     long id = action == 1 ? -1 : def->getId();
     long flag = def->getMimeTypeFlag();
@@ -111,7 +111,7 @@ long PMimeTypeMgmtImpKYT::defineMimeType(TQMimeTypeDefKYT* def, const char* lang
 
 TQAny PMimeTypeMgmtImpKYT::listRetrieveMimeTypes(long id, const char* mimeType, const char* languageCode,
                                                  short request) {
-    const PSpSiteKYT site{__FILE__, "PMimeTypeMgmtImpKYT::listRetrieveMimeTypes"};
+    const PSpSiteKYT site{"PMimeTypeMgmtImpKYT::listRetrieveMimeTypes"};
     std::lock_guard<std::mutex> guard(_listMutex);
     if (_logger->isEnabled_trace()) _logger->trace("PMimeTypeMgmtImpKYT::listRetrieveMimeTypes()");
     long sentId = request == 3 ? id : -1;
@@ -206,7 +206,7 @@ void PMimeTypeMgmtImpKYT::del(TQMimeTypeDefKYT* def) {
         std::unique_ptr<TQMimeTypeDefKYT> found(retrieveMimeType(static_cast<const char*>(text)));
         if (found == nullptr)
             vloRaise<TQNotExistException>(PClsEnvKYT::gantryMsg(4001, static_cast<const char*>(text)), 4001,
-                                          PThrowSite{__FILE__, "PMimeTypeMgmtImpKYT::del", __LINE__});
+                                          PThrowSite{"PMimeTypeMgmtImpKYT::del"});
         def->setId(found->getId());
     }
     defineMimeType(def, "", 3);

@@ -43,7 +43,7 @@ void runSpKYT(TQDatastoreKYT* ds, PConnectHandleKYT* handle, const PSpSiteKYT& s
         try {
             call.callReturnCode = ds->callSP(&parms);
         } catch (TQException& e) {
-            e.addLocation(vloLocation(site.file, site.method, __LINE__));
+            e.addLocation(vloLocation({site.file, site.method, __LINE__}));
             throw;
         }
         call.returnCode = parms.returnCode();
@@ -59,7 +59,7 @@ void runSpKYT(TQDatastoreKYT* ds, PConnectHandleKYT* handle, const PSpSiteKYT& s
     } catch (TQException& e) {
         rollback(tx);
         if (onFailure) onFailure();
-        e.addLocation(vloLocation(site.file, site.method, __LINE__));
+        e.addLocation(vloLocation({site.file, site.method, __LINE__}));
         throw;
     } catch (...) {
         rollback(tx);
@@ -95,7 +95,7 @@ void guardedKYT(const PSpSiteKYT& site, const std::function<void()>& body) {
     try {
         body();
     } catch (TQException& e) {
-        e.addLocation(vloLocation(site.file, site.method, __LINE__));
+        e.addLocation(vloLocation({site.file, site.method, __LINE__}));
         throw;
     } catch (...) {
         vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{site.file, site.method, __LINE__});
@@ -111,7 +111,7 @@ void compositeKYT(TQDatastoreKYT* ds, const PSpSiteKYT& site, const std::functio
         tx->commitImplicitTx();
     } catch (TQException& e) {
         rollback(tx);
-        e.addLocation(vloLocation(site.file, site.method, __LINE__));
+        e.addLocation(vloLocation({site.file, site.method, __LINE__}));
         throw;
     } catch (...) {
         rollback(tx);
@@ -124,9 +124,9 @@ void copyFieldKYT(char* buffer, unsigned size, const char* text, const char* fie
     std::memset(buffer, 0, size);
     const size_t length = text != nullptr ? std::strlen(text) : 0;
     if (length >= size) {
-        if (kind == PFieldKYT::userId) throwUsageError(590, site.method, site.file, __LINE__, "");
-        if (kind == PFieldKYT::groupName) throwUsageError(591, site.method, site.file, __LINE__, "");
-        throwUsageError(303, site.method, site.file, __LINE__, (TQString(" [") + field + "]").operator const char*());
+        if (kind == PFieldKYT::userId) throwUsageError(590, {site.file, site.method, __LINE__}, "");
+        if (kind == PFieldKYT::groupName) throwUsageError(591, {site.file, site.method, __LINE__}, "");
+        throwUsageError(303, {site.file, site.method, __LINE__}, (TQString(" [") + field + "]").operator const char*());
     }
     if (length > 0) std::memcpy(buffer, text, length);
 }

@@ -8,6 +8,7 @@
 // TQException 3854).
 #include <functional>
 #include <memory>
+#include <source_location>
 
 #include "KYTResultSet.h"
 #include "KYTStatement.h"
@@ -31,8 +32,12 @@ struct PSpCallKYT {
     KYT::ResultSet& resultSet(int index, int columns);
 };
 
-// Where a call happens: the caller's source file and qualified method name.
+// Where a call happens: the caller's source file (where the site is built)
+// and qualified method name.
 struct PSpSiteKYT {
+    PSpSiteKYT(const char* method, std::source_location at = std::source_location::current())
+        : file(at.file_name()), method(method) {}
+
     const char* file;
     const char* method;
 };

@@ -40,7 +40,7 @@ constexpr short kKeywords = 4;
 // could name another keyword.
 void checkFits(const char* text, unsigned field, const char* what, const char* function) {
     if (text != nullptr && std::strlen(text) >= field)
-        throwUsageError(303, function, __FILE__, __LINE__, (TQString(function) + " " + what).operator const char*());
+        throwUsageError(303, function, (TQString(function) + " " + what).operator const char*());
 }
 
 void copyText(char* buffer, unsigned field, const char* text, const char* what, const char* function) {
@@ -80,7 +80,7 @@ void TQDatastoreAdminKYT::rollbackImplicitTx() {
 
 void TQDatastoreAdminKYT::_refuse(unsigned long id, const Call& call, const char* insert, const char* operation) {
     vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(static_cast<int>(id), static_cast<int>(call.lsReturnCode), insert),
-                           id, PThrowSite{__FILE__, operation, __LINE__}, PCoreStatics::emptyInserts(),
+                           id, PThrowSite{operation}, PCoreStatics::emptyInserts(),
                            call.lsReturnCode, call.state);
 }
 
@@ -97,13 +97,13 @@ void TQDatastoreAdminKYT::_callProcedure(const char* operation, const char* proc
         }
     } exitLine{_logger, operation, tracing};
     auto* ds = static_cast<TQDatastoreKYT*>(_ds);
-    if (ds == nullptr) vloRaiseCore<TQDatastoreError>(310, operation, __FILE__, __LINE__, "");
+    if (ds == nullptr) vloRaiseCore<TQDatastoreError>(310, operation, "");
     try {
         startImplicitTx();
         TQHandle* handle = ds->connection();
         auto* session = handle != nullptr ? static_cast<PConnectHandleKYT*>(handle->handle()) : nullptr;
         if (session == nullptr || session->getConnection() == nullptr)
-            vloRaiseCore<TQDatastoreError>(310, operation, __FILE__, __LINE__, "");
+            vloRaiseCore<TQDatastoreError>(310, operation, "");
         KYT::Statement statement(*session->getConnection(), procedure, PDBCallSpecKYT::getInstance());
         PSpParmKYT parms(&statement, 0, session, 1, 0);
         Call call{&statement, &parms, 0, 0, TQString(""), nullptr};
@@ -111,7 +111,7 @@ void TQDatastoreAdminKYT::_callProcedure(const char* operation, const char* proc
         try {
             call.callReturnCode = ds->callSP(&parms);
         } catch (TQException& e) {
-            e.addLocation(vloLocation(__FILE__, operation, __LINE__));
+            e.addLocation(vloLocation(operation));
             throw;
         }
         call.lsReturnCode = parms.returnCode();
@@ -129,14 +129,14 @@ void TQDatastoreAdminKYT::_callProcedure(const char* operation, const char* proc
         } catch (TQException&) {
             // The failure that made the rollback is the one to report.
         }
-        e.addLocation(vloLocation(__FILE__, operation, __LINE__));
+        e.addLocation(vloLocation(operation));
         throw;
     } catch (...) {
         try {
             rollbackImplicitTx();
         } catch (TQException&) {
         }
-        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{__FILE__, operation, __LINE__});
+        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{operation});
     }
 }
 
@@ -203,7 +203,7 @@ void asLanguageFailure(int id, const char* languageCode, const char* function, D
         define();
     } catch (TQException&) {
         vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(id, orEmpty(languageCode)), static_cast<unsigned long>(id),
-                               PThrowSite{__FILE__, function, __LINE__});
+                               PThrowSite{function});
     }
 }
 }  // namespace
@@ -238,7 +238,7 @@ TQString TQDatastoreAdminKYT::retrieveNLSLanguage(const char* languageCode) {
     }
     if (name.length() != 0) return name;
     vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3832, orEmpty(languageCode)), 3832,
-                           PThrowSite{__FILE__, "TQDatastoreAdminKYT::retrieveNLSLanguage", __LINE__});
+                           PThrowSite{"TQDatastoreAdminKYT::retrieveNLSLanguage"});
 }
 
 // ---------------------------------------------------------------- keyword listings
@@ -340,7 +340,7 @@ TQString TQDatastoreAdminKYT::getDefaultLanguageCode() {
     TQHandle* handle = _ds != nullptr ? static_cast<TQDatastoreKYT*>(_ds)->connection() : nullptr;
     auto* session = handle != nullptr ? static_cast<PConnectHandleKYT*>(handle->handle()) : nullptr;
     if (session == nullptr)
-        vloRaiseCore<TQDatastoreError>(310, "TQDatastoreAdminKYT::getDefaultLanguageCode", __FILE__, __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(310, "TQDatastoreAdminKYT::getDefaultLanguageCode", "");
     return TQString(session->getLanguageCode());
 }
 
@@ -380,7 +380,7 @@ TQNLSKeywordDefKYT* TQDatastoreAdminKYT::retrieveNLSKeyword(const char* language
     }
     if (kept != nullptr) return kept.release();
     vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3859) + orEmpty(keywordName), 3859,
-                           PThrowSite{__FILE__, "TQDatastoreAdminKYT::retrieveNLSKeyword", __LINE__});
+                           PThrowSite{"TQDatastoreAdminKYT::retrieveNLSKeyword"});
 }
 
 // ---------------------------------------------------------------- keyword definitions
@@ -426,7 +426,7 @@ void TQDatastoreAdminKYT::defineNLSKeywordDescription(const char* languageCode, 
         return;
     }
     checkFits(description, kDescriptionField, "description", operation);
-    if (_ds == nullptr) vloRaiseCore<TQDatastoreError>(310, operation, __FILE__, __LINE__, "");
+    if (_ds == nullptr) vloRaiseCore<TQDatastoreError>(310, operation, "");
     startImplicitTx();
     try {
         TQString name("");
@@ -468,10 +468,10 @@ void TQDatastoreAdminKYT::defineNLSKeyword(const char* languageCode, short keywo
     const long code = retrieveNLSKeywordCode(language, keywordClass, keywordName);
     if (action == DELETE && code == -1)
         vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3859, orEmpty(keywordName)), 3859,
-                               PThrowSite{__FILE__, operation, __LINE__});
+                               PThrowSite{operation});
     if (action == ADD && code >= 0)
         vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3860, orEmpty(keywordName)), 3860,
-                               PThrowSite{__FILE__, operation, __LINE__});
+                               PThrowSite{operation});
     _defineKeyword(operation, action, keywordClass, code, language, keywordName, description);
 }
 
@@ -490,6 +490,6 @@ void TQDatastoreAdminKYT::updateNLSKeyword(const char* languageCode, short keywo
     const long code = retrieveNLSKeywordCode(languageCode, keywordClass, keywordName);
     if (code == -1)
         vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3859, orEmpty(keywordName)), 3859,
-                               PThrowSite{__FILE__, "TQDatastoreAdminKYT::updateNLSKeyword", __LINE__});
+                               PThrowSite{"TQDatastoreAdminKYT::updateNLSKeyword"});
     defineNLSKeywordDescription(languageCode, keywordClass, code, description, UPDATE);
 }

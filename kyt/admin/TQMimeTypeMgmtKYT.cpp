@@ -27,7 +27,7 @@ void relayed(const char* method, unsigned long line, F body) {
     try {
         body();
     } catch (TQException& e) {
-        e.addLocation(vloLocation(__FILE__, method, line));
+        e.addLocation(vloLocation({method, line}));
         if (auto* log = TQLogAccessor::getInstance()) log->error(e);
         throw TQException(e);
     }
@@ -53,7 +53,7 @@ void TQMimeTypeMgmtKYT::_emptyCache() {
 }
 
 void TQMimeTypeMgmtKYT::setDatastore(tqDatastore* ds) {
-    if (ds == nullptr) vloRaiseCore<TQException>(458, "TQMimeTypeMgmtKYT::setDatastore", __FILE__, __LINE__, "");
+    if (ds == nullptr) vloRaiseCore<TQException>(458, "TQMimeTypeMgmtKYT::setDatastore", "");
     auto reader = std::make_unique<PDefReaderKYT>(ds);
     // The server calls go where option 71 is read: a rebound object gets a
     // worker of its new datastore.
@@ -76,7 +76,7 @@ int TQMimeTypeMgmtKYT::isCached() { return _reader->isCached("TQMimeTypeMgmtKYT:
 PMimeTypeMgmtImpKYT* TQMimeTypeMgmtKYT::_worker_(const char* function) {
     // Only a scripted source leaves the object without a worker; it reads
     // by id and text alone.
-    if (_worker == nullptr) throwUsageError(341, function, __FILE__, __LINE__);
+    if (_worker == nullptr) throwUsageError(341, function);
     return _worker;
 }
 

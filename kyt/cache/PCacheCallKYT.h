@@ -35,11 +35,11 @@ namespace PCacheCallKYT {
 
 // Runs f; a TQException passing through gets the operation's location.
 template <class F>
-auto located(const char* file, const char* function, unsigned long line, F f) -> decltype(f()) {
+auto located(const PThrowSite& site, F f) -> decltype(f()) {
     try {
         return f();
     } catch (TQException& e) {
-        e.addLocation(vloLocation(file, function, line));
+        e.addLocation(vloLocation(site));
         throw;
     }
 }

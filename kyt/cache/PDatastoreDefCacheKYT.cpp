@@ -176,13 +176,13 @@ void PDatastoreDefCacheKYT::_trimRetired() {
 int PDatastoreDefCacheKYT::_caching() {
     if (_callDepth > 0 && _callCaching >= 0) return _callCaching;
     long caching = 0;
-    located(__FILE__, "PDatastoreDefCacheKYT::cacheIsOn", __LINE__, [&] {
+    located("PDatastoreDefCacheKYT::cacheIsOn", [&] {
         TQAny value;
         _datastore->getOption(CACHING_OPTION, value);
         caching = value;
     });
     if (caching != 0 && caching != 1)
-        throwUsageError(313, "PDatastoreDefCacheKYT::cacheIsOn", __FILE__, __LINE__, "");
+        throwUsageError(313, "PDatastoreDefCacheKYT::cacheIsOn", "");
     if (_callDepth > 0) _callCaching = static_cast<int>(caching);
     return static_cast<int>(caching);
 }
@@ -195,7 +195,7 @@ int PDatastoreDefCacheKYT::cacheIsOn() {
 void PDatastoreDefCacheKYT::checkConnected() {
     Call call(this);
     if (_datastore == nullptr || !_datastore->isConnected())
-        vloRaiseCore<TQDatastoreError>(310, "PDatastoreDefCacheKYT::checkConnected", __FILE__, __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(310, "PDatastoreDefCacheKYT::checkConnected", "");
 }
 
 void PDatastoreDefCacheKYT::clear() {
@@ -241,21 +241,19 @@ int PDatastoreDefCacheKYT::isSameName(const char* a, const char* b) {
 
 PTempAttrDefCacheKYT* PDatastoreDefCacheKYT::createTempAttrDefCache() {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::createTempAttrDefCache", __LINE__,
-                   [&] { return new PTempAttrDefCacheKYT(this); });
+    return located("PDatastoreDefCacheKYT::createTempAttrDefCache", [&] { return new PTempAttrDefCacheKYT(this); });
 }
 
 PTempAttrGroupDefCacheKYT* PDatastoreDefCacheKYT::createTempAttrGroupDefCache() {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::createTempAttrGroupDefCache", __LINE__,
-                   [&] { return new PTempAttrGroupDefCacheKYT(this); });
+    return located("PDatastoreDefCacheKYT::createTempAttrGroupDefCache", [&] { return new PTempAttrGroupDefCacheKYT(this); });
 }
 
 // Attributes.
 
 void PDatastoreDefCacheKYT::loadAttrCache() {
     Call call(this);
-    located(__FILE__, "PDatastoreDefCacheKYT::loadAttrCache", __LINE__, [&] {
+    located("PDatastoreDefCacheKYT::loadAttrCache", [&] {
         if (attrCacheLoaded) return;
         if (attrsByName == nullptr) attrsByName = new PKeyStringCollection(0, 1);
         if (attrsById == nullptr) attrsById = new PKeyLongCollection(0, 1);
@@ -335,7 +333,7 @@ TQAttrDefKYT* PDatastoreDefCacheKYT::_attrsOf(TQAny& out) {
 
 TQAttrDefKYT* PDatastoreDefCacheKYT::getAttr(const char* name) {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::getAttr", __LINE__, [&]() -> TQAttrDefKYT* {
+    return located("PDatastoreDefCacheKYT::getAttr", [&]() -> TQAttrDefKYT* {
         if (name != nullptr && TQString(name).indexOf('.') > 0) return getGroupAttr(name);
         if (_caching()) {
             if (!attrCacheLoaded) loadAttrCache();
@@ -355,7 +353,7 @@ TQAttrDefKYT* PDatastoreDefCacheKYT::getAttr(const char* name) {
 
 TQAttrDefKYT* PDatastoreDefCacheKYT::getAttr(long id) {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::getAttr", __LINE__, [&]() -> TQAttrDefKYT* {
+    return located("PDatastoreDefCacheKYT::getAttr", [&]() -> TQAttrDefKYT* {
         if (id > 65535) return getGroupAttr(id);
         // The server reads -1 as "all" and would answer an unrelated one.
         if (id < 1) return nullptr;
@@ -384,7 +382,7 @@ void PDatastoreDefCacheKYT::_enterGroupAttr(TQAttrDefKYT* attr) {
 
 TQAttrDefKYT* PDatastoreDefCacheKYT::getGroupAttr(const char* qualifiedName) {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::getGroupAttr", __LINE__, [&]() -> TQAttrDefKYT* {
+    return located("PDatastoreDefCacheKYT::getGroupAttr", [&]() -> TQAttrDefKYT* {
         const TQString whole(qualifiedName);
         if (attrsByName != nullptr)
             if (auto* held = static_cast<TQAttrDefKYT*>(attrsByName->elementWithKey(whole))) return held->clone();
@@ -409,7 +407,7 @@ TQAttrDefKYT* PDatastoreDefCacheKYT::getGroupAttr(const char* qualifiedName) {
 
 TQAttrDefKYT* PDatastoreDefCacheKYT::getGroupAttr(long groupAttrId) {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::getGroupAttr", __LINE__, [&]() -> TQAttrDefKYT* {
+    return located("PDatastoreDefCacheKYT::getGroupAttr", [&]() -> TQAttrDefKYT* {
         if (attrsById != nullptr)
             if (auto* held = static_cast<TQAttrDefKYT*>(attrsById->elementWithKey(groupAttrId))) return held->clone();
         const long groupId = groupAttrId >> 16;
@@ -433,7 +431,7 @@ TQAttrDefKYT* PDatastoreDefCacheKYT::getGroupAttr(long groupAttrId) {
 TQAttrDefKYT* PDatastoreDefCacheKYT::retrieveAttrInternal(const char* name, long id, int readOnly, int* mustDelete) {
     Call call(this);
     if (mustDelete != nullptr) *mustDelete = 1;
-    return located(__FILE__, "PDatastoreDefCacheKYT::retrieveAttrInternal", __LINE__, [&]() -> TQAttrDefKYT* {
+    return located("PDatastoreDefCacheKYT::retrieveAttrInternal", [&]() -> TQAttrDefKYT* {
         if (!_caching()) {
             TQAny out;
             // The server reads -1 as "all" and would answer an unrelated one.
@@ -498,7 +496,7 @@ TQAttrDefKYT* PDatastoreDefCacheKYT::retrieveAttrInternal(const char* name, long
 TQString* PDatastoreDefCacheKYT::listAttrNames(long& count) {
     Call call(this);
     count = 0;
-    return located(__FILE__, "PDatastoreDefCacheKYT::listAttrNames", __LINE__, [&]() -> TQString* {
+    return located("PDatastoreDefCacheKYT::listAttrNames", [&]() -> TQString* {
         if (_caching()) {
             loadAttrCache();
             if (attrsById == nullptr || attrsById->numberOfElements() == 0) return nullptr;
@@ -538,7 +536,7 @@ tqCollection* PDatastoreDefCacheKYT::_getClonedAttrCollection() {
 
 tqCollection* PDatastoreDefCacheKYT::listAttrs() {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::listAttrs", __LINE__, [&]() -> tqCollection* {
+    return located("PDatastoreDefCacheKYT::listAttrs", [&]() -> tqCollection* {
         if (_caching()) {
             loadAttrCache();
             return _getClonedAttrCollection();
@@ -551,7 +549,7 @@ tqCollection* PDatastoreDefCacheKYT::listAttrs() {
 
 void PDatastoreDefCacheKYT::addAttr(TQAttrDefKYT* attr) {
     Call call(this);
-    located(__FILE__, "PDatastoreDefCacheKYT::addAttr", __LINE__, [&] {
+    located("PDatastoreDefCacheKYT::addAttr", [&] {
         datastoreDefImp->addAttr(attr);
         if (attrCacheLoaded) stepOrReset([&] { _addToCache(attr->clone()); }, [&] { clearAttrCache(); });
     });
@@ -559,7 +557,7 @@ void PDatastoreDefCacheKYT::addAttr(TQAttrDefKYT* attr) {
 
 void PDatastoreDefCacheKYT::delAttr(TQAttrDefKYT* attr) {
     Call call(this);
-    located(__FILE__, "PDatastoreDefCacheKYT::delAttr", __LINE__, [&] {
+    located("PDatastoreDefCacheKYT::delAttr", [&] {
         datastoreDefImp->delAttr(attr);
         if (attrCacheLoaded) _removeFromCache(attr);
     });
@@ -567,7 +565,7 @@ void PDatastoreDefCacheKYT::delAttr(TQAttrDefKYT* attr) {
 
 void PDatastoreDefCacheKYT::updateAttr(TQAttrDefKYT* attr) {
     Call call(this);
-    located(__FILE__, "PDatastoreDefCacheKYT::updateAttr", __LINE__, [&] {
+    located("PDatastoreDefCacheKYT::updateAttr", [&] {
         datastoreDefImp->updateAttr(attr);
         if (!attrCacheLoaded) return;
         stepOrReset(
@@ -604,7 +602,7 @@ void PDatastoreDefCacheKYT::clearAttrCollection(tqCollection* coll) {
 
 void PDatastoreDefCacheKYT::loadAttrGroupCache() {
     Call call(this);
-    located(__FILE__, "PDatastoreDefCacheKYT::loadAttrGroupCache", __LINE__, [&] {
+    located("PDatastoreDefCacheKYT::loadAttrGroupCache", [&] {
         if (attrGroupCacheLoaded) return;
         TQAny out;
         datastoreDefImp->listAttrGroupByCaller(out, "", 1, -1);
@@ -690,7 +688,7 @@ TQAttrGroupDefKYT* PDatastoreDefCacheKYT::_enterServerGroup(TQAttrGroupDefKYT* g
 TQAttrGroupDefKYT* PDatastoreDefCacheKYT::getAttrGroup(const char* name, int readOnly, int* mustDelete) {
     Call call(this);
     if (mustDelete != nullptr) *mustDelete = 1;
-    return located(__FILE__, "PDatastoreDefCacheKYT::getAttrGroup", __LINE__, [&]() -> TQAttrGroupDefKYT* {
+    return located("PDatastoreDefCacheKYT::getAttrGroup", [&]() -> TQAttrGroupDefKYT* {
         const int caching = _caching();
         if (caching) {
             if (!attrGroupCacheLoaded) loadAttrGroupCache();
@@ -712,7 +710,7 @@ TQAttrGroupDefKYT* PDatastoreDefCacheKYT::getAttrGroup(const char* name, int rea
 TQAttrGroupDefKYT* PDatastoreDefCacheKYT::getAttrGroup(long id, int readOnly, int* mustDelete) {
     Call call(this);
     if (mustDelete != nullptr) *mustDelete = 1;
-    return located(__FILE__, "PDatastoreDefCacheKYT::getAttrGroup", __LINE__, [&]() -> TQAttrGroupDefKYT* {
+    return located("PDatastoreDefCacheKYT::getAttrGroup", [&]() -> TQAttrGroupDefKYT* {
         // The server reads -1 as "all" and would answer an unrelated one.
         if (id < 1) return nullptr;
         const int caching = _caching();
@@ -736,7 +734,7 @@ TQAttrGroupDefKYT* PDatastoreDefCacheKYT::getAttrGroup(long id, int readOnly, in
 TQString* PDatastoreDefCacheKYT::listAttrGroupNames(long& count) {
     Call call(this);
     count = 0;
-    return located(__FILE__, "PDatastoreDefCacheKYT::listAttrGroupNames", __LINE__, [&]() -> TQString* {
+    return located("PDatastoreDefCacheKYT::listAttrGroupNames", [&]() -> TQString* {
         if (_caching()) {
             if (!attrGroupCacheLoaded) loadAttrGroupCache();
             if (attrGroupList == nullptr || attrGroupList->size() == 0) return nullptr;
@@ -802,7 +800,7 @@ tqCollection* PDatastoreDefCacheKYT::_getAttrGroupInternal(long option, int read
 tqCollection* PDatastoreDefCacheKYT::listAttrGroups(long option, int readOnly, int* mustDelete) {
     Call call(this);
     if (mustDelete != nullptr) *mustDelete = 1;
-    return located(__FILE__, "PDatastoreDefCacheKYT::listAttrGroups", __LINE__, [&]() -> tqCollection* {
+    return located("PDatastoreDefCacheKYT::listAttrGroups", [&]() -> tqCollection* {
         if (_caching()) {
             if (!attrGroupCacheLoaded) loadAttrGroupCache();
             if (readOnly && mustDelete != nullptr) *mustDelete = 0;
@@ -816,7 +814,7 @@ tqCollection* PDatastoreDefCacheKYT::listAttrGroups(long option, int readOnly, i
 
 tqCollection* PDatastoreDefCacheKYT::listAttrsInGroup(long groupId) {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::listAttrsInGroup", __LINE__, [&]() -> tqCollection* {
+    return located("PDatastoreDefCacheKYT::listAttrsInGroup", [&]() -> tqCollection* {
         // The server reads -1 as every group.
         if (groupId < 1) return nullptr;
         if (_caching()) {
@@ -838,7 +836,7 @@ tqCollection* PDatastoreDefCacheKYT::listAttrsInGroup(long groupId) {
 
 long PDatastoreDefCacheKYT::addAttrGroup(TQAttrGroupDefKYT* group) {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::addAttrGroup", __LINE__, [&] {
+    return located("PDatastoreDefCacheKYT::addAttrGroup", [&] {
         const long id = datastoreDefImp->addAttrGroup(group);
         if (attrGroupCacheLoaded) stepOrReset([&] { _addToCache(group->clone()); }, [&] { clearAttrGroupCache(); });
         return id;
@@ -847,7 +845,7 @@ long PDatastoreDefCacheKYT::addAttrGroup(TQAttrGroupDefKYT* group) {
 
 void PDatastoreDefCacheKYT::delAttrGroup(TQAttrGroupDefKYT* group) {
     Call call(this);
-    located(__FILE__, "PDatastoreDefCacheKYT::delAttrGroup", __LINE__, [&] {
+    located("PDatastoreDefCacheKYT::delAttrGroup", [&] {
         datastoreDefImp->delAttrGroup(group);
         if (attrGroupCacheLoaded) _removeFromCache(group);
     });
@@ -855,7 +853,7 @@ void PDatastoreDefCacheKYT::delAttrGroup(TQAttrGroupDefKYT* group) {
 
 void PDatastoreDefCacheKYT::updateAttrGroup(TQAttrGroupDefKYT* group) {
     Call call(this);
-    located(__FILE__, "PDatastoreDefCacheKYT::updateAttrGroup", __LINE__, [&] {
+    located("PDatastoreDefCacheKYT::updateAttrGroup", [&] {
         datastoreDefImp->updateAttrGroup(group);
         if (!attrGroupCacheLoaded) return;
         stepOrReset(
@@ -895,7 +893,7 @@ void PDatastoreDefCacheKYT::clearAttrGroupCollection(tqCollection* coll) {
 
 // A definition of another class arrives as null: refused, not followed.
 void PDatastoreDefCacheKYT::defineAttr(TQAttrDefKYT* attr, short action) {
-    if (attr == nullptr) throwUsageError(303, "PDatastoreDefCacheKYT::defineAttr", __FILE__, __LINE__, "attrObj NULL");
+    if (attr == nullptr) throwUsageError(303, "PDatastoreDefCacheKYT::defineAttr", "attrObj NULL");
     if (action == 1) addAttr(attr);
     else if (action == 2) updateAttr(attr);
     else delAttr(attr);
@@ -903,7 +901,7 @@ void PDatastoreDefCacheKYT::defineAttr(TQAttrDefKYT* attr, short action) {
 
 long PDatastoreDefCacheKYT::defineAttrGroup(TQAttrGroupDefKYT* group, short action) {
     if (group == nullptr)
-        throwUsageError(303, "PDatastoreDefCacheKYT::defineAttrGroup", __FILE__, __LINE__, "attrGroupObj NULL");
+        throwUsageError(303, "PDatastoreDefCacheKYT::defineAttrGroup", "attrGroupObj NULL");
     if (action == 1) return addAttrGroup(group);
     if (action == 2) updateAttrGroup(group);
     else delAttrGroup(group);

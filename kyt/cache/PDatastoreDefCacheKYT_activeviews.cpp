@@ -65,7 +65,7 @@ TQItemTypeViewDefKYT* PDatastoreDefCacheKYT::getActiveItemTypeView(const char* n
     _trace("+ PDatastoreDefCacheKYT::getActiveItemTypeView()");
     const char* wanted = name != nullptr ? name : "";
     TQItemTypeViewDefKYT* out =
-        located(__FILE__, "PDatastoreDefCacheKYT::getActiveItemTypeView", __LINE__, [&]() -> TQItemTypeViewDefKYT* {
+        located("PDatastoreDefCacheKYT::getActiveItemTypeView", [&]() -> TQItemTypeViewDefKYT* {
             TQString itemTypeName;
             if (_caching()) {
                 if (!itemTypeCacheLoaded) loadItemTypeCache();
@@ -98,7 +98,7 @@ TQComponentTypeViewDefKYT* PDatastoreDefCacheKYT::getActiveCompTypeView(const ch
     _trace("+ PDatastoreDefCacheKYT::getActiveCompTypeView()");
     const char* wanted = name != nullptr ? name : "";
     TQComponentTypeViewDefKYT* out =
-        located(__FILE__, "PDatastoreDefCacheKYT::getActiveCompTypeView", __LINE__, [&]() -> TQComponentTypeViewDefKYT* {
+        located("PDatastoreDefCacheKYT::getActiveCompTypeView", [&]() -> TQComponentTypeViewDefKYT* {
             TQString compTypeName;
             if (_caching()) {
                 if (!itemTypeCacheLoaded) loadItemTypeCache();
@@ -129,7 +129,7 @@ void PDatastoreDefCacheKYT::makeViewActive(TQItemTypeViewDefKYT* view) {
     Call call(this);
     _trace("+ PDatastoreDefCacheKYT::makeViewActive()");
     std::unique_ptr<TQItemTypeViewDefKYT> taken(view);
-    located(__FILE__, "PDatastoreDefCacheKYT::makeViewActive", __LINE__, [&] {
+    located("PDatastoreDefCacheKYT::makeViewActive", [&] {
         if (view == nullptr) return;
         if (activeItemTypeViewsByName == nullptr) activeItemTypeViewsByName = new PKeyStringCollection(0, 1);
         if (activeItemTypeViews == nullptr) activeItemTypeViews = new PVector(10, 0);
@@ -151,7 +151,7 @@ void PDatastoreDefCacheKYT::makeViewActive(TQItemTypeViewDefKYT* view) {
 
 void PDatastoreDefCacheKYT::setActiveItemTypeViewInternal(tqEntityDef* itemType, TQItemTypeViewDefKYT* view) {
     Call call(this);
-    located(__FILE__, "PDatastoreDefCacheKYT::setActiveItemTypeViewInternal", __LINE__, [&] {
+    located("PDatastoreDefCacheKYT::setActiveItemTypeViewInternal", [&] {
         if (itemType == nullptr || view == nullptr) return;
         if (activeItemTypeViewsByName == nullptr) activeItemTypeViewsByName = new PKeyStringCollection(0, 1);
         const TQString itemTypeName = itemType->getName();
@@ -221,7 +221,7 @@ void PDatastoreDefCacheKYT::loadActiveViewsWithCacheOff() {
 tqCollection* PDatastoreDefCacheKYT::listActiveItemTypeViews(long filter, int readOnly) {
     Call call(this);
     _trace("+ PDatastoreDefCacheKYT::listActiveItemTypeViews()");
-    tqCollection* out = located(__FILE__, "PDatastoreDefCacheKYT::listActiveItemTypeViews", __LINE__, [&]() -> tqCollection* {
+    tqCollection* out = located("PDatastoreDefCacheKYT::listActiveItemTypeViews", [&]() -> tqCollection* {
         const int caching = _caching();
         if (!compTypeViewCacheLoaded && caching) loadItemTypeCache();
         else if (activeItemTypeViews == nullptr && !caching) loadActiveViewsWithCacheOff();
@@ -251,7 +251,7 @@ tqCollection* PDatastoreDefCacheKYT::listActiveItemTypeViews(long filter, int re
 tqCollection* PDatastoreDefCacheKYT::listActiveCompTypeViews(long filter, int readOnly) {
     Call call(this);
     _trace("+ PDatastoreDefCacheKYT::listActiveCompTypeViews()");
-    tqCollection* out = located(__FILE__, "PDatastoreDefCacheKYT::listActiveCompTypeViews", __LINE__, [&]() -> tqCollection* {
+    tqCollection* out = located("PDatastoreDefCacheKYT::listActiveCompTypeViews", [&]() -> tqCollection* {
         const int caching = _caching();
         if (!compTypeViewCacheLoaded && caching) loadItemTypeCache();
         else if (activeItemTypeViews == nullptr && !caching) loadActiveViewsWithCacheOff();

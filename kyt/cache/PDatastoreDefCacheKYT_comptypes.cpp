@@ -53,7 +53,7 @@ tqCollection* PDatastoreDefCacheKYT::getCompTypeClonedColl() {
 
 TQComponentTypeDefKYT* PDatastoreDefCacheKYT::_getCompType(const char* name, long id, int readOnly) {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::getCompType", __LINE__, [&]() -> TQComponentTypeDefKYT* {
+    return located("PDatastoreDefCacheKYT::getCompType", [&]() -> TQComponentTypeDefKYT* {
         if (!_caching()) return name != nullptr ? itemTypeDefImp->getCompType(name) : itemTypeDefImp->getCompType(id);
         if (!compTypeCacheLoaded) loadItemTypeCache();
         // A read that brought nothing leaves no maps: the worker answers.
@@ -87,7 +87,7 @@ TQComponentTypeDefKYT* PDatastoreDefCacheKYT::getCompType(long id, int readOnly)
 
 tqCollection* PDatastoreDefCacheKYT::listCompTypes() {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::listCompTypes", __LINE__, [&]() -> tqCollection* {
+    return located("PDatastoreDefCacheKYT::listCompTypes", [&]() -> tqCollection* {
         if (!_caching()) return itemTypeDefImp->listCompTypes();
         if (!compTypeCacheLoaded) loadItemTypeCache();
         return getCompTypeClonedColl();
@@ -96,7 +96,7 @@ tqCollection* PDatastoreDefCacheKYT::listCompTypes() {
 
 tqCollection* PDatastoreDefCacheKYT::getCompTypeColl() {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::getCompTypeColl", __LINE__, [&]() -> tqCollection* {
+    return located("PDatastoreDefCacheKYT::getCompTypeColl", [&]() -> tqCollection* {
         if (compTypeCacheLoaded && _caching()) return getCompTypeClonedColl();
         TQAny* read = getCompTypeColls();
         if (read == nullptr) return new TQSequentialCollection();
@@ -124,7 +124,7 @@ tqCollection* PDatastoreDefCacheKYT::getCompTypeColl() {
 
 TQString* PDatastoreDefCacheKYT::listCompTypeNames(long filter, long& count) {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::listCompTypeNames", __LINE__, [&]() -> TQString* {
+    return located("PDatastoreDefCacheKYT::listCompTypeNames", [&]() -> TQString* {
         count = 0;
         if (compTypesById == nullptr) return itemTypeDefImp->listCompTypeNames(filter, &count);
         std::vector<TQString> names;
@@ -143,7 +143,7 @@ TQString* PDatastoreDefCacheKYT::listCompTypeNames(long filter, long& count) {
 
 tqCollection* PDatastoreDefCacheKYT::listCompTypeAttrs(const char* compTypeName) {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::listCompTypeAttrs", __LINE__, [&]() -> tqCollection* {
+    return located("PDatastoreDefCacheKYT::listCompTypeAttrs", [&]() -> tqCollection* {
         if (!_caching()) return itemTypeDefImp->listCompTypeAttrs(compTypeName);
         TQComponentTypeDefKYT* comp = getCompType(compTypeName, 1);
         if (comp == nullptr) return nullptr;
@@ -155,13 +155,12 @@ tqCollection* PDatastoreDefCacheKYT::listCompTypeAttrs(const char* compTypeName)
 
 tqCollection* PDatastoreDefCacheKYT::listComponentTypeAttrsInGroup(const char* name) {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::listComponentTypeAttrsInGroup", __LINE__,
-                   [&] { return itemTypeDefImp->listComponentTypeAttrsInGroup(name); });
+    return located("PDatastoreDefCacheKYT::listComponentTypeAttrsInGroup", [&] { return itemTypeDefImp->listComponentTypeAttrsInGroup(name); });
 }
 
 tqCollection* PDatastoreDefCacheKYT::listCompTypeAttrGroups(const char* compTypeName) {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::listCompTypeAttrGroups", __LINE__, [&]() -> tqCollection* {
+    return located("PDatastoreDefCacheKYT::listCompTypeAttrGroups", [&]() -> tqCollection* {
         tqCollection* out = nullptr;
         if (_caching()) {
             if (TQComponentTypeDefKYT* comp = getCompType(compTypeName, 1)) {
@@ -181,7 +180,7 @@ tqCollection* PDatastoreDefCacheKYT::listCompTypeAttrGroups(const char* compType
 
 tqCollection* PDatastoreDefCacheKYT::listChildCompTypes(long parentId) {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::listChildCompTypes", __LINE__, [&]() -> tqCollection* {
+    return located("PDatastoreDefCacheKYT::listChildCompTypes", [&]() -> tqCollection* {
         tqCollection* out = nullptr;
         if (_caching()) {
             if (TQComponentTypeDefKYT* parent = getCompType(parentId, 1)) {
@@ -208,7 +207,7 @@ TQString* PDatastoreDefCacheKYT::listChildCompTypeNames(long parentId, long& cou
 
 TQComponentTypeDefKYT* PDatastoreDefCacheKYT::retrieveChildCompType(long parentId, const char* name) {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::retrieveChildCompType", __LINE__, [&]() -> TQComponentTypeDefKYT* {
+    return located("PDatastoreDefCacheKYT::retrieveChildCompType", [&]() -> TQComponentTypeDefKYT* {
         const int caching = _caching();
         TQComponentTypeDefKYT* parent = getCompType(parentId, 1);
         if (parent == nullptr) return nullptr;
@@ -233,7 +232,7 @@ void PDatastoreDefCacheKYT::_reloadOwner(TQComponentTypeDefKYT* compType) {
 
 long PDatastoreDefCacheKYT::addCompType(TQComponentTypeDefKYT* compType) {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::addCompType", __LINE__, [&] {
+    return located("PDatastoreDefCacheKYT::addCompType", [&] {
         const long id = itemTypeDefImp->addCompType(compType, 1);
         _reloadOwner(compType);
         return id;
@@ -247,7 +246,7 @@ void PDatastoreDefCacheKYT::delCompType(tqEntityDef* entity) {
     if (compType != nullptr && compType->isRoot()) {
         if (auto* itemType = dynamic_cast<TQItemTypeDefKYT*>(compType)) return delItemType(itemType);
     }
-    located(__FILE__, "PDatastoreDefCacheKYT::delCompType", __LINE__, [&] {
+    located("PDatastoreDefCacheKYT::delCompType", [&] {
         itemTypeDefImp->delCompType(entity);
         if (compType != nullptr) _reloadOwner(compType);
     });
@@ -256,7 +255,7 @@ void PDatastoreDefCacheKYT::delCompType(tqEntityDef* entity) {
 int PDatastoreDefCacheKYT::updateCompType(tqEntityDef* entity) {
     Call call(this);
     auto* compType = dynamic_cast<TQComponentTypeDefKYT*>(entity);
-    if (compType == nullptr) vloRaiseCore<TQUsageError>(303, "PDatastoreDefCacheKYT::updateCompType", __FILE__, __LINE__, "");
+    if (compType == nullptr) vloRaiseCore<TQUsageError>(303, "PDatastoreDefCacheKYT::updateCompType", "");
     try {
         const int result = itemTypeDefImp->updateCompType(compType);
         itemTypeDefImp->clearUpdateVariables();
@@ -268,7 +267,7 @@ int PDatastoreDefCacheKYT::updateCompType(tqEntityDef* entity) {
         } catch (TQException&) {
             clearItemTypeCache();
         }
-        e.addLocation(vloLocation(__FILE__, "PDatastoreDefCacheKYT::updateCompType", __LINE__));
+        e.addLocation(vloLocation("PDatastoreDefCacheKYT::updateCompType"));
         throw TQException(e);
     }
 }
@@ -276,7 +275,7 @@ int PDatastoreDefCacheKYT::updateCompType(tqEntityDef* entity) {
 // Foreign keys live in their component types.
 tqCollection* PDatastoreDefCacheKYT::listForeignKeys(const char* compTypeName) {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::listForeignKeys", __LINE__, [&]() -> tqCollection* {
+    return located("PDatastoreDefCacheKYT::listForeignKeys", [&]() -> tqCollection* {
         const int caching = _caching();
         TQComponentTypeDefKYT* comp = getCompType(compTypeName, 1);
         if (comp == nullptr) return nullptr;

@@ -79,7 +79,7 @@ void PDatastoreDefCacheKYT::clearComponentTypeIndexCache() {
 tqCollection* PDatastoreDefCacheKYT::listComponentTypeIndexes(const char* compTypeName) {
     Call call(this);
     _trace("+ PDatastoreDefCacheKYT::listComponentTypeIndexes()");
-    tqCollection* out = located(__FILE__, "PDatastoreDefCacheKYT::listComponentTypeIndexes", __LINE__, [&]() -> tqCollection* {
+    tqCollection* out = located("PDatastoreDefCacheKYT::listComponentTypeIndexes", [&]() -> tqCollection* {
         if (!_caching()) return datastoreDefImp->listComponentTypeIndexes(compTypeName);
         const std::string request = requestOf(compTypeName);
         if (compTypeIndexCacheLoaded && (_indexRequests.count("*") != 0 || _indexRequests.count(request) != 0)) {
@@ -114,7 +114,7 @@ void PDatastoreDefCacheKYT::addComponentTypeIndex(TQComponentTypeIndexDefKYT* in
         }
     } catch (TQException& e) {
         TQException copy(e);
-        copy.addLocation(vloLocation(__FILE__, "PDatastoreDefCacheKYT::addComponentTypeIndex", __LINE__));
+        copy.addLocation(vloLocation("PDatastoreDefCacheKYT::addComponentTypeIndex"));
         throw copy;
     }
     _trace("- PDatastoreDefCacheKYT::addComponentTypeIndex()");
@@ -128,7 +128,7 @@ void PDatastoreDefCacheKYT::delComponentTypeIndex(TQComponentTypeIndexDefKYT* in
         removeComponentTypeIndex(index);
     } catch (TQException& e) {
         TQException copy(e);
-        copy.addLocation(vloLocation(__FILE__, "PDatastoreDefCacheKYT::delComponentTypeIndex", __LINE__));
+        copy.addLocation(vloLocation("PDatastoreDefCacheKYT::delComponentTypeIndex"));
         throw copy;
     }
     _trace("- PDatastoreDefCacheKYT::delComponentTypeIndex()");
@@ -144,7 +144,7 @@ long PDatastoreDefCacheKYT::defineComponentTypeIndex(TQComponentTypeIndexDefKYT*
 // own, whose index follows the document's.
 void PDatastoreDefCacheKYT::updateTextIndexes(long compTypeId) {
     Call call(this);
-    located(__FILE__, "PDatastoreDefCacheKYT::updateTextIndexes", __LINE__, [&] {
+    located("PDatastoreDefCacheKYT::updateTextIndexes", [&] {
         itemTypeDefImp->updateTextIndex(compTypeId);
         const int caching = _caching();
         TQComponentTypeDefKYT* comp = getCompType(compTypeId, 1);
@@ -160,7 +160,7 @@ void PDatastoreDefCacheKYT::updateTextIndexes(long compTypeId) {
 
 void PDatastoreDefCacheKYT::maintainTextIndexes(long componentTypeId, short operation) {
     Call call(this);
-    located(__FILE__, "PDatastoreDefCacheKYT::maintainTextIndexes", __LINE__, [&] {
+    located("PDatastoreDefCacheKYT::maintainTextIndexes", [&] {
         if (operation == 1) updateTextIndexes(componentTypeId);
         else if (operation == 2) itemTypeDefImp->reorgTextIndex(componentTypeId);
         else itemTypeDefImp->recreateTextIndex(componentTypeId);
@@ -169,7 +169,7 @@ void PDatastoreDefCacheKYT::maintainTextIndexes(long componentTypeId, short oper
 
 void PDatastoreDefCacheKYT::defineAutoLink(TQAutoLinkDefKYT* rule, short action) {
     Call call(this);
-    located(__FILE__, "PDatastoreDefCacheKYT::defineAutoLink", __LINE__, [&] {
+    located("PDatastoreDefCacheKYT::defineAutoLink", [&] {
         if (action == 1) itemTypeDefImp->addAutoLink(rule);
         else if (action == 2) itemTypeDefImp->updateAutoLink(rule);
         else itemTypeDefImp->delAutoLink(rule);

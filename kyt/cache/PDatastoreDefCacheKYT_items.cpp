@@ -34,7 +34,7 @@ int PDatastoreDefCacheKYT::_isCached() { return _caching(); }
 // options; the cache keeps nothing of its own for this listing.
 tqCollection* PDatastoreDefCacheKYT::listItemTypes(const TQNVPair* options, long* count) {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::listItemTypes", __LINE__, [&]() -> tqCollection* {
+    return located("PDatastoreDefCacheKYT::listItemTypes", [&]() -> tqCollection* {
         return itemTypeDefImp->listItemTypes(const_cast<TQNVPair*>(options), count);
     });
 }
@@ -43,7 +43,7 @@ tqCollection* PDatastoreDefCacheKYT::listItemTypes(const TQNVPair* options, long
 // lists them.
 tqCollection* PDatastoreDefCacheKYT::listItemTypeRelations() {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::listItemTypeRelations", __LINE__, [&]() -> tqCollection* {
+    return located("PDatastoreDefCacheKYT::listItemTypeRelations", [&]() -> tqCollection* {
         if (_isCached() && itemTypesById != nullptr && itemTypeCacheLoaded) {
             auto* out = new TQSequentialCollection();
             PKeyLongCollection::Cursor c(*itemTypesById);
@@ -102,7 +102,7 @@ TQItemTypeDefKYT* PDatastoreDefCacheKYT::_relationSource(TQItemTypeRelationDefKY
 
 void PDatastoreDefCacheKYT::defineItemTypeRelation(TQItemTypeRelationDefKYT* relation, short action) {
     Call call(this);
-    located(__FILE__, "PDatastoreDefCacheKYT::defineItemTypeRelation", __LINE__, [&] {
+    located("PDatastoreDefCacheKYT::defineItemTypeRelation", [&] {
         const int usable = _isCached() && itemTypesById != nullptr && itemTypeCacheLoaded;
         std::unique_ptr<TQItemTypeDefKYT> owned;
         TQItemTypeDefKYT* source = _relationSource(relation, usable, owned);
@@ -110,7 +110,7 @@ void PDatastoreDefCacheKYT::defineItemTypeRelation(TQItemTypeRelationDefKYT* rel
         // an update is the server's to judge.
         if (action == PDefSourceKYT::ADD &&
             ((source == nullptr && usable) || (source != nullptr && source->getClassification() != 2)))
-            raiseKYT<TQUsageError>(4023, "", "PDatastoreDefCacheKYT::defineItemTypeRelation", __FILE__, __LINE__);
+            raiseKYT<TQUsageError>(4023, "", "PDatastoreDefCacheKYT::defineItemTypeRelation");
         const long changedId = source != nullptr ? source->getItemTypeId() : -1;
         if (action == PDefSourceKYT::ADD) itemTypeDefImp->addItemTypeRelation(relation);
         else if (action == PDefSourceKYT::UPDATE) itemTypeDefImp->updateItemTypeRelation(relation);
@@ -124,7 +124,7 @@ void PDatastoreDefCacheKYT::defineItemTypeRelation(TQItemTypeRelationDefKYT* rel
 void PDatastoreDefCacheKYT::defineItemTypeRelations(tqCollection* relations, short action) {
     Call call(this);
     if (relations == nullptr) return;
-    located(__FILE__, "PDatastoreDefCacheKYT::defineItemTypeRelations", __LINE__, [&] {
+    located("PDatastoreDefCacheKYT::defineItemTypeRelations", [&] {
         const int usable = _isCached() && itemTypesById != nullptr && itemTypeCacheLoaded;
         std::vector<TQItemTypeRelationDefKYT*> all;
         tqIterator* it = relations->createIterator();
@@ -136,9 +136,9 @@ void PDatastoreDefCacheKYT::defineItemTypeRelations(tqCollection* relations, sho
             std::unique_ptr<TQItemTypeDefKYT> owned;
             TQItemTypeDefKYT* source = _relationSource(relation, usable, owned);
             if (action == PDefSourceKYT::ADD && source == nullptr && usable)
-                raiseKYT<TQUsageError>(3721, "", "PDatastoreDefCacheKYT::defineItemTypeRelations", __FILE__, __LINE__);
+                raiseKYT<TQUsageError>(3721, "", "PDatastoreDefCacheKYT::defineItemTypeRelations");
             if (action == PDefSourceKYT::ADD && source != nullptr && source->getClassification() != 2)
-                raiseKYT<TQUsageError>(4023, "", "PDatastoreDefCacheKYT::defineItemTypeRelations", __FILE__, __LINE__);
+                raiseKYT<TQUsageError>(4023, "", "PDatastoreDefCacheKYT::defineItemTypeRelations");
             if (usable && source != nullptr) changed.push_back(source->getItemTypeId());
         }
         // One server call for the whole collection.

@@ -176,7 +176,7 @@ int PDatastoreDefCacheKYT::isItemTypeCacheLoaded() {
 
 void PDatastoreDefCacheKYT::loadItemTypeCache() {
     Call call(this);
-    located(__FILE__, "PDatastoreDefCacheKYT::loadItemTypeCache", __LINE__, [&] { getCompTypeIDHashTable(); });
+    located("PDatastoreDefCacheKYT::loadItemTypeCache", [&] { getCompTypeIDHashTable(); });
 }
 
 // Item types leave for the retired list: read-only holders may still use
@@ -202,7 +202,7 @@ void PDatastoreDefCacheKYT::clearItemTypeCache() {
 
 TQAny* PDatastoreDefCacheKYT::getCompTypeColls() {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::getCompTypeColls", __LINE__, [&]() -> TQAny* {
+    return located("PDatastoreDefCacheKYT::getCompTypeColls", [&]() -> TQAny* {
         TQAny* read = itemTypeDefImp->retrieveCompTypeColls();
         if (read == nullptr) return nullptr;
         if (!_caching()) return read;
@@ -375,7 +375,7 @@ tqCollection* PDatastoreDefCacheKYT::getItemTypeClonedColl() {
 
 TQItemTypeDefKYT* PDatastoreDefCacheKYT::_getItemType(const char* name, long id, int readOnly) {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::getItemType", __LINE__, [&]() -> TQItemTypeDefKYT* {
+    return located("PDatastoreDefCacheKYT::getItemType", [&]() -> TQItemTypeDefKYT* {
         if (!_caching()) return name != nullptr ? itemTypeDefImp->getItemType(name) : itemTypeDefImp->getItemType(id);
         if (!itemTypeCacheLoaded) loadItemTypeCache();
         // A read that brought nothing leaves no maps: the worker answers.
@@ -403,7 +403,7 @@ TQItemTypeDefKYT* PDatastoreDefCacheKYT::getItemType(long id) { return _getItemT
 
 tqCollection* PDatastoreDefCacheKYT::listItemTypes() {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::listItemTypes", __LINE__, [&]() -> tqCollection* {
+    return located("PDatastoreDefCacheKYT::listItemTypes", [&]() -> tqCollection* {
         if (!_caching()) return itemTypeDefImp->listItemTypes();
         if (!itemTypeCacheLoaded) loadItemTypeCache();
         return getItemTypeClonedColl();
@@ -412,7 +412,7 @@ tqCollection* PDatastoreDefCacheKYT::listItemTypes() {
 
 TQString* PDatastoreDefCacheKYT::listItemTypeNames(long filter, long& count) {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::listItemTypeNames", __LINE__, [&]() -> TQString* {
+    return located("PDatastoreDefCacheKYT::listItemTypeNames", [&]() -> TQString* {
         count = 0;
         if (itemTypesById == nullptr) return itemTypeDefImp->listItemTypeNames(filter, &count);
         std::vector<TQString> names;
@@ -431,13 +431,12 @@ TQString* PDatastoreDefCacheKYT::listItemTypeNames(long filter, long& count) {
 
 long PDatastoreDefCacheKYT::addItemType(tqEntityDef* entity) {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::addItemType", __LINE__, [&] {
+    return located("PDatastoreDefCacheKYT::addItemType", [&] {
         auto* itemType = dynamic_cast<TQItemTypeDefKYT*>(entity);
-        if (itemType == nullptr) vloRaiseCore<TQUsageError>(303, "PDatastoreDefCacheKYT::addItemType", __FILE__, __LINE__, "");
+        if (itemType == nullptr) vloRaiseCore<TQUsageError>(303, "PDatastoreDefCacheKYT::addItemType", "");
         // Refused before anything reaches the server.
         if (itemType->isTextSearchable() && !_textSearchEnabled())
-            raiseInsertsKYT<TQUsageError>(5206, {itemType->getName()}, "PDatastoreDefCacheKYT::addItemType", __FILE__,
-                                          __LINE__);
+            raiseInsertsKYT<TQUsageError>(5206, {itemType->getName()}, "PDatastoreDefCacheKYT::addItemType");
         isValidCompType(itemType);
         const long id = itemTypeDefImp->addItemType(itemType);
         if (itemTypeCacheLoaded && _caching()) _reloadAfterChange(itemType->getItemTypeId());
@@ -448,7 +447,7 @@ long PDatastoreDefCacheKYT::addItemType(tqEntityDef* entity) {
 void PDatastoreDefCacheKYT::updateItemType(tqEntityDef* entity) {
     Call call(this);
     auto* itemType = dynamic_cast<TQItemTypeDefKYT*>(entity);
-    if (itemType == nullptr) vloRaiseCore<TQUsageError>(303, "PDatastoreDefCacheKYT::updateItemType", __FILE__, __LINE__, "");
+    if (itemType == nullptr) vloRaiseCore<TQUsageError>(303, "PDatastoreDefCacheKYT::updateItemType", "");
     try {
         itemTypeDefImp->updateItemType(itemType);
         if (itemTypeCacheLoaded && _caching()) _reloadAfterChange(itemType->getItemTypeId());
@@ -461,14 +460,14 @@ void PDatastoreDefCacheKYT::updateItemType(tqEntityDef* entity) {
                 clearItemTypeCache();
             }
         }
-        e.addLocation(vloLocation(__FILE__, "PDatastoreDefCacheKYT::updateItemType", __LINE__));
+        e.addLocation(vloLocation("PDatastoreDefCacheKYT::updateItemType"));
         throw TQException(e);
     }
 }
 
 void PDatastoreDefCacheKYT::delItemType(TQItemTypeDefKYT* itemType) {
     Call call(this);
-    located(__FILE__, "PDatastoreDefCacheKYT::delItemType", __LINE__, [&] {
+    located("PDatastoreDefCacheKYT::delItemType", [&] {
         itemTypeDefImp->delItemType(itemType);
         const long itemTypeId = itemType->getItemTypeId();
         if (itemTypeCacheLoaded && itemTypesById != nullptr) {
@@ -509,7 +508,7 @@ void PDatastoreDefCacheKYT::_reloadAfterChange(long itemTypeId) {
 }
 
 void PDatastoreDefCacheKYT::reloadItemTypeToCache(long itemTypeId, int removeOld, int reload) {
-    located(__FILE__, "PDatastoreDefCacheKYT::reloadItemTypeToCache", __LINE__, [&] {
+    located("PDatastoreDefCacheKYT::reloadItemTypeToCache", [&] {
         // The name of an active view removed on the way, to make it active
         // again once read.
         TQString active;
@@ -556,8 +555,7 @@ void PDatastoreDefCacheKYT::reloadItemTypeToCache(long itemTypeId, int removeOld
 
 long PDatastoreDefCacheKYT::generateAccessModule(long componentTypeId) {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::generateAccessModule", __LINE__,
-                   [&] { return itemTypeDefImp->generateAccessModule(componentTypeId); });
+    return located("PDatastoreDefCacheKYT::generateAccessModule", [&] { return itemTypeDefImp->generateAccessModule(componentTypeId); });
 }
 
 short PDatastoreDefCacheKYT::getAccessModuleStatus(long itemTypeId, long componentTypeId) {

@@ -39,7 +39,7 @@ void addPlain(tqCollection* coll, T* element) {
 
 void PDatastoreDefCacheKYT::loadLinkTypeCache() {
     Call call(this);
-    located(__FILE__, "PDatastoreDefCacheKYT::loadLinkTypeCache", __LINE__, [&] {
+    located("PDatastoreDefCacheKYT::loadLinkTypeCache", [&] {
         if (linkTypeCacheLoaded) return;
         tqCollection* listing = linkTypeDefImp->listLinkTypes();
         if (listing == nullptr) return;
@@ -105,7 +105,7 @@ void PDatastoreDefCacheKYT::clearLinkTypeCache() {
 
 TQLinkTypeDefKYT* PDatastoreDefCacheKYT::getLinkType(const char* name) {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::getLinkType", __LINE__, [&]() -> TQLinkTypeDefKYT* {
+    return located("PDatastoreDefCacheKYT::getLinkType", [&]() -> TQLinkTypeDefKYT* {
         if (!_caching()) return linkTypeDefImp->getLinkType(name);
         loadLinkTypeCache();
         if (linkTypesByName != nullptr)
@@ -119,7 +119,7 @@ TQLinkTypeDefKYT* PDatastoreDefCacheKYT::getLinkType(const char* name) {
 
 TQLinkTypeDefKYT* PDatastoreDefCacheKYT::getLinkType(long code) {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::getLinkType", __LINE__, [&]() -> TQLinkTypeDefKYT* {
+    return located("PDatastoreDefCacheKYT::getLinkType", [&]() -> TQLinkTypeDefKYT* {
         if (!_caching()) return linkTypeDefImp->getLinkType(code);
         loadLinkTypeCache();
         if (linkTypesByCode != nullptr)
@@ -133,7 +133,7 @@ TQLinkTypeDefKYT* PDatastoreDefCacheKYT::getLinkType(long code) {
 
 tqCollection* PDatastoreDefCacheKYT::listLinkTypes() {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::listLinkTypes", __LINE__, [&]() -> tqCollection* {
+    return located("PDatastoreDefCacheKYT::listLinkTypes", [&]() -> tqCollection* {
         if (!_caching()) return linkTypeDefImp->listLinkTypes();
         loadLinkTypeCache();
         if (linkTypeList == nullptr) return nullptr;
@@ -147,7 +147,7 @@ tqCollection* PDatastoreDefCacheKYT::listLinkTypes() {
 TQString* PDatastoreDefCacheKYT::listLinkTypeNames(long& count) {
     count = 0;
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::listLinkTypeNames", __LINE__, [&]() -> TQString* {
+    return located("PDatastoreDefCacheKYT::listLinkTypeNames", [&]() -> TQString* {
         if (!_caching()) return linkTypeDefImp->listLinkTypeNames(count);
         loadLinkTypeCache();
         if (linkTypeList == nullptr || linkTypeList->size() == 0) return nullptr;
@@ -161,7 +161,7 @@ TQString* PDatastoreDefCacheKYT::listLinkTypeNames(long& count) {
 
 long PDatastoreDefCacheKYT::addLinkType(TQLinkTypeDefKYT* linkType) {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::addLinkType", __LINE__, [&] {
+    return located("PDatastoreDefCacheKYT::addLinkType", [&] {
         const long code = linkTypeDefImp->addLinkType(linkType);
         if (linkTypeCacheLoaded)
             stepOrReset([&] { _addToCache(new TQLinkTypeDefKYT(*linkType)); }, [&] { clearLinkTypeCache(); });
@@ -171,7 +171,7 @@ long PDatastoreDefCacheKYT::addLinkType(TQLinkTypeDefKYT* linkType) {
 
 void PDatastoreDefCacheKYT::delLinkType(TQLinkTypeDefKYT* linkType) {
     Call call(this);
-    located(__FILE__, "PDatastoreDefCacheKYT::delLinkType", __LINE__, [&] {
+    located("PDatastoreDefCacheKYT::delLinkType", [&] {
         const long code = linkType->getCode();
         linkTypeDefImp->delLinkType(linkType);
         if (linkTypeCacheLoaded) _removeFromCache(linkType, code);
@@ -180,7 +180,7 @@ void PDatastoreDefCacheKYT::delLinkType(TQLinkTypeDefKYT* linkType) {
 
 void PDatastoreDefCacheKYT::updateLinkType(TQLinkTypeDefKYT* linkType) {
     Call call(this);
-    located(__FILE__, "PDatastoreDefCacheKYT::updateLinkType", __LINE__, [&] {
+    located("PDatastoreDefCacheKYT::updateLinkType", [&] {
         const long code = linkType->getCode();
         linkTypeDefImp->updateLinkType(linkType);
         if (!linkTypeCacheLoaded) return;
@@ -274,7 +274,7 @@ void PDatastoreDefCacheKYT::_removeFromCache(TQXDOClassificationDefKYT* xdoClass
 
 void PDatastoreDefCacheKYT::loadSemanticTypeCache() {
     Call call(this);
-    located(__FILE__, "PDatastoreDefCacheKYT::loadSemanticTypeCache", __LINE__, [&] {
+    located("PDatastoreDefCacheKYT::loadSemanticTypeCache", [&] {
         if (semanticTypeCacheLoaded) return;
         tqCollection* listing = semanticTypeDefImp->listSemanticTypes();
         if (listing == nullptr) return;
@@ -298,7 +298,7 @@ void PDatastoreDefCacheKYT::clearSemanticTypeCache() {
 
 TQSemanticTypeDefKYT* PDatastoreDefCacheKYT::getSemanticType(const char* name) {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::getSemanticType", __LINE__, [&]() -> TQSemanticTypeDefKYT* {
+    return located("PDatastoreDefCacheKYT::getSemanticType", [&]() -> TQSemanticTypeDefKYT* {
         if (!_caching()) return semanticTypeDefImp->getSemanticType(name);
         loadSemanticTypeCache();
         if (TQSemanticTypeDefKYT* copy = _getSemanticTypeObject(name)) return copy;
@@ -314,7 +314,7 @@ TQSemanticTypeDefKYT* PDatastoreDefCacheKYT::getSemanticType(const char* name) {
 
 TQSemanticTypeDefKYT* PDatastoreDefCacheKYT::getSemanticType(long code) {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::getSemanticType", __LINE__, [&]() -> TQSemanticTypeDefKYT* {
+    return located("PDatastoreDefCacheKYT::getSemanticType", [&]() -> TQSemanticTypeDefKYT* {
         if (!_caching()) return semanticTypeDefImp->getSemanticType(code);
         loadSemanticTypeCache();
         if (TQSemanticTypeDefKYT* copy = _getSemanticTypeObject(code)) return copy;
@@ -326,7 +326,7 @@ TQSemanticTypeDefKYT* PDatastoreDefCacheKYT::getSemanticType(long code) {
 
 tqCollection* PDatastoreDefCacheKYT::listSemanticTypes() {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::listSemanticTypes", __LINE__, [&]() -> tqCollection* {
+    return located("PDatastoreDefCacheKYT::listSemanticTypes", [&]() -> tqCollection* {
         if (!_caching()) return semanticTypeDefImp->listSemanticTypes();
         loadSemanticTypeCache();
         if (semanticTypeList == nullptr) return nullptr;
@@ -340,7 +340,7 @@ tqCollection* PDatastoreDefCacheKYT::listSemanticTypes() {
 TQString* PDatastoreDefCacheKYT::listSemanticTypeNames(long& count) {
     count = 0;
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::listSemanticTypeNames", __LINE__, [&]() -> TQString* {
+    return located("PDatastoreDefCacheKYT::listSemanticTypeNames", [&]() -> TQString* {
         if (!_caching()) return semanticTypeDefImp->listSemanticTypeNames(count);
         loadSemanticTypeCache();
         if (semanticTypeList == nullptr || semanticTypeList->size() == 0) return nullptr;
@@ -355,7 +355,7 @@ TQString* PDatastoreDefCacheKYT::listSemanticTypeNames(long& count) {
 
 long PDatastoreDefCacheKYT::addSemanticType(TQSemanticTypeDefKYT* semanticType) {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::addSemanticType", __LINE__, [&] {
+    return located("PDatastoreDefCacheKYT::addSemanticType", [&] {
         const long code = semanticTypeDefImp->addSemanticType(semanticType);
         if (semanticTypeCacheLoaded) _addToCache(new TQSemanticTypeDefKYT(*semanticType));
         return code;
@@ -364,7 +364,7 @@ long PDatastoreDefCacheKYT::addSemanticType(TQSemanticTypeDefKYT* semanticType) 
 
 void PDatastoreDefCacheKYT::delSemanticType(TQSemanticTypeDefKYT* semanticType) {
     Call call(this);
-    located(__FILE__, "PDatastoreDefCacheKYT::delSemanticType", __LINE__, [&] {
+    located("PDatastoreDefCacheKYT::delSemanticType", [&] {
         const long code = semanticType->getCode();
         semanticTypeDefImp->delSemanticType(semanticType);
         if (semanticTypeCacheLoaded) _removeFromCache(semanticType, code);
@@ -373,7 +373,7 @@ void PDatastoreDefCacheKYT::delSemanticType(TQSemanticTypeDefKYT* semanticType) 
 
 void PDatastoreDefCacheKYT::updateSemanticType(TQSemanticTypeDefKYT* semanticType) {
     Call call(this);
-    located(__FILE__, "PDatastoreDefCacheKYT::updateSemanticType", __LINE__, [&] {
+    located("PDatastoreDefCacheKYT::updateSemanticType", [&] {
         const long code = semanticType->getCode();
         semanticTypeDefImp->updateSemanticType(semanticType);
         if (!semanticTypeCacheLoaded) return;
@@ -384,7 +384,7 @@ void PDatastoreDefCacheKYT::updateSemanticType(TQSemanticTypeDefKYT* semanticTyp
 
 void PDatastoreDefCacheKYT::loadXDOClassCache() {
     Call call(this);
-    located(__FILE__, "PDatastoreDefCacheKYT::loadXDOClassCache", __LINE__, [&] {
+    located("PDatastoreDefCacheKYT::loadXDOClassCache", [&] {
         if (xdoClassCacheLoaded) return;
         tqCollection* listing = xdoClassDefImp->listXDOClasses();
         if (listing == nullptr) return;
@@ -408,7 +408,7 @@ void PDatastoreDefCacheKYT::clearXDOClassCache() {
 
 TQXDOClassificationDefKYT* PDatastoreDefCacheKYT::getXDOClass(const char* name) {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::getXDOClass", __LINE__, [&]() -> TQXDOClassificationDefKYT* {
+    return located("PDatastoreDefCacheKYT::getXDOClass", [&]() -> TQXDOClassificationDefKYT* {
         if (!_caching()) return xdoClassDefImp->getXDOClass(name);
         loadXDOClassCache();
         if (TQXDOClassificationDefKYT* copy = _getXDOClassObject(name)) return copy;
@@ -424,7 +424,7 @@ TQXDOClassificationDefKYT* PDatastoreDefCacheKYT::getXDOClass(const char* name) 
 TQXDOClassificationDefKYT* PDatastoreDefCacheKYT::getXDOClass(long id) {
     Call call(this);
     if (id < 0) return nullptr;
-    return located(__FILE__, "PDatastoreDefCacheKYT::getXDOClass", __LINE__, [&]() -> TQXDOClassificationDefKYT* {
+    return located("PDatastoreDefCacheKYT::getXDOClass", [&]() -> TQXDOClassificationDefKYT* {
         if (!_caching()) return xdoClassDefImp->getXDOClass(id);
         loadXDOClassCache();
         if (TQXDOClassificationDefKYT* copy = _getXDOClassObject(id)) return copy;
@@ -436,7 +436,7 @@ TQXDOClassificationDefKYT* PDatastoreDefCacheKYT::getXDOClass(long id) {
 
 tqCollection* PDatastoreDefCacheKYT::listXDOClasses() {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::listXDOClasses", __LINE__, [&]() -> tqCollection* {
+    return located("PDatastoreDefCacheKYT::listXDOClasses", [&]() -> tqCollection* {
         if (!_caching()) return xdoClassDefImp->listXDOClasses();
         loadXDOClassCache();
         if (xdoClassList == nullptr) return nullptr;
@@ -450,7 +450,7 @@ tqCollection* PDatastoreDefCacheKYT::listXDOClasses() {
 TQString* PDatastoreDefCacheKYT::listXDOClassNames(long& count) {
     count = 0;
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::listXDOClassNames", __LINE__, [&]() -> TQString* {
+    return located("PDatastoreDefCacheKYT::listXDOClassNames", [&]() -> TQString* {
         if (!_caching()) return xdoClassDefImp->listXDOClassNames(count);
         loadXDOClassCache();
         if (xdoClassList == nullptr || xdoClassList->size() == 0) return nullptr;
@@ -465,7 +465,7 @@ TQString* PDatastoreDefCacheKYT::listXDOClassNames(long& count) {
 
 long PDatastoreDefCacheKYT::addXDOClass(TQXDOClassificationDefKYT* xdoClass) {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::addXDOClass", __LINE__, [&] {
+    return located("PDatastoreDefCacheKYT::addXDOClass", [&] {
         const long id = xdoClassDefImp->addXDOClass(xdoClass);
         if (xdoClassCacheLoaded) _addToCache(new TQXDOClassificationDefKYT(*xdoClass));
         return id;
@@ -474,7 +474,7 @@ long PDatastoreDefCacheKYT::addXDOClass(TQXDOClassificationDefKYT* xdoClass) {
 
 void PDatastoreDefCacheKYT::delXDOClass(TQXDOClassificationDefKYT* xdoClass) {
     Call call(this);
-    located(__FILE__, "PDatastoreDefCacheKYT::delXDOClass", __LINE__, [&] {
+    located("PDatastoreDefCacheKYT::delXDOClass", [&] {
         const long id = xdoClass->getId();
         xdoClassDefImp->delXDOClass(xdoClass);
         if (xdoClassCacheLoaded) _removeFromCache(xdoClass, id);
@@ -483,7 +483,7 @@ void PDatastoreDefCacheKYT::delXDOClass(TQXDOClassificationDefKYT* xdoClass) {
 
 void PDatastoreDefCacheKYT::updateXDOClass(TQXDOClassificationDefKYT* xdoClass) {
     Call call(this);
-    located(__FILE__, "PDatastoreDefCacheKYT::updateXDOClass", __LINE__, [&] {
+    located("PDatastoreDefCacheKYT::updateXDOClass", [&] {
         const long id = xdoClass->getId();
         xdoClassDefImp->updateXDOClass(xdoClass);
         if (!xdoClassCacheLoaded) return;

@@ -97,7 +97,7 @@ const char* const RESERVED_WORDS[] = {
 
 TQString PDatastoreDefCacheKYT::retrieveName(short keywordClass, long id) {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::retrieveName", __LINE__, [&]() -> TQString {
+    return located("PDatastoreDefCacheKYT::retrieveName", [&]() -> TQString {
         TQString name;
         int askServer = 1;
         switch (keywordClass) {
@@ -157,7 +157,7 @@ TQString PDatastoreDefCacheKYT::retrieveName(short keywordClass, long id) {
 long PDatastoreDefCacheKYT::retrieveID(short keywordClass, const char* name) {
     Call call(this);
     _trace("+ PDatastoreDefCacheKYT::retrieveID()");
-    const long id = located(__FILE__, "PDatastoreDefCacheKYT::retrieveID", __LINE__, [&]() -> long {
+    const long id = located("PDatastoreDefCacheKYT::retrieveID", [&]() -> long {
         long found = -1;
         switch (keywordClass) {
             case 1:
@@ -234,7 +234,7 @@ void PDatastoreDefCacheKYT::_loadNLSKeywordsCache(short keywordClass) {
             datastoreDefImp->loadNLSKeywordHashTables(keywordClass, byCode, byName);
         } catch (TQException& e) {
             freeKeywordMaps(byCode, byName);
-            e.addLocation(vloLocation(__FILE__, "PDatastoreDefCacheKYT::loadNLSKeywordsCache", __LINE__));
+            e.addLocation(vloLocation("PDatastoreDefCacheKYT::loadNLSKeywordsCache"));
             throw;
         }
         PKeyLongCollection*& names = keywordClass == 13 ? aclNamesByCode : keywordNamesByCode;
@@ -398,7 +398,7 @@ int PDatastoreDefCacheKYT::isKeywordCacheLoaded(short keywordClass) {
 
 TQAny PDatastoreDefCacheKYT::listNLSKeyword(short keywordClass, short request, long code, const char* name) {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::listNLSKeyword", __LINE__, [&] {
+    return located("PDatastoreDefCacheKYT::listNLSKeyword", [&] {
         TQAny result;
         datastoreDefImp->listNLSKeyword(result, keywordClass, request, code, name);
         return result;
@@ -409,7 +409,7 @@ TQString* PDatastoreDefCacheKYT::listNLSKeywordNames(short keywordClass, long& c
     Call call(this);
     _trace("+ PDatastoreDefCacheKYT::listNLSKeywordNames()");
     count = 0;
-    TQString* names = located(__FILE__, "PDatastoreDefCacheKYT::listNLSKeywordNames", __LINE__, [&]() -> TQString* {
+    TQString* names = located("PDatastoreDefCacheKYT::listNLSKeywordNames", [&]() -> TQString* {
         TQAny result;
         datastoreDefImp->listNLSKeyword(result, keywordClass, 4, -1, "");
         if (result.isNull()) return nullptr;
@@ -431,13 +431,12 @@ TQString* PDatastoreDefCacheKYT::listNLSKeywordNames(short keywordClass, long& c
 
 long PDatastoreDefCacheKYT::defineNLSKeyword(TQNLSKeywordDefKYT* keyword, short action) {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::defineNLSKeyword", __LINE__,
-                   [&] { return datastoreDefImp->defineNLSKeyword(keyword, action); });
+    return located("PDatastoreDefCacheKYT::defineNLSKeyword", [&] { return datastoreDefImp->defineNLSKeyword(keyword, action); });
 }
 
 TQString PDatastoreDefCacheKYT::retrieveDesc(short keywordClass, long code, const char* languageCode) {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::retrieveDesc", __LINE__, [&]() -> TQString {
+    return located("PDatastoreDefCacheKYT::retrieveDesc", [&]() -> TQString {
         TQAny result;
         datastoreDefImp->listNLSKeyword(result, keywordClass, 10, code, nullptr, languageCode);
         if (result.isNull()) return TQString();
@@ -467,7 +466,7 @@ int PDatastoreDefCacheKYT::isValidName(const char* name) {
 
 void PDatastoreDefCacheKYT::_populateORACLEKeywords() {
     if (reservedWords->loaded) return;
-    located(__FILE__, "PDatastoreDefCacheKYT::populateORACLEKeywords", __LINE__, [&] {
+    located("PDatastoreDefCacheKYT::populateORACLEKeywords", [&] {
         if (reservedWords->words == nullptr) reservedWords->words = new PKeyStringCollection(0, 1);
         if (reservedWords->wordValue == nullptr) reservedWords->wordValue = new TQAny();
         for (const char* word : RESERVED_WORDS)
@@ -479,7 +478,7 @@ void PDatastoreDefCacheKYT::_populateORACLEKeywords() {
 
 int PDatastoreDefCacheKYT::isOracleKeyword(TQString name) {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::isOracleKeyword", __LINE__, [&] {
+    return located("PDatastoreDefCacheKYT::isOracleKeyword", [&] {
         _populateORACLEKeywords();
         name.upperCase();
         return reservedWords->words->elementWithKey(name) != nullptr ? 1 : 0;
@@ -492,7 +491,7 @@ void PDatastoreDefCacheKYT::_defineEventType(TQEventTypeDefKYT* eventType, short
     Call call(this);
     std::string entry = std::string("+ ") + function + "()";
     _trace(entry.c_str());
-    located(__FILE__, function, __LINE__, [&] {
+    located(function, [&] {
         // Freed on every path, the failing server call's included.
         auto keyword = std::make_unique<TQNLSKeywordDefKYT>(_datastore);
         if (action != 1) keyword->setCode(eventType->getCode());
@@ -526,21 +525,20 @@ void PDatastoreDefCacheKYT::defineEventType(TQEventTypeDefKYT* eventType, short 
 void PDatastoreDefCacheKYT::writeEvent(TQEventDefKYT* event) {
     Call call(this);
     _trace("+ PDatastoreDefCacheKYT::writeEvent()");
-    located(__FILE__, "PDatastoreDefCacheKYT::writeEvent", __LINE__, [&] { datastoreDefImp->writeEvent(event); });
+    located("PDatastoreDefCacheKYT::writeEvent", [&] { datastoreDefImp->writeEvent(event); });
     _trace("- PDatastoreDefCacheKYT::writeEvent()");
 }
 
 TQSequentialCollection* PDatastoreDefCacheKYT::listEventTypes() {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::listEventTypes", __LINE__,
-                   [&] { return datastoreDefImp->listEventTypes(); });
+    return located("PDatastoreDefCacheKYT::listEventTypes", [&] { return datastoreDefImp->listEventTypes(); });
 }
 
 TQString* PDatastoreDefCacheKYT::listEventTypeNames(long& count) {
     Call call(this);
     _trace("+ PDatastoreDefCacheKYT::listEventTypeNames()");
     count = 0;
-    TQString* names = located(__FILE__, "PDatastoreDefCacheKYT::listEventTypeNames", __LINE__, [&]() -> TQString* {
+    TQString* names = located("PDatastoreDefCacheKYT::listEventTypeNames", [&]() -> TQString* {
         TQSequentialCollection* types = listEventTypes();
         std::vector<TQString> found;
         PPlainCollectionKYT::forEach<TQEventTypeDefKYT>(types, [&](TQEventTypeDefKYT* t) {
@@ -561,8 +559,7 @@ TQString* PDatastoreDefCacheKYT::listEventTypeNames(long& count) {
 TQEventTypeDefKYT* PDatastoreDefCacheKYT::getEventType(const char* name) {
     Call call(this);
     _trace("+ PDatastoreDefCacheKYT::getEventType()");
-    TQEventTypeDefKYT* found = located(__FILE__, "PDatastoreDefCacheKYT::getEventType", __LINE__,
-                                       [&] { return datastoreDefImp->getEventTypeByCaller(name, 2, -1); });
+    TQEventTypeDefKYT* found = located("PDatastoreDefCacheKYT::getEventType", [&] { return datastoreDefImp->getEventTypeByCaller(name, 2, -1); });
     _trace("- PDatastoreDefCacheKYT::getEventType()");
     return found;
 }
@@ -570,8 +567,7 @@ TQEventTypeDefKYT* PDatastoreDefCacheKYT::getEventType(const char* name) {
 TQEventTypeDefKYT* PDatastoreDefCacheKYT::getEventType(long code) {
     Call call(this);
     _trace("+ PDatastoreDefCacheKYT::getEventType()");
-    TQEventTypeDefKYT* found = located(__FILE__, "PDatastoreDefCacheKYT::getEventType", __LINE__,
-                                       [&] { return datastoreDefImp->getEventTypeByCaller("", 3, code); });
+    TQEventTypeDefKYT* found = located("PDatastoreDefCacheKYT::getEventType", [&] { return datastoreDefImp->getEventTypeByCaller("", 3, code); });
     _trace("- PDatastoreDefCacheKYT::getEventType()");
     return found;
 }
@@ -589,8 +585,7 @@ TQSequentialCollection* PDatastoreDefCacheKYT::listEvents(short maxResults) {
     Call call(this);
     _trace("+ PDatastoreDefCacheKYT::listEvents()");
     TQAny result;
-    located(__FILE__, "PDatastoreDefCacheKYT::listEvents", __LINE__,
-            [&] { datastoreDefImp->listEventsByCaller(result, "", 1, -1, maxResults); });
+    located("PDatastoreDefCacheKYT::listEvents", [&] { datastoreDefImp->listEventsByCaller(result, "", 1, -1, maxResults); });
     _trace("- PDatastoreDefCacheKYT::listEvents()");
     return eventsOf(result);
 }
@@ -598,16 +593,14 @@ TQSequentialCollection* PDatastoreDefCacheKYT::listEvents(short maxResults) {
 TQSequentialCollection* PDatastoreDefCacheKYT::listEvents(const char* itemId, short maxResults) {
     Call call(this);
     TQAny result;
-    located(__FILE__, "PDatastoreDefCacheKYT::listEvents", __LINE__,
-            [&] { datastoreDefImp->listEventsByCaller(result, itemId, 18, 0, maxResults); });
+    located("PDatastoreDefCacheKYT::listEvents", [&] { datastoreDefImp->listEventsByCaller(result, itemId, 18, 0, maxResults); });
     return eventsOf(result);
 }
 
 TQSequentialCollection* PDatastoreDefCacheKYT::retrieveEvent(long code, short maxResults) {
     Call call(this);
     TQAny result;
-    located(__FILE__, "PDatastoreDefCacheKYT::retrieveEvent", __LINE__,
-            [&] { datastoreDefImp->listEventsByCaller(result, "", 17, code, maxResults); });
+    located("PDatastoreDefCacheKYT::retrieveEvent", [&] { datastoreDefImp->listEventsByCaller(result, "", 17, code, maxResults); });
     return eventsOf(result);
 }
 

@@ -52,29 +52,27 @@ int PDatastoreDefCacheKYT::isUserFlagSet(TQAttrDefKYT* attr) {
 
 int PDatastoreDefCacheKYT::checkCompValid(TQComponentTypeDefKYT* compType) {
     if (compType == nullptr) return 1;
-    return located(__FILE__, "PDatastoreDefCacheKYT::checkCompValid", __LINE__, [&] {
+    return located("PDatastoreDefCacheKYT::checkCompValid", [&] {
         TQString name = compType->getName();
         if (name.length() == 0) name = compType->getComponentTypeName();
         // Named as the server would store it.
         name.strip();
         if (!isValidCompTypeName(name))
-            raiseKYT<TQUsageError>(4161, TQString("(") + name + ")", "PDatastoreDefCacheKYT::checkCompValid", __FILE__,
-                                   __LINE__);
+            raiseKYT<TQUsageError>(4161, TQString("(") + name + ")", "PDatastoreDefCacheKYT::checkCompValid");
         tqCollection* attrs = compType->getAttrs(90);
         try {
             PDefCollectionKYT::forEach<tqAttrDef>(attrs, [&](tqAttrDef* a) {
                 auto* attr = static_cast<TQAttrDefKYT*>(a);
                 if (attr->isTextSearchable() && !_textSearchEnabled())
-                    raiseInsertsKYT<TQUsageError>(5206, {attr->getName()}, "PDatastoreDefCacheKYT::checkCompValid",
-                                                  __FILE__, __LINE__);
+                    raiseInsertsKYT<TQUsageError>(5206, {attr->getName()}, "PDatastoreDefCacheKYT::checkCompValid");
                 const TQString member = attr->getAttrGroupMemberName();
                 const TQString quoted = TQString("(") + member + ")";
                 if (!isValidAttrName(member))
-                    raiseKYT<TQUsageError>(4162, quoted, "PDatastoreDefCacheKYT::checkCompValid", __FILE__, __LINE__);
+                    raiseKYT<TQUsageError>(4162, quoted, "PDatastoreDefCacheKYT::checkCompValid");
                 if (reservedWords->dbType == ORACLE_DB && isOracleKeyword(member))
-                    raiseKYT<TQUsageError>(4162, quoted, "PDatastoreDefCacheKYT::checkCompValid", __FILE__, __LINE__);
+                    raiseKYT<TQUsageError>(4162, quoted, "PDatastoreDefCacheKYT::checkCompValid");
                 if (attr->getGroupMemberId() < 1000 && !isUserFlagSet(attr))
-                    raiseKYT<TQUsageError>(4162, member, "PDatastoreDefCacheKYT::checkCompValid", __FILE__, __LINE__);
+                    raiseKYT<TQUsageError>(4162, member, "PDatastoreDefCacheKYT::checkCompValid");
             });
         } catch (...) {
             delete attrs;
@@ -87,7 +85,7 @@ int PDatastoreDefCacheKYT::checkCompValid(TQComponentTypeDefKYT* compType) {
 
 int PDatastoreDefCacheKYT::isValidCompType(TQComponentTypeDefKYT* compType) {
     if (compType == nullptr) return 1;
-    return located(__FILE__, "PDatastoreDefCacheKYT::isValidCompType", __LINE__, [&] {
+    return located("PDatastoreDefCacheKYT::isValidCompType", [&] {
         checkCompValid(compType);
         if (compType->hasSubEntities())
             for (TQComponentTypeDefKYT* child : compType->getSubEntitiesFromMemory()) isValidCompType(child);

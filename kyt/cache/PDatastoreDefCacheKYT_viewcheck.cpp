@@ -66,7 +66,7 @@ struct Held {
 
 void PDatastoreDefCacheKYT::loadComponentToHash(PKeyLongCollection* map, TQComponentTypeDefKYT* componentType) {
     if (map == nullptr || componentType == nullptr) return;
-    located(__FILE__, "PDatastoreDefCacheKYT::loadComponentToHash", __LINE__, [&] {
+    located("PDatastoreDefCacheKYT::loadComponentToHash", [&] {
         auto enter = [map](TQComponentTypeDefKYT* c) {
             if (map->elementWithKey(c->getComponentTypeId()) == nullptr) map->add(c, c->getComponentTypeId());
         };
@@ -86,15 +86,14 @@ void PDatastoreDefCacheKYT::loadComponentToHash(PKeyLongCollection* map, TQCompo
 
 void PDatastoreDefCacheKYT::checkCPViewAttr(TQComponentTypeDefKYT* view, PKeyLongCollection* componentTypes) {
     if (view == nullptr) return;
-    located(__FILE__, "PDatastoreDefCacheKYT::checkCPViewAttr", __LINE__, [&] {
+    located("PDatastoreDefCacheKYT::checkCPViewAttr", [&] {
         auto* base = componentTypes != nullptr
                          ? static_cast<TQComponentTypeDefKYT*>(componentTypes->elementWithKey(view->getComponentTypeId()))
                          : nullptr;
         Held attrs{view->getAttrs()};
         Held groups{view->getAttrGroups()};
         if (base == nullptr)
-            vloRaiseCore<TQException>(303, "PDatastoreDefCacheKYT::checkCPViewAttr", __FILE__, __LINE__,
-                                      TQString(" compType, Component Type View Name = ") + view->getName());
+            vloRaiseCore<TQException>(303, "PDatastoreDefCacheKYT::checkCPViewAttr", TQString(" compType, Component Type View Name = ") + view->getName());
         validateCompViewAttrs(attrs.list, base, view, 0);
         validateCompViewAttrs(groups.list, base, view, 1);
         for (TQComponentTypeDefKYT* child : view->getSubEntitiesFromMemory()) checkCPViewAttr(child, componentTypes);
@@ -103,14 +102,14 @@ void PDatastoreDefCacheKYT::checkCPViewAttr(TQComponentTypeDefKYT* view, PKeyLon
 
 void PDatastoreDefCacheKYT::validateCompViewAttrs(tqCollection* viewItems, TQComponentTypeDefKYT* base,
                                                   TQComponentTypeDefKYT* view, int isGroup) {
-    located(__FILE__, "PDatastoreDefCacheKYT::validateCompViewAttrs", __LINE__, [&] {
+    located("PDatastoreDefCacheKYT::validateCompViewAttrs", [&] {
         if (!isGroup) {
             Held held{base->getAttrs()};
             PDefCollectionKYT::forEach<tqAttrDef>(viewItems, [&](tqAttrDef* a) {
                 auto* attr = static_cast<TQAttrDefKYT*>(a);
                 if (!foundAttr(held.list, attr))
                     raiseKYT<TQException>(3841, TQString(" Attribute name = ") + attr->getName(),
-                                          "PDatastoreDefCacheKYT::validateCompViewAttrs", __FILE__, __LINE__);
+                                          "PDatastoreDefCacheKYT::validateCompViewAttrs");
             });
         } else {
             Held held{base->getAttrGroups()};
@@ -118,7 +117,7 @@ void PDatastoreDefCacheKYT::validateCompViewAttrs(tqCollection* viewItems, TQCom
                 auto* group = static_cast<TQAttrGroupDefKYT*>(g);
                 if (!foundAttrGroup(held.list, group))
                     raiseKYT<TQException>(3841, TQString(" Attribute Group Name = ") + group->getName(),
-                                          "PDatastoreDefCacheKYT::validateCompViewAttrs", __FILE__, __LINE__);
+                                          "PDatastoreDefCacheKYT::validateCompViewAttrs");
             });
         }
         validateCompareValue(view, isGroup);
@@ -143,7 +142,7 @@ int PDatastoreDefCacheKYT::foundAttrGroup(tqCollection* groups, TQAttrGroupDefKY
 
 void PDatastoreDefCacheKYT::validateCompareValue(TQComponentTypeDefKYT* view, int isGroup) {
     if (view == nullptr) return;
-    located(__FILE__, "PDatastoreDefCacheKYT::validateCompareValue", __LINE__, [&] {
+    located("PDatastoreDefCacheKYT::validateCompareValue", [&] {
         auto check = [&](TQAttrDefKYT* attr) {
             const TQString value = attr->getViewCompareValue();
             if (value.length() == 0) return;
@@ -151,7 +150,7 @@ void PDatastoreDefCacheKYT::validateCompareValue(TQComponentTypeDefKYT* view, in
                 raiseKYT<TQException>(4010,
                                       attr->getName() + ", Attribute Compare Value = " + value +
                                           " ,Component Type View Name = " + view->getName(),
-                                      "PDatastoreDefCacheKYT::validateCompareValue", __FILE__, __LINE__);
+                                      "PDatastoreDefCacheKYT::validateCompareValue");
             setRowFilter(view, 1);
             if (_flagging != nullptr) _flagging->push_back(view);
             validateCompareValue(static_cast<short>(attr->getType()), value);
@@ -172,13 +171,13 @@ void PDatastoreDefCacheKYT::validateCompareValue(TQComponentTypeDefKYT* view, in
 void PDatastoreDefCacheKYT::validateCompareValue(short attrType, const char* value) {
     const char* text = value != nullptr ? value : "";
     if (attrType == SMALLINT_TYPE) {
-        if (!allDigits(text)) raiseKYT<TQException>(5220, "", "PDatastoreDefCacheKYT::validateCompareValue", __FILE__, __LINE__);
+        if (!allDigits(text)) raiseKYT<TQException>(5220, "", "PDatastoreDefCacheKYT::validateCompareValue");
         if (above(text, "32767"))
-            raiseKYT<TQException>(3992, "", "PDatastoreDefCacheKYT::validateCompareValue", __FILE__, __LINE__);
+            raiseKYT<TQException>(3992, "", "PDatastoreDefCacheKYT::validateCompareValue");
     } else if (attrType == INTEGER_TYPE) {
-        if (!allDigits(text)) raiseKYT<TQException>(5219, "", "PDatastoreDefCacheKYT::validateCompareValue", __FILE__, __LINE__);
+        if (!allDigits(text)) raiseKYT<TQException>(5219, "", "PDatastoreDefCacheKYT::validateCompareValue");
         if (above(text, "2147483647"))
-            raiseKYT<TQException>(3993, "", "PDatastoreDefCacheKYT::validateCompareValue", __FILE__, __LINE__);
+            raiseKYT<TQException>(3993, "", "PDatastoreDefCacheKYT::validateCompareValue");
     }
 }
 

@@ -155,7 +155,7 @@ TQItemTypeViewDefKYT* PDatastoreDefCacheKYT::_getItemTypeView(const char* name, 
     Call call(this);
     _trace("+ PDatastoreDefCacheKYT::getItemTypeView()");
     TQItemTypeViewDefKYT* out =
-        located(__FILE__, "PDatastoreDefCacheKYT::getItemTypeView", __LINE__, [&]() -> TQItemTypeViewDefKYT* {
+        located("PDatastoreDefCacheKYT::getItemTypeView", [&]() -> TQItemTypeViewDefKYT* {
             auto fetch = [&] {
                 std::unique_ptr<TQItemTypeViewDefKYT> read(itemTypeViewOf(
                     name != nullptr ? itemTypeViewDefImp->getItemTypeView(name) : itemTypeViewDefImp->getItemTypeView(id)));
@@ -194,7 +194,7 @@ TQComponentTypeViewDefKYT* PDatastoreDefCacheKYT::_getCompTypeView(const char* n
     Call call(this);
     _trace("+ PDatastoreDefCacheKYT::getCompTypeView()");
     TQComponentTypeViewDefKYT* out =
-        located(__FILE__, "PDatastoreDefCacheKYT::getCompTypeView", __LINE__, [&]() -> TQComponentTypeViewDefKYT* {
+        located("PDatastoreDefCacheKYT::getCompTypeView", [&]() -> TQComponentTypeViewDefKYT* {
             auto fetch = [&] {
                 return std::unique_ptr<TQComponentTypeViewDefKYT>(compViewOf(
                     name != nullptr ? itemTypeViewDefImp->getCompTypeView(name) : itemTypeViewDefImp->getCompTypeView(id)));
@@ -223,7 +223,7 @@ TQComponentTypeViewDefKYT* PDatastoreDefCacheKYT::getCompTypeView(long id, int r
 
 tqEntityDef* PDatastoreDefCacheKYT::retrieveEntityInternal(long id, int kind, int readOnly) {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::retrieveEntityInternal", __LINE__, [&]() -> tqEntityDef* {
+    return located("PDatastoreDefCacheKYT::retrieveEntityInternal", [&]() -> tqEntityDef* {
         const int caching = _caching();
         if (kind == 1 || kind == 3) {
             if (TQItemTypeDefKYT* itemType = _getItemType(nullptr, id, readOnly)) return itemType;
@@ -252,7 +252,7 @@ tqCollection* PDatastoreDefCacheKYT::getCompTypeViewClonedColl() {
 tqCollection* PDatastoreDefCacheKYT::listItemTypeViews() {
     Call call(this);
     _trace("+ PDatastoreDefCacheKYT::listItemTypeViews()");
-    tqCollection* out = located(__FILE__, "PDatastoreDefCacheKYT::listItemTypeViews", __LINE__, [&]() -> tqCollection* {
+    tqCollection* out = located("PDatastoreDefCacheKYT::listItemTypeViews", [&]() -> tqCollection* {
         if (!_caching()) return itemTypeViewDefImp->listItemTypeViews();
         if (!compTypeViewCacheLoaded) loadItemTypeCache();
         return getItemTypeViewClonedColl();
@@ -264,7 +264,7 @@ tqCollection* PDatastoreDefCacheKYT::listItemTypeViews() {
 tqCollection* PDatastoreDefCacheKYT::listItemTypeViews(long itemTypeId) {
     Call call(this);
     _trace("+ PDatastoreDefCacheKYT::listItemTypeViews()");
-    tqCollection* out = located(__FILE__, "PDatastoreDefCacheKYT::listItemTypeViews", __LINE__, [&]() -> tqCollection* {
+    tqCollection* out = located("PDatastoreDefCacheKYT::listItemTypeViews", [&]() -> tqCollection* {
         if (!_caching()) return itemTypeViewDefImp->listItemTypeViews(itemTypeId);
         if (!compTypeViewCacheLoaded) loadItemTypeCache();
         return copiesOf(itemTypeViewList,
@@ -278,7 +278,7 @@ tqCollection* PDatastoreDefCacheKYT::listItemTypeViews(const char* itemTypeName)
     Call call(this);
     _trace("+ PDatastoreDefCacheKYT::listItemTypeViews()");
     const TQString wanted(itemTypeName != nullptr ? itemTypeName : "");
-    tqCollection* out = located(__FILE__, "PDatastoreDefCacheKYT::listItemTypeViews", __LINE__, [&]() -> tqCollection* {
+    tqCollection* out = located("PDatastoreDefCacheKYT::listItemTypeViews", [&]() -> tqCollection* {
         if (!_caching()) return itemTypeViewDefImp->listItemTypeViews(wanted);
         if (!compTypeViewCacheLoaded) loadItemTypeCache();
         return copiesOf(itemTypeViewList, [&](TQComponentTypeDefKYT* view) { return view->getItemTypeName() == wanted; });
@@ -290,7 +290,7 @@ tqCollection* PDatastoreDefCacheKYT::listItemTypeViews(const char* itemTypeName)
 tqCollection* PDatastoreDefCacheKYT::listCompTypeViews() {
     Call call(this);
     _trace("+ PDatastoreDefCacheKYT::listCompTypeViews()");
-    tqCollection* out = located(__FILE__, "PDatastoreDefCacheKYT::listCompTypeViews", __LINE__, [&]() -> tqCollection* {
+    tqCollection* out = located("PDatastoreDefCacheKYT::listCompTypeViews", [&]() -> tqCollection* {
         if (!_caching()) return itemTypeViewDefImp->listCompTypeViews();
         if (!compTypeViewCacheLoaded) loadItemTypeCache();
         return getCompTypeViewClonedColl();
@@ -303,7 +303,7 @@ TQString* PDatastoreDefCacheKYT::listItemTypeViewNames(long option, long second,
     Call call(this);
     _trace("+ PDatastoreDefCacheKYT::listItemTypeViewNames()");
     count = 0;
-    TQString* out = located(__FILE__, "PDatastoreDefCacheKYT::listItemTypeViewNames", __LINE__, [&]() -> TQString* {
+    TQString* out = located("PDatastoreDefCacheKYT::listItemTypeViewNames", [&]() -> TQString* {
         if (itemTypeViewList == nullptr) return itemTypeDefImp->listItemTypeViewNames(option, second, &count);
         std::vector<TQString> names;
         for (long i = static_cast<long>(itemTypeViewList->size()) - 1; i >= 0; --i) {
@@ -322,7 +322,7 @@ TQString* PDatastoreDefCacheKYT::listCompTypeViewNames(long option, long& count)
     Call call(this);
     _trace("+ PDatastoreDefCacheKYT::listCompTypeViewNames()");
     count = 0;
-    TQString* out = located(__FILE__, "PDatastoreDefCacheKYT::listCompTypeViewNames", __LINE__, [&]() -> TQString* {
+    TQString* out = located("PDatastoreDefCacheKYT::listCompTypeViewNames", [&]() -> TQString* {
         if (compTypeViewList == nullptr) return itemTypeDefImp->listCompTypeViewNames(option, &count);
         std::vector<TQString> names;
         for (long i = static_cast<long>(compTypeViewList->size()) - 1; i >= 0; --i) {
@@ -344,7 +344,7 @@ tqCollection* PDatastoreDefCacheKYT::_listViewAttrs(const char* name, long id, i
         groups ? "PDatastoreDefCacheKYT::listCompTypeViewAttrGroups" : "PDatastoreDefCacheKYT::listCompTypeViewAttrs";
     Call call(this);
     _trace(groups ? "+ PDatastoreDefCacheKYT::listCompTypeViewAttrGroups()" : "+ PDatastoreDefCacheKYT::listCompTypeViewAttrs()");
-    tqCollection* out = located(__FILE__, function, __LINE__, [&]() -> tqCollection* {
+    tqCollection* out = located(function, [&]() -> tqCollection* {
         if (!_caching()) {
             if (groups)
                 return name != nullptr ? itemTypeViewDefImp->listCompTypeViewAttrGroups(name)
@@ -386,7 +386,7 @@ tqCollection* PDatastoreDefCacheKYT::listCompTypeViewAttrGroups(long viewId) { r
 tqCollection* PDatastoreDefCacheKYT::listChildCompTypeViews(long parentViewId) {
     Call call(this);
     _trace("+ PDatastoreDefCacheKYT::listChildCompTypeViews()");
-    tqCollection* out = located(__FILE__, "PDatastoreDefCacheKYT::listChildCompTypeViews", __LINE__, [&]() -> tqCollection* {
+    tqCollection* out = located("PDatastoreDefCacheKYT::listChildCompTypeViews", [&]() -> tqCollection* {
         if (!_caching()) return orEmpty(itemTypeViewDefImp->listChildCompTypeViews(parentViewId));
         TQComponentTypeViewDefKYT* parent = getCompTypeView(parentViewId, 1);
         if (parent == nullptr) return new TQSequentialCollection();
@@ -409,7 +409,7 @@ TQString* PDatastoreDefCacheKYT::listChildCompTypeViewNames(long parentViewId, l
     Call call(this);
     _trace("+ PDatastoreDefCacheKYT::listChildCompTypeViewNames()");
     count = 0;
-    TQString* out = located(__FILE__, "PDatastoreDefCacheKYT::listChildCompTypeViewNames", __LINE__, [&]() -> TQString* {
+    TQString* out = located("PDatastoreDefCacheKYT::listChildCompTypeViewNames", [&]() -> TQString* {
         std::vector<TQString> names;
         tqCollection* children = listChildCompTypeViews(parentViewId);
         PDefCollectionKYT::forEach<tqEntityDef>(children, [&](tqEntityDef* child) { names.push_back(child->getName()); });
@@ -425,7 +425,7 @@ TQComponentTypeViewDefKYT* PDatastoreDefCacheKYT::retrieveChildCompTypeView(long
     _trace("+ PDatastoreDefCacheKYT::retrieveChildCompTypeView()");
     const TQString wanted(name != nullptr ? name : "");
     TQComponentTypeViewDefKYT* out = located(
-        __FILE__, "PDatastoreDefCacheKYT::retrieveChildCompTypeView", __LINE__, [&]() -> TQComponentTypeViewDefKYT* {
+        "PDatastoreDefCacheKYT::retrieveChildCompTypeView", [&]() -> TQComponentTypeViewDefKYT* {
             TQComponentTypeViewDefKYT* found = nullptr;
             tqCollection* children = listChildCompTypeViews(parentViewId);
             PDefCollectionKYT::forEach<tqEntityDef>(children, [&](tqEntityDef* child) {
@@ -445,10 +445,10 @@ TQComponentTypeViewDefKYT* PDatastoreDefCacheKYT::retrieveChildCompTypeView(long
 void PDatastoreDefCacheKYT::addItemTypeView(tqEntityDef* entity) {
     Call call(this);
     _trace("+ PDatastoreDefCacheKYT::addItemTypeView()");
-    located(__FILE__, "PDatastoreDefCacheKYT::addItemTypeView", __LINE__, [&] {
+    located("PDatastoreDefCacheKYT::addItemTypeView", [&] {
         auto* view = dynamic_cast<TQItemTypeViewDefKYT*>(entity);
         if (view == nullptr)
-            vloRaiseCore<TQUsageError>(303, "PDatastoreDefCacheKYT::addItemTypeView", __FILE__, __LINE__, "");
+            vloRaiseCore<TQUsageError>(303, "PDatastoreDefCacheKYT::addItemTypeView", "");
         const long itemTypeId = view->getItemTypeId();
         std::vector<TQComponentTypeDefKYT*> flagged;
         {
@@ -456,7 +456,7 @@ void PDatastoreDefCacheKYT::addItemTypeView(tqEntityDef* entity) {
             try {
                 validateItemTypeView(view, itemType.get(), flagged);
             } catch (TQException& e) {
-                e.addLocation(vloLocation(__FILE__, "PDatastoreDefCacheKYT::addItemTypeView", __LINE__));
+                e.addLocation(vloLocation("PDatastoreDefCacheKYT::addItemTypeView"));
                 if (_logManager != nullptr && _logManager->isEnabled_error()) _logManager->error(e);
                 throw;
             }
@@ -503,9 +503,9 @@ void PDatastoreDefCacheKYT::_viewChanged(tqEntityDef* entity, int update) {
 void PDatastoreDefCacheKYT::updateItemTypeView(tqEntityDef* view) {
     Call call(this);
     _trace("+ PDatastoreDefCacheKYT::updateItemTypeView()");
-    located(__FILE__, "PDatastoreDefCacheKYT::updateItemTypeView", __LINE__, [&] {
+    located("PDatastoreDefCacheKYT::updateItemTypeView", [&] {
         if (dynamic_cast<TQItemTypeViewDefKYT*>(view) == nullptr)
-            vloRaiseCore<TQUsageError>(303, "PDatastoreDefCacheKYT::updateItemTypeView", __FILE__, __LINE__, "");
+            vloRaiseCore<TQUsageError>(303, "PDatastoreDefCacheKYT::updateItemTypeView", "");
         itemTypeViewDefImp->updateItemTypeView(view);
         _viewChanged(view, 1);
     });
@@ -514,9 +514,9 @@ void PDatastoreDefCacheKYT::updateItemTypeView(tqEntityDef* view) {
 
 void PDatastoreDefCacheKYT::delItemTypeView(tqEntityDef* view) {
     Call call(this);
-    located(__FILE__, "PDatastoreDefCacheKYT::delItemTypeView", __LINE__, [&] {
+    located("PDatastoreDefCacheKYT::delItemTypeView", [&] {
         if (dynamic_cast<TQItemTypeViewDefKYT*>(view) == nullptr)
-            vloRaiseCore<TQUsageError>(303, "PDatastoreDefCacheKYT::delItemTypeView", __FILE__, __LINE__, "");
+            vloRaiseCore<TQUsageError>(303, "PDatastoreDefCacheKYT::delItemTypeView", "");
         itemTypeViewDefImp->delItemTypeView(view, 3);
         _viewChanged(view, 0);
     });

@@ -87,7 +87,7 @@ void PDatastoreDefCacheKYT::loadItemTypeViewCache(TQAny* views) {
 void PDatastoreDefCacheKYT::loadItemTypeViewCache() {
     Call call(this);
     _trace("+ PDatastoreDefCacheKYT::loadItemTypeViewCache()");
-    located(__FILE__, "PDatastoreDefCacheKYT::loadItemTypeViewCache", __LINE__, [&] {
+    located("PDatastoreDefCacheKYT::loadItemTypeViewCache", [&] {
         if (!compTypeViewCacheLoaded) delete[] getCompTypeViewColls();
     });
     _trace("- PDatastoreDefCacheKYT::loadItemTypeViewCache()");
@@ -121,7 +121,7 @@ int PDatastoreDefCacheKYT::isItemTypeViewCacheLoaded() {
 
 TQAny* PDatastoreDefCacheKYT::getCompTypeViewColls() {
     Call call(this);
-    return located(__FILE__, "PDatastoreDefCacheKYT::getCompTypeViewColls", __LINE__, [&]() -> TQAny* {
+    return located("PDatastoreDefCacheKYT::getCompTypeViewColls", [&]() -> TQAny* {
         TQAny* read = itemTypeDefImp->retrieveAllViews();
         if (read == nullptr) return nullptr;
         try {
@@ -201,8 +201,7 @@ void PDatastoreDefCacheKYT::addViewToCache(TQComponentTypeDefKYT* view) {
         if (compTypeViewsById->elementWithKey(v->getComponentViewId()) == nullptr) {
             compTypeViewsById->add(v, v->getComponentViewId());
             compTypeViewList->addLast(v);
-            located(__FILE__, "PDatastoreDefCacheKYT::addToCache", __LINE__,
-                    [&] { compTypeViewsByName->add(v, v->getName()); });
+            located("PDatastoreDefCacheKYT::addToCache", [&] { compTypeViewsByName->add(v, v->getName()); });
         }
         std::vector<TQComponentTypeDefKYT*> children = v->getSubEntitiesFromMemory();
         pending.insert(pending.end(), children.rbegin(), children.rend());

@@ -9,18 +9,18 @@
 PDatastoreDefImpKYT::PDatastoreDefImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache)
     : _datastore(nullptr), _cache(cache), _logger(nullptr) {
     if (datastore == nullptr || !datastore->isConnected())
-        vloRaiseCore<TQDatastoreError>(310, "PDatastoreDefImpKYT::PDatastoreDefImpKYT", __FILE__, __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(310, "PDatastoreDefImpKYT::PDatastoreDefImpKYT", "");
     _datastore = datastore;
     _logger = PLogManagerKYT::makeLogManager("PDatastoreDefImpKYT", datastore);
 }
 
 PDatastoreDefImpKYT::~PDatastoreDefImpKYT() { PLogManagerKYT::releaseLogManager(_logger); }
 
-void PDatastoreDefImpKYT::notAvailable(const char* function) { throwUsageError(341, function, __FILE__, __LINE__); }
+void PDatastoreDefImpKYT::notAvailable(const char* function) { throwUsageError(341, function); }
 
 int PDatastoreDefImpKYT::checkConnected() {
     if (_datastore == nullptr || !_datastore->isConnected())
-        vloRaiseCore<TQDatastoreError>(310, "PDatastoreDefImpKYT::checkConnected", __FILE__, __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(310, "PDatastoreDefImpKYT::checkConnected", "");
     return 1;
 }
 

@@ -39,8 +39,8 @@ constexpr unsigned kDescriptionParam = 255;
 
 const char* kDefine = "PDatastoreDefImpKYT::defineAttribute";
 
-[[noreturn]] void refuse(unsigned long id, const TQString& name) { raiseKYT<TQUsageError>(id, name, kDefine, __FILE__, __LINE__); }
-[[noreturn]] void refuse(unsigned long id) { raiseKYT<TQUsageError>(id, "", kDefine, __FILE__, __LINE__); }
+[[noreturn]] void refuse(unsigned long id, const TQString& name) { raiseKYT<TQUsageError>(id, name, kDefine); }
+[[noreturn]] void refuse(unsigned long id) { raiseKYT<TQUsageError>(id, "", kDefine); }
 
 }  // namespace
 
@@ -162,7 +162,7 @@ void PDatastoreDefImpKYT::addAttr(TQAttrDefKYT* attr) {
     try {
         defineAttribute(attr, 1);
     } catch (TQException& e) {
-        e.addLocation(vloLocation(__FILE__, "PDatastoreDefImpKYT::addAttr", __LINE__));
+        e.addLocation(vloLocation("PDatastoreDefImpKYT::addAttr"));
         throw;
     }
 }
@@ -171,7 +171,7 @@ void PDatastoreDefImpKYT::delAttr(TQAttrDefKYT* attr) {
     try {
         defineAttribute(attr, 3);
     } catch (TQException& e) {
-        e.addLocation(vloLocation(__FILE__, "PDatastoreDefImpKYT::delAttr", __LINE__));
+        e.addLocation(vloLocation("PDatastoreDefImpKYT::delAttr"));
         throw;
     }
 }
@@ -180,7 +180,7 @@ void PDatastoreDefImpKYT::updateAttr(TQAttrDefKYT* attr) {
     try {
         defineAttribute(attr, 2);
     } catch (TQException& e) {
-        e.addLocation(vloLocation(__FILE__, "PDatastoreDefImpKYT::updateAttr", __LINE__));
+        e.addLocation(vloLocation("PDatastoreDefImpKYT::updateAttr"));
         throw;
     }
 }
@@ -202,7 +202,7 @@ namespace {
         case 7123: {
             const TQString text = PCoreStatics::coreMessage(303, (TQString(": ") + name).operator const char*()) +
                                   ";  " + PClsEnvLS::gantryMsg(7123);
-            vloRaise<TQUsageError>(text, 303, PThrowSite{__FILE__, kDefine, __LINE__},
+            vloRaise<TQUsageError>(text, 303, PThrowSite{kDefine},
                                    PCoreStatics::emptyInserts(), call.returnCode, call.state);
         }
         default: break;
@@ -290,7 +290,7 @@ void PDatastoreDefImpKYT::_sqlShapeOfAttr(TQAttrDefKYT* attr, bool oracle, short
 
 void PDatastoreDefImpKYT::defineAttribute(TQAttrDefKYT* attr, short action) {
     _trace("+ PDatastoreDefImpKYT::defineAttribute()");
-    if (attr == nullptr) throwUsageError(303, kDefine, __FILE__, __LINE__);
+    if (attr == nullptr) throwUsageError(303, kDefine);
     TQDatastoreKYT* ds = connectedKYT(_datastore, kDefine);
     long id = attr->getGroupMemberId();
     const long userFlag = attr->getUserFlag();

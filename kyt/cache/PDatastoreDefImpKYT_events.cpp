@@ -34,7 +34,7 @@ const char* const kWriteEvent = "PDatastoreDefImpKYT::writeEvent";
 [[noreturn]] void raiseInvalid(const char* operation, const PDefSpCallKYT& call) {
     const TQString text = PCoreStatics::coreMessage(303, "") + ";  " +
                           PClsEnvLS::gantryMsg(static_cast<int>(call.returnCode)) + "[ " + call.state + "]";
-    vloRaise<TQUsageError>(text, 303, PThrowSite{__FILE__, operation, __LINE__}, PCoreStatics::emptyInserts(),
+    vloRaise<TQUsageError>(text, 303, PThrowSite{operation}, PCoreStatics::emptyInserts(),
                            call.returnCode, call.state);
 }
 
@@ -68,7 +68,7 @@ TQEventTypeDefKYT* PDatastoreDefImpKYT::getEventTypeByCaller(const char* name, i
             bool match = false;
             if (request == 2) {
                 if (name != nullptr && *name == '\0')
-                    throwUsageError(303, "PDatastoreDefImpKYT::getEventTypeByCaller", __FILE__, __LINE__);
+                    throwUsageError(303, "PDatastoreDefImpKYT::getEventTypeByCaller");
                 match = name != nullptr && _cache->isSameName(t->getName(), name);
             } else if (request == 3) {
                 match = t->getCode() == code;
@@ -97,7 +97,7 @@ void PDatastoreDefImpKYT::listEventsByCaller(TQAny& result, const char* name, sh
     char itemParam[kItemIdField];
     // A longer item id names no item the server keeps; cut, it would name
     // another one.
-    if (!copyFitKYT(itemParam, kItemIdField, itemId)) throwUsageError(303, kListEvents, __FILE__, __LINE__);
+    if (!copyFitKYT(itemParam, kItemIdField, itemId)) throwUsageError(303, kListEvents);
     int32_t codeParam = static_cast<int32_t>(code);
     const bool withItem = code == 0 || code > 300;
 
@@ -191,16 +191,16 @@ void PDatastoreDefImpKYT::writeEvent(TQEventDefKYT* event) {
     _trace("+ PDatastoreDefImpKYT::writeEvent()");
     // The item id and the texts travel in fields of 26 and 254 characters:
     // cut, the log would hold something other than what was written.
-    if (event == nullptr) throwUsageError(303, kWriteEvent, __FILE__, __LINE__, " [event]");
+    if (event == nullptr) throwUsageError(303, kWriteEvent, " [event]");
     char item[kItemIdField];
     char data[5][kDataField];
     if (!copyFitKYT(item, kItemIdField, event->getItemId()))
-        throwUsageError(303, kWriteEvent, __FILE__, __LINE__, " [item id]");
+        throwUsageError(303, kWriteEvent, " [item id]");
     const TQString texts[5] = {event->getEventData1(), event->getEventData2(), event->getEventData3(),
                                event->getEventData4(), event->getEventData5()};
     for (int i = 0; i < 5; ++i)
         if (!copyFitKYT(data[i], kDataField, texts[i]))
-            throwUsageError(303, kWriteEvent, __FILE__, __LINE__, " [event data]");
+            throwUsageError(303, kWriteEvent, " [event data]");
     int32_t code = static_cast<int32_t>(event->getCode());
     try {
         runDefSpKYT(
@@ -220,7 +220,7 @@ void PDatastoreDefImpKYT::writeEvent(TQEventDefKYT* event) {
                 const TQString text = PClsEnvKYT::gantryMsg(message) + " [" + ": RC = " +
                                       TQString(static_cast<long>(static_cast<uint16_t>(call.returnCode))) + "]";
                 vloRaise<TQUsageError>(text, static_cast<unsigned long>(message),
-                                       PThrowSite{__FILE__, kWriteEvent, __LINE__});
+                                       PThrowSite{kWriteEvent});
             },
             nullptr);
     } catch (TQException& e) {

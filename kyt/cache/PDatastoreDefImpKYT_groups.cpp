@@ -287,7 +287,7 @@ short storeGroupMembers(PDatastoreDefCacheKYT* cache, TQAttrGroupDefKYT* group, 
             if (memberId == -1) {
                 TQLogMessageInserts inserts;
                 inserts.insert(memberName);
-                vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3729), 3729, PThrowSite{__FILE__, kDefine, __LINE__},
+                vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3729), 3729, PThrowSite{kDefine},
                                        inserts);
             }
             member->setGroupMemberId(memberId);
@@ -309,7 +309,7 @@ short storeGroupMembers(PDatastoreDefCacheKYT* cache, TQAttrGroupDefKYT* group, 
                     TQString(static_cast<long>(idValue));
         else
             text += TQString(": attrGroup = ") + name + ", attrGroup ID = " + TQString(static_cast<long>(idValue));
-        vloRaise<TQAlreadyExistException>(text, 3799, PThrowSite{__FILE__, kDefine, __LINE__},
+        vloRaise<TQAlreadyExistException>(text, 3799, PThrowSite{kDefine},
                                           PCoreStatics::emptyInserts(), rc, call.state);
     }
     raiseDefSpKYT<TQUsageError>(kDefine, failure, call);
@@ -319,7 +319,7 @@ short storeGroupMembers(PDatastoreDefCacheKYT* cache, TQAttrGroupDefKYT* group, 
 
 long PDatastoreDefImpKYT::defineAttrGroup(TQAttrGroupDefKYT* group, short action) {
     _trace("+ PDatastoreDefImpKYT::defineAttrGroup()");
-    if (group == nullptr) throwUsageError(303, kDefine, __FILE__, __LINE__);
+    if (group == nullptr) throwUsageError(303, kDefine);
     const int failure = action == 1 ? 3877 : action == 3 ? 3878 : 3879;
     long id = group->getID();
     const TQString name = group->getName();
@@ -349,10 +349,10 @@ long PDatastoreDefImpKYT::defineAttrGroup(TQAttrGroupDefKYT* group, short action
         id = 0;
     } else if (id < 0) {
         id = _cache->retrieveID(6, name);
-        if (id == -1) raiseKYT<TQUsageError>(3798, name, kDefine, __FILE__, __LINE__);
+        if (id == -1) raiseKYT<TQUsageError>(3798, name, kDefine);
     }
     if (action != 1 && id < 1000) {
-        if (action == 3) raiseKYT<TQUsageError>(3800, name, kDefine, __FILE__, __LINE__);
+        if (action == 3) raiseKYT<TQUsageError>(3800, name, kDefine);
         if (_cache->isSameName(language3, "ENU")) {
             _trace("- PDatastoreDefImpKYT::defineAttrGroup()");
             return -1;

@@ -42,11 +42,11 @@ long digitsAt(const TQString& text, unsigned start, unsigned count) {
 
 long PDatastoreDefImpKYT::defineComponentTypeIndex(TQComponentTypeIndexDefKYT* index, short action) {
     _trace("+ PDatastoreDefImpKYT::defineComponentTypeIndex()");
-    if (index == nullptr) throwUsageError(303, kDefine, __FILE__, __LINE__);
+    if (index == nullptr) throwUsageError(303, kDefine);
     TQDatastoreKYT* ds = connectedKYT(_datastore, kDefine);
     PTxManagerKYT* tx = ds->getTxManagerKYT();
     if (tx != nullptr && tx->getState() == PTxManagerKYT::TX_EXPLICIT)
-        raiseKYT<TQUsageError>(5048, "", kDefine, __FILE__, __LINE__);
+        raiseKYT<TQUsageError>(5048, "", kDefine);
     const int failure = action == 1 ? 3892 : 3893;
     char name[kIndexNameField];
     // The name travels in a field of 32 characters: cut, a drop could
@@ -232,8 +232,7 @@ tqCollection* PDatastoreDefImpKYT::listComponentTypeIndexes(const char* compType
     if (compTypeName != nullptr) {
         id = _cache->retrieveID(5, compTypeName);
         if (id < 0)
-            raiseKYT<TQUsageError>(3898, compTypeName, "PDatastoreDefImpKYT::listComponentTypeIndexes", __FILE__,
-                                   __LINE__);
+            raiseKYT<TQUsageError>(3898, compTypeName, "PDatastoreDefImpKYT::listComponentTypeIndexes");
     }
     TQAny result;
     listOrRetrieveCPIndexes(result, nullptr, 1, id);

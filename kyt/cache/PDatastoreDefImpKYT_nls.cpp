@@ -83,7 +83,7 @@ long offsetOf(short keywordClass) {
 long PDatastoreDefImpKYT::defineNLSKeyword(TQNLSKeywordDefKYT* keyword, short action) {
     const char* const operation = "PDatastoreDefImpKYT::defineNLSKeyword";
     _trace("+ PDatastoreDefImpKYT::defineNLSKeyword()");
-    if (keyword == nullptr) throwUsageError(303, operation, __FILE__, __LINE__);
+    if (keyword == nullptr) throwUsageError(303, operation);
     TQDatastoreKYT* ds = connectedKYT(_datastore, operation);
     const int failure = action == 1 ? 3834 : action == 2 ? 3835 : 3836;
     short keywordClass = keyword->getClass();
@@ -99,15 +99,15 @@ long PDatastoreDefImpKYT::defineNLSKeyword(TQNLSKeywordDefKYT* keyword, short ac
     char descriptionValue[kDescriptionField];
     if (!copyFitKYT(languageValue, kLanguageField, language) || !copyFitKYT(nameValue, kNameField, name) ||
         !copyFitKYT(descriptionValue, kDescriptionField, description))
-        raiseKYT<TQUsageError>(static_cast<unsigned long>(failure), name, operation, __FILE__, __LINE__);
+        raiseKYT<TQUsageError>(static_cast<unsigned long>(failure), name, operation);
 
     if (action == 1) {
         code = 0;
     } else if (code < 0) {
         code = _cache->retrieveID(keywordClass, name);
-        if (code == -1) raiseKYT<TQUsageError>(3859, name, operation, __FILE__, __LINE__);
+        if (code == -1) raiseKYT<TQUsageError>(3859, name, operation);
     }
-    if (action == 3 && code < 1000) raiseKYT<TQUsageError>(3857, name, operation, __FILE__, __LINE__);
+    if (action == 3 && code < 1000) raiseKYT<TQUsageError>(3857, name, operation);
 
     short actionValue = action;
     int32_t codeValue = static_cast<int32_t>(code);
@@ -148,7 +148,7 @@ void PDatastoreDefImpKYT::listNLSKeyword(TQAny& result, short keywordClass, shor
     const TQString language = languageCode != nullptr ? TQString(languageCode) : _sessionLanguage();
     ListInputs in{keywordClass, static_cast<int32_t>(code), {}};
     if (!copyFitKYT(in.language, kLanguageField, language))
-        raiseKYT<TQUsageError>(3772, language, operation, __FILE__, __LINE__);
+        raiseKYT<TQUsageError>(3772, language, operation);
     KeywordRow row;
     PVector* vector = nullptr;
     auto freeVector = [&] {

@@ -26,7 +26,7 @@ const char* const kList = "PDatastoreDefImpKYT::listOrRetrieveXDOs";
 
 long PDatastoreDefImpKYT::defineXDO(TQXDOClassificationDefKYT* classification, short action) {
     _trace("+ PDatastoreDefImpKYT::defineXDO()");
-    if (classification == nullptr) throwUsageError(303, kDefine, __FILE__, __LINE__);
+    if (classification == nullptr) throwUsageError(303, kDefine);
     checkConnected();
     const int failure = action == 1 ? 3925 : action == 2 ? 3927 : 3926;
     const TQString name = classification->getName();
@@ -44,7 +44,7 @@ long PDatastoreDefImpKYT::defineXDO(TQXDOClassificationDefKYT* classification, s
     int32_t groupId = static_cast<int32_t>(classification->getAttrGroupId());
     if (groupId == -1) {
         groupId = static_cast<int32_t>(_cache->retrieveID(6, classification->getAttrGroupName()));
-        if (groupId < 0) raiseKYT<TQUsageError>(3798, classification->getAttrGroupName(), kDefine, __FILE__, __LINE__);
+        if (groupId < 0) raiseKYT<TQUsageError>(3798, classification->getAttrGroupName(), kDefine);
     }
     int32_t id = -1;
     if (action != 1) {
@@ -53,7 +53,7 @@ long PDatastoreDefImpKYT::defineXDO(TQXDOClassificationDefKYT* classification, s
             TQAny found;
             listOrRetrieveXDOs(found, name, 11, -1);
             id = found.isNull() ? -1 : static_cast<int32_t>(static_cast<long>(found));
-            if (id < 0) raiseKYT<TQUsageError>(3930, name, kDefine, __FILE__, __LINE__);
+            if (id < 0) raiseKYT<TQUsageError>(3930, name, kDefine);
         }
     }
     short actionValue = action;

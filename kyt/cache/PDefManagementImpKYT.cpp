@@ -17,7 +17,7 @@ namespace {
 
 void requireConnected(tqDatastore* datastore, const char* function) {
     if (datastore == nullptr || !datastore->isConnected())
-        vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(310, function, "");
 }
 
 

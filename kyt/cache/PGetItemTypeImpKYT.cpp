@@ -73,7 +73,7 @@ void PGetItemTypeImpKYT::_fillPrivileges(PSpParmKYT& block) {
         // whatever the block held: refuse it before anything is sent.
         if (code == -1)
             vloRaise<TQNotExistException>(PClsEnvKYT::gantryMsg(3786) + " " + given[i], 3786,
-                                          PThrowSite{__FILE__, kCall, __LINE__});
+                                          PThrowSite{kCall});
         codes.push_back(code);
     }
     for (long code : codes) block.store(kPrivilegeElement, code);
@@ -116,13 +116,13 @@ void PGetItemTypeImpKYT::callGetItemTypeSP() {
     try {
         callCode = kyt->callSP(&first);
     } catch (TQException& e) {
-        e.addLocation(vloLocation(__FILE__, kCall, __LINE__));
+        e.addLocation(vloLocation(kCall));
         throw;
     }
     const long returnCode = first.returnCode();
     TQString state = first.getState();
     if (callCode != 0) state += TQString(" [ODBC/CLI RC = ") + TQString(callCode) + "]";
-    const PThrowSite site{__FILE__, kCall, __LINE__};
+    const PThrowSite site{kCall};
     if (returnCode == 7120) {
         const TQString insert(idFlag != 0 ? _itemTypeId : 0L);
         vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(7120, static_cast<int>(returnCode), insert), 7120, site,

@@ -46,7 +46,7 @@ TQString partsName(long itemTypeId) {
 }
 
 [[noreturn]] void rethrowLocated(TQException& e, const char* method, unsigned long line) {
-    e.addLocation(vloLocation(__FILE__, method, line));
+    e.addLocation(vloLocation({method, line}));
     throw;
 }
 
@@ -63,11 +63,11 @@ long PItemTypeDefImpKYT::addItemType(TQItemTypeDefKYT* itemType) {
         if (itemType->hasSubEntities()) refuseKYT<TQUsageError>(method, 4165);
         if (itemType->getAutoLinkEnable())
             vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(4165) + ", document part item type can not be autolink enabled.",
-                                   4165, PThrowSite{__FILE__, method, __LINE__});
+                                   4165, PThrowSite{method});
     }
     if (itemType->isTextSearchable() && static_cast<TQDatastoreKYT*>(_datastore)->textSearchEnabled() == 0)
         vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(5206) + " (" + itemType->getName() + ") is text search enabled ",
-                               5206, PThrowSite{__FILE__, method, __LINE__});
+                               5206, PThrowSite{method});
     long id = 0;
     bool defined = false;
     try {
@@ -118,7 +118,7 @@ long PItemTypeDefImpKYT::addItemType(TQItemTypeDefKYT* itemType) {
         delete _addedCompTypes;
         _addedCompTypes = nullptr;
         _relationsAdded = 0;
-        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{__FILE__, method, __LINE__});
+        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{method});
     }
     delete _addedCompTypes;
     _addedCompTypes = nullptr;
@@ -158,7 +158,7 @@ long PItemTypeDefImpKYT::addCompType(TQComponentTypeDefKYT* comp, int generate) 
         rethrowLocated(e, method, __LINE__);
     } catch (...) {
         cleanUpAddedCompType();
-        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{__FILE__, method, __LINE__});
+        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{method});
     }
 }
 
@@ -168,7 +168,7 @@ void PItemTypeDefImpKYT::checkItemTypeRelations(TQItemTypeDefKYT* itemType) {
     const bool any = relations->cardinality() > 0;
     if (any && itemType->getClassification() != 2)
         vloRaise<TQException>(PClsEnvKYT::gantryMsg(4023), 4023,
-                              PThrowSite{__FILE__, "PItemTypeDefImpKYT::checkItemTypeRelations", __LINE__});
+                              PThrowSite{"PItemTypeDefImpKYT::checkItemTypeRelations"});
     forEachRelation(relations.get(), [&](TQItemTypeRelationDefKYT* r) {
         if (r->getSourceItemTypeID() < 1) r->setSourceItemTypeID(itemType->getItemTypeId());
     });
@@ -233,7 +233,7 @@ void PItemTypeDefImpKYT::delItemType(TQItemTypeDefKYT* itemType) {
         itemType->setItemTypeId(id);
         if (id < 0)
             vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3886) + " [" + itemType->getName() + "]", 3886,
-                                   PThrowSite{__FILE__, method, __LINE__});
+                                   PThrowSite{method});
     }
     std::unique_ptr<PVector> comps(findAllCompTypesForItemType(id));
     auto freeComps = [&] {
@@ -256,7 +256,7 @@ void PItemTypeDefImpKYT::delItemType(TQItemTypeDefKYT* itemType) {
     } catch (TQException& e) {
         freeComps();
         TQException copy(e);
-        copy.addLocation(vloLocation(__FILE__, method, __LINE__));
+        copy.addLocation(vloLocation(method));
         if (_logger->isEnabled_error()) _logger->error(copy);
         copy.setThrown(1);
         throw copy;
@@ -326,11 +326,11 @@ PVector* PItemTypeDefImpKYT::findAllCompTypesForItemType(long itemTypeId) {
         if (rows != nullptr) rows->close();
         call.reset();
         rollback();
-        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3886), 3886, PThrowSite{__FILE__, method, __LINE__});
+        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3886), 3886, PThrowSite{method});
     } catch (...) {
         call.reset();
         rollback();
-        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{__FILE__, method, __LINE__});
+        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{method});
     }
     for (auto& comp : read) result->addLast(comp.release());
     if (_logger->isEnabled_trace_entry_exit())

@@ -180,9 +180,9 @@ void PItemTypeDefImpKYT::defineAutoLink(short action, TQSequentialCollection* ru
                 };
                 if (migrating == 0) {
                     if (v83 == 0 && nullableIn(sourceComp) != 0)
-                        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(7192), 7192, PThrowSite{__FILE__, method, __LINE__});
+                        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(7192), 7192, PThrowSite{method});
                     if (nullableIn(targetComp) != 0)
-                        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(7192), 7192, PThrowSite{__FILE__, method, __LINE__});
+                        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(7192), 7192, PThrowSite{method});
                 }
                 if (sentAction == 1 && groupId < 0) groupId = 0;
                 if (sentAction == 3) linkType = 0;
@@ -206,7 +206,7 @@ void PItemTypeDefImpKYT::defineAutoLink(short action, TQSequentialCollection* ru
             const long rc = call.returnCode;
             if (rc == 7123)
                 vloRaise<TQUsageError>(PCoreStatics::coreMessage(303, "") + ";  " + PClsEnvLS::gantryMsg(7123) + call.state,
-                                       303, PThrowSite{__FILE__, method, __LINE__});
+                                       303, PThrowSite{method});
             if (rc == 7178) raiseDefSpKYT<TQUsageError>(method, 3933, call);
             if (rc == 7179) raiseDefSpKYT<TQUsageError>(method, 3934, call);
             raiseDefSpKYT<TQUsageError>(method, 3935, call);
@@ -318,10 +318,10 @@ TQSequentialCollection* PItemTypeDefImpKYT::listAutoLinks(const char* itemTypeNa
             delete out;
         }
         (void)e;
-        vloRaise<TQUsageError>("ERROR RETRIEVING AUTO LINK INFORMATION", 3935, PThrowSite{__FILE__, method, __LINE__});
+        vloRaise<TQUsageError>("ERROR RETRIEVING AUTO LINK INFORMATION", 3935, PThrowSite{method});
     } catch (...) {
         rollback();
-        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{__FILE__, method, __LINE__});
+        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{method});
     }
     return out;
 }
@@ -335,7 +335,7 @@ void PItemTypeDefImpKYT::checkAutoLinks(TQItemTypeDefKYT* itemType) {
     HeldRules held{itemType->getAutoLinkRule()};
     const std::vector<TQAutoLinkDefKYT*> rules = rulesOf(held.list);
     if (rules.empty()) return;
-    if (enabled == 0) vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3933), 3933, PThrowSite{__FILE__, method, __LINE__});
+    if (enabled == 0) vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3933), 3933, PThrowSite{method});
     PVector sources(10, 0);
     std::vector<long> sourceIds;   // the values the vector points at
     sourceIds.reserve(rules.size());

@@ -30,7 +30,7 @@ namespace {
 template <class E>
 [[noreturn]] void refuse(int message, const char* method, unsigned long line, const char* appended = "") {
     vloRaise<E>(PClsEnvKYT::gantryMsg(message) + appended, static_cast<unsigned long>(message),
-                PThrowSite{__FILE__, method, line});
+                PThrowSite{method, line});
 }
 
 // Collections of the definitions' own objects: the collection is freed, the
@@ -245,7 +245,7 @@ int PItemTypeDefImpKYT::areAttrsEqual(TQAttrDefKYT* s, TQAttrDefKYT* n) {
         try {
             if (compareTextIndexes(storedIndex.get(), newIndex.get()) == 0) return 0;
         } catch (TQException& e) {
-            e.addLocation(vloLocation(__FILE__, method, __LINE__));
+            e.addLocation(vloLocation(method));
             throw;
         }
     }
@@ -443,7 +443,7 @@ int PItemTypeDefImpKYT::isITRelationModified(TQItemTypeDefKYT* def, tqCollection
         if (source < 1 && r->getSourceItemTypeName().length() > 0) source = _cache->retrieveID(2, r->getSourceItemTypeName());
         if (target < 1 && r->getTargetItemTypeName().length() > 0) target = _cache->retrieveID(2, r->getTargetItemTypeName());
         if (source < 1 || target < 1)
-            vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3897), 3897, PThrowSite{__FILE__, method, __LINE__});
+            vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3897), 3897, PThrowSite{method});
         r->setSourceItemTypeID(source);
         r->setTargetItemTypeID(target);
     };

@@ -59,7 +59,7 @@ template <class E = TQUsageError>
 [[noreturn]] void refuseWith(int message, const char* method, unsigned long line, const TQString& insert,
                              const char* appended = "") {
     vloRaise<E>(PClsEnvKYT::gantryMsg(message) + " [" + insert + "]" + appended, static_cast<unsigned long>(message),
-                PThrowSite{__FILE__, method, line});
+                PThrowSite{method, line});
 }
 
 // The text-search attribute of a document part on update (see
@@ -233,8 +233,8 @@ void PItemTypeDefImpKYT::defineTextIndex(long compTypeId, short action) {
     const char* const method = "PItemTypeDefImpKYT::defineTextIndex";
     auto* kyt = static_cast<TQDatastoreKYT*>(_datastore);
     if (kyt->textSearchEnabled() == 0)
-        raiseInsertsKYT<TQUsageError>(5206, {TQString(compTypeId)}, method, __FILE__, __LINE__);
-    if (kyt->getTxManagerKYT()->getState() == 2) throwUsageError(594, method, __FILE__, __LINE__, "");
+        raiseInsertsKYT<TQUsageError>(5206, {TQString(compTypeId)}, method);
+    if (kyt->getTxManagerKYT()->getState() == 2) throwUsageError(594, method, "");
     long id = compTypeId;
     short sentAction = action;
     runDefSpKYT(
@@ -324,10 +324,10 @@ void PItemTypeDefImpKYT::_checkItemTypeACL(TQItemTypeDefKYT* def, short action, 
             if (_logger->isEnabled_error())
                 _logger->error(TQString("PItemTypeDefImpKYT: ->defineItemType : ACL code is -1, invalid ACL name specified : ") +
                                def->getItemTypeACLName());
-            raiseInsertsKYT<TQUsageError>(3670, {def->getItemTypeACLName()}, method, __FILE__, __LINE__);
+            raiseInsertsKYT<TQUsageError>(3670, {def->getItemTypeACLName()}, method);
         }
     } else if (choice != -1) {
-        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(7235), 7235, PThrowSite{__FILE__, method, __LINE__});
+        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(7235), 7235, PThrowSite{method});
     }
 }
 
@@ -360,7 +360,7 @@ long PItemTypeDefImpKYT::defineItemType(tqEntityDef* entity, short action) {
     _checkItemTypeACL(def, action, v83, aclFlag, aclCode, method);
     // The field holds 32 bytes: a longer name is refused, not cut.
     const TQString process = def->getProcessName();
-    if (process.length() > 32) throwUsageError(303, method, __FILE__, __LINE__, " [process name]");
+    if (process.length() > 32) throwUsageError(303, method, " [process name]");
     checkName(_cache, name, method);
 
     const char* language = _connectHandle->getLanguageCode();
@@ -373,9 +373,9 @@ long PItemTypeDefImpKYT::defineItemType(tqEntityDef* entity, short action) {
         id = def->getIntId();
         if (id < 0) id = _cache->retrieveID(2, name);
         if (id < 0)
-            vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3886) + name, 3886, PThrowSite{__FILE__, method, __LINE__});
+            vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3886) + name, 3886, PThrowSite{method});
         if (action == 3 && id < 1000)
-            vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3890) + name, 3890, PThrowSite{__FILE__, method, __LINE__});
+            vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3890) + name, 3890, PThrowSite{method});
     }
 
     char languageField[4];
@@ -656,15 +656,15 @@ short PItemTypeDefImpKYT::_storeCompTypeAttrs(PCompTypeSendKYT& send, PSpParmKYT
         if (position == 1 && a->getSequenceNo() != 0) numbered = true;
         if (numbered && a->getSequenceNo() == 0)
             vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3941) + name, 3941,
-                                   PThrowSite{__FILE__, method, __LINE__});
+                                   PThrowSite{method});
         if (!member && a->isUnique() && a->isNullable())
-            vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3973), 3973, PThrowSite{__FILE__, method, __LINE__});
+            vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3973), 3973, PThrowSite{method});
         if (!member && a->getType() == 1 && a->getMax() > static_cast<long>(a->getSize())) {
             if (_logger->isEnabled_error())
                 _logger->error(TQString("PItemTypeDefImpKYT: -> The component attribute max value exceeds the "
                                         "attribute definition max value") +
                                " Attribute Name= " + a->getName() + " Component Type Name= " + name);
-            vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(5389), 5389, PThrowSite{__FILE__, method, __LINE__});
+            vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(5389), 5389, PThrowSite{method});
         }
         block.store(kAttrId, attrId);
         block.store(kCompositeId, composite);
@@ -700,7 +700,7 @@ short PItemTypeDefImpKYT::_storeCompTypeAttrs(PCompTypeSendKYT& send, PSpParmKYT
         if (groupId < 0) groupId = _cache->retrieveID(6, g->getName());
         if (groupId == -1)
             vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3798) + g->getName(), 3798,
-                                   PThrowSite{__FILE__, method, __LINE__});
+                                   PThrowSite{method});
         std::unique_ptr<tqCollection> members(g->getAttrs(106));
         for (TQAttrDefKYT* m : heldItems<TQAttrDefKYT>(members.get())) {
             const short flag = m->getGroupMemberId() == 20 && m->isTextSearchable() ? 23 : m->getAttrFlag();
@@ -765,7 +765,7 @@ long PItemTypeDefImpKYT::defineComponentType(TQComponentTypeDefKYT* def, short a
         if (id < 0) id = _cache->retrieveID(5, name);
         if (id < 0) refuseWith(3898, method, __LINE__, name, static_cast<const char*>(name));
         if (action == 3 && id < 1000)
-            vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3895) + name, 3895, PThrowSite{__FILE__, method, __LINE__});
+            vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3895) + name, 3895, PThrowSite{method});
     }
 
     char languageField[4];

@@ -281,12 +281,12 @@ TQAny PItemTypeDefImpKYT::getComponentTypes1(long id, const char* name, int requ
             return TQAny();
         }
         rollbackQuietly(_datastore);
-        e.addLocation(vloLocation(__FILE__, method, __LINE__));
+        e.addLocation(vloLocation(method));
         throw;
     } catch (...) {
         call.reset();
         rollbackQuietly(_datastore);
-        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{__FILE__, method, __LINE__});
+        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{method});
     }
 }
 
@@ -296,7 +296,7 @@ TQAny* PItemTypeDefImpKYT::retrieveCompTypeColls() {
     if (result.isNull() || result.value() == nullptr) {
         if (_logger->isEnabled_trace())
             _logger->trace("- PItemTypeDefImpKYT::retrieveCompTypeColls. getComponentTypes1 returned null");
-        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{__FILE__, method, __LINE__});
+        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{method});
     }
     auto* maps = static_cast<TQAny*>(result.value());
     PKeyLongCollection* compTypes = mapAt(maps, 1);
@@ -384,13 +384,13 @@ TQAny* PItemTypeDefImpKYT::retrieveAllViews() {
         call.reset();
         _readingAllViews = 0;
         rollbackQuietly(_datastore);
-        e.addLocation(vloLocation(__FILE__, method, __LINE__));
+        e.addLocation(vloLocation(method));
         throw;
     } catch (...) {
         call.reset();
         _readingAllViews = 0;
         rollbackQuietly(_datastore);
-        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{__FILE__, method, __LINE__});
+        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{method});
     }
     TQAny* views = read.viewMaps;
     read.viewMaps = nullptr;
@@ -568,13 +568,13 @@ TQAny PItemTypeDefImpKYT::readCompTypeLists(long id, const char* name, int reque
         call.reset();
         lists.drop(false);
         rollbackQuietly(_datastore);
-        e.addLocation(vloLocation(__FILE__, method, __LINE__));
+        e.addLocation(vloLocation(method));
         throw;
     } catch (...) {
         call.reset();
         lists.drop(false);
         rollbackQuietly(_datastore);
-        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{__FILE__, method, __LINE__});
+        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{method});
     }
     auto* result = new TQSequentialCollection();
     if (request == 8)
@@ -672,14 +672,14 @@ void PItemTypeDefImpKYT::readKeysOf(long compTypeId, PTempAttrDefCacheKYT* attrs
 
 tqCollection* PItemTypeDefImpKYT::listCompTypeAttrs(const char* compTypeName) {
     if (compTypeName == nullptr || compTypeName[0] == '\0')
-        throwUsageError(303, "PItemTypeDefImpKYT::listCompTypeAttrs", __FILE__, __LINE__);
+        throwUsageError(303, "PItemTypeDefImpKYT::listCompTypeAttrs");
     TQAny result = getComponentTypes1(-1, compTypeName, 8, 0);
     return result.isNull() ? new TQSequentialCollection() : static_cast<tqCollection*>(result.value());
 }
 
 tqCollection* PItemTypeDefImpKYT::listCompTypeAttrGroups(const char* compTypeName) {
     if (compTypeName == nullptr || compTypeName[0] == '\0')
-        throwUsageError(303, "PItemTypeDefImpKYT::listCompTypeAttrGroups", __FILE__, __LINE__);
+        throwUsageError(303, "PItemTypeDefImpKYT::listCompTypeAttrGroups");
     TQAny result = getComponentTypes1(-1, compTypeName, 9, 0);
     return result.isNull() ? new TQSequentialCollection() : static_cast<tqCollection*>(result.value());
 }
@@ -687,7 +687,7 @@ tqCollection* PItemTypeDefImpKYT::listCompTypeAttrGroups(const char* compTypeNam
 tqCollection* PItemTypeDefImpKYT::listComponentTypeAttrsInGroup(const char* compTypeName) {
     if (compTypeName == nullptr || compTypeName[0] == '\0')
         vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(400), 400,
-                               PThrowSite{__FILE__, "PItemTypeDefImpKYT::listComponentTypeAttrsInGroup", __LINE__});
+                               PThrowSite{"PItemTypeDefImpKYT::listComponentTypeAttrsInGroup"});
     TQAny result = getComponentTypes1(-1, compTypeName, 22, 0);
     return result.isNull() ? nullptr : static_cast<tqCollection*>(result.value());
 }
@@ -709,7 +709,7 @@ TQString* PItemTypeDefImpKYT::listCompTypeAttrNames(const char* compTypeName, lo
 
 tqCollection* PItemTypeDefImpKYT::listItemTypeAttrGroup(const char* itemTypeName) {
     if (itemTypeName == nullptr || itemTypeName[0] == '\0')
-        throwUsageError(400, "PItemTypeDefImpKYT::listItemTypeAttrGroup", __FILE__, __LINE__);
+        throwUsageError(400, "PItemTypeDefImpKYT::listItemTypeAttrGroup");
     TQAny result = getComponentTypes1(-1, itemTypeName, 9, 1);
     return result.isNull() ? nullptr : static_cast<tqCollection*>(result.value());
 }

@@ -57,12 +57,12 @@ void directRead(tqDatastore* ds, const char* method, long id, short option,
         if (rows != nullptr) rows->close();
         call.reset();
         rollbackQuietly(ds);
-        e.addLocation(vloLocation(__FILE__, method, __LINE__));
+        e.addLocation(vloLocation(method));
         throw;
     } catch (...) {
         call.reset();
         rollbackQuietly(ds);
-        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{__FILE__, method, __LINE__});
+        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{method});
     }
 }
 
@@ -272,7 +272,7 @@ short PItemTypeDefImpKYT::getAccessModuleStatus(long itemTypeId, long compViewId
     } catch (...) {
         call.reset();
         rollbackQuietly(_datastore);
-        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{__FILE__, method, __LINE__});
+        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{method});
     }
     return result;
 }

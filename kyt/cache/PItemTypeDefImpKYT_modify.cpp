@@ -56,7 +56,7 @@ bool holdsId(const std::vector<long>& ids, long id) { return std::find(ids.begin
 
 [[noreturn]] void refusePlus(int message, const char* method, unsigned long line, const TQString& name) {
     vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(message) + name, static_cast<unsigned long>(message),
-                           PThrowSite{__FILE__, method, line});
+                           PThrowSite{method, line});
 }
 
 }  // namespace

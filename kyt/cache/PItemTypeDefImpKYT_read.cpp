@@ -73,7 +73,7 @@ bool timestampText(KYT::Timestamp& stamp, char (&text)[27]) {
 
 int PItemTypeDefImpKYT::checkConnected() {
     if (_datastore == nullptr || !_datastore->isConnected())
-        vloRaiseCore<TQDatastoreError>(310, "PItemTypeDefImpKYT::checkConnected", __FILE__, __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(310, "PItemTypeDefImpKYT::checkConnected", "");
     return 1;
 }
 
@@ -81,7 +81,7 @@ int PItemTypeDefImpKYT::cacheIsOn() {
     TQAny value;
     _datastore->getOption(kOptionDefinitionCaching, value);
     const long on = static_cast<long>(value);
-    if (on != 0 && on != 1) throwUsageError(313, "PItemTypeDefImpKYT::cacheIsOn", __FILE__, __LINE__);
+    if (on != 0 && on != 1) throwUsageError(313, "PItemTypeDefImpKYT::cacheIsOn");
     return static_cast<int>(on);
 }
 
@@ -263,7 +263,7 @@ PKeyLongCollection* PItemTypeDefImpKYT::getItemTypeInfo(TQAny* typeMaps, KYT::Re
         if (id == -1) {
             rows->close();
             vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3654), 3654,
-                                   PThrowSite{__FILE__, "PItemTypeDefImpKYT::getItemTypeInfo", __LINE__});
+                                   PThrowSite{"PItemTypeDefImpKYT::getItemTypeInfo"});
         }
         if (itemTypes->elementWithKey(id) != nullptr) continue;
         auto* itemType = new TQItemTypeDefKYT(_datastore);

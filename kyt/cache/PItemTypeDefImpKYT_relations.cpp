@@ -86,7 +86,7 @@ void PItemTypeDefImpKYT::defineItemTypeRelation(tqCollection* relations, short a
                 const long source = relation->getSourceItemTypeID();
                 const long target = relation->getTargetItemTypeID();
                 if (isPartItemType(target) == 0)
-                    vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(4024), 4024, PThrowSite{__FILE__, method, __LINE__});
+                    vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(4024), 4024, PThrowSite{method});
                 lastSource = source;
                 lastTarget = target;
                 lastRM = relation->getDefaultRMCode();
@@ -111,18 +111,18 @@ void PItemTypeDefImpKYT::defineItemTypeRelation(tqCollection* relations, short a
             if (!call.failed()) return;
             const int rc = static_cast<int>(call.returnCode);
             if (rc == 3657)
-                vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3657, rc), 3657, PThrowSite{__FILE__, method, __LINE__});
+                vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3657, rc), 3657, PThrowSite{method});
             if (rc == 7913 && call.parms->extReturnCode() == -530) {
                 TQLogMessageInserts inserts;
                 for (long value : {lastSource, lastTarget, static_cast<long>(lastRM), static_cast<long>(lastColl),
                                    static_cast<long>(lastPrefetch)})
                     inserts.insert(TQString(value));
-                vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(5395), 5395, PThrowSite{__FILE__, method, __LINE__},
+                vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(5395), 5395, PThrowSite{method},
                                        inserts);
             }
             const int message = action == 1 ? 4006 : action == 2 ? 4007 : 4008;
             vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(message, rc), static_cast<unsigned long>(message),
-                                   PThrowSite{__FILE__, method, __LINE__});
+                                   PThrowSite{method});
         },
         nullptr);
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("- PItemTypeDefImpKYT::defineItemTypeRelation()");

@@ -39,12 +39,12 @@ void PItemTypeDefImpKYT::updateItemType(TQItemTypeDefKYT* def) {
     const char* const method = "PItemTypeDefImpKYT::updateItemType";
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("+ PItemTypeDefImpKYT::updateItemType");
     if (static_cast<TQDatastoreKYT*>(_datastore)->getTxManagerKYT()->getState() == 2)
-        throwUsageError(594, method, __FILE__, __LINE__);
+        throwUsageError(594, method);
     TQItemTypeDefKYT* stored = getItemType(def->getItemTypeId());
     // Nothing to compare with: the item type is gone from the server.
     if (stored == nullptr)
         vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3886) + " [" + def->getName() + "]", 3886,
-                               PThrowSite{__FILE__, method, __LINE__});
+                               PThrowSite{method});
     setOriginalItemType(stored);
     tqCollection* removed = new TQSequentialCollection();
     tqCollection* added = new TQSequentialCollection();
@@ -91,7 +91,7 @@ void PItemTypeDefImpKYT::updateItemType(TQItemTypeDefKYT* def) {
                 _logger->error(TQString("  Message ") + TQString(static_cast<long>(i)) + ": " + copy.text(i));
             if (texts == 0) _logger->error("   Messages: <none> ");
         }
-        copy.addLocation(vloLocation(__FILE__, method, __LINE__));
+        copy.addLocation(vloLocation(method));
         if (_logger->isEnabled_error()) _logger->error(copy);
         copy.setThrown(1);
         throw copy;
@@ -117,7 +117,7 @@ void PItemTypeDefImpKYT::_generateAfterUpdate(PVector*& changed) {
 int PItemTypeDefImpKYT::updateCompType(TQComponentTypeDefKYT* def) {
     const char* const method = "PItemTypeDefImpKYT::updateCompType";
     if (static_cast<TQDatastoreKYT*>(_datastore)->getTxManagerKYT()->getState() == 2)
-        throwUsageError(594, method, __FILE__, __LINE__);
+        throwUsageError(594, method);
     int result = 0;
     PVector* accessModules = new PVector(10);
     try {
@@ -128,7 +128,7 @@ int PItemTypeDefImpKYT::updateCompType(TQComponentTypeDefKYT* def) {
         delete accessModules;
         cleanUpAddedCompType();
         clearUpdateVariables();
-        copy.addLocation(vloLocation(__FILE__, method, __LINE__));
+        copy.addLocation(vloLocation(method));
         if (_logger->isEnabled_error()) _logger->error(copy);
         copy.setThrown(1);
         throw copy;
@@ -143,7 +143,7 @@ int PItemTypeDefImpKYT::updateCompType(TQComponentTypeDefKYT* def, PVector* acce
         TQItemTypeDefKYT* stored = getItemType(def->getItemTypeId());
         if (stored == nullptr)
             vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3886) + " [" + def->getName() + "]", 3886,
-                                   PThrowSite{__FILE__, method, __LINE__});
+                                   PThrowSite{method});
         setOriginalItemType(stored);
     }
     const int keys = isForeignKeyModified(def, nullptr, nullptr);
@@ -175,7 +175,7 @@ long PItemTypeDefImpKYT::retrieveNewChildCompAndAdd(TQComponentTypeDefKYT* def) 
     const char* const method = "PItemTypeDefImpKYT::retrieveNewChildCompAndAdd";
     long result = 0;
     auto exists = [&](const TQString& name) {
-        vloRaise<TQAlreadyExistException>(PClsEnvKYT::gantryMsg(4011) + name, 4011, PThrowSite{__FILE__, method, __LINE__});
+        vloRaise<TQAlreadyExistException>(PClsEnvKYT::gantryMsg(4011) + name, 4011, PThrowSite{method});
     };
     for (TQComponentTypeDefKYT* child : def->getSubEntitiesFromMemory()) {
         if (child->getComponentTypeId() >= 1) continue;

@@ -91,7 +91,7 @@ TQSequentialCollection* PItemTypeDefImpKYT::retrieveViewAttrsOrGroups(const char
     if (wanted < 0) {
         wanted = _cache->retrieveID(3, viewName != nullptr ? viewName : "");
         if (wanted < 0)
-            vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3955), 3955, PThrowSite{__FILE__, method, __LINE__});
+            vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3955), 3955, PThrowSite{method});
     }
     std::unique_ptr<PTempAttrDefCacheKYT> attrSnapshot;
     std::unique_ptr<PTempAttrGroupDefCacheKYT> groupSnapshot;
@@ -173,13 +173,13 @@ TQSequentialCollection* PItemTypeDefImpKYT::retrieveViewAttrsOrGroups(const char
         call.reset();
         dropResult();
         rollbackQuietly(_datastore);
-        e.addLocation(vloLocation(__FILE__, method, __LINE__));
+        e.addLocation(vloLocation(method));
         throw;
     } catch (...) {
         call.reset();
         dropResult();
         rollbackQuietly(_datastore);
-        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{__FILE__, method, __LINE__});
+        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{method});
     }
     return result.release();
 }

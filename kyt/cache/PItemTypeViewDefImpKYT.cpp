@@ -70,7 +70,7 @@ PItemTypeViewDefImpKYT::PItemTypeViewDefImpKYT(tqDatastore* datastore, PDatastor
     _logger = PLogManagerKYT::makeLogManager("PItemTypeViewDefImpKYT", kyt);
     if (datastore == nullptr || !datastore->isConnected()) {
         PLogManagerKYT::releaseLogManager(_logger);
-        vloRaiseCore<TQDatastoreError>(310, "PItemTypeViewDefImpKYT::PItemTypeViewDefImpKYT", __FILE__, __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(310, "PItemTypeViewDefImpKYT::PItemTypeViewDefImpKYT", "");
     }
     _datastore = datastore;
     if (kyt != nullptr) {
@@ -86,7 +86,7 @@ PItemTypeViewDefImpKYT::~PItemTypeViewDefImpKYT() {
 
 int PItemTypeViewDefImpKYT::checkConnected() {
     if (_datastore == nullptr || !_datastore->isConnected())
-        vloRaiseCore<TQDatastoreError>(310, "PItemTypeViewDefImpKYT::checkConnected", __FILE__, __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(310, "PItemTypeViewDefImpKYT::checkConnected", "");
     return 1;
 }
 
@@ -94,7 +94,7 @@ int PItemTypeViewDefImpKYT::cacheIsOn() {
     TQAny value;
     _datastore->getOption(kOptionDefinitionCaching, value);
     const long on = static_cast<long>(value);
-    if (on != 0 && on != 1) throwUsageError(313, "PItemTypeViewDefImpKYT::cacheIsOn", __FILE__, __LINE__);
+    if (on != 0 && on != 1) throwUsageError(313, "PItemTypeViewDefImpKYT::cacheIsOn");
     return static_cast<int>(on);
 }
 

@@ -81,11 +81,11 @@ void runViewSp(tqDatastore* ds, const char* operation, const char* procedure, in
         if (ownTx) tx->commitImplicitTx();
     } catch (TQException& e) {
         rollback();
-        e.addLocation(vloLocation(__FILE__, operation, __LINE__));
+        e.addLocation(vloLocation(operation));
         throw;
     } catch (...) {
         rollback();
-        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{__FILE__, operation, __LINE__});
+        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{operation});
     }
 }
 
@@ -127,7 +127,7 @@ void applyFilter(TQAttrDefKYT* attr) {
 
 [[noreturn]] void rethrowAsException(PLogManagerKYT* logger, TQException& e, const char* method, unsigned long line) {
     TQException copy(e);
-    copy.addLocation(vloLocation(__FILE__, method, line));
+    copy.addLocation(vloLocation({method, line}));
     if (logger->isEnabled_error()) logger->error(copy);
     copy.setThrown(1);
     throw copy;
@@ -248,7 +248,7 @@ namespace {
     if (rc == 7010 || rc == 7027)
         vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(4011, static_cast<int>(rc)) +
                                    " component type view name = " + name,
-                               4011, PThrowSite{__FILE__, method, __LINE__}, PCoreStatics::emptyInserts(), rc,
+                               4011, PThrowSite{method}, PCoreStatics::emptyInserts(), rc,
                                call.state);
     raiseDefSpKYT<TQUsageError>(method, action == 1 ? 3892 : action == 3 ? 3893 : 3894, call);
 }
@@ -275,7 +275,7 @@ short PItemTypeViewDefImpKYT::_storeViewEntries(PSpParmKYT& block, tqCollection*
                 inserts.insert(name);
                 inserts.insert(name);
                 vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(7249), 7249,
-                                       PThrowSite{__FILE__, method, __LINE__}, inserts);
+                                       PThrowSite{method}, inserts);
             }
         };
         filter(attr);
@@ -577,7 +577,7 @@ void PItemTypeViewDefImpKYT::updateItemTypeView(tqEntityDef* entity) {
             tx->rollbackImplicitTx();
         } catch (TQException&) {
         }
-        e.addLocation(vloLocation(__FILE__, method, __LINE__));
+        e.addLocation(vloLocation(method));
         throw;
     }
 }

@@ -82,7 +82,7 @@ T* byCode(tqDatastore* datastore, PDatastoreDefCacheKYT* cache, short keywordCla
 template <class T>
 T* byName(tqDatastore* datastore, PDatastoreDefCacheKYT* cache, short keywordClass, const char* name,
           const char* method) {
-    if (name == nullptr) throwUsageError(303, method, __FILE__, __LINE__, "");
+    if (name == nullptr) throwUsageError(303, method, "");
     const long code = cache->retrieveID(keywordClass, name);
     return code == -1 ? nullptr : byCode<T>(datastore, cache, keywordClass, code);
 }

@@ -68,7 +68,7 @@ void PXDOClassDefImpKYT::updateXDOClass(TQXDOClassificationDefKYT* xdoClass) {
     }
     if (id < 0)
         vloRaise<TQNotExistException>(PClsEnvKYT::gantryMsg(3930, static_cast<const char*>(xdoClass->getName())), 3930,
-                                      PThrowSite{__FILE__, method, __LINE__});
+                                      PThrowSite{method});
     if (id < 1000) {
         _datastoreDefs->defineXDO(xdoClass, 2);
         return;
@@ -89,7 +89,7 @@ void PXDOClassDefImpKYT::updateXDOClass(TQXDOClassificationDefKYT* xdoClass) {
                 // The add's failure is the one to report.
             }
         }
-        e.addLocation(vloLocation(__FILE__, method, __LINE__));
+        e.addLocation(vloLocation(method));
         throw;
     }
 }

@@ -37,7 +37,7 @@ private:
 
 [[noreturn]] void raiseUsage(unsigned long id, const char* function, unsigned long line, const TQString& appended = "") {
     vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(static_cast<int>(id)) + appended, id,
-                           PThrowSite{__FILE__, function, line});
+                           PThrowSite{function, line});
 }
 
 TQString fileNameText(const TQString& name) { return TQString("\n File name = ") + name; }
@@ -87,7 +87,7 @@ int PLobResourceKYT::loadDataFromFile(TQString path) {
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[size]);
     if (!buffer) raiseUsage(5361, function, __LINE__);
     if (readFully(fd.get(), buffer.get(), size) != size) raiseUsage(5378, function, __LINE__);
-    if (::close(fd.release()) != 0) vloRaiseCore<TQUsageError>(353, function, __FILE__, __LINE__, name);
+    if (::close(fd.release()) != 0) vloRaiseCore<TQUsageError>(353, function, name);
 
     setContentChanged(1);
     setData(buffer.release(), size, 1);

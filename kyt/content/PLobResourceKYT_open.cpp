@@ -28,7 +28,7 @@ constexpr int kLastCounter = 9999999;
 
 [[noreturn]] void raiseCannotWrite(const TQString& name, unsigned long line) {
     vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(5364) + "\n File name = " + name, 5364,
-                           PThrowSite{__FILE__, "PLobResourceKYT::open", line});
+                           PThrowSite{"PLobResourceKYT::open", line});
 }
 
 // Removes a generated file and its private directory.
@@ -54,7 +54,7 @@ void PLobResourceKYT::open(TQString fileName) {
     TQString file = temporary ? _nextTemporaryName() : fileName;
     if (_openHandler.length() == 0) {
         if (_log()->isEnabled_trace()) _log()->trace("PLobResourceKYT:: instanceOpenHandler is empty");
-        vloRaise<TQXDOError>(PClsEnvKYT::gantryMsg(7178), 7178, PThrowSite{__FILE__, "PLobResourceKYT::open", __LINE__});
+        vloRaise<TQXDOError>(PClsEnvKYT::gantryMsg(7178), 7178, PThrowSite{"PLobResourceKYT::open"});
     }
     std::string directory;
     if (temporary) {

@@ -30,7 +30,7 @@ namespace {
 
 [[noreturn]] void raiseNotFound(int id, TQString insert, const char* function, unsigned long line) {
     vloRaise<TQException>(PClsEnvKYT::gantryMsg(id, static_cast<char*>(insert)), static_cast<unsigned long>(id),
-                          PThrowSite{__FILE__, function, line});
+                          PThrowSite{function, line});
 }
 
 }  // namespace
@@ -51,12 +51,12 @@ void PLobUtilKYT::_initDataMembers() {
     _itemHelper = PLobItemWriterKYT::make();
     if (_itemHelper == nullptr)
         vloRaise<TQSystemError>(PClsEnvKYT::gantryMsg(5375), 5375,
-                                PThrowSite{__FILE__, "PLobUtilKYT::_initDataMembers", __LINE__});
+                                PThrowSite{"PLobUtilKYT::_initDataMembers"});
     _ds = nullptr;
 }
 
 void PLobUtilKYT::_bind(tqDatastore* ds, const char* function) {
-    if (ds == nullptr) vloRaiseCore<TQDatastoreAccessError>(391, function, __FILE__, __LINE__, "");
+    if (ds == nullptr) vloRaiseCore<TQDatastoreAccessError>(391, function, "");
     PLogManagerKYT::releaseLogManager(_logger);
     _logger = PLogManagerKYT::makeLogManager("PLobUtilKYT", ds);
     _ds = ds;
@@ -78,7 +78,7 @@ void PLobUtilKYT::_trace(const char* text) {
 // disconnect frees and a new connect makes again: it is taken at each use,
 // never kept (the datastore raises 310 while it is not connected).
 TQConfigurationMgmtKYT* PLobUtilKYT::_configuration() {
-    if (_ds == nullptr) vloRaiseCore<TQDatastoreAccessError>(391, "PLobUtilKYT::getConfigurationMgmt", __FILE__, __LINE__, "");
+    if (_ds == nullptr) vloRaiseCore<TQDatastoreAccessError>(391, "PLobUtilKYT::getConfigurationMgmt", "");
     auto* admin = static_cast<TQDatastoreAdminKYT*>(_ds->datastoreDef()->datastoreAdmin());
     return static_cast<TQConfigurationMgmtKYT*>(admin->configurationManagement());
 }
@@ -162,7 +162,7 @@ int PLobUtilKYT::checkResourceFlagForRetrieve(PResourceMetaKYT* meta) {
         if ((flag & r.bit) == 0) continue;
         if (_logger->isEnabled_info()) _logger->info(r.text);
         vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(static_cast<int>(r.message)), r.message,
-                               PThrowSite{__FILE__, "PLobUtilKYT::checkResourceFlagForRetrieve", __LINE__});
+                               PThrowSite{"PLobUtilKYT::checkResourceFlagForRetrieve"});
     }
     if ((flag & 4) != 0) {
         if (_logger->isEnabled_info()) _logger->info("There is not content set for the object.So retrieved the meta data only");
@@ -176,7 +176,7 @@ int PLobUtilKYT::validateResourceMeta(PResourceMetaKYT*) { return 1; }
 bool PLobUtilKYT::isPart(TQLobKYT* lob) {
     tqDatastore* ds = lob->getDatastore();
     // An object of no datastore has no item type to ask about.
-    if (ds == nullptr) vloRaiseCore<TQUsageError>(422, "PLobUtilKYT::isPart", __FILE__, __LINE__, "");
+    if (ds == nullptr) vloRaiseCore<TQUsageError>(422, "PLobUtilKYT::isPart", "");
     auto* def = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
     TQString type = PUtilCRUDKYT::getObjectType(ds, lob->getPidObject(), 0);
     int mustDelete = 0;

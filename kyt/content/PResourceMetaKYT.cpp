@@ -29,7 +29,7 @@ constexpr short kSmallIntType = 500;
 [[noreturn]] void raiseUnknownMime(const TQString& mime, const char* function, unsigned long line) {
     TQString text = mime;
     vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(7177, static_cast<char*>(text)), 7177,
-                           PThrowSite{__FILE__, function, line});
+                           PThrowSite{function, line});
 }
 
 }  // namespace
@@ -105,7 +105,7 @@ void PResourceMetaKYT::setReplacePending(bool on) {
 // taken at each use (TQDatastoreError 310 when not connected).
 TQMimeTypeMgmtKYT* PResourceMetaKYT::_mimeTypes() {
     if (_ds == nullptr || _ds->isConnected() == 0)
-        vloRaiseCore<TQDatastoreError>(310, "PResourceMetaKYT::_mimeTypes", __FILE__, __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(310, "PResourceMetaKYT::_mimeTypes", "");
     return static_cast<TQDatastoreAdminKYT*>(_ds->datastoreDef()->datastoreAdmin())->mimeTypeMgmt();
 }
 

@@ -23,7 +23,7 @@ bool isTextPart(int xdoClassId) { return xdoClassId == 2; }
 bool isStreamPart(int xdoClassId) { return xdoClassId == 4 || xdoClassId == 5; }
 
 [[noreturn]] void raiseNoMemory(const char* function, unsigned long line) {
-    vloRaise<TQDatastoreError>(PClsEnvKYT::gantryMsg(5372), 5372, PThrowSite{__FILE__, function, line});
+    vloRaise<TQDatastoreError>(PClsEnvKYT::gantryMsg(5372), 5372, PThrowSite{function, line});
 }
 
 }  // namespace

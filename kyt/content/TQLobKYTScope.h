@@ -38,7 +38,7 @@ template <class E>
 // A core message followed by `appended`.
 template <class E>
 [[noreturn]] void raiseCore(int id, TQString appended, const char* function, unsigned long line) {
-    vloRaiseCore<E>(static_cast<unsigned long>(id), function, "TQLobKYT", line, static_cast<const char*>(appended));
+    vloRaiseCore<E>(static_cast<unsigned long>(id), {"TQLobKYT", function, line}, static_cast<const char*>(appended));
 }
 
 }  // namespace lobkyt

@@ -134,7 +134,7 @@ void TQLobKYT::updateFrom(int Option) {
                     }
                     return;
                 }
-                e.addLocation(vloLocation("TQLobKYT", "TQLobKYT::updateFrom", __LINE__));
+                e.addLocation(vloLocation({"TQLobKYT", "TQLobKYT::updateFrom", __LINE__}));
                 throw;
             }
             bool markedHere = false;

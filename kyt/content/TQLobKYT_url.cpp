@@ -368,7 +368,7 @@ void TQLobKYT::_fetchReplicas(const TQString& itemId, short version, long viewId
         statement.close();
     } catch (TQException& e) {
         tx->rollbackImplicitTx();
-        e.addLocation(vloLocation("TQLobKYT", fn, __LINE__));
+        e.addLocation(vloLocation({"TQLobKYT", fn, __LINE__}));
         if (_logManager->isEnabled_error()) _logManager->error(e);
         throw;
     }

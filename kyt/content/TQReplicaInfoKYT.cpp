@@ -5,7 +5,7 @@
 
 namespace {
 [[noreturn]] void notAvailable(const char* signature) {
-    throwUsageError(341, signature, __FILE__, __LINE__, TQString(": ") + signature);
+    throwUsageError(341, signature, TQString(": ") + signature);
 }
 }  // namespace
 
@@ -33,7 +33,7 @@ void TQReplicaInfoKYT::_checkUnique(TQRMInfoKYT* rm, const Keys& keys, TQRMInfoK
     };
     if (!heldByOther(_byKey, keys.shortKey) && !heldByOther(_byKeyWithPriority, keys.longKey)) return;
     if (rm != except) delete rm;
-    throwUsageError(306, function, __FILE__, __LINE__, TQString(keys.shortKey.c_str()));
+    throwUsageError(306, function, TQString(keys.shortKey.c_str()));
 }
 
 void TQReplicaInfoKYT::_file(TQRMInfoKYT* rm, const Keys& keys) {

@@ -67,9 +67,9 @@ void TQTextKYT::setLanguageParms(int ccsid, TQString languageCode, TQString form
 }
 
 void TQTextKYT::setModel(TQString) {
-    vloRaiseCore<TQUsageError>(341, "TQTextKYT::setModel", "TQTextKYT", __LINE__, "TQTextKYT::setModel(TQString)");
+    vloRaiseCore<TQUsageError>(341, {"TQTextKYT", "TQTextKYT::setModel", __LINE__}, "TQTextKYT::setModel(TQString)");
 }
 
 TQString TQTextKYT::getModel() {
-    vloRaiseCore<TQUsageError>(341, "TQTextKYT::getModel", "TQTextKYT", __LINE__, "TQTextKYT::getModel()");
+    vloRaiseCore<TQUsageError>(341, {"TQTextKYT", "TQTextKYT::getModel", __LINE__}, "TQTextKYT::getModel()");
 }

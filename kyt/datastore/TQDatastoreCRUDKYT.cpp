@@ -103,7 +103,7 @@ void located(const char* function, Call&& call) {
     try {
         call();
     } catch (TQException& e) {
-        e.addLocation(vloLocation(kUnit, function, __LINE__));
+        e.addLocation(vloLocation({kUnit, function, __LINE__}));
         throw;
     }
 }
@@ -118,7 +118,7 @@ void TQDatastoreKYT::_refusePart(TQDDO* ddo, const char* function) {
     TQItemTypeViewDefKYT* view = _datastoreDef->retrieveItemTypeView_RO(objectType, mustDelete);
     const bool part = view != nullptr && view->getClassification() == 3;
     if (mustDelete) delete view;
-    if (part) raiseKYT<TQDatastoreError>(7181, "", function, kUnit, __LINE__);
+    if (part) raiseKYT<TQDatastoreError>(7181, "", {kUnit, function, __LINE__});
 }
 
 void TQDatastoreKYT::deleteObject(tqDataObject* ddo) { deleteObject(ddo, 0); }
@@ -126,7 +126,7 @@ void TQDatastoreKYT::deleteObject(tqDataObject* ddo) { deleteObject(ddo, 0); }
 void TQDatastoreKYT::deleteObject(tqDataObject* ddo, long option) {
     const char* fn = "TQDatastoreKYT::deleteObject";
     if (!PDeleteItemAndLinksKYT::isValidOption(option))
-        vloRaiseCore<TQUsageError>(312, fn, kUnit, __LINE__, PDeleteItemAndLinksKYT::validOptionsText());
+        vloRaiseCore<TQUsageError>(312, {kUnit, fn, __LINE__}, PDeleteItemAndLinksKYT::validOptionsText());
     if (_log->isEnabled_perf()) _log->perf(TQString(" + ") + fn + "(" + shown(ddo, true) + optionText(option));
     auto* held = dynamic_cast<TQDDO*>(ddo);
     if (held == nullptr) nullObject(fn, __LINE__);
@@ -348,7 +348,7 @@ void TQDatastoreKYT::updateObject(tqDataObject* ddo, long option) {
     const TQString objectType = held->getObjectType();
     if (std::strchr(static_cast<const char*>(objectType), ';') != nullptr) {
         if (_log->isEnabled_error()) _log->error(TQString(kFederatedText) + objectType + "'.");
-        raiseTextKYT<TQUsageError>(5251, PClsEnvKYT::gantryMsg(5251), fn, kUnit, __LINE__);
+        raiseTextKYT<TQUsageError>(5251, PClsEnvKYT::gantryMsg(5251), {kUnit, fn, __LINE__});
     }
     _verifyObject(held);
     try {
@@ -356,7 +356,7 @@ void TQDatastoreKYT::updateObject(tqDataObject* ddo, long option) {
             PCreateUpdateDocKYT worker(this, getTxManagerKYT());
             worker.updateDoc(held, option);
         } else if (held->protocol() == 13) {
-            if (resourceInUpdate == held) throwUsageError(341, "TQLobKYT::update", kUnit, __LINE__);
+            if (resourceInUpdate == held) throwUsageError(341, {kUnit, "TQLobKYT::update", __LINE__});
             const void* outer = resourceInUpdate;
             resourceInUpdate = held;
             try {
@@ -379,10 +379,10 @@ void TQDatastoreKYT::updateObject(tqDataObject* ddo, long option) {
                 pidOf(held)->setVersionNumber(static_cast<const char*>(TQString(version)));
             }
         } catch (TQException& restoring) {
-            restoring.addLocation(vloLocation(kUnit, fn, __LINE__));
+            restoring.addLocation(vloLocation({kUnit, fn, __LINE__}));
             throw;
         }
-        e.addLocation(vloLocation(kUnit, fn, __LINE__));
+        e.addLocation(vloLocation({kUnit, fn, __LINE__}));
         throw;
     }
     if (_log->isEnabled_perf()) _log->perf(TQString(" - ") + fn + "(" + shown(ddo, true) + optionText(option));

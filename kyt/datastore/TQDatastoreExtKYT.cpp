@@ -119,7 +119,7 @@ TQDatastoreExtKYT::~TQDatastoreExtKYT() {
 }
 
 void TQDatastoreExtKYT::setName(const char*) {
-    vloRaiseCore<TQXDOError>(341, "TQDatastoreExtKYT::setName", __FILE__, __LINE__);
+    vloRaiseCore<TQXDOError>(341, "TQDatastoreExtKYT::setName");
 }
 
 TQString TQDatastoreExtKYT::getName() const { return TQString(kName); }
@@ -128,10 +128,10 @@ tqDatastore* TQDatastoreExtKYT::getDatastore() { return _ds; }
 
 void TQDatastoreExtKYT::setDatastore(tqDatastore* ds) {
     // Nothing changes before the datastore is known to be ours.
-    if (ds == nullptr) vloRaiseCore<TQXDOError>(458, "TQDatastoreExtKYT::setDatastore", __FILE__, __LINE__);
+    if (ds == nullptr) vloRaiseCore<TQXDOError>(458, "TQDatastoreExtKYT::setDatastore");
     auto* kyt = dynamic_cast<TQDatastoreKYT*>(ds);
     if (!(ds->datastoreType() == "KYT") || kyt == nullptr)
-        vloRaiseCore<TQXDOError>(342, "TQDatastoreExtKYT::setDatastore", __FILE__, __LINE__, "");
+        vloRaiseCore<TQXDOError>(342, "TQDatastoreExtKYT::setDatastore", "");
     PLogManagerKYT* fresh = PLogManagerKYT::makeLogManager("TQDatastoreExtKYT", ds);
     PLogManagerKYT::releaseLogManager(_log);
     _log = fresh;
@@ -152,7 +152,7 @@ void TQDatastoreExtKYT::setPrivilegeSource(std::unique_ptr<PExtPrivilegeSourceKY
 }
 
 TQDatastoreKYT* TQDatastoreExtKYT::_require(const char* function) {
-    if (_ds == nullptr) vloRaiseCore<TQXDOError>(458, function, __FILE__, __LINE__);
+    if (_ds == nullptr) vloRaiseCore<TQXDOError>(458, function);
     return _ds;
 }
 
@@ -188,7 +188,7 @@ void TQDatastoreExtKYT::removeLink(TQLink* link) { _links("TQDatastoreExtKYT::re
 void TQDatastoreExtKYT::removeLinks(tqCollection* links) {
     PLinkCRUDKYT* worker = _links("TQDatastoreExtKYT::removeLinks");
     auto* typed = dynamic_cast<TQLinkCollection*>(links);
-    if (links != nullptr && typed == nullptr) throwUsageError(303, "TQDatastoreExtKYT::removeLinks", __FILE__, __LINE__, "");
+    if (links != nullptr && typed == nullptr) throwUsageError(303, "TQDatastoreExtKYT::removeLinks", "");
     worker->deleteLinks(typed);
 }
 
@@ -244,7 +244,7 @@ tqXDO* TQDatastoreExtKYT::retrieveFormOverlay(const char* name) {
         return ds->retrieveFormOverlay(name);
     } catch (TQException& e) {
         TQException again(e);
-        again.addLocation(vloLocation(__FILE__, "TQDatastoreExtKYT::retrieveFormOverlay", __LINE__));
+        again.addLocation(vloLocation("TQDatastoreExtKYT::retrieveFormOverlay"));
         if (_log->isEnabled_error()) _log->error(again.text(0));
         throw again;
     }
@@ -272,7 +272,7 @@ void TQDatastoreExtKYT::translatePrivileges(TQCommonPrivilege& table, const std:
 TQCommonPrivilege* TQDatastoreExtKYT::getCommonPrivilege() {
     TQDatastoreKYT* ds = _require("TQDatastoreExtKYT::getCommonPrivilege");
     if (ds->isConnected() == 0)
-        vloRaiseCore<TQDatastoreError>(310, "TQDatastoreExtKYT::getCommonPrivilege", __FILE__, __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(310, "TQDatastoreExtKYT::getCommonPrivilege", "");
     TQHandle* handle = ds->handle("DSKYT");
     auto* connect = handle != nullptr ? static_cast<PConnectHandleKYT*>(handle->handle()) : nullptr;
     PVector* privileges = connect != nullptr ? connect->getPrivileges() : nullptr;
@@ -318,7 +318,7 @@ TQString TQDatastoreExtKYT::_itemTypeViewACL(const TQString& objectType, short b
 TQCommonPrivilege* TQDatastoreExtKYT::getCommonItemPrivilege(tqDataObject* ddo) {
     const char* fn = "TQDatastoreExtKYT::getCommonItemPrivilege";
     TQDatastoreKYT* ds = _require(fn);
-    if (ddo == nullptr) throwUsageError(303, fn, __FILE__, __LINE__, "");
+    if (ddo == nullptr) throwUsageError(303, fn, "");
     _checkSession();
     if (!_haveConfig) _haveConfig = _source->retrieveConfigParameters(ds, _bindingLevel, _libraryACL);
     auto table = std::make_unique<TQCommonPrivilege>();

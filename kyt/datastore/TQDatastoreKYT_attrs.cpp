@@ -18,7 +18,7 @@
 
 TQAttrDefKYT* TQDatastoreKYT::getAttr(const char* attrName) {
     return inMethodFrameKYT(_log, "TQDatastoreKYT::getAttr(const char* attrName)", [&] {
-        if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::getAttr", __FILE__, __LINE__, "");
+        if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::getAttr", "");
         return static_cast<TQDatastoreDefKYT*>(datastoreDef())->getAttr(attrName);
     });
 }
@@ -32,7 +32,7 @@ void TQDatastoreKYT::setClassName(const char* cname) {
 
 TQString TQDatastoreKYT::getCompViewName(const char*) {
     return inMethodFrameKYT(_log, "TQDatastoreKYT::getCompViewName(const char* itemTypeName)", [&]() -> TQString {
-        vloRaiseCore<TQUsageError>(341, "TQDatastoreKYT::getCompViewName", __FILE__, __LINE__, "");
+        vloRaiseCore<TQUsageError>(341, "TQDatastoreKYT::getCompViewName", "");
     });
 }
 
@@ -110,7 +110,7 @@ void TQDatastoreKYT::setAttrDefaultValueInDDO(TQDDO* ddo, short dataid, TQAttrDe
         value = convertDefault(type, kind, text, normalizeTimeText(text));
     } catch (const TQException&) {
         TQString message = TQString("setAttrDefaultValueInDDO():Error reading  - ") + attrDef->getName() + " Value : " + text;
-        vloRaise<TQException>(message, 3646, PThrowSite{__FILE__, "TQDatastoreKYT::setAttrDefaultValueInDDO", __LINE__});
+        vloRaise<TQException>(message, 3646, PThrowSite{"TQDatastoreKYT::setAttrDefaultValueInDDO"});
     }
     bool keepNull = kind == 6 && attrDef->isNullable();
     if (!keepNull && value.typeCode() != 0 && value.typeCode() != TQAny::tc_voidptr)

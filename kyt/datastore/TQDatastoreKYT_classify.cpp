@@ -31,8 +31,8 @@ bool hasAttrItem(TQDDO* ddo, const char* name) { return ddo->dataId("ATTR", name
 
 void TQDatastoreKYT::_verifyObject(const void* object) {
     if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" + TQDatastoreKYT::_verifyObject");
-    if (_connected == 0) vloRaiseCore<TQDatastoreAccessError>(391, "TQDatastoreKYT::_verifyObject", __FILE__, __LINE__, "");
-    if (object == nullptr) vloRaiseCore<TQUsageError>(385, "TQDatastoreKYT::_verifyObject", __FILE__, __LINE__, "");
+    if (_connected == 0) vloRaiseCore<TQDatastoreAccessError>(391, "TQDatastoreKYT::_verifyObject", "");
+    if (object == nullptr) vloRaiseCore<TQUsageError>(385, "TQDatastoreKYT::_verifyObject", "");
     if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" - TQDatastoreKYT::_verifyObject");
 }
 
@@ -54,7 +54,7 @@ int TQDatastoreKYT::isRoot(TQDDO* ddo) {
         // view look-up.
         TQComponentTypeDefKYT* view = _datastoreDef->getComponentTypeView_RO(objectType, mustDelete);
         if (view == nullptr) view = _datastoreDef->retrieveItemTypeView_RO(objectType, mustDelete);
-        if (view == nullptr) vloRaiseCore<TQUsageError>(400, "TQDatastoreKYT::isRoot", __FILE__, __LINE__, objectType);
+        if (view == nullptr) vloRaiseCore<TQUsageError>(400, "TQDatastoreKYT::isRoot", objectType);
         int root = view->isRoot();
         if (mustDelete) delete view;
         return root;
@@ -65,7 +65,7 @@ int TQDatastoreKYT::isRoot(TQDDO* ddo) {
 // cache must not route a document as a plain item.
 int TQDatastoreKYT::isDocument(TQDDO* ddo) {
     return inMethodFrameKYT(_log, "TQDatastoreKYT::isDocument(TQDDO * ddo)", [&] {
-        if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::isDocument", __FILE__, __LINE__, "");
+        if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::isDocument", "");
         TQPidKYT* pid = pidOf(ddo);
         if (pid == nullptr) return 0;
         TQString objectType = PUtilCRUDKYT::getObjectType(pid, 0);
@@ -82,7 +82,7 @@ int TQDatastoreKYT::isDocument(TQDDO* ddo) {
 int TQDatastoreKYT::isSetupLikeKYTFolder(TQDDO* ddo) {
     return inMethodFrameKYT(_log, "TQDatastoreKYT::isSetupLikeKYTFolder(TQDDO * ddo)", [&] {
         if (isConnected() == 0)
-            vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::isSetupLikeKYTFolder", __FILE__, __LINE__, "");
+            vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::isSetupLikeKYTFolder", "");
         if (!isRoot(ddo)) return 0;
         if (getSemanticTypeOfDDO(ddo) != 2) return 0;
         return hasAttrItem(ddo, "TQFolder") ? 1 : 0;
@@ -108,7 +108,7 @@ short TQDatastoreKYT::_classificationOrInvalid(TQDDO* ddo) {
     try {
         return _datastoreDef->getEntityClassification(objectType);
     } catch (const TQException&) {
-        vloRaiseCore<TQUsageError>(400, "TQDatastoreKYT::isDefinedAsKYTDocumentModel", __FILE__, __LINE__, objectType);
+        vloRaiseCore<TQUsageError>(400, "TQDatastoreKYT::isDefinedAsKYTDocumentModel", objectType);
     }
 }
 
@@ -133,7 +133,7 @@ int TQDatastoreKYT::isDefinedAsKYTDocumentModelDocument(TQDDO* ddo) {
 void TQDatastoreKYT::setupAsKYTFolder(TQDDO* ddo) {
     inMethodFrameKYT(_log, "TQDatastoreKYT::setupAsKYTFolder(TQDDO * ddo)", [&] {
         if (isConnected() == 0)
-            vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::setupAsKYTFolder", __FILE__, __LINE__, "");
+            vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::setupAsKYTFolder", "");
         if (isSetupLikeKYTFolder(ddo) == 1) return;
         unsigned short id = ddo->addData("ATTR", "TQFolder");
         ddo->addDataProperty(id, "type", TQAny(static_cast<unsigned short>(1072)));

@@ -157,7 +157,7 @@ TQDDO* TQDatastoreKYT::_createContentObject(TQComponentTypeDefKYT* view) {
     if (made == nullptr)
     {
         TQString detail = TQString(" [unknown content-object class: ") + xdoClass + "]";
-        throwUsageError(303, "TQDatastoreKYT::createDDO", __FILE__, __LINE__, detail);
+        throwUsageError(303, "TQDatastoreKYT::createDDO", detail);
     }
     auto* lob = static_cast<TQLobKYT*>(made);
     lob->setDatastore(this);
@@ -174,9 +174,9 @@ TQDDO* TQDatastoreKYT::_createDDOOfType(const char* objectType, long Flags, cons
                                         bool* finalHeld) {
     {
         const char* function = "TQDatastoreKYT::createDDO";
-        if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
-        if (objectType == nullptr || *objectType == '\0') vloRaiseCore<TQUsageError>(389, function, __FILE__, __LINE__, "");
-        if (!(datastoreType() == TQString("KYT"))) vloRaiseCore<TQDatastoreError>(309, function, __FILE__, __LINE__, "");
+        if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, function, "");
+        if (objectType == nullptr || *objectType == '\0') vloRaiseCore<TQUsageError>(389, function, "");
+        if (!(datastoreType() == TQString("KYT"))) vloRaiseCore<TQDatastoreError>(309, function, "");
         if (_datastoreDef == nullptr) datastoreDef();
         TQString typeName = PUtilCRUDKYT::entityNameOf(TQString(objectType));
         // The identifier the DDO is made with, when the caller gives none.
@@ -198,10 +198,10 @@ TQDDO* TQDatastoreKYT::_createDDOOfType(const char* objectType, long Flags, cons
             if (view.def == nullptr) view.def = _datastoreDef->retrieveItemTypeView_RO(typeName, view.mustDelete);
         }
         if (view.def == nullptr || !view.def->isRoot())
-            vloRaiseCore<TQUsageError>(400, function, __FILE__, __LINE__, objectType);
-        if (view.def->getIntId() == -1) raiseKYT<TQUsageError>(3654, objectType, function, __FILE__, __LINE__);
+            vloRaiseCore<TQUsageError>(400, function, objectType);
+        if (view.def->getIntId() == -1) raiseKYT<TQUsageError>(3654, objectType, function);
         long componentTypeId = componentTypeIdOf(_datastoreDef, view.def);
-        if (componentTypeId == -1) raiseKYT<TQUsageError>(3642, objectType, function, __FILE__, __LINE__);
+        if (componentTypeId == -1) raiseKYT<TQUsageError>(3642, objectType, function);
         auto* itemTypeView = asItemTypeViewKYT(view.def);
         short classification = itemTypeView != nullptr ? itemTypeView->getClassification() : 0;
 
@@ -211,7 +211,7 @@ TQDDO* TQDatastoreKYT::_createDDOOfType(const char* objectType, long Flags, cons
             TQPidKYT pid = newPid();
             ddo->setPidObject(&pid);
             auto* held = dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject()));
-            if (held == nullptr) raiseKYT<TQException>(3974, "", function, __FILE__, __LINE__);
+            if (held == nullptr) raiseKYT<TQException>(3974, "", function);
             TQPidKYT typed(*held);
             typed.setComponentTypeId(unsignedText(componentTypeId));
             ddo->setPidObject(&typed);
@@ -247,7 +247,7 @@ TQDDO* TQDatastoreKYT::_createDDOOfType(const char* objectType, long Flags, cons
             if (Flags != 1 && Flags != 2)
             {
                 TQString flags = TQString("'") + TQString(Flags) + "'";
-                raiseKYT<TQUsageError>(5046, flags, function, __FILE__, __LINE__);
+                raiseKYT<TQUsageError>(5046, flags, function);
             }
             addCollectionItem(ddo.get(), "ATTR", "TQParts", 1073, std::make_unique<TQParts>());
         }
@@ -259,7 +259,7 @@ TQDDO* TQDatastoreKYT::_createDDOOfType(const char* objectType, long Flags, cons
 
 TQDDO* TQDatastoreKYT::createDDO(TQString pidString) {
     return inMethodFrameKYT(_log, "TQDatastoreKYT::createDDO(TQString pidString)", [&] {
-        if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::createDDO", __FILE__, __LINE__, "");
+        if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::createDDO", "");
         TQPidKYT pid(static_cast<const char*>(pidString));
         return createDDO(&pid);
     });
@@ -274,15 +274,15 @@ TQDDO* TQDatastoreKYT::createDDO(TQPidKYT* pid, bool) {
     if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(TQString(" + ") + line);
     try {
         const char* function = "TQDatastoreKYT::createDDO";
-        if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
-        if (pid == nullptr) vloRaiseCore<TQUsageError>(385, function, __FILE__, __LINE__, "");
+        if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, function, "");
+        if (pid == nullptr) vloRaiseCore<TQUsageError>(385, function, "");
         TQString objectType = pid->getObjectType();
         TQString itemId = pid->getItemId();
         TQString compId = pid->getComponentId();
         TQString compTypeId = pid->getComponentTypeId();
         TQString version = pid->getVersionNumber();
         if (itemId.length() == 0 || compId.length() == 0 || (compTypeId.length() == 0 && objectType.length() == 0))
-            vloRaiseCore<TQUsageError>(390, function, __FILE__, __LINE__, "");
+            vloRaiseCore<TQUsageError>(390, function, "");
         TQString name = pid->getDatastoreName();
         name.strip();
         if (name.length() == 0) pid->setDatastoreName(datastoreName());
@@ -300,7 +300,7 @@ TQDDO* TQDatastoreKYT::createDDO(TQPidKYT* pid, bool) {
         if (view.def == nullptr) view.def = _datastoreDef->retrieveItemTypeView_RO(entityName, view.mustDelete);
         if (view.def == nullptr)
             vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3886, static_cast<char*>(objectType)), 3886,
-                                   PThrowSite{__FILE__, function, __LINE__});
+                                   PThrowSite{function});
         std::unique_ptr<TQDDO> ddo;
         bool pidHeld = false;
         if (view.def->isRoot()) {
@@ -309,7 +309,7 @@ TQDDO* TQDatastoreKYT::createDDO(TQPidKYT* pid, bool) {
             long semantic = 0;
             if (classification == 2) semantic = 1;
             else if (classification >= 0 && classification <= 3) semantic = 4;
-            else vloRaiseCore<TQDatastoreError>(303, function, __FILE__, __LINE__, "");
+            else vloRaiseCore<TQDatastoreError>(303, function, "");
             if (typeid(*this) == typeid(TQDatastoreKYT)) {
                 // Nothing overrides the forms by type: they get the view
                 // just found, in the frames they trace.
@@ -329,7 +329,7 @@ TQDDO* TQDatastoreKYT::createDDO(TQPidKYT* pid, bool) {
                 parent.def = _datastoreDef->retrieveItemTypeView_RO(componentView->getItemTypeViewId(), parent.mustDelete);
             if (parent.def == nullptr)
                 vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3886, static_cast<char*>(objectType)), 3886,
-                                       PThrowSite{__FILE__, function, __LINE__});
+                                       PThrowSite{function});
             ddo.reset(createChildDDO(parent.def->getName(), objectType));
         }
         if (!pidHeld) ddo->setPidObject(pid);
@@ -347,9 +347,9 @@ TQDDO* TQDatastoreKYT::createChildDDO(TQString objectType, TQString componentNam
             _log->debug(TQString("objectType=") + objectType + ",componentName=" + componentName);
         if (_datastoreDef == nullptr) datastoreDef();
         if (objectType.length() == 0)
-            vloRaiseCore<TQUsageError>(389, "TQDatastoreKYT::createChildDDO", __FILE__, __LINE__, "");
+            vloRaiseCore<TQUsageError>(389, "TQDatastoreKYT::createChildDDO", "");
         if (componentName.length() == 0)
-            vloRaiseCore<TQUsageError>(496, "TQDatastoreKYT::createChildDDO", __FILE__, __LINE__, "");
+            vloRaiseCore<TQUsageError>(496, "TQDatastoreKYT::createChildDDO", "");
         HeldDef<TQItemTypeViewDefKYT> view;
         view.def = _datastoreDef->retrieveItemTypeView_RO(objectType, view.mustDelete);
         HeldDef<TQComponentTypeViewDefKYT> component;
@@ -375,17 +375,15 @@ TQDDO* TQDatastoreKYT::createChildDDO(TQItemTypeViewDefKYT* entityTypeDef, TQCom
             }
             if (_datastoreDef == nullptr) datastoreDef();
             if (entityTypeDef == nullptr)
-                vloRaiseCore<TQUsageError>(400, function, __FILE__, __LINE__,
-                                           " Either user does not have privilege to this itemtype view definition or "
+                vloRaiseCore<TQUsageError>(400, function, " Either user does not have privilege to this itemtype view definition or "
                                            "itemtype view definition does not exist in database");
             if (subEntityTypeDef == nullptr)
-                vloRaiseCore<TQUsageError>(495, function, __FILE__, __LINE__,
-                                           " Either user does not have privilege to this child component view "
+                vloRaiseCore<TQUsageError>(495, function, " Either user does not have privilege to this child component view "
                                            "definition or child component view definition does not exist in database");
             if (entityTypeDef->getItemTypeViewId() != subEntityTypeDef->getItemTypeViewId()) {
                 TQString text = TQString(" Child component view ") + subEntityTypeDef->getName() +
                                 " does not belong to itemtype view " + entityTypeDef->getName();
-                vloRaiseCore<TQUsageError>(495, function, __FILE__, __LINE__, text);
+                vloRaiseCore<TQUsageError>(495, function, text);
             }
             TQPidKYT pid;
             pid.setObjectType(subEntityTypeDef->getName());
@@ -447,7 +445,7 @@ void TQDatastoreKYT::setFedAttributesInDDO(TQDDO* ddo, TQString mappingName, TQS
     tqSchemaMapping* mapping = getMapping(mappingName);
     if (mapping == nullptr) {
         TQString insert = TQString(":") + mappingName;
-        vloRaiseCore<TQUsageError>(476, "TQDatastoreKYT::setFedAttributesInDDO", __FILE__, __LINE__, insert);
+        vloRaiseCore<TQUsageError>(476, "TQDatastoreKYT::setFedAttributesInDDO", insert);
     }
     std::unique_ptr<tqCollection> attrMappings(mapping->listAttrMappings());
     std::unique_ptr<tqIterator> it(attrMappings->createIterator());
@@ -467,17 +465,17 @@ TQDDO* TQDatastoreKYT::createDDO(TQPidKYT* pid, TQString* fedAttrList, long numO
     return inMethodFrameKYT(
         _log, "TQDatastoreKYT::createDDO(TQPidKYT* pid, TQString* fedAttrList, long numOfFedAttrs)", [&] {
             const char* function = "TQDatastoreKYT::createDDO";
-            if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
+            if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, function, "");
             TQString typeName = PUtilCRUDKYT::getObjectType(pid, 0);
             TQString objectType = pid->getObjectType();
             if (_datastoreDef == nullptr) datastoreDef();
             HeldDef<TQComponentTypeDefKYT> view;
             view.def = _datastoreDef->getComponentTypeView_RO(typeName, view.mustDelete);
             if (view.def == nullptr) view.def = _datastoreDef->retrieveItemTypeView_RO(typeName, view.mustDelete);
-            if (view.def == nullptr) vloRaiseCore<TQUsageError>(400, function, __FILE__, __LINE__, typeName);
-            if (view.def->getIntId() == -1) raiseKYT<TQUsageError>(3654, typeName, function, __FILE__, __LINE__);
+            if (view.def == nullptr) vloRaiseCore<TQUsageError>(400, function, typeName);
+            if (view.def->getIntId() == -1) raiseKYT<TQUsageError>(3654, typeName, function);
             if (componentTypeIdOf(_datastoreDef, view.def) == -1)
-                raiseKYT<TQUsageError>(3642, typeName, function, __FILE__, __LINE__);
+                raiseKYT<TQUsageError>(3642, typeName, function);
             auto* itemTypeView = asItemTypeViewKYT(view.def);
             short classification = itemTypeView != nullptr ? itemTypeView->getClassification() : 0;
             std::unique_ptr<TQDDO> ddo;

@@ -43,9 +43,9 @@ TQResultSetCursorKYT* TQDatastoreKYT::_makeCursor(const CursorRequest& request) 
 // order the cursor step makes them. A null text is refused as an empty one.
 void TQDatastoreKYT::_checkQueryText(const char* command, short commandLangType) {
     const char* function = "TQDatastoreKYT::execute";
-    if (command == nullptr || *command == '\0') raiseKYT<TQUsageError>(5265, "", function, __FILE__, __LINE__);
-    if (_connected != 1) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
-    if (commandLangType != 7) throwUsageError(303, function, __FILE__, __LINE__, kQueryTypeText);
+    if (command == nullptr || *command == '\0') raiseKYT<TQUsageError>(5265, "", function);
+    if (_connected != 1) vloRaiseCore<TQDatastoreError>(310, function, "");
+    if (commandLangType != 7) throwUsageError(303, function, kQueryTypeText);
 }
 
 tqResultSetCursor* TQDatastoreKYT::execute(const char* command, short commandLangType, PTxManagerKYT* inTxManager,
@@ -60,7 +60,7 @@ tqResultSetCursor* TQDatastoreKYT::execute(const char* command, short commandLan
                                                 ", openCursor : " + TQString(static_cast<long>(openCursor)));
                                 _checkQueryText(command, commandLangType);
                                 if (inTxManager == nullptr)
-                                    vloRaiseCore<TQDatastoreError>(562, "TQDatastoreKYT::execute", __FILE__, __LINE__, "");
+                                    vloRaiseCore<TQDatastoreError>(562, "TQDatastoreKYT::execute", "");
                                 // A cursor owns only a manager made for its call: neither the
                                 // datastore's own nor the one a callback thread works on.
                                 TQBoolean deleteTx = inTxManager != _txManager &&
@@ -80,9 +80,9 @@ tqResultSetCursor* TQDatastoreKYT::execute(TQCQExpr* cqe, PTxManagerKYT* inTxMan
         [&]() -> tqResultSetCursor* {
             const char* function = "TQDatastoreKYT::execute";
             if (_log->isEnabled_debug()) _log->debug(TQString(", openCursor : ") + TQString(static_cast<long>(openCursor)));
-            if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
-            if (cqe == nullptr) raiseKYT<TQUsageError>(5268, "", function, __FILE__, __LINE__);
-            if (inTxManager == nullptr) vloRaiseCore<TQDatastoreError>(562, function, __FILE__, __LINE__, "");
+            if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, function, "");
+            if (cqe == nullptr) raiseKYT<TQUsageError>(5268, "", function);
+            if (inTxManager == nullptr) vloRaiseCore<TQDatastoreError>(562, function, "");
             cqe->setDatastoreType(datastoreType());
             cqe->setDatastoreName(datastoreName());
             TQBoolean deleteTx = inTxManager != _txManager &&
@@ -162,7 +162,7 @@ TQAny TQDatastoreKYT::evaluate(const char* command, short commandLangType, const
         if (_log->isEnabled_debug())
             _log->debug(TQString("\tcommand : ") + (command != nullptr ? command : "") + ", commandLangType : " +
                         TQString(static_cast<long>(commandLangType)));
-        if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::evaluate", __FILE__, __LINE__, "");
+        if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::evaluate", "");
         return _evaluate(name, "TQDatastoreKYT::evaluate(char *)", command != nullptr ? command : "", false,
                          [&](PTxManagerKYT* tx) { return execute(command, commandLangType, tx, parms, 1); });
     });
@@ -176,8 +176,8 @@ TQAny TQDatastoreKYT::evaluate(TQCQExpr* cqe) {
             std::snprintf(text, sizeof text, "\tcqe addr : %lx", reinterpret_cast<unsigned long>(cqe));
             _log->debug(text);
         }
-        if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::evaluate", __FILE__, __LINE__, "");
-        if (cqe == nullptr) raiseKYT<TQUsageError>(5268, "", "TQDatastoreKYT::evaluate", __FILE__, __LINE__);
+        if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::evaluate", "");
+        if (cqe == nullptr) raiseKYT<TQUsageError>(5268, "", "TQDatastoreKYT::evaluate");
         return _evaluate(name, "TQDatastoreKYT::evaluate(TQCQExpr *)", cqe->toSQL(), true,
                          [&](PTxManagerKYT* tx) { return execute(cqe, tx, 1); });
     });
@@ -229,7 +229,7 @@ void TQDatastoreKYT::executeWithCallback(const char* command, short commandLangT
                              _log->debug(TQString("\tcommand : ") + (command != nullptr ? command : "") +
                                          ", commandLangType : " + TQString(static_cast<long>(commandLangType)));
                          if (callbackObj == nullptr)
-                             throwUsageError(303, "TQDatastoreKYT::executeWithCallback", __FILE__, __LINE__, " [callback]");
+                             throwUsageError(303, "TQDatastoreKYT::executeWithCallback", " [callback]");
                          _checkQueryText(command, commandLangType);
                          PTxManagerKYT* tx = getNewTxManager();
                          tqResultSetCursor* cursor = execute(command, commandLangType, tx, parms, 1);
@@ -240,9 +240,9 @@ void TQDatastoreKYT::executeWithCallback(const char* command, short commandLangT
 void TQDatastoreKYT::executeWithCallback(TQCQExpr* cqe, tqCallback* callbackObj) {
     inMethodFrameKYT(_log, "TQDatastoreKYT::executeWithCallback( TQCQExpr* cqe,tqCallback* callbackObj)", [&] {
         const char* function = "TQDatastoreKYT::executeWithCallback";
-        if (callbackObj == nullptr) throwUsageError(303, function, __FILE__, __LINE__, " [callback]");
-        if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
-        if (cqe == nullptr) raiseKYT<TQUsageError>(5268, "", function, __FILE__, __LINE__);
+        if (callbackObj == nullptr) throwUsageError(303, function, " [callback]");
+        if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, function, "");
+        if (cqe == nullptr) raiseKYT<TQUsageError>(5268, "", function);
         PTxManagerKYT* tx = getNewTxManager();
         tqResultSetCursor* cursor = execute(cqe, tx, 1);
         _startCallback(cursor, tx, callbackObj);
@@ -254,7 +254,7 @@ void TQDatastoreKYT::executeWithCallback(TQCQExpr* cqe, tqCallback* callbackObj)
 tqXDO* TQDatastoreKYT::retrieveFormOverlay(const char* id) {
     return inMethodFrameKYT(_log, "TQDatastoreKYT::retrieveFormOverlay(const char* id)", [&]() -> tqXDO* {
         if (isConnected() == 0)
-            vloRaiseCore<TQDatastoreAccessError>(391, "TQDatastoreKYT::retrieveFormOverlay", __FILE__, __LINE__, "");
+            vloRaiseCore<TQDatastoreAccessError>(391, "TQDatastoreKYT::retrieveFormOverlay", "");
         TQString name(id != nullptr ? id : "");
         name.strip();
         std::string quoted;

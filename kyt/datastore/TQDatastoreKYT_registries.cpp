@@ -84,10 +84,10 @@ TQString TQDatastoreKYT::registerMapping(TQNVPair* sourceMap) {
     return inMethodFrameKYT(_log, "TQDatastoreKYT::registerMapping(TQNVPair* sourceMap)", [&] {
         const char* function = "TQDatastoreKYT::registerMapping";
         if (sourceMap == nullptr || !(sourceMap->getName() == TQString("SCHEMA")))
-            throwUsageError(303, function, __FILE__, __LINE__, " != SCHEMA ");
+            throwUsageError(303, function, " != SCHEMA ");
         TQAny value = sourceMap->getValue();
         auto* mapping = static_cast<tqSchemaMapping*>(value.value());
-        if (mapping == nullptr) throwUsageError(303, function, __FILE__, __LINE__, " == NULL ");
+        if (mapping == nullptr) throwUsageError(303, function, " == NULL ");
         TQString name = mapping->getName();
         auto pair = std::make_unique<TQNVPair>(static_cast<char*>(name), value);
         std::lock_guard<std::recursive_mutex> lock(_registryMutex);
@@ -236,7 +236,7 @@ void TQDatastoreKYT::moveObject(tqDataObject* sourceDDO, tqDataObject* destinati
             _log->trace_entry_exit(TQString(" + TQDatastoreKYT::moveObject(sourceDDO*=") + _moveSubject(sourceDDO) +
                                    ",destinationDDO," + optionText);
     }
-    if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::moveObject", __FILE__, __LINE__, "");
+    if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::moveObject", "");
     _mover()->moveObject(sourceDDO, destinationDDO, "0", options, 1);
     if (_log->isEnabled_trace_entry_exit())
         _log->trace_entry_exit(TQString(" - TQDatastoreKYT::moveObject(sourceDDO*=") + _moveSubject(sourceDDO) +
@@ -254,7 +254,7 @@ void TQDatastoreKYT::moveObject(tqDataObject* ddo, const char* destinationItemTy
         if (ddo == nullptr) _log->trace_entry_exit(TQString(" + TQDatastoreKYT::moveObject(ddo*=NULL") + tail);
         else _log->trace_entry_exit(TQString(" + TQDatastoreKYT::moveObject(ddo*=") + _moveSubject(ddo) + tail);
     }
-    if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::moveObject", __FILE__, __LINE__, "");
+    if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::moveObject", "");
     _mover()->moveObject(ddo, nullptr, destinationItemType != nullptr ? destinationItemType : "", options, 0);
     if (_log->isEnabled_trace_entry_exit())
         _log->trace_entry_exit(TQString(" - TQDatastoreKYT::moveObject(tqDataObject*=") + _moveSubject(ddo) + tail);

@@ -49,7 +49,7 @@ void checkFirst(tqCollection* ddos) {
     std::unique_ptr<tqIterator> it(ddos->createIterator());
     TQAny* first = it->next();
     if (first == nullptr || first->isNull() || first->value() == nullptr)
-        raiseKYT<TQUsageError>(5240, "", "TQDatastoreKYT::retrieveObjects", kUnit, __LINE__);
+        raiseKYT<TQUsageError>(5240, "", {kUnit, "TQDatastoreKYT::retrieveObjects", __LINE__});
 }
 
 }  // namespace
@@ -62,7 +62,7 @@ static void runRetrieval(tqLog* log, const char* method, const TQString& entry, 
     try {
         call();
     } catch (TQException& e) {
-        e.addLocation(vloLocation(kUnit, method, __LINE__));
+        e.addLocation(vloLocation({kUnit, method, __LINE__}));
         throw;
     }
 }
@@ -172,7 +172,7 @@ void TQDatastoreKYT::retrieveObjects(tqCollection* ddos, const TQNVPair* options
 void TQDatastoreKYT::validate(const char* xqpe) {
     inMethodFrameKYT(_log, "validate(const char* xqpe)", [&] {
         TQNVPair options[2] = {TQNVPair("Prepare Query"), TQNVPair("End")};
-        if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::validate", __FILE__, __LINE__, "");
+        if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::validate", "");
         std::unique_ptr<TQResultSetCursorKYT> cursor(_makeCursor({xqpe, nullptr, options, txManager(), 0, 1}));
         if (cursor != nullptr) cursor->destroy();
     });

@@ -22,7 +22,7 @@ void TQDatastoreKYT::startTransaction() {
 
 void TQDatastoreKYT::commit() {
     inMethodFrameKYT(_log, "TQDatastoreKYT::commit()", [&] {
-        if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::commit", __FILE__, __LINE__, "");
+        if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::commit", "");
         getTxManagerKYT()->commitExplicitTx();
     });
 }
@@ -30,7 +30,7 @@ void TQDatastoreKYT::commit() {
 void TQDatastoreKYT::rollback() {
     inMethodFrameKYT(_log, "TQDatastoreKYT::rollback()", [&] {
         if (isConnected() == 0)
-            vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::rollback", __FILE__, __LINE__, "");
+            vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::rollback", "");
         getTxManagerKYT()->rollbackExplicitTx();
     });
 }
@@ -91,7 +91,7 @@ TQString TQDatastoreKYT::getLogID() const {
 tqDatastoreDef* TQDatastoreKYT::datastoreDef() {
     std::lock_guard<std::recursive_mutex> lock(_registryMutex);
     if (_datastoreDef == nullptr) {
-        if (_connected != 1) vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::datastoreDef", __FILE__, __LINE__, "");
+        if (_connected != 1) vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::datastoreDef", "");
         _datastoreDef = new TQDatastoreDefKYT(this);
     }
     return _datastoreDef;

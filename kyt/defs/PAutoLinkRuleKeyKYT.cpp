@@ -81,7 +81,7 @@ PParseUpdatedAutoLinks::PParseUpdatedAutoLinks(tqCollection* newRules, TQSequent
 PParseUpdatedAutoLinks::~PParseUpdatedAutoLinks() = default;
 
 void PParseUpdatedAutoLinks::throwException(const char* text) {
-    raiseKYT<TQUsageError>(5257, text, "PParseUpdatedAutoLinks::throwException", __FILE__, __LINE__);
+    raiseKYT<TQUsageError>(5257, text, "PParseUpdatedAutoLinks::throwException");
 }
 
 void PParseUpdatedAutoLinks::checkNameChanges(TQAutoLinkDefKYT* stored, TQAutoLinkDefKYT* fresh) {

@@ -10,15 +10,15 @@ PDefReaderKYT::PDefReaderKYT(tqDatastore* ds) : _ds(ds), _source(PDefSourceKYT::
 PDefReaderKYT::~PDefReaderKYT() = default;
 
 PDefSourceKYT* PDefReaderKYT::source(const char* function) {
-    if (_source == nullptr) throwUsageError(341, function, __FILE__, __LINE__);
+    if (_source == nullptr) throwUsageError(341, function);
     return _source.get();
 }
 
 int PDefReaderKYT::isCached(const char* function) {
-    if (_ds == nullptr) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
+    if (_ds == nullptr) vloRaiseCore<TQDatastoreError>(310, function, "");
     TQAny value;
     _ds->getOption(kOptionDefinitionCaching, value);
     const long caching = static_cast<long>(value);
-    if (caching != 0 && caching != 1) throwUsageError(313, function, __FILE__, __LINE__, "");
+    if (caching != 0 && caching != 1) throwUsageError(313, function, "");
     return caching == 1;
 }

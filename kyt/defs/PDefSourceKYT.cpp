@@ -18,22 +18,22 @@ PDefSourceKYT::Factory& factorySlot() {
 PDefSourceKYT::~PDefSourceKYT() = default;
 
 TQResourceMgrDefKYT* PDefSourceKYT::readResourceMgr(short) {
-    throwUsageError(341, "PDefSourceKYT::readResourceMgr", __FILE__, __LINE__);
+    throwUsageError(341, "PDefSourceKYT::readResourceMgr");
 }
 short PDefSourceKYT::readResourceMgrCode(const char*) {
-    throwUsageError(341, "PDefSourceKYT::readResourceMgrCode", __FILE__, __LINE__);
+    throwUsageError(341, "PDefSourceKYT::readResourceMgrCode");
 }
 TQSMSCollectionDefKYT* PDefSourceKYT::readSMSCollection(short, short) {
-    throwUsageError(341, "PDefSourceKYT::readSMSCollection", __FILE__, __LINE__);
+    throwUsageError(341, "PDefSourceKYT::readSMSCollection");
 }
 TQSMSCollectionDefKYT* PDefSourceKYT::readSMSCollection(const char*, short) {
-    throwUsageError(341, "PDefSourceKYT::readSMSCollection", __FILE__, __LINE__);
+    throwUsageError(341, "PDefSourceKYT::readSMSCollection");
 }
 TQMimeTypeDefKYT* PDefSourceKYT::readMimeType(long) {
-    throwUsageError(341, "PDefSourceKYT::readMimeType", __FILE__, __LINE__);
+    throwUsageError(341, "PDefSourceKYT::readMimeType");
 }
 TQMimeTypeDefKYT* PDefSourceKYT::readMimeType(const char*) {
-    throwUsageError(341, "PDefSourceKYT::readMimeType", __FILE__, __LINE__);
+    throwUsageError(341, "PDefSourceKYT::readMimeType");
 }
 
 PDefSourceKYT* PDefSourceKYT::make(tqDatastore* datastore) {

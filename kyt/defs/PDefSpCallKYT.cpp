@@ -17,7 +17,7 @@ KYT::ResultSet& PDefSpCallKYT::resultSet(int index, int columns) {
 
 TQDatastoreKYT* connectedKYT(tqDatastore* ds, const char* operation) {
     auto* kyt = dynamic_cast<TQDatastoreKYT*>(ds);
-    if (kyt == nullptr || !kyt->isConnected()) vloRaiseCore<TQDatastoreError>(310, operation, __FILE__, __LINE__, "");
+    if (kyt == nullptr || !kyt->isConnected()) vloRaiseCore<TQDatastoreError>(310, operation, "");
     return kyt;
 }
 
@@ -26,7 +26,7 @@ PConnectHandleKYT* sessionOfKYT(tqDatastore* ds, const char* operation) {
     TQHandle* handle = kyt->connection();
     auto* session = handle != nullptr ? static_cast<PConnectHandleKYT*>(handle->handle()) : nullptr;
     if (session == nullptr || session->getConnection() == nullptr)
-        vloRaiseCore<TQDatastoreError>(310, operation, __FILE__, __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(310, operation, "");
     return session;
 }
 
@@ -61,7 +61,7 @@ void runDefSpKYT(tqDatastore* ds, const char* operation, const char* procedure, 
         try {
             call.callReturnCode = kyt->callSP(&parms);
         } catch (TQException& e) {
-            e.addLocation(vloLocation(__FILE__, operation, __LINE__));
+            e.addLocation(vloLocation(operation));
             throw;
         }
         call.returnCode = parms.returnCode();
@@ -76,11 +76,11 @@ void runDefSpKYT(tqDatastore* ds, const char* operation, const char* procedure, 
         tx->commitImplicitTx();
     } catch (TQException& e) {
         rollback(tx);
-        e.addLocation(vloLocation(__FILE__, operation, __LINE__));
+        e.addLocation(vloLocation(operation));
         throw;
     } catch (...) {
         rollback(tx);
-        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{__FILE__, operation, __LINE__});
+        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{operation});
     }
 }
 
@@ -89,14 +89,14 @@ void raiseDefSpKYT(const char* operation, int message, const PDefSpCallKYT& call
     const TQString text = insert != nullptr
                               ? PClsEnvKYT::gantryMsg(message, static_cast<int>(call.returnCode), insert)
                               : PClsEnvKYT::gantryMsg(message, static_cast<int>(call.returnCode));
-    vloRaise<E>(text, static_cast<unsigned long>(message), PThrowSite{__FILE__, operation, __LINE__},
+    vloRaise<E>(text, static_cast<unsigned long>(message), PThrowSite{operation},
                 PCoreStatics::emptyInserts(), call.returnCode, call.state);
 }
 
 template <class E>
 void refuseKYT(const char* operation, int message, const char* insert) {
     const TQString text = insert != nullptr ? PClsEnvKYT::gantryMsg(message, insert) : PClsEnvKYT::gantryMsg(message);
-    vloRaise<E>(text, static_cast<unsigned long>(message), PThrowSite{__FILE__, operation, __LINE__});
+    vloRaise<E>(text, static_cast<unsigned long>(message), PThrowSite{operation});
 }
 
 template void raiseDefSpKYT<TQException>(const char*, int, const PDefSpCallKYT&, const char*);

@@ -12,7 +12,7 @@ PDefinitionCacheKYT::~PDefinitionCacheKYT() = default;
 
 PDefinitionCacheKYT* PDefinitionCacheKYT::make(tqDatastore* datastore) {
     Factory factory = installed.load();
-    if (factory == nullptr) throwUsageError(341, "PDefinitionCacheKYT::make", __FILE__, __LINE__);
+    if (factory == nullptr) throwUsageError(341, "PDefinitionCacheKYT::make");
     return factory(datastore);
 }
 

@@ -15,10 +15,9 @@ namespace pkeywordtype {
 
 // TQDatastoreError 310, raised at the caller's site, without a datastore or
 // without a connector definition behind it.
-inline TQDatastoreDefKYT* definitionOf(tqDatastore* datastore, const char* function, const char* file,
-                                       unsigned long line) {
+inline TQDatastoreDefKYT* definitionOf(tqDatastore* datastore, const PThrowSite& site) {
     auto* def = datastore != nullptr ? dynamic_cast<TQDatastoreDefKYT*>(datastore->datastoreDef()) : nullptr;
-    if (def == nullptr) vloRaiseCore<TQDatastoreError>(310, function, file, line, "");
+    if (def == nullptr) vloRaiseCore<TQDatastoreError>(310, site, "");
     return def;
 }
 

@@ -250,7 +250,7 @@ TQDatastoreDefKYT* TQAttrDefKYT::datastoreDef() {
 
 TQDatastoreDefKYT* TQAttrDefKYT::_requiredDatastoreDef(const char* function, unsigned long line) {
     TQDatastoreDefKYT* def = getDatastore() != nullptr ? datastoreDef() : nullptr;
-    if (def == nullptr) vloRaiseCore<TQUsageError>(458, function, __FILE__, line, "");
+    if (def == nullptr) vloRaiseCore<TQUsageError>(458, {function, line}, "");
     return def;
 }
 

@@ -85,19 +85,19 @@ TQDatastoreDefKYT* TQAttrGroupDefKYT::datastoreDef() {
 }
 
 TQDatastoreDefKYT* TQAttrGroupDefKYT::_requireDatastoreDef(const char* function) {
-    if (getDatastore() == nullptr) vloRaiseCore<TQUsageError>(458, function, __FILE__, __LINE__, "");
+    if (getDatastore() == nullptr) vloRaiseCore<TQUsageError>(458, function, "");
     TQDatastoreDefKYT* def = datastoreDef();
-    if (def == nullptr) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
+    if (def == nullptr) vloRaiseCore<TQDatastoreError>(310, function, "");
     return def;
 }
 
 int TQAttrGroupDefKYT::isCached() {
     tqDatastore* datastore = getDatastore();
-    if (datastore == nullptr) vloRaiseCore<TQUsageError>(458, "TQAttrGroupDefKYT::isCached", __FILE__, __LINE__, "");
+    if (datastore == nullptr) vloRaiseCore<TQUsageError>(458, "TQAttrGroupDefKYT::isCached", "");
     TQAny value;
     datastore->getOption(CACHING_OPTION, value);
     const long caching = value;
-    if (caching != 0 && caching != 1) throwUsageError(313, "TQAttrGroupDefKYT::isCached", __FILE__, __LINE__, "");
+    if (caching != 0 && caching != 1) throwUsageError(313, "TQAttrGroupDefKYT::isCached", "");
     return static_cast<int>(caching);
 }
 
@@ -273,7 +273,7 @@ void TQAttrGroupDefKYT::removeAttr(const char* fullName) {
             _attrs.erase(it);
             return;
         }
-    raiseKYT<TQNotExistException>(3797, "", "TQAttrGroupDefKYT::removeAttr", __FILE__, __LINE__);
+    raiseKYT<TQNotExistException>(3797, "", "TQAttrGroupDefKYT::removeAttr");
 }
 
 void TQAttrGroupDefKYT::removeAttr(long memberId) {
@@ -284,7 +284,7 @@ void TQAttrGroupDefKYT::removeAttr(long memberId) {
             _attrs.erase(it);
             return;
         }
-    raiseKYT<TQNotExistException>(3797, "", "TQAttrGroupDefKYT::removeAttr", __FILE__, __LINE__);
+    raiseKYT<TQNotExistException>(3797, "", "TQAttrGroupDefKYT::removeAttr");
 }
 
 void TQAttrGroupDefKYT::setAttrs(tqCollection* attrs) {

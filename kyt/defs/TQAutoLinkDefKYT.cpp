@@ -217,7 +217,7 @@ void TQAutoLinkDefKYT::setLinkType(const char* name) {
 namespace {
 
 TQDatastoreDefKYT* required(TQDatastoreDefKYT* def, const char* function) {
-    if (def == nullptr) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
+    if (def == nullptr) vloRaiseCore<TQDatastoreError>(310, function, "");
     return def;
 }
 

@@ -184,7 +184,7 @@ void TQComponentTypeAttrGroupDefKYT::removeAttr(const char* memberName) {
             _list.erase(it);
             return;
         }
-    raiseKYT<TQException>(3797, "", "TQComponentTypeAttrGroupDefKYT::removeAttr", __FILE__, __LINE__);
+    raiseKYT<TQException>(3797, "", "TQComponentTypeAttrGroupDefKYT::removeAttr");
 }
 
 void TQComponentTypeAttrGroupDefKYT::removeAttr(long compositeId) {
@@ -194,7 +194,7 @@ void TQComponentTypeAttrGroupDefKYT::removeAttr(long compositeId) {
             _list.erase(it);
             return;
         }
-    raiseKYT<TQException>(3797, "", "TQComponentTypeAttrGroupDefKYT::removeAttr", __FILE__, __LINE__);
+    raiseKYT<TQException>(3797, "", "TQComponentTypeAttrGroupDefKYT::removeAttr");
 }
 
 void TQComponentTypeAttrGroupDefKYT::setAttrs(tqCollection* attrs) {
@@ -213,8 +213,7 @@ void TQComponentTypeAttrGroupDefKYT::clearCache() {
 tqCollection* TQComponentTypeAttrGroupDefKYT::readAttrsFromDefinition() {
     TQDatastoreDefKYT* def = datastoreDef();
     if (def == nullptr)
-        vloRaiseCore<TQDatastoreError>(310, "TQComponentTypeAttrGroupDefKYT::readAttrsFromDefinition", __FILE__,
-                                       __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(310, "TQComponentTypeAttrGroupDefKYT::readAttrsFromDefinition", "");
     const TQString name = getName();
     tqAttrGroupDef* read = _isView ? def->retrieveEntityAttrGroupView(_componentTypeName, name)
                                    : def->retrieveEntityAttrGroup(_componentTypeName, name);
@@ -247,7 +246,7 @@ tqCollection* TQComponentTypeAttrGroupDefKYT::listAttrs(long selection) {
     if (_componentTypeName.length() == 0 && _componentTypeId > 0) {
         TQDatastoreDefKYT* def = datastoreDef();
         if (def == nullptr)
-            vloRaiseCore<TQDatastoreError>(310, "TQComponentTypeAttrGroupDefKYT::listAttrs", __FILE__, __LINE__, "");
+            vloRaiseCore<TQDatastoreError>(310, "TQComponentTypeAttrGroupDefKYT::listAttrs", "");
         _componentTypeName = def->retrieveName(TQNLSKeywordClassKYT::COMPONENT_TYPE, _componentTypeId);
     }
     tqCollection* all = nullptr;

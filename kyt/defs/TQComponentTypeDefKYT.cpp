@@ -236,7 +236,7 @@ void TQComponentTypeDefKYT::checkConnected() { datastoreDefKYT(); }
 TQDatastoreDefKYT* TQComponentTypeDefKYT::datastoreDefKYT() {
     tqDatastore* ds = getDatastore();
     if (ds == nullptr || !ds->isConnected())
-        vloRaiseCore<TQDatastoreError>(310, "TQComponentTypeDefKYT::checkConnected", __FILE__, __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(310, "TQComponentTypeDefKYT::checkConnected", "");
     // The connector's own definition class is told by its type alone: every
     // listing of a definition asks this, for every new DDO.
     tqDatastoreDef* held = ds->datastoreDef();
@@ -244,25 +244,25 @@ TQDatastoreDefKYT* TQComponentTypeDefKYT::datastoreDefKYT() {
                            ? static_cast<TQDatastoreDefKYT*>(held)
                            : dynamic_cast<TQDatastoreDefKYT*>(held);
     if (definition == nullptr)
-        vloRaiseCore<TQDatastoreError>(310, "TQComponentTypeDefKYT::checkConnected", __FILE__, __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(310, "TQComponentTypeDefKYT::checkConnected", "");
     return definition;
 }
 
 int TQComponentTypeDefKYT::isCached() {
     tqDatastore* ds = getDatastore();
     if (ds == nullptr)
-        vloRaiseCore<TQDatastoreError>(310, "TQComponentTypeDefKYT::isCached", __FILE__, __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(310, "TQComponentTypeDefKYT::isCached", "");
     TQAny value;
     ds->getOption(CACHING_OPTION, value);
     const long caching = value;
-    if (caching != 0 && caching != 1) throwUsageError(313, "TQComponentTypeDefKYT::isCached", __FILE__, __LINE__, "");
+    if (caching != 0 && caching != 1) throwUsageError(313, "TQComponentTypeDefKYT::isCached", "");
     return static_cast<int>(caching);
 }
 
 // Defining.
 
 void TQComponentTypeDefKYT::add() {
-    if (getDatastore() == nullptr) vloRaiseCore<TQUsageError>(458, "TQComponentTypeDefKYT::add", __FILE__, __LINE__, "");
+    if (getDatastore() == nullptr) vloRaiseCore<TQUsageError>(458, "TQComponentTypeDefKYT::add", "");
     datastoreDefKYT()->add(this);
     _attrsRetrieved = 0;
     _groupsRetrieved = 0;
@@ -270,13 +270,13 @@ void TQComponentTypeDefKYT::add() {
 }
 
 void TQComponentTypeDefKYT::del() {
-    if (getDatastore() == nullptr) vloRaiseCore<TQUsageError>(458, "TQComponentTypeDefKYT::del", __FILE__, __LINE__, "");
+    if (getDatastore() == nullptr) vloRaiseCore<TQUsageError>(458, "TQComponentTypeDefKYT::del", "");
     datastoreDefKYT()->del(this);
 }
 
 void TQComponentTypeDefKYT::update() {
     if (getDatastore() == nullptr)
-        vloRaiseCore<TQUsageError>(458, "TQComponentTypeDefKYT::update", __FILE__, __LINE__, "");
+        vloRaiseCore<TQUsageError>(458, "TQComponentTypeDefKYT::update", "");
     datastoreDefKYT()->update(this);
 }
 

@@ -123,7 +123,7 @@ void TQComponentTypeDefKYT::removeAttr(const char* name) {
             _attrs.erase(it);
             return;
         }
-    raiseKYT<TQNotExistException>(3841, "", "TQComponentTypeDefKYT::removeAttr", __FILE__, __LINE__);
+    raiseKYT<TQNotExistException>(3841, "", "TQComponentTypeDefKYT::removeAttr");
 }
 
 void TQComponentTypeDefKYT::removeAttr(long id) {
@@ -134,7 +134,7 @@ void TQComponentTypeDefKYT::removeAttr(long id) {
             _attrs.erase(it);
             return;
         }
-    raiseKYT<TQNotExistException>(3841, "", "TQComponentTypeDefKYT::removeAttr", __FILE__, __LINE__);
+    raiseKYT<TQNotExistException>(3841, "", "TQComponentTypeDefKYT::removeAttr");
 }
 
 void TQComponentTypeDefKYT::updateAttr(tqAttrDef* a) {
@@ -152,7 +152,7 @@ void TQComponentTypeDefKYT::updateAttr(tqAttrDef* a) {
             _attrs.push_back(attr);
             return;
         }
-    raiseKYT<TQNotExistException>(3841, "", "TQComponentTypeDefKYT::updateAttr", __FILE__, __LINE__);
+    raiseKYT<TQNotExistException>(3841, "", "TQComponentTypeDefKYT::updateAttr");
 }
 
 tqAttrDef* TQComponentTypeDefKYT::getAttr(const char* name) {

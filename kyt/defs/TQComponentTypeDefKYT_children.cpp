@@ -42,12 +42,10 @@ int TQComponentTypeDefKYT::_checkAlreadyExist(tqEntityDef* child) {
             if (c->getComponentViewId() == -1 &&
                 ((c->getComponentTypeId() == h->getComponentTypeId() && c->getComponentTypeId() != -1) ||
                  (h->getComponentTypeName().length() > 0 && h->getComponentTypeName() == c->getComponentTypeName())))
-                raiseKYT<TQAlreadyExistException>(4160, "", "TQComponentTypeDefKYT::checkAlreadyExist", __FILE__,
-                                                  __LINE__);
+                raiseKYT<TQAlreadyExistException>(4160, "", "TQComponentTypeDefKYT::checkAlreadyExist");
         } else if (c != nullptr && c->getComponentTypeId() == -1 && child->getName().length() > 0 &&
                    child->getName() == held->getName()) {
-            raiseKYT<TQAlreadyExistException>(4011, "", "TQComponentTypeDefKYT::checkAlreadyExist", __FILE__,
-                                              __LINE__);
+            raiseKYT<TQAlreadyExistException>(4011, "", "TQComponentTypeDefKYT::checkAlreadyExist");
         }
         return 1;
     }
@@ -90,7 +88,7 @@ void TQComponentTypeDefKYT::removeSubEntity(const char* name) {
             if (_children.empty()) _hasChildren = _childrenAdded = 0;
             return;
         }
-    raiseKYT<TQNotExistException>(3844, "", "TQComponentTypeDefKYT::removeSubEntity", __FILE__, __LINE__);
+    raiseKYT<TQNotExistException>(3844, "", "TQComponentTypeDefKYT::removeSubEntity");
 }
 
 void TQComponentTypeDefKYT::removeSubEntity(long id) {
@@ -102,7 +100,7 @@ void TQComponentTypeDefKYT::removeSubEntity(long id) {
             if (_children.empty()) _hasChildren = _childrenAdded = 0;
             return;
         }
-    raiseKYT<TQNotExistException>(3844, "", "TQComponentTypeDefKYT::removeSubEntity", __FILE__, __LINE__);
+    raiseKYT<TQNotExistException>(3844, "", "TQComponentTypeDefKYT::removeSubEntity");
 }
 
 void TQComponentTypeDefKYT::updateSubEntity(tqEntityDef* child) {
@@ -116,7 +114,7 @@ void TQComponentTypeDefKYT::updateSubEntity(tqEntityDef* child) {
             _children.push_back(copy);
             return;
         }
-    raiseKYT<TQNotExistException>(3844, "", "TQComponentTypeDefKYT::updateSubEntity", __FILE__, __LINE__);
+    raiseKYT<TQNotExistException>(3844, "", "TQComponentTypeDefKYT::updateSubEntity");
 }
 
 tqEntityDef* TQComponentTypeDefKYT::getSubEntity(const char* name) {

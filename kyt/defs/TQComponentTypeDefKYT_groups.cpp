@@ -91,7 +91,7 @@ void TQComponentTypeDefKYT::removeAttrGroup(const char* name) {
             _groups.erase(std::next(it).base());
             return;
         }
-    raiseKYT<TQNotExistException>(3842, "", "TQComponentTypeDefKYT::removeAttrGroup", __FILE__, __LINE__);
+    raiseKYT<TQNotExistException>(3842, "", "TQComponentTypeDefKYT::removeAttrGroup");
 }
 
 void TQComponentTypeDefKYT::removeAttrGroup(long id) {
@@ -102,7 +102,7 @@ void TQComponentTypeDefKYT::removeAttrGroup(long id) {
             _groups.erase(std::next(it).base());
             return;
         }
-    raiseKYT<TQNotExistException>(3842, "", "TQComponentTypeDefKYT::removeAttrGroup", __FILE__, __LINE__);
+    raiseKYT<TQNotExistException>(3842, "", "TQComponentTypeDefKYT::removeAttrGroup");
 }
 
 void TQComponentTypeDefKYT::updateAttrGroup(tqAttrGroupDef* g) {
@@ -118,7 +118,7 @@ void TQComponentTypeDefKYT::updateAttrGroup(tqAttrGroupDef* g) {
             _groups.push_back(group);
             return;
         }
-    raiseKYT<TQNotExistException>(3842, "", "TQComponentTypeDefKYT::updateAttrGroup", __FILE__, __LINE__);
+    raiseKYT<TQNotExistException>(3842, "", "TQComponentTypeDefKYT::updateAttrGroup");
 }
 
 tqAttrGroupDef* TQComponentTypeDefKYT::getAttrGroup(const char* name) {

@@ -123,18 +123,18 @@ void TQComponentTypeDefKYT::addForeignKeyInternal(TQForeignKeyDefKYT* key, int c
         for (TQForeignKeyDefKYT* held : _keys) {
             const TQString heldName = held->getConstraintName();
             if (heldName.length() > 0 && PDefNameKYT::matches(heldName, name))
-                raiseKYT<TQAlreadyExistException>(3954, "", site, __FILE__, __LINE__);
+                raiseKYT<TQAlreadyExistException>(3954, "", site);
             const std::vector<TQString> heldSources = sourceAttrs(held);
             if (!heldSources.empty() && PDefNameKYT::matches(heldSources[0], source)) {
                 const TQString text = TQString("The source attribute (") + source + ") exists in foreign key (" +
                                       heldName + ") and foreign key (" + name + ")";
-                raiseTextKYT<TQUsageError>(3949, text, site, __FILE__, __LINE__);
+                raiseTextKYT<TQUsageError>(3949, text, site);
             }
         }
         if (checkSourceAttributes && !_hasSourceAttr(source)) {
             const TQString text =
                 TQString("The source attribute (") + source + ") does not exist in Item type ";
-            raiseTextKYT<TQUsageError>(3841, text, site, __FILE__, __LINE__);
+            raiseTextKYT<TQUsageError>(3841, text, site);
         }
     }
     _storeForeignKey(key);
@@ -151,7 +151,7 @@ void TQComponentTypeDefKYT::removeForeignKey(const char* constraintName) {
             _keys.erase(it);
             return;
         }
-    raiseKYT<TQNotExistException>(3953, "", "TQComponentTypeDefKYT::removeForeignKey", __FILE__, __LINE__);
+    raiseKYT<TQNotExistException>(3953, "", "TQComponentTypeDefKYT::removeForeignKey");
 }
 
 void TQComponentTypeDefKYT::updateForeignKey(TQForeignKeyDefKYT* key) {
@@ -165,7 +165,7 @@ void TQComponentTypeDefKYT::updateForeignKey(TQForeignKeyDefKYT* key) {
             _keys.push_back(copy);
             return;
         }
-    raiseKYT<TQNotExistException>(3953, "", "TQComponentTypeDefKYT::updateForeignKey", __FILE__, __LINE__);
+    raiseKYT<TQNotExistException>(3953, "", "TQComponentTypeDefKYT::updateForeignKey");
 }
 
 TQForeignKeyDefKYT* TQComponentTypeDefKYT::getForeignKey(const char* constraintName) {

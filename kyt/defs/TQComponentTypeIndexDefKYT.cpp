@@ -89,7 +89,7 @@ void TQComponentTypeIndexDefKYT::addAttr(tqAttrDef* attrDef) {
 
 void TQComponentTypeIndexDefKYT::checkConnected() {
     if (_datastore == nullptr || !_datastore->isConnected())
-        vloRaiseCore<TQDatastoreError>(310, "TQComponentTypeIndexDefKYT::checkConnected", __FILE__, __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(310, "TQComponentTypeIndexDefKYT::checkConnected", "");
 }
 
 // The datastore definition belongs to the session: a disconnect frees it and
@@ -98,7 +98,7 @@ TQDatastoreDefKYT* TQComponentTypeIndexDefKYT::_definition() {
     checkConnected();
     auto* definition = dynamic_cast<TQDatastoreDefKYT*>(_datastore->datastoreDef());
     if (definition == nullptr)
-        vloRaiseCore<TQDatastoreError>(310, "TQComponentTypeIndexDefKYT::checkConnected", __FILE__, __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(310, "TQComponentTypeIndexDefKYT::checkConnected", "");
     return definition;
 }
 

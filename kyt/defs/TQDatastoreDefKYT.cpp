@@ -82,7 +82,7 @@ TQDatastoreDefKYT::~TQDatastoreDefKYT() {
 void TQDatastoreDefKYT::checkConnected() {
     tqDatastore* ds = getDatastore();
     if (ds == nullptr || !ds->isConnected())
-        vloRaiseCore<TQDatastoreError>(310, "TQDatastoreDefKYT::checkConnected", __FILE__, __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(310, "TQDatastoreDefKYT::checkConnected", "");
     if (_cache == nullptr) _cache = PDefinitionCacheKYT::make(ds);
 }
 
@@ -90,7 +90,7 @@ int TQDatastoreDefKYT::isCached() {
     TQAny value;
     getDatastore()->getOption(CACHING_OPTION, value);
     const long caching = value;
-    if (caching != 0 && caching != 1) throwUsageError(313, "TQDatastoreDefKYT::isCached", __FILE__, __LINE__, "");
+    if (caching != 0 && caching != 1) throwUsageError(313, "TQDatastoreDefKYT::isCached", "");
     return static_cast<int>(caching);
 }
 
@@ -147,7 +147,7 @@ short TQDatastoreDefKYT::getEntityClassification(const char* name) {
     int mustDelete = 0;
     tqEntityDef* entity = retrieveEntity_RO(name, mustDelete);
     if (entity == nullptr)
-        raiseKYT<TQUsageError>(5233, name, "TQDatastoreDefKYT::getEntityClassification", __FILE__, __LINE__);
+        raiseKYT<TQUsageError>(5233, name, "TQDatastoreDefKYT::getEntityClassification");
     short result = -1;
     if (auto* itemType = dynamic_cast<TQItemTypeDefKYT*>(entity)) result = itemType->getClassification();
     else if (auto* view = dynamic_cast<TQItemTypeViewDefKYT*>(entity)) result = view->getClassification();
@@ -290,12 +290,12 @@ TQString* TQDatastoreDefKYT::listItemTypeViewNames(long& count) { return listIte
 // Component types.
 
 TQComponentTypeDefKYT* TQDatastoreDefKYT::getComponentType(const char* name) {
-    if (!isCached()) raiseKYT<TQUsageError>(3918, "", "TQDatastoreDefKYT::getComponentType", __FILE__, __LINE__);
+    if (!isCached()) raiseKYT<TQUsageError>(3918, "", "TQDatastoreDefKYT::getComponentType");
     return _cache->getCompType(name, 0);
 }
 
 TQComponentTypeDefKYT* TQDatastoreDefKYT::getComponentType(long id) {
-    if (!isCached()) raiseKYT<TQUsageError>(3918, "", "TQDatastoreDefKYT::getComponentType", __FILE__, __LINE__);
+    if (!isCached()) raiseKYT<TQUsageError>(3918, "", "TQDatastoreDefKYT::getComponentType");
     return _cache->getCompType(id, 0);
 }
 

@@ -32,17 +32,17 @@ auto guarded(const char* function, unsigned long line, F f) {
         return f();
     } catch (TQException& e) {
         TQException copy(e);
-        vloPrepareThrow(copy, PThrowSite{__FILE__, function, line});
+        vloPrepareThrow(copy, PThrowSite{function, line});
         throw copy;
     }
 }
 
 void requireArg(const void* arg, const char* text, const char* function, unsigned long line) {
-    if (arg == nullptr) vloRaiseCore<TQUsageError>(303, function, __FILE__, line, text);
+    if (arg == nullptr) vloRaiseCore<TQUsageError>(303, {function, line}, text);
 }
 
 void requireDatastore(tqDatastore* ds, const char* function, unsigned long line) {
-    if (ds == nullptr) vloRaiseCore<TQUsageError>(458, function, __FILE__, line, "");
+    if (ds == nullptr) vloRaiseCore<TQUsageError>(458, {function, line}, "");
 }
 
 // A system definition (below 1000, -1 is a new one) may not be deleted.
@@ -62,11 +62,9 @@ void TQDatastoreDefKYT::_verifyItemType(tqEntityDef* entity) {
         connected = 0;
     }
     if (!connected)
-        vloRaiseCore<TQUsageError>(310, "TQDatastoreDefKYT::_verifyItemType", __FILE__, __LINE__,
-                                   "TQDatastoreDefKYT::_verifyItemType()");
+        vloRaiseCore<TQUsageError>(310, "TQDatastoreDefKYT::_verifyItemType", "TQDatastoreDefKYT::_verifyItemType()");
     if (entity == nullptr)
-        vloRaiseCore<TQUsageError>(385, "TQDatastoreDefKYT::_verifyItemType", __FILE__, __LINE__,
-                                   "TQDatastoreDefKYT::_verifyItemType()");
+        vloRaiseCore<TQUsageError>(385, "TQDatastoreDefKYT::_verifyItemType", "TQDatastoreDefKYT::_verifyItemType()");
 }
 
 // Entities.
@@ -92,7 +90,7 @@ void TQDatastoreDefKYT::_deleteEntity(tqEntityDef* entity) {
     if (kind == 1 && root) {
         auto* itemType = static_cast<TQItemTypeDefKYT*>(entity);
         id = itemType->getIntId();
-        if (isSystemId(id)) raiseKYT<TQException>(3890, entity->getName(), "TQDatastoreDefKYT::del", __FILE__, __LINE__);
+        if (isSystemId(id)) raiseKYT<TQException>(3890, entity->getName(), "TQDatastoreDefKYT::del");
         if (itemType->getClassification() == 3) {
             // A part type that a relation still targets stays: nothing is
             // sent to the server.
@@ -104,15 +102,15 @@ void TQDatastoreDefKYT::_deleteEntity(tqEntityDef* entity) {
             });
             delete relations;
             if (inUse)
-                raiseKYT<TQException>(3888, ", Part item type in use", "TQDatastoreDefKYT::del", __FILE__, __LINE__);
+                raiseKYT<TQException>(3888, ", Part item type in use", "TQDatastoreDefKYT::del");
         }
     } else if (kind == 2 && root) {
         auto* view = dynamic_cast<TQItemTypeViewDefKYT*>(entity);
         id = view ? view->getItemTypeViewId() : -1;
-        if (isSystemId(id)) raiseKYT<TQException>(3890, entity->getName(), "TQDatastoreDefKYT::del", __FILE__, __LINE__);
+        if (isSystemId(id)) raiseKYT<TQException>(3890, entity->getName(), "TQDatastoreDefKYT::del");
     } else if (kind == 1) {
         id = asComp(entity) ? asComp(entity)->getComponentTypeId() : -1;
-        if (isSystemId(id)) raiseKYT<TQException>(3890, entity->getName(), "TQDatastoreDefKYT::del", __FILE__, __LINE__);
+        if (isSystemId(id)) raiseKYT<TQException>(3890, entity->getName(), "TQDatastoreDefKYT::del");
     } else {
         // Component-type views go with their item-type view.
         return;
@@ -135,10 +133,10 @@ void TQDatastoreDefKYT::update(tqEntityDef* entity) {
     if (kind == 1) id = asComp(entity) ? asComp(entity)->getIntId() : -1;
     else if (kind == 2) id = dynamic_cast<TQItemTypeViewDefKYT*>(entity) ? static_cast<TQItemTypeViewDefKYT*>(entity)->getItemTypeViewId() : -1;
     guarded("TQDatastoreDefKYT::update", __LINE__, [&] {
-        if (id == -1) raiseKYT<TQUsageError>(3897, entity->getName(), "TQDatastoreDefKYT::update", __FILE__, __LINE__);
+        if (id == -1) raiseKYT<TQUsageError>(3897, entity->getName(), "TQDatastoreDefKYT::update");
         // System definitions stay as they are, the predefined types excepted.
         if (id < 1000 && (id < 200 || id > 304))
-            raiseKYT<TQUsageError>(3891, entity->getName(), "TQDatastoreDefKYT::update", __FILE__, __LINE__);
+            raiseKYT<TQUsageError>(3891, entity->getName(), "TQDatastoreDefKYT::update");
         if (kind != 1 && kind != 2) return;
         checkConnected();
         _cache->defineEntity(entity, PDefSourceKYT::UPDATE);
@@ -162,7 +160,7 @@ void TQDatastoreDefKYT::del(tqAttrDef* attr) {
     guarded("TQDatastoreDefKYT::del", __LINE__, [&] {
         auto* a = dynamic_cast<TQAttrDefKYT*>(attr);
         if (isSystemId(a ? a->getGroupMemberId() : -1))
-            raiseKYT<TQUsageError>(3880, attr->getName(), "TQDatastoreDefKYT::del", __FILE__, __LINE__);
+            raiseKYT<TQUsageError>(3880, attr->getName(), "TQDatastoreDefKYT::del");
         checkConnected();
         _cache->defineAttr(a, PDefSourceKYT::DELETE);
     });
@@ -174,7 +172,7 @@ void TQDatastoreDefKYT::update(tqAttrDef* attr) {
     guarded("TQDatastoreDefKYT::update", __LINE__, [&] {
         auto* a = dynamic_cast<TQAttrDefKYT*>(attr);
         if (a == nullptr || a->getGroupMemberId() == -1)
-            raiseKYT<TQUsageError>(3884, attr->getName(), "TQDatastoreDefKYT::update", __FILE__, __LINE__);
+            raiseKYT<TQUsageError>(3884, attr->getName(), "TQDatastoreDefKYT::update");
         checkConnected();
         _cache->defineAttr(a, PDefSourceKYT::UPDATE);
     });
@@ -195,8 +193,8 @@ void TQDatastoreDefKYT::del(tqAttrGroupDef* group) {
     guarded("TQDatastoreDefKYT::del", __LINE__, [&] {
         auto* g = dynamic_cast<TQAttrGroupDefKYT*>(group);
         if (isSystemId(g ? g->getID() : -1))
-            raiseKYT<TQUsageError>(3882, group->getName(), "TQDatastoreDefKYT::del", __FILE__, __LINE__);
-        if (g == nullptr) vloRaiseCore<TQUsageError>(303, "TQDatastoreDefKYT::del", __FILE__, __LINE__, "attrGroupObj NULL");
+            raiseKYT<TQUsageError>(3882, group->getName(), "TQDatastoreDefKYT::del");
+        if (g == nullptr) vloRaiseCore<TQUsageError>(303, "TQDatastoreDefKYT::del", "attrGroupObj NULL");
         _cache->delAttrGroup(g);
     });
 }
@@ -207,7 +205,7 @@ void TQDatastoreDefKYT::update(tqAttrGroupDef* group) {
     guarded("TQDatastoreDefKYT::update", __LINE__, [&] {
         auto* g = dynamic_cast<TQAttrGroupDefKYT*>(group);
         if (g == nullptr || g->getID() == -1)
-            raiseKYT<TQUsageError>(3885, group->getName(), "TQDatastoreDefKYT::update", __FILE__, __LINE__);
+            raiseKYT<TQUsageError>(3885, group->getName(), "TQDatastoreDefKYT::update");
         checkConnected();
         _cache->defineAttrGroup(g, PDefSourceKYT::UPDATE);
     });
@@ -227,7 +225,7 @@ void TQDatastoreDefKYT::del(TQLinkTypeDefKYT* linkType) {
     requireArg(linkType, "linkTypeObj NULL", "TQDatastoreDefKYT::del", __LINE__);
     guarded("TQDatastoreDefKYT::del", __LINE__, [&] {
         if (isSystemId(linkType->getCode()))
-            raiseKYT<TQUsageError>(3868, linkType->getName(), "TQDatastoreDefKYT::del", __FILE__, __LINE__);
+            raiseKYT<TQUsageError>(3868, linkType->getName(), "TQDatastoreDefKYT::del");
         checkConnected();
         _cache->defineLinkType(linkType, PDefSourceKYT::DELETE);
     });
@@ -237,7 +235,7 @@ void TQDatastoreDefKYT::update(TQLinkTypeDefKYT* linkType) {
     requireArg(linkType, "linkTypeObj NULL", "TQDatastoreDefKYT::update", __LINE__);
     guarded("TQDatastoreDefKYT::update", __LINE__, [&] {
         if (linkType->getCode() == -1)
-            raiseKYT<TQUsageError>(3872, linkType->getName(), "TQDatastoreDefKYT::update", __FILE__, __LINE__);
+            raiseKYT<TQUsageError>(3872, linkType->getName(), "TQDatastoreDefKYT::update");
         checkConnected();
         _cache->defineLinkType(linkType, PDefSourceKYT::UPDATE);
     });
@@ -257,7 +255,7 @@ void TQDatastoreDefKYT::del(TQSemanticTypeDefKYT* semanticType) {
     requireArg(semanticType, "semanticTypeObj NULL", "TQDatastoreDefKYT::del", __LINE__);
     guarded("TQDatastoreDefKYT::del", __LINE__, [&] {
         if (isSystemId(semanticType->getCode()))
-            raiseKYT<TQUsageError>(3870, semanticType->getName(), "TQDatastoreDefKYT::del", __FILE__, __LINE__);
+            raiseKYT<TQUsageError>(3870, semanticType->getName(), "TQDatastoreDefKYT::del");
         checkConnected();
         _cache->defineSemanticType(semanticType, PDefSourceKYT::DELETE);
     });
@@ -267,7 +265,7 @@ void TQDatastoreDefKYT::update(TQSemanticTypeDefKYT* semanticType) {
     requireArg(semanticType, "semanticTypeObj NULL", "TQDatastoreDefKYT::update", __LINE__);
     guarded("TQDatastoreDefKYT::update", __LINE__, [&] {
         if (semanticType->getCode() == -1)
-            raiseKYT<TQUsageError>(3873, semanticType->getName(), "TQDatastoreDefKYT::update", __FILE__, __LINE__);
+            raiseKYT<TQUsageError>(3873, semanticType->getName(), "TQDatastoreDefKYT::update");
         checkConnected();
         _cache->defineSemanticType(semanticType, PDefSourceKYT::UPDATE);
     });
@@ -329,7 +327,7 @@ long TQDatastoreDefKYT::add(TQXDOClassificationDefKYT* xdoClass) {
 void TQDatastoreDefKYT::del(TQXDOClassificationDefKYT* xdoClass) {
     requireArg(xdoClass, "xdoClassificationObj NULL", "TQDatastoreDefKYT::del", __LINE__);
     guarded("TQDatastoreDefKYT::del", __LINE__, [&] {
-        if (isSystemId(xdoClass->getId())) raiseKYT<TQUsageError>(3928, "", "TQDatastoreDefKYT::del", __FILE__, __LINE__);
+        if (isSystemId(xdoClass->getId())) raiseKYT<TQUsageError>(3928, "", "TQDatastoreDefKYT::del");
         checkConnected();
         _cache->defineXDOClass(xdoClass, PDefSourceKYT::DELETE);
     });
@@ -338,7 +336,7 @@ void TQDatastoreDefKYT::del(TQXDOClassificationDefKYT* xdoClass) {
 void TQDatastoreDefKYT::update(TQXDOClassificationDefKYT* xdoClass) {
     requireArg(xdoClass, "xdoClassificationObj NULL", "TQDatastoreDefKYT::update", __LINE__);
     guarded("TQDatastoreDefKYT::update", __LINE__, [&] {
-        if (xdoClass->getId() == -1) raiseKYT<TQUsageError>(3930, "", "TQDatastoreDefKYT::update", __FILE__, __LINE__);
+        if (xdoClass->getId() == -1) raiseKYT<TQUsageError>(3930, "", "TQDatastoreDefKYT::update");
         checkConnected();
         _cache->defineXDOClass(xdoClass, PDefSourceKYT::UPDATE);
     });
@@ -367,8 +365,7 @@ void TQDatastoreDefKYT::recreateTextIndexes(long componentTypeId) {
 
 void TQDatastoreDefKYT::recreateTextIndexes(const char* compTypeName) {
     if (compTypeName == nullptr || *compTypeName == '\0')
-        vloRaiseCore<TQUsageError>(303, "TQDatastoreDefKYT::recreateTextIndexes", __FILE__, __LINE__,
-                                   "compTypeName NULL");
+        vloRaiseCore<TQUsageError>(303, "TQDatastoreDefKYT::recreateTextIndexes", "compTypeName NULL");
     const long id = retrieveID(5, compTypeName);
     if (id > 0) recreateTextIndexes(id);
 }

@@ -51,13 +51,13 @@ tqCollection* TQDatastoreDefKYT::listComponentTypeAttrsInGroup(const char* compT
 
 tqAttrDef* TQDatastoreDefKYT::retrieveSubEntityAttr(const char* compTypeName, const char* attrName) {
     if (compTypeName == nullptr || attrName == nullptr)
-        raiseKYT<TQUsageError>(303, "", "TQDatastoreDefKYT::retrieveSubEntityAttr", __FILE__, __LINE__);
+        raiseKYT<TQUsageError>(303, "", "TQDatastoreDefKYT::retrieveSubEntityAttr");
     return memberLookUpKYT<tqAttrDef>(listComponentTypeAttrs(compTypeName), attrName, memberNameKYT);
 }
 
 tqAttrDef* TQDatastoreDefKYT::retrieveEntityAttr(const char* entityName, const char* attrName) {
     if (entityName == nullptr || attrName == nullptr)
-        vloRaiseCore<TQDatastoreError>(303, "TQDatastoreDefKYT::retrieveEntityAttr", __FILE__, __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(303, "TQDatastoreDefKYT::retrieveEntityAttr", "");
     return memberLookUpKYT<tqAttrDef>(listEntityAttrs(entityName), attrName, plainName);
 }
 
@@ -68,13 +68,13 @@ tqCollection* TQDatastoreDefKYT::listComponentTypeAttrGroups(const char* compTyp
 
 tqAttrGroupDef* TQDatastoreDefKYT::retrieveEntityAttrGroup(const char* entityName, const char* name) {
     if (entityName == nullptr || name == nullptr)
-        vloRaiseCore<TQDatastoreError>(303, "TQDatastoreDefKYT::retrieveEntityAttrGroup", __FILE__, __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(303, "TQDatastoreDefKYT::retrieveEntityAttrGroup", "");
     return memberLookUpKYT<tqAttrGroupDef>(listComponentTypeAttrGroups(entityName), name, groupName);
 }
 
 tqAttrGroupDef* TQDatastoreDefKYT::retrieveSubEntityAttrGroup(const char* compTypeName, const char* name) {
     if (compTypeName == nullptr || name == nullptr)
-        raiseKYT<TQUsageError>(303, "", "TQDatastoreDefKYT::retrieveSubEntityAttrGroup", __FILE__, __LINE__);
+        raiseKYT<TQUsageError>(303, "", "TQDatastoreDefKYT::retrieveSubEntityAttrGroup");
     return memberLookUpKYT<tqAttrGroupDef>(listComponentTypeAttrGroups(compTypeName), name, groupName);
 }
 
@@ -321,7 +321,7 @@ TQString* TQDatastoreDefKYT::listComponentTypeIndexNames(long& count) {
 
 TQComponentTypeIndexDefKYT* TQDatastoreDefKYT::getComponentTypeIndex(const char* indexName, const char* compTypeName) {
     if (compTypeName != nullptr && retrieveID(5, compTypeName) == -1)
-        raiseKYT<TQUsageError>(3898, "", "TQDatastoreDefKYT::getComponentTypeIndex", __FILE__, __LINE__);
+        raiseKYT<TQUsageError>(3898, "", "TQDatastoreDefKYT::getComponentTypeIndex");
     return PPlainCollectionKYT::takeMatch<TQComponentTypeIndexDefKYT>(listComponentTypeIndexes(compTypeName),
                                                  byName<TQComponentTypeIndexDefKYT>(indexName));
 }

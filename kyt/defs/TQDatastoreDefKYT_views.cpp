@@ -79,7 +79,7 @@ TQString* TQDatastoreDefKYT::listEntityAttrGroupViewNames(const char* viewName, 
 
 tqAttrGroupDef* TQDatastoreDefKYT::retrieveEntityAttrGroupView(const char* entityName, const char* groupName) {
     if (entityName == nullptr || *entityName == '\0' || groupName == nullptr || *groupName == '\0')
-        raiseKYT<TQUsageError>(400, entityName, "TQDatastoreDefKYT::retrieveEntityAttrGroupView", __FILE__, __LINE__);
+        raiseKYT<TQUsageError>(400, entityName, "TQDatastoreDefKYT::retrieveEntityAttrGroupView");
     return memberLookUpKYT<tqAttrGroupDef>(listEntityAttrGroupViews(entityName), groupName,
                                         [](tqAttrGroupDef* g) { return g->getName(); });
 }
@@ -95,7 +95,7 @@ TQComponentTypeViewDefKYT* TQDatastoreDefKYT::getActiveComponentTypeView(const c
 }
 
 void TQDatastoreDefKYT::makeViewActive(TQItemTypeViewDefKYT* view) {
-    if (view == nullptr) vloRaiseCore<TQUsageError>(303, "TQDatastoreDefKYT::makeViewActive", __FILE__, __LINE__, "");
+    if (view == nullptr) vloRaiseCore<TQUsageError>(303, "TQDatastoreDefKYT::makeViewActive", "");
     _cache->makeViewActive(view->clone());
 }
 

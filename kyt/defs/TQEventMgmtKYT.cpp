@@ -21,7 +21,7 @@ std::string key(const TQString& name) { return std::string(static_cast<const cha
 [[noreturn]] void replaced(unsigned long id, const TQException& caught, const char* function) {
     TQString insert = TQString(" [") + TQString(static_cast<long>(caught.errorId())) + "] ";
     if (caught.textCount() > 0) insert += caught.text(0);
-    raiseKYT<TQUsageError>(id, insert, function, __FILE__, __LINE__);
+    raiseKYT<TQUsageError>(id, insert, function);
 }
 
 }  // namespace
@@ -38,16 +38,16 @@ TQDatastoreDefKYT* TQEventMgmtKYT::_definition(const char* function) {
     TQDatastoreDefKYT* definition = nullptr;
     if (_ds != nullptr && _ds->isConnected() != 0 && _ds->datastoreType() == "KYT")
         definition = dynamic_cast<TQDatastoreDefKYT*>(_ds->datastoreDef());
-    if (definition == nullptr) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
+    if (definition == nullptr) vloRaiseCore<TQDatastoreError>(310, function, "");
     return definition;
 }
 
 int TQEventMgmtKYT::isCached() {
-    if (_ds == nullptr) vloRaiseCore<TQDatastoreError>(310, "TQEventMgmtKYT::isCached", __FILE__, __LINE__, "");
+    if (_ds == nullptr) vloRaiseCore<TQDatastoreError>(310, "TQEventMgmtKYT::isCached", "");
     TQAny value;
     _ds->getOption(kOptionDefinitionCaching, value);
     const long caching = value;
-    if (caching != 0 && caching != 1) throwUsageError(313, "TQEventMgmtKYT::isCached", __FILE__, __LINE__, "");
+    if (caching != 0 && caching != 1) throwUsageError(313, "TQEventMgmtKYT::isCached", "");
     return static_cast<int>(caching);
 }
 
@@ -103,7 +103,7 @@ TQEventTypeDefKYT* TQEventMgmtKYT::_cached(long code) {
 
 void TQEventMgmtKYT::add(TQEventTypeDefKYT* eventType) {
     try {
-        if (eventType == nullptr) throwUsageError(303, "TQEventMgmtKYT::add", __FILE__, __LINE__);
+        if (eventType == nullptr) throwUsageError(303, "TQEventMgmtKYT::add");
         _definition("TQEventMgmtKYT::add")->addEventType(eventType);
         if (isCached()) {
             if (!_cache) _cache = std::make_unique<Cache>();
@@ -115,9 +115,9 @@ void TQEventMgmtKYT::add(TQEventTypeDefKYT* eventType) {
 }
 
 void TQEventMgmtKYT::del(TQEventTypeDefKYT* eventType) {
-    if (eventType == nullptr) throwUsageError(303, "TQEventMgmtKYT::del", __FILE__, __LINE__);
+    if (eventType == nullptr) throwUsageError(303, "TQEventMgmtKYT::del");
     const long code = eventType->getCode();
-    if (code < 1000 && code != -1) raiseKYT<TQUsageError>(3989, "", "TQEventMgmtKYT::del", __FILE__, __LINE__);
+    if (code < 1000 && code != -1) raiseKYT<TQUsageError>(3989, "", "TQEventMgmtKYT::del");
     try {
         _definition("TQEventMgmtKYT::del")->delEventType(eventType);
         removeEventType(eventType);
@@ -127,8 +127,8 @@ void TQEventMgmtKYT::del(TQEventTypeDefKYT* eventType) {
 }
 
 void TQEventMgmtKYT::update(TQEventTypeDefKYT* eventType) {
-    if (eventType == nullptr) throwUsageError(303, "TQEventMgmtKYT::update", __FILE__, __LINE__);
-    if (eventType->getCode() == -1) raiseKYT<TQUsageError>(3991, "", "TQEventMgmtKYT::update", __FILE__, __LINE__);
+    if (eventType == nullptr) throwUsageError(303, "TQEventMgmtKYT::update");
+    if (eventType->getCode() == -1) raiseKYT<TQUsageError>(3991, "", "TQEventMgmtKYT::update");
     try {
         _definition("TQEventMgmtKYT::update")->updateEventType(eventType);
         updateEventType(eventType);
@@ -168,16 +168,16 @@ void TQEventMgmtKYT::updateEventType(TQEventTypeDefKYT* eventType) {
 }
 
 TQEventTypeDefKYT* TQEventMgmtKYT::getEventType(const char* name) {
-    if (!isCached()) raiseKYT<TQUsageError>(3918, "", "TQEventMgmtKYT::getEventType", __FILE__, __LINE__);
+    if (!isCached()) raiseKYT<TQUsageError>(3918, "", "TQEventMgmtKYT::getEventType");
     TQEventTypeDefKYT* found = _cached(TQString(name != nullptr ? name : ""));
-    if (found == nullptr) raiseKYT<TQUsageError>(3923, "", "TQEventMgmtKYT::getEventType", __FILE__, __LINE__);
+    if (found == nullptr) raiseKYT<TQUsageError>(3923, "", "TQEventMgmtKYT::getEventType");
     return new TQEventTypeDefKYT(*found);
 }
 
 TQEventTypeDefKYT* TQEventMgmtKYT::getEventType(long code) {
-    if (!isCached()) raiseKYT<TQUsageError>(3918, "", "TQEventMgmtKYT::getEventType", __FILE__, __LINE__);
+    if (!isCached()) raiseKYT<TQUsageError>(3918, "", "TQEventMgmtKYT::getEventType");
     TQEventTypeDefKYT* found = _cached(code);
-    if (found == nullptr) raiseKYT<TQUsageError>(3923, "", "TQEventMgmtKYT::getEventType", __FILE__, __LINE__);
+    if (found == nullptr) raiseKYT<TQUsageError>(3923, "", "TQEventMgmtKYT::getEventType");
     return new TQEventTypeDefKYT(*found);
 }
 

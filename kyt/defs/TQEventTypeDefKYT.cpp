@@ -29,7 +29,7 @@ void TQEventTypeDefKYT::_bindEventMgmt() {
 // unconnected one rather than used through a null pointer.
 TQEventMgmtKYT* TQEventTypeDefKYT::_management(const char* function) {
     _bindEventMgmt();
-    if (_eventMgmt == nullptr) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
+    if (_eventMgmt == nullptr) vloRaiseCore<TQDatastoreError>(310, function, "");
     return _eventMgmt;
 }
 
@@ -38,9 +38,9 @@ void TQEventTypeDefKYT::del() { _management("TQEventTypeDefKYT::del")->del(this)
 void TQEventTypeDefKYT::update() { _management("TQEventTypeDefKYT::update")->update(this); }
 
 TQString TQEventTypeDefKYT::getDescription(const char* languageCode) {
-    return _descriptionIn(16, languageCode, "TQEventTypeDefKYT::getDescription", __FILE__, __LINE__);
+    return _descriptionIn(16, languageCode, "TQEventTypeDefKYT::getDescription");
 }
 
 void TQEventTypeDefKYT::setDescription(const char* description, const char* languageCode) {
-    _describeIn(16, description, languageCode, "TQEventTypeDefKYT::setDescription", __FILE__, __LINE__);
+    _describeIn(16, description, languageCode, "TQEventTypeDefKYT::setDescription");
 }

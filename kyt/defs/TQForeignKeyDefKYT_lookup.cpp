@@ -39,7 +39,7 @@ bool plainName(const TQString& name) {
 [[noreturn]] void notAKeyName(const TQString& name) {
     TQLogMessageInserts inserts;
     inserts.insert(name);
-    vloRaise<TQException>(PClsEnvKYT::gantryMsg(7194, name), 7194, PThrowSite{__FILE__, kLookup, __LINE__}, inserts);
+    vloRaise<TQException>(PClsEnvKYT::gantryMsg(7194, name), 7194, PThrowSite{kLookup}, inserts);
 }
 
 void requirePlain(const TQString& name) {
@@ -64,7 +64,7 @@ TQString conditionText(const TQAny& value) {
     if (value.typeCode() == TQAny::tc_string) return static_cast<TQString>(value);
     if (value.typeCode() == TQAny::tc_voidptr && value.value() != nullptr)
         return TQString(static_cast<const char*>(value.value()));
-    throwUsageError(303, kLookup, __FILE__, __LINE__, " [condition value]");
+    throwUsageError(303, kLookup, " [condition value]");
 }
 
 // Which of the values are the options SEARCHNODISTINCT and SEARCHONSOURCE
@@ -130,7 +130,7 @@ tqCollection* TQForeignKeyDefKYT::getSpecificAttrsForForeignKey(TQNVPair* values
     if (targetType.length() == 0) {
         if (_logger != nullptr)
             _logger->error("getSpecificAttrsForForeignKey serves no key whose target is a table outside the component types");
-        vloRaise<TQException>(PClsEnvKYT::gantryMsg(7193), 7193, PThrowSite{__FILE__, kLookup, __LINE__});
+        vloRaise<TQException>(PClsEnvKYT::gantryMsg(7193), 7193, PThrowSite{kLookup});
     }
     if (count < 0 || (count > 0 && values == nullptr)) count = 0;
 
@@ -193,7 +193,7 @@ tqCollection* TQForeignKeyDefKYT::getSpecificAttrsForForeignKey(TQNVPair* values
     std::unique_ptr<tqCollection> ddos;
     try {
         if (_datastore == nullptr)
-            vloRaiseCore<TQDatastoreError>(310, kLookup, __FILE__, __LINE__, "");
+            vloRaiseCore<TQDatastoreError>(310, kLookup, "");
         TQAny found = _datastore->evaluate(query.c_str(), TQ_LU_XQPE_QL_TYPE, options);
         if (found.typeCode() == TQAny::tc_collection) ddos.reset(static_cast<tqCollection*>(found.value()));
         if (!ddos || ddos->cardinality() == 0) {
@@ -225,7 +225,7 @@ TQFKeySpecificAttrResultsKYT* TQForeignKeyDefKYT::getAttrArray(TQString attribut
         auto* ddo = dynamic_cast<TQDDOBase*>(static_cast<tqDataObjectBase*>(element->value()));
         const unsigned short id = ddo != nullptr ? ddo->dataId(attributeName) : 0;
         // A DDO without the projected item has nothing to read at id 0.
-        if (id == 0) throwUsageError(376, "TQForeignKeyDefKYT::getAttrArray", __FILE__, __LINE__, attributeName);
+        if (id == 0) throwUsageError(376, "TQForeignKeyDefKYT::getAttrArray", attributeName);
         TQString text = static_cast<TQString>(ddo->getData(id));
         text.strip();
         if (distinct) seen.insert(std::string(static_cast<const char*>(text)));

@@ -113,7 +113,7 @@ void TQItemTypeDefKYT::setDefaultACLChoice(short choice) {
         if (log->isEnabled_error())
             log->error(TQString("+ TQItemTypeDefImpKYT::setDefaultACLChoice() - invalid default ACL code supplied : ") +
                        TQString(static_cast<long>(choice)));
-        raiseKYT<TQUsageError>(3634, "", "TQItemTypeDefKYT::setDefaultACLChoice", __FILE__, __LINE__);
+        raiseKYT<TQUsageError>(3634, "", "TQItemTypeDefKYT::setDefaultACLChoice");
     }
     _workflow.defaultACLChoice = choice;
 }
@@ -171,7 +171,7 @@ void TQItemTypeDefKYT::setTextSearchable(int flag) {
                 // The class in use must carry what text search reads.
                 if (!def->isContainsAttrGroup(group, "RESOURCETEXT"))
                     raiseKYT<TQUsageError>(3930, ", INVALID XDO CLASS IN USE FOR TEXT SEARCH",
-                                           "TQItemTypeDefKYT::setTextSearchable", __FILE__, __LINE__);
+                                           "TQItemTypeDefKYT::setTextSearchable");
             }
         }
         if (_textSearchAttr == nullptr) {
@@ -183,7 +183,7 @@ void TQItemTypeDefKYT::setTextSearchable(int flag) {
             _textSearchAttr = attr;
         }
     } else if (c == 0 && flag) {
-        raiseKYT<TQUsageError>(3937, "", "TQItemTypeDefKYT::setTextSearchable", __FILE__, __LINE__);
+        raiseKYT<TQUsageError>(3937, "", "TQItemTypeDefKYT::setTextSearchable");
     }
     if (!flag) {
         delete _textSearchAttr;
@@ -206,8 +206,7 @@ void TQItemTypeDefKYT::addItemTypeView(TQItemTypeViewDefKYT* view) {
 void TQItemTypeDefKYT::update() {
     for (TQItemTypeViewDefKYT* view : _views)
         if (view->getIntId() == -1)
-            vloRaiseCore<TQUsageError>(341, "TQItemTypeDefKYT::update", __FILE__, __LINE__,
-                                       static_cast<const char*>(TQString(" TQItemTypeDefKYT::update(): item-type view [") +
+            vloRaiseCore<TQUsageError>(341, "TQItemTypeDefKYT::update", static_cast<const char*>(TQString(" TQItemTypeDefKYT::update(): item-type view [") +
                                                                 view->getName() + "]"));
     TQComponentTypeDefKYT::update();
 }
@@ -221,7 +220,7 @@ void TQItemTypeDefKYT::removeItemTypeView(const char* name) {
             _views.erase(std::next(it).base());
             return;
         }
-    raiseKYT<TQNotExistException>(3955, "", "TQItemTypeDefKYT::removeItemTypeView", __FILE__, __LINE__);
+    raiseKYT<TQNotExistException>(3955, "", "TQItemTypeDefKYT::removeItemTypeView");
 }
 
 tqCollection* TQItemTypeDefKYT::getItemTypeViewFromMemory() {

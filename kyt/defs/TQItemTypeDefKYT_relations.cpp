@@ -44,7 +44,7 @@ void TQItemTypeDefKYT::addItemTypeRelation(TQItemTypeRelationDefKYT* relation) {
     checkConnected();
     for (TQItemTypeRelationDefKYT* held : _relations)
         if (held->isSameRelation(*relation))
-            raiseKYT<TQUsageError>(4017, "", "TQItemTypeDefKYT::addItemTypeRelation", __FILE__, __LINE__);
+            raiseKYT<TQUsageError>(4017, "", "TQItemTypeDefKYT::addItemTypeRelation");
     _relations.push_back(relation);
     _hasRelations = 1;
     _notePart(relation);
@@ -62,7 +62,7 @@ void TQItemTypeDefKYT::removeItemTypeRelation(const char* targetName) {
             _relations.erase(it);
             return;
         }
-    raiseKYT<TQNotExistException>(4016, "", "TQItemTypeDefKYT::removeItemTypeRelation", __FILE__, __LINE__);
+    raiseKYT<TQNotExistException>(4016, "", "TQItemTypeDefKYT::removeItemTypeRelation");
 }
 
 void TQItemTypeDefKYT::updateItemTypeRelation(TQItemTypeRelationDefKYT* relation) {
@@ -75,7 +75,7 @@ void TQItemTypeDefKYT::updateItemTypeRelation(TQItemTypeRelationDefKYT* relation
             _relations.push_back(relation);
             return;
         }
-    raiseKYT<TQUsageError>(4016, "", "TQItemTypeDefKYT::updateItemTypeRelation", __FILE__, __LINE__);
+    raiseKYT<TQUsageError>(4016, "", "TQItemTypeDefKYT::updateItemTypeRelation");
 }
 
 tqCollection* TQItemTypeDefKYT::getItemTypeRelations() {
@@ -107,7 +107,7 @@ TQString TQItemTypeDefKYT::getPartNameByID(long id) {
 
 tqCollection* TQItemTypeDefKYT::retrieveItemTypeRelations() {
     const long id = getIntId();
-    if (id < 0) raiseKYT<TQUsageError>(3897, "", "TQItemTypeDefKYT::retrieveItemTypeRelations", __FILE__, __LINE__);
+    if (id < 0) raiseKYT<TQUsageError>(3897, "", "TQItemTypeDefKYT::retrieveItemTypeRelations");
     checkConnected();
     const int caching = isCached();
     std::vector<TQItemTypeRelationDefKYT*> copies;
@@ -141,7 +141,7 @@ TQItemTypeRelationDefKYT* TQItemTypeDefKYT::retrieveItemTypeRelation(long target
 
 long TQItemTypeDefKYT::_sourceIdFor(const char* function) {
     const long id = getIntId();
-    if (id < 0) raiseKYT<TQUsageError>(3897, "", function, __FILE__, __LINE__);
+    if (id < 0) raiseKYT<TQUsageError>(3897, "", function);
     return id;
 }
 

@@ -45,10 +45,10 @@ void TQItemTypeRelationDefKYT::checkConnected() { _definition(); }
 // a new connect makes another, so it is asked for at each call.
 TQDatastoreDefKYT* TQItemTypeRelationDefKYT::_definition() {
     if (_datastore == nullptr || !_datastore->isConnected())
-        vloRaiseCore<TQDatastoreError>(310, "TQItemTypeRelationDefKYT::checkConnected", __FILE__, __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(310, "TQItemTypeRelationDefKYT::checkConnected", "");
     auto* definition = dynamic_cast<TQDatastoreDefKYT*>(_datastore->datastoreDef());
     if (definition == nullptr)
-        vloRaiseCore<TQDatastoreError>(310, "TQItemTypeRelationDefKYT::checkConnected", __FILE__, __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(310, "TQItemTypeRelationDefKYT::checkConnected", "");
     return definition;
 }
 

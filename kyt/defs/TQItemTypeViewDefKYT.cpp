@@ -73,7 +73,7 @@ namespace {
 // The view's datastore definition, for a connected datastore; else
 // TQDatastoreError 310.
 TQDatastoreDefKYT* connectedDef(tqDatastore* ds, const char* function) {
-    if (ds == nullptr || !ds->isConnected()) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
+    if (ds == nullptr || !ds->isConnected()) vloRaiseCore<TQDatastoreError>(310, function, "");
     return static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
 }
 }  // namespace
@@ -117,7 +117,7 @@ TQAttrDefKYT* TQItemTypeViewDefKYT::getTextSearchAttr() { return _textAttr; }
 void TQItemTypeViewDefKYT::setTextSearchable(int flag) {
     if (flag == 0) return;
     if (_classification == 0)
-        raiseKYT<TQUsageError>(3937, "", "TQItemTypeViewDefKYT::setTextSearchable", __FILE__, __LINE__);
+        raiseKYT<TQUsageError>(3937, "", "TQItemTypeViewDefKYT::setTextSearchable");
     _xdoClassName = "TQTextKYT";
     if (_textAttr != nullptr) return;
     _textAttr = new TQAttrDefKYT(getDatastore());

@@ -26,13 +26,12 @@ void TQKeywordTypeValueKYT::setLanguageCode(const char* languageCode) {
     _languageCode = languageCode ? languageCode : "";
 }
 
-TQString TQKeywordTypeValueKYT::_descriptionIn(short keywordClass, const char* languageCode, const char* function,
-                                               const char* file, unsigned long line) {
-    return pkeywordtype::definitionOf(_datastore, function, file, line)->getDescription(keywordClass, _code, languageCode);
+TQString TQKeywordTypeValueKYT::_descriptionIn(short keywordClass, const char* languageCode, const PThrowSite& site) {
+    return pkeywordtype::definitionOf(_datastore, site)->getDescription(keywordClass, _code, languageCode);
 }
 
 void TQKeywordTypeValueKYT::_describeIn(short keywordClass, const char* description, const char* languageCode,
-                                        const char* function, const char* file, unsigned long line) {
-    TQDatastoreDefKYT* def = pkeywordtype::definitionOf(_datastore, function, file, line);
+                                        const PThrowSite& site) {
+    TQDatastoreDefKYT* def = pkeywordtype::definitionOf(_datastore, site);
     pkeywordtype::setDescription(def, _datastore, _name, keywordClass, _code, description, languageCode);
 }

@@ -8,6 +8,7 @@
 #include "vloexport.h"
 
 class tqDatastore;
+struct PThrowSite;
 
 class VLO_EXPORT TQKeywordTypeValueKYT {
 public:
@@ -31,10 +32,8 @@ protected:
     // The description in another language of the keyword of that class; the
     // object's own description stays. TQDatastoreError 310 without a
     // datastore, raised at the caller's site.
-    TQString _descriptionIn(short keywordClass, const char* languageCode, const char* function, const char* file,
-                            unsigned long line);
-    void _describeIn(short keywordClass, const char* description, const char* languageCode, const char* function,
-                     const char* file, unsigned long line);
+    TQString _descriptionIn(short keywordClass, const char* languageCode, const PThrowSite& site);
+    void _describeIn(short keywordClass, const char* description, const char* languageCode, const PThrowSite& site);
 
 private:
     TQKeywordTypeValueKYT& operator=(const TQKeywordTypeValueKYT&) = delete;

@@ -44,7 +44,7 @@ TQLSConfigurationMgmtKYT::~TQLSConfigurationMgmtKYT() = default;
 void TQLSConfigurationMgmtKYT::setDatastore(tqDatastore* ds) {
     auto* kyt = dynamic_cast<TQDatastoreKYT*>(ds);
     if (kyt == nullptr || !kyt->isConnected() || _bound)
-        vloRaiseCore<TQDatastoreError>(310, "TQLSConfigurationMgmtKYT::setDatastore", __FILE__, __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(310, "TQLSConfigurationMgmtKYT::setDatastore", "");
     _ds = kyt;
     _bound = 1;
     tqConfigurationMgmt::setDatastore(ds);
@@ -57,7 +57,7 @@ void TQLSConfigurationMgmtKYT::clearCache() {}
 PConnectHandleKYT* TQLSConfigurationMgmtKYT::_session(const char* operation, unsigned long line) {
     TQHandle* connection = _bound && _ds->isConnected() != 0 ? _ds->connection() : nullptr;
     PConnectHandleKYT* handle = connection != nullptr ? static_cast<PConnectHandleKYT*>(connection->handle()) : nullptr;
-    if (handle == nullptr) vloRaiseCore<TQDatastoreError>(310, operation, __FILE__, line, "");
+    if (handle == nullptr) vloRaiseCore<TQDatastoreError>(310, {operation, line}, "");
     return handle;
 }
 
@@ -67,7 +67,7 @@ bool TQLSConfigurationMgmtKYT::_is83(PConnectHandleKYT* handle) {
 
 void TQLSConfigurationMgmtKYT::defineConfigParameters(TQLSCfgDefKYT* config) {
     const char* const operation = "TQLSConfigurationMgmtKYT::defineConfigParameters";
-    if (config == nullptr) throwUsageError(303, operation, __FILE__, __LINE__);
+    if (config == nullptr) throwUsageError(303, operation);
     PConnectHandleKYT* handle = _session(operation, __LINE__);
     // The secrets are checked before anything is sent.
     // The record keeps the password in its Base64 form already.

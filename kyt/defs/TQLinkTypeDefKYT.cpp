@@ -16,21 +16,21 @@ TQLinkTypeDefKYT::~TQLinkTypeDefKYT() = default;
 
 long TQLinkTypeDefKYT::add() {
     if (getDatastore() == nullptr) return 0;
-    return pkeywordtype::definitionOf(getDatastore(), "TQLinkTypeDefKYT::add", __FILE__, __LINE__)->add(this);
+    return pkeywordtype::definitionOf(getDatastore(), "TQLinkTypeDefKYT::add")->add(this);
 }
 void TQLinkTypeDefKYT::del() {
     if (getDatastore() != nullptr)
-        pkeywordtype::definitionOf(getDatastore(), "TQLinkTypeDefKYT::del", __FILE__, __LINE__)->del(this);
+        pkeywordtype::definitionOf(getDatastore(), "TQLinkTypeDefKYT::del")->del(this);
 }
 void TQLinkTypeDefKYT::update() {
     if (getDatastore() != nullptr)
-        pkeywordtype::definitionOf(getDatastore(), "TQLinkTypeDefKYT::update", __FILE__, __LINE__)->update(this);
+        pkeywordtype::definitionOf(getDatastore(), "TQLinkTypeDefKYT::update")->update(this);
 }
 
 TQString TQLinkTypeDefKYT::getDescription(const char* languageCode) {
-    return _descriptionIn(kKeywordClass, languageCode, "TQLinkTypeDefKYT::getDescription", __FILE__, __LINE__);
+    return _descriptionIn(kKeywordClass, languageCode, "TQLinkTypeDefKYT::getDescription");
 }
 
 void TQLinkTypeDefKYT::setDescription(const char* description, const char* languageCode) {
-    _describeIn(kKeywordClass, description, languageCode, "TQLinkTypeDefKYT::setDescription", __FILE__, __LINE__);
+    _describeIn(kKeywordClass, description, languageCode, "TQLinkTypeDefKYT::setDescription");
 }

@@ -26,7 +26,7 @@ TQRMConfigurationMgmtKYT::~TQRMConfigurationMgmtKYT() {
 
 void TQRMConfigurationMgmtKYT::_refuseCode(short code, const char* function) {
     vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3901, TQString(static_cast<long>(code))), 3901,
-                           PThrowSite{__FILE__, function, __LINE__});
+                           PThrowSite{function});
 }
 
 TQResourceMgrDefKYT* TQRMConfigurationMgmtKYT::_getResourceMgrDefById_RO(short rmCode, int* callerOwns) {

@@ -174,7 +174,7 @@ void TQRMConfigurationMgmtKYT::_defineUpdateReplicaRules(tqCollection* replicas,
     const bool tracing = _logger->isEnabled_trace();
     if (tracing) _logger->trace("+ TQRMConfigurationMgmtKYT::_defineUpdateReplicaRules()");
     if (_ds == nullptr || !_ds->isConnected())
-        vloRaiseCore<TQDatastoreError>(310, operation, __FILE__, __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(310, operation, "");
     short actionValue = action;
     short rmValue = rmCode;
     short smsValue = smsCode;
@@ -204,7 +204,7 @@ void TQRMConfigurationMgmtKYT::_defineUpdateReplicaRules(tqCollection* replicas,
             TQLogMessageInserts inserts;
             inserts.insert(TQString(call.returnCode));
             inserts.insert(TQString("RM Code = ") + TQString(static_cast<long>(rmCode)));
-            const PThrowSite site{__FILE__, operation, __LINE__};
+            const PThrowSite site{operation};
             if (call.returnCode == 7010 || call.returnCode == 7027)
                 vloRaise<TQAlreadyExistException>(PClsEnvKYT::gantryMsg(5210, static_cast<int>(call.returnCode)), 5210,
                                                   site, inserts, call.returnCode, call.state);
@@ -246,7 +246,7 @@ void TQRMConfigurationMgmtKYT::validateDomain(long domainCode, tqCollection* rep
 
 void TQRMConfigurationMgmtKYT::addSMSCollection(TQSMSCollectionDefKYT* collection) {
     const char* const operation = "TQRMConfigurationMgmtKYT::addSMSCollection";
-    if (collection == nullptr) throwUsageError(303, operation, __FILE__, __LINE__);
+    if (collection == nullptr) throwUsageError(303, operation);
     Lock lock(_mutex);
     if (collection->getAdminDomain() == nullptr) {
         auto* domain = new TQAdminDomainDefKYT();
@@ -270,8 +270,7 @@ void TQRMConfigurationMgmtKYT::addSMSCollection(TQSMSCollectionDefKYT* collectio
 }
 
 void TQRMConfigurationMgmtKYT::updateReplicaRulesForSMSCollection(TQSMSCollectionDefKYT* collection) {
-    if (collection == nullptr) throwUsageError(303, "TQRMConfigurationMgmtKYT::updateReplicaRulesForSMSCollection",
-                                               __FILE__, __LINE__);
+    if (collection == nullptr) throwUsageError(303, "TQRMConfigurationMgmtKYT::updateReplicaRulesForSMSCollection");
     tqCollection* replicas = collection->getReplica();
     if (replicas->cardinality() > 0 && connectedKYT(_ds, "TQRMConfigurationMgmtKYT::validateDomain")->adminDomainEnabled()) validateDomain(domainOf(collection), replicas);
     _defineUpdateReplicaRules(replicas, 2, collection->getRMCode(), collection->getSMSCollectionCode());

@@ -208,7 +208,7 @@ tqCollection* TQRMConfigurationMgmtKYT::listResourceMgrs() {
 
 void TQRMConfigurationMgmtKYT::addResourceMgr(TQResourceMgrDefKYT* rm) {
     const char* const operation = "TQRMConfigurationMgmtKYT::addResourceMgr";
-    if (rm == nullptr) throwUsageError(303, operation, __FILE__, __LINE__);
+    if (rm == nullptr) throwUsageError(303, operation);
     Lock lock(_mutex);
     std::unique_ptr<tqCollection> types(rm->getAccessType());
     std::vector<std::unique_ptr<TQAccessTypeDef>> copies;
@@ -340,7 +340,7 @@ TQString* TQRMConfigurationMgmtKYT::listResourceMgrNames(long domainCode, long& 
 
 void TQRMConfigurationMgmtKYT::updateResourceMgr(TQResourceMgrDefKYT* rm) {
     const char* const operation = "TQRMConfigurationMgmtKYT::updateResourceMgr";
-    if (rm == nullptr) throwUsageError(303, operation, __FILE__, __LINE__);
+    if (rm == nullptr) throwUsageError(303, operation);
     Lock lock(_mutex);
     const long domain = rm->getAdminDomain() != nullptr ? rm->getAdminDomain()->getID() : kDefaultDomain;
     auto each = [&](tqCollection* types, short action) {
@@ -354,7 +354,7 @@ void TQRMConfigurationMgmtKYT::updateResourceMgr(TQResourceMgrDefKYT* rm) {
         each(rm->getAccessType(), 2);
         each(rm->getRemovedAccessTypes(), 3);
     } catch (TQException& e) {
-        e.addLocation(vloLocation(__FILE__, operation, __LINE__));
+        e.addLocation(vloLocation(operation));
         throw;
     }
     if (isCached() == 1) _recacheResourceMgr(rm->getName(), rm);
@@ -381,14 +381,14 @@ void TQRMConfigurationMgmtKYT::delResourceMgrByID(short rmCode) {
         _defineUpdateResourceMgr(nullptr, 3, rmCode, kDefaultDomain, nullptr);
         if (isCached() == 1) _uncacheResourceMgr(rm->getName());
     } catch (TQException& e) {
-        e.addLocation(vloLocation(__FILE__, operation, __LINE__));
+        e.addLocation(vloLocation(operation));
         throw;
     }
 }
 
 PAdministrationKYT* TQRMConfigurationMgmtKYT::_admin(const char* function) {
     auto* def = dynamic_cast<TQDatastoreDefKYT*>(connectedKYT(_ds, function)->datastoreDef());
-    if (def == nullptr) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
+    if (def == nullptr) vloRaiseCore<TQDatastoreError>(310, function, "");
     return def->administration();
 }
 
@@ -408,14 +408,14 @@ TQNLSKeywordDefKYT* TQRMConfigurationMgmtKYT::retrieveRMAccessType(const char* n
 
 void TQRMConfigurationMgmtKYT::addRMAccessType(TQNLSKeywordDefKYT* keyword) {
     const char* const function = "TQRMConfigurationMgmtKYT::addRMAccessType";
-    if (keyword == nullptr) throwUsageError(303, function, __FILE__, __LINE__);
+    if (keyword == nullptr) throwUsageError(303, function);
     _admin(function)->addNLSKeyword(keyword->getLanguageCode(), keyword->getClass(), keyword->getName(),
                                     keyword->getDescription());
 }
 
 void TQRMConfigurationMgmtKYT::updateRMAccessType(TQNLSKeywordDefKYT* keyword) {
     const char* const function = "TQRMConfigurationMgmtKYT::updateRMAccessType";
-    if (keyword == nullptr) throwUsageError(303, function, __FILE__, __LINE__);
+    if (keyword == nullptr) throwUsageError(303, function);
     _admin(function)->updateNLSKeyword(keyword->getLanguageCode(), keyword->getClass(), keyword->getName(),
                                        keyword->getDescription());
 }

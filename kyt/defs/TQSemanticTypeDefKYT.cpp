@@ -16,21 +16,21 @@ TQSemanticTypeDefKYT::~TQSemanticTypeDefKYT() = default;
 
 long TQSemanticTypeDefKYT::add() {
     if (getDatastore() == nullptr) return 0;
-    return pkeywordtype::definitionOf(getDatastore(), "TQSemanticTypeDefKYT::add", __FILE__, __LINE__)->add(this);
+    return pkeywordtype::definitionOf(getDatastore(), "TQSemanticTypeDefKYT::add")->add(this);
 }
 void TQSemanticTypeDefKYT::del() {
     if (getDatastore() != nullptr)
-        pkeywordtype::definitionOf(getDatastore(), "TQSemanticTypeDefKYT::del", __FILE__, __LINE__)->del(this);
+        pkeywordtype::definitionOf(getDatastore(), "TQSemanticTypeDefKYT::del")->del(this);
 }
 void TQSemanticTypeDefKYT::update() {
     if (getDatastore() != nullptr)
-        pkeywordtype::definitionOf(getDatastore(), "TQSemanticTypeDefKYT::update", __FILE__, __LINE__)->update(this);
+        pkeywordtype::definitionOf(getDatastore(), "TQSemanticTypeDefKYT::update")->update(this);
 }
 
 TQString TQSemanticTypeDefKYT::getDescription(const char* languageCode) {
-    return _descriptionIn(kKeywordClass, languageCode, "TQSemanticTypeDefKYT::getDescription", __FILE__, __LINE__);
+    return _descriptionIn(kKeywordClass, languageCode, "TQSemanticTypeDefKYT::getDescription");
 }
 
 void TQSemanticTypeDefKYT::setDescription(const char* description, const char* languageCode) {
-    _describeIn(kKeywordClass, description, languageCode, "TQSemanticTypeDefKYT::setDescription", __FILE__, __LINE__);
+    _describeIn(kKeywordClass, description, languageCode, "TQSemanticTypeDefKYT::setDescription");
 }

@@ -11,7 +11,7 @@ namespace {
 
 long optionKey(short systemType, short onFactory, const char* function) {
     if ((systemType != 1 && systemType != 2) || (onFactory != 0 && onFactory != 1))
-        throwUsageError(303, function, __FILE__, __LINE__, "");
+        throwUsageError(303, function, "");
     return systemType * 10L + onFactory;
 }
 
@@ -52,7 +52,7 @@ void TQXDOClassificationDefKYT::addCompileOptionForSystemTypeOnFactory(short sys
     const char* const function = "TQXDOClassificationDefKYT::addCompileOptionForSystemTypeOnFactory";
     const long key = optionKey(systemType, onFactory, function);
     if (_options.count(key) != 0)
-        throwUsageError(303, function, __FILE__, __LINE__, "- the compile option for the system type already existed");
+        throwUsageError(303, function, "- the compile option for the system type already existed");
     _options[key] = option ? option : "";
 }
 
@@ -60,7 +60,7 @@ void TQXDOClassificationDefKYT::removeCompileOptionForSystemType(short systemTyp
     const char* const function = "TQXDOClassificationDefKYT::removeCompileOptionForSystemType";
     const long key = optionKey(systemType, onFactory, function);
     if (_options.erase(key) == 0)
-        throwUsageError(303, function, __FILE__, __LINE__, "- the compile option for the system type not exist");
+        throwUsageError(303, function, "- the compile option for the system type not exist");
 }
 
 tqCollection* TQXDOClassificationDefKYT::listCompileOptionForSystemType() const {
@@ -79,7 +79,7 @@ tqCollection* TQXDOClassificationDefKYT::listCompileOptionForSystemType() const 
 // The datastore definition belongs to the session: a disconnect frees it and
 // a new connect makes another, so it is asked for at each call.
 TQDatastoreDefKYT* TQXDOClassificationDefKYT::_definition(const char* function) {
-    if (_datastore->isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
+    if (_datastore->isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, function, "");
     return dynamic_cast<TQDatastoreDefKYT*>(_datastore->datastoreDef());
 }
 

@@ -95,7 +95,7 @@ void PBuildCompStructKYT::throwKYTException(short messageId, TQString text) {
     TQException e(message, static_cast<unsigned long>(messageId), TQExceptionBase::TQ_SEVERITY_DEFAULT, 0, "",
                   PCoreStatics::emptyInserts());
     if (_logger->isEnabled_error()) _logger->error(message);
-    vloPrepareThrow(e, PThrowSite{__FILE__, "PBuildCompStructKYT::throwKYTException", __LINE__});
+    vloPrepareThrow(e, PThrowSite{"PBuildCompStructKYT::throwKYTException"});
     throw e;
 }
 

@@ -176,7 +176,7 @@ void PBuildCreateUpdateStructKYT::storeCreateBaseStruct(PSpParmKYT* pSpParms, TQ
     _remakeLogger(pDdo);
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit(" + PBuildCreateUpdateStructKYT::storeCreateBaseStruct");
     tqDatastore* ds = pDdo != nullptr ? pDdo->getDatastore() : nullptr;
-    if (ds == nullptr) vloRaiseCore<TQDatastoreAccessError>(391, fn, __FILE__, __LINE__, "");
+    if (ds == nullptr) vloRaiseCore<TQDatastoreAccessError>(391, fn, "");
     auto* dsDef = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
     HeldView held;
     held.def = PUtilCRUDKYT::getItemTypeViewDefFromDDO(pDdo, dsDef, held.mustDelete);
@@ -187,7 +187,7 @@ void PBuildCreateUpdateStructKYT::storeCreateBaseStruct(PSpParmKYT* pSpParms, TQ
     if (destroy && !destroyKnown) {
         if (_logger->isEnabled_error())
             _logger->error("\n\tPBuildCreateUpdateStructKYT::storeCreateBaseStruct() \n\tLS version does not support Destroy option");
-        vloRaise<TQSystemError>(PClsEnvKYT::gantryMsg(7191), 7191, PThrowSite{__FILE__, fn, __LINE__});
+        vloRaise<TQSystemError>(PClsEnvKYT::gantryMsg(7191), 7191, PThrowSite{fn});
     }
 
     long semanticType = 1;
@@ -211,7 +211,7 @@ void PBuildCreateUpdateStructKYT::storeCreateBaseStruct(PSpParmKYT* pSpParms, TQ
     } else {
         pSpParms->store(kComponentFlag, static_cast<short>(1));
         std::unique_ptr<PBuildCompStructKYT> components(new (std::nothrow) PBuildCompStructKYT());
-        if (components == nullptr) throwSystemError(5375, fn, __FILE__, __LINE__, "");
+        if (components == nullptr) throwSystemError(5375, fn, "");
         components->storeComponentStruct(pDdo, pSpParms, sAction, view, lType);
     }
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit(" - PBuildCreateUpdateStructKYT::storeCreateBaseStruct");
@@ -230,7 +230,7 @@ void PBuildCreateUpdateStructKYT::_storeResourcePart(PSpParmKYT* pSpParms, TQDDO
     auto* lob = dynamic_cast<TQLobKYT*>(pDdo);
     if (lob == nullptr)
         vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854) + "\nResource item is not a content object.", 3854,
-                              PThrowSite{__FILE__, "PBuildCreateUpdateStructKYT::store", __LINE__});
+                              PThrowSite{"PBuildCreateUpdateStructKYT::store"});
     pSpParms->store(kRetObjToken, static_cast<short>(0));
     TQReplicaInfoKYT* replicas = lob->getReplicaInfo();
     TQRMInfoKYT* best = nullptr;
@@ -276,7 +276,7 @@ void PBuildCreateUpdateStructKYT::_createNUVRefStruct(PSpParmKYT* pSpParms, TQDD
     TQPidKYT* pid = kytPid(pDdo);
     PLobUtilKYT* util = lob != nullptr ? lob->getLobUtil() : nullptr;
     if (util == nullptr || pid == nullptr)
-        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{__FILE__, fn, __LINE__});
+        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{fn});
     PLogManagerKYT* log = PLogManagerKYT::makeLogManager(kClass, pDdo);
     struct Release {
         PLogManagerKYT* log;
@@ -289,7 +289,7 @@ void PBuildCreateUpdateStructKYT::_createNUVRefStruct(PSpParmKYT* pSpParms, TQDD
             log->error((std::string("PBuildCreateUpdateStructKYT::_createNUVRefStruct-->RMdefintion not found for rmcode(") +
                         std::to_string(rmCode))
                            .c_str());
-        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{__FILE__, fn, __LINE__});
+        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{fn});
     }
     std::unique_ptr<TQAccessTypeDef> access(util->getHttpAccessType(rm.get()));
     if (access == nullptr) {
@@ -297,7 +297,7 @@ void PBuildCreateUpdateStructKYT::_createNUVRefStruct(PSpParmKYT* pSpParms, TQDD
             log->error((std::string("PBuildCreateUpdateStructKYT::_createNUVRefStruct-->No Access Types Defined(") +
                         std::to_string(rmCode))
                            .c_str());
-        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{__FILE__, fn, __LINE__});
+        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{fn});
     }
     tqDatastore* ds = pDdo->getDatastore();
     const TQString user = ds != nullptr ? ds->userName() : TQString();

@@ -49,10 +49,10 @@ void rollbackQuietly(PTxManagerKYT* tx) {
     try {
         throw;
     } catch (TQException& e) {
-        e.addLocation(vloLocation(__FILE__, fn, line));
+        e.addLocation(vloLocation({fn, line}));
         throw;
     } catch (...) {
-        raiseKYT<TQException>(3854, "", fn, __FILE__, line);
+        raiseKYT<TQException>(3854, "", {fn, line});
     }
 }
 
@@ -69,10 +69,10 @@ PCheckInOutItemKYT::PCheckInOutItemKYT(TQDatastoreKYT* datastore, PTxManagerKYT*
       _log(PLogManagerKYT::makeLogManager("PCheckInOutItemKYT", static_cast<tqDatastore*>(datastore))) {
     const char* fn = "PCheckInOutItemKYT::PCheckInOutItemKYT";
     try {
-        if (datastore == nullptr) vloRaiseCore<TQDatastoreError>(310, fn, __FILE__, __LINE__, "");
+        if (datastore == nullptr) vloRaiseCore<TQDatastoreError>(310, fn, "");
         if (txManager == nullptr)
-            raiseKYT<TQDatastoreError>(3657, "\nTransaction Manager pointer is NULL.", fn, __FILE__, __LINE__);
-        if (datastore->isConnected() != 1) vloRaiseCore<TQDatastoreError>(310, fn, __FILE__, __LINE__, "");
+            raiseKYT<TQDatastoreError>(3657, "\nTransaction Manager pointer is NULL.", fn);
+        if (datastore->isConnected() != 1) vloRaiseCore<TQDatastoreError>(310, fn, "");
         _dsDef = static_cast<TQDatastoreDefKYT*>(datastore->datastoreDef());
     } catch (...) {
         PLogManagerKYT::releaseLogManager(_log);
@@ -86,19 +86,19 @@ PConnectHandleKYT* PCheckInOutItemKYT::_handle(const char* function) {
     TQHandle* handle = _ds->connection();
     _connectHandle = handle != nullptr ? static_cast<PConnectHandleKYT*>(handle->handle()) : nullptr;
     if (_connectHandle == nullptr)
-        raiseKYT<TQDatastoreError>(3854, "\nkyt connection handle pointer is NULL.", function, __FILE__, __LINE__);
+        raiseKYT<TQDatastoreError>(3854, "\nkyt connection handle pointer is NULL.", function);
     return _connectHandle;
 }
 
 void PCheckInOutItemKYT::checkInItem(tqDataObject* item) {
     const char* fn = "PCheckInOutItemKYT::checkInItem";
     if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" + PCheckInOutItemKYT::checkInItem");
-    if (item == nullptr) vloRaiseCore<TQDatastoreError>(310, fn, __FILE__, __LINE__, "");
+    if (item == nullptr) vloRaiseCore<TQDatastoreError>(310, fn, "");
     _tx->startImplicitTx();
     try {
         PConnectHandleKYT* handle = _handle(fn);
         TQPidKYT* pid = pidOf(item);
-        if (pid == nullptr) raiseKYT<TQDatastoreError>(3854, "\npid from ddo is NULL.", fn, __FILE__, __LINE__);
+        if (pid == nullptr) raiseKYT<TQDatastoreError>(3854, "\npid from ddo is NULL.", fn);
         KYT::Statement statement(*handle->getConnection(), "KYTCHECKINITEM", PDBCallSpecKYT::getInstance());
         long items = 1;
         short itemCount = 0;
@@ -129,7 +129,7 @@ void PCheckInOutItemKYT::checkInItem(tqDataObject* item) {
         if (rc != 0)
             vloRaise<TQException>(tqAbstractItemCRUDKYT::getErrorMessageKYT(static_cast<int>(rc)),
                                   static_cast<unsigned long>(tqAbstractItemCRUDKYT::getErrorMessageIdKYT(static_cast<int>(rc))),
-                                  PThrowSite{__FILE__, fn, __LINE__}, PCoreStatics::emptyInserts(), rc, parms.getState());
+                                  PThrowSite{fn}, PCoreStatics::emptyInserts(), rc, parms.getState());
         parms.extractLobParameters();
         statement.close();
         _tx->commitImplicitTx();
@@ -142,7 +142,7 @@ void PCheckInOutItemKYT::checkInItem(tqDataObject* item) {
 void PCheckInOutItemKYT::checkOutItem(tqDataObject* item) {
     const char* fn = "PCheckInOutItemKYT::checkOutItem";
     if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" + PCheckInOutItemKYT::checkOutItem");
-    if (item == nullptr) vloRaiseCore<TQDatastoreError>(310, fn, __FILE__, __LINE__, "");
+    if (item == nullptr) vloRaiseCore<TQDatastoreError>(310, fn, "");
     _tx->startImplicitTx();
     std::unique_ptr<KYT::Statement> statement;
     std::unique_ptr<PSpParmKYT> parms;
@@ -162,7 +162,7 @@ void PCheckInOutItemKYT::checkOutItem(tqDataObject* item) {
         statement->bind(15, txState, KYT::PARAM_IN, nullptr);
         statement->bindChar(16, txId, kIdLength + 1, KYT::PARAM_INOUT, nullptr);
         TQPidKYT* pid = pidOf(item);
-        if (pid == nullptr) raiseKYT<TQDatastoreError>(3854, "\npid from ddo is NULL.", fn, __FILE__, __LINE__);
+        if (pid == nullptr) raiseKYT<TQDatastoreError>(3854, "\npid from ddo is NULL.", fn);
         const long viewId = _dsDef->retrieveID(18, static_cast<const char*>(item->getObjectType()));
         const TQString itemId = pid->getItemId();
         const short version = static_cast<short>(TQString(pid->getVersionNumber()).asInt());
@@ -182,7 +182,7 @@ void PCheckInOutItemKYT::checkOutItem(tqDataObject* item) {
         _ds->callSP(parms.get());
         const long rc = parms->returnCode();
         const TQString state = parms->getState();
-        const PThrowSite site{__FILE__, fn, __LINE__};
+        const PThrowSite site{fn};
         const TQLogMessageInserts& none = PCoreStatics::emptyInserts();
         if (rc == 7400) {
             parms->extractLobParameters();
@@ -213,7 +213,7 @@ void PCheckInOutItemKYT::checkOutItem(tqDataObject* item) {
         try {
             _readReply(parms.get());
         } catch (TQException& e) {
-            e.addLocation(vloLocation(__FILE__, fn, __LINE__));
+            e.addLocation(vloLocation(fn));
             throw;
         }
     }

@@ -47,7 +47,7 @@ TQString number(long value) {
                              unsigned long line) {
     TQUsageError e(PClsEnvKYT::gantryMsg(message), static_cast<unsigned long>(message),
                    static_cast<TQExceptionBase::TQSeverity>(1), 0, "", inserts);
-    vloPrepareThrow(e, PThrowSite{__FILE__, function, line});
+    vloPrepareThrow(e, PThrowSite{function, line});
     throw e;
 }
 
@@ -293,7 +293,7 @@ void PCreateAttributeValueStructKYT::_checkMinMax(const TQAny& value, TQAttrDefK
 }
 
 void PCreateAttributeValueStructKYT::_throwAnException() {
-    vloRaiseCore<TQUsageError>(395, "PCreateAttributeValueStructKYT::addAttributesToSPParms", __FILE__, __LINE__);
+    vloRaiseCore<TQUsageError>(395, "PCreateAttributeValueStructKYT::addAttributesToSPParms");
 }
 
 void PCreateAttributeValueStructKYT::_throwSizeOutOfBoundsException(const TQString& name, long length, long size) {

@@ -72,7 +72,7 @@ short pidVersion(tqDataObject* ddo) {
 }
 
 [[noreturn]] void fail(unsigned long id, const char* appended, const char* fn, unsigned long line) {
-    raiseKYT<TQDatastoreError>(id, appended, fn, kFile, line);
+    raiseKYT<TQDatastoreError>(id, appended, {kFile, fn, line});
 }
 
 bool partWantsNewVersion(TQLobKYT* part) { return part->getNewVersion() != 0; }
@@ -112,7 +112,7 @@ void PCreateUpdateDocKYT::_rollbackQuietly() {
 
 void PCreateUpdateDocKYT::createDoc(TQDDO* document, long options) {
     if (_log->isEnabled_perf()) _log->perf(" + PCreateUpdateDocKYT::createDoc()");
-    if (document == nullptr) vloRaiseCore<TQUsageError>(385, "PCreateUpdateDocKYT::createDoc", kFile, __LINE__, "");
+    if (document == nullptr) vloRaiseCore<TQUsageError>(385, {kFile, "PCreateUpdateDocKYT::createDoc", __LINE__}, "");
     setLastOperation(document, "ADD", "FAIL");
     startImplicitTransaction();
     _createUpdateDoc(document, options, 7);
@@ -130,7 +130,7 @@ void PCreateUpdateDocKYT::createDoc(TQDDO* document, long options) {
 
 void PCreateUpdateDocKYT::updateDoc(TQDDO* document, long options) {
     if (_log->isEnabled_perf()) _log->perf(" + PCreateUpdateDocKYT::updateDoc()");
-    if (document == nullptr) vloRaiseCore<TQUsageError>(385, "PCreateUpdateDocKYT::updateDoc", kFile, __LINE__, "");
+    if (document == nullptr) vloRaiseCore<TQUsageError>(385, {kFile, "PCreateUpdateDocKYT::updateDoc", __LINE__}, "");
     setLastOperation(document, "UPDATE", "FAIL");
     startImplicitTransaction();
     _createUpdateDoc(document, options, 8);
@@ -142,7 +142,7 @@ void PCreateUpdateDocKYT::updateDoc(TQDDO* document, long options) {
         commitImplicitTransaction();
     } catch (TQException& e) {
         _rollbackQuietly();
-        e.addLocation(vloLocation(kFile, "PCreateUpdateDocKYT::updateDoc", __LINE__));
+        e.addLocation(vloLocation({kFile, "PCreateUpdateDocKYT::updateDoc", __LINE__}));
         throw;
     } catch (...) {
         _rollbackQuietly();
@@ -169,14 +169,14 @@ void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long o
         if (action == 2) versionFlag = _setDocumentAndPartVersion(document, options, &callSP, action);
         if (callSP) {
             caller.reset(new (std::nothrow) PSPBuilderKYT(document, static_cast<int>(operation)));
-            if (caller == nullptr) throwSystemError(5372, fn, kFile, __LINE__, "");
+            if (caller == nullptr) throwSystemError(5372, {kFile, fn, __LINE__}, "");
             view.def = PUtilCRUDKYT::getItemTypeViewDefFromDDO(document, _dsDef, view.mustDelete);
-            if (view.def == nullptr) raiseKYT<TQSystemError>(3886, "", fn, kFile, __LINE__);
+            if (view.def == nullptr) raiseKYT<TQSystemError>(3886, "", {kFile, fn, __LINE__});
             caller->setClassification(view.def->getClassification());
             stream.reset(caller->createSpParm());
             caller->setSpParm(stream.get());
             builder.reset(new (std::nothrow) PBuildCreateUpdateStructKYT());
-            if (builder == nullptr) throwSystemError(5372, fn, kFile, __LINE__, "");
+            if (builder == nullptr) throwSystemError(5372, {kFile, fn, __LINE__}, "");
             switch (operation) {
                 case 5:
                 case 7: {
@@ -193,7 +193,7 @@ void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long o
                     _createUpdatedPartStructs(stream.get(), document, 2, opts, operation, versionFlag);
                     break;
                 }
-                default: raiseKYT<TQException>(3854, "", fn, kFile, __LINE__);
+                default: raiseKYT<TQException>(3854, "", {kFile, fn, __LINE__});
             }
             caller->execute();
             const long rc = stream->returnCode();
@@ -204,10 +204,10 @@ void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long o
                 const TQString state = stream->getState();
                 if (sqlCode != 0) {
                     if (action == 1 && ((sqlCode == -438 && sqlState == 88002) || sqlCode == 20802))
-                        raiseKYT<TQException>(7243, "", fn, kFile, __LINE__);
+                        raiseKYT<TQException>(7243, "", {kFile, fn, __LINE__});
                     if (action == 2 && ((sqlCode == -438 && sqlState == 88001) || sqlCode == 20801))
-                        raiseKYT<TQException>(7242, "", fn, kFile, __LINE__);
-                    throwSQLError(rc, sqlCode, state, kFile, __LINE__);
+                        raiseKYT<TQException>(7242, "", {kFile, fn, __LINE__});
+                    throwSQLError(rc, sqlCode, state, {kFile, "", __LINE__});
                 }
                 vloRaise<TQException>(getErrorMessageKYT(static_cast<int>(rc)),
                                       static_cast<unsigned long>(getErrorMessageIdKYT(static_cast<int>(rc))),
@@ -280,7 +280,7 @@ short PCreateUpdateDocKYT::_setDocumentAndPartVersion(TQDDO* document, long opti
     if (!attrsChanged) {
         if (partsChanged && !partNewVersion) {
             if (control == 2 && newVersion)
-                raiseKYT<TQException>(3854, "No Attributes were updated --> New Version NOT allow", fn, kFile, __LINE__);
+                raiseKYT<TQException>(3854, "No Attributes were updated --> New Version NOT allow", {kFile, fn, __LINE__});
             flag = 0;
         } else {
             flag = counter == u ? 0 : 1;
@@ -306,7 +306,7 @@ int PCreateUpdateDocKYT::_setPartVersion(TQLobKYT* part, TQItemTypeViewDefKYT* v
     if (relations == nullptr) fail(3854, "", fn, __LINE__);
     std::unique_ptr<tqIterator> it(relations->createIterator());
     if (it == nullptr) fail(3854, "\ntqCollection iterator cannot be created.", fn, __LINE__);
-    if (part == nullptr) vloRaiseCore<TQUsageError>(385, fn, kFile, __LINE__, "");
+    if (part == nullptr) vloRaiseCore<TQUsageError>(385, {kFile, fn, __LINE__}, "");
     int partDelete = 0;
     tqEntityDef* partEntity = _dsDef->retrieveEntity_RO(static_cast<const char*>(part->getPidObject()->getObjectType()), partDelete);
     std::unique_ptr<tqEntityDef> ownedPart(partDelete ? partEntity : nullptr);
@@ -380,10 +380,10 @@ PVector* PCreateUpdateDocKYT::getUpdatedParts(TQParts* parts, PVector* attribute
     while (it->more()) {
         TQAny* element = it->next();
         auto* part = element != nullptr ? dynamic_cast<TQLobKYT*>(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
-        if (part == nullptr) vloRaiseCore<TQUsageError>(385, fn, kFile, __LINE__, "");
+        if (part == nullptr) vloRaiseCore<TQUsageError>(385, {kFile, fn, __LINE__}, "");
         if (part->isContentChanged()) {
             const TQPidKYT* pid = part->getPidObject();
-            if (pid == nullptr) raiseKYT<TQException>(3974, "", fn, kFile, __LINE__);
+            if (pid == nullptr) raiseKYT<TQException>(3974, "", {kFile, fn, __LINE__});
             auto* ids = const_cast<TQPidKYT*>(pid);
             if (ids->getItemId().length() > 0 && ids->getComponentId().length() > 0) result->addLast(part);
             continue;
@@ -401,14 +401,13 @@ PVector* PCreateUpdateDocKYT::getUpdatedParts(TQParts* parts, PVector* attribute
         if (!changed) {
             int mustDelete = 0;
             TQItemTypeViewDefKYT* view = PUtilCRUDKYT::getItemTypeViewDefFromDDO(part, definition, mustDelete);
-            if (view == nullptr) raiseKYT<TQSystemError>(3886, "", fn, kFile, __LINE__);
+            if (view == nullptr) raiseKYT<TQSystemError>(3886, "", {kFile, fn, __LINE__});
             std::unique_ptr<TQItemTypeViewDefKYT> owned(mustDelete ? view : nullptr);
             changed = _attrsChanged(part, view) != 0;
         }
         if (!changed) continue;
         if (lacksMeta)
-            raiseKYT<TQUsageError>(7163, "\n Not all required meta data for this part has been retrieved.", fn, kFile,
-                                   __LINE__);
+            raiseKYT<TQUsageError>(7163, "\n Not all required meta data for this part has been retrieved.", {kFile, fn, __LINE__});
         attributeOnly->addLast(part);
     }
     return result.release();
@@ -421,7 +420,7 @@ int PCreateUpdateDocKYT::_createUpdatedPartStructs(PSpParmKYT* parm, TQDDO* docu
     const char* fn = "PCreateUpdateDocKYT::_createUpdatedPartStructs";
     _trace(" + ", "_createUpdatedPartStructs");
     std::unique_ptr<PBuildCreateUpdateStructKYT> builder(new (std::nothrow) PBuildCreateUpdateStructKYT());
-    if (builder == nullptr) throwSystemError(5372, fn, kFile, __LINE__, "");
+    if (builder == nullptr) throwSystemError(5372, {kFile, fn, __LINE__}, "");
     TQParts* parts = getParts(document);
     if (parts == nullptr) {
         parm->store(150, static_cast<short>(0));
@@ -442,7 +441,7 @@ int PCreateUpdateDocKYT::_createUpdatedPartStructs(PSpParmKYT* parm, TQDDO* docu
         std::unique_ptr<PVector> attributeOnly(new (std::nothrow) PVector(10, 0));
         if (attributeOnly == nullptr) fail(5372, "", fn, __LINE__);
         std::unique_ptr<PVector> updated(getUpdatedParts(parts, attributeOnly.get(), 2, _dsDef, added.list, added.count));
-        if (updated == nullptr) raiseKYT<TQSystemError>(3854, "", fn, kFile, __LINE__);
+        if (updated == nullptr) raiseKYT<TQSystemError>(3854, "", {kFile, fn, __LINE__});
         if (attributeOnly->size() > 0 && versionFlag > 0)
             fail(3735, "\nCan't update document model parts with versioning on without content changes.", fn, __LINE__);
         parm->store(150, static_cast<short>(updated->size() + static_cast<unsigned long>(added.count + removed.count) +
@@ -482,7 +481,7 @@ int PCreateUpdateDocKYT::_storePartStruct(PSpParmKYT* parm, TQDDO*, TQLobKYT* pa
                 builder->store(parm, part, 0, opts, true, pidVersion(part), static_cast<short>(partWantsNewVersion(part)), 6);
             break;
         case 3: builder->storeCreateBaseStruct(parm, part, 2, options, true, 3); break;
-        default: raiseKYT<TQException>(3854, "", fn, kFile, __LINE__);
+        default: raiseKYT<TQException>(3854, "", {kFile, fn, __LINE__});
     }
     _trace(" - ", "_storePartStruct");
     return 0;
@@ -524,7 +523,7 @@ void PCreateUpdateDocKYT::_extractDocReply(PSpParmKYT* parm, TQDDO* document, TQ
         // New content and changed content go to the resource managers now,
         // under the object tokens and the transaction the reply gave.
         std::unique_ptr<PVector> toSend(new (std::nothrow) PVector(10, 0));
-        if (toSend == nullptr) throwSystemError(5372, fn, kFile, __LINE__, "");
+        if (toSend == nullptr) throwSystemError(5372, {kFile, fn, __LINE__}, "");
         for (long i = 0; i < added.count; ++i) toSend->addLast(added.at(i));
         _storePartsInRM(document, toSend.get(), updated.get(), attributeOnly.get());
         return;
@@ -587,7 +586,7 @@ void PCreateUpdateDocKYT::_storePartsInRM(TQDDO* document, PVector* toSend, PVec
             part->_setOrgFileNameToUpdate();
         }
     } catch (TQException& e) {
-        e.addLocation(vloLocation(kFile, fn, __LINE__));
+        e.addLocation(vloLocation({kFile, fn, __LINE__}));
         throw;
     }
 }
@@ -622,11 +621,11 @@ void PCreateUpdateDocKYT::_changeSMS(TQDDO* document, long options) {
     std::unique_ptr<PSpParmKYT> stream;
     try {
         caller.reset(new (std::nothrow) PSPBuilderKYT(document, 9));
-        if (caller == nullptr) throwSystemError(5372, fn, kFile, __LINE__, "");
+        if (caller == nullptr) throwSystemError(5372, {kFile, fn, __LINE__}, "");
         stream.reset(caller->createSpParm());
         caller->setSpParm(stream.get());
         TQPidKYT* pid = pidOf(document);
-        if (pid == nullptr) raiseKYT<TQException>(3974, "", fn, kFile, __LINE__);
+        if (pid == nullptr) raiseKYT<TQException>(3974, "", {kFile, fn, __LINE__});
         std::unique_ptr<tqEntityDef> entity(_dsDef->retrieveEntity(static_cast<const char*>(pid->getObjectType())));
         // The builder owns the definition it is given.
         if (auto* typeDef = dynamic_cast<TQItemTypeDefKYT*>(entity.get())) {
@@ -661,7 +660,7 @@ void PCreateUpdateDocKYT::_changeSMS(TQDDO* document, long options) {
             caller->setSpParm(nullptr);
         }
         _rollbackQuietly();
-        e.addLocation(vloLocation(kFile, fn, __LINE__));
+        e.addLocation(vloLocation({kFile, fn, __LINE__}));
         throw;
     }
     _trace(" - ", "_changeSMS");

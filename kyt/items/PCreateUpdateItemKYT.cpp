@@ -134,14 +134,14 @@ tqDatastore* PCreateUpdateItemKYT::getDatastore() const {
 void PCreateUpdateItemKYT::_bindPending(const char* function) {
     if (_ds != nullptr && _ds->isConnected() == 1) return;
     auto* kyt = dynamic_cast<TQDatastoreKYT*>(_pending != nullptr ? _pending : static_cast<tqDatastore*>(_ds));
-    if (kyt == nullptr || kyt->isConnected() != 1) vloRaiseCore<TQUsageError>(310, function, __FILE__, __LINE__, "");
+    if (kyt == nullptr || kyt->isConnected() != 1) vloRaiseCore<TQUsageError>(310, function, "");
     setDatastore(kyt);
 }
 
 void PCreateUpdateItemKYT::_refuse(TQDDO* ddo, const char* function, const char* usageText) {
     if (ddo == nullptr) {
         const TQString text = PClsEnv::gantryMsg(303) + " :  " + PClsEnv::gantryMsg(385);
-        vloRaise<TQUsageError>(text, 303, PThrowSite{__FILE__, function, __LINE__});
+        vloRaise<TQUsageError>(text, 303, PThrowSite{function});
     }
     const TQString type = PUtilCRUDKYT::getObjectType(kytPid(ddo), 0);
     {
@@ -150,14 +150,14 @@ void PCreateUpdateItemKYT::_refuse(TQDDO* ddo, const char* function, const char*
         int mustDelete = 0;
         TQComponentTypeDefKYT* view = _dsDef->getComponentTypeView_RO(type, mustDelete);
         if (view == nullptr) view = _dsDef->retrieveItemTypeView_RO(type, mustDelete);
-        if (view == nullptr) vloRaiseCore<TQUsageError>(400, function, __FILE__, __LINE__, type);
+        if (view == nullptr) vloRaiseCore<TQUsageError>(400, function, type);
         const int root = view->isRoot();
         if (mustDelete) delete view;
         if (root != 0) return;
     }
     if (_logger->isEnabled_error()) _logger->error(TQString(usageText) + type + "' detected.");
     const TQString text = PClsEnvKYT::gantryMsg(5251) + " :  " + PClsEnvKYT::gantryMsg(3921);
-    vloRaise<TQUsageError>(text, 5251, PThrowSite{__FILE__, function, __LINE__});
+    vloRaise<TQUsageError>(text, 5251, PThrowSite{function});
 }
 
 PVector* PCreateUpdateItemKYT::_buildVertorOfDDOs(TQDDO* ddo, tqCollection* ddos) {
@@ -167,7 +167,7 @@ PVector* PCreateUpdateItemKYT::_buildVertorOfDDOs(TQDDO* ddo, tqCollection* ddos
         std::unique_ptr<tqIterator> it(ddos->createIterator());
         if (it == nullptr)
             raiseKYT<TQDatastoreError>(3854, "\ntqCollection iterator is not created.",
-                                       "PCreateUpdateItemKYT::_buildVertorOfDDOs", __FILE__, __LINE__);
+                                       "PCreateUpdateItemKYT::_buildVertorOfDDOs");
         for (TQAny* element = it->next(); element != nullptr; element = it->next()) {
             if (element->typeCode() != TQAny::tc_dobase) continue;
             auto* held = dynamic_cast<TQDDO*>(static_cast<tqDataObjectBase*>(*element));
@@ -193,7 +193,7 @@ void PCreateUpdateItemKYT::_readReplies(PVector* ddos, PSpParmKYT* stream, long 
         TQDDO* ddo = ddoAt(ddos, i);
         HeldView view;
         view.def = PUtilCRUDKYT::getItemTypeViewDefFromDDO(ddo, _dsDef, view.mustDelete);
-        if (view.def == nullptr) raiseKYT<TQDatastoreError>(3886, "", fn, __FILE__, __LINE__);
+        if (view.def == nullptr) raiseKYT<TQDatastoreError>(3886, "", fn);
         const int resource = isResource(view.def);
         if (writeAs == 3 || writeAs == 4) {
             PExtractRSStructKYT reader;
@@ -222,30 +222,30 @@ void PCreateUpdateItemKYT::_run(PVector* ddos, long options, long operation, Sna
     if (_logger->isEnabled_trace_entry_exit())
         _logger->trace_entry_exit(" + PCreateUpdateItemKYT::_createUpdateItem(TQDDO *,long,long)");
     try {
-        if (ddos == nullptr || ddos->size() == 0) vloRaiseCore<TQDatastoreError>(385, fn, __FILE__, __LINE__, "");
+        if (ddos == nullptr || ddos->size() == 0) vloRaiseCore<TQDatastoreError>(385, fn, "");
         TQDDO* first = ddoAt(ddos, 0);
-        if (first == nullptr) vloRaiseCore<TQUsageError>(385, fn, __FILE__, __LINE__, "");
+        if (first == nullptr) vloRaiseCore<TQUsageError>(385, fn, "");
         std::unique_ptr<PSPBuilderKYT> caller(new (std::nothrow) PSPBuilderKYT(first, static_cast<int>(operation)));
-        if (caller == nullptr) throwSystemError(5372, fn, __FILE__, __LINE__, "");
+        if (caller == nullptr) throwSystemError(5372, fn, "");
         caller->setNumOfItems(static_cast<short>(ddos->size()));
         {
             HeldView view;
             view.def = PUtilCRUDKYT::getItemTypeViewDefFromDDO(first, _dsDef, view.mustDelete);
-            if (view.def == nullptr) raiseKYT<TQDatastoreError>(3886, "", fn, __FILE__, __LINE__);
+            if (view.def == nullptr) raiseKYT<TQDatastoreError>(3886, "", fn);
         }
         std::unique_ptr<PSpParmKYT> stream(caller->createSpParm());
         caller->setSpParm(stream.get());
         std::unique_ptr<PBuildCreateUpdateStructKYT> builder(new (std::nothrow) PBuildCreateUpdateStructKYT());
-        if (builder == nullptr) throwSystemError(5372, fn, __FILE__, __LINE__, "");
+        if (builder == nullptr) throwSystemError(5372, fn, "");
         // The storage-management token is written and read as a prepared update.
         const long writeAs = operation == 11 ? 4 : operation;
 
         for (unsigned long i = 0; i < ddos->size(); ++i) {
             TQDDO* ddo = ddoAt(ddos, i);
-            if (ddo == nullptr) vloRaiseCore<TQUsageError>(385, fn, __FILE__, __LINE__, "");
+            if (ddo == nullptr) vloRaiseCore<TQUsageError>(385, fn, "");
             HeldView view;
             view.def = PUtilCRUDKYT::getItemTypeViewDefFromDDO(ddo, _dsDef, view.mustDelete);
-            if (view.def == nullptr) raiseKYT<TQDatastoreError>(3886, "", fn, __FILE__, __LINE__);
+            if (view.def == nullptr) raiseKYT<TQDatastoreError>(3886, "", fn);
             const bool resource = isResource(view.def) != 0;
             const long control = view.def->getVersionControl();
             switch (writeAs) {
@@ -263,7 +263,7 @@ void PCreateUpdateItemKYT::_run(PVector* ddos, long options, long operation, Sna
                     builder->store(stream.get(), ddo, control, options | kNoComponentData, resource, -1,
                                    PUtilCRUDKYT::isNewVersionRequested(view.def, options | kNoComponentData), 4);
                     break;
-                default: raiseKYT<TQException>(3854, "", fn, __FILE__, __LINE__);
+                default: raiseKYT<TQException>(3854, "", fn);
             }
         }
 
@@ -272,10 +272,10 @@ void PCreateUpdateItemKYT::_run(PVector* ddos, long options, long operation, Sna
         if (rc != 0) {
             const TQString state = stream->getState();
             const long sqlCode = stream->extReturnCode();
-            if (sqlCode != 0) throwSQLError(rc, sqlCode, state, __FILE__, __LINE__);
+            if (sqlCode != 0) throwSQLError(rc, sqlCode, state, "");
             vloRaise<TQException>(getErrorMessageKYT(static_cast<int>(rc)),
                                   static_cast<unsigned long>(getErrorMessageIdKYT(static_cast<int>(rc))),
-                                  PThrowSite{__FILE__, fn, __LINE__}, PCoreStatics::emptyInserts(), rc, state);
+                                  PThrowSite{fn}, PCoreStatics::emptyInserts(), rc, state);
         }
         stream->extractLobParameters();
 

@@ -55,9 +55,9 @@ PDeleteDocKYT::PDeleteDocKYT(tqDatastore* datastore, PTxManagerKYT* txManager)
     try {
         auto* kyt = dynamic_cast<TQDatastoreKYT*>(datastore);
         if (kyt == nullptr || txManager == nullptr)
-            raiseTextKYT<TQUsageError>(385, "Invalid Data Object", fn, __FILE__, __LINE__);
+            raiseTextKYT<TQUsageError>(385, "Invalid Data Object", fn);
         // Like the item deleter: a deletion needs a session.
-        if (kyt->isConnected() != 1) vloRaiseCore<TQDatastoreError>(310, fn, __FILE__, __LINE__, "");
+        if (kyt->isConnected() != 1) vloRaiseCore<TQDatastoreError>(310, fn, "");
         _dsDef = kyt->datastoreDef();
         _linkWorker = new PLinkCRUDKYT(kyt, 0, nullptr);
     } catch (...) {
@@ -84,22 +84,22 @@ void PDeleteDocKYT::del(tqCollection* documents, long option) {
     const char* fn = "PDeleteDocKYT::del";
     if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" + PDeleteDocKYT::del(tqCollection*, option)");
     short txState = _tx->getTxState(0);
-    if (documents == nullptr || documents->cardinality() == 0) vloRaiseCore<TQUsageError>(385, fn, __FILE__, __LINE__, "");
+    if (documents == nullptr || documents->cardinality() == 0) vloRaiseCore<TQUsageError>(385, fn, "");
     if (!PDeleteItemAndLinksKYT::isValidOption(option))
-        vloRaiseCore<TQUsageError>(312, fn, __FILE__, __LINE__, PDeleteItemAndLinksKYT::validOptionsText());
+        vloRaiseCore<TQUsageError>(312, fn, PDeleteItemAndLinksKYT::validOptionsText());
     tqAbstractItemCRUDKYT base(_ds, _tx);
     short count = static_cast<short>(documents->cardinality());
     char txId[28] = {};
     const TQString id = _tx->getTxID();
     std::strncpy(txId, static_cast<const char*>(id), 26);
 
-    const std::vector<TQDDO*> ddos = deletesteps::markNotDeleted(documents, base, kIteratorText, fn, __FILE__);
+    const std::vector<TQDDO*> ddos = deletesteps::markNotDeleted(documents, base, kIteratorText, fn);
 
     _tx->startImplicitTx();
     try {
         auto* kyt = static_cast<TQDatastoreKYT*>(_ds);
         _connectHandle = nullptr;   // stays null when the session has none
-        _connectHandle = deletesteps::connectHandleOf(kyt, fn, __FILE__);
+        _connectHandle = deletesteps::connectHandleOf(kyt, fn);
         KYT::Statement statement(*_connectHandle->getConnection(), "KYTDELETEDOC", PDBCallSpecKYT::getInstance());
         PSpParmKYT parms(&statement, 1, _connectHandle, 1, 0);
         short one = 1;
@@ -114,7 +114,7 @@ void PDeleteDocKYT::del(tqCollection* documents, long option) {
         if (rc != 0) {
             const long sqlCode = parms.extReturnCode();
             const long sqlState = parms.extReasonCode();
-            const PThrowSite site{__FILE__, fn, __LINE__};
+            const PThrowSite site{fn};
             const TQLogMessageInserts& none = PCoreStatics::emptyInserts();
             const TQString state = parms.getState();
             if ((sqlCode == -438 && sqlState == 88003) || sqlCode == 20803)
@@ -131,18 +131,18 @@ void PDeleteDocKYT::del(tqCollection* documents, long option) {
         } catch (TQException&) {
             // The failure that made the rollback is the one to report.
         }
-        e.addLocation(vloLocation(__FILE__, fn, __LINE__));
+        e.addLocation(vloLocation(fn));
         throw;
     } catch (...) {
         try {
             _tx->rollbackImplicitTx();
         } catch (TQException&) {
         }
-        raiseKYT<TQException>(3854, "", fn, __FILE__, __LINE__);
+        raiseKYT<TQException>(3854, "", fn);
     }
 
     // The server has the deletion and it is committed.
-    deletesteps::markDeleted(ddos, base, _linkWorker, _log, fn, __FILE__);
+    deletesteps::markDeleted(ddos, base, _linkWorker, _log, fn);
     if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" - PDeleteDocKYT::del(tqCollection*, option)");
 }
 
@@ -150,16 +150,16 @@ void PDeleteDocKYT::prepareSPParms(PSpParmKYT* parms, tqCollection* documents, l
     const char* fn = "PDeleteDocKYT::prepareSPParms";
     if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" + PDeleteDocKYT::prepareSPParms");
     std::unique_ptr<tqIterator> it(documents->createIterator());
-    if (!it) raiseKYT<TQDatastoreError>(3854, kIteratorText, fn, __FILE__, __LINE__);
+    if (!it) raiseKYT<TQDatastoreError>(3854, kIteratorText, fn);
     while (it->more()) {
         TQDDO* ddo = ddoOf(it->next());
-        if (ddo == nullptr) raiseKYT<TQDatastoreError>(3854, kNoDDOText, fn, __FILE__, __LINE__);
+        if (ddo == nullptr) raiseKYT<TQDatastoreError>(3854, kNoDDOText, fn);
         TQPidKYT* pid = pidOf(ddo);
         const int newer = PUtilCRUDKYT::isLSVersionAbove(ddo, 8, 2, 0, 19);
         if (!newer && isDestroy(option)) {
             if (_log->isEnabled_error())
                 _log->error("\n\tPDeleteDocKYT::prepareSPParms() \n\tLS version does not support Destroy option");
-            raiseKYT<TQSystemError>(7191, "", fn, __FILE__, __LINE__);
+            raiseKYT<TQSystemError>(7191, "", fn);
         }
         if (newer && _log->isEnabled_trace())
             _log->trace(TQString("\n\tPDeleteDocKYT::prepareSPParms() \n\tLS version supports destroy option") +

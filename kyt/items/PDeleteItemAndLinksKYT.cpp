@@ -73,7 +73,7 @@ PDeleteItemAndLinksKYT::PDeleteItemAndLinksKYT(tqDatastore* datastore, PTxManage
     if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" + PDeleteItemAndLinksKYT::constructor");
     auto* kyt = dynamic_cast<TQDatastoreKYT*>(datastore);
     try {
-        if (kyt == nullptr || kyt->isConnected() != 1) vloRaiseCore<TQDatastoreError>(310, fn, __FILE__, __LINE__, "");
+        if (kyt == nullptr || kyt->isConnected() != 1) vloRaiseCore<TQDatastoreError>(310, fn, "");
         _ds = kyt;
         _dsDef = kyt->datastoreDef();
         _linkWorker = new PLinkCRUDKYT(kyt, 0, nullptr);
@@ -105,19 +105,19 @@ void PDeleteItemAndLinksKYT::deleteItem(tqCollection* items, long option) {
                               : TQString("(tqCollection[") + TQString(static_cast<long>(items->cardinality())) +
                                     "],option=" + TQString(option) + ")";
     if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(TQString(" + ") + fn + args);
-    if (items == nullptr || items->cardinality() == 0) vloRaiseCore<TQUsageError>(385, fn, __FILE__, __LINE__, "");
-    if (!isValidOption(option)) vloRaiseCore<TQUsageError>(312, fn, __FILE__, __LINE__, validOptionsText());
+    if (items == nullptr || items->cardinality() == 0) vloRaiseCore<TQUsageError>(385, fn, "");
+    if (!isValidOption(option)) vloRaiseCore<TQUsageError>(312, fn, validOptionsText());
     tqAbstractItemCRUDKYT base(_ds, _tx);
     // First pass, before anything is sent: every DDO counts as not deleted.
     const std::vector<TQDDO*> ddos =
-        deletesteps::markNotDeleted(items, base, "\nIterator of tqCollection is not created.", fn, __FILE__);
+        deletesteps::markNotDeleted(items, base, "\nIterator of tqCollection is not created.", fn);
     short count = static_cast<short>(items->cardinality());
 
     _tx->startImplicitTx();
     try {
         auto* kyt = static_cast<TQDatastoreKYT*>(_ds);
         _connectHandle = nullptr;   // stays null when the session has none
-        _connectHandle = deletesteps::connectHandleOf(kyt, fn, __FILE__);
+        _connectHandle = deletesteps::connectHandleOf(kyt, fn);
         KYT::Statement statement(*_connectHandle->getConnection(), "KYTDELETEITEM", PDBCallSpecKYT::getInstance());
         PSpParmKYT parms(&statement, 1, _connectHandle, 1, 0);
         short zero = 0;
@@ -131,7 +131,7 @@ void PDeleteItemAndLinksKYT::deleteItem(tqCollection* items, long option) {
             if (!newer && isDestroy(option)) {
                 if (_log->isEnabled_error())
                     _log->error("\n\tPDeleteItemAndLinksKYT::deleteItem() \n\tLS version does not support Destroy option");
-                raiseKYT<TQSystemError>(7191, "", fn, __FILE__, __LINE__);
+                raiseKYT<TQSystemError>(7191, "", fn);
             }
             if (newer && _log->isEnabled_trace()) {
                 _trace = TQString("\n\tLS version supports destroy option");
@@ -163,7 +163,7 @@ void PDeleteItemAndLinksKYT::deleteItem(tqCollection* items, long option) {
         const long rc = parms.returnCode();
         const TQString state = parms.getState();
         if (rc != 0) {
-            const PThrowSite site{__FILE__, fn, __LINE__};
+            const PThrowSite site{fn};
             const TQLogMessageInserts& none = PCoreStatics::emptyInserts();
             if (rc == 7015 && parms.extReturnCode() == -532) {
                 if (_log->isEnabled_error()) _log->error(kRestrictText);
@@ -181,7 +181,7 @@ void PDeleteItemAndLinksKYT::deleteItem(tqCollection* items, long option) {
         } catch (TQException&) {
             // The failure that made the rollback is the one to report.
         }
-        e.addLocation(vloLocation(__FILE__, fn, __LINE__));
+        e.addLocation(vloLocation(fn));
         throw;
     } catch (...) {
         try {
@@ -193,6 +193,6 @@ void PDeleteItemAndLinksKYT::deleteItem(tqCollection* items, long option) {
 
     // Only now are the items gone: mark them, and take the links that
     // pointed at them out of the other DDOs in memory.
-    deletesteps::markDeleted(ddos, base, _linkWorker, _log, fn, __FILE__);
+    deletesteps::markDeleted(ddos, base, _linkWorker, _log, fn);
     if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(TQString(" - ") + fn + args);
 }

@@ -6,6 +6,8 @@
 // other DDOs in memory. Exceptions name the caller's `function` and `file`.
 #include <vector>
 
+#include "PThrow.h"
+
 class PConnectHandleKYT;
 class PLinkCRUDKYT;
 class PLogManagerKYT;
@@ -27,15 +29,15 @@ TQPidKYT* pidOf(TQDDO* ddo);
 // failed DELETE. An element that is no DDO: TQUsageError 385; a DDO without
 // a TQPidKYT: 3854; no iterator: 3854 with `iteratorText`.
 std::vector<TQDDO*> markNotDeleted(tqCollection* objects, tqAbstractItemCRUDKYT& base, const char* iteratorText,
-                                   const char* function, const char* file);
+                                   const PThrowSite& site);
 
 // The session's connect handle; none: TQDatastoreError 310.
-PConnectHandleKYT* connectHandleOf(TQDatastoreKYT* datastore, const char* function, const char* file);
+PConnectHandleKYT* connectHandleOf(TQDatastoreKYT* datastore, const PThrowSite& site);
 
 // Once the server has the deletion and it is committed: each DDO marked as
 // a successful DELETE and its links taken out of the other DDOs. Links that
 // cannot be taken out do not undo the deletion: they are logged.
 void markDeleted(const std::vector<TQDDO*>& ddos, tqAbstractItemCRUDKYT& base, PLinkCRUDKYT* linkWorker,
-                 PLogManagerKYT* log, const char* function, const char* file);
+                 PLogManagerKYT* log, const PThrowSite& site);
 
 }  // namespace deletesteps

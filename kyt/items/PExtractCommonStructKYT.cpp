@@ -42,7 +42,7 @@ TQPidKYT* kytPid(tqDataObject* ddo) {
 }
 
 [[noreturn]] void mismatch(const char* text, const char* function, unsigned long line) {
-    raiseKYT<TQDatastoreError>(3854, text, function, __FILE__, line);
+    raiseKYT<TQDatastoreError>(3854, text, {function, line});
 }
 
 // A child definition the look-up handed over.
@@ -197,7 +197,7 @@ void PExtractCommonStructKYT::extract(PSpParmKYT* parm, TQDDO* ddo, tqEntityDef*
     PUtilCRUDKYT::checkParseRC(parm->extractLong(kItemTypeViewId, viewId), kItemTypeViewId);
 
     TQPidKYT* pid = kytPid(ddo);
-    if (pid == nullptr) raiseKYT<TQDatastoreError>(3974, "", fn, __FILE__, __LINE__);
+    if (pid == nullptr) raiseKYT<TQDatastoreError>(3974, "", fn);
     char versionText[16];
     std::snprintf(versionText, sizeof versionText, "%d", version);
     pid->setVersionNumber(versionText);
@@ -215,8 +215,7 @@ void PExtractCommonStructKYT::extract(PSpParmKYT* parm, TQDDO* ddo, tqEntityDef*
     PUtilCRUDKYT::checkParseRC(parm->extractShort(kRetObjToken, tokenFollows), kRetObjToken);
     if (readObjectToken != 0 && tokenFollows != 0) {
         auto* lob = dynamic_cast<TQLobKYT*>(ddo);
-        if (lob == nullptr) raiseKYT<TQDatastoreError>(3854, "\nObject token for an object without content.", fn,
-                                                      __FILE__, __LINE__);
+        if (lob == nullptr) raiseKYT<TQDatastoreError>(3854, "\nObject token for an object without content.", fn);
         PExtractRSTokenStructKYT tokens;
         tokens.extractRSToken(parm, lob, operation, action);
     }

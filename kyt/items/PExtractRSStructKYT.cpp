@@ -73,8 +73,7 @@ void PExtractRSTokenStructKYT::extractRSToken(PSpParmKYT* parm, TQLobKYT* object
     auto* ds = dynamic_cast<TQDatastoreKYT*>(object->getDatastore());
     PTxManagerKYT* tx = ds != nullptr ? ds->getTxManagerKYT() : nullptr;
     if (tx == nullptr)
-        raiseKYT<TQDatastoreError>(3854, "\nTransaction Manager for TQLobKYT object does not exist.", fn, __FILE__,
-                                   __LINE__);
+        raiseKYT<TQDatastoreError>(3854, "\nTransaction Manager for TQLobKYT object does not exist.", fn);
     if (_logger->isEnabled_debug())
         _logger->debug(TQString("szObjToken : ") + masked(token) + "\nsNumOfURLs : " + TQString(static_cast<long>(groups)));
     for (short g = 0; g < groups; ++g) {
@@ -169,7 +168,7 @@ void PExtractRSStructKYT::extract(PSpParmKYT* parm, TQDDO* ddo, long operation) 
     PLogManagerKYT::releaseLogManager(_logger);
     _logger = PLogManagerKYT::makeLogManager("PExtractRSStructKYT", ddo);
     auto* pid = ddo != nullptr ? dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject())) : nullptr;
-    if (pid == nullptr) raiseKYT<TQDatastoreError>(3974, "", fn, __FILE__, __LINE__);
+    if (pid == nullptr) raiseKYT<TQDatastoreError>(3974, "", fn);
     char itemId[kItemIdLength + 1] = {};
     char componentId[kCompIdLength + 1] = {};
     short version = 0;
@@ -187,7 +186,7 @@ void PExtractRSStructKYT::extract(PSpParmKYT* parm, TQDDO* ddo, long operation) 
         _logger->debug(TQString("szItemID : ") + itemId + "\nszCompID : " + componentId + "\nszVersion : " + versionText);
     auto* lob = dynamic_cast<TQLobKYT*>(ddo);
     if (lob == nullptr)
-        raiseKYT<TQDatastoreError>(3854, "\nResource item without content object.", fn, __FILE__, __LINE__);
+        raiseKYT<TQDatastoreError>(3854, "\nResource item without content object.", fn);
     PExtractRSTokenStructKYT tokens;
     tokens.extractRSToken(parm, lob, operation, static_cast<short>(operation == 4 ? 2 : 1));
 }

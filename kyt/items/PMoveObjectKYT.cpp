@@ -267,7 +267,7 @@ void PMoveObjectKYT::moveObject(TQDDO* dataObject, TQComponentTypeDefKYT* srcIte
         long libraryId = 0;
         auto* handle = static_cast<PConnectHandleKYT*>(_ds->connection()->handle());
         if (handle == nullptr || handle->getConnection() == nullptr)
-            vloRaiseCore<TQDatastoreError>(310, kMove, kFile, __LINE__, "");
+            vloRaiseCore<TQDatastoreError>(310, {kFile, kMove, __LINE__}, "");
         KYT::Statement statement(*handle->getConnection(), "KYTREINDEXITEM", PDBCallSpecKYT::getInstance());
         PSpParmKYT parm(&statement, 1, handle, 1, 0);
         storeReindexStruct(&parm, dataObject, options);
@@ -282,7 +282,7 @@ void PMoveObjectKYT::moveObject(TQDDO* dataObject, TQComponentTypeDefKYT* srcIte
         try {
             _ds->callSP(&parm);
         } catch (TQException& e) {
-            e.addLocation(vloLocation(kFile, kMove, __LINE__));
+            e.addLocation(vloLocation({kFile, kMove, __LINE__}));
             throw;
         }
         if (_log->isEnabled_trace()) _log->trace("=>> after SQLExecDirect ");
@@ -315,7 +315,7 @@ void PMoveObjectKYT::moveObject(TQDDO* dataObject, TQComponentTypeDefKYT* srcIte
     } catch (TQException& e) {
         rollback("==> before rollback implicit Tx,  Tx State = ");
         if (_log->isEnabled_trace()) _log->trace("==> exitting PMoveObjectKYT ");
-        e.addLocation(vloLocation(kFile, kMove, __LINE__));
+        e.addLocation(vloLocation({kFile, kMove, __LINE__}));
         if (_log->isEnabled_error()) _log->error(e.text(0));
         throw;
     } catch (...) {

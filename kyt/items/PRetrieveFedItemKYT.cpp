@@ -154,7 +154,7 @@ void PRetrieveFedItemKYT::_releaseBatchLists() {
 void PRetrieveFedItemKYT::retrieveItem(tqCollection* ddos, long options) {
     const char* name = "PRetrieveFedItemKYT::retrieveItem(tqCollection *ddoColl, long options)";
     traced(_fedLog, name, [&] {
-        if (ddos == nullptr) throwUsageError(303, "PRetrieveFedItemKYT::retrieveItem", kFile, __LINE__, "");
+        if (ddos == nullptr) throwUsageError(303, {kFile, "PRetrieveFedItemKYT::retrieveItem", __LINE__}, "");
         _fedOptions.parseOptions(options);
         std::unique_ptr<tqIterator> it(ddos->createIterator());
         const unsigned long total = ddos->cardinality();
@@ -184,7 +184,7 @@ void PRetrieveFedItemKYT::retrieveItem(tqCollection* ddos, long options) {
 void PRetrieveFedItemKYT::retrieveItem(tqDataObject* ddo, long options) {
     const char* name = "PRetrieveFedItemKYT::retrieveItem(tqDataObject *dataObject, long options)";
     traced(_fedLog, name, [&] {
-        if (ddo == nullptr) throwUsageError(303, "PRetrieveFedItemKYT::retrieveItem", kFile, __LINE__, "");
+        if (ddo == nullptr) throwUsageError(303, {kFile, "PRetrieveFedItemKYT::retrieveItem", __LINE__}, "");
         TQSequentialCollection one;
         one.addElement(TQAny(static_cast<tqDataObjectBase*>(ddo)));
         _singleObject = 1;
@@ -210,7 +210,7 @@ void PRetrieveFedItemKYT::retrieveItem(tqDataObject* ddo, const TQNVPair* option
 void PRetrieveFedItemKYT::retrieveItem(tqCollection* ddos, const TQNVPair* options, long count) {
     const char* name = "PRetrieveFedItemKYT::retrieveItem(tqCollection *ddoColl, TQNVPair *options, long numberOfOptions)";
     traced(_fedLog, name, [&] {
-        if (ddos == nullptr) throwUsageError(303, "PRetrieveFedItemKYT::retrieveItem", kFile, __LINE__, "");
+        if (ddos == nullptr) throwUsageError(303, {kFile, "PRetrieveFedItemKYT::retrieveItem", __LINE__}, "");
         retrieveItem(ddos, parseTQNVPair(options, count));
     });
 }
@@ -308,7 +308,7 @@ TQNVPair PRetrieveFedItemKYT::createProjectionListForITVDef(TQItemTypeViewDefKYT
             }
             std::unique_ptr<tqCollection> attrMappings(mapping->listAttrMappings());
             if (attrMappings == nullptr || attrMappings->cardinality() == 0)
-                vloRaiseCore<TQException>(476, name, kFile, __LINE__, "");
+                vloRaiseCore<TQException>(476, {kFile, name, __LINE__}, "");
             std::unique_ptr<tqIterator> it(attrMappings->createIterator());
             while (it->more()) {
                 auto* attrMapping = static_cast<tqAttrMapping*>(it->next()->value());
@@ -341,7 +341,7 @@ TQString PRetrieveFedItemKYT::getFedEntityName(TQPidKYT* pid) {
         }
         if (bad) {
             const TQString shown = n < 2 ? objectType : (n >= 3 ? fields.string(3) : TQString(""));
-            vloRaiseCore<TQException>(400, "PRetrieveFedItemKYT::getFedEntityName", kFile, __LINE__, static_cast<const char*>(shown));
+            vloRaiseCore<TQException>(400, {kFile, "PRetrieveFedItemKYT::getFedEntityName", __LINE__}, static_cast<const char*>(shown));
         }
         const TQString result = fields.string(1);
         if (_fedLog->isEnabled_debug()) _fedLog->debug(TQString("\n\treturning fed entity name : ") + result);

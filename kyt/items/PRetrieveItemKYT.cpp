@@ -86,7 +86,7 @@ void POptionsKYT::parseOptions(const TQNVPair* pairs, long count) {
         const TQString name = pairs[i].getName();
         const TQAny value = pairs[i].getValue();
         if (value.isNull())
-            raiseKYT<TQException>(7138, "", "POptionsKYT::parseOptions", kFile, __LINE__);
+            raiseKYT<TQException>(7138, "", {kFile, "POptionsKYT::parseOptions", __LINE__});
         if (name == "RETRIEVE_OPTION") {
             // The bit of a "NO_ERROR_IF_NOT_FOUND" listed before it survives.
             if (!wordSeen) word = static_cast<long>(value) | (word & 0x40000);
@@ -184,27 +184,27 @@ TQString PRetrieveItemKYT::emptyText(unsigned long, unsigned long, unsigned long
 void PRetrieveItemKYT::retrieveItem(tqDataObject* ddo) { retrieveItem(ddo, 64); }
 
 void PRetrieveItemKYT::retrieveItem(tqDataObject* ddo, int options) {
-    if (ddo == nullptr) vloRaiseCore<TQUsageError>(385, "PRetrieveItemKYT::retrieveItem", kFile, __LINE__, "");
+    if (ddo == nullptr) vloRaiseCore<TQUsageError>(385, {kFile, "PRetrieveItemKYT::retrieveItem", __LINE__}, "");
     _singleObject = 1;
     TQSequentialCollection one;
     one.addElement(TQAny(static_cast<tqDataObjectBase*>(ddo)));
     try {
         retrieveItem(&one, options);
     } catch (TQException& e) {
-        e.addLocation(vloLocation(kFile, "PRetrieveItemKYT::retrieveItem", __LINE__));
+        e.addLocation(vloLocation({kFile, "PRetrieveItemKYT::retrieveItem", __LINE__}));
         throw;
     }
 }
 
 void PRetrieveItemKYT::retrieveItem(tqDataObject* ddo, const TQNVPair* options, long count) {
-    if (ddo == nullptr) vloRaiseCore<TQUsageError>(385, "PRetrieveItemKYT::retrieveItem", kFile, __LINE__, "");
+    if (ddo == nullptr) vloRaiseCore<TQUsageError>(385, {kFile, "PRetrieveItemKYT::retrieveItem", __LINE__}, "");
     _singleObject = 1;
     TQSequentialCollection one;
     one.addElement(TQAny(static_cast<tqDataObjectBase*>(ddo)));
     try {
         retrieveItem(&one, options, count);
     } catch (TQException& e) {
-        e.addLocation(vloLocation(kFile, "PRetrieveItemKYT::retrieveItem", __LINE__));
+        e.addLocation(vloLocation({kFile, "PRetrieveItemKYT::retrieveItem", __LINE__}));
         throw;
     }
 }
@@ -220,7 +220,7 @@ void PRetrieveItemKYT::retrieveItem(tqCollection* ddos, const TQNVPair* options,
 void PRetrieveItemKYT::_run(tqCollection* ddos, long options, const TQNVPair* pairs, long count, bool pairForm) {
     const char* fn = "PRetrieveItemKYT::retrieveItem";
     if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(TQString(" + ") + fn);
-    if (ddos == nullptr || ddos->cardinality() == 0) vloRaiseCore<TQUsageError>(385, fn, kFile, __LINE__, "");
+    if (ddos == nullptr || ddos->cardinality() == 0) vloRaiseCore<TQUsageError>(385, {kFile, fn, __LINE__}, "");
     if (_batchPrepared) {
         callGetItem();
     } else {
@@ -251,12 +251,12 @@ int PRetrieveItemKYT::transCollectionToHash(tqIterator* it, long options) {
     while (taken < BATCH_SIZE && it->more()) {
         TQAny* element = it->next();
         auto* ddo = element != nullptr ? dynamic_cast<TQDDO*>(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
-        if (ddo == nullptr) raiseKYT<TQException>(5240, "", fn, kFile, __LINE__);
+        if (ddo == nullptr) raiseKYT<TQException>(5240, "", {kFile, fn, __LINE__});
         ++taken;
         _setLastRetrieveOption(ddo, options);
         setLastOperation(ddo, _markFail);
         TQPidKYT* pid = pidOf(ddo);
-        if (PUtilCRUDKYT::isPidComplete(pid) == 0) raiseKYT<TQException>(3974, "", fn, kFile, __LINE__);
+        if (PUtilCRUDKYT::isPidComplete(pid) == 0) raiseKYT<TQException>(3974, "", {kFile, fn, __LINE__});
         const TQString type = PUtilCRUDKYT::getObjectType(pid, 0);  // complete, as just checked
         if (held.def == nullptr || !(type == lastType)) {
             if (held.mustDelete) delete held.def;
@@ -277,7 +277,7 @@ int PRetrieveItemKYT::transCollectionToHash(tqIterator* it, long options) {
         const TQString compKey = formCompKey(held.def, pid->getItemId(), pid->getComponentId(), pid->getVersionNumber());
         _keyTree.emplace(std::string(static_cast<const char*>(compKey)), ddo);
     }
-    if (_options.isSet(0x10) && _byView.empty() && _singleObject) raiseKYT<TQException>(7176, "", fn, kFile, __LINE__);
+    if (_options.isSet(0x10) && _byView.empty() && _singleObject) raiseKYT<TQException>(7176, "", {kFile, fn, __LINE__});
     _batchPrepared = 1;
     _batchCount = static_cast<short>(taken);
     return taken;
@@ -417,7 +417,7 @@ void PRetrieveItemKYT::callGetItem() {
         reply->setLobParametersForOutput(14);
         _ds->callSP(request.get());
         _lsRC = request->returnCode();
-        if (_lsRC != 0) throwSQLError(_lsRC, request->extReturnCode(), request->getState(), kFile, __LINE__);
+        if (_lsRC != 0) throwSQLError(_lsRC, request->extReturnCode(), request->getState(), {kFile, "", __LINE__});
         _resultSet = rows.get();
         _resultSetList = list.get();
         list->next();
@@ -436,7 +436,7 @@ void PRetrieveItemKYT::callGetItem() {
             }
         }
         _committed = 0;
-        e.addLocation(vloLocation(kFile, fn, __LINE__));
+        e.addLocation(vloLocation({kFile, fn, __LINE__}));
         throw;
     } catch (...) {
         // Anything else still ends the implicit transaction.
@@ -460,7 +460,7 @@ void PRetrieveItemKYT::_parseGetItemReturnParms(PSpParmKYT* reply, KYT::Statemen
     extractSecurityToken(reply);
     std::vector<CompTypeIdRetSeq> sequences(static_cast<size_t>(_viewCount));
     for (CompTypeIdRetSeq& seq : sequences) _readSequence(reply, seq);
-    if (sequences.empty()) raiseKYT<TQException>(3854, "", fn, kFile, __LINE__);
+    if (sequences.empty()) raiseKYT<TQException>(3854, "", {kFile, fn, __LINE__});
     for (CompTypeIdRetSeq& seq : sequences) {
         if (_options.getLevel() == 0) continue;
         HeldView held;
@@ -473,11 +473,11 @@ void PRetrieveItemKYT::_parseGetItemReturnParms(PSpParmKYT* reply, KYT::Statemen
     try {
         retrieveLinks();
     } catch (TQException& e) {
-        e.addLocation(vloLocation(kFile, fn, __LINE__));
+        e.addLocation(vloLocation({kFile, fn, __LINE__}));
         throw;
     }
     if (_found == 0 && !_options.noErrorIfNotFound())
-        vloRaiseCore<TQDataObjectNotFound>(491, fn, kFile, __LINE__, "");
+        vloRaiseCore<TQDataObjectNotFound>(491, {kFile, fn, __LINE__}, "");
 }
 
 namespace {
@@ -506,7 +506,7 @@ void PRetrieveItemKYT::_extractValuesForItem(CompTypeIdRetSeq& seq, KYT::Stateme
     for (long id : seq.compViewIds) {
         if (defs.count(id) != 0) continue;
         std::unique_ptr<TQComponentTypeViewDefKYT> copy(_dsDef->retrieveComponentTypeView(id));
-        if (copy == nullptr) raiseKYT<TQException>(3854, "", fn, kFile, __LINE__);
+        if (copy == nullptr) raiseKYT<TQException>(3854, "", {kFile, fn, __LINE__});
         defs.emplace(id, std::move(copy));
     }
     std::map<std::string, TQDDO*> created;
@@ -520,10 +520,10 @@ void PRetrieveItemKYT::_extractValuesForItem(CompTypeIdRetSeq& seq, KYT::Stateme
             readCursorSetValues(statement, created, defs[id].get(), readValues, depth);
             const bool more = _resultSetList->next();
             if (!more && i + 1 < seq.compViewIds.size())
-                vloRaiseCore<TQDataObjectNotFound>(491, fn, kFile, __LINE__, "");
+                vloRaiseCore<TQDataObjectNotFound>(491, {kFile, fn, __LINE__}, "");
         }
     } catch (TQException& e) {
-        e.addLocation(vloLocation(kFile, fn, __LINE__));
+        e.addLocation(vloLocation({kFile, fn, __LINE__}));
         throw;
     }
 }

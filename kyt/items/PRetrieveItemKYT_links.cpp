@@ -53,7 +53,7 @@ void PRetrieveItemKYT::extractSecurityToken(PSpParmKYT* reply) {
             PGetItemReplyKYT::readTokens(source, _viewCount, [&](const PTokenEntryKYT& t) { entries.push_back(t); });
         for (const PTokenEntryKYT& t : entries) applyToken(t, lanCacheFlags);
     } catch (TQException& e) {
-        e.addLocation(vloLocation(kFile, fn, __LINE__));
+        e.addLocation(vloLocation({kFile, fn, __LINE__}));
         throw;
     }
 }

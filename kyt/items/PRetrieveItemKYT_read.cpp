@@ -112,7 +112,7 @@ struct ColumnTable {
 }
 
 [[noreturn]] void raiseCore395(const char* fn, unsigned long line) {
-    vloRaiseCore<TQException>(395, fn, kFile, line, "");
+    vloRaiseCore<TQException>(395, {kFile, fn, line}, "");
 }
 
 TQString stripped(const char* text) {
@@ -528,7 +528,7 @@ void PRetrieveItemKYT::setResourceMetaIntoDDO(std::vector<TQNVPair*>& attrs, TQD
             }
         }
     } catch (TQException& e) {
-        e.addLocation(vloLocation(kFile, "PRetrieveItemKYT::setResourceMetaIntoDDO", __LINE__));
+        e.addLocation(vloLocation({kFile, "PRetrieveItemKYT::setResourceMetaIntoDDO", __LINE__}));
         throw;
     }
 }
@@ -739,7 +739,7 @@ TQDDO* PRetrieveItemKYT::_rowDDO(CursorRead& read, const TQString& itemId, const
     const char* fn = read.fn;
     TQDDO* ddo = nullptr;
     if (depth == 0) ddo = findInTree(_keyTree, formCompKey(view, itemId, compId, versionId));
-    if (_options.isFed() == 1 && depth == 0 && ddo == nullptr) raiseKYT<TQException>(3653, "", fn, kFile, __LINE__);
+    if (_options.isFed() == 1 && depth == 0 && ddo == nullptr) raiseKYT<TQException>(3653, "", {kFile, fn, __LINE__});
     if (ddo != nullptr) {
         clearChildComponentsOfRootDDO(ddo, view);
         setLastOperation(ddo, _markSuccess);
@@ -747,7 +747,7 @@ TQDDO* PRetrieveItemKYT::_rowDDO(CursorRead& read, const TQString& itemId, const
         std::unique_ptr<tqEntityDef> parentView(view->retrieveParent());
         ddo = findInTree(_keyTree, formCompKey(dynamic_cast<TQComponentTypeDefKYT*>(parentView.get()), itemId,
                                                parentCompId, versionId));
-        if (ddo == nullptr) raiseKYT<TQException>(3653, "", fn, kFile, __LINE__);
+        if (ddo == nullptr) raiseKYT<TQException>(3653, "", {kFile, fn, __LINE__});
         _keyTree.emplace(std::string(static_cast<const char*>(formCompKey(view, itemId, compId, versionId))), ddo);
         folded = true;
         return ddo;

@@ -36,11 +36,10 @@ Owned::~Owned() {
     delete _list;
 }
 
-TQString endId(tqDataObject* end, unsigned long missing, const char* noPid, const char* function, const char* file,
-               unsigned long line) {
-    if (end == nullptr) raise<TQDatastoreError>(missing, nullptr, function, file, line);
+TQString endId(tqDataObject* end, unsigned long missing, const char* noPid, const PThrowSite& site) {
+    if (end == nullptr) raise<TQDatastoreError>(missing, nullptr, site);
     TQPidKYT* pid = pidOf(end);
-    if (pid == nullptr) raise<TQDatastoreError>(3854, noPid, function, file, line);
+    if (pid == nullptr) raise<TQDatastoreError>(3854, noPid, site);
     return pid->getItemId();
 }
 
@@ -73,7 +72,7 @@ namespace {
     }
     if (text.length() == 0) text = PClsEnvKYT::gantryMsg(message, static_cast<int>(lsRC));
     vloRaise<TQUsageError>(text, static_cast<unsigned long>(message),
-                           PThrowSite{__FILE__, "PLinkCRUDKYT::performLinkingOrUnlinking", __LINE__},
+                           PThrowSite{"PLinkCRUDKYT::performLinkingOrUnlinking"},
                            PCoreStatics::emptyInserts(), lsRC, state);
 }
 
@@ -117,18 +116,18 @@ void PLinkCRUDKYT::_construct(TQDatastoreKYT* ds, int commitFlag, int debug, int
     doNotExecute = 0;
     _givenTx = nullptr;
     log = PLogManagerKYT::makeLogManager("PLinkCRUDKYT", ds);
-    if (log == nullptr) vloRaiseCore<TQDatastoreError>(562, "PLinkCRUDKYT::PLinkCRUDKYT", __FILE__, __LINE__, "");
+    if (log == nullptr) vloRaiseCore<TQDatastoreError>(562, "PLinkCRUDKYT::PLinkCRUDKYT", "");
     auto args = [&] { return obj2String(static_cast<tqDatastore*>(ds)); };
     const char* signature = "TQDatastoreKYT* datastore, TQBoolean commit, PTxManagerKYT* txManager";
     _enter("PLinkCRUDKYT", signature, args);
     try {
-        if (ds == nullptr) vloRaiseCore<TQDatastoreError>(310, "PLinkCRUDKYT::PLinkCRUDKYT", __FILE__, __LINE__, "");
+        if (ds == nullptr) vloRaiseCore<TQDatastoreError>(310, "PLinkCRUDKYT::PLinkCRUDKYT", "");
         debugMode = debug;
         doNotExecute = noExec;
         commit = commitFlag;
         datastore = ds;
         if (ds->isConnected() != 1)
-            vloRaiseCore<TQDatastoreError>(310, "PLinkCRUDKYT::PLinkCRUDKYT", __FILE__, __LINE__, "");
+            vloRaiseCore<TQDatastoreError>(310, "PLinkCRUDKYT::PLinkCRUDKYT", "");
         datastoreDef = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
         _givenTx = tx;
         txManager = tx != nullptr ? tx : ds->getTxManagerKYT();
@@ -167,7 +166,7 @@ PConnectHandleKYT* PLinkCRUDKYT::_refreshHandle() {
     connection = datastore->connection();
     connectHandle = connection != nullptr ? static_cast<PConnectHandleKYT*>(connection->handle()) : nullptr;
     if (connectHandle == nullptr || connectHandle->getConnection() == nullptr)
-        vloRaiseCore<TQDatastoreError>(310, "PLinkCRUDKYT::performLinkingOrUnlinking", __FILE__, __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(310, "PLinkCRUDKYT::performLinkingOrUnlinking", "");
     return connectHandle;
 }
 
@@ -189,7 +188,7 @@ void PLinkCRUDKYT::createLink(TQLink* link) {
     PMutexWrapper lock(&mutex, 1);
     auto args = [&] { return obj2String(link); };
     _enter("createLink", "TQLink* link", args);
-    if (link == nullptr) raise<TQDatastoreError>(3854, "\nTQLink object is null.", "PLinkCRUDKYT::createLink", __FILE__, __LINE__);
+    if (link == nullptr) raise<TQDatastoreError>(3854, "\nTQLink object is null.", "PLinkCRUDKYT::createLink");
     plinks::Owned proposed;
     proposed.add(new PLink(link, 1));
     plinks::Borrowed validated(validatePLinks(proposed.get()));
@@ -201,7 +200,7 @@ void PLinkCRUDKYT::deleteLink(TQLink* link) {
     PMutexWrapper lock(&mutex, 1);
     auto args = [&] { return obj2String(link); };
     _enter("deleteLink", "TQLink* link", args);
-    if (link == nullptr) raise<TQDatastoreError>(3854, "\nTQLink object is null.", "PLinkCRUDKYT::deleteLink", __FILE__, __LINE__);
+    if (link == nullptr) raise<TQDatastoreError>(3854, "\nTQLink object is null.", "PLinkCRUDKYT::deleteLink");
     plinks::Owned list;
     list.add(new PLink(link, 2));
     performLinkingOrUnlinking(list.get());
@@ -213,7 +212,7 @@ void PLinkCRUDKYT::deleteLinks(TQLinkCollection* links) {
     auto args = [&] { return obj2String(links); };
     _enter("deleteLinks", "TQLinkCollection* links", args);
     if (links == nullptr)
-        raise<TQDatastoreError>(3854, "\nTQLinkCollection object is null.", "PLinkCRUDKYT::deleteLinks", __FILE__, __LINE__);
+        raise<TQDatastoreError>(3854, "\nTQLinkCollection object is null.", "PLinkCRUDKYT::deleteLinks");
     if (log->isEnabled_debug()) {
         log->debug("   Links to be deleted:  ");
         log->debug(linksToString(links));
@@ -221,12 +220,11 @@ void PLinkCRUDKYT::deleteLinks(TQLinkCollection* links) {
     plinks::Owned list;
     std::unique_ptr<tqIterator> it(links->createIterator());
     if (!it)
-        raise<TQDatastoreError>(3854, "\nIterator of TQSequentialIterator is not created.", "PLinkCRUDKYT::deleteLinks",
-                                __FILE__, __LINE__);
+        raise<TQDatastoreError>(3854, "\nIterator of TQSequentialIterator is not created.", "PLinkCRUDKYT::deleteLinks");
     while (it->more()) {
         TQAny* element = it->next();
         TQLink* link = element != nullptr ? static_cast<TQLink*>(static_cast<void*>(*element)) : nullptr;
-        if (link == nullptr) raise<TQDatastoreError>(3854, nullptr, "PLinkCRUDKYT::deleteLinks", __FILE__, __LINE__);
+        if (link == nullptr) raise<TQDatastoreError>(3854, nullptr, "PLinkCRUDKYT::deleteLinks");
         list.add(new PLink(link, 2));
     }
     it.reset();
@@ -255,7 +253,7 @@ void PLinkCRUDKYT::updateLinks(TQDDO* ddo, int direction) {
     plinks::Borrowed toSend(validatePLinks(added.get()));
     plinks::Owned removed(getLinkChanges(ddo, direction, CHANGE_REMOVED));
     for (unsigned long i = 0; i < removed.size(); ++i) {
-        if (removed.at(i) == nullptr) raise<TQDatastoreError>(3854, nullptr, "PLinkCRUDKYT::updateLinks", __FILE__, __LINE__);
+        if (removed.at(i) == nullptr) raise<TQDatastoreError>(3854, nullptr, "PLinkCRUDKYT::updateLinks");
         plinks::append(toSend.get(), removed.at(i));
     }
     performLinkingOrUnlinking(toSend.get());
@@ -324,11 +322,11 @@ void PLinkCRUDKYT::performLinkingOrUnlinking(PVector* pPLinks) {
     for (unsigned long i = 0; i < n; ++i) {
         auto* record = static_cast<PLink*>((*pPLinks)[i]);
         if (record == nullptr)
-            raise<TQDatastoreError>(3854, nullptr, "PLinkCRUDKYT::performLinkingOrUnlinking", __FILE__, __LINE__);
+            raise<TQDatastoreError>(3854, nullptr, "PLinkCRUDKYT::performLinkingOrUnlinking");
         if (record->getSource() == nullptr)
-            raise<TQDatastoreError>(5141, nullptr, "PLinkCRUDKYT::performLinkingOrUnlinking", __FILE__, __LINE__);
+            raise<TQDatastoreError>(5141, nullptr, "PLinkCRUDKYT::performLinkingOrUnlinking");
         if (record->getTarget() == nullptr)
-            raise<TQDatastoreError>(5142, nullptr, "PLinkCRUDKYT::performLinkingOrUnlinking", __FILE__, __LINE__);
+            raise<TQDatastoreError>(5142, nullptr, "PLinkCRUDKYT::performLinkingOrUnlinking");
         Entry e;
         e.action = record->getAction();
         e.source = getDDOid(record->getSource());
@@ -367,7 +365,7 @@ void PLinkCRUDKYT::performLinkingOrUnlinking(PVector* pPLinks) {
             try {
                 rc = datastore->callSP(&parms);
             } catch (TQException& e) {
-                e.addLocation(vloLocation(__FILE__, "PLinkCRUDKYT::performLinkingOrUnlinking", __LINE__));
+                e.addLocation(vloLocation("PLinkCRUDKYT::performLinkingOrUnlinking"));
                 throw;
             }
             const long lsRC = parms.returnCode();
@@ -381,12 +379,12 @@ void PLinkCRUDKYT::performLinkingOrUnlinking(PVector* pPLinks) {
         tx->commitImplicitTx();
     } catch (TQException& e) {
         rollbackQuietly(tx);
-        e.addLocation(vloLocation(__FILE__, "PLinkCRUDKYT::performLinkingOrUnlinking", __LINE__));
+        e.addLocation(vloLocation("PLinkCRUDKYT::performLinkingOrUnlinking"));
         throw;
     } catch (...) {
         rollbackQuietly(tx);
         vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854,
-                              PThrowSite{__FILE__, "PLinkCRUDKYT::performLinkingOrUnlinking", __LINE__});
+                              PThrowSite{"PLinkCRUDKYT::performLinkingOrUnlinking"});
     }
     _exit("performLinkingOrUnlinking", "PVector* pPLinks", args);
 }
@@ -399,7 +397,7 @@ int PLinkCRUDKYT::isRoot(TQDDO* ddo) {
     _enter("isRoot", "TQDDO* ddo", args);
     TQPidKYT* pid = plinks::pidOf(ddo);
     if (pid == nullptr)
-        raise<TQDatastoreError>(3854, "\nTQPidKYT object does not exist in ddo.", "PLinkCRUDKYT::isRoot", __FILE__, __LINE__);
+        raise<TQDatastoreError>(3854, "\nTQPidKYT object does not exist in ddo.", "PLinkCRUDKYT::isRoot");
     TQString objectType = pid->getObjectType();
     TQDatastoreDefKYT* def = _def();
     int mustDelete = 0;
@@ -408,7 +406,7 @@ int PLinkCRUDKYT::isRoot(TQDDO* ddo) {
     TQComponentTypeDefKYT* view = def->getComponentTypeView_RO(objectType, mustDelete);
     if (view == nullptr) view = def->retrieveItemTypeView_RO(objectType, mustDelete);
     if (view == nullptr)
-        raise<TQDatastoreError>(3854, "\nComponent type view def does not exist.", "PLinkCRUDKYT::isRoot", __FILE__, __LINE__);
+        raise<TQDatastoreError>(3854, "\nComponent type view def does not exist.", "PLinkCRUDKYT::isRoot");
     int root = view->isRoot() ? 1 : 0;
     if (mustDelete) delete view;
     _exit("isRoot", "TQDDO* ddo", args, obj2String(root), "TQBoolean isRoot");

@@ -32,7 +32,7 @@ TQDDO* memberOf(TQAny* element) {
 }
 
 void requireArgs(const void* a, const void* b, const char* function) {
-    if (a == nullptr || b == nullptr) vloRaiseCore<TQUsageError>(303, function, __FILE__, __LINE__, "");
+    if (a == nullptr || b == nullptr) vloRaiseCore<TQUsageError>(303, function, "");
 }
 
 // Adds to `list` the unlinking of every member of `folder` from `kytFolder`;
@@ -40,10 +40,10 @@ void requireArgs(const void* a, const void* b, const char* function) {
 void addMemberUnlinks(plinks::Owned& list, TQDDO* kytFolder, tqCollection* folder, const char* noIterator,
                       const char* fn) {
     std::unique_ptr<tqIterator> it(folder->createIterator());
-    if (!it) raise<TQDatastoreError>(3854, noIterator, fn, __FILE__, __LINE__);
+    if (!it) raise<TQDatastoreError>(3854, noIterator, fn);
     while (it->more()) {
         TQDDO* member = memberOf(it->next());
-        if (member == nullptr) raise<TQDatastoreError>(3854, nullptr, fn, __FILE__, __LINE__);
+        if (member == nullptr) raise<TQDatastoreError>(3854, nullptr, fn);
         list.add(new PLink(kytFolder, member, nullptr, "TQFolder", 2));
     }
 }
@@ -55,11 +55,11 @@ void addMemberUnlinks(plinks::Owned& list, TQDDO* kytFolder, tqCollection* folde
 tqCollection* PLinkCRUDKYT::_folderOf(TQDDO* folder, const char* function, bool usageError) {
     unsigned short id = folder->dataId("ATTR", "TQFolder");
     if (id == 0) {
-        if (usageError) raise<TQUsageError>(5047, nullptr, function, __FILE__, __LINE__);
-        raise<TQDatastoreError>(5047, nullptr, function, __FILE__, __LINE__);
+        if (usageError) raise<TQUsageError>(5047, nullptr, function);
+        raise<TQDatastoreError>(5047, nullptr, function);
     }
     tqCollection* collection = plinks::collectionAt(folder, id);
-    if (collection == nullptr) raise<TQDatastoreError>(3854, "\nTQFolder does not exist in ddo.", function, __FILE__, __LINE__);
+    if (collection == nullptr) raise<TQDatastoreError>(3854, "\nTQFolder does not exist in ddo.", function);
     return collection;
 }
 
@@ -105,9 +105,9 @@ void PLinkCRUDKYT::removeAllMembersFromKYTFolder(TQDDO* kytFolder) {
     auto args = [&] { return TQString("kytFolder=") + obj2String(kytFolder); };
     const char* fn = "PLinkCRUDKYT::removeAllMembersFromKYTFolder";
     _enter("removeAllMembersFromKYTFolder", "TQDDO* kytFolder", args);
-    if (kytFolder == nullptr) vloRaiseCore<TQUsageError>(303, fn, __FILE__, __LINE__, "");
+    if (kytFolder == nullptr) vloRaiseCore<TQUsageError>(303, fn, "");
     auto* folder = dynamic_cast<TQFolder*>(_folderOf(kytFolder, fn, true));
-    if (folder == nullptr) raise<TQDatastoreError>(3854, "\nTQFolder does not exist in ddo.", fn, __FILE__, __LINE__);
+    if (folder == nullptr) raise<TQDatastoreError>(3854, "\nTQFolder does not exist in ddo.", fn);
     plinks::Owned list;
     addMemberUnlinks(list, kytFolder, folder, "\nIterator for TQFolder is not created.", fn);
     performLinkingOrUnlinking(list.get());
@@ -126,7 +126,7 @@ void PLinkCRUDKYT::addObjectToKYTFolder(TQDDO* holder, TQDDO* object) {
     _enter("addObjectToKYTFolder", "TQDDO* holder, TQDDO* object", args);
     requireArgs(holder, object, fn);
     unsigned short id = holder->dataId("ATTR", "TQFolder");
-    if (id < 1) raise<TQDatastoreError>(5047, nullptr, fn, __FILE__, __LINE__);
+    if (id < 1) raise<TQDatastoreError>(5047, nullptr, fn);
     tqCollection* folder = plinks::collectionAt(holder, id);
     if (folder == nullptr) {
         auto made = std::make_unique<TQFolder>();
@@ -145,18 +145,18 @@ void PLinkCRUDKYT::removeObjectFromKYTFolder(TQDDO* holder, TQDDO* objectToRemov
     requireArgs(holder, objectToRemove, fn);
     if (debugMode != 0) debugPrint("Removing Object from KYT Document Model Folder...");
     TQPidKYT* pid = plinks::pidOf(objectToRemove);
-    if (pid == nullptr) raise<TQDatastoreError>(3854, "\nTQPidKYT does not exist in ddo.", fn, __FILE__, __LINE__);
+    if (pid == nullptr) raise<TQDatastoreError>(3854, "\nTQPidKYT does not exist in ddo.", fn);
     const TQString key = pid->getItemId();
     tqCollection* folder = _folderOf(holder, fn, false);
     if (folder->cardinality() != 0) {
         std::unique_ptr<tqIterator> it(folder->createIterator());
-        if (!it) raise<TQDatastoreError>(3854, "\nIterator for TQFolder is not created.", fn, __FILE__, __LINE__);
+        if (!it) raise<TQDatastoreError>(3854, "\nIterator for TQFolder is not created.", fn);
         while (it->more()) {
             TQDDO* member = memberOf(it->next());
-            if (member == nullptr) raise<TQDatastoreError>(3854, nullptr, fn, __FILE__, __LINE__);
+            if (member == nullptr) raise<TQDatastoreError>(3854, nullptr, fn);
             TQPidKYT* memberPid = plinks::pidOf(member);
             if (memberPid == nullptr)
-                raise<TQDatastoreError>(3854, "\nTQPidKYT object does not exist in ddo.", fn, __FILE__, __LINE__);
+                raise<TQDatastoreError>(3854, "\nTQPidKYT object does not exist in ddo.", fn);
             if (memberPid->getItemId() == key) {
                 folder->removeElementAt(*it);
                 if (debugMode != 0) debugPrint("Found and removed object.");
@@ -175,29 +175,29 @@ PVector* PLinkCRUDKYT::getKYTFolderChanges(TQDDO* kytFolder, int change) {
     auto args = [&] { return TQString("kytFolder=") + obj2String(kytFolder) + ",change=" + constantName(change); };
     const char* fn = "PLinkCRUDKYT::getKYTFolderChanges";
     _enter("getKYTFolderChanges", "TQDDO* kytFolder, int change", args);
-    if (kytFolder == nullptr) vloRaiseCore<TQUsageError>(303, fn, __FILE__, __LINE__, "");
+    if (kytFolder == nullptr) vloRaiseCore<TQUsageError>(303, fn, "");
     plinks::Owned list;
     unsigned short id = kytFolder->dataId("ATTR", "TQFolder");
     if (id != 0) {
         auto* folder = dynamic_cast<TQFolder*>(plinks::collectionAt(kytFolder, id));
-        if (folder == nullptr) raise<TQDatastoreError>(3854, nullptr, fn, __FILE__, __LINE__);
+        if (folder == nullptr) raise<TQDatastoreError>(3854, nullptr, fn);
         tqCollection* records = folder->listTracking();
-        if (records == nullptr) raise<TQDatastoreError>(3854, nullptr, fn, __FILE__, __LINE__);
+        if (records == nullptr) raise<TQDatastoreError>(3854, nullptr, fn);
         std::unique_ptr<tqIterator> it(records->createIterator());
-        if (!it) raise<TQDatastoreError>(3854, "\nIterator of tqCollection is not created.", fn, __FILE__, __LINE__);
+        if (!it) raise<TQDatastoreError>(3854, "\nIterator of tqCollection is not created.", fn);
         while (it->more()) {
             TQAny* element = it->next();
             auto* track = element != nullptr ? static_cast<PItemTrack*>(static_cast<void*>(*element)) : nullptr;
-            if (track == nullptr) raise<TQDatastoreError>(3854, nullptr, fn, __FILE__, __LINE__);
+            if (track == nullptr) raise<TQDatastoreError>(3854, nullptr, fn);
             if (change != CHANGE_ADDED && change != CHANGE_REMOVED && change != CHANGE_ALL)
-                raise<TQUsageError>(3854, nullptr, fn, __FILE__, __LINE__);
+                raise<TQUsageError>(3854, nullptr, fn);
             short action = 0;
             if (track->getAction() == 'a' && change != CHANGE_REMOVED) action = 1;
             if (track->getAction() == 'r' && change != CHANGE_ADDED) action = 2;
             if (action == 0) continue;
             auto* object = static_cast<tqDataObjectBase*>(track->getObject());
             TQDDO* member = dynamic_cast<TQDDO*>(object);
-            if (member == nullptr) raise<TQDatastoreError>(3854, nullptr, fn, __FILE__, __LINE__);
+            if (member == nullptr) raise<TQDatastoreError>(3854, nullptr, fn);
             list.add(new PLink(kytFolder, member, nullptr, "TQFolder", action));
         }
     }
@@ -219,11 +219,11 @@ void PLinkCRUDKYT::clearKYTFolderChanges(TQDDO* kytFolder, int change) {
     _enter("clearKYTFolderChanges", "TQDDO* kytFolder, int change", args);
     const TQString number(static_cast<long>(change));
     if (debugMode != 0) debugPrint(TQString("Clearing KYT Folder Changes for change ") + number + "...");
-    if (kytFolder == nullptr) vloRaiseCore<TQUsageError>(303, "PLinkCRUDKYT::clearKYTFolderChanges", __FILE__, __LINE__, "");
+    if (kytFolder == nullptr) vloRaiseCore<TQUsageError>(303, "PLinkCRUDKYT::clearKYTFolderChanges", "");
     unsigned short id = kytFolder->dataId("ATTR", "TQFolder");
     if (id != 0) {
         auto* folder = dynamic_cast<TQFolder*>(plinks::collectionAt(kytFolder, id));
-        if (folder == nullptr) raise<TQDatastoreError>(3854, nullptr, "PLinkCRUDKYT::clearKYTFolderChanges", __FILE__, __LINE__);
+        if (folder == nullptr) raise<TQDatastoreError>(3854, nullptr, "PLinkCRUDKYT::clearKYTFolderChanges");
         clearChangesInCollection(folder, change);
     } else {
         if (debugMode != 0) debugPrint("No changes to be cleared for changes in TQFolder in this DDO.");
@@ -241,19 +241,19 @@ void PLinkCRUDKYT::clearChangesInCollection(TQFolder* tqFolder, int change) { cl
 
 void PLinkCRUDKYT::clearChangesInTracking(tqCollection* collection, int change) {
     const char* fn = "PLinkCRUDKYT::clearChangesInTracking";
-    if (collection == nullptr) raise<TQDatastoreError>(3854, nullptr, fn, __FILE__, __LINE__);
+    if (collection == nullptr) raise<TQDatastoreError>(3854, nullptr, fn);
     const bool isFolder = collection->getName() == TQString("TQFolder");
     auto* folder = isFolder ? dynamic_cast<TQFolder*>(collection) : nullptr;
     auto* links = isFolder ? nullptr : dynamic_cast<TQLinkCollection*>(collection);
-    if (folder == nullptr && links == nullptr) raise<TQDatastoreError>(3854, nullptr, fn, __FILE__, __LINE__);
+    if (folder == nullptr && links == nullptr) raise<TQDatastoreError>(3854, nullptr, fn);
     if (change == CHANGE_ALL) {
         if (folder != nullptr) folder->_deleteItemList();
         else links->_deleteItemList();
         return;
     }
-    if (change != CHANGE_ADDED && change != CHANGE_REMOVED) raise<TQUsageError>(3854, nullptr, fn, __FILE__, __LINE__);
+    if (change != CHANGE_ADDED && change != CHANGE_REMOVED) raise<TQUsageError>(3854, nullptr, fn);
     auto* records = dynamic_cast<TQSequentialCollection*>(folder != nullptr ? folder->listTracking() : links->listTracking());
-    if (records == nullptr) raise<TQDatastoreError>(3854, nullptr, fn, __FILE__, __LINE__);
+    if (records == nullptr) raise<TQDatastoreError>(3854, nullptr, fn);
     const char kind = change == CHANGE_ADDED ? 'a' : 'r';
     // The records of a large collection lie far apart in memory, and the
     // storage of each one's key lies elsewhere again: one pass asks for
@@ -272,7 +272,7 @@ void PLinkCRUDKYT::clearChangesInTracking(tqCollection* collection, int change) 
     it.next();
     while (TQAny* element = it.at()) {
         auto* track = element->typeCode() == TQAny::tc_voidptr ? static_cast<PItemTrack*>(element->value()) : nullptr;
-        if (track == nullptr) raise<TQDatastoreError>(3854, nullptr, fn, __FILE__, __LINE__);
+        if (track == nullptr) raise<TQDatastoreError>(3854, nullptr, fn);
         if (track->getAction() != kind) {
             it.next();
             continue;
@@ -316,15 +316,15 @@ PVector* PLinkCRUDKYT::getKYTFolderContents(TQDDO* kytFolder) {
     const char* fn = "PLinkCRUDKYT::getKYTFolderContents";
     _enter("getKYTFolderContents", "TQDDO* kytFolder", args);
     if (debugMode != 0) debugPrint("Getting KYT Folder Contents...");
-    if (kytFolder == nullptr) vloRaiseCore<TQUsageError>(303, fn, __FILE__, __LINE__, "");
+    if (kytFolder == nullptr) vloRaiseCore<TQUsageError>(303, fn, "");
     plinks::Borrowed result(new PVector(10, 10));
     tqCollection* folder = _folderOf(kytFolder, fn, true);
     if (folder->cardinality() > 0) {
         std::unique_ptr<tqIterator> it(folder->createIterator());
-        if (!it) raise<TQDatastoreError>(3854, "\nIterator of TQFolder is not created.", fn, __FILE__, __LINE__);
+        if (!it) raise<TQDatastoreError>(3854, "\nIterator of TQFolder is not created.", fn);
         while (it->more()) {
             TQDDO* member = memberOf(it->next());
-            if (member == nullptr) raise<TQDatastoreError>(3854, nullptr, fn, __FILE__, __LINE__);
+            if (member == nullptr) raise<TQDatastoreError>(3854, nullptr, fn);
             plinks::append(result.get(), member);
         }
     }
@@ -351,7 +351,7 @@ int PLinkCRUDKYT::isObjectInKYTFolder(TQDDO* kytFolder, TQDDO* object) {
     requireArgs(kytFolder, object, fn);
     if (debugMode != 0) debugPrint("Determining if an object is in an KYT Folder...");
     TQPidKYT* pid = plinks::pidOf(object);
-    if (pid == nullptr) raise<TQDatastoreError>(3854, "\nTQPid object does not exist in ddo.", fn, __FILE__, __LINE__);
+    if (pid == nullptr) raise<TQDatastoreError>(3854, "\nTQPid object does not exist in ddo.", fn);
     const TQString key = pid->getItemId();
     unsigned short id = kytFolder->dataId("ATTR", "TQFolder");
     if (id == 0) {
@@ -359,17 +359,17 @@ int PLinkCRUDKYT::isObjectInKYTFolder(TQDDO* kytFolder, TQDDO* object) {
         _logDebug("   Object not setup like an KYT Folder and therefore does not contian this object.");
     } else {
         tqCollection* folder = plinks::collectionAt(kytFolder, id);
-        if (folder == nullptr) raise<TQDatastoreError>(3854, "\nTQFolder does not exist in ddo.", fn, __FILE__, __LINE__);
+        if (folder == nullptr) raise<TQDatastoreError>(3854, "\nTQFolder does not exist in ddo.", fn);
         if (folder->cardinality() > 0) {
             std::unique_ptr<tqIterator> it(folder->createIterator());
-            if (!it) raise<TQDatastoreError>(3854, "\nIterator for TQFolder is not created.", fn, __FILE__, __LINE__);
+            if (!it) raise<TQDatastoreError>(3854, "\nIterator for TQFolder is not created.", fn);
             it->reset();
             while (it->more()) {
                 TQDDO* member = memberOf(it->next());
-                if (member == nullptr) raise<TQDatastoreError>(3854, "\nddo does not exist in TQFolder.", fn, __FILE__, __LINE__);
+                if (member == nullptr) raise<TQDatastoreError>(3854, "\nddo does not exist in TQFolder.", fn);
                 TQPidKYT* memberPid = plinks::pidOf(member);
                 if (memberPid == nullptr)
-                    raise<TQDatastoreError>(3854, "\nTQPid object does not exist in ddo.", fn, __FILE__, __LINE__);
+                    raise<TQDatastoreError>(3854, "\nTQPid object does not exist in ddo.", fn);
                 if (memberPid->getItemId() == key) {
                     _exit("isObjectInKYTFolder", "TQDDO* kytFolder, TQDDO* object", args, TQString("TRUE"), "TQBoolean isInFolder");
                     return 1;
@@ -389,7 +389,7 @@ TQSequentialCollection* PLinkCRUDKYT::GetFoldersContainingDDO(TQDDO* ddo) {
     const char* fn = "PLinkCRUDKYT::GetFoldersContainingDDO";
     _enter("GetFoldersContainingDDO", "TQDDO* ddo", args);
     auto refuse = [&](const char* detail) {
-        vloRaise<TQDatastoreError>(PCoreStatics::coreMessage(385, "") + detail, 385, PThrowSite{__FILE__, fn, __LINE__});
+        vloRaise<TQDatastoreError>(PCoreStatics::coreMessage(385, "") + detail, 385, PThrowSite{fn});
     };
     if (ddo == nullptr) refuse("\nDdo object is null.");
     TQPidKYT* pid = plinks::pidOf(ddo);
@@ -457,7 +457,7 @@ void PLinkCRUDKYT::printKYTFolder(TQDDO* ddo) {
     print(8, TQString("<Total Number> ") + TQString(contents->size()) + " </Total Number>");
     for (unsigned long i = 0; i < contents->size(); ++i) {
         auto* member = static_cast<TQDDO*>((*contents)[i]);
-        if (member == nullptr) raise<TQDatastoreError>(3854, nullptr, "PLinkCRUDKYT::printKYTFolder", __FILE__, __LINE__);
+        if (member == nullptr) raise<TQDatastoreError>(3854, nullptr, "PLinkCRUDKYT::printKYTFolder");
         print(12, "<DDO>");
         printDDOCoreInfoForLinkedDDOs(member);
         print(12, "</DDO>");
@@ -518,8 +518,7 @@ void PLinkCRUDKYT::printLinks(TQDDO* ddo) {
     for (unsigned long i = 0; i < links->size(); ++i) {
         auto* link = static_cast<TQLink*>((*links)[i]);
         if (link == nullptr)
-            raise<TQDatastoreError>(3854, "\nTQLink object does not exist in PVector.", "PLinkCRUDKYT::printLinks", __FILE__,
-                                    __LINE__);
+            raise<TQDatastoreError>(3854, "\nTQLink object does not exist in PVector.", "PLinkCRUDKYT::printLinks");
         printLinkExtended(link);
     }
     print(4, "</Links>");

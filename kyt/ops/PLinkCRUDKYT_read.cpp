@@ -52,7 +52,7 @@ struct TextColumn {
         if (rows.isNull(column)) return TQString("");
         if (std::strlen(buffer) > max)
             raise<TQDatastoreError>(3853, (TQString(" [column ") + TQString(static_cast<long>(column)) + " too long]"),
-                                    "PLinkCRUDKYT::retrieveLinks", __FILE__, __LINE__);
+                                    "PLinkCRUDKYT::retrieveLinks");
         return TQString(buffer);
     }
 };
@@ -130,7 +130,7 @@ void PLinkCRUDKYT::retrieveLinks(TQDDO* ddo, int direction, int retrieveOptions)
         return obj2String(ddo) + ",direction=" + constantName(direction) + "," + TQString(static_cast<long>(retrieveOptions));
     };
     _enter("retrieveLinks", "TQDDO* ddo, int direction, int retrieveOptions", args);
-    if (ddo == nullptr) vloRaiseCore<TQDatastoreError>(310, "PLinkCRUDKYT::retrieveLinks", __FILE__, __LINE__, "");
+    if (ddo == nullptr) vloRaiseCore<TQDatastoreError>(310, "PLinkCRUDKYT::retrieveLinks", "");
     if (direction == DIRECTION_ALL) {
         retrieveLinks(ddo, DIRECTION_INBOUND, retrieveOptions);
         retrieveLinks(ddo, DIRECTION_OUTBOUND, retrieveOptions);
@@ -147,7 +147,7 @@ namespace {
     if (rc != 0) state += TQString(" [ODBC/CLI RC = ") + TQString(rc) + "]";
     int message = lsRC == 7123 ? 5136 : (lsRC == 7015 ? 5138 : 3853);
     vloRaise<TQDatastoreError>(PClsEnvKYT::gantryMsg(message, static_cast<int>(lsRC)),
-                               static_cast<unsigned long>(message), PThrowSite{__FILE__, fn, __LINE__},
+                               static_cast<unsigned long>(message), PThrowSite{fn},
                                PCoreStatics::emptyInserts(), lsRC, state);
 }
 
@@ -160,9 +160,9 @@ TQString PLinkCRUDKYT::_startLinkPass(TQDDO* ddo, int direction) {
     // The item id goes into a 27-byte field: a longer one would name
     // another item once cut.
     TQPidKYT* pid = plinks::pidOf(ddo);
-    if (pid == nullptr) raise<TQDatastoreError>(3854, "\nPid object for ddo does not exist.", fn, __FILE__, __LINE__);
+    if (pid == nullptr) raise<TQDatastoreError>(3854, "\nPid object for ddo does not exist.", fn);
     const TQString itemId = pid->getItemId();
-    if (itemId.length() > kItemIdMax) vloRaiseCore<TQUsageError>(303, fn, __FILE__, __LINE__, " [item id]");
+    if (itemId.length() > kItemIdMax) vloRaiseCore<TQUsageError>(303, fn, " [item id]");
 
     removeLinkObjectsFromDDO(ddo, direction);
     datastore->reSetupAsKYTFolder(ddo);
@@ -173,9 +173,9 @@ TQString PLinkCRUDKYT::_startLinkPass(TQDDO* ddo, int direction) {
 void PLinkCRUDKYT::_emptyFolderOf(TQDDO* ddo) {
     const char* fn = "PLinkCRUDKYT::retrieveLinks";
     unsigned short id = ddo->dataId("ATTR", "TQFolder");
-    if (id == 0) raise<TQDatastoreError>(5047, nullptr, fn, __FILE__, __LINE__);
+    if (id == 0) raise<TQDatastoreError>(5047, nullptr, fn);
     auto* folder = dynamic_cast<TQFolder*>(plinks::collectionAt(ddo, id));
-    if (folder == nullptr) raise<TQDatastoreError>(3854, nullptr, fn, __FILE__, __LINE__);
+    if (folder == nullptr) raise<TQDatastoreError>(3854, nullptr, fn);
     folder->setTracking(0);
     folder->removeAllElements();
     folder->setTracking(1);
@@ -187,7 +187,7 @@ void PLinkCRUDKYT::_addToFolder(TQDDO* ddo, std::unique_ptr<TQDDO>& skeleton) {
     const char* fn = "PLinkCRUDKYT::retrieveLinks";
     if (!datastore->isSetupLikeKYTFolder(ddo)) datastore->setupAsKYTFolder(ddo);
     unsigned short id = ddo->dataId("ATTR", "TQFolder");
-    if (id < 1) raise<TQDatastoreError>(5047, nullptr, fn, __FILE__, __LINE__);
+    if (id < 1) raise<TQDatastoreError>(5047, nullptr, fn);
     auto* folder = dynamic_cast<TQFolder*>(plinks::collectionAt(ddo, id));
     if (folder == nullptr) {
         folder = new TQFolder();
@@ -224,7 +224,7 @@ void PLinkCRUDKYT::_addLinkRow(TQDDO* ddo, std::unique_ptr<TQDDO>& skeleton, con
 void PLinkCRUDKYT::_retrievePass(TQDDO* ddo, int direction, int retrieveOptions) {
     const char* fn = "PLinkCRUDKYT::retrieveLinks";
     if (direction != DIRECTION_INBOUND && direction != DIRECTION_OUTBOUND)
-        vloRaiseCore<TQDatastoreError>(310, fn, __FILE__, __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(310, fn, "");
     long linkType = getLinkTypeSelection(ddo);
     short detail = getLinkRetrievalDetailChoice(retrieveOptions);
     TQBoolean recordSources = 0;
@@ -260,7 +260,7 @@ void PLinkCRUDKYT::_retrievePass(TQDDO* ddo, int direction, int retrieveOptions)
         try {
             rc = datastore->callSP(&parms);
         } catch (TQException& e) {
-            e.addLocation(vloLocation(__FILE__, fn, __LINE__));
+            e.addLocation(vloLocation(fn));
             throw;
         }
         if (debugMode != 0) debugPrint("Finished Executing, retrieving links...");
@@ -310,11 +310,11 @@ void PLinkCRUDKYT::_retrievePass(TQDDO* ddo, int direction, int retrieveOptions)
         tx->commitImplicitTx();
     } catch (TQException& e) {
         rollbackQuietly(tx);
-        e.addLocation(vloLocation(__FILE__, fn, __LINE__));
+        e.addLocation(vloLocation(fn));
         throw;
     } catch (...) {
         rollbackQuietly(tx);
-        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{__FILE__, fn, __LINE__});
+        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{fn});
     }
     createLinkItemDDOsWorkaround(withItems.get());
     if (debugMode != 0) debugPrint(TQString("Retried Links.   (Direction = ") + TQString(static_cast<long>(direction)) + ")");
@@ -339,7 +339,7 @@ PVector* PLinkCRUDKYT::getLinkObjects(TQDDO* ddo, int direction) {
     auto args = [&] { return obj2String(ddo) + ",direction=" + constantName(direction); };
     _enter("getLinkObjects", "TQDDO* ddo, int direction", args);
     const char* fn = "PLinkCRUDKYT::getLinkObjects";
-    if (ddo == nullptr) raise<TQDatastoreError>(3854, "\nDDO object is null.", fn, __FILE__, __LINE__);
+    if (ddo == nullptr) raise<TQDatastoreError>(3854, "\nDDO object is null.", fn);
     plinks::Borrowed result(new PVector(10, 10));
     long count = 0;
     std::unique_ptr<TQString[]> names(_def()->listLinkTypeNames(count));
@@ -348,14 +348,14 @@ PVector* PLinkCRUDKYT::getLinkObjects(TQDDO* ddo, int direction) {
         if (id == 0) continue;
         tqCollection* collection = plinks::collectionAt(ddo, id);
         if (collection == nullptr)
-            raise<TQDatastoreError>(3854, "\nTQLinkCollection object for ddo does not exist.", fn, __FILE__, __LINE__);
+            raise<TQDatastoreError>(3854, "\nTQLinkCollection object for ddo does not exist.", fn);
         if (collection->cardinality() == 0) continue;
         std::unique_ptr<tqIterator> it(collection->createIterator());
-        if (!it) raise<TQDatastoreError>(3854, "\nIterator of TQLinkCollection is not created.", fn, __FILE__, __LINE__);
+        if (!it) raise<TQDatastoreError>(3854, "\nIterator of TQLinkCollection is not created.", fn);
         while (it->more()) {
             TQAny* element = it->next();
             auto* link = element != nullptr ? static_cast<TQLink*>(static_cast<void*>(*element)) : nullptr;
-            if (link == nullptr) raise<TQDatastoreError>(3854, nullptr, fn, __FILE__, __LINE__);
+            if (link == nullptr) raise<TQDatastoreError>(3854, nullptr, fn);
             bool take = direction == DIRECTION_ALL;
             if (direction == DIRECTION_INBOUND) take = isInbound(plinks::ddoOf(link->getSource()), ddo) != 0;
             if (direction == DIRECTION_OUTBOUND) take = isOutbound(plinks::ddoOf(link->getSource()), ddo) != 0;
@@ -392,7 +392,7 @@ long PLinkCRUDKYT::getLinkTypeSelection(TQDDO* ddo) {
             log->error(TQString("   ERROR: PLinkCRUDKYT.getLinkTypeSelection(TQDDO*) detected an invalid link type selection "
                                 "in property TQ_LU_PROPERTY_LINKTYPE_SELECTED ('link type selection').  Link type '") +
                        name + "' does not exist.");
-        raise<TQException>(3846, TQString(" (") + name + ")", "PLinkCRUDKYT::getLinkTypeSelection", __FILE__, __LINE__);
+        raise<TQException>(3846, TQString(" (") + name + ")", "PLinkCRUDKYT::getLinkTypeSelection");
     }
     return code;
 }
@@ -406,7 +406,7 @@ TQBoolean PLinkCRUDKYT::getRecordFolderSourceChoice(TQDDO* ddo) {
     if (log->isEnabled_error())
         log->error("   ERROR: PLinkCRUDKYT.getRecordFolderSourceChoice(): Invalid choice for value of property "
                    "TQ_LU_PROPERTY_RECORD_FOLDER_SOURCES ('record folder sources').  Expected value \"TRUE\" or \"FALSE\".");
-    raise<TQException>(314, TQString(" (") + value + ")", "PLinkCRUDKYT::getRecordFolderSourceChoice", __FILE__, __LINE__);
+    raise<TQException>(314, TQString(" (") + value + ")", "PLinkCRUDKYT::getRecordFolderSourceChoice");
 }
 
 tqCollection* PLinkCRUDKYT::setNewFolderSourcesProperty(TQDDO* ddo) {
@@ -525,7 +525,7 @@ void PLinkCRUDKYT::createLinkItemDDOsWorkaround(PVector* links) {
         }
     }
     cursor.reset();
-    if (fetched > n) raise<TQUsageError>(5256, nullptr, fn, __FILE__, __LINE__);
+    if (fetched > n) raise<TQUsageError>(5256, nullptr, fn);
     for (unsigned long i = 0; i < n; ++i) {
         auto* link = static_cast<TQLink*>((*links)[i]);
         if (isSkeleton(link->getLinkItem())) link->setLinkItem(nullptr, 0);

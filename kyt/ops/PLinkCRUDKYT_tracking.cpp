@@ -30,7 +30,7 @@ TQLink* linkOf(TQAny* element) {
 PVector* PLinkCRUDKYT::getLinkChanges(TQDDO* ddo, int direction, int change) {
     auto args = [&] { return obj2String(ddo) + ",direction=" + constantName(direction) + ",change=" + constantName(change); };
     _enter("getLinkChanges", "TQDDO* ddo, int direction, int change", args);
-    if (ddo == nullptr) raise<TQDatastoreError>(3854, "\nDDO object is null.", "PLinkCRUDKYT::getLinkChanges", __FILE__, __LINE__);
+    if (ddo == nullptr) raise<TQDatastoreError>(3854, "\nDDO object is null.", "PLinkCRUDKYT::getLinkChanges");
     if (debugMode != 0) debugPrint(TQString("Getting Link Changes of type = ") + TQString(static_cast<long>(change)) + " and direction = " +
                TQString(static_cast<long>(direction)) + "...");
     plinks::Owned result;
@@ -47,7 +47,7 @@ PVector* PLinkCRUDKYT::getLinkChanges(TQDDO* ddo, int direction, int change) {
             continue;
         }
         auto* collection = static_cast<TQLinkCollection*>(plinks::collectionAt(ddo, id));
-        if (collection == nullptr) raise<TQDatastoreError>(3854, kNoCollection, "PLinkCRUDKYT::getLinkChanges", __FILE__, __LINE__);
+        if (collection == nullptr) raise<TQDatastoreError>(3854, kNoCollection, "PLinkCRUDKYT::getLinkChanges");
         // Every record of the kind becomes a PLink; those of the other
         // direction are deleted here, not left behind.
         plinks::Owned all(getPLinksFromCollection(collection, change));
@@ -58,7 +58,7 @@ PVector* PLinkCRUDKYT::getLinkChanges(TQDDO* ddo, int direction, int change) {
         unsigned long next = 0;
         for (unsigned long i = 0; i < wanted->size(); ++i) {
             auto* record = static_cast<PLink*>((*wanted)[i]);
-            if (record == nullptr) raise<TQDatastoreError>(3854, nullptr, "PLinkCRUDKYT::getLinkChanges", __FILE__, __LINE__);
+            if (record == nullptr) raise<TQDatastoreError>(3854, nullptr, "PLinkCRUDKYT::getLinkChanges");
             while (next < from->size() && (*from)[next] != record) ++next;
             if (next == from->size()) break;
             result.add(record);
@@ -81,13 +81,12 @@ PVector* PLinkCRUDKYT::getPLinksFromCollection(TQLinkCollection* collection, int
     auto args = [&] { return obj2String(collection) + ",change=" + constantName(change); };
     _enter("getPLinksFromCollection", "TQLinkCollection* collection, int change", args);
     if (collection == nullptr)
-        raise<TQDatastoreError>(3854, nullptr, "PLinkCRUDKYT::getPLinksFromCollection", __FILE__, __LINE__);
+        raise<TQDatastoreError>(3854, nullptr, "PLinkCRUDKYT::getPLinksFromCollection");
     tqCollection* tracking = collection->listTracking();
-    if (tracking == nullptr) raise<TQDatastoreError>(3854, nullptr, "PLinkCRUDKYT::getPLinksFromCollection", __FILE__, __LINE__);
+    if (tracking == nullptr) raise<TQDatastoreError>(3854, nullptr, "PLinkCRUDKYT::getPLinksFromCollection");
     std::unique_ptr<tqIterator> it(tracking->createIterator());
     if (!it)
-        raise<TQDatastoreError>(3854, "\nIterator for tqCollection is not created.", "PLinkCRUDKYT::getPLinksFromCollection",
-                                __FILE__, __LINE__);
+        raise<TQDatastoreError>(3854, "\nIterator for tqCollection is not created.", "PLinkCRUDKYT::getPLinksFromCollection");
     // One walk over the list, in three steps a few records apart: a
     // record is asked for as soon as its list cell gives it, its link when
     // the record has had time to arrive, and its PLink is made when the
@@ -118,9 +117,9 @@ PVector* PLinkCRUDKYT::getPLinksFromCollection(TQLinkCollection* collection, int
         auto* track = element != nullptr ? static_cast<PItemTrack*>(static_cast<void*>(*element)) : nullptr;
         if (track == nullptr)
             raise<TQDatastoreError>(3854, "\nPCollItemNode does not exist intqCollection.",
-                                    "PLinkCRUDKYT::getPLinksFromCollection", __FILE__, __LINE__);
+                                    "PLinkCRUDKYT::getPLinksFromCollection");
         if (change != CHANGE_ADDED && change != CHANGE_REMOVED && change != CHANGE_ALL)
-            raise<TQUsageError>(3854, nullptr, "PLinkCRUDKYT::getPLinksFromCollection", __FILE__, __LINE__);
+            raise<TQUsageError>(3854, nullptr, "PLinkCRUDKYT::getPLinksFromCollection");
         __builtin_prefetch(track);
         ring[taken % kRing] = track;
         ++taken;
@@ -146,7 +145,7 @@ PVector* PLinkCRUDKYT::getOnlyPLinksOfDirection(TQDDO* ddo, PVector* unfilteredP
     for (unsigned long i = 0; unfilteredPLinks != nullptr && i < unfilteredPLinks->size(); ++i) {
         auto* record = static_cast<PLink*>((*unfilteredPLinks)[i]);
         if (record == nullptr)
-            raise<TQDatastoreError>(3854, nullptr, "PLinkCRUDKYT::getOnlyPLinksOfDirection", __FILE__, __LINE__);
+            raise<TQDatastoreError>(3854, nullptr, "PLinkCRUDKYT::getOnlyPLinksOfDirection");
         bool take = direction == DIRECTION_ALL || (direction == DIRECTION_INBOUND && isInbound(record->getSource(), ddo)) ||
                     (direction == DIRECTION_OUTBOUND && isOutbound(record->getSource(), ddo));
         if (take) plinks::append(result.get(), record);
@@ -160,9 +159,9 @@ PVector* PLinkCRUDKYT::getOnlyPLinksOfDirection(TQDDO* ddo, PVector* unfilteredP
 
 int PLinkCRUDKYT::isOutbound(TQDDO* linkSourceDDO, TQDDO* ddoToCheck) {
     TQPidKYT* source = plinks::pidOf(linkSourceDDO);
-    if (source == nullptr) raise<TQUsageError>(3856, nullptr, "PLinkCRUDKYT::isOutbound", __FILE__, __LINE__);
+    if (source == nullptr) raise<TQUsageError>(3856, nullptr, "PLinkCRUDKYT::isOutbound");
     TQPidKYT* other = plinks::pidOf(ddoToCheck);
-    if (other == nullptr) raise<TQUsageError>(3856, nullptr, "PLinkCRUDKYT::isOutbound", __FILE__, __LINE__);
+    if (other == nullptr) raise<TQUsageError>(3856, nullptr, "PLinkCRUDKYT::isOutbound");
     return source->getItemId() == other->getItemId() ? 1 : 0;
 }
 
@@ -172,14 +171,14 @@ int PLinkCRUDKYT::isInbound(TQDDO* linkSourceDDO, TQDDO* ddoToCheck) {
 
 TQString PLinkCRUDKYT::getDDOid(TQDDO* ddo) {
     TQPidKYT* pid = plinks::pidOf(ddo);
-    if (pid == nullptr) raise<TQUsageError>(3856, nullptr, "PLinkCRUDKYT::getDDOid", __FILE__, __LINE__);
+    if (pid == nullptr) raise<TQUsageError>(3856, nullptr, "PLinkCRUDKYT::getDDOid");
     return pid->getItemId();
 }
 
 void PLinkCRUDKYT::clearLinkChanges(TQDDO* ddo, int change) {
     auto args = [&] { return obj2String(ddo) + ",change=" + constantName(change); };
     _enter("clearLinkChanges", "TQDDO* ddo, int change", args);
-    if (ddo == nullptr) raise<TQDatastoreError>(3854, "\nDDO object is null.", "PLinkCRUDKYT::clearLinkChanges", __FILE__, __LINE__);
+    if (ddo == nullptr) raise<TQDatastoreError>(3854, "\nDDO object is null.", "PLinkCRUDKYT::clearLinkChanges");
     if (debugMode != 0) debugPrint(TQString("Clearing Link Changes for change ") + TQString(static_cast<long>(change)) + "...");
     long count = 0;
     std::unique_ptr<TQString[]> names(_def()->listLinkTypeNames(count));
@@ -192,7 +191,7 @@ void PLinkCRUDKYT::clearLinkChanges(TQDDO* ddo, int change) {
             continue;
         }
         auto* collection = static_cast<TQLinkCollection*>(plinks::collectionAt(ddo, id));
-        if (collection == nullptr) raise<TQDatastoreError>(3854, kNoCollection, "PLinkCRUDKYT::clearLinkChanges", __FILE__, __LINE__);
+        if (collection == nullptr) raise<TQDatastoreError>(3854, kNoCollection, "PLinkCRUDKYT::clearLinkChanges");
         if (debugMode != 0) debugPrint(TQString("Clearing changes in collection for LinkTypeName = ") + name);
         _logDebug(TQString("   Clearning changes in collection for LinkTypeName = '") + name + "'...");
         clearChangesInCollection(collection, change);
@@ -232,7 +231,7 @@ TQLinkCollection* collectionFor(PLinkCRUDKYT& worker, TQDDO* owner, const TQStri
     if (collection == nullptr) {
         worker.createNewLinkCollection(owner, name);
         collection = static_cast<TQLinkCollection*>(plinks::collectionAt(owner, id));
-        if (collection == nullptr) raise<TQDatastoreError>(3854, kNoCollection, function, __FILE__, __LINE__);
+        if (collection == nullptr) raise<TQDatastoreError>(3854, kNoCollection, function);
     }
     return collection;
 }
@@ -244,7 +243,7 @@ void PLinkCRUDKYT::addLinkToDDO(TQDDO* ownerDDO, TQLink* linkToAdd) {
     auto args = [&] { return obj2String(ownerDDO) + "," + obj2String(linkToAdd); };
     _enter("addLinkToDDO", "TQDDO* ownerDDO, TQLink* linkToAdd", args);
     if (ownerDDO == nullptr || linkToAdd == nullptr)
-        vloRaiseCore<TQUsageError>(303, "PLinkCRUDKYT::addLinkToDDO", __FILE__, __LINE__, "");
+        vloRaiseCore<TQUsageError>(303, "PLinkCRUDKYT::addLinkToDDO", "");
     TQLinkCollection* collection = collectionFor(*this, ownerDDO, linkToAdd->getTypeName(), "PLinkCRUDKYT::addLinkToDDO");
     collection->addElement(TQAny(static_cast<void*>(linkToAdd)));
     _exit("addLinkToDDO", "TQDDO* ownerDDO, TQLink* linkToAdd", args);
@@ -271,7 +270,7 @@ void PLinkCRUDKYT::removeLinkFromDDO(TQDDO* ddo, TQLink* tqlinkToRemove) {
     auto args = [&] { return obj2String(ddo) + "," + obj2String(tqlinkToRemove); };
     _enter("removeLinkFromDDO", "TQDDO* ddo, TQLink* tqlinkToRemove", args);
     if (ddo == nullptr || tqlinkToRemove == nullptr)
-        vloRaiseCore<TQUsageError>(303, "PLinkCRUDKYT::removeLinkFromDDO", __FILE__, __LINE__, "");
+        vloRaiseCore<TQUsageError>(303, "PLinkCRUDKYT::removeLinkFromDDO", "");
     const char* fn = "PLinkCRUDKYT::removeLinkFromDDO";
     TQString type = tqlinkToRemove->getTypeName();
     unsigned short id = ddo->dataId("LINK", type);
@@ -282,19 +281,19 @@ void PLinkCRUDKYT::removeLinkFromDDO(TQDDO* ddo, TQLink* tqlinkToRemove) {
         return;
     }
     if (debugMode != 0) debugPrint(TQString("Removing link ") + PLink::toString(tqlinkToRemove) + " from DDO...");
-    TQString source = plinks::endId(tqlinkToRemove->getSource(), 5141, kSourcePid, fn, __FILE__, __LINE__);
-    TQString target = plinks::endId(tqlinkToRemove->getTarget(), 5142, kTargetPid, fn, __FILE__, __LINE__);
+    TQString source = plinks::endId(tqlinkToRemove->getSource(), 5141, kSourcePid, fn);
+    TQString target = plinks::endId(tqlinkToRemove->getTarget(), 5142, kTargetPid, fn);
     auto* collection = static_cast<TQLinkCollection*>(plinks::collectionAt(ddo, id));
-    if (collection == nullptr) raise<TQDatastoreError>(3854, kNoCollection, fn, __FILE__, __LINE__);
+    if (collection == nullptr) raise<TQDatastoreError>(3854, kNoCollection, fn);
     if (collection->cardinality() > 0) {
         std::unique_ptr<tqIterator> it(collection->createIterator());
-        if (!it) raise<TQDatastoreError>(3854, "\nIterator for TQLinkCollection is not created.", fn, __FILE__, __LINE__);
+        if (!it) raise<TQDatastoreError>(3854, "\nIterator for TQLinkCollection is not created.", fn);
         while (it->more()) {
             TQLink* link = linkOf(it->next());
             if (link == nullptr)
-                raise<TQDatastoreError>(3854, "\nTQLink object for TQLinkCollection is not created.", fn, __FILE__, __LINE__);
-            TQString s = plinks::endId(link->getSource(), 5141, kSourcePid, fn, __FILE__, __LINE__);
-            TQString t = plinks::endId(link->getTarget(), 5142, kTargetPid, fn, __FILE__, __LINE__);
+                raise<TQDatastoreError>(3854, "\nTQLink object for TQLinkCollection is not created.", fn);
+            TQString s = plinks::endId(link->getSource(), 5141, kSourcePid, fn);
+            TQString t = plinks::endId(link->getTarget(), 5142, kTargetPid, fn);
             if (s == source && t == target) {
                 // The collection owned the element: a link matched by its
                 // ends alone goes; the caller's own link goes back to it.
@@ -321,7 +320,7 @@ TQLink* PLinkCRUDKYT::_removeUntracked(TQDDO* ddo, const TQString& sourceItemId,
     const char* sig = "TQDDO* ddo, TQString sourceItemId, TQString targetItemId, TQString linkName";
     const char* fn = "PLinkCRUDKYT::removeLinkFromDDOWithoutTracking";
     _enter("removeLinkFromDDOWithoutTracking", sig, args);
-    if (ddo == nullptr) raise<TQDatastoreError>(3854, "\nDDO object is null.", fn, __FILE__, __LINE__);
+    if (ddo == nullptr) raise<TQDatastoreError>(3854, "\nDDO object is null.", fn);
     unsigned short id = ddo->dataId("LINK", linkName);
     if (id == 0) {
         _logDebug(" - PLinkCRUDKYT::removeLinkFromDDOWithoutTracking: Link collection for this link type not found in "
@@ -330,16 +329,16 @@ TQLink* PLinkCRUDKYT::_removeUntracked(TQDDO* ddo, const TQString& sourceItemId,
         return nullptr;
     }
     auto* collection = static_cast<TQLinkCollection*>(plinks::collectionAt(ddo, id));
-    if (collection == nullptr) raise<TQDatastoreError>(3854, "\nTQLinkCollection for ddo does not exist.", fn, __FILE__, __LINE__);
+    if (collection == nullptr) raise<TQDatastoreError>(3854, "\nTQLinkCollection for ddo does not exist.", fn);
     TQLink* removed = nullptr;
     if (collection->cardinality() > 0) {
         std::unique_ptr<tqIterator> it(collection->createIterator());
-        if (!it) raise<TQDatastoreError>(3854, "\nIterator for TQLinkCollection is not created.", fn, __FILE__, __LINE__);
+        if (!it) raise<TQDatastoreError>(3854, "\nIterator for TQLinkCollection is not created.", fn);
         while (it->more()) {
             TQLink* link = linkOf(it->next());
-            if (link == nullptr) raise<TQDatastoreError>(3854, "\nTQLink in TQLinkCollection does not exist.", fn, __FILE__, __LINE__);
-            TQString s = plinks::endId(link->getSource(), 5141, kSourcePid, fn, __FILE__, __LINE__);
-            TQString t = plinks::endId(link->getTarget(), 5142, kTargetPid, fn, __FILE__, __LINE__);
+            if (link == nullptr) raise<TQDatastoreError>(3854, "\nTQLink in TQLinkCollection does not exist.", fn);
+            TQString s = plinks::endId(link->getSource(), 5141, kSourcePid, fn);
+            TQString t = plinks::endId(link->getTarget(), 5142, kTargetPid, fn);
             if (s == sourceItemId && t == targetItemId) {
                 collection->setTracking(0);
                 collection->removeElementAt(*it);
@@ -359,7 +358,7 @@ void PLinkCRUDKYT::removeLinksFromOtherDDOsWithoutTracking(TQDDO* ddo) {
     const char* fn = "PLinkCRUDKYT::removeLinksFromOtherDDOsWithoutTracking";
     _enter("removeLinksFromOtherDDOsWithoutTracking", "TQDDO* ddo", args);
     TQPidKYT* pid = plinks::pidOf(ddo);
-    if (pid == nullptr) raise<TQDatastoreError>(3854, "\nTQPidKYT object does not exist in ddo.", fn, __FILE__, __LINE__);
+    if (pid == nullptr) raise<TQDatastoreError>(3854, "\nTQPidKYT object does not exist in ddo.", fn);
     const TQString myId = pid->getItemId();
     plinks::Borrowed links(getLinkObjects(ddo, DIRECTION_ALL));
     // A self-link removed from this DDO's own collection is deleted there;
@@ -367,12 +366,12 @@ void PLinkCRUDKYT::removeLinksFromOtherDDOsWithoutTracking(TQDDO* ddo) {
     std::unordered_set<TQLink*> deleted;
     for (unsigned long i = 0; links && i < links->size(); ++i) {
         auto* link = static_cast<TQLink*>((*links)[i]);
-        if (link == nullptr) raise<TQDatastoreError>(5372, nullptr, fn, __FILE__, __LINE__);
+        if (link == nullptr) raise<TQDatastoreError>(5372, nullptr, fn);
         if (deleted.count(link) != 0) continue;
-        TQString srcId = plinks::endId(link->getSource(), 5141, kSourcePid, fn, __FILE__, __LINE__);
-        TQString tgtId = plinks::endId(link->getTarget(), 5142, kTargetPid, fn, __FILE__, __LINE__);
+        TQString srcId = plinks::endId(link->getSource(), 5141, kSourcePid, fn);
+        TQString tgtId = plinks::endId(link->getTarget(), 5142, kTargetPid, fn);
         TQDDO* other = plinks::ddoOf(srcId == myId ? link->getTarget() : link->getSource());
-        if (other == nullptr) raise<TQDatastoreError>(srcId == myId ? 5142 : 5141, nullptr, fn, __FILE__, __LINE__);
+        if (other == nullptr) raise<TQDatastoreError>(srcId == myId ? 5142 : 5141, nullptr, fn);
         TQLink* gone = _removeUntracked(other, srcId, tgtId, link->getTypeName());
         if (gone != nullptr) deleted.insert(gone);
     }
@@ -384,23 +383,23 @@ int PLinkCRUDKYT::linkExistsInDDO(TQDDO* ddo, PLink* pPLink) {
     auto args = [&] { return obj2String(ddo) + "," + obj2String(pPLink); };
     _enter("linkExistsInDDO", "TQDDO* ddo, PLink* pPLink", args);
     const char* fn = "PLinkCRUDKYT::linkExistsInDDO";
-    if (ddo == nullptr || pPLink == nullptr) vloRaiseCore<TQUsageError>(303, fn, __FILE__, __LINE__, "");
+    if (ddo == nullptr || pPLink == nullptr) vloRaiseCore<TQUsageError>(303, fn, "");
     if (debugMode != 0) debugPrint("Determining if a link exists in the specified DDO...");
-    TQString source = plinks::endId(pPLink->getSource(), 5141, kSourcePid, fn, __FILE__, __LINE__);
-    TQString target = plinks::endId(pPLink->getTarget(), 5142, kTargetPid, fn, __FILE__, __LINE__);
+    TQString source = plinks::endId(pPLink->getSource(), 5141, kSourcePid, fn);
+    TQString target = plinks::endId(pPLink->getTarget(), 5142, kTargetPid, fn);
     int found = 0;
     unsigned short id = ddo->dataId("LINK", pPLink->getLinkTypeName());
     if (id != 0) {
         auto* collection = static_cast<TQLinkCollection*>(plinks::collectionAt(ddo, id));
-        if (collection == nullptr) raise<TQDatastoreError>(3854, "\nTQLinkCollection for ddo does not exist.", fn, __FILE__, __LINE__);
+        if (collection == nullptr) raise<TQDatastoreError>(3854, "\nTQLinkCollection for ddo does not exist.", fn);
         if (collection->cardinality() > 0) {
             std::unique_ptr<tqIterator> it(collection->createIterator());
-            if (!it) raise<TQDatastoreError>(3854, "\nIterator for TQLinkCollection is not created.", fn, __FILE__, __LINE__);
+            if (!it) raise<TQDatastoreError>(3854, "\nIterator for TQLinkCollection is not created.", fn);
             while (found == 0 && it->more()) {
                 TQLink* link = linkOf(it->next());
-                if (link == nullptr) raise<TQDatastoreError>(3854, "\nTQLink in TQLinkCollection does not exist.", fn, __FILE__, __LINE__);
-                TQString s = plinks::endId(link->getSource(), 5141, kSourcePid, fn, __FILE__, __LINE__);
-                TQString t = plinks::endId(link->getTarget(), 5142, kTargetPid, fn, __FILE__, __LINE__);
+                if (link == nullptr) raise<TQDatastoreError>(3854, "\nTQLink in TQLinkCollection does not exist.", fn);
+                TQString s = plinks::endId(link->getSource(), 5141, kSourcePid, fn);
+                TQString t = plinks::endId(link->getTarget(), 5142, kTargetPid, fn);
                 if (s == source && t == target) found = 1;
             }
         }

@@ -37,11 +37,11 @@ PVector* PLinkCRUDKYT::validatePLinks(PVector* proposedPLinks) {
     validationFailed = 0;
     for (unsigned long i = 0; proposedPLinks != nullptr && i < proposedPLinks->size(); ++i) {
         auto* record = static_cast<PLink*>((*proposedPLinks)[i]);
-        if (record == nullptr) raise<TQDatastoreError>(3854, "\nPLink object in PVector does not exist.", fn, __FILE__, __LINE__);
+        if (record == nullptr) raise<TQDatastoreError>(3854, "\nPLink object in PVector does not exist.", fn);
         if (record->getSource() == nullptr)
-            raise<TQDatastoreError>(3854, "\nSource ddo of PLink does not exist.", fn, __FILE__, __LINE__);
+            raise<TQDatastoreError>(3854, "\nSource ddo of PLink does not exist.", fn);
         if (record->getTarget() == nullptr)
-            raise<TQDatastoreError>(3854, "\nTarget ddo of PLink does not exist.", fn, __FILE__, __LINE__);
+            raise<TQDatastoreError>(3854, "\nTarget ddo of PLink does not exist.", fn);
         enforceLinkedDDOsMustAlreadyBeAdded(record);
         if (debugMode != 0) debugPrint(TQString("Validating Link: ") + record->toString());
         if (validateLink(record->getSource(), record->getTarget(), record->getLinkTypeName())) {
@@ -57,7 +57,7 @@ PVector* PLinkCRUDKYT::validatePLinks(PVector* proposedPLinks) {
     }
     if (validationFailed == 1) {
         TQString text = PClsEnvKYT::gantryMsg(3975) + linksToString(invalidPLinks);
-        vloRaise<TQUsageError>(text, 3975, PThrowSite{__FILE__, fn, __LINE__});
+        vloRaise<TQUsageError>(text, 3975, PThrowSite{fn});
     }
     if (debugMode != 0) debugPrint(TQString("Validated PLinks: ") + linksToString(result.get()));
     _exit("validatePLinks", "PVector* proposedPLinks", args, obj2String(result.get()), "PVector* validatedPLinks");
@@ -68,10 +68,10 @@ void PLinkCRUDKYT::enforceLinkedDDOsMustAlreadyBeAdded(PLink* pPLink) {
     auto args = [&] { return obj2String(pPLink); };
     _enter("enforceLinkedDDOsMustAlreadyBeAdded", "PLink* pPLink", args);
     const char* fn = "PLinkCRUDKYT::enforceLinkedDDOsMustAlreadyBeAdded";
-    if (hasBeenAddedOrRetrieved(pPLink->getSource()) == 0) raise<TQUsageError>(3982, nullptr, fn, __FILE__, __LINE__);
-    if (hasBeenAddedOrRetrieved(pPLink->getTarget()) == 0) raise<TQUsageError>(3982, nullptr, fn, __FILE__, __LINE__);
+    if (hasBeenAddedOrRetrieved(pPLink->getSource()) == 0) raise<TQUsageError>(3982, nullptr, fn);
+    if (hasBeenAddedOrRetrieved(pPLink->getTarget()) == 0) raise<TQUsageError>(3982, nullptr, fn);
     if (pPLink->getLinkDDO() != nullptr && hasBeenAddedOrRetrieved(pPLink->getLinkDDO()) == 0)
-        raise<TQUsageError>(3984, nullptr, fn, __FILE__, __LINE__);
+        raise<TQUsageError>(3984, nullptr, fn);
     _exit("enforceLinkedDDOsMustAlreadyBeAdded", "PLink* pPLink", args);
 }
 
@@ -90,15 +90,15 @@ int PLinkCRUDKYT::validateLink(TQDDO* sourceDDO, TQDDO* targetDDO, TQString link
     const char* sig = "TQDDO* sourceDDO, TQDDO* targetDDO, TQString linkTypeName";
     const char* fn = "PLinkCRUDKYT::validateLink";
     _enter("validateLink", sig, args);
-    if (sourceDDO == nullptr) raise<TQDatastoreError>(5141, nullptr, fn, __FILE__, __LINE__);
-    if (targetDDO == nullptr) raise<TQDatastoreError>(5142, nullptr, fn, __FILE__, __LINE__);
-    if (linkTypeName.length() == 0) raise<TQDatastoreError>(5144, nullptr, fn, __FILE__, __LINE__);
-    if (isRoot(sourceDDO) == 0) raise<TQDatastoreError>(5139, nullptr, fn, __FILE__, __LINE__);
-    if (isRoot(targetDDO) == 0) raise<TQDatastoreError>(5140, nullptr, fn, __FILE__, __LINE__);
+    if (sourceDDO == nullptr) raise<TQDatastoreError>(5141, nullptr, fn);
+    if (targetDDO == nullptr) raise<TQDatastoreError>(5142, nullptr, fn);
+    if (linkTypeName.length() == 0) raise<TQDatastoreError>(5144, nullptr, fn);
+    if (isRoot(sourceDDO) == 0) raise<TQDatastoreError>(5139, nullptr, fn);
+    if (isRoot(targetDDO) == 0) raise<TQDatastoreError>(5140, nullptr, fn);
     if (plinks::pidOf(sourceDDO)->getItemId() == plinks::pidOf(targetDDO)->getItemId())
-        raise<TQDatastoreError>(5143, nullptr, fn, __FILE__, __LINE__);
+        raise<TQDatastoreError>(5143, nullptr, fn);
     if (linkTypeName == TQString("TQFolder") && static_cast<long>(sourceDDO->getPropertyByName("semantic-type")) != 2)
-        raise<TQDatastoreError>(5145, nullptr, fn, __FILE__, __LINE__);
+        raise<TQDatastoreError>(5145, nullptr, fn);
     _exit("validateLink", sig, args, TQString("TRUE"), "TQBoolean isValid");
     return 1;
 }
@@ -166,29 +166,27 @@ void PLinkCRUDKYT::deleteAllLinksThatUseDDO(TQDDO* ddo, int direction) {
     const char* fn = "PLinkCRUDKYT::deleteAllLinksThatUseDDO";
     if (debugMode != 0) debugPrint("Deleting All Links That Use DDO...");
     _logDebug("   Deleting all links that use the specified DDO...");
-    if (ddo == nullptr) raise<TQDatastoreError>(3854, "\nDDO object is null.", fn, __FILE__, __LINE__);
+    if (ddo == nullptr) raise<TQDatastoreError>(3854, "\nDDO object is null.", fn);
     plinks::Borrowed links(getLinkObjects(ddo, direction));
     for (unsigned long i = 0; links && i < links->size(); ++i) {
         auto* link = static_cast<TQLink*>((*links)[i]);
-        if (link == nullptr) raise<TQDatastoreError>(3854, nullptr, fn, __FILE__, __LINE__);
+        if (link == nullptr) raise<TQDatastoreError>(3854, nullptr, fn);
         unsigned short id = ddo->dataId("LINK", link->getTypeName());
         if (id == 0) continue;
-        TQString source = plinks::endId(link->getSource(), 5141, "\nTQPidKYT object for source ddo does not exist.", fn,
-                                        __FILE__, __LINE__);
-        TQString target = plinks::endId(link->getTarget(), 5142, "\nTQPidKYT object for target ddo does not exist.", fn,
-                                        __FILE__, __LINE__);
+        TQString source = plinks::endId(link->getSource(), 5141, "\nTQPidKYT object for source ddo does not exist.", fn);
+        TQString target = plinks::endId(link->getTarget(), 5142, "\nTQPidKYT object for target ddo does not exist.", fn);
         if (debugMode != 0) debugPrint(TQString("Removing link ") + PLink::toString(link) + " from DDO...");
         _logDebug(TQString("   Removing Link '") + PLink::toString(link) + "'...)");
         auto* collection = static_cast<TQLinkCollection*>(plinks::collectionAt(ddo, id));
-        if (collection == nullptr) raise<TQDatastoreError>(3854, "\nTQLinkCollection for ddo does not exist.", fn, __FILE__, __LINE__);
+        if (collection == nullptr) raise<TQDatastoreError>(3854, "\nTQLinkCollection for ddo does not exist.", fn);
         std::unique_ptr<tqIterator> it(collection->createIterator());
-        if (!it) raise<TQDatastoreError>(3854, "\nIterator of TQLinkCollection is not created.", fn, __FILE__, __LINE__);
+        if (!it) raise<TQDatastoreError>(3854, "\nIterator of TQLinkCollection is not created.", fn);
         while (it->more()) {
             TQAny* element = it->next();
             TQLink* held = element != nullptr ? static_cast<TQLink*>(static_cast<void*>(*element)) : nullptr;
-            if (held == nullptr) raise<TQDatastoreError>(3854, "\n Link in TQLinkCollection does not exist.", fn, __FILE__, __LINE__);
-            TQString s = plinks::endId(held->getSource(), 5141, kSourcePid, fn, __FILE__, __LINE__);
-            TQString t = plinks::endId(held->getTarget(), 5142, kTargetPid, fn, __FILE__, __LINE__);
+            if (held == nullptr) raise<TQDatastoreError>(3854, "\n Link in TQLinkCollection does not exist.", fn);
+            TQString s = plinks::endId(held->getSource(), 5141, kSourcePid, fn);
+            TQString t = plinks::endId(held->getTarget(), 5142, kTargetPid, fn);
             if (s == source && t == target) {
                 // The removal record keeps a copy; the element was the
                 // collection's and goes with it.
@@ -213,9 +211,9 @@ void PLinkCRUDKYT::removeLinkObjectsFromDDO(TQDDO* ddo, int direction) {
     std::vector<Key> keys;
     for (unsigned long i = 0; links && i < links->size(); ++i) {
         auto* link = static_cast<TQLink*>((*links)[i]);
-        if (link == nullptr) raise<TQDatastoreError>(3854, "\n Link in PVector does not exist.", fn, __FILE__, __LINE__);
-        keys.push_back({plinks::endId(link->getSource(), 5141, kSourcePid, fn, __FILE__, __LINE__),
-                        plinks::endId(link->getTarget(), 5142, kTargetPid, fn, __FILE__, __LINE__), link->getTypeName()});
+        if (link == nullptr) raise<TQDatastoreError>(3854, "\n Link in PVector does not exist.", fn);
+        keys.push_back({plinks::endId(link->getSource(), 5141, kSourcePid, fn),
+                        plinks::endId(link->getTarget(), 5142, kTargetPid, fn), link->getTypeName()});
     }
     for (const Key& k : keys) removeLinkFromDDOWithoutTracking(ddo, k.source, k.target, k.type);
 }

@@ -17,11 +17,10 @@ namespace plinks {
 
 // The connector's text of `id` followed by `detail`.
 template <class E>
-[[noreturn]] void raise(unsigned long id, const char* detail, const char* function, const char* file,
-                        unsigned long line) {
+[[noreturn]] void raise(unsigned long id, const char* detail, const PThrowSite& site) {
     TQString text = PClsEnvKYT::gantryMsg(static_cast<int>(id));
     if (detail != nullptr) text += detail;
-    vloRaise<E>(text, id, PThrowSite{file, function, line});
+    vloRaise<E>(text, id, site);
 }
 
 inline TQPidKYT* pidOf(tqDataObject* ddo) {
@@ -32,8 +31,7 @@ inline TQDDO* ddoOf(tqDataObject* object) { return dynamic_cast<TQDDO*>(object);
 
 // The item id of a link end: no end is `missing` (5141 or 5142), no pid
 // 3854 with `noPid`.
-TQString endId(tqDataObject* end, unsigned long missing, const char* noPid, const char* function, const char* file,
-               unsigned long line);
+TQString endId(tqDataObject* end, unsigned long missing, const char* noPid, const PThrowSite& site);
 
 // Appends, doubling the room when it is full: the lists start with room
 // for 10, and growing them by 10 at a time would copy a list of 100,000

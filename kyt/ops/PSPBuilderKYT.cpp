@@ -90,7 +90,7 @@ bool PSPBuilderKYT::isPreparing(int operation) {
 }
 
 PSpParmKYT* PSPBuilderKYT::createSpParm() {
-    if (_statement == nullptr) vloRaiseCore<TQUsageError>(310, "PSPBuilderKYT::createSpParm", __FILE__, __LINE__, "");
+    if (_statement == nullptr) vloRaiseCore<TQUsageError>(310, "PSPBuilderKYT::createSpParm", "");
     return new PSpParmKYT(_statement, 1, _handle, 1, 0);
 }
 
@@ -128,10 +128,10 @@ void PSPBuilderKYT::execute() {
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit(" + PSPBuilderKYT::execute()");
     if (_logger->isEnabled_trace()) _logger->trace(("_iType : " + std::to_string(_iType)).c_str());
     // Made for a datastore that was not connected: there is nothing to call on.
-    if (_statement == nullptr || _ds == nullptr) vloRaiseCore<TQUsageError>(310, fn, __FILE__, __LINE__, "");
+    if (_statement == nullptr || _ds == nullptr) vloRaiseCore<TQUsageError>(310, fn, "");
     const char* procedure = procedureName(_iType);
-    if (procedure == nullptr) vloRaiseCore<TQUsageError>(303, fn, __FILE__, __LINE__);
-    if (_spParm == nullptr) vloRaiseCore<TQUsageError>(303, fn, __FILE__, __LINE__);
+    if (procedure == nullptr) vloRaiseCore<TQUsageError>(303, fn);
+    if (_spParm == nullptr) vloRaiseCore<TQUsageError>(303, fn);
 
     PTxManagerKYT* tx = _ds->getTxManagerKYT();
     _sTranFlag = tx->getTxState();
@@ -156,7 +156,7 @@ void PSPBuilderKYT::execute() {
     try {
         _ds->callSP(_spParm);
     } catch (TQException& e) {
-        e.addLocation(vloLocation("PSPBuilderKYT", fn, __LINE__));
+        e.addLocation(vloLocation({"PSPBuilderKYT", fn, __LINE__}));
         throw;
     }
     // The buffers may be filled to their full length: keep them terminated.

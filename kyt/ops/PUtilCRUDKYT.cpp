@@ -72,15 +72,15 @@ TQString PUtilCRUDKYT::getObjectType(tqDatastore* ds, const TQPidKYT* pid, int) 
         entity = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef())->retrieveEntity_RO(static_cast<char*>(type), mustDelete);
     if (entity == nullptr)
         vloRaise<TQDatastoreError>(PClsEnvKYT::gantryMsg(5372, static_cast<char*>(type)), 5372,
-                                   PThrowSite{__FILE__, "PUtilCRUDKYT::getObjectType", __LINE__});
+                                   PThrowSite{"PUtilCRUDKYT::getObjectType"});
     if (mustDelete) delete entity;
     return type;
 }
 
 TQString PUtilCRUDKYT::getObjectType(TQPidKYT* pid, int mode) {
-    if (pid == nullptr) raiseKYT<TQException>(3974, "", "PUtilCRUDKYT::getObjectType", __FILE__, __LINE__);
+    if (pid == nullptr) raiseKYT<TQException>(3974, "", "PUtilCRUDKYT::getObjectType");
     if (mode == 1 && isPidComplete(pid) == 0)
-        raiseKYT<TQException>(3974, "", "PUtilCRUDKYT::getObjectType", __FILE__, __LINE__);
+        raiseKYT<TQException>(3974, "", "PUtilCRUDKYT::getObjectType");
     return entityNameOf(pid->getObjectType());
 }
 
@@ -105,7 +105,7 @@ int PUtilCRUDKYT::isPidComplete(TQPidKYT* pid) {
 TQString PUtilCRUDKYT::getEntityNameFromDDO(TQDDO* ddo) {
     TQPidKYT* pid = kytPid(ddo);
     TQString name = pid != nullptr ? getObjectType(pid, 0) : TQString();
-    if (name.length() == 0) vloRaiseCore<TQDatastoreError>(389, "PUtilCRUDKYT::getEntityNameFromDDO", __FILE__, __LINE__, "");
+    if (name.length() == 0) vloRaiseCore<TQDatastoreError>(389, "PUtilCRUDKYT::getEntityNameFromDDO", "");
     return name;
 }
 
@@ -129,16 +129,16 @@ int PUtilCRUDKYT::isFedDDO(tqCollection* ddos) {
     TQAny* first = it->next();
     auto* base = first != nullptr ? static_cast<tqDataObjectBase*>(first->value()) : nullptr;
     auto* ddo = dynamic_cast<tqDataObject*>(base);
-    if (ddo == nullptr) raiseKYT<TQUsageError>(5240, "", "PUtilCRUDKYT::isFedDDO", __FILE__, __LINE__);
+    if (ddo == nullptr) raiseKYT<TQUsageError>(5240, "", "PUtilCRUDKYT::isFedDDO");
     return isFedDDO(ddo);
 }
 
 TQItemTypeViewDefKYT* PUtilCRUDKYT::getItemTypeViewDefFromDDO(TQDDO* ddo, TQDatastoreDefKYT* def, int& mustDelete) {
     mustDelete = 0;
-    if (def == nullptr) vloRaiseCore<TQDatastoreError>(310, "PUtilCRUDKYT::getItemTypeViewDefFromDDO", __FILE__, __LINE__, "");
+    if (def == nullptr) vloRaiseCore<TQDatastoreError>(310, "PUtilCRUDKYT::getItemTypeViewDefFromDDO", "");
     TQString name = getObjectType(kytPid(ddo), 0);
     TQItemTypeViewDefKYT* view = def->retrieveItemTypeView_RO(name, mustDelete);
-    if (view == nullptr) raiseKYT<TQException>(400, "", "PUtilCRUDKYT::getItemTypeViewDefFromDDO", __FILE__, __LINE__);
+    if (view == nullptr) raiseKYT<TQException>(400, "", "PUtilCRUDKYT::getItemTypeViewDefFromDDO");
     return view;
 }
 
@@ -152,12 +152,12 @@ long PUtilCRUDKYT::getEntityIdFromObjectType(TQString objectType, TQDatastoreDef
     component.def = def->getComponentType_RO(objectType, component.mustDelete);
     if (component.def != nullptr) return component.def->getItemTypeId();
     TQString insert = TQString("\nEntity: ") + objectType;
-    raiseKYT<TQException>(5234, insert, "PUtilCRUDKYT::getEntityIdFromObjectType", __FILE__, __LINE__);
+    raiseKYT<TQException>(5234, insert, "PUtilCRUDKYT::getEntityIdFromObjectType");
 }
 
 tqEntityDef* PUtilCRUDKYT::getRootEntity(TQString name, TQDatastoreDefKYT* def) {
     tqEntityDef* entity = def->retrieveEntity(name);
-    if (entity == nullptr) raiseKYT<TQDatastoreError>(5234, name, "PUtilCRUDKYT::getRootEntity", __FILE__, __LINE__);
+    if (entity == nullptr) raiseKYT<TQDatastoreError>(5234, name, "PUtilCRUDKYT::getRootEntity");
     return entity;
 }
 
@@ -181,12 +181,12 @@ long PUtilCRUDKYT::getCompViewId(TQDDO* ddo, TQDatastoreDefKYT* def) {
         result = std::atol(pid->getComponentTypeId());
     if (result == -1) {
         TQString name = pid != nullptr ? getObjectType(pid, 0) : ddo->getObjectType();
-        if (name.length() == 0) vloRaiseCore<TQDatastoreError>(389, "PUtilCRUDKYT::getCompViewId", __FILE__, __LINE__, "");
+        if (name.length() == 0) vloRaiseCore<TQDatastoreError>(389, "PUtilCRUDKYT::getCompViewId", "");
         ReadOnly<tqEntityDef> entity;
         entity.def = def->retrieveEntity_RO(name, entity.mustDelete);
         if (auto* component = dynamic_cast<TQComponentTypeDefKYT*>(entity.def)) result = component->getComponentTypeId();
     }
-    if (result == -1) raiseKYT<TQDatastoreError>(3854, "", "PUtilCRUDKYT::getCompViewId", __FILE__, __LINE__);
+    if (result == -1) raiseKYT<TQDatastoreError>(3854, "", "PUtilCRUDKYT::getCompViewId");
     return result;
 }
 
@@ -216,7 +216,7 @@ long PUtilCRUDKYT::getACLCode(TQDDO* ddo, TQDatastoreDefKYT* def) {
             keepAsItCame = connection != nullptr ? connection->systemFlagBit12() : 0;
         }
         if (code < 1 && keepAsItCame == 0)
-            raiseInsertsKYT<TQDatastoreError>(3670, {name}, "PUtilCRUDKYT::getACLCode", __FILE__, __LINE__);
+            raiseInsertsKYT<TQDatastoreError>(3670, {name}, "PUtilCRUDKYT::getACLCode");
     }
     if (log->isEnabled_trace()) log->trace(TQString(" PUtilCRUDKYT::getACLCode(), ACL code to be returned = ") + TQString(code));
     return code;
@@ -240,7 +240,7 @@ int PUtilCRUDKYT::isLSVersionAbove(tqDataObject* ddo, int w, int x, int y, int z
         if (connection == nullptr) return 0;
         return isLSVersionAbove(connection->getLSVersion(), w, x, y, z);
     } catch (TQUsageError& e) {
-        e.addLocation(vloLocation(__FILE__, "PUtilCRUDKYT::isLSVersionAbove", __LINE__));
+        e.addLocation(vloLocation("PUtilCRUDKYT::isLSVersionAbove"));
         throw;
     }
 }
@@ -286,7 +286,7 @@ tqCollection* PUtilCRUDKYT::getChildCollectionFromDDO(TQString childName, TQDDO*
         return nullptr;
     }
     if (id == 0 || value.typeCode() == 0)
-        raiseKYT<TQUsageError>(3847, "", "PUtilCRUDKYT::getChildCollectionFromDDO", __FILE__, __LINE__);
+        raiseKYT<TQUsageError>(3847, "", "PUtilCRUDKYT::getChildCollectionFromDDO");
     return value.typeCode() == 15 ? static_cast<tqCollection*>(value) : nullptr;
 }
 
@@ -303,14 +303,14 @@ void PUtilCRUDKYT::checkForCardinality(tqCollection* coll, TQString childName, t
     auto* child = dynamic_cast<TQComponentTypeDefKYT*>(held);
     if (child == nullptr) {
         TQString insert = TQString("\nSubEntity: ") + childName;
-        raiseKYT<TQException>(3844, insert, "PUtilCRUDKYT::checkForCardinality", __FILE__, __LINE__);
+        raiseKYT<TQException>(3844, insert, "PUtilCRUDKYT::checkForCardinality");
     }
     long min = child->getCardinalityMin();
     long max = child->getCardinalityMax();
     if (min == 0 && max == 0) return;
     long count = static_cast<long>(coll->cardinality());
     if (count < min || count > max)
-        raiseKYT<TQException>(5230, "", "PUtilCRUDKYT::checkForCardinality", __FILE__, __LINE__);
+        raiseKYT<TQException>(5230, "", "PUtilCRUDKYT::checkForCardinality");
 }
 
 PVector* PUtilCRUDKYT::getSubEntityCollectionFromDDO(TQDDO* ddo, TQComponentTypeDefKYT* def) {
@@ -346,7 +346,7 @@ tqEntityDef* PUtilCRUDKYT::getComponentTypeFromCollection(tqCollection* coll, tq
     }
     if (found == nullptr) {
         TQString insert = TQString("\nSubEntity: ") + name;
-        raiseKYT<TQException>(3844, insert, "PUtilCRUDKYT::getComponentTypeFromCollection", __FILE__, __LINE__);
+        raiseKYT<TQException>(3844, insert, "PUtilCRUDKYT::getComponentTypeFromCollection");
     }
     return found;
 }
@@ -354,12 +354,12 @@ tqEntityDef* PUtilCRUDKYT::getComponentTypeFromCollection(tqCollection* coll, tq
 long PUtilCRUDKYT::getComponentTypeIdFromCollection(tqCollection* coll, tqEntityDef* parent) {
     if (coll == nullptr || coll->cardinality() == 0)
         vloRaise<TQUsageError>("Collection is empty ", 303,
-                               PThrowSite{__FILE__, "PUtilCRUDKYT::getComponentTypeIdFromCollection", __LINE__});
+                               PThrowSite{"PUtilCRUDKYT::getComponentTypeIdFromCollection"});
     std::unique_ptr<tqEntityDef> child(getComponentTypeFromCollection(coll, parent));
     auto* component = dynamic_cast<TQComponentTypeDefKYT*>(child.get());
     if (component == nullptr) {
         TQString insert = TQString("\nSubEntity: ") + child->getName();
-        raiseKYT<TQException>(3844, insert, "PUtilCRUDKYT::getComponentTypeIdFromCollection", __FILE__, __LINE__);
+        raiseKYT<TQException>(3844, insert, "PUtilCRUDKYT::getComponentTypeIdFromCollection");
     }
     return component->getComponentTypeId();
 }
@@ -373,7 +373,7 @@ tqCollection* PUtilCRUDKYT::getChildCollection(PVector* collections, PSpParmKYT*
         auto* coll = static_cast<tqCollection*>((*collections)[i]);
         if (getComponentTypeIdFromCollection(coll, parent) == compTypeId) return coll;
     }
-    vloRaise<TQUsageError>("No Child Collection found", 303, PThrowSite{__FILE__, "PUtilCRUDKYT::getChildCollection", __LINE__});
+    vloRaise<TQUsageError>("No Child Collection found", 303, PThrowSite{"PUtilCRUDKYT::getChildCollection"});
 }
 
 short PUtilCRUDKYT::isNewVersionRequested(TQItemTypeViewDefKYT* view, long options) {
@@ -384,7 +384,7 @@ short PUtilCRUDKYT::isNewVersionRequested(TQItemTypeViewDefKYT* view, long optio
 // links while the item is reported written.
 void PUtilCRUDKYT::createAddedLinksIfLinked(PLinkCRUDKYT* links, TQDDO* ddo) {
     if (ddoHasLinks(ddo) == 0) return;
-    if (links == nullptr) throwUsageError(303, "PUtilCRUDKYT::createAddedLinksIfLinked", __FILE__, __LINE__, " [link worker]");
+    if (links == nullptr) throwUsageError(303, "PUtilCRUDKYT::createAddedLinksIfLinked", " [link worker]");
     links->createAddedLinks(ddo);
 }
 
@@ -392,7 +392,7 @@ void PUtilCRUDKYT::checkParseRC(long rc, short elementId) {
     if (rc == 0) return;
     TQString text = PClsEnvKYT::gantryMsg(3854) + ";  an error occurred during parsing\n Return Code: " + TQString(rc) +
                     " Element ID: " + TQString(static_cast<long>(elementId)) + "\n";
-    vloRaise<TQException>(text, 3854, PThrowSite{__FILE__, "PUtilCRUDKYT::checkParseRC", __LINE__},
+    vloRaise<TQException>(text, 3854, PThrowSite{"PUtilCRUDKYT::checkParseRC"},
                           PCoreStatics::emptyInserts(), rc);
 }
 

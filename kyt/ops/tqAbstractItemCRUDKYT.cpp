@@ -26,7 +26,7 @@
 namespace {
 
 [[noreturn]] void nullObject(const char* function, unsigned long line) {
-    vloRaiseCore<TQUsageError>(385, function, __FILE__, line, "");
+    vloRaiseCore<TQUsageError>(385, {function, line}, "");
 }
 
 }  // namespace
@@ -53,12 +53,12 @@ tqAbstractItemCRUDKYT::tqAbstractItemCRUDKYT(tqDatastore* ds, PTxManagerKYT* tx)
     if (kyt == nullptr || tx == nullptr) {
         PLogManagerKYT::releaseLogManager(_baseLog);
         _baseLog = nullptr;
-        vloRaiseCore<TQDatastoreError>(385, "tqAbstractItemCRUDKYT::tqAbstractItemCRUDKYT", __FILE__, __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(385, "tqAbstractItemCRUDKYT::tqAbstractItemCRUDKYT", "");
     }
     if (kyt->isConnected() != 1) {
         PLogManagerKYT::releaseLogManager(_baseLog);
         _baseLog = nullptr;
-        vloRaiseCore<TQUsageError>(310, "tqAbstractItemCRUDKYT::tqAbstractItemCRUDKYT", __FILE__, __LINE__, "");
+        vloRaiseCore<TQUsageError>(310, "tqAbstractItemCRUDKYT::tqAbstractItemCRUDKYT", "");
     }
     try {
         _bind(kyt, kyt->getTxManagerKYT());
@@ -95,7 +95,7 @@ void tqAbstractItemCRUDKYT::setDatastore(TQDatastoreKYT* ds) {
     _baseLog = PLogManagerKYT::makeLogManager("tqAbstractItemCRUDKYT", ds);
     _ds = ds;
     if (ds == nullptr || ds->isConnected() != 1)
-        vloRaiseCore<TQUsageError>(310, "tqAbstractItemCRUDKYT::setDatastore", __FILE__, __LINE__, "");
+        vloRaiseCore<TQUsageError>(310, "tqAbstractItemCRUDKYT::setDatastore", "");
     _bind(ds, nullptr);
 }
 
@@ -138,15 +138,13 @@ TQString tqAbstractItemCRUDKYT::getErrorMessageKYT(int rc) {
     return PClsEnvKYT::gantryMsg(id, rc);
 }
 
-void tqAbstractItemCRUDKYT::throwSQLError(long lsRC, long sqlCode, TQString sqlState, const char* file, long line) {
-    throwSQLError(static_cast<short>(_ds == nullptr ? 0 : _ds->getDBType()), lsRC, sqlCode, sqlState, file, line);
+void tqAbstractItemCRUDKYT::throwSQLError(long lsRC, long sqlCode, TQString sqlState, const PThrowSite& site) {
+    throwSQLError(static_cast<short>(_ds == nullptr ? 0 : _ds->getDBType()), lsRC, sqlCode, sqlState, site);
 }
 
-void tqAbstractItemCRUDKYT::throwSQLError(short dbType, long lsRC, long sqlCode, TQString sqlState, const char* file,
-                                          long line) {
+void tqAbstractItemCRUDKYT::throwSQLError(short dbType, long lsRC, long sqlCode, TQString sqlState, const PThrowSite& site) {
     const TQString text = getErrorMessageKYT(static_cast<int>(lsRC));
     const unsigned long id = static_cast<unsigned long>(getErrorMessageIdKYT(static_cast<int>(lsRC)));
-    const PThrowSite site{file, "", static_cast<unsigned long>(line)};
     const char* state = static_cast<const char*>(sqlState);
     const bool tabra = dbType == 0;
     const TQLogMessageInserts& none = PCoreStatics::emptyInserts();
@@ -274,13 +272,13 @@ void tqAbstractItemCRUDKYT::setPidInDDO(TQString itemId, TQString compId, int ve
 // ---------------------------------------------------------------- definition checks
 
 int tqAbstractItemCRUDKYT::isResource(TQItemTypeDefKYT* def) {
-    if (def == nullptr) raiseKYT<TQUsageError>(3657, "", "tqAbstractItemCRUDKYT::isResource", __FILE__, __LINE__);
+    if (def == nullptr) raiseKYT<TQUsageError>(3657, "", "tqAbstractItemCRUDKYT::isResource");
     const short c = def->getClassification();
     return c == 1 || c == 3 ? 1 : 0;
 }
 
 int tqAbstractItemCRUDKYT::isResource(TQItemTypeViewDefKYT* def) {
-    if (def == nullptr) raiseKYT<TQUsageError>(3657, "", "tqAbstractItemCRUDKYT::isResource", __FILE__, __LINE__);
+    if (def == nullptr) raiseKYT<TQUsageError>(3657, "", "tqAbstractItemCRUDKYT::isResource");
     const short c = def->getClassification();
     return c == 1 || c == 3 ? 1 : 0;
 }
@@ -291,9 +289,9 @@ int tqAbstractItemCRUDKYT::isSystemAttribute(TQString name) {
 
 void tqAbstractItemCRUDKYT::checkEntityTypeDef(TQComponentTypeDefKYT* def, TQString name) {
     const char* fn = "tqAbstractItemCRUDKYT::checkEntityTypeDef";
-    if (def == nullptr) vloRaiseCore<TQUsageError>(400, fn, __FILE__, __LINE__, static_cast<const char*>(name));
-    if (def->getIntId() == -1) raiseKYT<TQUsageError>(3654, name, fn, __FILE__, __LINE__);
-    if (def->getComponentTypeId() == -1) raiseKYT<TQUsageError>(3642, name, fn, __FILE__, __LINE__);
+    if (def == nullptr) vloRaiseCore<TQUsageError>(400, fn, static_cast<const char*>(name));
+    if (def->getIntId() == -1) raiseKYT<TQUsageError>(3654, name, fn);
+    if (def->getComponentTypeId() == -1) raiseKYT<TQUsageError>(3642, name, fn);
 }
 
 TQItemTypeDefKYT* tqAbstractItemCRUDKYT::getRootEntity(TQString name) {
@@ -310,7 +308,7 @@ TQItemTypeDefKYT* tqAbstractItemCRUDKYT::getRootEntity(TQString name) {
             if (root == nullptr) {
                 TQUsageError e(PClsEnvKYT::gantryMsg(5234), 5234, static_cast<TQExceptionBase::TQSeverity>(1), 0, "",
                                inserts);
-                vloPrepareThrow(e, PThrowSite{__FILE__, fn, __LINE__});
+                vloPrepareThrow(e, PThrowSite{fn});
                 throw e;
             }
             return static_cast<TQItemTypeDefKYT*>(root);
@@ -334,7 +332,7 @@ TQItemTypeDefKYT* tqAbstractItemCRUDKYT::getRootEntity(TQString name) {
         if (_baseLog->isEnabled_error()) _baseLog->error(PClsEnvKYT::gantryMsg(5233));
     } catch (TQException&) {
     }
-    vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(5234), 5234, PThrowSite{__FILE__, fn, __LINE__}, inserts);
+    vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(5234), 5234, PThrowSite{fn}, inserts);
 }
 
 // ---------------------------------------------------------------- child collections

@@ -4,6 +4,7 @@
 // transactions on the datastore's own transaction manager, translation of
 // library-server return codes and SQL codes, and the system properties and
 // identifier of a DDO.
+#include "PThrow.h"
 #include "TQAny.h"
 #include "TQString.h"
 #include "TQTimestamp.h"
@@ -38,10 +39,9 @@ public:
     static int getErrorMessageIdKYT(int lsRC);
     static TQString getErrorMessageKYT(int lsRC);
     // Throws by SQL code and database type; the location is the caller's.
-    [[noreturn]] void throwSQLError(long lsRC, long sqlCode, TQString sqlState, const char* file, long line);
+    [[noreturn]] void throwSQLError(long lsRC, long sqlCode, TQString sqlState, const PThrowSite& site);
     // The same for a database type (0 Tabra, any other Oracle).
-    [[noreturn]] static void throwSQLError(short dbType, long lsRC, long sqlCode, TQString sqlState, const char* file,
-                                           long line);
+    [[noreturn]] static void throwSQLError(short dbType, long lsRC, long sqlCode, TQString sqlState, const PThrowSite& site);
     TQString errorRtn(unsigned long, unsigned long, unsigned long, const char*, const char*);
 
     void setLastOperation(TQDDO* ddo, TQString operation, TQString result);

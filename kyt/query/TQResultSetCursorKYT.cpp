@@ -153,7 +153,7 @@ TQResultSetCursorKYT::TQResultSetCursorKYT(tqDatastore* ds, const char* query, T
         inMethodFrameKYT(_log, name, [&] {
             if (_log->isEnabled_trace()) _log->trace(TQString("parm str: <<") + (query ? query : "") + ">>");
             if (_datastore == nullptr) vloRaiseCore<TQDatastoreError>(310, "TQResultSetCursorKYT::TQResultSetCursorKYT",
-                                                                      __FILE__, __LINE__, "");
+                                                                      "");
             _dbType = new KYTDBType(_datastore->getDBType());
             init(ds, options, query, -1, openCursor);
         });
@@ -177,8 +177,8 @@ TQResultSetCursorKYT::TQResultSetCursorKYT(TQDatastoreKYT* ds, TQCQExpr* cqe, in
     try {
         inMethodFrameKYT(_log, name, [&] {
             if (_datastore == nullptr) vloRaiseCore<TQDatastoreError>(310, "TQResultSetCursorKYT::TQResultSetCursorKYT",
-                                                                      __FILE__, __LINE__, "");
-            if (cqe == nullptr) throwUsageError(303, "TQResultSetCursorKYT::TQResultSetCursorKYT", __FILE__, __LINE__);
+                                                                      "");
+            if (cqe == nullptr) throwUsageError(303, "TQResultSetCursorKYT::TQResultSetCursorKYT");
             _dbType = new KYTDBType(_datastore->getDBType());
             handler = new PExpressionHandlerKYT(cqe, ds);
             const TQString xqpe = handler->toXQPE();
@@ -323,7 +323,7 @@ void TQResultSetCursorKYT::setOptions(const TQNVPair* options, long optionCount)
     }
     // A block of no rows would make every search look empty.
     if (blockSize < 1)
-        throwUsageError(314, "TQResultSetCursorKYT::setOptions", __FILE__, __LINE__, " PREFETCH_SIZE");
+        throwUsageError(314, "TQResultSetCursorKYT::setOptions", " PREFETCH_SIZE");
     _blockSize = blockSize;
     if (_addVersionLatest == 1) {
         _trace("Adding TQ_LU_VERSION_LATEST option...");
@@ -360,7 +360,7 @@ void TQResultSetCursorKYT::open(const TQNVPair* parms) {
 }
 
 void TQResultSetCursorKYT::setBlockSize(long rows) {
-    if (rows < 1) throwUsageError(314, "TQResultSetCursorKYT::setBlockSize", __FILE__, __LINE__, " [block size]");
+    if (rows < 1) throwUsageError(314, "TQResultSetCursorKYT::setBlockSize", " [block size]");
     _blockSize = rows;
     if (_maxResults > 0 && _maxResults < _blockSize) _blockSize = _maxResults;
 }
@@ -402,7 +402,7 @@ void TQResultSetCursorKYT::destroy() {
     inMethodFrameKYT(_log, "TQRESULTSETCURSORKYT::DESTROY()", [&] {
         if (_isDestroyed == 1) return;
         _isDestroyed = 1;
-        if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, "TQResultSetCursorKYT::destroy", __FILE__, __LINE__, "");
+        if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, "TQResultSetCursorKYT::destroy", "");
         auto finish = [&] {
             _datastore->removeCursor(this);
             deleteDDOs(1);
@@ -416,7 +416,7 @@ void TQResultSetCursorKYT::destroy() {
             } catch (TQException& e) {
                 finish();
                 TQException plain(e);
-                vloPrepareThrow(plain, PThrowSite{__FILE__, "TQResultSetCursorKYT::destroy", __LINE__});
+                vloPrepareThrow(plain, PThrowSite{"TQResultSetCursorKYT::destroy"});
                 throw plain;
             }
         }

@@ -250,7 +250,7 @@ bool TQResultSetCursorKYT::_mappedRowType(long viewId, RowType& type) {
                         viewName);
         view.reset();
         TQQueryException missing(5002, PClsEnvKYT::gantryMsg(5002));
-        vloPrepareThrow(missing, PThrowSite{__FILE__, "TQResultSetCursorKYT::getDDO", __LINE__});
+        vloPrepareThrow(missing, PThrowSite{"TQResultSetCursorKYT::getDDO"});
         throw missing;
     }
     type.fedAttrs = entry->dispList;

@@ -22,15 +22,15 @@ constexpr long kPositionNext = 7;
 // ---------------------------------------------------------------- checks
 
 void TQResultSetCursorKYT::_checkConnectedAndValid(const char* function, unsigned long line) const {
-    if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, line, "");
-    if (_isValid == 0) throwUsageError(336, function, __FILE__, line, "");
+    if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, {function, line}, "");
+    if (_isValid == 0) throwUsageError(336, {function, line}, "");
 }
 
 void TQResultSetCursorKYT::_checkForChange(const char* function, unsigned long line, bool needsObject,
                                            const TQDDO* ddo) const {
     _checkConnectedAndValid(function, line);
-    if (_isUpdatable == 0) vloRaiseCore<TQDatastoreError>(340, function, __FILE__, line, "");
-    if (needsObject && ddo == nullptr) vloRaiseCore<TQDatastoreError>(303, function, __FILE__, line, "");
+    if (_isUpdatable == 0) vloRaiseCore<TQDatastoreError>(340, {function, line}, "");
+    if (needsObject && ddo == nullptr) vloRaiseCore<TQDatastoreError>(303, {function, line}, "");
 }
 
 // ---------------------------------------------------------------- state
@@ -46,12 +46,12 @@ int TQResultSetCursorKYT::isUpdatable() const {
 }
 
 int TQResultSetCursorKYT::isValid() const {
-    if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, "TQResultSetCursorKYT::isValid", __FILE__, __LINE__, "");
+    if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, "TQResultSetCursorKYT::isValid", "");
     return _isValid;
 }
 
 int TQResultSetCursorKYT::isOpen() const {
-    if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, "TQResultSetCursorKYT::isOpen", __FILE__, __LINE__, "");
+    if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, "TQResultSetCursorKYT::isOpen", "");
     return _isOpen;
 }
 
@@ -61,7 +61,7 @@ int TQResultSetCursorKYT::isBegin() const {
 }
 
 int TQResultSetCursorKYT::isEnd() const {
-    if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, "TQResultSetCursorKYT::isEnd", __FILE__, __LINE__, "");
+    if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, "TQResultSetCursorKYT::isEnd", "");
     return _isEnd;
 }
 
@@ -125,14 +125,14 @@ void TQResultSetCursorKYT::setPosition(long posType, const TQAny& val) {
         const char* function = "TQResultSetCursorKYT::setPosition";
         _checkConnectedAndValid(function, __LINE__);
         if (posType == kPositionRelative) {
-            if (val.typeCode() != 4) throwUsageError(303, function, __FILE__, __LINE__, "");
+            if (val.typeCode() != 4) throwUsageError(303, function, "");
             const long count = static_cast<long>(val);
-            if (count < 0) throwUsageError(337, function, __FILE__, __LINE__, "");
+            if (count < 0) throwUsageError(337, function, "");
             for (long i = 0; i < count; ++i) setToNext();
         } else if (posType == kPositionNext) {
             setToNext();
         } else {
-            throwUsageError(337, function, __FILE__, __LINE__, "");
+            throwUsageError(337, function, "");
         }
     });
 }
@@ -201,11 +201,11 @@ int TQResultSetCursorKYT::fetchNextNByName(const char* name, long howMany, TQAny
     return inMethodFrameKYT(_log, "TQRESULTSETCURSORKYT::FETCHNEXTNBYNAME(-)", [&]() -> int {
         const char* function = "TQResultSetCursorKYT::fetchNextNByName";
         _checkConnectedAndValid(function, __LINE__);
-        if (array == nullptr) throwUsageError(303, function, __FILE__, __LINE__, "");
+        if (array == nullptr) throwUsageError(303, function, "");
         int found = 0;
         if (howMany == 0) {
             for (long stored = 0;; ++stored) {
-                if (arraySize <= stored) throwUsageError(303, function, __FILE__, __LINE__, "");
+                if (arraySize <= stored) throwUsageError(303, function, "");
                 TQAny value = fetchNextByName(name);
                 if (value.typeCode() == 0) {
                     found = 0;
@@ -217,7 +217,7 @@ int TQResultSetCursorKYT::fetchNextNByName(const char* name, long howMany, TQAny
         } else if (howMany > 0) {
             if (arraySize < howMany) {
                 _trace("Error: array_size < how many");
-                throwUsageError(303, function, __FILE__, __LINE__, "");
+                throwUsageError(303, function, "");
             }
             for (long i = 0; i < howMany; ++i) {
                 TQAny value = fetchNextByName(name);
@@ -243,18 +243,17 @@ TQString TQResultSetCursorKYT::datastoreType() const {
 }
 
 TQHandle* TQResultSetCursorKYT::handle(const char*) {
-    throwUsageError(341, "TQResultSetCursorKYT::handle", __FILE__, __LINE__, "TQResultSetCursorKYT::handle(char *) ");
+    throwUsageError(341, "TQResultSetCursorKYT::handle", "TQResultSetCursorKYT::handle(char *) ");
 }
 
 TQHandle* TQResultSetCursorKYT::handle(long) {
-    throwUsageError(341, "TQResultSetCursorKYT::handle", __FILE__, __LINE__, "TQResultSetCursorKYT::handle(long) ");
+    throwUsageError(341, "TQResultSetCursorKYT::handle", "TQResultSetCursorKYT::handle(long) ");
 }
 
 // ---------------------------------------------------------------- the current object
 
 TQDDO* TQResultSetCursorKYT::findObject(long, const char*) {
-    throwUsageError(341, "TQResultSetCursorKYT::findObject", __FILE__, __LINE__,
-                    "TQResultSetCursorKYT::findObject(long, const char*) ");
+    throwUsageError(341, "TQResultSetCursorKYT::findObject", "TQResultSetCursorKYT::findObject(long, const char*) ");
 }
 
 void TQResultSetCursorKYT::deleteObject() {
@@ -263,7 +262,7 @@ void TQResultSetCursorKYT::deleteObject() {
         _checkForChange(function, __LINE__, false, nullptr);
         std::unique_ptr<TQDDO> ddo(currentDDO(1));
         if (!ddo) {
-            if (isEnd() == 0 && isBegin() == 0) vloRaiseCore<TQDatastoreError>(441, function, __FILE__, __LINE__, "");
+            if (isEnd() == 0 && isBegin() == 0) vloRaiseCore<TQDatastoreError>(441, function, "");
             return;
         }
         ddo->del();

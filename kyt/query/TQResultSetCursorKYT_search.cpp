@@ -40,7 +40,7 @@ TQString decimal(long value) { return TQString(value); }
 
 [[noreturn]] void raiseUsage(const TQString& text, unsigned long id, long code, const char* state,
                              const TQLogMessageInserts& inserts, const char* function, unsigned long line) {
-    vloRaise<TQUsageError>(text, id, PThrowSite{__FILE__, function, line}, inserts, code, state);
+    vloRaise<TQUsageError>(text, id, PThrowSite{function, line}, inserts, code, state);
 }
 
 }  // namespace
@@ -64,7 +64,7 @@ void TQResultSetCursorKYT::processQuery() {
                 _log->trace(line);
             }
             vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(7146), 7146,
-                                   PThrowSite{__FILE__, "TQResultSetCursorKYT::processQuery", __LINE__});
+                                   PThrowSite{"TQResultSetCursorKYT::processQuery"});
         }
         if (_log->isEnabled_perf()) _log->perf("TQRESULTSETCURSORKYT -- done processing query");
     });
@@ -79,7 +79,7 @@ void TQResultSetCursorKYT::reprocessWithRewrite(TQException& e) {
         processQuery();
         return;
     }
-    e.addLocation(vloLocation(__FILE__, "TQResultSetCursorKYT::reprocessWithRewrite", __LINE__));
+    e.addLocation(vloLocation("TQResultSetCursorKYT::reprocessWithRewrite"));
     throw;
 }
 
@@ -87,8 +87,8 @@ void TQResultSetCursorKYT::reprocessWithRewrite(TQException& e) {
 
 void TQResultSetCursorKYT::open() {
     inMethodFrameKYT(_log, "TQRESULTSETCURSORKYT::OPEN()", [&] {
-        if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, "TQResultSetCursorKYT::open", __FILE__, __LINE__, "");
-        if (_isOpen == 1) throwUsageError(336, "TQResultSetCursorKYT::open", __FILE__, __LINE__, "");
+        if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, "TQResultSetCursorKYT::open", "");
+        if (_isOpen == 1) throwUsageError(336, "TQResultSetCursorKYT::open", "");
         if (_statement == nullptr) {
             try {
                 _txManager->startImplicitTx();
@@ -125,7 +125,7 @@ KYT::Statement* TQResultSetCursorKYT::allocateStatement() {
     _connection = _txManager->getConnection();
     if (_connection == nullptr && _connectHandle != nullptr) _connection = _connectHandle->getConnection();
     if (_connection == nullptr)
-        vloRaiseCore<TQDatastoreError>(310, "TQResultSetCursorKYT::allocateStatement", __FILE__, __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(310, "TQResultSetCursorKYT::allocateStatement", "");
     return new KYT::Statement(*_connection, "KYTSEARCH", PDBCallSpecKYT::getInstance());
 }
 
@@ -154,7 +154,7 @@ void TQResultSetCursorKYT::prepareAndExecuteSp() {
         try {
             executeResult = _datastore->callSP(&parms);
         } catch (TQException& e) {
-            e.addLocation(vloLocation(__FILE__, function, __LINE__));
+            e.addLocation(vloLocation(function));
             throw;
         }
         if (_log->isEnabled_perf()) _log->perf("TQRESULTSETCURSORKYT -- done calling search sp");
@@ -189,7 +189,7 @@ long TQResultSetCursorKYT::prepareAndExecuteSpForCount(KYT::Statement* statement
         try {
             executeResult = _datastore->callSP(&parms);
         } catch (TQException& e) {
-            e.addLocation(vloLocation(__FILE__, function, __LINE__));
+            e.addLocation(vloLocation(function));
             throw;
         }
         if (_log->isEnabled_perf()) _log->perf("TQRESULTSETCURSORKYT -- done calling search sp to get count");
@@ -295,13 +295,12 @@ void TQResultSetCursorKYT::getAllItemTypeInfo() {
 
 void TQResultSetCursorKYT::close() {
     inMethodFrameKYT(_log, "TQRESULTSETCURSORKYT::CLOSE()", [&] {
-        if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, "TQResultSetCursorKYT::close", __FILE__, __LINE__, "");
-        if (_isOpen == 0) throwUsageError(336, "TQResultSetCursorKYT::close", __FILE__, __LINE__, "");
+        if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, "TQResultSetCursorKYT::close", "");
+        if (_isOpen == 0) throwUsageError(336, "TQResultSetCursorKYT::close", "");
         try {
             cleanup();
         } catch (TQException& e) {
-            vloRaiseCore<TQDatastoreAccessError>(394, "TQResultSetCursorKYT::close", __FILE__, __LINE__,
-                                                 (TQString(":ResultSet::close() ") + e.name()).operator const char*());
+            vloRaiseCore<TQDatastoreAccessError>(394, "TQResultSetCursorKYT::close", (TQString(":ResultSet::close() ") + e.name()).operator const char*());
         }
     });
 }
@@ -342,8 +341,7 @@ void TQResultSetCursorKYT::cleanup() {
         _callbackThread = nullptr;
         _resetAfterSearch();
         if (closeFailed)
-            vloRaiseCore<TQDatastoreAccessError>(394, "TQResultSetCursorKYT::cleanup", __FILE__, __LINE__,
-                                                 ":ResultSet.close() ");
+            vloRaiseCore<TQDatastoreAccessError>(394, "TQResultSetCursorKYT::cleanup", ":ResultSet.close() ");
     });
 }
 
@@ -385,12 +383,12 @@ void TQResultSetCursorKYT::_resetAfterSearch() {
 unsigned long TQResultSetCursorKYT::cardinality() {
     return inMethodFrameKYT(_log, "TQRESULTSETCURSORKYT::CARDINALITY()", [&]() -> unsigned long {
         const char* function = "TQResultSetCursorKYT::cardinality";
-        if (_datastore == nullptr) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
+        if (_datastore == nullptr) vloRaiseCore<TQDatastoreError>(310, function, "");
         TQHandle* handle = _datastore->connection();
         _connectHandle = handle != nullptr ? static_cast<PConnectHandleKYT*>(handle->handle()) : nullptr;
         if (_connectHandle == nullptr || _connectHandle->isLSVersionAtLeast(8, 2, 0, 7) == 0)
-            throwUsageError(341, function, __FILE__, __LINE__, "TQResultSetCursorKYT::cardinality() ");
-        if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
+            throwUsageError(341, function, "TQResultSetCursorKYT::cardinality() ");
+        if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, function, "");
         _txManager->startImplicitTx();
         KYT::Statement* statement = nullptr;
         long count = 0;
@@ -489,7 +487,7 @@ void TQResultSetCursorKYT::processTabraCursorException(TQException& e) {
     const char* function = "TQResultSetCursorKYT::processTabraCursorException";
     const TQString state(e.errorState());
     const long code = e.errorCode();
-    const PThrowSite site{__FILE__, function, __LINE__};
+    const PThrowSite site{function};
     const TQLogMessageInserts& none = PCoreStatics::emptyInserts();
     if (state == "38784") vloRaise<TQDatastoreAccessError>(PClsEnvKYT::gantryMsg(5055), 5055, site, none, code, state);
     if (state == "38798") vloRaise<TQDatastoreAccessError>(PClsEnvKYT::gantryMsg(5057), 5057, site, none, code, state);

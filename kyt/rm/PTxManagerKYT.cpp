@@ -45,7 +45,7 @@ PTxManagerKYT::PTxManagerKYT(TQDatastoreKYT* ds, int ownConnection)
       _callbackTx(0) {
     if (ds == nullptr)
         vloRaise<TQUsageError>("Invalid Datastore pointer", 303,
-                               PThrowSite{__FILE__, "PTxManagerKYT::PTxManagerKYT", __LINE__});
+                               PThrowSite{"PTxManagerKYT::PTxManagerKYT"});
     _rmInfo.reserve(10);
     _threadMgr = new pEndTranThreadMgrKYT();
     _logger = PLogManagerKYT::makeLogManager("PTxManagerKYT", ds);
@@ -124,7 +124,7 @@ PConnectHandleKYT* PTxManagerKYT::_getConnectHandle() {
         TQHandle* handle = _ds->handle("DSKYT");
         return handle != nullptr ? static_cast<PConnectHandleKYT*>(handle->handle()) : nullptr;
     } catch (TQException& e) {
-        e.addLocation(vloLocation(__FILE__, "PTxManagerKYT::_getConnectHandle", __LINE__));
+        e.addLocation(vloLocation("PTxManagerKYT::_getConnectHandle"));
         throw;
     }
 }
@@ -147,7 +147,7 @@ void PTxManagerKYT::checkThreadConsistency() {
         return;
     }
     vloRaise<TQException>(PClsEnvKYT::gantryMsg(5262), 5262,
-                          PThrowSite{__FILE__, "PTxManagerKYT::checkThreadConsistency", __LINE__});
+                          PThrowSite{"PTxManagerKYT::checkThreadConsistency"});
 }
 
 void PTxManagerKYT::validateExplicitTxEnabled() {
@@ -157,7 +157,7 @@ void PTxManagerKYT::validateExplicitTxEnabled() {
            "transaction duration was not registered in the connect handle. The request must come from "
            "TQDatastoreKYT::startTransaction.");
     vloRaise<TQUsageError>(PClsEnv::gantryMsg(562) + " :: " + PClsEnv::gantryMsg(402), 402,
-                           PThrowSite{__FILE__, "PTxManagerKYT::validateExplicitTxEnabled", __LINE__});
+                           PThrowSite{"PTxManagerKYT::validateExplicitTxEnabled"});
 }
 
 void PTxManagerKYT::setExplicitTxExpiration() {
@@ -178,7 +178,7 @@ void PTxManagerKYT::validateTxNotExpired() {
                "but the expiration time was never set or was cleared by a successful explicit commit. The explicit "
                "request must come from one datastore object and not from two threads at once.");
         vloRaise<TQUsageError>(PClsEnv::gantryMsg(562) + " :: " + PClsEnv::gantryMsg(403), 403,
-                               PThrowSite{__FILE__, function, __LINE__});
+                               PThrowSite{function});
     }
     const int32_t approximate = now32() + 5;
     if (approximate >= _expireTime) {
@@ -195,7 +195,7 @@ void PTxManagerKYT::validateTxNotExpired() {
         inserts.insert(TQString(static_cast<long>(approximate)));
         inserts.insert(TQString(duration));
         vloRaise<TQUsageError>(PClsEnv::gantryMsg(403) + " :: " + PClsEnv::gantryMsg(519), 519,
-                               PThrowSite{__FILE__, function, __LINE__}, inserts);
+                               PThrowSite{function}, inserts);
     }
     _debug(TQString("   PTxManagerKYT->commitExplicitTx:  Approximate commit time expected: '") +
            TQString(static_cast<long>(approximate)) + "'");
@@ -247,7 +247,7 @@ KYT::Connection* PTxManagerKYT::startTx(int type) {
     checkThreadConsistency();
     if (_state == TX_EXPLICIT_FAILED) {
         _error("   PTxManagerKYT::startTx(): Attempt to start a transaction within a failed explicit transaction.");
-        vloRaise<TQException>(PClsEnvKYT::gantryMsg(5391), 5391, PThrowSite{__FILE__, "PTxManagerKYT::startTx", __LINE__});
+        vloRaise<TQException>(PClsEnvKYT::gantryMsg(5391), 5391, PThrowSite{"PTxManagerKYT::startTx"});
     }
     if (_state == TX_EXPLICIT) {
         _debug(type == TX_IMPLICIT ? "   TxMgr: explicit transaction in progress overrides the implicit start"
@@ -266,7 +266,7 @@ KYT::Connection* PTxManagerKYT::startTx(int type) {
             PConnectHandleKYT* handle = _getConnectHandle();
             if (handle == nullptr)
                 vloRaise<TQException>("Connection handle does not exist", 310,
-                                      PThrowSite{__FILE__, "PTxManagerKYT::startTx", __LINE__});
+                                      PThrowSite{"PTxManagerKYT::startTx"});
             _connection = handle->getDBConnection();
         }
     }
@@ -293,7 +293,7 @@ int PTxManagerKYT::commitImplicitTx() {
     if (_state == TX_EXPLICIT_FAILED) {
         _error("   PTxManagerKYT::commitImplicitTx(): Attempt to commit a failed explicit transaction.");
         vloRaise<TQException>(PClsEnvKYT::gantryMsg(5392), 5392,
-                              PThrowSite{__FILE__, "PTxManagerKYT::commitImplicitTx", __LINE__});
+                              PThrowSite{"PTxManagerKYT::commitImplicitTx"});
     }
     if (_state == TX_IMPLICIT && --_level == 0) commitTx(TX_IMPLICIT);
     return 0;
@@ -305,7 +305,7 @@ void PTxManagerKYT::commitExplicitTx() {
     if (_state == TX_EXPLICIT_FAILED) {
         _error("   PTxManagerKYT::commitExplicitTx(): Attempt to commit a failed explicit transaction.");
         vloRaise<TQException>(PClsEnvKYT::gantryMsg(5392), 5392,
-                              PThrowSite{__FILE__, "PTxManagerKYT::commitExplicitTx", __LINE__});
+                              PThrowSite{"PTxManagerKYT::commitExplicitTx"});
     }
     if (_state == TX_EXPLICIT) {
         commitTx(TX_EXPLICIT);
@@ -355,7 +355,7 @@ void PTxManagerKYT::rollbackImplicitTx() {
         rollbackTx(TX_IMPLICIT);
     } catch (TQException& e) {
         if (isTransDoomedFlagEnabled() == 1) _state = TX_EXPLICIT_FAILED;
-        e.addLocation(vloLocation(__FILE__, "PTxManagerKYT::rollbackImplicitTx", __LINE__));
+        e.addLocation(vloLocation("PTxManagerKYT::rollbackImplicitTx"));
         if (_logger->isEnabled_error()) _logger->error(e);
         throw TQException(e);
     }
@@ -380,13 +380,13 @@ void PTxManagerKYT::rollbackTx(int type) {
         PConnectHandleKYT* handle = _getConnectHandle();
         if (handle == nullptr)
             vloRaise<TQException>("Connection handle does not exist", 310,
-                                  PThrowSite{__FILE__, "PTxManagerKYT::rollbackTx", __LINE__});
+                                  PThrowSite{"PTxManagerKYT::rollbackTx"});
         connection = handle->getConnection();
     }
     try {
         connection->rollback();
     } catch (TQException& e) {
-        e.addLocation(vloLocation(__FILE__, "PTxManagerKYT::rollbackTx", __LINE__));
+        e.addLocation(vloLocation("PTxManagerKYT::rollbackTx"));
         throw;
     }
     if (_txId == NO_TX_ID || _txId.length() == 0)

@@ -30,10 +30,10 @@ long pEndTranThreadMgrKYT::createThread(TQString lsTuple, tqDatastore* ds, TQRMI
     }
     if (rm == nullptr)
         vloRaise<TQDatastoreError>(PClsEnvKYT::gantryMsg(3854) + "\nrmInfo information does not exist.", 3854,
-                                   PThrowSite{__FILE__, where, __LINE__});
+                                   PThrowSite{where});
     pEndTranThreadKYT* worker = new (std::nothrow) pEndTranThreadKYT(lsTuple, ds, rm, txId, function, token, this);
     if (worker == nullptr)
-        vloRaise<TQDatastoreError>(PClsEnvKYT::gantryMsg(5372), 5372, PThrowSite{__FILE__, where, __LINE__});
+        vloRaise<TQDatastoreError>(PClsEnvKYT::gantryMsg(5372), 5372, PThrowSite{where});
     const long id = reinterpret_cast<long>(worker);
     {
         std::lock_guard<std::mutex> lock(_tableLock);
@@ -46,7 +46,7 @@ long pEndTranThreadMgrKYT::createThread(TQString lsTuple, tqDatastore* ds, TQRMI
             if (_table.empty()) _emptied.notify_all();
         }
         delete worker;
-        vloRaise<TQDatastoreError>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{__FILE__, where, __LINE__});
+        vloRaise<TQDatastoreError>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{where});
     }
     return id;
 }

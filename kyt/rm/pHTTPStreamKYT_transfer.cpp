@@ -77,7 +77,7 @@ void pHTTPStreamKYT::OpenFile(const char* name, uint32_t access, uint32_t dispos
                                                           static_cast<unsigned int>(disposition)});
         } catch (const TQXDOError& e) {
             vloRaise<TQException>(e.text(0), e.errorId(),
-                                  PThrowSite{__FILE__, "pHTTPStreamKYT::OpenFile", __LINE__},
+                                  PThrowSite{"pHTTPStreamKYT::OpenFile"},
                                   PCoreStatics::emptyInserts(), e.errorCode(), e.errorState());
         }
     }
@@ -88,7 +88,7 @@ void pHTTPStreamKYT::OpenFile(const char* name, uint32_t access, uint32_t dispos
             const int64_t size = os::fileSize(_file);
             if (size < 0) {
                 _closeFileHandles();
-                vloRaiseCore<TQUsageError>(370, "pHTTPStreamKYT::OpenFile", __FILE__, __LINE__, path.c_str());
+                vloRaiseCore<TQUsageError>(370, "pHTTPStreamKYT::OpenFile", path.c_str());
             }
             _contentLength = static_cast<double>(size);
         }

@@ -93,7 +93,7 @@ bool wellFormedUTF8(const unsigned char* bytes, size_t count) {
 
 [[noreturn]] void raise3854(tqLog* log, const std::string& debugLine) {
     if (log && log->isEnabled_debug()) log->debug(debugLine.c_str());
-    vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{__FILE__, kFunction, __LINE__});
+    vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{kFunction});
 }
 
 }  // namespace
@@ -323,7 +323,7 @@ char* pRMReplyKYT::decodeUTF8String(const char* bytes, int count, int* outCount,
     char* text = new (std::nothrow) char[static_cast<size_t>(count) + 1];
     if (!text) {
         if (log && log->isEnabled_debug()) log->debug("malloc failure.");
-        vloRaise<TQSystemError>(PClsEnvKYT::gantryMsg(5375), 5375, PThrowSite{__FILE__, kFunction, __LINE__});
+        vloRaise<TQSystemError>(PClsEnvKYT::gantryMsg(5375), 5375, PThrowSite{kFunction});
     }
     memcpy(text, bytes, static_cast<size_t>(count));
     text[count] = '\0';

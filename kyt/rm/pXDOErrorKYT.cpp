@@ -95,6 +95,6 @@ void pXDOErrorKYT::_raise(int code, const pErrorItem* items, int count) {
     // takes the message of a failure without one of its own.
     const int message = messageOf(code);
     vloRaise<TQXDOError>(text.c_str(), static_cast<unsigned long>(message != 0 ? message : kNoOwnMessage),
-                         PThrowSite{__FILE__, "pXDOErrorKYT::pXDOErrorKYT", __LINE__}, PCoreStatics::emptyInserts(),
+                         PThrowSite{"pXDOErrorKYT::pXDOErrorKYT"}, PCoreStatics::emptyInserts(),
                          code, nameOf(code));
 }

@@ -19,7 +19,7 @@
 
 namespace {
 
-PThrowSite site(const char* method, unsigned long line) { return PThrowSite{__FILE__, method, line}; }
+PThrowSite site(const char* method, unsigned long line) { return PThrowSite{method, line}; }
 
 std::string keyOf(const TQString& text) { return std::string(static_cast<const char*>(text), text.length()); }
 

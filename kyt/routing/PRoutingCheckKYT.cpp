@@ -45,15 +45,15 @@ void checkValue(long value, const char* name, long minValue, long maxValue, cons
                    site);
 }
 
-TQString internalText(const char* file, unsigned long line) {
-    std::string name(file != nullptr ? file : "");
+TQString internalText(const PThrowSite& site) {
+    std::string name(site.file != nullptr ? site.file : "");
     const size_t dot = name.rfind('.');
     if (dot != std::string::npos && name.find('/', dot) == std::string::npos) name.erase(dot);
-    return PClsEnv::gantryMsg(562) + " " + name.c_str() + ":" + TQString(line);
+    return PClsEnv::gantryMsg(562) + " " + name.c_str() + ":" + TQString(site.line);
 }
 
 void raiseInternal(const PThrowSite& site) {
-    vloRaise<TQException>(internalText(site.file, site.line), 562, site);
+    vloRaise<TQException>(internalText(site), 562, site);
 }
 
 TQString stripped(const char* text) {

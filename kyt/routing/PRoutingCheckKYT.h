@@ -23,7 +23,7 @@ void checkValue(long value, const char* name, long minValue, long maxValue, cons
 
 // The text of the catch-all failure: the core catalogue's text of 562, a
 // blank, the source file without its suffix, a colon and the line.
-TQString internalText(const char* file, unsigned long line);
+TQString internalText(const PThrowSite& site);
 // Throws TQException 562 with that text.
 [[noreturn]] void raiseInternal(const PThrowSite& site);
 

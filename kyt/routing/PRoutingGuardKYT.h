@@ -22,7 +22,7 @@ auto guarded(const PThrowSite& site, Body&& body, Cleanup&& cleanup) -> decltype
         return body();
     } catch (TQException& e) {
         cleanup();
-        e.addLocation(vloLocation(site.file, site.function, site.line));
+        e.addLocation(vloLocation(site));
         throw;
     } catch (...) {
         cleanup();

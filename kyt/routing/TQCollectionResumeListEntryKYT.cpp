@@ -10,6 +10,6 @@ TQString TQCollectionResumeListEntryKYT::getFolderItemTypeName() { return _folde
 
 void TQCollectionResumeListEntryKYT::setFolderItemTypeName(const char* name) {
     routing::checkText(name, "RequiredFolderItemTypeName", 0, 32, false,
-                       PThrowSite{__FILE__, "TQCollectionResumeListEntryKYT::setFolderItemTypeName", __LINE__});
+                       PThrowSite{"TQCollectionResumeListEntryKYT::setFolderItemTypeName"});
     _folderItemTypeName = routing::stripped(name);
 }

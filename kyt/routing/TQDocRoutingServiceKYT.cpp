@@ -209,7 +209,7 @@ void TQDocRoutingServiceKYT::_runFrame(PRoutingFrameKYT& frame) {
             vloPrepareThrow(replaced, routing::serviceSite(frame.qualified, __LINE__));
             throw replaced;
         }
-        e.addLocation(vloLocation(routing::SERVICE_FILE, frame.qualified, __LINE__));
+        e.addLocation(vloLocation({routing::SERVICE_FILE, frame.qualified, __LINE__}));
         throw;
     } catch (...) {
         rollback(tx);
@@ -320,7 +320,7 @@ tqCollection* TQDocRoutingServiceKYT::_fetchWorkPackages(PConnectHandleKYT* hand
         }
     } catch (TQException& e) {
         routing::deleteOwned<TQWorkPackageKYT>(list);
-        e.addLocation(vloLocation(routing::SERVICE_FILE, "TQDocRoutingServiceKYT::_fetchWorkPackages", __LINE__));
+        e.addLocation(vloLocation({routing::SERVICE_FILE, "TQDocRoutingServiceKYT::_fetchWorkPackages", __LINE__}));
         throw;
     } catch (...) {
         routing::deleteOwned<TQWorkPackageKYT>(list);

@@ -207,7 +207,7 @@ void TQDocRoutingServiceKYT::suspendProcess(const char* workPackagePid, int dura
                                   TQString(static_cast<long>(duration)) + " mins.]";
             vloRaise<TQUsageError>(text, 4054, routing::serviceSite("TQDocRoutingServiceKYT::suspendProcess", __LINE__));
         }
-        e.addLocation(vloLocation(routing::SERVICE_FILE, "TQDocRoutingServiceKYT::suspendProcess", __LINE__));
+        e.addLocation(vloLocation({routing::SERVICE_FILE, "TQDocRoutingServiceKYT::suspendProcess", __LINE__}));
         throw;
     }
     _leave("suspendProcess");
@@ -221,7 +221,7 @@ void TQDocRoutingServiceKYT::resumeProcess(const char* workPackagePid) {
         _leave("resumeProcess");
         if (e.errorId() == 4053)
             vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(4055), 4055, routing::serviceSite("TQDocRoutingServiceKYT::resumeProcess", __LINE__));
-        e.addLocation(vloLocation(routing::SERVICE_FILE, "TQDocRoutingServiceKYT::resumeProcess", __LINE__));
+        e.addLocation(vloLocation({routing::SERVICE_FILE, "TQDocRoutingServiceKYT::resumeProcess", __LINE__}));
         throw;
     }
     _leave("resumeProcess");

@@ -158,7 +158,7 @@ TQWorkFlowActionKYT* TQDocRoutingServiceMgmtKYT::_cloneWorkFlowAction(TQWorkFlow
         if (length != 0 && action->getIconData() != nullptr) {
             // The length may have been set alone: never read past the bytes held.
             if (length > action->_heldIconBytes())
-                throwUsageError(303, "TQDocRoutingServiceMgmtKYT::_cloneWorkFlowAction", routing::MGMT_FILE, __LINE__,
+                throwUsageError(303, {routing::MGMT_FILE, "TQDocRoutingServiceMgmtKYT::_cloneWorkFlowAction", __LINE__},
                                 " [IconDataLen]");
             copy->setIconData(action->getIconData());
         }

@@ -95,7 +95,7 @@ long TQDocRoutingServiceMgmtKYT::_defineWorkFlowAction(TQWorkFlowActionKYT* acti
         if (iconLength > 4096) routing::raiseServer(7213, PClsEnvKYT::gantryMsg(7213), name, 0, "", here);
         // The length may have been set alone: only bytes the action holds go out.
         if (iconLength > action->_heldIconBytes())
-            throwUsageError(303, qualified, routing::MGMT_FILE, __LINE__, " [IconDataLen]");
+            throwUsageError(303, {routing::MGMT_FILE, qualified, __LINE__}, " [IconDataLen]");
         std::memcpy(buffers->icon, action->getIconData(), static_cast<size_t>(iconLength));
     } else {
         iconLength = 0;

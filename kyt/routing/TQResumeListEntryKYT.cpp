@@ -15,13 +15,13 @@ int TQResumeListEntryKYT::getQuantityNeeded() { return _quantityNeeded; }
 
 void TQResumeListEntryKYT::setRequiredItemTypeName(const char* name) {
     routing::checkText(name, "RequiredItemTypeName", 0, 32, false,
-                       PThrowSite{__FILE__, "TQResumeListEntryKYT::setRequiredItemTypeName", __LINE__});
+                       PThrowSite{"TQResumeListEntryKYT::setRequiredItemTypeName"});
     _requiredItemTypeName = routing::stripped(name);
 }
 
 void TQResumeListEntryKYT::setQuantityNeeded(int quantity) {
     routing::checkValue(quantity, "QuantityNeeded", 0, LONG_MAX,
-                        PThrowSite{__FILE__, "TQResumeListEntryKYT::setQuantityNeeded", __LINE__});
+                        PThrowSite{"TQResumeListEntryKYT::setQuantityNeeded"});
     _quantityNeeded = quantity;
 }
 
@@ -31,7 +31,7 @@ void TQResumeListEntryKYT::_validateInputMax(const char* text, unsigned short ma
     const TQString message = PClsEnvKYT::gantryMsg(303) + ": " + name +
                              " length is greater than the maximum length of " + TQString(static_cast<long>(max));
     vloRaise<TQUsageError>(message, 303,
-                           PThrowSite{__FILE__, "TQResumeListEntryKYT::_validateInputMax", __LINE__});
+                           PThrowSite{"TQResumeListEntryKYT::_validateInputMax"});
 }
 
 void TQResumeListEntryKYT::_validateInputMin(int value, int min, const char* name) {
@@ -39,5 +39,5 @@ void TQResumeListEntryKYT::_validateInputMin(int value, int min, const char* nam
     const TQString message = PClsEnvKYT::gantryMsg(303) + ": " + name + " is less than the minimum limit of " +
                              TQString(static_cast<unsigned long>(static_cast<unsigned int>(min)));
     vloRaise<TQUsageError>(message, 303,
-                           PThrowSite{__FILE__, "TQResumeListEntryKYT::_validateInputMin", __LINE__});
+                           PThrowSite{"TQResumeListEntryKYT::_validateInputMin"});
 }

@@ -11,7 +11,7 @@ struct PRouteListEntryExtKYT {
 
 namespace {
 
-PThrowSite site(const char* method, unsigned long line) { return PThrowSite{__FILE__, method, line}; }
+PThrowSite site(const char* method, unsigned long line) { return PThrowSite{method, line}; }
 
 }  // namespace
 

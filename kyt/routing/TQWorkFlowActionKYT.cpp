@@ -4,7 +4,7 @@
 
 namespace {
 
-PThrowSite site(const char* method, unsigned long line) { return PThrowSite{__FILE__, method, line}; }
+PThrowSite site(const char* method, unsigned long line) { return PThrowSite{method, line}; }
 
 }  // namespace
 

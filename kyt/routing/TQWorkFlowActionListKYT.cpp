@@ -11,7 +11,7 @@
 
 namespace {
 
-PThrowSite site(const char* method, unsigned long line) { return PThrowSite{__FILE__, method, line}; }
+PThrowSite site(const char* method, unsigned long line) { return PThrowSite{method, line}; }
 
 tqWorkFlowAction* actionOf(const TQAny* element) { return static_cast<tqWorkFlowAction*>(element->value()); }
 

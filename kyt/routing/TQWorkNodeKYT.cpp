@@ -20,7 +20,7 @@ struct PWorkNodeExtKYT {
 
 namespace {
 
-PThrowSite site(const char* method, unsigned long line) { return PThrowSite{__FILE__, method, line}; }
+PThrowSite site(const char* method, unsigned long line) { return PThrowSite{method, line}; }
 
 }  // namespace
 
@@ -167,7 +167,7 @@ void TQWorkNodeKYT::setContainerDef(tqCollection* definitions) {
     try {
         _deleteContainerDefs();
     } catch (...) {
-        TQLogAccessor::getInstance()->fatal(routing::internalText(__FILE__, __LINE__));
+        TQLogAccessor::getInstance()->fatal(routing::internalText(""));
     }
     _ext->containerDefs = definitions;
 }

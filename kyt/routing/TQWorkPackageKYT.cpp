@@ -24,7 +24,7 @@ struct PWorkPackageExtKYT {
 
 namespace {
 
-PThrowSite site(const char* method, unsigned long line) { return PThrowSite{__FILE__, method, line}; }
+PThrowSite site(const char* method, unsigned long line) { return PThrowSite{method, line}; }
 
 // The service a work package loads through, or TQUsageError 458 when it is
 // gone.
@@ -45,7 +45,7 @@ tqCollection* copyOfPairs(tqCollection* data, const char* method) {
             copy->addElement(TQAny(TQNVPair(pair.getName(), TQAny(pair.getValue().toString()))));
         }
     } catch (TQException& e) {
-        e.addLocation(vloLocation(__FILE__, method, __LINE__));
+        e.addLocation(vloLocation(method));
         throw;
     } catch (...) {
         routing::raiseInternal(site(method, __LINE__));
@@ -162,7 +162,7 @@ tqCollection* TQWorkPackageKYT::getContainerData() {
         try {
             read = service->getWorkPackageContainerData(_pidString);
         } catch (TQException& e) {
-            e.addLocation(vloLocation(__FILE__, "TQWorkPackageKYT::getContainerData", __LINE__));
+            e.addLocation(vloLocation("TQWorkPackageKYT::getContainerData"));
             throw;
         } catch (...) {
             routing::raiseInternal(site("TQWorkPackageKYT::getContainerData", __LINE__));

@@ -93,7 +93,7 @@ void PCallbackThreadKYT::start() {
         _startThread([this] { ThreadMemberFunc(); });
     } catch (const std::system_error&) {
         _running.store(0);
-        throwSystemError(0, "PCallbackThreadKYT::start", __FILE__, __LINE__, " create thread fails");
+        throwSystemError(0, "PCallbackThreadKYT::start", " create thread fails");
     }
 }
 

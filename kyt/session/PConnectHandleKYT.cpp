@@ -44,8 +44,7 @@ PConnectHandleKYT::PConnectHandleKYT(void*, void*)
       _clientInfo(nullptr), _logIdWaits(false), _maxTxDuration(-1), _log(nullptr), _lsTraceLevel(0), _connection(nullptr),
       _datastore(nullptr), _versionMajor(0), _versionMinor(0), _versionRelease(0), _versionFix(0),
       _extendedSystemFlags(0) {
-    throwUsageError(341, "PConnectHandleKYT::PConnectHandleKYT", __FILE__, __LINE__,
-                    "PConnectHandleKYT::PConnectHandleKYT(void* hdbc , void* henv)");
+    throwUsageError(341, "PConnectHandleKYT::PConnectHandleKYT", "PConnectHandleKYT::PConnectHandleKYT(void* hdbc , void* henv)");
 }
 
 PConnectHandleKYT::~PConnectHandleKYT() {

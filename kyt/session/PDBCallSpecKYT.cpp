@@ -209,7 +209,7 @@ const KYT::StatementCallSpec* PDBCallSpecKYT::getStatementCallSpec(KYT::DBType k
     if (!callSpec) {
         TQString what = TQString(name ? name : "") + " (database type " + TQString(static_cast<long>(kind)) + ")";
         vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(303, what), 303,
-                               PThrowSite{__FILE__, "PDBCallSpecKYT::getStatementCallSpec", __LINE__});
+                               PThrowSite{"PDBCallSpecKYT::getStatementCallSpec"});
     }
     return callSpec;
 }

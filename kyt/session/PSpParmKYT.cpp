@@ -103,13 +103,13 @@ void PSpParmKYT::_build(short elementId, unsigned short dataType, long length, c
     // A refused element would leave the server a block that says something
     // else than the caller meant: never send it.
     _buildFailed = 1;
-    raiseRefusedElement("PSpParmKYT::store", __FILE__, __LINE__, elementId, dataType, result);
+    raiseRefusedElement("PSpParmKYT::store", elementId, dataType, result);
 }
 
 void PSpParmKYT::store(short elementId, long value) {
     const int previous = _buildFailed;
     _buildFailed = 1;  // until the value is known to fit
-    const int32_t v = elementLong("PSpParmKYT::store", __FILE__, __LINE__, elementId, value);
+    const int32_t v = elementLong("PSpParmKYT::store", elementId, value);
     _buildFailed = previous;
     _build(elementId, KYTPARM_LONG, 4, &v);
 }
@@ -133,9 +133,9 @@ void PSpParmKYT::store(short elementId, const char* data, long length, short dat
 void PSpParmKYT::bind(int index, KYT::ParamType type) {
     if (_block.clobSize > MAX_PART_SIZE || _block.blobSize > MAX_PART_SIZE)
         vloRaise<TQException>("Clob/Blob size exceeds 5MB limit of library server", 0,
-                              PThrowSite{__FILE__, "PSpParmKYT::bind", __LINE__});
+                              PThrowSite{"PSpParmKYT::bind"});
     if (_buildFailed != 0)
-        throwUsageError(303, "PSpParmKYT::bind", __FILE__, __LINE__, " [an element of the parameter block was refused]");
+        throwUsageError(303, "PSpParmKYT::bind", " [an element of the parameter block was refused]");
     KYTParmPrepForSend(&_block);
     _clobCapacity = _block.clobSize;
     _blobCapacity = _block.blobSize;

@@ -34,7 +34,7 @@ bool PStringSet::Iterator::hasNext() { return _iterator && _returned < _count; }
 TQString PStringSet::Iterator::next() {
     if (!hasNext())
         vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(392), 392,
-                               PThrowSite{__FILE__, "PStringSet::Iterator::next", __LINE__});
+                               PThrowSite{"PStringSet::Iterator::next"});
     ++_returned;
     return TQString(*static_cast<TQString*>(_iterator->next()));
 }

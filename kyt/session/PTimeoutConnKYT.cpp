@@ -50,7 +50,7 @@ void PTimeoutConnKYT::start() {
     } catch (const std::system_error&) {
         _running = 0;
         try {
-            vloRaise<TQSystemError>(" create thread fails", 0, PThrowSite{__FILE__, "PTimeoutConnKYT::start", __LINE__});
+            vloRaise<TQSystemError>(" create thread fails", 0, PThrowSite{"PTimeoutConnKYT::start"});
         } catch (...) {
             _record(std::current_exception());
         }

@@ -120,8 +120,7 @@ tqCollection* TQDatastoreKYT::listDataSources() {
             if (file.file == nullptr) {
                 deleteEntries(result);
                 result = nullptr;
-                vloRaiseCore<TQUsageError>(370, "TQDatastoreKYT::listDataSources", __FILE__, __LINE__,
-                                           TQString(" ") + _serversFile);
+                vloRaiseCore<TQUsageError>(370, "TQDatastoreKYT::listDataSources", TQString(" ") + _serversFile);
             }
             if (_log->isEnabled_info())
                 _log->info(TQString("  TQDatastoreKYT::listDatasources -> obtaining datastore listing via file = ") +
@@ -167,7 +166,7 @@ TQString* TQDatastoreKYT::listDataSourceNames(long& arraySize) {
     return inMethodFrameKYT(_log, "TQDatastoreKYT::listDataSourceNames(long& arraySize)", [&]() -> TQString* {
         arraySize = 0;
         if (isConnected() == 0)
-            vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::listDataSourceNames", __FILE__, __LINE__, "");
+            vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::listDataSourceNames", "");
         tqCollection* list = listDataSources();
         TQString* names = nullptr;
         if (list->cardinality() > 0) {

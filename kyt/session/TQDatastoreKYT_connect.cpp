@@ -141,10 +141,10 @@ void TQDatastoreKYT::connect(const char* datastoreName, const char* userName, co
 void TQDatastoreKYT::_refuseConnect(ConnectRequest& r) {
     if (_log->isEnabled_debug()) _log->debug(TQString("\tdatastore_name : ") + r.N + ", user_name : " + r.U);
     _directLogon = 0;
-    if (datastoreType() != "KYT") vloRaiseCore<TQDatastoreError>(309, kConnect, __FILE__, __LINE__, "");
+    if (datastoreType() != "KYT") vloRaiseCore<TQDatastoreError>(309, kConnect, "");
     if (_log->isEnabled_trace())
         _log->trace(TQString("  TQDatastoreKYT::connect() -> datastore_name = ") + r.N + ", user_name = " + r.U);
-    if (_connected != 0) vloRaiseCore<TQDatastoreError>(309, kConnect, __FILE__, __LINE__, "");
+    if (_connected != 0) vloRaiseCore<TQDatastoreError>(309, kConnect, "");
     if (_serverName.length() != 0) _serverName.upperCase();
     if (_dbUser.length() != 0) _dbUser.upperCase();
 }
@@ -176,14 +176,14 @@ void TQDatastoreKYT::_readConnectValues(ConnectRequest& r, PParseSeparatedString
     if (tokenValue(tokens, "LANG", v)) {
         _language = v;
         if (v.length() > 3)
-            throwUsageError(303, kConnect, __FILE__, __LINE__, TQString(" [") + v + "]");
+            throwUsageError(303, kConnect, TQString(" [") + v + "]");
     }
     if (tokenValue(tokens, "HOSTNAME", v)) {
         r.H = v;
         if (r.H.length() != 0) {
             if (r.H[1] == '(') {
                 if (r.H[r.H.length()] != ')')
-                    throwUsageError(303, kConnect, __FILE__, __LINE__, TQString(" [") + v + "]");
+                    throwUsageError(303, kConnect, TQString(" [") + v + "]");
                 r.H = r.H.subString(2, r.H.length() - 2);
             }
             r.H.strip();
@@ -227,7 +227,7 @@ void TQDatastoreKYT::_readConnectModes(ConnectRequest& r, PParseSeparatedString&
             TQAny on(1L);
             setOption(kOptionLanCache, on);
         } else if (r.lanCacheText != "NO") {
-            throwUsageError(303, kConnect, __FILE__, __LINE__, "");
+            throwUsageError(303, kConnect, "");
         }
     }
 }
@@ -248,9 +248,9 @@ void TQDatastoreKYT::_decideConnectWay(ConnectRequest& r) {
         _applyServerEntry(r, false);
     }
     if (r.sso == 1 && _serverAuth == 1)
-        throwUsageError(303, kConnect, __FILE__, __LINE__, " KYTSSO=TRUE;KYTDBAUTH=SERVER");
+        throwUsageError(303, kConnect, " KYTSSO=TRUE;KYTDBAUTH=SERVER");
     if (r.sso == 0 && r.U.length() == 0 && r.P.length() == 0)
-        throwUsageError(303, kConnect, __FILE__, __LINE__, " KYTSSO=FALSE");
+        throwUsageError(303, kConnect, " KYTSSO=FALSE");
 }
 
 // The server-list entry of the datastore name, applied; `keep` holds a
@@ -297,7 +297,7 @@ void TQDatastoreKYT::_constructConnection(ConnectRequest& r) {
                 _log->debug("TQDatastoreKYT::connect() REPTYPE not available. Database information missing "
                             "in the ini file or ini itself is not in the path");
             vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(7225) + " REPTYPE not available ", 7225,
-                                   PThrowSite{__FILE__, kConnect, __LINE__});
+                                   PThrowSite{kConnect});
         }
     }
     r.conn->setAutoCommit(false);
@@ -311,7 +311,7 @@ void TQDatastoreKYT::_raiseOpenFailure(ConnectRequest& r, const TQException& fai
     const TQString text(failure.text(0) != nullptr ? failure.text(0) : "");
     const TQString state(failure.errorState());
     const long code = _lastErrorCode;
-    const PThrowSite site{__FILE__, kConnect, __LINE__};
+    const PThrowSite site{kConnect};
     if (isLogonState(state)) {
         const TQString full = text + "[SERVER=" + r.N + ":USERID=" + failureUser + "]";
         const bool expired = (state == "08001" && code == -30082 && text.indexOf(TQString("\"1\""), 1) != 0) ||
@@ -463,7 +463,7 @@ void TQDatastoreKYT::_openAsSharedUser(ConnectRequest& r) {
         _lastErrorCode = failure.errorCode();
         const TQString text(failure.text(0) != nullptr ? failure.text(0) : "");
         _releaseSession(r.conn);
-        const PThrowSite site{__FILE__, kConnect, __LINE__};
+        const PThrowSite site{kConnect};
         if (isLogonState(_lastErrorState))
             vloRaise<TQDatabaseLogonFailure>(text + "[SERVER=" + r.N + ":USERID=" + _sqlUser + "]", 394,
                                              site, PCoreStatics::emptyInserts(), _lastErrorCode,
@@ -489,13 +489,13 @@ void TQDatastoreKYT::_refuseSharedStandIn(ConnectRequest& r) {
             // Closed below either way.
         }
         _releaseSession(r.conn);
-        vloRaise<TQDatastoreAccessError>("", 394, PThrowSite{__FILE__, kConnect, __LINE__},
+        vloRaise<TQDatastoreAccessError>("", 394, PThrowSite{kConnect},
                                          PCoreStatics::emptyInserts(), _lastErrorCode,
                                          _lastErrorState);
     }
     _releaseSession(r.conn);
     _serverName = "";
-    vloRaiseCore<TQLogonFailure>(464, kConnect, __FILE__, __LINE__, "");
+    vloRaiseCore<TQLogonFailure>(464, kConnect, "");
 }
 
 // 12 to 17. Isolation level and schema, the session objects, the logon and
@@ -504,7 +504,7 @@ void TQDatastoreKYT::_startSession(ConnectRequest& r) {
     _setIsolation(r.conn);
     if (r.S.length() == 0) {
         _releaseSession(r.conn);
-        vloRaiseCore<TQUsageError>(587, kConnect, __FILE__, __LINE__, "");
+        vloRaiseCore<TQUsageError>(587, kConnect, "");
     }
     _schemaName = upper(r.S);
     r.conn->setSchema(_schemaName);

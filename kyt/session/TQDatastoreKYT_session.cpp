@@ -113,7 +113,7 @@ void TQDatastoreKYT::disconnect() {
         // A callback thread would wait for itself.
         if (getCallbackForCurrentThread(nullptr) != nullptr)
             vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(5262), 5262,
-                                   PThrowSite{__FILE__, "TQDatastoreKYT::disconnect", __LINE__});
+                                   PThrowSite{"TQDatastoreKYT::disconnect"});
         stopTiming();
         KYT::Connection* conn = nullptr;
         int state = 0;
@@ -180,7 +180,7 @@ void TQDatastoreKYT::disconnect() {
             delete _dsHandle;
             _dsHandle = nullptr;
         } else if (TQExceptionBase::isThrown() == 0) {
-            vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::disconnect", __FILE__, __LINE__, "");
+            vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::disconnect", "");
         }
         // A disconnect that had to roll a transaction back still ends the
         // session completely, so that a later connect starts without the
@@ -199,7 +199,7 @@ void TQDatastoreKYT::disconnect() {
         os::wipe(_sqlPassword);
         _resetParameters();
         if (rollbackFailure) std::rethrow_exception(rollbackFailure);
-        if (state != 0) vloRaiseCore<TQDatastoreError>(401, "TQDatastoreKYT::disconnect", __FILE__, __LINE__, "");
+        if (state != 0) vloRaiseCore<TQDatastoreError>(401, "TQDatastoreKYT::disconnect", "");
     });
 }
 
@@ -228,7 +228,7 @@ void TQDatastoreKYT::removeAllFromCallbackList() {
     } catch (TQException& e) {
         TQException copy(e);
         _callbackMutex->unlock();
-        copy.addLocation(vloLocation(__FILE__, "TQDatastoreKYT::removeAllFromCallbackList", __LINE__));
+        copy.addLocation(vloLocation("TQDatastoreKYT::removeAllFromCallbackList"));
         TQLogAccessor::getInstance()->error(copy);
         throw copy;
     }
@@ -275,8 +275,7 @@ void TQDatastoreKYT::disconnectDB_Imp(void* conn, TQBoolean fromDisconnectDB) {
     inMethodFrameKYT(_log, name, [&] {
         PMutexWrapper lock(_connMutex, 1);
         if (conn == nullptr)
-            throwUsageError(303, "TQDatastoreKYT::disconnectDB_Imp", __FILE__, __LINE__,
-                            TQString(" [ Connection conn ") + "Object NULL]");
+            throwUsageError(303, "TQDatastoreKYT::disconnectDB_Imp", TQString(" [ Connection conn ") + "Object NULL]");
         KYT::Connection* connection = static_cast<KYT::Connection*>(conn);
         connection->rollback();
         connection->close();
@@ -328,7 +327,7 @@ KYT::Connection* TQDatastoreKYT::createDBConnection_Imp(TQBoolean from_createDBC
                         conn->open(_sqlUser, _sqlPassword, nullptr);
                     } catch (TQException& e) {
                         e.addLocation(
-                            vloLocation(__FILE__, "TQDatastoreKYT::createDBConnection_Imp", __LINE__));
+                            vloLocation("TQDatastoreKYT::createDBConnection_Imp"));
                         throw;
                     }
                 } catch (...) {
@@ -368,8 +367,7 @@ void TQDatastoreKYT::returnNewConnection(void* conn) {
     inMethodFrameKYT(_log, "TQDatastoreKYT::returnNewConnection(void* conn)", [&] {
         PMutexWrapper lock(_connMutex, 1);
         if (conn == nullptr)
-            throwUsageError(303, "TQDatastoreKYT::returnNewConnection", __FILE__, __LINE__,
-                            TQString(" [ Connection ") + "Object conn NULL]");
+            throwUsageError(303, "TQDatastoreKYT::returnNewConnection", TQString(" [ Connection ") + "Object conn NULL]");
         KYT::Connection* connection = static_cast<KYT::Connection*>(conn);
         if (_connected == 1 && connection->isOpen()) {
             // Whatever its holder left open ends here, not in the next one's work.

@@ -50,7 +50,7 @@ void readLocation(PParseSeparatedString& tokens, const char* key, TQString& memb
     if (length == 0) return;
     const char* text = value;
     if (text[0] != '(' || text[length - 1] != ')')
-        throwUsageError(303, kConstructor, __FILE__, __LINE__, TQString(" [") + value + "]");
+        throwUsageError(303, kConstructor, TQString(" [") + value + "]");
     member = TQString(std::string(text + 1, length - 2).c_str());
 }
 
@@ -184,7 +184,7 @@ void TQDatastoreKYT::_initMembers() {
 void TQDatastoreKYT::_readRoot() {
     std::string root;
     if (!os::findEnvironment("ORVANELUROOT", root))
-        throwUsageError(303, kConstructor, __FILE__, __LINE__, "[ ORVANELUROOT ]");
+        throwUsageError(303, kConstructor, "[ ORVANELUROOT ]");
     _propertiesFile = TQString(root.c_str()) + "/lugmt";
     _lugmtDir = _propertiesFile;
     _propertiesFile += TQString("/") + "vloluenv.properties";
@@ -244,7 +244,7 @@ void TQDatastoreKYT::_configure(const char* configString) {
             TQAny on(1L);
             setOption(kOptionLanCache, on);
         } else if (value != "NO") {
-            throwUsageError(303, kConstructor, __FILE__, __LINE__, "");
+            throwUsageError(303, kConstructor, "");
         }
     }
     _traceLocations();
@@ -375,7 +375,7 @@ void TQDatastoreKYT::getOption(long option, TQAny& value) {
     TQAny* stored = option == CACHING_OPTION && _cachingOption != nullptr
                         ? _cachingOption
                         : static_cast<TQAny*>(_options->elementWithKey(option));
-    if (stored == nullptr) throwUsageError(311, "TQDatastoreKYT::getOption", __FILE__, __LINE__, "");
+    if (stored == nullptr) throwUsageError(311, "TQDatastoreKYT::getOption", "");
     value = *stored;
 }
 
@@ -383,14 +383,14 @@ void TQDatastoreKYT::setOption(long option, TQAny& value) {
     const char* const function = "TQDatastoreKYT::setOption";
     TQAny* stored = static_cast<TQAny*>(_options->elementWithKey(option));
     auto requireType = [&](TQAny::TypeCode code) {
-        if (value.typeCode() != code) throwUsageError(313, function, __FILE__, __LINE__, "");
+        if (value.typeCode() != code) throwUsageError(313, function, "");
     };
     auto requireOneOf = [&](std::initializer_list<long> allowed) {
         requireType(TQAny::tc_long);
         const long v = static_cast<long>(value);
         for (long a : allowed)
             if (a == v) return;
-        throwUsageError(314, function, __FILE__, __LINE__, "");
+        throwUsageError(314, function, "");
     };
     switch (option) {
     case 58: case 59: case 69: case 71: case 1008: case 1009: requireOneOf({0, 1}); break;
@@ -400,7 +400,7 @@ void TQDatastoreKYT::setOption(long option, TQAny& value) {
     case 1002: requireOneOf({1, 2, 3, 4, 5}); break;
     case 100: case 101: case 150: requireType(TQAny::tc_long); break;
     case 102: requireType(TQAny::tc_boolean); break;
-    default: throwUsageError(312, function, __FILE__, __LINE__, "");
+    default: throwUsageError(312, function, "");
     }
     if (stored != nullptr) *stored = value;
     else _options->add(new TQAny(value), option);
@@ -413,7 +413,7 @@ TQHandle* TQDatastoreKYT::handle(const char* handleType) {
     if (handleType != nullptr && std::strcmp(handleType, "PTXTMGR") == 0) return _txMgrHandle;
     const TQString type(handleType != nullptr ? handleType : "");
     vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(5021) + "  Handle Specified = '" + type + "'", 5021,
-                           PThrowSite{__FILE__, "TQDatastoreKYT::handle", __LINE__});
+                           PThrowSite{"TQDatastoreKYT::handle"});
 }
 
 long TQDatastoreKYT::callSP(PSpParmKYT* parms) {
@@ -484,7 +484,7 @@ long TQDatastoreKYT::callSP(PSpParmKYT* parms) {
             inserts.insert(privilegeName);
         }
         vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(message, static_cast<int>(rc)), static_cast<unsigned long>(message),
-                               PThrowSite{__FILE__, "TQDatastoreKYT::callSP", __LINE__}, inserts, rc, state);
+                               PThrowSite{"TQDatastoreKYT::callSP"}, inserts, rc, state);
     } catch (...) {
         PTraceScopeKYT::tracePropagated(_log, scopeName);
         throw;

@@ -274,12 +274,12 @@ void TQDatastoreKYT::logon(const char* user_name, const char* szPassword, const 
 void TQDatastoreKYT::_checkLogonValues(LogonRequest& r, const char* szNewPassword) {
     const char* const function = kLogon;
     if (r.user.length() > USER_ID_SIZE)
-        throwUsageError(303, function, __FILE__, __LINE__, TQString(" [") + r.user + "]");
+        throwUsageError(303, function, TQString(" [") + r.user + "]");
     if (r.password != nullptr && std::strlen(r.password) > PASSWORD_LIMIT)
-        throwUsageError(303, function, __FILE__, __LINE__, " [password longer than 36 bytes]");
+        throwUsageError(303, function, " [password longer than 36 bytes]");
     if (szNewPassword != nullptr && szNewPassword[0] != '\0') r.list.parse(szNewPassword);
     if (r.list.newPassword.size() > PASSWORD_LIMIT)
-        throwUsageError(303, function, __FILE__, __LINE__, " [new password longer than 36 bytes]");
+        throwUsageError(303, function, " [new password longer than 36 bytes]");
 }
 
 // The call's input buffers: user, application, client information,
@@ -364,7 +364,7 @@ void TQDatastoreKYT::_raiseLogonDatabaseError(LogonRequest& r, const TQException
     const unsigned long id = caught.errorCode() == -1109 ? 595 : 394;
     const TQString text = PClsEnv::gantryMsg(static_cast<int>(id)) + " TQDatastoreKYT.connect [SERVER = " +
                           r.dsName + ", USERID = " + r.user + "];  " + PClsEnvLS::gantryMsg(call.returnCode);
-    vloRaise<TQDatastoreAccessError>(text, id, PThrowSite{__FILE__, function, __LINE__},
+    vloRaise<TQDatastoreAccessError>(text, id, PThrowSite{function},
                                      PCoreStatics::emptyInserts(), call.returnCode, state);
 }
 
@@ -431,7 +431,7 @@ void TQDatastoreKYT::_raiseLogonRefusal(LogonRequest& r, const TQString& state) 
     const TQString serverText = PClsEnvLS::gantryMsg(call.returnCode);
     const TQString where = TQString(" TQDatastoreKYT.connect [SERVER = ") + r.dsName + ", USERID = " + r.user +
                            "];  " + serverText;
-    const PThrowSite site{__FILE__, function, __LINE__};
+    const PThrowSite site{function};
     switch (call.returnCode) {
     case 7172: case 7127: case 7191: case 7198:
         vloRaise<TQLogonFailure>(PClsEnv::gantryMsg(394) + where, 394, site, PCoreStatics::emptyInserts(),
@@ -513,7 +513,7 @@ void TQDatastoreKYT::logoff() {
         try {
             callSP(&parms);
         } catch (TQException& e) {
-            e.addLocation(vloLocation(__FILE__, "TQDatastoreKYT::logoff", __LINE__));
+            e.addLocation(vloLocation("TQDatastoreKYT::logoff"));
             throw;
         }
         statement.close();

@@ -142,7 +142,7 @@ TQHandle* TQDatastoreKYT::connection() {
 
 // Before connect there is no connect handle to answer from.
 void TQDatastoreKYT::_requireConnectHandle(const char* function, unsigned long line) {
-    if (_connectHandle == nullptr) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, line, "");
+    if (_connectHandle == nullptr) vloRaiseCore<TQDatastoreError>(310, {function, line}, "");
 }
 
 int TQDatastoreKYT::informationMiningEnabled() {

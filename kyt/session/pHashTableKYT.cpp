@@ -29,7 +29,7 @@ namespace {
 void (*g_rmInfoDisposer)(void*) = nullptr;
 
 [[noreturn]] void outOfMemory(const char* function, unsigned long line) {
-    vloRaise<TQDatastoreError>(PClsEnvKYT::gantryMsg(5372), 5372, PThrowSite{__FILE__, function, line});
+    vloRaise<TQDatastoreError>(PClsEnvKYT::gantryMsg(5372), 5372, PThrowSite{function, line});
 }
 
 // Numeric keys are held as their decimal text.
@@ -58,7 +58,7 @@ pHashTableKYT::pHashTableKYT() { _init(10, "pHashTableKYT::pHashTableKYT"); }
 pHashTableKYT::pHashTableKYT(int bucketCount) {
     if (bucketCount < 1)
         vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(303, "pHashTableKYT::pHashTableKYT"), 303,
-                               PThrowSite{__FILE__, "pHashTableKYT::pHashTableKYT", __LINE__});
+                               PThrowSite{"pHashTableKYT::pHashTableKYT"});
     _init(bucketCount, "pHashTableKYT::pHashTableKYT");
 }
 
@@ -109,7 +109,7 @@ bool pHashTableKYT::add(void* value, const char* key) {
     if (!key) key = "";
     if (!fits(key))
         vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(303, "pHashTableKYT::add"), 303,
-                               PThrowSite{__FILE__, "pHashTableKYT::add", __LINE__});
+                               PThrowSite{"pHashTableKYT::add"});
     if (find(key)) return false;
     Entry* e = new (std::nothrow) Entry;
     if (!e) outOfMemory("pHashTableKYT::add", __LINE__);

@@ -46,7 +46,7 @@ constexpr unsigned kPassword = 48;
 constexpr unsigned kExpiry = 11;
 constexpr unsigned kDN = 1025;
 
-PSpSiteKYT site(const char* method) { return PSpSiteKYT{__FILE__, method}; }
+PSpSiteKYT site(const char* method) { return PSpSiteKYT{method}; }
 
 const char* orEmpty(const char* text) { return text != nullptr ? text : ""; }
 
@@ -71,7 +71,7 @@ PUserMgmtImpKYT::PUserMgmtImpKYT(tqDatastore* ds)
       _domains(nullptr),
       _captureStored(0) {
     if (_ds == nullptr || _ds->isConnected() == 0)
-        vloRaiseCore<TQDatastoreError>(310, "PUserMgmtImpKYT::PUserMgmtImpKYT", __FILE__, __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(310, "PUserMgmtImpKYT::PUserMgmtImpKYT", "");
     _log = PLogManagerKYT::makeLogManager("PUserMgmtImpKYT", ds);
 }
 
@@ -82,7 +82,7 @@ PUserMgmtImpKYT::PUserMgmtImpKYT(tqDatastore* ds)
 PConnectHandleKYT* PUserMgmtImpKYT::_session() {
     TQHandle* connection = _ds->isConnected() != 0 ? _ds->connection() : nullptr;
     auto* handle = connection != nullptr ? static_cast<PConnectHandleKYT*>(connection->handle()) : nullptr;
-    if (handle == nullptr) vloRaiseCore<TQDatastoreError>(310, "PUserMgmtImpKYT::_session", __FILE__, __LINE__, "");
+    if (handle == nullptr) vloRaiseCore<TQDatastoreError>(310, "PUserMgmtImpKYT::_session", "");
     return handle;
 }
 
@@ -121,7 +121,7 @@ int PUserMgmtImpKYT::workflowEnabled() {
         try {
             statement.execute();
         } catch (TQException& e) {
-            e.addLocation(vloLocation(__FILE__, method, __LINE__));
+            e.addLocation(vloLocation(method));
             throw;
         }
         long control = -1;
@@ -134,16 +134,16 @@ int PUserMgmtImpKYT::workflowEnabled() {
         statement.close();
         if (!found)
             vloRaise<TQDatastoreAccessError>("Fetch failed in workflowEnabled()", 394,
-                                             PThrowSite{__FILE__, method, __LINE__});
+                                             PThrowSite{method});
         tx->commitImplicitTx();
         enabled = (control & 2) != 0 ? 1 : 0;
     } catch (TQException& e) {
         rollback();
-        e.addLocation(vloLocation(__FILE__, method, __LINE__));
+        e.addLocation(vloLocation(method));
         throw;
     } catch (...) {
         rollback();
-        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{__FILE__, method, __LINE__});
+        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{method});
     }
     return enabled;
 }
@@ -171,7 +171,7 @@ void PUserMgmtImpKYT::defineUser(TQUserDefKYT* user, short action) {
         const TQString password = user->getUserPWD();
         const unsigned long length = password.length();
         if (length > 0) os::wipe(static_cast<char*>(const_cast<TQString&>(password)), length);
-        if (length > MAX_PASSWORD_LENGTH) throwUsageError(583, method, __FILE__, __LINE__, "");
+        if (length > MAX_PASSWORD_LENGTH) throwUsageError(583, method, "");
     }
     long domain = user->getDomainId();
     const TQString domainName = user->getDomainName();
@@ -181,7 +181,7 @@ void PUserMgmtImpKYT::defineUser(TQUserDefKYT* user, short action) {
         // default domain.
         if (domain == -1 && _ds->adminDomainEnabled() != 0)
             vloRaise<TQException>(PClsEnvKYT::gantryMsg(4169) + domainName, 4169,
-                                  PThrowSite{__FILE__, method, __LINE__});
+                                  PThrowSite{method});
     }
     if (domain == -1) domain = 1000;
 
@@ -269,7 +269,7 @@ void PUserMgmtImpKYT::defineUserGroup(TQUserGroupDefKYT* group, short action) {
         const long found = retrieveID(17, domainName);
         if (found == -1)
             vloRaise<TQException>(PClsEnvKYT::gantryMsg(4169) + domainName, 4169,
-                                  PThrowSite{__FILE__, method, __LINE__});
+                                  PThrowSite{method});
         domain = static_cast<int32_t>(found);
     }
     short actionValue = action;
@@ -662,7 +662,7 @@ TQUserDefKYT* PUserMgmtImpKYT::retrieveUserDef(const char* userId) {
     auto* user = static_cast<TQUserDefKYT*>(listRetrieveUsers("", userId, -1, 2).value());
     if (user == nullptr)
         vloRaise<TQNotExistException>(PClsEnvKYT::gantryMsg(3819, orEmpty(userId)), 3819,
-                                      PThrowSite{__FILE__, "PUserMgmtImpKYT::retrieveUserDef", __LINE__});
+                                      PThrowSite{"PUserMgmtImpKYT::retrieveUserDef"});
     return user;
 }
 
@@ -671,7 +671,7 @@ TQUserGroupDefKYT* PUserMgmtImpKYT::retrieveUserGroupDef(const char* groupName) 
         static_cast<TQUserGroupDefKYT*>(listRetrieveUserGroups("", groupName, -1, 2).value()));
     if (!group)
         vloRaise<TQNotExistException>(PClsEnvKYT::gantryMsg(3820, orEmpty(groupName)), 3820,
-                                      PThrowSite{__FILE__, "PUserMgmtImpKYT::retrieveUserGroupDef", __LINE__});
+                                      PThrowSite{"PUserMgmtImpKYT::retrieveUserGroupDef"});
     tqCollection* members = listUsersInGroup(group->getName());
     pacl::forEach<TQUserDefKYT>(members, [&](TQUserDefKYT* u) {
         if (u != nullptr) group->addUser(u);

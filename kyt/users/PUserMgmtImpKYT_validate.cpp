@@ -44,7 +44,7 @@
 
 namespace {
 
-PSpSiteKYT site(const char* method) { return PSpSiteKYT{__FILE__, method}; }
+PSpSiteKYT site(const char* method) { return PSpSiteKYT{method}; }
 
 }  // namespace
 
@@ -81,7 +81,7 @@ TQString PUserMgmtImpKYT::expireDateOf(long days, short systemDuration, const TQ
     return pexpiry::dateOf(days, systemDuration, today);
 }
 
-long PUserMgmtImpKYT::expireDurationOf(TQString date, const TQDate& today) { return pexpiry::durationOf(date, today, __FILE__, "PUserMgmtImpKYT::pswdExpireDurationTime"); }
+long PUserMgmtImpKYT::expireDurationOf(TQString date, const TQDate& today) { return pexpiry::durationOf(date, today, "PUserMgmtImpKYT::pswdExpireDurationTime"); }
 
 // ---------------------------------------------------------------- validation
 
@@ -99,13 +99,13 @@ TQString normalisedId(const char* text) {
                                 : PClsEnvKYT::gantryMsg(message)) +
                           user->getName();
     if (usage)
-        vloRaise<TQUsageError>(text, static_cast<unsigned long>(message), PThrowSite{__FILE__, method, __LINE__});
-    vloRaise<TQException>(text, static_cast<unsigned long>(message), PThrowSite{__FILE__, method, __LINE__});
+        vloRaise<TQUsageError>(text, static_cast<unsigned long>(message), PThrowSite{method});
+    vloRaise<TQException>(text, static_cast<unsigned long>(message), PThrowSite{method});
 }
 
 [[noreturn]] void refusePlain(int message, const char* method) {
     vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(message), static_cast<unsigned long>(message),
-                           PThrowSite{__FILE__, method, __LINE__});
+                           PThrowSite{method});
 }
 
 // True when one of the domains is the user's own or the public one.
@@ -391,12 +391,12 @@ void PUserMgmtImpKYT::changePassword(const char* userId, const char* newPassword
     std::unique_ptr<TQUserDefKYT> user(retrieveUserDef(target));
     if (user->_serverHoldsPassword() == 0 || user->isSysPswd() != 0 || newPassword == nullptr ||
         newPassword[0] == '\0')
-        vloRaise<TQException>(PClsEnvKYT::gantryMsg(7175) + target, 7175, PThrowSite{__FILE__, method, __LINE__});
+        vloRaise<TQException>(PClsEnvKYT::gantryMsg(7175) + target, 7175, PThrowSite{method});
     user->setUserPWD(newPassword);
     try {
         defineUser(user.get(), self == target ? 4 : 2);
     } catch (TQException& e) {
-        e.addLocation(vloLocation(__FILE__, method, __LINE__));
+        e.addLocation(vloLocation(method));
         throw;
     }
 }

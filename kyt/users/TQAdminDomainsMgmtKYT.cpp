@@ -21,12 +21,12 @@ namespace {
 // The names a move is given, all checked before anything moves.
 std::vector<TQString> namesOf(const char** names, long count, const char* function) {
     if (count < 0 || (names == nullptr && count > 0))
-        throwUsageError(303, function, __FILE__, __LINE__, " [names]");
+        throwUsageError(303, function, " [names]");
     std::vector<TQString> out;
     for (long i = 0; i < count; ++i) {
         const char* name = names[i] != nullptr ? names[i] : "";
         if (std::strlen(name) > 32)
-            throwUsageError(303, function, __FILE__, __LINE__, (TQString(" [") + name + "]").operator const char*());
+            throwUsageError(303, function, (TQString(" [") + name + "]").operator const char*());
         out.emplace_back(name);
     }
     return out;
@@ -44,7 +44,7 @@ TQAdminDomainsMgmtKYT::~TQAdminDomainsMgmtKYT() { delete _worker; }
 void TQAdminDomainsMgmtKYT::setDatastore(tqDatastore* ds) {
     tqAdminDomainsMgmt::setDatastore(ds);
     if (ds == nullptr || ds->isConnected() == 0)
-        vloRaiseCore<TQDatastoreError>(310, "TQAdminDomainsMgmtKYT::setDatastore", __FILE__, __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(310, "TQAdminDomainsMgmtKYT::setDatastore", "");
     // A new datastore gets a worker of its own: the old one holds the old
     // connection.
     delete _worker;
@@ -55,7 +55,7 @@ void TQAdminDomainsMgmtKYT::setDatastore(tqDatastore* ds) {
 TQDatastoreAdminKYT* TQAdminDomainsMgmtKYT::_admin() {
     tqDatastore* ds = getDatastore();
     if (ds == nullptr || ds->isConnected() == 0)
-        vloRaiseCore<TQDatastoreError>(310, "TQAdminDomainsMgmtKYT::_admin", __FILE__, __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(310, "TQAdminDomainsMgmtKYT::_admin", "");
     return static_cast<TQDatastoreAdminKYT*>(ds->datastoreDef()->datastoreAdmin());
 }
 
@@ -81,11 +81,11 @@ void TQAdminDomainsMgmtKYT::del(const char* name) {
     // A name no domain has would read as every member of every domain.
     if (_worker->retrieveID(name) <= 0)
         vloRaise<TQNotExistException>(PClsEnvKYT::gantryMsg(4169, name != nullptr ? name : ""), 4169,
-                                      PThrowSite{__FILE__, function, __LINE__});
+                                      PThrowSite{function});
     if (isDomainEmpty(name) == 0) {
         const TQString text = PCoreStatics::coreMessage(558, "") + " [" + (name != nullptr ? name : "") +
                               "]: the domain still has members";
-        vloRaise<TQException>(text, 558, PThrowSite{__FILE__, function, __LINE__});
+        vloRaise<TQException>(text, 558, PThrowSite{function});
     }
     _worker->del(name);
 }
@@ -181,7 +181,7 @@ int TQAdminDomainsMgmtKYT::isDomainEmpty(const char* domain) {
         return 1;
     } catch (TQException& e) {
         TQException copy(e);
-        vloPrepareThrow(copy, PThrowSite{__FILE__, "TQAdminDomainsMgmtKYT::isDomainEmpty", __LINE__});
+        vloPrepareThrow(copy, PThrowSite{"TQAdminDomainsMgmtKYT::isDomainEmpty"});
         throw copy;
     }
 }

@@ -43,12 +43,12 @@ tqCollection* TQUserGroupDefKYT::listUsers() {
     const char* const function = "TQUserGroupDefKYT::listUsers";
     tqDatastore* ds = getDatastore();
     // A group that was never bound to a datastore has nobody to ask.
-    if (ds == nullptr) throwUsageError(303, function, __FILE__, __LINE__, " [datastore]");
-    const long option = pacl::cachingOption(ds, function, __FILE__);
+    if (ds == nullptr) throwUsageError(303, function, " [datastore]");
+    const long option = pacl::cachingOption(ds, function);
     // The user management is the session's: a disconnect frees it and a new
     // connect makes another, so it is taken at each asking.
     auto userMgmt = [&] {
-        if (ds->isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
+        if (ds->isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, function, "");
         return static_cast<TQUserMgmtKYT*>(
             static_cast<TQDatastoreDefKYT*>(ds->datastoreDef())->datastoreAdmin()->userManagement());
     };
@@ -100,7 +100,7 @@ void TQUserGroupDefKYT::addUser(tqUserDef* user) {
     pacl::forEach<TQUserDefKYT>(_users, [&](TQUserDefKYT* u) {
         if (u != nullptr && u->getName() == name)
             vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3809) + name, 3809,
-                                   PThrowSite{__FILE__, "TQUserGroupDefKYT::addUser", __LINE__});
+                                   PThrowSite{"TQUserGroupDefKYT::addUser"});
     });
     _users->addElement(TQAny(static_cast<void*>(user)));
 }
@@ -116,7 +116,7 @@ void TQUserGroupDefKYT::removeUser(const char* userId) {
         if (found == nullptr && u != nullptr && u->getName() == key) found = u;
     });
     if (found == nullptr)
-        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3810) + given, 3810, PThrowSite{__FILE__, function, __LINE__});
+        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3810) + given, 3810, PThrowSite{function});
     pacl::removeElement(_users, found);
     delete found;
 }

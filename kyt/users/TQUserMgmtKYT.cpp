@@ -41,7 +41,7 @@ auto asBase(const char* function, F&& body) -> decltype(body()) {
         return body();
     } catch (TQException& e) {
         TQException copy(e);
-        vloPrepareThrow(copy, PThrowSite{__FILE__, function, __LINE__});
+        vloPrepareThrow(copy, PThrowSite{function});
         throw copy;
     }
 }
@@ -116,7 +116,7 @@ PUserMgmtImpKYT* TQUserMgmtKYT::_impl() {
 // server side does.
 tqDatastore* TQUserMgmtKYT::_requiredDatastore(const char* function) {
     tqDatastore* ds = getDatastore();
-    if (ds == nullptr) vloRaiseCore<TQDatastoreError>(310, function, __FILE__, __LINE__, "");
+    if (ds == nullptr) vloRaiseCore<TQDatastoreError>(310, function, "");
     return ds;
 }
 
@@ -126,7 +126,7 @@ tqDatastore* TQUserMgmtKYT::_requiredDatastore(const char* function) {
 TQAuthorizationMgmtKYT* TQUserMgmtKYT::_authorizationMgmt() {
     tqDatastore* ds = _requiredDatastore("TQUserMgmtKYT::_authorizationMgmt");
     if (ds->isConnected() == 0)
-        vloRaiseCore<TQDatastoreError>(310, "TQUserMgmtKYT::_authorizationMgmt", __FILE__, __LINE__, "");
+        vloRaiseCore<TQDatastoreError>(310, "TQUserMgmtKYT::_authorizationMgmt", "");
     auto* admin = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef())->datastoreAdmin();
     return static_cast<TQAuthorizationMgmtKYT*>(admin->authorizationMgmt());
 }
@@ -142,7 +142,7 @@ void TQUserMgmtKYT::setDatastore(tqDatastore* ds) {
 }
 
 int TQUserMgmtKYT::isCached() {
-    return static_cast<int>(pacl::cachingOption(getDatastore(), "TQUserMgmtKYT::isCached", __FILE__));
+    return static_cast<int>(pacl::cachingOption(getDatastore(), "TQUserMgmtKYT::isCached"));
 }
 
 void TQUserMgmtKYT::_dropUsers() {
@@ -189,11 +189,11 @@ void TQUserMgmtKYT::add(tqUserDef* x) {
         user->setName(name);
         if (name.length() > 32)
             vloRaise<TQException>(PCoreStatics::coreMessage(590, "") + name, 590,
-                                  PThrowSite{__FILE__, function, __LINE__});
+                                  PThrowSite{function});
         for (unsigned long i = 0; i < name.length(); ++i)
             if (!allowedInUserId(static_cast<const char*>(name)[i]))
                 vloRaise<TQException>(PClsEnvKYT::gantryMsg(4150) + name, 4150,
-                                      PThrowSite{__FILE__, function, __LINE__});
+                                      PThrowSite{function});
         _impl()->addUserDef(user);
         if (isCached() == 0) return;
         // Copies never carry the password the application gave.
@@ -210,7 +210,7 @@ void TQUserMgmtKYT::add(tqUserGroupDef* x) {
         group->setName(name);
         if (name.length() > 32)
             vloRaise<TQException>(PCoreStatics::coreMessage(591, "") + name, 591,
-                                  PThrowSite{__FILE__, function, __LINE__});
+                                  PThrowSite{function});
         _impl()->addUserGroupDef(group);
         if (isCached() == 0) return;
         const TQString key = normalised(name);
@@ -223,7 +223,7 @@ void TQUserMgmtKYT::update(tqUserDef* x) {
     const char* const function = "TQUserMgmtKYT::update";
     asBase(function, [&] {
         auto* user = static_cast<TQUserDefKYT*>(x);
-        if (user->getName().length() == 0) throwUsageError(303, function, __FILE__, __LINE__, "");
+        if (user->getName().length() == 0) throwUsageError(303, function, "");
         // The user must exist; what the server keeps as his password stays
         // there (an update without a new one sends it back).
         std::unique_ptr<TQUserDefKYT> held(_impl()->retrieveUserDef(user->getName()));
@@ -253,9 +253,9 @@ void TQUserMgmtKYT::update(tqUserGroupDef* x) {
     asBase(function, [&] {
         auto* group = static_cast<TQUserGroupDefKYT*>(x);
         const TQString key = normalised(group->getName());
-        if (key.length() == 0) throwUsageError(303, function, __FILE__, __LINE__, "");
+        if (key.length() == 0) throwUsageError(303, function, "");
         if (key == "KYTPUBLIC" || key == "KYTPUBLC")
-            vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3816), 3816, PThrowSite{__FILE__, function, __LINE__});
+            vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3816), 3816, PThrowSite{function});
         _impl()->updateUserGroupDef(group);
         if (isCached() == 0 || _groupsLoaded == 0) return;
         if (findNamed(_groups, key) != nullptr) {
@@ -321,7 +321,7 @@ void TQUserMgmtKYT::changePassword(const char* userId, const char* newPassword) 
     const char* const function = "TQUserMgmtKYT::changePassword";
     if (newPassword == nullptr || newPassword[0] == '\0')
         vloRaise<TQException>(PClsEnvKYT::gantryMsg(7175) + normalised(userId), 7175,
-                              PThrowSite{__FILE__, function, __LINE__});
+                              PThrowSite{function});
     _impl()->changePassword(userId, newPassword);
 }
 
@@ -479,7 +479,7 @@ long TQUserMgmtKYT::getAccessLevel() {
 void TQUserMgmtKYT::adminOnly() {
     if (getAccessLevel() == 0)
         vloRaise<TQException>(PClsEnvKYT::gantryMsg(3936), 3936,
-                              PThrowSite{__FILE__, "TQUserMgmtKYT::adminOnly", __LINE__});
+                              PThrowSite{"TQUserMgmtKYT::adminOnly"});
 }
 
 void TQUserMgmtKYT::setTraceEnabled(int enabled) { _trace = enabled; }

@@ -8,7 +8,7 @@ int main() {
     TQNVPair limit("MAXRESULTS", TQAny(10L));
     TQTimestamp stamp(2024, 2, 29, 12, 30, 0, 0);
     try {                                                        // log: the throw sequence
-        throwUsageError(303, "main", __FILE__, __LINE__, "");
+        throwUsageError(303, "main", "");
     } catch (const TQUsageError& e) {
         std::cout << e.errorId() << "\n";
     }

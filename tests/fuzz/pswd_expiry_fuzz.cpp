@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const TQDate today(2026, 12, 17);
     long days = 0;
     try {
-        days = pexpiry::durationOf(TQString(text.c_str()), today, __FILE__, "fuzz");
+        days = pexpiry::durationOf(TQString(text.c_str()), today, "fuzz");
     } catch (const TQException& e) {
         if (e.errorId() != 397) __builtin_trap();
         return 0;
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // reads back as the same period.
     if (days >= 1 && days < 3600) {
         const TQString again = pexpiry::dateOf(days, 0, today);
-        if (pexpiry::durationOf(again, today, __FILE__, "fuzz") != days) __builtin_trap();
+        if (pexpiry::durationOf(again, today, "fuzz") != days) __builtin_trap();
     }
     return 0;
 }

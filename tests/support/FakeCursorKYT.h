@@ -82,7 +82,7 @@ public:
     // gave a DDO, 0 when it met the end.
     int fetchNextN(long howMany, tqCollection& coll) override {
         const int call = ++_log->fetches;
-        if (_failAt != 0 && call == _failAt) vloRaise<TQDatastoreError>("fetch failed", 7, PThrowSite{__FILE__, "fetchNextN", 0});
+        if (_failAt != 0 && call == _failAt) vloRaise<TQDatastoreError>("fetch failed", 7, PThrowSite{"fetchNextN", 0});
         // How many rows this call hands out is known before the first one,
         // so each row costs no check of the end: the block's addElement is
         // a virtual call that the counts would otherwise be read again after.
@@ -99,7 +99,7 @@ public:
     // One DDO at a time, null at the end.
     TQDDO* fetchNext() override {
         const int call = ++_log->fetches;
-        if (_failAt != 0 && call == _failAt) vloRaise<TQDatastoreError>("fetch failed", 7, PThrowSite{__FILE__, "fetchNext", 0});
+        if (_failAt != 0 && call == _failAt) vloRaise<TQDatastoreError>("fetch failed", 7, PThrowSite{"fetchNext", 0});
         if (_next >= _rows) return nullptr;
         ++_next;
         return new TQDDO("Row");

@@ -50,7 +50,7 @@ void POraCallableStatement::_detach() {
 }
 
 void POraCallableStatement::_checkAttached(const char* function) const {
-    if (!_conn) throwUsageError(341, function, __FILE__, __LINE__);
+    if (!_conn) throwUsageError(341, function);
 }
 
 void POraCallableStatement::_check(int status) { _conn->handleStatus(status, _conn->_errorHandle()); }
@@ -103,7 +103,7 @@ POraCallableStatement::BindRecord& POraCallableStatement::_record(unsigned int p
 void POraCallableStatement::_set(unsigned int param, void* value, sb4 size, ub2 externalType, DataType dataType,
                                  ParamType type, long* indicator) {
     _checkAttached("KYT::POraCallableStatement::bind");
-    if (param == 0) throwUsageError(303, "KYT::POraCallableStatement::bind", __FILE__, __LINE__, " [position 0]");
+    if (param == 0) throwUsageError(303, "KYT::POraCallableStatement::bind", " [position 0]");
     BindRecord& r = _record(param);
     r.value = value;
     r.size = size;
@@ -121,7 +121,7 @@ void POraCallableStatement::_set(unsigned int param, void* value, sb4 size, ub2 
 void POraCallableStatement::setNull(unsigned int param) {
     _checkAttached("KYT::POraCallableStatement::setNull");
     // NULL through the indicator: the record sends no value.
-    if (param == 0) throwUsageError(303, "KYT::POraCallableStatement::setNull", __FILE__, __LINE__, " [position 0]");
+    if (param == 0) throwUsageError(303, "KYT::POraCallableStatement::setNull", " [position 0]");
     BindRecord& r = _record(param);
     r = BindRecord{};
     r.paramType = PARAM_IN;
@@ -201,7 +201,7 @@ void POraCallableStatement::bind(unsigned int param, ITimestamp* ts, ParamType t
 void POraCallableStatement::bind(unsigned int param, IBlob* lob, ParamType type, long* indicator) {
     _checkAttached("KYT::POraCallableStatement::bind");
     POraBlob* b = dynamic_cast<POraBlob*>(lob);
-    if (!b) throwUsageError(303, "KYT::POraCallableStatement::bind", __FILE__, __LINE__, " [large object]");
+    if (!b) throwUsageError(303, "KYT::POraCallableStatement::bind", " [large object]");
     b->_lob()._createTemporary();
     _set(param, b->_lob()._locatorAddress(), sizeof(OCILobLocator*), SQLT_BLOB, DT_BLOB, type, indicator);
     _binds[param - 1].lob = &b->_lob();
@@ -209,7 +209,7 @@ void POraCallableStatement::bind(unsigned int param, IBlob* lob, ParamType type,
 void POraCallableStatement::bind(unsigned int param, IClob* lob, ParamType type, long* indicator) {
     _checkAttached("KYT::POraCallableStatement::bind");
     POraClob* c = dynamic_cast<POraClob*>(lob);
-    if (!c) throwUsageError(303, "KYT::POraCallableStatement::bind", __FILE__, __LINE__, " [large object]");
+    if (!c) throwUsageError(303, "KYT::POraCallableStatement::bind", " [large object]");
     c->_lob()._createTemporary();
     _set(param, c->_lob()._locatorAddress(), sizeof(OCILobLocator*), SQLT_CLOB, DT_CLOB, type, indicator);
     _binds[param - 1].lob = &c->_lob();
@@ -217,7 +217,7 @@ void POraCallableStatement::bind(unsigned int param, IClob* lob, ParamType type,
 
 void POraCallableStatement::bind(unsigned int param, IResultSet* resultSet) {
     POraResultSet* rs = dynamic_cast<POraResultSet*>(resultSet);
-    if (!rs) throwUsageError(303, "KYT::POraCallableStatement::bind", __FILE__, __LINE__, " [result set]");
+    if (!rs) throwUsageError(303, "KYT::POraCallableStatement::bind", " [result set]");
     _set(param, rs->_cursor(), sizeof(OCIStmt*), SQLT_RSET, DT_RESULTSET, PARAM_OUT, nullptr);
     rs->_setStatement(this);
 }

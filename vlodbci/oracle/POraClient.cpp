@@ -8,7 +8,7 @@ namespace {
 
 POraClient load() {
     const PClientLibrary library(POraClient::LIBRARY_SETTING, POraClient::DEFAULT_LIBRARY,
-                                 PThrowSite{__FILE__, "KYT::POraClient::get", __LINE__});
+                                 PThrowSite{"KYT::POraClient::get"});
     POraClient c{};
 #define VLO_BIND(name) library.bind(#name, c.name)
     VLO_BIND(OCIEnvCreate);

@@ -189,7 +189,7 @@ void POraConnection::setSchema(const char* schemaName) {
     // Only a plain identifier goes into the statement, so that the name can
     // only ever name a schema.
     if (!PSqlText::isPlainIdentifier(schemaName, PSqlText::Kind::oracle))
-        throwUsageError(303, "KYT::POraConnection::setSchema", __FILE__, __LINE__, " [schema name]");
+        throwUsageError(303, "KYT::POraConnection::setSchema", " [schema name]");
     char text[SCHEMA_STATEMENT_SIZE];
     std::snprintf(text, sizeof text, "ALTER SESSION SET CURRENT_SCHEMA=%s", schemaName);
     POraCallableStatement* statement = new POraCallableStatement(this, text, nullptr);
@@ -228,7 +228,7 @@ void POraConnection::catalogDatabase(void*) {
     // The exception puts the insert into the text, once; the substitution
     // ends the text with the blank that closes the added words.
     TQString text = TQString(PClsEnv::gantryMsg(706)) + " need to manually configure the client";
-    vloRaise<TQUsageError>(text, 706, PThrowSite{__FILE__, "KYT::POraConnection::catalogDatabase", __LINE__}, inserts, 0,
+    vloRaise<TQUsageError>(text, 706, PThrowSite{"KYT::POraConnection::catalogDatabase"}, inserts, 0,
                            "");
 }
 

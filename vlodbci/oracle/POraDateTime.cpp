@@ -63,7 +63,7 @@ void POraTimestamp::_detach() {
 
 void POraTimestamp::getTimestamp(int& year, unsigned int& month, unsigned int& day, unsigned int& hour,
                                  unsigned int& minute, unsigned int& second, unsigned int& fraction) {
-    if (!_conn) throwUsageError(341, "KYT::POraTimestamp::getTimestamp", __FILE__, __LINE__);
+    if (!_conn) throwUsageError(341, "KYT::POraTimestamp::getTimestamp");
     const POraClient& oci = _conn->_client();
     sb2 y = 0;
     ub1 mo = 0, d = 0, h = 0, mi = 0, s = 0;

@@ -37,7 +37,7 @@ void POraLob::_detach() {
 }
 
 void POraLob::_checkAttached(const char* function) const {
-    if (!_conn) throwUsageError(341, function, __FILE__, __LINE__);
+    if (!_conn) throwUsageError(341, function);
 }
 
 void POraLob::_ensureLocator() {

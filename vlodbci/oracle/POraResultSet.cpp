@@ -59,7 +59,7 @@ void POraResultSet::_detach() {
 }
 
 void POraResultSet::_checkAttached(const char* function) const {
-    if (!_conn) throwUsageError(341, function, __FILE__, __LINE__);
+    if (!_conn) throwUsageError(341, function);
 }
 
 void POraResultSet::_check(int status) { _conn->handleStatus(status, _conn->_errorHandle()); }
@@ -70,7 +70,7 @@ void POraResultSet::close() {}
 
 void POraResultSet::_define(unsigned int column, void* value, sb4 size, ub2 externalType, unsigned int* length) {
     _checkAttached("KYT::POraResultSet::bind");
-    if (column == 0) throwUsageError(303, "KYT::POraResultSet::bind", __FILE__, __LINE__, " [column 0]");
+    if (column == 0) throwUsageError(303, "KYT::POraResultSet::bind", " [column 0]");
     while (_defines.size() < column) _defines.resize(_defines.size() + RECORD_GROWTH);
     DefineRecord& d = _defines[column - 1];
     d.callerLength = length;
@@ -109,32 +109,32 @@ void POraResultSet::bindBytes(unsigned int column, char* buffer, unsigned int& l
 void POraResultSet::bind(unsigned int column, IDate* date) {
     _checkAttached("KYT::POraResultSet::bind");
     POraDate* d = dynamic_cast<POraDate*>(date);
-    if (!d) throwUsageError(303, "KYT::POraResultSet::bind", __FILE__, __LINE__, " [date]");
+    if (!d) throwUsageError(303, "KYT::POraResultSet::bind", " [date]");
     _define(column, d->_buffer(), 7, SQLT_DAT, nullptr);
 }
 void POraResultSet::bind(unsigned int column, ITime* time) {
     _checkAttached("KYT::POraResultSet::bind");
     POraTime* t = dynamic_cast<POraTime*>(time);
-    if (!t) throwUsageError(303, "KYT::POraResultSet::bind", __FILE__, __LINE__, " [time]");
+    if (!t) throwUsageError(303, "KYT::POraResultSet::bind", " [time]");
     _define(column, t->_buffer(), 7, SQLT_DAT, nullptr);
 }
 void POraResultSet::bind(unsigned int column, ITimestamp* ts) {
     _checkAttached("KYT::POraResultSet::bind");
     POraTimestamp* t = dynamic_cast<POraTimestamp*>(ts);
-    if (!t) throwUsageError(303, "KYT::POraResultSet::bind", __FILE__, __LINE__, " [timestamp]");
+    if (!t) throwUsageError(303, "KYT::POraResultSet::bind", " [timestamp]");
     _define(column, t->_descriptorAddress(), sizeof(OCIDateTime*), SQLT_TIMESTAMP, nullptr);
 }
 void POraResultSet::bind(unsigned int column, IBlob* lob) {
     _checkAttached("KYT::POraResultSet::bind");
     POraBlob* b = dynamic_cast<POraBlob*>(lob);
-    if (!b) throwUsageError(303, "KYT::POraResultSet::bind", __FILE__, __LINE__, " [large object]");
+    if (!b) throwUsageError(303, "KYT::POraResultSet::bind", " [large object]");
     b->_lob()._markBound();
     _define(column, b->_lob()._locatorAddress(), sizeof(OCILobLocator*), SQLT_BLOB, nullptr);
 }
 void POraResultSet::bind(unsigned int column, IClob* lob) {
     _checkAttached("KYT::POraResultSet::bind");
     POraClob* c = dynamic_cast<POraClob*>(lob);
-    if (!c) throwUsageError(303, "KYT::POraResultSet::bind", __FILE__, __LINE__, " [large object]");
+    if (!c) throwUsageError(303, "KYT::POraResultSet::bind", " [large object]");
     c->_lob()._markBound();
     _define(column, c->_lob()._locatorAddress(), sizeof(OCILobLocator*), SQLT_CLOB, nullptr);
 }

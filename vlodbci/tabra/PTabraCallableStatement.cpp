@@ -66,7 +66,7 @@ void PTabraCallableStatement::_detach() {
 }
 
 void PTabraCallableStatement::_checkAttached(const char* function) const {
-    if (!_connection) throwUsageError(341, function, __FILE__, __LINE__);
+    if (!_connection) throwUsageError(341, function);
 }
 
 void PTabraCallableStatement::_release() {
@@ -96,7 +96,7 @@ void PTabraCallableStatement::_check(SQLRETURN rc) {
 
 void PTabraCallableStatement::_checkPosition(unsigned int param, const char* function) {
     if (param < 1 || int(param) > _recordCount)
-        throwUsageError(303, function, __FILE__, __LINE__, TQString(" [parameter ") + TQString(param) + "]");
+        throwUsageError(303, function, TQString(" [parameter ") + TQString(param) + "]");
 }
 
 IConnection* PTabraCallableStatement::getConnection() { return _connection; }
@@ -158,7 +158,7 @@ void PTabraCallableStatement::setNull(unsigned int param) {
 void PTabraCallableStatement::bind(unsigned int param, IResultSet* resultSet) {
     _checkAttached("KYT::PTabraCallableStatement::bind");
     PTabraResultSet* rs = dynamic_cast<PTabraResultSet*>(resultSet);
-    if (!rs) throwUsageError(303, "KYT::PTabraCallableStatement::bind", __FILE__, __LINE__, " [result set]");
+    if (!rs) throwUsageError(303, "KYT::PTabraCallableStatement::bind", " [result set]");
     rs->_attach(this, _hstmt, int(param) == _paramCount + 1);
 }
 

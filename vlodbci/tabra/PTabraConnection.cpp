@@ -58,8 +58,7 @@ bool isCatalogValue(const char* value) {
 
 void checkCatalogValue(const TQString& value, const char* field) {
     if (!isCatalogValue(value))
-        throwUsageError(303, "KYT::PTabraConnection::catalogDatabase", __FILE__, __LINE__,
-                        TQString(" [") + field + "]");
+        throwUsageError(303, "KYT::PTabraConnection::catalogDatabase", TQString(" [") + field + "]");
 }
 
 // Runs one directory command; a command that fails stops the cataloguing.
@@ -73,8 +72,7 @@ void runCatalogCommand(const std::vector<std::string>& words, const std::string&
     for (const std::string& w : args) command += " " + w;
     TQString appended = TQString(" [") + command.c_str() + "] exit status " + TQString(static_cast<long>(status)) +
                         ", output in " + log.c_str();
-    vloRaiseCore<TQDatastoreAccessError>(394, "KYT::PTabraConnection::catalogDatabase", __FILE__, __LINE__,
-                                         appended);
+    vloRaiseCore<TQDatastoreAccessError>(394, "KYT::PTabraConnection::catalogDatabase", appended);
 }
 
 }  // namespace
@@ -157,7 +155,7 @@ void PTabraConnection::open(const char* userName, const char* password, const ch
         // Never cut: a cut string could connect with other values. The text
         // names no value, as it would hold the password.
         os::wipe(connect);
-        throwUsageError(303, "KYT::PTabraConnection::open", __FILE__, __LINE__, " [connect string too long]");
+        throwUsageError(303, "KYT::PTabraConnection::open", " [connect string too long]");
     }
     char in[CONNECT_STRING_SIZE + 1] = {};
     std::memcpy(in, connect.c_str(), connect.size() + 1);
@@ -213,11 +211,11 @@ void PTabraConnection::setSchema(const char* schema) {
     // Only an ordinary identifier goes into the statement: anything else
     // could change what the statement does.
     if (!PSqlText::isPlainIdentifier(schema, PSqlText::Kind::tabra))
-        throwUsageError(303, "KYT::PTabraConnection::setSchema", __FILE__, __LINE__, " [schema name]");
+        throwUsageError(303, "KYT::PTabraConnection::setSchema", " [schema name]");
     // In the database's own words; a database without schemas has none.
     std::string text = PCliDialect::of(_open ? _hdbc : nullptr).schemaStatement(schema);
     if (text.size() + 1 > SCHEMA_STATEMENT_SIZE)
-        throwUsageError(303, "KYT::PTabraConnection::setSchema", __FILE__, __LINE__, " [schema name]");
+        throwUsageError(303, "KYT::PTabraConnection::setSchema", " [schema name]");
     _schema = schema;
     if (text.empty()) {
         _trace("- void PTabraConnection::setSchema(const char* schema)");
@@ -277,7 +275,7 @@ namespace {
 std::string logDirectory() {
     std::string directory = PTabraCommand::makeLogDirectory();
     if (directory.empty())
-        throwSystemError(301, "KYT::PTabraConnection::catalogDatabase", __FILE__, __LINE__, " [tabracmd log directory]");
+        throwSystemError(301, "KYT::PTabraConnection::catalogDatabase", " [tabracmd log directory]");
     tqLog* log = TQLogAccessor::getInstance();
     if (log->isEnabled_info()) log->info((std::string("tabracmd output is kept in ") + directory).c_str());
     return directory;

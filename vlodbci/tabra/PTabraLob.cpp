@@ -31,7 +31,7 @@ void PTabraLob::_detach() {
 }
 
 void PTabraLob::_checkAttached(const char* function) const {
-    if (!_connection) throwUsageError(341, function, __FILE__, __LINE__);
+    if (!_connection) throwUsageError(341, function);
 }
 
 unsigned int PTabraLob::_length() const {

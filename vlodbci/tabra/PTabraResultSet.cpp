@@ -59,7 +59,7 @@ void PTabraResultSet::_detach() {
 }
 
 void PTabraResultSet::_checkAttached(const char* function) const {
-    if (_detached) throwUsageError(341, function, __FILE__, __LINE__);
+    if (_detached) throwUsageError(341, function);
 }
 
 IStatement* PTabraResultSet::getStatement() { return _statement; }
@@ -95,8 +95,7 @@ void PTabraResultSet::_check(SQLRETURN rc) {
 
 void PTabraResultSet::_checkColumn(unsigned int column) {
     if (column < 1 || int(column) > _slotCount)
-        throwUsageError(303, "KYT::PTabraResultSet::bind", __FILE__, __LINE__,
-                        TQString(" [column ") + TQString(column) + "]");
+        throwUsageError(303, "KYT::PTabraResultSet::bind", TQString(" [column ") + TQString(column) + "]");
 }
 
 bool PTabraResultSet::next() {

@@ -9,7 +9,7 @@ namespace {
 const unsigned long intervalLimit = 100;
 
 [[noreturn]] void invalid(const char* function, unsigned long line) {
-    vloRaiseCore<TQInvalidParameterException>(303, function, __FILE__, line, "");
+    vloRaiseCore<TQInvalidParameterException>(303, {function, line}, "");
 }
 unsigned long counted(unsigned long value, const char* function, unsigned long line) {
     if (value == 0) invalid(function, line);

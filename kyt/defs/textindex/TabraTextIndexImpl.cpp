@@ -12,7 +12,7 @@ namespace TextIndexImpl {
 
 namespace {
 [[noreturn]] void invalid(const char* function, unsigned long line) {
-    vloRaiseCore<TQInvalidParameterException>(303, function, __FILE__, line, "");
+    vloRaiseCore<TQInvalidParameterException>(303, {function, line}, "");
 }
 }  // namespace
 

@@ -11,7 +11,7 @@ namespace {
 const unsigned long optionTextLimit = 100;
 
 [[noreturn]] void invalid(const char* function, unsigned long line) {
-    vloRaiseCore<TQInvalidParameterException>(303, function, __FILE__, line, "");
+    vloRaiseCore<TQInvalidParameterException>(303, {function, line}, "");
 }
 
 void checkRange(long value, long low, long high, const char* function, unsigned long line) {

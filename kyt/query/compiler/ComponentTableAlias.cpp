@@ -13,7 +13,7 @@ constexpr unsigned long MAX_ALIAS = 18;
 [[noreturn]] void refuse(long messageId, long value, const char* function) {
     TQLogMessageInserts inserts;
     inserts.insert(TQString(value));
-    xqpe::raiseQueryError(messageId, inserts, 0, 0, xqpe::SEMANTICS_FILE, function, __LINE__);
+    xqpe::raiseQueryError(messageId, inserts, 0, 0, {xqpe::SEMANTICS_FILE, function, __LINE__});
 }
 }  // namespace
 

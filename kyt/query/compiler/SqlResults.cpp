@@ -17,7 +17,7 @@ constexpr const char* REFERENCE_PARTS[] = {"RTARGETITEMID", "RTARGETCOMPID", "RT
 constexpr const char* ID_NAMES[] = {"ITEMID", "COMPONENTID", "VERSIONID", "COMPONENTTYPEID", "ITEMTYPEID"};
 
 [[noreturn]] void refuse(long messageId, const char* function) {
-    xqpe::raiseQueryError(messageId, 0, 0, xqpe::SEMANTICS_FILE, function, 0);
+    xqpe::raiseQueryError(messageId, 0, 0, {xqpe::SEMANTICS_FILE, function, 0});
 }
 }  // namespace
 
@@ -129,7 +129,7 @@ TQString* SqlComponentResult::_componentList(PQueryEngineKYT* qe) {
     case ComponentTableAlias::QE_BEFORE_REFERENCE_STATUS: {
         TQLogMessageInserts inserts;
         inserts.insert(aliasText);
-        xqpe::raiseQueryError(7124, inserts, 0, 0, xqpe::SEMANTICS_FILE, WHERE, 0);
+        xqpe::raiseQueryError(7124, inserts, 0, 0, {xqpe::SEMANTICS_FILE, WHERE, 0});
     }
     default: refuse(5270, WHERE);
     }

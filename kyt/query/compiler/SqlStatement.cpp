@@ -75,7 +75,7 @@ void mergeTypes(const char* scope, PVector* into, PVector* more) {
 }
 
 [[noreturn]] void notAvailable(const char* function, const char* appended) {
-    throwUsageError(341, function, xqpe::SEMANTICS_FILE, 0, appended);
+    throwUsageError(341, {xqpe::SEMANTICS_FILE, function, 0}, appended);
 }
 }  // namespace
 
@@ -329,7 +329,7 @@ void SqlUnionStatement::setStatementGroups(PVector* groups, long owned) { setSta
 
 void SqlUnionStatement::setStatements(PVector* contents_, long owned, long contentType_) {
     if (!contents_)
-        vloRaiseCore<TQException>(303, "SqlUnionStatement::setStatements", xqpe::SEMANTICS_FILE, 0, "");
+        vloRaiseCore<TQException>(303, {xqpe::SEMANTICS_FILE, "SqlUnionStatement::setStatements", 0}, "");
     deleteContents();
     contentType = static_cast<int32_t>(contentType_);
     ownsContents = static_cast<int32_t>(owned);
@@ -425,16 +425,16 @@ PVector* SqlPrimitiveStatement::getResultItemTypes(PQueryEngineKYT* qe) {
         case ComponentTableAlias::QE_BEFORE_REFERENCE_STATUS: {
             TQLogMessageInserts inserts;
             inserts.insert(TQString(view));
-            xqpe::raiseQueryError(7124, inserts, 0, 0, xqpe::SEMANTICS_FILE, WHERE, 0);
+            xqpe::raiseQueryError(7124, inserts, 0, 0, {xqpe::SEMANTICS_FILE, WHERE, 0});
         }
         case ComponentTableAlias::QE_AFTER_REFERENCE_STATUS: type = qe->getItemTypeID(alias->dereferenceTargetId); break;
         case ComponentTableAlias::QE_AFTER_BACKWARD_REFERENCE_STATUS:
-            if (view != -215) xqpe::raiseQueryError(5270, 0, 0, xqpe::SEMANTICS_FILE, WHERE, 0);
+            if (view != -215) xqpe::raiseQueryError(5270, 0, 0, {xqpe::SEMANTICS_FILE, WHERE, 0});
             type = qe->getItemTypeID(-208);
             break;
         default:
             if (view == -215 || view == -202 || view == -203 || view == -204)
-                xqpe::raiseQueryError(5001, 0, 0, xqpe::SEMANTICS_FILE, WHERE, 0);
+                xqpe::raiseQueryError(5001, 0, 0, {xqpe::SEMANTICS_FILE, WHERE, 0});
             if (view == -299) return types;
             type = qe->getItemTypeID(view);
         }

@@ -3,6 +3,7 @@
 // The compiler's throws: every query error takes its text from the
 // connector's catalogue and is located in the file the system has always
 // named for it ("kyt/xqpeSemantics", "kyt/xqpe_tab").
+#include "PThrow.h"
 #include "TQString.h"
 
 class TQLogMessageInserts;
@@ -12,11 +13,9 @@ constexpr const char* SEMANTICS_FILE = "kyt/xqpeSemantics";
 constexpr const char* PARSER_FILE = "kyt/xqpe_tab";
 constexpr const char* LEXER_FILE = "kyt/PQueryEngineKYT";
 
-[[noreturn]] VLO_EXPORT void raiseQueryError(long messageId, long left, long right, const char* file,
-                                  const char* function, unsigned long line);
+[[noreturn]] VLO_EXPORT void raiseQueryError(long messageId, long left, long right, const PThrowSite& site);
 [[noreturn]] VLO_EXPORT void raiseQueryError(long messageId, TQLogMessageInserts& inserts, long left,
-                                  long right, const char* file, const char* function,
-                                  unsigned long line);
+                                  long right, const PThrowSite& site);
 // The internal error 5002 of an impossible state or of an operation that
 // this build of the compiler does not provide.
 [[noreturn]] VLO_EXPORT void internalError(const char* function);

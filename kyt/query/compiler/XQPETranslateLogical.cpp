@@ -37,10 +37,10 @@ SqlPrimitiveStatement* valueStatement(SqlLogicalExpression* value) {
                                      new SqlFrom(new PVector(10, 0)), nullptr, 0);
 }
 void fail(long id, long left, long right, const char* function) {
-    raiseQueryError(id, left, right, SEMANTICS_FILE, function, 0);
+    raiseQueryError(id, left, right, {SEMANTICS_FILE, function, 0});
 }
 void fail(long id, TQLogMessageInserts& inserts, long left, long right, const char* function) {
-    raiseQueryError(id, inserts, left, right, SEMANTICS_FILE, function, 0);
+    raiseQueryError(id, inserts, left, right, {SEMANTICS_FILE, function, 0});
 }
 bool debugOn() { return semanticsLog()->isEnabled_debug(); }
 void debug(const char* scope, const TQString& text) {

@@ -75,7 +75,7 @@ std::string doubled(const std::string& s, char c) {
 }
 
 [[noreturn]] void usageError(unsigned long id, const char* function, const std::string& appended) {
-    vloRaiseCore<TQUsageError>(id, function, SOURCE, 0, appended.c_str());
+    vloRaiseCore<TQUsageError>(id, {SOURCE, function, 0}, appended.c_str());
 }
 
 [[noreturn]] void queryError(int id, const char* function, const TQString* insert = nullptr) {

@@ -178,7 +178,7 @@ TQString PQueryEngineKYT::sqlString() {
                 takeOver();
                 _rawSqlString = "";
                 e.setQueryString(_qlString);
-                e.addLocation(vloLocation(__FILE__, "PQueryEngineKYT::sqlString", __LINE__));
+                e.addLocation(vloLocation("PQueryEngineKYT::sqlString"));
                 throw;
             } catch (...) {
                 if (_logger->isEnabled_debug()) _logger->trace(TQString("  ") + scope + "=> caught unknown exception");

@@ -35,7 +35,7 @@ private:
     OptObjCol* _col = nullptr;
 };
 
-[[noreturn]] void fail(unsigned long line) { opt::raise5002(opt::VISITOR_FILE, "SQLTreeOptimizer::rewrite", line); }
+[[noreturn]] void fail(unsigned long line) { opt::raise5002({opt::VISITOR_FILE, "SQLTreeOptimizer::rewrite", line}); }
 
 // The rewrite's trace scope around body; null nodes give null untraced.
 template <class Node, class Body>

@@ -42,7 +42,7 @@ void put(OptObjCol* col, const char* key, T* obj) {
 
 [[noreturn]] void fail(const char* scope, const char* function, const char* text, unsigned long line) {
     if (text) opt::diagnostic(scope, text);
-    opt::raise5002(opt::UNION_FILE, function, line);
+    opt::raise5002({opt::UNION_FILE, function, line});
 }
 
 SqlPrimitiveStatement* primitive(SqlStatement* statement) {
@@ -77,7 +77,7 @@ SQLUnionRewriteState* SQLUnionRewrite::getStateFromArg(OptObjCol* col) {
         auto* first = list && list->size() > 0 ? static_cast<OptObj*>((*list)[0]) : nullptr;
         if (!first || !first->isOptimizationState() ||
             !static_cast<OptimizationState*>(first)->isSQLUnionRewriteState())
-            opt::raise5002(opt::UNION_FILE, "SQLUnionRewrite::getStateFromArg", __LINE__);
+            opt::raise5002({opt::UNION_FILE, "SQLUnionRewrite::getStateFromArg", __LINE__});
         return static_cast<SQLUnionRewriteState*>(first);
     });
 }
@@ -87,7 +87,7 @@ UnionStatus* SQLUnionRewrite::getUnionStatusFromArg(OptObjCol* col) {
         PVector* list = col ? col->getObjects(KEY_UNIONSTATUS) : nullptr;
         auto* first = list && list->size() > 0 ? static_cast<OptObj*>((*list)[0]) : nullptr;
         if (!first || !first->isUnionStatus())
-            opt::raise5002(opt::UNION_FILE, "SQLUnionRewrite::getUnionStatusFromArg", __LINE__);
+            opt::raise5002({opt::UNION_FILE, "SQLUnionRewrite::getUnionStatusFromArg", __LINE__});
         return static_cast<UnionStatus*>(first);
     });
 }
@@ -97,7 +97,7 @@ BaseTableReplacementMap* SQLUnionRewrite::getReplacementMapFromCol(OptObjCol* co
         PVector* list = col ? col->getObjects(KEY_REPLMAP) : nullptr;
         auto* first = list && list->size() > 0 ? static_cast<OptObj*>((*list)[0]) : nullptr;
         if (!first || !first->isBaseTableReplacementMap())
-            opt::raise5002(opt::UNION_FILE, "SQLUnionRewrite::getReplacementMapFromCol", __LINE__);
+            opt::raise5002({opt::UNION_FILE, "SQLUnionRewrite::getReplacementMapFromCol", __LINE__});
         return static_cast<BaseTableReplacementMap*>(first);
     });
 }
@@ -127,7 +127,7 @@ TQString SQLUnionRewrite::getCompKey(ComponentTableAlias* alias) {
 SqlStatement* SQLUnionRewrite::optimize(SqlStatement* tree, OptObjCol* state) {
     return opt::traced("SQLUNIONREWRITE::OPTIMIZE(-)", [&]() -> SqlStatement* {
         if (!tree) return nullptr;
-        if (state) opt::raise303(opt::UNION_FILE, "SQLUnionRewrite::optimize", __LINE__);
+        if (state) opt::raise303({opt::UNION_FILE, "SQLUnionRewrite::optimize", __LINE__});
         Col found;
         {
             Col own(new OptObjCol());

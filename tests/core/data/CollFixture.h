@@ -57,7 +57,7 @@ private:
         calls.push_back({function, a, b});
         if (onCall) onCall(calls.back());
         if (failing == function)
-            vloRaise<TQDatastoreError>("server refused", 0, PThrowSite{__FILE__, "TestExt", __LINE__});
+            vloRaise<TQDatastoreError>("server refused", 0, PThrowSite{"TestExt"});
     }
 };
 

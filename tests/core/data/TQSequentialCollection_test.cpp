@@ -376,7 +376,7 @@ struct CountingSort : TQSortString {
 struct FailingSort : TQSortString {
     mutable int compared = 0;
     int compare(const TQAny* a, const TQAny* b) const override {
-        if (++compared == 2) vloRaise<TQUsageError>("boom", 999, PThrowSite{__FILE__, "FailingSort", __LINE__});
+        if (++compared == 2) vloRaise<TQUsageError>("boom", 999, PThrowSite{"FailingSort"});
         return TQSortString::compare(a, b);
     }
 };

@@ -84,7 +84,7 @@ public:
 
 private:
     tqResultSetCursor* _make(bool open) {
-        if (fail) vloRaise<TQUsageError>("refused", 0, PThrowSite{__FILE__, "QueryDatastore::execute", __LINE__});
+        if (fail) vloRaise<TQUsageError>("refused", 0, PThrowSite{"QueryDatastore::execute"});
         return last = new ScriptedCursor(rows, open);
     }
 };

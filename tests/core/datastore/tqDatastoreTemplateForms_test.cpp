@@ -82,7 +82,7 @@ private:
     void _seen(TQCQExpr* e) {
         seen.push_back(e);
         EXPECT_EQ(liveExprs, 1);  // alive during the call
-        if (fail) vloRaise<TQUsageError>("expression refused", 0, PThrowSite{__FILE__, "ExprDatastore", __LINE__});
+        if (fail) vloRaise<TQUsageError>("expression refused", 0, PThrowSite{"ExprDatastore"});
     }
 };
 

@@ -33,7 +33,7 @@ TQAttrMapDef* attr(const char* name, bool qualified = false) {
 class UnqualifiedAttr : public TQAttrMapDef {
 public:
     TQString getQualifiedName() override {
-        vloRaise<TQUsageError>("no qualified name", 0, PThrowSite{__FILE__, "UnqualifiedAttr", __LINE__});
+        vloRaise<TQUsageError>("no qualified name", 0, PThrowSite{"UnqualifiedAttr"});
     }
 };
 

@@ -122,7 +122,7 @@ TEST(TQException, LocationKeepsNullNamesAsEmpty) {
 
 TEST(TQException, CaughtCopyIsComplete) {
     try {
-        throwUsageError(341, "tqDatastore::connect", "common/tqDatastore", 99);
+        throwUsageError(341, {"common/tqDatastore", "tqDatastore::connect", 99});
     } catch (const TQUsageError& e) {
         EXPECT_EQ(e.errorId(), 341u);
         EXPECT_EQ(e.errorMessageId(), 341);
@@ -152,7 +152,7 @@ TEST(TQException, ThrownFlagIsClearedByAnyReaderOnAnyThread) {
     std::thread([&] { (void)other.textCount(); }).join();
     EXPECT_EQ(TQExceptionBase::isThrown(), 0);
     try {
-        throwUsageError(303, "X::y", __FILE__, __LINE__);
+        throwUsageError(303, "X::y");
     } catch (const TQUsageError& e) {
         EXPECT_EQ(TQExceptionBase::isThrown(), 1);
         (void)e.toString();

@@ -22,7 +22,7 @@ TEST(ThrowProtocol, CatalogueErrorIsLoggedAsOneEntryAndThrownWhole) {
     TQLogMessageInserts inserts;
     inserts.insert("KYTUT01001001");
     try {
-        vloRaiseCore<TQUsageError>(341, "tqDatastore::connect", "common/tqDatastore", 42, nullptr, inserts);
+        vloRaiseCore<TQUsageError>(341, {"common/tqDatastore", "tqDatastore::connect", 42}, nullptr, inserts);
         FAIL() << "nothing thrown";
     } catch (const TQUsageError& e) {
         // Insert 1 is not used by the text, so it is listed at the end.
@@ -48,7 +48,7 @@ TEST(ThrowProtocol, CatalogueErrorIsLoggedAsOneEntryAndThrownWhole) {
     // The first five exceptions of one number are logged, later ones not.
     for (int i = 0; i < 6; ++i) {
         try {
-            throwUsageError(341, "tqDatastore::connect", __FILE__, __LINE__);
+            throwUsageError(341, "tqDatastore::connect");
         } catch (const TQUsageError&) {
         }
     }

@@ -41,7 +41,7 @@ public:
         if (failConnects.load() > 0) {
             --failConnects;
             vloRaise<TQDatastoreError>("connect refused by the test", 0,
-                                       PThrowSite{__FILE__, "PoolTestDatastore::connect", __LINE__});
+                                       PThrowSite{"PoolTestDatastore::connect"});
         }
         if (unconnectedConnects.load() > 0) {
             --unconnectedConnects;
@@ -55,7 +55,7 @@ public:
         if (failDisconnects.load() > 0) {
             --failDisconnects;
             vloRaise<TQDatastoreError>("disconnect refused by the test", 0,
-                                       PThrowSite{__FILE__, "PoolTestDatastore::disconnect", __LINE__});
+                                       PThrowSite{"PoolTestDatastore::disconnect"});
         }
         ++disconnects;
         _connected = 0;

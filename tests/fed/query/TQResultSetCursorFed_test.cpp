@@ -49,7 +49,7 @@ public:
         return row == nullptr ? TQAny() : row->getData(row->dataId(name));
     }
     unsigned long cardinality() override {
-        if (_failCount) throwUsageError(303, "ScriptedCursor::cardinality", __FILE__, __LINE__, "");
+        if (_failCount) throwUsageError(303, "ScriptedCursor::cardinality", "");
         return static_cast<unsigned long>(_count);
     }
     TQString datastoreName() const override { return _name.c_str(); }
@@ -259,7 +259,7 @@ TEST_F(FedCursorTest, ClosingDuringAFailureDoesNotRaiseAgain) {
     };
     EXPECT_EQ(errorOf([&] {
                   CloseOnUnwind guard{cursor.get()};
-                  throwUsageError(303, "test", __FILE__, __LINE__, "");
+                  throwUsageError(303, "test", "");
               }),
               303u);
     // Another thread's failure does not let this one skip its checks.

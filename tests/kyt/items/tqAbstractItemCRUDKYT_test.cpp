@@ -41,7 +41,7 @@ TEST(ItemCRUDBase, SqlCodesChooseTheClassByDatabase) {
                  {1, -803, "TQDatastoreAccessError"},    {1, 100, "TQDatastoreAccessError"}};
     for (const Case& c : cases) {
         try {
-            tqAbstractItemCRUDKYT::throwSQLError(c.db, 7001, c.sql, "42000", "PRetrieveItemKYT", 7);
+            tqAbstractItemCRUDKYT::throwSQLError(c.db, 7001, c.sql, "42000", {"PRetrieveItemKYT", "", 7});
             ADD_FAILURE() << "nothing thrown";
         } catch (const TQException& e) {
             EXPECT_EQ(std::string(e.name()), c.kind) << c.db << " " << c.sql;

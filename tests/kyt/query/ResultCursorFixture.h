@@ -94,7 +94,7 @@ protected:
                 for (TQDDO* d : block) missing = missing || r->vanished.count(itemOf(d)) != 0;
             }
             if (missing)
-                vloRaise<TQDataObjectNotFound>("not found", 491, PThrowSite{__FILE__, "retrieveObjects", __LINE__});
+                vloRaise<TQDataObjectNotFound>("not found", 491, PThrowSite{"retrieveObjects"});
             const TQAny done(TQNVPair("RETRIEVE", TQAny(TQString("SUCCESS"))));
             for (TQDDO* d : block) d->setProperty(d->propertyId("last_operation"), done);
         };

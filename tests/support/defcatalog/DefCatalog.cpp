@@ -1123,7 +1123,7 @@ private:
         });
     }
     [[noreturn]] static void raise(unsigned long id) {
-        vloRaise<TQException>(TQString("scripted catalogue refusal"), id, PThrowSite{__FILE__, "ItemTypes", __LINE__});
+        vloRaise<TQException>(TQString("scripted catalogue refusal"), id, PThrowSite{"ItemTypes"});
     }
     // Changes are recorded as the define procedure receives them.
     void enterChange(const char* call, int action, TQItemTypeDefKYT* t) {

@@ -160,7 +160,7 @@ void QueryCatalogue::standard(QueryCatalogue& c) {
 }
 
 void QueryCatalogue::_read() {
-    if (++reads == failAt) vloRaiseCore<TQDatastoreError>(310, "QueryCatalogue::read", __FILE__, __LINE__);
+    if (++reads == failAt) vloRaiseCore<TQDatastoreError>(310, "QueryCatalogue::read");
 }
 
 TQComponentTypeDefKYT* QueryCatalogue::_out(TQComponentTypeDefKYT* held, int& mustDelete) {

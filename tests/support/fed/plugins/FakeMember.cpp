@@ -121,14 +121,14 @@ public:
         (void)password;
         for (const std::string& refused : refusedServers)
             if (refused == name)
-                vloRaise<TQLogonFailure>("fake logon refused", 394, PThrowSite{__FILE__, "FakeDatastore::connect", __LINE__});
+                vloRaise<TQLogonFailure>("fake logon refused", 394, PThrowSite{"FakeDatastore::connect"});
         if (failing("stayDisconnected")) {
             // Answers as if connected, but stays unconnected.
             shared().connects.push_back(std::string(name) + "/" + user);
             return;
         }
         if (failing("connect"))
-            vloRaise<TQLogonFailure>("fake connect failed", 394, PThrowSite{__FILE__, "FakeDatastore::connect", __LINE__});
+            vloRaise<TQLogonFailure>("fake connect failed", 394, PThrowSite{"FakeDatastore::connect"});
         shared().connects.push_back(std::string(name) + "/" + user);
         shared().connectArgs.push_back(std::string(name) + "|" + user + "|" + (connectString != nullptr ? connectString : ""));
         setDatastoreName(name);
@@ -149,7 +149,7 @@ public:
         std::lock_guard<std::mutex> lock(guard);
         if (failing("registerMapping"))
             vloRaise<TQUsageError>("fake mapping refused", 303,
-                                   PThrowSite{__FILE__, "FakeDatastore::registerMapping", __LINE__});
+                                   PThrowSite{"FakeDatastore::registerMapping"});
         if (logRegistrationsOn) shared().pairNames.push_back(static_cast<char*>(pair->getName()));
         // One search: a name held already keeps its entry and only the
         // mapping in it changes. A member is mostly handed the mapping of
@@ -205,7 +205,7 @@ public:
         }
         if (script.refuse)
             vloRaise<TQDatastoreAccessError>("fake query refused", 394,
-                                             PThrowSite{__FILE__, "FakeDatastore::executeWithCallback", __LINE__});
+                                             PThrowSite{"FakeDatastore::executeWithCallback"});
         std::lock_guard<std::mutex> lock(threadsGuard);
         deliveries.emplace_back(deliver, server, script, callback);
     }
@@ -232,7 +232,7 @@ private:
                 const TQNVPair* options, long count) {
         std::lock_guard<std::mutex> lock(guard);
         if (failing(name))
-            vloRaise<TQDatastoreError>("fake operation failed", 394, PThrowSite{__FILE__, name, __LINE__});
+            vloRaise<TQDatastoreError>("fake operation failed", 394, PThrowSite{name});
         State::Operation op;
         op.name = name;
         op.server = static_cast<char*>(datastoreName());
