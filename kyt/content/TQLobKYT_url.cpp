@@ -181,7 +181,7 @@ void TQLobKYT::_checkSMSTarget(const TQString& collection, int rmCode) {
 // The item's update that records the move (a create-update call of kind 9).
 void TQLobKYT::_sendSMSChange() {
     const char* const fn = "TQLobKYT::changeSMSInfo";
-    std::unique_ptr<PSPBuilderKYT> builder(new (std::nothrow) PSPBuilderKYT(this, 9));
+    std::unique_ptr<PSPBuilderKYT> builder(new (std::nothrow) PSPBuilderKYT(this, kOpUpdateObjectData));
     if (!builder) lobkyt::raise<TQDatastoreError>(5372, "", fn, __LINE__);
     std::unique_ptr<PSpParmKYT> parms(builder->createSpParm());
     builder->setSpParm(parms.get());

@@ -11,6 +11,7 @@
 #include "PLobUtilKYT.h"
 #include "PLogManagerKYT.h"
 #include "PResourceMetaKYT.h"
+#include "PSPBuilderKYT.h"
 #include "PSpParmKYT.h"
 #include "PThrow.h"
 #include "PUtilCRUDKYT.h"
@@ -159,7 +160,7 @@ void PBuildCreateUpdateStructKYT::store(PSpParmKYT* pSpParms, TQDDO* pDdo, long 
                                         bool bIsResource, short sNewVersion, short sVersionFlag, long lType) {
     store(pSpParms, pDdo, lOptions, bIsResource, lType, 2);
     pSpParms->store(kVersion, sNewVersion);
-    if (lType == 6 || lType == 8) {
+    if (lType == kOpUpdateDocPart || lType == kOpPrepareUpdateDocPart) {
         // A pending move to another storage collection keeps the version.
         auto* lob = bIsResource ? dynamic_cast<TQLobKYT*>(pDdo) : nullptr;
         pSpParms->store(kVersionFlag, lob != nullptr && lob->isChangeSMSRequested() ? static_cast<short>(0) : sVersionFlag);

@@ -115,8 +115,8 @@ void PCreateUpdateDocKYT::createDoc(TQDDO* document, long options) {
     if (document == nullptr) vloRaiseCore<TQUsageError>(385, {kFile, "PCreateUpdateDocKYT::createDoc", __LINE__}, "");
     setLastOperation(document, "ADD", "FAIL");
     startImplicitTransaction();
-    _createUpdateDoc(document, options, 7);
-    _createUpdateDoc(document, options, 5);
+    _createUpdateDoc(document, options, kOpPrepareCreateDocPart);
+    _createUpdateDoc(document, options, kOpCreateDocPart);
     try {
         commitImplicitTransaction();
     } catch (TQException&) {
@@ -133,8 +133,8 @@ void PCreateUpdateDocKYT::updateDoc(TQDDO* document, long options) {
     if (document == nullptr) vloRaiseCore<TQUsageError>(385, {kFile, "PCreateUpdateDocKYT::updateDoc", __LINE__}, "");
     setLastOperation(document, "UPDATE", "FAIL");
     startImplicitTransaction();
-    _createUpdateDoc(document, options, 8);
-    _createUpdateDoc(document, options, 6);
+    _createUpdateDoc(document, options, kOpPrepareUpdateDocPart);
+    _createUpdateDoc(document, options, kOpUpdateDocPart);
     // Everything between the final call and the commit is rolled back on
     // failure; the change flags are reset only once the commit went through.
     try {
@@ -158,7 +158,7 @@ void PCreateUpdateDocKYT::updateDoc(TQDDO* document, long options) {
 void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long operation) {
     const char* fn = "PCreateUpdateDocKYT::createUpdateDoc";
     if (_log->isEnabled_perf()) _log->perf(" + PCreateUpdateDocKYT::createUpdateDoc(TQDDO*, long, long)");
-    const short action = (operation == 6 || operation == 8) ? 2 : 1;
+    const short action = (operation == kOpUpdateDocPart || operation == kOpPrepareUpdateDocPart) ? 2 : 1;
     std::unique_ptr<PSPBuilderKYT> caller;
     std::unique_ptr<PSpParmKYT> stream;
     std::unique_ptr<PBuildCreateUpdateStructKYT> builder;
@@ -178,17 +178,17 @@ void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long o
             builder.reset(new (std::nothrow) PBuildCreateUpdateStructKYT());
             if (builder == nullptr) throwSystemError(5372, {kFile, fn, __LINE__}, "");
             switch (operation) {
-                case 5:
-                case 7: {
-                    const long opts = operation == 7 ? options | kNoComponentData : options;
+                case kOpCreateDocPart:
+                case kOpPrepareCreateDocPart: {
+                    const long opts = operation == kOpPrepareCreateDocPart ? options | kNoComponentData : options;
                     builder->store(stream.get(), document, opts, false, operation, 1);
                     _createUpdatedPartStructs(stream.get(), document, 1, opts, operation, versionFlag);
                     break;
                 }
-                case 6:
-                case 8: {
-                    const long opts = operation == 8 ? options | kNoComponentData : options;
-                    const short version = operation == 8 ? -1 : pidVersion(document);
+                case kOpUpdateDocPart:
+                case kOpPrepareUpdateDocPart: {
+                    const long opts = operation == kOpPrepareUpdateDocPart ? options | kNoComponentData : options;
+                    const short version = operation == kOpPrepareUpdateDocPart ? -1 : pidVersion(document);
                     builder->store(stream.get(), document, 0, opts, false, version, versionFlag, operation);
                     _createUpdatedPartStructs(stream.get(), document, 2, opts, operation, versionFlag);
                     break;
@@ -216,12 +216,12 @@ void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long o
             stream->extractLobParameters();
             _extractDocReply(stream.get(), document, view.def, operation);
         }
-        if (operation == 5 || operation == 6) {
+        if (operation == kOpCreateDocPart || operation == kOpUpdateDocPart) {
             if (_ds->isSetupLikeKYTDocumentModelFolder(document)) _linkWorker->updateKYTFolderRelationships(document);
             if (ddoHasLinks(document)) _linkWorker->updateLinks(document);
         }
         // Nothing to write, but the caller still wants the item checked in.
-        if (!callSP && operation == 6 && (options & kCheckIn)) _ds->checkIn(document);
+        if (!callSP && operation == kOpUpdateDocPart && (options & kCheckIn)) _ds->checkIn(document);
         if (caller != nullptr) caller->closeStatement();
     } catch (...) {
         if (caller != nullptr) caller->closeStatement();
@@ -471,13 +471,13 @@ int PCreateUpdateDocKYT::_storePartStruct(PSpParmKYT* parm, TQDDO*, TQLobKYT* pa
                     TQString(partNumber));
     parm->store(15, action);
     parm->store(149, partNumber);
-    const long opts = (operation == 7 || operation == 8) ? options | kNoComponentData : options;
+    const long opts = (operation == kOpPrepareCreateDocPart || operation == kOpPrepareUpdateDocPart) ? options | kNoComponentData : options;
     switch (action) {
         case 1: builder->store(parm, part, opts, true, operation, 1); break;
         case 2:
-            if (operation == 8)
+            if (operation == kOpPrepareUpdateDocPart)
                 builder->store(parm, part, 0, opts, true, -1, static_cast<short>(partWantsNewVersion(part)), 8);
-            else if (operation == 6)
+            else if (operation == kOpUpdateDocPart)
                 builder->store(parm, part, 0, opts, true, pidVersion(part), static_cast<short>(partWantsNewVersion(part)), 6);
             break;
         case 3: builder->storeCreateBaseStruct(parm, part, 2, options, true, 3); break;
@@ -491,7 +491,7 @@ int PCreateUpdateDocKYT::_storePartStruct(PSpParmKYT* parm, TQDDO*, TQLobKYT* pa
 
 void PCreateUpdateDocKYT::_extractDocReply(PSpParmKYT* parm, TQDDO* document, TQItemTypeViewDefKYT* view, long operation) {
     const char* fn = "PCreateUpdateDocKYT::_extractDocReply";
-    const short action = (operation == 6 || operation == 8) ? 2 : 1;
+    const short action = (operation == kOpUpdateDocPart || operation == kOpPrepareUpdateDocPart) ? 2 : 1;
     PExtractCommonStructKYT common;
     common.extract(parm, document, view, 0, operation, action);
     short count = 0;
@@ -519,7 +519,7 @@ void PCreateUpdateDocKYT::_extractDocReply(PSpParmKYT* parm, TQDDO* document, TQ
     for (long i = 0; i < added.count; ++i) readPart(added.at(i));
     for (unsigned long i = 0; i < updated->size(); ++i) readPart(partAt(updated.get(), i));
     for (unsigned long i = 0; i < attributeOnly->size(); ++i) readPart(partAt(attributeOnly.get(), i));
-    if (operation == 7 || operation == 8) {
+    if (operation == kOpPrepareCreateDocPart || operation == kOpPrepareUpdateDocPart) {
         // New content and changed content go to the resource managers now,
         // under the object tokens and the transaction the reply gave.
         std::unique_ptr<PVector> toSend(new (std::nothrow) PVector(10, 0));
@@ -620,7 +620,7 @@ void PCreateUpdateDocKYT::_changeSMS(TQDDO* document, long options) {
     std::unique_ptr<PSPBuilderKYT> caller;
     std::unique_ptr<PSpParmKYT> stream;
     try {
-        caller.reset(new (std::nothrow) PSPBuilderKYT(document, 9));
+        caller.reset(new (std::nothrow) PSPBuilderKYT(document, kOpUpdateObjectData));
         if (caller == nullptr) throwSystemError(5372, {kFile, fn, __LINE__}, "");
         stream.reset(caller->createSpParm());
         caller->setSpParm(stream.get());
@@ -636,7 +636,7 @@ void PCreateUpdateDocKYT::_changeSMS(TQDDO* document, long options) {
         if (options & kCheckIn) _ds->checkOut(document);
         _movePass = true;
         try {
-            _createUpdateDoc(document, options, 8);
+            _createUpdateDoc(document, options, kOpPrepareUpdateDocPart);
         } catch (...) {
             _movePass = false;
             throw;

@@ -195,25 +195,25 @@ void PCreateUpdateItemKYT::_readReplies(PVector* ddos, PSpParmKYT* stream, long 
         view.def = PUtilCRUDKYT::getItemTypeViewDefFromDDO(ddo, _dsDef, view.mustDelete);
         if (view.def == nullptr) raiseKYT<TQDatastoreError>(3886, "", fn);
         const int resource = isResource(view.def);
-        if (writeAs == 3 || writeAs == 4) {
+        if (writeAs == kOpPrepareCreateResourceItem || writeAs == kOpPrepareUpdateResourceItem) {
             PExtractRSStructKYT reader;
             reader.extract(stream, ddo, writeAs);
             continue;
         }
         PExtractCommonStructKYT reader;
         reader.setDeferredTracking(&before.tracked);
-        reader.extract(stream, ddo, view.def, resource, writeAs, static_cast<short>(writeAs == 1 ? 1 : 2));
+        reader.extract(stream, ddo, view.def, resource, writeAs, static_cast<short>(writeAs == kOpCreateItems ? 1 : 2));
         // Without a semantic type the object cannot be a folder (the
         // datastore's test would refuse to read the missing property).
         if (ddo->propertyId("semantic-type") > 0 && _ds->isSetupLikeKYTDocumentModelFolder(ddo) != 0)
             _linkWorker->updateKYTFolderRelationships(ddo);
         if (_linkWorker->ddoHasLinks(ddo) == 1) {
-            if (writeAs == 1)
+            if (writeAs == kOpCreateItems)
                 _linkWorker->createAddedLinks(ddo);
             else
                 _linkWorker->updateLinks(ddo);
         }
-        setLastOperation(ddo, writeAs == 1 ? "ADD" : "UPDATE", "SUCCESS");
+        setLastOperation(ddo, writeAs == kOpCreateItems ? "ADD" : "UPDATE", "SUCCESS");
     }
 }
 
@@ -238,7 +238,7 @@ void PCreateUpdateItemKYT::_run(PVector* ddos, long options, long operation, Sna
         std::unique_ptr<PBuildCreateUpdateStructKYT> builder(new (std::nothrow) PBuildCreateUpdateStructKYT());
         if (builder == nullptr) throwSystemError(5372, fn, "");
         // The storage-management token is written and read as a prepared update.
-        const long writeAs = operation == 11 ? 4 : operation;
+        const long writeAs = operation == kOpPrepareSMSToken ? long{kOpPrepareUpdateResourceItem} : operation;
 
         for (unsigned long i = 0; i < ddos->size(); ++i) {
             TQDDO* ddo = ddoAt(ddos, i);
@@ -249,19 +249,22 @@ void PCreateUpdateItemKYT::_run(PVector* ddos, long options, long operation, Sna
             const bool resource = isResource(view.def) != 0;
             const long control = view.def->getVersionControl();
             switch (writeAs) {
-                case 1:
+                case kOpCreateItems:
                     setLastOperation(ddo, "ADD", "FAIL");
-                    builder->store(stream.get(), ddo, options, resource, 1, 1);
+                    builder->store(stream.get(), ddo, options, resource, kOpCreateItems, 1);
                     break;
-                case 2:
+                case kOpUpdateItems:
                     setLastOperation(ddo, "UPDATE", "FAIL");
                     builder->store(stream.get(), ddo, control, options, resource, pidVersion(ddo),
-                                   PUtilCRUDKYT::isNewVersionRequested(view.def, options), 2);
+                                   PUtilCRUDKYT::isNewVersionRequested(view.def, options), kOpUpdateItems);
                     break;
-                case 3: builder->store(stream.get(), ddo, options | kNoComponentData, resource, 3, 1); break;
-                case 4:
+                case kOpPrepareCreateResourceItem:
+                    builder->store(stream.get(), ddo, options | kNoComponentData, resource, kOpPrepareCreateResourceItem, 1);
+                    break;
+                case kOpPrepareUpdateResourceItem:
                     builder->store(stream.get(), ddo, control, options | kNoComponentData, resource, -1,
-                                   PUtilCRUDKYT::isNewVersionRequested(view.def, options | kNoComponentData), 4);
+                                   PUtilCRUDKYT::isNewVersionRequested(view.def, options | kNoComponentData),
+                                   kOpPrepareUpdateResourceItem);
                     break;
                 default: raiseKYT<TQException>(3854, "", fn);
             }
@@ -284,9 +287,9 @@ void PCreateUpdateItemKYT::_run(PVector* ddos, long options, long operation, Sna
     } catch (...) {
         rollbackImplicitTransaction();
         before.restore();
-        if (ddos != nullptr && (operation == 1 || operation == 2))
+        if (ddos != nullptr && (operation == kOpCreateItems || operation == kOpUpdateItems))
             for (unsigned long i = 0; i < ddos->size(); ++i)
-                if (TQDDO* ddo = ddoAt(ddos, i)) setLastOperation(ddo, operation == 1 ? "ADD" : "UPDATE", "FAIL");
+                if (TQDDO* ddo = ddoAt(ddos, i)) setLastOperation(ddo, operation == kOpCreateItems ? "ADD" : "UPDATE", "FAIL");
         before.forget();
         throw;
     }
@@ -304,7 +307,7 @@ void PCreateUpdateItemKYT::_finish(PVector* ddos, long operation, Snapshot& befo
             rollbackImplicitTransaction();
             before.restore();
             for (unsigned long i = 0; i < ddos->size(); ++i)
-                setLastOperation(ddoAt(ddos, i), operation == 1 ? "ADD" : "UPDATE", "FAIL");
+                setLastOperation(ddoAt(ddos, i), operation == kOpCreateItems ? "ADD" : "UPDATE", "FAIL");
             before.forget();
             throw;
         }
@@ -333,14 +336,14 @@ void PCreateUpdateItemKYT::createItem(TQDDO* ddo, long options, bool implicitTx)
     _bindPending(fn);
     _refuse(ddo, fn, kAddUsage);
     if (implicitTx) startImplicitTransaction();
-    _buildAndRun(ddo, nullptr, options, 1, implicitTx);
+    _buildAndRun(ddo, nullptr, options, kOpCreateItems, implicitTx);
 }
 
 void PCreateUpdateItemKYT::createItem(tqCollection* ddos, long options) {
     Trace trace(_logger, "createItem");
     _bindPending("PCreateUpdateItemKYT::createItem");
     startImplicitTransaction();
-    _buildAndRun(nullptr, ddos, options, 1, true);
+    _buildAndRun(nullptr, ddos, options, kOpCreateItems, true);
 }
 
 void PCreateUpdateItemKYT::updateItem(TQDDO* ddo, long options, bool implicitTx) {
@@ -362,7 +365,7 @@ void PCreateUpdateItemKYT::updateItem(TQDDO* ddo, long options, bool implicitTx)
             throw;
         }
     }
-    _buildAndRun(ddo, nullptr, options, 2, implicitTx);
+    _buildAndRun(ddo, nullptr, options, kOpUpdateItems, implicitTx);
 }
 
 // Builds the call's DDO list (a failure there ends the implicit
@@ -387,7 +390,7 @@ void PCreateUpdateItemKYT::prepCreateItem(TQDDO* ddo, long options) {
     _bindPending("PCreateUpdateItemKYT::prepCreateItem");
     startImplicitTransaction();
     std::unique_ptr<PVector> ddos(_buildVertorOfDDOs(ddo, nullptr));
-    _createUpdateItem(ddos.get(), options, 3);
+    _createUpdateItem(ddos.get(), options, kOpPrepareCreateResourceItem);
 }
 
 void PCreateUpdateItemKYT::prepUpdateItem(TQDDO* ddo, long options) {
@@ -395,12 +398,12 @@ void PCreateUpdateItemKYT::prepUpdateItem(TQDDO* ddo, long options) {
     _bindPending("PCreateUpdateItemKYT::prepUpdateItem");
     startImplicitTransaction();
     std::unique_ptr<PVector> ddos(_buildVertorOfDDOs(ddo, nullptr));
-    _createUpdateItem(ddos.get(), options, 4);
+    _createUpdateItem(ddos.get(), options, kOpPrepareUpdateResourceItem);
 }
 
 void PCreateUpdateItemKYT::prepSMSToken(TQDDO* ddo) {
     Trace trace(_logger, "prepSMSToken");
     _bindPending("PCreateUpdateItemKYT::prepSMSToken");
     std::unique_ptr<PVector> ddos(_buildVertorOfDDOs(ddo, nullptr));
-    _createUpdateItem(ddos.get(), 0, 11);
+    _createUpdateItem(ddos.get(), 0, kOpPrepareSMSToken);
 }

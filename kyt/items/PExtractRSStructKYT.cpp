@@ -7,6 +7,7 @@
 #include "PLogManagerKYT.h"
 #include "PRaiseKYT.h"
 #include "PResourceMetaKYT.h"
+#include "PSPBuilderKYT.h"
 #include "PSpParmKYT.h"
 #include "PTxManagerKYT.h"
 #include "PUtilCRUDKYT.h"
@@ -142,7 +143,9 @@ TQRMInfoKYT* PExtractRSTokenStructKYT::extractReplicas(PSpParmKYT* parm, TQLobKY
     record->setCollectionId(collCode);
     record->setRMFlag(rmFlags);
     record->setPriority(priority);
-    if ((operation == 2 || operation == 4 || operation == 6 || operation == 8) && action == 2) {
+    if ((operation == kOpUpdateItems || operation == kOpPrepareUpdateResourceItem || operation == kOpUpdateDocPart ||
+         operation == kOpPrepareUpdateDocPart) &&
+        action == 2) {
         short resourceFlag = -1;
         char created[kTimestampLength + 1] = {};
         char updated[kReplicaUpdatedLength + 1] = {};
@@ -188,5 +191,5 @@ void PExtractRSStructKYT::extract(PSpParmKYT* parm, TQDDO* ddo, long operation) 
     if (lob == nullptr)
         raiseKYT<TQDatastoreError>(3854, "\nResource item without content object.", fn);
     PExtractRSTokenStructKYT tokens;
-    tokens.extractRSToken(parm, lob, operation, static_cast<short>(operation == 4 ? 2 : 1));
+    tokens.extractRSToken(parm, lob, operation, static_cast<short>(operation == kOpPrepareUpdateResourceItem ? 2 : 1));
 }

@@ -71,22 +71,23 @@ void PSPBuilderKYT::_initHandles(TQDDO* ddo) {
 
 const char* PSPBuilderKYT::procedureName(int operation) {
     switch (operation) {
-        case 1: return "KYTCREATEITEMS";
-        case 2: return "KYTUPDATEITEMS";
-        case 3: return "KYTPREPCRTRSITEM";
-        case 4: return "KYTPREPUPDRSITEM";
-        case 5: return "KYTCREATEDOCPART";
-        case 6: return "KYTUPDATEDOCPART";
-        case 7: return "KYTPREPCRTDOCPART";
-        case 8: return "KYTPREPUPDDOCPART";
-        case 9: return "KYTUPDATEOBJDATA";
-        case 11: return "KYTPREPSMSTOKEN";
+        case kOpCreateItems: return "KYTCREATEITEMS";
+        case kOpUpdateItems: return "KYTUPDATEITEMS";
+        case kOpPrepareCreateResourceItem: return "KYTPREPCRTRSITEM";
+        case kOpPrepareUpdateResourceItem: return "KYTPREPUPDRSITEM";
+        case kOpCreateDocPart: return "KYTCREATEDOCPART";
+        case kOpUpdateDocPart: return "KYTUPDATEDOCPART";
+        case kOpPrepareCreateDocPart: return "KYTPREPCRTDOCPART";
+        case kOpPrepareUpdateDocPart: return "KYTPREPUPDDOCPART";
+        case kOpUpdateObjectData: return "KYTUPDATEOBJDATA";
+        case kOpPrepareSMSToken: return "KYTPREPSMSTOKEN";
         default: return nullptr;
     }
 }
 
 bool PSPBuilderKYT::isPreparing(int operation) {
-    return operation == 3 || operation == 4 || operation == 7 || operation == 8 || operation == 11;
+    return operation == kOpPrepareCreateResourceItem || operation == kOpPrepareUpdateResourceItem ||
+           operation == kOpPrepareCreateDocPart || operation == kOpPrepareUpdateDocPart || operation == kOpPrepareSMSToken;
 }
 
 PSpParmKYT* PSPBuilderKYT::createSpParm() {

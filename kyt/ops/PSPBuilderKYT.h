@@ -21,6 +21,24 @@ class Connection;
 class Statement;
 }
 
+// The item operations, each sent as one stored procedure (procedureName):
+// creating and updating items, preparing a resource item or a document part
+// for its content (the prepare calls answer the tokens the content is then
+// sent with), writing document parts, a content object's own data, and a
+// storage-management token.
+enum PItemOpKYT : int {
+    kOpCreateItems = 1,
+    kOpUpdateItems = 2,
+    kOpPrepareCreateResourceItem = 3,
+    kOpPrepareUpdateResourceItem = 4,
+    kOpCreateDocPart = 5,
+    kOpUpdateDocPart = 6,
+    kOpPrepareCreateDocPart = 7,
+    kOpPrepareUpdateDocPart = 8,
+    kOpUpdateObjectData = 9,
+    kOpPrepareSMSToken = 11,
+};
+
 class VLO_EXPORT PSPBuilderKYT {
 public:
     // Parameter 16 holds 26 characters in a field of 28, parameter 17 up to
