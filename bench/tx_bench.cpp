@@ -23,6 +23,7 @@
 #include "LibraryServerDouble.h"
 #include "LoopbackResourceManager.h"
 #include "PConnectHandleKYT.h"
+#include "PTxContentKYT.h"
 #include "PTxManagerKYT.h"
 #include "PUIDKYT.h"
 #include "RatioReporter.h"
@@ -65,7 +66,7 @@ struct Session {
                          const_cast<char*>(RM::servlet()), const_cast<char*>("C"), 1, const_cast<char*>(""));
         rmInfo.setHost(const_cast<char*>("127.0.0.1"));
         rmInfo.setTxToken(const_cast<char*>("TOKEN"));
-        m->updateObject(&rmInfo, reinterpret_cast<TQLobKYT*>(&rmInfo));   // only its presence is read
+        m->updateObject(&rmInfo, reinterpret_cast<PTxContentKYT*>(&rmInfo));   // only its presence is read
     }
 };
 
