@@ -1,8 +1,8 @@
 #include "TQBlobTabra.h"
 
-#include <source_location>
+#include "PThrow.h"
 
-const char* const TQBlobTabra::_sourceFile = std::source_location::current().file_name();
+const char* const TQBlobTabra::_sourceFile = PSourceLocation::current().file_name();
 
 // The class-wide open program and mode, as the library is loaded.
 TQString TQBlobTabra::_classOpenHandler("IEXPLORE");

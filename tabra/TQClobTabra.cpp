@@ -1,8 +1,8 @@
 #include "TQClobTabra.h"
 
-#include <source_location>
+#include "PThrow.h"
 
-const char* const TQClobTabra::_sourceFile = std::source_location::current().file_name();
+const char* const TQClobTabra::_sourceFile = PSourceLocation::current().file_name();
 
 // The class-wide open program and mode, as the library is loaded.
 TQString TQClobTabra::_classOpenHandler("NOTEPAD");

@@ -1,8 +1,8 @@
 #include "TQDBClobTabra.h"
 
-#include <source_location>
+#include "PThrow.h"
 
-const char* const TQDBClobTabra::_sourceFile = std::source_location::current().file_name();
+const char* const TQDBClobTabra::_sourceFile = PSourceLocation::current().file_name();
 
 // The class-wide open program and mode, as the library is loaded.
 TQString TQDBClobTabra::_classOpenHandler("NOTEPAD");

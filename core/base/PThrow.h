@@ -11,6 +11,25 @@
 
 class TQLogMessageInserts;
 
+// std::source_location where the standard library has it; a compiler whose
+// library lacks it (clang before its builtin, as the fuzzers build) gets the
+// same file and line from __builtin_FILE and __builtin_LINE.
+#if defined(__cpp_lib_source_location)
+using PSourceLocation = std::source_location;
+#else
+struct PSourceLocation {
+    static constexpr PSourceLocation current(const char* file = __builtin_FILE(),
+                                             unsigned line = __builtin_LINE()) noexcept {
+        return PSourceLocation{file, line};
+    }
+    constexpr const char* file_name() const noexcept { return fileName; }
+    constexpr unsigned line() const noexcept { return lineNumber; }
+
+    const char* fileName;
+    unsigned lineNumber;
+};
+#endif
+
 // Where a throw happens: source file, qualified method name, line. The
 // method name is the one the code gives; the file and line are those of the
 // code that raises, taken through std::source_location where the site is
@@ -23,10 +42,10 @@ class TQLogMessageInserts;
 // another file (a part of a class split over several files, a generated
 // parser) gives it explicitly ({"kyt/PQueryEngineKYT", function, line}).
 struct PThrowSite {
-    PThrowSite(const char* function, std::source_location at = std::source_location::current())
+    PThrowSite(const char* function, PSourceLocation at = PSourceLocation::current())
         : file(at.file_name()), function(function), line(at.line()) {}
     template <std::integral Line>
-    PThrowSite(const char* function, Line line, std::source_location at = std::source_location::current())
+    PThrowSite(const char* function, Line line, PSourceLocation at = PSourceLocation::current())
         : file(at.file_name()), function(function), line(static_cast<unsigned long>(line)) {}
     template <std::integral Line>
     PThrowSite(const char* file, const char* function, Line line)

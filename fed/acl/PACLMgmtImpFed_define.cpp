@@ -241,7 +241,9 @@ void PACLMgmtImpFed::_sendMembers(const char* procedure, short action, const std
 
 long PACLMgmtImpFed::definePrivilegeSet(TQPrivilegeSetFed* set, short action) {
     static constexpr const char* FUNCTION = "PACLMgmtImpFed::definePrivilegeSet";
-    const auto [name, description] = checkedTexts(set, "privilege set", FUNCTION);
+    const NameAndDescription texts = checkedTexts(set, "privilege set", FUNCTION);
+    const TQString& name = texts.name;
+    const TQString& description = texts.description;
     long code = set->getID();
     if (action == 1) {
         if (code == -1) code = 0;
@@ -270,7 +272,9 @@ TQString* PACLMgmtImpFed::defineUserACL(TQAccessControlListFed* acl, short actio
     static constexpr const char* FUNCTION = "PACLMgmtImpFed::defineUserACL";
     trace(_logger, "+ PACLMgmtImpFed::defineUserACL");
     if (count != nullptr) *count = 0;
-    const auto [name, description] = checkedTexts(acl, "ACL", FUNCTION);
+    const NameAndDescription texts = checkedTexts(acl, "ACL", FUNCTION);
+    const TQString& name = texts.name;
+    const TQString& description = texts.description;
 
     // One pair per rule, in the byte order of the upper-cased names; of two
     // rules whose names differ only in case, the first one's set is sent.
@@ -361,7 +365,9 @@ TQString* PACLMgmtImpFed::search(TQAccessControlListFed* acl, long value, long* 
 
 long PACLMgmtImpFed::definePrivilegeGroup(TQPrivilegeGroupFed* group, short action) {
     static constexpr const char* FUNCTION = "PACLMgmtImpFed::definePrivilegeGroup";
-    const auto [name, description] = checkedTexts(group, "privilege group", FUNCTION);
+    const NameAndDescription texts = checkedTexts(group, "privilege group", FUNCTION);
+    const TQString& name = texts.name;
+    const TQString& description = texts.description;
     // An add names the group by its code when it has one, as for privilege
     // sets: the privileges an update adds go to that group.
     const long code = action == 1 ? (group->getID() == -1 ? 0 : group->getID())

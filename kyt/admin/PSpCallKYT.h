@@ -8,7 +8,6 @@
 // TQException 3854).
 #include <functional>
 #include <memory>
-#include <source_location>
 
 #include "KYTResultSet.h"
 #include "KYTStatement.h"
@@ -35,7 +34,7 @@ struct PSpCallKYT {
 // Where a call happens: the caller's source file (where the site is built)
 // and qualified method name.
 struct PSpSiteKYT {
-    PSpSiteKYT(const char* method, std::source_location at = std::source_location::current())
+    PSpSiteKYT(const char* method, PSourceLocation at = PSourceLocation::current())
         : file(at.file_name()), method(method) {}
 
     const char* file;

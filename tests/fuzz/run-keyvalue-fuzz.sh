@@ -10,7 +10,7 @@ source "$(dirname "$0")/fuzz-common.sh"
 # raises and logs through comes from the libraries as usual.
 fuzz_libraries vlokyt8171d vlomsgkyt8171d
 fuzz_compile keyvalue_fuzz -I"$repo/kyt" $(printf -- ' -I%s' "$repo"/kyt/*/ "$repo"/kyt/defs/textindex/) -I"$repo/vlodbci" \
-  -I"$repo/parmblock" "$here/keyvalue_fuzz.cpp" "$repo/kyt/rm/PResourceMetaKYT.cpp" "$repo/kyt/rm/PResourceMetaKYT_keyvalues.cpp" \
+  -I"$repo/parmblock" "$here/keyvalue_fuzz.cpp" "$repo/kyt/content/PResourceMetaKYT.cpp" "$repo/kyt/content/PResourceMetaKYT_keyvalues.cpp" \
   "$repo/kyt/rm/PVersionRecordKYT.cpp" -lvlokyt8171d -lvlolu8171d
 
 mkdir -p "$build/fuzz/keyvalue-corpus"
