@@ -15,9 +15,11 @@ struct Row {
 };
 
 // Oracle and Tabra parameter counts of every procedure, in name-list order.
-// An Oracle count includes the result cursors a call binds as its last
-// parameters (KYTGETLINKEDITEMS, KYTGETREPLICAS: one more than on Tabra,
-// which returns the rows as a result set instead).
+// The result cursors of KYTGETITEM, KYTGETITEMTYPE and KYTSEARCH are not
+// counted here: their descriptions below add them after the parameters.
+// KYTGETLINKEDITEMS and KYTGETREPLICAS bind their one result cursor as an
+// ordinary last parameter, so on Oracle they count one more than on Tabra,
+// where the rows come back as a result set instead.
 const Row kRows[] = {
     {"KYTBUILDCOMPTYPE", 10, 10},    {"KYTBUILDCOMPVIEW", 10, 10},   {"KYTCHECKINITEM", 17, 15},
     {"KYTCHECKOUTITEM", 18, 16},     {"KYTCOMPILEACL", 9, 9},        {"KYTCREATEDOC", 16, 16},

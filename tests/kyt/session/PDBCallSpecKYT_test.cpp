@@ -42,9 +42,11 @@ TEST(PDBCallSpecKYT, DescriptionsOfBothKinds) {
         {1, "KYTDEFINEITEMTYPE", 32, 32, 0, 0, false}, {0, "KYTDEFINEITEMTYPE", 32, 32, 0, 0, false},
         {0, "KYTLOGOFF", 9, 9, 0, 0, false},          {1, "KYTLOGOFF", 9, 9, 0, 0, false},
         {1, "KYTCTXSYNC_WRAPPER", 3, 3, 0, 0, false},
-        // The content-URL call binds its result at 14: on Oracle a cursor
-        // marker of its own, on Tabra a returned result set.
+        // The replica and linked-item calls bind their result cursor on
+        // Oracle as marker 14, an ordinary parameter; on Tabra the rows come
+        // back as a result set, with no marker for them.
         {1, "KYTGETREPLICAS", 14, 14, 0, 0, false},   {0, "KYTGETREPLICAS", 13, 13, 0, 0, false},
+        {1, "KYTGETLINKEDITEMS", 14, 14, 0, 0, false}, {0, "KYTGETLINKEDITEMS", 13, 13, 0, 0, false},
     };
     for (const Case& c : cases) {
         const KYT::StatementCallSpec* s = callSpec(c.kind, c.name);
