@@ -11,8 +11,11 @@
 # measured as it stands (its type and options are its own), so a build made
 # for another purpose can be measured, as long as it has the benchmarks
 # and the tests' support targets. The full console reports are kept in
-# <build>/bench-logs/.
+# <build>/bench-logs/. The end-to-end benchmark's scaling run goes on to
+# 100,000 documents (a few minutes more) unless VLO_E2E_LARGE is set to
+# another value than 1.
 set -uo pipefail
+export VLO_E2E_LARGE=${VLO_E2E_LARGE:-1}
 cd "$(dirname "$0")/.."
 build=${VLO_BENCH_BUILD:-build-rel}
 jobs=${VLO_BENCH_JOBS:-8}

@@ -345,6 +345,92 @@ long KYTParmInitForParseNoOffset(_KYTPARMLOB_STRUCT* block, char* clob, char* bl
     return KYTParmInitForParse(block, clob, blob, 0);
 }
 
+namespace {
+
+// A decimal written with either mark as its point: the other mark becomes
+// the locale's before the text is read.
+double decimalOf(char* work, bool trace) {
+    const char point = std::localeconv()->decimal_point[0];
+    const char other = point == ',' ? '.' : ',';
+    bool replaced = false;
+    for (char* p = work; *p != '\0'; ++p)
+        if (*p == other) {
+            *p = point;
+            replaced = true;
+        }
+    if (replaced && trace)
+        traceText(printed("--> Parse -> [double: -- replaced decimal point in string, new string: %s\n", work));
+    return std::strtod(work, nullptr);
+}
+
+// A character or double value: its text in the clob part, which ends at
+// the next four zero bytes inside the part.
+long extractText(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dataType, long bufferLength,
+                 int32_t length, unsigned base, void* destination, bool trace, std::string& description) {
+    if (base == KYTPARM_CHAR && bufferLength > 0) std::memset(destination, 0, static_cast<size_t>(bufferLength));
+    int64_t end = -1;
+    if (block->clob != nullptr && block->clobUsed >= 0) {
+        for (int64_t i = block->clobUsed; i + 4 <= block->clobSize; ++i) {
+            if (block->clob[i] == 0 && block->clob[i + 1] == 0 && block->clob[i + 2] == 0 && block->clob[i + 3] == 0) {
+                end = i;
+                break;
+            }
+        }
+    }
+    const int64_t limit = base == KYTPARM_CHAR ? bufferLength : 64;
+    if (end < 0 || end - block->clobUsed > limit) {
+        traceDetail(block, " *** Error: Parse -> String value length exceeds size of buffer", elementId, dataType,
+                    length);
+        return KYTPARM_TOO_LONG;
+    }
+    const int32_t count = static_cast<int32_t>(end - block->clobUsed);
+    const char* text = block->clob + block->clobUsed;
+    if (base == KYTPARM_CHAR) {
+        std::memcpy(destination, text, static_cast<size_t>(count));
+        block->clobUsed += count + 4;
+        if (trace) description = textDescription("Char", text, count, elementId);
+    } else {
+        char work[65] = {};
+        std::memcpy(work, text, static_cast<size_t>(count));
+        block->clobUsed += count + 4;
+        const double number = decimalOf(work, trace);
+        std::memcpy(destination, &number, sizeof number);
+        if (trace) description = printed("double: %-.32e", number);
+    }
+    return KYTPARM_OK;
+}
+
+// A short, long, big integer or bytes value in the blob part.
+long extractFixed(_KYTPARMLOB_STRUCT* block, bool swap, short elementId, unsigned short dataType, int32_t length,
+                  unsigned base, void* destination, bool trace, std::string& description) {
+    const int64_t width = base == KYTPARM_SHORT ? 2 : base == KYTPARM_LONG ? 4 : base == KYTPARM_BIGINT ? 8 : length;
+    if (static_cast<int64_t>(block->blobUsed) + width > block->blobSize) {
+        traceDetail(block, " *** Error: Parse -> Value length exceeds size of buffer", elementId, dataType, length);
+        return KYTPARM_TOO_LONG;
+    }
+    const char* value = block->blob + block->blobUsed;
+    if (base == KYTPARM_SHORT) {
+        const int16_t v = readField<int16_t>(value, swap);
+        std::memcpy(destination, &v, 2);
+        if (trace) description = printed("short: %d", v);
+    } else if (base == KYTPARM_LONG) {
+        const int32_t v = readField<int32_t>(value, swap);
+        std::memcpy(destination, &v, 4);
+        if (trace) description = printed("long: %d", v);
+    } else if (base == KYTPARM_BIGINT) {
+        const int64_t v = readField<int64_t>(value, swap);
+        std::memcpy(destination, &v, 8);
+        if (trace) description = printed("big int: %d", static_cast<int32_t>(v));
+    } else {
+        std::memcpy(destination, value, static_cast<size_t>(width));
+        if (trace) description = binaryDescription(reinterpret_cast<const unsigned char*>(value), length);
+    }
+    block->blobUsed += static_cast<int32_t>(width);
+    return KYTPARM_OK;
+}
+
+}  // namespace
+
 long KYTParmExtract(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dataType, long bufferLength,
                     short* nullIndicator, void* destination) {
     if (nullIndicator != nullptr) *nullIndicator = 0;
@@ -389,76 +475,16 @@ long KYTParmExtract(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short d
     const unsigned base = baseType(dataType);
     const bool trace = tracing();
     std::string description;
+    long result;
     if (base == KYTPARM_CHAR || base == KYTPARM_DOUBLE) {
-        // The text ends at the next four zero bytes inside the part.
-        if (base == KYTPARM_CHAR && bufferLength > 0) std::memset(destination, 0, static_cast<size_t>(bufferLength));
-        int64_t end = -1;
-        if (block->clob != nullptr && block->clobUsed >= 0) {
-            for (int64_t i = block->clobUsed; i + 4 <= block->clobSize; ++i) {
-                if (block->clob[i] == 0 && block->clob[i + 1] == 0 && block->clob[i + 2] == 0 && block->clob[i + 3] == 0) {
-                    end = i;
-                    break;
-                }
-            }
-        }
-        const int64_t limit = base == KYTPARM_CHAR ? bufferLength : 64;
-        if (end < 0 || end - block->clobUsed > limit) {
-            traceDetail(block, " *** Error: Parse -> String value length exceeds size of buffer", elementId, dataType,
-                        length);
-            return KYTPARM_TOO_LONG;
-        }
-        const int32_t count = static_cast<int32_t>(end - block->clobUsed);
-        const char* text = block->clob + block->clobUsed;
-        if (base == KYTPARM_CHAR) {
-            std::memcpy(destination, text, static_cast<size_t>(count));
-            block->clobUsed += count + 4;
-            if (trace) description = textDescription("Char", text, count, elementId);
-        } else {
-            char work[65] = {};
-            std::memcpy(work, text, static_cast<size_t>(count));
-            block->clobUsed += count + 4;
-            const char point = std::localeconv()->decimal_point[0];
-            const char other = point == ',' ? '.' : ',';
-            bool replaced = false;
-            for (char* p = work; *p != '\0'; ++p)
-                if (*p == other) {
-                    *p = point;
-                    replaced = true;
-                }
-            if (replaced && trace)
-                traceText(printed("--> Parse -> [double: -- replaced decimal point in string, new string: %s\n", work));
-            const double number = std::strtod(work, nullptr);
-            std::memcpy(destination, &number, sizeof number);
-            if (trace) description = printed("double: %-.32e", number);
-        }
+        result = extractText(block, elementId, dataType, bufferLength, length, base, destination, trace, description);
     } else if (base == KYTPARM_SHORT || base == KYTPARM_LONG || base == KYTPARM_BIGINT || base == KYTPARM_BYTES) {
-        const int64_t width = base == KYTPARM_SHORT ? 2 : base == KYTPARM_LONG ? 4 : base == KYTPARM_BIGINT ? 8 : length;
-        if (static_cast<int64_t>(block->blobUsed) + width > block->blobSize) {
-            traceDetail(block, " *** Error: Parse -> Value length exceeds size of buffer", elementId, dataType, length);
-            return KYTPARM_TOO_LONG;
-        }
-        const char* value = block->blob + block->blobUsed;
-        if (base == KYTPARM_SHORT) {
-            const int16_t v = readField<int16_t>(value, swap);
-            std::memcpy(destination, &v, 2);
-            if (trace) description = printed("short: %d", v);
-        } else if (base == KYTPARM_LONG) {
-            const int32_t v = readField<int32_t>(value, swap);
-            std::memcpy(destination, &v, 4);
-            if (trace) description = printed("long: %d", v);
-        } else if (base == KYTPARM_BIGINT) {
-            const int64_t v = readField<int64_t>(value, swap);
-            std::memcpy(destination, &v, 8);
-            if (trace) description = printed("big int: %d", static_cast<int32_t>(v));
-        } else {
-            std::memcpy(destination, value, static_cast<size_t>(width));
-            if (trace) description = binaryDescription(reinterpret_cast<const unsigned char*>(value), length);
-        }
-        block->blobUsed += static_cast<int32_t>(width);
+        result = extractFixed(block, swap, elementId, dataType, length, base, destination, trace, description);
     } else {
         traceDetail(block, " *** Error: Parse -> Unknown data type", elementId, dataType, length);
         return KYTPARM_UNKNOWN_TYPE;
     }
+    if (result != KYTPARM_OK) return result;
     traceValue(trace, "--> Parse -> ", elementId, dataType, length, description);
     return KYTPARM_OK;
 }

@@ -38,6 +38,101 @@ std::string titleOf(TQDDO& doc) {
     return static_cast<const char*>(static_cast<TQString>(doc.getDataByName("Title")));
 }
 
+// A privilege set for the staff, two users of it and a group holding both.
+void defineStaff(TQDatastoreKYT& admin, TQAuthorizationMgmtKYT* auth, TQUserMgmtKYT* users) {
+    // Read and write items.
+    TQPrivilegeSetKYT staffSet(&admin);
+    staffSet.setName("MEMOSTAFF");
+    staffSet.setDescription("read and write items");
+    for (const char* privilege : {"VLOITEMREAD", "VLOITEMWRITE"}) staffSet.addPrivilege(auth->retrievePrivilege(privilege));
+    auth->add(&staffSet);
+    std::cout << "defined privilege set MEMOSTAFF (VLOITEMREAD, VLOITEMWRITE)\n";
+
+    // Two users of that set.
+    for (const char* id : {"writer", "reader"}) {
+        TQUserDefKYT user(&admin);
+        user.setName(id);
+        user.setDescription(id);
+        user.setUserPWD((std::string(id) + "-first").c_str());
+        user.setPrivSetName("MEMOSTAFF");
+        users->add(&user);
+    }
+    std::cout << "added users WRITER and READER with privilege set MEMOSTAFF\n";
+
+    // A group holding both.
+    TQUserGroupDefKYT staff(&admin);
+    staff.setName("MEMOTEAM");
+    staff.setDescription("everyone who reads memos");
+    for (const char* id : {"WRITER", "READER"}) staff.addUser(users->retrieveUserDef(id));
+    users->add(&staff);
+    std::cout << "added user group MEMOTEAM with WRITER and READER\n";
+}
+
+// The ACL of memos and the item type of memos under it.
+void defineMemos(TQDatastoreKYT& admin, TQAuthorizationMgmtKYT* auth) {
+    // The group may read, the writer may also write.
+    TQAccessControlListKYT acl(&admin);
+    acl.setName("MEMOACL");
+    acl.setDescription("memos: the team reads, the writer writes");
+    acl.addACLData(rule(auth, "VLOREADER", "MEMOTEAM", 1));
+    acl.addACLData(rule(auth, "MEMOSTAFF", "WRITER", 0));
+    auth->add(&acl);
+    std::cout << "defined ACL MEMOACL: group MEMOTEAM reads, user WRITER reads and writes\n";
+
+    // The item type of memos, under that ACL.
+    TQAttrDefKYT title(&admin);
+    title.setName("Title");
+    title.setType(1);
+    title.setSize(80);
+    title.add();
+    TQItemTypeDefKYT memo(&admin);
+    memo.setName("Memo");
+    memo.setClassification(0);
+    memo.setItemTypeACLName("MEMOACL");
+    memo.addAttr(static_cast<TQDatastoreDefKYT*>(admin.datastoreDef())->retrieveAttr("Title"));
+    memo.add();
+    std::cout << "defined item type Memo under ACL MEMOACL\n";
+}
+
+void writeMemo() {
+    TQDatastoreKYT writer;
+    writer.connect(kAlias, "writer", "writer-first", "");
+    std::unique_ptr<TQDDO> doc(writer.createDDO("Memo", 1));
+    doc->setData(doc->dataId("ATTR", "Title"), TQAny(TQString("Quarterly plan")));
+    doc->add();
+    std::cout << "WRITER added memo Quarterly plan\n";
+    writer.disconnect();
+}
+
+// The reader finds and reads the memo, is refused an update, and changes
+// his password.
+void readMemo() {
+    TQDatastoreKYT reader;
+    reader.connect(kAlias, "reader", "reader-first", "");
+    std::unique_ptr<tqResultSetCursor> cursor(reader.execute("/Memo", 7, nullptr));
+    std::unique_ptr<TQDDO> found(cursor->fetchNext());
+    if (!found) throw std::runtime_error("READER found no memo");
+    found->retrieve();
+    std::cout << "READER found and read memo " << titleOf(*found) << "\n";
+    found->setData(found->dataId("ATTR", "Title"), TQAny(TQString("Changed by the reader")));
+    try {
+        found->update();
+        throw std::runtime_error("READER's update was not refused");
+    } catch (const TQException& e) {
+        std::cout << "READER's update refused: " << e.errorId() << " " << e.text(0) << "\n";
+    }
+    reader.changePassword("reader", "reader-first", "reader-second");
+    std::cout << "READER changed his password\n";
+    reader.disconnect();
+}
+
+void logOnAgain() {
+    TQDatastoreKYT reader;
+    reader.connect(kAlias, "reader", "reader-second", "");
+    std::cout << "READER logged on with the new password\n";
+    reader.disconnect();
+}
+
 }  // namespace
 
 int main() {
@@ -59,92 +154,11 @@ int main() {
         TQAuthorizationMgmtKYT* auth = authorizationOf(admin);
         TQUserMgmtKYT* users = usersOf(admin);
 
-        // A privilege set for the staff: read and write items.
-        TQPrivilegeSetKYT staffSet(&admin);
-        staffSet.setName("MEMOSTAFF");
-        staffSet.setDescription("read and write items");
-        for (const char* privilege : {"VLOITEMREAD", "VLOITEMWRITE"}) staffSet.addPrivilege(auth->retrievePrivilege(privilege));
-        auth->add(&staffSet);
-        std::cout << "defined privilege set MEMOSTAFF (VLOITEMREAD, VLOITEMWRITE)\n";
-
-        // Two users of that set.
-        for (const char* id : {"writer", "reader"}) {
-            TQUserDefKYT user(&admin);
-            user.setName(id);
-            user.setDescription(id);
-            user.setUserPWD((std::string(id) + "-first").c_str());
-            user.setPrivSetName("MEMOSTAFF");
-            users->add(&user);
-        }
-        std::cout << "added users WRITER and READER with privilege set MEMOSTAFF\n";
-
-        // A group holding both.
-        TQUserGroupDefKYT staff(&admin);
-        staff.setName("MEMOTEAM");
-        staff.setDescription("everyone who reads memos");
-        for (const char* id : {"WRITER", "READER"}) staff.addUser(users->retrieveUserDef(id));
-        users->add(&staff);
-        std::cout << "added user group MEMOTEAM with WRITER and READER\n";
-
-        // The group may read, the writer may also write.
-        TQAccessControlListKYT acl(&admin);
-        acl.setName("MEMOACL");
-        acl.setDescription("memos: the team reads, the writer writes");
-        acl.addACLData(rule(auth, "VLOREADER", "MEMOTEAM", 1));
-        acl.addACLData(rule(auth, "MEMOSTAFF", "WRITER", 0));
-        auth->add(&acl);
-        std::cout << "defined ACL MEMOACL: group MEMOTEAM reads, user WRITER reads and writes\n";
-
-        // The item type of memos, under that ACL.
-        TQAttrDefKYT title(&admin);
-        title.setName("Title");
-        title.setType(1);
-        title.setSize(80);
-        title.add();
-        TQItemTypeDefKYT memo(&admin);
-        memo.setName("Memo");
-        memo.setClassification(0);
-        memo.setItemTypeACLName("MEMOACL");
-        memo.addAttr(static_cast<TQDatastoreDefKYT*>(admin.datastoreDef())->retrieveAttr("Title"));
-        memo.add();
-        std::cout << "defined item type Memo under ACL MEMOACL\n";
-
-        {
-            TQDatastoreKYT writer;
-            writer.connect(kAlias, "writer", "writer-first", "");
-            std::unique_ptr<TQDDO> doc(writer.createDDO("Memo", 1));
-            doc->setData(doc->dataId("ATTR", "Title"), TQAny(TQString("Quarterly plan")));
-            doc->add();
-            std::cout << "WRITER added memo Quarterly plan\n";
-            writer.disconnect();
-        }
-
-        {
-            TQDatastoreKYT reader;
-            reader.connect(kAlias, "reader", "reader-first", "");
-            std::unique_ptr<tqResultSetCursor> cursor(reader.execute("/Memo", 7, nullptr));
-            std::unique_ptr<TQDDO> found(cursor->fetchNext());
-            if (!found) throw std::runtime_error("READER found no memo");
-            found->retrieve();
-            std::cout << "READER found and read memo " << titleOf(*found) << "\n";
-            found->setData(found->dataId("ATTR", "Title"), TQAny(TQString("Changed by the reader")));
-            try {
-                found->update();
-                throw std::runtime_error("READER's update was not refused");
-            } catch (const TQException& e) {
-                std::cout << "READER's update refused: " << e.errorId() << " " << e.text(0) << "\n";
-            }
-            reader.changePassword("reader", "reader-first", "reader-second");
-            std::cout << "READER changed his password\n";
-            reader.disconnect();
-        }
-
-        {
-            TQDatastoreKYT reader;
-            reader.connect(kAlias, "reader", "reader-second", "");
-            std::cout << "READER logged on with the new password\n";
-            reader.disconnect();
-        }
+        defineStaff(admin, auth, users);
+        defineMemos(admin, auth);
+        writeMemo();
+        readMemo();
+        logOnAgain();
 
         admin.disconnect();
         std::cout << "disconnected\n";

@@ -32,6 +32,153 @@ TQLobKYT* partOf(TQDDO& doc) {
     return it->more() ? dynamic_cast<TQLobKYT*>(static_cast<tqDataObjectBase*>(it->next()->value())) : nullptr;
 }
 
+// An item type for documents: a title (searchable as text), a page count
+// and a text part; and one for folders.
+void defineItemTypes(TQDatastoreKYT& ds) {
+    auto* def = static_cast<TQDatastoreDefKYT*>(ds.datastoreDef());
+    TQAttrDefKYT title(&ds);
+    title.setName("Title");
+    title.setType(1);
+    title.setSize(80);
+    title.add();
+    TQAttrDefKYT pages(&ds);
+    pages.setName("Pages");
+    pages.setType(4);
+    pages.add();
+    TQItemTypeDefKYT report(&ds);
+    report.setName("Report");
+    report.setClassification(2);
+    TQAttrDefKYT* searchable = def->retrieveAttr("Title");
+    searchable->setTextSearchable(1);
+    report.addAttr(searchable);
+    report.addAttr(def->retrieveAttr("Pages"));
+    auto* text = new TQItemTypeRelationDefKYT(&ds);
+    text->setTargetItemTypeName("VloPartText");
+    text->setTargetItemTypeID(901);
+    report.addItemTypeRelation(text);
+    report.add();
+    TQItemTypeDefKYT binderType(&ds);
+    binderType.setName("Binder");
+    binderType.setClassification(0);
+    binderType.addAttr(def->retrieveAttr("Title"));
+    binderType.add();
+    std::cout << "defined item types Report (Title, Pages and a text part) and Binder\n";
+}
+
+const char* const kTitles[] = {"Annual report", "Audit findings", "Minutes"};
+
+// Three documents, each with one text part stored on the manager.
+std::vector<std::unique_ptr<TQDDO>> addDocuments(TQDatastoreKYT& ds) {
+    const long pageCounts[] = {42, 7, 3};
+    std::vector<std::unique_ptr<TQDDO>> docs;
+    for (int i = 0; i < 3; ++i) {
+        docs.emplace_back(ds.createDDO("Report", 1));   // semantic type 1: a document
+        TQDDO& doc = *docs.back();
+        doc.setData(doc.dataId("ATTR", "Title"), TQAny(TQString(kTitles[i])));
+        doc.setData(doc.dataId("ATTR", "Pages"), TQAny(pageCounts[i]));
+        auto* part = dynamic_cast<TQLobKYT*>(ds.createDDO("VloPartText", 0));
+        const std::string content = std::string("Text of ") + kTitles[i] + ".";
+        part->setContent(const_cast<char*>(content.data()), static_cast<long long>(content.size()));
+        part->setPartNumber(1);
+        partsOf(doc)->addElement(TQAny(static_cast<tqDataObjectBase*>(static_cast<tqXDO*>(part))));
+        doc.add();
+        std::cout << "added " << kTitles[i] << " as " << itemIdOf(doc) << "\n";
+    }
+    return docs;
+}
+
+// The documents of more than five pages; all of them, the longest first;
+// those whose title holds the word "report".
+void runQueries(TQDatastoreKYT& ds) {
+    for (const char* query : {"/Report[@Pages > 5]", "/Report SORTBY (@Pages descending, @Title)",
+                              "/Report[contains-text(@Title, \"'report'\") = 1]"}) {
+        std::unique_ptr<tqResultSetCursor> cursor(ds.execute(query, 7, nullptr));
+        std::string found;
+        while (TQDDO* fetched = cursor->fetchNext()) {
+            std::unique_ptr<TQDDO> doc(fetched);
+            doc->retrieve();
+            found += std::string(found.empty() ? "" : ", ") + static_cast<const char*>(static_cast<TQString>(
+                                                                  doc->getDataByName("Title")));
+        }
+        std::cout << query << " found " << found << "\n";
+    }
+}
+
+// One part's content read back from the manager, a new page count and new
+// text, and a check-out and check-in.
+void readUpdateAndCheckOut(TQDatastoreKYT& ds, std::vector<std::unique_ptr<TQDDO>>& docs) {
+    TQLobKYT* part = partOf(*docs[0]);
+    part->retrieve();
+    std::cout << "content of part 1 of " << kTitles[0] << ": "
+              << std::string(part->getContentBytes()->getData(), part->getContentBytes()->length()) << "\n";
+
+    docs[1]->setData(docs[1]->dataId("ATTR", "Pages"), TQAny(9L));
+    const std::string revised = "Revised audit findings.";
+    partOf(*docs[1])->setContent(const_cast<char*>(revised.data()), static_cast<long long>(revised.size()));
+    docs[1]->update();
+    std::cout << "updated " << kTitles[1] << ": 9 pages, new text\n";
+
+    TQDatastoreExtKYT* ext = static_cast<TQDatastoreExtKYT*>(ds.getExtension("DATASTORE_EXTENSION"));
+    ext->checkOut(docs[0].get());
+    std::cout << "checked out " << kTitles[0] << "\n";
+    ext->checkIn(docs[0].get());
+    std::cout << "checked in " << kTitles[0] << "\n";
+}
+
+// A folder holding the annual report; the folder owns its members.
+std::unique_ptr<TQDDO> fileInFolder(TQDatastoreKYT& ds, std::vector<std::unique_ptr<TQDDO>>& docs) {
+    std::unique_ptr<TQDDO> binder(ds.createDDO("Binder", 2));   // semantic type 2: a folder
+    binder->setData(binder->dataId("ATTR", "Title"), TQAny(TQString("Year-end")));
+    auto* members = dynamic_cast<TQFolder*>(static_cast<tqCollection*>(binder->getData(binder->dataId("ATTR", "TQFolder"))));
+    members->addElement(TQAny(static_cast<tqDataObjectBase*>(docs[0].release())));   // the folder owns its members
+    binder->add();
+    std::cout << "filed " << kTitles[0] << " in folder Year-end\n";
+    return binder;
+}
+
+// A two-step routing process, Draft then Approval, and a document started
+// on it and moved on.
+void routeThroughReview(TQDocRoutingServiceKYT& routing, TQDDO& doc) {
+    TQDocRoutingServiceMgmtKYT* defs = routing.getDocRoutingServiceMgmt();
+    for (const char* name : {"Draft", "Approval"}) {
+        TQWorkNodeKYT node;
+        node.setName(name);
+        node.setDescription(name);
+        defs->add(&node);
+    }
+    TQProcessKYT review;
+    review.setName("Review");
+    review.setDescription("draft, then approval");
+    auto* route = new TQSequentialCollection();
+    const char* steps[][3] = {{"START", "Draft", "begin"}, {"Draft", "Approval", "submit"}, {"Approval", "END", "approve"}};
+    for (auto& step : steps) {
+        auto* entry = new TQRouteListEntryKYT();
+        entry->setFrom(step[0]);
+        entry->setTo(step[1]);
+        entry->setSelection(step[2]);
+        route->addElement(TQAny(static_cast<void*>(entry)));
+    }
+    review.setRoute(route, defs);
+    defs->add(&review);
+    const TQString package =
+        routing.startProcess("Review", TQPidKYT(*static_cast<const TQPidKYT*>(doc.getPidObject())).pidString(), 1, "");
+    std::unique_ptr<TQWorkPackageKYT> at(routing.retrieveWorkPackage(package, 0));
+    std::cout << "started " << kTitles[1] << " on process Review at " << at->getWorkNodeName() << "\n";
+    const TQString moved = routing.continueProcess(package, "submit", "");
+    at.reset(routing.retrieveWorkPackage(moved, 0));
+    std::cout << "moved " << kTitles[1] << " on to " << at->getWorkNodeName() << "\n";
+}
+
+// Deleting a document takes its part's content off the manager.
+void deleteDocument(const std::string& dir, TQDDO& doc) {
+    const std::string content = dir + "/rm/VLO.DOCS/" + itemIdOf(*partOf(doc));
+    struct stat before{}, after{};
+    const bool stored = stat(content.c_str(), &before) == 0;
+    doc.del();
+    std::cout << "deleted " << kTitles[2] << ", its content "
+              << (stored && stat(content.c_str(), &after) != 0 ? "gone from" : "still in") << " the manager's folder\n";
+}
+
 }  // namespace
 
 int main() {
@@ -52,137 +199,14 @@ int main() {
         ds.connect("DOCLIB", "editor", "sample-only", "");
         std::cout << "connected as " << ds.userName() << "\n";
 
-        // An item type for documents: a title (searchable as text), a page
-        // count and a text part.
-        auto* def = static_cast<TQDatastoreDefKYT*>(ds.datastoreDef());
-        TQAttrDefKYT title(&ds);
-        title.setName("Title");
-        title.setType(1);
-        title.setSize(80);
-        title.add();
-        TQAttrDefKYT pages(&ds);
-        pages.setName("Pages");
-        pages.setType(4);
-        pages.add();
-        TQItemTypeDefKYT report(&ds);
-        report.setName("Report");
-        report.setClassification(2);
-        TQAttrDefKYT* searchable = def->retrieveAttr("Title");
-        searchable->setTextSearchable(1);
-        report.addAttr(searchable);
-        report.addAttr(def->retrieveAttr("Pages"));
-        auto* text = new TQItemTypeRelationDefKYT(&ds);
-        text->setTargetItemTypeName("VloPartText");
-        text->setTargetItemTypeID(901);
-        report.addItemTypeRelation(text);
-        report.add();
-        TQItemTypeDefKYT binderType(&ds);
-        binderType.setName("Binder");
-        binderType.setClassification(0);
-        binderType.addAttr(def->retrieveAttr("Title"));
-        binderType.add();
-        std::cout << "defined item types Report (Title, Pages and a text part) and Binder\n";
-
-        // Three documents, each with one text part stored on the manager.
-        const char* titles[] = {"Annual report", "Audit findings", "Minutes"};
-        const long pageCounts[] = {42, 7, 3};
-        std::vector<std::unique_ptr<TQDDO>> docs;
-        for (int i = 0; i < 3; ++i) {
-            docs.emplace_back(ds.createDDO("Report", 1));   // semantic type 1: a document
-            TQDDO& doc = *docs.back();
-            doc.setData(doc.dataId("ATTR", "Title"), TQAny(TQString(titles[i])));
-            doc.setData(doc.dataId("ATTR", "Pages"), TQAny(pageCounts[i]));
-            auto* part = dynamic_cast<TQLobKYT*>(ds.createDDO("VloPartText", 0));
-            const std::string content = std::string("Text of ") + titles[i] + ".";
-            part->setContent(const_cast<char*>(content.data()), static_cast<long long>(content.size()));
-            part->setPartNumber(1);
-            partsOf(doc)->addElement(TQAny(static_cast<tqDataObjectBase*>(static_cast<tqXDO*>(part))));
-            doc.add();
-            std::cout << "added " << titles[i] << " as " << itemIdOf(doc) << "\n";
-        }
-
-        // The documents of more than five pages; all of them, the longest
-        // first; those whose title holds the word "report".
-        for (const char* query : {"/Report[@Pages > 5]", "/Report SORTBY (@Pages descending, @Title)",
-                                  "/Report[contains-text(@Title, \"'report'\") = 1]"}) {
-            std::unique_ptr<tqResultSetCursor> cursor(ds.execute(query, 7, nullptr));
-            std::string found;
-            while (TQDDO* fetched = cursor->fetchNext()) {
-                std::unique_ptr<TQDDO> doc(fetched);
-                doc->retrieve();
-                found += std::string(found.empty() ? "" : ", ") + static_cast<const char*>(static_cast<TQString>(
-                                                                      doc->getDataByName("Title")));
-            }
-            std::cout << query << " found " << found << "\n";
-        }
-
-        // One part's content, read back from the manager.
-        {
-            TQLobKYT* part = partOf(*docs[0]);
-            part->retrieve();
-            std::cout << "content of part 1 of " << titles[0] << ": "
-                      << std::string(part->getContentBytes()->getData(), part->getContentBytes()->length()) << "\n";
-        }
-
-        // A new page count and new text.
-        docs[1]->setData(docs[1]->dataId("ATTR", "Pages"), TQAny(9L));
-        const std::string revised = "Revised audit findings.";
-        partOf(*docs[1])->setContent(const_cast<char*>(revised.data()), static_cast<long long>(revised.size()));
-        docs[1]->update();
-        std::cout << "updated " << titles[1] << ": 9 pages, new text\n";
-
-        TQDatastoreExtKYT* ext = static_cast<TQDatastoreExtKYT*>(ds.getExtension("DATASTORE_EXTENSION"));
-        ext->checkOut(docs[0].get());
-        std::cout << "checked out " << titles[0] << "\n";
-        ext->checkIn(docs[0].get());
-        std::cout << "checked in " << titles[0] << "\n";
-
-        // A folder holding the annual report.
-        std::unique_ptr<TQDDO> binder(ds.createDDO("Binder", 2));   // semantic type 2: a folder
-        binder->setData(binder->dataId("ATTR", "Title"), TQAny(TQString("Year-end")));
-        auto* members = dynamic_cast<TQFolder*>(static_cast<tqCollection*>(binder->getData(binder->dataId("ATTR", "TQFolder"))));
-        members->addElement(TQAny(static_cast<tqDataObjectBase*>(docs[0].release())));   // the folder owns its members
-        binder->add();
-        std::cout << "filed " << titles[0] << " in folder Year-end\n";
-
-        // A two-step routing process: Draft, then Approval.
+        defineItemTypes(ds);
+        std::vector<std::unique_ptr<TQDDO>> docs = addDocuments(ds);
+        runQueries(ds);
+        readUpdateAndCheckOut(ds, docs);
+        std::unique_ptr<TQDDO> binder = fileInFolder(ds, docs);
         TQDocRoutingServiceKYT routing(&ds);
-        TQDocRoutingServiceMgmtKYT* defs = routing.getDocRoutingServiceMgmt();
-        for (const char* name : {"Draft", "Approval"}) {
-            TQWorkNodeKYT node;
-            node.setName(name);
-            node.setDescription(name);
-            defs->add(&node);
-        }
-        TQProcessKYT review;
-        review.setName("Review");
-        review.setDescription("draft, then approval");
-        auto* route = new TQSequentialCollection();
-        const char* steps[][3] = {{"START", "Draft", "begin"}, {"Draft", "Approval", "submit"}, {"Approval", "END", "approve"}};
-        for (auto& step : steps) {
-            auto* entry = new TQRouteListEntryKYT();
-            entry->setFrom(step[0]);
-            entry->setTo(step[1]);
-            entry->setSelection(step[2]);
-            route->addElement(TQAny(static_cast<void*>(entry)));
-        }
-        review.setRoute(route, defs);
-        defs->add(&review);
-        const TQString package =
-            routing.startProcess("Review", TQPidKYT(*static_cast<const TQPidKYT*>(docs[1]->getPidObject())).pidString(), 1, "");
-        std::unique_ptr<TQWorkPackageKYT> at(routing.retrieveWorkPackage(package, 0));
-        std::cout << "started " << titles[1] << " on process Review at " << at->getWorkNodeName() << "\n";
-        const TQString moved = routing.continueProcess(package, "submit", "");
-        at.reset(routing.retrieveWorkPackage(moved, 0));
-        std::cout << "moved " << titles[1] << " on to " << at->getWorkNodeName() << "\n";
-
-        // Deleting a document takes its part's content off the manager.
-        const std::string content = dir + "/rm/VLO.DOCS/" + itemIdOf(*partOf(*docs[2]));
-        struct stat before{}, after{};
-        const bool stored = stat(content.c_str(), &before) == 0;
-        docs[2]->del();
-        std::cout << "deleted " << titles[2] << ", its content "
-                  << (stored && stat(content.c_str(), &after) != 0 ? "gone from" : "still in") << " the manager's folder\n";
+        routeThroughReview(routing, *docs[1]);
+        deleteDocument(dir, *docs[2]);
 
         docs.clear();
         ds.disconnect();

@@ -75,6 +75,128 @@ void addMember(TQDatastoreAdminFed& admin, TQDatastoreFed& ds, const char* name,
     admin.addServer(&server);
 }
 
+// The relational member: a data source with the table PAPERS.
+void makeRelationalMember(const std::string& dir) {
+    tabracli::DataSources::create({"STAFFDB", dir + "/staffdb.sqlite", {{kUser, kPassword, false}}, true, "STAFF"});
+    TQDatastoreTabra db;
+    db.connect("STAFFDB", kUser, kPassword, "");
+    delete db.execute("CREATE TABLE PAPERS(ID INTEGER NOT NULL PRIMARY KEY, TITLE VARCHAR(80), PAGES INTEGER)", 4,
+                      nullptr);
+    delete db.execute("INSERT INTO PAPERS VALUES (1, 'Field notes', 12), (2, 'Memo', 1)", 4, nullptr);
+    db.commit();
+    db.disconnect();
+    std::cout << "relational member STAFFDB with table PAPERS (2 rows)\n";
+}
+
+// The main connector's member: the item type Report with two items.
+void makeLibraryMember() {
+    TQDatastoreKYT kyt;
+    kyt.connect("DOCLIB", kUser, kPassword, "");
+    auto* def = static_cast<TQDatastoreDefKYT*>(kyt.datastoreDef());
+    TQAttrDefKYT title(&kyt);
+    title.setName("Title");
+    title.setType(1);
+    title.setSize(80);
+    title.add();
+    TQAttrDefKYT pages(&kyt);
+    pages.setName("Pages");
+    pages.setType(4);
+    pages.add();
+    TQItemTypeDefKYT report(&kyt);
+    report.setName("Report");
+    report.setClassification(0);
+    for (const char* name : {"Title", "Pages"}) report.addAttr(def->retrieveAttr(name));
+    report.add();
+    const std::pair<const char*, long> items[] = {{"Annual report", 42}, {"Minutes", 3}};
+    for (const auto& [name, count] : items) {
+        std::unique_ptr<TQDDO> item(kyt.createDDO("Report", 0));
+        item->setData(item->dataId("ATTR", "Title"), TQAny(TQString(name)));
+        item->setData(item->dataId("ATTR", "Pages"), TQAny(count));
+        item->add();
+    }
+    kyt.disconnect();
+    std::cout << "main-connector member DOCLIB with item type Report (2 items)\n";
+}
+
+// The member server types, and the two members.
+void catalogueMembers(TQDatastoreFed& ds) {
+    auto* admin = static_cast<TQDatastoreAdminFed*>(ds.datastoreDef()->datastoreAdmin());
+    const std::pair<int, const char*> types[] = {{1, "KYT"}, {2, "TABRA"}};
+    for (const auto& [code, name] : types) {
+        TQServerTypeDefFed type(&ds);
+        type.setServerType(code);
+        type.setDatasttype(name);
+        type.setDescription(code == 1 ? "Library server" : "Relational database");
+        admin->addServerType(&type);
+    }
+    addMember(*admin, ds, "DOCLIB", "KYT", "");
+    addMember(*admin, ds, "STAFFDB", "TABRA", "SCHEMA=STAFF");
+    std::cout << "catalogued server types KYT and TABRA, members DOCLIB and STAFFDB\n";
+}
+
+// One federated query over both members; false when one of them did not
+// answer it.
+bool queryBothMembers(TQDatastoreFed& ds) {
+    std::unique_ptr<tqResultSetCursor> cursor(
+        ds.execute("PARAMETRIC_SEARCH=(ENTITY=DOCUMENT,COND=(PAGES > 5))", 6, nullptr));
+    std::cout << "federated query PAGES > 5:";
+    std::set<std::string> members;
+    while (TQDDO* fetched = cursor->fetchNext()) {
+        std::unique_ptr<TQDDO> row(fetched);
+        members.insert(static_cast<const char*>(row->getPidObject()->getDatastoreName()));
+        std::cout << " [" << static_cast<const char*>(row->getPidObject()->getDatastoreName()) << "] "
+                  << text(row->getDataByName("TITLE"));
+    }
+    std::cout << "\n";
+    // The query is federated only if both members answered it.
+    if (members != std::set<std::string>{"DOCLIB", "STAFFDB"}) {
+        std::cerr << "failed: the federated query did not return rows from both DOCLIB and STAFFDB\n";
+        return false;
+    }
+    return true;
+}
+
+// One object added to each member through the federated datastore: a DDO
+// of the member's own item type for the main connector's member (which
+// takes federated DDOs for retrieval only), a DDO of the federated entity
+// for the relational member.
+struct Added {
+    std::unique_ptr<TQDDO> report, paper;
+};
+
+Added addToEachMember(TQDatastoreFed& ds) {
+    auto* kyt = static_cast<TQDatastoreKYT*>(ds.datastoreByServerName("KYT", "DOCLIB"));
+    std::unique_ptr<TQDDO> report(kyt->createDDO("Report", 0));
+    report->setData(report->dataId("ATTR", "Title"), TQAny(TQString("Audit findings")));
+    report->setData(report->dataId("ATTR", "Pages"), TQAny(7L));
+    ds.addObject(report.get());
+    std::unique_ptr<TQDDO> paper(ds.createDDO("DOCUMENT;STAFFDB;PAPERS", 0));
+    paper->setData(paper->dataId("DOCID"), TQAny(3L));
+    paper->setData(paper->dataId("TITLE"), TQAny(TQString("Survey")));
+    paper->setData(paper->dataId("PAGES"), TQAny(20L));
+    ds.addObject(paper.get());
+    // The relational member keeps its row once its transaction commits.
+    ds.datastoreByServerName("TABRA", "STAFFDB")->commit();
+    std::cout << "added Audit findings to DOCLIB and Survey to STAFFDB\n";
+    return {std::move(report), std::move(paper)};
+}
+
+// Both read back as DOCUMENT objects of their member.
+void readBack(TQDatastoreFed& ds, TQDDO& report) {
+    TQPidKYT reportPid(*static_cast<const TQPidKYT*>(report.getPidObject()));
+    reportPid.setObjectType("DOCUMENT;DOCLIB;Report");
+    std::unique_ptr<TQDDO> reportAgain(ds.createDDO("DOCUMENT;DOCLIB;Report", 0));
+    reportAgain->setPid(reportPid);
+    std::unique_ptr<TQDDO> paperAgain(ds.createDDO("DOCUMENT;STAFFDB;PAPERS", 0));
+    paperAgain->setData(paperAgain->dataId("DOCID"), TQAny(3L));
+    for (TQDDO* again : {reportAgain.get(), paperAgain.get()}) {
+        ds.retrieveObject(again);
+        std::cout << "read back from " << static_cast<const char*>(again->getPidObject()->getDatastoreName())
+                  << ": " << text(again->getDataByName("TITLE")) << ", " << text(again->getDataByName("PAGES"))
+                  << " pages\n";
+    }
+}
+
 }  // namespace
 
 int main() {
@@ -92,120 +214,21 @@ int main() {
         setenv("TABRACLI_DATASOURCES", registry.c_str(), 1);
         setenv("ORVANELUROOT", client.c_str(), 1);
 
-        // The relational member: a data source with the table PAPERS.
-        tabracli::DataSources::create({"STAFFDB", dir + "/staffdb.sqlite", {{kUser, kPassword, false}}, true, "STAFF"});
-        {
-            TQDatastoreTabra db;
-            db.connect("STAFFDB", kUser, kPassword, "");
-            delete db.execute("CREATE TABLE PAPERS(ID INTEGER NOT NULL PRIMARY KEY, TITLE VARCHAR(80), PAGES INTEGER)",
-                              4, nullptr);
-            delete db.execute("INSERT INTO PAPERS VALUES (1, 'Field notes', 12), (2, 'Memo', 1)", 4, nullptr);
-            db.commit();
-            db.disconnect();
-        }
-        std::cout << "relational member STAFFDB with table PAPERS (2 rows)\n";
-
-        // The main connector's member: the item type Report with two items.
-        {
-            TQDatastoreKYT kyt;
-            kyt.connect("DOCLIB", kUser, kPassword, "");
-            auto* def = static_cast<TQDatastoreDefKYT*>(kyt.datastoreDef());
-            TQAttrDefKYT title(&kyt);
-            title.setName("Title");
-            title.setType(1);
-            title.setSize(80);
-            title.add();
-            TQAttrDefKYT pages(&kyt);
-            pages.setName("Pages");
-            pages.setType(4);
-            pages.add();
-            TQItemTypeDefKYT report(&kyt);
-            report.setName("Report");
-            report.setClassification(0);
-            for (const char* name : {"Title", "Pages"}) report.addAttr(def->retrieveAttr(name));
-            report.add();
-            const std::pair<const char*, long> items[] = {{"Annual report", 42}, {"Minutes", 3}};
-            for (const auto& [name, count] : items) {
-                std::unique_ptr<TQDDO> item(kyt.createDDO("Report", 0));
-                item->setData(item->dataId("ATTR", "Title"), TQAny(TQString(name)));
-                item->setData(item->dataId("ATTR", "Pages"), TQAny(count));
-                item->add();
-            }
-            kyt.disconnect();
-        }
-        std::cout << "main-connector member DOCLIB with item type Report (2 items)\n";
+        makeRelationalMember(dir);
+        makeLibraryMember();
 
         TQDatastoreFed ds;
         ds.connect("FEDCAT", kUser, kPassword, "");
         std::cout << "connected to FEDCAT as " << ds.userName() << "\n";
 
-        auto* admin = static_cast<TQDatastoreAdminFed*>(ds.datastoreDef()->datastoreAdmin());
-        const std::pair<int, const char*> types[] = {{1, "KYT"}, {2, "TABRA"}};
-        for (const auto& [code, name] : types) {
-            TQServerTypeDefFed type(&ds);
-            type.setServerType(code);
-            type.setDatasttype(name);
-            type.setDescription(code == 1 ? "Library server" : "Relational database");
-            admin->addServerType(&type);
-        }
-        addMember(*admin, ds, "DOCLIB", "KYT", "");
-        addMember(*admin, ds, "STAFFDB", "TABRA", "SCHEMA=STAFF");
-        std::cout << "catalogued server types KYT and TABRA, members DOCLIB and STAFFDB\n";
-
+        catalogueMembers(ds);
         mapDocument(ds, "DOCLIB", "Report", {{"TITLE", "Title"}, {"PAGES", "Pages"}});
         mapDocument(ds, "STAFFDB", "PAPERS", {{"DOCID", "ID"}, {"TITLE", "TITLE"}, {"PAGES", "PAGES"}});
         std::cout << "mapped DOCUMENT onto DOCLIB's Report and STAFFDB's PAPERS\n";
 
-        {
-            std::unique_ptr<tqResultSetCursor> cursor(
-                ds.execute("PARAMETRIC_SEARCH=(ENTITY=DOCUMENT,COND=(PAGES > 5))", 6, nullptr));
-            std::cout << "federated query PAGES > 5:";
-            std::set<std::string> members;
-            while (TQDDO* fetched = cursor->fetchNext()) {
-                std::unique_ptr<TQDDO> row(fetched);
-                members.insert(static_cast<const char*>(row->getPidObject()->getDatastoreName()));
-                std::cout << " [" << static_cast<const char*>(row->getPidObject()->getDatastoreName()) << "] "
-                          << text(row->getDataByName("TITLE"));
-            }
-            std::cout << "\n";
-            // The query is federated only if both members answered it.
-            if (members != std::set<std::string>{"DOCLIB", "STAFFDB"}) {
-                std::cerr << "failed: the federated query did not return rows from both DOCLIB and STAFFDB\n";
-                return 1;
-            }
-        }
-
-        // One object added to each member through the federated datastore:
-        // a DDO of the member's own item type for the main connector's member
-        // (which takes federated DDOs for retrieval only), a DDO of the
-        // federated entity for the relational member.
-        auto* kyt = static_cast<TQDatastoreKYT*>(ds.datastoreByServerName("KYT", "DOCLIB"));
-        std::unique_ptr<TQDDO> report(kyt->createDDO("Report", 0));
-        report->setData(report->dataId("ATTR", "Title"), TQAny(TQString("Audit findings")));
-        report->setData(report->dataId("ATTR", "Pages"), TQAny(7L));
-        ds.addObject(report.get());
-        std::unique_ptr<TQDDO> paper(ds.createDDO("DOCUMENT;STAFFDB;PAPERS", 0));
-        paper->setData(paper->dataId("DOCID"), TQAny(3L));
-        paper->setData(paper->dataId("TITLE"), TQAny(TQString("Survey")));
-        paper->setData(paper->dataId("PAGES"), TQAny(20L));
-        ds.addObject(paper.get());
-        // The relational member keeps its row once its transaction commits.
-        ds.datastoreByServerName("TABRA", "STAFFDB")->commit();
-        std::cout << "added Audit findings to DOCLIB and Survey to STAFFDB\n";
-
-        // Both read back as DOCUMENT objects of their member.
-        TQPidKYT reportPid(*static_cast<const TQPidKYT*>(report->getPidObject()));
-        reportPid.setObjectType("DOCUMENT;DOCLIB;Report");
-        std::unique_ptr<TQDDO> reportAgain(ds.createDDO("DOCUMENT;DOCLIB;Report", 0));
-        reportAgain->setPid(reportPid);
-        std::unique_ptr<TQDDO> paperAgain(ds.createDDO("DOCUMENT;STAFFDB;PAPERS", 0));
-        paperAgain->setData(paperAgain->dataId("DOCID"), TQAny(3L));
-        for (TQDDO* again : {reportAgain.get(), paperAgain.get()}) {
-            ds.retrieveObject(again);
-            std::cout << "read back from " << static_cast<const char*>(again->getPidObject()->getDatastoreName())
-                      << ": " << text(again->getDataByName("TITLE")) << ", " << text(again->getDataByName("PAGES"))
-                      << " pages\n";
-        }
+        if (!queryBothMembers(ds)) return 1;
+        const Added added = addToEachMember(ds);
+        readBack(ds, *added.report);
 
         ds.disconnect();
         std::cout << "disconnected\n";

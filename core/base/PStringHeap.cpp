@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "PStringManager.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 // A freed block stays poisoned until the heap hands it out again, so the
@@ -323,4 +325,15 @@ void PStringHeap::_freeChain(unsigned int sizeClass, _Header* first, _Header* la
 
 PStringHeap* PStringHeap::owner(const char* block) {
     return reinterpret_cast<const _Header*>(block - kHeaderSize)->heap;
+}
+
+// The string managers' storage calls, here so that the heap's fast paths
+// above are inlined into them (see PStringManager.cpp).
+[[gnu::hot]] char* PStringManager::allocate(unsigned long bytes, unsigned long* granted) {
+    return _heap.allocate(bytes, granted);
+}
+
+// The block's header names the heap it came from, which need not be ours.
+[[gnu::hot]] void PStringManager::release(char* block) {
+    PStringHeap::release(block);
 }

@@ -4,14 +4,9 @@ PStringManager::PStringManager(unsigned long index) : _index(index) {}
 
 PStringManager::~PStringManager() = default;
 
-[[gnu::hot]] char* PStringManager::allocate(unsigned long bytes, unsigned long* granted) {
-    return _heap.allocate(bytes, granted);
-}
-
-// The block's header names the heap it came from, which need not be ours.
-[[gnu::hot]] void PStringManager::release(char* block) {
-    PStringHeap::release(block);
-}
+// allocate() and release() are defined beside the heap's own (in
+// PStringHeap.cpp), so that the heap's fast paths are compiled into them: a
+// string's block is then one call away, not a call and a jump.
 
 unsigned long PStringManager::index() const {
     return _index;

@@ -15,6 +15,7 @@
 #include "PCollectionOwnerFed.h"
 #include "PConnectHandleFed.h"
 #include "PSpCallFed.h"
+#include "PTextFed.h"
 #include "PThrow.h"
 #include "PTabraClient.h"
 #include "PUserMgmtImpFed.h"
@@ -32,30 +33,8 @@
 #include "tqIterator.h"
 #include "tqLog.h"
 
-namespace {
-
-
-TQString stripped(TQString text) {
-    text.strip();
-    return text;
-}
-
-}  // namespace
-
-// The catalogue connection and the connect handle belong to the session: a
-// disconnect frees them and a new connect makes others, so they are taken
-// from the datastore at each use (TQDatastoreError 310 when not connected).
-tqDatastore* PACLMgmtImpFed::_catalogDatastore() const {
-    return fedCatalogueOf(_datastore, "PACLMgmtImpFed::_catalogDatastore");
-}
-
-TQHandle* PACLMgmtImpFed::_dsfedHandle() const {
-    return fedSessionHandleOf(_datastore, "PACLMgmtImpFed::_dsfedHandle");
-}
-
-PConnectHandleFed* PACLMgmtImpFed::_connectHandle() const { return static_cast<PConnectHandleFed*>(_dsfedHandle()->handle()); }
-
-PACLMgmtImpFed::PACLMgmtImpFed(tqDatastore* datastore) : _datastore(datastore) {
+PACLMgmtImpFed::PACLMgmtImpFed(tqDatastore* datastore)
+    : PCatalogueSessionFed(datastore, "PACLMgmtImpFed::_catalogDatastore", "PACLMgmtImpFed::_dsfedHandle") {
     if (datastore == nullptr || datastore->isConnected() == 0)
         vloRaiseCore<TQDatastoreError>(310, "PACLMgmtImpFed::PACLMgmtImpFed", "");
     _logger = TQLogAccessor::getInstance("PACLMgmtImpFed");
@@ -67,26 +46,7 @@ PACLMgmtImpFed::~PACLMgmtImpFed() {
 }
 
 void PACLMgmtImpFed::freeHandle(void* hstmt, PConnectHandleFed*, TQHandle*) {
-    const PTabraClient& cli = PTabraClient::get();
-    cli.SQLFreeStmt(hstmt, SQL_UNBIND);
-    cli.SQLFreeStmt(hstmt, SQL_RESET_PARAMS);
-    cli.SQLFreeStmt(hstmt, SQL_CLOSE);
-    if (cli.SQLFreeHandle(SQL_HANDLE_STMT, hstmt) != SQL_SUCCESS)
-        throwUsageError(394, "PACLMgmtImpFed::freeHandle", "[SQLFreeHandle]");
-}
-
-TQString PACLMgmtImpFed::getCLIErrorText(void* henv, void* hdbc, void* hstmt, const char* cliFunction,
-                                         const char* procedure) {
-    const PCliDiagnostic record = PCliDiagnostic::read(henv, hdbc, hdbc != nullptr ? hstmt : nullptr);
-    if (record.status != SQL_SUCCESS)
-        return PCoreStatics::coreMessage(394, "") + cliFunction + " [SQLCODE=" +
-               TQString(static_cast<unsigned long>(static_cast<uint32_t>(record.status))) + ",SQLSTATE=0]";
-    _lastSQLCode = record.nativeCode;
-    _lastSQLState = record.state();
-    TQString text = TQString(record.text()) + cliFunction + " [SQLCODE=" +
-                    TQString(static_cast<long>(record.nativeCode)) + ",SQLSTATE=" + record.state() + "]";
-    if (procedure != nullptr) text = text + procedure;
-    return text;
+    _releaseStatement(hstmt, "PACLMgmtImpFed::freeHandle");
 }
 
 // One three-column listing (code, name, description) of privileges or
@@ -104,17 +64,11 @@ std::vector<PrivilegeRow> PACLMgmtImpFed::_readDefinitions(const char* function,
         // SQL_C_LONG buffers are 32 bits wide.
         int32_t domain = static_cast<int32_t>(domainCode);
         int32_t wantedCode = static_cast<int32_t>(code);
-        char language[4] = {};
-        std::strncpy(language, _connectHandle()->getLanguageCode(), 3);
         int number = 10;
         if (count == 12) call.bind(number++, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, &domain, nullptr);
         call.bind(number++, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &wantedCode, nullptr);
-        call.bind(number, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_CHAR, 3, language, nullptr);
-        TQString state;
-        const long rc = call.execute(procedure, count, state);
-        if (rc != 0)
-            vloRaise<TQException>(PClsEnvFed::gantryMsg(message, static_cast<int>(rc)), message,
-                                  PThrowSite{function}, PCoreStatics::emptyInserts(), rc, state);
+        call.bindLanguage(number, SQL_PARAM_INPUT_OUTPUT);
+        call.executeOrRaise(procedure, count, message);
         int32_t rowCode = 0;
         char rowName[33] = {};
         char rowDescription[255] = {};
@@ -223,7 +177,7 @@ TQAny definitionResult(const std::vector<PrivilegeRow>& rows, short action, cons
 
 TQAny PACLMgmtImpFed::listOrRetrievePrivileges(const char* name, short action, long code, long domainCode) {
     static constexpr const char* FUNCTION = "PACLMgmtImpFed::listOrRetrievePrivileges";
-    const TQString wanted = stripped(name != nullptr ? name : "");
+    const TQString wanted = fedStripped(name != nullptr ? name : "");
     const std::vector<PrivilegeRow> rows =
         _readDefinitions(FUNCTION, "KYTLISTPRIVILEGE", 12, 2568, action, code, domainCode, wanted, true);
     if (action == 8) return keywordsOf(rows, _datastore, true);
@@ -307,7 +261,7 @@ void readSetRows(PSpCallFed& call, short action, const TQString& wanted, std::ve
         row.domainDescription = textOf(domainDescription, 2);
         row.set.code = indicators[3] != SQL_NULL_DATA ? setCode : 0;
         row.set.rawName = textOf(setName, 4);
-        row.set.name = stripped(row.set.rawName);
+        row.set.name = fedStripped(row.set.rawName);
         row.set.description = textOf(setDescription, 5);
         rows.push_back(row);
         if (action == 9 && row.set.name == wanted) break;
@@ -390,7 +344,7 @@ TQAny setsResult(tqDatastore* datastore, const std::vector<SetRow>& rows, short 
 TQAny PACLMgmtImpFed::listOrRetrievePrivilegeSets(const char* name, short action, long code, long domainCode) {
     static constexpr const char* FUNCTION = "PACLMgmtImpFed::listOrRetrievePrivilegeSets";
     if (_logger != nullptr && _logger->isEnabled_trace()) _logger->trace("+ PACLMgmtImpFed::listPrivSet");
-    const TQString wanted = stripped(name != nullptr ? name : "");
+    const TQString wanted = fedStripped(name != nullptr ? name : "");
     if (domainCode == 0) {
         // Without domain columns: the three-column rows of the other lists.
         const std::vector<PrivilegeRow> rows =
@@ -417,16 +371,10 @@ TQAny PACLMgmtImpFed::listOrRetrievePrivilegeSets(const char* name, short action
         call.open(0);
         int32_t domain = static_cast<int32_t>(domainCode);
         int32_t wantedCode = static_cast<int32_t>(code);
-        char language[4] = {};
-        std::strncpy(language, _connectHandle()->getLanguageCode(), 3);
         call.bind(10, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &domain, nullptr);
         call.bind(11, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &wantedCode, nullptr);
-        call.bind(12, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_CHAR, 3, language, nullptr);
-        TQString state;
-        const long rc = call.execute("KYTLISTPRIVSET", 12, state);
-        if (rc != 0)
-            vloRaise<TQException>(PClsEnvFed::gantryMsg(2569, static_cast<int>(rc)), 2569,
-                                  PThrowSite{FUNCTION}, PCoreStatics::emptyInserts(), rc, state);
+        call.bindLanguage(12, SQL_PARAM_INPUT_OUTPUT);
+        call.executeOrRaise("KYTLISTPRIVSET", 12, 2569);
         readSetRows(call, action, wanted, rows);
         call.release();
     });

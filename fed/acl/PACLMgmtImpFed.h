@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "PCatalogueSessionFed.h"
 #include "TQAny.h"
 #include "TQString.h"
 #include "vloexport.h"
@@ -40,7 +41,7 @@ struct PrivilegeRow {
     TQString description;
 };
 
-class VLO_EXPORT PACLMgmtImpFed {
+class VLO_EXPORT PACLMgmtImpFed : public PCatalogueSessionFed {
 public:
     // 310 when `datastore` is not connected.
     explicit PACLMgmtImpFed(tqDatastore* datastore);
@@ -49,8 +50,6 @@ public:
     // Releases one statement; the two handles are not used. 394 when the
     // client refuses.
     void freeHandle(void* hstmt, PConnectHandleFed* handle, TQHandle* dsfed);
-    TQString getCLIErrorText(void* henv, void* hdbc, void* hstmt, const char* cliFunction, const char* procedure);
-    long lastSQLCode() const { return _lastSQLCode; }
 
     // KYTLISTPRIVILEGE. Action 1 the privileges (code 0 left out), 2 their
     // names, 6 the one of `name`, 7 the one of `code`, 9 the code of
@@ -211,12 +210,6 @@ public:
     static int isSameACLData(TQACLData* a, TQACLData* b);
 
 private:
-    // What the session owns, taken from the datastore at each use.
-    tqDatastore* _catalogDatastore() const;
-    TQHandle* _dsfedHandle() const;
-    PConnectHandleFed* _connectHandle() const;
-    PACLMgmtImpFed(const PACLMgmtImpFed&) = delete;
-    PACLMgmtImpFed& operator=(const PACLMgmtImpFed&) = delete;
 
     std::vector<PrivilegeRow> _readDefinitions(const char* function, const char* procedure, int count, int message,
                                                short action, long code, long domainCode, const TQString& wanted,
@@ -243,9 +236,6 @@ private:
     void _placeRuleSet(const TQString& name, short userKind, TQPrivilegeSetFed* set);
     void _placeRuleSets(tqCollection* rules, const char* function);
 
-    tqDatastore* _datastore = nullptr;
-    TQString _lastSQLState;
-    int32_t _lastSQLCode = 0;
     tqLog* _logger = nullptr;
     PAdminDomainsMgmtImpFed* _domainMgmt = nullptr;
     PUserMgmtImpFed* _userMgmt = nullptr;

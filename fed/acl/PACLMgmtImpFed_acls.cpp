@@ -12,10 +12,12 @@
 
 #include "PACLMgmtImpFed.h"
 #include "PClsEnvFed.h"
+#include "PCollectionOwnerFed.h"
 #include "PConnectHandleFed.h"
 #include "PKeyCollection.h"
 #include "PSpCallFed.h"
 #include "PSpParmFed.h"
+#include "PTextFed.h"
 #include "PThrow.h"
 #include "PTabraClient.h"
 #include "PVector.h"
@@ -39,12 +41,6 @@ constexpr const char* FILE_NAME = "fed/PACLMgmtImpFed.cpp";
 
 void* codeAsPointer(long code) { return reinterpret_cast<void*>(static_cast<intptr_t>(code)); }
 long pointerAsCode(void* p) { return static_cast<long>(reinterpret_cast<intptr_t>(p)); }
-
-TQString stripped(const char* text) {
-    TQString out = text;
-    out.strip();
-    return out;
-}
 
 // The fields of one KYTLISTACL row, back at their starting values before
 // each fetch so that a NULL column never carries the previous row's value.
@@ -89,7 +85,7 @@ struct ReadRow {
 TQAdminDomainDefFed* domainOf(tqDatastore* datastore, const ReadRow& row, bool strip) {
     auto* domain = new TQAdminDomainDefFed(datastore);
     domain->setID(row.domainCode);
-    domain->setName(strip ? stripped(row.domainName) : row.domainName);
+    domain->setName(strip ? fedStripped(row.domainName) : row.domainName);
     domain->setDescription(row.domainDescription);
     return domain;
 }
@@ -109,7 +105,7 @@ TQACLData* ruleOf(tqDatastore* datastore, const ReadRow& row) {
 
 TQAccessControlListFed* aclOf(tqDatastore* datastore, const ReadRow& row, bool stripName) {
     auto* acl = new TQAccessControlListFed(datastore);
-    acl->setName(stripName ? stripped(row.aclName) : row.aclName);
+    acl->setName(stripName ? fedStripped(row.aclName) : row.aclName);
     acl->setDescription(row.aclDescription);
     acl->setID(row.aclCode);
     acl->setACLType(row.aclType);
@@ -279,16 +275,10 @@ TQAny PACLMgmtImpFed::listOrRetrieveACLs(const char* name, short request, long a
         call.open(0);
         int32_t domain = static_cast<int32_t>(domainCode);   // SQL_C_LONG is 32 bits wide
         int32_t code = static_cast<int32_t>(aclCode);
-        char language[4] = {};
-        std::strncpy(language, _connectHandle()->getLanguageCode(), 3);
         call.bind(10, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, &domain, nullptr);
         call.bind(11, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, &code, nullptr);
-        call.bind(12, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_CHAR, 3, language, nullptr);
-        TQString state;
-        const long rc = call.execute("KYTLISTACL", 12, state);
-        if (rc != 0)
-            vloRaise<TQException>(PClsEnvFed::gantryMsg(2571, static_cast<int>(rc)), 2571,
-                                  PThrowSite{FILE_NAME, FUNCTION, __LINE__}, PCoreStatics::emptyInserts(), rc, state);
+        call.bindLanguage(12, SQL_PARAM_INPUT);
+        call.executeOrRaise("KYTLISTACL", 12, 2571);
         readACLRows(call, aclCode, domainCode, request, wanted, rows);
         call.release();
     });
@@ -377,15 +367,8 @@ PKeyLongCollection* PACLMgmtImpFed::listCompiledACL(const char* userName) {
         int16_t one = 1;
         call.bind(10, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_CHAR, 32, name, nullptr);
         call.bind(11, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &one, nullptr);
-        // A block that cannot be bound is never sent unbound.
-        const long bound = call.parameters().bindBlock(12);
-        if (bound != SQL_SUCCESS && bound != SQL_SUCCESS_WITH_INFO)
-            call.fail394(PCoreStatics::coreMessage(394, "") + "[CLI RC = " + TQString(bound) + "]", 0, "", __LINE__);
-        TQString state;
-        const long rc = call.execute("KYTLISTCOMPILEDACL", 13, state);
-        if (rc != 0)
-            vloRaise<TQException>(PClsEnvFed::gantryMsg(2654, static_cast<int>(rc)), 2654,
-                                  PThrowSite{FILE_NAME, FUNCTION, __LINE__}, PCoreStatics::emptyInserts(), rc, state);
+        call.bindBlock(12);
+        call.executeOrRaise("KYTLISTCOMPILEDACL", 13, 2654);
         int32_t acl = -1, privilege = -1;
         long aclIndicator = 0, privilegeIndicator = 0;
         call.bindColumn(2, SQL_C_LONG, &acl, 0, &aclIndicator);
@@ -429,19 +412,13 @@ TQAny PACLMgmtImpFed::listUserACLs(short option, TQString userName, short mode) 
         call.open(0);
         int32_t zero = 0;
         int16_t optionValue = option;
-        char language[4] = {};
-        std::strncpy(language, _connectHandle()->getLanguageCode(), 3);
         char user[33] = {};
         std::strncpy(user, userName, 32);
         call.bind(10, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, &zero, nullptr);
         call.bind(11, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &optionValue, nullptr);
-        call.bind(12, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_CHAR, 3, language, nullptr);
+        call.bindLanguage(12, SQL_PARAM_INPUT);
         call.bind(13, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 32, user, nullptr);
-        TQString state;
-        const long rc = call.execute("KYTLISTUSERACL", 13, state);
-        if (rc != 0)
-            vloRaise<TQException>(PClsEnvFed::gantryMsg(2571, static_cast<int>(rc)), 2571,
-                                  PThrowSite{FILE_NAME, FUNCTION, __LINE__}, PCoreStatics::emptyInserts(), rc, state);
+        call.executeOrRaise("KYTLISTUSERACL", 13, 2571);
         ACLRow row;
         long indicators[8] = {};
         call.bindColumn(1, SQL_C_LONG, &row.aclCode, 0, &indicators[0]);
@@ -467,16 +444,7 @@ TQAny PACLMgmtImpFed::listUserACLs(short option, TQString userName, short mode) 
         return TQAny(static_cast<void*>(names));
     }
     if (mode == 11) {
-        auto* table = new PKeyLongCollection(0, 1);
-        for (const ReadRow& row : rows) {
-            auto* acl = static_cast<TQAccessControlListFed*>(table->elementWithKey(row.aclCode));
-            if (acl == nullptr) {
-                acl = aclOf(_datastore, row, true);
-                table->add(acl, row.aclCode);
-            }
-            appendDomain(acl, domainOf(_datastore, row, false));
-        }
-        return TQAny(static_cast<void*>(table));
+        return TQAny(static_cast<void*>(aclTable(_datastore, rows)));
     }
     trace(_logger, "- PACLMgmtImpFed::listUserACLs");
     return TQAny();
@@ -494,18 +462,7 @@ tqCollection* PACLMgmtImpFed::_withRules(PKeyLongCollection* acls) {
             auto* acl = static_cast<TQAccessControlListFed*>(cursor.element());
             std::unique_ptr<tqCollection> rules(listACLData(acl->getID()));
             if (rules == nullptr) continue;
-            std::unique_ptr<tqIterator> it(rules->createIterator());
-            try {
-                while (it->more() != 0) {
-                    std::unique_ptr<TQACLData> rule(static_cast<TQACLData*>(it->next()->value()));
-                    acl->attachACLData(rule.get());
-                    rule.release();
-                }
-            } catch (...) {
-                // The rules not yet attached are still the collection's.
-                while (it->more() != 0) delete static_cast<TQACLData*>(it->next()->value());
-                throw;
-            }
+            fedHandOverEach<TQACLData>(rules.get(), [&](TQACLData* rule) { acl->attachACLData(rule); });
         }
     }
     PKeyLongCollection::Cursor cursor(*table);
@@ -551,11 +508,7 @@ tqCollection* PACLMgmtImpFed::listACLData(long aclCode) {
 
 long PACLMgmtImpFed::_domainCode(const char* domainName, const char* function) {
     const TQString name = domainName != nullptr ? domainName : "";
-    const long code = getCodeByName(17, name);
-    if (code == -1)
-        vloRaise<TQNotExistException>(PClsEnvFed::gantryMsg(2655, static_cast<const char*>(name)), 2655,
-                                      PThrowSite{FILE_NAME, function, __LINE__});
-    return code;
+    return _knownDomain(getCodeByName(17, name), name, {FILE_NAME, function, __LINE__});
 }
 
 TQString* PACLMgmtImpFed::listACLNames(const char* domainName, long& count) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +61,26 @@ template <class E>
                 PCoreStatics::emptyInserts(), rc, state);
 }
 
+// A return code a definition call is refused with: the message, and whether
+// it says the object exists already.
+struct Refusal {
+    long rc;
+    int message;
+    bool exists = false;
+};
+
+// The message of the refusal that names `rc`; any other code but 0 is the
+// action's own failure (`failure` for an add, update and delete: 1, 2, 3).
+void refuseReturnCode(long rc, const TQString& state, std::initializer_list<Refusal> refusals, short action,
+                      const int (&failure)[3], const char* function, unsigned long line) {
+    for (const Refusal& refusal : refusals) {
+        if (refusal.rc != rc) continue;
+        if (refusal.exists) raiseReturnCode<TQAlreadyExistException>(refusal.message, rc, state, function, line);
+        raiseReturnCode<TQException>(refusal.message, rc, state, function, line);
+    }
+    if (rc != 0) raiseReturnCode<TQException>(failure[action == 1 ? 0 : action == 2 ? 1 : 2], rc, state, function, line);
+}
+
 // A definition's name and description as its call sends them.
 struct NameAndDescription {
     TQString name;
@@ -82,12 +103,10 @@ NameAndDescription checkedTexts(D* definition, const std::string& what, const ch
 // 14).
 struct DefinitionParameters {
     int16_t action;
-    char language[4] = {};
     char name[33] = {};
     char description[255] = {};
 
-    DefinitionParameters(short sent, const char* languageCode, const NameAndDescription& texts) : action(sent) {
-        std::strncpy(language, languageCode, 3);
+    DefinitionParameters(short sent, const NameAndDescription& texts) : action(sent) {
         std::strncpy(name, texts.name, 32);
         std::strncpy(description, texts.description, 254);
     }
@@ -95,20 +114,12 @@ struct DefinitionParameters {
     void bind(PSpCallFed& call, int32_t& code, int codeAt) {
         const int nameAt = codeAt == 12 ? 13 : 12;
         call.bind(10, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &action, nullptr);
-        call.bind(11, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_CHAR, 3, language, nullptr);
+        call.bindLanguage(11, SQL_PARAM_INPUT);
         call.bind(codeAt, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &code, nullptr);
         call.bind(nameAt, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 32, name, nullptr);
         call.bind(nameAt + 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 254, description, nullptr);
     }
 };
-
-void bindBlockOrFail(PSpCallFed& call, int number) {
-    // A block that cannot be bound is never sent unbound: the call would
-    // run without its members.
-    const long bound = call.parameters().bindBlock(number);
-    if (bound != SQL_SUCCESS && bound != SQL_SUCCESS_WITH_INFO)
-        call.fail394(PCoreStatics::coreMessage(394, "") + "[CLI RC = " + TQString(bound) + "]", 0, "", __LINE__);
-}
 
 }  // namespace
 
@@ -177,16 +188,12 @@ long PACLMgmtImpFed::defineACL(TQAccessControlListFed* acl, short action) {
     call.run([&] {
         call.open(0);
         const short sent = acl->getACLType() == 1 ? static_cast<short>(action + 10) : action;
-        DefinitionParameters parameters(sent, _connectHandle()->getLanguageCode(), texts);
+        DefinitionParameters parameters(sent, texts);
         parameters.bind(call, result, 12);
         TQString state;
         const long rc = call.execute("KYTDEFINEACL", 14, state);
-        if (rc == 7010) raiseReturnCode<TQAlreadyExistException>(2593, rc, state, FUNCTION, __LINE__);
-        if (rc == 7027) raiseReturnCode<TQException>(2593, rc, state, FUNCTION, __LINE__);
-        if (rc == 7051) raiseReturnCode<TQException>(2574, rc, state, FUNCTION, __LINE__);
-        if (rc == 7052) raiseReturnCode<TQException>(2575, rc, state, FUNCTION, __LINE__);
-        if (rc != 0)
-            raiseReturnCode<TQException>(action == 1 ? 2556 : action == 2 ? 2558 : 2557, rc, state, FUNCTION, __LINE__);
+        refuseReturnCode(rc, state, {{7010, 2593, true}, {7027, 2593}, {7051, 2574}, {7052, 2575}}, action,
+                         {2556, 2558, 2557}, FUNCTION, __LINE__);
         call.release();
     });
     return result;
@@ -200,16 +207,13 @@ long PACLMgmtImpFed::definePrivilege(TQPrivilegeFed* privilege, short action) {
     PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, {FILE_NAME, FUNCTION, __LINE__});
     call.run([&] {
         call.open(0);
-        DefinitionParameters parameters(action, _connectHandle()->getLanguageCode(), texts);
+        DefinitionParameters parameters(action, texts);
         parameters.bind(call, result, 14);
         TQString state;
         const long rc = call.execute("KYTDEFINEPRIVILEGE", 14, state);
-        if (rc == 7010 || rc == 7027) raiseReturnCode<TQAlreadyExistException>(2590, rc, state, FUNCTION, __LINE__);
-        if (rc == 7023) raiseReturnCode<TQException>(2543, rc, state, FUNCTION, __LINE__);
-        if (rc == 7051) raiseReturnCode<TQException>(2576, rc, state, FUNCTION, __LINE__);
-        if (rc == 7052) raiseReturnCode<TQException>(2577, rc, state, FUNCTION, __LINE__);
-        if (rc != 0)
-            raiseReturnCode<TQException>(action == 1 ? 2544 : action == 2 ? 2546 : 2545, rc, state, FUNCTION, __LINE__);
+        refuseReturnCode(rc, state,
+                         {{7010, 2590, true}, {7027, 2590, true}, {7023, 2543}, {7051, 2576}, {7052, 2577}}, action,
+                         {2544, 2546, 2545}, FUNCTION, __LINE__);
         call.release();
     });
     trace(_logger, "- PACLMgmtImpFed::definePrivilege");
@@ -228,10 +232,10 @@ void PACLMgmtImpFed::_sendMembers(const char* procedure, short action, const std
         call.open(1);
         for (long member : members) call.parameters().store(85, member);
         int16_t count = static_cast<int16_t>(members.size());
-        DefinitionParameters parameters(action, _connectHandle()->getLanguageCode(), {name, description});
+        DefinitionParameters parameters(action, {name, description});
         parameters.bind(call, result, 12);
         call.bind(15, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &count, nullptr);
-        bindBlockOrFail(call, 16);
+        call.bindBlock(16);
         TQString state;
         const long rc = call.execute(procedure, 17, state);
         check(rc, state);
@@ -256,13 +260,9 @@ long PACLMgmtImpFed::definePrivilegeSet(TQPrivilegeSetFed* set, short action) {
 
     int32_t result = static_cast<int32_t>(code);
     const auto check = [&](long rc, const TQString& state) {
-        if (rc == 7010) raiseReturnCode<TQAlreadyExistException>(2591, rc, state, FUNCTION, __LINE__);
-        if (rc == 7027) raiseReturnCode<TQAlreadyExistException>(2564, rc, state, FUNCTION, __LINE__);
-        if (rc == 7051) raiseReturnCode<TQException>(2578, rc, state, FUNCTION, __LINE__);
-        if (rc == 7052) raiseReturnCode<TQException>(2579, rc, state, FUNCTION, __LINE__);
-        if (rc == 7015 || rc == -530) raiseReturnCode<TQException>(2586, rc, state, FUNCTION, __LINE__);
-        if (rc != 0)
-            raiseReturnCode<TQException>(action == 1 ? 2548 : action == 2 ? 2550 : 2549, rc, state, FUNCTION, __LINE__);
+        refuseReturnCode(rc, state,
+                         {{7010, 2591, true}, {7027, 2564, true}, {7051, 2578}, {7052, 2579}, {7015, 2586}, {-530, 2586}},
+                         action, {2548, 2550, 2549}, FUNCTION, __LINE__);
     };
     _sendMembers("KYTDEFINEPRIVSET", action, members, name, description, result, FUNCTION, check);
     return result;
@@ -309,15 +309,13 @@ TQString* PACLMgmtImpFed::defineUserACL(TQAccessControlListFed* acl, short actio
         int16_t type = acl->getACLType();
         int32_t code = static_cast<int32_t>(acl->getID());
         int16_t ruleCount = static_cast<int16_t>(rules.size());
-        char language[4] = {};
-        std::strncpy(language, _connectHandle()->getLanguageCode(), 3);
         char nameBuffer[33] = {}, descriptionBuffer[255] = {};
         std::strncpy(nameBuffer, name, 32);
         std::strncpy(descriptionBuffer, description, 254);
         call.bind(10, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &sent, nullptr);
         call.bind(11, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, &sentValue, nullptr);
         call.bind(12, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &type, nullptr);
-        call.bind(13, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_CHAR, 3, language, nullptr);
+        call.bindLanguage(13, SQL_PARAM_INPUT);
         call.bind(14, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, &code, nullptr);
         call.bind(15, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 32, nameBuffer, nullptr);
         call.bind(16, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 254, descriptionBuffer, nullptr);
@@ -330,7 +328,7 @@ TQString* PACLMgmtImpFed::defineUserACL(TQAccessControlListFed* acl, short actio
                 break;
             }
         }
-        bindBlockOrFail(call, 18);
+        call.bindBlock(18);
         TQString state;
         const long rc = call.execute("KYTDEFINEUSERACL", 19, state);
         if (rc != 0) raiseReturnCode<TQException>(action == 4 ? 2559 : 2558, rc, state, FUNCTION, __LINE__);
@@ -376,8 +374,7 @@ long PACLMgmtImpFed::definePrivilegeGroup(TQPrivilegeGroupFed* group, short acti
     if (action == 1 || action == 3) members = _memberCodes(group->getPrivileges(), true, FUNCTION);
     int32_t result = static_cast<int32_t>(code);
     const auto check = [&](long rc, const TQString& state) {
-        if (rc != 0)
-            raiseReturnCode<TQException>(action == 1 ? 2552 : action == 2 ? 2554 : 2553, rc, state, FUNCTION, __LINE__);
+        refuseReturnCode(rc, state, {}, action, {2552, 2554, 2553}, FUNCTION, __LINE__);
     };
     _sendMembers("KYTDEFINEPRIVGROUP", action, members, name, description, result, FUNCTION, check);
     trace(_logger, "- PACLMgmtImpFed::definePrivilegeGroup");
@@ -433,7 +430,7 @@ void PACLMgmtImpFed::_defineDomainItems(bool ofACLs, const char* domainName, con
         call.bind(10, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &sent, nullptr);
         call.bind(11, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &domainValue, nullptr);
         call.bind(12, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &sentCount, nullptr);
-        bindBlockOrFail(call, 13);
+        call.bindBlock(13);
         TQString state;
         const long rc = call.execute(ofACLs ? "KYTDEFINEDOMAINACL" : "KYTDEFDOMPRIVSET", 14, state);
         if (rc != 0 && (action == 1 || action == 3)) {

@@ -8,6 +8,7 @@
 
 #include "PACLMgmtImpFed.h"
 #include "PAdminDomainsMgmtImpFed.h"
+#include "PCollectionOwnerFed.h"
 #include "PConnectHandleFed.h"
 #include "PUserMgmtImpFed.h"
 #include "PVector.h"
@@ -33,17 +34,7 @@ namespace {
 template <class Holder>
 void handOver(Holder* holder, tqCollection* listed) {
     std::unique_ptr<tqCollection> owned(listed);
-    std::unique_ptr<tqIterator> it(owned->createIterator());
-    try {
-        while (it->more() != 0) {
-            std::unique_ptr<TQPrivilegeFed> privilege(static_cast<TQPrivilegeFed*>(it->next()->value()));
-            holder->addPrivilege(privilege.get());
-            privilege.release();
-        }
-    } catch (...) {
-        while (it->more() != 0) delete static_cast<TQPrivilegeFed*>(it->next()->value());
-        throw;
-    }
+    fedHandOverEach<TQPrivilegeFed>(owned.get(), [&](TQPrivilegeFed* privilege) { holder->addPrivilege(privilege); });
     holder->setRetrieved(1);
 }
 

@@ -10,9 +10,11 @@
 
 #include "PACLMgmtImpFed.h"
 #include "PClsEnvFed.h"
+#include "PCollectionOwnerFed.h"
 #include "PConnectHandleFed.h"
 #include "PSpCallFed.h"
 #include "PSpParmFed.h"
+#include "PTextFed.h"
 #include "PThrow.h"
 #include "PTabraClient.h"
 #include "PUserMgmtImpFed.h"
@@ -43,12 +45,6 @@ void trace(tqLog* logger, const char* line) {
     if (logger != nullptr && logger->isEnabled_trace()) logger->trace(line);
 }
 
-TQString upperCased(const TQString& text) {
-    TQString out = text;
-    out.upperCase();
-    return out;
-}
-
 // Runs `work` as one unit of work on the catalogue connection.
 template <class F>
 auto unitOfWork(tqDatastore* catalogue, const char* function, F&& work) {
@@ -66,14 +62,11 @@ void placeInNamedDomains(tqCollection* domains, tqLog* logger, const char* lacki
         if (logger != nullptr) logger->error(lacking);
         throwUsageError(303, {FILE_NAME, function, __LINE__}, "");
     }
-    std::unique_ptr<tqIterator> it(domains->createIterator());
-    while (it->more() != 0) {
-        auto* domain = static_cast<tqAdminDomainDef*>(it->next()->value());
-        if (domain == nullptr) continue;
+    fedForEach<tqAdminDomainDef>(domains, [&](tqAdminDomainDef* domain) {
         const long domainCode = domain->getID();
         const TQString name = domainCode < 1 ? domain->getName() : TQString();
         if (domainCode > 0 || name.length() != 0) place(name, domainCode);
-    }
+    });
 }
 
 }  // namespace
@@ -171,10 +164,10 @@ void PACLMgmtImpFed::_placeRuleSet(const TQString& name, short userKind, TQPrivi
     static constexpr const char* FUNCTION = "PACLMgmtImpFed::setACL";
     long domain = 0;
     if (userKind == 0) {
-        std::unique_ptr<tqUserDef> user(_users()->retrieveUserDef(upperCased(name)));
+        std::unique_ptr<tqUserDef> user(_users()->retrieveUserDef(fedUpperCased(name)));
         domain = static_cast<TQUserDataFed*>(user.get())->getDomainId();
     } else if (userKind == 1) {
-        std::unique_ptr<tqUserGroupDef> group(_users()->retrieveUserGroupDef(upperCased(name)));
+        std::unique_ptr<tqUserGroupDef> group(_users()->retrieveUserGroupDef(fedUpperCased(name)));
         domain = static_cast<TQUserGroupDataFed*>(group.get())->getDomainId();
     } else {
         return;
@@ -199,12 +192,9 @@ void PACLMgmtImpFed::_placeRuleSet(const TQString& name, short userKind, TQPrivi
 // named without its code is read by its name first (2587 when unknown).
 void PACLMgmtImpFed::_placeRuleSets(tqCollection* rules, const char* function) {
     if (rules == nullptr) return;
-    std::unique_ptr<tqIterator> it(rules->createIterator());
-    while (it->more() != 0) {
-        auto* rule = static_cast<TQACLData*>(it->next()->value());
-        if (rule == nullptr) continue;
+    fedForEach<TQACLData>(rules, [&](TQACLData* rule) {
         auto* set = static_cast<TQPrivilegeSetFed*>(rule->getPrivilegeSet());
-        if (set == nullptr) continue;
+        if (set == nullptr) return;
         std::unique_ptr<tqPrivilegeSet> read;
         if (set->getID() == -1) {
             read.reset(retrievePrivilegeSet(set->getName()));
@@ -214,7 +204,7 @@ void PACLMgmtImpFed::_placeRuleSets(tqCollection* rules, const char* function) {
             set = static_cast<TQPrivilegeSetFed*>(read.get());
         }
         _placeRuleSet(rule->getUserGroupName(), rule->getPatronType(), set);
-    }
+    });
 }
 
 long PACLMgmtImpFed::addACL(TQAccessControlListFed* acl) {
@@ -237,13 +227,7 @@ long PACLMgmtImpFed::addACL(TQAccessControlListFed* acl) {
             for (long domain : {1L, 2L, 1000L}) defineDomainACL("", nullptr, domain, &aclCode, 1, 1);
         }
         const short action = acl->getACLType() == 1 ? 11 : 1;
-        if (rules != nullptr) {
-            std::unique_ptr<tqIterator> it(rules->createIterator());
-            while (it->more() != 0) {
-                auto* rule = static_cast<TQACLData*>(it->next()->value());
-                if (rule != nullptr) setACL(code, rule, action);
-            }
-        }
+        fedForEach<TQACLData>(rules, [&](TQACLData* rule) { setACL(code, rule, action); });
         if (acl->getACLType() == 1) delete[] storeUserACL(acl);
         return code;
     });
@@ -262,7 +246,7 @@ void PACLMgmtImpFed::setACL(long aclCode, TQACLData* rule, short action) {
         }
         _placeRuleSet(name, userKind, set);
     }
-    _setACL(aclCode, upperCased(name), userKind, set->getID(), action, false);
+    _setACL(aclCode, fedUpperCased(name), userKind, set->getID(), action, false);
 }
 
 void PACLMgmtImpFed::setACLRule(long aclCode, const char* name, short userKind, long privilegeSetCode, short action) {

@@ -13,6 +13,7 @@
 #include "PCollectionOwnerFed.h"
 #include "PConnectHandleFed.h"
 #include "PKeyCollection.h"
+#include "PTextFed.h"
 #include "PThrow.h"
 #include "PCatalogueSessionFed.h"
 #include "TQACLData.h"
@@ -38,12 +39,6 @@ auto unitOfWork(tqDatastore* catalogue, const char* function, F&& work) {
     return fedUnitOfWork(catalogue, {FILE_NAME, function, __LINE__}, std::forward<F>(work));
 }
 
-TQString stripped(const TQString& text) {
-    TQString out = text;
-    out.strip();
-    return out;
-}
-
 std::vector<TQPrivilegeFed*> privilegesOf(tqCollection* list) {
     std::vector<TQPrivilegeFed*> out;
     if (list == nullptr) return out;
@@ -55,7 +50,7 @@ std::vector<TQPrivilegeFed*> privilegesOf(tqCollection* list) {
 
 bool namedIn(const std::vector<TQPrivilegeFed*>& list, const TQString& name) {
     for (TQPrivilegeFed* p : list)
-        if (stripped(p->getName()) == name) return true;
+        if (fedStripped(p->getName()) == name) return true;
     return false;
 }
 
@@ -64,7 +59,7 @@ std::vector<TQPrivilegeFed*> missingFrom(const std::vector<TQPrivilegeFed*>& fro
                                          const std::vector<TQPrivilegeFed*>& other) {
     std::vector<TQPrivilegeFed*> out;
     for (TQPrivilegeFed* p : from)
-        if (!namedIn(other, stripped(p->getName()))) out.push_back(p);
+        if (!namedIn(other, fedStripped(p->getName()))) out.push_back(p);
     return out;
 }
 
@@ -92,13 +87,13 @@ void fillByName(PKeyStringCollection& map, tqCollection* domains) {
 // them (stripped, upper-cased): a rule written "bob" is the stored "BOB".
 TQACLData* ruleNamed(tqCollection* rules, const TQString& name) {
     if (rules == nullptr) return nullptr;
-    TQString wanted = stripped(name);
+    TQString wanted = fedStripped(name);
     wanted.upperCase();
     std::unique_ptr<tqIterator> it(rules->createIterator());
     while (it->more() != 0) {
         auto* rule = static_cast<TQACLData*>(it->next()->value());
         if (rule == nullptr) continue;
-        TQString held = stripped(rule->getUserGroupName());
+        TQString held = fedStripped(rule->getUserGroupName());
         if (held.upperCase() == wanted) return rule;
     }
     return nullptr;
@@ -259,25 +254,19 @@ long PACLMgmtImpFed::updateACL(TQAccessControlListFed* acl) {
         const bool userACL = acl->getACLType() == 1;
         const short add = userACL ? 11 : 1, remove = userACL ? 13 : 3;
         if (storedRules != nullptr) {
-            std::unique_ptr<tqIterator> it(storedRules->createIterator());
-            while (it->more() != 0) {
-                auto* stored = static_cast<TQACLData*>(it->next()->value());
-                if (stored == nullptr) continue;
+            fedForEach<TQACLData>(storedRules.get(), [&](TQACLData* stored) {
                 TQACLData* mine = ruleNamed(rules, stored->getUserGroupName());
                 if (mine == nullptr || isSameACLData(mine, stored) == 0) setACL(code, stored, remove);
-            }
+            });
         }
         if (domainsOn)
             _domainDifference(true, code, storedACL != nullptr ? storedACL->getAdminDomains() : nullptr,
                               acl->getAdminDomains());
         if (rules != nullptr) {
-            std::unique_ptr<tqIterator> it(rules->createIterator());
-            while (it->more() != 0) {
-                auto* rule = static_cast<TQACLData*>(it->next()->value());
-                if (rule == nullptr) continue;
+            fedForEach<TQACLData>(rules, [&](TQACLData* rule) {
                 TQACLData* stored = ruleNamed(storedRules.get(), rule->getUserGroupName());
                 if (stored == nullptr || isSameACLData(rule, stored) == 0) setACL(code, rule, add);
-            }
+            });
         }
         if (userACL) delete[] storeUserACL(acl);
         return code;

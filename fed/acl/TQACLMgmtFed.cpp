@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "PACLMgmtImpFed.h"
+#include "PCatalogueSessionFed.h"
 #include "PClsEnvFed.h"
 #include "PDatastoreOption.h"
 #include "PKeyCollection.h"
@@ -54,13 +55,7 @@ bool holdsName(PVector* names, const TQString& name) {
 // plain TQException with this operation's location.
 template <class F>
 void guarded(const char* function, F&& work) {
-    try {
-        work();
-    } catch (TQException& e) {
-        TQException plain(e);
-        vloPrepareThrow(plain, PThrowSite{function});
-        throw plain;
-    }
+    fedRethrownPlain(PThrowSite{function}, std::forward<F>(work));
 }
 
 // Keeps a filled object list and name list in step with an added

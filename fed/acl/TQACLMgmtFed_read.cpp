@@ -11,6 +11,7 @@
 #include "PCollectionOwnerFed.h"
 #include "PConnectHandleFed.h"
 #include "PKeyCollection.h"
+#include "PTextFed.h"
 #include "PThrow.h"
 #include "PVector.h"
 #include "TQACLData.h"
@@ -31,12 +32,6 @@ namespace {
 
 // The locations name the class's one source file.
 constexpr const char* FILE_NAME = "fed/TQACLMgmtFed.cpp";
-
-TQString stripped(const TQString& text) {
-    TQString out = text;
-    out.strip();
-    return out;
-}
 
 bool systemDefined(const TQString& name) { return TQString(name).subString(0, 4) == "$KYT"; }
 
@@ -97,7 +92,7 @@ void TQACLMgmtFed::_fill(PVector* cache, int& flag, tqCollection* listed, tqColl
             }
             if constexpr (std::is_same_v<T, TQAccessControlListFed>) {
                 if (indexACLs) {
-                    const TQString key = stripped(object->getName());
+                    const TQString key = fedStripped(object->getName());
                     if (_aclCodeIndex->elementWithKey(key) == nullptr)
                         _aclCodeIndex->add(reinterpret_cast<void*>(static_cast<intptr_t>(object->getID())), key);
                 }
@@ -281,14 +276,14 @@ tqPrivilegeGroup* TQACLMgmtFed::retrievePrivilegeGroup(long code) {
 
 tqPrivilege* TQACLMgmtFed::retrievePrivilege(const char* name) {
     return converted(2547, "TQACLMgmtFed::retrievePrivilege", [&]() -> tqPrivilege* {
-        const TQString wanted = stripped(name != nullptr ? name : "");
+        const TQString wanted = fedStripped(name != nullptr ? name : "");
         tqCollection* all = listPrivileges();
         if (all == nullptr) return nullptr;
         TQPrivilegeFed* found = nullptr;
         std::unique_ptr<tqIterator> it(all->createIterator());
         while (it->more() != 0) {
             auto* privilege = static_cast<TQPrivilegeFed*>(it->next()->value());
-            if (found == nullptr && privilege != nullptr && stripped(privilege->getName()) == wanted)
+            if (found == nullptr && privilege != nullptr && fedStripped(privilege->getName()) == wanted)
                 found = new TQPrivilegeFed(*privilege);
         }
         it.reset();
@@ -460,7 +455,7 @@ int TQACLMgmtFed::isAuthorized(int privilegeCode, const char* aclName, const cha
         memberOf.reset(users.listGroupNamesForUser(wanted, groupsOfUser));
     }
     for (long i = 0; i < groupCount; ++i) {
-        TQString group = stripped(groups[i]);
+        TQString group = fedStripped(groups[i]);
         group.upperCase();
         bool member = false;
         for (long m = 0; m < groupsOfUser && !member; ++m) member = memberOf[m] == group;
@@ -487,7 +482,7 @@ int* TQACLMgmtFed::isAuthorized(char** aclNames, long count, char* privilegeName
         // The listing fills the ACL caches and the name index.
         if (_aclListCached == 0) fedDeleteAll<TQAccessControlListFed>(listAccessControlLists());
         for (long i = 0; i < count; ++i) {
-            const TQString key = stripped(aclNames[i] != nullptr ? aclNames[i] : "");
+            const TQString key = fedStripped(aclNames[i] != nullptr ? aclNames[i] : "");
             codes[static_cast<size_t>(i)] = static_cast<long>(reinterpret_cast<intptr_t>(_aclCodeIndex->elementWithKey(key)));
         }
     } else {
@@ -497,9 +492,9 @@ int* TQACLMgmtFed::isAuthorized(char** aclNames, long count, char* privilegeName
             while (it->more() != 0) {
                 std::unique_ptr<TQAccessControlListFed> acl(static_cast<TQAccessControlListFed*>(it->next()->value()));
                 if (acl == nullptr) continue;
-                const TQString aclKey = stripped(acl->getName());
+                const TQString aclKey = fedStripped(acl->getName());
                 for (long i = 0; i < count; ++i)
-                    if (stripped(aclNames[i] != nullptr ? aclNames[i] : "") == aclKey)
+                    if (fedStripped(aclNames[i] != nullptr ? aclNames[i] : "") == aclKey)
                         codes[static_cast<size_t>(i)] = acl->getID();
             }
             it.reset();

@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "PClsEnvFed.h"
+#include "PCollectionOwnerFed.h"
+#include "PNamedDefFed.h"
 #include "PPrivilegeListFed.h"
+#include "PTextFed.h"
 #include "PThrow.h"
 #include "PUserMgmtImpFed.h"
 #include "TQACLData.h"
@@ -45,34 +48,13 @@ TQACLData* copyOf(TQACLData* rule) {
     return new TQACLData(copy, rule->getUserGroupName(), rule->getPatronType());
 }
 
-void copyRulesInto(tqCollection* into, tqCollection* from) {
-    std::unique_ptr<tqIterator> it(from->createIterator());
-    while (it->more() != 0) {
-        TQACLData* rule = ruleAt(it->next());
-        if (rule == nullptr) continue;
-        TQAny element(static_cast<void*>(copyOf(rule)));
-        into->addElement(element);
-    }
-}
-
-void freeRules(tqCollection* rules) {
-    std::unique_ptr<tqIterator> it(rules->createIterator());
-    while (it->more() != 0) delete ruleAt(it->next());
-    rules->removeAllElements();
-}
-
-// Removes and deletes the first rule the test accepts; false when none does.
-template <class Matches>
-bool removeFirst(tqCollection* rules, Matches matches) {
-    std::unique_ptr<tqIterator> it(rules->createIterator());
-    while (it->more() != 0) {
-        TQACLData* rule = ruleAt(it->next());
-        if (rule == nullptr || !matches(rule)) continue;
-        rules->removeElementAt(*it);
-        delete rule;
-        return true;
-    }
-    return false;
+// The user (patron type 0) or group (1) of the first rule that names the
+// set; empty when none does.
+TQString holderOfSet(tqCollection* rules, int patronType, const TQString& setName) {
+    TQACLData* rule = fedFirstWhere<TQACLData>(rules, [&](TQACLData* r) {
+        return r->getPatronType() == patronType && r->getPrivilegeSetName() == setName;
+    });
+    return rule != nullptr ? rule->getUserGroupName() : TQString();
 }
 
 // Whether the user's own privilege set holds item super access. A user or
@@ -98,8 +80,7 @@ bool holdsItemSuperAccess(tqDatastore* datastore, const TQString& userName) {
 
 TQAccessControlListFed::TQAccessControlListFed()
     : _aclData(new TQSequentialCollection()), _adminDomains(new TQSequentialCollection()), _extra(new Extra()) {
-    setName("");
-    setDescription("");
+    fedStartNamed(*this);
 }
 
 TQAccessControlListFed::TQAccessControlListFed(tqDatastore* datastore) : TQAccessControlListFed() {
@@ -112,15 +93,12 @@ TQAccessControlListFed::TQAccessControlListFed(tqDatastore* datastore, const cha
 }
 
 TQAccessControlListFed::TQAccessControlListFed(const TQAccessControlListFed& other) : TQAccessControlListFed() {
-    auto& source = const_cast<TQAccessControlListFed&>(other);
     _extra->aclType = other._extra->aclType;
-    setDatastore(source.getDatastore());
-    setName(source.getName());
-    setDescription(source.getDescription());
+    fedCopyNamed(*this, other);
     _id = other._id;
     _retrieved = other._retrieved;
-    copyRulesInto(_aclData, other._aclData);
-    pprivfed::copyDomainsInto(_adminDomains, other._adminDomains);
+    fedCopyAll<TQACLData, copyOf>(_aclData, other._aclData);
+    fedCopyAll<TQAdminDomainDefFed>(_adminDomains, other._adminDomains);
 }
 
 TQAccessControlListFed::~TQAccessControlListFed() {
@@ -131,9 +109,9 @@ TQAccessControlListFed::~TQAccessControlListFed() {
     delete _extra;
 }
 
-void TQAccessControlListFed::_freeRules() { freeRules(_aclData); }
+void TQAccessControlListFed::_freeRules() { fedDeleteElements<TQACLData>(_aclData); }
 
-void TQAccessControlListFed::_freeDomains() { pprivfed::freeDomains(_adminDomains); }
+void TQAccessControlListFed::_freeDomains() { fedDeleteElements<TQAdminDomainDefFed>(_adminDomains); }
 
 TQACLMgmtFed* TQAccessControlListFed::_facade(const char* function) {
     return pprivfed::facadeOf(_aclMgmt, getDatastore(), function);
@@ -141,31 +119,10 @@ TQACLMgmtFed* TQAccessControlListFed::_facade(const char* function) {
 
 tqCollection* TQAccessControlListFed::listACLData() {
     static constexpr const char* FUNCTION = "TQAccessControlListFed::listACLData";
-    const long caching = pprivfed::cachingOption(getDatastore(), FUNCTION);
+    const long caching = fedCachingOption(getDatastore(), FUNCTION);
     TQACLMgmtFed* facade = _facade(FUNCTION);
     if (caching == 0) return facade->listACLData(getName());
-    if (_retrieved == 0) {
-        std::unique_ptr<tqCollection> fetched(facade->listACLData(getName()));
-        std::unique_ptr<TQSequentialCollection> result;
-        if (fetched != nullptr && fetched->cardinality() > 0) {
-            result = std::make_unique<TQSequentialCollection>();
-            std::unique_ptr<tqIterator> it(fetched->createIterator());
-            while (it->more() != 0) {
-                TQACLData* rule = ruleAt(it->next());
-                if (rule == nullptr) continue;
-                TQAny kept(static_cast<void*>(rule));
-                _aclData->addElement(kept);
-                TQAny copy(static_cast<void*>(copyOf(rule)));
-                result->addElement(copy);
-            }
-        }
-        _retrieved = 1;
-        return result.release();
-    }
-    if (_aclData->cardinality() == 0) return nullptr;
-    auto result = std::make_unique<TQSequentialCollection>();
-    copyRulesInto(result.get(), _aclData);
-    return result.release();
+    return fedCachedList<TQACLData, copyOf>(_aclData, _retrieved, [&] { return facade->listACLData(getName()); });
 }
 
 TQString* TQAccessControlListFed::_names(long& count, int patronType) {
@@ -191,35 +148,16 @@ TQString* TQAccessControlListFed::listGroups(long& count) { return _names(count,
 
 tqPrivilegeSet* TQAccessControlListFed::getPrivilege(const char* userOrGroupName) {
     const TQString wanted = userOrGroupName != nullptr ? userOrGroupName : "";
-    std::unique_ptr<tqIterator> it(_aclData->createIterator());
-    while (it->more() != 0) {
-        TQACLData* rule = ruleAt(it->next());
-        if (rule != nullptr && rule->getUserGroupName() == wanted) return rule->getPrivilegeSet();
-    }
-    return nullptr;
+    TQACLData* rule = fedFirstWhere<TQACLData>(_aclData, [&](TQACLData* r) { return r->getUserGroupName() == wanted; });
+    return rule != nullptr ? rule->getPrivilegeSet() : nullptr;
 }
 
 TQString TQAccessControlListFed::getUserFromPrivilege(const char* privilegeSetName) {
-    TQString wanted = privilegeSetName != nullptr ? privilegeSetName : "";
-    wanted.strip();
-    std::unique_ptr<tqIterator> it(_aclData->createIterator());
-    while (it->more() != 0) {
-        TQACLData* rule = ruleAt(it->next());
-        if (rule != nullptr && rule->getPatronType() == 0 && rule->getPrivilegeSetName() == wanted)
-            return rule->getUserGroupName();
-    }
-    return TQString();
+    return holderOfSet(_aclData, 0, fedStripped(privilegeSetName));
 }
 
 TQString TQAccessControlListFed::getGroupFromPrivilege(const char* privilegeSetName) {
-    const TQString wanted = privilegeSetName != nullptr ? privilegeSetName : "";
-    std::unique_ptr<tqIterator> it(_aclData->createIterator());
-    while (it->more() != 0) {
-        TQACLData* rule = ruleAt(it->next());
-        if (rule != nullptr && rule->getPatronType() == 1 && rule->getPrivilegeSetName() == wanted)
-            return rule->getUserGroupName();
-    }
-    return TQString();
+    return holderOfSet(_aclData, 1, privilegeSetName != nullptr ? privilegeSetName : "");
 }
 
 // Appends the rule unless one of `name` is held (537).
@@ -281,14 +219,14 @@ void TQAccessControlListFed::addACLData(TQACLData* rule) {
 
 void TQAccessControlListFed::removeUserGroup(const char* name) {
     const TQString wanted = name != nullptr ? name : "";
-    if (!removeFirst(_aclData, [&](TQACLData* rule) { return rule->getUserGroupName() == wanted; }))
+    if (!fedRemoveFirst<TQACLData>(_aclData, [&](TQACLData* rule) { return rule->getUserGroupName() == wanted; }))
         throwUsageError(538, "TQAccessControlListFed::removeUserGroup", wanted);
 }
 
 void TQAccessControlListFed::removeACLData(TQACLData* rule) {
     if (rule == nullptr) return;
     const TQString wanted = normalised(rule);
-    if (!removeFirst(_aclData, [&](TQACLData* held) { return held->getUserGroupName() == wanted; }))
+    if (!fedRemoveFirst<TQACLData>(_aclData, [&](TQACLData* held) { return held->getUserGroupName() == wanted; }))
         throwUsageError(538, "TQAccessControlListFed::removeACLData", wanted);
 }
 

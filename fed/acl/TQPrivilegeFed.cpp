@@ -1,17 +1,13 @@
 #include "TQPrivilegeFed.h"
 
-TQPrivilegeFed::TQPrivilegeFed() {
-    setName("");
-    setDescription("");
-}
+#include "PNamedDefFed.h"
+
+TQPrivilegeFed::TQPrivilegeFed() { fedStartNamed(*this); }
 
 TQPrivilegeFed::TQPrivilegeFed(tqDatastore* datastore) : TQPrivilegeFed() { setDatastore(datastore); }
 
 TQPrivilegeFed::TQPrivilegeFed(const TQPrivilegeFed& other) : tqPrivilege() {
-    auto& source = const_cast<TQPrivilegeFed&>(other);
-    setDatastore(source.getDatastore());
-    setName(source.getName());
-    setDescription(source.getDescription());
+    fedCopyNamed(*this, other);
     _id = other._id;
 }
 

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "PClsEnvFed.h"
+#include "PCollectionOwnerFed.h"
 #include "PPrivilegeListFed.h"
+#include "PNamedDefFed.h"
 #include "PThrow.h"
 #include "TQACLMgmtFed.h"
 #include "TQAny.h"
@@ -14,28 +16,17 @@
 #include "tqDatastore.h"
 #include "tqIterator.h"
 
-namespace {
-
-
-TQPrivilegeFed* at(TQAny* element) { return static_cast<TQPrivilegeFed*>(static_cast<void*>(*element)); }
-
-}  // namespace
-
 TQPrivilegeGroupFed::TQPrivilegeGroupFed() : _privileges(new TQSequentialCollection()) {
-    setName("");
-    setDescription("");
+    fedStartNamed(*this);
 }
 
 TQPrivilegeGroupFed::TQPrivilegeGroupFed(tqDatastore* datastore) : TQPrivilegeGroupFed() { setDatastore(datastore); }
 
 TQPrivilegeGroupFed::TQPrivilegeGroupFed(const TQPrivilegeGroupFed& other) : TQPrivilegeGroupFed() {
-    auto& source = const_cast<TQPrivilegeGroupFed&>(other);
-    setDatastore(source.getDatastore());
-    setName(source.getName());
-    setDescription(source.getDescription());
+    fedCopyNamed(*this, other);
     _id = other._id;
     _retrieved = other._retrieved;
-    pprivfed::copyInto(_privileges, other._privileges);
+    fedCopyAll<TQPrivilegeFed>(_privileges, other._privileges);
 }
 
 TQPrivilegeGroupFed::~TQPrivilegeGroupFed() {
@@ -44,17 +35,17 @@ TQPrivilegeGroupFed::~TQPrivilegeGroupFed() {
 }
 
 void TQPrivilegeGroupFed::_freePrivileges() {
-    pprivfed::freeAll(_privileges);
+    fedDeleteElements<TQPrivilegeFed>(_privileges);
 }
 
 tqCollection* TQPrivilegeGroupFed::listPrivileges() {
     static constexpr const char* FUNCTION = "TQPrivilegeGroupFed::listPrivileges";
     // Without a datastore there is no switch to read, as the other server
     // operations of the class say.
-    const long caching = pprivfed::cachingOption(getDatastore(), FUNCTION);
+    const long caching = fedCachingOption(getDatastore(), FUNCTION);
     if (_aclMgmt == nullptr) _aclMgmt = TQACLMgmtFed::of(getDatastore());
     if (caching == 0) return _aclMgmt->listPrivInGroup(getName());
-    return pprivfed::cachedList(_privileges, _retrieved, [&] { return _aclMgmt->listPrivInGroup(getName()); });
+    return fedCachedList<TQPrivilegeFed>(_privileges, _retrieved, [&] { return _aclMgmt->listPrivInGroup(getName()); });
 }
 
 TQString* TQPrivilegeGroupFed::listPrivilegeNames(long& count) {
@@ -87,9 +78,5 @@ tqCollection* TQPrivilegeGroupFed::getPrivileges() { return _privileges; }
 void TQPrivilegeGroupFed::setPrivileges(tqCollection* privileges) {
     _freePrivileges();
     if (privileges == nullptr) return;
-    std::unique_ptr<tqIterator> it(privileges->createIterator());
-    while (it->more() != 0) {
-        TQPrivilegeFed* privilege = at(it->next());
-        if (privilege != nullptr) addPrivilege(privilege);
-    }
+    fedForEach<TQPrivilegeFed>(privileges, [&](TQPrivilegeFed* privilege) { addPrivilege(privilege); });
 }

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "PClsEnvFed.h"
+#include "PCollectionOwnerFed.h"
 #include "PPrivilegeListFed.h"
+#include "PNamedDefFed.h"
 #include "PThrow.h"
 #include "TQACLMgmtFed.h"
 #include "TQAdminDomainDefFed.h"
@@ -30,8 +32,7 @@ TQPrivilegeFed* at(TQAny* element) { return static_cast<TQPrivilegeFed*>(static_
 
 TQPrivilegeSetFed::TQPrivilegeSetFed()
     : _privileges(new TQSequentialCollection()), _adminDomains(new TQSequentialCollection()) {
-    setName("");
-    setDescription("");
+    fedStartNamed(*this);
 }
 
 TQPrivilegeSetFed::TQPrivilegeSetFed(tqDatastore* datastore) : TQPrivilegeSetFed() {
@@ -52,14 +53,11 @@ TQPrivilegeSetFed::TQPrivilegeSetFed(const TQPid&) { notSupported("TQPrivilegeSe
 TQPrivilegeSetFed::TQPrivilegeSetFed(const char*) { notSupported("TQPrivilegeSetFed::TQPrivilegeSetFed", __LINE__); }
 
 TQPrivilegeSetFed::TQPrivilegeSetFed(const TQPrivilegeSetFed& other) : TQPrivilegeSetFed() {
-    auto& source = const_cast<TQPrivilegeSetFed&>(other);
-    setDatastore(source.getDatastore());
-    setName(source.getName());
-    setDescription(source.getDescription());
+    fedCopyNamed(*this, other);
     _id = other._id;
     _retrieved = other._retrieved;
-    pprivfed::copyInto(_privileges, other._privileges);
-    pprivfed::copyDomainsInto(_adminDomains, other._adminDomains);
+    fedCopyAll<TQPrivilegeFed>(_privileges, other._privileges);
+    fedCopyAll<TQAdminDomainDefFed>(_adminDomains, other._adminDomains);
 }
 
 TQPrivilegeSetFed::~TQPrivilegeSetFed() {
@@ -74,10 +72,10 @@ TQPrivilegeSetFed::~TQPrivilegeSetFed() {
 }
 
 void TQPrivilegeSetFed::_freePrivileges() {
-    pprivfed::freeAll(_privileges);
+    fedDeleteElements<TQPrivilegeFed>(_privileges);
 }
 
-void TQPrivilegeSetFed::_freeDomains() { pprivfed::freeDomains(_adminDomains); }
+void TQPrivilegeSetFed::_freeDomains() { fedDeleteElements<TQAdminDomainDefFed>(_adminDomains); }
 
 TQACLMgmtFed* TQPrivilegeSetFed::_facade(const char* function) {
     return pprivfed::facadeOf(_aclMgmt, getDatastore(), function);
@@ -87,10 +85,10 @@ tqCollection* TQPrivilegeSetFed::listPrivileges() {
     static constexpr const char* FUNCTION = "TQPrivilegeSetFed::listPrivileges";
     // Without a datastore there is no switch to read, as the other server
     // operations of the class say.
-    const long caching = pprivfed::cachingOption(getDatastore(), FUNCTION);
+    const long caching = fedCachingOption(getDatastore(), FUNCTION);
     TQACLMgmtFed* facade = _facade(FUNCTION);
     if (caching == 0) return facade->listPrivInSet(getName());
-    return pprivfed::cachedList(_privileges, _retrieved, [&] { return facade->listPrivInSet(getName()); });
+    return fedCachedList<TQPrivilegeFed>(_privileges, _retrieved, [&] { return facade->listPrivInSet(getName()); });
 }
 
 TQString* TQPrivilegeSetFed::listPrivilegeNames(long& count) {
@@ -118,12 +116,9 @@ void TQPrivilegeSetFed::addPrivilegeGroup(tqPrivilegeGroup* group) {
     while (it->more() != 0) {
         std::unique_ptr<TQPrivilegeFed> privilege(at(it->next()));
         if (privilege == nullptr) continue;
-        bool held = false;
-        std::unique_ptr<tqIterator> mine(_privileges->createIterator());
-        while (!held && mine->more() != 0) {
-            TQPrivilegeFed* own = at(mine->next());
-            held = own->getID() == privilege->getID() || own->getName() == privilege->getName();
-        }
+        const bool held = fedFirstWhere<TQPrivilegeFed>(_privileges, [&](TQPrivilegeFed* own) {
+            return own->getID() == privilege->getID() || own->getName() == privilege->getName();
+        }) != nullptr;
         if (held) continue;
         addPrivilege(privilege.get());
         privilege.release();
@@ -188,21 +183,14 @@ tqCollection* TQPrivilegeSetFed::getAdminDomains() { return _adminDomains; }
 void TQPrivilegeSetFed::setPrivileges(tqCollection* privileges) {
     _freePrivileges();
     if (privileges == nullptr) return;
-    std::unique_ptr<tqIterator> it(privileges->createIterator());
-    while (it->more() != 0) {
-        TQPrivilegeFed* privilege = at(it->next());
-        if (privilege != nullptr) addPrivilege(privilege);
-    }
+    fedForEach<TQPrivilegeFed>(privileges, [&](TQPrivilegeFed* privilege) { addPrivilege(privilege); });
 }
 
 void TQPrivilegeSetFed::setAdminDomains(tqCollection* domains) {
     _freeDomains();
     if (domains == nullptr) return;
-    std::unique_ptr<tqIterator> it(domains->createIterator());
-    while (it->more() != 0) {
-        void* domain = static_cast<void*>(*it->next());
-        if (domain == nullptr) continue;
-        TQAny element(domain);
+    fedForEach<TQAdminDomainDefFed>(domains, [&](TQAdminDomainDefFed* domain) {
+        TQAny element(static_cast<void*>(domain));
         _adminDomains->addElement(element);
-    }
+    });
 }

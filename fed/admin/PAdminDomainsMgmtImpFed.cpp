@@ -35,15 +35,6 @@ constexpr size_t DESCRIPTION_SIZE = 254;
 const char* const LIST_CALL = "CALL KYTLISTDOMAIN(?,?,?,?,?,?,?,?,?,?,?)";
 const char* const DEFINE_CALL = "CALL KYTDEFINEDOMAIN(?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
 
-void checkBind(long result, const char* function) {
-    if (result == SQL_SUCCESS || result == SQL_SUCCESS_WITH_INFO || result == SQL_NO_DATA) return;
-    TQString text = PClsEnv::gantryMsg(394);
-    text += "[CLI RC = ";
-    text += TQString(result);
-    text += "]";
-    vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{function});
-}
-
 void copyText(char* buffer, size_t size, const TQString& text) {
     std::memset(buffer, 0, size + 1);
     std::strncpy(buffer, text, size);
@@ -51,20 +42,8 @@ void copyText(char* buffer, size_t size, const TQString& text) {
 
 }  // namespace
 
-// The catalogue connection and the connect handle belong to the session: a
-// disconnect frees them and a new connect makes others, so they are taken
-// from the datastore at each use (TQDatastoreError 310 when not connected).
-tqDatastore* PAdminDomainsMgmtImpFed::_catalogue() const {
-    return fedCatalogueOf(_datastore, "PAdminDomainsMgmtImpFed::_catalogue");
-}
-
-TQHandle* PAdminDomainsMgmtImpFed::_fedHandle() const {
-    return fedSessionHandleOf(_datastore, "PAdminDomainsMgmtImpFed::_fedHandle");
-}
-
-PConnectHandleFed* PAdminDomainsMgmtImpFed::_connectHandle() const { return static_cast<PConnectHandleFed*>(_fedHandle()->handle()); }
-
-PAdminDomainsMgmtImpFed::PAdminDomainsMgmtImpFed(tqDatastore* datastore) : _datastore(datastore) {
+PAdminDomainsMgmtImpFed::PAdminDomainsMgmtImpFed(tqDatastore* datastore)
+    : PCatalogueSessionFed(datastore, "PAdminDomainsMgmtImpFed::_catalogue", "PAdminDomainsMgmtImpFed::_fedHandle") {
     static const char* const FUNCTION = "PAdminDomainsMgmtImpFed::PAdminDomainsMgmtImpFed";
     if (datastore == nullptr) throwUsageError(458, FUNCTION, "");
     if (datastore->isConnected() == 0) throwUsageError(310, FUNCTION, "");
@@ -101,7 +80,7 @@ void* PAdminDomainsMgmtImpFed::allocate(const char* function) {
     const SQLRETURN rc = PTabraClient::get().SQLAllocHandle(SQL_HANDLE_STMT, _connectHandle()->getHDBC(), &hstmt);
     if (rc == SQL_SUCCESS) return hstmt;
     if (rc == SQL_SUCCESS_WITH_INFO || rc == SQL_NO_DATA) raiseDiagnostic(hstmt, "SQLAllocHandle", "", function);
-    checkBind(rc, function);
+    fedCheckCli(rc, function);
     return hstmt;
 }
 
@@ -124,10 +103,10 @@ void PAdminDomainsMgmtImpFed::_callListDomain(void* hstmt, int32_t* domainId, ch
     TQString state;
     {
         PSpParmFed parm(hstmt, _connectHandle(), 0, "");
-        checkBind(PSpParmFed::KYTBindParameter(hstmt, 10, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0,
+        fedCheckCli(PSpParmFed::KYTBindParameter(hstmt, 10, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0,
                                                domainId, nullptr),
                   FUNCTION);
-        checkBind(PSpParmFed::KYTBindParameter(hstmt, 11, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_CHAR, 3, language,
+        fedCheckCli(PSpParmFed::KYTBindParameter(hstmt, 11, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_CHAR, 3, language,
                                                nullptr),
                   FUNCTION);
         if (PTabraClient::get().SQLExecDirect(hstmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(LIST_CALL)),
@@ -167,9 +146,9 @@ TQAny& PAdminDomainsMgmtImpFed::listOrRetrieveAdminDomains(TQAny& result, const 
     char rowDescription[DESCRIPTION_SIZE + 1] = {};
     SQLLEN lengths[3] = {};
     auto& cli = PTabraClient::get();
-    checkBind(cli.SQLBindCol(hstmt, 1, SQL_C_LONG, &rowId, 0, &lengths[0]), FUNCTION);
-    checkBind(cli.SQLBindCol(hstmt, 2, SQL_C_CHAR, rowName, sizeof rowName, &lengths[1]), FUNCTION);
-    checkBind(cli.SQLBindCol(hstmt, 3, SQL_C_CHAR, rowDescription, sizeof rowDescription, &lengths[2]), FUNCTION);
+    fedCheckCli(cli.SQLBindCol(hstmt, 1, SQL_C_LONG, &rowId, 0, &lengths[0]), FUNCTION);
+    fedCheckCli(cli.SQLBindCol(hstmt, 2, SQL_C_CHAR, rowName, sizeof rowName, &lengths[1]), FUNCTION);
+    fedCheckCli(cli.SQLBindCol(hstmt, 3, SQL_C_CHAR, rowDescription, sizeof rowDescription, &lengths[2]), FUNCTION);
     // A fetch that fails is an error, not a row: it would be read again
     // for ever.
     auto fetch = [&] {
@@ -271,18 +250,18 @@ void PAdminDomainsMgmtImpFed::defineAdminDomain(tqAdminDomainDef* def, const cha
     bool executed = false;
     try {
         PSpParmFed parm(hstmt, _connectHandle(), 0, "");
-        checkBind(PSpParmFed::KYTBindParameter(hstmt, 10, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0,
+        fedCheckCli(PSpParmFed::KYTBindParameter(hstmt, 10, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0,
                                                &defineAction, nullptr),
                   FUNCTION);
-        checkBind(PSpParmFed::KYTBindParameter(hstmt, 11, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_CHAR, 3, language, nullptr),
+        fedCheckCli(PSpParmFed::KYTBindParameter(hstmt, 11, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_CHAR, 3, language, nullptr),
                   FUNCTION);
-        checkBind(PSpParmFed::KYTBindParameter(hstmt, 12, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0,
+        fedCheckCli(PSpParmFed::KYTBindParameter(hstmt, 12, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0,
                                                &domainId, nullptr),
                   FUNCTION);
-        checkBind(PSpParmFed::KYTBindParameter(hstmt, 13, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
+        fedCheckCli(PSpParmFed::KYTBindParameter(hstmt, 13, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
                                                static_cast<long>(NAME_SIZE), nameBuffer, nullptr),
                   FUNCTION);
-        checkBind(PSpParmFed::KYTBindParameter(hstmt, 14, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
+        fedCheckCli(PSpParmFed::KYTBindParameter(hstmt, 14, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
                                                static_cast<long>(DESCRIPTION_SIZE), descriptionBuffer, nullptr),
                   FUNCTION);
         executed = true;
@@ -302,14 +281,14 @@ void PAdminDomainsMgmtImpFed::defineAdminDomain(tqAdminDomainDef* def, const cha
         // A statement that failed before execution is freed as well.
         try {
             freeHandle(hstmt);
-            if (executed) _catalogue()->rollback();
+            if (executed) _catalogDatastore()->rollback();
         } catch (const TQException&) {
             // The call's own failure is the one reported.
         }
         throw;
     }
     freeHandle(hstmt);
-    _catalogue()->commit();
+    _catalogDatastore()->commit();
     if (_log != nullptr) _log->trace("- defineAdminDomain()");
 }
 

@@ -4,6 +4,7 @@
 // datastore's connection. Every call allocates and frees its own statement.
 #include <cstdint>
 
+#include "PCatalogueSessionFed.h"
 #include "TQAny.h"
 #include "TQString.h"
 #include "vloexport.h"
@@ -22,7 +23,7 @@ VLO_EXPORT extern const TQString SUPER_DOMAIN;
 VLO_EXPORT extern const TQString DEFAULT_DOMAIN;
 VLO_EXPORT extern const TQString SYSTEM_SUPER_DOMAIN_ADMIN;
 
-class VLO_EXPORT PAdminDomainsMgmtImpFed {
+class VLO_EXPORT PAdminDomainsMgmtImpFed : public PCatalogueSessionFed {
 public:
     // 458 without a datastore, 310 when it is not connected.
     explicit PAdminDomainsMgmtImpFed(tqDatastore* datastore);
@@ -51,19 +52,12 @@ public:
     void defineAdminDomain(tqAdminDomainDef* def, const char* name, short action);
 
 private:
-    // What the session owns, taken from the datastore at each use.
-    tqDatastore* _catalogue() const;
-    TQHandle* _fedHandle() const;
-    PConnectHandleFed* _connectHandle() const;
-    PAdminDomainsMgmtImpFed(const PAdminDomainsMgmtImpFed&) = delete;
-    PAdminDomainsMgmtImpFed& operator=(const PAdminDomainsMgmtImpFed&) = delete;
     void* allocate(const char* function);
     void freeHandle(void* hstmt);
     [[noreturn]] void raiseDiagnostic(void* hstmt, const char* label, const char* extra, const char* function);
     // A step of listOrRetrieveAdminDomains.
     void _callListDomain(void* hstmt, int32_t* domainId, char* language);
 
-    tqDatastore* _datastore = nullptr;
     int _connected = 0;
     TQString _sqlState;
     long _sqlCode = 0;

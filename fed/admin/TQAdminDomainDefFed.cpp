@@ -25,23 +25,11 @@ TQAdminDomainDefFed::TQAdminDomainDefFed(const TQAdminDomainDefFed& other)
 
 TQAdminDomainDefFed::~TQAdminDomainDefFed() = default;
 
-TQString* TQAdminDomainDefFed::getUserNames(long& count) {
-    count = _users.count;
-    return _users.names;
-}
+TQString* TQAdminDomainDefFed::getUserNames(long& count) { return _users.get(count); }
 void TQAdminDomainDefFed::setUserNames(const char** names, long count) { _users.set(names, count); }
-TQString* TQAdminDomainDefFed::getUserGroupNames(long& count) {
-    count = _groups.count;
-    return _groups.names;
-}
+TQString* TQAdminDomainDefFed::getUserGroupNames(long& count) { return _groups.get(count); }
 void TQAdminDomainDefFed::setUserGroupNames(const char** names, long count) { _groups.set(names, count); }
-TQString* TQAdminDomainDefFed::getPrivSetNames(long& count) {
-    count = _privSets.count;
-    return _privSets.names;
-}
+TQString* TQAdminDomainDefFed::getPrivSetNames(long& count) { return _privSets.get(count); }
 void TQAdminDomainDefFed::setPrivSetNames(const char** names, long count) { _privSets.set(names, count); }
-TQString* TQAdminDomainDefFed::getACLNames(long& count) {
-    count = _acls.count;
-    return _acls.names;
-}
+TQString* TQAdminDomainDefFed::getACLNames(long& count) { return _acls.get(count); }
 void TQAdminDomainDefFed::setACLNames(const char** names, long count) { _acls.set(names, count); }

@@ -32,6 +32,10 @@ private:
         TQString* names = nullptr;
         long count = 0;
         void set(const char** from, long n);
+        TQString* get(long& n) const {
+            n = count;
+            return names;
+        }
         ~Names() { delete[] names; }
     };
     Names _users, _groups, _privSets, _acls;

@@ -5,6 +5,7 @@
 
 #include "PAdminDomainsMgmtImpFed.h"
 #include "PClsEnvFed.h"
+#include "PTextFed.h"
 #include "PThrow.h"
 #include "TQAdminDomainDefFed.h"
 #include "TQDatastoreAdminFed.h"
@@ -14,18 +15,6 @@
 #include "TQUserMgmtFed.h"
 #include "tqDatastore.h"
 #include "tqDatastoreDef.h"
-
-namespace {
-
-
-TQString normalised(const TQString& text) {
-    TQString out = text;
-    out.strip();
-    out.upperCase();
-    return out;
-}
-
-}  // namespace
 
 TQAdminDomainsMgmtFed::TQAdminDomainsMgmtFed(tqDatastore* datastore) { TQAdminDomainsMgmtFed::setDatastore(datastore); }
 
@@ -113,40 +102,39 @@ TQString* TQAdminDomainsMgmtFed::listUserNames(const char* domain, long& count) 
 TQString* TQAdminDomainsMgmtFed::listGroupNames(const char* domain, long& count) {
     return _userMgmt->listUserGroupNames(domain, count);
 }
-// Every name is resolved before anyone moves; with `from` given, a user of
+namespace {
+
+// Every name is resolved before anyone moves; with `from` given, a member of
 // another domain is refused (303) and nobody moves.
+template <class Data, class Def>
+void moveAll(TQUserMgmtFed* users, Def* (TQUserMgmtFed::*retrieve)(const char*), const char* to, const char* from,
+             const char** names, long count, const char* function) {
+    std::vector<std::unique_ptr<Def>> members;
+    for (long i = 0; i < count; ++i) {
+        members.emplace_back((users->*retrieve)(names[i]));
+        auto* member = static_cast<Data*>(members.back().get());
+        if (from != nullptr && fedNormalised(member->getDomainName()) != fedNormalised(from))
+            vloRaise<TQUsageError>(PCoreStatics::coreMessage(303, "") + " [" + member->getName() + "]", 303,
+                                   PThrowSite{function});
+    }
+    for (auto& member : members) {
+        static_cast<Data*>(member.get())->setDomainName(to);
+        users->update(member.get());
+    }
+}
+
+}  // namespace
+
 void TQAdminDomainsMgmtFed::_moveUsers(const char* to, const char* from, const char** names, long count,
                                        const char* function) {
     _adminOnly(function);
-    std::vector<std::unique_ptr<tqUserDef>> users;
-    for (long i = 0; i < count; ++i) {
-        users.emplace_back(_userMgmt->retrieveUserDef(names[i]));
-        auto* user = static_cast<TQUserDataFed*>(users.back().get());
-        if (from != nullptr && normalised(user->getDomainName()) != normalised(from))
-            vloRaise<TQUsageError>(PCoreStatics::coreMessage(303, "") + " [" + user->getName() + "]", 303,
-                                   PThrowSite{function});
-    }
-    for (auto& user : users) {
-        static_cast<TQUserDataFed*>(user.get())->setDomainName(to);
-        _userMgmt->update(user.get());
-    }
+    moveAll<TQUserDataFed>(_userMgmt, &TQUserMgmtFed::retrieveUserDef, to, from, names, count, function);
 }
 
 void TQAdminDomainsMgmtFed::_moveGroups(const char* to, const char* from, const char** names, long count,
                                         const char* function) {
     _adminOnly(function);
-    std::vector<std::unique_ptr<tqUserGroupDef>> groups;
-    for (long i = 0; i < count; ++i) {
-        groups.emplace_back(_userMgmt->retrieveUserGroupDef(names[i]));
-        auto* group = static_cast<TQUserGroupDataFed*>(groups.back().get());
-        if (from != nullptr && normalised(group->getDomainName()) != normalised(from))
-            vloRaise<TQUsageError>(PCoreStatics::coreMessage(303, "") + " [" + group->getName() + "]", 303,
-                                   PThrowSite{function});
-    }
-    for (auto& group : groups) {
-        static_cast<TQUserGroupDataFed*>(group.get())->setDomainName(to);
-        _userMgmt->update(group.get());
-    }
+    moveAll<TQUserGroupDataFed>(_userMgmt, &TQUserMgmtFed::retrieveUserGroupDef, to, from, names, count, function);
 }
 
 void TQAdminDomainsMgmtFed::addUserNames(const char* domain, const char** names, long count) {

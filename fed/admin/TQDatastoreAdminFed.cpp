@@ -7,6 +7,7 @@
 #include "PCatalogSqlFed.h"
 #include "PCliDiagnostic.h"
 #include "PClsEnvFed.h"
+#include "PCollectionOwnerFed.h"
 #include "PThrow.h"
 #include "TQAdminDomainsMgmtFed.h"
 #include "TQAny.h"
@@ -62,15 +63,25 @@ int TQDatastoreAdminFed::isServiceAvailable(int) {
     vloRaiseCore<TQDatastoreError>(341, "TQDatastoreAdminFed::isServiceAvailable", "TQDatastoreAdminFed.isServiceAvailable");
 }
 
-tqWorkFlowMgmt* TQDatastoreAdminFed::workFlowManagement() {
-    if (_workFlowMgmt == nullptr) {
+namespace {
+
+// Made at the first call; a failure leaves as a plain TQException.
+template <class T, class Slot>
+Slot* madeOnce(Slot*& slot, tqDatastore* datastore) {
+    if (slot == nullptr) {
         try {
-            _workFlowMgmt = new TQWorkFlowMgmtFed(getDatastore());
+            slot = new T(datastore);
         } catch (const TQException& e) {
             throw TQException(e);
         }
     }
-    return _workFlowMgmt;
+    return slot;
+}
+
+}  // namespace
+
+tqWorkFlowMgmt* TQDatastoreAdminFed::workFlowManagement() {
+    return madeOnce<TQWorkFlowMgmtFed>(_workFlowMgmt, getDatastore());
 }
 
 TQString TQDatastoreAdminFed::cliErrorText(void* henv, void* hdbc, void* hstmt, const char* label, const char* extra) {
@@ -83,14 +94,7 @@ tqUserManagement* TQDatastoreAdminFed::userManagement() {
 }
 
 tqAdminDomainsMgmt* TQDatastoreAdminFed::adminDomainsMgmt() {
-    if (_domainsMgmt == nullptr) {
-        try {
-            _domainsMgmt = new TQAdminDomainsMgmtFed(getDatastore());
-        } catch (const TQException& e) {
-            throw TQException(e);
-        }
-    }
-    return _domainsMgmt;
+    return madeOnce<TQAdminDomainsMgmtFed>(_domainsMgmt, getDatastore());
 }
 
 TQString* TQDatastoreAdminFed::listServerNames(long& count) {
@@ -108,15 +112,7 @@ tqCollection* TQDatastoreAdminFed::listServers() {
 }
 
 tqCollection* TQDatastoreAdminFed::definitions(const TQString* names, long count) {
-    // Definitions read so far are freed when a later read fails.
-    std::vector<std::unique_ptr<TQServerMapDefFed>> read;
-    for (long i = 0; i < count; ++i) {
-        std::unique_ptr<TQServerMapDefFed> server(getServer(names[i]));
-        if (server != nullptr) read.push_back(std::move(server));
-    }
-    auto* collection = new TQSequentialCollection;
-    for (auto& server : read) collection->addElement(TQAny(static_cast<void*>(server.release())));
-    return collection;
+    return fedReadEach<TQServerMapDefFed>(names, count, [&](const char* name) { return getServer(name); });
 }
 
 TQServerMapDefFed* TQDatastoreAdminFed::getServer(const char* serverName) {

@@ -7,7 +7,9 @@
 
 #include "PCliDiagnostic.h"
 #include "PClsEnv.h"
+#include "PCatalogueSessionFed.h"
 #include "PClsEnvFed.h"
+#include "PCollectionOwnerFed.h"
 #include "PConnectHandleFed.h"
 #include "PSpParmFed.h"
 #include "PTabraClient.h"
@@ -25,25 +27,6 @@ namespace {
 constexpr size_t LANGUAGE_SIZE = 3;
 constexpr size_t NAME_SIZE = 32;
 constexpr size_t DESCRIPTION_SIZE = 254;
-
-void checkBind(long result, const char* function) {
-    if (result == SQL_SUCCESS || result == SQL_SUCCESS_WITH_INFO || result == SQL_NO_DATA) return;
-    TQString text = PClsEnv::gantryMsg(394);
-    text += "[CLI RC = ";
-    text += TQString(result);
-    text += "]";
-    vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{function});
-}
-
-// Keywords made so far; freed unless the listing hands them over.
-struct KeywordList {
-    std::unique_ptr<TQSequentialCollection> collection = std::make_unique<TQSequentialCollection>();
-    std::vector<TQNLSKeywordDefKYT*> owned;
-    ~KeywordList() {
-        for (TQNLSKeywordDefKYT* k : owned) delete k;
-    }
-};
-
 }  // namespace
 
 PConnectHandleFed* TQDatastoreAdminFed::connectHandle(const char* function) {
@@ -145,18 +128,18 @@ TQAny TQDatastoreAdminFed::runListing(const char* procedure, const char* languag
     int32_t kwCode = static_cast<int32_t>(code);
     {
         PSpParmFed parm(hstmt, _connectHandle, 0, "");
-        checkBind(PSpParmFed::KYTBindParameter(hstmt, 10, SQL_PARAM_INPUT_OUTPUT, SQL_C_SHORT, SQL_SMALLINT, 0,
+        fedCheckCli(PSpParmFed::KYTBindParameter(hstmt, 10, SQL_PARAM_INPUT_OUTPUT, SQL_C_SHORT, SQL_SMALLINT, 0,
                                                &kwClass, nullptr),
                   function);
         if (name != nullptr)
-            checkBind(PSpParmFed::KYTBindParameter(hstmt, 11, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_CHAR,
+            fedCheckCli(PSpParmFed::KYTBindParameter(hstmt, 11, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_CHAR,
                                                    static_cast<long>(NAME_SIZE), nameBuffer, nullptr),
                       function);
         else
-            checkBind(PSpParmFed::KYTBindParameter(hstmt, 11, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0,
+            fedCheckCli(PSpParmFed::KYTBindParameter(hstmt, 11, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0,
                                                    &kwCode, nullptr),
                       function);
-        checkBind(PSpParmFed::KYTBindParameter(hstmt, 12, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_CHAR,
+        fedCheckCli(PSpParmFed::KYTBindParameter(hstmt, 12, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_CHAR,
                                                static_cast<long>(LANGUAGE_SIZE), languageBuffer, nullptr),
                   function);
         const SQLRETURN rc =
@@ -180,12 +163,12 @@ TQAny TQDatastoreAdminFed::runListing(const char* procedure, const char* languag
     char rowDescription[DESCRIPTION_SIZE + 1] = {};
     SQLLEN lengths[5] = {};
     auto& cli = PTabraClient::get();
-    checkBind(cli.SQLBindCol(hstmt, 1, SQL_C_CHAR, rowLanguage, sizeof rowLanguage, &lengths[0]), function);
-    checkBind(cli.SQLBindCol(hstmt, 2, SQL_C_LONG, &rowClass, 0, &lengths[1]), function);
-    checkBind(cli.SQLBindCol(hstmt, 3, SQL_C_LONG, &rowCode, 0, &lengths[2]), function);
-    checkBind(cli.SQLBindCol(hstmt, 4, SQL_C_CHAR, rowName, sizeof rowName, &lengths[3]), function);
-    checkBind(cli.SQLBindCol(hstmt, 5, SQL_C_CHAR, rowDescription, sizeof rowDescription, &lengths[4]), function);
-    KeywordList list;
+    fedCheckCli(cli.SQLBindCol(hstmt, 1, SQL_C_CHAR, rowLanguage, sizeof rowLanguage, &lengths[0]), function);
+    fedCheckCli(cli.SQLBindCol(hstmt, 2, SQL_C_LONG, &rowClass, 0, &lengths[1]), function);
+    fedCheckCli(cli.SQLBindCol(hstmt, 3, SQL_C_LONG, &rowCode, 0, &lengths[2]), function);
+    fedCheckCli(cli.SQLBindCol(hstmt, 4, SQL_C_CHAR, rowName, sizeof rowName, &lengths[3]), function);
+    fedCheckCli(cli.SQLBindCol(hstmt, 5, SQL_C_CHAR, rowDescription, sizeof rowDescription, &lengths[4]), function);
+    FedListingUnderWay<TQNLSKeywordDefKYT> list;
     for (;;) {
         std::memset(rowName, 0, sizeof rowName);
         std::memset(rowDescription, 0, sizeof rowDescription);

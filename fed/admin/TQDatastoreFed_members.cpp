@@ -403,18 +403,10 @@ void TQDatastoreFed::clearExcludedServers(const char* key) {
 
 namespace {
 
-struct MappingName {
-    TQString entity, server, native;
-};
+using MappingName = PMappingPartsFed;
 
-// "A;B;C": split at the first ";" and the next; 467 naming it otherwise.
 MappingName readMappingName(const TQString& name, const char* function) {
-    const std::string t = text(name);
-    const size_t a = t.find(';');
-    const size_t b = a == std::string::npos ? a : t.find(';', a + 1);
-    if (t.empty() || b == std::string::npos)
-        vloRaise<TQException>(PClsEnv::gantryMsg(467) + t.c_str(), 467, PThrowSite{function});
-    return {t.substr(0, a).c_str(), t.substr(a + 1, b - a - 1).c_str(), t.substr(b + 1).c_str()};
+    return fedSplitMappingName(name, PThrowSite{function});
 }
 
 struct MappingList {

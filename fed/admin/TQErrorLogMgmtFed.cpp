@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "PCollectionOwnerFed.h"
 #include "PThrow.h"
 #include "TQAny.h"
 #include "TQDDO.h"
@@ -24,16 +25,6 @@ namespace {
 TQDatastoreAdminFed* adminOf(tqDatastore* datastore) {
     return static_cast<TQDatastoreAdminFed*>(datastore->datastoreDef()->datastoreAdmin());
 }
-
-// Deletes the definitions a collection of TQLogDefFed values holds.
-struct LogCollection {
-    std::unique_ptr<TQSequentialCollection> collection = std::make_unique<TQSequentialCollection>();
-    std::vector<TQLogDefFed*> owned;
-    ~LogCollection() {
-        for (TQLogDefFed* log : owned) delete log;
-    }
-};
-
 }  // namespace
 
 TQLogDefFed::TQLogDefFed(tqDatastore* datastore) : _datastore(datastore) {
@@ -125,7 +116,7 @@ void TQErrorLogMgmtFed::_updateDB(const TQString& statement) {
 
 tqCollection* TQErrorLogMgmtFed::listLogs() {
     // A failure frees the definitions and the collection built so far.
-    LogCollection result;
+    FedListingUnderWay<TQLogDefFed> result;
     std::unique_ptr<tqResultSetCursor> cursor(
         _catalogue->execute("SELECT * FROM FALOG ORDER BY LOGTIME", TQ_LU_SQL_QL_TYPE, nullptr));
     while (cursor != nullptr && cursor->isValid() != 0) {

@@ -4,6 +4,7 @@
 // With a datastore each owns an inventory management of its own (made for
 // administrators only) through which `add` and `del` reach the catalogue.
 #include "TQAttrDefFed.h"
+#include "PInventoryItemFed.h"
 #include "TQEntityDefFed.h"
 #include "TQSequentialCollection.h"
 #include "TQString.h"
@@ -15,7 +16,7 @@ class TQDatastoreAdminFed;
 class TQServerInventoryMgmtFed;
 class tqDatastore;
 
-class VLO_EXPORT TQAttrInventoryDefFed : public TQAttrDefFed {
+class VLO_EXPORT TQAttrInventoryDefFed : public TQAttrDefFed, public PInventoryItemFed {
 public:
     TQAttrInventoryDefFed();
     // 458 without a datastore; 2402 for a user who is not an administrator.
@@ -44,12 +45,6 @@ public:
     virtual void setControl(short control);
     virtual short getStatus() { return _status; }
     virtual void setStatus(short status) { _status = status; }
-    virtual TQString getServerName() { return _serverName; }
-    virtual void setServerName(const char* name) { _serverName = name; }
-    virtual int getInventoryID() { return _inventoryId; }
-    virtual void setInventoryID(int id) { _inventoryId = id; }
-    virtual int getServerID() { return _serverId; }
-    virtual void setServerID(int id) { _serverId = id; }
     // Doubles the quotes of the entity, attribute and server names in place.
     virtual void convertSQL();
     // 1 when server, entity and attribute names are all set.
@@ -58,18 +53,15 @@ public:
 private:
     TQServerInventoryMgmtFed* management(const char* function);
 
-    int _inventoryId = 0;
-    int _serverId = 0;
     short _control = 0;
     int _nullable = 0;
     int _queryable = 0;
     int _updatable = 0;
     short _status = 0;
-    TQString _serverName;
     TQServerInventoryMgmtFed* _inventory = nullptr;
 };
 
-class VLO_EXPORT TQTextInventoryDefFed {
+class VLO_EXPORT TQTextInventoryDefFed : public PInventoryItemFed {
 public:
     TQTextInventoryDefFed();
     // 458 without a datastore; 2402 for a user who is not an administrator.
@@ -86,12 +78,6 @@ public:
     virtual void setStatus(short status) { _status = status; }
     virtual TQString getIndexName() { return _indexName; }
     virtual void setIndexName(const char* name) { _indexName = name; }
-    virtual TQString getServerName() { return _serverName; }
-    virtual void setServerName(const char* name) { _serverName = name; }
-    virtual int getInventoryID() { return _inventoryId; }
-    virtual void setInventoryID(int id) { _inventoryId = id; }
-    virtual int getServerID() { return _serverId; }
-    virtual void setServerID(int id) { _serverId = id; }
     // Doubles the quotes of the index and server names in place.
     virtual void convertSQL();
 
@@ -103,16 +89,13 @@ private:
     tqDatastore* _datastore = nullptr;
     TQDatastoreAdminFed* _admin = nullptr;
     TQServerInventoryMgmtFed* _inventory = nullptr;
-    int _inventoryId = 0;
-    int _serverId = 0;
     short _status = 0;
     TQString _indexName;
-    TQString _serverName;
 };
 
 // An entity of an ordinary member server (kind 1) with its attribute items,
 // or a text index of a text-search server (kind 2), in the inventory.
-class VLO_EXPORT TQEntityInventoryDefFed : public TQEntityDefFed {
+class VLO_EXPORT TQEntityInventoryDefFed : public TQEntityDefFed, public PInventoryItemFed {
 public:
     // 458 without a datastore; 2402 for a user who is not an administrator.
     explicit TQEntityInventoryDefFed(tqDatastore* datastore);
@@ -136,13 +119,6 @@ public:
 
     // The member server's name, not the federated datastore's.
     virtual TQString datastoreName() const { return _serverName; }
-    virtual TQString getServerName() { return _serverName; }
-    virtual void setServerName(const char* name) { _serverName = name; }
-    // Carried for callers; no inventory operation reads them.
-    virtual int getInventoryID() { return _inventoryId; }
-    virtual void setInventoryID(int id) { _inventoryId = id; }
-    virtual int getServerID() { return _serverId; }
-    virtual void setServerID(int id) { _serverId = id; }
     // Nothing to do: the names of an entity reach statements through its
     // attribute items, which convert their own.
     virtual void convertSQL() {}
@@ -153,9 +129,6 @@ private:
     TQServerInventoryMgmtFed* management(const char* function);
 
     TQServerInventoryMgmtFed* _inventory = nullptr;
-    int _inventoryId = 0;
-    int _serverId = 0;
-    TQString _serverName;
     TQSequentialCollection _attrs;
     std::vector<TQAttrInventoryDefFed*> _owned;
 };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "PCatalogSqlFed.h"
+#include "PCollectionOwnerFed.h"
 #include "PThrow.h"
 #include "TQDatastoreAdminFed.h"
 #include "TQAny.h"
@@ -49,14 +50,7 @@ tqCollection* TQServerMgmtImpFed::listServers() {
     // Through this object's own list and get, which a subclass may change.
     long count = 0;
     std::unique_ptr<TQString[]> names(list(count));
-    std::vector<std::unique_ptr<TQServerMapDefFed>> read;
-    for (long i = 0; i < count; ++i) {
-        std::unique_ptr<TQServerMapDefFed> server(get(names[i]));
-        if (server != nullptr) read.push_back(std::move(server));
-    }
-    auto* collection = new TQSequentialCollection;
-    for (auto& server : read) collection->addElement(TQAny(static_cast<void*>(server.release())));
-    return collection;
+    return fedReadEach<TQServerMapDefFed>(names.get(), count, [&](const char* name) { return get(name); });
 }
 void TQServerMgmtImpFed::add(TQServerMapDefFed& server) { _adminFor("TQServerMgmtImpFed::add")->addServer(&server); }
 TQServerMapDefFed* TQServerMgmtImpFed::get(const char* serverName) {

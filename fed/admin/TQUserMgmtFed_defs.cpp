@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "PClsEnvFed.h"
+#include "PCatalogueSessionFed.h"
 #include "PCollectionOwnerFed.h"
 #include "PDatastoreOption.h"
+#include "PTextFed.h"
 #include "PThrow.h"
 #include "PUserMgmtImpFed.h"
 #include "PVector.h"
@@ -28,20 +30,6 @@ namespace {
 
 // The locations name the class's one source file.
 constexpr const char* FILE_NAME = "fed/TQUserMgmtFed.cpp";
-
-TQString upperCased(const char* text) {
-    TQString out = text != nullptr ? text : "";
-    out.upperCase();
-    return out;
-}
-
-// Names as the caches compare them: stripped and upper-cased.
-TQString normalised(const TQString& text) {
-    TQString out = text;
-    out.strip();
-    out.upperCase();
-    return out;
-}
 
 template <class T>
 void freeVector(PVector* list) {
@@ -70,8 +58,26 @@ TQString nameOf(T* entry) {
 template <class T>
 long findNormalised(PVector* cache, const TQString& name) {
     for (unsigned long i = 0; i < cache->size(); ++i)
-        if (normalised(nameOf(static_cast<T*>((*cache)[i]))) == name) return static_cast<long>(i);
+        if (fedNormalised(nameOf(static_cast<T*>((*cache)[i]))) == name) return static_cast<long>(i);
     return -1;
+}
+
+// Removes and deletes the cached entry of the normalised name; false when
+// none is cached.
+template <class T>
+bool dropCached(PVector* cache, const TQString& key) {
+    const long at = findNormalised<T>(cache, key);
+    if (at < 0) return false;
+    delete static_cast<T*>((*cache)[static_cast<unsigned long>(at)]);
+    cache->remove(static_cast<unsigned long>(at));
+    return true;
+}
+
+// Once a listing filled the cache (`filled`), a definition the server
+// took joins it unless one of its name is held; `entry` makes the entry.
+template <class T, class Entry>
+void cacheNew(PVector* cache, int filled, const TQString& key, Entry entry) {
+    if (filled != 0 && findNormalised<T>(cache, key) < 0) cache->addLast(entry());
 }
 
 // The definition changes read the cache switch before the server call: a
@@ -82,13 +88,7 @@ long findNormalised(PVector* cache, const TQString& name) {
 // plain TQException with this operation's location.
 template <class F>
 void wrapped(const char* function, F&& work) {
-    try {
-        work();
-    } catch (TQException& e) {
-        TQException plain(e);
-        vloPrepareThrow(plain, PThrowSite{FILE_NAME, function, __LINE__});
-        throw plain;
-    }
+    fedRethrownPlain(PThrowSite{FILE_NAME, function, __LINE__}, std::forward<F>(work));
 }
 
 }  // namespace
@@ -176,14 +176,14 @@ tqPrivilegeSet* TQUserMgmtFed::getUserPrivilege(const char* userName) {
 
 tqUserDef* TQUserMgmtFed::retrieveUserDef(const char* userName) {
     tqUserDef* user = nullptr;
-    wrapped("TQUserMgmtFed::retrieveUserDef", [&] { user = _imp()->retrieveUserDef(upperCased(userName)); });
+    wrapped("TQUserMgmtFed::retrieveUserDef", [&] { user = _imp()->retrieveUserDef(fedUpperCased(userName)); });
     return user;
 }
 
 tqUserGroupDef* TQUserMgmtFed::retrieveUserGroupDef(const char* groupName) {
     tqUserGroupDef* group = nullptr;
     wrapped("TQUserMgmtFed::retrieveUserGroupDef",
-            [&] { group = _imp()->retrieveUserGroupDef(upperCased(groupName)); });
+            [&] { group = _imp()->retrieveUserGroupDef(fedUpperCased(groupName)); });
     return group;
 }
 
@@ -192,7 +192,7 @@ void TQUserMgmtFed::add(tqUserDef* user) {
     adminOnly();
     auto* definition = static_cast<TQUserDataFed*>(user);
     wrapped(FUNCTION, [&] {
-        const TQString name = upperCased(definition->getName());
+        const TQString name = fedUpperCased(definition->getName());
         definition->setName(name);
         if (name.length() > 32) vloRaise<TQException>(PCoreStatics::coreMessage(590, "") + name, 590,
                                                       PThrowSite{FILE_NAME, FUNCTION, __LINE__});
@@ -208,11 +208,9 @@ void TQUserMgmtFed::add(tqUserDef* user) {
         const int cached = _isCached();
         _imp()->addUserDef(definition);
         if (cached == 0) return;
-        const TQString key = normalised(name);
-        if (_userDefsCached != 0 && findNormalised<TQUserDataFed>(_userDefCache, key) < 0)
-            _userDefCache->addLast(cachedCopy(definition));
-        if (_userNamesCached != 0 && findNormalised<TQString>(_userNameCache, key) < 0)
-            _userNameCache->addLast(new TQString(name));
+        const TQString key = fedNormalised(name);
+        cacheNew<TQUserDataFed>(_userDefCache, _userDefsCached, key, [&] { return cachedCopy(definition); });
+        cacheNew<TQString>(_userNameCache, _userNamesCached, key, [&] { return new TQString(name); });
     });
 }
 
@@ -221,18 +219,16 @@ void TQUserMgmtFed::add(tqUserGroupDef* group) {
     adminOnly();
     auto* definition = static_cast<TQUserGroupDataFed*>(group);
     wrapped(FUNCTION, [&] {
-        const TQString name = upperCased(definition->getName());
+        const TQString name = fedUpperCased(definition->getName());
         definition->setName(name);
         if (name.length() > 32) vloRaise<TQException>(PCoreStatics::coreMessage(591, "") + name, 591,
                                                       PThrowSite{FILE_NAME, FUNCTION, __LINE__});
         const int cached = _isCached();
         _imp()->addUserGroupDef(definition);
         if (cached == 0) return;
-        const TQString key = normalised(name);
-        if (_groupDefsCached != 0 && findNormalised<TQUserGroupDataFed>(_groupDefCache, key) < 0)
-            _groupDefCache->addLast(cachedCopy(definition));
-        if (_groupNamesCached != 0 && findNormalised<TQString>(_groupNameCache, key) < 0)
-            _groupNameCache->addLast(new TQString(name));
+        const TQString key = fedNormalised(name);
+        cacheNew<TQUserGroupDataFed>(_groupDefCache, _groupDefsCached, key, [&] { return cachedCopy(definition); });
+        cacheNew<TQString>(_groupNameCache, _groupNamesCached, key, [&] { return new TQString(name); });
     });
 }
 
@@ -246,7 +242,7 @@ void TQUserMgmtFed::update(tqUserDef* user) {
     adminOnly();
     auto* definition = static_cast<TQUserDataFed*>(user);
     wrapped(FUNCTION, [&] {
-        const TQString name = upperCased(definition->getName());
+        const TQString name = fedUpperCased(definition->getName());
         definition->setName(name);
         if (name.length() == 0) throwUsageError(303, {FILE_NAME, FUNCTION, __LINE__}, "");
         const TQString password = definition->getUserPWD();
@@ -258,17 +254,10 @@ void TQUserMgmtFed::update(tqUserDef* user) {
         // definition ends as it was passed.
         if (definition->getUserPWD().length() == 0 && password.length() != 0) definition->setUserPWD(password);
         if (cached == 0) return;
-        const TQString key = normalised(name);
-        if (_userDefsCached != 0) {
-            const long at = findNormalised<TQUserDataFed>(_userDefCache, key);
-            if (at >= 0) {
-                delete static_cast<TQUserDataFed*>((*_userDefCache)[static_cast<unsigned long>(at)]);
-                _userDefCache->remove(static_cast<unsigned long>(at));
-                _userDefCache->addLast(cachedCopy(definition));
-            }
-        }
-        if (_userNamesCached != 0 && findNormalised<TQString>(_userNameCache, key) < 0)
-            _userNameCache->addLast(new TQString(name));
+        const TQString key = fedNormalised(name);
+        if (_userDefsCached != 0 && dropCached<TQUserDataFed>(_userDefCache, key))
+            _userDefCache->addLast(cachedCopy(definition));
+        cacheNew<TQString>(_userNameCache, _userNamesCached, key, [&] { return new TQString(name); });
     });
 }
 
@@ -277,21 +266,15 @@ void TQUserMgmtFed::update(tqUserGroupDef* group) {
     adminOnly();
     auto* definition = static_cast<TQUserGroupDataFed*>(group);
     wrapped(FUNCTION, [&] {
-        const TQString key = normalised(definition->getName());
+        const TQString key = fedNormalised(definition->getName());
         if (key.length() == 0) throwUsageError(303, {FILE_NAME, FUNCTION, __LINE__}, "");
         const int cached = _isCached();
         _imp()->updateUserGroupDef(definition);
         if (cached == 0) return;
-        if (_groupDefsCached != 0) {
-            const long at = findNormalised<TQUserGroupDataFed>(_groupDefCache, key);
-            if (at >= 0) {
-                delete static_cast<TQUserGroupDataFed*>((*_groupDefCache)[static_cast<unsigned long>(at)]);
-                _groupDefCache->remove(static_cast<unsigned long>(at));
-                _groupDefCache->addLast(cachedCopy(definition));
-            }
-        }
-        if (_groupNamesCached != 0 && findNormalised<TQString>(_groupNameCache, key) < 0)
-            _groupNameCache->addLast(new TQString(definition->getName()));
+        if (_groupDefsCached != 0 && dropCached<TQUserGroupDataFed>(_groupDefCache, key))
+            _groupDefCache->addLast(cachedCopy(definition));
+        cacheNew<TQString>(_groupNameCache, _groupNamesCached, key,
+                           [&] { return new TQString(definition->getName()); });
     });
 }
 
@@ -301,42 +284,26 @@ void TQUserMgmtFed::updateUserGroup(TQUserGroupDataFed& group) { update(static_c
 void TQUserMgmtFed::delUser(const char* userName) {
     adminOnly();
     wrapped("TQUserMgmtFed::delUser", [&] {
-        const TQString name = upperCased(userName);
+        const TQString name = fedUpperCased(userName);
         const int cached = _isCached();
         _imp()->delUserDef(name);
         if (cached == 0) return;
-        const TQString key = normalised(name);
-        long at = findNormalised<TQUserDataFed>(_userDefCache, key);
-        if (at >= 0) {
-            delete static_cast<TQUserDataFed*>((*_userDefCache)[static_cast<unsigned long>(at)]);
-            _userDefCache->remove(static_cast<unsigned long>(at));
-        }
-        at = findNormalised<TQString>(_userNameCache, key);
-        if (at >= 0) {
-            delete static_cast<TQString*>((*_userNameCache)[static_cast<unsigned long>(at)]);
-            _userNameCache->remove(static_cast<unsigned long>(at));
-        }
+        const TQString key = fedNormalised(name);
+        dropCached<TQUserDataFed>(_userDefCache, key);
+        dropCached<TQString>(_userNameCache, key);
     });
 }
 
 void TQUserMgmtFed::delUserGroup(const char* groupName) {
     wrapped("TQUserMgmtFed::delUserGroup", [&] {
         adminOnly();
-        const TQString name = upperCased(groupName);
+        const TQString name = fedUpperCased(groupName);
         const int cached = _isCached();
         _imp()->delUserGroupDef(name);
         if (cached == 0) return;
-        const TQString key = normalised(name);
-        long at = findNormalised<TQUserGroupDataFed>(_groupDefCache, key);
-        if (at >= 0) {
-            delete static_cast<TQUserGroupDataFed*>((*_groupDefCache)[static_cast<unsigned long>(at)]);
-            _groupDefCache->remove(static_cast<unsigned long>(at));
-        }
-        at = findNormalised<TQString>(_groupNameCache, key);
-        if (at >= 0) {
-            delete static_cast<TQString*>((*_groupNameCache)[static_cast<unsigned long>(at)]);
-            _groupNameCache->remove(static_cast<unsigned long>(at));
-        }
+        const TQString key = fedNormalised(name);
+        dropCached<TQUserGroupDataFed>(_groupDefCache, key);
+        dropCached<TQString>(_groupNameCache, key);
     });
 }
 
@@ -349,22 +316,12 @@ void TQUserMgmtFed::removeUserGroup(const char* groupName) { delUserGroup(groupN
 
 template <class T>
 tqCollection* TQUserMgmtFed::_definitions(PVector* cache, int& flag, tqCollection* listed) {
-    std::unique_ptr<tqCollection> owned(listed);
-    std::unique_ptr<TQSequentialCollection> result;
-    if (owned != nullptr && owned->cardinality() > 0) {
-        result = std::make_unique<TQSequentialCollection>();
-        std::unique_ptr<tqIterator> it(owned->createIterator());
-        while (it->more() != 0) {
-            auto* definition = static_cast<T*>(it->next()->value());
-            if (definition == nullptr) continue;
-            if constexpr (std::is_same_v<T, TQUserGroupDataFed>) definition->setRetrieved(1);
-            cache->addLast(definition);
-            TQAny copy(static_cast<void*>(cachedCopy(definition)));
-            result->addElement(copy);
-        }
-    }
+    tqCollection* result = fedKeptWithCopies<T, cachedCopy>(listed, [&](T* definition) {
+        if constexpr (std::is_same_v<T, TQUserGroupDataFed>) definition->setRetrieved(1);
+        cache->addLast(definition);
+    });
     flag = 1;
-    return result.release();
+    return result;
 }
 
 namespace {
@@ -457,7 +414,7 @@ TQString TQUserMgmtFed::getCurrentLogonUser() {
 }
 
 TQUserDataFed* TQUserMgmtFed::getUser(const char* userName) {
-    const long at = findNormalised<TQUserDataFed>(_userDefCache, normalised(userName != nullptr ? userName : ""));
+    const long at = findNormalised<TQUserDataFed>(_userDefCache, fedNormalised(userName != nullptr ? userName : ""));
     return at >= 0 ? static_cast<TQUserDataFed*>((*_userDefCache)[static_cast<unsigned long>(at)]) : nullptr;
 }
 
@@ -480,7 +437,7 @@ void TQUserMgmtFed::_clearUserMaps() {
 
 // Another user's mappings are the administrators'; one's own stay open.
 void TQUserMgmtFed::_ownOrAdmin(const TQString& userName) {
-    if (normalised(userName) != normalised(_requiredDatastore("TQUserMgmtFed::_ownOrAdmin")->userName())) adminOnly();
+    if (fedNormalised(userName) != fedNormalised(_requiredDatastore("TQUserMgmtFed::_ownOrAdmin")->userName())) adminOnly();
 }
 
 void TQUserMgmtFed::addMapUser(TQUserMapDataFed& map) {
@@ -561,7 +518,7 @@ void changeMembers(TQUserMgmtFed& facade, const char* groupName, Change change) 
 
 void addMember(tqDatastore* datastore, TQUserGroupDataFed* group, const char* userName) {
     auto member = std::make_unique<TQUserDataFed>(datastore);
-    member->setName(upperCased(userName));
+    member->setName(fedUpperCased(userName));
     group->addUser(member.get());
     member.release();
 }
@@ -582,25 +539,25 @@ void TQUserMgmtFed::addUsersToGroup(const char* groupName, const char** userName
 
 void TQUserMgmtFed::removeFromGroup(const char* groupName, const char* userName) {
     adminOnly();
-    changeMembers(*this, groupName, [&](TQUserGroupDataFed* group) { group->removeUser(upperCased(userName)); });
+    changeMembers(*this, groupName, [&](TQUserGroupDataFed* group) { group->removeUser(fedUpperCased(userName)); });
 }
 
 void TQUserMgmtFed::removeUsersFromGroup(const char* groupName, const char** userNames, long count) {
     adminOnly();
     changeMembers(*this, groupName, [&](TQUserGroupDataFed* group) {
-        for (long i = 0; i < count; ++i) group->removeUser(upperCased(userNames[i]));
+        for (long i = 0; i < count; ++i) group->removeUser(fedUpperCased(userNames[i]));
     });
 }
 
 tqCollection* TQUserMgmtFed::listUsersInGroup(const char* groupName) {
     tqCollection* members = nullptr;
-    wrapped("TQUserMgmtFed::listUsersInGroup", [&] { members = _imp()->listUsersInGroup(upperCased(groupName)); });
+    wrapped("TQUserMgmtFed::listUsersInGroup", [&] { members = _imp()->listUsersInGroup(fedUpperCased(groupName)); });
     return members;
 }
 
 tqCollection* TQUserMgmtFed::listGroupsForUser(const char* userName) {
     tqCollection* groups = nullptr;
-    wrapped("TQUserMgmtFed::listGroupsForUser", [&] { groups = _imp()->listGroupsForUser(upperCased(userName)); });
+    wrapped("TQUserMgmtFed::listGroupsForUser", [&] { groups = _imp()->listGroupsForUser(fedUpperCased(userName)); });
     return groups;
 }
 

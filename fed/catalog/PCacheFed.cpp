@@ -49,7 +49,7 @@ PCachedNativeAttrFed::PCachedNativeAttrFed()
 PCachedNativeAttrFed::~PCachedNativeAttrFed() = default;
 
 PCachedAttrFed::PCachedAttrFed()
-    : id(-1), nameNlsId(-1), type(-1), length(-1), precision(-1), min(-1), max(-1), control(-1), scale(-1),
+    : type(-1), length(-1), precision(-1), min(-1), max(-1), control(-1), scale(-1),
       stringType(-1) {}
 
 PCachedAttrFed::~PCachedAttrFed() { deleteAll<PCachedNativeAttrFed>(nativeAttrs); }
@@ -63,7 +63,7 @@ void PCachedEntityFed::clearNativeAttrs() {
 }
 
 PCachedEntityFed::PCachedEntityFed(short type)
-    : id(-1), nameNlsId(-1), type(type), mappingsLoaded(0), textSearchable(0), attrs(nullptr), attrsCursor(nullptr),
+    : type(type), mappingsLoaded(0), textSearchable(0), attrs(nullptr), attrsCursor(nullptr),
       textMaps(nullptr), textMapsCursor(nullptr) {
     if (type == 1 || type == 5) {
         attrs = new PKeyLongCollection(0, 1);

@@ -83,16 +83,21 @@ public:
     TQString qualifiedName;
 };
 
+// What a cached federated definition is known by: its id, the word of its
+// name and that name.
+struct VLO_EXPORT PCachedNamedFed {
+    int32_t id = -1;
+    int32_t nameNlsId = -1;
+    TQString name;
+};
+
 // One federated attribute; it owns its native attributes, at most one per
 // member server and native entity ("server.entity word" keys).
-class VLO_EXPORT PCachedAttrFed {
+class VLO_EXPORT PCachedAttrFed : public PCachedNamedFed {
 public:
     PCachedAttrFed();
     virtual ~PCachedAttrFed();
 
-    int32_t id;
-    int32_t nameNlsId;
-    TQString name;
     int16_t type;
     int16_t length;
     int16_t precision;
@@ -115,14 +120,11 @@ private:
 // One federated entity. Its type, fixed at construction, decides what it
 // holds: entities of types 1 and 5 own their attributes (by FATTRID), every
 // other type owns its text mappings (by SERVERID, a list per server).
-class VLO_EXPORT PCachedEntityFed {
+class VLO_EXPORT PCachedEntityFed : public PCachedNamedFed {
 public:
     explicit PCachedEntityFed(short type);
     virtual ~PCachedEntityFed();
 
-    int32_t id;
-    int32_t nameNlsId;
-    TQString name;
     int16_t type;
     TQString description;
     int32_t mappingsLoaded;

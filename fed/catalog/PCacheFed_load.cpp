@@ -50,20 +50,26 @@ public:
                                                    0, &_textLength),
               "[SQLBindParameter]");
     }
-    void column(int number, int32_t* value, SQLLEN* indicator) {
-        check(PTabraClient::get().SQLBindCol(_hstmt, static_cast<SQLUSMALLINT>(number), SQL_C_LONG, value, 0,
-                                             indicator),
-              "[SQLBindCol]");
-    }
-    void column(int number, int16_t* value, SQLLEN* indicator) {
-        check(PTabraClient::get().SQLBindCol(_hstmt, static_cast<SQLUSMALLINT>(number), SQL_C_SHORT, value, 0,
-                                             indicator),
-              "[SQLBindCol]");
-    }
+    void column(int number, int32_t* value, SQLLEN* indicator) { _column(number, SQL_C_LONG, value, 0, indicator); }
+    void column(int number, int16_t* value, SQLLEN* indicator) { _column(number, SQL_C_SHORT, value, 0, indicator); }
     void column(int number, char* buffer, SQLLEN* indicator) {
-        check(PTabraClient::get().SQLBindCol(_hstmt, static_cast<SQLUSMALLINT>(number), SQL_C_CHAR, buffer,
-                                             TEXT_BUFFER, indicator),
-              "[SQLBindCol]");
+        _column(number, SQL_C_CHAR, buffer, TEXT_BUFFER, indicator);
+    }
+    // Columns 1, 2, ... into `values`, each bound as its type says; the
+    // i-th one's indicator is indicators[i] (none where `indicators` is null).
+    template <class... Values>
+    void columns(SQLLEN* indicators, Values*... values) {
+        int number = 1;
+        ((column(number, values, indicators != nullptr ? &indicators[number - 1] : nullptr), ++number), ...);
+    }
+    // A loader's whole statement: `text` prepared, `id` (where given) bound
+    // to its marker, the columns bound as `columns` binds them, and run.
+    template <class... Values>
+    void run(const TQString& text, int32_t* id, SQLLEN* indicators, Values*... values) {
+        prepare(text);
+        if (id != nullptr) bindId(id);
+        columns(indicators, values...);
+        execute();
     }
     void execute() { check(PTabraClient::get().SQLExecute(_hstmt), "[SQLExecute]"); }
     bool fetch() {
@@ -71,6 +77,11 @@ public:
         if (rc == SQL_NO_DATA) return false;
         check(rc, "[SQLFetch]");
         return true;
+    }
+    void _column(int number, SQLSMALLINT cType, void* buffer, SQLLEN length, SQLLEN* indicator) {
+        check(PTabraClient::get().SQLBindCol(_hstmt, static_cast<SQLUSMALLINT>(number), cType, buffer, length,
+                                             indicator),
+              "[SQLBindCol]");
     }
     void check(SQLRETURN rc, const char* tag) {
         if (rc == SQL_SUCCESS) return;
@@ -210,16 +221,10 @@ PCachedEntityFed* PCacheFed::loadFedEntity(long fedEntityId) {
         SQLLEN ind[5] = {};
         {
             LoadStatement s(*this, FUNCTION);
-            s.prepare("SELECT FAFEDENTITY.namenlsid, FANLSWORD.name, FANLSWORD.description, FAFEDENTITY.type,  "
-                      "FAFEDENTITY.control FROM FANLSWORD, FAFEDENTITY WHERE FAFEDENTITY.fentityid = ? AND "
-                      "FANLSWORD.nlsid = FAFEDENTITY.namenlsid ");
-            s.bindId(&id);
-            s.column(1, &nameNlsId, &ind[0]);
-            s.column(2, name, &ind[1]);
-            s.column(3, description, &ind[2]);
-            s.column(4, &type, &ind[3]);
-            s.column(5, &control, &ind[4]);
-            s.execute();
+            s.run("SELECT FAFEDENTITY.namenlsid, FANLSWORD.name, FANLSWORD.description, FAFEDENTITY.type,  "
+                  "FAFEDENTITY.control FROM FANLSWORD, FAFEDENTITY WHERE FAFEDENTITY.fentityid = ? AND "
+                  "FANLSWORD.nlsid = FAFEDENTITY.namenlsid ",
+                  &id, ind, &nameNlsId, name, description, &type, &control);
             // No row: no entity, and no record built from unset columns.
             if (!s.fetch()) return nullptr;
         }
@@ -242,21 +247,10 @@ void PCacheFed::loadFedAttributes(PCachedEntityFed* entity) {
         char name[TEXT_BUFFER] = {};
         SQLLEN ind[10] = {};
         LoadStatement s(*this, FUNCTION);
-        s.prepare("SELECT w.name, a.fattrid, a.namenlsid, a.datatype, a.length, a.precision, a.min, a.max, "
-                  "a.control, a.scale FROM FAFEDATTRIBUTE a, FANLSWORD w WHERE a.fentityid = ? AND a.namenlsid = "
-                  "w.nlsid ");
-        s.bindId(&id);
-        s.column(1, name, &ind[0]);
-        s.column(2, &attrId, &ind[1]);
-        s.column(3, &nameNlsId, &ind[2]);
-        s.column(4, &dataType, &ind[3]);
-        s.column(5, &length, &ind[4]);
-        s.column(6, &precision, &ind[5]);
-        s.column(7, &min, &ind[6]);
-        s.column(8, &max, &ind[7]);
-        s.column(9, &control, &ind[8]);
-        s.column(10, &scale, &ind[9]);
-        s.execute();
+        s.run("SELECT w.name, a.fattrid, a.namenlsid, a.datatype, a.length, a.precision, a.min, a.max, "
+              "a.control, a.scale FROM FAFEDATTRIBUTE a, FANLSWORD w WHERE a.fentityid = ? AND a.namenlsid = "
+              "w.nlsid ",
+              &id, ind, name, &attrId, &nameNlsId, &dataType, &length, &precision, &min, &max, &control, &scale);
         while (s.fetch()) {
             auto attr = std::make_unique<PCachedAttrFed>();
             if (ind[0] != SQL_NULL_DATA) attr->name = name;
@@ -434,11 +428,7 @@ void PCacheFed::loadRelatedFedEntitiesAndGetMapping(PKeyLongCollection::Cursor* 
     guarded(*this, [&] {
         int32_t fedEntityId = 0, serverId = 0, entityNlsId = 0;
         LoadStatement s(*this, FUNCTION);
-        s.prepare(text);
-        s.column(1, &fedEntityId, nullptr);
-        s.column(2, &serverId, nullptr);
-        s.column(3, &entityNlsId, nullptr);
-        s.execute();
+        s.run(text, nullptr, nullptr, &fedEntityId, &serverId, &entityNlsId);
         long previous = -1;
         PCollection* list = nullptr;
         while (s.fetch()) {
@@ -477,16 +467,10 @@ void PCacheFed::loadTextMappingInfo(PCachedEntityFed* entity) {
         char textIndex[TEXT_BUFFER] = {};
         SQLLEN ind[5] = {};
         LoadStatement s(*this, FUNCTION);
-        s.prepare("SELECT aser.assocsrvid, tm.natentnlsid, tm.fentityid, tn.serverid, tn.textindex FROM "
-                  "FATEXTNATIVEENT tn, FATEXTMAP tm, FAASSOCSERV aser WHERE\ttm.txtnatentid = tn.txtnatentid AND "
-                  "tn.serverid = aser.serverid AND tm.txtfedentid = ? ORDER BY tn.serverid ");
-        s.bindId(&id);
-        s.column(1, &assocServerId, &ind[0]);
-        s.column(2, &natEntNlsId, &ind[1]);
-        s.column(3, &fedEntityId, &ind[2]);
-        s.column(4, &serverId, &ind[3]);
-        s.column(5, textIndex, &ind[4]);
-        s.execute();
+        s.run("SELECT aser.assocsrvid, tm.natentnlsid, tm.fentityid, tn.serverid, tn.textindex FROM "
+              "FATEXTNATIVEENT tn, FATEXTMAP tm, FAASSOCSERV aser WHERE\ttm.txtnatentid = tn.txtnatentid AND "
+              "tn.serverid = aser.serverid AND tm.txtfedentid = ? ORDER BY tn.serverid ",
+              &id, ind, &assocServerId, &natEntNlsId, &fedEntityId, &serverId, textIndex);
         long previous = -1;
         PCollection* list = nullptr;
         while (s.fetch()) {
@@ -512,10 +496,8 @@ void PCacheFed::loadFedEntityNames() {
         int32_t id = 0;
         char name[TEXT_BUFFER] = {};
         LoadStatement s(*this, FUNCTION);
-        s.prepare("SELECT w.name, fe.fentityid FROM FANLSWORD w, FAFEDENTITY fe WHERE w.nlsid = fe.namenlsid ");
-        s.column(1, name, nullptr);
-        s.column(2, &id, nullptr);
-        s.execute();
+        s.run("SELECT w.name, fe.fentityid FROM FANLSWORD w, FAFEDENTITY fe WHERE w.nlsid = fe.namenlsid ",
+              nullptr, nullptr, name, &id);
         while (s.fetch()) {
             const TQString text(name);
             // A name in a second language of an entity already filed.
@@ -553,12 +535,9 @@ void PCacheFed::loadServerInfo() {
         char name[TEXT_BUFFER] = {}, type[TEXT_BUFFER] = {};
         SQLLEN ind[3] = {};
         LoadStatement s(*this, FUNCTION);
-        s.prepare("SELECT s.servername, s.serverid, st.datasttype FROM faservers s, faservertypes st WHERE s.type = "
-                  "st.servertype");
-        s.column(1, name, &ind[0]);
-        s.column(2, &id, &ind[1]);
-        s.column(3, type, &ind[2]);
-        s.execute();
+        s.run("SELECT s.servername, s.serverid, st.datasttype FROM faservers s, faservertypes st WHERE s.type = "
+              "st.servertype",
+              nullptr, ind, name, &id, type);
         while (s.fetch()) {
             auto server = std::make_unique<PCachedServerFed>();
             server->id = id;
@@ -583,10 +562,7 @@ void PCacheFed::loadNativeEntityServerInfo() {
                   "FANATIVEENTITYATTR na, FANLSWORD nls WHERE s.serverid = na.serverid AND nls.nlsid = "
                   "na.entitynlsid AND nls.languagecode = ? ");
         s.bindText(language);
-        s.column(1, server, nullptr);
-        s.column(2, entity, nullptr);
-        s.column(3, &serverId, nullptr);
-        s.column(4, &entityNlsId, nullptr);
+        s.columns(nullptr, server, entity, &serverId, &entityNlsId);
         s.execute();
         while (s.fetch()) {
             const TQString key = serverEntityKey(serverId, entityNlsId);

@@ -66,6 +66,18 @@ short PCliStatementFed::resultColumns() {
     return count;
 }
 
+const char* PCliStatementFed::resetSteps(void* hstmt) {
+    static const struct {
+        SQLUSMALLINT option;
+        const char* name;
+    } steps[] = {{SQL_CLOSE, "SQL_CLOSE"}, {SQL_UNBIND, "SQL_UNBIND"}, {SQL_RESET_PARAMS, "SQL_RESET_PARAMS"}};
+    for (const auto& step : steps) {
+        const SQLRETURN rc = PTabraClient::get().SQLFreeStmt(hstmt, step.option);
+        if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) return step.name;
+    }
+    return nullptr;
+}
+
 void PCliStatementFed::reset() {
     const PTabraClient& cli = PTabraClient::get();
     check(cli.SQLFreeStmt(_hstmt, SQL_CLOSE), "SQLFreeStmt");

@@ -29,6 +29,11 @@ public:
     // Closes the cursor, drops the column and parameter bindings: the
     // statement can run again.
     void reset();
+    // The same three steps on any statement of the connection, each taken
+    // while the one before passed (success, or success with information):
+    // the step that failed ("SQL_CLOSE", "SQL_UNBIND", "SQL_RESET_PARAMS"),
+    // or null when all passed.
+    static const char* resetSteps(void* hstmt);
 
     // Raises for a return other than success; `call` is the function's
     // name as the text names it.

@@ -11,6 +11,7 @@
 #include "TQDDO.h"
 #include "TQException.h"
 #include "TQHandle.h"
+#include "TQSequentialCollection.h"
 #include "tqCollection.h"
 #include "tqDatastore.h"
 #include "tqQueryBase.h"
@@ -82,13 +83,21 @@ bool PSchemaMappingFed::_firstRow(const TQString& statement, const char* functio
     return true;
 }
 
+bool PSchemaMappingFed::_firstValue(const TQString& statement, const char* function, long& value, long none) {
+    return _firstRow(statement, function, [&](TQDDO* row) {
+        if (row == nullptr) {
+            value = none;
+            return;
+        }
+        if (row->dataCount() == 0) return;
+        const TQAny item = row->getData(1);
+        value = item.typeCode() == 0 ? none : static_cast<long>(item);
+    });
+}
+
 long PSchemaMappingFed::_singleValue(const TQString& statement, const char* function) {
     long value = 0;
-    _firstRow(statement, function, [&](TQDDO* row) {
-        if (row == nullptr || row->dataCount() == 0) return;
-        const TQAny item = row->getData(1);
-        if (item.typeCode() != 0) value = static_cast<long>(item);
-    });
+    _firstValue(statement, function, value, 0);
     return value;
 }
 
@@ -114,15 +123,8 @@ long PSchemaMappingFed::getNextId(TQString table, TQString column) {
     static const char* const FUNCTION = "PSchemaMappingFed::getNextId";
     const TQString statement = TQString("Select ") + "MAX(" + column + ")+1 from " + table;
     long next = 0;
-    const bool valid = _firstRow(statement, FUNCTION, [&](TQDDO* row) {
-        if (row == nullptr) {
-            next = 1;
-            return;
-        }
-        if (row->dataCount() == 0) return;
-        const TQAny item = row->getData(1);
-        next = item.typeCode() == 0 ? 1 : static_cast<long>(item);
-    });
+    // An empty table starts at 1.
+    const bool valid = _firstValue(statement, FUNCTION, next, 1);
     // The ids of a table are allocated under its exclusive lock; an id the
     // table cannot give would collide with the next writer's.
     if (!valid || next <= 0)
@@ -138,13 +140,60 @@ int PSchemaMappingFed::_lock(const char* table, short mode) {
 
 int PSchemaMappingFed::lockNLSWordTable(short mode) { return _lock("FANLSWORD", mode); }
 
-int PSchemaMappingFed::lockMappingTables() {
-    lockNLSWordTable(2);
-    lockFedEntityTable(2);
-    lockFedAttributeTable(2);
-    lockNativeEntityAttrTable(2);
+void PSchemaMappingFed::_renewList(tqCollection*& list) {
+    delete list;
+    list = nullptr;
+    list = new TQSequentialCollection();
+}
+
+int PSchemaMappingFed::_lockForMapping(std::initializer_list<int (PSchemaMappingFed::*)(short)> tables) {
+    for (auto lock : tables) (this->*lock)(2);
     mappingLocks = 1;
     return 1;
+}
+
+int PSchemaMappingFed::lockMappingTables() {
+    return _lockForMapping({&PSchemaMappingFed::lockNLSWordTable, &PSchemaMappingFed::lockFedEntityTable,
+                            &PSchemaMappingFed::lockFedAttributeTable, &PSchemaMappingFed::lockNativeEntityAttrTable});
+}
+
+bool PSchemaMappingFed::_countsAny(const char* statement, std::initializer_list<long> keys, const char* function) {
+    PDirectStatementFed s(*this, function);
+    s.prepare(statement);
+    return s.countsAny(keys, intParm, &intParm[5]);
+}
+
+void PSchemaMappingFed::_wordId(long& id, short type, const TQString& name, const TQString& description) {
+    id = checkNLSWord(type, name, "ENU");
+    if (id != 0) return;
+    id = getNextId("FANLSWORD", "NLSID");
+    insertNLSWord(id, type, name, description, "ENU");
+}
+
+void PSchemaMappingFed::_requireServer(bool always, const char* function) {
+    if (serverName == "") _raise(2414, function, __LINE__);
+    if (always || serverId == 0) serverId = checkServers(serverName);
+    if (serverId == 0) _raise(2414, function, __LINE__);
+}
+
+bool PSchemaMappingFed::_findMappingEntity(short wordType, const char* function) {
+    if (fedEntityName == "") _raise(2411, function, __LINE__);
+    if (serverName == "") _raise(2414, function, __LINE__);
+    if (nativeEntityName == "") _raise(2412, function, __LINE__);
+    _requireServer(true, function);
+    fedEntityNlsId = checkNLSWord(wordType, fedEntityName, "ENU");
+    if (fedEntityNlsId == 0) return false;
+    fedEntityId = checkFedEntity(fedEntityNlsId);
+    return fedEntityId != 0;
+}
+
+void PSchemaMappingFed::_addFedEntity(short wordType, const char* function) {
+    if (fedEntityName == "") _raise(2411, function, __LINE__);
+    _wordId(fedEntityNlsId, wordType, fedEntityName, fedEntityDesc);
+    fedEntityId = checkFedEntity(fedEntityNlsId);
+    if (fedEntityId != 0) return;
+    fedEntityId = getNextId("FAFEDENTITY", "FENTITYID");
+    insertFedEntity(fedEntityId, fedEntityNlsId, fedEntityType, fedEntityControl);
 }
 
 void PSchemaMappingFed::commit() {
@@ -204,20 +253,22 @@ void PDirectStatementFed::bindText(int number, char* buffer, unsigned long colum
            "[SQLBindParameter]");
 }
 
-void PDirectStatementFed::columnLong(int column, int32_t* value, SQLLEN* indicator) {
-    _check(PTabraClient::get().SQLBindCol(_hstmt, static_cast<SQLUSMALLINT>(column), SQL_C_LONG, value, 0, indicator),
+void PDirectStatementFed::_bindColumn(int column, SQLSMALLINT cType, void* buffer, SQLLEN length,
+                                      SQLLEN* indicator) {
+    _check(PTabraClient::get().SQLBindCol(_hstmt, static_cast<SQLUSMALLINT>(column), cType, buffer, length, indicator),
            "[SQLBindCol]");
+}
+
+void PDirectStatementFed::columnLong(int column, int32_t* value, SQLLEN* indicator) {
+    _bindColumn(column, SQL_C_LONG, value, 0, indicator);
 }
 
 void PDirectStatementFed::columnShort(int column, int16_t* value, SQLLEN* indicator) {
-    _check(PTabraClient::get().SQLBindCol(_hstmt, static_cast<SQLUSMALLINT>(column), SQL_C_SHORT, value, 0, indicator),
-           "[SQLBindCol]");
+    _bindColumn(column, SQL_C_SHORT, value, 0, indicator);
 }
 
 void PDirectStatementFed::columnText(int column, char* buffer, SQLLEN* indicator) {
-    _check(PTabraClient::get().SQLBindCol(_hstmt, static_cast<SQLUSMALLINT>(column), SQL_C_CHAR, buffer,
-                                          static_cast<SQLLEN>(TEXT_BUFFER), indicator),
-           "[SQLBindCol]");
+    _bindColumn(column, SQL_C_CHAR, buffer, static_cast<SQLLEN>(TEXT_BUFFER), indicator);
 }
 
 void PDirectStatementFed::execute() { _check(PTabraClient::get().SQLExecute(_hstmt), "[SQLExecute]"); }
@@ -229,16 +280,20 @@ bool PDirectStatementFed::fetch() {
     return true;
 }
 
-bool PDirectStatementFed::countsAny(std::initializer_list<long> keys, int32_t* buffers, int32_t* counted) {
+void PDirectStatementFed::runKeyed(std::initializer_list<long> keys, int32_t* buffers, int32_t* column) {
     int number = 0;
     for (long key : keys) {
         buffers[number] = static_cast<int32_t>(key);
         bindLong(number + 1, &buffers[number]);
         ++number;
     }
-    *counted = 0;
-    columnLong(1, counted);
+    *column = 0;
+    columnLong(1, column);
     execute();
+}
+
+bool PDirectStatementFed::countsAny(std::initializer_list<long> keys, int32_t* buffers, int32_t* counted) {
+    runKeyed(keys, buffers, counted);
     fetch();
     return *counted != 0;
 }

@@ -16,11 +16,13 @@
 // where a lookup says so (0, the empty text, members unchanged).
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 
 #include "TQString.h"
 #include "vloexport.h"
 
 class TQDDO;
+class PDirectStatementFed;
 class TQSchemaMappingFed;
 class tqCollection;
 class tqDatastore;
@@ -239,9 +241,32 @@ private:
     void _run(const TQString& statement, const char* function);
     bool _firstRow(const TQString& statement, const char* function, const std::function<void(TQDDO* row)>& use);
     long _singleValue(const TQString& statement, const char* function);
+    // The first value of the first row into `value`: `none` for no row or a
+    // null value, unchanged for a row without values; false (unchanged) when
+    // the cursor is not valid.
+    bool _firstValue(const TQString& statement, const char* function, long& value, long none);
     int _hasRow(const TQString& statement, const char* function);
     TQString _singleText(const TQString& statement, const char* function);
     int _lock(const char* table, short mode);
+    // Replaces `list` by a new empty one.
+    static void _renewList(tqCollection*& list);
+    // Takes the lock of each of `tables` (exclusive) for a whole mapping.
+    int _lockForMapping(std::initializer_list<int (PSchemaMappingFed::*)(short)> tables);
+    // Whether `statement`, a prepared count with integer keys, counts any row.
+    bool _countsAny(const char* statement, std::initializer_list<long> keys, const char* function);
+    // Binds a word's key (type, nlsid, language code) as parameters 1 to 3.
+    void _bindWordKey(PDirectStatementFed& statement, long nlsId, long type, const TQString& languageCode);
+    // Sets `id` to the id of the word `name` of `type` in "ENU", stored
+    // with `description` under the next id when there is none yet.
+    void _wordId(long& id, short type, const TQString& name, const TQString& description);
+    // The server of the mapping by its name: looked up `always`, or when its
+    // id is not known yet; no name, or no server of that name, raises 2414.
+    void _requireServer(bool always, const char* function);
+    // The server and the federated entity (a word of `wordType`) of a whole
+    // mapping, by their names: false when the entity is not stored.
+    bool _findMappingEntity(short wordType, const char* function);
+    // Stores the federated entity (a word of `wordType`) unless it is.
+    void _addFedEntity(short wordType, const char* function);
     tqDatastore* _catalogue(const char* function);
     void* _connection(const char* function);
 
@@ -252,62 +277,32 @@ private:
     static void _checkLanguage(const TQString& languageCode, const char* function);
     [[noreturn]] static void _raise(unsigned long messageId, const char* function, unsigned long line);
 
-    TQString mappingName;
-    TQString serverName;
-    TQString serverType;
-    TQString nativeEntityName;
-    TQString fedEntityName;
-    TQString fedEntityDesc;
-    short fedEntityType;
-    short fedEntityControl;
-    TQString assocFedEntityName;
-    TQString assocNativeEntityName;
-    TQString assocServerName;
+    // The mapping, its server and its entities, by name.
+    TQString mappingName, serverName, serverType, nativeEntityName, fedEntityName, fedEntityDesc;
+    short fedEntityType, fedEntityControl;
+    TQString assocFedEntityName, assocNativeEntityName, assocServerName;
 
-    TQString fedAttrName;
-    TQString nativeAttrQualName;
-    TQString fedAttrDesc;
-    short fedAttrType = 0;
-    short fedAttrStringType = 0;
-    short fedAttrSize = 0;
-    short fedAttrPrecision = 0;
-    long fedAttrMin = 0;
-    long fedAttrMax = 0;
-    short fedAttrControl = 0;
-    short attrMapControl = 0;
-    short fedAttrScale = 0;
+    // The federated attribute and its map.
+    TQString fedAttrName, nativeAttrQualName, fedAttrDesc;
+    short fedAttrType = 0, fedAttrStringType = 0, fedAttrSize = 0, fedAttrPrecision = 0;
+    long fedAttrMin = 0, fedAttrMax = 0;
+    short fedAttrControl = 0, attrMapControl = 0, fedAttrScale = 0;
 
+    // The native attribute.
     TQString nativeAttrName;
-    short nativeAttrType = 0;
-    short nativeAttrStringType = 0;
-    long nativeAttrSize = 0;
-    long nativeAttrScale = 0;
-    long nativeAttrPrecision = 0;
-    long nativeAttrMin = 0;
-    long nativeAttrMax = 0;
+    short nativeAttrType = 0, nativeAttrStringType = 0;
+    long nativeAttrSize = 0, nativeAttrScale = 0, nativeAttrPrecision = 0, nativeAttrMin = 0, nativeAttrMax = 0;
     short nativeAttrControl = 0;
 
-    TQString fromNative;
-    TQString toNative;
-    TQString fromDLLName;
-    TQString toDLLName;
+    // The conversion exits of the attribute map.
+    TQString fromNative, toNative, fromDLLName, toDLLName;
 
     tqDatastore* catalogDatastore = nullptr;
     TQSchemaMappingFed* owner;
-    long serverId = 0;
-    long serverTypeId = 0;
-    long fedEntityId = 0;
-    long fedEntityNlsId = 0;
-    long assocFedEntityId = 0;
-    long assocFedEntityNlsId = 0;
-    long fedAttrId = 0;
-    long fedAttrNlsId = 0;
-    long nativeEntityNlsId = 0;
-    long assocNativeEntityNlsId = 0;
-    long nativeAttrId = 0;
-    long nativeAttrNlsId = 0;
-    long nativeAttrQualNlsId = 0;
-    long textNativeEntityId = 0;
+    // Catalogue ids of what the names above name.
+    long serverId = 0, serverTypeId = 0, fedEntityId = 0, fedEntityNlsId = 0, assocFedEntityId = 0,
+         assocFedEntityNlsId = 0, fedAttrId = 0, fedAttrNlsId = 0, nativeEntityNlsId = 0, assocNativeEntityNlsId = 0,
+         nativeAttrId = 0, nativeAttrNlsId = 0, nativeAttrQualNlsId = 0, textNativeEntityId = 0;
     long sqlCode = 0;
     TQString sqlState;
     tqCollection* fedAttrIdList = nullptr;

@@ -7,31 +7,21 @@
 #include "PSqlText.h"
 
 int PSchemaMappingFed::usageFedAttribute(long attrId, long entityId, long server, long entityNlsId) {
-    static const char* const FUNCTION = "PSchemaMappingFed::usageFedAttribute";
-    PDirectStatementFed s(*this, FUNCTION);
-    s.prepare("Select count(FAFEDATTRMAP.fattrid) from FAFEDATTRMAP, FAFEDATTRIBUTE, FANATIVEENTITYATTR where  "
-              "FAFEDATTRIBUTE.fentityid = ?  and FANATIVEENTITYATTR.serverid = ?  and FANATIVEENTITYATTR.entitynlsid "
-              "= ?  and FAFEDATTRMAP.fattrid = FAFEDATTRIBUTE.fattrid  and FAFEDATTRMAP.entityattrid = "
-              "FANATIVEENTITYATTR.entityattrid  and FAFEDATTRMAP.fattrid = ? ");
-    return s.countsAny({entityId, server, entityNlsId, attrId}, intParm, &intParm[5]) ? 1 : 0;
+    static const char* const COUNT =
+        "Select count(FAFEDATTRMAP.fattrid) from FAFEDATTRMAP, FAFEDATTRIBUTE, FANATIVEENTITYATTR where  "
+        "FAFEDATTRIBUTE.fentityid = ?  and FANATIVEENTITYATTR.serverid = ?  and FANATIVEENTITYATTR.entitynlsid "
+        "= ?  and FAFEDATTRMAP.fattrid = FAFEDATTRIBUTE.fattrid  and FAFEDATTRMAP.entityattrid = "
+        "FANATIVEENTITYATTR.entityattrid  and FAFEDATTRMAP.fattrid = ? ";
+    return _countsAny(COUNT, {entityId, server, entityNlsId, attrId}, "PSchemaMappingFed::usageFedAttribute") ? 1 : 0;
 }
 
 void PSchemaMappingFed::listFedAttrMap(long attrId, long server, long entityNlsId) {
-    static const char* const FUNCTION = "PSchemaMappingFed::listFedAttrMap";
-    intParm[0] = static_cast<int32_t>(attrId);
-    intParm[1] = static_cast<int32_t>(server);
-    intParm[2] = static_cast<int32_t>(entityNlsId);
-    delete nativeAttrIdList;
-    nativeAttrIdList = nullptr;
-    nativeAttrIdList = new TQSequentialCollection();
-    intParm[3] = 0;
-    PDirectStatementFed s(*this, FUNCTION);
+    _renewList(nativeAttrIdList);
+    PDirectStatementFed s(*this, "PSchemaMappingFed::listFedAttrMap");
     s.prepare("Select FAFEDATTRMAP.entityattrid from FAFEDATTRMAP, FANATIVEENTITYATTR where  "
               "FAFEDATTRMAP.entityattrid = FANATIVEENTITYATTR.entityattrid and fattrid = ? and serverid = ? and "
               "entitynlsid = ?");
-    for (int i = 0; i < 3; ++i) s.bindLong(i + 1, &intParm[i]);
-    s.columnLong(1, &intParm[3]);
-    s.execute();
+    s.runKeyed({attrId, server, entityNlsId}, intParm, &intParm[3]);
     while (s.fetch()) nativeAttrIdList->addElement(TQAny(static_cast<long>(intParm[3])));
 }
 

@@ -1,4 +1,6 @@
 // Federated attributes (FAFEDATTRIBUTE).
+#include <tuple>
+
 #include "PDirectStatementFed.h"
 #include "PSchemaMappingFed.h"
 #include "TQAny.h"
@@ -7,17 +9,10 @@
 int PSchemaMappingFed::lockFedAttributeTable(short mode) { return _lock("FAFEDATTRIBUTE", mode); }
 
 void PSchemaMappingFed::listFedAttribute(long entityId) {
-    static const char* const FUNCTION = "PSchemaMappingFed::listFedAttribute";
-    intParm[0] = static_cast<int32_t>(entityId);
-    delete fedAttrIdList;
-    fedAttrIdList = nullptr;
-    fedAttrIdList = new TQSequentialCollection();
-    intParm[1] = 0;
-    PDirectStatementFed s(*this, FUNCTION);
+    _renewList(fedAttrIdList);
+    PDirectStatementFed s(*this, "PSchemaMappingFed::listFedAttribute");
     s.prepare("Select fattrid from FAFEDATTRIBUTE where fentityid = ?");
-    s.bindLong(1, &intParm[0]);
-    s.columnLong(1, &intParm[1]);
-    s.execute();
+    s.runKeyed({entityId}, intParm, &intParm[1]);
     while (s.fetch()) fedAttrIdList->addElement(TQAny(static_cast<long>(intParm[1])));
 }
 
@@ -30,29 +25,13 @@ void PSchemaMappingFed::retrieveFedAttribute(long attrId) {
     s.prepare("Select fattrid, namenlsid, fentityid, datatype, length, precision, min, max, control, scale FROM "
               "FAFEDATTRIBUTE where fattrid = ?");
     s.bindLong(1, &intParm[0]);
-    s.columnLong(1, &id, &colInd[0]);
-    s.columnLong(2, &nlsId, &colInd[1]);
-    s.columnLong(3, &entityId, &colInd[2]);
-    s.columnShort(4, &type, &colInd[5]);
-    s.columnShort(5, &size, &colInd[6]);
-    s.columnShort(6, &precision, &colInd[7]);
-    s.columnLong(7, &min, &colInd[3]);
-    s.columnLong(8, &max, &colInd[4]);
-    s.columnShort(9, &control, &colInd[8]);
-    s.columnShort(10, &scale, &colInd[9]);
+    s.columns(1, colInd, &id, &nlsId, &entityId, &type, &size, &precision, &min, &max, &control, &scale);
     s.execute();
     const bool found = s.fetch();
-    fedAttrId = id;
-    fedAttrNlsId = nlsId;
-    fedEntityId = entityId;
-    fedAttrType = type;
-    fedAttrSize = size;
-    fedAttrPrecision = precision;
-    fedAttrMin = min;
-    fedAttrMax = max;
-    fedAttrControl = control;
-    fedAttrScale = scale;
-    if (!found || colInd[5] == SQL_NULL_DATA) return;
+    std::tie(fedAttrId, fedAttrNlsId, fedEntityId, fedAttrMin, fedAttrMax) = std::tuple(id, nlsId, entityId, min, max);
+    std::tie(fedAttrType, fedAttrSize, fedAttrPrecision, fedAttrControl, fedAttrScale) =
+        std::tuple(type, size, precision, control, scale);
+    if (!found || colInd[3] == SQL_NULL_DATA) return;
     // The definition writers fold a character type's string type into it.
     if (fedAttrType >= 100 && fedAttrType <= 199) {
         fedAttrStringType = static_cast<short>(fedAttrType % 100);

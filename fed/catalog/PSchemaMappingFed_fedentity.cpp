@@ -33,9 +33,7 @@ void PSchemaMappingFed::retrieveFedEntity(long id) {
     PDirectStatementFed s(*this, FUNCTION);
     s.prepare("Select namenlsid, type, control from FAFEDENTITY where fentityid = ?");
     s.bindLong(1, &intParm[0]);
-    s.columnLong(1, &nameNlsId);
-    s.columnShort(2, &type);
-    s.columnShort(3, &control);
+    s.columns(1, nullptr, &nameNlsId, &type, &control);
     s.execute();
     if (!s.fetch()) nameNlsId = type = control = 0;
     fedEntityNlsId = nameNlsId;
@@ -55,15 +53,10 @@ void PSchemaMappingFed::deleteFedEntity(long id) {
 }
 
 long PSchemaMappingFed::checkFedEntity(long nameNlsId) {
-    static const char* const FUNCTION = "PSchemaMappingFed::checkFedEntity";
-    intParm[0] = static_cast<int32_t>(nameNlsId);
-    // The id is fetched whole: entity ids go past 32767.
-    intParm[5] = 0;
-    PDirectStatementFed s(*this, FUNCTION);
+    PDirectStatementFed s(*this, "PSchemaMappingFed::checkFedEntity");
     s.prepare("Select fentityid from FAFEDENTITY where namenlsid = ?");
-    s.bindLong(1, &intParm[0]);
-    s.columnLong(1, &intParm[5]);
-    s.execute();
+    // The id is fetched whole: entity ids go past 32767.
+    s.runKeyed({nameNlsId}, intParm, &intParm[5]);
     if (!s.fetch()) return 0;
     return intParm[5] >= 1 ? intParm[5] : 0;
 }
@@ -81,25 +74,11 @@ void PSchemaMappingFed::retrieveFedEntity() {
     if (fedEntityId == 0) fedEntityId = checkFedEntity(fedEntityNlsId);
     if (fedEntityId == 0) _raise(2411, FUNCTION, __LINE__);
     retrieveFedEntity(fedEntityId);
-    if (serverName == "") _raise(2414, FUNCTION, __LINE__);
-    if (serverId == 0) serverId = checkServers(serverName);
-    if (serverId == 0) _raise(2414, FUNCTION, __LINE__);
+    _requireServer(false, FUNCTION);
     serverType = retrieveServerTypeName(serverId);
 }
 
-void PSchemaMappingFed::addFedEntity() {
-    static const char* const FUNCTION = "PSchemaMappingFed::addFedEntity";
-    if (fedEntityName == "") _raise(2411, FUNCTION, __LINE__);
-    fedEntityNlsId = checkNLSWord(1, fedEntityName, "ENU");
-    if (fedEntityNlsId == 0) {
-        fedEntityNlsId = getNextId("FANLSWORD", "NLSID");
-        insertNLSWord(fedEntityNlsId, 1, fedEntityName, fedEntityDesc, "ENU");
-    }
-    fedEntityId = checkFedEntity(fedEntityNlsId);
-    if (fedEntityId != 0) return;
-    fedEntityId = getNextId("FAFEDENTITY", "FENTITYID");
-    insertFedEntity(fedEntityId, fedEntityNlsId, fedEntityType, fedEntityControl);
-}
+void PSchemaMappingFed::addFedEntity() { _addFedEntity(1, "PSchemaMappingFed::addFedEntity"); }
 
 void PSchemaMappingFed::deleteFedEntityIfUnused() {
     if (hasFedAttributes(fedEntityId) == 0) deleteFedEntity(fedEntityId);

@@ -1,5 +1,7 @@
 // Native entity attributes (FANATIVEENTITYATTR): the attributes of member
 // servers' entities that federated attributes map to.
+#include <tuple>
+
 #include "PDirectStatementFed.h"
 #include "PSchemaMappingFed.h"
 
@@ -15,31 +17,14 @@ void PSchemaMappingFed::retrieveNativeEntityAttr(long id) {
     s.prepare("Select entityattrid, entitynlsid, attrnlsid, serverid, datatype,  length, scale, precision, lowerlimit, "
               "upperlimit, control, qualnlsid  from FANATIVEENTITYATTR where entityattrid = ?");
     s.bindLong(1, &intParm[0]);
-    s.columnLong(1, &attrId);
-    s.columnLong(2, &entityNls);
-    s.columnLong(3, &attrNls);
-    s.columnLong(4, &server);
-    s.columnShort(5, &type);
-    s.columnLong(6, &size);
-    s.columnLong(7, &scale);
-    s.columnLong(8, &precision);
-    s.columnLong(9, &lower);
-    s.columnLong(10, &upper);
-    s.columnShort(11, &control);
-    s.columnLong(12, &qualNls);
+    s.columns(1, nullptr, &attrId, &entityNls, &attrNls, &server, &type, &size, &scale, &precision, &lower, &upper,
+              &control, &qualNls);
     s.execute();
     const bool found = s.fetch();
-    nativeAttrId = attrId;
-    nativeEntityNlsId = entityNls;
-    nativeAttrNlsId = attrNls;
-    serverId = server;
-    nativeAttrSize = size;
-    nativeAttrScale = scale;
-    nativeAttrPrecision = precision;
-    nativeAttrMin = lower;
-    nativeAttrMax = upper;
-    nativeAttrControl = control;
-    nativeAttrQualNlsId = qualNls;
+    std::tie(nativeAttrId, nativeEntityNlsId, nativeAttrNlsId, serverId, nativeAttrQualNlsId) =
+        std::tuple(attrId, entityNls, attrNls, server, qualNls);
+    std::tie(nativeAttrSize, nativeAttrScale, nativeAttrPrecision, nativeAttrMin, nativeAttrMax, nativeAttrControl) =
+        std::tuple(size, scale, precision, lower, upper, control);
     // A stored string type tells the type: 200 and up a type-2 text, 100
     // to 199 a type-1 text; the string type keeps the whole code.
     if (!found || type < 100) {
@@ -89,17 +74,9 @@ void PSchemaMappingFed::retrieveNativeEntityAttr() {
 
 void PSchemaMappingFed::addNativeEntityAttr() {
     static const char* const FUNCTION = "PSchemaMappingFed::addNativeEntityAttr";
-    if (serverName == "") _raise(2414, FUNCTION, __LINE__);
-    if (serverId == 0) serverId = checkServers(serverName);
-    if (serverId == 0) _raise(2414, FUNCTION, __LINE__);
+    _requireServer(false, FUNCTION);
     if (nativeEntityName == "") _raise(2412, FUNCTION, __LINE__);
-    if (nativeEntityNlsId == 0) {
-        nativeEntityNlsId = checkNLSWord(3, nativeEntityName, "ENU");
-        if (nativeEntityNlsId == 0) {
-            nativeEntityNlsId = getNextId("FANLSWORD", "NLSID");
-            insertNLSWord(nativeEntityNlsId, 3, nativeEntityName, "", "ENU");
-        }
-    }
+    if (nativeEntityNlsId == 0) _wordId(nativeEntityNlsId, 3, nativeEntityName, "");
     if (nativeAttrName == "") _raise(2413, FUNCTION, __LINE__);
     nativeAttrNlsId = getNextId("FANLSWORD", "NLSID");
     insertNLSWord(nativeAttrNlsId, 4, nativeAttrName, "", "ENU");

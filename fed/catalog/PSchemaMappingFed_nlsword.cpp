@@ -26,17 +26,22 @@ void copyLanguage(char* buffer, const TQString& languageCode) {
 
 }  // namespace
 
-TQString PSchemaMappingFed::retrieveNLSWord(long nlsId, long type, TQString languageCode) {
-    static const char* const FUNCTION = "PSchemaMappingFed::retrieveNLSWord";
-    _checkLanguage(languageCode, FUNCTION);
+void PSchemaMappingFed::_bindWordKey(PDirectStatementFed& statement, long nlsId, long type,
+                                     const TQString& languageCode) {
     intParm[0] = static_cast<int32_t>(nlsId);
     intParm[1] = static_cast<int32_t>(type);
     copyLanguage(langBuf, languageCode);
+    statement.bindLong(1, &intParm[1], SQL_SMALLINT);
+    statement.bindLong(2, &intParm[0]);
+    statement.bindText(3, langBuf, 3, 10);
+}
+
+TQString PSchemaMappingFed::retrieveNLSWord(long nlsId, long type, TQString languageCode) {
+    static const char* const FUNCTION = "PSchemaMappingFed::retrieveNLSWord";
+    _checkLanguage(languageCode, FUNCTION);
     PDirectStatementFed s(*this, FUNCTION);
     s.prepare("Select name from FANLSWORD where type = ? and nlsid = ? and languagecode = ?");
-    s.bindLong(1, &intParm[1], SQL_SMALLINT);
-    s.bindLong(2, &intParm[0]);
-    s.bindText(3, langBuf, 3, 10);
+    _bindWordKey(s, nlsId, type, languageCode);
     s.columnText(1, textBuf[0], &colInd[10]);
     s.execute();
     // A word that does not exist is named by nothing.
@@ -48,14 +53,9 @@ void PSchemaMappingFed::retrieveNLSNameDesc(long nlsId, long type, TQString lang
                                             TQString& description) {
     static const char* const FUNCTION = "PSchemaMappingFed::retrieveNLSNameDesc";
     _checkLanguage(languageCode, FUNCTION);
-    intParm[0] = static_cast<int32_t>(nlsId);
-    intParm[1] = static_cast<int32_t>(type);
-    copyLanguage(langBuf, languageCode);
     PDirectStatementFed s(*this, FUNCTION);
     s.prepare("Select name, description from FANLSWORD where type = ? and nlsid = ? and languagecode = ?");
-    s.bindLong(1, &intParm[1], SQL_SMALLINT);
-    s.bindLong(2, &intParm[0]);
-    s.bindText(3, langBuf, 3, 10);
+    _bindWordKey(s, nlsId, type, languageCode);
     s.columnText(1, textBuf[0]);
     s.columnText(2, textBuf[1], &colInd[10]);
     s.execute();
@@ -128,26 +128,18 @@ long PSchemaMappingFed::checkServers(TQString serverName) {
 }
 
 long PSchemaMappingFed::checkSchemaMapping(long fedEntityId, long serverId, long nativeEntityNlsId) {
-    static const char* const FUNCTION = "PSchemaMappingFed::checkSchemaMapping";
-    PDirectStatementFed s(*this, FUNCTION);
-    s.prepare(" Select count (FAFEDATTRMAP.fattrid) from FAFEDATTRMAP, FAFEDATTRIBUTE, FANATIVEENTITYATTR where  "
-              "FAFEDATTRIBUTE.fentityid = ? and FANATIVEENTITYATTR.serverid = ? and FANATIVEENTITYATTR.entitynlsid = ? "
-              "and FAFEDATTRMAP.fattrid = FAFEDATTRIBUTE.fattrid and FAFEDATTRMAP.entityattrid = "
-              "FANATIVEENTITYATTR.entityattrid");
-    return s.countsAny({fedEntityId, serverId, nativeEntityNlsId}, intParm, &intParm[5]) ? 1 : 0;
+    static const char* const COUNT =
+        " Select count (FAFEDATTRMAP.fattrid) from FAFEDATTRMAP, FAFEDATTRIBUTE, FANATIVEENTITYATTR where  "
+        "FAFEDATTRIBUTE.fentityid = ? and FANATIVEENTITYATTR.serverid = ? and FANATIVEENTITYATTR.entitynlsid = ? "
+        "and FAFEDATTRMAP.fattrid = FAFEDATTRIBUTE.fattrid and FAFEDATTRMAP.entityattrid = "
+        "FANATIVEENTITYATTR.entityattrid";
+    return _countsAny(COUNT, {fedEntityId, serverId, nativeEntityNlsId}, "PSchemaMappingFed::checkSchemaMapping")
+               ? 1
+               : 0;
 }
 
 int PSchemaMappingFed::checkSchemaMapping() {
-    static const char* const FUNCTION = "PSchemaMappingFed::checkSchemaMapping";
-    if (fedEntityName == "") _raise(2411, FUNCTION, __LINE__);
-    if (serverName == "") _raise(2414, FUNCTION, __LINE__);
-    if (nativeEntityName == "") _raise(2412, FUNCTION, __LINE__);
-    serverId = checkServers(serverName);
-    if (serverId == 0) _raise(2414, FUNCTION, __LINE__);
-    fedEntityNlsId = checkNLSWord(1, fedEntityName, "ENU");
-    if (fedEntityNlsId == 0) return 0;
-    fedEntityId = checkFedEntity(fedEntityNlsId);
-    if (fedEntityId == 0) return 0;
+    if (!_findMappingEntity(1, "PSchemaMappingFed::checkSchemaMapping")) return 0;
     nativeEntityNlsId = checkNLSWord(3, nativeEntityName, "ENU");
     if (nativeEntityNlsId == 0) return 0;
     return static_cast<int>(checkSchemaMapping(fedEntityId, serverId, nativeEntityNlsId));

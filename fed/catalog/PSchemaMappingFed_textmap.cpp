@@ -17,17 +17,9 @@ int PSchemaMappingFed::lockTextNativeEntityTable(short mode) { return _lock("FAT
 int PSchemaMappingFed::lockTextMapTable(short mode) { return _lock("FATEXTMAP", mode); }
 
 void PSchemaMappingFed::retrieveTextNativeEntity(long server, TQString textIndex) {
-    _firstRow(TQString("Select * from FATEXTNATIVEENT where ") + " serverid = " + TQString(server) +
-                  " and textindex = " + literal(textIndex),
-              "PSchemaMappingFed::retrieveTextNativeEntity", [&](TQDDO* row) {
-                  if (row == nullptr) {
-                      textNativeEntityId = 0;
-                      return;
-                  }
-                  if (row->dataCount() == 0) return;
-                  const TQAny item = row->getData(1);
-                  textNativeEntityId = item.typeCode() == 0 ? 0 : static_cast<long>(item);
-              });
+    _firstValue(TQString("Select * from FATEXTNATIVEENT where ") + " serverid = " + TQString(server) +
+                    " and textindex = " + literal(textIndex),
+                "PSchemaMappingFed::retrieveTextNativeEntity", textNativeEntityId, 0);
 }
 
 void PSchemaMappingFed::insertTextNativeEntity(long id, long server, TQString textIndex) {

@@ -4,26 +4,13 @@
 #include "PSchemaMappingFed.h"
 
 int PSchemaMappingFed::checkTextSchemaMapping() {
-    static const char* const FUNCTION = "PSchemaMappingFed::checkTextSchemaMapping";
-    if (fedEntityName == "") _raise(2411, FUNCTION, __LINE__);
-    if (serverName == "") _raise(2414, FUNCTION, __LINE__);
-    if (nativeEntityName == "") _raise(2412, FUNCTION, __LINE__);
-    serverId = checkServers(serverName);
-    if (serverId == 0) _raise(2414, FUNCTION, __LINE__);
-    fedEntityNlsId = checkNLSWord(14, fedEntityName, "ENU");
-    if (fedEntityNlsId == 0) return 0;
-    fedEntityId = checkFedEntity(fedEntityNlsId);
-    if (fedEntityId == 0) return 0;
+    if (!_findMappingEntity(14, "PSchemaMappingFed::checkTextSchemaMapping")) return 0;
     return checkTextMapOfIndex(fedEntityId, serverId, nativeEntityName);
 }
 
 int PSchemaMappingFed::lockTextMappingTables() {
-    lockNLSWordTable(2);
-    lockFedEntityTable(2);
-    lockTextNativeEntityTable(2);
-    lockTextMapTable(2);
-    mappingLocks = 1;
-    return 1;
+    return _lockForMapping({&PSchemaMappingFed::lockNLSWordTable, &PSchemaMappingFed::lockFedEntityTable,
+                            &PSchemaMappingFed::lockTextNativeEntityTable, &PSchemaMappingFed::lockTextMapTable});
 }
 
 void PSchemaMappingFed::retrieveTextFedEntity() {
@@ -34,18 +21,13 @@ void PSchemaMappingFed::retrieveTextFedEntity() {
     fedEntityId = checkFedEntity(fedEntityNlsId);
     if (fedEntityId == 0) _raise(2411, FUNCTION, __LINE__);
     retrieveFedEntity(fedEntityId);
-    if (serverName == "") _raise(2414, FUNCTION, __LINE__);
-    serverId = checkServers(serverName);
-    if (serverId == 0) _raise(2414, FUNCTION, __LINE__);
+    _requireServer(true, FUNCTION);
     serverTypeId = retrieveServerTypeNlsId(serverId);
     serverType = retrieveNLSWord(serverTypeId, 8, "ENU");
 }
 
 void PSchemaMappingFed::retrieveTextEntity() {
-    static const char* const FUNCTION = "PSchemaMappingFed::retrieveTextEntity";
-    if (serverName == "") _raise(2414, FUNCTION, __LINE__);
-    serverId = checkServers(serverName);
-    if (serverId == 0) _raise(2414, FUNCTION, __LINE__);
+    _requireServer(true, "PSchemaMappingFed::retrieveTextEntity");
     retrieveTextNativeEntity(serverId, nativeEntityName);
 }
 
@@ -62,25 +44,11 @@ void PSchemaMappingFed::retrieveTextMapAssoc() {
     }
 }
 
-void PSchemaMappingFed::addTextFedEntity() {
-    static const char* const FUNCTION = "PSchemaMappingFed::addTextFedEntity";
-    if (fedEntityName == "") _raise(2411, FUNCTION, __LINE__);
-    fedEntityNlsId = checkNLSWord(14, fedEntityName, "ENU");
-    if (fedEntityNlsId == 0) {
-        fedEntityNlsId = getNextId("FANLSWORD", "NLSID");
-        insertNLSWord(fedEntityNlsId, 14, fedEntityName, fedEntityDesc, "ENU");
-    }
-    fedEntityId = checkFedEntity(fedEntityNlsId);
-    if (fedEntityId != 0) return;
-    fedEntityId = getNextId("FAFEDENTITY", "FENTITYID");
-    insertFedEntity(fedEntityId, fedEntityNlsId, fedEntityType, fedEntityControl);
-}
+void PSchemaMappingFed::addTextFedEntity() { _addFedEntity(14, "PSchemaMappingFed::addTextFedEntity"); }
 
 void PSchemaMappingFed::addTextEntity() {
     static const char* const FUNCTION = "PSchemaMappingFed::addTextEntity";
-    if (serverName == "") _raise(2414, FUNCTION, __LINE__);
-    if (serverId == 0) serverId = checkServers(serverName);
-    if (serverId == 0) _raise(2414, FUNCTION, __LINE__);
+    _requireServer(false, FUNCTION);
     if (nativeEntityName == "") _raise(2412, FUNCTION, __LINE__);
     textNativeEntityId = checkTextNativeEntity(serverId, nativeEntityName);
     if (textNativeEntityId != 0) return;

@@ -1,8 +1,13 @@
 #include "PDatastoreFed_Extra.h"
 
+#include "PClsEnv.h"
 #include "PDSFactory.h"
+#include "PParseSeparatedString.h"
+#include "PParseTokenString.h"
+#include "PThrow.h"
 #include "TQException.h"
 #include "TQSequentialCollection.h"
+#include "TQString.h"
 #include "TQUserMapDataFed.h"
 #include "tqDatastore.h"
 #include "tqExtension.h"
@@ -79,25 +84,43 @@ void PDatastoreFed_Extra::clearUserMaps() {
     _userMapsLoaded = false;
 }
 
-void PDatastoreFed_Extra::releaseMembers() {
-    std::lock_guard<std::recursive_mutex> lock(_membersMutex);
-    for (auto& [key, member] : _memberPool) {
+PMappingPartsFed fedSplitMappingName(const TQString& name, const PThrowSite& site) {
+    const std::string t = static_cast<const char*>(const_cast<TQString&>(name));
+    const size_t a = t.find(';');
+    const size_t b = a == std::string::npos ? a : t.find(';', a + 1);
+    if (t.empty() || b == std::string::npos)
+        vloRaise<TQException>(PClsEnv::gantryMsg(467) + t.c_str(), 467, site);
+    return {t.substr(0, a).c_str(), t.substr(a + 1, b - a - 1).c_str(), t.substr(b + 1).c_str()};
+}
+
+bool fedSettingValue(PParseSeparatedString& items, const char* key, TQString& into) {
+    const unsigned long n = items.tokenStringNumber(key);
+    if (n == 0) return false;
+    into = items.tokenString(n).value();
+    return true;
+}
+
+namespace {
+
+// A member that cannot say goodbye is deleted all the same.
+template <class Members>
+void disconnectAndDelete(Members& members) {
+    for (auto& [key, member] : members) {
         try {
             if (member->isConnected() == 1) member->disconnect();
         } catch (const TQException&) {
-            // A member that cannot say goodbye is deleted all the same.
         }
         delete member;
     }
+}
+
+}  // namespace
+
+void PDatastoreFed_Extra::releaseMembers() {
+    std::lock_guard<std::recursive_mutex> lock(_membersMutex);
+    disconnectAndDelete(_memberPool);
     _memberPool.clear();
-    for (auto& [cursorId, members] : _cursorDatastores)
-        for (auto& [key, member] : members) {
-            try {
-                if (member->isConnected() == 1) member->disconnect();
-            } catch (const TQException&) {
-            }
-            delete member;
-        }
+    for (auto& [cursorId, members] : _cursorDatastores) disconnectAndDelete(members);
     _cursorDatastores.clear();
     for (auto& [type, factory] : _factories) delete factory;
     _factories.clear();

@@ -17,7 +17,11 @@
 #include <utility>
 #include <vector>
 
+#include "TQString.h"
+
 class PDSFactory;
+class PParseSeparatedString;
+struct PThrowSite;
 class PVector;
 class TQSequentialCollection;
 class TQUserMapDataFed;
@@ -25,6 +29,18 @@ class tqDatastore;
 class tqExtension;
 class tqSchemaMapping;
 class tqServerDef;
+
+// The three parts of a schema mapping name "entity;server;native", split at
+// the first ";" and the next; a name without both is TQException 467
+// naming it, at `site`.
+struct PMappingPartsFed {
+    TQString entity, server, native;
+};
+PMappingPartsFed fedSplitMappingName(const TQString& name, const PThrowSite& site);
+
+// The value of `key` in a parsed ';'-separated settings string (the
+// configuration and connect strings), into `into`; false without the key.
+bool fedSettingValue(PParseSeparatedString& items, const char* key, TQString& into);
 
 class PDatastoreFed_Extra {
 public:

@@ -82,12 +82,7 @@ TQDatastoreFed::TQDatastoreFed(const char* configuration)
         _createOwned();
         _debug(TQString("TQDatastoreFed::TQDatastoreFed(config) config string: ") + _configString);
         PParseSeparatedString items(_configString, ';', 1);
-        auto valueOf = [&](const char* key, TQString& into) {
-            const unsigned long n = items.tokenStringNumber(key);
-            if (n == 0) return false;
-            into = items.tokenString(n).value();
-            return true;
-        };
+        auto valueOf = [&](const char* key, TQString& into) { return fedSettingValue(items, key, into); };
         TQString value;
         if (valueOf("DSNAME", value)) setDatastoreName(value);
         if (valueOf("FEDSERVERSURL", value)) _serversURL = _parenthesised(value, FUNCTION);

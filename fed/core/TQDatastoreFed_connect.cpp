@@ -43,12 +43,7 @@ namespace {
 // state.
 void TQDatastoreFed::_readConnectString(const char* connectString, PConnectStateFed& d) {
     PParseSeparatedString items(connectString, ';', 1);
-    auto valueOf = [&](const char* key, TQString& into) {
-        const unsigned long n = items.tokenStringNumber(key);
-        if (n == 0) return false;
-        into = items.tokenString(n).value();
-        return true;
-    };
+    auto valueOf = [&](const char* key, TQString& into) { return fedSettingValue(items, key, into); };
     TQString v;
     if (valueOf("TRACESERVERLEVEL", v)) _traceServerLevel = static_cast<short>(v.asInt());
     if (valueOf("LANG", v)) {

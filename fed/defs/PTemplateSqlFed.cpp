@@ -5,6 +5,7 @@
 #include <deque>
 #include <memory>
 
+#include "PBoundValueFed.h"
 #include "PCatalogSqlFed.h"
 #include "PCliStatementFed.h"
 #include "PGroupMembershipFed.h"
@@ -24,32 +25,15 @@ namespace {
 // catalogue are at most 254.
 constexpr long COLUMN_BUFFER = 1024;
 
-struct Bound {
-    std::string text;
-    int32_t number = 0;
-    bool isNumber = false;
-    long indicator = SQL_NTS;
-};
-
-void bindAll(PCliStatementFed& statement, std::deque<Bound>& bound, const std::vector<PBoundFed>& values) {
+void bindAll(PCliStatementFed& statement, std::deque<PBoundValueFed>& bound, const std::vector<PBoundFed>& values) {
     for (const PBoundFed& v : values) {
-        Bound b;
+        PBoundValueFed b;
         b.text = v.text;
         b.number = static_cast<int32_t>(v.number);
         b.isNumber = v.isNumber;
         bound.push_back(std::move(b));
     }
-    for (size_t i = 0; i < bound.size(); ++i) {
-        Bound& b = bound[i];
-        if (b.isNumber) {
-            statement.bindParameter(static_cast<int>(i + 1), SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, &b.number, 0,
-                                    nullptr);
-        } else {
-            const unsigned long size = b.text.empty() ? 1 : b.text.size();
-            statement.bindParameter(static_cast<int>(i + 1), SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, size,
-                                    b.text.data(), static_cast<long>(b.text.size() + 1), &b.indicator);
-        }
-    }
+    fedBindAll(statement, bound);
 }
 
 }  // namespace
@@ -66,7 +50,7 @@ PTemplateSqlFed::PTemplateSqlFed(tqDatastore* federated, const char* function) {
 std::vector<PRowFed> PTemplateSqlFed::rows(const char* sql, std::vector<PBoundFed> values) {
     PCliStatementFed statement(nullptr, _hdbc);
     statement.prepare(sql);
-    std::deque<Bound> bound;
+    std::deque<PBoundValueFed> bound;
     bindAll(statement, bound, values);
     statement.execute();
     const short columns = statement.resultColumns();
@@ -106,7 +90,7 @@ std::vector<TQString> PTemplateSqlFed::texts(const char* sql, std::vector<PBound
 void PTemplateSqlFed::run(const char* sql, std::vector<PBoundFed> values) {
     PCliStatementFed statement(nullptr, _hdbc);
     statement.prepare(sql);
-    std::deque<Bound> bound;
+    std::deque<PBoundValueFed> bound;
     bindAll(statement, bound, values);
     // A searched update or delete that finds no row answers "no data".
     const SQLRETURN rc = PTabraClient::get().SQLExecute(statement.handle());

@@ -1,7 +1,8 @@
 #pragma once
-// The parts of a schema mapping name ("entity;server;native") and the
-// federated entity a back-end query generator starts from. Errors name the
-// generator that asked, and its file.
+// The parts of a schema mapping name ("entity;server;native"), the
+// federated entity a back-end query generator starts from, and the lists a
+// query object's copy takes over. Errors name the generator that asked, and
+// its file.
 #include <memory>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "TQDatastoreDefFed.h"
 #include "TQEntityDefFed.h"
 #include "TQException.h"
+#include "TQNVPair.h"
 
 namespace fedquery {
 
@@ -39,6 +41,17 @@ inline std::unique_ptr<TQEntityDefFed> knownEntity(TQDatastoreDefFed* definition
     std::unique_ptr<TQEntityDefFed> entity(static_cast<TQEntityDefFed*>(definition->getEntity(name)));
     if (entity == nullptr || entity->getId() == 0) vloRaiseCore<TQUsageError>(470, site, name);
     return entity;
+}
+
+// Copies the option and parameter lists of one query object onto another
+// (lists that are absent or empty stay unset).
+template <class From, class To>
+void copyLists(From* from, To* to) {
+    long count = 0;
+    std::unique_ptr<TQNVPair[]> options(from->getOptionList(count));
+    if (options != nullptr && count > 0) to->setOptionList(options.get(), count);
+    std::unique_ptr<TQNVPair[]> params(from->getParameterList(count));
+    if (params != nullptr && count > 0) to->setParameterList(params.get(), count);
 }
 
 }  // namespace fedquery

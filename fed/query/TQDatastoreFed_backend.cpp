@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PClsEnvFed.h"
+#include "PMappingNameFed.h"
 #include "PThrow.h"
 #include "TQAny.h"
 #include "TQCQExpr.h"
@@ -31,17 +32,8 @@ void checkExpression(TQCQExpr* expr, const char* function) {
     if (expr->getQueryExpr() == nullptr) vloRaiseCore<TQUsageError>(480, function, "");
 }
 
-template <class From, class To>
-void copyLists(From* from, To* to) {
-    long count = 0;
-    std::unique_ptr<TQNVPair[]> options(from->getOptionList(count));
-    if (options != nullptr && count > 0) to->setOptionList(options.get(), count);
-    std::unique_ptr<TQNVPair[]> params(from->getParameterList(count));
-    if (params != nullptr && count > 0) to->setParameterList(params.get(), count);
-}
-
 void copySubExpr(TQQSubExpr* from, TQQSubExpr* to) {
-    copyLists(from, to);
+    fedquery::copyLists(from, to);
     long count = 0;
     std::unique_ptr<TQString[]> display(from->getDisplayList(count));
     if (display != nullptr && count > 0) to->setDisplayList(display.get(), count);
@@ -53,7 +45,7 @@ TQQExpr* copyLeafForMapping(TQQExpr* leaf, const TQString& mappingName, short ty
                             bool withAssociated) {
     auto copy = std::make_unique<TQQExpr>();
     copy->setQLType(type);
-    copyLists(leaf, copy.get());
+    fedquery::copyLists(leaf, copy.get());
     copy->setDatastoreName(leaf->getDatastoreName());
     copy->setDatastoreType(leaf->getDatastoreType());
     for (long i = 0; i < leaf->subQueryCount(); ++i) {
@@ -100,7 +92,7 @@ TQQExpr* TQDatastoreFed::_generateBEQ(TQQExpr* expr, std::vector<TQString>& pend
     }
     auto copy = std::make_unique<TQQExpr>();
     copy->setQLType(expr->getQLType());
-    copyLists(expr, copy.get());
+    fedquery::copyLists(expr, copy.get());
     if (expr->getQLType() != 3)
         throwUsageError(341, FUNCTION, "TQDatastoreFed::execute(TEXT/IMAGE query)");
     for (long i = 0; i < expr->subQueryCount(); ++i) {

@@ -50,19 +50,7 @@ std::string upper(std::string s) {
     return s;
 }
 
-struct MappingParts {
-    TQString entity, server, native;
-};
-
-// "A;B;C", split at the first ";" and the next one; 467 naming it otherwise.
-MappingParts splitMappingName(const TQString& name) {
-    const std::string t = text(name);
-    const size_t a = t.find(';');
-    const size_t b = a == std::string::npos ? a : t.find(';', a + 1);
-    if (t.empty() || b == std::string::npos)
-        vloRaise<TQException>(PClsEnv::gantryMsg(467) + t.c_str(), 467, PThrowSite{EXECUTE});
-    return {t.substr(0, a).c_str(), t.substr(a + 1, b - a - 1).c_str(), t.substr(b + 1).c_str()};
-}
+using MappingParts = PMappingPartsFed;
 
 }  // namespace
 
@@ -135,7 +123,7 @@ tqDatastore* TQDatastoreFed::_takeRequestedMember(TQString serverName, TQString 
 
 void TQDatastoreFed::_registerQueryMapping(tqDatastore* member, TQCQExpr* query, const TQString& mappingName,
                                            int mappingType, void* cacheObject) {
-    MappingParts parts = splitMappingName(mappingName);
+    MappingParts parts = fedSplitMappingName(mappingName, PThrowSite{EXECUTE});
     const bool queryOnly = upper(text(_queryOnly)) == "TRUE";
     if (auto* cache = static_cast<PCacheFed*>(cacheObject)) {
         if (queryOnly) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "PMappingNameFed.h"
 #include "TQCQExpr.h"
 #include "TQDDO.h"
 #include "TQFederatedCollection.h"
@@ -18,15 +19,6 @@
 
 namespace {
 
-template <class From, class To>
-void copyPairs(From* from, To* to) {
-    long count = 0;
-    std::unique_ptr<TQNVPair[]> options(from->getOptionList(count));
-    if (options != nullptr && count > 0) to->setOptionList(options.get(), count);
-    std::unique_ptr<TQNVPair[]> params(from->getParameterList(count));
-    if (params != nullptr && count > 0) to->setParameterList(params.get(), count);
-}
-
 TQQSubExpr* copySub(TQQSubExpr* from) {
     auto to = std::make_unique<TQQSubExpr>();
     to->setEntityName(from->getEntityName());
@@ -40,7 +32,7 @@ TQQSubExpr* copySub(TQQSubExpr* from) {
     std::unique_ptr<TQString[]> display(from->getDisplayList(count));
     if (display != nullptr && count > 0) to->setDisplayList(display.get(), count);
     if (from->getQueryTerm() != nullptr) to->setQueryTerm(from->getQueryTerm()->clone());
-    copyPairs(from, to.get());
+    fedquery::copyLists(from, to.get());
     return to.release();
 }
 
@@ -61,7 +53,7 @@ TQQExpr* copyTree(TQQExpr* from) {
     to->setDatastoreType(from->getDatastoreType());
     to->setDatastoreName(from->getDatastoreName());
     to->setAssociatedMapping(from->getAssociatedMapping());
-    copyPairs(from, to.get());
+    fedquery::copyLists(from, to.get());
     return to.release();
 }
 

@@ -1,7 +1,9 @@
 #include "PSpCallFed.h"
 
+#include <cstring>
 #include <string>
 
+#include "PClsEnvFed.h"
 #include "PCliDiagnostic.h"
 #include "PConnectHandleFed.h"
 #include "PSpParmFed.h"
@@ -74,6 +76,26 @@ long PSpCallFed::execute(const char* procedure, int count, TQString& state) {
     state = _parm->getState();
     _parm.reset();
     return returnCode;
+}
+
+void PSpCallFed::executeOrRaise(const char* procedure, int count, int message, PSourceLocation at) {
+    TQString state;
+    const long rc = execute(procedure, count, state);
+    if (rc != 0)
+        vloRaise<TQException>(PClsEnvFed::gantryMsg(message, static_cast<int>(rc)), message,
+                              PThrowSite{_file, _function, at.line()}, PCoreStatics::emptyInserts(), rc, state);
+}
+
+void PSpCallFed::bindLanguage(int number, short direction) {
+    std::memset(_language, 0, sizeof _language);
+    std::strncpy(_language, _handle->getLanguageCode(), 3);
+    bind(number, direction, SQL_C_CHAR, SQL_CHAR, 3, _language, nullptr);
+}
+
+void PSpCallFed::bindBlock(int number, PSourceLocation at) {
+    const long bound = _parm->bindBlock(number);
+    if (bound != SQL_SUCCESS && bound != SQL_SUCCESS_WITH_INFO)
+        fail394(PCoreStatics::coreMessage(394, "") + "[CLI RC = " + TQString(bound) + "]", 0, "", at.line());
 }
 
 void PSpCallFed::bindColumn(int column, short cType, void* buffer, long length, long* indicator) {

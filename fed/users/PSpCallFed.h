@@ -34,6 +34,17 @@ public:
     // "CALL procedure(?,...)" with `count` markers; the library server's
     // return code, and the state text of a failed call in `state`.
     long execute(const char* procedure, int count, TQString& state);
+    // The same, for a procedure whose every failure reads alike: a return
+    // code other than 0 raises TQException `message` with the code and the
+    // state, at the calling method's location and line.
+    void executeOrRaise(const char* procedure, int count, int message,
+                        PSourceLocation at = PSourceLocation::current());
+    // Binds the connection's language code, CHAR(3), from a buffer the call
+    // keeps until it executes.
+    void bindLanguage(int number, short direction);
+    // Binds the parameter block at `number`; a block that cannot be bound
+    // is never sent unbound (394).
+    void bindBlock(int number, PSourceLocation at = PSourceLocation::current());
     void bindColumn(int column, short cType, void* buffer, long length, long* indicator);
     // True for a row, false at the end; any other result raises 394 rather
     // than passing for the end of the rows.
@@ -62,5 +73,6 @@ private:
     const char* _file;
     const char* _function;
     void* _hstmt = nullptr;
+    char _language[4] = {};
     std::unique_ptr<PSpParmFed> _parm;
 };

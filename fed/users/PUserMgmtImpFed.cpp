@@ -19,27 +19,14 @@
 
 namespace {
 
-
 [[noreturn]] void throwDatastoreError310() {
     vloRaiseCore<TQDatastoreError>(310, "PUserMgmtImpFed::PUserMgmtImpFed", "");
 }
 
 }  // namespace
 
-// The catalogue connection and the connect handle belong to the session: a
-// disconnect frees them and a new connect makes others, so they are taken
-// from the datastore at each use (TQDatastoreError 310 when not connected).
-tqDatastore* PUserMgmtImpFed::_catalogDatastore() const {
-    return fedCatalogueOf(_datastore, "PUserMgmtImpFed::_catalogDatastore");
-}
-
-TQHandle* PUserMgmtImpFed::_dsfedHandle() const {
-    return fedSessionHandleOf(_datastore, "PUserMgmtImpFed::_dsfedHandle");
-}
-
-PConnectHandleFed* PUserMgmtImpFed::_connectHandle() const { return static_cast<PConnectHandleFed*>(_dsfedHandle()->handle()); }
-
-PUserMgmtImpFed::PUserMgmtImpFed(tqDatastore* datastore) : _datastore(datastore) {
+PUserMgmtImpFed::PUserMgmtImpFed(tqDatastore* datastore)
+    : PCatalogueSessionFed(datastore, "PUserMgmtImpFed::_catalogDatastore", "PUserMgmtImpFed::_dsfedHandle") {
     if (datastore == nullptr || datastore->isConnected() == 0)
         throwDatastoreError310();
     _logger = TQLogAccessor::getInstance("PUserMgmtImpFed");
@@ -61,12 +48,7 @@ PUserMgmtImpFed::~PUserMgmtImpFed() {
 }
 
 void PUserMgmtImpFed::freeHandle(void* hstmt) {
-    const PTabraClient& cli = PTabraClient::get();
-    cli.SQLFreeStmt(hstmt, SQL_UNBIND);
-    cli.SQLFreeStmt(hstmt, SQL_RESET_PARAMS);
-    cli.SQLFreeStmt(hstmt, SQL_CLOSE);
-    if (cli.SQLFreeHandle(SQL_HANDLE_STMT, hstmt) != SQL_SUCCESS)
-        throwUsageError(394, "PUserMgmtImpFed::freeHandle", "[SQLFreeHandle]");
+    _releaseStatement(hstmt, "PUserMgmtImpFed::freeHandle");
 }
 
 void PUserMgmtImpFed::_updateDB(TQString statement) {
@@ -85,32 +67,24 @@ void PUserMgmtImpFed::_updateDB(TQString statement) {
     }
 }
 
-TQString PUserMgmtImpFed::getCLIErrorText(void* henv, void* hdbc, void* hstmt, const char* cliFunction,
-                                          const char* procedure) {
-    const PCliDiagnostic record = PCliDiagnostic::read(henv, hdbc, hdbc != nullptr ? hstmt : nullptr);
-    if (record.status != SQL_SUCCESS)
-        return PCoreStatics::coreMessage(394, "") + cliFunction + " [SQLCODE=" +
-               TQString(static_cast<unsigned long>(static_cast<uint32_t>(record.status))) + ",SQLSTATE=0]";
-    _lastSQLCode = record.nativeCode;
-    _lastSQLState = record.state();
-    TQString text = TQString(record.text()) + cliFunction + " [SQLCODE=" + TQString(static_cast<long>(record.nativeCode)) +
-                    ",SQLSTATE=" + record.state() + "]";
-    if (procedure != nullptr) text = text + procedure;
-    return text;
+namespace {
+
+// The scrambler's result for a working copy of `text`, wiped after.
+template <class Step>
+TQString throughCipher(const char* text, Step step) {
+    std::string copy = text != nullptr ? text : "";
+    PEnDeCrypt cipher;
+    TQString result = step(cipher, copy.data());
+    os::wipe(copy);
+    return result;
 }
 
+}  // namespace
+
 TQString PUserMgmtImpFed::encryptPassword(const char* plain) {
-    std::string copy = plain != nullptr ? plain : "";
-    PEnDeCrypt cipher;
-    TQString stored = cipher.encrypt(copy.data());
-    os::wipe(copy);
-    return stored;
+    return throughCipher(plain, [](PEnDeCrypt& cipher, char* text) { return cipher.encrypt(text); });
 }
 
 TQString PUserMgmtImpFed::decryptPassword(const char* stored) {
-    std::string scrambled = stored != nullptr ? stored : "";
-    PEnDeCrypt cipher;
-    TQString plain = cipher.decrypt(scrambled.data());
-    os::wipe(scrambled);
-    return plain;
+    return throughCipher(stored, [](PEnDeCrypt& cipher, char* text) { return cipher.decrypt(text); });
 }

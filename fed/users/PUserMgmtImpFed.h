@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "PCatalogueSessionFed.h"
 #include "TQAny.h"
 
 #include "TQString.h"
@@ -33,7 +34,7 @@ class tqCollection;
 class tqDatastore;
 class tqLog;
 
-class VLO_EXPORT PUserMgmtImpFed {
+class VLO_EXPORT PUserMgmtImpFed : public PCatalogueSessionFed {
 public:
     // 310 when `datastore` is not connected.
     explicit PUserMgmtImpFed(tqDatastore* datastore);
@@ -44,9 +45,6 @@ public:
     // One complete statement on the catalogue, committed; rolled back on
     // failure.
     void _updateDB(TQString statement);
-    // The text of a failed client call; records its SQL code and state.
-    TQString getCLIErrorText(void* henv, void* hdbc, void* hstmt, const char* cliFunction, const char* procedure);
-    long lastSQLCode() const { return _lastSQLCode; }
     TQString lastSQLState() const { return _lastSQLState; }
 
     // The logged-on user's mappings, passwords plain. A failed read raises
@@ -196,12 +194,6 @@ public:
     static TQString decryptPassword(const char* stored);
 
 private:
-    // What the session owns, taken from the datastore at each use.
-    tqDatastore* _catalogDatastore() const;
-    TQHandle* _dsfedHandle() const;
-    PConnectHandleFed* _connectHandle() const;
-    PUserMgmtImpFed(const PUserMgmtImpFed&) = delete;
-    PUserMgmtImpFed& operator=(const PUserMgmtImpFed&) = delete;
 
     std::map<long, TQString> _domainNames();
     std::map<long, TQString> _privSetNames();
@@ -215,6 +207,9 @@ private:
     std::vector<TQString> _memberNames(const char* procedure, const char* name, int message, const char* function);
     template <class F>
     void _unitOfWork(const char* function, F&& work);
+    template <class Def>
+    void _deleteDef(const char* name, const char* function, void (PUserMgmtImpFed::*define)(Def*, short),
+                    void (PUserMgmtImpFed::*deleteWF)(const char*));
     long _control(const char* function);
     void _setControlBit(long bit, int enabled, const char* function);
     long _serverId(const TQString& serverName, const char* function);
@@ -225,9 +220,6 @@ private:
     void _writeGroup(TQGroupMapDataFed& map, bool add, const char* function);
 
     TQString _userName;
-    tqDatastore* _datastore = nullptr;
-    TQString _lastSQLState;
-    int32_t _lastSQLCode = 0;
     tqLog* _logger = nullptr;
     void* _mapConnection = nullptr;
     int16_t _sysPswdDuration = -999;

@@ -22,15 +22,9 @@ short PUserMgmtImpFed::getSysPswdDurationTime() {
     call.run([&] {
         call.open(0);
         int32_t all = -1;   // SQL_C_LONG is 32 bits wide
-        char language[4] = {};
-        std::strncpy(language, _connectHandle()->getLanguageCode(), 3);
         call.bind(10, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, &all, nullptr);
-        call.bind(11, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_CHAR, 3, language, nullptr);
-        TQString state;
-        const long rc = call.execute("KYTLISTCNTRLPARM", 11, state);
-        if (rc != 0)
-            vloRaise<TQException>(PClsEnvFed::gantryMsg(2603, static_cast<int>(rc)), 2603,
-                                  PThrowSite{FUNCTION}, PCoreStatics::emptyInserts(), rc, state);
+        call.bindLanguage(11, SQL_PARAM_INPUT);
+        call.executeOrRaise("KYTLISTCNTRLPARM", 11, 2603);
         long indicator = 0;
         call.bindColumn(17, SQL_C_SHORT, &duration, 0, &indicator);
         while (call.fetch()) {

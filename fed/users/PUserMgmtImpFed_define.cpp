@@ -175,11 +175,7 @@ void PUserMgmtImpFed::defineUserGroup(TQUserGroupDataFed* group, short action) {
         call.bind(12, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 128, descBuffer, nullptr);
         call.bind(13, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, &domainValue, nullptr);
         call.bind(14, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, &members, nullptr);
-        // A block that cannot be bound is never sent unbound: the call would
-        // run without its members.
-        const long bound = call.parameters().bindBlock(15);
-        if (bound != SQL_SUCCESS && bound != SQL_SUCCESS_WITH_INFO)
-            call.fail394(PCoreStatics::coreMessage(394, "") + "[CLI RC = " + TQString(bound) + "]", 0, "", __LINE__);
+        call.bindBlock(15);
         TQString state;
         const long rc = call.execute("KYTDEFINEGROUP", 16, state);
         if (rc != 0) {

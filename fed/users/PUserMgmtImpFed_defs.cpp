@@ -7,6 +7,7 @@
 
 #include "PClsEnvFed.h"
 #include "PCollectionOwnerFed.h"
+#include "PTextFed.h"
 #include "PThrow.h"
 #include "PCatalogueSessionFed.h"
 #include "PUserMgmtImpFed.h"
@@ -19,18 +20,6 @@
 #include "tqCollection.h"
 #include "tqDatastore.h"
 #include "tqIterator.h"
-
-namespace {
-
-
-TQString normalised(const char* text) {
-    TQString out = text != nullptr ? text : "";
-    out.strip();
-    out.upperCase();
-    return out;
-}
-
-}  // namespace
 
 template <class F>
 void PUserMgmtImpFed::_unitOfWork(const char* function, F&& work) {
@@ -75,15 +64,12 @@ void PUserMgmtImpFed::addUserDef(TQUserDataFed* user) {
         defineUser(user, 1);
         tqCollection* groups = user->getGroups();
         if (groups != nullptr && groups->cardinality() > 0) {
-            std::unique_ptr<tqIterator> it(groups->createIterator());
-            while (it->more() != 0) {
-                auto* group = static_cast<TQUserGroupDataFed*>(it->next()->value());
-                if (group == nullptr) continue;
+            fedForEach<TQUserGroupDataFed>(groups, [&](TQUserGroupDataFed* group) {
                 auto member = std::make_unique<TQUserDataFed>(*user);
                 group->addUser(member.get());
                 member.release();
                 defineUserGroup(group, 1);
-            }
+            });
         }
         if ((getControlFlags() & 2) != 0) addWFUser(user);
     });
@@ -97,29 +83,34 @@ void PUserMgmtImpFed::addUserGroupDef(TQUserGroupDataFed* group) {
     });
 }
 
-void PUserMgmtImpFed::delUserDef(const char* userName) {
-    _unitOfWork("PUserMgmtImpFed::delUserDef", [&] {
-        TQUserDataFed definition(_datastore);
-        definition.setName(userName != nullptr ? userName : "");
-        defineUser(&definition, 3);
-        if ((getControlFlags() & 2) != 0) deleteWFUser(userName);
+// A deletion sends the name alone (action 3); the workflow engine's copy
+// goes with it when the control flags keep one.
+template <class Def>
+void PUserMgmtImpFed::_deleteDef(const char* name, const char* function,
+                                 void (PUserMgmtImpFed::*define)(Def*, short),
+                                 void (PUserMgmtImpFed::*deleteWF)(const char*)) {
+    _unitOfWork(function, [&] {
+        Def definition(_datastore);
+        definition.setName(name != nullptr ? name : "");
+        (this->*define)(&definition, 3);
+        if ((getControlFlags() & 2) != 0) (this->*deleteWF)(name);
     });
 }
 
+void PUserMgmtImpFed::delUserDef(const char* userName) {
+    _deleteDef(userName, "PUserMgmtImpFed::delUserDef", &PUserMgmtImpFed::defineUser, &PUserMgmtImpFed::deleteWFUser);
+}
+
 void PUserMgmtImpFed::delUserGroupDef(const char* groupName) {
-    _unitOfWork("PUserMgmtImpFed::delUserGroupDef", [&] {
-        TQUserGroupDataFed definition(_datastore);
-        definition.setName(groupName != nullptr ? groupName : "");
-        defineUserGroup(&definition, 3);
-        if ((getControlFlags() & 2) != 0) deleteWFGroup(groupName);
-    });
+    _deleteDef(groupName, "PUserMgmtImpFed::delUserGroupDef", &PUserMgmtImpFed::defineUserGroup,
+               &PUserMgmtImpFed::deleteWFGroup);
 }
 
 void PUserMgmtImpFed::changePassword(const char* userName, const char* newPassword) {
     static constexpr const char* FUNCTION = "PUserMgmtImpFed::changePassword";
     _unitOfWork(FUNCTION, [&] {
-        const TQString name = normalised(userName);
-        const TQString self = normalised(_datastore->userName());
+        const TQString name = fedNormalised(userName);
+        const TQString self = fedNormalised(_datastore->userName());
         std::unique_ptr<TQUserDataFed> user(static_cast<TQUserDataFed*>(retrieveUserDef(name)));
         const bool empty = newPassword == nullptr || *newPassword == '\0';
         // The server's password is known here only as held or not.
@@ -142,7 +133,7 @@ std::vector<TQString> namesOf(tqCollection* list) {
     std::unique_ptr<tqIterator> it(list->createIterator());
     while (it->more() != 0) {
         auto* definition = static_cast<T*>(it->next()->value());
-        if (definition != nullptr) out.push_back(normalised(definition->getName()));
+        if (definition != nullptr) out.push_back(fedNormalised(definition->getName()));
     }
     return out;
 }
@@ -194,22 +185,19 @@ void PUserMgmtImpFed::updateUserDef(TQUserDataFed* user) {
         const std::vector<TQString> currentNames = namesOf<TQUserGroupDataFed>(current.get());
         std::vector<TQUserGroupDataFed*> leave, join;
         {
-            std::unique_ptr<tqIterator> it(current->createIterator());
-            while (it->more() != 0) {
-                auto* group = static_cast<TQUserGroupDataFed*>(it->next()->value());
-                if (group == nullptr) continue;
-                const TQString name = normalised(group->getName());
+            fedForEach<TQUserGroupDataFed>(current.get(), [&](TQUserGroupDataFed* group) {
+                const TQString name = fedNormalised(group->getName());
                 // Every user stays in the public group.
-                if (contains(wantedNames, name) || name == "KYTPUBLC") continue;
+                if (contains(wantedNames, name) || name == "KYTPUBLC") return;
                 onlyMember(group, user);
                 leave.push_back(group);
-            }
+            });
         }
         if (wanted != nullptr) {
             std::unique_ptr<tqIterator> it(wanted->createIterator());
             while (it->more() != 0) {
                 auto* group = static_cast<TQUserGroupDataFed*>(it->next()->value());
-                if (group == nullptr || contains(currentNames, normalised(group->getName()))) continue;
+                if (group == nullptr || contains(currentNames, fedNormalised(group->getName()))) continue;
                 onlyMember(group, user);
                 join.push_back(group);
             }
@@ -235,8 +223,8 @@ void PUserMgmtImpFed::updateUserGroupDef(TQUserGroupDataFed* group) {
             std::unique_ptr<tqIterator> it(current->createIterator());
             while (it->more() != 0) {
                 auto* member = static_cast<TQUserDataFed*>(it->next()->value());
-                if (member == nullptr || contains(wantedNames, normalised(member->getName()))) continue;
-                TQAny element(static_cast<void*>(retrieveUserDef(normalised(member->getName()))));
+                if (member == nullptr || contains(wantedNames, fedNormalised(member->getName()))) continue;
+                TQAny element(static_cast<void*>(retrieveUserDef(fedNormalised(member->getName()))));
                 leaving.addElement(element);
             }
             removal.setUsers(&leaving);
@@ -246,7 +234,7 @@ void PUserMgmtImpFed::updateUserGroupDef(TQUserGroupDataFed* group) {
             std::unique_ptr<tqIterator> it(group->getUsers()->createIterator());
             while (it->more() != 0) {
                 auto* member = static_cast<TQUserDataFed*>(it->next()->value());
-                if (member == nullptr || contains(currentNames, normalised(member->getName()))) continue;
+                if (member == nullptr || contains(currentNames, fedNormalised(member->getName()))) continue;
                 TQAny element(static_cast<void*>(new TQUserDataFed(*member)));
                 adding.addElement(element);
             }

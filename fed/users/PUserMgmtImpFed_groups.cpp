@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "PClsEnvFed.h"
+#include "PCollectionOwnerFed.h"
 #include "PConnectHandleFed.h"
 #include "PSpCallFed.h"
+#include "PTextFed.h"
 #include "PThrow.h"
 #include "PTabraClient.h"
 #include "PUserMgmtImpFed.h"
@@ -21,17 +23,6 @@
 #include "tqCollection.h"
 #include "tqIterator.h"
 #include "tqLog.h"
-
-namespace {
-
-
-TQString stripped(const char* text) {
-    TQString out = text;
-    out.strip();
-    return out;
-}
-
-}  // namespace
 
 TQAny PUserMgmtImpFed::listRetrieveUserGroups(const char* description, const char* groupName, long domainId,
                                               short mode) {
@@ -58,11 +49,7 @@ TQAny PUserMgmtImpFed::listRetrieveUserGroups(const char* description, const cha
         call.bind(10, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 32, nameBuffer, &nameIndicator);
         call.bind(11, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 128, descBuffer, &descIndicator);
         call.bind(12, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, &domain, nullptr);
-        TQString state;
-        const long rc = call.execute("KYTLISTGROUP", 12, state);
-        if (rc != 0)
-            vloRaise<TQException>(PClsEnvFed::gantryMsg(2603, static_cast<int>(rc)), 2603,
-                                  PThrowSite{FUNCTION}, PCoreStatics::emptyInserts(), rc, state);
+        call.executeOrRaise("KYTLISTGROUP", 12, 2603);
         char rowName[33] = {}, rowDesc[129] = {};
         int32_t rowDomain = 0;
         long nameLength = 0, descLength = 0;
@@ -70,7 +57,7 @@ TQAny PUserMgmtImpFed::listRetrieveUserGroups(const char* description, const cha
         call.bindColumn(2, SQL_C_LONG, &rowDomain, 0, nullptr);
         call.bindColumn(3, SQL_C_CHAR, rowDesc, sizeof rowDesc, &descLength);
         while (call.fetch()) {
-            const TQString rowText = stripped(nameLength != SQL_NULL_DATA ? rowName : "");
+            const TQString rowText = fedStripped(nameLength != SQL_NULL_DATA ? rowName : "");
             if (mode == 3) {
                 names.push_back(rowText);
                 continue;
@@ -78,7 +65,7 @@ TQAny PUserMgmtImpFed::listRetrieveUserGroups(const char* description, const cha
             if (mode != 1 && mode != 2) continue;
             auto group = std::make_unique<TQUserGroupDataFed>(_datastore);
             group->setName(rowText);
-            group->setDescription(stripped(descLength != SQL_NULL_DATA ? rowDesc : ""));
+            group->setDescription(fedStripped(descLength != SQL_NULL_DATA ? rowDesc : ""));
             group->setDomainId(rowDomain);
             if (mode == 2) groups.clear();
             groups.push_back(std::move(group));
@@ -89,28 +76,7 @@ TQAny PUserMgmtImpFed::listRetrieveUserGroups(const char* description, const cha
         auto found = domains.find(group->getDomainId());
         group->setDomainName(found != domains.end() ? found->second : TQString());
     }
-    switch (mode) {
-        case 1: {
-            auto* list = new TQSequentialCollection();
-            for (auto& group : groups) {
-                TQAny element(static_cast<void*>(group.release()));
-                list->addElement(element);
-            }
-            return TQAny(static_cast<tqCollection*>(list));
-        }
-        case 2:
-            return TQAny(static_cast<void*>(groups.empty() ? nullptr : groups.back().release()));
-        case 3: {
-            auto* list = new TQSequentialCollection();
-            for (const TQString& n : names) {
-                TQAny element(static_cast<void*>(new TQString(n)));
-                list->addElement(element);
-            }
-            return TQAny(static_cast<tqCollection*>(list));
-        }
-        default:
-            return TQAny();
-    }
+    return fedListingAnswer(mode, groups, names);
 }
 
 std::vector<TQString> PUserMgmtImpFed::_memberNames(const char* procedure, const char* name, int message,
@@ -136,27 +102,34 @@ std::vector<TQString> PUserMgmtImpFed::_memberNames(const char* procedure, const
     return names;
 }
 
-tqCollection* PUserMgmtImpFed::listUsersInGroup(const char* groupName) {
-    const std::vector<TQString> names =
-        _memberNames("KYTLISTUSERSINGRP", groupName, 2603, "PUserMgmtImpFed::listUsersInGroup");
+namespace {
+
+// A new collection of the one definition each name is retrieved as.
+template <class Retrieve>
+tqCollection* eachRetrieved(const std::vector<TQString>& names, Retrieve retrieve) {
     auto result = std::make_unique<TQSequentialCollection>();
-    for (const TQString& n : names) {
-        TQAny element(listRetrieveUsers("", n, -1, 2).value());
+    for (const TQString& name : names) {
+        TQAny element(retrieve(name).value());
         result->addElement(element);
     }
     return result.release();
 }
 
+}  // namespace
+
+tqCollection* PUserMgmtImpFed::listUsersInGroup(const char* groupName) {
+    const std::vector<TQString> names =
+        _memberNames("KYTLISTUSERSINGRP", groupName, 2603, "PUserMgmtImpFed::listUsersInGroup");
+    return eachRetrieved(names, [&](const TQString& name) { return listRetrieveUsers("", name, -1, 2); });
+}
+
 tqCollection* PUserMgmtImpFed::listGroupsForUser(const char* userName) {
     const std::vector<TQString> names =
         _memberNames("KYTLISTGRPFORUSER", userName, 2604, "PUserMgmtImpFed::listGroupsForUser");
-    auto result = std::make_unique<TQSequentialCollection>();
-    for (const TQString& n : names) {
-        TQAny element(listRetrieveUserGroups("", n, -1, 2).value());
-        result->addElement(element);
-    }
+    tqCollection* result =
+        eachRetrieved(names, [&](const TQString& name) { return listRetrieveUserGroups("", name, -1, 2); });
     if (_logger != nullptr && _logger->isEnabled_trace()) _logger->trace("- listGroupsForTheUser()");
-    return result.release();
+    return result;
 }
 
 TQString* PUserMgmtImpFed::listGroupNamesForUser(const char* userName, long& count) {
@@ -165,7 +138,7 @@ TQString* PUserMgmtImpFed::listGroupNamesForUser(const char* userName, long& cou
         _memberNames("KYTLISTGRPFORUSER", userName, 2604, "PUserMgmtImpFed::listGroupNamesForUser");
     if (names.empty()) return nullptr;
     auto* out = new TQString[names.size()];
-    for (size_t i = 0; i < names.size(); ++i) out[i] = stripped(names[i]);
+    for (size_t i = 0; i < names.size(); ++i) out[i] = fedStripped(names[i]);
     count = static_cast<long>(names.size());
     return out;
 }

@@ -25,11 +25,7 @@ constexpr const char* FILE_NAME = "fed/PUserMgmtImpFed.cpp";
 // A domain the server does not know would otherwise select every domain.
 long PUserMgmtImpFed::_domainOf(const char* domainName, const char* function) {
     const TQString name = domainName != nullptr ? domainName : "";
-    const long id = retrieveID(17, name);
-    if (id == -1)
-        vloRaise<TQNotExistException>(PClsEnvFed::gantryMsg(2655, static_cast<const char*>(name)), 2655,
-                                      PThrowSite{FILE_NAME, function, __LINE__});
-    return id;
+    return _knownDomain(retrieveID(17, name), name, {FILE_NAME, function, __LINE__});
 }
 
 TQString* PUserMgmtImpFed::_namesOf(tqCollection* listed, long& count) {

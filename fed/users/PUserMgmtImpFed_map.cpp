@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "PCliStatementFed.h"
+#include "PBoundValueFed.h"
 #include "PClsEnvFed.h"
 #include "PConnectHandleFed.h"
 #include "PThrow.h"
@@ -37,52 +38,11 @@ template <class E>
     vloRaise<E>(PClsEnvFed::gantryMsg(id), id, PThrowSite{function, line});
 }
 
-// One bound value; a text value is wiped when it goes, since passwords
-// travel this way.
-struct Bound {
-    std::string text;
-    int32_t number = 0;   // SQL_C_LONG is 32 bits wide
-    bool isNumber = false;
-    long indicator = SQL_NTS;
-
-    static Bound ofText(const char* value) {
-        Bound b;
-        b.text = value != nullptr ? value : "";
-        return b;
-    }
-    static Bound ofNumber(long value) {
-        Bound b;
-        b.number = static_cast<int32_t>(value);
-        b.isNumber = true;
-        return b;
-    }
-    Bound() = default;
-    Bound(Bound&& other) noexcept : text(std::move(other.text)), number(other.number), isNumber(other.isNumber) {}
-    Bound(const Bound&) = delete;
-    ~Bound() { os::wipe(text); }
-};
-
-// A prepared statement on the catalogue connection with `values` bound in
-// order and executed.
-void bindAll(PCliStatementFed& statement, std::vector<Bound>& values) {
-    for (size_t i = 0; i < values.size(); ++i) {
-        Bound& v = values[i];
-        if (v.isNumber) {
-            statement.bindParameter(static_cast<int>(i + 1), SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, &v.number, 0,
-                                    nullptr);
-        } else {
-            const unsigned long size = v.text.empty() ? 1 : v.text.size();
-            statement.bindParameter(static_cast<int>(i + 1), SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, size,
-                                    v.text.data(), static_cast<long>(v.text.size() + 1), &v.indicator);
-        }
-    }
-}
-
 // Rows changed by a write.
-long runWrite(PConnectHandleFed* handle, const char* sql, std::vector<Bound> values) {
+long runWrite(PConnectHandleFed* handle, const char* sql, std::vector<PBoundValueFed> values) {
     PCliStatementFed statement(handle->getHENV(), handle->getHDBC());
     statement.prepare(sql);
-    bindAll(statement, values);
+    fedBindAll(statement, values);
     // A searched update or delete that finds no row answers "no data".
     const SQLRETURN rc = PTabraClient::get().SQLExecute(statement.handle());
     if (rc == SQL_NO_DATA) return 0;
@@ -93,10 +53,10 @@ long runWrite(PConnectHandleFed* handle, const char* sql, std::vector<Bound> val
 }
 
 // Item 1 of the first row as a number; `found` tells whether a row came.
-long runNumber(PConnectHandleFed* handle, const char* sql, std::vector<Bound> values, bool& found) {
+long runNumber(PConnectHandleFed* handle, const char* sql, std::vector<PBoundValueFed> values, bool& found) {
     PCliStatementFed statement(handle->getHENV(), handle->getHDBC());
     statement.prepare(sql);
-    bindAll(statement, values);
+    fedBindAll(statement, values);
     int32_t value = 0;
     long indicator = 0;
     statement.bindColumn(1, SQL_C_LONG, &value, 0, &indicator);
@@ -105,7 +65,7 @@ long runNumber(PConnectHandleFed* handle, const char* sql, std::vector<Bound> va
     return found && indicator != SQL_NULL_DATA ? value : 0;
 }
 
-long count(PConnectHandleFed* handle, const char* sql, std::vector<Bound> values) {
+long count(PConnectHandleFed* handle, const char* sql, std::vector<PBoundValueFed> values) {
     bool found = false;
     return runNumber(handle, sql, std::move(values), found);
 }
@@ -124,9 +84,9 @@ void deleteRecords(tqCollection& list) {
     list.removeAllElements();
 }
 
-std::vector<Bound> values(std::initializer_list<const char*> texts) {
-    std::vector<Bound> out;
-    for (const char* t : texts) out.push_back(Bound::ofText(t));
+std::vector<PBoundValueFed> values(std::initializer_list<const char*> texts) {
+    std::vector<PBoundValueFed> out;
+    for (const char* t : texts) out.push_back(PBoundValueFed::ofText(t));
     return out;
 }
 
@@ -210,8 +170,8 @@ tqCollection* PUserMgmtImpFed::_listByName(const char* table, const char* nameCo
         {
             PCliStatementFed statement(_connectHandle()->getHENV(), _connectHandle()->getHDBC());
             statement.prepare(sql.c_str());
-            std::vector<Bound> bound = values({name, name});
-            bindAll(statement, bound);
+            std::vector<PBoundValueFed> bound = values({name, name});
+            fedBindAll(statement, bound);
             char server[255] = {};
             char user[1025] = {};
             short type = 0;
@@ -291,22 +251,22 @@ void PUserMgmtImpFed::_write(TQUserMapDataFed& map, const TQString& fedUser, boo
         const long server = _serverId(map.getMapServerName(), function);
         const bool exists = count(_connectHandle(), "SELECT COUNT(*) FROM FAUSERMAP WHERE USERID = ? AND SERVERID = ?",
                                   [&] {
-                                      std::vector<Bound> v = values({fedUser});
-                                      v.push_back(Bound::ofNumber(server));
+                                      std::vector<PBoundValueFed> v = values({fedUser});
+                                      v.push_back(PBoundValueFed::ofNumber(server));
                                       return v;
                                   }()) > 0;
         if (add && exists) raiseFed<TQAlreadyExistException>(2541, function, __LINE__);
         if (!add && !exists) raiseFed<TQNotExistException>(2542, function, __LINE__);
         if (add) {
-            std::vector<Bound> v = values({fedUser});
-            v.push_back(Bound::ofNumber(server));
-            v.push_back(Bound::ofText(map.getMapUserName()));
-            v.push_back(Bound::ofText(stored));
+            std::vector<PBoundValueFed> v = values({fedUser});
+            v.push_back(PBoundValueFed::ofNumber(server));
+            v.push_back(PBoundValueFed::ofText(map.getMapUserName()));
+            v.push_back(PBoundValueFed::ofText(stored));
             runWrite(_connectHandle(), "INSERT INTO FAUSERMAP (USERID, SERVERID, SRVUSERNAME, SRVUSERPW) VALUES (?, ?, ?, ?)",
                      std::move(v));
         } else {
-            std::vector<Bound> v = values({map.getMapUserName(), stored, fedUser});
-            v.push_back(Bound::ofNumber(server));
+            std::vector<PBoundValueFed> v = values({map.getMapUserName(), stored, fedUser});
+            v.push_back(PBoundValueFed::ofNumber(server));
             runWrite(_connectHandle(),
                      "UPDATE FAUSERMAP SET SRVUSERNAME = ?, SRVUSERPW = ? WHERE USERID = ? AND SERVERID = ?",
                      std::move(v));
@@ -337,8 +297,8 @@ void PUserMgmtImpFed::removeMapUser(const char* mapUserName, const char* serverN
     static constexpr const char* FUNCTION = "PUserMgmtImpFed::removeMapUser";
     unitOfWork(_catalogDatastore(), FUNCTION, [&] {
         const long server = _serverId(serverName, FUNCTION);
-        std::vector<Bound> v = values({mapUserName});
-        v.push_back(Bound::ofNumber(server));
+        std::vector<PBoundValueFed> v = values({mapUserName});
+        v.push_back(PBoundValueFed::ofNumber(server));
         if (runWrite(_connectHandle(), "DELETE FROM FAUSERMAP WHERE SRVUSERNAME = ? AND SERVERID = ?", std::move(v)) == 0)
             raiseFed<TQNotExistException>(2542, FUNCTION, __LINE__);
     });
@@ -348,8 +308,8 @@ void PUserMgmtImpFed::removeMapUser(const char* serverName) {
     static constexpr const char* FUNCTION = "PUserMgmtImpFed::removeMapUser";
     unitOfWork(_catalogDatastore(), FUNCTION, [&] {
         const long server = _serverId(serverName, FUNCTION);
-        std::vector<Bound> v = values({_userName});
-        v.push_back(Bound::ofNumber(server));
+        std::vector<PBoundValueFed> v = values({_userName});
+        v.push_back(PBoundValueFed::ofNumber(server));
         if (runWrite(_connectHandle(), "DELETE FROM FAUSERMAP WHERE USERID = ? AND SERVERID = ?", std::move(v)) == 0)
             raiseFed<TQNotExistException>(2542, FUNCTION, __LINE__);
     });
@@ -361,16 +321,16 @@ void PUserMgmtImpFed::changeMapPassword(const char* serverName, const char* oldP
         const long server = _serverId(serverName, FUNCTION);
         TQString storedNew = encryptPassword(newPassword);
         TQString storedOld = encryptPassword(oldPassword);
-        std::vector<Bound> v = values({storedNew, _userName, storedOld});
-        v.push_back(Bound::ofNumber(server));
+        std::vector<PBoundValueFed> v = values({storedNew, _userName, storedOld});
+        v.push_back(PBoundValueFed::ofNumber(server));
         wipe(storedNew);
         wipe(storedOld);
         if (runWrite(_connectHandle(),
                      "UPDATE FAUSERMAP SET SRVUSERPW = ? WHERE USERID = ? AND SRVUSERPW = ? AND SERVERID = ?",
                      std::move(v)) != 0)
             return;
-        std::vector<Bound> key = values({_userName});
-        key.push_back(Bound::ofNumber(server));
+        std::vector<PBoundValueFed> key = values({_userName});
+        key.push_back(PBoundValueFed::ofNumber(server));
         if (count(_connectHandle(), "SELECT COUNT(*) FROM FAUSERMAP WHERE USERID = ? AND SERVERID = ?", std::move(key)) > 0)
             raiseFed<TQUsageError>(2405, FUNCTION, __LINE__);
         raiseFed<TQNotExistException>(2542, FUNCTION, __LINE__);
@@ -382,8 +342,8 @@ void PUserMgmtImpFed::changeMapPassword(const char* serverName, const char* newP
     unitOfWork(_catalogDatastore(), FUNCTION, [&] {
         const long server = _serverId(serverName, FUNCTION);
         TQString storedNew = encryptPassword(newPassword);
-        std::vector<Bound> v = values({storedNew, _userName});
-        v.push_back(Bound::ofNumber(server));
+        std::vector<PBoundValueFed> v = values({storedNew, _userName});
+        v.push_back(PBoundValueFed::ofNumber(server));
         wipe(storedNew);
         if (runWrite(_connectHandle(), "UPDATE FAUSERMAP SET SRVUSERPW = ? WHERE USERID = ? AND SERVERID = ?",
                      std::move(v)) == 0)
@@ -399,23 +359,23 @@ void PUserMgmtImpFed::_writeGroup(TQGroupMapDataFed& map, bool add, const char* 
         map.setMapPassword(stored);
         const TQString group = map.getGroupName();
         const long server = _serverId(map.getMapServerName(), function);
-        std::vector<Bound> key = values({group});
-        key.push_back(Bound::ofNumber(server));
+        std::vector<PBoundValueFed> key = values({group});
+        key.push_back(PBoundValueFed::ofNumber(server));
         const bool exists =
             count(_connectHandle(), "SELECT COUNT(*) FROM FAGROUPMAP WHERE UGROUPID = ? AND SERVERID = ?", std::move(key)) > 0;
         if (add && exists) raiseFed<TQAlreadyExistException>(2541, function, __LINE__);
         if (!add && !exists) raiseFed<TQNotExistException>(2542, function, __LINE__);
         if (add) {
-            std::vector<Bound> v = values({group});
-            v.push_back(Bound::ofNumber(server));
-            v.push_back(Bound::ofText(map.getMapUserName()));
-            v.push_back(Bound::ofText(stored));
+            std::vector<PBoundValueFed> v = values({group});
+            v.push_back(PBoundValueFed::ofNumber(server));
+            v.push_back(PBoundValueFed::ofText(map.getMapUserName()));
+            v.push_back(PBoundValueFed::ofText(stored));
             runWrite(_connectHandle(),
                      "INSERT INTO FAGROUPMAP (UGROUPID, SERVERID, SRVUSERNAME, SRVUSERPW) VALUES (?, ?, ?, ?)",
                      std::move(v));
         } else {
-            std::vector<Bound> v = values({map.getMapUserName(), stored, group});
-            v.push_back(Bound::ofNumber(server));
+            std::vector<PBoundValueFed> v = values({map.getMapUserName(), stored, group});
+            v.push_back(PBoundValueFed::ofNumber(server));
             runWrite(_connectHandle(),
                      "UPDATE FAGROUPMAP SET SRVUSERNAME = ?, SRVUSERPW = ? WHERE UGROUPID = ? AND SERVERID = ?",
                      std::move(v));
@@ -436,8 +396,8 @@ void PUserMgmtImpFed::removeGroupMapping(const char* groupName, const char* serv
     static constexpr const char* FUNCTION = "PUserMgmtImpFed::removeGroupMapping";
     unitOfWork(_catalogDatastore(), FUNCTION, [&] {
         const long server = _serverId(serverName, FUNCTION);
-        std::vector<Bound> v = values({groupName});
-        v.push_back(Bound::ofNumber(server));
+        std::vector<PBoundValueFed> v = values({groupName});
+        v.push_back(PBoundValueFed::ofNumber(server));
         if (runWrite(_connectHandle(), "DELETE FROM FAGROUPMAP WHERE UGROUPID = ? AND SERVERID = ?", std::move(v)) == 0)
             raiseFed<TQNotExistException>(2542, FUNCTION, __LINE__);
     });

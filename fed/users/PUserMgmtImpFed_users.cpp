@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "PClsEnvFed.h"
+#include "PCollectionOwnerFed.h"
 #include "PConnectHandleFed.h"
 #include "PSpCallFed.h"
 #include "PSpParmFed.h"
+#include "PTextFed.h"
 #include "PThrow.h"
 #include "PTabraClient.h"
 #include "PUserMgmtImpFed.h"
@@ -24,17 +26,6 @@
 #include "tqIterator.h"
 #include "tqLog.h"
 
-namespace {
-
-
-TQString stripped(const char* text) {
-    TQString out = text;
-    out.strip();
-    return out;
-}
-
-}  // namespace
-
 std::map<long, TQString> PUserMgmtImpFed::_domainNames() {
     static constexpr const char* FUNCTION = "PUserMgmtImpFed::listAdminDomains";
     std::map<long, TQString> names;
@@ -42,22 +33,16 @@ std::map<long, TQString> PUserMgmtImpFed::_domainNames() {
     call.run([&] {
         call.open(0);
         int32_t all = -1;   // SQL_C_LONG is 32 bits wide
-        char language[4] = {};
-        std::strncpy(language, _connectHandle()->getLanguageCode(), 3);
         call.bind(10, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &all, nullptr);
-        call.bind(11, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_CHAR, 3, language, nullptr);
-        TQString state;
-        const long rc = call.execute("KYTLISTDOMAIN", 11, state);
-        if (rc != 0)
-            vloRaise<TQException>(PClsEnvFed::gantryMsg(2603, static_cast<int>(rc)), 2603,
-                                  PThrowSite{FUNCTION}, PCoreStatics::emptyInserts(), rc, state);
+        call.bindLanguage(11, SQL_PARAM_INPUT_OUTPUT);
+        call.executeOrRaise("KYTLISTDOMAIN", 11, 2603);
         int32_t code = 0;
         char name[33] = {};
         long codeIndicator = 0, nameIndicator = 0;
         call.bindColumn(1, SQL_C_LONG, &code, 0, &codeIndicator);
         call.bindColumn(2, SQL_C_CHAR, name, sizeof name, &nameIndicator);
         while (call.fetch())
-            if (names.find(code) == names.end()) names[code] = nameIndicator != SQL_NULL_DATA ? stripped(name) : TQString();
+            if (names.find(code) == names.end()) names[code] = nameIndicator != SQL_NULL_DATA ? fedStripped(name) : TQString();
         call.release();
     });
     return names;
@@ -86,20 +71,20 @@ void PUserMgmtImpFed::_readUserRows(PSpCallFed& call, short mode, std::vector<st
     while (call.fetch()) {
         const char* text = nameLength != SQL_NULL_DATA ? rowName : "";
         if (mode == 3) {
-            names.push_back(stripped(text));
+            names.push_back(fedStripped(text));
             continue;
         }
         if (mode != 1 && mode != 2) continue;
         auto user = std::make_unique<TQUserDataFed>(_datastore);
         user->setDomainId(rowDomain);
-        user->setName(stripped(text));
-        user->setDescription(stripped(descLength != SQL_NULL_DATA ? rowDesc : ""));
+        user->setName(fedStripped(text));
+        user->setDescription(fedStripped(descLength != SQL_NULL_DATA ? rowDesc : ""));
         user->setPrivSetCode(rowSet);
-        const TQString expires = stripped(expiryLength != SQL_NULL_DATA ? expiry : "");
+        const TQString expires = fedStripped(expiryLength != SQL_NULL_DATA ? expiry : "");
         if (expires.length() != 0) user->setPwdExpire(pswdExpireDurationTime(expires));
-        user->_serverHoldsPassword = passwordLength != SQL_NULL_DATA && stripped(password).length() != 0;
+        user->_serverHoldsPassword = passwordLength != SQL_NULL_DATA && fedStripped(password).length() != 0;
         os::wipe(password, sizeof password);
-        user->setUserDN(stripped(dnLength != SQL_NULL_DATA ? dn : ""));
+        user->setUserDN(fedStripped(dnLength != SQL_NULL_DATA ? dn : ""));
         if (mode == 2) users.clear();
         users.push_back(std::move(user));
     }
@@ -140,11 +125,7 @@ TQAny PUserMgmtImpFed::listRetrieveUsers(const char* userDesc, const char* userN
         call.bind(11, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &active, nullptr);
         call.bind(12, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 32, nameBuffer, &nameIndicator);
         call.bind(13, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 128, descBuffer, &descIndicator);
-        TQString state;
-        const long rc = call.execute("KYTLISTUSER", 13, state);
-        if (rc != 0)
-            vloRaise<TQException>(PClsEnvFed::gantryMsg(2603, static_cast<int>(rc)), 2603,
-                                  PThrowSite{FUNCTION}, PCoreStatics::emptyInserts(), rc, state);
+        call.executeOrRaise("KYTLISTUSER", 13, 2603);
         _readUserRows(call, mode, users, names);
         call.release();
     });
@@ -157,26 +138,5 @@ TQAny PUserMgmtImpFed::listRetrieveUsers(const char* userDesc, const char* userN
         user->setDomainName(name_of(domains, user->getDomainId()));
         user->setPrivSetName(name_of(privSets, user->getPrivSetCode()));
     }
-    switch (mode) {
-        case 1: {
-            auto* list = new TQSequentialCollection();
-            for (auto& user : users) {
-                TQAny element(static_cast<void*>(user.release()));
-                list->addElement(element);
-            }
-            return TQAny(static_cast<tqCollection*>(list));
-        }
-        case 2:
-            return TQAny(static_cast<void*>(users.empty() ? nullptr : users.back().release()));
-        case 3: {
-            auto* list = new TQSequentialCollection();
-            for (const TQString& n : names) {
-                TQAny element(static_cast<void*>(new TQString(n)));
-                list->addElement(element);
-            }
-            return TQAny(static_cast<tqCollection*>(list));
-        }
-        default:
-            return TQAny();
-    }
+    return fedListingAnswer(mode, users, names);
 }

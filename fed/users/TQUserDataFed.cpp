@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "PCollectionOwnerFed.h"
+#include "PNamedDefFed.h"
 #include "TQAny.h"
 #include "TQSequentialCollection.h"
 #include "TQUserGroupDataFed.h"
@@ -14,18 +16,11 @@ namespace {
 const char* orEmpty(const char* text) { return text != nullptr ? text : ""; }
 void wipe(TQString& secret) { os::wipe(const_cast<char*>(static_cast<const char*>(secret)), secret.length()); }
 
-void deleteGroups(tqCollection* groups) {
-    if (groups == nullptr) return;
-    std::unique_ptr<tqIterator> it(groups->createIterator());
-    while (it->more() != 0) delete static_cast<TQUserGroupDataFed*>(it->next()->value());
-    delete groups;
-}
 
 }  // namespace
 
 TQUserDataFed::TQUserDataFed() : _groups(new TQSequentialCollection()) {
-    setName("");
-    setDescription("");
+    fedStartNamed(*this);
 }
 
 TQUserDataFed::TQUserDataFed(const char* name) : TQUserDataFed() { setName(orEmpty(name)); }
@@ -33,11 +28,9 @@ TQUserDataFed::TQUserDataFed(const char* name) : TQUserDataFed() { setName(orEmp
 TQUserDataFed::TQUserDataFed(tqDatastore* datastore) : TQUserDataFed() { setDatastore(datastore); }
 
 TQUserDataFed::TQUserDataFed(const TQUserDataFed& other) : TQUserDataFed() {
+    fedCopyNamed(*this, other);
     auto& source = const_cast<TQUserDataFed&>(other);
-    setDatastore(source.getDatastore());
-    setName(source.getName());
     setFullName(source.getFullName());
-    setDescription(source.getDescription());
     setPassword(source._heldPassword());
     _userID = other._userID;
     _newUserName = other._newUserName;
@@ -53,19 +46,12 @@ TQUserDataFed::TQUserDataFed(const TQUserDataFed& other) : TQUserDataFed() {
     _pwdExpire = other._pwdExpire;
     _sysPswd = other._sysPswd;
     _serverHoldsPassword = other._serverHoldsPassword;
-    if (other._groups == nullptr) return;
-    std::unique_ptr<tqIterator> it(other._groups->createIterator());
-    while (it->more() != 0) {
-        auto* group = static_cast<TQUserGroupDataFed*>(it->next()->value());
-        if (group == nullptr) continue;
-        TQAny element(static_cast<void*>(new TQUserGroupDataFed(*group)));
-        _groups->addElement(element);
-    }
+    fedCopyAll<TQUserGroupDataFed>(_groups, other._groups);
 }
 
 TQUserDataFed::~TQUserDataFed() {
     wipe(_userPWD);
-    deleteGroups(_groups);
+    fedDeleteAll<TQUserGroupDataFed>(_groups);
 }
 
 TQString TQUserDataFed::getUserName() const { return const_cast<TQUserDataFed*>(this)->getName(); }

@@ -7,6 +7,7 @@
 #include "PCollectionOwnerFed.h"
 #include "PDatastoreOption.h"
 #include "PGroupMembershipFed.h"
+#include "PNamedDefFed.h"
 #include "PThrow.h"
 #include "TQAny.h"
 #include "TQException.h"
@@ -26,8 +27,7 @@ const char* orEmpty(const char* text) { return text != nullptr ? text : ""; }
 }  // namespace
 
 TQUserGroupDataFed::TQUserGroupDataFed() : _users(new TQSequentialCollection()) {
-    setName("");
-    setDescription("");
+    fedStartNamed(*this);
 }
 
 TQUserGroupDataFed::TQUserGroupDataFed(const char* name) : TQUserGroupDataFed() { setName(orEmpty(name)); }
@@ -35,22 +35,12 @@ TQUserGroupDataFed::TQUserGroupDataFed(const char* name) : TQUserGroupDataFed() 
 TQUserGroupDataFed::TQUserGroupDataFed(tqDatastore* datastore) : TQUserGroupDataFed() { setDatastore(datastore); }
 
 TQUserGroupDataFed::TQUserGroupDataFed(const TQUserGroupDataFed& other) : TQUserGroupDataFed() {
-    auto& source = const_cast<TQUserGroupDataFed&>(other);
-    setDatastore(source.getDatastore());
-    setName(source.getName());
-    setDescription(source.getDescription());
+    fedCopyNamed(*this, other);
     _newUserGroupName = other._newUserGroupName;
     _retrieved = other._retrieved;
     _domainName = other._domainName;
     _domainId = other._domainId;
-    if (other._users == nullptr) return;
-    std::unique_ptr<tqIterator> it(other._users->createIterator());
-    while (it->more() != 0) {
-        auto* user = static_cast<TQUserDataFed*>(it->next()->value());
-        if (user == nullptr) continue;
-        TQAny element(static_cast<void*>(new TQUserDataFed(*user)));
-        _users->addElement(element);
-    }
+    fedCopyAll<TQUserDataFed>(_users, other._users);
 }
 
 TQUserGroupDataFed::~TQUserGroupDataFed() {
@@ -58,12 +48,7 @@ TQUserGroupDataFed::~TQUserGroupDataFed() {
     delete _users;
 }
 
-void TQUserGroupDataFed::_deleteMembers() {
-    if (_users == nullptr) return;
-    std::unique_ptr<tqIterator> it(_users->createIterator());
-    while (it->more() != 0) delete static_cast<TQUserDataFed*>(it->next()->value());
-    _users->removeAllElements();
-}
+void TQUserGroupDataFed::_deleteMembers() { fedDeleteElements<TQUserDataFed>(_users); }
 
 void TQUserGroupDataFed::addUser(tqUserDef* user) {
     const TQString name = user->getName();
@@ -82,15 +67,8 @@ void TQUserGroupDataFed::removeUser(const char* userName) {
     TQString wanted = orEmpty(userName);
     wanted.strip();
     wanted.upperCase();
-    std::unique_ptr<tqIterator> it(_users->createIterator());
-    while (it->more() != 0) {
-        auto* member = static_cast<TQUserDataFed*>(it->next()->value());
-        if (member != nullptr && member->getName() == wanted) {
-            _users->removeElementAt(*it);
-            delete member;
-            return;
-        }
-    }
+    if (fedRemoveFirst<TQUserDataFed>(_users, [&](TQUserDataFed* member) { return member->getName() == wanted; }))
+        return;
     vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2602) + orEmpty(userName), 2602,
                            PThrowSite{"TQUserGroupDataFed::removeUser"});
 }
@@ -138,43 +116,11 @@ void TQUserGroupDataFed::setRetrieved(int retrieved) { _retrieved = retrieved; }
 tqCollection* TQUserGroupDataFed::listUsers() {
     static constexpr const char* FUNCTION = "TQUserGroupDataFed::listUsers";
     tqDatastore* datastore = getDatastore();
-    // A group made without a datastore has no server to ask.
-    if (datastore == nullptr) throwUsageError(303, FUNCTION, "");
-    TQAny option;
-    datastore->getOption(kOptionDefinitionCaching, option);
-    const long caching = static_cast<long>(option);
-    if (caching != 0 && caching != 1) throwUsageError(313, FUNCTION, "");
+    const long caching = fedCachingOption(datastore, FUNCTION);
     if (_userMgmt == nullptr)
         _userMgmt = dynamic_cast<PGroupMembershipFed*>(datastore->datastoreDef()->datastoreAdmin()->userManagement());
     if (caching == 0) return _userMgmt->listUsersInGroup(getUserGroupName());
-    if (_retrieved == 0) {
-        std::unique_ptr<tqCollection> fetched(_userMgmt->listUsersInGroup(getUserGroupName()));
-        std::unique_ptr<TQSequentialCollection> result;
-        if (fetched != nullptr && fetched->cardinality() > 0) {
-            result = std::make_unique<TQSequentialCollection>();
-            std::unique_ptr<tqIterator> it(fetched->createIterator());
-            while (it->more() != 0) {
-                auto* member = static_cast<TQUserDataFed*>(it->next()->value());
-                if (member == nullptr) continue;
-                TQAny kept(static_cast<void*>(member));
-                _users->addElement(kept);
-                TQAny copy(static_cast<void*>(new TQUserDataFed(*member)));
-                result->addElement(copy);
-            }
-        }
-        _retrieved = 1;
-        return result.release();
-    }
-    if (_users->cardinality() == 0) return nullptr;
-    auto result = std::make_unique<TQSequentialCollection>();
-    std::unique_ptr<tqIterator> it(_users->createIterator());
-    while (it->more() != 0) {
-        auto* member = static_cast<TQUserDataFed*>(it->next()->value());
-        if (member == nullptr) continue;
-        TQAny copy(static_cast<void*>(new TQUserDataFed(*member)));
-        result->addElement(copy);
-    }
-    return result.release();
+    return fedCachedList<TQUserDataFed>(_users, _retrieved, [&] { return _userMgmt->listUsersInGroup(getUserGroupName()); });
 }
 
 TQString* TQUserGroupDataFed::listUserNames(long& count) { return fedNamesOf<TQUserDataFed>(listUsers(), count); }

@@ -8,6 +8,7 @@
 #include "PCliDiagnostic.h"
 #include "PClsEnv.h"
 #include "PClsEnvFed.h"
+#include "PCliStatementFed.h"
 #include "PConnectHandleFed.h"
 #include "PSpParmFed.h"
 #include "PTabraClient.h"
@@ -22,26 +23,35 @@ namespace {
 
 constexpr const char* KEYWORD_CALL = "CALL KYTLISTNLSKEYWRD(?,?,?,?,?,?,?,?,?,?,?,?)";
 
+// The text of a client call that failed with `rc`.
+TQString cliReturnText(long rc) { return PClsEnv::gantryMsg(394) + "[CLI RC = " + TQString(rc) + "]"; }
+
 }  // namespace
 
 // The catalogue connection and the connect handle belong to the session: a
 // disconnect frees them and a new connect makes others, so they are taken
 // from the datastore at each use (TQDatastoreError 310 when not connected).
-tqDatastore* PWFMgmtImpFed::_catalogue() const {
-    return fedCatalogueOf(_datastore, "PWFMgmtImpFed::_catalogue");
+tqDatastore* PWFMgmtImpFed::_catalogue() const { return fedCatalogueOf(_datastore, "PWFMgmtImpFed::_catalogue"); }
+
+PConnectHandleFed* PWFMgmtImpFed::_connectHandle() const {
+    return static_cast<PConnectHandleFed*>(fedSessionHandleOf(_datastore, "PWFMgmtImpFed::_fedHandle")->handle());
 }
 
-TQHandle* PWFMgmtImpFed::_fedHandle() const {
-    return fedSessionHandleOf(_datastore, "PWFMgmtImpFed::_fedHandle");
-}
+PWFMgmtImpFed::PWFMgmtImpFed(tqDatastore* datastore) : PWFMgmtImpFed(datastore, "PWFMgmtImpFed::PWFMgmtImpFed") {}
 
-PConnectHandleFed* PWFMgmtImpFed::_connectHandle() const { return static_cast<PConnectHandleFed*>(_fedHandle()->handle()); }
-
-PWFMgmtImpFed::PWFMgmtImpFed(tqDatastore* datastore) {
-    static const char* const FUNCTION = "PWFMgmtImpFed::PWFMgmtImpFed";
-    if (datastore == nullptr) vloRaiseCore<TQException>(458, FUNCTION, "");
-    if (!datastore->isConnected()) vloRaiseCore<TQException>(310, FUNCTION, "");
+PWFMgmtImpFed::PWFMgmtImpFed(tqDatastore* datastore, const PThrowSite& site) {
+    if (datastore == nullptr) vloRaiseCore<TQException>(458, site, "");
+    if (!datastore->isConnected()) vloRaiseCore<TQException>(310, site, "");
     _datastore = datastore;
+}
+
+PWFMgmtImpFed* PWFMgmtImpFed::of(PWFMgmtImpFed*& held, tqDatastore* datastore, const TQString& name,
+                                 unsigned long noName, const PThrowSite& site) {
+    if (datastore == nullptr) vloRaiseCore<TQException>(458, site, "");
+    if (noName != 0 && name.length() == 0)
+        vloRaise<TQException>(PClsEnvFed::gantryMsg(static_cast<int>(noName)), noName, site);
+    if (held == nullptr) held = new PWFMgmtImpFed(datastore);
+    return held;
 }
 
 PWFMgmtImpFed::~PWFMgmtImpFed() {
@@ -71,33 +81,25 @@ void PWFMgmtImpFed::_dropStatement() noexcept {
 
 void* PWFMgmtImpFed::_stmt() const { return _statement != nullptr ? _statement->handle() : nullptr; }
 
-[[noreturn]] void PWFMgmtImpFed::_raiseCli(const TQString& text, const char* method, unsigned long line) {
-    vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{method, line}, PCoreStatics::emptyInserts(),
-                                     _lastSQLCode, _lastSQLState);
+[[noreturn]] void PWFMgmtImpFed::_raiseCli(void* hstmt, const char* function, const char* detail,
+                                           const PThrowSite& site) {
+    const TQString text =
+        getCLIErrorText(_connectHandle()->getHENV(), _connectHandle()->getHDBC(), hstmt, function, detail);
+    vloRaise<TQDatastoreAccessError>(text, 394, site, PCoreStatics::emptyInserts(), _lastSQLCode, _lastSQLState);
 }
 
 void PWFMgmtImpFed::allocateStmtHandler() {
     SQLHSTMT hstmt = nullptr;
     if (PTabraClient::get().SQLAllocHandle(SQL_HANDLE_STMT, _connectHandle()->getHDBC(), &hstmt) != SQL_SUCCESS)
-        _raiseCli(getCLIErrorText(_connectHandle()->getHENV(), _connectHandle()->getHDBC(), hstmt, "[SQLAllocHandle]", ""),
-                  "PWFMgmtImpFed::allocateStmtHandler", __LINE__);
+        _raiseCli(hstmt, "[SQLAllocHandle]", "", "PWFMgmtImpFed::allocateStmtHandler");
     _statement = new TQHandle(hstmt, "TABRA");
     _statementOpen = 1;
 }
 
 void PWFMgmtImpFed::closeStmtHandler() {
     if (_statementOpen == 0) return;
-    static const struct {
-        SQLUSMALLINT option;
-        const char* detail;
-    } steps[] = {{SQL_CLOSE, "SQL_CLOSE"}, {SQL_UNBIND, "SQL_UNBIND"}, {SQL_RESET_PARAMS, "SQL_RESET_PARAMS"}};
-    for (const auto& step : steps) {
-        const SQLRETURN rc = PTabraClient::get().SQLFreeStmt(_stmt(), step.option);
-        if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
-            _raiseCli(getCLIErrorText(_connectHandle()->getHENV(), _connectHandle()->getHDBC(), _stmt(), "[SQLFreeStmt]",
-                                      step.detail),
-                      "PWFMgmtImpFed::closeStmtHandler", __LINE__);
-    }
+    if (const char* failed = PCliStatementFed::resetSteps(_stmt()))
+        _raiseCli(_stmt(), "[SQLFreeStmt]", failed, "PWFMgmtImpFed::closeStmtHandler");
     _statementOpen = 0;
 }
 
@@ -105,8 +107,7 @@ void PWFMgmtImpFed::freeStmtHandler() {
     if (_statement == nullptr) return;
     if (_statement->handle() != nullptr &&
         PTabraClient::get().SQLFreeHandle(SQL_HANDLE_STMT, _statement->handle()) != SQL_SUCCESS)
-        _raiseCli(getCLIErrorText(_connectHandle()->getHENV(), _connectHandle()->getHDBC(), _stmt(), "[SQLFreeHandle]", ""),
-                  "PWFMgmtImpFed::freeStmtHandler", __LINE__);
+        _raiseCli(_stmt(), "[SQLFreeHandle]", "", "PWFMgmtImpFed::freeStmtHandler");
     delete _statement;
     _statement = nullptr;
     _statementOpen = 0;
@@ -114,24 +115,14 @@ void PWFMgmtImpFed::freeStmtHandler() {
 
 TQString PWFMgmtImpFed::getCLIErrorText(void* henv, void* hdbc, void* hstmt, const char* function, const char* detail) {
     const PCliDiagnostic d = PCliDiagnostic::read(henv, hdbc, hdbc != nullptr ? hstmt : nullptr);
-    TQString text;
-    if (d.status != SQL_SUCCESS) {
-        text = PClsEnv::gantryMsg(394);
-        text += function;
-        text += " [SQLCODE=";
-        text += TQString(static_cast<long>(d.status));
-        text += ",SQLSTATE=0]";
-        return text;
-    }
+    // Without a diagnostic the client's own status is all there is to cite.
+    if (d.status != SQL_SUCCESS)
+        return PClsEnv::gantryMsg(394) + function + " [SQLCODE=" + TQString(static_cast<long>(d.status)) +
+               ",SQLSTATE=0]";
     _lastSQLCode = d.nativeCode;
     _lastSQLState = d.state();
-    text = d.text();
-    text += function;
-    text += " [SQLCODE=";
-    text += TQString(static_cast<long>(d.nativeCode));
-    text += ",SQLSTATE=";
-    text += _lastSQLState;
-    text += "]";
+    TQString text = TQString(d.text()) + function + " [SQLCODE=" + TQString(static_cast<long>(d.nativeCode)) +
+                    ",SQLSTATE=" + _lastSQLState + "]";
     if (detail != nullptr && *detail) text += detail;
     return text;
 }
@@ -148,19 +139,14 @@ void* PWFMgmtImpFed::beginCall() {
 
 void PWFMgmtImpFed::checkBind(long result, const char* method) {
     if (result == SQL_SUCCESS || result == SQL_SUCCESS_WITH_INFO || result == SQL_NO_DATA) return;
-    TQString text = PClsEnv::gantryMsg(394);
-    text += "[CLI RC = ";
-    text += TQString(result);
-    text += "]";
-    vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{method});
+    vloRaise<TQDatastoreAccessError>(cliReturnText(result), 394, PThrowSite{method});
 }
 
 void PWFMgmtImpFed::execute(void* hstmt, const char* callText, const char* procedure, const char* method) {
     const SQLRETURN rc = PTabraClient::get().SQLExecDirect(
         hstmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(callText)), SQL_NTS);
     if (rc != SQL_SUCCESS)
-        _raiseCli(getCLIErrorText(_connectHandle()->getHENV(), _connectHandle()->getHDBC(), hstmt, "SQLExecDirect", procedure),
-                  method, __LINE__);
+        _raiseCli(hstmt, "SQLExecDirect", procedure, method);
 }
 
 bool PWFMgmtImpFed::fetch(void* hstmt, const char* method) {
@@ -168,8 +154,7 @@ bool PWFMgmtImpFed::fetch(void* hstmt, const char* method) {
     if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) return true;
     if (rc == SQL_NO_DATA) return false;
     // A listing cut short must not pass for a complete one.
-    _raiseCli(getCLIErrorText(_connectHandle()->getHENV(), _connectHandle()->getHDBC(), hstmt, "[SQLFetch]", ""), method,
-              __LINE__);
+    _raiseCli(hstmt, "[SQLFetch]", "", method);
 }
 
 TQString PWFMgmtImpFed::outcomeState(PSpParmFed& parm, long executeResult) {
@@ -199,7 +184,34 @@ void PWFMgmtImpFed::raiseListing(unsigned long message, long returnCode, const T
                           PThrowSite{method}, PCoreStatics::emptyInserts(), returnCode, state);
 }
 
-void vloWFDeleteEach(tqCollection* all, void (*destroy)(void*)) {
+TQString* PWFMgmtImpFed::_namesArray(tqCollection* all, long& count) {
+    if (all == nullptr || all->cardinality() == 0) return nullptr;
+    count = static_cast<long>(all->cardinality());
+    return new TQString[static_cast<size_t>(count)];
+}
+
+bool PWFMgmtImpFed::strippedIs(TQString& rowName, const char* name) {
+    rowName.strip();
+    return rowName == (name != nullptr ? name : "");
+}
+
+TQAny PWFMgmtImpFed::listed(tqCollection* all, void* one) {
+    if (all != nullptr) return TQAny(all);
+    return TQAny(one);
+}
+
+void* PWFMgmtImpFed::existing(const TQAny& listed, unsigned long message, const char* detail,
+                              const PThrowSite& site) {
+    void* found = listed.value();
+    if (found == nullptr) {
+        const int id = static_cast<int>(message);
+        vloRaise<TQNotExistException>(detail != nullptr ? PClsEnvFed::gantryMsg(id, detail) : PClsEnvFed::gantryMsg(id),
+                                      message, site);
+    }
+    return found;
+}
+
+void vloWFDeleteEach(tqCollection* all, const std::function<void(void*)>& destroy) {
     tqIterator* it = all->createIterator();
     while (it->more()) destroy(it->next()->value());
     delete it;
@@ -218,27 +230,20 @@ void PWFMgmtImpFed::allocateOwn(OwnStatement& statement, const PThrowSite& site)
     const SQLRETURN rc =
         PTabraClient::get().SQLAllocHandle(SQL_HANDLE_STMT, _connectHandle()->getHDBC(), &statement.handle);
     if (rc == SQL_SUCCESS) return;
-    TQString text = PClsEnv::gantryMsg(394);
-    if (rc == SQL_SUCCESS_WITH_INFO || rc == SQL_NO_DATA) {
-        text += " [: RC = ";
-        text += TQString(static_cast<long>(rc));
-        text += "]";
-        vloRaise<TQException>(text, 394, site);
-    }
-    text += "[CLI RC = ";
-    text += TQString(static_cast<long>(rc));
-    text += "]";
-    vloRaise<TQDatastoreAccessError>(text, 394, site);
+    if (rc == SQL_SUCCESS_WITH_INFO || rc == SQL_NO_DATA)
+        vloRaise<TQException>(PClsEnv::gantryMsg(394) + " [: RC = " + TQString(static_cast<long>(rc)) + "]", 394, site);
+    vloRaise<TQDatastoreAccessError>(cliReturnText(rc), 394, site);
 }
 
 void* PWFMgmtImpFed::beginListing(const char* callText, const char* procedure, unsigned long message, int32_t* id,
-                                  char* language, bool languageFirst, const char* method) {
+                                  bool languageFirst, const char* method) {
+    char* code = language();
     void* hstmt = beginCall();
     PSpParmFed parm(hstmt, _connectHandle(), 0, callText);
     for (int number : {10, 11}) {
         if ((number == 10) == languageFirst)
             checkBind(PSpParmFed::KYTBindParameter(hstmt, number, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_CHAR, 3,
-                                                   language, nullptr),
+                                                   code, nullptr),
                       method);
         else
             checkBind(PSpParmFed::KYTBindParameter(hstmt, number, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0,
@@ -255,6 +260,26 @@ void* PWFMgmtImpFed::beginListing(const char* callText, const char* procedure, u
     return hstmt;
 }
 
+long PWFMgmtImpFed::knownId(long own, short keywordClass, const char* name, unsigned long message, const char* detail,
+                            const PThrowSite& site) {
+    if (own >= 0) return own;
+    const long id = getNLSKeywordId(keywordClass, name);
+    if (id == -1) {
+        const int text = static_cast<int>(message);
+        vloRaise<TQException>(detail != nullptr ? PClsEnvFed::gantryMsg(text, detail) : PClsEnvFed::gantryMsg(text),
+                              message, site);
+    }
+    return id;
+}
+
+void PWFMgmtImpFed::bindParams(void* hstmt, int first, std::initializer_list<Param> params, const char* method) {
+    int number = first;
+    for (const Param& p : params)
+        checkBind(PSpParmFed::KYTBindParameter(hstmt, number++, p.direction, p.cType, p.sqlType, p.size, p.buffer,
+                                               p.indicator),
+                  method);
+}
+
 bool PWFMgmtImpFed::listable(short request) {
     if (request >= ALL && request <= NAMES) return true;
     freeStmtHandler();
@@ -266,10 +291,11 @@ void PWFMgmtImpFed::checkLength(const TQString& text, long size, const char* fie
     throwUsageError(303, method, TQString(" [") + field + " longer than " + TQString(size) + "]");
 }
 
-void PWFMgmtImpFed::copyLanguage(char* out) {
-    std::memset(out, 0, 4);
+char* PWFMgmtImpFed::language() {
+    std::memset(_language, 0, sizeof _language);
     const char* code = _connectHandle()->getLanguageCode();
-    if (code != nullptr) std::strncpy(out, code, 3);
+    if (code != nullptr) std::strncpy(_language, code, 3);
+    return _language;
 }
 
 TQAny PWFMgmtImpFed::listNLSKeyword(short keywordClass, short request, long id, const char* name) {
@@ -278,8 +304,6 @@ TQAny PWFMgmtImpFed::listNLSKeyword(short keywordClass, short request, long id, 
     void* hstmt = beginCall();
     short kwClass = keywordClass;
     int32_t kwId = static_cast<int32_t>(id);
-    char language[4];
-    copyLanguage(language);
     TQString state;
     long returnCode = 0;
     {
@@ -290,7 +314,7 @@ TQAny PWFMgmtImpFed::listNLSKeyword(short keywordClass, short request, long id, 
         checkBind(PSpParmFed::KYTBindParameter(hstmt, 11, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &kwId,
                                                nullptr),
                   METHOD);
-        checkBind(PSpParmFed::KYTBindParameter(hstmt, 12, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_CHAR, 3, language,
+        checkBind(PSpParmFed::KYTBindParameter(hstmt, 12, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_CHAR, 3, language(),
                                                nullptr),
                   METHOD);
         const SQLRETURN rc = PTabraClient::get().SQLExecDirect(
@@ -332,7 +356,8 @@ long PWFMgmtImpFed::getNLSKeywordId(short keywordClass, const char* name) {
 
 TQString* PWFMgmtImpFed::getWorkListNames(const char*, long&) { return nullptr; }
 
-void PWFMgmtImpFed::bindBlock(PSpParmFed& parm, void* hstmt, int number, long* indicators, const char* method) {
+void PWFMgmtImpFed::bindBlock(PSpParmFed& parm, void* hstmt, int number, const char* method) {
+    long* indicators = _blockIndicators;
     _KYTPARMLOB_STRUCT* block = parm.getParm();
     if (block->clobSize > PSpParmFed::MAX_PART_SIZE || block->blobSize > PSpParmFed::MAX_PART_SIZE)
         vloRaise<TQException>("Clob/Blob size exceeds 5MB limit of library server", 0,
@@ -356,11 +381,6 @@ void PWFMgmtImpFed::bindBlock(PSpParmFed& parm, void* hstmt, int number, long* i
         if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) continue;
         // Sent with a part unbound, the call would reach the server without
         // its members or prompts: refuse it.
-        TQString text = PClsEnv::gantryMsg(394);
-        text += "[CLI RC = ";
-        text += TQString(static_cast<long>(rc));
-        text += "] binding the ";
-        text += parts[i].what;
-        vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{method});
+        vloRaise<TQDatastoreAccessError>(cliReturnText(rc) + " binding the " + parts[i].what, 394, PThrowSite{method});
     }
 }

@@ -7,10 +7,14 @@
 // definition object and the management facade own one. One object holds at
 // most one statement and serves one thread at a time.
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "PThrow.h"
+#include "PWFRethrow.h"
 #include "TQAny.h"
+#include "TQSequentialCollection.h"
 #include "TQString.h"
 #include "vloexport.h"
 
@@ -25,7 +29,7 @@ class tqCollection;
 class tqDatastore;
 
 // Deletes each element of `all` with `destroy`, then `all`.
-void vloWFDeleteEach(tqCollection* all, void (*destroy)(void*));
+void vloWFDeleteEach(tqCollection* all, const std::function<void(void*)>& destroy);
 
 class VLO_EXPORT PWFMgmtImpFed {
 public:
@@ -37,6 +41,23 @@ public:
 
     // A null datastore raises TQException 458, one not connected 310.
     explicit PWFMgmtImpFed(tqDatastore* datastore);
+    // The same for a definition object made for `datastore`, raised at
+    // `site` (the definition's constructor).
+    PWFMgmtImpFed(tqDatastore* datastore, const PThrowSite& site);
+    // The procedure object `held` of a definition, made on first use. No
+    // datastore raises TQException 458; a definition without a name
+    // (`name` empty, where `noName` is not 0) raises `noName`, the
+    // federated catalogue's text; both at `site`, the definition method's.
+    static PWFMgmtImpFed* of(PWFMgmtImpFed*& held, tqDatastore* datastore, const TQString& name,
+                             unsigned long noName, const PThrowSite& site);
+    // A definition method's `work` on that procedure object, what the work
+    // raises thrown again with `site` added.
+    template <class Work>
+    static decltype(auto) call(PWFMgmtImpFed*& held, tqDatastore* datastore, const TQString& name,
+                               unsigned long noName, const PThrowSite& site, Work&& work) {
+        PWFMgmtImpFed& impl = *of(held, datastore, name, noName, site);
+        return vloCallRethrowing(site, [&] { return work(impl); });
+    }
     // Never asks the client: a statement still held went with its
     // connection, which may be gone already.
     virtual ~PWFMgmtImpFed();
@@ -114,6 +135,14 @@ public:
     TQString* listWorkFlowDiagramNames(long& count);
     TQAny listOrRetrieveWorkFlowDiagrams(const char* name, short request, long id);
 
+    // Whether a row's name, stripped in place, is `name` (null for none).
+    static bool strippedIs(TQString& rowName, const char* name);
+    // A listing's answer: the collection `all` where it listed all, else `one`.
+    static TQAny listed(tqCollection* all, void* one);
+    // The one definition a listing found; none raises TQNotExistException
+    // `message` (the catalogue's text, with `detail` where given) at `site`.
+    static void* existing(const TQAny& listed, unsigned long message, const char* detail, const PThrowSite& site);
+
     tqDatastore* federatedDatastore() const { return _datastore; }
     tqDatastore* catalogueDatastore() const { return _catalogue(); }
     int commitPending() const { return _commitPending; }
@@ -159,11 +188,28 @@ protected:
     [[noreturn]] void raiseListing(unsigned long message, long returnCode, const TQString& state,
                                    const char* method);
     // A listing's call up to its rows: a statement, the id (INTEGER) and the
-    // language code (CHAR(3)) as parameters 10 and 11 - the language first
-    // where `languageFirst` - and `message` raised for a return code other
-    // than 0. Both buffers are the caller's and stay bound while it reads.
+    // connection's language code (CHAR(3)) as parameters 10 and 11 - the
+    // language first where `languageFirst` - and `message` raised for a
+    // return code other than 0. The id buffer is the caller's, the language
+    // the object's; both stay bound while the caller reads.
     void* beginListing(const char* callText, const char* procedure, unsigned long message, int32_t* id,
-                       char* language, bool languageFirst, const char* method);
+                       bool languageFirst, const char* method);
+    // The id a definition is changed under: `own` when it has one, else the
+    // one its `name` is kept under in `keywordClass`; none raises
+    // TQException `message` (with `detail` where given) at `site`.
+    long knownId(long own, short keywordClass, const char* name, unsigned long message, const char* detail,
+                 const PThrowSite& site);
+    // One procedure parameter: direction, C and SQL types, column size,
+    // buffer and (where the length is not the buffer's) indicator.
+    struct Param {
+        short direction, cType, sqlType;
+        long size;
+        void* buffer;
+        long* indicator = nullptr;
+    };
+    // Binds `params` as parameters `first`, first + 1, ...; a bind that
+    // fails raises 394.
+    void bindParams(void* hstmt, int first, std::initializer_list<Param> params, const char* method);
     // A request other than ALL to NAMES lists nothing: the listing's
     // statement is freed and false answered.
     bool listable(short request);
@@ -180,27 +226,75 @@ protected:
         one = row;
         return request == BY_NAME;
     }
+    // The rows of a listing's statement as definitions of class T: `clear`
+    // empties the row buffers before each fetch; a search by name passes by
+    // the rows whose `rowName` is not `name` (stripped, see strippedIs);
+    // `make` builds the definition of a fetched row from its name (stripped
+    // where a search by name compared it), and each is kept as keepListed
+    // keeps it. A failure deletes what was built. The listing's answer, as
+    // `listed` gives it.
+    template <class T, class Clear, class Make>
+    TQAny listRows(void* hstmt, short request, const char* name, const char* rowName, const char* method,
+                   Clear clear, Make make) {
+        TQSequentialCollection* all = (request == ALL || request == NAMES) ? new TQSequentialCollection() : nullptr;
+        T* one = nullptr;
+        try {
+            for (;;) {
+                clear();
+                if (!fetch(hstmt, method)) break;
+                TQString listedName(rowName);
+                if (request == BY_NAME && !strippedIs(listedName, name)) continue;
+                if (keepListed(all, one, make(listedName), request)) break;
+            }
+        } catch (...) {
+            delete one;
+            if (all != nullptr) vloWFDeleteEach(all, [](void* definition) { delete static_cast<T*>(definition); });
+            throw;
+        }
+        return listed(all, one);
+    }
+    // The names of the definitions (of class T) a listing holds, in a new
+    // array of `count` that the caller frees with delete[]; the listing and
+    // its definitions are deleted. A missing or empty listing gives null
+    // and leaves `count` as it was.
+    template <class T>
+    static TQString* namesOf(tqCollection* all, long& count) {
+        TQString* names = _namesArray(all, count);
+        long i = 0;
+        if (all != nullptr)
+            vloWFDeleteEach(all, [names, &i](void* definition) {
+                names[i++] = static_cast<T*>(definition)->getName();
+                delete static_cast<T*>(definition);
+            });
+        return names;
+    }
+    // The array namesOf fills: null for a missing or empty listing.
+    static TQString* _namesArray(tqCollection* all, long& count);
     // Texts longer than the procedure takes are refused with 303 naming the
     // field, never cut.
     static void checkLength(const TQString& text, long size, const char* field, const char* method);
-    void copyLanguage(char* out);
+    // The connection's language code (CHAR(3)) in the object's own buffer,
+    // which stays bound for the length of one call.
+    char* language();
     // The four result sets of an action listing, from the statement's
     // current one on: actions, audit comments, prompts, shortcuts.
     TQAny readActionSets(void* hstmt, short request, const char* name, const char* method);
     // The parameter block's two parts as parameters `number` (CLOB) and
     // number + 1 (BLOB); a bind that fails raises 394 rather than let the
-    // call run with a part unbound. `indicators` (two) live until the call.
-    void bindBlock(PSpParmFed& parm, void* hstmt, int number, long* indicators, const char* method);   // the connection's language code, CHAR(3)
+    // call run with a part unbound. Their indicators are the object's.
+    void bindBlock(PSpParmFed& parm, void* hstmt, int number, const char* method);
 
 private:
-    // What the session owns, taken from the datastore at each use.
-    tqDatastore* _catalogue() const;
-    TQHandle* _fedHandle() const;
-    PConnectHandleFed* _connectHandle() const;
     PWFMgmtImpFed(const PWFMgmtImpFed&) = delete;
     PWFMgmtImpFed& operator=(const PWFMgmtImpFed&) = delete;
+    // What the session owns, taken from the datastore at each use: the
+    // catalogue connection and the connect handle of the session handle.
+    tqDatastore* _catalogue() const;
+    PConnectHandleFed* _connectHandle() const;
 
-    [[noreturn]] void _raiseCli(const TQString& text, const char* method, unsigned long line);
+    // TQDatastoreAccessError 394 with the client's diagnostic of `hstmt`
+    // (getCLIErrorText), raised at `site`.
+    [[noreturn]] void _raiseCli(void* hstmt, const char* function, const char* detail, const PThrowSite& site);
     void* _stmt() const;
 
     // Opened first in every call that allocates the statement: when the call
@@ -225,7 +319,6 @@ private:
     void _readDiagramFields(TQWorkFlowDiagramFed* diagram, DiagramFields& fields, const char* method);
     void _readDiagramPrompts(void* hstmt, TQWorkFlowDiagramFed* one, tqCollection* all, const char* method);
     // The steps of defineWorkFlowAction and readActionSets.
-    long _knownActionId(TQWorkFlowActionFed* action, const char* name);
     void _readActionTexts(void* hstmt, short request, tqCollection* all, TQWorkFlowActionFed* one,
                           const char* method);
 
@@ -235,4 +328,6 @@ private:
     long _lastSQLCode = 0;
     TQHandle* _statement = nullptr;
     int _commitPending = 0;
+    char _language[4] = {};
+    long _blockIndicators[2] = {};
 };

@@ -27,17 +27,6 @@ void deleteActions(tqCollection* all) {
 
 }  // namespace
 
-// The id of an action updated: its own, or the one its name is kept under.
-long PWFMgmtImpFed::_knownActionId(TQWorkFlowActionFed* action, const char* name) {
-    static const char* const METHOD = "PWFMgmtImpFed::defineWorkFlowAction";
-    long known = action->getID();
-    if (known < 0) {
-        known = getNLSKeywordId(ACTION_CLASS, name);
-        if (known == -1) vloRaise<TQException>(PClsEnvFed::gantryMsg(2506), 2506, PThrowSite{METHOD});
-    }
-    return known;
-}
-
 long PWFMgmtImpFed::defineWorkFlowAction(TQWorkFlowActionFed* action, short defineAction, long id) {
     CallScope scope(*this);
     static const char* const METHOD = "PWFMgmtImpFed::defineWorkFlowAction";
@@ -77,10 +66,9 @@ long PWFMgmtImpFed::defineWorkFlowAction(TQWorkFlowActionFed* action, short defi
     }
     int32_t sentId = 0;
     if (defineAction == 3) sentId = static_cast<int32_t>(id);
-    else if (defineAction == 2) sentId = static_cast<int32_t>(_knownActionId(action, name.data()));
+    else if (defineAction == 2)
+        sentId = static_cast<int32_t>(knownId(action->getID(), ACTION_CLASS, name.data(), 2506, nullptr, METHOD));
     short actionCode = defineAction;
-    char language[4];
-    copyLanguage(language);
 
     void* hstmt = beginCall();
     long returnCode = 0;
@@ -96,7 +84,7 @@ long PWFMgmtImpFed::defineWorkFlowAction(TQWorkFlowActionFed* action, short defi
             SQLLEN* indicator;
         } params[] = {
             {10, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &actionCode, nullptr},
-            {11, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_CHAR, 3, language, nullptr},
+            {11, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_CHAR, 3, language(), nullptr},
             {12, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &sentId, nullptr},
             {13, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, NAME_SIZE, name.data(), nullptr},
             {14, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, DESCRIPTION_SIZE, description.data(), nullptr},
@@ -173,10 +161,8 @@ void PWFMgmtImpFed::delWorkFlowAction(TQWorkFlowActionFed* action) { delWorkFlow
 TQAny PWFMgmtImpFed::listOrRetrieveWorkFlowActions(const char* name, short request, long id) {
     CallScope scope(*this);
     static const char* const METHOD = "PWFMgmtImpFed::listOrRetrieveWorkFlowActions";
-    char language[4];
-    copyLanguage(language);
     int32_t listId = static_cast<int32_t>(id);
-    void* hstmt = beginListing(LIST_CALL, "KYTLISTACTION", 2642, &listId, language, false, METHOD);
+    void* hstmt = beginListing(LIST_CALL, "KYTLISTACTION", 2642, &listId, false, METHOD);
     if (!listable(request)) return TQAny();
     TQAny result = readActionSets(hstmt, request, name, METHOD);
     freeStmtHandler();
@@ -248,9 +234,9 @@ TQAny PWFMgmtImpFed::readActionSets(void* hstmt, short request, const char* name
             for (char* b : {rowName, rowDescription, rowFunction, rowLibrary, rowClass, rowCommand, rowURL}) b[0] = '\0';
             iconLength = 0;
             if (!fetch(hstmt, METHOD)) break;
+            // Every row's name is stripped; a search by name compares it too.
             TQString stripped(rowName);
-            stripped.strip();
-            if (request == BY_NAME && !(stripped == (name != nullptr ? name : ""))) continue;
+            if (!strippedIs(stripped, name) && request == BY_NAME) continue;
             auto* action = new TQWorkFlowActionFed(_datastore);
             action->setName(stripped);
             action->setDescription(rowDescription);
@@ -288,8 +274,7 @@ TQAny PWFMgmtImpFed::readActionSets(void* hstmt, short request, const char* name
         if (all != nullptr) deleteActions(all);
         throw;
     }
-    if (all != nullptr) return TQAny(static_cast<tqCollection*>(all));
-    return TQAny(static_cast<void*>(one));
+    return listed(all, one);
 }
 
 tqCollection* PWFMgmtImpFed::listWorkFlowActions() {
@@ -298,31 +283,15 @@ tqCollection* PWFMgmtImpFed::listWorkFlowActions() {
 
 TQString* PWFMgmtImpFed::listWorkFlowActionNames(long& count) {
     auto* all = static_cast<tqCollection*>(listOrRetrieveWorkFlowActions("", NAMES, -1).value());
-    TQString* names = nullptr;
-    if (all->cardinality() > 0) {
-        count = static_cast<long>(all->cardinality());
-        names = new TQString[static_cast<size_t>(count)];
-        long i = 0;
-        tqIterator* it = all->createIterator();
-        while (it->more()) names[i++] = static_cast<TQWorkFlowActionFed*>(it->next()->value())->getName();
-        delete it;
-    }
-    deleteActions(all);
-    return names;
+    return namesOf<TQWorkFlowActionFed>(all, count);
 }
 
 TQWorkFlowActionFed* PWFMgmtImpFed::retrieveWorkFlowAction(const char* name) {
-    auto* found = static_cast<TQWorkFlowActionFed*>(listOrRetrieveWorkFlowActions(name, BY_NAME, -1).value());
-    if (found == nullptr)
-        vloRaise<TQNotExistException>(PClsEnvFed::gantryMsg(2506), 2506,
-                                      PThrowSite{"PWFMgmtImpFed::retrieveWorkFlowAction"});
-    return found;
+    return static_cast<TQWorkFlowActionFed*>(existing(listOrRetrieveWorkFlowActions(name, BY_NAME, -1), 2506,
+                                                      nullptr, "PWFMgmtImpFed::retrieveWorkFlowAction"));
 }
 
 TQWorkFlowActionFed* PWFMgmtImpFed::retrieveWorkFlowAction(long id) {
-    auto* found = static_cast<TQWorkFlowActionFed*>(listOrRetrieveWorkFlowActions("", BY_ID, id).value());
-    if (found == nullptr)
-        vloRaise<TQNotExistException>(PClsEnvFed::gantryMsg(2506), 2506,
-                                      PThrowSite{"PWFMgmtImpFed::retrieveWorkFlowAction"});
-    return found;
+    return static_cast<TQWorkFlowActionFed*>(
+        existing(listOrRetrieveWorkFlowActions("", BY_ID, id), 2506, nullptr, "PWFMgmtImpFed::retrieveWorkFlowAction"));
 }

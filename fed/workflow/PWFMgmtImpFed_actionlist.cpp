@@ -91,27 +91,15 @@ long PWFMgmtImpFed::defineWorkFlowActionList(TQWorkFlowActionListFed* list, shor
             delete members;
         }
         short defineAction = action;
-        char language[4];
-        copyLanguage(language);
-        checkBind(PSpParmFed::KYTBindParameter(hstmt, 10, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &defineAction,
-                                               nullptr),
-                  METHOD);
-        checkBind(PSpParmFed::KYTBindParameter(hstmt, 11, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_CHAR, 3, language, nullptr),
-                  METHOD);
-        checkBind(PSpParmFed::KYTBindParameter(hstmt, 12, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &sentId,
-                                               nullptr),
-                  METHOD);
-        checkBind(PSpParmFed::KYTBindParameter(hstmt, 13, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, NAME_SIZE, name,
-                                               nullptr),
-                  METHOD);
-        checkBind(PSpParmFed::KYTBindParameter(hstmt, 14, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, DESCRIPTION_SIZE,
-                                               description, nullptr),
-                  METHOD);
-        checkBind(PSpParmFed::KYTBindParameter(hstmt, 15, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &memberCount,
-                                               nullptr),
-                  METHOD);
-        long indicators[2];
-        bindBlock(parm, hstmt, 16, indicators, METHOD);
+        bindParams(hstmt, 10,
+                   {{SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &defineAction},
+                    {SQL_PARAM_INPUT, SQL_C_CHAR, SQL_CHAR, 3, language()},
+                    {SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &sentId},
+                    {SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, NAME_SIZE, name},
+                    {SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, DESCRIPTION_SIZE, description},
+                    {SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &memberCount}},
+                   METHOD);
+        bindBlock(parm, hstmt, 16, METHOD);
         execute(hstmt, DEFINE_CALL, "KYTDEFACTIONLIST", METHOD);
         returnCode = parm.returnCode();
         state = outcomeState(parm, 0);
@@ -172,10 +160,8 @@ void PWFMgmtImpFed::delWorkFlowActionList(const char* name) {
 void PWFMgmtImpFed::listOrRetrieveWorkFlowActionLists(TQAny& result, const char* name, short request, long id) {
     CallScope scope(*this);
     static const char* const METHOD = "PWFMgmtImpFed::listOrRetrieveWorkFlowActionLists";
-    char language[4];
-    copyLanguage(language);
     int32_t listId = static_cast<int32_t>(id);
-    void* hstmt = beginListing(LIST_CALL, "KYTLISTACTIONLIST", 2636, &listId, language, false, METHOD);
+    void* hstmt = beginListing(LIST_CALL, "KYTLISTACTIONLIST", 2636, &listId, false, METHOD);
     if (!listable(request)) {
         result = TQAny();
         return;
@@ -187,31 +173,16 @@ void PWFMgmtImpFed::listOrRetrieveWorkFlowActionLists(TQAny& result, const char*
     checkBind(cli.SQLBindCol(hstmt, 1, SQL_C_LONG, &listId, 0, &lengths[0]), METHOD);
     checkBind(cli.SQLBindCol(hstmt, 2, SQL_C_CHAR, rowName, sizeof rowName, &lengths[1]), METHOD);
     checkBind(cli.SQLBindCol(hstmt, 3, SQL_C_CHAR, rowDescription, sizeof rowDescription, &lengths[2]), METHOD);
-    TQSequentialCollection* all = (request == ALL || request == NAMES) ? new TQSequentialCollection() : nullptr;
-    TQWorkFlowActionListFed* one = nullptr;
-    try {
-        for (;;) {
-            rowName[0] = rowDescription[0] = '\0';
-            if (!fetch(hstmt, METHOD)) break;
-            TQString listName(rowName);
-            if (request == BY_NAME) {
-                listName.strip();
-                if (!(listName == (name != nullptr ? name : ""))) continue;
-            }
+    result = listRows<TQWorkFlowActionListFed>(
+        hstmt, request, name, rowName, METHOD, [&] { rowName[0] = rowDescription[0] = '\0'; },
+        [&](const TQString& listName) {
             auto* list = new TQWorkFlowActionListFed(_datastore);
             list->setName(listName);
             list->setDescription(rowDescription);
             list->setID(listId);
-            if (keepListed(all, one, list, request)) break;
-        }
-    } catch (...) {
-        delete one;
-        if (all != nullptr) deleteLists(all);
-        throw;
-    }
+            return list;
+        });
     freeStmtHandler();
-    if (all != nullptr) result = TQAny(static_cast<tqCollection*>(all));
-    else result = TQAny(static_cast<void*>(one));
 }
 
 tqCollection* PWFMgmtImpFed::listActionInList(const char* name) {
@@ -225,10 +196,8 @@ tqCollection* PWFMgmtImpFed::listActionInList(const char* name) {
 tqCollection* PWFMgmtImpFed::listActionInList(long id) {
     CallScope scope(*this);
     static const char* const METHOD = "PWFMgmtImpFed::listActionInList";
-    char language[4];
-    copyLanguage(language);
     int32_t listId = static_cast<int32_t>(id);
-    void* hstmt = beginListing(MEMBERS_CALL, "KYTLSTACTNINACTN", 2636, &listId, language, false, METHOD);
+    void* hstmt = beginListing(MEMBERS_CALL, "KYTLSTACTNINACTN", 2636, &listId, false, METHOD);
     TQAny result = readActionSets(hstmt, ALL, "", METHOD);
     freeStmtHandler();
     return static_cast<tqCollection*>(result.value());
@@ -237,20 +206,9 @@ tqCollection* PWFMgmtImpFed::listActionInList(long id) {
 TQString* PWFMgmtImpFed::listWorkFlowActionListNames(long& count) {
     TQAny result;
     listOrRetrieveWorkFlowActionLists(result, "", NAMES, -1);
-    auto* all = static_cast<tqCollection*>(result.value());
-    if (all == nullptr || all->cardinality() == 0) {
-        count = 0;
-        if (all != nullptr) delete all;
-        return nullptr;
-    }
-    count = static_cast<long>(all->cardinality());
-    auto* names = new TQString[static_cast<size_t>(count)];
-    long i = 0;
-    tqIterator* it = all->createIterator();
-    while (it->more()) names[i++] = static_cast<TQWorkFlowActionListFed*>(it->next()->value())->getName();
-    delete it;
-    deleteLists(all);
-    return names;
+    // Unlike the other listings, an empty one answers a count of 0.
+    count = 0;
+    return namesOf<TQWorkFlowActionListFed>(static_cast<tqCollection*>(result.value()), count);
 }
 
 tqCollection* PWFMgmtImpFed::listWorkFlowActionLists() {
@@ -280,10 +238,9 @@ tqCollection* PWFMgmtImpFed::listWorkFlowActionLists() {
 
 namespace {
 
-TQWorkFlowActionListFed* withMembers(PWFMgmtImpFed& impl, TQWorkFlowActionListFed* found) {
-    if (found == nullptr)
-        vloRaise<TQNotExistException>(PClsEnvFed::gantryMsg(2512), 2512,
-                                      PThrowSite{"PWFMgmtImpFed::retrieveWorkFlowActionList"});
+TQWorkFlowActionListFed* withMembers(PWFMgmtImpFed& impl, const TQAny& listed) {
+    auto* found = static_cast<TQWorkFlowActionListFed*>(
+        PWFMgmtImpFed::existing(listed, 2512, nullptr, "PWFMgmtImpFed::retrieveWorkFlowActionList"));
     try {
         tqCollection* members = impl.listActionInList(found->getID());
         found->setActions(members);
@@ -301,11 +258,11 @@ TQWorkFlowActionListFed* withMembers(PWFMgmtImpFed& impl, TQWorkFlowActionListFe
 TQWorkFlowActionListFed* PWFMgmtImpFed::retrieveWorkFlowActionList(const char* name) {
     TQAny result;
     listOrRetrieveWorkFlowActionLists(result, name, BY_NAME, -1);
-    return withMembers(*this, static_cast<TQWorkFlowActionListFed*>(result.value()));
+    return withMembers(*this, result);
 }
 
 TQWorkFlowActionListFed* PWFMgmtImpFed::retrieveWorkFlowActionList(long id) {
     TQAny result;
     listOrRetrieveWorkFlowActionLists(result, "", BY_ID, id);
-    return withMembers(*this, static_cast<TQWorkFlowActionListFed*>(result.value()));
+    return withMembers(*this, result);
 }

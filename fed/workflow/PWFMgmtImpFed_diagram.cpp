@@ -124,18 +124,10 @@ long PWFMgmtImpFed::defineWorkFlowDiagram(TQWorkFlowDiagramFed* diagram, short a
     } else if (action == 3 || action == 5 || action == 6) {
         sentId = static_cast<int32_t>(id);
     } else if (action == 2) {
-        long known = diagram->getID();
-        if (known < 0) {
-            known = getNLSKeywordId(DIAGRAM_CLASS, name.data());
-            if (known == -1)
-                vloRaise<TQException>(PClsEnvFed::gantryMsg(2500, name.data()), 2500,
-                                      PThrowSite{METHOD});
-        }
-        sentId = static_cast<int32_t>(known);
+        sentId = static_cast<int32_t>(
+            knownId(diagram->getID(), DIAGRAM_CLASS, name.data(), 2500, name.data(), METHOD));
     }
     short defineAction = action;
-    char language[4];
-    copyLanguage(language);
 
     void* hstmt = beginCall();
     long returnCode = 0;
@@ -148,7 +140,7 @@ long PWFMgmtImpFed::defineWorkFlowDiagram(TQWorkFlowDiagramFed* diagram, short a
             void* buffer;
         } params[] = {
             {SQL_C_SHORT, SQL_SMALLINT, 0, &defineAction},
-            {SQL_C_CHAR, SQL_CHAR, 3, language},
+            {SQL_C_CHAR, SQL_CHAR, 3, language()},
             {SQL_C_LONG, SQL_INTEGER, 0, &sentId},
             {SQL_C_CHAR, SQL_VARCHAR, NAME_SIZE, name.data()},
             {SQL_C_CHAR, SQL_VARCHAR, DESCRIPTION_SIZE, f.description.data()},
@@ -225,17 +217,12 @@ void PWFMgmtImpFed::defineWorkFlowDiagramPrompt(TQWorkFlowDiagramFed* diagram, s
             if (count == 0) return;
         }
         short defineAction = action;
-        checkBind(PSpParmFed::KYTBindParameter(hstmt, 10, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &defineAction,
-                                               nullptr),
-                  METHOD);
-        checkBind(PSpParmFed::KYTBindParameter(hstmt, 11, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0,
-                                               &diagramId, nullptr),
-                  METHOD);
-        checkBind(PSpParmFed::KYTBindParameter(hstmt, 12, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &count,
-                                               nullptr),
-                  METHOD);
-        long indicators[2];
-        bindBlock(parm, hstmt, 13, indicators, METHOD);
+        bindParams(hstmt, 10,
+                   {{SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &defineAction},
+                    {SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &diagramId},
+                    {SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &count}},
+                   METHOD);
+        bindBlock(parm, hstmt, 13, METHOD);
         execute(hstmt, PROMPT_CALL, "KYTDEFDIAGPROMPT", METHOD);
         returnCode = parm.returnCode();
         extReturnCode = parm.extReturnCode();
@@ -326,19 +313,13 @@ TQString PWFMgmtImpFed::getCheckedOutUserid(const char* name) {
 }
 
 TQWorkFlowDiagramFed* PWFMgmtImpFed::retrieveWorkFlowDiagram(const char* name) {
-    auto* found = static_cast<TQWorkFlowDiagramFed*>(listOrRetrieveWorkFlowDiagrams(name, BY_NAME, -1).value());
-    if (found == nullptr)
-        vloRaise<TQNotExistException>(PClsEnvFed::gantryMsg(2500), 2500,
-                                      PThrowSite{"PWFMgmtImpFed::retrieveWorkFlowDiagram"});
-    return found;
+    return static_cast<TQWorkFlowDiagramFed*>(existing(listOrRetrieveWorkFlowDiagrams(name, BY_NAME, -1), 2500,
+                                                       nullptr, "PWFMgmtImpFed::retrieveWorkFlowDiagram"));
 }
 
 TQWorkFlowDiagramFed* PWFMgmtImpFed::retrieveWorkFlowDiagram(long id) {
-    auto* found = static_cast<TQWorkFlowDiagramFed*>(listOrRetrieveWorkFlowDiagrams("", BY_ID, id).value());
-    if (found == nullptr)
-        vloRaise<TQNotExistException>(PClsEnvFed::gantryMsg(2500), 2500,
-                                      PThrowSite{"PWFMgmtImpFed::retrieveWorkFlowDiagram"});
-    return found;
+    return static_cast<TQWorkFlowDiagramFed*>(existing(listOrRetrieveWorkFlowDiagrams("", BY_ID, id), 2500, nullptr,
+                                                       "PWFMgmtImpFed::retrieveWorkFlowDiagram"));
 }
 
 tqCollection* PWFMgmtImpFed::listWorkFlowDiagrams() {
@@ -347,19 +328,7 @@ tqCollection* PWFMgmtImpFed::listWorkFlowDiagrams() {
 
 TQString* PWFMgmtImpFed::listWorkFlowDiagramNames(long& count) {
     auto* all = static_cast<tqCollection*>(listOrRetrieveWorkFlowDiagrams("", NAMES, -1).value());
-    if (all == nullptr) return nullptr;
-    if (all->cardinality() == 0) {
-        delete all;
-        return nullptr;
-    }
-    count = static_cast<long>(all->cardinality());
-    auto* names = new TQString[static_cast<size_t>(count)];
-    long i = 0;
-    tqIterator* it = all->createIterator();
-    while (it->more()) names[i++] = static_cast<TQWorkFlowDiagramFed*>(it->next()->value())->getName();
-    delete it;
-    deleteDiagrams(all);
-    return names;
+    return namesOf<TQWorkFlowDiagramFed>(all, count);
 }
 
 namespace {
@@ -507,11 +476,9 @@ void PWFMgmtImpFed::_readDiagramPrompts(void* hstmt, TQWorkFlowDiagramFed* one, 
 TQAny PWFMgmtImpFed::listOrRetrieveWorkFlowDiagrams(const char* name, short request, long id) {
     CallScope scope(*this);
     static const char* const METHOD = "PWFMgmtImpFed::listOrRetrieveWorkFlowDiagrams";
-    char language[4];
-    copyLanguage(language);
     auto row = std::make_unique<DiagramRow>();
     row->diagramId = static_cast<int32_t>(request == BY_ID ? id : -1);
-    void* hstmt = beginListing(LIST_CALL, "KYTLISTDIAGRAM", 2646, &row->diagramId, language, false, METHOD);
+    void* hstmt = beginListing(LIST_CALL, "KYTLISTDIAGRAM", 2646, &row->diagramId, false, METHOD);
     const std::string wanted = name != nullptr ? name : "";
     auto& cli = PTabraClient::get();
     row->bindColumns([&](SQLUSMALLINT column, SQLSMALLINT cType, void* buffer, SQLLEN size, SQLLEN* length) {
@@ -584,6 +551,5 @@ TQAny PWFMgmtImpFed::listOrRetrieveWorkFlowDiagrams(const char* name, short requ
         throw;
     }
     freeStmtHandler();
-    if (all != nullptr) return TQAny(static_cast<tqCollection*>(all));
-    return TQAny(static_cast<void*>(one));
+    return listed(all, one);
 }

@@ -40,40 +40,23 @@ long PWFMgmtImpFed::defineWorkList(TQWorkListAdminFed* workList, short action, l
     if (action == 3) {
         sentId = static_cast<int32_t>(id);
     } else if (action == 2) {
-        long known = workList->getID();
-        if (known < 0) {
-            known = getNLSKeywordId(WORKLIST_CLASS, name);
-            if (known == -1)
-                vloRaise<TQException>(PClsEnvFed::gantryMsg(2518, name), 2518, PThrowSite{METHOD});
-        }
-        sentId = static_cast<int32_t>(known);
+        sentId = static_cast<int32_t>(knownId(workList->getID(), WORKLIST_CLASS, name, 2518, name, METHOD));
     }
     short defineAction = action;
-    char language[4];
-    copyLanguage(language);
 
     void* hstmt = beginCall();
     long returnCode = 0;
     TQString state;
     {
         PSpParmFed parm(hstmt, _connectHandle(), 0, DEFINE_CALL);
-        checkBind(PSpParmFed::KYTBindParameter(hstmt, 10, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &defineAction,
-                                               nullptr),
-                  METHOD);
-        checkBind(PSpParmFed::KYTBindParameter(hstmt, 11, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_CHAR, 3, language, nullptr),
-                  METHOD);
-        checkBind(PSpParmFed::KYTBindParameter(hstmt, 12, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &sentId,
-                                               nullptr),
-                  METHOD);
-        checkBind(PSpParmFed::KYTBindParameter(hstmt, 13, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, &aclCode,
-                                               nullptr),
-                  METHOD);
-        checkBind(PSpParmFed::KYTBindParameter(hstmt, 14, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, NAME_SIZE, name,
-                                               nullptr),
-                  METHOD);
-        checkBind(PSpParmFed::KYTBindParameter(hstmt, 15, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, DESCRIPTION_SIZE,
-                                               description, nullptr),
-                  METHOD);
+        bindParams(hstmt, 10,
+                   {{SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, &defineAction},
+                    {SQL_PARAM_INPUT, SQL_C_CHAR, SQL_CHAR, 3, language()},
+                    {SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &sentId},
+                    {SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, &aclCode},
+                    {SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, NAME_SIZE, name},
+                    {SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, DESCRIPTION_SIZE, description}},
+                   METHOD);
         execute(hstmt, DEFINE_CALL, "KYTDEFINEWORKLIST", METHOD);
         returnCode = parm.returnCode();
         state = outcomeState(parm, 0);
@@ -101,10 +84,8 @@ void PWFMgmtImpFed::delWorkList(TQWorkListAdminFed* workList) { delWorkList(work
 TQAny PWFMgmtImpFed::listOrRetrieveWorkLists(const char* name, short request, long id) {
     CallScope scope(*this);
     static const char* const METHOD = "PWFMgmtImpFed::listOrRetrieveWorkLists";
-    char language[4];
-    copyLanguage(language);
     int32_t listId = static_cast<int32_t>(id);
-    void* hstmt = beginListing(LIST_CALL, "KYTLISTWORKLIST", 2650, &listId, language, true, METHOD);
+    void* hstmt = beginListing(LIST_CALL, "KYTLISTWORKLIST", 2650, &listId, true, METHOD);
     if (!listable(request)) return TQAny();
     int32_t rowId = 0;
     int32_t rowAcl = 0;
@@ -119,34 +100,23 @@ TQAny PWFMgmtImpFed::listOrRetrieveWorkLists(const char* name, short request, lo
     checkBind(cli.SQLBindCol(hstmt, 4, SQL_C_CHAR, rowDescription, sizeof rowDescription, &lengths[3]), METHOD);
     checkBind(cli.SQLBindCol(hstmt, 5, SQL_C_CHAR, rowAclName, sizeof rowAclName, &lengths[4]), METHOD);
 
-    TQSequentialCollection* all = (request == ALL || request == NAMES) ? new TQSequentialCollection() : nullptr;
-    TQWorkListAdminFed* one = nullptr;
-    try {
-        for (;;) {
+    // A work list keeps its name as the row gives it.
+    const TQAny result = listRows<TQWorkListAdminFed>(
+        hstmt, request, name, rowName, METHOD,
+        [&] {
             std::memset(rowName, 0, sizeof rowName);
             std::memset(rowAclName, 0, sizeof rowAclName);
-            if (!fetch(hstmt, METHOD)) break;
-            if (request == BY_NAME) {
-                TQString stripped(rowName);
-                stripped.strip();
-                if (!(stripped == (name != nullptr ? name : ""))) continue;
-            }
+        },
+        [&](const TQString&) {
             auto* workList = new TQWorkListAdminFed(_datastore);
             workList->setID(rowId);
             workList->setACLCode(rowAcl);
             workList->setName(rowName);
             if (request != NAMES) workList->setACLName(rowAclName);
-            if (keepListed(all, one, workList, request)) break;
-        }
-    } catch (...) {
-        delete one;
-        if (all != nullptr)
-            vloWFDeleteEach(all, [](void* workList) { delete static_cast<TQWorkListAdminFed*>(workList); });
-        throw;
-    }
+            return workList;
+        });
     freeStmtHandler();
-    if (all != nullptr) return TQAny(static_cast<tqCollection*>(all));
-    return TQAny(static_cast<void*>(one));
+    return result;
 }
 
 tqCollection* PWFMgmtImpFed::listWorkLists() {
@@ -155,36 +125,15 @@ tqCollection* PWFMgmtImpFed::listWorkLists() {
 
 TQString* PWFMgmtImpFed::listWorkListNames(long& count) {
     auto* all = static_cast<tqCollection*>(listOrRetrieveWorkLists("", NAMES, -1).value());
-    if (all == nullptr) return nullptr;
-    TQString* names = nullptr;
-    if (all->cardinality() > 0) {
-        count = static_cast<long>(all->cardinality());
-        names = new TQString[static_cast<size_t>(count)];
-        long i = 0;
-        tqIterator* it = all->createIterator();
-        while (it->more()) {
-            auto* workList = static_cast<TQWorkListAdminFed*>(it->next()->value());
-            names[i++] = workList->getName();
-            delete workList;
-        }
-        delete it;
-    }
-    delete all;
-    return names;
+    return namesOf<TQWorkListAdminFed>(all, count);
 }
 
 TQWorkListAdminFed* PWFMgmtImpFed::retrieveWorkList(const char* name) {
-    auto* found = static_cast<TQWorkListAdminFed*>(listOrRetrieveWorkLists(name, BY_NAME, -1).value());
-    if (found == nullptr)
-        vloRaise<TQNotExistException>(PClsEnvFed::gantryMsg(2518, name), 2518,
-                                      PThrowSite{"PWFMgmtImpFed::retrieveWorkList"});
-    return found;
+    return static_cast<TQWorkListAdminFed*>(
+        existing(listOrRetrieveWorkLists(name, BY_NAME, -1), 2518, name, "PWFMgmtImpFed::retrieveWorkList"));
 }
 
 TQWorkListAdminFed* PWFMgmtImpFed::retrieveWorkList(long id) {
-    auto* found = static_cast<TQWorkListAdminFed*>(listOrRetrieveWorkLists("", BY_ID, id).value());
-    if (found == nullptr)
-        vloRaise<TQNotExistException>(PClsEnvFed::gantryMsg(2518), 2518,
-                                      PThrowSite{"PWFMgmtImpFed::retrieveWorkList"});
-    return found;
+    return static_cast<TQWorkListAdminFed*>(
+        existing(listOrRetrieveWorkLists("", BY_ID, id), 2518, nullptr, "PWFMgmtImpFed::retrieveWorkList"));
 }

@@ -14,3 +14,14 @@ template <class E>
     TQLogAccessor::getInstance()->error(copy);
     throw copy;
 }
+
+// Runs `work`, a definition method's call of its procedure object, and
+// throws what it raises again as above, with `site` (the method's) added.
+template <class Work>
+decltype(auto) vloCallRethrowing(const PThrowSite& site, Work&& work) {
+    try {
+        return work();
+    } catch (const TQException& e) {
+        vloRethrowAs<TQException>(e, site);
+    }
+}

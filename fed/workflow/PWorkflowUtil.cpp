@@ -2,7 +2,9 @@
 
 #include "PClsEnvFed.h"
 #include "PCoreStatics.h"
+#include "TQHandle.h"
 #include "TQTimestamp.h"
+#include "TQWorkFlowContainerFed.h"
 #include "TQWorkFlowServiceFed.h"
 #include "os/OsProcess.h"
 #include "os/OsWipe.h"
@@ -59,6 +61,69 @@ std::string PWorkflowUtil::filterLiteral(const char* value) {
 
 std::string PWorkflowUtil::filterCondition(const char* field, const char* value) {
     return std::string(field) + " = " + filterLiteral(value);
+}
+
+const PWorkflowUtil::Query PWorkflowUtil::PROCESS_TEMPLATES = {
+    &ZpajApiTable::ZpajExecutionServiceQueryProcessTemplates, &ZpajApiTable::ZpajProcessTemplateVectorSize,
+    &ZpajApiTable::ZpajProcessTemplateVectorNextElement, &ZpajApiTable::ZpajProcessTemplateVectorDeallocate,
+    ":ZpajExecutionServiceQueryProcessTemplates [", ":ZpajProcessTemplateVectorSize ["};
+const PWorkflowUtil::Query PWorkflowUtil::PROCESS_INSTANCES = {
+    &ZpajApiTable::ZpajExecutionServiceQueryProcessInstances, &ZpajApiTable::ZpajProcessInstanceVectorSize,
+    &ZpajApiTable::ZpajProcessInstanceVectorNextElement, &ZpajApiTable::ZpajProcessInstanceVectorDeallocate,
+    ":ZpajExecutionServiceQueryProcessInstances [", ":ZpajProcessInstanceVectorSize ["};
+const PWorkflowUtil::Query PWorkflowUtil::WORK_ITEMS = {
+    &ZpajApiTable::ZpajExecutionServiceQueryWorkitems, &ZpajApiTable::ZpajWorkitemVectorSize,
+    &ZpajApiTable::ZpajWorkitemVectorNextElement, &ZpajApiTable::ZpajWorkitemVectorDeallocate,
+    ":ZpajExecutionServiceQueryWorkitems [", ":ZpajWorkitemVectorSize ["};
+const PWorkflowUtil::Query PWorkflowUtil::PROCESS_NOTIFICATIONS = {
+    &ZpajApiTable::ZpajExecutionServiceQueryProcessInstanceNotifications,
+    &ZpajApiTable::ZpajProcessInstanceNotificationVectorSize,
+    &ZpajApiTable::ZpajProcessInstanceNotificationVectorNextElement,
+    &ZpajApiTable::ZpajProcessInstanceNotificationVectorDeallocate,
+    ":ZpajExecutionServiceQueryProcessInstanceNotifications [", ":ZpajProcessInstanceNotificationVectorSize ["};
+// The engine's own spelling of the entry, as the text has always cited it.
+const PWorkflowUtil::Query PWorkflowUtil::ACTIVITY_NOTIFICATIONS = {
+    &ZpajApiTable::ZpajExecutionServiceQueryActivityInstanceNotifications,
+    &ZpajApiTable::ZpajActivityInstanceNotificationVectorSize,
+    &ZpajApiTable::ZpajActivityInstanceNotificationVectorNextElement,
+    &ZpajApiTable::ZpajActivityInstanceNotificationVectorDeallocate,
+    ":ZpajExecutionServiceQueryActivityInstanceNotifications [", ":ZpajAvtivityInstanceNotificationVectorSize ["};
+
+ZpajHandle PWorkflowUtil::queryOne(ZpajApiTable* table, const Query& query, ZpajHandle service,
+                                   const std::string& filter, ZpajHandle& vector, int32_t& returnCode,
+                                   unsigned long messageId, const PThrowSite& site) {
+    returnCode = (table->*query.query)(service, filter.c_str(), nullptr, nullptr, &vector);
+    if (returnCode != 0) raiseEngine(messageId, query.queryLiteral, returnCode, site);
+    if ((table->*query.size)(vector) != 1) {
+        (table->*query.release)(&vector);
+        vector = 0;
+        raiseEngine(messageId, query.sizeLiteral, returnCode, site);
+    }
+    return (table->*query.next)(vector);
+}
+
+TQString PWorkflowUtil::text(int32_t (*entry)(ZpajHandle, char*, uint32_t), ZpajHandle handle) {
+    char text[4097] = {};
+    entry(handle, text, sizeof text);
+    return TQString(text);
+}
+
+ZpajHandle PWorkflowUtil::engineContainer(TQWorkFlowContainerFed* container) {
+    if (container && container->handle() && container->handle()->handle())
+        return *static_cast<ZpajHandle*>(container->handle()->handle());
+    return 0;
+}
+
+void PWorkflowUtil::release(int32_t (*entry)(ZpajHandle*), ZpajHandle& handle) {
+    if (handle) entry(&handle);
+    handle = 0;
+}
+
+void PWorkflowUtil::deleteTimes(std::initializer_list<TQTimestamp**> times) {
+    for (TQTimestamp** t : times) {
+        delete *t;
+        *t = nullptr;
+    }
 }
 
 TQTimestamp* PWorkflowUtil::timestamp(const ZpajTime& t) {

@@ -11,6 +11,7 @@
 #include "vloexport.h"
 
 class TQTimestamp;
+class TQWorkFlowContainerFed;
 class TQWorkFlowServiceFed;
 
 class VLO_EXPORT PWorkflowUtil {
@@ -43,6 +44,40 @@ public:
     static bool oneOf(long value, std::initializer_list<long> values);
     // A copy of `text` in capitals.
     static TQString upper(const char* text);
+
+    // One kind of filtered engine query: the query entry, the size, next
+    // element and release entries of the vector it fills, and the entry
+    // names its failures cite.
+    struct Query {
+        int32_t (*ZpajApiTable::*query)(ZpajHandle, const char*, const char*, const int32_t*, ZpajHandle*);
+        uint32_t (*ZpajApiTable::*size)(ZpajHandle);
+        ZpajHandle (*ZpajApiTable::*next)(ZpajHandle);
+        int32_t (*ZpajApiTable::*release)(ZpajHandle*);
+        const char* queryLiteral;
+        const char* sizeLiteral;
+    };
+    static const Query PROCESS_TEMPLATES;
+    static const Query PROCESS_INSTANCES;
+    static const Query WORK_ITEMS;
+    static const Query PROCESS_NOTIFICATIONS;
+    static const Query ACTIVITY_NOTIFICATIONS;
+    // The one element that `query` finds with `filter` on the execution
+    // service, taken from the vector it leaves in `vector`; `returnCode` is
+    // the query's. A failed query, and any other count than one (the vector
+    // then released and 0), raise `messageId` at `site`.
+    static ZpajHandle queryOne(ZpajApiTable* table, const Query& query, ZpajHandle service, const std::string& filter,
+                               ZpajHandle& vector, int32_t& returnCode, unsigned long messageId,
+                               const PThrowSite& site);
+
+    // A text that `entry` writes for `handle` (at most 4096 characters).
+    static TQString text(int32_t (*entry)(ZpajHandle, char*, uint32_t), ZpajHandle handle);
+    // The engine handle of a container, 0 for none.
+    static ZpajHandle engineContainer(TQWorkFlowContainerFed* container);
+
+    // Releases `handle` through `entry` when it holds one, and forgets it.
+    static void release(int32_t (*entry)(ZpajHandle*), ZpajHandle& handle);
+    // Deletes each of `times` and leaves it null.
+    static void deleteTimes(std::initializer_list<TQTimestamp**> times);
 
     // A new timestamp of an engine time: nanoseconds 0, daylight-saving -1,
     // separator '-'.

@@ -1,88 +1,56 @@
 #include "TQWorkFlowActionFed.h"
 
-#include "PClsEnvFed.h"
+#include <memory>
+
 #include "PThrow.h"
 #include "PWFMgmtImpFed.h"
-#include "PWFRethrow.h"
 #include "TQException.h"
 #include "tqDatastore.h"
 
 TQWorkFlowActionFed::TQWorkFlowActionFed() = default;
 
-TQWorkFlowActionFed::TQWorkFlowActionFed(tqDatastore* datastore) : tqWorkFlowAction(datastore) {
-    _checkDatastore("TQWorkFlowActionFed::TQWorkFlowActionFed");
-    _impl = new PWFMgmtImpFed(datastore);
-}
+TQWorkFlowActionFed::TQWorkFlowActionFed(tqDatastore* datastore)
+    : tqWorkFlowAction(datastore), _impl(new PWFMgmtImpFed(datastore, "TQWorkFlowActionFed::TQWorkFlowActionFed")) {}
 
 TQWorkFlowActionFed::TQWorkFlowActionFed(tqDatastore* datastore, const char* name, const char* description)
-    : tqWorkFlowAction(datastore, name, description) {
-    _checkDatastore("TQWorkFlowActionFed::TQWorkFlowActionFed");
-    _impl = new PWFMgmtImpFed(datastore);
-}
+    : tqWorkFlowAction(datastore, name, description),
+      _impl(new PWFMgmtImpFed(datastore, "TQWorkFlowActionFed::TQWorkFlowActionFed")) {}
 
 TQWorkFlowActionFed::~TQWorkFlowActionFed() { delete _impl; }
 
-void TQWorkFlowActionFed::_checkDatastore(const char* method) {
-    tqDatastore* datastore = getDatastore();
-    if (datastore == nullptr) vloRaiseCore<TQException>(458, method, "");
-    if (!datastore->isConnected()) vloRaiseCore<TQException>(310, method, "");
-}
-
-PWFMgmtImpFed* TQWorkFlowActionFed::_procedures(const char* method, bool needName) {
-    if (getDatastore() == nullptr) vloRaiseCore<TQException>(458, method, "");
-    if (needName && getName().length() == 0)
-        vloRaise<TQException>(PClsEnvFed::gantryMsg(2505), 2505, PThrowSite{method});
-    if (_impl == nullptr) _impl = new PWFMgmtImpFed(getDatastore());
-    return _impl;
+template <class Work>
+decltype(auto) TQWorkFlowActionFed::_call(const char* method, Work&& work, bool named) {
+    return PWFMgmtImpFed::call(_impl, getDatastore(), getName(), named ? 2505 : 0, method, work);
 }
 
 void TQWorkFlowActionFed::add() {
-    static const char* const METHOD = "TQWorkFlowActionFed::add";
-    _checkDatastore(METHOD);
-    PWFMgmtImpFed* impl = _procedures(METHOD, false);
-    try {
-        _id = impl->addWorkFlowAction(this);
-    } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, METHOD);
-    }
+    tqDatastore* datastore = getDatastore();
+    if (datastore != nullptr && !datastore->isConnected())
+        vloRaiseCore<TQException>(310, "TQWorkFlowActionFed::add", "");
+    // An action is added without a name check.
+    _id = _call(
+        "TQWorkFlowActionFed::add", [this](PWFMgmtImpFed& impl) { return impl.addWorkFlowAction(this); }, false);
 }
 
 void TQWorkFlowActionFed::del() {
-    static const char* const METHOD = "TQWorkFlowActionFed::del";
-    PWFMgmtImpFed* impl = _procedures(METHOD, true);
-    try {
-        impl->delWorkFlowAction(static_cast<const char*>(getName()));
-    } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, METHOD);
-    }
+    _call("TQWorkFlowActionFed::del",
+          [this](PWFMgmtImpFed& impl) { impl.delWorkFlowAction(static_cast<const char*>(getName())); });
     _id = -1;
 }
 
 void TQWorkFlowActionFed::update() {
-    static const char* const METHOD = "TQWorkFlowActionFed::update";
-    PWFMgmtImpFed* impl = _procedures(METHOD, true);
-    try {
-        impl->updateWorkFlowAction(this);
-    } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, METHOD);
-    }
+    _call("TQWorkFlowActionFed::update", [this](PWFMgmtImpFed& impl) { impl.updateWorkFlowAction(this); });
 }
 
 void TQWorkFlowActionFed::retrieve() {
-    static const char* const METHOD = "TQWorkFlowActionFed::retrieve";
-    PWFMgmtImpFed* impl = _procedures(METHOD, true);
-    TQWorkFlowActionFed* found = nullptr;
-    try {
-        found = impl->retrieveWorkFlowAction(static_cast<const char*>(getName()));
-    } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, METHOD);
-    }
-    _copyFrom(found);
-    delete found;
+    TQString name = getName();
+    _copyFrom(_call("TQWorkFlowActionFed::retrieve",
+                    [&name](PWFMgmtImpFed& impl) { return impl.retrieveWorkFlowAction(name); }));
 }
 
 void TQWorkFlowActionFed::_copyFrom(TQWorkFlowActionFed* source) {
     if (source == nullptr || source == this) return;
+    const std::unique_ptr<TQWorkFlowActionFed> read(source);
     setName(source->getName());
     setDescription(source->getDescription());
     _id = source->_id;

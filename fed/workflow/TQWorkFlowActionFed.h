@@ -36,8 +36,11 @@ public:
     void setID(long id) { _id = id; }
 
 private:
-    void _checkDatastore(const char* method);
-    PWFMgmtImpFed* _procedures(const char* method, bool needName);
+    // `work` on the procedure object, for `method` (PWFMgmtImpFed::call);
+    // unless `named` is false, an action without a name raises 2505.
+    template <class Work>
+    decltype(auto) _call(const char* method, Work&& work, bool named = true);
+    // Takes over what an action read from the server holds, and deletes it.
     void _copyFrom(TQWorkFlowActionFed* source);
 
     TQString _auditComment;

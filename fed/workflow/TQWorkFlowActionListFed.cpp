@@ -1,9 +1,10 @@
 #include "TQWorkFlowActionListFed.h"
 
+#include <memory>
+
 #include "PClsEnvFed.h"
 #include "PThrow.h"
 #include "PWFMgmtImpFed.h"
-#include "PWFRethrow.h"
 #include "TQAny.h"
 #include "TQException.h"
 #include "TQSequentialCollection.h"
@@ -20,24 +21,17 @@ tqWorkFlowAction* actionAt(TQAny* element) { return static_cast<tqWorkFlowAction
 
 }  // namespace
 
-TQWorkFlowActionListFed::TQWorkFlowActionListFed() { _init(); }
+TQWorkFlowActionListFed::TQWorkFlowActionListFed() : _members(new TQSequentialCollection()) {}
 
-TQWorkFlowActionListFed::TQWorkFlowActionListFed(tqDatastore* datastore) : tqWorkFlowActionList(datastore) {
-    static const char* const METHOD = "TQWorkFlowActionListFed::TQWorkFlowActionListFed";
-    if (datastore == nullptr) vloRaiseCore<TQException>(458, METHOD, "");
-    if (!datastore->isConnected()) vloRaiseCore<TQException>(310, METHOD, "");
-    _init();
-    _impl = new PWFMgmtImpFed(datastore);
-}
+TQWorkFlowActionListFed::TQWorkFlowActionListFed(tqDatastore* datastore)
+    : tqWorkFlowActionList(datastore),
+      _impl(new PWFMgmtImpFed(datastore, "TQWorkFlowActionListFed::TQWorkFlowActionListFed")),
+      _members(new TQSequentialCollection()) {}
 
 TQWorkFlowActionListFed::TQWorkFlowActionListFed(tqDatastore* datastore, const char* name, const char* description)
-    : tqWorkFlowActionList(datastore, name, description) {
-    static const char* const METHOD = "TQWorkFlowActionListFed::TQWorkFlowActionListFed";
-    if (datastore == nullptr) vloRaiseCore<TQException>(458, METHOD, "");
-    if (!datastore->isConnected()) vloRaiseCore<TQException>(310, METHOD, "");
-    _init();
-    _impl = new PWFMgmtImpFed(datastore);
-}
+    : tqWorkFlowActionList(datastore, name, description),
+      _impl(new PWFMgmtImpFed(datastore, "TQWorkFlowActionListFed::TQWorkFlowActionListFed")),
+      _members(new TQSequentialCollection()) {}
 
 TQWorkFlowActionListFed::~TQWorkFlowActionListFed() {
     removeAllWorkFlowActions();
@@ -45,66 +39,34 @@ TQWorkFlowActionListFed::~TQWorkFlowActionListFed() {
     delete _impl;
 }
 
-void TQWorkFlowActionListFed::_init() {
-    _impl = nullptr;
-    _id = -1;
-    _retrieved = 0;
-    _members = new TQSequentialCollection();
-}
-
-PWFMgmtImpFed* TQWorkFlowActionListFed::_procedures(const char* method) {
-    if (getDatastore() == nullptr) vloRaiseCore<TQException>(458, method, "");
-    if (getName().length() == 0)
-        vloRaise<TQException>(PClsEnvFed::gantryMsg(2511), 2511, PThrowSite{method});
-    if (_impl == nullptr) _impl = new PWFMgmtImpFed(getDatastore());
-    return _impl;
+template <class Work>
+decltype(auto) TQWorkFlowActionListFed::_call(const char* method, Work&& work) {
+    return PWFMgmtImpFed::call(_impl, getDatastore(), getName(), 2511, method, work);
 }
 
 void TQWorkFlowActionListFed::add() {
-    static const char* const METHOD = "TQWorkFlowActionListFed::add";
-    PWFMgmtImpFed* impl = _procedures(METHOD);
-    try {
-        _id = impl->addWorkFlowActionList(this);
-    } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, METHOD);
-    }
+    _id = _call("TQWorkFlowActionListFed::add",
+                [this](PWFMgmtImpFed& impl) { return impl.addWorkFlowActionList(this); });
 }
 
 void TQWorkFlowActionListFed::del() {
-    static const char* const METHOD = "TQWorkFlowActionListFed::del";
-    PWFMgmtImpFed* impl = _procedures(METHOD);
-    try {
-        impl->delWorkFlowActionList(this);
-    } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, METHOD);
-    }
+    _call("TQWorkFlowActionListFed::del", [this](PWFMgmtImpFed& impl) { impl.delWorkFlowActionList(this); });
 }
 
 void TQWorkFlowActionListFed::update() {
-    static const char* const METHOD = "TQWorkFlowActionListFed::update";
-    PWFMgmtImpFed* impl = _procedures(METHOD);
-    try {
-        _id = impl->updateWorkFlowActionList(this);
-    } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, METHOD);
-    }
+    _id = _call("TQWorkFlowActionListFed::update",
+                [this](PWFMgmtImpFed& impl) { return impl.updateWorkFlowActionList(this); });
 }
 
 void TQWorkFlowActionListFed::retrieve() {
-    static const char* const METHOD = "TQWorkFlowActionListFed::retrieve";
-    PWFMgmtImpFed* impl = _procedures(METHOD);
-    TQWorkFlowActionListFed* found = nullptr;
-    try {
-        found = impl->retrieveWorkFlowActionList(static_cast<const char*>(getName()));
-    } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, METHOD);
-    }
-    _copyFrom(found);
-    delete found;
+    TQString name = getName();
+    _copyFrom(_call("TQWorkFlowActionListFed::retrieve",
+                    [&name](PWFMgmtImpFed& impl) { return impl.retrieveWorkFlowActionList(name); }));
 }
 
 void TQWorkFlowActionListFed::_copyFrom(TQWorkFlowActionListFed* source) {
     if (source == nullptr || source == this) return;
+    const std::unique_ptr<TQWorkFlowActionListFed> read(source);
     setName(source->getName());
     _id = source->_id;
     setItemId(source->getItemId());

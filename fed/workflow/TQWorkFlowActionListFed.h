@@ -54,15 +54,17 @@ public:
     tqCollection* listWorkFlowActions();
 
 private:
-    void _init();
     // `callerOwnsActions` tells whether the actions went to the caller too
     // (read afresh with caching off) or stay the list's.
     tqCollection* _listWorkFlowActions(bool& callerOwnsActions);
+    // Takes over what a list read from the server holds, and deletes it.
     void _copyFrom(TQWorkFlowActionListFed* source);
-    PWFMgmtImpFed* _procedures(const char* method);
+    // `work` on the procedure object, for `method` (PWFMgmtImpFed::call).
+    template <class Work>
+    decltype(auto) _call(const char* method, Work&& work);
 
     PWFMgmtImpFed* _impl = nullptr;
-    TQSequentialCollection* _members = nullptr;
+    TQSequentialCollection* _members;
     long _id = -1;
     int _retrieved = 0;
 };

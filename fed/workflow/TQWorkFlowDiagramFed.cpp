@@ -4,10 +4,8 @@
 #include <cstring>
 #include <memory>
 
-#include "PClsEnvFed.h"
 #include "PThrow.h"
 #include "PWFMgmtImpFed.h"
-#include "PWFRethrow.h"
 #include "TQException.h"
 #include "TQTimestamp.h"
 #include "tqDatastore.h"
@@ -27,20 +25,12 @@ constexpr int VALUE = 3;
 
 TQWorkFlowDiagramFed::TQWorkFlowDiagramFed() = default;
 
-TQWorkFlowDiagramFed::TQWorkFlowDiagramFed(tqDatastore* datastore) : tqWorkFlowDiagram(datastore) {
-    static const char* const METHOD = "TQWorkFlowDiagramFed::TQWorkFlowDiagramFed";
-    if (datastore == nullptr) vloRaiseCore<TQException>(458, METHOD, "");
-    if (!datastore->isConnected()) vloRaiseCore<TQException>(310, METHOD, "");
-    _impl = new PWFMgmtImpFed(datastore);
-}
+TQWorkFlowDiagramFed::TQWorkFlowDiagramFed(tqDatastore* datastore)
+    : tqWorkFlowDiagram(datastore), _impl(new PWFMgmtImpFed(datastore, "TQWorkFlowDiagramFed::TQWorkFlowDiagramFed")) {}
 
 TQWorkFlowDiagramFed::TQWorkFlowDiagramFed(tqDatastore* datastore, const char* name, const char* description)
-    : tqWorkFlowDiagram(datastore, name, description) {
-    static const char* const METHOD = "TQWorkFlowDiagramFed::TQWorkFlowDiagramFed";
-    if (datastore == nullptr) vloRaiseCore<TQException>(458, METHOD, "");
-    if (!datastore->isConnected()) vloRaiseCore<TQException>(310, METHOD, "");
-    _impl = new PWFMgmtImpFed(datastore);
-}
+    : tqWorkFlowDiagram(datastore, name, description),
+      _impl(new PWFMgmtImpFed(datastore, "TQWorkFlowDiagramFed::TQWorkFlowDiagramFed")) {}
 
 TQWorkFlowDiagramFed::~TQWorkFlowDiagramFed() {
     delete _impl;
@@ -48,104 +38,56 @@ TQWorkFlowDiagramFed::~TQWorkFlowDiagramFed() {
     delete _timeStamp;
 }
 
-PWFMgmtImpFed* TQWorkFlowDiagramFed::_procedures(const char* method) {
-    if (getDatastore() == nullptr) vloRaiseCore<TQException>(458, method, "");
-    if (getName().length() == 0)
-        vloRaise<TQException>(PClsEnvFed::gantryMsg(2499), 2499, PThrowSite{method});
-    if (_impl == nullptr) _impl = new PWFMgmtImpFed(getDatastore());
-    return _impl;
+template <class Work>
+decltype(auto) TQWorkFlowDiagramFed::_call(const char* method, Work&& work) {
+    return PWFMgmtImpFed::call(_impl, getDatastore(), getName(), 2499, method, work);
 }
 
 void TQWorkFlowDiagramFed::add() {
-    static const char* const METHOD = "TQWorkFlowDiagramFed::add";
-    PWFMgmtImpFed* impl = _procedures(METHOD);
-    try {
-        _id = impl->addWorkFlowDiagram(this);
-    } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, METHOD);
-    }
+    _id = _call("TQWorkFlowDiagramFed::add", [this](PWFMgmtImpFed& impl) { return impl.addWorkFlowDiagram(this); });
 }
 
 void TQWorkFlowDiagramFed::update() {
-    static const char* const METHOD = "TQWorkFlowDiagramFed::update";
-    PWFMgmtImpFed* impl = _procedures(METHOD);
-    try {
-        impl->updateWorkFlowDiagram(this);
-    } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, METHOD);
-    }
+    _call("TQWorkFlowDiagramFed::update", [this](PWFMgmtImpFed& impl) { impl.updateWorkFlowDiagram(this); });
 }
 
 void TQWorkFlowDiagramFed::del() {
-    static const char* const METHOD = "TQWorkFlowDiagramFed::del";
-    PWFMgmtImpFed* impl = _procedures(METHOD);
-    try {
-        impl->delWorkFlowDiagram(static_cast<const char*>(getName()));
-    } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, METHOD);
-    }
+    TQString name = getName();
+    _call("TQWorkFlowDiagramFed::del", [&name](PWFMgmtImpFed& impl) { impl.delWorkFlowDiagram(name); });
     setItemId("");
     setCompId("");
 }
 
 void TQWorkFlowDiagramFed::retrieve() {
-    static const char* const METHOD = "TQWorkFlowDiagramFed::retrieve";
-    PWFMgmtImpFed* impl = _procedures(METHOD);
-    TQWorkFlowDiagramFed* found = nullptr;
-    try {
-        found = impl->retrieveWorkFlowDiagram(static_cast<const char*>(getName()));
-    } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, METHOD);
-    }
-    _takeOver(found);
-    delete found;
+    TQString name = getName();
+    _takeOver(_call("TQWorkFlowDiagramFed::retrieve",
+                    [&name](PWFMgmtImpFed& impl) { return impl.retrieveWorkFlowDiagram(name); }));
 }
 
 void TQWorkFlowDiagramFed::checkin() {
-    static const char* const METHOD = "TQWorkFlowDiagramFed::checkin";
-    PWFMgmtImpFed* impl = _procedures(METHOD);
-    try {
-        impl->checkinWorkFlowDiagram(this);
-    } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, METHOD);
-    }
+    _call("TQWorkFlowDiagramFed::checkin", [this](PWFMgmtImpFed& impl) { impl.checkinWorkFlowDiagram(this); });
 }
 
 void TQWorkFlowDiagramFed::checkout() {
-    static const char* const METHOD = "TQWorkFlowDiagramFed::checkout";
-    PWFMgmtImpFed* impl = _procedures(METHOD);
-    TQWorkFlowDiagramFed* found = nullptr;
-    try {
-        found = impl->checkoutWorkFlowDiagram(static_cast<const char*>(getName()));
-    } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, METHOD);
-    }
-    _takeOver(found);
-    delete found;
+    TQString name = getName();
+    _takeOver(_call("TQWorkFlowDiagramFed::checkout",
+                    [&name](PWFMgmtImpFed& impl) { return impl.checkoutWorkFlowDiagram(name); }));
 }
 
 void TQWorkFlowDiagramFed::unlockCheckedOut() {
-    static const char* const METHOD = "TQWorkFlowDiagramFed::unlockCheckedOut";
-    PWFMgmtImpFed* impl = _procedures(METHOD);
-    try {
-        impl->unlockCheckedout(static_cast<const char*>(getName()));
-    } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, METHOD);
-    }
+    TQString name = getName();
+    _call("TQWorkFlowDiagramFed::unlockCheckedOut", [&name](PWFMgmtImpFed& impl) { impl.unlockCheckedout(name); });
 }
 
 TQString TQWorkFlowDiagramFed::getCheckedOutUserid() {
-    static const char* const METHOD = "TQWorkFlowDiagramFed::getCheckedOutUserid";
-    PWFMgmtImpFed* impl = _procedures(METHOD);
-    try {
-        return impl->getCheckedOutUserid(static_cast<const char*>(getName()));
-    } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, METHOD);
-    }
+    TQString name = getName();
+    return _call("TQWorkFlowDiagramFed::getCheckedOutUserid",
+                 [&name](PWFMgmtImpFed& impl) { return impl.getCheckedOutUserid(name); });
 }
 
 void TQWorkFlowDiagramFed::_takeOver(TQWorkFlowDiagramFed* source) {
     if (source == nullptr || source == this) return;
+    const std::unique_ptr<TQWorkFlowDiagramFed> read(source);
     setItemId(source->getItemId());
     setCompId(source->getCompId());
     setACLName(source->getACLName());

@@ -94,9 +94,12 @@ private:
     // [0] flag "T"/"F", [1] prompt, [2] variable name, [3] value.
     using PromptEntry = std::array<TQString, 4>;
 
-    PWFMgmtImpFed* _procedures(const char* method);
+    // `work` on the procedure object, for `method` (PWFMgmtImpFed::call).
+    template <class Work>
+    decltype(auto) _call(const char* method, Work&& work);
     void _setVariableText(short index, int place, const char* text);
     TQString _variableText(short index, int place) const;
+    // Takes over what a diagram read from the server holds, and deletes it.
     void _takeOver(TQWorkFlowDiagramFed* source);
 
     TQString _detailACL;

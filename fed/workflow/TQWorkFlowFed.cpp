@@ -26,24 +26,21 @@ TQWorkFlowFed::~TQWorkFlowFed() {
 // The engine instance and vector, each released once, whether they came
 // from retrieve or from add.
 void TQWorkFlowFed::_releaseEngine() {
-    if (_instance) _table->ZpajProcessInstanceDeallocate(&_instance);
-    if (_vector) _table->ZpajProcessInstanceVectorDeallocate(&_vector);
-    _instance = 0;
-    _vector = 0;
+    PWorkflowUtil::release(_table->ZpajProcessInstanceDeallocate, _instance);
+    PWorkflowUtil::release(_table->ZpajProcessInstanceVectorDeallocate, _vector);
 }
 
 void TQWorkFlowFed::_deleteCopies() {
-    for (TQTimestamp** t : {&_modifiedTime, &_stateChangeTime, &_startTime, &_endTime, &_suspensionTime}) {
-        delete *t;
-        *t = nullptr;
-    }
+    PWorkflowUtil::deleteTimes({&_modifiedTime, &_stateChangeTime, &_startTime, &_endTime, &_suspensionTime});
     for (TQWorkFlowContainerFed* c : _containers) delete c;
     _containers.clear();
     _container = nullptr;
 }
 
-void TQWorkFlowFed::_requireRetrieved(const char* function) {
+template <class T>
+T TQWorkFlowFed::_requireRetrieved(const char* function, const T& value) {
     if (!_retrieved) PWorkflowUtil::raiseFed(2452, VLO_WF_SITE(function));
+    return value;
 }
 
 void TQWorkFlowFed::_requireState(std::initializer_list<long> states, const char* function) {
@@ -56,60 +53,32 @@ TQString TQWorkFlowFed::getDescription() { return _description; }
 void TQWorkFlowFed::setDescription(const char* description) { _description = description; }
 
 TQString TQWorkFlowFed::workFlowTemplateName() {
-    _requireRetrieved("TQWorkFlowFed::workFlowTemplateName");
-    return _templateName;
+    return _requireRetrieved("TQWorkFlowFed::workFlowTemplateName", _templateName);
 }
 TQTimestamp* TQWorkFlowFed::notificationTime() {
-    _requireRetrieved("TQWorkFlowFed::notificationTime");
-    return _notificationTime;
+    return _requireRetrieved("TQWorkFlowFed::notificationTime", _notificationTime);
 }
-TQTimestamp* TQWorkFlowFed::modifiedTime() {
-    _requireRetrieved("TQWorkFlowFed::modifiedTime");
-    return _modifiedTime;
-}
+TQTimestamp* TQWorkFlowFed::modifiedTime() { return _requireRetrieved("TQWorkFlowFed::modifiedTime", _modifiedTime); }
 TQTimestamp* TQWorkFlowFed::stateChangeTime() {
-    _requireRetrieved("TQWorkFlowFed::stateChangeTime");
-    return _stateChangeTime;
+    return _requireRetrieved("TQWorkFlowFed::stateChangeTime", _stateChangeTime);
 }
-TQTimestamp* TQWorkFlowFed::startTime() {
-    _requireRetrieved("TQWorkFlowFed::startTime");
-    return _startTime;
-}
-TQTimestamp* TQWorkFlowFed::endTime() {
-    _requireRetrieved("TQWorkFlowFed::endTime");
-    return _endTime;
-}
+TQTimestamp* TQWorkFlowFed::startTime() { return _requireRetrieved("TQWorkFlowFed::startTime", _startTime); }
+TQTimestamp* TQWorkFlowFed::endTime() { return _requireRetrieved("TQWorkFlowFed::endTime", _endTime); }
 TQTimestamp* TQWorkFlowFed::suspensionTime() {
-    _requireRetrieved("TQWorkFlowFed::suspensionTime");
-    return _suspensionTime;
+    return _requireRetrieved("TQWorkFlowFed::suspensionTime", _suspensionTime);
 }
-long TQWorkFlowFed::state() {
-    _requireRetrieved("TQWorkFlowFed::state");
-    return _state;
-}
+long TQWorkFlowFed::state() { return _requireRetrieved("TQWorkFlowFed::state", _state); }
 
 void TQWorkFlowFed::retrieve() {
     static const char* const F = "TQWorkFlowFed::retrieve";
     _retrieved = 0;
     _releaseEngine();
     _deleteCopies();
-    const std::string filter = PWorkflowUtil::filterCondition("NAME", _name);
-    _returnCode = _table->ZpajExecutionServiceQueryProcessInstances(_service->executionService, filter.c_str(), nullptr,
-                                                                     nullptr, &_vector);
-    if (_returnCode != 0)
-        PWorkflowUtil::raiseEngine(2451, ":ZpajExecutionServiceQueryProcessInstances [", _returnCode, VLO_WF_SITE(F));
-    if (_table->ZpajProcessInstanceVectorSize(_vector) != 1) {
-        _table->ZpajProcessInstanceVectorDeallocate(&_vector);
-        _vector = 0;
-        PWorkflowUtil::raiseEngine(2451, ":ZpajProcessInstanceVectorSize [", _returnCode, VLO_WF_SITE(F));
-    }
-    _instance = _table->ZpajProcessInstanceVectorNextElement(_vector);
-    char text[4097] = {};
-    _table->ZpajProcessInstanceDescription(_instance, text, sizeof text);
-    _description = TQString(text);
-    text[0] = 0;
-    _table->ZpajProcessInstanceProcessTemplateName(_instance, text, sizeof text);
-    _templateName = TQString(text);
+    _instance = PWorkflowUtil::queryOne(_table, PWorkflowUtil::PROCESS_INSTANCES, _service->executionService,
+                                        PWorkflowUtil::filterCondition("NAME", _name), _vector, _returnCode, 2451,
+                                        VLO_WF_SITE(F));
+    _description = PWorkflowUtil::text(_table->ZpajProcessInstanceDescription, _instance);
+    _templateName = PWorkflowUtil::text(_table->ZpajProcessInstanceProcessTemplateName, _instance);
     const long engineState = _table->ZpajProcessInstanceState(_instance);
     _state = PWorkflowUtil::oneOf(engineState, {0, 1, 2, 4, 8, 16, 32, 64, 128}) ? static_cast<uint16_t>(engineState)
                                                                                   : 0;
@@ -127,25 +96,13 @@ void TQWorkFlowFed::retrieve() {
 void TQWorkFlowFed::add(const char* templateName) {
     static const char* const F = "TQWorkFlowFed::add";
     // An instance handle held from before is released, not overwritten.
-    if (_instance) _table->ZpajProcessInstanceDeallocate(&_instance);
-    _instance = 0;
-    const std::string filter = PWorkflowUtil::filterCondition("NAME", templateName);
+    PWorkflowUtil::release(_table->ZpajProcessInstanceDeallocate, _instance);
     ZpajHandle vector = 0;
-    _returnCode = _table->ZpajExecutionServiceQueryProcessTemplates(_service->executionService, filter.c_str(), nullptr,
-                                                                     nullptr, &vector);
-    if (_returnCode != 0)
-        PWorkflowUtil::raiseEngine(2474, ":ZpajExecutionServiceQueryProcessTemplates [", _returnCode, VLO_WF_SITE(F));
-    if (_table->ZpajProcessTemplateVectorSize(vector) != 1) {
-        _table->ZpajProcessTemplateVectorDeallocate(&vector);
-        PWorkflowUtil::raiseEngine(2474, ":ZpajProcessTemplateVectorSize [", _returnCode, VLO_WF_SITE(F));
-    }
-    ZpajHandle templ = _table->ZpajProcessTemplateVectorNextElement(vector);
+    ZpajHandle templ = PWorkflowUtil::queryOne(_table, PWorkflowUtil::PROCESS_TEMPLATES, _service->executionService,
+                                               PWorkflowUtil::filterCondition("NAME", templateName), vector,
+                                               _returnCode, 2474, VLO_WF_SITE(F));
     _returnCode = _table->ZpajProcessTemplateCreateInstance(templ, _name, 0, 0, 0, &_instance);
-    if (_returnCode == 0) {
-        char text[4097] = {};
-        _table->ZpajProcessInstanceName(_instance, text, sizeof text);
-        _name = TQString(text);
-    }
+    if (_returnCode == 0) _name = PWorkflowUtil::text(_table->ZpajProcessInstanceName, _instance);
     _table->ZpajProcessTemplateDeallocate(&templ);
     _table->ZpajProcessTemplateVectorDeallocate(&vector);
     if (_returnCode != 0)
@@ -192,10 +149,7 @@ TQWorkFlowContainerFed* TQWorkFlowFed::inContainer() {
 void TQWorkFlowFed::start(TQWorkFlowContainerFed* container) {
     static const char* const F = "TQWorkFlowFed::start";
     _requireRetrieved(F);
-    ZpajHandle engineContainer = 0;
-    if (container && container->handle() && container->handle()->handle())
-        engineContainer = *static_cast<ZpajHandle*>(container->handle()->handle());
-    _returnCode = _table->ZpajProcessInstanceStart(_instance, engineContainer);
+    _returnCode = _table->ZpajProcessInstanceStart(_instance, PWorkflowUtil::engineContainer(container));
     if (_returnCode != 0) PWorkflowUtil::raiseEngine(2444, ":ZpajProcessInstanceStart [", _returnCode, VLO_WF_SITE(F));
 }
 

@@ -52,7 +52,9 @@ private:
 
     void suspendNative(TQTimestamp* until, int deep);
     void resumeNative(int deep);
-    void _requireRetrieved(const char* function);
+    // Raises for an object not retrieved; else answers `value` (a getter's).
+    template <class T = int>
+    T _requireRetrieved(const char* function, const T& value = T());
     void _requireState(std::initializer_list<long> states, const char* function);
     void _releaseEngine();
     void _deleteCopies();

@@ -1,5 +1,6 @@
 #include "TQWorkFlowMgmtFed.h"
 
+#include <type_traits>
 
 #include "PClsEnvFed.h"
 #include "PThrow.h"
@@ -242,83 +243,81 @@ void requireName(T* object) {
 
 }  // namespace
 
-void TQWorkFlowMgmtFed::add(TQWorkFlowActionFed* action) {
-    changing(*this, "TQWorkFlowMgmtFed::add", [&](int cached) {
-        action->setID(_impl->addWorkFlowAction(action));
-        afterAdd(_actions, cached, action);
+namespace {
+
+// One kind's add: the server gives the object its id, the caches take it.
+template <class T>
+void addTo(TQWorkFlowMgmtFed& facade, TQWorkFlowMgmtFed::Cache<T>& cache, T* object, PWFMgmtImpFed* impl,
+           long (PWFMgmtImpFed::*add)(T*)) {
+    changing(facade, "TQWorkFlowMgmtFed::add", [&](int cached) {
+        object->setID((impl->*add)(object));
+        afterAdd(cache, cached, object);
     });
+}
+
+// One kind's update; a kind whose update answers an id takes it.
+template <class T, class Result>
+void updateIn(TQWorkFlowMgmtFed& facade, TQWorkFlowMgmtFed::Cache<T>& cache, T* object, PWFMgmtImpFed* impl,
+              Result (PWFMgmtImpFed::*update)(T*)) {
+    changing(facade, "TQWorkFlowMgmtFed::update", [&](int cached) {
+        requireName(object);
+        if constexpr (std::is_void_v<Result>) (impl->*update)(object);
+        else object->setID((impl->*update)(object));
+        afterUpdate(cache, cached, object);
+    });
+}
+
+// One kind's delete by name, reported at `method`.
+template <class T>
+void deleteFrom(TQWorkFlowMgmtFed& facade, TQWorkFlowMgmtFed::Cache<T>& cache, const char* name, PWFMgmtImpFed* impl,
+                void (PWFMgmtImpFed::*del)(const char*), const char* method) {
+    changing(facade, method, [&](int cached) {
+        (impl->*del)(name);
+        afterDelete(cache, cached, TQString(name));
+    });
+}
+
+}  // namespace
+
+void TQWorkFlowMgmtFed::add(TQWorkFlowActionFed* action) {
+    addTo(*this, _actions, action, _impl, &PWFMgmtImpFed::addWorkFlowAction);
 }
 void TQWorkFlowMgmtFed::add(TQWorkFlowActionListFed* list) {
-    changing(*this, "TQWorkFlowMgmtFed::add", [&](int cached) {
-        list->setID(_impl->addWorkFlowActionList(list));
-        afterAdd(_actionLists, cached, list);
-    });
+    addTo(*this, _actionLists, list, _impl, &PWFMgmtImpFed::addWorkFlowActionList);
 }
 void TQWorkFlowMgmtFed::add(TQWorkFlowDiagramFed* diagram) {
-    changing(*this, "TQWorkFlowMgmtFed::add", [&](int cached) {
-        diagram->setID(_impl->addWorkFlowDiagram(diagram));
-        afterAdd(_diagrams, cached, diagram);
-    });
+    addTo(*this, _diagrams, diagram, _impl, &PWFMgmtImpFed::addWorkFlowDiagram);
 }
 void TQWorkFlowMgmtFed::add(TQWorkListAdminFed* workList) {
-    changing(*this, "TQWorkFlowMgmtFed::add", [&](int cached) {
-        workList->setID(_impl->addWorkList(workList));
-        afterAdd(_workLists, cached, workList);
-    });
+    addTo(*this, _workLists, workList, _impl, &PWFMgmtImpFed::addWorkList);
 }
 
 void TQWorkFlowMgmtFed::update(TQWorkFlowActionFed* action) {
-    changing(*this, "TQWorkFlowMgmtFed::update", [&](int cached) {
-        requireName(action);
-        _impl->updateWorkFlowAction(action);
-        afterUpdate(_actions, cached, action);
-    });
+    updateIn(*this, _actions, action, _impl, &PWFMgmtImpFed::updateWorkFlowAction);
 }
 void TQWorkFlowMgmtFed::update(TQWorkFlowActionListFed* list) {
-    changing(*this, "TQWorkFlowMgmtFed::update", [&](int cached) {
-        requireName(list);
-        list->setID(_impl->updateWorkFlowActionList(list));
-        afterUpdate(_actionLists, cached, list);
-    });
+    updateIn(*this, _actionLists, list, _impl, &PWFMgmtImpFed::updateWorkFlowActionList);
 }
 void TQWorkFlowMgmtFed::update(TQWorkFlowDiagramFed* diagram) {
-    changing(*this, "TQWorkFlowMgmtFed::update", [&](int cached) {
-        requireName(diagram);
-        _impl->updateWorkFlowDiagram(diagram);
-        afterUpdate(_diagrams, cached, diagram);
-    });
+    updateIn(*this, _diagrams, diagram, _impl, &PWFMgmtImpFed::updateWorkFlowDiagram);
 }
 void TQWorkFlowMgmtFed::update(TQWorkListAdminFed* workList) {
-    changing(*this, "TQWorkFlowMgmtFed::update", [&](int cached) {
-        requireName(workList);
-        _impl->updateWorkList(workList);
-        afterUpdate(_workLists, cached, workList);
-    });
+    updateIn(*this, _workLists, workList, _impl, &PWFMgmtImpFed::updateWorkList);
 }
 
 void TQWorkFlowMgmtFed::delWorkFlowAction(const char* name) {
-    changing(*this, "TQWorkFlowMgmtFed::delWorkFlowAction", [&](int cached) {
-        _impl->delWorkFlowAction(name);
-        afterDelete(_actions, cached, TQString(name));
-    });
+    deleteFrom(*this, _actions, name, _impl, &PWFMgmtImpFed::delWorkFlowAction, "TQWorkFlowMgmtFed::delWorkFlowAction");
 }
 void TQWorkFlowMgmtFed::delWorkFlowActionList(const char* name) {
-    changing(*this, "TQWorkFlowMgmtFed::delWorkFlowActionList", [&](int cached) {
-        _impl->delWorkFlowActionList(name);
-        afterDelete(_actionLists, cached, TQString(name));
-    });
+    deleteFrom(*this, _actionLists, name, _impl, &PWFMgmtImpFed::delWorkFlowActionList,
+               "TQWorkFlowMgmtFed::delWorkFlowActionList");
 }
 void TQWorkFlowMgmtFed::delWorkFlowDiagram(const char* name) {
-    changing(*this, "TQWorkFlowMgmtFed::delWorkFlowDiagram", [&](int cached) {
-        _impl->delWorkFlowDiagram(name);
-        afterDelete(_diagrams, cached, TQString(name));
-    });
+    deleteFrom(*this, _diagrams, name, _impl, &PWFMgmtImpFed::delWorkFlowDiagram,
+               "TQWorkFlowMgmtFed::delWorkFlowDiagram");
 }
 void TQWorkFlowMgmtFed::delWorkList(const char* name) {
-    changing(*this, "TQWorkFlowMgmtFed::delWorkList", [&](int cached) {
-        _impl->delWorkList(name);
-        afterDelete(_workLists, cached, TQString(name));
-    });
+    deleteFrom(*this, _workLists, name, _impl, &PWFMgmtImpFed::delWorkList, "TQWorkFlowMgmtFed::delWorkList");
 }
 
 void TQWorkFlowMgmtFed::del(TQWorkFlowActionFed* action) { delWorkFlowAction(action->getName()); }

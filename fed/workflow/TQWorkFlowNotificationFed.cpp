@@ -27,23 +27,20 @@ void TQWorkFlowNotificationFed::_release() {
     _retrieved = 0;
     delete _process;
     _process = nullptr;
-    if (_heldType == 4) {
-        if (_note) _table->ZpajActivityInstanceNotificationDeallocate(&_note);
-        if (_vector) _table->ZpajActivityInstanceNotificationVectorDeallocate(&_vector);
-    } else {
-        if (_note) _table->ZpajProcessInstanceNotificationDeallocate(&_note);
-        if (_vector) _table->ZpajProcessInstanceNotificationVectorDeallocate(&_vector);
-    }
-    _note = 0;
-    _vector = 0;
-    for (TQTimestamp** t : {&_notificationTime, &_startTime, &_creationTime, &_modifiedTime, &_receivedTime}) {
-        delete *t;
-        *t = nullptr;
-    }
+    const bool activity = _heldType == 4;
+    PWorkflowUtil::release(activity ? _table->ZpajActivityInstanceNotificationDeallocate
+                                    : _table->ZpajProcessInstanceNotificationDeallocate,
+                           _note);
+    PWorkflowUtil::release(activity ? _table->ZpajActivityInstanceNotificationVectorDeallocate
+                                    : _table->ZpajProcessInstanceNotificationVectorDeallocate,
+                           _vector);
+    PWorkflowUtil::deleteTimes({&_notificationTime, &_startTime, &_creationTime, &_modifiedTime, &_receivedTime});
 }
 
-void TQWorkFlowNotificationFed::_require(const char* function) {
+template <class T>
+T TQWorkFlowNotificationFed::_require(const char* function, const T& value) {
     if (!_retrieved) PWorkflowUtil::raiseFed(2470, VLO_WF_SITE(function));
+    return value;
 }
 
 TQString TQWorkFlowNotificationFed::name() { return _name; }
@@ -51,37 +48,25 @@ TQString TQWorkFlowNotificationFed::description() { return _description; }
 long TQWorkFlowNotificationFed::type() { return _type; }
 TQString TQWorkFlowNotificationFed::workFlowName() { return _workFlowName; }
 TQString TQWorkFlowNotificationFed::owner() { return _owner; }
-long TQWorkFlowNotificationFed::state() {
-    _require("TQWorkFlowNotificationFed::state");
-    return _state;
-}
-long TQWorkFlowNotificationFed::priority() {
-    _require("TQWorkFlowNotificationFed::priority");
-    return _priority;
-}
+long TQWorkFlowNotificationFed::state() { return _require("TQWorkFlowNotificationFed::state", _state); }
+long TQWorkFlowNotificationFed::priority() { return _require("TQWorkFlowNotificationFed::priority", _priority); }
 TQTimestamp* TQWorkFlowNotificationFed::notificationTime() {
-    _require("TQWorkFlowNotificationFed::notificationTime");
-    return _notificationTime;
+    return _require("TQWorkFlowNotificationFed::notificationTime", _notificationTime);
 }
 TQTimestamp* TQWorkFlowNotificationFed::startTime() {
-    _require("TQWorkFlowNotificationFed::startTime");
-    return _startTime;
+    return _require("TQWorkFlowNotificationFed::startTime", _startTime);
 }
 TQTimestamp* TQWorkFlowNotificationFed::creationTime() {
-    _require("TQWorkFlowNotificationFed::creationTime");
-    return _creationTime;
+    return _require("TQWorkFlowNotificationFed::creationTime", _creationTime);
 }
 TQTimestamp* TQWorkFlowNotificationFed::modifiedTime() {
-    _require("TQWorkFlowNotificationFed::modifiedTime");
-    return _modifiedTime;
+    return _require("TQWorkFlowNotificationFed::modifiedTime", _modifiedTime);
 }
 TQTimestamp* TQWorkFlowNotificationFed::receivedTime() {
-    _require("TQWorkFlowNotificationFed::receivedTime");
-    return _receivedTime;
+    return _require("TQWorkFlowNotificationFed::receivedTime", _receivedTime);
 }
 long TQWorkFlowNotificationFed::receiveReason() {
-    _require("TQWorkFlowNotificationFed::receiveReason");
-    return _receiveReason;
+    return _require("TQWorkFlowNotificationFed::receiveReason", _receiveReason);
 }
 
 void TQWorkFlowNotificationFed::retrieve() {
@@ -112,32 +97,11 @@ void TQWorkFlowNotificationFed::_read(bool activity) {
     const std::string filter = PWorkflowUtil::filterCondition("NAME", _name) + " AND " +
                                PWorkflowUtil::filterCondition("PROCESS_NAME", _workFlowName) + " AND " +
                                PWorkflowUtil::filterCondition("OWNER", PWorkflowUtil::workflowUserId(_owner));
-    const ZpajHandle service = _service->executionService;
-    _returnCode = activity ? t->ZpajExecutionServiceQueryActivityInstanceNotifications(service, filter.c_str(), nullptr,
-                                                                                       nullptr, &_vector)
-                           : t->ZpajExecutionServiceQueryProcessInstanceNotifications(service, filter.c_str(), nullptr,
-                                                                                      nullptr, &_vector);
-    if (_returnCode != 0)
-        PWorkflowUtil::raiseEngine(2469,
-                                   activity ? ":ZpajExecutionServiceQueryActivityInstanceNotifications ["
-                                            : ":ZpajExecutionServiceQueryProcessInstanceNotifications [",
-                                   _returnCode, VLO_WF_SITE(F));
-    const uint32_t count = activity ? t->ZpajActivityInstanceNotificationVectorSize(_vector)
-                                    : t->ZpajProcessInstanceNotificationVectorSize(_vector);
-    if (count != 1) {
-        if (activity) t->ZpajActivityInstanceNotificationVectorDeallocate(&_vector);
-        else t->ZpajProcessInstanceNotificationVectorDeallocate(&_vector);
-        _vector = 0;
-        PWorkflowUtil::raiseEngine(2469,
-                                   activity ? ":ZpajAvtivityInstanceNotificationVectorSize ["
-                                            : ":ZpajProcessInstanceNotificationVectorSize [",
-                                   _returnCode, VLO_WF_SITE(F));
-    }
-    _note = activity ? t->ZpajActivityInstanceNotificationVectorNextElement(_vector)
-                     : t->ZpajProcessInstanceNotificationVectorNextElement(_vector);
-    char text[4097] = {};
-    t->ZpajItemDescription(_note, text, sizeof text);
-    _description = TQString(text);
+    _note = PWorkflowUtil::queryOne(t,
+                                    activity ? PWorkflowUtil::ACTIVITY_NOTIFICATIONS
+                                             : PWorkflowUtil::PROCESS_NOTIFICATIONS,
+                                    _service->executionService, filter, _vector, _returnCode, 2469, VLO_WF_SITE(F));
+    _description = PWorkflowUtil::text(t->ZpajItemDescription, _note);
     const long engineState = activity ? t->ZpajActivityInstanceNotificationState(_note) : t->ZpajItemProcessInstanceState(_note);
     const bool known =
         activity ? PWorkflowUtil::oneOf(engineState, {0, 1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 4096, 8192, 16384})

@@ -44,7 +44,9 @@ private:
     void getProcessNotification();
     void getActivityNotification();
     void _read(bool activity);
-    void _require(const char* function);
+    // Raises for an object not retrieved; else answers `value` (a getter's).
+    template <class T = int>
+    T _require(const char* function, const T& value = T());
     void _release();
 
     ZpajHandle _note;

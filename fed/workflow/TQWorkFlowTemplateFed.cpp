@@ -27,37 +27,29 @@ void TQWorkFlowTemplateFed::_clear() {
 
 TQString TQWorkFlowTemplateFed::name() { return _name; }
 
-TQString TQWorkFlowTemplateFed::description() {
-    if (!_retrieved) PWorkflowUtil::raiseFed(2475, VLO_WF_SITE("TQWorkFlowTemplateFed::description"));
-    return _description;
+template <class T>
+T TQWorkFlowTemplateFed::_require(const char* function, const T& value) {
+    if (!_retrieved) PWorkflowUtil::raiseFed(2475, VLO_WF_SITE(function));
+    return value;
 }
+
+TQString TQWorkFlowTemplateFed::description() { return _require("TQWorkFlowTemplateFed::description", _description); }
 TQTimestamp* TQWorkFlowTemplateFed::creationTime() {
-    if (!_retrieved) PWorkflowUtil::raiseFed(2475, VLO_WF_SITE("TQWorkFlowTemplateFed::creationTime"));
-    return _creationTime;
+    return _require("TQWorkFlowTemplateFed::creationTime", _creationTime);
 }
 TQTimestamp* TQWorkFlowTemplateFed::modifiedTime() {
-    if (!_retrieved) PWorkflowUtil::raiseFed(2475, VLO_WF_SITE("TQWorkFlowTemplateFed::modifiedTime"));
-    return _modifiedTime;
+    return _require("TQWorkFlowTemplateFed::modifiedTime", _modifiedTime);
 }
 
 void TQWorkFlowTemplateFed::retrieve() {
     static const char* const F = "TQWorkFlowTemplateFed::retrieve";
     _clear();
     _template = 0;
-    const std::string filter = PWorkflowUtil::filterCondition("NAME", _name);
     ZpajHandle vector = 0;
-    _returnCode = _table->ZpajExecutionServiceQueryProcessTemplates(_service->executionService, filter.c_str(), nullptr,
-                                                                     nullptr, &vector);
-    if (_returnCode != 0)
-        PWorkflowUtil::raiseEngine(2474, ":ZpajExecutionServiceQueryProcessTemplates [", _returnCode, VLO_WF_SITE(F));
-    if (_table->ZpajProcessTemplateVectorSize(vector) != 1) {
-        _table->ZpajProcessTemplateVectorDeallocate(&vector);
-        PWorkflowUtil::raiseEngine(2474, ":ZpajProcessTemplateVectorSize [", _returnCode, VLO_WF_SITE(F));
-    }
-    _template = _table->ZpajProcessTemplateVectorNextElement(vector);
-    char text[4097] = {};
-    _table->ZpajProcessTemplateDescription(_template, text, sizeof text);
-    _description = TQString(text);
+    _template = PWorkflowUtil::queryOne(_table, PWorkflowUtil::PROCESS_TEMPLATES, _service->executionService,
+                                        PWorkflowUtil::filterCondition("NAME", _name), vector, _returnCode, 2474,
+                                        VLO_WF_SITE(F));
+    _description = PWorkflowUtil::text(_table->ZpajProcessTemplateDescription, _template);
     _creationTime = PWorkflowUtil::timestamp(_table->ZpajProcessTemplateCreationTime(_template));
     _modifiedTime = PWorkflowUtil::timestamp(_table->ZpajProcessTemplateLastModificationTime(_template));
     _table->ZpajProcessTemplateDeallocate(&_template);

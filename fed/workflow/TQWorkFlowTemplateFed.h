@@ -26,6 +26,10 @@ private:
     TQWorkFlowTemplateFed& operator=(const TQWorkFlowTemplateFed&) = delete;
 
     void _clear();
+    // Raises TQUsageError 2475 for a template not retrieved; else answers
+    // `value` (a getter's).
+    template <class T>
+    T _require(const char* function, const T& value);
 
     TQWorkFlowServiceFed* _service;
     ZpajHandle _template;

@@ -30,22 +30,19 @@ void TQWorkItemFed::_release() {
     _retrieved = 0;
     delete _process;
     _process = nullptr;
-    if (_item) _table->ZpajWorkitemDeallocate(&_item);
-    if (_vector) _table->ZpajWorkitemVectorDeallocate(&_vector);
-    _item = 0;
-    _vector = 0;
-    for (TQTimestamp** t : {&_notificationTime, &_startTime, &_creationTime, &_modifiedTime, &_receivedTime}) {
-        delete *t;
-        *t = nullptr;
-    }
+    PWorkflowUtil::release(_table->ZpajWorkitemDeallocate, _item);
+    PWorkflowUtil::release(_table->ZpajWorkitemVectorDeallocate, _vector);
+    PWorkflowUtil::deleteTimes({&_notificationTime, &_startTime, &_creationTime, &_modifiedTime, &_receivedTime});
     delete _inContainer;
     delete _outContainer;
     _inContainer = nullptr;
     _outContainer = nullptr;
 }
 
-void TQWorkItemFed::_require(const char* function) {
+template <class T>
+T TQWorkItemFed::_require(const char* function, const T& value) {
     if (!_retrieved) PWorkflowUtil::raiseFed(2465, VLO_WF_SITE(function));
+    return value;
 }
 
 void TQWorkItemFed::_requireStates(std::initializer_list<long> item, std::initializer_list<long> process,
@@ -58,42 +55,19 @@ TQString TQWorkItemFed::name() { return _name; }
 TQString TQWorkItemFed::description() { return _description; }
 TQString TQWorkItemFed::workFlowName() { return _workFlowName; }
 TQString TQWorkItemFed::owner() { return _owner; }
-long TQWorkItemFed::state() {
-    _require("TQWorkItemFed::state");
-    return _state;
-}
+long TQWorkItemFed::state() { return _require("TQWorkItemFed::state", _state); }
 TQString TQWorkItemFed::workFlowTemplateName() {
-    _require("TQWorkItemFed::workFlowTemplateName");
-    return _templateName;
+    return _require("TQWorkItemFed::workFlowTemplateName", _templateName);
 }
-long TQWorkItemFed::priority() {
-    _require("TQWorkItemFed::priority");
-    return _priority;
-}
+long TQWorkItemFed::priority() { return _require("TQWorkItemFed::priority", _priority); }
 TQTimestamp* TQWorkItemFed::notificationTime() {
-    _require("TQWorkItemFed::notificationTime");
-    return _notificationTime;
+    return _require("TQWorkItemFed::notificationTime", _notificationTime);
 }
-TQTimestamp* TQWorkItemFed::startTime() {
-    _require("TQWorkItemFed::startTime");
-    return _startTime;
-}
-TQTimestamp* TQWorkItemFed::creationTime() {
-    _require("TQWorkItemFed::creationTime");
-    return _creationTime;
-}
-TQTimestamp* TQWorkItemFed::modifiedTime() {
-    _require("TQWorkItemFed::modifiedTime");
-    return _modifiedTime;
-}
-TQTimestamp* TQWorkItemFed::receivedTime() {
-    _require("TQWorkItemFed::receivedTime");
-    return _receivedTime;
-}
-long TQWorkItemFed::receiveReason() {
-    _require("TQWorkItemFed::receiveReason");
-    return _receiveReason;
-}
+TQTimestamp* TQWorkItemFed::startTime() { return _require("TQWorkItemFed::startTime", _startTime); }
+TQTimestamp* TQWorkItemFed::creationTime() { return _require("TQWorkItemFed::creationTime", _creationTime); }
+TQTimestamp* TQWorkItemFed::modifiedTime() { return _require("TQWorkItemFed::modifiedTime", _modifiedTime); }
+TQTimestamp* TQWorkItemFed::receivedTime() { return _require("TQWorkItemFed::receivedTime", _receivedTime); }
+long TQWorkItemFed::receiveReason() { return _require("TQWorkItemFed::receiveReason", _receiveReason); }
 
 void TQWorkItemFed::retrieve() {
     static const char* const F = "TQWorkItemFed::retrieve";
@@ -101,19 +75,9 @@ void TQWorkItemFed::retrieve() {
     const std::string filter = PWorkflowUtil::filterCondition("NAME", _name) + " AND " +
                                PWorkflowUtil::filterCondition("PROCESS_NAME", _workFlowName) + " AND " +
                                PWorkflowUtil::filterCondition("OWNER", PWorkflowUtil::workflowUserId(_owner));
-    _returnCode = _table->ZpajExecutionServiceQueryWorkitems(_service->executionService, filter.c_str(), nullptr,
-                                                              nullptr, &_vector);
-    if (_returnCode != 0)
-        PWorkflowUtil::raiseEngine(2464, ":ZpajExecutionServiceQueryWorkitems [", _returnCode, VLO_WF_SITE(F));
-    if (_table->ZpajWorkitemVectorSize(_vector) != 1) {
-        _table->ZpajWorkitemVectorDeallocate(&_vector);
-        _vector = 0;
-        PWorkflowUtil::raiseEngine(2464, ":ZpajWorkitemVectorSize [", _returnCode, VLO_WF_SITE(F));
-    }
-    _item = _table->ZpajWorkitemVectorNextElement(_vector);
-    char text[4097] = {};
-    _table->ZpajItemDescription(_item, text, sizeof text);
-    _description = TQString(text);
+    _item = PWorkflowUtil::queryOne(_table, PWorkflowUtil::WORK_ITEMS, _service->executionService, filter, _vector,
+                                    _returnCode, 2464, VLO_WF_SITE(F));
+    _description = PWorkflowUtil::text(_table->ZpajItemDescription, _item);
     const long engineState = _table->ZpajWorkitemState(_item);
     _state = PWorkflowUtil::oneOf(engineState, {0, 1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 4096, 8192, 16384})
                  ? static_cast<int32_t>(engineState)
@@ -163,10 +127,7 @@ void TQWorkItemFed::cancel() { finish(); }
 void TQWorkItemFed::checkIn(TQWorkFlowContainerFed* container) {
     static const char* const F = "TQWorkItemFed::checkIn";
     _require(F);
-    ZpajHandle engineContainer = 0;
-    if (container && container->handle() && container->handle()->handle())
-        engineContainer = *static_cast<ZpajHandle*>(container->handle()->handle());
-    _returnCode = _table->ZpajWorkitemCheckIn(_item, engineContainer, 0);
+    _returnCode = _table->ZpajWorkitemCheckIn(_item, PWorkflowUtil::engineContainer(container), 0);
     if (_returnCode != 0) PWorkflowUtil::raiseEngine(2460, ":ZpajWorkitemCheckIn [", _returnCode, VLO_WF_SITE(F));
 }
 

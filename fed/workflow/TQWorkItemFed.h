@@ -50,7 +50,9 @@ private:
     TQWorkItemFed(const TQWorkItemFed&) = delete;
     TQWorkItemFed& operator=(const TQWorkItemFed&) = delete;
 
-    void _require(const char* function);
+    // Raises for an object not retrieved; else answers `value` (a getter's).
+    template <class T = int>
+    T _require(const char* function, const T& value = T());
     void _requireStates(std::initializer_list<long> item, std::initializer_list<long> process, const char* function);
     void _release();
     TQWorkFlowContainerFed* _container(bool output);

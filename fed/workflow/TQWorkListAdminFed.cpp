@@ -1,6 +1,5 @@
 #include "TQWorkListAdminFed.h"
 
-#include "PClsEnvFed.h"
 #include "PThrow.h"
 #include "PWFMgmtImpFed.h"
 #include "PWFRethrow.h"
@@ -16,48 +15,29 @@ TQWorkListAdminFed::TQWorkListAdminFed(tqDatastore* datastore, const char* name,
 
 TQWorkListAdminFed::~TQWorkListAdminFed() { delete _impl; }
 
-PWFMgmtImpFed* TQWorkListAdminFed::_procedures(const char* method) {
-    if (_datastore == nullptr) vloRaiseCore<TQException>(458, method, "");
-    if (_name.length() == 0) vloRaise<TQException>(PClsEnvFed::gantryMsg(2517), 2517, PThrowSite{method});
-    if (_impl == nullptr) _impl = new PWFMgmtImpFed(_datastore);
-    return _impl;
+template <class Work>
+decltype(auto) TQWorkListAdminFed::_call(const char* method, Work&& work) {
+    return PWFMgmtImpFed::call(_impl, _datastore, _name, 2517, method, work);
 }
 
 void TQWorkListAdminFed::add() {
-    static const char* const METHOD = "TQWorkListAdminFed::add";
-    PWFMgmtImpFed* impl = _procedures(METHOD);
-    try {
-        _id = impl->addWorkList(this);
-    } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, METHOD);
-    }
+    _id = _call("TQWorkListAdminFed::add", [this](PWFMgmtImpFed& impl) { return impl.addWorkList(this); });
 }
 
 void TQWorkListAdminFed::update() {
-    static const char* const METHOD = "TQWorkListAdminFed::update";
-    PWFMgmtImpFed* impl = _procedures(METHOD);
-    try {
-        impl->updateWorkList(this);
-    } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, METHOD);
-    }
+    _call("TQWorkListAdminFed::update", [this](PWFMgmtImpFed& impl) { impl.updateWorkList(this); });
 }
 
 void TQWorkListAdminFed::del() {
-    static const char* const METHOD = "TQWorkListAdminFed::del";
-    PWFMgmtImpFed* impl = _procedures(METHOD);
-    try {
-        impl->delWorkList(static_cast<const char*>(_name));
-    } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, METHOD);
-    }
+    _call("TQWorkListAdminFed::del", [this](PWFMgmtImpFed& impl) { impl.delWorkList(_name); });
     _itemId = "";
     _compId = "";
 }
 
 void TQWorkListAdminFed::retrieve() {
     static const char* const METHOD = "TQWorkListAdminFed::retrieve";
-    PWFMgmtImpFed* impl = _procedures(METHOD);
+    // A missing work list stays a TQNotExistException for the caller.
+    PWFMgmtImpFed* impl = PWFMgmtImpFed::of(_impl, _datastore, _name, 2517, METHOD);
     TQWorkListAdminFed* found = nullptr;
     try {
         found = impl->retrieveWorkList(static_cast<const char*>(_name));

@@ -43,7 +43,9 @@ public:
     void setID(long id) { _id = id; }
 
 private:
-    PWFMgmtImpFed* _procedures(const char* method);
+    // `work` on the procedure object, for `method` (PWFMgmtImpFed::call).
+    template <class Work>
+    decltype(auto) _call(const char* method, Work&& work);
 
     TQString _name;
     TQString _aclName;

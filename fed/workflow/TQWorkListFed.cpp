@@ -62,40 +62,25 @@ void TQWorkListFed::_freeLists() {
 // The work list and vector held, each released once: after a retrieve, an
 // add, a del or a retrieve that failed half-way.
 void TQWorkListFed::_releaseEngine() {
-    if (_list) _table->ZpajWorklistDeallocate(&_list);
-    if (_vector) _table->ZpajWorklistVectorDeallocate(&_vector);
-    _list = 0;
-    _vector = 0;
+    PWorkflowUtil::release(_table->ZpajWorklistDeallocate, _list);
+    PWorkflowUtil::release(_table->ZpajWorklistVectorDeallocate, _vector);
 }
 
-void TQWorkListFed::_require(const char* function) {
+template <class T>
+T TQWorkListFed::_require(const char* function, const T& value) {
     if (!_retrieved) PWorkflowUtil::raiseFed(2457, VLO_WF_SITE(function));
+    return value;
 }
 
 TQString TQWorkListFed::getName() {
     if (!_name.length()) throwUsageError(303, "TQWorkListFed::getName", "");
     return _name;
 }
-TQString TQWorkListFed::getDescription() {
-    _require("TQWorkListFed::getDescription");
-    return _description;
-}
-TQString TQWorkListFed::getOwner() {
-    _require("TQWorkListFed::getOwner");
-    return _owner;
-}
-long TQWorkListFed::getThreshold() {
-    _require("TQWorkListFed::getThreshold");
-    return _threshold;
-}
-TQString TQWorkListFed::getFilter() {
-    _require("TQWorkListFed::getFilter");
-    return _filter;
-}
-TQString TQWorkListFed::getSortCriteria() {
-    _require("TQWorkListFed::getSortCriteria");
-    return _sortCriteria;
-}
+TQString TQWorkListFed::getDescription() { return _require("TQWorkListFed::getDescription", _description); }
+TQString TQWorkListFed::getOwner() { return _require("TQWorkListFed::getOwner", _owner); }
+long TQWorkListFed::getThreshold() { return _require("TQWorkListFed::getThreshold", _threshold); }
+TQString TQWorkListFed::getFilter() { return _require("TQWorkListFed::getFilter", _filter); }
+TQString TQWorkListFed::getSortCriteria() { return _require("TQWorkListFed::getSortCriteria", _sortCriteria); }
 TQString TQWorkListFed::getACLName() { return _aclName; }
 void TQWorkListFed::setName(const char* name) { _name = TQString(name); }
 void TQWorkListFed::setDescription(const char* description) { _description = TQString(description); }

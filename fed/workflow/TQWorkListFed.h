@@ -51,7 +51,9 @@ private:
 
     void _freeLists();
     void _releaseEngine();
-    void _require(const char* function);
+    // Raises for an object not retrieved; else answers `value` (a getter's).
+    template <class T = int>
+    T _require(const char* function, const T& value = T());
     tqCollection* _listItems(const char* function, const char* templateName, const char* nodeName);
     tqCollection* _listNotes(const char* function, tqCollection* from, long type);
     void _snapshot(ZpajHandle list);

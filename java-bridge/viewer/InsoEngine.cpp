@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "os/OsLibrary.h"
+#include "os/OsThread.h"
 #include "PageImage.h"
 #include "ViewerFailure.h"
 #include "ViewerGraphics.h"
@@ -141,7 +142,8 @@ void StartEngine() {
     e.queue = std::make_shared<MessageQueue>();
     std::promise<void> started;
     try {
-        e.thread = new std::thread(engineThreadMain, e.queue, &started);
+        e.thread =
+            new std::thread(os::startThread([queue = e.queue, &started] { engineThreadMain(queue, &started); }));
     } catch (const std::system_error&) {
         raiseFailure(kFailSystemFunction);
     }
@@ -250,7 +252,7 @@ void InsoEngine::OpenFile(const std::string& file) {
     _threadQueue = std::make_shared<MessageQueue>();
     ++engine().liveParts;
     try {
-        _thread = std::thread(partThreadMain, this);
+        _thread = os::startThread([this] { partThreadMain(this); });
     } catch (const std::system_error&) {
         --engine().liveParts;
         raiseFailure(kFailSystemFunction);

@@ -12,6 +12,7 @@
 #include "PAdminDomainsMgmtImpKYT.h"
 #include "PClsEnvKYT.h"
 #include "PConnectHandleKYT.h"
+#include "PItemTypeRowsKYT.h"
 #include "PKeyCollection.h"
 #include "PLogManagerKYT.h"
 #include "PPatronInfoKYT.h"
@@ -134,7 +135,6 @@ PACLMgmtImpKYT::PACLMgmtImpKYT(tqDatastore* ds)
       _domains(nullptr),
       _patrons(nullptr) {
     if (_ds == nullptr || _ds->isConnected() == 0) {
-        PLogManagerKYT::releaseLogManager(_log);
         vloRaiseCore<TQDatastoreError>(310, "PACLMgmtImpKYT::PACLMgmtImpKYT", "");
     }
 }
@@ -153,7 +153,6 @@ PConnectHandleKYT* PACLMgmtImpKYT::_session() {
 PACLMgmtImpKYT::~PACLMgmtImpKYT() {
     delete _domains;
     delete _patrons;
-    PLogManagerKYT::releaseLogManager(_log);
 }
 
 PPatronInfoKYT* PACLMgmtImpKYT::_patronInfo() {
@@ -197,11 +196,7 @@ struct PlainRow {
     int32_t code = 0;
     char name[kName] = {};
     char description[kDescription] = {};
-    void bind(KYT::ResultSet& rows) {
-        rows.bind(1, code);
-        rows.bind(2, name, kName - 1);
-        rows.bind(3, description, kDescription - 1);
-    }
+    void bind(KYT::ResultSet& rows) { bindColumnsKYT(rows, code, name, description); }
     void clear() {
         code = 0;
         clearBuffers({{name, kName}, {description, kDescription}});
@@ -424,12 +419,8 @@ TQAny PACLMgmtImpKYT::listOrRetrievePrivilegeSets(const char* name, short reques
                  char domainDescription[kDescription] = {};
                  PlainRow row;
                  if (withDomains) {
-                     rows.bind(1, domainCode);
-                     rows.bind(2, domainName, kName - 1);
-                     rows.bind(3, domainDescription, kDescription - 1);
-                     rows.bind(4, row.code);
-                     rows.bind(5, row.name, kName - 1);
-                     rows.bind(6, row.description, kDescription - 1);
+                     bindColumnsKYT(rows, domainCode, domainName, domainDescription, row.code, row.name,
+                                    row.description);
                  } else {
                      row.bind(rows);
                  }

@@ -7,6 +7,7 @@
 //
 // It reads the users and groups its rules name through PPatronInfoKYT,
 // which the user management, one area up, answers.
+#include "PLogHolderKYT.h"
 #include "TQAny.h"
 #include "TQString.h"
 #include "tqExtension.h"
@@ -164,7 +165,7 @@ private:
                       const char* name, bool trimName, bool hasScope, Fill fill);
 
     TQDatastoreKYT* _ds;
-    PLogManagerKYT* _log;
+    PLogHolderKYT _log;
     PAdminDomainsMgmtImpKYT* _domains;
     PPatronInfoKYT* _patrons;
 };

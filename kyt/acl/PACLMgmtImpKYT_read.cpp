@@ -322,6 +322,24 @@ tqCollection* markedRetrieved(tqCollection* list, PACLMgmtImpKYT* imp, bool ofSe
     return list;
 }
 
+// With administration domains enabled, an access control list or privilege
+// set goes to each domain it names, by id or else by name; one that names
+// none is refused (303) once `complaint` is logged.
+void tieToNamedDomains(PLogManagerKYT* log, tqCollection* domains, const char* complaint, const PThrowSite& site,
+                       const std::function<void(const TQString& name, long domainCode)>& tie) {
+    if (domains == nullptr || domains->cardinality() == 0) {
+        log->error(complaint);
+        vloRaiseCore<TQException>(303, site, "");
+    }
+    pacl::forEach<TQAdminDomainDefKYT>(domains, [&](TQAdminDomainDefKYT* d) {
+        if (d == nullptr) return;
+        const long domainCode = d->getID();
+        const TQString domainName = domainCode > 0 ? TQString("") : d->getName();
+        if (domainCode <= 0 && domainName.length() == 0) return;
+        tie(domainName, domainCode);
+    });
+}
+
 }  // namespace
 
 long PACLMgmtImpKYT::addACL(TQAccessControlListKYT* acl) {
@@ -332,20 +350,13 @@ long PACLMgmtImpKYT::addACL(TQAccessControlListKYT* acl) {
         code = defineACL(acl, 1);
         acl->setID(code);
         if (_ds->adminDomainEnabled() != 0) {
-            tqCollection* domains = acl->getAdminDomains();
-            if (domains == nullptr || domains->cardinality() == 0) {
-                _log->error("PACLMgmtImpKYT.addACL: domain is enabled but this acl does not "
-                            " have domains associated with it.");
-                vloRaiseCore<TQException>(303, method, "");
-            }
-            pacl::forEach<TQAdminDomainDefKYT>(domains, [&](TQAdminDomainDefKYT* d) {
-                if (d == nullptr) return;
-                const long domainCode = d->getID();
-                const TQString domainName = domainCode > 0 ? TQString("") : d->getName();
-                if (domainCode <= 0 && domainName.length() == 0) return;
-                long codes[1] = {code};
-                defineDomainACL(domainName, nullptr, domainCode, codes, 1, 1);
-            });
+            tieToNamedDomains(_log, acl->getAdminDomains(),
+                              "PACLMgmtImpKYT.addACL: domain is enabled but this acl does not "
+                              " have domains associated with it.",
+                              method, [&](const TQString& domainName, long domainCode) {
+                                  long codes[1] = {code};
+                                  defineDomainACL(domainName, nullptr, domainCode, codes, 1, 1);
+                              });
         } else {
             for (long domainCode : {1L, 2L, 1000L}) {
                 long codes[1] = {code};
@@ -369,20 +380,13 @@ long PACLMgmtImpKYT::addPrivilegeSet(TQPrivilegeSetKYT* set) {
         code = definePrivilegeSet(set, 1);
         std::vector<long> domainCodes;
         if (_ds->adminDomainEnabled() != 0) {
-            tqCollection* domains = set->getAdminDomains();
-            if (domains == nullptr || domains->cardinality() == 0) {
-                _log->error("PACLMgmtImpKYT.addACL: domain is enabled but this privilege set does not "
-                            " have domains associated with it.");
-                vloRaiseCore<TQException>(303, method, "");
-            }
-            pacl::forEach<TQAdminDomainDefKYT>(domains, [&](TQAdminDomainDefKYT* d) {
-                if (d == nullptr) return;
-                const long domainCode = d->getID();
-                const TQString domainName = domainCode > 0 ? TQString("") : d->getName();
-                if (domainCode <= 0 && domainName.length() == 0) return;
-                long codes[1] = {code};
-                defineDomainPrivilegeSet(domainName, nullptr, domainCode, codes, 1, 1);
-            });
+            tieToNamedDomains(_log, set->getAdminDomains(),
+                              "PACLMgmtImpKYT.addACL: domain is enabled but this privilege set does not "
+                              " have domains associated with it.",
+                              method, [&](const TQString& domainName, long domainCode) {
+                                  long codes[1] = {code};
+                                  defineDomainPrivilegeSet(domainName, nullptr, domainCode, codes, 1, 1);
+                              });
             return;
         }
         if (hasPrivilegeNamed("SystemSuperDomainAdmin", set->getPrivileges()) != 0) domainCodes = {1};

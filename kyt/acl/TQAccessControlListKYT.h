@@ -3,18 +3,15 @@
 // (each gives one user or group a privilege set) and the administration
 // domains it belongs to; the object owns its rules and domains.
 #include "tqAccessControlList.h"
+#include "TQACLObjectKYT.h"
 #include "vloexport.h"
 
 class TQAuthorizationMgmtKYT;
 
 class VLO_EXPORT TQAccessControlListKYT : public tqAccessControlList {
 public:
-    TQAccessControlListKYT();
-    explicit TQAccessControlListKYT(tqDatastore* ds);
+    VLO_KYT_ACL_OBJECT(TQAccessControlListKYT);
     TQAccessControlListKYT(tqDatastore* ds, const char* name);
-    TQAccessControlListKYT(const TQAccessControlListKYT& other);
-    TQAccessControlListKYT& operator=(const TQAccessControlListKYT&) = delete;
-    ~TQAccessControlListKYT() override;
 
     void setName(const char* name) override;
     tqCollection* listACLData() override;

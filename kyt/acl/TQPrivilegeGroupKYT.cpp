@@ -3,30 +3,13 @@
 #include "PPrivilegeOwnerKYT.h"
 #include "TQAuthorizationMgmtKYT.h"
 
-TQPrivilegeGroupKYT::TQPrivilegeGroupKYT()
-    : _code(-1),
-      _privileges(new TQSequentialCollection()),
-      _retrieved(0) {}
+TQPrivilegeGroupKYT::TQPrivilegeGroupKYT() = default;
 
 TQPrivilegeGroupKYT::TQPrivilegeGroupKYT(tqDatastore* ds) : TQPrivilegeGroupKYT() { setDatastore(ds); }
 
-TQPrivilegeGroupKYT::TQPrivilegeGroupKYT(const TQPrivilegeGroupKYT& other)
-    : tqPrivilegeGroup(other),
-      _code(other._code),
-      _oldName(other._oldName),
-      _privileges(new TQSequentialCollection()),
-      _retrieved(other._retrieved) {
-    pacl::copyElements<TQPrivilegeKYT>(other._privileges, _privileges);
-}
+TQPrivilegeGroupKYT::TQPrivilegeGroupKYT(const TQPrivilegeGroupKYT& other) = default;
 
-TQPrivilegeGroupKYT::~TQPrivilegeGroupKYT() {
-    pacl::destroy<TQPrivilegeKYT>(_privileges);
-}
-
-void TQPrivilegeGroupKYT::setName(const char* name) {
-    _oldName = getName();
-    tqPrivilegeGroup::setName(name);
-}
+TQPrivilegeGroupKYT::~TQPrivilegeGroupKYT() = default;
 
 tqCollection* TQPrivilegeGroupKYT::listPrivileges() {
     const TQString name = getName();
@@ -34,8 +17,6 @@ tqCollection* TQPrivilegeGroupKYT::listPrivileges() {
         getDatastore(), _privileges, _retrieved,
         [&](TQAuthorizationMgmtKYT* a) { return a->listPrivInGroup(name); }, "TQPrivilegeGroupKYT::listPrivileges");
 }
-
-TQString* TQPrivilegeGroupKYT::listPrivilegeNames(long& count) { return pacl::namesOf(listPrivileges(), count); }
 
 void TQPrivilegeGroupKYT::addPrivilege(tqPrivilege* privilege) {
     pacl::addPrivilegeTo(_privileges, privilege, 3766, "TQPrivilegeGroupKYT::addPrivilege");
@@ -54,23 +35,4 @@ void TQPrivilegeGroupKYT::removePrivilege(long code) {
         "TQPrivilegeGroupKYT::removePrivilege");
 }
 
-void TQPrivilegeGroupKYT::clearCache() {
-    pacl::clear<TQPrivilegeKYT>(_privileges);
-    _retrieved = 0;
-}
-
-void TQPrivilegeGroupKYT::setID(long code) { _code = code; }
-long TQPrivilegeGroupKYT::getID() { return _code; }
-TQString TQPrivilegeGroupKYT::getOldName() { return _oldName; }
 int TQPrivilegeGroupKYT::isNameChanged() { return getName() != _oldName ? 1 : 0; }
-void TQPrivilegeGroupKYT::setRetrieved(int retrieved) { _retrieved = retrieved; }
-int TQPrivilegeGroupKYT::isRetrieved() { return _retrieved; }
-
-void TQPrivilegeGroupKYT::setPrivileges(tqCollection* privileges) {
-    pacl::clear<TQPrivilegeKYT>(_privileges);
-    pacl::forEach<TQPrivilegeKYT>(privileges, [&](TQPrivilegeKYT* p) {
-        if (p != nullptr) addPrivilege(p);
-    });
-}
-
-tqCollection* TQPrivilegeGroupKYT::getPrivileges() { return _privileges; }

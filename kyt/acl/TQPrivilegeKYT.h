@@ -2,16 +2,13 @@
 // One privilege of the main connector: a server-assigned code (-1 until
 // known; below 1000 the server's own) and a name whose last change is
 // remembered.
+#include "TQACLObjectKYT.h"
 #include "tqPrivilege.h"
 #include "vloexport.h"
 
 class VLO_EXPORT TQPrivilegeKYT : public tqPrivilege {
 public:
-    TQPrivilegeKYT();
-    explicit TQPrivilegeKYT(tqDatastore* ds);
-    TQPrivilegeKYT(const TQPrivilegeKYT& other);
-    TQPrivilegeKYT& operator=(const TQPrivilegeKYT&) = delete;
-    ~TQPrivilegeKYT() override;
+    VLO_KYT_ACL_OBJECT(TQPrivilegeKYT);
 
     // Renaming a named privilege marks it changed and keeps the old name;
     // naming one that has no name yet does neither.

@@ -5,34 +5,16 @@
 #include "TQAuthorizationMgmtKYT.h"
 #include "tqPrivilegeGroup.h"
 
-TQPrivilegeSetKYT::TQPrivilegeSetKYT()
-    : _code(-1),
-      _privileges(new TQSequentialCollection()),
-      _domains(new TQSequentialCollection()),
-      _retrieved(0) {}
+TQPrivilegeSetKYT::TQPrivilegeSetKYT() : _domains(new TQSequentialCollection()) {}
 
 TQPrivilegeSetKYT::TQPrivilegeSetKYT(tqDatastore* ds) : TQPrivilegeSetKYT() { setDatastore(ds); }
 
 TQPrivilegeSetKYT::TQPrivilegeSetKYT(const TQPrivilegeSetKYT& other)
-    : tqPrivilegeSet(other),
-      _code(other._code),
-      _oldName(other._oldName),
-      _privileges(new TQSequentialCollection()),
-      _domains(new TQSequentialCollection()),
-      _retrieved(other._retrieved) {
-    pacl::copyElements<TQPrivilegeKYT>(other._privileges, _privileges);
+    : PPrivilegeHolderKYT<tqPrivilegeSet>(other), _domains(new TQSequentialCollection()) {
     pacl::copyElements<TQAdminDomainDefKYT>(other._domains, _domains);
 }
 
-TQPrivilegeSetKYT::~TQPrivilegeSetKYT() {
-    pacl::destroy<TQPrivilegeKYT>(_privileges);
-    pacl::destroy<TQAdminDomainDefKYT>(_domains);
-}
-
-void TQPrivilegeSetKYT::setName(const char* name) {
-    _oldName = getName();
-    tqPrivilegeSet::setName(name);
-}
+TQPrivilegeSetKYT::~TQPrivilegeSetKYT() { pacl::destroy<TQAdminDomainDefKYT>(_domains); }
 
 tqCollection* TQPrivilegeSetKYT::listPrivileges() {
     const TQString name = getName();
@@ -40,8 +22,6 @@ tqCollection* TQPrivilegeSetKYT::listPrivileges() {
         getDatastore(), _privileges, _retrieved,
         [&](TQAuthorizationMgmtKYT* a) { return a->listPrivInSet(name); }, "TQPrivilegeSetKYT::listPrivileges");
 }
-
-TQString* TQPrivilegeSetKYT::listPrivilegeNames(long& count) { return pacl::namesOf(listPrivileges(), count); }
 
 void TQPrivilegeSetKYT::addPrivilege(tqPrivilege* privilege) {
     pacl::addPrivilegeTo(_privileges, privilege, 3764, "TQPrivilegeSetKYT::addPrivilege");
@@ -77,26 +57,7 @@ void TQPrivilegeSetKYT::addPrivilegeGroup(tqPrivilegeGroup* group) {
     delete listed;
 }
 
-void TQPrivilegeSetKYT::clearCache() {
-    pacl::clear<TQPrivilegeKYT>(_privileges);
-    _retrieved = 0;
-}
-
-void TQPrivilegeSetKYT::setID(long code) { _code = code; }
-long TQPrivilegeSetKYT::getID() { return _code; }
-TQString TQPrivilegeSetKYT::getOldName() { return _oldName; }
 int TQPrivilegeSetKYT::isNameChanged() { return 1; }
-void TQPrivilegeSetKYT::setRetrieved(int retrieved) { _retrieved = retrieved; }
-int TQPrivilegeSetKYT::isRetrieved() { return _retrieved; }
-
-void TQPrivilegeSetKYT::setPrivileges(tqCollection* privileges) {
-    pacl::clear<TQPrivilegeKYT>(_privileges);
-    pacl::forEach<TQPrivilegeKYT>(privileges, [&](TQPrivilegeKYT* p) {
-        if (p != nullptr) addPrivilege(p);
-    });
-}
-
-tqCollection* TQPrivilegeSetKYT::getPrivileges() { return _privileges; }
 
 void TQPrivilegeSetKYT::setAdminDomains(tqCollection* domains) {
     pacl::clear<TQAdminDomainDefKYT>(_domains);

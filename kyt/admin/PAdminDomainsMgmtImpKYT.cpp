@@ -20,10 +20,10 @@ PAdminDomainsMgmtImpKYT::PAdminDomainsMgmtImpKYT(tqDatastore* ds)
     : _ds(static_cast<TQDatastoreKYT*>(ds)), _log(nullptr) {
     if (_ds == nullptr || _ds->isConnected() == 0)
         vloRaiseCore<TQDatastoreError>(310, "PAdminDomainsMgmtImpKYT::PAdminDomainsMgmtImpKYT", "");
-    _log = PLogManagerKYT::makeLogManager("PAdminDomainsMgmtImpKYT", ds);
+    _log.reset(PLogManagerKYT::makeLogManager("PAdminDomainsMgmtImpKYT", ds));
 }
 
-PAdminDomainsMgmtImpKYT::~PAdminDomainsMgmtImpKYT() { PLogManagerKYT::releaseLogManager(_log); }
+PAdminDomainsMgmtImpKYT::~PAdminDomainsMgmtImpKYT() = default;
 
 PConnectHandleKYT* PAdminDomainsMgmtImpKYT::_handle(const char* function, unsigned long line) {
     TQHandle* connection = _ds->isConnected() != 0 ? _ds->connection() : nullptr;

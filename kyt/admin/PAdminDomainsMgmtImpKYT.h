@@ -3,6 +3,7 @@
 // what the access-control and user administration need of it (a code for a
 // name, a name for a code, every domain as an NLS keyword), and
 // KYTDEFINEDOMAIN, which adds, updates and deletes domains.
+#include "PLogHolderKYT.h"
 #include "TQAny.h"
 #include "TQString.h"
 #include "vloexport.h"
@@ -53,5 +54,5 @@ private:
     PConnectHandleKYT* _handle(const char* function, unsigned long line);
 
     TQDatastoreKYT* _ds;
-    PLogManagerKYT* _log;
+    PLogHolderKYT _log;
 };

@@ -47,10 +47,10 @@ PMimeTypeMgmtImpKYT::PMimeTypeMgmtImpKYT(tqDatastore* datastore) : _datastore(nu
     _connectHandle = static_cast<PConnectHandleKYT*>(_connection->handle());
     if (_connectHandle == nullptr) vloRaiseCore<TQException>(310, method, "");
     _connected = 1;
-    _logger = PLogManagerKYT::makeLogManager("PMimeTypeMgmtImpKYT", datastore);
+    _logger.reset(PLogManagerKYT::makeLogManager("PMimeTypeMgmtImpKYT", datastore));
 }
 
-PMimeTypeMgmtImpKYT::~PMimeTypeMgmtImpKYT() { PLogManagerKYT::releaseLogManager(_logger); }
+PMimeTypeMgmtImpKYT::~PMimeTypeMgmtImpKYT() = default;
 
 // The codes are signed: the server's negative SQL codes read as they are.
 void PMimeTypeMgmtImpKYT::_logCodes(long returnCode, long reasonCode, long extReturnCode, long extReasonCode) {

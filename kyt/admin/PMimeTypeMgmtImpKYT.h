@@ -4,6 +4,7 @@
 // logon's. Definitions answered are new and the caller's.
 #include <mutex>
 
+#include "PLogHolderKYT.h"
 #include "TQAny.h"
 #include "TQString.h"
 #include "vloexport.h"
@@ -55,6 +56,6 @@ private:
     TQHandle* _connection = nullptr;
     PConnectHandleKYT* _connectHandle = nullptr;
     int _connected = 0;
-    PLogManagerKYT* _logger = nullptr;
+    PLogHolderKYT _logger;
     std::mutex _listMutex;
 };

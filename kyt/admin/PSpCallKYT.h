@@ -1,17 +1,14 @@
 #pragma once
-// The call sequence that every stored-procedure method of the administration
+// The call form that every stored-procedure method of the administration
 // shares (domains, MIME types, access control, users and groups; it lives
-// with the lowest of them): an implicit transaction around a new statement
-// and its parameters, the call, the state text, the judgement of the return
-// code, reading the rows, commit; a failure rolls back, gets the method's
-// location and goes on (anything that is not a TQException becomes
-// TQException 3854).
+// with the lowest of them). It runs the definitions' call sequence
+// (PDefSpCallKYT.h): an implicit transaction around a new statement and its
+// parameters, the call, the state text, the judgement of the return code,
+// reading the rows, commit; a failure rolls back, gets the method's location
+// and goes on (anything that is not a TQException becomes TQException 3854).
 #include <functional>
-#include <memory>
 
-#include "KYTResultSet.h"
-#include "KYTStatement.h"
-#include "PSpParmKYT.h"
+#include "PDefSpCallKYT.h"
 #include "PThrow.h"
 #include "TQString.h"
 
@@ -19,29 +16,11 @@ class PConnectHandleKYT;
 class TQDatastoreKYT;
 class PLogManagerKYT;
 
-struct PSpCallKYT {
-    KYT::Statement* statement = nullptr;
-    PSpParmKYT* parms = nullptr;
-    long callReturnCode = 0;   // the driver's
-    long returnCode = 0;       // the library server's
-    TQString state;            // getState, with " [ODBC/CLI RC = n]" when the driver failed
-    std::unique_ptr<KYT::ResultSet> rows;
+// The administration's calls are the definitions' calls with a session of
+// their own: one sequence serves both.
+using PSpCallKYT = PDefSpCallKYT;
 
-    // Makes the result set of `columns` columns and binds it as parameter `index`.
-    KYT::ResultSet& resultSet(int index, int columns);
-};
-
-// Where a call happens: the caller's source file (where the site is built)
-// and qualified method name.
-struct PSpSiteKYT {
-    PSpSiteKYT(const char* method, PSourceLocation at = PSourceLocation::current())
-        : file(at.file_name()), method(method) {}
-
-    const char* file;
-    const char* method;
-};
-
-using PSpStepKYT = std::function<void(PSpCallKYT&)>;
+using PSpStepKYT = PDefSpStepKYT;
 
 // Runs one procedure. `bind` binds parameters from 10 on, `judge` throws for
 // a return code it does not accept (null: every code other than 0 is the

@@ -19,7 +19,6 @@ TQDatastoreAdminKYT::~TQDatastoreAdminKYT() {
     delete _authorizationMgmt;
     delete _eventMgmt;
     delete _mimeTypeMgmt;
-    PLogManagerKYT::releaseLogManager(_logger);
 }
 
 tqDatastore* TQDatastoreAdminKYT::getDatastore() { return _ds; }
@@ -27,8 +26,7 @@ tqDatastore* TQDatastoreAdminKYT::getDatastore() { return _ds; }
 void TQDatastoreAdminKYT::setDatastore(tqDatastore* ds) {
     if (ds == _ds && _logger != nullptr) return;
     _ds = ds;
-    PLogManagerKYT::releaseLogManager(_logger);
-    _logger = PLogManagerKYT::makeLogManager("TQDatastoreAdminKYT", ds);
+    _logger.reset(PLogManagerKYT::makeLogManager("TQDatastoreAdminKYT", ds));
     tqDatastoreAdmin::setDatastore(ds);
 }
 

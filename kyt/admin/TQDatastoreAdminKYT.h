@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 
+#include "PLogHolderKYT.h"
 #include "TQAny.h"
 #include "TQString.h"
 #include "tqDatastoreAdmin.h"
@@ -148,5 +149,5 @@ private:
     TQConfigurationMgmtKYT* _configurationMgmt;
     TQEventMgmtKYT* _eventMgmt;
     TQMimeTypeMgmtKYT* _mimeTypeMgmt;
-    PLogManagerKYT* _logger;
+    PLogHolderKYT _logger;
 };

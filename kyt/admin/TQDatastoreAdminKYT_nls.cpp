@@ -9,8 +9,9 @@
 #include "KYTStatement.h"
 #include "PClsEnvKYT.h"
 #include "PConnectHandleKYT.h"
-#include "PDBCallSpecKYT.h"
+#include "PDefSpCallKYT.h"
 #include "PLogManagerKYT.h"
+#include "PNLSKeywordRowKYT.h"
 #include "PSpParmKYT.h"
 #include "PThrow.h"
 #include "PTxManagerKYT.h"
@@ -31,10 +32,7 @@ constexpr unsigned kNameField = 33;
 constexpr unsigned kDescriptionField = 255;
 
 // Result forms of the keyword listings.
-constexpr short kDescriptionOfFirst = 1;
-constexpr short kPairs = 2;
-constexpr short kNameOfFirst = 3;
-constexpr short kKeywords = 4;
+enum ListForm : short { kDescriptionOfFirst = 1, kPairs, kNameOfFirst, kKeywords };
 
 // A text longer than its field is refused rather than cut: a cut name
 // could name another keyword.
@@ -49,24 +47,16 @@ void copyText(char* buffer, unsigned field, const char* text, const char* what, 
     if (text != nullptr) std::memcpy(buffer, text, std::strlen(text));
 }
 
+// Copies a text that fits into its field and binds the field as an input.
+void bindText(KYT::Statement* statement, unsigned position, char* buffer, unsigned field, const char* text,
+              const char* what, const char* function) {
+    copyText(buffer, field, text, what, function);
+    statement->bindChar(position, buffer, field, KYT::PARAM_IN, nullptr);
+}
+
 const char* orEmpty(const char* text) { return text != nullptr ? text : ""; }
 
-// The five columns of a keyword listing, bound into one row.
-struct KeywordRow {
-    char language[kCodeField] = {};
-    short keywordClass = 0;
-    int32_t code = 0;
-    char name[kNameField] = {};
-    char description[kDescriptionField] = {};
-
-    void bindTo(KYT::ResultSet& rows) {
-        rows.bind(1, language, kCodeField - 1);
-        rows.bind(2, keywordClass);
-        rows.bind(3, code);
-        rows.bind(4, name, kNameField - 1);
-        rows.bind(5, description, kDescriptionField - 1);
-    }
-};
+using KeywordRow = PNLSKeywordRowKYT;
 
 }  // namespace
 
@@ -98,46 +88,42 @@ void TQDatastoreAdminKYT::_callProcedure(const char* operation, const char* proc
     } exitLine{_logger, operation, tracing};
     auto* ds = static_cast<TQDatastoreKYT*>(_ds);
     if (ds == nullptr) vloRaiseCore<TQDatastoreError>(310, operation, "");
-    try {
-        startImplicitTx();
+    auto session = [&] {
         TQHandle* handle = ds->connection();
         auto* session = handle != nullptr ? static_cast<PConnectHandleKYT*>(handle->handle()) : nullptr;
         if (session == nullptr || session->getConnection() == nullptr)
             vloRaiseCore<TQDatastoreError>(310, operation, "");
-        KYT::Statement statement(*session->getConnection(), procedure, PDBCallSpecKYT::getInstance());
-        PSpParmKYT parms(&statement, 0, session, 1, 0);
-        Call call{&statement, &parms, 0, 0, TQString(""), nullptr};
-        bind(call);
+        return session;
+    };
+    // The facade's own call record follows the shared sequence's.
+    Call call{nullptr, nullptr, 0, 0, TQString(""), nullptr};
+    // A listing's rows are read through the statement, which the sequence
+    // frees when it ends: they go first, whichever step fails.
+    auto guarded = [&call](const Step& step) {
         try {
-            call.callReturnCode = ds->callSP(&parms);
-        } catch (TQException& e) {
-            e.addLocation(vloLocation(operation));
+            step(call);
+        } catch (...) {
+            call.rows.reset();
             throw;
         }
-        call.lsReturnCode = parms.returnCode();
-        call.state = parms.getState();
-        if (call.callReturnCode != 0)
-            call.state += TQString(" [ODBC/CLI RC = ") + TQString(call.callReturnCode) + "]";
-        judge(call);
-        read(call);
-        if (call.rows != nullptr) call.rows->close();
-        statement.close();
-        commitImplicitTx();
-    } catch (TQException& e) {
-        try {
-            rollbackImplicitTx();
-        } catch (TQException&) {
-            // The failure that made the rollback is the one to report.
-        }
-        e.addLocation(vloLocation(operation));
-        throw;
-    } catch (...) {
-        try {
-            rollbackImplicitTx();
-        } catch (TQException&) {
-        }
-        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{operation});
-    }
+    };
+    runSpSequenceKYT(
+        ds, session, operation, procedure, 0,
+        [&](PDefSpCallKYT& sequence) {
+            call.statement = sequence.statement;
+            call.parms = sequence.parms;
+            guarded(bind);
+        },
+        [&](PDefSpCallKYT& sequence) {
+            call.callReturnCode = sequence.callReturnCode;
+            call.lsReturnCode = sequence.returnCode;
+            call.state = sequence.state;
+            guarded(judge);
+        },
+        [&](PDefSpCallKYT&) {
+            guarded(read);
+            call.rows.reset();
+        });
 }
 
 // ---------------------------------------------------------------- languages
@@ -180,11 +166,9 @@ void TQDatastoreAdminKYT::defineNLSLanguage(const char* languageCode, const char
     _callProcedure(
         operation, "KYTDEFINENLSLANG",
         [&](Call& call) {
-            copyText(code, kCodeField, languageCode, "languageCode", operation);
-            copyText(name, kNameField, languageName, "languageName", operation);
             call.statement->bind(10, actionValue, KYT::PARAM_IN, nullptr);
-            call.statement->bindChar(11, code, kCodeField, KYT::PARAM_IN, nullptr);
-            call.statement->bindChar(12, name, kNameField, KYT::PARAM_IN, nullptr);
+            bindText(call.statement, 11, code, kCodeField, languageCode, "languageCode", operation);
+            bindText(call.statement, 12, name, kNameField, languageName, "languageName", operation);
         },
         [&](Call& call) {
             if (call.lsReturnCode == 0 && call.callReturnCode == 0) return;
@@ -258,8 +242,7 @@ TQAny TQDatastoreAdminKYT::_listKeywords(const char* operation, const char* proc
             copyText(row.language, kCodeField, languageCode, "languageCode", operation);
             call.statement->bind(10, classValue, KYT::PARAM_IN, nullptr);
             if (keywordName != nullptr) {
-                copyText(name, kNameField, keywordName, "keywordName", operation);
-                call.statement->bindChar(11, name, kNameField, KYT::PARAM_IN, nullptr);
+                bindText(call.statement, 11, name, kNameField, keywordName, "keywordName", operation);
             } else {
                 call.statement->bind(11, codeValue, KYT::PARAM_IN, nullptr);
             }
@@ -397,15 +380,12 @@ void TQDatastoreAdminKYT::_defineKeyword(const char* operation, short action, sh
     _callProcedure(
         operation, "KYTDEFINENLSKEYWRD",
         [&](Call& call) {
-            copyText(code, kCodeField, languageCode, "languageCode", operation);
-            copyText(name, kNameField, keywordName, "keywordName", operation);
-            copyText(text, kDescriptionField, description, "description", operation);
             call.statement->bind(10, actionValue, KYT::PARAM_IN, nullptr);
             call.statement->bind(11, classValue, KYT::PARAM_IN, nullptr);
             call.statement->bind(12, codeValue, KYT::PARAM_IN, nullptr);
-            call.statement->bindChar(13, code, kCodeField, KYT::PARAM_IN, nullptr);
-            call.statement->bindChar(14, name, kNameField, KYT::PARAM_IN, nullptr);
-            call.statement->bindChar(15, text, kDescriptionField, KYT::PARAM_IN, nullptr);
+            bindText(call.statement, 13, code, kCodeField, languageCode, "languageCode", operation);
+            bindText(call.statement, 14, name, kNameField, keywordName, "keywordName", operation);
+            bindText(call.statement, 15, text, kDescriptionField, description, "description", operation);
         },
         [&](Call& call) {
             if (call.lsReturnCode != 0 || call.callReturnCode != 0)

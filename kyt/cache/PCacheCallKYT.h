@@ -1,9 +1,12 @@
 #pragma once
 // Internal to the definition cache: the frame of one cache operation.
+#include <vector>
+
 #include "PDatastoreDefCacheKYT.h"
 #include "PDefCollectionKYT.h"
 #include "PMutexWrapper.h"
 #include "PThrow.h"
+#include "PVector.h"
 #include "TQSequentialCollection.h"
 
 // Holds the cache's lock for a whole operation and counts the depth, so
@@ -42,6 +45,50 @@ auto located(const PThrowSite& site, F f) -> decltype(f()) {
         e.addLocation(vloLocation(site));
         throw;
     }
+}
+
+// A kind's load: makes its list and its indexes by name and by key as
+// needed, then enters each definition `each` hands on; one whose name or key
+// is taken is dropped, not half held.
+inline void makeIndexes(PVector*& list, PKeyStringCollection*& byName, PKeyLongCollection*& byKey) {
+    if (list == nullptr) list = new PVector(10, 0);
+    if (byName == nullptr) byName = new PKeyStringCollection(0, 1);
+    if (byKey == nullptr) byKey = new PKeyLongCollection(0, 1);
+}
+
+template <class Def, class Each, class KeyOf>
+void enterUnique(Each each, PVector*& list, PKeyStringCollection*& byName, PKeyLongCollection*& byKey, KeyOf keyOf) {
+    makeIndexes(list, byName, byKey);
+    each([&](Def* def) {
+        if (byName->elementWithKey(def->getName()) != nullptr || byKey->elementWithKey(keyOf(def)) != nullptr) {
+            delete def;
+            return;
+        }
+        byName->add(def, def->getName());
+        byKey->add(def, keyOf(def));
+        list->addLast(def);
+    });
+}
+
+// The names of a kind's list, last first when `lastFirst`; null with the
+// count untouched for an empty or missing list.
+template <class Def>
+TQString* namesIn(PVector* list, long& count, bool lastFirst = false) {
+    if (list == nullptr || list->size() == 0) return nullptr;
+    const unsigned long n = list->size();
+    TQString* names = new TQString[n];
+    for (unsigned long i = 0; i < n; ++i) names[i] = static_cast<Def*>((*list)[lastFirst ? n - 1 - i : i])->getName();
+    count = static_cast<long>(n);
+    return names;
+}
+
+// The names as a new array, and their number in `count`; null for none.
+inline TQString* nameArray(const std::vector<TQString>& names, long& count) {
+    count = static_cast<long>(names.size());
+    if (names.empty()) return nullptr;
+    TQString* out = new TQString[names.size()];
+    for (size_t i = 0; i < names.size(); ++i) out[i] = names[i];
+    return out;
 }
 
 // After a server change succeeded, a cache step that cannot apply resets

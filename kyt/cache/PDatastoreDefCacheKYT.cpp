@@ -6,6 +6,7 @@
 
 #include "PCacheCallKYT.h"
 #include "PDatastoreDefImpKYT.h"
+#include "PDefCachingKYT.h"
 #include "PDefCollectionKYT.h"
 #include "PDefManagementImpKYT.h"
 #include "PDefSourceKYT.h"
@@ -117,24 +118,24 @@ void PDatastoreDefCacheKYT::_build(PDefWorkerFactoryKYT& factory) {
     xdoClassDefImp = xdoClasses.release();
     reservedWords = reserved.release();
     // The logger reads the session of a main-connector datastore only.
-    _logManager = PLogManagerKYT::makeLogManager(
-        "PDatastoreDefCacheKYT", dynamic_cast<TQDatastoreKYT*>(_datastore) ? _datastore : nullptr);
+    _logManager.reset(PLogManagerKYT::makeLogManager(
+        "PDatastoreDefCacheKYT", dynamic_cast<TQDatastoreKYT*>(_datastore) ? _datastore : nullptr));
 }
 
 PDatastoreDefCacheKYT::~PDatastoreDefCacheKYT() {
     _trace("+ ~PDatastoreDefCacheKYT()");
-    delete linkTypeDefImp;
-    delete semanticTypeDefImp;
-    delete xdoClassDefImp;
-    delete itemTypeDefImp;
-    delete itemTypeViewDefImp;
-    delete datastoreDefImp;
-    linkTypeDefImp = nullptr;
-    semanticTypeDefImp = nullptr;
-    xdoClassDefImp = nullptr;
-    itemTypeDefImp = nullptr;
-    itemTypeViewDefImp = nullptr;
-    datastoreDefImp = nullptr;
+    // The workers go first, each forgotten as it goes: the clearing below
+    // must not reach one.
+    const auto drop = [](auto*& worker) {
+        delete worker;
+        worker = nullptr;
+    };
+    drop(linkTypeDefImp);
+    drop(semanticTypeDefImp);
+    drop(xdoClassDefImp);
+    drop(itemTypeDefImp);
+    drop(itemTypeViewDefImp);
+    drop(datastoreDefImp);
     try {
         clear();
     } catch (...) {
@@ -153,7 +154,6 @@ PDatastoreDefCacheKYT::~PDatastoreDefCacheKYT() {
     delete xdoClassList;
     delete reservedWords;
     _trace("- ~PDatastoreDefCacheKYT()");
-    PLogManagerKYT::releaseLogManager(_logManager);
 }
 
 void PDatastoreDefCacheKYT::_trace(const char* text) {
@@ -194,8 +194,7 @@ int PDatastoreDefCacheKYT::cacheIsOn() {
 
 void PDatastoreDefCacheKYT::checkConnected() {
     Call call(this);
-    if (_datastore == nullptr || !_datastore->isConnected())
-        vloRaiseCore<TQDatastoreError>(310, "PDatastoreDefCacheKYT::checkConnected", "");
+    requireConnectedKYT(_datastore, "PDatastoreDefCacheKYT::checkConnected");
 }
 
 void PDatastoreDefCacheKYT::clear() {
@@ -606,32 +605,18 @@ void PDatastoreDefCacheKYT::loadAttrGroupCache() {
         if (attrGroupCacheLoaded) return;
         TQAny out;
         datastoreDefImp->listAttrGroupByCaller(out, "", 1, -1);
-        auto* listing = static_cast<tqCollection*>(out.isNull() ? nullptr : out.value());
+        std::unique_ptr<tqCollection> listing(static_cast<tqCollection*>(out.isNull() ? nullptr : out.value()));
         if (listing == nullptr) return;
-        if (attrGroupList == nullptr) attrGroupList = new PVector(10, 0);
-        if (attrGroupsByName == nullptr) attrGroupsByName = new PKeyStringCollection(0, 1);
-        if (attrGroupsById == nullptr) attrGroupsById = new PKeyLongCollection(0, 1);
-        eachGroup(listing, [&](TQAttrGroupDefKYT* g) {
-            // A group whose name or id is taken is dropped, not half held.
-            if (attrGroupsByName->elementWithKey(g->getName()) != nullptr ||
-                attrGroupsById->elementWithKey(g->getID()) != nullptr) {
-                delete g;
-                return;
-            }
-            attrGroupsByName->add(g, g->getName());
-            attrGroupsById->add(g, g->getID());
-            attrGroupList->addLast(g);
-        });
-        delete listing;
+        PCacheCallKYT::enterUnique<TQAttrGroupDefKYT>([&](auto enter) { eachGroup(listing.get(), enter); },
+                                                      attrGroupList, attrGroupsByName, attrGroupsById,
+                                                      [](TQAttrGroupDefKYT* g) { return g->getID(); });
         attrGroupCacheLoaded = 1;
     });
 }
 
 void PDatastoreDefCacheKYT::_addToCache(TQAttrGroupDefKYT* group) {
     std::unique_ptr<TQAttrGroupDefKYT> held(group);
-    if (attrGroupList == nullptr) attrGroupList = new PVector(10, 0);
-    if (attrGroupsByName == nullptr) attrGroupsByName = new PKeyStringCollection(0, 1);
-    if (attrGroupsById == nullptr) attrGroupsById = new PKeyLongCollection(0, 1);
+    PCacheCallKYT::makeIndexes(attrGroupList, attrGroupsByName, attrGroupsById);
     if (auto* old = static_cast<TQAttrGroupDefKYT*>(attrGroupsById->elementWithKey(group->getID())))
         _removeFromCache(old);
     if (auto* old = static_cast<TQAttrGroupDefKYT*>(attrGroupsByName->elementWithKey(group->getName())))
@@ -737,12 +722,7 @@ TQString* PDatastoreDefCacheKYT::listAttrGroupNames(long& count) {
     return located("PDatastoreDefCacheKYT::listAttrGroupNames", [&]() -> TQString* {
         if (_caching()) {
             if (!attrGroupCacheLoaded) loadAttrGroupCache();
-            if (attrGroupList == nullptr || attrGroupList->size() == 0) return nullptr;
-            const unsigned long n = attrGroupList->size();
-            TQString* names = new TQString[n];
-            for (unsigned long i = 0; i < n; ++i) names[i] = static_cast<TQAttrGroupDefKYT*>((*attrGroupList)[i])->getName();
-            count = static_cast<long>(n);
-            return names;
+            return PCacheCallKYT::namesIn<TQAttrGroupDefKYT>(attrGroupList, count);
         }
         TQAny out;
         datastoreDefImp->listAttrGroupByCaller(out, "", 1, -1);
@@ -753,11 +733,7 @@ TQString* PDatastoreDefCacheKYT::listAttrGroupNames(long& count) {
             delete g;
         });
         delete listing;
-        if (found.empty()) return nullptr;
-        TQString* names = new TQString[found.size()];
-        for (size_t i = 0; i < found.size(); ++i) names[i] = found[i];
-        count = static_cast<long>(found.size());
-        return names;
+        return PCacheCallKYT::nameArray(found, count);
     });
 }
 

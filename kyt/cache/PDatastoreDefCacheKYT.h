@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "PLogHolderKYT.h"
 #include "PDefinitionCacheKYT.h"
 #include "PKeyCollection.h"
 #include "PMutex.h"
@@ -198,6 +199,14 @@ public:
     void validateItemTypeView(TQItemTypeViewDefKYT* view, TQItemTypeDefKYT* itemType,
                               std::vector<TQComponentTypeDefKYT*>& flagged);
     static void resetViewFlags(std::vector<TQComponentTypeDefKYT*>& flagged);
+
+    // The key prefix of the four keyword classes that share one pair of
+    // keyword maps (item types, component types and their views); null for
+    // every other class.
+    static const char* keywordPrefix(short keywordClass);
+    // What the code of a keyword of those classes is kept under in the map
+    // by code, so that the classes' codes stay apart.
+    static long keywordOffset(short keywordClass);
 
     // Events and event types, never cached.
     void addEventType(TQEventTypeDefKYT* eventType);
@@ -430,10 +439,35 @@ private:
     void _build(PDefWorkerFactoryKYT& factory);
     void _trace(const char* text);
     int _caching();
+    // Map `kept` (0 item types, 1 component types) of a new reading; without
+    // caching the other map goes. Called with the cache's lock held.
+    PKeyLongCollection* _readTypeMap(int kept);
+    // The one body of getActiveItemTypeView and getActiveCompTypeView; Kind
+    // (PDatastoreDefCacheKYT_activeviews.cpp) names the calls that differ,
+    // `types` and `active` the collections it reads.
+    template <class Kind>
+    typename Kind::View* _activeView(const char* name, int readOnly, PKeyStringCollection* PDatastoreDefCacheKYT::*types,
+                                     PKeyStringCollection* PDatastoreDefCacheKYT::*active);
+    // The one body of listActiveItemTypeViews and listActiveCompTypeViews:
+    // the active views of `views` that `taken` picks, copies unless readOnly;
+    // the traces enter and leave `method`.
+    template <class View, class Taken>
+    tqCollection* _listActive(const char* method, PVector* PDatastoreDefCacheKYT::*views, int readOnly, Taken taken);
     int _textSearchEnabled();
     template <class T>
     void _retire(T* object) {
         if (object != nullptr) _retired.emplace_back(object, [](void* p) { delete static_cast<T*>(p); });
+    }
+    // Every T of `byId` and every object of `loose` is retired; `loose`
+    // empties.
+    template <class T>
+    void _retireHeld(PKeyLongCollection* byId, std::vector<TQComponentTypeDefKYT*>& loose) {
+        if (byId != nullptr) {
+            PKeyLongCollection::Cursor c(*byId);
+            for (c.setToFirst(); c.isValid(); c.setToNext()) _retire(static_cast<T*>(c.element()));
+        }
+        for (TQComponentTypeDefKYT* alone : loose) _retire(alone);
+        loose.clear();
     }
     void _freeRetired();
     // Frees the oldest retired objects beyond kRetiredKept; run when the
@@ -496,7 +530,7 @@ private:
 
     tqDatastore* _datastore;
     PMutex _mutex;
-    PLogManagerKYT* _logManager;
+    PLogHolderKYT _logManager;
     // The public call in progress on the thread holding the lock: its
     // depth, and option 71 as read once for it (-1: not read yet).
     int _callDepth;

@@ -3,6 +3,7 @@
 // that item-type view. Kept by item-type name and component-type name,
 // whether caching is on or off.
 #include <memory>
+#include <string>
 
 #include "PCacheCallKYT.h"
 #include "PDatastoreDefCacheKYT.h"
@@ -28,6 +29,9 @@ const long FIRST_USER_ID = 1000;
 TQComponentTypeViewDefKYT* asCompView(void* element) {
     return asComponentViewKYT(static_cast<TQComponentTypeDefKYT*>(element));
 }
+
+// The trace line of entering ('+') or leaving ('-') `method`.
+std::string traceLine(char sign, const char* method) { return std::string(1, sign) + " " + method + "()"; }
 
 TQString stripped(const TQString& text) {
     TQString out(text);
@@ -60,69 +64,83 @@ TQComponentTypeViewDefKYT* PDatastoreDefCacheKYT::getActiveComponentTypeViewObje
     return held != nullptr ? held->clone() : nullptr;
 }
 
-TQItemTypeViewDefKYT* PDatastoreDefCacheKYT::getActiveItemTypeView(const char* name, int readOnly) {
+namespace {
+
+// What getActiveItemTypeView and getActiveCompTypeView do apart.
+struct ItemTypeViews {
+    using Type = TQItemTypeDefKYT;
+    using View = TQItemTypeViewDefKYT;
+    static constexpr const char* method = "PDatastoreDefCacheKYT::getActiveItemTypeView";
+    static TQString typeName(Type* type) { return type->getName(); }
+    static TQString typeName(View* view) { return view->getItemTypeName(); }
+    static Type* uncached(PDatastoreDefCacheKYT& cache, const char* name) { return cache.getItemType(name); }
+    static View* viewNamed(PDatastoreDefCacheKYT& cache, const char* name) { return cache.getItemTypeView(name, 1); }
+    static View* activeCopy(PDatastoreDefCacheKYT& cache, const TQString& name) {
+        return cache.getActiveItemTypeViewObject(name);
+    }
+    static View* held(void* element) { return static_cast<View*>(element); }
+};
+
+struct CompTypeViews {
+    using Type = TQComponentTypeDefKYT;
+    using View = TQComponentTypeViewDefKYT;
+    static constexpr const char* method = "PDatastoreDefCacheKYT::getActiveCompTypeView";
+    // A view is a component type too.
+    static TQString typeName(Type* typeOrView) { return typeOrView->getComponentTypeName(); }
+    static Type* uncached(PDatastoreDefCacheKYT& cache, const char* name) { return cache.getCompType(name, 0); }
+    static View* viewNamed(PDatastoreDefCacheKYT& cache, const char* name) { return cache.getCompTypeView(name, 1); }
+    static View* activeCopy(PDatastoreDefCacheKYT& cache, const TQString& name) {
+        return cache.getActiveComponentTypeViewObject(name);
+    }
+    static View* held(void* element) { return asCompView(element); }
+};
+
+}  // namespace
+
+template <class Kind>
+typename Kind::View* PDatastoreDefCacheKYT::_activeView(const char* name, int readOnly,
+                                                        PKeyStringCollection* PDatastoreDefCacheKYT::*types,
+                                                        PKeyStringCollection* PDatastoreDefCacheKYT::*active) {
+    using View = typename Kind::View;
     Call call(this);
-    _trace("+ PDatastoreDefCacheKYT::getActiveItemTypeView()");
+    _trace(traceLine('+', Kind::method).c_str());
     const char* wanted = name != nullptr ? name : "";
-    TQItemTypeViewDefKYT* out =
-        located("PDatastoreDefCacheKYT::getActiveItemTypeView", [&]() -> TQItemTypeViewDefKYT* {
-            TQString itemTypeName;
-            if (_caching()) {
-                if (!itemTypeCacheLoaded) loadItemTypeCache();
-                // The name of an item type, or of one of its views.
-                auto* type = itemTypesByName != nullptr
-                                 ? static_cast<TQItemTypeDefKYT*>(itemTypesByName->elementWithKey(TQString(wanted)))
-                                 : nullptr;
-                if (type != nullptr) {
-                    itemTypeName = type->getName();
-                } else {
-                    TQItemTypeViewDefKYT* view = getItemTypeView(wanted, 1);
-                    if (view == nullptr) return nullptr;
-                    itemTypeName = view->getItemTypeName();
-                }
+    View* out = located(Kind::method, [&]() -> View* {
+        TQString typeName;
+        if (_caching()) {
+            if (!itemTypeCacheLoaded) loadItemTypeCache();
+            // The name of a type, or of one of its views.
+            auto* type = this->*types != nullptr
+                             ? static_cast<typename Kind::Type*>((this->*types)->elementWithKey(TQString(wanted)))
+                             : nullptr;
+            if (type != nullptr) {
+                typeName = Kind::typeName(type);
             } else {
-                std::unique_ptr<TQItemTypeDefKYT> type(getItemType(wanted));
-                if (type == nullptr) return nullptr;
-                itemTypeName = type->getName();
+                View* view = Kind::viewNamed(*this, wanted);
+                if (view == nullptr) return nullptr;
+                typeName = Kind::typeName(view);
             }
-            if (!readOnly) return getActiveItemTypeViewObject(itemTypeName);
-            if (activeItemTypeViewsByName == nullptr) return nullptr;
-            return static_cast<TQItemTypeViewDefKYT*>(activeItemTypeViewsByName->elementWithKey(itemTypeName));
-        });
-    _trace("- PDatastoreDefCacheKYT::getActiveItemTypeView()");
+        } else {
+            std::unique_ptr<typename Kind::Type> type(Kind::uncached(*this, wanted));
+            if (type == nullptr) return nullptr;
+            typeName = Kind::typeName(type.get());
+        }
+        if (!readOnly) return Kind::activeCopy(*this, typeName);
+        if (this->*active == nullptr) return nullptr;
+        return Kind::held((this->*active)->elementWithKey(typeName));
+    });
+    _trace(traceLine('-', Kind::method).c_str());
     return out;
 }
 
+TQItemTypeViewDefKYT* PDatastoreDefCacheKYT::getActiveItemTypeView(const char* name, int readOnly) {
+    return _activeView<ItemTypeViews>(name, readOnly, &PDatastoreDefCacheKYT::itemTypesByName,
+                                      &PDatastoreDefCacheKYT::activeItemTypeViewsByName);
+}
+
 TQComponentTypeViewDefKYT* PDatastoreDefCacheKYT::getActiveCompTypeView(const char* name, int readOnly) {
-    Call call(this);
-    _trace("+ PDatastoreDefCacheKYT::getActiveCompTypeView()");
-    const char* wanted = name != nullptr ? name : "";
-    TQComponentTypeViewDefKYT* out =
-        located("PDatastoreDefCacheKYT::getActiveCompTypeView", [&]() -> TQComponentTypeViewDefKYT* {
-            TQString compTypeName;
-            if (_caching()) {
-                if (!itemTypeCacheLoaded) loadItemTypeCache();
-                auto* type = compTypesByName != nullptr
-                                 ? static_cast<TQComponentTypeDefKYT*>(compTypesByName->elementWithKey(TQString(wanted)))
-                                 : nullptr;
-                if (type != nullptr) {
-                    compTypeName = type->getComponentTypeName();
-                } else {
-                    TQComponentTypeViewDefKYT* view = getCompTypeView(wanted, 1);
-                    if (view == nullptr) return nullptr;
-                    compTypeName = view->getComponentTypeName();
-                }
-            } else {
-                std::unique_ptr<TQComponentTypeDefKYT> type(getCompType(wanted, 0));
-                if (type == nullptr) return nullptr;
-                compTypeName = type->getComponentTypeName();
-            }
-            if (!readOnly) return getActiveComponentTypeViewObject(compTypeName);
-            if (activeCompTypeViewsByName == nullptr) return nullptr;
-            return asCompView(activeCompTypeViewsByName->elementWithKey(compTypeName));
-        });
-    _trace("- PDatastoreDefCacheKYT::getActiveCompTypeView()");
-    return out;
+    return _activeView<CompTypeViews>(name, readOnly, &PDatastoreDefCacheKYT::compTypesByName,
+                                      &PDatastoreDefCacheKYT::activeCompTypeViewsByName);
 }
 
 void PDatastoreDefCacheKYT::makeViewActive(TQItemTypeViewDefKYT* view) {
@@ -218,24 +236,22 @@ void PDatastoreDefCacheKYT::loadActiveViewsWithCacheOff() {
     delete static_cast<PKeyLongCollection*>(read[1].value());
 }
 
-tqCollection* PDatastoreDefCacheKYT::listActiveItemTypeViews(long filter, int readOnly) {
+template <class View, class Taken>
+tqCollection* PDatastoreDefCacheKYT::_listActive(const char* method, PVector* PDatastoreDefCacheKYT::*views,
+                                                 int readOnly, Taken taken) {
     Call call(this);
-    _trace("+ PDatastoreDefCacheKYT::listActiveItemTypeViews()");
-    tqCollection* out = located("PDatastoreDefCacheKYT::listActiveItemTypeViews", [&]() -> tqCollection* {
+    _trace(traceLine('+', method).c_str());
+    tqCollection* out = located(method, [&]() -> tqCollection* {
         const int caching = _caching();
         if (!compTypeViewCacheLoaded && caching) loadItemTypeCache();
         else if (activeItemTypeViews == nullptr && !caching) loadActiveViewsWithCacheOff();
         auto* list = new TQSequentialCollection();
-        if (activeItemTypeViews == nullptr) return list;
+        PVector* active = this->*views;
+        if (active == nullptr) return list;
         try {
-            for (unsigned long i = 0; i < activeItemTypeViews->size(); ++i) {
-                auto* view = static_cast<TQItemTypeViewDefKYT*>((*activeItemTypeViews)[i]);
-                const long id = view->getItemTypeViewId();
-                const bool taken = filter == 2   ? true
-                                   : filter == 3 ? id < FIRST_USER_ID
-                                   : filter == 4 ? id >= 300 && id <= 304
-                                                 : id >= FIRST_USER_ID;
-                if (taken) PDefCollectionKYT::add<tqEntityDef>(list, readOnly ? view : view->clone());
+            for (unsigned long i = 0; i < active->size(); ++i) {
+                auto* view = static_cast<View*>((*active)[i]);
+                if (taken(view)) PDefCollectionKYT::add<tqEntityDef>(list, readOnly ? view : view->clone());
             }
         } catch (...) {
             if (readOnly) delete list;
@@ -244,35 +260,29 @@ tqCollection* PDatastoreDefCacheKYT::listActiveItemTypeViews(long filter, int re
         }
         return list;
     });
-    _trace("- PDatastoreDefCacheKYT::listActiveItemTypeViews()");
+    _trace(traceLine('-', method).c_str());
     return out;
 }
 
+tqCollection* PDatastoreDefCacheKYT::listActiveItemTypeViews(long filter, int readOnly) {
+    return _listActive<TQItemTypeViewDefKYT>(
+        "PDatastoreDefCacheKYT::listActiveItemTypeViews", &PDatastoreDefCacheKYT::activeItemTypeViews, readOnly,
+        [filter](TQItemTypeViewDefKYT* view) {
+            const long id = view->getItemTypeViewId();
+            return filter == 2   ? true
+                   : filter == 3 ? id < FIRST_USER_ID
+                   : filter == 4 ? id >= 300 && id <= 304
+                                 : id >= FIRST_USER_ID;
+        });
+}
+
 tqCollection* PDatastoreDefCacheKYT::listActiveCompTypeViews(long filter, int readOnly) {
-    Call call(this);
-    _trace("+ PDatastoreDefCacheKYT::listActiveCompTypeViews()");
-    tqCollection* out = located("PDatastoreDefCacheKYT::listActiveCompTypeViews", [&]() -> tqCollection* {
-        const int caching = _caching();
-        if (!compTypeViewCacheLoaded && caching) loadItemTypeCache();
-        else if (activeItemTypeViews == nullptr && !caching) loadActiveViewsWithCacheOff();
-        auto* list = new TQSequentialCollection();
-        if (activeCompTypeViews == nullptr) return list;
-        try {
-            for (unsigned long i = 0; i < activeCompTypeViews->size(); ++i) {
-                auto* view = static_cast<TQComponentTypeDefKYT*>((*activeCompTypeViews)[i]);
-                const long id = view->getComponentViewId();
-                const bool taken = filter == 112 ? true : filter == 113 ? id < FIRST_USER_ID : id >= FIRST_USER_ID;
-                if (taken) PDefCollectionKYT::add<tqEntityDef>(list, readOnly ? view : view->clone());
-            }
-        } catch (...) {
-            if (readOnly) delete list;
-            else PDefCollectionKYT::deleteAll<tqEntityDef>(list);
-            throw;
-        }
-        return list;
-    });
-    _trace("- PDatastoreDefCacheKYT::listActiveCompTypeViews()");
-    return out;
+    return _listActive<TQComponentTypeDefKYT>(
+        "PDatastoreDefCacheKYT::listActiveCompTypeViews", &PDatastoreDefCacheKYT::activeCompTypeViews, readOnly,
+        [filter](TQComponentTypeDefKYT* view) {
+            const long id = view->getComponentViewId();
+            return filter == 112 ? true : filter == 113 ? id < FIRST_USER_ID : id >= FIRST_USER_ID;
+        });
 }
 
 // The views leave for the retired list: read-only holders may still use

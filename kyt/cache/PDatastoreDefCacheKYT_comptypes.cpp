@@ -133,11 +133,7 @@ TQString* PDatastoreDefCacheKYT::listCompTypeNames(long filter, long& count) {
             auto* comp = static_cast<TQComponentTypeDefKYT*>(c.element());
             if (admitsCompType(filter, comp)) names.push_back(comp->getName());
         }
-        count = static_cast<long>(names.size());
-        if (names.empty()) return nullptr;
-        TQString* out = new TQString[names.size()];
-        for (size_t i = 0; i < names.size(); ++i) out[i] = names[i];
-        return out;
+        return PCacheCallKYT::nameArray(names, count);
     });
 }
 

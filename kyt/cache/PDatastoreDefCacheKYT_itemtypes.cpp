@@ -184,12 +184,7 @@ void PDatastoreDefCacheKYT::loadItemTypeCache() {
 void PDatastoreDefCacheKYT::clearItemTypeCache() {
     Call call(this);
     itemTypeCacheLoaded = compTypeCacheLoaded = 0;
-    if (itemTypesById != nullptr) {
-        PKeyLongCollection::Cursor c(*itemTypesById);
-        for (c.setToFirst(); c.isValid(); c.setToNext()) _retire(static_cast<TQItemTypeDefKYT*>(c.element()));
-    }
-    for (TQComponentTypeDefKYT* alone : _looseCompTypes) _retire(alone);
-    _looseCompTypes.clear();
+    _retireHeld<TQItemTypeDefKYT>(itemTypesById, _looseCompTypes);
     delete itemTypesById;
     delete itemTypesByName;
     delete compTypesById;
@@ -255,26 +250,25 @@ TQAny* PDatastoreDefCacheKYT::getCompTypeColls() {
     });
 }
 
+PKeyLongCollection* PDatastoreDefCacheKYT::_readTypeMap(int kept) {
+    TQAny* read = getCompTypeColls();
+    if (read == nullptr) return nullptr;
+    auto* map = static_cast<PKeyLongCollection*>(read[kept].value());
+    if (!_caching()) delete static_cast<PKeyLongCollection*>(read[1 - kept].value());
+    delete[] read;
+    return map;
+}
+
 PKeyLongCollection* PDatastoreDefCacheKYT::getItemTypeIDHashTable() {
     Call call(this);
     if (itemTypeCacheLoaded && _caching()) return itemTypesById;
-    TQAny* read = getCompTypeColls();
-    if (read == nullptr) return nullptr;
-    auto* types = static_cast<PKeyLongCollection*>(read[0].value());
-    if (!_caching()) delete static_cast<PKeyLongCollection*>(read[1].value());
-    delete[] read;
-    return types;
+    return _readTypeMap(0);
 }
 
 PKeyLongCollection* PDatastoreDefCacheKYT::getCompTypeIDHashTable() {
     Call call(this);
     if (compTypeCacheLoaded && _caching()) return compTypesById;
-    TQAny* read = getCompTypeColls();
-    if (read == nullptr) return nullptr;
-    auto* comps = static_cast<PKeyLongCollection*>(read[1].value());
-    if (!_caching()) delete static_cast<PKeyLongCollection*>(read[0].value());
-    delete[] read;
-    return comps;
+    return _readTypeMap(1);
 }
 
 // Keys of the object the cache holds; an older object under one of them
@@ -421,11 +415,7 @@ TQString* PDatastoreDefCacheKYT::listItemTypeNames(long filter, long& count) {
             auto* t = static_cast<TQItemTypeDefKYT*>(c.element());
             if (admitsItemTypeId(filter, t->getItemTypeId())) names.push_back(t->getName());
         }
-        count = static_cast<long>(names.size());
-        if (names.empty()) return nullptr;
-        TQString* out = new TQString[names.size()];
-        for (size_t i = 0; i < names.size(); ++i) out[i] = names[i];
-        return out;
+        return PCacheCallKYT::nameArray(names, count);
     });
 }
 

@@ -41,32 +41,18 @@ void PDatastoreDefCacheKYT::loadLinkTypeCache() {
     Call call(this);
     located("PDatastoreDefCacheKYT::loadLinkTypeCache", [&] {
         if (linkTypeCacheLoaded) return;
-        tqCollection* listing = linkTypeDefImp->listLinkTypes();
+        std::unique_ptr<tqCollection> listing(linkTypeDefImp->listLinkTypes());
         if (listing == nullptr) return;
-        if (linkTypeList == nullptr) linkTypeList = new PVector(10, 0);
-        if (linkTypesByCode == nullptr) linkTypesByCode = new PKeyLongCollection(0, 1);
-        if (linkTypesByName == nullptr) linkTypesByName = new PKeyStringCollection(0, 1);
-        PPlainCollectionKYT::forEach<TQLinkTypeDefKYT>(listing, [&](TQLinkTypeDefKYT* l) {
-            // One whose name or code is taken is dropped, not half held.
-            if (linkTypesByName->elementWithKey(l->getName()) != nullptr ||
-                linkTypesByCode->elementWithKey(l->getCode()) != nullptr) {
-                delete l;
-                return;
-            }
-            linkTypesByName->add(l, l->getName());
-            linkTypesByCode->add(l, l->getCode());
-            linkTypeList->addLast(l);
-        });
-        delete listing;
+        PCacheCallKYT::enterUnique<TQLinkTypeDefKYT>(
+            [&](auto enter) { PPlainCollectionKYT::forEach<TQLinkTypeDefKYT>(listing.get(), enter); }, linkTypeList,
+            linkTypesByName, linkTypesByCode, [](TQLinkTypeDefKYT* l) { return l->getCode(); });
         linkTypeCacheLoaded = 1;
     });
 }
 
 void PDatastoreDefCacheKYT::_addToCache(TQLinkTypeDefKYT* linkType) {
     std::unique_ptr<TQLinkTypeDefKYT> held(linkType);
-    if (linkTypeList == nullptr) linkTypeList = new PVector(10, 0);
-    if (linkTypesByCode == nullptr) linkTypesByCode = new PKeyLongCollection(0, 1);
-    if (linkTypesByName == nullptr) linkTypesByName = new PKeyStringCollection(0, 1);
+    PCacheCallKYT::makeIndexes(linkTypeList, linkTypesByName, linkTypesByCode);
     // One cached under the same code or name leaves first.
     if (auto* old = static_cast<TQLinkTypeDefKYT*>(linkTypesByCode->elementWithKey(linkType->getCode())))
         _removeFromCache(old, old->getCode());
@@ -150,12 +136,7 @@ TQString* PDatastoreDefCacheKYT::listLinkTypeNames(long& count) {
     return located("PDatastoreDefCacheKYT::listLinkTypeNames", [&]() -> TQString* {
         if (!_caching()) return linkTypeDefImp->listLinkTypeNames(count);
         loadLinkTypeCache();
-        if (linkTypeList == nullptr || linkTypeList->size() == 0) return nullptr;
-        const unsigned long n = linkTypeList->size();
-        TQString* names = new TQString[n];
-        for (unsigned long i = 0; i < n; ++i) names[i] = static_cast<TQLinkTypeDefKYT*>((*linkTypeList)[i])->getName();
-        count = static_cast<long>(n);
-        return names;
+        return PCacheCallKYT::namesIn<TQLinkTypeDefKYT>(linkTypeList, count);
     });
 }
 
@@ -343,13 +324,7 @@ TQString* PDatastoreDefCacheKYT::listSemanticTypeNames(long& count) {
     return located("PDatastoreDefCacheKYT::listSemanticTypeNames", [&]() -> TQString* {
         if (!_caching()) return semanticTypeDefImp->listSemanticTypeNames(count);
         loadSemanticTypeCache();
-        if (semanticTypeList == nullptr || semanticTypeList->size() == 0) return nullptr;
-        const unsigned long n = semanticTypeList->size();
-        TQString* names = new TQString[n];
-        for (unsigned long i = 0; i < n; ++i)
-            names[i] = static_cast<TQSemanticTypeDefKYT*>((*semanticTypeList)[i])->getName();
-        count = static_cast<long>(n);
-        return names;
+        return PCacheCallKYT::namesIn<TQSemanticTypeDefKYT>(semanticTypeList, count);
     });
 }
 
@@ -453,13 +428,8 @@ TQString* PDatastoreDefCacheKYT::listXDOClassNames(long& count) {
     return located("PDatastoreDefCacheKYT::listXDOClassNames", [&]() -> TQString* {
         if (!_caching()) return xdoClassDefImp->listXDOClassNames(count);
         loadXDOClassCache();
-        if (xdoClassList == nullptr || xdoClassList->size() == 0) return nullptr;
-        const unsigned long n = xdoClassList->size();
-        TQString* names = new TQString[n];
-        for (unsigned long i = 0; i < n; ++i)
-            names[i] = static_cast<TQXDOClassificationDefKYT*>((*xdoClassList)[n - 1 - i])->getName();
-        count = static_cast<long>(n);
-        return names;
+        // The last entered comes first.
+        return PCacheCallKYT::namesIn<TQXDOClassificationDefKYT>(xdoClassList, count, true);
     });
 }
 

@@ -27,28 +27,8 @@ using PCacheCallKYT::stepOrReset;
 
 namespace {
 
-// The four classes that share one pair of keyword maps.
-const char* keywordPrefix(short keywordClass) {
-    switch (keywordClass) {
-        case 2: return "ITEMTYPE";
-        case 3: return "COMPVIEW";
-        case 5: return "COMPTYPE";
-        case 18: return "ITEMVIEW";
-        default: return nullptr;
-    }
-}
-
-long keywordOffset(short keywordClass) {
-    switch (keywordClass) {
-        case 2: return 200000;
-        case 3: return 300000;
-        case 5: return 500000;
-        default: return 1800000;
-    }
-}
-
 TQString keywordKey(short keywordClass, const char* name) {
-    TQString key = TQString(keywordPrefix(keywordClass)) + "." + (name ? name : "");
+    TQString key = TQString(PDatastoreDefCacheKYT::keywordPrefix(keywordClass)) + "." + (name ? name : "");
     key.strip();
     return key;
 }
@@ -92,6 +72,25 @@ const char* const RESERVED_WORDS[] = {
     "USER", "VALIDATE", "VALUES", "VARCHAR", "VARCHAR2", "VIEW", "WHENEVER", "WHERE", "WITH"};
 
 }  // namespace
+
+const char* PDatastoreDefCacheKYT::keywordPrefix(short keywordClass) {
+    switch (keywordClass) {
+        case 2: return "ITEMTYPE";
+        case 3: return "COMPVIEW";
+        case 5: return "COMPTYPE";
+        case 18: return "ITEMVIEW";
+        default: return nullptr;
+    }
+}
+
+long PDatastoreDefCacheKYT::keywordOffset(short keywordClass) {
+    switch (keywordClass) {
+        case 2: return 200000;
+        case 3: return 300000;
+        case 5: return 500000;
+        default: return 1800000;
+    }
+}
 
 // Names and ids.
 
@@ -546,11 +545,7 @@ TQString* PDatastoreDefCacheKYT::listEventTypeNames(long& count) {
             delete t;
         });
         delete types;
-        if (found.empty()) return nullptr;
-        TQString* out = new TQString[found.size()];
-        for (size_t i = 0; i < found.size(); ++i) out[i] = found[i];
-        count = static_cast<long>(found.size());
-        return out;
+        return PCacheCallKYT::nameArray(found, count);
     });
     _trace("- PDatastoreDefCacheKYT::listEventTypeNames()");
     return names;

@@ -23,6 +23,7 @@
 #include "TQSequentialCollection.h"
 
 using PCacheCallKYT::located;
+using PCacheCallKYT::nameArray;
 
 namespace {
 
@@ -58,14 +59,6 @@ TQComponentTypeViewDefKYT* compViewOf(tqEntityDef* read) {
     auto* view = dynamic_cast<TQComponentTypeViewDefKYT*>(read);
     if (view == nullptr) delete read;
     return view;
-}
-
-TQString* nameArray(const std::vector<TQString>& names, long& count) {
-    count = static_cast<long>(names.size());
-    if (names.empty()) return nullptr;
-    TQString* out = new TQString[names.size()];
-    for (size_t i = 0; i < names.size(); ++i) out[i] = names[i];
-    return out;
 }
 
 bool startsWithParts(const TQString& name) { return std::string(static_cast<const char*>(name)).rfind("KYTPARTS", 0) == 0; }

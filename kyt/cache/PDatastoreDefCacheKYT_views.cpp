@@ -35,12 +35,9 @@ long lastNamed(PDatastoreDefCacheKYT& cache, PVector* list, const TQString& name
 
 void PDatastoreDefCacheKYT::initItemTypeViewCache() {
     itemTypeViewCacheLoaded = compTypeViewCacheLoaded = 0;
-    itemTypeViewsByName = nullptr;
-    itemTypeViewsById = nullptr;
-    itemTypeViewList = nullptr;
-    compTypeViewsByName = nullptr;
-    compTypeViewsById = nullptr;
-    compTypeViewList = nullptr;
+    itemTypeViewsByName = compTypeViewsByName = nullptr;
+    itemTypeViewsById = compTypeViewsById = nullptr;
+    itemTypeViewList = compTypeViewList = nullptr;
 }
 
 void PDatastoreDefCacheKYT::loadItemTypeViewCache(TQAny* views) {
@@ -53,34 +50,25 @@ void PDatastoreDefCacheKYT::loadItemTypeViewCache(TQAny* views) {
     if (itemTypeViewsById != nullptr || compTypeViewsById != nullptr) clearItemTypeViewCache();
     itemTypeViewsById = byId;
     compTypeViewsById = compById;
-    if (itemTypeViewsById != nullptr) {
-        if (itemTypeViewList == nullptr) itemTypeViewList = new PVector(10, 0);
-        if (itemTypeViewsByName == nullptr) itemTypeViewsByName = new PKeyStringCollection(0, 1);
-        PKeyLongCollection::Cursor c(*itemTypeViewsById);
+    // Each view of a by-id map joins its list and its by-name map.
+    auto enter = [&](PKeyLongCollection* views, PVector*& list, PKeyStringCollection*& byName, bool itemTypeViews) {
+        if (views == nullptr) return;
+        if (list == nullptr) list = new PVector(10, 0);
+        if (byName == nullptr) byName = new PKeyStringCollection(0, 1);
+        PKeyLongCollection::Cursor c(*views);
         for (c.setToFirst(); c.isValid(); c.setToNext()) {
             auto* view = static_cast<TQComponentTypeDefKYT*>(c.element());
-            itemTypeViewList->addLast(view);
+            list->addLast(view);
             try {
-                itemTypeViewsByName->add(view, view->getName());
+                byName->add(view, view->getName());
             } catch (const TQException&) {
                 // A taken name: the view stays known by id and in order.
             }
-            setFullyQualifiedNames(view);
+            if (itemTypeViews) setFullyQualifiedNames(view);
         }
-    }
-    if (compTypeViewsById != nullptr) {
-        if (compTypeViewList == nullptr) compTypeViewList = new PVector(10, 0);
-        if (compTypeViewsByName == nullptr) compTypeViewsByName = new PKeyStringCollection(0, 1);
-        PKeyLongCollection::Cursor c(*compTypeViewsById);
-        for (c.setToFirst(); c.isValid(); c.setToNext()) {
-            auto* view = static_cast<TQComponentTypeDefKYT*>(c.element());
-            compTypeViewList->addLast(view);
-            try {
-                compTypeViewsByName->add(view, view->getName());
-            } catch (const TQException&) {
-            }
-        }
-    }
+    };
+    enter(itemTypeViewsById, itemTypeViewList, itemTypeViewsByName, true);
+    enter(compTypeViewsById, compTypeViewList, compTypeViewsByName, false);
     itemTypeViewCacheLoaded = compTypeViewCacheLoaded = 1;
 }
 
@@ -98,12 +86,7 @@ void PDatastoreDefCacheKYT::clearItemTypeViewCache() {
     Call call(this);
     _trace("+ PDatastoreDefCacheKYT::clearItemTypeViewCache()");
     itemTypeViewCacheLoaded = compTypeViewCacheLoaded = 0;
-    if (itemTypeViewsById != nullptr) {
-        PKeyLongCollection::Cursor c(*itemTypeViewsById);
-        for (c.setToFirst(); c.isValid(); c.setToNext()) _retire(static_cast<TQComponentTypeDefKYT*>(c.element()));
-    }
-    for (TQComponentTypeDefKYT* alone : _looseViews) _retire(alone);
-    _looseViews.clear();
+    _retireHeld<TQComponentTypeDefKYT>(itemTypeViewsById, _looseViews);
     delete itemTypeViewsById;
     delete itemTypeViewsByName;
     delete itemTypeViewList;
@@ -139,9 +122,8 @@ PKeyLongCollection* PDatastoreDefCacheKYT::getItemTypeViewIDHashTable() {
     if (itemTypeViewCacheLoaded && _caching()) return itemTypeViewsById;
     std::unique_ptr<TQAny[]> read(getCompTypeViewColls());
     if (read == nullptr) return nullptr;
-    auto* views = static_cast<PKeyLongCollection*>(read[0].value());
     if (!_caching()) delete static_cast<PKeyLongCollection*>(read[1].value());
-    return views;
+    return static_cast<PKeyLongCollection*>(read[0].value());
 }
 
 PKeyLongCollection* PDatastoreDefCacheKYT::getCompTypeViewIDHashTable() {

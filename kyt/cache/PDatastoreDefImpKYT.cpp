@@ -1,6 +1,7 @@
 #include "PDatastoreDefImpKYT.h"
 
 #include "PConnectHandleKYT.h"
+#include "PDefCachingKYT.h"
 #include "PDefSpCallKYT.h"
 #include "PLogManagerKYT.h"
 #include "PThrow.h"
@@ -11,16 +12,15 @@ PDatastoreDefImpKYT::PDatastoreDefImpKYT(tqDatastore* datastore, PDatastoreDefCa
     if (datastore == nullptr || !datastore->isConnected())
         vloRaiseCore<TQDatastoreError>(310, "PDatastoreDefImpKYT::PDatastoreDefImpKYT", "");
     _datastore = datastore;
-    _logger = PLogManagerKYT::makeLogManager("PDatastoreDefImpKYT", datastore);
+    _logger.reset(PLogManagerKYT::makeLogManager("PDatastoreDefImpKYT", datastore));
 }
 
-PDatastoreDefImpKYT::~PDatastoreDefImpKYT() { PLogManagerKYT::releaseLogManager(_logger); }
+PDatastoreDefImpKYT::~PDatastoreDefImpKYT() = default;
 
 void PDatastoreDefImpKYT::notAvailable(const char* function) { throwUsageError(341, function); }
 
 int PDatastoreDefImpKYT::checkConnected() {
-    if (_datastore == nullptr || !_datastore->isConnected())
-        vloRaiseCore<TQDatastoreError>(310, "PDatastoreDefImpKYT::checkConnected", "");
+    requireConnectedKYT(_datastore, "PDatastoreDefImpKYT::checkConnected");
     return 1;
 }
 

@@ -7,11 +7,15 @@
 //
 // The operations are virtual so that a test's scripted catalogue replaces
 // them without the cache knowing which one it holds.
+#include <cstdint>
+
+#include "PLogHolderKYT.h"
 #include "TQAny.h"
 #include "TQString.h"
 #include "vloexport.h"
 
 class PDatastoreDefCacheKYT;
+struct PDefSpCallKYT;
 class PKeyLongCollection;
 class PKeyStringCollection;
 class TQAttrDefKYT;
@@ -25,6 +29,18 @@ class TQSequentialCollection;
 class TQXDOClassificationDefKYT;
 class tqCollection;
 class tqDatastore;
+
+// The inputs of KYTGETATTRTYPE from parameter 10 on, which the attribute
+// and the group listings send alike: the session's language, the attribute
+// and group ids (answered in place), then the two result sets of the
+// columns asked for.
+struct PAttrTypeInputsKYT {
+    int32_t attrId;
+    int32_t groupId;
+    char language[4] = {};
+
+    void bind(PDefSpCallKYT& call, int columns, int moreColumns);
+};
 
 class VLO_EXPORT PDatastoreDefImpKYT {
 public:
@@ -129,5 +145,5 @@ private:
 
     tqDatastore* _datastore;
     PDatastoreDefCacheKYT* _cache;
-    PLogManagerKYT* _logger;
+    PLogHolderKYT _logger;
 };

@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <cstring>
 
+#include "PCacheCallKYT.h"
 #include "PClsEnvKYT.h"
 #include "PConnectHandleKYT.h"
 #include "PDatastoreDefCacheKYT.h"
 #include "PDatastoreDefImpKYT.h"
 #include "PDefCollectionKYT.h"
 #include "PDefSpCallKYT.h"
+#include "PItemTypeRowsKYT.h"
 #include "PRaiseKYT.h"
 #include "TQAttrDefKYT.h"
 #include "TQDatastoreDefKYT.h"
@@ -43,6 +45,16 @@ const char* kDefine = "PDatastoreDefImpKYT::defineAttribute";
 [[noreturn]] void refuse(unsigned long id) { raiseKYT<TQUsageError>(id, "", kDefine); }
 
 }  // namespace
+
+void PAttrTypeInputsKYT::bind(PDefSpCallKYT& call, int columns, int moreColumns) {
+    copyFitKYT(language, sizeof language, call.handle->getLanguageCode());
+    call.statement->bindChar(10, language, sizeof language, KYT::PARAM_IN, nullptr);
+    call.statement->bind(11, attrId, KYT::PARAM_INOUT, nullptr);
+    call.statement->bind(12, groupId, KYT::PARAM_INOUT, nullptr);
+    call.resultSet(13, columns);
+    call.moreRows = std::make_unique<KYT::ResultSet>(moreColumns);
+    call.statement->bind(14, *call.moreRows);
+}
 
 short PDatastoreDefImpKYT::mapSQLTypeToAttrType(short sqlType) {
     for (const TypeCode& t : kTypes)
@@ -92,9 +104,7 @@ void PDatastoreDefImpKYT::listAttrsByCaller(TQAny& out, const char* name, short 
         _trace("- PDatastoreDefImpKYT::listAttrsByCaller()");
         return;
     }
-    char language[kLanguageField];
-    int32_t attrId = static_cast<int32_t>(id);
-    int32_t groupId = 0;
+    PAttrTypeInputsKYT inputs{static_cast<int32_t>(id), 0};
     int32_t rowId = 0, length = 0, scale = 0, stringType = 0;
     short sqlType = 0;
     char rowName[kNameColumn];
@@ -103,27 +113,13 @@ void PDatastoreDefImpKYT::listAttrsByCaller(TQAny& out, const char* name, short 
     try {
         runDefSpKYT(
             _datastore, operation, "KYTGETATTRTYPE", 0,
-            [&](PDefSpCallKYT& call) {
-                copyFitKYT(language, kLanguageField, call.handle->getLanguageCode());
-                call.statement->bindChar(10, language, kLanguageField, KYT::PARAM_IN, nullptr);
-                call.statement->bind(11, attrId, KYT::PARAM_INOUT, nullptr);
-                call.statement->bind(12, groupId, KYT::PARAM_INOUT, nullptr);
-                call.resultSet(13, 7);
-                call.moreRows = std::make_unique<KYT::ResultSet>(1);
-                call.statement->bind(14, *call.moreRows);
-            },
+            [&](PDefSpCallKYT& call) { inputs.bind(call, 7, 1); },
             [&](PDefSpCallKYT& call) {
                 if (call.failed()) raiseDefSpKYT<TQUsageError>(operation, 3827, call);
             },
             [&](PDefSpCallKYT& call) {
                 KYT::ResultSet& rows = *call.rows;
-                rows.bind(1, rowId);
-                rows.bind(2, sqlType);
-                rows.bind(3, length);
-                rows.bind(4, scale);
-                rows.bind(5, stringType);
-                rows.bind(6, rowName, kNameColumn - 1);
-                rows.bind(7, rowDescription, kDescriptionColumn - 1);
+                bindColumnsKYT(rows, rowId, sqlType, length, scale, stringType, rowName, rowDescription);
                 if (request == 1 || request == 4) list = new TQSequentialCollection();
                 auto next = [&] {
                     std::memset(rowName, 0, sizeof rowName);
@@ -159,30 +155,15 @@ void PDatastoreDefImpKYT::listAttrsByCaller(TQAny& out, const char* name, short 
 }
 
 void PDatastoreDefImpKYT::addAttr(TQAttrDefKYT* attr) {
-    try {
-        defineAttribute(attr, 1);
-    } catch (TQException& e) {
-        e.addLocation(vloLocation("PDatastoreDefImpKYT::addAttr"));
-        throw;
-    }
+    PCacheCallKYT::located("PDatastoreDefImpKYT::addAttr", [&] { defineAttribute(attr, 1); });
 }
 
 void PDatastoreDefImpKYT::delAttr(TQAttrDefKYT* attr) {
-    try {
-        defineAttribute(attr, 3);
-    } catch (TQException& e) {
-        e.addLocation(vloLocation("PDatastoreDefImpKYT::delAttr"));
-        throw;
-    }
+    PCacheCallKYT::located("PDatastoreDefImpKYT::delAttr", [&] { defineAttribute(attr, 3); });
 }
 
 void PDatastoreDefImpKYT::updateAttr(TQAttrDefKYT* attr) {
-    try {
-        defineAttribute(attr, 2);
-    } catch (TQException& e) {
-        e.addLocation(vloLocation("PDatastoreDefImpKYT::updateAttr"));
-        throw;
-    }
+    PCacheCallKYT::located("PDatastoreDefImpKYT::updateAttr", [&] { defineAttribute(attr, 2); });
 }
 
 namespace {

@@ -240,21 +240,11 @@ void PDatastoreDefImpKYT::listAttrGroupByCaller(TQAny& out, const char* name, sh
     }
     if ((request == 3 || request == 7) && groupName.length() == 0) groupName = _cache->retrieveName(6, id);
 
-    char language[kLanguageField];
-    int32_t attrIdParam = 0;
-    int32_t groupIdParam = static_cast<int32_t>(id);
+    PAttrTypeInputsKYT inputs{0, static_cast<int32_t>(id)};
     try {
         runDefSpKYT(
             _datastore, kList, "KYTGETATTRTYPE", 0,
-            [&](PDefSpCallKYT& call) {
-                copyFitKYT(language, kLanguageField, call.handle->getLanguageCode());
-                call.statement->bindChar(10, language, kLanguageField, KYT::PARAM_IN, nullptr);
-                call.statement->bind(11, attrIdParam, KYT::PARAM_INOUT, nullptr);
-                call.statement->bind(12, groupIdParam, KYT::PARAM_INOUT, nullptr);
-                call.resultSet(13, 3);
-                call.moreRows = std::make_unique<KYT::ResultSet>(3);
-                call.statement->bind(14, *call.moreRows);
-            },
+            [&](PDefSpCallKYT& call) { inputs.bind(call, 3, 3); },
             [&](PDefSpCallKYT& call) {
                 if (call.failed()) raiseDefSpKYT<TQUsageError>(kList, 3801, call, groupName);
             },

@@ -12,6 +12,7 @@
 #include "PLogManagerKYT.h"
 #include "PPlainCollectionKYT.h"
 #include "PRaiseKYT.h"
+#include "PItemTypeRowsKYT.h"
 #include "PTxManagerKYT.h"
 #include "TQAttrDefKYT.h"
 #include "TQComponentTypeIndexDefKYT.h"
@@ -175,14 +176,8 @@ TQAny& PDatastoreDefImpKYT::listOrRetrieveCPIndexes(TQAny& result, const char* i
             },
             [&](PDefSpCallKYT& call) {
                 KYT::ResultSet& rows = *call.rows;
-                rows.bind(1, rowCompType);
-                rows.bind(2, rowName, kNameColumn - 1);
-                rows.bind(3, rowSchema, kSchemaColumn - 1);
-                rows.bind(4, rowRule, kRuleColumn - 1);
-                rows.bind(5, rowColumns);
-                rows.bind(6, rowColumn, kColumnNameColumn - 1);
-                rows.bind(7, rowPosition);
-                rows.bind(8, rowOrder, kOrderColumn - 1);
+                bindColumnsKYT(rows, rowCompType, rowName, rowSchema, rowRule, rowColumns, rowColumn, rowPosition,
+                               rowOrder);
                 auto next = [&] {
                     std::memset(rowName, 0, sizeof rowName);
                     std::memset(rowSchema, 0, sizeof rowSchema);

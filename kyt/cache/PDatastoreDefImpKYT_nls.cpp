@@ -12,6 +12,7 @@
 #include "PKeyCollection.h"
 #include "PRaiseKYT.h"
 #include "PVector.h"
+#include "PNLSKeywordRowKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQNLSKeywordDefKYT.h"
 
@@ -21,29 +22,7 @@ constexpr unsigned kLanguageField = 4;
 constexpr unsigned kNameField = 33;
 constexpr unsigned kDescriptionField = 255;
 
-// One row of a keyword listing, bound column by column.
-struct KeywordRow {
-    char language[kLanguageField] = {};
-    short keywordClass = 0;
-    int32_t code = 0;
-    char name[kNameField] = {};
-    char description[kDescriptionField] = {};
-
-    void bindTo(KYT::ResultSet& rows) {
-        rows.bind(1, language, kLanguageField - 1);
-        rows.bind(2, keywordClass);
-        rows.bind(3, code);
-        rows.bind(4, name, kNameField - 1);
-        rows.bind(5, description, kDescriptionField - 1);
-    }
-    bool next(KYT::ResultSet& rows) {
-        std::memset(language, 0, sizeof language);
-        std::memset(name, 0, sizeof name);
-        std::memset(description, 0, sizeof description);
-        code = 0;
-        return rows.next();
-    }
-};
+using KeywordRow = PNLSKeywordRowKYT;
 
 // Binds the three inputs and the result set of KYTLISTNLSKEYWRD.
 struct ListInputs {
@@ -57,26 +36,18 @@ struct ListInputs {
         call.statement->bindChar(12, language, kLanguageField, KYT::PARAM_IN, nullptr);
         call.resultSet(13, 5);
     }
+
+    // Lists the keywords into `read`: a failed listing is a failure, never
+    // an empty one.
+    void list(tqDatastore* ds, const char* operation, const PDefSpStepKYT& read) {
+        runDefSpKYT(
+            ds, operation, "KYTLISTNLSKEYWRD", 0, [&](PDefSpCallKYT& call) { bind(call); },
+            [&](PDefSpCallKYT& call) {
+                if (call.failed()) raiseDefSpKYT<TQUsageError>(operation, 3772, call);
+            },
+            read);
+    }
 };
-
-const char* prefixOf(short keywordClass) {
-    switch (keywordClass) {
-        case 2: return "ITEMTYPE";
-        case 3: return "COMPVIEW";
-        case 5: return "COMPTYPE";
-        case 18: return "ITEMVIEW";
-        default: return nullptr;
-    }
-}
-
-long offsetOf(short keywordClass) {
-    switch (keywordClass) {
-        case 2: return 200000;
-        case 3: return 300000;
-        case 5: return 500000;
-        default: return 1800000;
-    }
-}
 
 }  // namespace
 
@@ -170,36 +141,30 @@ void PDatastoreDefImpKYT::listNLSKeyword(TQAny& result, short keywordClass, shor
         return keyword;
     };
     try {
-        runDefSpKYT(
-            _datastore, operation, "KYTLISTNLSKEYWRD", 0, [&](PDefSpCallKYT& call) { in.bind(call); },
-            [&](PDefSpCallKYT& call) {
-                // A failed listing is a failure, never an empty one.
-                if (call.failed()) raiseDefSpKYT<TQUsageError>(operation, 3772, call);
-            },
-            [&](PDefSpCallKYT& call) {
-                row.bindTo(*call.rows);
-                if (request == 1 || request == 4) vector = new PVector(10, 0);
-                while (row.next(*call.rows)) {
-                    if (request == 1 || request == 4) {
-                        if (row.code == 0) continue;
-                        if (request == 1) vector->addLast(keywordOf());
-                        else vector->addLast(new TQString(row.name));
-                    } else if (request == 5) {
-                        if (!_cache->isSameName(row.name, name != nullptr ? name : "")) continue;
-                        result = TQAny(static_cast<long>(row.code));
-                        break;
-                    } else if (request == 6) {
-                        result = TQAny(TQString(row.name));
-                        break;
-                    } else if (request == 10) {
-                        if (row.code != code) continue;
-                        result = TQAny(static_cast<void*>(keywordOf()));
-                        break;
-                    } else {
-                        break;
-                    }
+        in.list(_datastore, operation, [&](PDefSpCallKYT& call) {
+            row.bindTo(*call.rows);
+            if (request == 1 || request == 4) vector = new PVector(10, 0);
+            while (row.next(*call.rows)) {
+                if (request == 1 || request == 4) {
+                    if (row.code == 0) continue;
+                    if (request == 1) vector->addLast(keywordOf());
+                    else vector->addLast(new TQString(row.name));
+                } else if (request == 5) {
+                    if (!_cache->isSameName(row.name, name != nullptr ? name : "")) continue;
+                    result = TQAny(static_cast<long>(row.code));
+                    break;
+                } else if (request == 6) {
+                    result = TQAny(TQString(row.name));
+                    break;
+                } else if (request == 10) {
+                    if (row.code != code) continue;
+                    result = TQAny(static_cast<void*>(keywordOf()));
+                    break;
+                } else {
+                    break;
                 }
-            });
+            }
+        });
     } catch (...) {
         freeVector();
         if (request == 10 && !result.isNull()) delete static_cast<TQNLSKeywordDefKYT*>(result.value());
@@ -230,37 +195,32 @@ void PDatastoreDefImpKYT::loadNLSKeywordHashTables(short keywordClass, PKeyLongC
     ListInputs in{keywordClass, -1, {}};
     copyFitKYT(in.language, kLanguageField, _sessionLanguage().subString(1, kLanguageField - 1));
     KeywordRow row;
-    runDefSpKYT(
-        _datastore, operation, "KYTLISTNLSKEYWRD", 0, [&](PDefSpCallKYT& call) { in.bind(call); },
-        [&](PDefSpCallKYT& call) {
-            if (call.failed()) raiseDefSpKYT<TQUsageError>(operation, 3772, call);
-        },
-        [&](PDefSpCallKYT& call) {
-            row.bindTo(*call.rows);
-            while (row.next(*call.rows)) {
-                if (row.code == 0) continue;
-                const char* prefix = prefixOf(row.keywordClass);
-                if (prefix != nullptr) {
-                    auto nameElement = std::make_unique<TQString>(row.name);
-                    byCode->add(nameElement.get(), row.code + offsetOf(row.keywordClass));
-                    nameElement.release();
-                    TQString bare(row.name);
-                    bare.strip();
-                    const TQString key = TQString(prefix) + "." + bare;
-                    auto codeElement = std::make_unique<long>(row.code);
-                    byName->add(codeElement.get(), key);
-                    codeElement.release();
-                } else if (row.keywordClass == 13) {
-                    TQString stripped(row.name);
-                    stripped.strip();
-                    auto codeElement = std::make_unique<long>(row.code);
-                    byName->add(codeElement.get(), stripped);
-                    codeElement.release();
-                    auto nameElement = std::make_unique<TQString>(stripped);
-                    byCode->add(nameElement.get(), row.code);
-                    nameElement.release();
-                }
+    in.list(_datastore, operation, [&](PDefSpCallKYT& call) {
+        row.bindTo(*call.rows);
+        while (row.next(*call.rows)) {
+            if (row.code == 0) continue;
+            const char* prefix = PDatastoreDefCacheKYT::keywordPrefix(row.keywordClass);
+            if (prefix != nullptr) {
+                auto nameElement = std::make_unique<TQString>(row.name);
+                byCode->add(nameElement.get(), row.code + PDatastoreDefCacheKYT::keywordOffset(row.keywordClass));
+                nameElement.release();
+                TQString bare(row.name);
+                bare.strip();
+                const TQString key = TQString(prefix) + "." + bare;
+                auto codeElement = std::make_unique<long>(row.code);
+                byName->add(codeElement.get(), key);
+                codeElement.release();
+            } else if (row.keywordClass == 13) {
+                TQString stripped(row.name);
+                stripped.strip();
+                auto codeElement = std::make_unique<long>(row.code);
+                byName->add(codeElement.get(), stripped);
+                codeElement.release();
+                auto nameElement = std::make_unique<TQString>(stripped);
+                byCode->add(nameElement.get(), row.code);
+                nameElement.release();
             }
-        });
+        }
+    });
     _trace("- PDatastoreDefImpKYT::loadNLSKeywordHashTables()");
 }

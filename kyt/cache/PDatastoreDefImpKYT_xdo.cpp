@@ -10,6 +10,7 @@
 #include "PDatastoreDefImpKYT.h"
 #include "PDefSpCallKYT.h"
 #include "PPlainCollectionKYT.h"
+#include "PItemTypeRowsKYT.h"
 #include "PRaiseKYT.h"
 #include "TQSequentialCollection.h"
 #include "TQXDOClassificationDefKYT.h"
@@ -128,15 +129,8 @@ struct XDOListing {
         current = nullptr;
     }
     void bind(KYT::ResultSet& rows) {
-        rows.bind(1, rowId);
-        rows.bind(2, rowGroupId);
-        rows.bind(3, rowGroupName, kTextField - 1);
-        rows.bind(4, rowName, kTextField - 1);
-        rows.bind(5, rowDescription, kTextField - 1);
-        rows.bind(6, rowUnused, kTextField - 1);
-        rows.bind(7, rowSystemType);
-        rows.bind(8, rowFactory);
-        rows.bind(9, rowOption, kTextField - 1);
+        bindColumnsKYT(rows, rowId, rowGroupId, rowGroupName, rowName, rowDescription, rowUnused, rowSystemType,
+                       rowFactory, rowOption);
     }
     bool next(KYT::ResultSet& rows) {
         std::memset(rowGroupName, 0, sizeof rowGroupName);

@@ -33,7 +33,7 @@ PItemTypeDefImpKYT::PItemTypeDefImpKYT(tqDatastore* datastore, PDatastoreDefCach
         _connection = datastore->connection();
         if (_connection != nullptr) _connectHandle = static_cast<PConnectHandleKYT*>(_connection->handle());
     }
-    _logger = PLogManagerKYT::makeLogManager("PItemTypeDefImpKYT", kyt);
+    _logger.reset(PLogManagerKYT::makeLogManager("PItemTypeDefImpKYT", kyt));
 }
 PItemTypeDefImpKYT::~PItemTypeDefImpKYT() {
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("+ ~PItemTypeDefImpKYT()");
@@ -45,38 +45,39 @@ PItemTypeDefImpKYT::~PItemTypeDefImpKYT() {
         delete _compParentMap;
     }
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("- ~PItemTypeDefImpKYT()");
-    PLogManagerKYT::releaseLogManager(_logger);
 }
 
-PTempAttrDefCacheKYT::PTempAttrDefCacheKYT(PDatastoreDefCacheKYT* cache) : _attrs(cache->listAttrs()) {
-    PDefCollectionKYT::forEach<tqAttrDef>(_attrs, [&](tqAttrDef* a) {
-        auto* attr = static_cast<TQAttrDefKYT*>(a);
-        _byId.emplace(attr->getGroupMemberId(), attr);
+template <class Def, class Base>
+template <class IdOf>
+PDefSnapshotKYT<Def, Base>::PDefSnapshotKYT(tqCollection* defs, IdOf idOf) : _defs(defs) {
+    PDefCollectionKYT::forEach<Base>(_defs, [&](Base* listed) {
+        auto* def = static_cast<Def*>(listed);
+        _byId.emplace(idOf(def), def);
     });
 }
-TQAttrDefKYT* PTempAttrDefCacheKYT::retrieveAttr(long attrId) {
-    auto found = _byId.find(attrId);
-    return found != _byId.end() ? new TQAttrDefKYT(*found->second) : nullptr;
+
+template <class Def, class Base>
+PDefSnapshotKYT<Def, Base>::~PDefSnapshotKYT() {
+    PDefCollectionKYT::forEach<Base>(_defs, [](Base* listed) { delete listed; });
+    delete _defs;
 }
 
-PTempAttrDefCacheKYT::~PTempAttrDefCacheKYT() {
-    PDefCollectionKYT::forEach<tqAttrDef>(_attrs, [](tqAttrDef* a) { delete a; });
-    delete _attrs;
+template <class Def, class Base>
+Def* PDefSnapshotKYT<Def, Base>::_copyOf(long id) {
+    auto found = _byId.find(id);
+    return found != _byId.end() ? new Def(*found->second) : nullptr;
 }
+
+// Exported through the declarations in the header.
+template class PDefSnapshotKYT<TQAttrDefKYT, tqAttrDef>;
+template class PDefSnapshotKYT<TQAttrGroupDefKYT, tqAttrGroupDef>;
+
+PTempAttrDefCacheKYT::PTempAttrDefCacheKYT(PDatastoreDefCacheKYT* cache)
+    : PDefSnapshotKYT(cache->listAttrs(), [](TQAttrDefKYT* attr) { return attr->getGroupMemberId(); }) {}
+PTempAttrDefCacheKYT::~PTempAttrDefCacheKYT() = default;
+TQAttrDefKYT* PTempAttrDefCacheKYT::retrieveAttr(long attrId) { return _copyOf(attrId); }
 
 PTempAttrGroupDefCacheKYT::PTempAttrGroupDefCacheKYT(PDatastoreDefCacheKYT* cache)
-    : _groups(cache->listAttrGroups(95, 0)) {
-    PDefCollectionKYT::forEach<tqAttrGroupDef>(_groups, [&](tqAttrGroupDef* g) {
-        auto* group = static_cast<TQAttrGroupDefKYT*>(g);
-        _byId.emplace(group->getID(), group);
-    });
-}
-TQAttrGroupDefKYT* PTempAttrGroupDefCacheKYT::retrieveAttrGroup(long groupId) {
-    auto found = _byId.find(groupId);
-    return found != _byId.end() ? new TQAttrGroupDefKYT(*found->second) : nullptr;
-}
-
-PTempAttrGroupDefCacheKYT::~PTempAttrGroupDefCacheKYT() {
-    PDefCollectionKYT::forEach<tqAttrGroupDef>(_groups, [](tqAttrGroupDef* g) { delete g; });
-    delete _groups;
-}
+    : PDefSnapshotKYT(cache->listAttrGroups(95, 0), [](TQAttrGroupDefKYT* group) { return group->getID(); }) {}
+PTempAttrGroupDefCacheKYT::~PTempAttrGroupDefCacheKYT() = default;
+TQAttrGroupDefKYT* PTempAttrGroupDefCacheKYT::retrieveAttrGroup(long groupId) { return _copyOf(groupId); }

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "PLogHolderKYT.h"
 #include "TQString.h"
 #include "vloexport.h"
 
@@ -327,7 +328,7 @@ protected:
     int _lsVersionChecked = 0;
     TQHandle* _connection = nullptr;
     PConnectHandleKYT* _connectHandle = nullptr;
-    PLogManagerKYT* _logger = nullptr;
+    PLogHolderKYT _logger;
     int _readingAllViews = 0;
     int _viewClonesDeferred = 0;   // set while the whole read holds the clones back
     // Child component-type name -> a copy of its parent, for qualified
@@ -341,6 +342,11 @@ protected:
 
 private:
     TQAttrDefKYT* _attrCopy(long attrId, PTempAttrDefCacheKYT* attrs);
+    // The owner's group `groupId`; on first use a header copy of the group's
+    // definition, read and added to the owner under `compTypeId`. Null when
+    // the definition has no such group.
+    TQComponentTypeAttrGroupDefKYT* _ownerAttrGroup(TQComponentTypeDefKYT* owner, long compTypeId, long groupId,
+                                                    PTempAttrGroupDefCacheKYT* groups, int isView);
     void readKeysOf(long compTypeId, PTempAttrDefCacheKYT* attrs, PTempAttrGroupDefCacheKYT* groups,
                     KYT::ResultSet* rows, tqCollection* keys,
                     std::vector<TQComponentTypeAttrGroupDefKYT*>* refGroups);
@@ -425,7 +431,7 @@ protected:
     PDatastoreDefCacheKYT* _cache;
     PItemTypeDefImpKYT* _itemTypes;
     PConnectHandleKYT* _connectHandle = nullptr;
-    PLogManagerKYT* _logger = nullptr;
+    PLogHolderKYT _logger;
     // The nodes an addition has defined so far (not owned); null between
     // operations.
     PVector* _addedViews = nullptr;
@@ -523,34 +529,48 @@ private:
 
 // A snapshot of all attributes (the cache's listAttrs) or all attribute
 // groups (listAttrGroups(95, 0)); the creator deletes it.
-class VLO_EXPORT PTempAttrDefCacheKYT {
+// A snapshot of one kind of definition (Def, listed as Base): it owns the
+// listing and finds an entry by its id, the first of the listing's order.
+template <class Def, class Base>
+class PDefSnapshotKYT {
 public:
-    explicit PTempAttrDefCacheKYT(PDatastoreDefCacheKYT* cache);
-    virtual ~PTempAttrDefCacheKYT();
-    // The snapshot's own objects, held as pointer values.
-    tqCollection* attrs() const { return _attrs; }
-    // A new copy of the attribute whose group member id is attrId, or null.
-    TQAttrDefKYT* retrieveAttr(long attrId);
+    virtual ~PDefSnapshotKYT();
+
+protected:
+    template <class IdOf>
+    PDefSnapshotKYT(tqCollection* defs, IdOf idOf);
+    // A new copy of the entry with that id, or null.
+    Def* _copyOf(long id);
+
+    tqCollection* _defs;
+    std::unordered_map<long, Def*> _byId;
 
 private:
-    PTempAttrDefCacheKYT(const PTempAttrDefCacheKYT&) = delete;
-    PTempAttrDefCacheKYT& operator=(const PTempAttrDefCacheKYT&) = delete;
-    tqCollection* _attrs;
-    // By group member id, the first of the snapshot's order.
-    std::unordered_map<long, TQAttrDefKYT*> _byId;
+    PDefSnapshotKYT(const PDefSnapshotKYT&) = delete;
+    PDefSnapshotKYT& operator=(const PDefSnapshotKYT&) = delete;
 };
 
-class VLO_EXPORT PTempAttrGroupDefCacheKYT {
+class tqAttrDef;
+class tqAttrGroupDef;
+extern template class VLO_EXPORT PDefSnapshotKYT<TQAttrDefKYT, tqAttrDef>;
+extern template class VLO_EXPORT PDefSnapshotKYT<TQAttrGroupDefKYT, tqAttrGroupDef>;
+
+// Attributes by group member id.
+class VLO_EXPORT PTempAttrDefCacheKYT : public PDefSnapshotKYT<TQAttrDefKYT, tqAttrDef> {
+public:
+    explicit PTempAttrDefCacheKYT(PDatastoreDefCacheKYT* cache);
+    ~PTempAttrDefCacheKYT() override;
+    // The snapshot's own objects, held as pointer values.
+    tqCollection* attrs() const { return _defs; }
+    // A new copy of the attribute whose group member id is attrId, or null.
+    TQAttrDefKYT* retrieveAttr(long attrId);
+};
+
+class VLO_EXPORT PTempAttrGroupDefCacheKYT : public PDefSnapshotKYT<TQAttrGroupDefKYT, tqAttrGroupDef> {
 public:
     explicit PTempAttrGroupDefCacheKYT(PDatastoreDefCacheKYT* cache);
-    virtual ~PTempAttrGroupDefCacheKYT();
-    tqCollection* groups() const { return _groups; }
+    ~PTempAttrGroupDefCacheKYT() override;
+    tqCollection* groups() const { return _defs; }
     // A new copy of the group with that id, or null.
     TQAttrGroupDefKYT* retrieveAttrGroup(long groupId);
-
-private:
-    PTempAttrGroupDefCacheKYT(const PTempAttrGroupDefCacheKYT&) = delete;
-    PTempAttrGroupDefCacheKYT& operator=(const PTempAttrGroupDefCacheKYT&) = delete;
-    tqCollection* _groups;
-    std::unordered_map<long, TQAttrGroupDefKYT*> _byId;
 };

@@ -51,7 +51,6 @@ PGetItemTypeImpKYT::~PGetItemTypeImpKYT() {
         }
         delete _statement;
     }
-    PLogManagerKYT::releaseLogManager(_logger);
 }
 
 void PGetItemTypeImpKYT::_fillPrivileges(PSpParmKYT& block) {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "PLogHolderKYT.h"
 #include "TQString.h"
 #include "vloexport.h"
 
@@ -62,6 +63,6 @@ private:
     KYT::ResultSetList* _resultSetList = nullptr;
     tqDatastore* _datastore;
     PConnectHandleKYT* _connectHandle = nullptr;
-    PLogManagerKYT* _logger;
+    PLogHolderKYT _logger;
     long _privilegeCountSent = 0;
 };

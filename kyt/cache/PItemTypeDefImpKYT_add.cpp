@@ -70,6 +70,17 @@ long PItemTypeDefImpKYT::addItemType(TQItemTypeDefKYT* itemType) {
                                5206, PThrowSite{method});
     long id = 0;
     bool defined = false;
+    // Whatever the failure: component types and the item type that it left
+    // behind go, components first, and the addition's records are reset.
+    auto undo = [&] {
+        if (defined) {
+            cleanUpAddedCompType();
+            cleanUpAddedItemType(itemType);
+        }
+        delete _addedCompTypes;
+        _addedCompTypes = nullptr;
+        _relationsAdded = 0;
+    };
     try {
         id = defineItemType(itemType, 1);
         defined = true;
@@ -101,23 +112,10 @@ long PItemTypeDefImpKYT::addItemType(TQItemTypeDefKYT* itemType) {
         addCompType(itemType, 1);
         checkAutoLinks(itemType);
     } catch (TQException& e) {
-        if (defined) {
-            // Component types that the failure left behind go first.
-            cleanUpAddedCompType();
-            cleanUpAddedItemType(itemType);
-        }
-        delete _addedCompTypes;
-        _addedCompTypes = nullptr;
-        _relationsAdded = 0;
+        undo();
         rethrowLocated(e, method, __LINE__);
     } catch (...) {
-        if (defined) {
-            cleanUpAddedCompType();
-            cleanUpAddedItemType(itemType);
-        }
-        delete _addedCompTypes;
-        _addedCompTypes = nullptr;
-        _relationsAdded = 0;
+        undo();
         vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{method});
     }
     delete _addedCompTypes;

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "KYTResultSet.h"
+#include "PBlockElementsKYT.h"
 #include "KYTStatement.h"
+#include "PItemTypeRowsKYT.h"
 #include "PAutoLinkRuleKeyKYT.h"
 #include "PClsEnvKYT.h"
 #include "PDatastoreDefCacheKYT.h"
@@ -30,22 +32,9 @@
 
 namespace {
 
-constexpr short kItemTypeId = 55;
-constexpr short kCompTypeId = 37;
-constexpr short kLinkTypeId = 109;
-constexpr short kAttrId = 16;
-constexpr short kGroupId = 36;
-constexpr short kSequenceNo = 110;
+using namespace PBlockElementKYT;
 
-
-std::vector<TQAutoLinkDefKYT*> rulesOf(tqCollection* list) {
-    std::vector<TQAutoLinkDefKYT*> out;
-    if (list == nullptr) return out;
-    tqIterator* it = list->createIterator();
-    while (it->more()) out.push_back(static_cast<TQAutoLinkDefKYT*>(it->next()->value()));
-    delete it;
-    return out;
-}
+std::vector<TQAutoLinkDefKYT*> rulesOf(tqCollection* list) { return plainElementsOfKYT<TQAutoLinkDefKYT>(list); }
 
 std::vector<TQAutoLinkDefKYT*> rulesOf(PVector* list) {
     std::vector<TQAutoLinkDefKYT*> out;
@@ -192,8 +181,8 @@ void PItemTypeDefImpKYT::defineAutoLink(short action, TQSequentialCollection* ru
                 block.store(kCompTypeId, targetComp);
                 block.store(kLinkTypeId, linkType);
                 block.store(kAttrId, attrId);
-                block.store(kGroupId, groupId);
-                block.store(kSequenceNo, sequence);
+                block.store(kCompositeId, groupId);
+                block.store(kLinkSequenceNo, sequence);
                 ++count;
                 ++position;
             }
@@ -252,33 +241,18 @@ void PItemTypeDefImpKYT::delAutoLink(TQAutoLinkDefKYT* rule) {
 // ------------------------------------------------------ the stored rules
 
 TQSequentialCollection* PItemTypeDefImpKYT::getAutoLinkCursor(KYT::ResultSet* rows, const char*) {
-    long sourceEntity = 0, sourceComp = 0, targetEntity = 0, targetComp = 0, linkType = 0, attrId = 0, groupId = 0;
-    short sequence = 0;
-    rows->bind(1, sourceEntity);
-    rows->bind(2, sourceComp);
-    rows->bind(3, targetEntity);
-    rows->bind(4, targetComp);
-    rows->bind(5, linkType);
-    rows->bind(6, attrId);
-    rows->bind(7, groupId);
-    rows->bind(8, sequence);
+    PAutoLinkRowKYT row;
+    row.bind(rows);
     auto* out = new TQSequentialCollection();
     try {
         while (rows->next()) {
-            auto* rule = new TQAutoLinkDefKYT(_datastore);
-            rule->setSourceEntityId(sourceEntity);
-            rule->setSourceCompTypeId(sourceComp);
-            rule->setTargetEntityId(targetEntity);
-            rule->setTargetCompTypeId(targetComp);
-            rule->setLinkTypeId(linkType);
-            rule->setAttributeId(attrId);
-            if (groupId <= 0) {
+            TQAutoLinkDefKYT* rule = row.newRule(_datastore);
+            if (row.groupId <= 0) {
                 rule->setAttrGroupId(0);
                 rule->setAttrGroupName("");
             } else {
-                rule->setAttrGroupId(groupId);
+                rule->setAttrGroupId(row.groupId);
             }
-            rule->setSequenceNo(sequence);
             out->addElement(TQAny(static_cast<void*>(rule)));
         }
     } catch (...) {

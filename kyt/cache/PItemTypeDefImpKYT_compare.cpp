@@ -6,6 +6,7 @@
 
 #include "PDatastoreDefCacheKYT.h"
 #include "PDefCollectionKYT.h"
+#include "PItemTypeRowsKYT.h"
 #include "PDefManagementImpKYT.h"
 #include "PKeyCollection.h"
 #include "PClsEnvKYT.h"
@@ -37,9 +38,7 @@ template <class E>
 // objects not.
 template <class T>
 std::vector<T*> itemsOf(tqCollection* list) {
-    std::vector<T*> out;
-    PDefCollectionKYT::forEach<PDefCollectionKYT::BaseOf<T>>(
-        list, [&](PDefCollectionKYT::BaseOf<T>* e) { out.push_back(static_cast<T*>(e)); });
+    std::vector<T*> out = PDefCollectionKYT::elements<T>(list);
     delete list;
     return out;
 }
@@ -47,39 +46,12 @@ std::vector<T*> itemsOf(tqCollection* list) {
 // Collections that hold plain pointers to keys and relations.
 template <class T>
 std::vector<T*> plainItemsOf(tqCollection* list) {
-    std::vector<T*> out;
-    if (list == nullptr) return out;
-    tqIterator* it = list->createIterator();
-    while (it->more()) out.push_back(static_cast<T*>(it->next()->value()));
-    delete it;
+    std::vector<T*> out = plainElementsOfKYT<T>(list);
     delete list;
     return out;
 }
 
-// A key's attribute pairs in sequence order: sequence, source, target, flag.
-struct FkPair {
-    TQString sequence, source, target, flag;
-};
-std::vector<FkPair> pairsOf(TQForeignKeyDefKYT* key) {
-    std::vector<FkPair> out;
-    tqCollection* list = key->listForeignKeyAttrDetails();
-    if (list == nullptr) return out;
-    tqIterator* it = list->createIterator();
-    while (it->more()) {
-        auto* texts = static_cast<TQString*>(it->next()->value());
-        out.push_back({texts[0], texts[1], texts[2], texts[3]});
-        delete[] texts;
-    }
-    delete it;
-    delete list;
-    return out;
-}
-
-TQString strippedOf(const TQString& text) {
-    TQString t(text);
-    t.strip();
-    return t;
-}
+using FkPair = PForeignKeyPairKYT;
 
 }  // namespace
 
@@ -343,8 +315,8 @@ int PItemTypeDefImpKYT::areForeignKeysEqual(TQForeignKeyDefKYT* n, TQForeignKeyD
         !_cache->isSameName(n->getTargetSchemaName(), s->getTargetSchemaName()))
         return 0;
     if (n->getDeleteRule() != s->getDeleteRule() || n->getUpdateRule() != s->getUpdateRule()) return 0;
-    const std::vector<FkPair> newPairs = pairsOf(n);
-    const std::vector<FkPair> storedPairs = pairsOf(s);
+    const std::vector<FkPair> newPairs = foreignKeyPairsOf(n);
+    const std::vector<FkPair> storedPairs = foreignKeyPairsOf(s);
     if (newPairs.empty() || storedPairs.empty()) return newPairs.empty() && storedPairs.empty() ? 1 : 0;
     if (newPairs.size() != storedPairs.size()) return 0;
     for (const FkPair& p : newPairs) {
@@ -367,7 +339,7 @@ int PItemTypeDefImpKYT::isForeignKeyModified(TQComponentTypeDefKYT* def, PVector
     const auto storedKeys =
         stored != nullptr ? plainItemsOf<TQForeignKeyDefKYT>(stored->getForeignKeys()) : std::vector<TQForeignKeyDefKYT*>{};
     auto sameName = [](TQForeignKeyDefKYT* a, TQForeignKeyDefKYT* b) {
-        return strippedOf(a->getConstraintName()) == strippedOf(b->getConstraintName());
+        return strippedCopyKYT(a->getConstraintName()) == strippedCopyKYT(b->getConstraintName());
     };
     auto put = [](PVector* list, TQForeignKeyDefKYT* key) {
         if (list != nullptr) list->addLast(key);

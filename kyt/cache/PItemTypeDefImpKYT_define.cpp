@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "KYTStatement.h"
+#include "PBlockElementsKYT.h"
 #include "PSpParmKYT.h"
 #include "PClsEnvKYT.h"
 #include "PRaiseKYT.h"
 #include "PConnectHandleKYT.h"
 #include "PDatastoreDefCacheKYT.h"
 #include "PDefCollectionKYT.h"
+#include "PItemTypeRowsKYT.h"
 #include "PDefManagementImpKYT.h"
 #include "PDefSpCallKYT.h"
 #include "PLogManagerKYT.h"
@@ -35,25 +37,7 @@
 
 namespace {
 
-constexpr short kAttrId = 16;
-constexpr short kAttrFlag = 17;
-constexpr short kTargetColumn = 28;
-constexpr short kDefaultType = 30;
-constexpr short kDefaultValue = 31;
-constexpr short kMinValue = 34;
-constexpr short kMaxValue = 35;
-constexpr short kCompositeId = 36;
-constexpr short kTargetSchema = 89;
-constexpr short kSequenceNo = 94;
-constexpr short kTargetTable = 98;
-constexpr short kTargetCompType = 129;
-constexpr short kConstraint = 130;
-constexpr short kDeleteRule = 131;
-constexpr short kUpdateRule = 132;
-constexpr short kFkFlag = 133;
-constexpr short kFkAction = 134;
-constexpr short kFkPairNumber = 135;
-constexpr short kFkPairFlag = 213;
+using namespace PBlockElementKYT;
 
 template <class E = TQUsageError>
 [[noreturn]] void refuseWith(int message, const char* method, unsigned long line, const TQString& insert,
@@ -115,47 +99,7 @@ void copyCut(char* field, unsigned size, const char* text) {
     std::strncpy(field, text, size - 1);
 }
 
-template <class T>
-std::vector<T*> heldItems(tqCollection* list) {
-    std::vector<T*> out;
-    PDefCollectionKYT::forEach<PDefCollectionKYT::BaseOf<T>>(
-        list, [&](PDefCollectionKYT::BaseOf<T>* e) { out.push_back(static_cast<T*>(e)); });
-    return out;
-}
-
-std::vector<TQForeignKeyDefKYT*> plainKeys(tqCollection* list) {
-    std::vector<TQForeignKeyDefKYT*> out;
-    if (list == nullptr) return out;
-    tqIterator* it = list->createIterator();
-    while (it->more()) out.push_back(static_cast<TQForeignKeyDefKYT*>(it->next()->value()));
-    delete it;
-    return out;
-}
-
-// A key's attribute pairs in sequence order: sequence, source, target, flag.
-struct FkPair {
-    TQString sequence, source, target, flag;
-};
-std::vector<FkPair> pairsOf(TQForeignKeyDefKYT* key) {
-    std::vector<FkPair> out;
-    tqCollection* list = key->listForeignKeyAttrDetails();
-    if (list == nullptr) return out;
-    tqIterator* it = list->createIterator();
-    while (it->more()) {
-        auto* texts = static_cast<TQString*>(it->next()->value());
-        out.push_back({texts[0], texts[1], texts[2], texts[3]});
-        delete[] texts;
-    }
-    delete it;
-    delete list;
-    return out;
-}
-
-TQString strippedCopy(const TQString& text) {
-    TQString t(text);
-    t.strip();
-    return t;
-}
+using FkPair = PForeignKeyPairKYT;
 
 // The call's language field: the session's code, not terminated when it
 // fills the field.
@@ -292,7 +236,7 @@ TQString itemTypeDescription(TQItemTypeDefKYT* def, const char* language, const 
             }
         }
     }
-    TQString description = strippedCopy(def->getDescription());
+    TQString description = strippedCopyKYT(def->getDescription());
     if (description.length() == 0) {
         def->setDescription(name);
         description = name;
@@ -451,8 +395,8 @@ tqCollection* PItemTypeDefImpKYT::getModifiedAttrs(TQComponentTypeDefKYT* def) {
     auto* result = new TQSequentialCollection();
     std::unique_ptr<tqCollection> newList(def->getAttrs(92));
     std::unique_ptr<tqCollection> storedList(stored->getAttrs(93));
-    for (TQAttrDefKYT* s : heldItems<TQAttrDefKYT>(storedList.get()))
-        for (TQAttrDefKYT* n : heldItems<TQAttrDefKYT>(newList.get()))
+    for (TQAttrDefKYT* s : PDefCollectionKYT::elements<TQAttrDefKYT>(storedList.get()))
+        for (TQAttrDefKYT* n : PDefCollectionKYT::elements<TQAttrDefKYT>(newList.get()))
             if (n->getGroupMemberId() == s->getGroupMemberId() && areAttrsEqual(s, n) == 0)
                 PDefCollectionKYT::add<tqAttrDef>(result, n);
     return result;
@@ -464,8 +408,8 @@ tqCollection* PItemTypeDefImpKYT::getModifiedAttrGroups(TQComponentTypeDefKYT* d
     auto* result = new TQSequentialCollection();
     std::unique_ptr<tqCollection> newList(def->getAttrGroups(96));
     std::unique_ptr<tqCollection> storedList(stored->getAttrGroups(96));
-    for (auto* s : heldItems<TQComponentTypeAttrGroupDefKYT>(storedList.get()))
-        for (auto* n : heldItems<TQComponentTypeAttrGroupDefKYT>(newList.get()))
+    for (auto* s : PDefCollectionKYT::elements<TQComponentTypeAttrGroupDefKYT>(storedList.get()))
+        for (auto* n : PDefCollectionKYT::elements<TQComponentTypeAttrGroupDefKYT>(newList.get()))
             if (n->getID() == s->getID() && areAttrGroupsEqual(s, n) == 0) PDefCollectionKYT::add<tqAttrGroupDef>(result, n);
     return result;
 }
@@ -482,7 +426,7 @@ void PItemTypeDefImpKYT::_storeEmptyReference(PSpParmKYT& block) {
 
 int PItemTypeDefImpKYT::_storeFKtoSpParm(TQForeignKeyDefKYT* key, const char* attrName, PSpParmKYT& block) {
     const char* const method = "PItemTypeDefImpKYT::_storeFKtoSpParm";
-    const std::vector<FkPair> pairs = pairsOf(key);
+    const std::vector<FkPair> pairs = foreignKeyPairsOf(key);
     const FkPair* pair = nullptr;
     for (const FkPair& p : pairs)
         if (pair == nullptr && p.source == attrName) pair = &p;
@@ -555,7 +499,7 @@ TQString compTypeDescription(TQComponentTypeDefKYT* def, const char* language, c
         }
     }
     const TQString rawDescription = def->getDescription();
-    TQString description = strippedCopy(rawDescription);
+    TQString description = strippedCopyKYT(rawDescription);
     if (rawDescription.length() == 0) {
         description = name;
         def->setDescription(name);
@@ -586,7 +530,7 @@ void PItemTypeDefImpKYT::_chooseCompTypeSends(TQComponentTypeDefKYT* def, PCompT
         send.attrs.reset(def->getAttrs(90));
         send.groups.reset(def->getAttrGroups(95));
         send.keyList.reset(def->getForeignKeys());
-        send.keys = plainKeys(send.keyList.get());
+        send.keys = plainElementsOfKYT<TQForeignKeyDefKYT>(send.keyList.get());
         send.keyCount = static_cast<long>(send.keys.size());
         return;
     }
@@ -610,10 +554,10 @@ void PItemTypeDefImpKYT::_chooseCompTypeSends(TQComponentTypeDefKYT* def, PCompT
         }
         return false;
     };
-    for (TQAttrDefKYT* a : heldItems<TQAttrDefKYT>(all.get())) {
+    for (TQAttrDefKYT* a : PDefCollectionKYT::elements<TQAttrDefKYT>(all.get())) {
         if (!named(a->getName())) continue;
         bool present = false;
-        for (TQAttrDefKYT* held : heldItems<TQAttrDefKYT>(send.attrs.get()))
+        for (TQAttrDefKYT* held : PDefCollectionKYT::elements<TQAttrDefKYT>(send.attrs.get()))
             present = present || _cache->isSameName(held->getAttrGroupMemberName(), a->getAttrGroupMemberName());
         if (!present) PDefCollectionKYT::add<tqAttrDef>(send.attrs.get(), a);
     }
@@ -668,13 +612,8 @@ short PItemTypeDefImpKYT::_storeCompTypeAttrs(PCompTypeSendKYT& send, PSpParmKYT
         }
         block.store(kAttrId, attrId);
         block.store(kCompositeId, composite);
-        block.store(kSequenceNo, numbered ? a->getSequenceNo() : position);
-        block.store(kAttrFlag, flag);
-        block.store(kDefaultType, a->getDefaultType());
-        block.store(kMinValue, a->getMin());
-        block.store(kMaxValue, a->getMax());
-        block.store(kDefaultValue, static_cast<const char*>(a->getDefaultValue()));
-        block.store(kAttrFlag, static_cast<short>(a->isRepresentative() ? 1 : 0));
+        block.store(kAttrSequenceNo, numbered ? a->getSequenceNo() : position);
+        storeAttrSettingsKYT(block, a, flag);
         textIndexes.storeTextIndex(a, flag);
         bool referenced = false;
         if (action == 1)
@@ -688,21 +627,21 @@ short PItemTypeDefImpKYT::_storeCompTypeAttrs(PCompTypeSendKYT& send, PSpParmKYT
         ++written;
         if (member || attrId != 20) ++position;
     };
-    for (TQAttrDefKYT* a : heldItems<TQAttrDefKYT>(send.attrs.get())) {
+    for (TQAttrDefKYT* a : PDefCollectionKYT::elements<TQAttrDefKYT>(send.attrs.get())) {
         if (action == 2 && a->getSequenceNo() == 0) continue;
         short flag = a->getAttrFlag();
         if (a->getGroupMemberId() == 20 && a->isTextSearchable())
             flag = static_cast<short>(compClass == 2 && flag == 3 ? 3 : 23);
         writeAttr(a, a->getGroupId() > 0 ? a->getGroupId() : 0, flag, a->getName(), 0, false);
     }
-    for (auto* g : heldItems<TQComponentTypeAttrGroupDefKYT>(send.groups.get())) {
+    for (auto* g : PDefCollectionKYT::elements<TQComponentTypeAttrGroupDefKYT>(send.groups.get())) {
         long groupId = g->getID();
         if (groupId < 0) groupId = _cache->retrieveID(6, g->getName());
         if (groupId == -1)
             vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3798) + g->getName(), 3798,
                                    PThrowSite{method});
         std::unique_ptr<tqCollection> members(g->getAttrs(106));
-        for (TQAttrDefKYT* m : heldItems<TQAttrDefKYT>(members.get())) {
+        for (TQAttrDefKYT* m : PDefCollectionKYT::elements<TQAttrDefKYT>(members.get())) {
             const short flag = m->getGroupMemberId() == 20 && m->isTextSearchable() ? 23 : m->getAttrFlag();
             writeAttr(m, groupId, flag, g->getName() + "." + m->getAttrGroupMemberName(),
                       g->isReferenceAttributeGroup() ? g->getRefDeleteRule() : 0, true);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "KYTResultSet.h"
+#include "PItemTypeRowsKYT.h"
 #include "PClsEnvKYT.h"
 #include "PDatastoreDefCacheKYT.h"
 #include "PDefManagementImpKYT.h"
@@ -36,6 +37,21 @@ PKeyLongCollection* mapAt(TQAny* pair, int index) {
 
 PTxManagerKYT* txOf(tqDatastore* ds) { return static_cast<TQDatastoreKYT*>(ds)->getTxManagerKYT(); }
 
+// Starts the read's implicit transaction and sends KYTGETITEMTYPE for the
+// item type (-1: every one) with the given retrieve option.
+std::unique_ptr<PGetItemTypeImpKYT> sendItemTypeRead(tqDatastore* ds, long itemTypeId, short option) {
+    txOf(ds)->startImplicitTx();
+    auto call = std::make_unique<PGetItemTypeImpKYT>(ds, nullptr, itemTypeId, 2, nullptr, 0, option);
+    call->callGetItemTypeSP();
+    return call;
+}
+
+// The call's next result set in `rows`; false when it has no more.
+bool nextRows(PGetItemTypeImpKYT& call, KYT::ResultSet*& rows) {
+    rows = call.nextResultSet();
+    return rows != nullptr;
+}
+
 void rollbackQuietly(tqDatastore* ds) {
     try {
         txOf(ds)->rollbackImplicitTx();
@@ -53,6 +69,20 @@ struct ReadState {
     PTempAttrDefCacheKYT* attrs = nullptr;
     PTempAttrGroupDefCacheKYT* groups = nullptr;
     bool viewTreesBuilt = false;   // the item-type views own their trees
+
+    // The maps of a read; with definition caching off, also its own
+    // snapshots of the attribute and group caches. Delegating first makes a
+    // failure half-way free what was already made.
+    ReadState(PDatastoreDefCacheKYT* cache, bool cacheOn, bool withViews) : ReadState() {
+        typeMaps = PItemTypeDefImpKYT::newMapPair(nullptr);
+        if (withViews) viewMaps = PItemTypeDefImpKYT::newMapPair(nullptr);
+        if (cacheOn) return;
+        attrs = cache->createTempAttrDefCache();
+        groups = cache->createTempAttrGroupDefCache();
+    }
+    ReadState() = default;
+    ReadState(const ReadState&) = delete;
+    ReadState& operator=(const ReadState&) = delete;
 
     // The maps leave the read whole, or only the array that held them.
     TQAny* releaseTypeMaps() {
@@ -204,23 +234,12 @@ TQAny PItemTypeDefImpKYT::getComponentTypes1(long id, const char* name, int requ
         if (itemTypeId <= 0) return TQAny();
     }
     checkConnected();
-    ReadState read;
-    if (cacheIsOn() == 0) {
-        read.attrs = _cache->createTempAttrDefCache();
-        read.groups = _cache->createTempAttrGroupDefCache();
-    }
-    read.typeMaps = newMapPair(nullptr);
-    read.viewMaps = newMapPair(nullptr);
+    ReadState read(_cache, cacheIsOn() != 0, true);
     std::unique_ptr<PGetItemTypeImpKYT> call;
     KYT::ResultSet* rows = nullptr;
     try {
-        txOf(_datastore)->startImplicitTx();
-        call = std::make_unique<PGetItemTypeImpKYT>(_datastore, nullptr, itemTypeId, 2, nullptr, 0, 1);
-        call->callGetItemTypeSP();
-        auto next = [&] {
-            rows = call->nextResultSet();
-            return rows != nullptr;
-        };
+        call = sendItemTypeRead(_datastore, itemTypeId, 1);
+        auto next = [&] { return nextRows(*call, rows); };
         auto endEmpty = [&] {
             call.reset();
             txOf(_datastore)->commitImplicitTx();
@@ -270,9 +289,9 @@ TQAny PItemTypeDefImpKYT::getComponentTypes1(long id, const char* name, int requ
             _logger->trace_entry_exit("- PItemTypeDefImpKYT::getComponentTypes1()");
         return TQAny(static_cast<void*>(static_cast<tqEntityDef*>(root)));
     } catch (TQException& e) {
-        if (rows != nullptr) rows->close();
-        call.reset();
         if ((request == 2 || request == 3) && e.errorId() == 3721) {
+            if (rows != nullptr) rows->close();
+            call.reset();
             try {
                 txOf(_datastore)->commitImplicitTx();
             } catch (TQException&) {
@@ -280,13 +299,11 @@ TQAny PItemTypeDefImpKYT::getComponentTypes1(long id, const char* name, int requ
             }
             return TQAny();
         }
-        rollbackQuietly(_datastore);
-        e.addLocation(vloLocation(method));
-        throw;
+        failedReadKYT(
+            rows, call, [] {}, [&] { rollbackQuietly(_datastore); }, method);
     } catch (...) {
-        call.reset();
-        rollbackQuietly(_datastore);
-        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{method});
+        failedReadKYT(
+            rows, call, [] {}, [&] { rollbackQuietly(_datastore); }, method);
     }
 }
 
@@ -345,24 +362,13 @@ TQAny* PItemTypeDefImpKYT::retrieveAllViews() {
     const char* const method = "PItemTypeDefImpKYT::retrieveAllViews";
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("+ retrieveAllViews()");
     checkConnected();
-    ReadState read;
-    read.viewMaps = newMapPair(nullptr);
-    read.typeMaps = newMapPair(nullptr);
+    ReadState read(_cache, cacheIsOn() != 0, true);
     _readingAllViews = 1;
-    if (cacheIsOn() == 0) {
-        read.attrs = _cache->createTempAttrDefCache();
-        read.groups = _cache->createTempAttrGroupDefCache();
-    }
     std::unique_ptr<PGetItemTypeImpKYT> call;
     KYT::ResultSet* rows = nullptr;
     try {
-        txOf(_datastore)->startImplicitTx();
-        call = std::make_unique<PGetItemTypeImpKYT>(_datastore, nullptr, -1, 2, nullptr, 0, 246);
-        call->callGetItemTypeSP();
-        auto next = [&] {
-            rows = call->nextResultSet();
-            return rows != nullptr;
-        };
+        call = sendItemTypeRead(_datastore, -1, 246);
+        auto next = [&] { return nextRows(*call, rows); };
         PKeyLongCollection* itemTypes = mapAt(read.typeMaps, 0);
         PKeyLongCollection* compTypes = mapAt(read.typeMaps, 1);
         if (next()) getItemTypeInfo(read.typeMaps, rows);
@@ -379,18 +385,9 @@ TQAny* PItemTypeDefImpKYT::retrieveAllViews() {
         call.reset();
         _readingAllViews = 0;
         txOf(_datastore)->commitImplicitTx();
-    } catch (TQException& e) {
-        if (rows != nullptr) rows->close();
-        call.reset();
-        _readingAllViews = 0;
-        rollbackQuietly(_datastore);
-        e.addLocation(vloLocation(method));
-        throw;
     } catch (...) {
-        call.reset();
-        _readingAllViews = 0;
-        rollbackQuietly(_datastore);
-        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{method});
+        failedReadKYT(
+            rows, call, [&] { _readingAllViews = 0; }, [&] { rollbackQuietly(_datastore); }, method);
     }
     TQAny* views = read.viewMaps;
     read.viewMaps = nullptr;
@@ -431,52 +428,27 @@ struct PItemTypeDefImpKYT::CompTypeLists {
 // (request 8), or its groups with copies of their members (9, 22).
 void PItemTypeDefImpKYT::_readCompAttrRows(KYT::ResultSet* rows, CompTypeLists& lists, PTempAttrDefCacheKYT* attrs,
                                            PTempAttrGroupDefCacheKYT* groupDefs) {
-    long entityId = 0, compId = 0, attrId = 0, groupId = 0, minValue = 0, maxValue = 0;
-    short sequence = 0, flags = 0, defaultType = 0, usage = 0;
-    char defaultValue[257];
-    rows->bind(1, entityId);
-    rows->bind(2, compId);
-    rows->bind(3, attrId);
-    rows->bind(4, groupId);
-    rows->bind(5, sequence);
-    rows->bind(6, flags);
-    rows->bind(7, defaultType);
-    rows->bind(8, minValue);
-    rows->bind(9, maxValue);
-    rows->bind(10, defaultValue, sizeof defaultValue - 1);
-    rows->bind(11, usage);
-    auto fill = [&](TQAttrDefKYT* a) {
-        a->setSequenceNo(sequence);
-        setAttrFlags(flags, a);
-        a->setDefaultType(defaultType);
-        a->setMin(minValue);
-        a->setMax(maxValue);
-        a->setDefaultValue(defaultValue);
-        a->setReadable((usage & 1) != 0 ? 1 : 0);
-        a->setWriteable((usage & 2) != 0 ? 1 : 0);
-        a->setRepresentative((usage & 4) != 0 ? 1 : 0);
-    };
-    for (;;) {
-        std::memset(defaultValue, 0, sizeof defaultValue);
-        if (!rows->next()) break;
-        if (compId != lists.compTypeId) continue;
+    PCompAttrRowKYT row;
+    row.bind(rows);
+    while (row.next(rows)) {
+        if (row.compId != lists.compTypeId) continue;
         if (lists.request == 8) {
-            TQAttrDefKYT* a = attrs != nullptr ? attrs->retrieveAttr(attrId) : _cache->getAttr(attrId);
+            TQAttrDefKYT* a = attrs != nullptr ? attrs->retrieveAttr(row.attrId) : _cache->getAttr(row.attrId);
             if (a == nullptr) continue;
-            a->setGroupId(groupId);
-            a->setGroupMemberId(attrId);
+            a->setGroupId(row.groupId);
+            a->setGroupMemberId(row.attrId);
             a->setName(a->getAttrGroupMemberName());
             a->setAttrGroupName("");
-            fill(a);
+            row.fill(a);
             lists.all.push_back(a);
-            if (groupId == 0) lists.direct.push_back(a);
-        } else if ((lists.request == 9 || lists.request == 22) && groupId != 0) {
+            if (row.groupId == 0) lists.direct.push_back(a);
+        } else if ((lists.request == 9 || lists.request == 22) && row.groupId != 0) {
             TQComponentTypeAttrGroupDefKYT* group = nullptr;
             for (auto* g : lists.groups)
-                if (group == nullptr && g->getID() == groupId) group = g;
+                if (group == nullptr && g->getID() == row.groupId) group = g;
             if (group == nullptr) {
-                TQAttrGroupDefKYT* base = groupDefs != nullptr ? groupDefs->retrieveAttrGroup(groupId)
-                                                                 : _cache->getAttrGroup(groupId, 0);
+                TQAttrGroupDefKYT* base = groupDefs != nullptr ? groupDefs->retrieveAttrGroup(row.groupId)
+                                                                 : _cache->getAttrGroup(row.groupId, 0);
                 if (base == nullptr) continue;
                 group = new TQComponentTypeAttrGroupDefKYT(_datastore);
                 copyAttrGroup(group, base, 0);
@@ -487,14 +459,14 @@ void PItemTypeDefImpKYT::_readCompAttrRows(KYT::ResultSet* rows, CompTypeLists& 
                 lists.groups.push_back(group);
                 delete base;
             }
-            if (groupId > 0) {
-                TQAttrDefKYT* member = group->getAttr(attrId);
+            if (row.groupId > 0) {
+                TQAttrDefKYT* member = group->getAttr(row.attrId);
                 if (member == nullptr) continue;
-                member->setGroupMemberId(attrId);
-                member->setGroupId(groupId);
+                member->setGroupMemberId(row.attrId);
+                member->setGroupId(row.groupId);
                 member->setName(group->getName() + "." + member->getAttrGroupMemberName());
-                if (attrId == 100) group->setReferenceSequenceNumber(sequence);
-                fill(member);
+                if (row.attrId == 100) group->setReferenceSequenceNumber(row.sequence);
+                row.fill(member);
                 lists.members.push_back(new TQAttrDefKYT(*member));
             }
         }
@@ -515,12 +487,7 @@ TQAny PItemTypeDefImpKYT::readCompTypeLists(long id, const char* name, int reque
     }
     if (!byItemType && compTypeId == -1) return TQAny();
     checkConnected();
-    ReadState read;
-    if (cacheIsOn() == 0) {
-        read.attrs = _cache->createTempAttrDefCache();
-        read.groups = _cache->createTempAttrGroupDefCache();
-    }
-    read.typeMaps = newMapPair(nullptr);
+    ReadState read(_cache, cacheIsOn() != 0, false);
     std::unique_ptr<PGetItemTypeImpKYT> call;
     KYT::ResultSet* rows = nullptr;
     CompTypeLists lists{request, compTypeId, name != nullptr ? name : ""};
@@ -529,13 +496,8 @@ TQAny PItemTypeDefImpKYT::readCompTypeLists(long id, const char* name, int reque
     std::vector<TQAttrDefKYT*>& members = lists.members;
     TQSequentialCollection*& keys = lists.keys;
     try {
-        txOf(_datastore)->startImplicitTx();
-        call = std::make_unique<PGetItemTypeImpKYT>(_datastore, nullptr, itemTypeId, 2, nullptr, 0, 1);
-        call->callGetItemTypeSP();
-        auto next = [&] {
-            rows = call->nextResultSet();
-            return rows != nullptr;
-        };
+        call = sendItemTypeRead(_datastore, itemTypeId, 1);
+        auto next = [&] { return nextRows(*call, rows); };
         if (next() && byItemType) getItemTypeInfo(read.typeMaps, rows);
         if (next() && byItemType) {
             getCompTypeInfo(read.typeMaps, rows);
@@ -563,18 +525,9 @@ TQAny PItemTypeDefImpKYT::readCompTypeLists(long id, const char* name, int reque
         rows = nullptr;
         call.reset();
         txOf(_datastore)->commitImplicitTx();
-    } catch (TQException& e) {
-        if (rows != nullptr) rows->close();
-        call.reset();
-        lists.drop(false);
-        rollbackQuietly(_datastore);
-        e.addLocation(vloLocation(method));
-        throw;
     } catch (...) {
-        call.reset();
-        lists.drop(false);
-        rollbackQuietly(_datastore);
-        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{method});
+        failedReadKYT(
+            rows, call, [&] { lists.drop(false); }, [&] { rollbackQuietly(_datastore); }, method);
     }
     auto* result = new TQSequentialCollection();
     if (request == 8)
@@ -597,23 +550,8 @@ TQAny PItemTypeDefImpKYT::readCompTypeLists(long id, const char* name, int reque
 void PItemTypeDefImpKYT::readKeysOf(long compTypeId, PTempAttrDefCacheKYT* attrs, PTempAttrGroupDefCacheKYT* groups,
                                     KYT::ResultSet* rows, tqCollection* keys,
                                     std::vector<TQComponentTypeAttrGroupDefKYT*>* refGroups) {
-    long sourceComp = 0, sourceAttr = 0, sourceGroup = 0, targetComp = 0, targetAttr = 0, targetGroup = 0;
-    short number = 0, deleteRule = 0, updateRule = 0, pairFlag = 0;
-    char targetColumn[19], constraint[19], schema[129], table[19];
-    rows->bind(1, sourceComp);
-    rows->bind(2, sourceAttr);
-    rows->bind(3, sourceGroup);
-    rows->bind(4, number);
-    rows->bind(5, targetComp);
-    rows->bind(6, targetAttr);
-    rows->bind(7, targetGroup);
-    rows->bind(8, targetColumn, sizeof targetColumn - 1);
-    rows->bind(9, deleteRule);
-    rows->bind(10, updateRule);
-    rows->bind(11, constraint, sizeof constraint - 1);
-    rows->bind(12, schema, sizeof schema - 1);
-    rows->bind(13, table, sizeof table - 1);
-    if (isLSVersion83()) rows->bind(14, pairFlag);
+    PForeignKeyRowKYT row;
+    row.bind(rows, isLSVersion83());
     auto attrName = [&](long id) -> TQString {
         if (id == 0) return TQString("");
         std::unique_ptr<TQAttrDefKYT> a(attrs != nullptr ? attrs->retrieveAttr(id) : _cache->getAttr(id));
@@ -632,35 +570,29 @@ void PItemTypeDefImpKYT::readKeysOf(long compTypeId, PTempAttrDefCacheKYT* attrs
     };
     TQForeignKeyDefKYT* key = nullptr;
     try {
-    for (;;) {
-        std::memset(targetColumn, 0, sizeof targetColumn);
-        std::memset(constraint, 0, sizeof constraint);
-        std::memset(schema, 0, sizeof schema);
-        std::memset(table, 0, sizeof table);
-        pairFlag = 0;
-        if (!rows->next()) break;
-        if (sourceComp != compTypeId) continue;
-        if (key == nullptr || key->getConstraintName() != constraint) {
+    while (row.next(rows)) {
+        if (row.sourceComp != compTypeId) continue;
+        if (key == nullptr || key->getConstraintName() != row.constraint) {
             if (key != nullptr) keys->addElement(TQAny(static_cast<void*>(key)));
             key = new TQForeignKeyDefKYT(_datastore);
-            key->setSourceCompTypeName(_cache->retrieveName(5, sourceComp));
-            key->setTargetCompTypeName(_cache->retrieveName(5, targetComp));
-            key->setDeleteRule(deleteRule);
-            key->setUpdateRule(updateRule);
-            key->setConstraintName(constraint);
-            key->setTargetSchemaName(schema);
-            key->setTargetTableName(table);
+            key->setSourceCompTypeName(_cache->retrieveName(5, row.sourceComp));
+            key->setTargetCompTypeName(_cache->retrieveName(5, row.targetComp));
+            key->setDeleteRule(row.deleteRule);
+            key->setUpdateRule(row.updateRule);
+            key->setConstraintName(row.constraint);
+            key->setTargetSchemaName(row.schema);
+            key->setTargetTableName(row.table);
         }
-        if (sourceAttr == 120 && refGroups != nullptr)
+        if (row.sourceAttr == 120 && refGroups != nullptr)
             for (auto* g : *refGroups)
-                if (g->getID() == sourceGroup) g->setRefDeleteRule(deleteRule);
-        TQString target = compose(groupName(targetGroup), attrName(targetAttr));
-        if (targetAttr == 0 || target.length() == 0) {
-            target = targetColumn;
+                if (g->getID() == row.sourceGroup) g->setRefDeleteRule(row.deleteRule);
+        TQString target = compose(groupName(row.targetGroup), attrName(row.targetAttr));
+        if (row.targetAttr == 0 || target.length() == 0) {
+            target = row.targetColumn;
             target.strip();
         }
-        key->addSrcAndTgtAttrName(compose(groupName(sourceGroup), attrName(sourceAttr)), target, number,
-                                  pairFlag != 0 ? 1 : 0);
+        key->addSrcAndTgtAttrName(compose(groupName(row.sourceGroup), attrName(row.sourceAttr)), target, row.number,
+                                  row.pairFlag != 0 ? 1 : 0);
     }
     } catch (...) {
         delete key;   // the key being built is not in the collection yet

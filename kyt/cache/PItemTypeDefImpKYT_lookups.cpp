@@ -12,6 +12,7 @@
 #include "PDefCollectionKYT.h"
 #include "PDefManagementImpKYT.h"
 #include "PGetItemTypeImpKYT.h"
+#include "PItemTypeRowsKYT.h"
 #include "PKeyCollection.h"
 #include "PLogManagerKYT.h"
 #include "PThrow.h"
@@ -53,16 +54,9 @@ void directRead(tqDatastore* ds, const char* method, long id, short option,
         rows = nullptr;
         call.reset();
         txOf(ds)->commitImplicitTx();
-    } catch (TQException& e) {
-        if (rows != nullptr) rows->close();
-        call.reset();
-        rollbackQuietly(ds);
-        e.addLocation(vloLocation(method));
-        throw;
     } catch (...) {
-        call.reset();
-        rollbackQuietly(ds);
-        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{method});
+        failedReadKYT(
+            rows, call, [] {}, [&] { rollbackQuietly(ds); }, method);
     }
 }
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "KYTStatement.h"
+#include "PBlockElementsKYT.h"
+#include "PItemTypeRowsKYT.h"
 #include "PClsEnvKYT.h"
 #include "PConnectHandleKYT.h"
 #include "PDatastoreDefCacheKYT.h"
@@ -25,22 +27,7 @@
 
 namespace {
 
-constexpr short kAttrId = 16;
-constexpr short kAttrFlag = 17;
-constexpr short kDefaultType = 30;
-constexpr short kDefaultValue = 31;
-constexpr short kMinValue = 34;
-constexpr short kMaxValue = 35;
-constexpr short kCompositeId = 36;
-constexpr short kDeleteRule = 131;
-
-template <class T>
-std::vector<T*> itemsOf(tqCollection* list) {
-    std::vector<T*> out;
-    PDefCollectionKYT::forEach<PDefCollectionKYT::BaseOf<T>>(
-        list, [&](PDefCollectionKYT::BaseOf<T>* e) { out.push_back(static_cast<T*>(e)); });
-    return out;
-}
+using namespace PBlockElementKYT;
 
 // The ids of the attributes getAttrs(92) would list, read in place once:
 // an unchanged update asks for the new attributes of every component type.
@@ -85,9 +72,9 @@ tqCollection* PItemTypeDefImpKYT::getNewAttrGroups(TQComponentTypeDefKYT* def) {
     std::unique_ptr<tqCollection> submitted(def->getAttrGroups(96));
     if (submitted == nullptr) return nullptr;
     std::unique_ptr<tqCollection> storedList(stored->getAttrGroups(96));
-    std::vector<TQComponentTypeAttrGroupDefKYT*> held = itemsOf<TQComponentTypeAttrGroupDefKYT>(storedList.get());
+    const auto held = PDefCollectionKYT::elements<TQComponentTypeAttrGroupDefKYT>(storedList.get());
     tqCollection* result = nullptr;
-    for (auto* g : itemsOf<TQComponentTypeAttrGroupDefKYT>(submitted.get())) {
+    for (auto* g : PDefCollectionKYT::elements<TQComponentTypeAttrGroupDefKYT>(submitted.get())) {
         bool known = false;
         for (auto* s : held) known = known || s->getID() == g->getID();
         if (known) continue;
@@ -161,17 +148,12 @@ long PItemTypeDefImpKYT::modifyCompAttrs(tqEntityDef* entity) {
                 const short flag = attrId == 20 && a->isTextSearchable() ? 23 : a->getAttrFlag();
                 block.store(kAttrId, attrId);
                 block.store(kCompositeId, groupId);
-                block.store(kAttrFlag, flag);
-                block.store(kDefaultType, a->getDefaultType());
-                block.store(kMinValue, a->getMin());
-                block.store(kMaxValue, a->getMax());
-                block.store(kDefaultValue, static_cast<const char*>(a->getDefaultValue()));
-                block.store(kAttrFlag, static_cast<short>(a->isRepresentative() ? 1 : 0));
+                storeAttrSettingsKYT(block, a, flag);
                 textIndexes.storeTextIndex(a, flag);
                 block.store(kDeleteRule, deleteRule);
                 ++written;
             };
-            for (TQAttrDefKYT* a : itemsOf<TQAttrDefKYT>(attrs.get())) {
+            for (TQAttrDefKYT* a : PDefCollectionKYT::elements<TQAttrDefKYT>(attrs.get())) {
                 long attrId = a->getGroupMemberId();
                 if (attrId < 0) attrId = _cache->retrieveID(1, a->getAttrGroupMemberName());
                 if (attrId == -1) refuseKYT<TQUsageError>(method, 3729, a->getName());
@@ -180,14 +162,14 @@ long PItemTypeDefImpKYT::modifyCompAttrs(tqEntityDef* entity) {
                 if (a->isUnique() && a->isNullable()) refusePlus(3973, method, __LINE__, name);
                 entry(a, attrId, 0, 0);
             }
-            for (auto* g : itemsOf<TQComponentTypeAttrGroupDefKYT>(groups.get())) {
+            for (auto* g : PDefCollectionKYT::elements<TQComponentTypeAttrGroupDefKYT>(groups.get())) {
                 long groupId = g->getID();
                 if (groupId < 0) groupId = _cache->retrieveID(6, g->getName());
                 if (groupId == -1) refusePlus(3798, method, __LINE__, name);
                 if (groupId < 1000) continue;
                 const short deleteRule = g->isReferenceAttributeGroup() ? g->getRefDeleteRule() : 0;
                 std::unique_ptr<tqCollection> members(g->getAttrs(90));
-                for (TQAttrDefKYT* m : itemsOf<TQAttrDefKYT>(members.get())) {
+                for (TQAttrDefKYT* m : PDefCollectionKYT::elements<TQAttrDefKYT>(members.get())) {
                     long memberId = m->getGroupMemberId();
                     if (memberId < 0) memberId = _cache->retrieveID(1, m->getAttrGroupMemberName());
                     if (memberId == -1) refuseKYT<TQUsageError>(method, 3729, m->getAttrGroupMemberName());

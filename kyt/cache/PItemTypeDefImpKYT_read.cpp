@@ -12,9 +12,11 @@
 #include "PConnectHandleKYT.h"
 #include "PDatastoreDefCacheKYT.h"
 #include "PDatastoreOption.h"
+#include "PDefCachingKYT.h"
 #include "PDefCollectionKYT.h"
 #include "PDefManagementImpKYT.h"
 #include "PGetItemTypeImpKYT.h"
+#include "PItemTypeRowsKYT.h"
 #include "PKeyCollection.h"
 #include "PLogManagerKYT.h"
 #include "PThrow.h"
@@ -72,17 +74,12 @@ bool timestampText(KYT::Timestamp& stamp, char (&text)[27]) {
 // ----------------------------------------------------------------- shared
 
 int PItemTypeDefImpKYT::checkConnected() {
-    if (_datastore == nullptr || !_datastore->isConnected())
-        vloRaiseCore<TQDatastoreError>(310, "PItemTypeDefImpKYT::checkConnected", "");
+    requireConnectedKYT(_datastore, "PItemTypeDefImpKYT::checkConnected");
     return 1;
 }
 
 int PItemTypeDefImpKYT::cacheIsOn() {
-    TQAny value;
-    _datastore->getOption(kOptionDefinitionCaching, value);
-    const long on = static_cast<long>(value);
-    if (on != 0 && on != 1) throwUsageError(313, "PItemTypeDefImpKYT::cacheIsOn");
-    return static_cast<int>(on);
+    return definitionCachingKYT(_datastore, "PItemTypeDefImpKYT::cacheIsOn", nullptr);
 }
 
 void PItemTypeDefImpKYT::initLSVersionFlag() {
@@ -365,61 +362,24 @@ PKeyLongCollection* PItemTypeDefImpKYT::getCompTypeInfo(TQAny* typeMaps, KYT::Re
 
 void PItemTypeDefImpKYT::getAllCompAttrInfo(KYT::ResultSet* rows, PKeyLongCollection* compTypes,
                                             PTempAttrDefCacheKYT* attrs, PTempAttrGroupDefCacheKYT* groups) {
-    long entityId = 0, compId = 0, attrId = 0, groupId = 0, minValue = 0, maxValue = 0;
-    short sequence = 0, flags = 0, defaultType = 0, usage = 0;
-    char defaultValue[257];
-    rows->bind(1, entityId);
-    rows->bind(2, compId);
-    rows->bind(3, attrId);
-    rows->bind(4, groupId);
-    rows->bind(5, sequence);
-    rows->bind(6, flags);
-    rows->bind(7, defaultType);
-    rows->bind(8, minValue);
-    rows->bind(9, maxValue);
-    rows->bind(10, defaultValue, sizeof defaultValue - 1);
-    rows->bind(11, usage);
-    const int cached = groups == nullptr;
-    for (;;) {
-        std::memset(defaultValue, 0, sizeof defaultValue);
-        if (!rows->next()) break;
-        auto* comp = static_cast<TQComponentTypeDefKYT*>(_cache->getObjectFromPKeyColl(compTypes, compId));
+    PCompAttrRowKYT row;
+    row.bind(rows);
+    while (row.next(rows)) {
+        auto* comp = static_cast<TQComponentTypeDefKYT*>(_cache->getObjectFromPKeyColl(compTypes, row.compId));
         if (comp == nullptr) continue;
-        TQAttrDefKYT* attr = _attrCopy(attrId, attrs);
+        TQAttrDefKYT* attr = _attrCopy(row.attrId, attrs);
         if (attr != nullptr) {
-            attr->setGroupId(groupId);
-            attr->setGroupMemberId(attrId);
+            attr->setGroupId(row.groupId);
+            attr->setGroupMemberId(row.attrId);
             attr->setName(attr->getAttrGroupMemberName());
             attr->setAttrGroupName("");
-            attr->setSequenceNo(sequence);
-            setAttrFlags(flags, attr);
-            attr->setDefaultType(defaultType);
-            attr->setMin(minValue);
-            attr->setMax(maxValue);
-            attr->setDefaultValue(defaultValue);
-            attr->setReadable((usage & 1) != 0 ? 1 : 0);
-            attr->setWriteable((usage & 2) != 0 ? 1 : 0);
-            attr->setRepresentative((usage & 4) != 0 ? 1 : 0);
-            attr->setEntityId(entityId);
+            row.fill(attr);
+            attr->setEntityId(row.entityId);
         }
-        if (groupId == 0) {
+        if (row.groupId == 0) {
             if (attr != nullptr) comp->addAttr(attr);
         } else {
-            auto* group = static_cast<TQComponentTypeAttrGroupDefKYT*>(comp->getAttrGroup(groupId));
-            if (group == nullptr) {
-                TQAttrGroupDefKYT* base = groups != nullptr ? groups->retrieveAttrGroup(groupId)
-                                                            : _cache->getAttrGroup(groupId, 1);
-                if (base != nullptr) {
-                    group = new TQComponentTypeAttrGroupDefKYT(_datastore);
-                    copyAttrGroup(group, base, 1);
-                    group->setComponentTypeId(compId);
-                    group->setComponentTypeName(comp->getName());
-                    group->setRetrieved(1);
-                    group->setIsView(0);
-                    comp->addAttrGroup(group);
-                    if (!cached) delete base;
-                }
-            }
+            TQComponentTypeAttrGroupDefKYT* group = _ownerAttrGroup(comp, row.compId, row.groupId, groups, 0);
             if (group == nullptr) {
                 delete attr;
                 continue;
@@ -427,14 +387,14 @@ void PItemTypeDefImpKYT::getAllCompAttrInfo(KYT::ResultSet* rows, PKeyLongCollec
             if (attr != nullptr) {
                 attr->setName(group->getName() + "." + attr->getAttrGroupMemberName());
                 attr->setAttrGroupName(group->getName());
-                if (attrId == 100) group->setReferenceSequenceNumber(sequence);
-                if ((usage & 2) != 0) {
+                if (row.attrId == 100) group->setReferenceSequenceNumber(row.sequence);
+                if ((row.usage & 2) != 0) {
                     attr->setReadable(1);
                     attr->setWriteable(1);
                 } else {
                     attr->setWriteable(0);
                 }
-                attr->setRepresentative((usage & 4) != 0 ? 1 : 0);
+                attr->setRepresentative((row.usage & 4) != 0 ? 1 : 0);
                 group->addAttr(attr);
             }
             comp->setEntityAttrGroupRetrieved(1);
@@ -489,30 +449,32 @@ TQForeignKeyDefKYT* PItemTypeDefImpKYT::_handKeyToComponent(TQComponentTypeDefKY
     return key;
 }
 
+TQComponentTypeAttrGroupDefKYT* PItemTypeDefImpKYT::_ownerAttrGroup(TQComponentTypeDefKYT* owner, long compTypeId,
+                                                                   long groupId, PTempAttrGroupDefCacheKYT* groups,
+                                                                   int isView) {
+    auto* group = static_cast<TQComponentTypeAttrGroupDefKYT*>(owner->getAttrGroup(groupId));
+    if (group != nullptr) return group;
+    // Without a snapshot the cache's own group is copied and stays the cache's.
+    TQAttrGroupDefKYT* base =
+        groups != nullptr ? groups->retrieveAttrGroup(groupId) : _cache->getAttrGroup(groupId, 1);
+    if (base == nullptr) return nullptr;
+    group = new TQComponentTypeAttrGroupDefKYT(_datastore);
+    copyAttrGroup(group, base, 1);
+    group->setComponentTypeId(compTypeId);
+    group->setComponentTypeName(owner->getName());
+    group->setRetrieved(1);
+    group->setIsView(isView);
+    owner->addAttrGroup(group);
+    if (groups != nullptr) delete base;
+    return group;
+}
+
 void PItemTypeDefImpKYT::getForeignKeyCursorForAllCompTypes(PKeyLongCollection* compTypes,
                                                             PTempAttrDefCacheKYT* attrs,
                                                             PTempAttrGroupDefCacheKYT* groups, KYT::ResultSet* rows) {
     const int v83 = isLSVersion83();
-    long sourceComp = 0, sourceAttr = 0, sourceGroup = 0, targetComp = 0, targetAttr = 0, targetGroup = 0;
-    short number = 0, deleteRule = 0, updateRule = 0, pairFlag = 0;
-    Text<19> targetColumn;
-    Text<19> constraint;
-    Text<129> schema;
-    Text<19> table;
-    rows->bind(1, sourceComp);
-    rows->bind(2, sourceAttr);
-    rows->bind(3, sourceGroup);
-    rows->bind(4, number);
-    rows->bind(5, targetComp);
-    rows->bind(6, targetAttr);
-    rows->bind(7, targetGroup);
-    rows->bind(8, targetColumn.buffer, 18);
-    rows->bind(9, deleteRule);
-    rows->bind(10, updateRule);
-    rows->bind(11, constraint.buffer, 18);
-    rows->bind(12, schema.buffer, 128);
-    rows->bind(13, table.buffer, 18);
-    if (v83) rows->bind(14, pairFlag);
+    PForeignKeyRowKYT row;
+    row.bind(rows, v83);
     auto attrName = [&](long id) { return _keyAttrName(id, attrs); };
     auto groupName = [&](long id) { return _keyGroupName(id, groups); };
     auto compose = [](const TQString& group, const TQString& attr) {
@@ -529,43 +491,38 @@ void PItemTypeDefImpKYT::getForeignKeyCursorForAllCompTypes(PKeyLongCollection* 
     // A key not yet held by its component is this reader's until then: a
     // pair or a key the component refuses must not leave it behind.
     try {
-    for (;;) {
-        targetColumn.clear();
-        constraint.clear();
-        schema.clear();
-        table.clear();
-        pairFlag = 0;
-        if (!rows->next()) break;
-        const TQString constraintName = constraint.stripped();
-        const bool sameKey = current != nullptr && key != nullptr && current->getComponentTypeId() == sourceComp &&
+    while (row.next(rows)) {
+        const TQString constraintName = strippedCopyKYT(row.constraint);
+        const bool sameKey = current != nullptr && key != nullptr && current->getComponentTypeId() == row.sourceComp &&
                              _cache->isSameName(key->getConstraintName(), constraintName);
         if (!sameKey) {
             finishKey();
-            if (current == nullptr || current->getComponentTypeId() != sourceComp) {
-                current = static_cast<TQComponentTypeDefKYT*>(_cache->getObjectFromPKeyColl(compTypes, sourceComp));
+            if (current == nullptr || current->getComponentTypeId() != row.sourceComp) {
+                current = static_cast<TQComponentTypeDefKYT*>(_cache->getObjectFromPKeyColl(compTypes, row.sourceComp));
                 if (current == nullptr) continue;
             }
-            if (sourceAttr == 120) {
+            if (row.sourceAttr == 120) {
                 PDefCollectionKYT::forEach<tqAttrGroupDef>(current->getAttrGroups(95), [&](tqAttrGroupDef* g) {
                     auto* group = static_cast<TQAttrGroupDefKYT*>(g);
-                    if (group->getID() == sourceGroup) group->setRefDeleteRule(deleteRule);
+                    if (group->getID() == row.sourceGroup) group->setRefDeleteRule(row.deleteRule);
                 });
             }
             key = current->createForeignKey();
             keyAdded = false;
-            key->setTargetCompTypeID(targetComp);
-            auto* target = static_cast<TQComponentTypeDefKYT*>(_cache->getObjectFromPKeyColl(compTypes, targetComp));
+            key->setTargetCompTypeID(row.targetComp);
+            auto* target =
+                static_cast<TQComponentTypeDefKYT*>(_cache->getObjectFromPKeyColl(compTypes, row.targetComp));
             key->setTargetCompTypeName(target != nullptr ? static_cast<const char*>(target->getName()) : "");
-            key->setDeleteRule(deleteRule);
-            key->setUpdateRule(updateRule);
+            key->setDeleteRule(row.deleteRule);
+            key->setUpdateRule(row.updateRule);
             key->setConstraintName(constraintName);
-            key->setTargetSchemaName(schema.stripped());
-            key->setTargetTableName(table.stripped());
+            key->setTargetSchemaName(strippedCopyKYT(row.schema));
+            key->setTargetTableName(strippedCopyKYT(row.table));
         }
-        const TQString source = compose(groupName(sourceGroup), attrName(sourceAttr));
-        TQString targetName = compose(groupName(targetGroup), attrName(targetAttr));
-        if (targetAttr == 0 || targetName.length() == 0) targetName = targetColumn.stripped();
-        key->addSrcAndTgtAttrName(source, targetName, number, pairFlag != 0 ? 1 : 0);
+        const TQString source = compose(groupName(row.sourceGroup), attrName(row.sourceAttr));
+        TQString targetName = compose(groupName(row.targetGroup), attrName(row.targetAttr));
+        if (row.targetAttr == 0 || targetName.length() == 0) targetName = strippedCopyKYT(row.targetColumn);
+        key->addSrcAndTgtAttrName(source, targetName, row.number, row.pairFlag != 0 ? 1 : 0);
         if (!keyAdded) {
             TQForeignKeyDefKYT* pending = key;
             key = nullptr;
@@ -684,93 +641,47 @@ void PItemTypeDefImpKYT::setComponentViewInfo(TQAny* viewMaps, PKeyLongCollectio
 void PItemTypeDefImpKYT::setComponentViewAttrInfo(TQAny* viewMaps, PTempAttrDefCacheKYT* attrs,
                                                   PTempAttrGroupDefCacheKYT* groups, KYT::ResultSet* rows) {
     PKeyLongCollection* views = mapAt(viewMaps, 1);
-    long entityId = 0, viewId = 0, attrId = 0, groupId = 0, minValue = 0, maxValue = 0;
-    short viewFlags = 0, sequence = 0, op = 0, flags = 0, defaultType = 0;
-    char compare[255];
-    char defaultValue[257];
-    rows->bind(1, entityId);
-    rows->bind(2, viewId);
-    rows->bind(3, attrId);
-    rows->bind(4, groupId);
-    rows->bind(5, viewFlags);
-    rows->bind(6, sequence);
-    rows->bind(7, op);
-    rows->bind(8, compare, sizeof compare - 1);
-    rows->bind(9, flags);
-    rows->bind(10, minValue);
-    rows->bind(11, maxValue);
-    rows->bind(12, defaultType);
-    rows->bind(13, defaultValue, sizeof defaultValue - 1);
-    for (;;) {
-        std::memset(compare, 0, sizeof compare);
-        std::memset(defaultValue, 0, sizeof defaultValue);
-        if (!rows->next()) break;
-        TQAttrDefKYT* attr = _attrCopy(attrId, attrs);
+    PViewAttrRowKYT row;
+    row.bind(rows);
+    while (row.next(rows)) {
+        TQAttrDefKYT* attr = _attrCopy(row.attrId, attrs);
         if (attr == nullptr) continue;
-        setAttrFlags(flags, attr);
-        attr->setEntityId(entityId);
-        attr->setComponentViewId(viewId);
-        attr->setGroupMemberId(attrId);
-        attr->setGroupId(groupId);
-        attr->setReadable((viewFlags & 1) != 0 ? 1 : 0);
-        attr->setWriteable((viewFlags & 2) != 0 ? 1 : 0);
-        attr->setViewOperator(op);
-        if (op > 0 && compare[0] != '\0') attr->setViewCompareValue(compare);
-        attr->setRepresentative((viewFlags & 4) != 0 ? 1 : 0);
-        attr->setViewSequenceNo(sequence);
-        if (attr->getType() == 3 || attr->getType() == 4) {
-            attr->setMin(minValue);
-            attr->setMax(maxValue);
-        }
-        attr->setDefaultType(defaultType);
-        attr->setDefaultValue(defaultValue);
-        if (attrId == 0) {
+        row.fill(attr);
+        if (row.op > 0 && row.compare[0] != '\0') attr->setViewCompareValue(row.compare);
+        if (row.attrId == 0) {
             delete attr;
             continue;
         }
-        auto* view = static_cast<TQComponentTypeViewDefKYT*>(_cache->getObjectFromPKeyColl(views, viewId));
+        auto* view = static_cast<TQComponentTypeViewDefKYT*>(_cache->getObjectFromPKeyColl(views, row.viewId));
         if (view == nullptr) {
             delete attr;
             if (_logger->isEnabled_info()) {
                 _logger->info("- **** PItemTypeDefImpKYT::setComponentViewAttrInfo *****");
                 _logger->info("- WARNING Could not locate compTypeView in cache for : ");
-                _logger->info(TQString("attrID : ") + TQString(attrId));
-                _logger->info(TQString("GroupID : ") + TQString(groupId));
-                _logger->info(TQString("compTypeViewID : ") + TQString(viewId));
+                _logger->info(TQString("attrID : ") + TQString(row.attrId));
+                _logger->info(TQString("GroupID : ") + TQString(row.groupId));
+                _logger->info(TQString("compTypeViewID : ") + TQString(row.viewId));
             }
             continue;
         }
-        if (groupId == 0) {
+        if (row.groupId == 0) {
             view->addAttr(attr);
         } else {
-            auto* group = static_cast<TQComponentTypeAttrGroupDefKYT*>(view->getAttrGroup(groupId));
-            if (group == nullptr) {
-                TQAttrGroupDefKYT* base = groups != nullptr ? groups->retrieveAttrGroup(groupId)
-                                                            : _cache->getAttrGroup(groupId, 1);
-                if (base != nullptr) {
-                    group = new TQComponentTypeAttrGroupDefKYT(_datastore);
-                    copyAttrGroup(group, base, 1);
-                    group->setComponentTypeId(view->getComponentTypeId());
-                    group->setComponentTypeName(view->getName());
-                    group->setRetrieved(1);
-                    group->setIsView(1);
-                    view->addAttrGroup(group);
-                    if (groups != nullptr) delete base;
-                }
-            }
+            TQComponentTypeAttrGroupDefKYT* group =
+                _ownerAttrGroup(view, view->getComponentTypeId(), row.groupId, groups, 1);
             if (group == nullptr) {
                 delete attr;
                 continue;
             }
             group->addAttr(attr);
         }
-        if (op != 0 && attr->getViewCompareValue().length() > 0) {
+        if (row.op != 0 && attr->getViewCompareValue().length() > 0) {
             view->setFilterAttrName(attr->getName());
             if (_logger->isEnabled_trace()) {
                 _logger->trace("PItemTypeDefImpKYT::setComponentViewAttrInfo()");
                 _logger->trace(TQString("set Filter Attr : ") + attr->getName());
                 _logger->trace(TQString("compare Value : ") + attr->getViewCompareValue());
-                _logger->trace(TQString("compare Operator : ") + TQString(static_cast<long>(op)));
+                _logger->trace(TQString("compare Operator : ") + TQString(static_cast<long>(row.op)));
             }
         }
         view->setEntityAttrRetrieved(1);
@@ -873,29 +784,14 @@ void PItemTypeDefImpKYT::giveItemTypesTheirViews(TQAny* viewMaps, PKeyLongCollec
 }
 
 void PItemTypeDefImpKYT::setAutoLinkInfo(PKeyLongCollection* itemTypes, KYT::ResultSet* rows) {
-    long sourceEntity = 0, sourceComp = 0, targetEntity = 0, targetComp = 0, linkType = 0, attrId = 0, groupId = 0;
-    short sequence = 0;
-    rows->bind(1, sourceEntity);
-    rows->bind(2, sourceComp);
-    rows->bind(3, targetEntity);
-    rows->bind(4, targetComp);
-    rows->bind(5, linkType);
-    rows->bind(6, attrId);
-    rows->bind(7, groupId);
-    rows->bind(8, sequence);
+    PAutoLinkRowKYT row;
+    row.bind(rows);
     while (rows->next()) {
-        auto* itemType = static_cast<TQItemTypeDefKYT*>(_cache->getObjectFromPKeyColl(itemTypes, targetEntity));
-        if (itemType == nullptr || itemType->getIntId() != targetEntity) continue;
-        auto* rule = new TQAutoLinkDefKYT(_datastore);
-        rule->setSourceEntityId(sourceEntity);
-        rule->setSourceCompTypeId(sourceComp);
-        rule->setTargetEntityId(targetEntity);
-        rule->setTargetCompTypeId(targetComp);
-        rule->setLinkTypeId(linkType);
-        rule->setAttributeId(attrId);
-        rule->setAttrGroupId(groupId);
-        if (groupId < 1) rule->setAttrGroupName("");
-        rule->setSequenceNo(sequence);
+        auto* itemType = static_cast<TQItemTypeDefKYT*>(_cache->getObjectFromPKeyColl(itemTypes, row.targetEntity));
+        if (itemType == nullptr || itemType->getIntId() != row.targetEntity) continue;
+        TQAutoLinkDefKYT* rule = row.newRule(_datastore);
+        rule->setAttrGroupId(row.groupId);
+        if (row.groupId < 1) rule->setAttrGroupName("");
         itemType->addAutoLinkRule(rule);
     }
     rows->close();

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "KYTStatement.h"
+#include "PBlockElementsKYT.h"
+#include "PItemTypeRowsKYT.h"
 #include "PClsEnvKYT.h"
 #include "PDatastoreDefCacheKYT.h"
 #include "PDefManagementImpKYT.h"
@@ -19,21 +21,12 @@
 
 namespace {
 
-constexpr short kRelationMark = 96;
+using namespace PBlockElementKYT;
+
 constexpr long kRelationGroup = 1055;
-constexpr short kItemTypeId = 55;
-constexpr short kRMCode = 88;
-constexpr short kCollCode = 27;
-constexpr short kACLCode = 136;
-constexpr short kVersionControl = 148;
 
 std::vector<TQItemTypeRelationDefKYT*> relationsOf(tqCollection* list) {
-    std::vector<TQItemTypeRelationDefKYT*> out;
-    if (list == nullptr) return out;
-    tqIterator* it = list->createIterator();
-    while (it->more()) out.push_back(static_cast<TQItemTypeRelationDefKYT*>(it->next()->value()));
-    delete it;
-    return out;
+    return plainElementsOfKYT<TQItemTypeRelationDefKYT>(list);
 }
 
 // A relation whose source is only named takes the id of the item type of
@@ -151,13 +144,7 @@ TQAny PItemTypeDefImpKYT::listItemTypeRelationByCaller(long sourceItemTypeId, sh
             long rowSource = 0, rowTarget = 0, acl = 0;
             short rm = 0, coll = 0, prefetch = 0, version = 0;
             KYT::ResultSet& rows = *call.rows;
-            rows.bind(1, rowSource);
-            rows.bind(2, rowTarget);
-            rows.bind(3, rm);
-            rows.bind(4, coll);
-            rows.bind(5, acl);
-            rows.bind(6, prefetch);
-            rows.bind(7, version);
+            bindColumnsKYT(rows, rowSource, rowTarget, rm, coll, acl, prefetch, version);
             auto make = [&] {
                 auto* relation = new TQItemTypeRelationDefKYT(_datastore);
                 relation->setSourceItemTypeID(rowSource);

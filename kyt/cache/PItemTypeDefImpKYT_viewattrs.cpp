@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "KYTResultSet.h"
+#include "PItemTypeRowsKYT.h"
 #include "PClsEnvKYT.h"
 #include "PDatastoreDefCacheKYT.h"
 #include "PDefCollectionKYT.h"
@@ -27,14 +28,6 @@ PTxManagerKYT* txOf(tqDatastore* ds) { return static_cast<TQDatastoreKYT*>(ds)->
 // alone; idKind 3 sends no id, so the rows of every view come back.
 constexpr short kViewAttrRows = 32;
 constexpr short kNoSelection = 3;
-
-// The view flags: readable, writeable, representative, row excluded.
-void setViewUsage(TQAttrDefKYT* attr, short viewFlags) {
-    attr->setReadable((viewFlags & 1) != 0 ? 1 : 0);
-    attr->setWriteable((viewFlags & 2) != 0 ? 1 : 0);
-    attr->setRepresentative((viewFlags & 4) != 0 ? 1 : 0);
-    attr->setExcludeRow((viewFlags & 8) != 0 ? 1 : 0);
-}
 
 void rollbackQuietly(tqDatastore* ds) {
     try {
@@ -113,53 +106,23 @@ TQSequentialCollection* PItemTypeDefImpKYT::retrieveViewAttrsOrGroups(const char
         call->callGetItemTypeSP();
         rows = call->nextResultSet();
         if (rows != nullptr) {
-            long entityId = 0, rowViewId = 0, attrId = 0, groupId = 0, minValue = 0, maxValue = 0;
-            short viewFlags = 0, sequence = 0, op = 0, flags = 0, defaultType = 0;
-            char compare[255];
-            char defaultValue[257];
-            rows->bind(1, entityId);
-            rows->bind(2, rowViewId);
-            rows->bind(3, attrId);
-            rows->bind(4, groupId);
-            rows->bind(5, viewFlags);
-            rows->bind(6, sequence);
-            rows->bind(7, op);
-            rows->bind(8, compare, sizeof compare - 1);
-            rows->bind(9, flags);
-            rows->bind(10, minValue);
-            rows->bind(11, maxValue);
-            rows->bind(12, defaultType);
-            rows->bind(13, defaultValue, sizeof defaultValue - 1);
-            for (;;) {
-                std::memset(compare, 0, sizeof compare);
-                std::memset(defaultValue, 0, sizeof defaultValue);
-                if (!rows->next()) break;
-                std::unique_ptr<TQAttrDefKYT> attr(_attrCopy(attrId, attrSnapshot.get()));
+            PViewAttrRowKYT row;
+            row.bind(rows);
+            while (row.next(rows)) {
+                std::unique_ptr<TQAttrDefKYT> attr(_attrCopy(row.attrId, attrSnapshot.get()));
                 if (attr == nullptr) continue;
-                setAttrFlags(flags, attr.get());
-                attr->setEntityId(entityId);
-                attr->setComponentViewId(rowViewId);
-                attr->setGroupMemberId(attrId);
-                attr->setGroupId(groupId);
-                setViewUsage(attr.get(), viewFlags);
-                attr->setViewSequenceNo(sequence);
-                attr->setViewOperator(op);
-                attr->setViewCompareValue(compare);
-                if (attr->getType() == 3 || attr->getType() == 4) {
-                    attr->setMin(minValue);
-                    attr->setMax(maxValue);
-                }
-                attr->setDefaultType(defaultType);
-                attr->setDefaultValue(defaultValue);
-                if (attrId == 0 || rowViewId != wanted) continue;
+                row.fill(attr.get());
+                attr->setExcludeRow((row.viewFlags & 8) != 0 ? 1 : 0);
+                attr->setViewCompareValue(row.compare);
+                if (row.attrId == 0 || row.viewId != wanted) continue;
                 if (!groups) {
-                    if (groupId == 0) PDefCollectionKYT::add<tqAttrDef>(result.get(), attr.release());
+                    if (row.groupId == 0) PDefCollectionKYT::add<tqAttrDef>(result.get(), attr.release());
                     continue;
                 }
-                if (groupId == 0) continue;
+                if (row.groupId == 0) continue;
+                const char* groupOwner = viewId < 0 && viewName != nullptr ? viewName : "";
                 TQComponentTypeAttrGroupDefKYT* group =
-                    _viewAttrGroup(result.get(), groupId, rowViewId, viewId < 0 && viewName != nullptr ? viewName : "",
-                                   groupSnapshot.get());
+                    _viewAttrGroup(result.get(), row.groupId, row.viewId, groupOwner, groupSnapshot.get());
                 if (group == nullptr) continue;
                 group->addAttr(attr.release());
             }
@@ -168,18 +131,8 @@ TQSequentialCollection* PItemTypeDefImpKYT::retrieveViewAttrsOrGroups(const char
         }
         call.reset();
         txOf(_datastore)->commitImplicitTx();
-    } catch (TQException& e) {
-        if (rows != nullptr) rows->close();
-        call.reset();
-        dropResult();
-        rollbackQuietly(_datastore);
-        e.addLocation(vloLocation(method));
-        throw;
     } catch (...) {
-        call.reset();
-        dropResult();
-        rollbackQuietly(_datastore);
-        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{method});
+        failedReadKYT(rows, call, dropResult, [&] { rollbackQuietly(_datastore); }, method);
     }
     return result.release();
 }

@@ -8,6 +8,7 @@
 #include "PConnectHandleKYT.h"
 #include "PDatastoreDefCacheKYT.h"
 #include "PDatastoreOption.h"
+#include "PDefCachingKYT.h"
 #include "PDefCollectionKYT.h"
 #include "PDefManagementImpKYT.h"
 #include "PKeyCollection.h"
@@ -67,9 +68,8 @@ PItemTypeViewDefImpKYT::PItemTypeViewDefImpKYT(tqDatastore* datastore, PDatastor
                                                PItemTypeDefImpKYT* itemTypes)
     : _datastore(nullptr), _cache(cache), _itemTypes(itemTypes) {
     auto* kyt = dynamic_cast<TQDatastoreKYT*>(datastore);
-    _logger = PLogManagerKYT::makeLogManager("PItemTypeViewDefImpKYT", kyt);
+    _logger.reset(PLogManagerKYT::makeLogManager("PItemTypeViewDefImpKYT", kyt));
     if (datastore == nullptr || !datastore->isConnected()) {
-        PLogManagerKYT::releaseLogManager(_logger);
         vloRaiseCore<TQDatastoreError>(310, "PItemTypeViewDefImpKYT::PItemTypeViewDefImpKYT", "");
     }
     _datastore = datastore;
@@ -81,21 +81,15 @@ PItemTypeViewDefImpKYT::PItemTypeViewDefImpKYT(tqDatastore* datastore, PDatastor
 
 PItemTypeViewDefImpKYT::~PItemTypeViewDefImpKYT() {
     delete _addedViews;
-    PLogManagerKYT::releaseLogManager(_logger);
 }
 
 int PItemTypeViewDefImpKYT::checkConnected() {
-    if (_datastore == nullptr || !_datastore->isConnected())
-        vloRaiseCore<TQDatastoreError>(310, "PItemTypeViewDefImpKYT::checkConnected", "");
+    requireConnectedKYT(_datastore, "PItemTypeViewDefImpKYT::checkConnected");
     return 1;
 }
 
 int PItemTypeViewDefImpKYT::cacheIsOn() {
-    TQAny value;
-    _datastore->getOption(kOptionDefinitionCaching, value);
-    const long on = static_cast<long>(value);
-    if (on != 0 && on != 1) throwUsageError(313, "PItemTypeViewDefImpKYT::cacheIsOn");
-    return static_cast<int>(on);
+    return definitionCachingKYT(_datastore, "PItemTypeViewDefImpKYT::cacheIsOn", nullptr);
 }
 
 // ------------------------------------------------------- one item type
@@ -233,19 +227,35 @@ TQString viewPath(PDatastoreDefCacheKYT* cache, TQComponentTypeViewDefKYT* view)
 
 TQString qualified(const TQString& path, const TQString& name) { return path.length() == 0 ? name : path + "/" + name; }
 
+// A view whose members are listed. With definition caching off the cache
+// answers a copy that the listing owns, and its members are named by their
+// path from the item type view.
+struct ListedView {
+    TQComponentTypeViewDefKYT* view = nullptr;
+    std::unique_ptr<TQComponentTypeViewDefKYT> owned;
+    bool privateCopy = false;
+    TQString path;
+
+    ListedView(PDatastoreDefCacheKYT* cache, long compViewId, bool cacheOn)
+        : view(cache->getCompTypeView(compViewId, 1)) {
+        if (view == nullptr) return;
+        privateCopy = !cacheOn;
+        if (!privateCopy) return;
+        owned.reset(view);
+        path = viewPath(cache, view);
+    }
+};
+
 }  // namespace
 
 TQSequentialCollection* PItemTypeViewDefImpKYT::listCompTypeViewAttrs(long compViewId) {
     auto* result = new TQSequentialCollection();
-    TQComponentTypeViewDefKYT* view = _cache->getCompTypeView(compViewId, 1);
-    if (view == nullptr) return result;
-    const int privateCopy = cacheIsOn() == 0;
-    std::unique_ptr<TQComponentTypeViewDefKYT> owned(privateCopy ? view : nullptr);
-    const TQString path = privateCopy ? viewPath(_cache, view) : TQString();
-    std::unique_ptr<tqCollection> attrs(view->getAttrs(90));
+    const ListedView listed(_cache, compViewId, cacheIsOn() != 0);
+    if (listed.view == nullptr) return result;
+    std::unique_ptr<tqCollection> attrs(listed.view->getAttrs(90));
     PDefCollectionKYT::forEach<tqAttrDef>(attrs.get(), [&](tqAttrDef* a) {
         auto* attr = static_cast<TQAttrDefKYT*>(a);
-        if (privateCopy) attr->setQualifiedName(qualified(path, attr->getName()));
+        if (listed.privateCopy) attr->setQualifiedName(qualified(listed.path, attr->getName()));
         PDefCollectionKYT::add<tqAttrDef>(result, new TQAttrDefKYT(*attr));
     });
     return result;
@@ -257,19 +267,16 @@ TQSequentialCollection* PItemTypeViewDefImpKYT::listCompTypeViewAttrs(const char
 
 TQSequentialCollection* PItemTypeViewDefImpKYT::listCompTypeViewAttrGroups(long compViewId) {
     auto* result = new TQSequentialCollection();
-    TQComponentTypeViewDefKYT* view = _cache->getCompTypeView(compViewId, 1);
-    if (view == nullptr) return result;
-    const int privateCopy = cacheIsOn() == 0;
-    std::unique_ptr<TQComponentTypeViewDefKYT> owned(privateCopy ? view : nullptr);
-    const TQString path = privateCopy ? viewPath(_cache, view) : TQString();
-    std::unique_ptr<tqCollection> groups(view->getAttrGroups(95));
+    const ListedView listed(_cache, compViewId, cacheIsOn() != 0);
+    if (listed.view == nullptr) return result;
+    std::unique_ptr<tqCollection> groups(listed.view->getAttrGroups(95));
     PDefCollectionKYT::forEach<tqAttrGroupDef>(groups.get(), [&](tqAttrGroupDef* g) {
         auto* group = static_cast<TQComponentTypeAttrGroupDefKYT*>(g);
-        if (privateCopy) {
+        if (listed.privateCopy) {
             std::unique_ptr<tqCollection> members(group->getAttrs());
             PDefCollectionKYT::forEach<tqAttrDef>(members.get(), [&](tqAttrDef* a) {
                 auto* attr = static_cast<TQAttrDefKYT*>(a);
-                attr->setQualifiedName(qualified(path, attr->getName()));
+                attr->setQualifiedName(qualified(listed.path, attr->getName()));
             });
         }
         PDefCollectionKYT::add<tqAttrGroupDef>(result, new TQComponentTypeAttrGroupDefKYT(*group));

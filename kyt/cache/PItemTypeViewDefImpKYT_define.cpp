@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "KYTStatement.h"
+#include "PBlockElementsKYT.h"
 #include "PClsEnvKYT.h"
 #include "PConnectHandleKYT.h"
 #include "PDBCallSpecKYT.h"
@@ -36,12 +37,7 @@
 
 namespace {
 
-constexpr short kAttrId = 16;
-constexpr short kAttrFlag = 17;
-constexpr short kCompositeId = 36;
-constexpr short kCompViewId = 38;
-constexpr short kViewOperator = 139;
-constexpr short kCompareValue = 140;
+using namespace PBlockElementKYT;
 
 // One procedure call with the bracket the caller asks for: with ownTx 0 the
 // call runs inside the caller's implicit transaction and a failure leaves
@@ -105,14 +101,6 @@ void copyCut(char* field, unsigned size, const char* text) {
 }
 
 int txState(tqDatastore* ds) { return static_cast<TQDatastoreKYT*>(ds)->getTxManagerKYT()->getState(); }
-
-template <class T>
-std::vector<T*> itemsOf(tqCollection* list) {
-    std::vector<T*> out;
-    PDefCollectionKYT::forEach<PDefCollectionKYT::BaseOf<T>>(
-        list, [&](PDefCollectionKYT::BaseOf<T>* e) { out.push_back(static_cast<T*>(e)); });
-    return out;
-}
 
 // Applies the compare value's filter to the attribute: a value selects rows
 // (operator 1, rows excluded otherwise); none keeps the operator.
@@ -184,7 +172,7 @@ long PItemTypeViewDefImpKYT::defineItemTypeView(TQItemTypeViewDefKYT* view, shor
     short count = 0;
     std::vector<TQComponentTypeViewDefKYT*> nodes;
     if (compViews != nullptr) {
-        nodes = itemsOf<TQComponentTypeViewDefKYT>(compViews);
+        nodes = PDefCollectionKYT::elements<TQComponentTypeViewDefKYT>(compViews);
         count = static_cast<short>(nodes.size());
     }
     char languageField[5], nameField[33], descriptionField[255];
@@ -298,13 +286,13 @@ short PItemTypeViewDefImpKYT::_storeViewEntries(PSpParmKYT& block, tqCollection*
         block.store(kCompareValue, static_cast<const char*>(compare));
         ++entries;
     };
-    for (TQAttrDefKYT* a : itemsOf<TQAttrDefKYT>(attrs)) entry(a, a->getGroupId(), false);
-    for (auto* g : itemsOf<TQComponentTypeAttrGroupDefKYT>(groups)) {
+    for (TQAttrDefKYT* a : PDefCollectionKYT::elements<TQAttrDefKYT>(attrs)) entry(a, a->getGroupId(), false);
+    for (auto* g : PDefCollectionKYT::elements<TQComponentTypeAttrGroupDefKYT>(groups)) {
         long groupId = g->getID();
         if (groupId < 0) groupId = _cache->retrieveID(6, g->getName());
         if (groupId < 0) refuseKYT<TQUsageError>(method, 3798, g->getName());
         std::unique_ptr<tqCollection> members(g->getAttrs(90));
-        for (TQAttrDefKYT* m : itemsOf<TQAttrDefKYT>(members.get())) entry(m, groupId, true);
+        for (TQAttrDefKYT* m : PDefCollectionKYT::elements<TQAttrDefKYT>(members.get())) entry(m, groupId, true);
     }
     return entries;
 }
@@ -434,11 +422,12 @@ void PItemTypeViewDefImpKYT::addSubEntityViews(TQComponentTypeViewDefKYT* view, 
     };
     {
         std::unique_ptr<tqCollection> attrs(view->getAttrs());
-        for (TQAttrDefKYT* a : itemsOf<TQAttrDefKYT>(attrs.get())) saveFilter(_savedFilters, a);
+        for (TQAttrDefKYT* a : PDefCollectionKYT::elements<TQAttrDefKYT>(attrs.get())) saveFilter(_savedFilters, a);
         std::unique_ptr<tqCollection> groups(view->getAttrGroups());
-        for (auto* g : itemsOf<TQComponentTypeAttrGroupDefKYT>(groups.get())) {
+        for (auto* g : PDefCollectionKYT::elements<TQComponentTypeAttrGroupDefKYT>(groups.get())) {
             std::unique_ptr<tqCollection> members(g->getAttrs(90));
-            for (TQAttrDefKYT* m : itemsOf<TQAttrDefKYT>(members.get())) saveFilter(_savedFilters, m);
+            for (TQAttrDefKYT* m : PDefCollectionKYT::elements<TQAttrDefKYT>(members.get()))
+                saveFilter(_savedFilters, m);
         }
     }
     defineComponentTypeView(view, 1, withOwnTx);
@@ -504,11 +493,11 @@ void PItemTypeViewDefImpKYT::resetViewFilters(TQComponentTypeViewDefKYT* view) {
             }
     };
     std::unique_ptr<tqCollection> attrs(view->getAttrs());
-    for (TQAttrDefKYT* a : itemsOf<TQAttrDefKYT>(attrs.get())) restore(a);
+    for (TQAttrDefKYT* a : PDefCollectionKYT::elements<TQAttrDefKYT>(attrs.get())) restore(a);
     std::unique_ptr<tqCollection> groups(view->getAttrGroups());
-    for (auto* g : itemsOf<TQComponentTypeAttrGroupDefKYT>(groups.get())) {
+    for (auto* g : PDefCollectionKYT::elements<TQComponentTypeAttrGroupDefKYT>(groups.get())) {
         std::unique_ptr<tqCollection> members(g->getAttrs(90));
-        for (TQAttrDefKYT* m : itemsOf<TQAttrDefKYT>(members.get())) restore(m);
+        for (TQAttrDefKYT* m : PDefCollectionKYT::elements<TQAttrDefKYT>(members.get())) restore(m);
     }
     if (view->hasSubEntities() == 0) return;
     for (TQComponentTypeDefKYT* c : view->getSubEntitiesFromMemory())
@@ -600,7 +589,7 @@ void PItemTypeViewDefImpKYT::delItemTypeView(tqEntityDef* entity, int mode) {
     auto* storedRoot = dynamic_cast<TQItemTypeViewDefKYT*>(stored.get());
     if (storedRoot == nullptr) refuseKYT<TQUsageError>(method, 3955, name);
     std::unique_ptr<TQSequentialCollection> children(listChildCompTypeViews(id));
-    std::vector<TQComponentTypeViewDefKYT*> copies = itemsOf<TQComponentTypeViewDefKYT>(children.get());
+    const auto copies = PDefCollectionKYT::elements<TQComponentTypeViewDefKYT>(children.get());
     const int flag = mode == 2 ? noOwnTx : ownTx;
     try {
         defineItemTypeView(storedRoot, 3, nullptr, flag);

@@ -4,6 +4,7 @@
 // writing the content to one, copying a file, and showing the content with
 // the application's open handler. Internal to the connector; exported only
 // for its tests.
+#include "PFieldKYT.h"
 #include "PResourceMetaKYT.h"
 #include "TQString.h"
 #include "vloexport.h"
@@ -36,18 +37,12 @@ public:
     void setNull();
     void markContentSet();
 
-    void setContentSet(int set) { _contentSet = set; }
-    int isContentSet() const { return _contentSet; }
-    void setContentChanged(int changed) { _contentChanged = changed; }
-    int isContentChanged() const { return _contentChanged; }
-    void setContentLoaded(int loaded) { _contentLoaded = loaded; }
-    int isContentLoaded() const { return _contentLoaded; }
-    void setTransferState(int state) { _transferState = state; }
-    int getTransferState() const { return _transferState; }
-    void setOpenState(int state) { _openState = state; }
-    int getOpenState() const { return _openState; }
-    void setContentKind(int kind) { _contentKind = kind; }
-    int getContentKind() const { return _contentKind; }
+    VLO_KYT_FIELD(int, setContentSet, isContentSet, _contentSet)
+    VLO_KYT_FIELD(int, setContentChanged, isContentChanged, _contentChanged)
+    VLO_KYT_FIELD(int, setContentLoaded, isContentLoaded, _contentLoaded)
+    VLO_KYT_FIELD(int, setTransferState, getTransferState, _transferState)
+    VLO_KYT_FIELD(int, setOpenState, getOpenState, _openState)
+    VLO_KYT_FIELD(int, setContentKind, getContentKind, _contentKind)
 
     void setInstanceOpenHandler(TQString handler, bool synchronous);
     TQString getOpenHandler() const { return _openHandler; }

@@ -44,7 +44,6 @@ PLobUtilKYT::PLobUtilKYT(tqDatastore* ds) : PLobUtilKYT() { _bind(ds, "PLobUtilK
 
 PLobUtilKYT::~PLobUtilKYT() {
     delete _itemHelper;
-    PLogManagerKYT::releaseLogManager(_logger);
 }
 
 void PLobUtilKYT::_initDataMembers() {
@@ -57,8 +56,7 @@ void PLobUtilKYT::_initDataMembers() {
 
 void PLobUtilKYT::_bind(tqDatastore* ds, const char* function) {
     if (ds == nullptr) vloRaiseCore<TQDatastoreAccessError>(391, function, "");
-    PLogManagerKYT::releaseLogManager(_logger);
-    _logger = PLogManagerKYT::makeLogManager("PLobUtilKYT", ds);
+    _logger.reset(PLogManagerKYT::makeLogManager("PLobUtilKYT", ds));
     _ds = ds;
     getConfigurationMgmt();
 }

@@ -6,6 +6,7 @@
 // For a stand-alone resource item it forwards creation and update, their
 // prepare calls and the text-search reference to the item operations,
 // through the writer they register (PLobItemWriterKYT).
+#include "PLogHolderKYT.h"
 #include "TQString.h"
 #include "vloexport.h"
 
@@ -90,7 +91,7 @@ private:
     // The item worker, bound to the datastore's current session.
     PLobItemWriterKYT& _items();
 
-    PLogManagerKYT* _logger;
+    PLogHolderKYT _logger;
     tqDatastore* _ds;
     PLobItemWriterKYT* _itemHelper;
 };

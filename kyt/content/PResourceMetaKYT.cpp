@@ -5,6 +5,7 @@
 
 #include "PClsEnvKYT.h"
 #include "PLogManagerKYT.h"
+#include "PParmElementsKYT.h"
 #include "PSpParmKYT.h"
 #include "PThrow.h"
 #include "PVersionRecordKYT.h"
@@ -17,14 +18,7 @@
 
 namespace {
 
-// Parameter-block elements of one system attribute.
-constexpr short kAttributeId = 16;
-constexpr short kCompositeAttrId = 36;
-constexpr short kAttributeLength = 18;
-constexpr short kAttributeType = 19;
-constexpr short kAttributeValue = 20;
-// The server's code of a small integer.
-constexpr short kSmallIntType = 500;
+using namespace parmelement;
 
 [[noreturn]] void raiseUnknownMime(const TQString& mime, const char* function, unsigned long line) {
     TQString text = mime;
@@ -47,41 +41,25 @@ PResourceMetaKYT::PResourceMetaKYT(const PResourceMetaKYT* other)
 PResourceMetaKYT::~PResourceMetaKYT() {
     clearResAttrsToUpdate();
     delete _versionRecord;
-    PLogManagerKYT::releaseLogManager(_logger);
 }
 
 void PResourceMetaKYT::setDatastore(tqDatastore* ds) {
-    PLogManagerKYT::releaseLogManager(_logger);
-    _logger = PLogManagerKYT::makeLogManager("PResourceMetaKYT", ds);
+    _logger.reset(PLogManagerKYT::makeLogManager("PResourceMetaKYT", ds));
     _ds = ds;
     if (ds != nullptr) ds->datastoreDef();   // 310 when it is not connected
     _v.defined = ds != nullptr;
 }
 
-void PResourceMetaKYT::setResourceName(TQString name) {
-    _v.resourceName = name;
-    _v.metaChanged = 1;
-}
 void PResourceMetaKYT::setOrgFileName(TQString name) {
     _v.orgFileName = name;
     _v.orgFileNameChanged = 1;
 }
-void PResourceMetaKYT::setTextSearchable(int flag) {
-    _v.textSearchable = flag;
-    _v.metaChanged = 1;
-}
-void PResourceMetaKYT::setLanguageCode(TQString code) {
-    _v.languageCode = code;
-    _v.metaChanged = 1;
-}
-void PResourceMetaKYT::setFormat(TQString format) {
-    _v.format = format;
-    _v.metaChanged = 1;
-}
-void PResourceMetaKYT::setCCSID(int ccsid) {
-    _v.ccsid = ccsid;
-    _v.metaChanged = 1;
-}
+
+void PResourceMetaKYT::setResourceName(TQString name) { _change(_v.resourceName, name); }
+void PResourceMetaKYT::setTextSearchable(int flag) { _change(_v.textSearchable, flag); }
+void PResourceMetaKYT::setLanguageCode(TQString code) { _change(_v.languageCode, code); }
+void PResourceMetaKYT::setFormat(TQString format) { _change(_v.format, format); }
+void PResourceMetaKYT::setCCSID(int ccsid) { _change(_v.ccsid, ccsid); }
 
 void PResourceMetaKYT::setRMAttribute(int number, TQString value) {
     if (number >= 1 && number <= 11 && number != 3) _v.rmAttributes[number - 1] = value;
@@ -176,7 +154,7 @@ void PResourceMetaKYT::storeRMSystemAttrs(PSpParmKYT* parms) const {
         parms->store(kAttributeId, a.attributeId);
         parms->store(kCompositeAttrId, static_cast<long>(getObjectTypeCode()));
         parms->store(kAttributeLength, 2L);
-        parms->store(kAttributeType, kSmallIntType);
+        parms->store(kAttributeType, kSmallInt);
         parms->store(kAttributeValue, static_cast<short>(a.value));
     }
 }

@@ -5,6 +5,7 @@
 // Item retrieval fills it from the part's key values, the content object
 // from resource-manager replies, the application through the content
 // object's setters. Internal to the connector; exported only for its tests.
+#include "PLogHolderKYT.h"
 #include "PVector.h"
 #include "TQString.h"
 #include "vloexport.h"
@@ -174,6 +175,13 @@ private:
     PResourceMetaKYT& operator=(const PResourceMetaKYT&) = delete;
     PResourceMetaKYT(const PResourceMetaKYT&) = delete;
 
+    // What every metadata setter does: the value, and the record marked
+    // changed.
+    template <class T>
+    void _change(T& field, const T& value) {
+        field = value;
+        _v.metaChanged = 1;
+    }
     void _setBit(short bit, bool on) { _v.resourceFlag = static_cast<short>(on ? (_v.resourceFlag | bit) : (_v.resourceFlag & ~bit)); }
     TQMimeTypeMgmtKYT* _mimeTypes();
     void _applyPair(const TQNVPair& pair);
@@ -207,7 +215,7 @@ private:
         int metaChanged = 0, orgFileNameChanged = 0;
     };
 
-    PLogManagerKYT* _logger;
+    PLogHolderKYT _logger;
     tqDatastore* _ds;
     Values _v;
     PVector _resAttrsToUpdate;

@@ -5,13 +5,7 @@
 
 class VLO_EXPORT TQImageKYT : public TQLobKYT {
 public:
-    using tqResource::operator=;
-    TQImageKYT();
-    explicit TQImageKYT(TQDatastoreKYT* ds);
-    TQImageKYT(TQDatastoreKYT* ds, TQByteArray* content);
-    ~TQImageKYT() override = default;
-
-    tqXDO* cloneSkeleton() override;
+    VLO_KYT_CONTENT_OBJECT(TQImageKYT);
     short getXDOClassId() override { return 3; }
 
 private:

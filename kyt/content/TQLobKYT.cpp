@@ -49,11 +49,10 @@ TQLobKYT::TQLobKYT(TQDatastoreKYT* ds, const char* objectType) : tqResource("TQL
 
 void TQLobKYT::_construct(TQDatastoreKYT* ds, const char* objectType) {
     _httpStream = nullptr;
-    _logManager = nullptr;
     _outStream = nullptr;
     _storageManageInfo = nullptr;
-    _logManager = ds != nullptr ? PLogManagerKYT::makeLogManager("TQLobKYT", static_cast<tqDatastore*>(ds))
-                                : PLogManagerKYT::makeLogManager("TQLobKYT");
+    _logManager.reset(ds != nullptr ? PLogManagerKYT::makeLogManager("TQLobKYT", static_cast<tqDatastore*>(ds))
+                                : PLogManagerKYT::makeLogManager("TQLobKYT"));
     try {
         checkType(ds, "TQLobKYT::TQLobKYT", __LINE__);
         _initDataMembers();
@@ -64,7 +63,6 @@ void TQLobKYT::_construct(TQDatastoreKYT* ds, const char* objectType) {
     } catch (...) {
         // The destructor does not run for an object that was never made.
         delete _storageManageInfo;
-        PLogManagerKYT::releaseLogManager(_logManager);
         throw;
     }
 }
@@ -114,7 +112,6 @@ TQLobKYT::~TQLobKYT() {
     delete _storageManageInfo;
     delete _outStream;
     _httpStream.reset();
-    PLogManagerKYT::releaseLogManager(_logManager);
 }
 
 const TQPidKYT* TQLobKYT::getPidObject() { return dynamic_cast<const TQPidKYT*>(tqResource::getPidObject()); }
@@ -143,8 +140,7 @@ void TQLobKYT::setDatastore(TQDatastoreKYT* ds) {
     if (ds == nullptr || static_cast<tqDatastore*>(ds) == getDatastore()) return;
     // The logger changes first, so the trace lines go to the new datastore.
     PLogManagerKYT* logger = PLogManagerKYT::makeLogManager("TQLobKYT", static_cast<tqDatastore*>(ds));
-    PLogManagerKYT::releaseLogManager(_logManager);
-    _logManager = logger;
+    _logManager.reset(logger);
     traced(_logManager, "TQLobKYT::setDatastore(TQDatastoreKYT *ds)", [&] {
         checkType(ds, "TQLobKYT::setDatastore", __LINE__);
         if (!ds->isConnected()) lobkyt::raiseCore<TQUsageError>(310, "", "TQLobKYT::setDatastore", __LINE__);

@@ -15,6 +15,7 @@
 #include <iosfwd>
 #include <memory>
 
+#include "PLogHolderKYT.h"
 #include "TQPidKYT.h"
 #include "TQReplicaInfoKYT.h"
 #include "tqResource.h"
@@ -42,6 +43,17 @@ class pHTTPStreamKYT;
 class tqDatastoreDef;
 
 using TQBoolean = int;
+
+// What every content class derived from TQLobKYT declares alike: the
+// assignment of its base, made bare, for a datastore or with content, and
+// its own skeleton clone.
+#define VLO_KYT_CONTENT_OBJECT(Class)                    \
+    using tqResource::operator=;                         \
+    Class();                                             \
+    explicit Class(TQDatastoreKYT* ds);                  \
+    Class(TQDatastoreKYT* ds, TQByteArray* content);     \
+    ~Class() override = default;                         \
+    tqXDO* cloneSkeleton() override
 
 class VLO_EXPORT TQLobKYT : public tqResource {
 public:
@@ -299,6 +311,13 @@ public:
 
     // ---- dates, flags, versions and replicas --------------------------------
     TQString _createTimeStamp();
+    // The meta record's time stamp read by `stored`; when it has none yet,
+    // now, kept there through `store`.
+    TQString _stampOrNow(TQString (PResourceMetaKYT::*stored)() const, void (PResourceMetaKYT::*store)(TQString));
+    // Sets `field` and the meta record's code through `store`, traced as
+    // `method` and shown to the debug log under `label`.
+    void _setCode(const char* method, const char* label, int TQLobKYT::*field, void (PResourceMetaKYT::*store)(int),
+                  int code);
     // Texts shorter than the time-stamp form are converted as far as they
     // reach; nothing is written past their end.
     TQString _convertToRMDate(TQString strDate);
@@ -439,6 +458,9 @@ private:
     // The request fields both set-ups fill alike.
     void _fillItemFields(TQRMInfoKYT* rm, double contentLength);
     void _setRemoteParms();
+    // The third-party host, user, password and port, for every transfer that
+    // names a remote file.
+    void _setRemoteAccess();
     void _storeRemoteLocation(TQString hostname, TQString userid, TQString passwd, TQString protocol, int port,
                               TQString filename);
     void _moveOnManager(TQString collection, int oldCode, TQString oldName);
@@ -496,7 +518,7 @@ private:
     std::unique_ptr<PLobResourceKYT> _resourceMeta;
     std::unique_ptr<pHTTPStreamKYT> _httpStream;
     std::unique_ptr<PLobUtilKYT> _lobUtil;
-    PLogManagerKYT* _logManager;
+    PLogHolderKYT _logManager;
     std::iostream* _outStream;
     PTxManagerKYT* _txManager;
     std::unique_ptr<PBase64> _base64;

@@ -113,24 +113,24 @@ void TQLobKYT::_checkMimeType() {
     });
 }
 
-TQString TQLobKYT::getCreatedTimestamp() {
-    TQString ts = _resourceMeta->getCreatedTimestamp();
+TQString TQLobKYT::_stampOrNow(TQString (PResourceMetaKYT::*stored)() const,
+                              void (PResourceMetaKYT::*store)(TQString)) {
+    TQString ts = ((*_resourceMeta).*stored)();
     if (ts.length() == 0) {
         ts = _createTimeStamp();
-        _resourceMeta->setCreatedTimestamp(ts);
+        ((*_resourceMeta).*store)(ts);
     }
     return ts;
+}
+
+TQString TQLobKYT::getCreatedTimestamp() {
+    return _stampOrNow(&PResourceMetaKYT::getCreatedTimestamp, &PResourceMetaKYT::setCreatedTimestamp);
 }
 
 void TQLobKYT::setCreatedTimestamp(TQString ts) { _resourceMeta->setCreatedTimestamp(ts); }
 
 TQString TQLobKYT::getUpdatedTimestamp() {
-    TQString ts = _resourceMeta->getUpdatedTimestamp();
-    if (ts.length() == 0) {
-        ts = _createTimeStamp();
-        _resourceMeta->setUpdatedTimestamp(ts);
-    }
-    return ts;
+    return _stampOrNow(&PResourceMetaKYT::getUpdatedTimestamp, &PResourceMetaKYT::setUpdatedTimestamp);
 }
 
 TQString TQLobKYT::getReferencedTimestamp() { return _resourceMeta->getUpdatedTimestamp(); }

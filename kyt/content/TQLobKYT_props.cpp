@@ -9,6 +9,7 @@
 #include <string>
 
 #include "PLobResourceKYT.h"
+#include "PContentObjectKYT.h"
 #include "PLogManagerKYT.h"
 #include "PUtilCRUDKYT.h"
 #include "TQAny.h"
@@ -129,16 +130,11 @@ long long TQLobKYT::sizeInDatastore() { VLO_LOB_NOT_AVAILABLE("longlong TQLobKYT
 
 // ---- input and remote-location properties ---------------------------------
 
-TQString TQLobKYT::getThirdPartyHostname() { return _thirdPartyHostname; }
-void TQLobKYT::setThirdPartyHostname(TQString Hostname) { _thirdPartyHostname = Hostname; }
-TQString TQLobKYT::getThirdPartyUserid() { return _thirdPartyUserid; }
-void TQLobKYT::setThirdPartyUserid(TQString Userid) { _thirdPartyUserid = Userid; }
-TQString TQLobKYT::getThirdPartyPasswd() { return _thirdPartyPassword; }
-void TQLobKYT::setThirdPartyPassword(TQString Passwd) { _thirdPartyPassword = Passwd; }
-int TQLobKYT::getThirdPartyPort() { return _thirdPartyPort; }
-void TQLobKYT::setThirdPartyPort(int Port) { _thirdPartyPort = Port; }
-TQString TQLobKYT::getInputProtocol() { return _inputProtocol; }
-void TQLobKYT::setInputProtocol(TQString Protocol) { _inputProtocol = Protocol; }
+VLO_KYT_CONTENT_VALUE(TQLobKYT, TQString, getThirdPartyHostname, setThirdPartyHostname, _thirdPartyHostname)
+VLO_KYT_CONTENT_VALUE(TQLobKYT, TQString, getThirdPartyUserid, setThirdPartyUserid, _thirdPartyUserid)
+VLO_KYT_CONTENT_VALUE(TQLobKYT, TQString, getThirdPartyPasswd, setThirdPartyPassword, _thirdPartyPassword)
+VLO_KYT_CONTENT_VALUE(TQLobKYT, int, getThirdPartyPort, setThirdPartyPort, _thirdPartyPort)
+VLO_KYT_CONTENT_VALUE(TQLobKYT, TQString, getInputProtocol, setInputProtocol, _inputProtocol)
 TQString TQLobKYT::getInputFilename() { return _inputFilename; }
 
 void TQLobKYT::setInputFilename(TQString Filename) {
@@ -157,12 +153,9 @@ void TQLobKYT::setInputFilepath(TQString Filepath) {
     _inputFilepath = Filepath;
 }
 
-TQString TQLobKYT::getInputFilelist() { return _inputFilelist; }
-void TQLobKYT::setInputFilelist(TQString Filelist) { _inputFilelist = Filelist; }
-TQString TQLobKYT::getInputRclist() { return _inputRclist; }
-void TQLobKYT::setInputRclist(TQString rclist) { _inputRclist = rclist; }
-int TQLobKYT::getInputRetention() { return _inputRetention; }
-void TQLobKYT::setInputRetention(int Retention) { _inputRetention = Retention; }
+VLO_KYT_CONTENT_VALUE(TQLobKYT, TQString, getInputFilelist, setInputFilelist, _inputFilelist)
+VLO_KYT_CONTENT_VALUE(TQLobKYT, TQString, getInputRclist, setInputRclist, _inputRclist)
+VLO_KYT_CONTENT_VALUE(TQLobKYT, int, getInputRetention, setInputRetention, _inputRetention)
 double TQLobKYT::getInputContentlength() { return _resourceMeta->getContentLength(); }
 void TQLobKYT::setInputContentlength(int Clength) { setInputContentlength(static_cast<double>(Clength)); }
 

@@ -214,11 +214,8 @@ void TQLobKYT::retrieveTo() {
                     _trace("TQLobKYT::retrieveTo()--> The item has not content so retrieved metadata only");
                     return;
                 }
+                _setRemoteAccess();
                 pHTTPStreamKYT& http = *_httpStream;
-                http.setHostName(static_cast<char*>(_thirdPartyHostname));
-                http.setUserId(static_cast<char*>(_thirdPartyUserid));
-                http.setPassword(static_cast<char*>(_thirdPartyPassword));
-                http.setThirdPartyPort(_thirdPartyPort);
                 http.setFileName(static_cast<char*>(_inputFilename));
                 http.setRetrieveToProtocol(static_cast<char*>(_inputProtocol));
                 http.setFilePath(static_cast<char*>(_inputFilepath));

@@ -39,13 +39,19 @@ void TQLobKYT::addRMInfo(TQRMInfoKYT* rminfo) {
     });
 }
 
-void TQLobKYT::_setRMCode(int code) {
+void TQLobKYT::_setCode(const char* method, const char* label, int TQLobKYT::*field,
+                        void (PResourceMetaKYT::*store)(int), int code) {
     if (_logManager->isEnabled_trace_entry_exit())
-        _logManager->trace_entry_exit(TQString("+ TQLobKYT::_setRMCode(int code=") + TQString(code) + ")");
-    _rmCode = code;
-    _resourceMeta->setRMCode(code);
-    _debug(TQString("\n\tSet RM Code : ") + TQString(code));
-    if (_logManager->isEnabled_trace_entry_exit()) _logManager->trace_entry_exit("- TQLobKYT::_setRMCode(int code)");
+        _logManager->trace_entry_exit(TQString("+ TQLobKYT::") + method + "(int code=" + TQString(code) + ")");
+    this->*field = code;
+    ((*_resourceMeta).*store)(code);
+    _debug(TQString("\n\tSet ") + label + " : " + TQString(code));
+    if (_logManager->isEnabled_trace_entry_exit())
+        _logManager->trace_entry_exit(TQString("- TQLobKYT::") + method + "(int code)");
+}
+
+void TQLobKYT::_setRMCode(int code) {
+    _setCode("_setRMCode", "RM Code", &TQLobKYT::_rmCode, &PResourceMetaKYT::setRMCode, code);
 }
 
 int TQLobKYT::_getRMCode() {
@@ -66,13 +72,7 @@ int TQLobKYT::_getRMCode() {
 }
 
 void TQLobKYT::_setCollCode(int code) {
-    if (_logManager->isEnabled_trace_entry_exit())
-        _logManager->trace_entry_exit(TQString("+ TQLobKYT::_setCollCode(int code=") + TQString(code) + ")");
-    _collCode = code;
-    _resourceMeta->setCollCode(code);
-    _debug(TQString("\n\tSet RM Coll Code : ") + TQString(code));
-    if (_logManager->isEnabled_trace_entry_exit())
-        _logManager->trace_entry_exit("- TQLobKYT::_setCollCode(int code)");
+    _setCode("_setCollCode", "RM Coll Code", &TQLobKYT::_collCode, &PResourceMetaKYT::setCollCode, code);
 }
 
 int TQLobKYT::_getCollCode() {

@@ -329,14 +329,18 @@ void TQLobKYT::catalogContent(TQString fileName, TQString filePath) {
 
 // ---- store-from, replace-from, links, original file name -------------------
 
-void TQLobKYT::_setRemoteParms() {
+void TQLobKYT::_setRemoteAccess() {
     pHTTPStreamKYT& http = *_httpStream;
     http.setHostName(static_cast<char*>(_thirdPartyHostname));
     http.setUserId(static_cast<char*>(_thirdPartyUserid));
     http.setPassword(static_cast<char*>(_thirdPartyPassword));
     http.setThirdPartyPort(_thirdPartyPort);
-    http.setFileList(static_cast<char*>(_inputFilelist));
-    http.setProtocol(static_cast<char*>(_inputProtocol));
+}
+
+void TQLobKYT::_setRemoteParms() {
+    _setRemoteAccess();
+    _httpStream->setFileList(static_cast<char*>(_inputFilelist));
+    _httpStream->setProtocol(static_cast<char*>(_inputProtocol));
 }
 
 void TQLobKYT::storeFrom() {

@@ -35,18 +35,15 @@ void TQStorageManageInfoKYT::_store(TQString& field, const char* text) {
     _changeFlag = 1;
 }
 
-TQString TQStorageManageInfoKYT::getExpirationDate() { return _expirationDate; }
-void TQStorageManageInfoKYT::setExpirationDate(const char* date) { _store(_expirationDate, date); }
-TQString TQStorageManageInfoKYT::getCollectionName() { return _collectionName; }
-void TQStorageManageInfoKYT::setCollectionName(const char* name) { _store(_collectionName, name); }
-TQString TQStorageManageInfoKYT::getManagementClass() { return _managementClass; }
-void TQStorageManageInfoKYT::setManagementClass(const char* managementClass) {
-    _store(_managementClass, managementClass);
-}
-TQString TQStorageManageInfoKYT::getStorageClass() { return _storageClass; }
-void TQStorageManageInfoKYT::setStorageClass(const char* storageClass) { _store(_storageClass, storageClass); }
-TQString TQStorageManageInfoKYT::getStoreSite() { return _storeSite; }
-void TQStorageManageInfoKYT::setStoreSite(const char* site) { _store(_storeSite, site); }
+#define VLO_KYT_STORAGE_VALUE(Name, member)                                   \
+    TQString TQStorageManageInfoKYT::get##Name() { return member; }           \
+    void TQStorageManageInfoKYT::set##Name(const char* text) { _store(member, text); }
+VLO_KYT_STORAGE_VALUE(ExpirationDate, _expirationDate)
+VLO_KYT_STORAGE_VALUE(CollectionName, _collectionName)
+VLO_KYT_STORAGE_VALUE(ManagementClass, _managementClass)
+VLO_KYT_STORAGE_VALUE(StorageClass, _storageClass)
+VLO_KYT_STORAGE_VALUE(StoreSite, _storeSite)
+#undef VLO_KYT_STORAGE_VALUE
 
 int TQStorageManageInfoKYT::getChangeFlag() { return _changeFlag; }
 void TQStorageManageInfoKYT::setChangeFlag(int flag) { _changeFlag = flag; }

@@ -21,17 +21,17 @@ public:
     void setName(const char* name) override;
     TQString getName() const override;
 
-    // Each setter stores its text and sets the change flag to 1.
-    TQString getExpirationDate();
-    void setExpirationDate(const char* date);
-    TQString getCollectionName();
-    void setCollectionName(const char* name);
-    TQString getManagementClass();
-    void setManagementClass(const char* managementClass);
-    TQString getStorageClass();
-    void setStorageClass(const char* storageClass);
-    TQString getStoreSite();
-    void setStoreSite(const char* site);
+    // The five values, each with a getter and a setter that stores its text
+    // and sets the change flag to 1.
+#define VLO_KYT_STORAGE_VALUE(Name)  \
+    TQString get##Name();            \
+    void set##Name(const char* text);
+    VLO_KYT_STORAGE_VALUE(ExpirationDate)
+    VLO_KYT_STORAGE_VALUE(CollectionName)
+    VLO_KYT_STORAGE_VALUE(ManagementClass)
+    VLO_KYT_STORAGE_VALUE(StorageClass)
+    VLO_KYT_STORAGE_VALUE(StoreSite)
+#undef VLO_KYT_STORAGE_VALUE
 
     int getChangeFlag();
     void setChangeFlag(int flag);

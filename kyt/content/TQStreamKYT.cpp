@@ -6,6 +6,7 @@
 #include <string>
 
 #include "PClsEnvKYT.h"
+#include "PContentObjectKYT.h"
 #include "PLobResourceKYT.h"
 #include "PLogManagerKYT.h"
 #include "PThrow.h"
@@ -20,25 +21,13 @@ namespace {
     vloRaise<TQSystemError>(PClsEnvKYT::gantryMsg(5375), 5375, PThrowSite{"TQStreamKYT", function, line});
 }
 
-struct LogRelease {
-    PLogManagerKYT* log;
-    ~LogRelease() { PLogManagerKYT::releaseLogManager(log); }
-};
-
 }  // namespace
 
-TQStreamKYT::TQStreamKYT() : TQLobKYT() { _setup(); }
-TQStreamKYT::TQStreamKYT(TQDatastoreKYT* ds) : TQLobKYT(ds) { _setup(); }
-TQStreamKYT::TQStreamKYT(TQDatastoreKYT* ds, TQByteArray* content) : TQLobKYT(ds, content) { _setup(); }
+VLO_KYT_CONTENT_OBJECT_DEFINITIONS(TQStreamKYT, TQLobKYT)
 
 void TQStreamKYT::_setup() {
     tqResource::setClassName("TQStreamKYT");
     _getResourceMeta()->setObjectType(4);
-}
-
-tqXDO* TQStreamKYT::cloneSkeleton() {
-    auto* ds = dynamic_cast<TQDatastoreKYT*>(getDatastore());
-    return _finishSkeleton(new (std::nothrow) TQStreamKYT(ds), "TQStreamKYT", "TQStreamKYT::cloneSkeleton");
 }
 
 void TQStreamKYT::_queue(const char* name, const TQAny& value, const char* function) {
@@ -102,8 +91,7 @@ void TQStreamKYT::retrieveToAsync() {
 char* TQStreamKYT::retrieveStreamInfo() { return play(); }
 
 char* TQStreamKYT::play() {
-    PLogManagerKYT* log = PLogManagerKYT::makeLogManager("TQStreamKYT", getDatastore());
-    LogRelease release{log};
+    PLogHolderKYT log(PLogManagerKYT::makeLogManager("TQStreamKYT", getDatastore()));
     if (log->isEnabled_trace()) log->trace(" + TQStreamKYT::play()");
     _retrieveMeta(512);
     _setMetaRetrieved(1);
@@ -146,12 +134,9 @@ char* TQStreamKYT::play() {
     return content != nullptr ? content->getData() : nullptr;
 }
 
-void TQStreamKYT::setStreamAccessMode(TQString mode) { _streamAccessMode = mode; }
-TQString TQStreamKYT::getStreamAccessMode() { return _streamAccessMode; }
-void TQStreamKYT::setPlayStart(TQString start) { _playStart = start; }
-TQString TQStreamKYT::getPlayStart() { return _playStart; }
-void TQStreamKYT::setPlayStop(TQString stop) { _playStop = stop; }
-TQString TQStreamKYT::getPlayStop() { return _playStop; }
+VLO_KYT_CONTENT_VALUE(TQStreamKYT, TQString, getStreamAccessMode, setStreamAccessMode, _streamAccessMode)
+VLO_KYT_CONTENT_VALUE(TQStreamKYT, TQString, getPlayStart, setPlayStart, _playStart)
+VLO_KYT_CONTENT_VALUE(TQStreamKYT, TQString, getPlayStop, setPlayStop, _playStop)
 
 void TQStreamKYT::setStreamGroup(TQString group) {
     _queue("MEDIAASSETGRP", TQAny(group), "TQStreamKYT::setStreamGroup");

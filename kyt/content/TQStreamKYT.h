@@ -7,13 +7,7 @@
 
 class VLO_EXPORT TQStreamKYT : public TQLobKYT {
 public:
-    using tqResource::operator=;
-    TQStreamKYT();
-    explicit TQStreamKYT(TQDatastoreKYT* ds);
-    TQStreamKYT(TQDatastoreKYT* ds, TQByteArray* content);
-    ~TQStreamKYT() override = default;
-
-    tqXDO* cloneSkeleton() override;
+    VLO_KYT_CONTENT_OBJECT(TQStreamKYT);
     short getXDOClassId() override { return 4; }
 
     // Same as play().

@@ -1,16 +1,13 @@
 #include "TQTextKYT.h"
 
-#include <new>
-
 #include "PClsEnvKYT.h"
+#include "PContentObjectKYT.h"
 #include "PLobResourceKYT.h"
 #include "PThrow.h"
 #include "TQAny.h"
 #include "TQDatastoreKYT.h"
 
-TQTextKYT::TQTextKYT() : TQLobKYT() { _setup(); }
-TQTextKYT::TQTextKYT(TQDatastoreKYT* ds) : TQLobKYT(ds) { _setup(); }
-TQTextKYT::TQTextKYT(TQDatastoreKYT* ds, TQByteArray* content) : TQLobKYT(ds, content) { _setup(); }
+VLO_KYT_CONTENT_OBJECT_DEFINITIONS(TQTextKYT, TQLobKYT)
 
 void TQTextKYT::_setup() {
     tqResource::setClassName("TQTextKYT");
@@ -19,11 +16,6 @@ void TQTextKYT::_setup() {
     _getResourceMeta()->setTextSearchable(1);
     // A new object has no pending metadata change.
     _getResourceMeta()->setMetaChanged(0);
-}
-
-tqXDO* TQTextKYT::cloneSkeleton() {
-    auto* ds = dynamic_cast<TQDatastoreKYT*>(getDatastore());
-    return _finishSkeleton(new (std::nothrow) TQTextKYT(ds), "TQTextKYT", "TQTextKYT::cloneSkeleton");
 }
 
 void TQTextKYT::setTextSearchableFlag(int flag) {

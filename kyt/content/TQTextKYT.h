@@ -6,13 +6,7 @@
 
 class VLO_EXPORT TQTextKYT : public TQLobKYT {
 public:
-    using tqResource::operator=;
-    TQTextKYT();
-    explicit TQTextKYT(TQDatastoreKYT* ds);
-    TQTextKYT(TQDatastoreKYT* ds, TQByteArray* content);
-    ~TQTextKYT() override = default;
-
-    tqXDO* cloneSkeleton() override;
+    VLO_KYT_CONTENT_OBJECT(TQTextKYT);
     short getXDOClassId() override { return 2; }
 
     virtual void setTextSearchableFlag(int flag);

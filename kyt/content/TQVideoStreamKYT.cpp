@@ -1,19 +1,11 @@
 #include "TQVideoStreamKYT.h"
 
-#include <new>
-
+#include "PContentObjectKYT.h"
 #include "TQDatastoreKYT.h"
 
-TQVideoStreamKYT::TQVideoStreamKYT() : TQStreamKYT() { _setup(); }
-TQVideoStreamKYT::TQVideoStreamKYT(TQDatastoreKYT* ds) : TQStreamKYT(ds) { _setup(); }
-TQVideoStreamKYT::TQVideoStreamKYT(TQDatastoreKYT* ds, TQByteArray* content) : TQStreamKYT(ds, content) { _setup(); }
+VLO_KYT_CONTENT_OBJECT_DEFINITIONS(TQVideoStreamKYT, TQStreamKYT)
 
 void TQVideoStreamKYT::_setup() { tqResource::setClassName("TQVideoStreamKYT"); }
-
-tqXDO* TQVideoStreamKYT::cloneSkeleton() {
-    auto* ds = dynamic_cast<TQDatastoreKYT*>(getDatastore());
-    return _finishSkeleton(new (std::nothrow) TQVideoStreamKYT(ds), "TQVideoStreamKYT", "TQVideoStreamKYT::cloneSkeleton");
-}
 
 void TQVideoStreamKYT::setStreamFrameDuration(int frames) { TQStreamKYT::setStreamFrameDuration(frames); }
 void TQVideoStreamKYT::setStreamFrameRate(int rate) { TQStreamKYT::setStreamFrameRate(rate); }

@@ -5,13 +5,7 @@
 
 class VLO_EXPORT TQVideoStreamKYT : public TQStreamKYT {
 public:
-    using tqResource::operator=;
-    TQVideoStreamKYT();
-    explicit TQVideoStreamKYT(TQDatastoreKYT* ds);
-    TQVideoStreamKYT(TQDatastoreKYT* ds, TQByteArray* content);
-    ~TQVideoStreamKYT() override = default;
-
-    tqXDO* cloneSkeleton() override;
+    VLO_KYT_CONTENT_OBJECT(TQVideoStreamKYT);
 
     virtual void setStreamFrameDuration(int frames);
     virtual void setStreamFrameRate(int rate);

@@ -66,12 +66,8 @@ const char* const kCheckOutText =
     "Only entire items including all child components and parts may be checked out together through the root "
     "component of one of the item versions.  Child component type '";
 
-TQPidKYT* pidOf(tqDataObject* ddo) {
-    return ddo != nullptr ? dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject())) : nullptr;
-}
-
 TQString itemIdOf(tqDataObject* ddo) {
-    TQPidKYT* pid = pidOf(ddo);
+    TQPidKYT* pid = PUtilCRUDKYT::pidOf(ddo);
     return pid != nullptr ? pid->getItemId() : TQString("");
 }
 
@@ -110,10 +106,19 @@ void located(const char* function, Call&& call) {
 
 }  // namespace
 
+TQDDO* TQDatastoreKYT::_rootToChange(tqDataObject* ddo, const char* rootText, const char* function) {
+    auto* held = dynamic_cast<TQDDO*>(ddo);
+    if (held == nullptr) nullObject(function, __LINE__);
+    if (!isRoot(held)) notRoot(_log, rootText, held, function, __LINE__);
+    _verifyObject(held);
+    _refusePart(held, function);
+    return held;
+}
+
 // A part is deleted, checked in or out only through its document.
 void TQDatastoreKYT::_refusePart(TQDDO* ddo, const char* function) {
     if (_datastoreDef == nullptr) datastoreDef();
-    const TQString objectType = PUtilCRUDKYT::getObjectType(pidOf(ddo), 0);
+    const TQString objectType = PUtilCRUDKYT::getObjectType(PUtilCRUDKYT::pidOf(ddo), 0);
     int mustDelete = 0;
     TQItemTypeViewDefKYT* view = _datastoreDef->retrieveItemTypeView_RO(objectType, mustDelete);
     const bool part = view != nullptr && view->getClassification() == 3;
@@ -128,11 +133,7 @@ void TQDatastoreKYT::deleteObject(tqDataObject* ddo, long option) {
     if (!PDeleteItemAndLinksKYT::isValidOption(option))
         vloRaiseCore<TQUsageError>(312, {kUnit, fn, __LINE__}, PDeleteItemAndLinksKYT::validOptionsText());
     if (_log->isEnabled_perf()) _log->perf(TQString(" + ") + fn + "(" + shown(ddo, true) + optionText(option));
-    auto* held = dynamic_cast<TQDDO*>(ddo);
-    if (held == nullptr) nullObject(fn, __LINE__);
-    if (!isRoot(held)) notRoot(_log, kDeleteText, held, fn, __LINE__);
-    _verifyObject(held);
-    _refusePart(held, fn);
+    TQDDO* held = _rootToChange(ddo, kDeleteText, fn);
     located(fn, [&] {
         if (isDocument(held)) {
             PDeleteDocKYT worker(this, getTxManagerKYT());
@@ -183,35 +184,20 @@ void TQDatastoreKYT::deleteObjects(tqCollection* ddos, long option) {
     if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(TQString(" - ") + fn + shownColl + optionText(option));
 }
 
-void TQDatastoreKYT::checkIn(tqDataObject* ddo) {
-    const char* fn = "TQDatastoreKYT::checkIn";
+void TQDatastoreKYT::_checkInOrOut(tqDataObject* ddo, const char* fn, const char* rootText, bool in) {
     if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(TQString(" + ") + fn + "(" + shown(ddo, true) + ")");
-    auto* held = dynamic_cast<TQDDO*>(ddo);
-    if (held == nullptr) nullObject(fn, __LINE__);
-    if (!isRoot(held)) notRoot(_log, kCheckInText, held, fn, __LINE__);
-    _verifyObject(held);
-    _refusePart(held, fn);
+    TQDDO* held = _rootToChange(ddo, rootText, fn);
     located(fn, [&] {
         PCheckInOutItemKYT worker(this, getTxManagerKYT());
-        worker.checkInItem(held);
+        if (in) worker.checkInItem(held);
+        else worker.checkOutItem(held);
     });
     if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(TQString(" - ") + fn + "(" + shown(ddo, true) + ")");
 }
 
-void TQDatastoreKYT::checkOut(tqDataObject* ddo) {
-    const char* fn = "TQDatastoreKYT::checkOut";
-    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(TQString(" + ") + fn + "(" + shown(ddo, true) + ")");
-    auto* held = dynamic_cast<TQDDO*>(ddo);
-    if (held == nullptr) nullObject(fn, __LINE__);
-    if (!isRoot(held)) notRoot(_log, kCheckOutText, held, fn, __LINE__);
-    _verifyObject(held);
-    _refusePart(held, fn);
-    located(fn, [&] {
-        PCheckInOutItemKYT worker(this, getTxManagerKYT());
-        worker.checkOutItem(held);
-    });
-    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(TQString(" - ") + fn + "(" + shown(ddo, true) + ")");
-}
+void TQDatastoreKYT::checkIn(tqDataObject* ddo) { _checkInOrOut(ddo, "TQDatastoreKYT::checkIn", kCheckInText, true); }
+
+void TQDatastoreKYT::checkOut(tqDataObject* ddo) { _checkInOrOut(ddo, "TQDatastoreKYT::checkOut", kCheckOutText, false); }
 
 int TQDatastoreKYT::isCheckedOut(tqDataObject* ddo) {
     _verifyObject(ddo);
@@ -376,7 +362,7 @@ void TQDatastoreKYT::updateObject(tqDataObject* ddo, long option) {
             const unsigned short id = held->propertyId("OLDVERSION");
             if (id >= 1) {
                 const short version = static_cast<short>(held->getProperty(id));
-                pidOf(held)->setVersionNumber(static_cast<const char*>(TQString(version)));
+                PUtilCRUDKYT::pidOf(held)->setVersionNumber(static_cast<const char*>(TQString(version)));
             }
         } catch (TQException& restoring) {
             restoring.addLocation(vloLocation({kUnit, fn, __LINE__}));

@@ -105,17 +105,11 @@ TQDatastoreExtKYT::TQDatastoreExtKYT()
 
 TQDatastoreExtKYT::TQDatastoreExtKYT(tqDatastore* ds)
     : _log(PLogManagerKYT::makeLogManager("TQDatastoreExtKYT")), _source(std::make_unique<PExtPrivilegeSourceKYT>()) {
-    try {
-        setDatastore(ds);
-    } catch (...) {
-        PLogManagerKYT::releaseLogManager(_log);
-        throw;
-    }
+    setDatastore(ds);
 }
 
 TQDatastoreExtKYT::~TQDatastoreExtKYT() {
     _linkWorker.reset();
-    PLogManagerKYT::releaseLogManager(_log);
 }
 
 void TQDatastoreExtKYT::setName(const char*) {
@@ -133,8 +127,7 @@ void TQDatastoreExtKYT::setDatastore(tqDatastore* ds) {
     if (!(ds->datastoreType() == "KYT") || kyt == nullptr)
         vloRaiseCore<TQXDOError>(342, "TQDatastoreExtKYT::setDatastore", "");
     PLogManagerKYT* fresh = PLogManagerKYT::makeLogManager("TQDatastoreExtKYT", ds);
-    PLogManagerKYT::releaseLogManager(_log);
-    _log = fresh;
+    _log.reset(fresh);
     if (kyt != _ds) {
         _linkWorker.reset();
         _cacheSession = "";

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "PLogHolderKYT.h"
 #include "TQString.h"
 #include "tqDatastoreExt.h"
 #include "vloexport.h"
@@ -78,7 +79,7 @@ private:
 
     TQDatastoreKYT* _ds = nullptr;
     std::unique_ptr<PLinkCRUDKYT> _linkWorker;
-    PLogManagerKYT* _log = nullptr;
+    PLogHolderKYT _log;
     std::unique_ptr<PExtPrivilegeSourceKYT> _source;
     // The privilege cache, valid for the session it was filled in.
     TQString _cacheSession;

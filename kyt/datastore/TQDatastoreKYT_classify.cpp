@@ -21,10 +21,6 @@
 
 namespace {
 
-TQPidKYT* pidOf(TQDDO* ddo) {
-    return ddo != nullptr ? dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject())) : nullptr;
-}
-
 bool hasAttrItem(TQDDO* ddo, const char* name) { return ddo->dataId("ATTR", name) >= 1; }
 
 }  // namespace
@@ -47,7 +43,7 @@ short TQDatastoreKYT::getItemTypePropertyOfDDO(TQDDO* ddo) {
 int TQDatastoreKYT::isRoot(TQDDO* ddo) {
     return inMethodFrameKYT(_log, "TQDatastoreKYT::isRoot(TQDDO * ddo)", [&] {
         if (_datastoreDef == nullptr) datastoreDef();
-        TQString objectType = PUtilCRUDKYT::getObjectType(pidOf(ddo), 0);
+        TQString objectType = PUtilCRUDKYT::getObjectType(PUtilCRUDKYT::pidOf(ddo), 0);
         int mustDelete = 0;
         // The component-type view look-up of the definition cache answers
         // child views only so far; a root's view comes from the item-type
@@ -66,7 +62,7 @@ int TQDatastoreKYT::isRoot(TQDDO* ddo) {
 int TQDatastoreKYT::isDocument(TQDDO* ddo) {
     return inMethodFrameKYT(_log, "TQDatastoreKYT::isDocument(TQDDO * ddo)", [&] {
         if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::isDocument", "");
-        TQPidKYT* pid = pidOf(ddo);
+        TQPidKYT* pid = PUtilCRUDKYT::pidOf(ddo);
         if (pid == nullptr) return 0;
         TQString objectType = PUtilCRUDKYT::getObjectType(pid, 0);
         if (_datastoreDef == nullptr) datastoreDef();

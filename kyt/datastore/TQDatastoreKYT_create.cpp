@@ -12,6 +12,7 @@
 
 #include "PClsEnvKYT.h"
 #include "PDSFactory.h"
+#include "PHeldDefKYT.h"
 #include "PLogManagerKYT.h"
 #include "PMethodFrameKYT.h"
 #include "PRaiseKYT.h"
@@ -46,20 +47,6 @@ std::mutex& factoryMutex() {
     static std::mutex mutex;
     return mutex;
 }
-
-// A definition from a read-only look-up: deleted on leaving when it is the
-// caller's copy.
-template <class T>
-struct HeldDef {
-    T* def = nullptr;
-    int mustDelete = 0;
-    HeldDef() = default;
-    HeldDef(const HeldDef&) = delete;
-    HeldDef& operator=(const HeldDef&) = delete;
-    ~HeldDef() {
-        if (mustDelete) delete def;
-    }
-};
 
 unsigned short dataItemType(unsigned short attrType) {
     if (attrType >= 3 && attrType <= 10) return attrType;
@@ -100,7 +87,7 @@ void addChildCollections(TQDDO* ddo, TQComponentTypeDefKYT* view) {
 long componentTypeIdOf(TQDatastoreDefKYT* def, TQComponentTypeDefKYT* view) {
     long id = view->getComponentTypeId();
     if (id != -1 || dynamic_cast<TQItemTypeViewDefKYT*>(view) == nullptr) return id;
-    HeldDef<tqEntityDef> itemType;
+    PHeldDefKYT<tqEntityDef> itemType;
     itemType.def = def->retrieveEntity_RO(view->getItemTypeId(), itemType.mustDelete);
     auto* root = dynamic_cast<TQComponentTypeDefKYT*>(itemType.def);
     return root != nullptr ? root->getComponentTypeId() : -1;
@@ -141,7 +128,7 @@ void TQDatastoreKYT::setAttributesInDDO(TQDDO* ddo, TQComponentTypeDefKYT* entit
 // The XDO class of a view comes from its item type, read through the
 // definition object until the view carries it itself.
 TQDDO* TQDatastoreKYT::_createContentObject(TQComponentTypeDefKYT* view) {
-    HeldDef<tqEntityDef> itemType;
+    PHeldDefKYT<tqEntityDef> itemType;
     itemType.def = _datastoreDef->retrieveEntity_RO(view->getItemTypeId(), itemType.mustDelete);
     auto* asItemType = dynamic_cast<TQItemTypeDefKYT*>(itemType.def);
     TQString xdoClass = asItemType != nullptr ? asItemType->getXDOClassName() : TQString();
@@ -187,7 +174,7 @@ TQDDO* TQDatastoreKYT::_createDDOOfType(const char* objectType, long Flags, cons
             return pid;
         };
 
-        HeldDef<TQComponentTypeDefKYT> view;
+        PHeldDefKYT<TQComponentTypeDefKYT> view;
         if (knownView != nullptr && knownName != nullptr && typeName == *knownName) {
             view.def = knownView;  // the caller's, not freed here
         } else {
@@ -295,7 +282,7 @@ TQDDO* TQDatastoreKYT::createDDO(TQPidKYT* pid, bool) {
             _log->debug(TQString("   TQDatastoreKYT::createDDO: Object type '") + objectType +
                         "' stripped of Fed mapping, yielding '" + entityName + "'.");
         if (_datastoreDef == nullptr) datastoreDef();
-        HeldDef<TQComponentTypeDefKYT> view;
+        PHeldDefKYT<TQComponentTypeDefKYT> view;
         view.def = _datastoreDef->getComponentTypeView_RO(entityName, view.mustDelete);
         if (view.def == nullptr) view.def = _datastoreDef->retrieveItemTypeView_RO(entityName, view.mustDelete);
         if (view.def == nullptr)
@@ -324,7 +311,7 @@ TQDDO* TQDatastoreKYT::createDDO(TQPidKYT* pid, bool) {
         } else {
             // The root is the item-type view the component view belongs to.
             auto* componentView = dynamic_cast<TQComponentTypeViewDefKYT*>(view.def);
-            HeldDef<TQItemTypeViewDefKYT> parent;
+            PHeldDefKYT<TQItemTypeViewDefKYT> parent;
             if (componentView != nullptr)
                 parent.def = _datastoreDef->retrieveItemTypeView_RO(componentView->getItemTypeViewId(), parent.mustDelete);
             if (parent.def == nullptr)
@@ -350,9 +337,9 @@ TQDDO* TQDatastoreKYT::createChildDDO(TQString objectType, TQString componentNam
             vloRaiseCore<TQUsageError>(389, "TQDatastoreKYT::createChildDDO", "");
         if (componentName.length() == 0)
             vloRaiseCore<TQUsageError>(496, "TQDatastoreKYT::createChildDDO", "");
-        HeldDef<TQItemTypeViewDefKYT> view;
+        PHeldDefKYT<TQItemTypeViewDefKYT> view;
         view.def = _datastoreDef->retrieveItemTypeView_RO(objectType, view.mustDelete);
-        HeldDef<TQComponentTypeViewDefKYT> component;
+        PHeldDefKYT<TQComponentTypeViewDefKYT> component;
         component.def = _datastoreDef->getComponentTypeView_RO(componentName, component.mustDelete);
         return createChildDDO(view.def, component.def);
     });
@@ -469,7 +456,7 @@ TQDDO* TQDatastoreKYT::createDDO(TQPidKYT* pid, TQString* fedAttrList, long numO
             TQString typeName = PUtilCRUDKYT::getObjectType(pid, 0);
             TQString objectType = pid->getObjectType();
             if (_datastoreDef == nullptr) datastoreDef();
-            HeldDef<TQComponentTypeDefKYT> view;
+            PHeldDefKYT<TQComponentTypeDefKYT> view;
             view.def = _datastoreDef->getComponentTypeView_RO(typeName, view.mustDelete);
             if (view.def == nullptr) view.def = _datastoreDef->retrieveItemTypeView_RO(typeName, view.mustDelete);
             if (view.def == nullptr) vloRaiseCore<TQUsageError>(400, function, typeName);

@@ -3,6 +3,8 @@
 // definitions. A collection of entities holds tqEntityDef pointers, one of
 // attributes tqAttrDef pointers, one of groups tqAttrGroupDef pointers, all
 // as untyped pointer values: the holder of the collection owns them.
+#include <algorithm>
+#include <iterator>
 #include <type_traits>
 #include <vector>
 
@@ -53,6 +55,48 @@ template <class T>
 void deleteAll(tqCollection* list) {
     forEach<T>(list, [](T* element) { delete element; });
     delete list;
+}
+
+// The elements in order as the class they are; the collection stays the
+// caller's, and so do the elements.
+template <class T>
+std::vector<T*> elements(tqCollection* list) {
+    std::vector<T*> out;
+    forEach<BaseOf<T>>(list, [&](BaseOf<T>* e) { out.push_back(static_cast<T*>(e)); });
+    return out;
+}
+
+// Deletes the first element of an owning list that matches and takes it
+// out; false when none matches. removeLast looks from the back.
+template <class List, class Match>
+bool removeFirst(List& list, Match match) {
+    auto it = std::find_if(list.begin(), list.end(), match);
+    if (it == list.end()) return false;
+    delete *it;
+    list.erase(it);
+    return true;
+}
+template <class List, class Match>
+bool removeLast(List& list, Match match) {
+    auto it = std::find_if(list.rbegin(), list.rend(), match);
+    if (it == list.rend()) return false;
+    delete *it;
+    list.erase(std::next(it).base());
+    return true;
+}
+
+// Takes the first element of an owning list that matches out, deleting it,
+// and puts the copy that make() gives at the end; false when none matches.
+// The copy is made before anything is taken out.
+template <class List, class Match, class Make>
+bool replaceFirst(List& list, Match match, Make make) {
+    auto it = std::find_if(list.begin(), list.end(), match);
+    if (it == list.end()) return false;
+    auto* copy = make();
+    delete *it;
+    list.erase(it);
+    list.push_back(copy);
+    return true;
 }
 
 // A new collection holding the given pointers.

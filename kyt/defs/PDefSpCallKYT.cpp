@@ -30,9 +30,7 @@ PConnectHandleKYT* sessionOfKYT(tqDatastore* ds, const char* operation) {
     return session;
 }
 
-namespace {
-
-void rollback(PTxManagerKYT* tx) {
+void rollbackQuietlyKYT(PTxManagerKYT* tx) {
     if (tx == nullptr) return;
     try {
         tx->rollbackImplicitTx();
@@ -41,27 +39,32 @@ void rollback(PTxManagerKYT* tx) {
     }
 }
 
-}  // namespace
-
 void runDefSpKYT(tqDatastore* ds, const char* operation, const char* procedure, int useBlock,
                  const PDefSpStepKYT& bind, const PDefSpStepKYT& judge, const PDefSpStepKYT& read) {
     TQDatastoreKYT* kyt = connectedKYT(ds, operation);
+    runSpSequenceKYT(kyt, [&] { return sessionOfKYT(ds, operation); }, operation, procedure, useBlock, bind, judge,
+                     read);
+}
+
+void runSpSequenceKYT(TQDatastoreKYT* kyt, const std::function<PConnectHandleKYT*()>& session,
+                      const PSpSiteKYT& site, const char* procedure, int useBlock, const PDefSpStepKYT& bind,
+                      const PDefSpStepKYT& judge, const PDefSpStepKYT& read, const std::function<void()>& onFailure) {
     PTxManagerKYT* tx = nullptr;
     try {
         tx = kyt->getTxManagerKYT();
         tx->startImplicitTx();
-        PConnectHandleKYT* session = sessionOfKYT(ds, operation);
-        KYT::Statement statement(*session->getConnection(), procedure, PDBCallSpecKYT::getInstance());
-        PSpParmKYT parms(&statement, useBlock, session, 1, 0);
+        PConnectHandleKYT* handle = session();
+        KYT::Statement statement(*handle->getConnection(), procedure, PDBCallSpecKYT::getInstance());
+        PSpParmKYT parms(&statement, useBlock, handle, 1, 0);
         PDefSpCallKYT call;
         call.statement = &statement;
         call.parms = &parms;
-        call.handle = session;
+        call.handle = handle;
         if (bind) bind(call);
         try {
             call.callReturnCode = kyt->callSP(&parms);
         } catch (TQException& e) {
-            e.addLocation(vloLocation(operation));
+            e.addLocation(vloLocation({site.file, site.method, __LINE__}));
             throw;
         }
         call.returnCode = parms.returnCode();
@@ -75,30 +78,48 @@ void runDefSpKYT(tqDatastore* ds, const char* operation, const char* procedure, 
         statement.close();
         tx->commitImplicitTx();
     } catch (TQException& e) {
-        rollback(tx);
-        e.addLocation(vloLocation(operation));
+        rollbackQuietlyKYT(tx);
+        if (onFailure) onFailure();
+        e.addLocation(vloLocation({site.file, site.method, __LINE__}));
         throw;
     } catch (...) {
-        rollback(tx);
-        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{operation});
+        rollbackQuietlyKYT(tx);
+        if (onFailure) onFailure();
+        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{site.file, site.method, __LINE__});
     }
 }
 
 template <class E>
-void raiseDefSpKYT(const char* operation, int message, const PDefSpCallKYT& call, const char* insert) {
+void raiseSpFailureAtKYT(const PSpSiteKYT& site, int message, const PDefSpCallKYT& call, const char* insert) {
     const TQString text = insert != nullptr
                               ? PClsEnvKYT::gantryMsg(message, static_cast<int>(call.returnCode), insert)
                               : PClsEnvKYT::gantryMsg(message, static_cast<int>(call.returnCode));
-    vloRaise<E>(text, static_cast<unsigned long>(message), PThrowSite{operation},
+    vloRaise<E>(text, static_cast<unsigned long>(message), PThrowSite{site.file, site.method, __LINE__},
                 PCoreStatics::emptyInserts(), call.returnCode, call.state);
 }
 
 template <class E>
-void refuseKYT(const char* operation, int message, const char* insert) {
+void refuseAtKYT(const PSpSiteKYT& site, int message, const char* insert) {
     const TQString text = insert != nullptr ? PClsEnvKYT::gantryMsg(message, insert) : PClsEnvKYT::gantryMsg(message);
-    vloRaise<E>(text, static_cast<unsigned long>(message), PThrowSite{operation});
+    vloRaise<E>(text, static_cast<unsigned long>(message), PThrowSite{site.file, site.method, __LINE__});
 }
 
+template <class E>
+void raiseDefSpKYT(const char* operation, int message, const PDefSpCallKYT& call, const char* insert) {
+    raiseSpFailureAtKYT<E>(operation, message, call, insert);
+}
+
+template <class E>
+void refuseKYT(const char* operation, int message, const char* insert) {
+    refuseAtKYT<E>(operation, message, insert);
+}
+
+template void raiseSpFailureAtKYT<TQException>(const PSpSiteKYT&, int, const PDefSpCallKYT&, const char*);
+template void raiseSpFailureAtKYT<TQUsageError>(const PSpSiteKYT&, int, const PDefSpCallKYT&, const char*);
+template void raiseSpFailureAtKYT<TQAlreadyExistException>(const PSpSiteKYT&, int, const PDefSpCallKYT&, const char*);
+template void refuseAtKYT<TQException>(const PSpSiteKYT&, int, const char*);
+template void refuseAtKYT<TQUsageError>(const PSpSiteKYT&, int, const char*);
+template void refuseAtKYT<TQNotExistException>(const PSpSiteKYT&, int, const char*);
 template void raiseDefSpKYT<TQException>(const char*, int, const PDefSpCallKYT&, const char*);
 template void raiseDefSpKYT<TQUsageError>(const char*, int, const PDefSpCallKYT&, const char*);
 template void raiseDefSpKYT<TQAlreadyExistException>(const char*, int, const PDefSpCallKYT&, const char*);

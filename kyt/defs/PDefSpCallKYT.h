@@ -15,6 +15,7 @@
 #include "TQString.h"
 
 class PConnectHandleKYT;
+class PTxManagerKYT;
 class TQDatastoreKYT;
 class tqDatastore;
 
@@ -31,9 +32,25 @@ struct PDefSpCallKYT {
     bool failed() const { return callReturnCode != 0 || returnCode != 0; }
     // Makes the result set of `columns` columns and binds it as parameter `index`.
     KYT::ResultSet& resultSet(int index, int columns);
+    // Binds the values as input parameters, the first at `first` and each
+    // next one at the next position.
+    template <class... Values>
+    void bindInputs(unsigned first, Values&... values) {
+        (statement->bind(first++, values, KYT::PARAM_IN, nullptr), ...);
+    }
 };
 
 using PDefSpStepKYT = std::function<void(PDefSpCallKYT&)>;
+
+// Where a call happens: the caller's source file (where the site is built)
+// and qualified method name.
+struct PSpSiteKYT {
+    PSpSiteKYT(const char* method, PSourceLocation at = PSourceLocation::current())
+        : file(at.file_name()), method(method) {}
+
+    const char* file;
+    const char* method;
+};
 
 // The main-connector datastore and its session; TQDatastoreError 310 when
 // the datastore is missing, of another kind or not connected.
@@ -46,6 +63,19 @@ PConnectHandleKYT* sessionOfKYT(tqDatastore* ds, const char* operation);
 void runDefSpKYT(tqDatastore* ds, const char* operation, const char* procedure, int useBlock,
                  const PDefSpStepKYT& bind, const PDefSpStepKYT& judge, const PDefSpStepKYT& read);
 
+// The sequence itself, for every caller of a procedure: `session` is asked
+// for the connect handle once the transaction has started, failures carry
+// the site's file and method as their location, and `onFailure` (when given)
+// runs after the rollback, before the exception leaves.
+void runSpSequenceKYT(TQDatastoreKYT* kyt, const std::function<PConnectHandleKYT*()>& session,
+                      const PSpSiteKYT& site, const char* procedure, int useBlock, const PDefSpStepKYT& bind,
+                      const PDefSpStepKYT& judge, const PDefSpStepKYT& read,
+                      const std::function<void()>& onFailure = nullptr);
+
+// Rolls the implicit transaction back after a failure (none: nothing); a
+// failure of the rollback itself is dropped, the first one is reported.
+void rollbackQuietlyKYT(PTxManagerKYT* tx);
+
 // The library-server failure form: the text of gantryMsg(message, return
 // code[, insert]), the message number, the state text and the return code.
 template <class E>
@@ -56,6 +86,13 @@ template <class E>
 // is given.
 template <class E = TQUsageError>
 [[noreturn]] void refuseKYT(const char* operation, int message, const char* insert = nullptr);
+
+// The two forms above with the location's file named by the caller's site.
+template <class E>
+[[noreturn]] void raiseSpFailureAtKYT(const PSpSiteKYT& site, int message, const PDefSpCallKYT& call,
+                                      const char* insert = nullptr);
+template <class E>
+[[noreturn]] void refuseAtKYT(const PSpSiteKYT& site, int message, const char* insert = nullptr);
 
 // Copies `text` into a zero-filled buffer of `size` bytes; false when it
 // does not fit (size - 1 bytes), leaving the buffer zero.

@@ -7,6 +7,7 @@
 #include "PThrow.h"
 #include "TQDatastoreDefKYT.h"
 #include "TQException.h"
+#include "TQKeywordTypeValueKYT.h"
 #include "TQNLSKeywordDefKYT.h"
 #include "TQString.h"
 #include "tqDatastore.h"
@@ -35,3 +36,64 @@ inline void setDescription(TQDatastoreDefKYT* def, tqDatastore* datastore, const
 }
 
 }  // namespace pkeywordtype
+
+// The calls of link, semantic and event types, instantiated in each type's
+// source after its sites (VLO_KYT_KEYWORD_TYPE_SOURCE below for link and
+// semantic types); they raise at that source's sites.
+template <class Type>
+TQString TQDescribedKeywordTypeKYT<Type>::getDescription(const char* languageCode) {
+    return _descriptionIn(_sites.keywordClass, languageCode, {_sites.file, _sites.getDescription, _sites.line});
+}
+
+template <class Type>
+void TQDescribedKeywordTypeKYT<Type>::setDescription(const char* description, const char* languageCode) {
+    _describeIn(_sites.keywordClass, description, languageCode, {_sites.file, _sites.setDescription, _sites.line});
+}
+
+namespace pkeywordtype {
+
+// The datastore definition of a type bound to a datastore, raising at the
+// type's site for `function`; null for a type bound to none.
+inline TQDatastoreDefKYT* boundDefinition(tqDatastore* datastore, const PKeywordTypeSitesKYT& sites,
+                                          const char* function) {
+    return datastore != nullptr ? definitionOf(datastore, {sites.file, function, sites.line}) : nullptr;
+}
+
+}  // namespace pkeywordtype
+
+template <class Type>
+long TQDefinedKeywordTypeKYT<Type>::add() {
+    auto* def = pkeywordtype::boundDefinition(this->getDatastore(), this->_sites, this->_sites.add);
+    return def != nullptr ? def->add(static_cast<Type*>(this)) : 0;
+}
+
+template <class Type>
+void TQDefinedKeywordTypeKYT<Type>::del() {
+    auto* def = pkeywordtype::boundDefinition(this->getDatastore(), this->_sites, this->_sites.del);
+    if (def != nullptr) def->del(static_cast<Type*>(this));
+}
+
+template <class Type>
+void TQDefinedKeywordTypeKYT<Type>::update() {
+    auto* def = pkeywordtype::boundDefinition(this->getDatastore(), this->_sites, this->_sites.update);
+    if (def != nullptr) def->update(static_cast<Type*>(this));
+}
+
+// The sites of a keyword type, named in its own source: this file, the
+// keyword class and the function names.
+#define VLO_KYT_KEYWORD_TYPE_SITES(Type, keywordClass)                                            \
+    template <>                                                                                   \
+    const PKeywordTypeSitesKYT TQDescribedKeywordTypeKYT<Type>::_sites{                           \
+        PSourceLocation::current().file_name(), PSourceLocation::current().line(), keywordClass, \
+        #Type "::add", #Type "::del", #Type "::update", #Type "::getDescription",                 \
+        #Type "::setDescription"};                                                                \
+    template class TQDescribedKeywordTypeKYT<Type>
+
+// The whole source of a link or a semantic type: its sites, the calls and
+// the special members.
+#define VLO_KYT_KEYWORD_TYPE_SOURCE(Type, keywordClass)                        \
+    VLO_KYT_KEYWORD_TYPE_SITES(Type, keywordClass);                            \
+    template class TQDefinedKeywordTypeKYT<Type>;                              \
+    Type::Type(tqDatastore* datastore) : TQDefinedKeywordTypeKYT(datastore) {} \
+    Type::Type(const Type& other) : TQDefinedKeywordTypeKYT(other) {}          \
+    Type::~Type() = default

@@ -15,17 +15,11 @@
 #include "tqDatastore.h"
 
 namespace {
-const short nullableFlag = 0x01;
-const short notUniqueFlag = 0x02;
-const short rmAttrFlag = 0x04;
-const short xmlFlag = 0x08;
-const short textSearchableFlag = 0x10;
-const short readableFlag = 0x01;
-const short writeableFlag = 0x02;
-const short representativeFlag = 0x04;
-const short excludeRowFlag = 0x08;
-const long selectableFlag = 0x1;
-const long modifiableFlag = 0x2;
+// Bits of the attribute flags, the view flags and the user flags.
+enum AttrFlag : short { nullableFlag = 0x01, notUniqueFlag = 0x02, rmAttrFlag = 0x04, xmlFlag = 0x08,
+                        textSearchableFlag = 0x10 };
+enum ViewFlag : short { readableFlag = 0x01, writeableFlag = 0x02, representativeFlag = 0x04, excludeRowFlag = 0x08 };
+enum ItemTypeViewFlag : long { selectableFlag = 0x1, modifiableFlag = 0x2 };
 
 short withBit(short word, short bit, int flag) {
     return static_cast<short>(flag != 0 ? (word | bit) : (word & ~bit));

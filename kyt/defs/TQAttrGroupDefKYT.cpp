@@ -267,23 +267,13 @@ void TQAttrGroupDefKYT::updateAttr(tqAttrDef* attrDef) {
 void TQAttrGroupDefKYT::removeAttr(const char* fullName) {
     if (!_hasList) return;
     const TQString wanted(fullName);
-    for (auto it = _attrs.begin(); it != _attrs.end(); ++it)
-        if ((*it)->getName() == wanted) {
-            delete *it;
-            _attrs.erase(it);
-            return;
-        }
+    if (PDefCollectionKYT::removeFirst(_attrs, [&](auto* e) { return e->getName() == wanted; })) return;
     raiseKYT<TQNotExistException>(3797, "", "TQAttrGroupDefKYT::removeAttr");
 }
 
 void TQAttrGroupDefKYT::removeAttr(long memberId) {
     if (!_hasList) return;
-    for (auto it = _attrs.begin(); it != _attrs.end(); ++it)
-        if ((*it)->getGroupMemberId() == memberId) {
-            delete *it;
-            _attrs.erase(it);
-            return;
-        }
+    if (PDefCollectionKYT::removeFirst(_attrs, [&](auto* e) { return e->getGroupMemberId() == memberId; })) return;
     raiseKYT<TQNotExistException>(3797, "", "TQAttrGroupDefKYT::removeAttr");
 }
 

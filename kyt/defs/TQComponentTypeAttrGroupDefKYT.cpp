@@ -178,22 +178,13 @@ void TQComponentTypeAttrGroupDefKYT::updateAttr(tqAttrDef* attrDef) {
 }
 
 void TQComponentTypeAttrGroupDefKYT::removeAttr(const char* memberName) {
-    for (auto it = _list.begin(); it != _list.end(); ++it)
-        if (equalsCaseSensitive(memberName, (*it)->getAttrGroupMemberName())) {
-            delete *it;
-            _list.erase(it);
-            return;
-        }
+    const auto named = [&](TQAttrDefKYT* a) { return equalsCaseSensitive(memberName, a->getAttrGroupMemberName()); };
+    if (PDefCollectionKYT::removeFirst(_list, named)) return;
     raiseKYT<TQException>(3797, "", "TQComponentTypeAttrGroupDefKYT::removeAttr");
 }
 
 void TQComponentTypeAttrGroupDefKYT::removeAttr(long compositeId) {
-    for (auto it = _list.begin(); it != _list.end(); ++it)
-        if ((*it)->getIntId() == compositeId) {
-            delete *it;
-            _list.erase(it);
-            return;
-        }
+    if (PDefCollectionKYT::removeFirst(_list, [&](auto* e) { return e->getIntId() == compositeId; })) return;
     raiseKYT<TQException>(3797, "", "TQComponentTypeAttrGroupDefKYT::removeAttr");
 }
 

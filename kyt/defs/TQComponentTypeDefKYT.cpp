@@ -62,7 +62,7 @@ TQComponentTypeDefKYT::TQComponentTypeDefKYT(tqDatastore* datastore)
       _hasKeys(0),
       _nlsKeyword(nullptr),
       _descriptionChanged(false),
-      _log(nullptr) {
+      _log("TQComponentTypeDefKYT") {
     if (getType() == 0) setType(1);
 }
 
@@ -96,7 +96,7 @@ TQComponentTypeDefKYT::TQComponentTypeDefKYT(const TQComponentTypeDefKYT& other)
       _hasKeys(other._hasKeys),
       _nlsKeyword(other._nlsKeyword ? new TQNLSKeywordDefKYT(*other._nlsKeyword) : nullptr),
       _descriptionChanged(other._descriptionChanged),
-      _log(nullptr) {
+      _log("TQComponentTypeDefKYT") {
     try {
         // One allocation for each list, and no copy is left unheld by a push.
         _attrs.reserve(other._attrs.size());
@@ -159,21 +159,12 @@ TQComponentTypeDefKYT::~TQComponentTypeDefKYT() {
     _clearAll();
     if (_deleteParentRequired) delete _parent;
     delete _nlsKeyword;
-    if (PLogManagerKYT* own = _log.load(std::memory_order_acquire)) PLogManagerKYT::releaseLogManager(own);
 }
 
 // Made at the first line the object writes: most copies handed out by the
 // definition cache write none, and making one means a look-up by name under
-// the log mutex. Held objects are read by several threads at once, so the
-// first two callers may race; the loser gives its logger back.
-PLogManagerKYT* TQComponentTypeDefKYT::logger() const {
-    PLogManagerKYT* own = _log.load(std::memory_order_acquire);
-    if (own != nullptr) return own;
-    PLogManagerKYT* made = PLogManagerKYT::makeLogManager("TQComponentTypeDefKYT");
-    if (_log.compare_exchange_strong(own, made, std::memory_order_acq_rel)) return made;
-    PLogManagerKYT::releaseLogManager(made);
-    return own;
-}
+// the log mutex.
+PLogManagerKYT* TQComponentTypeDefKYT::logger() const { return _log.get(); }
 
 void TQComponentTypeDefKYT::_clearAll() {
     for (TQAttrDefKYT* a : _attrs) delete a;

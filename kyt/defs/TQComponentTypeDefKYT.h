@@ -32,6 +32,8 @@
 #include <new>
 #include <vector>
 
+#include "DefinitionMembers.h"
+#include "PLogHolderKYT.h"
 #include "TQString.h"
 #include "tqEntityDef.h"
 #include "vloexport.h"
@@ -49,9 +51,7 @@ class tqAttrGroupDef;
 class VLO_EXPORT TQComponentTypeDefKYT : public tqEntityDef {
 public:
     // Bound to no datastore when null.
-    explicit TQComponentTypeDefKYT(tqDatastore* datastore = nullptr);
-    TQComponentTypeDefKYT(const TQComponentTypeDefKYT& other);
-    ~TQComponentTypeDefKYT() override;
+    VLO_KYT_DEFINITION_MEMBERS(TQComponentTypeDefKYT);
 
     // A thread reuses the memory of the component types and item types it
     // freed (see PKeptRooms.h); other derived classes of other sizes take
@@ -335,5 +335,5 @@ private:
     TQNLSKeywordDefKYT* _nlsKeyword;
     bool _descriptionChanged;
     // The object's own logger, made on first use (see logger()).
-    mutable std::atomic<PLogManagerKYT*> _log;
+    PLazyLogKYT _log;
 };

@@ -117,23 +117,14 @@ void TQComponentTypeDefKYT::addAttr(tqAttrDef* a) {
 void TQComponentTypeDefKYT::removeAttr(const char* name) {
     if (!_attrCache) return;
     const TQString wanted(name ? name : "");
-    for (auto it = _attrs.begin(); it != _attrs.end(); ++it)
-        if (PDefNameKYT::matches((*it)->getName(), wanted)) {
-            delete *it;
-            _attrs.erase(it);
-            return;
-        }
+    if (PDefCollectionKYT::removeFirst(_attrs, [&](auto* e) { return PDefNameKYT::matches(e->getName(), wanted); }))
+        return;
     raiseKYT<TQNotExistException>(3841, "", "TQComponentTypeDefKYT::removeAttr");
 }
 
 void TQComponentTypeDefKYT::removeAttr(long id) {
     if (!_attrCache) return;
-    for (auto it = _attrs.begin(); it != _attrs.end(); ++it)
-        if ((*it)->getGroupMemberId() == id) {
-            delete *it;
-            _attrs.erase(it);
-            return;
-        }
+    if (PDefCollectionKYT::removeFirst(_attrs, [&](auto* e) { return e->getGroupMemberId() == id; })) return;
     raiseKYT<TQNotExistException>(3841, "", "TQComponentTypeDefKYT::removeAttr");
 }
 

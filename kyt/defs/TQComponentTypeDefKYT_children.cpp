@@ -106,14 +106,8 @@ void TQComponentTypeDefKYT::removeSubEntity(long id) {
 void TQComponentTypeDefKYT::updateSubEntity(tqEntityDef* child) {
     _childCache = 1;
     TQComponentTypeDefKYT* c = asComp(child);
-    for (auto it = _children.begin(); c != nullptr && it != _children.end(); ++it)
-        if (intIdOf(*it) == c->getIntId()) {
-            TQComponentTypeDefKYT* copy = c->clone();
-            delete *it;
-            _children.erase(it);
-            _children.push_back(copy);
-            return;
-        }
+    const auto same = [&](auto* held) { return intIdOf(held) == c->getIntId(); };
+    if (c != nullptr && PDefCollectionKYT::replaceFirst(_children, same, [&] { return c->clone(); })) return;
     raiseKYT<TQNotExistException>(3844, "", "TQComponentTypeDefKYT::updateSubEntity");
 }
 

@@ -85,23 +85,14 @@ void TQComponentTypeDefKYT::addAttrGroup(tqAttrGroupDef* g) {
 void TQComponentTypeDefKYT::removeAttrGroup(const char* name) {
     if (!_groupCache) return;
     const TQString wanted(name ? name : "");
-    for (auto it = _groups.rbegin(); it != _groups.rend(); ++it)
-        if (PDefNameKYT::matches((*it)->getName(), wanted)) {
-            delete *it;
-            _groups.erase(std::next(it).base());
-            return;
-        }
+    if (PDefCollectionKYT::removeLast(_groups, [&](auto* e) { return PDefNameKYT::matches(e->getName(), wanted); }))
+        return;
     raiseKYT<TQNotExistException>(3842, "", "TQComponentTypeDefKYT::removeAttrGroup");
 }
 
 void TQComponentTypeDefKYT::removeAttrGroup(long id) {
     if (!_groupCache) return;
-    for (auto it = _groups.rbegin(); it != _groups.rend(); ++it)
-        if ((*it)->getID() == id) {
-            delete *it;
-            _groups.erase(std::next(it).base());
-            return;
-        }
+    if (PDefCollectionKYT::removeLast(_groups, [&](auto* e) { return e->getID() == id; })) return;
     raiseKYT<TQNotExistException>(3842, "", "TQComponentTypeDefKYT::removeAttrGroup");
 }
 

@@ -145,26 +145,17 @@ void TQComponentTypeDefKYT::addForeignKey(TQForeignKeyDefKYT* key) { addForeignK
 void TQComponentTypeDefKYT::removeForeignKey(const char* constraintName) {
     if (!_keyCache) return;
     const TQString wanted(constraintName ? constraintName : "");
-    for (auto it = _keys.begin(); it != _keys.end(); ++it)
-        if ((*it)->getConstraintName() == wanted) {
-            delete *it;
-            _keys.erase(it);
-            return;
-        }
+    if (PDefCollectionKYT::removeFirst(_keys, [&](auto* e) { return e->getConstraintName() == wanted; })) return;
     raiseKYT<TQNotExistException>(3953, "", "TQComponentTypeDefKYT::removeForeignKey");
 }
 
 void TQComponentTypeDefKYT::updateForeignKey(TQForeignKeyDefKYT* key) {
     if (key == nullptr) return;
     _keyCache = 1;
-    for (auto it = _keys.begin(); it != _keys.end(); ++it)
-        if (PDefNameKYT::matches((*it)->getConstraintName(), key->getConstraintName())) {
-            auto* copy = new TQForeignKeyDefKYT(*key);
-            delete *it;
-            _keys.erase(it);
-            _keys.push_back(copy);
-            return;
-        }
+    const auto same = [&](TQForeignKeyDefKYT* held) {
+        return PDefNameKYT::matches(held->getConstraintName(), key->getConstraintName());
+    };
+    if (PDefCollectionKYT::replaceFirst(_keys, same, [&] { return new TQForeignKeyDefKYT(*key); })) return;
     raiseKYT<TQNotExistException>(3953, "", "TQComponentTypeDefKYT::updateForeignKey");
 }
 

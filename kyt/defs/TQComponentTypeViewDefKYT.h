@@ -12,6 +12,7 @@
 // follow the component type's.
 #include <memory>
 
+#include "DefinitionMembers.h"
 #include "TQComponentTypeDefKYT.h"
 #include "TQString.h"
 #include "vloexport.h"
@@ -20,9 +21,7 @@ class TQTimestamp;
 
 class VLO_EXPORT TQComponentTypeViewDefKYT : public TQComponentTypeDefKYT {
 public:
-    explicit TQComponentTypeViewDefKYT(tqDatastore* datastore = nullptr);
-    TQComponentTypeViewDefKYT(const TQComponentTypeViewDefKYT& other);
-    ~TQComponentTypeViewDefKYT() override;
+    VLO_KYT_DEFINITION_MEMBERS(TQComponentTypeViewDefKYT);
 
     TQComponentTypeViewDefKYT* clone() const override;
     int isView() const override;

@@ -17,6 +17,7 @@
 #include "TQDatastoreKYT.h"
 #include "TQItemTypeDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
+#include "TQNLSKeywordDefKYT.h"
 #include "TQNVPair.h"
 #include "TQSequentialCollection.h"
 
@@ -24,11 +25,8 @@ namespace {
 
 constexpr long CACHING_OPTION = 71;
 
-// Keyword classes of the names and ids resolved here.
-constexpr short KW_ITEM_TYPE = 2;
-constexpr short KW_COMP_TYPE = 5;
-constexpr short KW_ATTR_GROUP = 6;
-constexpr short KW_ITEM_TYPE_VIEW = 18;
+// The keyword classes of the names and ids resolved here.
+using Keyword = TQNLSKeywordClassKYT;
 
 // Keeps the elements that keep() accepts, deletes the others and the list.
 template <class T, class Keep>
@@ -190,14 +188,14 @@ tqEntityDef* TQDatastoreDefKYT::getEntity(long id) {
 tqEntityDef* TQDatastoreDefKYT::retrieveEntity(long id) { return getEntity(id); }
 
 long TQDatastoreDefKYT::getEntityIdByName(const char* name) {
-    long id = retrieveID(KW_ITEM_TYPE, name);
-    if (id <= 0) id = retrieveID(KW_ITEM_TYPE_VIEW, name);
+    long id = retrieveID(Keyword::ITEM_TYPE, name);
+    if (id <= 0) id = retrieveID(Keyword::ITEM_TYPE_VIEW, name);
     return id;
 }
 
 TQString TQDatastoreDefKYT::getEntityNameById(long id) {
-    TQString name = retrieveName(KW_ITEM_TYPE, id);
-    if (name.length() == 0) name = retrieveName(KW_ITEM_TYPE_VIEW, id);
+    TQString name = retrieveName(Keyword::ITEM_TYPE, id);
+    if (name.length() == 0) name = retrieveName(Keyword::ITEM_TYPE_VIEW, id);
     return name;
 }
 
@@ -280,7 +278,7 @@ TQString* TQDatastoreDefKYT::listItemTypeViewNames(long itemTypeId, long& count)
 
 TQString* TQDatastoreDefKYT::listItemTypeViewNames(const char* itemTypeName, long& count) {
     count = 0;
-    const long id = retrieveID(KW_ITEM_TYPE, itemTypeName);
+    const long id = retrieveID(Keyword::ITEM_TYPE, itemTypeName);
     if (id <= 0) return nullptr;
     return listItemTypeViewNames(1L, id, count);
 }
@@ -299,9 +297,9 @@ TQComponentTypeDefKYT* TQDatastoreDefKYT::getComponentType(long id) {
     return _cache->getCompType(id, 0);
 }
 
-long TQDatastoreDefKYT::getCompIdByName(const char* name) { return retrieveID(KW_COMP_TYPE, name); }
+long TQDatastoreDefKYT::getCompIdByName(const char* name) { return retrieveID(Keyword::COMPONENT_TYPE, name); }
 
-TQString TQDatastoreDefKYT::getCompNameById(long id) { return retrieveName(KW_COMP_TYPE, id); }
+TQString TQDatastoreDefKYT::getCompNameById(long id) { return retrieveName(Keyword::COMPONENT_TYPE, id); }
 
 tqCollection* TQDatastoreDefKYT::listComponentTypes(long filter) {
     tqCollection* list = PDefCollectionKYT::orEmpty(_cache->listCompTypes());
@@ -384,8 +382,8 @@ TQAttrGroupDefKYT* TQDatastoreDefKYT::retrieveAttrGroup(const char* name) { retu
 TQAttrGroupDefKYT* TQDatastoreDefKYT::retrieveAttrGroup(long id) { return _cache->getAttrGroup(id, 0); }
 TQAttrGroupDefKYT* TQDatastoreDefKYT::getAttrGroup(const char* name) { return _cache->getAttrGroup(name, 0); }
 TQAttrGroupDefKYT* TQDatastoreDefKYT::getAttrGroup(long id) { return _cache->getAttrGroup(id, 0); }
-long TQDatastoreDefKYT::getAttrGroupIdByName(const char* name) { return retrieveID(KW_ATTR_GROUP, name); }
-TQString TQDatastoreDefKYT::getAttrGroupNameById(long id) { return retrieveName(KW_ATTR_GROUP, id); }
+long TQDatastoreDefKYT::getAttrGroupIdByName(const char* name) { return retrieveID(Keyword::ATTRIBUTE_GROUP, name); }
+TQString TQDatastoreDefKYT::getAttrGroupNameById(long id) { return retrieveName(Keyword::ATTRIBUTE_GROUP, id); }
 tqCollection* TQDatastoreDefKYT::listAttrGroup(long filter) { return _cache->listAttrGroups(filter, 0); }
 tqCollection* TQDatastoreDefKYT::listAttrGroup() { return listAttrGroup(96L); }
 
@@ -411,10 +409,10 @@ tqEntityDef* TQDatastoreDefKYT::retrieveEntity_RO(long id, int& mustDelete) {
 tqEntityDef* TQDatastoreDefKYT::retrieveEntity_RO(const char* name, int& mustDelete) {
     mustDelete = !isCached();
     int kind = 1;
-    long id = retrieveID(KW_ITEM_TYPE, name);
+    long id = retrieveID(Keyword::ITEM_TYPE, name);
     if (id <= 0) {
         kind = 2;
-        id = retrieveID(KW_ITEM_TYPE_VIEW, name);
+        id = retrieveID(Keyword::ITEM_TYPE_VIEW, name);
     }
     return _cache->retrieveEntityInternal(id, kind, 1);
 }

@@ -1,16 +1,21 @@
 #include "TQEventTypeDefKYT.h"
 
 #include "PAdministrationKYT.h"
+#include "PKeywordTypeKYT.h"
 #include "PThrow.h"
 #include "TQDatastoreDefKYT.h"
 #include "TQEventMgmtKYT.h"
 #include "TQException.h"
 #include "tqDatastore.h"
 
-TQEventTypeDefKYT::TQEventTypeDefKYT(tqDatastore* datastore) : TQKeywordTypeValueKYT(datastore), _eventMgmt(nullptr) {}
+// The descriptions in other languages are those of keyword class 16.
+VLO_KYT_KEYWORD_TYPE_SITES(TQEventTypeDefKYT, 16);
+
+TQEventTypeDefKYT::TQEventTypeDefKYT(tqDatastore* datastore)
+    : TQDescribedKeywordTypeKYT(datastore), _eventMgmt(nullptr) {}
 
 TQEventTypeDefKYT::TQEventTypeDefKYT(const TQEventTypeDefKYT& other)
-    : TQKeywordTypeValueKYT(other), _eventMgmt(other._eventMgmt) {}
+    : TQDescribedKeywordTypeKYT(other), _eventMgmt(other._eventMgmt) {}
 
 TQEventTypeDefKYT::~TQEventTypeDefKYT() = default;
 
@@ -36,11 +41,3 @@ TQEventMgmtKYT* TQEventTypeDefKYT::_management(const char* function) {
 void TQEventTypeDefKYT::add() { _management("TQEventTypeDefKYT::add")->add(this); }
 void TQEventTypeDefKYT::del() { _management("TQEventTypeDefKYT::del")->del(this); }
 void TQEventTypeDefKYT::update() { _management("TQEventTypeDefKYT::update")->update(this); }
-
-TQString TQEventTypeDefKYT::getDescription(const char* languageCode) {
-    return _descriptionIn(16, languageCode, "TQEventTypeDefKYT::getDescription");
-}
-
-void TQEventTypeDefKYT::setDescription(const char* description, const char* languageCode) {
-    _describeIn(16, description, languageCode, "TQEventTypeDefKYT::setDescription");
-}

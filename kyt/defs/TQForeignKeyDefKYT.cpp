@@ -66,7 +66,7 @@ TQForeignKeyDefKYT::TQForeignKeyDefKYT(const TQForeignKeyDefKYT& other)
     for (auto& [sequence, flag] : _displayFlags) normal(flag);
 }
 
-TQForeignKeyDefKYT::~TQForeignKeyDefKYT() { PLogManagerKYT::releaseLogManager(_logger); }
+TQForeignKeyDefKYT::~TQForeignKeyDefKYT() = default;
 
 // The datastore definition belongs to the session: a disconnect frees it and
 // a new connect makes another, so it is asked for at each use. Null without a

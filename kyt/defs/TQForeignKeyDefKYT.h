@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "PLogHolderKYT.h"
 #include "TQFKeySpecificAttrResultsKYT.h"
 #include "TQString.h"
 #include "vloexport.h"
@@ -110,6 +111,6 @@ private:
     short _updateRule;
     TQString _constraintName;
     std::map<std::string, TQString> _displayFlags;   // sequence text -> "1" or "0"
-    PLogManagerKYT* _logger;
+    PLogHolderKYT _logger;
     long _targetCompTypeId;
 };

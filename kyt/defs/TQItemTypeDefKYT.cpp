@@ -214,12 +214,7 @@ void TQItemTypeDefKYT::update() {
 void TQItemTypeDefKYT::removeItemTypeView(const char* name) {
     if (_views.empty()) return;
     const TQString wanted(name ? name : "");
-    for (auto it = _views.rbegin(); it != _views.rend(); ++it)
-        if ((*it)->getName() == wanted) {
-            delete *it;
-            _views.erase(std::next(it).base());
-            return;
-        }
+    if (PDefCollectionKYT::removeLast(_views, [&](auto* e) { return e->getName() == wanted; })) return;
     raiseKYT<TQNotExistException>(3955, "", "TQItemTypeDefKYT::removeItemTypeView");
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "DefinitionMembers.h"
 #include "TQComponentTypeDefKYT.h"
 #include "TQTextIndexDefKYT.h"
 #include "TQTextIndexTypeKYT.h"
@@ -29,10 +30,8 @@ class TQItemTypeViewDefKYT;
 
 class VLO_EXPORT TQItemTypeDefKYT : public TQComponentTypeDefKYT {
 public:
-    explicit TQItemTypeDefKYT(tqDatastore* datastore = nullptr);
     // Views and relations are copied from the source's last to its first.
-    TQItemTypeDefKYT(const TQItemTypeDefKYT& other);
-    ~TQItemTypeDefKYT() override;
+    VLO_KYT_DEFINITION_MEMBERS(TQItemTypeDefKYT);
 
     int isTextSearchable() override;
     // 1 on a plain item type: TQUsageError 3937. On a resource item or part

@@ -56,12 +56,10 @@ void TQItemTypeDefKYT::removeItemTypeRelation(const char* targetName) {
     TQString source = getItemTypeName();
     if (source.length() == 0) source = datastoreDefKYT()->getEntityNameById(getItemTypeId());
     const TQString target(targetName ? targetName : "");
-    for (auto it = _relations.begin(); it != _relations.end(); ++it)
-        if ((*it)->getSourceItemTypeName() == source && (*it)->getTargetItemTypeName() == target) {
-            delete *it;
-            _relations.erase(it);
-            return;
-        }
+    const auto isPair = [&](TQItemTypeRelationDefKYT* r) {
+        return r->getSourceItemTypeName() == source && r->getTargetItemTypeName() == target;
+    };
+    if (PDefCollectionKYT::removeFirst(_relations, isPair)) return;
     raiseKYT<TQNotExistException>(4016, "", "TQItemTypeDefKYT::removeItemTypeRelation");
 }
 
@@ -160,12 +158,9 @@ void TQItemTypeDefKYT::_keep(TQItemTypeRelationDefKYT* relation) {
 
 void TQItemTypeDefKYT::_forget(const TQString& targetName) {
     TQString source = getItemTypeName();
-    for (auto it = _relations.begin(); it != _relations.end(); ++it)
-        if ((*it)->getSourceItemTypeName() == source && (*it)->getTargetItemTypeName() == targetName) {
-            delete *it;
-            _relations.erase(it);
-            return;
-        }
+    PDefCollectionKYT::removeFirst(_relations, [&](TQItemTypeRelationDefKYT* r) {
+        return r->getSourceItemTypeName() == source && r->getTargetItemTypeName() == targetName;
+    });
 }
 
 void TQItemTypeDefKYT::_replace(TQItemTypeRelationDefKYT* relation) {

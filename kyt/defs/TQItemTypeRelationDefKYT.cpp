@@ -23,18 +23,7 @@ TQItemTypeRelationDefKYT::TQItemTypeRelationDefKYT(tqDatastore* datastore)
       _prefetchCollCode(0),
       _versionControl(0) {}
 
-TQItemTypeRelationDefKYT::TQItemTypeRelationDefKYT(const TQItemTypeRelationDefKYT& other)
-    : _datastore(other._datastore),
-      _sourceId(other._sourceId),
-      _targetId(other._targetId),
-      _sourceName(other._sourceName),
-      _targetName(other._targetName),
-      _aclCode(other._aclCode),
-      _aclName(other._aclName),
-      _rmCode(other._rmCode),
-      _collCode(other._collCode),
-      _prefetchCollCode(other._prefetchCollCode),
-      _versionControl(other._versionControl) {}
+TQItemTypeRelationDefKYT::TQItemTypeRelationDefKYT(const TQItemTypeRelationDefKYT& other) = default;
 
 TQItemTypeRelationDefKYT::~TQItemTypeRelationDefKYT() = default;
 TQItemTypeRelationDefKYT* TQItemTypeRelationDefKYT::clone() const { return new TQItemTypeRelationDefKYT(*this); }

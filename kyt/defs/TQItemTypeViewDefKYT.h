@@ -7,6 +7,7 @@
 // It shows the item type's settings: ACL (by code, or by a name resolved
 // when asked), default storage, XDO class, versioning, text search, process
 // name and default priority.
+#include "DefinitionMembers.h"
 #include "TQComponentTypeViewDefKYT.h"
 #include "TQTextIndexDefKYT.h"
 #include "TQTextIndexTypeKYT.h"
@@ -16,9 +17,7 @@ class TQAttrDefKYT;
 
 class VLO_EXPORT TQItemTypeViewDefKYT : public TQComponentTypeViewDefKYT {
 public:
-    explicit TQItemTypeViewDefKYT(tqDatastore* datastore = nullptr);
-    TQItemTypeViewDefKYT(const TQItemTypeViewDefKYT& other);
-    ~TQItemTypeViewDefKYT() override;
+    VLO_KYT_DEFINITION_MEMBERS(TQItemTypeViewDefKYT);
 
     TQItemTypeViewDefKYT* clone() const override;
     int isRoot() const override;

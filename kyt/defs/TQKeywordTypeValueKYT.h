@@ -4,6 +4,7 @@
 // descriptions in other languages, read and written on the library server
 // through the datastore definition. Each type adds how it reaches the server
 // for add, delete and update.
+#include "DefinitionMembers.h"
 #include "TQString.h"
 #include "vloexport.h"
 
@@ -43,4 +44,54 @@ private:
     TQString _name;
     TQString _description;
     TQString _languageCode;
+};
+
+// Where a link, semantic or event type raises: its source file, its keyword
+// class and the function name of each call. Each type's source names them
+// (PKeywordTypeKYT.h).
+struct PKeywordTypeSitesKYT {
+    const char* file;
+    unsigned long line;
+    short keywordClass;
+    const char* add;
+    const char* del;
+    const char* update;
+    const char* getDescription;
+    const char* setDescription;
+};
+
+// Link, semantic and event types: the descriptions in other languages.
+template <class Type>
+class VLO_EXPORT TQDescribedKeywordTypeKYT : public TQKeywordTypeValueKYT {
+public:
+    using TQKeywordTypeValueKYT::getDescription;
+    using TQKeywordTypeValueKYT::setDescription;
+
+    // The description in another language, read or written on the server;
+    // the object's own description stays. TQDatastoreError 310 without a
+    // datastore.
+    TQString getDescription(const char* languageCode);
+    void setDescription(const char* description, const char* languageCode);
+
+protected:
+    using TQKeywordTypeValueKYT::TQKeywordTypeValueKYT;
+
+    static const PKeywordTypeSitesKYT _sites;
+};
+
+// Link and semantic types reach the library server through the datastore
+// definition.
+template <class Type>
+class VLO_EXPORT TQDefinedKeywordTypeKYT : public TQDescribedKeywordTypeKYT<Type> {
+public:
+    using TQKeywordTypeValueKYT::getDatastore;
+
+    // Through the datastore definition; add answers the new code. Without
+    // a datastore add answers 0 and nothing is done.
+    long add();
+    void del();
+    void update();
+
+protected:
+    using TQDescribedKeywordTypeKYT<Type>::TQDescribedKeywordTypeKYT;
 };

@@ -21,7 +21,6 @@ TQRMConfigurationMgmtKYT::TQRMConfigurationMgmtKYT(tqDatastore* ds)
 
 TQRMConfigurationMgmtKYT::~TQRMConfigurationMgmtKYT() {
     clearCache();
-    PLogManagerKYT::releaseLogManager(_logger);
 }
 
 void TQRMConfigurationMgmtKYT::_refuseCode(short code, const char* function) {
@@ -37,11 +36,22 @@ TQResourceMgrDefKYT* TQRMConfigurationMgmtKYT::_getResourceMgrDefById_RO(short r
     return found;
 }
 
+// A cached hit is a few loads under the lock; everything else, with the
+// frame its reads need, is left to _readResourceMgrDefById_RO, so that a hit
+// pays for none of it.
 TQResourceMgrDefKYT* TQRMConfigurationMgmtKYT::_findResourceMgrDefById_RO(short rmCode, int* callerOwns) {
-    const char* const function = "TQRMConfigurationMgmtKYT::_getResourceMgrDefById_RO";
     Lock lock(_mutex);
     if (callerOwns != nullptr) *callerOwns = 0;
-    _checkCode(rmCode, function);
+    _checkCode(rmCode, "TQRMConfigurationMgmtKYT::_getResourceMgrDefById_RO");
+    // With no definition read by code, the listed ones are the first place
+    // to look.
+    if (_rms.empty())
+        if (TQResourceMgrDefKYT* indexed = _indexedResourceMgr(rmCode)) return indexed;
+    return _readResourceMgrDefById_RO(rmCode, callerOwns);
+}
+
+TQResourceMgrDefKYT* TQRMConfigurationMgmtKYT::_readResourceMgrDefById_RO(short rmCode, int* callerOwns) {
+    const char* const function = "TQRMConfigurationMgmtKYT::_getResourceMgrDefById_RO";
     auto held = _rms.find(rmCode);
     if (held != _rms.end()) return held->second.get();
     if (TQResourceMgrDefKYT* indexed = _indexedResourceMgr(rmCode)) return indexed;

@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "PLogHolderKYT.h"
 #include "TQAny.h"
 #include "os/OsRecursiveLock.h"
 
@@ -186,7 +187,7 @@ private:
     [[noreturn]] static void _refuseCode(short code, const char* function);
 
     tqDatastore* _ds;
-    PLogManagerKYT* _logger;
+    PLogHolderKYT _logger;
     std::unique_ptr<PDefReaderKYT> _reader;
     os::RecursiveLock _mutex;
     std::map<short, std::unique_ptr<TQResourceMgrDefKYT>> _rms;
@@ -206,6 +207,9 @@ private:
     TQResourceMgrDefKYT* _indexedResourceMgr(short rmCode) const;
     // _getResourceMgrDefById_RO without its trace lines.
     TQResourceMgrDefKYT* _findResourceMgrDefById_RO(short rmCode, int* callerOwns);
+    // Its look-ups past a cached hit (the lock held): the definitions read
+    // by code, the listed ones, then the server.
+    [[gnu::noinline]] TQResourceMgrDefKYT* _readResourceMgrDefById_RO(short rmCode, int* callerOwns);
     void _reindex();
     void _clearIndex();
     int _rmListComplete = 0;

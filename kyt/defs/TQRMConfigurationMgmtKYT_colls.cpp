@@ -63,9 +63,7 @@ TQAny& TQRMConfigurationMgmtKYT::_listRetrieveSMSCollections(TQAny& result, cons
         runDefSpKYT(
             _ds, operation, "KYTLISTCOLL", 0,
             [&](PDefSpCallKYT& call) {
-                call.statement->bind(10, domainValue, KYT::PARAM_IN, nullptr);
-                call.statement->bind(11, rmValue, KYT::PARAM_IN, nullptr);
-                call.statement->bind(12, smsValue, KYT::PARAM_IN, nullptr);
+                call.bindInputs(10, domainValue, rmValue, smsValue);
                 call.resultSet(13, 7);
             },
             [&](PDefSpCallKYT& call) {
@@ -149,11 +147,9 @@ short TQRMConfigurationMgmtKYT::_defineUpdateSMSCollection(TQSMSCollectionDefKYT
     runDefSpKYT(
         _ds, operation, "KYTDEFINECOLL", 0,
         [&](PDefSpCallKYT& call) {
-            call.statement->bind(10, actionValue, KYT::PARAM_IN, nullptr);
-            call.statement->bind(11, rmValue, KYT::PARAM_IN, nullptr);
+            call.bindInputs(10, actionValue, rmValue);
             call.statement->bind(12, codeValue, KYT::PARAM_INOUT, nullptr);
-            call.statement->bind(13, prefetch, KYT::PARAM_IN, nullptr);
-            call.statement->bind(14, domainValue, KYT::PARAM_IN, nullptr);
+            call.bindInputs(13, prefetch, domainValue);
             call.statement->bindVarchar(15, nameValue, kNameParam, KYT::PARAM_IN, nullptr);
         },
         [&](PDefSpCallKYT& call) {
@@ -182,9 +178,7 @@ void TQRMConfigurationMgmtKYT::_defineUpdateReplicaRules(tqCollection* replicas,
     runDefSpKYT(
         _ds, operation, "KYTDEFINEREPLRULES", 1,
         [&](PDefSpCallKYT& call) {
-            call.statement->bind(10, actionValue, KYT::PARAM_IN, nullptr);
-            call.statement->bind(11, rmValue, KYT::PARAM_IN, nullptr);
-            call.statement->bind(12, smsValue, KYT::PARAM_IN, nullptr);
+            call.bindInputs(10, actionValue, rmValue, smsValue);
             if (replicas != nullptr) {
                 std::unique_ptr<tqIterator> it(replicas->createIterator());
                 while (it->more()) {

@@ -89,8 +89,7 @@ TQAny& TQRMConfigurationMgmtKYT::_listRetrieveResourceMgrs(TQAny& result, const 
         _ds, operation, "KYTLISTRESOURCEMGR", 0,
         [&](PDefSpCallKYT& call) {
             copyFitKYT(language, kLanguage, call.handle->getLanguageCode());
-            call.statement->bind(10, domainValue, KYT::PARAM_IN, nullptr);
-            call.statement->bind(11, codeValue, KYT::PARAM_IN, nullptr);
+            call.bindInputs(10, domainValue, codeValue);
             call.statement->bindChar(12, language, kLanguage, KYT::PARAM_IN, nullptr);
             call.resultSet(13, 18);
         },

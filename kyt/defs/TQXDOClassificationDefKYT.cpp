@@ -20,15 +20,7 @@ long optionKey(short systemType, short onFactory, const char* function) {
 TQXDOClassificationDefKYT::TQXDOClassificationDefKYT(tqDatastore* datastore)
     : _datastore(datastore), _id(-1), _attrGroupId(-1), _cppXdoClassName("\xff") {}
 
-TQXDOClassificationDefKYT::TQXDOClassificationDefKYT(const TQXDOClassificationDefKYT& other)
-    : _datastore(other._datastore),
-      _id(other._id),
-      _name(other._name),
-      _description(other._description),
-      _attrGroupName(other._attrGroupName),
-      _attrGroupId(other._attrGroupId),
-      _cppXdoClassName(other._cppXdoClassName),
-      _options(other._options) {}
+TQXDOClassificationDefKYT::TQXDOClassificationDefKYT(const TQXDOClassificationDefKYT& other) = default;
 
 TQXDOClassificationDefKYT::~TQXDOClassificationDefKYT() = default;
 

@@ -8,6 +8,7 @@
 #include "PClsEnvKYT.h"
 #include "PCreateAttributeValueStructKYT.h"
 #include "PLogManagerKYT.h"
+#include "PParmElementsKYT.h"
 #include "PResourceMetaKYT.h"
 #include "PSpParmKYT.h"
 #include "PThrow.h"
@@ -34,20 +35,10 @@ namespace {
 
 const char* const kClass = "PBuildCompStructKYT";
 
-constexpr short kAction = 15;
-constexpr short kCompId = 33;
-constexpr short kParentCompId = 77;
-constexpr short kNumOfAttrs = 69;
-constexpr short kNumChildTypes = 68;
-constexpr short kCompTypeId = 38;
-constexpr short kNumOfChildren = 70;
-
-TQPidKYT* kytPid(tqDataObject* ddo) {
-    return ddo != nullptr ? dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject())) : nullptr;
-}
+using namespace parmelement;
 
 TQString componentIdOf(tqDataObject* ddo) {
-    TQPidKYT* pid = kytPid(ddo);
+    TQPidKYT* pid = PUtilCRUDKYT::pidOf(ddo);
     TQString id = pid != nullptr ? pid->getComponentId() : TQString();
     return id.length() != 0 ? id : TQString("0");
 }
@@ -88,7 +79,7 @@ std::vector<std::unique_ptr<T>> takeAll(tqCollection* list) {
 
 PBuildCompStructKYT::PBuildCompStructKYT() : _logger(PLogManagerKYT::makeLogManager(kClass)) {}
 
-PBuildCompStructKYT::~PBuildCompStructKYT() { PLogManagerKYT::releaseLogManager(_logger); }
+PBuildCompStructKYT::~PBuildCompStructKYT() = default;
 
 void PBuildCompStructKYT::throwKYTException(short messageId, TQString text) {
     TQString message = PClsEnvKYT::gantryMsg(messageId) + text;
@@ -237,7 +228,7 @@ void PBuildCompStructKYT::_checkReferenceAttrDefs(PVector* values, TQDDOBase* dd
         if (referenced == nullptr) {
             nullReference = true;
         } else {
-            target = kytPid(referenced);
+            target = PUtilCRUDKYT::pidOf(referenced);
             if (target == nullptr) throwKYTException(3854, TQString("\nReferenced object has no pid: ") + groupName);
             if (!target->isSet()) return;
         }
@@ -379,7 +370,7 @@ void PBuildCompStructKYT::storeChildTypeStructs(TQDDOBase* ddo, PSpParmKYT* parm
             }
         }
         TQDDOBase* first = !present.empty() ? present.front() : (!removed.empty() ? removed.front() : nullptr);
-        TQPidKYT* firstPid = kytPid(first);
+        TQPidKYT* firstPid = PUtilCRUDKYT::pidOf(first);
         const TQString name = firstPid != nullptr ? PUtilCRUDKYT::getObjectType(firstPid, 0) : TQString();
         std::unique_ptr<tqEntityDef> childDef(name.length() != 0 ? componentType->retrieveSubEntity(name) : nullptr);
         auto* childType = dynamic_cast<TQComponentTypeDefKYT*>(childDef.get());
@@ -394,7 +385,7 @@ void PBuildCompStructKYT::storeChildTypeStructs(TQDDOBase* ddo, PSpParmKYT* parm
 }
 
 short PBuildCompStructKYT::getChildAction(TQDDOBase* child, TQDDOBase* parent, tqEntityDef*) {
-    TQPidKYT* pid = kytPid(child);
+    TQPidKYT* pid = PUtilCRUDKYT::pidOf(child);
     if (pid != nullptr && pid->getComponentId().length() != 0) {
         long count = 0;
         std::unique_ptr<unsigned short[]> ids(child->dataIdsByNameSpace("ATTR", count));

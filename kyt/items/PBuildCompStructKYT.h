@@ -2,6 +2,7 @@
 // One component record of a create, update, prepare or move request: the
 // component's action and ids, its attribute groups and, recursively, the
 // records of its child components grouped by child component type.
+#include "PLogHolderKYT.h"
 #include "TQString.h"
 #include "vloexport.h"
 
@@ -52,6 +53,6 @@ private:
                                  long lType);
     TQDatastoreDefKYT* _definitionOf(TQDDOBase* ddo);
 
-    PLogManagerKYT* _logger;
+    PLogHolderKYT _logger;
     TQDatastoreDefKYT* _dsDef = nullptr;
 };

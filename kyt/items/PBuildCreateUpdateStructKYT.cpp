@@ -10,6 +10,7 @@
 #include "os/OsProcess.h"
 #include "PLobUtilKYT.h"
 #include "PLogManagerKYT.h"
+#include "PParmElementsKYT.h"
 #include "PResourceMetaKYT.h"
 #include "PSPBuilderKYT.h"
 #include "PSpParmKYT.h"
@@ -32,38 +33,7 @@ namespace {
 
 const char* const kClass = "PBuildCreateUpdateStructKYT";
 
-constexpr short kRelease = 180;
-constexpr short kSemanticType = 93;
-constexpr short kItemTypeId = 55;
-constexpr short kItemTypeViewId = 138;
-constexpr short kCompViewId = 38;
-constexpr short kCheckInOut = 177;
-constexpr short kAclCode = 136;
-constexpr short kDestroy = 212;
-constexpr short kItemId = 53;
-constexpr short kCompId = 33;
-constexpr short kVersion = 107;
-constexpr short kComponentFlag = 176;
-constexpr short kVersionFlag = 106;
-constexpr short kRetObjToken = 173;
-constexpr short kActualRM = 174;
-constexpr short kActualColl = 175;
-constexpr short kNumOfReplicas = 181;
-constexpr short kReplRM = 161;
-constexpr short kReplColl = 162;
-constexpr short kPriority = 182;
-constexpr short kNUVRefFlag = 100;
-constexpr short kUserId = 105;
-constexpr short kInetAddress = 51;
-constexpr short kCollName = 26;
-constexpr short kExtObjName = 44;
-constexpr short kSecurityToken = 92;
-constexpr short kAccessData = 10;
-constexpr short kEncryptionKey = 43;
-constexpr short kResourceLength = 87;
-constexpr short kPort = 83;
-constexpr short kAccessTokenType = 14;
-constexpr short kPrefetchCollName = 84;
+using namespace parmelement;
 
 constexpr long kCheckIn = 0x2000;
 constexpr long kCheckInOnCreate = 0x4000;
@@ -104,11 +74,10 @@ using HeldView = PHeldDefKYT<TQItemTypeViewDefKYT>;
 
 PBuildCreateUpdateStructKYT::PBuildCreateUpdateStructKYT() : _logger(PLogManagerKYT::makeLogManager(kClass)) {}
 
-PBuildCreateUpdateStructKYT::~PBuildCreateUpdateStructKYT() { PLogManagerKYT::releaseLogManager(_logger); }
+PBuildCreateUpdateStructKYT::~PBuildCreateUpdateStructKYT() = default;
 
 void PBuildCreateUpdateStructKYT::_remakeLogger(TQDDO* pDdo) {
-    PLogManagerKYT::releaseLogManager(_logger);
-    _logger = pDdo != nullptr ? PLogManagerKYT::makeLogManager(kClass, pDdo) : PLogManagerKYT::makeLogManager(kClass);
+    _logger.reset(pDdo != nullptr ? PLogManagerKYT::makeLogManager(kClass, pDdo) : PLogManagerKYT::makeLogManager(kClass));
 }
 
 short PBuildCreateUpdateStructKYT::headerVersion(TQDDO* pDdo, long lType, bool bIsResource) {
@@ -278,11 +247,7 @@ void PBuildCreateUpdateStructKYT::_createNUVRefStruct(PSpParmKYT* pSpParms, TQDD
     PLobUtilKYT* util = lob != nullptr ? lob->getLobUtil() : nullptr;
     if (util == nullptr || pid == nullptr)
         vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{fn});
-    PLogManagerKYT* log = PLogManagerKYT::makeLogManager(kClass, pDdo);
-    struct Release {
-        PLogManagerKYT* log;
-        ~Release() { PLogManagerKYT::releaseLogManager(log); }
-    } release{log};
+    PLogHolderKYT log(PLogManagerKYT::makeLogManager(kClass, pDdo));
     const int rmCode = lob->_getRMCode();
     std::unique_ptr<TQResourceMgrDefKYT> rm(util->getRM(static_cast<short>(rmCode)));
     if (rm == nullptr) {

@@ -2,6 +2,7 @@
 // The element stream of one item in a create, update, prepare or move
 // request: the item header with the component tree, the resource part of a
 // resource item and, for an update, the version tail.
+#include "PLogHolderKYT.h"
 #include "vloexport.h"
 
 class PLogManagerKYT;
@@ -34,5 +35,5 @@ private:
     void _storeResourcePart(PSpParmKYT* pSpParms, TQDDO* pDdo, long lType);
     void _remakeLogger(TQDDO* pDdo);
 
-    PLogManagerKYT* _logger;
+    PLogHolderKYT _logger;
 };

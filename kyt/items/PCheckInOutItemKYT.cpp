@@ -28,10 +28,6 @@ const char* const kRelease = "8.3.0.00";
 constexpr long kIdLength = 26;
 constexpr long kUserLength = 32;
 
-TQPidKYT* pidOf(tqDataObject* item) {
-    return dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(item->getPidObject()));
-}
-
 // Whatever passes out after the implicit transaction started rolls it
 // back; the failure that made the rollback is the one reported.
 void rollbackQuietly(PTxManagerKYT* tx) {
@@ -68,19 +64,13 @@ PCheckInOutItemKYT::PCheckInOutItemKYT(TQDatastoreKYT* datastore, PTxManagerKYT*
       _checkOutUser(""),
       _log(PLogManagerKYT::makeLogManager("PCheckInOutItemKYT", static_cast<tqDatastore*>(datastore))) {
     const char* fn = "PCheckInOutItemKYT::PCheckInOutItemKYT";
-    try {
-        if (datastore == nullptr) vloRaiseCore<TQDatastoreError>(310, fn, "");
-        if (txManager == nullptr)
-            raiseKYT<TQDatastoreError>(3657, "\nTransaction Manager pointer is NULL.", fn);
-        if (datastore->isConnected() != 1) vloRaiseCore<TQDatastoreError>(310, fn, "");
-        _dsDef = static_cast<TQDatastoreDefKYT*>(datastore->datastoreDef());
-    } catch (...) {
-        PLogManagerKYT::releaseLogManager(_log);
-        throw;
-    }
+    if (datastore == nullptr) vloRaiseCore<TQDatastoreError>(310, fn, "");
+    if (txManager == nullptr) raiseKYT<TQDatastoreError>(3657, "\nTransaction Manager pointer is NULL.", fn);
+    if (datastore->isConnected() != 1) vloRaiseCore<TQDatastoreError>(310, fn, "");
+    _dsDef = static_cast<TQDatastoreDefKYT*>(datastore->datastoreDef());
 }
 
-PCheckInOutItemKYT::~PCheckInOutItemKYT() { PLogManagerKYT::releaseLogManager(_log); }
+PCheckInOutItemKYT::~PCheckInOutItemKYT() = default;
 
 PConnectHandleKYT* PCheckInOutItemKYT::_handle(const char* function) {
     TQHandle* handle = _ds->connection();
@@ -97,7 +87,7 @@ void PCheckInOutItemKYT::checkInItem(tqDataObject* item) {
     _tx->startImplicitTx();
     try {
         PConnectHandleKYT* handle = _handle(fn);
-        TQPidKYT* pid = pidOf(item);
+        TQPidKYT* pid = PUtilCRUDKYT::pidOf(item);
         if (pid == nullptr) raiseKYT<TQDatastoreError>(3854, "\npid from ddo is NULL.", fn);
         KYT::Statement statement(*handle->getConnection(), "KYTCHECKINITEM", PDBCallSpecKYT::getInstance());
         long items = 1;
@@ -161,7 +151,7 @@ void PCheckInOutItemKYT::checkOutItem(tqDataObject* item) {
         statement->bind(12, items, KYT::PARAM_IN, nullptr);
         statement->bind(15, txState, KYT::PARAM_IN, nullptr);
         statement->bindChar(16, txId, kIdLength + 1, KYT::PARAM_INOUT, nullptr);
-        TQPidKYT* pid = pidOf(item);
+        TQPidKYT* pid = PUtilCRUDKYT::pidOf(item);
         if (pid == nullptr) raiseKYT<TQDatastoreError>(3854, "\npid from ddo is NULL.", fn);
         const long viewId = _dsDef->retrieveID(18, static_cast<const char*>(item->getObjectType()));
         const TQString itemId = pid->getItemId();

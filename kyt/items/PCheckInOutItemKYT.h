@@ -3,6 +3,7 @@
 // "KYTCHECKOUTITEM"), and asks the server whether and by whom an item is
 // checked out (the check-out call in query mode). The state lives on the
 // server: nothing is written into the item's DDO.
+#include "PLogHolderKYT.h"
 #include "TQString.h"
 #include "vloexport.h"
 
@@ -44,6 +45,6 @@ private:
     short _query;
     int _checkedOut;
     TQString _checkOutUser;
-    PLogManagerKYT* _log;
+    PLogHolderKYT _log;
     TQString _trace;
 };

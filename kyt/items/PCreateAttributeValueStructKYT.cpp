@@ -5,6 +5,7 @@
 #include "KYTParmBlock.h"
 #include "PClsEnvKYT.h"
 #include "PLogManagerKYT.h"
+#include "PParmElementsKYT.h"
 #include "PSpParmKYT.h"
 #include "PThrow.h"
 #include "TQByteArray.h"
@@ -16,26 +17,7 @@
 
 namespace {
 
-// Element ids of one attribute's group in the request stream.
-constexpr short kAttributeId = 16;
-constexpr short kCompositeAttrId = 36;
-constexpr short kAttributeLength = 18;
-constexpr short kAttributeType = 19;
-constexpr short kAttributeValue = 20;
-
-// Column type codes of the library server's database.
-constexpr short kVarChar = 448;
-constexpr short kChar = 452;
-constexpr short kLongVarChar = 456;
-constexpr short kClob = 408;
-constexpr short kBlob = 404;
-constexpr short kSmallInt = 500;
-constexpr short kInteger = 496;
-constexpr short kDecimal = 484;
-constexpr short kDouble = 480;
-constexpr short kDate = 384;
-constexpr short kTime = 388;
-constexpr short kTimestamp = 392;
+using namespace parmelement;
 
 TQString number(long value) {
     char text[24];

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "PBuildCreateUpdateStructKYT.h"
@@ -75,6 +76,26 @@ short pidVersion(tqDataObject* ddo) {
     raiseKYT<TQDatastoreError>(id, appended, {kFile, fn, line});
 }
 
+// Calls `visit` with each element of `collection` as a T; a visit that
+// answers true ends the walk, and the walk then answers true. No iterator,
+// or an element that is no T: TQDatastoreError 3854 for `fn`.
+template <class T, class Visit>
+bool eachOf(tqCollection* collection, const char* fn, Visit&& visit) {
+    std::unique_ptr<tqIterator> it(collection->createIterator());
+    if (it == nullptr) fail(3854, "", fn, __LINE__);
+    while (it->more()) {
+        TQAny* element = it->next();
+        auto* object = element != nullptr ? dynamic_cast<T*>(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
+        if (object == nullptr) fail(3854, "", fn, __LINE__);
+        if constexpr (std::is_same_v<std::invoke_result_t<Visit&, T*>, bool>) {
+            if (visit(object)) return true;
+        } else {
+            visit(object);
+        }
+    }
+    return false;
+}
+
 bool partWantsNewVersion(TQLobKYT* part) { return part->getNewVersion() != 0; }
 void askPartForNewVersion(TQLobKYT* part, bool wanted) { part->setNewVersion(wanted ? 1 : 0); }
 bool partChangeSMSRequested(TQLobKYT* part) { return part->isChangeSMSRequested() != 0; }
@@ -86,12 +107,11 @@ PCreateUpdateDocKYT::PCreateUpdateDocKYT() : _log(PLogManagerKYT::makeLogManager
 PCreateUpdateDocKYT::PCreateUpdateDocKYT(tqDatastore* ds, PTxManagerKYT* tx)
     : tqAbstractItemCRUDKYT(ds, tx), _log(PLogManagerKYT::makeLogManager("PCreateUpdateDocKYT", ds)) {}
 
-PCreateUpdateDocKYT::~PCreateUpdateDocKYT() { PLogManagerKYT::releaseLogManager(_log); }
+PCreateUpdateDocKYT::~PCreateUpdateDocKYT() = default;
 
 void PCreateUpdateDocKYT::setDatastore(TQDatastoreKYT* ds) {
     PLogManagerKYT* fresh = PLogManagerKYT::makeLogManager("PCreateUpdateDocKYT", ds);
-    PLogManagerKYT::releaseLogManager(_log);
-    _log = fresh;
+    _log.reset(fresh);
     tqAbstractItemCRUDKYT::setDatastore(ds);
 }
 
@@ -110,13 +130,18 @@ void PCreateUpdateDocKYT::_rollbackQuietly() {
 
 // ---------------------------------------------------------------- operations
 
+void PCreateUpdateDocKYT::_sendDoc(TQDDO* document, long options, const char* function, const char* operation,
+                                   long prepareStep, long step) {
+    if (document == nullptr) vloRaiseCore<TQUsageError>(385, {kFile, function, __LINE__}, "");
+    setLastOperation(document, operation, "FAIL");
+    startImplicitTransaction();
+    _createUpdateDoc(document, options, prepareStep);
+    _createUpdateDoc(document, options, step);
+}
+
 void PCreateUpdateDocKYT::createDoc(TQDDO* document, long options) {
     if (_log->isEnabled_perf()) _log->perf(" + PCreateUpdateDocKYT::createDoc()");
-    if (document == nullptr) vloRaiseCore<TQUsageError>(385, {kFile, "PCreateUpdateDocKYT::createDoc", __LINE__}, "");
-    setLastOperation(document, "ADD", "FAIL");
-    startImplicitTransaction();
-    _createUpdateDoc(document, options, kOpPrepareCreateDocPart);
-    _createUpdateDoc(document, options, kOpCreateDocPart);
+    _sendDoc(document, options, "PCreateUpdateDocKYT::createDoc", "ADD", kOpPrepareCreateDocPart, kOpCreateDocPart);
     try {
         commitImplicitTransaction();
     } catch (TQException&) {
@@ -130,11 +155,7 @@ void PCreateUpdateDocKYT::createDoc(TQDDO* document, long options) {
 
 void PCreateUpdateDocKYT::updateDoc(TQDDO* document, long options) {
     if (_log->isEnabled_perf()) _log->perf(" + PCreateUpdateDocKYT::updateDoc()");
-    if (document == nullptr) vloRaiseCore<TQUsageError>(385, {kFile, "PCreateUpdateDocKYT::updateDoc", __LINE__}, "");
-    setLastOperation(document, "UPDATE", "FAIL");
-    startImplicitTransaction();
-    _createUpdateDoc(document, options, kOpPrepareUpdateDocPart);
-    _createUpdateDoc(document, options, kOpUpdateDocPart);
+    _sendDoc(document, options, "PCreateUpdateDocKYT::updateDoc", "UPDATE", kOpPrepareUpdateDocPart, kOpUpdateDocPart);
     // Everything between the final call and the commit is rolled back on
     // failure; the change flags are reset only once the commit went through.
     try {
@@ -354,17 +375,13 @@ int PCreateUpdateDocKYT::_attrsChanged(TQDDO* ddo, tqEntityDef* definition) {
         long removed = 0;
         delete[] children->listRemovedTracks(removed);
         if (removed > 0) return 1;
-        std::unique_ptr<tqIterator> it(children->createIterator());
-        if (it == nullptr) fail(3854, "", fn, __LINE__);
-        while (it->more()) {
-            TQAny* element = it->next();
-            auto* child = element != nullptr ? dynamic_cast<TQDDO*>(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
-            if (child == nullptr) fail(3854, "", fn, __LINE__);
+        const bool childChanged = eachOf<TQDDO>(children, fn, [&](TQDDO* child) {
             std::unique_ptr<tqEntityDef> childDef(
                 def->retrieveSubEntity(static_cast<const char*>(PUtilCRUDKYT::getEntityNameFromDDO(child))));
             if (childDef == nullptr) fail(3854, "", fn, __LINE__);
-            if (_attrsChanged(child, childDef.get())) return 1;
-        }
+            return _attrsChanged(child, childDef.get()) != 0;
+        });
+        if (childChanged) return 1;
     }
     return 0;
 }
@@ -426,14 +443,9 @@ int PCreateUpdateDocKYT::_createUpdatedPartStructs(PSpParmKYT* parm, TQDDO* docu
         parm->store(150, static_cast<short>(0));
     } else if (action == 1) {
         parm->store(150, static_cast<short>(parts->cardinality()));
-        std::unique_ptr<tqIterator> it(parts->createIterator());
-        if (it == nullptr) fail(3854, "", fn, __LINE__);
-        while (it->more()) {
-            TQAny* element = it->next();
-            auto* part = element != nullptr ? dynamic_cast<TQLobKYT*>(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
-            if (part == nullptr) fail(3854, "", fn, __LINE__);
+        eachOf<TQLobKYT>(parts, fn, [&](TQLobKYT* part) {
             _storePartStruct(parm, document, part, 1, options, operation, builder.get());
-        }
+        });
     } else {
         Tracks added, removed;
         added.list = parts->listAddedTracks(added.count);
@@ -530,16 +542,11 @@ void PCreateUpdateDocKYT::_extractDocReply(PSpParmKYT* parm, TQDDO* document, TQ
     }
     parts->_deleteItemList();
     parts->setTracking(1);
-    std::unique_ptr<tqIterator> it(parts->createIterator());
-    if (it == nullptr) fail(3854, "", fn, __LINE__);
-    while (it->more()) {
-        TQAny* element = it->next();
-        auto* part = element != nullptr ? dynamic_cast<TQLobKYT*>(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
-        if (part == nullptr) fail(3854, "", fn, __LINE__);
+    eachOf<TQLobKYT>(parts, fn, [](TQLobKYT* part) {
         part->resetDataChanged();
         part->setContentChanged(false);
         part->resetPropertyChanged();
-    }
+    });
     if (tqCollection* tracking = parts->listTracking()) tracking->removeAllElements();
 }
 
@@ -723,18 +730,13 @@ void PCreateUpdateDocKYT::_resetAttrs(TQDDO* document) {
         }
     }
     if (TQParts* parts = getParts(document)) {
-        std::unique_ptr<tqIterator> it(parts->createIterator());
-        if (it == nullptr) fail(3854, "", fn, __LINE__);
-        while (it->more()) {
-            TQAny* element = it->next();
-            auto* part = element != nullptr ? dynamic_cast<TQLobKYT*>(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
-            if (part == nullptr) fail(3854, "", fn, __LINE__);
+        eachOf<TQLobKYT>(parts, fn, [](TQLobKYT* part) {
             if (PResourceMetaKYT* meta = part->_getResourceMeta()) {
                 meta->setMetaChanged(0);
                 meta->setOrgFileNameChanged(0);
                 meta->clearResAttrsToUpdate();
             }
-        }
+        });
     }
     _trace(" - ", "_resetAttrs");
 }

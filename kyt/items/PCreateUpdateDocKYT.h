@@ -3,6 +3,7 @@
 // the library server in a prepare call and a final call inside one implicit
 // transaction; an update may end with a move of parts to another storage
 // collection. Change flags are reset only once the transaction committed.
+#include "PLogHolderKYT.h"
 #include "tqAbstractItemCRUDKYT.h"
 #include "vloexport.h"
 
@@ -44,6 +45,11 @@ private:
     PCreateUpdateDocKYT& operator=(const PCreateUpdateDocKYT&) = delete;
 
     void _createUpdateDoc(TQDDO* document, long options, long operation);
+    // What a create and an update start with: the document reads as failed
+    // until its commit went through, and both parts run in the implicit
+    // transaction.
+    void _sendDoc(TQDDO* document, long options, const char* function, const char* operation, long prepareStep,
+                  long step);
     short _setDocumentAndPartVersion(TQDDO* document, long options, short* callSP, short action);
     int _setPartVersion(TQLobKYT* part, TQItemTypeViewDefKYT* view, short action);
     static int _attrsChanged(TQDDO* ddo, tqEntityDef* definition);
@@ -67,7 +73,7 @@ private:
     void _rollbackQuietly();
     void _trace(const char* sign, const char* step);
 
-    PLogManagerKYT* _log;
+    PLogHolderKYT _log;
     // Set during the prepare step of a storage-collection move.
     bool _movePass = false;
 };

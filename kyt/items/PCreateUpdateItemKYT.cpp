@@ -45,12 +45,8 @@ const char* const kUpdateUsage =
     "An update was attempted on a component that was not a root.  Modify the desired component under the root "
     "component and then call update on the root component DDO.  Child component type '";
 
-TQPidKYT* kytPid(tqDataObject* ddo) {
-    return ddo != nullptr ? dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject())) : nullptr;
-}
-
 short pidVersion(TQDDO* ddo) {
-    TQPidKYT* pid = kytPid(ddo);
+    TQPidKYT* pid = PUtilCRUDKYT::pidOf(ddo);
     return pid != nullptr ? static_cast<short>(std::atoi(static_cast<const char*>(pid->getVersionNumber()))) : 0;
 }
 
@@ -72,7 +68,7 @@ public:
     }
     void restore() {
         for (auto& [ddo, pid] : _pids)
-            if (TQPidKYT* live = kytPid(ddo)) *live = pid;
+            if (TQPidKYT* live = PUtilCRUDKYT::pidOf(ddo)) *live = pid;
     }
     // The removed children are forgotten only once the server kept the call.
     void clearTracked() {
@@ -86,7 +82,7 @@ public:
 private:
     void _walk(TQDDOBase* ddo, int depth) {
         if (ddo == nullptr || depth > 64) return;
-        if (TQPidKYT* pid = kytPid(ddo)) _pids.emplace_back(ddo, *pid);
+        if (TQPidKYT* pid = PUtilCRUDKYT::pidOf(ddo)) _pids.emplace_back(ddo, *pid);
         for (unsigned short id = 1; id <= ddo->dataCount(); ++id) {
             if (!(ddo->getDataNameSpace(id) == "CHILD")) continue;
             const TQAny value = ddo->getData(id);
@@ -107,11 +103,10 @@ PCreateUpdateItemKYT::PCreateUpdateItemKYT() : _logger(PLogManagerKYT::makeLogMa
 PCreateUpdateItemKYT::PCreateUpdateItemKYT(tqDatastore* ds, PTxManagerKYT* tx)
     : tqAbstractItemCRUDKYT(ds, tx), _logger(PLogManagerKYT::makeLogManager(kClass, ds)) {}
 
-PCreateUpdateItemKYT::~PCreateUpdateItemKYT() { PLogManagerKYT::releaseLogManager(_logger); }
+PCreateUpdateItemKYT::~PCreateUpdateItemKYT() = default;
 
 void PCreateUpdateItemKYT::setDatastore(TQDatastoreKYT* ds) {
-    PLogManagerKYT::releaseLogManager(_logger);
-    _logger = PLogManagerKYT::makeLogManager(kClass, static_cast<tqDatastore*>(ds));
+    _logger.reset(PLogManagerKYT::makeLogManager(kClass, static_cast<tqDatastore*>(ds)));
     _pending = nullptr;
     tqAbstractItemCRUDKYT::setDatastore(ds);
 }
@@ -122,8 +117,7 @@ void PCreateUpdateItemKYT::setDatastore(tqDatastore* ds) {
         setDatastore(kyt);
         return;
     }
-    PLogManagerKYT::releaseLogManager(_logger);
-    _logger = PLogManagerKYT::makeLogManager(kClass, ds);
+    _logger.reset(PLogManagerKYT::makeLogManager(kClass, ds));
     _pending = ds;
 }
 
@@ -143,7 +137,7 @@ void PCreateUpdateItemKYT::_refuse(TQDDO* ddo, const char* function, const char*
         const TQString text = PClsEnv::gantryMsg(303) + " :  " + PClsEnv::gantryMsg(385);
         vloRaise<TQUsageError>(text, 303, PThrowSite{function});
     }
-    const TQString type = PUtilCRUDKYT::getObjectType(kytPid(ddo), 0);
+    const TQString type = PUtilCRUDKYT::getObjectType(PUtilCRUDKYT::pidOf(ddo), 0);
     {
         // A child view is found among the component-type views, a root's
         // among the item-type views.
@@ -385,20 +379,21 @@ void PCreateUpdateItemKYT::_buildAndRun(TQDDO* ddo, tqCollection* ddos, long opt
     _finish(vector.get(), operation, before, true);
 }
 
-void PCreateUpdateItemKYT::prepCreateItem(TQDDO* ddo, long options) {
-    Trace trace(_logger, "prepCreateItem");
-    _bindPending("PCreateUpdateItemKYT::prepCreateItem");
+void PCreateUpdateItemKYT::_prepare(TQDDO* ddo, long options, const char* step, const char* function,
+                                    long operation) {
+    Trace trace(_logger, step);
+    _bindPending(function);
     startImplicitTransaction();
     std::unique_ptr<PVector> ddos(_buildVertorOfDDOs(ddo, nullptr));
-    _createUpdateItem(ddos.get(), options, kOpPrepareCreateResourceItem);
+    _createUpdateItem(ddos.get(), options, operation);
+}
+
+void PCreateUpdateItemKYT::prepCreateItem(TQDDO* ddo, long options) {
+    _prepare(ddo, options, "prepCreateItem", "PCreateUpdateItemKYT::prepCreateItem", kOpPrepareCreateResourceItem);
 }
 
 void PCreateUpdateItemKYT::prepUpdateItem(TQDDO* ddo, long options) {
-    Trace trace(_logger, "prepUpdateItem");
-    _bindPending("PCreateUpdateItemKYT::prepUpdateItem");
-    startImplicitTransaction();
-    std::unique_ptr<PVector> ddos(_buildVertorOfDDOs(ddo, nullptr));
-    _createUpdateItem(ddos.get(), options, kOpPrepareUpdateResourceItem);
+    _prepare(ddo, options, "prepUpdateItem", "PCreateUpdateItemKYT::prepUpdateItem", kOpPrepareUpdateResourceItem);
 }
 
 void PCreateUpdateItemKYT::prepSMSToken(TQDDO* ddo) {

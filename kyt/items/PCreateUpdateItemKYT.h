@@ -5,6 +5,7 @@
 // ids, versions and child components. A failed call rolls the implicit
 // transaction back and gives every DDO of the call, children included, the
 // identifier it had before.
+#include "PLogHolderKYT.h"
 #include "tqAbstractItemCRUDKYT.h"
 #include "vloexport.h"
 
@@ -46,6 +47,8 @@ private:
     class Snapshot;
 
     void _bindPending(const char* function);
+    // The one preparing call for a single DDO, in the implicit transaction.
+    void _prepare(TQDDO* ddo, long options, const char* step, const char* function, long operation);
     // A null DDO and a component that is not a root are refused before
     // anything is sent.
     void _refuse(TQDDO* ddo, const char* function, const char* usageText);
@@ -54,6 +57,6 @@ private:
     void _finish(PVector* ddos, long operation, Snapshot& before, bool commit);
     void _buildAndRun(TQDDO* ddo, tqCollection* ddos, long options, long operation, bool implicitTx);
 
-    PLogManagerKYT* _logger;
+    PLogHolderKYT _logger;
     tqDatastore* _pending = nullptr;
 };

@@ -43,41 +43,28 @@ TQDDO* ddoOf(TQAny* element) {
 
 }  // namespace
 
-PDeleteDocKYT::PDeleteDocKYT(tqDatastore* datastore, PTxManagerKYT* txManager)
-    : _ds(datastore),
-      _dsDef(nullptr),
-      _connectHandle(nullptr),
-      _tx(txManager),
-      _linkWorker(nullptr),
-      _log(PLogManagerKYT::makeLogManager("PDeleteDocKYT", datastore)) {
+namespace {
+
+TQDatastoreKYT* connectedForDocs(tqDatastore* datastore, PTxManagerKYT* txManager) {
     const char* fn = "PDeleteDocKYT::PDeleteDocKYT";
-    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" + PDeleteDocKYT::constructor");
-    try {
-        auto* kyt = dynamic_cast<TQDatastoreKYT*>(datastore);
-        if (kyt == nullptr || txManager == nullptr)
-            raiseTextKYT<TQUsageError>(385, "Invalid Data Object", fn);
-        // Like the item deleter: a deletion needs a session.
-        if (kyt->isConnected() != 1) vloRaiseCore<TQDatastoreError>(310, fn, "");
-        _dsDef = kyt->datastoreDef();
-        _linkWorker = new PLinkCRUDKYT(kyt, 0, nullptr);
-    } catch (...) {
-        PLogManagerKYT::releaseLogManager(_log);
-        throw;
-    }
-    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" - PDeleteDocKYT::constructor");
+    auto* kyt = dynamic_cast<TQDatastoreKYT*>(datastore);
+    if (kyt == nullptr || txManager == nullptr)
+        raiseTextKYT<TQUsageError>(385, "Invalid Data Object", fn);
+    // Like the item deleter: a deletion needs a session.
+    if (kyt->isConnected() != 1) vloRaiseCore<TQDatastoreError>(310, fn, "");
+    return kyt;
 }
 
-PDeleteDocKYT::~PDeleteDocKYT() {
-    delete _linkWorker;
-    PLogManagerKYT::releaseLogManager(_log);
-}
+}  // namespace
+
+PDeleteDocKYT::PDeleteDocKYT(tqDatastore* datastore, PTxManagerKYT* txManager)
+    : PDeleteWorkerKYT(datastore, txManager, "PDeleteDocKYT", &connectedForDocs) {}
+
+PDeleteDocKYT::~PDeleteDocKYT() = default;
 
 void PDeleteDocKYT::del(tqDataObject* document, long option) {
-    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" + PDeleteDocKYT::del(tqDataObject*, option)");
-    TQSequentialCollection documents;
-    documents.addElement(TQAny(static_cast<tqDataObjectBase*>(document)));
-    del(&documents, option);
-    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" - PDeleteDocKYT::del(tqDataObject*, option)");
+    _deleteOne(document, "PDeleteDocKYT::del(tqDataObject*, option)",
+               [&](tqCollection* documents) { del(documents, option); });
 }
 
 void PDeleteDocKYT::del(tqCollection* documents, long option) {
@@ -95,51 +82,36 @@ void PDeleteDocKYT::del(tqCollection* documents, long option) {
 
     const std::vector<TQDDO*> ddos = deletesteps::markNotDeleted(documents, base, kIteratorText, fn);
 
-    _tx->startImplicitTx();
-    try {
-        auto* kyt = static_cast<TQDatastoreKYT*>(_ds);
-        _connectHandle = nullptr;   // stays null when the session has none
-        _connectHandle = deletesteps::connectHandleOf(kyt, fn);
-        KYT::Statement statement(*_connectHandle->getConnection(), "KYTDELETEDOC", PDBCallSpecKYT::getInstance());
-        PSpParmKYT parms(&statement, 1, _connectHandle, 1, 0);
-        short one = 1;
-        statement.bind(10, one, KYT::PARAM_IN, nullptr);
-        statement.bind(11, count, KYT::PARAM_IN, nullptr);
-        statement.bind(14, txState, KYT::PARAM_IN, nullptr);
-        statement.bindChar(15, txId, 27, KYT::PARAM_INOUT, nullptr);
-        prepareSPParms(&parms, documents, option);
-        parms.bind(12, KYT::PARAM_IN);
-        kyt->callSP(&parms);
-        const long rc = parms.returnCode();
-        if (rc != 0) {
-            const long sqlCode = parms.extReturnCode();
-            const long sqlState = parms.extReasonCode();
-            const PThrowSite site{fn};
-            const TQLogMessageInserts& none = PCoreStatics::emptyInserts();
-            const TQString state = parms.getState();
-            if ((sqlCode == -438 && sqlState == 88003) || sqlCode == 20803)
-                vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(7244), 7244, site, none, rc, state);
-            if (sqlCode == -532) vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3972), 3972, site, none, rc, state);
-            vloRaise<TQUsageError>(tqAbstractItemCRUDKYT::getErrorMessageKYT(static_cast<int>(rc)),
-                                   static_cast<unsigned long>(tqAbstractItemCRUDKYT::getErrorMessageIdKYT(static_cast<int>(rc))),
-                                   site, none, rc, state);
-        }
-        _tx->commitImplicitTx();
-    } catch (TQException& e) {
-        try {
-            _tx->rollbackImplicitTx();
-        } catch (TQException&) {
-            // The failure that made the rollback is the one to report.
-        }
-        e.addLocation(vloLocation(fn));
-        throw;
-    } catch (...) {
-        try {
-            _tx->rollbackImplicitTx();
-        } catch (TQException&) {
-        }
-        raiseKYT<TQException>(3854, "", fn);
-    }
+    deletesteps::inImplicitTx(
+        _tx,
+        [&] {
+            auto* kyt = static_cast<TQDatastoreKYT*>(_ds);
+            _connectHandle = nullptr;   // stays null when the session has none
+            _connectHandle = deletesteps::connectHandleOf(kyt, fn);
+            KYT::Statement statement(*_connectHandle->getConnection(), "KYTDELETEDOC", PDBCallSpecKYT::getInstance());
+            PSpParmKYT parms(&statement, 1, _connectHandle, 1, 0);
+            short one = 1;
+            statement.bind(10, one, KYT::PARAM_IN, nullptr);
+            statement.bind(11, count, KYT::PARAM_IN, nullptr);
+            statement.bind(14, txState, KYT::PARAM_IN, nullptr);
+            statement.bindChar(15, txId, 27, KYT::PARAM_INOUT, nullptr);
+            prepareSPParms(&parms, documents, option);
+            parms.bind(12, KYT::PARAM_IN);
+            kyt->callSP(&parms);
+            const long rc = parms.returnCode();
+            if (rc != 0) {
+                const long sqlCode = parms.extReturnCode();
+                const long sqlState = parms.extReasonCode();
+                const PThrowSite site{fn};
+                const TQLogMessageInserts& none = PCoreStatics::emptyInserts();
+                const TQString state = parms.getState();
+                if ((sqlCode == -438 && sqlState == 88003) || sqlCode == 20803)
+                    vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(7244), 7244, site, none, rc, state);
+                if (sqlCode == -532) vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3972), 3972, site, none, rc, state);
+                deletesteps::raiseReturnCode<TQUsageError>(rc, site, state);
+            }
+        },
+        true, fn);
 
     // The server has the deletion and it is committed.
     deletesteps::markDeleted(ddos, base, _linkWorker, _log, fn);

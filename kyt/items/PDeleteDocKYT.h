@@ -4,20 +4,17 @@
 // their parts. The caller's transaction state and id travel with the
 // request. A document counts as deleted, and the links that pointed at it
 // leave the other DDOs in memory, only once the deletion is committed.
+#include "PDeleteWorkerKYT.h"
 #include "TQString.h"
 #include "vloexport.h"
 
-class PConnectHandleKYT;
-class PLinkCRUDKYT;
-class PLogManagerKYT;
 class PSpParmKYT;
 class PTxManagerKYT;
 class tqCollection;
 class tqDataObject;
 class tqDatastore;
-class tqDatastoreDef;
 
-class VLO_EXPORT PDeleteDocKYT {
+class VLO_EXPORT PDeleteDocKYT : private PDeleteWorkerKYT {
 public:
     // A null datastore or manager: TQUsageError 385 "Invalid Data Object";
     // an unconnected datastore: TQDatastoreError 310.
@@ -29,15 +26,5 @@ public:
     void del(tqCollection* documents, long option);
 
 private:
-    PDeleteDocKYT(const PDeleteDocKYT&) = delete;
-    PDeleteDocKYT& operator=(const PDeleteDocKYT&) = delete;
-
     void prepareSPParms(PSpParmKYT* parms, tqCollection* documents, long option);
-
-    tqDatastore* _ds;
-    tqDatastoreDef* _dsDef;
-    PConnectHandleKYT* _connectHandle;
-    PTxManagerKYT* _tx;
-    PLinkCRUDKYT* _linkWorker;
-    PLogManagerKYT* _log;
 };

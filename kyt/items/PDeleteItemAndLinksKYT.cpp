@@ -62,40 +62,25 @@ const char* PDeleteItemAndLinksKYT::validOptionsText() {
            " and TQ_KYT_DESTROY_ALL_VERSIONS.";
 }
 
-PDeleteItemAndLinksKYT::PDeleteItemAndLinksKYT(tqDatastore* datastore, PTxManagerKYT* txManager)
-    : _ds(nullptr),
-      _dsDef(nullptr),
-      _connectHandle(nullptr),
-      _tx(txManager),
-      _linkWorker(nullptr),
-      _log(PLogManagerKYT::makeLogManager("PDeleteItemAndLinksKYT", datastore)) {
-    const char* fn = "PDeleteItemAndLinksKYT::PDeleteItemAndLinksKYT";
-    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" + PDeleteItemAndLinksKYT::constructor");
+namespace {
+
+TQDatastoreKYT* connectedForItems(tqDatastore* datastore, PTxManagerKYT*) {
     auto* kyt = dynamic_cast<TQDatastoreKYT*>(datastore);
-    try {
-        if (kyt == nullptr || kyt->isConnected() != 1) vloRaiseCore<TQDatastoreError>(310, fn, "");
-        _ds = kyt;
-        _dsDef = kyt->datastoreDef();
-        _linkWorker = new PLinkCRUDKYT(kyt, 0, nullptr);
-    } catch (...) {
-        PLogManagerKYT::releaseLogManager(_log);
-        throw;
-    }
-    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" - PDeleteItemAndLinksKYT::constructor");
+    if (kyt == nullptr || kyt->isConnected() != 1)
+        vloRaiseCore<TQDatastoreError>(310, "PDeleteItemAndLinksKYT::PDeleteItemAndLinksKYT", "");
+    return kyt;
 }
 
-PDeleteItemAndLinksKYT::~PDeleteItemAndLinksKYT() {
-    delete _linkWorker;
-    PLogManagerKYT::releaseLogManager(_log);
-}
+}  // namespace
+
+PDeleteItemAndLinksKYT::PDeleteItemAndLinksKYT(tqDatastore* datastore, PTxManagerKYT* txManager)
+    : PDeleteWorkerKYT(datastore, txManager, "PDeleteItemAndLinksKYT", &connectedForItems) {}
+
+PDeleteItemAndLinksKYT::~PDeleteItemAndLinksKYT() = default;
 
 void PDeleteItemAndLinksKYT::deleteItem(tqDataObject* item, long option) {
-    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" + PDeleteItemAndLinksKYT::deleteItem(tqDataObject*)");
-    TQSequentialCollection items;
-    TQAny element(static_cast<tqDataObjectBase*>(item));
-    items.addElement(element);
-    deleteItem(&items, option);
-    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" - PDeleteItemAndLinksKYT::deleteItem(tqDataObject*)");
+    _deleteOne(item, "PDeleteItemAndLinksKYT::deleteItem(tqDataObject*)",
+               [&](tqCollection* items) { deleteItem(items, option); });
 }
 
 void PDeleteItemAndLinksKYT::deleteItem(tqCollection* items, long option) {
@@ -113,83 +98,68 @@ void PDeleteItemAndLinksKYT::deleteItem(tqCollection* items, long option) {
         deletesteps::markNotDeleted(items, base, "\nIterator of tqCollection is not created.", fn);
     short count = static_cast<short>(items->cardinality());
 
-    _tx->startImplicitTx();
-    try {
-        auto* kyt = static_cast<TQDatastoreKYT*>(_ds);
-        _connectHandle = nullptr;   // stays null when the session has none
-        _connectHandle = deletesteps::connectHandleOf(kyt, fn);
-        KYT::Statement statement(*_connectHandle->getConnection(), "KYTDELETEITEM", PDBCallSpecKYT::getInstance());
-        PSpParmKYT parms(&statement, 1, _connectHandle, 1, 0);
-        short zero = 0;
-        statement.bind(10, count, KYT::PARAM_IN, nullptr);
-        statement.bind(13, zero, KYT::PARAM_IN, nullptr);
+    deletesteps::inImplicitTx(
+        _tx,
+        [&] {
+            auto* kyt = static_cast<TQDatastoreKYT*>(_ds);
+            _connectHandle = nullptr;   // stays null when the session has none
+            _connectHandle = deletesteps::connectHandleOf(kyt, fn);
+            KYT::Statement statement(*_connectHandle->getConnection(), "KYTDELETEITEM", PDBCallSpecKYT::getInstance());
+            PSpParmKYT parms(&statement, 1, _connectHandle, 1, 0);
+            short zero = 0;
+            statement.bind(10, count, KYT::PARAM_IN, nullptr);
+            statement.bind(13, zero, KYT::PARAM_IN, nullptr);
 
-        // Second pass: one element group per item.
-        for (TQDDO* ddo : ddos) {
-            TQPidKYT* pid = pidOf(ddo);
-            const int newer = PUtilCRUDKYT::isLSVersionAbove(ddo, 8, 2, 0, 19);
-            if (!newer && isDestroy(option)) {
-                if (_log->isEnabled_error())
-                    _log->error("\n\tPDeleteItemAndLinksKYT::deleteItem() \n\tLS version does not support Destroy option");
-                raiseKYT<TQSystemError>(7191, "", fn);
+            // Second pass: one element group per item.
+            for (TQDDO* ddo : ddos) {
+                TQPidKYT* pid = pidOf(ddo);
+                const int newer = PUtilCRUDKYT::isLSVersionAbove(ddo, 8, 2, 0, 19);
+                if (!newer && isDestroy(option)) {
+                    if (_log->isEnabled_error())
+                        _log->error("\n\tPDeleteItemAndLinksKYT::deleteItem() \n\tLS version does not support Destroy option");
+                    raiseKYT<TQSystemError>(7191, "", fn);
+                }
+                if (newer && _log->isEnabled_trace()) {
+                    _trace = TQString("\n\tLS version supports destroy option");
+                    _trace += isDestroy(option) ? "\n\tDestroy option has been specified"
+                                                : "\n\tDestroy option has not been specified";
+                    _log->trace(_trace);
+                }
+                const TQString itemId = pid->getItemId();
+                const short version = allVersions(option) ? static_cast<short>(-1)
+                                                          : static_cast<short>(TQString(pid->getVersionNumber()).asInt());
+                if (newer) parms.store(180, kRelease);
+                parms.store(96, 1012L);
+                parms.store(53, static_cast<const char*>(itemId));
+                parms.store(107, version);
+                parms.store(41, static_cast<short>(0));
+                parms.store(81, static_cast<short>(0));
+                parms.store(40, static_cast<short>(1));
+                parms.store(25, static_cast<short>(0));
+                parms.store(45, static_cast<short>(1));
+                if (newer) parms.store(212, static_cast<short>(isDestroy(option) ? 1 : 0));
+                if (_log->isEnabled_trace()) {
+                    _trace = TQString(" --itemId: ") + itemId + " --versionId: " + TQString(version) +
+                             " --deleteParent: 0 --ParentLinkType: 0 --deleteChild: 1 --childLinkType: 0 --forceDelete: 1";
+                    _log->trace(_trace);
+                }
             }
-            if (newer && _log->isEnabled_trace()) {
-                _trace = TQString("\n\tLS version supports destroy option");
-                _trace += isDestroy(option) ? "\n\tDestroy option has been specified"
-                                            : "\n\tDestroy option has not been specified";
-                _log->trace(_trace);
+            parms.bind(11, KYT::PARAM_IN);
+            kyt->callSP(&parms);
+            const long rc = parms.returnCode();
+            const TQString state = parms.getState();
+            if (rc != 0) {
+                const PThrowSite site{fn};
+                const TQLogMessageInserts& none = PCoreStatics::emptyInserts();
+                if (rc == 7015 && parms.extReturnCode() == -532) {
+                    if (_log->isEnabled_error()) _log->error(kRestrictText);
+                    vloRaise<TQException>(PClsEnvKYT::gantryMsg(3972), 3972, site, none, rc, state);
+                }
+                deletesteps::raiseReturnCode<TQException>(rc, site, state);
             }
-            const TQString itemId = pid->getItemId();
-            const short version = allVersions(option) ? static_cast<short>(-1)
-                                                      : static_cast<short>(TQString(pid->getVersionNumber()).asInt());
-            if (newer) parms.store(180, kRelease);
-            parms.store(96, 1012L);
-            parms.store(53, static_cast<const char*>(itemId));
-            parms.store(107, version);
-            parms.store(41, static_cast<short>(0));
-            parms.store(81, static_cast<short>(0));
-            parms.store(40, static_cast<short>(1));
-            parms.store(25, static_cast<short>(0));
-            parms.store(45, static_cast<short>(1));
-            if (newer) parms.store(212, static_cast<short>(isDestroy(option) ? 1 : 0));
-            if (_log->isEnabled_trace()) {
-                _trace = TQString(" --itemId: ") + itemId + " --versionId: " + TQString(version) +
-                         " --deleteParent: 0 --ParentLinkType: 0 --deleteChild: 1 --childLinkType: 0 --forceDelete: 1";
-                _log->trace(_trace);
-            }
-        }
-        parms.bind(11, KYT::PARAM_IN);
-        kyt->callSP(&parms);
-        const long rc = parms.returnCode();
-        const TQString state = parms.getState();
-        if (rc != 0) {
-            const PThrowSite site{fn};
-            const TQLogMessageInserts& none = PCoreStatics::emptyInserts();
-            if (rc == 7015 && parms.extReturnCode() == -532) {
-                if (_log->isEnabled_error()) _log->error(kRestrictText);
-                vloRaise<TQException>(PClsEnvKYT::gantryMsg(3972), 3972, site, none, rc, state);
-            }
-            vloRaise<TQException>(tqAbstractItemCRUDKYT::getErrorMessageKYT(static_cast<int>(rc)),
-                                  static_cast<unsigned long>(tqAbstractItemCRUDKYT::getErrorMessageIdKYT(static_cast<int>(rc))),
-                                  site, none, rc, state);
-        }
-        parms.extractLobParameters();
-        _tx->commitImplicitTx();
-    } catch (TQException& e) {
-        try {
-            _tx->rollbackImplicitTx();
-        } catch (TQException&) {
-            // The failure that made the rollback is the one to report.
-        }
-        e.addLocation(vloLocation(fn));
-        throw;
-    } catch (...) {
-        try {
-            _tx->rollbackImplicitTx();
-        } catch (TQException&) {
-        }
-        throw;
-    }
+            parms.extractLobParameters();
+        },
+        false, fn);
 
     // Only now are the items gone: mark them, and take the links that
     // pointed at them out of the other DDOs in memory.

@@ -4,24 +4,21 @@
 // links that pointed at a deleted item are taken out of the other DDOs in
 // memory once the server has accepted the deletion and it is committed: a
 // refused deletion leaves every DDO's links as they were.
+#include "PDeleteWorkerKYT.h"
 #include "TQString.h"
 #include "vloexport.h"
 
-class PConnectHandleKYT;
-class PLinkCRUDKYT;
-class PLogManagerKYT;
 class PTxManagerKYT;
 class tqCollection;
 class tqDataObject;
 class tqDatastore;
-class tqDatastoreDef;
 
 // The delete options; no other value is accepted.
 constexpr long TQ_KYT_DELETE_ALL_VERSIONS = -1;
 constexpr long TQ_LU_DESTROY_DELETE = 0x20000;
 constexpr long TQ_KYT_DESTROY_ALL_VERSIONS = 0x1FFFF;
 
-class VLO_EXPORT PDeleteItemAndLinksKYT {
+class VLO_EXPORT PDeleteItemAndLinksKYT : private PDeleteWorkerKYT {
 public:
     // A null or unconnected datastore: TQDatastoreError 310.
     PDeleteItemAndLinksKYT(tqDatastore* datastore, PTxManagerKYT* txManager);
@@ -38,14 +35,5 @@ public:
     static const char* validOptionsText();
 
 private:
-    PDeleteItemAndLinksKYT(const PDeleteItemAndLinksKYT&) = delete;
-    PDeleteItemAndLinksKYT& operator=(const PDeleteItemAndLinksKYT&) = delete;
-
-    tqDatastore* _ds;
-    tqDatastoreDef* _dsDef;
-    PConnectHandleKYT* _connectHandle;
-    PTxManagerKYT* _tx;
-    PLinkCRUDKYT* _linkWorker;
-    PLogManagerKYT* _log;
     TQString _trace;
 };

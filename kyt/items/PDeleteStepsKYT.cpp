@@ -4,15 +4,18 @@
 
 #include "PConnectHandleKYT.h"
 #include "PDeleteItemAndLinksKYT.h"
+#include "PDeleteWorkerKYT.h"
 #include "PLinkCRUDKYT.h"
 #include "PLogManagerKYT.h"
 #include "PRaiseKYT.h"
 #include "PThrow.h"
+#include "PTxManagerKYT.h"
 #include "TQAny.h"
 #include "TQDDO.h"
 #include "TQDatastoreKYT.h"
 #include "TQHandle.h"
 #include "TQPidKYT.h"
+#include "TQSequentialCollection.h"
 #include "tqAbstractItemCRUDKYT.h"
 #include "tqCollection.h"
 #include "tqIterator.h"
@@ -62,4 +65,67 @@ void markDeleted(const std::vector<TQDDO*>& ddos, tqAbstractItemCRUDKYT& base, P
     }
 }
 
+void inImplicitTx(PTxManagerKYT* tx, const std::function<void()>& call, bool otherAs3854, const PThrowSite& site) {
+    tx->startImplicitTx();
+    try {
+        call();
+        tx->commitImplicitTx();
+    } catch (TQException& e) {
+        try {
+            tx->rollbackImplicitTx();
+        } catch (TQException&) {
+            // The failure that made the rollback is the one to report.
+        }
+        e.addLocation(vloLocation(site));
+        throw;
+    } catch (...) {
+        try {
+            tx->rollbackImplicitTx();
+        } catch (TQException&) {
+        }
+        if (otherAs3854) raiseKYT<TQException>(3854, "", site);
+        throw;
+    }
+}
+
+template <class E>
+void raiseReturnCode(long rc, const PThrowSite& site, const TQString& state) {
+    const int code = static_cast<int>(rc);
+    vloRaise<E>(tqAbstractItemCRUDKYT::getErrorMessageKYT(code),
+                static_cast<unsigned long>(tqAbstractItemCRUDKYT::getErrorMessageIdKYT(code)), site,
+                PCoreStatics::emptyInserts(), rc, state);
+}
+
+template void raiseReturnCode<TQException>(long, const PThrowSite&, const TQString&);
+template void raiseReturnCode<TQUsageError>(long, const PThrowSite&, const TQString&);
+
 }  // namespace deletesteps
+
+PDeleteWorkerKYT::PDeleteWorkerKYT(tqDatastore* datastore, PTxManagerKYT* txManager, const char* className,
+                                   Check refuse)
+    : _ds(datastore),
+      _dsDef(nullptr),
+      _connectHandle(nullptr),
+      _tx(txManager),
+      _linkWorker(nullptr),
+      _log(PLogManagerKYT::makeLogManager(className, datastore)) {
+    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(TQString(" + ") + className + "::constructor");
+    TQDatastoreKYT* kyt = refuse(datastore, txManager);
+    _ds = kyt;
+    _dsDef = kyt->datastoreDef();
+    _linkWorker = new PLinkCRUDKYT(kyt, 0, nullptr);
+    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(TQString(" - ") + className + "::constructor");
+}
+
+PDeleteWorkerKYT::~PDeleteWorkerKYT() {
+    delete _linkWorker;
+}
+
+void PDeleteWorkerKYT::_deleteOne(tqDataObject* object, const char* method,
+                                  const std::function<void(tqCollection*)>& deleteAll) {
+    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(TQString(" + ") + method);
+    TQSequentialCollection objects;
+    objects.addElement(TQAny(static_cast<tqDataObjectBase*>(object)));
+    deleteAll(&objects);
+    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(TQString(" - ") + method);
+}

@@ -4,6 +4,7 @@
 // pass that marks every DDO as not deleted, the session's connect handle,
 // and the marking of the deleted DDOs with their links taken out of the
 // other DDOs in memory. Exceptions name the caller's `function` and `file`.
+#include <functional>
 #include <vector>
 
 #include "PThrow.h"
@@ -11,6 +12,8 @@
 class PConnectHandleKYT;
 class PLinkCRUDKYT;
 class PLogManagerKYT;
+class PTxManagerKYT;
+class TQString;
 class TQDDO;
 class TQDatastoreKYT;
 class TQPidKYT;
@@ -33,6 +36,16 @@ std::vector<TQDDO*> markNotDeleted(tqCollection* objects, tqAbstractItemCRUDKYT&
 
 // The session's connect handle; none: TQDatastoreError 310.
 PConnectHandleKYT* connectHandleOf(TQDatastoreKYT* datastore, const PThrowSite& site);
+
+// Runs `call` inside an implicit transaction of `tx` and commits. A failure
+// rolls back; a TQException gets the caller's location and goes on, anything
+// else goes on as it is or, with `otherAs3854`, as TQException 3854.
+void inImplicitTx(PTxManagerKYT* tx, const std::function<void()>& call, bool otherAs3854, const PThrowSite& site);
+
+// A return code the deletion has no word of its own for: the item
+// operations' text and number for it, with the call's state text.
+template <class E>
+[[noreturn]] void raiseReturnCode(long rc, const PThrowSite& site, const TQString& state);
 
 // Once the server has the deletion and it is committed: each DDO marked as
 // a successful DELETE and its links taken out of the other DDOs. Links that

@@ -7,6 +7,7 @@
 #include "PClsEnvKYT.h"
 #include "PExtractRSStructKYT.h"
 #include "PLogManagerKYT.h"
+#include "PParmElementsKYT.h"
 #include "PRaiseKYT.h"
 #include "PSpParmKYT.h"
 #include "PUtilCRUDKYT.h"
@@ -23,23 +24,11 @@
 
 namespace {
 
-constexpr short kItemId = 53;
-constexpr short kVersion = 107;
-constexpr short kCompId = 33;
-constexpr short kItemTypeViewId = 138;
-constexpr short kRetObjToken = 173;
-constexpr short kNumChildTypes = 68;
-constexpr short kCompTypeId = 38;
-constexpr short kNumOfChildren = 70;
-constexpr short kAction = 15;
+using namespace parmelement;
 
 // Largest values a reply may carry, and buffers with room for the terminator.
 constexpr long kItemIdLength = 26;
 constexpr long kCompIdLength = 18;
-
-TQPidKYT* kytPid(tqDataObject* ddo) {
-    return ddo != nullptr ? dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject())) : nullptr;
-}
 
 [[noreturn]] void mismatch(const char* text, const char* function, unsigned long line) {
     raiseKYT<TQDatastoreError>(3854, text, {function, line});
@@ -47,7 +36,7 @@ TQPidKYT* kytPid(tqDataObject* ddo) {
 
 // A child definition the look-up handed over.
 tqEntityDef* childDefinition(tqEntityDef* parentDef, TQDDOBase* child, const char* function) {
-    TQPidKYT* pid = kytPid(child);
+    TQPidKYT* pid = PUtilCRUDKYT::pidOf(child);
     if (pid == nullptr) mismatch("\nPid for DDO does not exist.", function, __LINE__);
     const TQString name = PUtilCRUDKYT::getObjectType(pid, 0);
     tqEntityDef* def = parentDef != nullptr ? parentDef->retrieveSubEntity(name) : nullptr;
@@ -61,12 +50,11 @@ tqEntityDef* childDefinition(tqEntityDef* parentDef, TQDDOBase* child, const cha
 
 PExtractCompStructKYT::PExtractCompStructKYT() : _logger(PLogManagerKYT::makeLogManager("PExtractCompStructKYT")) {}
 
-PExtractCompStructKYT::~PExtractCompStructKYT() { PLogManagerKYT::releaseLogManager(_logger); }
+PExtractCompStructKYT::~PExtractCompStructKYT() = default;
 
 void PExtractCompStructKYT::_remakeLogger(TQDDO* ddo) {
-    PLogManagerKYT::releaseLogManager(_logger);
-    _logger = ddo != nullptr ? PLogManagerKYT::makeLogManager("PExtractCompStructKYT", ddo)
-                             : PLogManagerKYT::makeLogManager("PExtractCompStructKYT");
+    _logger.reset(ddo != nullptr ? PLogManagerKYT::makeLogManager("PExtractCompStructKYT", ddo)
+                             : PLogManagerKYT::makeLogManager("PExtractCompStructKYT"));
 }
 
 void PExtractCompStructKYT::extract(PSpParmKYT* parm, TQString itemId, tqEntityDef* entityDef, TQDDO* root,
@@ -113,7 +101,7 @@ void PExtractCompStructKYT::extractChildStruct(PSpParmKYT* parm, TQChildCollecti
     std::unique_ptr<tqIterator> it(children->createIterator());
     if (it == nullptr) mismatch("\nIterator for TQChildCollection is not created.", fn, __LINE__);
 
-    TQPidKYT* parentPid = kytPid(parent);
+    TQPidKYT* parentPid = PUtilCRUDKYT::pidOf(parent);
     const TQString parentVersion = parentPid != nullptr ? parentPid->getVersionNumber() : TQString();
     size_t nextRemoved = 0;
     for (short e = 0; e < entries; ++e) {
@@ -131,7 +119,7 @@ void PExtractCompStructKYT::extractChildStruct(PSpParmKYT* parm, TQChildCollecti
         }
         std::unique_ptr<tqEntityDef> def(childDefinition(entityDef, child, fn));
         if (!deleted) {
-            TQPidKYT* pid = kytPid(child);
+            TQPidKYT* pid = PUtilCRUDKYT::pidOf(child);
             auto* component = dynamic_cast<TQComponentTypeDefKYT*>(def.get());
             char typeId[24];
             std::snprintf(typeId, sizeof typeId, "%ld", component != nullptr ? component->getComponentTypeId() : -1L);
@@ -179,13 +167,12 @@ void PExtractCompStructKYT::_clearTracking(TQChildCollection* children) {
 PExtractCommonStructKYT::PExtractCommonStructKYT()
     : _logger(PLogManagerKYT::makeLogManager("PExtractCommonStructKYT")) {}
 
-PExtractCommonStructKYT::~PExtractCommonStructKYT() { PLogManagerKYT::releaseLogManager(_logger); }
+PExtractCommonStructKYT::~PExtractCommonStructKYT() = default;
 
 void PExtractCommonStructKYT::extract(PSpParmKYT* parm, TQDDO* ddo, tqEntityDef* entityDef, int readObjectToken,
                                       long operation, short action) {
     const char* const fn = "PExtractCommonStructKYT::extract";
-    PLogManagerKYT::releaseLogManager(_logger);
-    _logger = PLogManagerKYT::makeLogManager("PExtractCommonStructKYT", ddo);
+    _logger.reset(PLogManagerKYT::makeLogManager("PExtractCommonStructKYT", ddo));
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit(" + PExtractCommonStructKYT::extract");
     char itemId[kItemIdLength + 1] = {};
     char componentId[kCompIdLength + 1] = {};
@@ -196,7 +183,7 @@ void PExtractCommonStructKYT::extract(PSpParmKYT* parm, TQDDO* ddo, tqEntityDef*
     PUtilCRUDKYT::checkParseRC(parm->extractString(kCompId, kCompIdLength, componentId), kCompId);
     PUtilCRUDKYT::checkParseRC(parm->extractLong(kItemTypeViewId, viewId), kItemTypeViewId);
 
-    TQPidKYT* pid = kytPid(ddo);
+    TQPidKYT* pid = PUtilCRUDKYT::pidOf(ddo);
     if (pid == nullptr) raiseKYT<TQDatastoreError>(3974, "", fn);
     char versionText[16];
     std::snprintf(versionText, sizeof versionText, "%d", version);

@@ -2,6 +2,7 @@
 // Reading the reply of the item create and update procedures: the common
 // group of one item (ids and version) and its child tree, whose entries
 // are matched to the children and removed children that were sent.
+#include "PLogHolderKYT.h"
 #include "TQString.h"
 #include "vloexport.h"
 
@@ -38,7 +39,7 @@ private:
 
     void _remakeLogger(TQDDO* ddo);
 
-    PLogManagerKYT* _logger;
+    PLogHolderKYT _logger;
     PVector* _deferred = nullptr;
 };
 
@@ -58,6 +59,6 @@ private:
     PExtractCommonStructKYT(const PExtractCommonStructKYT&) = delete;
     PExtractCommonStructKYT& operator=(const PExtractCommonStructKYT&) = delete;
 
-    PLogManagerKYT* _logger;
+    PLogHolderKYT _logger;
     PVector* _deferred = nullptr;
 };

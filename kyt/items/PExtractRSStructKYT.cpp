@@ -5,6 +5,7 @@
 #include <string>
 
 #include "PLogManagerKYT.h"
+#include "PParmElementsKYT.h"
 #include "PRaiseKYT.h"
 #include "PResourceMetaKYT.h"
 #include "PSPBuilderKYT.h"
@@ -21,22 +22,7 @@
 
 namespace {
 
-constexpr short kItemId = 53;
-constexpr short kCompId = 33;
-constexpr short kVersion = 107;
-constexpr short kItemTypeViewId = 138;
-constexpr short kSecurityToken = 92;
-constexpr short kNumOfURLs = 76;
-constexpr short kRMCode = 88;
-constexpr short kCollCode = 27;
-constexpr short kResourceFlag = 146;
-constexpr short kRMFlags = 158;
-constexpr short kCreated = 207;
-constexpr short kUpdated = 183;
-constexpr short kNumOfReplicas = 181;
-constexpr short kReplRM = 161;
-constexpr short kReplColl = 162;
-constexpr short kPriority = 182;
+using namespace parmelement;
 
 constexpr long kItemIdLength = 26;
 constexpr long kCompIdLength = 18;
@@ -59,12 +45,11 @@ const char* masked(const char* token) { return token != nullptr && *token != '\0
 
 PExtractRSTokenStructKYT::PExtractRSTokenStructKYT() : _logger(PLogManagerKYT::getDefaultLogManager()) {}
 
-PExtractRSTokenStructKYT::~PExtractRSTokenStructKYT() { PLogManagerKYT::releaseLogManager(_logger); }
+PExtractRSTokenStructKYT::~PExtractRSTokenStructKYT() = default;
 
 void PExtractRSTokenStructKYT::extractRSToken(PSpParmKYT* parm, TQLobKYT* object, long operation, short action) {
     const char* const fn = "PExtractRSTokenStructKYT::extractRSToken";
-    PLogManagerKYT::releaseLogManager(_logger);
-    _logger = PLogManagerKYT::makeLogManager("PExtractRSTokenStructKYT", object);
+    _logger.reset(PLogManagerKYT::makeLogManager("PExtractRSTokenStructKYT", object));
     TQReplicaInfoKYT* replicas = object->getReplicaInfo();
     PResourceMetaKYT* meta = object->_getResourceMeta();
     char token[kTokenLength + 1] = {};
@@ -164,12 +149,11 @@ TQRMInfoKYT* PExtractRSTokenStructKYT::extractReplicas(PSpParmKYT* parm, TQLobKY
 
 PExtractRSStructKYT::PExtractRSStructKYT() : _logger(PLogManagerKYT::makeLogManager("PExtractRSStructKYT")) {}
 
-PExtractRSStructKYT::~PExtractRSStructKYT() { PLogManagerKYT::releaseLogManager(_logger); }
+PExtractRSStructKYT::~PExtractRSStructKYT() = default;
 
 void PExtractRSStructKYT::extract(PSpParmKYT* parm, TQDDO* ddo, long operation) {
     const char* const fn = "PExtractRSStructKYT::extract";
-    PLogManagerKYT::releaseLogManager(_logger);
-    _logger = PLogManagerKYT::makeLogManager("PExtractRSStructKYT", ddo);
+    _logger.reset(PLogManagerKYT::makeLogManager("PExtractRSStructKYT", ddo));
     auto* pid = ddo != nullptr ? dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject())) : nullptr;
     if (pid == nullptr) raiseKYT<TQDatastoreError>(3974, "", fn);
     char itemId[kItemIdLength + 1] = {};

@@ -2,6 +2,7 @@
 // Reading the reply of the preparing procedures for a resource item, and
 // the token group that gives a content object its object token, resource
 // managers and replicas.
+#include "PLogHolderKYT.h"
 #include "vloexport.h"
 
 class PLogManagerKYT;
@@ -24,7 +25,7 @@ private:
     PExtractRSTokenStructKYT(const PExtractRSTokenStructKYT&) = delete;
     PExtractRSTokenStructKYT& operator=(const PExtractRSTokenStructKYT&) = delete;
 
-    PLogManagerKYT* _logger;
+    PLogHolderKYT _logger;
 };
 
 class VLO_EXPORT PExtractRSStructKYT {
@@ -38,5 +39,5 @@ private:
     PExtractRSStructKYT(const PExtractRSStructKYT&) = delete;
     PExtractRSStructKYT& operator=(const PExtractRSStructKYT&) = delete;
 
-    PLogManagerKYT* _logger;
+    PLogHolderKYT _logger;
 };

@@ -81,7 +81,7 @@ PMoveObjectKYT::PMoveObjectKYT() : _log(PLogManagerKYT::makeLogManager("PMoveObj
 PMoveObjectKYT::PMoveObjectKYT(tqDatastore* ds, PTxManagerKYT* tx)
     : PCreateUpdateItemKYT(ds, tx), _log(PLogManagerKYT::makeLogManager("PMoveObjectKYT", ds)) {}
 
-PMoveObjectKYT::~PMoveObjectKYT() { PLogManagerKYT::releaseLogManager(_log); }
+PMoveObjectKYT::~PMoveObjectKYT() = default;
 
 void PMoveObjectKYT::moveObject(tqDataObject* srcDDO, tqDataObject* destDDO, TQString destItemTypeName, long options,
                                 int isSecondMethod) {

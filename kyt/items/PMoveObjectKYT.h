@@ -7,6 +7,7 @@
 // The datastore keeps one worker for all its moves: every move binds it to
 // the datastore afresh, so that the definitions and the transaction manager
 // are those of the calling thread and the current session.
+#include "PLogHolderKYT.h"
 #include "TQString.h"
 #include "PCreateUpdateItemKYT.h"
 #include "vloexport.h"
@@ -39,5 +40,5 @@ private:
     PMoveObjectKYT(const PMoveObjectKYT&) = delete;
     PMoveObjectKYT& operator=(const PMoveObjectKYT&) = delete;
 
-    PLogManagerKYT* _log;
+    PLogHolderKYT _log;
 };

@@ -61,7 +61,7 @@ PRetrieveFedOptionsKYT::PRetrieveFedOptionsKYT() : _log(PLogManagerKYT::makeLogM
 PRetrieveFedOptionsKYT::PRetrieveFedOptionsKYT(long option)
     : _option(option | 32), _log(PLogManagerKYT::makeLogManager("PRetrieveFedOptionsKYT")) {}
 
-PRetrieveFedOptionsKYT::~PRetrieveFedOptionsKYT() { PLogManagerKYT::releaseLogManager(_log); }
+PRetrieveFedOptionsKYT::~PRetrieveFedOptionsKYT() = default;
 
 void PRetrieveFedOptionsKYT::setOption(long option) {
     traced(_log, "PRetrieveFedOptionsKYT::setOption(long option)", [&] { _option = option | 32; });
@@ -138,7 +138,7 @@ void PRetrieveFedOptionsKYT::setLevel(short level) {
 PRetrieveFedItemKYT::PRetrieveFedItemKYT(tqDatastore* ds, PTxManagerKYT* tx)
     : PRetrieveItemKYT(ds, tx), _fedLog(PLogManagerKYT::makeLogManager("PRetrieveFedItemKYT", ds)) {}
 
-PRetrieveFedItemKYT::~PRetrieveFedItemKYT() { PLogManagerKYT::releaseLogManager(_fedLog); }
+PRetrieveFedItemKYT::~PRetrieveFedItemKYT() = default;
 
 void PRetrieveFedItemKYT::_fail(unsigned long id, const TQString& detail, const char* fn, unsigned long line) {
     _errorText = PClsEnvKYT::gantryMsg(static_cast<int>(id)) + detail;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "PLogHolderKYT.h"
 #include "PRetrieveItemKYT.h"
 
 class PVector;
@@ -44,7 +45,7 @@ private:
     short _mappedAttrs = 0;
     long _latestVersion = 0;
     long _checkOut = 0;
-    PLogManagerKYT* _log;
+    PLogHolderKYT _log;
 };
 
 class VLO_EXPORT PRetrieveFedItemKYT : public PRetrieveItemKYT {
@@ -77,7 +78,7 @@ private:
     // Native qualified name to the federated attribute (the mapping's).
     std::map<std::string, tqAttrDef*> _fedAttrMap;
     PRetrieveFedOptionsKYT _fedOptions;
-    PLogManagerKYT* _fedLog;
+    PLogHolderKYT _fedLog;
     std::unique_ptr<TQNVPair[]> _fourPairs;
     std::unique_ptr<TQNVPair[]> _projectionPairs;
     std::vector<std::unique_ptr<TQSequentialCollection>> _projectionCollections;

@@ -175,7 +175,7 @@ short POptionsKYT::getVersionForRequest(TQPidKYT* pid) const {
 PRetrieveItemKYT::PRetrieveItemKYT(tqDatastore* ds, PTxManagerKYT* tx)
     : tqAbstractItemCRUDKYT(ds, tx), _options(_dsDef), _log(PLogManagerKYT::makeLogManager("PRetrieveItemKYT", ds)) {}
 
-PRetrieveItemKYT::~PRetrieveItemKYT() { PLogManagerKYT::releaseLogManager(_log); }
+PRetrieveItemKYT::~PRetrieveItemKYT() = default;
 
 TQString PRetrieveItemKYT::emptyText(unsigned long, unsigned long, unsigned long, const char*, const char*) {
     return TQString("");
@@ -426,30 +426,26 @@ void PRetrieveItemKYT::callGetItem() {
         _resultSetList = nullptr;
         clearAndSetChildCollectionTracking(1);
     } catch (TQException& e) {
-        _resultSet = nullptr;
-        _resultSetList = nullptr;
-        if (!_committed) {
-            try {
-                rollbackImplicitTransaction();
-            } catch (TQException&) {
-                // The failure that made the rollback is the one to report.
-            }
-        }
-        _committed = 0;
+        _endFailedCall();
         e.addLocation(vloLocation({kFile, fn, __LINE__}));
         throw;
     } catch (...) {
         // Anything else still ends the implicit transaction.
-        _resultSet = nullptr;
-        _resultSetList = nullptr;
-        if (!_committed) {
-            try {
-                rollbackImplicitTransaction();
-            } catch (TQException&) {
-            }
-        }
-        _committed = 0;
+        _endFailedCall();
         throw;
+    }
+    _committed = 0;
+}
+
+void PRetrieveItemKYT::_endFailedCall() {
+    _resultSet = nullptr;
+    _resultSetList = nullptr;
+    if (!_committed) {
+        try {
+            rollbackImplicitTransaction();
+        } catch (TQException&) {
+            // The failure that made the rollback is the one to report.
+        }
     }
     _committed = 0;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "PLogHolderKYT.h"
 #include "PGetItemReplyKYT.h"
 #include "TQAny.h"
 #include "TQString.h"
@@ -130,7 +131,12 @@ protected:
     TQAny getTimestamp(void* cell, short columnType);
 
     void extractSecurityToken(PSpParmKYT* reply);
-    void applyToken(const PTokenEntryKYT& entry, short lanCacheFlags);
+    // Puts a token entry on the content object it names; false when it
+    // names none.
+    bool applyToken(const PTokenEntryKYT& entry, short lanCacheFlags);
+    // The LAN-cache flags of a reply, put on the definition of the
+    // session's manager.
+    void applyLanCacheFlags(short lanCacheFlags);
     void retrieveLinks();
     void retrieveParts(tqCollection* ddos);
     void retrieveContentForParts(TQDDO* ddo);
@@ -177,7 +183,7 @@ protected:
     void clearACLNameProperty(TQDDO* ddo);
 
     POptionsKYT _options;
-    PLogManagerKYT* _log;
+    PLogHolderKYT _log;
     int _singleObject = 0;
     short _batchCount = 0;
     short _parm16 = 0;
@@ -215,6 +221,9 @@ private:
     void _readSequence(PSpParmKYT* reply, CompTypeIdRetSeq& seq);
     void _extractValuesForItem(CompTypeIdRetSeq& seq, KYT::Statement& statement);
     void _prepareGetItemStruct(PSpParmKYT* request);
+    // After a failed call: no result set is read any more and the implicit
+    // transaction, unless it was committed, is rolled back.
+    void _endFailedCall();
     void _setLastRetrieveOption(TQDDO* ddo, long options);
     void _run(tqCollection* ddos, long options, const TQNVPair* pairs, long count, bool pairForm);
 };

@@ -51,20 +51,21 @@ void PRetrieveItemKYT::extractSecurityToken(PSpParmKYT* reply) {
         std::vector<PTokenEntryKYT> entries;
         const short lanCacheFlags =
             PGetItemReplyKYT::readTokens(source, _viewCount, [&](const PTokenEntryKYT& t) { entries.push_back(t); });
-        for (const PTokenEntryKYT& t : entries) applyToken(t, lanCacheFlags);
+        // The flags are the reply's, the same for every entry: the
+        // manager's definition is read once a reply, not once an entry.
+        bool applied = false;
+        for (const PTokenEntryKYT& t : entries)
+            if (applyToken(t, lanCacheFlags) && !applied) {
+                applyLanCacheFlags(lanCacheFlags);
+                applied = true;
+            }
     } catch (TQException& e) {
         e.addLocation(vloLocation({kFile, fn, __LINE__}));
         throw;
     }
 }
 
-void PRetrieveItemKYT::applyToken(const PTokenEntryKYT& t, short lanCacheFlags) {
-    TQDDO* ddo = findInTree(_keyTree, formCompKey(nullptr, t.itemId, t.compId, TQString(static_cast<long>(t.version))));
-    if (ddo == nullptr || PUtilCRUDKYT::isResourceDDO(ddo) == 0) return;
-    auto* lob = dynamic_cast<TQLobKYT*>(ddo);
-    if (lob == nullptr) return;
-    PResourceMetaKYT* meta = lob->_getResourceMeta();
-    meta->setToken(t.token);
+void PRetrieveItemKYT::applyLanCacheFlags(short lanCacheFlags) {
     auto* handle = static_cast<PConnectHandleKYT*>(_ds->connection()->handle());
     PLobUtilKYT util(_ds);
     int mustDelete = 0;
@@ -80,6 +81,15 @@ void PRetrieveItemKYT::applyToken(const PTokenEntryKYT& t, short lanCacheFlags) 
             copy.setFlags(lanCacheFlags);
         }
     }
+}
+
+bool PRetrieveItemKYT::applyToken(const PTokenEntryKYT& t, short lanCacheFlags) {
+    TQDDO* ddo = findInTree(_keyTree, formCompKey(nullptr, t.itemId, t.compId, TQString(static_cast<long>(t.version))));
+    if (ddo == nullptr || PUtilCRUDKYT::isResourceDDO(ddo) == 0) return false;
+    auto* lob = dynamic_cast<TQLobKYT*>(ddo);
+    if (lob == nullptr) return false;
+    PResourceMetaKYT* meta = lob->_getResourceMeta();
+    meta->setToken(t.token);
     meta->setLanCacheFlags(lanCacheFlags);
     TQReplicaInfoKYT* replicas = lob->getReplicaInfo();
     replicas->clearAll();
@@ -95,6 +105,7 @@ void PRetrieveItemKYT::applyToken(const PTokenEntryKYT& t, short lanCacheFlags) 
         second->setResourceFlag(t.replicaResourceFlag);
         replicas->addRMInfo(second);
     }
+    return true;
 }
 
 void PRetrieveItemKYT::retrieveLinks() {

@@ -47,7 +47,7 @@ TQString readText(PSpParmKYT* reply, short id, long maxLength) {
 PRetrievePartItemKYT::PRetrievePartItemKYT(tqDatastore* ds, PTxManagerKYT* tx)
     : tqAbstractItemCRUDKYT(ds, tx), _log(PLogManagerKYT::makeLogManager("PRetrievePartItemKYT", ds)) {}
 
-PRetrievePartItemKYT::~PRetrievePartItemKYT() { PLogManagerKYT::releaseLogManager(_log); }
+PRetrievePartItemKYT::~PRetrievePartItemKYT() = default;
 
 void PRetrievePartItemKYT::retrievePartItem(tqDataObject* ddo) {
     TQSequentialCollection one;

@@ -2,6 +2,7 @@
 // Lists the parts of document items: one "KYTGETDOCTOC" call for a
 // collection of documents, one content object per part in each document's
 // "TQParts" data item. The parts' content is not transferred here.
+#include "PLogHolderKYT.h"
 #include "TQString.h"
 #include "tqAbstractItemCRUDKYT.h"
 #include "vloexport.h"
@@ -25,7 +26,7 @@ protected:
     void setPartInfoInDDOPid(long compTypeId, const char* compId, const char* itemId, short version, TQLobKYT* part);
 
 private:
-    PLogManagerKYT* _log;
+    PLogHolderKYT _log;
     TQString _message;
     long _lsRC = 0;
 };

@@ -35,7 +35,7 @@ PRetrieveProjectionUtilKYT::PRetrieveProjectionUtilKYT(TQDatastoreDefKYT* def)
     : _def(def), _currentTable(std::make_unique<PProjectionTableKYT>()),
       _log(PLogManagerKYT::makeLogManager("PRetrieveProjectionUtilKYT", def)) {}
 
-PRetrieveProjectionUtilKYT::~PRetrieveProjectionUtilKYT() { PLogManagerKYT::releaseLogManager(_log); }
+PRetrieveProjectionUtilKYT::~PRetrieveProjectionUtilKYT() = default;
 
 void PRetrieveProjectionUtilKYT::enter(const char* fn) {
     if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(TQString(" + PRetrieveProjectionUtilKYT::") + fn);

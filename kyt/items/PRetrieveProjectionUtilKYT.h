@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "PLogHolderKYT.h"
 #include "TQString.h"
 #include "vloexport.h"
 
@@ -80,6 +81,6 @@ private:
     TQDatastoreDefKYT* _def;
     std::unique_ptr<PProjectionTableKYT> _currentTable;
     std::map<std::string, std::unique_ptr<PProjectionTableKYT>> _itemTypeTables;
-    PLogManagerKYT* _log;
+    PLogHolderKYT _log;
     TQString _traceText;
 };

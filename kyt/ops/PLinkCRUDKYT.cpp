@@ -104,38 +104,22 @@ PLinkCRUDKYT::PLinkCRUDKYT(TQDatastoreKYT* ds, int commitFlag, PTxManagerKYT* tx
 }
 
 void PLinkCRUDKYT::_construct(TQDatastoreKYT* ds, int commitFlag, int debug, int noExec, PTxManagerKYT* tx) {
-    datastore = nullptr;
-    datastoreDef = nullptr;
-    commit = 0;
-    connection = nullptr;
-    connectHandle = nullptr;
-    txManager = nullptr;
-    invalidPLinks = nullptr;
-    validationFailed = 0;
-    debugMode = 0;
-    doNotExecute = 0;
-    _givenTx = nullptr;
-    log = PLogManagerKYT::makeLogManager("PLinkCRUDKYT", ds);
+    log.reset(PLogManagerKYT::makeLogManager("PLinkCRUDKYT", ds));
     if (log == nullptr) vloRaiseCore<TQDatastoreError>(562, "PLinkCRUDKYT::PLinkCRUDKYT", "");
     auto args = [&] { return obj2String(static_cast<tqDatastore*>(ds)); };
     const char* signature = "TQDatastoreKYT* datastore, TQBoolean commit, PTxManagerKYT* txManager";
     _enter("PLinkCRUDKYT", signature, args);
-    try {
-        if (ds == nullptr) vloRaiseCore<TQDatastoreError>(310, "PLinkCRUDKYT::PLinkCRUDKYT", "");
-        debugMode = debug;
-        doNotExecute = noExec;
-        commit = commitFlag;
-        datastore = ds;
-        if (ds->isConnected() != 1)
-            vloRaiseCore<TQDatastoreError>(310, "PLinkCRUDKYT::PLinkCRUDKYT", "");
-        datastoreDef = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
-        _givenTx = tx;
-        txManager = tx != nullptr ? tx : ds->getTxManagerKYT();
-        invalidPLinks = new PVector(10, 10);
-    } catch (...) {
-        PLogManagerKYT::releaseLogManager(log);
-        throw;
-    }
+    if (ds == nullptr) vloRaiseCore<TQDatastoreError>(310, "PLinkCRUDKYT::PLinkCRUDKYT", "");
+    debugMode = debug;
+    doNotExecute = noExec;
+    commit = commitFlag;
+    datastore = ds;
+    if (ds->isConnected() != 1)
+        vloRaiseCore<TQDatastoreError>(310, "PLinkCRUDKYT::PLinkCRUDKYT", "");
+    datastoreDef = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
+    _givenTx = tx;
+    txManager = tx != nullptr ? tx : ds->getTxManagerKYT();
+    invalidPLinks = new PVector(10, 10);
     _exit("PLinkCRUDKYT", signature, args);
 }
 
@@ -147,9 +131,6 @@ PLinkCRUDKYT::~PLinkCRUDKYT() {
             delete invalidPLinks;
         }
     }
-    PLogManagerKYT* held = log;
-    log = nullptr;
-    PLogManagerKYT::releaseLogManager(held);
 }
 
 TQDatastoreDefKYT* PLinkCRUDKYT::_def() {
@@ -414,39 +395,21 @@ int PLinkCRUDKYT::isRoot(TQDDO* ddo) {
 }
 
 int PLinkCRUDKYT::isSetupLikeKYTFolder(TQDDO* ddo) {
-    PMutexWrapper lock(&mutex, 1);
-    auto args = [&] { return obj2String(ddo); };
-    _enter("isSetupLikeKYTFolder", "TQDDO* ddo", args);
-    int answer = datastore->isSetupLikeKYTFolder(ddo);
-    _exit("isSetupLikeKYTFolder", "TQDDO* ddo", args, obj2String(answer), "TQBoolean isSetupLikeKYTFolder");
-    return answer;
+    return _answerForDDO("isSetupLikeKYTFolder", ddo, "TQBoolean isSetupLikeKYTFolder",
+                         [&] { return datastore->isSetupLikeKYTFolder(ddo); });
 }
 
 int PLinkCRUDKYT::isSetupLikeKYTDocumentModelDocument(TQDDO* ddo) {
-    PMutexWrapper lock(&mutex, 1);
-    auto args = [&] { return obj2String(ddo); };
-    _enter("isSetupLikeKYTDocumentModelDocument", "TQDDO* ddo", args);
-    int answer = datastore->isSetupLikeKYTDocumentModelDocument(ddo);
-    _exit("isSetupLikeKYTDocumentModelDocument", "TQDDO* ddo", args, obj2String(answer),
-          "TQBoolean isSetupLikeKYTDocumentModelDocument");
-    return answer;
+    return _answerForDDO("isSetupLikeKYTDocumentModelDocument", ddo, "TQBoolean isSetupLikeKYTDocumentModelDocument",
+                         [&] { return datastore->isSetupLikeKYTDocumentModelDocument(ddo); });
 }
 
 int PLinkCRUDKYT::isDefinedAsKYTDocumentModel(TQDDO* ddo) {
-    PMutexWrapper lock(&mutex, 1);
-    auto args = [&] { return obj2String(ddo); };
-    _enter("isSetupLikeKYTDocumentModel", "TQDDO* ddo", args);
-    int answer = datastore->isDefinedAsKYTDocumentModel(ddo);
-    _exit("isSetupLikeKYTDocumentModel", "TQDDO* ddo", args, obj2String(answer), "TQBoolean isSetupLikeKYTDocumentModel");
-    return answer;
+    return _answerForDDO("isSetupLikeKYTDocumentModel", ddo, "TQBoolean isSetupLikeKYTDocumentModel",
+                         [&] { return datastore->isDefinedAsKYTDocumentModel(ddo); });
 }
 
 int PLinkCRUDKYT::isDefinedAsKYTDocumentModelDocument(TQDDO* ddo) {
-    PMutexWrapper lock(&mutex, 1);
-    auto args = [&] { return obj2String(ddo); };
-    _enter("isDefinedAsKYTDocumentModelDocument", "TQDDO* ddo", args);
-    int answer = datastore->isDefinedAsKYTDocumentModelDocument(ddo);
-    _exit("isDefinedAsKYTDocumentModelDocument", "TQDDO* ddo", args, obj2String(answer),
-          "TQBoolean isDefinedAsKYTDocumentModelDocument");
-    return answer;
+    return _answerForDDO("isDefinedAsKYTDocumentModelDocument", ddo, "TQBoolean isDefinedAsKYTDocumentModelDocument",
+                         [&] { return datastore->isDefinedAsKYTDocumentModelDocument(ddo); });
 }

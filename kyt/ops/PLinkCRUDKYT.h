@@ -11,6 +11,7 @@
 // from start to end, the others run inside one of them.
 #include <memory>
 
+#include "PLogHolderKYT.h"
 #include "PMutex.h"
 #include "TQString.h"
 #include "vloexport.h"
@@ -190,6 +191,14 @@ private:
     void _exit(const char* op, const char* signature, Args&& args, const TQString& result = TQString(),
                const char* resultSignature = nullptr);
     void _logDebug(const TQString& text);
+    // `body` under the worker's lock, between the entry and exit lines of
+    // `op` for one DDO; an answer is traced as `resultSignature`.
+    // retrieveLinks in one direction under the lock, traced as `op`.
+    void _retrieveLinksTraced(const char* op, TQDDO* ddo, int direction, int retrieveOptions);
+    template <class Body>
+    void _forDDO(const char* op, TQDDO* ddo, Body&& body);
+    template <class Body>
+    int _answerForDDO(const char* op, TQDDO* ddo, const char* resultSignature, Body&& body);
 
     // Clears the records that produced the sent changes, nothing else.
     void _clearSent(TQDDO* ddo, PVector* sent);
@@ -207,18 +216,21 @@ private:
     void _addLinkRow(TQDDO* ddo, std::unique_ptr<TQDDO>& skeleton, const TQString& linkItemId,
                      const TQString& versionText, const TQString& typeName, int direction, PVector* withItems);
     tqCollection* _folderOf(TQDDO* folder, const char* function, bool usageError);
+    // Deletes the data objects that the elements of `collection` hold; the
+    // elements stay.
+    static void _deleteDataObjects(tqCollection* collection);
 
-    TQDatastoreKYT* datastore;
-    TQDatastoreDefKYT* datastoreDef;
-    int commit;
-    TQHandle* connection;
-    PConnectHandleKYT* connectHandle;
-    PTxManagerKYT* txManager;
-    PVector* invalidPLinks;
-    int validationFailed;
-    int debugMode;
-    int doNotExecute;
+    TQDatastoreKYT* datastore = nullptr;
+    TQDatastoreDefKYT* datastoreDef = nullptr;
+    int commit = 0;
+    TQHandle* connection = nullptr;
+    PConnectHandleKYT* connectHandle = nullptr;
+    PTxManagerKYT* txManager = nullptr;
+    PVector* invalidPLinks = nullptr;
+    int validationFailed = 0;
+    int debugMode = 0;
+    int doNotExecute = 0;
     PMutex mutex;
-    PLogManagerKYT* log;
-    PTxManagerKYT* _givenTx;
+    PLogHolderKYT log;
+    PTxManagerKYT* _givenTx = nullptr;
 };

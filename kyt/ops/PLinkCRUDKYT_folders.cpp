@@ -421,13 +421,7 @@ TQSequentialCollection* PLinkCRUDKYT::GetFoldersContainingDDO(TQDDO* ddo) {
         temp->retrieve(4100);
     } catch (...) {
         if (TQSequentialCollection* partial = takeSources()) {
-            std::unique_ptr<tqIterator> it(partial->createIterator());
-            while (it && it->more()) {
-                TQAny* element = it->next();
-                if (element != nullptr && element->typeCode() == TQAny::tc_dobase)
-                    delete static_cast<tqDataObjectBase*>(*element);
-            }
-            it.reset();
+            _deleteDataObjects(partial);
             delete partial;
         }
         throw;

@@ -101,28 +101,24 @@ TQString quoted(const TQString& text) {
 
 }  // namespace
 
-void PLinkCRUDKYT::retrieveLinks(TQDDO* ddo, int retrieveOptions) {
+void PLinkCRUDKYT::_retrieveLinksTraced(const char* op, TQDDO* ddo, int direction, int retrieveOptions) {
     PMutexWrapper lock(&mutex, 1);
     auto args = [&] { return obj2String(ddo) + "," + TQString(static_cast<long>(retrieveOptions)); };
-    _enter("retrieveLinks", "TQDDO* ddo, int retrieveOptions", args);
-    retrieveLinks(ddo, DIRECTION_ALL, retrieveOptions);
-    _exit("retrieveLinks", "TQDDO* ddo, int retrieveOptions", args);
+    _enter(op, "TQDDO* ddo, int retrieveOptions", args);
+    retrieveLinks(ddo, direction, retrieveOptions);
+    _exit(op, "TQDDO* ddo, int retrieveOptions", args);
+}
+
+void PLinkCRUDKYT::retrieveLinks(TQDDO* ddo, int retrieveOptions) {
+    _retrieveLinksTraced("retrieveLinks", ddo, DIRECTION_ALL, retrieveOptions);
 }
 
 void PLinkCRUDKYT::retrieveOnlyInboundLinks(TQDDO* ddo, int retrieveOptions) {
-    PMutexWrapper lock(&mutex, 1);
-    auto args = [&] { return obj2String(ddo) + "," + TQString(static_cast<long>(retrieveOptions)); };
-    _enter("retrieveOnlyInboundLinks", "TQDDO* ddo, int retrieveOptions", args);
-    retrieveLinks(ddo, DIRECTION_INBOUND, retrieveOptions);
-    _exit("retrieveOnlyInboundLinks", "TQDDO* ddo, int retrieveOptions", args);
+    _retrieveLinksTraced("retrieveOnlyInboundLinks", ddo, DIRECTION_INBOUND, retrieveOptions);
 }
 
 void PLinkCRUDKYT::retrieveOnlyOutboundLinks(TQDDO* ddo, int retrieveOptions) {
-    PMutexWrapper lock(&mutex, 1);
-    auto args = [&] { return obj2String(ddo) + "," + TQString(static_cast<long>(retrieveOptions)); };
-    _enter("retrieveOnlyOutboundLinks", "TQDDO* ddo, int retrieveOptions", args);
-    retrieveLinks(ddo, DIRECTION_OUTBOUND, retrieveOptions);
-    _exit("retrieveOnlyOutboundLinks", "TQDDO* ddo, int retrieveOptions", args);
+    _retrieveLinksTraced("retrieveOnlyOutboundLinks", ddo, DIRECTION_OUTBOUND, retrieveOptions);
 }
 
 void PLinkCRUDKYT::retrieveLinks(TQDDO* ddo, int direction, int retrieveOptions) {
@@ -422,15 +418,18 @@ tqCollection* PLinkCRUDKYT::setNewFolderSourcesProperty(TQDDO* ddo) {
         ddo->setProperty(id, TQAny(static_cast<tqCollection*>(made.get())));
         return made.release();
     }
-    std::unique_ptr<tqIterator> it(held->createIterator());
+    _deleteDataObjects(held);
+    held->removeAllElements();
+    return held;
+}
+
+void PLinkCRUDKYT::_deleteDataObjects(tqCollection* collection) {
+    std::unique_ptr<tqIterator> it(collection->createIterator());
     while (it && it->more()) {
         TQAny* element = it->next();
         if (element != nullptr && element->typeCode() == TQAny::tc_dobase)
             delete static_cast<tqDataObjectBase*>(*element);
     }
-    it.reset();
-    held->removeAllElements();
-    return held;
 }
 
 void PLinkCRUDKYT::setSubLinksCount(TQDDO* ddo, int direction, int count) {

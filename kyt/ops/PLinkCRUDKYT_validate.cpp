@@ -104,11 +104,7 @@ int PLinkCRUDKYT::validateLink(TQDDO* sourceDDO, TQDDO* targetDDO, TQString link
 }
 
 void PLinkCRUDKYT::createAddedLinks(TQDDO* ddo) {
-    PMutexWrapper lock(&mutex, 1);
-    auto args = [&] { return obj2String(ddo); };
-    _enter("createAddedLinks", "TQDDO* ddo", args);
-    createAddedLinks(ddo, DIRECTION_ALL);
-    _exit("createAddedLinks", "TQDDO* ddo", args);
+    _forDDO("createAddedLinks", ddo, [&] { createAddedLinks(ddo, DIRECTION_ALL); });
 }
 
 // Only the records sent are cleared: additions of the other direction stay
@@ -123,11 +119,7 @@ void PLinkCRUDKYT::createAddedLinks(TQDDO* ddo, int direction) {
 }
 
 void PLinkCRUDKYT::deleteRemovedLinks(TQDDO* ddo) {
-    PMutexWrapper lock(&mutex, 1);
-    auto args = [&] { return obj2String(ddo); };
-    _enter("deleteRemovedLinks", "TQDDO* ddo", args);
-    deleteRemovedLinks(ddo, DIRECTION_ALL);
-    _exit("deleteRemovedLinks", "TQDDO* ddo", args);
+    _forDDO("deleteRemovedLinks", ddo, [&] { deleteRemovedLinks(ddo, DIRECTION_ALL); });
 }
 
 void PLinkCRUDKYT::deleteRemovedLinks(TQDDO* ddo, int direction) {
@@ -139,27 +131,15 @@ void PLinkCRUDKYT::deleteRemovedLinks(TQDDO* ddo, int direction) {
 }
 
 void PLinkCRUDKYT::deleteAllLinksThatUseDDO(TQDDO* ddo) {
-    PMutexWrapper lock(&mutex, 1);
-    auto args = [&] { return obj2String(ddo); };
-    _enter("deleteAllLinksThatUseDDO", "TQDDO* ddo", args);
-    deleteAllLinksThatUseDDO(ddo, DIRECTION_ALL);
-    _exit("deleteAllLinksThatUseDDO", "TQDDO* ddo", args);
+    _forDDO("deleteAllLinksThatUseDDO", ddo, [&] { deleteAllLinksThatUseDDO(ddo, DIRECTION_ALL); });
 }
 
 void PLinkCRUDKYT::deleteOnlyInboundLinksThatUseDDO(TQDDO* ddo) {
-    PMutexWrapper lock(&mutex, 1);
-    auto args = [&] { return obj2String(ddo); };
-    _enter("deleteOnlyInboundLinksThatUseDDO", "TQDDO* ddo", args);
-    deleteAllLinksThatUseDDO(ddo, DIRECTION_INBOUND);
-    _exit("deleteOnlyInboundLinksThatUseDDO", "TQDDO* ddo", args);
+    _forDDO("deleteOnlyInboundLinksThatUseDDO", ddo, [&] { deleteAllLinksThatUseDDO(ddo, DIRECTION_INBOUND); });
 }
 
 void PLinkCRUDKYT::deleteOnlyOutboundLinksThatUseDDO(TQDDO* ddo) {
-    PMutexWrapper lock(&mutex, 1);
-    auto args = [&] { return obj2String(ddo); };
-    _enter("deleteOnlyOutboundLinksThatUseDDO", "TQDDO* ddo", args);
-    deleteAllLinksThatUseDDO(ddo, DIRECTION_OUTBOUND);
-    _exit("deleteOnlyOutboundLinksThatUseDDO", "TQDDO* ddo", args);
+    _forDDO("deleteOnlyOutboundLinksThatUseDDO", ddo, [&] { deleteAllLinksThatUseDDO(ddo, DIRECTION_OUTBOUND); });
 }
 
 void PLinkCRUDKYT::deleteAllLinksThatUseDDO(TQDDO* ddo, int direction) {

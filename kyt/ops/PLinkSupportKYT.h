@@ -7,6 +7,7 @@
 #include "PLink.h"
 #include "PLinkCRUDKYT.h"
 #include "PLogManagerKYT.h"
+#include "PMutexWrapper.h"
 #include "PThrow.h"
 #include "PVector.h"
 #include "TQDDO.h"
@@ -98,4 +99,23 @@ void PLinkCRUDKYT::_exit(const char* op, const char* signature, Args&& args, con
         if (resultSignature != nullptr) line += TQString("  return(") + resultSignature + ")";
         log->trace_entry_exit(line);
     }
+}
+
+template <class Body>
+void PLinkCRUDKYT::_forDDO(const char* op, TQDDO* ddo, Body&& body) {
+    PMutexWrapper lock(&mutex, 1);
+    auto args = [&] { return obj2String(ddo); };
+    _enter(op, "TQDDO* ddo", args);
+    body();
+    _exit(op, "TQDDO* ddo", args);
+}
+
+template <class Body>
+int PLinkCRUDKYT::_answerForDDO(const char* op, TQDDO* ddo, const char* resultSignature, Body&& body) {
+    PMutexWrapper lock(&mutex, 1);
+    auto args = [&] { return obj2String(ddo); };
+    _enter(op, "TQDDO* ddo", args);
+    const int answer = body();
+    _exit(op, "TQDDO* ddo", args, obj2String(answer), resultSignature);
+    return answer;
 }

@@ -32,7 +32,7 @@ void copyInto(char* field, int length, const char* text) {
 }  // namespace
 
 PSPBuilderKYT::PSPBuilderKYT(TQDDO* ddo, int operation) : _iType(operation) {
-    _logger = PLogManagerKYT::makeLogManager("PSPBuilderKYT", ddo);
+    _logger.reset(PLogManagerKYT::makeLogManager("PSPBuilderKYT", ddo));
     init();
     _initHandles(ddo);
 }
@@ -40,7 +40,6 @@ PSPBuilderKYT::PSPBuilderKYT(TQDDO* ddo, int operation) : _iType(operation) {
 PSPBuilderKYT::~PSPBuilderKYT() {
     delete _itemType;
     delete _statement;
-    PLogManagerKYT::releaseLogManager(_logger);
 }
 
 void PSPBuilderKYT::init() {

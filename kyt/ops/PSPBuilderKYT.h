@@ -6,6 +6,8 @@
 // resource-manager token the server returns to the transaction manager.
 // The caller writes the request into the element stream before execute and
 // reads the reply from it afterwards, then closes the statement.
+#include "PFieldKYT.h"
+#include "PLogHolderKYT.h"
 #include "TQString.h"
 #include "vloexport.h"
 
@@ -61,16 +63,11 @@ public:
     void setItemTypeDef(TQItemTypeDefKYT* def);
 
     // The item type's classification; kept, nothing of it is sent.
-    void setClassification(short classification) { _classification = classification; }
-    short getClassification() const { return _classification; }
-    void setNumOfItems(short count) { _sNumOfItems = count; }
-    short getNumOfItems() const { return _sNumOfItems; }
-    void setLibraryID(long id) { _lLibraryID = id; }
-    long getLibraryID() const { return _lLibraryID; }
-    void setItemReqNum(short number) { _sItemReqNum = number; }
-    short getItemReqNum() const { return _sItemReqNum; }
-    void setTranFlag(short flag) { _sTranFlag = flag; }
-    short getTranFlag() const { return _sTranFlag; }
+    VLO_KYT_FIELD(short, setClassification, getClassification, _classification)
+    VLO_KYT_FIELD(short, setNumOfItems, getNumOfItems, _sNumOfItems)
+    VLO_KYT_FIELD(long, setLibraryID, getLibraryID, _lLibraryID)
+    VLO_KYT_FIELD(short, setItemReqNum, getItemReqNum, _sItemReqNum)
+    VLO_KYT_FIELD(short, setTranFlag, getTranFlag, _sTranFlag)
     void setTranID(const char* id);
     TQString getTranID() const;
     void setTxToken(const char* token);
@@ -98,7 +95,7 @@ private:
     short _sTranFlag = 0;
     char _szTranID[TRAN_ID_FIELD + 1] = {};
     char _szTxToken[TX_TOKEN_LENGTH + 1] = {};
-    PLogManagerKYT* _logger = nullptr;
+    PLogHolderKYT _logger;
     PSpParmKYT* _spParm = nullptr;
     TQItemTypeDefKYT* _itemType = nullptr;
     PConnectHandleKYT* _handle = nullptr;

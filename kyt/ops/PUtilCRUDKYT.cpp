@@ -7,6 +7,7 @@
 
 #include "PClsEnvKYT.h"
 #include "PConnectHandleKYT.h"
+#include "PHeldDefKYT.h"
 #include "PLinkCRUDKYT.h"
 #include "PParseSeparatedString.h"
 #include "PSpParmKYT.h"
@@ -32,24 +33,6 @@
 #include "tqLog.h"
 
 namespace {
-
-// A definition the read-only look-ups handed out, deleted on leaving only
-// when the look-up made a copy for the caller.
-template <class T>
-struct ReadOnly {
-    T* def = nullptr;
-    int mustDelete = 0;
-    ReadOnly() = default;
-    ReadOnly(const ReadOnly&) = delete;
-    ReadOnly& operator=(const ReadOnly&) = delete;
-    ~ReadOnly() {
-        if (mustDelete) delete def;
-    }
-};
-
-TQPidKYT* kytPid(tqDataObject* ddo) {
-    return ddo != nullptr ? dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject())) : nullptr;
-}
 
 // A name the separated-string scan would read as one part at most, without
 // fault: no separator, line break, quote or parenthesis, and no byte that a
@@ -103,7 +86,7 @@ int PUtilCRUDKYT::isPidComplete(TQPidKYT* pid) {
 }
 
 TQString PUtilCRUDKYT::getEntityNameFromDDO(TQDDO* ddo) {
-    TQPidKYT* pid = kytPid(ddo);
+    TQPidKYT* pid = PUtilCRUDKYT::pidOf(ddo);
     TQString name = pid != nullptr ? getObjectType(pid, 0) : TQString();
     if (name.length() == 0) vloRaiseCore<TQDatastoreError>(389, "PUtilCRUDKYT::getEntityNameFromDDO", "");
     return name;
@@ -136,7 +119,7 @@ int PUtilCRUDKYT::isFedDDO(tqCollection* ddos) {
 TQItemTypeViewDefKYT* PUtilCRUDKYT::getItemTypeViewDefFromDDO(TQDDO* ddo, TQDatastoreDefKYT* def, int& mustDelete) {
     mustDelete = 0;
     if (def == nullptr) vloRaiseCore<TQDatastoreError>(310, "PUtilCRUDKYT::getItemTypeViewDefFromDDO", "");
-    TQString name = getObjectType(kytPid(ddo), 0);
+    TQString name = getObjectType(PUtilCRUDKYT::pidOf(ddo), 0);
     TQItemTypeViewDefKYT* view = def->retrieveItemTypeView_RO(name, mustDelete);
     if (view == nullptr) raiseKYT<TQException>(400, "", "PUtilCRUDKYT::getItemTypeViewDefFromDDO");
     return view;
@@ -144,11 +127,11 @@ TQItemTypeViewDefKYT* PUtilCRUDKYT::getItemTypeViewDefFromDDO(TQDDO* ddo, TQData
 
 long PUtilCRUDKYT::getEntityIdFromObjectType(TQString objectType, TQDatastoreDefKYT* def) {
     {
-        ReadOnly<tqEntityDef> entity;
+        PHeldDefKYT<tqEntityDef> entity;
         entity.def = def->retrieveEntity_RO(objectType, entity.mustDelete);
         if (auto* component = dynamic_cast<TQComponentTypeDefKYT*>(entity.def)) return component->getItemTypeId();
     }
-    ReadOnly<TQComponentTypeDefKYT> component;
+    PHeldDefKYT<TQComponentTypeDefKYT> component;
     component.def = def->getComponentType_RO(objectType, component.mustDelete);
     if (component.def != nullptr) return component.def->getItemTypeId();
     TQString insert = TQString("\nEntity: ") + objectType;
@@ -166,7 +149,7 @@ int PUtilCRUDKYT::isResourceDDO(tqDataObject* ddo) {
     if (held == nullptr || held->getDatastore() == nullptr) return 0;
     auto* def = static_cast<TQDatastoreDefKYT*>(held->getDatastore()->datastoreDef());
     TQString name = getEntityNameFromDDO(held);
-    ReadOnly<tqEntityDef> entity;
+    PHeldDefKYT<tqEntityDef> entity;
     entity.def = def->retrieveEntity_RO(name, entity.mustDelete);
     short classification = -1;
     if (auto* view = dynamic_cast<TQItemTypeViewDefKYT*>(entity.def)) classification = view->getClassification();
@@ -176,13 +159,13 @@ int PUtilCRUDKYT::isResourceDDO(tqDataObject* ddo) {
 
 long PUtilCRUDKYT::getCompViewId(TQDDO* ddo, TQDatastoreDefKYT* def) {
     long result = -1;
-    TQPidKYT* pid = kytPid(ddo);
+    TQPidKYT* pid = PUtilCRUDKYT::pidOf(ddo);
     if (pid != nullptr && pid->getIdStringCount() > 3 && pid->getComponentTypeId().length() != 0)
         result = std::atol(pid->getComponentTypeId());
     if (result == -1) {
         TQString name = pid != nullptr ? getObjectType(pid, 0) : ddo->getObjectType();
         if (name.length() == 0) vloRaiseCore<TQDatastoreError>(389, "PUtilCRUDKYT::getCompViewId", "");
-        ReadOnly<tqEntityDef> entity;
+        PHeldDefKYT<tqEntityDef> entity;
         entity.def = def->retrieveEntity_RO(name, entity.mustDelete);
         if (auto* component = dynamic_cast<TQComponentTypeDefKYT*>(entity.def)) result = component->getComponentTypeId();
     }
@@ -421,3 +404,7 @@ short PUtilCRUDKYT::countTokens(TQString text, const char* delimiters) {
 }
 
 TQString PUtilCRUDKYT::emptyText() { return TQString(); }
+
+TQPidKYT* PUtilCRUDKYT::pidOf(tqDataObject* ddo) {
+    return ddo != nullptr ? dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject())) : nullptr;
+}

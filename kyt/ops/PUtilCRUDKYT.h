@@ -81,6 +81,9 @@ public:
     // TQUsageError 303.
     static void createAddedLinksIfLinked(PLinkCRUDKYT* links, TQDDO* ddo);
     static void checkParseRC(long rc, short elementId);
+    // The data object's pid as the main connector's pid; null for no object
+    // or a pid of another kind.
+    static TQPidKYT* pidOf(tqDataObject* ddo);
     static void setPidInDDO(TQString itemId, TQString compId, int version, TQString objectType, int compTypeId,
                             TQDDO* ddo, tqDatastore* ds);
     static short countTokens(TQString text, const char* delimiters);

@@ -49,30 +49,15 @@ tqAbstractItemCRUDKYT::tqAbstractItemCRUDKYT(tqDatastore* ds, PTxManagerKYT* tx)
       _childCollections(nullptr),
       _baseLog(PLogManagerKYT::makeLogManager("tqAbstractItemCRUDKYT", ds)) {
     auto* kyt = dynamic_cast<TQDatastoreKYT*>(ds);
-    // The constructor's own failures must not leak the logger it made.
-    if (kyt == nullptr || tx == nullptr) {
-        PLogManagerKYT::releaseLogManager(_baseLog);
-        _baseLog = nullptr;
+    if (kyt == nullptr || tx == nullptr)
         vloRaiseCore<TQDatastoreError>(385, "tqAbstractItemCRUDKYT::tqAbstractItemCRUDKYT", "");
-    }
-    if (kyt->isConnected() != 1) {
-        PLogManagerKYT::releaseLogManager(_baseLog);
-        _baseLog = nullptr;
-        vloRaiseCore<TQUsageError>(310, "tqAbstractItemCRUDKYT::tqAbstractItemCRUDKYT", "");
-    }
-    try {
-        _bind(kyt, kyt->getTxManagerKYT());
-    } catch (...) {
-        PLogManagerKYT::releaseLogManager(_baseLog);
-        _baseLog = nullptr;
-        throw;
-    }
+    if (kyt->isConnected() != 1) vloRaiseCore<TQUsageError>(310, "tqAbstractItemCRUDKYT::tqAbstractItemCRUDKYT", "");
+    _bind(kyt, kyt->getTxManagerKYT());
 }
 
 tqAbstractItemCRUDKYT::~tqAbstractItemCRUDKYT() {
     delete _linkWorker;
     delete _childCollections;
-    if (_baseLog != nullptr) PLogManagerKYT::releaseLogManager(_baseLog);
 }
 
 void tqAbstractItemCRUDKYT::_bind(TQDatastoreKYT* ds, PTxManagerKYT* linkTx) {
@@ -91,8 +76,7 @@ void tqAbstractItemCRUDKYT::_bind(TQDatastoreKYT* ds, PTxManagerKYT* linkTx) {
 }
 
 void tqAbstractItemCRUDKYT::setDatastore(TQDatastoreKYT* ds) {
-    if (_baseLog != nullptr) PLogManagerKYT::releaseLogManager(_baseLog);
-    _baseLog = PLogManagerKYT::makeLogManager("tqAbstractItemCRUDKYT", ds);
+    _baseLog.reset(PLogManagerKYT::makeLogManager("tqAbstractItemCRUDKYT", ds));
     _ds = ds;
     if (ds == nullptr || ds->isConnected() != 1)
         vloRaiseCore<TQUsageError>(310, "tqAbstractItemCRUDKYT::setDatastore", "");

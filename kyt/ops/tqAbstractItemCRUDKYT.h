@@ -4,6 +4,7 @@
 // transactions on the datastore's own transaction manager, translation of
 // library-server return codes and SQL codes, and the system properties and
 // identifier of a DDO.
+#include "PLogHolderKYT.h"
 #include "PThrow.h"
 #include "TQAny.h"
 #include "TQString.h"
@@ -87,7 +88,7 @@ protected:
     // and committing nothing of its own.
     PLinkCRUDKYT* _linkWorker;
     PVector* _childCollections;   // the collections are not owned
-    PLogManagerKYT* _baseLog;
+    PLogHolderKYT _baseLog;
 
 private:
     tqAbstractItemCRUDKYT(const tqAbstractItemCRUDKYT&) = delete;

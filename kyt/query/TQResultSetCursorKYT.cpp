@@ -131,7 +131,7 @@ void TQResultSetCursorKYT::_initMembers() {
     _resultSetList = nullptr;
     _optimizationFlags = 0xFFFFFFFDUL;
     _dbType = nullptr;
-    _log = nullptr;
+    _log.reset();
 }
 
 void TQResultSetCursorKYT::_commonStart(tqDatastore* ds, PTxManagerKYT* tx, int ownsTx) {
@@ -139,8 +139,8 @@ void TQResultSetCursorKYT::_commonStart(tqDatastore* ds, PTxManagerKYT* tx, int 
     _datastore = static_cast<TQDatastoreKYT*>(ds);
     _txManager = tx;
     _ownsTxManager = ownsTx;
-    _log = ds != nullptr ? PLogManagerKYT::makeLogManager("TQResultSetCursorKYT", ds)
-                         : PLogManagerKYT::makeLogManager("TQResultSetCursorKYT");
+    _log.reset(ds != nullptr ? PLogManagerKYT::makeLogManager("TQResultSetCursorKYT", ds)
+                             : PLogManagerKYT::makeLogManager("TQResultSetCursorKYT"));
 }
 
 TQResultSetCursorKYT::TQResultSetCursorKYT() { _commonStart(nullptr, nullptr, 0); }
@@ -159,8 +159,6 @@ TQResultSetCursorKYT::TQResultSetCursorKYT(tqDatastore* ds, const char* query, T
         });
     } catch (...) {
         cleanupMembers();
-        PLogManagerKYT::releaseLogManager(static_cast<PLogManagerKYT*>(_log));
-        _log = nullptr;
         throw;
     }
 }
@@ -199,8 +197,6 @@ TQResultSetCursorKYT::TQResultSetCursorKYT(TQDatastoreKYT* ds, TQCQExpr* cqe, in
         delete[] options;
         delete handler;
         cleanupMembers();
-        PLogManagerKYT::releaseLogManager(static_cast<PLogManagerKYT*>(_log));
-        _log = nullptr;
         throw;
     }
     delete[] options;
@@ -232,7 +228,6 @@ TQResultSetCursorKYT::~TQResultSetCursorKYT() {
         // A destructor reports nothing; destroy has logged the failure.
     }
     cleanupMembers();
-    if (_log != nullptr) PLogManagerKYT::releaseLogManager(static_cast<PLogManagerKYT*>(_log));
 }
 
 // ---------------------------------------------------------------- options

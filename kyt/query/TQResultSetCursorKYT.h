@@ -10,6 +10,7 @@
 // DDOs of its current block that it has not handed out.
 #include <cstdint>
 
+#include "PLogHolderKYT.h"
 #include "tqResultSetCursor.h"
 #include "vloexport.h"
 
@@ -240,5 +241,5 @@ private:
     KYT::ResultSetList* _resultSetList;
     unsigned long _optimizationFlags;
     KYTDBType* _dbType;
-    tqLog* _log;
+    PLogHolderKYT _log;
 };

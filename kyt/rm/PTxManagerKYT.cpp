@@ -48,7 +48,7 @@ PTxManagerKYT::PTxManagerKYT(TQDatastoreKYT* ds, int ownConnection)
                                PThrowSite{"PTxManagerKYT::PTxManagerKYT"});
     _rmInfo.reserve(10);
     _threadMgr = new pEndTranThreadMgrKYT();
-    _logger = PLogManagerKYT::makeLogManager("PTxManagerKYT", ds);
+    _logger.reset(PLogManagerKYT::makeLogManager("PTxManagerKYT", ds));
 }
 
 PTxManagerKYT::~PTxManagerKYT() {
@@ -61,7 +61,6 @@ PTxManagerKYT::~PTxManagerKYT() {
             // The connection is gone with the manager either way.
         }
     }
-    PLogManagerKYT::releaseLogManager(_logger);
 }
 
 // ---------------------------------------------------------------- logging

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <vector>
 
+#include "PLogHolderKYT.h"
 #include "TQString.h"
 #include "vloexport.h"
 
@@ -116,7 +117,7 @@ private:
     int _state;
     int _level;
     pEndTranThreadMgrKYT* _threadMgr;
-    PLogManagerKYT* _logger;
+    PLogHolderKYT _logger;
     TQDatastoreKYT* _ds;
     int _transDoomedFlag;
     int32_t _startTime;

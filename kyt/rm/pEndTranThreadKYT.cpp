@@ -33,7 +33,7 @@ void pEndTranThreadKYT::setTimeOutSeconds(long seconds) { timeOutSeconds = secon
 long pEndTranThreadKYT::getTimeOutSeconds() { return timeOutSeconds; }
 
 void pEndTranThreadKYT::_run() {
-    PLogManagerKYT* log = PLogManagerKYT::makeLogManager("PTxManagerKYT");
+    PLogHolderKYT log(PLogManagerKYT::makeLogManager("PTxManagerKYT"));
     // The worker's address, for the lines that are written.
     auto self = [this] { return address(this); };
     if (log->isEnabled_trace_entry_exit()) log->trace_entry_exit(("+ pEndTranThreadKYT::_run() " + self()).c_str());
@@ -92,5 +92,4 @@ void pEndTranThreadKYT::_run() {
         log->debug((" pEndTranThreadKYT::_run() stop Thread for threadId: " + self()).c_str());
     _setState(EXCHANGE_DONE);
     if (log->isEnabled_trace_entry_exit()) log->trace_entry_exit("- pEndTranThreadKYT::_run() ");
-    PLogManagerKYT::releaseLogManager(log);
 }

@@ -168,8 +168,8 @@ void pHTTPStreamKYT::_init(tqDatastore* datastore) {
     // As setDatastore, without a second cleared reply in place of the one
     // just made.
     _datastore = datastore;
-    _logger = datastore ? PLogManagerKYT::makeLogManager("pHTTPStreamKYT", datastore)
-                        : PLogManagerKYT::makeLogManager("pHTTPStreamKYT");
+    _logger.reset(datastore ? PLogManagerKYT::makeLogManager("pHTTPStreamKYT", datastore)
+                        : PLogManagerKYT::makeLogManager("pHTTPStreamKYT"));
     _reply.setLog(_logger);
 }
 
@@ -177,14 +177,12 @@ pHTTPStreamKYT::~pHTTPStreamKYT() {
     _closeFileHandles();
     delete _socket;
     delete _options;
-    PLogManagerKYT::releaseLogManager(_logger);
 }
 
 void pHTTPStreamKYT::setDatastore(tqDatastore* datastore) {
     PLogManagerKYT* logger = datastore ? PLogManagerKYT::makeLogManager("pHTTPStreamKYT", datastore)
                                        : PLogManagerKYT::makeLogManager("pHTTPStreamKYT");
-    if (_logger) PLogManagerKYT::releaseLogManager(_logger);
-    _logger = logger;
+    _logger.reset(logger);
     _datastore = datastore;
     _reply = pRMReplyKYT(_logger);
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "PLogHolderKYT.h"
 #include "pHTTPOptionsKYT.h"
 #include "pRMReplyKYT.h"
 #include "vloexport.h"
@@ -244,5 +245,5 @@ private:
 
     pRMReplyKYT _reply;
     tqDatastore* _datastore;
-    PLogManagerKYT* _logger;
+    PLogHolderKYT _logger;
 };

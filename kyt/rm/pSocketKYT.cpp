@@ -33,7 +33,6 @@ pSocketKYT::pSocketKYT(int family, int type, int protocol)
 pSocketKYT::~pSocketKYT() {
     // A destructor must not throw: the close failure is dropped here.
     if (_socket >= 0) os::socketClose(_socket);
-    PLogManagerKYT::releaseLogManager(_log);
 }
 
 void pSocketKYT::_entry(const char* sign, const char* name) {

@@ -6,6 +6,7 @@
 // repeated. Internal to the connector; exported only for its tests.
 #include <sys/socket.h>
 
+#include "PLogHolderKYT.h"
 #include "vloexport.h"
 
 class PLogManagerKYT;
@@ -54,5 +55,5 @@ private:
     int _family;
     int _type;
     int _protocol;
-    PLogManagerKYT* _log;
+    PLogHolderKYT _log;
 };

@@ -344,7 +344,7 @@ PDocRoutingCacheHandleKYT::PDocRoutingCacheHandleKYT(TQDocRoutingServiceMgmtKYT*
         workListCache = new PTQDDOCache(20, manager, 1, 1, "WORKLISTNAME", "");
         actionListCache = new PWorkFlowActionListCache(20, manager);
         actionCache = new PWorkFlowActionCache(20, manager);
-        logger = PLogManagerKYT::makeLogManager("TQDocRoutingServiceMgmtKYT", datastore);
+        logger.reset(PLogManagerKYT::makeLogManager("TQDocRoutingServiceMgmtKYT", datastore));
         cachePolicy = policyFromEnvironment();
     } catch (...) {
         _free();
@@ -363,6 +363,5 @@ void PDocRoutingCacheHandleKYT::_free() {
     processCache = workNodeCache = workListCache = nullptr;
     actionListCache = nullptr;
     actionCache = nullptr;
-    if (logger != nullptr) PLogManagerKYT::releaseLogManager(logger);
-    logger = nullptr;
+    logger.reset();
 }

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "PLogHolderKYT.h"
 #include "PRoutingTableKYT.h"
 #include "TQString.h"
 #include "vloexport.h"
@@ -142,7 +143,7 @@ struct VLO_EXPORT PDocRoutingCacheHandleKYT {
     PTQDDOCache* workListCache = nullptr;
     PWorkFlowActionListCache* actionListCache = nullptr;
     PWorkFlowActionCache* actionCache = nullptr;
-    PLogManagerKYT* logger = nullptr;
+    PLogHolderKYT logger;
 
 private:
     void _free();

@@ -4,6 +4,7 @@
 // suffixes, so that a caller can tell from the text which value failed and
 // by how much.
 #include <climits>
+#include <type_traits>
 
 #include "PThrow.h"
 #include "TQString.h"
@@ -31,3 +32,20 @@ TQString internalText(const PThrowSite& site);
 TQString stripped(const char* text);
 
 }  // namespace routing
+
+// A text setter of a routing value class: the text is checked as the
+// attribute holds it (not null, `minimum` to `maximum` bytes) and kept
+// stripped in `field`.
+#define VLO_KYT_ROUTING_TEXT_SETTER(Class, method, field, attribute, minimum, maximum)                        \
+    void Class::method(const char* value) {                                                                   \
+        routing::checkText(value, attribute, minimum, maximum, false, PThrowSite{#Class "::" #method, __LINE__}); \
+        field = routing::stripped(value);                                                                     \
+    }
+
+// A number setter of a routing value class: the number is checked against
+// the attribute's range and kept in `field`, in the field's own type.
+#define VLO_KYT_ROUTING_VALUE_SETTER(Class, method, field, attribute, minimum, maximum)                   \
+    void Class::method(int value) {                                                                       \
+        routing::checkValue(value, attribute, minimum, maximum, PThrowSite{#Class "::" #method, __LINE__}); \
+        field = static_cast<std::remove_reference_t<decltype(field)>>(value);                             \
+    }

@@ -9,6 +9,7 @@
 #include "PClsEnvKYT.h"
 #include "PDocRoutingCacheKYT.h"
 #include "PRoutingGuardKYT.h"
+#include "TQChildCollection.h"
 #include "TQDDO.h"
 #include "TQDatastoreKYT.h"
 #include "TQLogAccessor.h"
@@ -129,6 +130,16 @@ void setChildren(TQDDO* ddo, const char* component, tqCollection* children) {
     unsigned short id = ddo->dataId("CHILD", component);
     if (id == 0) id = ddo->addData("CHILD", component);
     ddo->setData(id, TQAny(children));
+}
+
+tqCollection* emptiedChildren(TQDDO* ddo, const char* component) {
+    tqCollection* children = childrenOf(ddo, component);
+    if (children == nullptr) {
+        setChildren(ddo, component, new TQChildCollection());
+        children = childrenOf(ddo, component);
+    }
+    children->removeAllElements();
+    return children;
 }
 
 TQString itemIdOf(TQDDO* ddo) {

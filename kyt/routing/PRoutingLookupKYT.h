@@ -47,6 +47,9 @@ tqCollection* childrenOf(TQDDO* ddo, const char* component);
 tqCollection* childrenAt(TQDDO* ddo, unsigned short id);
 // Replaces the child collection; the DDO takes `children` over.
 void setChildren(TQDDO* ddo, const char* component, tqCollection* children);
+// The child collection of that component with every element removed; a
+// DDO without one gets a new one.
+tqCollection* emptiedChildren(TQDDO* ddo, const char* component);
 
 // The item id of the DDO's pid ("" without one).
 TQString itemIdOf(TQDDO* ddo);

@@ -7,6 +7,7 @@
 #include "PClsEnvKYT.h"
 #include "PDocRoutingCacheKYT.h"
 #include "PRoutingGuardKYT.h"
+#include "PRoutingListsKYT.h"
 #include "PRoutingLookupKYT.h"
 #include "TQDDO.h"
 // The templates hand the manager's datastore to TQDDO as a tqDatastore:
@@ -15,6 +16,68 @@
 #include "TQDocRoutingServiceMgmtKYT.h"
 #include "TQPid.h"
 #include "TQPidKYT.h"
+#include "TQSequentialCollection.h"
+#include "tqIterator.h"
+
+namespace routing {
+
+// The object `make` builds from the first definition that `query` finds for
+// `name`, or null when it finds none; the name is checked first as a
+// definition name (1 to 32 characters) of `column`. The look-up is released
+// on every way out.
+template <class T, class Query, class Make>
+T* namedMade(const char* name, const char* column, const PThrowSite& site, Query query, Make make) {
+    checkText(name, column, 1, 32, false, site);
+    tqCollection* found = nullptr;
+    return guarded(
+        site,
+        [&]() -> T* {
+            found = query();
+            TQDDO* first = firstDDO(found);
+            T* object = first != nullptr ? make(first) : nullptr;
+            releaseLookup(found);
+            found = nullptr;
+            return object;
+        },
+        [&] { releaseLookup(found); });
+}
+
+// A new collection of the objects `make` builds from each definition that
+// `query` finds; on a failure the look-up is released and what was made is
+// deleted. With `emptyAsFound`, a look-up that finds an empty collection
+// answers with that collection itself.
+template <class T, class Query, class Make>
+tqCollection* allMade(const PThrowSite& site, Query query, Make make, bool emptyAsFound = false) {
+    tqCollection* found = nullptr;
+    auto out = std::make_unique<TQSequentialCollection>();
+    return guarded(
+        site,
+        [&]() -> tqCollection* {
+            found = query();
+            if (emptyAsFound && found != nullptr && found->cardinality() == 0) {
+                tqCollection* empty = found;
+                found = nullptr;
+                return empty;
+            }
+            if (found != nullptr) {
+                std::unique_ptr<tqIterator> it(found->createIterator());
+                while (it->more()) {
+                    std::unique_ptr<T> object(make(ddoOf(it->next())));
+                    out->addElement(TQAny(static_cast<void*>(object.get())));
+                    object.release();
+                }
+            }
+            releaseLookup(found);
+            found = nullptr;
+            return out.release();
+        },
+        [&] {
+            releaseLookup(found);
+            deleteOwned<T>(out.release());
+        });
+}
+
+}  // namespace routing
 
 template <class Make, class BeforeCheckOut, class AfterUpdate>
 void TQDocRoutingServiceMgmtKYT::_updateByName(const char* qualified, int queryCommand, int queryOption,

@@ -94,7 +94,7 @@ TQDocRoutingServiceKYT::TQDocRoutingServiceKYT(TQDatastoreKYT* datastore)
     if (datastore == nullptr)
         vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(458), 458,
                                routing::serviceSite("TQDocRoutingServiceKYT::TQDocRoutingServiceKYT", __LINE__));
-    _logger = PLogManagerKYT::makeLogManager("TQDocRoutingServiceKYT", datastore);
+    _logger.reset(PLogManagerKYT::makeLogManager("TQDocRoutingServiceKYT", datastore));
     try {
         _enter("constructor");
         _mgmt = new TQDocRoutingServiceMgmtKYT(datastore);
@@ -104,7 +104,6 @@ TQDocRoutingServiceKYT::TQDocRoutingServiceKYT(TQDatastoreKYT* datastore)
         _leave("constructor");
     } catch (...) {
         delete _mgmt;
-        PLogManagerKYT::releaseLogManager(_logger);
         throw;
     }
 }
@@ -112,7 +111,6 @@ TQDocRoutingServiceKYT::TQDocRoutingServiceKYT(TQDatastoreKYT* datastore)
 TQDocRoutingServiceKYT::~TQDocRoutingServiceKYT() {
     _anchor->service = nullptr;
     delete _mgmt;
-    PLogManagerKYT::releaseLogManager(_logger);
 }
 
 std::weak_ptr<PRoutingAnchorKYT> TQDocRoutingServiceKYT::_anchorOf() const { return _anchor; }

@@ -6,6 +6,7 @@
 // manager of its datastore.
 #include <memory>
 
+#include "PLogHolderKYT.h"
 #include "TQAny.h"
 #include "TQString.h"
 #include "TQTimestamp.h"
@@ -82,12 +83,26 @@ private:
     TQAny _getWorkList(short countFlag, const char* workListItemId, const char* workListName,
                        const char* assignedUser, long& count, short flag);
     TQAny _listWorkPackagesWithItem(const char* itemPid, long& count, short flag);
+    // What _getWorkList answers for a public method once the owner and the
+    // work-list name passed their checks (the owner's first or second).
+    TQAny _checkedWorkList(const char* method, const char* qualified, const char* workListName, const char* owner,
+                           bool ownerFirst, short countFlag, long& count, short flag);
+    // What _getWork answers for the work package a public method names by
+    // its id, between that method's trace lines.
+    TQAny _getWorkOf(const char* method, const char* qualified, const char* wpPidString, short checkOut, short flag);
+    // The same for the next work package of a work list.
+    TQAny _getNextWork(const char* method, const char* qualified, const char* workListName, const char* owner,
+                       short flag);
 
     TQString _buildWorkPackagePidString(const char* componentId, const char* itemId, short version);
     TQTimestamp _string2Timestamp(TQString text);
     TQString _stripped(TQString text);
     TQString _getObjectType(TQPidKYT& pid);
     tqCollection* _fetchWorkPackages(PConnectHandleKYT* handle, KYT::ResultSet& rows, long maxRows);
+    // The rows of a work-list read: pid strings (flag 1, `count` of them) or
+    // work packages (flag 2) into `result`, at most `limit` when above 0.
+    void _readWorkRows(PConnectHandleKYT* handle, KYT::ResultSet& rows, short flag, long limit, long& count,
+                       TQAny& result);
     TQWorkPackageKYT* _workPackageOf(PWorkRowKYT& row, KYT::ResultSet& rows);
     // The steps of _getWork.
     tqCollection* _readResumeList(KYT::ResultSet& resume, int level);
@@ -105,7 +120,7 @@ private:
     TQDatastoreDefKYT* _definition(const char* method);
 
     TQDatastoreKYT* _datastore;
-    PLogManagerKYT* _logger;
+    PLogHolderKYT _logger;
     TQDocRoutingServiceMgmtKYT* _mgmt;
     TQString _languageCode;
     std::shared_ptr<PRoutingAnchorKYT> _anchor;

@@ -50,6 +50,23 @@ void release(TQAny& result, short flag, long& count) {
 
 }  // namespace
 
+void TQDocRoutingServiceKYT::_readWorkRows(PConnectHandleKYT* handle, KYT::ResultSet& rows, short flag, long limit,
+                                           long& count, TQAny& result) {
+    if (flag == 1) {
+        PWorkRowKYT row(*handle->getConnection());
+        rows.bind(1, row.componentId, sizeof row.componentId - 1);
+        rows.bind(2, row.itemId, sizeof row.itemId - 1);
+        rows.bind(20, row.version);
+        std::vector<TQString> pids;
+        while ((limit <= 0 || static_cast<long>(pids.size()) < limit) && rows.next())
+            pids.push_back(_buildWorkPackagePidString(row.componentId, row.itemId, row.version));
+        if (!pids.empty()) result = TQAny(static_cast<void*>(arrayOf(pids, count)));
+    } else if (flag == 2) {
+        tqCollection* list = _fetchWorkPackages(handle, rows, limit);
+        if (list != nullptr) result = TQAny(list);
+    }
+}
+
 TQAny TQDocRoutingServiceKYT::_getWorkList(short countFlag, const char* workListItemId, const char* workListName,
                                            const char* assignedUser, long& count, short flag) {
     _enter("_getWorkList");
@@ -94,53 +111,42 @@ TQAny TQDocRoutingServiceKYT::_getWorkList(short countFlag, const char* workList
             result = TQAny(static_cast<long>(total));
             return;
         }
-        if (flag == 1) {
-            PWorkRowKYT row(*call.handle->getConnection());
-            rows->bind(1, row.componentId, sizeof row.componentId - 1);
-            rows->bind(2, row.itemId, sizeof row.itemId - 1);
-            rows->bind(20, row.version);
-            std::vector<TQString> pids;
-            while ((total <= 0 || static_cast<long>(pids.size()) < total) && rows->next())
-                pids.push_back(_buildWorkPackagePidString(row.componentId, row.itemId, row.version));
-            if (!pids.empty()) result = TQAny(static_cast<void*>(arrayOf(pids, count)));
-        } else if (flag == 2) {
-            tqCollection* list = _fetchWorkPackages(call.handle, *rows, total);
-            if (list != nullptr) result = TQAny(list);
-        }
+        _readWorkRows(call.handle, *rows, flag, total, count, result);
     };
     _runFrame(frame);
     return result;
 }
 
-int TQDocRoutingServiceKYT::getCount(const char* workListName, const char* owner) {
-    _enter("getCount");
-    const PThrowSite here = routing::serviceSite("TQDocRoutingServiceKYT::getCount", __LINE__);
-    checkOwner(owner, here);
+TQAny TQDocRoutingServiceKYT::_checkedWorkList(const char* method, const char* qualified, const char* workListName,
+                                               const char* owner, bool ownerFirst, short countFlag, long& count,
+                                               short flag) {
+    _enter(method);
+    const PThrowSite here = routing::serviceSite(qualified, __LINE__);
+    if (ownerFirst) checkOwner(owner, here);
     checkListName(workListName, here);
+    if (!ownerFirst) checkOwner(owner, here);
+    TQAny found = _getWorkList(countFlag, "", workListName, owner, count, flag);
+    _leave(method);
+    return found;
+}
+
+int TQDocRoutingServiceKYT::getCount(const char* workListName, const char* owner) {
     long count = 0;
-    TQAny found = _getWorkList(1, "", workListName, owner, count, 0);
-    _leave("getCount");
+    const TQAny found =
+        _checkedWorkList("getCount", "TQDocRoutingServiceKYT::getCount", workListName, owner, true, 1, count, 0);
     return static_cast<int>(static_cast<long>(found));
 }
 
 TQString* TQDocRoutingServiceKYT::listWorkPackagePidStrings(const char* workListName, const char* owner, long& count) {
-    _enter("listWorkPackagePidStrings");
-    const PThrowSite here = routing::serviceSite("TQDocRoutingServiceKYT::listWorkPackagePidStrings", __LINE__);
-    checkOwner(owner, here);
-    checkListName(workListName, here);
-    TQAny found = _getWorkList(0, "", workListName, owner, count, 1);
-    _leave("listWorkPackagePidStrings");
+    const TQAny found = _checkedWorkList("listWorkPackagePidStrings", "TQDocRoutingServiceKYT::listWorkPackagePidStrings",
+                                         workListName, owner, true, 0, count, 1);
     return found.isNull() ? nullptr : static_cast<TQString*>(found.value());
 }
 
 tqCollection* TQDocRoutingServiceKYT::listWorkPackages(const char* workListName, const char* owner) {
-    _enter("listWorkPackages");
-    const PThrowSite here = routing::serviceSite("TQDocRoutingServiceKYT::listWorkPackages", __LINE__);
-    checkListName(workListName, here);
-    checkOwner(owner, here);
     long count = 0;
-    TQAny found = _getWorkList(0, "", workListName, owner, count, 2);
-    _leave("listWorkPackages");
+    const TQAny found = _checkedWorkList("listWorkPackages", "TQDocRoutingServiceKYT::listWorkPackages", workListName,
+                                         owner, false, 0, count, 2);
     return found.isNull() ? new TQSequentialCollection() : static_cast<tqCollection*>(found);
 }
 
@@ -168,18 +174,7 @@ TQAny TQDocRoutingServiceKYT::_listWorkPackagesWithItem(const char* itemPid, lon
         count = untouched;
     };
     frame.read = [&](PRoutingCallKYT& call) {
-        if (flag == 1) {
-            PWorkRowKYT row(*call.handle->getConnection());
-            rows->bind(1, row.componentId, sizeof row.componentId - 1);
-            rows->bind(2, row.itemId, sizeof row.itemId - 1);
-            rows->bind(20, row.version);
-            std::vector<TQString> pids;
-            while (rows->next()) pids.push_back(_buildWorkPackagePidString(row.componentId, row.itemId, row.version));
-            if (!pids.empty()) result = TQAny(static_cast<void*>(arrayOf(pids, count)));
-        } else if (flag == 2) {
-            tqCollection* list = _fetchWorkPackages(call.handle, *rows, 0);
-            if (list != nullptr) result = TQAny(list);
-        }
+        _readWorkRows(call.handle, *rows, flag, 0, count, result);
         rows->close();
     };
     _runFrame(frame);

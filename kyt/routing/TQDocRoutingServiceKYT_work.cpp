@@ -209,37 +209,45 @@ TQAny TQDocRoutingServiceKYT::_getWork(short sType, const char* szIdString, cons
     return result;
 }
 
+TQAny TQDocRoutingServiceKYT::_getNextWork(const char* method, const char* qualified, const char* workListName,
+                                           const char* owner, short flag) {
+    _enter(method);
+    checkNext(workListName, owner, qualified);
+    TQAny found = _getWork(2, workListName, "", owner, 1, flag);
+    _leave(method);
+    return found;
+}
+
 TQWorkPackageKYT* TQDocRoutingServiceKYT::getNextWorkPackage(const char* workListName, const char* owner) {
-    _enter("getNextWorkPackage");
-    checkNext(workListName, owner, "TQDocRoutingServiceKYT::getNextWorkPackage");
-    TQAny found = _getWork(2, workListName, "", owner, 1, 2);
-    _leave("getNextWorkPackage");
+    const TQAny found =
+        _getNextWork("getNextWorkPackage", "TQDocRoutingServiceKYT::getNextWorkPackage", workListName, owner, 2);
     return found.isNull() ? nullptr : static_cast<TQWorkPackageKYT*>(found.value());
 }
 
 TQString TQDocRoutingServiceKYT::getNextWorkPackagePidString(const char* workListName, const char* owner) {
-    _enter("getNextWorkPackagePidString");
-    checkNext(workListName, owner, "TQDocRoutingServiceKYT::getNextWorkPackagePidString");
-    TQAny found = _getWork(2, workListName, "", owner, 1, 1);
-    _leave("getNextWorkPackagePidString");
+    const TQAny found = _getNextWork("getNextWorkPackagePidString", "TQDocRoutingServiceKYT::getNextWorkPackagePidString",
+                                     workListName, owner, 1);
     return found.isNull() ? TQString("") : static_cast<TQString>(found);
 }
 
+TQAny TQDocRoutingServiceKYT::_getWorkOf(const char* method, const char* qualified, const char* wpPidString,
+                                         short checkOut, short flag) {
+    _enter(method);
+    const routing::WorkIds ids = routing::workIdsOf(wpPidString, routing::serviceSite(qualified, __LINE__));
+    TQAny found = _getWork(0, ids.componentId, ids.itemId, "", checkOut, flag);
+    _leave(method);
+    return found;
+}
+
 int TQDocRoutingServiceKYT::checkOutItemInWorkPackage(const char* wpPidString) {
-    _enter("checkOutItemInWorkPackage");
-    const routing::WorkIds ids =
-        routing::workIdsOf(wpPidString, routing::serviceSite("TQDocRoutingServiceKYT::checkOutItemInWorkPackage", __LINE__));
-    TQAny found = _getWork(0, ids.componentId, ids.itemId, "", 1, 3);
-    _leave("checkOutItemInWorkPackage");
+    const TQAny found = _getWorkOf("checkOutItemInWorkPackage", "TQDocRoutingServiceKYT::checkOutItemInWorkPackage",
+                                   wpPidString, 1, 3);
     return found.isNull() ? 0 : 1;
 }
 
 TQWorkPackageKYT* TQDocRoutingServiceKYT::retrieveWorkPackage(const char* wpPidString, int checkOut) {
-    _enter("retrieveWorkPackage");
-    const routing::WorkIds ids =
-        routing::workIdsOf(wpPidString, routing::serviceSite("TQDocRoutingServiceKYT::retrieveWorkPackage", __LINE__));
-    TQAny found = _getWork(0, ids.componentId, ids.itemId, "", static_cast<short>(checkOut), 2);
-    _leave("retrieveWorkPackage");
+    const TQAny found = _getWorkOf("retrieveWorkPackage", "TQDocRoutingServiceKYT::retrieveWorkPackage", wpPidString,
+                                   static_cast<short>(checkOut), 2);
     return found.isNull() ? nullptr : static_cast<TQWorkPackageKYT*>(found.value());
 }
 
@@ -257,19 +265,11 @@ int TQDocRoutingServiceKYT::getWorkPackagePriority(const char* wpPidString) {
 }
 
 tqCollection* TQDocRoutingServiceKYT::getWorkPackageContainerData(const char* wpPidString) {
-    _enter("getWorkPackageContainerData");
-    const routing::WorkIds ids = routing::workIdsOf(
-        wpPidString, routing::serviceSite("TQDocRoutingServiceKYT::getWorkPackageContainerData", __LINE__));
-    TQAny found = _getWork(0, ids.componentId, ids.itemId, "", 0, 5);
-    _leave("getWorkPackageContainerData");
+    const TQAny found = _getWorkOf("getWorkPackageContainerData", "TQDocRoutingServiceKYT::getWorkPackageContainerData",
+                                   wpPidString, 0, 5);
     return found.isNull() ? nullptr : static_cast<tqCollection*>(found);
 }
 
 TQString TQDocRoutingServiceKYT::getWorkPackageOwner(const char* wpPidString) {
-    _enter("getWorkPackageOwner");
-    const routing::WorkIds ids =
-        routing::workIdsOf(wpPidString, routing::serviceSite("TQDocRoutingServiceKYT::getWorkPackageOwner", __LINE__));
-    TQAny found = _getWork(0, ids.componentId, ids.itemId, "", 0, 6);
-    _leave("getWorkPackageOwner");
-    return found.toString();
+    return _getWorkOf("getWorkPackageOwner", "TQDocRoutingServiceKYT::getWorkPackageOwner", wpPidString, 0, 6).toString();
 }

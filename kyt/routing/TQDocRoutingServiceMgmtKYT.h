@@ -222,6 +222,9 @@ private:
     TQWorkFlowActionKYT* _cloneWorkFlowAction(TQWorkFlowActionKYT* action);
     TQWorkFlowActionListKYT* _cloneWorkFlowActionList(TQWorkFlowActionListKYT* list);
     tqCollection* _cloneChildCollection(const char* itemTypeName, tqCollection* children);
+    // The emptied child collection `component` of `ddo`, after the children
+    // of the stored item (when there is one) were carried over as copies.
+    tqCollection* _renewChildren(TQDDO* ddo, TQDDO* stored, const char* itemTypeName, const char* component);
     TQDDO* _cloneChildDDO(const char* itemTypeName, TQDDO* child);
 
     TQDatastoreKYT* _datastore;

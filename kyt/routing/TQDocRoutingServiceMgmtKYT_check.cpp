@@ -13,6 +13,7 @@
 #include "PRoutingDDOKYT.h"
 #include "PRoutingDefsCallKYT.h"
 #include "PRoutingGuardKYT.h"
+#include "PRoutingLookupKYT.h"
 #include "PSpParmKYT.h"
 #include "PTxManagerKYT.h"
 #include "TQDDO.h"
@@ -26,16 +27,6 @@
 #include "TQWorkNodeKYT.h"
 
 namespace {
-
-// The name under which a node the user may not see reaches the client.
-const TQString& maskedNodeName() {
-    static const TQString masked = [] {
-        TQString text("********");
-        text.upperCase();
-        return text;
-    }();
-    return masked;
-}
 
 void checkPresent(const void* object, const char* label, const PThrowSite& site) {
     if (object == nullptr) vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3657) + label, 3657, site);
@@ -63,7 +54,7 @@ void TQDocRoutingServiceMgmtKYT::_validateWorkListParameters(TQWorkListKYT* list
     for (long i = 0; i < count; ++i) {
         TQString upper = names[i];
         upper.upperCase();
-        if (upper == maskedNodeName())
+        if (upper == routing::maskedName())
             vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3657) + " : NODENAME = " + upper, 3657, here);
     }
 }

@@ -7,6 +7,7 @@
 #include "PRoutingDefsCallKYT.h"
 #include "PRoutingGuardKYT.h"
 #include "PRoutingListsKYT.h"
+#include "PRoutingLookupKYT.h"
 #include "TQChildCollection.h"
 #include "TQDDO.h"
 #include "TQDatastoreKYT.h"
@@ -194,6 +195,15 @@ TQWorkFlowActionListKYT* TQDocRoutingServiceMgmtKYT::_cloneWorkFlowActionList(TQ
         }
     });
     return copy.release();
+}
+
+tqCollection* TQDocRoutingServiceMgmtKYT::_renewChildren(TQDDO* ddo, TQDDO* stored, const char* itemTypeName,
+                                                         const char* component) {
+    if (stored != nullptr) {
+        tqCollection* kept = _cloneChildCollection(itemTypeName, routing::childrenOf(stored, component));
+        if (kept != nullptr) routing::setChildren(ddo, component, kept);
+    }
+    return routing::emptiedChildren(ddo, component);
 }
 
 tqCollection* TQDocRoutingServiceMgmtKYT::_cloneChildCollection(const char* itemTypeName, tqCollection* children) {

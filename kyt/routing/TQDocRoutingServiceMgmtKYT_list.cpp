@@ -25,13 +25,6 @@ namespace {
 
 PThrowSite here(const char* method, unsigned long line) { return routing::mgmtSite(method, line); }
 
-void deleteLists(tqCollection* lists) {
-    if (lists == nullptr) return;
-    std::unique_ptr<tqIterator> it(lists->createIterator());
-    while (it->more()) delete static_cast<TQWorkListKYT*>(it->next()->value());
-    delete lists;
-}
-
 }  // namespace
 
 TQDDO* TQDocRoutingServiceMgmtKYT::_createDDOForWorkList(TQWorkListKYT* list, TQDDO* stored) {
@@ -67,16 +60,7 @@ TQDDO* TQDocRoutingServiceMgmtKYT::_createDDOForWorkList(TQWorkListKYT* list, TQ
             routing::setValue(ddo.get(), "ASSIGNEDFILTER", TQAny(static_cast<short>(list->getSelectionFilterOnOwner())));
             // A stored item without the collection has no children to carry
             // over (and none to remove).
-            if (stored != nullptr) {
-                tqCollection* kept = _cloneChildCollection("WORKLIST", routing::childrenOf(stored, "WORKLISTNODES"));
-                if (kept != nullptr) routing::setChildren(ddo.get(), "WORKLISTNODES", kept);
-            }
-            tqCollection* children = routing::childrenOf(ddo.get(), "WORKLISTNODES");
-            if (children == nullptr) {
-                routing::setChildren(ddo.get(), "WORKLISTNODES", new TQChildCollection());
-                children = routing::childrenOf(ddo.get(), "WORKLISTNODES");
-            }
-            children->removeAllElements();
+            tqCollection* children = _renewChildren(ddo.get(), stored, "WORKLIST", "WORKLISTNODES");
             for (long i = 0; i < count; ++i) {
                 const TQString& name = names[i];
                 TQDDO* node = nodes != nullptr ? _findDDOByValue(nodes, "WORKNODENAME", name)
@@ -178,44 +162,15 @@ void TQDocRoutingServiceMgmtKYT::delWorkList(const char* name) {
 
 TQWorkListKYT* TQDocRoutingServiceMgmtKYT::retrieveWorkList(const char* name, int cachePolicy) {
     const char* const qualified = "TQDocRoutingServiceMgmtKYT::retrieveWorkList";
-    routing::checkText(name, "WORKLISTNAME", 1, 32, false, here(qualified, __LINE__));
-    tqCollection* found = nullptr;
-    return routing::guarded(
-        here(qualified, __LINE__),
-        [&]() -> TQWorkListKYT* {
-            found = _cachedQuery(cachePolicy, 5, name, 2);
-            TQDDO* first = routing::firstDDO(found);
-            TQWorkListKYT* list = first != nullptr ? _createWorkListFromDDO(first) : nullptr;
-            routing::releaseLookup(found);
-            found = nullptr;
-            return list;
-        },
-        [&] { routing::releaseLookup(found); });
+    return routing::namedMade<TQWorkListKYT>(
+        name, "WORKLISTNAME", here(qualified, __LINE__), [&] { return _cachedQuery(cachePolicy, 5, name, 2); },
+        [&](TQDDO* first) { return _createWorkListFromDDO(first); });
 }
 
 tqCollection* TQDocRoutingServiceMgmtKYT::listWorkLists(int cachePolicy) {
-    tqCollection* found = nullptr;
-    auto out = std::make_unique<TQSequentialCollection>();
-    return routing::guarded(
-        here("TQDocRoutingServiceMgmtKYT::listWorkLists", __LINE__),
-        [&]() -> tqCollection* {
-            found = _cachedQuery(cachePolicy, 6, "-1", 2);
-            if (found != nullptr) {
-                std::unique_ptr<tqIterator> it(found->createIterator());
-                while (it->more()) {
-                    std::unique_ptr<TQWorkListKYT> list(_createWorkListFromDDO(routing::ddoOf(it->next())));
-                    out->addElement(TQAny(static_cast<void*>(list.get())));
-                    list.release();
-                }
-            }
-            routing::releaseLookup(found);
-            found = nullptr;
-            return out.release();
-        },
-        [&] {
-            routing::releaseLookup(found);
-            deleteLists(out.release());
-        });
+    return routing::allMade<TQWorkListKYT>(
+        here("TQDocRoutingServiceMgmtKYT::listWorkLists", __LINE__), [&] { return _cachedQuery(cachePolicy, 6, "-1", 2); },
+        [&](TQDDO* stored) { return _createWorkListFromDDO(stored); });
 }
 
 TQString* TQDocRoutingServiceMgmtKYT::listWorkListNames(long& count) {

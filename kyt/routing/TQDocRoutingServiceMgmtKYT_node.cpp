@@ -156,11 +156,7 @@ TQDDO* TQDocRoutingServiceMgmtKYT::_createDDOForWorkNode(TQWorkNodeKYT* node, TQ
         if (node->getType() != 1) {
             if (resumeChildren != nullptr) resumeChildren->removeAllElements();
         } else if (resumeList != nullptr && resumeList->cardinality() > 0) {
-            if (resumeChildren == nullptr) {
-                routing::setChildren(ddo.get(), "COLLRESUMELIST", new TQChildCollection());
-                resumeChildren = routing::childrenOf(ddo.get(), "COLLRESUMELIST");
-            }
-            resumeChildren->removeAllElements();
+            resumeChildren = routing::emptiedChildren(ddo.get(), "COLLRESUMELIST");
             std::unique_ptr<tqIterator> it(resumeList->createIterator());
             while (it->more()) {
                 auto* entry = static_cast<TQCollectionResumeListEntryKYT*>(it->next()->value());
@@ -170,16 +166,7 @@ TQDDO* TQDocRoutingServiceMgmtKYT::_createDDOForWorkNode(TQWorkNodeKYT* node, TQ
             }
         }
         if (_record->lsLevel == 2) {
-            if (stored != nullptr) {
-                tqCollection* kept = _cloneChildCollection("WORKNODE", routing::childrenOf(stored, "CONTDATADEF"));
-                if (kept != nullptr) routing::setChildren(ddo.get(), "CONTDATADEF", kept);
-            }
-            tqCollection* defs = routing::childrenOf(ddo.get(), "CONTDATADEF");
-            if (defs == nullptr) {
-                routing::setChildren(ddo.get(), "CONTDATADEF", new TQChildCollection());
-                defs = routing::childrenOf(ddo.get(), "CONTDATADEF");
-            }
-            defs->removeAllElements();
+            tqCollection* defs = _renewChildren(ddo.get(), stored, "WORKNODE", "CONTDATADEF");
             std::unique_ptr<tqIterator> it(node->getContainerDef()->createIterator());
             while (it->more()) {
                 auto* def = static_cast<TQWorkNodeContainerDefKYT*>(it->next()->value());
@@ -384,19 +371,9 @@ TQWorkNodeKYT* TQDocRoutingServiceMgmtKYT::retrieveWorkNode(const char* name) { 
 
 TQWorkNodeKYT* TQDocRoutingServiceMgmtKYT::retrieveWorkNode(const char* name, int cachePolicy) {
     const char* const qualified = "TQDocRoutingServiceMgmtKYT::retrieveWorkNode";
-    routing::checkText(name, "WORKNODENAME", 1, 32, false, here(qualified, __LINE__));
-    tqCollection* found = nullptr;
-    return routing::guarded(
-        here(qualified, __LINE__),
-        [&]() -> TQWorkNodeKYT* {
-            found = _cachedQuery(cachePolicy, 3, name, 7);
-            TQDDO* first = routing::firstDDO(found);
-            TQWorkNodeKYT* node = first != nullptr ? _createWorkNodeFromDDO(first) : nullptr;
-            routing::releaseLookup(found);
-            found = nullptr;
-            return node;
-        },
-        [&] { routing::releaseLookup(found); });
+    return routing::namedMade<TQWorkNodeKYT>(
+        name, "WORKNODENAME", here(qualified, __LINE__), [&] { return _cachedQuery(cachePolicy, 3, name, 7); },
+        [&](TQDDO* first) { return _createWorkNodeFromDDO(first); });
 }
 
 TQString* TQDocRoutingServiceMgmtKYT::listWorkNodeNames(long& count, int type) {

@@ -62,20 +62,6 @@ struct RouteSteps : PTQDDOCache::Kept {
 
 bool hasSteps(tqCollection* route) { return route != nullptr && route->cardinality() > 0; }
 
-void deleteRoute(tqCollection* route) {
-    if (route == nullptr) return;
-    std::unique_ptr<tqIterator> it(route->createIterator());
-    while (it->more()) delete static_cast<TQRouteListEntryKYT*>(it->next()->value());
-    delete route;
-}
-
-void deleteProcesses(tqCollection* list) {
-    if (list == nullptr) return;
-    std::unique_ptr<tqIterator> it(list->createIterator());
-    while (it->more()) delete static_cast<TQProcessKYT*>(it->next()->value());
-    delete list;
-}
-
 // The last-changed time as the server keeps it; a value that is no time
 // leaves the process as it was.
 void takeLastChanged(TQProcessKYT* process, TQDDO* ddo) {
@@ -121,12 +107,7 @@ TQDDO* TQDocRoutingServiceMgmtKYT::_createDDOForProcess(TQProcessKYT* process, T
             routing::setValue(ddo, "PROCESSNAME", TQAny(name));
             if (_datastore->getDBType() == 1 && process->getDescription().length() == 0) process->setDescription(name);
             routing::setValue(ddo, "PROCESSDESC", TQAny(process->getDescription()));
-            tqCollection* steps = routing::childrenOf(ddo, "ROUTINGSTEPS");
-            if (steps == nullptr) {
-                routing::setChildren(ddo, "ROUTINGSTEPS", new TQChildCollection());
-                steps = routing::childrenOf(ddo, "ROUTINGSTEPS");
-            }
-            steps->removeAllElements();
+            tqCollection* steps = routing::emptiedChildren(ddo, "ROUTINGSTEPS");
             if (route != nullptr) {
                 std::unique_ptr<tqIterator> it(route->createIterator());
                 while (it->more()) {
@@ -139,16 +120,7 @@ TQDDO* TQDocRoutingServiceMgmtKYT::_createDDOForProcess(TQProcessKYT* process, T
             routing::releaseLookup(nodes);
             nodes = nullptr;
             if (_record->lsLevel == 2) {
-                if (stored != nullptr) {
-                    tqCollection* kept = _cloneChildCollection("ROUTINGPROCESS", routing::childrenOf(stored, "PROCESSDIAG"));
-                    if (kept != nullptr) routing::setChildren(ddo, "PROCESSDIAG", kept);
-                }
-                tqCollection* diagrams = routing::childrenOf(ddo, "PROCESSDIAG");
-                if (diagrams == nullptr) {
-                    routing::setChildren(ddo, "PROCESSDIAG", new TQChildCollection());
-                    diagrams = routing::childrenOf(ddo, "PROCESSDIAG");
-                }
-                diagrams->removeAllElements();
+                tqCollection* diagrams = _renewChildren(ddo, stored, "ROUTINGPROCESS", "PROCESSDIAG");
                 if (TQByteArray* diagram = process->getDiagramDefinition()) {
                     std::unique_ptr<TQDDO> child(
                         _datastore->createChildDDO(TQString("ROUTINGPROCESS"), TQString("PROCESSDIAG")));
@@ -283,7 +255,7 @@ TQSequentialCollection* TQDocRoutingServiceMgmtKYT::_createRouteCollection(tqCol
         },
         [&] {
             routing::releaseLookup(nodes);
-            deleteRoute(result.release());
+            routing::deleteOwned<TQRouteListEntryKYT>(result.release());
         });
     return result.release();
 }
@@ -323,33 +295,10 @@ TQProcessKYT* TQDocRoutingServiceMgmtKYT::_createProcessFromDDO(TQDDO* processDD
 }
 
 tqCollection* TQDocRoutingServiceMgmtKYT::_listProcesses(int cachePolicy, const char* stateText) {
-    tqCollection* found = nullptr;
-    auto out = std::make_unique<TQSequentialCollection>();
-    return routing::guarded(
+    return routing::allMade<TQProcessKYT>(
         here("TQDocRoutingServiceMgmtKYT::_listProcesses", __LINE__),
-        [&]() -> tqCollection* {
-            found = _cachedQuery(cachePolicy, 2, stateText, 6);
-            if (found != nullptr && found->cardinality() == 0) {
-                tqCollection* empty = found;
-                found = nullptr;
-                return empty;
-            }
-            if (found != nullptr) {
-                std::unique_ptr<tqIterator> it(found->createIterator());
-                while (it->more()) {
-                    std::unique_ptr<TQProcessKYT> process(_createProcessFromDDO(routing::ddoOf(it->next())));
-                    out->addElement(TQAny(static_cast<void*>(process.get())));
-                    process.release();
-                }
-            }
-            routing::releaseLookup(found);
-            found = nullptr;
-            return out.release();
-        },
-        [&] {
-            routing::releaseLookup(found);
-            deleteProcesses(out.release());
-        });
+        [&] { return _cachedQuery(cachePolicy, 2, stateText, 6); },
+        [&](TQDDO* stored) { return _createProcessFromDDO(stored); }, true);
 }
 
 tqCollection* TQDocRoutingServiceMgmtKYT::listProcesses(int cachePolicy) { return _listProcesses(cachePolicy, "1"); }
@@ -377,19 +326,9 @@ TQString* TQDocRoutingServiceMgmtKYT::listProcessNames(long& count, int state) {
 
 TQProcessKYT* TQDocRoutingServiceMgmtKYT::retrieveProcess(const char* name, int cachePolicy) {
     const char* const qualified = "TQDocRoutingServiceMgmtKYT::retrieveProcess";
-    routing::checkText(name, "PROCESSNAME", 1, 32, false, here(qualified, __LINE__));
-    tqCollection* found = nullptr;
-    return routing::guarded(
-        here(qualified, __LINE__),
-        [&]() -> TQProcessKYT* {
-            found = _cachedQuery(cachePolicy, 1, name, 2);
-            TQDDO* first = routing::firstDDO(found);
-            TQProcessKYT* process = first != nullptr ? _createProcessFromDDO(first) : nullptr;
-            routing::releaseLookup(found);
-            found = nullptr;
-            return process;
-        },
-        [&] { routing::releaseLookup(found); });
+    return routing::namedMade<TQProcessKYT>(
+        name, "PROCESSNAME", here(qualified, __LINE__), [&] { return _cachedQuery(cachePolicy, 1, name, 2); },
+        [&](TQDDO* first) { return _createProcessFromDDO(first); });
 }
 
 // ---------------------------------------------------------------- writing

@@ -2,6 +2,7 @@
 // A routing process as an application defines it: a named graph of route
 // steps with its access-control list, descriptions, state, time limit and
 // diagram. The process owns its route steps and its diagram.
+#include "PRoutingNamedKYT.h"
 #include "TQString.h"
 #include "TQTimestamp.h"
 #include "vloexport.h"
@@ -11,18 +12,14 @@ class TQByteArray;
 class TQDocRoutingServiceMgmtKYT;
 struct PProcessExtKYT;
 
-class VLO_EXPORT TQProcessKYT {
+class VLO_EXPORT TQProcessKYT : public PRoutingNamedKYT {
 public:
     TQProcessKYT();
     TQProcessKYT(const TQProcessKYT&) = delete;
     TQProcessKYT& operator=(const TQProcessKYT&) = delete;
     virtual ~TQProcessKYT();
 
-    TQString getName();
-    TQString getDescription();
-    TQString getACLName();
     TQString getLongDescription();
-    TQString getPidString();
     tqCollection* getRoute();
     TQByteArray* getDiagramDefinition();
     TQTimestamp getLastChangedTime();
@@ -45,10 +42,6 @@ private:
 
     void _deleteRoute();
 
-    TQString _aclName;
-    TQString _description;
-    TQString _name;
-    TQString _pidString;
     tqCollection* _route;
     TQTimestamp _lastChanged;
     PProcessExtKYT* _ext;

@@ -64,10 +64,7 @@ void TQRouteListEntryKYT::setToNode(TQWorkNodeKYT* node) {
     _toNode = node;
 }
 
-void TQRouteListEntryKYT::setSelection(const char* selection) {
-    routing::checkText(selection, "SELECTION", 0, 32, false, site("TQRouteListEntryKYT::setSelection", __LINE__));
-    _selection = routing::stripped(selection);
-}
+VLO_KYT_ROUTING_TEXT_SETTER(TQRouteListEntryKYT, setSelection, _selection, "SELECTION", 0, 32)
 
 void TQRouteListEntryKYT::setDecisionRuleExternal(char* rule) {
     routing::checkText(rule, "KYTEXTERNALSQL", 0, 16000, true,
@@ -81,7 +78,4 @@ void TQRouteListEntryKYT::setDecisionRuleInternal(char* rule) {
     _ext->ruleInternal = routing::stripped(rule);
 }
 
-void TQRouteListEntryKYT::setPrecedence(int precedence) {
-    routing::checkValue(precedence, "KYTPRECEDENCE", 0, 32767, site("TQRouteListEntryKYT::setPrecedence", __LINE__));
-    _ext->precedence = static_cast<short>(precedence);
-}
+VLO_KYT_ROUTING_VALUE_SETTER(TQRouteListEntryKYT, setPrecedence, _ext->precedence, "KYTPRECEDENCE", 0, 32767)

@@ -12,11 +12,7 @@ PThrowSite site(const char* method, unsigned long line) { return PThrowSite{meth
 }  // namespace
 
 TQWorkListKYT::TQWorkListKYT()
-    : _aclName(""),
-      _description(""),
-      _name(""),
-      _pidString(""),
-      _workNodeNames(nullptr),
+    : _workNodeNames(nullptr),
       _maxResult(0),
       _suspendFilter(2),
       _notifyFilter(2),
@@ -26,10 +22,6 @@ TQWorkListKYT::TQWorkListKYT()
 
 TQWorkListKYT::~TQWorkListKYT() { delete[] _workNodeNames; }
 
-TQString TQWorkListKYT::getName() { return _name; }
-TQString TQWorkListKYT::getDescription() { return _description; }
-TQString TQWorkListKYT::getACLName() { return _aclName; }
-TQString TQWorkListKYT::getPidString() { return _pidString; }
 int TQWorkListKYT::getSelectionOrder() { return _selectionOrder; }
 int TQWorkListKYT::getSelectionFilterOnSuspend() { return _suspendFilter; }
 int TQWorkListKYT::getSelectionFilterOnNotify() { return _notifyFilter; }
@@ -41,48 +33,17 @@ TQString* TQWorkListKYT::getWorkNodeNames(long& count) {
     return _workNodeNames;
 }
 
-void TQWorkListKYT::setName(const char* name) {
-    routing::checkText(name, "WORKLISTNAME", 1, 32, false, site("TQWorkListKYT::setName", __LINE__));
-    _name = routing::stripped(name);
-}
-
-void TQWorkListKYT::setDescription(const char* description) {
-    routing::checkText(description, "WORKLISTDESC", 0, 254, false, site("TQWorkListKYT::setDescription", __LINE__));
-    _description = routing::stripped(description);
-}
-
-void TQWorkListKYT::setACLName(const char* name) {
-    routing::checkText(name, "ACLNAME", 1, 32, false, site("TQWorkListKYT::setACLName", __LINE__));
-    _aclName = routing::stripped(name);
-}
+VLO_KYT_ROUTING_TEXT_SETTER(TQWorkListKYT, setName, _name, "WORKLISTNAME", 1, 32)
+VLO_KYT_ROUTING_TEXT_SETTER(TQWorkListKYT, setDescription, _description, "WORKLISTDESC", 0, 254)
+VLO_KYT_ROUTING_TEXT_SETTER(TQWorkListKYT, setACLName, _aclName, "ACLNAME", 1, 32)
 
 void TQWorkListKYT::setPidString(const char* pid) { _pidString = pid != nullptr ? pid : ""; }
 
-void TQWorkListKYT::setSelectionOrder(int order) {
-    routing::checkValue(order, "selection_order", 0, 1, site("TQWorkListKYT::setSelectionOrder", __LINE__));
-    _selectionOrder = order;
-}
-
-void TQWorkListKYT::setSelectionFilterOnSuspend(int filter) {
-    routing::checkValue(filter, "suspend_filter", 0, 2, site("TQWorkListKYT::setSelectionFilterOnSuspend", __LINE__));
-    _suspendFilter = filter;
-}
-
-void TQWorkListKYT::setSelectionFilterOnNotify(int filter) {
-    routing::checkValue(filter, "notify_filter", 0, 2, site("TQWorkListKYT::setSelectionFilterOnNotify", __LINE__));
-    _notifyFilter = filter;
-}
-
-void TQWorkListKYT::setSelectionFilterOnOwner(int filter) {
-    routing::checkValue(filter, "SelectionFilterOnOwner", 0, 1,
-                        site("TQWorkListKYT::setSelectionFilterOnOwner", __LINE__));
-    _ownerFilter = filter;
-}
-
-void TQWorkListKYT::setMaxResult(int maximum) {
-    routing::checkValue(maximum, "MAX_RESULT", 0, LONG_MAX, site("TQWorkListKYT::setMaxResult", __LINE__));
-    _maxResult = maximum;
-}
+VLO_KYT_ROUTING_VALUE_SETTER(TQWorkListKYT, setSelectionOrder, _selectionOrder, "selection_order", 0, 1)
+VLO_KYT_ROUTING_VALUE_SETTER(TQWorkListKYT, setSelectionFilterOnSuspend, _suspendFilter, "suspend_filter", 0, 2)
+VLO_KYT_ROUTING_VALUE_SETTER(TQWorkListKYT, setSelectionFilterOnNotify, _notifyFilter, "notify_filter", 0, 2)
+VLO_KYT_ROUTING_VALUE_SETTER(TQWorkListKYT, setSelectionFilterOnOwner, _ownerFilter, "SelectionFilterOnOwner", 0, 1)
+VLO_KYT_ROUTING_VALUE_SETTER(TQWorkListKYT, setMaxResult, _maxResult, "MAX_RESULT", 0, LONG_MAX)
 
 void TQWorkListKYT::setWorkNodeNames(TQString* names, long count, TQDocRoutingServiceMgmtKYT*) {
     if (names == nullptr)

@@ -3,22 +3,19 @@
 // which work is selected, the suspend, notify and owner filters and the
 // most work returned. Every setter checks its value before it changes
 // anything.
+#include "PRoutingNamedKYT.h"
 #include "TQString.h"
 #include "vloexport.h"
 
 class TQDocRoutingServiceMgmtKYT;
 
-class VLO_EXPORT TQWorkListKYT {
+class VLO_EXPORT TQWorkListKYT : public PRoutingNamedKYT {
 public:
     TQWorkListKYT();
     TQWorkListKYT(const TQWorkListKYT&) = delete;
     TQWorkListKYT& operator=(const TQWorkListKYT&) = delete;
     virtual ~TQWorkListKYT();
 
-    TQString getName();
-    TQString getDescription();
-    TQString getACLName();
-    TQString getPidString();
     int getSelectionOrder();
     int getSelectionFilterOnSuspend();
     int getSelectionFilterOnNotify();
@@ -41,10 +38,6 @@ public:
     void setWorkNodeNames(TQString* names, long count, TQDocRoutingServiceMgmtKYT* manager);
 
 private:
-    TQString _aclName;
-    TQString _description;
-    TQString _name;
-    TQString _pidString;
     TQString* _workNodeNames;
     int _maxResult;
     int _suspendFilter;

@@ -26,15 +26,11 @@ PThrowSite site(const char* method, unsigned long line) { return PThrowSite{meth
 
 TQWorkNodeKYT::TQWorkNodeKYT()
     : _collectionResumeList(nullptr),
-      _aclName(""),
-      _description(""),
       _enterUserDll(""),
       _enterUserFunction(""),
       _itemId(nullptr),
       _leaveUserDll(""),
       _leaveUserFunction(""),
-      _name(""),
-      _pidString(""),
       _overloadUserDll(""),
       _overloadUserFunction(""),
       _overloadLimit(0),
@@ -46,16 +42,13 @@ TQWorkNodeKYT::TQWorkNodeKYT()
 // what they are: a plain entry has no folder name to give, so its copy gets
 // an empty one rather than one read from memory that is not there.
 TQWorkNodeKYT::TQWorkNodeKYT(const TQWorkNodeKYT& other)
-    : _collectionResumeList(nullptr),
-      _aclName(other._aclName),
-      _description(other._description),
+    : PRoutingNamedKYT(other),
+      _collectionResumeList(nullptr),
       _enterUserDll(other._enterUserDll),
       _enterUserFunction(other._enterUserFunction),
       _itemId(other._itemId != nullptr ? new TQString(*other._itemId) : nullptr),
       _leaveUserDll(other._leaveUserDll),
       _leaveUserFunction(other._leaveUserFunction),
-      _name(other._name),
-      _pidString(other._pidString),
       _overloadUserDll(other._overloadUserDll),
       _overloadUserFunction(other._overloadUserFunction),
       _overloadLimit(other._overloadLimit),
@@ -92,10 +85,6 @@ void TQWorkNodeKYT::_deleteContainerDefs() {
     _ext->containerDefs = nullptr;
 }
 
-TQString TQWorkNodeKYT::getName() { return _name; }
-TQString TQWorkNodeKYT::getDescription() { return _description; }
-TQString TQWorkNodeKYT::getACLName() { return _aclName; }
-TQString TQWorkNodeKYT::getPidString() { return _pidString; }
 TQString TQWorkNodeKYT::getEnterUserFunction() { return _enterUserFunction; }
 TQString TQWorkNodeKYT::getEnterUserDll() { return _enterUserDll; }
 TQString TQWorkNodeKYT::getLeaveUserFunction() { return _leaveUserFunction; }
@@ -109,40 +98,20 @@ int TQWorkNodeKYT::getTimeLimit() { return _timeLimit; }
 int TQWorkNodeKYT::getOverloadLimit() { return _overloadLimit; }
 tqCollection* TQWorkNodeKYT::getContainerDef() { return _ext->containerDefs; }
 
-#define VLO_TEXT_SETTER(method, field, attribute, minimum, maximum)                                      \
-    void TQWorkNodeKYT::method(const char* value) {                                                      \
-        routing::checkText(value, attribute, minimum, maximum, false, site("TQWorkNodeKYT::" #method, __LINE__)); \
-        field = routing::stripped(value);                                                                \
-    }
-
-VLO_TEXT_SETTER(setName, _name, "WORKNODENAME", 1, 32)
-VLO_TEXT_SETTER(setDescription, _description, "WORKNODEDESC", 0, 254)
-VLO_TEXT_SETTER(setACLName, _aclName, "ACLName", 0, 32)
-VLO_TEXT_SETTER(setEnterUserFunction, _enterUserFunction, "EnterUserFunction", 0, 128)
-VLO_TEXT_SETTER(setEnterUserDll, _enterUserDll, "EnterUserDLL", 0, 256)
-VLO_TEXT_SETTER(setLeaveUserFunction, _leaveUserFunction, "LeaveUserFunction", 0, 128)
-VLO_TEXT_SETTER(setLeaveUserDll, _leaveUserDll, "LeaveUserDLL", 0, 256)
-VLO_TEXT_SETTER(setOverloadUserFunction, _overloadUserFunction, "OverloadUserFunction", 0, 128)
-VLO_TEXT_SETTER(setOverloadUserDll, _overloadUserDll, "OverloadUserDLL", 0, 256)
-VLO_TEXT_SETTER(setActionList, _ext->actionList, "ActionListName", 0, 32)
-VLO_TEXT_SETTER(setLongDescription, _ext->longDescription, "KYTWORKNODEDOC", 0, 2048)
-
-#undef VLO_TEXT_SETTER
-
-void TQWorkNodeKYT::setType(int type) {
-    routing::checkValue(type, "WORKNODETYPE", 0, 6, site("TQWorkNodeKYT::setType", __LINE__));
-    _type = type;
-}
-
-void TQWorkNodeKYT::setTimeLimit(int limit) {
-    routing::checkValue(limit, "MAXNODETIME", 0, LONG_MAX, site("TQWorkNodeKYT::setTimeLimit", __LINE__));
-    _timeLimit = limit;
-}
-
-void TQWorkNodeKYT::setOverloadLimit(int limit) {
-    routing::checkValue(limit, "OVERLOADLIMIT", 0, LONG_MAX, site("TQWorkNodeKYT::setOverloadLimit", __LINE__));
-    _overloadLimit = limit;
-}
+VLO_KYT_ROUTING_TEXT_SETTER(TQWorkNodeKYT, setName, _name, "WORKNODENAME", 1, 32)
+VLO_KYT_ROUTING_TEXT_SETTER(TQWorkNodeKYT, setDescription, _description, "WORKNODEDESC", 0, 254)
+VLO_KYT_ROUTING_TEXT_SETTER(TQWorkNodeKYT, setACLName, _aclName, "ACLName", 0, 32)
+VLO_KYT_ROUTING_TEXT_SETTER(TQWorkNodeKYT, setEnterUserFunction, _enterUserFunction, "EnterUserFunction", 0, 128)
+VLO_KYT_ROUTING_TEXT_SETTER(TQWorkNodeKYT, setEnterUserDll, _enterUserDll, "EnterUserDLL", 0, 256)
+VLO_KYT_ROUTING_TEXT_SETTER(TQWorkNodeKYT, setLeaveUserFunction, _leaveUserFunction, "LeaveUserFunction", 0, 128)
+VLO_KYT_ROUTING_TEXT_SETTER(TQWorkNodeKYT, setLeaveUserDll, _leaveUserDll, "LeaveUserDLL", 0, 256)
+VLO_KYT_ROUTING_TEXT_SETTER(TQWorkNodeKYT, setOverloadUserFunction, _overloadUserFunction, "OverloadUserFunction", 0, 128)
+VLO_KYT_ROUTING_TEXT_SETTER(TQWorkNodeKYT, setOverloadUserDll, _overloadUserDll, "OverloadUserDLL", 0, 256)
+VLO_KYT_ROUTING_TEXT_SETTER(TQWorkNodeKYT, setActionList, _ext->actionList, "ActionListName", 0, 32)
+VLO_KYT_ROUTING_TEXT_SETTER(TQWorkNodeKYT, setLongDescription, _ext->longDescription, "KYTWORKNODEDOC", 0, 2048)
+VLO_KYT_ROUTING_VALUE_SETTER(TQWorkNodeKYT, setType, _type, "WORKNODETYPE", 0, 6)
+VLO_KYT_ROUTING_VALUE_SETTER(TQWorkNodeKYT, setTimeLimit, _timeLimit, "MAXNODETIME", 0, LONG_MAX)
+VLO_KYT_ROUTING_VALUE_SETTER(TQWorkNodeKYT, setOverloadLimit, _overloadLimit, "OVERLOADLIMIT", 0, LONG_MAX)
 
 void TQWorkNodeKYT::setCollectionResumeList(tqCollection* list) {
     if (_type != 1)

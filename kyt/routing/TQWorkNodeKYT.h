@@ -2,6 +2,7 @@
 // A work node of a routing process: its type, names, limits, user exits,
 // the resume list of a collecting node (type 1), its container-data
 // definitions and its action list.
+#include "PRoutingNamedKYT.h"
 #include "TQString.h"
 #include "vloexport.h"
 
@@ -9,17 +10,13 @@ class tqCollection;
 class TQDocRoutingServiceMgmtKYT;
 struct PWorkNodeExtKYT;
 
-class VLO_EXPORT TQWorkNodeKYT {
+class VLO_EXPORT TQWorkNodeKYT : public PRoutingNamedKYT {
 public:
     TQWorkNodeKYT();
     TQWorkNodeKYT(const TQWorkNodeKYT& other);
     TQWorkNodeKYT& operator=(const TQWorkNodeKYT&) = delete;
     virtual ~TQWorkNodeKYT();
 
-    TQString getName();
-    TQString getDescription();
-    TQString getACLName();
-    TQString getPidString();
     TQString getEnterUserFunction();
     TQString getEnterUserDll();
     TQString getLeaveUserFunction();
@@ -61,15 +58,11 @@ private:
     void _deleteContainerDefs();
 
     tqCollection* _collectionResumeList;
-    TQString _aclName;
-    TQString _description;
     TQString _enterUserDll;
     TQString _enterUserFunction;
     TQString* _itemId;
     TQString _leaveUserDll;
     TQString _leaveUserFunction;
-    TQString _name;
-    TQString _pidString;
     TQString _overloadUserDll;
     TQString _overloadUserFunction;
     int _overloadLimit;

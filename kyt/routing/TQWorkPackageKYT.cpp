@@ -105,35 +105,12 @@ void TQWorkPackageKYT::setTimeLastMoved(TQTimestamp time) { _timeLastMoved = tim
 void TQWorkPackageKYT::setNotifyTime(TQTimestamp time) { _notifyTime = time; }
 void TQWorkPackageKYT::setResumeTime(TQTimestamp time) { _resumeTime = time; }
 
-void TQWorkPackageKYT::setProcessName(const char* name) {
-    routing::checkText(name, "PROCESSNAME", 1, 32, false, site("TQWorkPackageKYT::setProcessName", __LINE__));
-    _processName = routing::stripped(name);
-}
-
-void TQWorkPackageKYT::setWorkNodeName(const char* name) {
-    routing::checkText(name, "WORKNODENAME", 1, 32, false, site("TQWorkPackageKYT::setWorkNodeName", __LINE__));
-    _workNodeName = routing::stripped(name);
-}
-
-void TQWorkPackageKYT::setUserLastMoved(const char* user) {
-    routing::checkText(user, "UserLastMoved", 0, 32, false, site("TQWorkPackageKYT::setUserLastMoved", __LINE__));
-    _userLastMoved = routing::stripped(user);
-}
-
-void TQWorkPackageKYT::setOwner(const char* owner) {
-    routing::checkText(owner, "OWNER", 0, 32, false, site("TQWorkPackageKYT::setOwner", __LINE__));
-    _owner = routing::stripped(owner);
-}
-
-void TQWorkPackageKYT::setSuspendState(int state) {
-    routing::checkValue(state, "SuspendState", 0, 2, site("TQWorkPackageKYT::setSuspendState", __LINE__));
-    _suspendState = state;
-}
-
-void TQWorkPackageKYT::setNotifyState(int state) {
-    routing::checkValue(state, "NotifyState", 0, 2, site("TQWorkPackageKYT::setNotifyState", __LINE__));
-    _notifyState = state;
-}
+VLO_KYT_ROUTING_TEXT_SETTER(TQWorkPackageKYT, setProcessName, _processName, "PROCESSNAME", 1, 32)
+VLO_KYT_ROUTING_TEXT_SETTER(TQWorkPackageKYT, setWorkNodeName, _workNodeName, "WORKNODENAME", 1, 32)
+VLO_KYT_ROUTING_TEXT_SETTER(TQWorkPackageKYT, setUserLastMoved, _userLastMoved, "UserLastMoved", 0, 32)
+VLO_KYT_ROUTING_TEXT_SETTER(TQWorkPackageKYT, setOwner, _owner, "OWNER", 0, 32)
+VLO_KYT_ROUTING_VALUE_SETTER(TQWorkPackageKYT, setSuspendState, _suspendState, "SuspendState", 0, 2)
+VLO_KYT_ROUTING_VALUE_SETTER(TQWorkPackageKYT, setNotifyState, _notifyState, "NotifyState", 0, 2)
 
 tqCollection* TQWorkPackageKYT::getResumeList() {
     if ((_ext->loaded & 1) == 0) {

@@ -159,6 +159,11 @@ int PCallbackThreadKYT::ThreadMemberFunc() {
         handleException(unknown);
         return 1;
     }
+    _leaveDatastore();
+    return failed ? 1 : 0;
+}
+
+void PCallbackThreadKYT::_leaveDatastore() {
     if (callbackTxSlot != nullptr) callbackTxSlot->set(nullptr);
     _running.store(0);
     // The datastore may free the record in this call; nothing of it is
@@ -168,7 +173,6 @@ int PCallbackThreadKYT::ThreadMemberFunc() {
         ds->removeCallbackThread(this);
     } catch (...) {
     }
-    return failed ? 1 : 0;
 }
 
 // Nothing leaves the thread: a failure of the callback or of the cursor
@@ -183,11 +187,5 @@ void PCallbackThreadKYT::handleException(const TQException& e) {
         if (_cursor != nullptr) _cursor->destroy();
     } catch (...) {
     }
-    if (callbackTxSlot != nullptr) callbackTxSlot->set(nullptr);
-    _running.store(0);
-    TQDatastoreKYT* ds = _ds;
-    try {
-        ds->removeCallbackThread(this);
-    } catch (...) {
-    }
+    _leaveDatastore();
 }

@@ -64,6 +64,10 @@ private:
     PCallbackThreadKYT(const PCallbackThreadKYT&) = delete;
     PCallbackThreadKYT& operator=(const PCallbackThreadKYT&) = delete;
 
+    // The thread's end: its transaction slot cleared, the record marked as
+    // not running and taken out of the datastore's list (which may free it).
+    void _leaveDatastore();
+
     TQException* _exception;
     std::mutex _threadMutex;  // the handle: started, waited for, detached
     std::thread _thread;

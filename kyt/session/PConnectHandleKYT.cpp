@@ -51,7 +51,6 @@ PConnectHandleKYT::~PConnectHandleKYT() {
     _deletePrivileges();
     if (_clientInfo) _clientInfo->reset();  // the token must not outlive the handle in freed memory
     delete _clientInfo;
-    PLogManagerKYT::releaseLogManager(_log);
 }
 
 void PConnectHandleKYT::_deletePrivileges() {
@@ -230,29 +229,23 @@ int PConnectHandleKYT::adminDomainEnabled() { return _bit(4); }
 int PConnectHandleKYT::isTransDoomedEnabled() { return _bit(11); }
 int PConnectHandleKYT::systemFlagBit12() { return _bit(12); }
 
-int PConnectHandleKYT::generateDDLEnabled() {
-    _entryExit(TQString(" +- PConnecthandleKYT::generateDDLEnabled(): enable flag: ") + TQString(_bit(9)) +
+// The two flags whose reads and changes are traced with the system flags.
+int PConnectHandleKYT::_tracedBit(const char* method, int bit) {
+    _entryExit(TQString(" +- PConnecthandleKYT::") + method + "(): enable flag: " + TQString(_bit(bit)) +
                " system flags: " + TQString(_systemFlags));
-    return _bit(9);
+    return _bit(bit);
 }
 
-void PConnectHandleKYT::setGenerateDDLEnabled(int enable) {
-    _entryExit(TQString(" + PConnecthandleKYT::setGenerateDDLEnabled(): enable flag: ") + TQString(enable));
-    _setBit(9, enable);
-    _entryExit(TQString(" - PConnecthandleKYT::setGenerateDDLEnabled(): System flags: ") + TQString(_systemFlags));
+void PConnectHandleKYT::_setTracedBit(const char* method, int bit, int enable) {
+    _entryExit(TQString(" + PConnecthandleKYT::") + method + "(): enable flag: " + TQString(enable));
+    _setBit(bit, enable);
+    _entryExit(TQString(" - PConnecthandleKYT::") + method + "(): System flags: " + TQString(_systemFlags));
 }
 
-int PConnectHandleKYT::isLUEnableServer() {
-    _entryExit(TQString(" +- PConnecthandleKYT::isLUEnableServer(): enable flag: ") + TQString(_bit(10)) +
-               " system flags: " + TQString(_systemFlags));
-    return _bit(10);
-}
-
-void PConnectHandleKYT::setLUEnableServerFlag(int enable) {
-    _entryExit(TQString(" + PConnecthandleKYT::setLUEnableServerFlag(): enable flag: ") + TQString(enable));
-    _setBit(10, enable);
-    _entryExit(TQString(" - PConnecthandleKYT::setLUEnableServerFlag(): System flags: ") + TQString(_systemFlags));
-}
+int PConnectHandleKYT::generateDDLEnabled() { return _tracedBit("generateDDLEnabled", 9); }
+void PConnectHandleKYT::setGenerateDDLEnabled(int enable) { _setTracedBit("setGenerateDDLEnabled", 9, enable); }
+int PConnectHandleKYT::isLUEnableServer() { return _tracedBit("isLUEnableServer", 10); }
+void PConnectHandleKYT::setLUEnableServerFlag(int enable) { _setTracedBit("setLUEnableServerFlag", 10, enable); }
 
 void PConnectHandleKYT::setLSVersion(const char* version) {
     _lsVersion = orEmpty(version);

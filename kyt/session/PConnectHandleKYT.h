@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 
+#include "PLogHolderKYT.h"
 #include "TQString.h"
 #include "vloexport.h"
 
@@ -130,6 +131,8 @@ private:
 
     int _bit(int bit);
     void _setBit(int bit, int on);
+    int _tracedBit(const char* method, int bit);
+    void _setTracedBit(const char* method, int bit, int enable);
     void _deletePrivileges();
     void _dropWaitingLogID();
     void _entryExit(const TQString& line);
@@ -167,7 +170,7 @@ private:
     std::string _waitingLogId;
     bool _logIdWaits;
     long _maxTxDuration;
-    PLogManagerKYT* _log;
+    PLogHolderKYT _log;
     TQString _lsVersion;
     short _lsTraceLevel;
     TQString _lsTraceFileName;

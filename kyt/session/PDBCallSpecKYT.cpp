@@ -119,43 +119,47 @@ const int spNameCount = int(sizeof spNameTable / sizeof spNameTable[0]);
 
 // ---------------------------------------------------------------- descriptions
 
-OraStmtCallSpec::OraStmtCallSpec(const char* name, int paramCount, bool returnsResult, bool extraParam,
-                                 int cursorCount, OraStmtCallSpec* next)
-    : _callText(nullptr),
+PStmtCallSpecKYT::PStmtCallSpecKYT(char* callText, int paramCount, bool returnsResult, bool extraParam,
+                                   int cursorCount, const KYT::StatementCallSpec* next)
+    : _callText(callText),
       _returnsResult(returnsResult),
       _paramCount(paramCount),
       _extraParam(extraParam),
       _cursorCount(cursorCount),
-      _next(next) {
-    int markers = paramCount + cursorCount + (extraParam ? 1 : 0);
+      _next(next) {}
+
+PStmtCallSpecKYT::~PStmtCallSpecKYT() { delete[] _callText; }
+const char* PStmtCallSpecKYT::getCallText() const { return _callText; }
+int PStmtCallSpecKYT::getParamCount() const { return _paramCount; }
+int PStmtCallSpecKYT::hasExtraParam() const { return _extraParam ? 1 : 0; }
+int PStmtCallSpecKYT::getCursorParamCount() const { return _cursorCount; }
+bool PStmtCallSpecKYT::returnsResult() const { return _returnsResult; }
+const KYT::StatementCallSpec* PStmtCallSpecKYT::getNextSpec() const { return _next; }
+
+namespace {
+
+// "CALL KYTLSPKG.<name>(:1,...,:n)", one marker per parameter, cursor and
+// the extra parameter.
+char* oracleCallText(const char* name, int markers) {
     std::string text = std::string("CALL KYTLSPKG.") + name + "(";
     for (int i = 1; i <= markers; ++i) {
         if (i > 1) text += ",";
         text += ":" + std::to_string(i);
     }
     text += ")";
-    _callText = copyText(text);
+    return copyText(text);
 }
 
-OraStmtCallSpec::~OraStmtCallSpec() { delete[] _callText; }
-const char* OraStmtCallSpec::getCallText() const { return _callText; }
-int OraStmtCallSpec::getParamCount() const { return _paramCount; }
-int OraStmtCallSpec::hasExtraParam() const { return _extraParam ? 1 : 0; }
-int OraStmtCallSpec::getCursorParamCount() const { return _cursorCount; }
-bool OraStmtCallSpec::returnsResult() const { return _returnsResult; }
-const KYT::StatementCallSpec* OraStmtCallSpec::getNextSpec() const { return _next; }
+}  // namespace
+
+OraStmtCallSpec::OraStmtCallSpec(const char* name, int paramCount, bool returnsResult, bool extraParam,
+                                 int cursorCount, OraStmtCallSpec* next)
+    : PStmtCallSpecKYT(oracleCallText(name, paramCount + cursorCount + (extraParam ? 1 : 0)), paramCount,
+                       returnsResult, extraParam, cursorCount, next) {}
 
 TabraStmtCallSpec::TabraStmtCallSpec(const char* name, const char* parameterList, int paramCount)
-    : _callText(copyText(std::string("CALL ") + name + (parameterList ? parameterList : "()"))),
-      _paramCount(paramCount) {}
-
-TabraStmtCallSpec::~TabraStmtCallSpec() { delete[] _callText; }
-const char* TabraStmtCallSpec::getCallText() const { return _callText; }
-int TabraStmtCallSpec::getParamCount() const { return _paramCount; }
-int TabraStmtCallSpec::hasExtraParam() const { return 0; }
-int TabraStmtCallSpec::getCursorParamCount() const { return 0; }
-bool TabraStmtCallSpec::returnsResult() const { return false; }
-const KYT::StatementCallSpec* TabraStmtCallSpec::getNextSpec() const { return nullptr; }
+    : PStmtCallSpecKYT(copyText(std::string("CALL ") + name + (parameterList ? parameterList : "()")), paramCount,
+                       false, false, 0, nullptr) {}
 
 // ---------------------------------------------------------------- holder and registry
 

@@ -11,11 +11,11 @@
 VLO_EXPORT extern const char* const spNameTable[];
 VLO_EXPORT extern const int spNameCount;
 
-class VLO_EXPORT OraStmtCallSpec : public KYT::StatementCallSpec {
+// What the registry keeps of one procedure; the two database kinds differ
+// only in how the call text is made and which of the fields they use.
+class VLO_EXPORT PStmtCallSpecKYT : public KYT::StatementCallSpec {
 public:
-    OraStmtCallSpec(const char* name, int paramCount, bool returnsResult, bool extraParam, int cursorCount,
-                    OraStmtCallSpec* next);
-    ~OraStmtCallSpec() override;
+    ~PStmtCallSpecKYT() override;
 
     const char* getCallText() const override;
     int getParamCount() const override;
@@ -24,36 +24,33 @@ public:
     bool returnsResult() const override;
     const KYT::StatementCallSpec* getNextSpec() const override;
 
+protected:
+    // Takes `callText` (made with new[]) over.
+    PStmtCallSpecKYT(char* callText, int paramCount, bool returnsResult, bool extraParam, int cursorCount,
+                     const KYT::StatementCallSpec* next);
+
 private:
-    OraStmtCallSpec(const OraStmtCallSpec&) = delete;
-    OraStmtCallSpec& operator=(const OraStmtCallSpec&) = delete;
+    PStmtCallSpecKYT(const PStmtCallSpecKYT&) = delete;
+    PStmtCallSpecKYT& operator=(const PStmtCallSpecKYT&) = delete;
 
     char* _callText;
     bool _returnsResult;
     int _paramCount;
     bool _extraParam;
     int _cursorCount;
-    OraStmtCallSpec* _next;
+    const KYT::StatementCallSpec* _next;
 };
 
-class VLO_EXPORT TabraStmtCallSpec : public KYT::StatementCallSpec {
+class VLO_EXPORT OraStmtCallSpec : public PStmtCallSpecKYT {
+public:
+    OraStmtCallSpec(const char* name, int paramCount, bool returnsResult, bool extraParam, int cursorCount,
+                    OraStmtCallSpec* next);
+};
+
+// No cursors, no extra parameter, no result set and no next description.
+class VLO_EXPORT TabraStmtCallSpec : public PStmtCallSpecKYT {
 public:
     TabraStmtCallSpec(const char* name, const char* parameterList, int paramCount);
-    ~TabraStmtCallSpec() override;
-
-    const char* getCallText() const override;
-    int getParamCount() const override;
-    int hasExtraParam() const override;
-    int getCursorParamCount() const override;
-    bool returnsResult() const override;
-    const KYT::StatementCallSpec* getNextSpec() const override;
-
-private:
-    TabraStmtCallSpec(const TabraStmtCallSpec&) = delete;
-    TabraStmtCallSpec& operator=(const TabraStmtCallSpec&) = delete;
-
-    char* _callText;
-    int _paramCount;
 };
 
 // The two tables of descriptions, keyed by procedure name.

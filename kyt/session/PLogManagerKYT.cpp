@@ -72,6 +72,23 @@ void PLogManagerKYT::releaseLogManager(PLogManagerKYT* manager) {
     if (manager != gDefaultManager.load(std::memory_order_acquire)) delete manager;
 }
 
+void PLogHolderKYT::reset(PLogManagerKYT* manager) noexcept {
+    PLogManagerKYT* old = _manager;
+    _manager = manager;
+    if (old != nullptr && old != manager) PLogManagerKYT::releaseLogManager(old);
+}
+
+PLazyLogKYT::~PLazyLogKYT() { PLogManagerKYT::releaseLogManager(_manager.load(std::memory_order_acquire)); }
+
+PLogManagerKYT* PLazyLogKYT::get() const {
+    PLogManagerKYT* own = _manager.load(std::memory_order_acquire);
+    if (own != nullptr) return own;
+    PLogManagerKYT* made = PLogManagerKYT::makeLogManager(_name);
+    if (_manager.compare_exchange_strong(own, made, std::memory_order_acq_rel)) return made;
+    PLogManagerKYT::releaseLogManager(made);
+    return own;
+}
+
 int PLogManagerKYT::isUserTraceOn() {
     if (_datastore == nullptr) return 0;
     return static_cast<TQDatastoreKYT*>(_datastore)->getUserTraceLevel() != 0 ? 1 : 0;

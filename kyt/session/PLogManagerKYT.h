@@ -6,6 +6,7 @@
 // on whatever the configured level. Nothing is cached: the prefix and the
 // enabled answers are read at every call, so they follow connect, logon,
 // transactions and log-configuration changes without notification.
+#include "PLogHolderKYT.h"
 #include "TQString.h"
 #include "tqLog.h"
 #include "vloexport.h"

@@ -130,6 +130,27 @@ void PSpParmKYT::store(short elementId, const char* data, long length, short dat
     _build(elementId, static_cast<unsigned short>(dataType), length, data);
 }
 
+namespace {
+
+// The block's character or binary part as the large object bound at
+// `index` (the one bound before is freed), or a null there when the block
+// has none.
+template <class Lob>
+void bindLob(KYT::Statement& statement, Lob*& lob, char* part, int32_t size, int32_t used, unsigned int index,
+             KYT::ParamType type) {
+    if (part == nullptr) {
+        statement.setNull(index);
+        return;
+    }
+    delete lob;
+    lob = nullptr;
+    lob = new Lob(statement, 0);
+    lob->writeBuffer(part, static_cast<unsigned int>(size), 0, static_cast<unsigned int>(used));
+    statement.bind(index, *lob, type, nullptr);
+}
+
+}  // namespace
+
 void PSpParmKYT::bind(int index, KYT::ParamType type) {
     if (_block.clobSize > MAX_PART_SIZE || _block.blobSize > MAX_PART_SIZE)
         vloRaise<TQException>("Clob/Blob size exceeds 5MB limit of library server", 0,
@@ -140,26 +161,8 @@ void PSpParmKYT::bind(int index, KYT::ParamType type) {
     _clobCapacity = _block.clobSize;
     _blobCapacity = _block.blobSize;
     const unsigned int clobIndex = static_cast<unsigned int>(index);
-    if (_block.clob != nullptr) {
-        delete _clob;
-        _clob = nullptr;
-        _clob = new KYT::Clob(*_statement, 0);
-        _clob->writeBuffer(_block.clob, static_cast<unsigned int>(_block.clobSize), 0,
-                           static_cast<unsigned int>(_block.clobUsed));
-        _statement->bind(clobIndex, *_clob, type, nullptr);
-    } else {
-        _statement->setNull(clobIndex);
-    }
-    if (_block.blob != nullptr) {
-        delete _blob;
-        _blob = nullptr;
-        _blob = new KYT::Blob(*_statement, 0);
-        _blob->writeBuffer(_block.blob, static_cast<unsigned int>(_block.blobSize), 0,
-                           static_cast<unsigned int>(_block.blobUsed));
-        _statement->bind(clobIndex + 1, *_blob, type, nullptr);
-    } else {
-        _statement->setNull(clobIndex + 1);
-    }
+    bindLob(*_statement, _clob, _block.clob, _block.clobSize, _block.clobUsed, clobIndex, type);
+    bindLob(*_statement, _blob, _block.blob, _block.blobSize, _block.blobUsed, clobIndex + 1, type);
 }
 
 void PSpParmKYT::setLobParameters(int index) { bind(index, KYT::PARAM_IN); }

@@ -18,7 +18,6 @@ PTimeoutConnKYT::~PTimeoutConnKYT() {
     _trace("+ PTimeoutConnKYT::~PTimeoutConnKYT");
     stop();
     _trace("- out PTimeoutConnKYT::~PTimeoutConnKYT");
-    PLogManagerKYT::releaseLogManager(_logger);
 }
 
 void PTimeoutConnKYT::_trace(const TQString& text) {

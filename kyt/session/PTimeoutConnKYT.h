@@ -15,6 +15,7 @@
 #include <mutex>
 #include <thread>
 
+#include "PLogHolderKYT.h"
 #include "TQString.h"
 #include "vloexport.h"
 
@@ -65,5 +66,5 @@ private:
     std::atomic<int> _busy;
     std::atomic<int> _idleTime;
     int _pollInterval;
-    PLogManagerKYT* _logger;
+    PLogHolderKYT _logger;
 };

@@ -20,6 +20,7 @@
 #include <vector>
 #include <mutex>
 
+#include "PLogHolderKYT.h"
 #include "TQString.h"
 #include "tqDatastore.h"
 #include "vloexport.h"
@@ -429,6 +430,11 @@ private:
     void _verifyObject(const void* object);
     // A document part: TQDatastoreError 7181.
     void _refusePart(TQDDO* ddo, const char* function);
+    // The DDO a delete, check-in or check-out of one object acts on: a root
+    // component (else `rootText` goes to the error log with the refusal)
+    // that is no part.
+    TQDDO* _rootToChange(tqDataObject* ddo, const char* rootText, const char* function);
+    void _checkInOrOut(tqDataObject* ddo, const char* function, const char* rootText, bool in);
     void _addObjects(tqCollection* ddos, long option);
     // The attribute's default, converted by its type, as the data item's
     // value; a default that does not read is TQException 3646.
@@ -521,7 +527,7 @@ private:
     // Set only through _setSqlPassword, wiped at disconnect and destruction.
     TQString _sqlPassword;
     PVector* _schemaMappings;
-    PLogManagerKYT* _log;
+    PLogHolderKYT _log;
     PTimeoutConnKYT* _watchdog;
     int _watchdogRunning;
     PMutex* _cursorMutex;

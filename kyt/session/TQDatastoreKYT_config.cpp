@@ -235,7 +235,12 @@ void TQDatastoreKYT::_handleEnvLine(const TQString& text, const TQString& wanted
     PParseSeparatedString pair(decoded, ';', 1);
     // A value without a password is no connect user.
     if (pair.numberOfStrings() < 2) return;
-    _connectUserID = pair.string(1);
+    // A short text is copied as its whole inline buffer, and the user's
+    // buffer may still hold the rest of the "user;password" it was cut from:
+    // the user id is taken by its own bytes and the piece wiped.
+    TQString user = pair.string(1);
+    WipeOnExit wipeUser{user};
+    _connectUserID.SetString(user.GetString(), user.GetLength());
     TQString password = pair.string(2);
     WipeOnExit wipePassword{password};
     // Set in place: an assignment would hand back one more copy.

@@ -129,7 +129,7 @@ void TQDatastoreKYT::_commonStart() {
     _txManager = nullptr;
     _txMgrHandle = nullptr;
     _cursorMutex = _callbackMutex = _spMutex = _connMutex = nullptr;
-    _log = PLogManagerKYT::makeLogManager("TQDatastoreKYT", this);
+    _log.reset(PLogManagerKYT::makeLogManager("TQDatastoreKYT", this));
     _timing = new PTimingRecordKYT;
     _initMembers();
 }
@@ -346,9 +346,7 @@ void TQDatastoreKYT::_releaseMembers() {
     _factory = nullptr;
     delete _timing;
     _timing = nullptr;
-    PLogManagerKYT* log = _log;
-    _log = nullptr;
-    PLogManagerKYT::releaseLogManager(log);
+    _log.reset();
     delete _connectHandle;
     _connectHandle = nullptr;
     delete _dsHandle;

@@ -82,6 +82,20 @@ struct NewPasswordList {
 // One KYTLOGON call: its buffers, the binds of its 29 parameters and two
 // result sets, and what the result sets bring back. The password buffers
 // are wiped when the call goes.
+// Binds column 1, 2, ... of a row to the values in order; a text buffer
+// takes all but its last byte, which stays the terminator.
+inline void bindColumn(KYT::ResultSet& rows, int column, int32_t& value) { rows.bind(column, value); }
+inline void bindColumn(KYT::ResultSet& rows, int column, short& value) { rows.bind(column, value); }
+template <std::size_t N>
+void bindColumn(KYT::ResultSet& rows, int column, char (&text)[N]) {
+    rows.bind(column, text, N - 1);
+}
+template <class... Values>
+void bindColumns(KYT::ResultSet& rows, Values&... values) {
+    int column = 0;
+    (bindColumn(rows, ++column, values), ...);
+}
+
 struct LogonCall {
     int32_t returnCode = -1, reasonCode = -1, sqlCode = -1, sqlState = -1;
     short traceLevel = 0;
@@ -194,32 +208,8 @@ struct LogonCall {
     }
 
     void readSettings(KYT::ResultSet& rs2) {
-        rs2.bind(1, s1);
-        rs2.bind(2, s2, 4);
-        rs2.bind(3, s3);
-        rs2.bind(4, s4);
-        rs2.bind(5, s5);
-        rs2.bind(6, s6);
-        rs2.bind(7, s7);
-        rs2.bind(8, s8);
-        rs2.bind(9, s9);
-        rs2.bind(10, s10);
-        rs2.bind(11, s11);
-        rs2.bind(12, s12);
-        rs2.bind(13, s13);
-        rs2.bind(14, s14);
-        rs2.bind(15, s15);
-        rs2.bind(16, s16);
-        rs2.bind(17, s17);
-        rs2.bind(18, s18);
-        rs2.bind(19, s19);
-        rs2.bind(20, s20);
-        rs2.bind(21, s21);
-        rs2.bind(22, s22, 33);
-        rs2.bind(23, s23, 129);
-        rs2.bind(24, s24, 129);
-        rs2.bind(25, s25, 129);
-        rs2.bind(26, s26);
+        bindColumns(rs2, s1, s2, s3, s4, s5, s6, s7, s8, s9, s10, s11, s12, s13, s14, s15, s16, s17, s18, s19, s20, s21,
+                    s22, s23, s24, s25, s26);
         const short columns = rs2.getColumnCount();
         if (columns > 26) rs2.bind(27, s27, 129);
         if (columns > 30) rs2.bind(31, s31);

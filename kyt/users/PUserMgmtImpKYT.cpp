@@ -14,6 +14,7 @@
 #include "PBase64.h"
 #include "PClsEnvKYT.h"
 #include "PConnectHandleKYT.h"
+#include "PItemTypeRowsKYT.h"
 #include "PLogManagerKYT.h"
 #include "PPrivilegeListKYT.h"
 #include "PPswdExpiry.h"
@@ -72,7 +73,7 @@ PUserMgmtImpKYT::PUserMgmtImpKYT(tqDatastore* ds)
       _captureStored(0) {
     if (_ds == nullptr || _ds->isConnected() == 0)
         vloRaiseCore<TQDatastoreError>(310, "PUserMgmtImpKYT::PUserMgmtImpKYT", "");
-    _log = PLogManagerKYT::makeLogManager("PUserMgmtImpKYT", ds);
+    _log.reset(PLogManagerKYT::makeLogManager("PUserMgmtImpKYT", ds));
 }
 
 // The connection, its handle and the datastore definition with the
@@ -93,7 +94,6 @@ TQDatastoreAdminKYT* PUserMgmtImpKYT::_datastoreAdmin() {
 
 PUserMgmtImpKYT::~PUserMgmtImpKYT() {
     delete _domains;
-    PLogManagerKYT::releaseLogManager(_log);
 }
 
 int PUserMgmtImpKYT::isOracle() { return _ds->getDBType() == 1 ? 1 : 0; }
@@ -324,19 +324,10 @@ void PUserMgmtImpKYT::_readUserRows(KYT::ResultSet& rows, short request, std::ve
     char stored[18] = {};
     char rowDN[1026] = {};
     const bool definitions = request >= 1 && request <= 3;
-    rows.bind(1, rowId, kId - 1);
-    if (definitions) {
-        rows.bind(2, rowText, kUserDescription - 1);
-        rows.bind(3, rowDomain);
-        rows.bind(4, rowSet);
-        rows.bind(5, rowGrant);
-        rows.bind(6, rowAcl);
-        rows.bind(7, rowRm);
-        rows.bind(8, rowColl);
-        rows.bind(9, expiry);
-        rows.bind(10, stored, sizeof stored - 1);
-        rows.bind(11, rowDN, sizeof rowDN - 1);
-    }
+    if (definitions)
+        bindColumnsKYT(rows, rowId, rowText, rowDomain, rowSet, rowGrant, rowAcl, rowRm, rowColl, expiry, stored, rowDN);
+    else
+        bindColumnsKYT(rows, rowId);
     for (;;) {
         std::memset(rowId, 0, sizeof rowId);
         std::memset(rowText, 0, sizeof rowText);

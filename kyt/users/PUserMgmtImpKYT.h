@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "PLogHolderKYT.h"
 #include "TQAny.h"
 #include "TQString.h"
 #include "tqExtension.h"
@@ -156,7 +157,7 @@ private:
 
 
     TQDatastoreKYT* _ds;
-    PLogManagerKYT* _log;
+    PLogHolderKYT _log;
     short _sysPswdDuration;
     PAdminDomainsMgmtImpKYT* _domains;
     // The value the server keeps for a user's password, read by an update

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "PClsEnvKYT.h"
+#include "PDefCollectionKYT.h"
 #include "PPrivilegeListKYT.h"
 #include "PThrow.h"
 #include "PUserMgmtImpKYT.h"
@@ -55,12 +56,7 @@ T* findNamed(std::vector<T*>& items, const TQString& key) {
 
 template <class T>
 void dropNamed(std::vector<T*>& items, const TQString& key) {
-    for (auto it = items.begin(); it != items.end(); ++it)
-        if (normalised((*it)->getName()) == key) {
-            delete *it;
-            items.erase(it);
-            return;
-        }
+    PDefCollectionKYT::removeFirst(items, [&](T* t) { return normalised(t->getName()) == key; });
 }
 
 bool holds(const std::vector<TQString>& names, const TQString& key) {

@@ -200,7 +200,7 @@ namespace {
 // every read of an item would otherwise pay for.
 bool holdsOn(Call& call, const std::string& user, long aclCode, long privilege) {
     if (aclCode == -1) return privilegesOn(call, user, aclCode).count(privilege) != 0;
-    return !query(call,
+    return !catalogueQuery(call,
                   "SELECT 1 FROM LS_USER u JOIN LS_PRIVSETMEMBER own ON own.SETCODE = u.PRIVSETCODE AND own.PRIVCODE = ?3"
                   " WHERE u.USERID = ?1 AND EXISTS (SELECT 1 FROM LS_ACLRULE r JOIN LS_PRIVSETMEMBER m"
                   "  ON m.SETCODE = r.SETCODE AND m.PRIVCODE = ?3 WHERE r.ACLCODE = ?2 AND"
@@ -226,13 +226,28 @@ bool itemAllowed(Call& call, const std::string& itemId, long privilege) {
     return false;
 }
 
+namespace {
+
+// The ACLs of the items of `itemIds` that are there.
+std::vector<long> itemACLs(Call& call, const std::vector<std::string>& itemIds) {
+    std::vector<long> acls;
+    for (auto& row : queryItems(call,
+                                std::string("SELECT item.ITEMID, ") + kItemACL +
+                                    " FROM LS_ITEM item LEFT JOIN LS_ITSET type ON type.SETNO = 0 AND type.OWNER ="
+                                    " item.ITEMTYPEID WHERE item.ITEMID IN (",
+                                itemIds))
+        acls.push_back(static_cast<long>(row[1].i));
+    return acls;
+}
+
+}  // namespace
+
 bool itemsAllowed(Call& call, const std::vector<std::string>& itemIds, long privilege) {
     // Within one call the user's privileges stand still: each ACL the items
     // name is asked once.
     const std::string user = sessionUser(call);
     std::map<long, bool> held;
-    for (const std::string& id : itemIds) {
-        const long acl = itemACL(call, id);
+    for (const long acl : itemACLs(call, itemIds)) {
         if (acl == -1) continue;
         auto known = held.find(acl);
         if (known == held.end()) known = held.emplace(acl, holdsOn(call, user, acl, privilege)).first;
@@ -249,7 +264,7 @@ namespace {
 // bits above: the default choice of a new item's ACL, 1 the creator's
 // default ACL).
 bool typeACL(Call& call, long itemTypeId, long& aclCode, long& flags) {
-    auto rows = query(call, "SELECT COALESCE(C6, 1), COALESCE(C5, 0) FROM LS_ITSET WHERE SETNO = 0 AND OWNER = ?",
+    auto rows = catalogueQuery(call, "SELECT COALESCE(C6, 1), COALESCE(C5, 0) FROM LS_ITSET WHERE SETNO = 0 AND OWNER = ?",
                       {num(itemTypeId)});
     if (rows.empty()) return false;
     aclCode = static_cast<long>(rows[0][0].i);

@@ -3,8 +3,12 @@
 // parts, and the object data a client reports after moving content. A part
 // is an item of its part item type, its content on the resource manager
 // of that type; LS_PART lists each document's parts by number.
+#include <map>
+#include <set>
+
 #include "AccessControl.h"
 #include "ItemTypes.h"
+#include "Kept.h"
 #include "Items.h"
 #include "Outcomes.h"
 #include "TextSearch.h"
@@ -80,6 +84,7 @@ void writeGroup(Call& call, BlockWriter& reply, const WrittenItem& item, bool fi
 }
 
 void writeDoc(Call& call, int operation) {
+    const CatalogueReads reads(call);
     if (!allowed(call, kPrivItemWrite)) return;
     const DocRequest d = decodeDoc(call, operation);
     const bool create = operation == 5 || operation == 7;
@@ -174,17 +179,26 @@ void docToc(Call& call) {
     std::vector<std::string> asked;
     for (const auto& doc : docs) asked.push_back(doc.second);
     if (!itemsAllowed(call, asked, kPrivItemRead)) return;
+    // The parts of every document, each document's in the order of their
+    // numbers.
+    const std::set<std::string> distinct(asked.begin(), asked.end());
+    std::map<std::string, std::vector<std::vector<Value>>> partsOf;
+    for (auto& p : queryItems(call,
+                              "SELECT DOCITEMID, ITEMTYPEID, COMPTYPEID, PARTITEMID, COMPONENTID, VERSIONID,"
+                              " PARTNUMBER FROM LS_PART WHERE DOCITEMID IN (",
+                              std::vector<std::string>(distinct.begin(), distinct.end()), " ORDER BY PARTNUMBER"))
+        partsOf[p[0].s].push_back(std::move(p));
     BlockWriter reply;
+    const std::vector<std::vector<Value>> none;
     for (const auto& [version, docId] : docs) {
-        auto parts = query(call, "SELECT ITEMTYPEID, COMPTYPEID, PARTITEMID, COMPONENTID, VERSIONID, PARTNUMBER"
-                                 " FROM LS_PART WHERE DOCITEMID = ? ORDER BY PARTNUMBER",
-                           {txt(docId)});
+        const auto found = partsOf.find(docId);
+        const auto& parts = found != partsOf.end() ? found->second : none;
         reply.longValue(96, 1051).text(53, docId).shortValue(107, static_cast<int16_t>(version));
         reply.shortValue(74, static_cast<int16_t>(parts.size()));
         for (auto& p : parts) {
-            reply.longValue(96, 1051).longValue(55, static_cast<int32_t>(p[0].i)).longValue(129, static_cast<int32_t>(p[1].i));
-            reply.text(53, p[2].s).text(33, p[3].s).shortValue(107, static_cast<int16_t>(p[4].i));
-            reply.longValue(149, static_cast<int32_t>(p[5].i));
+            reply.longValue(96, 1051).longValue(55, static_cast<int32_t>(p[1].i)).longValue(129, static_cast<int32_t>(p[2].i));
+            reply.text(53, p[3].s).text(33, p[4].s).shortValue(107, static_cast<int16_t>(p[5].i));
+            reply.longValue(149, static_cast<int32_t>(p[6].i));
         }
     }
     answerBlock(call, 11, reply.parts());

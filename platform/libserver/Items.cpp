@@ -22,6 +22,7 @@
 #include "ItemStream.h"
 #include "ItemTypes.h"
 #include "Items.h"
+#include "Kept.h"
 #include "Outcomes.h"
 #include "Replicas.h"
 #include "ResourceManagers.h"
@@ -173,8 +174,10 @@ void indexItem(Call& call, const WrittenItem& item, const std::string& itemId, c
                 " CREATETS) VALUES (?, ?, ?, ?, ?, ?, ?)",
           {txt(itemId), num(item.itemTypeId), num(compTypeId), txt(compId), num(version), num(item.semanticType),
            txt(timestampNow())});
-    query(call, "UPDATE LS_ITEM SET VERSIONID = ?, SEMANTICTYPE = ? WHERE ITEMID = ?",
-          {num(version), num(item.semanticType), txt(itemId)});
+    // A row made just now holds the version and semantic type already.
+    if (sqlite3_changes(call.db) == 0)
+        query(call, "UPDATE LS_ITEM SET VERSIONID = ?, SEMANTICTYPE = ? WHERE ITEMID = ?",
+              {num(version), num(item.semanticType), txt(itemId)});
     if (item.hasResource) {
         short rm = item.actualRM, coll = item.actualColl;
         if (rm <= 0 || coll <= 0) storageOf(call, item.itemTypeId, rm, coll);
@@ -287,6 +290,7 @@ namespace {
 // Operations as the client numbers them: 1 create, 2 update, 3 prepare a
 // create, 4 prepare an update, 11 prepare a collection token.
 void writeItems(Call& call, int operation) {
+    const CatalogueReads reads(call);
     if (!allowed(call, kPrivItemWrite)) return;
     const bool updateForm = operation == 2 || operation == 4 || operation == 11;
     std::vector<WrittenItem> items;
@@ -495,14 +499,13 @@ void getItem(Call& call) {
         userColl = static_cast<long>(user[0][1].i);
     }
     // The content's place for every requested resource item.
+    ContentTokens tokens(call);
     for (const RequestedView& v : views) {
-        std::vector<std::vector<Value>> resources;
-        for (const std::string& id : v.itemIds) {
-            auto rows = query(call, "SELECT ITEMID, COMPONENTID, VERSIONID, RMCODE, COLLCODE, RESOURCELENGTH FROM LS_ITEM"
-                                    " WHERE ITEMID = ? AND RMCODE IS NOT NULL",
-                              {txt(id)});
-            resources.insert(resources.end(), rows.begin(), rows.end());
-        }
+        const std::vector<std::vector<Value>> resources =
+            queryItems(call,
+                       "SELECT ITEMID, COMPONENTID, VERSIONID, RMCODE, COLLCODE, RESOURCELENGTH FROM LS_ITEM"
+                       " WHERE RMCODE IS NOT NULL AND ITEMID IN (",
+                       v.itemIds);
         reply.shortValue(75, static_cast<int16_t>(resources.size()));
         for (auto& r : resources) {
             long rm = static_cast<long>(r[3].i), coll = static_cast<long>(r[4].i);
@@ -518,7 +521,7 @@ void getItem(Call& call) {
                     updated = replica[2].s;
                 }
             }
-            reply.text(53, r[0].s).text(33, r[1].s).shortValue(107, static_cast<int16_t>(r[2].i)).text(92, objectToken(call, r[0].s, rm, "R"));
+            reply.text(53, r[0].s).text(33, r[1].s).shortValue(107, static_cast<int16_t>(r[2].i)).text(92, tokens.make(rm, r[0].s, "R"));
             reply.shortValue(158, 1).shortValue(161, static_cast<int16_t>(rm)).shortValue(162, static_cast<int16_t>(coll));
             reply.shortValue(146, 1).doubleValue(87, length);
             reply.text(207, created).text(208, updated).shortValue(158, 0);

@@ -28,19 +28,45 @@ void Kept::forgetSchema() {
     schemaReady = false;
     tables.clear();
     columns.clear();
+    reads.clear();
 }
 
 namespace {
 
-const char kKeptKey = 0;
-
-long long schemaVersionOf(Kept& k) {
-    sqlite3_stmt* st = k.statement("PRAGMA schema_version");
+// The number a pragma answers (a version of the database), through the
+// connection's kept statement; -1 when it cannot be read.
+long long versionOf(Kept& k, const char* pragma) {
+    sqlite3_stmt* st = k.statement(pragma);
     if (st == nullptr) return -1;
     const long long version = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
     sqlite3_reset(st);
     return version;
 }
+
+long long schemaVersionOf(Kept& k) { return versionOf(k, "PRAGMA schema_version"); }
+
+}  // namespace
+
+CatalogueReads::CatalogueReads(Call& call) : _kept(kept(call)) {
+    if (_kept == nullptr) return;
+    const long long version = versionOf(*_kept, "PRAGMA data_version");
+    if (_kept->procedures != _kept->readsProcedure + 1 || version < 0 || version != _kept->readsDataVersion ||
+        sqlite3_total_changes64(_kept->db) != _kept->readsChanges)
+        _kept->reads.clear();
+    _kept->readsDataVersion = version;
+    _kept->keepingReads = true;
+}
+
+CatalogueReads::~CatalogueReads() {
+    if (_kept == nullptr) return;
+    _kept->keepingReads = false;
+    _kept->readsProcedure = _kept->procedures;
+    _kept->readsChanges = sqlite3_total_changes64(_kept->db);
+}
+
+namespace {
+
+const char kKeptKey = 0;
 
 }  // namespace
 
@@ -54,6 +80,8 @@ Kept* kept(Call& call) {
 void checkKept(Call& call) {
     Kept* k = kept(call);
     if (k == nullptr) return;
+    ++k->procedures;
+    k->keepingReads = false;
     const long long version = schemaVersionOf(*k);
     if (k->stale || version != k->schemaVersion || version < 0) {
         k->forgetSchema();

@@ -46,6 +46,33 @@ struct Kept : tabracli::ConnectionState {
     // The columns of a table with their declared types, in the table's order
     // (read on the first question about them).
     std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> columns;
+
+    // Catalogue reads, by statement and values, of the procedures that
+    // change no definition (CatalogueReads). They hold for the next such
+    // procedure while nothing else ran or wrote on this connection and no
+    // other connection committed since (the database's data version);
+    // otherwise it starts without them.
+    bool keepingReads = false;
+    unsigned long long procedures = 0;       // begun on this connection
+    unsigned long long readsProcedure = 0;   // the last that kept reads
+    long long readsDataVersion = -1;
+    long long readsChanges = -1;     // the connection's changes when it ended
+    std::unordered_map<std::string, std::vector<std::vector<Value>>> reads;
+};
+
+// While one lives, the procedure's catalogue reads (item types, views,
+// privileges, resource managers) are answered again from what it, or the
+// same kind of procedure just before it, read first: a procedure that
+// writes items changes none of them.
+class CatalogueReads {
+public:
+    explicit CatalogueReads(Call& call);
+    ~CatalogueReads();
+    CatalogueReads(const CatalogueReads&) = delete;
+    CatalogueReads& operator=(const CatalogueReads&) = delete;
+
+private:
+    Kept* _kept;
 };
 
 // The connection's kept state, made on first use; nullptr where the caller

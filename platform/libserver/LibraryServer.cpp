@@ -196,6 +196,49 @@ std::vector<std::vector<Value>> query(Call& call, const std::string& sql, const 
     return rowsOf(call.db, st, sql, args);
 }
 
+std::vector<std::vector<Value>> catalogueQuery(Call& call, const std::string& sql, const std::vector<Value>& args) {
+    Kept* k = kept(call);
+    if (k == nullptr || !k->keepingReads) return query(call, sql, args);
+    std::string key = sql;
+    for (const Value& v : args) {
+        key += '\0';
+        key += static_cast<char>('0' + v.kind);
+        const std::string value =
+            v.kind == Value::integer ? std::to_string(v.i) : v.kind == Value::real ? std::to_string(v.d) : v.s;
+        key += std::to_string(value.size()) + ':' + value;
+    }
+    auto found = k->reads.find(key);
+    if (found != k->reads.end()) return found->second;
+    auto rows = query(call, sql, args);
+    k->reads.emplace(std::move(key), rows);
+    return rows;
+}
+
+std::vector<std::vector<Value>> queryItems(Call& call, const std::string& sql, const std::vector<std::string>& itemIds,
+                                           const std::string& tail) {
+    // The places of a short last group are bound to NULL, which names no
+    // item: every group runs the same text.
+    constexpr size_t kGroup = 50;
+    std::string text = sql + "?";
+    for (size_t i = 1; i < kGroup; ++i) text += ", ?";
+    text += ")" + tail;
+    std::multimap<std::string, std::vector<Value>> found;
+    for (size_t from = 0; from < itemIds.size(); from += kGroup) {
+        std::vector<Value> args;
+        for (size_t i = from; i < from + kGroup; ++i) args.push_back(i < itemIds.size() ? txt(itemIds[i]) : nul());
+        for (auto& row : query(call, text, args)) {
+            std::string id = row[0].s;
+            found.emplace(std::move(id), std::move(row));
+        }
+    }
+    std::vector<std::vector<Value>> rows;
+    for (const std::string& id : itemIds) {
+        const auto [first, last] = found.equal_range(id);
+        for (auto it = first; it != last; ++it) rows.push_back(it->second);
+    }
+    return rows;
+}
+
 long nextNumber(Call& call, const std::string& counter, long floor) {
     long reserved = 0;
     if (reservedNumber(call, counter, floor, reserved)) return reserved;
@@ -246,7 +289,7 @@ std::string sessionUser(Call& call) {
 }
 
 bool holds(Call& call, long privilege) {
-    return !query(call,
+    return !catalogueQuery(call,
                   "SELECT 1 FROM LS_USER u JOIN LS_PRIVSETMEMBER m ON m.SETCODE = u.PRIVSETCODE"
                   " WHERE u.USERID = ? AND m.PRIVCODE = ?",
                   {txt(sessionUser(call)), num(privilege)})

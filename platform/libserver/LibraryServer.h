@@ -55,6 +55,17 @@ std::vector<std::vector<Value>> query(sqlite3* db, const std::string& sql, const
 // On the session's connection the statement is prepared once and kept for
 // the connection's later calls.
 std::vector<std::vector<Value>> query(Call& call, const std::string& sql, const std::vector<Value>& args = {});
+// A read of the catalogue (definitions, privileges, managers) that one
+// procedure may make several times: inside a CatalogueReads (Kept.h) the
+// rows of its first run answer it again; otherwise the same as query.
+std::vector<std::vector<Value>> catalogueQuery(Call& call, const std::string& sql, const std::vector<Value>& args = {});
+// The rows of `sql`, which ends in "IN (" and selects the item id first,
+// for the items of `itemIds`, read 50 items a statement (`tail`, such as an
+// ORDER BY, follows the list); each item's rows are answered in the order
+// of `itemIds`, once for each time it is named, in the order the statement
+// gave them.
+std::vector<std::vector<Value>> queryItems(Call& call, const std::string& sql, const std::vector<std::string>& itemIds,
+                                           const std::string& tail = "");
 Value num(long long n);
 Value txt(const std::string& s);
 Value nul();

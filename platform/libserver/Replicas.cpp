@@ -66,8 +66,8 @@ void getReplicas(Call& call) {
 
 void makeReplicas(Call& call, const std::string& itemId, int16_t version, long rmCode, long collCode) {
     ensureReplicaTables(call);
-    auto rules = query(call, "SELECT TORM, TOCODE FROM REPL WHERE RMCODE = ? AND CODE = ? ORDER BY ROWID",
-                       {num(rmCode), num(collCode)});
+    auto rules = catalogueQuery(call, "SELECT TORM, TOCODE FROM REPL WHERE RMCODE = ? AND CODE = ? ORDER BY ROWID",
+                                {num(rmCode), num(collCode)});
     long priority = 0;
     for (auto& rule : rules) {
         const long toRM = static_cast<long>(rule[0].i), toColl = static_cast<long>(rule[1].i);

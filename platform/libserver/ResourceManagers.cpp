@@ -145,11 +145,18 @@ Manager::~Manager() { wipe(credentials); }
 
 namespace {
 
+std::vector<std::vector<Value>> managerQuery(sqlite3* db, const std::string& sql, const std::vector<Value>& args) {
+    return query(db, sql, args);
+}
+std::vector<std::vector<Value>> managerQuery(Call& call, const std::string& sql, const std::vector<Value>& args) {
+    return catalogueQuery(call, sql, args);
+}
+
 // The definition of manager `rmCode` read through `db` (a connection, or a
 // procedure's call with its kept statements).
 template <typename Db>
 bool readManager(Db& db, long rmCode, Manager& manager, std::string& error) {
-    auto rm = query(db,
+    auto rm = managerQuery(db,
                     "SELECT R.INET, A.PORT, A.DATA, R.RMUSER, R.PASSWORD FROM RMDEF R"
                     " JOIN RMACCESS A ON A.CODE = R.CODE AND A.NAME = 'http' WHERE R.CODE = ?",
                     {num(rmCode)});
@@ -269,21 +276,37 @@ bool commitAtManager(sqlite3* db, const std::string& libName, long rmCode, const
     return false;
 }
 
-std::string contentToken(Call& call, long rmCode, const std::string& itemId, const std::string& access) {
-    // Read through the call's kept statements: every item a read answers
-    // gets a token.
-    Manager manager;
-    std::string error;
-    if (!readManager(call, rmCode, manager, error)) return "";
-    auto duration = query(call, "SELECT TOKENDUR FROM RMDEF WHERE CODE = ?", {num(rmCode)});
-    const long long seconds = duration.empty() || duration[0][0].i <= 0 ? 86400 : duration[0][0].i;
+ContentTokens::~ContentTokens() {
+    for (Sealing& sealing : _managers) wipe(sealing.key);
+}
+
+std::string ContentTokens::make(long rmCode, const std::string& itemId, const std::string& access) {
+    auto sealing = std::find_if(_managers.begin(), _managers.end(),
+                                [rmCode](const Sealing& s) { return s.rmCode == rmCode; });
+    if (sealing == _managers.end()) {
+        // Read through the call's kept statements.
+        Sealing made;
+        made.rmCode = rmCode;
+        Manager manager;
+        std::string error;
+        if (readManager(_call, rmCode, manager, error)) {
+            made.defined = true;
+            auto duration = catalogueQuery(_call, "SELECT TOKENDUR FROM RMDEF WHERE CODE = ?", {num(rmCode)});
+            made.seconds = duration.empty() || duration[0][0].i <= 0 ? 86400 : duration[0][0].i;
+            made.key = vlotoken::keyOf(manager.credentials);
+        }
+        _managers.push_back(std::move(made));
+        sealing = _managers.end() - 1;
+    }
+    if (!sealing->defined) return "";
     std::string nonce(16, '\0');
     if (getrandom(nonce.data(), nonce.size(), 0) != static_cast<ssize_t>(nonce.size())) return "";
-    std::string key = vlotoken::keyOf(manager.credentials);
-    const std::string token =
-        vlotoken::make(key, call.alias, itemId, access, static_cast<int64_t>(time(nullptr)) + seconds, nonce);
-    wipe(key);
-    return token;
+    return vlotoken::make(sealing->key, _call.alias, itemId, access,
+                          static_cast<int64_t>(time(nullptr)) + sealing->seconds, nonce);
+}
+
+std::string contentToken(Call& call, long rmCode, const std::string& itemId, const std::string& access) {
+    return ContentTokens(call).make(rmCode, itemId, access);
 }
 
 }  // namespace libserver

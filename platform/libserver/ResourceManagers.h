@@ -56,6 +56,29 @@ bool commitAtManager(sqlite3* db, const std::string& libName, long rmCode, const
 // when the manager has no definition or no random bytes can be had.
 std::string contentToken(Call& call, long rmCode, const std::string& itemId, const std::string& access);
 
+// The tokens of one call that answers many items: each manager's sealing
+// key and token duration are read and derived once, for the first of its
+// items, and the key is wiped when the maker goes. Each token is what
+// contentToken gives.
+class ContentTokens {
+public:
+    explicit ContentTokens(Call& call) : _call(call) {}
+    ContentTokens(const ContentTokens&) = delete;
+    ContentTokens& operator=(const ContentTokens&) = delete;
+    ~ContentTokens();
+    std::string make(long rmCode, const std::string& itemId, const std::string& access);
+
+private:
+    struct Sealing {
+        long rmCode = 0;
+        bool defined = false;
+        std::string key;
+        long long seconds = 0;
+    };
+    Call& _call;
+    std::vector<Sealing> _managers;
+};
+
 // The object of `itemId` in collection `collCode` of manager `rmCode`
 // (the order "retrieve", outside every transaction). False, with the
 // reason in `error`, when the manager is unknown, unreachable or refuses.

@@ -220,7 +220,8 @@ void trace(const std::string& what) {
 const std::string kReference = "NUVREF";
 
 bool referenceIndexed(Call& call, const std::string& table) {
-    return !query(call, "SELECT 1 FROM sqlite_master WHERE name = ?", {txt(indexName(table, kReference))}).empty();
+    return !catalogueQuery(call, "SELECT 1 FROM sqlite_master WHERE name = ?", {txt(indexName(table, kReference))})
+                .empty();
 }
 
 // The content as text: up to its first zero byte.
@@ -237,7 +238,7 @@ bool contentText(Call& call, long rmCode, long collCode, const std::string& item
 // The parts component of a document's root: its child type whose name
 // begins with KYTPARTS.
 long partsTypeOf(Call& call, long docCompTypeId) {
-    auto rows = query(call, "SELECT C3 FROM LS_ITSET WHERE SETNO = 1 AND C5 = ? AND C1 LIKE 'KYTPARTS%'",
+    auto rows = catalogueQuery(call, "SELECT C3 FROM LS_ITSET WHERE SETNO = 1 AND C5 = ? AND C1 LIKE 'KYTPARTS%'",
                       {num(docCompTypeId)});
     return rows.empty() ? 0 : static_cast<long>(rows[0][0].i);
 }

@@ -208,6 +208,93 @@ bool fromStruct(const TIMESTAMP_STRUCT& ts, DateTime& dt) {
 
 const SQLLEN kLobCapacity = 1 << 20;
 
+// An integer or floating-point bind, in the caller's buffer.
+bool presentNumber(Slot& slot, tabracli::ProcedureParam& p, bool isNull, Error* err) {
+    Bind& b = *slot.bind;
+    if (b.dty == SQLT_FLT) {
+        if (b.size != 4 && b.size != 8) return fail(err, 3115, "unsupported network datatype or representation"), false;
+        p.cType = b.size == 4 ? SQL_C_FLOAT : SQL_C_DOUBLE;
+    } else {
+        bool s = b.dty == SQLT_INT;
+        switch (b.size) {
+        case 1: p.cType = s ? SQL_C_STINYINT : SQL_C_UTINYINT; break;
+        case 2: p.cType = s ? SQL_C_SSHORT : SQL_C_USHORT; break;
+        case 4: p.cType = s ? SQL_C_SLONG : SQL_C_ULONG; break;
+        case 8: p.cType = s ? SQL_C_SBIGINT : SQL_C_UBIGINT; break;
+        default: return fail(err, 3115, "unsupported network datatype or representation"), false;
+        }
+    }
+    p.buffer = b.valuep;
+    p.capacity = b.size;
+    slot.ind = isNull ? SQL_NULL_DATA : b.size;
+    return true;
+}
+
+// Character and raw binds: a terminated string and raw bytes in the
+// caller's buffer, counted characters in a terminated scratch copy.
+void presentText(Slot& slot, tabracli::ProcedureParam& p, bool isNull) {
+    Bind& b = *slot.bind;
+    if (b.dty == SQLT_STR) {
+        p.cType = SQL_C_CHAR;
+        p.buffer = b.valuep;
+        p.capacity = b.size;
+        slot.ind = isNull || !b.valuep ? SQL_NULL_DATA : SQLLEN(strnlen(static_cast<const char*>(b.valuep), size_t(std::max(b.size, 0))));
+    } else if (b.dty == SQLT_BIN) {
+        p.cType = SQL_C_BINARY;
+        p.buffer = b.valuep;
+        p.capacity = b.size;
+        slot.ind = isNull || !b.valuep ? SQL_NULL_DATA
+                                       : SQLLEN(b.alenp ? std::min<size_t>(*b.alenp, size_t(std::max(b.size, 0))) : size_t(b.size));
+    } else {
+        size_t n = b.alenp ? std::min<size_t>(*b.alenp, size_t(std::max(b.size, 0))) : size_t(std::max(b.size, 0));
+        slot.scratch.assign(size_t(std::max(b.size, 0)) + 1, '\0');
+        if (!isNull && b.valuep && n) std::memcpy(slot.scratch.data(), b.valuep, n);
+        p.cType = SQL_C_CHAR;
+        p.buffer = slot.scratch.data();
+        p.capacity = SQLLEN(slot.scratch.size());
+        slot.ind = isNull || !b.valuep ? SQL_NULL_DATA : SQLLEN(n);
+    }
+}
+
+// A date or timestamp bind as a timestamp structure in the slot.
+bool presentDateTime(Slot& slot, tabracli::ProcedureParam& p, bool isNull, Error* err) {
+    Bind& b = *slot.bind;
+    p.cType = SQL_C_TYPE_TIMESTAMP;
+    p.buffer = &slot.ts;
+    p.capacity = sizeof slot.ts;
+    slot.ind = SQL_NULL_DATA;
+    if (isNull || !b.valuep) return true;
+    tabracli::ResultValue v;
+    bool isDate = false;
+    DateTime dt(nullptr);
+    if (b.dty == SQLT_DAT && b.size >= 7 && !decodeDate7(static_cast<const unsigned char*>(b.valuep), dt)) {
+        // An unset date goes to the handler as NULL; the handler may fill it.
+        return true;
+    }
+    if (!readBind(b, v, isDate, err->diags)) return false;
+    if (v.kind == tabracli::ResultValue::text && parseDateTime(v.s, dt)) {
+        toStruct(dt, slot.ts);
+        slot.ind = sizeof slot.ts;
+    }
+    return true;
+}
+
+// A LOB bind's value in a scratch copy with room for the handler's output.
+bool presentLob(Slot& slot, tabracli::ProcedureParam& p, Error* err) {
+    Bind& b = *slot.bind;
+    tabracli::ResultValue v;
+    bool isDate = false;
+    if (!readBind(b, v, isDate, err->diags)) return false;
+    size_t length = v.s.size();
+    slot.scratch.assign(std::max<size_t>(length, size_t(kLobCapacity)) + 1, '\0');
+    if (length) std::memcpy(slot.scratch.data(), v.s.data(), length);
+    p.cType = b.dty == SQLT_BLOB ? SQL_C_BINARY : SQL_C_CHAR;
+    p.buffer = slot.scratch.data();
+    p.capacity = SQLLEN(slot.scratch.size());
+    slot.ind = v.kind == tabracli::ResultValue::null ? SQL_NULL_DATA : SQLLEN(length);
+    return true;
+}
+
 // Presents a bind to a procedure handler as the SQL/CLI stand-in would: the
 // C type that has the bind's layout, the caller's buffer where the layouts
 // agree, else a scratch copy that is written back afterwards.
@@ -220,88 +307,18 @@ bool presentParam(Slot& slot, tabracli::ProcedureParam& p, Error* err) {
     p.lengthOrIndicator = &slot.ind;
     switch (b.dty) {
     case SQLT_INT:
-    case SQLT_UIN: {
-        bool s = b.dty == SQLT_INT;
-        switch (b.size) {
-        case 1: p.cType = s ? SQL_C_STINYINT : SQL_C_UTINYINT; break;
-        case 2: p.cType = s ? SQL_C_SSHORT : SQL_C_USHORT; break;
-        case 4: p.cType = s ? SQL_C_SLONG : SQL_C_ULONG; break;
-        case 8: p.cType = s ? SQL_C_SBIGINT : SQL_C_UBIGINT; break;
-        default: return fail(err, 3115, "unsupported network datatype or representation"), false;
-        }
-        p.buffer = b.valuep;
-        p.capacity = b.size;
-        slot.ind = isNull ? SQL_NULL_DATA : b.size;
-        return true;
-    }
-    case SQLT_FLT:
-        if (b.size != 4 && b.size != 8) return fail(err, 3115, "unsupported network datatype or representation"), false;
-        p.cType = b.size == 4 ? SQL_C_FLOAT : SQL_C_DOUBLE;
-        p.buffer = b.valuep;
-        p.capacity = b.size;
-        slot.ind = isNull ? SQL_NULL_DATA : b.size;
-        return true;
+    case SQLT_UIN:
+    case SQLT_FLT: return presentNumber(slot, p, isNull, err);
     case SQLT_STR:
-        p.cType = SQL_C_CHAR;
-        p.buffer = b.valuep;
-        p.capacity = b.size;
-        slot.ind = isNull || !b.valuep ? SQL_NULL_DATA : SQLLEN(strnlen(static_cast<const char*>(b.valuep), size_t(std::max(b.size, 0))));
-        return true;
     case SQLT_CHR:
     case SQLT_AFC:
     case SQLT_AVC:
-    case SQLT_LNG: {
-        size_t n = b.alenp ? std::min<size_t>(*b.alenp, size_t(std::max(b.size, 0))) : size_t(std::max(b.size, 0));
-        slot.scratch.assign(size_t(std::max(b.size, 0)) + 1, '\0');
-        if (!isNull && b.valuep && n) std::memcpy(slot.scratch.data(), b.valuep, n);
-        p.cType = SQL_C_CHAR;
-        p.buffer = slot.scratch.data();
-        p.capacity = SQLLEN(slot.scratch.size());
-        slot.ind = isNull || !b.valuep ? SQL_NULL_DATA : SQLLEN(n);
-        return true;
-    }
-    case SQLT_BIN:
-        p.cType = SQL_C_BINARY;
-        p.buffer = b.valuep;
-        p.capacity = b.size;
-        slot.ind = isNull || !b.valuep ? SQL_NULL_DATA
-                                       : SQLLEN(b.alenp ? std::min<size_t>(*b.alenp, size_t(std::max(b.size, 0))) : size_t(b.size));
-        return true;
+    case SQLT_LNG:
+    case SQLT_BIN: presentText(slot, p, isNull); return true;
     case SQLT_DAT:
-    case SQLT_TIMESTAMP: {
-        p.cType = SQL_C_TYPE_TIMESTAMP;
-        p.buffer = &slot.ts;
-        p.capacity = sizeof slot.ts;
-        slot.ind = SQL_NULL_DATA;
-        if (isNull || !b.valuep) return true;
-        tabracli::ResultValue v;
-        bool isDate = false;
-        DateTime dt(nullptr);
-        if (b.dty == SQLT_DAT && b.size >= 7 && !decodeDate7(static_cast<const unsigned char*>(b.valuep), dt)) {
-            // An unset date goes to the handler as NULL; the handler may fill it.
-            return true;
-        }
-        if (!readBind(b, v, isDate, err->diags)) return false;
-        if (v.kind == tabracli::ResultValue::text && parseDateTime(v.s, dt)) {
-            toStruct(dt, slot.ts);
-            slot.ind = sizeof slot.ts;
-        }
-        return true;
-    }
+    case SQLT_TIMESTAMP: return presentDateTime(slot, p, isNull, err);
     case SQLT_BLOB:
-    case SQLT_CLOB: {
-        tabracli::ResultValue v;
-        bool isDate = false;
-        if (!readBind(b, v, isDate, err->diags)) return false;
-        size_t length = v.s.size();
-        slot.scratch.assign(std::max<size_t>(length, size_t(kLobCapacity)) + 1, '\0');
-        if (length) std::memcpy(slot.scratch.data(), v.s.data(), length);
-        p.cType = b.dty == SQLT_BLOB ? SQL_C_BINARY : SQL_C_CHAR;
-        p.buffer = slot.scratch.data();
-        p.capacity = SQLLEN(slot.scratch.size());
-        slot.ind = v.kind == tabracli::ResultValue::null ? SQL_NULL_DATA : SQLLEN(length);
-        return true;
-    }
+    case SQLT_CLOB: return presentLob(slot, p, err);
     case SQLT_RSET:
         slot.cursor = true;
         p.direction = SQL_PARAM_OUTPUT;

@@ -245,6 +245,133 @@ Column columnFromResult(const tabracli::ResultColumn& rc) {
     return c;
 }
 
+namespace {
+
+// An integer define of 1, 2, 4 or 8 bytes, signed or not; a value outside
+// its range is refused.
+sword fetchInteger(const tabracli::ResultValue& v, Define& d, Diagnostics& diags) {
+    long double n = 0;
+    if (!numberOf(v, n)) {
+        diags.set(1722, "invalid number");
+        return OCI_ERROR;
+    }
+    n = std::trunc(n);
+    bool isSigned = d.dty == SQLT_INT;
+    long double lo = 0, hi = 0;
+    switch (d.size) {
+    case 1: lo = isSigned ? -128.0L : 0, hi = isSigned ? 127.0L : 255.0L; break;
+    case 2: lo = isSigned ? -32768.0L : 0, hi = isSigned ? 32767.0L : 65535.0L; break;
+    case 4: lo = isSigned ? -2147483648.0L : 0, hi = isSigned ? 2147483647.0L : 4294967295.0L; break;
+    case 8:
+        lo = isSigned ? -9223372036854775808.0L : 0;
+        hi = isSigned ? 9223372036854775807.0L : 18446744073709551615.0L;
+        break;
+    default: diags.set(3115, "unsupported network datatype or representation"); return OCI_ERROR;
+    }
+    if (n < lo || n > hi) {
+        diags.set(1455, "converting column overflows integer datatype");
+        return OCI_ERROR;
+    }
+    if (isSigned) {
+        int64_t x = static_cast<int64_t>(n);
+        if (d.size == 1) *static_cast<int8_t*>(d.valuep) = int8_t(x);
+        if (d.size == 2) *static_cast<int16_t*>(d.valuep) = int16_t(x);
+        if (d.size == 4) *static_cast<int32_t*>(d.valuep) = int32_t(x);
+        if (d.size == 8) *static_cast<int64_t*>(d.valuep) = x;
+    } else {
+        uint64_t x = static_cast<uint64_t>(n);
+        if (d.size == 1) *static_cast<uint8_t*>(d.valuep) = uint8_t(x);
+        if (d.size == 2) *static_cast<uint16_t*>(d.valuep) = uint16_t(x);
+        if (d.size == 4) *static_cast<uint32_t*>(d.valuep) = uint32_t(x);
+        if (d.size == 8) *static_cast<uint64_t*>(d.valuep) = x;
+    }
+    setLength(d, size_t(d.size));
+    return OCI_SUCCESS;
+}
+
+sword fetchFloat(const tabracli::ResultValue& v, Define& d, Diagnostics& diags) {
+    long double n = 0;
+    if (!numberOf(v, n)) {
+        diags.set(1722, "invalid number");
+        return OCI_ERROR;
+    }
+    if (d.size == 4) {
+        *static_cast<float*>(d.valuep) = static_cast<float>(n);
+    } else if (d.size == 8) {
+        *static_cast<double*>(d.valuep) = static_cast<double>(n);
+    } else {
+        diags.set(3115, "unsupported network datatype or representation");
+        return OCI_ERROR;
+    }
+    setLength(d, size_t(d.size));
+    return OCI_SUCCESS;
+}
+
+// Character and raw defines, cut to the define's size with a warning.
+sword fetchText(const tabracli::ResultValue& v, const Column& column, Define& d, Diagnostics& diags) {
+    // Raw bytes go out as they are; a character define sees RAW as hex.
+    bool raw = d.dty == SQLT_BIN &&
+               (v.kind == tabracli::ResultValue::bytes || v.kind == tabracli::ResultValue::text);
+    std::string data = raw ? v.s : textOf(v, column);
+    size_t room = d.size > 0 ? size_t(d.size) : 0;
+    if (d.dty == SQLT_STR && room > 0) --room;   // the terminator
+    size_t n = std::min(room, data.size());
+    if (n) std::memcpy(d.valuep, data.data(), n);
+    if (d.dty == SQLT_STR && d.size > 0) static_cast<char*>(d.valuep)[n] = 0;
+    setLength(d, n);
+    if (n < data.size()) {
+        if (d.indp) *d.indp = static_cast<sb2>(std::min<size_t>(data.size(), 0x7FFF));
+        if (d.rcodep) *d.rcodep = 1406;
+        diags.set(1406, "fetched column value was truncated");
+        return OCI_SUCCESS_WITH_INFO;
+    }
+    return OCI_SUCCESS;
+}
+
+// A seven-byte date, or a timestamp descriptor.
+sword fetchDateTime(const tabracli::ResultValue& v, Define& d, Diagnostics& diags) {
+    DateTime dt(nullptr);
+    if (v.kind != tabracli::ResultValue::text || !parseDateTime(v.s, dt)) {
+        diags.set(1861, "literal does not match format string");
+        return OCI_ERROR;
+    }
+    if (d.dty == SQLT_DAT) {
+        if (d.size < 7) {
+            diags.set(3115, "unsupported network datatype or representation");
+            return OCI_ERROR;
+        }
+        encodeDate7(dt, static_cast<unsigned char*>(d.valuep));
+        setLength(d, 7);
+        return OCI_SUCCESS;
+    }
+    DateTime* target = as<DateTime>(*static_cast<void**>(d.valuep), OCI_DTYPE_TIMESTAMP);
+    if (!target) {
+        diags.set(21560, "argument is null, invalid, or out of range");
+        return OCI_ERROR;
+    }
+    target->year = dt.year, target->month = dt.month, target->day = dt.day;
+    target->hour = dt.hour, target->minute = dt.minute, target->second = dt.second;
+    target->nanos = dt.nanos;
+    return OCI_SUCCESS;
+}
+
+// A locator that then holds the value as a temporary LOB.
+sword fetchLob(const tabracli::ResultValue& v, const Column& column, Define& d, Diagnostics& diags) {
+    Locator* loc = as<Locator>(*static_cast<void**>(d.valuep), OCI_DTYPE_LOB);
+    if (!loc) {
+        diags.set(22275, "invalid LOB locator specified");
+        return OCI_ERROR;
+    }
+    loc->releaseTemporary();
+    loc->kind = d.dty == SQLT_BLOB ? OCI_TEMP_BLOB : OCI_TEMP_CLOB;
+    loc->hasValue = true;
+    loc->data = v.kind == tabracli::ResultValue::text || v.kind == tabracli::ResultValue::bytes ? v.s
+                                                                                              : textOf(v, column);
+    return OCI_SUCCESS;
+}
+
+}  // namespace
+
 sword fetchInto(const tabracli::ResultValue& v, const Column& column, Define& d, Diagnostics& diags) {
     if (d.rcodep) *d.rcodep = 0;
     if (v.kind == tabracli::ResultValue::null) {
@@ -259,126 +386,18 @@ sword fetchInto(const tabracli::ResultValue& v, const Column& column, Define& d,
     if (d.indp) *d.indp = 0;
     switch (d.dty) {
     case SQLT_INT:
-    case SQLT_UIN: {
-        long double n = 0;
-        if (!numberOf(v, n)) {
-            diags.set(1722, "invalid number");
-            return OCI_ERROR;
-        }
-        n = std::trunc(n);
-        bool isSigned = d.dty == SQLT_INT;
-        long double lo = 0, hi = 0;
-        switch (d.size) {
-        case 1: lo = isSigned ? -128.0L : 0, hi = isSigned ? 127.0L : 255.0L; break;
-        case 2: lo = isSigned ? -32768.0L : 0, hi = isSigned ? 32767.0L : 65535.0L; break;
-        case 4: lo = isSigned ? -2147483648.0L : 0, hi = isSigned ? 2147483647.0L : 4294967295.0L; break;
-        case 8:
-            lo = isSigned ? -9223372036854775808.0L : 0;
-            hi = isSigned ? 9223372036854775807.0L : 18446744073709551615.0L;
-            break;
-        default: diags.set(3115, "unsupported network datatype or representation"); return OCI_ERROR;
-        }
-        if (n < lo || n > hi) {
-            diags.set(1455, "converting column overflows integer datatype");
-            return OCI_ERROR;
-        }
-        if (isSigned) {
-            int64_t x = static_cast<int64_t>(n);
-            if (d.size == 1) *static_cast<int8_t*>(d.valuep) = int8_t(x);
-            if (d.size == 2) *static_cast<int16_t*>(d.valuep) = int16_t(x);
-            if (d.size == 4) *static_cast<int32_t*>(d.valuep) = int32_t(x);
-            if (d.size == 8) *static_cast<int64_t*>(d.valuep) = x;
-        } else {
-            uint64_t x = static_cast<uint64_t>(n);
-            if (d.size == 1) *static_cast<uint8_t*>(d.valuep) = uint8_t(x);
-            if (d.size == 2) *static_cast<uint16_t*>(d.valuep) = uint16_t(x);
-            if (d.size == 4) *static_cast<uint32_t*>(d.valuep) = uint32_t(x);
-            if (d.size == 8) *static_cast<uint64_t*>(d.valuep) = x;
-        }
-        setLength(d, size_t(d.size));
-        return OCI_SUCCESS;
-    }
-    case SQLT_FLT: {
-        long double n = 0;
-        if (!numberOf(v, n)) {
-            diags.set(1722, "invalid number");
-            return OCI_ERROR;
-        }
-        if (d.size == 4) {
-            *static_cast<float*>(d.valuep) = static_cast<float>(n);
-        } else if (d.size == 8) {
-            *static_cast<double*>(d.valuep) = static_cast<double>(n);
-        } else {
-            diags.set(3115, "unsupported network datatype or representation");
-            return OCI_ERROR;
-        }
-        setLength(d, size_t(d.size));
-        return OCI_SUCCESS;
-    }
+    case SQLT_UIN: return fetchInteger(v, d, diags);
+    case SQLT_FLT: return fetchFloat(v, d, diags);
     case SQLT_STR:
     case SQLT_CHR:
     case SQLT_AFC:
     case SQLT_AVC:
     case SQLT_LNG:
-    case SQLT_BIN: {
-        // Raw bytes go out as they are; a character define sees RAW as hex.
-        bool raw = d.dty == SQLT_BIN &&
-                   (v.kind == tabracli::ResultValue::bytes || v.kind == tabracli::ResultValue::text);
-        std::string data = raw ? v.s : textOf(v, column);
-        size_t room = d.size > 0 ? size_t(d.size) : 0;
-        if (d.dty == SQLT_STR && room > 0) --room;   // the terminator
-        size_t n = std::min(room, data.size());
-        if (n) std::memcpy(d.valuep, data.data(), n);
-        if (d.dty == SQLT_STR && d.size > 0) static_cast<char*>(d.valuep)[n] = 0;
-        setLength(d, n);
-        if (n < data.size()) {
-            if (d.indp) *d.indp = static_cast<sb2>(std::min<size_t>(data.size(), 0x7FFF));
-            if (d.rcodep) *d.rcodep = 1406;
-            diags.set(1406, "fetched column value was truncated");
-            return OCI_SUCCESS_WITH_INFO;
-        }
-        return OCI_SUCCESS;
-    }
+    case SQLT_BIN: return fetchText(v, column, d, diags);
     case SQLT_DAT:
-    case SQLT_TIMESTAMP: {
-        DateTime dt(nullptr);
-        if (v.kind != tabracli::ResultValue::text || !parseDateTime(v.s, dt)) {
-            diags.set(1861, "literal does not match format string");
-            return OCI_ERROR;
-        }
-        if (d.dty == SQLT_DAT) {
-            if (d.size < 7) {
-                diags.set(3115, "unsupported network datatype or representation");
-                return OCI_ERROR;
-            }
-            encodeDate7(dt, static_cast<unsigned char*>(d.valuep));
-            setLength(d, 7);
-            return OCI_SUCCESS;
-        }
-        DateTime* target = as<DateTime>(*static_cast<void**>(d.valuep), OCI_DTYPE_TIMESTAMP);
-        if (!target) {
-            diags.set(21560, "argument is null, invalid, or out of range");
-            return OCI_ERROR;
-        }
-        target->year = dt.year, target->month = dt.month, target->day = dt.day;
-        target->hour = dt.hour, target->minute = dt.minute, target->second = dt.second;
-        target->nanos = dt.nanos;
-        return OCI_SUCCESS;
-    }
+    case SQLT_TIMESTAMP: return fetchDateTime(v, d, diags);
     case SQLT_BLOB:
-    case SQLT_CLOB: {
-        Locator* loc = as<Locator>(*static_cast<void**>(d.valuep), OCI_DTYPE_LOB);
-        if (!loc) {
-            diags.set(22275, "invalid LOB locator specified");
-            return OCI_ERROR;
-        }
-        loc->releaseTemporary();
-        loc->kind = d.dty == SQLT_BLOB ? OCI_TEMP_BLOB : OCI_TEMP_CLOB;
-        loc->hasValue = true;
-        loc->data = v.kind == tabracli::ResultValue::text || v.kind == tabracli::ResultValue::bytes ? v.s
-                                                                                                  : textOf(v, column);
-        return OCI_SUCCESS;
-    }
+    case SQLT_CLOB: return fetchLob(v, column, d, diags);
     default: diags.set(3115, "unsupported network datatype or representation"); return OCI_ERROR;
     }
 }

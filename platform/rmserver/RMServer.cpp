@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -226,50 +227,28 @@ void RMServer::_setState(uint64_t id, State state) {
 }
 
 void RMServer::run(int stopFd) {
-    uint64_t next = 0;
+    // The workers accept the connections themselves, each then serving the
+    // one it took: a connection handed from an accepting thread to a worker
+    // would cost every exchange one more thread woken. This thread watches
+    // for the stop and ends the transactions that have run out meanwhile.
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (!_startWorker()) return;
+    }
     for (;;) {
-        pollfd waits[2] = {{_listener, POLLIN, 0}, {stopFd, POLLIN, 0}};
-        const int ready = poll(waits, 2, 1000);
+        pollfd wait{stopFd, POLLIN, 0};
+        const int ready = poll(&wait, 1, 1000);
         _store.expire(std::chrono::seconds(_settings.txTimeout));
-        if (ready < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        if (ready == 0) continue;
-        if (waits[1].revents != 0) break;
-        if ((waits[0].revents & POLLIN) == 0) continue;
-        sockaddr_in from{};
-        socklen_t fromLength = sizeof from;
-        const int connection = accept4(_listener, reinterpret_cast<sockaddr*>(&from), &fromLength, SOCK_CLOEXEC);
-        if (connection < 0) continue;
-        const uint64_t id = ++next;
-        {
-            std::lock_guard<std::mutex> lock(_mutex);
-            if (!_admit(id, connection, from.sin_addr.s_addr)) {
-                const std::string body = document({{1083, std::to_string(kBadRequest)}, {999, "too many connections"}});
-                const std::string head = replyHead(kBusy, {{"Content-Type", "text/xml; charset=UTF-8"}}, body.size());
-                timeval brief{1, 0};
-                setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &brief, sizeof brief);
-                sendAll(connection, (head + body).data(), head.size() + body.size());
-                close(connection);
-                continue;
-            }
-            ++_running;
-            if (!_dispatch(id, connection)) {
-                _connections.erase(id);
-                --_running;
-                close(connection);
-            }
-        }
+        if (ready < 0 && errno != EINTR) break;
+        if (ready > 0) break;
     }
 
-    // Stop: no new connections; those that are not being served are cut
-    // off, those under way get some seconds to finish.
-    close(_listener);
-    _listener = -1;
+    // Stop: no new connections (the workers waiting to accept return);
+    // those that are not being served are cut off, those under way get
+    // some seconds to finish.
     std::unique_lock<std::mutex> lock(_mutex);
     _stopping = true;
-    _wake.notify_all();
+    shutdown(_listener, SHUT_RDWR);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (_running > 0) {
         const bool late = std::chrono::steady_clock::now() > deadline;
@@ -277,42 +256,68 @@ void RMServer::run(int stopFd) {
             if (late || c.second.state != State::Serving) shutdown(c.second.socket, SHUT_RDWR);
         _ended.wait_for(lock, std::chrono::milliseconds(100));
     }
-    lock.unlock();
-    for (std::thread& worker : _workers) worker.join();
+    std::vector<std::thread> workers = std::move(_workers);
     _workers.clear();
+    lock.unlock();
+    for (std::thread& worker : workers) worker.join();
+    close(_listener);
+    _listener = -1;
 }
 
-bool RMServer::_dispatch(uint64_t id, int socket) {
-    _queue.emplace_back(id, socket);
-    if (_queue.size() <= _idle) {
-        _wake.notify_one();
-        return true;
-    }
+bool RMServer::_startWorker() {
     try {
         _workers.emplace_back(&RMServer::_work, this);
+        ++_idle;
         return true;
     } catch (const std::exception&) {
-        // No new worker: a busy one takes the connection once it is free;
-        // with none at all, nobody would.
-        if (!_workers.empty()) return true;
-        _queue.pop_back();
         return false;
     }
 }
 
 void RMServer::_work() {
-    std::unique_lock<std::mutex> lock(_mutex);
+    uint64_t id = 0;
     for (;;) {
-        ++_idle;
-        _wake.wait(lock, [this] { return !_queue.empty() || _stopping; });
+        sockaddr_in from{};
+        socklen_t fromLength = sizeof from;
+        const int connection = accept4(_listener, reinterpret_cast<sockaddr*>(&from), &fromLength, SOCK_CLOEXEC);
+        std::unique_lock<std::mutex> lock(_mutex);
+        if (_stopping) {
+            if (connection >= 0) close(connection);
+            --_idle;
+            return;
+        }
+        if (connection < 0) {
+            // Out of descriptors or memory: the waiting connection stays
+            // queued, and is taken again once some are free.
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                lock.unlock();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            continue;
+        }
         --_idle;
-        // At the stop, what is queued is still taken, to be closed.
-        if (_queue.empty()) return;
-        const auto [id, socket] = _queue.front();
-        _queue.pop_front();
+        id = ++_nextConnection;
+        if (!_admit(id, connection, from.sin_addr.s_addr)) {
+            ++_idle;
+            lock.unlock();
+            const std::string body = document({{1083, std::to_string(kBadRequest)}, {999, "too many connections"}});
+            const std::string head = replyHead(kBusy, {{"Content-Type", "text/xml; charset=UTF-8"}}, body.size());
+            timeval brief{1, 0};
+            setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &brief, sizeof brief);
+            sendAll(connection, (head + body).data(), head.size() + body.size());
+            close(connection);
+            continue;
+        }
+        ++_running;
+        // Someone must go on accepting while this one serves: a new worker
+        // when no other waits; with none to be had, this one accepts again
+        // once it is free.
+        if (_idle == 0) _startWorker();
         lock.unlock();
-        _serve(id, socket);
+        _store.expire(std::chrono::seconds(_settings.txTimeout));
+        _serve(id, connection);
         lock.lock();
+        ++_idle;
     }
 }
 

@@ -2,7 +2,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <mutex>
 #include <chrono>
 #include <map>
@@ -95,11 +94,10 @@ private:
     // Accepts `socket` from `peer` (making room if a bound is reached);
     // false when every connection is being served.
     bool _admit(uint64_t id, int socket, uint32_t peer);
-    // Gives an admitted connection to an idle worker, or to a new one when
-    // every worker is busy (caller holds `_mutex`); false when there is no
-    // worker to take it.
-    bool _dispatch(uint64_t id, int socket);
-    // A worker: serves connections from the queue until the stop.
+    // Starts a worker that waits to accept (caller holds `_mutex`); false
+    // when no thread can be made.
+    bool _startWorker();
+    // A worker: accepts a connection and serves it, until the stop.
     void _work();
     void _setState(uint64_t id, State state);
     void _serve(uint64_t id, int socket);
@@ -126,9 +124,8 @@ private:
     std::condition_variable _ended;
     std::map<uint64_t, Connection> _connections;   // by number; those made room for are gone
     unsigned _running = 0;                          // connections admitted and not yet closed
-    std::deque<std::pair<uint64_t, int>> _queue;    // admitted, waiting for a worker
-    std::condition_variable _wake;                  // a connection queued, or the stop
-    unsigned _idle = 0;                             // workers waiting for a connection
+    uint64_t _nextConnection = 0;
+    unsigned _idle = 0;                             // workers waiting to accept a connection
     std::vector<std::thread> _workers;
     std::atomic<bool> _stopping{false};
 };

@@ -288,6 +288,7 @@ private:
     SQLRETURN _runPlain();
     SQLRETURN _runPositioned();
     SQLRETURN _runCall();
+    SQLRETURN _callParams(ProcedureCall& call);
     SQLRETURN _writeColumn(const Cell& cell, const ColumnInfo& info, const ColBinding& b, SQLULEN row);
     SQLRETURN _sqliteError(int rc);
 };

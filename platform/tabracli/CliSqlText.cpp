@@ -184,6 +184,128 @@ void dropQualifiers(std::vector<Token>& v, bool createStatement) {
     }
 }
 
+// CALL [schema.]procedure [(argument, ...)]: the arguments' texts as
+// written, split at the commas outside parentheses.
+void analyseCall(const std::vector<Token>& v, Analysis& a) {
+    a.kind = StatementKind::call;
+    size_t i = 1;
+    if (i >= v.size() || !isName(v[i])) {
+        a.error = "CALL without a procedure name";
+        return;
+    }
+    a.procedure = plainName(v[i]);
+    if (isPunct(v, i + 1, '.') && i + 2 < v.size() && isName(v[i + 2])) {
+        a.procedureSchema = a.procedure;
+        a.procedure = plainName(v[i + 2]);
+        i += 2;
+    }
+    ++i;
+    if (i < v.size()) {
+        if (!isPunct(v, i, '(') || !isPunct(v, v.size() - 1, ')')) {
+            a.error = "CALL arguments must be enclosed in parentheses";
+            return;
+        }
+        int depth = 0;
+        size_t argStart = i + 1;
+        for (size_t k = i + 1; k < v.size(); ++k) {
+            bool last = k == v.size() - 1;
+            if (isPunct(v, k, '(')) ++depth;
+            else if (isPunct(v, k, ')') && !last) --depth;
+            if ((depth == 0 && isPunct(v, k, ',')) || last) {
+                if (k > argStart) a.arguments.push_back(emit(v, argStart, k));
+                else if (!last || !a.arguments.empty()) a.arguments.push_back("");
+                argStart = k + 1;
+            }
+        }
+    }
+}
+
+// Large-object lengths with a multiplier: CLOB(1M).
+void multiplyLengths(std::vector<Token>& v) {
+    for (size_t i = 1; i < v.size(); ++i) {
+        if (v[i].type == Token::word && v[i].adjacent && v[i - 1].type == Token::number &&
+            (v[i].upper == "K" || v[i].upper == "M" || v[i].upper == "G")) {
+            unsigned long long n = std::strtoull(v[i - 1].text.c_str(), nullptr, 10);
+            n *= v[i].upper == "K" ? 1024ULL : v[i].upper == "M" ? 1024ULL * 1024 : 1024ULL * 1024 * 1024;
+            v[i - 1].text = std::to_string(n);
+            v.erase(v.begin() + long(i));
+            --i;
+        }
+    }
+}
+
+// The table or view a CREATE makes, with its schema when it names one.
+void recordCreated(const std::vector<Token>& v, Analysis& a) {
+    size_t i = 1;
+    if (is(v, i, "TABLE") || is(v, i, "VIEW")) {
+        ++i;
+        if (is(v, i, "IF") && is(v, i + 1, "NOT") && is(v, i + 2, "EXISTS")) i += 3;
+        if (i < v.size() && isName(v[i])) {
+            if (isPunct(v, i + 1, '.') && i + 2 < v.size() && isName(v[i + 2])) {
+                a.createdSchema = plainName(v[i]);
+                a.createdTable = plainName(v[i + 2]);
+            } else {
+                a.createdTable = plainName(v[i]);
+            }
+        }
+    }
+}
+
+// The table or view a DROP takes away.
+void recordDropped(const std::vector<Token>& v, Analysis& a) {
+    size_t i = 2;
+    if (is(v, i, "IF") && is(v, i + 1, "EXISTS")) i += 2;
+    if (i < v.size() && isName(v[i]))
+        a.droppedTable = (isPunct(v, i + 1, '.') && i + 2 < v.size()) ? plainName(v[i + 2]) : plainName(v[i]);
+}
+
+// Cursor clauses SQLite does not know: every cursor here can be positioned
+// on, and isolation is the connection's.
+void dropCursorClauses(std::vector<Token>& v) {
+    int depth = 0;
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (isPunct(v, i, '(')) ++depth;
+        else if (isPunct(v, i, ')')) --depth;
+        else if (depth == 0 && is(v, i, "FOR") &&
+                 (is(v, i + 1, "UPDATE") || is(v, i + 1, "READ") || is(v, i + 1, "FETCH"))) {
+            v.resize(i);
+            break;
+        } else if (depth == 0 && i > 0 && i + 2 >= v.size() && is(v, i, "WITH") &&
+                   (is(v, i + 1, "UR") || is(v, i + 1, "CS") || is(v, i + 1, "RS") || is(v, i + 1, "RR"))) {
+            v.resize(i);
+            break;
+        }
+    }
+}
+
+// A query of one table gets the row id as a hidden last column, so that
+// WHERE CURRENT OF can find the row the cursor stands on.
+void addRowidColumn(std::vector<Token>& v, Analysis& a) {
+    int depth = 0;
+    size_t from = 0;
+    bool simple = !is(v, 1, "DISTINCT");
+    for (size_t i = 1; i < v.size() && simple; ++i) {
+        if (isPunct(v, i, '(')) ++depth;
+        else if (isPunct(v, i, ')')) --depth;
+        else if (depth == 0) {
+            if (is(v, i, "FROM") && from == 0) from = i;
+            else if (is(v, i, "GROUP") || is(v, i, "HAVING") || is(v, i, "UNION") || is(v, i, "EXCEPT") ||
+                     is(v, i, "INTERSECT") || is(v, i, "JOIN") || (from && isPunct(v, i, ',')))
+                simple = false;
+        }
+    }
+    if (simple && from && from + 1 < v.size() && isName(v[from + 1]) && !isPunct(v, from + 2, '(')) {
+        std::vector<Token> w(v.begin(), v.begin() + long(from));
+        Token comma{Token::punct, ",", "", false, false};
+        Token rowid{Token::word, "_ROWID_", "_ROWID_", true, false};
+        w.push_back(comma);
+        w.push_back(rowid);
+        v[from].spaceBefore = true;
+        w.insert(w.end(), v.begin() + long(from), v.end());
+        a.sqlWithRowid = emit(w, 0, w.size());
+    }
+}
+
 }  // namespace
 
 Analysis analyse(std::string_view text) {
@@ -198,37 +320,7 @@ Analysis analyse(std::string_view text) {
     const std::string first = v[0].type == Token::word ? v[0].upper : std::string();
 
     if (first == "CALL") {
-        a.kind = StatementKind::call;
-        size_t i = 1;
-        if (i >= v.size() || !isName(v[i])) {
-            a.error = "CALL without a procedure name";
-            return a;
-        }
-        a.procedure = plainName(v[i]);
-        if (isPunct(v, i + 1, '.') && i + 2 < v.size() && isName(v[i + 2])) {
-            a.procedureSchema = a.procedure;
-            a.procedure = plainName(v[i + 2]);
-            i += 2;
-        }
-        ++i;
-        if (i < v.size()) {
-            if (!isPunct(v, i, '(') || !isPunct(v, v.size() - 1, ')')) {
-                a.error = "CALL arguments must be enclosed in parentheses";
-                return a;
-            }
-            int depth = 0;
-            size_t argStart = i + 1;
-            for (size_t k = i + 1; k < v.size(); ++k) {
-                bool last = k == v.size() - 1;
-                if (isPunct(v, k, '(')) ++depth;
-                else if (isPunct(v, k, ')') && !last) --depth;
-                if ((depth == 0 && isPunct(v, k, ',')) || last) {
-                    if (k > argStart) a.arguments.push_back(emit(v, argStart, k));
-                    else if (!last || !a.arguments.empty()) a.arguments.push_back("");
-                    argStart = k + 1;
-                }
-            }
-        }
+        analyseCall(v, a);
         return a;
     }
     // The federated connector names its catalogue schema with SET CURRENT
@@ -252,37 +344,10 @@ Analysis analyse(std::string_view text) {
 
     bool create = first == "CREATE";
     if (create) {
-        // Large-object lengths with a multiplier: CLOB(1M).
-        for (size_t i = 1; i < v.size(); ++i) {
-            if (v[i].type == Token::word && v[i].adjacent && v[i - 1].type == Token::number &&
-                (v[i].upper == "K" || v[i].upper == "M" || v[i].upper == "G")) {
-                unsigned long long n = std::strtoull(v[i - 1].text.c_str(), nullptr, 10);
-                n *= v[i].upper == "K" ? 1024ULL : v[i].upper == "M" ? 1024ULL * 1024 : 1024ULL * 1024 * 1024;
-                v[i - 1].text = std::to_string(n);
-                v.erase(v.begin() + long(i));
-                --i;
-            }
-        }
-        size_t i = 1;
-        if (is(v, i, "TABLE") || is(v, i, "VIEW")) {
-            ++i;
-            if (is(v, i, "IF") && is(v, i + 1, "NOT") && is(v, i + 2, "EXISTS")) i += 3;
-            if (i < v.size() && isName(v[i])) {
-                if (isPunct(v, i + 1, '.') && i + 2 < v.size() && isName(v[i + 2])) {
-                    a.createdSchema = plainName(v[i]);
-                    a.createdTable = plainName(v[i + 2]);
-                } else {
-                    a.createdTable = plainName(v[i]);
-                }
-            }
-        }
+        multiplyLengths(v);
+        recordCreated(v, a);
     }
-    if (first == "DROP" && (is(v, 1, "TABLE") || is(v, 1, "VIEW"))) {
-        size_t i = 2;
-        if (is(v, i, "IF") && is(v, i + 1, "EXISTS")) i += 2;
-        if (i < v.size() && isName(v[i]))
-            a.droppedTable = (isPunct(v, i + 1, '.') && i + 2 < v.size()) ? plainName(v[i + 2]) : plainName(v[i]);
-    }
+    if (first == "DROP" && (is(v, 1, "TABLE") || is(v, 1, "VIEW"))) recordDropped(v, a);
 
     dropQualifiers(v, create);
 
@@ -300,53 +365,9 @@ Analysis analyse(std::string_view text) {
     a.changesRows = a.searchedChange || first == "INSERT";
     a.isDelete = first == "DELETE";
 
-    if (first == "SELECT" || first == "WITH" || first == "VALUES") {
-        // Cursor clauses SQLite does not know: every cursor here can be
-        // positioned on, and isolation is the connection's.
-        int depth = 0;
-        for (size_t i = 0; i < v.size(); ++i) {
-            if (isPunct(v, i, '(')) ++depth;
-            else if (isPunct(v, i, ')')) --depth;
-            else if (depth == 0 && is(v, i, "FOR") &&
-                     (is(v, i + 1, "UPDATE") || is(v, i + 1, "READ") || is(v, i + 1, "FETCH"))) {
-                v.resize(i);
-                break;
-            } else if (depth == 0 && i > 0 && i + 2 >= v.size() && is(v, i, "WITH") &&
-                       (is(v, i + 1, "UR") || is(v, i + 1, "CS") || is(v, i + 1, "RS") || is(v, i + 1, "RR"))) {
-                v.resize(i);
-                break;
-            }
-        }
-    }
+    if (first == "SELECT" || first == "WITH" || first == "VALUES") dropCursorClauses(v);
     a.sql = emit(v, 0, v.size());
-
-    if (first == "SELECT") {
-        // A query of one table gets the row id as a hidden last column, so
-        // that WHERE CURRENT OF can find the row the cursor stands on.
-        int depth = 0;
-        size_t from = 0;
-        bool simple = !is(v, 1, "DISTINCT");
-        for (size_t i = 1; i < v.size() && simple; ++i) {
-            if (isPunct(v, i, '(')) ++depth;
-            else if (isPunct(v, i, ')')) --depth;
-            else if (depth == 0) {
-                if (is(v, i, "FROM") && from == 0) from = i;
-                else if (is(v, i, "GROUP") || is(v, i, "HAVING") || is(v, i, "UNION") || is(v, i, "EXCEPT") ||
-                         is(v, i, "INTERSECT") || is(v, i, "JOIN") || (from && isPunct(v, i, ',')))
-                    simple = false;
-            }
-        }
-        if (simple && from && from + 1 < v.size() && isName(v[from + 1]) && !isPunct(v, from + 2, '(')) {
-            std::vector<Token> w(v.begin(), v.begin() + long(from));
-            Token comma{Token::punct, ",", "", false, false};
-            Token rowid{Token::word, "_ROWID_", "_ROWID_", true, false};
-            w.push_back(comma);
-            w.push_back(rowid);
-            v[from].spaceBefore = true;
-            w.insert(w.end(), v.begin() + long(from), v.end());
-            a.sqlWithRowid = emit(w, 0, w.size());
-        }
-    }
+    if (first == "SELECT") addRowidColumn(v, a);
     return a;
 }
 

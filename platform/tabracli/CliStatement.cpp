@@ -541,16 +541,9 @@ static std::string unquoteLiteral(const std::string& text) {
     return out;
 }
 
-SQLRETURN Stmt::_runCall() {
-    ProcedureCall call;
-    call.name = analysis.procedure;
-    call.kind = DatabaseKind::tabra;
-    call.alias = conn->alias;
-    call.user = conn->user;
-    call.schema = conn->schema;
-    call.path = conn->path;
-    call.db = conn->db;
-    call.states = &conn->procedureStates;
+// The call's parameters in the order of its arguments: a marker takes its
+// binding, a literal is kept by the statement for the call's length.
+SQLRETURN Stmt::_callParams(ProcedureCall& call) {
     literals.clear();
     literalLengths.clear();
     int marker = 0;
@@ -582,9 +575,12 @@ SQLRETURN Stmt::_runCall() {
         }
         call.params.push_back(p);
     }
+    return SQL_SUCCESS;
+}
 
-    // Values are copied into the record only while a test records calls.
-    const bool recording = Procedures::recording();
+// The record of a call as it goes out; input values are copied only while
+// a test records calls.
+static CallRecord recordOf(const ProcedureCall& call, bool recording) {
     CallRecord rec;
     rec.name = call.name;
     rec.alias = call.alias;
@@ -604,7 +600,23 @@ SQLRETURN Stmt::_runCall() {
         }
         rec.params.push_back(r);
     }
+    return rec;
+}
 
+SQLRETURN Stmt::_runCall() {
+    ProcedureCall call;
+    call.name = analysis.procedure;
+    call.kind = DatabaseKind::tabra;
+    call.alias = conn->alias;
+    call.user = conn->user;
+    call.schema = conn->schema;
+    call.path = conn->path;
+    call.db = conn->db;
+    call.states = &conn->procedureStates;
+    if (SQLRETURN rc = _callParams(call); rc != SQL_SUCCESS) return rc;
+
+    const bool recording = Procedures::recording();
+    CallRecord rec = recordOf(call, recording);
     std::string state, message;
     int native = 0;
     if (Faults::take(("CALL " + call.name).c_str(), state, native, message)) {

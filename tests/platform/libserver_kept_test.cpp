@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "ItemTypes.h"
@@ -119,5 +120,60 @@ TEST(LibraryServerKept, WhatIsKeptOfTheSchemaFollowsTheSchema) {
         EXPECT_TRUE(libserver::tableColumns(call, missing).empty());
         libserver::ensureItemTable(call, 4002);
         EXPECT_TRUE(tableThere(mine.db, missing));
+    }
+}
+
+// The catalogue reads an item write keeps serve the next item write only
+// while nothing could have changed them: each way a definition can change
+// in between makes the next one read it again.
+TEST(LibraryServerKept, CatalogueReadsAreReadAgainOnceAnythingCouldHaveChangedThem) {
+    vlotest::TempDir dir{"lskeptreads"};
+    const std::string file = dir.path() + "/ls.sqlite";
+    Connection mine(file), other(file);
+    mine.run("CREATE TABLE CATALOGUE(K INTEGER PRIMARY KEY, V INTEGER); INSERT INTO CATALOGUE VALUES (1, 0)");
+    // One item write: what it reads of the catalogue.
+    auto write = [&] {
+        auto call = mine.call();
+        const libserver::CatalogueReads reads(call);
+        const auto rows = libserver::catalogueQuery(call, "SELECT V FROM CATALOGUE WHERE K = ?", {libserver::num(1)});
+        return rows.empty() ? -1 : rows[0][0].i;
+    };
+    auto keptReads = [&] {
+        libserver::Call call;   // no procedure of its own
+        call.db = mine.db;
+        call.states = &mine.states;
+        return libserver::kept(call)->reads.size();
+    };
+    auto set = [](long long v) { return "UPDATE CATALOGUE SET V = " + std::to_string(v); };
+    struct Case {
+        const char* change;
+        // Changes the catalogue between two writes; answers what the second
+        // must read.
+        std::function<long long()> apply;
+    };
+    const Case cases[] = {
+        {"another connection commits", [&] { other.run(set(1).c_str()); return 1; }},
+        {"a statement on this connection", [&] { mine.run(set(2).c_str()); return 2; }},
+        {"another procedure on this connection", [&] {
+             auto call = mine.call();
+             libserver::query(call, set(3));
+             return 3;
+         }},
+        {"a change read, then rolled back", [&] {
+             mine.run(("BEGIN; " + set(4)).c_str());
+             EXPECT_EQ(write(), 4);
+             mine.run("ROLLBACK");
+             return 3;
+         }},
+    };
+    long long value = 0;
+    for (const Case& c : cases) {
+        EXPECT_EQ(write(), value) << c.change;
+        // Nothing in between: the second write is answered from what the
+        // first kept.
+        EXPECT_EQ(write(), value) << c.change;
+        EXPECT_EQ(keptReads(), 1u) << c.change;
+        value = c.apply();
+        EXPECT_EQ(write(), value) << c.change;
     }
 }

@@ -73,7 +73,15 @@ TEST_F(OciTest, TheNthCallFailsAndOnlyIt) {
     OCIHandleFree(st, OCI_HTYPE_STMT);
 }
 
-TEST_F(OciTest, PlainSqlBindsByPositionAndFetchesIntoDefines) {
+namespace {
+
+// The typed row's raw and date values (the date is 2004-03-15 14:05:09).
+const unsigned char kRaw[8] = {0, 1, 2, 255};
+const unsigned char kDate[7] = {120, 104, 3, 15, 15, 6, 10};
+
+// A table of every type the driver binds, and two rows bound by position:
+// one of every value, and one whose text is NULL through the indicator.
+void insertTypedRows(Session& main) {
     main.run("CREATE TABLE T(I INTEGER, N NUMBER(10), F FLOAT, S VARCHAR2(20), C CHAR(4), R RAW(8), D DATE, TS TIMESTAMP)");
     OCIStmt* ins = main.prepare("INSERT INTO T VALUES(:1,:2,:3,:4,:5,:6,:7,:8)");
     int32_t i = -7;
@@ -82,9 +90,11 @@ TEST_F(OciTest, PlainSqlBindsByPositionAndFetchesIntoDefines) {
     char s[20] = "hello";
     char c[4] = {'a', 'b', 'x', 'x'};
     ub2 cLen = 2;
-    unsigned char raw[8] = {0, 1, 2, 255};
+    unsigned char raw[8];
+    std::memcpy(raw, kRaw, sizeof raw);
     ub2 rawLen = 4;
-    unsigned char date[7] = {120, 104, 3, 15, 15, 6, 10};   // 2004-03-15 14:05:09
+    unsigned char date[7];
+    std::memcpy(date, kDate, sizeof date);
     OCIDateTime* ts = nullptr;
     ASSERT_EQ(OCIDescriptorAlloc(main.env, reinterpret_cast<void**>(&ts), OCI_DTYPE_TIMESTAMP, 0, nullptr), OCI_SUCCESS);
     ASSERT_EQ(OCIDateTimeConstruct(main.env, main.err, ts, 2004, 3, 15, 12, 0, 0, 123456789, nullptr, 0), OCI_SUCCESS);
@@ -105,7 +115,13 @@ TEST_F(OciTest, PlainSqlBindsByPositionAndFetchesIntoDefines) {
     sb2 nullInd = -1;
     OCIBindByPos(ins, &b, main.err, 4, s, sizeof s, SQLT_STR, &nullInd, nullptr, nullptr, 0, nullptr, 0);
     ASSERT_EQ(main.execute(ins, OCI_COMMIT_ON_SUCCESS), OCI_SUCCESS);
+    OCIHandleFree(ins, OCI_HTYPE_STMT);
+}
 
+}  // namespace
+
+TEST_F(OciTest, PlainSqlBindsByPositionAndFetchesIntoDefines) {
+    ASSERT_NO_FATAL_FAILURE(insertTypedRows(main));
     OCIStmt* sel = main.prepare("SELECT I, N, F, S, C, R, D, TS FROM T ORDER BY S DESC");
     ASSERT_EQ(main.execute(sel), OCI_SUCCESS);
     int64_t oi = 0;
@@ -134,8 +150,8 @@ TEST_F(OciTest, PlainSqlBindsByPositionAndFetchesIntoDefines) {
     EXPECT_EQ(len[4], 2);
     EXPECT_EQ(std::string(oc, len[4]), "ab");
     EXPECT_EQ(len[5], 4);
-    EXPECT_EQ(std::memcmp(oraw, raw, 4), 0);
-    EXPECT_EQ(std::memcmp(odate, date, 7), 0);
+    EXPECT_EQ(std::memcmp(oraw, kRaw, 4), 0);
+    EXPECT_EQ(std::memcmp(odate, kDate, 7), 0);
     sb2 y = 0;
     ub1 mo = 0, dd = 0, hh = 0, mi = 0, ss = 0;
     ub4 ns = 0;
@@ -148,8 +164,13 @@ TEST_F(OciTest, PlainSqlBindsByPositionAndFetchesIntoDefines) {
     EXPECT_EQ(ind[3], -1);
     EXPECT_EQ(ind[0], 0);
     EXPECT_EQ(OCIStmtFetch2(sel, main.err, 1, OCI_FETCH_NEXT, 0, OCI_DEFAULT), OCI_NO_DATA);
+    OCIHandleFree(sel, OCI_HTYPE_STMT);
+}
 
-    // Describe: internal type codes and data sizes.
+TEST_F(OciTest, DescribeGivesInternalTypeCodesAndDataSizes) {
+    ASSERT_NO_FATAL_FAILURE(insertTypedRows(main));
+    OCIStmt* sel = main.prepare("SELECT I, N, F, S, C, R, D, TS FROM T ORDER BY S DESC");
+    ASSERT_EQ(main.execute(sel), OCI_SUCCESS);
     struct Col {
         ub4 pos;
         ub2 type, size;
@@ -172,7 +193,6 @@ TEST_F(OciTest, PlainSqlBindsByPositionAndFetchesIntoDefines) {
     void* none = nullptr;
     EXPECT_EQ(OCIParamGet(sel, OCI_HTYPE_STMT, main.err, &none, 9), OCI_ERROR);
     OCIHandleFree(sel, OCI_HTYPE_STMT);
-    OCIHandleFree(ins, OCI_HTYPE_STMT);
 }
 
 TEST_F(OciTest, UnboundMarkersTruncationAndOverflowAreReported) {

@@ -235,14 +235,53 @@ HttpReply LoopbackHttpServer::_choose(const HttpRequest& request) {
     return _default;
 }
 
+namespace {
+
+// The request line and the header lines of a header without its empty line.
+void readHead(const std::string& head, HttpRequest& request) {
+    size_t lineEnd = head.find("\r\n");
+    std::string first = head.substr(0, lineEnd);
+    size_t a = first.find(' ');
+    size_t b = first.find(' ', a == std::string::npos ? a : a + 1);
+    request.method = first.substr(0, a);
+    if (a != std::string::npos) request.target = first.substr(a + 1, b == std::string::npos ? b : b - a - 1);
+    if (b != std::string::npos) request.version = first.substr(b + 1);
+    size_t at = lineEnd == std::string::npos ? head.size() : lineEnd + 2;
+    while (at < head.size()) {
+        size_t end = head.find("\r\n", at);
+        if (end == std::string::npos) end = head.size();
+        std::string line = head.substr(at, end - at);
+        size_t colon = line.find(':');
+        if (colon != std::string::npos)
+            request.headers.emplace_back(line.substr(0, colon), trim(line.substr(colon + 1)));
+        at = end + 2;
+    }
+}
+
+}  // namespace
+
 void LoopbackHttpServer::_serve(int connection) {
-    // Read the header, then the announced body, giving up after the hold
-    // limit or when the server stops.
+    HttpRequest request;
+    if (_receive(connection, request)) {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _requests.push_back(request);
+        }
+        HttpReply reply = _choose(request);
+        if (reply.action == HttpReply::Action::Silent)
+            _holdSilently(connection);
+        else if (reply.action == HttpReply::Action::Reply && _sleep(reply.delayMs))
+            _send(connection, reply, request.method);
+    }
+    ::shutdown(connection, SHUT_RDWR);
+    ::close(connection);
+}
+
+bool LoopbackHttpServer::_receive(int connection, HttpRequest& request) {
     std::string raw;
     size_t headerEnd = std::string::npos;
     size_t wanted = std::string::npos;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMaxHoldMs);
-    HttpRequest request;
     bool complete = false;
     BodyConsumer consumer;
     uint64_t bodyLeft = 0;
@@ -269,24 +308,7 @@ void LoopbackHttpServer::_serve(int connection) {
         if (headerEnd == std::string::npos) {
             headerEnd = raw.find("\r\n\r\n");
             if (headerEnd == std::string::npos) continue;
-            std::string head = raw.substr(0, headerEnd);
-            size_t lineEnd = head.find("\r\n");
-            std::string first = head.substr(0, lineEnd);
-            size_t a = first.find(' ');
-            size_t b = first.find(' ', a == std::string::npos ? a : a + 1);
-            request.method = first.substr(0, a);
-            if (a != std::string::npos) request.target = first.substr(a + 1, b == std::string::npos ? b : b - a - 1);
-            if (b != std::string::npos) request.version = first.substr(b + 1);
-            size_t at = lineEnd == std::string::npos ? head.size() : lineEnd + 2;
-            while (at < head.size()) {
-                size_t end = head.find("\r\n", at);
-                if (end == std::string::npos) end = head.size();
-                std::string line = head.substr(at, end - at);
-                size_t colon = line.find(':');
-                if (colon != std::string::npos)
-                    request.headers.emplace_back(line.substr(0, colon), trim(line.substr(colon + 1)));
-                at = end + 2;
-            }
+            readHead(raw.substr(0, headerEnd), request);
             std::string length = request.header("Content-Length");
             const uint64_t bodyLength = length.empty() ? 0 : strtoull(length.c_str(), nullptr, 10);
             wanted = headerEnd + 4 + bodyLength;
@@ -316,45 +338,40 @@ void LoopbackHttpServer::_serve(int connection) {
             break;
         }
     }
-    if (complete) {
-        request.raw = raw;
-        request.body = raw.substr(headerEnd + 4, wanted - headerEnd - 4);
-        {
-            std::lock_guard<std::mutex> lock(_mutex);
-            _requests.push_back(request);
-        }
-        HttpReply reply = _choose(request);
-        if (reply.action == HttpReply::Action::Silent) {
-            // Hold the connection, answering nothing, until the client goes.
-            auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMaxHoldMs);
-            while (!_stopping && std::chrono::steady_clock::now() < until) {
-                pollfd entry{connection, POLLIN, 0};
-                if (::poll(&entry, 1, kTickMs) > 0) {
-                    char sink[256];
-                    if (::recv(connection, sink, sizeof(sink), 0) <= 0) break;
-                }
-            }
-        } else if (reply.action == HttpReply::Action::Reply && _sleep(reply.delayMs)) {
-            if (!reply.raw.empty()) {
-                sendAll(connection, reply.raw);
-            } else {
-                std::string head = reply.statusLine + "\r\n";
-                for (const auto& entry : reply.headers) head += entry.first + ": " + entry.second + "\r\n";
-                const uint64_t bodySize = reply.generator ? reply.generatedLength : reply.body.size();
-                if (reply.contentLength) head += "Content-Length: " + std::to_string(bodySize) + "\r\n";
-                head += "\r\n";
-                sendAll(connection, head);
-                if (request.method != "HEAD" && _sleep(reply.bodyDelayMs)) {
-                    if (reply.generator)
-                        sendGenerated(connection, reply);
-                    else
-                        sendAll(connection, reply.body.substr(0, reply.bodyBytesToSend));
-                }
-            }
+    if (!complete) return false;
+    request.raw = raw;
+    request.body = raw.substr(headerEnd + 4, wanted - headerEnd - 4);
+    return true;
+}
+
+void LoopbackHttpServer::_holdSilently(int connection) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMaxHoldMs);
+    while (!_stopping && std::chrono::steady_clock::now() < until) {
+        pollfd entry{connection, POLLIN, 0};
+        if (::poll(&entry, 1, kTickMs) > 0) {
+            char sink[256];
+            if (::recv(connection, sink, sizeof(sink), 0) <= 0) break;
         }
     }
-    ::shutdown(connection, SHUT_RDWR);
-    ::close(connection);
+}
+
+void LoopbackHttpServer::_send(int connection, const HttpReply& reply, const std::string& method) {
+    if (!reply.raw.empty()) {
+        sendAll(connection, reply.raw);
+        return;
+    }
+    std::string head = reply.statusLine + "\r\n";
+    for (const auto& entry : reply.headers) head += entry.first + ": " + entry.second + "\r\n";
+    const uint64_t bodySize = reply.generator ? reply.generatedLength : reply.body.size();
+    if (reply.contentLength) head += "Content-Length: " + std::to_string(bodySize) + "\r\n";
+    head += "\r\n";
+    sendAll(connection, head);
+    if (method != "HEAD" && _sleep(reply.bodyDelayMs)) {
+        if (reply.generator)
+            sendGenerated(connection, reply);
+        else
+            sendAll(connection, reply.body.substr(0, reply.bodyBytesToSend));
+    }
 }
 
 RefusingPort::RefusingPort() { _socket = loopbackSocket(&_port, false); }

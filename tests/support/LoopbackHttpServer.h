@@ -124,6 +124,12 @@ private:
     // A serving thread: connections from the queue until the server stops.
     void _serveLoop();
     void _serve(int connection);
+    // Reads the header, then the announced body; false when the client
+    // goes, the hold limit passes or the server stops first.
+    bool _receive(int connection, HttpRequest& request);
+    // Holds the connection, answering nothing, until the client goes.
+    void _holdSilently(int connection);
+    void _send(int connection, const HttpReply& reply, const std::string& method);
     HttpReply _choose(const HttpRequest& request);
     bool _sleep(int ms);
 

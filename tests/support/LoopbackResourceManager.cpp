@@ -288,11 +288,42 @@ void LoopbackResourceManager::onArrival(std::function<void(const RMRequest&)> ho
     _onArrival = std::move(hook);
 }
 
-HttpReply LoopbackResourceManager::_answer(const HttpRequest& received) {
-    std::shared_ptr<Body> body = tCurrentBody ? tCurrentBody : std::make_shared<Body>();
-    tCurrentBody.reset();
+namespace {
 
-    // The manager's own reading of the request.
+// A query text's name or value: '+' is a blank, %xx a byte.
+std::string decodeQueryText(const std::string& in) {
+    std::string out;
+    for (size_t i = 0; i < in.size(); ++i) {
+        if (in[i] == '+') out += ' ';
+        else if (in[i] == '%' && i + 2 < in.size()) {
+            const char hex[3] = {in[i + 1], in[i + 2], '\0'};
+            out += static_cast<char>(std::strtol(hex, nullptr, 16));
+            i += 2;
+        } else out += in[i];
+    }
+    return out;
+}
+
+// The request target's query: name=value pairs joined by '&'.
+void readQuery(RMRequest& request) {
+    const size_t mark = request.target.find('?');
+    if (mark == std::string::npos) return;
+    std::string rest = request.target.substr(mark + 1);
+    size_t from = 0;
+    while (from <= rest.size()) {
+        size_t end = rest.find('&', from);
+        if (end == std::string::npos) end = rest.size();
+        const std::string pair = rest.substr(from, end - from);
+        const size_t eq = pair.find('=');
+        if (eq != std::string::npos)
+            request.query[decodeQueryText(pair.substr(0, eq))] = decodeQueryText(pair.substr(eq + 1));
+        from = end + 1;
+    }
+}
+
+// The manager's own reading of the request: its header lines, the request
+// line's method and target, the query, and what arrived of the body.
+RMRequest readRequest(const HttpRequest& received, const Body& body) {
     RMRequest request;
     request.raw = received.raw;
     size_t at = 0;
@@ -309,35 +340,31 @@ HttpReply LoopbackResourceManager::_answer(const HttpRequest& received) {
         request.method = first.substr(0, a);
         if (a != std::string::npos && b > a) request.target = first.substr(a + 1, b - a - 1);
     }
-    const size_t mark = request.target.find('?');
-    if (mark != std::string::npos) {
-        // name=value pairs joined by '&'; '+' is a blank, %xx a byte.
-        auto decode = [](const std::string& in) {
-            std::string out;
-            for (size_t i = 0; i < in.size(); ++i) {
-                if (in[i] == '+') out += ' ';
-                else if (in[i] == '%' && i + 2 < in.size()) {
-                    const char hex[3] = {in[i + 1], in[i + 2], '\0'};
-                    out += static_cast<char>(std::strtol(hex, nullptr, 16));
-                    i += 2;
-                } else out += in[i];
-            }
-            return out;
-        };
-        std::string rest = request.target.substr(mark + 1);
-        size_t from = 0;
-        while (from <= rest.size()) {
-            size_t end = rest.find('&', from);
-            if (end == std::string::npos) end = rest.size();
-            const std::string pair = rest.substr(from, end - from);
-            const size_t eq = pair.find('=');
-            if (eq != std::string::npos) request.query[decode(pair.substr(0, eq))] = decode(pair.substr(eq + 1));
-            from = end + 1;
-        }
-    }
+    readQuery(request);
     request.order = request.field("order");
-    request.bodyLength = body->length;
-    request.bodyChecksum = body->checksum;
+    request.bodyLength = body.length;
+    request.bodyChecksum = body.checksum;
+    return request;
+}
+
+// The usual reply variables with those of an override over them.
+std::vector<std::pair<int, std::string>> withOverrides(std::vector<std::pair<int, std::string>> values,
+                                                       const std::vector<std::pair<int, std::string>>& over) {
+    for (const auto& o : over) {
+        bool replaced = false;
+        for (auto& v : values)
+            if (v.first == o.first) v.second = o.second, replaced = true;
+        if (!replaced) values.push_back(o);
+    }
+    return values;
+}
+
+}  // namespace
+
+HttpReply LoopbackResourceManager::_answer(const HttpRequest& received) {
+    std::shared_ptr<Body> body = tCurrentBody ? tCurrentBody : std::make_shared<Body>();
+    tCurrentBody.reset();
+    const RMRequest request = readRequest(received, *body);
 
     std::function<void(const RMRequest&)> onArrival;
     {
@@ -346,27 +373,11 @@ HttpReply LoopbackResourceManager::_answer(const HttpRequest& received) {
     }
     if (onArrival) onArrival(request);
 
-    bool scripted = false;
-    RMScript script = RMScript::Delay;
-    int delayMs = 0;
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _requests.push_back(request);
-        if (!_scripts.empty()) {
-            scripted = true;
-            script = _scripts.front().first;
-            delayMs = _scripts.front().second;
-            _scripts.pop_front();
-        }
-    }
-    if (scripted && script == RMScript::Silent) return HttpReply::silent();
-    if (scripted && script == RMScript::CloseInHeader) return HttpReply::rawBytes("HTTP/1.1 20");
+    const Turn turn = _record(request);
+    if (turn.is(RMScript::Silent)) return HttpReply::silent();
+    if (turn.is(RMScript::CloseInHeader)) return HttpReply::rawBytes("HTTP/1.1 20");
 
-    const std::string collection = request.field("collection");
-    const std::string name = request.field("objname");
-    const std::string& order = request.order;
-    std::vector<std::pair<int, std::string>> variables = {{1083, "0"}, {999, "done"}};
-
+    Variables variables = {{1083, "0"}, {999, "done"}};
     Override override;
     bool overridden = false;
     {
@@ -374,102 +385,69 @@ HttpReply LoopbackResourceManager::_answer(const HttpRequest& received) {
         auto found = _overrides.find(request.order);
         if (found != _overrides.end()) override = found->second, overridden = true;
     }
-    auto withOverrides = [&](std::vector<std::pair<int, std::string>> values) {
-        for (const auto& o : override.variables) {
-            bool replaced = false;
-            for (auto& v : values)
-                if (v.first == o.first) v.second = o.second, replaced = true;
-            if (!replaced) values.push_back(o);
-        }
-        return values;
-    };
     if (overridden && !override.status.empty() && override.status.find(" 2") == std::string::npos)
-        return _reply(override.status, document(withOverrides(variables)), script, scripted, delayMs);
+        return _reply(override.status, document(withOverrides(variables, override.variables)), turn.script,
+                      turn.scripted, turn.delayMs);
 
-    if (scripted && script == RMScript::NotFound404)
-        return _reply("HTTP/1.1 404 Not Found", document({{1083, "16"}, {999, "object not found"}}), script, true,
-                      delayMs);
+    if (turn.is(RMScript::NotFound404))
+        return _reply("HTTP/1.1 404 Not Found", document({{1083, "16"}, {999, "object not found"}}), turn.script, true,
+                      turn.delayMs);
 
     if (HttpReply extra; _contentOrder(request, extra)) return extra;
+    if (HttpReply early; _objectOrder(request, body->kept ? &body->bytes : nullptr, turn, variables, early))
+        return early;
+    if (turn.is(RMScript::ReturnCode5)) variables[0].second = "5";
+    if (overridden) variables = withOverrides(variables, override.variables);
+    std::string text = document(variables, !turn.is(RMScript::LastLineNoLF));
+    if (turn.is(RMScript::BadUTF8)) text.insert(text.find("done"), "\xff");
+    return _reply(overridden && !override.status.empty() ? override.status : "HTTP/1.1 200 OK", text, turn.script,
+                  turn.scripted, turn.delayMs);
+}
+
+LoopbackResourceManager::Turn LoopbackResourceManager::_record(const RMRequest& request) {
+    Turn turn;
+    std::lock_guard<std::mutex> lock(_mutex);
+    _requests.push_back(request);
+    if (!_scripts.empty()) {
+        turn.scripted = true;
+        turn.script = _scripts.front().first;
+        turn.delayMs = _scripts.front().second;
+        _scripts.pop_front();
+    }
+    return turn;
+}
+
+// The orders on the objects kept. True when `reply` answers the request at
+// once; false when the reply document of `variables` follows.
+bool LoopbackResourceManager::_objectOrder(const RMRequest& request, const std::string* kept, const Turn& turn,
+                                           Variables& variables, HttpReply& reply) {
+    const std::string collection = request.field("collection");
+    const std::string name = request.field("objname");
+    const std::string& order = request.order;
     if (order == "store" || order == "replace") {
         std::lock_guard<std::mutex> lock(_mutex);
         Object& object = _objects[{collection, name}];
-        object.bytes = body->kept ? body->bytes : std::string();
+        object.bytes = kept != nullptr ? *kept : std::string();
         object.generated = 0;
         variables.push_back({1458, name});
-        variables.push_back({853, body->length < 0x7fffffff ? std::to_string(body->length) : "0"});
+        variables.push_back({853, request.bodyLength < 0x7fffffff ? std::to_string(request.bodyLength) : "0"});
         variables.push_back({1452, "2024-05-06 07:08:09.1"});
         variables.push_back({1467, "2024-05-06 07:08:09.1"});
         variables.push_back({1767, "2024-05-06 07:08:09.1"});
     } else if (order == "retrieve" || order == "cache-retrieve") {
-        Object object;
-        bool found;
-        {
-            std::lock_guard<std::mutex> lock(_mutex);
-            auto entry = _objects.find({collection, name});
-            found = entry != _objects.end();
-            if (found) object = entry->second;
-        }
-        if (!found)
-            return _reply("HTTP/1.1 404 Not Found", document({{1083, "16"}, {999, "object not found"}}), script,
-                          scripted, delayMs);
-        if (object.generated > 0) {
-            HttpReply reply;
-            reply.generatedLength = object.generated;
-            reply.generator = [](uint64_t offset, char* out, size_t count) {
-                for (size_t i = 0; i < count; ++i) out[i] = patternByte(offset + i);
-            };
-            if (scripted && script == RMScript::CloseInContent) reply.bodyBytesToSend = object.generated / 2;
-            reply.delayMs = delayMs;
-            return reply;
-        }
-        std::string content = object.bytes;
-        // "bytes first-last/total": only that range travels.
-        const std::string range = request.field("content-range");
-        unsigned long long first = 0, last = 0, total = 0;
-        if (sscanf(range.c_str(), "bytes %llu-%llu/%llu", &first, &last, &total) == 3 && first <= last &&
-            first < content.size())
-            content = content.substr(first, last - first + 1);
-        const size_t announced = content.size() + (scripted && script == RMScript::OversizedLength ? 4096 : 0);
-        if (scripted && script == RMScript::CloseInContent) content.resize(content.size() / 2);
-        std::string head = std::string("HTTP/1.1 200 OK") + kCRLF + "Content-Type: application/octet-stream" + kCRLF;
-        if (scripted && script == RMScript::GzipEncoded) head += std::string("Content-Encoding: gzip") + kCRLF;
-        head += "Content-Length: " + std::to_string(announced) + kCRLF + "filename: " + name + kCRLF + kCRLF;
-        if (scripted && script == RMScript::Continue100) head = std::string("HTTP/1.1 100 Continue") + kCRLF + kCRLF + head;
-        HttpReply reply = HttpReply::rawBytes(head + content);
-        reply.delayMs = delayMs;
-        return reply;
+        reply = _retrieve(request, turn);
+        return true;
     } else if (order == "store-from" || order == "store-from-async" || order == "replace-from" ||
                order == "replace-from-async") {
-        std::string protocol = request.field("protocol");
-        for (char& c : protocol) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        std::string bytes;
-        if (protocol == "file") {
-            const std::string dir = request.field("filepath");
-            const std::string path = dir.empty() ? request.field("filename") : dir + "/" + request.field("filename");
-            FILE* in = std::fopen(path.c_str(), "rb");
-            if (in == nullptr)
-                return _reply("HTTP/1.1 404 Not Found", document({{1083, "16"}, {999, "source not found"}}), script,
-                              scripted, delayMs);
-            char buffer[65536];
-            size_t n;
-            while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.append(buffer, n);
-            std::fclose(in);
-        }
-        std::lock_guard<std::mutex> lock(_mutex);
-        Object& object = _objects[{collection, name}];
-        object.bytes = bytes;
-        object.generated = 0;
-        variables.push_back({1458, name});
-        variables.push_back({853, std::to_string(bytes.size())});
-        variables.push_back({1452, "2024-05-06 07:08:09.1"});
-        variables.push_back({1467, "2024-05-06 07:08:09.1"});
+        return _storeFrom(request, turn, variables, reply);
     } else if (order == "changeSMS") {
         std::lock_guard<std::mutex> lock(_mutex);
         auto entry = _objects.find({collection, name});
-        if (entry == _objects.end())
-            return _reply("HTTP/1.1 404 Not Found", document({{1083, "16"}, {999, "object not found"}}), script,
-                          scripted, delayMs);
+        if (entry == _objects.end()) {
+            reply = _reply("HTTP/1.1 404 Not Found", document({{1083, "16"}, {999, "object not found"}}), turn.script,
+                           turn.scripted, turn.delayMs);
+            return true;
+        }
         Object moved = entry->second;
         _objects.erase(entry);
         _objects[{request.field("target-collection"), name}] = moved;
@@ -477,12 +455,84 @@ HttpReply LoopbackResourceManager::_answer(const HttpRequest& received) {
         std::lock_guard<std::mutex> lock(_mutex);
         _objects.erase({collection, name});
     }
-    if (scripted && script == RMScript::ReturnCode5) variables[0].second = "5";
-    if (overridden) variables = withOverrides(variables);
-    std::string text = document(variables, !(scripted && script == RMScript::LastLineNoLF));
-    if (scripted && script == RMScript::BadUTF8) text.insert(text.find("done"), "\xff");
-    return _reply(overridden && !override.status.empty() ? override.status : "HTTP/1.1 200 OK", text, script,
-                  scripted, delayMs);
+    return false;
+}
+
+// An object as content: made as it is sent, or the bytes kept, of the
+// range asked for.
+HttpReply LoopbackResourceManager::_retrieve(const RMRequest& request, const Turn& turn) {
+    const std::string collection = request.field("collection");
+    const std::string name = request.field("objname");
+    Object object;
+    bool found;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        auto entry = _objects.find({collection, name});
+        found = entry != _objects.end();
+        if (found) object = entry->second;
+    }
+    if (!found)
+        return _reply("HTTP/1.1 404 Not Found", document({{1083, "16"}, {999, "object not found"}}), turn.script,
+                      turn.scripted, turn.delayMs);
+    if (object.generated > 0) {
+        HttpReply reply;
+        reply.generatedLength = object.generated;
+        reply.generator = [](uint64_t offset, char* out, size_t count) {
+            for (size_t i = 0; i < count; ++i) out[i] = patternByte(offset + i);
+        };
+        if (turn.is(RMScript::CloseInContent)) reply.bodyBytesToSend = object.generated / 2;
+        reply.delayMs = turn.delayMs;
+        return reply;
+    }
+    std::string content = object.bytes;
+    // "bytes first-last/total": only that range travels.
+    const std::string range = request.field("content-range");
+    unsigned long long first = 0, last = 0, total = 0;
+    if (sscanf(range.c_str(), "bytes %llu-%llu/%llu", &first, &last, &total) == 3 && first <= last &&
+        first < content.size())
+        content = content.substr(first, last - first + 1);
+    const size_t announced = content.size() + (turn.is(RMScript::OversizedLength) ? 4096 : 0);
+    if (turn.is(RMScript::CloseInContent)) content.resize(content.size() / 2);
+    std::string head = std::string("HTTP/1.1 200 OK") + kCRLF + "Content-Type: application/octet-stream" + kCRLF;
+    if (turn.is(RMScript::GzipEncoded)) head += std::string("Content-Encoding: gzip") + kCRLF;
+    head += "Content-Length: " + std::to_string(announced) + kCRLF + "filename: " + name + kCRLF + kCRLF;
+    if (turn.is(RMScript::Continue100)) head = std::string("HTTP/1.1 100 Continue") + kCRLF + kCRLF + head;
+    HttpReply reply = HttpReply::rawBytes(head + content);
+    reply.delayMs = turn.delayMs;
+    return reply;
+}
+
+// The store-from and replace-from orders: for protocol "file", the bytes of
+// the local file they name are kept. True when `reply` answers at once.
+bool LoopbackResourceManager::_storeFrom(const RMRequest& request, const Turn& turn, Variables& variables,
+                                         HttpReply& reply) {
+    const std::string name = request.field("objname");
+    std::string protocol = request.field("protocol");
+    for (char& c : protocol) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string bytes;
+    if (protocol == "file") {
+        const std::string dir = request.field("filepath");
+        const std::string path = dir.empty() ? request.field("filename") : dir + "/" + request.field("filename");
+        FILE* in = std::fopen(path.c_str(), "rb");
+        if (in == nullptr) {
+            reply = _reply("HTTP/1.1 404 Not Found", document({{1083, "16"}, {999, "source not found"}}), turn.script,
+                           turn.scripted, turn.delayMs);
+            return true;
+        }
+        char buffer[65536];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.append(buffer, n);
+        std::fclose(in);
+    }
+    std::lock_guard<std::mutex> lock(_mutex);
+    Object& object = _objects[{request.field("collection"), name}];
+    object.bytes = bytes;
+    object.generated = 0;
+    variables.push_back({1458, name});
+    variables.push_back({853, std::to_string(bytes.size())});
+    variables.push_back({1452, "2024-05-06 07:08:09.1"});
+    variables.push_back({1467, "2024-05-06 07:08:09.1"});
+    return false;
 }
 
 void LoopbackResourceManager::cacheFor(const std::string& rmName, LoopbackResourceManager* owner) {

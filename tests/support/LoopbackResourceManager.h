@@ -126,11 +126,28 @@ private:
         std::string bytes;
         uint64_t generated = 0;
     };
+    struct Override {
+        std::string status;
+        std::vector<std::pair<int, std::string>> variables;
+    };
+    // The script at the head of the queue, taken by the request in hand.
+    struct Turn {
+        bool scripted = false;
+        RMScript script = RMScript::Delay;
+        int delayMs = 0;
+        bool is(RMScript kind) const { return scripted && script == kind; }
+    };
+    using Variables = std::vector<std::pair<int, std::string>>;
 
     bool _contentOrder(const RMRequest& request, HttpReply& reply);
     std::vector<std::pair<std::string, LoopbackResourceManager*>> _owners;
     std::string _playBody = "Content-type: video/mpeg\nstream-server: 127.0.0.1\n";
     HttpReply _answer(const HttpRequest& request);
+    Turn _record(const RMRequest& request);
+    bool _objectOrder(const RMRequest& request, const std::string* kept, const Turn& turn, Variables& variables,
+                      HttpReply& reply);
+    HttpReply _retrieve(const RMRequest& request, const Turn& turn);
+    bool _storeFrom(const RMRequest& request, const Turn& turn, Variables& variables, HttpReply& reply);
     HttpReply _reply(const std::string& status, const std::string& document, RMScript script, bool scripted,
                      int delayMs);
 
@@ -140,10 +157,6 @@ private:
     std::function<void(const RMRequest&)> _onArrival;
     std::vector<RMRequest> _requests;
     std::map<std::pair<std::string, std::string>, Object> _objects;
-    struct Override {
-        std::string status;
-        std::vector<std::pair<int, std::string>> variables;
-    };
     std::map<std::string, Override> _overrides;
     uint64_t _keepLimit = 64ull << 20;
 };

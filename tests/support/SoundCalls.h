@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <functional>
+#include <vector>
 
 #include "TQException.h"
 #include "TQString.h"
@@ -27,6 +28,14 @@ inline void expectSound(const SoundRow& row) {
         ADD_FAILURE() << row.what << ": " << e.what();
     } catch (...) {
         ADD_FAILURE() << row.what << ": not an exception of the system";
+    }
+}
+
+// A table of rows, each judged under its own name.
+inline void expectAllSound(const std::vector<SoundRow>& rows) {
+    for (const SoundRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        expectSound(row);
     }
 }
 

@@ -24,6 +24,39 @@ const OptionKind& kindOf(const tqTextIndexOptionKYT* option) {
 }
 
 TQString decimal(unsigned long value) { return TQString(std::to_string(value).c_str()); }
+
+// The option names of a frequency: its interval, its parallel degree and
+// its third setting.
+struct FrequencyNames {
+    const char* interval;
+    const char* parallel;
+    const char* other;
+};
+constexpr FrequencyNames kOptimizeNames{"OPT_INTERVAL", "OPT_PARALLEL", "OPT_MAXTIME"};
+constexpr FrequencyNames kSyncNames{"SYNC_INTERVAL", "SYNC_PARALLEL", "SYNC_MEMORY"};
+
+// The third setting of each frequency and its count.
+const tqOracleTextIndexKYT::Minutes* otherOf(const tqOracleTextIndexKYT::OptimizationFrequency* frequency) {
+    return frequency->maxTime();
+}
+const tqOracleTextIndexKYT::Memory* otherOf(const tqOracleTextIndexKYT::UpdateFrequency* frequency) {
+    return frequency->memory();
+}
+unsigned long countOf(const tqOracleTextIndexKYT::Minutes* minutes) { return minutes->minutes(); }
+unsigned long countOf(const tqOracleTextIndexKYT::Memory* memory) { return memory->size(); }
+
+// The option rows of a frequency, none without one: the interval when there
+// is one, then the parallel degree and the third setting when they are set.
+void addFrequencyOptions(auto* manager, TextIndexOptionsImpl* options, const auto* frequency, const OptionKind& kind,
+                         const FrequencyNames& names) {
+    if (frequency == nullptr) return;
+    const TQString interval = frequency->interval();
+    if (interval.length() > 0) options->addOption(manager->createTextIndexOption(names.interval, interval, kind));
+    if (auto* degree = frequency->parallelDegree())
+        options->addOption(manager->createTextIndexOption(names.parallel, decimal(degree->degree()), kind));
+    if (auto* other = otherOf(frequency))
+        options->addOption(manager->createTextIndexOption(names.other, decimal(countOf(other)), kind));
+}
 }  // namespace
 
 ComponentTypeId::ComponentTypeId(long value) : _value(value) {}
@@ -83,27 +116,11 @@ tqTextIndexOptionsKYT* OracleTextIndexImpl::options() {
 }
 
 void OracleTextIndexImpl::addOptimizeOptions(TextIndexOptionsImpl* options) {
-    if (_optimizationFrequency == nullptr) return;
-    const TQString interval = _optimizationFrequency->interval();
-    if (interval.length() > 0)
-        options->addOption(_manager->createTextIndexOption("OPT_INTERVAL", interval, OptionKind::OPTIMIZE));
-    if (ParallelDegree* degree = _optimizationFrequency->parallelDegree())
-        options->addOption(
-            _manager->createTextIndexOption("OPT_PARALLEL", decimal(degree->degree()), OptionKind::OPTIMIZE));
-    if (Minutes* maxTime = _optimizationFrequency->maxTime())
-        options->addOption(
-            _manager->createTextIndexOption("OPT_MAXTIME", decimal(maxTime->minutes()), OptionKind::OPTIMIZE));
+    addFrequencyOptions(_manager, options, _optimizationFrequency, OptionKind::OPTIMIZE, kOptimizeNames);
 }
 
 void OracleTextIndexImpl::addSyncOptions(TextIndexOptionsImpl* options) {
-    if (_updateFrequency == nullptr) return;
-    const TQString interval = _updateFrequency->interval();
-    if (interval.length() > 0)
-        options->addOption(_manager->createTextIndexOption("SYNC_INTERVAL", interval, OptionKind::SYNC));
-    if (ParallelDegree* degree = _updateFrequency->parallelDegree())
-        options->addOption(_manager->createTextIndexOption("SYNC_PARALLEL", decimal(degree->degree()), OptionKind::SYNC));
-    if (Memory* memory = _updateFrequency->memory())
-        options->addOption(_manager->createTextIndexOption("SYNC_MEMORY", decimal(memory->size()), OptionKind::SYNC));
+    addFrequencyOptions(_manager, options, _updateFrequency, OptionKind::SYNC, kSyncNames);
 }
 
 tqTextIndexOptionsKYT* OracleTextIndexImpl::otherOptions() {
@@ -183,22 +200,18 @@ VLO_ORACLE_HANDLE_PREFERENCE(sectionGroup)
 #undef VLO_ORACLE_HANDLE_PREFERENCE
 
 // The frequency handed out can be changed in place: the copy comes first.
-tqOracleTextIndexKYT::UpdateFrequency* OracleTextIndexWrapper::updateFrequency() {
-    setShared(false);
-    return wrappedIndex()->updateFrequency();
-}
-void OracleTextIndexWrapper::updateFrequency(UpdateFrequency* frequency) {
-    setShared(false);
-    wrappedIndex()->updateFrequency(frequency);
-}
-tqOracleTextIndexKYT::OptimizationFrequency* OracleTextIndexWrapper::optimizationFrequency() {
-    setShared(false);
-    return wrappedIndex()->optimizationFrequency();
-}
-void OracleTextIndexWrapper::optimizationFrequency(OptimizationFrequency* frequency) {
-    setShared(false);
-    wrappedIndex()->optimizationFrequency(frequency);
-}
+#define VLO_ORACLE_HANDLE_FREQUENCY(Frequency, getter)                  \
+    tqOracleTextIndexKYT::Frequency* OracleTextIndexWrapper::getter() { \
+        setShared(false);                                               \
+        return wrappedIndex()->getter();                                \
+    }                                                                   \
+    void OracleTextIndexWrapper::getter(Frequency* frequency) {         \
+        setShared(false);                                               \
+        wrappedIndex()->getter(frequency);                              \
+    }
+VLO_ORACLE_HANDLE_FREQUENCY(UpdateFrequency, updateFrequency)
+VLO_ORACLE_HANDLE_FREQUENCY(OptimizationFrequency, optimizationFrequency)
+#undef VLO_ORACLE_HANDLE_FREQUENCY
 tqTextIndexOptionsKYT* OracleTextIndexWrapper::otherOptions() { return wrappedIndex()->otherOptions(); }
 TQString OracleTextIndexWrapper::indexName() const { return wrappedIndex()->indexName(); }
 TQString OracleTextIndexWrapper::attrName() const { return wrappedIndex()->attrName(); }

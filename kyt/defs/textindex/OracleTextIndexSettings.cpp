@@ -37,39 +37,24 @@ VLO_ORACLE_COUNT(MinutesImpl, minutes)
 VLO_ORACLE_COUNT(MemoryImpl, size)
 #undef VLO_ORACLE_COUNT
 
-Impl::UpdateFrequencyImpl::UpdateFrequencyImpl(const TQString& text)
-    : _interval(checkedInterval(text, "TextIndexImpl::OracleTextIndexImpl::UpdateFrequencyImpl::UpdateFrequencyImpl",
-                         __LINE__)),
-      _parallelDegree(nullptr),
-      _memory(nullptr) {}
-Impl::UpdateFrequencyImpl::~UpdateFrequencyImpl() = default;
-TQString Impl::UpdateFrequencyImpl::interval() const { return _interval; }
-void Impl::UpdateFrequencyImpl::interval(const TQString& text) {
-    _interval = checkedInterval(text, "TextIndexImpl::OracleTextIndexImpl::UpdateFrequencyImpl::interval",
-                                        __LINE__);
-}
-tqOracleTextIndexKYT::ParallelDegree* Impl::UpdateFrequencyImpl::parallelDegree() const { return _parallelDegree; }
-void Impl::UpdateFrequencyImpl::parallelDegree(ParallelDegree* degree) { _parallelDegree = degree; }
-tqOracleTextIndexKYT::Memory* Impl::UpdateFrequencyImpl::memory() const { return _memory; }
-void Impl::UpdateFrequencyImpl::memory(Memory* memory) { _memory = memory; }
-
-Impl::OptimizationFrequencyImpl::OptimizationFrequencyImpl(const TQString& text)
-    : _interval(checkedInterval(
-          text, "TextIndexImpl::OracleTextIndexImpl::OptimizationFrequencyImpl::OptimizationFrequencyImpl", __LINE__)),
-      _parallelDegree(nullptr),
-      _maxTime(nullptr) {}
-Impl::OptimizationFrequencyImpl::~OptimizationFrequencyImpl() = default;
-TQString Impl::OptimizationFrequencyImpl::interval() const { return _interval; }
-void Impl::OptimizationFrequencyImpl::interval(const TQString& text) {
-    _interval = checkedInterval(
-        text, "TextIndexImpl::OracleTextIndexImpl::OptimizationFrequencyImpl::interval", __LINE__);
-}
-tqOracleTextIndexKYT::ParallelDegree* Impl::OptimizationFrequencyImpl::parallelDegree() const {
-    return _parallelDegree;
-}
-void Impl::OptimizationFrequencyImpl::parallelDegree(ParallelDegree* degree) { _parallelDegree = degree; }
-tqOracleTextIndexKYT::Minutes* Impl::OptimizationFrequencyImpl::maxTime() const { return _maxTime; }
-void Impl::OptimizationFrequencyImpl::maxTime(Minutes* maxTime) { _maxTime = maxTime; }
+// The location names each frequency's own call.
+#define VLO_ORACLE_FREQUENCY(Kind, Setting, setting)                                                            \
+    Impl::Kind::Kind(const TQString& text)                                                                      \
+        : _interval(checkedInterval(text, "TextIndexImpl::OracleTextIndexImpl::" #Kind "::" #Kind, __LINE__)),  \
+          _parallelDegree(nullptr),                                                                             \
+          _##setting(nullptr) {}                                                                                \
+    Impl::Kind::~Kind() = default;                                                                              \
+    TQString Impl::Kind::interval() const { return _interval; }                                                 \
+    void Impl::Kind::interval(const TQString& text) {                                                           \
+        _interval = checkedInterval(text, "TextIndexImpl::OracleTextIndexImpl::" #Kind "::interval", __LINE__); \
+    }                                                                                                           \
+    tqOracleTextIndexKYT::ParallelDegree* Impl::Kind::parallelDegree() const { return _parallelDegree; }        \
+    void Impl::Kind::parallelDegree(ParallelDegree* degree) { _parallelDegree = degree; }                       \
+    tqOracleTextIndexKYT::Setting* Impl::Kind::setting() const { return _##setting; }                           \
+    void Impl::Kind::setting(Setting* value) { _##setting = value; }
+VLO_ORACLE_FREQUENCY(UpdateFrequencyImpl, Memory, memory)
+VLO_ORACLE_FREQUENCY(OptimizationFrequencyImpl, Minutes, maxTime)
+#undef VLO_ORACLE_FREQUENCY
 
 using Preferences = Impl::DefinedPreferencesImpl;
 

@@ -29,41 +29,29 @@ VLO_ORACLE_COUNT_CLASS(MinutesImpl, Minutes, minutes)
 VLO_ORACLE_COUNT_CLASS(MemoryImpl, Memory, size)
 #undef VLO_ORACLE_COUNT_CLASS
 
-class VLO_EXPORT OracleTextIndexImpl::UpdateFrequencyImpl : public tqOracleTextIndexKYT::UpdateFrequency {
-public:
-    explicit UpdateFrequencyImpl(const TQString& interval);
-    ~UpdateFrequencyImpl() override;
-    TQString interval() const override;
-    void interval(const TQString& interval) override;
-    ParallelDegree* parallelDegree() const override;
-    void parallelDegree(ParallelDegree* degree) override;
-    Memory* memory() const override;
-    void memory(Memory* memory) override;
-    VLO_TEXT_INDEX_RESERVED_1_5
-
-private:
-    TQString _interval;
-    ParallelDegree* _parallelDegree;
-    Memory* _memory;
-};
-
-class VLO_EXPORT OracleTextIndexImpl::OptimizationFrequencyImpl : public tqOracleTextIndexKYT::OptimizationFrequency {
-public:
-    explicit OptimizationFrequencyImpl(const TQString& interval);
-    ~OptimizationFrequencyImpl() override;
-    TQString interval() const override;
-    void interval(const TQString& interval) override;
-    ParallelDegree* parallelDegree() const override;
-    void parallelDegree(ParallelDegree* degree) override;
-    Minutes* maxTime() const override;
-    void maxTime(Minutes* maxTime) override;
-    VLO_TEXT_INDEX_RESERVED_1_5
-
-private:
-    TQString _interval;
-    ParallelDegree* _parallelDegree;
-    Minutes* _maxTime;
-};
+// A frequency: its interval, its parallel degree and one more setting (the
+// memory of an update, the time limit of an optimization), both referred to.
+#define VLO_ORACLE_FREQUENCY_CLASS(Kind, Interface, Setting, setting)                     \
+    class VLO_EXPORT OracleTextIndexImpl::Kind : public tqOracleTextIndexKYT::Interface { \
+    public:                                                                               \
+        explicit Kind(const TQString& interval);                                          \
+        ~Kind() override;                                                                 \
+        TQString interval() const override;                                               \
+        void interval(const TQString& interval) override;                                 \
+        ParallelDegree* parallelDegree() const override;                                  \
+        void parallelDegree(ParallelDegree* degree) override;                             \
+        Setting* setting() const override;                                                \
+        void setting(Setting* setting) override;                                          \
+        VLO_TEXT_INDEX_RESERVED_1_5                                                       \
+                                                                                          \
+    private:                                                                              \
+        TQString _interval;                                                               \
+        ParallelDegree* _parallelDegree;                                                  \
+        Setting* _##setting;                                                              \
+    };
+VLO_ORACLE_FREQUENCY_CLASS(UpdateFrequencyImpl, UpdateFrequency, Memory, memory)
+VLO_ORACLE_FREQUENCY_CLASS(OptimizationFrequencyImpl, OptimizationFrequency, Minutes, maxTime)
+#undef VLO_ORACLE_FREQUENCY_CLASS
 
 class VLO_EXPORT OracleTextIndexImpl::DefinedPreferencesImpl : public tqOracleTextIndexKYT::DefinedPreferences {
 public:

@@ -15,6 +15,21 @@
 #include "TQString.h"
 #include "vloexport.h"
 
+// The reserved operations of an interface, in slot order: the first five,
+// and the five more of an interface that extends another.
+#define VLO_TEXT_INDEX_SLOTS_1_5  \
+    virtual void reserved1() = 0; \
+    virtual void reserved2() = 0; \
+    virtual void reserved3() = 0; \
+    virtual void reserved4() = 0; \
+    virtual void reserved5() = 0;
+#define VLO_TEXT_INDEX_SLOTS_6_10 \
+    virtual void reserved6() = 0; \
+    virtual void reserved7() = 0; \
+    virtual void reserved8() = 0; \
+    virtual void reserved9() = 0; \
+    virtual void reserved10() = 0;
+
 class VLO_EXPORT TQTextIndexTypeKYT {
 public:
     static const TQTextIndexTypeKYT ORACLE;   // id 1
@@ -38,11 +53,7 @@ public:
     virtual TQString value() const = 0;
     virtual void value(const TQString& value) = 0;
     virtual ~tqTextIndexOptionKYT();
-    virtual void reserved1() = 0;
-    virtual void reserved2() = 0;
-    virtual void reserved3() = 0;
-    virtual void reserved4() = 0;
-    virtual void reserved5() = 0;
+    VLO_TEXT_INDEX_SLOTS_1_5
 };
 
 // A name-keyed list of options that keeps the order they were added in.
@@ -52,11 +63,7 @@ public:
     virtual tqTextIndexOptionKYT* option(const TQString& name) const = 0;
     virtual tqTextIndexOptionKYT* option(unsigned long index) const = 0;
     virtual ~tqTextIndexOptionsKYT();
-    virtual void reserved1() = 0;
-    virtual void reserved2() = 0;
-    virtual void reserved3() = 0;
-    virtual void reserved4() = 0;
-    virtual void reserved5() = 0;
+    VLO_TEXT_INDEX_SLOTS_1_5
 };
 
 class VLO_EXPORT tqGenericTextIndexOptionsKYT {
@@ -95,11 +102,7 @@ public:
         virtual long days() const = 0;
         virtual void days(long days) = 0;
         virtual ~Frequency();
-        virtual void reserved1() = 0;
-        virtual void reserved2() = 0;
-        virtual void reserved3() = 0;
-        virtual void reserved4() = 0;
-        virtual void reserved5() = 0;
+        VLO_TEXT_INDEX_SLOTS_1_5
     };
 
     // The maker of generic options and frequencies; the datastore definition
@@ -109,11 +112,7 @@ public:
         virtual tqGenericTextIndexOptionsKYT* createGenericTextIndexOptions() = 0;
         virtual Frequency* createFrequency() = 0;
         virtual ~Manager();
-        virtual void reserved1() = 0;
-        virtual void reserved2() = 0;
-        virtual void reserved3() = 0;
-        virtual void reserved4() = 0;
-        virtual void reserved5() = 0;
+        VLO_TEXT_INDEX_SLOTS_1_5
     };
 
     virtual const Frequency* frequency() const = 0;
@@ -123,11 +122,7 @@ public:
     virtual const ContentLocation* contentLocation() const = 0;
     virtual void contentLocation(const ContentLocation* location) = 0;
     virtual ~tqGenericTextIndexOptionsKYT();
-    virtual void reserved1() = 0;
-    virtual void reserved2() = 0;
-    virtual void reserved3() = 0;
-    virtual void reserved4() = 0;
-    virtual void reserved5() = 0;
+    VLO_TEXT_INDEX_SLOTS_1_5
 };
 
 // A text index of an attribute or an item-type view. What applications hold
@@ -143,11 +138,7 @@ public:
         virtual tqTextIndexKYT* createTextIndex(const tqGenericTextIndexOptionsKYT* options) = 0;
         virtual tqTextIndexKYT* createTextIndex() = 0;
         virtual ~Manager();
-        virtual void reserved1() = 0;
-        virtual void reserved2() = 0;
-        virtual void reserved3() = 0;
-        virtual void reserved4() = 0;
-        virtual void reserved5() = 0;
+        VLO_TEXT_INDEX_SLOTS_1_5
     };
 
     virtual TQTextIndexTypeKYT type() const = 0;
@@ -155,11 +146,7 @@ public:
     virtual void removeOption(const TQString& name) = 0;
     virtual tqTextIndexOptionsKYT* options() = 0;
     virtual ~tqTextIndexKYT();
-    virtual void reserved1() = 0;
-    virtual void reserved2() = 0;
-    virtual void reserved3() = 0;
-    virtual void reserved4() = 0;
-    virtual void reserved5() = 0;
+    VLO_TEXT_INDEX_SLOTS_1_5
 };
 
 namespace TextIndexImpl {

@@ -12,11 +12,7 @@ public:
         virtual unsigned long degree() const = 0;
         virtual void degree(unsigned long degree) = 0;
         virtual ~ParallelDegree();
-        virtual void reserved1() = 0;
-        virtual void reserved2() = 0;
-        virtual void reserved3() = 0;
-        virtual void reserved4() = 0;
-        virtual void reserved5() = 0;
+        VLO_TEXT_INDEX_SLOTS_1_5
     };
 
     class VLO_EXPORT Minutes {
@@ -24,11 +20,7 @@ public:
         virtual unsigned long minutes() const = 0;
         virtual void minutes(unsigned long minutes) = 0;
         virtual ~Minutes();
-        virtual void reserved1() = 0;
-        virtual void reserved2() = 0;
-        virtual void reserved3() = 0;
-        virtual void reserved4() = 0;
-        virtual void reserved5() = 0;
+        VLO_TEXT_INDEX_SLOTS_1_5
     };
 
     // A size in megabytes, written without its unit.
@@ -37,11 +29,7 @@ public:
         virtual unsigned long size() const = 0;
         virtual void size(unsigned long size) = 0;
         virtual ~Memory();
-        virtual void reserved1() = 0;
-        virtual void reserved2() = 0;
-        virtual void reserved3() = 0;
-        virtual void reserved4() = 0;
-        virtual void reserved5() = 0;
+        VLO_TEXT_INDEX_SLOTS_1_5
     };
 
     // The interval is an Oracle date expression of at most 100 characters.
@@ -54,11 +42,7 @@ public:
         virtual Memory* memory() const = 0;
         virtual void memory(Memory* memory) = 0;
         virtual ~UpdateFrequency();
-        virtual void reserved1() = 0;
-        virtual void reserved2() = 0;
-        virtual void reserved3() = 0;
-        virtual void reserved4() = 0;
-        virtual void reserved5() = 0;
+        VLO_TEXT_INDEX_SLOTS_1_5
     };
 
     class VLO_EXPORT OptimizationFrequency {
@@ -70,11 +54,7 @@ public:
         virtual Minutes* maxTime() const = 0;
         virtual void maxTime(Minutes* maxTime) = 0;
         virtual ~OptimizationFrequency();
-        virtual void reserved1() = 0;
-        virtual void reserved2() = 0;
-        virtual void reserved3() = 0;
-        virtual void reserved4() = 0;
-        virtual void reserved5() = 0;
+        VLO_TEXT_INDEX_SLOTS_1_5
     };
 
     // The preferences the library server defines, by class; a class without
@@ -87,11 +67,7 @@ public:
             // The empty text past the end.
             virtual TQString name(unsigned long index) const = 0;
             virtual ~PreferenceNames();
-            virtual void reserved1() = 0;
-            virtual void reserved2() = 0;
-            virtual void reserved3() = 0;
-            virtual void reserved4() = 0;
-            virtual void reserved5() = 0;
+            VLO_TEXT_INDEX_SLOTS_1_5
         };
 
         virtual PreferenceNames* datastore() const = 0;
@@ -102,11 +78,7 @@ public:
         virtual PreferenceNames* stoplist() const = 0;
         virtual PreferenceNames* sectionGroup() const = 0;
         virtual ~DefinedPreferences();
-        virtual void reserved1() = 0;
-        virtual void reserved2() = 0;
-        virtual void reserved3() = 0;
-        virtual void reserved4() = 0;
-        virtual void reserved5() = 0;
+        VLO_TEXT_INDEX_SLOTS_1_5
     };
 
     class VLO_EXPORT Manager : public tqTextIndexKYT::Manager {
@@ -118,11 +90,7 @@ public:
         virtual Minutes* createMinutes(unsigned long minutes) = 0;
         // Null without a datastore on Oracle or when the server cannot answer.
         virtual DefinedPreferences* definedPreferences() = 0;
-        virtual void reserved6() = 0;
-        virtual void reserved7() = 0;
-        virtual void reserved8() = 0;
-        virtual void reserved9() = 0;
-        virtual void reserved10() = 0;
+        VLO_TEXT_INDEX_SLOTS_6_10
         ~Manager() override;
     };
 
@@ -147,10 +115,6 @@ public:
     virtual void optimizationFrequency(OptimizationFrequency* frequency) = 0;
     // The stored options that are neither preferences nor frequencies, or null.
     virtual tqTextIndexOptionsKYT* otherOptions() = 0;
-    virtual void reserved6() = 0;
-    virtual void reserved7() = 0;
-    virtual void reserved8() = 0;
-    virtual void reserved9() = 0;
-    virtual void reserved10() = 0;
+    VLO_TEXT_INDEX_SLOTS_6_10
     ~tqOracleTextIndexKYT() override;
 };

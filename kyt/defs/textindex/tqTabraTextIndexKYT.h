@@ -11,11 +11,7 @@ public:
         // The index gets a copy; the caller keeps its record.
         virtual tqTabraTextIndexKYT* createTextIndex(const TQTextIndexDefKYT* definition) = 0;
         using tqTextIndexKYT::Manager::createTextIndex;
-        virtual void reserved6() = 0;
-        virtual void reserved7() = 0;
-        virtual void reserved8() = 0;
-        virtual void reserved9() = 0;
-        virtual void reserved10() = 0;
+        VLO_TEXT_INDEX_SLOTS_6_10
         ~Manager() override;
     };
 
@@ -23,10 +19,6 @@ public:
     virtual void indexDefinition(const TQTextIndexDefKYT* definition) = 0;
     // A new copy of the settings, owned by the caller.
     virtual TQTextIndexDefKYT* indexDefinition() const = 0;
-    virtual void reserved6() = 0;
-    virtual void reserved7() = 0;
-    virtual void reserved8() = 0;
-    virtual void reserved9() = 0;
-    virtual void reserved10() = 0;
+    VLO_TEXT_INDEX_SLOTS_6_10
     ~tqTabraTextIndexKYT() override;
 };

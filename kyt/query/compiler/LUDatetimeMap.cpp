@@ -97,23 +97,16 @@ short LUDatetimeMap::getDatetimeType(QEClassInstance* expression) {
     if (isLiteralExpression(expression)) return -1;
     PVector* ids = TreeWalker::getAttrIds(expression);
     if (!ids) return -2;
+    const PInt32IdsOwnerKYT owner{ids};
     short type = -2;
-    try {
-        for (unsigned long i = 0; i < ids->size(); ++i) {
-            const short t = qe->getAttrType(*static_cast<int32_t*>((*ids)[i]));
-            if (i == 0) type = t;
-            else if (t != type) {
-                type = -2;
-                break;
-            }
+    for (unsigned long i = 0; i < ids->size(); ++i) {
+        const short t = qe->getAttrType(*static_cast<int32_t*>((*ids)[i]));
+        if (i == 0) type = t;
+        else if (t != type) {
+            type = -2;
+            break;
         }
-    } catch (...) {
-        for (unsigned long i = 0; i < ids->size(); ++i) delete static_cast<int32_t*>((*ids)[i]);
-        delete ids;
-        throw;
     }
-    for (unsigned long i = 0; i < ids->size(); ++i) delete static_cast<int32_t*>((*ids)[i]);
-    delete ids;
     return type;
 }
 

@@ -2,8 +2,7 @@
 
 #include "XQPEErrors.h"
 
-ExpressionWithOptionalSortBy::ExpressionWithOptionalSortBy(long leftPos, long rightPos)
-    : left(static_cast<int32_t>(leftPos)), right(static_cast<int32_t>(rightPos)) {}
+XQPESpan::~XQPESpan() = default;
 
 SqlStatement* ExpressionWithOptionalSortBy::getSql(SqlContext*, PQueryEngineKYT*) {
     xqpe::internalError("ExpressionWithOptionalSortBy::getSql");
@@ -16,9 +15,6 @@ Expression::Expression(long leftPos, long rightPos) : ExpressionWithOptionalSort
 void LogicalOrSetExpression::merge(SqlPrimitiveStatement*, SqlPrimitiveStatement*) {
     xqpe::internalError("LogicalOrSetExpression::merge");
 }
-
-NodeGenerator::NodeGenerator(long leftPos, long rightPos)
-    : left(static_cast<int32_t>(leftPos)), right(static_cast<int32_t>(rightPos)) {}
 
 SqlStatement* NodeGenerator::getSql(SqlContext*, PQueryEngineKYT*) {
     xqpe::internalError("NodeGenerator::getSql");

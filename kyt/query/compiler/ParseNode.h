@@ -11,7 +11,22 @@ class SqlContext;
 class SqlPrimitiveStatement;
 class SqlStatement;
 
-class VLO_EXPORT ExpressionWithOptionalSortBy : public QEClassInstance {
+// A parse-tree object with the positions of its text in the query.
+class VLO_EXPORT XQPESpan : public QEClassInstance {
+public:
+    ~XQPESpan() override;
+    virtual int32_t getLeft() { return left; }
+    virtual int32_t getRight() { return right; }
+
+    int32_t left;
+    int32_t right;
+
+protected:
+    XQPESpan(long leftPos, long rightPos)
+        : left(static_cast<int32_t>(leftPos)), right(static_cast<int32_t>(rightPos)) {}
+};
+
+class VLO_EXPORT ExpressionWithOptionalSortBy : public XQPESpan {
 public:
     // The node's SQL statement tree. The context is null at the query root,
     // a plain SqlContext at the start of an absolute path and a
@@ -23,14 +38,9 @@ public:
     virtual int yieldsBoolean() = 0;
     virtual int isCondition() = 0;
     virtual int isSingleValuedPath() = 0;
-    virtual int32_t getLeft() { return left; }
-    virtual int32_t getRight() { return right; }
-
-    int32_t left;
-    int32_t right;
 
 protected:
-    ExpressionWithOptionalSortBy(long leftPos, long rightPos);
+    using XQPESpan::XQPESpan;
 };
 
 class VLO_EXPORT Expression : public ExpressionWithOptionalSortBy {
@@ -66,6 +76,23 @@ XQPE_LEVEL(PathExpression, ArithmeticPrimitive)
 XQPE_LEVEL(BasicExpression, ArithmeticPrimitive)
 #undef XQPE_LEVEL
 
+// The answers of a node to the five questions of ExpressionWithOptionalSortBy
+// that do not depend on its operands, each 0 or 1: it yields nodes, values,
+// a boolean; it is a condition; it is a single-valued path. A class whose
+// answer to one of them depends on its operands overrides that one again.
+template <class Level, int Nodes, int Values, int Boolean, int Condition, int SingleValued>
+class XQPEAnswers : public Level {
+public:
+    int yieldsNodes() override { return Nodes; }
+    int yieldsValues() override { return Values; }
+    int yieldsBoolean() override { return Boolean; }
+    int isCondition() override { return Condition; }
+    int isSingleValuedPath() override { return SingleValued; }
+
+protected:
+    using Level::Level;
+};
+
 class VLO_EXPORT Path : public PathExpression {
 public:
     virtual int endsWithAttribute() = 0;
@@ -76,24 +103,12 @@ protected:
 };
 
 // The node test of a path step.
-class VLO_EXPORT NodeGenerator : public QEClassInstance {
+class VLO_EXPORT NodeGenerator : public XQPESpan {
 public:
     virtual SqlStatement* getSql(SqlContext* context, PQueryEngineKYT* qe);
     virtual int isSingleValuedStep() = 0;
-    virtual int32_t getLeft() { return left; }
-    virtual int32_t getRight() { return right; }
-
-    int32_t left;
-    int32_t right;
 
 protected:
-    NodeGenerator(long leftPos, long rightPos);
+    using XQPESpan::XQPESpan;
 };
 
-// A destructor's work: inside its trace scope, named after the class, each
-// owned string or vector is deleted.
-template <class... T>
-void xqpeDeleteAllOwned(const char* scope, T*&... owned) {
-    PTraceScopeKYT lines(xqpe::semanticsLog(), scope);
-    (xqpe::freeOwned(scope, owned), ...);
-}

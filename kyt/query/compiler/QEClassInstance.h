@@ -42,3 +42,12 @@ private:
     QEClassInstance(const QEClassInstance&) = delete;
     QEClassInstance& operator=(const QEClassInstance&) = delete;
 };
+
+// What tells one operator node class from another in the trees: its class
+// id, the trace scope its destructor frees the operator text under, and that
+// of its deep copy (null: the copy is not traced).
+struct QENodeNames {
+    int classId;
+    const char* destructor;
+    const char* copy;
+};

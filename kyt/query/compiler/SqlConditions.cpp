@@ -24,45 +24,9 @@ TQString* binary(PQueryEngineKYT* qe, SqlLogicalExpression* left, const TQString
 }
 }  // namespace
 
-SqlLogicalExpressionWithBinaryOperator::SqlLogicalExpressionWithBinaryOperator(SqlLogicalExpression* left_,
-                                                                               TQString* op_,
-                                                                               SqlLogicalTerm* right_)
-    : left(left_), op(op_), right(right_) {
-    classId = 6;
-}
-
-SqlLogicalExpressionWithBinaryOperator::~SqlLogicalExpressionWithBinaryOperator() {
-    static constexpr const char* SCOPE =
-        "SQLLOGICALEXPRESSIONWITHBINARYOPERATOR::~SQLLOGICALEXPRESSIONWITHBINARYOPERATOR()";
-    PTraceScopeKYT scope(xqpe::semanticsLog(), SCOPE);
-    xqpe::freeText(SCOPE, op);
-}
-
 TQString* SqlLogicalExpressionWithBinaryOperator::toString(PQueryEngineKYT* qe) {
     return xqpe::traced("SQLLOGICALEXPRESSIONWITHBINARYOPERATOR::TOSTRING(qe)",
                         [&] { return binary(qe, left, *op, right); });
-}
-
-SqlLogicalExpression* SqlLogicalExpressionWithBinaryOperator::deepCopy() {
-    return xqpe::traced("SQLLOGICALEXPRESSIONWITHBINARYOPERATOR::DEEPCOPY()", [&]() -> SqlLogicalExpression* {
-        auto* copy = new SqlLogicalExpressionWithBinaryOperator(nullptr, nullptr, nullptr);
-        copy->left = left->deepCopy();
-        copy->op = copyOf(op);
-        copy->right = static_cast<SqlLogicalTerm*>(right->deepCopy());
-        return copy;
-    });
-}
-
-SqlLogicalTermWithBinaryOperator::SqlLogicalTermWithBinaryOperator(SqlLogicalTerm* left_, TQString* op_,
-                                                                   SqlLogicalPrimitive* right_)
-    : left(left_), op(op_), right(right_) {
-    classId = 8;
-}
-
-SqlLogicalTermWithBinaryOperator::~SqlLogicalTermWithBinaryOperator() {
-    static constexpr const char* SCOPE = "SQLLOGICALTERMWITHBINARYOPERATOR::~SQLLOGICALTERMWITHBINARYOPERATOR()";
-    PTraceScopeKYT scope(xqpe::semanticsLog(), SCOPE);
-    xqpe::freeText(SCOPE, op);
 }
 
 TQString* SqlLogicalTermWithBinaryOperator::toString(PQueryEngineKYT* qe) {
@@ -70,43 +34,9 @@ TQString* SqlLogicalTermWithBinaryOperator::toString(PQueryEngineKYT* qe) {
                         [&] { return binary(qe, left, *op, right); });
 }
 
-SqlLogicalExpression* SqlLogicalTermWithBinaryOperator::deepCopy() {
-    return xqpe::traced("SQLLOGICALTERMWITHBINARYOPERATOR::DEEPCOPY()", [&]() -> SqlLogicalExpression* {
-        auto* copy = new SqlLogicalTermWithBinaryOperator(nullptr, nullptr, nullptr);
-        copy->left = static_cast<SqlLogicalTerm*>(left->deepCopy());
-        copy->op = copyOf(op);
-        copy->right = static_cast<SqlLogicalPrimitive*>(right->deepCopy());
-        return copy;
-    });
-}
-
-SqlLogicalPrimitiveWithUnaryOperator::SqlLogicalPrimitiveWithUnaryOperator(TQString* op_, SqlLogicalPrimitive* operand_)
-    : op(op_), operand(operand_) {
-    classId = 10;
-}
-
-SqlLogicalPrimitiveWithUnaryOperator::~SqlLogicalPrimitiveWithUnaryOperator() {
-    static constexpr const char* SCOPE =
-        "SQLLOGICALPRIMITIVEWITHUNARYOPERATOR::~SQLLOGICALPRIMITIVEWITHUNARYOPERATOR()";
-    PTraceScopeKYT scope(xqpe::semanticsLog(), SCOPE);
-    xqpe::freeText(SCOPE, op);
-}
-
 TQString* SqlLogicalPrimitiveWithUnaryOperator::toString(PQueryEngineKYT* qe) {
     return xqpe::traced("SQLLOGICALPRIMITIVEWITHUNARYOPERATOR::TOSTRING(qe)", [&] {
-        auto text = std::make_unique<TQString>(*op);
-        xqpe::append(*text, " ");
-        xqpe::appendAndFree(*text, operand->toString(qe));
-        return text.release();
-    });
-}
-
-SqlLogicalExpression* SqlLogicalPrimitiveWithUnaryOperator::deepCopy() {
-    return xqpe::traced("SQLLOGICALPRIMITIVEWITHUNARYOPERATOR::DEEPCOPY()", [&]() -> SqlLogicalExpression* {
-        auto* copy = new SqlLogicalPrimitiveWithUnaryOperator(nullptr, nullptr);
-        copy->op = copyOf(op);
-        copy->operand = static_cast<SqlLogicalPrimitive*>(operand->deepCopy());
-        return copy;
+        return xqpe::around(*op + " ", operand->toString(qe), "");
     });
 }
 
@@ -116,18 +46,12 @@ SqlLogicalPrimitiveSubQuery::SqlLogicalPrimitiveSubQuery(TQString* op_, SqlState
 }
 
 SqlLogicalPrimitiveSubQuery::~SqlLogicalPrimitiveSubQuery() {
-    static constexpr const char* SCOPE = "SQLLOGICALPRIMITIVESUBQUERY::~SQLLOGICALPRIMITIVESUBQUERY()";
-    PTraceScopeKYT scope(xqpe::semanticsLog(), SCOPE);
-    xqpe::freeText(SCOPE, op);
+    xqpeDeleteAllOwned("SQLLOGICALPRIMITIVESUBQUERY::~SQLLOGICALPRIMITIVESUBQUERY()", op);
 }
 
 TQString* SqlLogicalPrimitiveSubQuery::toString(PQueryEngineKYT* qe) {
     return xqpe::traced("SQLLOGICALPRIMITIVESUBQUERY::TOSTRING(qe)", [&] {
-        auto text = std::make_unique<TQString>(*op);
-        xqpe::append(*text, " (");
-        xqpe::appendAndFree(*text, subQuery->toString(qe));
-        xqpe::append(*text, ")");
-        return text.release();
+        return xqpe::around(*op + " (", subQuery->toString(qe), ")");
     });
 }
 
@@ -145,10 +69,7 @@ SqlComparisonWithOperator::SqlComparisonWithOperator(SqlComparison* left_, TQStr
 }
 
 SqlComparisonWithOperator::~SqlComparisonWithOperator() {
-    static constexpr const char* SCOPE = "SQLCOMPARISONWITHOPERATOR::~SQLCOMPARISONWITHOPERATOR()";
-    PTraceScopeKYT scope(xqpe::semanticsLog(), SCOPE);
-    xqpe::freeText(SCOPE, op);
-    xqpe::freeText(SCOPE, escape);
+    xqpeDeleteAllOwned("SQLCOMPARISONWITHOPERATOR::~SQLCOMPARISONWITHOPERATOR()", op, escape);
 }
 
 TQString* SqlComparisonWithOperator::sqlOperator() {
@@ -188,9 +109,7 @@ SqlComparisonWithTernaryOperator::SqlComparisonWithTernaryOperator(SqlComparison
 }
 
 SqlComparisonWithTernaryOperator::~SqlComparisonWithTernaryOperator() {
-    static constexpr const char* SCOPE = "SQLCOMPARISONWITHTERNARYOPERATOR::~SQLCOMPARISONWITHTERNARYOPERATOR()";
-    PTraceScopeKYT scope(xqpe::semanticsLog(), SCOPE);
-    xqpe::freeText(SCOPE, op);
+    xqpeDeleteAllOwned("SQLCOMPARISONWITHTERNARYOPERATOR::~SQLCOMPARISONWITHTERNARYOPERATOR()", op);
 }
 
 TQString* SqlComparisonWithTernaryOperator::toString(PQueryEngineKYT* qe) {

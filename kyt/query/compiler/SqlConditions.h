@@ -7,39 +7,35 @@
 
 class SqlStatement;
 
-class VLO_EXPORT SqlLogicalExpressionWithBinaryOperator : public SqlLogicalExpression {
+class VLO_EXPORT SqlLogicalExpressionWithBinaryOperator
+    : public SqlBinaryOperatorNode<SqlLogicalExpressionWithBinaryOperator, SqlLogicalExpression, SqlLogicalExpression,
+                                   SqlLogicalTerm> {
 public:
-    SqlLogicalExpressionWithBinaryOperator(SqlLogicalExpression* left, TQString* op, SqlLogicalTerm* right);
-    ~SqlLogicalExpressionWithBinaryOperator() override;
+    static constexpr QENodeNames NAMES{
+        6, "SQLLOGICALEXPRESSIONWITHBINARYOPERATOR::~SQLLOGICALEXPRESSIONWITHBINARYOPERATOR()",
+        "SQLLOGICALEXPRESSIONWITHBINARYOPERATOR::DEEPCOPY()"};
+    using SqlBinaryOperatorNode::SqlBinaryOperatorNode;
     TQString* toString(PQueryEngineKYT* qe) override;
-    SqlLogicalExpression* deepCopy() override;
-
-    SqlLogicalExpression* left;
-    TQString* op;
-    SqlLogicalTerm* right;
 };
 
-class VLO_EXPORT SqlLogicalTermWithBinaryOperator : public SqlLogicalTerm {
+class VLO_EXPORT SqlLogicalTermWithBinaryOperator
+    : public SqlBinaryOperatorNode<SqlLogicalTermWithBinaryOperator, SqlLogicalTerm, SqlLogicalTerm,
+                                   SqlLogicalPrimitive> {
 public:
-    SqlLogicalTermWithBinaryOperator(SqlLogicalTerm* left, TQString* op, SqlLogicalPrimitive* right);
-    ~SqlLogicalTermWithBinaryOperator() override;
+    static constexpr QENodeNames NAMES{8, "SQLLOGICALTERMWITHBINARYOPERATOR::~SQLLOGICALTERMWITHBINARYOPERATOR()",
+                                            "SQLLOGICALTERMWITHBINARYOPERATOR::DEEPCOPY()"};
+    using SqlBinaryOperatorNode::SqlBinaryOperatorNode;
     TQString* toString(PQueryEngineKYT* qe) override;
-    SqlLogicalExpression* deepCopy() override;
-
-    SqlLogicalTerm* left;
-    TQString* op;
-    SqlLogicalPrimitive* right;
 };
 
-class VLO_EXPORT SqlLogicalPrimitiveWithUnaryOperator : public SqlLogicalPrimitive {
+class VLO_EXPORT SqlLogicalPrimitiveWithUnaryOperator
+    : public SqlUnaryOperatorNode<SqlLogicalPrimitiveWithUnaryOperator, SqlLogicalPrimitive, SqlLogicalPrimitive> {
 public:
-    SqlLogicalPrimitiveWithUnaryOperator(TQString* op, SqlLogicalPrimitive* operand);
-    ~SqlLogicalPrimitiveWithUnaryOperator() override;
+    static constexpr QENodeNames NAMES{
+        10, "SQLLOGICALPRIMITIVEWITHUNARYOPERATOR::~SQLLOGICALPRIMITIVEWITHUNARYOPERATOR()",
+        "SQLLOGICALPRIMITIVEWITHUNARYOPERATOR::DEEPCOPY()"};
+    using SqlUnaryOperatorNode::SqlUnaryOperatorNode;
     TQString* toString(PQueryEngineKYT* qe) override;
-    SqlLogicalExpression* deepCopy() override;
-
-    TQString* op;
-    SqlLogicalPrimitive* operand;
 };
 
 class VLO_EXPORT SqlLogicalPrimitiveSubQuery : public SqlLogicalPrimitive {

@@ -1,5 +1,7 @@
 #include "SqlLogicalExpression.h"
 
+#include <memory>
+
 #include <cstring>
 
 #include "TQString.h"
@@ -25,6 +27,13 @@ TQString doubleSingleQuotes(const TQString& text) {
 void appendAndFree(TQString& target, TQString* part) {
     xqpe::append(target, *part);
     delete part;
+}
+
+TQString* around(const TQString& head, TQString* part, const char* tail) {
+    auto text = std::make_unique<TQString>(head);
+    appendAndFree(*text, part);
+    append(*text, tail);
+    return text.release();
 }
 
 }  // namespace xqpe

@@ -32,9 +32,7 @@ SqlArithmeticExpressionResult::SqlArithmeticExpressionResult(SqlArithmeticExpres
 }
 
 SqlArithmeticExpressionResult::~SqlArithmeticExpressionResult() {
-    static constexpr const char* SCOPE = "SQLARITHMETICEXPRESSIONRESULT::~SQLARITHMETICEXPRESSIONRESULT()";
-    PTraceScopeKYT scope(xqpe::semanticsLog(), SCOPE);
-    xqpe::freeText(SCOPE, name);
+    xqpeDeleteAllOwned("SQLARITHMETICEXPRESSIONRESULT::~SQLARITHMETICEXPRESSIONRESULT()", name);
 }
 
 TQString* SqlArithmeticExpressionResult::toString(PQueryEngineKYT* qe) {
@@ -163,9 +161,7 @@ SqlGeneralResult::SqlGeneralResult(SqlArithmeticExpressionResult* first)
 }
 
 SqlGeneralResult::~SqlGeneralResult() {
-    static constexpr const char* SCOPE = "SQLGENERALRESULT::~SQLGENERALRESULT()";
-    PTraceScopeKYT scope(xqpe::semanticsLog(), SCOPE);
-    xqpe::freeVector(SCOPE, results);
+    xqpeDeleteAllOwned("SQLGENERALRESULT::~SQLGENERALRESULT()", results);
 }
 
 void SqlGeneralResult::addColumn(SqlArithmeticExpressionResult* column) {
@@ -230,9 +226,7 @@ SqlOrderBySpec::SqlOrderBySpec(SqlArithmeticExpressionResult* column_)
 }
 
 SqlOrderBySpec::~SqlOrderBySpec() {
-    static constexpr const char* SCOPE = "SQLORDERBYSPEC::~SQLORDERBYSPEC()";
-    PTraceScopeKYT scope(xqpe::semanticsLog(), SCOPE);
-    xqpe::freeText(SCOPE, direction);
+    xqpeDeleteAllOwned("SQLORDERBYSPEC::~SQLORDERBYSPEC()", direction);
 }
 
 TQString* SqlOrderBySpec::toString(PQueryEngineKYT*) { return new TQString(*column->name + " " + *direction); }
@@ -242,9 +236,7 @@ SqlOrderBy::SqlOrderBy(PVector* specs_) : specs(specs_) { classId = 35; }
 SqlOrderBy::SqlOrderBy(SqlOrderBySpec* first) : SqlOrderBy(new PVector(10, 0)) { specs->addLast(first); }
 
 SqlOrderBy::~SqlOrderBy() {
-    static constexpr const char* SCOPE = "SQLORDERBY::~SQLORDERBY()";
-    PTraceScopeKYT scope(xqpe::semanticsLog(), SCOPE);
-    xqpe::freeVector(SCOPE, specs);
+    xqpeDeleteAllOwned("SQLORDERBY::~SQLORDERBY()", specs);
 }
 
 void SqlOrderBy::addSpec(SqlOrderBySpec* orderBySpec) {

@@ -91,10 +91,7 @@ SqlStatementWithOrderBy::SqlStatementWithOrderBy(SqlStatement* statement_, SqlOr
 
 TQString* SqlStatementWithOrderBy::toString(PQueryEngineKYT* qe) {
     return xqpe::traced("SQLSTATEMENTWITHORDERBY::TOSTRING(qe)", [&] {
-        auto text = std::make_unique<TQString>("(");
-        xqpe::appendAndFree(*text, statement->toString(qe));
-        xqpe::append(*text, ")");
-        return text.release();
+        return xqpe::around("(", statement->toString(qe), ")");
     });
 }
 

@@ -43,19 +43,23 @@ public:
     int32_t groupIndex;
 };
 
+// The questions of SqlStatement, declared alike by each statement class.
+#define VLO_SQL_STATEMENT_OVERRIDES \
+    TQString* toString(PQueryEngineKYT* qe) override; \
+    TQString* orderByString(PQueryEngineKYT* qe) override; \
+    void merge(SqlStatement* source, LogicalOrSetExpression* operatorNode) override; \
+    long interExcept() override; \
+    PVector* getPrimitiveStatements() override; \
+    SqlStatement* deepCopy() override; \
+    long emptyFrom() override; \
+    void setResult() override; \
+    long componentResult(PQueryEngineKYT* qe) override; \
+    PVector* getResultItemTypes(PQueryEngineKYT* qe) override;
+
 class VLO_EXPORT SqlStatementWithOrderBy : public SqlStatement {
 public:
     SqlStatementWithOrderBy(SqlStatement* statement, SqlOrderBy* orderBy);
-    TQString* toString(PQueryEngineKYT* qe) override;
-    TQString* orderByString(PQueryEngineKYT* qe) override;
-    void merge(SqlStatement* source, LogicalOrSetExpression* operatorNode) override;
-    long interExcept() override;
-    PVector* getPrimitiveStatements() override;
-    SqlStatement* deepCopy() override;
-    long emptyFrom() override;
-    void setResult() override;
-    long componentResult(PQueryEngineKYT* qe) override;
-    PVector* getResultItemTypes(PQueryEngineKYT* qe) override;
+    VLO_SQL_STATEMENT_OVERRIDES
 
     SqlStatement* statement;
     SqlOrderBy* orderBy;
@@ -66,16 +70,7 @@ public:
     // Takes the operator text over.
     SqlStatementWithSetOperator(SqlStatement* left, TQString* setOperator, SqlStatement* right);
     ~SqlStatementWithSetOperator() override;
-    TQString* toString(PQueryEngineKYT* qe) override;
-    TQString* orderByString(PQueryEngineKYT* qe) override;
-    void merge(SqlStatement* source, LogicalOrSetExpression* operatorNode) override;
-    long interExcept() override;
-    PVector* getPrimitiveStatements() override;
-    SqlStatement* deepCopy() override;
-    long emptyFrom() override;
-    void setResult() override;
-    long componentResult(PQueryEngineKYT* qe) override;
-    PVector* getResultItemTypes(PQueryEngineKYT* qe) override;
+    VLO_SQL_STATEMENT_OVERRIDES
     long isEmpty() override;
 
     SqlStatement* right;
@@ -89,17 +84,8 @@ public:
 
     SqlUnionStatement();
     ~SqlUnionStatement() override;
-    TQString* toString(PQueryEngineKYT* qe) override;
-    TQString* orderByString(PQueryEngineKYT* qe) override;
-    // Only the optimizer builds unions, after translation: refused.
-    void merge(SqlStatement* source, LogicalOrSetExpression* operatorNode) override;
-    long interExcept() override;
-    PVector* getPrimitiveStatements() override;
-    SqlStatement* deepCopy() override;
-    long emptyFrom() override;
-    void setResult() override;
-    long componentResult(PQueryEngineKYT* qe) override;
-    PVector* getResultItemTypes(PQueryEngineKYT* qe) override;
+    // merge: only the optimizer builds unions, after translation: refused.
+    VLO_SQL_STATEMENT_OVERRIDES
     long isEmpty() override;
 
     void setSingleStatements(PVector* statements, long owned);
@@ -122,16 +108,7 @@ private:
 class VLO_EXPORT SqlPrimitiveStatement : public SqlStatement {
 public:
     SqlPrimitiveStatement(SqlResult* result, SqlFrom* from, SqlLogicalExpression* where, long joinedWithContext);
-    TQString* toString(PQueryEngineKYT* qe) override;
-    TQString* orderByString(PQueryEngineKYT* qe) override;
-    void merge(SqlStatement* source, LogicalOrSetExpression* operatorNode) override;
-    long interExcept() override;
-    PVector* getPrimitiveStatements() override;
-    SqlStatement* deepCopy() override;
-    long emptyFrom() override;
-    void setResult() override;
-    long componentResult(PQueryEngineKYT* qe) override;
-    PVector* getResultItemTypes(PQueryEngineKYT* qe) override;
+    VLO_SQL_STATEMENT_OVERRIDES
     long isEmpty() override;
 
     SqlResult* result;

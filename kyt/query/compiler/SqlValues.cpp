@@ -31,27 +31,11 @@ TQString* binary(PQueryEngineKYT* qe, Printer print, SqlArithmeticExpression* le
 }
 
 TQString* unary(PQueryEngineKYT* qe, Printer print, const TQString& op, SqlArithmeticExpression* operand) {
-    auto text = std::make_unique<TQString>(op);
-    xqpe::append(*text, " ");
-    xqpe::appendAndFree(*text, (operand->*print)(qe));
-    return text.release();
+    return xqpe::around(op + " ", (operand->*print)(qe), "");
 }
 }  // namespace
 
 // --- arithmetic -----------------------------------------------------------
-
-SqlArithmeticExpressionWithBinaryOperator::SqlArithmeticExpressionWithBinaryOperator(
-    SqlArithmeticExpression* left_, TQString* op_, SqlArithmeticTerm* right_)
-    : left(left_), op(op_), right(right_) {
-    classId = 16;
-}
-
-SqlArithmeticExpressionWithBinaryOperator::~SqlArithmeticExpressionWithBinaryOperator() {
-    static constexpr const char* SCOPE =
-        "SQLARITHMETICEXPRESSIONWITHBINARYOPERATOR::~SQLARITHMETICEXPRESSIONWITHBINARYOPERATOR()";
-    PTraceScopeKYT scope(xqpe::semanticsLog(), SCOPE);
-    xqpe::freeText(SCOPE, op);
-}
 
 TQString* SqlArithmeticExpressionWithBinaryOperator::toString(PQueryEngineKYT* qe) {
     return xqpe::traced("SQLARITHMETICEXPRESSIONWITHBINARYOPERATOR::TOSTRING(qe)",
@@ -62,27 +46,6 @@ TQString* SqlArithmeticExpressionWithBinaryOperator::toStringNoAlias(PQueryEngin
     return xqpe::traced("SQLARITHMETICEXPRESSIONWITHBINARYOPERATOR::TOSTRINGNOALIAS(qe)", [&] {
         return binary(qe, &SqlArithmeticExpression::toStringNoAlias, left, *op, right);
     });
-}
-
-SqlLogicalExpression* SqlArithmeticExpressionWithBinaryOperator::deepCopy() {
-    auto* copy = new SqlArithmeticExpressionWithBinaryOperator(nullptr, nullptr, nullptr);
-    copy->left = static_cast<SqlArithmeticExpression*>(left->deepCopy());
-    copy->op = copyOf(op);
-    copy->right = static_cast<SqlArithmeticTerm*>(right->deepCopy());
-    return copy;
-}
-
-SqlArithmeticTermWithBinaryOperator::SqlArithmeticTermWithBinaryOperator(SqlArithmeticTerm* left_, TQString* op_,
-                                                                         SqlArithmeticFactor* right_)
-    : left(left_), op(op_), right(right_) {
-    classId = 17;
-}
-
-SqlArithmeticTermWithBinaryOperator::~SqlArithmeticTermWithBinaryOperator() {
-    static constexpr const char* SCOPE =
-        "SQLARITHMETICTERMWITHBINARYOPERATOR::~SQLARITHMETICTERMWITHBINARYOPERATOR()";
-    PTraceScopeKYT scope(xqpe::semanticsLog(), SCOPE);
-    xqpe::freeText(SCOPE, op);
 }
 
 TQString* SqlArithmeticTermWithBinaryOperator::toString(PQueryEngineKYT* qe) {
@@ -96,27 +59,6 @@ TQString* SqlArithmeticTermWithBinaryOperator::toStringNoAlias(PQueryEngineKYT* 
     });
 }
 
-SqlLogicalExpression* SqlArithmeticTermWithBinaryOperator::deepCopy() {
-    auto* copy = new SqlArithmeticTermWithBinaryOperator(nullptr, nullptr, nullptr);
-    copy->left = static_cast<SqlArithmeticTerm*>(left->deepCopy());
-    copy->op = copyOf(op);
-    copy->right = static_cast<SqlArithmeticFactor*>(right->deepCopy());
-    return copy;
-}
-
-SqlArithmeticFactorWithUnaryOperator::SqlArithmeticFactorWithUnaryOperator(TQString* op_,
-                                                                           SqlArithmeticPrimitive* operand_)
-    : op(op_), operand(operand_) {
-    classId = 18;
-}
-
-SqlArithmeticFactorWithUnaryOperator::~SqlArithmeticFactorWithUnaryOperator() {
-    static constexpr const char* SCOPE =
-        "SQLARITHMETICFACTORWITHUNARYOPERATOR::~SQLARITHMETICFACTORWITHUNARYOPERATOR()";
-    PTraceScopeKYT scope(xqpe::semanticsLog(), SCOPE);
-    xqpe::freeText(SCOPE, op);
-}
-
 TQString* SqlArithmeticFactorWithUnaryOperator::toString(PQueryEngineKYT* qe) {
     return xqpe::traced("SQLARITHMETICFACTORWITHUNARYOPERATOR::TOSTRING(qe)",
                         [&] { return unary(qe, &SqlArithmeticExpression::toString, *op, operand); });
@@ -125,13 +67,6 @@ TQString* SqlArithmeticFactorWithUnaryOperator::toString(PQueryEngineKYT* qe) {
 TQString* SqlArithmeticFactorWithUnaryOperator::toStringNoAlias(PQueryEngineKYT* qe) {
     return xqpe::traced("SQLARITHMETICFACTORWITHUNARYOPERATOR::TOSTRINGNOALIAS(qe)",
                         [&] { return unary(qe, &SqlArithmeticExpression::toStringNoAlias, *op, operand); });
-}
-
-SqlLogicalExpression* SqlArithmeticFactorWithUnaryOperator::deepCopy() {
-    auto* copy = new SqlArithmeticFactorWithUnaryOperator(nullptr, nullptr);
-    copy->op = copyOf(op);
-    copy->operand = static_cast<SqlArithmeticPrimitive*>(operand->deepCopy());
-    return copy;
 }
 
 // --- column references ----------------------------------------------------
@@ -193,9 +128,7 @@ SqlLiteral* SqlLiteral::boolean(int32_t value) {
 }
 
 SqlLiteral::~SqlLiteral() {
-    static constexpr const char* SCOPE = "SQLLITERAL::~SQLLITERAL()";
-    PTraceScopeKYT scope(xqpe::semanticsLog(), SCOPE);
-    xqpe::freeText(SCOPE, text);
+    xqpeDeleteAllOwned("SQLLITERAL::~SQLLITERAL()", text);
 }
 
 TQString* SqlLiteral::toString(PQueryEngineKYT*) {
@@ -230,9 +163,7 @@ SqlArithmeticExpressionList::SqlArithmeticExpressionList(PVector* expressions_) 
 }
 
 SqlArithmeticExpressionList::~SqlArithmeticExpressionList() {
-    static constexpr const char* SCOPE = "SQLARITHMETICEXPRESSIONLIST::~SQLARITHMETICEXPRESSIONLIST()";
-    PTraceScopeKYT scope(xqpe::semanticsLog(), SCOPE);
-    xqpe::freeVector(SCOPE, expressions);
+    xqpeDeleteAllOwned("SQLARITHMETICEXPRESSIONLIST::~SQLARITHMETICEXPRESSIONLIST()", expressions);
 }
 
 TQString* SqlArithmeticExpressionList::toString(PQueryEngineKYT* qe) {
@@ -265,18 +196,12 @@ SqlFunctionInvocation::SqlFunctionInvocation(TQString* name_, SqlArithmeticExpre
 }
 
 SqlFunctionInvocation::~SqlFunctionInvocation() {
-    static constexpr const char* SCOPE = "SQLFUNCTIONINVOCATION::~SQLFUNCTIONINVOCATION()";
-    PTraceScopeKYT scope(xqpe::semanticsLog(), SCOPE);
-    xqpe::freeText(SCOPE, name);
+    xqpeDeleteAllOwned("SQLFUNCTIONINVOCATION::~SQLFUNCTIONINVOCATION()", name);
 }
 
 TQString* SqlFunctionInvocation::toString(PQueryEngineKYT* qe) {
     return xqpe::traced("SQLFUNCTIONINVOCATION::TOSTRING()", [&] {
-        auto text = std::make_unique<TQString>(*name);
-        xqpe::append(*text, "(");
-        xqpe::appendAndFree(*text, arguments->toString(qe));
-        xqpe::append(*text, ")");
-        return text.release();
+        return xqpe::around(*name + "(", arguments->toString(qe), ")");
     });
 }
 
@@ -293,10 +218,7 @@ SqlParenthesizedLogicalExpression::SqlParenthesizedLogicalExpression(SqlLogicalE
 
 TQString* SqlParenthesizedLogicalExpression::toString(PQueryEngineKYT* qe) {
     return xqpe::traced("SQLPARENTHESIZEDLOGICALEXPRESSION::TOSTRING(qe)", [&] {
-        auto text = std::make_unique<TQString>("(");
-        xqpe::appendAndFree(*text, expression->toString(qe));
-        xqpe::append(*text, ")");
-        return text.release();
+        return xqpe::around("(", expression->toString(qe), ")");
     });
 }
 

@@ -8,42 +8,36 @@
 class ComponentTableAlias;
 class PVector;
 
-class VLO_EXPORT SqlArithmeticExpressionWithBinaryOperator : public SqlArithmeticExpression {
+class VLO_EXPORT SqlArithmeticExpressionWithBinaryOperator
+    : public SqlBinaryOperatorNode<SqlArithmeticExpressionWithBinaryOperator, SqlArithmeticExpression,
+                                   SqlArithmeticExpression, SqlArithmeticTerm> {
 public:
-    SqlArithmeticExpressionWithBinaryOperator(SqlArithmeticExpression* left, TQString* op, SqlArithmeticTerm* right);
-    ~SqlArithmeticExpressionWithBinaryOperator() override;
+    static constexpr QENodeNames NAMES{
+        16, "SQLARITHMETICEXPRESSIONWITHBINARYOPERATOR::~SQLARITHMETICEXPRESSIONWITHBINARYOPERATOR()", nullptr};
+    using SqlBinaryOperatorNode::SqlBinaryOperatorNode;
     TQString* toString(PQueryEngineKYT* qe) override;
     TQString* toStringNoAlias(PQueryEngineKYT* qe) override;
-    SqlLogicalExpression* deepCopy() override;
-
-    SqlArithmeticExpression* left;
-    TQString* op;
-    SqlArithmeticTerm* right;
 };
 
-class VLO_EXPORT SqlArithmeticTermWithBinaryOperator : public SqlArithmeticTerm {
+class VLO_EXPORT SqlArithmeticTermWithBinaryOperator
+    : public SqlBinaryOperatorNode<SqlArithmeticTermWithBinaryOperator, SqlArithmeticTerm, SqlArithmeticTerm,
+                                   SqlArithmeticFactor> {
 public:
-    SqlArithmeticTermWithBinaryOperator(SqlArithmeticTerm* left, TQString* op, SqlArithmeticFactor* right);
-    ~SqlArithmeticTermWithBinaryOperator() override;
+    static constexpr QENodeNames NAMES{
+        17, "SQLARITHMETICTERMWITHBINARYOPERATOR::~SQLARITHMETICTERMWITHBINARYOPERATOR()", nullptr};
+    using SqlBinaryOperatorNode::SqlBinaryOperatorNode;
     TQString* toString(PQueryEngineKYT* qe) override;
     TQString* toStringNoAlias(PQueryEngineKYT* qe) override;
-    SqlLogicalExpression* deepCopy() override;
-
-    SqlArithmeticTerm* left;
-    TQString* op;
-    SqlArithmeticFactor* right;
 };
 
-class VLO_EXPORT SqlArithmeticFactorWithUnaryOperator : public SqlArithmeticFactor {
+class VLO_EXPORT SqlArithmeticFactorWithUnaryOperator
+    : public SqlUnaryOperatorNode<SqlArithmeticFactorWithUnaryOperator, SqlArithmeticFactor, SqlArithmeticPrimitive> {
 public:
-    SqlArithmeticFactorWithUnaryOperator(TQString* op, SqlArithmeticPrimitive* operand);
-    ~SqlArithmeticFactorWithUnaryOperator() override;
+    static constexpr QENodeNames NAMES{
+        18, "SQLARITHMETICFACTORWITHUNARYOPERATOR::~SQLARITHMETICFACTORWITHUNARYOPERATOR()", nullptr};
+    using SqlUnaryOperatorNode::SqlUnaryOperatorNode;
     TQString* toString(PQueryEngineKYT* qe) override;
     TQString* toStringNoAlias(PQueryEngineKYT* qe) override;
-    SqlLogicalExpression* deepCopy() override;
-
-    TQString* op;
-    SqlArithmeticPrimitive* operand;
 };
 
 class VLO_EXPORT SqlColumnReference : public SqlArithmeticPrimitive {

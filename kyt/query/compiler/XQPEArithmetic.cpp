@@ -1,6 +1,8 @@
 // Translating arithmetic: each operand becomes a statement selecting one
 // computed value, and a copy of the right one is folded into every branch
 // of the left one with the two values combined into one.
+#include <utility>
+
 #include "PQueryEngineKYT.h"
 #include "PQueryUtilKYT.h"
 #include "PVector.h"
@@ -33,26 +35,11 @@ SqlStatement* combineOperands(Node* node, const char* scope, const char* where, 
                               PQueryEngineKYT* qe) {
     SqlStatement* leftStatement = node->leftOperand->getSql(context, qe);
     SqlStatement* rightStatement = node->rightOperand->getSql(context, qe);
-    SqlStatement* result = createEmptySqlStatement(qe);
     if (leftStatement->interExcept())
         xqpe::fail(5004, node->leftOperand->getLeft(), node->leftOperand->getRight(), where);
     if (rightStatement->interExcept())
         xqpe::fail(5004, node->rightOperand->getLeft(), node->rightOperand->getRight(), where);
-    PVector* branches = leftStatement->getPrimitiveStatements();
-    try {
-        for (unsigned long i = 0; i < branches->size(); ++i) {
-            auto* entry = static_cast<SqlParentChild*>((*branches)[i]);
-            if (entry->child->isEmpty()) continue;
-            QEClassInstance::checkBudget();
-            result = rightStatement->deepCopy();
-            entry->replaceWith(result, node);
-        }
-    } catch (...) {
-        delete branches;
-        throw;
-    }
-    xqpe::freeBranches(scope, branches);
-    return leftStatement->classId == 5 ? result : leftStatement;
+    return xqpe::foldIntoBranches(scope, leftStatement, rightStatement, node, qe, true);
 }
 
 // Step 1 of a two-operand translation: two node sequences that may each
@@ -80,26 +67,49 @@ SqlArithmeticExpression* valueOf(SqlPrimitiveStatement* statement, const char* w
     if (!value) xqpe::internalError(where);
     return value;
 }
+
+// A two-operand translation: no two node sequences, both operands with
+// values (checked in the order given), then the operands combined.
+template <class Node>
+SqlStatement* translate(Node* node, ExpressionWithOptionalSortBy* checkedFirst,
+                        ExpressionWithOptionalSortBy* checkedSecond, const char* scope, const char* where,
+                        SqlContext* context, PQueryEngineKYT* qe) {
+    return xqpe::traced(scope, [&]() -> SqlStatement* {
+        refuseTwoSequences(node->leftOperand, node->rightOperand, node->left, node->right, where);
+        refuseNoValues(checkedFirst, where);
+        refuseNoValues(checkedSecond, where);
+        return combineOperands(node, scope, where, context, qe);
+    });
+}
+
+// The values of a merge's two branches, the left operand's (replaced) and
+// the right one's (incoming); a branch selecting components is refused at
+// its operand, the left one checked first unless rightFirst.
+template <class Node>
+std::pair<SqlArithmeticExpression*, SqlArithmeticExpression*> branchValues(Node* node, SqlPrimitiveStatement* replaced,
+                                                                           SqlPrimitiveStatement* incoming,
+                                                                           const char* where, bool rightFirst) {
+    auto refuse = [&](SqlPrimitiveStatement* branch, ExpressionWithOptionalSortBy* operand) {
+        if (isComponents(branch->result)) xqpe::fail(5007, operand->getLeft(), operand->getRight(), where);
+    };
+    if (rightFirst) refuse(incoming, node->rightOperand);
+    refuse(replaced, node->leftOperand);
+    if (!rightFirst) refuse(incoming, node->rightOperand);
+    SqlArithmeticExpression* a = valueOf(replaced, where);
+    return {a, valueOf(incoming, where)};
+}
 }  // namespace
 
 SqlStatement* ArithmeticExpressionWithBinaryOperator::getSql(SqlContext* context, PQueryEngineKYT* qe) {
     static constexpr const char* SCOPE = "ARITHMETICEXPRESSIONWITHBINARYOPERATOR::GETSQL(-)";
     static constexpr const char* WHERE = "ArithmeticExpressionWithBinaryOperator::getSql";
-    return xqpe::traced(SCOPE, [&]() -> SqlStatement* {
-        refuseTwoSequences(leftOperand, rightOperand, left, right, WHERE);
-        refuseNoValues(leftOperand, WHERE);
-        refuseNoValues(rightOperand, WHERE);
-        return combineOperands(this, SCOPE, WHERE, context, qe);
-    });
+    return translate(this, leftOperand, rightOperand, SCOPE, WHERE, context, qe);
 }
 
 void ArithmeticExpressionWithBinaryOperator::merge(SqlPrimitiveStatement* incoming, SqlPrimitiveStatement* replaced) {
     static constexpr const char* WHERE = "ArithmeticExpressionWithBinaryOperator::merge";
     if (incoming->isEmpty()) return;
-    if (isComponents(replaced->result)) xqpe::fail(5007, leftOperand->getLeft(), leftOperand->getRight(), WHERE);
-    if (isComponents(incoming->result)) xqpe::fail(5007, rightOperand->getLeft(), rightOperand->getRight(), WHERE);
-    SqlArithmeticExpression* a = valueOf(replaced, WHERE);
-    SqlArithmeticExpression* b = valueOf(incoming, WHERE);
+    const auto [a, b] = branchValues(this, replaced, incoming, WHERE, false);
     takeOver(incoming, replaced,
              new SqlArithmeticExpressionWithBinaryOperator(new SqlParenthesizedLogicalExpression(a),
                                                            op ? new TQString(*op) : nullptr,
@@ -109,21 +119,14 @@ void ArithmeticExpressionWithBinaryOperator::merge(SqlPrimitiveStatement* incomi
 SqlStatement* ArithmeticTermWithBinaryOperator::getSql(SqlContext* context, PQueryEngineKYT* qe) {
     static constexpr const char* SCOPE = "ARITHMETICTERMWITHBINARYOPERATOR::GETSQL(-)";
     static constexpr const char* WHERE = "ArithmeticTermWithBinaryOperator::getSql";
-    return xqpe::traced(SCOPE, [&]() -> SqlStatement* {
-        refuseTwoSequences(leftOperand, rightOperand, left, right, WHERE);
-        refuseNoValues(rightOperand, WHERE);
-        refuseNoValues(leftOperand, WHERE);
-        return combineOperands(this, SCOPE, WHERE, context, qe);
-    });
+    // The right operand is checked for values first.
+    return translate(this, rightOperand, leftOperand, SCOPE, WHERE, context, qe);
 }
 
 void ArithmeticTermWithBinaryOperator::merge(SqlPrimitiveStatement* incoming, SqlPrimitiveStatement* replaced) {
     static constexpr const char* WHERE = "ArithmeticTermWithBinaryOperator::merge";
     if (incoming->isEmpty()) return;
-    if (isComponents(incoming->result)) xqpe::fail(5007, rightOperand->getLeft(), rightOperand->getRight(), WHERE);
-    if (isComponents(replaced->result)) xqpe::fail(5007, leftOperand->getLeft(), leftOperand->getRight(), WHERE);
-    SqlArithmeticExpression* a = valueOf(replaced, WHERE);
-    SqlArithmeticExpression* b = valueOf(incoming, WHERE);
+    const auto [a, b] = branchValues(this, replaced, incoming, WHERE, true);
     SqlArithmeticExpression* value = nullptr;
     if (equalsNoCase(op, "mod")) {
         auto* arguments = new PVector(10, 0);

@@ -11,7 +11,7 @@
 #include "XQPEPathNodes.h"
 
 ExpressionList::ExpressionList(PVector* e, long leftPos, long rightPos)
-    : expressions(e), left(static_cast<int32_t>(leftPos)), right(static_cast<int32_t>(rightPos)) {
+    : XQPESpan(leftPos, rightPos), expressions(e) {
     classId = 57;
 }
 ExpressionList::~ExpressionList() {
@@ -28,7 +28,7 @@ void ExpressionList::append(ExpressionWithOptionalSortBy* expression, long leftP
 }
 
 ListContent::ListContent(PVector* i, long leftPos, long rightPos)
-    : items(i), left(static_cast<int32_t>(leftPos)), right(static_cast<int32_t>(rightPos)) {
+    : XQPESpan(leftPos, rightPos), items(i) {
     classId = 61;
 }
 ListContent::~ListContent() {
@@ -40,10 +40,10 @@ ParenthesizedExpression::ParenthesizedExpression(ExpressionWithOptionalSortBy* e
     classId = 59;
 }
 
-Dot::Dot(long leftPos, long rightPos) : BasicExpression(leftPos, rightPos) { classId = 60; }
+Dot::Dot(long leftPos, long rightPos) : XQPEAnswers(leftPos, rightPos) { classId = 60; }
 
 ListConstructor::ListConstructor(ListContent* c, long leftPos, long rightPos)
-    : BasicExpression(leftPos, rightPos), content(c) {
+    : XQPEAnswers(leftPos, rightPos), content(c) {
     classId = 62;
 }
 int ListConstructor::isSingleValuedPath() {
@@ -79,7 +79,7 @@ int FunctionInvocation::isSingleValuedPath() {
 }
 
 Literal::Literal(long leftPos, long rightPos)
-    : BasicExpression(leftPos, rightPos), kind(NULLKIND), text(nullptr), intValue(0), doubleValue(0),
+    : XQPEAnswers(leftPos, rightPos), kind(NULLKIND), text(nullptr), intValue(0), doubleValue(0),
       boolValue(0), doubleQuotes(0), datetimeType(-2) {
     classId = 63;
 }
@@ -154,7 +154,7 @@ Literal* InLiteralExpressions::clearDatetimeType() {
 }
 
 SortSpec::SortSpec(ExpressionWithOptionalSortBy* k, TQString* d, long leftPos, long rightPos)
-    : key(k), direction(d), left(static_cast<int32_t>(leftPos)), right(static_cast<int32_t>(rightPos)) {
+    : XQPESpan(leftPos, rightPos), key(k), direction(d) {
     classId = 40;
 }
 SortSpec::SortSpec(ExpressionWithOptionalSortBy* k, long leftPos, long rightPos)
@@ -164,7 +164,7 @@ SortSpec::~SortSpec() {
 }
 
 SortSpecList::SortSpecList(PVector* s, long leftPos, long rightPos)
-    : sortSpecs(s), left(static_cast<int32_t>(leftPos)), right(static_cast<int32_t>(rightPos)) {
+    : XQPESpan(leftPos, rightPos), sortSpecs(s) {
     classId = 39;
 }
 SortSpecList::~SortSpecList() {
@@ -178,7 +178,7 @@ void SortSpecList::addSortSpec(SortSpec* sortSpec, long leftPos, long rightPos) 
 }
 
 ExpressionWithSortBy::ExpressionWithSortBy(Expression* e, SortSpecList* s, long leftPos, long rightPos)
-    : ExpressionWithOptionalSortBy(leftPos, rightPos), logicalOrSetExpression(e), sortSpecs(s) {
+    : XQPEAnswers(leftPos, rightPos), logicalOrSetExpression(e), sortSpecs(s) {
     classId = 38;
 }
 int ExpressionWithSortBy::isSingleValuedPath() {

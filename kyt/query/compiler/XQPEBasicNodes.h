@@ -10,7 +10,7 @@ class TQString;
 class SqlContext;
 
 // A list of expression nodes in source order; owns the vector, not the nodes.
-class VLO_EXPORT ExpressionList : public QEClassInstance {
+class VLO_EXPORT ExpressionList : public XQPESpan {
 public:
     ExpressionList(PVector* expressions, long leftPos, long rightPos);
     ~ExpressionList() override;
@@ -18,15 +18,11 @@ public:
     void addExpression(ExpressionWithOptionalSortBy* expression, long rightPos);
     // Appends a node; the first one appended sets the left position.
     void append(ExpressionWithOptionalSortBy* expression, long leftPos, long rightPos);
-    int32_t getLeft() const { return left; }
-    int32_t getRight() const { return right; }
 
     PVector* expressions;
-    int32_t left;
-    int32_t right;
 };
 
-class VLO_EXPORT ListContent : public QEClassInstance {
+class VLO_EXPORT ListContent : public XQPESpan {
 public:
     ListContent(PVector* items, long leftPos, long rightPos);
     ~ListContent() override;
@@ -35,8 +31,6 @@ public:
     long isSingleValued();
 
     PVector* items;
-    int32_t left;
-    int32_t right;
 };
 
 class VLO_EXPORT ParenthesizedExpression : public BasicExpression {
@@ -53,27 +47,18 @@ public:
     ExpressionWithOptionalSortBy* expression;
 };
 
-class VLO_EXPORT Dot : public BasicExpression {
+class VLO_EXPORT Dot : public XQPEAnswers<BasicExpression, 1, 0, 0, 0, 1> {
 public:
     Dot(long leftPos, long rightPos);
     SqlStatement* getSql(SqlContext* context, PQueryEngineKYT* qe) override;
     void merge(SqlPrimitiveStatement*, SqlPrimitiveStatement*) override {}
-    int yieldsNodes() override { return 1; }
-    int yieldsValues() override { return 0; }
-    int yieldsBoolean() override { return 0; }
-    int isCondition() override { return 0; }
-    int isSingleValuedPath() override { return 1; }
 };
 
-class VLO_EXPORT ListConstructor : public BasicExpression {
+class VLO_EXPORT ListConstructor : public XQPEAnswers<BasicExpression, 1, 0, 0, 0, 0> {
 public:
     ListConstructor(ListContent* content, long leftPos, long rightPos);
     SqlStatement* getSql(SqlContext* context, PQueryEngineKYT* qe) override;
     void merge(SqlPrimitiveStatement*, SqlPrimitiveStatement*) override {}
-    int yieldsNodes() override { return 1; }
-    int yieldsValues() override { return 0; }
-    int yieldsBoolean() override { return 0; }
-    int isCondition() override { return 0; }
     int isSingleValuedPath() override;
 
     ListContent* content;
@@ -104,7 +89,7 @@ private:
     SqlStatement* _latestVersion(SqlContext* context, PQueryEngineKYT* qe);
 };
 
-class VLO_EXPORT Literal : public BasicExpression {
+class VLO_EXPORT Literal : public XQPEAnswers<BasicExpression, 0, 0, 0, 0, 0> {
 public:
     enum Kind { STRING = 0, INTEGER = 1, DECIMAL = 2, BOOLEAN = 3, NULLKIND = 4 };
 
@@ -116,11 +101,8 @@ public:
     ~Literal() override;
     SqlStatement* getSql(SqlContext* context, PQueryEngineKYT* qe) override;
     void merge(SqlPrimitiveStatement*, SqlPrimitiveStatement*) override {}
-    int yieldsNodes() override { return 0; }
     int yieldsValues() override { return kind <= DECIMAL; }
     int yieldsBoolean() override { return kind == BOOLEAN; }
-    int isCondition() override { return 0; }
-    int isSingleValuedPath() override { return 0; }
 
     virtual Literal* checkDatetimeType(long type);
     virtual Literal* clearDatetimeType();
@@ -149,43 +131,31 @@ public:
     ExpressionList* list;
 };
 
-class VLO_EXPORT SortSpec : public QEClassInstance {
+class VLO_EXPORT SortSpec : public XQPESpan {
 public:
     SortSpec(ExpressionWithOptionalSortBy* key, TQString* direction, long leftPos, long rightPos);
     SortSpec(ExpressionWithOptionalSortBy* key, long leftPos, long rightPos);
     ~SortSpec() override;
-    int32_t getLeft() const { return left; }
-    int32_t getRight() const { return right; }
 
     ExpressionWithOptionalSortBy* key;
     TQString* direction;
-    int32_t left;
-    int32_t right;
 };
 
-class VLO_EXPORT SortSpecList : public QEClassInstance {
+class VLO_EXPORT SortSpecList : public XQPESpan {
 public:
     SortSpecList(PVector* sortSpecs, long leftPos, long rightPos);
     ~SortSpecList() override;
-    int32_t getLeft() const { return left; }
-    int32_t getRight() const { return right; }
     void addSortSpec(SortSpec* sortSpec, long leftPos, long rightPos);
 
     PVector* sortSpecs;
-    int32_t left;
-    int32_t right;
 };
 
-class VLO_EXPORT ExpressionWithSortBy : public ExpressionWithOptionalSortBy {
+class VLO_EXPORT ExpressionWithSortBy : public XQPEAnswers<ExpressionWithOptionalSortBy, 1, 0, 0, 0, 0> {
 public:
     ExpressionWithSortBy(Expression* expression, SortSpecList* sortSpecs, long leftPos, long rightPos);
     // The query's statement with one computed column per sort key in every
     // branch, under an ORDER BY of those columns; an empty statement as it is.
     SqlStatement* getSql(SqlContext* context, PQueryEngineKYT* qe) override;
-    int yieldsNodes() override { return 1; }
-    int yieldsValues() override { return 0; }
-    int yieldsBoolean() override { return 0; }
-    int isCondition() override { return 0; }
     int isSingleValuedPath() override;
 
     Expression* logicalOrSetExpression;

@@ -34,22 +34,7 @@ SqlStatement* ComparisonWithOperator::getSql(SqlContext* context, PQueryEngineKY
     SqlStatement* rightStatement = rightOperand->getSql(context, qe);
     if (leftStatement->interExcept()) xqpe::fail(5004, leftOperand->getLeft(), leftOperand->getRight(), WHERE);
     if (rightStatement->interExcept()) xqpe::fail(5004, rightOperand->getLeft(), rightOperand->getRight(), WHERE);
-    SqlStatement* result = createEmptySqlStatement(qe);
-    PVector* branches = leftStatement->getPrimitiveStatements();
-    try {
-        for (unsigned long i = 0; i < branches->size(); ++i) {
-            auto* entry = static_cast<SqlParentChild*>((*branches)[i]);
-            if (entry->child->isEmpty()) continue;
-            QEClassInstance::checkBudget();
-            result = rightStatement->deepCopy();
-            entry->replaceWith(result, this);
-        }
-    } catch (...) {
-        delete branches;
-        throw;
-    }
-    xqpe::freeBranches("COMPARISONWITHOPERATOR::GETSQL(-)", branches);
-    return leftStatement->classId == 5 ? result : leftStatement;
+    return xqpe::foldIntoBranches("COMPARISONWITHOPERATOR::GETSQL(-)", leftStatement, rightStatement, this, qe, true);
 }
 
 void ComparisonWithOperator::merge(SqlPrimitiveStatement* target, SqlPrimitiveStatement* source) {

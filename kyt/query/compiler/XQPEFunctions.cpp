@@ -154,26 +154,23 @@ ExpressionWithOptionalSortBy* textSearchArgument(ExpressionWithOptionalSortBy* n
 }
 }  // namespace
 
+namespace {
+// Both operands of a two-operand node may stand as arguments.
+template <class Node>
+int operandsChecked(QEClassInstance* node) {
+    auto* n = static_cast<Node*>(node);
+    return FunctionInvocation::checkArgument(n->leftOperand) && FunctionInvocation::checkArgument(n->rightOperand);
+}
+}  // namespace
+
 int FunctionInvocation::checkArgument(QEClassInstance* node) {
     return xqpe::traced("FUNCTIONINVOCATION::CHECKARGUMENT", [&]() -> int {
         if (!node) return 1;
         switch (node->classId) {
-        case 41: {
-            auto* n = static_cast<LogicalOrSetExpressionWithBinaryOperator*>(node);
-            return checkArgument(n->leftOperand) && checkArgument(n->rightOperand);
-        }
-        case 42: {
-            auto* n = static_cast<LogicalOrSetTermWithBinaryOperator*>(node);
-            return checkArgument(n->leftOperand) && checkArgument(n->rightOperand);
-        }
-        case 46: {
-            auto* n = static_cast<ArithmeticExpressionWithBinaryOperator*>(node);
-            return checkArgument(n->leftOperand) && checkArgument(n->rightOperand);
-        }
-        case 47: {
-            auto* n = static_cast<ArithmeticTermWithBinaryOperator*>(node);
-            return checkArgument(n->leftOperand) && checkArgument(n->rightOperand);
-        }
+        case 41: return operandsChecked<LogicalOrSetExpressionWithBinaryOperator>(node);
+        case 42: return operandsChecked<LogicalOrSetTermWithBinaryOperator>(node);
+        case 46: return operandsChecked<ArithmeticExpressionWithBinaryOperator>(node);
+        case 47: return operandsChecked<ArithmeticTermWithBinaryOperator>(node);
         case 43: return checkArgument(static_cast<SequencedValueWithUnaryOperator*>(node)->operand);
         case 48: return checkArgument(static_cast<ArithmeticFactorWithUnaryOperator*>(node)->operand);
         case 49: {
@@ -271,21 +268,7 @@ SqlStatement* FunctionInvocation::getSql(SqlContext* context, PQueryEngineKYT* q
             node = textSearchArgument(node, qe, basic && last, native && (!tabra || last), tabra, phrase);
             SqlStatement* argument = node->getSql(context, qe);
             if (argument->interExcept()) xqpe::fail(5004, node->getLeft(), node->getRight(), WHERE);
-            SqlStatement* merged = nullptr;
-            PVector* branches = statement->getPrimitiveStatements();
-            try {
-                for (unsigned long k = 0; k < branches->size(); ++k) {
-                    auto* entry = static_cast<SqlParentChild*>((*branches)[k]);
-                    if (entry->child->isEmpty()) continue;
-            QEClassInstance::checkBudget();
-                    merged = argument->deepCopy();
-                    entry->replaceWith(merged, this);
-                }
-            } catch (...) {
-                delete branches;
-                throw;
-            }
-            xqpe::freeBranches(SCOPE, branches);
+            SqlStatement* merged = xqpe::copyIntoBranches(SCOPE, statement, argument, this, true);
             if (!merged) merged = createEmptySqlStatement(qe);
             if (statement->classId == 5) statement = merged;
         }

@@ -40,3 +40,11 @@ auto traced(const char* scope, Body&& body) {
     }
 }
 }  // namespace xqpe
+
+// A destructor's work: inside its trace scope, named after the class, each
+// owned string or vector is deleted.
+template <class... T>
+void xqpeDeleteAllOwned(const char* scope, T*&... owned) {
+    PTraceScopeKYT lines(xqpe::semanticsLog(), scope);
+    (xqpe::freeOwned(scope, owned), ...);
+}

@@ -10,78 +10,106 @@ class BasicExpression;
 class BasicExpressionWithPredicate;
 class ListConstructor;
 
-class VLO_EXPORT LogicalOrSetExpressionWithBinaryOperator : public LogicalOrSetExpression {
+// The operator nodes with two operands: the operands referred to, the
+// operator text owned. Self gives its NAMES (class id, destructor scope).
+template <class Self, class Level, class Left, class Right>
+class XQPEBinaryOperator : public Level {
 public:
+    XQPEBinaryOperator(Left* leftOperand_, TQString* op_, Right* rightOperand_, long leftPos, long rightPos)
+        : Level(leftPos, rightPos), leftOperand(leftOperand_), op(op_), rightOperand(rightOperand_) {
+        this->classId = Self::NAMES.classId;
+    }
+    ~XQPEBinaryOperator() override { xqpeDeleteAllOwned(Self::NAMES.destructor, op); }
+
+    Left* leftOperand;
+    TQString* op;
+    Right* rightOperand;
+};
+
+// One operand under an operator text it owns.
+template <class Self, class Level, class Operand>
+class XQPEUnaryOperator : public Level {
+public:
+    XQPEUnaryOperator(TQString* op_, Operand* operand_, long leftPos, long rightPos)
+        : Level(leftPos, rightPos), op(op_), operand(operand_) {
+        this->classId = Self::NAMES.classId;
+    }
+    ~XQPEUnaryOperator() override { xqpeDeleteAllOwned(Self::NAMES.destructor, op); }
+
+    TQString* op;
+    Operand* operand;
+};
+
+// Whether op is the keyword, in any case; no for a null op.
+VLO_EXPORT int xqpeIsKeyword(const TQString* op, const char* keyword);
+
+// The set operators and, under their keyword (Self::KEYWORD, "or" or
+// "and"), the logical one: a condition under the keyword, else a node
+// sequence yielding values when both operands do.
+template <class Self, class Level, class Left, class Right>
+class XQPELogicalOperator : public XQPEBinaryOperator<Self, XQPEAnswers<Level, 0, 0, 0, 0, 0>, Left, Right> {
+public:
+    using XQPEBinaryOperator<Self, XQPEAnswers<Level, 0, 0, 0, 0, 0>, Left, Right>::XQPEBinaryOperator;
+    int yieldsNodes() override { return logical() ? 0 : 1; }
+    int yieldsValues() override {
+        return !logical() && this->leftOperand->yieldsValues() && this->rightOperand->yieldsValues();
+    }
+    int isCondition() override { return logical(); }
+
+private:
+    int logical() { return xqpeIsKeyword(this->op, Self::KEYWORD); }
+};
+
+class VLO_EXPORT LogicalOrSetExpressionWithBinaryOperator
+    : public XQPELogicalOperator<LogicalOrSetExpressionWithBinaryOperator, LogicalOrSetExpression,
+                                 LogicalOrSetExpression, LogicalOrSetTerm> {
+public:
+    static constexpr QENodeNames NAMES{
+        41, "LOGICALORSETEXPRESSIONWITHBINARYOPERATOR::~LOGICALORSETEXPRESSIONWITHBINARYOPERATOR()", nullptr};
+    static constexpr const char* KEYWORD = "or";
     // A vertical bar becomes "UNION"; the given text is then deleted.
     LogicalOrSetExpressionWithBinaryOperator(LogicalOrSetExpression* leftOperand, TQString* op,
                                              LogicalOrSetTerm* rightOperand, long leftPos, long rightPos);
-    ~LogicalOrSetExpressionWithBinaryOperator() override;
     SqlStatement* getSql(SqlContext* context, PQueryEngineKYT* qe) override;
     void merge(SqlPrimitiveStatement* target, SqlPrimitiveStatement* source) override;
-    int yieldsNodes() override;
-    int yieldsValues() override;
-    int yieldsBoolean() override { return 0; }
-    int isCondition() override;
-    int isSingleValuedPath() override { return 0; }
-
-    LogicalOrSetExpression* leftOperand;
-    TQString* op;
-    LogicalOrSetTerm* rightOperand;
 };
 
-class VLO_EXPORT LogicalOrSetTermWithBinaryOperator : public LogicalOrSetTerm {
+class VLO_EXPORT LogicalOrSetTermWithBinaryOperator
+    : public XQPELogicalOperator<LogicalOrSetTermWithBinaryOperator, LogicalOrSetTerm, LogicalOrSetTerm,
+                                 LogicalOrSetPrimitive> {
 public:
-    LogicalOrSetTermWithBinaryOperator(LogicalOrSetTerm* leftOperand, TQString* op,
-                                       LogicalOrSetPrimitive* rightOperand, long leftPos, long rightPos);
-    ~LogicalOrSetTermWithBinaryOperator() override;
+    static constexpr QENodeNames NAMES{
+        42, "LOGICALORSETTERMWITHBINARYOPERATOR::~LOGICALORSETTERMWITHBINARYOPERATOR()", nullptr};
+    static constexpr const char* KEYWORD = "and";
+    using XQPELogicalOperator::XQPELogicalOperator;
     SqlStatement* getSql(SqlContext* context, PQueryEngineKYT* qe) override;
     void merge(SqlPrimitiveStatement* target, SqlPrimitiveStatement* source) override;
-    int yieldsNodes() override;
-    int yieldsValues() override;
-    int yieldsBoolean() override { return 0; }
-    int isCondition() override;
-    int isSingleValuedPath() override { return 0; }
-
-    LogicalOrSetTerm* leftOperand;
-    TQString* op;
-    LogicalOrSetPrimitive* rightOperand;
 };
 
-// The conditions: NOT and the comparisons answer only isCondition.
-class VLO_EXPORT XQPECondition : public LogicalOrSetPrimitive {
-public:
-    int yieldsNodes() override { return 0; }
-    int yieldsValues() override { return 0; }
-    int yieldsBoolean() override { return 0; }
-    int isCondition() override { return 1; }
-    int isSingleValuedPath() override { return 0; }
+// The conditions: NOT and the comparisons answer only isCondition, on
+// whichever level of the chain they sit.
+template <class Level>
+using XQPEConditionOn = XQPEAnswers<Level, 0, 0, 0, 1, 0>;
 
+class VLO_EXPORT XQPECondition : public XQPEConditionOn<LogicalOrSetPrimitive> {
 protected:
-    using LogicalOrSetPrimitive::LogicalOrSetPrimitive;
+    using XQPEAnswers::XQPEAnswers;
 };
 
-class VLO_EXPORT SequencedValueWithUnaryOperator : public XQPECondition {
+class VLO_EXPORT SequencedValueWithUnaryOperator
+    : public XQPEUnaryOperator<SequencedValueWithUnaryOperator, XQPECondition, SequencedValue> {
 public:
-    SequencedValueWithUnaryOperator(TQString* op, SequencedValue* operand, long leftPos, long rightPos);
-    ~SequencedValueWithUnaryOperator() override;
+    static constexpr QENodeNames NAMES{
+        43, "SEQUENCEDVALUEWITHUNARYOPERATOR::~SEQUENCEDVALUEWITHUNARYOPERATOR()", nullptr};
+    using XQPEUnaryOperator::XQPEUnaryOperator;
     SqlStatement* getSql(SqlContext* context, PQueryEngineKYT* qe) override;
     void merge(SqlPrimitiveStatement*, SqlPrimitiveStatement*) override {}
-
-    TQString* op;
-    SequencedValue* operand;
 };
 
 // The two comparison classes sit on the Comparison level of the chain.
-class VLO_EXPORT XQPEComparison : public Comparison {
-public:
-    int yieldsNodes() override { return 0; }
-    int yieldsValues() override { return 0; }
-    int yieldsBoolean() override { return 0; }
-    int isCondition() override { return 1; }
-    int isSingleValuedPath() override { return 0; }
-
+class VLO_EXPORT XQPEComparison : public XQPEConditionOn<Comparison> {
 protected:
-    using Comparison::Comparison;
+    using XQPEAnswers::XQPEAnswers;
 };
 
 class VLO_EXPORT ComparisonWithOperator : public XQPEComparison {
@@ -129,55 +157,46 @@ public:
 VLO_EXPORT int xqpeArithmeticYieldsNodes(ExpressionWithOptionalSortBy* a, ExpressionWithOptionalSortBy* b);
 VLO_EXPORT int xqpeArithmeticSingleValued(ExpressionWithOptionalSortBy* a, ExpressionWithOptionalSortBy* b);
 
-class VLO_EXPORT ArithmeticExpressionWithBinaryOperator : public ArithmeticExpression {
+// Both arithmetic binary operators yield values; nodes when an operand does.
+template <class Self, class Level, class Left, class Right>
+class XQPEArithmeticOperator : public XQPEBinaryOperator<Self, XQPEAnswers<Level, 0, 1, 0, 0, 0>, Left, Right> {
 public:
-    ArithmeticExpressionWithBinaryOperator(ArithmeticExpression* left, TQString* op,
-                                           ArithmeticTerm* right, long leftPos, long rightPos);
-    ~ArithmeticExpressionWithBinaryOperator() override;
-    SqlStatement* getSql(SqlContext* context, PQueryEngineKYT* qe) override;
-    void merge(SqlPrimitiveStatement* incoming, SqlPrimitiveStatement* replaced) override;
-    int yieldsNodes() override { return xqpeArithmeticYieldsNodes(leftOperand, rightOperand); }
-    int yieldsValues() override { return 1; }
-    int yieldsBoolean() override { return 0; }
-    int isCondition() override { return 0; }
-    int isSingleValuedPath() override { return xqpeArithmeticSingleValued(leftOperand, rightOperand); }
-
-    ArithmeticExpression* leftOperand;
-    TQString* op;
-    ArithmeticTerm* rightOperand;
+    using XQPEBinaryOperator<Self, XQPEAnswers<Level, 0, 1, 0, 0, 0>, Left, Right>::XQPEBinaryOperator;
+    int yieldsNodes() override { return xqpeArithmeticYieldsNodes(this->leftOperand, this->rightOperand); }
+    int isSingleValuedPath() override { return xqpeArithmeticSingleValued(this->leftOperand, this->rightOperand); }
 };
 
-class VLO_EXPORT ArithmeticTermWithBinaryOperator : public ArithmeticTerm {
+class VLO_EXPORT ArithmeticExpressionWithBinaryOperator
+    : public XQPEArithmeticOperator<ArithmeticExpressionWithBinaryOperator, ArithmeticExpression,
+                                    ArithmeticExpression, ArithmeticTerm> {
 public:
-    ArithmeticTermWithBinaryOperator(ArithmeticTerm* left, TQString* op, ArithmeticFactor* right,
-                                     long leftPos, long rightPos);
-    ~ArithmeticTermWithBinaryOperator() override;
+    static constexpr QENodeNames NAMES{
+        46, "ARITHMETICEXPRESSIONWITHBINARYOPERATOR::~ARITHMETICEXPRESSIONWITHBINARYOPERATOR()", nullptr};
+    using XQPEArithmeticOperator::XQPEArithmeticOperator;
     SqlStatement* getSql(SqlContext* context, PQueryEngineKYT* qe) override;
     void merge(SqlPrimitiveStatement* incoming, SqlPrimitiveStatement* replaced) override;
-    int yieldsNodes() override { return xqpeArithmeticYieldsNodes(leftOperand, rightOperand); }
-    int yieldsValues() override { return 1; }
-    int yieldsBoolean() override { return 0; }
-    int isCondition() override { return 0; }
-    int isSingleValuedPath() override { return xqpeArithmeticSingleValued(leftOperand, rightOperand); }
-
-    ArithmeticTerm* leftOperand;
-    TQString* op;
-    ArithmeticFactor* rightOperand;
 };
 
-class VLO_EXPORT ArithmeticFactorWithUnaryOperator : public ArithmeticFactor {
+class VLO_EXPORT ArithmeticTermWithBinaryOperator
+    : public XQPEArithmeticOperator<ArithmeticTermWithBinaryOperator, ArithmeticTerm, ArithmeticTerm,
+                                    ArithmeticFactor> {
 public:
-    ArithmeticFactorWithUnaryOperator(TQString* op, ArithmeticFactor* operand, long leftPos,
-                                      long rightPos);
-    ~ArithmeticFactorWithUnaryOperator() override;
+    static constexpr QENodeNames NAMES{
+        47, "ARITHMETICTERMWITHBINARYOPERATOR::~ARITHMETICTERMWITHBINARYOPERATOR()", nullptr};
+    using XQPEArithmeticOperator::XQPEArithmeticOperator;
+    SqlStatement* getSql(SqlContext* context, PQueryEngineKYT* qe) override;
+    void merge(SqlPrimitiveStatement* incoming, SqlPrimitiveStatement* replaced) override;
+};
+
+class VLO_EXPORT ArithmeticFactorWithUnaryOperator
+    : public XQPEUnaryOperator<ArithmeticFactorWithUnaryOperator, XQPEAnswers<ArithmeticFactor, 0, 1, 0, 0, 0>,
+                               ArithmeticFactor> {
+public:
+    static constexpr QENodeNames NAMES{
+        48, "ARITHMETICFACTORWITHUNARYOPERATOR::~ARITHMETICFACTORWITHUNARYOPERATOR()", nullptr};
+    using XQPEUnaryOperator::XQPEUnaryOperator;
     SqlStatement* getSql(SqlContext* context, PQueryEngineKYT* qe) override;
     void merge(SqlPrimitiveStatement*, SqlPrimitiveStatement*) override {}
     int yieldsNodes() override { return operand->yieldsNodes(); }
-    int yieldsValues() override { return 1; }
-    int yieldsBoolean() override { return 0; }
-    int isCondition() override { return 0; }
     int isSingleValuedPath() override { return operand->isSingleValuedPath(); }
-
-    TQString* op;
-    ArithmeticFactor* operand;
 };

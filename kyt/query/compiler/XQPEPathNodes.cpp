@@ -18,7 +18,7 @@ BasicExpressionWithPredicate::BasicExpressionWithPredicate(BasicExpression* e, P
 }
 
 AbsolutePathExpression::AbsolutePathExpression(TQString* o, Path* p, long leftPos, long rightPos)
-    : PathExpression(leftPos, rightPos), op(o), path(p) {
+    : XQPEAnswers(leftPos, rightPos), op(o), path(p) {
     classId = 50;
 }
 AbsolutePathExpression::~AbsolutePathExpression() {
@@ -29,7 +29,7 @@ int AbsolutePathExpression::isSingleValuedPath() { return isSlash(op) && path->i
 
 SpecialPathExpression::SpecialPathExpression(BasicExpression* e, Predicate* p, TQString* o, Path* pa,
                                              long leftPos, long rightPos)
-    : PathExpression(leftPos, rightPos), expression(e), predicate(p), op(o), path(pa) {
+    : XQPEAnswers(leftPos, rightPos), expression(e), predicate(p), op(o), path(pa) {
     classId = 51;
 }
 SpecialPathExpression::~SpecialPathExpression() {
@@ -41,7 +41,7 @@ int SpecialPathExpression::isSingleValuedPath() {
 }
 
 ComplexPath::ComplexPath(Path* l, TQString* o, Step* r, long leftPos, long rightPos)
-    : Path(leftPos, rightPos), leftPath(l), op(o), rightStep(r) {
+    : XQPEAnswers(leftPos, rightPos), leftPath(l), op(o), rightStep(r) {
     classId = 52;
 }
 ComplexPath::~ComplexPath() {
@@ -55,7 +55,7 @@ int ComplexPath::endsWithAttribute() { return rightStep->endsWithAttribute(); }
 int ComplexPath::isPlainElementPath() { return leftPath->isPlainElementPath() && rightStep->isPlainElementPath(); }
 
 Step::Step(NodeGenerator* n, Predicate* p, long leftPos, long rightPos)
-    : Path(leftPos, rightPos), nodeTest(n), predicate(p) {
+    : XQPEAnswers(leftPos, rightPos), nodeTest(n), predicate(p) {
     classId = 53;
 }
 int Step::isPlainElementPath() {

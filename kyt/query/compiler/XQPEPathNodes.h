@@ -36,33 +36,27 @@ public:
     Predicate* predicate;
 };
 
-class VLO_EXPORT AbsolutePathExpression : public PathExpression {
+class VLO_EXPORT AbsolutePathExpression : public XQPEAnswers<PathExpression, 1, 0, 0, 0, 0> {
 public:
     AbsolutePathExpression(TQString* op, Path* path, long leftPos, long rightPos);
     ~AbsolutePathExpression() override;
     SqlStatement* getSql(SqlContext* context, PQueryEngineKYT* qe) override;
     void merge(SqlPrimitiveStatement*, SqlPrimitiveStatement*) override {}
-    int yieldsNodes() override { return 1; }
     int yieldsValues() override;
-    int yieldsBoolean() override { return 0; }
-    int isCondition() override { return 0; }
     int isSingleValuedPath() override;
 
     TQString* op;
     Path* path;
 };
 
-class VLO_EXPORT SpecialPathExpression : public PathExpression {
+class VLO_EXPORT SpecialPathExpression : public XQPEAnswers<PathExpression, 1, 0, 0, 0, 0> {
 public:
     SpecialPathExpression(BasicExpression* expression, Predicate* predicate, TQString* op, Path* path,
                           long leftPos, long rightPos);
     ~SpecialPathExpression() override;
     SqlStatement* getSql(SqlContext* context, PQueryEngineKYT* qe) override;
     void merge(SqlPrimitiveStatement* incoming, SqlPrimitiveStatement* replaced) override;
-    int yieldsNodes() override { return 1; }
     int yieldsValues() override;
-    int yieldsBoolean() override { return 0; }
-    int isCondition() override { return 0; }
     int isSingleValuedPath() override;
 
     BasicExpression* expression;
@@ -73,7 +67,7 @@ public:
 
 class Step;
 
-class VLO_EXPORT ComplexPath : public Path {
+class VLO_EXPORT ComplexPath : public XQPEAnswers<Path, 1, 0, 0, 0, 0> {
 public:
     ComplexPath(Path* left, TQString* op, Step* right, long leftPos, long rightPos);
     ~ComplexPath() override;
@@ -81,10 +75,7 @@ public:
     void merge(SqlPrimitiveStatement* incoming, SqlPrimitiveStatement* replaced) override;
     // The node test of the last step of the left part.
     NodeGenerator* getLastNodeInPath();
-    int yieldsNodes() override { return 1; }
     int yieldsValues() override;
-    int yieldsBoolean() override { return 0; }
-    int isCondition() override { return 0; }
     int isSingleValuedPath() override;
     int endsWithAttribute() override;
     int isPlainElementPath() override;
@@ -94,15 +85,12 @@ public:
     Step* rightStep;
 };
 
-class VLO_EXPORT Step : public Path {
+class VLO_EXPORT Step : public XQPEAnswers<Path, 1, 0, 0, 0, 0> {
 public:
     Step(NodeGenerator* nodeTest, Predicate* predicate, long leftPos, long rightPos);
     SqlStatement* getSql(SqlContext* context, PQueryEngineKYT* qe) override;
     void merge(SqlPrimitiveStatement* incoming, SqlPrimitiveStatement* replaced) override;
-    int yieldsNodes() override { return 1; }
     int yieldsValues() override { return endsWithAttribute(); }
-    int yieldsBoolean() override { return 0; }
-    int isCondition() override { return 0; }
     int isSingleValuedPath() override { return !predicate && nodeTest->isSingleValuedStep(); }
     int endsWithAttribute() override { return nodeTest->classId == 55; }
     int isPlainElementPath() override;

@@ -27,31 +27,15 @@
 #include "XQPETranslate.h"
 
 namespace {
-// An id vector or a path list the engine handed out, freed on every exit.
-struct OwnedIds {
-    PVector* v = nullptr;
-    ~OwnedIds() {
-        if (!v) return;
-        PQueryUtilKYT::PVectorDeleteElements(v);
-        delete v;
-    }
-};
-struct OwnedPaths {
-    PVector* v = nullptr;
-    ~OwnedPaths() {
-        if (!v) return;
-        PQueryUtilKYT::PVectorOfPVectorsDeleteElements(v);
-        delete v;
-    }
-};
-struct OwnedKeys {
-    PVector* v = nullptr;
-    ~OwnedKeys() {
-        if (!v) return;
-        for (unsigned long i = 0; i < v->size(); ++i) delete static_cast<TQAny*>((*v)[i]);
-        delete v;
-    }
-};
+void deleteKeys(PVector* keys) {
+    for (unsigned long i = 0; i < keys->size(); ++i) delete static_cast<TQAny*>((*keys)[i]);
+}
+
+// An id vector, a path list or a key list the engine handed out, freed on
+// every exit.
+using OwnedIds = PVectorOwnerKYT<&PQueryUtilKYT::PVectorDeleteElements>;
+using OwnedPaths = PVectorOwnerKYT<&PQueryUtilKYT::PVectorOfPVectorsDeleteElements>;
+using OwnedKeys = PVectorOwnerKYT<&deleteKeys>;
 
 SqlStatement* unionWith(SqlStatement* so_far, SqlStatement* next) {
     return so_far ? new SqlStatementWithSetOperator(so_far, new TQString("UNION"), next) : next;
@@ -109,8 +93,7 @@ struct ElementSql {
 
 SqlStatement* ElementSql::withoutJoin() {
     xqpe::debug(SCOPE, "No joins are needed with the context");
-    OwnedIds list;
-    list.v = componentsWithoutJoin();
+    OwnedIds list{componentsWithoutJoin()};
     const TQString listText = PQueryUtilKYT::PVectorOfLongToString(list.v);
     xqpe::debug(SCOPE, [&] { return xqpe::format("numberOfComponents = %lu", static_cast<long>(list.v->size())); });
     xqpe::debug(SCOPE, [&] { return TQString("components: ") + listText; });
@@ -134,7 +117,7 @@ SqlStatement* ElementSql::withoutJoin() {
 
 // The components a step names that needs no join with its context.
 PVector* ElementSql::componentsWithoutJoin() {
-    OwnedIds list;
+    OwnedIds list{nullptr};
     switch (componentTypeId) {
     case -208:
         if (context->child == 0) list.v = qe->getAllComponents(0, -1);
@@ -161,11 +144,10 @@ PVector* ElementSql::componentsWithoutJoin() {
     default:
         list.v = new PVector(10, 0);
         if (relative) {
-            OwnedPaths paths;
-            paths.v = qe->getIntermediate(contextTable->compTypeViewId, componentTypeId, context->child,
-                                          relative->dereferenceAttrID != 0 ? 1 : 0,
-                                          contextTable->referenceStatus, contextTable->dereferenceTargetId,
-                                          checkForFiltering, context->wildcardAttrsOnly);
+            OwnedPaths paths{qe->getIntermediate(contextTable->compTypeViewId, componentTypeId, context->child,
+                                                 relative->dereferenceAttrID != 0 ? 1 : 0,
+                                                 contextTable->referenceStatus, contextTable->dereferenceTargetId,
+                                                 checkForFiltering, context->wildcardAttrsOnly)};
             if (paths.v && paths.v->size() > 0) PQueryUtilKYT::PVectorAddLong(list.v, componentTypeId);
         } else if (componentTypeId != -1) {
             if (context->child == 0 || qe->isRootComp(componentTypeId) == 1)
@@ -183,8 +165,7 @@ SqlStatement* ElementSql::joined() {
     const long contextStatus = contextTable->referenceStatus;
     const long wildcardJoin = componentTypeId == -208 && context->wildcardAttrsOnly == 0 ? 1 : 0;
     forceJoinToTable = forceJoinToTable || wildcardJoin ? 1 : 0;
-    OwnedPaths paths;
-    paths.v = pathsFromContext(contextView, contextStatus);
+    OwnedPaths paths{pathsFromContext(contextView, contextStatus)};
     const TQString pathsText = PQueryUtilKYT::PVectorOfPVectorsToString(paths.v);
     xqpe::debug(SCOPE, [&] { return xqpe::format("numberOfPaths = %lu", static_cast<long>(paths.v->size())); });
     xqpe::debug(SCOPE, [&] { return TQString("paths: ") + pathsText; });
@@ -273,7 +254,7 @@ SqlStatement* ElementSql::joinedPath(PVector* path, long wildcardJoin) {
 // The join of two tables of a path: their key columns (or values) pair by
 // pair.
 SqlLogicalExpression* ElementSql::keyConditions(const Table& leftSide, const Table& rightSide) {
-    OwnedKeys leftKeys, rightKeys;
+    OwnedKeys leftKeys{nullptr}, rightKeys{nullptr};
     leftKeys.v = atStep(left, right, WHERE, [&] {
         return qe->getSysAttrID(leftSide.view, rightSide.view, 0, relative->dereferenceAttrID,
                                 leftSide.status, forceJoinToTable);
@@ -381,7 +362,7 @@ struct AttributeSql {
 
 SqlStatement* AttributeSql::withoutContext() {
     if (context->child == 1) xqpe::fail(5013, left, right, WHERE);
-    OwnedIds parents;
+    OwnedIds parents{nullptr};
     if (attributeId == -110) {
         parents.v = new PVector(10, 0);
         PQueryUtilKYT::PVectorAddLong(parents.v, -202);
@@ -406,7 +387,7 @@ SqlStatement* AttributeSql::withoutContext() {
 
 SqlStatement* AttributeSql::alongPaths() {
     int out = 0;
-    OwnedPaths paths;
+    OwnedPaths paths{nullptr};
     paths.v = atStep(left, right, WHERE, [&] {
         return qe->attrGetIntermediate(contextTable->compTypeViewId, attributeId, static_cast<int>(context->child),
                                        static_cast<int>(isReferenceAttr), contextTable->referenceStatus,

@@ -8,6 +8,8 @@
 #include "TQString.h"
 
 class ComponentTableAlias;
+class LogicalOrSetExpression;
+class PQueryEngineKYT;
 class PVector;
 class QEClassInstance;
 class SqlContext;
@@ -53,6 +55,15 @@ VLO_EXPORT void errorLine(const char* scope, const TQString& text);
 VLO_EXPORT TQString format(const char* pattern, long value);
 // The vector of branches, freed after its debug line (not its entries).
 VLO_EXPORT void freeBranches(const char* scope, PVector* branches);
+// A copy of `right` put in place of every branch of `left` (of every
+// non-empty one with `skipEmpty`) and merged by the rule of `node`; the last
+// copy, or null when no branch took one.
+VLO_EXPORT SqlStatement* copyIntoBranches(const char* scope, SqlStatement* left, SqlStatement* right,
+                                          LogicalOrSetExpression* node, bool skipEmpty);
+// The same, answering the last copy (the empty statement, made first, for
+// none) when `left` is one primitive statement, else `left` itself.
+VLO_EXPORT SqlStatement* foldIntoBranches(const char* scope, SqlStatement* left, SqlStatement* right,
+                                          LogicalOrSetExpression* node, PQueryEngineKYT* qe, bool skipEmpty);
 // Parse node tests by class id.
 inline bool isA(const QEClassInstance* node, int classId);
 }  // namespace xqpe

@@ -61,6 +61,32 @@ void freeBranches(const char* scope, PVector* branches) {
     traceDelete(scope, branches);
     delete branches;
 }
+SqlStatement* copyIntoBranches(const char* scope, SqlStatement* left, SqlStatement* right,
+                               LogicalOrSetExpression* node, bool skipEmpty) {
+    SqlStatement* result = nullptr;
+    PVector* branches = left->getPrimitiveStatements();
+    try {
+        for (unsigned long i = 0; i < branches->size(); ++i) {
+            auto* entry = static_cast<SqlParentChild*>((*branches)[i]);
+            if (skipEmpty && entry->child->isEmpty()) continue;
+            QEClassInstance::checkBudget();
+            result = right->deepCopy();
+            entry->replaceWith(result, node);
+        }
+    } catch (...) {
+        delete branches;
+        throw;
+    }
+    freeBranches(scope, branches);
+    return result;
+}
+
+SqlStatement* foldIntoBranches(const char* scope, SqlStatement* left, SqlStatement* right,
+                               LogicalOrSetExpression* node, PQueryEngineKYT* qe, bool skipEmpty) {
+    SqlStatement* result = createEmptySqlStatement(qe);
+    if (SqlStatement* last = copyIntoBranches(scope, left, right, node, skipEmpty)) result = last;
+    return left->classId == 5 ? result : left;
+}
 }  // namespace xqpe
 
 namespace {
@@ -88,26 +114,6 @@ SqlStatement* overItems(SqlContext* context, SqlStatement* statement) {
     return xqpe::existsWrapper(statement);
 }
 
-// Folds a copy of right into every branch of left through node's merge.
-SqlStatement* fold(const char* scope, SqlStatement* left, SqlStatement* right, LogicalOrSetExpression* node,
-                   PQueryEngineKYT* qe) {
-    SqlStatement* result = createEmptySqlStatement(qe);
-    PVector* branches = left->getPrimitiveStatements();
-    try {
-        for (unsigned long i = 0; i < branches->size(); ++i) {
-            QEClassInstance::checkBudget();
-            auto* entry = static_cast<SqlParentChild*>((*branches)[i]);
-            result = right->deepCopy();
-            entry->replaceWith(result, node);
-        }
-    } catch (...) {
-        delete branches;
-        throw;
-    }
-    xqpe::freeBranches(scope, branches);
-    return left->classId == 5 ? result : left;
-}
-
 void copyInto(SqlPrimitiveStatement* target, SqlPrimitiveStatement* source) {
     target->result = source->result ? source->result->copy() : nullptr;
     target->from = source->from->copy();
@@ -119,6 +125,36 @@ void joinBoth(SqlPrimitiveStatement* target, SqlPrimitiveStatement* source, cons
     PQueryUtilKYT::PVectorPrepend(target->from->components, source->from->components);
     target->where = combineSqlConditions(statementCondition(source), statementCondition(target), op);
     target->result = nullptr;
+}
+
+// A logical operator's merge: two non-empty branches are joined under op;
+// else the source is copied over the target when of the two only the target
+// (whenTargetEmpty) or only the source is empty.
+void mergeBranches(SqlPrimitiveStatement* target, SqlPrimitiveStatement* source, const char* op,
+                   bool whenTargetEmpty) {
+    const bool targetEmpty = target->isEmpty(), sourceEmpty = source->isEmpty();
+    if (!targetEmpty && !sourceEmpty) joinBoth(target, source, op);
+    else if (targetEmpty != sourceEmpty && targetEmpty == whenTargetEmpty) copyInto(target, source);
+}
+
+// A set operator's statement: both operands must yield nodes.
+template <class Node>
+SqlStatement* setStatement(Node* node, SqlStatement* left, SqlStatement* right, const TQString& opText,
+                           const char* where) {
+    for (ExpressionWithOptionalSortBy* operand : {static_cast<ExpressionWithOptionalSortBy*>(node->leftOperand),
+                                                  static_cast<ExpressionWithOptionalSortBy*>(node->rightOperand)})
+        if (!operand->yieldsNodes()) xqpe::fail(5005, operand->getLeft(), operand->getRight(), where);
+    return new SqlStatementWithSetOperator(left, new TQString(opText), right);
+}
+
+// A logical operator's statement: each operand's as a condition over the
+// items, the right one folded into every branch of the left one.
+template <class Node>
+SqlStatement* conditionsFolded(Node* node, SqlStatement* left, SqlStatement* right, const char* scope,
+                               const char* where, SqlContext* context, PQueryEngineKYT* qe) {
+    left = overItems(context, conditionStatement(node->leftOperand, left, where));
+    right = overItems(context, conditionStatement(node->rightOperand, right, where));
+    return xqpe::foldIntoBranches(scope, left, right, node, qe, false);
 }
 }  // namespace
 
@@ -150,25 +186,16 @@ SqlStatement* LogicalOrSetExpressionWithBinaryOperator::getSql(SqlContext* conte
             xqpe::internalError(WHERE, 5);
         SqlStatement* left = leftOperand->getSql(context, qe);
         SqlStatement* right = rightOperand->getSql(context, qe);
-        if (!isOr) {
-            if (!leftOperand->yieldsNodes()) xqpe::fail(5005, leftOperand->getLeft(), leftOperand->getRight(), WHERE);
-            if (!rightOperand->yieldsNodes())
-                xqpe::fail(5005, rightOperand->getLeft(), rightOperand->getRight(), WHERE);
-            return new SqlStatementWithSetOperator(left, new TQString(*op), right);
-        }
+        if (!isOr) return setStatement(this, left, right, *op, WHERE);
         if ((leftOperand->yieldsValues() && !leftOperand->yieldsNodes()) ||
             (rightOperand->yieldsValues() && !rightOperand->yieldsNodes()))
             xqpe::fail(5003, rightOperand->getLeft(), rightOperand->getRight(), WHERE);
-        left = overItems(context, conditionStatement(leftOperand, left, WHERE));
-        right = overItems(context, conditionStatement(rightOperand, right, WHERE));
-        return fold(SCOPE, left, right, this, qe);
+        return conditionsFolded(this, left, right, SCOPE, WHERE, context, qe);
     });
 }
 
 void LogicalOrSetExpressionWithBinaryOperator::merge(SqlPrimitiveStatement* target, SqlPrimitiveStatement* source) {
-    const bool targetEmpty = target->isEmpty(), sourceEmpty = source->isEmpty();
-    if (!targetEmpty && !sourceEmpty) joinBoth(target, source, *op);
-    else if (targetEmpty && !sourceEmpty) copyInto(target, source);
+    mergeBranches(target, source, *op, true);
 }
 
 SqlStatement* LogicalOrSetTermWithBinaryOperator::getSql(SqlContext* context, PQueryEngineKYT* qe) {
@@ -177,26 +204,18 @@ SqlStatement* LogicalOrSetTermWithBinaryOperator::getSql(SqlContext* context, PQ
     return xqpe::traced(SCOPE, [&]() -> SqlStatement* {
         SqlStatement* left = leftOperand->getSql(context, qe);
         SqlStatement* right = rightOperand->getSql(context, qe);
-        if (!op || !equalsIgnoreCase(static_cast<const char*>(*op), "and")) {
-            if (!leftOperand->yieldsNodes()) xqpe::fail(5005, leftOperand->getLeft(), leftOperand->getRight(), WHERE);
-            if (!rightOperand->yieldsNodes())
-                xqpe::fail(5005, rightOperand->getLeft(), rightOperand->getRight(), WHERE);
-            return new SqlStatementWithSetOperator(left, new TQString(op ? *op : TQString()), right);
-        }
+        if (!op || !equalsIgnoreCase(static_cast<const char*>(*op), "and"))
+            return setStatement(this, left, right, op ? *op : TQString(), WHERE);
         if (leftOperand->yieldsValues() && !leftOperand->yieldsNodes())
             xqpe::fail(5003, leftOperand->getLeft(), leftOperand->getRight(), WHERE);
         if (rightOperand->yieldsValues() && !rightOperand->yieldsNodes())
             xqpe::fail(5003, rightOperand->getLeft(), rightOperand->getRight(), WHERE);
-        left = overItems(context, conditionStatement(leftOperand, left, WHERE));
-        right = overItems(context, conditionStatement(rightOperand, right, WHERE));
-        return fold(SCOPE, left, right, this, qe);
+        return conditionsFolded(this, left, right, SCOPE, WHERE, context, qe);
     });
 }
 
 void LogicalOrSetTermWithBinaryOperator::merge(SqlPrimitiveStatement* target, SqlPrimitiveStatement* source) {
-    const bool targetEmpty = target->isEmpty(), sourceEmpty = source->isEmpty();
-    if (!targetEmpty && !sourceEmpty) joinBoth(target, source, *op);
-    else if (sourceEmpty && !targetEmpty) copyInto(target, source);
+    mergeBranches(target, source, *op, false);
 }
 
 SqlStatement* SequencedValueWithUnaryOperator::getSql(SqlContext* context, PQueryEngineKYT* qe) {

@@ -76,20 +76,13 @@ long usesWildcardAttrsOnly(NodeGenerator* lastNode, SqlContext* context, QEClass
     if (!wildcardAtRoot && !wildcardTarget) return 1;
     PVector* ids = TreeWalker::getAttrIds(expression);
     if (!ids) return 1;
+    const PInt32IdsOwnerKYT owner{ids};
     long answer = 1;
-    try {
-        const long semantic = qe->getAttrID("SEMANTICTYPE", 0, 0, 0);
-        for (unsigned long i = 0; i < ids->size() && answer; ++i) {
-            const long id = *static_cast<int32_t*>((*ids)[i]);
-            if (id != semantic && !qe->isSysAttr(id) && !qe->isPIDAttr(id, 0)) answer = 0;
-        }
-    } catch (...) {
-        for (unsigned long i = 0; i < ids->size(); ++i) delete static_cast<int32_t*>((*ids)[i]);
-        delete ids;
-        throw;
+    const long semantic = qe->getAttrID("SEMANTICTYPE", 0, 0, 0);
+    for (unsigned long i = 0; i < ids->size() && answer; ++i) {
+        const long id = *static_cast<int32_t*>((*ids)[i]);
+        if (id != semantic && !qe->isSysAttr(id) && !qe->isPIDAttr(id, 0)) answer = 0;
     }
-    for (unsigned long i = 0; i < ids->size(); ++i) delete static_cast<int32_t*>((*ids)[i]);
-    delete ids;
     return answer;
 }
 

@@ -39,7 +39,7 @@ protected:
 
 class VLO_EXPORT TabraDatetimeMap final : public LUDatetimeMap {
 public:
-    explicit TabraDatetimeMap(PQueryEngineKYT* engine) : LUDatetimeMap(engine) {}
+    using LUDatetimeMap::LUDatetimeMap;
     QEClassInstance* mapDate(FunctionInvocation* call) override;
     QEClassInstance* mapTime(FunctionInvocation* call) override;
     QEClassInstance* mapTimestamp(FunctionInvocation* call) override;
@@ -48,7 +48,7 @@ public:
 
 class VLO_EXPORT OracleDatetimeMap final : public LUDatetimeMap {
 public:
-    explicit OracleDatetimeMap(PQueryEngineKYT* engine) : LUDatetimeMap(engine) {}
+    using LUDatetimeMap::LUDatetimeMap;
     QEClassInstance* mapDate(FunctionInvocation* call) override;
     QEClassInstance* mapTime(FunctionInvocation* call) override;
     QEClassInstance* mapTimestamp(FunctionInvocation* call) override;

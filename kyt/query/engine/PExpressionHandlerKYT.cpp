@@ -105,20 +105,22 @@ int equalsIgnoreCase(TQString s1, TQString s2) {
     return same;
 }
 
-int startsWith(TQString thisStr, char prefix) {
-    PTraceScopeKYT trace(PLogManagerKYT::getDefaultLogManager(), "STARTSWITH(thisStr,prefix)");
+// Whether the text's first (or, atEnd, last) character is c, traced under
+// scope with the character named as role.
+int edgeIs(const char* scope, TQString thisStr, char c, const char* role, bool atEnd) {
+    PTraceScopeKYT trace(PLogManagerKYT::getDefaultLogManager(), scope);
     const std::string s = text(thisStr);
-    const int result = !s.empty() && s.front() == prefix ? 1 : 0;
-    traceLine("thisStr = " + s + ", prefix = " + std::string(1, prefix) + ", result = " + text(boolToString(result)));
+    const int result = !s.empty() && (atEnd ? s.back() : s.front()) == c ? 1 : 0;
+    traceLine("thisStr = " + s + ", " + role + " = " + std::string(1, c) + ", result = " + text(boolToString(result)));
     return result;
 }
 
+int startsWith(TQString thisStr, char prefix) {
+    return edgeIs("STARTSWITH(thisStr,prefix)", thisStr, prefix, "prefix", false);
+}
+
 int endsWith(TQString thisStr, char suffix) {
-    PTraceScopeKYT trace(PLogManagerKYT::getDefaultLogManager(), "ENDSWITH(thisStr,suffix)");
-    const std::string s = text(thisStr);
-    const int result = !s.empty() && s.back() == suffix ? 1 : 0;
-    traceLine("thisStr = " + s + ", suffix = " + std::string(1, suffix) + ", result = " + text(boolToString(result)));
-    return result;
+    return edgeIs("ENDSWITH(thisStr,suffix)", thisStr, suffix, "suffix", true);
 }
 }  // namespace handlertext
 using handlertext::boolToString;
@@ -143,8 +145,8 @@ SubExprInfo::~SubExprInfo() {
 
 PExpressionHandlerKYT::PExpressionHandlerKYT(TQCQExpr* cqExpr, TQDatastoreKYT* ds)
     : _cqExpr(nullptr), _ds(nullptr), _dsDef(nullptr), _subExprMap(nullptr), _maxResults(-1), _logger(nullptr) {
-    _logger = ds != nullptr ? PLogManagerKYT::makeLogManager("PExpressionHandlerKYT", ds)
-                            : PLogManagerKYT::makeLogManager("PExpressionHandlerKYT");
+    _logger.reset(ds != nullptr ? PLogManagerKYT::makeLogManager("PExpressionHandlerKYT", ds)
+                            : PLogManagerKYT::makeLogManager("PExpressionHandlerKYT"));
     PTraceScopeKYT trace(_logger, "PEXPRESSIONHANDLERKYT::PEXPRESSIONHANDLERKYT(cqExpr,ds)");
     initialize();
     _cqExpr = cqExpr;
@@ -163,7 +165,6 @@ PExpressionHandlerKYT::~PExpressionHandlerKYT() {
             _subExprMap = nullptr;
         }
     }
-    PLogManagerKYT::releaseLogManager(_logger);
 }
 
 void PExpressionHandlerKYT::initialize() {

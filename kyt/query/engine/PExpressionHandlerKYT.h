@@ -11,6 +11,7 @@
 // Names go into the text step by step in apostrophes, values as numbers or
 // as one double-quoted literal, so that no name or value of the expression
 // can end its literal and add query text of its own.
+#include "PLogHolderKYT.h"
 #include "TQString.h"
 #include "vloexport.h"
 
@@ -90,5 +91,5 @@ private:
     PKeyStringCollection* _subExprMap;
     long _maxResults;
     TQString _logPrefix;
-    PLogManagerKYT* _logger;
+    PLogHolderKYT _logger;
 };

@@ -25,16 +25,8 @@
 #include "XQPEPathNodes.h"
 
 namespace {
-TQString fmt(const char* pattern, long value) {
-    char text[128];
-    std::snprintf(text, sizeof text, pattern, value);
-    return TQString(text);
-}
-TQString fmtPointer(const void* p) {
-    char text[64];
-    std::snprintf(text, sizeof text, "about to delete addr: %p", p);
-    return TQString(text);
-}
+using querytrace::aboutToDelete;
+using querytrace::formatLong;
 void debugLine(PLogManagerKYT* logger, const char* scope, const TQString& text) {
     if (logger != nullptr && logger->isEnabled_debug()) logger->debug(TQString("  ") + scope + "=> " + text);
 }
@@ -85,6 +77,26 @@ void deleteIds(PVector* ids) {
 }
 
 long idAt(PVector* ids, unsigned long i) { return *static_cast<long*>((*ids)[i]); }
+
+// The view ids of `ids` turned into component type ids in place; a failure
+// frees the vector before it goes on.
+PVector* remappedToCompTypeIds(PQueryEngineKYT* queryEngine, PVector* ids) {
+    try {
+        queryEngine->remapCompTypeViewIdsToCompTypeIds(ids);
+    } catch (...) {
+        deleteIds(ids);
+        throw;
+    }
+    return ids;
+}
+
+// The parameter lines of the two statement builders.
+void debugStatementParms(PLogManagerKYT* logger, const char* scope, SqlContext* context,
+                         ElementNodeGenerator* element) {
+    debugLine(logger, scope, [&] { return formatLong("parm context null?: %d", context == nullptr ? 1 : 0); });
+    if (element != nullptr)
+        debugLine(logger, scope, [&] { return formatLong("element ID: %ld", element->componentTypeId); });
+}
 }  // namespace
 
 // --- the filter object ----------------------------------------------------
@@ -107,7 +119,6 @@ PFilterQueryEngineKYT::PFilterKYT::PFilterKYT(long compTypeViewId, TQString filt
 
 PFilterQueryEngineKYT::PFilterKYT::~PFilterKYT() {
     { PTraceScopeKYT trace(_logger, "PFILTERKYT::~PFILTERKYT()"); }
-    PLogManagerKYT::releaseLogManager(_logger);
 }
 
 void PFilterQueryEngineKYT::PFilterKYT::_raise(const char* scope, const TQString& text, long left, long right) {
@@ -119,22 +130,22 @@ int PFilterQueryEngineKYT::PFilterKYT::needDatetimeMapping() {
     const char* scope = "PFILTERKYT::NEEDDATETIMEMAPPING()";
     PTraceScopeKYT trace(_logger, scope);
     const int need = _luAttrType == 7 || _luAttrType == 8 || _luAttrType == 9 ? 1 : 0;
-    debugLine(_logger, scope, [&] { return fmt("return needMapping?: %d", need); });
+    debugLine(_logger, scope, [&] { return formatLong("return needMapping?: %d", need); });
     return need;
 }
 
 ComparisonWithOperator* PFilterQueryEngineKYT::PFilterKYT::getXqpe(long left, long right) {
     const char* scope = "PFILTERKYT::GETXQPE(-)";
     return inMethodFrameKYT(_logger, scope, [&]() -> ComparisonWithOperator* {
-        debugLine(_logger, scope, [&] { return fmt("parm left: %ld", left); });
-        debugLine(_logger, scope, [&] { return fmt("parm right: %ld", right); });
+        debugLine(_logger, scope, [&] { return formatLong("parm left: %ld", left); });
+        debugLine(_logger, scope, [&] { return formatLong("parm right: %ld", right); });
         auto* attribute = new AttributeNodeGenerator(_filterAttrId, 0, left, right);
         attribute->setCheckForFiltering(0);
         auto* attributeStep = new Step(attribute, nullptr, left, right);
         auto* op = new TQString(_filterCompareOperatorForXqpe);
         const char* value = static_cast<const char*>(_filterCompareValue);
         debugLine(_logger, scope, [&] { return TQString("creating a Literal for filterCompareValueChar: <<") + value + ">>"; });
-        debugLine(_logger, scope, [&] { return fmt("_filterAttrType: %ld", _filterAttrType); });
+        debugLine(_logger, scope, [&] { return formatLong("_filterAttrType: %ld", _filterAttrType); });
         const TQString badValue = TQString("Invalid filter compare value. Check the format of the filter compare value = ") +
                                   value + " for LU attribute type = " + TQString(static_cast<long>(_luAttrType));
         Literal* literal = nullptr;
@@ -158,7 +169,7 @@ ComparisonWithOperator* PFilterQueryEngineKYT::PFilterKYT::getXqpe(long left, lo
                 _raise(scope, badValue, left, right);
             }
             const long number = std::strtol(value, nullptr, 10);
-            debugLine(_logger, scope, [&] { return fmt("filterCompareValueLong: %ld", number); });
+            debugLine(_logger, scope, [&] { return formatLong("filterCompareValueLong: %ld", number); });
             literal = new Literal(number, left, right);
             break;
         }
@@ -190,15 +201,14 @@ ComparisonWithOperator* PFilterQueryEngineKYT::PFilterKYT::getXqpe(long left, lo
 
 PFilterQueryEngineKYT::PFilterQueryEngineKYT(PQueryEngineKYT* queryEngine, TQDatastoreDefKYT* datastoreDef)
     : _queryEngine(queryEngine), _datastoreDef(datastoreDef), _logger(nullptr) {
-    _logger = datastoreDef != nullptr
+    _logger.reset(datastoreDef != nullptr
                   ? PLogManagerKYT::makeLogManager("PFilterQueryEngineKYT", static_cast<tqDatastoreDef*>(datastoreDef))
-                  : PLogManagerKYT::makeLogManager("PFilterQueryEngineKYT");
+                  : PLogManagerKYT::makeLogManager("PFilterQueryEngineKYT"));
     PTraceScopeKYT trace(_logger, "PFILTERQUERYENGINEKYT::PFILTERQUERYENGINEKYT(queryEngine,datastoreDef)");
 }
 
 PFilterQueryEngineKYT::~PFilterQueryEngineKYT() {
     { PTraceScopeKYT trace(_logger, "PFILTERQUERYENGINEKYT::~PFILTERQUERYENGINEKYT()"); }
-    PLogManagerKYT::releaseLogManager(_logger);
 }
 
 void PFilterQueryEngineKYT::_raise(const char* scope, const TQString& text, const char* function) {
@@ -209,7 +219,7 @@ void PFilterQueryEngineKYT::_raise(const char* scope, const TQString& text, cons
 int PFilterQueryEngineKYT::isFilteringNecessary(long compTypeViewId) {
     const char* scope = "PFILTERQUERYENGINEKYT::ISFILTERINGNECESSARY(compTypeViewId)";
     return inMethodFrameKYT(_logger, scope, [&]() -> int {
-        debugLine(_logger, scope, [&] { return fmt("parm compTypeViewId: %ld", compTypeViewId); });
+        debugLine(_logger, scope, [&] { return formatLong("parm compTypeViewId: %ld", compTypeViewId); });
         switch (compTypeViewId) {
         case -304: case -303: case -302: case -301: case -216: case -214: case -211: case -210: case -209:
             _raise(scope, TQString("Invalid input component type view ID = ") + TQString(compTypeViewId),
@@ -217,7 +227,7 @@ int PFilterQueryEngineKYT::isFilteringNecessary(long compTypeViewId) {
         default: break;
         }
         if (PQueryEngineKYT::isSysComp(compTypeViewId)) {
-            debugLine(_logger, scope, [&] { return fmt("return isFiltered?: %d", 0); });
+            debugLine(_logger, scope, [&] { return formatLong("return isFiltered?: %d", 0); });
             return 0;
         }
         PQueryCatalogueKYT* catalogue = _queryEngine->getCatalogue();
@@ -234,10 +244,10 @@ int PFilterQueryEngineKYT::isFilteringNecessary(long compTypeViewId) {
             throw;
         }
         if (mustDelete) {
-            debugLine(_logger, scope, [&] { return fmtPointer(view); });
+            debugLine(_logger, scope, [&] { return aboutToDelete(view); });
             delete view;
         }
-        debugLine(_logger, scope, [&] { return fmt("return isFiltered?: %d", filtered); });
+        debugLine(_logger, scope, [&] { return formatLong("return isFiltered?: %d", filtered); });
         return filtered;
     });
 }
@@ -245,7 +255,7 @@ int PFilterQueryEngineKYT::isFilteringNecessary(long compTypeViewId) {
 void PFilterQueryEngineKYT::verifyThatViewIsFiltered(long compTypeViewId) {
     const char* scope = "PFILTERQUERYENGINEKYT::VERIFYTHATVIEWISFILTERED(compTypeViewId)";
     inMethodFrameKYT(_logger, scope, [&] {
-        debugLine(_logger, scope, [&] { return fmt("parm compTypeViewId: %ld", compTypeViewId); });
+        debugLine(_logger, scope, [&] { return formatLong("parm compTypeViewId: %ld", compTypeViewId); });
         if (isFilteringNecessary(compTypeViewId) == 0)
             _raise(scope,
                    TQString("Component type view with ID = ") + TQString(compTypeViewId) +
@@ -258,7 +268,7 @@ PFilterQueryEngineKYT::PFilterKYT* PFilterQueryEngineKYT::getFilter(long compTyp
     const char* scope = "PFILTERQUERYENGINEKYT::GETFILTER(compTypeViewId)";
     const char* function = "PFilterQueryEngineKYT::getFilter";
     return inMethodFrameKYT(_logger, scope, [&]() -> PFilterKYT* {
-        debugLine(_logger, scope, [&] { return fmt("parm compTypeViewId: %ld", compTypeViewId); });
+        debugLine(_logger, scope, [&] { return formatLong("parm compTypeViewId: %ld", compTypeViewId); });
         verifyThatViewIsFiltered(compTypeViewId);
         PQueryCatalogueKYT* catalogue = _queryEngine->getCatalogue();
         int viewMustDelete = 0;
@@ -279,7 +289,7 @@ PFilterQueryEngineKYT::PFilterKYT* PFilterQueryEngineKYT::getFilter(long compTyp
         }
         if (attr == nullptr) {
             if (viewMustDelete) {
-                debugLine(_logger, scope, [&] { return fmtPointer(view); });
+                debugLine(_logger, scope, [&] { return aboutToDelete(view); });
                 delete view;
             }
             _raise(scope, TQString("Cannot retrieve the attribute definition for filterAttr with name ") + name,
@@ -300,11 +310,11 @@ PFilterQueryEngineKYT::PFilterKYT* PFilterQueryEngineKYT::getFilter(long compTyp
             throw;
         }
         if (viewMustDelete) {
-            debugLine(_logger, scope, [&] { return fmtPointer(view); });
+            debugLine(_logger, scope, [&] { return aboutToDelete(view); });
             delete view;
         }
         if (attrMustDelete) {
-            debugLine(_logger, scope, [&] { return fmtPointer(attr); });
+            debugLine(_logger, scope, [&] { return aboutToDelete(attr); });
             delete attr;
         }
         long kind = FILTER_ATTR_TYPE_LONG;
@@ -323,28 +333,14 @@ PFilterQueryEngineKYT::PFilterKYT* PFilterQueryEngineKYT::getFilter(long compTyp
 PVector* PFilterQueryEngineKYT::getRootFilterCompTypeIds() {
     const char* scope = "PFILTERQUERYENGINEKYT::GETROOTFILTERCOMPTYPEIDS()";
     return inMethodFrameKYT(_logger, scope, [&] {
-        PVector* ids = _queryEngine->getAllComponents(1, -2);
-        try {
-            _queryEngine->remapCompTypeViewIdsToCompTypeIds(ids);
-        } catch (...) {
-            deleteIds(ids);
-            throw;
-        }
-        return ids;
+        return remappedToCompTypeIds(_queryEngine, _queryEngine->getAllComponents(1, -2));
     });
 }
 
 PVector* PFilterQueryEngineKYT::getBackwardRefTraversalFilterCompTypeIds() {
     const char* scope = "PFILTERQUERYENGINEKYT::GETBACKWARDREFTRAVERSALFILTERCOMPTYPEIDS()";
     return inMethodFrameKYT(_logger, scope, [&] {
-        PVector* ids = _queryEngine->getAllComponentsWithReferences(0, -2);
-        try {
-            _queryEngine->remapCompTypeViewIdsToCompTypeIds(ids);
-        } catch (...) {
-            deleteIds(ids);
-            throw;
-        }
-        return ids;
+        return remappedToCompTypeIds(_queryEngine, _queryEngine->getAllComponentsWithReferences(0, -2));
     });
 }
 
@@ -352,7 +348,7 @@ PVector* PFilterQueryEngineKYT::getBackwardRefTraversalFilterCompTypeIds() {
 
 PFilterAnalyzerKYT::PFilterAnalyzerKYT(PQueryEngineKYT* queryEngine, PFilterQueryEngineKYT* filterQueryEngine)
     : _queryEngine(queryEngine), _filterQueryEngine(filterQueryEngine), _logger(nullptr) {
-    _logger = PLogManagerKYT::makeLogManager("PFilterAnalyzerKYT");
+    _logger.reset(PLogManagerKYT::makeLogManager("PFilterAnalyzerKYT"));
     PTraceScopeKYT trace(_logger, "PFILTERANALYZERKYT::PFILTERANALYZERKYT(queryEngine,filterQueryEngine)");
 }
 
@@ -361,12 +357,11 @@ PFilterAnalyzerKYT::~PFilterAnalyzerKYT() {
         const char* scope = "PFILTERANALYZERKYT::~PFILTERANALYZERKYT()";
         PTraceScopeKYT trace(_logger, scope);
         if (_filterQueryEngine != nullptr) {
-            _debug(scope, [&] { return fmtPointer(_filterQueryEngine); });
+            _debug(scope, [&] { return aboutToDelete(_filterQueryEngine); });
             delete _filterQueryEngine;
             _filterQueryEngine = nullptr;
         }
     }
-    PLogManagerKYT::releaseLogManager(_logger);
 }
 
 void PFilterAnalyzerKYT::_debug(const char* scope, const TQString& text) { debugLine(_logger, scope, text); }
@@ -380,7 +375,7 @@ void PFilterAnalyzerKYT::_debug(const char* scope, Make&& make) {
 int PFilterAnalyzerKYT::isFilteringNecessary(long filteringScope) {
     const char* scope = "PFILTERANALYZERKYT::ISFILTERINGNECESSARY(filteringScope)";
     return inMethodFrameKYT(_logger, scope, [&]() -> int {
-        _debug(scope, [&] { return fmt("parm filteringScope: %ld", filteringScope); });
+        _debug(scope, [&] { return formatLong("parm filteringScope: %ld", filteringScope); });
         int answer = 0;
         if (filteringScope == ROOT_FILTER_WILDCARD || filteringScope == BACKWARD_REF_TRAVERSAL_FILTER_WILDCARD) {
             answer = 1;
@@ -390,12 +385,12 @@ int PFilterAnalyzerKYT::isFilteringNecessary(long filteringScope) {
                                ? _filterQueryEngine->getBackwardRefTraversalFilterCompTypeIds()
                                : _filterQueryEngine->getRootFilterCompTypeIds();
             answer = ids->size() > 0 ? 1 : 0;
-            _debug(scope, [&] { return fmtPointer(ids); });
+            _debug(scope, [&] { return aboutToDelete(ids); });
             deleteIds(ids);
         } else {
             answer = _filterQueryEngine->isFilteringNecessary(filteringScope);
         }
-        _debug(scope, [&] { return fmt("return isFilteringNeeded?: %d", answer); });
+        _debug(scope, [&] { return formatLong("return isFilteringNeeded?: %d", answer); });
         return answer;
     });
 }
@@ -408,7 +403,7 @@ int PFilterAnalyzerKYT::isFilteringNecessaryOnListOfComponents(PVector* componen
         int answer = 0;
         for (unsigned long i = 0; components != nullptr && i < components->size() && answer == 0; ++i)
             answer = isFilteringNecessary(idAt(components, i)) == 1 ? 1 : 0;
-        _debug(scope, [&] { return fmt("return isFilteringNeededOnList?: %d", answer); });
+        _debug(scope, [&] { return formatLong("return isFilteringNeededOnList?: %d", answer); });
         return answer;
     });
 }
@@ -442,9 +437,9 @@ int PFilterAnalyzerKYT::isFilteringNecessaryOnPathsToComponents(PVector* paths) 
             deleteIds(components);
             throw;
         }
-        _debug(scope, [&] { return fmtPointer(components); });
+        _debug(scope, [&] { return aboutToDelete(components); });
         deleteIds(components);
-        _debug(scope, [&] { return fmt("return isFilteringNeededOnList?: %d", answer); });
+        _debug(scope, [&] { return formatLong("return isFilteringNeededOnList?: %d", answer); });
         return answer;
     });
 }
@@ -452,7 +447,7 @@ int PFilterAnalyzerKYT::isFilteringNecessaryOnPathsToComponents(PVector* paths) 
 Step* PFilterAnalyzerKYT::getXqpeForWildcard(long wildcardCompTypeViewId, long left, long right) {
     const char* scope = "PFILTERANALYZERKYT::GETXQPEFORWILDCARD(wildcardCompTypeViewId,left,right)";
     return inMethodFrameKYT(_logger, scope, [&]() -> Step* {
-        _debug(scope, [&] { return fmt("parm wildcardCompTypeViewId: %ld", wildcardCompTypeViewId); });
+        _debug(scope, [&] { return formatLong("parm wildcardCompTypeViewId: %ld", wildcardCompTypeViewId); });
         if (wildcardCompTypeViewId != ROOT_FILTER_WILDCARD &&
             wildcardCompTypeViewId != BACKWARD_REF_TRAVERSAL_FILTER_WILDCARD) {
             errorLine(_logger, scope, TQString("Unknown wildcardCompTypeViewId = ") + TQString(wildcardCompTypeViewId));
@@ -474,7 +469,7 @@ Step* PFilterAnalyzerKYT::getXqpeForWildcard(long wildcardCompTypeViewId, long l
         auto* literals = new PVector(10, 0);
         for (unsigned long i = 0; i < ids->size(); ++i)
             literals->addLast(new BasicExpressionWithPredicate(new Literal(idAt(ids, i), left, right), nullptr, left, right));
-        _debug(scope, [&] { return fmtPointer(ids); });
+        _debug(scope, [&] { return aboutToDelete(ids); });
         deleteIds(ids);
         auto* list = new InLiteralExpressions(new ExpressionList(literals, left, right), left, right);
         auto* comparison = new ComparisonWithOperator(attributeStep, new TQString("NOT IN"), list, left, right);
@@ -485,8 +480,8 @@ Step* PFilterAnalyzerKYT::getXqpeForWildcard(long wildcardCompTypeViewId, long l
 Step* PFilterAnalyzerKYT::getXqpe(long compTypeViewId, ElementNodeGenerator* originalElement) {
     const char* scope = "PFILTERANALYZERKYT::GETXQPE(compTypeViewId,originalElement)";
     return inMethodFrameKYT(_logger, scope, [&]() -> Step* {
-        _debug(scope, [&] { return fmt("parm compTypeViewId: %ld", compTypeViewId); });
-        _debug(scope, [&] { return fmt("parm originalElement null?: %d", originalElement == nullptr ? 1 : 0); });
+        _debug(scope, [&] { return formatLong("parm compTypeViewId: %ld", compTypeViewId); });
+        _debug(scope, [&] { return formatLong("parm originalElement null?: %d", originalElement == nullptr ? 1 : 0); });
         if (originalElement == nullptr) {
             errorLine(_logger, scope, "No calling element for the filtered step.");
             qerr::raise(5002, "PFilterAnalyzerKYT::getXqpe");
@@ -514,7 +509,7 @@ Step* PFilterAnalyzerKYT::getXqpe(long compTypeViewId, ElementNodeGenerator* ori
                 delete filter;
                 throw;
             }
-            _debug(scope, [&] { return fmtPointer(filter); });
+            _debug(scope, [&] { return aboutToDelete(filter); });
             delete filter;
             predicate = new Predicate(comparison, left, right);
         }
@@ -527,7 +522,7 @@ LogicalOrSetExpression* PFilterAnalyzerKYT::getXqpe(PVector* components, Element
     return inMethodFrameKYT(_logger, scope, [&]() -> LogicalOrSetExpression* {
         if (_logger != nullptr && _logger->isEnabled_debug())
             _debug(scope, [&] { return TQString("parm components: ") + PQueryUtilKYT::PVectorOfLongToString(components); });
-        _debug(scope, [&] { return fmt("parm originalElement null?: %d", originalElement == nullptr ? 1 : 0); });
+        _debug(scope, [&] { return formatLong("parm originalElement null?: %d", originalElement == nullptr ? 1 : 0); });
         if (components == nullptr || components->size() == 0 || originalElement == nullptr) {
             errorLine(_logger, scope, "No component or no calling element for the filtered step.");
             qerr::raise(5002, "PFilterAnalyzerKYT::getXqpe");
@@ -547,8 +542,7 @@ SqlStatement* PFilterAnalyzerKYT::getSqlUsingListOfComponents(PVector* component
                                                               ElementNodeGenerator* originalElement) {
     const char* scope = "PFILTERANALYZERKYT::GETSQLUSINGLISTOFCOMPONENTS(components,context,originalElement)";
     return inMethodFrameKYT(_logger, scope, [&]() -> SqlStatement* {
-        _debug(scope, [&] { return fmt("parm context null?: %d", context == nullptr ? 1 : 0); });
-        if (originalElement != nullptr) _debug(scope, [&] { return fmt("element ID: %ld", originalElement->componentTypeId); });
+        debugStatementParms(_logger, scope, context, originalElement);
         LogicalOrSetExpression* tree = getXqpe(components, originalElement);
         return tree->getSql(context, _queryEngine);
     });
@@ -558,8 +552,7 @@ SqlStatement* PFilterAnalyzerKYT::getSqlUsingPathsToComponents(PVector* paths, S
                                                                ElementNodeGenerator* originalElement) {
     const char* scope = "PFILTERANALYZERKYT::GETSQLUSINGPATHSTOCOMPONENTS(paths,context,originalElement)";
     return inMethodFrameKYT(_logger, scope, [&]() -> SqlStatement* {
-        _debug(scope, [&] { return fmt("parm context null?: %d", context == nullptr ? 1 : 0); });
-        if (originalElement != nullptr) _debug(scope, [&] { return fmt("element ID: %ld", originalElement->componentTypeId); });
+        debugStatementParms(_logger, scope, context, originalElement);
         PVector* components = getListOfComponentsFromPathsOfComponents(paths);
         SqlStatement* statement = nullptr;
         try {
@@ -568,7 +561,7 @@ SqlStatement* PFilterAnalyzerKYT::getSqlUsingPathsToComponents(PVector* paths, S
             deleteIds(components);
             throw;
         }
-        _debug(scope, [&] { return fmtPointer(components); });
+        _debug(scope, [&] { return aboutToDelete(components); });
         deleteIds(components);
         return statement;
     });

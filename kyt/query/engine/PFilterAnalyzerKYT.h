@@ -8,6 +8,7 @@
 // Nothing is cached: every answer reads the definitions again.
 #include <type_traits>
 
+#include "PLogHolderKYT.h"
 #include "TQString.h"
 #include "vloexport.h"
 
@@ -52,7 +53,7 @@ public:
     private:
         [[noreturn]] void _raise(const char* scope, const TQString& text, long left, long right);
 
-        PLogManagerKYT* _logger;
+        PLogHolderKYT _logger;
         long _compTypeViewId;
         TQString _filterAttrName;
         long _filterAttrId;
@@ -82,7 +83,7 @@ private:
 
     PQueryEngineKYT* _queryEngine;
     TQDatastoreDefKYT* _datastoreDef;
-    PLogManagerKYT* _logger;
+    PLogHolderKYT _logger;
 };
 
 class VLO_EXPORT PFilterAnalyzerKYT {
@@ -122,5 +123,5 @@ private:
 
     PQueryEngineKYT* _queryEngine;
     PFilterQueryEngineKYT* _filterQueryEngine;
-    PLogManagerKYT* _logger;
+    PLogHolderKYT _logger;
 };

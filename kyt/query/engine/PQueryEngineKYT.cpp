@@ -11,6 +11,7 @@
 #include "PFilterAnalyzerKYT.h"
 #include "PLogManagerKYT.h"
 #include "PMethodFrameKYT.h"
+#include "PQueryEngineWalkKYT.h"
 #include "PQueryErrorsKYT.h"
 #include "PQueryOptionsKYT.h"
 #include "PQueryUtilKYT.h"
@@ -23,16 +24,8 @@
 #include "SqlLogicalExpression.h"
 
 namespace {
-TQString format(const char* pattern, long value) {
-    char text[96];
-    std::snprintf(text, sizeof text, pattern, value);
-    return TQString(text);
-}
-TQString formatPointer(const void* p) {
-    char text[64];
-    std::snprintf(text, sizeof text, "about to delete addr: %p", p);
-    return TQString(text);
-}
+using querytrace::aboutToDelete;
+using querytrace::formatLong;
 }  // namespace
 
 PQueryEngineKYT::PQueryEngineKYT(TQDatastoreKYT* ds, KYTDBType* dbType, PQueryCatalogueKYT* catalogue)
@@ -55,8 +48,8 @@ PQueryEngineKYT::PQueryEngineKYT(TQDatastoreKYT* ds, KYTDBType* dbType, PQueryCa
       _treeObjects(nullptr),
       _catalogue(catalogue),
       _ownsCatalogue(0) {
-    _logger = ds != nullptr ? PLogManagerKYT::makeLogManager("PQueryEngineKYT", ds)
-                            : PLogManagerKYT::makeLogManager("PQueryEngineKYT");
+    _logger.reset(ds != nullptr ? PLogManagerKYT::makeLogManager("PQueryEngineKYT", ds)
+                            : PLogManagerKYT::makeLogManager("PQueryEngineKYT"));
     const char* scope = "PQUERYENGINEKYT::PQUERYENGINEKYT(ds)";
     try {
         inMethodFrameKYT(_logger, scope, [&] {
@@ -80,7 +73,6 @@ PQueryEngineKYT::PQueryEngineKYT(TQDatastoreKYT* ds, KYTDBType* dbType, PQueryCa
     } catch (...) {
         if (_ownsDBType) delete _dbType;
         if (_ownsCatalogue) delete _catalogue;
-        PLogManagerKYT::releaseLogManager(_logger);
         throw;
     }
 }
@@ -100,19 +92,23 @@ PQueryEngineKYT::~PQueryEngineKYT() {
         }
         if (_ownsDBType) delete _dbType;
         if (_filterAnalyzer != nullptr) {
-            _debug(scope, [&] { return formatPointer(_filterAnalyzer); });
+            _debug(scope, [&] { return aboutToDelete(_filterAnalyzer); });
             delete _filterAnalyzer;
             _filterAnalyzer = nullptr;
         }
         if (_ownsCatalogue) delete _catalogue;
     }
-    PLogManagerKYT::releaseLogManager(_logger);
 }
 
 bool PQueryEngineKYT::_debugOn() { return _logger != nullptr && _logger->isEnabled_debug(); }
 
 void PQueryEngineKYT::_debug(const char* scope, const TQString& text) {
     if (_logger != nullptr && _logger->isEnabled_debug()) _logger->debug(TQString("  ") + scope + "=> " + text);
+}
+
+void PQueryEngineKYT::_debugValues(const char* scope, std::initializer_list<std::pair<const char*, long>> lines) {
+    if (!_debugOn()) return;
+    for (const auto& [pattern, value] : lines) _debug(scope, formatLong(pattern, value));
 }
 
 void PQueryEngineKYT::_internal(const char* scope, const TQString& text, const char* function) {
@@ -131,13 +127,19 @@ TQComponentTypeDefKYT* PQueryEngineKYT::_viewOrRaise(long id, int& mustDelete, c
     return view;
 }
 
+qwalk::View PQueryEngineKYT::_requiredView(long id, const char* function) {
+    int mustDelete = 0;
+    TQComponentTypeDefKYT* view = _viewOrRaise(id, mustDelete, function);
+    return qwalk::View(view, mustDelete);
+}
+
 int PQueryEngineKYT::_filtered(long id) { return _filterAnalyzer->isFilteringNecessary(id) != 0 ? 1 : 0; }
 
 // Outputs and flags.
 
 QueryPart** PQueryEngineKYT::getQueryParts(long& num) {
     num = _numQueryParts;
-    _debug("PQUERYENGINEKYT::GETQUERYPARTS(num)", [&] { return format("numQueryParts: %ld", num); });
+    _debug("PQUERYENGINEKYT::GETQUERYPARTS(num)", [&] { return formatLong("numQueryParts: %ld", num); });
     return _queryParts;
 }
 
@@ -151,14 +153,14 @@ PQueryCatalogueKYT* PQueryEngineKYT::getCatalogue() { return _cat(); }
 void PQueryEngineKYT::setOptimizationLevel(unsigned long optLevel) {
     const char* scope = "PQUERYENGINEKYT::SETOPTIMIZATIONLEVEL(optLevel)";
     PTraceScopeKYT trace(_logger, scope);
-    _debug(scope, [&] { return format("parm optLevel: %lu", static_cast<long>(optLevel)); });
+    _debug(scope, [&] { return formatLong("parm optLevel: %lu", static_cast<long>(optLevel)); });
     _optLevel = optLevel;
 }
 
 int PQueryEngineKYT::isOptimizationEnabled(unsigned long optFlag) {
     const char* scope = "PQUERYENGINEKYT::ISOPTIMIZATIONENABLED(optFlag)";
     PTraceScopeKYT trace(_logger, scope);
-    _debug(scope, [&] { return format("parm optFlag: %lu", static_cast<long>(optFlag)); });
+    _debug(scope, [&] { return formatLong("parm optFlag: %lu", static_cast<long>(optFlag)); });
     return static_cast<int>(optFlag & _optLevel);
 }
 
@@ -198,9 +200,9 @@ tqCollection* PQueryEngineKYT::listActiveCompTypeViews(int& mustDelete) {
 tqCollection* PQueryEngineKYT::listChildren(TQComponentTypeDefKYT* view, int& mustDelete) {
     const char* scope = "PQUERYENGINEKYT::LISTCHILDREN(-)";
     return inMethodFrameKYT(_logger, scope, [&] {
-        _debug(scope, [&] { return format("parm compTypeView null?: %d", view == nullptr ? 1 : 0); });
-        _debug(scope, [&] { return format("compTypeId: %ld", view->getComponentTypeId()); });
-        _debug(scope, [&] { return format("compViewId: %ld", view->getComponentViewId()); });
+        _debug(scope, [&] { return formatLong("parm compTypeView null?: %d", view == nullptr ? 1 : 0); });
+        _debug(scope, [&] { return formatLong("compTypeId: %ld", view->getComponentTypeId()); });
+        _debug(scope, [&] { return formatLong("compViewId: %ld", view->getComponentViewId()); });
         return _cat()->listChildren(view, mustDelete);
     });
 }
@@ -214,7 +216,7 @@ long PQueryEngineKYT::markerNumber() { return _markers != nullptr ? static_cast<
 void PQueryEngineKYT::addMarker(MarkerInfo* marker) {
     const char* scope = "PQUERYENGINEKYT::ADDMARKER(marker)";
     inMethodFrameKYT(_logger, scope, [&] {
-        _debug(scope, [&] { return format("parm marker null?: %d", marker == nullptr ? 1 : 0); });
+        _debug(scope, [&] { return formatLong("parm marker null?: %d", marker == nullptr ? 1 : 0); });
         if (_markers == nullptr) _markers = new PVector(10, 10);
         _markers->addLast(marker);
     });
@@ -261,9 +263,9 @@ void PQueryEngineKYT::parseRawQuery() {
             }
             const std::string text = work.substr(0, open);
             const size_t close = work.find('\f', open + 1);
-            _debug(scope, [&] { return format("startpos: %ld", static_cast<long>(open + 1)); });
+            _debug(scope, [&] { return formatLong("startpos: %ld", static_cast<long>(open + 1)); });
             if (close == std::string::npos) _internal(scope, "marker without its closing form feed", function);
-            _debug(scope, [&] { return format("endpos:   %ld", static_cast<long>(close + 1)); });
+            _debug(scope, [&] { return formatLong("endpos:   %ld", static_cast<long>(close + 1)); });
             // The text between the form feeds is trusted no further than
             // this: a decimal number of a recorded marker that no part has
             // taken yet.
@@ -279,7 +281,7 @@ void PQueryEngineKYT::parseRawQuery() {
             auto* marker = static_cast<MarkerInfo*>((*_markers)[static_cast<unsigned long>(number)]);
             _queryParts[part] = new QueryPart(text.c_str(), marker);
             _markers->replace(nullptr, number);
-            _debug(scope, [&] { return format("created part: %ld", part); });
+            _debug(scope, [&] { return formatLong("created part: %ld", part); });
             if (part > 0) out += "1=1";
             out += text;
             ++part;
@@ -287,7 +289,7 @@ void PQueryEngineKYT::parseRawQuery() {
             searchStart = 0;
         }
         _queryParts[part] = new QueryPart(work.c_str(), nullptr);
-        _debug(scope, [&] { return format("created part: %ld", part); });
+        _debug(scope, [&] { return formatLong("created part: %ld", part); });
         if (part > 0) out += "1=1";
         out += work;
         _sqlString = TQString(out.c_str());

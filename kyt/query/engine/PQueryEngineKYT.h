@@ -22,7 +22,9 @@
 // can print trees over a scripted engine.
 #include <initializer_list>
 #include <type_traits>
+#include <utility>
 
+#include "PLogHolderKYT.h"
 #include "KYTDBType.h"
 #include "MarkerInfo.h"
 #include "TQString.h"
@@ -46,6 +48,10 @@ constexpr long QE_NO_REFERENCE_STATUS = 0;
 constexpr long QE_BEFORE_REFERENCE_STATUS = 1;
 constexpr long QE_AFTER_REFERENCE_STATUS = 2;
 constexpr long QE_AFTER_BACKWARD_REFERENCE_STATUS = 3;
+
+namespace qwalk {
+struct View;
+}
 
 class VLO_EXPORT PQueryEngineKYT {
 public:
@@ -216,6 +222,8 @@ private:
     PQueryCatalogueKYT* _cat();
     // A view that must exist: 7088 (reason 7) with the id otherwise.
     TQComponentTypeDefKYT* _viewOrRaise(long id, int& mustDelete, const char* function);
+    // The same view held by its guard.
+    qwalk::View _requiredView(long id, const char* function);
     int _filtered(long id);
     void _debug(const char* scope, const TQString& text);
     // The same line, its text made only when debug lines are written: a
@@ -226,6 +234,8 @@ private:
         if (_debugOn()) _debug(scope, TQString(make()));
     }
     bool _debugOn();
+    // One line a number, each its value put into its printf pattern.
+    void _debugValues(const char* scope, std::initializer_list<std::pair<const char*, long>> lines);
     [[noreturn]] void _internal(const char* scope, const TQString& text, const char* function);
 
     long _aliasCount;
@@ -242,7 +252,7 @@ private:
     LUDatetimeMap* _datetimeMap;
     KYTDBType* _dbType;
     int _ownsDBType;
-    PLogManagerKYT* _logger;
+    PLogHolderKYT _logger;
     PFilterAnalyzerKYT* _filterAnalyzer;
     TQString _qlString;
     ExpressionWithOptionalSortBy* _parseTree;

@@ -26,16 +26,8 @@
 #include "xqpe_tab.hpp"
 
 namespace {
-TQString formatLong(const char* pattern, long value) {
-    char text[96];
-    std::snprintf(text, sizeof text, pattern, value);
-    return TQString(text);
-}
-TQString formatPointer(const void* p) {
-    char text[64];
-    std::snprintf(text, sizeof text, "about to delete addr: %p", p);
-    return TQString(text);
-}
+using querytrace::aboutToDelete;
+using querytrace::formatLong;
 
 // The parser's name look-ups, answered by the engine.
 class EngineNames : public XQPECatalogue {
@@ -129,10 +121,10 @@ void PQueryEngineKYT::_translate() {
     _sqlTree = SQLOptimizer().runOptimizations(_sqlTree, this);
     std::unique_ptr<TQString> text(_sqlTree->toString(this));
     _rawSqlString = text ? *text : TQString();
-    _debug(scope, [&] { return formatPointer(text.get()); });
+    _debug(scope, [&] { return aboutToDelete(text.get()); });
     text.reset(_sqlTree->orderByString(this));
     _orderByString = text ? *text : TQString();
-    _debug(scope, [&] { return formatPointer(text.get()); });
+    _debug(scope, [&] { return aboutToDelete(text.get()); });
     text.reset();
     _debug(scope, [&] { return TQString("order by string: <<") + _orderByString + ">>"; });
     _treeObjects = QEClassInstance::DetachForCurrentThread();
@@ -231,7 +223,7 @@ PVector* PQueryEngineKYT::getResultItemTypes() {
             throw;
         }
         PQueryUtilKYT::PVectorDeleteElements(types);
-        _debug(scope, [&] { return formatPointer(types); });
+        _debug(scope, [&] { return aboutToDelete(types); });
         delete types;
         return result.release();
     });

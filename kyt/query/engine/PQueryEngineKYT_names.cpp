@@ -9,15 +9,12 @@
 #include "PQueryEngineKYT.h"
 #include "PQueryEngineWalkKYT.h"
 #include "PQueryErrorsKYT.h"
+#include "PQueryUtilKYT.h"
 #include "TQException.h"
 #include "TQQueryException.h"
 
 namespace {
-TQString fmt(const char* pattern, long value) {
-    char text[96];
-    std::snprintf(text, sizeof text, pattern, value);
-    return TQString(text);
-}
+using querytrace::formatLong;
 TQString quoted(const char* label, const char* value) { return TQString(label) + "<<" + value + ">>"; }
 bool same(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
@@ -42,7 +39,7 @@ long PQueryEngineKYT::getComponentID(const char* name, long left, long right) {
         for (const auto& s : special)
             if (same(name, s.name)) return s.id;
         const long id = getCompIDByName(name, left, right);
-        _debug(scope, [&] { return fmt("got compid: %ld", id); });
+        _debug(scope, [&] { return formatLong("got compid: %ld", id); });
         return id;
     });
 }
@@ -72,7 +69,7 @@ TQString PQueryEngineKYT::getComponentName(long compID) {
     const char* scope = "PQUERYENGINEKYT::GETCOMPONENTNAME(compID)";
     const char* function = "PQueryEngineKYT::getComponentName";
     return inMethodFrameKYT(_logger, scope, [&]() -> TQString {
-        _debug(scope, [&] { return fmt("parm compID: %ld", compID); });
+        _debug(scope, [&] { return formatLong("parm compID: %ld", compID); });
         if (compID < 0) {
             switch (compID) {
                 case -299: return TQString("Fictitious");
@@ -113,7 +110,7 @@ long PQueryEngineKYT::getAttrID(const char* name, int isRefAttr, long left, long
     const char* scope = "PQUERYENGINEKYT::GETATTRID(attrName,isRefAttr,l,r)";
     return inMethodFrameKYT(_logger, scope, [&]() -> long {
         _debug(scope, [&] { return quoted("parm name: ", name); });
-        _debug(scope, [&] { return fmt("parm isRefAttr?: %d", isRefAttr); });
+        _debug(scope, [&] { return formatLong("parm isRefAttr?: %d", isRefAttr); });
         if (isRefAttr == 1) return getDereferenceAttrID(name, 0, 0);
         static const struct {
             const char* name;
@@ -124,7 +121,7 @@ long PQueryEngineKYT::getAttrID(const char* name, int isRefAttr, long left, long
             if (same(name, s.name)) return s.id;
         const long id = _cat()->getAttrIdByName(name);
         if (id == -1) qerr::raise(7089, "PQueryEngineKYT::getAttrID", {TQString(name)}, left, right);
-        _debug(scope, [&] { return fmt("id: %ld", id); });
+        _debug(scope, [&] { return formatLong("id: %ld", id); });
         return id;
     });
 }
@@ -148,7 +145,7 @@ long PQueryEngineKYT::getDereferenceAttrID(const char* attrName, long left, long
 TQString PQueryEngineKYT::getAttrName(long attrID, int isRefAttr) {
     const char* scope = "PQUERYENGINEKYT::GETATTRNAME(attrID,isRefAttr)";
     return inMethodFrameKYT(_logger, scope, [&]() -> TQString {
-        _debug(scope, [&] { return fmt("parm attrID: %ld", attrID); });
+        _debug(scope, [&] { return formatLong("parm attrID: %ld", attrID); });
         if (isRefAttr == 1) {
             if (isReferenceAttr(attrID) != 1) qerr::raise(7091, "PQueryEngineKYT::getAttrName", {TQString(attrID)});
             return _cat()->getAttrGroupNameById(attrID);
@@ -172,15 +169,14 @@ long PQueryEngineKYT::getItemTypeID(long compID) {
     const char* scope = "PQUERYENGINEKYT::GETITEMTYPEID(compID)";
     const char* function = "PQueryEngineKYT::getItemTypeID";
     return inMethodFrameKYT(_logger, scope, [&]() -> long {
-        _debug(scope, [&] { return fmt("parm compID: %ld", compID); });
+        _debug(scope, [&] { return formatLong("parm compID: %ld", compID); });
         if (isSysComp(compID)) {
             if (compID == -211 || compID == -210 || compID == -208) return -214;
             qerr::noComponent(compID, function);
         }
-        qwalk::View view;
-        view.view = _viewOrRaise(compID, view.mustDelete, function);
+        qwalk::View view = _requiredView(compID, function);
         const long id = view->getItemTypeId();
-        _debug(scope, [&] { return fmt("id: %ld", id); });
+        _debug(scope, [&] { return formatLong("id: %ld", id); });
         return id;
     });
 }
@@ -205,10 +201,9 @@ int PQueryEngineKYT::isSysRootComp(long compID) {
 int PQueryEngineKYT::isRootComp(long componentID) {
     const char* scope = "PQUERYENGINEKYT::ISROOTCOMP(componentID)";
     return inMethodFrameKYT(_logger, scope, [&]() -> int {
-        _debug(scope, [&] { return fmt("parm componentID: %ld", componentID); });
+        _debug(scope, [&] { return formatLong("parm componentID: %ld", componentID); });
         if (isSysComp(componentID)) return isSysRootComp(componentID);
-        qwalk::View view;
-        view.view = _viewOrRaise(componentID, view.mustDelete, "PQueryEngineKYT::isRootComp");
+        qwalk::View view = _requiredView(componentID, "PQueryEngineKYT::isRootComp");
         return view->isRoot() ? 1 : 0;
     });
 }
@@ -216,9 +211,8 @@ int PQueryEngineKYT::isRootComp(long componentID) {
 int PQueryEngineKYT::isFirstLevelChildComp(long componentID) {
     const char* scope = "PQUERYENGINEKYT::ISFIRSTLEVELCHILDCOMP(componentID)";
     return inMethodFrameKYT(_logger, scope, [&]() -> int {
-        _debug(scope, [&] { return fmt("parm componentID: %ld", componentID); });
-        qwalk::View view;
-        view.view = _viewOrRaise(componentID, view.mustDelete, "PQueryEngineKYT::isFirstLevelChildComp");
+        _debug(scope, [&] { return formatLong("parm componentID: %ld", componentID); });
+        qwalk::View view = _requiredView(componentID, "PQueryEngineKYT::isFirstLevelChildComp");
         qwalk::View parent;
         parent.view = _cat()->getParent(view.view, parent.mustDelete);
         return parent && parent->isRoot() ? 1 : 0;
@@ -228,13 +222,12 @@ int PQueryEngineKYT::isFirstLevelChildComp(long componentID) {
 int PQueryEngineKYT::isMappedAttr(TQComponentTypeDefKYT* comp, long attrId, int isRefAttr) {
     const char* scope = "PQUERYENGINEKYT::ISMAPPEDATTR(comp,attrId,isRefAttr)";
     return inMethodFrameKYT(_logger, scope, [&]() -> int {
-        _debug(scope, [&] { return fmt("parm comp null?: %d", comp == nullptr ? 1 : 0); });
+        _debug(scope, [&] { return formatLong("parm comp null?: %d", comp == nullptr ? 1 : 0); });
         // A view that is not there carries nothing.
         if (comp == nullptr) return 0;
-        _debug(scope, [&] { return fmt("    comp's compTypeId: %ld", comp->getComponentTypeId()); });
-        _debug(scope, [&] { return fmt("    comp's compViewId: %ld", comp->getComponentViewId()); });
-        _debug(scope, [&] { return fmt("parm attrId: %ld", attrId); });
-        _debug(scope, [&] { return fmt("parm isRefAttr?: %d", isRefAttr); });
+        _debug(scope, [&] { return formatLong("    comp's compTypeId: %ld", comp->getComponentTypeId()); });
+        _debug(scope, [&] { return formatLong("    comp's compViewId: %ld", comp->getComponentViewId()); });
+        _debugValues(scope, {{"parm attrId: %ld", attrId}, {"parm isRefAttr?: %d", isRefAttr}});
         if (isRefAttr == 1 || attrId >= 1000) return 0;
         for (const PQueryCatalogueKYT::Attr& a : _cat()->listAllAttributes(comp))
             if (a.groupId < 1000 && a.memberId == attrId) return 1;
@@ -250,7 +243,7 @@ TQString PQueryEngineKYT::createTableName(long viewID) {
     const char* scope = "PQUERYENGINEKYT::CREATETABLENAME(viewID)";
     const char* function = "PQueryEngineKYT::createTableName";
     return inMethodFrameKYT(_logger, scope, [&]() -> TQString {
-        _debug(scope, [&] { return fmt("parm viewID: %ld", viewID); });
+        _debug(scope, [&] { return formatLong("parm viewID: %ld", viewID); });
         TQString prefix = schemaName();
         prefix.strip();
         if (prefix.length() > 0) prefix += ".";
@@ -268,8 +261,7 @@ TQString PQueryEngineKYT::createTableName(long viewID) {
                 default: qerr::noComponent(viewID, function);
             }
         } else {
-            qwalk::View view;
-            view.view = _viewOrRaise(viewID, view.mustDelete, function);
+            qwalk::View view = _requiredView(viewID, function);
             name = prefix + "KYTUT" + fiveDigits(view->getComponentTypeId()) + "001";
         }
         _debug(scope, [&] { return quoted("table name: ", name); });
@@ -288,7 +280,7 @@ TQString PQueryEngineKYT::getTableName(const char* compName) {
 TQString PQueryEngineKYT::createColumnName(long attrID) {
     const char* scope = "PQUERYENGINEKYT::CREATECOLUMNNAME(attrID)";
     return inMethodFrameKYT(_logger, scope, [&]() -> TQString {
-        _debug(scope, [&] { return fmt("parm attrID: %ld", attrID); });
+        _debug(scope, [&] { return formatLong("parm attrID: %ld", attrID); });
         if (attrID >= 1000) return TQString("ATTR") + fiveDigits(attrID >> 16) + fiveDigits(attrID & 0xFFFF);
         return getAttrName(attrID, 0);
     });
@@ -297,8 +289,7 @@ TQString PQueryEngineKYT::createColumnName(long attrID) {
 TQString PQueryEngineKYT::createColumnName(long groupID, long attrID) {
     const char* scope = "PQUERYENGINEKYT::CREATECOLUMNNAME(groupID,attrID)";
     return inMethodFrameKYT(_logger, scope, [&]() -> TQString {
-        _debug(scope, [&] { return fmt("parm groupID: %ld", groupID); });
-        _debug(scope, [&] { return fmt("parm attrID: %ld", attrID); });
+        _debugValues(scope, {{"parm groupID: %ld", groupID}, {"parm attrID: %ld", attrID}});
         TQString name;
         if (groupID == 0) {
             name = isSysAttr(attrID) ? getSysAttrName(attrID) : createColumnName(attrID);
@@ -330,7 +321,7 @@ TQString PQueryEngineKYT::createColumnName(long groupID, long attrID) {
 TQString PQueryEngineKYT::getSysAttrName(long attributeID) {
     const char* scope = "PQUERYENGINEKYT::GETSYSATTRNAME(attributeID)";
     return inMethodFrameKYT(_logger, scope, [&]() -> TQString {
-        _debug(scope, [&] { return fmt("parm attributeID: %ld", attributeID); });
+        _debug(scope, [&] { return formatLong("parm attributeID: %ld", attributeID); });
         static const char* const names[] = {
             /* -117 */ "CREATED", "USERID", "ITEMTYPEID", "COMPONENTTYPEID", "LANGUAGECODE", "KEYWORDCLASS",
             /* -111 */ "KEYWORDCODE", "KEYWORDNAME", "LINKTYPE", "VERSIONID", "LINKITEMID", "TARGETITEMID",

@@ -10,14 +10,11 @@
 #include "PQueryEngineKYT.h"
 #include "PQueryEngineWalkKYT.h"
 #include "PQueryErrorsKYT.h"
+#include "PQueryUtilKYT.h"
 #include "PVector.h"
 
 namespace {
-TQString fmt(const char* pattern, long value) {
-    char text[96];
-    std::snprintf(text, sizeof text, pattern, value);
-    return TQString(text);
-}
+using querytrace::formatLong;
 bool isLinkOrRefTable(long id) { return id == -203 || id == -202 || id == -215 || id == -204; }
 
 // Calls f with every id of a new id vector, then frees it.
@@ -51,7 +48,7 @@ PVector* PQueryEngineKYT::getDirectPath(long contextCompID, TQComponentTypeDefKY
             if (!parent) return nullptr;
             if (parent->getComponentViewId() == contextCompID) break;
             PQueryUtilKYT::PVectorAddLong(working.v, parent->getComponentViewId());
-            _debug(scope, [&] { return fmt("add to path: %ld", parent->getComponentViewId()); });
+            _debug(scope, [&] { return formatLong("add to path: %ld", parent->getComponentViewId()); });
             current.view = parent.view;
             current.mustDelete = parent.mustDelete;
             parent.view = nullptr;
@@ -157,14 +154,12 @@ PVector* PQueryEngineKYT::getIntermediate(long contextCompId, long compId, int c
     const char* scope = kIntermediateScope;
     const char* function = kIntermediate;
     return inMethodFrameKYT(_logger, scope, [&]() -> PVector* {
-        _debug(scope, [&] { return fmt("parm contextCompId: %ld", contextCompId); });
-        _debug(scope, [&] { return fmt("parm compId: %ld", compId); });
-        _debug(scope, [&] { return fmt("parm child?: %d", child); });
-        _debug(scope, [&] { return fmt("parm isDereference?: %d", isDereference); });
-        _debug(scope, [&] { return fmt("parm referenceStatus: %ld", referenceStatus); });
-        _debug(scope, [&] { return fmt("parm referenceTargetCompTypeId: %ld", T); });
-        _debug(scope, [&] { return fmt("parm checkForFilteringOnTarget?: %d", checkForFilteringOnTarget); });
-        _debug(scope, [&] { return fmt("parm wildcardAttrsOnly?: %d", wildcardAttrsOnly); });
+        _debugValues(scope, {{"parm contextCompId: %ld", contextCompId}, {"parm compId: %ld", compId},
+                             {"parm child?: %d", child}, {"parm isDereference?: %d", isDereference},
+                             {"parm referenceStatus: %ld", referenceStatus},
+                             {"parm referenceTargetCompTypeId: %ld", T},
+                             {"parm checkForFilteringOnTarget?: %d", checkForFilteringOnTarget},
+                             {"parm wildcardAttrsOnly?: %d", wildcardAttrsOnly}});
         CompPathQuery q{contextCompId, compId, child, isDereference, referenceStatus, T, checkForFilteringOnTarget,
                         wildcardAttrsOnly, isSysComp(contextCompId), isSysComp(compId), qwalk::Paths()};
         if (compId == -1) return q.result.release();
@@ -183,8 +178,7 @@ PVector* PQueryEngineKYT::getIntermediate(long contextCompId, long compId, int c
 // a single id.
 void PQueryEngineKYT::_compPathDirect(CompPathQuery& q, long ctx) {
     const char* function = kIntermediate;
-    qwalk::View target;
-    target.view = _viewOrRaise(q.compId, target.mustDelete, function);
+    qwalk::View target = _requiredView(q.compId, function);
     PVector* path = getDirectPath(ctx, target.view, q.child, 0);
     if (path == nullptr) return;
     qwalk::Ids owned(path);
@@ -242,8 +236,7 @@ PVector* PQueryEngineKYT::_compPathsAfterReference(CompPathQuery& q) {
             if ((child == 1 && isFirstLevelChildComp(id)) || (child == 0 && !isRootComp(id))) result.add({id});
         });
     } else if (compId == -208) {
-        qwalk::View target;
-        target.view = _viewOrRaise(T, target.mustDelete, function);
+        qwalk::View target = _requiredView(T, function);
         addPathsToChildren(result.v, T, target.view, child, 0);
     } else if (q.sysComp) {
         qerr::raise(7101, function, {TQString(compId), TQString("INBOUNDLINK, REFERENCEDBY, KYTPARTS, and \"*\"")});
@@ -298,8 +291,7 @@ PVector* PQueryEngineKYT::_compPathsAfterBackwardReference(CompPathQuery& q) {
         // A root is referenced by nothing below it.
     } else if (child == 1) {
         const long parentId = getParentCompId(compId);
-        qwalk::View parent;
-        parent.view = _viewOrRaise(parentId, parent.mustDelete, function);
+        qwalk::View parent = _requiredView(parentId, function);
         if (containsReferenceAttr(parent.view) && !_filtered(parentId)) result.add({parentId, compId});
     } else {
         _addReferencingAncestors(q);
@@ -311,8 +303,7 @@ PVector* PQueryEngineKYT::_compPathsAfterBackwardReference(CompPathQuery& q) {
 // filtered, as a path to the component.
 void PQueryEngineKYT::_addReferencingAncestors(CompPathQuery& q) {
     const char* function = kIntermediate;
-    qwalk::View current;
-    current.view = _viewOrRaise(q.compId, current.mustDelete, function);
+    qwalk::View current = _requiredView(q.compId, function);
     for (;;) {
         qwalk::View ancestor;
         ancestor.view = _cat()->getParent(current.view, ancestor.mustDelete);
@@ -349,8 +340,7 @@ PVector* PQueryEngineKYT::_compPathsWithoutReference(CompPathQuery& q) {
                 return _compPathsOfWildcard(q, false, BACKWARD_REF_TRAVERSAL_FILTERING_SCOPE,
                                             BACKWARD_REF_TRAVERSAL_FILTER_WILDCARD, {});
             if (!q.sysComp) {
-                qwalk::View view;
-                view.view = _viewOrRaise(compId, view.mustDelete, function);
+                qwalk::View view = _requiredView(compId, function);
                 if (containsReferenceAttr(view.view)) result.add({compId});
             }
         }
@@ -403,8 +393,7 @@ void PQueryEngineKYT::_compPathsFromUserContext(CompPathQuery& q) {
     if (isLinkOrRefTable(compId)) {
         if (isRootComp(contextCompId)) q.result.add({compId});
     } else if (compId == -208) {
-        qwalk::View view;
-        view.view = _viewOrRaise(contextCompId, view.mustDelete, function);
+        qwalk::View view = _requiredView(contextCompId, function);
         addPathsToChildren(q.result.v, contextCompId, view.view, q.child, 0);
     } else if (compId == -216) {
         const long parts = getKYTPARTSComponentTypeViewID(contextCompId);
@@ -438,7 +427,7 @@ int PQueryEngineKYT::containsAttr(TQComponentTypeDefKYT* comp, long attrId, int 
             for (const PQueryCatalogueKYT::Group& g : _cat()->listReferenceGroups(comp))
                 if (g.id == attrId) result = 1;
         }
-        _debug(scope, [&] { return fmt("result: %d", result); });
+        _debug(scope, [&] { return formatLong("result: %d", result); });
         return result;
     });
 }
@@ -503,8 +492,7 @@ PVector* PQueryEngineKYT::getParents(long attrId, int isRootOnly, int isRefAttr,
             return result.release();
         }
         eachId(getAllComponents(isRootOnly, includeFilteredViews), [&](long id) {
-            qwalk::View view;
-            view.view = _viewOrRaise(id, view.mustDelete, "PQueryEngineKYT::getParents");
+            qwalk::View view = _requiredView(id, "PQueryEngineKYT::getParents");
             if (containsAttr(view.view, attrId, isRefAttr)) PQueryUtilKYT::PVectorAddLong(result.v, id);
         });
         return result.release();
@@ -536,12 +524,10 @@ PVector* PQueryEngineKYT::attrGetIntermediate(long contextCompId, long attrId, i
     const char* scope = kAttrIntermediateScope;
     const char* function = kAttrIntermediate;
     return inMethodFrameKYT(_logger, scope, [&]() -> PVector* {
-        _debug(scope, [&] { return fmt("parm contextCompId: %ld", contextCompId); });
-        _debug(scope, [&] { return fmt("parm attrId: %ld", attrId); });
-        _debug(scope, [&] { return fmt("parm child?: %d", child); });
-        _debug(scope, [&] { return fmt("parm isRefAttr?: %d", isRefAttr); });
-        _debug(scope, [&] { return fmt("parm contextReferenceStatus: %ld", status); });
-        _debug(scope, [&] { return fmt("parm contextReferenceTargetCompTypeID: %ld", T); });
+        _debugValues(scope, {{"parm contextCompId: %ld", contextCompId}, {"parm attrId: %ld", attrId},
+                             {"parm child?: %d", child}, {"parm isRefAttr?: %d", isRefAttr},
+                             {"parm contextReferenceStatus: %ld", status},
+                             {"parm contextReferenceTargetCompTypeID: %ld", T}});
         AttrPathQuery q{contextCompId, attrId, child, isRefAttr, status, T, out, isPIDAttr(attrId, isRefAttr),
                         attrId == 2 || attrId == -102, qwalk::Paths()};
         if (attrId == -1) return q.result.release();
@@ -591,8 +577,7 @@ PVector* PQueryEngineKYT::_attrPathsAfterReference(AttrPathQuery& q) {
                    "ID " +
                    TQString(attrId) + " because only * is allowed as a system-defined target.");
     }
-    qwalk::View target;
-    target.view = _viewOrRaise(T, target.mustDelete, function);
+    qwalk::View target = _requiredView(T, function);
     if (containsAttr(target.view, attrId, isRefAttr)) result.add({T});
     if (child == 0) addPathsToChildrenWithAttr(result.v, T, target.view, attrId, 0, isRefAttr, 0);
     q.markFarSide();
@@ -670,8 +655,7 @@ PVector* PQueryEngineKYT::_attrPathsWithoutReference(AttrPathQuery& q) {
         diagnostic(TQString("Unhandled attribute ID ") + TQString(attrId) + " with child = " + TQString(child) +
                    " in the user-defined context of contextCompId = " + TQString(contextCompId));
     } else {
-        qwalk::View view;
-        view.view = _viewOrRaise(contextCompId, view.mustDelete, function);
+        qwalk::View view = _requiredView(contextCompId, function);
         if (containsAttr(view.view, attrId, isRefAttr)) result.add({});
         if (child == 0) addPathsToChildrenWithAttr(result.v, contextCompId, view.view, attrId, 0, isRefAttr, 0);
     }

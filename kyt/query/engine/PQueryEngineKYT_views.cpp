@@ -10,16 +10,13 @@
 #include "PQueryEngineKYT.h"
 #include "PQueryEngineWalkKYT.h"
 #include "PQueryErrorsKYT.h"
+#include "PQueryUtilKYT.h"
 #include "PVector.h"
 #include "TQAny.h"
 #include "TQSequentialCollection.h"
 
 namespace {
-TQString fmt(const char* pattern, long value) {
-    char text[96];
-    std::snprintf(text, sizeof text, pattern, value);
-    return TQString(text);
-}
+using querytrace::formatLong;
 bool same(const char* a, const char* b) { return a != nullptr && std::strcmp(a, b) == 0; }
 
 // One column of a join list: a system attribute id or a number, or a text.
@@ -36,12 +33,10 @@ PVector* PQueryEngineKYT::getSysAttrID(long L, long R, int isRight, long leftAtt
     const char* scope = "PQUERYENGINEKYT::GETSYSATTRID(-)";
     const char* function = "PQueryEngineKYT::getSysAttrID";
     return inMethodFrameKYT(_logger, scope, [&]() -> PVector* {
-        _debug(scope, [&] { return fmt("parm leftComponentID: %ld", L); });
-        _debug(scope, [&] { return fmt("parm rightComponentID: %ld", R); });
-        _debug(scope, [&] { return fmt("parm isRight?: %d", isRight); });
-        _debug(scope, [&] { return fmt("parm leftAttrID: %ld", leftAttrID); });
-        _debug(scope, [&] { return fmt("parm leftReferenceStatus: %ld", leftReferenceStatus); });
-        _debug(scope, [&] { return fmt("parm forceJoinToTable?: %d", forceJoinToTable); });
+        _debugValues(scope, {{"parm leftComponentID: %ld", L}, {"parm rightComponentID: %ld", R},
+                             {"parm isRight?: %d", isRight}, {"parm leftAttrID: %ld", leftAttrID},
+                             {"parm leftReferenceStatus: %ld", leftReferenceStatus},
+                             {"parm forceJoinToTable?: %d", forceJoinToTable}});
         auto linkLeft = [&](long end) { return leftAttrID == -107 ? -107L : end; };
         std::vector<Col> l, r;
         auto both = [&](std::initializer_list<Col> a, std::initializer_list<Col> b) {
@@ -72,8 +67,7 @@ PVector* PQueryEngineKYT::getSysAttrID(long L, long R, int isRight, long leftAtt
             if (L != -215 || sysR) qerr::raise(5270, function);
             both({{-51, nullptr}, {-52, nullptr}}, {{-102, nullptr}, {-108, nullptr}});
         } else if (!sysL && !sysR) {
-            qwalk::View right;
-            right.view = _viewOrRaise(R, right.mustDelete, function);
+            qwalk::View right = _requiredView(R, function);
             if (right->getParentId() == L) both({{-102, nullptr}, {-108, nullptr}}, {{-103, nullptr}, {-108, nullptr}});
             else if (isRootComp(L)) both({{-104, nullptr}, {-108, nullptr}}, {{-104, nullptr}, {-108, nullptr}});
             else qerr::noComponent(L, function);
@@ -134,10 +128,9 @@ PVector* PQueryEngineKYT::getSysAttrID(long L, long R, int isRight, long leftAtt
 int PQueryEngineKYT::isPIDAttr(long attrID, int isRefAttr) {
     const char* scope = "PQUERYENGINEKYT::ISPIDATTR(attrID,isRefAttr)";
     PTraceScopeKYT trace(_logger, scope);
-    _debug(scope, [&] { return fmt("parm attrID: %ld", attrID); });
-    _debug(scope, [&] { return fmt("parm isRefAttr?: %d", isRefAttr); });
+    _debugValues(scope, {{"parm attrID: %ld", attrID}, {"parm isRefAttr?: %d", isRefAttr}});
     const int result = attrID == 2 || attrID == 3 || attrID == 4 || attrID == -102 || attrID == -104 || attrID == -108;
-    _debug(scope, [&] { return fmt("result: %d", result); });
+    _debug(scope, [&] { return formatLong("result: %d", result); });
     return result;
 }
 
@@ -161,7 +154,7 @@ long PQueryEngineKYT::getJoinColumnForPIDAttr(long attrID, int isRefAttr, long c
             else if (attrID == 4) column = -52;
             else qerr::raise(7105, function, {TQString(attrID)});
         }
-        _debug(scope, [&] { return fmt("joinCol: %ld", column); });
+        _debug(scope, [&] { return formatLong("joinCol: %ld", column); });
         return column;
     });
 }
@@ -184,12 +177,12 @@ long PQueryEngineKYT::getJoinColumnForCompTypeIdAttr(long compTypeViewId, long s
 long PQueryEngineKYT::getCompTypeId(long compTypeViewId) {
     const char* scope = "PQUERYENGINEKYT::GETCOMPTYPEID(compTypeViewId)";
     return inMethodFrameKYT(_logger, scope, [&]() -> long {
-        _debug(scope, [&] { return fmt("parm compTypeViewId: %ld", compTypeViewId); });
+        _debug(scope, [&] { return formatLong("parm compTypeViewId: %ld", compTypeViewId); });
         qwalk::View view;
         view.view = _cat()->getView(compTypeViewId, view.mustDelete);
         if (!view) qerr::raise(7088, "PQueryEngineKYT::getCompTypeId", {TQString(compTypeViewId)});
         const long id = view->getComponentTypeId();
-        _debug(scope, [&] { return fmt("got comp type ID: %ld", id); });
+        _debug(scope, [&] { return formatLong("got comp type ID: %ld", id); });
         return id;
     });
 }
@@ -198,13 +191,11 @@ long PQueryEngineKYT::getRootCompTypeViewId(long compTypeViewId) {
     const char* scope = "PQUERYENGINEKYT::GETROOTCOMPTYPEVIEWID(compTypeViewId)";
     const char* function = "PQueryEngineKYT::getRootCompTypeViewId";
     return inMethodFrameKYT(_logger, scope, [&]() -> long {
-        _debug(scope, [&] { return fmt("parm compTypeViewId: %ld", compTypeViewId); });
-        qwalk::View view;
-        view.view = _viewOrRaise(compTypeViewId, view.mustDelete, function);
+        _debug(scope, [&] { return formatLong("parm compTypeViewId: %ld", compTypeViewId); });
+        qwalk::View view = _requiredView(compTypeViewId, function);
         const long rootId = _cat()->getItemTypeViewId(view.view);
         view.reset();
-        qwalk::View root;
-        root.view = _viewOrRaise(rootId, root.mustDelete, function);
+        qwalk::View root = _requiredView(rootId, function);
         return root->getComponentViewId();
     });
 }
@@ -212,9 +203,8 @@ long PQueryEngineKYT::getRootCompTypeViewId(long compTypeViewId) {
 long PQueryEngineKYT::getParentCompId(long compId) {
     const char* scope = "PQUERYENGINEKYT::GETPARENTCOMPID(compId)";
     return inMethodFrameKYT(_logger, scope, [&]() -> long {
-        _debug(scope, [&] { return fmt("parm compId: %ld", compId); });
-        qwalk::View view;
-        view.view = _viewOrRaise(compId, view.mustDelete, "PQueryEngineKYT::getParentCompId");
+        _debug(scope, [&] { return formatLong("parm compId: %ld", compId); });
+        qwalk::View view = _requiredView(compId, "PQueryEngineKYT::getParentCompId");
         qwalk::View parent;
         parent.view = _cat()->getParent(view.view, parent.mustDelete);
         return parent ? parent->getComponentViewId() : 0L;
@@ -239,7 +229,7 @@ int PQueryEngineKYT::isDereferenceAttr(long attrID) {
     const char* scope = "PQUERYENGINEKYT::ISDEREFERENCEATTR(attrID)";
     return inMethodFrameKYT(_logger, scope, [&]() -> int {
         const int result = attrID == -72 || isLinkDereferenceAttr(attrID) || isReferenceAttr(attrID) ? 1 : 0;
-        _debug(scope, [&] { return fmt("result: %d", result); });
+        _debug(scope, [&] { return formatLong("result: %d", result); });
         return result;
     });
 }
@@ -263,12 +253,12 @@ int PQueryEngineKYT::isLinkAttr(long attrId) { return attrId == -110 || isLinkDe
 int PQueryEngineKYT::isReferenceAttr(long attrID) {
     const char* scope = "PQUERYENGINEKYT::ISREFERENCEATTR(attrID)";
     return inMethodFrameKYT(_logger, scope, [&]() -> int {
-        _debug(scope, [&] { return fmt("parm attrID: %ld", attrID); });
+        _debug(scope, [&] { return formatLong("parm attrID: %ld", attrID); });
         int result = 0;
         if (attrID != -72)
             for (const PQueryCatalogueKYT::Group& g : _cat()->listReferenceGroups())
                 if (g.id == attrID) result = 1;
-        _debug(scope, [&] { return fmt("result: %d", result); });
+        _debug(scope, [&] { return formatLong("result: %d", result); });
         return result;
     });
 }
@@ -280,7 +270,7 @@ int PQueryEngineKYT::isReferenceAttr(const char* attrName) {
         if (!same(attrName, "REFERENCER"))
             for (const PQueryCatalogueKYT::Group& g : _cat()->listReferenceGroups())
                 if (g.name == attrName) result = 1;
-        _debug(scope, [&] { return fmt("result: %d", result); });
+        _debug(scope, [&] { return formatLong("result: %d", result); });
         return result;
     });
 }
@@ -288,7 +278,7 @@ int PQueryEngineKYT::isReferenceAttr(const char* attrName) {
 int PQueryEngineKYT::containsReferenceAttr(TQComponentTypeDefKYT* view) {
     const char* scope = "PQUERYENGINEKYT::CONTAINSREFERENCEATTR(view)";
     return inMethodFrameKYT(_logger, scope, [&]() -> int {
-        _debug(scope, [&] { return fmt("parm view null?: %d", view == nullptr ? 1 : 0); });
+        _debug(scope, [&] { return formatLong("parm view null?: %d", view == nullptr ? 1 : 0); });
         return _cat()->listReferenceGroups(view).empty() ? 0 : 1;
     });
 }
@@ -297,7 +287,7 @@ tqCollection* PQueryEngineKYT::listActiveCompTypeViewsWithReferences(int isRootO
                                                                       long includeFilteredViews) {
     const char* scope = "PQUERYENGINEKYT::LISTACTIVECOMPTYPEVIEWSWITHREFERENCES(-)";
     return inMethodFrameKYT(_logger, scope, [&]() -> tqCollection* {
-        _debug(scope, [&] { return fmt("parm isRootOnly?: %i", isRootOnly); });
+        _debug(scope, [&] { return formatLong("parm isRootOnly?: %i", isRootOnly); });
         tqCollection* source = isRootOnly ? listActiveItemTypeViews(mustDelete) : listActiveCompTypeViews(mustDelete);
         tqCollection* result = new TQSequentialCollection();
         const int copies = mustDelete;
@@ -328,11 +318,9 @@ int PQueryEngineKYT::isDocumentComponentTypeView(TQComponentTypeDefKYT* view) {
     const char* scope = "PQUERYENGINEKYT::ISDOCUMENTCOMPONENTTYPEVIEW(componentTypeView)";
     return inMethodFrameKYT(_logger, scope, [&]() -> int {
         if (!view->isRoot()) return 0;
-        qwalk::View root;
-        root.view = _viewOrRaise(view->getComponentViewId(), root.mustDelete,
-                                 "PQueryEngineKYT::isDocumentComponentTypeView");
+        qwalk::View root = _requiredView(view->getComponentViewId(), "PQueryEngineKYT::isDocumentComponentTypeView");
         const int result = _cat()->getClassification(root.view) == 2 ? 1 : 0;
-        _debug(scope, [&] { return fmt("result: %d", result); });
+        _debug(scope, [&] { return formatLong("result: %d", result); });
         return result;
     });
 }
@@ -345,7 +333,7 @@ int PQueryEngineKYT::isKYTPARTSComponentTypeView(TQComponentTypeDefKYT* view) {
 long PQueryEngineKYT::getKYTPARTSComponentTypeViewID(TQComponentTypeDefKYT* document) {
     const char* scope = "PQUERYENGINEKYT::GETKYTPARTSCOMPONENTTYPEVIEWID(document)";
     return inMethodFrameKYT(_logger, scope, [&]() -> long {
-        _debug(scope, [&] { return fmt("parm document null?: %d", document == nullptr ? 1 : 0); });
+        _debug(scope, [&] { return formatLong("parm document null?: %d", document == nullptr ? 1 : 0); });
         long answer = -1;
         if (isDocumentComponentTypeView(document)) {
             int mustDelete = 0;
@@ -355,7 +343,7 @@ long PQueryEngineKYT::getKYTPARTSComponentTypeViewID(TQComponentTypeDefKYT* docu
                 return 0;
             });
         }
-        _debug(scope, [&] { return fmt("result id: %ld", answer); });
+        _debug(scope, [&] { return formatLong("result id: %ld", answer); });
         return answer;
     });
 }
@@ -363,9 +351,8 @@ long PQueryEngineKYT::getKYTPARTSComponentTypeViewID(TQComponentTypeDefKYT* docu
 long PQueryEngineKYT::getKYTPARTSComponentTypeViewID(long docID) {
     const char* scope = "PQUERYENGINEKYT::GETKYTPARTSCOMPONENTTYPEVIEWID(docID)";
     return inMethodFrameKYT(_logger, scope, [&]() -> long {
-        _debug(scope, [&] { return fmt("parm docID: %ld", docID); });
-        qwalk::View view;
-        view.view = _viewOrRaise(docID, view.mustDelete, "PQueryEngineKYT::getKYTPARTSComponentTypeViewID");
+        _debug(scope, [&] { return formatLong("parm docID: %ld", docID); });
+        qwalk::View view = _requiredView(docID, "PQueryEngineKYT::getKYTPARTSComponentTypeViewID");
         return getKYTPARTSComponentTypeViewID(view.view);
     });
 }
@@ -373,7 +360,7 @@ long PQueryEngineKYT::getKYTPARTSComponentTypeViewID(long docID) {
 PVector* PQueryEngineKYT::getAllKYTPARTSComponents(long includeFilteredViews) {
     const char* scope = "PQUERYENGINEKYT::GETALLKYTPARTSCOMPONENTS(includeFilteredViews)";
     return inMethodFrameKYT(_logger, scope, [&]() -> PVector* {
-        _debug(scope, [&] { return fmt("parm includeFilteredViews: %ld", includeFilteredViews); });
+        _debug(scope, [&] { return formatLong("parm includeFilteredViews: %ld", includeFilteredViews); });
         qwalk::Ids result;
         qwalk::eachView(_cat()->listItemTypeViews(), 1, [&](TQComponentTypeDefKYT* view) -> int {
             if (!isDocumentComponentTypeView(view)) return 0;
@@ -395,14 +382,13 @@ PVector* PQueryEngineKYT::getAllKYTPARTSComponents(long includeFilteredViews) {
 long* PQueryEngineKYT::getItemIdInfo(long compId) {
     const char* scope = "PQUERYENGINEKYT::GETITEMIDINFO(compId)";
     return inMethodFrameKYT(_logger, scope, [&]() -> long* {
-        _debug(scope, [&] { return fmt("parm compId: %ld", compId); });
-        qwalk::View view;
-        view.view = _viewOrRaise(compId, view.mustDelete, "PQueryEngineKYT::getItemIdInfo");
+        _debug(scope, [&] { return formatLong("parm compId: %ld", compId); });
+        qwalk::View view = _requiredView(compId, "PQueryEngineKYT::getItemIdInfo");
         long* info = new long[2];
         info[0] = view->getItemTypeId();
         info[1] = _cat()->getItemTypeViewId(view.view);
-        _debug(scope, [&] { return fmt("item: %ld", info[0]); });
-        _debug(scope, [&] { return fmt("view: %ld", info[1]); });
+        _debug(scope, [&] { return formatLong("item: %ld", info[0]); });
+        _debug(scope, [&] { return formatLong("view: %ld", info[1]); });
         return info;
     });
 }

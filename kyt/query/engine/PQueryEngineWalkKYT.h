@@ -17,6 +17,7 @@ struct View {
     TQComponentTypeDefKYT* view = nullptr;
     int mustDelete = 0;
     View() = default;
+    View(TQComponentTypeDefKYT* view_, int mustDelete_) : view(view_), mustDelete(mustDelete_) {}
     View(const View&) = delete;
     View& operator=(const View&) = delete;
     ~View() { reset(); }
@@ -65,38 +66,18 @@ void eachView(tqCollection* list, int mustDelete, Keep keep) {
     delete list;
 }
 
-// An id vector that is freed with its elements unless released.
-struct Ids {
-    PVector* v;
-    explicit Ids(PVector* vector = new PVector(10, 10)) : v(vector) {}
-    Ids(const Ids&) = delete;
-    Ids& operator=(const Ids&) = delete;
-    ~Ids() {
-        PQueryUtilKYT::PVectorDeleteElements(v);
-        delete v;
-    }
-    PVector* release() {
-        PVector* out = v;
-        v = nullptr;
-        return out;
-    }
+// An owned vector that starts as a new empty one.
+template <void (*FreeElements)(PVector*)>
+struct OwnedVector : PVectorOwnerKYT<FreeElements> {
+    explicit OwnedVector(PVector* vector = new PVector(10, 10)) : PVectorOwnerKYT<FreeElements>(vector) {}
 };
 
+// An id vector that is freed with its elements unless released.
+using Ids = OwnedVector<&PQueryUtilKYT::PVectorDeleteElements>;
+
 // A path list that is freed with its paths unless released.
-struct Paths {
-    PVector* v;
-    explicit Paths(PVector* vector = new PVector(10, 10)) : v(vector) {}
-    Paths(const Paths&) = delete;
-    Paths& operator=(const Paths&) = delete;
-    ~Paths() {
-        PQueryUtilKYT::PVectorOfPVectorsDeleteElements(v);
-        delete v;
-    }
-    PVector* release() {
-        PVector* out = v;
-        v = nullptr;
-        return out;
-    }
+struct Paths : OwnedVector<&PQueryUtilKYT::PVectorOfPVectorsDeleteElements> {
+    using OwnedVector::OwnedVector;
     // Appends a new path of the given ids.
     void add(std::initializer_list<long> ids) {
         Ids path;

@@ -1,6 +1,8 @@
 #include "PQueryUtilKYT.h"
 
 #include <cassert>
+#include <cstdint>
+#include <cstdio>
 #include <type_traits>
 
 #include "PLogManagerKYT.h"
@@ -174,3 +176,23 @@ void PQueryUtilKYT::internalError(const char* errorString) {
     });
     __builtin_unreachable();
 }
+
+void PInt32IdsDeleteElementsKYT(PVector* ids) {
+    for (unsigned long i = 0; i < ids->size(); ++i) delete static_cast<int32_t*>((*ids)[i]);
+}
+
+namespace querytrace {
+
+TQString formatLong(const char* pattern, long value) {
+    char text[128];
+    std::snprintf(text, sizeof text, pattern, value);
+    return TQString(text);
+}
+
+TQString aboutToDelete(const void* address) {
+    char text[64];
+    std::snprintf(text, sizeof text, "about to delete addr: %p", address);
+    return TQString(text);
+}
+
+}  // namespace querytrace

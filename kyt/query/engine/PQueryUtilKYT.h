@@ -29,3 +29,36 @@ public:
     // Logs the text and throws TQQueryException 5002 built from the number.
     [[noreturn]] static void internalError(const char* errorString);
 };
+
+// Owns a vector and frees it, its elements first by FreeElements, when it
+// goes out of scope, whichever way that happens, unless released. Null is
+// held as nothing.
+template <void (*FreeElements)(PVector*)>
+struct PVectorOwnerKYT {
+    PVector* v;
+    explicit PVectorOwnerKYT(PVector* vector) : v(vector) {}
+    PVectorOwnerKYT(const PVectorOwnerKYT&) = delete;
+    PVectorOwnerKYT& operator=(const PVectorOwnerKYT&) = delete;
+    ~PVectorOwnerKYT() {
+        if (v == nullptr) return;
+        FreeElements(v);
+        delete v;
+    }
+    PVector* release() {
+        PVector* out = v;
+        v = nullptr;
+        return out;
+    }
+};
+
+// Frees the individually allocated int32_t ids of a vector (as the engine
+// answers attribute ids), not the vector.
+VLO_EXPORT void PInt32IdsDeleteElementsKYT(PVector* ids);
+using PInt32IdsOwnerKYT = PVectorOwnerKYT<&PInt32IdsDeleteElementsKYT>;
+
+// The texts of the engine's debug trace: one long put into a printf
+// pattern, and the line written just before an object is deleted.
+namespace querytrace {
+TQString formatLong(const char* pattern, long value);
+TQString aboutToDelete(const void* address);
+}  // namespace querytrace

@@ -46,6 +46,17 @@ OptObjCol* walk(Node* node, const char* scope, Body&& body) {
 
 }  // namespace
 
+// Both operands of a two-operand node, left first.
+template <class Node>
+OptObjCol* SQLTreeOptimizer::walkOperands(Node* node, const char* scope, OptObjCol* state) {
+    return walk(node, scope, [&] {
+        Merged merged;
+        merged.add(rewrite(node->left, state));
+        merged.add(rewrite(node->right, state));
+        return merged.release();
+    });
+}
+
 // --- leaves -----------------------------------------------------------------
 
 OptObjCol* SQLTreeOptimizer::rewrite(ComponentTableAlias*, OptObjCol*) { return nullptr; }
@@ -126,21 +137,11 @@ OptObjCol* SQLTreeOptimizer::rewrite(SqlArithmeticFactorWithUnaryOperator* node,
 }
 
 OptObjCol* SQLTreeOptimizer::rewrite(SqlArithmeticTermWithBinaryOperator* node, OptObjCol* state) {
-    return walk(node, "SQLTREEOPTIMIZER::REWRITE(SQLARITHMETICTERMWITHBINARYOPERATOR)", [&] {
-        Merged merged;
-        merged.add(rewrite(node->left, state));
-        merged.add(rewrite(node->right, state));
-        return merged.release();
-    });
+    return walkOperands(node, "SQLTREEOPTIMIZER::REWRITE(SQLARITHMETICTERMWITHBINARYOPERATOR)", state);
 }
 
 OptObjCol* SQLTreeOptimizer::rewrite(SqlArithmeticExpressionWithBinaryOperator* node, OptObjCol* state) {
-    return walk(node, "SQLTREEOPTIMIZER::REWRITE(SQLARITHMETICEXPRESSIONWITHBINARYOPERATOR)", [&] {
-        Merged merged;
-        merged.add(rewrite(node->left, state));
-        merged.add(rewrite(node->right, state));
-        return merged.release();
-    });
+    return walkOperands(node, "SQLTREEOPTIMIZER::REWRITE(SQLARITHMETICEXPRESSIONWITHBINARYOPERATOR)", state);
 }
 
 // --- conditions -------------------------------------------------------------
@@ -161,12 +162,7 @@ OptObjCol* SQLTreeOptimizer::rewrite(SqlComparisonWithTernaryOperator* node, Opt
 }
 
 OptObjCol* SQLTreeOptimizer::rewrite(SqlComparisonWithOperator* node, OptObjCol* state) {
-    return walk(node, "SQLTREEOPTIMIZER::REWRITE(SQLCOMPARISONWITHOPERATOR)", [&] {
-        Merged merged;
-        merged.add(rewrite(node->left, state));
-        merged.add(rewrite(node->right, state));
-        return merged.release();
-    });
+    return walkOperands(node, "SQLTREEOPTIMIZER::REWRITE(SQLCOMPARISONWITHOPERATOR)", state);
 }
 
 OptObjCol* SQLTreeOptimizer::rewrite(SqlLogicalPrimitiveWithUnaryOperator* node, OptObjCol* state) {
@@ -175,21 +171,11 @@ OptObjCol* SQLTreeOptimizer::rewrite(SqlLogicalPrimitiveWithUnaryOperator* node,
 }
 
 OptObjCol* SQLTreeOptimizer::rewrite(SqlLogicalTermWithBinaryOperator* node, OptObjCol* state) {
-    return walk(node, "SQLTREEOPTIMIZER::REWRITE(SQLLOGICALTERMWITHBINARYOPERATOR)", [&] {
-        Merged merged;
-        merged.add(rewrite(node->left, state));
-        merged.add(rewrite(node->right, state));
-        return merged.release();
-    });
+    return walkOperands(node, "SQLTREEOPTIMIZER::REWRITE(SQLLOGICALTERMWITHBINARYOPERATOR)", state);
 }
 
 OptObjCol* SQLTreeOptimizer::rewrite(SqlLogicalExpressionWithBinaryOperator* node, OptObjCol* state) {
-    return walk(node, "SQLTREEOPTIMIZER::REWRITE(SQLLOGICALEXPRESSIONWITHBINARYOPERATOR)", [&] {
-        Merged merged;
-        merged.add(rewrite(node->left, state));
-        merged.add(rewrite(node->right, state));
-        return merged.release();
-    });
+    return walkOperands(node, "SQLTREEOPTIMIZER::REWRITE(SQLLOGICALEXPRESSIONWITHBINARYOPERATOR)", state);
 }
 
 // --- statements -------------------------------------------------------------
@@ -209,12 +195,7 @@ OptObjCol* SQLTreeOptimizer::rewrite(SqlUnionStatement* node, OptObjCol* state) 
 }
 
 OptObjCol* SQLTreeOptimizer::rewrite(SqlStatementWithSetOperator* node, OptObjCol* state) {
-    return walk(node, "SQLTREEOPTIMIZER::REWRITE(SQLSTATEMENTWITHSETOPERATOR)", [&] {
-        Merged merged;
-        merged.add(rewrite(node->left, state));
-        merged.add(rewrite(node->right, state));
-        return merged.release();
-    });
+    return walkOperands(node, "SQLTREEOPTIMIZER::REWRITE(SQLSTATEMENTWITHSETOPERATOR)", state);
 }
 
 OptObjCol* SQLTreeOptimizer::rewrite(SqlStatementWithOrderBy* node, OptObjCol* state) {

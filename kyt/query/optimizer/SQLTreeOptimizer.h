@@ -98,4 +98,9 @@ public:
 
 protected:
     PQueryEngineKYT* _engine;
+
+private:
+    // The walk of a node's left and right operands, their collections merged.
+    template <class Node>
+    OptObjCol* walkOperands(Node* node, const char* scope, OptObjCol* state);
 };

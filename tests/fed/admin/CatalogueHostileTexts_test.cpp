@@ -5,6 +5,7 @@
 // written in (the catalogue's other rows stay as they were).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,16 @@ namespace {
 
 using admintest::Raised;
 
+std::string str(const TQString& t) { return static_cast<const char*>(t); }
+
+// What a step is handed: the hostile text, its place among the texts that
+// were run, and the server of that name as read back after it was added.
+struct Hostile {
+    const std::string& text;
+    long number;
+    TQServerMapDefFed& server;
+};
+
 class CatalogueHostileTexts : public fedtest::FedMappingTest {
 protected:
     TQDatastoreAdminFed* admin = nullptr;
@@ -50,43 +61,58 @@ protected:
         a->setSize(40);
         return a;
     }
+    // Runs a step for every hostile text that fits a catalogue name (254
+    // characters; the long texts are the SQL-text module's own round trip),
+    // with a server of that name, its description and strings, added before
+    // it and taken away after it by the same name.
+    void forEachHostileServer(const std::function<void(const Hostile&)>& step) {
+        long number = 0;
+        for (const std::string& h : hostile::texts()) {
+            if (h.size() > 254) continue;
+            SCOPED_TRACE(h);
+            ++number;
+            TQServerMapDefFed s(ds.get());
+            s.setName(h.c_str());
+            s.setServerType("KYT");
+            s.setDescription(h.c_str());
+            s.setRemoteHost(h.c_str());
+            s.setConnectString(h.c_str());
+            s.setRefreshTime(h.c_str());
+            admin->addServer(&s);
+            std::unique_ptr<TQServerMapDefFed> read(admin->getServer(h.c_str()));
+            ASSERT_NE(read, nullptr);
+            ASSERT_NO_FATAL_FAILURE(step(Hostile{h, number, *read}));
+            admin->removeServer(h.c_str());
+            EXPECT_EQ(admin->getServer(h.c_str()), nullptr);
+        }
+        EXPECT_GT(number, 10);
+        // Nothing a text held ran as a statement: the seeded servers are intact.
+        long count = 0;
+        std::unique_ptr<TQString[]> servers(admin->listServerNames(count));
+        EXPECT_EQ(count, 2);
+    }
 };
 
-std::string str(const TQString& t) { return static_cast<const char*>(t); }
-
-TEST_F(CatalogueHostileTexts, WrittenAndFoundAgainUnchanged) {
-    long number = 0;
-    for (const std::string& h : hostile::texts()) {
-        // Catalogue names fit 254 characters; the long texts are the SQL-text
-        // module's own round trip.
-        if (h.size() > 254) continue;
-        SCOPED_TRACE(h);
-        ++number;
-
-        // A server of that name, its description and strings.
-        TQServerMapDefFed s(ds.get());
-        s.setName(h.c_str());
-        s.setServerType("KYT");
-        s.setDescription(h.c_str());
-        s.setRemoteHost(h.c_str());
-        s.setConnectString(h.c_str());
-        s.setRefreshTime(h.c_str());
-        admin->addServer(&s);
-        std::unique_ptr<TQServerMapDefFed> read(admin->getServer(h.c_str()));
-        ASSERT_NE(read, nullptr);
-        EXPECT_EQ(str(read->getName()), h);
-        EXPECT_EQ(str(read->getDescription()), h);
-        EXPECT_EQ(str(read->getRemoteHost()), h);
-        EXPECT_EQ(str(read->getConnectString()), h);
-        EXPECT_EQ(str(read->getRefreshTime()), h);
+TEST_F(CatalogueHostileTexts, ServersWrittenAndFoundAgainUnchanged) {
+    forEachHostileServer([&](const Hostile& h) {
+        EXPECT_EQ(str(h.server.getName()), h.text);
+        EXPECT_EQ(str(h.server.getDescription()), h.text);
+        EXPECT_EQ(str(h.server.getRemoteHost()), h.text);
+        EXPECT_EQ(str(h.server.getConnectString()), h.text);
+        EXPECT_EQ(str(h.server.getRefreshTime()), h.text);
 
         // A server type of that name is not catalogued.
-        EXPECT_EQ(Raised([&] { delete admin->getServerType(h.c_str()); }).id, 2414u);
-        EXPECT_EQ(Raised([&] { admin->sysAdmin()->checkServerType(h.c_str()); }).id, 2414u);
+        EXPECT_EQ(Raised([&] { delete admin->getServerType(h.text.c_str()); }).id, 2414u);
+        EXPECT_EQ(Raised([&] { admin->sysAdmin()->checkServerType(h.text.c_str()); }).id, 2414u);
+    });
+}
 
+TEST_F(CatalogueHostileTexts, MappingsAndTextIndexesWrittenAndFoundAgainUnchanged) {
+    forEachHostileServer([&](const Hostile& hostile) {
+        const std::string& h = hostile.text;
         // A mapping of a federated entity and attribute of that name onto a
         // native entity and attribute of that name on that server.
-        const std::string entity = h + " E" + std::to_string(number);
+        const std::string entity = h + " E" + std::to_string(hostile.number);
         TQSchemaMappingFed m(ds.get());
         m.setMappedEntityName(entity.c_str());
         m.setMappedEntityType(1);
@@ -115,7 +141,7 @@ TEST_F(CatalogueHostileTexts, WrittenAndFoundAgainUnchanged) {
         EXPECT_EQ(str(names[0]), h);
 
         // A text index of that name, mapped from a text entity.
-        const std::string textEntity = h + " T" + std::to_string(number);
+        const std::string textEntity = h + " T" + std::to_string(hostile.number);
         TQSchemaMappingFed t(ds.get());
         t.setMappedEntityName(textEntity.c_str());
         t.setMappedEntityType(2);
@@ -133,21 +159,37 @@ TEST_F(CatalogueHostileTexts, WrittenAndFoundAgainUnchanged) {
         EXPECT_EQ(str(text.getAssocMappedEntityName()), entity);
         EXPECT_EQ(str(text.getAssocEntityName()), h);
 
+        // Taken away again by the same names.
+        t.del();
+        m.del();
+    });
+}
+
+TEST_F(CatalogueHostileTexts, InventoryWrittenAndFoundAgainUnchanged) {
+    forEachHostileServer([&](const Hostile& hostile) {
+        const std::string& h = hostile.text;
         // The inventory of that server, entity and attribute.
         std::unique_ptr<TQServerInventoryMgmtFed> inventory(admin->inventoryManagement());
         TQAttrInventoryDefFed item(ds.get());
         item.setServerName(h.c_str());
-        item.setServerID(static_cast<int>(read->getServerId()));
+        item.setServerID(static_cast<int>(hostile.server.getServerId()));
         item.setEntityName(h.c_str());
         item.setName(h.c_str());
         item.add();
         std::unique_ptr<TQAttrInventoryDefFed> found(inventory->getInventory(h.c_str(), h.c_str(), h.c_str()));
         ASSERT_NE(found, nullptr);
         EXPECT_EQ(str(found->getEntityName()), h);
-        names.reset(inventory->listServerEntityNames(h.c_str(), count));
+        long count = 0;
+        std::unique_ptr<TQString[]> names(inventory->listServerEntityNames(h.c_str(), count));
         ASSERT_EQ(count, 1);
         EXPECT_EQ(str(names[0]), h);
+        inventory->removeInventory(h.c_str());
+    });
+}
 
+TEST_F(CatalogueHostileTexts, MemberAccountsAndLogEntriesWrittenAndFoundAgainUnchanged) {
+    forEachHostileServer([&](const Hostile& hostile) {
+        const std::string& h = hostile.text;
         // The logged-on user's account of that name on that server.
         TQUserMgmtFed users(ds.get());
         TQUserMapDataFed own;
@@ -178,19 +220,7 @@ TEST_F(CatalogueHostileTexts, WrittenAndFoundAgainUnchanged) {
                   "1");
         log->removeLog(at);
         EXPECT_EQ(fedtest::queryText("SELECT COUNT(*) FROM FALOG"), "0");
-
-        // Taken away again by the same names.
-        t.del();
-        m.del();
-        inventory->removeInventory(h.c_str());
-        admin->removeServer(h.c_str());
-        EXPECT_EQ(admin->getServer(h.c_str()), nullptr);
-    }
-    EXPECT_GT(number, 10);
-    // Nothing a text held ran as a statement: the seeded servers are intact.
-    long count = 0;
-    std::unique_ptr<TQString[]> servers(admin->listServerNames(count));
-    EXPECT_EQ(count, 2);
+    });
 }
 
 }  // namespace

@@ -22,16 +22,15 @@
 
 namespace {
 
-using Row = vlotest::SoundRow;
 using vlotest::drop;
 using vlotest::dropList;
 using vlotest::dropNames;
-using vlotest::expectSound;
+using vlotest::expectAllSound;
 
-TEST(PublicObjectsWithoutDatastoreFed, EveryOperationAnswersOrRaises) {
+TEST(PublicObjectsWithoutDatastoreFed, AccessControlAnswersOrRaises) {
     long n = 0;
     const char* names[] = {"NAME"};
-    const std::vector<Row> rows = {
+    expectAllSound({
         // Access control.
         {"TQACLMgmtFed::listPrivilegeSets", [] { TQACLMgmtFed m; dropList(m.listPrivilegeSets()); }},
         {"TQACLMgmtFed::listPrivilegeSetNames", [&] { TQACLMgmtFed m; dropNames(m.listPrivilegeSetNames(n)); }},
@@ -96,7 +95,12 @@ TEST(PublicObjectsWithoutDatastoreFed, EveryOperationAnswersOrRaises) {
         {"TQPrivilegeGroupFed::listPrivileges", [] { TQPrivilegeGroupFed g; dropList(g.listPrivileges()); }},
         {"TQPrivilegeGroupFed::listPrivilegeNames", [&] { TQPrivilegeGroupFed g; dropNames(g.listPrivilegeNames(n)); }},
         {"TQPrivilegeFed::getID", [] { TQPrivilegeFed p; p.getID(); }},
+    });
+}
 
+TEST(PublicObjectsWithoutDatastoreFed, DomainsAndUsersAnswerOrRaise) {
+    long n = 0;
+    expectAllSound({
         // Administration.
         {"TQAdminDomainsMgmtFed(null)", [] { TQAdminDomainsMgmtFed m(nullptr); }},
         {"TQAdminDomainDefFed::getUserNames", [&] { TQAdminDomainDefFed d; dropNames(d.getUserNames(n)); }},
@@ -131,6 +135,12 @@ TEST(PublicObjectsWithoutDatastoreFed, EveryOperationAnswersOrRaises) {
         {"TQUserDataFed::getPrivSetName", [] { TQUserDataFed u; u.getPrivSetName(); }},
         {"TQUserDataFed::getGroups", [] { TQUserDataFed u; u.getGroups(); }},
         {"TQUserDataFed::getDomainName", [] { TQUserDataFed u; u.getDomainName(); }},
+    });
+}
+
+TEST(PublicObjectsWithoutDatastoreFed, ServersLogsAndInventoryAnswerOrRaise) {
+    long n = 0;
+    expectAllSound({
         {"TQServerMgmtImpFed()", [] { TQServerMgmtImpFed s; }},
         {"TQServerMgmtImpFed(null)", [] { TQServerMgmtImpFed s(nullptr); }},
         {"TQServerMgmtImpFed::list", [&] { TQServerMgmtImpFed s; dropNames(s.list(n)); }},
@@ -177,7 +187,12 @@ TEST(PublicObjectsWithoutDatastoreFed, EveryOperationAnswersOrRaises) {
         {"TQDatastoreAdminFed::getDefLanguage", [] { TQDatastoreAdminFed a(nullptr); a.getDefLanguage(); }},
         {"TQDatastoreAdminFed::isServiceAvailable", [] { TQDatastoreAdminFed a(nullptr); a.isServiceAvailable(1); }},
         {"TQDatastoreAdminFed::removeServer", [] { TQDatastoreAdminFed a(nullptr); a.removeServer("S"); }},
+    });
+}
 
+TEST(PublicObjectsWithoutDatastoreFed, DefinitionsAnswerOrRaise) {
+    long n = 0;
+    expectAllSound({
         // Definitions.
         {"TQDatastoreDefFed(null)", [] { TQDatastoreDefFed d(nullptr); }},
         {"TQDatastoreDefFed::listEntityNames", [&] { TQDatastoreDefFed d(nullptr); dropNames(d.listEntityNames(n)); }},
@@ -209,7 +224,12 @@ TEST(PublicObjectsWithoutDatastoreFed, EveryOperationAnswersOrRaises) {
         {"TQSearchTemplateFed::del", [] { TQSearchTemplateFed t; t.del(); }},
         {"TQSearchTemplateFed::createQuery", [] { TQSearchTemplateFed t; drop(t.createQuery()); }},
         {"TQServerDefFed(null)", [] { TQServerDefFed s(nullptr); }},
+    });
+}
 
+TEST(PublicObjectsWithoutDatastoreFed, WorkflowWithoutAServiceAnswersOrRaises) {
+    long n = 0;
+    expectAllSound({
         // Workflow definitions, and the workflow objects without a service.
         {"TQWorkFlowMgmtFed(null)", [] { TQWorkFlowMgmtFed m(nullptr); }},
         {"TQWorkFlowActionFed::add", [] { TQWorkFlowActionFed a; a.add(); }},
@@ -274,6 +294,12 @@ TEST(PublicObjectsWithoutDatastoreFed, EveryOperationAnswersOrRaises) {
         {"TQWorkFlowContainerFed::retrieve", [] { TQWorkFlowContainerFed c(nullptr, nullptr); c.retrieve(); }},
         {"TQWorkFlowContainerFed::update", [] { TQWorkFlowContainerFed c(nullptr, nullptr); c.update(); }},
         {"TQWorkFlowContainerFed::getPriority", [] { TQWorkFlowContainerFed c(nullptr, nullptr); c.getPriority(); }},
+    });
+}
+
+TEST(PublicObjectsWithoutDatastoreFed, QueriesAndADatastoreNeverConnectedAnswerOrRaise) {
+    long n = 0;
+    expectAllSound({
         // Queries and cursors over no datastore, and a datastore never connected.
         {"TQFederatedQuery(null)::execute", [] {
              TQFederatedQuery q(nullptr, "/E");
@@ -314,11 +340,7 @@ TEST(PublicObjectsWithoutDatastoreFed, EveryOperationAnswersOrRaises) {
              TQWorkListFed w(&s, "L");
              dropList(w.listWorkItems());
          }},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        expectSound(row);
-    }
+    });
 }
 
 }  // namespace

@@ -18,16 +18,15 @@
 
 namespace {
 
-using Row = vlotest::SoundRow;
 using vlotest::drop;
 using vlotest::dropList;
 using vlotest::dropNames;
-using vlotest::expectSound;
+using vlotest::expectAllSound;
 
-TEST(PublicObjectsWithoutDatastoreKYT, EveryOperationAnswersOrRaises) {
+TEST(PublicObjectsWithoutDatastoreKYT, AdministrationManagementsOverANullDatastoreAnswerOrRaise) {
     long n = 0;
     const char* names[] = {"NAME"};
-    const std::vector<Row> rows = {
+    expectAllSound({
         // Managements made over a null datastore.
         {"TQAdminDomainsMgmtKYT()", [] { TQAdminDomainsMgmtKYT m(nullptr); }},
         {"TQAuthorizationMgmtKYT()", [] { TQAuthorizationMgmtKYT m(nullptr); }},
@@ -81,6 +80,12 @@ TEST(PublicObjectsWithoutDatastoreKYT, EveryOperationAnswersOrRaises) {
              m.add(&t);
          }},
         {"TQEventMgmtKYT::createEventType", [] { TQEventMgmtKYT m(nullptr); drop(m.createEventType()); }},
+    });
+}
+
+TEST(PublicObjectsWithoutDatastoreKYT, ConfigurationAndUserManagementsOverANullDatastoreAnswerOrRaise) {
+    long n = 0;
+    expectAllSound({
         {"TQLSConfigurationMgmtKYT()", [] { TQLSConfigurationMgmtKYT m(nullptr); }},
         {"TQLSConfigurationMgmtKYT::retrieveConfigParameters",
          [] { TQLSConfigurationMgmtKYT m; drop(m.retrieveConfigParameters()); }},
@@ -142,7 +147,12 @@ TEST(PublicObjectsWithoutDatastoreKYT, EveryOperationAnswersOrRaises) {
              m.update(static_cast<tqUserGroupDef*>(&g));
          }},
         {"TQUserMgmtKYT::clearCache", [] { TQUserMgmtKYT m(nullptr); m.clearCache(); }},
+    });
+}
 
+TEST(PublicObjectsWithoutDatastoreKYT, AttributeAndComponentDefinitionsAnswerOrRaise) {
+    long n = 0;
+    expectAllSound({
         // Definitions without a datastore.
         {"TQAccessControlListKYT::listACLData", [] { TQAccessControlListKYT a; dropList(a.listACLData()); }},
         {"TQAccessControlListKYT::listUsrGrps", [&] { TQAccessControlListKYT a; dropNames(a.listUsrGrps(n)); }},
@@ -200,6 +210,12 @@ TEST(PublicObjectsWithoutDatastoreKYT, EveryOperationAnswersOrRaises) {
         {"TQComponentTypeViewDefKYT::listAttrs", [] { TQComponentTypeViewDefKYT v; dropList(v.listAttrs()); }},
         {"TQComponentTypeViewDefKYT::getComponentViewId", [] { TQComponentTypeViewDefKYT v; v.getComponentViewId(); }},
         {"TQComponentTypeViewDefKYT::isFilterSet", [] { TQComponentTypeViewDefKYT v; v.isFilterSet(); }},
+    });
+}
+
+TEST(PublicObjectsWithoutDatastoreKYT, TypeUserAndServerDefinitionsAnswerOrRaise) {
+    long n = 0;
+    expectAllSound({
         {"TQEventTypeDefKYT::add", [] { TQEventTypeDefKYT t; t.add(); }},
         {"TQEventTypeDefKYT::del", [] { TQEventTypeDefKYT t; t.del(); }},
         {"TQEventTypeDefKYT::update", [] { TQEventTypeDefKYT t; t.update(); }},
@@ -260,7 +276,12 @@ TEST(PublicObjectsWithoutDatastoreKYT, EveryOperationAnswersOrRaises) {
         {"TQXDOClassificationDefKYT::del", [] { TQXDOClassificationDefKYT x; x.del(); }},
         {"TQXDOClassificationDefKYT::update", [] { TQXDOClassificationDefKYT x; x.update(); }},
         {"TQXDOClassificationDefKYT::getAttrGroupId", [] { TQXDOClassificationDefKYT x; x.getAttrGroupId(); }},
+    });
+}
 
+TEST(PublicObjectsWithoutDatastoreKYT, ExtensionsContentAndRoutingAnswerOrRaise) {
+    long n = 0;
+    expectAllSound({
         // Extensions, content objects and routing without a datastore.
         {"TQDatastoreExtKYT::isSupported", [] { TQDatastoreExtKYT e; e.isSupported("checkIn"); }},
         {"TQDatastoreExtKYT::listFunctions", [&] { TQDatastoreExtKYT e; dropNames(e.listFunctions(n)); }},
@@ -284,7 +305,12 @@ TEST(PublicObjectsWithoutDatastoreKYT, EveryOperationAnswersOrRaises) {
         {"TQWorkPackageKYT::getResumeList", [] { TQWorkPackageKYT w(nullptr); w.getResumeList(); }},
         {"TQWorkListKYT::getWorkNodeNames", [&] { TQWorkListKYT w; dropNames(w.getWorkNodeNames(n)); }},
         {"TQProcessKYT::getRoute", [] { TQProcessKYT p; p.getRoute(); }},
+    });
+}
 
+TEST(PublicObjectsWithoutDatastoreKYT, ADatastoreNeverConnectedAnswersOrRaises) {
+    long n = 0;
+    expectAllSound({
         // A datastore made and never connected.
         {"TQDatastoreKYT::disconnect", [] { TQDatastoreKYT d; d.disconnect(); }},
         {"TQDatastoreKYT::commit", [] { TQDatastoreKYT d; d.commit(); }},
@@ -312,11 +338,7 @@ TEST(PublicObjectsWithoutDatastoreKYT, EveryOperationAnswersOrRaises) {
              TQComponentTypeDefKYT c(&d);
              dropList(c.listAttrs());
          }},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        expectSound(row);
-    }
+    });
 }
 
 }  // namespace

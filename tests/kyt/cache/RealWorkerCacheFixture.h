@@ -24,118 +24,161 @@ using lsdouble::num;
 using lsdouble::txt;
 using Values = std::vector<tabracli::ResultValue>;
 
-// The catalogue as KYTGETITEMTYPE answers it: every item type with its
-// root component (the item type itself), component types, component
-// attributes, item-type views (each the root view of itself) with their
-// component views, and the views' attributes and group members.
-inline lsdouble::ItemTypeCatalog catalogOf(const defstore::DefStore& s) {
+// The look-ups and the row sets of the catalogue KYTGETITEMTYPE answers,
+// one step per kind of definition.
+class CatalogOf {
+public:
+    explicit CatalogOf(const defstore::DefStore& store) : s(store) {}
+
+    lsdouble::ItemTypeCatalog build() {
+        addItemTypes();
+        addComponentAttrs();
+        addForeignKeys();
+        addViews();
+        addViewAttrs();
+        return c;
+    }
+
+private:
+    const defstore::DefStore& s;
     lsdouble::ItemTypeCatalog c;
-    auto compIdOf = [&](const std::string& name) -> long {
+
+    long compIdOf(const std::string& name) const {
         for (auto& t : s.itemTypes)
             if (t.name == name) return t.id;
         for (auto& t : s.compTypes)
             if (t.name == name) return t.id;
         return -1;
-    };
-    auto ownerOfView = [&](long itemTypeViewId) -> long {
+    }
+    // The item type a component type belongs to; a root component is its
+    // item type.
+    long itemTypeOf(long comp) const {
+        long owner = comp;
+        for (auto& t : s.compTypes)
+            if (t.id == comp) owner = t.itemTypeId;
+        return owner;
+    }
+    long ownerOfView(long itemTypeViewId) const {
         for (auto& v : s.views)
             if (v.id == itemTypeViewId) return v.itemTypeId;
         return -1;
-    };
-    auto viewIdOf = [&](const std::string& name, long& owner) -> long {
+    }
+    long viewIdOf(const std::string& name, long& owner) const {
         for (auto& v : s.views)
             if (v.name == name) return (owner = v.itemTypeId), v.id;
         for (auto& v : s.compViews)
             if (v.name == name) return (owner = ownerOfView(v.itemTypeViewId)), v.id;
         return -1;
-    };
-    auto attrIdOf = [&](const std::string& name) -> long {
+    }
+    long attrIdOf(const std::string& name) const {
         for (auto& a : s.attrs)
             if (a.name == name) return a.id;
         return -1;
-    };
-    auto viewAttr = [](long owner, long view, long attr, long group) {
+    }
+    static lsdouble::ItemTypeRow viewAttr(long owner, long view, long attr, long group) {
         return lsdouble::ItemTypeRow{owner, Values{num(owner), num(view), num(attr), num(group), num(3), num(1), num(0),
                                                    txt(""), num(0), num(0), num(0), num(0), txt("")}};
-    };
-    // A server holds the item type of every view: one the store leaves
-    // out is served under its view's name.
-    std::vector<defstore::ItemType> itemTypes = s.itemTypes;
-    for (auto& v : s.views) {
-        bool held = false;
-        for (auto& t : itemTypes) held = held || t.id == v.itemTypeId;
-        if (!held) itemTypes.push_back({v.itemTypeId, v.name});
     }
-    for (auto& t : itemTypes) {
-        Values v = {txt(t.name), txt(t.name), num(t.id), num(t.classification), num(0), num(3)};
-        while (v.size() < 23) v.push_back(num(0));
-        v.push_back(txt(""));
-        v.push_back(num(0));
-        c.sets[0].push_back({t.id, v});
-        c.sets[1].push_back(
-            {t.id, {txt(t.name), txt(""), num(t.id), num(t.id), num(0), num(0), num(1), num(0), num(0)}});
-    }
-    for (auto& t : s.compTypes)
-        c.sets[1].push_back({t.itemTypeId,
-                             {txt(t.name), txt(""), num(t.id), num(t.itemTypeId), num(t.parentId), num(0), num(10),
-                              num(0), num(t.compClass)}});
-    short sequence = 0;
-    for (auto& a : s.compAttrs) {
-        const long comp = compIdOf(a.compType);
-        long owner = comp;
-        for (auto& t : s.compTypes)
-            if (t.id == comp) owner = t.itemTypeId;
-        long group = 0;
-        for (auto& g : s.groups)
-            if (!a.group.empty() && g.name == a.group) group = g.id;
-        c.sets[2].push_back({owner,
-                             {num(owner), num(comp), num(a.memberId == -1 ? a.id : a.memberId), num(group),
-                              num(++sequence), num(0), num(0), num(0), num(0), txt(""), num(3)}});
-    }
-    // One row per source attribute, the pairs of a key in a row; the key
-    // points at its component's item type.
-    for (auto& k : s.foreignKeys) {
-        const long comp = compIdOf(k.compType);
-        long owner = comp;
-        for (auto& t : s.compTypes)
-            if (t.id == comp) owner = t.itemTypeId;
-        short pair = 0;
-        for (auto& source : k.sources) {
-            long attr = attrIdOf(source);
-            for (auto& a : s.compAttrs)
-                if (a.compType == k.compType && a.name == source) attr = a.memberId == -1 ? a.id : a.memberId;
-            c.sets[8].push_back({owner,
-                                 {num(comp), num(attr), num(0), num(++pair), num(owner), num(0), num(0), txt("COL1"),
-                                  num(0), num(0), txt(k.constraint), txt(""), txt(""), num(1)}});
-        }
-    }
-    auto compView = [](long owner, long id, long base, const std::string& name, long parent) {
+    static lsdouble::ItemTypeRow compView(long owner, long id, long base, const std::string& name, long parent) {
         return lsdouble::ItemTypeRow{owner, Values{txt(name), txt(""), num(id), num(base), num(0), num(owner), txt(""),
                                                    txt("AM01"), num(0), num(0), num(1), txt(""), txt("alice"), nul(),
                                                    num(parent)}};
-    };
-    for (auto& v : s.views) {
-        c.sets[3].push_back(compView(v.itemTypeId, v.id, v.itemTypeId, v.name, 0));
-        c.sets[5].push_back({v.itemTypeId, {num(v.itemTypeId), num(v.id), num(v.id), num(3), txt("alice"), nul()}});
     }
-    for (auto& v : s.compViews) {
-        const long owner = ownerOfView(v.itemTypeViewId);
-        c.sets[3].push_back(
-            compView(owner, v.id, v.compTypeId, v.name, v.parentViewId != 0 ? v.parentViewId : v.itemTypeViewId));
+
+    // Every item type with its root component (the item type itself), and
+    // the component types.
+    void addItemTypes() {
+        // A server holds the item type of every view: one the store leaves
+        // out is served under its view's name.
+        std::vector<defstore::ItemType> itemTypes = s.itemTypes;
+        for (auto& v : s.views) {
+            bool held = false;
+            for (auto& t : itemTypes) held = held || t.id == v.itemTypeId;
+            if (!held) itemTypes.push_back({v.itemTypeId, v.name});
+        }
+        for (auto& t : itemTypes) {
+            Values v = {txt(t.name), txt(t.name), num(t.id), num(t.classification), num(0), num(3)};
+            while (v.size() < 23) v.push_back(num(0));
+            v.push_back(txt(""));
+            v.push_back(num(0));
+            c.sets[0].push_back({t.id, v});
+            c.sets[1].push_back(
+                {t.id, {txt(t.name), txt(""), num(t.id), num(t.id), num(0), num(0), num(1), num(0), num(0)}});
+        }
+        for (auto& t : s.compTypes)
+            c.sets[1].push_back({t.itemTypeId,
+                                 {txt(t.name), txt(""), num(t.id), num(t.itemTypeId), num(t.parentId), num(0), num(10),
+                                  num(0), num(t.compClass)}});
     }
-    for (auto& a : s.viewAttrs) {
-        long owner = -1;
-        const long view = viewIdOf(a.compType, owner);
-        c.sets[4].push_back(viewAttr(owner, view, a.memberId == -1 ? a.id : a.memberId, 0));
+
+    void addComponentAttrs() {
+        short sequence = 0;
+        for (auto& a : s.compAttrs) {
+            const long comp = compIdOf(a.compType);
+            const long owner = itemTypeOf(comp);
+            long group = 0;
+            for (auto& g : s.groups)
+                if (!a.group.empty() && g.name == a.group) group = g.id;
+            c.sets[2].push_back({owner,
+                                 {num(owner), num(comp), num(a.memberId == -1 ? a.id : a.memberId), num(group),
+                                  num(++sequence), num(0), num(0), num(0), num(0), txt(""), num(3)}});
+        }
     }
-    for (auto& g : s.viewGroups) {
-        long owner = -1;
-        const long view = viewIdOf(g.compType, owner);
-        for (auto& m : s.groupMembers)
-            if (m.group == g.name) c.sets[4].push_back(viewAttr(owner, view, attrIdOf(m.member), g.id));
+
+    // One row per source attribute, the pairs of a key in a row; the key
+    // points at its component's item type.
+    void addForeignKeys() {
+        for (auto& k : s.foreignKeys) {
+            const long comp = compIdOf(k.compType);
+            const long owner = itemTypeOf(comp);
+            short pair = 0;
+            for (auto& source : k.sources) {
+                long attr = attrIdOf(source);
+                for (auto& a : s.compAttrs)
+                    if (a.compType == k.compType && a.name == source) attr = a.memberId == -1 ? a.id : a.memberId;
+                c.sets[8].push_back({owner,
+                                     {num(comp), num(attr), num(0), num(++pair), num(owner), num(0), num(0),
+                                      txt("COL1"), num(0), num(0), txt(k.constraint), txt(""), txt(""), num(1)}});
+            }
+        }
     }
-    return c;
-}
+
+    // Item-type views (each the root view of itself) with their component
+    // views.
+    void addViews() {
+        for (auto& v : s.views) {
+            c.sets[3].push_back(compView(v.itemTypeId, v.id, v.itemTypeId, v.name, 0));
+            c.sets[5].push_back(
+                {v.itemTypeId, {num(v.itemTypeId), num(v.id), num(v.id), num(3), txt("alice"), nul()}});
+        }
+        for (auto& v : s.compViews) {
+            const long owner = ownerOfView(v.itemTypeViewId);
+            c.sets[3].push_back(
+                compView(owner, v.id, v.compTypeId, v.name, v.parentViewId != 0 ? v.parentViewId : v.itemTypeViewId));
+        }
+    }
+
+    // The views' attributes and group members.
+    void addViewAttrs() {
+        for (auto& a : s.viewAttrs) {
+            long owner = -1;
+            const long view = viewIdOf(a.compType, owner);
+            c.sets[4].push_back(viewAttr(owner, view, a.memberId == -1 ? a.id : a.memberId, 0));
+        }
+        for (auto& g : s.viewGroups) {
+            long owner = -1;
+            const long view = viewIdOf(g.compType, owner);
+            for (auto& m : s.groupMembers)
+                if (m.group == g.name) c.sets[4].push_back(viewAttr(owner, view, attrIdOf(m.member), g.id));
+        }
+    }
+};
+
+// The catalogue as KYTGETITEMTYPE answers it: every item type with its
+// root component (the item type itself), component types, component
+// attributes, item-type views (each the root view of itself) with their
+// component views, and the views' attributes and group members.
+inline lsdouble::ItemTypeCatalog catalogOf(const defstore::DefStore& s) { return CatalogOf(s).build(); }
 
 // A server knows an attribute by one name: the names the store gives the
 // attributes of its components become the attributes' own.

@@ -217,6 +217,40 @@ protected:
         run([&] { ds().retrieveObject(ddo.get(), 0x20); });
         return ddo;
     }
+    // An invoice with every attribute type and a reference, two lines and
+    // a tax below the second line, created in one call.
+    struct Created {
+        std::unique_ptr<TQDDO> ddo;
+        TQDDO* line1;
+        TQDDO* line2;
+        TQDDO* tax;
+    };
+    Created createFullInvoice() {
+        auto ddo = invoice(42);
+        set(*ddo, "Note", TQAny(TQString("first")));
+        set(*ddo, "Stamp", TQAny(TQTimestamp::fromString("2026-05-06-07.08.09.000010")));
+        char scan[] = {1, 0, 2};
+        set(*ddo, "Scan", TQAny(TQByteArray(scan, 3, 0)));
+        set(*ddo, "Body", TQAny(TQString("body text")));
+        set(*ddo, "Memo", TQAny(TQString("long memo")));
+        auto* cited = new TQDDO("Invoice");   // the referring DDO owns it
+        TQPidKYT citedPid;
+        citedPid.setObjectType("Invoice");
+        citedPid.setDatastoreName("VLOLIB");
+        citedPid.setItemId("R0000000000000000000000001");
+        citedPid.setComponentId("RC0000000000000001");
+        citedPid.setVersionNumber("2");
+        cited->setPidObject(&citedPid);
+        // The reference group's data item, as an application adds it.
+        if (ddo->dataId("ATTR", "Cites") == 0) ddo->addData("ATTR", "Cites");
+        set(*ddo, "Cites", TQAny(static_cast<tqDataObjectBase*>(cited)));
+        TQDDO* line1 = addChild(*ddo, "Line", "Qty", TQAny(static_cast<short>(3)));
+        TQDDO* line2 = addChild(*ddo, "Line", "Qty", TQAny(static_cast<short>(4)));
+        TQDDO* tax = addChild(*line2, "LineTax", "Rate", TQAny(0.19));
+
+        run([&] { worker().createItem(ddo.get(), 0, true); });
+        return {std::move(ddo), line1, line2, tax};
+    }
     PCreateUpdateItemKYT& worker() {
         if (!_worker) _worker = std::make_unique<PCreateUpdateItemKYT>(dsRef, dsRef->getTxManagerKYT());
         return *_worker;
@@ -231,31 +265,8 @@ private:
     std::unique_ptr<PCreateUpdateItemKYT> _worker;
 };
 
-TEST_F(CreateUpdateItemTest, CreatesAnItemWithChildGrandchildAndReferenceAndReadsItBack) {
-    auto ddo = invoice(42);
-    set(*ddo, "Note", TQAny(TQString("first")));
-    set(*ddo, "Stamp", TQAny(TQTimestamp::fromString("2026-05-06-07.08.09.000010")));
-    char scan[] = {1, 0, 2};
-    set(*ddo, "Scan", TQAny(TQByteArray(scan, 3, 0)));
-    set(*ddo, "Body", TQAny(TQString("body text")));
-    set(*ddo, "Memo", TQAny(TQString("long memo")));
-    auto* cited = new TQDDO("Invoice");   // the referring DDO owns it
-    TQPidKYT citedPid;
-    citedPid.setObjectType("Invoice");
-    citedPid.setDatastoreName("VLOLIB");
-    citedPid.setItemId("R0000000000000000000000001");
-    citedPid.setComponentId("RC0000000000000001");
-    citedPid.setVersionNumber("2");
-    cited->setPidObject(&citedPid);
-    // The reference group's data item, as an application adds it.
-    if (ddo->dataId("ATTR", "Cites") == 0) ddo->addData("ATTR", "Cites");
-    set(*ddo, "Cites", TQAny(static_cast<tqDataObjectBase*>(cited)));
-    TQDDO* line1 = addChild(*ddo, "Line", "Qty", TQAny(static_cast<short>(3)));
-    TQDDO* line2 = addChild(*ddo, "Line", "Qty", TQAny(static_cast<short>(4)));
-    TQDDO* tax = addChild(*line2, "LineTax", "Rate", TQAny(0.19));
-
-    run([&] { worker().createItem(ddo.get(), 0, true); });
-
+TEST_F(CreateUpdateItemTest, CreatesAnItemWithChildGrandchildAndReference) {
+    const Created created = createFullInvoice();
     ASSERT_EQ(items->writes.requests.size(), 1u);
     const WriteRequest& r = items->writes.requests[0];
     EXPECT_EQ(r.procedure, "KYTCREATEITEMS");
@@ -310,7 +321,10 @@ TEST_F(CreateUpdateItemTest, CreatesAnItemWithChildGrandchildAndReferenceAndRead
     ASSERT_EQ(root.childTypes[0].children[1].childTypes.size(), 1u);
     const WrittenComponent& sentTax = root.childTypes[0].children[1].childTypes[0].children.at(0);
     EXPECT_DOUBLE_EQ(attrOf(sentTax, 1330)->value.asDouble(), 0.19);
+}
 
+TEST_F(CreateUpdateItemTest, CreatedItemGetsIdsParentsAndRoots) {
+    auto [ddo, line1, line2, tax] = createFullInvoice();
     // Ids, parents and roots.
     TQPidKYT& pid = pidOf(*ddo);
     EXPECT_EQ(pid.getItemId().length(), 26u);
@@ -328,7 +342,12 @@ TEST_F(CreateUpdateItemTest, CreatesAnItemWithChildGrandchildAndReferenceAndRead
     EXPECT_EQ(tax->getParent(), line2);
     EXPECT_EQ(text(pidOf(*tax).getObjectType()), "LineTax");
     EXPECT_EQ(dsRef->getTxManagerKYT()->getTxState(), 0);
+}
 
+TEST_F(CreateUpdateItemTest, CreatedItemReadsBack) {
+    auto created = createFullInvoice();
+    std::unique_ptr<TQDDO>& ddo = created.ddo;
+    TQPidKYT& pid = pidOf(*ddo);
     // Read back through retrieval.
     auto back = fetch(text(pid.getItemId()), text(pid.getComponentId()));
     EXPECT_EQ(static_cast<long>(get(*back, "Total")), 42);

@@ -413,6 +413,142 @@ TEST_F(RetrieveItemTest, DocumentGetsItsParts) {
 
 namespace {
 
+// Documents D1, D2 and D3 of the item type Folio, whose parts P1, P2 and P3
+// (one each) are content objects of Photo.
+class RetrievePartsTest : public RetrieveItemTest {
+protected:
+    std::vector<std::unique_ptr<TQDDO>> held;
+    TQSequentialCollection documents;
+
+    void SetUp() override {
+        RetrieveItemTest::SetUp();
+        int mustDelete = 0;
+        TQItemTypeViewDefKYT* folio = def().retrieveItemTypeView_RO("Folio", mustDelete);
+        TQItemTypeViewDefKYT* photoView = def().retrieveItemTypeView_RO("Photo", mustDelete);
+        auto* photo = dynamic_cast<TQItemTypeDefKYT*>(def().retrieveEntity_RO("Photo", mustDelete));
+        ASSERT_TRUE(folio != nullptr && photoView != nullptr && photo != nullptr);
+        photo->setXDOClassName("TQLobKYT");
+        TQDatastoreKYTTestAccess::setFactoryLibrary(ds(), "vlotestkytfac");
+        tabracli::ResultRows docs{{col("ITEMID", SQL_CHAR, 26), col("COMPONENTID", SQL_CHAR, 18),
+                                   col("VERSIONID", SQL_SMALLINT), col("Title", SQL_VARCHAR, 40)},
+                                  {}};
+        tabracli::ResultRows parts{
+            {col("ITEMID", SQL_CHAR, 26), col("COMPONENTID", SQL_CHAR, 18), col("VERSIONID", SQL_SMALLINT)}, {}};
+        for (const char* n : {"1", "2", "3"}) {
+            const std::string doc = std::string("D") + n, part = std::string("P") + n;
+            docs.rows.push_back({text(doc.c_str()), text(("DC" + std::string(n)).c_str()), num(1), text("annual")});
+            parts.rows.push_back({text(part.c_str()), text(("PC" + std::string(n)).c_str()), num(1)});
+            items->parts[doc] = {{1200, 1200, part, "PC" + std::string(n), 1, 1}};
+        }
+        items->tables[folio->getComponentViewId()] = docs;
+        items->tables[photoView->getComponentViewId()] = parts;
+        freshDocuments();
+    }
+    // The documents go before the datastore their parts were read through.
+    void TearDown() override {
+        documents.removeAllElements();
+        held.clear();
+        RetrieveItemTest::TearDown();
+    }
+
+    // New data objects of D1, D2 and D3 with nothing read yet.
+    void freshDocuments() {
+        documents.removeAllElements();
+        held.clear();
+        for (const char* n : {"1", "2", "3"}) {
+            held.emplace_back(ds().createDDO("Folio", 1));
+            TQPidKYT pid(*static_cast<const TQPidKYT*>(held.back()->getPidObject()));
+            pid.setItemId((std::string("D") + n).c_str());
+            pid.setComponentId((std::string("DC") + n).c_str());
+            pid.setVersionNumber("1");
+            held.back()->setPidObject(&pid);
+            documents.addElement(TQAny(static_cast<tqDataObjectBase*>(held.back().get())));
+        }
+    }
+
+    // The item ids each table-of-contents call named.
+    std::vector<std::vector<std::string>> listings() const {
+        std::vector<std::vector<std::string>> out;
+        for (const auto& request : items->tocRequests) {
+            out.emplace_back();
+            for (const auto& doc : request) out.back().push_back(doc.second);
+        }
+        return out;
+    }
+
+    static TQLobKYT* onlyPart(TQDDO& doc) {
+        const unsigned short id = doc.dataId("ATTR", "TQParts");
+        if (id == 0) return nullptr;
+        auto* parts = dynamic_cast<TQParts*>(static_cast<tqCollection*>(doc.getData(id)));
+        if (parts == nullptr || parts->cardinality() != 1) return nullptr;
+        std::unique_ptr<tqIterator> it(parts->createIterator());
+        return dynamic_cast<TQLobKYT*>(static_cast<tqDataObjectBase*>(it->next()->value()));
+    }
+};
+
+using Listing = std::vector<std::vector<std::string>>;
+
+TEST_F(RetrievePartsTest, TheDocumentsOfARetrieveAreListedByOneCall) {
+    run([&] { ds().retrieveObjects(&documents, 0x200, nullptr); });
+    EXPECT_EQ(listings(), (Listing{{"D1", "D2", "D3"}}));
+    for (const auto& doc : held) EXPECT_NE(onlyPart(*doc), nullptr);
+}
+
+// A group whose listing fails is listed again one document at a time: the
+// documents that list alone get their parts, and the first that fails alone
+// raises its own error, not the group's.
+TEST_F(RetrievePartsTest, AFailedGroupListingIsRepeatedDocumentByDocument) {
+    items->tocLimit = 1;  // the group's call fails (7001: access error)
+    run([&] { ds().retrieveObjects(&documents, 0x200, nullptr); });
+    EXPECT_EQ(listings(), (Listing{{"D1", "D2", "D3"}, {"D1"}, {"D2"}, {"D3"}}));
+    for (const auto& doc : held) EXPECT_NE(onlyPart(*doc), nullptr);
+
+    items->tocRequests.clear();
+    items->refusedTocs["D2"] = 7105;  // D2 alone is not found
+    const Failure e = failure([&] { ds().retrieveObjects(&documents, 0x200, nullptr); });
+    EXPECT_EQ(e.errorId, 3601u);
+    EXPECT_EQ(e.className, "TQDataObjectNotFound");
+    EXPECT_EQ(listings(), (Listing{{"D1", "D2", "D3"}, {"D1"}, {"D2"}}));
+}
+
+// A retrieve that asks for content reads its parts' metadata in one call;
+// when that call fails, the retrieve still succeeds and each part reads its
+// own metadata when it is read.
+TEST_F(RetrievePartsTest, APartsMetadataCallThatFailsLeavesEachPartToReadItsOwn) {
+    struct Case {
+        bool refused;
+        size_t laterCalls;  // get-item calls when a part's metadata is read
+    } cases[] = {{false, 0}, {true, 1}};
+    for (const Case& c : cases) {
+        items->requests.clear();
+        items->refusedItems.clear();
+        if (c.refused) items->refusedItems["P2"] = 7105;
+        freshDocuments();
+        run([&] { ds().retrieveObjects(&documents, 0x200, nullptr); });
+        // The documents' call and the parts' one.
+        ASSERT_EQ(items->requests.size(), 2u) << c.refused;
+        size_t named = 0;
+        for (const auto& view : items->requests[1].views) named += view.items.size();
+        EXPECT_EQ(named, 3u) << c.refused;
+        for (const auto& doc : held) EXPECT_EQ(lastOperation(*doc), "RETRIEVE/SUCCESS") << c.refused;
+        items->refusedItems.clear();
+        TQLobKYT* part = onlyPart(*held[0]);
+        ASSERT_NE(part, nullptr);
+        run([&] { part->retrieve(512, 0, -1L, -1L); });
+        ASSERT_EQ(items->requests.size(), 2u + c.laterCalls) << c.refused;
+        if (c.laterCalls != 0) {
+            ASSERT_EQ(items->requests.back().views.size(), 1u);
+            ASSERT_EQ(items->requests.back().views[0].items.size(), 1u);
+            EXPECT_EQ(items->requests.back().views[0].items[0].itemId, "P1");
+        }
+        EXPECT_EQ(lastOperation(*part), "RETRIEVE/SUCCESS") << c.refused;
+    }
+}
+
+}  // namespace
+
+namespace {
+
 class RetrieveHardeningTest : public RetrieveItemTest {
 protected:
     void rootTable(std::vector<ResultColumn> columns, std::vector<std::vector<ResultValue>> rows) {

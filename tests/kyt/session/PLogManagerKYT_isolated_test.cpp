@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "DatastoreAccess.h"
 #include "PConnectHandleKYT.h"
+#include "PLogHolderKYT.h"
 #include "PLogManagerKYT.h"
 #include "PTraceScopeKYT.h"
 #include "TQDatastoreKYT.h"
@@ -160,6 +162,33 @@ TEST_F(LoggerTest, ScopesAndTheWarningLine) {
     PLogManagerKYT* d = PLogManagerKYT::getDefaultLogManager();
     PLogManagerKYT::releaseLogManager(d);
     EXPECT_EQ(PLogManagerKYT::getDefaultLogManager(), d);
+}
+
+// Run under the sanitizers, a manager given back twice or never shows here.
+TEST(PLogHolderKYT, GivesBackWhatItHoldsOnceAndNeverTheDefault) {
+    PLogHolderKYT a(PLogManagerKYT::makeLogManager("HolderA"));
+    a.reset(PLogManagerKYT::makeLogManager("HolderB"));
+    a.reset(a.get());   // holding what it holds gives nothing back
+    PLogHolderKYT b(std::move(a));
+    EXPECT_EQ(a.get(), nullptr);
+    ASSERT_NE(b.get(), nullptr);
+    b->isEnabled_error();
+    b = PLogHolderKYT(PLogManagerKYT::getDefaultLogManager());
+    b.reset();
+    PLogManagerKYT* d = PLogManagerKYT::getDefaultLogManager();
+    EXPECT_EQ(PLogManagerKYT::getDefaultLogManager(), d);
+    d->isEnabled_error();
+}
+
+TEST(PLazyLogKYT, ThreadsRacingForTheFirstUseShareOneManager) {
+    PLazyLogKYT lazy("LazyOwner");
+    std::vector<PLogManagerKYT*> seen(8, nullptr);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < seen.size(); ++i) threads.emplace_back([&, i] { seen[i] = lazy.get(); });
+    for (std::thread& t : threads) t.join();
+    ASSERT_NE(seen[0], nullptr);
+    for (PLogManagerKYT* m : seen) EXPECT_EQ(m, seen[0]);
+    EXPECT_EQ(lazy.get(), seen[0]);
 }
 
 TEST(EqualsIgnoreCase, AsciiLettersOnly) {

@@ -164,7 +164,7 @@ void record(const Catalogue& c, tabracli::ProcedureCall& call, const std::string
 
 // ---------------------------------------------------------------- lists
 
-void addLists(const Catalogue& c) {
+void addUserACLList(const Catalogue& c) {
     // The ACLs whose rules name the user (the session's when none is
     // given) or a group he belongs to, one row per ACL and domain.
     tabracli::Procedures::add("KYTLISTUSERACL", [c](tabracli::ProcedureCall& call) {
@@ -193,6 +193,10 @@ void addLists(const Catalogue& c) {
         }
         call.addResultSet(rows);
     });
+}
+
+// The privileges, privilege groups and privilege sets, one or all.
+void addPrivilegeLists(const Catalogue& c) {
     tabracli::Procedures::add("KYTLISTPRIVILEGE", [c](tabracli::ProcedureCall& call) {
         if (scripted(c, call)) return;
         answerCodes(call, 0);
@@ -238,6 +242,10 @@ void addLists(const Catalogue& c) {
         }
         call.addResultSet(rows);
     });
+}
+
+// The ACLs with their rules (one ACL of a domain), or the ACLs alone.
+void addACLList(const Catalogue& c) {
     tabracli::Procedures::add("KYTLISTACL", [c](tabracli::ProcedureCall& call) {
         if (scripted(c, call)) return;
         answerCodes(call, 0);
@@ -281,6 +289,10 @@ void addLists(const Catalogue& c) {
         }
         call.addResultSet(rows);
     });
+}
+
+// The privileges a user holds through each ACL, his own rules and his groups'.
+void addCompiledACLList(const Catalogue& c) {
     tabracli::Procedures::add("KYTLISTCOMPILEDACL", [c](tabracli::ProcedureCall& call) {
         if (scripted(c, call)) return;
         answerCodes(call, 0);
@@ -321,6 +333,10 @@ void addLists(const Catalogue& c) {
         }
         call.addResultSet(rows);
     });
+}
+
+// The privileges in a set or a group, and the administration domains.
+void addMemberAndDomainLists(const Catalogue& c) {
     for (const char* name : {"KYTLISTPRIVINSET", "KYTLISTPRIVINGROUP"}) {
         const bool ofSet = std::string(name) == "KYTLISTPRIVINSET";
         tabracli::Procedures::add(name, [c, ofSet](tabracli::ProcedureCall& call) {
@@ -353,9 +369,17 @@ void addLists(const Catalogue& c) {
     });
 }
 
+void addLists(const Catalogue& c) {
+    addUserACLList(c);
+    addPrivilegeLists(c);
+    addACLList(c);
+    addCompiledACLList(c);
+    addMemberAndDomainLists(c);
+}
+
 // ---------------------------------------------------------------- definitions
 
-void addDefinitions(const Catalogue& c) {
+void addDomainAndACLDefinitions(const Catalogue& c) {
     tabracli::Procedures::add("KYTDEFINEDOMAIN", [c](tabracli::ProcedureCall& call) {
         journal(c, call);
         if (scripted(c, call)) return;
@@ -411,6 +435,9 @@ void addDefinitions(const Catalogue& c) {
         }
         answerCodes(call, rc);
     });
+}
+
+void addPrivilegeAndSetDefinitions(const Catalogue& c) {
     tabracli::Procedures::add("KYTDEFINEPRIVILEGE", [c](tabracli::ProcedureCall& call) {
         journal(c, call);
         record(c, call, std::to_string(numberOf(call, 10)) + " " + std::to_string(numberOf(call, 14)) + " " + textOf(call, 12));
@@ -471,6 +498,9 @@ void addDefinitions(const Catalogue& c) {
         }
         answerCodes(call, rc);
     });
+}
+
+void addPrivilegeGroupDefinition(const Catalogue& c) {
     tabracli::Procedures::add("KYTDEFINEPRIVGROUP", [c](tabracli::ProcedureCall& call) {
         journal(c, call);
         if (scripted(c, call)) return;
@@ -506,6 +536,10 @@ void addDefinitions(const Catalogue& c) {
         }
         answerCodes(call, rc);
     });
+}
+
+// The ACLs or privilege sets that a domain is given or loses.
+void addDomainMemberDefinitions(const Catalogue& c) {
     for (const char* name : {"KYTDEFINEDOMAINACL", "KYTDEFDOMPRIVSET"}) {
         const bool ofACL = std::string(name) == "KYTDEFINEDOMAINACL";
         tabracli::Procedures::add(name, [c, ofACL](tabracli::ProcedureCall& call) {
@@ -530,6 +564,10 @@ void addDefinitions(const Catalogue& c) {
             answerCodes(call, 0);
         });
     }
+}
+
+// The ACLs a user's rules fall under, and the rules of an ACL.
+void addRuleDefinitions(const Catalogue& c) {
     tabracli::Procedures::add("KYTDEFINEUSERACL", [c](tabracli::ProcedureCall& call) {
         std::vector<std::pair<std::string, long>> pairs;
         for (auto& e : blockOf(call, 18)) {
@@ -580,9 +618,17 @@ void addDefinitions(const Catalogue& c) {
     });
 }
 
+void addDefinitions(const Catalogue& c) {
+    addDomainAndACLDefinitions(c);
+    addPrivilegeAndSetDefinitions(c);
+    addPrivilegeGroupDefinition(c);
+    addDomainMemberDefinitions(c);
+    addRuleDefinitions(c);
+}
+
 // ---------------------------------------------------------------- users and groups
 
-void addUsers(const Catalogue& c) {
+void addUserDefinition(const Catalogue& c) {
     tabracli::Procedures::add("KYTDEFINEUSER", [c](tabracli::ProcedureCall& call) {
         journal(c, call);
         // The value the server keeps, sent back, leaves the password as it is.
@@ -620,6 +666,9 @@ void addUsers(const Catalogue& c) {
         }
         answerCodes(call, rc);
     });
+}
+
+void addGroupDefinition(const Catalogue& c) {
     tabracli::Procedures::add("KYTDEFINEGROUP", [c](tabracli::ProcedureCall& call) {
         journal(c, call);
         if (scripted(c, call)) return;
@@ -647,6 +696,9 @@ void addUsers(const Catalogue& c) {
         }
         answerCodes(call, rc);
     });
+}
+
+void addUserAndGroupLists(const Catalogue& c) {
     tabracli::Procedures::add("KYTLISTUSER", [c](tabracli::ProcedureCall& call) {
         if (scripted(c, call)) return;
         answerCodes(call, 0);
@@ -690,6 +742,10 @@ void addUsers(const Catalogue& c) {
         }
         call.addResultSet(rows);
     });
+}
+
+// Who is in a group, the groups of a user, and the control parameters.
+void addMembershipLists(const Catalogue& c) {
     tabracli::Procedures::add("KYTLISTUSERSINGRP", [c](tabracli::ProcedureCall& call) {
         if (scripted(c, call)) return;
         answerCodes(call, 0);
@@ -721,6 +777,13 @@ void addUsers(const Catalogue& c) {
         rows.rows.push_back(row);
         call.addResultSet(rows);
     });
+}
+
+void addUsers(const Catalogue& c) {
+    addUserDefinition(c);
+    addGroupDefinition(c);
+    addUserAndGroupLists(c);
+    addMembershipLists(c);
 }
 
 }  // namespace

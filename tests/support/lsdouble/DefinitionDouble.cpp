@@ -183,17 +183,22 @@ void addAttributes(const std::vector<AttrRow>& seed) {
     });
 }
 
-void addResourceManagers() {
-    auto ensure = [](tabracli::ProcedureCall& call) {
-        runSql(call, "CREATE TABLE IF NOT EXISTS RMDEF(CODE INTEGER, NAME TEXT, PLATFORM INTEGER, INET TEXT,"
-                     " FLAGS INTEGER, TOKENDUR INTEGER, DOMAIN INTEGER, RMUSER TEXT, PASSWORD TEXT, VERSION TEXT,"
-                     " MAXSIZE INTEGER)");
-        runSql(call, "CREATE TABLE IF NOT EXISTS RMACCESS(CODE INTEGER, TYPEID INTEGER, NAME TEXT, PORT INTEGER,"
-                     " DATA TEXT)");
-        runSql(call, "CREATE TABLE IF NOT EXISTS COLL(RMCODE INTEGER, CODE INTEGER, NAME TEXT, DOMAIN INTEGER,"
-                     " PREFETCH INTEGER)");
-    };
-    tabracli::Procedures::add("KYTLISTRESOURCEMGR", [ensure](tabracli::ProcedureCall& call) {
+namespace {
+
+// The tables of managers, their access types and their collections, made on
+// first use.
+void ensureResourceManagerTables(tabracli::ProcedureCall& call) {
+    runSql(call, "CREATE TABLE IF NOT EXISTS RMDEF(CODE INTEGER, NAME TEXT, PLATFORM INTEGER, INET TEXT,"
+                 " FLAGS INTEGER, TOKENDUR INTEGER, DOMAIN INTEGER, RMUSER TEXT, PASSWORD TEXT, VERSION TEXT,"
+                 " MAXSIZE INTEGER)");
+    runSql(call, "CREATE TABLE IF NOT EXISTS RMACCESS(CODE INTEGER, TYPEID INTEGER, NAME TEXT, PORT INTEGER,"
+                 " DATA TEXT)");
+    runSql(call, "CREATE TABLE IF NOT EXISTS COLL(RMCODE INTEGER, CODE INTEGER, NAME TEXT, DOMAIN INTEGER,"
+                 " PREFETCH INTEGER)");
+}
+
+void addResourceManagerList() {
+    tabracli::Procedures::add("KYTLISTRESOURCEMGR", [](tabracli::ProcedureCall& call) {
         tabracli::ResultRows rows;
         rows.columns = {{"CODE", SQL_SMALLINT, 5, 0, SQL_NO_NULLS},      {"PLATFORM", SQL_SMALLINT, 5, 0, SQL_NO_NULLS},
                         {"PORT", SQL_INTEGER, 10, 0, SQL_NO_NULLS},      {"USERID", SQL_CHAR, 32, 0, SQL_NO_NULLS},
@@ -209,7 +214,7 @@ void addResourceManagers() {
             call.addResultSet(rows);
             return;
         }
-        ensure(call);
+        ensureResourceManagerTables(call);
         const long code = static_cast<long>(call.param(11).integer());
         const long domain = static_cast<long>(call.param(10).integer());
         const std::string select =
@@ -228,9 +233,12 @@ void addResourceManagers() {
         answerCodes(call, 0);
         call.addResultSet(rows);
     });
-    tabracli::Procedures::add("KYTDEFINERMS", [ensure](tabracli::ProcedureCall& call) {
+}
+
+void addResourceManagerDefinition() {
+    tabracli::Procedures::add("KYTDEFINERMS", [](tabracli::ProcedureCall& call) {
         if (scripted(call)) return;
-        ensure(call);
+        ensureResourceManagerTables(call);
         std::vector<Element> elements;
         std::string error;
         const Parts parts = receivedBlock(call, 11);
@@ -284,7 +292,10 @@ void addResourceManagers() {
         call.param(10).setInteger(code);
         answerCodes(call, 0);
     });
-    tabracli::Procedures::add("KYTLISTCOLL", [ensure](tabracli::ProcedureCall& call) {
+}
+
+void addCollectionList() {
+    tabracli::Procedures::add("KYTLISTCOLL", [](tabracli::ProcedureCall& call) {
         tabracli::ResultRows rows;
         rows.columns = {{"RMCODE", SQL_SMALLINT, 5, 0, SQL_NO_NULLS},   {"CODE", SQL_SMALLINT, 5, 0, SQL_NO_NULLS},
                         {"USERID", SQL_CHAR, 32, 0, SQL_NO_NULLS},      {"CREATED", SQL_TYPE_TIMESTAMP, 26, 6, SQL_NULLABLE},
@@ -294,7 +305,7 @@ void addResourceManagers() {
             call.addResultSet(rows);
             return;
         }
-        ensure(call);
+        ensureResourceManagerTables(call);
         const long domain = static_cast<long>(call.param(10).integer());
         const long rmCode = static_cast<long>(call.param(11).integer());
         const long code = static_cast<long>(call.param(12).integer());
@@ -308,9 +319,13 @@ void addResourceManagers() {
         answerCodes(call, 0);
         call.addResultSet(rows);
     });
-    tabracli::Procedures::add("KYTDEFINEREPLRULES", [ensure](tabracli::ProcedureCall& call) {
+}
+
+// The replication rules of a collection, and the collections themselves.
+void addCollectionDefinitions() {
+    tabracli::Procedures::add("KYTDEFINEREPLRULES", [](tabracli::ProcedureCall& call) {
         if (scripted(call)) return;
-        ensure(call);
+        ensureResourceManagerTables(call);
         runSql(call, "CREATE TABLE IF NOT EXISTS REPL(RMCODE INTEGER, CODE INTEGER, TORM INTEGER, TOCODE INTEGER)");
         std::vector<Element> elements;
         std::string error;
@@ -329,9 +344,9 @@ void addResourceManagers() {
                     Value::ofInteger(elements[i + 1].asShort())});
         answerCodes(call, 0);
     });
-    tabracli::Procedures::add("KYTDEFINECOLL", [ensure](tabracli::ProcedureCall& call) {
+    tabracli::Procedures::add("KYTDEFINECOLL", [](tabracli::ProcedureCall& call) {
         if (scripted(call)) return;
-        ensure(call);
+        ensureResourceManagerTables(call);
         const long rmCode = static_cast<long>(call.param(11).integer());
         const long action = static_cast<long>(call.param(10).integer());
         if (action == 3) {
@@ -348,6 +363,15 @@ void addResourceManagers() {
         call.param(12).setInteger(code);
         answerCodes(call, 0);
     });
+}
+
+}  // namespace
+
+void addResourceManagers() {
+    addResourceManagerList();
+    addResourceManagerDefinition();
+    addCollectionList();
+    addCollectionDefinitions();
 }
 
 void addControlParameters(int columns, int keyBytes) {

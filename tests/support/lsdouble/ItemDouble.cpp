@@ -130,6 +130,12 @@ void answerGetItem(ItemStore& store, tabracli::ProcedureCall& call) {
         answerCodes(call, store.returnCode, 0, store.sqlCode, std::atol(store.sqlState.c_str()));
         return;
     }
+    for (const RequestedView& v : request.views)
+        for (const RequestedItem& item : v.items)
+            if (const auto refused = store.refusedItems.find(item.itemId); refused != store.refusedItems.end()) {
+                answerCodes(call, refused->second, 0, 100, 2000);
+                return;
+            }
     answerCodes(call, 0);
     BlockWriter reply;
     reply.shortValue(158, store.lanCacheFlags);
@@ -221,6 +227,15 @@ void answerDocToc(ItemStore& store, tabracli::ProcedureCall& call) {
         answerCodes(call, store.returnCode, 0, store.sqlCode, 0);
         return;
     }
+    if (store.tocLimit != 0 && docs.size() > store.tocLimit) {
+        answerCodes(call, 7001, 0, -1, 0);
+        return;
+    }
+    for (const auto& doc : docs)
+        if (const auto refused = store.refusedTocs.find(doc.second); refused != store.refusedTocs.end()) {
+            answerCodes(call, refused->second, 0, 100, 2000);
+            return;
+        }
     answerCodes(call, 0);
     BlockWriter reply;
     for (const auto& doc : docs) {

@@ -97,6 +97,14 @@ struct ItemStore {
     long returnCode = 0;
     long sqlCode = 0;
     std::string sqlState = "00000";
+    // Scripted refusals by item id: a get-item call naming one of
+    // `refusedItems`, or a table-of-contents call naming one of
+    // `refusedTocs`, answers its return code (SQL code 100); a
+    // table-of-contents call for more documents than `tocLimit` (0: any
+    // number) answers 7001, as a reply that would not fit its block.
+    std::map<std::string, long> refusedItems;
+    std::map<std::string, long> refusedTocs;
+    size_t tocLimit = 0;
     // What was asked.
     std::vector<GetItemRequest> requests;
     std::vector<std::vector<std::pair<int32_t, std::string>>> tocRequests;   // (version, item id) per document

@@ -84,10 +84,8 @@ long nextId(const std::vector<ItemTypeRow>& rows, size_t idColumn, long floor) {
     return next;
 }
 
-}  // namespace
-
-std::shared_ptr<ItemTypeCatalog> addItemTypeProcedures(ItemTypeCatalog seed) {
-    auto shared = std::make_shared<ItemTypeCatalog>(std::move(seed));
+// Item types and component types, added and deleted.
+void addItemTypeDefinitions(const std::shared_ptr<ItemTypeCatalog>& shared) {
     tabracli::Procedures::add("KYTDEFINEITEMTYPE", [shared](tabracli::ProcedureCall& call) {
         if (scripted(call)) return;
         const long action = static_cast<long>(call.param(10).integer());
@@ -137,6 +135,11 @@ std::shared_ptr<ItemTypeCatalog> addItemTypeProcedures(ItemTypeCatalog seed) {
         call.param(26).setInteger(id);
         answerCodes(call, 0);
     });
+}
+
+// The text index of a known component type, and the build steps that
+// follow a definition.
+void addIndexAndBuildSteps(const std::shared_ptr<ItemTypeCatalog>& shared) {
     tabracli::Procedures::add("KYTDEFINENUVINDEX", [shared](tabracli::ProcedureCall& call) {
         if (scripted(call)) return;
         const long comp = static_cast<long>(call.param(10).integer());
@@ -154,6 +157,11 @@ std::shared_ptr<ItemTypeCatalog> addItemTypeProcedures(ItemTypeCatalog seed) {
             if (scripted(call)) return;
             answerCodes(call, 0);
         });
+}
+
+// The catalogue's sets the option asks for, of one item type or of all,
+// filtered by the privileges the caller holds.
+void addItemTypeReader(const std::shared_ptr<ItemTypeCatalog>& shared) {
     tabracli::Procedures::add("KYTGETITEMTYPE", [shared](tabracli::ProcedureCall& call) {
         const ItemTypeCatalog& catalog = *shared;
         if (scripted(call)) return;
@@ -214,6 +222,15 @@ std::shared_ptr<ItemTypeCatalog> addItemTypeProcedures(ItemTypeCatalog seed) {
         // the parameter after its own (22).
         if (call.kind == tabracli::DatabaseKind::oracle) call.param(22).setInteger(answered);
     });
+}
+
+}  // namespace
+
+std::shared_ptr<ItemTypeCatalog> addItemTypeProcedures(ItemTypeCatalog seed) {
+    auto shared = std::make_shared<ItemTypeCatalog>(std::move(seed));
+    addItemTypeDefinitions(shared);
+    addIndexAndBuildSteps(shared);
+    addItemTypeReader(shared);
     return shared;
 }
 

@@ -75,9 +75,8 @@ void linkTree(ItemTypeCatalog& c, const std::vector<long>& views) {
     }
 }
 
-}  // namespace
-
-void addItemTypeWrites(const std::shared_ptr<ItemTypeCatalog>& shared) {
+// A component type's attributes, as many as the call says it sends.
+void addComponentAttrWrite(const std::shared_ptr<ItemTypeCatalog>& shared) {
     tabracli::Procedures::add("KYTMODIFYCOMPATTR", [shared](tabracli::ProcedureCall& call) {
         if (scripted(call)) return;
         std::vector<Element> elements;
@@ -105,9 +104,12 @@ void addItemTypeWrites(const std::shared_ptr<ItemTypeCatalog>& shared) {
         for (ItemTypeRow& r : rows) shared->sets[2].push_back(std::move(r));
         answerCodes(call, 0);
     });
-    // Ids are never given twice, also after a delete.
+}
+
+// A component view with its attributes, added, renamed or deleted; ids are
+// never given twice, also after a delete.
+void addComponentViewWrite(const std::shared_ptr<ItemTypeCatalog>& shared) {
     auto nextView = std::make_shared<long>(0);
-    auto nextItemTypeView = std::make_shared<long>(0);
     tabracli::Procedures::add("KYTDEFINECOMPVIEW", [shared, nextView](tabracli::ProcedureCall& call) {
         if (scripted(call)) return;
         std::vector<Element> elements;
@@ -159,6 +161,12 @@ void addItemTypeWrites(const std::shared_ptr<ItemTypeCatalog>& shared) {
         call.param(12).setInteger(id);
         answerCodes(call, 0);
     });
+}
+
+// An item-type view over the tree of its component views, ids never given
+// twice; and the build step after it.
+void addItemTypeViewWrite(const std::shared_ptr<ItemTypeCatalog>& shared) {
+    auto nextItemTypeView = std::make_shared<long>(0);
     tabracli::Procedures::add("KYTDEFITEMTYPEVIEW", [shared, nextItemTypeView](tabracli::ProcedureCall& call) {
         if (scripted(call)) return;
         std::vector<Element> elements;
@@ -205,6 +213,14 @@ void addItemTypeWrites(const std::shared_ptr<ItemTypeCatalog>& shared) {
         if (scripted(call)) return;
         answerCodes(call, 0);
     });
+}
+
+}  // namespace
+
+void addItemTypeWrites(const std::shared_ptr<ItemTypeCatalog>& shared) {
+    addComponentAttrWrite(shared);
+    addComponentViewWrite(shared);
+    addItemTypeViewWrite(shared);
 }
 
 std::string callTrail(const std::vector<std::string>& procedures) {

@@ -293,7 +293,8 @@ std::string catalogueStamp(std::string text) {
 constexpr long CHECKOUT_HELD = 7211;
 constexpr long NOT_CHECKED_OUT = 7212;
 
-void addDiagrams(const Server& s) {
+// A diagram added, updated, deleted, checked out or unlocked.
+void addDiagramDefinition(const Server& s) {
     tabracli::Procedures::add("KYTDEFWFDIAGRAM", [s](tabracli::ProcedureCall& call) {
         ensureTables(s, call.db);
         if (oneShot(s, call)) return;
@@ -343,6 +344,10 @@ void addDiagrams(const Server& s) {
         }
         answerCodes(call, 0);
     });
+}
+
+// The prompt variables of a diagram, replaced or deleted.
+void addDiagramPrompts(const Server& s) {
     tabracli::Procedures::add("KYTDEFDIAGPROMPT", [s](tabracli::ProcedureCall& call) {
         ensureTables(s, call.db);
         if (oneShot(s, call)) return;
@@ -372,6 +377,10 @@ void addDiagrams(const Server& s) {
         if (sent != numberOf(call, 12)) return answerCodes(call, NOT_FOUND, 2);
         answerCodes(call, 0);
     });
+}
+
+// One diagram or all, and their prompts in a second set.
+void addDiagramList(const Server& s) {
     tabracli::Procedures::add("KYTLISTDIAGRAM", [s](tabracli::ProcedureCall& call) {
         ensureTables(s, call.db);
         if (oneShot(s, call)) return;
@@ -409,6 +418,12 @@ void addDiagrams(const Server& s) {
                            args);
         call.addResultSet(prompts);
     });
+}
+
+void addDiagrams(const Server& s) {
+    addDiagramDefinition(s);
+    addDiagramPrompts(s);
+    addDiagramList(s);
 }
 
 void addKeywords(const Server& s) {

@@ -1,0 +1,3 @@
+#include "PInventoryItemFed.h"
+
+PInventoryItemFed::~PInventoryItemFed() = default;

@@ -1,0 +1,17 @@
+#include "PDefCachingKYT.h"
+
+#include "PDatastoreOption.h"
+#include "TQAny.h"
+#include "tqDatastore.h"
+
+void requireConnectedKYT(tqDatastore* datastore, const PThrowSite& site) {
+    if (datastore == nullptr || !datastore->isConnected()) vloRaiseCore<TQDatastoreError>(310, site, "");
+}
+
+int definitionCachingKYT(tqDatastore* datastore, const PThrowSite& site, const char* appended) {
+    TQAny value;
+    datastore->getOption(kOptionDefinitionCaching, value);
+    const long caching = static_cast<long>(value);
+    if (caching != 0 && caching != 1) throwUsageError(313, site, appended);
+    return static_cast<int>(caching);
+}
