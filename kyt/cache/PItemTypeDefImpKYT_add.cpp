@@ -15,6 +15,7 @@
 #include "PDefManagementImpKYT.h"
 #include "PDefSpCallKYT.h"
 #include "PGetItemTypeImpKYT.h"
+#include "PItemTypeRowsKYT.h"
 #include "PLogManagerKYT.h"
 #include "PThrow.h"
 #include "PTxManagerKYT.h"
@@ -43,11 +44,6 @@ TQString partsName(long itemTypeId) {
     TQString name = TQString("KYTParts") + TQString(itemTypeId);
     name.strip();
     return name;
-}
-
-[[noreturn]] void rethrowLocated(TQException& e, const char* method, unsigned long line) {
-    e.addLocation(vloLocation({method, line}));
-    throw;
 }
 
 }  // namespace
@@ -111,12 +107,8 @@ long PItemTypeDefImpKYT::addItemType(TQItemTypeDefKYT* itemType) {
         }
         addCompType(itemType, 1);
         checkAutoLinks(itemType);
-    } catch (TQException& e) {
-        undo();
-        rethrowLocated(e, method, __LINE__);
     } catch (...) {
-        undo();
-        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{method});
+        failedStepKYT(undo, method);
     }
     delete _addedCompTypes;
     _addedCompTypes = nullptr;
@@ -151,12 +143,8 @@ long PItemTypeDefImpKYT::addCompType(TQComponentTypeDefKYT* comp, int generate) 
             result = addCompType(child, generate);
         }
         return result;
-    } catch (TQException& e) {
-        cleanUpAddedCompType();
-        rethrowLocated(e, method, __LINE__);
     } catch (...) {
-        cleanUpAddedCompType();
-        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{method});
+        failedStepKYT([&] { cleanUpAddedCompType(); }, method);
     }
 }
 
@@ -253,11 +241,7 @@ void PItemTypeDefImpKYT::delItemType(TQItemTypeDefKYT* itemType) {
         defineItemType(itemType, 3);
     } catch (TQException& e) {
         freeComps();
-        TQException copy(e);
-        copy.addLocation(vloLocation(method));
-        if (_logger->isEnabled_error()) _logger->error(copy);
-        copy.setThrown(1);
-        throw copy;
+        rethrowLoggedKYT(_logger, e, method);
     }
     freeComps();
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("- PItemTypeDefImpKYT::delItemType()");
@@ -272,12 +256,6 @@ PVector* PItemTypeDefImpKYT::findAllCompTypesForItemType(long itemTypeId) {
     std::unique_ptr<PGetItemTypeImpKYT> call;
     KYT::ResultSet* rows = nullptr;
     PTxManagerKYT* tx = txOf(_datastore);
-    auto rollback = [&] {
-        try {
-            tx->rollbackImplicitTx();
-        } catch (TQException&) {
-        }
-    };
     try {
         tx->startImplicitTx();
         call = std::make_unique<PGetItemTypeImpKYT>(_datastore, nullptr, itemTypeId, 2, nullptr, 0, 4);
@@ -323,11 +301,11 @@ PVector* PItemTypeDefImpKYT::findAllCompTypesForItemType(long itemTypeId) {
     } catch (TQException&) {
         if (rows != nullptr) rows->close();
         call.reset();
-        rollback();
+        rollbackQuietlyKYT(tx);
         vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3886), 3886, PThrowSite{method});
     } catch (...) {
         call.reset();
-        rollback();
+        rollbackQuietlyKYT(tx);
         vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{method});
     }
     for (auto& comp : read) result->addLast(comp.release());

@@ -271,11 +271,7 @@ TQSequentialCollection* PItemTypeDefImpKYT::listAutoLinks(const char* itemTypeNa
     TQSequentialCollection* out = nullptr;
     auto rollback = [&] {
         call.reset();
-        try {
-            tx->rollbackImplicitTx();
-        } catch (TQException&) {
-            // The read's failure is the one to report.
-        }
+        rollbackQuietlyKYT(tx);
     };
     try {
         tx->startImplicitTx();
@@ -397,6 +393,23 @@ void PItemTypeDefImpKYT::processAutoLinksCRUD(PParseUpdatedAutoLinks* parsed, TQ
     }
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("  PItemTypeDefImpKYT: +processAutoLinksCRUD()");
     Bracket bracket(_datastore);
+    // One call per source item type of `rules`, with the first of its rules;
+    // none for a source that a rule of `others` still names.
+    auto sendBySource = [&](const std::vector<TQAutoLinkDefKYT*>& rules, const std::vector<TQAutoLinkDefKYT*>& others,
+                            short action, const char* label) {
+        std::vector<long> sent;
+        for (TQAutoLinkDefKYT* rule : rules) {
+            const long source = rule->getSourceEntityId();
+            if (std::find(sent.begin(), sent.end(), source) != sent.end() || holdsSource(others, source)) continue;
+            if (trace)
+                _logger->trace(TQString("PItemTypeDefImpKYT::processAutoLinksCRUD : Sending ") + label +
+                               " with srcITId :" + TQString(source));
+            sent.push_back(source);
+            bracket.enter();
+            RuleList one({rule});
+            defineAutoLink(action, &one.list);
+        }
+    };
     if (!deleted.empty()) {
         if (trace) _logger->trace("PItemTypeDefImpKYT::processAutoLinksCRUD : Processing deleted AutoLinks");
         std::vector<TQAutoLinkDefKYT*> kept;
@@ -408,33 +421,10 @@ void PItemTypeDefImpKYT::processAutoLinksCRUD(PParseUpdatedAutoLinks* parsed, TQ
             });
             if (!isAdded) kept.push_back(rule);
         }
-        std::vector<long> sent;
-        for (TQAutoLinkDefKYT* rule : deleted) {
-            const long source = rule->getSourceEntityId();
-            if (std::find(sent.begin(), sent.end(), source) != sent.end() || holdsSource(kept, source)) continue;
-            if (trace)
-                _logger->trace(TQString("PItemTypeDefImpKYT::processAutoLinksCRUD : Sending DEL with srcITId :") +
-                               TQString(source));
-            sent.push_back(source);
-            bracket.enter();
-            RuleList one({rule});
-            defineAutoLink(13, &one.list);
-        }
+        sendBySource(deleted, kept, 13, "DEL");
     }
     if (trace) _logger->trace("PItemTypeDefImpKYT::processAutoLinksCRUD :Checking for Added AutoLinks");
-    std::vector<long> sentAdds;
-    for (TQAutoLinkDefKYT* rule : added) {
-        const long source = rule->getSourceEntityId();
-        if (std::find(sentAdds.begin(), sentAdds.end(), source) != sentAdds.end() || holdsSource(unchanged, source))
-            continue;
-        if (trace)
-            _logger->trace(TQString("PItemTypeDefImpKYT::processAutoLinksCRUD : Sending ADD with srcITId :") +
-                           TQString(source));
-        sentAdds.push_back(source);
-        bracket.enter();
-        RuleList one({rule});
-        defineAutoLink(11, &one.list);
-    }
+    sendBySource(added, unchanged, 11, "ADD");
     if (!all.empty()) {
         if (trace) _logger->trace("PItemTypeDefImpKYT::processAutoLinksCRUD :Checking for Updated AutoLinks");
         std::vector<long> updated;

@@ -11,6 +11,7 @@
 #include "PDefCollectionKYT.h"
 #include "PDefManagementImpKYT.h"
 #include "PDefSpCallKYT.h"
+#include "PItemTypeRowsKYT.h"
 #include "PLogManagerKYT.h"
 #include "PThrow.h"
 #include "PTxManagerKYT.h"
@@ -91,10 +92,7 @@ void PItemTypeDefImpKYT::updateItemType(TQItemTypeDefKYT* def) {
                 _logger->error(TQString("  Message ") + TQString(static_cast<long>(i)) + ": " + copy.text(i));
             if (texts == 0) _logger->error("   Messages: <none> ");
         }
-        copy.addLocation(vloLocation(method));
-        if (_logger->isEnabled_error()) _logger->error(copy);
-        copy.setThrown(1);
-        throw copy;
+        rethrowLoggedKYT(_logger, copy, method);
     }
     clearUpdateVariables();
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("- PItemTypeDefImpKYT::updateItemType");
@@ -124,14 +122,10 @@ int PItemTypeDefImpKYT::updateCompType(TQComponentTypeDefKYT* def) {
         result = updateCompType(def, accessModules);
         _generateAfterUpdate(accessModules);
     } catch (TQException& e) {
-        TQException copy(e);
         delete accessModules;
         cleanUpAddedCompType();
         clearUpdateVariables();
-        copy.addLocation(vloLocation(method));
-        if (_logger->isEnabled_error()) _logger->error(copy);
-        copy.setThrown(1);
-        throw copy;
+        rethrowLoggedKYT(_logger, e, method);
     }
     clearUpdateVariables();
     return result;

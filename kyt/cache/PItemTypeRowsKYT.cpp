@@ -5,6 +5,7 @@
 #include "KYTResultSet.h"
 #include "PBlockElementsKYT.h"
 #include "PDefManagementImpKYT.h"
+#include "PLogManagerKYT.h"
 #include "PSpParmKYT.h"
 #include "TQAttrDefKYT.h"
 #include "TQAutoLinkDefKYT.h"
@@ -12,6 +13,17 @@
 #include "TQForeignKeyDefKYT.h"
 #include "tqCollection.h"
 #include "tqIterator.h"
+
+namespace {
+
+// A row's usage bits: 1 readable, 2 writeable, 4 representative.
+void setUsage(TQAttrDefKYT* attr, short bits) {
+    attr->setReadable((bits & 1) != 0 ? 1 : 0);
+    attr->setWriteable((bits & 2) != 0 ? 1 : 0);
+    attr->setRepresentative((bits & 4) != 0 ? 1 : 0);
+}
+
+}  // namespace
 
 std::vector<PForeignKeyPairKYT> foreignKeyPairsOf(TQForeignKeyDefKYT* key) {
     std::vector<PForeignKeyPairKYT> out;
@@ -36,6 +48,14 @@ void storeAttrSettingsKYT(PSpParmKYT& block, TQAttrDefKYT* a, short flag) {
     block.store(kMaxValue, a->getMax());
     block.store(kDefaultValue, static_cast<const char*>(a->getDefaultValue()));
     block.store(kAttrFlag, static_cast<short>(a->isRepresentative() ? 1 : 0));
+}
+
+void rethrowLoggedKYT(PLogManagerKYT* logger, const TQException& e, const PThrowSite& site) {
+    TQException copy(e);
+    copy.addLocation(vloLocation(site));
+    if (logger->isEnabled_error()) logger->error(copy);
+    copy.setThrown(1);
+    throw copy;
 }
 
 TQString strippedCopyKYT(const TQString& text) {
@@ -70,9 +90,7 @@ void PCompAttrRowKYT::fill(TQAttrDefKYT* attr) const {
     attr->setMin(minValue);
     attr->setMax(maxValue);
     attr->setDefaultValue(defaultValue);
-    attr->setReadable((usage & 1) != 0 ? 1 : 0);
-    attr->setWriteable((usage & 2) != 0 ? 1 : 0);
-    attr->setRepresentative((usage & 4) != 0 ? 1 : 0);
+    setUsage(attr, usage);
 }
 
 void PViewAttrRowKYT::bind(KYT::ResultSet* rows) {
@@ -103,9 +121,7 @@ void PViewAttrRowKYT::fill(TQAttrDefKYT* attr) const {
     attr->setComponentViewId(viewId);
     attr->setGroupMemberId(attrId);
     attr->setGroupId(groupId);
-    attr->setReadable((viewFlags & 1) != 0 ? 1 : 0);
-    attr->setWriteable((viewFlags & 2) != 0 ? 1 : 0);
-    attr->setRepresentative((viewFlags & 4) != 0 ? 1 : 0);
+    setUsage(attr, viewFlags);
     attr->setViewSequenceNo(sequence);
     attr->setViewOperator(op);
     if (attr->getType() == 3 || attr->getType() == 4) {

@@ -2,8 +2,9 @@
 // The plain rows and values that the parts of the item type's definition
 // (reading, defining, comparing) share: a foreign key's attribute pairs, the
 // row of one component attribute, of one view attribute and of one
-// automatic link rule; with them the column binder and the failure path of
-// a definition read, which the readers of users and ACLs use too.
+// automatic link rule; with them the column binder, the failure path of a
+// definition read, which the readers of users and ACLs use too, and that of
+// a definition change.
 #include <cstddef>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "tqCollection.h"
 #include "tqIterator.h"
 
+class PLogManagerKYT;
 class PSpParmKYT;
 class TQAttrDefKYT;
 class TQAutoLinkDefKYT;
@@ -40,6 +42,23 @@ void bindColumnsKYT(Rows& rows, Values&... values) {
     (bindColumnKYT(rows, ++column, values), ...);
 }
 
+// The failure side of a step, called from its catch (...) handler: `undo`
+// drops what the step did, then a TQException passes on with the location
+// of `site` and anything else becomes TQException 3854 there.
+template <class Undo>
+[[noreturn]] void failedStepKYT(Undo undo, const PThrowSite& site) {
+    try {
+        throw;
+    } catch (TQException& e) {
+        undo();
+        e.addLocation(vloLocation(site));
+        throw;
+    } catch (...) {
+        undo();
+        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, site);
+    }
+}
+
 // The failure side of a read of the item type's definitions inside the
 // implicit transaction, called from the read's catch (...) handler: the call
 // ends, `undo` drops what the read built and `rollback` ends the
@@ -49,20 +68,22 @@ template <class Rows, class Call, class Undo, class Rollback>
 [[noreturn]] void failedReadKYT(Rows*& rows, Call& call, Undo undo, Rollback rollback, const PThrowSite& site) {
     try {
         throw;
-    } catch (TQException& e) {
+    } catch (TQException&) {
         if (rows != nullptr) rows->close();
-        call.reset();
-        undo();
-        rollback();
-        e.addLocation(vloLocation(site));
-        throw;
     } catch (...) {
-        call.reset();
-        undo();
-        rollback();
-        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, site);
     }
+    failedStepKYT(
+        [&] {
+            call.reset();
+            undo();
+            rollback();
+        },
+        site);
 }
+
+// The failure side of a definition change: a copy of `e`, located at
+// `site`, logged at error level and thrown as a TQException of its own.
+[[noreturn]] void rethrowLoggedKYT(PLogManagerKYT* logger, const TQException& e, const PThrowSite& site);
 
 struct PForeignKeyPairKYT {
     TQString sequence, source, target, flag;

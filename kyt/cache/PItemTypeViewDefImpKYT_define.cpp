@@ -17,6 +17,7 @@
 #include "PDefCollectionKYT.h"
 #include "PDefManagementImpKYT.h"
 #include "PDefSpCallKYT.h"
+#include "PItemTypeRowsKYT.h"
 #include "PLogManagerKYT.h"
 #include "PSpParmKYT.h"
 #include "PThrow.h"
@@ -47,41 +48,18 @@ void runViewSp(tqDatastore* ds, const char* operation, const char* procedure, in
     TQDatastoreKYT* kyt = connectedKYT(ds, operation);
     PTxManagerKYT* tx = nullptr;
     auto rollback = [&] {
-        if (tx == nullptr || !ownTx) return;
-        try {
-            tx->rollbackImplicitTx();
-        } catch (TQException&) {
-            // The failure that made the rollback is the one to report.
-        }
+        if (ownTx) rollbackQuietlyKYT(tx);
     };
     try {
         if (ownTx) {
             tx = kyt->getTxManagerKYT();
             tx->startImplicitTx();
         }
-        PConnectHandleKYT* session = sessionOfKYT(ds, operation);
-        KYT::Statement statement(*session->getConnection(), procedure, PDBCallSpecKYT::getInstance());
-        PSpParmKYT parms(&statement, useBlock, session, 1, 0);
-        PDefSpCallKYT call;
-        call.statement = &statement;
-        call.parms = &parms;
-        call.handle = session;
-        bind(call);
-        call.callReturnCode = kyt->callSP(&parms);
-        call.returnCode = parms.returnCode();
-        call.state = parms.getState();
-        if (call.callReturnCode != 0)
-            call.state += TQString(" [ODBC/CLI RC = ") + TQString(call.callReturnCode) + "]";
-        judge(call);
-        statement.close();
+        PDefSpStatementKYT statement(sessionOfKYT(ds, operation), procedure, useBlock);
+        statement.run(kyt, bind, judge, nullptr, nullptr);
         if (ownTx) tx->commitImplicitTx();
-    } catch (TQException& e) {
-        rollback();
-        e.addLocation(vloLocation(operation));
-        throw;
     } catch (...) {
-        rollback();
-        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{operation});
+        failedStepKYT(rollback, operation);
     }
 }
 
@@ -100,6 +78,45 @@ void copyCut(char* field, unsigned size, const char* text) {
     if (text != nullptr) std::strncpy(field, text, size - 1);
 }
 
+// The first parameters of both view define calls, 10 to 14: the action,
+// the language, the view id (in and out), the name and the description. The
+// texts are cut to their fields; a language code is four characters at the
+// most, the rest of its field zeros (the component view's field has no room
+// for a terminator).
+template <std::size_t LanguageSize>
+struct ViewCallHead {
+    short action;
+    char language[LanguageSize];
+    long id = 0;
+    char name[33];
+    char description[255];
+
+    ViewCallHead(short sentAction, const char* languageCode, const char* viewName, const char* viewDescription)
+        : action(sentAction) {
+        std::memset(language, 0, sizeof language);
+        if (languageCode != nullptr)
+            std::memcpy(language, languageCode, std::min(std::strlen(languageCode), std::size_t{4}));
+        copyCut(name, sizeof name, viewName);
+        copyCut(description, sizeof description, viewDescription);
+    }
+    void bind(KYT::Statement& st) {
+        st.bind(10, action, KYT::PARAM_IN, nullptr);
+        st.bindChar(11, language, sizeof language, KYT::PARAM_IN, nullptr);
+        st.bind(12, id, KYT::PARAM_INOUT, nullptr);
+        st.bindChar(13, name, sizeof name, KYT::PARAM_IN, nullptr);
+        st.bindChar(14, description, sizeof description, KYT::PARAM_IN, nullptr);
+    }
+};
+
+// Keeps the cache's loaded keywords of the view's class in step with a
+// define: an addition enters the view's keyword, a deletion takes it out.
+void keepKeywordInStep(PDatastoreDefCacheKYT* cache, bool loaded, short keywordClass, short action, long id,
+                       const char* name) {
+    if (!loaded) return;
+    if (action == 1) cache->addToKeywordCache(keywordClass, id, name);
+    else if (action == 3) cache->removeFromKeywordCache(keywordClass, id, name);
+}
+
 int txState(tqDatastore* ds) { return static_cast<TQDatastoreKYT*>(ds)->getTxManagerKYT()->getState(); }
 
 // Applies the compare value's filter to the attribute: a value selects rows
@@ -111,14 +128,6 @@ void applyFilter(TQAttrDefKYT* attr) {
     } else {
         attr->setExcludeRow(0);
     }
-}
-
-[[noreturn]] void rethrowAsException(PLogManagerKYT* logger, TQException& e, const char* method, unsigned long line) {
-    TQException copy(e);
-    copy.addLocation(vloLocation({method, line}));
-    if (logger->isEnabled_error()) logger->error(copy);
-    copy.setThrown(1);
-    throw copy;
 }
 
 // A changed description of `view` comes from its keyword (of keyword class
@@ -175,30 +184,21 @@ long PItemTypeViewDefImpKYT::defineItemTypeView(TQItemTypeViewDefKYT* view, shor
         nodes = PDefCollectionKYT::elements<TQComponentTypeViewDefKYT>(compViews);
         count = static_cast<short>(nodes.size());
     }
-    char languageField[5], nameField[33], descriptionField[255];
-    copyCut(languageField, sizeof languageField, language);
-    copyCut(nameField, sizeof nameField, name);
-    copyCut(descriptionField, sizeof descriptionField, description);
-    short sentAction = action;
-    long id = 0;
     long returnCode = 0;
+    ViewCallHead<5> head(action, language, name, description);
     runViewSp(
         _datastore, method, "KYTDEFITEMTYPEVIEW", 1, withOwnTx,
         [&](PDefSpCallKYT& call) {
             checkConnected();
             if (action != 1) {
-                id = viewId;
-                if (id < 0) id = _cache->retrieveID(18, name);
-                if (id < 0) refuseKYT<TQUsageError>(method, 3955, name);
-                if (action == 3 && id < 1000) refuseKYT<TQUsageError>(method, 3959, name);
+                head.id = viewId;
+                if (head.id < 0) head.id = _cache->retrieveID(18, name);
+                if (head.id < 0) refuseKYT<TQUsageError>(method, 3955, name);
+                if (action == 3 && head.id < 1000) refuseKYT<TQUsageError>(method, 3959, name);
             }
             for (TQComponentTypeViewDefKYT* node : nodes) call.parms->store(kCompViewId, node->getComponentViewId());
             KYT::Statement& st = *call.statement;
-            st.bind(10, sentAction, KYT::PARAM_IN, nullptr);
-            st.bindChar(11, languageField, sizeof languageField, KYT::PARAM_IN, nullptr);
-            st.bind(12, id, KYT::PARAM_INOUT, nullptr);
-            st.bindChar(13, nameField, sizeof nameField, KYT::PARAM_IN, nullptr);
-            st.bindChar(14, descriptionField, sizeof descriptionField, KYT::PARAM_IN, nullptr);
+            head.bind(st);
             st.bind(15, itemTypeId, KYT::PARAM_IN, nullptr);
             st.bind(16, aclCode, KYT::PARAM_IN, nullptr);
             st.bind(17, count, KYT::PARAM_IN, nullptr);
@@ -211,11 +211,8 @@ long PItemTypeViewDefImpKYT::defineItemTypeView(TQItemTypeViewDefKYT* view, shor
             if (rc == 7015 || rc == 7123) raiseDefSpKYT<TQUsageError>(method, static_cast<int>(rc), call);
             raiseDefSpKYT<TQUsageError>(method, action == 1 ? 3956 : action == 3 ? 3957 : 3958, call);
         });
-    if (action == 1) view->setItemTypeViewId(id);
-    if (_cache->isItemTypeViewKeywordsLoaded()) {
-        if (action == 1) _cache->addToKeywordCache(18, id, name);
-        else if (action == 3) _cache->removeFromKeywordCache(18, id, name);
-    }
+    if (action == 1) view->setItemTypeViewId(head.id);
+    keepKeywordInStep(_cache, _cache->isItemTypeViewKeywordsLoaded(), 18, action, head.id, name);
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("- PItemTypeViewDefImpKYT::defineItemTypeView()");
     return returnCode;
 }
@@ -315,28 +312,18 @@ void PItemTypeViewDefImpKYT::defineComponentTypeView(TQComponentTypeViewDefKYT* 
 
     std::unique_ptr<tqCollection> attrs(view->getAttrs());
     std::unique_ptr<tqCollection> groups(view->getAttrGroups());
-    char languageField[4], nameField[33], descriptionField[255];
-    copyCut(languageField, sizeof languageField, "");
-    if (language != nullptr) std::memcpy(languageField, language, std::min(std::strlen(language), sizeof languageField));
-    copyCut(nameField, sizeof nameField, name);
-    copyCut(descriptionField, sizeof descriptionField, description);
-    short sentAction = action;
-    long id = 0;
+    ViewCallHead<4> head(action, language, name, description);
     short entries = 0;
     runViewSp(
         _datastore, method, "KYTDEFINECOMPVIEW", 1, withOwnTx,
         [&](PDefSpCallKYT& call) {
             checkConnected();
             if (action == 3 && viewId < 1000) refuseKYT<TQUsageError>(method, 3966, name);
-            if (action != 1) id = viewId;
+            if (action != 1) head.id = viewId;
             PSpParmKYT& block = *call.parms;
             if (action == 1) entries = _storeViewEntries(block, attrs.get(), groups.get(), name, method);
             KYT::Statement& st = *call.statement;
-            st.bind(10, sentAction, KYT::PARAM_IN, nullptr);
-            st.bindChar(11, languageField, sizeof languageField, KYT::PARAM_IN, nullptr);
-            st.bind(12, id, KYT::PARAM_INOUT, nullptr);
-            st.bindChar(13, nameField, sizeof nameField, KYT::PARAM_IN, nullptr);
-            st.bindChar(14, descriptionField, sizeof descriptionField, KYT::PARAM_IN, nullptr);
+            head.bind(st);
             st.bind(15, compTypeId, KYT::PARAM_IN, nullptr);
             st.bind(16, entries, KYT::PARAM_IN, nullptr);
             block.bind(17, KYT::PARAM_IN);
@@ -347,18 +334,15 @@ void PItemTypeViewDefImpKYT::defineComponentTypeView(TQComponentTypeViewDefKYT* 
     if ((action == 1 || action == 2) && view->isDescriptionChanged()) {
         TQNLSKeywordDefKYT* keyword = view->getNLSKeywordObject();
         if (keyword != nullptr) {
-            keyword->setCode(id);
+            keyword->setCode(head.id);
             keyword->setClass(3);
             if (action == 2 || keyword->getDescription().length() > 0)
                 static_cast<TQDatastoreDefKYT*>(_datastore->datastoreDef())->setDescription(keyword);
         }
     }
     if (!root) view->setDescriptionChanged(false);
-    if (action == 1) view->setComponentViewId(id);
-    if (_cache->isCompTypeViewKeywordsLoaded()) {
-        if (action == 1) _cache->addToKeywordCache(3, id, name);
-        else if (action == 3) _cache->removeFromKeywordCache(3, id, name);
-    }
+    if (action == 1) view->setComponentViewId(head.id);
+    keepKeywordInStep(_cache, _cache->isCompTypeViewKeywordsLoaded(), 3, action, head.id, name);
     if (_logger->isEnabled_trace_entry_exit())
         _logger->trace_entry_exit("- PItemTypeViewDefImpKYT::defineComponentTypeView()");
 }
@@ -403,7 +387,7 @@ void PItemTypeViewDefImpKYT::addItemTypeView(tqEntityDef* entity, int mode) {
         delete _addedViews;
         _addedViews = nullptr;
         _savedFilters.clear();
-        rethrowAsException(_logger, e, method, __LINE__);
+        rethrowLoggedKYT(_logger, e, method);
     }
     delete _addedViews;
     _addedViews = nullptr;
@@ -562,10 +546,7 @@ void PItemTypeViewDefImpKYT::updateItemTypeView(tqEntityDef* entity) {
         addItemTypeView(view, 2);
         tx->commitImplicitTx();
     } catch (TQException& e) {
-        try {
-            tx->rollbackImplicitTx();
-        } catch (TQException&) {
-        }
+        rollbackQuietlyKYT(tx);
         e.addLocation(vloLocation(method));
         throw;
     }

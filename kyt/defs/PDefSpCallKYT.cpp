@@ -39,6 +39,34 @@ void rollbackQuietlyKYT(PTxManagerKYT* tx) {
     }
 }
 
+PDefSpStatementKYT::PDefSpStatementKYT(PConnectHandleKYT* handle, const char* procedure, int useBlock)
+    : _statement(*handle->getConnection(), procedure, PDBCallSpecKYT::getInstance()),
+      _parms(&_statement, useBlock, handle, 1, 0) {
+    _call.statement = &_statement;
+    _call.parms = &_parms;
+    _call.handle = handle;
+}
+
+void PDefSpStatementKYT::run(TQDatastoreKYT* kyt, const PDefSpStepKYT& bind, const PDefSpStepKYT& judge,
+                             const PDefSpStepKYT& read, const PSpSiteKYT* callSite) {
+    if (bind) bind(_call);
+    try {
+        _call.callReturnCode = kyt->callSP(&_parms);
+    } catch (TQException& e) {
+        if (callSite != nullptr) e.addLocation(vloLocation({callSite->file, callSite->method, __LINE__}));
+        throw;
+    }
+    _call.returnCode = _parms.returnCode();
+    _call.state = _parms.getState();
+    if (_call.callReturnCode != 0)
+        _call.state += TQString(" [ODBC/CLI RC = ") + TQString(_call.callReturnCode) + "]";
+    if (judge) judge(_call);
+    if (read) read(_call);
+    if (_call.rows) _call.rows->close();
+    if (_call.moreRows) _call.moreRows->close();
+    _statement.close();
+}
+
 void runDefSpKYT(tqDatastore* ds, const char* operation, const char* procedure, int useBlock,
                  const PDefSpStepKYT& bind, const PDefSpStepKYT& judge, const PDefSpStepKYT& read) {
     TQDatastoreKYT* kyt = connectedKYT(ds, operation);
@@ -53,29 +81,8 @@ void runSpSequenceKYT(TQDatastoreKYT* kyt, const std::function<PConnectHandleKYT
     try {
         tx = kyt->getTxManagerKYT();
         tx->startImplicitTx();
-        PConnectHandleKYT* handle = session();
-        KYT::Statement statement(*handle->getConnection(), procedure, PDBCallSpecKYT::getInstance());
-        PSpParmKYT parms(&statement, useBlock, handle, 1, 0);
-        PDefSpCallKYT call;
-        call.statement = &statement;
-        call.parms = &parms;
-        call.handle = handle;
-        if (bind) bind(call);
-        try {
-            call.callReturnCode = kyt->callSP(&parms);
-        } catch (TQException& e) {
-            e.addLocation(vloLocation({site.file, site.method, __LINE__}));
-            throw;
-        }
-        call.returnCode = parms.returnCode();
-        call.state = parms.getState();
-        if (call.callReturnCode != 0)
-            call.state += TQString(" [ODBC/CLI RC = ") + TQString(call.callReturnCode) + "]";
-        if (judge) judge(call);
-        if (read) read(call);
-        if (call.rows) call.rows->close();
-        if (call.moreRows) call.moreRows->close();
-        statement.close();
+        PDefSpStatementKYT statement(session(), procedure, useBlock);
+        statement.run(kyt, bind, judge, read, &site);
         tx->commitImplicitTx();
     } catch (TQException& e) {
         rollbackQuietlyKYT(tx);

@@ -72,6 +72,24 @@ void runSpSequenceKYT(TQDatastoreKYT* kyt, const std::function<PConnectHandleKYT
                       const PDefSpStepKYT& judge, const PDefSpStepKYT& read,
                       const std::function<void()>& onFailure = nullptr);
 
+// The statement of one procedure call on the session's connection, with its
+// nine common parameters; it lives as long as the caller keeps it (a
+// sequence closes it before its commit and frees it after). `run` binds,
+// calls, takes the state, judges and reads, then closes the rows and the
+// statement; a failure of the call itself gets the location of `callSite`
+// when one is given.
+class PDefSpStatementKYT {
+public:
+    PDefSpStatementKYT(PConnectHandleKYT* handle, const char* procedure, int useBlock);
+    void run(TQDatastoreKYT* kyt, const PDefSpStepKYT& bind, const PDefSpStepKYT& judge, const PDefSpStepKYT& read,
+             const PSpSiteKYT* callSite);
+
+private:
+    KYT::Statement _statement;
+    PSpParmKYT _parms;
+    PDefSpCallKYT _call;
+};
+
 // Rolls the implicit transaction back after a failure (none: nothing); a
 // failure of the rollback itself is dropped, the first one is reported.
 void rollbackQuietlyKYT(PTxManagerKYT* tx);
