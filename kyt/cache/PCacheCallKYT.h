@@ -47,6 +47,12 @@ auto located(const PThrowSite& site, F f) -> decltype(f()) {
     }
 }
 
+// Deletes what each holder holds and leaves it null.
+template <class... Held>
+void dropAll(Held*&... held) {
+    ((delete held, held = nullptr), ...);
+}
+
 // A kind's load: makes its list and its indexes by name and by key as
 // needed, then enters each definition `each` hands on; one whose name or key
 // is taken is dropped, not half held.

@@ -439,6 +439,15 @@ private:
     void _build(PDefWorkerFactoryKYT& factory);
     void _trace(const char* text);
     int _caching();
+    // A component type looked at for a moment: the cache's own while
+    // caching, else a copy that `owned` takes.
+    template <class Key>
+    TQComponentTypeDefKYT* _peekCompType(Key key, std::unique_ptr<TQComponentTypeDefKYT>& owned) {
+        const int caching = _caching();
+        TQComponentTypeDefKYT* comp = getCompType(key, 1);
+        if (!caching) owned.reset(comp);
+        return comp;
+    }
     // Map `kept` (0 item types, 1 component types) of a new reading; without
     // caching the other map goes. Called with the cache's lock held.
     PKeyLongCollection* _readTypeMap(int kept);

@@ -204,10 +204,9 @@ TQString* PDatastoreDefCacheKYT::listChildCompTypeNames(long parentId, long& cou
 TQComponentTypeDefKYT* PDatastoreDefCacheKYT::retrieveChildCompType(long parentId, const char* name) {
     Call call(this);
     return located("PDatastoreDefCacheKYT::retrieveChildCompType", [&]() -> TQComponentTypeDefKYT* {
-        const int caching = _caching();
-        TQComponentTypeDefKYT* parent = getCompType(parentId, 1);
+        std::unique_ptr<TQComponentTypeDefKYT> owned;
+        TQComponentTypeDefKYT* parent = _peekCompType(parentId, owned);
         if (parent == nullptr) return nullptr;
-        std::unique_ptr<TQComponentTypeDefKYT> owned(caching ? nullptr : parent);
         const TQString wanted(name);
         for (TQComponentTypeDefKYT* child : parent->getSubEntitiesFromMemory())
             if (child->getName() == wanted) return child->clone();
@@ -272,10 +271,9 @@ int PDatastoreDefCacheKYT::updateCompType(tqEntityDef* entity) {
 tqCollection* PDatastoreDefCacheKYT::listForeignKeys(const char* compTypeName) {
     Call call(this);
     return located("PDatastoreDefCacheKYT::listForeignKeys", [&]() -> tqCollection* {
-        const int caching = _caching();
-        TQComponentTypeDefKYT* comp = getCompType(compTypeName, 1);
+        std::unique_ptr<TQComponentTypeDefKYT> owned;
+        TQComponentTypeDefKYT* comp = _peekCompType(compTypeName, owned);
         if (comp == nullptr) return nullptr;
-        std::unique_ptr<TQComponentTypeDefKYT> owned(caching ? nullptr : comp);
         std::unique_ptr<tqCollection> keys(comp->getForeignKeys());
         auto* out = new TQSequentialCollection();
         if (keys != nullptr) {

@@ -146,9 +146,8 @@ void PDatastoreDefCacheKYT::updateTextIndexes(long compTypeId) {
     Call call(this);
     located("PDatastoreDefCacheKYT::updateTextIndexes", [&] {
         itemTypeDefImp->updateTextIndex(compTypeId);
-        const int caching = _caching();
-        TQComponentTypeDefKYT* comp = getCompType(compTypeId, 1);
-        std::unique_ptr<TQComponentTypeDefKYT> ownedComp(caching ? nullptr : comp);
+        std::unique_ptr<TQComponentTypeDefKYT> ownedComp;
+        TQComponentTypeDefKYT* comp = _peekCompType(compTypeId, ownedComp);
         const long itemTypeId = comp != nullptr ? comp->getItemTypeId() : -1;
         if (itemTypeId <= 0) return;
         std::unique_ptr<TQItemTypeDefKYT> itemType(getItemType(itemTypeId));

@@ -185,14 +185,7 @@ void PDatastoreDefCacheKYT::clearItemTypeCache() {
     Call call(this);
     itemTypeCacheLoaded = compTypeCacheLoaded = 0;
     _retireHeld<TQItemTypeDefKYT>(itemTypesById, _looseCompTypes);
-    delete itemTypesById;
-    delete itemTypesByName;
-    delete compTypesById;
-    delete compTypesByName;
-    itemTypesById = nullptr;
-    itemTypesByName = nullptr;
-    compTypesById = nullptr;
-    compTypesByName = nullptr;
+    PCacheCallKYT::dropAll(itemTypesById, itemTypesByName, compTypesById, compTypesByName);
 }
 
 TQAny* PDatastoreDefCacheKYT::getCompTypeColls() {

@@ -412,17 +412,7 @@ TQString* PDatastoreDefCacheKYT::listNLSKeywordNames(short keywordClass, long& c
         TQAny result;
         datastoreDefImp->listNLSKeyword(result, keywordClass, 4, -1, "");
         if (result.isNull()) return nullptr;
-        auto* vector = static_cast<PVector*>(result.value());
-        const unsigned long n = vector->size();
-        TQString* out = new TQString[n];
-        for (unsigned long i = 0; i < n; ++i) {
-            auto* text = static_cast<TQString*>((*vector)[i]);
-            out[i] = *text;
-            delete text;
-        }
-        delete vector;
-        count = static_cast<long>(n);
-        return out;
+        return PDefCollectionKYT::takeTexts(static_cast<PVector*>(result.value()), count);
     });
     _trace("- PDatastoreDefCacheKYT::listNLSKeywordNames()");
     return names;

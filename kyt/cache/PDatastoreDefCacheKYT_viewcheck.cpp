@@ -62,6 +62,19 @@ struct Held {
     ~Held() { delete list; }
 };
 
+// Each member of the view's list must be one of the base's (`baseItems`,
+// which this check frees): the first that `found` misses is 3841, named
+// after `label`.
+template <class Member, class Def, class Found>
+void checkViewMembers(tqCollection* viewItems, tqCollection* baseItems, const char* label, Found found) {
+    Held held{baseItems};
+    PDefCollectionKYT::forEach<Member>(viewItems, [&](Member* m) {
+        auto* def = static_cast<Def*>(m);
+        if (!found(held.list, def))
+            raiseKYT<TQException>(3841, TQString(label) + def->getName(), "PDatastoreDefCacheKYT::validateCompViewAttrs");
+    });
+}
+
 }  // namespace
 
 void PDatastoreDefCacheKYT::loadComponentToHash(PKeyLongCollection* map, TQComponentTypeDefKYT* componentType) {
@@ -104,21 +117,12 @@ void PDatastoreDefCacheKYT::validateCompViewAttrs(tqCollection* viewItems, TQCom
                                                   TQComponentTypeDefKYT* view, int isGroup) {
     located("PDatastoreDefCacheKYT::validateCompViewAttrs", [&] {
         if (!isGroup) {
-            Held held{base->getAttrs()};
-            PDefCollectionKYT::forEach<tqAttrDef>(viewItems, [&](tqAttrDef* a) {
-                auto* attr = static_cast<TQAttrDefKYT*>(a);
-                if (!foundAttr(held.list, attr))
-                    raiseKYT<TQException>(3841, TQString(" Attribute name = ") + attr->getName(),
-                                          "PDatastoreDefCacheKYT::validateCompViewAttrs");
-            });
+            auto found = [&](tqCollection* held, TQAttrDefKYT* attr) { return foundAttr(held, attr); };
+            checkViewMembers<tqAttrDef, TQAttrDefKYT>(viewItems, base->getAttrs(), " Attribute name = ", found);
         } else {
-            Held held{base->getAttrGroups()};
-            PDefCollectionKYT::forEach<tqAttrGroupDef>(viewItems, [&](tqAttrGroupDef* g) {
-                auto* group = static_cast<TQAttrGroupDefKYT*>(g);
-                if (!foundAttrGroup(held.list, group))
-                    raiseKYT<TQException>(3841, TQString(" Attribute Group Name = ") + group->getName(),
-                                          "PDatastoreDefCacheKYT::validateCompViewAttrs");
-            });
+            auto found = [&](tqCollection* held, TQAttrGroupDefKYT* group) { return foundAttrGroup(held, group); };
+            checkViewMembers<tqAttrGroupDef, TQAttrGroupDefKYT>(viewItems, base->getAttrGroups(),
+                                                                " Attribute Group Name = ", found);
         }
         validateCompareValue(view, isGroup);
     });

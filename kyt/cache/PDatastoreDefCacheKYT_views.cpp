@@ -87,13 +87,8 @@ void PDatastoreDefCacheKYT::clearItemTypeViewCache() {
     _trace("+ PDatastoreDefCacheKYT::clearItemTypeViewCache()");
     itemTypeViewCacheLoaded = compTypeViewCacheLoaded = 0;
     _retireHeld<TQComponentTypeDefKYT>(itemTypeViewsById, _looseViews);
-    delete itemTypeViewsById;
-    delete itemTypeViewsByName;
-    delete itemTypeViewList;
-    delete compTypeViewList;
-    delete compTypeViewsByName;
-    delete compTypeViewsById;
-    initItemTypeViewCache();
+    PCacheCallKYT::dropAll(itemTypeViewsById, itemTypeViewsByName, itemTypeViewList, compTypeViewList,
+                           compTypeViewsByName, compTypeViewsById);
     _trace("- PDatastoreDefCacheKYT::clearItemTypeViewCache()");
 }
 

@@ -244,21 +244,36 @@ struct ListedView {
         owned.reset(view);
         path = viewPath(cache, view);
     }
+
+    // A member of a private copy is named by its path.
+    void name(TQAttrDefKYT* attr) const {
+        if (privateCopy) attr->setQualifiedName(qualified(path, attr->getName()));
+    }
 };
+
+// A new collection of copies (`copy`) of the members that `pick` lists out
+// of the view; empty for a view the cache does not know.
+template <class Member, class Pick, class Copy>
+TQSequentialCollection* listMembers(PDatastoreDefCacheKYT* cache, long compViewId, bool cacheOn, Pick pick, Copy copy) {
+    auto* result = new TQSequentialCollection();
+    const ListedView listed(cache, compViewId, cacheOn);
+    if (listed.view == nullptr) return result;
+    std::unique_ptr<tqCollection> members(pick(listed.view));
+    PDefCollectionKYT::forEach<Member>(
+        members.get(), [&](Member* m) { PDefCollectionKYT::add<Member>(result, copy(listed, m)); });
+    return result;
+}
 
 }  // namespace
 
 TQSequentialCollection* PItemTypeViewDefImpKYT::listCompTypeViewAttrs(long compViewId) {
-    auto* result = new TQSequentialCollection();
-    const ListedView listed(_cache, compViewId, cacheIsOn() != 0);
-    if (listed.view == nullptr) return result;
-    std::unique_ptr<tqCollection> attrs(listed.view->getAttrs(90));
-    PDefCollectionKYT::forEach<tqAttrDef>(attrs.get(), [&](tqAttrDef* a) {
-        auto* attr = static_cast<TQAttrDefKYT*>(a);
-        if (listed.privateCopy) attr->setQualifiedName(qualified(listed.path, attr->getName()));
-        PDefCollectionKYT::add<tqAttrDef>(result, new TQAttrDefKYT(*attr));
-    });
-    return result;
+    return listMembers<tqAttrDef>(
+        _cache, compViewId, cacheIsOn() != 0, [](TQComponentTypeViewDefKYT* v) { return v->getAttrs(90); },
+        [](const ListedView& listed, tqAttrDef* a) {
+            auto* attr = static_cast<TQAttrDefKYT*>(a);
+            listed.name(attr);
+            return new TQAttrDefKYT(*attr);
+        });
 }
 
 TQSequentialCollection* PItemTypeViewDefImpKYT::listCompTypeViewAttrs(const char* viewName) {
@@ -266,22 +281,17 @@ TQSequentialCollection* PItemTypeViewDefImpKYT::listCompTypeViewAttrs(const char
 }
 
 TQSequentialCollection* PItemTypeViewDefImpKYT::listCompTypeViewAttrGroups(long compViewId) {
-    auto* result = new TQSequentialCollection();
-    const ListedView listed(_cache, compViewId, cacheIsOn() != 0);
-    if (listed.view == nullptr) return result;
-    std::unique_ptr<tqCollection> groups(listed.view->getAttrGroups(95));
-    PDefCollectionKYT::forEach<tqAttrGroupDef>(groups.get(), [&](tqAttrGroupDef* g) {
-        auto* group = static_cast<TQComponentTypeAttrGroupDefKYT*>(g);
-        if (listed.privateCopy) {
-            std::unique_ptr<tqCollection> members(group->getAttrs());
-            PDefCollectionKYT::forEach<tqAttrDef>(members.get(), [&](tqAttrDef* a) {
-                auto* attr = static_cast<TQAttrDefKYT*>(a);
-                attr->setQualifiedName(qualified(listed.path, attr->getName()));
-            });
-        }
-        PDefCollectionKYT::add<tqAttrGroupDef>(result, new TQComponentTypeAttrGroupDefKYT(*group));
-    });
-    return result;
+    return listMembers<tqAttrGroupDef>(
+        _cache, compViewId, cacheIsOn() != 0, [](TQComponentTypeViewDefKYT* v) { return v->getAttrGroups(95); },
+        [](const ListedView& listed, tqAttrGroupDef* g) {
+            auto* group = static_cast<TQComponentTypeAttrGroupDefKYT*>(g);
+            if (listed.privateCopy) {
+                std::unique_ptr<tqCollection> members(group->getAttrs());
+                PDefCollectionKYT::forEach<tqAttrDef>(
+                    members.get(), [&](tqAttrDef* a) { listed.name(static_cast<TQAttrDefKYT*>(a)); });
+            }
+            return new TQComponentTypeAttrGroupDefKYT(*group);
+        });
 }
 
 TQSequentialCollection* PItemTypeViewDefImpKYT::listCompTypeViewAttrGroups(const char* viewName) {

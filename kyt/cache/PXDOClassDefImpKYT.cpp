@@ -5,6 +5,7 @@
 #include "PClsEnvKYT.h"
 #include "PDatastoreDefImpKYT.h"
 #include "PDefManagementImpKYT.h"
+#include "PPlainCollectionKYT.h"
 #include "PThrow.h"
 #include "TQAny.h"
 #include "TQSequentialCollection.h"
@@ -26,19 +27,8 @@ TQString* PXDOClassDefImpKYT::listXDOClassNames(long& count) {
     count = 0;
     TQAny read;
     _datastoreDefs->listOrRetrieveXDOs(read, "", 4, -1);
-    auto* names = static_cast<tqCollection*>(read.value());
-    if (names == nullptr) return nullptr;
-    count = static_cast<long>(names->cardinality());
-    TQString* out = count > 0 ? new TQString[count] : nullptr;
-    tqIterator* it = names->createIterator();
-    for (long i = 0; it->more(); ++i) {
-        auto* name = static_cast<TQString*>(it->next()->value());
-        if (i < count) out[i] = *name;
-        delete name;
-    }
-    delete it;
-    delete names;
-    return out;
+    return PPlainCollectionKYT::takeNames<TQString>(static_cast<tqCollection*>(read.value()), count,
+                                                    [](TQString* name) { return *name; });
 }
 
 TQXDOClassificationDefKYT* PXDOClassDefImpKYT::getXDOClass(const char* name) {

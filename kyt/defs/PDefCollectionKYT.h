@@ -8,6 +8,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "PPlainCollectionKYT.h"
+#include "PVector.h"
 #include "TQAny.h"
 #include "TQSequentialCollection.h"
 #include "TQString.h"
@@ -66,23 +68,26 @@ std::vector<T*> elements(tqCollection* list) {
     return out;
 }
 
+// Deletes the element of an owning list at `at` and takes it out; false at
+// the list's end.
+template <class List>
+bool removeAt(List& list, typename List::iterator at) {
+    if (at == list.end()) return false;
+    delete *at;
+    list.erase(at);
+    return true;
+}
+
 // Deletes the first element of an owning list that matches and takes it
 // out; false when none matches. removeLast looks from the back.
 template <class List, class Match>
 bool removeFirst(List& list, Match match) {
-    auto it = std::find_if(list.begin(), list.end(), match);
-    if (it == list.end()) return false;
-    delete *it;
-    list.erase(it);
-    return true;
+    return removeAt(list, std::find_if(list.begin(), list.end(), match));
 }
 template <class List, class Match>
 bool removeLast(List& list, Match match) {
     auto it = std::find_if(list.rbegin(), list.rend(), match);
-    if (it == list.rend()) return false;
-    delete *it;
-    list.erase(std::next(it).base());
-    return true;
+    return removeAt(list, it == list.rend() ? list.end() : std::next(it).base());
 }
 
 // Takes the first element of an owning list that matches out, deleting it,
@@ -114,17 +119,8 @@ inline tqCollection* orEmpty(tqCollection* list) { return list ? list : new TQSe
 // deleted.
 template <class T, class Match>
 T* takeLastMatch(tqCollection* list, Match match) {
-    T* found = nullptr;
-    forEach<T>(list, [&](T* element) {
-        if (match(element)) {
-            delete found;
-            found = element;
-        } else {
-            delete element;
-        }
-    });
-    delete list;
-    return found;
+    return PPlainCollectionKYT::takeLastMatchBy<T>(
+        [](tqCollection* l, auto f) { PDefCollectionKYT::forEach<T>(l, f); }, list, match);
 }
 
 // The elements that keep picks; the others and the list are deleted.
@@ -166,6 +162,24 @@ TQString* names(tqCollection* list, long& count, int ownsElements, int emptyArra
     }
     if (ownsElements) deleteAll<T>(list);
     else delete list;
+    return out;
+}
+
+// The texts of a vector of new TQString pointers as a new array in order,
+// the vector and its texts deleted; null with count 0 for no vector, an
+// empty array for an empty one.
+inline TQString* takeTexts(PVector* vector, long& count) {
+    count = 0;
+    if (vector == nullptr) return nullptr;
+    const unsigned long n = vector->size();
+    auto* out = new TQString[n];
+    for (unsigned long i = 0; i < n; ++i) {
+        auto* text = static_cast<TQString*>((*vector)[i]);
+        out[i] = *text;
+        delete text;
+    }
+    delete vector;
+    count = static_cast<long>(n);
     return out;
 }
 

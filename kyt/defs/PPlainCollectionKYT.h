@@ -48,11 +48,12 @@ T* takeMatch(tqCollection* list, Match match) {
 }
 
 // The last element that matches, taken out; the rest and the list are
-// deleted.
-template <class T, class Match>
-T* takeLastMatch(tqCollection* list, Match match) {
+// deleted. `walk` hands on the elements as T: a list of definitions walks
+// through their base class (PDefCollectionKYT), a plain one directly.
+template <class T, class Walk, class Match>
+T* takeLastMatchBy(Walk walk, tqCollection* list, Match match) {
     T* found = nullptr;
-    forEach<T>(list, [&](T* x) {
+    walk(list, [&](T* x) {
         if (match(x)) {
             delete found;
             found = x;
@@ -62,6 +63,10 @@ T* takeLastMatch(tqCollection* list, Match match) {
     });
     delete list;
     return found;
+}
+template <class T, class Match>
+T* takeLastMatch(tqCollection* list, Match match) {
+    return takeLastMatchBy<T>([](tqCollection* l, auto f) { PPlainCollectionKYT::forEach<T>(l, f); }, list, match);
 }
 
 // The names in list order (null and count 0 when there are none); the

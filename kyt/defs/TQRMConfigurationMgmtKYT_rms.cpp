@@ -11,6 +11,7 @@
 #include "KYTDateTime.h"
 #include "PAdministrationKYT.h"
 #include "PConnectHandleKYT.h"
+#include "PDefCollectionKYT.h"
 #include "PDefReaderKYT.h"
 #include "PDefSourceKYT.h"
 #include "PDefSpCallKYT.h"
@@ -323,18 +324,7 @@ TQString* TQRMConfigurationMgmtKYT::listResourceMgrNames(long domainCode, long& 
     count = 0;
     TQAny result;
     _listRetrieveResourceMgrs(result, "", 4, -1, domainCode);
-    auto* names = static_cast<PVector*>(result.value());
-    if (names == nullptr) return nullptr;
-    const unsigned long n = names->size();
-    auto* out = new TQString[n];
-    for (unsigned long i = 0; i < n; ++i) {
-        auto* name = static_cast<TQString*>((*names)[i]);
-        out[i] = *name;
-        delete name;
-    }
-    delete names;
-    count = static_cast<long>(n);
-    return out;
+    return PDefCollectionKYT::takeTexts(static_cast<PVector*>(result.value()), count);
 }
 
 void TQRMConfigurationMgmtKYT::updateResourceMgr(TQResourceMgrDefKYT* rm) {
