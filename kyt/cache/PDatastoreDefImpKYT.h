@@ -139,6 +139,27 @@ private:
                           const char* description);
     // Language code of the session ("" when there is none).
     TQString _sessionLanguage();
+    // After a define: a changed keyword (another language's description) of
+    // an addition or change is written under the definition's id.
+    void _writeKeywordDescription(TQNLSKeywordDefKYT* keyword, bool changed, short action, long id);
+    // The description a define sends: the definition's changed keyword text
+    // when that keyword is in the session's language (taken over), else its
+    // own, blanks stripped; none at all sends (and keeps) the name.
+    template <class Def>
+    static TQString _sentDescription(Def* def, const TQString& name, const TQString& session) {
+        auto* keyword = def->getNLSKeywordObject();
+        if (def->isDescriptionChanged() && keyword != nullptr && keyword->getLanguageCode() == session) {
+            def->setDescription(keyword->getDescription());
+            def->setDescriptionChanged(false);
+        }
+        TQString description = def->getDescription();
+        description.strip();
+        if (description.length() == 0) {
+            def->setDescription(name);
+            description = name;
+        }
+        return description;
+    }
     bool _tracing();
     void _trace(const TQString& line);
     void _sqlShapeOfAttr(TQAttrDefKYT* attr, bool oracle, short& sqlType, long& lengthValue, long& scaleValue);

@@ -289,16 +289,7 @@ void PDatastoreDefImpKYT::defineAttribute(TQAttrDefKYT* attr, short action) {
     }
 
     TQNLSKeywordDefKYT* keyword = attr->getNLSKeywordObject();
-    if (attr->isDescriptionChanged() && keyword != nullptr && keyword->getLanguageCode() == session) {
-        attr->setDescription(keyword->getDescription());
-        attr->setDescriptionChanged(false);
-    }
-    TQString description = attr->getDescription();
-    description.strip();
-    if (description.length() == 0) {
-        attr->setDescription(name);
-        description = name;
-    }
+    TQString description = _sentDescription(attr, name, session);
     const TQString language3 = session.subString(1, 3);
 
     short sqlType = 0;
@@ -354,11 +345,7 @@ void PDatastoreDefImpKYT::defineAttribute(TQAttrDefKYT* attr, short action) {
             attr->setId(static_cast<short>(idValue));
         });
 
-    if ((action == 1 || action == 2) && attr->isDescriptionChanged() && keyword != nullptr) {
-        keyword->setCode(idValue);
-        if (action == 2 || keyword->getDescription().length() != 0)
-            static_cast<TQDatastoreDefKYT*>(_datastore->datastoreDef())->setDescription(keyword);
-    }
+    _writeKeywordDescription(keyword, attr->isDescriptionChanged(), action, idValue);
     attr->setDescriptionChanged(false);
     _trace("- PDatastoreDefImpKYT::defineAttribute()");
 }

@@ -317,16 +317,7 @@ long PDatastoreDefImpKYT::defineAttrGroup(TQAttrGroupDefKYT* group, short action
     const TQString session = _sessionLanguage();
 
     TQNLSKeywordDefKYT* keyword = group->getNLSKeywordObject();
-    if (group->isDescriptionChanged() && keyword != nullptr && keyword->getLanguageCode() == session) {
-        group->setDescription(keyword->getDescription());
-        group->setDescriptionChanged(false);
-    }
-    TQString description = group->getDescription();
-    description.strip();
-    if (description.length() == 0) {
-        group->setDescription(name);
-        description = name;
-    }
+    TQString description = _sentDescription(group, name, session);
     description = description.subString(1, kDescriptionField - 1);
     const TQString language3 = session.subString(1, 3);
 
@@ -378,11 +369,7 @@ long PDatastoreDefImpKYT::defineAttrGroup(TQAttrGroupDefKYT* group, short action
         nullptr);
 
     id = idValue;
-    if ((action == 1 || action == 2) && group->isDescriptionChanged() && keyword != nullptr) {
-        keyword->setCode(id);
-        if (action == 2 || keyword->getDescription().length() != 0)
-            static_cast<TQDatastoreDefKYT*>(_datastore->datastoreDef())->setDescription(keyword);
-    }
+    _writeKeywordDescription(keyword, group->isDescriptionChanged(), action, id);
     group->setDescriptionChanged(false);
     _trace("- PDatastoreDefImpKYT::defineAttrGroup()");
     return id;

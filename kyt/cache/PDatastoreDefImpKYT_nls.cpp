@@ -13,8 +13,10 @@
 #include "PRaiseKYT.h"
 #include "PVector.h"
 #include "PNLSKeywordRowKYT.h"
+#include "TQDatastoreDefKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQNLSKeywordDefKYT.h"
+#include "tqDatastore.h"
 
 namespace {
 
@@ -109,6 +111,13 @@ long PDatastoreDefImpKYT::defineNLSKeyword(TQNLSKeywordDefKYT* keyword, short ac
         nullptr);
     _trace("- PDatastoreDefImpKYT::defineNLSKeyword()");
     return codeValue;
+}
+
+void PDatastoreDefImpKYT::_writeKeywordDescription(TQNLSKeywordDefKYT* keyword, bool changed, short action, long id) {
+    if ((action != 1 && action != 2) || !changed || keyword == nullptr) return;
+    keyword->setCode(id);
+    if (action == 2 || keyword->getDescription().length() != 0)
+        static_cast<TQDatastoreDefKYT*>(_datastore->datastoreDef())->setDescription(keyword);
 }
 
 void PDatastoreDefImpKYT::listNLSKeyword(TQAny& result, short keywordClass, short request, long code,
