@@ -62,6 +62,17 @@ bool sameKey(TQAutoLinkDefKYT* a, TQAutoLinkDefKYT* b) {
     return left.equals(&right) == 1;
 }
 
+// Whether a rule of the list answers `test`; the walk stops at the first.
+template <class Test>
+bool anyRule(tqCollection* rules, Test test) {
+    bool found = false;
+    each(rules, [&](TQAutoLinkDefKYT* r) {
+        found = test(r);
+        return !found;
+    });
+    return found;
+}
+
 }  // namespace
 
 PParseUpdatedAutoLinks::PParseUpdatedAutoLinks(tqCollection* newRules, TQSequentialCollection* storedRules)
@@ -105,24 +116,14 @@ void PParseUpdatedAutoLinks::keepStoredNames() {
 
 void PParseUpdatedAutoLinks::parseAddedAutoLinks() {
     each(_new, [&](TQAutoLinkDefKYT* n) {
-        bool found = false;
-        each(_stored, [&](TQAutoLinkDefKYT* s) {
-            found = sameKey(s, n);
-            return !found;
-        });
-        (found ? _unchanged : _added).addLast(n);
+        (anyRule(_stored, [&](TQAutoLinkDefKYT* s) { return sameKey(s, n); }) ? _unchanged : _added).addLast(n);
         return true;
     });
 }
 
 void PParseUpdatedAutoLinks::parseDeletedAutoLinks() {
     each(_stored, [&](TQAutoLinkDefKYT* s) {
-        bool found = false;
-        each(_new, [&](TQAutoLinkDefKYT* n) {
-            found = sameKey(s, n);
-            return !found;
-        });
-        if (!found) _deleted.addLast(s);
+        if (!anyRule(_new, [&](TQAutoLinkDefKYT* n) { return sameKey(s, n); })) _deleted.addLast(s);
         return true;
     });
 }

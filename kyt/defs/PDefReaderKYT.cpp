@@ -1,6 +1,6 @@
 #include "PDefReaderKYT.h"
 
-#include "PDatastoreOption.h"
+#include "PDefCachingKYT.h"
 #include "PDefSourceKYT.h"
 #include "PThrow.h"
 #include "TQAny.h"
@@ -16,9 +16,5 @@ PDefSourceKYT* PDefReaderKYT::source(const char* function) {
 
 int PDefReaderKYT::isCached(const char* function) {
     if (_ds == nullptr) vloRaiseCore<TQDatastoreError>(310, function, "");
-    TQAny value;
-    _ds->getOption(kOptionDefinitionCaching, value);
-    const long caching = static_cast<long>(value);
-    if (caching != 0 && caching != 1) throwUsageError(313, function, "");
-    return caching == 1;
+    return definitionCachingKYT(_ds, function) == 1;
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "PDefCachingKYT.h"
 #include "PDefCollectionKYT.h"
 #include "PNLSDescriptionKYT.h"
 #include "PRaiseKYT.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-const long CACHING_OPTION = 71;
 const long REFERENCE_GROUP_KIND = 98;
 const long REFERENCE_MEMBER_IDS[] = {100, 101, 105, 110, 115, 120};
 
@@ -94,11 +94,7 @@ TQDatastoreDefKYT* TQAttrGroupDefKYT::_requireDatastoreDef(const char* function)
 int TQAttrGroupDefKYT::isCached() {
     tqDatastore* datastore = getDatastore();
     if (datastore == nullptr) vloRaiseCore<TQUsageError>(458, "TQAttrGroupDefKYT::isCached", "");
-    TQAny value;
-    datastore->getOption(CACHING_OPTION, value);
-    const long caching = value;
-    if (caching != 0 && caching != 1) throwUsageError(313, "TQAttrGroupDefKYT::isCached", "");
-    return static_cast<int>(caching);
+    return definitionCachingKYT(datastore, "TQAttrGroupDefKYT::isCached");
 }
 
 // Plain accessors.

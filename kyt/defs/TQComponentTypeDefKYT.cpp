@@ -2,6 +2,7 @@
 
 #include <typeinfo>
 
+#include "PDefCachingKYT.h"
 #include "PDefCollectionKYT.h"
 #include "PKeptRooms.h"
 #include "PLogManagerKYT.h"
@@ -18,13 +19,24 @@
 #include "tqDatastore.h"
 
 namespace {
-constexpr long CACHING_OPTION = 71;
 constexpr short KW_ITEM_TYPE = 2;
 constexpr short KW_COMP_TYPE = 5;
 
 // How far ahead a copy asks for the held attributes it reads next.
 constexpr std::size_t kAhead = 2;
 
+// The held value, looked up through `find` first while `unknown`; a failed
+// look-up (not connected, not found) leaves it as it was.
+template <class T, class Find>
+T resolved(T& held, bool unknown, Find find) {
+    if (unknown) {
+        try {
+            held = find();
+        } catch (TQException&) {
+        }
+    }
+    return held;
+}
 
 // The child as a component type to copy; null for an entry of another kind,
 // which a copy leaves out.
@@ -243,11 +255,7 @@ int TQComponentTypeDefKYT::isCached() {
     tqDatastore* ds = getDatastore();
     if (ds == nullptr)
         vloRaiseCore<TQDatastoreError>(310, "TQComponentTypeDefKYT::isCached", "");
-    TQAny value;
-    ds->getOption(CACHING_OPTION, value);
-    const long caching = value;
-    if (caching != 0 && caching != 1) throwUsageError(313, "TQComponentTypeDefKYT::isCached", "");
-    return static_cast<int>(caching);
+    return definitionCachingKYT(ds, "TQComponentTypeDefKYT::isCached");
 }
 
 // Defining.
@@ -279,51 +287,30 @@ long TQComponentTypeDefKYT::getIntId() { return getComponentTypeId(); }
 void TQComponentTypeDefKYT::setIntId(long id) { setComponentTypeId(id); }
 long TQComponentTypeDefKYT::getComponentViewId() { return getComponentTypeId(); }
 
+long TQComponentTypeDefKYT::_resolvedId(short keywordClass, long& id, const TQString& name) {
+    return resolved(id, id == -1 && name.length() > 0,
+                    [&] { return datastoreDefKYT()->retrieveID(keywordClass, name); });
+}
+
+TQString TQComponentTypeDefKYT::_resolvedName(short keywordClass, TQString& name, long id) {
+    return resolved(name, name.length() == 0 && id > 0,
+                    [&] { return datastoreDefKYT()->retrieveName(keywordClass, id); });
+}
+
 long TQComponentTypeDefKYT::getComponentTypeId() {
-    if (_componentTypeId == -1 && _componentTypeName.length() > 0) {
-        try {
-            _componentTypeId = datastoreDefKYT()->retrieveID(KW_COMP_TYPE, _componentTypeName);
-        } catch (TQException&) {
-        }
-    }
-    return _componentTypeId;
+    return _resolvedId(KW_COMP_TYPE, _componentTypeId, _componentTypeName);
 }
 
 void TQComponentTypeDefKYT::setComponentTypeId(long id) { _componentTypeId = id; }
 
 TQString TQComponentTypeDefKYT::getComponentTypeName() {
-    if (_componentTypeName.length() == 0 && _componentTypeId > 0) {
-        try {
-            _componentTypeName = datastoreDefKYT()->retrieveName(KW_COMP_TYPE, _componentTypeId);
-        } catch (TQException&) {
-        }
-    }
-    return _componentTypeName;
+    return _resolvedName(KW_COMP_TYPE, _componentTypeName, _componentTypeId);
 }
 
 void TQComponentTypeDefKYT::setComponentTypeName(const char* name) { _componentTypeName = name ? name : ""; }
-
-long TQComponentTypeDefKYT::getItemTypeId() {
-    if (_itemTypeId == -1 && _itemTypeName.length() > 0) {
-        try {
-            _itemTypeId = datastoreDefKYT()->retrieveID(KW_ITEM_TYPE, _itemTypeName);
-        } catch (TQException&) {
-        }
-    }
-    return _itemTypeId;
-}
-
+long TQComponentTypeDefKYT::getItemTypeId() { return _resolvedId(KW_ITEM_TYPE, _itemTypeId, _itemTypeName); }
 void TQComponentTypeDefKYT::setItemTypeId(long id) { _itemTypeId = id; }
-
-TQString TQComponentTypeDefKYT::getItemTypeName() {
-    if (_itemTypeName.length() == 0 && _itemTypeId > 0) {
-        try {
-            _itemTypeName = datastoreDefKYT()->retrieveName(KW_ITEM_TYPE, _itemTypeId);
-        } catch (TQException&) {
-        }
-    }
-    return _itemTypeName;
-}
+TQString TQComponentTypeDefKYT::getItemTypeName() { return _resolvedName(KW_ITEM_TYPE, _itemTypeName, _itemTypeId); }
 
 void TQComponentTypeDefKYT::setItemTypeName(const char* name) { _itemTypeName = name ? name : ""; }
 

@@ -280,6 +280,10 @@ private:
     std::vector<TQAttrDefKYT*> _allAttributes_RO(long filter);
 
     void _clearAll();
+    // An id or name held empty until asked for, then looked up by the other;
+    // a failed look-up leaves it empty for the next ask.
+    long _resolvedId(short keywordClass, long& id, const TQString& name);
+    TQString _resolvedName(short keywordClass, TQString& name, long id);
     // The source of a copy, once its first attributes and its children are
     // asked for.
     static const TQComponentTypeDefKYT& _askedFor(const TQComponentTypeDefKYT& source);

@@ -2,6 +2,7 @@
 
 #include "PAdministrationKYT.h"
 #include "PClsEnvKYT.h"
+#include "PDefCachingKYT.h"
 #include "PDefinitionCacheKYT.h"
 #include "PDefCollectionKYT.h"
 #include "PMutex.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr long CACHING_OPTION = 71;
 
 // The keyword classes of the names and ids resolved here.
 using Keyword = TQNLSKeywordClassKYT;
@@ -85,11 +85,7 @@ void TQDatastoreDefKYT::checkConnected() {
 }
 
 int TQDatastoreDefKYT::isCached() {
-    TQAny value;
-    getDatastore()->getOption(CACHING_OPTION, value);
-    const long caching = value;
-    if (caching != 0 && caching != 1) throwUsageError(313, "TQDatastoreDefKYT::isCached", "");
-    return static_cast<int>(caching);
+    return definitionCachingKYT(getDatastore(), "TQDatastoreDefKYT::isCached");
 }
 
 int TQDatastoreDefKYT::isSameName(const char* a, const char* b) {

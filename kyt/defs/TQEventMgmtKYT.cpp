@@ -1,6 +1,6 @@
 #include "TQEventMgmtKYT.h"
 
-#include "PDatastoreOption.h"
+#include "PDefCachingKYT.h"
 #include "PDefCollectionKYT.h"
 #include "PPlainCollectionKYT.h"
 #include "PRaiseKYT.h"
@@ -44,11 +44,7 @@ TQDatastoreDefKYT* TQEventMgmtKYT::_definition(const char* function) {
 
 int TQEventMgmtKYT::isCached() {
     if (_ds == nullptr) vloRaiseCore<TQDatastoreError>(310, "TQEventMgmtKYT::isCached", "");
-    TQAny value;
-    _ds->getOption(kOptionDefinitionCaching, value);
-    const long caching = value;
-    if (caching != 0 && caching != 1) throwUsageError(313, "TQEventMgmtKYT::isCached", "");
-    return static_cast<int>(caching);
+    return definitionCachingKYT(_ds, "TQEventMgmtKYT::isCached");
 }
 
 TQEventTypeDefKYT* TQEventMgmtKYT::createEventType() { return new TQEventTypeDefKYT(_ds); }

@@ -15,6 +15,24 @@ public:
 private:
     RegistryLock& _lock;
 };
+
+// The manager keeps its handles and its index objects in lists linked
+// through the nodes themselves; `prev` and `next` name a node's links.
+template <class Node>
+void linkFirst(Node* node, Node*& first, Node* Node::*prev, Node* Node::*next) {
+    node->*prev = nullptr;
+    node->*next = first;
+    if (first != nullptr) first->*prev = node;
+    first = node;
+}
+
+// Takes the node out of its list; its own links are left as they are.
+template <class Node>
+void unlinkNode(Node* node, Node*& first, Node* Node::*prev, Node* Node::*next) {
+    if (node->*prev != nullptr) (node->*prev)->*next = node->*next;
+    else first = node->*next;
+    if (node->*next != nullptr) (node->*next)->*prev = node->*prev;
+}
 }  // namespace
 
 void RegistryLock::lock() {
@@ -80,9 +98,7 @@ void BaseWrapper::Manager::_deleteAll(bool keptToo) {
             if (keptToo || !h->isKept()) {
                 // Unlinked here and chained through _next; they leave the
                 // index counts when deleted below.
-                if (h->_prev != nullptr) h->_prev->_next = h->_next;
-                else _first = h->_next;
-                if (h->_next != nullptr) h->_next->_prev = h->_prev;
+                unlinkNode(h, _first, &BaseWrapper::_prev, &BaseWrapper::_next);
                 h->_prev = nullptr;
                 h->_next = doomed;
                 doomed = h;
@@ -117,9 +133,7 @@ IndexUse* BaseWrapper::Manager::_drop(IndexUse* index) {
 }
 
 void BaseWrapper::Manager::_unlinkIndex(IndexUse* index) {
-    if (index->prev != nullptr) index->prev->next = index->next;
-    else _firstIndex = index->next;
-    if (index->next != nullptr) index->next->prev = index->prev;
+    unlinkNode(index, _firstIndex, &IndexUse::prev, &IndexUse::next);
     index->prev = index->next = nullptr;
     index->adopted = false;
     --_indexCount;
@@ -137,10 +151,7 @@ void BaseWrapper::Manager::add(BaseWrapper* handle) {
     Locked lock(_lock);
     if (handle->_registered) return;
     if (_handleCount == 0) _keepAlive = _core.lock();
-    handle->_prev = nullptr;
-    handle->_next = _first;
-    if (_first != nullptr) _first->_prev = handle;
-    _first = handle;
+    linkFirst(handle, _first, &BaseWrapper::_prev, &BaseWrapper::_next);
     handle->_registered = true;
     ++_handleCount;
     if (handle->_use != nullptr) handle->_use->addHandle();
@@ -151,10 +162,7 @@ void BaseWrapper::Manager::adopt(IndexUse* index) {
     Locked lock(_lock);
     if (index->adopted) return;
     index->adopted = true;
-    index->prev = nullptr;
-    index->next = _firstIndex;
-    if (_firstIndex != nullptr) _firstIndex->prev = index;
-    _firstIndex = index;
+    linkFirst(index, _firstIndex, &IndexUse::prev, &IndexUse::next);
     ++_indexCount;
 }
 
@@ -168,9 +176,7 @@ void BaseWrapper::Manager::leave(BaseWrapper* handle) {
     {
         Locked lock(_lock);
         if (!handle->_registered) return;
-        if (handle->_prev != nullptr) handle->_prev->_next = handle->_next;
-        else _first = handle->_next;
-        if (handle->_next != nullptr) handle->_next->_prev = handle->_prev;
+        unlinkNode(handle, _first, &BaseWrapper::_prev, &BaseWrapper::_next);
         handle->_prev = handle->_next = nullptr;
         handle->_registered = false;
         --_handleCount;
