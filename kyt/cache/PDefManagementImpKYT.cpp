@@ -72,6 +72,10 @@ Def* PDefSnapshotKYT<Def, Base>::_copyOf(long id) {
 template class PDefSnapshotKYT<TQAttrDefKYT, tqAttrDef>;
 template class PDefSnapshotKYT<TQAttrGroupDefKYT, tqAttrGroupDef>;
 
+PKeywordTypeImpKYT::PKeywordTypeImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache)
+    : _datastore(datastore), _cache(cache) {}
+PKeywordTypeImpKYT::~PKeywordTypeImpKYT() = default;
+
 PTempAttrDefCacheKYT::PTempAttrDefCacheKYT(PDatastoreDefCacheKYT* cache)
     : PDefSnapshotKYT(cache->listAttrs(), [](TQAttrDefKYT* attr) { return attr->getGroupMemberId(); }) {}
 PTempAttrDefCacheKYT::~PTempAttrDefCacheKYT() = default;

@@ -456,11 +456,27 @@ private:
     PItemTypeViewDefImpKYT& operator=(const PItemTypeViewDefImpKYT&) = delete;
 };
 
-// Link types: NLS keywords of class 4. Results are new and the caller's.
-class VLO_EXPORT PLinkTypeDefImpKYT {
+// What the keyword-type workers below hold: the datastore and the cache
+// through which they read and write the NLS keywords of their class.
+class VLO_EXPORT PKeywordTypeImpKYT {
 public:
-    PLinkTypeDefImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache);
-    virtual ~PLinkTypeDefImpKYT();
+    PKeywordTypeImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache);
+    virtual ~PKeywordTypeImpKYT();
+
+protected:
+    tqDatastore* _datastore;
+    PDatastoreDefCacheKYT* _cache;
+
+private:
+    PKeywordTypeImpKYT(const PKeywordTypeImpKYT&) = delete;
+    PKeywordTypeImpKYT& operator=(const PKeywordTypeImpKYT&) = delete;
+};
+
+// Link types: NLS keywords of class 4. Results are new and the caller's.
+class VLO_EXPORT PLinkTypeDefImpKYT : public PKeywordTypeImpKYT {
+public:
+    using PKeywordTypeImpKYT::PKeywordTypeImpKYT;
+    ~PLinkTypeDefImpKYT() override;
 
     virtual tqCollection* listLinkTypes();
     virtual TQString* listLinkTypeNames(long& count);
@@ -469,21 +485,13 @@ public:
     virtual long addLinkType(TQLinkTypeDefKYT* linkType);
     virtual void delLinkType(TQLinkTypeDefKYT* linkType);
     virtual void updateLinkType(TQLinkTypeDefKYT* linkType);
-
-protected:
-    tqDatastore* _datastore;
-    PDatastoreDefCacheKYT* _cache;
-
-private:
-    PLinkTypeDefImpKYT(const PLinkTypeDefImpKYT&) = delete;
-    PLinkTypeDefImpKYT& operator=(const PLinkTypeDefImpKYT&) = delete;
 };
 
 // Semantic types: NLS keywords of class 14.
-class VLO_EXPORT PSemanticTypeDefImpKYT {
+class VLO_EXPORT PSemanticTypeDefImpKYT : public PKeywordTypeImpKYT {
 public:
-    PSemanticTypeDefImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache);
-    virtual ~PSemanticTypeDefImpKYT();
+    using PKeywordTypeImpKYT::PKeywordTypeImpKYT;
+    ~PSemanticTypeDefImpKYT() override;
 
     virtual tqCollection* listSemanticTypes();
     virtual TQString* listSemanticTypeNames(long& count);
@@ -492,14 +500,6 @@ public:
     virtual long addSemanticType(TQSemanticTypeDefKYT* semanticType);
     virtual void delSemanticType(TQSemanticTypeDefKYT* semanticType);
     virtual void updateSemanticType(TQSemanticTypeDefKYT* semanticType);
-
-protected:
-    tqDatastore* _datastore;
-    PDatastoreDefCacheKYT* _cache;
-
-private:
-    PSemanticTypeDefImpKYT(const PSemanticTypeDefImpKYT&) = delete;
-    PSemanticTypeDefImpKYT& operator=(const PSemanticTypeDefImpKYT&) = delete;
 };
 
 // XDO classifications; an update of an id above 999 deletes and defines

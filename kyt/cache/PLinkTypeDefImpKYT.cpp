@@ -3,14 +3,10 @@
 #include "PKeywordTypeWorkerKYT.h"
 #include "TQLinkTypeDefKYT.h"
 
-namespace {
 constexpr short kLinkClass = 4;
 namespace W = PKeywordTypeWorkerKYT;
 using T = TQLinkTypeDefKYT;
-}  // namespace
 
-PLinkTypeDefImpKYT::PLinkTypeDefImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache)
-    : _datastore(datastore), _cache(cache) {}
 PLinkTypeDefImpKYT::~PLinkTypeDefImpKYT() = default;
 
 tqCollection* PLinkTypeDefImpKYT::listLinkTypes() { return W::list<T>(_datastore, _cache, kLinkClass); }

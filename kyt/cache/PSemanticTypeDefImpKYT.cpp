@@ -3,14 +3,10 @@
 #include "PKeywordTypeWorkerKYT.h"
 #include "TQSemanticTypeDefKYT.h"
 
-namespace {
 constexpr short kSemanticClass = 14;
 namespace W = PKeywordTypeWorkerKYT;
 using T = TQSemanticTypeDefKYT;
-}  // namespace
 
-PSemanticTypeDefImpKYT::PSemanticTypeDefImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache)
-    : _datastore(datastore), _cache(cache) {}
 PSemanticTypeDefImpKYT::~PSemanticTypeDefImpKYT() = default;
 
 tqCollection* PSemanticTypeDefImpKYT::listSemanticTypes() { return W::list<T>(_datastore, _cache, kSemanticClass); }
