@@ -169,25 +169,16 @@ void PDatastoreDefImpKYT::updateAttr(TQAttrDefKYT* attr) {
 namespace {
 
 [[noreturn]] void raiseAttrFailure(const PDefSpCallKYT& call, const TQString& name) {
-    int message = 3730;
-    switch (call.returnCode) {
-        case 7010:
-        case 7027: message = 3611; break;
-        case 7103: message = 3637; break;
-        case 7105: message = 3639; break;
-        case 7106: message = 3640; break;
-        case 7107: message = 3641; break;
-        case 7110: message = 3644; break;
-        case 7111: message = 3645; break;
-        case 7131: message = 3665; break;
-        case 7123: {
-            const TQString text = PCoreStatics::coreMessage(303, (TQString(": ") + name).operator const char*()) +
-                                  ";  " + PClsEnvLS::gantryMsg(7123);
-            vloRaise<TQUsageError>(text, 303, PThrowSite{kDefine},
-                                   PCoreStatics::emptyInserts(), call.returnCode, call.state);
-        }
-        default: break;
+    if (call.returnCode == 7123) {
+        const TQString text = PCoreStatics::coreMessage(303, (TQString(": ") + name).operator const char*()) + ";  " +
+                              PClsEnvLS::gantryMsg(7123);
+        vloRaise<TQUsageError>(text, 303, PThrowSite{kDefine}, PCoreStatics::emptyInserts(), call.returnCode,
+                               call.state);
     }
+    const int message = messageForKYT(call.returnCode,
+                                      {{7010, 3611}, {7027, 3611}, {7103, 3637}, {7105, 3639}, {7106, 3640},
+                                       {7107, 3641}, {7110, 3644}, {7111, 3645}, {7131, 3665}},
+                                      3730);
     raiseDefSpKYT<TQUsageError>(kDefine, message, call, name);
 }
 

@@ -97,15 +97,8 @@ long PDatastoreDefImpKYT::defineNLSKeyword(TQNLSKeywordDefKYT* keyword, short ac
         },
         [&](PDefSpCallKYT& call) {
             if (!call.failed()) return;
-            int message = failure;
-            switch (call.returnCode) {
-                case 7010:
-                case 7027: message = 3860; break;
-                case 7023: message = 3861; break;
-                case 7051: message = 3857; break;
-                case 7052: message = 3858; break;
-                default: break;
-            }
+            const int message = messageForKYT(
+                call.returnCode, {{7010, 3860}, {7027, 3860}, {7023, 3861}, {7051, 3857}, {7052, 3858}}, failure);
             raiseDefSpKYT<TQUsageError>(operation, message, call);
         },
         nullptr);

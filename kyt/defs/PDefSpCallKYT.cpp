@@ -133,6 +133,12 @@ template void raiseDefSpKYT<TQAlreadyExistException>(const char*, int, const PDe
 template void refuseKYT<TQUsageError>(const char*, int, const char*);
 template void refuseKYT<TQNotExistException>(const char*, int, const char*);
 
+int messageForKYT(long returnCode, std::initializer_list<PReturnCodeMessageKYT> table, int otherwise) {
+    for (const PReturnCodeMessageKYT& row : table)
+        if (row.returnCode == returnCode) return row.message;
+    return otherwise;
+}
+
 bool copyFitKYT(char* buffer, unsigned size, const char* text) {
     std::memset(buffer, 0, size);
     const size_t length = text != nullptr ? std::strlen(text) : 0;

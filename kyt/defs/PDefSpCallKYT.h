@@ -6,6 +6,7 @@
 // back, gets the operation's location and goes on; anything that is not a
 // TQException becomes TQException 3854.
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 #include "KYTResultSet.h"
@@ -111,6 +112,14 @@ template <class E>
                                       const char* insert = nullptr);
 template <class E>
 [[noreturn]] void refuseAtKYT(const PSpSiteKYT& site, int message, const char* insert = nullptr);
+
+// The message that a library-server return code stands for in a table of
+// {return code, message} rows; `otherwise` for a code the table lacks.
+struct PReturnCodeMessageKYT {
+    long returnCode;
+    int message;
+};
+int messageForKYT(long returnCode, std::initializer_list<PReturnCodeMessageKYT> table, int otherwise);
 
 // Copies `text` into a zero-filled buffer of `size` bytes; false when it
 // does not fit (size - 1 bytes), leaving the buffer zero.
