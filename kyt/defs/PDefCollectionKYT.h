@@ -68,6 +68,13 @@ std::vector<T*> elements(tqCollection* list) {
     return out;
 }
 
+// Deletes every element of an owning list and empties it.
+template <class List>
+void clearOwned(List& list) {
+    for (auto* element : list) delete element;
+    list.clear();
+}
+
 // Deletes the element of an owning list at `at` and takes it out; false at
 // the list's end.
 template <class List>

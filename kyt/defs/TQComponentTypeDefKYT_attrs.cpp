@@ -192,8 +192,7 @@ tqCollection* TQComponentTypeDefKYT::getAttrs() { return getAttrs(93L); }
 
 void TQComponentTypeDefKYT::setAttrs(tqCollection* attrs) {
     if (attrs == nullptr) return;
-    for (TQAttrDefKYT* held : _attrs) delete held;
-    _attrs.clear();
+    PDefCollectionKYT::clearOwned(_attrs);
     _attrCache = 1;
     PDefCollectionKYT::forEach<tqAttrDef>(attrs, [&](tqAttrDef* a) {
         TQAttrDefKYT* attr = asAttr(a);
@@ -309,8 +308,7 @@ tqCollection* TQComponentTypeDefKYT::listAttrs(long filter) {
         for (TQAttrDefKYT* attr : _attrs) copies.push_back(attr->clone());
         list = PDefCollectionKYT::collect(copies);
     } else if (caching) {
-        for (TQAttrDefKYT* held : _attrs) delete held;
-        _attrs.clear();
+        PDefCollectionKYT::clearOwned(_attrs);
         _attrCache = 1;
         _attrsRetrieved = 0;
         list = listAttrsInternal();

@@ -34,8 +34,7 @@ int TQComponentTypeDefKYT::addEntityAttrToCache(tqAttrDef* attr) {
 }
 
 void TQComponentTypeDefKYT::initEntityAttrCache() {
-    for (TQAttrDefKYT* attr : _attrs) delete attr;
-    _attrs.clear();
+    PDefCollectionKYT::clearOwned(_attrs);
     _attrCache = 1;
     _attrsRetrieved = 0;
 }
@@ -64,8 +63,7 @@ void TQComponentTypeDefKYT::addEntityAttrGroupToCache(tqAttrGroupDef* group) {
 }
 
 void TQComponentTypeDefKYT::initEntityAttrGroupCache() {
-    for (TQComponentTypeAttrGroupDefKYT* group : _groups) delete group;
-    _groups.clear();
+    PDefCollectionKYT::clearOwned(_groups);
     _groupCache = 1;
     _groupsRetrieved = 0;
 }
@@ -144,8 +142,7 @@ void TQComponentTypeDefKYT::setDeleteParentRequired(int flag) { _deleteParentReq
 // Indexes.
 
 void TQComponentTypeDefKYT::initComponentTypeIndexCache() {
-    for (TQComponentTypeIndexDefKYT* index : _indexes) delete index;
-    _indexes.clear();
+    PDefCollectionKYT::clearOwned(_indexes);
     _indexesRetrieved = 0;
 }
 
@@ -160,8 +157,7 @@ TQComponentTypeIndexDefKYT* TQComponentTypeDefKYT::getComponentTypeIndexFromCach
 // Foreign keys.
 
 void TQComponentTypeDefKYT::initForeignKeyCache() {
-    for (TQForeignKeyDefKYT* key : _keys) delete key;
-    _keys.clear();
+    PDefCollectionKYT::clearOwned(_keys);
     _keyCache = 1;
     _keysRetrieved = 0;
 }

@@ -175,8 +175,7 @@ tqCollection* TQComponentTypeDefKYT::listSubEntities(long filter) {
     if (_componentTypeId == -1) _componentTypeId = datastoreDefKYT()->retrieveID(5, getName());
     tqCollection* list = listSubEntityInternal();
     if (caching && list != nullptr) {
-        for (tqEntityDef* held : _children) delete held;
-        _children.clear();
+        PDefCollectionKYT::clearOwned(_children);
         _childCache = 1;
         PDefCollectionKYT::forEach<tqEntityDef>(list, [&](tqEntityDef* c) {
             if (TQComponentTypeDefKYT* comp = asComp(c)) _children.push_back(comp->clone());
@@ -232,8 +231,7 @@ void TQComponentTypeDefKYT::setSubEntityRetrieved(int flag) {
 }
 
 void TQComponentTypeDefKYT::clearSubEntityCache() {
-    for (tqEntityDef* c : _children) delete c;
-    _children.clear();
+    PDefCollectionKYT::clearOwned(_children);
     _childCache = 1;
     _childrenRetrieved = 0;
 }

@@ -136,8 +136,7 @@ tqCollection* TQComponentTypeDefKYT::getAttrGroups() { return getAttrGroups(96L)
 
 void TQComponentTypeDefKYT::setAttrGroups(tqCollection* groups) {
     if (groups == nullptr) return;
-    for (TQComponentTypeAttrGroupDefKYT* held : _groups) delete held;
-    _groups.clear();
+    PDefCollectionKYT::clearOwned(_groups);
     _groupCache = 1;
     PDefCollectionKYT::forEach<tqAttrGroupDef>(groups, [&](tqAttrGroupDef* g) { _groups.push_back(_asComponentGroup(g)); });
 }
@@ -165,8 +164,7 @@ tqCollection* TQComponentTypeDefKYT::listAttrGroups(long filter) {
         for (TQComponentTypeAttrGroupDefKYT* g : _groups) listed.push_back(g->clone());
     } else {
         if (caching) {
-            for (TQComponentTypeAttrGroupDefKYT* held : _groups) delete held;
-            _groups.clear();
+            PDefCollectionKYT::clearOwned(_groups);
             _groupCache = 1;
             _groupsRetrieved = 0;
         }

@@ -132,12 +132,7 @@ void TQItemTypeDefKYT::setTextIndex(tqTextIndexKYT* index) {
         _textSearchAttr = nullptr;
         return;
     }
-    if (_textSearchAttr == nullptr) {
-        _textSearchAttr = new TQAttrDefKYT(getDatastore());
-        _textSearchAttr->setGroupMemberId(20);
-        _textSearchAttr->setSequenceNo(1);
-    }
-    _textSearchAttr->setTextIndex(index);
+    _textSearchHolder()->setTextIndex(index);
 }
 
 TQTextIndexDefKYT* TQItemTypeDefKYT::getTextIndexDef() {
@@ -149,12 +144,16 @@ void TQItemTypeDefKYT::setTextIndexDef(TQTextIndexDefKYT* definition) {
         setTextIndex(nullptr);
         return;
     }
+    _textSearchHolder()->setTextIndexDef(definition);
+}
+
+TQAttrDefKYT* TQItemTypeDefKYT::_textSearchHolder() {
     if (_textSearchAttr == nullptr) {
         _textSearchAttr = new TQAttrDefKYT(getDatastore());
         _textSearchAttr->setGroupMemberId(20);
         _textSearchAttr->setSequenceNo(1);
     }
-    _textSearchAttr->setTextIndexDef(definition);
+    return _textSearchAttr;
 }
 
 void TQItemTypeDefKYT::setTextSearchable(int flag) {

@@ -183,6 +183,9 @@ private:
     void _notePart(TQItemTypeRelationDefKYT* relation);
     void _makePartTables();
     std::vector<TQAutoLinkDefKYT*>::iterator _sameRule(TQAutoLinkDefKYT* rule);
+    // The attribute that carries the text index, made (id 20, sequence 1)
+    // at its first use.
+    TQAttrDefKYT* _textSearchHolder();
 
     short _classification;
     short _itemLevelACL;
