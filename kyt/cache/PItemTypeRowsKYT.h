@@ -47,14 +47,13 @@ void bindColumnsKYT(Rows& rows, Values&... values) {
 // of `site` and anything else becomes TQException 3854 there.
 template <class Undo>
 [[noreturn]] void failedStepKYT(Undo undo, const PThrowSite& site) {
+    undo();
     try {
         throw;
     } catch (TQException& e) {
-        undo();
         e.addLocation(vloLocation(site));
         throw;
     } catch (...) {
-        undo();
         vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, site);
     }
 }
