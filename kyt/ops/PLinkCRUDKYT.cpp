@@ -1,6 +1,7 @@
 // The link worker itself: construction, the write path that every link and
 // folder change ends in (KYTLINKITEMS in batches inside one implicit
 // transaction), and the folder and document-model tests it forwards.
+#include "PDefSpCallKYT.h"
 #include "PLinkCRUDKYT.h"
 
 #include <cstring>
@@ -74,14 +75,6 @@ namespace {
     vloRaise<TQUsageError>(text, static_cast<unsigned long>(message),
                            PThrowSite{"PLinkCRUDKYT::performLinkingOrUnlinking"},
                            PCoreStatics::emptyInserts(), lsRC, state);
-}
-
-void rollbackQuietly(PTxManagerKYT* tx) {
-    try {
-        tx->rollbackImplicitTx();
-    } catch (TQException&) {
-        // The failure that made the rollback is the one to report.
-    }
 }
 
 // One entry of a batch, read before anything is sent.
@@ -359,11 +352,11 @@ void PLinkCRUDKYT::performLinkingOrUnlinking(PVector* pPLinks) {
         }
         tx->commitImplicitTx();
     } catch (TQException& e) {
-        rollbackQuietly(tx);
+        rollbackQuietlyKYT(tx);
         e.addLocation(vloLocation("PLinkCRUDKYT::performLinkingOrUnlinking"));
         throw;
     } catch (...) {
-        rollbackQuietly(tx);
+        rollbackQuietlyKYT(tx);
         vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854,
                               PThrowSite{"PLinkCRUDKYT::performLinkingOrUnlinking"});
     }

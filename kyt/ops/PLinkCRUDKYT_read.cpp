@@ -11,6 +11,7 @@
 #include "KYTStatement.h"
 #include "PConnectHandleKYT.h"
 #include "PDBCallSpecKYT.h"
+#include "PDefSpCallKYT.h"
 #include "PLinkSupportKYT.h"
 #include "PMutexWrapper.h"
 #include "PSpParmKYT.h"
@@ -34,14 +35,6 @@ constexpr const char* kSkeletonMarker = "LINK RETRIEVAL PROCESS - Skeleton DDO t
 // Item ids are at most 26 characters, component ids at most 18.
 constexpr unsigned kItemIdMax = 26;
 constexpr unsigned kCompIdMax = 18;
-
-void rollbackQuietly(PTxManagerKYT* tx) {
-    try {
-        tx->rollbackImplicitTx();
-    } catch (TQException&) {
-        // The failure that made the rollback is the one to report.
-    }
-}
 
 // A character column read into a buffer one character longer than the
 // column may hold: a longer value shows, instead of passing cut.
@@ -305,11 +298,11 @@ void PLinkCRUDKYT::_retrievePass(TQDDO* ddo, int direction, int retrieveOptions)
         statement.close();
         tx->commitImplicitTx();
     } catch (TQException& e) {
-        rollbackQuietly(tx);
+        rollbackQuietlyKYT(tx);
         e.addLocation(vloLocation(fn));
         throw;
     } catch (...) {
-        rollbackQuietly(tx);
+        rollbackQuietlyKYT(tx);
         vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{fn});
     }
     createLinkItemDDOsWorkaround(withItems.get());

@@ -33,26 +33,12 @@ void copyInto(char* field, int length, const char* text) {
 
 PSPBuilderKYT::PSPBuilderKYT(TQDDO* ddo, int operation) : _iType(operation) {
     _logger.reset(PLogManagerKYT::makeLogManager("PSPBuilderKYT", ddo));
-    init();
     _initHandles(ddo);
 }
 
 PSPBuilderKYT::~PSPBuilderKYT() {
     delete _itemType;
     delete _statement;
-}
-
-void PSPBuilderKYT::init() {
-    _sNumOfItems = 1;
-    _lLibraryID = 0;
-    _sItemReqNum = 0;
-    _sTranFlag = 0;
-    _spParm = nullptr;
-    _handle = nullptr;
-    _itemType = nullptr;
-    _statement = nullptr;
-    copyInto(_szTranID, TRAN_ID_FIELD, "");
-    copyInto(_szTxToken, TX_TOKEN_LENGTH, "");
 }
 
 void PSPBuilderKYT::_initHandles(TQDDO* ddo) {
