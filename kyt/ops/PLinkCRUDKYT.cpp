@@ -192,16 +192,8 @@ void PLinkCRUDKYT::deleteLinks(TQLinkCollection* links) {
         log->debug(linksToString(links));
     }
     plinks::Owned list;
-    std::unique_ptr<tqIterator> it(links->createIterator());
-    if (!it)
-        raise<TQDatastoreError>(3854, "\nIterator of TQSequentialIterator is not created.", "PLinkCRUDKYT::deleteLinks");
-    while (it->more()) {
-        TQAny* element = it->next();
-        TQLink* link = element != nullptr ? static_cast<TQLink*>(static_cast<void*>(*element)) : nullptr;
-        if (link == nullptr) raise<TQDatastoreError>(3854, nullptr, "PLinkCRUDKYT::deleteLinks");
-        list.add(new PLink(link, 2));
-    }
-    it.reset();
+    plinks::forEachElement<TQLink>(links, "\nIterator of TQSequentialIterator is not created.",
+                                   "PLinkCRUDKYT::deleteLinks", [&](TQLink* link) { list.add(new PLink(link, 2)); });
     performLinkingOrUnlinking(list.get());
     if (debugMode != 0) debugPrint("Deleted Links.");
     _exit("deleteLinks", "TQLinkCollection* links", args);

@@ -339,17 +339,13 @@ PVector* PLinkCRUDKYT::getLinkObjects(TQDDO* ddo, int direction) {
         if (collection == nullptr)
             raise<TQDatastoreError>(3854, "\nTQLinkCollection object for ddo does not exist.", fn);
         if (collection->cardinality() == 0) continue;
-        std::unique_ptr<tqIterator> it(collection->createIterator());
-        if (!it) raise<TQDatastoreError>(3854, "\nIterator of TQLinkCollection is not created.", fn);
-        while (it->more()) {
-            TQAny* element = it->next();
-            auto* link = element != nullptr ? static_cast<TQLink*>(static_cast<void*>(*element)) : nullptr;
-            if (link == nullptr) raise<TQDatastoreError>(3854, nullptr, fn);
+        const char* noIterator = "\nIterator of TQLinkCollection is not created.";
+        plinks::forEachElement<TQLink>(collection, noIterator, fn, [&](TQLink* link) {
             bool take = direction == DIRECTION_ALL;
             if (direction == DIRECTION_INBOUND) take = isInbound(plinks::ddoOf(link->getSource()), ddo) != 0;
             if (direction == DIRECTION_OUTBOUND) take = isOutbound(plinks::ddoOf(link->getSource()), ddo) != 0;
             if (take) plinks::append(result.get(), link);
-        }
+        });
     }
     if (debugMode != 0) {
         if (debugMode != 0) debugPrint(TQString("Got Link Objects of direction  = ") + TQString(static_cast<long>(direction)) + " from DDO:");
