@@ -19,6 +19,7 @@
 #include "PSpParmKYT.h"
 #include "PTraceScopeKYT.h"
 #include "PTxManagerKYT.h"
+#include "PUtilCRUDKYT.h"
 #include "TQAny.h"
 #include "TQComponentTypeViewDefKYT.h"
 #include "TQDatastoreDefKYT.h"
@@ -327,13 +328,7 @@ void PLinkCRUDKYT::performLinkingOrUnlinking(PVector* pPLinks) {
                 parms.store(static_cast<short>(63), e.code);
             }
             parms.bind(10, KYT::PARAM_IN);
-            long rc = 0;
-            try {
-                rc = datastore->callSP(&parms);
-            } catch (TQException& e) {
-                e.addLocation(vloLocation("PLinkCRUDKYT::performLinkingOrUnlinking"));
-                throw;
-            }
+            const long rc = PUtilCRUDKYT::callSP(datastore, &parms, "PLinkCRUDKYT::performLinkingOrUnlinking");
             const long lsRC = parms.returnCode();
             if (rc != 0 || lsRC != 0) {
                 TQString state = parms.getState();

@@ -17,6 +17,7 @@
 #include "TQSequentialIterator.h"
 
 using plinks::raise;
+using plinks::requireArgs;
 
 namespace {
 
@@ -29,10 +30,6 @@ void print(int indent, const TQString& text) {
 TQDDO* memberOf(TQAny* element) {
     if (element == nullptr) return nullptr;
     return dynamic_cast<TQDDO*>(static_cast<tqDataObjectBase*>(*element));
-}
-
-void requireArgs(const void* a, const void* b, const char* function) {
-    if (a == nullptr || b == nullptr) vloRaiseCore<TQUsageError>(303, function, "");
 }
 
 // Adds to `list` the unlinking of every member of `folder` from `kytFolder`;

@@ -16,6 +16,7 @@
 #include "PMutexWrapper.h"
 #include "PSpParmKYT.h"
 #include "PTxManagerKYT.h"
+#include "PUtilCRUDKYT.h"
 #include "TQAny.h"
 #include "TQDatastoreDefKYT.h"
 #include "TQDatastoreKYT.h"
@@ -245,13 +246,7 @@ void PLinkCRUDKYT::_retrievePass(TQDDO* ddo, int direction, int retrieveOptions)
         const int columns = detail == 0 ? 8 : 10;
         KYT::ResultSet rows(columns);
         statement.bind(14, rows);
-        long rc = 0;
-        try {
-            rc = datastore->callSP(&parms);
-        } catch (TQException& e) {
-            e.addLocation(vloLocation(fn));
-            throw;
-        }
+        const long rc = PUtilCRUDKYT::callSP(datastore, &parms, fn);
         if (debugMode != 0) debugPrint("Finished Executing, retrieving links...");
         const long lsRC = parms.returnCode();
         if (rc != 0 || lsRC != 0) raiseLinkedItemsFailure(rc, lsRC, parms.getState());

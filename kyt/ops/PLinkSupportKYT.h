@@ -26,6 +26,11 @@ template <class E>
     vloRaise<E>(text, id, site);
 }
 
+// An operation on two objects refuses a missing one (303).
+inline void requireArgs(const void* a, const void* b, const PThrowSite& site) {
+    if (a == nullptr || b == nullptr) vloRaiseCore<TQUsageError>(303, site, "");
+}
+
 inline TQPidKYT* pidOf(tqDataObject* ddo) {
     return ddo != nullptr ? dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject())) : nullptr;
 }

@@ -10,6 +10,7 @@
 #include "PSpParmKYT.h"
 #include "PThrow.h"
 #include "PTxManagerKYT.h"
+#include "PUtilCRUDKYT.h"
 #include "TQDDO.h"
 #include "TQDatastoreKYT.h"
 #include "TQException.h"
@@ -139,12 +140,7 @@ void PSPBuilderKYT::execute() {
     // id or token needs its declared length plus one.
     _statement->bindChar(16, _szTranID, sizeof _szTranID, KYT::PARAM_INOUT, nullptr);
     _statement->bindVarchar(17, _szTxToken, sizeof _szTxToken, KYT::PARAM_OUT, nullptr);
-    try {
-        _ds->callSP(_spParm);
-    } catch (TQException& e) {
-        e.addLocation(vloLocation({"PSPBuilderKYT", fn, __LINE__}));
-        throw;
-    }
+    PUtilCRUDKYT::callSP(_ds, _spParm, {"PSPBuilderKYT", fn, __LINE__});
     // The buffers may be filled to their full length: keep them terminated.
     _szTranID[TRAN_ID_FIELD] = '\0';
     _szTxToken[TX_TOKEN_LENGTH] = '\0';

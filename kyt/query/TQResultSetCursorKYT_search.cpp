@@ -19,6 +19,7 @@
 #include "PSpParmKYT.h"
 #include "PThrow.h"
 #include "PTxManagerKYT.h"
+#include "PUtilCRUDKYT.h"
 #include "TQDatastoreDefKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQHandle.h"
@@ -150,13 +151,7 @@ void TQResultSetCursorKYT::_callSearchSp(KYT::Statement* statement, long countFl
     statement->bind(list);
     const char* const purpose = countFlag != 0 ? " to get count" : "";
     if (_log->isEnabled_perf()) _log->perf(TQString("TQRESULTSETCURSORKYT -- about to call search sp") + purpose);
-    long executeResult = 0;
-    try {
-        executeResult = _datastore->callSP(&parms);
-    } catch (TQException& e) {
-        e.addLocation(vloLocation(function));
-        throw;
-    }
+    const long executeResult = PUtilCRUDKYT::callSP(_datastore, &parms, function);
     if (_log->isEnabled_perf()) _log->perf(TQString("TQRESULTSETCURSORKYT -- done calling search sp") + purpose);
     if (executeResult != 0 || parms.returnCode() != 0) {
         _trace("Error in SQLExecute");
