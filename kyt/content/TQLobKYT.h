@@ -452,7 +452,7 @@ private:
     void _checkUpdate(const char* partLine);
     void _contentFromStream(std::istream* in, long length, const char* partLine);
     void _finishUpdate(int option, int replaceSource);
-    bool _updateHeld(int option, int extraBits);
+    bool _updateContent(int option, int extraBits, const char* partLine, const TQString* fileName = nullptr);
     void _failUpdate();
     bool _linksOnlyAfter(const TQException& e);
     // The request fields both set-ups fill alike.

@@ -33,6 +33,7 @@ using lobkyt::traced;
 namespace {
 
 constexpr int kVersionRefused = 341;
+constexpr const char* kHeldPartLine = "TQLobKYT.update():Part cannot directly updated to Tabra Luvia";
 
 }  // namespace
 
@@ -87,16 +88,22 @@ void TQLobKYT::_failUpdate() {
 
 // ---- the update family --------------------------------------------------------
 
-// The update of the content held in memory or named by the input file.
-// `extraBits` join the option the version check leaves for the send.
-// Answers false when only the links were written.
-bool TQLobKYT::_updateHeld(int option, int extraBits) {
-    _checkUpdate("TQLobKYT.update():Part cannot directly updated to Tabra Luvia");
+// The update of the content held in memory or named by the input file, or,
+// given `fileName`, of that file, which becomes the input file. `partLine`
+// is the refusal of a part on a datastore that takes none; `extraBits` join
+// the option the version check leaves for the send. Answers false when only
+// the links were written.
+bool TQLobKYT::_updateContent(int option, int extraBits, const char* partLine, const TQString* fileName) {
+    _checkUpdate(partLine);
     _startImplicit();
     try {
-        if (getInputFilename().length() > 0) {
-            const TQString name = getFullFileName();
+        if (fileName != nullptr || getInputFilename().length() > 0) {
+            const TQString name = fileName != nullptr ? *fileName : getFullFileName();
             _validateFile(name);
+            if (fileName != nullptr) {
+                setInputFilepath("");
+                setInputFilename(name);
+            }
             if (!_resourceMeta->isOrgFileNameChanged()) _resourceMeta->setOrgFileName(name);
         }
         _setOrgFileNameToUpdate();
@@ -106,7 +113,8 @@ bool TQLobKYT::_updateHeld(int option, int extraBits) {
             if (_linksOnlyAfter(e)) return false;
             throw;
         }
-        _finishUpdate(option | extraBits, getContentBytes() != nullptr ? CONTENT_FROM_MEM : CONTENT_FROM_FILE);
+        const bool fromMemory = fileName == nullptr && getContentBytes() != nullptr;
+        _finishUpdate(option | extraBits, fromMemory ? CONTENT_FROM_MEM : CONTENT_FROM_FILE);
     } catch (...) {
         _failUpdate();
         throw;
@@ -116,7 +124,7 @@ bool TQLobKYT::_updateHeld(int option, int extraBits) {
 
 tqDataObjectBase& TQLobKYT::update() {
     return traced(_logManager, "TQLobKYT::update()", [&]() -> tqDataObjectBase& {
-        if (_updateHeld(0x4000, 0)) _clearChangedFlags();
+        if (_updateContent(0x4000, 0, kHeldPartLine)) _clearChangedFlags();
         return static_cast<TQDDO&>(*this);
     });
 }
@@ -125,7 +133,7 @@ void TQLobKYT::update(int option) {
     traced(
         _logManager, "TQLobKYT::update(int)",
         [&] {
-            if (_updateHeld(option, 0x4000)) _clearChangedFlags();
+            if (_updateContent(option, 0x4000, kHeldPartLine)) _clearChangedFlags();
         },
         PTraceScopeKYT::PERF_SCOPE);
 }
@@ -140,26 +148,9 @@ tqDataObjectBase& TQLobKYT::update(TQString fileName, int option) {
     return traced(
         _logManager, "TQLobKYT::update(TQString, int)",
         [&]() -> tqDataObjectBase& {
-            _checkUpdate("TQLobKYT.udpate(TQString):Part cannot directly updated to Tabra Luvia");
-            _startImplicit();
-            try {
-                _validateFile(fileName);
-                setInputFilepath("");
-                setInputFilename(fileName);
-                if (!_resourceMeta->isOrgFileNameChanged()) _resourceMeta->setOrgFileName(fileName);
-                _setOrgFileNameToUpdate();
-                try {
-                    _validateVersioning(option);
-                } catch (const TQException& e) {
-                    if (_linksOnlyAfter(e)) return static_cast<TQDDO&>(*this);
-                    throw;
-                }
-                _finishUpdate(option, CONTENT_FROM_FILE);
-            } catch (...) {
-                _failUpdate();
-                throw;
-            }
-            _clearChangedFlags();
+            if (_updateContent(option, 0, "TQLobKYT.udpate(TQString):Part cannot directly updated to Tabra Luvia",
+                            &fileName))
+                _clearChangedFlags();
             return static_cast<TQDDO&>(*this);
         },
         PTraceScopeKYT::PERF_SCOPE);

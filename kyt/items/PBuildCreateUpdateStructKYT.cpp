@@ -249,22 +249,19 @@ void PBuildCreateUpdateStructKYT::_createNUVRefStruct(PSpParmKYT* pSpParms, TQDD
         vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{fn});
     PLogHolderKYT log(PLogManagerKYT::makeLogManager(kClass, pDdo));
     const int rmCode = lob->_getRMCode();
+    // A resource manager or access type that is not defined is logged with
+    // the code, then refused.
+    auto refuse = [&](const char* what) {
+        if (log->isEnabled_error())
+            log->error((std::string("PBuildCreateUpdateStructKYT::_createNUVRefStruct-->") + what + "(" +
+                        std::to_string(rmCode))
+                           .c_str());
+        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{fn});
+    };
     std::unique_ptr<TQResourceMgrDefKYT> rm(util->getRM(static_cast<short>(rmCode)));
-    if (rm == nullptr) {
-        if (log->isEnabled_error())
-            log->error((std::string("PBuildCreateUpdateStructKYT::_createNUVRefStruct-->RMdefintion not found for rmcode(") +
-                        std::to_string(rmCode))
-                           .c_str());
-        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{fn});
-    }
+    if (rm == nullptr) refuse("RMdefintion not found for rmcode");
     std::unique_ptr<TQAccessTypeDef> access(util->getHttpAccessType(rm.get()));
-    if (access == nullptr) {
-        if (log->isEnabled_error())
-            log->error((std::string("PBuildCreateUpdateStructKYT::_createNUVRefStruct-->No Access Types Defined(") +
-                        std::to_string(rmCode))
-                           .c_str());
-        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{fn});
-    }
+    if (access == nullptr) refuse("No Access Types Defined");
     tqDatastore* ds = pDdo->getDatastore();
     const TQString user = ds != nullptr ? ds->userName() : TQString();
     pSpParms->store(kItemId, static_cast<const char*>(pid->getItemId()));

@@ -7,6 +7,7 @@
 #include "PClsEnvKYT.h"
 #include "PConnectHandleKYT.h"
 #include "PDBCallSpecKYT.h"
+#include "PDefSpCallKYT.h"
 #include "PLogManagerKYT.h"
 #include "PRaiseKYT.h"
 #include "PSpParmKYT.h"
@@ -28,20 +29,11 @@ const char* const kRelease = "8.3.0.00";
 constexpr long kIdLength = 26;
 constexpr long kUserLength = 32;
 
-// Whatever passes out after the implicit transaction started rolls it
-// back; the failure that made the rollback is the one reported.
-void rollbackQuietly(PTxManagerKYT* tx) {
-    try {
-        tx->rollbackImplicitTx();
-    } catch (TQException&) {
-    }
-}
-
 // The failure path of a check-in or check-out, called from inside its
 // catch block: the implicit transaction is rolled back, a system exception
 // goes on with this place added, anything else becomes 3854.
 [[noreturn]] void failImplicitTx(PTxManagerKYT* tx, const char* fn, unsigned long line) {
-    rollbackQuietly(tx);
+    rollbackQuietlyKYT(tx);
     try {
         throw;
     } catch (TQException& e) {

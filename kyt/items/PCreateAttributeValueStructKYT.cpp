@@ -75,23 +75,42 @@ TQString PCreateAttributeValueStructKYT::getTypeCode(TQAny value) {
     return TQString(names[code]);
 }
 
+// Assigns `_value` as read by `read` to `into`; a value of another kind
+// raises the mismatch with `expected`, the kind the attribute takes.
+template <class T, class Read>
+void PCreateAttributeValueStructKYT::_read(T& into, const char* expected, Read read) {
+    try {
+        into = read();
+    } catch (...) {
+        _throwDataTypeMismatchException(expected, _value);
+    }
+}
+
+// A whole number (a short of value type 3, a long of 4), checked against the
+// attribute's bounds.
+template <class T>
+void PCreateAttributeValueStructKYT::_setDataToWholeType(PSpParmKYT* parm, const char* expected, short sqlType) {
+    T value = 0;
+    _read(value, expected, [&] { return static_cast<T>(_value); });
+    if (_doMinMaxCheck) _checkMinMax(TQAny(value), _def, _valueType);
+    _addAttributeToSpParms(parm, 0L, sqlType);
+    parm->store(kAttributeValue, value);
+}
+
 void PCreateAttributeValueStructKYT::addAttributesToSPParms(PSpParmKYT* parm) {
     const bool null = _value.isNull() != 0;
     switch (_valueType) {
         case 1:
-        case 2:
-            if (null)
-                _setDataToIntegerType(parm, _textSqlType());
-            else
-                _setDataToStringType(parm);
+        case 2: null ? _setDataToNull(parm, _textSqlType()) : _setDataToStringType(parm); return;
+        case 3: null ? _setDataToNull(parm, kSmallInt) : _setDataToWholeType<short>(parm, "cpp.short", kSmallInt); return;
+        case 4: null ? _setDataToNull(parm, kInteger) : _setDataToWholeType<long>(parm, "cpp.long", kInteger); return;
+        case 6: null ? _setDataToNull(parm, kDecimal) : _setDataToRealType(parm, true); return;
+        case 7: null ? _setDataToNull(parm, kDate) : _setDataToTextType(parm, "cpp.TQDate", kDate); return;
+        case 8: null ? _setDataToNull(parm, kTime) : _setDataToTextType(parm, "cpp.TQTime", kTime); return;
+        case 9:
+            null ? _setDataToNull(parm, kTimestamp) : _setDataToTextType(parm, "cpp.TQTimestamp", kTimestamp);
             return;
-        case 3: null ? _setDataToIntegerType(parm, kSmallInt) : _setDataToShortType(parm); return;
-        case 4: null ? _setDataToIntegerType(parm, kInteger) : _setDataToIntegerType(parm); return;
-        case 6: null ? _setDataToIntegerType(parm, kDecimal) : _setDataToDecimalType(parm); return;
-        case 7: null ? _setDataToIntegerType(parm, kDate) : _setDataToDateType(parm); return;
-        case 8: null ? _setDataToIntegerType(parm, kTime) : _setDataToTimeType(parm); return;
-        case 9: null ? _setDataToIntegerType(parm, kTimestamp) : _setDataToTimeStampType(parm); return;
-        case 10: null ? _setDataToIntegerType(parm, kDouble) : _setDataToDoubleType(parm); return;
+        case 10: null ? _setDataToNull(parm, kDouble) : _setDataToRealType(parm, false); return;
         case 11:
             // An empty binary value goes out as zero bytes, not as NULL.
             if (null) _value = TQByteArray();
@@ -120,93 +139,29 @@ void PCreateAttributeValueStructKYT::_addAttributeToSpParms(PSpParmKYT* parm, co
     parm->store(kAttributeValue, bytes, length, static_cast<short>(KYTPARM_BYTES));
 }
 
-void PCreateAttributeValueStructKYT::_setDataToShortType(PSpParmKYT* parm) {
-    short value = 0;
-    try {
-        value = static_cast<short>(_value);
-    } catch (...) {
-        _throwDataTypeMismatchException("cpp.short", _value);
-    }
-    if (_doMinMaxCheck) _checkMinMax(TQAny(value), _def, 3);
-    _addAttributeToSpParms(parm, 0L, kSmallInt);
-    parm->store(kAttributeValue, value);
-}
-
-void PCreateAttributeValueStructKYT::_setDataToIntegerType(PSpParmKYT* parm) {
-    long value = 0;
-    try {
-        value = static_cast<long>(_value);
-    } catch (...) {
-        _throwDataTypeMismatchException("cpp.long", _value);
-    }
-    if (_doMinMaxCheck) _checkMinMax(TQAny(value), _def, 4);
-    _addAttributeToSpParms(parm, 0L, kInteger);
-    parm->store(kAttributeValue, value);
-}
-
-void PCreateAttributeValueStructKYT::_setDataToIntegerType(PSpParmKYT* parm, short sqlType) {
+void PCreateAttributeValueStructKYT::_setDataToNull(PSpParmKYT* parm, short sqlType) {
     _addAttributeToSpParms(parm, -1L, sqlType);
 }
 
-void PCreateAttributeValueStructKYT::_setDataToDecimalType(PSpParmKYT* parm) {
+// A decimal or a double; both go out as a double.
+void PCreateAttributeValueStructKYT::_setDataToRealType(PSpParmKYT* parm, bool decimal) {
     double value = 0;
-    try {
-        value = static_cast<TQDecimal>(_value).toDouble();
-    } catch (...) {
-        _throwDataTypeMismatchException("cpp.TQDecimal", _value);
-    }
-    _addAttributeToSpParms(parm, 0L, kDecimal);
+    if (decimal) _read(value, "cpp.TQDecimal", [&] { return static_cast<TQDecimal>(_value).toDouble(); });
+    else _read(value, "cpp.double", [&] { return static_cast<double>(_value); });
+    _addAttributeToSpParms(parm, 0L, decimal ? kDecimal : kDouble);
     parm->store(kAttributeValue, value);
 }
 
-void PCreateAttributeValueStructKYT::_setDataToDoubleType(PSpParmKYT* parm) {
-    double value = 0;
-    try {
-        value = static_cast<double>(_value);
-    } catch (...) {
-        _throwDataTypeMismatchException("cpp.double", _value);
-    }
-    _addAttributeToSpParms(parm, 0L, kDouble);
-    parm->store(kAttributeValue, value);
-}
-
-void PCreateAttributeValueStructKYT::_setDataToDateType(PSpParmKYT* parm) {
+// A date, time or timestamp goes out as its text.
+void PCreateAttributeValueStructKYT::_setDataToTextType(PSpParmKYT* parm, const char* expected, short sqlType) {
     TQString text;
-    try {
-        text = _value.toString();
-    } catch (...) {
-        _throwDataTypeMismatchException("cpp.TQDate", _value);
-    }
-    _addAttributeToSpParms(parm, text, kDate);
-}
-
-void PCreateAttributeValueStructKYT::_setDataToTimeType(PSpParmKYT* parm) {
-    TQString text;
-    try {
-        text = _value.toString();
-    } catch (...) {
-        _throwDataTypeMismatchException("cpp.TQTime", _value);
-    }
-    _addAttributeToSpParms(parm, text, kTime);
-}
-
-void PCreateAttributeValueStructKYT::_setDataToTimeStampType(PSpParmKYT* parm) {
-    TQString text;
-    try {
-        text = _value.toString();
-    } catch (...) {
-        _throwDataTypeMismatchException("cpp.TQTimestamp", _value);
-    }
-    _addAttributeToSpParms(parm, text, kTimestamp);
+    _read(text, expected, [&] { return _value.toString(); });
+    _addAttributeToSpParms(parm, text, sqlType);
 }
 
 void PCreateAttributeValueStructKYT::_setDataToBinaryType(PSpParmKYT* parm) {
     TQByteArray bytes;
-    try {
-        bytes = static_cast<TQByteArray>(_value);
-    } catch (...) {
-        _throwDataTypeMismatchException("cpp.TQByteArray", _value);
-    }
+    _read(bytes, "cpp.TQByteArray", [&] { return static_cast<TQByteArray>(_value); });
     const long size = _def->getSize();
     if (bytes.length() > size) _throwSizeOutOfBoundsException(_attributeName, bytes.length(), size);
     _addAttributeToSpParms(parm, bytes.getData(), bytes.length(), kBlob);
@@ -214,11 +169,7 @@ void PCreateAttributeValueStructKYT::_setDataToBinaryType(PSpParmKYT* parm) {
 
 void PCreateAttributeValueStructKYT::_setDataToStringType(PSpParmKYT* parm) {
     TQString text;
-    try {
-        text = _value.toString();
-    } catch (...) {
-        _throwDataTypeMismatchException("cpp.string", _value);
-    }
+    _read(text, "cpp.string", [&] { return _value.toString(); });
     if (_doMinMaxCheck) _checkMinMax(_value, _def, 1);
     _addAttributeToSpParms(parm, text, _textSqlType());
 }

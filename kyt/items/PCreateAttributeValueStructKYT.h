@@ -37,14 +37,13 @@ private:
     void _addAttributeToSpParms(PSpParmKYT* parm, const TQString& text, short sqlType);
     void _addAttributeToSpParms(PSpParmKYT* parm, const char* bytes, long length, short sqlType);
 
-    void _setDataToShortType(PSpParmKYT* parm);
-    void _setDataToIntegerType(PSpParmKYT* parm);
-    void _setDataToIntegerType(PSpParmKYT* parm, short sqlType);  // the NULL form
-    void _setDataToDecimalType(PSpParmKYT* parm);
-    void _setDataToDoubleType(PSpParmKYT* parm);
-    void _setDataToDateType(PSpParmKYT* parm);
-    void _setDataToTimeType(PSpParmKYT* parm);
-    void _setDataToTimeStampType(PSpParmKYT* parm);
+    template <class T, class Read>
+    void _read(T& into, const char* expected, Read read);
+    template <class T>
+    void _setDataToWholeType(PSpParmKYT* parm, const char* expected, short sqlType);
+    void _setDataToNull(PSpParmKYT* parm, short sqlType);
+    void _setDataToRealType(PSpParmKYT* parm, bool decimal);
+    void _setDataToTextType(PSpParmKYT* parm, const char* expected, short sqlType);
     void _setDataToBinaryType(PSpParmKYT* parm);
     void _setDataToStringType(PSpParmKYT* parm);
 

@@ -279,12 +279,7 @@ void PMoveObjectKYT::moveObject(TQDDO* dataObject, TQComponentTypeDefKYT* srcIte
         if (_log->isEnabled_debug())
             _log->debug(TQString("libraryId = 0, txFlag = ") + TQString(txFlag) + ", txId = " + txId);
         if (_log->isEnabled_trace()) _log->trace("=>> before SQLExecDirect ");
-        try {
-            _ds->callSP(&parm);
-        } catch (TQException& e) {
-            e.addLocation(vloLocation({kFile, kMove, __LINE__}));
-            throw;
-        }
+        PUtilCRUDKYT::callSP(_ds, &parm, {kFile, kMove, __LINE__});
         if (_log->isEnabled_trace()) _log->trace("=>> after SQLExecDirect ");
         const long rc = parm.returnCode();
         if (rc != 0) {

@@ -15,6 +15,7 @@
 #include "PRaiseKYT.h"
 #include "PRetrieveProjectionUtilKYT.h"
 #include "PSpParmKYT.h"
+#include "PSpReplySourceKYT.h"
 #include "PThrow.h"
 #include "PTxManagerKYT.h"
 #include "PUtilCRUDKYT.h"
@@ -476,22 +477,8 @@ void PRetrieveItemKYT::_parseGetItemReturnParms(PSpParmKYT* reply, KYT::Statemen
         vloRaiseCore<TQDataObjectNotFound>(491, {kFile, fn, __LINE__}, "");
 }
 
-namespace {
-
-// The call's reply parameters as a source of elements.
-struct SpReplySource : PReplySourceKYT {
-    PSpParmKYT* reply;
-    explicit SpReplySource(PSpParmKYT* r) : reply(r) {}
-    long extractShort(short id, short& v) override { return reply->extractShort(id, v); }
-    long extractLong(short id, long& v) override { return reply->extractLong(id, v); }
-    long extractDouble(short id, double& v) override { return reply->extractDouble(id, v); }
-    long extractString(short id, long length, char* text) override { return reply->extractString(id, length, text); }
-};
-
-}  // namespace
-
 void PRetrieveItemKYT::_readSequence(PSpParmKYT* reply, CompTypeIdRetSeq& seq) {
-    SpReplySource source(reply);
+    PSpReplySourceKYT source(reply);
     PGetItemReplyKYT::readSequence(source, _options.getLevel(), seq);
 }
 

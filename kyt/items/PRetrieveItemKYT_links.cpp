@@ -14,6 +14,7 @@
 #include "PRetrieveItemKYT.h"
 #include "PRetrievePartItemKYT.h"
 #include "PSpParmKYT.h"
+#include "PSpReplySourceKYT.h"
 #include "PThrow.h"
 #include "PUtilCRUDKYT.h"
 #include "TQComponentTypeViewDefKYT.h"
@@ -39,14 +40,7 @@ const char* const kFile = "PRetrieveItemKYT";
 
 void PRetrieveItemKYT::extractSecurityToken(PSpParmKYT* reply) {
     const char* fn = "PRetrieveItemKYT::extractSecurityToken";
-    struct Source : PReplySourceKYT {
-        PSpParmKYT* r;
-        explicit Source(PSpParmKYT* p) : r(p) {}
-        long extractShort(short id, short& v) override { return r->extractShort(id, v); }
-        long extractLong(short id, long& v) override { return r->extractLong(id, v); }
-        long extractDouble(short id, double& v) override { return r->extractDouble(id, v); }
-        long extractString(short id, long length, char* text) override { return r->extractString(id, length, text); }
-    } source(reply);
+    PSpReplySourceKYT source(reply);
     try {
         std::vector<PTokenEntryKYT> entries;
         const short lanCacheFlags =

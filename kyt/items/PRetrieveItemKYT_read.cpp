@@ -353,46 +353,43 @@ void holdDecimal(TQAny& value, double cell, long scale) {
     value.replace(TQAny::tc_decimal, new TQDecimal(PRetrieveItemKYT::decimalOfCell(cell, scale)), 0);
 }
 
+// A date or time cell read as text in `format` through `read`, and made a
+// value by `parse`; a reading that begins with `zero`, where there is one,
+// leaves the value as it was.
+template <class Cell, class Parse>
+void readAsText(TQAny& value, Cell& cell, void (Cell::*read)(char*, char*), const char* format, const char* zero,
+                Parse parse) {
+    char text[64] = {};
+    char pattern[48] = {};   // the cells take the format writable
+    std::strncpy(pattern, format, sizeof pattern - 1);
+    (cell.*read)(text, pattern);
+    if (zero == nullptr || std::strncmp(text, zero, std::strlen(zero)) != 0) value = parse(text);
+}
+
+const char* const kDateFormat = "%4.4d-%2.2d-%2.2d";
+const char* const kTimeFormat = "%2.2d.%2.2d.%2.2d";
+
 // A date, time or timestamp cell (see cellValue). A NULL date or time is
 // set null, not left at an earlier value.
 void fillDateTime(TQAny& value, Column& c, unsigned short attrType, bool isNull, short& code) {
+    const auto date = [](const char* text) { return TQDate::fromString(text); };
+    const auto time = [](const char* text) { return TQTime::fromString(text); };
     if (c.type == KYT::DT_DATE) {
-        if (attrType == 7) {
-            code = 7;
-            if (isNull) return;
-            char text[32] = {};
-            char format[] = "%4.4d-%2.2d-%2.2d";
-            c.date->getDateString(text, format);
-            if (std::strncmp(text, "0000-00-00", 10) != 0) value = TQDate::fromString(text);
-            return;
-        }
-        if (attrType == 8) {
-            code = 8;
-            if (isNull) return;
-            char text[32] = {};
-            char format[] = "%2.2d.%2.2d.%2.2d";
-            c.date->getTimeString(text, format);
-            value = TQTime::fromString(text);
-            return;
-        }
-        code = 0;
+        code = attrType == 7 || attrType == 8 ? static_cast<short>(attrType) : 0;
+        if (code == 0 || isNull) return;
+        if (code == 7) readAsText(value, *c.date, &KYT::Date::getDateString, kDateFormat, "0000-00-00", date);
+        else readAsText(value, *c.date, &KYT::Date::getTimeString, kTimeFormat, nullptr, time);
         return;
     }
     if (c.type == KYT::DT_TIME) {
         code = 8;
-        if (isNull) return;
-        char text[32] = {};
-        char format[] = "%2.2d.%2.2d.%2.2d";
-        c.time->getTimeString(text, format);
-        if (std::strncmp(text, "00.00.00", 8) != 0) value = TQTime::fromString(text);
+        if (!isNull) readAsText(value, *c.time, &KYT::Time::getTimeString, kTimeFormat, "00.00.00", time);
         return;
     }
     code = 9;
-    if (isNull) return;
-    char text[64] = {};
-    char format[] = "%4.4d-%2.2d-%2.2d-%2.2d.%2.2d.%2.2d.%6.6d";
-    c.timestamp->getTimestampString(text, format);
-    value = TQTimestamp::fromString(text);
+    if (!isNull)
+        readAsText(value, *c.timestamp, &KYT::Timestamp::getTimestampString, "%4.4d-%2.2d-%2.2d-%2.2d.%2.2d.%2.2d.%6.6d",
+                   nullptr, [](const char* text) { return TQTimestamp::fromString(text); });
 }
 
 // A large-object cell: bytes for a BLOB, text for a CLOB; an empty or

@@ -146,14 +146,22 @@ void PRetrieveProjectionUtilKYT::getAttrInfo(const TQString& qualifiedName) {
     leave(fn);
 }
 
-bool PRetrieveProjectionUtilKYT::verifyAttributeAndOwner(const TQString& owner, const TQString& attr) {
-    const char* fn = "verifyAttributeAndOwner";
+// Enters `fn` and holds the view of the component that owns `name`; an
+// owner with no view raises.
+TQComponentTypeViewDefKYT* PRetrieveProjectionUtilKYT::ownerView(const char* fn, const TQString& owner,
+                                                                 const TQString& name, int& mustDelete) {
     enter(fn);
     traceValue(" --attrOwner: ", owner);
-    traceValue(" --attr: ", attr);
+    traceValue(" --attr: ", name);
+    TQComponentTypeViewDefKYT* view = _def->getComponentTypeView_RO(static_cast<const char*>(owner), mustDelete);
+    if (view == nullptr) raise(3898, TQString(" [") + owner + "]", fn, __LINE__);
+    return view;
+}
+
+bool PRetrieveProjectionUtilKYT::verifyAttributeAndOwner(const TQString& owner, const TQString& attr) {
+    const char* fn = "verifyAttributeAndOwner";
     Held<TQComponentTypeViewDefKYT> view;
-    view.def = _def->getComponentTypeView_RO(static_cast<const char*>(owner), view.mustDelete);
-    if (view.def == nullptr) raise(3898, TQString(" [") + owner + "]", fn, __LINE__);
+    view.def = ownerView(fn, owner, attr, view.mustDelete);
     std::unique_ptr<tqAttrDef> def(view.def->retrieveAttr(static_cast<const char*>(attr)));
     leave(fn);
     return def != nullptr;
@@ -161,12 +169,8 @@ bool PRetrieveProjectionUtilKYT::verifyAttributeAndOwner(const TQString& owner, 
 
 bool PRetrieveProjectionUtilKYT::verifyAttributeGroupAndOwner(const TQString& owner, const TQString& group) {
     const char* fn = "verifyAttributeGroupAndOwner";
-    enter(fn);
-    traceValue(" --attrOwner: ", owner);
-    traceValue(" --attr: ", group);
     Held<TQComponentTypeViewDefKYT> view;
-    view.def = _def->getComponentTypeView_RO(static_cast<const char*>(owner), view.mustDelete);
-    if (view.def == nullptr) raise(3898, TQString(" [") + owner + "]", fn, __LINE__);
+    view.def = ownerView(fn, owner, group, view.mustDelete);
     std::unique_ptr<tqAttrGroupDef> found(view.def->retrieveAttrGroup(static_cast<const char*>(group)));
     if (found == nullptr) {
         leave(fn);

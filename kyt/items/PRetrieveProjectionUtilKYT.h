@@ -16,6 +16,7 @@
 
 class PLogManagerKYT;
 class PSpParmKYT;
+class TQComponentTypeViewDefKYT;
 class TQDatastoreDefKYT;
 class TQNVPair;
 
@@ -60,6 +61,8 @@ private:
     std::vector<TQString> parseQualifiedName(const TQString& qualifiedName);
     void storeDataCollected(const TQString& owner, const TQString& attr, const TQString& parent,
                             std::vector<TQString> path, long pathLength);
+    TQComponentTypeViewDefKYT* ownerView(const char* fn, const TQString& owner, const TQString& name,
+                                         int& mustDelete);
     bool verifyAttributeAndOwner(const TQString& owner, const TQString& attr);
     bool verifyAttributeGroupAndOwner(const TQString& owner, const TQString& group);
     void verifyChildParentRelationship();

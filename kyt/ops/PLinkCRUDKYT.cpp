@@ -1,6 +1,7 @@
 // The link worker itself: construction, the write path that every link and
 // folder change ends in (KYTLINKITEMS in batches inside one implicit
 // transaction), and the folder and document-model tests it forwards.
+#include "PDefSpCallKYT.h"
 #include "PLinkCRUDKYT.h"
 
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "PSpParmKYT.h"
 #include "PTraceScopeKYT.h"
 #include "PTxManagerKYT.h"
+#include "PUtilCRUDKYT.h"
 #include "TQAny.h"
 #include "TQComponentTypeViewDefKYT.h"
 #include "TQDatastoreDefKYT.h"
@@ -74,14 +76,6 @@ namespace {
     vloRaise<TQUsageError>(text, static_cast<unsigned long>(message),
                            PThrowSite{"PLinkCRUDKYT::performLinkingOrUnlinking"},
                            PCoreStatics::emptyInserts(), lsRC, state);
-}
-
-void rollbackQuietly(PTxManagerKYT* tx) {
-    try {
-        tx->rollbackImplicitTx();
-    } catch (TQException&) {
-        // The failure that made the rollback is the one to report.
-    }
 }
 
 // One entry of a batch, read before anything is sent.
@@ -199,16 +193,8 @@ void PLinkCRUDKYT::deleteLinks(TQLinkCollection* links) {
         log->debug(linksToString(links));
     }
     plinks::Owned list;
-    std::unique_ptr<tqIterator> it(links->createIterator());
-    if (!it)
-        raise<TQDatastoreError>(3854, "\nIterator of TQSequentialIterator is not created.", "PLinkCRUDKYT::deleteLinks");
-    while (it->more()) {
-        TQAny* element = it->next();
-        TQLink* link = element != nullptr ? static_cast<TQLink*>(static_cast<void*>(*element)) : nullptr;
-        if (link == nullptr) raise<TQDatastoreError>(3854, nullptr, "PLinkCRUDKYT::deleteLinks");
-        list.add(new PLink(link, 2));
-    }
-    it.reset();
+    plinks::forEachElement<TQLink>(links, "\nIterator of TQSequentialIterator is not created.",
+                                   "PLinkCRUDKYT::deleteLinks", [&](TQLink* link) { list.add(new PLink(link, 2)); });
     performLinkingOrUnlinking(list.get());
     if (debugMode != 0) debugPrint("Deleted Links.");
     _exit("deleteLinks", "TQLinkCollection* links", args);
@@ -342,13 +328,7 @@ void PLinkCRUDKYT::performLinkingOrUnlinking(PVector* pPLinks) {
                 parms.store(static_cast<short>(63), e.code);
             }
             parms.bind(10, KYT::PARAM_IN);
-            long rc = 0;
-            try {
-                rc = datastore->callSP(&parms);
-            } catch (TQException& e) {
-                e.addLocation(vloLocation("PLinkCRUDKYT::performLinkingOrUnlinking"));
-                throw;
-            }
+            const long rc = PUtilCRUDKYT::callSP(datastore, &parms, "PLinkCRUDKYT::performLinkingOrUnlinking");
             const long lsRC = parms.returnCode();
             if (rc != 0 || lsRC != 0) {
                 TQString state = parms.getState();
@@ -359,11 +339,11 @@ void PLinkCRUDKYT::performLinkingOrUnlinking(PVector* pPLinks) {
         }
         tx->commitImplicitTx();
     } catch (TQException& e) {
-        rollbackQuietly(tx);
+        rollbackQuietlyKYT(tx);
         e.addLocation(vloLocation("PLinkCRUDKYT::performLinkingOrUnlinking"));
         throw;
     } catch (...) {
-        rollbackQuietly(tx);
+        rollbackQuietlyKYT(tx);
         vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854,
                               PThrowSite{"PLinkCRUDKYT::performLinkingOrUnlinking"});
     }

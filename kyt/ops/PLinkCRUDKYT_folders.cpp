@@ -17,6 +17,7 @@
 #include "TQSequentialIterator.h"
 
 using plinks::raise;
+using plinks::requireArgs;
 
 namespace {
 
@@ -29,10 +30,6 @@ void print(int indent, const TQString& text) {
 TQDDO* memberOf(TQAny* element) {
     if (element == nullptr) return nullptr;
     return dynamic_cast<TQDDO*>(static_cast<tqDataObjectBase*>(*element));
-}
-
-void requireArgs(const void* a, const void* b, const char* function) {
-    if (a == nullptr || b == nullptr) vloRaiseCore<TQUsageError>(303, function, "");
 }
 
 // Adds to `list` the unlinking of every member of `folder` from `kytFolder`;
@@ -183,23 +180,19 @@ PVector* PLinkCRUDKYT::getKYTFolderChanges(TQDDO* kytFolder, int change) {
         if (folder == nullptr) raise<TQDatastoreError>(3854, nullptr, fn);
         tqCollection* records = folder->listTracking();
         if (records == nullptr) raise<TQDatastoreError>(3854, nullptr, fn);
-        std::unique_ptr<tqIterator> it(records->createIterator());
-        if (!it) raise<TQDatastoreError>(3854, "\nIterator of tqCollection is not created.", fn);
-        while (it->more()) {
-            TQAny* element = it->next();
-            auto* track = element != nullptr ? static_cast<PItemTrack*>(static_cast<void*>(*element)) : nullptr;
-            if (track == nullptr) raise<TQDatastoreError>(3854, nullptr, fn);
+        const char* noIterator = "\nIterator of tqCollection is not created.";
+        plinks::forEachElement<PItemTrack>(records, noIterator, fn, [&](PItemTrack* track) {
             if (change != CHANGE_ADDED && change != CHANGE_REMOVED && change != CHANGE_ALL)
                 raise<TQUsageError>(3854, nullptr, fn);
             short action = 0;
             if (track->getAction() == 'a' && change != CHANGE_REMOVED) action = 1;
             if (track->getAction() == 'r' && change != CHANGE_ADDED) action = 2;
-            if (action == 0) continue;
+            if (action == 0) return;
             auto* object = static_cast<tqDataObjectBase*>(track->getObject());
             TQDDO* member = dynamic_cast<TQDDO*>(object);
             if (member == nullptr) raise<TQDatastoreError>(3854, nullptr, fn);
             list.add(new PLink(kytFolder, member, nullptr, "TQFolder", action));
-        }
+        });
     }
     if (log->isEnabled_debug()) {
         log->debug(TQString("Found Folder Changes of change type '") + constantName(change) + "':");

@@ -11,10 +11,12 @@
 #include "KYTStatement.h"
 #include "PConnectHandleKYT.h"
 #include "PDBCallSpecKYT.h"
+#include "PDefSpCallKYT.h"
 #include "PLinkSupportKYT.h"
 #include "PMutexWrapper.h"
 #include "PSpParmKYT.h"
 #include "PTxManagerKYT.h"
+#include "PUtilCRUDKYT.h"
 #include "TQAny.h"
 #include "TQDatastoreDefKYT.h"
 #include "TQDatastoreKYT.h"
@@ -34,14 +36,6 @@ constexpr const char* kSkeletonMarker = "LINK RETRIEVAL PROCESS - Skeleton DDO t
 // Item ids are at most 26 characters, component ids at most 18.
 constexpr unsigned kItemIdMax = 26;
 constexpr unsigned kCompIdMax = 18;
-
-void rollbackQuietly(PTxManagerKYT* tx) {
-    try {
-        tx->rollbackImplicitTx();
-    } catch (TQException&) {
-        // The failure that made the rollback is the one to report.
-    }
-}
 
 // A character column read into a buffer one character longer than the
 // column may hold: a longer value shows, instead of passing cut.
@@ -252,13 +246,7 @@ void PLinkCRUDKYT::_retrievePass(TQDDO* ddo, int direction, int retrieveOptions)
         const int columns = detail == 0 ? 8 : 10;
         KYT::ResultSet rows(columns);
         statement.bind(14, rows);
-        long rc = 0;
-        try {
-            rc = datastore->callSP(&parms);
-        } catch (TQException& e) {
-            e.addLocation(vloLocation(fn));
-            throw;
-        }
+        const long rc = PUtilCRUDKYT::callSP(datastore, &parms, fn);
         if (debugMode != 0) debugPrint("Finished Executing, retrieving links...");
         const long lsRC = parms.returnCode();
         if (rc != 0 || lsRC != 0) raiseLinkedItemsFailure(rc, lsRC, parms.getState());
@@ -305,11 +293,11 @@ void PLinkCRUDKYT::_retrievePass(TQDDO* ddo, int direction, int retrieveOptions)
         statement.close();
         tx->commitImplicitTx();
     } catch (TQException& e) {
-        rollbackQuietly(tx);
+        rollbackQuietlyKYT(tx);
         e.addLocation(vloLocation(fn));
         throw;
     } catch (...) {
-        rollbackQuietly(tx);
+        rollbackQuietlyKYT(tx);
         vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{fn});
     }
     createLinkItemDDOsWorkaround(withItems.get());
@@ -346,17 +334,13 @@ PVector* PLinkCRUDKYT::getLinkObjects(TQDDO* ddo, int direction) {
         if (collection == nullptr)
             raise<TQDatastoreError>(3854, "\nTQLinkCollection object for ddo does not exist.", fn);
         if (collection->cardinality() == 0) continue;
-        std::unique_ptr<tqIterator> it(collection->createIterator());
-        if (!it) raise<TQDatastoreError>(3854, "\nIterator of TQLinkCollection is not created.", fn);
-        while (it->more()) {
-            TQAny* element = it->next();
-            auto* link = element != nullptr ? static_cast<TQLink*>(static_cast<void*>(*element)) : nullptr;
-            if (link == nullptr) raise<TQDatastoreError>(3854, nullptr, fn);
+        const char* noIterator = "\nIterator of TQLinkCollection is not created.";
+        plinks::forEachElement<TQLink>(collection, noIterator, fn, [&](TQLink* link) {
             bool take = direction == DIRECTION_ALL;
             if (direction == DIRECTION_INBOUND) take = isInbound(plinks::ddoOf(link->getSource()), ddo) != 0;
             if (direction == DIRECTION_OUTBOUND) take = isOutbound(plinks::ddoOf(link->getSource()), ddo) != 0;
             if (take) plinks::append(result.get(), link);
-        }
+        });
     }
     if (debugMode != 0) {
         if (debugMode != 0) debugPrint(TQString("Got Link Objects of direction  = ") + TQString(static_cast<long>(direction)) + " from DDO:");

@@ -242,8 +242,7 @@ void PLinkCRUDKYT::addLinkToDDO(TQDDO* ownerDDO, TQLink* linkToAdd) {
     PMutexWrapper lock(&mutex, 1);
     auto args = [&] { return obj2String(ownerDDO) + "," + obj2String(linkToAdd); };
     _enter("addLinkToDDO", "TQDDO* ownerDDO, TQLink* linkToAdd", args);
-    if (ownerDDO == nullptr || linkToAdd == nullptr)
-        vloRaiseCore<TQUsageError>(303, "PLinkCRUDKYT::addLinkToDDO", "");
+    plinks::requireArgs(ownerDDO, linkToAdd, "PLinkCRUDKYT::addLinkToDDO");
     TQLinkCollection* collection = collectionFor(*this, ownerDDO, linkToAdd->getTypeName(), "PLinkCRUDKYT::addLinkToDDO");
     collection->addElement(TQAny(static_cast<void*>(linkToAdd)));
     _exit("addLinkToDDO", "TQDDO* ownerDDO, TQLink* linkToAdd", args);
@@ -269,8 +268,7 @@ void PLinkCRUDKYT::removeLinkFromDDO(TQDDO* ddo, TQLink* tqlinkToRemove) {
     PMutexWrapper lock(&mutex, 1);
     auto args = [&] { return obj2String(ddo) + "," + obj2String(tqlinkToRemove); };
     _enter("removeLinkFromDDO", "TQDDO* ddo, TQLink* tqlinkToRemove", args);
-    if (ddo == nullptr || tqlinkToRemove == nullptr)
-        vloRaiseCore<TQUsageError>(303, "PLinkCRUDKYT::removeLinkFromDDO", "");
+    plinks::requireArgs(ddo, tqlinkToRemove, "PLinkCRUDKYT::removeLinkFromDDO");
     const char* fn = "PLinkCRUDKYT::removeLinkFromDDO";
     TQString type = tqlinkToRemove->getTypeName();
     unsigned short id = ddo->dataId("LINK", type);
@@ -383,7 +381,7 @@ int PLinkCRUDKYT::linkExistsInDDO(TQDDO* ddo, PLink* pPLink) {
     auto args = [&] { return obj2String(ddo) + "," + obj2String(pPLink); };
     _enter("linkExistsInDDO", "TQDDO* ddo, PLink* pPLink", args);
     const char* fn = "PLinkCRUDKYT::linkExistsInDDO";
-    if (ddo == nullptr || pPLink == nullptr) vloRaiseCore<TQUsageError>(303, fn, "");
+    plinks::requireArgs(ddo, pPLink, fn);
     if (debugMode != 0) debugPrint("Determining if a link exists in the specified DDO...");
     TQString source = plinks::endId(pPLink->getSource(), 5141, kSourcePid, fn);
     TQString target = plinks::endId(pPLink->getTarget(), 5142, kTargetPid, fn);

@@ -10,8 +10,10 @@
 #include "PMutexWrapper.h"
 #include "PThrow.h"
 #include "PVector.h"
+#include "TQAny.h"
 #include "TQDDO.h"
 #include "TQPidKYT.h"
+#include "tqCollection.h"
 #include "tqIterator.h"
 
 namespace plinks {
@@ -22,6 +24,11 @@ template <class E>
     TQString text = PClsEnvKYT::gantryMsg(static_cast<int>(id));
     if (detail != nullptr) text += detail;
     vloRaise<E>(text, id, site);
+}
+
+// An operation on two objects refuses a missing one (303).
+inline void requireArgs(const void* a, const void* b, const PThrowSite& site) {
+    if (a == nullptr || b == nullptr) vloRaiseCore<TQUsageError>(303, site, "");
 }
 
 inline TQPidKYT* pidOf(tqDataObject* ddo) {
@@ -44,6 +51,20 @@ inline void append(PVector* list, void* element) {
 
 // The DDO's data item value as a collection; null when it holds none.
 tqCollection* collectionAt(TQDDO* ddo, unsigned short id);
+
+// Hands each element of `collection` to `each` as a T*: a collection that
+// gives no iterator raises 3854 with `noIterator`, an empty element 3854.
+template <class T, class Each>
+void forEachElement(tqCollection* collection, const char* noIterator, const PThrowSite& site, Each&& each) {
+    std::unique_ptr<tqIterator> it(collection->createIterator());
+    if (!it) raise<TQDatastoreError>(3854, noIterator, site);
+    while (it->more()) {
+        TQAny* element = it->next();
+        T* item = element != nullptr ? static_cast<T*>(static_cast<void*>(*element)) : nullptr;
+        if (item == nullptr) raise<TQDatastoreError>(3854, nullptr, site);
+        each(item);
+    }
+}
 
 // A list of PLink records that it owns: deleting the list deletes them,
 // also when an exception leaves the operation that made them.

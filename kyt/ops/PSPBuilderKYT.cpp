@@ -10,6 +10,7 @@
 #include "PSpParmKYT.h"
 #include "PThrow.h"
 #include "PTxManagerKYT.h"
+#include "PUtilCRUDKYT.h"
 #include "TQDDO.h"
 #include "TQDatastoreKYT.h"
 #include "TQException.h"
@@ -33,26 +34,12 @@ void copyInto(char* field, int length, const char* text) {
 
 PSPBuilderKYT::PSPBuilderKYT(TQDDO* ddo, int operation) : _iType(operation) {
     _logger.reset(PLogManagerKYT::makeLogManager("PSPBuilderKYT", ddo));
-    init();
     _initHandles(ddo);
 }
 
 PSPBuilderKYT::~PSPBuilderKYT() {
     delete _itemType;
     delete _statement;
-}
-
-void PSPBuilderKYT::init() {
-    _sNumOfItems = 1;
-    _lLibraryID = 0;
-    _sItemReqNum = 0;
-    _sTranFlag = 0;
-    _spParm = nullptr;
-    _handle = nullptr;
-    _itemType = nullptr;
-    _statement = nullptr;
-    copyInto(_szTranID, TRAN_ID_FIELD, "");
-    copyInto(_szTxToken, TX_TOKEN_LENGTH, "");
 }
 
 void PSPBuilderKYT::_initHandles(TQDDO* ddo) {
@@ -153,12 +140,7 @@ void PSPBuilderKYT::execute() {
     // id or token needs its declared length plus one.
     _statement->bindChar(16, _szTranID, sizeof _szTranID, KYT::PARAM_INOUT, nullptr);
     _statement->bindVarchar(17, _szTxToken, sizeof _szTxToken, KYT::PARAM_OUT, nullptr);
-    try {
-        _ds->callSP(_spParm);
-    } catch (TQException& e) {
-        e.addLocation(vloLocation({"PSPBuilderKYT", fn, __LINE__}));
-        throw;
-    }
+    PUtilCRUDKYT::callSP(_ds, _spParm, {"PSPBuilderKYT", fn, __LINE__});
     // The buffers may be filled to their full length: keep them terminated.
     _szTranID[TRAN_ID_FIELD] = '\0';
     _szTxToken[TX_TOKEN_LENGTH] = '\0';

@@ -52,8 +52,6 @@ public:
     PSPBuilderKYT(TQDDO* ddo, int operation);
     ~PSPBuilderKYT();
 
-    void init();
-
     // A new element stream on this builder's statement, parameter block on,
     // parameters 1 to 9 bound; the caller deletes it after the call.
     PSpParmKYT* createSpParm();

@@ -379,6 +379,15 @@ void PUtilCRUDKYT::checkParseRC(long rc, short elementId) {
                           PCoreStatics::emptyInserts(), rc);
 }
 
+long PUtilCRUDKYT::callSP(TQDatastoreKYT* ds, PSpParmKYT* parms, const PThrowSite& site) {
+    try {
+        return ds->callSP(parms);
+    } catch (TQException& e) {
+        e.addLocation(vloLocation(site));
+        throw;
+    }
+}
+
 void PUtilCRUDKYT::setPidInDDO(TQString itemId, TQString compId, int version, TQString objectType, int compTypeId,
                                TQDDO* ddo, tqDatastore* ds) {
     TQPidKYT pid;

@@ -12,12 +12,14 @@ class PVector;
 class TQComponentTypeDefKYT;
 class TQDDO;
 class TQDatastoreDefKYT;
+class TQDatastoreKYT;
 class TQItemTypeViewDefKYT;
 class TQPidKYT;
 class tqCollection;
 class tqDataObject;
 class tqDatastore;
 class tqEntityDef;
+struct PThrowSite;
 
 class VLO_EXPORT PUtilCRUDKYT {
 public:
@@ -81,6 +83,9 @@ public:
     // TQUsageError 303.
     static void createAddedLinksIfLinked(PLinkCRUDKYT* links, TQDDO* ddo);
     static void checkParseRC(long rc, short elementId);
+    // The stored-procedure call through the datastore; an exception that
+    // leaves it carries `site`, the caller's place, as well.
+    static long callSP(TQDatastoreKYT* ds, PSpParmKYT* parms, const PThrowSite& site);
     // The data object's pid as the main connector's pid; null for no object
     // or a pid of another kind.
     static TQPidKYT* pidOf(tqDataObject* ddo);

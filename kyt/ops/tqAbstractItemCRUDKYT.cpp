@@ -31,23 +31,20 @@ namespace {
 
 }  // namespace
 
-tqAbstractItemCRUDKYT::tqAbstractItemCRUDKYT()
+tqAbstractItemCRUDKYT::tqAbstractItemCRUDKYT(PLogManagerKYT* log)
     : _ds(nullptr),
       _dsDef(nullptr),
       _connHandle(nullptr),
       _nativeConnection(nullptr),
       _linkWorker(nullptr),
       _childCollections(nullptr),
-      _baseLog(PLogManagerKYT::makeLogManager("tqAbstractItemCRUDKYT")) {}
+      _baseLog(log) {}
+
+tqAbstractItemCRUDKYT::tqAbstractItemCRUDKYT()
+    : tqAbstractItemCRUDKYT(PLogManagerKYT::makeLogManager("tqAbstractItemCRUDKYT")) {}
 
 tqAbstractItemCRUDKYT::tqAbstractItemCRUDKYT(tqDatastore* ds, PTxManagerKYT* tx)
-    : _ds(nullptr),
-      _dsDef(nullptr),
-      _connHandle(nullptr),
-      _nativeConnection(nullptr),
-      _linkWorker(nullptr),
-      _childCollections(nullptr),
-      _baseLog(PLogManagerKYT::makeLogManager("tqAbstractItemCRUDKYT", ds)) {
+    : tqAbstractItemCRUDKYT(PLogManagerKYT::makeLogManager("tqAbstractItemCRUDKYT", ds)) {
     auto* kyt = dynamic_cast<TQDatastoreKYT*>(ds);
     if (kyt == nullptr || tx == nullptr)
         vloRaiseCore<TQDatastoreError>(385, "tqAbstractItemCRUDKYT::tqAbstractItemCRUDKYT", "");
@@ -168,24 +165,27 @@ void tqAbstractItemCRUDKYT::setCheckOutStatus(TQDDO* ddo, TQString userId, TQAny
     putProperty(ddo, "Checked_Out_TS", timestamp);
 }
 
+void tqAbstractItemCRUDKYT::_putSystemProperty(TQDDO* ddo, const char* name, const TQAny& value, PThrowSite site) {
+    if (ddo == nullptr) vloRaiseCore<TQUsageError>(385, site, "");
+    putProperty(ddo, name, value);
+}
+
 void tqAbstractItemCRUDKYT::setCreateTSPropertyInDDO(TQDDO* ddo, TQTimestamp ts) {
-    if (ddo == nullptr) nullObject("tqAbstractItemCRUDKYT::setCreateTSPropertyInDDO", __LINE__);
-    putProperty(ddo, "SYSROOTATTRS.CREATETS", TQAny(ts));
+    _putSystemProperty(ddo, "SYSROOTATTRS.CREATETS", TQAny(ts), "tqAbstractItemCRUDKYT::setCreateTSPropertyInDDO");
 }
 
 void tqAbstractItemCRUDKYT::setLastChangedTSPropertyInDDO(TQDDO* ddo, TQTimestamp ts) {
-    if (ddo == nullptr) nullObject("tqAbstractItemCRUDKYT::setLastChangedTSPropertyInDDO", __LINE__);
-    putProperty(ddo, "SYSROOTATTRS.LASTCHANGEDTS", TQAny(ts));
+    _putSystemProperty(ddo, "SYSROOTATTRS.LASTCHANGEDTS", TQAny(ts),
+                       "tqAbstractItemCRUDKYT::setLastChangedTSPropertyInDDO");
 }
 
 void tqAbstractItemCRUDKYT::setUserIdPropertyInDDO(TQDDO* ddo, TQString user) {
-    if (ddo == nullptr) nullObject("tqAbstractItemCRUDKYT::setUserIdPropertyInDDO", __LINE__);
-    putProperty(ddo, "SYSROOTATTRS.CREATEUSERID", TQAny(user));
+    _putSystemProperty(ddo, "SYSROOTATTRS.CREATEUSERID", TQAny(user), "tqAbstractItemCRUDKYT::setUserIdPropertyInDDO");
 }
 
 void tqAbstractItemCRUDKYT::setLastChangedUserIdPropertyInDDO(TQDDO* ddo, TQString user) {
-    if (ddo == nullptr) nullObject("tqAbstractItemCRUDKYT::setLastChangedUserIdPropertyInDDO", __LINE__);
-    putProperty(ddo, "SYSROOTATTRS.LASTCHANGEDUSERID", TQAny(user));
+    _putSystemProperty(ddo, "SYSROOTATTRS.LASTCHANGEDUSERID", TQAny(user),
+                       "tqAbstractItemCRUDKYT::setLastChangedUserIdPropertyInDDO");
 }
 
 TQString tqAbstractItemCRUDKYT::getACLName(int aclCode) {

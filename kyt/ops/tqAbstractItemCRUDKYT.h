@@ -91,6 +91,10 @@ protected:
     PLogHolderKYT _baseLog;
 
 private:
+    // What both constructors start from: nothing bound yet, the log made.
+    explicit tqAbstractItemCRUDKYT(PLogManagerKYT* log);
+    // Stamps a system attribute on `ddo`, which must be there.
+    static void _putSystemProperty(TQDDO* ddo, const char* name, const TQAny& value, PThrowSite site);
     tqAbstractItemCRUDKYT(const tqAbstractItemCRUDKYT&) = delete;
     tqAbstractItemCRUDKYT& operator=(const tqAbstractItemCRUDKYT&) = delete;
     // A null manager makes the link worker use the datastore's own.

@@ -81,61 +81,7 @@ TQString TQResultSetCursorKYT::_pidText(TQPidKYT& pid) {
 
 // ---------------------------------------------------------------- construction
 
-void TQResultSetCursorKYT::_initMembers() {
-    _datastore = nullptr;
-    _datastoreDef = nullptr;
-    _connectHandle = nullptr;
-    _isOpen = 0;
-    _isEnd = 0;
-    _resultSetExhausted = 0;
-    _isValid = 0;
-    _isUpdatable = 0;
-    _isDestroyed = 0;
-    _prepareOnly = 0;
-    _deleteCQExpr = 0;
-    _position = 0;
-    _maxResults = 0;
-    _optRows = 500;
-    _optLevel = -1;
-    _privilegeCode = -1;
-    _retrieveOption = 2;
-    _processedOptions = nullptr;
-    _addVersionLatest = 0;
-    _sendVersionLatest = 0;
-    _processedOptionCount = 0;
-    _blockDDOs = nullptr;
-    _blockKeys = nullptr;
-    _blockCapacity = 0;
-    _blockIndex = -1;
-    _blockCount = 0;
-    _blockSize = 50;
-    _cqExpr = nullptr;
-    _queryExpr = nullptr;
-    _queryEngine = nullptr;
-    _subExprMap = nullptr;
-    _doMapping = 0;
-    _rowItemId[0] = '\0';
-    _rowComponentId[0] = '\0';
-    _rowVersionId = 0;
-    _rowComponentTypeId = 0;
-    _rowItemTypeId = 0;
-    _itemTypeIds = nullptr;
-    _itemTypeViewIds = nullptr;
-    _itemTypeViewCount = 0;
-    _txManager = nullptr;
-    _callbackThread = nullptr;
-    _ownsTxManager = 0;
-    _connection = nullptr;
-    _statement = nullptr;
-    _resultSet = nullptr;
-    _resultSetList = nullptr;
-    _optimizationFlags = 0xFFFFFFFDUL;
-    _dbType = nullptr;
-    _log.reset();
-}
-
 void TQResultSetCursorKYT::_commonStart(tqDatastore* ds, PTxManagerKYT* tx, int ownsTx) {
-    _initMembers();
     _datastore = static_cast<TQDatastoreKYT*>(ds);
     _txManager = tx;
     _ownsTxManager = ownsTx;

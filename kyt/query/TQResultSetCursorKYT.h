@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <vector>
 // The result cursor of a main-connector query: it has the query compiled
 // when it is made, calls the search procedure on its transaction manager's
@@ -30,6 +31,7 @@ class TQLogMessageInserts;
 class TQNVPair;
 class TQPidKYT;
 class TQQExpr;
+class TQSequentialCollection;
 class tqDatastore;
 class tqLog;
 
@@ -154,10 +156,12 @@ private:
         int32_t componentTypeViewId;
     };
 
-    void _initMembers();
     void _commonStart(tqDatastore* ds, PTxManagerKYT* tx, int ownsTx);
+    void _callSearchSp(KYT::Statement* statement, long countFlag, KYT::ResultSetList& list, const char* function,
+                       const std::function<void()>& readRows);
     void _checkConnectedAndValid(const char* function, unsigned long line) const;
     void _checkForChange(const char* function, unsigned long line, bool needsObject, const TQDDO* ddo) const;
+    void _retrieveBlock(TQSequentialCollection& objects);
     void _retrieveOneByOne();
     // The steps of getDDO: what a row's DDO is made as; false when the row
     // is skipped.
@@ -176,35 +180,35 @@ private:
     void _debug(const char* text) const;
     void _debugAddress(const char* format, const void* address) const;
 
-    TQDatastoreKYT* _datastore;
-    TQDatastoreDefKYT* _datastoreDef;
-    PConnectHandleKYT* _connectHandle;
+    TQDatastoreKYT* _datastore = nullptr;
+    TQDatastoreDefKYT* _datastoreDef = nullptr;
+    PConnectHandleKYT* _connectHandle = nullptr;
     TQString _sqlString;
     TQString _queryString;
     TQString _orderByString;
-    int _isOpen;
-    int _isEnd;
-    int _resultSetExhausted;
-    int _isValid;
-    int _isUpdatable;
-    int _isDestroyed;
-    int _prepareOnly;
-    int _deleteCQExpr;
-    long _position;
-    long _maxResults;
-    long _optRows;
-    long _optLevel;
-    long _privilegeCode;
-    long _retrieveOption;
-    TQNVPair* _processedOptions;
-    int _addVersionLatest;
+    int _isOpen = 0;
+    int _isEnd = 0;
+    int _resultSetExhausted = 0;
+    int _isValid = 0;
+    int _isUpdatable = 0;
+    int _isDestroyed = 0;
+    int _prepareOnly = 0;
+    int _deleteCQExpr = 0;
+    long _position = 0;
+    long _maxResults = 0;
+    long _optRows = 500;
+    long _optLevel = -1;
+    long _privilegeCode = -1;
+    long _retrieveOption = 2;
+    TQNVPair* _processedOptions = nullptr;
+    int _addVersionLatest = 0;
     // The version-latest request of a combined query, kept for every open
     // (the retrieve option itself drops the bit once it has been sent).
-    int _sendVersionLatest;
-    long _processedOptionCount;
-    TQDDO** _blockDDOs;
-    RowKey* _blockKeys;
-    long _blockCapacity;
+    int _sendVersionLatest = 0;
+    long _processedOptionCount = 0;
+    TQDDO** _blockDDOs = nullptr;
+    RowKey* _blockKeys = nullptr;
+    long _blockCapacity = 0;
     // What the views of native rows resolved to, kept while one block loads
     // with trace off: the rows of a block mostly share a view, and its
     // look-ups would give each of them the same answer.
@@ -215,31 +219,31 @@ private:
     };
     std::vector<ViewAnswer> _viewAnswers;
     bool _keepViewAnswers = false;
-    long _blockIndex;
-    long _blockCount;
-    long _blockSize;
-    TQCQExpr* _cqExpr;
-    TQQExpr* _queryExpr;
+    long _blockIndex = -1;
+    long _blockCount = 0;
+    long _blockSize = 50;
+    TQCQExpr* _cqExpr = nullptr;
+    TQQExpr* _queryExpr = nullptr;
     TQString _cursorName;
-    PQueryEngineKYT* _queryEngine;
-    PKeyStringCollection* _subExprMap;
-    int _doMapping;
-    char _rowItemId[256];
-    char _rowComponentId[256];
-    short _rowVersionId;
-    long _rowComponentTypeId;
-    long _rowItemTypeId;
-    long* _itemTypeIds;
-    long* _itemTypeViewIds;
-    long _itemTypeViewCount;
-    PTxManagerKYT* _txManager;
-    PCallbackThreadKYT* _callbackThread;
-    int _ownsTxManager;
-    KYT::Connection* _connection;
-    KYT::Statement* _statement;
-    KYT::ResultSet* _resultSet;
-    KYT::ResultSetList* _resultSetList;
-    unsigned long _optimizationFlags;
-    KYTDBType* _dbType;
+    PQueryEngineKYT* _queryEngine = nullptr;
+    PKeyStringCollection* _subExprMap = nullptr;
+    int _doMapping = 0;
+    char _rowItemId[256] = {};
+    char _rowComponentId[256] = {};
+    short _rowVersionId = 0;
+    long _rowComponentTypeId = 0;
+    long _rowItemTypeId = 0;
+    long* _itemTypeIds = nullptr;
+    long* _itemTypeViewIds = nullptr;
+    long _itemTypeViewCount = 0;
+    PTxManagerKYT* _txManager = nullptr;
+    PCallbackThreadKYT* _callbackThread = nullptr;
+    int _ownsTxManager = 0;
+    KYT::Connection* _connection = nullptr;
+    KYT::Statement* _statement = nullptr;
+    KYT::ResultSet* _resultSet = nullptr;
+    KYT::ResultSetList* _resultSetList = nullptr;
+    unsigned long _optimizationFlags = 0xFFFFFFFDUL;
+    KYTDBType* _dbType = nullptr;
     PLogHolderKYT _log;
 };

@@ -161,10 +161,7 @@ void TQResultSetCursorKYT::retrieveDDOBlock() {
         }
         AllowActions allow(_callbackThread);
         try {
-            if (_processedOptions != nullptr)
-                _datastore->retrieveObjects(&block, _processedOptions, _processedOptionCount, _txManager);
-            else
-                _datastore->retrieveObjects(&block, static_cast<int>(_retrieveOption), _txManager);
+            _retrieveBlock(block);
         } catch (TQException& e) {
             if (!isNotFound(e)) throw;
             // An item that vanished after the search must cost only itself:
@@ -176,16 +173,21 @@ void TQResultSetCursorKYT::retrieveDDOBlock() {
     });
 }
 
+// Retrieves the DDOs of `objects` with the cursor's retrieve options.
+void TQResultSetCursorKYT::_retrieveBlock(TQSequentialCollection& objects) {
+    if (_processedOptions != nullptr)
+        _datastore->retrieveObjects(&objects, _processedOptions, _processedOptionCount, _txManager);
+    else
+        _datastore->retrieveObjects(&objects, static_cast<int>(_retrieveOption), _txManager);
+}
+
 void TQResultSetCursorKYT::_retrieveOneByOne() {
     for (long i = 0; i < _blockCount; ++i) {
         TQSequentialCollection one;
         TQAny entry(static_cast<tqDataObjectBase*>(_blockDDOs[i]));
         one.addElement(entry);
         try {
-            if (_processedOptions != nullptr)
-                _datastore->retrieveObjects(&one, _processedOptions, _processedOptionCount, _txManager);
-            else
-                _datastore->retrieveObjects(&one, static_cast<int>(_retrieveOption), _txManager);
+            _retrieveBlock(one);
         } catch (TQException& e) {
             if (!isNotFound(e)) throw;
         }
@@ -233,11 +235,7 @@ bool TQResultSetCursorKYT::_mappedRowType(long viewId, RowType& type) {
     HeldDefinition<TQComponentTypeViewDefKYT> view;
     view.object = _datastoreDef->getComponentTypeView_RO(viewId, view.mustDelete);
     if (view.object == nullptr) {
-        char line[512];
-        std::snprintf(line, sizeof line,
-                      "  Warning: No component type view was found for compTypeViewID = %dl.  Skipping this DDO.",
-                      static_cast<int>(viewId));
-        _trace(line);
+        _traceLong("  Warning: No component type view was found for compTypeViewID = %ldl.  Skipping this DDO.", viewId);
         return false;
     }
     const TQString viewName = view.object->getName();
@@ -341,11 +339,7 @@ bool TQResultSetCursorKYT::_takeActiveView(long viewId, TQComponentTypeViewDefKY
     int held = 0;
     TQComponentTypeViewDefKYT* active = _datastoreDef->getActiveComponentTypeView_RO(typeName, held);
     if (active == nullptr) {
-        char line[512];
-        std::snprintf(line, sizeof line,
-                      "  Warning: No active view was found for compTypeViewID = %dl.  Skipping this DDO.",
-                      static_cast<int>(viewId));
-        _trace(line);
+        _traceLong("  Warning: No active view was found for compTypeViewID = %ldl.  Skipping this DDO.", viewId);
         return false;
     }
     if (_log->isEnabled_trace())

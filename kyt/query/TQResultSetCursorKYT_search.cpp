@@ -19,6 +19,7 @@
 #include "PSpParmKYT.h"
 #include "PThrow.h"
 #include "PTxManagerKYT.h"
+#include "PUtilCRUDKYT.h"
 #include "TQDatastoreDefKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQHandle.h"
@@ -136,79 +137,64 @@ void TQResultSetCursorKYT::freeStatement(KYT::Statement*& statement) {
     statement = nullptr;
 }
 
+// Binds the search call's count flag and empty text on `statement`, its
+// result sets to `list`, and runs it; `readRows` reads the first result set
+// while the call's parameters are still bound. A failed call raises from
+// `function`.
+void TQResultSetCursorKYT::_callSearchSp(KYT::Statement* statement, long countFlag, KYT::ResultSetList& list,
+                                         const char* function, const std::function<void()>& readRows) {
+    PSpParmKYT parms(statement, 1, _connectHandle, 1, 0);
+    prepSPParms(statement, parms);
+    statement->bind(10, countFlag, KYT::PARAM_IN, nullptr);
+    KYT::Clob emptyClob(*statement, 0);
+    statement->bind(11, emptyClob, KYT::PARAM_IN, nullptr);
+    statement->bind(list);
+    const char* const purpose = countFlag != 0 ? " to get count" : "";
+    if (_log->isEnabled_perf()) _log->perf(TQString("TQRESULTSETCURSORKYT -- about to call search sp") + purpose);
+    const long executeResult = PUtilCRUDKYT::callSP(_datastore, &parms, function);
+    if (_log->isEnabled_perf()) _log->perf(TQString("TQRESULTSETCURSORKYT -- done calling search sp") + purpose);
+    if (executeResult != 0 || parms.returnCode() != 0) {
+        _trace("Error in SQLExecute");
+        if (executeResult != 0) _traceLong("RC:        %d", executeResult);
+        throwSQLException(static_cast<short>(executeResult), parms, executeResult != 0 ? "" : nullptr);
+    }
+    readRows();
+}
+
 void TQResultSetCursorKYT::prepareAndExecuteSp() {
-    const char* function = "TQResultSetCursorKYT::prepareAndExecuteSp";
     inMethodFrameKYT(_log, "TQRESULTSETCURSORKYT::PREPAREANDEXECUTESP()", [&] {
         _statement = allocateStatement();
-        PSpParmKYT parms(_statement, 1, _connectHandle, 1, 0);
-        prepSPParms(_statement, parms);
-        long countFlag = 0;
-        _statement->bind(10, countFlag, KYT::PARAM_IN, nullptr);
-        KYT::Clob emptyClob(*_statement, 0);
-        _statement->bind(11, emptyClob, KYT::PARAM_IN, nullptr);
         _resultSet = new KYT::ResultSet(5);
         _resultSetList = new KYT::ResultSetList(*_resultSet);
-        _statement->bind(*_resultSetList);
-        if (_log->isEnabled_perf()) _log->perf("TQRESULTSETCURSORKYT -- about to call search sp");
-        long executeResult = 0;
-        try {
-            executeResult = _datastore->callSP(&parms);
-        } catch (TQException& e) {
-            e.addLocation(vloLocation(function));
-            throw;
-        }
-        if (_log->isEnabled_perf()) _log->perf("TQRESULTSETCURSORKYT -- done calling search sp");
-        if (executeResult != 0 || parms.returnCode() != 0) {
-            _trace("Error in SQLExecute");
-            if (executeResult != 0) _traceLong("RC:        %d", executeResult);
-            throwSQLException(static_cast<short>(executeResult), parms, executeResult != 0 ? "" : nullptr);
-        }
-        _resultSetList->next();
-        _resultSet->bind(1, _rowItemId, kIdColumn);
-        _resultSet->bind(2, _rowComponentId, kIdColumn);
-        _resultSet->bind(3, _rowVersionId);
-        _resultSet->bind(4, _rowComponentTypeId);
-        _resultSet->bind(5, _rowItemTypeId);
+        _callSearchSp(_statement, 0, *_resultSetList, "TQResultSetCursorKYT::prepareAndExecuteSp", [&] {
+            _resultSetList->next();
+            _resultSet->bind(1, _rowItemId, kIdColumn);
+            _resultSet->bind(2, _rowComponentId, kIdColumn);
+            _resultSet->bind(3, _rowVersionId);
+            _resultSet->bind(4, _rowComponentTypeId);
+            _resultSet->bind(5, _rowItemTypeId);
+        });
     });
 }
 
 long TQResultSetCursorKYT::prepareAndExecuteSpForCount(KYT::Statement* statement) {
-    const char* function = "TQResultSetCursorKYT::prepareAndExecuteSpForCount";
     return inMethodFrameKYT(_log, "TQRESULTSETCURSORKYT::PREPAREANDEXECUTESPFORCOUNT(stmt)", [&]() -> long {
-        PSpParmKYT parms(statement, 1, _connectHandle, 1, 0);
-        prepSPParms(statement, parms);
-        long countFlag = 1;
-        statement->bind(10, countFlag, KYT::PARAM_IN, nullptr);
-        KYT::Clob emptyClob(*statement, 0);
-        statement->bind(11, emptyClob, KYT::PARAM_IN, nullptr);
         KYT::ResultSet rows(5);
         KYT::ResultSetList list(rows);
-        statement->bind(list);
-        if (_log->isEnabled_perf()) _log->perf("TQRESULTSETCURSORKYT -- about to call search sp to get count");
-        long executeResult = 0;
-        try {
-            executeResult = _datastore->callSP(&parms);
-        } catch (TQException& e) {
-            e.addLocation(vloLocation(function));
-            throw;
-        }
-        if (_log->isEnabled_perf()) _log->perf("TQRESULTSETCURSORKYT -- done calling search sp to get count");
-        if (executeResult != 0 || parms.returnCode() != 0) {
-            _trace("Error in SQLExecute");
-            if (executeResult != 0) _traceLong("RC:        %d", executeResult);
-            throwSQLException(static_cast<short>(executeResult), parms, executeResult != 0 ? "" : nullptr);
-        }
         long count = 0;
-        if (!list.next()) return 0;
-        rows.bind(1, count);
-        bool found = false;
-        try {
-            found = rows.next();
-        } catch (TQException& e) {
-            processCursorException(e);
-        }
-        if (found) rows.close();
-        return found ? count : 0;
+        _callSearchSp(statement, 1, list, "TQResultSetCursorKYT::prepareAndExecuteSpForCount", [&] {
+            if (!list.next()) return;
+            rows.bind(1, count);
+            bool found = false;
+            try {
+                found = rows.next();
+            } catch (TQException& e) {
+                processCursorException(e);
+            }
+            if (found) rows.close();
+            else count = 0;
+        });
+        return count;
     });
 }
 

@@ -51,8 +51,7 @@ TQString* ComponentTableAlias::getTableName(PQueryEngineKYT* qe) {
 
 TQString* ComponentTableAlias::toString(PQueryEngineKYT* qe) {
     static constexpr const char* SCOPE = "COMPONENTTABLEALIAS::TOSTRING(qe)";
-    PTraceScopeKYT scope(xqpe::semanticsLog(), SCOPE);
-    try {
+    return xqpe::traced(SCOPE, [&]() -> TQString* {
         TQString number(aliasNumber);
         TQString name = qe->getComponentName(compTypeViewId);
         unsigned long room = MAX_ALIAS - 1 - number.length();
@@ -60,10 +59,7 @@ TQString* ComponentTableAlias::toString(PQueryEngineKYT* qe) {
         xqpe::append(*text, "_");
         xqpe::append(*text, number);
         return text;
-    } catch (...) {
-        PTraceScopeKYT::tracePropagated(xqpe::semanticsLog(), SCOPE);
-        throw;
-    }
+    });
 }
 
 void ComponentTableAlias::setReferenceStatus(long status) {

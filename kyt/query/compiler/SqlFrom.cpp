@@ -19,8 +19,7 @@ SqlFrom::~SqlFrom() {
 
 TQString* SqlFrom::toString(PQueryEngineKYT* qe) {
     static constexpr const char* SCOPE = "SQLFROM::TOSTRING(qe)";
-    PTraceScopeKYT scope(xqpe::semanticsLog(), SCOPE);
-    try {
+    return xqpe::traced(SCOPE, [&]() -> TQString* {
         auto text = std::make_unique<TQString>("FROM ");
         if (components->size() == 0) {
             xqpe::append(*text, qe->getFictitiousTableName());
@@ -39,10 +38,7 @@ TQString* SqlFrom::toString(PQueryEngineKYT* qe) {
             delete name;
         }
         return text.release();
-    } catch (...) {
-        PTraceScopeKYT::tracePropagated(xqpe::semanticsLog(), SCOPE);
-        throw;
-    }
+    });
 }
 
 SqlFrom* SqlFrom::copy() {

@@ -148,21 +148,14 @@ SqlStatement* ArithmeticFactorWithUnaryOperator::getSql(SqlContext* context, PQu
         refuseNoValues(operand, WHERE);
         SqlStatement* statement = operand->getSql(context, qe);
         if (statement->interExcept()) xqpe::fail(5004, operand->getLeft(), operand->getRight(), WHERE);
-        PVector* branches = statement->getPrimitiveStatements();
-        try {
-            for (unsigned long i = 0; i < branches->size(); ++i) {
-                auto* branch = static_cast<SqlPrimitiveStatement*>(static_cast<SqlParentChild*>((*branches)[i])->child);
-                if (branch->isEmpty()) continue;
-                if (isComponents(branch->result)) xqpe::fail(5007, operand->getLeft(), operand->getRight(), WHERE);
-                SqlArithmeticExpression* value = valueOf(branch, WHERE);
-                branch->result = new SqlArithmeticExpressionResult(new SqlArithmeticFactorWithUnaryOperator(
-                    op ? new TQString(*op) : nullptr, new SqlParenthesizedLogicalExpression(value)));
-            }
-        } catch (...) {
-            delete branches;
-            throw;
-        }
-        xqpe::freeBranches(SCOPE, branches);
+        xqpe::forEachBranch(SCOPE, statement, [&](SqlParentChild* entry) {
+            auto* branch = static_cast<SqlPrimitiveStatement*>(entry->child);
+            if (branch->isEmpty()) return;
+            if (isComponents(branch->result)) xqpe::fail(5007, operand->getLeft(), operand->getRight(), WHERE);
+            SqlArithmeticExpression* value = valueOf(branch, WHERE);
+            branch->result = new SqlArithmeticExpressionResult(new SqlArithmeticFactorWithUnaryOperator(
+                op ? new TQString(*op) : nullptr, new SqlParenthesizedLogicalExpression(value)));
+        });
         return statement;
     });
 }

@@ -2,7 +2,10 @@
 #include "vloexport.h"
 // The one log manager every class of the compiler writes through, and the
 // trace conventions its operations share.
+#include <utility>
+
 #include "PLogManagerKYT.h"
+#include "PMethodFrameKYT.h"
 #include "PTraceScopeKYT.h"
 
 class PVector;
@@ -31,13 +34,7 @@ VLO_EXPORT PVector* sameElements(PVector* from);
 // exception passing through is traced and rethrown unchanged.
 template <class Body>
 auto traced(const char* scope, Body&& body) {
-    PTraceScopeKYT lines(semanticsLog(), scope);
-    try {
-        return body();
-    } catch (...) {
-        PTraceScopeKYT::tracePropagated(semanticsLog(), scope);
-        throw;
-    }
+    return inMethodFrameKYT(semanticsLog(), scope, std::forward<Body>(body));
 }
 }  // namespace xqpe
 

@@ -519,48 +519,38 @@ SqlStatement* DereferenceNodeGenerator::getSql(SqlContext* context, PQueryEngine
         auto* attribute = new AttributeNodeGenerator(attributeId, isRef, left, right);
         SqlStatement* statements = attribute->getSql(context, qe);
         SqlStatement* current = createEmptySqlStatement(qe);
-        PVector* entries = statements->getPrimitiveStatements();
-        try {
-            for (unsigned long i = 0; i < entries->size(); ++i) {
-                auto* entry = static_cast<SqlParentChild*>((*entries)[i]);
-                auto* leaf = static_cast<SqlPrimitiveStatement*>(entry->child);
-                // An empty leaf keeps an empty statement of its own: one
-                // object placed at two leaves would be merged twice later.
-                SqlStatement* placed = nullptr;
-                if (!leaf->isEmpty()) {
-                    ComponentTableAlias* holder = static_cast<SqlColumnReference*>(
-                                                      static_cast<SqlArithmeticExpressionResult*>(leaf->result)->expression)
-                                                      ->alias->copy();
-                    if (isRef == 1) {
-                        holder->setReferenceStatus(1);
-                        holder->setReferenceAttrID(attributeId);
-                        holder->setDereferenceTargetId(componentTypeId);
-                    }
-                    auto* targetContext =
-                        new SqlRelativeContext(1, holder, leaf->where ? 1 : 0, context->wildcardAttrsOnly, attributeId);
-                    auto* element = new ElementNodeGenerator(componentTypeId, left, right);
-                    current = element->getSql(targetContext, qe);
-                    PVector* targets = current->getPrimitiveStatements();
-                    for (unsigned long k = 0; k < targets->size(); ++k) {
-                        auto* q = static_cast<SqlPrimitiveStatement*>(static_cast<SqlParentChild*>((*targets)[k])->child);
-                        PQueryUtilKYT::PVectorPrepend(q->from->components, leaf->from->components);
-                        q->where = combineSqlConditions(leaf->where, q->where, "AND");
-                        q->joinedWithContext = xqpe::relativeOf(context) ? 1 : 0;
-                    }
-                    xqpe::freeBranches(SCOPE, targets);
-                    placed = current;
+        xqpe::forEachBranch(SCOPE, statements, [&](SqlParentChild* entry) {
+            auto* leaf = static_cast<SqlPrimitiveStatement*>(entry->child);
+            // An empty leaf keeps an empty statement of its own: one
+            // object placed at two leaves would be merged twice later.
+            SqlStatement* placed = nullptr;
+            if (!leaf->isEmpty()) {
+                ComponentTableAlias* holder = static_cast<SqlColumnReference*>(
+                                                  static_cast<SqlArithmeticExpressionResult*>(leaf->result)->expression)
+                                                  ->alias->copy();
+                if (isRef == 1) {
+                    holder->setReferenceStatus(1);
+                    holder->setReferenceAttrID(attributeId);
+                    holder->setDereferenceTargetId(componentTypeId);
                 }
-                if (entry->parent) {
-                    if (!placed) placed = createEmptySqlStatement(qe);
-                    if (entry->isLeft == 1) entry->parent->left = placed;
-                    else entry->parent->right = placed;
-                }
+                auto* targetContext =
+                    new SqlRelativeContext(1, holder, leaf->where ? 1 : 0, context->wildcardAttrsOnly, attributeId);
+                auto* element = new ElementNodeGenerator(componentTypeId, left, right);
+                current = element->getSql(targetContext, qe);
+                xqpe::forEachBranch(SCOPE, current, [&](SqlParentChild* target) {
+                    auto* q = static_cast<SqlPrimitiveStatement*>(target->child);
+                    PQueryUtilKYT::PVectorPrepend(q->from->components, leaf->from->components);
+                    q->where = combineSqlConditions(leaf->where, q->where, "AND");
+                    q->joinedWithContext = xqpe::relativeOf(context) ? 1 : 0;
+                });
+                placed = current;
             }
-        } catch (...) {
-            delete entries;
-            throw;
-        }
-        xqpe::freeBranches(SCOPE, entries);
+            if (entry->parent) {
+                if (!placed) placed = createEmptySqlStatement(qe);
+                if (entry->isLeft == 1) entry->parent->left = placed;
+                else entry->parent->right = placed;
+            }
+        });
         return statements->classId == 5 ? current : statements;
     });
 }

@@ -3,6 +3,7 @@
 // What the translations of the parse tree share: context and statement
 // tests by class id, the compiler's throws at node positions, its debug
 // lines, and the two functions that join SQL conditions.
+#include <functional>
 #include <type_traits>
 
 #include "TQString.h"
@@ -14,6 +15,7 @@ class PVector;
 class QEClassInstance;
 class SqlContext;
 class SqlLogicalExpression;
+class SqlParentChild;
 class SqlPrimitiveStatement;
 class SqlRelativeContext;
 class SqlStatement;
@@ -55,6 +57,11 @@ VLO_EXPORT void errorLine(const char* scope, const TQString& text);
 VLO_EXPORT TQString format(const char* pattern, long value);
 // The vector of branches, freed after its debug line (not its entries).
 VLO_EXPORT void freeBranches(const char* scope, PVector* branches);
+// Hands each primitive branch of `statement`, with its place in the tree, to
+// `each`; the vector of branches is freed after the walk, or dropped when
+// `each` fails.
+VLO_EXPORT void forEachBranch(const char* scope, SqlStatement* statement,
+                              const std::function<void(SqlParentChild* entry)>& each);
 // A copy of `right` put in place of every branch of `left` (of every
 // non-empty one with `skipEmpty`) and merged by the rule of `node`; the last
 // copy, or null when no branch took one.

@@ -61,23 +61,25 @@ void freeBranches(const char* scope, PVector* branches) {
     traceDelete(scope, branches);
     delete branches;
 }
-SqlStatement* copyIntoBranches(const char* scope, SqlStatement* left, SqlStatement* right,
-                               LogicalOrSetExpression* node, bool skipEmpty) {
-    SqlStatement* result = nullptr;
-    PVector* branches = left->getPrimitiveStatements();
+void forEachBranch(const char* scope, SqlStatement* statement, const std::function<void(SqlParentChild* entry)>& each) {
+    PVector* branches = statement->getPrimitiveStatements();
     try {
-        for (unsigned long i = 0; i < branches->size(); ++i) {
-            auto* entry = static_cast<SqlParentChild*>((*branches)[i]);
-            if (skipEmpty && entry->child->isEmpty()) continue;
-            QEClassInstance::checkBudget();
-            result = right->deepCopy();
-            entry->replaceWith(result, node);
-        }
+        for (unsigned long i = 0; i < branches->size(); ++i) each(static_cast<SqlParentChild*>((*branches)[i]));
     } catch (...) {
         delete branches;
         throw;
     }
     freeBranches(scope, branches);
+}
+SqlStatement* copyIntoBranches(const char* scope, SqlStatement* left, SqlStatement* right,
+                               LogicalOrSetExpression* node, bool skipEmpty) {
+    SqlStatement* result = nullptr;
+    forEachBranch(scope, left, [&](SqlParentChild* entry) {
+        if (skipEmpty && entry->child->isEmpty()) return;
+        QEClassInstance::checkBudget();
+        result = right->deepCopy();
+        entry->replaceWith(result, node);
+    });
     return result;
 }
 

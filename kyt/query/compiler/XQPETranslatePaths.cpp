@@ -36,33 +36,40 @@ template <class Translate>
 SqlStatement* continueOver(const char* scope, SqlStatement* prefix, const Continuation& how,
                            LogicalOrSetExpression* node, PQueryEngineKYT* qe, Translate&& translate) {
     SqlStatement* result = createEmptySqlStatement(qe);
-    PVector* branches = prefix->getPrimitiveStatements();
-    try {
-        for (unsigned long i = 0; i < branches->size(); ++i) {
-            auto* entry = static_cast<SqlParentChild*>((*branches)[i]);
-            auto* branch = static_cast<SqlPrimitiveStatement*>(entry->child);
-            const bool componentResult =
-                branch->result && (branch->result->classId == 30 || branch->result->classId == 31);
-            if (how.resultTestFirst && !componentResult) xqpe::fail(5009, how.errorLeft, how.errorRight, how.function);
-            if (branch->isEmpty()) continue;
-            if (!componentResult) xqpe::fail(5009, how.errorLeft, how.errorRight, how.function);
-            auto* context = new SqlRelativeContext(how.child, static_cast<SqlComponentResult*>(branch->result)->alias,
-                                                   how.joinIfWhere ? (branch->where ? 1 : 0) : how.joinWithContext,
-                                                   how.wildcardAttrsOnly, 0);
-            result = translate(context);
-            entry->replaceWith(result, node);
-        }
-    } catch (...) {
-        delete branches;
-        throw;
-    }
-    xqpe::freeBranches(scope, branches);
+    xqpe::forEachBranch(scope, prefix, [&](SqlParentChild* entry) {
+        auto* branch = static_cast<SqlPrimitiveStatement*>(entry->child);
+        const bool componentResult = branch->result && (branch->result->classId == 30 || branch->result->classId == 31);
+        if (how.resultTestFirst && !componentResult) xqpe::fail(5009, how.errorLeft, how.errorRight, how.function);
+        if (branch->isEmpty()) return;
+        if (!componentResult) xqpe::fail(5009, how.errorLeft, how.errorRight, how.function);
+        auto* context = new SqlRelativeContext(how.child, static_cast<SqlComponentResult*>(branch->result)->alias,
+                                               how.joinIfWhere ? (branch->where ? 1 : 0) : how.joinWithContext,
+                                               how.wildcardAttrsOnly, 0);
+        result = translate(context);
+        entry->replaceWith(result, node);
+    });
     return prefix->classId == 5 ? result : prefix;
 }
 
 void prependAndAnd(SqlPrimitiveStatement* incoming, SqlPrimitiveStatement* replaced) {
     PQueryUtilKYT::PVectorPrepend(incoming->from->components, replaced->from->components);
     incoming->where = combineSqlConditions(replaced->where, incoming->where, "AND");
+}
+
+// The predicate of a step or of an expression, translated on each branch of
+// the statement it filters; a failure is placed at `left` to `right`.
+SqlStatement* filteredBy(Predicate* predicate, SqlStatement* statement, LogicalOrSetExpression* node, long left,
+                         long right, const char* scope, const char* function, PQueryEngineKYT* qe) {
+    Continuation how{1, 0, 1, 1, left, right, 0, function};
+    return continueOver(scope, statement, how, node, qe,
+                        [&](SqlRelativeContext* c) { return predicate->getSql(c, qe); });
+}
+
+// A filtered branch takes the tables, conditions and result of the branch
+// it replaces.
+void takeBranch(SqlPrimitiveStatement* incoming, SqlPrimitiveStatement* replaced) {
+    prependAndAnd(incoming, replaced);
+    incoming->result = replaced->result;
 }
 }  // namespace
 
@@ -94,16 +101,14 @@ SqlStatement* Step::getSql(SqlContext* context, PQueryEngineKYT* qe) {
         context->wildcardAttrsOnly = context->wildcardAttrsOnly && usesWildcardAttrsOnly(nodeTest, context, predicate, qe);
         SqlStatement* statement = nodeTest->getSql(context, qe);
         if (!predicate) return statement;
-        Continuation how{1, 0, 1, 1, nodeTest->getLeft(), nodeTest->getRight(), 0, "Step::getSql"};
-        return continueOver(SCOPE, statement, how, this, qe,
-                            [&](SqlRelativeContext* c) { return predicate->getSql(c, qe); });
+        return filteredBy(predicate, statement, this, nodeTest->getLeft(), nodeTest->getRight(), SCOPE, "Step::getSql",
+                          qe);
     });
 }
 
 void Step::merge(SqlPrimitiveStatement* incoming, SqlPrimitiveStatement* replaced) {
     if (incoming->isEmpty()) return;
-    prependAndAnd(incoming, replaced);
-    incoming->result = replaced->result;
+    takeBranch(incoming, replaced);
     incoming->joinedWithContext = replaced->joinedWithContext;
 }
 
@@ -175,18 +180,13 @@ SqlStatement* BasicExpressionWithPredicate::getSql(SqlContext* context, PQueryEn
         if (!predicate) return expression->getSql(context, qe);
         if (xqpe::isA(expression, 63) || xqpe::isA(expression, 58) || xqpe::isA(expression, 62))
             xqpe::fail(5008, left, right, "BasicExpressionWithPredicate::getSql");
-        SqlStatement* prefix = expression->getSql(context, qe);
-        Continuation how{1, 0, 1, 1, expression->getLeft(), expression->getRight(), 0,
-                         "BasicExpressionWithPredicate::getSql"};
-        return continueOver(SCOPE, prefix, how, this, qe,
-                            [&](SqlRelativeContext* c) { return predicate->getSql(c, qe); });
+        return filteredBy(predicate, expression->getSql(context, qe), this, expression->getLeft(),
+                          expression->getRight(), SCOPE, "BasicExpressionWithPredicate::getSql", qe);
     });
 }
 
 void BasicExpressionWithPredicate::merge(SqlPrimitiveStatement* incoming, SqlPrimitiveStatement* replaced) {
-    if (incoming->isEmpty()) return;
-    prependAndAnd(incoming, replaced);
-    incoming->result = replaced->result;
+    if (!incoming->isEmpty()) takeBranch(incoming, replaced);
 }
 
 SqlStatement* Predicate::getSql(SqlContext* context, PQueryEngineKYT* qe) {

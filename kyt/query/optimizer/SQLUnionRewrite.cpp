@@ -63,6 +63,24 @@ struct Containers {
     }
 };
 
+// The first object under `key` in a collection a pass was handed, which
+// must be of the kind `isKind` accepts: anything else is an internal fault.
+template <class T>
+T* firstOfKind(const char* scope, OptObjCol* col, const char* key, bool (*isKind)(OptObj*), const PThrowSite& site) {
+    return opt::traced(scope, [&] {
+        PVector* list = col ? col->getObjects(key) : nullptr;
+        auto* first = list && list->size() > 0 ? static_cast<OptObj*>((*list)[0]) : nullptr;
+        if (!first || !isKind(first)) opt::raise5002(site);
+        return static_cast<T*>(first);
+    });
+}
+
+bool isRewriteStateObj(OptObj* o) {
+    return o->isOptimizationState() && static_cast<OptimizationState*>(o)->isSQLUnionRewriteState();
+}
+bool isUnionStatusObj(OptObj* o) { return o->isUnionStatus() != 0; }
+bool isReplacementMapObj(OptObj* o) { return o->isBaseTableReplacementMap() != 0; }
+
 }  // namespace
 
 SQLUnionRewrite::SQLUnionRewrite(PQueryEngineKYT* qe) : SQLTreeOptimizer(qe), _recordedAliases(new PVector(10, 0)) {}
@@ -72,37 +90,23 @@ SQLUnionRewrite::~SQLUnionRewrite() { delete _recordedAliases; }
 // --- the state collection ---------------------------------------------------
 
 SQLUnionRewriteState* SQLUnionRewrite::getStateFromArg(OptObjCol* col) {
-    return opt::traced("SQLUNIONREWRITE::GETSTATEFROMARG(-)", [&] {
-        PVector* list = col ? col->getObjects(KEY_STATE) : nullptr;
-        auto* first = list && list->size() > 0 ? static_cast<OptObj*>((*list)[0]) : nullptr;
-        if (!first || !first->isOptimizationState() ||
-            !static_cast<OptimizationState*>(first)->isSQLUnionRewriteState())
-            opt::raise5002({opt::UNION_FILE, "SQLUnionRewrite::getStateFromArg", __LINE__});
-        return static_cast<SQLUnionRewriteState*>(first);
-    });
-}
-
-UnionStatus* SQLUnionRewrite::getUnionStatusFromArg(OptObjCol* col) {
-    return opt::traced("SQLUNIONREWRITE::GETSTATUSFROMARG(-)", [&] {
-        PVector* list = col ? col->getObjects(KEY_UNIONSTATUS) : nullptr;
-        auto* first = list && list->size() > 0 ? static_cast<OptObj*>((*list)[0]) : nullptr;
-        if (!first || !first->isUnionStatus())
-            opt::raise5002({opt::UNION_FILE, "SQLUnionRewrite::getUnionStatusFromArg", __LINE__});
-        return static_cast<UnionStatus*>(first);
-    });
-}
-
-BaseTableReplacementMap* SQLUnionRewrite::getReplacementMapFromCol(OptObjCol* col) {
-    return opt::traced("SQLUNIONREWRITE::GETREPLACEMENTMAPFROMCOL(-)", [&] {
-        PVector* list = col ? col->getObjects(KEY_REPLMAP) : nullptr;
-        auto* first = list && list->size() > 0 ? static_cast<OptObj*>((*list)[0]) : nullptr;
-        if (!first || !first->isBaseTableReplacementMap())
-            opt::raise5002({opt::UNION_FILE, "SQLUnionRewrite::getReplacementMapFromCol", __LINE__});
-        return static_cast<BaseTableReplacementMap*>(first);
-    });
+    return firstOfKind<SQLUnionRewriteState>("SQLUNIONREWRITE::GETSTATEFROMARG(-)", col, KEY_STATE,
+                                             isRewriteStateObj,
+                                             {opt::UNION_FILE, "SQLUnionRewrite::getStateFromArg", __LINE__});
 }
 
 long SQLUnionRewrite::_state(OptObjCol* col) { return getStateFromArg(col)->getState(); }
+
+UnionStatus* SQLUnionRewrite::getUnionStatusFromArg(OptObjCol* col) {
+    return firstOfKind<UnionStatus>("SQLUNIONREWRITE::GETSTATUSFROMARG(-)", col, KEY_UNIONSTATUS, isUnionStatusObj,
+                                    {opt::UNION_FILE, "SQLUnionRewrite::getUnionStatusFromArg", __LINE__});
+}
+
+BaseTableReplacementMap* SQLUnionRewrite::getReplacementMapFromCol(OptObjCol* col) {
+    return firstOfKind<BaseTableReplacementMap>("SQLUNIONREWRITE::GETREPLACEMENTMAPFROMCOL(-)", col, KEY_REPLMAP,
+                                                isReplacementMapObj,
+                                                {opt::UNION_FILE, "SQLUnionRewrite::getReplacementMapFromCol", __LINE__});
+}
 
 ComponentTableAlias* SQLUnionRewrite::getCompKeyFromCol(OptObjCol* col) {
     return opt::traced("SQLUNIONREWRITE::GETCOMPKEYFROMCOL(-)", [&]() -> ComponentTableAlias* {
