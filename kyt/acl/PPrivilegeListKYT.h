@@ -4,6 +4,7 @@
 // management.
 #include <memory>
 
+#include "PClsEnvKYT.h"
 #include "PThrow.h"
 #include "TQAny.h"
 #include "TQSequentialCollection.h"
@@ -48,6 +49,43 @@ void copyElements(tqCollection* from, tqCollection* into) {
     forEach<T>(from, [&](T* p) {
         if (p != nullptr) into->addElement(TQAny(static_cast<void*>(new T(*p))));
     });
+}
+
+// What a first asking with caching on answers: the non-null elements of
+// `fetched` are taken over into `own` and their copies (made by `copy`)
+// listed, null when none came; `fetched` itself is freed.
+template <class T, class Copy>
+tqCollection* keepFetched(tqCollection* fetched, tqCollection* own, Copy copy) {
+    tqCollection* result = nullptr;
+    if (fetched != nullptr && fetched->cardinality() > 0) {
+        result = new TQSequentialCollection();
+        forEach<T>(fetched, [&](T* p) {
+            if (p == nullptr) return;
+            own->addElement(TQAny(static_cast<void*>(p)));
+            result->addElement(TQAny(static_cast<void*>(copy(p))));
+        });
+    }
+    delete fetched;
+    return result;
+}
+
+template <class T>
+tqCollection* keepFetched(tqCollection* fetched, tqCollection* own) {
+    return keepFetched<T>(fetched, own, [](T* p) { return new T(*p); });
+}
+
+// Removes and deletes the first non-null element that `matches`; none is
+// TQUsageError `missing` + `what`.
+template <class T, class Match>
+void removeFirst(tqCollection* list, Match matches, int missing, const TQString& what, const PThrowSite& site) {
+    T* found = nullptr;
+    forEach<T>(list, [&](T* held) {
+        if (found == nullptr && held != nullptr && matches(held)) found = held;
+    });
+    if (found == nullptr)
+        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(missing) + what, static_cast<unsigned long>(missing), site);
+    removeElement(list, found);
+    delete found;
 }
 
 // Notes a rename of an object named `current` (empty: it had no name yet,

@@ -33,6 +33,16 @@ void relayed(const char* method, unsigned long line, F body) {
     }
 }
 
+// A copy of the first cached definition that `matches`; null for none.
+template <class Match>
+TQMimeTypeDefKYT* copyOfFirst(PVector* cache, Match matches) {
+    for (unsigned long i = 0; i < cache->size(); ++i) {
+        auto* def = static_cast<TQMimeTypeDefKYT*>((*cache)[i]);
+        if (matches(def)) return new TQMimeTypeDefKYT(*def);
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 TQMimeTypeMgmtKYT::TQMimeTypeMgmtKYT(tqDatastore* ds) { setDatastore(ds); }
@@ -150,11 +160,7 @@ TQMimeTypeDefKYT* TQMimeTypeMgmtKYT::retrieveMimeType(long id) {
     }
     if (isCached() == 0) return _worker->retrieveMimeType(id);
     _load();
-    for (unsigned long i = 0; i < _cache->size(); ++i) {
-        auto* def = static_cast<TQMimeTypeDefKYT*>((*_cache)[i]);
-        if (def->getId() == id) return new TQMimeTypeDefKYT(*def);
-    }
-    return nullptr;
+    return copyOfFirst(_cache, [&](TQMimeTypeDefKYT* def) { return def->getId() == id; });
 }
 
 TQMimeTypeDefKYT* TQMimeTypeMgmtKYT::retrieveMimeType(const char* mimeType) {
@@ -169,11 +175,7 @@ TQMimeTypeDefKYT* TQMimeTypeMgmtKYT::retrieveMimeType(const char* mimeType) {
     }
     if (isCached() == 0) return _worker->retrieveMimeType(wanted);
     _load();
-    for (unsigned long i = 0; i < _cache->size(); ++i) {
-        auto* def = static_cast<TQMimeTypeDefKYT*>((*_cache)[i]);
-        if (def->getMimeType() == wanted) return new TQMimeTypeDefKYT(*def);
-    }
-    return nullptr;
+    return copyOfFirst(_cache, [&](TQMimeTypeDefKYT* def) { return def->getMimeType() == wanted; });
 }
 
 TQMimeTypeDefKYT* TQMimeTypeMgmtKYT::retrieveMimeType(long id, const char* languageCode) {
