@@ -74,6 +74,19 @@ tqCollection* keepFetched(tqCollection* fetched, tqCollection* own) {
     return keepFetched<T>(fetched, own, [](T* p) { return new T(*p); });
 }
 
+// Notes a rename of an object named `current` (empty: it had no name yet,
+// which is no rename): the flag goes up and the old name is kept.
+inline void noteRename(const TQString& current, int& nameChanged, TQString& oldName) {
+    if (current.length() > 0) {
+        nameChanged = 1;
+        oldName = current;
+    }
+}
+
+// Takes the element pointing to `element` out of the list (not deleted);
+// the others keep their order.
+void removeElement(tqCollection* list, const void* element);
+
 // Removes and deletes the first non-null element that `matches`; none is
 // TQUsageError `missing` + `what`.
 template <class T, class Match>
@@ -87,19 +100,6 @@ void removeFirst(tqCollection* list, Match matches, int missing, const TQString&
     removeElement(list, found);
     delete found;
 }
-
-// Notes a rename of an object named `current` (empty: it had no name yet,
-// which is no rename): the flag goes up and the old name is kept.
-inline void noteRename(const TQString& current, int& nameChanged, TQString& oldName) {
-    if (current.length() > 0) {
-        nameChanged = 1;
-        oldName = current;
-    }
-}
-
-// Takes the element pointing to `element` out of the list (not deleted);
-// the others keep their order.
-void removeElement(tqCollection* list, const void* element);
 
 // Option 71 (definition caching) as 0 or 1; any other value is core 313.
 long cachingOption(tqDatastore* ds, const PThrowSite& site);

@@ -126,20 +126,8 @@ tqCollection* TQMimeTypeMgmtKYT::listMimeTypes() {
 
 TQString* TQMimeTypeMgmtKYT::listMimeTypeNames(long& count) {
     count = 0;
-    tqCollection* list = listMimeTypes();
-    if (list == nullptr) return nullptr;
-    const long n = static_cast<long>(list->cardinality());
-    TQString* out = n > 0 ? new TQString[n] : nullptr;
-    tqIterator* it = list->createIterator();
-    for (long i = 0; it->more(); ++i) {
-        auto* def = static_cast<TQMimeTypeDefKYT*>(it->next()->value());
-        if (i < n) out[i] = def->getName();
-        delete def;
-    }
-    delete it;
-    delete list;
-    count = n;
-    return out;
+    return PMimeTypeMgmtImpKYT::takeNames<TQMimeTypeDefKYT>(listMimeTypes(), count,
+                                                           [](TQMimeTypeDefKYT* def) { return def->getName(); });
 }
 
 // With caching on, the read definition is kept and the caller gets a copy.

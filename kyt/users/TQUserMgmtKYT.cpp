@@ -88,6 +88,28 @@ bool allowedInUserId(char ch) {
     }
 }
 
+// The cached definitions of one kind: the server's list is read once and
+// kept (each definition prepared by `keep`), and every asking answers
+// copies; null when the server had none.
+template <class Def, class Read, class Keep>
+tqCollection* cachedDefs(std::vector<Def*>& held, int& loaded, Read read, Keep keep) {
+    auto copies = [&] {
+        auto* out = new TQSequentialCollection();
+        for (auto* d : held) out->addElement(TQAny(static_cast<void*>(new Def(*d))));
+        return out;
+    };
+    if (loaded != 0) return static_cast<tqCollection*>(copies());
+    tqCollection* listed = read();
+    pacl::forEach<Def>(listed, [&](Def* d) {
+        if (d == nullptr) return;
+        keep(d);
+        held.push_back(d);
+    });
+    delete listed;
+    loaded = 1;
+    return held.empty() ? nullptr : static_cast<tqCollection*>(copies());
+}
+
 }  // namespace
 
 TQUserMgmtKYT::TQUserMgmtKYT(tqDatastore* ds)
@@ -372,38 +394,13 @@ tqCollection* TQUserMgmtKYT::listUserGroupDefs(const char* domainName) {
 
 tqCollection* TQUserMgmtKYT::listUserDefs() {
     if (isCached() == 0) return _impl()->listUserDefs();
-    auto copies = [&] {
-        auto* out = new TQSequentialCollection();
-        for (auto* u : _users) out->addElement(TQAny(static_cast<void*>(new TQUserDefKYT(*u))));
-        return out;
-    };
-    if (_usersLoaded != 0) return copies();
-    tqCollection* listed = _impl()->listUserDefs();
-    pacl::forEach<TQUserDefKYT>(listed, [&](TQUserDefKYT* u) {
-        if (u != nullptr) _users.push_back(u);
-    });
-    delete listed;
-    _usersLoaded = 1;
-    return _users.empty() ? nullptr : copies();
+    return cachedDefs(_users, _usersLoaded, [&] { return _impl()->listUserDefs(); }, [](TQUserDefKYT*) {});
 }
 
 tqCollection* TQUserMgmtKYT::listUserGroupDefs() {
     if (isCached() == 0) return _impl()->listUserGroupDefs();
-    auto copies = [&] {
-        auto* out = new TQSequentialCollection();
-        for (auto* g : _groups) out->addElement(TQAny(static_cast<void*>(new TQUserGroupDefKYT(*g))));
-        return out;
-    };
-    if (_groupsLoaded != 0) return copies();
-    tqCollection* listed = _impl()->listUserGroupDefs();
-    pacl::forEach<TQUserGroupDefKYT>(listed, [&](TQUserGroupDefKYT* g) {
-        if (g == nullptr) return;
-        g->setRetrieved(1);
-        _groups.push_back(g);
-    });
-    delete listed;
-    _groupsLoaded = 1;
-    return _groups.empty() ? nullptr : copies();
+    return cachedDefs(_groups, _groupsLoaded, [&] { return _impl()->listUserGroupDefs(); },
+                      [](TQUserGroupDefKYT* g) { g->setRetrieved(1); });
 }
 
 tqCollection* TQUserMgmtKYT::listUsersInGroup(const char* groupName) {
