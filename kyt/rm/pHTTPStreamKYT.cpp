@@ -207,14 +207,16 @@ const LogLevel kLogLevels[] = {
 }  // namespace
 
 bool pHTTPStreamKYT::_logOn(Log level) {
-    return (_logger.get()->*kLogLevels[static_cast<int>(level)].enabled)();
+    const LogLevel& at = kLogLevels[static_cast<std::size_t>(level)];
+    return (_logger.get()->*at.enabled)();
 }
 
 void pHTTPStreamKYT::_log(Log level, const std::string& text) {
     // The mask is applied only to a line that will be written.
     if (!_logOn(level)) return;
     const std::string line = masked(text);
-    (_logger.get()->*kLogLevels[static_cast<int>(level)].write)(line.c_str());
+    const LogLevel& at = kLogLevels[static_cast<std::size_t>(level)];
+    (_logger.get()->*at.write)(line.c_str());
 }
 
 short pHTTPStreamKYT::_userTraceLevel() const {

@@ -2,6 +2,7 @@
 // KYTLSTACTNINACTNLU, KYTLISTACTNLISTLU) and turning names into codes.
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "KYTResultSet.h"
 #include "KYTStatement.h"
@@ -203,9 +204,7 @@ TQSequentialCollection* TQDocRoutingServiceMgmtKYT::_readActions(const char* pro
                                      nullptr, parms.returnCode(), parms.getState(), routing::mgmtSite(qualified, __LINE__));
             result = _fetchWorkFlowActionData(actions, audits, prompts, shortcuts);
             tx->commitImplicitTx();
-            TQSequentialCollection* done = result;
-            result = nullptr;
-            return done;
+            return std::exchange(result, nullptr);
         },
         [&] {
             routing::rollbackQuietly(tx);
@@ -273,9 +272,7 @@ TQSequentialCollection* TQDocRoutingServiceMgmtKYT::_retrieveWorkFlowActionLists
             }
             tx->commitImplicitTx();
             rows.close();
-            TQSequentialCollection* done = result;
-            result = nullptr;
-            return done;
+            return std::exchange(result, nullptr);
         },
         [&] {
             routing::rollbackQuietly(tx);
