@@ -427,6 +427,9 @@ private:
     void removeAllCursors();
     void _setIsolation(KYT::Connection* conn);
     void _requireConnectHandle(const char* function, unsigned long line);
+    // Lists `element` under the next number of `counter`, under `mutex`;
+    // answers the key.
+    TQString _addKeyed(PMutex* mutex, PKeyStringCollection* list, void* element, long (TQDatastoreKYT::*counter)());
     void _verifyObject(const void* object);
     // A document part: TQDatastoreError 7181.
     void _refusePart(TQDDO* ddo, const char* function);
