@@ -114,8 +114,7 @@ long TQDocRoutingServiceMgmtKYT::_defineWorkFlowAction(TQWorkFlowActionKYT* acti
     return routing::guarded(
         routing::mgmtSite(qualified, __LINE__),
         [&] {
-            tx->startImplicitTx();
-            KYT::Statement statement(*handle->getConnection(), "KYTDEFINEACTIONLU", PDBCallSpecKYT::getInstance());
+            KYT::Statement statement = routing::startCall(tx, handle, "KYTDEFINEACTIONLU");
             PSpParmKYT parms(&statement, 0, handle, 1, 0);
             short sentAction = defineAction;
             char language[5] = {};
@@ -181,8 +180,7 @@ long TQDocRoutingServiceMgmtKYT::_defineWorkFlowActionList(TQWorkFlowActionListK
     return routing::guarded(
         routing::mgmtSite(qualified, __LINE__),
         [&] {
-            tx->startImplicitTx();
-            KYT::Statement statement(*handle->getConnection(), "KYTDEFACTIONLISTLU", PDBCallSpecKYT::getInstance());
+            KYT::Statement statement = routing::startCall(tx, handle, "KYTDEFACTIONLISTLU");
             PSpParmKYT parms(&statement, 1, handle, 1, 0);
             tqCollection* actions = list->listWorkFlowActions();
             short count = static_cast<short>(actions->cardinality());

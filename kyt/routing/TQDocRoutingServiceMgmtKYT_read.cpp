@@ -183,8 +183,7 @@ TQSequentialCollection* TQDocRoutingServiceMgmtKYT::_readActions(const char* pro
     return routing::guarded(
         routing::mgmtSite(qualified, __LINE__),
         [&] {
-            tx->startImplicitTx();
-            KYT::Statement statement(*handle->getConnection(), procedure, PDBCallSpecKYT::getInstance());
+            KYT::Statement statement = routing::startCall(tx, handle, procedure);
             PSpParmKYT parms(&statement, 0, handle, 1, 0);
             int32_t sentCode = static_cast<int32_t>(code);
             char language[5] = {};
@@ -233,8 +232,7 @@ TQSequentialCollection* TQDocRoutingServiceMgmtKYT::_retrieveWorkFlowActionLists
     return routing::guarded(
         routing::mgmtSite(qualified, __LINE__),
         [&] {
-            tx->startImplicitTx();
-            KYT::Statement statement(*handle->getConnection(), "KYTLISTACTNLISTLU", PDBCallSpecKYT::getInstance());
+            KYT::Statement statement = routing::startCall(tx, handle, "KYTLISTACTNLISTLU");
             PSpParmKYT parms(&statement, 0, handle, 1, 0);
             int32_t sentCode = static_cast<int32_t>(actionListCode);
             char language[5] = {};
