@@ -95,6 +95,14 @@ long TQDocRoutingServiceMgmtKYT::_retrieveID(short keywordClass, TQString name) 
     return _definition("TQDocRoutingServiceMgmtKYT::_retrieveID", __LINE__)->retrieveID(keywordClass, name);
 }
 
+long TQDocRoutingServiceMgmtKYT::_knownActionCode(const TQString& name, const PThrowSite& site) {
+    return routing::knownCode(_retrieveID(33, name), 7203, name, site);
+}
+
+long TQDocRoutingServiceMgmtKYT::_knownActionListCode(const TQString& name, const PThrowSite& site) {
+    return routing::knownCode(_retrieveID(34, name), 7209, name, site);
+}
+
 TQSequentialCollection* TQDocRoutingServiceMgmtKYT::_fetchWorkFlowActionData(KYT::ResultSet& actions,
                                                                               KYT::ResultSet& auditComments,
                                                                               KYT::ResultSet& prompts,
