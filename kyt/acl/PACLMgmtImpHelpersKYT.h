@@ -84,6 +84,16 @@ struct AclRow {
     char unused5[5] = {};
     short aclType = 0;
 
+    // Binds the row to `rows` and answers the reader of the next row: every
+    // field cleared first, false after the last.
+    auto boundTo(KYT::ResultSet& rows, bool longLayout, bool withType) {
+        bind(rows, longLayout, withType);
+        return [this, &rows] {
+            clear();
+            return rows.next();
+        };
+    }
+
     void bind(KYT::ResultSet& rows, bool longLayout, bool withType) {
         rows.bind(1, code);
         rows.bind(2, name, kName - 1);

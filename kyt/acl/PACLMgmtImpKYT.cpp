@@ -507,13 +507,8 @@ TQAny PACLMgmtImpKYT::listOrRetrieveACLs(const char* name, short request, long c
              },
              nullptr,
              [&](PSpCallKYT& call) {
-                 KYT::ResultSet& rows = *call.rows;
                  AclRow row;
-                 row.bind(rows, longLayout, withType);
-                 auto next = [&] {
-                     row.clear();
-                     return rows.next();
-                 };
+                 auto next = row.boundTo(*call.rows, longLayout, withType);
                  auto domainOf = [&](const TQString& domainName) {
                      return newDomain(_ds, row.domainCode, domainName, row.domainDescription);
                  };

@@ -45,6 +45,21 @@ void checkCount(long count, const char* method) {
     if (count < 0 || count > 32767) throwUsageError(303, method, " [count]");
 }
 
+// The code a define call sends: 0 for an add (action 1); for an update or
+// a delete the definition's own or, without one, the one its name has. An
+// unknown name is `NotFound` `missing`, and a system entry (code below
+// 1000) is deleted never (`System` `system`).
+template <class NotFound, class System>
+int32_t codeToSend(PACLMgmtImpKYT* imp, long held, short idKind, const TQString& name, short action, int missing,
+                   int system, const PSpSiteKYT& where) {
+    if (action == 1) return 0;
+    long known = held;
+    if (known < 0) known = imp->retrieveID(idKind, name);
+    if (known == -1) raiseKYT<NotFound>(where, missing, name);
+    if (action == 3 && known < 1000) raiseKYT<System>(where, system, name);
+    return static_cast<int32_t>(known);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- define procedures
@@ -61,13 +76,8 @@ long PACLMgmtImpKYT::defineACL(TQAccessControlListKYT* acl, short action) {
     char text[kDescription];
     runSpKYT(_ds, _session(), site(method), "KYTDEFINEACL", 0, 0,
              [&](PSpCallKYT& call) {
-                 if (action != 1) {
-                     long known = acl->getID();
-                     if (known < 0) known = retrieveID(13, aclName);
-                     if (known == -1) raiseKYT<TQUsageError>(site(method), 3789, aclName);
-                     if (action == 3 && known < 1000) raiseKYT<TQUsageError>(site(method), 3774, aclName);
-                     code = static_cast<int32_t>(known);
-                 }
+                 code = codeToSend<TQUsageError, TQUsageError>(this, acl->getID(), 13, aclName, action, 3789, 3774,
+                                                               site(method));
                  copyFieldKYT(name, kName, aclName, "aclName", PFieldKYT::other, site(method));
                  copyFieldKYT(text, kDescription, description, "description", PFieldKYT::other, site(method));
                  call.statement->bind(10, sent, KYT::PARAM_IN, nullptr);
@@ -339,13 +349,8 @@ long PACLMgmtImpKYT::definePrivilege(TQPrivilegeKYT* privilege, short action) {
     char text[kDescription];
     runSpKYT(_ds, _session(), site(method), "KYTDEFINEPRIVILEGE", 0, 0,
              [&](PSpCallKYT& call) {
-                 if (action != 1) {
-                     long known = privilege->getID();
-                     if (known < 0) known = retrieveID(10, privilegeName);
-                     if (known == -1) raiseKYT<TQNotExistException>(site(method), 3786, privilegeName);
-                     if (action == 3 && known < 1000) raiseKYT(site(method), 3776, privilegeName);
-                     code = static_cast<int32_t>(known);
-                 }
+                 code = codeToSend<TQNotExistException, TQException>(this, privilege->getID(), 10, privilegeName,
+                                                                      action, 3786, 3776, site(method));
                  copyFieldKYT(name, kName, privilegeName, "privilegeName", PFieldKYT::other, site(method));
                  copyFieldKYT(text, kDescription, description, "description", PFieldKYT::other, site(method));
                  call.statement->bind(10, action, KYT::PARAM_IN, nullptr);

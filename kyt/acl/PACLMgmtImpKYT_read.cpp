@@ -550,13 +550,8 @@ TQAny PACLMgmtImpKYT::listUserACLs(short listType, TQString userName, short requ
              },
              nullptr,
              [&](PSpCallKYT& call) {
-                 KYT::ResultSet& rows = *call.rows;
                  AclRow row;
-                 row.bind(rows, false, withType);
-                 auto next = [&] {
-                     row.clear();
-                     return rows.next();
-                 };
+                 auto next = row.boundTo(*call.rows, false, withType);
                  if (request == 2) {
                      auto* names = new PVector(10, 10);
                      result = TQAny(static_cast<void*>(names));

@@ -84,6 +84,19 @@ void addMissing(tqCollection* into, tqCollection* from, tqCollection* against) {
     });
 }
 
+// A definition without a code takes the one its name has on the server; an
+// unknown name is TQNotExistException `notFound` with the text `missing`
+// makes of it.
+template <class Def, class Missing>
+void lookUpCode(PACLMgmtImpKYT* imp, Def* def, short idKind, int notFound, Missing missing, const char* method) {
+    if (def->getID() != -1) return;
+    const TQString name = def->getName();
+    const long found = imp->retrieveID(idKind, name);
+    if (found == -1)
+        vloRaise<TQNotExistException>(missing(name), static_cast<unsigned long>(notFound), PThrowSite{method});
+    def->setID(found);
+}
+
 // Brings the privileges of a set or group on the server in line with the
 // object `list`: its code is looked up by name when it has none (`missing`
 // makes the refusal's text), a system entry (code below 1000) is only
@@ -94,14 +107,7 @@ template <class List, class Missing, class Current, class Define>
 bool updatePrivilegeMembers(PACLMgmtImpKYT* imp, TQDatastoreKYT* ds, List* list, long& code, const char* method,
                             short idKind, int notFound, Missing missing, Current current, Define define) {
     oracleDescription(imp, list);
-    if (list->getID() == -1) {
-        const TQString name = list->getName();
-        const long found = imp->retrieveID(idKind, name);
-        if (found == -1)
-            vloRaise<TQNotExistException>(missing(name), static_cast<unsigned long>(notFound),
-                                          PThrowSite{method});
-        list->setID(found);
-    }
+    lookUpCode(imp, list, idKind, notFound, missing, method);
     code = list->getID();
     if (code < 1000) {
         define(list, 2);
@@ -150,14 +156,8 @@ long PACLMgmtImpKYT::updateACL(TQAccessControlListKYT* acl) {
     long code = -1;
     composite(_ds, method, [&] {
         oracleDescription(this, acl);
-        if (acl->getID() == -1) {
-            const TQString name = acl->getName();
-            const long found = retrieveID(13, name);
-            if (found == -1)
-                vloRaise<TQNotExistException>(PClsEnvKYT::gantryMsg(3789) + name, 3789,
-                                              PThrowSite{method});
-            acl->setID(found);
-        }
+        lookUpCode(this, acl, 13, 3789, [](const TQString& name) { return PClsEnvKYT::gantryMsg(3789) + name; },
+                   method);
         code = acl->getID();
         defineACL(acl, 2);
         std::unique_ptr<tqCollection, void (*)(tqCollection*)> current(listACLData(code),
@@ -186,14 +186,8 @@ long PACLMgmtImpKYT::updateACL(TQAccessControlListKYT* acl) {
 
 void PACLMgmtImpKYT::updatePrivilege(TQPrivilegeKYT* privilege) {
     oracleDescription(this, privilege);
-    if (privilege->getID() == -1) {
-        const TQString name = privilege->getName();
-        const long found = retrieveID(10, name);
-        if (found == -1)
-            vloRaise<TQNotExistException>(PClsEnvKYT::gantryMsg(3786) + name, 3786,
-                                          PThrowSite{"PACLMgmtImpKYT::updatePrivilege"});
-        privilege->setID(found);
-    }
+    lookUpCode(this, privilege, 10, 3786, [](const TQString& name) { return PClsEnvKYT::gantryMsg(3786) + name; },
+               "PACLMgmtImpKYT::updatePrivilege");
     definePrivilege(privilege, 2);
 }
 

@@ -1,6 +1,7 @@
 #include "PPrivilegeHolderKYT.h"
 
 #include "PPrivilegeOwnerKYT.h"
+#include "TQAuthorizationMgmtKYT.h"
 
 template <class Base>
 PPrivilegeHolderKYT<Base>::PPrivilegeHolderKYT()
@@ -61,6 +62,33 @@ void PPrivilegeHolderKYT<Base>::setPrivileges(tqCollection* privileges) {
 
 template <class Base>
 tqCollection* PPrivilegeHolderKYT<Base>::getPrivileges() { return _privileges; }
+
+template <class Base>
+tqCollection* PPrivilegeHolderKYT<Base>::_listHeld(tqCollection* (TQAuthorizationMgmtKYT::*ask)(const char*),
+                                                   const PThrowSite& site) {
+    const TQString name = this->getName();
+    return pacl::listCached(
+        this->getDatastore(), _privileges, _retrieved, [&](TQAuthorizationMgmtKYT* a) { return (a->*ask)(name); },
+        site);
+}
+
+template <class Base>
+void PPrivilegeHolderKYT<Base>::_addHeld(tqPrivilege* privilege, int duplicate, const PThrowSite& site) {
+    pacl::addPrivilegeTo(_privileges, privilege, duplicate, site);
+}
+
+template <class Base>
+void PPrivilegeHolderKYT<Base>::_removeNamed(const char* name, const PThrowSite& site) {
+    const TQString wanted(name != nullptr ? name : "");
+    pacl::removePrivilegeFrom(
+        _privileges, [&](TQPrivilegeKYT* p) { return p->getName() == wanted; }, wanted, site);
+}
+
+template <class Base>
+void PPrivilegeHolderKYT<Base>::_removeCoded(long code, const PThrowSite& site) {
+    pacl::removePrivilegeFrom(
+        _privileges, [&](TQPrivilegeKYT* p) { return p->getID() == code; }, TQString(code), site);
+}
 
 // Exported through the declarations in the header.
 template class PPrivilegeHolderKYT<tqPrivilegeGroup>;

@@ -9,7 +9,10 @@
 #include "tqPrivilegeSet.h"
 #include "vloexport.h"
 
+class TQAuthorizationMgmtKYT;
 class tqCollection;
+class tqPrivilege;
+struct PThrowSite;
 
 template <class Base>
 class VLO_EXPORT PPrivilegeHolderKYT : public Base {
@@ -33,6 +36,15 @@ protected:
     PPrivilegeHolderKYT(const PPrivilegeHolderKYT& other);
     PPrivilegeHolderKYT& operator=(const PPrivilegeHolderKYT&) = delete;
     ~PPrivilegeHolderKYT() override;
+
+    // What listPrivileges, addPrivilege and removePrivilege do for a set
+    // and a group alike: `ask` lists the held privileges by the holder's
+    // name, `duplicate` is the message of a privilege held twice; `site`
+    // is the caller's.
+    tqCollection* _listHeld(tqCollection* (TQAuthorizationMgmtKYT::*ask)(const char*), const PThrowSite& site);
+    void _addHeld(tqPrivilege* privilege, int duplicate, const PThrowSite& site);
+    void _removeNamed(const char* name, const PThrowSite& site);
+    void _removeCoded(long code, const PThrowSite& site);
 
     long _code;
     TQString _oldName;

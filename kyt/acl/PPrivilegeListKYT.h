@@ -4,6 +4,7 @@
 // management.
 #include <memory>
 
+#include "PClsEnvKYT.h"
 #include "PThrow.h"
 #include "TQAny.h"
 #include "TQSequentialCollection.h"
@@ -50,6 +51,29 @@ void copyElements(tqCollection* from, tqCollection* into) {
     });
 }
 
+// What a first asking with caching on answers: the non-null elements of
+// `fetched` are taken over into `own` and their copies (made by `copy`)
+// listed, null when none came; `fetched` itself is freed.
+template <class T, class Copy>
+tqCollection* keepFetched(tqCollection* fetched, tqCollection* own, Copy copy) {
+    tqCollection* result = nullptr;
+    if (fetched != nullptr && fetched->cardinality() > 0) {
+        result = new TQSequentialCollection();
+        forEach<T>(fetched, [&](T* p) {
+            if (p == nullptr) return;
+            own->addElement(TQAny(static_cast<void*>(p)));
+            result->addElement(TQAny(static_cast<void*>(copy(p))));
+        });
+    }
+    delete fetched;
+    return result;
+}
+
+template <class T>
+tqCollection* keepFetched(tqCollection* fetched, tqCollection* own) {
+    return keepFetched<T>(fetched, own, [](T* p) { return new T(*p); });
+}
+
 // Notes a rename of an object named `current` (empty: it had no name yet,
 // which is no rename): the flag goes up and the old name is kept.
 inline void noteRename(const TQString& current, int& nameChanged, TQString& oldName) {
@@ -62,6 +86,20 @@ inline void noteRename(const TQString& current, int& nameChanged, TQString& oldN
 // Takes the element pointing to `element` out of the list (not deleted);
 // the others keep their order.
 void removeElement(tqCollection* list, const void* element);
+
+// Removes and deletes the first non-null element that `matches`; none is
+// TQUsageError `missing` + `what`.
+template <class T, class Match>
+void removeFirst(tqCollection* list, Match matches, int missing, const TQString& what, const PThrowSite& site) {
+    T* found = nullptr;
+    forEach<T>(list, [&](T* held) {
+        if (found == nullptr && held != nullptr && matches(held)) found = held;
+    });
+    if (found == nullptr)
+        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(missing) + what, static_cast<unsigned long>(missing), site);
+    removeElement(list, found);
+    delete found;
+}
 
 // Option 71 (definition caching) as 0 or 1; any other value is core 313.
 long cachingOption(tqDatastore* ds, const PThrowSite& site);

@@ -30,14 +30,7 @@ inline void addPrivilegeTo(tqCollection* list, tqPrivilege* privilege, int dupli
 // TQUsageError 3767 + `what`.
 template <class Match>
 void removePrivilegeFrom(tqCollection* list, Match matches, const TQString& what, const PThrowSite& site) {
-    TQPrivilegeKYT* found = nullptr;
-    forEach<TQPrivilegeKYT>(list, [&](TQPrivilegeKYT* held) {
-        if (found == nullptr && held != nullptr && matches(held)) found = held;
-    });
-    if (found == nullptr)
-        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3767) + what, 3767, site);
-    removeElement(list, found);
-    delete found;
+    removeFirst<TQPrivilegeKYT>(list, matches, 3767, what, site);
 }
 
 // The listing with caching: option 0 asks every time; option 1 asks once,
@@ -48,17 +41,7 @@ tqCollection* listCached(tqDatastore* ds, tqCollection* own, int& retrieved, Ask
     const long option = cachingOption(ds, site);
     if (option == 0) return ask(authorizationOf(ds));
     if (retrieved == 1) return copyPrivileges(own);
-    tqCollection* fetched = ask(authorizationOf(ds));
-    tqCollection* result = nullptr;
-    if (fetched != nullptr && fetched->cardinality() > 0) {
-        result = new TQSequentialCollection();
-        forEach<TQPrivilegeKYT>(fetched, [&](TQPrivilegeKYT* p) {
-            if (p == nullptr) return;
-            own->addElement(TQAny(static_cast<void*>(p)));
-            result->addElement(TQAny(static_cast<void*>(new TQPrivilegeKYT(*p))));
-        });
-    }
-    delete fetched;
+    tqCollection* result = keepFetched<TQPrivilegeKYT>(ask(authorizationOf(ds)), own);
     retrieved = 1;
     return result;
 }

@@ -92,17 +92,7 @@ tqCollection* TQAccessControlListKYT::listACLData() {
         });
         return copies;
     }
-    tqCollection* fetched = pacl::authorizationOf(ds)->listACLData(name);
-    tqCollection* result = nullptr;
-    if (fetched != nullptr && fetched->cardinality() > 0) {
-        result = new TQSequentialCollection();
-        pacl::forEach<TQACLData>(fetched, [&](TQACLData* r) {
-            if (r == nullptr) return;
-            _rules->addElement(TQAny(static_cast<void*>(r)));
-            result->addElement(TQAny(static_cast<void*>(copyRule(r))));
-        });
-    }
-    delete fetched;
+    tqCollection* result = pacl::keepFetched<TQACLData>(pacl::authorizationOf(ds)->listACLData(name), _rules, copyRule);
     _retrieved = 1;
     return result;
 }
@@ -180,16 +170,10 @@ void TQAccessControlListKYT::removeACLData(TQACLData* rule) {
     const char* const function = "TQAccessControlListKYT::removeACLData";
     if (rule == nullptr) return;
     const TQString name = normalised(rule);
-    TQACLData* found = nullptr;
-    pacl::forEach<TQACLData>(_rules, [&](TQACLData* r) {
-        if (found == nullptr && r != nullptr && r->getUserGroupName() == name &&
-            r->getPatronType() == rule->getPatronType())
-            found = r;
-    });
-    if (found == nullptr)
-        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3803) + name, 3803, PThrowSite{function});
-    pacl::removeElement(_rules, found);
-    delete found;
+    pacl::removeFirst<TQACLData>(
+        _rules,
+        [&](TQACLData* r) { return r->getUserGroupName() == name && r->getPatronType() == rule->getPatronType(); },
+        3803, name, function);
 }
 
 void TQAccessControlListKYT::clearCache() {

@@ -17,28 +17,11 @@ TQPrivilegeSetKYT::TQPrivilegeSetKYT(const TQPrivilegeSetKYT& other)
 TQPrivilegeSetKYT::~TQPrivilegeSetKYT() { pacl::destroy<TQAdminDomainDefKYT>(_domains); }
 
 tqCollection* TQPrivilegeSetKYT::listPrivileges() {
-    const TQString name = getName();
-    return pacl::listCached(
-        getDatastore(), _privileges, _retrieved,
-        [&](TQAuthorizationMgmtKYT* a) { return a->listPrivInSet(name); }, "TQPrivilegeSetKYT::listPrivileges");
+    return _listHeld(&TQAuthorizationMgmtKYT::listPrivInSet, "TQPrivilegeSetKYT::listPrivileges");
 }
-
-void TQPrivilegeSetKYT::addPrivilege(tqPrivilege* privilege) {
-    pacl::addPrivilegeTo(_privileges, privilege, 3764, "TQPrivilegeSetKYT::addPrivilege");
-}
-
-void TQPrivilegeSetKYT::removePrivilege(const char* name) {
-    const TQString wanted(name != nullptr ? name : "");
-    pacl::removePrivilegeFrom(
-        _privileges, [&](TQPrivilegeKYT* p) { return p->getName() == wanted; }, wanted,
-        "TQPrivilegeSetKYT::removePrivilege");
-}
-
-void TQPrivilegeSetKYT::removePrivilege(long code) {
-    pacl::removePrivilegeFrom(
-        _privileges, [&](TQPrivilegeKYT* p) { return p->getID() == code; }, TQString(code),
-        "TQPrivilegeSetKYT::removePrivilege");
-}
+void TQPrivilegeSetKYT::addPrivilege(tqPrivilege* p) { _addHeld(p, 3764, "TQPrivilegeSetKYT::addPrivilege"); }
+void TQPrivilegeSetKYT::removePrivilege(const char* name) { _removeNamed(name, "TQPrivilegeSetKYT::removePrivilege"); }
+void TQPrivilegeSetKYT::removePrivilege(long code) { _removeCoded(code, "TQPrivilegeSetKYT::removePrivilege"); }
 
 void TQPrivilegeSetKYT::addPrivilegeGroup(tqPrivilegeGroup* group) {
     if (group == nullptr) return;

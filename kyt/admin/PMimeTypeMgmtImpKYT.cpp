@@ -228,17 +228,5 @@ tqCollection* PMimeTypeMgmtImpKYT::listMimeTypes() {
 TQString* PMimeTypeMgmtImpKYT::listMimeTypeNames(long& count) {
     count = 0;
     auto* names = static_cast<tqCollection*>(listRetrieveMimeTypes(-1, "", "", 4).value());
-    if (names == nullptr) return nullptr;
-    const long n = static_cast<long>(names->cardinality());
-    TQString* out = n > 0 ? new TQString[n] : nullptr;
-    tqIterator* it = names->createIterator();
-    for (long i = 0; it->more(); ++i) {
-        auto* name = static_cast<TQString*>(it->next()->value());
-        if (i < n) out[i] = *name;
-        delete name;
-    }
-    delete it;
-    delete names;
-    count = n;
-    return out;
+    return takeNames<TQString>(names, count, [](TQString* name) { return *name; });
 }

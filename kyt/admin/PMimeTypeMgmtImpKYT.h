@@ -7,6 +7,8 @@
 #include "PLogHolderKYT.h"
 #include "TQAny.h"
 #include "TQString.h"
+#include "tqCollection.h"
+#include "tqIterator.h"
 #include "vloexport.h"
 
 class PConnectHandleKYT;
@@ -14,7 +16,6 @@ class PLogManagerKYT;
 class TQDatastoreKYT;
 class TQHandle;
 class TQMimeTypeDefKYT;
-class tqCollection;
 class tqDatastore;
 
 class VLO_EXPORT PMimeTypeMgmtImpKYT {
@@ -45,6 +46,26 @@ public:
     TQMimeTypeDefKYT* retrieveMimeType(const char* mimeType);
     tqCollection* listMimeTypes();
     TQString* listMimeTypeNames(long& count);
+
+    // The names of a listing's elements: `nameOf` reads each before it is
+    // freed (as a T), then the list is freed; null for no list or an empty
+    // one. `count` is set only at the end.
+    template <class T, class Name>
+    static TQString* takeNames(tqCollection* list, long& count, Name nameOf) {
+        if (list == nullptr) return nullptr;
+        const long n = static_cast<long>(list->cardinality());
+        TQString* out = n > 0 ? new TQString[n] : nullptr;
+        tqIterator* it = list->createIterator();
+        for (long i = 0; it->more(); ++i) {
+            auto* element = static_cast<T*>(it->next()->value());
+            if (i < n) out[i] = nameOf(element);
+            delete element;
+        }
+        delete it;
+        delete list;
+        count = n;
+        return out;
+    }
 
 private:
     PMimeTypeMgmtImpKYT(const PMimeTypeMgmtImpKYT&) = delete;

@@ -33,6 +33,16 @@ void relayed(const char* method, unsigned long line, F body) {
     }
 }
 
+// A copy of the first cached definition that `matches`; null for none.
+template <class Match>
+TQMimeTypeDefKYT* copyOfFirst(PVector* cache, Match matches) {
+    for (unsigned long i = 0; i < cache->size(); ++i) {
+        auto* def = static_cast<TQMimeTypeDefKYT*>((*cache)[i]);
+        if (matches(def)) return new TQMimeTypeDefKYT(*def);
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 TQMimeTypeMgmtKYT::TQMimeTypeMgmtKYT(tqDatastore* ds) { setDatastore(ds); }
@@ -116,20 +126,8 @@ tqCollection* TQMimeTypeMgmtKYT::listMimeTypes() {
 
 TQString* TQMimeTypeMgmtKYT::listMimeTypeNames(long& count) {
     count = 0;
-    tqCollection* list = listMimeTypes();
-    if (list == nullptr) return nullptr;
-    const long n = static_cast<long>(list->cardinality());
-    TQString* out = n > 0 ? new TQString[n] : nullptr;
-    tqIterator* it = list->createIterator();
-    for (long i = 0; it->more(); ++i) {
-        auto* def = static_cast<TQMimeTypeDefKYT*>(it->next()->value());
-        if (i < n) out[i] = def->getName();
-        delete def;
-    }
-    delete it;
-    delete list;
-    count = n;
-    return out;
+    return PMimeTypeMgmtImpKYT::takeNames<TQMimeTypeDefKYT>(listMimeTypes(), count,
+                                                           [](TQMimeTypeDefKYT* def) { return def->getName(); });
 }
 
 // With caching on, the read definition is kept and the caller gets a copy.
@@ -150,11 +148,7 @@ TQMimeTypeDefKYT* TQMimeTypeMgmtKYT::retrieveMimeType(long id) {
     }
     if (isCached() == 0) return _worker->retrieveMimeType(id);
     _load();
-    for (unsigned long i = 0; i < _cache->size(); ++i) {
-        auto* def = static_cast<TQMimeTypeDefKYT*>((*_cache)[i]);
-        if (def->getId() == id) return new TQMimeTypeDefKYT(*def);
-    }
-    return nullptr;
+    return copyOfFirst(_cache, [&](TQMimeTypeDefKYT* def) { return def->getId() == id; });
 }
 
 TQMimeTypeDefKYT* TQMimeTypeMgmtKYT::retrieveMimeType(const char* mimeType) {
@@ -169,11 +163,7 @@ TQMimeTypeDefKYT* TQMimeTypeMgmtKYT::retrieveMimeType(const char* mimeType) {
     }
     if (isCached() == 0) return _worker->retrieveMimeType(wanted);
     _load();
-    for (unsigned long i = 0; i < _cache->size(); ++i) {
-        auto* def = static_cast<TQMimeTypeDefKYT*>((*_cache)[i]);
-        if (def->getMimeType() == wanted) return new TQMimeTypeDefKYT(*def);
-    }
-    return nullptr;
+    return copyOfFirst(_cache, [&](TQMimeTypeDefKYT* def) { return def->getMimeType() == wanted; });
 }
 
 TQMimeTypeDefKYT* TQMimeTypeMgmtKYT::retrieveMimeType(long id, const char* languageCode) {

@@ -106,10 +106,15 @@ void located(const char* function, Call&& call) {
 
 }  // namespace
 
-TQDDO* TQDatastoreKYT::_rootToChange(tqDataObject* ddo, const char* rootText, const char* function) {
+TQDDO* TQDatastoreKYT::_root(tqDataObject* ddo, const char* rootText, const char* function) {
     auto* held = dynamic_cast<TQDDO*>(ddo);
     if (held == nullptr) nullObject(function, __LINE__);
     if (!isRoot(held)) notRoot(_log, rootText, held, function, __LINE__);
+    return held;
+}
+
+TQDDO* TQDatastoreKYT::_rootToChange(tqDataObject* ddo, const char* rootText, const char* function) {
+    TQDDO* held = _root(ddo, rootText, function);
     _verifyObject(held);
     _refusePart(held, function);
     return held;
@@ -252,9 +257,7 @@ void TQDatastoreKYT::addObject(tqDataObject* ddo) { addObject(ddo, 8192); }
 void TQDatastoreKYT::addObject(tqDataObject* ddo, long option) {
     const char* fn = "TQDatastoreKYT::addObject";
     if (_log->isEnabled_perf()) _log->perf(TQString(" + ") + fn + "(" + shown(ddo, false) + optionText(option));
-    auto* held = dynamic_cast<TQDDO*>(ddo);
-    if (held == nullptr) nullObject(fn, __LINE__);
-    if (!isRoot(held)) notRoot(_log, kAddText, held, fn, __LINE__);
+    TQDDO* held = _root(ddo, kAddText, fn);
     _verifyObject(held);
     if (isDocument(held)) {
         PCreateUpdateDocKYT worker(this, getTxManagerKYT());
@@ -328,9 +331,7 @@ void TQDatastoreKYT::updateObject(tqDataObject* ddo) { updateObject(ddo, 16384);
 void TQDatastoreKYT::updateObject(tqDataObject* ddo, long option) {
     const char* fn = "TQDatastoreKYT::updateObject";
     if (_log->isEnabled_perf()) _log->perf(TQString(" + ") + fn + "(" + shown(ddo, true) + optionText(option));
-    auto* held = dynamic_cast<TQDDO*>(ddo);
-    if (held == nullptr) nullObject(fn, __LINE__);
-    if (!isRoot(held)) notRoot(_log, kUpdateText, held, fn, __LINE__);
+    TQDDO* held = _root(ddo, kUpdateText, fn);
     const TQString objectType = held->getObjectType();
     if (std::strchr(static_cast<const char*>(objectType), ';') != nullptr) {
         if (_log->isEnabled_error()) _log->error(TQString(kFederatedText) + objectType + "'.");

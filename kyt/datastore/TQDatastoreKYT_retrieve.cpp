@@ -52,6 +52,20 @@ void checkFirst(tqCollection* ddos) {
         raiseKYT<TQUsageError>(5240, "", {kUnit, "TQDatastoreKYT::retrieveObjects", __LINE__});
 }
 
+// One object or a collection of them, read with a copy of the caller's
+// options by the retriever of its kind.
+template <class Target>
+void retrieveWithOptions(TQDatastoreKYT* ds, PTxManagerKYT* tx, Target* target, const TQNVPair* options,
+                         long count) {
+    auto copy = copyOptions(options, count);
+    if (PUtilCRUDKYT::isFedDDO(target)) {
+        PRetrieveFedItemKYT retriever(ds, tx);
+        return retriever.retrieveItem(target, copy.get(), count);
+    }
+    PRetrieveItemKYT retriever(ds, tx);
+    retriever.retrieveItem(target, copy.get(), count);
+}
+
 }  // namespace
 
 PTxManagerKYT* TQDatastoreKYT::txManager() { return getTxManagerKYT(); }
@@ -71,14 +85,7 @@ void TQDatastoreKYT::retrieveObject(tqDataObject* ddo, const TQNVPair* options, 
     const char* method = "TQDatastoreKYT::retrieveObject";
     runRetrieval(_log, method, describe(ddo) + " options,arraySize='" + TQString(count) + "'", [&] {
         _verifyObject(ddo);
-        PTxManagerKYT* tx = getTxManagerKYT();
-        auto copy = copyOptions(options, count);
-        if (PUtilCRUDKYT::isFedDDO(ddo)) {
-            PRetrieveFedItemKYT retriever(this, tx);
-            return retriever.retrieveItem(ddo, copy.get(), count);
-        }
-        PRetrieveItemKYT retriever(this, tx);
-        retriever.retrieveItem(ddo, copy.get(), count);
+        retrieveWithOptions(this, getTxManagerKYT(), ddo, options, count);
     });
     if (_log->isEnabled_perf()) _log->perf(TQString(" - ") + method + " " + describe(ddo));
 }
@@ -157,14 +164,8 @@ void TQDatastoreKYT::retrieveObjects(tqCollection* ddos, const TQNVPair* options
     runRetrieval(_log, method, describe(ddos) + " options,arraySize='" + TQString(count) + "'", [&] {
         _verifyObject(ddos);
         PTxManagerKYT* manager = tx != nullptr ? tx : getTxManagerKYT();
-        auto copy = copyOptions(options, count);
         checkFirst(ddos);
-        if (PUtilCRUDKYT::isFedDDO(ddos)) {
-            PRetrieveFedItemKYT retriever(this, manager);
-            return retriever.retrieveItem(ddos, copy.get(), count);
-        }
-        PRetrieveItemKYT retriever(this, manager);
-        retriever.retrieveItem(ddos, copy.get(), count);
+        retrieveWithOptions(this, manager, ddos, options, count);
     });
     if (_log->isEnabled_perf()) _log->perf(TQString(" - ") + method + " " + describe(ddos));
 }

@@ -54,12 +54,8 @@ PTxManagerKYT* TQDatastoreKYT::getTxManagerForLog() const {
 }
 
 TQString TQDatastoreKYT::addCursor(tqResultSetCursor* iCur) {
-    return inMethodFrameKYT(_log, "TQDatastoreKYT::addCursor(tqResultSetCursor * iCur)", [&] {
-        PMutexWrapper lock(_cursorMutex, 1);
-        TQString key(getRSCCnt());
-        _cursors->add(iCur, key);
-        return key;
-    });
+    return inMethodFrameKYT(_log, "TQDatastoreKYT::addCursor(tqResultSetCursor * iCur)",
+                            [&] { return _addKeyed(_cursorMutex, _cursors, iCur, &TQDatastoreKYT::getRSCCnt); });
 }
 
 void TQDatastoreKYT::removeCursor(tqResultSetCursor* iCur) {

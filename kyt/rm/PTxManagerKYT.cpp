@@ -286,14 +286,17 @@ KYT::Connection* PTxManagerKYT::startTx(int type) {
 
 // ---------------------------------------------------------------- commit
 
+// A failed explicit transaction can only be rolled back.
+void PTxManagerKYT::_refuseFailedCommit(const char* function) {
+    if (_state != TX_EXPLICIT_FAILED) return;
+    _error(TQString("   ") + function + "(): Attempt to commit a failed explicit transaction.");
+    vloRaise<TQException>(PClsEnvKYT::gantryMsg(5392), 5392, PThrowSite{function});
+}
+
 int PTxManagerKYT::commitImplicitTx() {
     Lock lock(_mutex);
     _noteAutoRollback(106);
-    if (_state == TX_EXPLICIT_FAILED) {
-        _error("   PTxManagerKYT::commitImplicitTx(): Attempt to commit a failed explicit transaction.");
-        vloRaise<TQException>(PClsEnvKYT::gantryMsg(5392), 5392,
-                              PThrowSite{"PTxManagerKYT::commitImplicitTx"});
-    }
+    _refuseFailedCommit("PTxManagerKYT::commitImplicitTx");
     if (_state == TX_IMPLICIT && --_level == 0) commitTx(TX_IMPLICIT);
     return 0;
 }
@@ -301,11 +304,7 @@ int PTxManagerKYT::commitImplicitTx() {
 void PTxManagerKYT::commitExplicitTx() {
     Lock lock(_mutex);
     _noteAutoRollback(105);
-    if (_state == TX_EXPLICIT_FAILED) {
-        _error("   PTxManagerKYT::commitExplicitTx(): Attempt to commit a failed explicit transaction.");
-        vloRaise<TQException>(PClsEnvKYT::gantryMsg(5392), 5392,
-                              PThrowSite{"PTxManagerKYT::commitExplicitTx"});
-    }
+    _refuseFailedCommit("PTxManagerKYT::commitExplicitTx");
     if (_state == TX_EXPLICIT) {
         commitTx(TX_EXPLICIT);
         return;

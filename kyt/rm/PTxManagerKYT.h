@@ -90,6 +90,8 @@ private:
     PTxManagerKYT& operator=(const PTxManagerKYT&) = delete;
 
     void _noteAutoRollback(int code);
+    // TQException 5392 for `function` when the explicit transaction failed.
+    void _refuseFailedCommit(const char* function);
     void _newLogID();
     void _resetLogID();
     void _setLogID(const TQString& id);

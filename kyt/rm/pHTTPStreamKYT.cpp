@@ -189,43 +189,34 @@ void pHTTPStreamKYT::setDatastore(tqDatastore* datastore) {
 
 pSocketKYT* pHTTPStreamKYT::socket() { return _socket; }
 
+namespace {
+
+// Each level's test and writer, in the order of pHTTPStreamKYT::Log.
+struct LogLevel {
+    bool (PLogManagerKYT::*enabled)();
+    void (PLogManagerKYT::*write)(const char*);
+};
+const LogLevel kLogLevels[] = {
+    {&PLogManagerKYT::isEnabled_debug, &PLogManagerKYT::debug},
+    {&PLogManagerKYT::isEnabled_perf, &PLogManagerKYT::perf},
+    {&PLogManagerKYT::isEnabled_trace, &PLogManagerKYT::trace},
+    {&PLogManagerKYT::isEnabled_error, &PLogManagerKYT::error},
+    {&PLogManagerKYT::isEnabled_trace_entry_exit, &PLogManagerKYT::trace_entry_exit},
+};
+
+}  // namespace
+
 bool pHTTPStreamKYT::_logOn(Log level) {
-    switch (level) {
-    case Log::debug:
-        return _logger->isEnabled_debug();
-    case Log::perf:
-        return _logger->isEnabled_perf();
-    case Log::trace:
-        return _logger->isEnabled_trace();
-    case Log::error:
-        return _logger->isEnabled_error();
-    case Log::entry:
-        return _logger->isEnabled_trace_entry_exit();
-    }
-    return false;
+    const LogLevel& at = kLogLevels[static_cast<std::size_t>(level)];
+    return (_logger.get()->*at.enabled)();
 }
 
 void pHTTPStreamKYT::_log(Log level, const std::string& text) {
     // The mask is applied only to a line that will be written.
     if (!_logOn(level)) return;
     const std::string line = masked(text);
-    switch (level) {
-    case Log::debug:
-        _logger->debug(line.c_str());
-        break;
-    case Log::perf:
-        _logger->perf(line.c_str());
-        break;
-    case Log::trace:
-        _logger->trace(line.c_str());
-        break;
-    case Log::error:
-        _logger->error(line.c_str());
-        break;
-    case Log::entry:
-        _logger->trace_entry_exit(line.c_str());
-        break;
-    }
+    const LogLevel& at = kLogLevels[static_cast<std::size_t>(level)];
+    (_logger.get()->*at.write)(line.c_str());
 }
 
 short pHTTPStreamKYT::_userTraceLevel() const {

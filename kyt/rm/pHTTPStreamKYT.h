@@ -191,6 +191,9 @@ private:
     // Debug lines of a mapped transfer: each view, and the offset after it.
     void _logView(uint64_t offset, uint64_t size);
     void _logOffset(uint64_t offset);
+    void _logProcessed(uint64_t done, uint64_t length);
+    template <class Move>
+    void _mapViews(bool receiving, Move move);
     void _closeFileHandles();
     void _removeCreatedFile();
     void _buildBase(const char* method, const char* order, bool thirdParty, bool encodeContentLength);

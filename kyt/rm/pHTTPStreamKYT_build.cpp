@@ -93,14 +93,7 @@ void pHTTPStreamKYT::_checkValue(std::string_view value) const {
 
 // At debug level the header is logged before and after each append, as
 // every logged header masked.
-void pHTTPStreamKYT::_line(const std::string& line) {
-    _checkValue(line);
-    const bool debug = _logger->isEnabled_debug();
-    if (debug) _log(Log::debug, "Header before append:\n" + _header);
-    _header += line;
-    _header += "\r\n";
-    if (debug) _log(Log::debug, "Header after append:\n" + _header);
-}
+void pHTTPStreamKYT::_line(const std::string& line) { _line({std::string_view(line)}); }
 
 void pHTTPStreamKYT::_line(std::initializer_list<std::string_view> parts) {
     for (std::string_view part : parts) _checkValue(part);

@@ -111,13 +111,17 @@ void pHTTPStreamKYT::CreateFileMap(uint32_t protect) {
     _mapped = true;
 }
 
+void pHTTPStreamKYT::_logProcessed(uint64_t done, uint64_t length) {
+    if (!_logger->isEnabled_debug()) return;
+    _log(Log::debug, "Processed: " + std::to_string(done) + "\nContentLength: " + std::to_string(length));
+}
+
 void pHTTPStreamKYT::_sendAll(const char* bytes, double total, bool fromStream) {
     _makeSocket();
     const uint64_t length = static_cast<uint64_t>(total);
     uint64_t sent = 0;
     while (sent < length) {
-        if (_logger->isEnabled_debug())
-            _log(Log::debug, "Processed: " + std::to_string(sent) + "\nContentLength: " + std::to_string(length));
+        _logProcessed(sent, length);
         const long n = _socket->send(bytes + sent, chunk(length - sent), 0);
         if (n < 0) {
             const uint32_t code = os::getLastError();
@@ -159,8 +163,7 @@ void pHTTPStreamKYT::_receiveInto(char* buffer, double total, double done) {
     const uint64_t length = static_cast<uint64_t>(total);
     uint64_t received = 0;
     while (received < length) {
-        if (_logger->isEnabled_debug())
-            _log(Log::debug, "Processed: " + std::to_string(received) + "\nContentLength: " + std::to_string(length));
+        _logProcessed(received, length);
         _waitReadable(done + static_cast<double>(received), true);
         const long n = _socket->recv(buffer + received, chunk(length - received), 0);
         if (n <= 0)
@@ -194,27 +197,33 @@ void pHTTPStreamKYT::_logOffset(uint64_t offset) {
                       "\nLow offset: " + std::to_string(static_cast<uint32_t>(offset & 0xffffffffu)));
 }
 
-void pHTTPStreamKYT::SendMap() {
-    _log(Log::entry, " + ::SendMap");
+// The mapped file moves view by view. A view that does not map closes the
+// file (a receive also removes the file it was making) and drops the
+// connection; a failed move closes the file and, sending, drops the
+// connection or, receiving, removes the file.
+template <class Move>
+void pHTTPStreamKYT::_mapViews(bool receiving, Move move) {
     const uint64_t total = static_cast<uint64_t>(_contentLength);
     for (uint64_t offset = 0; offset < total;) {
         const uint64_t size = total - offset < _bufferSize ? total - offset : _bufferSize;
         _logView(offset, size);
-        void* view = os::mapView(_file, offset, size, false, true);
+        void* view = os::mapView(_file, offset, size, receiving, true);
         if (!view) {
             const uint32_t code = os::getLastError();
             _closeFileHandles();
+            if (receiving) _removeCreatedFile();
             disconnect();
             pXDOErrorKYT::raise(static_cast<int>(code), {"[Buffer size]", static_cast<unsigned int>(_bufferSize),
-                                                          "[File map]", _file, "[Access]", 4,
+                                                          "[File map]", _file, "[Access]", receiving ? 2 : 4,
                                                           "[File Buffer]", static_cast<const void*>(nullptr)});
         }
         try {
-            _sendAll(static_cast<const char*>(view), static_cast<double>(size), true);
+            move(view, size, offset);
         } catch (...) {
             os::unmapView(view, size);
             _closeFileHandles();
-            disconnect();
+            if (receiving) _removeCreatedFile();
+            else disconnect();
             throw;
         }
         os::unmapView(view, size);
@@ -222,39 +231,22 @@ void pHTTPStreamKYT::SendMap() {
         _logOffset(offset);
     }
     _closeFileHandles();
+}
+
+void pHTTPStreamKYT::SendMap() {
+    _log(Log::entry, " + ::SendMap");
+    _mapViews(false, [&](void* view, uint64_t size, uint64_t) {
+        _sendAll(static_cast<const char*>(view), static_cast<double>(size), true);
+    });
     _log(Log::perf, "pHTTPSreamKYT::SendMap() sent");
     _log(Log::entry, " - ::SendMap");
 }
 
 void pHTTPStreamKYT::RecvMap() {
     _log(Log::entry, " + ::RecvMap");
-    const uint64_t total = static_cast<uint64_t>(_contentLength);
-    for (uint64_t offset = 0; offset < total;) {
-        const uint64_t size = total - offset < _bufferSize ? total - offset : _bufferSize;
-        _logView(offset, size);
-        void* view = os::mapView(_file, offset, size, true, true);
-        if (!view) {
-            const uint32_t code = os::getLastError();
-            _closeFileHandles();
-            _removeCreatedFile();
-            disconnect();
-            pXDOErrorKYT::raise(static_cast<int>(code), {"[Buffer size]", static_cast<unsigned int>(_bufferSize),
-                                                          "[File map]", _file, "[Access]", 2,
-                                                          "[File Buffer]", static_cast<const void*>(nullptr)});
-        }
-        try {
-            _receiveInto(static_cast<char*>(view), static_cast<double>(size), static_cast<double>(offset));
-        } catch (...) {
-            os::unmapView(view, size);
-            _closeFileHandles();
-            _removeCreatedFile();
-            throw;
-        }
-        os::unmapView(view, size);
-        offset += size;
-        _logOffset(offset);
-    }
-    _closeFileHandles();
+    _mapViews(true, [&](void* view, uint64_t size, uint64_t offset) {
+        _receiveInto(static_cast<char*>(view), static_cast<double>(size), static_cast<double>(offset));
+    });
     _createdFile.clear();
     _log(Log::entry, " - ::RecvMap");
 }

@@ -89,21 +89,17 @@ void pSocketKYT::setSockOpt(int level, int name, const void* value, int length) 
     _entry(" - ", "setSockOpt");
 }
 
-void pSocketKYT::getLocalAddress(sockaddr* address) {
-    _entry(" + ", "getLocalAddress");
+void pSocketKYT::_address(const char* name, int (*read)(int, sockaddr*, socklen_t*), sockaddr* address) {
+    _entry(" + ", name);
     socklen_t length = sizeof(sockaddr_in);
-    if (os::socketGetName(_socket, address, &length) != 0)
+    if (read(_socket, address, &length) != 0)
         pXDOErrorKYT::raise(lastError(), {"[Socket]", _socket, "[&Sock Addr]", static_cast<const void*>(address)});
-    _entry(" - ", "getLocalAddress");
+    _entry(" - ", name);
 }
 
-void pSocketKYT::getRemoteAddress(sockaddr* address) {
-    _entry(" + ", "getRemoteAddress");
-    socklen_t length = sizeof(sockaddr_in);
-    if (os::socketGetPeerName(_socket, address, &length) != 0)
-        pXDOErrorKYT::raise(lastError(), {"[Socket]", _socket, "[&Sock Addr]", static_cast<const void*>(address)});
-    _entry(" - ", "getRemoteAddress");
-}
+void pSocketKYT::getLocalAddress(sockaddr* address) { _address("getLocalAddress", os::socketGetName, address); }
+
+void pSocketKYT::getRemoteAddress(sockaddr* address) { _address("getRemoteAddress", os::socketGetPeerName, address); }
 
 void pSocketKYT::sockReuseAddr() {
     _entry(" + ", "sockReuseAddr");

@@ -50,6 +50,8 @@ private:
 
     void _create();
     void _entry(const char* sign, const char* name);
+    // The local or the peer address, read by `read` and traced as `name`.
+    void _address(const char* name, int (*read)(int, sockaddr*, socklen_t*), sockaddr* address);
 
     int _socket;
     int _family;

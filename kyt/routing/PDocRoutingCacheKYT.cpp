@@ -43,6 +43,12 @@ TQString pidOf(TQDDO* ddo) {
     return pid == nullptr ? TQString("") : const_cast<TQPid*>(pid)->pidString();
 }
 
+// Deletes each owned object in turn and forgets it.
+template <class... T>
+void dropAll(T*&... owned) {
+    ((delete owned, owned = nullptr), ...);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- definition DDOs
@@ -355,13 +361,6 @@ PDocRoutingCacheHandleKYT::PDocRoutingCacheHandleKYT(TQDocRoutingServiceMgmtKYT*
 PDocRoutingCacheHandleKYT::~PDocRoutingCacheHandleKYT() { _free(); }
 
 void PDocRoutingCacheHandleKYT::_free() {
-    delete processCache;
-    delete workNodeCache;
-    delete workListCache;
-    delete actionListCache;
-    delete actionCache;
-    processCache = workNodeCache = workListCache = nullptr;
-    actionListCache = nullptr;
-    actionCache = nullptr;
+    dropAll(processCache, workNodeCache, workListCache, actionListCache, actionCache);
     logger.reset();
 }

@@ -2,8 +2,11 @@
 
 #include <cstring>
 
+#include "KYTStatement.h"
 #include "PClsEnv.h"
 #include "PClsEnvKYT.h"
+#include "PConnectHandleKYT.h"
+#include "PDBCallSpecKYT.h"
 #include "PRoutingCheckKYT.h"
 #include "PSpParmKYT.h"
 #include "PTxManagerKYT.h"
@@ -37,6 +40,11 @@ long knownCode(long code, unsigned long missing, const char* name, const PThrowS
 void callProcedure(TQDatastoreKYT* datastore, PSpParmKYT& parms, const PThrowSite& site) {
     if (datastore->callSP(&parms) != 0)
         vloRaise<TQDatastoreAccessError>(PClsEnv::gantryMsg(394) + " [" + parms.getState() + "]", 394, site);
+}
+
+KYT::Statement startCall(PTxManagerKYT* tx, PConnectHandleKYT* handle, const char* procedure) {
+    tx->startImplicitTx();
+    return KYT::Statement(*handle->getConnection(), procedure, PDBCallSpecKYT::getInstance());
 }
 
 void rollbackQuietly(PTxManagerKYT* tx) {

@@ -6,9 +6,13 @@
 #include "PThrow.h"
 #include "TQString.h"
 
+class PConnectHandleKYT;
 class PSpParmKYT;
 class PTxManagerKYT;
 class TQDatastoreKYT;
+namespace KYT {
+class Statement;
+}
 
 namespace routing {
 
@@ -31,6 +35,10 @@ long knownCode(long code, unsigned long missing, const char* name, const PThrowS
 // (not by the procedure's own return code) raises message 394 with the
 // call's state.
 void callProcedure(TQDatastoreKYT* datastore, PSpParmKYT& parms, const PThrowSite& site);
+
+// Starts the implicit transaction, then makes the statement that calls
+// `procedure` on the session's connection.
+KYT::Statement startCall(PTxManagerKYT* tx, PConnectHandleKYT* handle, const char* procedure);
 
 // Rolls the implicit transaction back; the failure that led here is the
 // one to report.

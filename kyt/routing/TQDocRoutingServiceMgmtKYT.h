@@ -33,6 +33,7 @@ template <class T>
 class PWorkFlowObjectCache;
 class PWorkFlowActionListCache;
 struct PRoutingDefsAccessKYT;
+struct PThrowSite;
 namespace KYT {
 class ResultSet;
 }
@@ -136,6 +137,10 @@ private:
 
     // Reading.
     long _retrieveID(short keywordClass, TQString name);
+    // The code of the named action (list); an unknown name is refused with
+    // connector message 7203 (7209).
+    long _knownActionCode(const TQString& name, const PThrowSite& site);
+    long _knownActionListCode(const TQString& name, const PThrowSite& site);
     TQSequentialCollection* _fetchWorkFlowActionData(KYT::ResultSet& actions, KYT::ResultSet& auditComments,
                                                      KYT::ResultSet& prompts, KYT::ResultSet& shortcuts);
     TQSequentialCollection* _retrieveWorkFlowActions(long actionCode);

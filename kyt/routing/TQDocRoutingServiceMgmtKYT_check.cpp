@@ -32,22 +32,24 @@ void checkPresent(const void* object, const char* label, const PThrowSite& site)
     if (object == nullptr) vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3657) + label, 3657, site);
 }
 
-void checkName(const TQString& name, const char* label, const PThrowSite& site) {
-    routing::checkText(static_cast<const char*>(name), label, 1, 32, false, site);
+// A definition to send is there and has a name of 1 to 32 characters.
+template <class Def>
+void checkNamed(Def* def, const char* nullLabel, const char* nameLabel, const PThrowSite& site) {
+    checkPresent(def, nullLabel, site);
+    const TQString name = def->getName();
+    routing::checkText(static_cast<const char*>(name), nameLabel, 1, 32, false, site);
 }
 
 }  // namespace
 
 void TQDocRoutingServiceMgmtKYT::_validateWorkNodeParameters(TQWorkNodeKYT* node) {
-    const PThrowSite here = routing::mgmtSite("TQDocRoutingServiceMgmtKYT::_validateWorkNodeParameters", __LINE__);
-    checkPresent(node, " : NODE = NULL", here);
-    checkName(node->getName(), "WORKNODENAME", here);
+    checkNamed(node, " : NODE = NULL", "WORKNODENAME",
+               routing::mgmtSite("TQDocRoutingServiceMgmtKYT::_validateWorkNodeParameters", __LINE__));
 }
 
 void TQDocRoutingServiceMgmtKYT::_validateWorkListParameters(TQWorkListKYT* list) {
     const PThrowSite here = routing::mgmtSite("TQDocRoutingServiceMgmtKYT::_validateWorkListParameters", __LINE__);
-    checkPresent(list, " : WORKLIST = NULL", here);
-    checkName(list->getName(), "WORKLISTNAME", here);
+    checkNamed(list, " : WORKLIST = NULL", "WORKLISTNAME", here);
     long count = 0;
     TQString* names = list->getWorkNodeNames(count);
     checkPresent(names, " : worknode_list = NULL", here);
@@ -60,15 +62,13 @@ void TQDocRoutingServiceMgmtKYT::_validateWorkListParameters(TQWorkListKYT* list
 }
 
 void TQDocRoutingServiceMgmtKYT::_validateActionListParameters(TQWorkFlowActionListKYT* list) {
-    const PThrowSite here = routing::mgmtSite("TQDocRoutingServiceMgmtKYT::_validateActionListParameters", __LINE__);
-    checkPresent(list, " : ACTIONLIST = NULL", here);
-    checkName(list->getName(), "ActionListName", here);
+    checkNamed(list, " : ACTIONLIST = NULL", "ActionListName",
+               routing::mgmtSite("TQDocRoutingServiceMgmtKYT::_validateActionListParameters", __LINE__));
 }
 
 void TQDocRoutingServiceMgmtKYT::_validateActionParameters(TQWorkFlowActionKYT* action) {
-    const PThrowSite here = routing::mgmtSite("TQDocRoutingServiceMgmtKYT::_validateActionParameters", __LINE__);
-    checkPresent(action, " : ACTION = NULL", here);
-    checkName(action->getName(), "ACTIONNAME", here);
+    checkNamed(action, " : ACTION = NULL", "ACTIONNAME",
+               routing::mgmtSite("TQDocRoutingServiceMgmtKYT::_validateActionParameters", __LINE__));
 }
 
 void TQDocRoutingServiceMgmtKYT::_refreshDDOProperty(TQDDO* ddo, const char* property) {

@@ -17,24 +17,24 @@
 #include "TQWorkFlowActionListKYT.h"
 #include "tqIterator.h"
 
+namespace {
+
+PThrowSite here(const char* method, unsigned long line) { return routing::mgmtSite(method, line); }
+
+}  // namespace
+
 void TQDocRoutingServiceMgmtKYT::update(TQWorkFlowActionKYT* action) {
     _validateActionParameters(action);
-    const TQString name = action->getName();
-    const long code = routing::knownCode(_retrieveID(33, name), 7203, name,
-                                         routing::mgmtSite("TQDocRoutingServiceMgmtKYT::update", __LINE__));
-    action->_actionCode = code;
-    _defineWorkFlowAction(action, 2, code);
-    if (_isCached()) _record->actionCache->add(_cloneWorkFlowAction(action), name);
+    action->_actionCode = _knownActionCode(action->getName(), here("TQDocRoutingServiceMgmtKYT::update", __LINE__));
+    _defineWorkFlowAction(action, 2, action->_actionCode);
+    if (_isCached()) _record->actionCache->add(_cloneWorkFlowAction(action), action->getName());
 }
 
 void TQDocRoutingServiceMgmtKYT::update(TQWorkFlowActionListKYT* list) {
     _validateActionListParameters(list);
-    const TQString name = list->getName();
-    const long code = routing::knownCode(_retrieveID(34, name), 7209, name,
-                                         routing::mgmtSite("TQDocRoutingServiceMgmtKYT::update", __LINE__));
-    list->_actionListCode = code;
-    _defineWorkFlowActionList(list, 2, code);
-    if (_isCached()) _record->actionListCache->add(_cloneWorkFlowActionList(list), name);
+    list->_actionListCode = _knownActionListCode(list->getName(), here("TQDocRoutingServiceMgmtKYT::update", __LINE__));
+    _defineWorkFlowActionList(list, 2, list->_actionListCode);
+    if (_isCached()) _record->actionListCache->add(_cloneWorkFlowActionList(list), list->getName());
 }
 
 namespace {

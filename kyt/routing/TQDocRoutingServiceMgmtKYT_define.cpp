@@ -104,7 +104,7 @@ long TQDocRoutingServiceMgmtKYT::_defineWorkFlowAction(TQWorkFlowActionKYT* acti
     long code = 0;
     if (defineAction != 1) {
         code = action->_actionCode;
-        if (code < 0) code = routing::knownCode(_retrieveID(33, name), 7203, name, here);
+        if (code < 0) code = _knownActionCode(name, here);
     }
     PTxManagerKYT* tx = nullptr;
     PConnectHandleKYT* handle = _getConnectHandle(tx);
@@ -114,8 +114,7 @@ long TQDocRoutingServiceMgmtKYT::_defineWorkFlowAction(TQWorkFlowActionKYT* acti
     return routing::guarded(
         routing::mgmtSite(qualified, __LINE__),
         [&] {
-            tx->startImplicitTx();
-            KYT::Statement statement(*handle->getConnection(), "KYTDEFINEACTIONLU", PDBCallSpecKYT::getInstance());
+            KYT::Statement statement = routing::startCall(tx, handle, "KYTDEFINEACTIONLU");
             PSpParmKYT parms(&statement, 0, handle, 1, 0);
             short sentAction = defineAction;
             char language[5] = {};
@@ -176,13 +175,12 @@ long TQDocRoutingServiceMgmtKYT::_defineWorkFlowActionList(TQWorkFlowActionListK
     long code = 0;
     if (defineAction != 1) {
         code = list->_actionListCode;
-        if (code < 0) code = routing::knownCode(_retrieveID(34, listName), 7209, listName, here);
+        if (code < 0) code = _knownActionListCode(listName, here);
     }
     return routing::guarded(
         routing::mgmtSite(qualified, __LINE__),
         [&] {
-            tx->startImplicitTx();
-            KYT::Statement statement(*handle->getConnection(), "KYTDEFACTIONLISTLU", PDBCallSpecKYT::getInstance());
+            KYT::Statement statement = routing::startCall(tx, handle, "KYTDEFACTIONLISTLU");
             PSpParmKYT parms(&statement, 1, handle, 1, 0);
             tqCollection* actions = list->listWorkFlowActions();
             short count = static_cast<short>(actions->cardinality());
@@ -194,8 +192,7 @@ long TQDocRoutingServiceMgmtKYT::_defineWorkFlowActionList(TQWorkFlowActionListK
                     if (actionName.length() == 0)
                         vloRaise<TQException>(PClsEnvKYT::gantryMsg(7202), 7202,
                                               routing::mgmtSite(qualified, __LINE__));
-                    action->_actionCode = routing::knownCode(_retrieveID(33, actionName), 7203, actionName,
-                                                             routing::mgmtSite(qualified, __LINE__));
+                    action->_actionCode = _knownActionCode(actionName, routing::mgmtSite(qualified, __LINE__));
                 }
                 parms.store(static_cast<short>(117), action->_actionCode);
             }
@@ -255,8 +252,8 @@ void TQDocRoutingServiceMgmtKYT::add(TQWorkFlowActionListKYT* list) {
 
 void TQDocRoutingServiceMgmtKYT::delWorkFlowAction(const char* name) {
     const TQString wanted(name != nullptr ? name : "");
-    const long code = routing::knownCode(_retrieveID(33, wanted), 7203, wanted,
-                                         routing::mgmtSite("TQDocRoutingServiceMgmtKYT::delWorkFlowAction", __LINE__));
+    const long code =
+        _knownActionCode(wanted, routing::mgmtSite("TQDocRoutingServiceMgmtKYT::delWorkFlowAction", __LINE__));
     TQWorkFlowActionKYT temporary;
     temporary.setName(name);
     temporary._actionCode = code;   // found already: no second look-up
@@ -266,8 +263,8 @@ void TQDocRoutingServiceMgmtKYT::delWorkFlowAction(const char* name) {
 
 void TQDocRoutingServiceMgmtKYT::delWorkFlowActionList(const char* name) {
     const TQString wanted(name != nullptr ? name : "");
-    const long code = routing::knownCode(_retrieveID(34, wanted), 7209, wanted,
-                                         routing::mgmtSite("TQDocRoutingServiceMgmtKYT::delWorkFlowActionList", __LINE__));
+    const long code =
+        _knownActionListCode(wanted, routing::mgmtSite("TQDocRoutingServiceMgmtKYT::delWorkFlowActionList", __LINE__));
     TQWorkFlowActionListKYT temporary;
     temporary.setName(name);
     temporary._actionListCode = code;

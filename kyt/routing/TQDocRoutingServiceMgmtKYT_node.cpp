@@ -115,6 +115,16 @@ const NodeValues& nodeValuesOf(PTQDDOCache* cache, TQDDO* ddo, std::unique_ptr<P
 // back a copy, a block of its own for a longer text.
 void assignText(TQString& to, const TQString& from) { static_cast<PBaseString&>(to) = from; }
 
+// START and END are the server's own nodes, and an added node may not take
+// the masked name either: TQUsageError 4132 with the name (on an update, as
+// upper-cased).
+void refuseServerNodeName(const TQString& name, bool adding, const PThrowSite& site) {
+    TQString upper = name;
+    upper.upperCase();
+    if (upper == "START" || upper == "END" || (adding && upper == routing::maskedName()))
+        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(4132) + ": " + (adding ? name : upper), 4132, site);
+}
+
 }  // namespace
 
 
@@ -330,10 +340,7 @@ void TQDocRoutingServiceMgmtKYT::add(TQWorkNodeKYT* node) {
     const char* const qualified = "TQDocRoutingServiceMgmtKYT::add";
     _validateWorkNodeParameters(node);
     const TQString name = node->getName();
-    TQString upper = name;
-    upper.upperCase();
-    if (upper == "START" || upper == "END" || upper == routing::maskedName())
-        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(4132) + ": " + name, 4132, here(qualified, __LINE__));
+    refuseServerNodeName(name, true, here(qualified, __LINE__));
     std::unique_ptr<TQDDO> ddo;
     routing::guarded(here(qualified, __LINE__), [&] {
         try {
@@ -352,10 +359,7 @@ void TQDocRoutingServiceMgmtKYT::update(TQWorkNodeKYT* node) {
     const char* const qualified = "TQDocRoutingServiceMgmtKYT::update";
     _validateWorkNodeParameters(node);
     const TQString name = node->getName();
-    TQString upper = name;
-    upper.upperCase();
-    if (upper == "START" || upper == "END")
-        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(4132) + ": " + upper, 4132, here(qualified, __LINE__));
+    refuseServerNodeName(name, false, here(qualified, __LINE__));
     _updateByName(
         qualified, 3, 7, name, node->getPidString(), 4102, _record->workNodeCache,
         [&](TQDDO* stored) { return _createDDOForWorkNode(node, stored); }, [](TQDDO*) {}, [](TQDDO*) {});

@@ -3,6 +3,7 @@
 // process read back with the work nodes its steps name; and the operations
 // that write, delete, read and list processes.
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "PClsEnv.h"
@@ -133,9 +134,7 @@ TQDDO* TQDocRoutingServiceMgmtKYT::_createDDOForProcess(TQProcessKYT* process, T
                 routing::setValue(ddo, "KYTPRSTATE", TQAny(static_cast<short>(process->getState())), "ATTR");
                 routing::setValue(ddo, "KYTMAXPROCESSTIME", TQAny(static_cast<long>(process->getTimeLimit())), "ATTR");
             }
-            TQDDO* out = ddo;
-            ddo = nullptr;
-            return out;
+            return std::exchange(ddo, nullptr);
         },
         [&] {
             routing::releaseLookup(nodes);

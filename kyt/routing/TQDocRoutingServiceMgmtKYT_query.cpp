@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "PClsEnv.h"
 #include "PClsEnvKYT.h"
@@ -227,9 +228,7 @@ TQString* TQDocRoutingServiceMgmtKYT::_queryNames(int cachePolicy, int queryComm
             count = filled;
             routing::releaseLookup(found);
             found = nullptr;
-            TQString* out = names;
-            names = nullptr;
-            return out;
+            return std::exchange(names, nullptr);
         },
         [&] {
             delete[] names;

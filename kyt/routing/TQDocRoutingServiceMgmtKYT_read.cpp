@@ -2,6 +2,7 @@
 // KYTLSTACTNINACTNLU, KYTLISTACTNLISTLU) and turning names into codes.
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "KYTResultSet.h"
 #include "KYTStatement.h"
@@ -94,6 +95,14 @@ long TQDocRoutingServiceMgmtKYT::_retrieveID(short keywordClass, TQString name) 
     return _definition("TQDocRoutingServiceMgmtKYT::_retrieveID", __LINE__)->retrieveID(keywordClass, name);
 }
 
+long TQDocRoutingServiceMgmtKYT::_knownActionCode(const TQString& name, const PThrowSite& site) {
+    return routing::knownCode(_retrieveID(33, name), 7203, name, site);
+}
+
+long TQDocRoutingServiceMgmtKYT::_knownActionListCode(const TQString& name, const PThrowSite& site) {
+    return routing::knownCode(_retrieveID(34, name), 7209, name, site);
+}
+
 TQSequentialCollection* TQDocRoutingServiceMgmtKYT::_fetchWorkFlowActionData(KYT::ResultSet& actions,
                                                                               KYT::ResultSet& auditComments,
                                                                               KYT::ResultSet& prompts,
@@ -182,8 +191,7 @@ TQSequentialCollection* TQDocRoutingServiceMgmtKYT::_readActions(const char* pro
     return routing::guarded(
         routing::mgmtSite(qualified, __LINE__),
         [&] {
-            tx->startImplicitTx();
-            KYT::Statement statement(*handle->getConnection(), procedure, PDBCallSpecKYT::getInstance());
+            KYT::Statement statement = routing::startCall(tx, handle, procedure);
             PSpParmKYT parms(&statement, 0, handle, 1, 0);
             int32_t sentCode = static_cast<int32_t>(code);
             char language[5] = {};
@@ -203,9 +211,7 @@ TQSequentialCollection* TQDocRoutingServiceMgmtKYT::_readActions(const char* pro
                                      nullptr, parms.returnCode(), parms.getState(), routing::mgmtSite(qualified, __LINE__));
             result = _fetchWorkFlowActionData(actions, audits, prompts, shortcuts);
             tx->commitImplicitTx();
-            TQSequentialCollection* done = result;
-            result = nullptr;
-            return done;
+            return std::exchange(result, nullptr);
         },
         [&] {
             routing::rollbackQuietly(tx);
@@ -234,8 +240,7 @@ TQSequentialCollection* TQDocRoutingServiceMgmtKYT::_retrieveWorkFlowActionLists
     return routing::guarded(
         routing::mgmtSite(qualified, __LINE__),
         [&] {
-            tx->startImplicitTx();
-            KYT::Statement statement(*handle->getConnection(), "KYTLISTACTNLISTLU", PDBCallSpecKYT::getInstance());
+            KYT::Statement statement = routing::startCall(tx, handle, "KYTLISTACTNLISTLU");
             PSpParmKYT parms(&statement, 0, handle, 1, 0);
             int32_t sentCode = static_cast<int32_t>(actionListCode);
             char language[5] = {};
@@ -273,9 +278,7 @@ TQSequentialCollection* TQDocRoutingServiceMgmtKYT::_retrieveWorkFlowActionLists
             }
             tx->commitImplicitTx();
             rows.close();
-            TQSequentialCollection* done = result;
-            result = nullptr;
-            return done;
+            return std::exchange(result, nullptr);
         },
         [&] {
             routing::rollbackQuietly(tx);

@@ -8,7 +8,6 @@
 #include "vloexport.h"
 
 class TQDocRoutingServiceMgmtKYT;
-class PWorkFlowActionListCache;
 template <class T>
 class PWorkFlowObjectCache;
 
@@ -51,7 +50,6 @@ public:
 
 private:
     friend class TQDocRoutingServiceMgmtKYT;
-    friend class PWorkFlowActionListCache;
     template <class T>
     friend class PWorkFlowObjectCache;
     friend struct PRoutingDefsAccessKYT;

@@ -427,12 +427,17 @@ private:
     void removeAllCursors();
     void _setIsolation(KYT::Connection* conn);
     void _requireConnectHandle(const char* function, unsigned long line);
+    // Lists `element` under the next number of `counter`, under `mutex`;
+    // answers the key.
+    TQString _addKeyed(PMutex* mutex, PKeyStringCollection* list, void* element, long (TQDatastoreKYT::*counter)());
     void _verifyObject(const void* object);
     // A document part: TQDatastoreError 7181.
     void _refusePart(TQDDO* ddo, const char* function);
-    // The DDO a delete, check-in or check-out of one object acts on: a root
-    // component (else `rootText` goes to the error log with the refusal)
-    // that is no part.
+    // The DDO an add, update, delete, check-in or check-out of one object
+    // acts on: a root component (else `rootText` goes to the error log with
+    // the refusal).
+    TQDDO* _root(tqDataObject* ddo, const char* rootText, const char* function);
+    // A root, as _root, for a delete, check-in or check-out: also no part.
     TQDDO* _rootToChange(tqDataObject* ddo, const char* rootText, const char* function);
     void _checkInOrOut(tqDataObject* ddo, const char* function, const char* rootText, bool in);
     void _addObjects(tqCollection* ddos, long option);

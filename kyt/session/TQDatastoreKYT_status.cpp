@@ -55,11 +55,16 @@ int TQDatastoreKYT::isCallbackThread(TQBoolean* allowDatastoreActions) {
 TQString TQDatastoreKYT::addCallbackThread(void* iCallbackThread) {
     return inMethodFrameKYT(_log, "TQDatastoreKYT::addCallbackThread(void * iCallbackThread)", [&] {
         _reapEndedCallbacks();
-        PMutexWrapper lock(_callbackMutex, 1);
-        TQString key(getCallbkCnt());
-        _callbackThreads->add(iCallbackThread, key);
-        return key;
+        return _addKeyed(_callbackMutex, _callbackThreads, iCallbackThread, &TQDatastoreKYT::getCallbkCnt);
     });
+}
+
+TQString TQDatastoreKYT::_addKeyed(PMutex* mutex, PKeyStringCollection* list, void* element,
+                                   long (TQDatastoreKYT::*counter)()) {
+    PMutexWrapper lock(mutex, 1);
+    TQString key((this->*counter)());
+    list->add(element, key);
+    return key;
 }
 
 // A callback thread that ends takes its record out of the list, with its

@@ -63,6 +63,33 @@ void dropAll(tqCollection* list) {
     pacl::destroy<T>(list);
 }
 
+// Frees the definitions and names a failed listing had made so far.
+template <class Def>
+void dropMadeRows(std::vector<Def*>& made, tqCollection* names) {
+    for (auto* d : made) delete d;
+    made.clear();
+    pacl::clear<TQString>(names);
+}
+
+// A listing's answer of definitions: all of them in a list that takes them
+// over, or the last alone (the others freed).
+template <class Def>
+TQAny listOfMade(const std::vector<Def*>& made) {
+    auto* list = new TQSequentialCollection();
+    for (auto* d : made) list->addElement(TQAny(static_cast<void*>(d)));
+    return TQAny(static_cast<tqCollection*>(list));
+}
+
+template <class Def>
+TQAny lastOfMade(const std::vector<Def*>& made) {
+    Def* last = nullptr;
+    for (auto* d : made) {
+        delete last;
+        last = d;
+    }
+    return TQAny(static_cast<void*>(last));
+}
+
 }  // namespace
 
 PUserMgmtImpKYT::PUserMgmtImpKYT(tqDatastore* ds)
@@ -386,11 +413,7 @@ TQAny PUserMgmtImpKYT::listRetrieveUsers(const char* description, const char* us
     long textIndicator = -1;
     std::vector<TQUserDefKYT*> users;
     auto ids = std::make_unique<TQSequentialCollection>();
-    auto dropMade = [&] {
-        for (auto* u : users) delete u;
-        users.clear();
-        pacl::clear<TQString>(ids.get());
-    };
+    auto dropMade = [&] { dropMadeRows(users, ids.get()); };
     try {
         runSpKYT(_ds, _session(), site(method), "KYTLISTUSER", 0, 3811,
                  [&](PSpCallKYT& call) {
@@ -427,19 +450,8 @@ TQAny PUserMgmtImpKYT::listRetrieveUsers(const char* description, const char* us
     freeKeywords(setKeywords);
     switch (request) {
     case 1:
-    case 3: {
-        auto* list = new TQSequentialCollection();
-        for (auto* u : users) list->addElement(TQAny(static_cast<void*>(u)));
-        return TQAny(static_cast<tqCollection*>(list));
-    }
-    case 2: {
-        TQUserDefKYT* last = nullptr;
-        for (auto* u : users) {
-            delete last;
-            last = u;
-        }
-        return TQAny(static_cast<void*>(last));
-    }
+    case 3: return listOfMade(users);
+    case 2: return lastOfMade(users);
     case 4:
     case 5:
     case 6: return TQAny(static_cast<tqCollection*>(ids.release()));
@@ -458,11 +470,7 @@ TQAny PUserMgmtImpKYT::listRetrieveUserGroups(const char* description, const cha
     int32_t domainValue = static_cast<int32_t>(domainCode);
     std::vector<TQUserGroupDefKYT*> groups;
     auto names = std::make_unique<TQSequentialCollection>();
-    auto dropMade = [&] {
-        for (auto* g : groups) delete g;
-        groups.clear();
-        pacl::clear<TQString>(names.get());
-    };
+    auto dropMade = [&] { dropMadeRows(groups, names.get()); };
     try {
         runSpKYT(_ds, _session(), site(method), "KYTLISTGROUP", 0, 3811,
                  [&](PSpCallKYT& call) {
@@ -507,20 +515,9 @@ TQAny PUserMgmtImpKYT::listRetrieveUserGroups(const char* description, const cha
     for (auto* g : groups) g->setDomainName(findKeywordName(g->getDomainId(), domainKeywords));
     freeKeywords(domainKeywords);
     switch (request) {
-    case 1: {
-        auto* list = new TQSequentialCollection();
-        for (auto* g : groups) list->addElement(TQAny(static_cast<void*>(g)));
-        return TQAny(static_cast<tqCollection*>(list));
-    }
+    case 1: return listOfMade(groups);
     case 2:
-    case 3: {
-        TQUserGroupDefKYT* last = nullptr;
-        for (auto* g : groups) {
-            delete last;
-            last = g;
-        }
-        return TQAny(static_cast<void*>(last));
-    }
+    case 3: return lastOfMade(groups);
     case 4: return TQAny(static_cast<tqCollection*>(names.release()));
     default:
         if (_log->isEnabled_trace()) _log->trace("- listRetrieveUserGroups()");
@@ -685,34 +682,21 @@ TQString* PUserMgmtImpKYT::_names(TQAny listed, long& count) {
     return names;
 }
 
-TQString* PUserMgmtImpKYT::listUserNames(long& count) {
+TQString* PUserMgmtImpKYT::_listNames(bool groups, std::optional<const char*> domain, long mode, long& count) {
     count = 0;
-    return _names(listRetrieveUsers("", "", -1, 4), count);
+    const long code = domain ? retrieveID(17, *domain) : -1;
+    return _names(groups ? listRetrieveUserGroups("", "", code, mode) : listRetrieveUsers("", "", code, mode), count);
 }
 
-TQString* PUserMgmtImpKYT::listUserNames(const char* domain, long& count) {
-    count = 0;
-    return _names(listRetrieveUsers("", "", retrieveID(17, domain), 4), count);
-}
-
-TQString* PUserMgmtImpKYT::listActiveUserNames(long& count) {
-    count = 0;
-    return _names(listRetrieveUsers("", "", -1, 5), count);
-}
-
+TQString* PUserMgmtImpKYT::listUserNames(long& count) { return _listNames(false, std::nullopt, 4, count); }
+TQString* PUserMgmtImpKYT::listUserNames(const char* domain, long& count) { return _listNames(false, domain, 4, count); }
+TQString* PUserMgmtImpKYT::listActiveUserNames(long& count) { return _listNames(false, std::nullopt, 5, count); }
 TQString* PUserMgmtImpKYT::listActiveUserNames(const char* domain, long& count) {
-    count = 0;
-    return _names(listRetrieveUsers("", "", retrieveID(17, domain), 5), count);
+    return _listNames(false, domain, 5, count);
 }
-
-TQString* PUserMgmtImpKYT::listUserGroupNames(long& count) {
-    count = 0;
-    return _names(listRetrieveUserGroups("", "", -1, 4), count);
-}
-
+TQString* PUserMgmtImpKYT::listUserGroupNames(long& count) { return _listNames(true, std::nullopt, 4, count); }
 TQString* PUserMgmtImpKYT::listUserGroupNames(const char* domain, long& count) {
-    count = 0;
-    return _names(listRetrieveUserGroups("", "", retrieveID(17, domain), 4), count);
+    return _listNames(true, domain, 4, count);
 }
 
 tqCollection* PUserMgmtImpKYT::listUserDefs() {

@@ -4,6 +4,7 @@
 // dates the library server keeps. The datastore holds one as its extension
 // "PUserMgmtKYT"; the user management, the access-control implementation
 // and the datastore's workflow query make their own.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,9 @@ private:
     PAdminDomainsMgmtImpKYT* _domainImp();
     TQRMConfigurationMgmtKYT* _rmConfig();
     TQString* _names(TQAny listed, long& count);
+    // The names of the users (or, with `groups`, the groups) that a listing
+    // in `mode` gives, in the domain named or else in every domain.
+    TQString* _listNames(bool groups, std::optional<const char*> domain, long mode, long& count);
     TQAuthorizationMgmtKYT* _authorizationMgmt();
     void _oracleRules(TQUserDefKYT* user, bool withDN, const char* method);
     // The user's resource manager and collection must lie in the user's

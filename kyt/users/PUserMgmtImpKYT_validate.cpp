@@ -119,6 +119,17 @@ bool inDomain(tqCollection* domains, const TQString& userDomain) {
     return found;
 }
 
+// True when the list holds a definition (a user or a group) whose
+// normalised name is `name`.
+template <class Def>
+bool holdsNamed(tqCollection* list, const TQString& name) {
+    bool found = false;
+    pacl::forEach<Def>(list, [&](Def* d) {
+        if (!found && d != nullptr && normalisedId(d->getName()) == name) found = true;
+    });
+    return found;
+}
+
 // The composite region of this file's methods, with their locations.
 void composite(TQDatastoreKYT* ds, const char* method, const std::function<void()>& body) {
     compositeKYT(ds, site(method), body);
@@ -438,13 +449,7 @@ void PUserMgmtImpKYT::updateUserGroupDef(TQUserGroupDefKYT* group) {
     if (isOracle() != 0 && group->getDescription().length() == 0) group->setDescription(group->getName());
     std::unique_ptr<tqCollection, void (*)(tqCollection*)> current(listUsersInGroup(group->getName()),
                                                                     &pacl::destroy<TQUserDefKYT>);
-    auto named = [](tqCollection* list, const TQString& name) {
-        bool found = false;
-        pacl::forEach<TQUserDefKYT>(list, [&](TQUserDefKYT* u) {
-            if (!found && u != nullptr && normalisedId(u->getName()) == name) found = true;
-        });
-        return found;
-    };
+    auto named = holdsNamed<TQUserDefKYT>;
     auto removal = requestFor(_ds, group);
     auto update = requestFor(_ds, group);
     auto addition = requestFor(_ds, group);
@@ -493,13 +498,7 @@ void PUserMgmtImpKYT::updateUserDef(TQUserDefKYT* user) {
     }
     std::unique_ptr<tqCollection, void (*)(tqCollection*)> current(listGroupsForTheUser(user->getName(), 1),
                                                                     &pacl::destroy<TQUserGroupDefKYT>);
-    auto named = [](tqCollection* list, const TQString& name) {
-        bool found = false;
-        pacl::forEach<TQUserGroupDefKYT>(list, [&](TQUserGroupDefKYT* g) {
-            if (!found && g != nullptr && normalisedId(g->getName()) == name) found = true;
-        });
-        return found;
-    };
+    auto named = holdsNamed<TQUserGroupDefKYT>;
     std::vector<std::unique_ptr<TQUserGroupDefKYT>> leave, join;
     pacl::forEach<TQUserGroupDefKYT>(current.get(), [&](TQUserGroupDefKYT* held) {
         if (held == nullptr) return;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "PAdminDomainsMgmtImpKYT.h"
@@ -123,39 +124,33 @@ TQString* TQAdminDomainsMgmtKYT::listUserNames(const char* domain, long& count) 
 
 // Every definition is read before any moves, so that one unknown name
 // moves nobody.
-void TQAdminDomainsMgmtKYT::_moveUsers(const char* domain, const char** names, long count, const char* function) {
-    std::vector<std::unique_ptr<TQUserDefKYT>> users;
-    for (const TQString& name : namesOf(names, count, function))
-        users.emplace_back(static_cast<TQUserDefKYT*>(_users()->retrieveUserDef(name)));
-    for (auto& user : users) {
-        user->setDomainName(domain);
-        user->setDomainId(0);
-        _users()->update(user.get());
+template <class Def>
+void TQAdminDomainsMgmtKYT::_move(const char* domain, const char** names, long count, const char* function) {
+    std::vector<std::unique_ptr<Def>> defs;
+    for (const TQString& name : namesOf(names, count, function)) {
+        if constexpr (std::is_same_v<Def, TQUserDefKYT>)
+            defs.emplace_back(static_cast<Def*>(_users()->retrieveUserDef(name)));
+        else
+            defs.emplace_back(static_cast<Def*>(_users()->retrieveUserGroupDef(name)));
     }
-}
-
-void TQAdminDomainsMgmtKYT::_moveGroups(const char* domain, const char** names, long count, const char* function) {
-    std::vector<std::unique_ptr<TQUserGroupDefKYT>> groups;
-    for (const TQString& name : namesOf(names, count, function))
-        groups.emplace_back(static_cast<TQUserGroupDefKYT*>(_users()->retrieveUserGroupDef(name)));
-    for (auto& group : groups) {
-        group->setDomainName(domain);
-        group->setDomainId(0);
-        _users()->update(group.get());
+    for (auto& def : defs) {
+        def->setDomainName(domain);
+        def->setDomainId(0);
+        _users()->update(def.get());
     }
 }
 
 void TQAdminDomainsMgmtKYT::addUserNames(const char* domain, const char** names, long count) {
-    _moveUsers(domain, names, count, "TQAdminDomainsMgmtKYT::addUserNames");
+    _move<TQUserDefKYT>(domain, names, count, "TQAdminDomainsMgmtKYT::addUserNames");
 }
 void TQAdminDomainsMgmtKYT::removeUserNames(const char* /*domain*/, const char** names, long count) {
-    _moveUsers("DefaultDomain", names, count, "TQAdminDomainsMgmtKYT::removeUserNames");
+    _move<TQUserDefKYT>("DefaultDomain", names, count, "TQAdminDomainsMgmtKYT::removeUserNames");
 }
 void TQAdminDomainsMgmtKYT::addGroupNames(const char* domain, const char** names, long count) {
-    _moveGroups(domain, names, count, "TQAdminDomainsMgmtKYT::addGroupNames");
+    _move<TQUserGroupDefKYT>(domain, names, count, "TQAdminDomainsMgmtKYT::addGroupNames");
 }
 void TQAdminDomainsMgmtKYT::removeGroupNames(const char* /*domain*/, const char** names, long count) {
-    _moveGroups("PublicDomain", names, count, "TQAdminDomainsMgmtKYT::removeGroupNames");
+    _move<TQUserGroupDefKYT>("PublicDomain", names, count, "TQAdminDomainsMgmtKYT::removeGroupNames");
 }
 
 void TQAdminDomainsMgmtKYT::addResourceMgrNames(const char*, const char**, long) {}

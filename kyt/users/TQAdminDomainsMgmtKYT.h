@@ -65,8 +65,9 @@ private:
     TQAdminDomainsMgmtKYT(const TQAdminDomainsMgmtKYT&) = delete;
     TQAdminDomainsMgmtKYT& operator=(const TQAdminDomainsMgmtKYT&) = delete;
 
-    void _moveUsers(const char* domain, const char** names, long count, const char* function);
-    void _moveGroups(const char* domain, const char** names, long count, const char* function);
+    // Def is TQUserDefKYT or TQUserGroupDefKYT.
+    template <class Def>
+    void _move(const char* domain, const char** names, long count, const char* function);
 
     // The user and authorization managements belong to the session's
     // datastore definition, which a disconnect frees: they are taken from

@@ -60,17 +60,7 @@ tqCollection* TQUserGroupDefKYT::listUsers() {
         pacl::copyElements<TQUserDefKYT>(_users, copies);
         return copies;
     }
-    tqCollection* fetched = userMgmt()->listUsersInGroup(name);
-    tqCollection* result = nullptr;
-    if (fetched != nullptr && fetched->cardinality() > 0) {
-        result = new TQSequentialCollection();
-        pacl::forEach<TQUserDefKYT>(fetched, [&](TQUserDefKYT* u) {
-            if (u == nullptr) return;
-            _users->addElement(TQAny(static_cast<void*>(u)));
-            result->addElement(TQAny(static_cast<void*>(new TQUserDefKYT(*u))));
-        });
-    }
-    delete fetched;
+    tqCollection* result = pacl::keepFetched<TQUserDefKYT>(userMgmt()->listUsersInGroup(name), _users);
     _retrieved = 1;
     return result;
 }
@@ -111,14 +101,7 @@ void TQUserGroupDefKYT::removeUser(const char* userId) {
     TQString key = given;
     key.strip();
     key.upperCase();
-    TQUserDefKYT* found = nullptr;
-    pacl::forEach<TQUserDefKYT>(_users, [&](TQUserDefKYT* u) {
-        if (found == nullptr && u != nullptr && u->getName() == key) found = u;
-    });
-    if (found == nullptr)
-        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3810) + given, 3810, PThrowSite{function});
-    pacl::removeElement(_users, found);
-    delete found;
+    pacl::removeFirst<TQUserDefKYT>(_users, [&](TQUserDefKYT* u) { return u->getName() == key; }, 3810, given, function);
 }
 
 void TQUserGroupDefKYT::clearCache() {

@@ -73,6 +73,33 @@ void dropName(std::vector<TQString>& names, const TQString& key) {
         }
 }
 
+// The name an added definition goes by: made by `named`, set back on the
+// definition, and refused (core message `tooLong`) beyond 32 characters.
+template <class Def>
+TQString addedName(Def* def, TQString (*named)(const char*), int tooLong, const char* function) {
+    const TQString name = named(def->getName());
+    def->setName(name);
+    if (name.length() > 32)
+        vloRaise<TQException>(PCoreStatics::coreMessage(static_cast<unsigned long>(tooLong), "") + name,
+                              static_cast<unsigned long>(tooLong), PThrowSite{function});
+    return name;
+}
+
+// An added definition joins the cached ones (as a copy) and its name the
+// cached names, where those are loaded and do not hold it yet.
+template <class Def, class Names>
+void remember(int loaded, std::vector<Def*>& defs, Names& names, const TQString& key, Def* def) {
+    if (loaded != 0 && findNamed(defs, key) == nullptr) defs.push_back(new Def(*def));
+    if (names.loaded != 0 && !holds(names.names, key)) names.names.push_back(key);
+}
+
+// A deleted definition leaves the cached ones and the cached names.
+template <class Def, class Names>
+void forget(std::vector<Def*>& defs, Names& names, const TQString& key) {
+    dropNamed(defs, key);
+    dropName(names.names, key);
+}
+
 TQString* newNames(const std::vector<TQString>& names, long& count) {
     count = static_cast<long>(names.size());
     auto* out = new TQString[names.size()];
@@ -86,6 +113,28 @@ bool allowedInUserId(char ch) {
     case ' ': case '_': case '-': case '$': case '#': case '%': case '.': case '@': return true;
     default: return false;
     }
+}
+
+// The cached definitions of one kind: the server's list is read once and
+// kept (each definition prepared by `keep`), and every asking answers
+// copies; null when the server had none.
+template <class Def, class Read, class Keep>
+tqCollection* cachedDefs(std::vector<Def*>& held, int& loaded, Read read, Keep keep) {
+    auto copies = [&] {
+        auto* out = new TQSequentialCollection();
+        for (auto* d : held) out->addElement(TQAny(static_cast<void*>(new Def(*d))));
+        return out;
+    };
+    if (loaded != 0) return static_cast<tqCollection*>(copies());
+    tqCollection* listed = read();
+    pacl::forEach<Def>(listed, [&](Def* d) {
+        if (d == nullptr) return;
+        keep(d);
+        held.push_back(d);
+    });
+    delete listed;
+    loaded = 1;
+    return held.empty() ? nullptr : static_cast<tqCollection*>(copies());
 }
 
 }  // namespace
@@ -181,11 +230,7 @@ void TQUserMgmtKYT::add(tqUserDef* x) {
     const char* const function = "TQUserMgmtKYT::add";
     asBase(function, [&] {
         auto* user = static_cast<TQUserDefKYT*>(x);
-        const TQString name = normalised(user->getName());
-        user->setName(name);
-        if (name.length() > 32)
-            vloRaise<TQException>(PCoreStatics::coreMessage(590, "") + name, 590,
-                                  PThrowSite{function});
+        const TQString name = addedName(user, normalised, 590, function);
         for (unsigned long i = 0; i < name.length(); ++i)
             if (!allowedInUserId(static_cast<const char*>(name)[i]))
                 vloRaise<TQException>(PClsEnvKYT::gantryMsg(4150) + name, 4150,
@@ -193,8 +238,7 @@ void TQUserMgmtKYT::add(tqUserDef* x) {
         _impl()->addUserDef(user);
         if (isCached() == 0) return;
         // Copies never carry the password the application gave.
-        if (_usersLoaded != 0 && findNamed(_users, name) == nullptr) _users.push_back(new TQUserDefKYT(*user));
-        if (_userNames.loaded != 0 && !holds(_userNames.names, name)) _userNames.names.push_back(name);
+        remember(_usersLoaded, _users, _userNames, name, user);
     });
 }
 
@@ -202,16 +246,10 @@ void TQUserMgmtKYT::add(tqUserGroupDef* x) {
     const char* const function = "TQUserMgmtKYT::add";
     asBase(function, [&] {
         auto* group = static_cast<TQUserGroupDefKYT*>(x);
-        const TQString name = upper(group->getName());
-        group->setName(name);
-        if (name.length() > 32)
-            vloRaise<TQException>(PCoreStatics::coreMessage(591, "") + name, 591,
-                                  PThrowSite{function});
+        const TQString name = addedName(group, upper, 591, function);
         _impl()->addUserGroupDef(group);
         if (isCached() == 0) return;
-        const TQString key = normalised(name);
-        if (_groupsLoaded != 0 && findNamed(_groups, key) == nullptr) _groups.push_back(new TQUserGroupDefKYT(*group));
-        if (_groupNames.loaded != 0 && !holds(_groupNames.names, key)) _groupNames.names.push_back(key);
+        remember(_groupsLoaded, _groups, _groupNames, normalised(name), group);
     });
 }
 
@@ -267,9 +305,7 @@ void TQUserMgmtKYT::del(tqUserDef* x) {
         const TQString name = upper(user->getName());
         user->setName(name);
         _impl()->delUserDef(user);
-        if (isCached() == 0) return;
-        dropNamed(_users, normalised(name));
-        dropName(_userNames.names, normalised(name));
+        if (isCached() != 0) forget(_users, _userNames, normalised(name));
     });
 }
 
@@ -277,9 +313,7 @@ void TQUserMgmtKYT::delUser(const char* userId) {
     asBase("TQUserMgmtKYT::delUser", [&] {
         const TQString key = normalised(userId);
         _impl()->delUserDef(static_cast<const char*>(key));
-        if (isCached() == 0) return;
-        dropNamed(_users, key);
-        dropName(_userNames.names, key);
+        if (isCached() != 0) forget(_users, _userNames, key);
     });
 }
 
@@ -287,10 +321,7 @@ void TQUserMgmtKYT::del(tqUserGroupDef* x) {
     asBase("TQUserMgmtKYT::del", [&] {
         auto* group = static_cast<TQUserGroupDefKYT*>(x);
         _impl()->delUserGroupDef(group);
-        if (isCached() == 0) return;
-        const TQString key = normalised(group->getName());
-        dropNamed(_groups, key);
-        dropName(_groupNames.names, key);
+        if (isCached() != 0) forget(_groups, _groupNames, normalised(group->getName()));
     });
 }
 
@@ -298,9 +329,7 @@ void TQUserMgmtKYT::delUserGroup(const char* groupName) {
     asBase("TQUserMgmtKYT::delUserGroup", [&] {
         const TQString key = normalised(groupName);
         _impl()->delUserGroupDef(static_cast<const char*>(key));
-        if (isCached() == 0) return;
-        dropNamed(_groups, key);
-        dropName(_groupNames.names, key);
+        if (isCached() != 0) forget(_groups, _groupNames, key);
     });
 }
 
@@ -372,38 +401,13 @@ tqCollection* TQUserMgmtKYT::listUserGroupDefs(const char* domainName) {
 
 tqCollection* TQUserMgmtKYT::listUserDefs() {
     if (isCached() == 0) return _impl()->listUserDefs();
-    auto copies = [&] {
-        auto* out = new TQSequentialCollection();
-        for (auto* u : _users) out->addElement(TQAny(static_cast<void*>(new TQUserDefKYT(*u))));
-        return out;
-    };
-    if (_usersLoaded != 0) return copies();
-    tqCollection* listed = _impl()->listUserDefs();
-    pacl::forEach<TQUserDefKYT>(listed, [&](TQUserDefKYT* u) {
-        if (u != nullptr) _users.push_back(u);
-    });
-    delete listed;
-    _usersLoaded = 1;
-    return _users.empty() ? nullptr : copies();
+    return cachedDefs(_users, _usersLoaded, [&] { return _impl()->listUserDefs(); }, [](TQUserDefKYT*) {});
 }
 
 tqCollection* TQUserMgmtKYT::listUserGroupDefs() {
     if (isCached() == 0) return _impl()->listUserGroupDefs();
-    auto copies = [&] {
-        auto* out = new TQSequentialCollection();
-        for (auto* g : _groups) out->addElement(TQAny(static_cast<void*>(new TQUserGroupDefKYT(*g))));
-        return out;
-    };
-    if (_groupsLoaded != 0) return copies();
-    tqCollection* listed = _impl()->listUserGroupDefs();
-    pacl::forEach<TQUserGroupDefKYT>(listed, [&](TQUserGroupDefKYT* g) {
-        if (g == nullptr) return;
-        g->setRetrieved(1);
-        _groups.push_back(g);
-    });
-    delete listed;
-    _groupsLoaded = 1;
-    return _groups.empty() ? nullptr : copies();
+    return cachedDefs(_groups, _groupsLoaded, [&] { return _impl()->listUserGroupDefs(); },
+                      [](TQUserGroupDefKYT* g) { g->setRetrieved(1); });
 }
 
 tqCollection* TQUserMgmtKYT::listUsersInGroup(const char* groupName) {

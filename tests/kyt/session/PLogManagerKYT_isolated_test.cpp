@@ -77,6 +77,9 @@ protected:
     CapturingFactory factory;
     CapturingLog& core = factory.log;
     void SetUp() override { TQLogAccessor::setLogManagerFactory(&factory); }
+    // The factory dies with the fixture: later tests must not make loggers
+    // through it.
+    void TearDown() override { TQLogAccessor::setLogManagerFactory(nullptr); }
 };
 
 TEST_F(LoggerTest, LinesWithoutDatastoreAndTheFoldedLevels) {
