@@ -48,6 +48,14 @@ long socketSend(int handle, const void* bytes, size_t length) {
     return sent < 0 ? failed() : sent;
 }
 
+long socketSendMore(int handle, const void* bytes, size_t length) {
+    ssize_t sent;
+    do {
+        sent = ::send(handle, bytes, length, MSG_NOSIGNAL | MSG_MORE);
+    } while (sent < 0 && errno == EINTR);
+    return sent < 0 ? failed() : sent;
+}
+
 long socketRecv(int handle, void* bytes, size_t length) {
     ssize_t got;
     do {

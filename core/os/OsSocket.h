@@ -21,6 +21,9 @@ VLO_EXPORT int socketClose(int handle);
 VLO_EXPORT int socketConnect(int handle, const sockaddr* address, socklen_t length);
 // Bytes sent (a stream socket may take fewer than offered), or -1.
 VLO_EXPORT long socketSend(int handle, const void* bytes, size_t length);
+// The same for bytes that more bytes follow at once: the kernel may hold
+// them back to send with those, so the next send must come without delay.
+VLO_EXPORT long socketSendMore(int handle, const void* bytes, size_t length);
 // Bytes received, 0 when the peer has closed, or -1.
 VLO_EXPORT long socketRecv(int handle, void* bytes, size_t length);
 // Like socketRecv, but the bytes stay queued for the next receive.

@@ -123,7 +123,9 @@ void TQLobKYT::_storeOnObjectServer(int request, int location) {
         http.Connect();
         bool headerSent = false;
         try {
-            http.SendHeader();
+            const bool bodyFollows =
+                (location == CONTENT_FROM_MEM || location == CONTENT_FROM_FILE) && http.getContentLength() > 0;
+            http.SendHeader(bodyFollows);
             headerSent = true;
             const TQString mime = _resourceMeta->getMime();
             switch (location) {

@@ -306,12 +306,16 @@ void pHTTPStreamKYT::Connect() {
         _log(Log::perf, "pHTTPStreamKYT::connect -> connected to " + _host + " on port: " + std::to_string(_port));
 }
 
-void pHTTPStreamKYT::SendHeader() {
+void pHTTPStreamKYT::SendHeader() { SendHeader(false); }
+
+void pHTTPStreamKYT::SendHeader(bool bodyFollows) {
     _makeSocket();
     size_t sent = 0;
     while (sent < _header.size()) {
         const size_t left = _header.size() - sent;
-        const long n = _socket->send(_header.data() + sent, left > INT_MAX ? INT_MAX : static_cast<int>(left), 0);
+        const int piece = left > INT_MAX ? INT_MAX : static_cast<int>(left);
+        const long n = bodyFollows ? _socket->sendMore(_header.data() + sent, piece)
+                                   : _socket->send(_header.data() + sent, piece, 0);
         if (n < 0) {
             const uint32_t code = os::getLastError();
             disconnect();

@@ -133,6 +133,10 @@ public:
     // The exchange.
     void Connect();
     void SendHeader();
+    // The header of a request whose body the caller sends next, at once:
+    // header and body may then travel together, and the manager reads
+    // them with one wake-up.
+    void SendHeader(bool bodyFollows);
     // Reads the reply header and, unless the body is content (keepLength)
     // and the status says success, the reply document.
     void GetObjectInfo(bool keepLength);

@@ -118,6 +118,10 @@ long pSocketKYT::send(const char* bytes, int length, int /*flags*/) {
     return os::socketSend(_socket, bytes, length > 0 ? static_cast<size_t>(length) : 0);
 }
 
+long pSocketKYT::sendMore(const char* bytes, int length) {
+    return os::socketSendMore(_socket, bytes, length > 0 ? static_cast<size_t>(length) : 0);
+}
+
 long pSocketKYT::recv(char* bytes, int size, int /*flags*/) {
     return os::socketRecv(_socket, bytes, size > 0 ? static_cast<size_t>(size) : 0);
 }

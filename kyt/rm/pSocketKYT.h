@@ -39,6 +39,9 @@ public:
     void setSocket(int handle);
 
     long send(const char* bytes, int length, int flags);
+    // A send that the caller's next send follows at once (see
+    // os::socketSendMore).
+    long sendMore(const char* bytes, int length);
     long recv(char* bytes, int size, int flags);
     // What the next recv would give, left queued on the socket.
     long peek(char* bytes, int size);

@@ -739,9 +739,18 @@ std::vector<std::pair<std::string, std::string>> tableColumns(Call& call, const 
 namespace {
 
 bool hasColumn(Call& call, const std::string& table, const std::string& column) {
-    for (const auto& c : tableColumns(call, table))
-        if (c.first == column) return true;
-    return false;
+    // Asked for every attribute of every item written: the kept columns are
+    // looked through where they are, not copied.
+    auto among = [&column](const std::vector<std::pair<std::string, std::string>>& columns) {
+        for (const auto& c : columns)
+            if (c.first == column) return true;
+        return false;
+    };
+    if (Kept* k = kept(call)) {
+        auto known = k->columns.find(table);
+        if (known != k->columns.end()) return among(known->second);
+    }
+    return among(tableColumns(call, table));
 }
 
 // The table changes, and with it the schema version: what the connection

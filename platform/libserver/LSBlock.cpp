@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 namespace libserver {
 
@@ -141,11 +143,11 @@ bool readBlock(const std::string& clob, const std::string& blob, std::vector<Ele
         }
         if (e.length < 0) {
             e.isNull = true;
-            elements.push_back(e);
+            elements.push_back(std::move(e));
             continue;
         }
         if (base == 1 || base == 5) {
-            const size_t end = clob.find(std::string(4, '\0'), textAt);
+            const size_t end = clob.find(std::string_view("\0\0\0\0", 4), textAt);
             if (end == std::string::npos || end + 4 > static_cast<size_t>(clobLength)) {
                 error = "text without its four zero bytes";
                 return false;
@@ -162,7 +164,7 @@ bool readBlock(const std::string& clob, const std::string& blob, std::vector<Ele
             if (swap && base != 4) std::string(e.value.rbegin(), e.value.rend()).swap(e.value);
             at += width;
         }
-        elements.push_back(e);
+        elements.push_back(std::move(e));
     }
     return true;
 }

@@ -101,7 +101,9 @@ ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::
         started();
         deadline = Clock::now() + headerTime;
     }
-    char buffer[4096];
+    // Large enough for a header and a small body that came with it: a store
+    // of a few KB is then read with one call, its body left in `extra`.
+    char buffer[16384];
     while (end == std::string::npos) {
         if (head.size() > kMaxHeader) return ReadResult::TooLarge;
         if (!waitReadable(socket, deadline)) return head.empty() ? ReadResult::Closed : ReadResult::TimedOut;

@@ -434,7 +434,7 @@ bool RMServer::_tokenAllows(const Request& request) {
                                                    'R', static_cast<int64_t>(time(nullptr))) == vlotoken::Check::Good;
 }
 
-bool RMServer::_receive(int socket, std::string& extra, uint64_t length, const std::string& path) {
+int RMServer::_receive(int socket, std::string& extra, uint64_t length, const std::string& path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     bool written = fd >= 0;
     const bool whole = receiveBody(
@@ -452,13 +452,14 @@ bool RMServer::_receive(int socket, std::string& extra, uint64_t length, const s
         return true;
         },
         std::chrono::seconds(_settings.chunkSeconds));
-    // Not synced here: the store syncs the body with its metadata before
-    // it makes it the object.
-    if (fd >= 0 && close(fd) != 0) written = false;
-    if (!whole || !written) unlink(path.c_str());
-    if (whole && !written)
+    // Not synced, nor closed, here: the store puts the metadata on the
+    // open file and syncs the body with it before it makes it the object.
+    if (whole && written) return fd;
+    if (fd >= 0) close(fd);
+    unlink(path.c_str());
+    if (whole)
         _reply(socket, kServerError, {{1083, std::to_string(kCannotWrite)}, {999, "cannot keep the content"}});
-    return whole && written;
+    return -1;
 }
 
 bool RMServer::_copyLocal(const std::string& from, const std::string& path) {
@@ -611,13 +612,14 @@ void RMServer::_answer(int socket, Request& request, std::string& extra) {
 
     if (withBody) {
         const std::string incoming = _store.incomingPath();
-        if (!_receive(socket, extra, length, incoming)) return;
+        const int body = _receive(socket, extra, length, incoming);
+        if (body < 0) return;
         keepConnection = keep;
         ObjectMeta meta{request.field("filename"), request.field("content-type"), "", "", request.field("item-id")};
         uint64_t size = 0;
-        const RMStore::Result result = order == "store"
-                                           ? _store.store(key, incoming, meta, tx, size, request.field("item-id"))
-                                           : _store.replace(key, incoming, meta, tx, size);
+        const RMStore::Result result =
+            order == "store" ? _store.store(key, incoming, meta, tx, size, request.field("item-id"), body)
+                             : _store.replace(key, incoming, meta, tx, size, body);
         if (result != RMStore::Result::Done) return _failure(socket, result, "object");
         return stored(size, meta);
     }

@@ -106,7 +106,9 @@ private:
     bool _tokenAllows(const Request& request);
     void _reply(int socket, const std::string& status, const std::vector<std::pair<int, std::string>>& variables);
     void _failure(int socket, RMStore::Result result, const std::string& what);
-    bool _receive(int socket, std::string& extra, uint64_t length, const std::string& path);
+    // The body, written to a new file at `path`: the file left open for the
+    // store to take over, or -1 (the refusal sent, when one is due).
+    int _receive(int socket, std::string& extra, uint64_t length, const std::string& path);
     bool _copyLocal(const std::string& from, const std::string& path);
     void _sendContent(int socket, const Request& request, const ObjectKey& key);
     void _stored(int socket, const ObjectKey& key, uint64_t size, const ObjectMeta& meta);

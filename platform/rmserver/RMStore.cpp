@@ -217,10 +217,23 @@ namespace {
 
 // One value a line, in a fixed order (file name, type, created, updated,
 // item); values hold no line breaks (the request reader refuses control
-// bytes).
-std::string metaText(const ObjectMeta& meta) {
-    return meta.fileName + '\n' + meta.contentType + '\n' + meta.created + '\n' + meta.updated + '\n' + meta.itemId +
-           '\n';
+// bytes). An update time equal to the creation time, and an item equal to
+// the object's name (a store names its object after its item), are written
+// as kSame: the text then fits in the file's inode, where the file system
+// keeps a small attribute without a block of its own to write and free.
+// No value can be kSame, since no request can carry a control byte.
+const char kSame[] = "\x01";
+
+std::string metaText(const ObjectMeta& meta, const std::string& name) {
+    const std::string& updated = meta.updated == meta.created && !meta.created.empty() ? kSame : meta.updated;
+    const std::string& itemId = meta.itemId == name && !name.empty() ? kSame : meta.itemId;
+    return meta.fileName + '\n' + meta.contentType + '\n' + meta.created + '\n' + updated + '\n' + itemId + '\n';
+}
+
+// Puts back what metaText wrote as kSame.
+void expandMeta(ObjectMeta& meta, const std::string& name) {
+    if (meta.updated == kSame) meta.updated = meta.created;
+    if (meta.itemId == kSame) meta.itemId = name;
 }
 
 void parseMeta(const std::string& text, ObjectMeta& meta) {
@@ -263,10 +276,9 @@ bool readAttribute(int fd, const std::string& path, std::string& text) {
 
 }  // namespace
 
-bool RMStore::_prepare(const std::string& incoming, const ObjectMeta& meta, bool& inFile) {
-    const int fd = ::open(incoming.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+bool RMStore::_prepare(int fd, const ObjectMeta& meta, const std::string& name, bool& inFile) {
     if (fd < 0) return false;
-    const std::string text = metaText(meta);
+    const std::string text = metaText(meta, name);
     // A file system that keeps no attributes, or none this large (a long
     // file name), gets the metadata in a file of its own instead.
     inFile = fsetxattr(fd, kMetaAttribute, text.data(), text.size(), 0) == 0;
@@ -277,9 +289,9 @@ bool RMStore::_prepare(const std::string& incoming, const ObjectMeta& meta, bool
     return close(fd) == 0 && synced;
 }
 
-bool RMStore::_writeMeta(const std::string& path, const ObjectMeta& meta) {
+bool RMStore::_writeMeta(const std::string& path, const ObjectMeta& meta, const std::string& name) {
     const std::string temporary = _root + "/.incoming/m" + std::to_string(++_next);
-    const std::string text = metaText(meta);
+    const std::string text = metaText(meta, name);
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     const bool written =
@@ -295,10 +307,12 @@ bool RMStore::_writeMeta(const std::string& path, const ObjectMeta& meta) {
     return true;
 }
 
-bool RMStore::_readMeta(int fd, const std::string& content, const std::string& path, ObjectMeta& meta) {
+bool RMStore::_readMeta(int fd, const std::string& content, const std::string& path, const std::string& name,
+                        ObjectMeta& meta) {
     std::string text;
     if (readAttribute(fd, content, text)) {
         parseMeta(text, meta);
+        expandMeta(meta, name);
         return true;
     }
     std::ifstream in(path, std::ios::binary);
@@ -308,6 +322,7 @@ bool RMStore::_readMeta(int fd, const std::string& content, const std::string& p
     std::getline(in, meta.created);
     std::getline(in, meta.updated);
     std::getline(in, meta.itemId);
+    expandMeta(meta, name);
     return true;
 }
 
@@ -399,19 +414,32 @@ void RMStore::_dropSaved(const std::vector<JournalRecord>& entries) {
         }
 }
 
-RMStore::Result RMStore::_put(ObjectKey& key, const std::string& incoming, ObjectMeta& meta, const TxKey& tx,
-                              uint64_t& length, bool replacing, const std::string& nameBase) {
+RMStore::Result RMStore::_put(ObjectKey& key, const std::string& incoming, int incomingFd, ObjectMeta& meta,
+                              const TxKey& tx, uint64_t& length, bool replacing, const std::string& nameBase) {
+    // The body's file, open until _prepare closes it.
+    struct Body {
+        int fd;
+        ~Body() {
+            if (fd >= 0) close(fd);
+        }
+    } body{incomingFd >= 0 ? incomingFd : ::open(incoming.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC)};
     struct stat info {};
-    if (stat(incoming.c_str(), &info) != 0) return Result::Failed;
+    if (body.fd < 0 || fstat(body.fd, &info) != 0) {
+        unlink(incoming.c_str());
+        return Result::Failed;
+    }
     length = static_cast<uint64_t>(info.st_size);
 
     std::lock_guard<std::mutex> lock(_mutex);
+    // Whether the object is there, once a look has told.
+    bool absent = false;
     if (!replacing && key.name.empty()) {
         const std::string base = nameBase.empty() ? "OBJ" : nameBase;
         std::string content, metaPath;
         key.name = base;
         for (unsigned long n = 2; _paths(key, content, metaPath) && (exists(content) || _holders.count(content)); ++n)
             key.name = base + "." + std::to_string(n);
+        absent = true;
     }
     std::string content, metaPath;
     if (!_paths(key, content, metaPath)) {
@@ -422,7 +450,7 @@ RMStore::Result RMStore::_put(ObjectKey& key, const std::string& incoming, Objec
         unlink(incoming.c_str());
         return Result::Held;
     }
-    const bool present = exists(content);
+    const bool present = !absent && exists(content);
     if (present != replacing) {
         unlink(incoming.c_str());
         return present ? Result::Exists : Result::Missing;
@@ -435,7 +463,7 @@ RMStore::Result RMStore::_put(ObjectKey& key, const std::string& incoming, Objec
     meta.created = meta.updated;
     if (replacing) {
         ObjectMeta before;
-        if (_readMeta(-1, content, metaPath, before)) {
+        if (_readMeta(-1, content, metaPath, key.name, before)) {
             meta.created = before.created;
             if (meta.fileName.empty()) meta.fileName = before.fileName;
             if (meta.contentType.empty()) meta.contentType = before.contentType;
@@ -443,7 +471,9 @@ RMStore::Result RMStore::_put(ObjectKey& key, const std::string& incoming, Objec
         }
     }
     bool inFile = true;
-    if (!_prepare(incoming, meta, inFile)) {
+    const int fd = body.fd;
+    body.fd = -1;
+    if (!_prepare(fd, meta, key.name, inFile)) {
         unlink(incoming.c_str());
         return Result::Failed;
     }
@@ -460,7 +490,7 @@ RMStore::Result RMStore::_put(ObjectKey& key, const std::string& incoming, Objec
     // nothing (the attribute is read first) but is stale: it goes.
     const bool placed = rename(incoming.c_str(), content.c_str()) == 0;
     if (placed && inFile && saved.empty()) unlink(metaPath.c_str());
-    if (!placed || (!inFile && (!_ensureMetaFolder(key.collection) || !_writeMeta(metaPath, meta)))) {
+    if (!placed || (!inFile && (!_ensureMetaFolder(key.collection) || !_writeMeta(metaPath, meta, key.name)))) {
         unlink(incoming.c_str());
         if (!saved.empty()) {
             rename(saved.c_str(), content.c_str());
@@ -475,14 +505,14 @@ RMStore::Result RMStore::_put(ObjectKey& key, const std::string& incoming, Objec
 }
 
 RMStore::Result RMStore::store(ObjectKey& key, const std::string& incoming, ObjectMeta& meta, const TxKey& tx,
-                               uint64_t& length, const std::string& nameBase) {
-    return _put(key, incoming, meta, tx, length, false, nameBase);
+                               uint64_t& length, const std::string& nameBase, int incomingFd) {
+    return _put(key, incoming, incomingFd, meta, tx, length, false, nameBase);
 }
 
 RMStore::Result RMStore::replace(const ObjectKey& key, const std::string& incoming, ObjectMeta& meta,
-                                 const TxKey& tx, uint64_t& length) {
+                                 const TxKey& tx, uint64_t& length, int incomingFd) {
     ObjectKey named = key;
-    return _put(named, incoming, meta, tx, length, true, "");
+    return _put(named, incoming, incomingFd, meta, tx, length, true, "");
 }
 
 RMStore::Result RMStore::remove(const ObjectKey& key, const TxKey& tx) {
@@ -537,7 +567,7 @@ RMStore::Result RMStore::openContent(const ObjectKey& key, int& fd, uint64_t& si
     }
     size = static_cast<uint64_t>(info.st_size);
     meta = ObjectMeta{};
-    _readMeta(fd, content, metaPath, meta);
+    _readMeta(fd, content, metaPath, key.name, meta);
     return Result::Done;
 }
 

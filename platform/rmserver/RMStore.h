@@ -91,12 +91,15 @@ public:
     // A key without a name gets one here, as the manager names what a
     // client stores unnamed: `nameBase` when that is free, else
     // `nameBase` + "." + a number (nameBase "" stands for "OBJ").
+    // `incomingFd`, when not -1, is that file still open for writing, as
+    // its writer left it: taken over too (closed here), so that the file is
+    // not opened again.
     Result store(ObjectKey& key, const std::string& incoming, ObjectMeta& meta, const TxKey& tx, uint64_t& length,
-                 const std::string& nameBase = "");
+                 const std::string& nameBase = "", int incomingFd = -1);
     // New content for an existing object; its creation date and, when the
     // request gives none, its file name, type and item stay.
     Result replace(const ObjectKey& key, const std::string& incoming, ObjectMeta& meta, const TxKey& tx,
-                   uint64_t& length);
+                   uint64_t& length, int incomingFd = -1);
     Result remove(const ObjectKey& key, const TxKey& tx);
     Result move(const ObjectKey& key, const std::string& targetCollection, const TxKey& tx);
 
@@ -131,14 +134,16 @@ private:
     bool _ensureCollection(const std::string& collection);
     bool _ensureMetaFolder(const std::string& collection);
     bool _ensureFolder(const std::string& path);
-    // Puts the metadata on the file at `incoming` and syncs it: false
-    // when it cannot; `inFile` false when the file keeps no such attribute
-    // (the metadata then goes to a file of its own).
-    bool _prepare(const std::string& incoming, const ObjectMeta& meta, bool& inFile);
-    bool _writeMeta(const std::string& path, const ObjectMeta& meta);
-    // From the content file's attribute (of `fd` when it is open), else
-    // from an older layout's file at `path`.
-    bool _readMeta(int fd, const std::string& content, const std::string& path, ObjectMeta& meta);
+    // Puts the metadata of the object `name` on the open file `fd` of the
+    // body, syncs and closes it: false when it cannot; `inFile` false when
+    // the file keeps no such attribute (the metadata then goes to a file of
+    // its own).
+    bool _prepare(int fd, const ObjectMeta& meta, const std::string& name, bool& inFile);
+    bool _writeMeta(const std::string& path, const ObjectMeta& meta, const std::string& name);
+    // The metadata of the object `name`: from the content file's attribute
+    // (of `fd` when it is open), else from an older layout's file at `path`.
+    bool _readMeta(int fd, const std::string& content, const std::string& path, const std::string& name,
+                   ObjectMeta& meta);
     void _syncFolder(const std::string& path);
     bool _saveCopy(const std::string& content, const std::string& meta, const std::string& saved);
     // Journals a change of `tx` before it is made.
@@ -147,8 +152,8 @@ private:
     void _dropSaved(const std::vector<JournalRecord>& entries);
     void _synced(const ObjectKey& key);
     End _end(const std::string& name, bool commit);
-    Result _put(ObjectKey& key, const std::string& incoming, ObjectMeta& meta, const TxKey& tx, uint64_t& length,
-                bool replacing, const std::string& nameBase);
+    Result _put(ObjectKey& key, const std::string& incoming, int incomingFd, ObjectMeta& meta, const TxKey& tx,
+                uint64_t& length, bool replacing, const std::string& nameBase);
     static std::string _txName(const TxKey& tx);
 
     std::string _root;

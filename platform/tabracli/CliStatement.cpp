@@ -616,12 +616,17 @@ SQLRETURN Stmt::_runCall() {
     if (SQLRETURN rc = _callParams(call); rc != SQL_SUCCESS) return rc;
 
     const bool recording = Procedures::recording();
-    CallRecord rec = recordOf(call, recording);
+    // A call is recorded only while someone records: otherwise the record
+    // would hold no values and be dropped at once.
+    CallRecord rec = recording ? recordOf(call, true) : CallRecord{};
+    auto keep = [&] {
+        if (recording) Procedures::record(std::move(rec));
+    };
     std::string state, message;
     int native = 0;
     if (Faults::take(("CALL " + call.name).c_str(), state, native, message)) {
         rec.failed = true;
-        Procedures::record(rec);
+        keep();
         return error(state.c_str(), native, message);
     }
     ProcedureHandler handler;
@@ -629,7 +634,7 @@ SQLRETURN Stmt::_runCall() {
           Procedures::find(analysis.procedureSchema + "." + call.name, conn->procedures, handler)) &&
         !Procedures::find(call.name, conn->procedures, handler)) {
         rec.failed = true;
-        Procedures::record(rec);
+        keep();
         return error("42884", -440, "No procedure " + call.name + " with " + std::to_string(call.params.size()) +
                                         " parameters was found.");
     }
@@ -637,11 +642,11 @@ SQLRETURN Stmt::_runCall() {
         handler(call);
     } catch (const ProcedureError& e) {
         rec.failed = true;
-        Procedures::record(rec);
+        keep();
         return error(e.sqlState.c_str(), e.nativeError, e.message);
     } catch (const std::exception& e) {
         rec.failed = true;
-        Procedures::record(rec);
+        keep();
         return error("38000", -443, "Procedure " + call.name + " failed: " + e.what());
     }
     for (size_t k = 0; k < call.params.size(); ++k) {
@@ -650,7 +655,7 @@ SQLRETURN Stmt::_runCall() {
         rec.params[k].outputNull = p.isNull();
         rec.params[k].output = p.bytes();
     }
-    Procedures::record(rec);
+    keep();
     for (size_t i = 0; i < call.results.size(); ++i) {
         auto r = std::make_unique<RowsResult>(std::move(call.results[i]));
         if (i == 0) current = std::move(r);

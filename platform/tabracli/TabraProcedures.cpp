@@ -282,8 +282,9 @@ void Procedures::clearCalls() {
 
 void Procedures::record(CallRecord record) {
     std::lock_guard<std::mutex> lock(registryMutex());
+    const std::string name = detail::upperAscii(record.name);
     for (RecordedParam& p : record.params) {
-        if (!isWithheld(detail::upperAscii(record.name), p.number)) continue;
+        if (!isWithheld(name, p.number)) continue;
         wipe(p.input);
         wipe(p.output);
     }
