@@ -43,9 +43,14 @@ void TQReplicaInfoKYT::_completeRMInfo(TQRMInfoKYT* rm) {
     TQResourceMgrDefKYT* def = held.def;
     if (def == nullptr) return;
     rm->setRMName(text(def->getName()));
-    std::unique_ptr<TQSMSCollectionDefKYT> collection(
-        config->retrieveSMSCollectionByID(static_cast<short>(rm->getCollectionId()), rmCode));
-    if (collection != nullptr) rm->setCollection(text(collection->getName()));
+    const short collCode = static_cast<short>(rm->getCollectionId());
+    TQString collName;
+    if (config->_getCachedSMSCollectionName(collCode, rmCode, collName)) {
+        rm->setCollection(text(collName));
+    } else {
+        std::unique_ptr<TQSMSCollectionDefKYT> collection(config->retrieveSMSCollectionByID(collCode, rmCode));
+        if (collection != nullptr) rm->setCollection(text(collection->getName()));
+    }
     PLobUtilKYT helper(_ds);
     std::unique_ptr<TQAccessTypeDef> http(helper.getHttpAccessType(def));
     rm->setHost(text(def->getINETAddress()));
