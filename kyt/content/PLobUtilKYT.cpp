@@ -135,6 +135,10 @@ short PLobUtilKYT::getCollIdByName(TQString collName, short rmCode) {
 }
 
 TQString PLobUtilKYT::getCollNameById(short rmCode, int collId) {
+    // A collection the cache holds answers its name without a copy of it:
+    // every part retrieved asks.
+    TQString name;
+    if (_rm()->_getCachedSMSCollectionName(static_cast<short>(collId), rmCode, name)) return name;
     std::unique_ptr<TQSMSCollectionDefKYT> coll(_rm()->retrieveSMSCollectionByID(static_cast<short>(collId), rmCode));
     if (coll == nullptr) raiseNotFound(3916, TQString(collId), "PLobUtilKYT::getCollNameById", __LINE__);
     return coll->getName();

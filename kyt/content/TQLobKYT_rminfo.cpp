@@ -5,6 +5,7 @@
 #include <new>
 
 #include "PConnectHandleKYT.h"
+#include "PHeldDefKYT.h"
 #include "PLobResourceKYT.h"
 #include "PLobUtilKYT.h"
 #include "PLogManagerKYT.h"
@@ -201,9 +202,13 @@ TQRMInfoKYT* TQLobKYT::getORCreateRMInfo(int rmCode, int collCode) {
             if (record == nullptr) return nullptr;
         }
         if (rmCode == -1 || getDatastore() == nullptr) return record;
-        std::unique_ptr<TQResourceMgrDefKYT> def(_lobUtil->getRM(static_cast<short>(rmCode)));
+        // The definition is read where the configuration holds it, not
+        // copied: this runs for every part retrieved.
+        PHeldDefKYT<TQResourceMgrDefKYT> held;
+        held.def = _lobUtil->getRM_RO(static_cast<short>(rmCode), &held.mustDelete);
+        TQResourceMgrDefKYT* def = held.def;
         if (!def) return record;
-        std::unique_ptr<TQAccessTypeDef> http(_lobUtil->getHttpAccessType(def.get()));
+        std::unique_ptr<TQAccessTypeDef> http(_lobUtil->getHttpAccessType(def));
         // Without an "http" access type the manager cannot be reached.
         if (!http) lobkyt::raiseInsert<TQUsageError>(3901, def->getName(), "TQLobKYT::getORCreateRMInfo", __LINE__);
         record->setRMCode(rmCode);

@@ -10,6 +10,7 @@
 #include "PBase64.h"
 #include "PConnectHandleKYT.h"
 #include "PDatastoreOption.h"
+#include "PHeldDefKYT.h"
 #include "PLobResourceKYT.h"
 #include "PLobUtilKYT.h"
 #include "PLogManagerKYT.h"
@@ -34,6 +35,14 @@ long marks(long flag) { return flag < 0 ? 0 : flag; }
 const char* availability(long flag) { return (marks(flag) & 0x04) ? "not available" : "available"; }
 const char* online(long flag) { return (marks(flag) & 0x02) ? "offline" : "online"; }
 bool usable(long flag) { return (marks(flag) & 0x06) == 0; }
+
+// A manager's definition where the configuration holds it (a copy of its
+// own only when the configuration keeps none); none for a code below 1, as
+// TQLobKYT::_rmDef answers.
+void heldRM(TQRMConfigurationMgmtKYT* configuration, int rmCode, PHeldDefKYT<TQResourceMgrDefKYT>& held) {
+    if (configuration == nullptr || rmCode < 1) return;
+    held.def = configuration->_getResourceMgrDefById_RO(static_cast<short>(rmCode), &held.mustDelete);
+}
 
 std::string trimmed(const std::string& text) {
     const size_t first = text.find_first_not_of(" \t\r\n");
@@ -181,17 +190,19 @@ int TQLobKYT::isLanCacheEnabled(TQString lanCache) {
         TQAny option;
         getDatastore()->getOption(kOptionLanCache, option);
         const long cacheOption = option.typeCode() >= 1 && option.typeCode() <= 4 ? static_cast<long>(option) : 0;
-        std::unique_ptr<TQResourceMgrDefKYT> defaultDef;
+        // The definitions are read where the configuration holds them, not
+        // copied: this runs for every part retrieved.
+        PHeldDefKYT<TQResourceMgrDefKYT> defaultHeld;
         bool excluded = false;
         if (defaultCode > 0) {
-            defaultDef.reset(_rmDef(defaultCode));
-            if (!defaultDef) lobkyt::raise<TQUsageError>(3901, "", "TQLobKYT::isLanCacheEnabled", __LINE__);
-            excluded = defaultDef->getPlatform() == 3;
+            heldRM(_rmConfiguration(), defaultCode, defaultHeld);
+            if (!defaultHeld.def) lobkyt::raise<TQUsageError>(3901, "", "TQLobKYT::isLanCacheEnabled", __LINE__);
+            excluded = defaultHeld.def->getPlatform() == 3;
         }
         if (cacheOption == 1 && defaultCode > 0 && _getRMCode() != defaultCode && !excluded &&
             _resourceMeta->isLanCacheAllowed() && _resourceMeta->isLanCacheAllowedFor(0) &&
             _resourceMeta->isLanCacheAllowedFor(1)) {
-            const long maxSize = defaultDef->getMaxFileSize();
+            const long maxSize = defaultHeld.def->getMaxFileSize();
             viaCache = maxSize == 0 || static_cast<double>(maxSize) >= _resourceMeta->getContentLength();
         }
         _debug(TQString("\n\tLAN cache chosen : ") + TQString(viaCache ? 1 : 0));
@@ -208,11 +219,11 @@ int TQLobKYT::isLanCacheEnabled(TQString lanCache) {
         }
         pHTTPStreamKYT& http = *_httpStream;
         if (viaCache) {
-            std::unique_ptr<TQAccessTypeDef> type(_lobUtil->getHttpAccessType(defaultDef.get()));
+            std::unique_ptr<TQAccessTypeDef> type(_lobUtil->getHttpAccessType(defaultHeld.def));
             if (!type) lobkyt::raise<TQUsageError>(3901, "", "TQLobKYT::isLanCacheEnabled", __LINE__);
             http.setServlet(static_cast<char*>(type->getAccessData()));
             http.setPort(static_cast<int>(type->getPortNumber()));
-            http.setHost(static_cast<char*>(defaultDef->getINETAddress()));
+            http.setHost(static_cast<char*>(defaultHeld.def->getINETAddress()));
             http.setRMName(static_cast<char*>(getRMName()));
         } else {
             http.setServlet(owner->getServlet());
@@ -228,7 +239,9 @@ int TQLobKYT::isLanCacheEnabled(TQString lanCache) {
         http.setRCList("");
         http.setAuthorization("");
         if (!viaCache) {
-            std::unique_ptr<TQResourceMgrDefKYT> ownerDef(_rmDef(_getRMCode()));
+            PHeldDefKYT<TQResourceMgrDefKYT> ownerHeld;
+            heldRM(_rmConfiguration(), _getRMCode(), ownerHeld);
+            TQResourceMgrDefKYT* ownerDef = ownerHeld.def;
             if (!ownerDef) lobkyt::raise<TQUsageError>(3901, "", "TQLobKYT::isLanCacheEnabled", __LINE__);
             if (ownerDef->getPlatform() == 3) {
                 std::string joined = std::string(static_cast<char*>(ownerDef->getRMUserid())) + ":" +

@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "PHeldDefKYT.h"
 #include "PLobUtilKYT.h"
 #include "TQAccessTypeDef.h"
 #include "TQConfigurationMgmtKYT.h"
@@ -35,14 +36,23 @@ void TQReplicaInfoKYT::_completeRMInfo(TQRMInfoKYT* rm) {
     if (_ds == nullptr) return;
     TQRMConfigurationMgmtKYT* config = _rmConfiguration();
     const short rmCode = static_cast<short>(rm->getRMCode());
-    std::unique_ptr<TQResourceMgrDefKYT> def(config->retrieveResourceMgrByID(rmCode));
+    // Read where the configuration holds it: a copy for every record of
+    // every part read would cost more than the record itself.
+    PHeldDefKYT<TQResourceMgrDefKYT> held;
+    held.def = config->_getResourceMgrDefById_RO(rmCode, &held.mustDelete);
+    TQResourceMgrDefKYT* def = held.def;
     if (def == nullptr) return;
     rm->setRMName(text(def->getName()));
-    std::unique_ptr<TQSMSCollectionDefKYT> collection(
-        config->retrieveSMSCollectionByID(static_cast<short>(rm->getCollectionId()), rmCode));
-    if (collection != nullptr) rm->setCollection(text(collection->getName()));
+    const short collCode = static_cast<short>(rm->getCollectionId());
+    TQString collName;
+    if (config->_getCachedSMSCollectionName(collCode, rmCode, collName)) {
+        rm->setCollection(text(collName));
+    } else {
+        std::unique_ptr<TQSMSCollectionDefKYT> collection(config->retrieveSMSCollectionByID(collCode, rmCode));
+        if (collection != nullptr) rm->setCollection(text(collection->getName()));
+    }
     PLobUtilKYT helper(_ds);
-    std::unique_ptr<TQAccessTypeDef> http(helper.getHttpAccessType(def.get()));
+    std::unique_ptr<TQAccessTypeDef> http(helper.getHttpAccessType(def));
     rm->setHost(text(def->getINETAddress()));
     if (http == nullptr) return;
     rm->setProtocol(text(http->getName()));

@@ -65,6 +65,11 @@ public:
     TQSMSCollectionDefKYT* retrieveSMSCollectionByID(short collectionCode, short rmCode);
     // By code alone: the cache knows it on manager 1, the server on any.
     TQSMSCollectionDefKYT* retrieveSMSCollectionByID(short collectionCode);
+    // The name of a collection the cache holds, without a copy of its
+    // definition; false when the cache holds none (or caching is off), and
+    // the caller reads it as retrieveSMSCollectionByID does. Codes are
+    // checked as there.
+    bool _getCachedSMSCollectionName(short collectionCode, short rmCode, TQString& name);
     // Drops every cached manager and collection.
     void clearCache() override;
 
@@ -164,6 +169,8 @@ private:
     void _cacheSMSCollections(const char* name, tqCollection* listing);
     CollectionList* _getCachedSMSCollections(const char* name);
     TQSMSCollectionDefKYT* _getCachedSMSCollectionById(short smsCode, short rmCode);
+    // The cached definition itself (the caller holds `_mutex`); null when none.
+    TQSMSCollectionDefKYT* _findCachedSMSCollectionById(short smsCode, short rmCode);
     void _uncacheSMSCollections(const char* name);
     void _uncacheSMSCollection(const char* name, short rmCode);
     tqCollection* _listCachedSMSCollections(long domainCode);

@@ -85,15 +85,32 @@ TQRMConfigurationMgmtKYT::CollectionList* TQRMConfigurationMgmtKYT::_getCachedSM
     return held != _collLists.end() ? &held->second : nullptr;
 }
 
-TQSMSCollectionDefKYT* TQRMConfigurationMgmtKYT::_getCachedSMSCollectionById(short smsCode, short rmCode) {
-    Lock lock(_mutex);
+TQSMSCollectionDefKYT* TQRMConfigurationMgmtKYT::_findCachedSMSCollectionById(short smsCode, short rmCode) {
     auto indexed = _collIndex.find(codeKey(smsCode, rmCode));
     if (indexed == _collIndex.end()) return nullptr;
     CollectionList* list = _getCachedSMSCollections(indexed->second.c_str());
     if (list == nullptr) return nullptr;
     for (const auto& c : *list)
-        if (c->getSMSCollectionCode() == smsCode && c->getRMCode() == rmCode) return new TQSMSCollectionDefKYT(*c);
+        if (c->getSMSCollectionCode() == smsCode && c->getRMCode() == rmCode) return c.get();
     return nullptr;
+}
+
+TQSMSCollectionDefKYT* TQRMConfigurationMgmtKYT::_getCachedSMSCollectionById(short smsCode, short rmCode) {
+    Lock lock(_mutex);
+    TQSMSCollectionDefKYT* held = _findCachedSMSCollectionById(smsCode, rmCode);
+    return held != nullptr ? new TQSMSCollectionDefKYT(*held) : nullptr;
+}
+
+bool TQRMConfigurationMgmtKYT::_getCachedSMSCollectionName(short collectionCode, short rmCode, TQString& name) {
+    const char* const function = "TQRMConfigurationMgmtKYT::retrieveSMSCollectionByID";
+    Lock lock(_mutex);
+    _checkCode(collectionCode, function);
+    _checkCode(rmCode, function);
+    if (isCached() != 1) return false;
+    TQSMSCollectionDefKYT* held = _findCachedSMSCollectionById(collectionCode, rmCode);
+    if (held == nullptr) return false;
+    name = held->getName();
+    return true;
 }
 
 void TQRMConfigurationMgmtKYT::_uncacheSMSCollections(const char* name) {

@@ -299,8 +299,19 @@ std::string ContentTokens::make(long rmCode, const std::string& itemId, const st
         sealing = _managers.end() - 1;
     }
     if (!sealing->defined) return "";
-    std::string nonce(16, '\0');
-    if (getrandom(nonce.data(), nonce.size(), 0) != static_cast<ssize_t>(nonce.size())) return "";
+    // The nonces of a call come from one draw of random bytes, a block's
+    // worth at a time: a block's items each get a token.
+    constexpr size_t kNonce = 16, kDrawn = 64 * kNonce;
+    if (_nonceAt + kNonce > _nonces.size()) {
+        _nonces.assign(kDrawn, '\0');
+        _nonceAt = 0;
+        if (getrandom(_nonces.data(), _nonces.size(), 0) != static_cast<ssize_t>(_nonces.size())) {
+            _nonces.clear();
+            return "";
+        }
+    }
+    const std::string nonce = _nonces.substr(_nonceAt, kNonce);
+    _nonceAt += kNonce;
     return vlotoken::make(sealing->key, _call.alias, itemId, access,
                           static_cast<int64_t>(time(nullptr)) + sealing->seconds, nonce);
 }

@@ -420,18 +420,27 @@ bool RMServer::_authorized(const Request& request) const {
 // it is served when it carries a security token that the library server
 // sealed for reading the item the object belongs to, and that has not
 // expired.
-bool RMServer::_tokenAllows(const Request& request) {
+RMServer::OpenObject::~OpenObject() {
+    if (fd >= 0) close(fd);
+}
+
+bool RMServer::_tokenAllows(const Request& request, OpenObject& opened) {
     const std::string token = request.field("token");
     if (token.empty()) return false;
-    int fd = -1;
-    uint64_t size = 0;
-    ObjectMeta meta;
-    if (_store.openContent({request.field("collection"), objectName(request)}, fd, size, meta) !=
-        RMStore::Result::Done)
+    OpenObject object;
+    if (_store.openContent({request.field("collection"), objectName(request)}, object.fd, object.size, object.meta) !=
+        RMStore::Result::Done) {
+        object.fd = -1;
         return false;
-    close(fd);
-    return !meta.itemId.empty() && vlotoken::check(_settings.tokenKey, token, request.field("libname"), meta.itemId,
-                                                   'R', static_cast<int64_t>(time(nullptr))) == vlotoken::Check::Good;
+    }
+    if (object.meta.itemId.empty() ||
+        vlotoken::check(_settings.tokenKey, token, request.field("libname"), object.meta.itemId, 'R',
+                        static_cast<int64_t>(time(nullptr))) != vlotoken::Check::Good)
+        return false;
+    std::swap(opened.fd, object.fd);
+    opened.size = object.size;
+    opened.meta = std::move(object.meta);
+    return true;
 }
 
 int RMServer::_receive(int socket, std::string& extra, uint64_t length, const std::string& path) {
@@ -493,15 +502,20 @@ void RMServer::_stored(int socket, const ObjectKey& key, uint64_t size, const Ob
             {1767, timestamp(1)}});
 }
 
-void RMServer::_sendContent(int socket, const Request& request, const ObjectKey& key) {
-    int fd = -1;
-    uint64_t size = 0;
-    ObjectMeta meta;
-    const RMStore::Result result = _store.openContent(key, fd, size, meta);
-    if (result != RMStore::Result::Done) {
-        _failure(socket, result, "object");
-        return;
+void RMServer::_sendContent(int socket, const Request& request, const ObjectKey& key, OpenObject* opened) {
+    OpenObject own;
+    OpenObject& object = opened != nullptr && opened->fd >= 0 ? *opened : own;
+    if (object.fd < 0) {
+        const RMStore::Result result = _store.openContent(key, object.fd, object.size, object.meta);
+        if (result != RMStore::Result::Done) {
+            object.fd = -1;
+            _failure(socket, result, "object");
+            return;
+        }
     }
+    const int fd = object.fd;
+    const uint64_t size = object.size;
+    const ObjectMeta& meta = object.meta;
     uint64_t offset = 0, count = size, first = 0, last = 0;
     if (size > 0 && parseRange(request.field("content-range"), first, last) && first <= last && first < size) {
         offset = first;
@@ -519,18 +533,31 @@ void RMServer::_sendContent(int socket, const Request& request, const ObjectKey&
     if (!meta.fileName.empty() && harmless(meta.fileName) && meta.fileName.size() + 12 <= 511)
         headers.emplace_back("filename", meta.fileName);
     const std::string head = replyHead(kOk, headers, count, keepConnection);
-    bool sent = sendAll(socket, head.data(), head.size());
+    // The head goes out with the first piece of the content, in one send: a
+    // client woken by the head alone would only wait again for the body.
     char buffer[65536];
-    while (sent && count > 0) {
-        const ssize_t n = pread(fd, buffer, static_cast<size_t>(std::min<uint64_t>(count, sizeof buffer)),
-                                static_cast<off_t>(offset));
-        if (n <= 0) break;
-        sent = sendAll(socket, buffer, static_cast<size_t>(n));
+    size_t held = 0;
+    bool sent = true;
+    if (head.size() <= sizeof buffer / 2) {
+        std::memcpy(buffer, head.data(), head.size());
+        held = head.size();
+    } else {
+        sent = sendAll(socket, head.data(), head.size());
+    }
+    while (sent && (count > 0 || held > 0)) {
+        ssize_t n = 0;
+        if (count > 0) {
+            n = pread(fd, buffer + held, static_cast<size_t>(std::min<uint64_t>(count, sizeof buffer - held)),
+                      static_cast<off_t>(offset));
+            if (n < 0) n = 0;
+        }
+        if (held + static_cast<size_t>(n) > 0) sent = sendAll(socket, buffer, held + static_cast<size_t>(n));
+        held = 0;
+        if (n == 0) break;
         offset += static_cast<uint64_t>(n);
         count -= static_cast<uint64_t>(n);
     }
     if (!sent || count > 0) keepConnection = false;
-    close(fd);
 }
 
 void RMServer::_answer(int socket, Request& request, std::string& extra) {
@@ -595,7 +622,8 @@ void RMServer::_answer(int socket, Request& request, std::string& extra) {
         if (!_relay(socket, request, rmName)) keepConnection = false;
         return;
     }
-    if (!_authorized(request) && !(reading && _tokenAllows(request))) {
+    OpenObject judged;
+    if (!_authorized(request) && !(reading && _tokenAllows(request, judged))) {
         // The body is read and dropped, so that the client reads the
         // refusal instead of a reset; a large one, or one the client waits
         // to be asked for, is not waited for.
@@ -645,7 +673,7 @@ void RMServer::_answer(int socket, Request& request, std::string& extra) {
         if (result != RMStore::Result::Done) return _failure(socket, result, "object");
         return stored(size, meta);
     }
-    if (reading) return _sendContent(socket, request, key);
+    if (reading) return _sendContent(socket, request, key, &judged);
     if (order == "delete") {
         const RMStore::Result result = _store.remove(key, tx);
         if (result != RMStore::Result::Done) return _failure(socket, result, "object");

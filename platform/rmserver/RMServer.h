@@ -103,14 +103,26 @@ private:
     void _serve(uint64_t id, int socket);
     void _answer(int socket, Request& request, std::string& extra);
     bool _authorized(const Request& request) const;
-    bool _tokenAllows(const Request& request);
+    // An object a read opened to judge its token, kept for the reply, so
+    // that what was judged is what is sent and the object is opened once.
+    struct OpenObject {
+        int fd = -1;
+        uint64_t size = 0;
+        ObjectMeta meta;
+        OpenObject() = default;
+        OpenObject(const OpenObject&) = delete;
+        OpenObject& operator=(const OpenObject&) = delete;
+        ~OpenObject();
+    };
+    bool _tokenAllows(const Request& request, OpenObject& opened);
     void _reply(int socket, const std::string& status, const std::vector<std::pair<int, std::string>>& variables);
     void _failure(int socket, RMStore::Result result, const std::string& what);
     // The body, written to a new file at `path`: the file left open for the
     // store to take over, or -1 (the refusal sent, when one is due).
     int _receive(int socket, std::string& extra, uint64_t length, const std::string& path);
     bool _copyLocal(const std::string& from, const std::string& path);
-    void _sendContent(int socket, const Request& request, const ObjectKey& key);
+    // `opened`, when it holds the object, is sent instead of opening it again.
+    void _sendContent(int socket, const Request& request, const ObjectKey& key, OpenObject* opened = nullptr);
     void _stored(int socket, const ObjectKey& key, uint64_t size, const ObjectMeta& meta);
     // The orders of the outside location (RMOrders.cpp); false for any other.
     bool _answerOutside(int socket, const Request& request, ObjectKey& key, const TxKey& tx);

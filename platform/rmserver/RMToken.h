@@ -32,25 +32,34 @@ public:
         _used = 0;
     }
     void add(const std::string& bytes) { add(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()); }
+    // Whole runs at a time: a token is sealed and judged for every content
+    // read, so the bytes are not taken one by one.
     void add(const unsigned char* bytes, size_t count) {
-        for (size_t i = 0; i < count; ++i) {
-            _block[_used++] = bytes[i];
+        _length += static_cast<uint64_t>(count) * 8;
+        while (count > 0) {
+            const size_t take = count < 64 - _used ? count : 64 - _used;
+            std::memcpy(_block + _used, bytes, take);
+            _used += take;
+            bytes += take;
+            count -= take;
             if (_used == 64) {
                 _compress();
                 _used = 0;
             }
         }
-        _length += static_cast<uint64_t>(count) * 8;
     }
     // The 32 bytes of the digest; the object starts again.
     std::string finish() {
         const uint64_t length = _length;
-        const unsigned char one = 0x80, zero = 0;
-        add(&one, 1);
-        while (_used != 56) add(&zero, 1);
-        unsigned char tail[8];
-        for (int i = 0; i < 8; ++i) tail[i] = static_cast<unsigned char>(length >> (56 - 8 * i));
-        add(tail, 8);
+        _block[_used++] = 0x80;
+        if (_used > 56) {
+            std::memset(_block + _used, 0, 64 - _used);
+            _compress();
+            _used = 0;
+        }
+        std::memset(_block + _used, 0, 56 - _used);
+        for (int i = 0; i < 8; ++i) _block[56 + i] = static_cast<unsigned char>(length >> (56 - 8 * i));
+        _compress();
         std::string out(32, '\0');
         for (int i = 0; i < 8; ++i)
             for (int b = 0; b < 4; ++b) out[static_cast<size_t>(4 * i + b)] = static_cast<char>(_h[i] >> (24 - 8 * b));
@@ -126,10 +135,11 @@ inline std::string hmac(const std::string& key, const std::string& message) {
 
 inline std::string hex(const std::string& bytes) {
     static const char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += kHex[c >> 4];
-        out += kHex[c & 15];
+    std::string out(2 * bytes.size(), '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        out[2 * i] = kHex[c >> 4];
+        out[2 * i + 1] = kHex[c & 15];
     }
     return out;
 }

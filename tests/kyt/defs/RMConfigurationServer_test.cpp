@@ -457,6 +457,12 @@ TEST_F(RMServerTest, CollectionsAreCachedByNameCodeManagerAndDomain) {
     std::unique_ptr<TQSMSCollectionDefKYT> byCode(config->retrieveSMSCollectionByID(side.getSMSCollectionCode(), 2));
     ASSERT_NE(byCode, nullptr);
     EXPECT_EQ(std::string(byCode->getName()), "COLL.SIDE");
+    // The name alone, from the cache, with no call and no copy.
+    TQString cachedName;
+    ASSERT_TRUE(config->_getCachedSMSCollectionName(side.getSMSCollectionCode(), 2, cachedName));
+    EXPECT_EQ(std::string(cachedName), "COLL.SIDE");
+    EXPECT_FALSE(config->_getCachedSMSCollectionName(side.getSMSCollectionCode(), 1, cachedName))
+        << "the code on another manager";
     std::unique_ptr<TQSMSCollectionDefKYT> first(config->retrieveSMSCollection("CBR.CLLCT001", static_cast<short>(1)));
     ASSERT_NE(first, nullptr);
     // By code alone the cache knows manager 1's collection only.
@@ -481,6 +487,8 @@ TEST_F(RMServerTest, CollectionsAreCachedByNameCodeManagerAndDomain) {
 
     EXPECT_EQ(errorOf<TQUsageError>([&] { config->retrieveSMSCollectionByID(0); }), 3901u);
     EXPECT_EQ(errorOf<TQUsageError>([&] { config->retrieveSMSCollectionByID(5, 0); }), 3901u);
+    TQString unchecked;
+    EXPECT_EQ(errorOf<TQUsageError>([&] { config->_getCachedSMSCollectionName(5, 0, unchecked); }), 3901u);
     EXPECT_EQ(errorOf<TQNotExistException>([&] { config->listSMSCollections("NODOMAIN"); }), 4169u);
 
     // Without caching every read asks the server, by code alone with manager 0.
@@ -488,6 +496,8 @@ TEST_F(RMServerTest, CollectionsAreCachedByNameCodeManagerAndDomain) {
     config->clearCache();
     tabracli::Procedures::clearCalls();
     EXPECT_EQ(names(config->listSMSCollections(5L)), Names{"COLL.SIDE@2"});
+    EXPECT_FALSE(config->_getCachedSMSCollectionName(side.getSMSCollectionCode(), 2, unchecked))
+        << "with caching off nothing is answered from the cache";
     std::unique_ptr<TQSMSCollectionDefKYT> read(config->retrieveSMSCollectionByID(side.getSMSCollectionCode()));
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->getRMCode(), 2);

@@ -97,6 +97,31 @@ protected:
 
 }  // namespace
 
+// The digest under every token seal (and the stand-ins' password hashes):
+// the published answers, with the text given whole and a byte at a time,
+// across the lengths where the padding takes a block of its own.
+TEST(VlormToken, DigestGivesThePublishedAnswers) {
+    struct Case {
+        std::string text;
+        const char* digest;
+    };
+    const Case cases[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+        {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+    };
+    for (const Case& c : cases) {
+        vlotoken::Sha256 whole;
+        whole.add(c.text);
+        EXPECT_EQ(vlotoken::hex(whole.finish()), c.digest) << c.text.size() << " bytes whole";
+        vlotoken::Sha256 bytewise;
+        for (char byte : c.text) bytewise.add(std::string(1, byte));
+        EXPECT_EQ(vlotoken::hex(bytewise.finish()), c.digest) << c.text.size() << " bytes one by one";
+    }
+}
+
 TEST(Vlorm, PrintsItsPortAloneAndStopsCleanlyOnEitherSignal) {
     for (int signal : {SIGTERM, SIGINT}) {
         Vlorm rm;
