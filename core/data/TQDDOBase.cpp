@@ -98,7 +98,13 @@ TQDDOBase::TQDDOBase(const char* objectType, TQDDOBase& model) {
             delete item;
     }
     delete _moreValues;
-    if (--_definition->_referenceCount == 0) {
+    // A definition held in place is never shared with another object (see
+    // _definitionToHeap), so no other thread counts it: held once, it goes
+    // without the locked decrement, which stalled on the object's cache line
+    // when rows handed over in blocks were freed long after they were made.
+    if (_definitionInPlace() && _definition->_referenceCount.load(std::memory_order_relaxed) == 1) {
+        _definition->~TQDDODef();
+    } else if (--_definition->_referenceCount == 0) {
         if (_definitionInPlace())
             _definition->~TQDDODef();
         else
