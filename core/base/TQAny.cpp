@@ -62,7 +62,8 @@ void _freed(T* object) {
         delete object;
         return;
     }
-    object->~T();
+    // The object is exactly a T: its destructor is called without a look-up.
+    object->T::~T();
     KeptValues<T>::give(object, sizeof(T));
 }
 

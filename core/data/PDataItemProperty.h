@@ -48,6 +48,13 @@ public:
     // stored with a look-up of the item's type, and the place is checked by
     // name before it is trusted, so a list changed since costs one search.
     mutable std::atomic<unsigned short> typeAt{0};
+    // The count of data properties at which the item was last found to take
+    // a plain value as it is: every property set, and a "type" that is
+    // absent or held as a short or an unsigned short. A change of a
+    // property's value or name clears it (TQDDODef); an added property
+    // changes the count. A row of a shared shape stores each value with this
+    // one comparison where the checks it stands for read four objects deep.
+    mutable std::atomic<unsigned long> plainAt{~0UL};
 
 private:
     const PProperty* _findTypeProperty() const;

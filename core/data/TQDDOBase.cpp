@@ -98,7 +98,13 @@ TQDDOBase::TQDDOBase(const char* objectType, TQDDOBase& model) {
             delete item;
     }
     delete _moreValues;
-    if (--_definition->_referenceCount == 0) {
+    // A definition held in place is never shared with another object (see
+    // _definitionToHeap), so no other thread counts it: held once, it goes
+    // without the locked decrement, which stalled on the object's cache line
+    // when rows handed over in blocks were freed long after they were made.
+    if (_definitionInPlace() && _definition->_referenceCount.load(std::memory_order_relaxed) == 1) {
+        _definition->~TQDDODef();
+    } else if (--_definition->_referenceCount == 0) {
         if (_definitionInPlace())
             _definition->~TQDDODef();
         else
@@ -325,20 +331,27 @@ void TQDDOBase::setData(unsigned short id, const TQAny& value) {
     if (index < _valueCount && index < _INLINE_VALUES && _shapeShared && _definition->_referenceCount > 1) {
         PDataItemValue& item = *reinterpret_cast<PDataItemValue*>(_inlineValues + index * _VALUE_BYTES);
         const PDataItemProperty& shaped = *static_cast<PDataItemProperty*>(_definition->_items[index]);
-        if (item.value.typeCode() == TQAny::tc_null &&
-            shaped.checkedSet.load(std::memory_order_relaxed) == shaped.properties.count()) {
-            const PProperty* typed = shaped.typeProperty();
-            const TQAny::TypeCode typeCode = typed != nullptr ? typed->value.typeCode() : TQAny::tc_null;
-            if (typed == nullptr || (value.typeCode() != TQAny::tc_collection &&
-                                     (typeCode == TQAny::tc_ushort || typeCode == TQAny::tc_short))) {
-                item.value.swap(value);
-                item.set = 1;
-                item.changed = 1;
-                return;
-            }
+        if (item.value.typeCode() == TQAny::tc_null && value.typeCode() != TQAny::tc_collection &&
+            (shaped.plainAt.load(std::memory_order_relaxed) == shaped.properties.count() || _plainItem(shaped))) {
+            item.value.swap(value);
+            item.set = 1;
+            item.changed = 1;
+            return;
         }
     }
     _takeData(id, value);
+}
+
+// Whether a value other than a collection goes into the shared item as it
+// is (see PDataItemProperty::plainAt), remembered when it does.
+bool TQDDOBase::_plainItem(const PDataItemProperty& shaped) {
+    const unsigned long count = shaped.properties.count();
+    if (shaped.checkedSet.load(std::memory_order_relaxed) != count) return false;
+    const PProperty* typed = shaped.typeProperty();
+    const TQAny::TypeCode typeCode = typed != nullptr ? typed->value.typeCode() : TQAny::tc_null;
+    if (typed != nullptr && typeCode != TQAny::tc_ushort && typeCode != TQAny::tc_short) return false;
+    shaped.plainAt.store(count, std::memory_order_relaxed);
+    return true;
 }
 
 void TQDDOBase::_takeData(unsigned short id, TQAny& value) {

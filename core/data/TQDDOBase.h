@@ -166,6 +166,7 @@ private:
     void _stored(unsigned short id, PDataItemValue& item, const PDataItemProperty* definition);
     // takeData past its short way.
     [[gnu::noinline]] void _takeData(unsigned short id, TQAny& value);
+    [[gnu::noinline]] static bool _plainItem(const PDataItemProperty& shaped);
     static void _release(TQAny& value);
 
     // The values of the first items live in the object itself, those past

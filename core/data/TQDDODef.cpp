@@ -126,7 +126,9 @@ unsigned short TQDDODef::addDataProperty(unsigned short id, const char* name) { 
 unsigned short TQDDODef::dataPropertyCount(unsigned short id) const { return _item(id).properties.count(); }
 
 void TQDDODef::setDataProperty(unsigned short id, unsigned short propertyId, const TQAny& value) {
-    _item(id).properties.at(propertyId).store(value);
+    PDataItemProperty& item = _item(id);
+    item.properties.at(propertyId).store(value);
+    item.plainAt.store(~0UL, std::memory_order_relaxed);
 }
 
 TQAny TQDDODef::getDataProperty(unsigned short id, unsigned short propertyId) const {
@@ -134,7 +136,9 @@ TQAny TQDDODef::getDataProperty(unsigned short id, unsigned short propertyId) co
 }
 
 void TQDDODef::setDataPropertyName(unsigned short id, unsigned short propertyId, const char* name) {
-    _item(id).properties.rename(propertyId, name, "TQDDODef::setDataPropertyName");
+    PDataItemProperty& item = _item(id);
+    item.properties.rename(propertyId, name, "TQDDODef::setDataPropertyName");
+    item.plainAt.store(~0UL, std::memory_order_relaxed);
 }
 
 TQString TQDDODef::getDataPropertyName(unsigned short id, unsigned short propertyId) const {

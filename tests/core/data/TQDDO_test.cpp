@@ -551,6 +551,42 @@ TEST(TQDDOBase, TakingIntoAnEmptyItemOfASharedShape) {
     }
 }
 
+// An item of a shared shape that once took a value as it is is checked
+// again once its "type" changes in place, by value or by a rename, while
+// the model holds the definition alone: a "type" that is no number raises
+// for the rows made after.
+TEST(TQDDOBase, ASharedItemIsCheckedAgainAfterItsTypeChanges) {
+    const std::pair<const char*, void (*)(TQDDO&)> changes[] = {
+        {"value", [](TQDDO& m) { m.setDataProperty(1, 1, TQAny(TQString("not a number"))); }},
+        {"rename",
+         [](TQDDO& m) {
+             m.setDataPropertyName(1, 1, "old type");
+             m.setDataPropertyName(1, 2, "type");
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        TQDDO model("ROWS", 10);
+        model.addData("count");
+        model.addDataProperty(1, "type", TQAny(static_cast<unsigned short>(4)));
+        model.addDataProperty(1, "label", TQAny(TQString("not a number")));
+        for (long round = 0; round < 2; ++round) {  // the second finds the item checked
+            TQDDO row(nullptr, "ROWS", model);
+            TQAny given(round);
+            row.takeData(1, given);
+            EXPECT_EQ(static_cast<long>(row.getData(1)), round) << what;
+        }
+        change(model);
+        TQDDO row(nullptr, "ROWS", model);
+        TQAny given(2L);
+        try {
+            row.takeData(1, given);
+            ADD_FAILURE() << "stored without reading the changed type, " << what;
+        } catch (const TQException& e) {
+            EXPECT_EQ(e.errorId(), 418u) << what;
+        }
+    }
+}
+
 TEST(TQDDOBase, SharedDefinitions) {
     auto* def = new TQDDODef(4);
     def->addData("a");
