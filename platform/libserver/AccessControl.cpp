@@ -300,11 +300,15 @@ void keepItemACL(Call& call, const std::string& itemId, long itemTypeId, long se
               {num(defaultACLOf(call, sessionUser(call))), txt(itemId)});
     // The item's row shows the ACL that decides on it, which a retrieve
     // names.
-    auto root = query(call, "SELECT COMPTYPEID, COMPONENTID FROM LS_ITEM WHERE ITEMID = ?", {txt(itemId)});
+    auto root = query(call,
+                      std::string("SELECT item.COMPTYPEID, item.COMPONENTID, ") + kItemACL +
+                          " FROM LS_ITEM item LEFT JOIN LS_ITSET type ON type.SETNO = 0 AND type.OWNER = item.ITEMTYPEID"
+                          " WHERE item.ITEMID = ?",
+                      {txt(itemId)});
     if (root.empty()) return;
     ensureItemTable(call, static_cast<long>(root[0][0].i));
     query(call, "UPDATE " + tableOf(static_cast<long>(root[0][0].i)) + " SET ACLCODE = ? WHERE ITEMID = ? AND COMPONENTID = ?",
-          {num(itemACL(call, itemId)), txt(itemId), root[0][1]});
+          {num(root[0][2].i), txt(itemId), root[0][1]});
 }
 
 std::string readCondition(Call& call, const std::string& alias, const std::string& itemIdColumn) {

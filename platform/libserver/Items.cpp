@@ -92,25 +92,41 @@ void writeComponent(Call& call, long compTypeId, const std::string& itemId, int1
     const std::string table = tableOf(compTypeId);
     ensureItemTable(call, compTypeId);
     const std::string user = sessionUser(call), now = timestampNow();
-    query(call, "INSERT OR IGNORE INTO " + table + " (ITEMID, COMPONENTID, VERSIONID, CREATETS, CREATEUSERID)"
-                " VALUES (?, ?, ?, ?, ?)",
-          {txt(itemId), txt(compId), num(version), txt(now), txt(user)});
+    // A new component is one row written at once; one that is there keeps
+    // its creation and takes the rest.
+    std::string columns = "ITEMID, COMPONENTID, VERSIONID, CREATETS, CREATEUSERID, LASTCHANGEDTS, LASTCHANGEDUSERID";
+    std::string places = "?, ?, ?, ?, ?, ?, ?";
     std::string set = "LASTCHANGEDTS = ?, LASTCHANGEDUSERID = ?";
+    std::vector<Value> values = {txt(itemId), txt(compId), num(version), txt(now), txt(user), txt(now), txt(user)};
     std::vector<Value> args = {txt(now), txt(user)};
+    const size_t insertedOnly = values.size() - args.size();   // the row's key and creation
+    auto add = [&](const std::string& column, const char* place, const char* assignment, Value value) {
+        columns += ", " + column;
+        places += std::string(", ") + place;
+        set += ", " + column + " = " + assignment;
+        values.push_back(value);
+        args.push_back(std::move(value));
+    };
     if (isRoot) {
-        set += ", SEMANTICTYPE = ?, ACLCODE = COALESCE(?, ACLCODE, 1)";
-        args.push_back(num(semantic));
-        args.push_back(acl == -1 || acl == 0 ? nul() : num(acl));
+        add("SEMANTICTYPE", "?", "?", num(semantic));
+        add("ACLCODE", "COALESCE(?, 1)", "COALESCE(?, ACLCODE, 1)", acl == -1 || acl == 0 ? nul() : num(acl));
     } else {
-        set += ", PARENTCOMPID = ?";
-        args.push_back(txt(parentCompId));
+        add("PARENTCOMPID", "?", "?", txt(parentCompId));
     }
+    // An attribute sent twice takes its last value, in both forms.
+    std::map<long, size_t> placeOf;
     for (const WrittenAttr& a : c.attrs) {
-        const std::string column = attrColumn(a.attrId);
         ensureAttrColumn(call, table, a.attrId);
-        set += ", " + quoted(column) + " = ?";
-        args.push_back(valueFor(a));
+        const auto [at, first] = placeOf.emplace(a.attrId, values.size());
+        if (first) {
+            add(quoted(attrColumn(a.attrId)), "?", "?", valueFor(a));
+        } else {
+            values[at->second] = valueFor(a);
+            args[at->second - insertedOnly] = values[at->second];
+        }
     }
+    query(call, "INSERT OR IGNORE INTO " + table + " (" + columns + ") VALUES (" + places + ")", values);
+    if (sqlite3_changes(call.db) != 0) return;
     args.push_back(txt(itemId));
     args.push_back(txt(compId));
     args.push_back(num(version));
@@ -170,24 +186,33 @@ void removeItem(Call& call, const std::string& itemId) {
 // The item's row in LS_ITEM, made or brought up to date.
 void indexItem(Call& call, const WrittenItem& item, const std::string& itemId, const std::string& compId, long compTypeId,
                int16_t version) {
+    short rm = 0, coll = 0;
+    if (item.hasResource) {
+        rm = item.actualRM;
+        coll = item.actualColl;
+        if (rm <= 0 || coll <= 0) storageOf(call, item.itemTypeId, rm, coll);
+    }
+    const Value rmValue = item.hasResource ? num(rm) : nul(), collValue = item.hasResource ? num(coll) : nul();
     query(call, "INSERT OR IGNORE INTO LS_ITEM (ITEMID, ITEMTYPEID, COMPTYPEID, COMPONENTID, VERSIONID, SEMANTICTYPE,"
-                " CREATETS) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                " CREATETS, RMCODE, COLLCODE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
           {txt(itemId), num(item.itemTypeId), num(compTypeId), txt(compId), num(version), num(item.semanticType),
-           txt(timestampNow())});
-    // A row made just now holds the version and semantic type already.
-    if (sqlite3_changes(call.db) == 0)
+           txt(timestampNow()), rmValue, collValue});
+    // A row made just now holds the version, the semantic type and the
+    // content's place already.
+    const bool made = sqlite3_changes(call.db) != 0;
+    if (!made && item.hasResource)
+        query(call, "UPDATE LS_ITEM SET VERSIONID = ?, SEMANTICTYPE = ?, RMCODE = ?, COLLCODE = ? WHERE ITEMID = ?",
+              {num(version), num(item.semanticType), rmValue, collValue, txt(itemId)});
+    else if (!made)
         query(call, "UPDATE LS_ITEM SET VERSIONID = ?, SEMANTICTYPE = ? WHERE ITEMID = ?",
               {num(version), num(item.semanticType), txt(itemId)});
     if (item.hasResource) {
-        short rm = item.actualRM, coll = item.actualColl;
-        if (rm <= 0 || coll <= 0) storageOf(call, item.itemTypeId, rm, coll);
-        query(call, "UPDATE LS_ITEM SET RMCODE = ?, COLLCODE = ? WHERE ITEMID = ?", {num(rm), num(coll), txt(itemId)});
         makeReplicas(call, itemId, version, rm, coll);
         indexContentText(call, compTypeId, itemId, compId, version, rm, coll);
     }
     if (item.checkInOut == 1) query(call, "UPDATE LS_ITEM SET CHECKOUTUSER = NULL, CHECKOUTTS = NULL WHERE ITEMID = ?",
                                     {txt(itemId)});
-    keepVersion(call, item.itemTypeId, itemId, compTypeId, version);
+    keepVersion(call, item.itemTypeId, itemId, compTypeId, version, made);
 }
 
 // An update of an item that another user holds checked out is refused.

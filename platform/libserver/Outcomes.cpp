@@ -163,7 +163,7 @@ void ensureOutcomeTables(sqlite3* db) {
     char* message = nullptr;
     const int rc = sqlite3_exec(db,
                                 "CREATE TABLE IF NOT EXISTS LS_MANAGERTX(TXID TEXT, LIBNAME TEXT, NOTED TEXT,"
-                                " PRIMARY KEY (TXID, LIBNAME));"
+                                " PRIMARY KEY (TXID, LIBNAME)) WITHOUT ROWID;"
                                 "CREATE TABLE IF NOT EXISTS LS_PENDINGDELETE(RMCODE INTEGER, COLLCODE INTEGER,"
                                 " ITEMID TEXT, LIBNAME TEXT, USERID TEXT, PRIMARY KEY (RMCODE, COLLCODE, ITEMID));",
                                 nullptr, nullptr, &message);

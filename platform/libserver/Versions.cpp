@@ -50,7 +50,7 @@ void dropVersion(Call& call, long rootCompType, const std::string& itemId, int16
 void ensureSystemViews(sqlite3* db) {
     static const char* const kViews[][2] = {
         {"LS_VERSION", "CREATE TABLE IF NOT EXISTS LS_VERSION(ITEMID TEXT, VERSIONID INTEGER, CREATETS TEXT,"
-                       " CREATEUSERID TEXT, PRIMARY KEY (ITEMID, VERSIONID))"},
+                       " CREATEUSERID TEXT, PRIMARY KEY (ITEMID, VERSIONID)) WITHOUT ROWID"},
         {"KYTSVALLITEM001001",
          "CREATE VIEW IF NOT EXISTS KYTSVALLITEM001001 AS SELECT v.ITEMID AS ITEMID, i.COMPONENTID AS COMPONENTID,"
          " v.VERSIONID AS VERSIONID, i.COMPTYPEID AS COMPONENTTYPEID, i.ITEMTYPEID AS ITEMTYPEID,"
@@ -100,11 +100,14 @@ int16_t versionToUpdate(Call& call, const WrittenItem& item, const std::string& 
     return next;
 }
 
-void keepVersion(Call& call, long itemTypeId, const std::string& itemId, long rootCompType, int16_t version) {
+void keepVersion(Call& call, long itemTypeId, const std::string& itemId, long rootCompType, int16_t version,
+                 bool newItem) {
     query(call, "INSERT OR IGNORE INTO LS_VERSION (ITEMID, VERSIONID, CREATETS, CREATEUSERID) VALUES (?, ?, ?, ?)",
           {txt(itemId), num(version), txt(timestampNow()), txt(sessionUser(call))});
-    query(call, "UPDATE LS_ITEM SET VERSIONID = (SELECT MAX(VERSIONID) FROM LS_VERSION WHERE ITEMID = ?) WHERE ITEMID = ?",
-          {txt(itemId), txt(itemId)});
+    // A new item's row names the one version it has.
+    if (!newItem)
+        query(call, "UPDATE LS_ITEM SET VERSIONID = (SELECT MAX(VERSIONID) FROM LS_VERSION WHERE ITEMID = ?) WHERE ITEMID = ?",
+              {txt(itemId), txt(itemId)});
     long control = 0, maximum = 0;
     versionPolicy(call, itemTypeId, control, maximum);
     if (maximum <= 0) return;
