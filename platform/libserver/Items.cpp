@@ -5,6 +5,7 @@
 // check-out, the content's place on the resource manager).
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -130,7 +131,16 @@ void writeComponent(Call& call, long compTypeId, const std::string& itemId, int1
     args.push_back(txt(itemId));
     args.push_back(txt(compId));
     args.push_back(num(version));
-    query(call, "UPDATE " + table + " SET " + set + " WHERE ITEMID = ? AND COMPONENTID = ? AND VERSIONID = ?", args);
+    const std::string update = "UPDATE " + table + " SET " + set + " WHERE ITEMID = ? AND COMPONENTID = ? AND VERSIONID = ?";
+    query(call, update, args);
+    if (sqlite3_changes(call.db) != 0) return;
+    // Neither there nor made: a value another row holds under a unique
+    // index of the table was refused with the row. Its key is made alone
+    // and the values written to it, so that the refusal is raised.
+    query(call, "INSERT OR IGNORE INTO " + table + " (ITEMID, COMPONENTID, VERSIONID, CREATETS, CREATEUSERID)"
+                " VALUES (?, ?, ?, ?, ?)",
+          {txt(itemId), txt(compId), num(version), txt(now), txt(user)});
+    query(call, update, args);
 }
 
 void removeComponent(Call& call, long compTypeId, const std::string& itemId, const std::string& compId, int16_t version) {
@@ -262,6 +272,34 @@ std::string microsecondAfter(const std::string& id) {
 
 }  // namespace
 
+namespace {
+
+// The file beside a database that holds its last transaction id, kept open
+// by the process that opened it; opened again when it has been deleted
+// since, and by a child process: its lock is taken on an open file of its
+// own, since a lock on one shared with its parent would not keep the two
+// apart.
+struct TxIdFile {
+    int fd = -1;
+    pid_t owner = 0;
+    std::string last;   // the last id given out here
+};
+
+int openTxIdFile(const std::string& file, TxIdFile& held) {
+    const pid_t self = getpid();
+    if (held.fd >= 0) {
+        struct stat info {};
+        if (held.owner == self && fstat(held.fd, &info) == 0 && info.st_nlink > 0) return held.fd;
+        ::close(held.fd);
+        held.fd = -1;
+    }
+    held.fd = ::open((file + ".txid").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    held.owner = self;
+    return held.fd;
+}
+
+}  // namespace
+
 std::string transactionIdFor(const std::string& file) {
     // The time to the microsecond, later than the last id given out for
     // the database, by this process or any other: the last one is kept in
@@ -271,21 +309,21 @@ std::string transactionIdFor(const std::string& file) {
     // open. The file needs no sync: after a crash the clock has passed
     // every id a lost write held.
     static std::mutex lock;
-    static std::map<std::string, std::string> lastOf;   // by file, for a database in memory
+    static std::map<std::string, TxIdFile> heldOf;   // by file ("" for a database in memory)
     std::lock_guard<std::mutex> guard(lock);
-    std::string& last = lastOf[file];
+    TxIdFile& held = heldOf[file];
+    std::string& last = held.last;
     int fd = -1;
     if (!file.empty()) {
-        fd = ::open((file + ".txid").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        fd = openTxIdFile(file, held);
         if (fd < 0 || flock(fd, LOCK_EX) != 0) {
             const std::string reason = std::strerror(errno);
-            if (fd >= 0) ::close(fd);
             throw tabracli::ProcedureError{-902, "58004", "no transaction id can be given out: " + file + ".txid: " + reason};
         }
-        char held[26];
-        if (pread(fd, held, sizeof held, 0) == static_cast<ssize_t>(sizeof held)) {
-            const std::string kept(held, sizeof held);
-            if (kept > last) last = kept;
+        char kept[26];
+        if (pread(fd, kept, sizeof kept, 0) == static_cast<ssize_t>(sizeof kept)) {
+            const std::string other(kept, sizeof kept);
+            if (other > last) last = other;
         }
     }
     std::string id = timestampNow();
@@ -294,7 +332,7 @@ std::string transactionIdFor(const std::string& file) {
         id = next.empty() ? id : next;
     }
     const bool written = fd < 0 || pwrite(fd, id.data(), id.size(), 0) == static_cast<ssize_t>(id.size());
-    if (fd >= 0) ::close(fd);   // and the lock with it
+    if (fd >= 0) flock(fd, LOCK_UN);
     if (!written)
         throw tabracli::ProcedureError{-902, "58004", "no transaction id can be given out: " + file + ".txid not written"};
     last = id;

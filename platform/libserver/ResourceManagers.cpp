@@ -14,6 +14,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <mutex>
 
 #include "LibraryServer.h"
 #include "RMToken.h"
@@ -276,6 +277,37 @@ bool commitAtManager(sqlite3* db, const std::string& libName, long rmCode, const
     return false;
 }
 
+namespace {
+
+// The nonces of the process's tokens come from one draw of random bytes a
+// few hundred tokens' worth at a time; a child process draws its own, so
+// that no two processes hand out the same one.
+bool drawNonce(std::string& nonce) {
+    constexpr size_t kNonce = 16, kDrawn = 256 * kNonce;
+    static std::mutex lock;
+    static std::string drawn;
+    static size_t at = 0;
+    static pid_t drawnBy = 0;
+    std::lock_guard<std::mutex> guard(lock);
+    const pid_t self = getpid();
+    if (at + kNonce > drawn.size() || drawnBy != self) {
+        drawn.assign(kDrawn, '\0');
+        at = 0;
+        drawnBy = self;
+        if (getrandom(drawn.data(), drawn.size(), 0) != static_cast<ssize_t>(drawn.size())) {
+            drawn.clear();
+            return false;
+        }
+    }
+    nonce.assign(drawn, at, kNonce);
+    // What is handed out is not kept.
+    std::fill(drawn.begin() + static_cast<std::ptrdiff_t>(at), drawn.begin() + static_cast<std::ptrdiff_t>(at + kNonce), '\0');
+    at += kNonce;
+    return true;
+}
+
+}  // namespace
+
 ContentTokens::~ContentTokens() {
     for (Sealing& sealing : _managers) wipe(sealing.key);
 }
@@ -299,19 +331,8 @@ std::string ContentTokens::make(long rmCode, const std::string& itemId, const st
         sealing = _managers.end() - 1;
     }
     if (!sealing->defined) return "";
-    // The nonces of a call come from one draw of random bytes, a block's
-    // worth at a time: a block's items each get a token.
-    constexpr size_t kNonce = 16, kDrawn = 64 * kNonce;
-    if (_nonceAt + kNonce > _nonces.size()) {
-        _nonces.assign(kDrawn, '\0');
-        _nonceAt = 0;
-        if (getrandom(_nonces.data(), _nonces.size(), 0) != static_cast<ssize_t>(_nonces.size())) {
-            _nonces.clear();
-            return "";
-        }
-    }
-    const std::string nonce = _nonces.substr(_nonceAt, kNonce);
-    _nonceAt += kNonce;
+    std::string nonce;
+    if (!drawNonce(nonce)) return "";
     return vlotoken::make(sealing->key, _call.alias, itemId, access,
                           static_cast<int64_t>(time(nullptr)) + sealing->seconds, nonce);
 }

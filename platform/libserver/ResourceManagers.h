@@ -77,8 +77,6 @@ private:
     };
     Call& _call;
     std::vector<Sealing> _managers;
-    std::string _nonces;   // random bytes drawn for the nonces still to come
-    size_t _nonceAt = 0;
 };
 
 // The object of `itemId` in collection `collCode` of manager `rmCode`

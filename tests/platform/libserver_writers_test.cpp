@@ -42,9 +42,9 @@ pid_t idsInChild(const std::string& file, int count, int go, int& out) {
     return pid;
 }
 
-TEST(TransactionIds, TwoProcessesOnOneDatabaseNeverGiveOutTheSameId) {
-    vlotest::TempDir dir("vlotxid");
-    const std::string file = dir.file("lib.db");
+// Two child processes give out ids for `file` at once: none twice, and
+// each process's rising.
+void expectTwoProcessesShareNoId(const std::string& file) {
     constexpr int kEach = 3000;
     int go[2];
     ASSERT_EQ(pipe(go), 0);
@@ -78,6 +78,20 @@ TEST(TransactionIds, TwoProcessesOnOneDatabaseNeverGiveOutTheSameId) {
     close(go[0]);
     close(go[1]);
     EXPECT_EQ(all.size(), static_cast<size_t>(2 * kEach)) << "an id was given out twice";
+}
+
+TEST(TransactionIds, TwoProcessesOnOneDatabaseNeverGiveOutTheSameId) {
+    vlotest::TempDir dir("vlotxid");
+    expectTwoProcessesShareNoId(dir.file("lib.db"));
+}
+
+TEST(TransactionIds, ChildrenOfAProcessThatGaveOutIdsShareNoneEither) {
+    // The parent holds the file beside the database open when it forks.
+    vlotest::TempDir dir("vlotxid");
+    const std::string file = dir.file("lib.db");
+    const std::string first = libserver::transactionIdFor(file);
+    expectTwoProcessesShareNoId(file);
+    EXPECT_GT(libserver::transactionIdFor(file), first);
 }
 
 TEST(TransactionIds, AnIdKeptForTheDatabaseIsPassedEvenWhenTheClockIsBehindIt) {
