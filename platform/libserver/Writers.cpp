@@ -10,7 +10,10 @@ namespace libserver {
 
 namespace {
 
-constexpr long kBlock = 64;
+// Numbers taken a block at a time: each block is one commit of its own
+// (synchronous where the database is), and numbers a process leaves unused
+// are only a gap.
+constexpr long kBlock = 1024;
 
 struct Block {
     long next = 0, end = 0;

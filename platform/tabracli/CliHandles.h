@@ -93,6 +93,7 @@ struct Conn : Handle {
     static void rolledBack(void* conn);
 
     explicit Conn(Env* e) : Handle(kDbcMagic, SQL_HANDLE_DBC), env(e) {}
+    int control(const char* sql);   // an SQLite result code
     SQLRETURN beginIfNeeded(Handle& reporter);
     SQLRETURN endTransaction(bool commit, Handle& reporter);
     // Ends and begins again a unit of work that has only read, holds no

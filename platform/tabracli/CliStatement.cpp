@@ -62,16 +62,26 @@ SQLRETURN sqliteError(Handle& h, sqlite3* db, int rc, bool isDelete) {
 
 // ---------------------------------------------------------------- connection
 
+// BEGIN, COMMIT and ROLLBACK, which every unit of work runs, through the
+// connection's kept statements.
+int Conn::control(const char* sql) {
+    sqlite3_stmt* st = catalogStatement(sql);
+    if (st == nullptr) return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    const int stepped = sqlite3_step(st);
+    const int rc = sqlite3_reset(st);
+    return stepped == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
 SQLRETURN Conn::beginIfNeeded(Handle& reporter) {
     if (autocommit || !sqlite3_get_autocommit(db)) return SQL_SUCCESS;
-    int rc = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    int rc = control("BEGIN");
     return rc == SQLITE_OK ? SQL_SUCCESS : sqliteError(reporter, db, rc, false);
 }
 
 SQLRETURN Conn::endTransaction(bool commit, Handle& reporter) {
     if (!db) return reporter.error("08003", -900, "The connection is not open.");
     if (sqlite3_get_autocommit(db)) return SQL_SUCCESS;
-    int rc = sqlite3_exec(db, commit ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    int rc = control(commit ? "COMMIT" : "ROLLBACK");
     if (!commit) schemaMayHaveChanged();  // a change of the schema may have been undone
     return rc == SQLITE_OK ? SQL_SUCCESS : sqliteError(reporter, db, rc, false);
 }
