@@ -1,6 +1,9 @@
 #include "Outcomes.h"
 
+#include <sys/time.h>
+
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -218,9 +221,18 @@ void recordManagerTransactions(Call& call) {
         ids.swap(found->second);
         pendingIds().erase(found);
     }
+    // When it was noted, as SQLite writes the time to the millisecond
+    // ("YYYY-MM-DD HH:MM:SS.SSS"), without asking SQLite's date functions.
+    struct timeval tv {};
+    gettimeofday(&tv, nullptr);
+    struct tm t {};
+    const time_t seconds = tv.tv_sec;
+    gmtime_r(&seconds, &t);
+    char noted[64];
+    std::snprintf(noted, sizeof noted, "%04d-%02d-%02d %02d:%02d:%02d.%03ld", t.tm_year + 1900, t.tm_mon + 1,
+                  t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, static_cast<long>(tv.tv_usec / 1000));
     for (const std::string& id : ids)
-        query(call, "INSERT OR IGNORE INTO LS_MANAGERTX VALUES (?, ?, strftime('%Y-%m-%d %H:%M:%f', 'now'))",
-              {txt(id), txt(call.alias)});
+        query(call, "INSERT OR IGNORE INTO LS_MANAGERTX VALUES (?, ?, ?)", {txt(id), txt(call.alias), txt(noted)});
 }
 
 void deleteContentOnCommit(Call& call, long rmCode, long collCode, const std::string& itemId) {
