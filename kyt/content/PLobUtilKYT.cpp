@@ -36,22 +36,26 @@ namespace {
 }  // namespace
 
 PLobUtilKYT::PLobUtilKYT()
-    : _logger(PLogManagerKYT::makeLogManager("PLobUtilKYT")), _ds(nullptr), _itemHelper(nullptr) {
-    _initDataMembers();
-}
+    : _logger(PLogManagerKYT::makeLogManager("PLobUtilKYT")), _ds(nullptr), _itemHelper(nullptr) {}
 
-PLobUtilKYT::PLobUtilKYT(tqDatastore* ds) : PLobUtilKYT() { _bind(ds, "PLobUtilKYT::PLobUtilKYT"); }
+// Every content object holds one of these, and a find makes one for each
+// part it hands out: the logger is made once, for the datastore, and the
+// item worker only when an item is written.
+PLobUtilKYT::PLobUtilKYT(tqDatastore* ds) : _logger(nullptr), _ds(nullptr), _itemHelper(nullptr) {
+    _bind(ds, "PLobUtilKYT::PLobUtilKYT");
+}
 
 PLobUtilKYT::~PLobUtilKYT() {
     delete _itemHelper;
 }
 
-void PLobUtilKYT::_initDataMembers() {
-    _itemHelper = PLobItemWriterKYT::make();
-    if (_itemHelper == nullptr)
-        vloRaise<TQSystemError>(PClsEnvKYT::gantryMsg(5375), 5375,
-                                PThrowSite{"PLobUtilKYT::_initDataMembers"});
-    _ds = nullptr;
+PLobItemWriterKYT& PLobUtilKYT::_writer() {
+    if (_itemHelper == nullptr) {
+        _itemHelper = PLobItemWriterKYT::make();
+        if (_itemHelper == nullptr)
+            vloRaise<TQSystemError>(PClsEnvKYT::gantryMsg(5375), 5375, PThrowSite{"PLobUtilKYT::_writer"});
+    }
+    return *_itemHelper;
 }
 
 void PLobUtilKYT::_bind(tqDatastore* ds, const char* function) {
@@ -63,7 +67,7 @@ void PLobUtilKYT::_bind(tqDatastore* ds, const char* function) {
 
 void PLobUtilKYT::setDatastore(tqDatastore* ds) {
     _bind(ds, "PLobUtilKYT::setDatastore");
-    _itemHelper->setDatastore(ds);
+    if (_itemHelper != nullptr) _itemHelper->setDatastore(ds);
 }
 
 tqDatastore* PLobUtilKYT::getDatastore() { return _ds; }
@@ -89,18 +93,11 @@ void PLobUtilKYT::getConfigurationMgmt() {
 
 TQAccessTypeDef* PLobUtilKYT::getHttpAccessType(TQResourceMgrDefKYT* rm) {
     _trace("+ PLobUtilKYT::getHttpAccessType(TQResourceMgrDefKYT*)");
-    std::unique_ptr<tqCollection> list(rm->getAccessType());
-    std::unique_ptr<tqIterator> it(list->createIterator());
-    std::unique_ptr<TQAccessTypeDef> found;
-    // The whole list is walked and freed: the last "http" entry wins.
-    while (it->more()) {
-        auto* type = static_cast<TQAccessTypeDef*>(it->next()->value());
-        if (type == nullptr) continue;
-        std::unique_ptr<TQAccessTypeDef> owned(type);
-        if (type->getName() == "http") found = std::make_unique<TQAccessTypeDef>(*type);
-    }
+    // The last "http" entry in key order wins.
+    const TQAccessTypeDef* held = rm->_getAccessType_RO("http");
+    TQAccessTypeDef* found = held != nullptr ? new TQAccessTypeDef(*held) : nullptr;
     _trace("- PLobUtilKYT::getHttpAccessType(TQResourceMgrDefKYT*)");
-    return found.release();
+    return found;
 }
 
 TQAccessTypeDef* PLobUtilKYT::getHttpAccessType(int rmCode) {
@@ -221,12 +218,13 @@ void PLobUtilKYT::prepSMSToken(TQLobKYT* lob) { _items().prepSMSToken(lob); }
 
 // Reads the object and its configuration only: the worker needs no session.
 void PLobUtilKYT::storeTextSearchReference(PSpParmKYT* parms, TQLobKYT* lob) {
-    _itemHelper->storeTextSearchReference(parms, lob);
+    _writer().storeTextSearchReference(parms, lob);
 }
 
 PLobItemWriterKYT& PLobUtilKYT::_items() {
     // A content object outlives sessions: bound once, the worker would keep
     // the definition and connection a disconnect freed.
-    _itemHelper->setDatastore(_ds);
-    return *_itemHelper;
+    PLobItemWriterKYT& writer = _writer();
+    writer.setDatastore(_ds);
+    return writer;
 }

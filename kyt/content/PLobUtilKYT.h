@@ -82,7 +82,8 @@ private:
     PLobUtilKYT(const PLobUtilKYT&) = delete;
     PLobUtilKYT& operator=(const PLobUtilKYT&) = delete;
 
-    void _initDataMembers();
+    // The item worker, made at its first use.
+    PLobItemWriterKYT& _writer();
     void _bind(tqDatastore* ds, const char* function);
     void _trace(const char* text);
     void _perf(const char* text);

@@ -63,13 +63,11 @@ void PResourceMetaKYT::setKeyValues(TQNVPair* pairs, int num) {
 
 void PResourceMetaKYT::setKeyValues(PVector* pairs) {
     if (pairs == nullptr || pairs->size() == 0) raiseNoMemory("PResourceMetaKYT::setKeyValues", __LINE__);
+    // Applied where the vector holds them: every part a retrieve reads
+    // comes with its pairs.
     const unsigned long n = pairs->size();
-    std::unique_ptr<TQNVPair[]> array(new TQNVPair[n]);
-    for (unsigned long i = 0; i < n; ++i) {
-        auto* pair = static_cast<TQNVPair*>((*pairs)[i]);
-        if (pair != nullptr) array[i] = *pair;
-    }
-    setKeyValues(array.get(), static_cast<int>(n));
+    for (unsigned long i = 0; i < n; ++i)
+        if (const auto* pair = static_cast<const TQNVPair*>((*pairs)[i])) _applyPair(*pair);
 }
 
 int PResourceMetaKYT::_pairsFor(int xdoClassId) {

@@ -118,6 +118,8 @@ const TQPidKYT* TQLobKYT::getPidObject() { return dynamic_cast<const TQPidKYT*>(
 
 TQDatastoreKYT* TQLobKYT::_kytDatastore() { return dynamic_cast<TQDatastoreKYT*>(getDatastore()); }
 
+bool TQLobKYT::_debugOn() const { return _logManager->isEnabled_debug(); }
+
 void TQLobKYT::_debug(const TQString& text) {
     if (_logManager->isEnabled_debug()) _logManager->debug(static_cast<char*>(const_cast<TQString&>(text)));
 }

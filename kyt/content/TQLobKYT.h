@@ -435,6 +435,13 @@ private:
     PLogManagerKYT* _log() const { return _logManager; }
     void _debug(const TQString& text);
     void _trace(const TQString& text);
+    // The line is put together only when debug lines are written: the
+    // retrieve path runs for every part a find hands out.
+    bool _debugOn() const;
+    template <class Text>
+    void _debugWith(Text&& text) {
+        if (_debugOn()) _debug(text());
+    }
     // The current length of the input file, -1 when it cannot be read.
     bool _isPart();
     TQResourceMgrDefKYT* _rmDef(int rmCode);

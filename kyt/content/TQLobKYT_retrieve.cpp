@@ -38,7 +38,7 @@ tqDataObjectBase& TQLobKYT::retrieve(int option) {
 tqDataObjectBase& TQLobKYT::retrieve(long option) {
     return traced(_logManager, "TQLobKYT::retrieve(long option)", [&]() -> tqDataObjectBase& {
         needDatastore(*this, "TQLobKYT::retrieve");
-        _debug(TQString("\n\toption : ") + TQString(option));
+        _debugWith([&] { return TQString("\n\toption : ") + TQString(option); });
         return retrieve(static_cast<int>(option), -1L, -1L);
     });
 }
@@ -56,8 +56,10 @@ tqDataObjectBase& TQLobKYT::retrieve(int option, long offset, long len) {
         _logManager, "TQLobKYT::retrieve(int option, long offset, long len )",
         [&]() -> tqDataObjectBase& {
             needDatastore(*this, "TQLobKYT::retrieve");
-            _debug(TQString("\n\toption : ") + TQString(option) + "\n\toffset : " + TQString(offset) +
-                   "\n\tlen : " + TQString(len));
+            _debugWith([&] {
+                return TQString("\n\toption : ") + TQString(option) + "\n\toffset : " + TQString(offset) +
+                       "\n\tlen : " + TQString(len);
+            });
             const TQBoolean partial = !(offset == -1 && len == -1);
             if (_prepareRetrieve(option) && _resourceMeta->getRMCode() > 0) {
                 _buildContentRange(partial, static_cast<int>(offset), static_cast<int>(len));

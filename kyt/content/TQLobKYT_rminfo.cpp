@@ -208,7 +208,7 @@ TQRMInfoKYT* TQLobKYT::getORCreateRMInfo(int rmCode, int collCode) {
         held.def = _lobUtil->getRM_RO(static_cast<short>(rmCode), &held.mustDelete);
         TQResourceMgrDefKYT* def = held.def;
         if (!def) return record;
-        std::unique_ptr<TQAccessTypeDef> http(_lobUtil->getHttpAccessType(def));
+        TQAccessTypeDef* http = def->_getAccessType_RO("http");
         // Without an "http" access type the manager cannot be reached.
         if (!http) lobkyt::raiseInsert<TQUsageError>(3901, def->getName(), "TQLobKYT::getORCreateRMInfo", __LINE__);
         record->setRMCode(rmCode);

@@ -62,7 +62,9 @@ void TQLobKYT::_fillItemFields(TQRMInfoKYT* rm, double contentLength) {
     _checkMimeType();
     http.setContentType(static_cast<char*>(getMimeType()));
     http.setLibName(static_cast<char*>(_getLSTuple()));
-    TQPidKYT pid(*getPidObject());
+    // The object's own identifier, read in place: every part retrieved
+    // comes through here.
+    auto& pid = const_cast<TQPidKYT&>(*getPidObject());
     http.setItemId(static_cast<char*>(pid.getItemId()));
     http.setCollection(rm->getCollection());
     http.setTxId(rm->getTxId());
@@ -182,7 +184,7 @@ void TQLobKYT::_setBaseParms() {
 
 int TQLobKYT::isLanCacheEnabled(TQString lanCache) {
     return traced(_logManager, "TQLobKYT::isLanCacheEnabled(TQString lanCache)", [&] {
-        _debug(TQString("\n\tlanCache : ") + lanCache);
+        _debugWith([&] { return TQString("\n\tlanCache : ") + lanCache; });
         bool viaCache = false;
         _initRMConfig();
         PConnectHandleKYT* handle = _getConnectHandle();
@@ -205,7 +207,7 @@ int TQLobKYT::isLanCacheEnabled(TQString lanCache) {
             const long maxSize = defaultHeld.def->getMaxFileSize();
             viaCache = maxSize == 0 || static_cast<double>(maxSize) >= _resourceMeta->getContentLength();
         }
-        _debug(TQString("\n\tLAN cache chosen : ") + TQString(viaCache ? 1 : 0));
+        _debugWith([&] { return TQString("\n\tLAN cache chosen : ") + TQString(viaCache ? 1 : 0); });
         if (getPidObject() == nullptr)
             lobkyt::raise<TQDatastoreError>(3854, "\nThe TQPidKYT object for Lob does not exist.",
                                             "TQLobKYT::isLanCacheEnabled", __LINE__);
@@ -269,7 +271,7 @@ int TQLobKYT::_validateRetrieveOption(int option) {
 
 void TQLobKYT::_parseOptions(int option) {
     traced(_logManager, "TQLobKYT::_parseOptions(int option)", [&] {
-        _debug(TQString("\n\toption : ") + TQString(option));
+        _debugWith([&] { return TQString("\n\toption : ") + TQString(option); });
         _optBit512 = (option & 0x200) != 0;
         _optBit1 = (option & 0x1) != 0;
         _optBit1024 = (option & 0x400) != 0;

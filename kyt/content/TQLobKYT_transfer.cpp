@@ -185,10 +185,12 @@ void TQLobKYT::_retrieveFromObjectServer(int request, int location) {
                     http.disconnect();
                     pXDOErrorKYT::raise(-1, {"[Content Length]", length, "[Expected]", expected});
                 }
-                const TQString mime = _resourceMeta->getMime();
+                const auto mime = [&] { return _resourceMeta->getMime(); };
                 switch (location) {
                 case CONTENTTO_MEM: {
-                    _debug(TQString("TQLobKYT::_retrieveFromObjectServer(): CONTENTTO_MEM") + "\nMime Type: " + mime);
+                    _debugWith([&] {
+                        return TQString("TQLobKYT::_retrieveFromObjectServer(): CONTENTTO_MEM") + "\nMime Type: " + mime();
+                    });
                     const size_t count = static_cast<size_t>(length);
                     std::unique_ptr<char[]> buffer(new (std::nothrow) char[count > 0 ? count : 1]);
                     if (!buffer) {
@@ -203,7 +205,7 @@ void TQLobKYT::_retrieveFromObjectServer(int request, int location) {
                 }
                 case CONTENTTO_FILE: {
                     TQString name = getFullFileName();
-                    _debug(TQString("TQLobKYT::_retrieveFromObjectServer(): CONTENTTO_FILE \nMime Type: ") + mime +
+                    _debug(TQString("TQLobKYT::_retrieveFromObjectServer(): CONTENTTO_FILE \nMime Type: ") + mime() +
                            "\nFilename: " + name);
                     http.OpenFile(static_cast<char*>(name), pHTTPStreamKYT::GENERIC_READ_ACCESS |
                                                                 pHTTPStreamKYT::GENERIC_WRITE_ACCESS,
@@ -213,7 +215,7 @@ void TQLobKYT::_retrieveFromObjectServer(int request, int location) {
                     break;
                 }
                 case CONTENTTO_STREAM: {
-                    _debug(TQString("TQLobKYT::_retrieveFromObjectServer(): CONTENTTO_STREAM\nMime Type: ") + mime +
+                    _debug(TQString("TQLobKYT::_retrieveFromObjectServer(): CONTENTTO_STREAM\nMime Type: ") + mime() +
                            "\nLength: " + sixDecimals(length));
                     std::iostream* received = nullptr;
                     http.RecvStream(&received);
@@ -222,7 +224,7 @@ void TQLobKYT::_retrieveFromObjectServer(int request, int location) {
                     break;
                 }
                 default:
-                    _debug(TQString("TQLobKYT::_retrieveFromObjectServer(): CONTENT_NO_CONTENT") + "\nMimeType: " + mime);
+                    _debug(TQString("TQLobKYT::_retrieveFromObjectServer(): CONTENT_NO_CONTENT") + "\nMimeType: " + mime());
                     break;
                 }
             }

@@ -51,8 +51,8 @@ void TQReplicaInfoKYT::_completeRMInfo(TQRMInfoKYT* rm) {
         std::unique_ptr<TQSMSCollectionDefKYT> collection(config->retrieveSMSCollectionByID(collCode, rmCode));
         if (collection != nullptr) rm->setCollection(text(collection->getName()));
     }
-    PLobUtilKYT helper(_ds);
-    std::unique_ptr<TQAccessTypeDef> http(helper.getHttpAccessType(def));
+    // Read where the definition holds it.
+    TQAccessTypeDef* http = def->_getAccessType_RO("http");
     rm->setHost(text(def->getINETAddress()));
     if (http == nullptr) return;
     rm->setProtocol(text(http->getName()));

@@ -137,6 +137,13 @@ tqCollection* TQResourceMgrDefKYT::_copies(const TypeList& list) {
 tqCollection* TQResourceMgrDefKYT::getAccessType() { return _copies(_accessTypes); }
 tqCollection* TQResourceMgrDefKYT::getRemovedAccessTypes() { return _copies(_removedAccessTypes); }
 
+TQAccessTypeDef* TQResourceMgrDefKYT::_getAccessType_RO(const char* name) {
+    TQAccessTypeDef* found = nullptr;
+    for (const auto& entry : _accessTypes)
+        if (entry.second != nullptr && entry.second->getName() == name) found = entry.second.get();
+    return found;
+}
+
 void TQResourceMgrDefKYT::addAccessType(TQAccessTypeDef* type) {
     if (type == nullptr) return;
     const std::string key = _keyOf(*type);

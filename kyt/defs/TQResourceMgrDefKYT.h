@@ -70,6 +70,11 @@ public:
     // the caller deletes the elements and the collection.
     tqCollection* getAccessType();
     tqCollection* getRemovedAccessTypes();
+    // The last access type of this name in key order, held by the
+    // definition (null when there is none): the content objects read a
+    // manager's "http" entry for every part, where a list of copies would
+    // cost more than the part's own record.
+    TQAccessTypeDef* _getAccessType_RO(const char* name);
     // Owns `type`; replaces an access type of the same name and port and
     // cancels its removal.
     void addAccessType(TQAccessTypeDef* type);
