@@ -532,8 +532,10 @@ int TQResultSetCursorTabra::_isPrimaryKeyColumn(const char* name) {
     // Most rows take the short way: the shared shape and identifier are
     // there, the table is split and no key lookup is due.
     if (shaped && !_queryExpression && _lobColumns == 0 && _rowPid) {
-        const bool oneTable = _tables && _tables->cardinality() == 1;
-        if (!oneTable || (_tableParsed && !(_primaryKeyCount == 0 && lookUpKeys))) {
+        // Only a cursor of one table splits its reference, and its tables
+        // stay as they are: once split, the count is not asked again.
+        const bool due = !(_primaryKeyCount == 0 && lookUpKeys);
+        if ((_tableParsed && due) || (!_tableParsed && !(_tables && _tables->cardinality() == 1))) {
             _buildShapedRow();
             return;
         }

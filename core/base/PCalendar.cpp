@@ -117,10 +117,21 @@ bool sameText(const char* text, bool set, const std::string& known) {
     return seen.seenZone;
 }
 
+// The parts are taken two at a time and mixed by multiplications that do
+// not wait on one another: a chain of seven, one per part, was most of the
+// time a cursor spent on a date whose conversion was kept, for dates that
+// change from row to row. The high bits of the sum of products depend on
+// every part.
 unsigned conversionSlot(const int (&parts)[7]) {
-    uint64_t h = 1469598103934665603ULL;
-    for (int part : parts) h = (h ^ static_cast<uint32_t>(part)) * 1099511628211ULL;
-    return static_cast<unsigned>(h ^ (h >> 29)) % kConversions;
+    auto pair = [&](int low, int high) {
+        return static_cast<uint64_t>(static_cast<uint32_t>(parts[low])) |
+               static_cast<uint64_t>(static_cast<uint32_t>(parts[high])) << 32;
+    };
+    const uint64_t h = (pair(0, 1) * 0x9E3779B97F4A7C15ULL) ^ (pair(2, 3) * 0xC2B2AE3D27D4EB4FULL) ^
+                       (pair(4, 5) * 0x165667B19E3779F9ULL) ^
+                       (static_cast<uint64_t>(static_cast<uint32_t>(parts[6])) * 0x27D4EB2F165667C5ULL);
+    static_assert(kConversions == 1u << 12, "the place is the top twelve bits");
+    return static_cast<unsigned>(h >> 52);
 }
 
 // Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
