@@ -46,6 +46,7 @@ struct PLocalConversion {
 // Enough for the dates of a large result to stay apart; made on the heap,
 // and only for the threads that convert.
 constexpr unsigned kConversions = 4096;
+constexpr unsigned kWays = 4;
 
 // The TZ text of the zone in force and its number, 0 before the first use;
 // each thread remembers the last pair it saw, so that the lock is taken only
@@ -189,21 +190,21 @@ bool plainLocal(const int (&key)[7], time_t& result) {
     const unsigned long zone = currentZone(thread);
     if (PLocalConversion* last = thread.last)
         if (last->zone == zone && std::memcmp(last->parts, key, sizeof key) == 0) return last->result;
-    // Two places per key: the newest conversion in the first, the one it
-    // pushed out in the second, so that two keys of one place that come in
-    // turns both stay.
-    const unsigned first = conversionSlot(key);
-    PLocalConversion& slot = thread.conversions[first];
-    if (slot.zone == zone && std::memcmp(slot.parts, key, sizeof key) == 0) {
-        thread.last = &slot;
-        return slot.result;
+    // Four places per key, the newest conversion first: each one made
+    // pushes the others down and the oldest out, so that the few keys of
+    // one place among the dates of a result all stay. With two, the dates
+    // that repeat through a large result left a few places holding three,
+    // which then took turns being converted again.
+    PLocalConversion* const places = &thread.conversions[conversionSlot(key) & ~(kWays - 1)];
+    for (unsigned i = 0; i < kWays; ++i) {
+        PLocalConversion& kept = places[i];
+        if (kept.zone == zone && std::memcmp(kept.parts, key, sizeof key) == 0) {
+            thread.last = &kept;
+            return kept.result;
+        }
     }
-    PLocalConversion& second = thread.conversions[first ^ 1];
-    if (second.zone == zone && std::memcmp(second.parts, key, sizeof key) == 0) {
-        thread.last = &second;
-        return second.result;
-    }
-    if (slot.zone != 0) second = slot;
+    PLocalConversion& slot = places[0];
+    if (slot.zone != 0) std::memmove(places + 1, places, (kWays - 1) * sizeof *places);
     // The place about to change is filled below or left as it is on failure;
     // the pointer is only trusted after its parts and zone compare equal.
     thread.last = &slot;
