@@ -48,6 +48,17 @@ struct PLocalConversion {
 constexpr unsigned kConversions = 4096;
 constexpr unsigned kWays = 4;
 
+// Midnights of days, the conversion a date makes, kept apart from the
+// general ones in a table small enough to stay in the cache: a date read
+// for every row of a result found its general place missing from the cache
+// as often as not. The key packs year, month and day; zone 0: never filled.
+struct PDayConversion {
+    uint32_t key;
+    unsigned long zone;
+    time_t result;
+};
+constexpr unsigned kDays = 1024;
+
 // The TZ text of the zone in force and its number, 0 before the first use;
 // each thread remembers the last pair it saw, so that the lock is taken only
 // when the setting differs from it.
@@ -61,6 +72,7 @@ unsigned long zoneNumber = 0;
 // last TZ text and zone number it saw.
 struct PThreadZone {
     std::unique_ptr<PLocalConversion[]> conversions;
+    std::unique_ptr<PDayConversion[]> days;
     // The place of the conversion found or made last: the dates of a result
     // come in runs of one day, which then cost no search.
     PLocalConversion* last = nullptr;
@@ -182,12 +194,12 @@ bool plainLocal(const int (&key)[7], time_t& result) {
 
 }  // namespace
 
-[[gnu::hot]] time_t makeLocal(int year, int month, int day, int hours, int minutes, int seconds,
-                 int daylightSaving) {
-    PThreadZone& thread = threadZone();
+namespace {
+
+time_t keptLocal(PThreadZone& thread, unsigned long zone, int year, int month, int day, int hours, int minutes,
+                 int seconds, int daylightSaving) {
     if (thread.conversions == nullptr) thread.conversions.reset(new PLocalConversion[kConversions]());
     const int key[7] = {year, month, day, hours, minutes, seconds, daylightSaving};
-    const unsigned long zone = currentZone(thread);
     if (PLocalConversion* last = thread.last)
         if (last->zone == zone && std::memcmp(last->parts, key, sizeof key) == 0) return last->result;
     // Four places per key, the newest conversion first: each one made
@@ -233,6 +245,30 @@ bool plainLocal(const int (&key)[7], time_t& result) {
     std::memcpy(slot.parts, key, sizeof key);
     slot.zone = zone;
     slot.result = result;
+    return result;
+}
+
+}  // namespace
+
+[[gnu::hot]] time_t makeLocal(int year, int month, int day, int hours, int minutes, int seconds,
+                 int daylightSaving) {
+    PThreadZone& thread = threadZone();
+    const unsigned long zone = currentZone(thread);
+    const bool midnight = (hours | minutes | seconds) == 0 && daylightSaving == -1 && year >= 0 && year < 65536 &&
+                          month >= 0 && month < 256 && day >= 0 && day < 256;
+    if (!midnight) return keptLocal(thread, zone, year, month, day, hours, minutes, seconds, daylightSaving);
+    if (thread.days == nullptr) thread.days.reset(new PDayConversion[kDays]());
+    const uint32_t key = (static_cast<uint32_t>(year) << 16 | static_cast<uint32_t>(month) << 8 |
+                          static_cast<uint32_t>(day));
+    // Two places per key, the newer first: dates a result repeats in turns
+    // that fall on one place then both stay.
+    static_assert(kDays == 1u << 10, "512 pairs of places, chosen by the top nine bits");
+    PDayConversion* const pair = &thread.days[((static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ULL) >> 55) << 1];
+    if (pair[0].key == key && pair[0].zone == zone) return pair[0].result;
+    if (pair[1].key == key && pair[1].zone == zone) return pair[1].result;
+    const time_t result = keptLocal(thread, zone, year, month, day, 0, 0, 0, -1);
+    pair[1] = pair[0];
+    pair[0] = PDayConversion{key, zone, result};
     return result;
 }
 

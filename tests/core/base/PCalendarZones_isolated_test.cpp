@@ -73,6 +73,24 @@ TEST(PCalendar, KeptConversionsAnswerAsMktimeDoes) {
     tzset();
 }
 
+// Midnights, what every date converts, are kept apart from other times, by
+// day and zone: far more days than places, read again in turns and after a
+// change of zone (Sao Paulo once began its summer time at midnight, so some
+// of its midnights do not exist), still answer what mktime answers.
+TEST(PCalendar, KeptMidnightsAnswerAsMktimeDoesAfterZoneChanges) {
+    for (int round = 0; round < 2; ++round)
+        for (const char* zone : {"Europe/Berlin", "America/Sao_Paulo", "UTC0"}) {
+            setenv("TZ", zone, 1);
+            tzset();
+            for (int pass = 0; pass < 2; ++pass)
+                for (int year = 1990; year <= 2030; ++year)
+                    for (int month = 1; month <= 12; ++month)
+                        for (int day = 1 + pass; day <= 31; day += 2) expectSame(year, month, day, 0, 0, 0, zone);
+        }
+    unsetenv("TZ");
+    tzset();
+}
+
 // Parts out of their ranges are carried over as mktime carries them.
 TEST(PCalendar, PartsOutOfRangeCarryAsMktimeDoes) {
     setenv("TZ", "Europe/Berlin", 1);
