@@ -16,8 +16,14 @@
 namespace PCliTabra {
 
 // The SQL/CLI client; raises TQSystemError 301 or 428 when it cannot be
-// loaded.
-inline const PTabraClient& cli() { return PTabraClient::get(); }
+// loaded. The client, once loaded, is kept here too: every fetched row
+// reaches it, and a test of the guard costs less than a call into the
+// loader. A load that fails leaves the guard unset, so the next call tries
+// again as the loader does.
+inline const PTabraClient& cli() {
+    static const PTabraClient& client = PTabraClient::get();
+    return client;
+}
 
 // 1 for SQL_SUCCESS and SQL_SUCCESS_WITH_INFO.
 inline bool ok(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }

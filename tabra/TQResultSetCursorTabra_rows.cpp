@@ -150,8 +150,11 @@ struct PRowTerms {
     // The text of an integer key's term after its name, " = '<digits>'"
     // with the text of "%ld", written whole: digits hold no quote and no
     // NUL, so its literal is the text between two quotes. Null when the
-    // column's term is not an integer's.
-    char digits[32];
+    // column's term is not an integer's. The text ends at DIGITS_END, at
+    // most TAIL bytes before it; the room after it lets the whole tail be
+    // read with one copy of TAIL bytes.
+    enum { TAIL = 32, DIGITS_END = TAIL };
+    char digits[DIGITS_END + TAIL];
     const char* keyDigits = nullptr;
 
     void add(const char* name, const char* value, unsigned long length) {
@@ -161,7 +164,7 @@ struct PRowTerms {
         PSqlText::appendLiteral(text, value, length, PSqlText::Kind::tabra);
     }
     void integer(long v) {
-        char* p = digits + sizeof digits;
+        char* p = digits + DIGITS_END;
         *--p = '\'';
         unsigned long magnitude = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
         // Two digits at a time: a key is written for every row.
@@ -193,15 +196,22 @@ struct PRowTerms {
         else add(name, value, value.length());
     }
     // The whole term goes in with one append; a column's name is a text in
-    // its 255-byte buffer.
+    // its 255-byte buffer. The pieces are put together by copies of a fixed
+    // length, which need no call: a name of up to NAME_COPY bytes is read
+    // as NAME_COPY bytes of its buffer, and the tail as TAIL bytes, the
+    // bytes past each piece overwritten by the next or left out of the
+    // append.
     [[gnu::hot]] void addInteger(const char* name, size_t nameLength) {
-        char term[5 + 255 + sizeof digits];
+        enum { NAME_COPY = 32, NAME_BUFFER = 255 };
+        static_assert(NAME_COPY <= NAME_BUFFER, "a short name is read within its buffer");
+        char term[5 + NAME_BUFFER + TAIL];
         char* at = term;
         if (!text.empty()) std::memcpy(at, " AND ", 5), at += 5;
-        std::memcpy(at, name, nameLength);
+        if (nameLength <= NAME_COPY) std::memcpy(at, name, NAME_COPY);
+        else std::memcpy(at, name, nameLength);
         at += nameLength;
-        const size_t tail = static_cast<size_t>(digits + sizeof digits - keyDigits);
-        std::memcpy(at, keyDigits, tail);
+        std::memcpy(at, keyDigits, TAIL);
+        const size_t tail = static_cast<size_t>(digits + DIGITS_END - keyDigits);
         text.append(term, static_cast<size_t>(at + tail - term));
     }
 };
@@ -532,8 +542,10 @@ int TQResultSetCursorTabra::_isPrimaryKeyColumn(const char* name) {
     // Most rows take the short way: the shared shape and identifier are
     // there, the table is split and no key lookup is due.
     if (shaped && !_queryExpression && _lobColumns == 0 && _rowPid) {
-        const bool oneTable = _tables && _tables->cardinality() == 1;
-        if (!oneTable || (_tableParsed && !(_primaryKeyCount == 0 && lookUpKeys))) {
+        // Only a cursor of one table splits its reference, and its tables
+        // stay as they are: once split, the count is not asked again.
+        const bool due = !(_primaryKeyCount == 0 && lookUpKeys);
+        if ((_tableParsed && due) || (!_tableParsed && !(_tables && _tables->cardinality() == 1))) {
             _buildShapedRow();
             return;
         }

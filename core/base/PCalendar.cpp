@@ -46,6 +46,18 @@ struct PLocalConversion {
 // Enough for the dates of a large result to stay apart; made on the heap,
 // and only for the threads that convert.
 constexpr unsigned kConversions = 4096;
+constexpr unsigned kWays = 4;
+
+// Midnights of days, the conversion a date makes, kept apart from the
+// general ones in a table small enough to stay in the cache: a date read
+// for every row of a result found its general place missing from the cache
+// as often as not. The key packs year, month and day; zone 0: never filled.
+struct PDayConversion {
+    uint32_t key;
+    unsigned long zone;
+    time_t result;
+};
+constexpr unsigned kDays = 1024;
 
 // The TZ text of the zone in force and its number, 0 before the first use;
 // each thread remembers the last pair it saw, so that the lock is taken only
@@ -60,6 +72,7 @@ unsigned long zoneNumber = 0;
 // last TZ text and zone number it saw.
 struct PThreadZone {
     std::unique_ptr<PLocalConversion[]> conversions;
+    std::unique_ptr<PDayConversion[]> days;
     // The place of the conversion found or made last: the dates of a result
     // come in runs of one day, which then cost no search.
     PLocalConversion* last = nullptr;
@@ -117,10 +130,21 @@ bool sameText(const char* text, bool set, const std::string& known) {
     return seen.seenZone;
 }
 
+// The parts are taken two at a time and mixed by multiplications that do
+// not wait on one another: a chain of seven, one per part, was most of the
+// time a cursor spent on a date whose conversion was kept, for dates that
+// change from row to row. The high bits of the sum of products depend on
+// every part.
 unsigned conversionSlot(const int (&parts)[7]) {
-    uint64_t h = 1469598103934665603ULL;
-    for (int part : parts) h = (h ^ static_cast<uint32_t>(part)) * 1099511628211ULL;
-    return static_cast<unsigned>(h ^ (h >> 29)) % kConversions;
+    auto pair = [&](int low, int high) {
+        return static_cast<uint64_t>(static_cast<uint32_t>(parts[low])) |
+               static_cast<uint64_t>(static_cast<uint32_t>(parts[high])) << 32;
+    };
+    const uint64_t h = (pair(0, 1) * 0x9E3779B97F4A7C15ULL) ^ (pair(2, 3) * 0xC2B2AE3D27D4EB4FULL) ^
+                       (pair(4, 5) * 0x165667B19E3779F9ULL) ^
+                       (static_cast<uint64_t>(static_cast<uint32_t>(parts[6])) * 0x27D4EB2F165667C5ULL);
+    static_assert(kConversions == 1u << 12, "the place is the top twelve bits");
+    return static_cast<unsigned>(h >> 52);
 }
 
 // Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
@@ -170,29 +194,29 @@ bool plainLocal(const int (&key)[7], time_t& result) {
 
 }  // namespace
 
-[[gnu::hot]] time_t makeLocal(int year, int month, int day, int hours, int minutes, int seconds,
-                 int daylightSaving) {
-    PThreadZone& thread = threadZone();
+namespace {
+
+time_t keptLocal(PThreadZone& thread, unsigned long zone, int year, int month, int day, int hours, int minutes,
+                 int seconds, int daylightSaving) {
     if (thread.conversions == nullptr) thread.conversions.reset(new PLocalConversion[kConversions]());
     const int key[7] = {year, month, day, hours, minutes, seconds, daylightSaving};
-    const unsigned long zone = currentZone(thread);
     if (PLocalConversion* last = thread.last)
         if (last->zone == zone && std::memcmp(last->parts, key, sizeof key) == 0) return last->result;
-    // Two places per key: the newest conversion in the first, the one it
-    // pushed out in the second, so that two keys of one place that come in
-    // turns both stay.
-    const unsigned first = conversionSlot(key);
-    PLocalConversion& slot = thread.conversions[first];
-    if (slot.zone == zone && std::memcmp(slot.parts, key, sizeof key) == 0) {
-        thread.last = &slot;
-        return slot.result;
+    // Four places per key, the newest conversion first: each one made
+    // pushes the others down and the oldest out, so that the few keys of
+    // one place among the dates of a result all stay. With two, the dates
+    // that repeat through a large result left a few places holding three,
+    // which then took turns being converted again.
+    PLocalConversion* const places = &thread.conversions[conversionSlot(key) & ~(kWays - 1)];
+    for (unsigned i = 0; i < kWays; ++i) {
+        PLocalConversion& kept = places[i];
+        if (kept.zone == zone && std::memcmp(kept.parts, key, sizeof key) == 0) {
+            thread.last = &kept;
+            return kept.result;
+        }
     }
-    PLocalConversion& second = thread.conversions[first ^ 1];
-    if (second.zone == zone && std::memcmp(second.parts, key, sizeof key) == 0) {
-        thread.last = &second;
-        return second.result;
-    }
-    if (slot.zone != 0) second = slot;
+    PLocalConversion& slot = places[0];
+    if (slot.zone != 0) std::memmove(places + 1, places, (kWays - 1) * sizeof *places);
     // The place about to change is filled below or left as it is on failure;
     // the pointer is only trusted after its parts and zone compare equal.
     thread.last = &slot;
@@ -221,6 +245,30 @@ bool plainLocal(const int (&key)[7], time_t& result) {
     std::memcpy(slot.parts, key, sizeof key);
     slot.zone = zone;
     slot.result = result;
+    return result;
+}
+
+}  // namespace
+
+[[gnu::hot]] time_t makeLocal(int year, int month, int day, int hours, int minutes, int seconds,
+                 int daylightSaving) {
+    PThreadZone& thread = threadZone();
+    const unsigned long zone = currentZone(thread);
+    const bool midnight = (hours | minutes | seconds) == 0 && daylightSaving == -1 && year >= 0 && year < 65536 &&
+                          month >= 0 && month < 256 && day >= 0 && day < 256;
+    if (!midnight) return keptLocal(thread, zone, year, month, day, hours, minutes, seconds, daylightSaving);
+    if (thread.days == nullptr) thread.days.reset(new PDayConversion[kDays]());
+    const uint32_t key = (static_cast<uint32_t>(year) << 16 | static_cast<uint32_t>(month) << 8 |
+                          static_cast<uint32_t>(day));
+    // Two places per key, the newer first: dates a result repeats in turns
+    // that fall on one place then both stay.
+    static_assert(kDays == 1u << 10, "512 pairs of places, chosen by the top nine bits");
+    PDayConversion* const pair = &thread.days[((static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ULL) >> 55) << 1];
+    if (pair[0].key == key && pair[0].zone == zone) return pair[0].result;
+    if (pair[1].key == key && pair[1].zone == zone) return pair[1].result;
+    const time_t result = keptLocal(thread, zone, year, month, day, 0, 0, 0, -1);
+    pair[1] = pair[0];
+    pair[0] = PDayConversion{key, zone, result};
     return result;
 }
 

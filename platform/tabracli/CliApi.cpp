@@ -75,15 +75,19 @@ Env* envOf(SQLHANDLE h) { return static_cast<Env*>(asHandle(h, kEnvMagic)); }
 Conn* connOf(SQLHANDLE h) { return static_cast<Conn*>(asHandle(h, kDbcMagic)); }
 Stmt* stmtOf(SQLHANDLE h) { return static_cast<Stmt*>(asHandle(h, kStmtMagic)); }
 
-bool injected(Handle* h, const char* function, SQLRETURN& rc) {
-    // Every call of the client passes here: with nothing armed it returns
-    // before making the texts a failure would fill.
-    if (Faults::pending() == 0) return false;
+[[gnu::noinline]] bool takeInjected(Handle* h, const char* function, SQLRETURN& rc) {
     std::string state, message;
     int native = 0;
     if (!Faults::take(function, state, native, message)) return false;
     rc = h->error(state.c_str(), native, message);
     return true;
+}
+
+// Every call of the client passes here: with nothing armed it returns after
+// one relaxed load, before making the texts a failure would fill.
+inline bool injected(Handle* h, const char* function, SQLRETURN& rc) {
+    if (armedFaults.load(std::memory_order_relaxed) == 0) return false;
+    return takeInjected(h, function, rc);
 }
 
 std::string textArg(SQLCHAR* p, SQLINTEGER length) {

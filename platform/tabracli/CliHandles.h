@@ -165,6 +165,9 @@ public:
     virtual int step() = 0;                 // SQLITE_ROW, SQLITE_DONE or an error code
     virtual Cell cell(int column) = 0;      // 0-based, on the current row
     virtual bool rowid(int64_t&) { return false; }
+    // Rows still stepping in SQLite (a SqliteResult): a fetch reads their
+    // cells without the virtual call, four of them a row.
+    bool sqliteRows = false;
 };
 
 class SqliteResult : public ResultSource {
@@ -174,6 +177,7 @@ public:
     int step() override;
     Cell cell(int column) override;
     bool rowid(int64_t& out) override;
+    Cell liveCell(int column);   // cell() without the virtual call
 
 private:
     sqlite3_stmt* _st;
@@ -291,6 +295,9 @@ private:
     SQLRETURN _runCall();
     SQLRETURN _callParams(ProcedureCall& call);
     SQLRETURN _writeColumn(const Cell& cell, const ColumnInfo& info, const ColBinding& b, SQLULEN row);
+    // The number and date texts a fetch makes, kept for the statement's
+    // life so that converting a column makes no string of its own.
+    std::string _fetchScratch;
     SQLRETURN _sqliteError(int rc);
 };
 

@@ -6,7 +6,9 @@ namespace tabracli::detail {
 
 ResultSource::~ResultSource() = default;
 
-SqliteResult::SqliteResult(sqlite3*, sqlite3_stmt* st, bool hiddenRowid) : _st(st), _hidden(hiddenRowid) {}
+SqliteResult::SqliteResult(sqlite3*, sqlite3_stmt* st, bool hiddenRowid) : _st(st), _hidden(hiddenRowid) {
+    sqliteRows = true;
+}
 
 int SqliteResult::prefetch() {
     _pending = sqlite3_step(_st);
@@ -26,19 +28,27 @@ int SqliteResult::step() {
     return rc;
 }
 
-Cell SqliteResult::cell(int i) {
+// The cell is read through the column's value, found once: each column
+// call finds the column again and checks the connection's allocation state
+// on its way out, and a text took three of them (type, text, length) for
+// every row. The value is only read under the connection's lock, which
+// every call of the client holds, and before the statement steps again.
+Cell SqliteResult::cell(int i) { return liveCell(i); }
+
+Cell SqliteResult::liveCell(int i) {
     Cell c;
-    c.kind = sqlite3_column_type(_st, i);
+    sqlite3_value* v = sqlite3_column_value(_st, i);
+    c.kind = sqlite3_value_type(v);
     switch (c.kind) {
-    case SQLITE_INTEGER: c.i = sqlite3_column_int64(_st, i); break;
-    case SQLITE_FLOAT: c.d = sqlite3_column_double(_st, i); break;
+    case SQLITE_INTEGER: c.i = sqlite3_value_int64(v); break;
+    case SQLITE_FLOAT: c.d = sqlite3_value_double(v); break;
     case SQLITE_TEXT:
-        c.p = reinterpret_cast<const char*>(sqlite3_column_text(_st, i));
-        c.n = size_t(sqlite3_column_bytes(_st, i));
+        c.p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        c.n = size_t(sqlite3_value_bytes(v));
         break;
     case SQLITE_BLOB:
-        c.p = static_cast<const char*>(sqlite3_column_blob(_st, i));
-        c.n = size_t(sqlite3_column_bytes(_st, i));
+        c.p = static_cast<const char*>(sqlite3_value_blob(v));
+        c.n = size_t(sqlite3_value_bytes(v));
         if (!c.p) c.p = "";
         break;
     default: break;

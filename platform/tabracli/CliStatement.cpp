@@ -717,7 +717,7 @@ SQLRETURN Stmt::_writeColumn(const Cell& cell, const ColumnInfo& info, const Col
     if (ind) ind += offset;
     SQLLEN* indicator = reinterpret_cast<SQLLEN*>(ind);
 
-    std::string scratch;
+    std::string& scratch = _fetchScratch;
     if (b.file) {
         if (cell.kind == SQLITE_NULL) {
             if (b.fileIndicator) *b.fileIndicator = SQL_NULL_DATA;
@@ -772,6 +772,7 @@ SQLRETURN Stmt::fetch(SQLULEN rows) {
     SQLULEN fetched = 0;
     SQLRETURN result = SQL_SUCCESS;
     size_t bound = std::min(cols.size(), current->columns.size());
+    SqliteResult* const live = current->sqliteRows ? static_cast<SqliteResult*>(current.get()) : nullptr;
     for (SQLULEN r = 0; r < rows; ++r) {
         int rc = current->step();
         if (rc == SQLITE_ROW) {
@@ -779,7 +780,8 @@ SQLRETURN Stmt::fetch(SQLULEN rows) {
             SQLUSMALLINT status = SQL_ROW_SUCCESS;
             for (size_t c = 0; c < bound; ++c) {
                 if (!cols[c].bound) continue;
-                SQLRETURN w = _writeColumn(current->cell(int(c)), current->columns[c], cols[c], r);
+                const Cell cell = live ? live->liveCell(int(c)) : current->cell(int(c));
+                SQLRETURN w = _writeColumn(cell, current->columns[c], cols[c], r);
                 if (w == SQL_ERROR) status = SQL_ROW_ERROR;
                 else if (w == SQL_SUCCESS_WITH_INFO && status == SQL_ROW_SUCCESS) status = SQL_ROW_SUCCESS_WITH_INFO;
             }

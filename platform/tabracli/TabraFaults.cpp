@@ -22,9 +22,13 @@ std::deque<Fault>& faults() {
     static std::deque<Fault> f;
     return f;
 }
-// Lets every client call skip the lock while nothing is armed.
-std::atomic<size_t> armed{0};
+}  // namespace
 
+// Lets every client call skip the lock while nothing is armed.
+std::atomic<size_t> detail::armedFaults{0};
+
+namespace {
+std::atomic<size_t>& armed = detail::armedFaults;
 }  // namespace
 
 void Faults::failOnce(const std::string& function, const std::string& sqlState, int nativeError,

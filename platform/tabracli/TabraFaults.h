@@ -5,6 +5,7 @@
 // calls the function: fail the 1st, then the 2nd, ... until a run ends with
 // the fault still pending.
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 
@@ -36,5 +37,11 @@ public:
     static bool takeStatement(const std::string& text, std::string& sqlState, int& nativeError,
                               std::string& message);
 };
+
+namespace detail {
+// The number of faults armed and not yet fired, read by every call of the
+// client with one relaxed load (Faults::pending without the call).
+extern std::atomic<size_t> armedFaults;
+}  // namespace detail
 
 }  // namespace tabracli

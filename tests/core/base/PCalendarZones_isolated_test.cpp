@@ -55,6 +55,42 @@ TEST(PCalendar, LocalTimesConvertAsMktimeDoesInEveryZone) {
     tzset();
 }
 
+// Conversions are kept per thread, several to a place: read again, in
+// another order and after others pushed them down, more keys than the
+// places hold still answer what mktime answers.
+TEST(PCalendar, KeptConversionsAnswerAsMktimeDoes) {
+    setenv("TZ", "Europe/Berlin", 1);
+    tzset();
+    for (int pass = 0; pass < 3; ++pass)
+        for (int year = 1990; year <= 2030; ++year)
+            for (int month = 1; month <= 12; ++month)
+                for (int day = 1; day <= 28; day += 3) {
+                    const int y = pass == 1 ? 2020 - (year - 1990) : year;
+                    expectSame(y, month, day, pass == 2 ? 12 : 0, 0, 7, "Europe/Berlin");
+                    expectSame(y, month, day, 0, 0, 7, "Europe/Berlin");
+                }
+    unsetenv("TZ");
+    tzset();
+}
+
+// Midnights, what every date converts, are kept apart from other times, by
+// day and zone: far more days than places, read again in turns and after a
+// change of zone (Sao Paulo once began its summer time at midnight, so some
+// of its midnights do not exist), still answer what mktime answers.
+TEST(PCalendar, KeptMidnightsAnswerAsMktimeDoesAfterZoneChanges) {
+    for (int round = 0; round < 2; ++round)
+        for (const char* zone : {"Europe/Berlin", "America/Sao_Paulo", "UTC0"}) {
+            setenv("TZ", zone, 1);
+            tzset();
+            for (int pass = 0; pass < 2; ++pass)
+                for (int year = 1990; year <= 2030; ++year)
+                    for (int month = 1; month <= 12; ++month)
+                        for (int day = 1 + pass; day <= 31; day += 2) expectSame(year, month, day, 0, 0, 0, zone);
+        }
+    unsetenv("TZ");
+    tzset();
+}
+
 // Parts out of their ranges are carried over as mktime carries them.
 TEST(PCalendar, PartsOutOfRangeCarryAsMktimeDoes) {
     setenv("TZ", "Europe/Berlin", 1);
