@@ -1,6 +1,7 @@
 // Folder membership: memberships written straight to the server, members
 // added and removed in memory and written when the folder item is created,
 // updated or moved, the reads, and the dumps to standard output.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -268,6 +269,18 @@ void PLinkCRUDKYT::clearChangesInTracking(tqCollection* collection, int change) 
     }
     for (std::size_t i = tracks.size() > kKeyBehind ? tracks.size() - kKeyBehind : 0; i < tracks.size(); ++i)
         __builtin_prefetch(tracks[i]->getKey().GetString());
+    // The usual case, clearing additions when every element is an addition
+    // record: the records are freed in list order and the list is emptied
+    // at once, keeping its room for the records made next, instead of
+    // unlinking element after element. An addition record frees only
+    // itself; removals, which free copies whose deletion may run other
+    // code, leave the list one element at a time below.
+    if (kind == 'a' && tracks.size() == records->cardinality() &&
+        std::all_of(tracks.begin(), tracks.end(), [](const PItemTrack* track) { return track->getAction() == 'a'; })) {
+        for (PItemTrack* track : tracks) delete track;
+        records->removeAllElementsKeepingRoom();
+        return;
+    }
     TQSequentialIterator it(*records);
     it.next();
     while (TQAny* element = it.at()) {
