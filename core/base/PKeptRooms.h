@@ -11,7 +11,15 @@
 // the global heap, so an object made in one may be freed to the heap and
 // the other way round. For a class's own operator new and delete, or for
 // the owner of values of one class, in one source file each.
+//
+// A thread that ends leaves what it kept to the process, up to the same
+// bound, and the next thread that runs out of rooms of its own takes them
+// all: a callback thread lives for one query, and the rooms of a block of
+// rows went back to the heap at every thread's end, which gave their pages
+// back to the system only for the next thread to fault them in again.
+#include <atomic>
 #include <cstddef>
+#include <mutex>
 #include <new>
 
 template <std::size_t Size, unsigned MostKept>
@@ -31,8 +39,10 @@ public:
     // A room of `bytes`: a kept one when there is one of that size, else
     // the heap's.
     static void* take(std::size_t bytes) {
-        if (bytes == Size)
+        if (bytes == Size) {
             if (void* room = tryTake()) return room;
+            if (void* room = _takeLeft()) return room;
+        }
         return ::operator new(bytes);
     }
 
@@ -66,7 +76,7 @@ private:
     struct Rooms {
         void* head;  // linked through each room's first word
         unsigned count;
-        bool closing;  // set once the thread's end has freed the list
+        bool closing;  // set once the thread's end has handed the list on
         bool registered;
     };
     // Constant-initialised and trivially destroyed, so every access is cheap
@@ -75,16 +85,66 @@ private:
     // pointer rather than a call.
     static inline constinit thread_local Rooms _rooms __attribute__((tls_model("initial-exec"))) = {nullptr, 0, false, false};
 
-    // Frees what the thread kept when it ends; rooms given after that go
+    // The rooms of threads that ended, for the next thread that has none.
+    // Never freed: a thread may end while the process exits.
+    struct Left {
+        std::mutex mutex;
+        void* head = nullptr;  // linked like a thread's rooms
+        unsigned count = 0;
+        std::atomic<unsigned> shown{0};  // count, read without the lock
+    };
+    static Left& _left() {
+        static Left* left = new Left();
+        return *left;
+    }
+
+    // The rooms that ended threads left, taken over by this thread when it
+    // keeps none and does not end; one of them, or null when none were left.
+    [[gnu::noinline]] static void* _takeLeft() {
+        Rooms& kept = _rooms;
+        if (kMostKept == 0 || kept.closing) return nullptr;
+        Left& left = _left();
+        if (left.shown.load(std::memory_order_relaxed) == 0) return nullptr;
+        void* head;
+        unsigned count;
+        {
+            std::lock_guard<std::mutex> lock(left.mutex);
+            head = left.head;
+            count = left.count;
+            left.head = nullptr;
+            left.count = 0;
+            left.shown.store(0, std::memory_order_relaxed);
+        }
+        if (head == nullptr) return nullptr;
+        if (!kept.registered) {
+            kept.registered = true;
+            _closeAtThreadEnd();
+        }
+        kept.head = *static_cast<void**>(head);
+        kept.count = count - 1;
+        return head;
+    }
+
+    // Leaves what the thread kept when it ends to the next thread, as far
+    // as the bound allows, the rest to the heap; rooms given after that go
     // straight back to the heap.
     struct Closer {
         ~Closer() {
             _rooms.closing = true;
+            Left& left = _left();
+            std::lock_guard<std::mutex> lock(left.mutex);
             while (_rooms.head != nullptr) {
                 void* next = *static_cast<void**>(_rooms.head);
-                ::operator delete(_rooms.head);
+                if (left.count < kMostKept) {
+                    *static_cast<void**>(_rooms.head) = left.head;
+                    left.head = _rooms.head;
+                    ++left.count;
+                } else {
+                    ::operator delete(_rooms.head);
+                }
                 _rooms.head = next;
             }
+            left.shown.store(left.count, std::memory_order_relaxed);
             _rooms.count = 0;
         }
     };

@@ -1,6 +1,7 @@
 // Folder membership: memberships written straight to the server, members
 // added and removed in memory and written when the folder item is created,
 // updated or moved, the reads, and the dumps to standard output.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "PItemTrack.h"
 #include "PLinkSupportKYT.h"
 #include "PMutexWrapper.h"
+#include "PPrefetch.h"
 #include "TQAny.h"
 #include "TQDatastoreKYT.h"
 #include "TQFolder.h"
@@ -249,18 +251,36 @@ void PLinkCRUDKYT::clearChangesInTracking(tqCollection* collection, int change) 
     if (records == nullptr) raise<TQDatastoreError>(3854, nullptr, fn);
     const char kind = change == CHANGE_ADDED ? 'a' : 'r';
     // The records of a large collection lie far apart in memory, and the
-    // storage of each one's key lies elsewhere again: one pass asks for
-    // every record and a second for every key, so that the records are not
-    // waited for one at a time when they are read and freed below.
+    // storage of each one's key lies elsewhere again, so that the records
+    // are not waited for one at a time when they are read and freed below,
+    // one walk asks for every record and, a few records behind, for that
+    // record's key. Asking for the keys in a pass of their own left the
+    // walk of the list and the keys' misses waiting one after the other;
+    // behind the walk, the two overlap.
+    constexpr std::size_t kKeyBehind = 16;
     std::vector<PItemTrack*> tracks;
     tracks.reserve(records->cardinality());
     for (TQSequentialIterator walk(*records); TQAny* element = walk.next();) {
         if (element->typeCode() != TQAny::tc_voidptr || element->value() == nullptr) continue;
         auto* track = static_cast<PItemTrack*>(element->value());
-        __builtin_prefetch(track);
+        prefetchObject<sizeof(PItemTrack)>(track);
         tracks.push_back(track);
+        if (tracks.size() > kKeyBehind) __builtin_prefetch(tracks[tracks.size() - 1 - kKeyBehind]->getKey().GetString());
     }
-    for (PItemTrack* track : tracks) __builtin_prefetch(track->getKey().GetString());
+    for (std::size_t i = tracks.size() > kKeyBehind ? tracks.size() - kKeyBehind : 0; i < tracks.size(); ++i)
+        __builtin_prefetch(tracks[i]->getKey().GetString());
+    // The usual case, clearing additions when every element is an addition
+    // record: the records are freed in list order and the list is emptied
+    // at once, keeping its room for the records made next, instead of
+    // unlinking element after element. An addition record frees only
+    // itself; removals, which free copies whose deletion may run other
+    // code, leave the list one element at a time below.
+    if (kind == 'a' && tracks.size() == records->cardinality() &&
+        std::all_of(tracks.begin(), tracks.end(), [](const PItemTrack* track) { return track->getAction() == 'a'; })) {
+        for (PItemTrack* track : tracks) delete track;
+        records->removeAllElementsKeepingRoom();
+        return;
+    }
     TQSequentialIterator it(*records);
     it.next();
     while (TQAny* element = it.at()) {

@@ -1,7 +1,8 @@
 // The rooms a thread keeps: bounded, of one size, its own, the latest
-// handed out first, and given back when the thread ends.
+// handed out first, and left to the next thread when the thread ends.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -48,6 +49,41 @@ TEST(KeptRooms, AThreadKeepsItsOwnBoundedRoomsOfOneSize) {
     EXPECT_EQ(taken != nullptr, most != 0);
     EXPECT_EQ(Rooms::keptCount(), most == 0 ? 0u : most - 1);
     Rooms::give(taken, 64);
+}
+
+
+// What ended threads kept goes to the next thread that has no rooms, up to
+// the one bound for them all.
+TEST(KeptRooms, AThreadThatEndsLeavesItsRoomsToTheNext) {
+    using Left = PKeptRooms<96, 4>;
+#if defined(__SANITIZE_ADDRESS__)
+    const unsigned most = 0;
+#else
+    const unsigned most = 4;
+#endif
+    std::set<void*> kept;
+    auto keepRooms = [&](int n) {
+        std::thread([&, n] {
+            std::vector<void*> rooms;
+            for (int i = 0; i < n; ++i) rooms.push_back(Left::take(96));
+            for (void* room : rooms) Left::give(room, 96);
+            for (void* room : rooms) kept.insert(room);
+        }).join();
+    };
+    keepRooms(3);
+    keepRooms(4);  // the three left, and one more from the heap
+    unsigned before = 99, after = 99;
+    bool leftOver = false;
+    std::thread([&] {
+        before = Left::keptCount();
+        void* room = Left::take(96);
+        leftOver = kept.count(room) != 0;
+        after = Left::keptCount();
+        Left::give(room, 96);
+    }).join();
+    EXPECT_EQ(before, 0u);  // nothing of its own until it asks
+    EXPECT_EQ(leftOver, most != 0);
+    EXPECT_EQ(after, most == 0 ? 0u : most - 1);
 }
 
 }  // namespace

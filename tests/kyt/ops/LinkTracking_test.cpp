@@ -102,6 +102,52 @@ TEST_F(LinkTrackingTest, PendingChangesComeFromTheirOwnRecordsInOrder) {
     }
 }
 
+// Clearing one kind of change drops its records and keeps the others in
+// their order, whether the list holds that kind alone or both; records made
+// after a clearing are pending as before.
+TEST_F(LinkTrackingTest, ClearingOneKindKeepsTheOtherInOrder) {
+    auto w = worker();
+    std::vector<std::unique_ptr<TQLink>> givenBack;
+    const struct {
+        const char* name;
+        unsigned long count;
+        unsigned long removalEvery;  // 0: additions only
+        int change;
+    } cases[] = {{"added of additions", 40, 0, W::CHANGE_ADDED},   {"added of both", 40, 3, W::CHANGE_ADDED},
+                 {"removed of both", 40, 3, W::CHANGE_REMOVED},  {"removed of additions", 40, 0, W::CHANGE_REMOVED},
+                 {"added of one", 1, 0, W::CHANGE_ADDED}};
+    int made = 0;
+    for (const auto& c : cases) {
+        TQDDO* a = item(std::string("A") + std::to_string(made++));
+        std::vector<std::string> added, removed;
+        for (unsigned long n = 0; n < c.count; ++n) {
+            const std::string id = "T" + std::to_string(made) + "_" + std::to_string(n);
+            TQLink* one = link("Cites", a, item(id));
+            if (c.removalEvery != 0 && n % c.removalEvery == c.removalEvery - 1) {
+                w->addLinkToDDOWithoutTracking(a, one);
+                w->removeLinkFromDDO(a, one);
+                givenBack.emplace_back(one);
+                removed.push_back(id);
+            } else {
+                w->addLinkToDDO(a, one);
+                added.push_back(id);
+            }
+        }
+        w->clearLinkChanges(a, c.change);
+        const std::vector<std::string>& kept = c.change == W::CHANGE_ADDED ? removed : added;
+        Records left(w->getLinkChanges(a, W::DIRECTION_ALL, W::CHANGE_ALL));
+        ASSERT_EQ(left.size(), kept.size()) << c.name;
+        for (unsigned long i = 0; i < kept.size(); ++i)
+            EXPECT_EQ(w->getDDOid(left.at(i)->getTarget()), TQString(kept[i].c_str())) << c.name << "/" << i;
+        const std::string later = "L" + std::to_string(made);
+        w->addLinkToDDO(a, link("Cites", a, item(later)));
+        Records again(w->getLinkChanges(a, W::DIRECTION_ALL, W::CHANGE_ADDED));
+        const unsigned long addedLeft = c.change == W::CHANGE_ADDED ? 0 : added.size();
+        ASSERT_EQ(again.size(), addedLeft + 1) << c.name;
+        EXPECT_EQ(w->getDDOid(again.at(addedLeft)->getTarget()), TQString(later.c_str())) << c.name;
+    }
+}
+
 // Writing one direction clears that direction only: the other direction's
 // changes stay for their own write.
 TEST_F(LinkTrackingTest, WritingOneDirectionKeepsTheOtherPending) {
