@@ -7,6 +7,9 @@
 #include <cctype>
 #include <climits>
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 
 #include "PLogManagerKYT.h"
 #include "TQDatastoreKYT.h"
@@ -135,6 +138,7 @@ pHTTPStreamKYT::pHTTPStreamKYT(const pHTTPStreamKYT& other) : _reply(nullptr) {
     _thirdPartyPort = other._thirdPartyPort, _serverPort = other._serverPort;
     _offline = other._offline, _bitRate = other._bitRate, _duration = other._duration;
     _address = other._address;
+    _byName = other._byName;
     _timeOutSeconds = other._timeOutSeconds, _timeOutMicroseconds = other._timeOutMicroseconds;
     _connectTimeOutSeconds = other._connectTimeOutSeconds;
     _granularityFactor = other._granularityFactor, _bufferSize = other._bufferSize;
@@ -152,6 +156,7 @@ void pHTTPStreamKYT::_init(tqDatastore* datastore) {
     _socket = nullptr;
     _closedHandle = -1;
     memset(&_address, 0, sizeof(_address));
+    _byName = false;
     _address.sin_family = AF_INET;
     _timeOutSeconds = -1;
     _timeOutMicroseconds = -1;
@@ -232,6 +237,48 @@ std::string pHTTPStreamKYT::_logId() const {
 
 // ---- host, port, socket --------------------------------------------------
 
+namespace {
+
+// The addresses of the host names this process has resolved. Every exchange
+// names its host afresh, and asking the resolver each time (files read, maybe
+// a name server asked) would cost each exchange more than its connect. A
+// name is resolved again once a connect to its address has failed.
+class ResolvedHosts {
+public:
+    bool find(const std::string& name, uint32_t& address) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        const auto found = _addresses.find(name);
+        if (found == _addresses.end()) return false;
+        address = found->second;
+        return true;
+    }
+    void keep(const std::string& name, uint32_t address) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        // A process reaches a handful of resource managers; a flood of
+        // names starts the table over rather than growing it.
+        if (_addresses.size() >= kMostNames) _addresses.clear();
+        _addresses[name] = address;
+    }
+    void forget(const std::string& name) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _addresses.erase(name);
+    }
+
+private:
+    static constexpr std::size_t kMostNames = 256;
+    std::mutex _mutex;
+    std::unordered_map<std::string, uint32_t> _addresses;
+};
+
+ResolvedHosts& resolvedHosts() {
+    // Never destroyed: an exchange on another thread may name its host while
+    // the process ends.
+    static ResolvedHosts* hosts = new ResolvedHosts();
+    return *hosts;
+}
+
+}  // namespace
+
 void pHTTPStreamKYT::setHost(const char* name) {
     _host = name ? name : "";
     if (_logOn(Log::debug)) _log(Log::debug, "Hostname: " + _host);
@@ -239,9 +286,13 @@ void pHTTPStreamKYT::setHost(const char* name) {
     bool byName = false;
     for (unsigned char c : _host)
         if (c >= 64) byName = true;
+    _byName = byName;
     if (byName) {
-        const uint32_t code = os::resolveIPv4(_host.c_str(), &address);
-        if (code != 0) pXDOErrorKYT::raise(static_cast<int>(code), {"[Host]", _host.c_str()});
+        if (!resolvedHosts().find(_host, address)) {
+            const uint32_t code = os::resolveIPv4(_host.c_str(), &address);
+            if (code != 0) pXDOErrorKYT::raise(static_cast<int>(code), {"[Host]", _host.c_str()});
+            resolvedHosts().keep(_host, address);
+        }
     } else if (!os::parseIPv4(_host.c_str(), &address)) {
         // Not a dotted address either: nothing to connect to.
         pXDOErrorKYT::raise(static_cast<int>(os::WSAHOST_NOT_FOUND_CODE), {"[Host]", _host.c_str()});
@@ -297,6 +348,8 @@ void pHTTPStreamKYT::Connect() {
     if (_socket->connect(reinterpret_cast<const sockaddr*>(&_address), sizeof(_address)) != 0) {
         const uint32_t code = os::getLastError();
         const int handle = _socket->getSocket();
+        // The name may have moved to another address since it was resolved.
+        if (_byName) resolvedHosts().forget(_host);
         disconnect();
         pXDOErrorKYT::raise(static_cast<int>(code), {"[Remote host name]", _host.c_str(), "[Port]", _port,
                                                      "[Socket]", handle, "[Addr]",

@@ -235,6 +235,7 @@ private:
     pSocketKYT* _socket;
     int _closedHandle;  // the handle a disconnect closed, for the error texts after it
     sockaddr_in _address;
+    bool _byName;  // the host was given as a name (its address from the resolver)
     long _timeOutSeconds;
     long _timeOutMicroseconds;
     long _connectTimeOutSeconds;

@@ -173,7 +173,15 @@ int RMServer::start(std::string& error) {
     }
     _listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int on = 1;
+    // Set once here: every accepted connection takes the send time-out and
+    // the no-delay of its listener, with no calls of its own. A reply goes
+    // out in pieces (its head, then the body): on a kept connection the
+    // kernel would hold each last piece back until the client acknowledged
+    // the one before, some 40 ms a request.
+    const timeval timeout{kTimeoutSeconds, 0};
     if (_listener < 0 || setsockopt(_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
+        setsockopt(_listener, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout) != 0 ||
+        setsockopt(_listener, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) != 0 ||
         bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(_listener, 128) != 0) {
         error = std::string("cannot listen: ") + strerror(errno);
         return -1;
@@ -322,15 +330,10 @@ void RMServer::_work() {
 }
 
 void RMServer::_serve(uint64_t id, int socket) {
-    timeval timeout{kTimeoutSeconds, 0};
-    setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-    // A reply goes out in pieces (its head, then the body): on a kept
-    // connection the kernel would hold each last piece back until the
-    // client acknowledged the one before, some 40 ms a request.
-    const int on = 1;
-    setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    // The send time-out and the no-delay come from the listener.
     std::string extra;
     bool first = true;
+    bool peerClosed = false;
     while (!_stopping) {
         Request request;
         const auto idleUntil = std::chrono::steady_clock::now() +
@@ -339,6 +342,7 @@ void RMServer::_serve(uint64_t id, int socket) {
                                             std::chrono::seconds(_settings.headerSeconds),
                                             [&] { _setState(id, State::Reading); });
         first = false;
+        peerClosed = read == ReadResult::Closed;
         _setState(id, State::Serving);
         keepConnection = false;
         if (read == ReadResult::Ok) {
@@ -356,10 +360,15 @@ void RMServer::_serve(uint64_t id, int socket) {
         _setState(id, State::Kept);
     }
     // The reply is out; a half close lets the peer read it to its end
-    // before the connection goes.
-    shutdown(socket, SHUT_WR);
-    char rest[512];
-    while (recv(socket, rest, sizeof rest, MSG_DONTWAIT) > 0) {
+    // before the connection goes. When the wait for a next request ended
+    // with nothing sent (the usual end: the client closes once it has read
+    // the reply; else the idle time ran out) nothing is queued unread, and
+    // the close alone ends the connection cleanly.
+    if (!peerClosed) {
+        shutdown(socket, SHUT_WR);
+        char rest[512];
+        while (recv(socket, rest, sizeof rest, MSG_DONTWAIT) > 0) {
+        }
     }
     std::lock_guard<std::mutex> lock(_mutex);
     _connections.erase(id);

@@ -291,6 +291,40 @@ TEST_F(ExchangeTest, ContentURLEncodesEveryValue) {
               "\r\nAuthorization: Basic cm11c2VyOnJtcGFzcw==\r\n\r\n");
 }
 
+// A host given by name: its address is remembered between exchanges, and a
+// connect that fails (here a port that refuses) neither keeps a wrong address
+// nor spoils the exchanges that follow.
+TEST_F(ExchangeTest, AHostNameReachesTheManagerAcrossExchangesAndAfterAFailedConnect) {
+    rm.putObject("coll.one", "obj-1", "0123456789");
+    auto byName = [&] {
+        auto s = exchange();
+        s->setHost("localhost");
+        s->setPort(rm.port());
+        return s;
+    };
+    for (int round = 0; round < 2; ++round) {
+        auto s = byName();
+        EXPECT_EQ(retrieve(*s, Form::Memory), "0123456789") << round;
+    }
+    {
+        vlotest::RefusingPort refusing;
+        auto s = byName();
+        s->setPort(refusing.port());
+        s->BuildDelete();
+        try {
+            s->Connect();
+            ADD_FAILURE();
+        } catch (const TQXDOError& e) {
+            EXPECT_EQ(e.errorCode(), 10061);
+            EXPECT_NE(textOf(e).find("[Remote host name] localhost [Port] " + std::to_string(refusing.port())),
+                      std::string::npos)
+                << textOf(e);
+        }
+    }
+    auto s = byName();
+    EXPECT_EQ(retrieve(*s, Form::Memory), "0123456789");
+}
+
 TEST_F(ExchangeTest, SocketFailuresCarryCodeStateAndText) {
     {
         vlotest::RefusingPort refusing;
