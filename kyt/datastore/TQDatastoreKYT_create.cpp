@@ -186,7 +186,7 @@ TQDDO* TQDatastoreKYT::_createDDOOfType(const char* objectType, long Flags, cons
         const char* function = "TQDatastoreKYT::createDDO";
         if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, function, "");
         if (objectType == nullptr || *objectType == '\0') vloRaiseCore<TQUsageError>(389, function, "");
-        if (!(datastoreType() == TQString("KYT"))) vloRaiseCore<TQDatastoreError>(309, function, "");
+        if (!(datastoreType() == "KYT")) vloRaiseCore<TQDatastoreError>(309, function, "");
         if (_datastoreDef == nullptr) datastoreDef();
         TQString typeName = PUtilCRUDKYT::entityNameOf(TQString(objectType));
         // The identifier the DDO is made with, when the caller gives none.
