@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "PAttrFilterKYT.h"
 #include "PClsEnvKYT.h"
 #include "PDSFactory.h"
 #include "PHeldDefKYT.h"
@@ -22,6 +23,7 @@
 #include "TQAny.h"
 #include "TQAttrDefKYT.h"
 #include "TQChildCollection.h"
+#include "TQComponentTypeAttrGroupDefKYT.h"
 #include "TQComponentTypeViewDefKYT.h"
 #include "TQDDO.h"
 #include "TQDatastoreDefKYT.h"
@@ -46,6 +48,14 @@ namespace {
 std::mutex& factoryMutex() {
     static std::mutex mutex;
     return mutex;
+}
+
+// The access code every new DDO starts with: one value copied into each,
+// not a string and a value made and freed for each. Never freed, so that
+// no DDO made while statics go finds it gone; only ever read.
+const TQAny& defaultAclCode() {
+    static const TQAny* const code = new TQAny(TQString("DEFAULTACL"));
+    return *code;
 }
 
 unsigned short dataItemType(unsigned short attrType) {
@@ -112,6 +122,19 @@ void TQDatastoreKYT::setAttributesInDDO(TQDDO* ddo, TQComponentTypeDefKYT* entit
         ddo->addDataProperty(id, "nullable", TQAny(attr->isNullable() ? 1 : 0));
         if (setDefaults) setAttrDefaultValueInDDO(ddo, static_cast<short>(id), attr);
     }
+    // A cached definition whose groups are listed already answers from the
+    // groups it holds: the listing would clone each one for its name alone.
+    if (entityTypeDef->_groupsRetrieved != 0 && entityTypeDef->isCached() != 0) {
+        entityTypeDef->checkConnected();
+        for (TQComponentTypeAttrGroupDefKYT* group : entityTypeDef->_groups) {
+            if (group == nullptr || PAttrFilterKYT::keepsGroup(99, group) == 0) continue;
+            unsigned short id = ddo->addData(group->getName());
+            ddo->addDataProperty(id, "type", TQAny(static_cast<unsigned short>(48)));
+            ddo->addDataProperty(id, "nullable", TQAny(1));
+        }
+        ddo->addProperty("SYSROOTATTRS.ACLCODE", defaultAclCode());
+        return;
+    }
     std::unique_ptr<tqCollection> groups(entityTypeDef->listAttrGroups(99));
     if (groups && groups->cardinality() != 0) {
         std::unique_ptr<tqIterator> it(groups->createIterator());
@@ -122,7 +145,7 @@ void TQDatastoreKYT::setAttributesInDDO(TQDDO* ddo, TQComponentTypeDefKYT* entit
             ddo->addDataProperty(id, "nullable", TQAny(1));
         }
     }
-    ddo->addProperty("SYSROOTATTRS.ACLCODE", TQAny(TQString("DEFAULTACL")));
+    ddo->addProperty("SYSROOTATTRS.ACLCODE", defaultAclCode());
 }
 
 // The XDO class of a view comes from its item type, read through the
@@ -163,7 +186,7 @@ TQDDO* TQDatastoreKYT::_createDDOOfType(const char* objectType, long Flags, cons
         const char* function = "TQDatastoreKYT::createDDO";
         if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, function, "");
         if (objectType == nullptr || *objectType == '\0') vloRaiseCore<TQUsageError>(389, function, "");
-        if (!(datastoreType() == TQString("KYT"))) vloRaiseCore<TQDatastoreError>(309, function, "");
+        if (!(datastoreType() == "KYT")) vloRaiseCore<TQDatastoreError>(309, function, "");
         if (_datastoreDef == nullptr) datastoreDef();
         TQString typeName = PUtilCRUDKYT::entityNameOf(TQString(objectType));
         // The identifier the DDO is made with, when the caller gives none.
