@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <type_traits>
 
 #include "PClsEnv.h"
+#include "PNodePool.h"
 #include "PThrow.h"
 #include "TQException.h"
 #include "TQString.h"
@@ -203,6 +205,9 @@ private:
                                                                     const char* method,
                                                                     unsigned long line);
 
+    Node* _newNode(Node* parent, const KeyPrefix& prefix, void* element, KeyArg key);
+    void _dropNode(Node* node);
+
     Node* _root;
     long _count;
     unsigned long _sizeHint;
@@ -213,6 +218,10 @@ private:
     mutable Cursor** _cursors;
     int _deleteOption;
     Deleter _deleter;
+    // The nodes, side by side in the order they were added: a tree larger
+    // than the caches is walked over far fewer pages than heap blocks would
+    // take.
+    PNodePool _nodes;
 };
 
 // ---------------------------------------------------------------------------
@@ -234,7 +243,8 @@ RedBlackTree<K>::RedBlackTree(unsigned long sizeHint, int unique)
       _cursorCapacity(0),
       _cursors(nullptr),
       _deleteOption(0),
-      _deleter(nullptr) {
+      _deleter(nullptr),
+      _nodes(sizeof(Node)) {
     if (unique == 0) _raise(303, "::__ctor", __LINE__);
 }
 
@@ -282,7 +292,7 @@ int RedBlackTree<K>::add(void* element, KeyArg key) {
         else
             _raise(306, "::add", __LINE__);
     }
-    Node* node = new Node{parent, nullptr, nullptr, prefix, parent == nullptr ? BLACK : RED, element, key};
+    Node* node = _newNode(parent, prefix, element, key);
     *link = node;
     ++_count;
     _insertFixup(node);
@@ -332,9 +342,35 @@ template <class K>
 void RedBlackTree<K>::_remove(Node* node) {
     _unlink(node);
     if (_dropsOnRemove()) _deleter(node->element);
-    delete node;
+    _dropNode(node);
     --_count;
+    // The last node gone, its slabs go too.
+    if (_count == 0) _nodes.releaseAll();
     _invalidateCursors();
+}
+
+template <class K>
+typename RedBlackTree<K>::Node* RedBlackTree<K>::_newNode(Node* parent, const KeyPrefix& prefix,
+                                                           void* element, KeyArg key) {
+    void* room = _nodes.take();
+    const int colour = parent == nullptr ? BLACK : RED;
+    if constexpr (std::is_nothrow_copy_constructible_v<K>) {
+        return new (room) Node{parent, nullptr, nullptr, prefix, colour, element, key};
+    } else {
+        // A key too long for its inline bytes may fail to copy.
+        try {
+            return new (room) Node{parent, nullptr, nullptr, prefix, colour, element, key};
+        } catch (...) {
+            _nodes.give(room);
+            throw;
+        }
+    }
+}
+
+template <class K>
+void RedBlackTree<K>::_dropNode(Node* node) {
+    node->~Node();
+    _nodes.give(node);
 }
 
 template <class K>
@@ -378,6 +414,15 @@ void* RedBlackTree<K>::removeAt(const Cursor& cursor) {
 
 template <class K>
 void RedBlackTree<K>::removeAll() {
+    // Nothing to hand to a deleter and nothing to destroy: the slabs go
+    // back at once, without visiting a node.
+    if (std::is_trivially_destructible_v<K> && !_dropsOnRemove()) {
+        _nodes.releaseAll();
+        _invalidateCursors();
+        _root = nullptr;
+        _count = 0;
+        return;
+    }
     // Post-order without recursion or extra memory: descend preferring the
     // right subtree, free a node once both its subtrees are gone.
     Node* node = _root;
@@ -390,10 +435,11 @@ void RedBlackTree<K>::removeAll() {
             Node* parent = node->parent;
             if (parent != nullptr) (parent->right == node ? parent->right : parent->left) = nullptr;
             if (_dropsOnRemove()) _deleter(node->element);
-            delete node;
+            node->~Node();
             node = parent;
         }
     }
+    _nodes.releaseAll();
     _invalidateCursors();
     _root = nullptr;
     _count = 0;

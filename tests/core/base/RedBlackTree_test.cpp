@@ -460,3 +460,61 @@ TEST(PKeyStringCollection, RandomInsertsAndRemovesKeepTheRules) {
     ASSERT_EQ(RedBlackTreeInspector<TQString>::check(tree), "");
     for (auto& [k, e] : model) ASSERT_EQ(tree.elementWithKey(k.c_str()), e) << k;
 }
+
+// Trees emptied every way, by removeAll and one key at a time, in sizes
+// from a few nodes to several megabytes of them, build again to the same
+// content: an emptied tree holds no stale node nor room it still counts on.
+TYPED_TEST(KeyedCollection, EmptiedTreesBuildAgainAtEverySize) {
+    using C = TypeParam;
+    for (int size : {1, 7, 300, 30000}) {
+        C tree;
+        std::vector<int> order(static_cast<size_t>(size));
+        for (int i = 0; i < size; ++i) order[static_cast<size_t>(i)] = i;
+        std::mt19937 random(static_cast<unsigned>(size));
+        for (int round = 0; round < 3; ++round) {
+            std::shuffle(order.begin(), order.end(), random);
+            for (int k : order) ASSERT_EQ(tree.add(element(k), this->key(k)), 1) << size;
+            ASSERT_EQ(TestFixture::Inspector::check(tree), "") << size << " round " << round;
+            ASSERT_EQ(tree.numberOfElements(), size);
+            for (int k : order) ASSERT_EQ(tree.elementWithKey(this->key(k)), element(k)) << size;
+            if (round == 1) {
+                std::shuffle(order.begin(), order.end(), random);
+                for (int k : order) ASSERT_EQ(tree.removeElementWithKey(this->key(k)), 1) << size;
+            } else {
+                tree.removeAll();
+            }
+            EXPECT_EQ(tree.isEmpty(), 1) << size;
+            EXPECT_EQ(tree.elementWithKey(this->key(order[0])), nullptr) << size;
+        }
+    }
+}
+
+// Long string keys live outside the string: removal, removeAll and the
+// tree's end each release them, and the deleter sees every element once
+// whichever way the nodes go.
+TEST(PKeyStringCollection, LongKeysAndDeletersMeetEveryWayOfEmptying) {
+    for (int way = 0; way < 3; ++way) {
+        g_deleted.clear();
+        {
+            PKeyStringCollection tree;
+            tree.setDeleteOption(1, recordDeletion);
+            for (int i = 0; i < 500; ++i) {
+                char text[64];
+                snprintf(text, sizeof(text), "a key well beyond the inline bytes %05d", i);
+                tree.add(element(i), text);
+            }
+            if (way == 0) {
+                for (int i = 0; i < 500; i += 2) {
+                    char text[64];
+                    snprintf(text, sizeof(text), "a key well beyond the inline bytes %05d", i);
+                    ASSERT_EQ(tree.removeElementWithKey(text), 1);
+                }
+                ASSERT_EQ(RedBlackTreeInspector<TQString>::check(tree), "");
+            }
+            if (way == 1) tree.removeAll();
+        }
+        std::sort(g_deleted.begin(), g_deleted.end());
+        ASSERT_EQ(g_deleted.size(), 500u) << "way " << way;
+        for (int i = 0; i < 500; ++i) EXPECT_EQ(g_deleted[static_cast<size_t>(i)], element(i)) << "way " << way;
+    }
+}

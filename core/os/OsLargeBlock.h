@@ -1,0 +1,23 @@
+#pragma once
+#include <cstddef>
+
+#include "vloexport.h"
+
+// Large blocks of memory straight from the system, for containers that carve
+// many small records out of a few blocks. A block of at least a huge page is
+// aligned to one and the kernel is asked to back it with huge pages, so that
+// walking records spread over many megabytes does not miss the address
+// translation cache at every step.
+namespace os {
+
+// The size of a huge page: blocks of this size or more get huge pages.
+constexpr size_t HUGE_PAGE_BYTES = size_t(2) << 20;
+
+// A zero-filled block of `bytes` bytes (rounded up to whole pages), aligned
+// to a huge page when it is that large. Running out of memory raises
+// std::bad_alloc.
+VLO_EXPORT void* allocateLargeBlock(size_t bytes);
+// Returns a block from allocateLargeBlock with the size it was asked with.
+VLO_EXPORT void releaseLargeBlock(void* block, size_t bytes);
+
+}  // namespace os
