@@ -149,14 +149,93 @@ void finishTransactions(sqlite3* db, Round& round) {
     }
 }
 
-// After every commit of a connection that deleted content. SQLite calls it
-// once the transaction is durable and its write lock released; it also
-// takes over the checkpoints SQLite's own hook would have made.
+// A transaction id recorded by a session's transaction, with the library
+// server it was handed out for.
+struct Recorded {
+    std::string txId, libName;
+};
+
+// By session connection, under pendingLock: the transaction ids its open
+// transaction recorded, and whether it ever deleted content.
+struct Committing {
+    std::vector<Recorded> recorded;
+    bool deletes = false;
+};
+std::mutex pendingLock;
+std::map<sqlite3*, Committing>& committing() {
+    static auto* kept = new std::map<sqlite3*, Committing>;   // used at exit by sessions still committing
+    return *kept;
+}
+
+// Commits at every manager the transactions a session's commit has just
+// made durable, and drops the row of each that every manager confirmed: a
+// manager that fails (or failed lately) leaves the row, which a later
+// logon settles. A transaction whose row is not there was rolled back.
+void finishCommitted(sqlite3* db, const std::vector<Recorded>& recorded, Round& round) {
+    std::vector<long> managers;
+    bool managersRead = false;
+    for (const Recorded& tx : recorded) {
+        if (round.over()) return;
+        try {
+            if (query(db, "SELECT 1 FROM LS_MANAGERTX WHERE TXID = ? AND LIBNAME = ?", {txt(tx.txId), txt(tx.libName)})
+                    .empty())
+                continue;
+            if (!managersRead) managers = managerCodes(db);
+            managersRead = true;
+        } catch (const tabracli::ProcedureError& e) {
+            trace("transaction " + tx.txId + " not read: " + e.message);
+            return;
+        }
+        bool told = true;
+        for (long rm : managers) {
+            std::string error;
+            if (round.failed.count(rm) != 0 || managerQuiet(rm)) {
+                told = false;
+            } else if (!commitAtManager(db, tx.libName, rm, tx.txId, error, round.deadline)) {
+                if (!error.empty()) {
+                    trace("transaction " + tx.txId + " not ended at manager " + std::to_string(rm) + ": " + error);
+                    side().quietUntil[rm] = std::chrono::steady_clock::now() + kRetryAfter;
+                    round.failed.insert(rm);
+                }
+                told = false;
+            }
+        }
+        if (!told) continue;
+        try {
+            query(db, "DELETE FROM LS_MANAGERTX WHERE TXID = ? AND LIBNAME = ?", {txt(tx.txId), txt(tx.libName)});
+        } catch (const tabracli::ProcedureError&) {
+            // Dropped at a later logon: the manager answers that it knows
+            // the transaction no more.
+        }
+    }
+}
+
+// After every commit of a connection that recorded manager transactions
+// or deleted content. SQLite calls it once the transaction is durable and
+// its write lock released; it also takes over the checkpoints SQLite's own
+// hook would have made.
 int afterCommit(void*, sqlite3* db, const char* name, int pages) {
     if (pages >= 1000) sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    std::vector<Recorded> recorded;
+    bool deletes = false;
+    {
+        std::lock_guard<std::mutex> lock(pendingLock);
+        auto found = committing().find(db);
+        if (found != committing().end()) {
+            recorded.swap(found->second.recorded);
+            deletes = found->second.deletes;
+        }
+    }
+    if (recorded.empty() && !deletes) return SQLITE_OK;
     std::lock_guard<std::mutex> lock(side().lock);
     Round round;
-    if (sqlite3* own = sideConnection(db)) finishDeletions(own, round);
+    // A manager that takes connections and never answers must not hold
+    // the client's commit for long.
+    round.deadline = std::chrono::steady_clock::now() + kLogonSettleTime;
+    sqlite3* own = sideConnection(db);
+    if (own == nullptr) return SQLITE_OK;
+    if (!recorded.empty()) finishCommitted(own, recorded, round);
+    if (deletes) finishDeletions(own, round);
     return SQLITE_OK;
 }
 
@@ -197,7 +276,6 @@ void upgradeSchema(sqlite3* db) {
 namespace {
 
 // By session token: the transaction ids its prepare calls handed out.
-std::mutex pendingLock;
 std::map<std::string, std::set<std::string>>& pendingIds() {
     static auto* kept = new std::map<std::string, std::set<std::string>>;
     return *kept;
@@ -233,11 +311,21 @@ void recordManagerTransactions(Call& call) {
                   t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, static_cast<long>(tv.tv_usec / 1000));
     for (const std::string& id : ids)
         query(call, "INSERT OR IGNORE INTO LS_MANAGERTX VALUES (?, ?, ?)", {txt(id), txt(call.alias), txt(noted)});
+    {
+        std::lock_guard<std::mutex> lock(pendingLock);
+        std::vector<Recorded>& recorded = committing()[call.db].recorded;
+        for (const std::string& id : ids) recorded.push_back({id, call.alias});
+    }
+    sqlite3_wal_hook(call.db, afterCommit, nullptr);
 }
 
 void deleteContentOnCommit(Call& call, long rmCode, long collCode, const std::string& itemId) {
     query(call, "INSERT OR REPLACE INTO LS_PENDINGDELETE VALUES (?, ?, ?, ?, ?)",
           {num(rmCode), num(collCode), txt(itemId), txt(call.alias), txt(sessionUser(call))});
+    {
+        std::lock_guard<std::mutex> lock(pendingLock);
+        committing()[call.db].deletes = true;
+    }
     sqlite3_wal_hook(call.db, afterCommit, nullptr);
 }
 

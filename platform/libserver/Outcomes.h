@@ -4,11 +4,12 @@
 //
 // - LS_MANAGERTX: every transaction id handed to a client for content,
 //   written in the client's own transaction by the call that writes the
-//   items. Once that transaction is
-//   committed the row is there; the client then ends the transaction at the
-//   managers itself, and a client killed before it did leaves the row,
-//   which the next logon acts on: it commits the transaction at every
-//   manager (a manager that no longer knows it says so, and the row goes).
+//   items. Once that transaction is committed the row is there, and the
+//   stand-in at once commits the transaction at every manager (as the
+//   client does itself) and drops the row once each has committed it or no
+//   longer knows it. A manager out of reach, or a client killed between
+//   the two commits, leaves the row, which the next logon acts on in the
+//   same way.
 // - LS_PENDINGDELETE: the object of every deleted item, written in the
 //   deleting transaction. The object is deleted only once that transaction
 //   is committed (a rolled-back deletion keeps item and object); what a
