@@ -167,47 +167,86 @@ std::map<sqlite3*, Committing>& committing() {
     return *kept;
 }
 
-// Commits at every manager the transactions a session's commit has just
-// made durable, and drops the row of each that every manager confirmed: a
-// manager that fails (or failed lately) leaves the row, which a later
-// logon settles. A transaction whose row is not there was rolled back.
+// Commits at every manager the transactions that sessions' commits have
+// made durable, and drops the rows of those that every manager confirmed,
+// in one transaction of the side connection: a manager that fails (or
+// failed lately) leaves the row, which a later logon settles. A
+// transaction whose row is not there was rolled back, or settled already.
 void finishCommitted(sqlite3* db, const std::vector<Recorded>& recorded, Round& round) {
     std::vector<long> managers;
-    bool managersRead = false;
+    std::vector<const Recorded*> told;
+    try {
+        managers = managerCodes(db);
+    } catch (const tabracli::ProcedureError& e) {
+        trace("managers not read: " + e.message);
+        return;
+    }
     for (const Recorded& tx : recorded) {
-        if (round.over()) return;
+        if (round.over()) break;
         try {
             if (query(db, "SELECT 1 FROM LS_MANAGERTX WHERE TXID = ? AND LIBNAME = ?", {txt(tx.txId), txt(tx.libName)})
                     .empty())
                 continue;
-            if (!managersRead) managers = managerCodes(db);
-            managersRead = true;
         } catch (const tabracli::ProcedureError& e) {
             trace("transaction " + tx.txId + " not read: " + e.message);
             return;
         }
-        bool told = true;
+        bool all = true;
         for (long rm : managers) {
             std::string error;
-            if (round.failed.count(rm) != 0 || managerQuiet(rm)) {
-                told = false;
+            if (round.failed.count(rm) != 0 || (!round.atLogon && managerQuiet(rm))) {
+                all = false;
             } else if (!commitAtManager(db, tx.libName, rm, tx.txId, error, round.deadline)) {
                 if (!error.empty()) {
                     trace("transaction " + tx.txId + " not ended at manager " + std::to_string(rm) + ": " + error);
                     side().quietUntil[rm] = std::chrono::steady_clock::now() + kRetryAfter;
                     round.failed.insert(rm);
                 }
-                told = false;
+                all = false;
             }
         }
-        if (!told) continue;
+        if (all) told.push_back(&tx);
+    }
+    if (told.empty()) return;
+    // One commit of the side connection for the whole batch.
+    const bool inOne = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (const Recorded* tx : told) {
         try {
-            query(db, "DELETE FROM LS_MANAGERTX WHERE TXID = ? AND LIBNAME = ?", {txt(tx.txId), txt(tx.libName)});
+            query(db, "DELETE FROM LS_MANAGERTX WHERE TXID = ? AND LIBNAME = ?", {txt(tx->txId), txt(tx->libName)});
         } catch (const tabracli::ProcedureError&) {
             // Dropped at a later logon: the manager answers that it knows
             // the transaction no more.
         }
     }
+    if (inOne && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+// The transactions committed by sessions of this process and not yet
+// settled, by the library server's file, under pendingLock; settled a
+// batch at a time, and what is left at a session's logoff.
+constexpr size_t kSettleBatch = 64;
+std::map<std::string, std::vector<Recorded>>& committed() {
+    static auto* kept = new std::map<std::string, std::vector<Recorded>>;
+    return *kept;
+}
+
+void settleCommittedOf(sqlite3* session, bool all) {
+    const char* file = sqlite3_db_filename(session, "main");
+    if (file == nullptr || *file == '\0') return;
+    std::vector<Recorded> batch;
+    {
+        std::lock_guard<std::mutex> lock(pendingLock);
+        std::vector<Recorded>& waiting = committed()[file];
+        if (waiting.empty() || (!all && waiting.size() < kSettleBatch)) return;
+        batch.swap(waiting);
+    }
+    std::lock_guard<std::mutex> lock(side().lock);
+    Round round;
+    // A manager that takes connections and never answers must not hold
+    // the client for long; what is left waits for the next logon.
+    round.deadline = std::chrono::steady_clock::now() + kLogonSettleTime;
+    if (sqlite3* own = sideConnection(session)) finishCommitted(own, batch, round);
 }
 
 // After every commit of a connection that recorded manager transactions
@@ -226,16 +265,19 @@ int afterCommit(void*, sqlite3* db, const char* name, int pages) {
             deletes = found->second.deletes;
         }
     }
-    if (recorded.empty() && !deletes) return SQLITE_OK;
+    if (!recorded.empty()) {
+        const char* file = sqlite3_db_filename(db, "main");
+        if (file != nullptr && *file != '\0') {
+            std::lock_guard<std::mutex> lock(pendingLock);
+            std::vector<Recorded>& waiting = committed()[file];
+            waiting.insert(waiting.end(), recorded.begin(), recorded.end());
+        }
+        settleCommittedOf(db, false);
+    }
+    if (!deletes) return SQLITE_OK;
     std::lock_guard<std::mutex> lock(side().lock);
     Round round;
-    // A manager that takes connections and never answers must not hold
-    // the client's commit for long.
-    round.deadline = std::chrono::steady_clock::now() + kLogonSettleTime;
-    sqlite3* own = sideConnection(db);
-    if (own == nullptr) return SQLITE_OK;
-    if (!recorded.empty()) finishCommitted(own, recorded, round);
-    if (deletes) finishDeletions(own, round);
+    if (sqlite3* own = sideConnection(db)) finishDeletions(own, round);
     return SQLITE_OK;
 }
 
@@ -328,6 +370,8 @@ void deleteContentOnCommit(Call& call, long rmCode, long collCode, const std::st
     }
     sqlite3_wal_hook(call.db, afterCommit, nullptr);
 }
+
+void settleCommitted(Call& call) { settleCommittedOf(call.db, true); }
 
 void settleOutcomes(Call& call) {
     // Another thread of this process settling, or taking numbers, would

@@ -33,7 +33,7 @@ long managerTransactions(const std::string& file) {
 }
 
 TEST_F(Outcomes, CommittedAddsLeaveNoManagerTransactionsBehind) {
-    constexpr int kAdds = 12;
+    constexpr int kAdds = 70;   // more than one batch of settling
     auto ds = connect();
     for (int n = 0; n < kAdds; ++n) newDocument(*ds, "implicit-" + std::to_string(n))->add();
     for (int n = 0; n < 3; ++n) {
@@ -45,7 +45,6 @@ TEST_F(Outcomes, CommittedAddsLeaveNoManagerTransactionsBehind) {
     ds->startTransaction();
     newDocument(*ds, "rolled-back")->add();
     ds->rollback();
-    EXPECT_EQ(managerTransactions(ls.file), 0) << "while the session is open";
     ds->disconnect();
     EXPECT_EQ(managerTransactions(ls.file), 0);
     const Found found = survey();
@@ -55,8 +54,10 @@ TEST_F(Outcomes, CommittedAddsLeaveNoManagerTransactionsBehind) {
 }
 
 TEST_F(Outcomes, AnAddWhoseCommitDoesNotReachTheManagerIsSettledAtTheNextLogon) {
+    auto earlier = connect();
+    newDocument(*earlier, "before")->add();
+    earlier->disconnect();
     auto ds = connect();
-    newDocument(*ds, "before")->add();
     ds->startTransaction();
     newDocument(*ds, "in-doubt")->add();
     rm->stop();
