@@ -181,32 +181,46 @@ void finishCommitted(sqlite3* db, const std::vector<Recorded>& recorded, Round& 
         trace("managers not read: " + e.message);
         return;
     }
+    // The transactions whose rows are there (the others were rolled back,
+    // or settled already).
+    std::vector<const Recorded*> there;
     for (const Recorded& tx : recorded) {
-        if (round.over()) break;
         try {
-            if (query(db, "SELECT 1 FROM LS_MANAGERTX WHERE TXID = ? AND LIBNAME = ?", {txt(tx.txId), txt(tx.libName)})
-                    .empty())
-                continue;
+            if (!query(db, "SELECT 1 FROM LS_MANAGERTX WHERE TXID = ? AND LIBNAME = ?", {txt(tx.txId), txt(tx.libName)})
+                     .empty())
+                there.push_back(&tx);
         } catch (const tabracli::ProcedureError& e) {
             trace("transaction " + tx.txId + " not read: " + e.message);
             return;
         }
-        bool all = true;
-        for (long rm : managers) {
-            std::string error;
-            if (round.failed.count(rm) != 0 || (!round.atLogon && managerQuiet(rm))) {
-                all = false;
-            } else if (!commitAtManager(db, tx.libName, rm, tx.txId, error, round.deadline)) {
-                if (!error.empty()) {
-                    trace("transaction " + tx.txId + " not ended at manager " + std::to_string(rm) + ": " + error);
-                    side().quietUntil[rm] = std::chrono::steady_clock::now() + kRetryAfter;
-                    round.failed.insert(rm);
-                }
-                all = false;
-            }
-        }
-        if (all) told.push_back(&tx);
     }
+    // Every manager is told, over one connection, all the transactions of
+    // one library server.
+    std::vector<bool> all(there.size(), true);
+    for (long rm : managers) {
+        if (round.failed.count(rm) != 0 || (!round.atLogon && managerQuiet(rm)) || round.over()) {
+            all.assign(there.size(), false);
+            continue;
+        }
+        std::map<std::string, std::vector<size_t>> byLibrary;
+        for (size_t k = 0; k < there.size(); ++k)
+            if (all[k]) byLibrary[there[k]->libName].push_back(k);
+        for (auto& [libName, indexes] : byLibrary) {
+            std::vector<std::string> ids;
+            for (size_t k : indexes) ids.push_back(there[k]->txId);
+            std::vector<bool> confirmed;
+            std::string error;
+            if (!commitAllAtManager(db, libName, rm, ids, confirmed, error, round.deadline) && !error.empty()) {
+                trace("transactions not ended at manager " + std::to_string(rm) + ": " + error);
+                side().quietUntil[rm] = std::chrono::steady_clock::now() + kRetryAfter;
+                round.failed.insert(rm);
+            }
+            for (size_t n = 0; n < indexes.size(); ++n)
+                if (!confirmed[n]) all[indexes[n]] = false;
+        }
+    }
+    for (size_t k = 0; k < there.size(); ++k)
+        if (all[k]) told.push_back(there[k]);
     if (told.empty()) return;
     // One commit of the side connection for the whole batch.
     const bool inOne = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
