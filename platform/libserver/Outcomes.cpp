@@ -149,11 +149,146 @@ void finishTransactions(sqlite3* db, Round& round) {
     }
 }
 
-// After every commit of a connection that deleted content. SQLite calls it
-// once the transaction is durable and its write lock released; it also
-// takes over the checkpoints SQLite's own hook would have made.
+// A transaction id recorded by a session's transaction, with the library
+// server it was handed out for.
+struct Recorded {
+    std::string txId, libName;
+};
+
+// By session connection, under pendingLock: the transaction ids its open
+// transaction recorded, and whether it ever deleted content.
+struct Committing {
+    std::vector<Recorded> recorded;
+    bool deletes = false;
+};
+std::mutex pendingLock;
+std::map<sqlite3*, Committing>& committing() {
+    static auto* kept = new std::map<sqlite3*, Committing>;   // used at exit by sessions still committing
+    return *kept;
+}
+
+// Commits at every manager the transactions that sessions' commits have
+// made durable, and drops the rows of those that every manager confirmed,
+// in one transaction of the side connection: a manager that fails (or
+// failed lately) leaves the row, which a later logon settles. A
+// transaction whose row is not there was rolled back, or settled already.
+void finishCommitted(sqlite3* db, const std::vector<Recorded>& recorded, Round& round) {
+    std::vector<long> managers;
+    std::vector<const Recorded*> told;
+    try {
+        managers = managerCodes(db);
+    } catch (const tabracli::ProcedureError& e) {
+        trace("managers not read: " + e.message);
+        return;
+    }
+    // The transactions whose rows are there (the others were rolled back,
+    // or settled already).
+    std::vector<const Recorded*> there;
+    for (const Recorded& tx : recorded) {
+        try {
+            if (!query(db, "SELECT 1 FROM LS_MANAGERTX WHERE TXID = ? AND LIBNAME = ?", {txt(tx.txId), txt(tx.libName)})
+                     .empty())
+                there.push_back(&tx);
+        } catch (const tabracli::ProcedureError& e) {
+            trace("transaction " + tx.txId + " not read: " + e.message);
+            return;
+        }
+    }
+    // Every manager is told, over one connection, all the transactions of
+    // one library server.
+    std::vector<bool> all(there.size(), true);
+    for (long rm : managers) {
+        if (round.failed.count(rm) != 0 || (!round.atLogon && managerQuiet(rm)) || round.over()) {
+            all.assign(there.size(), false);
+            continue;
+        }
+        std::map<std::string, std::vector<size_t>> byLibrary;
+        for (size_t k = 0; k < there.size(); ++k)
+            if (all[k]) byLibrary[there[k]->libName].push_back(k);
+        for (auto& [libName, indexes] : byLibrary) {
+            std::vector<std::string> ids;
+            for (size_t k : indexes) ids.push_back(there[k]->txId);
+            std::vector<bool> confirmed;
+            std::string error;
+            if (!commitAllAtManager(db, libName, rm, ids, confirmed, error, round.deadline) && !error.empty()) {
+                trace("transactions not ended at manager " + std::to_string(rm) + ": " + error);
+                side().quietUntil[rm] = std::chrono::steady_clock::now() + kRetryAfter;
+                round.failed.insert(rm);
+            }
+            for (size_t n = 0; n < indexes.size(); ++n)
+                if (!confirmed[n]) all[indexes[n]] = false;
+        }
+    }
+    for (size_t k = 0; k < there.size(); ++k)
+        if (all[k]) told.push_back(there[k]);
+    if (told.empty()) return;
+    // One commit of the side connection for the whole batch.
+    const bool inOne = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (const Recorded* tx : told) {
+        try {
+            query(db, "DELETE FROM LS_MANAGERTX WHERE TXID = ? AND LIBNAME = ?", {txt(tx->txId), txt(tx->libName)});
+        } catch (const tabracli::ProcedureError&) {
+            // Dropped at a later logon: the manager answers that it knows
+            // the transaction no more.
+        }
+    }
+    if (inOne && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+// The transactions committed by sessions of this process and not yet
+// settled, by the library server's file, under pendingLock; settled a
+// batch at a time, and what is left at a session's logoff.
+constexpr size_t kSettleBatch = 64;
+std::map<std::string, std::vector<Recorded>>& committed() {
+    static auto* kept = new std::map<std::string, std::vector<Recorded>>;
+    return *kept;
+}
+
+void settleCommittedOf(sqlite3* session, bool all) {
+    const char* file = sqlite3_db_filename(session, "main");
+    if (file == nullptr || *file == '\0') return;
+    std::vector<Recorded> batch;
+    {
+        std::lock_guard<std::mutex> lock(pendingLock);
+        std::vector<Recorded>& waiting = committed()[file];
+        if (waiting.empty() || (!all && waiting.size() < kSettleBatch)) return;
+        batch.swap(waiting);
+    }
+    std::lock_guard<std::mutex> lock(side().lock);
+    Round round;
+    // A manager that takes connections and never answers must not hold
+    // the client for long; what is left waits for the next logon.
+    round.deadline = std::chrono::steady_clock::now() + kLogonSettleTime;
+    if (sqlite3* own = sideConnection(session)) finishCommitted(own, batch, round);
+}
+
+// After every commit of a connection that recorded manager transactions
+// or deleted content. SQLite calls it once the transaction is durable and
+// its write lock released; it also takes over the checkpoints SQLite's own
+// hook would have made.
 int afterCommit(void*, sqlite3* db, const char* name, int pages) {
     if (pages >= 1000) sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    std::vector<Recorded> recorded;
+    bool deletes = false;
+    {
+        std::lock_guard<std::mutex> lock(pendingLock);
+        auto found = committing().find(db);
+        if (found != committing().end()) {
+            recorded.swap(found->second.recorded);
+            deletes = found->second.deletes;
+        }
+    }
+    if (!recorded.empty()) {
+        const char* file = sqlite3_db_filename(db, "main");
+        if (file != nullptr && *file != '\0') {
+            std::lock_guard<std::mutex> lock(pendingLock);
+            std::vector<Recorded>& waiting = committed()[file];
+            waiting.insert(waiting.end(), recorded.begin(), recorded.end());
+        }
+        settleCommittedOf(db, false);
+    }
+    if (!deletes) return SQLITE_OK;
     std::lock_guard<std::mutex> lock(side().lock);
     Round round;
     if (sqlite3* own = sideConnection(db)) finishDeletions(own, round);
@@ -197,7 +332,6 @@ void upgradeSchema(sqlite3* db) {
 namespace {
 
 // By session token: the transaction ids its prepare calls handed out.
-std::mutex pendingLock;
 std::map<std::string, std::set<std::string>>& pendingIds() {
     static auto* kept = new std::map<std::string, std::set<std::string>>;
     return *kept;
@@ -233,13 +367,25 @@ void recordManagerTransactions(Call& call) {
                   t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, static_cast<long>(tv.tv_usec / 1000));
     for (const std::string& id : ids)
         query(call, "INSERT OR IGNORE INTO LS_MANAGERTX VALUES (?, ?, ?)", {txt(id), txt(call.alias), txt(noted)});
+    {
+        std::lock_guard<std::mutex> lock(pendingLock);
+        std::vector<Recorded>& recorded = committing()[call.db].recorded;
+        for (const std::string& id : ids) recorded.push_back({id, call.alias});
+    }
+    sqlite3_wal_hook(call.db, afterCommit, nullptr);
 }
 
 void deleteContentOnCommit(Call& call, long rmCode, long collCode, const std::string& itemId) {
     query(call, "INSERT OR REPLACE INTO LS_PENDINGDELETE VALUES (?, ?, ?, ?, ?)",
           {num(rmCode), num(collCode), txt(itemId), txt(call.alias), txt(sessionUser(call))});
+    {
+        std::lock_guard<std::mutex> lock(pendingLock);
+        committing()[call.db].deletes = true;
+    }
     sqlite3_wal_hook(call.db, afterCommit, nullptr);
 }
+
+void settleCommitted(Call& call) { settleCommittedOf(call.db, true); }
 
 void settleOutcomes(Call& call) {
     // Another thread of this process settling, or taking numbers, would

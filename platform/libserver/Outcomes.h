@@ -4,11 +4,13 @@
 //
 // - LS_MANAGERTX: every transaction id handed to a client for content,
 //   written in the client's own transaction by the call that writes the
-//   items. Once that transaction is
-//   committed the row is there; the client then ends the transaction at the
-//   managers itself, and a client killed before it did leaves the row,
-//   which the next logon acts on: it commits the transaction at every
-//   manager (a manager that no longer knows it says so, and the row goes).
+//   items. Once that transaction is committed the row is there; the
+//   stand-in commits the transactions so committed at every manager (as
+//   the client does itself), 64 at a time and the rest at the session's
+//   logoff, and drops the rows of those that each manager has committed or
+//   no longer knows. A manager out of reach, or a client killed between
+//   the two commits, leaves the row, which the next logon acts on in the
+//   same way.
 // - LS_PENDINGDELETE: the object of every deleted item, written in the
 //   deleting transaction. The object is deleted only once that transaction
 //   is committed (a rolled-back deletion keeps item and object); what a
@@ -45,6 +47,10 @@ void recordManagerTransactions(Call& call);
 // Records that the object of `itemId` goes once the session's transaction
 // is committed.
 void deleteContentOnCommit(Call& call, long rmCode, long collCode, const std::string& itemId);
+
+// At logoff: the transactions that sessions of this process committed and
+// that wait to be settled in a batch are settled now.
+void settleCommitted(Call& call);
 
 // At logon: the transactions and deletions that earlier sessions left
 // unfinished are finished (a bounded number at a time, outside the

@@ -277,6 +277,89 @@ bool commitAtManager(sqlite3* db, const std::string& libName, long rmCode, const
     return false;
 }
 
+bool commitAllAtManager(sqlite3* db, const std::string& libName, long rmCode, const std::vector<std::string>& txIds,
+                        std::vector<bool>& confirmed, std::string& error, Deadline deadline) {
+    confirmed.assign(txIds.size(), false);
+    Manager manager;
+    if (!managerOf(db, rmCode, manager, error)) return false;
+    const std::string head = "POST " + manager.servlet + " HTTP/1.1\r\naccept: */*\r\nauthorization: Basic " +
+                             manager.credentials + "\r\nhost: " + manager.host + ":" + std::to_string(manager.port) +
+                             "\r\nconnection: Keep-Alive\r\norder: end-trans\r\nfunction: commit\r\nlibname: " + libName +
+                             "\r\ntxid: ";
+    int fd = -1;
+    std::string reply;
+    char buffer[4096];
+    bool ok = true;
+    for (size_t k = 0; k < txIds.size() && ok; ++k) {
+        // A kept connection the manager closed meanwhile is made again
+        // once for the same order.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const bool reused = fd >= 0;
+            if (fd < 0) fd = connectTo(manager.host, manager.port, error, deadline);
+            if (fd < 0) {
+                ok = false;
+                break;
+            }
+            std::string request = head + txIds[k] + "\r\ncontent-length: 0\r\n\r\n";
+            size_t sent = 0;
+            while (sent < request.size()) {
+                const ssize_t n = send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+                if (n <= 0) break;
+                sent += static_cast<size_t>(n);
+            }
+            const bool whollySent = sent == request.size();
+            wipe(request);
+            reply.clear();
+            const auto replyBy =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(millisLeft(kReplyMillis, deadline));
+            size_t headEnd = std::string::npos, length = 0;
+            bool closes = false;
+            while (whollySent) {
+                if (headEnd == std::string::npos) {
+                    headEnd = reply.find("\r\n\r\n");
+                    if (headEnd != std::string::npos) {
+                        std::string lowered = reply.substr(0, headEnd);
+                        for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                        const size_t at = lowered.find("\r\ncontent-length:");
+                        length = at == std::string::npos ? 0 : std::strtoul(lowered.c_str() + at + 17, nullptr, 10);
+                        closes = lowered.find("\r\nconnection: close") != std::string::npos;
+                    }
+                }
+                if (headEnd != std::string::npos && reply.size() - headEnd - 4 >= length) break;
+                const auto left =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(replyBy - std::chrono::steady_clock::now()).count();
+                pollfd wait{fd, POLLIN, 0};
+                if (left <= 0 || poll(&wait, 1, static_cast<int>(left)) != 1) break;
+                const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+                if (n <= 0) break;
+                reply.append(buffer, static_cast<size_t>(n));
+            }
+            const bool whole = headEnd != std::string::npos && reply.size() - headEnd - 4 >= length;
+            if (!whole || closes) {
+                close(fd);
+                fd = -1;
+            }
+            if (!whole && reused && reply.empty()) continue;   // closed while kept: connect again
+            const std::string status = reply.substr(0, reply.find("\r\n"));
+            const int code = status.compare(0, 9, "HTTP/1.1 ") == 0 && status.size() >= 12 && whole
+                                 ? std::atoi(status.c_str() + 9)
+                                 : 0;
+            // 404: the manager knows the transaction no more, it ended before.
+            if (code == 200 || code == 404) {
+                confirmed[k] = true;
+            } else {
+                error = code == 0 ? "the resource manager at " + manager.host + ":" + std::to_string(manager.port) +
+                                        " gave no whole reply in time"
+                                  : "the resource manager answered " + status;
+                ok = false;
+            }
+            break;
+        }
+    }
+    if (fd >= 0) close(fd);
+    return ok;
+}
+
 namespace {
 
 // The nonces of the process's tokens come from one draw of random bytes a

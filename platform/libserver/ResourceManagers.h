@@ -49,6 +49,13 @@ bool deleteContent(sqlite3* db, const std::string& libName, const std::string& u
 // in `error`, when it cannot be told (by `deadline`).
 bool commitAtManager(sqlite3* db, const std::string& libName, long rmCode, const std::string& txId,
                      std::string& error, Deadline deadline = Deadline::max());
+// Commits each of `txIds` at manager `rmCode` over one connection kept for
+// them all (connected to again when the manager closes it); `confirmed`
+// says for each whether the manager committed it or no longer knows it.
+// False, with `error`, when the manager could not be reached or answered
+// otherwise; what was confirmed before stays confirmed.
+bool commitAllAtManager(sqlite3* db, const std::string& libName, long rmCode, const std::vector<std::string>& txIds,
+                        std::vector<bool>& confirmed, std::string& error, Deadline deadline);
 
 // A security token of the library server of `call` for the content of
 // `itemId` on manager `rmCode` (RMToken.h): sealed with the manager's key,

@@ -149,6 +149,12 @@ void addSession() {
     tabracli::Procedures::withhold("KYTLOGON", {12});   // the scrambled password
     serve("KYTLOGOFF", [](Call& call) {
         closeSession(textParam(call, 8));
+        // What this process committed and has not settled yet.
+        try {
+            settleCommitted(call);
+        } catch (const tabracli::ProcedureError&) {
+            // Left to the next logon.
+        }
         answerCodes(call, kOk);
     });
 }

@@ -1,9 +1,12 @@
 // The library server and the manager agree on the outcome of a delete: the
 // content goes only with a committed deletion, and a manager out of reach
 // at the commit gets the deletion once it is back. A manager that takes
-// connections but never answers does not hold up a logon.
+// connections but never answers does not hold up a logon. Committed adds
+// leave no manager transactions behind; one whose commit does not reach
+// the manager stays for the next logon to settle.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sqlite3.h>
 #include <sys/socket.h>
 
 #include "FaultFixture.h"
@@ -12,6 +15,65 @@ namespace e2e {
 namespace {
 
 using Outcomes = Faults;
+
+// The manager transactions the library server still holds, read from its
+// file while no session of it is open.
+long managerTransactions(const std::string& file) {
+    sqlite3* db = nullptr;
+    long count = -1;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM LS_MANAGERTX", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            count = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return count;
+}
+
+TEST_F(Outcomes, CommittedAddsLeaveNoManagerTransactionsBehind) {
+    constexpr int kAdds = 70;   // more than one batch of settling
+    auto ds = connect();
+    for (int n = 0; n < kAdds; ++n) newDocument(*ds, "implicit-" + std::to_string(n))->add();
+    for (int n = 0; n < 3; ++n) {
+        ds->startTransaction();
+        newDocument(*ds, "explicit-" + std::to_string(n))->add();
+        newDocument(*ds, "explicit-more-" + std::to_string(n))->add();
+        ds->commit();
+    }
+    ds->startTransaction();
+    newDocument(*ds, "rolled-back")->add();
+    ds->rollback();
+    ds->disconnect();
+    EXPECT_EQ(managerTransactions(ls.file), 0);
+    const Found found = survey();
+    EXPECT_EQ(found.problems, std::vector<std::string>{});
+    EXPECT_EQ(found.titles.size(), static_cast<size_t>(kAdds + 6));
+    EXPECT_EQ(found.titles.count("rolled-back"), 0u);
+}
+
+TEST_F(Outcomes, AnAddWhoseCommitDoesNotReachTheManagerIsSettledAtTheNextLogon) {
+    auto earlier = connect();
+    newDocument(*earlier, "before")->add();
+    earlier->disconnect();
+    auto ds = connect();
+    ds->startTransaction();
+    newDocument(*ds, "in-doubt")->add();
+    rm->stop();
+    EXPECT_FALSE(failureOf([&] { ds->commit(); }).raised) << "the library server's commit stands";
+    ds->disconnect();
+    EXPECT_EQ(managerTransactions(ls.file), 1) << "the manager was down";
+    restartManager(SIGTERM);   // it holds the transaction in doubt
+    connect()->disconnect();   // a logon commits it there
+    EXPECT_EQ(managerTransactions(ls.file), 0);
+    // Past the manager's time-out the content is still there: it was
+    // committed, not left to be rolled back.
+    std::this_thread::sleep_for(std::chrono::seconds(kTxTimeoutSeconds) + std::chrono::milliseconds(1500));
+    const Found found = survey();
+    EXPECT_EQ(found.problems, std::vector<std::string>{});
+    EXPECT_EQ(found.titles, (std::map<std::string, int>{{"before", 1}, {"in-doubt", 1}}));
+}
 
 TEST_F(Outcomes, ADeletionRolledBackKeepsItemAndContent) {
     auto ds = connect();
