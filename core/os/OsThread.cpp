@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <mutex>
+#include <new>
 
 #include <system_error>
 #include <utility>
@@ -19,6 +20,16 @@ std::thread startThread(std::function<void()> body) {
     if (int error = takeFault(Call::startThread); error != 0)
         throw std::system_error(error, std::generic_category(), "thread creation");
     return std::thread(std::move(body));
+}
+
+bool joinIfEnded(std::thread& thread) {
+    if (!thread.joinable() || pthread_tryjoin_np(thread.native_handle(), nullptr) != 0) return false;
+    // The thread is joined: the handle must forget it without a second
+    // join or a detach, which would name a thread that is gone. A handle
+    // holds no more than the thread's id, so a fresh empty one is made in
+    // its place.
+    ::new (static_cast<void*>(&thread)) std::thread();
+    return true;
 }
 
 namespace {

@@ -16,6 +16,11 @@ namespace os {
 // Starts `body` on a new thread; std::system_error when none can be made.
 VLO_EXPORT std::thread startThread(std::function<void()> body);
 
+// Joins `thread` when it has ended, without waiting for one that has not:
+// true when it was joined (the handle is then empty, as after join), false
+// when it is still running or is not joinable.
+VLO_EXPORT bool joinIfEnded(std::thread& thread);
+
 // A thread for a short piece of work that its starter waits for at once.
 // It starts on the processor the starter runs on: the starter sleeps in the
 // join there, so the thread takes the starter's place instead of waking

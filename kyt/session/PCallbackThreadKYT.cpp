@@ -76,6 +76,14 @@ void PCallbackThreadKYT::waitForCompletion() {
     _running.store(0);
 }
 
+bool PCallbackThreadKYT::tryCompletion() {
+    std::lock_guard<std::mutex> lock(_threadMutex);
+    if (!_thread.joinable()) return true;
+    if (_thread.get_id() == std::this_thread::get_id() || !os::joinIfEnded(_thread)) return false;
+    _running.store(0);
+    return true;
+}
+
 void PCallbackThreadKYT::_startThread(std::function<void()> body) {
     std::lock_guard<std::mutex> lock(_threadMutex);
     _running.store(1);

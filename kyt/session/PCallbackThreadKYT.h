@@ -52,6 +52,9 @@ public:
     // Waits, without a time limit, for a started thread to end; returns at
     // once for a thread never started or already waited for.
     void waitForCompletion();
+    // Without waiting: true when the thread was never started, was waited
+    // for, or has ended and is joined now; false while it still runs.
+    bool tryCompletion();
     int isRunning() const;
 
 protected:

@@ -468,10 +468,13 @@ private:
     // error path as well as from the application's threads.
     std::recursive_mutex _registryMutex;
     // Records of callback threads that took themselves out of the list;
-    // joined and freed by the next registration or the disconnect, since
-    // their threads still write a trace line on the way out.
+    // joined and freed by a later registration once their threads have
+    // ended, or by the disconnect, which waits for them, since their threads
+    // still write a trace line on the way out.
     std::vector<PCallbackThreadKYT*> _endedCallbacks;
-    void _reapEndedCallbacks();
+    // `wait` false frees only the records whose threads have already ended
+    // and keeps the others for later.
+    void _reapEndedCallbacks(bool wait = true);
 
     // What a cursor is made from; the one maker of the datastore's cursors,
     // which only the tests replace.

@@ -54,7 +54,11 @@ int TQDatastoreKYT::isCallbackThread(TQBoolean* allowDatastoreActions) {
 
 TQString TQDatastoreKYT::addCallbackThread(void* iCallbackThread) {
     return inMethodFrameKYT(_log, "TQDatastoreKYT::addCallbackThread(void * iCallbackThread)", [&] {
-        _reapEndedCallbacks();
+        // A thread that has just delivered its last block is often still on
+        // its way out: its record waits for a later registration or the
+        // disconnect rather than holding up the new query on that thread's
+        // end (a sleep and a wake-up, on a busy machine a wait for a turn).
+        _reapEndedCallbacks(false);
         return _addKeyed(_callbackMutex, _callbackThreads, iCallbackThread, &TQDatastoreKYT::getCallbkCnt);
     });
 }
@@ -97,16 +101,24 @@ void TQDatastoreKYT::removeCallbackThread(void* iCallbackThread) {
     });
 }
 
-void TQDatastoreKYT::_reapEndedCallbacks() {
+void TQDatastoreKYT::_reapEndedCallbacks(bool wait) {
     std::vector<PCallbackThreadKYT*> ended;
     {
         PMutexWrapper lock(_callbackMutex, 1);
         ended.swap(_endedCallbacks);
     }
+    std::vector<PCallbackThreadKYT*> running;
     for (PCallbackThreadKYT* record : ended) {
-        record->waitForCompletion();
+        if (wait) record->waitForCompletion();
+        else if (!record->tryCompletion()) {
+            running.push_back(record);
+            continue;
+        }
         delete record;
     }
+    if (running.empty()) return;
+    PMutexWrapper lock(_callbackMutex, 1);
+    _endedCallbacks.insert(_endedCallbacks.end(), running.begin(), running.end());
 }
 
 TQString TQDatastoreKYT::_packageErrorStateKYT(const int returnCode, const int reasonCode, const int sqlReturnCode,

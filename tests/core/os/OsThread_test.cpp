@@ -171,4 +171,29 @@ TEST(OsThread, AnArmedFailureCanLetTheNextStartsThrough) {
     EXPECT_EQ(runs.load(), 3);
 }
 
+// A thread still running is left as it is, however often it is asked
+// about; once it has ended it is joined and its handle left empty, so that
+// destroying the handle is safe; an empty handle is refused.
+TEST(OsThread, JoinIfEndedJoinsOnlyAThreadThatHasEnded) {
+    std::atomic<bool> release{false};
+    std::atomic<bool> done{false};
+    std::thread thread = os::startThread([&] {
+        while (!release.load()) std::this_thread::yield();
+        done.store(true);
+    });
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(os::joinIfEnded(thread));
+    EXPECT_TRUE(thread.joinable());
+    release.store(true);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool joined = false;
+    while (!joined && std::chrono::steady_clock::now() < limit) {
+        joined = os::joinIfEnded(thread);
+        if (!joined) std::this_thread::yield();
+    }
+    ASSERT_TRUE(joined);
+    EXPECT_TRUE(done.load());
+    EXPECT_FALSE(thread.joinable());
+    EXPECT_FALSE(os::joinIfEnded(thread));
+}
+
 }  // namespace

@@ -122,6 +122,14 @@ public:
             ds.removeCallbackThread(this);
         });
     }
+    // Takes itself out first, then runs `afterwards`, which must not touch
+    // the record: a thread on its way out.
+    void leaveThen(TQDatastoreKYT& ds, std::function<void()> afterwards) {
+        _startThread([this, &ds, afterwards] {
+            ds.removeCallbackThread(this);
+            afterwards();
+        });
+    }
 };
 
 // A cursor that counts the datastore's releases.
@@ -204,6 +212,38 @@ TEST_F(SessionTest, ACallbackThreadThatEndedBeforeDisconnect) {
     ended->run(ds, [] {});
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ds.disconnect();
+    EXPECT_EQ(Access::callbackThreadCount(ds), 0);
+}
+
+// A thread that took its record out but has not ended does not hold up the
+// next registration, which would otherwise wait for it; the disconnect
+// still waits for it before it frees the record (ASan reports a record
+// freed while its thread runs, or never freed).
+TEST_F(SessionTest, ARegistrationDoesNotWaitForAThreadOnItsWayOut) {
+    TQDatastoreKYT& ds = *holder;
+    connect();
+    std::atomic<bool> leave{false};
+    std::atomic<bool> left{false};
+    auto* ending = new TestCallback;
+    ds.addCallbackThread(ending);
+    ending->leaveThen(ds, [&] {
+        while (!leave.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        left.store(true);
+    });
+    for (int i = 0; i < 2000 && Access::callbackThreadCount(ds) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(Access::callbackThreadCount(ds), 0);
+    // Should the registration wait, only this lets it go on, and late.
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        leave.store(true);
+    });
+    ds.addCallbackThread(new TestCallback);
+    EXPECT_FALSE(left.load());
+    EXPECT_EQ(Access::callbackThreadCount(ds), 1);
+    releaser.join();
+    ds.disconnect();
+    EXPECT_TRUE(left.load());
     EXPECT_EQ(Access::callbackThreadCount(ds), 0);
 }
 
