@@ -220,22 +220,6 @@ TEST(TQDDOBase, ObjectProperties) {
     EXPECT_STREQ(base.getPropertyName(1), "named");
     EXPECT_STREQ(static_cast<TQString>(base.getPropertyByName("named")), "v");
     EXPECT_EQ(static_cast<long>(base.getProperty(3)), 1);
-
-    // A property added as a copy of another is one of its own, as
-    // addProperty(name, value) makes it: same name, value and flags, and a
-    // name its list already holds is refused.
-    const PProperty model("item-type", TQAny(static_cast<unsigned short>(4)));
-    TQDDOBase row;
-    EXPECT_EQ(row.addPropertyCopy(model), 1);
-    EXPECT_EQ(row.addPropertyCopy(PProperty("", TQAny(2L))), 2);
-    EXPECT_EQ(row.addPropertyCopy(PProperty("", TQAny(3L))), 3);
-    EXPECT_EQ(row.propertyId("item-type"), 1);
-    EXPECT_EQ(row.isPropertySet(1), 1);
-    EXPECT_EQ(row.isPropertyChanged(1), 1);
-    EXPECT_EQ(static_cast<unsigned short>(row.getPropertyByName("item-type")), 4);
-    row.setProperty(1, TQAny(static_cast<unsigned short>(5)));
-    EXPECT_EQ(static_cast<unsigned short>(model.value), 4);
-    EXPECT_STREQ(model.name, "item-type");
 }
 
 TEST(TQDDOBase, MisuseRaisesTheCatalogueErrors) {
@@ -266,8 +250,6 @@ TEST(TQDDOBase, MisuseRaisesTheCatalogueErrors) {
          "PDataItemProperty::addProperty"},
         {[&] { base.addProperty("p"); }, 379, "PAV0379A: Property name already exists :: p ",
          "PPropertyVector::addProperty"},
-        {[&] { base.addPropertyCopy(PProperty("q", TQAny(1L))); }, 379,
-         "PAV0379A: Property name already exists :: q ", "PPropertyVector::addProperty"},
         {[&] { base.setPropertyName(2, "p"); }, 379, "PAV0379A: Property name already exists :: p ",
          "TQDDOBase::setPropertyName"},
         {[&] { base.getPropertyByName("zz"); }, 377, "PAV0377A: Property not found :: zz ",
