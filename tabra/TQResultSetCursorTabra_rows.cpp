@@ -267,12 +267,10 @@ namespace {
     if (key) addFixedTerm(col, terms);
 }
 
-// Every row's "item-type" property, the same name and value for each: made
-// once and copied into each row. Never freed, as rows may be made until the
-// very end of the process.
-const PProperty& itemTypeProperty() {
-    static const PProperty* const property = new PProperty("item-type", TQAny(static_cast<unsigned short>(4)));
-    return *property;
+// Every row's "item-type" property, the same value for each: made once.
+const TQAny& itemTypeValue() {
+    static const TQAny value(static_cast<unsigned short>(4));
+    return value;
 }
 
 // The values and terms of a row of the shared shape without large objects
@@ -600,7 +598,7 @@ void TQResultSetCursorTabra::_buildRow(int lookUpKeys, bool shaped) {
     const TQString* objectType = &tableText;
 
     const int typed = _boundTyped;
-    row->addPropertyCopy(itemTypeProperty());
+    row->addProperty("item-type", itemTypeValue());
     // Mapped data items come first when the cursor runs a query expression.
     if (_queryExpression && _addMappedItems(row, tableText, shaped, mappedType)) objectType = &mappedType;
     // The sub-query that selects columns (compared without upper-casing).
@@ -805,7 +803,7 @@ void TQResultSetCursorTabra::_keepRowShape(TQDDO* row, int typed) {
     _dropCurrent();
     _currentDDO = new TQDDO(_datastore, *_rowPid, *_rowShape);
     TQDDO* row = _currentDDO;
-    row->addPropertyCopy(itemTypeProperty());
+    row->addProperty("item-type", itemTypeValue());
     PRowTerms terms;
     fillShapedRow(_columns, _columnCount, row, terms);
     // The identifier takes the predicate as a NUL-terminated text.

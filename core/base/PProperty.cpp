@@ -114,13 +114,6 @@ void PPropertyVector::_checkId(unsigned short id) const {
     return count();
 }
 
-[[gnu::hot]] unsigned short PPropertyVector::addCopy(const PProperty& model, const char* function) {
-    const char* name = model.name.GetString();
-    if (*name != '\0' && _count != 0 && propertyId(name) != 0) vloRaiseDuplicateProperty(function, name);
-    _emplace(model);
-    return count();
-}
-
 unsigned short PPropertyVector::addProperty(const char* name, const char* function) {
     return _add(name, nullptr, function);
 }

@@ -41,11 +41,6 @@ public:
     unsigned short addProperty(const char* name, const char* function = "PPropertyVector::addProperty");
     unsigned short addProperty(const char* name, const TQAny& value,
                                const char* function = "PPropertyVector::addProperty");
-    // What addProperty(model.name, model.value) does, with the property
-    // copied from `model` (its flags included): the name's text is neither
-    // measured nor copied byte by byte, for a property every object of a
-    // kind is given.
-    unsigned short addCopy(const PProperty& model, const char* function = "PPropertyVector::addProperty");
     // Inline: every value a data object stores asks its item's count.
     unsigned short count() const { return static_cast<unsigned short>(_count); }
     PProperty& at(unsigned short id) const;

@@ -444,10 +444,6 @@ int TQDDOBase::isDataPropertySet(unsigned short id, unsigned short propertyId) c
 
 unsigned short TQDDOBase::addProperty(const char* name) { return _properties.addProperty(name); }
 
-[[gnu::hot]] unsigned short TQDDOBase::addPropertyCopy(const PProperty& model) {
-    return _properties.addCopy(model, "PPropertyVector::addProperty");
-}
-
 unsigned short TQDDOBase::propertyCount() const { return _properties.count(); }
 
 void TQDDOBase::setProperty(unsigned short propertyId, const TQAny& value) {

@@ -102,9 +102,6 @@ public:
     virtual int isDataPropertySet(unsigned short id, unsigned short propertyId) const;
     virtual unsigned short addProperty(const char* name, const TQAny& value);
     virtual unsigned short addProperty(const char* name);
-    // What addProperty(model.name, model.value) does, the property copied
-    // from `model`: a connector gives every row the same one.
-    unsigned short addPropertyCopy(const PProperty& model);
     virtual unsigned short propertyCount() const;
     virtual void setProperty(unsigned short propertyId, const TQAny& value);
     virtual TQAny getProperty(unsigned short propertyId) const;
