@@ -76,6 +76,9 @@ struct PThreadZone {
     // The place of the conversion found or made last: the dates of a result
     // come in runs of one day, which then cost no search.
     PLocalConversion* last = nullptr;
+    // The midnight found or made last, with its key and zone (zone 0:
+    // none): a column of dates repeats one day over runs of rows.
+    PDayConversion lastDay{0, 0, 0};
     std::string seenText;
     bool seenSet = false;
     unsigned long seenZone = 0;
@@ -257,18 +260,20 @@ time_t keptLocal(PThreadZone& thread, unsigned long zone, int year, int month, i
     const bool midnight = (hours | minutes | seconds) == 0 && daylightSaving == -1 && year >= 0 && year < 65536 &&
                           month >= 0 && month < 256 && day >= 0 && day < 256;
     if (!midnight) return keptLocal(thread, zone, year, month, day, hours, minutes, seconds, daylightSaving);
-    if (thread.days == nullptr) thread.days.reset(new PDayConversion[kDays]());
     const uint32_t key = (static_cast<uint32_t>(year) << 16 | static_cast<uint32_t>(month) << 8 |
                           static_cast<uint32_t>(day));
+    if (thread.lastDay.key == key && thread.lastDay.zone == zone) return thread.lastDay.result;
+    if (thread.days == nullptr) thread.days.reset(new PDayConversion[kDays]());
     // Two places per key, the newer first: dates a result repeats in turns
     // that fall on one place then both stay.
     static_assert(kDays == 1u << 10, "512 pairs of places, chosen by the top nine bits");
     PDayConversion* const pair = &thread.days[((static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ULL) >> 55) << 1];
-    if (pair[0].key == key && pair[0].zone == zone) return pair[0].result;
-    if (pair[1].key == key && pair[1].zone == zone) return pair[1].result;
+    if (pair[0].key == key && pair[0].zone == zone) return (thread.lastDay = pair[0]).result;
+    if (pair[1].key == key && pair[1].zone == zone) return (thread.lastDay = pair[1]).result;
     const time_t result = keptLocal(thread, zone, year, month, day, 0, 0, 0, -1);
     pair[1] = pair[0];
     pair[0] = PDayConversion{key, zone, result};
+    thread.lastDay = pair[0];
     return result;
 }
 

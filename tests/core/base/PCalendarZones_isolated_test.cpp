@@ -91,6 +91,19 @@ TEST(PCalendar, KeptMidnightsAnswerAsMktimeDoesAfterZoneChanges) {
     tzset();
 }
 
+// A column of dates repeats one day row after row: the same day converted
+// straight after a change of zone, and again, follows the new zone.
+TEST(PCalendar, TheSameDayAfterAZoneChangeFollowsTheNewZone) {
+    for (int round = 0; round < 2; ++round)
+        for (const char* zone : {"Europe/Berlin", "America/Sao_Paulo", "UTC0", "Asia/Tokyo"}) {
+            setenv("TZ", zone, 1);
+            tzset();
+            for (int again = 0; again < 2; ++again) expectSame(2020, 1, 2, 0, 0, 0, zone);
+        }
+    unsetenv("TZ");
+    tzset();
+}
+
 // Parts out of their ranges are carried over as mktime carries them.
 TEST(PCalendar, PartsOutOfRangeCarryAsMktimeDoes) {
     setenv("TZ", "Europe/Berlin", 1);
