@@ -28,6 +28,21 @@ std::string textOf(const TQException& e) {
     return text.substr(0, text.find("  (STATE) : "));
 }
 
+// Connects `s`, set for a delete, to a port that refuses, and hands the
+// error the connect raises to `check`; a connect that succeeds fails the test.
+template <class Check>
+void connectRefused(pHTTPStreamKYT& s, Check check) {
+    vlotest::RefusingPort refusing;
+    s.setPort(refusing.port());
+    s.BuildDelete();
+    try {
+        s.Connect();
+        ADD_FAILURE() << "the connect to a refusing port succeeded";
+    } catch (const TQXDOError& e) {
+        check(e, refusing.port());
+    }
+}
+
 TEST_F(ExchangeTest, StoreAndRetrieveEveryFormGiveTheSameBytes) {
     const Form forms[] = {Form::Memory, Form::Stream, Form::MappedFile};
     for (size_t length : {size_t(1) << 20, (size_t(1) << 20) + 12345}) {
@@ -306,41 +321,22 @@ TEST_F(ExchangeTest, AHostNameReachesTheManagerAcrossExchangesAndAfterAFailedCon
         auto s = byName();
         EXPECT_EQ(retrieve(*s, Form::Memory), "0123456789") << round;
     }
-    {
-        vlotest::RefusingPort refusing;
-        auto s = byName();
-        s->setPort(refusing.port());
-        s->BuildDelete();
-        try {
-            s->Connect();
-            ADD_FAILURE();
-        } catch (const TQXDOError& e) {
-            EXPECT_EQ(e.errorCode(), 10061);
-            EXPECT_NE(textOf(e).find("[Remote host name] localhost [Port] " + std::to_string(refusing.port())),
-                      std::string::npos)
-                << textOf(e);
-        }
-    }
+    connectRefused(*byName(), [](const TQXDOError& e, int port) {
+        EXPECT_EQ(e.errorCode(), 10061);
+        EXPECT_NE(textOf(e).find("[Remote host name] localhost [Port] " + std::to_string(port)), std::string::npos)
+            << textOf(e);
+    });
     auto s = byName();
     EXPECT_EQ(retrieve(*s, Form::Memory), "0123456789");
 }
 
 TEST_F(ExchangeTest, SocketFailuresCarryCodeStateAndText) {
-    {
-        vlotest::RefusingPort refusing;
-        auto s = exchange();
-        s->setPort(refusing.port());
-        s->BuildDelete();
-        try {
-            s->Connect();
-            ADD_FAILURE();
-        } catch (const TQXDOError& e) {
-            EXPECT_EQ(e.errorCode(), 10061);
-            EXPECT_EQ(e.errorId(), 5326u);   // the connector's message, never 0
-            EXPECT_STREQ(e.errorState(), "WSAECONNREFUSED");
-            EXPECT_EQ(textOf(e).find(std::string(PClsEnvKYT::gantryMsg(5326))), 0u);
-        }
-    }
+    connectRefused(*exchange(), [](const TQXDOError& e, int) {
+        EXPECT_EQ(e.errorCode(), 10061);
+        EXPECT_EQ(e.errorId(), 5326u);   // the connector's message, never 0
+        EXPECT_STREQ(e.errorState(), "WSAECONNREFUSED");
+        EXPECT_EQ(textOf(e).find(std::string(PClsEnvKYT::gantryMsg(5326))), 0u);
+    });
     {
         rm.script(RMScript::Silent);
         auto s = exchange();
