@@ -160,6 +160,8 @@ void PDatastoreDefCacheKYT::_trace(const char* text) {
     if (_logManager != nullptr && _logManager->isEnabled_trace()) _logManager->trace(text);
 }
 
+int PDatastoreDefCacheKYT::isTraceOn() { return _logManager != nullptr && _logManager->isEnabled_trace() ? 1 : 0; }
+
 void PDatastoreDefCacheKYT::_freeRetired() {
     for (auto& [object, free] : _retired) free(object);
     _retired.clear();

@@ -104,6 +104,7 @@ public:
     // Empties every cache and frees what was retired; the workers and the
     // reserved words stay.
     void clear();
+    int isTraceOn() override;
     void* getObjectFromPKeyColl(PKeyLongCollection* coll, long id);
     void* getObjectFromPKeyColl(PKeyStringCollection* coll, const char* name);
     int isSameName(const char* a, const char* b);

@@ -283,72 +283,100 @@ TQDDO* TQDatastoreKYT::createDDO(TQPidKYT* pid, bool) {
     const char* line = "TQDatastoreKYT::createDDO(TQPidKYT* pid,bool setAttrsjectType)";
     if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(TQString(" + ") + line);
     try {
-        const char* function = "TQDatastoreKYT::createDDO";
-        if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, function, "");
-        if (pid == nullptr) vloRaiseCore<TQUsageError>(385, function, "");
-        TQString objectType = pid->getObjectType();
-        TQString itemId = pid->getItemId();
-        TQString compId = pid->getComponentId();
-        TQString compTypeId = pid->getComponentTypeId();
-        TQString version = pid->getVersionNumber();
-        if (itemId.length() == 0 || compId.length() == 0 || (compTypeId.length() == 0 && objectType.length() == 0))
-            vloRaiseCore<TQUsageError>(390, function, "");
-        TQString name = pid->getDatastoreName();
-        name.strip();
-        if (name.length() == 0) pid->setDatastoreName(datastoreName());
-        TQString type = pid->getDatastoreType();
-        type.strip();
-        if (type.length() == 0) pid->setDatastoreType(datastoreType());
-        if (version.length() == 0) pid->setVersionNumber("0");
-        TQString entityName = PUtilCRUDKYT::getEntityNameFromObjectType(objectType);
-        if (_log->isEnabled_debug())
-            _log->debug(TQString("   TQDatastoreKYT::createDDO: Object type '") + objectType +
-                        "' stripped of Fed mapping, yielding '" + entityName + "'.");
-        if (_datastoreDef == nullptr) datastoreDef();
-        PHeldDefKYT<TQComponentTypeDefKYT> view;
-        view.def = _datastoreDef->getComponentTypeView_RO(entityName, view.mustDelete);
-        if (view.def == nullptr) view.def = _datastoreDef->retrieveItemTypeView_RO(entityName, view.mustDelete);
-        if (view.def == nullptr)
-            vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3886, static_cast<char*>(objectType)), 3886,
-                                   PThrowSite{function});
-        std::unique_ptr<TQDDO> ddo;
-        bool pidHeld = false;
-        if (view.def->isRoot()) {
-            auto* itemTypeView = asItemTypeViewKYT(view.def);
-            short classification = itemTypeView != nullptr ? itemTypeView->getClassification() : 0;
-            long semantic = 0;
-            if (classification == 2) semantic = 1;
-            else if (classification >= 0 && classification <= 3) semantic = 4;
-            else vloRaiseCore<TQDatastoreError>(303, function, "");
-            if (typeid(*this) == typeid(TQDatastoreKYT)) {
-                // Nothing overrides the forms by type: they get the view
-                // just found, in the frames they trace.
-                ddo.reset(inMethodFrameKYT(_log, "TQDatastoreKYT::createDDO(const char* objectType, long Flags)", [&] {
-                    return inMethodFrameKYT(
-                        _log, "TQDatastoreKYT::createDDO(const char* objectType, long Flags, bool setAttrs)",
-                        [&] { return _createDDOOfType(objectType, semantic, &entityName, view.def, pid, &pidHeld); });
-                }));
-            } else {
-                ddo.reset(createDDO(objectType, semantic));
-            }
-        } else {
-            // The root is the item-type view the component view belongs to.
-            auto* componentView = dynamic_cast<TQComponentTypeViewDefKYT*>(view.def);
-            PHeldDefKYT<TQItemTypeViewDefKYT> parent;
-            if (componentView != nullptr)
-                parent.def = _datastoreDef->retrieveItemTypeView_RO(componentView->getItemTypeViewId(), parent.mustDelete);
-            if (parent.def == nullptr)
-                vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3886, static_cast<char*>(objectType)), 3886,
-                                       PThrowSite{function});
-            ddo.reset(createChildDDO(parent.def->getName(), objectType));
-        }
-        if (!pidHeld) ddo->setPidObject(pid);
+        TQDDO* ddo = _createDDOOfPid(pid, nullptr);
         if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(TQString(" - ") + line);
-        return ddo.release();
+        return ddo;
     } catch (...) {
         PTraceScopeKYT::tracePropagated(_log, line);
         throw;
     }
+}
+
+bool TQDatastoreKYT::_rowsQuiet() {
+    if (_log == nullptr || _datastoreDef == nullptr) return false;
+    return !_log->isEnabled_trace() && !_log->isEnabled_trace_entry_exit() && !_log->isEnabled_debug() &&
+           _datastoreDef->isCacheTraceOn() == 0;
+}
+
+TQDDO* TQDatastoreKYT::_createDDOOfPid(TQPidKYT* pid, PRowViewKYT* known) {
+    const char* function = "TQDatastoreKYT::createDDO";
+    if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, function, "");
+    if (pid == nullptr) vloRaiseCore<TQUsageError>(385, function, "");
+    TQString objectType = pid->getObjectType();
+    TQString itemId = pid->getItemId();
+    TQString compId = pid->getComponentId();
+    TQString compTypeId = pid->getComponentTypeId();
+    TQString version = pid->getVersionNumber();
+    if (itemId.length() == 0 || compId.length() == 0 || (compTypeId.length() == 0 && objectType.length() == 0))
+        vloRaiseCore<TQUsageError>(390, function, "");
+    TQString name = pid->getDatastoreName();
+    name.strip();
+    if (name.length() == 0) pid->setDatastoreName(datastoreName());
+    TQString type = pid->getDatastoreType();
+    type.strip();
+    if (type.length() == 0) pid->setDatastoreType(datastoreType());
+    if (version.length() == 0) pid->setVersionNumber("0");
+    TQString entityName = PUtilCRUDKYT::getEntityNameFromObjectType(objectType);
+    if (known == nullptr && _log->isEnabled_debug())
+        _log->debug(TQString("   TQDatastoreKYT::createDDO: Object type '") + objectType +
+                    "' stripped of Fed mapping, yielding '" + entityName + "'.");
+    if (_datastoreDef == nullptr) datastoreDef();
+    PHeldDefKYT<TQComponentTypeDefKYT> view;
+    if (known != nullptr && known->view != nullptr && known->name == entityName) {
+        view.def = known->view;  // the cache's, as the look-up below answered it for the row before
+    } else {
+        view.def = _datastoreDef->getComponentTypeView_RO(entityName, view.mustDelete);
+        if (view.def == nullptr) view.def = _datastoreDef->retrieveItemTypeView_RO(entityName, view.mustDelete);
+        // Only a view the cache holds outlives this call; a copy is looked
+        // up again for each row.
+        if (known != nullptr) {
+            known->view = view.def != nullptr && view.mustDelete == 0 ? view.def : nullptr;
+            known->name = entityName;
+        }
+    }
+    if (view.def == nullptr)
+        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3886, static_cast<char*>(objectType)), 3886,
+                               PThrowSite{function});
+    std::unique_ptr<TQDDO> ddo;
+    bool pidHeld = false;
+    if (view.def->isRoot()) {
+        auto* itemTypeView = asItemTypeViewKYT(view.def);
+        short classification = itemTypeView != nullptr ? itemTypeView->getClassification() : 0;
+        long semantic = 0;
+        if (classification == 2) semantic = 1;
+        else if (classification >= 0 && classification <= 3) semantic = 4;
+        else vloRaiseCore<TQDatastoreError>(303, function, "");
+        if (typeid(*this) == typeid(TQDatastoreKYT)) {
+            // Nothing overrides the forms by type: they get the view just
+            // found, in the frames they trace (frames that would write
+            // nothing are left out for a quiet cursor's rows).
+            const auto make = [&] {
+                return _createDDOOfType(objectType, semantic, &entityName, view.def, pid, &pidHeld);
+            };
+            if (known != nullptr) {
+                ddo.reset(make());
+            } else {
+                ddo.reset(inMethodFrameKYT(_log, "TQDatastoreKYT::createDDO(const char* objectType, long Flags)", [&] {
+                    return inMethodFrameKYT(
+                        _log, "TQDatastoreKYT::createDDO(const char* objectType, long Flags, bool setAttrs)", make);
+                }));
+            }
+        } else {
+            ddo.reset(createDDO(objectType, semantic));
+        }
+    } else {
+        // The root is the item-type view the component view belongs to.
+        auto* componentView = dynamic_cast<TQComponentTypeViewDefKYT*>(view.def);
+        PHeldDefKYT<TQItemTypeViewDefKYT> parent;
+        if (componentView != nullptr)
+            parent.def = _datastoreDef->retrieveItemTypeView_RO(componentView->getItemTypeViewId(), parent.mustDelete);
+        if (parent.def == nullptr)
+            vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3886, static_cast<char*>(objectType)), 3886,
+                                   PThrowSite{function});
+        ddo.reset(createChildDDO(parent.def->getName(), objectType));
+    }
+    if (!pidHeld) ddo->setPidObject(pid);
+    return ddo.release();
 }
 
 TQDDO* TQDatastoreKYT::createChildDDO(TQString objectType, TQString componentName) {

@@ -42,6 +42,9 @@ public:
     static void install(Factory factory);
 
     virtual void clear() = 0;
+    // 1 when a read of the cache may write a trace line now: a caller that
+    // answers repeated reads itself does so only while it is 0.
+    virtual int isTraceOn() = 0;
 
     // Attributes and attribute groups.
     virtual TQAttrDefKYT* getAttr(const char* name) = 0;

@@ -95,6 +95,9 @@ public:
     tqTextIndexKYT::Manager* textIndexManager();
     tqTextIndexKYT::Manager* textIndexManager(const TQTextIndexTypeKYT& type);
     tqGenericTextIndexOptionsKYT::Manager* genericTextIndexOptionsManager();
+    // 1 when a definition read through the cache may write a trace line
+    // now: a caller answers repeated reads of its own only while it is 0.
+    int isCacheTraceOn();
     // Deletes a user group on the server and from the cache; the group
     // stays the caller's. Failures arrive as TQException.
     void del(tqAttrGroupDef* group);

@@ -114,6 +114,8 @@ tqCollection* TQDatastoreDefKYT::listActiveComponentTypeViews(long filter) {
 
 tqCollection* TQDatastoreDefKYT::listActiveComponentTypeViews() { return listActiveComponentTypeViews(111L); }
 
+int TQDatastoreDefKYT::isCacheTraceOn() { return _cache != nullptr ? _cache->isTraceOn() : 0; }
+
 // Read-only forms.
 
 TQComponentTypeViewDefKYT* TQDatastoreDefKYT::getComponentTypeView_RO(const char* name, int& mustDelete) {

@@ -20,6 +20,7 @@ class PCallbackThreadKYT;
 class PConnectHandleKYT;
 class PKeyStringCollection;
 class PQueryEngineKYT;
+struct PRowViewKYT;
 class PSpParmKYT;
 class PTxManagerKYT;
 class TQCQExpr;
@@ -219,6 +220,11 @@ private:
     };
     std::vector<ViewAnswer> _viewAnswers;
     bool _keepViewAnswers = false;
+    // Set while one block loads when neither the cursor, its datastore nor
+    // the definition cache would write a line: the rows are then made
+    // without the frames that would write nothing, and the view the
+    // datastore found for the last row's type is kept here for the next.
+    PRowViewKYT* _quietRowView = nullptr;
     long _blockIndex = -1;
     long _blockCount = 0;
     long _blockSize = 50;

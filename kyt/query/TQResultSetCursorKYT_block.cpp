@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <typeinfo>
 
 #include "PCallbackThreadKYT.h"
 #include "PClsEnvKYT.h"
@@ -78,17 +79,26 @@ const char* decimalText(long value, char (&text)[24]) {
 
 void TQResultSetCursorKYT::loadDDOBlock() {
     inMethodFrameKYT(_log, "TQRESULTSETCURSORKYT::LOADDDOBLOCK()", [&] {
-        // View answers live for this load only; with trace on every row
-        // looks its view up and writes its own lines.
+        // View answers live for this load only; with trace on (the
+        // cursor's or the definition cache's) every row looks its view up
+        // and writes its own lines. The datastore's quiet rows likewise.
         struct ViewAnswers {
             TQResultSetCursorKYT& cursor;
+            PRowViewKYT rowView;
             explicit ViewAnswers(TQResultSetCursorKYT& c) : cursor(c) {
                 cursor._viewAnswers.clear();
                 cursor._keepViewAnswers =
-                    cursor._log == nullptr || (!cursor._log->isEnabled_trace() && !cursor._log->isEnabled_debug());
+                    (cursor._log == nullptr || (!cursor._log->isEnabled_trace() && !cursor._log->isEnabled_debug())) &&
+                    (cursor._datastoreDef == nullptr || cursor._datastoreDef->isCacheTraceOn() == 0);
+                // A datastore of a derived class may make its DDOs its own
+                // way: it is asked through createDDO as always.
+                if (cursor._keepViewAnswers && cursor._datastore != nullptr &&
+                    typeid(*cursor._datastore) == typeid(TQDatastoreKYT) && cursor._datastore->_rowsQuiet())
+                    cursor._quietRowView = &rowView;
             }
             ~ViewAnswers() {
                 cursor._keepViewAnswers = false;
+                cursor._quietRowView = nullptr;
                 cursor._viewAnswers.clear();
             }
         } answers(*this);
@@ -204,7 +214,7 @@ struct TQResultSetCursorKYT::RowType {
 };
 
 TQDDO* TQResultSetCursorKYT::getDDO(long index) {
-    return inMethodFrameKYT(_log, "TQRESULTSETCURSORKYT::GETDDO(index)", [&]() -> TQDDO* {
+    const auto make = [&]() -> TQDDO* {
         if (_isEnd != 0 || _isValid != 1) return nullptr;
         const RowKey& key = _blockKeys[index];
         RowType type;
@@ -223,8 +233,12 @@ TQDDO* TQResultSetCursorKYT::getDDO(long index) {
         pid.setIdString(3, decimalText(type.viewId, view));
         pid.setDatastoreName(_datastore->datastoreName());
         if (_doMapping == 1) return _datastore->createDDO(&pid, type.fedAttrs, type.fedAttrCount);
+        if (_quietRowView != nullptr) return _datastore->_createDDOOfPid(&pid, _quietRowView);
         return _datastore->createDDO(&pid);
-    });
+    };
+    // The frame would write nothing for a quiet block's rows.
+    if (_quietRowView != nullptr) return make();
+    return inMethodFrameKYT(_log, "TQRESULTSETCURSORKYT::GETDDO(index)", make);
 }
 
 // A mapped row: the mapping of the federated sub-expression of its view;

@@ -88,6 +88,15 @@ struct PTimingRecordKYT {
     PTimingRecordKYT& operator=(const PTimingRecordKYT&) = delete;
 };
 
+// The view that the rows of one cursor block last resolved their object
+// type to, kept by the cursor from one row to the next while the block
+// loads (the rows of a block mostly share a view). Held by the definition
+// cache, never freed through this.
+struct PRowViewKYT {
+    TQString name;
+    TQComponentTypeDefKYT* view = nullptr;
+};
+
 class VLO_EXPORT TQDatastoreKYT : public tqDatastore {
 public:
     TQDatastoreKYT();
@@ -455,6 +464,16 @@ private:
     TQDDO* _createDDOOfType(const char* objectType, long Flags, const TQString* knownName,
                             TQComponentTypeDefKYT* knownView, const TQPidKYT* finalPid = nullptr,
                             bool* finalHeld = nullptr);
+    // True when neither this datastore's log nor its definition cache would
+    // write a line now, so that a cursor may make a block of DDOs without
+    // the frames and the repeated look-ups that would write nothing. Asked
+    // once for each block: its rows follow one answer.
+    bool _rowsQuiet();
+    // The body of createDDO(pid, setAttrs). With `known` null, each step is
+    // framed and looked up as always; with `known`, the caller found
+    // _rowsQuiet and the frames are left out, and the view of the last row
+    // is taken again for a row of the same object type.
+    TQDDO* _createDDOOfPid(TQPidKYT* pid, PRowViewKYT* known);
     void setFedAttributesInDDO(TQDDO* ddo, TQString mappingName);
     void setFedAttributesInDDO(TQDDO* ddo, TQString mappingName, TQString* fedAttrList, long numFedAttrs);
     static int isNameInFedAttrList(TQString fedAttrName, TQString* fedAttrList, long numOfAttrs);
@@ -556,4 +575,6 @@ private:
 
     friend class TQDatastoreKYTTestAccess;
     friend class PLinkCRUDKYT;
+    // Makes the DDOs of its blocks through _createDDOOfPid.
+    friend class TQResultSetCursorKYT;
 };
