@@ -22,16 +22,24 @@
 #include "pXDOErrorKYT.h"
 
 // The reply is read from the exchange's socket, each receive after a wait
-// under the time-out. When content may follow the reply header, the header
-// is taken a piece at a time, never past the empty line that ends it: what
-// follows belongs to whoever reads the content, straight from the socket. A
-// piece is what the socket holds, looked at first and then received up to
-// that line (a byte per receive would cost two system calls a byte). When
-// the whole reply is the header and its reply document, a piece is simply
-// what the socket holds.
+// under the time-out; a piece is what the socket holds. When content may
+// follow the reply header, what came in behind the header's empty line is
+// the start of the content: it is handed to the exchange, whose next
+// receive takes it before the socket (a header taken short of what the
+// socket holds would cost a look and a receive more, and a wait and a
+// receive more for content that has long arrived with it).
 class pHTTPStreamKYT::SocketSource : public pRMByteSourceKYT {
 public:
     SocketSource(pHTTPStreamKYT& stream, bool wholeReply) : _stream(stream), _wholeReply(wholeReply) {}
+
+    // Called once the header has been read; a source that raised hands
+    // nothing on, as its connection is dropped.
+    void handOnRest() {
+        if (_wholeReply || _next == _held) return;
+        _stream._early.assign(_piece + _next, _held - _next);
+        _stream._earlyAt = 0;
+        _next = _held;
+    }
 
     bool nextByte(char& byte) override {
         if (_next == _held && !_receivePiece()) return false;
@@ -61,59 +69,23 @@ private:
         _stream._raiseSocket(code);
     }
 
-    // Receives the next piece of the header: what the socket holds, cut
-    // after the first empty line (a line feed followed by a line feed, or by
-    // a carriage return and a line feed). False when the peer has closed.
+    // False when the peer has closed.
     bool _receivePiece() {
         _next = _held = 0;
         _stream._waitReadable(0, false);
-        if (_wholeReply) {
-            const long got = _stream._socket->recv(_piece, static_cast<int>(sizeof _piece), 0);
-            if (got < 0) _fail(os::getLastError());
-            _held = static_cast<size_t>(got);
-            return got > 0;
-        }
-        long n = _stream._socket->peek(_piece, static_cast<int>(sizeof _piece));
-        if (n < 0) _fail(os::getLastError());
-        if (n == 0) return false;
-        size_t take = static_cast<size_t>(n);
-        char before1 = _last1, before2 = _last2;  // the two bytes before the one looked at
-        for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
-            const char c = _piece[i];
-            if (c == '\n' && (before1 == '\n' || (before1 == '\r' && before2 == '\n'))) {
-                take = i + 1;
-                break;
-            }
-            before2 = before1;
-            before1 = c;
-        }
-        size_t got = 0;
-        while (got < take) {
-            n = _stream._socket->recv(_piece + got, static_cast<int>(take - got), 0);
-            if (n < 0) _fail(os::getLastError());
-            if (n == 0) break;
-            got += static_cast<size_t>(n);
-        }
-        _held = got;
-        if (got >= 2) {
-            _last2 = _piece[got - 2];
-            _last1 = _piece[got - 1];
-        } else if (got == 1) {
-            _last2 = _last1;
-            _last1 = _piece[0];
-        }
+        const long got = _stream._socket->recv(_piece, static_cast<int>(sizeof _piece), 0);
+        if (got < 0) _fail(os::getLastError());
+        _held = static_cast<size_t>(got);
         return got > 0;
     }
 
     pHTTPStreamKYT& _stream;
     const bool _wholeReply;
-    char _piece[4096];
+    // Room for a header and a few KB of content behind it, the most that a
+    // small part's reply brings.
+    char _piece[16384];
     size_t _next = 0;
     size_t _held = 0;
-    // The last two header bytes received (the last one in _last1); the
-    // header starts as after a line break, so that an empty first line ends it.
-    char _last1 = '\n';
-    char _last2 = '\0';
 };
 
 pHTTPStreamKYT::pHTTPStreamKYT() : _reply(nullptr) { _init(nullptr); }
@@ -343,8 +315,11 @@ void pHTTPStreamKYT::Connect() {
         timeval limit{static_cast<time_t>(_connectTimeOutSeconds), 0};
         _socket->setSockOpt(SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
     }
-    // A reply field never outlives the exchange that set it.
+    // A reply field never outlives the exchange that set it, nor does
+    // content that came with its header.
     _reply.clear();
+    _early.clear();
+    _earlyAt = 0;
     if (_socket->connect(reinterpret_cast<const sockaddr*>(&_address), sizeof(_address)) != 0) {
         const uint32_t code = os::getLastError();
         const int handle = _socket->getSocket();
@@ -408,8 +383,11 @@ void pHTTPStreamKYT::_waitReadable(double received, bool withCount) {
 void pHTTPStreamKYT::GetObjectInfo(bool keepLength) {
     if (_logOn(Log::entry)) _log(Log::entry, " + ::GetObjectInfo");
     _makeSocket();
+    _early.clear();
+    _earlyAt = 0;
     SocketSource source(*this, !keepLength);
     const std::string header = _reply.read(source, keepLength, _contentLength);
+    source.handOnRest();
     if (_logOn(Log::debug)) _log(Log::debug, header);
     if (_logOn(Log::entry)) _log(Log::entry, " - ::GetObjectInfo");
 }
@@ -417,6 +395,8 @@ void pHTTPStreamKYT::GetObjectInfo(bool keepLength) {
 bool pHTTPStreamKYT::isStatusOK() const { return _reply.isStatusOK(); }
 
 void pHTTPStreamKYT::disconnect() {
+    _early.clear();
+    _earlyAt = 0;
     if (!_socket) return;
     // The fresh unconnected socket is nothing a peer sees; it is made by the
     // next use, or at once when the socket's trace shows the reset.

@@ -250,6 +250,10 @@ private:
     bool _mapped;
     bool _mapWritable;
     std::string _createdFile;
+    // Content that came in with the last reply header, taken by the next
+    // receive before the socket; dropped with the connection.
+    std::string _early;
+    size_t _earlyAt = 0;
 
     pRMReplyKYT _reply;
     tqDatastore* _datastore;

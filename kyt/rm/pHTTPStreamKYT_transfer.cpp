@@ -3,6 +3,7 @@
 // time, and the buffer sizes of socket and views.
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "PLogManagerKYT.h"
@@ -162,6 +163,18 @@ void pHTTPStreamKYT::_receiveInto(char* buffer, double total, double done) {
     _makeSocket();
     const uint64_t length = static_cast<uint64_t>(total);
     uint64_t received = 0;
+    if (_earlyAt < _early.size() && length > 0) {
+        // What came in with the reply header comes first.
+        const uint64_t held = _early.size() - _earlyAt;
+        const size_t n = static_cast<size_t>(held < length ? held : length);
+        std::memcpy(buffer, _early.data() + _earlyAt, n);
+        _earlyAt += n;
+        received = n;
+        if (_earlyAt == _early.size()) {
+            _early.clear();
+            _earlyAt = 0;
+        }
+    }
     while (received < length) {
         _logProcessed(received, length);
         _waitReadable(done + static_cast<double>(received), true);

@@ -1,7 +1,8 @@
 #pragma once
 // Where a resource-manager reply is read from: the exchange's socket, or a
 // buffer (the parser's own tests and fuzzing). The reader asks for the
-// header one byte at a time, so that content behind it stays unread.
+// header one byte at a time and stops at its end, so that content behind it
+// stays with the source for whoever reads the content.
 #include <cstddef>
 
 #include "vloexport.h"

@@ -106,8 +106,14 @@ ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::
     char buffer[16384];
     while (end == std::string::npos) {
         if (head.size() > kMaxHeader) return ReadResult::TooLarge;
-        if (!waitReadable(socket, deadline)) return head.empty() ? ReadResult::Closed : ReadResult::TimedOut;
-        const ssize_t got = recv(socket, buffer, sizeof buffer, 0);
+        // What has arrived is taken at once (a request usually has by the
+        // time its connection is accepted); only a wait for more polls.
+        if (Clock::now() >= deadline) return head.empty() ? ReadResult::Closed : ReadResult::TimedOut;
+        ssize_t got = recv(socket, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!waitReadable(socket, deadline)) return head.empty() ? ReadResult::Closed : ReadResult::TimedOut;
+            got = recv(socket, buffer, sizeof buffer, 0);
+        }
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) return head.empty() ? ReadResult::Closed : ReadResult::Malformed;
         if (head.empty()) {

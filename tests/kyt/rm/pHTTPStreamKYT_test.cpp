@@ -398,6 +398,33 @@ TEST_F(ExchangeTest, ExchangesInTurnOnOneObject) {
     EXPECT_EQ(retrieve(*s, Form::Memory), "second");  // and serves the next exchange
 }
 
+// Content that comes in with the reply header, wholly or in part, is read
+// before the rest from the socket, in every form; none of it is left to the
+// next exchange of the same object, whatever ended the one before.
+TEST_F(ExchangeTest, ContentBehindTheHeaderComesFirstAndStaysWithItsExchange) {
+    const size_t lengths[] = {1, 10, 4000, 4096, 16000, 16384, 16500, 70000};
+    const Form forms[] = {Form::Memory, Form::Stream, Form::MappedFile};
+    auto s = exchange();
+    for (size_t length : lengths) {
+        std::string bytes = pattern(length);
+        bytes[0] = static_cast<char>('a' + length % 26);  // no two objects alike
+        rm.putObject("coll.one", "obj-1", bytes);
+        for (Form form : forms) {
+            EXPECT_EQ(retrieve(*s, form), bytes) << length << " " << int(form);
+            rm.script(RMScript::NotFound404);
+            EXPECT_EQ(retrieve(*s, form), "") << length << " " << int(form);
+            // Header and content read, the content not taken.
+            s->BuildRetrieve();
+            s->Connect();
+            s->SendHeader();
+            s->GetObjectInfo(true);
+            ASSERT_TRUE(s->isStatusOK());
+            s->disconnect();
+            EXPECT_EQ(retrieve(*s, form), bytes) << length << " " << int(form) << " after one not taken";
+        }
+    }
+}
+
 TEST_F(ExchangeTest, EarlyCloseRaisesAtOnce) {
     rm.putObject("coll.one", "obj-1", pattern(200000));
     for (RMScript script : {RMScript::CloseInHeader, RMScript::CloseInContent}) {
