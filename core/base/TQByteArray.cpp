@@ -3,13 +3,28 @@
 #include <cstring>
 #include <ostream>
 
+#include "os/OsLargeBlock.h"
+
+namespace {
+
+// A new array holding a copy of `length` bytes (none when it is 0).
+char* newCopy(const char* data, long length) {
+    char* copy = new char[length];
+    if (length > 0) {
+        os::adviseFilledWhole(copy, static_cast<size_t>(length));
+        std::memcpy(copy, data, static_cast<size_t>(length));
+    }
+    return copy;
+}
+
+}  // namespace
+
 TQByteArray::TQByteArray() : _length(0), _data(nullptr) {}
 
 TQByteArray::TQByteArray(char* buffer, long length, short mode) : _length(0), _data(nullptr) {
     if (!buffer || length <= 0) return;
     if (mode == 0) {
-        _data = new char[length];
-        std::memcpy(_data, buffer, static_cast<size_t>(length));
+        _data = newCopy(buffer, length);
         _length = length;
     } else if (mode == 1) {
         _data = buffer;
@@ -60,8 +75,7 @@ TQString TQByteArray::asString() const {
 
 void TQByteArray::_replace(const char* data, long length) {
     if (!data || length < 0) length = 0;
-    char* copy = new char[length];
-    if (length) std::memcpy(copy, data, static_cast<size_t>(length));
+    char* copy = newCopy(data, length);
     delete[] _data;
     _data = copy;
     _length = length;

@@ -40,6 +40,13 @@ void* allocateLargeBlock(size_t bytes) {
     return block;
 }
 
+void adviseFilledWhole(void* block, size_t bytes) {
+    if (block == nullptr || bytes < 4 * HUGE_PAGE_BYTES) return;
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + HUGE_PAGE_BYTES - 1) & ~(HUGE_PAGE_BYTES - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(HUGE_PAGE_BYTES - 1);
+    if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
 void releaseLargeBlock(void* block, size_t bytes) {
     if (block != nullptr) ::munmap(block, wholePages(bytes));
 }

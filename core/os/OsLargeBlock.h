@@ -20,4 +20,11 @@ VLO_EXPORT void* allocateLargeBlock(size_t bytes);
 // Returns a block from allocateLargeBlock with the size it was asked with.
 VLO_EXPORT void releaseLargeBlock(void* block, size_t bytes);
 
+// Advice for a new heap block of many megabytes that is about to be written
+// whole, such as a copy of a large content: the huge pages that lie inside
+// it come in one at a time instead of a small page at a time, which on this
+// scale costs more than the copy itself. Smaller blocks are left alone; a
+// kernel that refuses leaves small pages.
+VLO_EXPORT void adviseFilledWhole(void* block, size_t bytes);
+
 }  // namespace os

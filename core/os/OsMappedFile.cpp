@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "os/OsError.h"
+#include "os/OsLargeBlock.h"
 
 namespace os {
 
@@ -118,6 +119,50 @@ bool unmapView(void* view, uint64_t length) {
     if (::munmap(view, length) == 0) return true;
     setLastErrorFromErrno();
     return false;
+}
+
+namespace {
+
+// A mapping of a pass covers at least this much, from a boundary of the
+// largest page-cache block on.
+constexpr uint64_t WINDOW_ALIGN = HUGE_PAGE_BYTES;
+constexpr uint64_t WINDOW_BYTES = 4 * HUGE_PAGE_BYTES;
+
+}  // namespace
+
+MappedViews::MappedViews(int handle, uint64_t total, bool writable)
+    : _handle(handle), _total(total), _writable(writable), _window(nullptr), _start(0), _length(0) {}
+
+void* MappedViews::view(uint64_t offset, uint64_t length) {
+    if (_window != nullptr && offset >= _start && offset + length <= _start + _length)
+        return _window + (offset - _start);
+    if (!release()) return nullptr;
+    const uint64_t start = offset / WINDOW_ALIGN * WINDOW_ALIGN;
+    uint64_t end = offset + length > start + WINDOW_BYTES ? offset + length : start + WINDOW_BYTES;
+    end = (end + WINDOW_ALIGN - 1) / WINDOW_ALIGN * WINDOW_ALIGN;
+    if (end > _total) end = _total > offset + length ? _total : offset + length;
+    const int flags = _writable ? MAP_SHARED : MAP_SHARED | MAP_POPULATE;
+    void* window = ::mmap(nullptr, end - start, _writable ? PROT_READ | PROT_WRITE : PROT_READ, flags, _handle,
+                          static_cast<off_t>(start));
+    if (window == MAP_FAILED) {
+        setLastErrorFromErrno();
+        return nullptr;
+    }
+    // The pages are made present and writable in one call; the blocks lie
+    // whole in the mapping, so each is marked dirty once. A hint: a failure
+    // leaves the pages to come in on first touch.
+    if (_writable) ::madvise(window, end - start, MADV_POPULATE_WRITE);
+    _window = static_cast<char*>(window);
+    _start = start;
+    _length = end - start;
+    return _window + (offset - start);
+}
+
+bool MappedViews::release() {
+    if (_window == nullptr) return true;
+    void* window = _window;
+    _window = nullptr;
+    return unmapView(window, _length);
 }
 
 }  // namespace os

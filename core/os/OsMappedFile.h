@@ -46,4 +46,37 @@ VLO_EXPORT bool fileClose(int handle);
 VLO_EXPORT void* mapView(int handle, uint64_t offset, uint64_t length, bool writable, bool whole = false);
 VLO_EXPORT bool unmapView(void* view, uint64_t length);
 
+// The views of one pass from the start of a file to `total` bytes, each
+// view after the one before, every byte of each read or filled, served from
+// mappings of several megabytes instead of one mapping per view: a mapping
+// made and unmapped costs a flush of the address translations on every
+// processor the process runs on, and the page cache keeps a new file in
+// large blocks only where a mapping holds them whole. A mapping starts and
+// ends on huge-page boundaries (or at `total`), so no block of the page
+// cache straddles its edge. Belongs to one thread, as its transfer does.
+class VLO_EXPORT MappedViews {
+public:
+    MappedViews(int handle, uint64_t total, bool writable);
+    ~MappedViews() { release(); }
+
+    MappedViews(const MappedViews&) = delete;
+    MappedViews& operator=(const MappedViews&) = delete;
+
+    // The view of `length` bytes (above 0) at `offset` (a multiple of the
+    // granularity, offset + length at most the total), present and, when
+    // writable, ready to be filled; null on failure.
+    void* view(uint64_t offset, uint64_t length);
+    // Unmaps what is mapped; the views handed out are gone. False when the
+    // system refuses (the error is the thread's last error).
+    bool release();
+
+private:
+    int _handle;
+    uint64_t _total;
+    bool _writable;
+    char* _window;
+    uint64_t _start;
+    uint64_t _length;
+};
+
 }  // namespace os

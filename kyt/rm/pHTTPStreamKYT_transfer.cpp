@@ -213,14 +213,19 @@ void pHTTPStreamKYT::_logOffset(uint64_t offset) {
 // The mapped file moves view by view. A view that does not map closes the
 // file (a receive also removes the file it was making) and drops the
 // connection; a failed move closes the file and, sending, drops the
-// connection or, receiving, removes the file.
+// connection or, receiving, removes the file. The views come out of a few
+// larger mappings, one at a time: a mapping per view would cost a flush of
+// address translations on every processor at each unmap and would keep a
+// received file's page cache in single pages.
 template <class Move>
 void pHTTPStreamKYT::_mapViews(bool receiving, Move move) {
     const uint64_t total = static_cast<uint64_t>(_contentLength);
+    os::MappedViews views(_file, total, receiving);
     for (uint64_t offset = 0; offset < total;) {
-        const uint64_t size = total - offset < _bufferSize ? total - offset : _bufferSize;
+        // A buffer size of 0 makes the rest of the content one view.
+        const uint64_t size = _bufferSize == 0 || total - offset < _bufferSize ? total - offset : _bufferSize;
         _logView(offset, size);
-        void* view = os::mapView(_file, offset, size, receiving, true);
+        void* view = views.view(offset, size);
         if (!view) {
             const uint32_t code = os::getLastError();
             _closeFileHandles();
@@ -233,16 +238,16 @@ void pHTTPStreamKYT::_mapViews(bool receiving, Move move) {
         try {
             move(view, size, offset);
         } catch (...) {
-            os::unmapView(view, size);
+            views.release();
             _closeFileHandles();
             if (receiving) _removeCreatedFile();
             else disconnect();
             throw;
         }
-        os::unmapView(view, size);
         offset += size;
         _logOffset(offset);
     }
+    views.release();
     _closeFileHandles();
 }
 

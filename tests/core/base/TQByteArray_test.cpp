@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <sstream>
+#include <string>
 
 #include "TQByteArray.h"
 #include "TQHandle.h"
@@ -18,6 +19,29 @@ TEST(TQByteArray, CopyModeCopiesAndTakeModeAdopts) {
     TQByteArray taken(owned, 5, 1);  // frees `owned` itself; ASan catches a mismatch
     EXPECT_EQ(taken.getData(), owned);
     EXPECT_EQ(taken.length(), 5);
+}
+
+// Copies of many megabytes are made in huge pages where the kernel allows:
+// the copy and its own copies hold every byte, from an unaligned source,
+// up to the last one, and stay apart from the source.
+TEST(TQByteArray, LargeCopiesHoldEveryByte) {
+    const long length = (12L << 20) + 5;
+    std::string source(static_cast<size_t>(length) + 3, '\0');
+    for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<char>(i * 131 + i / 4093);
+    char* from = source.data() + 3;
+    TQByteArray copied(from, length, 0);
+    TQByteArray again(copied);
+    TQByteArray set;
+    set.setData(from, length);
+    from[length - 1] ^= 1;
+    from[0] ^= 1;
+    for (const TQByteArray* bytes : {&copied, &again, &set}) {
+        ASSERT_EQ(bytes->length(), length);
+        EXPECT_NE(bytes->getData(), from);
+        EXPECT_EQ(bytes->getData()[0], static_cast<char>(from[0] ^ 1));
+        EXPECT_EQ(bytes->getData()[length - 1], static_cast<char>(from[length - 1] ^ 1));
+        EXPECT_EQ(std::memcmp(bytes->getData() + 1, from + 1, static_cast<size_t>(length - 2)), 0);
+    }
 }
 
 TEST(TQByteArray, NothingToStoreLeavesNoBuffer) {
