@@ -1,5 +1,6 @@
 #include "PCallbackThreadKYT.h"
 
+#include <cerrno>
 #include <memory>
 #include <system_error>
 #include <typeinfo>
@@ -95,15 +96,22 @@ bool PCallbackThreadKYT::tryCompletion() {
     return true;
 }
 
+// The body does not wait for its starter to let go of _threadMutex: it
+// reads nothing that the start writes after the thread is made, and every
+// reader of the handle takes the mutex, so sees the start complete. Started
+// on its starter's processor, the thread would otherwise often run at once
+// only to sleep on the mutex and be woken again.
 void PCallbackThreadKYT::_run(void* record) {
     auto* self = static_cast<PCallbackThreadKYT*>(record);
     self->_threadId.store(std::this_thread::get_id());
-    { std::lock_guard<std::mutex> started(self->_threadMutex); }
     self->_body();
 }
 
 void PCallbackThreadKYT::_startThread(std::function<void()> body) {
     std::lock_guard<std::mutex> lock(_threadMutex);
+    // One thread per record: a second start would change the body under
+    // the running thread.
+    if (_thread.joinable()) throw std::system_error(EINVAL, std::generic_category(), "thread creation");
     _running.store(1);
     _body = std::move(body);
     if (int error = _thread.start(&PCallbackThreadKYT::_run, this); error != 0)
