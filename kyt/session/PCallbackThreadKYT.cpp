@@ -32,7 +32,7 @@ PCallbackThreadKYT::~PCallbackThreadKYT() {
     delete _exception;
     // A thread still running must not outlive the record it reads; a thread
     // that ends by deleting its own record lets itself go. The join is made
-    // outside the lock, which a thread just started takes once.
+    // outside the lock, which the thread takes should it delete its record.
     {
         std::lock_guard<std::mutex> lock(_threadMutex);
         if (!_thread.joinable() || _joining) return;
@@ -73,7 +73,7 @@ void PCallbackThreadKYT::releaseCursor() {
 
 // Joined by its handle, whatever the running flag says: the thread may have
 // cleared it and still be on its way out. The join is made outside the lock,
-// which a thread just started takes once.
+// which the thread takes should it delete its own record.
 void PCallbackThreadKYT::waitForCompletion() {
     {
         std::lock_guard<std::mutex> lock(_threadMutex);
@@ -104,7 +104,10 @@ bool PCallbackThreadKYT::tryCompletion() {
 void PCallbackThreadKYT::_run(void* record) {
     auto* self = static_cast<PCallbackThreadKYT*>(record);
     self->_threadId.store(std::this_thread::get_id());
-    self->_body();
+    // The body is the thread's own from here: a body that frees its record
+    // must not free itself with it.
+    std::function<void()> body = std::move(self->_body);
+    body();
 }
 
 void PCallbackThreadKYT::_startThread(std::function<void()> body) {
