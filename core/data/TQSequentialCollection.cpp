@@ -266,7 +266,20 @@ void TQSequentialCollection::_unlink(PNode* node) {
 }
 
 void TQSequentialCollection::removeAllElements() {
-    for (PNode* node = _head; node; node = node->next) node->value->~TQAny();
+    if (_freeValues == nullptr) {
+        // No room is free, so every cell handed out holds one element's
+        // copy (a sort only moves the copies between nodes): the copies go
+        // block by block, in the order of memory, rather than by a walk of
+        // the links, which waits for each cell before it finds the next. A
+        // block of results is deleted after its elements were looked at
+        // and freed, when its cells have left the processor's cache.
+        for (PBlock* block = _blocks; block != nullptr; block = block->next) {
+            PCell* const end = block == _blocks ? static_cast<PCell*>(_unused) : block->cell(block->cells);
+            for (PCell* cell = block->cell(0); cell != end; ++cell) std::launder(reinterpret_cast<TQAny*>(cell->value))->~TQAny();
+        }
+    } else {
+        for (PNode* node = _head; node; node = node->next) node->value->~TQAny();
+    }
     if (_blocks) {
         PBlock* newest = _blocks;
         _blocks = newest->next;

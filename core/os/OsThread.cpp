@@ -11,6 +11,7 @@
 
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "os/OsFault.h"
 
@@ -52,6 +53,7 @@ public:
 #else
         {
             std::lock_guard<std::mutex> lock(_mutex);
+            _joinAbandoned();
             if (_count > 0) return _free[--_count];
         }
         void* block = mmap(nullptr, _guard + _size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK,
@@ -63,6 +65,13 @@ public:
         }
         return static_cast<char*>(block) + _guard;
 #endif
+    }
+
+    // A thread let go of while it still runs on a kept stack: the stack is
+    // taken back once the thread has ended.
+    void abandon(pthread_t thread, void* stack) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _abandoned.push_back({thread, stack});
     }
 
     void give(void* stack) {
@@ -97,9 +106,31 @@ private:
         _size = (size + _guard - 1) / _guard * _guard;
     }
 
+    // Under _mutex: the abandoned threads that have ended give back their
+    // stacks.
+    void _joinAbandoned() {
+        for (size_t i = 0; i < _abandoned.size();) {
+            if (pthread_tryjoin_np(_abandoned[i].thread, nullptr) != 0) {
+                ++i;
+                continue;
+            }
+            void* stack = _abandoned[i].stack;
+            _abandoned[i] = _abandoned.back();
+            _abandoned.pop_back();
+            if (_count < kKept) _free[_count++] = stack;
+            else munmap(static_cast<char*>(stack) - _guard, _guard + _size);
+        }
+    }
+
+    struct Abandoned {
+        pthread_t thread;
+        void* stack;
+    };
+
     std::mutex _mutex;
     void* _free[kKept] = {};
     int _count = 0;
+    std::vector<Abandoned> _abandoned;
     size_t _guard = 4096;
     size_t _size = 0;
 };
@@ -161,6 +192,23 @@ void WaitedThread::join() {
     pthread_join(_thread, nullptr);
     _started = false;
     if (_stack != nullptr) KeptStacks::instance().give(_stack);
+    _stack = nullptr;
+}
+
+bool WaitedThread::tryJoin() {
+    if (!_started) return true;
+    if (pthread_tryjoin_np(_thread, nullptr) != 0) return false;
+    _started = false;
+    if (_stack != nullptr) KeptStacks::instance().give(_stack);
+    _stack = nullptr;
+    return true;
+}
+
+void WaitedThread::abandon() {
+    if (!_started) return;
+    _started = false;
+    if (_stack != nullptr) KeptStacks::instance().abandon(_thread, _stack);
+    else pthread_detach(_thread);
     _stack = nullptr;
 }
 

@@ -21,15 +21,16 @@ VLO_EXPORT std::thread startThread(std::function<void()> body);
 // when it is still running or is not joinable.
 VLO_EXPORT bool joinIfEnded(std::thread& thread);
 
-// A thread for a short piece of work that its starter waits for at once.
-// It starts on the processor the starter runs on: the starter sleeps in the
-// join there, so the thread takes the starter's place instead of waking
-// another processor (on a busy or virtual machine that wake-up costs far
-// more than the work), and the join's wake-up finds the starter where it
-// slept. Once running, the thread may move to any processor its starter
-// may; the starter's own processors are never changed. The thread runs on a
-// stack of the default size kept from an earlier such thread, so that its
-// start and end neither map, clear nor fault in a stack. The start fails as
+// A thread for a piece of work that its starter waits for at once, in a
+// join or for what the thread hands it (a query's callback thread). It
+// starts on the processor the starter runs on: the starter sleeps there,
+// so the thread takes the starter's place instead of waking another
+// processor (on a busy or virtual machine that wake-up costs far more than
+// the work), and the wake-up at the end finds the starter where it slept.
+// Once running, the thread may move to any processor its starter may; the
+// starter's own processors are never changed. The thread runs on a stack of
+// the default size kept from an earlier such thread, so that its start and
+// end neither map, clear nor fault in a stack. The start fails as
 // startThread's does under failNext. A join sleeps until the thread has
 // ended. The destructor joins a thread that was started and not joined.
 class VLO_EXPORT WaitedThread {
@@ -42,6 +43,13 @@ public:
     int start(void (*body)(void*), void* argument);
     bool joinable() const { return _started; }
     void join();
+    // Joins the thread when it has ended, without waiting: true when it was
+    // joined (or none was started), false while it still runs.
+    bool tryJoin();
+    // Lets go of a thread that must not be waited for here (its own body
+    // is ending it): it is joined, and its stack kept again, once it has
+    // ended, by a later start. The object may then go.
+    void abandon();
     // A number for the running thread, above 0.
     long id() const;
 

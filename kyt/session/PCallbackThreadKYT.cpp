@@ -1,5 +1,6 @@
 #include "PCallbackThreadKYT.h"
 
+#include <cerrno>
 #include <memory>
 #include <system_error>
 #include <typeinfo>
@@ -16,12 +17,12 @@
 #include "tqResultSetCursor.h"
 
 PCallbackThreadKYT::PCallbackThreadKYT()
-    : _exception(nullptr), _ds(nullptr), _cursor(nullptr), _callback(nullptr), _running(0), _tx(nullptr),
-      _allowDatastoreActions(0) {}
+    : _exception(nullptr), _joining(false), _ds(nullptr), _cursor(nullptr), _callback(nullptr), _running(0),
+      _tx(nullptr), _allowDatastoreActions(0) {}
 
 PCallbackThreadKYT::PCallbackThreadKYT(TQDatastoreKYT* ds, tqResultSetCursor* cursor, tqCallback* callback,
                                        PTxManagerKYT* tx)
-    : _exception(nullptr), _ds(ds), _cursor(cursor), _callback(callback), _running(0), _tx(tx),
+    : _exception(nullptr), _joining(false), _ds(ds), _cursor(cursor), _callback(callback), _running(0), _tx(tx),
       _allowDatastoreActions(0) {
     _name = ds->addCallbackThread(this);
 }
@@ -30,11 +31,18 @@ PCallbackThreadKYT::~PCallbackThreadKYT() {
     releaseCursor();
     delete _exception;
     // A thread still running must not outlive the record it reads; a thread
-    // that ends by deleting its own record lets itself go.
-    std::lock_guard<std::mutex> lock(_threadMutex);
-    if (!_thread.joinable()) return;
-    if (_thread.get_id() == std::this_thread::get_id()) _thread.detach();
-    else _thread.join();
+    // that ends by deleting its own record lets itself go. The join is made
+    // outside the lock, which the thread takes should it delete its record.
+    {
+        std::lock_guard<std::mutex> lock(_threadMutex);
+        if (!_thread.joinable() || _joining) return;
+        if (isCurrentThread()) {
+            _thread.abandon();
+            return;
+        }
+        _joining = true;
+    }
+    _thread.join();
 }
 
 PTxManagerKYT* PCallbackThreadKYT::getTxManagerForCurrentThread() {
@@ -64,36 +72,53 @@ void PCallbackThreadKYT::releaseCursor() {
 }
 
 // Joined by its handle, whatever the running flag says: the thread may have
-// cleared it and still be on its way out.
+// cleared it and still be on its way out. The join is made outside the lock,
+// which the thread takes should it delete its own record.
 void PCallbackThreadKYT::waitForCompletion() {
-    std::thread ending;
     {
         std::lock_guard<std::mutex> lock(_threadMutex);
-        if (!_thread.joinable() || _thread.get_id() == std::this_thread::get_id()) return;
-        ending = std::move(_thread);
+        if (!_thread.joinable() || _joining || isCurrentThread()) return;
+        _joining = true;
     }
-    ending.join();
+    _thread.join();
+    {
+        std::lock_guard<std::mutex> lock(_threadMutex);
+        _joining = false;
+    }
     _running.store(0);
 }
 
 bool PCallbackThreadKYT::tryCompletion() {
     std::lock_guard<std::mutex> lock(_threadMutex);
-    if (!_thread.joinable()) return true;
-    if (_thread.get_id() == std::this_thread::get_id() || !os::joinIfEnded(_thread)) return false;
+    if (!_thread.joinable() || _joining) return true;
+    if (isCurrentThread() || !_thread.tryJoin()) return false;
     _running.store(0);
     return true;
 }
 
+// The body does not wait for its starter to let go of _threadMutex: it
+// reads nothing that the start writes after the thread is made, and every
+// reader of the handle takes the mutex, so sees the start complete. Started
+// on its starter's processor, the thread would otherwise often run at once
+// only to sleep on the mutex and be woken again.
+void PCallbackThreadKYT::_run(void* record) {
+    auto* self = static_cast<PCallbackThreadKYT*>(record);
+    self->_threadId.store(std::this_thread::get_id());
+    // The body is the thread's own from here: a body that frees its record
+    // must not free itself with it.
+    std::function<void()> body = std::move(self->_body);
+    body();
+}
+
 void PCallbackThreadKYT::_startThread(std::function<void()> body) {
     std::lock_guard<std::mutex> lock(_threadMutex);
+    // One thread per record: a second start would change the body under
+    // the running thread.
+    if (_thread.joinable()) throw std::system_error(EINVAL, std::generic_category(), "thread creation");
     _running.store(1);
-    _thread = os::startThread([this, body = std::move(body)]() {
-        _threadId.store(std::this_thread::get_id());
-        { std::lock_guard<std::mutex> started(_threadMutex); }
-        body();
-    });
-    // The creator writes the id as well, so that it is set when start returns.
-    _threadId.store(_thread.get_id());
+    _body = std::move(body);
+    if (int error = _thread.start(&PCallbackThreadKYT::_run, this); error != 0)
+        throw std::system_error(error, std::generic_category(), "thread creation");
 }
 
 void PCallbackThreadKYT::start() {

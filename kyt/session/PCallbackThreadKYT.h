@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "TQString.h"
+#include "os/OsThread.h"
 #include "vloexport.h"
 
 class PTxManagerKYT;
@@ -71,9 +72,17 @@ private:
     // not running and taken out of the datastore's list (which may free it).
     void _leaveDatastore();
 
+    static void _run(void* record);
+
     TQException* _exception;
-    std::mutex _threadMutex;  // the handle: started, waited for, detached
-    std::thread _thread;
+    std::mutex _threadMutex;  // the handle: started, waited for, let go of
+    // Started on the starter's processor and stack kept: the application's
+    // thread sleeps once it has issued the query, so the callback thread
+    // takes its place instead of waking another processor, and at its end
+    // gives back no stack pages for the next one to fault in again.
+    os::WaitedThread _thread;
+    bool _joining;  // a waiter joins the thread outside _threadMutex
+    std::function<void()> _body;
     std::atomic<std::thread::id> _threadId;
     TQDatastoreKYT* _ds;
     tqResultSetCursor* _cursor;

@@ -123,6 +123,67 @@ TEST(OsWaitedThread, ThreadsRunningAtOnceHaveStacksOfTheirOwn) {
     EXPECT_TRUE(CPU_EQUAL(&after, &starter));
 }
 
+// A thread still running is left as it is by tryJoin, however often it is
+// asked; once it has ended it is joined, and an object with no thread
+// answers at once.
+TEST(OsWaitedThread, TryJoinJoinsOnlyAThreadThatHasEnded) {
+    Running running;
+    os::WaitedThread thread;
+    EXPECT_TRUE(thread.tryJoin());
+    ASSERT_EQ(thread.start(runUntilReleased, &running), 0);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(thread.tryJoin());
+    EXPECT_TRUE(thread.joinable());
+    running.release = true;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool joined = false;
+    while (!joined && std::chrono::steady_clock::now() < limit) {
+        joined = thread.tryJoin();
+        if (!joined) std::this_thread::yield();
+    }
+    ASSERT_TRUE(joined);
+    EXPECT_FALSE(thread.joinable());
+    EXPECT_TRUE(thread.tryJoin());
+}
+
+// A thread that lets go of its own object and deletes it goes on running
+// on a stack no later thread is given until it has ended; the threads made
+// after it run and join as before.
+struct LetGo {
+    os::WaitedThread* thread = nullptr;
+    Running running;
+    std::atomic<bool> ended{false};  // the thread's last touch of this
+};
+
+void deleteOwnThenRun(void* letGo) {
+    LetGo* l = static_cast<LetGo*>(letGo);
+    l->thread->abandon();
+    delete l->thread;
+    runUntilReleased(&l->running);
+    l->ended = true;
+}
+
+TEST(OsWaitedThread, AThreadLetGoOfKeepsItsStackToItsEnd) {
+    for (int round = 0; round < 3; ++round) {
+        LetGo letGo;
+        letGo.thread = new os::WaitedThread;
+        ASSERT_EQ(letGo.thread->start(deleteOwnThenRun, &letGo), 0);
+        while (letGo.running.local == 0) std::this_thread::yield();
+        for (int later = 0; later < 5; ++later) {
+            Running next;
+            next.release = true;
+            os::WaitedThread thread;
+            ASSERT_EQ(thread.start(runUntilReleased, &next), 0);
+            thread.join();
+            const uintptr_t a = letGo.running.local, b = next.local;
+            EXPECT_GT(a > b ? a - b : b - a, uintptr_t{1} << 14) << round << " " << later;
+        }
+        letGo.running.release = true;
+        // Nothing joins it: the next round's starts take its stack back
+        // once it has ended.
+        while (!letGo.ended) std::this_thread::yield();
+    }
+}
+
 constexpr std::chrono::milliseconds kLongWork{5};
 
 void workLong(void* done) {

@@ -130,7 +130,34 @@ public:
             afterwards();
         });
     }
+    // Deletes its own record, then reports that it got past the deletion.
+    void deleteItself(std::atomic<int>& pastIt) {
+        _startThread([this, &pastIt] {
+            delete this;
+            ++pastIt;
+        });
+    }
+    void runAlone(std::function<void()> body) { _startThread(std::move(body)); }
 };
+
+// A record deleted on its own thread lets the thread go rather than wait
+// for itself, and its body outlives it; threads started after it, while it
+// may still be on its way out, run and are waited for as before.
+TEST(CallbackThreadRecord, ARecordDeletedOnItsOwnThreadLetsItGo) {
+    std::atomic<int> pastIt{0};
+    for (int round = 0; round < 5; ++round) {
+        (new TestCallback)->deleteItself(pastIt);
+        std::atomic<int> ran{0};
+        auto* later = new TestCallback;
+        later->runAlone([&ran] { ++ran; });
+        later->waitForCompletion();
+        EXPECT_EQ(ran.load(), 1) << round;
+        EXPECT_TRUE(later->tryCompletion());
+        delete later;
+    }
+    for (int i = 0; i < 3000 && pastIt.load() < 5; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(pastIt.load(), 5);
+}
 
 // A cursor that counts the datastore's releases.
 class TestCursor : public TQResultSetCursorKYT {
