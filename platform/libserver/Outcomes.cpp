@@ -167,6 +167,34 @@ std::map<sqlite3*, Committing>& committing() {
     return *kept;
 }
 
+// A statement of the side connection on one transaction's row, prepared
+// once for all the rows of a batch.
+class OneStatement {
+public:
+    OneStatement(sqlite3* db, const char* sql) {
+        if (sqlite3_prepare_v2(db, sql, -1, &_st, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(_st);
+            _st = nullptr;
+        }
+    }
+    ~OneStatement() { sqlite3_finalize(_st); }
+    OneStatement(const OneStatement&) = delete;
+    OneStatement& operator=(const OneStatement&) = delete;
+    // SQLite's answer to the first step on the row of `tx`.
+    int run(const Recorded& tx) {
+        if (_st == nullptr) return SQLITE_ERROR;
+        sqlite3_bind_text(_st, 1, tx.txId.data(), static_cast<int>(tx.txId.size()), SQLITE_STATIC);
+        sqlite3_bind_text(_st, 2, tx.libName.data(), static_cast<int>(tx.libName.size()), SQLITE_STATIC);
+        const int rc = sqlite3_step(_st);
+        sqlite3_reset(_st);
+        sqlite3_clear_bindings(_st);
+        return rc;
+    }
+
+private:
+    sqlite3_stmt* _st = nullptr;
+};
+
 // Commits at every manager the transactions that sessions' commits have
 // made durable, and drops the rows of those that every manager confirmed,
 // in one transaction of the side connection: a manager that fails (or
@@ -184,14 +212,15 @@ void finishCommitted(sqlite3* db, const std::vector<Recorded>& recorded, Round& 
     // The transactions whose rows are there (the others were rolled back,
     // or settled already).
     std::vector<const Recorded*> there;
-    for (const Recorded& tx : recorded) {
-        try {
-            if (!query(db, "SELECT 1 FROM LS_MANAGERTX WHERE TXID = ? AND LIBNAME = ?", {txt(tx.txId), txt(tx.libName)})
-                     .empty())
-                there.push_back(&tx);
-        } catch (const tabracli::ProcedureError& e) {
-            trace("transaction " + tx.txId + " not read: " + e.message);
-            return;
+    {
+        OneStatement look(db, "SELECT 1 FROM LS_MANAGERTX WHERE TXID = ? AND LIBNAME = ?");
+        for (const Recorded& tx : recorded) {
+            const int rc = look.run(tx);
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+                trace("transaction " + tx.txId + " not read: " + sqlite3_errmsg(db));
+                return;
+            }
+            if (rc == SQLITE_ROW) there.push_back(&tx);
         }
     }
     // Every manager is told, over one connection, all the transactions of
@@ -224,13 +253,11 @@ void finishCommitted(sqlite3* db, const std::vector<Recorded>& recorded, Round& 
     if (told.empty()) return;
     // One commit of the side connection for the whole batch.
     const bool inOne = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-    for (const Recorded* tx : told) {
-        try {
-            query(db, "DELETE FROM LS_MANAGERTX WHERE TXID = ? AND LIBNAME = ?", {txt(tx->txId), txt(tx->libName)});
-        } catch (const tabracli::ProcedureError&) {
-            // Dropped at a later logon: the manager answers that it knows
-            // the transaction no more.
-        }
+    {
+        // One that is not dropped now is at a later logon: the manager
+        // answers that it knows the transaction no more.
+        OneStatement drop(db, "DELETE FROM LS_MANAGERTX WHERE TXID = ? AND LIBNAME = ?");
+        for (const Recorded* tx : told) drop.run(*tx);
     }
     if (inOne && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
