@@ -214,7 +214,7 @@ int exchange(const Manager& manager, const std::string& lines, std::string& stat
 template <typename Answered>
 bool exchangeKept(Connection& c, const Manager& manager, const std::vector<std::string>& lines, std::string& error,
                   Deadline deadline, Answered answered) {
-    constexpr size_t kInFlight = 16;
+    constexpr size_t kInFlight = 64;   // a settling batch at once; some 20 KB each way
     size_t next = 0;
     while (next < lines.size()) {
         const bool reused = c.fd >= 0;
