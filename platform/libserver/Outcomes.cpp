@@ -213,6 +213,15 @@ void finishCommitted(sqlite3* db, const std::vector<Recorded>& recorded, Round& 
     // or settled already).
     std::vector<const Recorded*> there;
     {
+        // All read in one read transaction.
+        const bool inOne = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+        struct End {
+            sqlite3* db;
+            bool begun;
+            ~End() {
+                if (begun) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            }
+        } end{db, inOne};
         OneStatement look(db, "SELECT 1 FROM LS_MANAGERTX WHERE TXID = ? AND LIBNAME = ?");
         for (const Recorded& tx : recorded) {
             const int rc = look.run(tx);

@@ -129,13 +129,18 @@ struct Reply {
 // reply was read whole and did not announce a close.
 Reply readReply(Connection& c, bool whole, std::chrono::steady_clock::time_point replyBy, std::string* body) {
     Reply reply;
-    char buffer[4096];
+    // Large enough for the many short replies to orders sent together.
+    char buffer[16384];
     auto receive = [&]() {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(replyBy - std::chrono::steady_clock::now()).count();
-        pollfd wait{c.fd, POLLIN, 0};
-        if (left <= 0 || poll(&wait, 1, static_cast<int>(left)) != 1) return false;
-        const ssize_t n = recv(c.fd, buffer, sizeof buffer, 0);
+        // What has come already is taken without waiting first.
+        ssize_t n = recv(c.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(replyBy - std::chrono::steady_clock::now())
+                                  .count();
+            pollfd wait{c.fd, POLLIN, 0};
+            if (left <= 0 || poll(&wait, 1, static_cast<int>(left)) != 1) return false;
+            n = recv(c.fd, buffer, sizeof buffer, 0);
+        }
         if (n <= 0) return false;
         c.read.append(buffer, static_cast<size_t>(n));
         return true;
