@@ -2,7 +2,9 @@
 
 #include <sys/time.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
@@ -281,15 +283,20 @@ std::map<std::string, std::vector<Recorded>>& committed() {
     return *kept;
 }
 
-void settleCommittedOf(sqlite3* session, bool all) {
+// The last `fresh` of those waiting are left for a later batch: they are
+// the commit's own, whose end-trans its client sends next; told first by
+// us, the client would hear that the manager knows them no more.
+void settleCommittedOf(sqlite3* session, bool all, size_t fresh = 0) {
     const char* file = sqlite3_db_filename(session, "main");
     if (file == nullptr || *file == '\0') return;
     std::vector<Recorded> batch;
     {
         std::lock_guard<std::mutex> lock(pendingLock);
         std::vector<Recorded>& waiting = committed()[file];
-        if (waiting.empty() || (!all && waiting.size() < kSettleBatch)) return;
-        batch.swap(waiting);
+        const size_t ready = all ? waiting.size() : waiting.size() - std::min(fresh, waiting.size());
+        if (ready == 0 || (!all && ready < kSettleBatch)) return;
+        batch.assign(std::make_move_iterator(waiting.begin()), std::make_move_iterator(waiting.begin() + ready));
+        waiting.erase(waiting.begin(), waiting.begin() + ready);
     }
     std::lock_guard<std::mutex> lock(side().lock);
     Round round;
@@ -322,7 +329,7 @@ int afterCommit(void*, sqlite3* db, const char* name, int pages) {
             std::vector<Recorded>& waiting = committed()[file];
             waiting.insert(waiting.end(), recorded.begin(), recorded.end());
         }
-        settleCommittedOf(db, false);
+        settleCommittedOf(db, false, recorded.size());
     }
     if (!deletes) return SQLITE_OK;
     std::lock_guard<std::mutex> lock(side().lock);
