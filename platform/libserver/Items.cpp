@@ -78,9 +78,19 @@ std::string timestampNow() {
     struct tm t;
     const time_t seconds = tv.tv_sec;
     gmtime_r(&seconds, &t);
-    char text[96];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d-%02d.%02d.%02d.%06ld", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
-                  t.tm_hour, t.tm_min, t.tm_sec, static_cast<long>(tv.tv_usec));
+    // Written digit by digit: a formatted print of it was a noticeable
+    // part of every write.
+    std::string text = "0000-00-00-00.00.00.000000";
+    auto digits = [&text](size_t at, size_t count, long value) {
+        for (size_t i = count; i-- > 0; value /= 10) text[at + i] = static_cast<char>('0' + value % 10);
+    };
+    digits(0, 4, t.tm_year + 1900);
+    digits(5, 2, t.tm_mon + 1);
+    digits(8, 2, t.tm_mday);
+    digits(11, 2, t.tm_hour);
+    digits(14, 2, t.tm_min);
+    digits(17, 2, t.tm_sec);
+    digits(20, 6, static_cast<long>(tv.tv_usec));
     return text;
 }
 

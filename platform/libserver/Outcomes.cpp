@@ -2,7 +2,9 @@
 
 #include <sys/time.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
@@ -167,6 +169,34 @@ std::map<sqlite3*, Committing>& committing() {
     return *kept;
 }
 
+// A statement of the side connection on one transaction's row, prepared
+// once for all the rows of a batch.
+class OneStatement {
+public:
+    OneStatement(sqlite3* db, const char* sql) {
+        if (sqlite3_prepare_v2(db, sql, -1, &_st, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(_st);
+            _st = nullptr;
+        }
+    }
+    ~OneStatement() { sqlite3_finalize(_st); }
+    OneStatement(const OneStatement&) = delete;
+    OneStatement& operator=(const OneStatement&) = delete;
+    // SQLite's answer to the first step on the row of `tx`.
+    int run(const Recorded& tx) {
+        if (_st == nullptr) return SQLITE_ERROR;
+        sqlite3_bind_text(_st, 1, tx.txId.data(), static_cast<int>(tx.txId.size()), SQLITE_STATIC);
+        sqlite3_bind_text(_st, 2, tx.libName.data(), static_cast<int>(tx.libName.size()), SQLITE_STATIC);
+        const int rc = sqlite3_step(_st);
+        sqlite3_reset(_st);
+        sqlite3_clear_bindings(_st);
+        return rc;
+    }
+
+private:
+    sqlite3_stmt* _st = nullptr;
+};
+
 // Commits at every manager the transactions that sessions' commits have
 // made durable, and drops the rows of those that every manager confirmed,
 // in one transaction of the side connection: a manager that fails (or
@@ -184,14 +214,24 @@ void finishCommitted(sqlite3* db, const std::vector<Recorded>& recorded, Round& 
     // The transactions whose rows are there (the others were rolled back,
     // or settled already).
     std::vector<const Recorded*> there;
-    for (const Recorded& tx : recorded) {
-        try {
-            if (!query(db, "SELECT 1 FROM LS_MANAGERTX WHERE TXID = ? AND LIBNAME = ?", {txt(tx.txId), txt(tx.libName)})
-                     .empty())
-                there.push_back(&tx);
-        } catch (const tabracli::ProcedureError& e) {
-            trace("transaction " + tx.txId + " not read: " + e.message);
-            return;
+    {
+        // All read in one read transaction.
+        const bool inOne = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+        struct End {
+            sqlite3* db;
+            bool begun;
+            ~End() {
+                if (begun) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            }
+        } end{db, inOne};
+        OneStatement look(db, "SELECT 1 FROM LS_MANAGERTX WHERE TXID = ? AND LIBNAME = ?");
+        for (const Recorded& tx : recorded) {
+            const int rc = look.run(tx);
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+                trace("transaction " + tx.txId + " not read: " + sqlite3_errmsg(db));
+                return;
+            }
+            if (rc == SQLITE_ROW) there.push_back(&tx);
         }
     }
     // Every manager is told, over one connection, all the transactions of
@@ -224,13 +264,11 @@ void finishCommitted(sqlite3* db, const std::vector<Recorded>& recorded, Round& 
     if (told.empty()) return;
     // One commit of the side connection for the whole batch.
     const bool inOne = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-    for (const Recorded* tx : told) {
-        try {
-            query(db, "DELETE FROM LS_MANAGERTX WHERE TXID = ? AND LIBNAME = ?", {txt(tx->txId), txt(tx->libName)});
-        } catch (const tabracli::ProcedureError&) {
-            // Dropped at a later logon: the manager answers that it knows
-            // the transaction no more.
-        }
+    {
+        // One that is not dropped now is at a later logon: the manager
+        // answers that it knows the transaction no more.
+        OneStatement drop(db, "DELETE FROM LS_MANAGERTX WHERE TXID = ? AND LIBNAME = ?");
+        for (const Recorded* tx : told) drop.run(*tx);
     }
     if (inOne && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -245,15 +283,20 @@ std::map<std::string, std::vector<Recorded>>& committed() {
     return *kept;
 }
 
-void settleCommittedOf(sqlite3* session, bool all) {
+// The last `fresh` of those waiting are left for a later batch: they are
+// the commit's own, whose end-trans its client sends next; told first by
+// us, the client would hear that the manager knows them no more.
+void settleCommittedOf(sqlite3* session, bool all, size_t fresh = 0) {
     const char* file = sqlite3_db_filename(session, "main");
     if (file == nullptr || *file == '\0') return;
     std::vector<Recorded> batch;
     {
         std::lock_guard<std::mutex> lock(pendingLock);
         std::vector<Recorded>& waiting = committed()[file];
-        if (waiting.empty() || (!all && waiting.size() < kSettleBatch)) return;
-        batch.swap(waiting);
+        const size_t ready = all ? waiting.size() : waiting.size() - std::min(fresh, waiting.size());
+        if (ready == 0 || (!all && ready < kSettleBatch)) return;
+        batch.assign(std::make_move_iterator(waiting.begin()), std::make_move_iterator(waiting.begin() + ready));
+        waiting.erase(waiting.begin(), waiting.begin() + ready);
     }
     std::lock_guard<std::mutex> lock(side().lock);
     Round round;
@@ -286,7 +329,7 @@ int afterCommit(void*, sqlite3* db, const char* name, int pages) {
             std::vector<Recorded>& waiting = committed()[file];
             waiting.insert(waiting.end(), recorded.begin(), recorded.end());
         }
-        settleCommittedOf(db, false);
+        settleCommittedOf(db, false, recorded.size());
     }
     if (!deletes) return SQLITE_OK;
     std::lock_guard<std::mutex> lock(side().lock);

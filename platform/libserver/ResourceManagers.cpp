@@ -75,69 +75,188 @@ int connectTo(const std::string& host, long port, std::string& error, Deadline d
     return fd;
 }
 
-// Sends the order (the request line and base lines are ours, `body` after
-// the head) and reads the reply's status line, and with `replyBody` the
-// body as long as the reply announces; the HTTP status, 0 when none came in
-// time (within kReplyMillis, and not past `deadline`).
-int exchange(const Manager& manager, const std::string& lines, std::string& status, std::string& error,
-             Deadline deadline = Deadline::max(), const std::string& method = "POST",
-             const std::string& body = std::string(), std::string* replyBody = nullptr) {
-    std::string request = method + " " + manager.servlet + " HTTP/1.1\r\n" + "accept: */*\r\n" +
-                          "authorization: Basic " + manager.credentials + "\r\n" + "host: " + manager.host + ":" +
-                          std::to_string(manager.port) + "\r\n" + lines + "\r\n" + body;
-    const int fd = connectTo(manager.host, manager.port, error, deadline);
-    if (fd < 0) {
-        wipe(request);
-        return 0;
+// A connection to one manager; what was read past the end of a reply is
+// kept for the next one.
+struct Connection {
+    int fd = -1;
+    std::string read;
+    Connection() = default;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection() { drop(); }
+    void drop() {
+        if (fd >= 0) close(fd);
+        fd = -1;
+        read.clear();
     }
+};
+
+// The order as it goes out: the request line and base lines are ours,
+// `lines` (each ended with CR LF) the order's own, `body` after the head.
+// A connection kept for more orders says so.
+std::string requestText(const Manager& manager, const std::string& method, const std::string& lines,
+                        const std::string& body, bool keep) {
+    return method + " " + manager.servlet + " HTTP/1.1\r\n" + "accept: */*\r\n" + "authorization: Basic " +
+           manager.credentials + "\r\n" + "host: " + manager.host + ":" + std::to_string(manager.port) + "\r\n" +
+           (keep ? "connection: Keep-Alive\r\n" : "") + lines + "\r\n" + body;
+}
+
+// Sends `request` whole, and wipes it (it holds the credentials).
+bool sendWhole(int fd, std::string& request) {
     size_t sent = 0;
     while (sent < request.size()) {
         const ssize_t n = send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
         if (n <= 0) break;
         sent += static_cast<size_t>(n);
     }
+    const bool whole = sent == request.size();
     wipe(request);
-    std::string reply;
-    char buffer[4096];
-    const auto replyBy = std::chrono::steady_clock::now() + std::chrono::milliseconds(millisLeft(kReplyMillis, deadline));
+    return whole;
+}
+
+// What came of reading one reply.
+struct Reply {
+    int code = 0;          // the HTTP status, 0 when none came whole in time
+    std::string status;    // its status line
+    bool nothing = false;  // the connection ended before a byte of it came
+    bool complete = false; // as much came as was announced
+    bool closes = false;   // the connection cannot carry another order
+};
+
+// Reads the next reply on `c` by `replyBy`: its status line, and with
+// `whole` its head and its body as long as the head announces (into
+// `body` when given). A connection is fit for another order only once a
+// reply was read whole and did not announce a close.
+Reply readReply(Connection& c, bool whole, std::chrono::steady_clock::time_point replyBy, std::string* body) {
+    Reply reply;
+    // Large enough for the many short replies to orders sent together.
+    char buffer[16384];
     auto receive = [&]() {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(replyBy - std::chrono::steady_clock::now()).count();
-        pollfd wait{fd, POLLIN, 0};
-        if (left <= 0 || poll(&wait, 1, static_cast<int>(left)) != 1) return false;
-        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        // What has come already is taken without waiting first.
+        ssize_t n = recv(c.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(replyBy - std::chrono::steady_clock::now())
+                                  .count();
+            pollfd wait{c.fd, POLLIN, 0};
+            if (left <= 0 || poll(&wait, 1, static_cast<int>(left)) != 1) return false;
+            n = recv(c.fd, buffer, sizeof buffer, 0);
+        }
         if (n <= 0) return false;
-        reply.append(buffer, static_cast<size_t>(n));
+        c.read.append(buffer, static_cast<size_t>(n));
         return true;
     };
-    const std::string until = replyBody != nullptr ? "\r\n\r\n" : "\r\n";
-    while (reply.find(until) == std::string::npos && receive()) {
+    const std::string until = whole ? "\r\n\r\n" : "\r\n";
+    while (c.read.find(until) == std::string::npos && receive()) {
     }
-    bool whole = true;
-    if (replyBody != nullptr) {
-        const size_t headEnd = reply.find("\r\n\r\n");
-        whole = headEnd != std::string::npos;
-        if (whole) {
-            std::string head = reply.substr(0, headEnd);
-            for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    reply.nothing = c.read.empty();
+    bool complete = !whole;
+    size_t used = c.read.size();
+    if (whole) {
+        const size_t headEnd = c.read.find("\r\n\r\n");
+        if (headEnd != std::string::npos) {
+            std::string head = c.read.substr(0, headEnd);
+            for (char& ch : head) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
             const size_t at = head.find("\r\ncontent-length:");
             const size_t length = at == std::string::npos ? 0 : std::strtoul(head.c_str() + at + 17, nullptr, 10);
-            while (reply.size() - headEnd - 4 < length && receive()) {
+            reply.closes = head.find("\r\nconnection: close") != std::string::npos;
+            while (c.read.size() - headEnd - 4 < length && receive()) {
             }
-            whole = reply.size() - headEnd - 4 >= length;
-            *replyBody = reply.substr(headEnd + 4, length);
+            complete = c.read.size() - headEnd - 4 >= length;
+            used = std::min(c.read.size(), headEnd + 4 + length);
+            if (body != nullptr) *body = c.read.substr(headEnd + 4, length);
         }
     }
-    close(fd);
-    const size_t end = reply.find("\r\n");
-    status = end == std::string::npos ? std::string() : reply.substr(0, end);
-    if (status.compare(0, 9, "HTTP/1.1 ") != 0 || status.size() < 12 || !whole) {
-        error = "the resource manager at " + manager.host + ":" + std::to_string(manager.port) +
-                (status.empty() ? std::string(" gave no reply in time")
-                                : !whole ? " sent less than it announced" : " answered " + status);
+    const size_t end = c.read.find("\r\n");
+    reply.status = end == std::string::npos ? std::string() : c.read.substr(0, end);
+    reply.complete = complete;
+    if (reply.status.compare(0, 9, "HTTP/1.1 ") == 0 && reply.status.size() >= 12 && complete)
+        reply.code = std::atoi(reply.status.c_str() + 9);
+    c.read.erase(0, used);
+    if (!whole || !complete || reply.closes) reply.closes = true;
+    return reply;
+}
+
+std::string noReply(const Manager& manager, const Reply& reply) {
+    return "the resource manager at " + manager.host + ":" + std::to_string(manager.port) +
+           (reply.status.empty() ? std::string(" gave no reply in time")
+                                 : !reply.complete ? " sent less than it announced" : " answered " + reply.status);
+}
+
+std::chrono::steady_clock::time_point replyDeadline(Deadline deadline) {
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(millisLeft(kReplyMillis, deadline));
+}
+
+// Sends the order on a connection of its own and reads the reply's status
+// line, and with `replyBody` the body as long as the reply announces; the
+// HTTP status, 0 when none came in time (within kReplyMillis, and not past
+// `deadline`).
+int exchange(const Manager& manager, const std::string& lines, std::string& status, std::string& error,
+             Deadline deadline = Deadline::max(), const std::string& method = "POST",
+             const std::string& body = std::string(), std::string* replyBody = nullptr) {
+    std::string request = requestText(manager, method, lines, body, false);
+    Connection c;
+    c.fd = connectTo(manager.host, manager.port, error, deadline);
+    if (c.fd < 0) {
+        wipe(request);
         return 0;
     }
-    return std::atoi(status.c_str() + 9);
+    sendWhole(c.fd, request);
+    const bool whole = replyBody != nullptr;
+    const Reply reply = readReply(c, whole, replyDeadline(deadline), replyBody);
+    status = reply.status;
+    if (reply.code == 0) error = noReply(manager, reply);
+    return reply.code;
+}
+
+// The kept form of exchange: the orders `lines` go out over `c` (connected
+// when it is not), several at a time without waiting for each reply (at
+// most kInFlight, so that neither side's buffers fill), and `answered` is
+// called with each order's index and reply in their order. A connection
+// that the manager closes is made again for the orders left unanswered;
+// one made afresh that gives no reply ends it. False, with `error`, when
+// the manager could not be reached, gave no whole reply, or `answered`
+// said stop.
+template <typename Answered>
+bool exchangeKept(Connection& c, const Manager& manager, const std::vector<std::string>& lines, std::string& error,
+                  Deadline deadline, Answered answered) {
+    constexpr size_t kInFlight = 64;   // a settling batch at once; some 20 KB each way
+    size_t next = 0;
+    while (next < lines.size()) {
+        const bool reused = c.fd >= 0;
+        if (!reused) {
+            c.read.clear();
+            c.fd = connectTo(manager.host, manager.port, error, deadline);
+            if (c.fd < 0) return false;
+        }
+        const size_t upTo = std::min(lines.size(), next + kInFlight);
+        std::string requests;
+        for (size_t k = next; k < upTo; ++k) {
+            std::string one = requestText(manager, "POST", lines[k], std::string(), true);
+            requests += one;
+            wipe(one);
+        }
+        sendWhole(c.fd, requests);
+        const auto replyBy = replyDeadline(deadline);
+        const size_t first = next;
+        while (next < upTo) {
+            const Reply reply = readReply(c, true, replyBy, nullptr);
+            if (reply.code == 0) {
+                c.drop();
+                // Closed while kept, or after the replies it gave: the
+                // orders left go again on a new connection.
+                if (reply.nothing && (reused || next > first)) break;
+                error = noReply(manager, reply);
+                return false;
+            }
+            if (!answered(next, reply.code, reply.status)) return false;
+            ++next;
+            if (reply.closes) {
+                c.drop();
+                break;
+            }
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -282,82 +401,21 @@ bool commitAllAtManager(sqlite3* db, const std::string& libName, long rmCode, co
     confirmed.assign(txIds.size(), false);
     Manager manager;
     if (!managerOf(db, rmCode, manager, error)) return false;
-    const std::string head = "POST " + manager.servlet + " HTTP/1.1\r\naccept: */*\r\nauthorization: Basic " +
-                             manager.credentials + "\r\nhost: " + manager.host + ":" + std::to_string(manager.port) +
-                             "\r\nconnection: Keep-Alive\r\norder: end-trans\r\nfunction: commit\r\nlibname: " + libName +
-                             "\r\ntxid: ";
-    int fd = -1;
-    std::string reply;
-    char buffer[4096];
-    bool ok = true;
-    for (size_t k = 0; k < txIds.size() && ok; ++k) {
-        // A kept connection the manager closed meanwhile is made again
-        // once for the same order.
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            const bool reused = fd >= 0;
-            if (fd < 0) fd = connectTo(manager.host, manager.port, error, deadline);
-            if (fd < 0) {
-                ok = false;
-                break;
-            }
-            std::string request = head + txIds[k] + "\r\ncontent-length: 0\r\n\r\n";
-            size_t sent = 0;
-            while (sent < request.size()) {
-                const ssize_t n = send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
-                if (n <= 0) break;
-                sent += static_cast<size_t>(n);
-            }
-            const bool whollySent = sent == request.size();
-            wipe(request);
-            reply.clear();
-            const auto replyBy =
-                std::chrono::steady_clock::now() + std::chrono::milliseconds(millisLeft(kReplyMillis, deadline));
-            size_t headEnd = std::string::npos, length = 0;
-            bool closes = false;
-            while (whollySent) {
-                if (headEnd == std::string::npos) {
-                    headEnd = reply.find("\r\n\r\n");
-                    if (headEnd != std::string::npos) {
-                        std::string lowered = reply.substr(0, headEnd);
-                        for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-                        const size_t at = lowered.find("\r\ncontent-length:");
-                        length = at == std::string::npos ? 0 : std::strtoul(lowered.c_str() + at + 17, nullptr, 10);
-                        closes = lowered.find("\r\nconnection: close") != std::string::npos;
-                    }
-                }
-                if (headEnd != std::string::npos && reply.size() - headEnd - 4 >= length) break;
-                const auto left =
-                    std::chrono::duration_cast<std::chrono::milliseconds>(replyBy - std::chrono::steady_clock::now()).count();
-                pollfd wait{fd, POLLIN, 0};
-                if (left <= 0 || poll(&wait, 1, static_cast<int>(left)) != 1) break;
-                const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-                if (n <= 0) break;
-                reply.append(buffer, static_cast<size_t>(n));
-            }
-            const bool whole = headEnd != std::string::npos && reply.size() - headEnd - 4 >= length;
-            if (!whole || closes) {
-                close(fd);
-                fd = -1;
-            }
-            if (!whole && reused && reply.empty()) continue;   // closed while kept: connect again
-            const std::string status = reply.substr(0, reply.find("\r\n"));
-            const int code = status.compare(0, 9, "HTTP/1.1 ") == 0 && status.size() >= 12 && whole
-                                 ? std::atoi(status.c_str() + 9)
-                                 : 0;
-            // 404: the manager knows the transaction no more, it ended before.
-            if (code == 200 || code == 404) {
-                confirmed[k] = true;
-            } else {
-                error = code == 0 ? "the resource manager at " + manager.host + ":" + std::to_string(manager.port) +
-                                        " gave no whole reply in time"
-                                  : "the resource manager answered " + status;
-                ok = false;
-            }
-            break;
+    std::vector<std::string> orders;
+    orders.reserve(txIds.size());
+    for (const std::string& txId : txIds)
+        orders.push_back("order: end-trans\r\nfunction: commit\r\nlibname: " + libName + "\r\ntxid: " + txId +
+                         "\r\ncontent-length: 0\r\n");
+    Connection c;
+    return exchangeKept(c, manager, orders, error, deadline, [&](size_t k, int code, const std::string& status) {
+        // 404: the manager knows the transaction no more, it ended before.
+        if (code == 200 || code == 404) {
+            confirmed[k] = true;
+            return true;
         }
-    }
-    if (fd >= 0) close(fd);
-    return ok;
+        error = "the resource manager answered " + status;
+        return false;
+    });
 }
 
 namespace {

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <ctime>
 #include <set>
 #include <sstream>
 
@@ -100,6 +102,30 @@ TEST(TransactionIds, AnIdKeptForTheDatabaseIsPassedEvenWhenTheClockIsBehindIt) {
     vlotest::writeFile(file + ".txid", "9998-12-31-23.59.59.999999");
     EXPECT_EQ(libserver::transactionIdFor(file), "9999-01-01-00.00.00.000000");
     EXPECT_EQ(libserver::transactionIdFor(file), "9999-01-01-00.00.00.000001");
+}
+
+TEST(TransactionIds, AFreshIdIsTheClocksTimeInUTCToTheMicrosecond) {
+    vlotest::TempDir dir("vlotxid");
+    const time_t before = time(nullptr);
+    const std::string id = libserver::transactionIdFor(dir.file("lib.db"));
+    const time_t after = time(nullptr);
+    ASSERT_EQ(id.size(), 26u) << id;
+    for (size_t i = 0; i < id.size(); ++i) {
+        const char expected = i == 4 || i == 7 || i == 10 ? '-' : i == 13 || i == 16 || i == 19 ? '.' : '0';
+        if (expected == '0') EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(id[i]))) << id;
+        else EXPECT_EQ(id[i], expected) << id;
+    }
+    // The same time as the C library writes it, one of the seconds the id
+    // was made in.
+    std::set<std::string> seconds;
+    for (time_t t = before; t <= after; ++t) {
+        struct tm utc {};
+        gmtime_r(&t, &utc);
+        char text[32];
+        strftime(text, sizeof text, "%Y-%m-%d-%H.%M.%S", &utc);
+        seconds.insert(text);
+    }
+    EXPECT_EQ(seconds.count(id.substr(0, 19)), 1u) << id;
 }
 
 struct Database {
