@@ -147,15 +147,12 @@ TQString firstWord(const TQString& text) {
 // outside this file's own namespace: the row builder's steps take it.
 struct PRowTerms {
     std::string text;
-    // The text of an integer key's term after its name, " = '<digits>'"
-    // with the text of "%ld", written whole: digits hold no quote and no
-    // NUL, so its literal is the text between two quotes. Null when the
-    // column's term is not an integer's. The text ends at DIGITS_END, at
-    // most TAIL bytes before it; the room after it lets the whole tail be
-    // read with one copy of TAIL bytes.
-    enum { TAIL = 32, DIGITS_END = TAIL };
-    char digits[DIGITS_END + TAIL];
-    const char* keyDigits = nullptr;
+    // The integer of the column's key term, written after its name as
+    // " = '<digits>'" with the text of "%ld", whole: digits hold no quote and
+    // no NUL, so its literal is the text between two quotes. Not set when
+    // the column's term is not an integer's.
+    bool keyInteger = false;
+    long keyValue = 0;
 
     void add(const char* name, const char* value, unsigned long length) {
         if (!text.empty()) text += " AND ";
@@ -164,10 +161,38 @@ struct PRowTerms {
         PSqlText::appendLiteral(text, value, length, PSqlText::Kind::tabra);
     }
     void integer(long v) {
-        char* p = digits + DIGITS_END;
-        *--p = '\'';
+        keyValue = v;
+        keyInteger = true;
+    }
+    // A column's term: an integer key's from its value, any other's from
+    // its text.
+    void addColumn(const char* name, const TQString& value) {
+        if (keyInteger) addInteger(name, strnlen(name, 255));
+        else add(name, value, value.length());
+    }
+    // The whole term is written straight into the text, each byte once: a
+    // key is written for every row, and its digits, written a byte or two
+    // at a time, cost a stall each time wider reads copied them on soon
+    // after. The text is only read again once the row's other columns are
+    // done.
+    [[gnu::hot]] void addInteger(const char* name, size_t nameLength) {
+        const long v = keyValue;
         unsigned long magnitude = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
-        // Two digits at a time: a key is written for every row.
+        unsigned digitCount = 1;
+        for (unsigned long bound = 10; digitCount < 20 && magnitude >= bound; bound *= 10) ++digitCount;
+        const size_t join = text.empty() ? 0 : 5;
+        const size_t at = text.size();
+        text.resize(at + join + nameLength + 4 + (v < 0 ? 1 : 0) + digitCount + 1);
+        char* out = text.data() + at;
+        if (join) std::memcpy(out, " AND ", 5), out += 5;
+        std::memcpy(out, name, nameLength);
+        out += nameLength;
+        std::memcpy(out, " = '", 4);
+        out += 4;
+        if (v < 0) *out++ = '-';
+        char* p = out + digitCount;
+        *p = '\'';
+        // Two digits at a time.
         static const char PAIRS[] =
             "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
             "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -184,35 +209,6 @@ struct PRowTerms {
         } else {
             *--p = static_cast<char>('0' + magnitude);
         }
-        if (v < 0) *--p = '-';
-        p -= 4;
-        std::memcpy(p, " = '", 4);
-        keyDigits = p;
-    }
-    // A column's term: an integer key's from its digits, any other's from
-    // its text.
-    void addColumn(const char* name, const TQString& value) {
-        if (keyDigits) addInteger(name, strnlen(name, 255));
-        else add(name, value, value.length());
-    }
-    // The whole term goes in with one append; a column's name is a text in
-    // its 255-byte buffer. The pieces are put together by copies of a fixed
-    // length, which need no call: a name of up to NAME_COPY bytes is read
-    // as NAME_COPY bytes of its buffer, and the tail as TAIL bytes, the
-    // bytes past each piece overwritten by the next or left out of the
-    // append.
-    [[gnu::hot]] void addInteger(const char* name, size_t nameLength) {
-        enum { NAME_COPY = 32, NAME_BUFFER = 255 };
-        static_assert(NAME_COPY <= NAME_BUFFER, "a short name is read within its buffer");
-        char term[5 + NAME_BUFFER + TAIL];
-        char* at = term;
-        if (!text.empty()) std::memcpy(at, " AND ", 5), at += 5;
-        if (nameLength <= NAME_COPY) std::memcpy(at, name, NAME_COPY);
-        else std::memcpy(at, name, nameLength);
-        at += nameLength;
-        std::memcpy(at, keyDigits, TAIL);
-        const size_t tail = static_cast<size_t>(digits + DIGITS_END - keyDigits);
-        text.append(term, static_cast<size_t>(at + tail - term));
     }
 };
 
@@ -289,7 +285,7 @@ const TQAny& itemTypeValue() {
         }
         const bool key = col.key;
         if (id == 0 && !key) continue;
-        terms.keyDigits = nullptr;
+        terms.keyInteger = false;
         const TextSpan span = static_cast<TextSpan>(col.shapedSpan);
         if (span == TextSpan::None) {
             storeFixed(col, key, terms);
@@ -316,7 +312,7 @@ const TQAny& itemTypeValue() {
             reuseText(col.value, col.buffer, static_cast<unsigned long>(length));
             if (key) terms.add(col.name, col.buffer, static_cast<unsigned long>(length));
         }
-        if (terms.keyDigits) terms.addInteger(col.name, col.nameLength);
+        if (terms.keyInteger) terms.addInteger(col.name, col.nameLength);
         // The value was built for this row alone: the row takes it as it is.
         if (id != 0) row->takeData(id, col.value);
     }
@@ -445,7 +441,7 @@ void readTypedColumn(PCursorColumnTabra& col, const PColumnSpans& span, int loca
 void readColumnValue(PCursorColumnTabra& col, int typed, int locators, bool key, PRowTerms& terms,
                      PColumnValue& v) {
     const PColumnSpans span(col);
-    terms.keyDigits = nullptr;
+    terms.keyInteger = false;
     col.text.SetString(col.buffer, 0);
     if (typed) {
         readTypedColumn(col, span, locators, key, terms, v);

@@ -2,6 +2,10 @@
 // the fetch family, counting, positioned changes, and the empty cursor.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "TQResultSetCursorEmptyTabra.h"
 #include "TabraFaults.h"
 #include "TabraStaffFixture.h"
@@ -301,6 +305,34 @@ TEST_F(StaffTest, LaterRowsWriteFloatingAndTemporalKeyTerms) {
     EXPECT_EQ(predicate(*all[1]), predicate(*alone[0]));
     EXPECT_NE(predicate(*all[1]).find("D = "), std::string::npos);
     EXPECT_NE(predicate(*all[1]).find("TS = "), std::string::npos);
+}
+
+// Integer keys write their digits straight into the predicate: every width
+// from one digit to the largest, either sign, after another key's term,
+// read through the first row and the rows of the shared shape alike.
+TEST_F(StaffTest, IntegerKeyTermsAtEveryWidth) {
+    run("CREATE TABLE WIDTHS(NAME VARCHAR(4) NOT NULL, N INTEGER NOT NULL, S SMALLINT NOT NULL, "
+        "PRIMARY KEY(NAME, N, S))");
+    struct Case {
+        const char* n;
+        const char* s;
+    };
+    const Case cases[] = {{"0", "0"},          {"9", "-9"},          {"10", "10"},   {"-10", "-99"},
+                          {"99", "100"},       {"100", "-100"},      {"999", "9999"}, {"1000", "-10000"},
+                          {"123456789", "32767"}, {"1000000000", "-32768"}, {"2147483647", "1"},
+                          {"-2147483648", "-1"}};
+    std::vector<std::string> expected;
+    int order = 0;
+    for (const Case& c : cases) {
+        char name[8];
+        std::snprintf(name, sizeof name, "k%02d", order++);
+        run((std::string("INSERT INTO WIDTHS VALUES ('") + name + "', " + c.n + ", " + c.s + ")").c_str());
+        expected.push_back(std::string("NAME = '") + name + "' AND N = '" + c.n + "' AND S = '" + c.s + "'");
+    }
+    auto r = rows("SELECT NAME, N, S FROM WIDTHS ORDER BY NAME");
+    ASSERT_EQ(r.size(), expected.size());
+    for (size_t i = 0; i < r.size(); ++i)
+        EXPECT_EQ(std::string(TQPid(r[i]->getPid()).getPrimaryId()), expected[i]) << i;
 }
 
 // Later rows of one table take the names of their identifier from the
