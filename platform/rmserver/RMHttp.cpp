@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <string_view>
 
 namespace vlorm {
 
@@ -15,11 +16,6 @@ namespace {
 // near it, and a peer that never ends its header must not fill memory.
 constexpr size_t kMaxHeader = 65536;
 
-std::string lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -27,7 +23,7 @@ int hexValue(char c) {
     return -1;
 }
 
-bool hasControlByte(const std::string& text) {
+bool hasControlByte(std::string_view text) {
     for (unsigned char c : text)
         if ((c < 0x20 && c != '\t') || c == 0x7f) return true;
     return false;
@@ -51,32 +47,41 @@ std::string urlDecode(const std::string& text) {
     return out;
 }
 
+namespace {
+
+// Whether a header's name (kept in lower case) is `name` in any case; with
+// no copy made, as every order looks up a dozen fields.
+bool namedAs(const std::string& lowered, const std::string& name) {
+    if (lowered.size() != name.size()) return false;
+    for (size_t i = 0; i < name.size(); ++i)
+        if (lowered[i] != static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])))) return false;
+    return true;
+}
+
+}  // namespace
+
 std::string Request::field(const std::string& name) const {
-    const std::string key = lower(name);
     for (const auto& header : headers)
-        if (header.first == key) return header.second;
+        if (namedAs(header.first, name)) return header.second;
     auto found = query.find(name);
     return found != query.end() ? found->second : "";
 }
 
 std::string Request::header(const std::string& name) const {
-    const std::string key = lower(name);
     for (const auto& header : headers)
-        if (header.first == key) return header.second;
+        if (namedAs(header.first, name)) return header.second;
     return "";
 }
 
 bool Request::hasHeader(const std::string& name) const {
-    const std::string key = lower(name);
     for (const auto& header : headers)
-        if (header.first == key) return true;
+        if (namedAs(header.first, name)) return true;
     return false;
 }
 
 bool Request::hasField(const std::string& name) const {
-    const std::string key = lower(name);
     for (const auto& header : headers)
-        if (header.first == key) return true;
+        if (namedAs(header.first, name)) return true;
     return query.count(name) != 0;
 }
 
@@ -129,25 +134,18 @@ ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::
     head.resize(end);
 
     // Lines end with CR LF; a line that holds another control byte (a lone
-    // LF above all) is refused rather than guessed at.
-    std::vector<std::string> lines;
-    size_t at = 0;
-    while (at <= head.size()) {
-        size_t next = head.find("\r\n", at);
-        if (next == std::string::npos) next = head.size();
-        lines.push_back(head.substr(at, next - at));
-        at = next + 2;
-    }
-    for (const std::string& line : lines)
-        if (hasControlByte(line)) return ReadResult::Malformed;
-
-    const std::string& first = lines[0];
+    // LF above all) is refused rather than guessed at. The header is read
+    // where it lies, line by line.
+    size_t lineEnd = head.find("\r\n");
+    if (lineEnd == std::string::npos) lineEnd = head.size();
+    const std::string_view first(head.data(), lineEnd);
+    if (hasControlByte(first)) return ReadResult::Malformed;
     const size_t a = first.find(' ');
     const size_t b = first.rfind(' ');
-    if (a == std::string::npos || b == a) return ReadResult::Malformed;
-    request.method = first.substr(0, a);
-    request.target = first.substr(a + 1, b - a - 1);
-    request.version = first.substr(b + 1);
+    if (a == std::string_view::npos || b == a) return ReadResult::Malformed;
+    request.method.assign(first.substr(0, a));
+    request.target.assign(first.substr(a + 1, b - a - 1));
+    request.version.assign(first.substr(b + 1));
     if (request.version.compare(0, 5, "HTTP/") != 0 || request.target.empty()) return ReadResult::Malformed;
 
     const size_t mark = request.target.find('?');
@@ -168,16 +166,20 @@ ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::
         }
     }
 
-    for (size_t i = 1; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
+    for (size_t at = lineEnd + 2; lineEnd < head.size(); at = lineEnd + 2) {
+        lineEnd = head.find("\r\n", at);
+        if (lineEnd == std::string::npos) lineEnd = head.size();
+        const std::string_view line(head.data() + at, lineEnd - at);
+        if (hasControlByte(line)) return ReadResult::Malformed;
         const size_t colon = line.find(':');
-        if (colon == std::string::npos || colon == 0) return ReadResult::Malformed;
-        std::string value = line.substr(colon + 1);
+        if (colon == std::string_view::npos || colon == 0) return ReadResult::Malformed;
         // The protocol writes ": " and then the value; other clients may
         // write any run of blanks.
-        size_t skip = 0;
-        while (skip < value.size() && (value[skip] == ' ' || value[skip] == '\t')) ++skip;
-        request.headers.emplace_back(lower(line.substr(0, colon)), value.substr(skip));
+        size_t skip = colon + 1;
+        while (skip < line.size() && (line[skip] == ' ' || line[skip] == '\t')) ++skip;
+        std::string name(line.substr(0, colon));
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        request.headers.emplace_back(std::move(name), std::string(line.substr(skip)));
     }
     return ReadResult::Ok;
 }

@@ -579,7 +579,7 @@ void RMServer::_answer(int socket, Request& request, std::string& extra) {
     // Orders that read an object: its security token allows them.
     const bool reading = order == "retrieve" || order == "cache-retrieve" || order == "retrieve-to" ||
                          order == "retrieve-to-async" || order == "play";
-    _log(order + " " + key.collection + "/" + key.name);
+    if (_settings.verbose) _log(order + " " + key.collection + "/" + key.name);
 
     // A body not read to its end would be read as the next request: until
     // it has been, no reply keeps the connection, whatever ends the request.

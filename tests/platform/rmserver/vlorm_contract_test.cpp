@@ -421,6 +421,10 @@ TEST_F(VlormTest, MalformedRequestsGetAnAnswerAndLeaveNothingBehind) {
     EXPECT_EQ(roundTrip(rm.port, "nonsense\r\n\r\n").code(), 400);
     EXPECT_EQ(roundTrip(rm.port, "POST /vlorm/store HTTP/1.1\r\nno colon here\r\n\r\n").code(), 400);
     EXPECT_EQ(roundTrip(rm.port, "POST /vlorm/store HTTP/1.1\r\norder: st\nore\r\n\r\n").code(), 400);
+    // A control byte in the request line, or a lone CR at the end of the
+    // last header line, is refused as well.
+    EXPECT_EQ(roundTrip(rm.port, "POST /vlorm/st\x01ore HTTP/1.1\r\norder: store\r\n\r\n").code(), 400);
+    EXPECT_EQ(roundTrip(rm.port, "POST /vlorm/store HTTP/1.1\r\norder: store\r\r\n\r\n").code(), 400);
     EXPECT_EQ(roundTrip(rm.port, "POST /vlorm/store HTTP/1.1\r\nx: " + std::string(70000, 'y') + "\r\n\r\n").code(),
               431);
     Order noLength = order("store", "C", "N");
