@@ -48,7 +48,9 @@ public:
     bool tryJoin();
     // Lets go of a thread that must not be waited for here (its own body
     // is ending it): it is joined, and its stack kept again, once it has
-    // ended, by a later start. The object may then go.
+    // ended, by a later start. The object may then go. The thread must not
+    // call it before its starter is out of start (which writes the object
+    // after the thread is made): owners keep the two apart with a lock.
     void abandon();
     // A number for the running thread, above 0.
     long id() const;

@@ -152,10 +152,14 @@ struct LetGo {
     os::WaitedThread* thread = nullptr;
     Running running;
     std::atomic<bool> ended{false};  // the thread's last touch of this
+    std::atomic<bool> started{false};  // the starter is out of start
 };
 
 void deleteOwnThenRun(void* letGo) {
     LetGo* l = static_cast<LetGo*>(letGo);
+    // start still writes the object after the thread is made; a real
+    // owner keeps the two apart with the lock both take.
+    while (!l->started) std::this_thread::yield();
     l->thread->abandon();
     delete l->thread;
     runUntilReleased(&l->running);
@@ -167,6 +171,7 @@ TEST(OsWaitedThread, AThreadLetGoOfKeepsItsStackToItsEnd) {
         LetGo letGo;
         letGo.thread = new os::WaitedThread;
         ASSERT_EQ(letGo.thread->start(deleteOwnThenRun, &letGo), 0);
+        letGo.started = true;
         while (letGo.running.local == 0) std::this_thread::yield();
         for (int later = 0; later < 5; ++later) {
             Running next;
