@@ -250,36 +250,64 @@ void PLinkCRUDKYT::clearChangesInTracking(tqCollection* collection, int change) 
     auto* records = dynamic_cast<TQSequentialCollection*>(folder != nullptr ? folder->listTracking() : links->listTracking());
     if (records == nullptr) raise<TQDatastoreError>(3854, nullptr, fn);
     const char kind = change == CHANGE_ADDED ? 'a' : 'r';
-    // The records of a large collection lie far apart in memory, and the
-    // storage of each one's key lies elsewhere again, so that the records
-    // are not waited for one at a time when they are read and freed below,
-    // one walk asks for every record and, a few records behind, for that
-    // record's key. Asking for the keys in a pass of their own left the
-    // walk of the list and the keys' misses waiting one after the other;
-    // behind the walk, the two overlap.
-    constexpr std::size_t kKeyBehind = 16;
-    std::vector<PItemTrack*> tracks;
-    tracks.reserve(records->cardinality());
-    for (TQSequentialIterator walk(*records); TQAny* element = walk.next();) {
-        if (element->typeCode() != TQAny::tc_voidptr || element->value() == nullptr) continue;
-        auto* track = static_cast<PItemTrack*>(element->value());
-        prefetchObject<sizeof(PItemTrack)>(track);
-        tracks.push_back(track);
-        if (tracks.size() > kKeyBehind) __builtin_prefetch(tracks[tracks.size() - 1 - kKeyBehind]->getKey().GetString());
-    }
-    for (std::size_t i = tracks.size() > kKeyBehind ? tracks.size() - kKeyBehind : 0; i < tracks.size(); ++i)
-        __builtin_prefetch(tracks[i]->getKey().GetString());
     // The usual case, clearing additions when every element is an addition
-    // record: the records are freed in list order and the list is emptied
-    // at once, keeping its room for the records made next, instead of
-    // unlinking element after element. An addition record frees only
-    // itself; removals, which free copies whose deletion may run other
-    // code, leave the list one element at a time below.
-    if (kind == 'a' && tracks.size() == records->cardinality() &&
-        std::all_of(tracks.begin(), tracks.end(), [](const PItemTrack* track) { return track->getAction() == 'a'; })) {
-        for (PItemTrack* track : tracks) delete track;
-        records->removeAllElementsKeepingRoom();
-        return;
+    // record. An addition record frees only itself and its key, so the
+    // records are freed in list order within the one walk that reads them,
+    // in three steps a few records apart: a record is asked for as soon as
+    // its list cell gives it, its key when the record has had time to
+    // arrive, and it is checked and freed when the key has too. Each record
+    // and key is touched while it is near; in a walk that only asked for
+    // them and a later one that freed them, those of a large collection
+    // had left the cache again before they were freed. The list is emptied
+    // at once after, keeping its room for the records made next, instead of
+    // unlinking element after element.
+    //
+    // The first element that is not an addition record ends the walk: the
+    // records freed before it leave the list, and the walk one element at
+    // a time below takes the rest, as it would have from the start.
+    // Removals, which free copies whose deletion may run other code, leave
+    // only that way.
+    if (kind == 'a') {
+        constexpr std::size_t kKeyAfter = 8;
+        constexpr std::size_t kFreeAfter = 24;
+        constexpr std::size_t kRing = 32;
+        static_assert(kKeyAfter < kFreeAfter && kFreeAfter < kRing && (kRing & (kRing - 1)) == 0);
+        PItemTrack* ring[kRing];
+        std::size_t taken = 0;    // records read off the list
+        std::size_t checked = 0;  // of these, the addition records whose keys were asked for
+        std::size_t freed = 0;
+        bool whole = true;
+        auto check = [&]() {
+            PItemTrack* track = ring[checked % kRing];
+            if (track->getAction() != 'a') return false;
+            __builtin_prefetch(track->getKey().GetString());
+            ++checked;
+            return true;
+        };
+        for (TQSequentialIterator walk(*records); TQAny* element = walk.next();) {
+            if (element->typeCode() != TQAny::tc_voidptr || element->value() == nullptr) {
+                whole = false;
+                break;
+            }
+            auto* track = static_cast<PItemTrack*>(element->value());
+            prefetchObject<sizeof(PItemTrack)>(track);
+            ring[taken % kRing] = track;
+            ++taken;
+            if (taken > kKeyAfter && !check()) {
+                whole = false;
+                break;
+            }
+            if (checked > kFreeAfter - kKeyAfter) delete ring[freed++ % kRing];
+        }
+        while (whole && checked < taken) whole = check();
+        while (freed < checked) delete ring[freed++ % kRing];
+        if (whole) {
+            records->removeAllElementsKeepingRoom();
+            return;
+        }
+        TQSequentialIterator gone(*records);
+        gone.next();
+        for (std::size_t i = 0; i < freed; ++i) records->removeElementAt(gone);
     }
     TQSequentialIterator it(*records);
     it.next();

@@ -115,7 +115,8 @@ TEST_F(LinkTrackingTest, ClearingOneKindKeepsTheOtherInOrder) {
         int change;
     } cases[] = {{"added of additions", 40, 0, W::CHANGE_ADDED},   {"added of both", 40, 3, W::CHANGE_ADDED},
                  {"removed of both", 40, 3, W::CHANGE_REMOVED},  {"removed of additions", 40, 0, W::CHANGE_REMOVED},
-                 {"added of one", 1, 0, W::CHANGE_ADDED}};
+                 {"added of one", 1, 0, W::CHANGE_ADDED},        {"added, one removal far in", 40, 30, W::CHANGE_ADDED},
+                 {"added of removals", 40, 1, W::CHANGE_ADDED}};
     int made = 0;
     for (const auto& c : cases) {
         TQDDO* a = item(std::string("A") + std::to_string(made++));
