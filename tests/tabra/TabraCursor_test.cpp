@@ -324,7 +324,7 @@ TEST_F(StaffTest, IntegerKeyTermsAtEveryWidth) {
     std::vector<std::string> expected;
     int order = 0;
     for (const Case& c : cases) {
-        char name[8];
+        char name[16];
         std::snprintf(name, sizeof name, "k%02d", order++);
         run((std::string("INSERT INTO WIDTHS VALUES ('") + name + "', " + c.n + ", " + c.s + ")").c_str());
         expected.push_back(std::string("NAME = '") + name + "' AND N = '" + c.n + "' AND S = '" + c.s + "'");
