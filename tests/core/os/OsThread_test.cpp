@@ -167,6 +167,7 @@ void deleteOwnThenRun(void* letGo) {
 }
 
 TEST(OsWaitedThread, AThreadLetGoOfKeepsItsStackToItsEnd) {
+    [[maybe_unused]] uintptr_t lastLetGo = 0;
     for (int round = 0; round < 3; ++round) {
         LetGo letGo;
         letGo.thread = new os::WaitedThread;
@@ -186,7 +187,26 @@ TEST(OsWaitedThread, AThreadLetGoOfKeepsItsStackToItsEnd) {
         // Nothing joins it: the next round's starts take its stack back
         // once it has ended.
         while (!letGo.ended) std::this_thread::yield();
+        lastLetGo = letGo.running.local;
     }
+    // A later start joins the last one let go of and runs on its stack
+    // (AddressSanitizer builds keep no stacks: a thread let go of is
+    // detached).
+#if !defined(__SANITIZE_ADDRESS__)
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool reused = false;
+    while (!reused && std::chrono::steady_clock::now() < limit) {
+        Running next;
+        next.release = true;
+        os::WaitedThread thread;
+        ASSERT_EQ(thread.start(runUntilReleased, &next), 0);
+        thread.join();
+        const uintptr_t b = next.local;
+        reused = (lastLetGo > b ? lastLetGo - b : b - lastLetGo) < (uintptr_t{1} << 14);
+        if (!reused) std::this_thread::yield();
+    }
+    EXPECT_TRUE(reused);
+#endif
 }
 
 constexpr std::chrono::milliseconds kLongWork{5};
