@@ -311,6 +311,23 @@ void keepItemACL(Call& call, const std::string& itemId, long itemTypeId, long se
           {num(root[0][2].i), txt(itemId), root[0][1]});
 }
 
+NewItemACL newItemACL(Call& call, long itemTypeId, long sentACL) {
+    NewItemACL out;
+    long acl = 1, flags = 0;
+    const bool typed = typeACL(call, itemTypeId, acl, flags);
+    if (sentACL > 0) {
+        out.named = true;
+        out.rowACL = sentACL;
+    } else if (typed && (flags & 1) != 0 && (flags >> 1) == 1) {
+        out.named = true;
+        out.rowACL = defaultACLOf(call, sessionUser(call));
+    }
+    // As kItemACL decides: the row's own ACL on a type that keeps ACLs per
+    // item, else the type's (1 for a type that is not there).
+    out.deciding = typed && (flags & 1) != 0 && out.named ? out.rowACL : acl;
+    return out;
+}
+
 std::string readCondition(Call& call, const std::string& alias, const std::string& itemIdColumn) {
     auto plain = [](const std::string& name) {
         return !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {

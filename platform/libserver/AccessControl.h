@@ -66,6 +66,15 @@ bool newItemAllowed(Call& call, long itemTypeId, long sentACL, long privilege);
 // Records the ACL an item names (a create without one on a type that keeps
 // ACLs per item takes the default the type chooses).
 void keepItemACL(Call& call, const std::string& itemId, long itemTypeId, long sentACL, bool create);
+// What keepItemACL leaves for a new item of `itemTypeId`, known before it is
+// written: the ACL its row of LS_ITEM names (when `named`) and the one that
+// decides on it, which its root component's row shows.
+struct NewItemACL {
+    bool named = false;
+    long rowACL = 0;
+    long deciding = 1;
+};
+NewItemACL newItemACL(Call& call, long itemTypeId, long sentACL);
 // The search condition of one access-control marker: the row of `alias`
 // (its item id in `itemIdColumn`) is one the session's user may read.
 // Throws for a name that is not a plain identifier.

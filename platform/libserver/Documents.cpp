@@ -59,28 +59,31 @@ std::string idOr(const std::string& sent, std::string made) {
     return id.empty() || id == "0" ? made : id;
 }
 
-// Writes one item (document or part) and answers its group.
-void writeGroup(Call& call, BlockWriter& reply, const WrittenItem& item, bool final, bool create,
-                std::string& itemId, std::string& compId) {
+// Writes one item (document or part) and answers its group; answers what
+// the final call left in the item's row and the version it wrote.
+IndexedItem writeGroup(Call& call, BlockWriter& reply, const WrittenItem& item, bool final, bool create,
+                       std::string& itemId, std::string& compId, int16_t& version, int32_t rootACL,
+                       const Value& rowACL) {
     itemId = create ? idOr(item.itemId, "") : untilZero(item.itemId);
     if (itemId.empty()) itemId = newItemId(call);
     compId = create ? idOr(item.compId, "") : untilZero(item.compId);
     if (compId.empty()) compId = newCompId(call);
     const long compType = compTypeOfView(call, item.compViewId);
-    const int16_t version = create || !final ? (item.version > 0 ? item.version : 1)
-                                             : versionToUpdate(call, item, itemId, compType);
+    version = create || !final ? (item.version > 0 ? item.version : 1) : versionToUpdate(call, item, itemId, compType);
+    IndexedItem indexed;
     reply.text(53, itemId).shortValue(107, version).text(33, compId).longValue(138, item.itemTypeViewId);
     if (final) {
         if (item.componentFlag == 1) {
-            writeComponent(call, compType, itemId, version, item.root, compId, "", true, item.semanticType, item.aclCode);
+            writeComponent(call, compType, itemId, version, item.root, compId, "", true, item.semanticType, rootACL);
             writeChildren(call, reply, itemId, version, item.root, compId);
         } else {
             reply.shortValue(68, 0);
         }
-        indexItem(call, item, itemId, compId, compType, version);
+        indexed = indexItem(call, item, itemId, compId, compType, version, rowACL);
     } else {
         reply.shortValue(68, 0);
     }
+    return indexed;
 }
 
 void writeDoc(Call& call, int operation) {
@@ -117,13 +120,25 @@ void writeDoc(Call& call, int operation) {
     }
     BlockWriter reply;
     std::string docId, docComp;
-    writeGroup(call, reply, d.document, final, create, docId, docComp);
-    if (final) keepItemACL(call, docId, d.document.itemTypeId, d.document.aclCode, create);
+    // A new document's ACL is known before it is written: its rows take it
+    // at once, unless its row of LS_ITEM was there already.
+    NewItemACL acl;
+    bool aclKnown = final && create && d.document.componentFlag == 1;
+    if (aclKnown) acl = newItemACL(call, d.document.itemTypeId, d.document.aclCode);
+    aclKnown = aclKnown && acl.deciding != 0 && acl.deciding != -1;   // those two write the default
+    int16_t writtenVersion = 1;
+    const IndexedItem docRow =
+        writeGroup(call, reply, d.document, final, create, docId, docComp, writtenVersion,
+                   aclKnown ? static_cast<int32_t>(acl.deciding) : d.document.aclCode,
+                   aclKnown && acl.named ? num(acl.rowACL) : nul());
+    if (final && !(aclKnown && docRow.made)) keepItemACL(call, docId, d.document.itemTypeId, d.document.aclCode, create);
     reply.shortValue(173, 0);
     reply.shortValue(150, d.partCount);
     const long docCompType = compTypeOfView(call, d.document.compViewId);
-    int16_t docVersion = 1;
-    if (final) {
+    // A row made just now holds the version written; one that was there
+    // holds its latest.
+    int16_t docVersion = docRow.made ? writtenVersion : 1;
+    if (final && !docRow.made) {
         auto rows = query(call, "SELECT VERSIONID FROM LS_ITEM WHERE ITEMID = ?", {txt(docId)});
         if (!rows.empty()) docVersion = static_cast<int16_t>(rows[0][0].i);
     }
@@ -139,17 +154,30 @@ void writeDoc(Call& call, int operation) {
         }
         reply.shortValue(15, part.action).longValue(149, part.partNumber);
         std::string partId, partComp;
-        writeGroup(call, reply, part.item, final, part.action == 1, partId, partComp);
+        int16_t partVersion = 1;
+        const IndexedItem partRow = writeGroup(call, reply, part.item, final, part.action == 1, partId, partComp,
+                                               partVersion, part.item.aclCode, nul());
         if (final) {
             query(call, "INSERT OR REPLACE INTO LS_PART VALUES (?, ?, ?, ?, ?, ?, ?)",
                   {txt(docId), txt(partId), num(part.partNumber), num(part.item.itemTypeId),
                    num(compTypeOfView(call, part.item.compViewId)), txt(partComp),
                    num(part.item.version > 0 ? part.item.version : 1)});
-            auto place = query(call, "SELECT RMCODE, COLLCODE FROM LS_ITEM WHERE ITEMID = ? AND RMCODE IS NOT NULL",
-                               {txt(partId)});
-            if (!place.empty())
+            // The content's place is read back only from a row that was
+            // there and whose place this write did not name.
+            bool placed = partRow.placed;
+            long rm = partRow.rm, coll = partRow.coll;
+            if (!placed && !partRow.made) {
+                auto place = query(call, "SELECT RMCODE, COLLCODE FROM LS_ITEM WHERE ITEMID = ? AND RMCODE IS NOT NULL",
+                                   {txt(partId)});
+                placed = !place.empty();
+                if (placed) {
+                    rm = static_cast<long>(place[0][0].i);
+                    coll = static_cast<long>(place[0][1].i);
+                }
+            }
+            if (placed)
                 indexPartText(call, docCompType, docId, docComp, docVersion, part.item.itemTypeId, part.item.nuvRefFlag,
-                              partId, partComp, static_cast<long>(place[0][0].i), static_cast<long>(place[0][1].i));
+                              partId, partComp, rm, coll);
             reply.shortValue(173, 0);
         } else {
             reply.shortValue(173, 1);

@@ -204,8 +204,8 @@ void removeItem(Call& call, const std::string& itemId) {
 }
 
 // The item's row in LS_ITEM, made or brought up to date.
-void indexItem(Call& call, const WrittenItem& item, const std::string& itemId, const std::string& compId, long compTypeId,
-               int16_t version) {
+IndexedItem indexItem(Call& call, const WrittenItem& item, const std::string& itemId, const std::string& compId,
+                      long compTypeId, int16_t version, const Value& aclCode) {
     short rm = 0, coll = 0;
     if (item.hasResource) {
         rm = item.actualRM;
@@ -213,10 +213,17 @@ void indexItem(Call& call, const WrittenItem& item, const std::string& itemId, c
         if (rm <= 0 || coll <= 0) storageOf(call, item.itemTypeId, rm, coll);
     }
     const Value rmValue = item.hasResource ? num(rm) : nul(), collValue = item.hasResource ? num(coll) : nul();
-    query(call, "INSERT OR IGNORE INTO LS_ITEM (ITEMID, ITEMTYPEID, COMPTYPEID, COMPONENTID, VERSIONID, SEMANTICTYPE,"
-                " CREATETS, RMCODE, COLLCODE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-          {txt(itemId), num(item.itemTypeId), num(compTypeId), txt(compId), num(version), num(item.semanticType),
-           txt(timestampNow()), rmValue, collValue});
+    // A new row names its ACL at once when the caller knows it.
+    std::vector<Value> values = {txt(itemId),         num(item.itemTypeId), num(compTypeId),
+                                 txt(compId),         num(version),         num(item.semanticType),
+                                 txt(timestampNow()), rmValue,              collValue};
+    const bool named = aclCode.kind != Value::null;
+    if (named) values.push_back(aclCode);
+    query(call, named ? "INSERT OR IGNORE INTO LS_ITEM (ITEMID, ITEMTYPEID, COMPTYPEID, COMPONENTID, VERSIONID, SEMANTICTYPE,"
+                        " CREATETS, RMCODE, COLLCODE, ACLCODE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+                      : "INSERT OR IGNORE INTO LS_ITEM (ITEMID, ITEMTYPEID, COMPTYPEID, COMPONENTID, VERSIONID, SEMANTICTYPE,"
+                        " CREATETS, RMCODE, COLLCODE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+          values);
     // A row made just now holds the version, the semantic type and the
     // content's place already.
     const bool made = sqlite3_changes(call.db) != 0;
@@ -233,6 +240,7 @@ void indexItem(Call& call, const WrittenItem& item, const std::string& itemId, c
     if (item.checkInOut == 1) query(call, "UPDATE LS_ITEM SET CHECKOUTUSER = NULL, CHECKOUTTS = NULL WHERE ITEMID = ?",
                                     {txt(itemId)});
     keepVersion(call, item.itemTypeId, itemId, compTypeId, version, made);
+    return IndexedItem{made, item.hasResource, rm, coll};
 }
 
 // An update of an item that another user holds checked out is refused.

@@ -31,8 +31,16 @@ void writeComponent(Call& call, long compTypeId, const std::string& itemId, int1
 void removeComponent(Call& call, long compTypeId, const std::string& itemId, const std::string& compId, int16_t version);
 void writeChildren(Call& call, BlockWriter& reply, const std::string& itemId, int16_t version, const WrittenComponent& c,
                    const std::string& compId);
-void indexItem(Call& call, const WrittenItem& item, const std::string& itemId, const std::string& compId,
-               long compTypeId, int16_t version);
+// What a write left in the item's row of LS_ITEM, so that the caller need
+// not read it back: whether the row was made by it (then it holds the
+// version written), and the content's place when the write named one.
+struct IndexedItem {
+    bool made = false;
+    bool placed = false;
+    long rm = 0, coll = 0;
+};
+IndexedItem indexItem(Call& call, const WrittenItem& item, const std::string& itemId, const std::string& compId,
+                      long compTypeId, int16_t version, const Value& aclCode = nul());
 void removeItem(Call& call, const std::string& itemId);
 bool heldByAnother(Call& call, const std::string& itemId);
 void answerTokenGroup(Call& call, BlockWriter& reply, const WrittenItem& item, const std::string& itemId, bool create);
