@@ -381,17 +381,26 @@ bool copyContent(Call& call, long rmCode, long collCode, long toRM, long toColl,
     return false;
 }
 
+namespace {
+
+// The lines of an end-trans commit order for one transaction.
+std::string endTransCommit(const std::string& libName, const std::string& txId) {
+    return "order: end-trans\r\nfunction: commit\r\nlibname: " + libName + "\r\ntxid: " + txId +
+           "\r\ncontent-length: 0\r\n";
+}
+
+// 404: the manager knows the transaction no more, it ended before.
+bool commitConfirmed(int code) { return code == 200 || code == 404; }
+
+}  // namespace
+
 bool commitAtManager(sqlite3* db, const std::string& libName, long rmCode, const std::string& txId,
                      std::string& error, Deadline deadline) {
     Manager manager;
     if (!managerOf(db, rmCode, manager, error)) return false;
     std::string status;
-    const int code = exchange(manager,
-                              "order: end-trans\r\nfunction: commit\r\nlibname: " + libName + "\r\ntxid: " + txId +
-                                  "\r\ncontent-length: 0\r\n",
-                              status, error, deadline);
-    // 404: the manager knows the transaction no more, it ended before.
-    if (code == 200 || code == 404) return true;
+    const int code = exchange(manager, endTransCommit(libName, txId), status, error, deadline);
+    if (commitConfirmed(code)) return true;
     if (code != 0) error = "the resource manager answered " + status;
     return false;
 }
@@ -404,12 +413,10 @@ bool commitAllAtManager(sqlite3* db, const std::string& libName, long rmCode, co
     std::vector<std::string> orders;
     orders.reserve(txIds.size());
     for (const std::string& txId : txIds)
-        orders.push_back("order: end-trans\r\nfunction: commit\r\nlibname: " + libName + "\r\ntxid: " + txId +
-                         "\r\ncontent-length: 0\r\n");
+        orders.push_back(endTransCommit(libName, txId));
     Connection c;
     return exchangeKept(c, manager, orders, error, deadline, [&](size_t k, int code, const std::string& status) {
-        // 404: the manager knows the transaction no more, it ended before.
-        if (code == 200 || code == 404) {
+        if (commitConfirmed(code)) {
             confirmed[k] = true;
             return true;
         }
