@@ -27,14 +27,19 @@ PLogHashTable::~PLogHashTable() {
 
 uint32_t PLogHashTable::hash(const char* key) {
     if (!key) return 0;
+    // The XOR of the little-endian words at every position, bytes past the
+    // end counting as 0: byte k of it is the XOR of the bytes from position k
+    // on, so one walk over the key gives all four. Every log manager a
+    // connector object makes looks its name up here.
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(key);
-    size_t length = strlen(key);
-    uint32_t result = 0;
-    for (size_t i = 0; i < length; ++i) {
-        uint32_t word = 0;
-        for (size_t b = 0; b < 4 && i + b < length; ++b)
-            word |= static_cast<uint32_t>(bytes[i + b]) << (8 * b);
-        result ^= word;
+    uint32_t all = 0;
+    size_t length = 0;
+    for (; bytes[length] != 0; ++length) all ^= bytes[length];
+    uint32_t result = all;
+    uint32_t from = all;
+    for (size_t k = 1; k < 4 && k < length; ++k) {
+        from ^= bytes[k - 1];
+        result |= from << (8 * k);
     }
     return result;
 }
