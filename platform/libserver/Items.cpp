@@ -5,6 +5,7 @@
 // check-out, the content's place on the resource manager).
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -296,24 +297,55 @@ namespace {
 // by the process that opened it; opened again when it has been deleted
 // since, and by a child process: its lock is taken on an open file of its
 // own, since a lock on one shared with its parent would not keep the two
-// apart.
+// apart. Its 26 bytes are read and written through a shared mapping, which
+// every process's reads and writes of the file see at once: a call takes
+// no read or write of the file, only its lock.
+constexpr size_t kTxIdLength = 26;
+
 struct TxIdFile {
     int fd = -1;
     pid_t owner = 0;
-    std::string last;   // the last id given out here
+    char* mapped = nullptr;   // the file's first kTxIdLength bytes, once it holds them
+    std::string last;         // the last id given out here
 };
+
+void closeTxIdFile(TxIdFile& held) {
+    if (held.mapped != nullptr) munmap(held.mapped, kTxIdLength);
+    held.mapped = nullptr;
+    if (held.fd >= 0) ::close(held.fd);
+    held.fd = -1;
+}
 
 int openTxIdFile(const std::string& file, TxIdFile& held) {
     const pid_t self = getpid();
     if (held.fd >= 0) {
         struct stat info {};
-        if (held.owner == self && fstat(held.fd, &info) == 0 && info.st_nlink > 0) return held.fd;
-        ::close(held.fd);
-        held.fd = -1;
+        if (held.owner == self && fstat(held.fd, &info) == 0 && info.st_nlink > 0 &&
+            (held.mapped == nullptr || static_cast<size_t>(info.st_size) >= kTxIdLength))
+            return held.fd;
+        closeTxIdFile(held);
     }
     held.fd = ::open((file + ".txid").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     held.owner = self;
     return held.fd;
+}
+
+// Maps the file's id, under its lock; a file that holds no whole id is
+// given 26 zero bytes first, which read as no id, as a short file did.
+// nullptr when it cannot be mapped: the file is then read and written as
+// it is.
+char* mappedTxId(TxIdFile& held) {
+    if (held.mapped != nullptr) return held.mapped;
+    struct stat info {};
+    if (fstat(held.fd, &info) != 0) return nullptr;
+    if (static_cast<size_t>(info.st_size) < kTxIdLength) {
+        const char none[kTxIdLength] = {};
+        if (pwrite(held.fd, none, sizeof none, 0) != static_cast<ssize_t>(sizeof none)) return nullptr;
+    }
+    void* at = mmap(nullptr, kTxIdLength, PROT_READ | PROT_WRITE, MAP_SHARED, held.fd, 0);
+    if (at == MAP_FAILED) return nullptr;
+    held.mapped = static_cast<char*>(at);
+    return held.mapped;
 }
 
 }  // namespace
@@ -332,14 +364,23 @@ std::string transactionIdFor(const std::string& file) {
     TxIdFile& held = heldOf[file];
     std::string& last = held.last;
     int fd = -1;
+    char* mapped = nullptr;
     if (!file.empty()) {
         fd = openTxIdFile(file, held);
         if (fd < 0 || flock(fd, LOCK_EX) != 0) {
             const std::string reason = std::strerror(errno);
             throw tabracli::ProcedureError{-902, "58004", "no transaction id can be given out: " + file + ".txid: " + reason};
         }
-        char kept[26];
-        if (pread(fd, kept, sizeof kept, 0) == static_cast<ssize_t>(sizeof kept)) {
+        mapped = mappedTxId(held);
+        char kept[kTxIdLength];
+        bool read = false;
+        if (mapped != nullptr) {
+            std::memcpy(kept, mapped, sizeof kept);
+            read = kept[0] != '\0';
+        } else {
+            read = pread(fd, kept, sizeof kept, 0) == static_cast<ssize_t>(sizeof kept);
+        }
+        if (read) {
             const std::string other(kept, sizeof kept);
             if (other > last) last = other;
         }
@@ -349,7 +390,9 @@ std::string transactionIdFor(const std::string& file) {
         const std::string next = microsecondAfter(last);
         id = next.empty() ? id : next;
     }
-    const bool written = fd < 0 || pwrite(fd, id.data(), id.size(), 0) == static_cast<ssize_t>(id.size());
+    bool written = true;
+    if (mapped != nullptr && id.size() == kTxIdLength) std::memcpy(mapped, id.data(), kTxIdLength);
+    else if (fd >= 0) written = pwrite(fd, id.data(), id.size(), 0) == static_cast<ssize_t>(id.size());
     if (fd >= 0) flock(fd, LOCK_UN);
     if (!written)
         throw tabracli::ProcedureError{-902, "58004", "no transaction id can be given out: " + file + ".txid not written"};

@@ -8,6 +8,7 @@
 #include "Versions.h"
 #include "Writers.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -199,13 +200,31 @@ std::vector<std::vector<Value>> query(Call& call, const std::string& sql, const 
 std::vector<std::vector<Value>> catalogueQuery(Call& call, const std::string& sql, const std::vector<Value>& args) {
     Kept* k = kept(call);
     if (k == nullptr || !k->keepingReads) return query(call, sql, args);
-    std::string key = sql;
+    // The text, then each value's kind, length and characters, written in
+    // place: a procedure asks the same reads a score of times.
+    std::string key;
+    key.reserve(sql.size() + 32 * args.size());
+    key = sql;
+    auto number = [&key](long long n) {
+        char digits[24];
+        key.append(digits, static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits));
+    };
     for (const Value& v : args) {
         key += '\0';
         key += static_cast<char>('0' + v.kind);
-        const std::string value =
-            v.kind == Value::integer ? std::to_string(v.i) : v.kind == Value::real ? std::to_string(v.d) : v.s;
-        key += std::to_string(value.size()) + ':' + value;
+        if (v.kind == Value::integer) {
+            char digits[24];
+            const size_t length = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, v.i).ptr - digits);
+            number(static_cast<long long>(length));
+            key += ':';
+            key.append(digits, length);
+            continue;
+        }
+        const std::string real = v.kind == Value::real ? std::to_string(v.d) : std::string();
+        const std::string& value = v.kind == Value::real ? real : v.s;
+        number(static_cast<long long>(value.size()));
+        key += ':';
+        key += value;
     }
     auto found = k->reads.find(key);
     if (found != k->reads.end()) return found->second;

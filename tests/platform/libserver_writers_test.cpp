@@ -104,6 +104,29 @@ TEST(TransactionIds, AnIdKeptForTheDatabaseIsPassedEvenWhenTheClockIsBehindIt) {
     EXPECT_EQ(libserver::transactionIdFor(file), "9999-01-01-00.00.00.000001");
 }
 
+TEST(TransactionIds, TheFileBesideTheDatabaseHoldsTheLastIdAndIsMadeAgainWhenDeleted) {
+    vlotest::TempDir dir("vlotxid");
+    const std::string file = dir.file("lib.db");
+    // A file that holds less than an id holds none.
+    vlotest::writeFile(file + ".txid", "9999-12");
+    const std::string first = libserver::transactionIdFor(file);
+    EXPECT_LT(first, "9999") << first;
+    EXPECT_EQ(vlotest::readFile(file + ".txid"), first);
+    const std::string second = libserver::transactionIdFor(file);
+    EXPECT_GT(second, first);
+    EXPECT_EQ(vlotest::readFile(file + ".txid"), second);
+    // Deleted meanwhile: made again, and what this process gave out is
+    // still passed.
+    ASSERT_EQ(unlink((file + ".txid").c_str()), 0);
+    const std::string third = libserver::transactionIdFor(file);
+    EXPECT_GT(third, second);
+    EXPECT_EQ(vlotest::readFile(file + ".txid"), third);
+    // Written by another process (here the test): read at the next id.
+    vlotest::writeFile(file + ".txid", "9998-12-31-23.59.59.999999");
+    EXPECT_EQ(libserver::transactionIdFor(file), "9999-01-01-00.00.00.000000");
+    EXPECT_EQ(vlotest::readFile(file + ".txid"), "9999-01-01-00.00.00.000000");
+}
+
 TEST(TransactionIds, AFreshIdIsTheClocksTimeInUTCToTheMicrosecond) {
     vlotest::TempDir dir("vlotxid");
     const time_t before = time(nullptr);
