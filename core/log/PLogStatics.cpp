@@ -62,6 +62,7 @@ _AccessorState::~_AccessorState() {
     if (factory == defaultFactory) {
         factory = nullptr;
         log = nullptr;
+        published.store(nullptr, std::memory_order_release);
     }
     delete defaultFactory;
     defaultFactory = nullptr;

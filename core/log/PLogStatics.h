@@ -30,6 +30,9 @@ struct _AccessorState {
     tqLogManagerFactory* factory = nullptr;
     tqLog* log = nullptr;
     tqLogManagerFactory* defaultFactory = nullptr;
+    // `log` as last written under the mutex, for the readers that only ask
+    // for it (a block builder asks for every element whether it traces).
+    std::atomic<tqLog*> published{nullptr};
     ~_AccessorState();
 };
 _AccessorState& _accessorState();

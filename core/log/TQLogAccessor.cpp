@@ -43,10 +43,12 @@ _ThrowLogInstaller gThrowLogInstaller __attribute__((init_priority(1001)));
 TQLogAccessor::~TQLogAccessor() = default;
 
 tqLog* TQLogAccessor::getInstance() {
-    PMutexWrapper guard(&plog::_accessorMutex(), 1);
     plog::_AccessorState& state = plog::_accessorState();
+    if (tqLog* held = state.published.load(std::memory_order_acquire)) return held;
+    PMutexWrapper guard(&plog::_accessorMutex(), 1);
     tqLogManagerFactory* factory = _installedFactory();
     if (!state.log) state.log = factory->makeLogManager();
+    state.published.store(state.log, std::memory_order_release);
     return state.log;
 }
 
@@ -59,6 +61,7 @@ tqLog* TQLogAccessor::getInstance(const char* name) {
 void TQLogAccessor::setLogManager(tqLog* log) {
     PMutexWrapper guard(&plog::_accessorMutex(), 1);
     plog::_accessorState().log = log;
+    plog::_accessorState().published.store(log, std::memory_order_release);
 }
 
 void TQLogAccessor::setLogManagerFactory(tqLogManagerFactory* factory) {
@@ -66,6 +69,7 @@ void TQLogAccessor::setLogManagerFactory(tqLogManagerFactory* factory) {
     plog::_AccessorState& state = plog::_accessorState();
     state.factory = factory;
     state.log = nullptr;
+    state.published.store(nullptr, std::memory_order_release);
 }
 
 int TQLogAccessor::setOptionValue(void* option, void* value) {
