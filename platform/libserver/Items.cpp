@@ -105,19 +105,22 @@ void writeComponent(Call& call, long compTypeId, const std::string& itemId, int1
     ensureItemTable(call, compTypeId);
     const std::string user = sessionUser(call), now = timestampNow();
     // A new component is one row written at once; one that is there keeps
-    // its creation and takes the rest.
+    // its creation and takes the rest: the values after its key and
+    // creation, in the same order (what the update sets is only spelt out
+    // for such a row).
     std::string columns = "ITEMID, COMPONENTID, VERSIONID, CREATETS, CREATEUSERID, LASTCHANGEDTS, LASTCHANGEDUSERID";
     std::string places = "?, ?, ?, ?, ?, ?, ?";
-    std::string set = "LASTCHANGEDTS = ?, LASTCHANGEDUSERID = ?";
+    std::vector<std::pair<std::string, const char*>> assigned;   // the columns after the first seven
     std::vector<Value> values = {txt(itemId), txt(compId), num(version), txt(now), txt(user), txt(now), txt(user)};
-    std::vector<Value> args = {txt(now), txt(user)};
-    const size_t insertedOnly = values.size() - args.size();   // the row's key and creation
-    auto add = [&](const std::string& column, const char* place, const char* assignment, Value value) {
-        columns += ", " + column;
-        places += std::string(", ") + place;
-        set += ", " + column + " = " + assignment;
-        values.push_back(value);
-        args.push_back(std::move(value));
+    constexpr size_t insertedOnly = 5;   // the row's key and creation
+    values.reserve(values.size() + 2 + c.attrs.size());
+    auto add = [&](std::string column, const char* place, const char* assignment, Value value) {
+        columns += ", ";
+        columns += column;
+        places += ", ";
+        places += place;
+        assigned.emplace_back(std::move(column), assignment);
+        values.push_back(std::move(value));
     };
     if (isRoot) {
         add("SEMANTICTYPE", "?", "?", num(semantic));
@@ -130,15 +133,14 @@ void writeComponent(Call& call, long compTypeId, const std::string& itemId, int1
     for (const WrittenAttr& a : c.attrs) {
         ensureAttrColumn(call, table, a.attrId);
         const auto [at, first] = placeOf.emplace(a.attrId, values.size());
-        if (first) {
-            add(quoted(attrColumn(a.attrId)), "?", "?", valueFor(a));
-        } else {
-            values[at->second] = valueFor(a);
-            args[at->second - insertedOnly] = values[at->second];
-        }
+        if (first) add(quoted(attrColumn(a.attrId)), "?", "?", valueFor(a));
+        else values[at->second] = valueFor(a);
     }
     query(call, "INSERT OR IGNORE INTO " + table + " (" + columns + ") VALUES (" + places + ")", values);
     if (sqlite3_changes(call.db) != 0) return;
+    std::string set = "LASTCHANGEDTS = ?, LASTCHANGEDUSERID = ?";
+    for (const auto& [column, assignment] : assigned) set += ", " + column + " = " + assignment;
+    std::vector<Value> args(values.begin() + insertedOnly, values.end());
     args.push_back(txt(itemId));
     args.push_back(txt(compId));
     args.push_back(num(version));

@@ -1,5 +1,6 @@
 #include "LSBlock.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -126,45 +127,51 @@ bool readBlock(const std::string& clob, const std::string& blob, std::vector<Ele
     }
     size_t at = 10;
     size_t textAt = 0;
+    // Each element is made where it stays: a request holds a hundred and
+    // more, every procedure call reads one.
+    elements.reserve(static_cast<size_t>(blobLength) / 10);
     while (at < static_cast<size_t>(blobLength)) {
         if (at + 8 > static_cast<size_t>(blobLength)) {
             error = "element header cut off";
             return false;
         }
-        Element e;
-        e.id = load<int16_t>(blob, at, swap);
-        e.type = load<uint16_t>(blob, at + 2, swap);
-        e.length = load<int32_t>(blob, at + 4, swap);
+        const int16_t id = load<int16_t>(blob, at, swap);
+        const uint16_t type = load<uint16_t>(blob, at + 2, swap);
+        const int32_t length = load<int32_t>(blob, at + 4, swap);
         at += 8;
-        const unsigned base = e.type > 500 ? e.type - 500u : e.type;
-        if (base < 1 || base > 6 || (e.type > 6 && e.type < 501) || e.type > 506) {
-            error = "unknown data type " + std::to_string(e.type);
+        const unsigned base = type > 500 ? type - 500u : type;
+        if (base < 1 || base > 6 || (type > 6 && type < 501) || type > 506) {
+            error = "unknown data type " + std::to_string(type);
             return false;
         }
-        if (e.length < 0) {
+        Element& e = elements.emplace_back();
+        e.id = id;
+        e.type = type;
+        e.length = length;
+        if (length < 0) {
             e.isNull = true;
-            elements.push_back(std::move(e));
             continue;
         }
         if (base == 1 || base == 5) {
             const size_t end = clob.find(std::string_view("\0\0\0\0", 4), textAt);
             if (end == std::string::npos || end + 4 > static_cast<size_t>(clobLength)) {
+                elements.pop_back();
                 error = "text without its four zero bytes";
                 return false;
             }
-            e.value = clob.substr(textAt, end - textAt);
+            e.value.assign(clob, textAt, end - textAt);
             textAt = end + 4;
         } else {
-            const size_t width = base == 2 ? 2 : base == 3 ? 4 : base == 6 ? 8 : static_cast<size_t>(e.length);
+            const size_t width = base == 2 ? 2 : base == 3 ? 4 : base == 6 ? 8 : static_cast<size_t>(length);
             if (at + width > static_cast<size_t>(blobLength)) {
+                elements.pop_back();
                 error = "value cut off";
                 return false;
             }
-            e.value = blob.substr(at, width);
-            if (swap && base != 4) std::string(e.value.rbegin(), e.value.rend()).swap(e.value);
+            e.value.assign(blob, at, width);
+            if (swap && base != 4) std::reverse(e.value.begin(), e.value.end());
             at += width;
         }
-        elements.push_back(std::move(e));
     }
     return true;
 }

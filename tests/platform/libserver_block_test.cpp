@@ -1,0 +1,105 @@
+// The library-server stand-in's reader of parameter blocks: what its writer
+// writes (in either byte order) reads back element by element, and a stream
+// that does not hold together is refused with the reason.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "LSBlock.h"
+
+namespace {
+
+using libserver::BlockWriter;
+using libserver::Element;
+using libserver::Parts;
+
+Parts sample(bool bigEndian) {
+    BlockWriter w(bigEndian);
+    w.text(53, "A1001").shortValue(107, -3).longValue(149, 70000).bigInt(138, 1LL << 40);
+    w.bytes(12, std::string("\x01\x00\x02", 3)).doubleValue(40, 0.5).null(33, 501).text(33, "");
+    return w.parts();
+}
+
+TEST(LibraryServerBlock, WhatTheWriterWritesReadsBackInEitherByteOrder) {
+    for (bool bigEndian : {false, true}) {
+        const Parts p = sample(bigEndian);
+        std::vector<Element> e;
+        std::string error;
+        ASSERT_TRUE(libserver::readBlock(p.clob, p.blob, e, error)) << error;
+        ASSERT_EQ(e.size(), 8u);
+        EXPECT_EQ(e[0].id, 53);
+        EXPECT_EQ(e[0].value, "A1001");
+        EXPECT_EQ(e[1].asShort(), -3);
+        EXPECT_EQ(e[2].asLong(), 70000);
+        EXPECT_EQ(e[3].asBigInt(), 1LL << 40);
+        EXPECT_EQ(e[4].value, std::string("\x01\x00\x02", 3)) << "bytes keep their order";
+        EXPECT_EQ(e[5].asDouble(), 0.5);
+        EXPECT_TRUE(e[6].isNull);
+        EXPECT_EQ(e[6].type, 501);
+        EXPECT_EQ(e[6].length, -1);
+        EXPECT_FALSE(e[7].isNull);
+        EXPECT_EQ(e[7].value, "");
+    }
+}
+
+TEST(LibraryServerBlock, AStreamThatDoesNotHoldTogetherIsRefusedWithItsReason) {
+    const Parts good = sample(false);
+    auto lengthsSay = [](std::string blob, int32_t clobLength, int32_t blobLength) {
+        std::memcpy(blob.data() + 2, &clobLength, 4);
+        std::memcpy(blob.data() + 6, &blobLength, 4);
+        return blob;
+    };
+    // One element of type `type` and length `length`, with `tail` after its header.
+    auto oneElement = [](uint16_t type, int32_t length, const std::string& tail) {
+        std::string blob(10, '\0');
+        const int16_t marker = -2, id = 7;
+        std::memcpy(blob.data(), &marker, 2);
+        blob.append(reinterpret_cast<const char*>(&id), 2);
+        blob.append(reinterpret_cast<const char*>(&type), 2);
+        blob.append(reinterpret_cast<const char*>(&length), 4);
+        blob += tail;
+        const int32_t clobLength = 1, blobLength = static_cast<int32_t>(blob.size());
+        std::memcpy(blob.data() + 2, &clobLength, 4);
+        std::memcpy(blob.data() + 6, &blobLength, 4);
+        return blob;
+    };
+    struct Case {
+        const char* what;
+        std::string clob, blob;
+        const char* error;
+        size_t readBefore;   // elements read before the fault
+    };
+    const Case cases[] = {
+        {"short header", good.clob, good.blob.substr(0, 9), "binary part shorter than its header", 0},
+        {"blob length past the part", good.clob,
+         lengthsSay(good.blob, static_cast<int32_t>(good.clob.size()), static_cast<int32_t>(good.blob.size()) + 1),
+         "part lengths do not match the parts", 0},
+        {"clob length past the part", good.clob,
+         lengthsSay(good.blob, static_cast<int32_t>(good.clob.size()) + 1, static_cast<int32_t>(good.blob.size())),
+         "part lengths do not match the parts", 0},
+        {"unknown type", std::string(1, '\0'), oneElement(7, 2, "xx"), "unknown data type 7", 0},
+        {"value cut off", std::string(1, '\0'), oneElement(3, 4, "xx"), "value cut off", 0},
+        {"text without its zeros", std::string("abc"), oneElement(1, 3, ""), "text without its four zero bytes", 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<Element> e;
+        std::string error;
+        EXPECT_FALSE(libserver::readBlock(c.clob, c.blob, e, error)) << c.what;
+        EXPECT_EQ(error, c.error) << c.what;
+        EXPECT_EQ(e.size(), c.readBefore) << c.what;
+    }
+    // A header cut inside the stated length.
+    std::string cut = oneElement(2, 2, "xx");
+    cut.resize(cut.size() - 5);
+    const int32_t clobLength = 1, blobLength = static_cast<int32_t>(cut.size());
+    std::memcpy(cut.data() + 2, &clobLength, 4);
+    std::memcpy(cut.data() + 6, &blobLength, 4);
+    std::vector<Element> e;
+    std::string error;
+    EXPECT_FALSE(libserver::readBlock(std::string(1, '\0'), cut, e, error));
+    EXPECT_EQ(error, "element header cut off");
+}
+
+}  // namespace
