@@ -64,6 +64,7 @@ _AccessorState::~_AccessorState() {
         log = nullptr;
         published.store(nullptr, std::memory_order_release);
     }
+    defaultInstalled.store(0, std::memory_order_release);
     delete defaultFactory;
     defaultFactory = nullptr;
 }

@@ -33,6 +33,11 @@ struct _AccessorState {
     // `log` as last written under the mutex, for the readers that only ask
     // for it (a block builder asks for every element whether it traces).
     std::atomic<tqLog*> published{nullptr};
+    // While the default factory is the installed one, the number of that
+    // installation (0 otherwise): it hands out one manager per name for as
+    // long as it lives, so a thread may keep the managers it was given.
+    std::atomic<uint64_t> defaultInstalled{0};
+    uint64_t installations = 0;   // under the mutex
     ~_AccessorState();
 };
 _AccessorState& _accessorState();

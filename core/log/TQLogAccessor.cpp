@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 #include "PLogStatics.h"
 #include "PMutexWrapper.h"
@@ -52,10 +54,46 @@ tqLog* TQLogAccessor::getInstance() {
     return state.log;
 }
 
+namespace {
+
+// The named managers this thread was given by the default factory, with
+// the installation they came from; every object of a connector asks for
+// its class's manager when it is made.
+// A name is known again by where it lies (the callers pass their class's
+// literal) and then by its characters.
+struct _NamedSeen {
+    uint64_t installation = 0;
+    const char* at = nullptr;
+    std::string name;
+    tqLog* log = nullptr;
+};
+constexpr size_t kNamedSeen = 64;
+thread_local _NamedSeen tNamedSeen[kNamedSeen];
+thread_local size_t tNamedNext = 0;
+
+}  // namespace
+
 tqLog* TQLogAccessor::getInstance(const char* name) {
+    plog::_AccessorState& state = plog::_accessorState();
+    const uint64_t installation = name != nullptr ? state.defaultInstalled.load(std::memory_order_acquire) : 0;
+    if (installation != 0)
+        for (const _NamedSeen& seen : tNamedSeen)
+            if (seen.at == name && seen.installation == installation && std::strcmp(seen.name.c_str(), name) == 0)
+                return seen.log;
     // Held throughout, so that two first requests for one name share a log.
     PMutexWrapper guard(&plog::_accessorMutex(), 1);
-    return _installedFactory()->makeLogManager(name);
+    tqLogManagerFactory* factory = _installedFactory();
+    tqLog* log = factory->makeLogManager(name);
+    if (name != nullptr && factory == state.defaultFactory) {
+        if (state.defaultInstalled.load(std::memory_order_relaxed) == 0)
+            state.defaultInstalled.store(++state.installations, std::memory_order_release);
+        _NamedSeen& kept = tNamedSeen[tNamedNext++ % kNamedSeen];
+        kept.installation = state.defaultInstalled.load(std::memory_order_relaxed);
+        kept.at = name;
+        kept.name = name;
+        kept.log = log;
+    }
+    return log;
 }
 
 void TQLogAccessor::setLogManager(tqLog* log) {
@@ -70,6 +108,7 @@ void TQLogAccessor::setLogManagerFactory(tqLogManagerFactory* factory) {
     state.factory = factory;
     state.log = nullptr;
     state.published.store(nullptr, std::memory_order_release);
+    state.defaultInstalled.store(0, std::memory_order_release);
 }
 
 int TQLogAccessor::setOptionValue(void* option, void* value) {

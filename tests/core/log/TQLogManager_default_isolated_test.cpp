@@ -20,6 +20,7 @@
 #include "TempConfigTree.h"
 #include "tqLog.h"
 #include "tqLogException.h"
+#include "tqLogManagerFactory.h"
 
 // The log keeps its configuration, counts and output for the whole process,
 // so every scenario here runs in a forked child of its own.
@@ -184,6 +185,35 @@ TEST_F(LogManagerTest, ErrorEntriesSpanSeveralLines) {
         EXPECT_TRUE(contains(written, std::string("\n\n\\[EXC\\]: ") + STAMP + common + "SampleError # audit" +
                                           who + "\\[LOC\\]: \\(sample\\.cpp:Sample::run\\):7\n\\[MSG\\]: boom \n\n$"))
             << written;
+    }));
+}
+
+// The default factory's manager of a name is the same on every thread and
+// for as long as it is installed; one installed in its place is asked
+// itself, and the default's managers come back with it.
+TEST_F(LogManagerTest, ANameKeepsItsManagerWhileTheDefaultFactoryIsInstalled) {
+    configure("");
+    EXPECT_TRUE(runInChild([this] {
+        enterScratchDirectory();
+        tqLog* audit = TQLogAccessor::getInstance("audit");
+        tqLog* other = TQLogAccessor::getInstance("other");
+        EXPECT_NE(audit, other);
+        EXPECT_EQ(TQLogAccessor::getInstance("audit"), audit);
+        tqLog* onAnotherThread = nullptr;
+        std::thread([&] { onAnotherThread = TQLogAccessor::getInstance("audit"); }).join();
+        EXPECT_EQ(onAnotherThread, audit);
+
+        struct OwnFactory : tqLogManagerFactory {
+            tqLog* makeLogManager(const char*) override { return given; }
+            tqLog* makeLogManager() override { return given; }
+            tqLog* given = nullptr;
+        } own;
+        own.given = other;
+        TQLogAccessor::setLogManagerFactory(&own);
+        EXPECT_EQ(TQLogAccessor::getInstance("audit"), other) << "the installed factory is asked";
+        TQLogAccessor::setLogManagerFactory(nullptr);
+        EXPECT_EQ(TQLogAccessor::getInstance("audit"), audit);
+        EXPECT_STREQ(static_cast<TQLogManager_default*>(TQLogAccessor::getInstance("other"))->getName(), "other");
     }));
 }
 
