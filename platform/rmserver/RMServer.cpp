@@ -653,7 +653,8 @@ void RMServer::_answer(int socket, Request& request, std::string& extra) {
         if (body < 0) return;
         keepConnection = keep;
         ObjectMeta meta{request.field("filename"), request.field("content-type"), "", "", request.field("item-id")};
-        uint64_t size = 0;
+        // Every byte of the body went into the file: its size is known.
+        uint64_t size = length;
         const RMStore::Result result =
             order == "store" ? _store.store(key, incoming, meta, tx, size, request.field("item-id"), body)
                              : _store.replace(key, incoming, meta, tx, size, body);

@@ -204,8 +204,10 @@ bool RMStore::_ensureCollection(const std::string& collection) {
 
 bool RMStore::_ensureMetaFolder(const std::string& collection) {
     std::string folder;
-    return fileName(collection, folder) && _ensureFolder(_root + "/.meta") &&
-           _ensureFolder(_root + "/.meta/" + folder);
+    if (!fileName(collection, folder) || !_ensureFolder(_root + "/.meta") || !_ensureFolder(_root + "/.meta/" + folder))
+        return false;
+    _metaFolders[collection] = true;
+    return true;
 }
 
 std::string RMStore::incomingPath() {
@@ -361,8 +363,16 @@ void RMStore::_synced(const ObjectKey& key) {
     std::string folder;
     if (!_sync || !fileName(key.collection, folder)) return;
     syncFolder(_root + "/" + folder);
-    const std::string meta = _root + "/.meta/" + folder;
-    if (exists(meta)) syncFolder(meta);
+    if (_hasMetaFolder(key.collection)) syncFolder(_root + "/.meta/" + folder);
+}
+
+bool RMStore::_hasMetaFolder(const std::string& collection) {
+    const auto known = _metaFolders.find(collection);
+    if (known != _metaFolders.end()) return known->second;
+    std::string folder;
+    const bool there = fileName(collection, folder) && exists(_root + "/.meta/" + folder);
+    _metaFolders[collection] = there;
+    return there;
 }
 
 // Undoes the changes in reverse order. Each step looks before it acts, so
@@ -424,11 +434,11 @@ RMStore::Result RMStore::_put(ObjectKey& key, const std::string& incoming, int i
         }
     } body{incomingFd >= 0 ? incomingFd : ::open(incoming.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC)};
     struct stat info {};
-    if (body.fd < 0 || fstat(body.fd, &info) != 0) {
+    if (body.fd < 0 || (incomingFd < 0 && fstat(body.fd, &info) != 0)) {
         unlink(incoming.c_str());
         return Result::Failed;
     }
-    length = static_cast<uint64_t>(info.st_size);
+    if (incomingFd < 0) length = static_cast<uint64_t>(info.st_size);
 
     std::lock_guard<std::mutex> lock(_mutex);
     // Whether the object is there, once a look has told.
@@ -489,7 +499,7 @@ RMStore::Result RMStore::_put(ObjectKey& key, const std::string& incoming, int i
     // An older layout's metadata file of a replaced object would hide
     // nothing (the attribute is read first) but is stale: it goes.
     const bool placed = rename(incoming.c_str(), content.c_str()) == 0;
-    if (placed && inFile && saved.empty()) unlink(metaPath.c_str());
+    if (placed && inFile && saved.empty() && _hasMetaFolder(key.collection)) unlink(metaPath.c_str());
     if (!placed || (!inFile && (!_ensureMetaFolder(key.collection) || !_writeMeta(metaPath, meta, key.name)))) {
         unlink(incoming.c_str());
         if (!saved.empty()) {

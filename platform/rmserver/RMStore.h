@@ -93,7 +93,8 @@ public:
     // `nameBase` + "." + a number (nameBase "" stands for "OBJ").
     // `incomingFd`, when not -1, is that file still open for writing, as
     // its writer left it: taken over too (closed here), so that the file is
-    // not opened again.
+    // not opened again; `length` then already holds what the writer wrote,
+    // so that the file is not asked its size either.
     Result store(ObjectKey& key, const std::string& incoming, ObjectMeta& meta, const TxKey& tx, uint64_t& length,
                  const std::string& nameBase = "", int incomingFd = -1);
     // New content for an existing object; its creation date and, when the
@@ -160,6 +161,11 @@ private:
     bool _sync = true;
     // The folders known to be there, so that a store makes none again.
     std::set<std::string> _folders;
+    // Whether each collection has a folder of the older layout's metadata
+    // files, looked at once: a collection without one has no stale file
+    // for a store to remove or a sync to reach.
+    std::map<std::string, bool> _metaFolders;
+    bool _hasMetaFolder(const std::string& collection);
     std::mutex _mutex;
     uint64_t _next = 0;
     std::map<std::string, Open> _journal;
