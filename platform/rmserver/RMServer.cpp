@@ -324,8 +324,6 @@ void RMServer::_work() {
         lock.unlock();
         _store.expire(std::chrono::seconds(_settings.txTimeout));
         _serve(id, connection);
-        lock.lock();
-        ++_idle;
     }
 }
 
@@ -370,11 +368,18 @@ void RMServer::_serve(uint64_t id, int socket) {
         while (recv(socket, rest, sizeof rest, MSG_DONTWAIT) > 0) {
         }
     }
-    std::lock_guard<std::mutex> lock(_mutex);
-    _connections.erase(id);
+    {
+        // The worker waits to accept again from here on.
+        std::lock_guard<std::mutex> lock(_mutex);
+        _connections.erase(id);
+        --_running;
+        ++_idle;
+        _ended.notify_all();
+    }
+    // Closed outside the lock, once no bound can reach it through the
+    // table: the close sends the connection's last segment, and the worker
+    // that has just accepted the client's next connection would wait for it.
     close(socket);
-    --_running;
-    _ended.notify_all();
 }
 
 void RMServer::_log(const std::string& line) const {
