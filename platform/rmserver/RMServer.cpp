@@ -324,8 +324,6 @@ void RMServer::_work() {
         lock.unlock();
         _store.expire(std::chrono::seconds(_settings.txTimeout));
         _serve(id, connection);
-        lock.lock();
-        ++_idle;
     }
 }
 
@@ -370,11 +368,18 @@ void RMServer::_serve(uint64_t id, int socket) {
         while (recv(socket, rest, sizeof rest, MSG_DONTWAIT) > 0) {
         }
     }
-    std::lock_guard<std::mutex> lock(_mutex);
-    _connections.erase(id);
+    {
+        // The worker waits to accept again from here on.
+        std::lock_guard<std::mutex> lock(_mutex);
+        _connections.erase(id);
+        --_running;
+        ++_idle;
+        _ended.notify_all();
+    }
+    // Closed outside the lock, once no bound can reach it through the
+    // table: the close sends the connection's last segment, and the worker
+    // that has just accepted the client's next connection would wait for it.
     close(socket);
-    --_running;
-    _ended.notify_all();
 }
 
 void RMServer::_log(const std::string& line) const {
@@ -452,8 +457,14 @@ bool RMServer::_tokenAllows(const Request& request, OpenObject& opened) {
     return true;
 }
 
-int RMServer::_receive(int socket, std::string& extra, uint64_t length, const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+int RMServer::_receive(int socket, std::string& extra, uint64_t length, bool newObject, std::string& path) {
+    int fd = -1;
+    if (newObject) {
+        fd = _store.newBody(path);
+    } else {
+        path = _store.incomingPath();
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    }
     bool written = fd >= 0;
     const bool whole = receiveBody(
         socket, extra, length,
@@ -474,7 +485,7 @@ int RMServer::_receive(int socket, std::string& extra, uint64_t length, const st
     // open file and syncs the body with it before it makes it the object.
     if (whole && written) return fd;
     if (fd >= 0) close(fd);
-    unlink(path.c_str());
+    if (!path.empty()) unlink(path.c_str());
     if (whole)
         _reply(socket, kServerError, {{1083, std::to_string(kCannotWrite)}, {999, "cannot keep the content"}});
     return -1;
@@ -648,17 +659,22 @@ void RMServer::_answer(int socket, Request& request, std::string& extra) {
     auto stored = [&](uint64_t size, const ObjectMeta& meta) { _stored(socket, key, size, meta); };
 
     if (withBody) {
-        const std::string incoming = _store.incomingPath();
-        const int body = _receive(socket, extra, length, incoming);
+        std::string incoming;
+        const int body = _receive(socket, extra, length, order == "store", incoming);
         if (body < 0) return;
         keepConnection = keep;
         ObjectMeta meta{request.field("filename"), request.field("content-type"), "", "", request.field("item-id")};
-        uint64_t size = 0;
+        // Every byte of the body went into the file: its size is known.
+        uint64_t size = length;
         const RMStore::Result result =
             order == "store" ? _store.store(key, incoming, meta, tx, size, request.field("item-id"), body)
                              : _store.replace(key, incoming, meta, tx, size, body);
         if (result != RMStore::Result::Done) return _failure(socket, result, "object");
-        return stored(size, meta);
+        stored(size, meta);
+        // With the reply out, the file for the next store is made now
+        // rather than while its client waits.
+        _store.makeSpareBodies();
+        return;
     }
     if (_answerOutside(socket, request, key, tx)) return;
     if (order == "store-from" || order == "store-from-async" || order == "replace-from" ||

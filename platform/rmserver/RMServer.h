@@ -117,9 +117,11 @@ private:
     bool _tokenAllows(const Request& request, OpenObject& opened);
     void _reply(int socket, const std::string& status, const std::vector<std::pair<int, std::string>>& variables);
     void _failure(int socket, RMStore::Result result, const std::string& what);
-    // The body, written to a new file at `path`: the file left open for the
-    // store to take over, or -1 (the refusal sent, when one is due).
-    int _receive(int socket, std::string& extra, uint64_t length, const std::string& path);
+    // The body, written to a new file (a nameless one, `path` left empty,
+    // for a new object where the store has them, else one at `path` in
+    // .incoming): the file left open for the store to take over, or -1 (the
+    // refusal sent, when one is due).
+    int _receive(int socket, std::string& extra, uint64_t length, bool newObject, std::string& path);
     bool _copyLocal(const std::string& from, const std::string& path);
     // `opened`, when it holds the object, is sent instead of opening it again.
     void _sendContent(int socket, const Request& request, const ObjectKey& key, OpenObject* opened = nullptr);

@@ -72,6 +72,71 @@ std::string withoutTrailingSlash(std::string path) {
 
 RMStore::RMStore(std::string root) : _root(withoutTrailingSlash(std::move(root))), _log(_root + "/.journal") {}
 
+RMStore::~RMStore() {
+    for (int fd : _spareBodies) close(fd);
+}
+
+namespace {
+
+// The name under which an open file can be given a name of its own.
+std::string openFileName(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// Gives the nameless open file `fd` the name `path`; fails when `path` is
+// taken.
+bool nameFile(int fd, const std::string& path) {
+    return linkat(AT_FDCWD, openFileName(fd).c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+}  // namespace
+
+int RMStore::_makeNameless() {
+    return ::open((_root + "/.incoming").c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600);
+}
+
+bool RMStore::_namelessWorks() {
+    const int fd = _makeNameless();
+    if (fd < 0) return false;
+    const std::string probe = _root + "/.incoming/probe";
+    const bool named = nameFile(fd, probe);
+    close(fd);
+    if (named) unlink(probe.c_str());
+    return named;
+}
+
+int RMStore::newBody(std::string& path) {
+    path.clear();
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (!_spareBodies.empty()) {
+            const int fd = _spareBodies.back();
+            _spareBodies.pop_back();
+            return fd;
+        }
+    }
+    if (_nameless) {
+        const int fd = _makeNameless();
+        if (fd >= 0) return fd;
+    }
+    path = incomingPath();
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+}
+
+void RMStore::makeSpareBodies() {
+    // A few: each worker takes one a store.
+    constexpr size_t kSpares = 2;
+    if (!_nameless) return;
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            if (_spareBodies.size() >= kSpares) return;
+        }
+        const int fd = _makeNameless();
+        if (fd < 0) return;
+        std::lock_guard<std::mutex> lock(_mutex);
+        _spareBodies.push_back(fd);
+    }
+}
+
 void RMStore::setSync(bool sync) {
     _sync = sync;
     _log.setSync(sync);
@@ -142,6 +207,9 @@ bool RMStore::open(std::string& error) {
     clearFolder(_root + "/.incoming");
     clearFolder(_root + "/.saved", kept);
     _syncFolder(_root);
+    // A body that is never in .incoming under a name leaves nothing there
+    // when the manager stops or crashes while it arrives.
+    _nameless = _namelessWorks();
     // Names in .saved and .incoming go on from where no former run went.
     timeval now{};
     gettimeofday(&now, nullptr);
@@ -204,8 +272,10 @@ bool RMStore::_ensureCollection(const std::string& collection) {
 
 bool RMStore::_ensureMetaFolder(const std::string& collection) {
     std::string folder;
-    return fileName(collection, folder) && _ensureFolder(_root + "/.meta") &&
-           _ensureFolder(_root + "/.meta/" + folder);
+    if (!fileName(collection, folder) || !_ensureFolder(_root + "/.meta") || !_ensureFolder(_root + "/.meta/" + folder))
+        return false;
+    _metaFolders[collection] = true;
+    return true;
 }
 
 std::string RMStore::incomingPath() {
@@ -276,7 +346,7 @@ bool readAttribute(int fd, const std::string& path, std::string& text) {
 
 }  // namespace
 
-bool RMStore::_prepare(int fd, const ObjectMeta& meta, const std::string& name, bool& inFile) {
+bool RMStore::_prepare(int fd, const ObjectMeta& meta, const std::string& name, bool& inFile, bool keepOpen) {
     if (fd < 0) return false;
     const std::string text = metaText(meta, name);
     // A file system that keeps no attributes, or none this large (a long
@@ -286,6 +356,7 @@ bool RMStore::_prepare(int fd, const ObjectMeta& meta, const std::string& name, 
     // rename that makes them the object. This is the one sync of a body:
     // whoever wrote it into .incoming left that to here.
     const bool synced = !_sync || fsync(fd) == 0;
+    if (keepOpen) return synced;
     return close(fd) == 0 && synced;
 }
 
@@ -361,8 +432,16 @@ void RMStore::_synced(const ObjectKey& key) {
     std::string folder;
     if (!_sync || !fileName(key.collection, folder)) return;
     syncFolder(_root + "/" + folder);
-    const std::string meta = _root + "/.meta/" + folder;
-    if (exists(meta)) syncFolder(meta);
+    if (_hasMetaFolder(key.collection)) syncFolder(_root + "/.meta/" + folder);
+}
+
+bool RMStore::_hasMetaFolder(const std::string& collection) {
+    const auto known = _metaFolders.find(collection);
+    if (known != _metaFolders.end()) return known->second;
+    std::string folder;
+    const bool there = fileName(collection, folder) && exists(_root + "/.meta/" + folder);
+    _metaFolders[collection] = there;
+    return there;
 }
 
 // Undoes the changes in reverse order. Each step looks before it acts, so
@@ -416,6 +495,12 @@ void RMStore::_dropSaved(const std::vector<JournalRecord>& entries) {
 
 RMStore::Result RMStore::_put(ObjectKey& key, const std::string& incoming, int incomingFd, ObjectMeta& meta,
                               const TxKey& tx, uint64_t& length, bool replacing, const std::string& nameBase) {
+    // A nameless body (newBody) is named straight into place, and closed
+    // only once it has its name: closed before, it would be gone.
+    const bool nameless = incoming.empty();
+    auto dropIncoming = [&] {
+        if (!nameless) unlink(incoming.c_str());
+    };
     // The body's file, open until _prepare closes it.
     struct Body {
         int fd;
@@ -424,11 +509,11 @@ RMStore::Result RMStore::_put(ObjectKey& key, const std::string& incoming, int i
         }
     } body{incomingFd >= 0 ? incomingFd : ::open(incoming.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC)};
     struct stat info {};
-    if (body.fd < 0 || fstat(body.fd, &info) != 0) {
-        unlink(incoming.c_str());
+    if (body.fd < 0 || (incomingFd < 0 && fstat(body.fd, &info) != 0) || (nameless && replacing)) {
+        dropIncoming();
         return Result::Failed;
     }
-    length = static_cast<uint64_t>(info.st_size);
+    if (incomingFd < 0) length = static_cast<uint64_t>(info.st_size);
 
     std::lock_guard<std::mutex> lock(_mutex);
     // Whether the object is there, once a look has told.
@@ -443,20 +528,20 @@ RMStore::Result RMStore::_put(ObjectKey& key, const std::string& incoming, int i
     }
     std::string content, metaPath;
     if (!_paths(key, content, metaPath)) {
-        unlink(incoming.c_str());
+        dropIncoming();
         return Result::BadName;
     }
     if (_heldByOther(content, tx)) {
-        unlink(incoming.c_str());
+        dropIncoming();
         return Result::Held;
     }
     const bool present = !absent && exists(content);
     if (present != replacing) {
-        unlink(incoming.c_str());
+        dropIncoming();
         return present ? Result::Exists : Result::Missing;
     }
     if (!_ensureCollection(key.collection)) {
-        unlink(incoming.c_str());
+        dropIncoming();
         return Result::Failed;
     }
     meta.updated = timestamp(6);
@@ -473,8 +558,9 @@ RMStore::Result RMStore::_put(ObjectKey& key, const std::string& incoming, int i
     bool inFile = true;
     const int fd = body.fd;
     body.fd = -1;
-    if (!_prepare(fd, meta, key.name, inFile)) {
-        unlink(incoming.c_str());
+    Body held{nameless ? fd : -1};
+    if (!_prepare(fd, meta, key.name, inFile, nameless)) {
+        dropIncoming();
         return Result::Failed;
     }
     std::string saved;
@@ -482,20 +568,31 @@ RMStore::Result RMStore::_put(ObjectKey& key, const std::string& incoming, int i
         JournalRecord record{replacing ? 'S' : 'C', "", key.collection, key.name, "", "", ""};
         if (replacing) record.saved = saved = _root + "/.saved/" + std::to_string(++_next);
         if (!_note(tx, record) || (replacing && !_saveCopy(content, metaPath, saved))) {
-            unlink(incoming.c_str());
+            dropIncoming();
             return Result::Failed;
         }
     }
+    bool placed = false;
+    if (nameless) {
+        placed = nameFile(fd, content);
+        held.fd = -1;
+        if (close(fd) != 0 && placed) {
+            unlink(content.c_str());
+            placed = false;
+        }
+    } else {
+        placed = rename(incoming.c_str(), content.c_str()) == 0;
+    }
     // An older layout's metadata file of a replaced object would hide
     // nothing (the attribute is read first) but is stale: it goes.
-    const bool placed = rename(incoming.c_str(), content.c_str()) == 0;
-    if (placed && inFile && saved.empty()) unlink(metaPath.c_str());
+    if (placed && inFile && saved.empty() && _hasMetaFolder(key.collection)) unlink(metaPath.c_str());
     if (!placed || (!inFile && (!_ensureMetaFolder(key.collection) || !_writeMeta(metaPath, meta, key.name)))) {
-        unlink(incoming.c_str());
+        dropIncoming();
         if (!saved.empty()) {
             rename(saved.c_str(), content.c_str());
             rename((saved + ".meta").c_str(), metaPath.c_str());
-        } else if (!replacing) {
+        } else if (!replacing && (placed || !nameless)) {
+            // A nameless body that found its name taken leaves what holds it.
             unlink(content.c_str());
         }
         return Result::Failed;

@@ -68,6 +68,9 @@ public:
     enum class Result { Done, Exists, Missing, BadName, Failed, Held };
 
     explicit RMStore(std::string root);
+    ~RMStore();
+    RMStore(const RMStore&) = delete;
+    RMStore& operator=(const RMStore&) = delete;
 
     // Off: nothing is synced (content, folders, journal), so a crash of the
     // machine may lose what was reported done. For measurements only.
@@ -85,6 +88,15 @@ public:
 
     // A fresh path in .incoming for a body about to arrive.
     std::string incomingPath();
+    // A file for the body of a new object about to arrive, open for
+    // writing: where the file system has them, a nameless file, made ahead
+    // by makeSpareBodies (`path` left empty), that a store names straight
+    // into its collection; else a new file at a fresh path in .incoming.
+    // -1 when none can be made.
+    int newBody(std::string& path);
+    // Makes the nameless files the next stores take, so that a store does
+    // not wait for its file to be made (called once a reply is out).
+    void makeSpareBodies();
 
     // A new object from the file at `incoming` (taken over: renamed into
     // place or removed). `meta.created` and `meta.updated` are set here.
@@ -93,7 +105,9 @@ public:
     // `nameBase` + "." + a number (nameBase "" stands for "OBJ").
     // `incomingFd`, when not -1, is that file still open for writing, as
     // its writer left it: taken over too (closed here), so that the file is
-    // not opened again.
+    // not opened again; `length` then already holds what the writer wrote,
+    // so that the file is not asked its size either. An empty `incoming`
+    // with `incomingFd` is a nameless body from newBody.
     Result store(ObjectKey& key, const std::string& incoming, ObjectMeta& meta, const TxKey& tx, uint64_t& length,
                  const std::string& nameBase = "", int incomingFd = -1);
     // New content for an existing object; its creation date and, when the
@@ -138,7 +152,11 @@ private:
     // body, syncs and closes it: false when it cannot; `inFile` false when
     // the file keeps no such attribute (the metadata then goes to a file of
     // its own).
-    bool _prepare(int fd, const ObjectMeta& meta, const std::string& name, bool& inFile);
+    // A nameless body (`keepOpen`) stays open, as closing it would free it.
+    bool _prepare(int fd, const ObjectMeta& meta, const std::string& name, bool& inFile, bool keepOpen);
+    // Whether a nameless file made in .incoming can be given a name.
+    bool _namelessWorks();
+    int _makeNameless();
     bool _writeMeta(const std::string& path, const ObjectMeta& meta, const std::string& name);
     // The metadata of the object `name`: from the content file's attribute
     // (of `fd` when it is open), else from an older layout's file at `path`.
@@ -160,6 +178,14 @@ private:
     bool _sync = true;
     // The folders known to be there, so that a store makes none again.
     std::set<std::string> _folders;
+    // Whether each collection has a folder of the older layout's metadata
+    // files, looked at once: a collection without one has no stale file
+    // for a store to remove or a sync to reach.
+    std::map<std::string, bool> _metaFolders;
+    bool _hasMetaFolder(const std::string& collection);
+    // Nameless bodies made ahead (under _mutex), where they work.
+    bool _nameless = false;
+    std::vector<int> _spareBodies;
     std::mutex _mutex;
     uint64_t _next = 0;
     std::map<std::string, Open> _journal;
