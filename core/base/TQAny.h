@@ -214,6 +214,8 @@ private:
     Value _value;
 
     friend VLO_EXPORT std::ostream& operator<<(std::ostream& out, const TQAny& any);
+    // Its adding of an element tells a plain copy apart without a call.
+    friend class TQSequentialCollection;
 };
 
 VLO_EXPORT std::ostream& operator<<(std::ostream& out, const TQAny& any);

@@ -223,8 +223,7 @@ void TQSequentialCollection::_freeNode(PNode* node) {
     _freeNodes = node;
 }
 
-void TQSequentialCollection::addElement(const TQAny& element) {
-    PNode* node = _newNode(element);
+void TQSequentialCollection::_link(PNode* node) {
     node->next = nullptr;
     node->previous = _tail;
     if (_tail) _tail->next = node;
@@ -232,6 +231,24 @@ void TQSequentialCollection::addElement(const TQAny& element) {
     _tail = node;
     ++_cardinality;
 }
+
+// A cursor fills a block of results one element at a time, each a data
+// object into a cell never used: that case alone is handled here, with the
+// copy made inline, so that it saves and restores no registers; a waiting
+// removed room, a new block or a copy of its own go the longer way.
+[[gnu::hot]] void TQSequentialCollection::addElement(const TQAny& element) {
+    auto* cell = static_cast<PCell*>(_unused);
+    if (_freeNodes != nullptr || cell == _unusedEnd || TQAny::_isOwned(element._typeCode)) {
+        _addElementSlowly(element);
+        return;
+    }
+    PNode* node = &cell->node;
+    node->value = new (cell->value) TQAny(element);
+    _unused = cell + 1;
+    _link(node);
+}
+
+[[gnu::noinline]] void TQSequentialCollection::_addElementSlowly(const TQAny& element) { _link(_newNode(element)); }
 
 void TQSequentialCollection::insertElementAt(const TQAny& element, tqIterator& where) {
     PNode* at = _nodeAt(where, "TQSequentialCollection::insertElementAt");

@@ -90,6 +90,10 @@ private:
     struct PBlock;
     // A node holding a copy of `element`, not yet linked.
     PNode* _newNode(const TQAny& element);
+    // addElement for every case but the plain copy into a cell never used.
+    void _addElementSlowly(const TQAny& element);
+    // Links `node` after the last element.
+    void _link(PNode* node);
     // Deletes the node's copy; the node and the copy's room are free again.
     void _freeNode(PNode* node);
     // A block of `cells` cells, which become the unused cells handed out next.

@@ -23,8 +23,21 @@ PNode* TQSequentialIterator::_headOf(const TQSequentialCollection& collection) {
 PNode* TQSequentialIterator::_tailOf(const TQSequentialCollection& collection) { return collection._tail; }
 
 // Before the first element and past the end both start from the head.
-TQAny* TQSequentialIterator::next() {
-    _current = _current ? _current->next : _sequence()._head;
+// A walk calls this once for every element: the step from one element to
+// the next saves no registers and writes only the position. An iterator
+// that stands on an element is never before the first (every move that
+// puts it on one clears the mark), so the mark is written only on the way
+// from the head.
+[[gnu::hot]] TQAny* TQSequentialIterator::next() {
+    PNode* node = _current;
+    if (node == nullptr) return _nextFromHead();
+    node = node->next;
+    _current = node;
+    return node != nullptr ? node->value : nullptr;
+}
+
+[[gnu::noinline]] TQAny* TQSequentialIterator::_nextFromHead() {
+    _current = _sequence()._head;
     _beforeFirst = 0;
     return _current ? _current->value : nullptr;
 }

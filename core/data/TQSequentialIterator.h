@@ -38,6 +38,8 @@ protected:
 private:
     TQSequentialIterator& operator=(const TQSequentialIterator&) = delete;
     const TQSequentialCollection& _sequence() const;
+    // next() from before the first element or past the end.
+    TQAny* _nextFromHead();
 
     TQSequentialCollection::PNode* _current;
     int _beforeFirst;

@@ -274,6 +274,64 @@ TEST(TQSequentialCollection, RoomMadeAheadKeepsEveryElement) {
     }
 }
 
+// Numbers and data objects are copied into the next cell never used
+// without a call; texts, rooms freed by a removal and new blocks take the
+// longer way. Mixed in any order, every element keeps its value and its
+// place both ways, and its count.
+TEST(TQSequentialCollection, PlainAndHeldElementsKeepTheirPlaceBothWays) {
+    struct Case { int count, textEvery; unsigned long reserved; int removed; };
+    const Case cases[] = {
+        {5, 0, 0, 0},   {9, 1, 0, 0},    {300, 0, 0, 0},  {300, 3, 0, 0},
+        {50, 0, 50, 0}, {50, 7, 50, 10}, {20, 2, 0, 20},  {200, 0, 0, 130},
+    };
+    for (const Case& k : cases) {
+        TQSequentialCollection c;
+        tqDataObjectBase* objects = reinterpret_cast<tqDataObjectBase*>(&c);  // only compared, never used
+        std::vector<std::string> expected;
+        auto add = [&](int i) {
+            if (k.textEvery != 0 && i % k.textEvery == 0) {
+                c.addElement(TQAny(TQString(("t" + std::to_string(i)).c_str())));
+                expected.push_back("t" + std::to_string(i));
+            } else if (i % 2 == 0) {
+                c.addElement(TQAny(static_cast<long>(i)));
+                expected.push_back(std::to_string(i));
+            } else {
+                c.addElement(TQAny(objects + i));
+                expected.push_back("o" + std::to_string(i));
+            }
+        };
+        auto describe = [&](const TQAny* e) -> std::string {
+            if (e == nullptr) return "null";
+            switch (e->typeCode()) {
+                case TQAny::tc_string: return textOf(e);
+                case TQAny::tc_long: return std::to_string(static_cast<long>(*e));
+                case TQAny::tc_dobase: return "o" + std::to_string(static_cast<tqDataObjectBase*>(*e) - objects);
+                default: return "?";
+            }
+        };
+        c.reserve(k.reserved);
+        for (int i = 0; i < k.count; ++i) add(i);
+        for (int i = 0; i < k.removed; ++i) {
+            TQSequentialIterator it(c);
+            it.next();
+            c.removeElementAt(it);
+            expected.erase(expected.begin());
+        }
+        for (int i = 0; i < k.count; ++i) add(k.count + i);
+        EXPECT_EQ(c.cardinality(), expected.size()) << k.count << "/" << k.textEvery;
+        std::vector<std::string> forward, backward;
+        TQSequentialIterator it(c);
+        for (TQAny* e = it.next(); e != nullptr; e = it.next()) forward.push_back(describe(e));
+        EXPECT_EQ(forward, expected) << k.count << "/" << k.textEvery;
+        if (it.setToLast()) {
+            backward.push_back(describe(it.at()));
+            for (TQAny* e = it.previous(); e != nullptr; e = it.previous()) backward.push_back(describe(e));
+        }
+        std::reverse(backward.begin(), backward.end());
+        EXPECT_EQ(backward, expected) << k.count << "/" << k.textEvery;
+    }
+}
+
 // Emptied with its room kept, a collection answers as an empty one and
 // takes any number of elements again, after a sort or removals too; the
 // first element added takes the room the first one removed held, and the
