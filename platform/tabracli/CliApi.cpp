@@ -534,7 +534,8 @@ SQLRETURN SQLBindCol(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT cType, SQLP
     return SQL_SUCCESS;
 }
 
-SQLRETURN SQLFetch(SQLHSTMT stmt) {
+// Called for every row a program reads: laid out beside the fetch's code.
+[[gnu::hot]] SQLRETURN SQLFetch(SQLHSTMT stmt) {
     STMT_ENTRY("SQLFetch");
     return s->fetch(s->rowArraySize);
 }

@@ -40,8 +40,10 @@ struct Handle {
         diags.clear();
         nextError = 0;
     }
-    SQLRETURN error(const char* state, int native, const std::string& message);
-    void warn(const char* state, const std::string& message);
+    // Failures and warnings are the rare way out of every call: kept out of
+    // line, so that the code a fetched row runs through stays short.
+    [[gnu::cold]] SQLRETURN error(const char* state, int native, const std::string& message);
+    [[gnu::cold]] void warn(const char* state, const std::string& message);
 };
 
 const uint32_t kEnvMagic = 0x54454e56, kDbcMagic = 0x54444243, kStmtMagic = 0x5453544d;
@@ -295,6 +297,14 @@ private:
     SQLRETURN _runCall();
     SQLRETURN _callParams(ProcedureCall& call);
     SQLRETURN _writeColumn(const Cell& cell, const ColumnInfo& info, const ColBinding& b, SQLULEN row);
+    // _writeColumn's kinds that few results bind (a file, a locator, wide
+    // text) and its outcomes other than success.
+    SQLRETURN _writeToFile(const Cell& cell, const ColumnInfo& info, const ColBinding& b);
+    SQLRETURN _writeLocator(const Cell& cell, const ColumnInfo& info, SQLSMALLINT cType, char* base,
+                            SQLLEN* indicator);
+    SQLRETURN _writeWide(const Cell& cell, const ColumnInfo& info, const ColBinding& b, char* base,
+                         SQLLEN* indicator);
+    SQLRETURN _writeOutcome(const Outcome& o);
     // The number and date texts a fetch makes, kept for the statement's
     // life so that converting a column makes no string of its own.
     std::string _fetchScratch;

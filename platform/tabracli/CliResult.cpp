@@ -15,7 +15,7 @@ int SqliteResult::prefetch() {
     return _pending;
 }
 
-int SqliteResult::step() {
+[[gnu::hot]] int SqliteResult::step() {
     if (_done) return SQLITE_DONE;   // SQLite would run the statement again
     int rc;
     if (_pending >= 0) {
@@ -35,7 +35,7 @@ int SqliteResult::step() {
 // every call of the client holds, and before the statement steps again.
 Cell SqliteResult::cell(int i) { return liveCell(i); }
 
-Cell SqliteResult::liveCell(int i) {
+[[gnu::hot]] Cell SqliteResult::liveCell(int i) {
     Cell c;
     sqlite3_value* v = sqlite3_column_value(_st, i);
     c.kind = sqlite3_value_type(v);

@@ -696,7 +696,53 @@ static bool isLocatorCType(SQLSMALLINT c) {
     return c == SQL_C_BLOB_LOCATOR || c == SQL_C_CLOB_LOCATOR || c == SQL_C_DBCLOB_LOCATOR;
 }
 
-SQLRETURN Stmt::_writeColumn(const Cell& cell, const ColumnInfo& info, const ColBinding& b, SQLULEN row) {
+// A column bound to a file: its value written there, or its indicator set
+// for NULL.
+[[gnu::noinline, gnu::cold]] SQLRETURN Stmt::_writeToFile(const Cell& cell, const ColumnInfo& info,
+                                                          const ColBinding& b) {
+    if (cell.kind == SQLITE_NULL) {
+        if (b.fileIndicator) *b.fileIndicator = SQL_NULL_DATA;
+        return SQL_SUCCESS;
+    }
+    std::string_view data = charForm(cell, info.type, _fetchScratch);
+    std::string name = fileNameOf(b.fileName, b.fileNameLength);
+    SQLUINTEGER options = b.fileOptions ? *b.fileOptions : SQL_FILE_OVERWRITE;
+    int flags = O_WRONLY | O_CREAT | (options == SQL_FILE_CREATE ? O_EXCL : options == SQL_FILE_APPEND ? O_APPEND : O_TRUNC);
+    int fd = ::open(name.c_str(), flags, 0644);
+    if (fd < 0) return error("HY000", -904, "Cannot write the file bound to a column.");
+    ssize_t written = ::write(fd, data.data(), data.size());
+    ::close(fd);
+    if (written != ssize_t(data.size())) return error("HY000", -904, "Cannot write the file bound to a column.");
+    if (b.fileLength) *b.fileLength = SQLINTEGER(data.size());
+    if (b.fileIndicator) *b.fileIndicator = SQLINTEGER(data.size());
+    return SQL_SUCCESS;
+}
+
+[[gnu::noinline, gnu::cold]] SQLRETURN Stmt::_writeLocator(const Cell& cell, const ColumnInfo& info,
+                                                           SQLSMALLINT cType, char* base, SQLLEN* indicator) {
+    std::string_view data = charForm(cell, info.type, _fetchScratch);
+    SQLINTEGER loc = addLocator(cType, cType == SQL_C_DBCLOB_LOCATOR ? utf8ToUtf16(data) : std::string(data));
+    if (base) std::memcpy(base, &loc, sizeof loc);
+    if (indicator) *indicator = sizeof loc;
+    return SQL_SUCCESS;
+}
+
+[[gnu::noinline, gnu::cold]] SQLRETURN Stmt::_writeWide(const Cell& cell, const ColumnInfo& info,
+                                                        const ColBinding& b, char* base, SQLLEN* indicator) {
+    std::string wide = utf8ToUtf16(charForm(cell, info.type, _fetchScratch));
+    return _writeOutcome(writeVariable(wide, 0, base, b.capacity, indicator, 2, nullptr));
+}
+
+[[gnu::noinline]] SQLRETURN Stmt::_writeOutcome(const Outcome& o) {
+    if (o.rc == SQL_ERROR) return error(o.state, -302, o.message);
+    if (o.rc == SQL_SUCCESS_WITH_INFO) warn(o.state, o.message);
+    return o.rc;
+}
+
+// Every fetched row runs through here for each of its bound columns: the
+// kinds most results bind are written in line, the others apart.
+[[gnu::hot]] SQLRETURN Stmt::_writeColumn(const Cell& cell, const ColumnInfo& info, const ColBinding& b,
+                                          SQLULEN row) {
     SQLSMALLINT cType = b.cType == SQL_C_DEFAULT ? defaultCType(info.type.sqlType) : b.cType;
     char* base = static_cast<char*>(b.buffer);
     char* ind = reinterpret_cast<char*>(b.indicator);
@@ -717,56 +763,34 @@ SQLRETURN Stmt::_writeColumn(const Cell& cell, const ColumnInfo& info, const Col
     if (ind) ind += offset;
     SQLLEN* indicator = reinterpret_cast<SQLLEN*>(ind);
 
-    std::string& scratch = _fetchScratch;
-    if (b.file) {
-        if (cell.kind == SQLITE_NULL) {
-            if (b.fileIndicator) *b.fileIndicator = SQL_NULL_DATA;
-            return SQL_SUCCESS;
-        }
-        std::string_view data = charForm(cell, info.type, scratch);
-        std::string name = fileNameOf(b.fileName, b.fileNameLength);
-        SQLUINTEGER options = b.fileOptions ? *b.fileOptions : SQL_FILE_OVERWRITE;
-        int flags = O_WRONLY | O_CREAT | (options == SQL_FILE_CREATE ? O_EXCL : options == SQL_FILE_APPEND ? O_APPEND : O_TRUNC);
-        int fd = ::open(name.c_str(), flags, 0644);
-        if (fd < 0) return error("HY000", -904, "Cannot write the file bound to a column.");
-        ssize_t written = ::write(fd, data.data(), data.size());
-        ::close(fd);
-        if (written != ssize_t(data.size())) return error("HY000", -904, "Cannot write the file bound to a column.");
-        if (b.fileLength) *b.fileLength = SQLINTEGER(data.size());
-        if (b.fileIndicator) *b.fileIndicator = SQLINTEGER(data.size());
-        return SQL_SUCCESS;
-    }
+    if (b.file) [[unlikely]]
+        return _writeToFile(cell, info, b);
     if (cell.kind == SQLITE_NULL) {
-        if (!indicator) return error("22002", -305, "A NULL value needs an indicator variable.");
+        if (!indicator) [[unlikely]]
+            return error("22002", -305, "A NULL value needs an indicator variable.");
         *indicator = SQL_NULL_DATA;
         return SQL_SUCCESS;
     }
-    if (isLocatorCType(cType)) {
-        std::string_view data = charForm(cell, info.type, scratch);
-        SQLINTEGER loc = addLocator(cType, cType == SQL_C_DBCLOB_LOCATOR ? utf8ToUtf16(data) : std::string(data));
-        if (base) std::memcpy(base, &loc, sizeof loc);
-        if (indicator) *indicator = sizeof loc;
-        return SQL_SUCCESS;
-    }
+    if (isLocatorCType(cType)) [[unlikely]]
+        return _writeLocator(cell, info, cType, base, indicator);
     Outcome o;
     if (cType == SQL_C_CHAR || cType == SQL_C_BINARY) {
-        o = writeVariable(charForm(cell, info.type, scratch), 0, base, b.capacity, indicator,
+        o = writeVariable(charForm(cell, info.type, _fetchScratch), 0, base, b.capacity, indicator,
                           cType == SQL_C_CHAR ? 1 : 0, nullptr);
-    } else if (cType == SQL_C_DBCHAR) {
-        std::string wide = utf8ToUtf16(charForm(cell, info.type, scratch));
-        o = writeVariable(wide, 0, base, b.capacity, indicator, 2, nullptr);
+    } else if (cType == SQL_C_DBCHAR) [[unlikely]] {
+        return _writeWide(cell, info, b, base, indicator);
     } else {
         if (!base) return SQL_SUCCESS;
         o = writeFixed(cell, cType, base);
         if (o.rc == SQL_SUCCESS && indicator) *indicator = SQLLEN(fixedSize(cType));
     }
-    if (o.rc == SQL_ERROR) return error(o.state, -302, o.message);
-    if (o.rc == SQL_SUCCESS_WITH_INFO) warn(o.state, o.message);
-    return o.rc;
+    if (o.rc != SQL_SUCCESS) [[unlikely]]
+        return _writeOutcome(o);
+    return SQL_SUCCESS;
 }
 
-SQLRETURN Stmt::fetch(SQLULEN rows) {
-    if (!current) return error("24000", -501, "The cursor is not open.");
+[[gnu::hot]] SQLRETURN Stmt::fetch(SQLULEN rows) {
+    if (!current) [[unlikely]] return error("24000", -501, "The cursor is not open.");
     gdColumn = 0;
     if (rows == 0) rows = 1;
     SQLULEN fetched = 0;

@@ -48,47 +48,52 @@ bool parseSize(const std::string& text, SQLULEN& out) {
 
 Outcome fail(const char* state, const char* message) { return Outcome{SQL_ERROR, state, message}; }
 
-bool toInteger(const Cell& c, int64_t& out) {
+// A text read as an integer or as a double: few bound results hold one.
+[[gnu::noinline, gnu::cold]] bool textToInteger(const Cell& c, int64_t& out) {
+    std::string t(c.p, c.n);
+    const char* s = t.c_str();
+    while (*s == ' ') ++s;
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(s, &end, 10);
+    while (end && *end == ' ') ++end;
+    if (end != s && end && *end == '\0' && errno == 0) {
+        out = v;
+        return true;
+    }
+    double d = std::strtod(s, &end);
+    while (end && *end == ' ') ++end;
+    if (end == s || !end || *end != '\0' || !(d > -9.3e18 && d < 9.3e18)) return false;
+    out = int64_t(d);
+    return true;
+}
+
+[[gnu::noinline, gnu::cold]] bool textToDouble(const Cell& c, double& out) {
+    std::string t(c.p, c.n);
+    const char* s = t.c_str();
+    char* end = nullptr;
+    out = std::strtod(s, &end);
+    while (end && *end == ' ') ++end;
+    return end != s && end && *end == '\0';
+}
+
+inline bool toInteger(const Cell& c, int64_t& out) {
     switch (c.kind) {
     case SQLITE_INTEGER: out = c.i; return true;
     case SQLITE_FLOAT:
         if (!(c.d > -9.3e18 && c.d < 9.3e18)) return false;
         out = int64_t(c.d);
         return true;
-    case SQLITE_TEXT: {
-        std::string t(c.p, c.n);
-        const char* s = t.c_str();
-        while (*s == ' ') ++s;
-        char* end = nullptr;
-        errno = 0;
-        long long v = std::strtoll(s, &end, 10);
-        while (end && *end == ' ') ++end;
-        if (end != s && end && *end == '\0' && errno == 0) {
-            out = v;
-            return true;
-        }
-        double d = std::strtod(s, &end);
-        while (end && *end == ' ') ++end;
-        if (end == s || !end || *end != '\0' || !(d > -9.3e18 && d < 9.3e18)) return false;
-        out = int64_t(d);
-        return true;
-    }
+    case SQLITE_TEXT: return textToInteger(c, out);
     default: return false;
     }
 }
 
-bool toDouble(const Cell& c, double& out) {
+inline bool toDouble(const Cell& c, double& out) {
     switch (c.kind) {
     case SQLITE_INTEGER: out = double(c.i); return true;
     case SQLITE_FLOAT: out = c.d; return true;
-    case SQLITE_TEXT: {
-        std::string t(c.p, c.n);
-        const char* s = t.c_str();
-        char* end = nullptr;
-        out = std::strtod(s, &end);
-        while (end && *end == ' ') ++end;
-        return end != s && end && *end == '\0';
-    }
+    case SQLITE_TEXT: return textToDouble(c, out);
     default: return false;
     }
 }
@@ -356,36 +361,54 @@ bool scaledFixed(double d, int scale, char* out, size_t room, char*& end) {
 
 }  // namespace
 
-std::string_view charForm(const Cell& c, const TypeInfo& type, std::string& scratch) {
+namespace {
+
+// The conversions of a number that the short way of charForm leaves: kept
+// apart, so that a row's columns run through little code.
+[[gnu::noinline]] std::string_view integerText(int64_t i, bool decimal, SQLSMALLINT scale, std::string& scratch) {
+    scratch = std::to_string(i);
+    if (decimal) {
+        scratch.push_back('.');
+        scratch.append(size_t(scale), '0');
+    }
+    return scratch;
+}
+
+[[gnu::noinline]] std::string_view fixedText(double d, int scale, std::string& scratch) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf - 1, d, std::chars_format::fixed, scale);
+    if (r.ec == std::errc()) *r.ptr = '\0';
+    else std::snprintf(buf, sizeof buf, "%.*f", scale, d);
+    scratch = buf;
+    return scratch;
+}
+
+[[gnu::noinline]] std::string_view shortestText(double d, std::string& scratch) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, d);
+    *r.ptr = '\0';
+    scratch = buf;
+    return scratch;
+}
+
+}  // namespace
+
+[[gnu::hot]] std::string_view charForm(const Cell& c, const TypeInfo& type, std::string& scratch) {
     bool decimal = (type.sqlType == SQL_DECIMAL || type.sqlType == SQL_NUMERIC) && type.scale > 0;
     switch (c.kind) {
-    case SQLITE_INTEGER:
-        scratch = std::to_string(c.i);
-        if (decimal) {
-            scratch.push_back('.');
-            scratch.append(size_t(type.scale), '0');
-        }
-        return scratch;
+    case SQLITE_INTEGER: return integerText(c.i, decimal, type.scale, scratch);
     case SQLITE_FLOAT: {
+        if (!decimal) return shortestText(c.d, scratch);
+        // The printf form of "%.*f" in the "C" locale, without going
+        // through printf for every row; a value too long for the buffer
+        // is cut as before.
         char buf[64];
-        if (decimal) {
-            // The printf form of "%.*f" in the "C" locale, without going
-            // through printf for every row; a value too long for the buffer
-            // is cut as before.
-            char* end = nullptr;
-            if (scaledFixed(c.d, int(type.scale), buf, sizeof buf, end)) {
-                scratch.assign(buf, size_t(end - buf));
-                return scratch;
-            }
-            auto r = std::to_chars(buf, buf + sizeof buf - 1, c.d, std::chars_format::fixed, int(type.scale));
-            if (r.ec == std::errc()) *r.ptr = '\0';
-            else std::snprintf(buf, sizeof buf, "%.*f", int(type.scale), c.d);
-        } else {
-            auto r = std::to_chars(buf, buf + sizeof buf, c.d);
-            *r.ptr = '\0';
+        char* end = nullptr;
+        if (scaledFixed(c.d, int(type.scale), buf, sizeof buf, end)) {
+            scratch.assign(buf, size_t(end - buf));
+            return scratch;
         }
-        scratch = buf;
-        return scratch;
+        return fixedText(c.d, int(type.scale), scratch);
     }
     case SQLITE_TEXT:
     case SQLITE_BLOB: return std::string_view(c.p, c.n);
@@ -393,7 +416,7 @@ std::string_view charForm(const Cell& c, const TypeInfo& type, std::string& scra
     }
 }
 
-size_t fixedSize(SQLSMALLINT cType) {
+[[gnu::hot]] size_t fixedSize(SQLSMALLINT cType) {
     switch (cType) {
     case SQL_C_SHORT:
     case SQL_C_SSHORT:
@@ -422,7 +445,7 @@ size_t fixedSize(SQLSMALLINT cType) {
     }
 }
 
-Outcome writeFixed(const Cell& c, SQLSMALLINT cType, void* buffer) {
+[[gnu::hot]] Outcome writeFixed(const Cell& c, SQLSMALLINT cType, void* buffer) {
     const Outcome badValue = fail("22018", "Invalid character value for cast.");
     const Outcome range = fail("22003", "Numeric value out of range.");
     auto integer = [&](int64_t lo, int64_t hi, auto store) -> Outcome {
@@ -495,7 +518,7 @@ Outcome writeFixed(const Cell& c, SQLSMALLINT cType, void* buffer) {
     }
 }
 
-Outcome writeVariable(std::string_view data, SQLLEN offset, void* buffer, SQLLEN capacity, SQLLEN* indicator,
+[[gnu::hot]] Outcome writeVariable(std::string_view data, SQLLEN offset, void* buffer, SQLLEN capacity, SQLLEN* indicator,
                       int nulBytes, SQLLEN* consumed) {
     SQLLEN available = offset < SQLLEN(data.size()) ? SQLLEN(data.size()) - offset : 0;
     SQLLEN room = capacity > nulBytes ? capacity - nulBytes : 0;
@@ -573,7 +596,21 @@ std::string utf16ToUtf8(std::string_view in) {
     return out;
 }
 
-bool parseDate(std::string_view text, DATE_STRUCT& out) {
+namespace {
+
+// A date in any other form the scan reads.
+[[gnu::noinline]] bool scannedDate(std::string_view text, DATE_STRUCT& out) {
+    Groups g = scan(text);
+    if (g.value.size() < 3 || g.digits[0] != 4 || !validDate(g.value[1], g.value[2])) return false;
+    out.year = SQLSMALLINT(g.value[0]);
+    out.month = SQLUSMALLINT(g.value[1]);
+    out.day = SQLUSMALLINT(g.value[2]);
+    return true;
+}
+
+}  // namespace
+
+[[gnu::hot]] bool parseDate(std::string_view text, DATE_STRUCT& out) {
     // The form nearly every stored date has, four, two and two digits with a
     // separator between, read as scan reads it without collecting groups.
     auto digit = [&](size_t i) { return text[i] >= '0' && text[i] <= '9'; };
@@ -591,12 +628,7 @@ bool parseDate(std::string_view text, DATE_STRUCT& out) {
         out.day = SQLUSMALLINT(day);
         return true;
     }
-    Groups g = scan(text);
-    if (g.value.size() < 3 || g.digits[0] != 4 || !validDate(g.value[1], g.value[2])) return false;
-    out.year = SQLSMALLINT(g.value[0]);
-    out.month = SQLUSMALLINT(g.value[1]);
-    out.day = SQLUSMALLINT(g.value[2]);
-    return true;
+    return scannedDate(text, out);
 }
 
 bool parseTime(std::string_view text, TIME_STRUCT& out) {
