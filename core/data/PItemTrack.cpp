@@ -19,36 +19,44 @@
 
 namespace {
 
-// A run of record rooms that one tracker hands out in order. The block
-// counts the records alive in it; it goes back to the heap when none is
-// left and its tracker has moved on to another block or is gone. A block
-// whose records are all gone while its tracker still uses it starts again
-// from its first room, so that a collection recorded and cleared over and
-// over keeps using the same memory (not under AddressSanitizer, which is
-// to see every read of a freed record).
+// A run of room that one tracker hands out in order: records from the
+// front, side by side, and their keys' texts from the back, so that a walk
+// over the records reads nothing of the keys. The block counts the records
+// alive in it; it goes back to the heap when none is left and its tracker
+// has moved on to another block or is gone. A block whose records are all
+// gone while its tracker still uses it starts again from both ends, so
+// that a collection recorded and cleared over and over keeps using the
+// same memory (not under AddressSanitizer, which is to see every read of a
+// freed record).
 struct PTrackBlock {
-    std::uint32_t capacity;  // rooms
-    std::uint32_t used;      // rooms handed out so far
+    std::uint32_t capacity;  // bytes of room after the header
+    std::uint32_t front;     // the records take the bytes before this
+    std::uint32_t back;      // the keys take the bytes from this on
     std::uint32_t alive;     // records in the block
-    bool current;            // its tracker still hands out rooms from it
+    bool current;            // its tracker still hands out room from it
 };
 
 constexpr std::size_t kRoomAlign = 64;
 constexpr std::size_t kHeader = (sizeof(PTrackBlock) + kRoomAlign - 1) / kRoomAlign * kRoomAlign;
 constexpr std::size_t kRoom = (sizeof(PItemTrack) + alignof(PItemTrack) - 1) / alignof(PItemTrack) * alignof(PItemTrack);
+// Records stay whole within a cache line.
+static_assert(kRoomAlign % kRoom == 0);
 // A tracker of a few records takes little; one of thousands gets blocks of
-// this many rooms.
-constexpr std::uint32_t kFirstRooms = 4;
-constexpr std::uint32_t kMostRooms = 512;
+// this size. A key too long for a block of its size gets a block that
+// holds it with its record.
+constexpr std::uint32_t kFirstBytes = 256;
+constexpr std::uint32_t kMostBytes = 32768;
+// The longest key a record takes; nothing near it is a pid text.
+constexpr std::size_t kLongestKey = 0x3fffffff;
 
-char* _roomAt(PTrackBlock* block, std::uint32_t index) {
-    return reinterpret_cast<char*>(block) + kHeader + index * kRoom;
+char* _roomAt(PTrackBlock* block, std::uint32_t offset) {
+    return reinterpret_cast<char*>(block) + kHeader + offset;
 }
 
 PTrackBlock* _newBlock(std::uint32_t capacity) {
-    void* memory = ::operator new(kHeader + capacity * kRoom, std::align_val_t(kRoomAlign));
-    auto* block = new (memory) PTrackBlock{capacity, 0, 0, true};
-    VLO_TRACK_POISON(_roomAt(block, 0), capacity * kRoom);
+    void* memory = ::operator new(kHeader + capacity, std::align_val_t(kRoomAlign));
+    auto* block = new (memory) PTrackBlock{capacity, 0, capacity, 0, true};
+    VLO_TRACK_POISON(_roomAt(block, 0), capacity);
     return block;
 }
 
@@ -68,9 +76,19 @@ void _dropBlock(PTrackBlock* block) {
 }  // namespace
 
 PItemTrack::PItemTrack(const char* key, char action, void* object)
-    : _key(key), _action(action), _cell(0), _object(object) {}
+    : _key(nullptr), _keyLength(0), _cell(0), _object(object), _action(action) {
+    const char* text = key ? key : "";
+    const std::size_t length = __builtin_strlen(text);
+    if (length > kLongestKey) throw std::bad_alloc();
+    char* copy = new char[length + 1];
+    __builtin_memcpy(copy, text, length + 1);
+    _key = copy;
+    _keyLength = static_cast<std::uint32_t>(length);
+}
 
-PItemTrack::~PItemTrack() = default;
+PItemTrack::~PItemTrack() {
+    if (_cell == 0) delete[] _key;
+}
 
 void* PItemTrack::operator new(std::size_t bytes) { return ::operator new(bytes); }
 
@@ -78,11 +96,15 @@ void PItemTrack::operator delete(void* room) noexcept { ::operator delete(room);
 
 void PItemTrack::operator delete(PItemTrack* track, std::destroying_delete_t) {
     const std::uint32_t cell = track->_cell;
-    track->~PItemTrack();
     if (cell == 0) {
+        track->~PItemTrack();
         ::operator delete(static_cast<void*>(track));
         return;
     }
+    // A record of a block holds nothing of its own: its key's text goes
+    // with the block.
+    VLO_TRACK_POISON(track->_key, track->_keyLength + 1);
+    track->~PItemTrack();
     auto* block = reinterpret_cast<PTrackBlock*>(reinterpret_cast<char*>(track) - cell);
     VLO_TRACK_POISON(track, kRoom);
     if (--block->alive != 0) return;
@@ -91,7 +113,8 @@ void PItemTrack::operator delete(PItemTrack* track, std::destroying_delete_t) {
         return;
     }
 #if !defined(__SANITIZE_ADDRESS__)
-    block->used = 0;
+    block->front = 0;
+    block->back = block->capacity;
 #endif
 }
 
@@ -121,26 +144,30 @@ PItemTracker::~PItemTracker() {
 }
 
 PItemTrack* PItemTracker::_newRecord(const TQString& key, char action, void* object) {
+    // The key is the text before the first NUL, as a record made on its
+    // own takes it.
+    const char* text = key;
+    const std::size_t length = __builtin_strlen(text);
+    if (length > kLongestKey) throw std::bad_alloc();
+    const std::size_t needs = kRoom + length + 1;
     auto* block = static_cast<PTrackBlock*>(_block);
-    if (block == nullptr || block->used == block->capacity) {
-        const std::uint32_t capacity = block == nullptr ? kFirstRooms : std::min(block->capacity * 2, kMostRooms);
-        PTrackBlock* fresh = _newBlock(capacity);
+    if (block == nullptr || block->back - block->front < needs) {
+        std::size_t capacity = block == nullptr ? kFirstBytes : std::min(block->capacity * 2, kMostBytes);
+        if (capacity < needs) capacity = (needs + kRoomAlign - 1) / kRoomAlign * kRoomAlign;
+        PTrackBlock* fresh = _newBlock(static_cast<std::uint32_t>(capacity));
         _dropBlock(block);
         _block = block = fresh;
     }
-    char* room = _roomAt(block, block->used);
+    char* room = _roomAt(block, block->front);
+    block->front += kRoom;
+    block->back -= static_cast<std::uint32_t>(length + 1);
+    char* keyRoom = _roomAt(block, block->back);
     VLO_TRACK_UNPOISON(room, kRoom);
-    PItemTrack* track;
-    try {
-        track = new (room) PItemTrack(key, action, object);
-    } catch (...) {
-        VLO_TRACK_POISON(room, kRoom);
-        throw;
-    }
-    track->_cell = static_cast<std::uint32_t>(room - reinterpret_cast<char*>(block));
-    ++block->used;
+    VLO_TRACK_UNPOISON(keyRoom, length + 1);
+    __builtin_memcpy(keyRoom, text, length + 1);
     ++block->alive;
-    return track;
+    return new (room) PItemTrack(keyRoom, static_cast<std::uint32_t>(length), action, object,
+                                 static_cast<std::uint32_t>(room - reinterpret_cast<char*>(block)));
 }
 
 void PItemTracker::_lowerCount(char action) {

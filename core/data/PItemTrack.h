@@ -19,10 +19,13 @@ class tqCollection;
 //
 // A tracker makes its records side by side in blocks of its own, so that a
 // connector walking thousands of them reads one run of memory instead of a
-// record between every two of the application's objects. Whoever deletes a
+// record between every two of the application's objects. The key's text
+// lies in the same block, at its far end: a walk that reads the actions
+// and deletes the records never reads the keys, and a key goes with its
+// block, not through a string heap one at a time. Whoever deletes a
 // record, the tracker or a connector thinning the list, gives its room
-// back to the block it came from; a record made with plain new goes back to
-// the heap.
+// back to the block it came from; a record made with plain new, or on the
+// stack, holds a copy of its key of its own.
 class VLO_EXPORT PItemTrack {
 public:
     PItemTrack(const char* key, char action, void* object);
@@ -40,7 +43,8 @@ public:
 
     char getAction() const { return _action; }
     void* getObject() const { return _object; }
-    const TQString& getKey() const { return _key; }
+    // A new string with the key's text.
+    TQString getKey() const { return TQString(_key, _keyLength); }
 
 private:
     PItemTrack(const PItemTrack&) = delete;
@@ -48,13 +52,20 @@ private:
 
     friend class PItemTracker;
 
-    TQString _key;
-    char _action;
+    // A record of a tracker's block, whose key text the tracker has put in
+    // the block already.
+    PItemTrack(const char* keyInBlock, std::uint32_t keyLength, char action, void* object, std::uint32_t cell)
+        : _key(keyInBlock), _keyLength(keyLength), _cell(cell), _object(object), _action(action) {}
+
+    // The key's bytes and a NUL after them: in the record's block, or
+    // the record's own copy when `_cell` is 0.
+    const char* _key;
+    std::uint32_t _keyLength;
     // Where the record sits in its tracker's block, in bytes from the
     // block's start; 0 for a record of its own on the heap or the stack.
-    // In the room the action leaves before the object.
     std::uint32_t _cell;
     void* _object;
+    char _action;
 };
 
 // The change tracking that folders, parts, segmented parts, child and link

@@ -251,15 +251,13 @@ void PLinkCRUDKYT::clearChangesInTracking(tqCollection* collection, int change) 
     if (records == nullptr) raise<TQDatastoreError>(3854, nullptr, fn);
     const char kind = change == CHANGE_ADDED ? 'a' : 'r';
     // The usual case, clearing additions when every element is an addition
-    // record. An addition record frees only itself and its key, so the
-    // records are freed in list order within the one walk that reads them,
-    // in three steps a few records apart: a record is asked for as soon as
-    // its list cell gives it, its key when the record has had time to
-    // arrive, and it is checked and freed when the key has too. Each record
-    // and key is touched while it is near; in a walk that only asked for
-    // them and a later one that freed them, those of a large collection
-    // had left the cache again before they were freed. The list is emptied
-    // at once after, keeping its room for the records made next, instead of
+    // record. An addition record holds nothing to free but its room (its
+    // key's text lies in its tracker's block and goes with it), so the
+    // records are freed in list order within the one walk that reads them:
+    // a record is asked for as soon as its list cell gives it, and checked
+    // and freed a few records later, when it has had time to arrive. Each
+    // record is touched while it is near. The list is emptied at once
+    // after, keeping its room for the records made next, instead of
     // unlinking element after element.
     //
     // The first element that is not an addition record ends the walk: the
@@ -268,20 +266,18 @@ void PLinkCRUDKYT::clearChangesInTracking(tqCollection* collection, int change) 
     // Removals, which free copies whose deletion may run other code, leave
     // only that way.
     if (kind == 'a') {
-        constexpr std::size_t kKeyAfter = 8;
-        constexpr std::size_t kFreeAfter = 24;
-        constexpr std::size_t kRing = 32;
-        static_assert(kKeyAfter < kFreeAfter && kFreeAfter < kRing && (kRing & (kRing - 1)) == 0);
+        constexpr std::size_t kAhead = 16;
+        constexpr std::size_t kRing = 16;
+        static_assert(kAhead <= kRing && (kRing & (kRing - 1)) == 0);
         PItemTrack* ring[kRing];
-        std::size_t taken = 0;    // records read off the list
-        std::size_t checked = 0;  // of these, the addition records whose keys were asked for
-        std::size_t freed = 0;
+        std::size_t taken = 0;  // records read off the list
+        std::size_t freed = 0;  // of these, the first ones, checked and freed
         bool whole = true;
-        auto check = [&]() {
-            PItemTrack* track = ring[checked % kRing];
+        auto freeOldest = [&]() {
+            PItemTrack* track = ring[freed % kRing];
             if (track->getAction() != 'a') return false;
-            __builtin_prefetch(track->getKey().GetString());
-            ++checked;
+            delete track;
+            ++freed;
             return true;
         };
         for (TQSequentialIterator walk(*records); TQAny* element = walk.next();) {
@@ -291,16 +287,13 @@ void PLinkCRUDKYT::clearChangesInTracking(tqCollection* collection, int change) 
             }
             auto* track = static_cast<PItemTrack*>(element->value());
             prefetchObject<sizeof(PItemTrack)>(track);
-            ring[taken % kRing] = track;
-            ++taken;
-            if (taken > kKeyAfter && !check()) {
+            if (taken - freed == kAhead && !freeOldest()) {
                 whole = false;
                 break;
             }
-            if (checked > kFreeAfter - kKeyAfter) delete ring[freed++ % kRing];
+            ring[taken++ % kRing] = track;
         }
-        while (whole && checked < taken) whole = check();
-        while (freed < checked) delete ring[freed++ % kRing];
+        while (whole && freed < taken) whole = freeOldest();
         if (whole) {
             records->removeAllElementsKeepingRoom();
             return;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "PItemTrack.h"
@@ -96,6 +97,32 @@ TEST(PItemTracker, RecordsSurviveThinningClearingAndRecordingAgain) {
         else thin(tracker, 1);
         EXPECT_TRUE(recordsOf(tracker).empty());
         EXPECT_EQ(copiesAlive, 0);
+    }
+}
+
+// A record's key lies in its block beside the records: keys of every
+// length, one longer than a block of the largest size among them, come
+// back whole and in their places, through thinning and recording again.
+TEST(PItemTracker, KeysOfAnyLengthComeBackWithTheirRecords) {
+    const std::vector<std::string> keys = {"", "k", std::string(15, 'a'), std::string(16, 'b'), std::string(300, 'c'),
+                                           std::string(40000, 'd'), std::string(70000, 'e'), "after"};
+    std::vector<int> objects(keys.size() * 40);
+    auto expected = [&](size_t k) { return keys[k % keys.size()] + std::to_string(k); };
+    PItemTracker tracker(&destroyCopy);
+    for (int round = 0; round < 2; ++round) {
+        for (size_t k = 0; k < objects.size(); ++k) tracker.record(&objects[k], TQString(expected(k).c_str()), 'a', newCopy);
+        std::vector<PItemTrack*> records = recordsOf(tracker);
+        ASSERT_EQ(records.size(), objects.size());
+        for (size_t k = 0; k < records.size(); ++k) {
+            ASSERT_EQ(records[k]->getObject(), &objects[k]);
+            ASSERT_EQ(std::string(records[k]->getKey()), expected(k)) << k;
+        }
+        thin(tracker, 2);
+        records = recordsOf(tracker);
+        ASSERT_EQ(records.size(), objects.size() / 2);
+        for (size_t k = 0; k < records.size(); ++k) ASSERT_EQ(std::string(records[k]->getKey()), expected(2 * k + 1));
+        if (round == 0) tracker.clear();
+        else thin(tracker, 1);
     }
 }
 
