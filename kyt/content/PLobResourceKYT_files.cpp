@@ -14,6 +14,7 @@
 #include "PLogManagerKYT.h"
 #include "PThrow.h"
 #include "TQByteArray.h"
+#include "os/OsLargeBlock.h"
 
 namespace {
 
@@ -86,6 +87,9 @@ int PLobResourceKYT::loadDataFromFile(TQString path) {
     if (fd.get() < 0) raiseUsage(5374, function, __LINE__);
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[size]);
     if (!buffer) raiseUsage(5361, function, __LINE__);
+    // A file of many megabytes fills the new block whole: its pages come in
+    // large rather than one small page at a time.
+    os::adviseFilledWhole(buffer.get(), static_cast<size_t>(size));
     if (readFully(fd.get(), buffer.get(), size) != size) raiseUsage(5378, function, __LINE__);
     if (::close(fd.release()) != 0) vloRaiseCore<TQUsageError>(353, function, name);
 

@@ -107,6 +107,29 @@ TEST_F(HolderTest, CopyingStopsAtTheContentLengthAndRaisesAShortSource) {
               5374u);
 }
 
+// Copies across the buffer's boundaries keep every byte in place, from a
+// file or from a pipe that hands them over in pieces.
+TEST_F(HolderTest, CopiesEveryByteAcrossChunksFromAFileOrAPipe) {
+    const long chunk = PLobResourceKYT::COPY_BUFFER_SIZE;
+    for (long size : {1L, chunk - 1, chunk, chunk + 1, 2 * chunk + 7}) {
+        std::string bytes(static_cast<size_t>(size), '\0');
+        for (long i = 0; i < size; ++i) bytes[static_cast<size_t>(i)] = static_cast<char>(i * 131 + i / 7);
+        writeAll(dir.file("big"), bytes);
+        PLobResourceKYT lob;
+        lob.setContentLength(static_cast<double>(size));
+        lob.fileToFile(dir.file("big").c_str(), dir.file("bigcopy").c_str());
+        EXPECT_TRUE(readAll(dir.file("bigcopy")) == bytes) << size;
+
+        const std::string pipe = dir.file("pipe");
+        ::unlink(pipe.c_str());
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        std::thread writer([&] { writeAll(pipe, bytes); });
+        lob.fileToFile(pipe.c_str(), dir.file("pipecopy").c_str());
+        writer.join();
+        EXPECT_TRUE(readAll(dir.file("pipecopy")) == bytes) << size;
+    }
+}
+
 // The stand-in handler records its call next to itself.
 const std::string kHandler = std::string(VLO_TEST_BIN_DIR) + "/vloopenhandler";
 const std::string kRecord = kHandler + ".record";
