@@ -22,18 +22,21 @@ namespace {
 // A run of room that one tracker hands out in order: records from the
 // front, side by side, and their keys' texts from the back, so that a walk
 // over the records reads nothing of the keys. The block counts the records
-// alive in it; it goes back to the heap when none is left and its tracker
-// has moved on to another block or is gone. A block whose records are all
-// gone while its tracker still uses it starts again from both ends, so
-// that a collection recorded and cleared over and over keeps using the
-// same memory (not under AddressSanitizer, which is to see every read of a
-// freed record).
+// alive in it. While its tracker lives, the tracker holds the block: when
+// its records are all gone it starts again from both ends, and the
+// tracker's next records take its room before any new block's, so that a
+// collection recorded and cleared over and over keeps using the same
+// memory and a connector clearing thousands of records frees none of it
+// one block at a time (not under AddressSanitizer, which is to see every
+// read of a freed record). A block goes back to the heap when it is empty
+// and its tracker is gone or has cleared itself.
 struct PTrackBlock {
     std::uint32_t capacity;  // bytes of room after the header
     std::uint32_t front;     // the records take the bytes before this
     std::uint32_t back;      // the keys take the bytes from this on
     std::uint32_t alive;     // records in the block
-    bool current;            // its tracker still hands out room from it
+    bool held;               // its tracker holds it
+    PTrackBlock* next;       // the tracker's other blocks
 };
 
 constexpr std::size_t kRoomAlign = 64;
@@ -55,7 +58,7 @@ char* _roomAt(PTrackBlock* block, std::uint32_t offset) {
 
 PTrackBlock* _newBlock(std::uint32_t capacity) {
     void* memory = ::operator new(kHeader + capacity, std::align_val_t(kRoomAlign));
-    auto* block = new (memory) PTrackBlock{capacity, 0, capacity, 0, true};
+    auto* block = new (memory) PTrackBlock{capacity, 0, capacity, 0, true, nullptr};
     VLO_TRACK_POISON(_roomAt(block, 0), capacity);
     return block;
 }
@@ -65,12 +68,16 @@ void _freeBlock(PTrackBlock* block) {
     ::operator delete(static_cast<void*>(block), std::align_val_t(kRoomAlign));
 }
 
-// The tracker lets go of its block: freed now when empty, else by the
+// The tracker lets go of a block: freed now when empty, else by the
 // deletion of its last record.
 void _dropBlock(PTrackBlock* block) {
-    if (block == nullptr) return;
-    block->current = false;
+    block->held = false;
     if (block->alive == 0) _freeBlock(block);
+}
+
+void _empty(PTrackBlock* block) {
+    block->front = 0;
+    block->back = block->capacity;
 }
 
 }  // namespace
@@ -108,13 +115,12 @@ void PItemTrack::operator delete(PItemTrack* track, std::destroying_delete_t) {
     auto* block = reinterpret_cast<PTrackBlock*>(reinterpret_cast<char*>(track) - cell);
     VLO_TRACK_POISON(track, kRoom);
     if (--block->alive != 0) return;
-    if (!block->current) {
+    if (!block->held) {
         _freeBlock(block);
         return;
     }
 #if !defined(__SANITIZE_ADDRESS__)
-    block->front = 0;
-    block->back = block->capacity;
+    _empty(block);
 #endif
 }
 
@@ -130,6 +136,7 @@ PItemTrack* _recordOf(const TQAny* element) {
 PItemTracker::PItemTracker(PDestroy destroyCopy)
     : _list(new TQSequentialCollection()),
       _block(nullptr),
+      _blocks(nullptr),
       _tracking(1),
       _added(0),
       _removed(0),
@@ -140,7 +147,24 @@ PItemTracker::PItemTracker(PDestroy destroyCopy)
 PItemTracker::~PItemTracker() {
     clear();
     delete _list;
-    _dropBlock(static_cast<PTrackBlock*>(_block));
+    _releaseBlocks(false);
+}
+
+// Lets go of the blocks, or of all but the one new records are made in.
+void PItemTracker::_releaseBlocks(bool keepCurrent) {
+    PTrackBlock* kept = nullptr;
+    for (auto* block = static_cast<PTrackBlock*>(_blocks); block != nullptr;) {
+        PTrackBlock* next = block->next;
+        if (keepCurrent && block == _block) {
+            block->next = nullptr;
+            kept = block;
+        } else {
+            _dropBlock(block);
+        }
+        block = next;
+    }
+    _blocks = kept;
+    if (!keepCurrent) _block = nullptr;
 }
 
 PItemTrack* PItemTracker::_newRecord(const TQString& key, char action, void* object) {
@@ -152,11 +176,21 @@ PItemTrack* PItemTracker::_newRecord(const TQString& key, char action, void* obj
     const std::size_t needs = kRoom + length + 1;
     auto* block = static_cast<PTrackBlock*>(_block);
     if (block == nullptr || block->back - block->front < needs) {
-        std::size_t capacity = block == nullptr ? kFirstBytes : std::min(block->capacity * 2, kMostBytes);
-        if (capacity < needs) capacity = (needs + kRoomAlign - 1) / kRoomAlign * kRoomAlign;
-        PTrackBlock* fresh = _newBlock(static_cast<std::uint32_t>(capacity));
-        _dropBlock(block);
-        _block = block = fresh;
+        PTrackBlock* next = nullptr;
+#if !defined(__SANITIZE_ADDRESS__)
+        // An emptied block of the tracker's own first.
+        for (auto* held = static_cast<PTrackBlock*>(_blocks); held != nullptr && next == nullptr; held = held->next)
+            if (held != block && held->alive == 0 && held->capacity >= needs) next = held;
+        if (next != nullptr) _empty(next);
+#endif
+        if (next == nullptr) {
+            std::size_t capacity = block == nullptr ? kFirstBytes : std::min(block->capacity * 2, kMostBytes);
+            if (capacity < needs) capacity = (needs + kRoomAlign - 1) / kRoomAlign * kRoomAlign;
+            next = _newBlock(static_cast<std::uint32_t>(capacity));
+            next->next = static_cast<PTrackBlock*>(_blocks);
+            _blocks = next;
+        }
+        _block = block = next;
     }
     char* room = _roomAt(block, block->front);
     block->front += kRoom;
@@ -250,6 +284,7 @@ void PItemTracker::clear() {
     _list->removeAllElements();
     _added = 0;
     _removed = 0;
+    _releaseBlocks(true);
 }
 
 tqCollection* PItemTracker::records() { return _list; }

@@ -98,6 +98,8 @@ public:
     // array the caller frees with delete[]; null and 0 when there is none.
     void** list(char action, long& count) const;
     // Drops every record, freeing the removal copies; both counts become 0.
+    // The blocks the records took go back to the heap, but the one new
+    // records are made in.
     void clear();
     tqCollection* records();
 
@@ -110,9 +112,11 @@ private:
 
     void _lowerCount(char action);
     PItemTrack* _newRecord(const TQString& key, char action, void* object);
+    void _releaseBlocks(bool keepCurrent);
 
     TQSequentialCollection* _list;
-    void* _block;  // the block new records come from, or null
+    void* _block;   // the block new records come from, or null
+    void* _blocks;  // every block the tracker holds, linked through each
     int _tracking;
     long _added;
     long _removed;

@@ -24,7 +24,11 @@ struct PCell {
 };
 
 constexpr unsigned long FIRST_BLOCK_CELLS = 1;
-constexpr unsigned long MOST_BLOCK_CELLS = 128;
+// A long list is walked far more often than it grows: in blocks of a
+// thousand cells (40 KB) a walk crosses pages that lie side by side,
+// where in blocks of 128 it met a new page of the heap, and waited for
+// its address translation, every few dozen cells.
+constexpr unsigned long MOST_BLOCK_CELLS = 1024;
 
 // A free room for a copy holds the link to the next free one.
 void setLink(void* room, void* next) { new (room) void*(next); }

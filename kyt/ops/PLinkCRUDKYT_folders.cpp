@@ -260,6 +260,14 @@ void PLinkCRUDKYT::clearChangesInTracking(tqCollection* collection, int change) 
     // after, keeping its room for the records made next, instead of
     // unlinking element after element.
     //
+    // The walk itself waits on each list cell before it knows the next.
+    // A list filled in order holds its cells side by side in blocks of up
+    // to a thousand, so the memory a little and a page past the current
+    // cell is most likely where the walk goes next: asking for it early lets
+    // the address translation and the first lines of each page arrive
+    // while the walk is still on the page before. Where the guess is
+    // wrong the request is only wasted; a short list makes none.
+    //
     // The first element that is not an addition record ends the walk: the
     // records freed before it leave the list, and the walk one element at
     // a time below takes the rest, as it would have from the start.
@@ -280,7 +288,13 @@ void PLinkCRUDKYT::clearChangesInTracking(tqCollection* collection, int change) 
             ++freed;
             return true;
         };
+        constexpr unsigned long kLongList = 256;
+        const bool aheadInMemory = records->cardinality() >= kLongList;
         for (TQSequentialIterator walk(*records); TQAny* element = walk.next();) {
+            if (aheadInMemory) {
+                __builtin_prefetch(reinterpret_cast<const char*>(element) + 640);
+                __builtin_prefetch(reinterpret_cast<const char*>(element) + 4096);
+            }
             if (element->typeCode() != TQAny::tc_voidptr || element->value() == nullptr) {
                 whole = false;
                 break;
