@@ -119,9 +119,7 @@ void PItemTrack::operator delete(PItemTrack* track, std::destroying_delete_t) {
         _freeBlock(block);
         return;
     }
-#if !defined(__SANITIZE_ADDRESS__)
     _empty(block);
-#endif
 }
 
 namespace {
@@ -177,12 +175,10 @@ PItemTrack* PItemTracker::_newRecord(const TQString& key, char action, void* obj
     auto* block = static_cast<PTrackBlock*>(_block);
     if (block == nullptr || block->back - block->front < needs) {
         PTrackBlock* next = nullptr;
-#if !defined(__SANITIZE_ADDRESS__)
         // An emptied block of the tracker's own first.
         for (auto* held = static_cast<PTrackBlock*>(_blocks); held != nullptr && next == nullptr; held = held->next)
             if (held != block && held->alive == 0 && held->capacity >= needs) next = held;
         if (next != nullptr) _empty(next);
-#endif
         if (next == nullptr) {
             std::size_t capacity = block == nullptr ? kFirstBytes : std::min(block->capacity * 2, kMostBytes);
             if (capacity < needs) capacity = (needs + kRoomAlign - 1) / kRoomAlign * kRoomAlign;
