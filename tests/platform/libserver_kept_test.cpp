@@ -177,3 +177,49 @@ TEST(LibraryServerKept, CatalogueReadsAreReadAgainOnceAnythingCouldHaveChangedTh
         EXPECT_EQ(write(), value) << c.change;
     }
 }
+
+// An access check's answer serves the next calls over the same items only
+// while it must be the same: each way the user's rights could have changed
+// since, and any other user, privilege or item, asks again.
+TEST(LibraryServerKept, AGrantedCheckStandsOnlyWhileNothingCouldHaveChangedIt) {
+    vlotest::TempDir dir{"lskeptgrant"};
+    const std::string file = dir.path() + "/ls.sqlite";
+    Connection mine(file), other(file);
+    mine.run("CREATE TABLE RIGHTS(K INTEGER PRIMARY KEY, V INTEGER); INSERT INTO RIGHTS VALUES (1, 0)");
+    const std::vector<std::string> items = {"A1", "A2", "A1"};
+    auto grant = [&] {
+        auto call = mine.call();
+        libserver::noteGranted(call, "ADA", items, 41);
+    };
+    auto stands = [&](const std::string& user, const std::vector<std::string>& ids, long privilege) {
+        auto call = mine.call();
+        return libserver::grantedBefore(call, user, ids, privilege);
+    };
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        std::string user;
+        std::vector<std::string> ids;
+        long privilege;
+    };
+    const Case cases[] = {
+        {"another connection commits", [&] { other.run("UPDATE RIGHTS SET V = 1"); }, "ADA", {"A1"}, 41},
+        {"a statement on this connection", [&] { mine.run("UPDATE RIGHTS SET V = 2"); }, "ADA", {"A1"}, 41},
+        {"a change seen, then rolled back", [&] {
+             mine.run("BEGIN; UPDATE RIGHTS SET V = 3");
+             grant();
+             mine.run("ROLLBACK");
+         }, "ADA", {"A1"}, 41},
+        {"another user", [] {}, "BEA", {"A1"}, 41},
+        {"another privilege", [] {}, "ADA", {"A1"}, 42},
+        {"an item not checked", [] {}, "ADA", {"A1", "A3"}, 41},
+        {"no items", [] {}, "ADA", {}, 41},
+    };
+    for (const Case& c : cases) {
+        grant();
+        // Nothing in between: the same items, or some of them, stand.
+        EXPECT_TRUE(stands("ADA", {"A2", "A1"}, 41)) << c.change;
+        c.apply();
+        EXPECT_FALSE(stands(c.user, c.ids, c.privilege)) << c.change;
+    }
+}
