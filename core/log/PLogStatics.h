@@ -28,7 +28,8 @@ PMutex& _accessorMutex();
 // The default factory, once created, is owned here and deleted at unload.
 struct _AccessorState {
     tqLogManagerFactory* factory = nullptr;
-    tqLog* log = nullptr;
+    // Written under the mutex; once set, read without it (TQLogAccessor).
+    std::atomic<tqLog*> log{nullptr};
     tqLogManagerFactory* defaultFactory = nullptr;
     ~_AccessorState();
 };

@@ -43,6 +43,9 @@ _ThrowLogInstaller gThrowLogInstaller __attribute__((init_priority(1001)));
 TQLogAccessor::~TQLogAccessor() = default;
 
 tqLog* TQLogAccessor::getInstance() {
+    // The held log, once made, is read without the mutex: every element a
+    // parameter block reads or writes and every content object asks for it.
+    if (tqLog* held = plog::_accessorState().log.load(std::memory_order_acquire)) return held;
     PMutexWrapper guard(&plog::_accessorMutex(), 1);
     plog::_AccessorState& state = plog::_accessorState();
     tqLogManagerFactory* factory = _installedFactory();
