@@ -671,7 +671,7 @@ void getItem(Call& call) {
     }
     answerBlock(call, 14, reply.parts());
     answerCodes(call, kOk);
-    for (auto& s : sets) call.addResultSet(s);
+    for (auto& s : sets) call.addResultSet(std::move(s));
 }
 
 std::string trimmed(std::string s) {

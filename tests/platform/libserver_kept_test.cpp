@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ItemTypes.h"
 #include "Kept.h"
@@ -221,5 +222,46 @@ TEST(LibraryServerKept, AGrantedCheckStandsOnlyWhileNothingCouldHaveChangedIt) {
         EXPECT_TRUE(stands("ADA", {"A2", "A1"}, 41)) << c.change;
         c.apply();
         EXPECT_FALSE(stands(c.user, c.ids, c.privilege)) << c.change;
+    }
+}
+
+// The rows a read by item list answers: each item's rows in the order of the
+// list, once for each time the list names it, in the order the statement
+// gave them; items with no rows, and rows of no item named, give none. Lists
+// longer than one statement's places read alike.
+TEST(LibraryServerKept, ReadsByItemListAnswerEachNamingInTheListsOrder) {
+    vlotest::TempDir dir{"lsitemlist"};
+    Connection mine(dir.path() + "/ls.sqlite");
+    mine.run("CREATE TABLE ROWS_OF(ITEMID TEXT, N INTEGER)");
+    for (int i = 0; i < 120; ++i)
+        mine.run(("INSERT INTO ROWS_OF VALUES ('I" + std::to_string(i) + "', " + std::to_string(i) + "), ('I" +
+                  std::to_string(i) + "', " + std::to_string(1000 + i) + ")")
+                     .c_str());
+    struct Case {
+        std::vector<std::string> ids;
+        std::vector<long long> want;   // N of each row answered
+    };
+    std::vector<std::string> many;
+    std::vector<long long> manyWant;
+    for (int i = 119; i >= 0; i -= 2) {
+        many.push_back("I" + std::to_string(i));
+        manyWant.insert(manyWant.end(), {i, 1000 + i});
+    }
+    many.push_back("I119");   // named again past the first statement's places
+    manyWant.insert(manyWant.end(), {119, 1119});
+    const Case cases[] = {
+        {{"I3", "I1"}, {3, 1003, 1, 1001}},
+        {{"I2", "I7", "I2", "I2"}, {2, 1002, 7, 1007, 2, 1002, 2, 1002}},
+        {{"NONE", "I5", "NONE"}, {5, 1005}},
+        {{}, {}},
+        {many, manyWant},
+    };
+    for (const Case& c : cases) {
+        auto call = mine.call();
+        std::vector<long long> got;
+        for (const auto& row : libserver::queryItems(call, "SELECT ITEMID, N FROM ROWS_OF WHERE ITEMID IN (", c.ids,
+                                                     " ORDER BY N"))
+            got.push_back(row[1].i);
+        EXPECT_EQ(got, c.want) << c.ids.size() << " ids";
     }
 }
