@@ -35,8 +35,9 @@ namespace {
 
 }  // namespace
 
-PLobUtilKYT::PLobUtilKYT()
-    : _logger(PLogManagerKYT::makeLogManager("PLobUtilKYT")), _ds(nullptr), _itemHelper(nullptr) {}
+// A content object's is bound to its datastore at once, which makes the
+// datastore's log manager: none is made before a line needs one.
+PLobUtilKYT::PLobUtilKYT() : _ds(nullptr), _itemHelper(nullptr) {}
 
 // Every content object holds one of these, and a find makes one for each
 // part it hands out: the logger is made once, for the datastore, and the
@@ -72,8 +73,13 @@ void PLobUtilKYT::setDatastore(tqDatastore* ds) {
 
 tqDatastore* PLobUtilKYT::getDatastore() { return _ds; }
 
+PLogManagerKYT* PLobUtilKYT::_log() {
+    if (_logger.get() == nullptr) _logger.reset(PLogManagerKYT::makeLogManager("PLobUtilKYT"));
+    return _logger;
+}
+
 void PLobUtilKYT::_trace(const char* text) {
-    if (_logger->isEnabled_trace()) _logger->trace(text);
+    if (_log()->isEnabled_trace()) _log()->trace(text);
 }
 
 // The configuration belongs to the session's datastore definition, which a
@@ -108,7 +114,7 @@ TQAccessTypeDef* PLobUtilKYT::getHttpAccessType(int rmCode) {
 }
 
 void PLobUtilKYT::_perf(const char* text) {
-    if (_logger->isEnabled_perf()) _logger->perf(text);
+    if (_log()->isEnabled_perf()) _log()->perf(text);
 }
 
 TQRMConfigurationMgmtKYT* PLobUtilKYT::_rm() { return _configuration()->rmConfigurationMgmt(); }
@@ -159,12 +165,12 @@ int PLobUtilKYT::checkResourceFlagForRetrieve(PResourceMetaKYT* meta) {
     const short flag = meta->getResourceFlag();
     for (const auto& r : refusals) {
         if ((flag & r.bit) == 0) continue;
-        if (_logger->isEnabled_info()) _logger->info(r.text);
+        if (_log()->isEnabled_info()) _log()->info(r.text);
         vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(static_cast<int>(r.message)), r.message,
                                PThrowSite{"PLobUtilKYT::checkResourceFlagForRetrieve"});
     }
     if ((flag & 4) != 0) {
-        if (_logger->isEnabled_info()) _logger->info("There is not content set for the object.So retrieved the meta data only");
+        if (_log()->isEnabled_info()) _log()->info("There is not content set for the object.So retrieved the meta data only");
         return 0;
     }
     return 1;

@@ -85,6 +85,8 @@ private:
     // The item worker, made at its first use.
     PLobItemWriterKYT& _writer();
     void _bind(tqDatastore* ds, const char* function);
+    // The log manager; one not yet bound makes its own at its first line.
+    PLogManagerKYT* _log();
     void _trace(const char* text);
     void _perf(const char* text);
     TQConfigurationMgmtKYT* _configuration();

@@ -28,8 +28,10 @@ using namespace parmelement;
 
 }  // namespace
 
-PResourceMetaKYT::PResourceMetaKYT()
-    : _logger(PLogManagerKYT::makeLogManager("PResourceMetaKYT")), _ds(nullptr), _versionRecord(new PVersionRecordKYT()) {}
+// Every content object holds one of these and binds it to its datastore
+// at once, which makes the datastore's log manager: one made here as well
+// would only be given back unused.
+PResourceMetaKYT::PResourceMetaKYT() : _ds(nullptr), _versionRecord(new PVersionRecordKYT()) {}
 
 PResourceMetaKYT::PResourceMetaKYT(const PResourceMetaKYT* other)
     : _logger(PLogManagerKYT::makeLogManager("PResourceMetaKYT", other->_ds)), _ds(other->_ds), _v(other->_v),
@@ -41,6 +43,11 @@ PResourceMetaKYT::PResourceMetaKYT(const PResourceMetaKYT* other)
 PResourceMetaKYT::~PResourceMetaKYT() {
     clearResAttrsToUpdate();
     delete _versionRecord;
+}
+
+PLogManagerKYT* PResourceMetaKYT::_log() const {
+    if (_logger.get() == nullptr) _logger.reset(PLogManagerKYT::makeLogManager("PResourceMetaKYT"));
+    return _logger;
 }
 
 void PResourceMetaKYT::setDatastore(tqDatastore* ds) {
@@ -69,13 +76,13 @@ void PResourceMetaKYT::setVersionFlag(short flag) { _versionRecord->setVersionFl
 short PResourceMetaKYT::getVersionFlag() const { return _versionRecord->getVersionFlag(); }
 
 void PResourceMetaKYT::_traceText(TQString text) const {
-    if (_logger->isEnabled_trace()) _logger->trace(static_cast<char*>(text));
+    if (_log()->isEnabled_trace()) _log()->trace(static_cast<char*>(text));
 }
 
 void PResourceMetaKYT::setReplacePending(bool on) {
     _setBit(32, on);
-    if (_logger->isEnabled_debug())
-        _logger->debug(on ? "PResourceMetaKYT::replacePendingFlag=true" : "PResourceMetaKYT::replacePendingFlag=false");
+    if (_log()->isEnabled_debug())
+        _log()->debug(on ? "PResourceMetaKYT::replacePendingFlag=true" : "PResourceMetaKYT::replacePendingFlag=false");
 }
 
 // A disconnect frees the session's definition with the administration and

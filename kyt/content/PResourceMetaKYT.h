@@ -167,7 +167,9 @@ public:
     PVector* getResAttrs();
 
 protected:
-    PLogManagerKYT* _log() const { return _logger; }
+    // The log manager; an object not yet bound to a datastore makes its
+    // own at the first line it writes: most are bound before they write any.
+    PLogManagerKYT* _log() const;
     // Writes `text` at trace level when tracing is on.
     void _traceText(TQString text) const;
 
@@ -215,7 +217,7 @@ private:
         int metaChanged = 0, orgFileNameChanged = 0;
     };
 
-    PLogHolderKYT _logger;
+    mutable PLogHolderKYT _logger;
     tqDatastore* _ds;
     Values _v;
     PVector _resAttrsToUpdate;

@@ -51,9 +51,9 @@ void PResourceMetaKYT::_applyPair(const TQNVPair& pair) {
     else if (name == "FORMAT") setFormat(value.toString());
     else if (name == "CCSID") setCCSID(static_cast<int>(static_cast<long>(value)));
     else return;   // not a key of the record, or XDOCLASSID, which the record keeps itself
-    if (_logger->isEnabled_debug()) {
+    if (_log()->isEnabled_debug()) {
         TQString line = "  " + name + " = " + value.toString();
-        _logger->debug(static_cast<char*>(line));
+        _log()->debug(static_cast<char*>(line));
     }
 }
 

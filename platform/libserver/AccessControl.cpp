@@ -10,6 +10,7 @@
 #include <map>
 
 #include "ItemTypes.h"
+#include "Kept.h"
 
 namespace libserver {
 
@@ -226,28 +227,27 @@ bool itemAllowed(Call& call, const std::string& itemId, long privilege) {
     return false;
 }
 
-namespace {
-
-// The ACLs of the items of `itemIds` that are there.
-std::vector<long> itemACLs(Call& call, const std::vector<std::string>& itemIds) {
-    std::vector<long> acls;
-    for (auto& row : queryItems(call,
-                                std::string("SELECT item.ITEMID, ") + kItemACL +
-                                    " FROM LS_ITEM item LEFT JOIN LS_ITSET type ON type.SETNO = 0 AND type.OWNER ="
-                                    " item.ITEMTYPEID WHERE item.ITEMID IN (",
-                                itemIds))
-        acls.push_back(static_cast<long>(row[1].i));
-    return acls;
+std::string itemACLRead(const std::string& more) {
+    return std::string("SELECT item.ITEMID, ") + kItemACL + more +
+           " FROM LS_ITEM item LEFT JOIN LS_ITSET type ON type.SETNO = 0 AND type.OWNER = item.ITEMTYPEID"
+           " WHERE item.ITEMID IN (";
 }
 
-}  // namespace
-
 bool itemsAllowed(Call& call, const std::vector<std::string>& itemIds, long privilege) {
+    const std::string user = sessionUser(call);
+    if (grantedBefore(call, user, itemIds, privilege)) return true;
+    std::vector<long> acls;
+    for (auto& row : queryItems(call, itemACLRead(""), itemIds))
+        acls.push_back(static_cast<long>(row[1].i));
+    return aclsAllowed(call, itemIds, acls, privilege);
+}
+
+bool aclsAllowed(Call& call, const std::vector<std::string>& itemIds, const std::vector<long>& acls, long privilege) {
     // Within one call the user's privileges stand still: each ACL the items
     // name is asked once.
     const std::string user = sessionUser(call);
     std::map<long, bool> held;
-    for (const long acl : itemACLs(call, itemIds)) {
+    for (const long acl : acls) {
         if (acl == -1) continue;
         auto known = held.find(acl);
         if (known == held.end()) known = held.emplace(acl, holdsOn(call, user, acl, privilege)).first;
@@ -255,6 +255,7 @@ bool itemsAllowed(Call& call, const std::vector<std::string>& itemIds, long priv
         answerCodes(call, kPrivilegeMissing, privilege);
         return false;
     }
+    noteGranted(call, user, itemIds, privilege);
     return true;
 }
 

@@ -58,8 +58,17 @@ long itemACL(Call& call, const std::string& itemId);
 bool itemHolds(Call& call, const std::string& itemId, long privilege);
 // The same; otherwise answers 7215 with the privilege as reason code.
 bool itemAllowed(Call& call, const std::string& itemId, long privilege);
-// itemAllowed for each of `itemIds` in turn, up to the first refused.
+// itemAllowed for each of `itemIds` in turn, up to the first refused. Items
+// that the connection's last check found allowed, while that still stands,
+// are not read again (Kept.h).
 bool itemsAllowed(Call& call, const std::vector<std::string>& itemIds, long privilege);
+// A read of LS_ITEM (as `item`) for queryItems: the item id, the ACL that
+// decides on the item, then the columns of `more` (", item.VERSIONID" ...).
+// A call that reads the items' rows anyway takes their ACLs with them.
+std::string itemACLRead(const std::string& more);
+// itemsAllowed for items whose deciding ACLs the caller has read, those of
+// the items there in the order of `itemIds`.
+bool aclsAllowed(Call& call, const std::vector<std::string>& itemIds, const std::vector<long>& acls, long privilege);
 // True when the session's user holds `privilege` on the ACL a new item of
 // `itemTypeId` gets, `sentACL` (> 0) when the item names one.
 bool newItemAllowed(Call& call, long itemTypeId, long sentACL, long privilege);

@@ -19,6 +19,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <unordered_map>
 
 #include "AccessControl.h"
 #include "ItemStream.h"
@@ -562,8 +563,9 @@ tabracli::ResultColumn columnOf(const std::string& name, std::string type) {
     return {name, SQL_VARCHAR, 254, 0, SQL_NULLABLE};
 }
 
-// The rows of the items in a component type's table, with the columns the
-// view shows (all for a base view).
+// The rows of the items in a component type's table, each in the version
+// of `versions` beside it, with the columns the view shows (all for a base
+// view).
 tabracli::ResultRows rowsOfItems(Call& call, long compTypeId, const std::vector<std::string>& itemIds,
                                  const std::vector<int16_t>& versions, long viewId) {
     ensureItemTable(call, compTypeId);
@@ -585,7 +587,7 @@ tabracli::ResultRows rowsOfItems(Call& call, long compTypeId, const std::vector<
     for (size_t i = 0; i < itemIds.size(); ++i) {
         which += which.empty() ? "(ITEMID = ? AND VERSIONID = ?)" : " OR (ITEMID = ? AND VERSIONID = ?)";
         args.push_back(txt(itemIds[i]));
-        args.push_back(num(requestedVersion(call, itemIds[i], i < versions.size() ? versions[i] : 0)));
+        args.push_back(num(versions[i]));
     }
     // A document's parts component holds the text index of its text parts
     // alone; the parts themselves come with the table of contents.
@@ -609,7 +611,18 @@ void getItem(Call& call) {
         throw tabracli::ProcedureError{-99999, "22000", "parameter 12 does not count the views"};
     std::vector<std::string> asked;
     for (const RequestedView& v : views) asked.insert(asked.end(), v.itemIds.begin(), v.itemIds.end());
-    if (!itemsAllowed(call, asked, kPrivItemRead)) return;
+    // One read of the items' rows serves the access check, the versions
+    // asked for as the latest and the content's places.
+    const std::vector<std::vector<Value>> itemRows = queryItems(
+        call, itemACLRead(", item.COMPONENTID, item.VERSIONID, item.RMCODE, item.COLLCODE, item.RESOURCELENGTH"), asked);
+    std::vector<long> acls;
+    acls.reserve(itemRows.size());
+    std::unordered_map<std::string, const std::vector<Value>*> rowOf;
+    for (const std::vector<Value>& row : itemRows) {
+        acls.push_back(static_cast<long>(row[1].i));
+        rowOf.emplace(row[0].s, &row);
+    }
+    if (!aclsAllowed(call, asked, acls, kPrivItemRead)) return;
     BlockWriter reply;
     // The LAN-cache flags: every manager may serve as the LAN cache of
     // another, for reads and writes (the connector takes that route only
@@ -627,15 +640,16 @@ void getItem(Call& call) {
     // The content's place for every requested resource item.
     ContentTokens tokens(call);
     for (const RequestedView& v : views) {
-        const std::vector<std::vector<Value>> resources =
-            queryItems(call,
-                       "SELECT ITEMID, COMPONENTID, VERSIONID, RMCODE, COLLCODE, RESOURCELENGTH FROM LS_ITEM"
-                       " WHERE RMCODE IS NOT NULL AND ITEMID IN (",
-                       v.itemIds);
+        std::vector<const std::vector<Value>*> resources;
+        for (const std::string& id : v.itemIds) {
+            const auto found = rowOf.find(id);
+            if (found != rowOf.end() && (*found->second)[4].kind != Value::null) resources.push_back(found->second);
+        }
         reply.shortValue(75, static_cast<int16_t>(resources.size()));
-        for (auto& r : resources) {
-            long rm = static_cast<long>(r[3].i), coll = static_cast<long>(r[4].i);
-            double length = r[5].kind == Value::null ? 0.0 : static_cast<double>(r[5].i);
+        for (const std::vector<Value>* held : resources) {
+            const std::vector<Value>& r = *held;   // ITEMID, ACL, COMPONENTID, VERSIONID, RMCODE, COLLCODE, RESOURCELENGTH
+            long rm = static_cast<long>(r[4].i), coll = static_cast<long>(r[5].i);
+            double length = r[6].kind == Value::null ? 0.0 : static_cast<double>(r[6].i);
             std::string created = timestampNow(), updated = created;
             if (rm != userRM || coll != userColl) {
                 auto replica = replicaOf(call, r[0].s, userRM, userColl);
@@ -647,12 +661,28 @@ void getItem(Call& call) {
                     updated = replica[2].s;
                 }
             }
-            reply.text(53, r[0].s).text(33, r[1].s).shortValue(107, static_cast<int16_t>(r[2].i)).text(92, tokens.make(rm, r[0].s, "R"));
+            reply.text(53, r[0].s).text(33, r[2].s).shortValue(107, static_cast<int16_t>(r[3].i)).text(92, tokens.make(rm, r[0].s, "R"));
             reply.shortValue(158, 1).shortValue(161, static_cast<int16_t>(rm)).shortValue(162, static_cast<int16_t>(coll));
             reply.shortValue(146, 1).doubleValue(87, length);
             reply.text(207, created).text(208, updated).shortValue(158, 0);
         }
     }
+    // Each item in the version asked for, the latest for none.
+    auto versionsOf = [&rowOf](const RequestedView& v) {
+        std::vector<int16_t> versions;
+        versions.reserve(v.itemIds.size());
+        for (size_t i = 0; i < v.itemIds.size(); ++i) {
+            const int16_t sent = i < v.versions.size() ? v.versions[i] : 0;
+            if (sent > 0) {
+                versions.push_back(sent);
+                continue;
+            }
+            const auto found = rowOf.find(v.itemIds[i]);
+            const bool known = found != rowOf.end() && (*found->second)[3].kind == Value::integer;
+            versions.push_back(known ? static_cast<int16_t>((*found->second)[3].i) : 0);
+        }
+        return versions;
+    };
     std::vector<tabracli::ResultRows> sets;
     for (const RequestedView& v : views) {
         reply.longValue(126, v.itemTypeViewId);
@@ -681,11 +711,12 @@ void getItem(Call& call) {
             reply.shortValue(71, static_cast<int16_t>(ids.size()));
             for (long id : ids) reply.longValue(38, viewOf(id));
         }
-        for (long id : ids) sets.push_back(rowsOfItems(call, id, v.itemIds, v.versions, viewOf(id)));
+        const std::vector<int16_t> versions = versionsOf(v);
+        for (long id : ids) sets.push_back(rowsOfItems(call, id, v.itemIds, versions, viewOf(id)));
     }
     answerBlock(call, 14, reply.parts());
     answerCodes(call, kOk);
-    for (auto& s : sets) call.addResultSet(s);
+    for (auto& s : sets) call.addResultSet(std::move(s));
 }
 
 std::string trimmed(std::string s) {

@@ -90,6 +90,30 @@ void checkKept(Call& call) {
     }
 }
 
+bool grantedBefore(Call& call, const std::string& user, const std::vector<std::string>& itemIds, long privilege) {
+    Kept* k = kept(call);
+    if (k == nullptr || itemIds.empty() || k->grantedItems.empty() || k->grantedPrivilege != privilege ||
+        k->grantedUser != user || sqlite3_total_changes64(k->db) != k->grantedChanges)
+        return false;
+    for (const std::string& id : itemIds)
+        if (k->grantedItems.count(id) == 0) return false;
+    const long long version = versionOf(*k, "PRAGMA data_version");
+    return version >= 0 && version == k->grantedDataVersion;
+}
+
+void noteGranted(Call& call, const std::string& user, const std::vector<std::string>& itemIds, long privilege) {
+    Kept* k = kept(call);
+    if (k == nullptr) return;
+    k->grantedItems.clear();
+    const long long version = versionOf(*k, "PRAGMA data_version");
+    if (version < 0) return;
+    k->grantedItems.insert(itemIds.begin(), itemIds.end());
+    k->grantedUser = user;
+    k->grantedPrivilege = privilege;
+    k->grantedDataVersion = version;
+    k->grantedChanges = sqlite3_total_changes64(k->db);
+}
+
 void noteDefinitions(Call& call) {
     Kept* k = kept(call);
     if (k == nullptr) return;

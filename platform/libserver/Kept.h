@@ -25,7 +25,10 @@ namespace libserver {
 struct Kept : tabracli::ConnectionState {
     explicit Kept(sqlite3* database) : db(database) {}
     ~Kept() override;
-    void rolledBack() override { stale = true; }
+    void rolledBack() override {
+        stale = true;
+        grantedItems.clear();
+    }
 
     // A prepared statement of `sql`, reset and unbound; nullptr when the
     // text cannot be prepared. One kept statement serves one use at a time.
@@ -58,6 +61,18 @@ struct Kept : tabracli::ConnectionState {
     long long readsDataVersion = -1;
     long long readsChanges = -1;     // the connection's changes when it ended
     std::unordered_map<std::string, std::vector<std::vector<Value>>> reads;
+
+    // The items the last access check of this connection found that
+    // `grantedUser` holds `grantedPrivilege` on. The answer stands while
+    // nothing wrote on this connection, no other connection committed (the
+    // database's data version) and no rollback undid what it saw: the calls
+    // that read one block of items (the items, then their documents' tables
+    // of contents) check the same items once.
+    std::string grantedUser;
+    long grantedPrivilege = 0;
+    std::unordered_set<std::string> grantedItems;
+    long long grantedDataVersion = -1;
+    long long grantedChanges = -1;
 };
 
 // While one lives, the procedure's catalogue reads (item types, views,
@@ -80,6 +95,12 @@ private:
 Kept* kept(Call& call);
 // At the start of every procedure: forgets what no longer holds.
 void checkKept(Call& call);
+// Whether the last access check of this connection found that `user` holds
+// `privilege` on every item of `itemIds` (not empty), and its answer still
+// stands.
+bool grantedBefore(Call& call, const std::string& user, const std::vector<std::string>& itemIds, long privilege);
+// Keeps that a check found so, in place of the last.
+void noteGranted(Call& call, const std::string& user, const std::vector<std::string>& itemIds, long privilege);
 // After a statement of this connection that may have made, altered or
 // dropped a table: forgets what no longer holds.
 void noteDefinitions(Call& call);

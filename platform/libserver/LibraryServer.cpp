@@ -16,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace libserver {
 
@@ -241,19 +242,38 @@ std::vector<std::vector<Value>> queryItems(Call& call, const std::string& sql, c
     std::string text = sql + "?";
     for (size_t i = 1; i < kGroup; ++i) text += ", ?";
     text += ")" + tail;
-    std::multimap<std::string, std::vector<Value>> found;
-    for (size_t from = 0; from < itemIds.size(); from += kGroup) {
+    // Each item's rows in the statement's order, with the times it is named:
+    // its last naming takes them, the ones before take copies. Each item is
+    // read once, in the order of its first naming: one named again in a
+    // later group of places would otherwise bring its rows twice.
+    struct Found {
+        size_t named = 0;
+        std::vector<std::vector<Value>> rows;
+    };
+    std::unordered_map<std::string, Found> found;
+    found.reserve(itemIds.size());
+    std::vector<const std::string*> distinct;
+    distinct.reserve(itemIds.size());
+    for (const std::string& id : itemIds)
+        if (found[id].named++ == 0) distinct.push_back(&id);
+    for (size_t from = 0; from < distinct.size(); from += kGroup) {
         std::vector<Value> args;
-        for (size_t i = from; i < from + kGroup; ++i) args.push_back(i < itemIds.size() ? txt(itemIds[i]) : nul());
+        args.reserve(kGroup);
+        for (size_t i = from; i < from + kGroup; ++i) args.push_back(i < distinct.size() ? txt(*distinct[i]) : nul());
         for (auto& row : query(call, text, args)) {
-            std::string id = row[0].s;
-            found.emplace(std::move(id), std::move(row));
+            const auto held = found.find(row[0].s);
+            if (held != found.end()) held->second.rows.push_back(std::move(row));
         }
     }
     std::vector<std::vector<Value>> rows;
+    rows.reserve(itemIds.size());
     for (const std::string& id : itemIds) {
-        const auto [first, last] = found.equal_range(id);
-        for (auto it = first; it != last; ++it) rows.push_back(it->second);
+        Found& f = found[id];
+        if (--f.named > 0) {
+            rows.insert(rows.end(), f.rows.begin(), f.rows.end());
+        } else {
+            for (auto& row : f.rows) rows.push_back(std::move(row));
+        }
     }
     return rows;
 }

@@ -456,9 +456,7 @@ bool drawNonce(std::string& nonce) {
 
 }  // namespace
 
-ContentTokens::~ContentTokens() {
-    for (Sealing& sealing : _managers) wipe(sealing.key);
-}
+ContentTokens::~ContentTokens() = default;
 
 std::string ContentTokens::make(long rmCode, const std::string& itemId, const std::string& access) {
     auto sealing = std::find_if(_managers.begin(), _managers.end(),
@@ -473,7 +471,9 @@ std::string ContentTokens::make(long rmCode, const std::string& itemId, const st
             made.defined = true;
             auto duration = catalogueQuery(_call, "SELECT TOKENDUR FROM RMDEF WHERE CODE = ?", {num(rmCode)});
             made.seconds = duration.empty() || duration[0][0].i <= 0 ? 86400 : duration[0][0].i;
-            made.key = vlotoken::keyOf(manager.credentials);
+            std::string key = vlotoken::keyOf(manager.credentials);
+            made.key = std::make_shared<const vlotoken::Keyed>(key);
+            wipe(key);
         }
         _managers.push_back(std::move(made));
         sealing = _managers.end() - 1;
@@ -481,7 +481,7 @@ std::string ContentTokens::make(long rmCode, const std::string& itemId, const st
     if (!sealing->defined) return "";
     std::string nonce;
     if (!drawNonce(nonce)) return "";
-    return vlotoken::make(sealing->key, _call.alias, itemId, access,
+    return vlotoken::make(*sealing->key, _call.alias, itemId, access,
                           static_cast<int64_t>(time(nullptr)) + sealing->seconds, nonce);
 }
 

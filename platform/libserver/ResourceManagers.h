@@ -7,10 +7,15 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "LibraryServer.h"
+
+namespace vlotoken {
+class Keyed;
+}
 
 namespace libserver {
 
@@ -65,8 +70,8 @@ std::string contentToken(Call& call, long rmCode, const std::string& itemId, con
 
 // The tokens of one call that answers many items: each manager's sealing
 // key and token duration are read and derived once, for the first of its
-// items, and the key is wiped when the maker goes. Each token is what
-// contentToken gives.
+// items (the key's padded blocks digested once, too), and the key is wiped
+// when the maker goes. Each token is what contentToken gives.
 class ContentTokens {
 public:
     explicit ContentTokens(Call& call) : _call(call) {}
@@ -79,7 +84,7 @@ private:
     struct Sealing {
         long rmCode = 0;
         bool defined = false;
-        std::string key;
+        std::shared_ptr<const vlotoken::Keyed> key;   // wipes what it holds when it goes
         long long seconds = 0;
     };
     Call& _call;

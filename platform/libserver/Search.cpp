@@ -133,7 +133,7 @@ void search(Call& call) {
     if (call.param(10).integer() == 1) {
         result.columns = {{"COUNT", SQL_INTEGER, 10, 0, SQL_NO_NULLS}};
         result.rows.push_back({num(static_cast<long long>(found.size()))});
-        call.addResultSet(result);
+        call.addResultSet(std::move(result));
         return;
     }
     result.columns = {{"ITEMID", SQL_CHAR, 26, 0, SQL_NULLABLE},
@@ -141,11 +141,12 @@ void search(Call& call) {
                       {"VERSIONID", SQL_SMALLINT, 5, 0, SQL_NULLABLE},
                       {"COMPONENTTYPEID", SQL_INTEGER, 10, 0, SQL_NULLABLE},
                       {"ITEMTYPEID", SQL_INTEGER, 10, 0, SQL_NULLABLE}};
+    result.rows.reserve(found.size());
     for (auto& row : found) {
         row.resize(5);
-        result.rows.push_back(row);
+        result.rows.push_back(std::move(row));
     }
-    call.addResultSet(result);
+    call.addResultSet(std::move(result));
 }
 
 }  // namespace

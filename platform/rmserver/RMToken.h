@@ -67,6 +67,19 @@ public:
         return out;
     }
 
+    // Zeroes what the object holds of the bytes it digested (a key's, for
+    // a keyed digest), in stores the compiler keeps.
+    void wipe() {
+        clear(reinterpret_cast<unsigned char*>(_h), sizeof _h);
+        clear(_block, sizeof _block);
+        _used = 0;
+        _length = 0;
+    }
+    static void clear(unsigned char* bytes, size_t count) {
+        volatile unsigned char* p = bytes;
+        for (size_t i = 0; i < count; ++i) p[i] = 0;
+    }
+
 private:
     static uint32_t _rotate(uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
     void _compress() {
@@ -111,27 +124,52 @@ private:
     uint64_t _length;
 };
 
-inline std::string hmac(const std::string& key, const std::string& message) {
-    std::string block = key;
-    if (key.size() > 64) {
-        Sha256 digest;
-        digest.add(key);
-        block = digest.finish();
+// HMAC-SHA-256 under one key, the key's two padded blocks digested once: a
+// library server seals every token of a call with its manager's key. Each
+// digest is the HMAC of its message under the key.
+class Keyed {
+public:
+    explicit Keyed(const std::string& key) {
+        std::string block = key;
+        if (key.size() > 64) {
+            Sha256 digest;
+            digest.add(key);
+            block = digest.finish();
+        }
+        block.resize(64, '\0');
+        unsigned char inner[64], outer[64];
+        for (size_t i = 0; i < 64; ++i) {
+            inner[i] = static_cast<unsigned char>(block[i] ^ 0x36);
+            outer[i] = static_cast<unsigned char>(block[i] ^ 0x5c);
+        }
+        _inner.add(inner, sizeof inner);
+        _outer.add(outer, sizeof outer);
+        Sha256::clear(inner, sizeof inner);
+        Sha256::clear(outer, sizeof outer);
+        Sha256::clear(reinterpret_cast<unsigned char*>(block.data()), block.size());
     }
-    block.resize(64, '\0');
-    std::string inner(64, '\0'), outer(64, '\0');
-    for (size_t i = 0; i < 64; ++i) {
-        inner[i] = static_cast<char>(block[i] ^ 0x36);
-        outer[i] = static_cast<char>(block[i] ^ 0x5c);
+    Keyed(const Keyed&) = delete;
+    Keyed& operator=(const Keyed&) = delete;
+    ~Keyed() {
+        _inner.wipe();
+        _outer.wipe();
     }
-    Sha256 digest;
-    digest.add(inner);
-    digest.add(message);
-    const std::string first = digest.finish();
-    digest.add(outer);
-    digest.add(first);
-    return digest.finish();
-}
+
+    std::string digest(const std::string& message) const {
+        Sha256 inner = _inner;
+        inner.add(message);
+        const std::string first = inner.finish();
+        Sha256 outer = _outer;
+        outer.add(first);
+        inner.wipe();
+        return outer.finish();
+    }
+
+private:
+    Sha256 _inner, _outer;
+};
+
+inline std::string hmac(const std::string& key, const std::string& message) { return Keyed(key).digest(message); }
 
 inline std::string hex(const std::string& bytes) {
     static const char kHex[] = "0123456789abcdef";
@@ -148,16 +186,26 @@ inline std::string hex(const std::string& bytes) {
 // them (Base64 of "user:password").
 inline std::string keyOf(const std::string& credentials) { return hmac(credentials, "vlo content token key"); }
 
+inline std::string seal(const Keyed& key, const std::string& libName, const std::string& itemId,
+                        const std::string& access, const std::string& expiry, const std::string& nonce) {
+    return hex(key.digest(libName + '\n' + itemId + '\n' + access + '\n' + expiry + '\n' + nonce).substr(0, 16));
+}
+
 inline std::string seal(const std::string& key, const std::string& libName, const std::string& itemId,
                         const std::string& access, const std::string& expiry, const std::string& nonce) {
-    return hex(hmac(key, libName + '\n' + itemId + '\n' + access + '\n' + expiry + '\n' + nonce).substr(0, 16));
+    return seal(Keyed(key), libName, itemId, access, expiry, nonce);
 }
 
 // `nonceBytes`: 16 random bytes.
-inline std::string make(const std::string& key, const std::string& libName, const std::string& itemId,
+inline std::string make(const Keyed& key, const std::string& libName, const std::string& itemId,
                         const std::string& access, int64_t expiry, const std::string& nonceBytes) {
     const std::string expires = std::to_string(expiry), nonce = hex(nonceBytes);
     return "V1." + expires + "." + access + "." + nonce + "." + seal(key, libName, itemId, access, expires, nonce);
+}
+
+inline std::string make(const std::string& key, const std::string& libName, const std::string& itemId,
+                        const std::string& access, int64_t expiry, const std::string& nonceBytes) {
+    return make(Keyed(key), libName, itemId, access, expiry, nonceBytes);
 }
 
 enum class Check { Good, Malformed, Expired, Forged, NoRight };

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ItemTypes.h"
 #include "Kept.h"
@@ -175,5 +176,92 @@ TEST(LibraryServerKept, CatalogueReadsAreReadAgainOnceAnythingCouldHaveChangedTh
         EXPECT_EQ(keptReads(), 1u) << c.change;
         value = c.apply();
         EXPECT_EQ(write(), value) << c.change;
+    }
+}
+
+// An access check's answer serves the next calls over the same items only
+// while it must be the same: each way the user's rights could have changed
+// since, and any other user, privilege or item, asks again.
+TEST(LibraryServerKept, AGrantedCheckStandsOnlyWhileNothingCouldHaveChangedIt) {
+    vlotest::TempDir dir{"lskeptgrant"};
+    const std::string file = dir.path() + "/ls.sqlite";
+    Connection mine(file), other(file);
+    mine.run("CREATE TABLE RIGHTS(K INTEGER PRIMARY KEY, V INTEGER); INSERT INTO RIGHTS VALUES (1, 0)");
+    const std::vector<std::string> items = {"A1", "A2", "A1"};
+    auto grant = [&] {
+        auto call = mine.call();
+        libserver::noteGranted(call, "ADA", items, 41);
+    };
+    auto stands = [&](const std::string& user, const std::vector<std::string>& ids, long privilege) {
+        auto call = mine.call();
+        return libserver::grantedBefore(call, user, ids, privilege);
+    };
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        std::string user;
+        std::vector<std::string> ids;
+        long privilege;
+    };
+    const Case cases[] = {
+        {"another connection commits", [&] { other.run("UPDATE RIGHTS SET V = 1"); }, "ADA", {"A1"}, 41},
+        {"a statement on this connection", [&] { mine.run("UPDATE RIGHTS SET V = 2"); }, "ADA", {"A1"}, 41},
+        {"a change seen, then rolled back", [&] {
+             mine.run("BEGIN; UPDATE RIGHTS SET V = 3");
+             grant();
+             mine.run("ROLLBACK");
+         }, "ADA", {"A1"}, 41},
+        {"another user", [] {}, "BEA", {"A1"}, 41},
+        {"another privilege", [] {}, "ADA", {"A1"}, 42},
+        {"an item not checked", [] {}, "ADA", {"A1", "A3"}, 41},
+        {"no items", [] {}, "ADA", {}, 41},
+    };
+    for (const Case& c : cases) {
+        grant();
+        // Nothing in between: the same items, or some of them, stand.
+        EXPECT_TRUE(stands("ADA", {"A2", "A1"}, 41)) << c.change;
+        c.apply();
+        EXPECT_FALSE(stands(c.user, c.ids, c.privilege)) << c.change;
+    }
+}
+
+// The rows a read by item list answers: each item's rows in the order of the
+// list, once for each time the list names it, in the order the statement
+// gave them; items with no rows, and rows of no item named, give none. Lists
+// longer than one statement's places read alike.
+TEST(LibraryServerKept, ReadsByItemListAnswerEachNamingInTheListsOrder) {
+    vlotest::TempDir dir{"lsitemlist"};
+    Connection mine(dir.path() + "/ls.sqlite");
+    mine.run("CREATE TABLE ROWS_OF(ITEMID TEXT, N INTEGER)");
+    for (int i = 0; i < 120; ++i)
+        mine.run(("INSERT INTO ROWS_OF VALUES ('I" + std::to_string(i) + "', " + std::to_string(i) + "), ('I" +
+                  std::to_string(i) + "', " + std::to_string(1000 + i) + ")")
+                     .c_str());
+    struct Case {
+        std::vector<std::string> ids;
+        std::vector<long long> want;   // N of each row answered
+    };
+    std::vector<std::string> many;
+    std::vector<long long> manyWant;
+    for (int i = 119; i >= 0; i -= 2) {
+        many.push_back("I" + std::to_string(i));
+        manyWant.insert(manyWant.end(), {i, 1000 + i});
+    }
+    many.push_back("I119");   // named again past the first statement's places
+    manyWant.insert(manyWant.end(), {119, 1119});
+    const Case cases[] = {
+        {{"I3", "I1"}, {3, 1003, 1, 1001}},
+        {{"I2", "I7", "I2", "I2"}, {2, 1002, 7, 1007, 2, 1002, 2, 1002}},
+        {{"NONE", "I5", "NONE"}, {5, 1005}},
+        {{}, {}},
+        {many, manyWant},
+    };
+    for (const Case& c : cases) {
+        auto call = mine.call();
+        std::vector<long long> got;
+        for (const auto& row : libserver::queryItems(call, "SELECT ITEMID, N FROM ROWS_OF WHERE ITEMID IN (", c.ids,
+                                                     " ORDER BY N"))
+            got.push_back(row[1].i);
+        EXPECT_EQ(got, c.want) << c.ids.size() << " ids";
     }
 }

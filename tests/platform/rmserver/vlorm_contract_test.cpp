@@ -122,6 +122,34 @@ TEST(VlormToken, DigestGivesThePublishedAnswers) {
     }
 }
 
+// The seal's keyed digest: the published answers, for keys shorter and
+// longer than a block, the same whether the key is taken for one message
+// or kept for several.
+TEST(VlormToken, KeyedDigestGivesThePublishedAnswers) {
+    struct Case {
+        std::string key, text;
+        const char* digest;
+    };
+    const std::string longKey(131, '\xaa');
+    const Case cases[] = {
+        {std::string(20, '\x0b'), "Hi There", "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"},
+        {"Jefe", "what do ya want for nothing?", "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"},
+        {longKey, "Test Using Larger Than Block-Size Key - Hash Key First",
+         "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54"},
+        {longKey,
+         "This is a test using a larger than block-size key and a larger than block-size data. The key needs to be "
+         "hashed before being used by the HMAC algorithm.",
+         "9b09ffa71b942fcb27635fbcd5b0e944bfdc63644f0713938a7f51535c3a35e2"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(vlotoken::hex(vlotoken::hmac(c.key, c.text)), c.digest) << c.text;
+        const vlotoken::Keyed kept(c.key);
+        EXPECT_EQ(vlotoken::hex(kept.digest("another message first")),
+                  vlotoken::hex(vlotoken::hmac(c.key, "another message first")));
+        EXPECT_EQ(vlotoken::hex(kept.digest(c.text)), c.digest) << c.text << ", key kept";
+    }
+}
+
 TEST(Vlorm, PrintsItsPortAloneAndStopsCleanlyOnEitherSignal) {
     for (int signal : {SIGTERM, SIGINT}) {
         Vlorm rm;
