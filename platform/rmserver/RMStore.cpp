@@ -210,6 +210,7 @@ bool RMStore::open(std::string& error) {
     // A body that is never in .incoming under a name leaves nothing there
     // when the manager stops or crashes while it arrives.
     _nameless = _namelessWorks();
+    makeSpareBodies();
     // Names in .saved and .incoming go on from where no former run went.
     timeval now{};
     gettimeofday(&now, nullptr);
