@@ -210,6 +210,7 @@ bool RMStore::open(std::string& error) {
     // A body that is never in .incoming under a name leaves nothing there
     // when the manager stops or crashes while it arrives.
     _nameless = _namelessWorks();
+    makeSpareBodies();
     // Names in .saved and .incoming go on from where no former run went.
     timeval now{};
     gettimeofday(&now, nullptr);
@@ -353,8 +354,8 @@ bool RMStore::_prepare(int fd, const ObjectMeta& meta, const std::string& name, 
     // file name), gets the metadata in a file of its own instead.
     inFile = fsetxattr(fd, kMetaAttribute, text.data(), text.size(), 0) == 0;
     // The content and its metadata reach the disk together, before the
-    // rename that makes them the object. This is the one sync of a body:
-    // whoever wrote it into .incoming left that to here.
+    // rename or link that makes them the object. This is the one sync of a
+    // body: whoever wrote it into .incoming left that to here.
     const bool synced = !_sync || fsync(fd) == 0;
     if (keepOpen) return synced;
     return close(fd) == 0 && synced;
