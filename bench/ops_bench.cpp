@@ -125,42 +125,63 @@ void BM_HandBuiltDDO(benchmark::State& state) {
     }
 }
 
-// Frees every block and waits for the last one.
+// The end of one delivery, waited for by the benchmark's thread. It is
+// never freed, so that the callback thread may signal it after letting go
+// of its lock, even as the last delivery's waiter leaves: a signal made
+// under the lock woke the waiting thread only for it to sleep again on
+// that lock, a cost of this program and not of the delivery.
+struct DeliveryEnd {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+
+    void reset() {
+        std::lock_guard<std::mutex> lock(mutex);
+        done = false;
+    }
+    void wait() {
+        std::unique_lock<std::mutex> lock(mutex);
+        ended.wait(lock, [&] { return done; });
+    }
+};
+
+// Frees every block and marks the end at the last one.
 class DrainingCallback : public tqCallback {
 public:
-    explicit DrainingCallback(long threshold) : _threshold(threshold) {}
+    DrainingCallback(long threshold, DeliveryEnd& end) : _threshold(threshold), _end(end) {}
     long getThreshold() override { return _threshold; }
     int dataCallback(tqCollection* block, int last) override {
         std::unique_ptr<tqIterator> it(block->createIterator());
         for (TQAny* e = it->next(); e != nullptr; e = it->next()) delete static_cast<tqDataObjectBase*>(e->value());
         delete block;
         if (last) {
-            std::lock_guard<std::mutex> lock(_mutex);
-            _done = true;
-            _ended.notify_all();
+            // Once the lock is let go the waiter may free this callback:
+            // nothing of it is read after.
+            DeliveryEnd& end = _end;
+            {
+                std::lock_guard<std::mutex> lock(end.mutex);
+                end.done = true;
+            }
+            end.ended.notify_all();
         }
         return 0;
-    }
-    void wait() {
-        std::unique_lock<std::mutex> lock(_mutex);
-        _ended.wait(lock, [&] { return _done; });
     }
 
 private:
     long _threshold;
-    std::mutex _mutex;
-    std::condition_variable _ended;
-    bool _done = false;
+    DeliveryEnd& _end;
 };
 
 void callbackRows(benchmark::State& state, long threshold) {
     TQDatastoreKYT* ds = session().ds;
     auto log = std::make_shared<vlotest::FakeCursorLog>();
+    static DeliveryEnd& end = *new DeliveryEnd();
     for (auto _ : state) {
-        DrainingCallback callback(threshold);
+        end.reset();
+        DrainingCallback callback(threshold, end);
         auto* record = new PCallbackThreadKYT(ds, new vlotest::FakeCursorKYT(kRows, log), &callback, nullptr);
         record->start();  // the record leaves the datastore's list by itself
-        callback.wait();
+        end.wait();
     }
 }
 

@@ -37,7 +37,20 @@ PPropertyVector::PPropertyVector(const PPropertyVector& other) : _count(0), _mor
     }
 }
 
-[[gnu::hot]] PPropertyVector::~PPropertyVector() { _clear(); }
+// Unlike _clear, reads only what the vector holds and writes nothing back:
+// nearly every vector holds no property past the inline ones, so the link
+// to the rest, which for many data objects lies on a cache line of its own,
+// is not touched when a block of rows is freed long after it was made. The
+// rest exists only once that many were added (a count never goes down but
+// to 0, with the rest gone).
+[[gnu::hot]] PPropertyVector::~PPropertyVector() {
+    const unsigned long count = _count;
+    for (unsigned long i = 0; i < count && i < _INLINE; ++i)
+        reinterpret_cast<PProperty*>(_inline + i * sizeof(PProperty))->~PProperty();
+    if (count < _INLINE) return;
+    for (unsigned long i = _INLINE; i < count; ++i) delete _more[i - _INLINE];
+    delete[] _more;
+}
 
 [[gnu::hot]] void PPropertyVector::_clear() {
     for (unsigned long i = 0; i < _count; ++i) {

@@ -5,6 +5,7 @@
 #include <new>
 #include <typeinfo>
 
+#include "PKeptRooms.h"
 #include "PThrow.h"
 #include "TQAny.h"
 #include "TQSequentialIterator.h"
@@ -108,6 +109,32 @@ void keepSpare(void* block, unsigned long cells) {
 }
 
 }  // namespace
+
+// A result handed over in blocks is a new collection for every block, and
+// an iterator for its walk, both freed by the application before the next
+// block comes: the thread keeps their memory for the next ones (see
+// PKeptRooms.h), where each went to the heap and back for every block.
+namespace {
+using KeptCollections = PKeptRooms<sizeof(TQSequentialCollection), 64>;
+}  // namespace
+
+[[gnu::hot]] void* TQSequentialCollection::operator new(std::size_t bytes) { return KeptCollections::take(bytes); }
+
+[[gnu::hot]] void TQSequentialCollection::operator delete(void* object, std::size_t bytes) noexcept {
+    KeptCollections::give(object, bytes);
+}
+
+void* TQSequentialCollection::operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
+    try {
+        return TQSequentialCollection::operator new(bytes);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+// Only when a constructor raises after the form above; the size is not
+// known, so the room goes back to the heap.
+void TQSequentialCollection::operator delete(void* object, const std::nothrow_t&) noexcept { ::operator delete(object); }
 
 TQSequentialCollection::TQSequentialCollection()
     : _sortFunction(nullptr),

@@ -1,4 +1,7 @@
 #pragma once
+#include <cstddef>
+#include <new>
+
 #include "TQString.h"
 #include "tqCollection.h"
 #include "vloexport.h"
@@ -38,6 +41,16 @@ public:
 
     TQSequentialCollection();
     ~TQSequentialCollection() override;
+
+    // A thread reuses the memory of the collections it freed (see the
+    // source file); a derived class of another size takes the heap's.
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* object, std::size_t bytes) noexcept;
+    // The other forms, which the two above would hide.
+    static void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept;
+    static void operator delete(void* object, const std::nothrow_t&) noexcept;
+    static void* operator new(std::size_t, void* room) noexcept { return room; }
+    static void operator delete(void*, void*) noexcept {}
 
     unsigned long cardinality() override;
     TQAny* retrieveElementAt(tqIterator& where) override;

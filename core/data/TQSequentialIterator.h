@@ -1,4 +1,7 @@
 #pragma once
+#include <cstddef>
+#include <new>
+
 #include "TQSequentialCollection.h"
 #include "tqIterator.h"
 #include "vloexport.h"
@@ -14,6 +17,16 @@ public:
     explicit TQSequentialIterator(const TQSequentialCollection& collection);
     TQSequentialIterator(const TQSequentialIterator& other);
     ~TQSequentialIterator() override;
+
+    // A thread reuses the memory of the iterators it freed, as it does for
+    // collections; a derived class of another size takes the heap's.
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* object, std::size_t bytes) noexcept;
+    // The other forms, which the two above would hide.
+    static void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept;
+    static void operator delete(void* object, const std::nothrow_t&) noexcept;
+    static void* operator new(std::size_t, void* room) noexcept { return room; }
+    static void operator delete(void*, void*) noexcept {}
 
     TQAny* next() override;
     void reset() override;

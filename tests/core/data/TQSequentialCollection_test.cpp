@@ -422,6 +422,50 @@ TEST(TQSequentialCollection, EmptiedRoomServesOneCollectionAtATime) {
     other.join();
 }
 
+// Blocks of results come and go as new collections walked by new
+// iterators, each in the room of the last one freed: what one holds or
+// where one stands must not carry over into the next, made by any form of
+// new, nor into a derived collection of another size made among them, and
+// rooms that a thread left at its end serve the next thread the same way.
+TEST(TQSequentialCollection, CollectionsAndIteratorsMadeInFreedRoomsStartAfresh) {
+    struct Wider : TQSequentialCollection {
+        long extra[4] = {1, 2, 3, 4};
+    };
+    auto run = [] {
+        for (int round = 0; round < 6; ++round) {
+            const std::string letters = std::string("abcdefghij").substr(0, 1 + round % 4);
+            alignas(TQSequentialCollection) unsigned char room[sizeof(TQSequentialCollection)];
+            TQSequentialCollection* made;
+            switch (round % 3) {
+            case 0: made = new TQSequentialCollection(); break;
+            case 1: made = new (std::nothrow) TQSequentialCollection(); break;
+            default: made = new (room) TQSequentialCollection(); break;
+            }
+            ASSERT_NE(made, nullptr);
+            EXPECT_EQ(made->cardinality(), 0u) << round;
+            EXPECT_EQ(walk(*made), "") << round;
+            fill(*made, letters.c_str());
+            std::unique_ptr<TQSequentialCollection> derived(new Wider());
+            derived->addElement(TQAny(TQString("z")));
+            std::unique_ptr<tqIterator> it(made->createIterator());
+            auto* fresh = new (std::nothrow) TQSequentialIterator(*made);
+            EXPECT_EQ(textOf(fresh->next()), "a") << round;
+            for (char expected : letters) EXPECT_EQ(textOf(it->next()), std::string(1, expected)) << round;
+            EXPECT_EQ(it->next(), nullptr) << round;
+            delete fresh;
+            it.reset();
+            EXPECT_EQ(walk(*derived), "z") << round;
+            EXPECT_EQ(static_cast<Wider&>(*derived).extra[3], 4) << round;
+            if (round % 3 == 2) made->~TQSequentialCollection();
+            else delete made;
+        }
+    };
+    run();
+    std::thread other(run);
+    other.join();
+    run();
+}
+
 namespace {
 
 struct CountingSort : TQSortString {
