@@ -24,10 +24,6 @@ namespace {
 // child components, link collections, child collections, the parts.
 bool _bindsCollection(unsigned short type) { return type == 1024 || type == 1071 || type == 1072 || type == 1073; }
 
-// How many references a model takes ahead at once for the objects made
-// from it: one locked add for that many rows.
-constexpr unsigned short SHARES_RESERVED = 1024;
-
 bool _holdsObject(const TQAny& value) {
     return value.typeCode() == TQAny::tc_collection || value.typeCode() == TQAny::tc_dobase ||
            value.typeCode() == TQAny::tc_voidptr;
@@ -47,7 +43,8 @@ TQDDOBase::TQDDOBase(const TQPid& pid, unsigned short size) : tqDataObject(pid) 
 TQDDOBase::TQDDOBase(TQDDODef* definition) { _start(definition, 10); }
 
 TQDDOBase::TQDDOBase(const char* objectType, TQDDOBase& model) {
-    _start(_shareFrom(model), 10, true);
+    model._definitionToHeap();
+    _start(model._definition, 10);
     // The identifier is a fresh default one, whose object type is already
     // empty: a cursor's rows are made with an empty type and get theirs later.
     if (objectType != nullptr && *objectType != '\0') _heldPid().setObjectType(objectType);
@@ -56,41 +53,21 @@ TQDDOBase::TQDDOBase(const char* objectType, TQDDOBase& model) {
 }
 
 [[gnu::hot]] TQDDOBase::TQDDOBase(const TQPid& pid, TQDDOBase& model) : tqDataObject(pid) {
-    _start(_shareFrom(model), 10, true);
+    model._definitionToHeap();
+    _start(model._definition, 10);
     _shapeShared = 1;
     model._shapeShared = 1;
 }
 
 [[gnu::hot]] TQDDOBase::~TQDDOBase() { _releaseAll(); }
 
-// The model is the caller's alone while an object is made from it (its
-// definition may move and its flag is set), so its reserve is a plain count;
-// the definition's own count, which objects on other threads change, is
-// only ever changed atomically.
-[[gnu::hot]] TQDDODef* TQDDOBase::_shareFrom(TQDDOBase& model) {
-    model._definitionToHeap();
-    TQDDODef* definition = model._definition;
-    if (model._reservedShares == 0) {
-        definition->_referenceCount.fetch_add(SHARES_RESERVED, std::memory_order_relaxed);
-        model._reservedShares = SHARES_RESERVED;
-    }
-    --model._reservedShares;
-    return definition;
-}
-
-[[gnu::always_inline]] inline bool TQDDOBase::_definitionHeldByOthers() const {
-    return _definition->_referenceCount.load() - _reservedShares > 1;
-}
-
-// A definition given by the caller is shared: one more reference (already
-// taken when `counted`), no longer modifiable. Without one the object makes
-// its own.
-[[gnu::hot]] void TQDDOBase::_start(TQDDODef* definition, unsigned short size, bool counted) {
+// A definition given by the caller is shared: one more reference, no longer
+// modifiable. Without one the object makes its own.
+[[gnu::hot]] void TQDDOBase::_start(TQDDODef* definition, unsigned short size) {
     _updatable = 1;
     _shapeShared = 0;
-    _reservedShares = 0;
     if (definition != nullptr) {
-        if (!counted) ++definition->_referenceCount;
+        ++definition->_referenceCount;
         if (definition->modifiable()) definition->setNotModifiable();
         _definition = definition;
     } else {
@@ -125,13 +102,9 @@ TQDDOBase::TQDDOBase(const char* objectType, TQDDOBase& model) {
     // _definitionToHeap), so no other thread counts it: held once, it goes
     // without the locked decrement, which stalled on the object's cache line
     // when rows handed over in blocks were freed long after they were made.
-    // A model's reserve goes back with its own reference, in one step: no
-    // object holds a reference from it yet.
-    const int held = 1 + _reservedShares;
-    _reservedShares = 0;
     if (_definitionInPlace() && _definition->_referenceCount.load(std::memory_order_relaxed) == 1) {
         _definition->~TQDDODef();
-    } else if (_definition->_referenceCount.fetch_sub(held) == held) {
+    } else if (--_definition->_referenceCount == 0) {
         if (_definitionInPlace())
             _definition->~TQDDODef();
         else
@@ -160,12 +133,6 @@ bool TQDDOBase::_definitionInPlace() const {
 // count is changed atomically; the copy is made before the reference goes.
 void TQDDOBase::_ownShape() {
     if (!_shapeShared) return;
-    // The reserve is given back before the count is read: the copy is made
-    // only where others hold the definition.
-    if (_reservedShares != 0) {
-        _definition->_referenceCount.fetch_sub(_reservedShares);
-        _reservedShares = 0;
-    }
     if (_definition->_referenceCount > 1) {
         TQDDODef* own = _definition->clone();
         if (--_definition->_referenceCount == 0) delete _definition;
@@ -307,7 +274,7 @@ TQString TQDDOBase::getDataPropertyName(unsigned short id, unsigned short proper
     PDataItemValue& item = _value(id);
     // A definition shared by shape is not written: its items are not marked
     // frozen, as a copy of it would not be either.
-    if (_shapeShared && _definitionHeldByOthers()) {
+    if (_shapeShared && _definition->_referenceCount > 1) {
         // Most rows find their items checked already.
         const PDataItemProperty& shaped = *static_cast<PDataItemProperty*>(_definition->_items[id - 1UL]);
         if (shaped.checkedSet.load(std::memory_order_relaxed) != shaped.properties.count())
@@ -361,7 +328,7 @@ void TQDDOBase::setData(unsigned short id, const TQAny& value) {
 // any other goes the whole way through _itemToStore and _stored.
 [[gnu::hot]] void TQDDOBase::takeData(unsigned short id, TQAny& value) {
     const unsigned long index = static_cast<unsigned long>(id) - 1;
-    if (index < _valueCount && index < _INLINE_VALUES && _shapeShared && _definitionHeldByOthers()) {
+    if (index < _valueCount && index < _INLINE_VALUES && _shapeShared && _definition->_referenceCount > 1) {
         PDataItemValue& item = *reinterpret_cast<PDataItemValue*>(_inlineValues + index * _VALUE_BYTES);
         const PDataItemProperty& shaped = *static_cast<PDataItemProperty*>(_definition->_items[index]);
         if (item.value.typeCode() == TQAny::tc_null && value.typeCode() != TQAny::tc_collection &&

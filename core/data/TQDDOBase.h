@@ -146,15 +146,7 @@ protected:
 private:
     struct PDataItemValue;
 
-    // `counted`: the caller has already taken the reference this object
-    // holds on `definition`.
-    void _start(TQDDODef* definition, unsigned short size, bool counted = false);
-    // The shape of `model` for an object made from it: its definition, with
-    // one of the model's reserved references handed to the new object.
-    static TQDDODef* _shareFrom(TQDDOBase& model);
-    // Whether objects other than this one hold the definition; the shares
-    // this object keeps in reserve are not others'.
-    bool _definitionHeldByOthers() const;
+    void _start(TQDDODef* definition, unsigned short size);
     bool _definitionInPlace() const;
     // Before another object shares the definition: one held in place moves
     // to the heap, where it outlives this object while others hold it.
@@ -187,13 +179,7 @@ private:
     TQDDODef* _definition;
     // 1 while the definition is shared by shape (see the constructor from a
     // model): it is read, never changed, until this object takes its own.
-    unsigned short _shapeShared;
-    // References to the definition that this object, as a model, has taken
-    // ahead for the objects still to be made from it (see _shareFrom): a
-    // cursor makes one for every row, and a locked increment for each
-    // stalled the row's stores. They count in the definition as held until
-    // this object lets go of the definition, and are never another's.
-    unsigned short _reservedShares;
+    int _shapeShared;
     int _updatable;
     unsigned long _valueCount;
     PVector* _moreValues;  // items past _INLINE_VALUES; null until needed
