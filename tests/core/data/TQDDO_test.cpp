@@ -686,6 +686,51 @@ TEST(TQDDOBase, SharedShapesStayApartOnChange) {
     delete second;
 }
 
+// A cursor makes thousands of rows from one model and hands them on: the
+// shape stays whole for every row, whether the model changes its own shape
+// or goes first, and whichever thread frees the rows; the last of them
+// frees it (a premature or a missing free shows under the sanitizers).
+TEST(TQDDOBase, ManyObjectsOfOneShapeOutliveTheirModelOnAnyThread) {
+    auto model = std::make_unique<TQDDO>("ROWS", 10);
+    model->addData("id");
+    model->addDataProperty(1, "type", TQAny(static_cast<unsigned short>(4)));
+    model->addData("name");
+    std::vector<std::unique_ptr<TQDDO>> rows;
+    for (int i = 0; i < 2500; ++i) {
+        rows.emplace_back(new TQDDO(nullptr, "ROWS", *model));
+        TQAny id(static_cast<long>(i));
+        rows.back()->takeData(1, id);
+    }
+    auto wholeRow = [](TQDDO& row, long id) {
+        EXPECT_EQ(row.dataCount(), 2);
+        EXPECT_STREQ(row.getDataName(2), "name");
+        EXPECT_EQ(static_cast<unsigned short>(row.getDataProperty(1, 1)), 4);
+        EXPECT_EQ(static_cast<long>(row.getData(1)), id);
+    };
+    // The model takes a shape of its own; the rows keep the one they share.
+    model->addData("extra");
+    EXPECT_EQ(model->dataCount(), 3);
+    rows.emplace_back(new TQDDO(nullptr, "ROWS", *model));
+    EXPECT_EQ(rows.back()->dataCount(), 3);
+    rows.pop_back();
+    wholeRow(*rows.front(), 0);
+    model.reset();
+    // Half the rows go on another thread, the rest here; one changes its
+    // shape once the model is gone.
+    std::vector<std::unique_ptr<TQDDO>> elsewhere(std::make_move_iterator(rows.begin() + 1250),
+                                                  std::make_move_iterator(rows.end()));
+    rows.resize(1250);
+    std::thread other([&elsewhere] {
+        for (auto& row : elsewhere) row.reset();
+    });
+    rows[7]->addData("own");
+    EXPECT_EQ(rows[7]->dataCount(), 3);
+    EXPECT_EQ(rows[8]->dataCount(), 2);
+    for (long i = 0; i < 1250; i += 249) wholeRow(*rows[i], i);
+    rows.clear();
+    other.join();
+}
+
 // A model whose own definition is first shared keeps all of it: its items
 // with their properties and values, and the definition's object type.
 TEST(TQDDOBase, AModelKeepsItsShapeWhenFirstShared) {
