@@ -1,6 +1,8 @@
 #include "KYTParm.h"
 
+#include <charconv>
 #include <clocale>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -91,6 +93,13 @@ bool ensureRoom(char*& buffer, int32_t& size, int32_t used, int64_t needed, int6
 }
 
 std::string doubleText(double value) {
+    // A finite value is written as "%.32e" writes it in the C locale, without
+    // the formatted print, which cost more than the rest of the element.
+    if (std::isfinite(value)) {
+        char digits[64];
+        const auto written = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific, 32);
+        return std::string(digits, written.ptr);
+    }
     char text[64];
     std::snprintf(text, sizeof text, "%-.32e", value);
     for (char* p = text; *p != '\0'; ++p)

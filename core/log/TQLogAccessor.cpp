@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "PLogStatics.h"
@@ -68,16 +69,21 @@ struct _NamedSeen {
     tqLog* log = nullptr;
 };
 constexpr size_t kNamedSeen = 64;
-thread_local _NamedSeen tNamedSeen[kNamedSeen];
-thread_local size_t tNamedNext = 0;
+struct _NamedSeenTable {
+    _NamedSeen entries[kNamedSeen];
+    size_t next = 0;
+};
+// On the heap: the library's thread-local storage is static, and a program
+// that loads it late has little of that to spare.
+thread_local std::unique_ptr<_NamedSeenTable> tNamedSeen;
 
 }  // namespace
 
 tqLog* TQLogAccessor::getInstance(const char* name) {
     plog::_AccessorState& state = plog::_accessorState();
     const uint64_t installation = name != nullptr ? state.defaultInstalled.load(std::memory_order_acquire) : 0;
-    if (installation != 0)
-        for (const _NamedSeen& seen : tNamedSeen)
+    if (installation != 0 && tNamedSeen != nullptr)
+        for (const _NamedSeen& seen : tNamedSeen->entries)
             if (seen.at == name && seen.installation == installation && std::strcmp(seen.name.c_str(), name) == 0)
                 return seen.log;
     // Held throughout, so that two first requests for one name share a log.
@@ -87,7 +93,8 @@ tqLog* TQLogAccessor::getInstance(const char* name) {
     if (name != nullptr && factory == state.defaultFactory) {
         if (state.defaultInstalled.load(std::memory_order_relaxed) == 0)
             state.defaultInstalled.store(++state.installations, std::memory_order_release);
-        _NamedSeen& kept = tNamedSeen[tNamedNext++ % kNamedSeen];
+        if (tNamedSeen == nullptr) tNamedSeen = std::make_unique<_NamedSeenTable>();
+        _NamedSeen& kept = tNamedSeen->entries[tNamedSeen->next++ % kNamedSeen];
         kept.installation = state.defaultInstalled.load(std::memory_order_relaxed);
         kept.at = name;
         kept.name = name;

@@ -1,6 +1,7 @@
 #include "PBuildCompStructKYT.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,22 @@ short valueTypeOf(unsigned short attrType) {
 // Attribute types a request can carry: the numbers, texts, dates and
 // times, and the large and long types, which go through the value object
 // like the others.
+// The definition of the plain attribute `name`, where the cache keeps it
+// when it keeps it: its value struct takes a copy of its own, so a copy
+// made here would only be thrown away. A copy made for the caller (no
+// cache, or a name the cache does not hold, which is then asked for as
+// before) goes to `owned`.
+TQAttrDefKYT* lentAttr(TQDatastoreDefKYT* def, const char* name, std::unique_ptr<TQAttrDefKYT>& owned) {
+    if (std::strchr(name, '.') == nullptr) {
+        int mustDelete = 0;
+        TQAttrDefKYT* held = def->retrieveAttr_RO(name, mustDelete);
+        if (mustDelete) owned.reset(held);
+        if (held != nullptr) return held;
+    }
+    owned.reset(dynamic_cast<TQAttrDefKYT*>(def->retrieveAttr(name)));
+    return owned.get();
+}
+
 bool isSendableType(unsigned short attrType) {
     return (attrType >= 1 && attrType <= 10) || attrType == 18 || attrType == 19 || attrType == 119;
 }
@@ -294,11 +311,11 @@ void PBuildCompStructKYT::addRMSystemAttributes(PVector* values, TQDDOBase* ddo,
     for (int i = 0; pairs != nullptr && i < count && pairs[i] != nullptr; ++i) {
         const TQString name = pairs[i]->getName();
         if (name.length() == 0) break;
-        std::unique_ptr<tqAttrDef> found(def->retrieveAttr(static_cast<const char*>(name)));
-        auto* attr = dynamic_cast<TQAttrDefKYT*>(found.get());
+        std::unique_ptr<TQAttrDefKYT> owned;
+        TQAttrDefKYT* attr = lentAttr(def, static_cast<const char*>(name), owned);
         if (attr == nullptr) continue;
-        attr->setGroupId(groupId);
-        values->addLast(new PCreateAttributeValueStructKYT(attr, pairs[i]->getValue(), valueTypeOf(attr->getType())));
+        values->addLast(new PCreateAttributeValueStructKYT(*attr, groupId, pairs[i]->getValue(),
+                                                           valueTypeOf(attr->getType())));
     }
     // The part's whole metadata follows: without it the server never learns
     // the content's resource manager, length or name.
@@ -314,14 +331,13 @@ void PBuildCompStructKYT::addRMSystemAttributes(PVector* values, TQDDOBase* ddo,
             std::unique_ptr<TQNVPair> pair(static_cast<TQNVPair*>((*all)[next]));
             if (pair == nullptr) continue;
             const TQString name = pair->getName();
-            std::unique_ptr<tqAttrDef> found(def->retrieveAttr(static_cast<const char*>(name)));
-            auto* attr = dynamic_cast<TQAttrDefKYT*>(found.get());
+            std::unique_ptr<TQAttrDefKYT> owned;
+            TQAttrDefKYT* attr = lentAttr(def, static_cast<const char*>(name), owned);
             if (attr == nullptr) {
                 ++next;
                 throwKYTException(3729, TQString("\nAttribute:") + name);
             }
-            attr->setGroupId(groupId);
-            auto value = std::make_unique<PCreateAttributeValueStructKYT>(attr, pair->getValue(),
+            auto value = std::make_unique<PCreateAttributeValueStructKYT>(*attr, groupId, pair->getValue(),
                                                                           valueTypeOf(attr->getType()));
             value->setDoMinMaxCheck(0);
             values->addLast(value.get());

@@ -1,6 +1,7 @@
 #include "PCreateAttributeValueStructKYT.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "KYTParmBlock.h"
 #include "PClsEnvKYT.h"
@@ -51,12 +52,21 @@ PCreateAttributeValueStructKYT::PCreateAttributeValueStructKYT(TQAttrDefKYT* def
     _valueType = valueType;
 }
 
+PCreateAttributeValueStructKYT::PCreateAttributeValueStructKYT(const TQAttrDefKYT& def, long groupId, TQAny value,
+                                                               short valueType) {
+    auto own = std::make_unique<TQAttrDefKYT>(def);
+    own->setGroupId(groupId);
+    _fillFromDefinition(own.release(), false);
+    _value = value;
+    _valueType = valueType;
+}
+
 PCreateAttributeValueStructKYT::~PCreateAttributeValueStructKYT() {
     delete _def;
 }
 
-void PCreateAttributeValueStructKYT::_fillFromDefinition(TQAttrDefKYT* def) {
-    _def = new TQAttrDefKYT(*def);
+void PCreateAttributeValueStructKYT::_fillFromDefinition(TQAttrDefKYT* def, bool copy) {
+    _def = copy ? new TQAttrDefKYT(*def) : def;
     _attributeId = _def->getGroupMemberId();
     _compositeAttributeId = _def->getGroupId();
     _attributeName = _def->getName();

@@ -17,6 +17,9 @@ public:
     PCreateAttributeValueStructKYT(TQAttrDefKYT* def, TQDDO* ddo, TQString context);
     // A value of the caller's own (system and reference attributes).
     PCreateAttributeValueStructKYT(TQAttrDefKYT* def, TQAny value, short valueType);
+    // The same for an attribute of group `groupId`, from a definition the
+    // caller only lends: the struct's own copy is the one given the group.
+    PCreateAttributeValueStructKYT(const TQAttrDefKYT& def, long groupId, TQAny value, short valueType);
     ~PCreateAttributeValueStructKYT();
 
     void addAttributesToSPParms(PSpParmKYT* parm);
@@ -31,7 +34,8 @@ private:
     PCreateAttributeValueStructKYT(const PCreateAttributeValueStructKYT&) = delete;
     PCreateAttributeValueStructKYT& operator=(const PCreateAttributeValueStructKYT&) = delete;
 
-    void _fillFromDefinition(TQAttrDefKYT* def);
+    // Keeps a copy of `def`, or `def` itself (which it then owns) when not `copy`.
+    void _fillFromDefinition(TQAttrDefKYT* def, bool copy = true);
 
     void _addAttributeToSpParms(PSpParmKYT* parm, long length, short sqlType);
     void _addAttributeToSpParms(PSpParmKYT* parm, const TQString& text, short sqlType);

@@ -682,9 +682,29 @@ void ensureItemTable(Call& call, long compTypeId) {
     if (k != nullptr) k->tables.insert(table);
 }
 
+namespace {
+
+// Writes n (0 <= n < 100000) as five digits with leading zeros, as "%05ld"
+// does: tables and columns are named so for every row a call writes, and
+// a formatted print cost more than the rest of the naming.
+void fiveDigits(char* at, long n) {
+    for (int i = 4; i >= 0; --i) {
+        at[i] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    }
+}
+
+}  // namespace
+
 std::string tableOf(long compTypeId) {
-    char name[32];
-    std::snprintf(name, sizeof name, "KYTUT%05ld001", compTypeId % 100000);
+    const long number = compTypeId % 100000;
+    if (number < 0) {
+        char name[32];
+        std::snprintf(name, sizeof name, "KYTUT%05ld001", number);
+        return name;
+    }
+    std::string name = "KYTUT00000001";
+    fiveDigits(&name[5], number);
     return name;
 }
 
@@ -696,8 +716,14 @@ std::string attrColumn(long attrId) {
                                            "OBJECTCREATED", "NUVREF",          "LANGUAGECODE",   "FORMAT",
                                            "MEDIAASSETGRP", "MEDIADURSECONDS", "MEDIABITRATE",   "CCSID"};
     if (attrId >= 11 && attrId <= 26) return kContent[attrId - 11];
-    char name[24];
-    std::snprintf(name, sizeof name, "ATTR00000%05ld", attrId % 100000);
+    const long number = attrId % 100000;
+    if (number < 0) {
+        char name[24];
+        std::snprintf(name, sizeof name, "ATTR00000%05ld", number);
+        return name;
+    }
+    std::string name = "ATTR0000000000";
+    fiveDigits(&name[9], number);
     return name;
 }
 

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "CliHandles.h"
+#include "CliWalVfs.h"
 #include "TabraFaults.h"
 #include "TabraLocks.h"
 
@@ -102,7 +103,9 @@ bool Conn::restartReadOnlyUnit() {
 }
 
 void Conn::rolledBack(void* conn) {
-    for (auto& kept : static_cast<Conn*>(conn)->procedureStates) kept.second->rolledBack();
+    Conn* c = static_cast<Conn*>(conn);
+    if (c->db != nullptr) dropPendingWalFrames(c->db);
+    for (auto& kept : c->procedureStates) kept.second->rolledBack();
 }
 
 void Conn::disconnect() {

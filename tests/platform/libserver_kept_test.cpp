@@ -65,6 +65,28 @@ bool hasColumn(libserver::Call& call, const std::string& table, const std::strin
 
 }  // namespace
 
+// A data table and a column are named by the last five digits of their
+// type's or attribute's id, zero-padded; the content attributes have their
+// own names.
+TEST(LibraryServerNames, TablesAndColumnsCarryTheLastFiveDigitsOfTheirIds) {
+    struct Case {
+        long id;
+        const char* table;
+        const char* column;
+    };
+    const Case cases[] = {
+        {0, "KYTUT00000001", "ATTR0000000000"},       {7, "KYTUT00007001", "ATTR0000000007"},
+        {4001, "KYTUT04001001", "ATTR0000004001"},    {99999, "KYTUT99999001", "ATTR0000099999"},
+        {100027, "KYTUT00027001", "ATTR0000000027"},  {-5, "KYTUT-0005001", "ATTR00000-0005"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(libserver::tableOf(c.id), c.table) << c.id;
+        EXPECT_EQ(libserver::attrColumn(c.id), c.column) << c.id;
+    }
+    EXPECT_EQ(libserver::attrColumn(11), "RMCODE");
+    EXPECT_EQ(libserver::attrColumn(26), "CCSID");
+}
+
 TEST(LibraryServerKept, WhatIsKeptOfTheSchemaFollowsTheSchema) {
     vlotest::TempDir dir{"lskept"};
     const std::string file = dir.path() + "/ls.sqlite";

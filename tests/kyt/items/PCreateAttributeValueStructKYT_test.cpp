@@ -220,6 +220,22 @@ TEST_F(AttributeElementsTest, TheValueAndItsTypeComeFromTheDDOsDataItem) {
     EXPECT_EQ(e[4].asShort(), 3);
 }
 
+// A definition only lent (the cache's own) goes out under the group the
+// caller names, and the lender's copy keeps its group.
+TEST_F(AttributeElementsTest, ALentDefinitionGoesOutUnderTheGivenGroupAndStaysAsItWas) {
+    TQAttrDefKYT def = attribute("Rank", 3);
+    const std::vector<Element> e = sent([&](PSpParmKYT* parm) {
+        PCreateAttributeValueStructKYT value(def, 9, TQAny(static_cast<short>(3)), 3);
+        value.addAttributesToSPParms(parm);
+    });
+    ASSERT_EQ(e.size(), 5u);
+    EXPECT_EQ(e[0].asLong(), 41);
+    EXPECT_EQ(e[1].asLong(), 9);
+    EXPECT_EQ(e[3].asShort(), 500);
+    EXPECT_EQ(e[4].asShort(), 3);
+    EXPECT_EQ(def.getGroupId(), 7);
+}
+
 // Refusals happen before the first element of the attribute is written.
 struct Refusal {
     const char* label;

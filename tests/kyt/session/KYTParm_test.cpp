@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -272,6 +273,31 @@ TEST(KYTParm, MalformedAnswersStayInsideTheirParts) {
         Reader r(p);
         EXPECT_EQ(r.init, 7049);
         EXPECT_EQ(r.b.clobSize, 0);
+    }
+}
+
+// A double goes as its text with 32 digits after the point, every digit of
+// its exact value rounded at the last, and the exponent's sign and at least
+// two digits; one that is not finite goes as its name.
+TEST(KYTParm, DoublesAreWrittenWithThirtyTwoDigitsOfTheirExactValue) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0.0, "0.00000000000000000000000000000000e+00"},
+        {-0.25, "-2.50000000000000000000000000000000e-01"},
+        {0.1, "1.00000000000000005551115123125783e-01"},
+        {1e300, "1.00000000000000005250476025520442e+300"},
+        {5e-324, "4.94065645841246544176568792868221e-324"},
+        {123456789.125, "1.23456789125000000000000000000000e+08"},
+        {-1.7976931348623157e308, "-1.79769313486231570814527423731704e+308"},
+        {HUGE_VAL, "inf"},
+        {-HUGE_VAL, "-inf"},
+    };
+    for (const auto& c : cases) {
+        Block k;
+        ASSERT_EQ(KYTParmBuild(&k.b, 1, 5, 8, &c.value), 0) << c.text;
+        EXPECT_EQ(k.clob(), std::string(c.text) + std::string(4, '\0')) << c.text;
     }
 }
 
