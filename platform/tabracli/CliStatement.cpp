@@ -8,7 +8,6 @@
 #include <unordered_map>
 
 #include "CliHandles.h"
-#include "CliWalVfs.h"
 #include "TabraFaults.h"
 #include "TabraLocks.h"
 
@@ -103,9 +102,7 @@ bool Conn::restartReadOnlyUnit() {
 }
 
 void Conn::rolledBack(void* conn) {
-    Conn* c = static_cast<Conn*>(conn);
-    if (c->db != nullptr) dropPendingWalFrames(c->db);
-    for (auto& kept : c->procedureStates) kept.second->rolledBack();
+    for (auto& kept : static_cast<Conn*>(conn)->procedureStates) kept.second->rolledBack();
 }
 
 void Conn::disconnect() {
