@@ -155,3 +155,22 @@ private:
         (void)closer;
     }
 };
+
+// The operators that VLO_KEPT_ROOMS_OPERATORS declares, for `Class` over
+// the rooms `Kept` (a PKeptRooms of the class's size), in its source file.
+// The no-throw delete runs only when a constructor raises after the
+// no-throw new; the size is not known there, so the room goes back to the
+// heap.
+#define VLO_KEPT_ROOMS_DEFINE(Class, Kept)                                                           \
+    [[gnu::hot]] void* Class::operator new(std::size_t bytes) { return Kept::take(bytes); }          \
+    [[gnu::hot]] void Class::operator delete(void* object, std::size_t bytes) noexcept {             \
+        Kept::give(object, bytes);                                                                   \
+    }                                                                                                \
+    void* Class::operator new(std::size_t bytes, const std::nothrow_t&) noexcept {                   \
+        try {                                                                                        \
+            return Class::operator new(bytes);                                                       \
+        } catch (...) {                                                                              \
+            return nullptr;                                                                          \
+        }                                                                                            \
+    }                                                                                                \
+    void Class::operator delete(void* object, const std::nothrow_t&) noexcept { ::operator delete(object); }

@@ -56,21 +56,7 @@ TQDDO::TQDDO(tqDatastore* datastore, const char* objectType, TQDDOBase& model)
 
 [[gnu::hot]] TQDDO::~TQDDO() = default;
 
-[[gnu::hot]] void* TQDDO::operator new(std::size_t bytes) { return KeptObjects::take(bytes); }
-
-void* TQDDO::operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
-    try {
-        return TQDDO::operator new(bytes);
-    } catch (...) {
-        return nullptr;
-    }
-}
-
-// Only when a constructor raises after the form above; the size is not
-// known, so the room goes back to the heap.
-void TQDDO::operator delete(void* object, const std::nothrow_t&) noexcept { ::operator delete(object); }
-
-[[gnu::hot]] void TQDDO::operator delete(void* object, std::size_t bytes) noexcept { KeptObjects::give(object, bytes); }
+VLO_KEPT_ROOMS_DEFINE(TQDDO, KeptObjects)
 
 short TQDDO::protocol() const { return 5; }
 

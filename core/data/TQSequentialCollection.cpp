@@ -118,23 +118,7 @@ namespace {
 using KeptCollections = PKeptRooms<sizeof(TQSequentialCollection), 64>;
 }  // namespace
 
-[[gnu::hot]] void* TQSequentialCollection::operator new(std::size_t bytes) { return KeptCollections::take(bytes); }
-
-[[gnu::hot]] void TQSequentialCollection::operator delete(void* object, std::size_t bytes) noexcept {
-    KeptCollections::give(object, bytes);
-}
-
-void* TQSequentialCollection::operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
-    try {
-        return TQSequentialCollection::operator new(bytes);
-    } catch (...) {
-        return nullptr;
-    }
-}
-
-// Only when a constructor raises after the form above; the size is not
-// known, so the room goes back to the heap.
-void TQSequentialCollection::operator delete(void* object, const std::nothrow_t&) noexcept { ::operator delete(object); }
+VLO_KEPT_ROOMS_DEFINE(TQSequentialCollection, KeptCollections)
 
 TQSequentialCollection::TQSequentialCollection()
     : _sortFunction(nullptr),

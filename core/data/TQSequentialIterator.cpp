@@ -10,23 +10,7 @@ namespace {
 using KeptIterators = PKeptRooms<sizeof(TQSequentialIterator), 64>;
 }  // namespace
 
-[[gnu::hot]] void* TQSequentialIterator::operator new(std::size_t bytes) { return KeptIterators::take(bytes); }
-
-[[gnu::hot]] void TQSequentialIterator::operator delete(void* object, std::size_t bytes) noexcept {
-    KeptIterators::give(object, bytes);
-}
-
-void* TQSequentialIterator::operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
-    try {
-        return TQSequentialIterator::operator new(bytes);
-    } catch (...) {
-        return nullptr;
-    }
-}
-
-// Only when a constructor raises after the form above; the size is not
-// known, so the room goes back to the heap.
-void TQSequentialIterator::operator delete(void* object, const std::nothrow_t&) noexcept { ::operator delete(object); }
+VLO_KEPT_ROOMS_DEFINE(TQSequentialIterator, KeptIterators)
 
 TQSequentialIterator::TQSequentialIterator(const TQSequentialCollection& collection)
     : tqIterator(collection), _current(nullptr), _beforeFirst(1) {

@@ -4,6 +4,7 @@
 
 #include "TQSequentialCollection.h"
 #include "tqIterator.h"
+#include "PKeptRoomsOperators.h"
 #include "vloexport.h"
 
 class TQAny;
@@ -20,13 +21,7 @@ public:
 
     // A thread reuses the memory of the iterators it freed, as it does for
     // collections; a derived class of another size takes the heap's.
-    static void* operator new(std::size_t bytes);
-    static void operator delete(void* object, std::size_t bytes) noexcept;
-    // The other forms, which the two above would hide.
-    static void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept;
-    static void operator delete(void* object, const std::nothrow_t&) noexcept;
-    static void* operator new(std::size_t, void* room) noexcept { return room; }
-    static void operator delete(void*, void*) noexcept {}
+    VLO_KEPT_ROOMS_OPERATORS
 
     TQAny* next() override;
     void reset() override;
