@@ -694,19 +694,23 @@ void fiveDigits(char* at, long n) {
     }
 }
 
-}  // namespace
-
-std::string tableOf(long compTypeId) {
-    const long number = compTypeId % 100000;
+// `pattern` with the id's last five digits written from `at`. A negative
+// id has no such digits: it is written through `negative`, a print format
+// with one %05ld, as every name was before.
+std::string numberedName(std::string pattern, size_t at, long id, const char* negative) {
+    const long number = id % 100000;
     if (number < 0) {
         char name[32];
-        std::snprintf(name, sizeof name, "KYTUT%05ld001", number);
+        std::snprintf(name, sizeof name, negative, number);
         return name;
     }
-    std::string name = "KYTUT00000001";
-    fiveDigits(&name[5], number);
-    return name;
+    fiveDigits(&pattern[at], number);
+    return pattern;
 }
+
+}  // namespace
+
+std::string tableOf(long compTypeId) { return numberedName("KYTUT00000001", 5, compTypeId, "KYTUT%05ld001"); }
 
 std::string attrColumn(long attrId) {
     // A system attribute's column has its name, as the query compiler
@@ -716,15 +720,7 @@ std::string attrColumn(long attrId) {
                                            "OBJECTCREATED", "NUVREF",          "LANGUAGECODE",   "FORMAT",
                                            "MEDIAASSETGRP", "MEDIADURSECONDS", "MEDIABITRATE",   "CCSID"};
     if (attrId >= 11 && attrId <= 26) return kContent[attrId - 11];
-    const long number = attrId % 100000;
-    if (number < 0) {
-        char name[24];
-        std::snprintf(name, sizeof name, "ATTR00000%05ld", number);
-        return name;
-    }
-    std::string name = "ATTR0000000000";
-    fiveDigits(&name[9], number);
-    return name;
+    return numberedName("ATTR0000000000", 9, attrId, "ATTR00000%05ld");
 }
 
 std::string attrType(Call& call, long attrId) {
