@@ -4,6 +4,11 @@ namespace libserver {
 
 Kept::~Kept() { forgetStatements(); }
 
+Kept::Sealing::~Sealing() {
+    volatile char* p = credentials.data();
+    for (size_t i = 0; i < credentials.size(); ++i) p[i] = 0;
+}
+
 sqlite3_stmt* Kept::statement(const std::string& sql) {
     auto found = statements.find(sql);
     if (found != statements.end()) return found->second;

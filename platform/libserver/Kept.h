@@ -12,6 +12,7 @@
 // when the schema has moved under it.
 #include <sqlite3.h>
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -19,6 +20,10 @@
 #include <vector>
 
 #include "LibraryServer.h"
+
+namespace vlotoken {
+class Keyed;
+}
 
 namespace libserver {
 
@@ -73,6 +78,22 @@ struct Kept : tabracli::ConnectionState {
     std::unordered_set<std::string> grantedItems;
     long long grantedDataVersion = -1;
     long long grantedChanges = -1;
+
+    // The sealing key of each manager this connection has made content
+    // tokens for, with the credentials it was derived from: a later call
+    // reads the manager's definition again and takes the key while the
+    // credentials are the same (deriving it is two keyed digests a call).
+    // The credentials are wiped, and the key wipes itself, when dropped.
+    struct Sealing {
+        long rmCode = 0;
+        std::string credentials;
+        std::shared_ptr<const vlotoken::Keyed> key;
+        Sealing() = default;
+        Sealing(const Sealing&) = delete;
+        Sealing& operator=(const Sealing&) = delete;
+        ~Sealing();
+    };
+    std::vector<std::unique_ptr<Sealing>> sealings;
 };
 
 // While one lives, the procedure's catalogue reads (item types, views,

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "Kept.h"
 #include "LibraryServer.h"
 #include "RMToken.h"
 
@@ -27,6 +28,15 @@ void wipe(std::string& s) {
     volatile char* p = s.data();
     for (size_t i = 0; i < s.size(); ++i) p[i] = 0;
     s.clear();
+}
+
+// Whether two secrets are the same, in a time that does not tell where
+// they first differ.
+bool sameBytes(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    unsigned char differ = 0;
+    for (size_t i = 0; i < a.size(); ++i) differ |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return differ == 0;
 }
 
 constexpr int kConnectMillis = 5000;   // a manager that does not take the connection
@@ -458,6 +468,30 @@ bool drawNonce(std::string& nonce) {
 
 ContentTokens::~ContentTokens() = default;
 
+std::shared_ptr<const vlotoken::Keyed> ContentTokens::sealingKey(long rmCode, const std::string& credentials) {
+    Kept* k = kept(_call);
+    std::unique_ptr<Kept::Sealing>* slot = nullptr;
+    if (k != nullptr) {
+        for (auto& held : k->sealings)
+            if (held->rmCode == rmCode) slot = &held;
+        if (slot != nullptr && sameBytes((*slot)->credentials, credentials)) return (*slot)->key;
+    }
+    std::string key = vlotoken::keyOf(credentials);
+    auto made = std::make_shared<const vlotoken::Keyed>(key);
+    wipe(key);
+    if (k != nullptr) {
+        auto held = std::make_unique<Kept::Sealing>();
+        held->rmCode = rmCode;
+        held->credentials = credentials;
+        held->key = made;
+        if (slot != nullptr)
+            *slot = std::move(held);
+        else
+            k->sealings.push_back(std::move(held));
+    }
+    return made;
+}
+
 std::string ContentTokens::make(long rmCode, const std::string& itemId, const std::string& access) {
     auto sealing = std::find_if(_managers.begin(), _managers.end(),
                                 [rmCode](const Sealing& s) { return s.rmCode == rmCode; });
@@ -471,9 +505,7 @@ std::string ContentTokens::make(long rmCode, const std::string& itemId, const st
             made.defined = true;
             auto duration = catalogueQuery(_call, "SELECT TOKENDUR FROM RMDEF WHERE CODE = ?", {num(rmCode)});
             made.seconds = duration.empty() || duration[0][0].i <= 0 ? 86400 : duration[0][0].i;
-            std::string key = vlotoken::keyOf(manager.credentials);
-            made.key = std::make_shared<const vlotoken::Keyed>(key);
-            wipe(key);
+            made.key = sealingKey(rmCode, manager.credentials);
         }
         _managers.push_back(std::move(made));
         sealing = _managers.end() - 1;

@@ -68,10 +68,11 @@ bool commitAllAtManager(sqlite3* db, const std::string& libName, long rmCode, co
 // when the manager has no definition or no random bytes can be had.
 std::string contentToken(Call& call, long rmCode, const std::string& itemId, const std::string& access);
 
-// The tokens of one call that answers many items: each manager's sealing
-// key and token duration are read and derived once, for the first of its
-// items (the key's padded blocks digested once, too), and the key is wiped
-// when the maker goes. Each token is what contentToken gives.
+// The tokens of one call that answers many items: each manager's
+// definition and token duration are read once, for the first of its items.
+// Its sealing key (with its padded blocks digested) is derived once a
+// connection while the manager's credentials stay the same, and wiped when
+// the connection drops it. Each token is what contentToken gives.
 class ContentTokens {
 public:
     explicit ContentTokens(Call& call) : _call(call) {}
@@ -81,6 +82,10 @@ public:
     std::string make(long rmCode, const std::string& itemId, const std::string& access);
 
 private:
+    // The key of manager `rmCode` whose credentials are `credentials`: the
+    // one the connection derived before from the same credentials, else
+    // derived now (and kept for the connection's next calls).
+    std::shared_ptr<const vlotoken::Keyed> sealingKey(long rmCode, const std::string& credentials);
     struct Sealing {
         long rmCode = 0;
         bool defined = false;

@@ -7,12 +7,15 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "ItemTypes.h"
 #include "Kept.h"
+#include "RMToken.h"
+#include "ResourceManagers.h"
 #include "TempConfigTree.h"
 
 namespace {
@@ -286,4 +289,43 @@ TEST(LibraryServerKept, ReadsByItemListAnswerEachNamingInTheListsOrder) {
             got.push_back(row[1].i);
         EXPECT_EQ(got, c.want) << c.ids.size() << " ids";
     }
+}
+
+// A connection derives a manager's sealing key once, and takes it again only
+// while the manager's credentials are the ones it came from: a token made
+// after the password changed, here or through another connection, is sealed
+// with the new key and judged forged under the old.
+TEST(LibraryServerKept, ContentTokensAreSealedWithTheKeyOfTheManagersPresentCredentials) {
+    vlotest::TempDir dir{"lskepttokens"};
+    const std::string file = dir.path() + "/ls.sqlite";
+    Connection mine(file), other(file);
+    mine.run("CREATE TABLE RMDEF(CODE INTEGER PRIMARY KEY, INET TEXT, RMUSER TEXT, PASSWORD TEXT, TOKENDUR INTEGER);"
+             "CREATE TABLE RMACCESS(CODE INTEGER, NAME TEXT, PORT INTEGER, DATA TEXT)");
+    auto setPassword = [](const std::string& password) {
+        return "UPDATE RMDEF SET PASSWORD = '" + libserver::encodeBase64(password) + "' WHERE CODE = 7";
+    };
+    mine.run(("INSERT INTO RMDEF VALUES (7, '127.0.0.1', 'keeper', '', 600);"
+              "INSERT INTO RMACCESS VALUES (7, 'http', 1, '/store');" + setPassword("first-secret")).c_str());
+    auto keyFor = [](const std::string& password) {
+        return vlotoken::keyOf(libserver::encodeBase64("keeper:" + password));
+    };
+    auto token = [&](const std::string& item) {
+        auto call = mine.call();
+        call.alias = "KEPTLIB";
+        return libserver::contentToken(call, 7, item, "R");
+    };
+    auto judged = [](const std::string& key, const std::string& made, const std::string& item) {
+        return vlotoken::check(key, made, "KEPTLIB", item, 'R', static_cast<int64_t>(time(nullptr)));
+    };
+    const std::string first = keyFor("first-secret"), second = keyFor("second-secret"), third = keyFor("third-secret");
+    EXPECT_EQ(judged(first, token("ITEMA"), "ITEMA"), vlotoken::Check::Good);
+    EXPECT_EQ(judged(first, token("ITEMB"), "ITEMB"), vlotoken::Check::Good) << "the kept key";
+    mine.run(setPassword("second-secret").c_str());
+    const std::string afterOwnChange = token("ITEMC");
+    EXPECT_EQ(judged(second, afterOwnChange, "ITEMC"), vlotoken::Check::Good);
+    EXPECT_EQ(judged(first, afterOwnChange, "ITEMC"), vlotoken::Check::Forged);
+    other.run(setPassword("third-secret").c_str());
+    const std::string afterOtherChange = token("ITEMD");
+    EXPECT_EQ(judged(third, afterOtherChange, "ITEMD"), vlotoken::Check::Good);
+    EXPECT_EQ(judged(second, afterOtherChange, "ITEMD"), vlotoken::Check::Forged);
 }
