@@ -88,6 +88,10 @@ TEST(LibraryServerNames, TablesAndColumnsCarryTheLastFiveDigitsOfTheirIds) {
     }
     EXPECT_EQ(libserver::attrColumn(11), "RMCODE");
     EXPECT_EQ(libserver::attrColumn(26), "CCSID");
+    // A name goes into the text quoted, its own quotes doubled.
+    const std::pair<const char*, const char*> quotedNames[] = {
+        {"KYTUT00007001", "\"KYTUT00007001\""}, {"", "\"\""}, {"a\"b", "\"a\"\"b\""}, {"\"\"", "\"\"\"\"\"\""}};
+    for (const auto& q : quotedNames) EXPECT_EQ(libserver::quoted(q.first), q.second) << q.first;
 }
 
 TEST(LibraryServerKept, WhatIsKeptOfTheSchemaFollowsTheSchema) {
