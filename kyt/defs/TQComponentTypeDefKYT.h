@@ -270,13 +270,15 @@ protected:
     TQForeignKeyDefKYT* getForeignKeyFromCache(const char* constraintName);
 
 private:
-    // A new DDO takes its items from the attributes it reads here.
+    // A new DDO takes its items from the attributes it reads here, and a
+    // create or update request its values.
     friend class TQDatastoreKYT;
+    friend class PBuildCompStructKYT;
 
     TQComponentTypeDefKYT& operator=(const TQComponentTypeDefKYT&) = delete;
 
     // listAllAttributes_RO's attributes in the same order, without the
-    // collection: a new DDO reads them once and would only free it again.
+    // collection: its readers read them once and would only free it again.
     std::vector<TQAttrDefKYT*> _allAttributes_RO(long filter);
 
     void _clearAll();

@@ -8,6 +8,7 @@
 
 #include "PClsEnvKYT.h"
 #include "PCreateAttributeValueStructKYT.h"
+#include "PExactCast.h"
 #include "PLogManagerKYT.h"
 #include "PParmElementsKYT.h"
 #include "PResourceMetaKYT.h"
@@ -115,7 +116,7 @@ void PBuildCompStructKYT::deleteValues(PVector* values) {
 
 TQDatastoreDefKYT* PBuildCompStructKYT::_definitionOf(TQDDOBase* ddo) {
     if (_dsDef != nullptr) return _dsDef;
-    auto* held = dynamic_cast<TQDDO*>(ddo);
+    auto* held = vloExactCast<TQDDO>(ddo);
     tqDatastore* ds = held != nullptr ? held->getDatastore() : nullptr;
     _dsDef = ds != nullptr ? static_cast<TQDatastoreDefKYT*>(ds->datastoreDef()) : nullptr;
     if (_dsDef == nullptr) throwKYTException(3854, "\nNo datastore definition.");
@@ -128,7 +129,7 @@ void PBuildCompStructKYT::storeComponentStruct(TQDDOBase* ddo, PSpParmKYT* parm,
     if (ddo == nullptr || componentType == nullptr) throwKYTException(3854, "\nComponent or its definition is NULL.");
     parm->store(kAction, action);
     parm->store(kCompId, static_cast<const char*>(componentIdOf(ddo)));
-    auto* parent = dynamic_cast<tqDataObject*>(ddo->getParent());
+    auto* parent = vloExactCast<tqDataObject>(ddo->getParent());
     parm->store(kParentCompId, static_cast<const char*>(parent != nullptr ? componentIdOf(parent) : TQString("0")));
     if (action == 3) {
         // A deleted component names itself; nothing below it is sent.
@@ -159,33 +160,21 @@ void PBuildCompStructKYT::storeAttributeStructs(TQDDOBase* ddo, PSpParmKYT* parm
 
 PVector* PBuildCompStructKYT::checkAttributes(TQDDOBase* ddo, tqEntityDef* componentType, TQDatastoreDefKYT*,
                                               long lType, bool isUpdate) {
-    auto* component = dynamic_cast<TQComponentTypeDefKYT*>(componentType);
+    auto* component = vloExactCast<TQComponentTypeDefKYT>(componentType);
     if (component == nullptr) throwKYTException(3854, "\nNo attribute list.");
-    // The definitions the view holds, copied only when it holds none.
-    int mustDelete = 0;
-    std::vector<tqAttrDef*> attrs;
-    {
-        std::unique_ptr<tqCollection> list(component->listAllAttributes_RO(TQAttrSelectionKYT::USER_NOT_RM, mustDelete));
-        std::unique_ptr<tqIterator> it(list != nullptr ? list->createIterator() : nullptr);
-        if (list != nullptr && it == nullptr) throwKYTException(3854, "\nNo attribute iterator.");
-        for (TQAny* element = it != nullptr ? it->next() : nullptr; element != nullptr; element = it->next())
-            attrs.push_back(static_cast<tqAttrDef*>(element->value()));
-    }
-    struct Copies {
-        std::vector<tqAttrDef*>& list;
-        int owned;
-        ~Copies() {
-            if (owned)
-                for (tqAttrDef* a : list) delete a;
-        }
-    } copies{attrs, mustDelete};
+    // The definitions the view holds, read in place: they outlive the
+    // request, and each value borrows its own.
+    const std::vector<TQAttrDefKYT*> attrs = component->_allAttributes_RO(TQAttrSelectionKYT::USER_NOT_RM);
     auto values = std::make_unique<PVector>(10, 0);
     try {
-        for (tqAttrDef* held : attrs) {
-            auto* attr = dynamic_cast<TQAttrDefKYT*>(held);
+        // The object's attributes lie in the definition's order: each is
+        // looked for first where the one before it ended.
+        unsigned short hint = 0;
+        for (TQAttrDefKYT* attr : attrs) {
             if (attr == nullptr) continue;
             const TQString name = attr->getName();
-            const unsigned short id = ddo->dataId("ATTR", static_cast<const char*>(name));
+            const unsigned short id = ddo->dataIdNear(hint, "ATTR", static_cast<const char*>(name));
+            if (id != 0) hint = static_cast<unsigned short>(id + 1);
             if (id == 0) {
                 if (attr->isNullable()) continue;
                 throwKYTException(3617, TQString("\nAttribute: ") + name);
@@ -199,7 +188,10 @@ PVector* PBuildCompStructKYT::checkAttributes(TQDDOBase* ddo, tqEntityDef* compo
             // The value and its kind as already read, rather than looked up again.
             const short valueType =
                 static_cast<short>(static_cast<unsigned short>(ddo->getDataPropertyByName(id, "type")));
-            values->addLast(new PCreateAttributeValueStructKYT(attr, value, valueType));
+            auto made = std::make_unique<PCreateAttributeValueStructKYT>(
+                attr, value, valueType, PCreateAttributeValueStructKYT::Definition::borrowed);
+            values->addLast(made.get());
+            made.release();
         }
     } catch (...) {
         deleteValues(values.release());
@@ -210,7 +202,7 @@ PVector* PBuildCompStructKYT::checkAttributes(TQDDOBase* ddo, tqEntityDef* compo
 
 void PBuildCompStructKYT::checkReferenceAttributes(PVector* values, TQDDOBase* ddo, tqEntityDef* componentType,
                                                    TQDatastoreDefKYT* def, long lType) {
-    auto* component = dynamic_cast<TQComponentTypeDefKYT*>(componentType);
+    auto* component = vloExactCast<TQComponentTypeDefKYT>(componentType);
     if (component == nullptr) return;
     auto groups = takeAll<tqAttrGroupDef>(component->listAttrGroups());
     for (auto& group : groups) _checkReferenceAttrDefs(values, ddo, group.get(), def, lType);
@@ -297,7 +289,7 @@ void PBuildCompStructKYT::_checkReferenceAttrDefs(PVector* values, TQDDOBase* dd
 
 void PBuildCompStructKYT::addRMSystemAttributes(PVector* values, TQDDOBase* ddo, tqEntityDef* componentType,
                                                 TQDatastoreDefKYT* def, long lType) {
-    auto* component = dynamic_cast<TQComponentTypeDefKYT*>(componentType);
+    auto* component = vloExactCast<TQComponentTypeDefKYT>(componentType);
     if (lType == 10 || component == nullptr || !component->isRoot()) return;
     auto* held = dynamic_cast<TQDDO*>(ddo);
     if (held == nullptr || PUtilCRUDKYT::isResourceDDO(held) == 0) return;
@@ -351,8 +343,8 @@ void PBuildCompStructKYT::addRMSystemAttributes(PVector* values, TQDDOBase* ddo,
 
 void PBuildCompStructKYT::storeChildTypeStructs(TQDDOBase* ddo, PSpParmKYT* parm, tqEntityDef* componentType,
                                                 long lType) {
-    auto* component = dynamic_cast<TQComponentTypeDefKYT*>(componentType);
-    auto* holder = dynamic_cast<TQDDO*>(ddo);
+    auto* component = vloExactCast<TQComponentTypeDefKYT>(componentType);
+    auto* holder = vloExactCast<TQDDO>(ddo);
     // A component without child collections has no child types to send;
     // listing its type's children would only copy their definitions.
     long childItems = 0;

@@ -52,6 +52,14 @@ PCreateAttributeValueStructKYT::PCreateAttributeValueStructKYT(TQAttrDefKYT* def
     _valueType = valueType;
 }
 
+PCreateAttributeValueStructKYT::PCreateAttributeValueStructKYT(TQAttrDefKYT* def, TQAny value, short valueType,
+                                                               Definition) {
+    _fillFromDefinition(def, false);
+    _ownsDef = false;
+    _value = value;
+    _valueType = valueType;
+}
+
 PCreateAttributeValueStructKYT::PCreateAttributeValueStructKYT(const TQAttrDefKYT& def, long groupId, TQAny value,
                                                                short valueType) {
     auto own = std::make_unique<TQAttrDefKYT>(def);
@@ -62,7 +70,7 @@ PCreateAttributeValueStructKYT::PCreateAttributeValueStructKYT(const TQAttrDefKY
 }
 
 PCreateAttributeValueStructKYT::~PCreateAttributeValueStructKYT() {
-    delete _def;
+    if (_ownsDef) delete _def;
 }
 
 void PCreateAttributeValueStructKYT::_fillFromDefinition(TQAttrDefKYT* def, bool copy) {

@@ -17,6 +17,9 @@ public:
     PCreateAttributeValueStructKYT(TQAttrDefKYT* def, TQDDO* ddo, TQString context);
     // A value of the caller's own (system and reference attributes).
     PCreateAttributeValueStructKYT(TQAttrDefKYT* def, TQAny value, short valueType);
+    // The same with `def` borrowed, not copied: it outlives the struct.
+    enum class Definition { borrowed };
+    PCreateAttributeValueStructKYT(TQAttrDefKYT* def, TQAny value, short valueType, Definition held);
     // The same for an attribute of group `groupId`, from a definition the
     // caller only lends: the struct's own copy is the one given the group.
     PCreateAttributeValueStructKYT(const TQAttrDefKYT& def, long groupId, TQAny value, short valueType);
@@ -65,5 +68,6 @@ private:
     TQAny _value;
     TQString _context;
     TQAttrDefKYT* _def = nullptr;
+    bool _ownsDef = true;
     int _doMinMaxCheck = 1;
 };

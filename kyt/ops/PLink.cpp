@@ -1,19 +1,14 @@
 #include "PLink.h"
 
-#include <typeinfo>
-
+#include "PExactCast.h"
 #include "TQDDO.h"
 #include "TQLink.h"
 #include "TQPidKYT.h"
 
 namespace {
 
-// Nearly every end is exactly a TQDDO, which its type's identity shows in two
-// loads; the full cast, which walks the class tree, is left for the rest.
-TQDDO* asDDO(tqDataObject* object) {
-    if (object != nullptr && typeid(*object) == typeid(TQDDO)) return static_cast<TQDDO*>(object);
-    return dynamic_cast<TQDDO*>(object);
-}
+// Nearly every end is exactly a TQDDO.
+TQDDO* asDDO(tqDataObject* object) { return vloExactCast<TQDDO>(object); }
 
 // "Type[item id]", or the text that says which part is missing.
 TQString endText(tqDataObject* end, const char* noObject, const char* noPid) {

@@ -7,6 +7,7 @@
 
 #include "PClsEnvKYT.h"
 #include "PConnectHandleKYT.h"
+#include "PExactCast.h"
 #include "PHeldDefKYT.h"
 #include "PLinkCRUDKYT.h"
 #include "PParseSeparatedString.h"
@@ -145,7 +146,7 @@ tqEntityDef* PUtilCRUDKYT::getRootEntity(TQString name, TQDatastoreDefKYT* def) 
 }
 
 int PUtilCRUDKYT::isResourceDDO(tqDataObject* ddo) {
-    auto* held = dynamic_cast<TQDDO*>(ddo);
+    auto* held = vloExactCast<TQDDO>(ddo);
     if (held == nullptr || held->getDatastore() == nullptr) return 0;
     auto* def = static_cast<TQDatastoreDefKYT*>(held->getDatastore()->datastoreDef());
     TQString name = getEntityNameFromDDO(held);
@@ -216,7 +217,7 @@ int PUtilCRUDKYT::areDDOPropertiesChanged(TQDDO* ddo) {
 
 int PUtilCRUDKYT::isLSVersionAbove(tqDataObject* ddo, int w, int x, int y, int z) {
     try {
-        auto* held = dynamic_cast<TQDDO*>(ddo);
+        auto* held = vloExactCast<TQDDO>(ddo);
         tqDatastore* ds = held != nullptr ? held->getDatastore() : nullptr;
         TQHandle* handle = ds != nullptr ? ds->handle("DSKYT") : nullptr;
         auto* connection = handle != nullptr ? static_cast<PConnectHandleKYT*>(handle->handle()) : nullptr;
@@ -415,5 +416,5 @@ short PUtilCRUDKYT::countTokens(TQString text, const char* delimiters) {
 TQString PUtilCRUDKYT::emptyText() { return TQString(); }
 
 TQPidKYT* PUtilCRUDKYT::pidOf(tqDataObject* ddo) {
-    return ddo != nullptr ? dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject())) : nullptr;
+    return ddo != nullptr ? vloExactCast<TQPidKYT>(const_cast<TQPid*>(ddo->getPidObject())) : nullptr;
 }
