@@ -22,6 +22,8 @@
 #include "TQChildCollection.h"
 #include "TQComponentTypeAttrGroupDefKYT.h"
 #include "TQComponentTypeDefKYT.h"
+#include "TQComponentTypeViewDefKYT.h"
+#include "TQItemTypeViewDefKYT.h"
 #include "TQDDO.h"
 #include "TQDatastoreDefKYT.h"
 #include "TQDatastoreKYT.h"
@@ -34,6 +36,12 @@
 #include "tqIterator.h"
 
 namespace {
+
+// A component's definition is nearly always a view of it, or the type.
+TQComponentTypeDefKYT* asComponentType(tqEntityDef* def) {
+    return vloCastLikely<TQComponentTypeDefKYT, TQItemTypeViewDefKYT, TQComponentTypeViewDefKYT,
+                         TQComponentTypeDefKYT>(def);
+}
 
 const char* const kClass = "PBuildCompStructKYT";
 
@@ -129,7 +137,7 @@ void PBuildCompStructKYT::storeComponentStruct(TQDDOBase* ddo, PSpParmKYT* parm,
     if (ddo == nullptr || componentType == nullptr) throwKYTException(3854, "\nComponent or its definition is NULL.");
     parm->store(kAction, action);
     parm->store(kCompId, static_cast<const char*>(componentIdOf(ddo)));
-    auto* parent = vloExactCast<tqDataObject>(ddo->getParent());
+    auto* parent = vloCastLikely<tqDataObject, TQDDO>(ddo->getParent());
     parm->store(kParentCompId, static_cast<const char*>(parent != nullptr ? componentIdOf(parent) : TQString("0")));
     if (action == 3) {
         // A deleted component names itself; nothing below it is sent.
@@ -160,7 +168,7 @@ void PBuildCompStructKYT::storeAttributeStructs(TQDDOBase* ddo, PSpParmKYT* parm
 
 PVector* PBuildCompStructKYT::checkAttributes(TQDDOBase* ddo, tqEntityDef* componentType, TQDatastoreDefKYT*,
                                               long lType, bool isUpdate) {
-    auto* component = vloExactCast<TQComponentTypeDefKYT>(componentType);
+    auto* component = asComponentType(componentType);
     if (component == nullptr) throwKYTException(3854, "\nNo attribute list.");
     // The definitions the view holds, read in place: they outlive the
     // request, and each value borrows its own.
@@ -202,7 +210,7 @@ PVector* PBuildCompStructKYT::checkAttributes(TQDDOBase* ddo, tqEntityDef* compo
 
 void PBuildCompStructKYT::checkReferenceAttributes(PVector* values, TQDDOBase* ddo, tqEntityDef* componentType,
                                                    TQDatastoreDefKYT* def, long lType) {
-    auto* component = vloExactCast<TQComponentTypeDefKYT>(componentType);
+    auto* component = asComponentType(componentType);
     if (component == nullptr) return;
     auto groups = takeAll<tqAttrGroupDef>(component->listAttrGroups());
     for (auto& group : groups) _checkReferenceAttrDefs(values, ddo, group.get(), def, lType);
@@ -289,9 +297,9 @@ void PBuildCompStructKYT::_checkReferenceAttrDefs(PVector* values, TQDDOBase* dd
 
 void PBuildCompStructKYT::addRMSystemAttributes(PVector* values, TQDDOBase* ddo, tqEntityDef* componentType,
                                                 TQDatastoreDefKYT* def, long lType) {
-    auto* component = vloExactCast<TQComponentTypeDefKYT>(componentType);
+    auto* component = asComponentType(componentType);
     if (lType == 10 || component == nullptr || !component->isRoot()) return;
-    auto* held = dynamic_cast<TQDDO*>(ddo);
+    auto* held = vloExactCast<TQDDO>(ddo);
     if (held == nullptr || PUtilCRUDKYT::isResourceDDO(held) == 0) return;
     auto* lob = dynamic_cast<TQLobKYT*>(held);
     PResourceMetaKYT* meta = lob != nullptr ? lob->_getResourceMeta() : nullptr;
@@ -343,7 +351,7 @@ void PBuildCompStructKYT::addRMSystemAttributes(PVector* values, TQDDOBase* ddo,
 
 void PBuildCompStructKYT::storeChildTypeStructs(TQDDOBase* ddo, PSpParmKYT* parm, tqEntityDef* componentType,
                                                 long lType) {
-    auto* component = vloExactCast<TQComponentTypeDefKYT>(componentType);
+    auto* component = asComponentType(componentType);
     auto* holder = vloExactCast<TQDDO>(ddo);
     // A component without child collections has no child types to send;
     // listing its type's children would only copy their definitions.
@@ -362,7 +370,7 @@ void PBuildCompStructKYT::storeChildTypeStructs(TQDDOBase* ddo, PSpParmKYT* parm
             std::unique_ptr<tqIterator> it(coll->createIterator());
             if (it == nullptr) throwKYTException(3854, "\nNo iterator for a child collection.");
             for (TQAny* element = it->next(); element != nullptr; element = it->next()) {
-                auto* child = dynamic_cast<TQDDOBase*>(static_cast<tqDataObjectBase*>(*element));
+                auto* child = vloCastLikely<TQDDOBase, TQDDO>(static_cast<tqDataObjectBase*>(*element));
                 if (child == nullptr) throwKYTException(3854, "\nEmpty entry in a child collection.");
                 present.push_back(child);
             }
@@ -381,7 +389,7 @@ void PBuildCompStructKYT::storeChildTypeStructs(TQDDOBase* ddo, PSpParmKYT* parm
         TQPidKYT* firstPid = PUtilCRUDKYT::pidOf(first);
         const TQString name = firstPid != nullptr ? PUtilCRUDKYT::getObjectType(firstPid, 0) : TQString();
         std::unique_ptr<tqEntityDef> childDef(name.length() != 0 ? componentType->retrieveSubEntity(name) : nullptr);
-        auto* childType = dynamic_cast<TQComponentTypeDefKYT*>(childDef.get());
+        auto* childType = asComponentType(childDef.get());
         if (childType == nullptr) throwKYTException(3854, TQString("\nNo definition for child type: ") + name);
         parm->store(kCompTypeId, childType->getComponentTypeId());
         parm->store(kCompTypeId, childType->getParentId());
