@@ -2,6 +2,8 @@
 // carries: the base set-up of every order that is not a retrieval, the
 // LAN-cache decision of every retrieval, the retrieve options, the metadata
 // fetch, the byte range, and the three transfer entry points.
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -315,17 +317,30 @@ TQString TQLobKYT::_computeContentRange(long offset, long length, long resourcel
 void TQLobKYT::_buildContentRange(TQBoolean partial, int offset, int length) {
     traced(_logManager, "TQLobKYT::_buildContentRange(TQBoolean partial,int offset,int length)", [&] {
         const double total = getInputContentlength();
-        char text[64];
-        snprintf(text, sizeof text, "%.6f", total > 0.0 ? total : 0.0);
-        const long n = std::atol(text);
         _contentRange = "";
         if (!(total > 0.0)) return;
+        // A whole length, as every stored length is, is its own count; any
+        // other goes through the printed form it has always been read from.
+        long n = 0;
+        if (total < 9007199254740992.0 && total == std::floor(total)) {
+            n = static_cast<long>(total);
+        } else {
+            char text[64];
+            snprintf(text, sizeof text, "%.6f", total);
+            n = std::atol(text);
+        }
         if (partial) {
             _contentRange = _computeContentRange(offset, length, n);
             _httpStream->setUseRangeLength(true);
             _httpStream->setRangeLength(static_cast<double>(length));
         } else {
-            _contentRange = TQString("bytes 0-") + TQString(n - 1) + "/" + TQString(n);
+            // Written in one go: this runs for every part retrieved.
+            // (each number takes at most 20 characters)
+            char range[64] = "bytes 0-";
+            char* slash = std::to_chars(range + 8, range + 30, n - 1).ptr;
+            *slash = '/';
+            *std::to_chars(slash + 1, slash + 22, n).ptr = '\0';
+            _contentRange = range;
         }
     });
 }

@@ -192,12 +192,12 @@ void TQLobKYT::_retrieveFromObjectServer(int request, int location) {
                         return TQString("TQLobKYT::_retrieveFromObjectServer(): CONTENTTO_MEM") + "\nMime Type: " + mime();
                     });
                     const size_t count = static_cast<size_t>(length);
-                    std::unique_ptr<char[]> buffer(new (std::nothrow) char[count > 0 ? count : 1]);
+                    // Received where the reply's first bytes already lie.
+                    std::unique_ptr<char[]> buffer = http.RecvNewBuffer();
                     if (!buffer) {
                         http.disconnect();
                         lobkyt::raise<TQDatastoreError>(5372, "", "TQLobKYT::_retrieveFromObjectServer", __LINE__);
                     }
-                    http.RecvBuffer(buffer.get());
                     // The buffer becomes the content as it is.
                     if (count > 0) _resourceMeta->setData(buffer.release(), static_cast<long>(count), 1);
                     else _resourceMeta->setData(nullptr, 0, 0);

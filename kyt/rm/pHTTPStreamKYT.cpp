@@ -36,8 +36,19 @@ public:
     // nothing on, as its connection is dropped.
     void handOnRest() {
         if (_wholeReply || _next == _held) return;
-        _stream._early.assign(_piece + _next, _held - _next);
-        _stream._earlyAt = 0;
+        const size_t held = _held - _next;
+        // The content announced, when it is no larger than a piece, gets
+        // its whole room here: a small part comes with its header.
+        const double announced = _stream._contentLength;
+        const size_t room =
+            announced > static_cast<double>(held) && announced <= static_cast<double>(sizeof _piece)
+                ? static_cast<size_t>(announced)
+                : held;
+        _stream._dropEarly();
+        _stream._early.reset(new char[room]);
+        std::memcpy(_stream._early.get(), _piece + _next, held);
+        _stream._earlySize = held;
+        _stream._earlyRoom = room;
         _next = _held;
     }
 
@@ -318,8 +329,7 @@ void pHTTPStreamKYT::Connect() {
     // A reply field never outlives the exchange that set it, nor does
     // content that came with its header.
     _reply.clear();
-    _early.clear();
-    _earlyAt = 0;
+    _dropEarly();
     if (_socket->connect(reinterpret_cast<const sockaddr*>(&_address), sizeof(_address)) != 0) {
         const uint32_t code = os::getLastError();
         const int handle = _socket->getSocket();
@@ -383,8 +393,7 @@ void pHTTPStreamKYT::_waitReadable(double received, bool withCount) {
 void pHTTPStreamKYT::GetObjectInfo(bool keepLength) {
     if (_logOn(Log::entry)) _log(Log::entry, " + ::GetObjectInfo");
     _makeSocket();
-    _early.clear();
-    _earlyAt = 0;
+    _dropEarly();
     SocketSource source(*this, !keepLength);
     const std::string header = _reply.read(source, keepLength, _contentLength);
     source.handOnRest();
@@ -395,8 +404,7 @@ void pHTTPStreamKYT::GetObjectInfo(bool keepLength) {
 bool pHTTPStreamKYT::isStatusOK() const { return _reply.isStatusOK(); }
 
 void pHTTPStreamKYT::disconnect() {
-    _early.clear();
-    _earlyAt = 0;
+    _dropEarly();
     if (!_socket) return;
     // The fresh unconnected socket is nothing a peer sees; it is made by the
     // next use, or at once when the socket's trace shows the reset.

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -159,6 +160,10 @@ public:
     void SendStream(std::strstream* stream);
     void SendMap();
     void RecvBuffer(char* data);
+    // The content received into a buffer of its own, which the caller then
+    // owns (new[] of the content length, one byte when it is empty); null
+    // when there is no memory for it.
+    std::unique_ptr<char[]> RecvNewBuffer();
     void RecvStream(std::iostream** stream);
     void RecvMap();
 
@@ -190,7 +195,8 @@ private:
     void _waitReadable(double received, bool withCount);
     [[noreturn]] void _raiseSocket(uint32_t code);
     [[noreturn]] void _raiseReceive(uint32_t code, const void* buffer, double received, double remaining);
-    void _receiveInto(char* buffer, double length, double done);
+    // `placed` bytes of the content are in `buffer` already.
+    void _receiveInto(char* buffer, double length, double done, uint64_t placed = 0);
     void _sendAll(const char* bytes, double length, bool fromStream);
     // Debug lines of a mapped transfer: each view, and the offset after it.
     void _logView(uint64_t offset, uint64_t size);
@@ -251,9 +257,18 @@ private:
     bool _mapWritable;
     std::string _createdFile;
     // Content that came in with the last reply header, taken by the next
-    // receive before the socket; dropped with the connection.
-    std::string _early;
+    // receive before the socket; dropped with the connection. Behind a
+    // small reply's header its room holds the whole announced content, so
+    // that RecvNewBuffer receives the rest into it and hands it on instead
+    // of copying it into another.
+    std::unique_ptr<char[]> _early;
+    size_t _earlySize = 0;
+    size_t _earlyRoom = 0;
     size_t _earlyAt = 0;
+    void _dropEarly() {
+        _early.reset();
+        _earlySize = _earlyRoom = _earlyAt = 0;
+    }
 
     pRMReplyKYT _reply;
     tqDatastore* _datastore;

@@ -2,6 +2,8 @@
 // every order, the content URL and its encoding, and the masking of secrets
 // in what is logged.
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -19,6 +21,10 @@ std::string text(const char* value) { return value ? value : ""; }
 // exact.
 std::string length(double value) {
     char buffer[64];
+    // A whole length, as nearly every one is, has its digits as they are.
+    if (value >= 0.0 && value < 9007199254740992.0 && value == std::floor(value) && !std::signbit(value))
+        return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer,
+                                                 static_cast<unsigned long long>(value)).ptr);
     snprintf(buffer, sizeof(buffer), "%1.0f", value);
     return buffer;
 }

@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 
 #include "PLogManagerKYT.h"
@@ -159,21 +161,18 @@ void pHTTPStreamKYT::_raiseReceive(uint32_t code, const void* buffer, double rec
 
 // Receives exactly `length` bytes into `buffer`; `done` counts the bytes
 // of the whole content received before, for the texts.
-void pHTTPStreamKYT::_receiveInto(char* buffer, double total, double done) {
+void pHTTPStreamKYT::_receiveInto(char* buffer, double total, double done, uint64_t placed) {
     _makeSocket();
     const uint64_t length = static_cast<uint64_t>(total);
-    uint64_t received = 0;
-    if (_earlyAt < _early.size() && length > 0) {
+    uint64_t received = placed;
+    if (_earlyAt < _earlySize && length > received) {
         // What came in with the reply header comes first.
-        const uint64_t held = _early.size() - _earlyAt;
-        const size_t n = static_cast<size_t>(held < length ? held : length);
-        std::memcpy(buffer, _early.data() + _earlyAt, n);
+        const uint64_t held = _earlySize - _earlyAt;
+        const size_t n = static_cast<size_t>(held < length - received ? held : length - received);
+        std::memcpy(buffer + received, _early.get() + _earlyAt, n);
         _earlyAt += n;
-        received = n;
-        if (_earlyAt == _early.size()) {
-            _early.clear();
-            _earlyAt = 0;
-        }
+        received += n;
+        if (_earlyAt == _earlySize) _dropEarly();
     }
     while (received < length) {
         _logProcessed(received, length);
@@ -192,6 +191,25 @@ void pHTTPStreamKYT::RecvBuffer(char* data) {
     _log(Log::entry, " + ::RecvBuffer");
     _receiveInto(data, _contentLength, 0);
     _log(Log::entry, " - ::RecvBuffer");
+}
+
+std::unique_ptr<char[]> pHTTPStreamKYT::RecvNewBuffer() {
+    _log(Log::entry, " + ::RecvBuffer");
+    const size_t count = static_cast<size_t>(_contentLength);
+    std::unique_ptr<char[]> buffer;
+    uint64_t placed = 0;
+    if (_early && _earlyAt == 0 && count > 0 && _earlyRoom >= count && _earlySize <= count) {
+        // The content's start lies at the front of a room made for all of it.
+        buffer = std::move(_early);
+        placed = _earlySize;
+        _dropEarly();
+    } else {
+        buffer.reset(new (std::nothrow) char[count > 0 ? count : 1]);
+        if (!buffer) return buffer;
+    }
+    _receiveInto(buffer.get(), _contentLength, 0, placed);
+    _log(Log::entry, " - ::RecvBuffer");
+    return buffer;
 }
 
 // One view after another, each of the buffer size or the rest of the

@@ -1,6 +1,8 @@
 #include "LSBlock.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -86,7 +88,12 @@ BlockWriter& BlockWriter::bytes(int16_t id, const std::string& value, uint16_t t
 
 BlockWriter& BlockWriter::doubleValue(int16_t id, double value, uint16_t type) {
     char text[64];
-    std::snprintf(text, sizeof text, "%-.32e", value);
+    if (std::isfinite(value)) {
+        // The digits the formatted print writes, without a locale to ask.
+        *std::to_chars(text, text + sizeof text - 1, value, std::chars_format::scientific, 32).ptr = '\0';
+    } else {
+        std::snprintf(text, sizeof text, "%-.32e", value);
+    }
     for (char* p = text; *p; ++p)
         if (*p == ',') *p = '.';
     _header(id, type, 8);

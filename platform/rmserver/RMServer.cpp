@@ -156,7 +156,8 @@ std::string RMServer::document(const std::vector<std::pair<int, std::string>>& v
     return text;
 }
 
-RMServer::RMServer(const Settings& settings, RMStore& store) : _settings(settings), _store(store) {}
+RMServer::RMServer(const Settings& settings, RMStore& store)
+    : _settings(settings), _tokenKey(std::make_unique<const vlotoken::Keyed>(settings.tokenKey)), _store(store) {}
 
 RMServer::~RMServer() {
     if (_listener >= 0) close(_listener);
@@ -448,7 +449,7 @@ bool RMServer::_tokenAllows(const Request& request, OpenObject& opened) {
         return false;
     }
     if (object.meta.itemId.empty() ||
-        vlotoken::check(_settings.tokenKey, token, request.field("libname"), object.meta.itemId, 'R',
+        vlotoken::check(*_tokenKey, token, request.field("libname"), object.meta.itemId, 'R',
                         static_cast<int64_t>(time(nullptr))) != vlotoken::Check::Good)
         return false;
     std::swap(opened.fd, object.fd);

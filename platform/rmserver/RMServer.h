@@ -5,6 +5,7 @@
 #include <mutex>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -12,6 +13,10 @@
 
 #include "RMHttp.h"
 #include "RMStore.h"
+
+namespace vlotoken {
+class Keyed;
+}
 
 // The resource manager's HTTP side: it listens on one address and port,
 // hands each connection to a worker of its pool (request after request
@@ -134,6 +139,8 @@ private:
     void _log(const std::string& line) const;
 
     Settings _settings;
+    // The token key's padded blocks, digested once for every token judged.
+    std::unique_ptr<const vlotoken::Keyed> _tokenKey;
     RMStore& _store;
     int _listener = -1;
     std::mutex _mutex;

@@ -212,7 +212,7 @@ enum class Check { Good, Malformed, Expired, Forged, NoRight };
 
 // Judges `token` for reading (`access` 'R') or writing ('W') item `itemId`
 // of library server `libName` at time `now`.
-inline Check check(const std::string& key, const std::string& token, const std::string& libName,
+inline Check check(const Keyed& key, const std::string& token, const std::string& libName,
                    const std::string& itemId, char access, int64_t now) {
     std::string fields[5];
     size_t from = 0;
@@ -238,6 +238,11 @@ inline Check check(const std::string& key, const std::string& token, const std::
     if (now >= expiry) return Check::Expired;
     if (fields[2].find(access) == std::string::npos) return Check::NoRight;
     return Check::Good;
+}
+
+inline Check check(const std::string& key, const std::string& token, const std::string& libName,
+                   const std::string& itemId, char access, int64_t now) {
+    return check(Keyed(key), token, libName, itemId, access, now);
 }
 
 }  // namespace vlotoken

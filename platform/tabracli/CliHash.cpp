@@ -1,5 +1,6 @@
 #include "CliHash.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -68,14 +69,61 @@ std::string sha256(const std::string& data) {
     return out;
 }
 
+namespace {
+
+// The last block of a message of one padded key block and 32 bytes: the
+// bytes, the end mark and the length of 96 bytes in bits.
+void digestBlock(unsigned char block[64], const uint32_t digest[8]) {
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 4; ++j) block[4 * i + j] = static_cast<unsigned char>(digest[i] >> (24 - 8 * j));
+    std::memset(block + 32, 0, 32);
+    block[32] = 0x80;
+    block[62] = 0x03;  // 768 bits
+}
+
+}  // namespace
+
 // One output block is enough: the derived key is as long as the digest.
+// Every round after the first is the HMAC of the round before, a message
+// of 32 bytes: its two padded key blocks are digested once, and each round
+// is one block on each of the two states.
 std::string pbkdf2Sha256(const std::string& password, const std::string& salt, uint32_t iterations) {
-    std::string u = hmac(password, salt + std::string("\0\0\0\1", 4));
-    std::string result = u;
-    for (uint32_t i = 1; i < iterations; ++i) {
-        u = hmac(password, u);
-        for (size_t j = 0; j < result.size(); ++j) result[j] = char(result[j] ^ u[j]);
+    const std::string first = hmac(password, salt + std::string("\0\0\0\1", 4));
+    std::string result = first;
+    if (iterations <= 1) return result;
+    std::string k = password.size() > 64 ? sha256(password) : password;
+    k.resize(64, '\0');
+    unsigned char pad[64];
+    uint32_t inner[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+    uint32_t outer[8];
+    std::memcpy(outer, inner, sizeof outer);
+    for (int i = 0; i < 64; ++i) pad[i] = static_cast<unsigned char>(k[i] ^ 0x36);
+    compress(inner, pad);
+    for (int i = 0; i < 64; ++i) pad[i] = static_cast<unsigned char>(k[i] ^ 0x5c);
+    compress(outer, pad);
+    uint32_t u[8];
+    for (int i = 0; i < 8; ++i)
+        u[i] = (uint32_t(static_cast<unsigned char>(first[4 * i])) << 24) |
+               (uint32_t(static_cast<unsigned char>(first[4 * i + 1])) << 16) |
+               (uint32_t(static_cast<unsigned char>(first[4 * i + 2])) << 8) |
+               uint32_t(static_cast<unsigned char>(first[4 * i + 3]));
+    uint32_t sum[8];
+    std::memcpy(sum, u, sizeof sum);
+    unsigned char block[64];
+    for (uint32_t round = 1; round < iterations; ++round) {
+        uint32_t h[8];
+        std::memcpy(h, inner, sizeof h);
+        digestBlock(block, u);
+        compress(h, block);
+        digestBlock(block, h);
+        std::memcpy(u, outer, sizeof u);
+        compress(u, block);
+        for (int i = 0; i < 8; ++i) sum[i] ^= u[i];
     }
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 4; ++j) result[4 * i + j] = char((sum[i] >> (24 - 8 * j)) & 0xff);
+    std::memset(pad, 0, sizeof pad);
+    std::fill(k.begin(), k.end(), '\0');
     return result;
 }
 

@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstring>
 
 #include "CliFixture.h"
 
@@ -75,6 +77,42 @@ TEST_F(CliTest, LogonFailuresCarryTheCodesTheCallersBranchOn) {
     }
     // The registry keeps no password in clear.
     EXPECT_EQ(vlotest::readFile(dir.file("datasources.db")).find("pw;x}y"), std::string::npos);
+}
+
+// A login's stored form is PBKDF2-HMAC-SHA-256 of the password under its
+// salt and count: forms derived elsewhere (short and long passwords, one
+// round and many) admit their password and refuse another.
+TEST_F(CliTest, AStoredLoginIsCheckedAsTheDerivedKeyOfItsPassword) {
+    struct Case {
+        std::string password, salt;
+        int iterations;
+        const char* hash;
+    } cases[] = {
+        {"passwd", "salt", 1, "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"},
+        {"Password", "NaCl", 2000, "531f145b4cb018eef551103c469f462c72637615464f29520c27498fa674248d"},
+        {std::string(70, 'k'), "NaCl", 3, "dc3e6281b4324e3dd60028d18309a549b7383f9db7d42504861acf599458cf7a"},
+    };
+    for (const Case& c : cases) {
+        std::string hash;
+        for (size_t i = 0; i + 1 < std::strlen(c.hash); i += 2)
+            hash += static_cast<char>(std::stoi(std::string(c.hash + i, 2), nullptr, 16));
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(dir.file("datasources.db").c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* update = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE login SET salt = ?1, hash = ?2, iterations = ?3 WHERE user = 'ALICE'",
+                                     -1, &update, nullptr),
+                  SQLITE_OK);
+        sqlite3_bind_blob(update, 1, c.salt.data(), static_cast<int>(c.salt.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_blob(update, 2, hash.data(), static_cast<int>(hash.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(update, 3, c.iterations);
+        EXPECT_EQ(sqlite3_step(update), SQLITE_DONE);
+        sqlite3_finalize(update);
+        EXPECT_EQ(sqlite3_changes(db), 1);
+        sqlite3_close(db);
+        EXPECT_NE(connect("DSN=TESTDB;UID=alice;PWD=" + c.password), nullptr) << c.iterations << " " << lastDiag.message;
+        EXPECT_EQ(connect("DSN=TESTDB;UID=alice;PWD=" + c.password + "x"), nullptr) << c.iterations;
+        EXPECT_EQ(lastDiag.state, "28000") << c.iterations;
+    }
 }
 
 TEST_F(CliTest, UncataloguedAliasConnectsAfterTabracmdCataloguesIt) {

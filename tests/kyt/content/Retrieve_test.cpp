@@ -88,6 +88,29 @@ TEST_F(RetrieveTest, ARangeTravelsAsContentRangeAndOnlyItsBytesAreHeld) {
     for (auto& r : ordersOf(rm1, "retrieve")) EXPECT_TRUE(r.checkProtocol().empty()) << r.checkProtocol()[0];
 }
 
+// The whole content is asked for by the count the recorded length reads
+// as: a whole length as it is, any other as its six-decimal print reads.
+TEST_F(RetrieveTest, AWholeRetrieveAsksForTheRangeTheRecordedLengthReadsAs) {
+    const std::string all = pattern(100);
+    struct Case {
+        double length;
+        const char* range;
+        size_t bytes;
+    } cases[] = {
+        {100.0, "bytes 0-99/100", 100},
+        {1.0, "bytes 0-0/1", 1},
+        {99.5, "bytes 0-98/99", 99},
+        {0.25, "bytes 0--1/0", 0},
+    };
+    for (const Case& c : cases) {
+        auto lob = sized("whole", 100);
+        lob->_getResourceMeta()->setContentLength(c.length);
+        CONTENT_OK(lob->retrieve(-1, -1L, -1L));
+        EXPECT_EQ(ordersOf(rm1, "retrieve").back().field("content-range"), c.range);
+        EXPECT_EQ(held(*lob), all.substr(0, c.bytes)) << c.range;
+    }
+}
+
 TEST_F(RetrieveTest, FileAndStreamTargetsReceiveTheSameBytes) {
     const std::string all = pattern(3000);
     auto lob = sized("targets", 3000);

@@ -17,7 +17,9 @@
 namespace rmtest {
 
 using RM = vlotest::LoopbackResourceManager;
-enum class Form { Memory, Stream, MappedFile };
+// NewBuffer: memory the exchange provides (RecvNewBuffer), the content's
+// first bytes received where they are to stay.
+enum class Form { Memory, Stream, MappedFile, NewBuffer };
 
 inline std::string pattern(size_t length) {
     std::string bytes(length, '\0');
@@ -101,6 +103,9 @@ protected:
         if (form == Form::Memory) {
             bytes.resize(length);
             s.RecvBuffer(bytes.data());
+        } else if (form == Form::NewBuffer) {
+            std::unique_ptr<char[]> buffer = s.RecvNewBuffer();
+            if (buffer) bytes.assign(buffer.get(), length);
         } else if (form == Form::Stream) {
             std::iostream* received = nullptr;
             s.RecvStream(&received);

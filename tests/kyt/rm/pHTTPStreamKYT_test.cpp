@@ -403,7 +403,7 @@ TEST_F(ExchangeTest, ExchangesInTurnOnOneObject) {
 // next exchange of the same object, whatever ended the one before.
 TEST_F(ExchangeTest, ContentBehindTheHeaderComesFirstAndStaysWithItsExchange) {
     const size_t lengths[] = {1, 10, 4000, 4096, 16000, 16384, 16500, 70000};
-    const Form forms[] = {Form::Memory, Form::Stream, Form::MappedFile};
+    const Form forms[] = {Form::Memory, Form::Stream, Form::MappedFile, Form::NewBuffer};
     auto s = exchange();
     for (size_t length : lengths) {
         std::string bytes = pattern(length);
