@@ -36,7 +36,6 @@ struct PTrackBlock {
     std::uint32_t back;      // the keys take the bytes from this on
     std::uint32_t alive;     // records in the block
     bool held;               // its tracker holds it
-    PTrackBlock* next;       // the tracker's other blocks
 };
 
 constexpr std::size_t kRoomAlign = 64;
@@ -58,7 +57,7 @@ char* _roomAt(PTrackBlock* block, std::uint32_t offset) {
 
 PTrackBlock* _newBlock(std::uint32_t capacity) {
     void* memory = ::operator new(kHeader + capacity, std::align_val_t(kRoomAlign));
-    auto* block = new (memory) PTrackBlock{capacity, 0, capacity, 0, true, nullptr};
+    auto* block = new (memory) PTrackBlock{capacity, 0, capacity, 0, true};
     VLO_TRACK_POISON(_roomAt(block, 0), capacity);
     return block;
 }
@@ -134,7 +133,7 @@ PItemTrack* _recordOf(const TQAny* element) {
 PItemTracker::PItemTracker(PDestroy destroyCopy)
     : _list(new TQSequentialCollection()),
       _block(nullptr),
-      _blocks(nullptr),
+      _blocks(),
       _tracking(1),
       _added(0),
       _removed(0),
@@ -150,18 +149,13 @@ PItemTracker::~PItemTracker() {
 
 // Lets go of the blocks, or of all but the one new records are made in.
 void PItemTracker::_releaseBlocks(bool keepCurrent) {
-    PTrackBlock* kept = nullptr;
-    for (auto* block = static_cast<PTrackBlock*>(_blocks); block != nullptr;) {
-        PTrackBlock* next = block->next;
-        if (keepCurrent && block == _block) {
-            block->next = nullptr;
-            kept = block;
-        } else {
-            _dropBlock(block);
-        }
-        block = next;
+    bool kept = false;
+    for (void* held : _blocks) {
+        if (keepCurrent && held == _block) kept = true;
+        else _dropBlock(static_cast<PTrackBlock*>(held));
     }
-    _blocks = kept;
+    _blocks.clear();
+    if (kept) _blocks.push_back(_block);
     if (!keepCurrent) _block = nullptr;
 }
 
@@ -176,15 +170,18 @@ PItemTrack* PItemTracker::_newRecord(const TQString& key, char action, void* obj
     if (block == nullptr || block->back - block->front < needs) {
         PTrackBlock* next = nullptr;
         // An emptied block of the tracker's own first.
-        for (auto* held = static_cast<PTrackBlock*>(_blocks); held != nullptr && next == nullptr; held = held->next)
+        for (std::size_t i = _blocks.size(); i-- > 0 && next == nullptr;) {
+            auto* held = static_cast<PTrackBlock*>(_blocks[i]);
             if (held != block && held->alive == 0 && held->capacity >= needs) next = held;
+        }
         if (next != nullptr) _empty(next);
         if (next == nullptr) {
             std::size_t capacity = block == nullptr ? kFirstBytes : std::min(block->capacity * 2, kMostBytes);
             if (capacity < needs) capacity = (needs + kRoomAlign - 1) / kRoomAlign * kRoomAlign;
+            // Room first, so that the block made next is never lost.
+            if (_blocks.size() == _blocks.capacity()) _blocks.reserve(2 * _blocks.size() + 4);
             next = _newBlock(static_cast<std::uint32_t>(capacity));
-            next->next = static_cast<PTrackBlock*>(_blocks);
-            _blocks = next;
+            _blocks.push_back(next);
         }
         _block = block = next;
     }
@@ -281,6 +278,28 @@ void PItemTracker::clear() {
     _added = 0;
     _removed = 0;
     _releaseBlocks(true);
+}
+
+// Records leave the list through the tracker or a connector thinning it,
+// and enter it only through `record`: a removal in the list is counted in
+// `_removed` until the tracker drops it, so with none counted every record
+// in the list is an addition. The records alive in the blocks are then the
+// list's own when they are as many as its elements.
+bool PItemTracker::dropAdditions() {
+    if (_removed != 0) return false;
+    for (void* held : _blocks) __builtin_prefetch(held, 1);
+    unsigned long alive = 0;
+    for (void* held : _blocks) alive += static_cast<PTrackBlock*>(held)->alive;
+    if (alive != _list->cardinality()) return false;
+    for (void* held : _blocks) {
+        auto* block = static_cast<PTrackBlock*>(held);
+        block->alive = 0;
+        _empty(block);
+        VLO_TRACK_POISON(_roomAt(block, 0), block->capacity);
+    }
+    _list->removeAllElementsKeepingRoom();
+    _added = 0;
+    return true;
 }
 
 tqCollection* PItemTracker::records() { return _list; }

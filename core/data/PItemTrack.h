@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <new>
+#include <vector>
 
 #include "TQString.h"
 #include "vloexport.h"
@@ -101,6 +102,13 @@ public:
     // The blocks the records took go back to the heap, but the one new
     // records are made in.
     void clear();
+    // Drops every record at once when all of them are additions, without
+    // reading one: the list is emptied keeping its room, the blocks start
+    // again and the added count becomes 0. False, with nothing changed,
+    // when the list may hold a removal (the tracker has made one it has not
+    // dropped), or a record made elsewhere or one the list no longer holds
+    // is alive in the tracker's blocks: the caller then walks the records.
+    bool dropAdditions();
     tqCollection* records();
 
     long addedCount() const { return _added; }
@@ -116,7 +124,9 @@ private:
 
     TQSequentialCollection* _list;
     void* _block;   // the block new records come from, or null
-    void* _blocks;  // every block the tracker holds, linked through each
+    // Every block the tracker holds, oldest first: side by side, so that a
+    // walk over them asks for all their headers at once.
+    std::vector<void*> _blocks;
     int _tracking;
     long _added;
     long _removed;

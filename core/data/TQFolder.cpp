@@ -134,6 +134,8 @@ void TQFolder::setTracking(int on) { _tracker.setTracking(on); }
 
 void TQFolder::_deleteItemList() { _tracker.clear(); }
 
+int TQFolder::_deleteAddedItems() { return _tracker.dropAdditions() ? 1 : 0; }
+
 tqCollection* TQFolder::listTracking() { return _tracker.records(); }
 
 void** TQFolder::listAddedTracks(long& count) { return _tracker.list('a', count); }

@@ -50,6 +50,9 @@ public:
     virtual int isTracking();
     virtual void setTracking(int on);
     virtual void _deleteItemList();
+    // Drops the pending additions at once when they are all the records
+    // there are (see PItemTracker::dropAdditions); 1 when done, else 0.
+    int _deleteAddedItems();
     virtual tqCollection* listTracking();
     virtual void** listAddedTracks(long& count);
     virtual void** listRemovedTracks(long& count);

@@ -184,6 +184,8 @@ void TQLinkCollection::setTracking(int on) { _tracker.setTracking(on); }
 
 void TQLinkCollection::_deleteItemList() { _tracker.clear(); }
 
+int TQLinkCollection::_deleteAddedItems() { return _tracker.dropAdditions() ? 1 : 0; }
+
 tqCollection* TQLinkCollection::listTracking() { return _tracker.records(); }
 
 void** TQLinkCollection::listAddedTracks(long& count) { return _tracker.list('a', count); }

@@ -123,6 +123,7 @@ VLO_KEPT_ROOMS_DEFINE(TQSequentialCollection, KeptCollections)
 TQSequentialCollection::TQSequentialCollection()
     : _sortFunction(nullptr),
       _named(false),
+      _nodesInOrder(true),
       _owner(nullptr),
       _cardinality(0),
       _head(nullptr),
@@ -220,6 +221,7 @@ void TQSequentialCollection::reserve(unsigned long count) {
     if (cells > MOST_RESERVED_CELLS) cells = MOST_RESERVED_CELLS;
     // The cells of the block in use that were never handed out go to the
     // free lists, so that the new block can take their place.
+    if (_unused != _unusedEnd) _nodesInOrder = false;
     for (auto* cell = static_cast<PCell*>(_unused); cell != static_cast<PCell*>(_unusedEnd); ++cell) {
         cell->node.next = _freeNodes;
         _freeNodes = &cell->node;
@@ -268,6 +270,7 @@ void TQSequentialCollection::_link(PNode* node) {
 void TQSequentialCollection::insertElementAt(const TQAny& element, tqIterator& where) {
     PNode* at = _nodeAt(where, "TQSequentialCollection::insertElementAt");
     PNode* node = _newNode(element);
+    if (at != _tail) _nodesInOrder = false;
     node->next = at->next;
     node->previous = at;
     if (at->next) at->next->previous = node;
@@ -295,6 +298,8 @@ void TQSequentialCollection::_unlink(PNode* node) {
     else _tail = node->previous;
     _freeNode(node);
     --_cardinality;
+    // The next element added takes this node's cell, out of order.
+    _nodesInOrder = false;
 }
 
 void TQSequentialCollection::removeAllElements() {
@@ -328,9 +333,54 @@ void TQSequentialCollection::removeAllElements() {
     _freeValues = nullptr;
     _unused = _unusedEnd = nullptr;
     _blockCells = FIRST_BLOCK_CELLS;
+    _nodesInOrder = true;
 }
 
 void TQSequentialCollection::removeAllElementsKeepingRoom() {
+    if (_freeNodes == nullptr && _nodesInOrder && _head != nullptr) {
+        // Every cell handed out holds a node in use, in the list's order:
+        // the cells are freed block by block in the order of memory, from
+        // the newest block's last cell back, which the processor reads
+        // ahead of the walk, rather than by the links, which make the walk
+        // wait for each cell before it finds the next. The free lists come
+        // out the same: the first element's rooms on top, and each copy's
+        // room where its node leads (a sort moves copies, not nodes). The
+        // next block is asked for as soon as one is begun, and its last
+        // cells when the walk nears the end of the one before.
+        constexpr long kNearEnd = 16;
+        constexpr long kLinesAsked = 4;
+        PNode* nodes = nullptr;
+        void* values = nullptr;
+        for (PBlock* block = _blocks, *older = nullptr; block != nullptr; block = older) {
+            older = block->next;
+            if (older != nullptr) __builtin_prefetch(older);
+            bool olderAsked = older == nullptr;
+            PCell* const first = block->cell(0);
+            PCell* cell = block == _blocks ? static_cast<PCell*>(_unused) : block->cell(block->cells);
+            while (cell != first) {
+                --cell;
+                // Before the block's start the request is only wasted.
+                __builtin_prefetch(reinterpret_cast<const char*>(cell) - 512, 1);
+                if (!olderAsked && cell - first < kNearEnd) {
+                    const char* tail = reinterpret_cast<const char*>(older->cell(older->cells));
+                    for (long line = 1; line <= kLinesAsked; ++line) __builtin_prefetch(tail - 64 * line, 1);
+                    olderAsked = true;
+                }
+                PNode* node = &cell->node;
+                TQAny* value = node->value;
+                value->~TQAny();
+                node->next = nodes;
+                nodes = node;
+                setLink(value, values);
+                values = value;
+            }
+        }
+        _freeNodes = nodes;
+        _freeValues = values;
+        _head = _tail = nullptr;
+        _cardinality = 0;
+        return;
+    }
     // From the last element back: the free lists hand out their rooms last
     // in, first out, so the first element's room is the first taken again.
     for (PNode* node = _tail; node != nullptr;) {

@@ -111,6 +111,11 @@ private:
     // The class's own name is longer than a string holds inline: it is not
     // stored in each collection, which are made by the thousand.
     bool _named;
+    // The nodes in use lie in the list's order in memory: in the cells
+    // handed out, block after block from the oldest, with no free room
+    // between. An insertion or a reserve that frees the unused cells of a
+    // block breaks it; emptying the collection makes it true again.
+    bool _nodesInOrder;
     tqDataObjectBase* _owner;
     TQString _associatedAttrName;
     unsigned long _cardinality;

@@ -273,6 +273,9 @@ void PLinkCRUDKYT::clearChangesInTracking(tqCollection* collection, int change) 
     // a time below takes the rest, as it would have from the start.
     // Removals, which free copies whose deletion may run other code, leave
     // only that way.
+    // Most often every record is an addition, and the tracker, which
+    // knows, drops them all without reading one.
+    if (kind == 'a' && (folder != nullptr ? folder->_deleteAddedItems() : links->_deleteAddedItems()) != 0) return;
     if (kind == 'a') {
         constexpr std::size_t kAhead = 16;
         constexpr std::size_t kRing = 16;

@@ -5,6 +5,7 @@
 // block is gone, or never given back shows here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,6 +124,57 @@ TEST(PItemTracker, KeysOfAnyLengthComeBackWithTheirRecords) {
         for (size_t k = 0; k < records.size(); ++k) ASSERT_EQ(std::string(records[k]->getKey()), expected(2 * k + 1));
         if (round == 0) tracker.clear();
         else thin(tracker, 1);
+    }
+}
+
+// Additions dropped all at once leave the list empty and their rooms to
+// the next records; while a removal may be in the list, or a record is
+// alive outside it, nothing is dropped and the walk stays the caller's.
+TEST(PItemTracker, AdditionsAloneAreDroppedAtOnce) {
+    enum Other { kNone, kRemoval, kRemovalThinned, kHeldOutside };
+    struct Case {
+        Other other;
+        bool dropped;
+    };
+    const Case cases[] = {{kNone, true}, {kRemoval, false}, {kRemovalThinned, false}, {kHeldOutside, false}};
+    std::vector<int> objects(1500);  // records in many blocks
+    int removedObject = 0;
+    for (const Case& c : cases) {
+        PItemTracker tracker(&destroyCopy);
+        for (int round = 0; round < 2; ++round) {
+            if (c.other == kRemovalThinned) tracker.record(&removedObject, TQString("r"), 'r', newCopy);
+            for (int& object : objects) tracker.record(&object, TQString("pid text of an added object"), 'a', newCopy);
+            PItemTrack* held = nullptr;
+            if (c.other == kRemoval) tracker.record(&removedObject, TQString("r"), 'r', newCopy);
+            // A connector took the removal out: only additions are left, but
+            // the tracker cannot know it without reading them.
+            if (c.other == kRemovalThinned) thin(tracker, 2000);
+            if (c.other == kHeldOutside) {
+                auto* list = static_cast<TQSequentialCollection*>(tracker.records());
+                TQSequentialIterator it(*list);
+                it.next();
+                held = static_cast<PItemTrack*>(it.at()->value());
+                list->removeElementAt(it);
+            }
+            const std::vector<PItemTrack*> before = recordsOf(tracker);
+            EXPECT_EQ(tracker.dropAdditions(), c.dropped) << c.other;
+            if (c.dropped) {
+                EXPECT_TRUE(recordsOf(tracker).empty());
+                EXPECT_EQ(tracker.addedCount(), 0);
+                // The next record takes the room of one dropped.
+                tracker.record(&removedObject, TQString("next"), 'a', newCopy);
+                EXPECT_NE(std::find(before.begin(), before.end(), recordsOf(tracker).front()), before.end());
+                EXPECT_STREQ(recordsOf(tracker).front()->getKey(), "next");
+            } else {
+                EXPECT_EQ(recordsOf(tracker), before) << c.other;
+                if (held != nullptr) {
+                    EXPECT_EQ(held->getObject(), &objects.front());
+                }
+            }
+            delete held;
+            tracker.clear();
+            EXPECT_EQ(copiesAlive, 0);
+        }
     }
 }
 

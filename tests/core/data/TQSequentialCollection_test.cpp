@@ -383,6 +383,47 @@ TEST(TQSequentialCollection, EmptiedWithItsRoomKeptFillsAgain) {
     }
 }
 
+// Emptied keeping its room, a collection gives every room of its elements
+// back in their order, however the elements came to lie in memory: added
+// in order over many blocks, sorted, with one put in between, after a
+// reserve, after a removal, emptied and filled again.
+TEST(TQSequentialCollection, EmptiedWithItsRoomKeptGivesItBackInOrder) {
+    enum How { kAdded, kSorted, kInserted, kReserved, kRemoved, kRefilled };
+    for (How how : {kAdded, kSorted, kInserted, kReserved, kRemoved, kRefilled}) {
+        for (int count : {1, 2, 7, 1000, 3000}) {
+            TQSequentialCollection c;
+            if (how == kReserved) c.reserve(static_cast<unsigned long>(count) / 2 + 1);
+            auto text = [](int n) { return TQAny(TQString(std::to_string(n).c_str())); };
+            for (int i = 0; i < count; ++i) c.addElement(text((i * 7919) % count));
+            if (how == kRefilled) {
+                c.removeAllElementsKeepingRoom();
+                for (int i = 0; i < count; ++i) c.addElement(text(i));
+            }
+            if (how == kSorted) c.sort(1);
+            if (how == kInserted) {
+                TQSequentialIterator first(c);
+                first.next();
+                c.insertElementAt(text(-1), first);
+            }
+            if (how == kRemoved) {
+                TQSequentialIterator first(c);
+                first.next();
+                c.removeElementAt(first);
+            }
+            std::vector<const TQAny*> rooms;
+            for (TQSequentialIterator it(c); const TQAny* value = it.next();) rooms.push_back(value);
+            c.removeAllElementsKeepingRoom();
+            EXPECT_EQ(c.cardinality(), 0u);
+            EXPECT_EQ(walk(c), "");
+            for (size_t i = 0; i < rooms.size() + 3; ++i) c.addElement(TQAny(TQString("y")));
+            std::vector<const TQAny*> again;
+            for (TQSequentialIterator it(c); const TQAny* value = it.next();) again.push_back(value);
+            ASSERT_EQ(again.size(), rooms.size() + 3) << how << " " << count;
+            EXPECT_TRUE(std::equal(rooms.begin(), rooms.end(), again.begin())) << how << " " << count;
+        }
+    }
+}
+
 // The memory of an emptied collection may serve the next one the thread
 // fills, and never two live collections at once: collections emptied,
 // grown and made anew in turn, on two threads, each keep their own
