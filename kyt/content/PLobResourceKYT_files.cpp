@@ -126,6 +126,15 @@ void PLobResourceKYT::fileToFile(TQString source, TQString target) {
     if (!buffer) raiseUsage(5361, function, __LINE__);
     Fd in(::open(static_cast<char*>(source), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0) raiseUsage(5374, function, __LINE__);
+    // A target that is the source itself (by another name, or a link)
+    // already holds what the copy would write: emptied at its open, it
+    // would lose the very bytes the copy reads.
+    struct stat from {}, to {};
+    if (::fstat(in.get(), &from) == 0 && S_ISREG(from.st_mode) && ::stat(static_cast<char*>(target), &to) == 0 &&
+        from.st_dev == to.st_dev && from.st_ino == to.st_ino) {
+        if (getContentLength() > static_cast<double>(from.st_size)) raiseUsage(5378, function, __LINE__);
+        return;
+    }
     Fd out(::open(static_cast<char*>(target), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (out.get() < 0) raiseUsage(5374, function, __LINE__, fileNameText(target));
     // The content length decides how much is copied, not the source's size;

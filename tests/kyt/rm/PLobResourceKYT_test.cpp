@@ -107,6 +107,26 @@ TEST_F(HolderTest, CopyingStopsAtTheContentLengthAndRaisesAShortSource) {
               5374u);
 }
 
+// A copy onto the source itself, by its own name, another path or a hard
+// link, leaves the file as it was; asked for more than it holds, it fails
+// as a short source does, the file still whole.
+TEST_F(HolderTest, ACopyOntoItsOwnSourceKeepsTheFile) {
+    writeAll(dir.file("self"), "0123456789");
+    ASSERT_EQ(::link(dir.file("self").c_str(), dir.file("alias").c_str()), 0);
+    const std::string targets[] = {dir.file("self"), dir.path() + "/./self", dir.file("alias")};
+    PLobResourceKYT lob;
+    for (const std::string& target : targets) {
+        lob.setContentLength(10);
+        lob.fileToFile(dir.file("self").c_str(), target.c_str());
+        EXPECT_EQ(readAll(dir.file("self")), "0123456789") << target;
+        lob.setContentLength(11);
+        EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { lob.fileToFile(dir.file("self").c_str(), target.c_str()); }),
+                  5378u)
+            << target;
+        EXPECT_EQ(readAll(dir.file("self")), "0123456789") << target;
+    }
+}
+
 // Copies across the buffer's boundaries keep every byte in place, from a
 // file or from a pipe that hands them over in pieces.
 TEST_F(HolderTest, CopiesEveryByteAcrossChunksFromAFileOrAPipe) {
