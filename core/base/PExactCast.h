@@ -5,13 +5,8 @@
 // tree. Any other object is cast as dynamic_cast casts it.
 #include <typeinfo>
 
-template <class To, class From>
-inline To* vloExactCast(From* object) {
-    if (object != nullptr && typeid(*object) == typeid(To)) return static_cast<To*>(object);
-    return dynamic_cast<To*>(object);
-}
-
-// The same, trying each of `Likely` (To or classes derived from it) in turn.
+// `object` as a `To`, trying each of `Likely` (To or classes derived from
+// it) in turn before the full cast.
 template <class To, class... Likely, class From>
 inline To* vloCastLikely(From* object) {
     if (object == nullptr) return nullptr;
@@ -19,4 +14,10 @@ inline To* vloCastLikely(From* object) {
     To* found = nullptr;
     (void)((type == typeid(Likely) ? (found = static_cast<Likely*>(object), true) : false) || ...);
     return found != nullptr ? found : dynamic_cast<To*>(object);
+}
+
+// The same where the object is nearly always exactly a `To`.
+template <class To, class From>
+inline To* vloExactCast(From* object) {
+    return vloCastLikely<To, To>(object);
 }

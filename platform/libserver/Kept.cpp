@@ -4,10 +4,7 @@ namespace libserver {
 
 Kept::~Kept() { forgetStatements(); }
 
-Kept::Sealing::~Sealing() {
-    volatile char* p = credentials.data();
-    for (size_t i = 0; i < credentials.size(); ++i) p[i] = 0;
-}
+Kept::Sealing::~Sealing() { wipe(credentials); }
 
 sqlite3_stmt* Kept::statement(const std::string& sql) {
     auto found = statements.find(sql);

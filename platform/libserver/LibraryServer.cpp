@@ -98,6 +98,12 @@ Value num(long long n) { return Value::ofInteger(n); }
 Value txt(const std::string& s) { return Value::ofText(s); }
 Value nul() { return Value{}; }
 
+void wipe(std::string& s) {
+    volatile char* p = s.data();
+    for (size_t i = 0; i < s.size(); ++i) p[i] = 0;
+    s.clear();
+}
+
 std::string quoted(const std::string& name) {
     std::string out;
     out.reserve(name.size() + 2);

@@ -71,6 +71,8 @@ Value txt(const std::string& s);
 Value nul();
 // A double-quoted SQL identifier.
 std::string quoted(const std::string& name);
+// Overwrites a secret's bytes, then empties it.
+void wipe(std::string& secret);
 
 // The next number of a counter kept in the data source (ids of items,
 // definitions ...), at least `floor`.

@@ -24,12 +24,6 @@ namespace libserver {
 
 namespace {
 
-void wipe(std::string& s) {
-    volatile char* p = s.data();
-    for (size_t i = 0; i < s.size(); ++i) p[i] = 0;
-    s.clear();
-}
-
 // Whether two secrets are the same, in a time that does not tell where
 // they first differ.
 bool sameBytes(const std::string& a, const std::string& b) {

@@ -43,12 +43,6 @@ std::string idParam(Call& call, int number) {
 
 bool exists(Call& call, const std::string& sql, const std::vector<Value>& args) { return !query(call, sql, args).empty(); }
 
-void wipe(std::string& s) {
-    volatile char* p = s.data();
-    for (size_t i = 0; i < s.size(); ++i) p[i] = 0;
-    s.clear();
-}
-
 bool isPublicGroup(const std::string& name) { return name == "KYTPUBLIC" || name == kPublicPatron; }
 
 // "y-m-d" or "y/m/d" as YYYY-MM-DD; "" for no date (the server's duration).
