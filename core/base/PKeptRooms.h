@@ -133,6 +133,15 @@ private:
             _rooms.closing = true;
             Left& left = _left();
             std::lock_guard<std::mutex> lock(left.mutex);
+            // Nearly always the last thread's rooms were taken by this one,
+            // so none are left: the list goes over whole, within the bound
+            // as every thread's is, without a walk that read the link of
+            // each room, long gone from the cache.
+            if (left.head == nullptr) {
+                left.head = _rooms.head;
+                left.count = _rooms.count;
+                _rooms.head = nullptr;
+            }
             while (_rooms.head != nullptr) {
                 void* next = *static_cast<void**>(_rooms.head);
                 if (left.count < kMostKept) {

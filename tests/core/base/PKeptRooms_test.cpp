@@ -86,4 +86,33 @@ TEST(KeptRooms, AThreadThatEndsLeavesItsRoomsToTheNext) {
     EXPECT_EQ(after, most == 0 ? 0u : most - 1);
 }
 
+// Threads that end while rooms are still left, none having taken them (they
+// only gave rooms of the heap), leave no more in all than the one bound.
+TEST(KeptRooms, RoomsLeftByThreadsThatNeverTookStayWithinTheBound) {
+    using Left = PKeptRooms<112, 4>;
+#if defined(__SANITIZE_ADDRESS__)
+    const unsigned most = 0;
+#else
+    const unsigned most = 4;
+#endif
+    auto giveRooms = [](int n) {
+        std::thread([n] {
+            for (int i = 0; i < n; ++i) Left::give(::operator new(112), 112);
+        }).join();
+    };
+    giveRooms(3);
+    giveRooms(3);  // one more joins the three left, two go to the heap
+    unsigned taken = 0, after = 99;
+    std::thread([&] {
+        std::vector<void*> rooms;
+        for (void* room = Left::take(112); room != nullptr && rooms.size() < 8; room = Left::tryTake())
+            rooms.push_back(room);
+        taken = static_cast<unsigned>(rooms.size());
+        after = Left::keptCount();
+        for (void* room : rooms) ::operator delete(room);
+    }).join();
+    EXPECT_EQ(taken, most == 0 ? 1u : most);  // the first take falls to the heap when none were left
+    EXPECT_EQ(after, 0u);
+}
+
 }  // namespace
