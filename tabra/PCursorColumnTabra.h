@@ -18,6 +18,11 @@ struct PCursorColumnTabra {
     size_t bufferBytes = 0;  // allocated
     SQLLEN bufferLength = 0;  // declared to the client
     SQLLEN indicator = 0;
+    // Bound for a block of rows (see TQResultSetCursorTabra::_blockSize):
+    // the rows' buffers one after the other, `bufferLength` apart, and their
+    // indicators. `buffer` and `indicator` then show the row being read.
+    char* block = nullptr;
+    SQLLEN* indicators = nullptr;
     // Where the column goes in rows of the cursor's shared shape: its data
     // item (0 for none), whether it is a primary-key column, and whether the
     // item carries "primary key" in that shape.
@@ -35,4 +40,17 @@ struct PCursorColumnTabra {
     // the next row; any other row takes its own copy.
     TQString text;
     TQAny value;
+
+    // The buffers the column was bound to, freed.
+    void freeBuffers() {
+        delete[] (block ? block : buffer);
+        delete[] indicators;
+        block = buffer = nullptr;
+        indicators = nullptr;
+    }
+    // Row `row` of the block the last fetch filled.
+    void showRow(unsigned long row) {
+        buffer = block + row * static_cast<unsigned long>(bufferLength);
+        indicator = indicators[row];
+    }
 };

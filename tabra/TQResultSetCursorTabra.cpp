@@ -87,6 +87,9 @@ void TQResultSetCursorTabra::_init(TQDatastoreTabra* datastore, TQHandle* statem
     _queryExpression = nullptr;
     _ownsExpression = 0;
     _tableParsed = 0;
+    _blockSize = 1;
+    _blockRows = 0;
+    _blockNext = 0;
 }
 
 TQResultSetCursorTabra::TQResultSetCursorTabra(TQDatastoreTabra* datastore, const char* queryText,
@@ -174,7 +177,7 @@ void TQResultSetCursorTabra::_releaseColumns() {
     if (_columns) {
         for (unsigned short i = 0; i < _columnCount; ++i) {
             delete[] _columns[i].name;
-            delete[] _columns[i].buffer;
+            _columns[i].freeBuffers();
         }
         delete[] _columns;
         _columns = nullptr;
@@ -199,7 +202,7 @@ TQResultSetCursorTabra::~TQResultSetCursorTabra() {
     if (_columns) {
         for (unsigned short i = 0; i < _columnCount; ++i) {
             delete[] _columns[i].name;
-            delete[] _columns[i].buffer;
+            _columns[i].freeBuffers();
         }
         delete[] _columns;
         _columns = nullptr;
@@ -259,6 +262,8 @@ void TQResultSetCursorTabra::open() {
         _raiseSQL("[SQLGetCursorName]", function, __LINE__);
     name[sizeof name - 1] = 0;
     _cursorName = TQString(reinterpret_cast<const char*>(name));
+    _blockRows = 0;
+    _blockNext = 0;
     bindCols();
     _open = 1;
     _valid = 1;
@@ -505,6 +510,8 @@ void TQResultSetCursorTabra::close() {
     _atEnd = 0;
     _valid = 0;
     _position = 0;
+    _blockRows = 0;
+    _blockNext = 0;
     _dropCurrent();
     _cardinalityKnown = 0;
     _cardinality = 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,6 +115,7 @@ private:
     std::vector<std::string> _firstTexts(const TQString& text, const char* function,
                                          struct PPositionedValues* values, size_t limit);
     void _dropCurrent();
+    bool _fetchBlockRow();
     int _isPrimaryKeyColumn(const char* name);
     TQDDO* _copyDDO(tqDataObjectBase* source);
     // A new large object of the same class and identifier without content,
@@ -192,4 +194,13 @@ private:
     TQString _qualifiedTable;
     TQString _plainTable;
     TQString _tableSchema;
+    // A read-only cursor over columns without large objects takes its rows
+    // from the client this many at a time (1: one per fetch, bound to the
+    // columns' own buffers): a call to the client for every row cost as
+    // much as a good part of the row's own work. The last fetch gave
+    // `_blockRows` rows, with their states; `_blockNext` is the next to read.
+    unsigned long _blockSize;
+    uint64_t _blockRows;
+    unsigned long _blockNext;
+    std::unique_ptr<unsigned short[]> _blockStatus;
 };

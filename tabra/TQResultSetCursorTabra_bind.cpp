@@ -1,7 +1,10 @@
 // TQResultSetCursorTabra's binding: each result column described and
 // bound to a buffer of the C type the datastore's options ask for.
+#include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <new>
+#include <vector>
 
 #include "PCliTabra.h"
 #include "PCursorColumnTabra.h"
@@ -81,6 +84,30 @@ void chooseCType(PCursorColumnTabra& col, int typed, int locators, unsigned long
 
 }  // namespace
 
+namespace {
+
+// The most rows and bytes a block of rows may hold, and the fewest rows
+// for which a block is worth its room.
+constexpr unsigned long BLOCK_ROWS = 64;
+constexpr unsigned long BLOCK_BYTES = 64 * 1024;
+constexpr unsigned long BLOCK_LEAST = 8;
+
+// Kinds whose values become large objects, or whose buffer is larger than
+// the length the client is told about: their rows are read one at a time.
+bool blockable(const PCursorColumnTabra& col, unsigned long long length, unsigned long long bytes) {
+    switch (col.sqlType) {
+    case SQL_LONGVARCHAR:
+    case SQL_CLOB:
+    case SQL_LONGVARBINARY:
+    case SQL_BLOB:
+    case SQL_LONGVARGRAPHIC:
+    case SQL_DBCLOB: return false;
+    default: return bytes == length;
+    }
+}
+
+}  // namespace
+
 void TQResultSetCursorTabra::bindCols() {
     const char* function = "TQResultSetCursorTabra::bindCols";
     if (_columnsBound) return;
@@ -91,12 +118,18 @@ void TQResultSetCursorTabra::bindCols() {
     int locators = static_cast<long>(value) == 1 ? 1 : 0;
     const PTabraClient& c = cli();
     const PCliDialect& dialect = PCliTabra::dialect(_datastore->_connectionHandle ? _datastore->_connectionHandle->handle() : nullptr);
+    std::vector<unsigned long long> bytesOf(_columnCount);
+    // Rows are read ahead of the one asked for only where no statement can
+    // name the row the database's cursor stands on: a read-only cursor, or
+    // a database without positioned statements, whose changes reach a row
+    // by the values its fetch left in the buffers, which show the row read.
+    bool blocked = (!_updatable || (!dialect.positionedUpdate && !dialect.positionedDelete)) && _columnCount > 0;
+    unsigned long long rowBytes = 0;
     for (unsigned short i = 0; i < _columnCount; ++i) {
         PCursorColumnTabra& col = _columns[i];
         delete[] col.name;
         col.name = new char[255]();
-        delete[] col.buffer;
-        col.buffer = nullptr;
+        col.freeBuffers();
         SQLSMALLINT nameLength = 0;
         SQLSMALLINT digits = 0;
         if (c.SQLDescribeCol(_stmt(), static_cast<SQLUSMALLINT>(i + 1), reinterpret_cast<SQLCHAR*>(col.name), 255,
@@ -114,16 +147,52 @@ void TQResultSetCursorTabra::bindCols() {
         if (length > static_cast<unsigned long long>(INT32_MAX) || s > static_cast<unsigned long long>(INT32_MAX))
             vloRaiseCore<TQDatastoreAccessError>(394, {SOURCE, function, __LINE__},
                                                  TQString("[SQLBindCol] [") + col.name + "]");
+        col.bufferLength = static_cast<SQLLEN>(length);
+        bytesOf[i] = bytes;
+        blocked = blocked && blockable(col, length, bytes);
+        rowBytes += bytes;
+    }
+    unsigned long rows = 1;
+    if (blocked) {
+        rows = static_cast<unsigned long>(rowBytes > 0 ? std::min<unsigned long long>(BLOCK_ROWS, BLOCK_BYTES / rowBytes)
+                                                       : BLOCK_ROWS);
+        if (_maxResults > 0 && _maxResults < rows) rows = _maxResults;
+        if (rows < BLOCK_LEAST) rows = 1;
+    }
+    if (rows > 1) {
+        _blockStatus.reset(new unsigned short[rows]());
+        if (!PCliTabra::ok(c.SQLSetStmtAttr(_stmt(), SQL_ATTR_ROW_BIND_TYPE,
+                                            reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0)) ||
+            !PCliTabra::ok(c.SQLSetStmtAttr(_stmt(), SQL_ATTR_ROW_STATUS_PTR, _blockStatus.get(), 0)) ||
+            !PCliTabra::ok(c.SQLSetStmtAttr(_stmt(), SQL_ATTR_ROWS_FETCHED_PTR, &_blockRows, 0)) ||
+            !PCliTabra::ok(c.SQLSetStmtAttr(_stmt(), SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(rows), 0))) {
+            // A client without blocks of rows reads them one at a time.
+            c.SQLSetStmtAttr(_stmt(), SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
+            c.SQLSetStmtAttr(_stmt(), SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
+            c.SQLSetStmtAttr(_stmt(), SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
+            _blockStatus.reset();
+            rows = 1;
+        }
+    }
+    _blockSize = rows;
+    for (unsigned short i = 0; i < _columnCount; ++i) {
+        PCursorColumnTabra& col = _columns[i];
+        const unsigned long long bytes = bytesOf[i];
         try {
-            col.buffer = new char[bytes]();
+            if (rows > 1) {
+                col.block = new char[rows * bytes]();
+                col.indicators = new SQLLEN[rows]();
+                col.buffer = col.block;
+            } else {
+                col.buffer = new char[bytes]();
+            }
         } catch (const std::bad_alloc&) {
             vloRaiseCore<TQDatastoreAccessError>(394, {SOURCE, function, __LINE__},
                                                  TQString("[SQLBindCol] [") + col.name + "]");
         }
         col.bufferBytes = bytes;
-        col.bufferLength = static_cast<SQLLEN>(length);
         if (c.SQLBindCol(_stmt(), static_cast<SQLUSMALLINT>(i + 1), col.cType, col.buffer, col.bufferLength,
-                         &col.indicator) != SQL_SUCCESS)
+                         rows > 1 ? col.indicators : &col.indicator) != SQL_SUCCESS)
             _raiseSQL("[SQLBindCol]", function, __LINE__);
     }
     _boundTyped = typed;

@@ -509,6 +509,10 @@ int TQResultSetCursorTabra::_isPrimaryKeyColumn(const char* name) {
 }
 
 [[gnu::hot]] void TQResultSetCursorTabra::getDDO() {
+    if (_blockSize > 1) {
+        if (_fetchBlockRow()) _buildCurrent(1);
+        return;
+    }
     const char* function = "TQResultSetCursorTabra::getDDO";
     SQLRETURN rc = cli().SQLFetch(_stmt());
     if (rc == SQL_NO_DATA) {
@@ -518,6 +522,30 @@ int TQResultSetCursorTabra::_isPrimaryKeyColumn(const char* name) {
     }
     if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) _raiseSQL("[SQLFetch]", function, __LINE__);
     _buildCurrent(1);
+}
+
+// The next row of the block, fetching the next block once this one is
+// read; false at the end. A row the client could not give raises as the
+// fetch of that row alone did, when it is reached: the rows before it are
+// read first, and the rows after it still can be.
+[[gnu::hot]] bool TQResultSetCursorTabra::_fetchBlockRow() {
+    const char* function = "TQResultSetCursorTabra::getDDO";
+    if (_blockNext >= _blockRows) {
+        _blockRows = 0;
+        _blockNext = 0;
+        SQLRETURN rc = cli().SQLFetch(_stmt());
+        if (rc == SQL_NO_DATA || (PCliTabra::ok(rc) && _blockRows == 0)) {
+            _atEnd = 1;
+            _dropCurrent();
+            return false;
+        }
+        if (!PCliTabra::ok(rc)) _raiseSQL("[SQLFetch]", function, __LINE__);
+        if (_blockRows > _blockSize) _blockRows = _blockSize;
+    }
+    const unsigned long row = _blockNext++;
+    for (unsigned short i = 0; i < _columnCount; ++i) _columns[i].showRow(row);
+    if (_blockStatus[row] == SQL_ROW_ERROR) _raiseSQL("[SQLFetch]", function, __LINE__);
+    return true;
 }
 
 [[gnu::hot]] void TQResultSetCursorTabra::_buildCurrent(int lookUpKeys) {

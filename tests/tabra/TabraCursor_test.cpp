@@ -403,3 +403,75 @@ TEST_F(StaffTest, EmptyCursorWalksItsStatesWithoutRows) {
     EXPECT_EQ(prepared.isOpen(), 0);
     EXPECT_THROW(prepared.isBegin(), TQUsageError);
 }
+
+// A read-only cursor reads its rows from the client in blocks: every row,
+// its values, NULLs and identifier, its position, a row the client cannot
+// convert, a result limit, the end and a second opening come out as one
+// read row by row gives them, across the edges of the blocks.
+TEST_F(StaffTest, ReadOnlyCursorsReadAsUpdatableOnesDo) {
+    run("CREATE TABLE MANY(ID INTEGER NOT NULL PRIMARY KEY, N INTEGER, V VARCHAR(20), D DATE)");
+    for (int i = 1; i <= 150; ++i) {
+        std::string n = i == 70 ? "'not a number'" : i % 7 == 0 ? "NULL" : std::to_string(i * 3);
+        std::string v = i % 5 == 0 ? "NULL" : "'v" + std::to_string(i) + "'";
+        run(("INSERT INTO MANY VALUES(" + std::to_string(i) + ", " + n + ", " + v + ", '2021-03-" +
+             std::to_string(1 + i % 28) + "')")
+                .c_str());
+    }
+    auto describe = [](TQDDO& row) {
+        std::string text = static_cast<const char*>(TQPid(row.getPid()).getPrimaryId());
+        for (unsigned short id = 1; id <= row.dataCount(); ++id) {
+            text += " | ";
+            text += static_cast<const char*>(row.getDataName(id));
+            if (row.isNull(id)) {
+                text += " NULL";
+                continue;
+            }
+            const TQAny value = row.getData(id);
+            text += " " + std::to_string(value.typeCode()) + " " + static_cast<const char*>(value.toString());
+        }
+        return text;
+    };
+    // Every step of the cursor as text: the row, or what was raised.
+    auto walk = [&](long mode, const TQNVPair* options, bool reopen) {
+        TQAny access(mode);
+        ds->setOption(60, access);
+        auto cursor = cursorOf(*ds, "SELECT * FROM MANY ORDER BY ID", options);
+        std::vector<std::string> steps;
+        for (int pass = 0; pass < (reopen ? 2 : 1); ++pass) {
+            if (pass == 1) {
+                cursor->close();
+                cursor->open();
+            }
+            for (int step = 0; step < 200; ++step) {
+                try {
+                    std::unique_ptr<TQDDO> row(cursor->fetchNext());
+                    steps.push_back(row ? describe(*row) : "end");
+                } catch (const TQException&) {
+                    steps.push_back("raised");
+                }
+                steps.back() += " @" + std::to_string(cursor->getPosition());
+                if (cursor->isEnd()) break;
+                // Half way through the first pass, the second opening starts anew.
+                if (reopen && pass == 0 && step == 100) break;
+            }
+        }
+        return steps;
+    };
+    TQNVPair limited[] = {TQNVPair("MAX_RESULTS", TQAny(TQString("10"))), TQNVPair("End")};
+    const struct {
+        const TQNVPair* options;
+        bool reopen;
+        size_t steps;
+    } cases[] = {{nullptr, false, 151}, {limited, false, 11}, {nullptr, true, 252}};
+    for (const auto& c : cases) {
+        const auto oneByOne = walk(62, c.options, c.reopen);
+        const auto blocked = walk(61, c.options, c.reopen);
+        EXPECT_EQ(blocked, oneByOne);
+        EXPECT_EQ(oneByOne.size(), c.steps);
+    }
+    const auto all = walk(61, nullptr, false);
+    ASSERT_EQ(all.size(), 151u);
+    EXPECT_EQ(all[69], "raised @70");
+    EXPECT_EQ(all[70].rfind("ID = '71'", 0), 0u) << all[70];
+    EXPECT_EQ(all[150], "end @151");
+}
