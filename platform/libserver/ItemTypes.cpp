@@ -574,7 +574,7 @@ void addSystemType(sqlite3* db, const std::string& user, long itemType, const ch
                       " (ITEMID CHAR(26) NOT NULL, COMPONENTID CHAR(18) NOT NULL, VERSIONID SMALLINT NOT NULL,"
                       " PARENTCOMPID CHAR(18), SEMANTICTYPE INTEGER, ACLCODE INTEGER, CREATETS TIMESTAMP,"
                       " CREATEUSERID CHAR(32), LASTCHANGEDTS TIMESTAMP, LASTCHANGEDUSERID CHAR(32)" +
-                      columns + ", PRIMARY KEY (ITEMID, COMPONENTID, VERSIONID))");
+                      columns + ", PRIMARY KEY (ITEMID, COMPONENTID, VERSIONID)) WITHOUT ROWID");
     }
 }
 
@@ -670,6 +670,11 @@ void addSystemItemTypes(sqlite3* db, const std::string& user) {
 
 void ensureItemTypeCatalog(Call& call) { ensureCatalog(call); }
 
+// A component type's table is kept in its key's order alone (WITHOUT
+// ROWID): a row written changes one tree, not the table and its key's
+// index. A text index needs the rows' numbers; the table takes them when
+// its first one is made (ensureTextIndex). Tables made with numbered rows,
+// as every one was before, keep them.
 void ensureItemTable(Call& call, long compTypeId) {
     Kept* k = kept(call);
     const std::string table = tableOf(compTypeId);
@@ -678,7 +683,7 @@ void ensureItemTable(Call& call, long compTypeId) {
                    " (ITEMID CHAR(26) NOT NULL, COMPONENTID CHAR(18) NOT NULL, VERSIONID SMALLINT NOT NULL,"
                    " PARENTCOMPID CHAR(18), SEMANTICTYPE INTEGER, ACLCODE INTEGER, CREATETS TIMESTAMP,"
                    " CREATEUSERID CHAR(32), LASTCHANGEDTS TIMESTAMP, LASTCHANGEDUSERID CHAR(32),"
-                   " PRIMARY KEY (ITEMID, COMPONENTID, VERSIONID))");
+                   " PRIMARY KEY (ITEMID, COMPONENTID, VERSIONID)) WITHOUT ROWID");
     if (k != nullptr) k->tables.insert(table);
 }
 

@@ -180,9 +180,40 @@ std::string ftsQuery(const std::string& tabra) {
     return out;
 }
 
+namespace {
+
+// Gives a table kept without row numbers (WITHOUT ROWID) its numbers, as a
+// text index over it reads its rows by them: the table is made again with
+// the same columns, rows and indexes, in the caller's transaction.
+void numberRows(Call& call, const std::string& table) {
+    auto made = query(call, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?", {txt(table)});
+    if (made.empty() || made[0][0].kind != Value::text) return;
+    std::string sql = made[0][0].s;
+    static const std::string kNoRowid = "WITHOUT ROWID";
+    size_t end = sql.size();
+    while (end > 0 && isSpace(sql[end - 1])) --end;
+    if (end < kNoRowid.size() || upper(sql.substr(end - kNoRowid.size(), kNoRowid.size())) != kNoRowid) return;
+    size_t cut = end - kNoRowid.size();
+    while (cut > 0 && (isSpace(sql[cut - 1]) || sql[cut - 1] == ',')) --cut;
+    sql.resize(cut);
+    std::vector<std::string> indexes;
+    for (auto& row : query(call, "SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL",
+                           {txt(table)}))
+        indexes.push_back(row[0].s);
+    const std::string held = table + "_NUMBERING";
+    exec(call, "ALTER TABLE " + quoted(table) + " RENAME TO " + quoted(held));
+    exec(call, sql);
+    exec(call, "INSERT INTO " + quoted(table) + " SELECT * FROM " + quoted(held));
+    exec(call, "DROP TABLE " + quoted(held));
+    for (const std::string& index : indexes) exec(call, index);
+}
+
+}  // namespace
+
 void ensureTextIndex(Call& call, const std::string& table, const std::string& column) {
     const std::string index = indexName(table, column);
     if (!query(call, "SELECT 1 FROM sqlite_master WHERE name = ?", {txt(index)}).empty()) return;
+    numberRows(call, table);
     const std::string i = quoted(index), c = quoted(column), t = quoted(table);
     exec(call, "CREATE VIRTUAL TABLE " + i + " USING fts5(" + c + ", content=" + literal(table) + ", content_rowid='rowid')");
     exec(call, "CREATE TRIGGER " + quoted(index + "_AI") + " AFTER INSERT ON " + t + " BEGIN INSERT INTO " + i +

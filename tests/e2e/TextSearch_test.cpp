@@ -236,5 +236,47 @@ TEST_F(TextSearch, TextIndexesAreListedAndMadeAgain) {
     EXPECT_EQ(sorted(found("/Paper[contains-text(@Abstract, \"'moon'\") = 1]")), (Strings{"Orbits", "Tides"}));
 }
 
+// A text index given to a type that holds items already: the items stay
+// whole, a search finds the text written since, and the type's own index
+// still refuses a second value.
+TEST_F(TextSearch, ATextIndexAddedToATypeWithItemsKeepsTheItemsAndTheirIndex) {
+    auto* def = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
+    {
+        TQItemTypeDefKYT note(ds.get());
+        note.setName("Note");
+        note.setClassification(0);
+        note.addAttr(def->retrieveAttr("Title"));
+        note.add();
+    }
+    std::unique_ptr<TQItemTypeDefKYT> note(dynamic_cast<TQItemTypeDefKYT*>(def->retrieveEntity("Note")));
+    ASSERT_NE(note, nullptr);
+    auto addNote = [&](const char* title, const char* abstract) {
+        std::unique_ptr<TQDDO> n(ds->createDDO("Note", 2));
+        n->setData(n->dataId("ATTR", "Title"), TQAny(TQString(title)));
+        if (abstract != nullptr) n->setData(n->dataId("ATTR", "Abstract"), TQAny(TQString(abstract)));
+        n->add();
+    };
+    addNote("Tides", nullptr);
+    addNote("Soil", nullptr);
+    TQComponentTypeIndexDefKYT index(ds.get());
+    index.setName("NOTETITLE");
+    index.setComponentTypeId(note->getComponentTypeId());
+    index.setUnique(1);
+    index.addAttr(def->retrieveAttr("Title"));
+    def->add(&index);
+
+    TQAttrDefKYT* abstract = def->retrieveAttr("Abstract");
+    abstract->setTextSearchable(1);
+    note->addAttr(abstract);
+    const Failure changed = failureOf([&] { note->update(); });
+    ASSERT_FALSE(changed.raised) << changed.id << " " << changed.text;
+    addNote("Comets", "A comet grows its tail near the sun.");
+
+    EXPECT_EQ(sorted(found("/Note")), (Strings{"Comets", "Soil", "Tides"}));
+    EXPECT_EQ(found("/Note[contains-text(@Abstract, \"'tail'\") = 1]"), (Strings{"Comets"}));
+    EXPECT_TRUE(failureOf([&] { addNote("Soil", "again"); }).raised);
+    EXPECT_EQ(sorted(found("/Note")), (Strings{"Comets", "Soil", "Tides"}));
+}
+
 }  // namespace
 }  // namespace e2e
