@@ -244,6 +244,12 @@ TEST_F(RetrieveItemTest, FillsValuesChildrenPidAndSystemProperties) {
     EXPECT_EQ(static_cast<TQString>(ddo->getPropertyByName("SYSROOTATTRS.CREATEUSERID")), TQString("ada"));
     EXPECT_EQ(static_cast<TQString>(ddo->getPropertyByName("SYSROOTATTRS.LASTCHANGEDUSERID")), TQString("bob"));
     EXPECT_EQ(ddo->getPropertyByName("SYSROOTATTRS.CREATETS").typeCode(), TQAny(TQTimestamp()).typeCode());
+    // The time stamps hold the rows' times to the microsecond.
+    auto stamp = [&](const char* name) {
+        return std::string(static_cast<const char*>(static_cast<TQTimestamp>(ddo->getPropertyByName(name)).asString()));
+    };
+    EXPECT_EQ(stamp("SYSROOTATTRS.CREATETS"), "2026-01-02-03.04.05.000006");
+    EXPECT_EQ(stamp("SYSROOTATTRS.LASTCHANGEDTS"), "2026-02-03-04.05.06.000007");
     EXPECT_EQ(static_cast<TQString>(ddo->getPropertyByName("Checked_Out_UserID")), TQString("carl"));
     EXPECT_FALSE(ddo->getPropertyByName("Checked_Out_TS").isNull());
     EXPECT_EQ(static_cast<long>(ddo->getPropertyByName("last-retrieve-opt")), 0x20);
