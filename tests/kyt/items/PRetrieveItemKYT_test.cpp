@@ -500,6 +500,24 @@ TEST_F(RetrievePartsTest, TheDocumentsOfARetrieveAreListedByOneCall) {
     for (const auto& doc : held) EXPECT_NE(onlyPart(*doc), nullptr);
 }
 
+// Items of other types among the documents are not listed, whatever their
+// order: only the documents' parts are asked for, each document's once.
+TEST_F(RetrievePartsTest, OnlyTheDocumentsAmongOtherItemsAreListed) {
+    auto first = invoice("A1001"), second = invoice("A1002");
+    TQSequentialCollection mixed;
+    auto add = [&](TQDDO* ddo) { mixed.addElement(TQAny(static_cast<tqDataObjectBase*>(ddo))); };
+    add(first.get());
+    add(held[0].get());
+    add(second.get());
+    add(held[1].get());
+    add(held[2].get());
+    run([&] { ds().retrieveObjects(&mixed, 0x200, nullptr); });
+    EXPECT_EQ(listings(), (Listing{{"D1", "D2", "D3"}}));
+    for (const auto& doc : held) EXPECT_NE(onlyPart(*doc), nullptr);
+    EXPECT_EQ(first->dataId("ATTR", "TQParts"), 0);
+    mixed.removeAllElements();
+}
+
 // A group whose listing fails is listed again one document at a time: the
 // documents that list alone get their parts, and the first that fails alone
 // raises its own error, not the group's.
