@@ -2,6 +2,7 @@
 // attributes as named attributes of its XDO classification, and item
 // retrieval, creation and update exchange them with the record as pairs.
 #include <memory>
+#include <string_view>
 
 #include "PClsEnvKYT.h"
 #include "PLogManagerKYT.h"
@@ -32,24 +33,27 @@ void PResourceMetaKYT::_applyPair(const TQNVPair& pair) {
     TQString name = pair.getName();
     const TQAny value = pair.getValue();
     if (name.length() == 0 || value.isNull()) return;
-    if (name == "RMCODE") setRMCode(static_cast<short>(value));
-    else if (name == "SMSCOLLCODE") setCollCode(static_cast<short>(value));
-    else if (name == "RESOURCELENGTH") setContentLength(static_cast<double>(value));
-    else if (name == "MIMETYPEID") setMimeTypeId(static_cast<int>(static_cast<long>(value)));
-    else if (name == "RMOBJTS") setRMObjectTimestamp(value.toString());
-    else if (name == "OBJECTCREATED") setCreatedTimestamp(value.toString());
-    else if (name == "OBJECTUPDATED") setUpdatedTimestamp(value.toString());
-    else if (name == "RESOURCEFLAG") {
+    // Every part a retrieve reads brings a dozen pairs: the names are told
+    // apart by their lengths first, as the text up to its first NUL.
+    const std::string_view key(static_cast<const char*>(name));
+    if (key == "RMCODE") setRMCode(static_cast<short>(value));
+    else if (key == "SMSCOLLCODE") setCollCode(static_cast<short>(value));
+    else if (key == "RESOURCELENGTH") setContentLength(static_cast<double>(value));
+    else if (key == "MIMETYPEID") setMimeTypeId(static_cast<int>(static_cast<long>(value)));
+    else if (key == "RMOBJTS") setRMObjectTimestamp(value.toString());
+    else if (key == "OBJECTCREATED") setCreatedTimestamp(value.toString());
+    else if (key == "OBJECTUPDATED") setUpdatedTimestamp(value.toString());
+    else if (key == "RESOURCEFLAG") {
         setResourceFlag(static_cast<short>(value));
         // An empty part arrives as a length of 0 before its flag word.
         if (getContentLength() == 0.0) setMetaDataOnly(1);
-    } else if (name == "EXTOBJECTNAME") setResourceName(value.toString());
-    else if (name == "ORIFNAME") setOrgFileName(value.toString());
-    else if (name == "NUVFLAG") setTextSearchable(static_cast<short>(value));
-    else if (name == "NUVREF") setNuvReference(value.toString());
-    else if (name == "LANGUAGECODE") setLanguageCode(value.toString());
-    else if (name == "FORMAT") setFormat(value.toString());
-    else if (name == "CCSID") setCCSID(static_cast<int>(static_cast<long>(value)));
+    } else if (key == "EXTOBJECTNAME") setResourceName(value.toString());
+    else if (key == "ORIFNAME") setOrgFileName(value.toString());
+    else if (key == "NUVFLAG") setTextSearchable(static_cast<short>(value));
+    else if (key == "NUVREF") setNuvReference(value.toString());
+    else if (key == "LANGUAGECODE") setLanguageCode(value.toString());
+    else if (key == "FORMAT") setFormat(value.toString());
+    else if (key == "CCSID") setCCSID(static_cast<int>(static_cast<long>(value)));
     else return;   // not a key of the record, or XDOCLASSID, which the record keeps itself
     if (_log()->isEnabled_debug()) {
         TQString line = "  " + name + " = " + value.toString();

@@ -522,6 +522,19 @@ TQAny PRetrieveItemKYT::getTimestamp(void* cell, short columnType) {
     if (columnType == 16) {
         auto* ts = static_cast<KYT::Timestamp*>(cell);
         if (ts == nullptr) return value;
+        // Every row brings several of these: a value in the range the text
+        // form is read back in is made from its fields, without printing
+        // and parsing it. Anything else goes through the text as before.
+        int year = 0;
+        unsigned int month = 0, day = 0, hour = 0, minute = 0, second = 0, fraction = 0;
+        ts->_driverTimestamp()->getTimestamp(year, month, day, hour, minute, second, fraction);
+        if (year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour <= 24 &&
+            minute <= 60 && second <= 60 && fraction <= 999999) {
+            value = TQTimestamp(year, static_cast<int>(month), static_cast<int>(day), static_cast<int>(hour),
+                                static_cast<int>(minute), static_cast<int>(second), static_cast<int>(fraction) * 1000,
+                                -1, '-');
+            return value;
+        }
         char text[64] = {};
         char format[] = "%4.4d-%2.2d-%2.2d-%2.2d.%2.2d.%2.2d.%6.6d";
         ts->getTimestampString(text, format);

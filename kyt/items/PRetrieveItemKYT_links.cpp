@@ -208,19 +208,30 @@ void PRetrieveItemKYT::retrieveParts(tqCollection* ddos) {
         if (content) retrievePartMeta(_ds, _ds->getTxManagerKYT(), documents);
         documents.removeAllElements();
     };
+    // The objects of a retrieve mostly share a type: whether objects of a
+    // type are documents with parts is decided once for each run of them.
+    TQString lastType;
+    bool decided = false, ofDocuments = false;
     std::unique_ptr<tqIterator> it(ddos->createIterator());
     while (it->more()) {
         TQDDO* ddo = ddoOf(it->next());
         if (ddo == nullptr) continue;
         auto* pid = dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject()));
         const TQString type = PUtilCRUDKYT::getObjectType(pid, 1);
-        int mustDelete = 0;
-        TQComponentTypeViewDefKYT* view = _dsDef->getComponentTypeView_RO(static_cast<const char*>(type), mustDelete);
-        if (view == nullptr)
-            vloRaise<TQException>(PClsEnvKYT::gantryMsg(3962) + "\nObject Type: " + type, 3962, PThrowSite{kFile, fn, __LINE__});
-        const bool root = view->isRoot() != 0;
-        if (mustDelete) delete view;
-        if (!root || !_ds->isDocument(ddo)) continue;
+        if (!decided || !(type == lastType)) {
+            int mustDelete = 0;
+            TQComponentTypeViewDefKYT* view =
+                _dsDef->getComponentTypeView_RO(static_cast<const char*>(type), mustDelete);
+            if (view == nullptr)
+                vloRaise<TQException>(PClsEnvKYT::gantryMsg(3962) + "\nObject Type: " + type, 3962,
+                                      PThrowSite{kFile, fn, __LINE__});
+            const bool root = view->isRoot() != 0;
+            if (mustDelete) delete view;
+            ofDocuments = root && _ds->isDocument(ddo);
+            lastType = type;
+            decided = true;
+        }
+        if (!ofDocuments) continue;
         documents.addElement(TQAny(static_cast<tqDataObjectBase*>(ddo)));
         if (documents.cardinality() >= kDocumentsPerListing) flush();
     }

@@ -434,6 +434,12 @@ void makeTables(sqlite3* db, const char* sql, const char* what) {
 
 namespace {
 
+// A connection reads the database's pages through a mapping of the file:
+// past the size of its own page cache, a read by id would otherwise copy
+// each page it reaches from the file with a system call, so that a lookup
+// costs more the larger the library grows. Writes go to the file as before.
+constexpr const char* kMappedReads = "PRAGMA mmap_size = 1073741824";
+
 void run(const std::string& name, Call& call, const tabracli::ProcedureHandler& handler, bool writes) {
     // A procedure that writes takes the database's write lock before it
     // reads anything: a transaction that read first could not write once
@@ -447,6 +453,7 @@ void run(const std::string& name, Call& call, const tabracli::ProcedureHandler& 
     if (k == nullptr || !k->schemaReady) {
         ensureSchema(call.db);
         ensureAccessSchema(call.db);
+        sqlite3_exec(call.db, kMappedReads, nullptr, nullptr, nullptr);
         if (k != nullptr) k->schemaReady = true;
     }
     static const bool tracing = std::getenv("VLOLIBSERVER_TRACE") != nullptr;

@@ -244,6 +244,12 @@ TEST_F(RetrieveItemTest, FillsValuesChildrenPidAndSystemProperties) {
     EXPECT_EQ(static_cast<TQString>(ddo->getPropertyByName("SYSROOTATTRS.CREATEUSERID")), TQString("ada"));
     EXPECT_EQ(static_cast<TQString>(ddo->getPropertyByName("SYSROOTATTRS.LASTCHANGEDUSERID")), TQString("bob"));
     EXPECT_EQ(ddo->getPropertyByName("SYSROOTATTRS.CREATETS").typeCode(), TQAny(TQTimestamp()).typeCode());
+    // The time stamps hold the rows' times to the microsecond.
+    auto stamp = [&](const char* name) {
+        return std::string(static_cast<const char*>(static_cast<TQTimestamp>(ddo->getPropertyByName(name)).asString()));
+    };
+    EXPECT_EQ(stamp("SYSROOTATTRS.CREATETS"), "2026-01-02-03.04.05.000006");
+    EXPECT_EQ(stamp("SYSROOTATTRS.LASTCHANGEDTS"), "2026-02-03-04.05.06.000007");
     EXPECT_EQ(static_cast<TQString>(ddo->getPropertyByName("Checked_Out_UserID")), TQString("carl"));
     EXPECT_FALSE(ddo->getPropertyByName("Checked_Out_TS").isNull());
     EXPECT_EQ(static_cast<long>(ddo->getPropertyByName("last-retrieve-opt")), 0x20);
@@ -492,6 +498,24 @@ TEST_F(RetrievePartsTest, TheDocumentsOfARetrieveAreListedByOneCall) {
     run([&] { ds().retrieveObjects(&documents, 0x200, nullptr); });
     EXPECT_EQ(listings(), (Listing{{"D1", "D2", "D3"}}));
     for (const auto& doc : held) EXPECT_NE(onlyPart(*doc), nullptr);
+}
+
+// Items of other types among the documents are not listed, whatever their
+// order: only the documents' parts are asked for, each document's once.
+TEST_F(RetrievePartsTest, OnlyTheDocumentsAmongOtherItemsAreListed) {
+    auto first = invoice("A1001"), second = invoice("A1002");
+    TQSequentialCollection mixed;
+    auto add = [&](TQDDO* ddo) { mixed.addElement(TQAny(static_cast<tqDataObjectBase*>(ddo))); };
+    add(first.get());
+    add(held[0].get());
+    add(second.get());
+    add(held[1].get());
+    add(held[2].get());
+    run([&] { ds().retrieveObjects(&mixed, 0x200, nullptr); });
+    EXPECT_EQ(listings(), (Listing{{"D1", "D2", "D3"}}));
+    for (const auto& doc : held) EXPECT_NE(onlyPart(*doc), nullptr);
+    EXPECT_EQ(first->dataId("ATTR", "TQParts"), 0);
+    mixed.removeAllElements();
 }
 
 // A group whose listing fails is listed again one document at a time: the
