@@ -131,9 +131,36 @@ TQDatastoreDefKYT* PBuildCompStructKYT::_definitionOf(TQDDOBase* ddo) {
     return _dsDef;
 }
 
+PBuildCompStructKYT::TreeScope::TreeScope(PBuildCompStructKYT& b) : builder(b) { ++builder._depth; }
+
+PBuildCompStructKYT::TreeScope::~TreeScope() {
+    if (--builder._depth == 0) builder._attrLists.clear();
+}
+
+PBuildCompStructKYT::AttrList& PBuildCompStructKYT::_attrListOf(TQComponentTypeDefKYT* component) {
+    for (AttrList& list : _attrLists)
+        if (list.type == component) return list;
+    // The definitions the view holds, read in place: they outlive the
+    // request, and each value borrows its own.
+    AttrList& list = _attrLists.emplace_back();
+    list.type = component;
+    list.attrs = component->_allAttributes_RO(TQAttrSelectionKYT::USER_NOT_RM);
+    list.at.assign(list.attrs.size(), 0);
+    return list;
+}
+
+void PBuildCompStructKYT::_forget(const TQComponentTypeDefKYT* component) {
+    for (std::size_t i = 0; i < _attrLists.size(); ++i) {
+        if (_attrLists[i].type != component) continue;
+        _attrLists.erase(_attrLists.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+    }
+}
+
 void PBuildCompStructKYT::storeComponentStruct(TQDDOBase* ddo, PSpParmKYT* parm, short action,
                                                tqEntityDef* componentType, long lType) {
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit(" + PBuildCompStructKYT::storeComponentStruct");
+    TreeScope tree(*this);
     if (ddo == nullptr || componentType == nullptr) throwKYTException(3854, "\nComponent or its definition is NULL.");
     parm->store(kAction, action);
     parm->store(kCompId, static_cast<const char*>(componentIdOf(ddo)));
@@ -152,52 +179,40 @@ void PBuildCompStructKYT::storeComponentStruct(TQDDOBase* ddo, PSpParmKYT* parm,
 
 void PBuildCompStructKYT::storeAttributeStructs(TQDDOBase* ddo, PSpParmKYT* parm, short action,
                                                 tqEntityDef* componentType, long lType) {
-    PVector* values = checkAttributes(ddo, componentType, _definitionOf(ddo), lType, action == 2);
+    // The component's own values are written from where they are held;
+    // only the reference and system attributes make values of their own.
+    _definitionOf(ddo);
+    std::vector<OwnValue>& own = _own;
+    own.clear();
+    _readOwnValues(ddo, componentType, lType, action == 2, own);
+    PVector more(10, 0);
     try {
-        checkReferenceAttributes(values, ddo, componentType, _dsDef, lType);
-        addRMSystemAttributes(values, ddo, componentType, _dsDef, lType);
-        parm->store(kNumOfAttrs, static_cast<short>(values->size()));
-        for (unsigned long i = 0; i < values->size(); ++i)
-            static_cast<PCreateAttributeValueStructKYT*>((*values)[i])->addAttributesToSPParms(parm);
+        checkReferenceAttributes(&more, ddo, componentType, _dsDef, lType);
+        addRMSystemAttributes(&more, ddo, componentType, _dsDef, lType);
+        parm->store(kNumOfAttrs, static_cast<short>(own.size() + more.size()));
+        for (const OwnValue& v : own)
+            PCreateAttributeValueStructKYT(v.attr, *v.value, v.valueType,
+                                           PCreateAttributeValueStructKYT::Held::definitionAndValue)
+                .addAttributesToSPParms(parm);
+        for (unsigned long i = 0; i < more.size(); ++i)
+            static_cast<PCreateAttributeValueStructKYT*>(more[i])->addAttributesToSPParms(parm);
     } catch (...) {
-        deleteValues(values);
+        for (unsigned long i = 0; i < more.size(); ++i) delete static_cast<PCreateAttributeValueStructKYT*>(more[i]);
         throw;
     }
-    deleteValues(values);
+    for (unsigned long i = 0; i < more.size(); ++i) delete static_cast<PCreateAttributeValueStructKYT*>(more[i]);
 }
 
 PVector* PBuildCompStructKYT::checkAttributes(TQDDOBase* ddo, tqEntityDef* componentType, TQDatastoreDefKYT*,
                                               long lType, bool isUpdate) {
-    auto* component = asComponentType(componentType);
-    if (component == nullptr) throwKYTException(3854, "\nNo attribute list.");
-    // The definitions the view holds, read in place: they outlive the
-    // request, and each value borrows its own.
-    const std::vector<TQAttrDefKYT*> attrs = component->_allAttributes_RO(TQAttrSelectionKYT::USER_NOT_RM);
+    TreeScope tree(*this);
+    std::vector<OwnValue> own;
+    _readOwnValues(ddo, componentType, lType, isUpdate, own);
     auto values = std::make_unique<PVector>(10, 0);
     try {
-        // The object's attributes lie in the definition's order: each is
-        // looked for first where the one before it ended.
-        unsigned short hint = 0;
-        for (TQAttrDefKYT* attr : attrs) {
-            if (attr == nullptr) continue;
-            const TQString name = attr->getName();
-            const unsigned short id = ddo->dataIdNear(hint, "ATTR", static_cast<const char*>(name));
-            if (id != 0) hint = static_cast<unsigned short>(id + 1);
-            if (id == 0) {
-                if (attr->isNullable()) continue;
-                throwKYTException(3617, TQString("\nAttribute: ") + name);
-            }
-            if (isUpdate && ddo->isDataChanged(id) == 0) continue;
-            if (!isSendableType(attr->getType())) continue;
-            const TQAny value = ddo->getData(id);
-            const bool null = value.isNull() != 0;
-            if (null && !attr->isNullable()) throwKYTException(5218, TQString("\nAttribute: ") + name);
-            if (null && !isUpdateType(lType)) continue;
-            // The value and its kind as already read, rather than looked up again.
-            const short valueType =
-                static_cast<short>(static_cast<unsigned short>(ddo->getDataPropertyByName(id, "type")));
+        for (const OwnValue& v : own) {
             auto made = std::make_unique<PCreateAttributeValueStructKYT>(
-                attr, value, valueType, PCreateAttributeValueStructKYT::Definition::borrowed);
+                v.attr, *v.value, v.valueType, PCreateAttributeValueStructKYT::Definition::borrowed);
             values->addLast(made.get());
             made.release();
         }
@@ -206,6 +221,41 @@ PVector* PBuildCompStructKYT::checkAttributes(TQDDOBase* ddo, tqEntityDef* compo
         throw;
     }
     return values.release();
+}
+
+void PBuildCompStructKYT::_readOwnValues(TQDDOBase* ddo, tqEntityDef* componentType, long lType, bool isUpdate,
+                                         std::vector<OwnValue>& out) {
+    auto* component = asComponentType(componentType);
+    if (component == nullptr) throwKYTException(3854, "\nNo attribute list.");
+    AttrList& list = _attrListOf(component);
+    // Each item is looked for first where it was in the last object of the
+    // type, else where the one before it ended.
+    unsigned short next = 0;
+    for (std::size_t i = 0; i < list.attrs.size(); ++i) {
+        TQAttrDefKYT* attr = list.attrs[i];
+        if (attr == nullptr) continue;
+        const TQString* plain = attr->plainName();
+        const TQString built = plain != nullptr ? TQString() : attr->getName();
+        const TQString& name = plain != nullptr ? *plain : built;
+        const unsigned short hint = list.at[i] != 0 ? list.at[i] : next;
+        const unsigned short id = ddo->dataIdNear(hint, "ATTR", static_cast<const char*>(name));
+        if (id == 0) {
+            if (attr->isNullable()) continue;
+            throwKYTException(3617, TQString("\nAttribute: ") + name);
+        }
+        list.at[i] = id;
+        next = static_cast<unsigned short>(id + 1);
+        if (isUpdate && ddo->isDataChanged(id) == 0) continue;
+        if (!isSendableType(attr->getType())) continue;
+        const TQAny& value = ddo->dataValue(id);
+        const bool null = value.isNull() != 0;
+        if (null && !attr->isNullable()) throwKYTException(5218, TQString("\nAttribute: ") + name);
+        if (null && !isUpdateType(lType)) continue;
+        // The value and its kind as already read, rather than looked up again.
+        const short valueType =
+            static_cast<short>(static_cast<unsigned short>(ddo->getDataPropertyByName(id, "type")));
+        out.push_back(OwnValue{attr, &value, valueType});
+    }
 }
 
 void PBuildCompStructKYT::checkReferenceAttributes(PVector* values, TQDDOBase* ddo, tqEntityDef* componentType,
@@ -391,6 +441,12 @@ void PBuildCompStructKYT::storeChildTypeStructs(TQDDOBase* ddo, PSpParmKYT* parm
         std::unique_ptr<tqEntityDef> childDef(name.length() != 0 ? componentType->retrieveSubEntity(name) : nullptr);
         auto* childType = asComponentType(childDef.get());
         if (childType == nullptr) throwKYTException(3854, TQString("\nNo definition for child type: ") + name);
+        // The definition goes with this round: so does its list.
+        struct Forget {
+            PBuildCompStructKYT* builder;
+            const TQComponentTypeDefKYT* type;
+            ~Forget() { builder->_forget(type); }
+        } forget{this, childType};
         parm->store(kCompTypeId, childType->getComponentTypeId());
         parm->store(kCompTypeId, childType->getParentId());
         parm->store(kNumOfChildren, static_cast<short>(present.size() + removed.size()));
