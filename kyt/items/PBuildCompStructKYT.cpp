@@ -228,28 +228,43 @@ void PBuildCompStructKYT::_readOwnValues(TQDDOBase* ddo, tqEntityDef* componentT
     auto* component = asComponentType(componentType);
     if (component == nullptr) throwKYTException(3854, "\nNo attribute list.");
     AttrList& list = _attrListOf(component);
-    // Each item is looked for first where it was in the last object of the
-    // type, else where the one before it ended.
+    const std::size_t count = list.attrs.size();
+    // The items are found first, all of them, and their values asked for:
+    // the look-ups do not wait on each other, so the processor reads the
+    // items of the object together rather than one after the other. Each
+    // is looked for first where it was in the last object of the type, else
+    // where the one before it ended.
+    std::vector<unsigned short>& ids = _ids;
+    ids.assign(count, 0);
     unsigned short next = 0;
-    for (std::size_t i = 0; i < list.attrs.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         TQAttrDefKYT* attr = list.attrs[i];
         if (attr == nullptr) continue;
         const TQString* plain = attr->plainName();
         const TQString built = plain != nullptr ? TQString() : attr->getName();
         const TQString& name = plain != nullptr ? *plain : built;
-        const unsigned short hint = list.at[i] != 0 ? list.at[i] : next;
-        const unsigned short id = ddo->dataIdNear(hint, "ATTR", static_cast<const char*>(name));
-        if (id == 0) {
-            if (attr->isNullable()) continue;
-            throwKYTException(3617, TQString("\nAttribute: ") + name);
-        }
+        const unsigned short id = ddo->dataIdNear(list.at[i] != 0 ? list.at[i] : next, "ATTR",
+                                                  static_cast<const char*>(name));
+        ids[i] = id;
+        if (id == 0) continue;
         list.at[i] = id;
         next = static_cast<unsigned short>(id + 1);
+        __builtin_prefetch(&ddo->dataValue(id));
+    }
+    // Then each is checked in the definition's order, as it always was.
+    for (std::size_t i = 0; i < count; ++i) {
+        TQAttrDefKYT* attr = list.attrs[i];
+        if (attr == nullptr) continue;
+        const unsigned short id = ids[i];
+        if (id == 0) {
+            if (attr->isNullable()) continue;
+            throwKYTException(3617, TQString("\nAttribute: ") + attr->getName());
+        }
         if (isUpdate && ddo->isDataChanged(id) == 0) continue;
         if (!isSendableType(attr->getType())) continue;
         const TQAny& value = ddo->dataValue(id);
         const bool null = value.isNull() != 0;
-        if (null && !attr->isNullable()) throwKYTException(5218, TQString("\nAttribute: ") + name);
+        if (null && !attr->isNullable()) throwKYTException(5218, TQString("\nAttribute: ") + attr->getName());
         if (null && !isUpdateType(lType)) continue;
         // The value and its kind as already read, rather than looked up again.
         const short valueType =

@@ -92,5 +92,6 @@ private:
     TQDatastoreDefKYT* _dsDef = nullptr;
     std::vector<AttrList> _attrLists;
     std::vector<OwnValue> _own;
+    std::vector<unsigned short> _ids;
     int _depth = 0;
 };
