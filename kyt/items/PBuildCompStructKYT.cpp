@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PClsEnvKYT.h"
+#include "PDefNameKYT.h"
 #include "PCreateAttributeValueStructKYT.h"
 #include "PExactCast.h"
 #include "PLogManagerKYT.h"
@@ -277,6 +278,22 @@ void PBuildCompStructKYT::checkReferenceAttributes(PVector* values, TQDDOBase* d
                                                    TQDatastoreDefKYT* def, long lType) {
     auto* component = asComponentType(componentType);
     if (component == nullptr) return;
+    // A type the cache holds with its groups listed, and none among them,
+    // has no reference to send: listing them would make and free an empty
+    // collection for every component. The listing's own steps before it
+    // comes to the groups are still taken.
+    // Asked once for the type in a tree of components.
+    TreeScope tree(*this);
+    AttrList& list = _attrListOf(component);
+    if (list.noGroups < 0) {
+        list.noGroups = 0;
+        if (component->isCached() != 0 && component->_groupsRetrieved != 0 && component->_groups.empty()) {
+            component->checkConnected();
+            if (component->getComponentTypeId() >= 0 || component->getComponentTypeName().length() == 0)
+                list.noGroups = 1;
+        }
+    }
+    if (list.noGroups != 0) return;
     auto groups = takeAll<tqAttrGroupDef>(component->listAttrGroups());
     for (auto& group : groups) _checkReferenceAttrDefs(values, ddo, group.get(), def, lType);
 }
@@ -414,6 +431,18 @@ void PBuildCompStructKYT::addRMSystemAttributes(PVector* values, TQDDOBase* ddo,
     }
 }
 
+tqEntityDef* PBuildCompStructKYT::_heldChildType(TQComponentTypeDefKYT* type, const TQString& name) {
+    // What retrieveSubEntity answers a copy of, read in place: the child
+    // types the cache holds outlive the request, and the copy would only be
+    // read and freed again. Anything else is left to retrieveSubEntity.
+    type->checkConnected();
+    if (type->isCached() == 0 || type->_childrenRetrieved == 0) return nullptr;
+    for (tqEntityDef* child : type->_children)
+        if (child != nullptr && PDefNameKYT::matches(child->getName(), name))
+            return dynamic_cast<TQComponentTypeDefKYT*>(child);
+    return nullptr;
+}
+
 void PBuildCompStructKYT::storeChildTypeStructs(TQDDOBase* ddo, PSpParmKYT* parm, tqEntityDef* componentType,
                                                 long lType) {
     auto* component = asComponentType(componentType);
@@ -453,8 +482,13 @@ void PBuildCompStructKYT::storeChildTypeStructs(TQDDOBase* ddo, PSpParmKYT* parm
         TQDDOBase* first = !present.empty() ? present.front() : (!removed.empty() ? removed.front() : nullptr);
         TQPidKYT* firstPid = PUtilCRUDKYT::pidOf(first);
         const TQString name = firstPid != nullptr ? PUtilCRUDKYT::getObjectType(firstPid, 0) : TQString();
-        std::unique_ptr<tqEntityDef> childDef(name.length() != 0 ? componentType->retrieveSubEntity(name) : nullptr);
-        auto* childType = asComponentType(childDef.get());
+        std::unique_ptr<tqEntityDef> childDef;
+        tqEntityDef* childHeld = name.length() != 0 && component != nullptr ? _heldChildType(component, name) : nullptr;
+        if (childHeld == nullptr && name.length() != 0) {
+            childDef.reset(componentType->retrieveSubEntity(name));
+            childHeld = childDef.get();
+        }
+        auto* childType = asComponentType(childHeld);
         if (childType == nullptr) throwKYTException(3854, TQString("\nNo definition for child type: ") + name);
         // The definition goes with this round: so does its list.
         struct Forget {

@@ -62,6 +62,9 @@ private:
         const TQComponentTypeDefKYT* type;
         std::vector<TQAttrDefKYT*> attrs;
         std::vector<unsigned short> at;
+        // 1 once the type was found to hold no attribute group, 0 once it
+        // was found to hold some (or to need the listing), -1 before.
+        int noGroups = -1;
     };
     // One of a component's own values, read in place from its data object.
     struct OwnValue {
@@ -81,6 +84,9 @@ private:
                                  long lType);
     TQDatastoreDefKYT* _definitionOf(TQDDOBase* ddo);
     AttrList& _attrListOf(TQComponentTypeDefKYT* component);
+    // The child type `name` of `type` as the cache holds it, or null where
+    // retrieveSubEntity is to make a copy.
+    tqEntityDef* _heldChildType(TQComponentTypeDefKYT* type, const TQString& name);
     // Drops the list of a definition about to go.
     void _forget(const TQComponentTypeDefKYT* component);
     // The values checkAttributes makes objects of, in the same order and
