@@ -267,6 +267,10 @@ void PBuildCompStructKYT::_readOwnValues(TQDDOBase* ddo, tqEntityDef* componentT
         const bool null = value.isNull() != 0;
         if (null && !attr->isNullable()) throwKYTException(5218, TQString("\nAttribute: ") + attr->getName());
         if (null && !isUpdateType(lType)) continue;
+        // A value held as an object of its own (a text, a decimal) is asked
+        // for now, to be there when it is written.
+        if (value.typeCode() == TQAny::tc_string || value.typeCode() == TQAny::tc_decimal)
+            __builtin_prefetch(value.value());
         // The value and its kind as already read, rather than looked up again.
         const short valueType =
             static_cast<short>(static_cast<unsigned short>(ddo->getDataPropertyByName(id, "type")));
