@@ -503,6 +503,11 @@ void PBuildCompStructKYT::storeChildTypeStructs(TQDDOBase* ddo, PSpParmKYT* parm
         parm->store(kCompTypeId, childType->getComponentTypeId());
         parm->store(kCompTypeId, childType->getParentId());
         parm->store(kNumOfChildren, static_cast<short>(present.size() + removed.size()));
+        // The children are asked for at once: each is read whole when its
+        // turn comes, and they lie apart in memory.
+        for (TQDDOBase* child : present)
+            for (std::size_t at = 0; at < sizeof(TQDDOBase); at += 64)
+                __builtin_prefetch(reinterpret_cast<const char*>(child) + at);
         for (TQDDOBase* child : present)
             storeComponentStruct(child, parm, getChildAction(child, ddo, childType), childType, lType);
         for (TQDDOBase* gone : removed) storeComponentStruct(gone, parm, 3, childType, lType);
