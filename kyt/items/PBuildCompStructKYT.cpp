@@ -182,6 +182,7 @@ void PBuildCompStructKYT::storeAttributeStructs(TQDDOBase* ddo, PSpParmKYT* parm
                                                 tqEntityDef* componentType, long lType) {
     // The component's own values are written from where they are held;
     // only the reference and system attributes make values of their own.
+    TreeScope tree(*this);
     _definitionOf(ddo);
     std::vector<OwnValue>& own = _own;
     own.clear();
@@ -285,8 +286,8 @@ void PBuildCompStructKYT::checkReferenceAttributes(PVector* values, TQDDOBase* d
     // A type the cache holds with its groups listed, and none among them,
     // has no reference to send: listing them would make and free an empty
     // collection for every component. The listing's own steps before it
-    // comes to the groups are still taken.
-    // Asked once for the type in a tree of components.
+    // comes to the groups are still taken, once for the type in a tree of
+    // components.
     TreeScope tree(*this);
     AttrList& list = _attrListOf(component);
     if (list.noGroups < 0) {
