@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PClsEnvKYT.h"
+#include "PDefNameKYT.h"
 #include "PCreateAttributeValueStructKYT.h"
 #include "PExactCast.h"
 #include "PLogManagerKYT.h"
@@ -131,9 +132,36 @@ TQDatastoreDefKYT* PBuildCompStructKYT::_definitionOf(TQDDOBase* ddo) {
     return _dsDef;
 }
 
+PBuildCompStructKYT::TreeScope::TreeScope(PBuildCompStructKYT& b) : builder(b) { ++builder._depth; }
+
+PBuildCompStructKYT::TreeScope::~TreeScope() {
+    if (--builder._depth == 0) builder._attrLists.clear();
+}
+
+PBuildCompStructKYT::AttrList& PBuildCompStructKYT::_attrListOf(TQComponentTypeDefKYT* component) {
+    for (AttrList& list : _attrLists)
+        if (list.type == component) return list;
+    // The definitions the view holds, read in place: they outlive the
+    // request, and each value borrows its own.
+    AttrList& list = _attrLists.emplace_back();
+    list.type = component;
+    list.attrs = component->_allAttributes_RO(TQAttrSelectionKYT::USER_NOT_RM);
+    list.at.assign(list.attrs.size(), 0);
+    return list;
+}
+
+void PBuildCompStructKYT::_forget(const TQComponentTypeDefKYT* component) {
+    for (std::size_t i = 0; i < _attrLists.size(); ++i) {
+        if (_attrLists[i].type != component) continue;
+        _attrLists.erase(_attrLists.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+    }
+}
+
 void PBuildCompStructKYT::storeComponentStruct(TQDDOBase* ddo, PSpParmKYT* parm, short action,
                                                tqEntityDef* componentType, long lType) {
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit(" + PBuildCompStructKYT::storeComponentStruct");
+    TreeScope tree(*this);
     if (ddo == nullptr || componentType == nullptr) throwKYTException(3854, "\nComponent or its definition is NULL.");
     parm->store(kAction, action);
     parm->store(kCompId, static_cast<const char*>(componentIdOf(ddo)));
@@ -152,52 +180,41 @@ void PBuildCompStructKYT::storeComponentStruct(TQDDOBase* ddo, PSpParmKYT* parm,
 
 void PBuildCompStructKYT::storeAttributeStructs(TQDDOBase* ddo, PSpParmKYT* parm, short action,
                                                 tqEntityDef* componentType, long lType) {
-    PVector* values = checkAttributes(ddo, componentType, _definitionOf(ddo), lType, action == 2);
+    // The component's own values are written from where they are held;
+    // only the reference and system attributes make values of their own.
+    TreeScope tree(*this);
+    _definitionOf(ddo);
+    std::vector<OwnValue>& own = _own;
+    own.clear();
+    _readOwnValues(ddo, componentType, lType, action == 2, own);
+    PVector more(10, 0);
     try {
-        checkReferenceAttributes(values, ddo, componentType, _dsDef, lType);
-        addRMSystemAttributes(values, ddo, componentType, _dsDef, lType);
-        parm->store(kNumOfAttrs, static_cast<short>(values->size()));
-        for (unsigned long i = 0; i < values->size(); ++i)
-            static_cast<PCreateAttributeValueStructKYT*>((*values)[i])->addAttributesToSPParms(parm);
+        checkReferenceAttributes(&more, ddo, componentType, _dsDef, lType);
+        addRMSystemAttributes(&more, ddo, componentType, _dsDef, lType);
+        parm->store(kNumOfAttrs, static_cast<short>(own.size() + more.size()));
+        for (const OwnValue& v : own)
+            PCreateAttributeValueStructKYT(v.attr, *v.value, v.valueType,
+                                           PCreateAttributeValueStructKYT::Held::definitionAndValue)
+                .addAttributesToSPParms(parm);
+        for (unsigned long i = 0; i < more.size(); ++i)
+            static_cast<PCreateAttributeValueStructKYT*>(more[i])->addAttributesToSPParms(parm);
     } catch (...) {
-        deleteValues(values);
+        for (unsigned long i = 0; i < more.size(); ++i) delete static_cast<PCreateAttributeValueStructKYT*>(more[i]);
         throw;
     }
-    deleteValues(values);
+    for (unsigned long i = 0; i < more.size(); ++i) delete static_cast<PCreateAttributeValueStructKYT*>(more[i]);
 }
 
 PVector* PBuildCompStructKYT::checkAttributes(TQDDOBase* ddo, tqEntityDef* componentType, TQDatastoreDefKYT*,
                                               long lType, bool isUpdate) {
-    auto* component = asComponentType(componentType);
-    if (component == nullptr) throwKYTException(3854, "\nNo attribute list.");
-    // The definitions the view holds, read in place: they outlive the
-    // request, and each value borrows its own.
-    const std::vector<TQAttrDefKYT*> attrs = component->_allAttributes_RO(TQAttrSelectionKYT::USER_NOT_RM);
+    TreeScope tree(*this);
+    std::vector<OwnValue> own;
+    _readOwnValues(ddo, componentType, lType, isUpdate, own);
     auto values = std::make_unique<PVector>(10, 0);
     try {
-        // The object's attributes lie in the definition's order: each is
-        // looked for first where the one before it ended.
-        unsigned short hint = 0;
-        for (TQAttrDefKYT* attr : attrs) {
-            if (attr == nullptr) continue;
-            const TQString name = attr->getName();
-            const unsigned short id = ddo->dataIdNear(hint, "ATTR", static_cast<const char*>(name));
-            if (id != 0) hint = static_cast<unsigned short>(id + 1);
-            if (id == 0) {
-                if (attr->isNullable()) continue;
-                throwKYTException(3617, TQString("\nAttribute: ") + name);
-            }
-            if (isUpdate && ddo->isDataChanged(id) == 0) continue;
-            if (!isSendableType(attr->getType())) continue;
-            const TQAny value = ddo->getData(id);
-            const bool null = value.isNull() != 0;
-            if (null && !attr->isNullable()) throwKYTException(5218, TQString("\nAttribute: ") + name);
-            if (null && !isUpdateType(lType)) continue;
-            // The value and its kind as already read, rather than looked up again.
-            const short valueType =
-                static_cast<short>(static_cast<unsigned short>(ddo->getDataPropertyByName(id, "type")));
+        for (const OwnValue& v : own) {
             auto made = std::make_unique<PCreateAttributeValueStructKYT>(
-                attr, value, valueType, PCreateAttributeValueStructKYT::Definition::borrowed);
+                v.attr, *v.value, v.valueType, PCreateAttributeValueStructKYT::Definition::borrowed);
             values->addLast(made.get());
             made.release();
         }
@@ -208,10 +225,80 @@ PVector* PBuildCompStructKYT::checkAttributes(TQDDOBase* ddo, tqEntityDef* compo
     return values.release();
 }
 
+void PBuildCompStructKYT::_readOwnValues(TQDDOBase* ddo, tqEntityDef* componentType, long lType, bool isUpdate,
+                                         std::vector<OwnValue>& out) {
+    auto* component = asComponentType(componentType);
+    if (component == nullptr) throwKYTException(3854, "\nNo attribute list.");
+    AttrList& list = _attrListOf(component);
+    const std::size_t count = list.attrs.size();
+    // The items are found first, all of them, and their values asked for:
+    // the look-ups do not wait on each other, so the processor reads the
+    // items of the object together rather than one after the other. Each
+    // is looked for first where it was in the last object of the type, else
+    // where the one before it ended.
+    std::vector<unsigned short>& ids = _ids;
+    ids.assign(count, 0);
+    unsigned short next = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        TQAttrDefKYT* attr = list.attrs[i];
+        if (attr == nullptr) continue;
+        const TQString* plain = attr->plainName();
+        const TQString built = plain != nullptr ? TQString() : attr->getName();
+        const TQString& name = plain != nullptr ? *plain : built;
+        const unsigned short id = ddo->dataIdNear(list.at[i] != 0 ? list.at[i] : next, "ATTR",
+                                                  static_cast<const char*>(name));
+        ids[i] = id;
+        if (id == 0) continue;
+        list.at[i] = id;
+        next = static_cast<unsigned short>(id + 1);
+        __builtin_prefetch(&ddo->dataValue(id));
+    }
+    // Then each is checked in the definition's order, as it always was.
+    for (std::size_t i = 0; i < count; ++i) {
+        TQAttrDefKYT* attr = list.attrs[i];
+        if (attr == nullptr) continue;
+        const unsigned short id = ids[i];
+        if (id == 0) {
+            if (attr->isNullable()) continue;
+            throwKYTException(3617, TQString("\nAttribute: ") + attr->getName());
+        }
+        if (isUpdate && ddo->isDataChanged(id) == 0) continue;
+        if (!isSendableType(attr->getType())) continue;
+        const TQAny& value = ddo->dataValue(id);
+        const bool null = value.isNull() != 0;
+        if (null && !attr->isNullable()) throwKYTException(5218, TQString("\nAttribute: ") + attr->getName());
+        if (null && !isUpdateType(lType)) continue;
+        // A value held as an object of its own (a text, a decimal) is asked
+        // for now, to be there when it is written.
+        if (value.typeCode() == TQAny::tc_string || value.typeCode() == TQAny::tc_decimal)
+            __builtin_prefetch(value.value());
+        // The value and its kind as already read, rather than looked up again.
+        const short valueType =
+            static_cast<short>(static_cast<unsigned short>(ddo->getDataPropertyByName(id, "type")));
+        out.push_back(OwnValue{attr, &value, valueType});
+    }
+}
+
 void PBuildCompStructKYT::checkReferenceAttributes(PVector* values, TQDDOBase* ddo, tqEntityDef* componentType,
                                                    TQDatastoreDefKYT* def, long lType) {
     auto* component = asComponentType(componentType);
     if (component == nullptr) return;
+    // A type the cache holds with its groups listed, and none among them,
+    // has no reference to send: listing them would make and free an empty
+    // collection for every component. The listing's own steps before it
+    // comes to the groups are still taken, once for the type in a tree of
+    // components.
+    TreeScope tree(*this);
+    AttrList& list = _attrListOf(component);
+    if (list.noGroups < 0) {
+        list.noGroups = 0;
+        if (component->isCached() != 0 && component->_groupsRetrieved != 0 && component->_groups.empty()) {
+            component->checkConnected();
+            if (component->getComponentTypeId() >= 0 || component->getComponentTypeName().length() == 0)
+                list.noGroups = 1;
+        }
+    }
+    if (list.noGroups != 0) return;
     auto groups = takeAll<tqAttrGroupDef>(component->listAttrGroups());
     for (auto& group : groups) _checkReferenceAttrDefs(values, ddo, group.get(), def, lType);
 }
@@ -349,6 +436,18 @@ void PBuildCompStructKYT::addRMSystemAttributes(PVector* values, TQDDOBase* ddo,
     }
 }
 
+tqEntityDef* PBuildCompStructKYT::_heldChildType(TQComponentTypeDefKYT* type, const TQString& name) {
+    // What retrieveSubEntity answers a copy of, read in place: the child
+    // types the cache holds outlive the request, and the copy would only be
+    // read and freed again. Anything else is left to retrieveSubEntity.
+    type->checkConnected();
+    if (type->isCached() == 0 || type->_childrenRetrieved == 0) return nullptr;
+    for (tqEntityDef* child : type->_children)
+        if (child != nullptr && PDefNameKYT::matches(child->getName(), name))
+            return dynamic_cast<TQComponentTypeDefKYT*>(child);
+    return nullptr;
+}
+
 void PBuildCompStructKYT::storeChildTypeStructs(TQDDOBase* ddo, PSpParmKYT* parm, tqEntityDef* componentType,
                                                 long lType) {
     auto* component = asComponentType(componentType);
@@ -388,12 +487,28 @@ void PBuildCompStructKYT::storeChildTypeStructs(TQDDOBase* ddo, PSpParmKYT* parm
         TQDDOBase* first = !present.empty() ? present.front() : (!removed.empty() ? removed.front() : nullptr);
         TQPidKYT* firstPid = PUtilCRUDKYT::pidOf(first);
         const TQString name = firstPid != nullptr ? PUtilCRUDKYT::getObjectType(firstPid, 0) : TQString();
-        std::unique_ptr<tqEntityDef> childDef(name.length() != 0 ? componentType->retrieveSubEntity(name) : nullptr);
-        auto* childType = asComponentType(childDef.get());
+        std::unique_ptr<tqEntityDef> childDef;
+        tqEntityDef* childHeld = name.length() != 0 && component != nullptr ? _heldChildType(component, name) : nullptr;
+        if (childHeld == nullptr && name.length() != 0) {
+            childDef.reset(componentType->retrieveSubEntity(name));
+            childHeld = childDef.get();
+        }
+        auto* childType = asComponentType(childHeld);
         if (childType == nullptr) throwKYTException(3854, TQString("\nNo definition for child type: ") + name);
+        // The definition goes with this round: so does its list.
+        struct Forget {
+            PBuildCompStructKYT* builder;
+            const TQComponentTypeDefKYT* type;
+            ~Forget() { builder->_forget(type); }
+        } forget{this, childType};
         parm->store(kCompTypeId, childType->getComponentTypeId());
         parm->store(kCompTypeId, childType->getParentId());
         parm->store(kNumOfChildren, static_cast<short>(present.size() + removed.size()));
+        // The children are asked for at once: each is read whole when its
+        // turn comes, and they lie apart in memory.
+        for (TQDDOBase* child : present)
+            for (std::size_t at = 0; at < sizeof(TQDDOBase); at += 64)
+                __builtin_prefetch(reinterpret_cast<const char*>(child) + at);
         for (TQDDOBase* child : present)
             storeComponentStruct(child, parm, getChildAction(child, ddo, childType), childType, lType);
         for (TQDDOBase* gone : removed) storeComponentStruct(gone, parm, 3, childType, lType);

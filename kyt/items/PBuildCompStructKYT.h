@@ -2,6 +2,8 @@
 // One component record of a create, update, prepare or move request: the
 // component's action and ids, its attribute groups and, recursively, the
 // records of its child components grouped by child component type.
+#include <vector>
+
 #include "PLogHolderKYT.h"
 #include "TQString.h"
 #include "vloexport.h"
@@ -9,6 +11,9 @@
 class PLogManagerKYT;
 class PSpParmKYT;
 class PVector;
+class TQAny;
+class TQAttrDefKYT;
+class TQComponentTypeDefKYT;
 class TQDDO;
 class TQDDOBase;
 class TQDatastoreDefKYT;
@@ -49,10 +54,50 @@ private:
     PBuildCompStructKYT(const PBuildCompStructKYT&) = delete;
     PBuildCompStructKYT& operator=(const PBuildCompStructKYT&) = delete;
 
+    // The attributes of one component type that a request reads, listed
+    // once for a tree of components, and the item each was last found at
+    // in a data object of the type: the components of one type hold their
+    // items in one order, so each is found at the first try.
+    struct AttrList {
+        const TQComponentTypeDefKYT* type;
+        std::vector<TQAttrDefKYT*> attrs;
+        std::vector<unsigned short> at;
+        // 1 once the type was found to hold no attribute group, 0 once it
+        // was found to hold some (or to need the listing), -1 before.
+        int noGroups = -1;
+    };
+    // One of a component's own values, read in place from its data object.
+    struct OwnValue {
+        TQAttrDefKYT* attr;
+        const TQAny* value;
+        short valueType;
+    };
+    // Ends a tree of components: the lists name definitions that may not
+    // outlive it.
+    struct TreeScope {
+        explicit TreeScope(PBuildCompStructKYT& builder);
+        ~TreeScope();
+        PBuildCompStructKYT& builder;
+    };
+
     void _checkReferenceAttrDefs(PVector* values, TQDDOBase* ddo, tqAttrGroupDef* group, TQDatastoreDefKYT* def,
                                  long lType);
     TQDatastoreDefKYT* _definitionOf(TQDDOBase* ddo);
+    AttrList& _attrListOf(TQComponentTypeDefKYT* component);
+    // The child type `name` of `type` as the cache holds it, or null where
+    // retrieveSubEntity is to make a copy.
+    tqEntityDef* _heldChildType(TQComponentTypeDefKYT* type, const TQString& name);
+    // Drops the list of a definition about to go.
+    void _forget(const TQComponentTypeDefKYT* component);
+    // The values checkAttributes makes objects of, in the same order and
+    // with the same refusals, into `out`.
+    void _readOwnValues(TQDDOBase* ddo, tqEntityDef* componentType, long lType, bool isUpdate,
+                        std::vector<OwnValue>& out);
 
     PLogHolderKYT _logger;
     TQDatastoreDefKYT* _dsDef = nullptr;
+    std::vector<AttrList> _attrLists;
+    std::vector<OwnValue> _own;
+    std::vector<unsigned short> _ids;
+    int _depth = 0;
 };

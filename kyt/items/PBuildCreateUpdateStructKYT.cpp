@@ -153,7 +153,13 @@ void PBuildCreateUpdateStructKYT::storeCreateBaseStruct(PSpParmKYT* pSpParms, TQ
     TQItemTypeViewDefKYT* view = held.def;
 
     const bool destroy = (lOptions & kDestroyDelete) != 0;
-    const bool destroyKnown = PUtilCRUDKYT::isLSVersionAbove(pDdo, 8, 2, 0, 19) != 0;
+    // The server's level is the session's: asked once for the items of one
+    // datastore in a request.
+    if (ds != _levelOf) {
+        _destroyKnown = PUtilCRUDKYT::isLSVersionAbove(pDdo, 8, 2, 0, 19) != 0;
+        _levelOf = ds;
+    }
+    const bool destroyKnown = _destroyKnown;
     if (destroy && !destroyKnown) {
         if (_logger->isEnabled_error())
             _logger->error("\n\tPBuildCreateUpdateStructKYT::storeCreateBaseStruct() \n\tLS version does not support Destroy option");

@@ -8,6 +8,7 @@
 class PLogManagerKYT;
 class PSpParmKYT;
 class TQDDO;
+class tqDatastore;
 
 class VLO_EXPORT PBuildCreateUpdateStructKYT {
 public:
@@ -36,4 +37,8 @@ private:
     void _remakeLogger(TQDDO* pDdo);
 
     PLogHolderKYT _logger;
+    // Whether the server of the datastore `_levelOf` knows the destroy
+    // option.
+    const tqDatastore* _levelOf = nullptr;
+    bool _destroyKnown = false;
 };

@@ -40,7 +40,7 @@ PCreateAttributeValueStructKYT::PCreateAttributeValueStructKYT(TQAttrDefKYT* def
     : _context(context) {
     _fillFromDefinition(def);
     if (ddo != nullptr) {
-        const unsigned short id = ddo->dataId(static_cast<const char*>(_attributeName));
+        const unsigned short id = ddo->dataId(static_cast<const char*>(_attributeName()));
         _value = ddo->getData(id);
         _valueType = static_cast<short>(static_cast<unsigned short>(ddo->getDataPropertyByName(id, "type")));
     }
@@ -60,6 +60,14 @@ PCreateAttributeValueStructKYT::PCreateAttributeValueStructKYT(TQAttrDefKYT* def
     _valueType = valueType;
 }
 
+PCreateAttributeValueStructKYT::PCreateAttributeValueStructKYT(TQAttrDefKYT* def, const TQAny& value, short valueType,
+                                                               Held)
+    : _valueType(valueType), _borrowed(&value), _def(def), _ownsDef(false) {
+    _attributeId = def->getGroupMemberId();
+    _compositeAttributeId = def->getGroupId();
+    _attributeType = static_cast<short>(def->getType());
+}
+
 PCreateAttributeValueStructKYT::PCreateAttributeValueStructKYT(const TQAttrDefKYT& def, long groupId, TQAny value,
                                                                short valueType) {
     auto own = std::make_unique<TQAttrDefKYT>(def);
@@ -77,9 +85,10 @@ void PCreateAttributeValueStructKYT::_fillFromDefinition(TQAttrDefKYT* def, bool
     _def = copy ? new TQAttrDefKYT(*def) : def;
     _attributeId = _def->getGroupMemberId();
     _compositeAttributeId = _def->getGroupId();
-    _attributeName = _def->getName();
     _attributeType = static_cast<short>(_def->getType());
 }
+
+TQString PCreateAttributeValueStructKYT::_attributeName() const { return _def->getName(); }
 
 TQString PCreateAttributeValueStructKYT::getTypeCode(TQAny value) {
     static const char* const names[] = {"typeNull",      "typeUShort",  "typeShort",  "typeULong",
@@ -100,7 +109,7 @@ void PCreateAttributeValueStructKYT::_read(T& into, const char* expected, Read r
     try {
         into = read();
     } catch (...) {
-        _throwDataTypeMismatchException(expected, _value);
+        _throwDataTypeMismatchException(expected, _held());
     }
 }
 
@@ -109,14 +118,14 @@ void PCreateAttributeValueStructKYT::_read(T& into, const char* expected, Read r
 template <class T>
 void PCreateAttributeValueStructKYT::_setDataToWholeType(PSpParmKYT* parm, const char* expected, short sqlType) {
     T value = 0;
-    _read(value, expected, [&] { return static_cast<T>(_value); });
+    _read(value, expected, [&] { return static_cast<T>(_held()); });
     if (_doMinMaxCheck) _checkMinMax(TQAny(value), _def, _valueType);
     _addAttributeToSpParms(parm, 0L, sqlType);
     parm->store(kAttributeValue, value);
 }
 
 void PCreateAttributeValueStructKYT::addAttributesToSPParms(PSpParmKYT* parm) {
-    const bool null = _value.isNull() != 0;
+    const bool null = _held().isNull() != 0;
     switch (_valueType) {
         case 1:
         case 2: null ? _setDataToNull(parm, _textSqlType()) : _setDataToStringType(parm); return;
@@ -131,7 +140,10 @@ void PCreateAttributeValueStructKYT::addAttributesToSPParms(PSpParmKYT* parm) {
         case 10: null ? _setDataToNull(parm, kDouble) : _setDataToRealType(parm, false); return;
         case 11:
             // An empty binary value goes out as zero bytes, not as NULL.
-            if (null) _value = TQByteArray();
+            if (null) {
+                _value = TQByteArray();
+                _borrowed = nullptr;
+            }
             _setDataToBinaryType(parm);
             return;
         default: _throwAnException();
@@ -164,8 +176,14 @@ void PCreateAttributeValueStructKYT::_setDataToNull(PSpParmKYT* parm, short sqlT
 // A decimal or a double; both go out as a double.
 void PCreateAttributeValueStructKYT::_setDataToRealType(PSpParmKYT* parm, bool decimal) {
     double value = 0;
-    if (decimal) _read(value, "cpp.TQDecimal", [&] { return static_cast<TQDecimal>(_value).toDouble(); });
-    else _read(value, "cpp.double", [&] { return static_cast<double>(_value); });
+    const TQAny& held = _held();
+    // A decimal held is read where it is, not copied first.
+    if (decimal && held.typeCode() == TQAny::tc_decimal && held.value() != nullptr)
+        _read(value, "cpp.TQDecimal", [&] { return static_cast<const TQDecimal*>(held.value())->toDouble(); });
+    else if (decimal)
+        _read(value, "cpp.TQDecimal", [&] { return static_cast<TQDecimal>(held).toDouble(); });
+    else
+        _read(value, "cpp.double", [&] { return static_cast<double>(held); });
     _addAttributeToSpParms(parm, 0L, decimal ? kDecimal : kDouble);
     parm->store(kAttributeValue, value);
 }
@@ -173,23 +191,30 @@ void PCreateAttributeValueStructKYT::_setDataToRealType(PSpParmKYT* parm, bool d
 // A date, time or timestamp goes out as its text.
 void PCreateAttributeValueStructKYT::_setDataToTextType(PSpParmKYT* parm, const char* expected, short sqlType) {
     TQString text;
-    _read(text, expected, [&] { return _value.toString(); });
+    _read(text, expected, [&] { return _held().toString(); });
     _addAttributeToSpParms(parm, text, sqlType);
 }
 
 void PCreateAttributeValueStructKYT::_setDataToBinaryType(PSpParmKYT* parm) {
     TQByteArray bytes;
-    _read(bytes, "cpp.TQByteArray", [&] { return static_cast<TQByteArray>(_value); });
+    _read(bytes, "cpp.TQByteArray", [&] { return static_cast<TQByteArray>(_held()); });
     const long size = _def->getSize();
-    if (bytes.length() > size) _throwSizeOutOfBoundsException(_attributeName, bytes.length(), size);
+    if (bytes.length() > size) _throwSizeOutOfBoundsException(_attributeName(), bytes.length(), size);
     _addAttributeToSpParms(parm, bytes.getData(), bytes.length(), kBlob);
 }
 
 void PCreateAttributeValueStructKYT::_setDataToStringType(PSpParmKYT* parm) {
-    TQString text;
-    _read(text, "cpp.string", [&] { return _value.toString(); });
-    if (_doMinMaxCheck) _checkMinMax(_value, _def, 1);
-    _addAttributeToSpParms(parm, text, _textSqlType());
+    const TQAny& held = _held();
+    // A string held is written from where it is; any other kind goes
+    // through its text.
+    const TQString* text = held.typeCode() == TQAny::tc_string ? static_cast<const TQString*>(held.value()) : nullptr;
+    TQString made;
+    if (text == nullptr) {
+        _read(made, "cpp.string", [&] { return held.toString(); });
+        text = &made;
+    }
+    if (_doMinMaxCheck) _checkMinMax(held, _def, 1);
+    _addAttributeToSpParms(parm, *text, _textSqlType());
 }
 
 // The text types are told apart by the attribute's own type, not the value's.
@@ -257,7 +282,7 @@ void PCreateAttributeValueStructKYT::_throwSizeOutOfBoundsException(const TQStri
 
 void PCreateAttributeValueStructKYT::_throwDataTypeMismatchException(const char* expected, const TQAny& value) {
     TQLogMessageInserts inserts;
-    inserts.insert(_attributeName);
+    inserts.insert(_attributeName());
     inserts.insert(_context);
     inserts.insert(getTypeCode(value));
     inserts.insert(expected);

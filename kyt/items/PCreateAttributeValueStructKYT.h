@@ -20,6 +20,10 @@ public:
     // The same with `def` borrowed, not copied: it outlives the struct.
     enum class Definition { borrowed };
     PCreateAttributeValueStructKYT(TQAttrDefKYT* def, TQAny value, short valueType, Definition held);
+    // The same with the value borrowed too: a component's own values, read
+    // in place from its data object, which outlives the struct unchanged.
+    enum class Held { definitionAndValue };
+    PCreateAttributeValueStructKYT(TQAttrDefKYT* def, const TQAny& value, short valueType, Held held);
     // The same for an attribute of group `groupId`, from a definition the
     // caller only lends: the struct's own copy is the one given the group.
     PCreateAttributeValueStructKYT(const TQAttrDefKYT& def, long groupId, TQAny value, short valueType);
@@ -39,6 +43,11 @@ private:
 
     // Keeps a copy of `def`, or `def` itself (which it then owns) when not `copy`.
     void _fillFromDefinition(TQAttrDefKYT* def, bool copy = true);
+    // The value written: the borrowed one, or the struct's own.
+    const TQAny& _held() const { return _borrowed != nullptr ? *_borrowed : _value; }
+    // The attribute's name, for messages: the definition lives as long as
+    // the struct, so it is not copied for the values that never fail.
+    TQString _attributeName() const;
 
     void _addAttributeToSpParms(PSpParmKYT* parm, long length, short sqlType);
     void _addAttributeToSpParms(PSpParmKYT* parm, const TQString& text, short sqlType);
@@ -62,10 +71,10 @@ private:
 
     long _attributeId = 0;
     long _compositeAttributeId = 0;
-    TQString _attributeName;
     short _attributeType = 0;
     short _valueType = 0;
     TQAny _value;
+    const TQAny* _borrowed = nullptr;
     TQString _context;
     TQAttrDefKYT* _def = nullptr;
     bool _ownsDef = true;
