@@ -77,6 +77,7 @@ struct Kept : tabracli::ConnectionState {
     long long readsDataVersion = -1;
     long long readsChanges = -1;     // the connection's changes when it ended
     std::unordered_map<std::string, std::vector<std::vector<Value>>> reads;
+    std::string readKey;   // the key of the read being answered
 
     // The items the last access check of this connection found that
     // `grantedUser` holds `grantedPrivilege` on. The answer stands while
