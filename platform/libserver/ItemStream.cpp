@@ -1,5 +1,7 @@
 #include "ItemStream.h"
 
+#include <utility>
+
 namespace libserver {
 
 bool readComponent(StreamReader& r, WrittenComponent& c, int depth) {
@@ -18,7 +20,7 @@ bool readComponent(StreamReader& r, WrittenComponent& c, int depth) {
             if (v == nullptr) return false;
             a.value = *v;
         }
-        c.attrs.push_back(a);
+        c.attrs.push_back(std::move(a));
     }
     if (!r.s(68, count)) return false;
     for (int16_t i = 0; i < count; ++i) {

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <unordered_map>
@@ -99,54 +100,110 @@ std::string timestampNow() {
 std::string newItemId(Call& call) { return padded('A', nextNumber(call, "ITEM", 1), 26); }
 std::string newCompId(Call& call) { return padded('C', nextNumber(call, "COMPONENT", 1), 18); }
 
-void writeComponent(Call& call, long compTypeId, const std::string& itemId, int16_t version, const WrittenComponent& c,
-                    const std::string& compId, const std::string& parentCompId, bool isRoot, int32_t semantic,
-                    int32_t acl) {
-    const std::string table = tableOf(compTypeId);
+namespace {
+
+using ComponentWrite = Kept::ComponentWrite;
+
+// Makes sure the table and the columns of the attributes are there, and
+// spells out the write. A new component is one row written at once; one
+// that is there keeps its creation and takes the rest: the values after
+// its key and creation, in the same order (what the update sets is only
+// spelt out for such a row). An attribute sent twice takes its last value,
+// in both forms.
+ComponentWrite planWrite(Call& call, long compTypeId, const std::string& table, bool isRoot, const WrittenComponent& c) {
     ensureItemTable(call, compTypeId);
-    const std::string user = sessionUser(call), now = timestampNow();
-    // A new component is one row written at once; one that is there keeps
-    // its creation and takes the rest: the values after its key and
-    // creation, in the same order (what the update sets is only spelt out
-    // for such a row).
+    ComponentWrite w;
     std::string columns = "ITEMID, COMPONENTID, VERSIONID, CREATETS, CREATEUSERID, LASTCHANGEDTS, LASTCHANGEDUSERID";
     std::string places = "?, ?, ?, ?, ?, ?, ?";
-    std::vector<std::pair<std::string, const char*>> assigned;   // the columns after the first seven
-    std::vector<Value> values = {txt(itemId), txt(compId), num(version), txt(now), txt(user), txt(now), txt(user)};
-    constexpr size_t insertedOnly = 5;   // the row's key and creation
-    values.reserve(values.size() + 2 + c.attrs.size());
-    auto add = [&](std::string column, const char* place, const char* assignment, Value value) {
+    std::string set = "LASTCHANGEDTS = ?, LASTCHANGEDUSERID = ?";
+    size_t count = 7;
+    auto add = [&](const std::string& column, const char* place, const char* assignment) {
         columns += ", ";
         columns += column;
         places += ", ";
         places += place;
-        assigned.emplace_back(std::move(column), assignment);
-        values.push_back(std::move(value));
+        set += ", ";
+        set += column;
+        set += " = ";
+        set += assignment;
+        ++count;
     };
     if (isRoot) {
-        add("SEMANTICTYPE", "?", "?", num(semantic));
-        add("ACLCODE", "COALESCE(?, 1)", "COALESCE(?, ACLCODE, 1)", acl == -1 || acl == 0 ? nul() : num(acl));
+        add("SEMANTICTYPE", "?", "?");
+        add("ACLCODE", "COALESCE(?, 1)", "COALESCE(?, ACLCODE, 1)");
     } else {
-        add("PARENTCOMPID", "?", "?", txt(parentCompId));
+        add("PARENTCOMPID", "?", "?");
     }
-    // An attribute sent twice takes its last value, in both forms.
     std::map<long, size_t> placeOf;
+    w.placeOf.reserve(c.attrs.size());
     for (const WrittenAttr& a : c.attrs) {
         ensureAttrColumn(call, table, a.attrId);
-        const auto [at, first] = placeOf.emplace(a.attrId, values.size());
-        if (first) add(quoted(attrColumn(a.attrId)), "?", "?", valueFor(a));
-        else values[at->second] = valueFor(a);
+        const auto [at, first] = placeOf.emplace(a.attrId, count);
+        if (first) add(quoted(attrColumn(a.attrId)), "?", "?");
+        w.placeOf.push_back(at->second);
     }
-    query(call, "INSERT OR IGNORE INTO " + table + " (" + columns + ") VALUES (" + places + ")", values);
+    w.values = count;
+    w.insert = "INSERT OR IGNORE INTO " + table + " (" + columns + ") VALUES (" + places + ")";
+    w.update = "UPDATE " + table + " SET " + set + " WHERE ITEMID = ? AND COMPONENTID = ? AND VERSIONID = ?";
+    return w;
+}
+
+// The connection's write of the component's table and attributes, planned
+// on its first use: spelling it out and looking through the table's
+// columns was half of what a component written cost.
+std::shared_ptr<const ComponentWrite> componentWrite(Call& call, long compTypeId, const std::string& table, bool isRoot,
+                                                     const WrittenComponent& c) {
+    Kept* k = kept(call);
+    if (k == nullptr) return std::make_shared<const ComponentWrite>(planWrite(call, compTypeId, table, isRoot, c));
+    std::string key;
+    key.reserve(table.size() + 2 + 4 * c.attrs.size());
+    key = table;
+    key += isRoot ? 'R' : 'C';
+    for (const WrittenAttr& a : c.attrs) key.append(reinterpret_cast<const char*>(&a.attrId), sizeof a.attrId);
+    auto found = k->componentWrites.find(key);
+    if (found != k->componentWrites.end()) return found->second;
+    // Planning may add a column, which forgets what the connection knew of
+    // the schema, kept writes included: the plan is kept after it.
+    auto planned = std::make_shared<const ComponentWrite>(planWrite(call, compTypeId, table, isRoot, c));
+    if (k->componentWrites.size() >= Kept::kComponentWritesKept) k->componentWrites.clear();
+    k->componentWrites.emplace(std::move(key), planned);
+    return planned;
+}
+
+}  // namespace
+
+void writeComponent(Call& call, long compTypeId, const std::string& itemId, int16_t version, const WrittenComponent& c,
+                    const std::string& compId, const std::string& parentCompId, bool isRoot, int32_t semantic,
+                    int32_t acl) {
+    const std::string table = tableOf(compTypeId);
+    const std::shared_ptr<const ComponentWrite> w = componentWrite(call, compTypeId, table, isRoot, c);
+    const std::string user = sessionUser(call), now = timestampNow();
+    constexpr size_t insertedOnly = 5;   // the row's key and creation
+    std::vector<Value> values;
+    values.reserve(w->values + 3);
+    values.push_back(txt(itemId));
+    values.push_back(txt(compId));
+    values.push_back(num(version));
+    values.push_back(txt(now));
+    values.push_back(txt(user));
+    values.push_back(txt(now));
+    values.push_back(txt(user));
+    if (isRoot) {
+        values.push_back(num(semantic));
+        values.push_back(acl == -1 || acl == 0 ? nul() : num(acl));
+    } else {
+        values.push_back(txt(parentCompId));
+    }
+    values.resize(w->values);
+    for (size_t i = 0; i < c.attrs.size(); ++i) values[w->placeOf[i]] = valueFor(c.attrs[i]);
+    query(call, w->insert, values);
     if (sqlite3_changes(call.db) != 0) return;
-    std::string set = "LASTCHANGEDTS = ?, LASTCHANGEDUSERID = ?";
-    for (const auto& [column, assignment] : assigned) set += ", " + column + " = " + assignment;
-    std::vector<Value> args(values.begin() + insertedOnly, values.end());
+    std::vector<Value>& args = values;
+    args.erase(args.begin(), args.begin() + insertedOnly);
     args.push_back(txt(itemId));
     args.push_back(txt(compId));
     args.push_back(num(version));
-    const std::string update = "UPDATE " + table + " SET " + set + " WHERE ITEMID = ? AND COMPONENTID = ? AND VERSIONID = ?";
-    query(call, update, args);
+    query(call, w->update, args);
     if (sqlite3_changes(call.db) != 0) return;
     // Neither there nor made: a value another row holds under a unique
     // index of the table was refused with the row. Its key is made alone
@@ -154,7 +211,7 @@ void writeComponent(Call& call, long compTypeId, const std::string& itemId, int1
     query(call, "INSERT OR IGNORE INTO " + table + " (ITEMID, COMPONENTID, VERSIONID, CREATETS, CREATEUSERID)"
                 " VALUES (?, ?, ?, ?, ?)",
           {txt(itemId), txt(compId), num(version), txt(now), txt(user)});
-    query(call, update, args);
+    query(call, w->update, args);
 }
 
 void removeComponent(Call& call, long compTypeId, const std::string& itemId, const std::string& compId, int16_t version) {

@@ -30,6 +30,7 @@ void Kept::forgetSchema() {
     schemaReady = false;
     tables.clear();
     columns.clear();
+    componentWrites.clear();
     reads.clear();
 }
 

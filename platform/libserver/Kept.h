@@ -54,6 +54,17 @@ struct Kept : tabracli::ConnectionState {
     // The columns of a table with their declared types, in the table's order
     // (read on the first question about them).
     std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> columns;
+    // How a component of one table is written with one list of attributes
+    // (in the order sent): the texts of its insert and update, and where
+    // each attribute's value goes among the values bound. One is kept only
+    // once the table and its columns are there, and is forgotten with them.
+    struct ComponentWrite {
+        std::string insert, update;
+        std::vector<size_t> placeOf;   // of each attribute sent; one sent twice takes its first place
+        size_t values = 0;             // bound to the insert
+    };
+    std::unordered_map<std::string, std::shared_ptr<const ComponentWrite>> componentWrites;
+    static constexpr size_t kComponentWritesKept = 256;
 
     // Catalogue reads, by statement and values, of the procedures that
     // change no definition (CatalogueReads). They hold for the next such
@@ -66,6 +77,7 @@ struct Kept : tabracli::ConnectionState {
     long long readsDataVersion = -1;
     long long readsChanges = -1;     // the connection's changes when it ended
     std::unordered_map<std::string, std::vector<std::vector<Value>>> reads;
+    std::string readKey;   // the key of the read being answered
 
     // The items the last access check of this connection found that
     // `grantedUser` holds `grantedPrivilege` on. The answer stands while

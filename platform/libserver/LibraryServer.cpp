@@ -215,9 +215,10 @@ std::vector<std::vector<Value>> catalogueQuery(Call& call, const std::string& sq
     if (k == nullptr || !k->keepingReads) return query(call, sql, args);
     // The text, then each value's kind, length and characters, written in
     // place: a procedure asks the same reads a score of times.
-    std::string key;
-    key.reserve(sql.size() + 32 * args.size());
-    key = sql;
+    // The connection's own buffer: asked a score of times a procedure, a
+    // key of its own each time was most of what a read answered again cost.
+    std::string& key = k->readKey;
+    key.assign(sql);
     auto number = [&key](long long n) {
         char digits[24];
         key.append(digits, static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits));
@@ -241,8 +242,9 @@ std::vector<std::vector<Value>> catalogueQuery(Call& call, const std::string& sq
     }
     auto found = k->reads.find(key);
     if (found != k->reads.end()) return found->second;
+    std::string owned = key;   // the buffer is the next read's once this one runs
     auto rows = query(call, sql, args);
-    k->reads.emplace(std::move(key), rows);
+    k->reads.emplace(std::move(owned), rows);
     return rows;
 }
 
