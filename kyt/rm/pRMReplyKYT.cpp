@@ -1,5 +1,6 @@
 #include "pRMReplyKYT.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -116,6 +117,17 @@ const pRMReplyKYT::Field pRMReplyKYT::kFields[] = {
 
 pRMByteSourceKYT::~pRMByteSourceKYT() = default;
 
+size_t pRMByteSourceKYT::appendLine(std::string& line, size_t most) {
+    size_t taken = 0;
+    char byte;
+    while (taken < most && nextByte(byte)) {
+        line += byte;
+        ++taken;
+        if (byte == '\n') break;
+    }
+    return taken;
+}
+
 pRMReplyKYT::pRMReplyKYT(tqLog* log) : _log(log) { clear(); }
 
 int pRMReplyKYT::_index(int sum) {
@@ -173,13 +185,15 @@ std::string pRMReplyKYT::read(pRMByteSourceKYT& source, bool keepLength, double&
     _replyLength = 0;
     _lengthSeen = false;
     _utf8 = false;
+    line.reserve(MAX_LINE + 1);
     for (;;) {
-        char byte;
-        if (!source.nextByte(byte)) source.endedInHeader();
-        line += byte;
+        // A line at a time, never past the first byte that breaks a limit:
+        // the limits are then found at the byte they would be one by one.
+        const size_t most = std::min(MAX_LINE + 1 - line.size(), MAX_HEADER + 1 - header.size() - line.size());
+        if (source.appendLine(line, most) == 0) source.endedInHeader();
         if (line.size() > MAX_LINE) _refuse("Received bytes greater than length 512");
         if (header.size() + line.size() > MAX_HEADER) _refuse("Reply header larger than 64 KB");
-        if (byte != '\n') continue;
+        if (line.back() != '\n') continue;
         header += line;
         const bool ended = _headerLine(line, keepLength, contentLength);
         informational = informational || (_statusCode >= 100 && _statusCode < 200);
