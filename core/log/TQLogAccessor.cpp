@@ -72,6 +72,11 @@ constexpr size_t kNamedSeen = 64;
 struct _NamedSeenTable {
     _NamedSeen entries[kNamedSeen];
     size_t next = 0;
+    // Where each literal was last kept, by its address: a hit here spares
+    // the walk through the table that each made object would otherwise cost.
+    static constexpr size_t kHints = 256;
+    uint8_t hint[kHints] = {};
+    static size_t hintOf(const char* name) { return (reinterpret_cast<uintptr_t>(name) >> 3) % kHints; }
 };
 // On the heap: the library's thread-local storage is static, and a program
 // that loads it late has little of that to spare.
@@ -82,10 +87,14 @@ thread_local std::unique_ptr<_NamedSeenTable> tNamedSeen;
 tqLog* TQLogAccessor::getInstance(const char* name) {
     plog::_AccessorState& state = plog::_accessorState();
     const uint64_t installation = name != nullptr ? state.defaultInstalled.load(std::memory_order_acquire) : 0;
-    if (installation != 0 && tNamedSeen != nullptr)
+    if (installation != 0 && tNamedSeen != nullptr) {
+        const _NamedSeen& hinted = tNamedSeen->entries[tNamedSeen->hint[_NamedSeenTable::hintOf(name)]];
+        if (hinted.at == name && hinted.installation == installation && std::strcmp(hinted.name.c_str(), name) == 0)
+            return hinted.log;
         for (const _NamedSeen& seen : tNamedSeen->entries)
             if (seen.at == name && seen.installation == installation && std::strcmp(seen.name.c_str(), name) == 0)
                 return seen.log;
+    }
     // Held throughout, so that two first requests for one name share a log.
     PMutexWrapper guard(&plog::_accessorMutex(), 1);
     tqLogManagerFactory* factory = _installedFactory();
@@ -94,7 +103,9 @@ tqLog* TQLogAccessor::getInstance(const char* name) {
         if (state.defaultInstalled.load(std::memory_order_relaxed) == 0)
             state.defaultInstalled.store(++state.installations, std::memory_order_release);
         if (tNamedSeen == nullptr) tNamedSeen = std::make_unique<_NamedSeenTable>();
-        _NamedSeen& kept = tNamedSeen->entries[tNamedSeen->next++ % kNamedSeen];
+        const size_t slot = tNamedSeen->next++ % kNamedSeen;
+        tNamedSeen->hint[_NamedSeenTable::hintOf(name)] = static_cast<uint8_t>(slot);
+        _NamedSeen& kept = tNamedSeen->entries[slot];
         kept.installation = state.defaultInstalled.load(std::memory_order_relaxed);
         kept.at = name;
         kept.name = name;

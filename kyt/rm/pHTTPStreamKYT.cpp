@@ -58,6 +58,17 @@ public:
         return true;
     }
 
+    size_t appendLine(std::string& line, size_t most) override {
+        if (_next == _held && !_receivePiece()) return 0;
+        const size_t n = std::min(most, _held - _next);
+        const char* from = _piece + _next;
+        const void* lf = std::memchr(from, '\n', n);
+        const size_t taken = lf != nullptr ? static_cast<size_t>(static_cast<const char*>(lf) - from) + 1 : n;
+        line.append(from, taken);
+        _next += taken;
+        return taken;
+    }
+
     long read(char* bytes, size_t size) override {
         if (_next < _held) {
             const size_t n = std::min(size, _held - _next);

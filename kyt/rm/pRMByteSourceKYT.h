@@ -4,6 +4,7 @@
 // header one byte at a time and stops at its end, so that content behind it
 // stays with the source for whoever reads the content.
 #include <cstddef>
+#include <string>
 
 #include "vloexport.h"
 
@@ -13,6 +14,11 @@ public:
 
     // One byte; false when the peer has closed the connection.
     virtual bool nextByte(char& byte) = 0;
+    // Appends to `line` the bytes up to and including the next LF, at most
+    // `most` of them (`most` > 0); the number appended, 0 when the peer has
+    // closed the connection. Nothing behind the LF is taken. By default one
+    // nextByte at a time; a buffered source finds the LF in what it holds.
+    virtual size_t appendLine(std::string& line, size_t most);
     // Up to `size` bytes; 0 when the peer has closed the connection.
     virtual long read(char* bytes, size_t size) = 0;
     // The connection ended inside a reply header: raises, never returns.

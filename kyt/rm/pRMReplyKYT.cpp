@@ -1,5 +1,6 @@
 #include "pRMReplyKYT.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -19,7 +20,7 @@ const char kFunction[] = "pHTTPStreamKYT::GetObjectInfo";
 // Largest length a double holds exactly: beyond it a count is not exact.
 constexpr double kMaxExactLength = 9007199254740992.0;
 
-bool contains(const std::string& line, const char* part) { return line.find(part) != std::string::npos; }
+bool contains(std::string_view line, const char* part) { return line.find(part) != std::string_view::npos; }
 
 // The text after `prefix` up to, not including, the line's CR LF (or LF).
 std::string valueAfter(const std::string& line, size_t at) {
@@ -116,6 +117,17 @@ const pRMReplyKYT::Field pRMReplyKYT::kFields[] = {
 
 pRMByteSourceKYT::~pRMByteSourceKYT() = default;
 
+size_t pRMByteSourceKYT::appendLine(std::string& line, size_t most) {
+    size_t taken = 0;
+    char byte;
+    while (taken < most && nextByte(byte)) {
+        line += byte;
+        ++taken;
+        if (byte == '\n') break;
+    }
+    return taken;
+}
+
 pRMReplyKYT::pRMReplyKYT(tqLog* log) : _log(log) { clear(); }
 
 int pRMReplyKYT::_index(int sum) {
@@ -173,13 +185,15 @@ std::string pRMReplyKYT::read(pRMByteSourceKYT& source, bool keepLength, double&
     _replyLength = 0;
     _lengthSeen = false;
     _utf8 = false;
+    line.reserve(MAX_LINE + 1);
     for (;;) {
-        char byte;
-        if (!source.nextByte(byte)) source.endedInHeader();
-        line += byte;
+        // A line at a time, never past the first byte that breaks a limit:
+        // the limits are then found at the byte they would be one by one.
+        const size_t most = std::min(MAX_LINE + 1 - line.size(), MAX_HEADER + 1 - header.size() - line.size());
+        if (source.appendLine(line, most) == 0) source.endedInHeader();
         if (line.size() > MAX_LINE) _refuse("Received bytes greater than length 512");
         if (header.size() + line.size() > MAX_HEADER) _refuse("Reply header larger than 64 KB");
-        if (byte != '\n') continue;
+        if (line.back() != '\n') continue;
         header += line;
         const bool ended = _headerLine(line, keepLength, contentLength);
         informational = informational || (_statusCode >= 100 && _statusCode < 200);
@@ -276,24 +290,26 @@ void pRMReplyKYT::parseDocument(const char* text, size_t length) {
     while (at < length) {
         const char* end = static_cast<const char*>(memchr(text + at, '\n', length - at));
         if (!end) return;
-        const std::string line(text + at, static_cast<size_t>(end - (text + at)));
+        const std::string_view line(text + at, static_cast<size_t>(end - (text + at)));
         at = static_cast<size_t>(end - text) + 1;
+        // A line without "</" is neither the end nor a field.
+        if (!contains(line, "</")) continue;
         if (contains(line, "</kytrm>")) return;
-        if (contains(line, "</")) _setVariable(line);
+        _setVariable(line);
     }
 }
 
-void pRMReplyKYT::_setVariable(const std::string& line) {
+void pRMReplyKYT::_setVariable(std::string_view line) {
     const size_t open = line.find('<');
     const size_t close = line.find('>');
-    if (open == std::string::npos || close == std::string::npos || close < open) return;
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open) return;
     const size_t valueEnd = line.find("</", close + 1);
-    if (valueEnd == std::string::npos) return;
+    if (valueEnd == std::string_view::npos) return;
     int sum = 0;
     for (size_t i = open + 1; i < close; ++i) sum += static_cast<signed char>(line[i]);
     const int i = _index(sum);
     if (i < 0) return;
-    std::string value = line.substr(close + 1, valueEnd - close - 1);
+    std::string value(line.substr(close + 1, valueEnd - close - 1));
     switch (kFields[i].kind) {
     case Kind::TEXT:
         if (sum == RM_TIMESTAMP) {

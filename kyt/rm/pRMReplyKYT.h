@@ -11,6 +11,7 @@
 // that cannot be read counts as a failure (-1), never as success.
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "vloexport.h"
 
@@ -88,7 +89,7 @@ private:
 
     bool _headerLine(const std::string& line, bool& keepLength, double& contentLength);
     void _readDocument(pRMByteSourceKYT& source);
-    void _setVariable(const std::string& line);
+    void _setVariable(std::string_view line);
     [[noreturn]] void _refuse(const char* debugLine) const;
     static int _index(int sum);
 
