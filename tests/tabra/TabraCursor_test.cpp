@@ -24,6 +24,22 @@ std::unique_ptr<tqResultSetCursor> cursorOf(TQDatastoreTabra& ds, const char* sq
     return std::unique_ptr<tqResultSetCursor>(ds.execute(sql, 4, options));
 }
 
+// A row as text: its primary id, then each item's name, type code and value.
+std::string describe(TQDDO& row) {
+    std::string text = static_cast<const char*>(TQPid(row.getPid()).getPrimaryId());
+    for (unsigned short id = 1; id <= row.dataCount(); ++id) {
+        text += " | ";
+        text += static_cast<const char*>(row.getDataName(id));
+        if (row.isNull(id)) {
+            text += " NULL";
+            continue;
+        }
+        const TQAny value = row.getData(id);
+        text += " " + std::to_string(value.typeCode()) + " " + static_cast<const char*>(value.toString());
+    }
+    return text;
+}
+
 }  // namespace
 
 TEST_F(StaffTest, RowsAreTypedDataObjectsWithTheirRowPredicate) {
@@ -261,20 +277,6 @@ TEST_F(StaffTest, LaterRowsReadAsFirstRowsDo) {
         "(-20, 'c', '1999-12-31', NULL, 300, -0.125, NULL, '23:59:59', '1970-01-01-00.00.00.000000', NULL)",
         "(300, 'd e', '2030-06-15', 'z', NULL, NULL, 0.5, NULL, NULL, 'it''s')"};
     for (const char* v : values) run((std::string("INSERT INTO KINDS VALUES ") + v).c_str());
-    auto describe = [](TQDDO& row) {
-        std::string text = static_cast<const char*>(TQPid(row.getPid()).getPrimaryId());
-        for (unsigned short id = 1; id <= row.dataCount(); ++id) {
-            text += " | ";
-            text += static_cast<const char*>(row.getDataName(id));
-            if (row.isNull(id)) {
-                text += " NULL";
-                continue;
-            }
-            const TQAny value = row.getData(id);
-            text += " " + std::to_string(value.typeCode()) + " " + static_cast<const char*>(value.toString());
-        }
-        return text;
-    };
     for (long typed : {1L, 0L}) {
         TQAny access(typed);
         ds->setOption(58, access);
@@ -417,20 +419,6 @@ TEST_F(StaffTest, ReadOnlyCursorsReadAsUpdatableOnesDo) {
              std::to_string(1 + i % 28) + "')")
                 .c_str());
     }
-    auto describe = [](TQDDO& row) {
-        std::string text = static_cast<const char*>(TQPid(row.getPid()).getPrimaryId());
-        for (unsigned short id = 1; id <= row.dataCount(); ++id) {
-            text += " | ";
-            text += static_cast<const char*>(row.getDataName(id));
-            if (row.isNull(id)) {
-                text += " NULL";
-                continue;
-            }
-            const TQAny value = row.getData(id);
-            text += " " + std::to_string(value.typeCode()) + " " + static_cast<const char*>(value.toString());
-        }
-        return text;
-    };
     // Every step of the cursor as text: the row, or what was raised.
     auto walk = [&](long mode, const TQNVPair* options, bool reopen) {
         TQAny access(mode);
