@@ -121,6 +121,10 @@ void pHTTPStreamKYT::_buildBase(const char* method, const char* order, bool thir
                           "\nthirdParty: " + (thirdParty ? "1" : "0") +
                           "\nencodeContentLength: " + (encodeContentLength ? "1" : "0"));
     _header.clear();
+    // Every line goes straight into the header, which is sized for them at once.
+    _header.reserve(512 + _servlet.size() + _authorization.size() + _host.size() + _collection.size() +
+                    _user.size() + _objName.size() + _token.size() + _libName.size() + _fileName.size() +
+                    _itemId.size() + _txId.size());
     _acceptLanguage = PLanguageKYT::acceptLanguage();
     std::string requestLine = std::string(method) + " " + _servlet;
     if (encodeContentLength) {
@@ -129,56 +133,56 @@ void pHTTPStreamKYT::_buildBase(const char* method, const char* order, bool thir
         requestLine += "?content-length=" + length(_options->useRangeLength ? _options->rangeLength : _contentLength);
         _options->useRangeLength = false;
     }
-    _line(requestLine + " HTTP/1.1");
+    _line({requestLine, " HTTP/1.1"});
     _line("accept: */*");
-    _line("authorization: Basic " + _authorization);
-    _line("accept-language: " + _acceptLanguage);
+    _line({"authorization: Basic ", _authorization});
+    _line({"accept-language: ", _acceptLanguage});
     _line("accept-encoding: gzip, deflate");
     _line(kAgent);
     _line("cache-control: no-transform");
-    _line("host: " + _host + ":" + std::to_string(_port));
+    _line({"host: ", _host, ":", std::to_string(_port)});
     _line("connection: Keep-Alive");
-    _line(std::string("order: ") + order);
-    _line("version: " + std::to_string(_version));
-    _line("collection: " + _collection);
-    _line("user: " + _user);
-    _line("objname: " + _objName);
-    _line("token: " + _token);
-    _line("libname: " + _libName);
-    _line("filename: " + _fileName);
-    _line("item-id: " + _itemId);
-    _line("txid: " + (_txId.empty() ? std::string(kNoTx) : _txId));
-    _line("log-id: " + _logId());
+    _line({"order: ", order});
+    _line({"version: ", std::to_string(_version)});
+    _line({"collection: ", _collection});
+    _line({"user: ", _user});
+    _line({"objname: ", _objName});
+    _line({"token: ", _token});
+    _line({"libname: ", _libName});
+    _line({"filename: ", _fileName});
+    _line({"item-id: ", _itemId});
+    _line({"txid: ", _txId.empty() ? std::string_view(kNoTx) : std::string_view(_txId)});
+    _line({"log-id: ", _logId()});
     if (_userTraceLevel() != 0) _line("log-level: TRACE_FULL");
     if (thirdParty) {
-        _line("hostname: " + _hostName);
-        _line("userid: " + _userId);
-        _line("password: " + _password);
-        _line("protocol: " + _protocol);
-        _line("port: " + std::to_string(_thirdPartyPort));
-        _line("bit-rate: " + std::to_string(_bitRate));
-        _line("mode: " + _mode);
-        _line("duration: " + std::to_string(_duration));
-        _line("group: " + _group);
-        _line("filepath: " + _filePath);
+        _line({"hostname: ", _hostName});
+        _line({"userid: ", _userId});
+        _line({"password: ", _password});
+        _line({"protocol: ", _protocol});
+        _line({"port: ", std::to_string(_thirdPartyPort)});
+        _line({"bit-rate: ", std::to_string(_bitRate)});
+        _line({"mode: ", _mode});
+        _line({"duration: ", std::to_string(_duration)});
+        _line({"group: ", _group});
+        _line({"filepath: ", _filePath});
     }
 }
 
 void pHTTPStreamKYT::BuildStore() {
     _buildBase("POST", "store", false, false);
-    if (!_options->rcList.empty()) _line("rclist: " + _options->rcList);
-    _line("content-type: " + _contentType);
-    _line("content-length: " + length(_contentLength));
+    if (!_options->rcList.empty()) _line({"rclist: ", _options->rcList});
+    _line({"content-type: ", _contentType});
+    _line({"content-length: ", length(_contentLength)});
     _endHeader();
 }
 
 void pHTTPStreamKYT::BuildReplace() {
     _buildBase("POST", "replace", false, false);
-    if (!_options->rcList.empty()) _line("rclist: " + _options->rcList);
-    _line("content-type: " + _contentType);
-    _line("create-date: " + _createDate);
-    _line("update-date: " + _updateDate);
-    _line("content-length: " + length(_contentLength));
+    if (!_options->rcList.empty()) _line({"rclist: ", _options->rcList});
+    _line({"content-type: ", _contentType});
+    _line({"create-date: ", _createDate});
+    _line({"update-date: ", _updateDate});
+    _line({"content-length: ", length(_contentLength)});
     _endHeader();
 }
 
@@ -186,12 +190,12 @@ void pHTTPStreamKYT::BuildReplace() {
 // manager fetches the content from the outside location itself.
 void pHTTPStreamKYT::_buildFrom(const char* order, bool withDates) {
     _buildBase("POST", order, true, true);
-    if (!_fileList.empty()) _line("filelist: " + _fileList);
-    if (!_options->rcList.empty()) _line("rclist: " + _options->rcList);
-    _line("content-type: " + _contentType);
+    if (!_fileList.empty()) _line({"filelist: ", _fileList});
+    if (!_options->rcList.empty()) _line({"rclist: ", _options->rcList});
+    _line({"content-type: ", _contentType});
     if (withDates) {
-        _line("create-date: " + _createDate);
-        _line("update-date: " + _updateDate);
+        _line({"create-date: ", _createDate});
+        _line({"update-date: ", _updateDate});
     }
     _endHeader();
 }
@@ -203,23 +207,23 @@ void pHTTPStreamKYT::BuildReplaceFromAsync() { _buildFrom("replace-from-async", 
 
 void pHTTPStreamKYT::BuildRetrieve() {
     _buildBase("GET", "retrieve", false, true);
-    _line("content-range: " + _contentRange);
-    if (!_options->rmName.empty()) _line("rm-name: " + _options->rmName);
-    _line("update-date: " + _updateDate);
+    _line({"content-range: ", _contentRange});
+    if (!_options->rmName.empty()) _line({"rm-name: ", _options->rmName});
+    _line({"update-date: ", _updateDate});
     _endHeader();
 }
 
 void pHTTPStreamKYT::BuildCacheRetrieve() {
     _buildBase("GET", "cache-retrieve", false, true);
-    _line("content-range: " + _contentRange);
+    _line({"content-range: ", _contentRange});
     _endHeader();
 }
 
 void pHTTPStreamKYT::_buildRetrieveTo(const char* order) {
     _buildBase("POST", order, true, true);
-    _line("content-type: " + _contentType);
-    if (!_options->rmName.empty()) _line("rm-name: " + _options->rmName);
-    _line("update-date: " + _updateDate);
+    _line({"content-type: ", _contentType});
+    if (!_options->rmName.empty()) _line({"rm-name: ", _options->rmName});
+    _line({"update-date: ", _updateDate});
     _endHeader();
 }
 
@@ -228,24 +232,24 @@ void pHTTPStreamKYT::BuildRetrieveToAsync() { _buildRetrieveTo("retrieve-to-asyn
 
 void pHTTPStreamKYT::BuildCatalog() {
     _buildBase("POST", "catalog", true, false);
-    if (!_options->rcList.empty()) _line("rclist: " + _options->rcList);
-    _line("content-type: " + _contentType);
+    if (!_options->rcList.empty()) _line({"rclist: ", _options->rcList});
+    _line({"content-type: ", _contentType});
     _endHeader();
 }
 
 void pHTTPStreamKYT::BuildChangeSMS() {
     _buildBase("POST", "changeSMS", false, false);
-    _line("target-collection: " + _targetCollection);
+    _line({"target-collection: ", _targetCollection});
     _endHeader();
 }
 
 void pHTTPStreamKYT::BuildPlay() {
     _buildBase("POST", "play", false, false);
-    _line("stream-mode: " + _streamMode);
-    _line("server-port: " + std::to_string(_serverPort));
-    _line("offline: " + std::to_string(_offline));
-    _line("start-time: " + _startTime);
-    _line("stop-time: " + _stopTime);
+    _line({"stream-mode: ", _streamMode});
+    _line({"server-port: ", std::to_string(_serverPort)});
+    _line({"offline: ", std::to_string(_offline)});
+    _line({"start-time: ", _startTime});
+    _line({"stop-time: ", _stopTime});
     _endHeader();
 }
 
