@@ -1,8 +1,9 @@
 #pragma once
 // Where a resource-manager reply is read from: the exchange's socket, or a
 // buffer (the parser's own tests and fuzzing). The reader asks for the
-// header one byte at a time and stops at its end, so that content behind it
-// stays with the source for whoever reads the content.
+// header a line at a time, never past the LF that ends a line, and stops at
+// its end, so that content behind it stays with the source for whoever
+// reads the content.
 #include <cstddef>
 #include <string>
 

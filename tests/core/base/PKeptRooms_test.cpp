@@ -12,15 +12,19 @@ namespace {
 
 using Rooms = PKeptRooms<64, 4>;
 
+// The rooms a thread keeps at most, with the bound of 4 every test gives:
+// none under AddressSanitizer, where every room goes back to the heap.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr unsigned kBound = 0;
+#else
+constexpr unsigned kBound = 4;
+#endif
+
 // A thread keeps no more rooms than its bound and only rooms of the one
 // size; another thread starts with none of them, and its end gives back what
 // it kept.
 TEST(KeptRooms, AThreadKeepsItsOwnBoundedRoomsOfOneSize) {
-#if defined(__SANITIZE_ADDRESS__)
-    const unsigned most = 0;  // every room goes back to the heap here
-#else
-    const unsigned most = 4;
-#endif
+    const unsigned most = kBound;
     std::vector<void*> rooms;
     EXPECT_EQ(Rooms::tryTake(), nullptr);  // nothing kept yet
     for (int i = 0; i < 6; ++i) rooms.push_back(Rooms::take(64));
@@ -56,11 +60,7 @@ TEST(KeptRooms, AThreadKeepsItsOwnBoundedRoomsOfOneSize) {
 // the one bound for them all.
 TEST(KeptRooms, AThreadThatEndsLeavesItsRoomsToTheNext) {
     using Left = PKeptRooms<96, 4>;
-#if defined(__SANITIZE_ADDRESS__)
-    const unsigned most = 0;
-#else
-    const unsigned most = 4;
-#endif
+    const unsigned most = kBound;
     std::set<void*> kept;
     auto keepRooms = [&](int n) {
         std::thread([&, n] {
@@ -90,11 +90,7 @@ TEST(KeptRooms, AThreadThatEndsLeavesItsRoomsToTheNext) {
 // only gave rooms of the heap), leave no more in all than the one bound.
 TEST(KeptRooms, RoomsLeftByThreadsThatNeverTookStayWithinTheBound) {
     using Left = PKeptRooms<112, 4>;
-#if defined(__SANITIZE_ADDRESS__)
-    const unsigned most = 0;
-#else
-    const unsigned most = 4;
-#endif
+    const unsigned most = kBound;
     auto giveRooms = [](int n) {
         std::thread([n] {
             for (int i = 0; i < n; ++i) Left::give(::operator new(112), 112);
