@@ -138,6 +138,54 @@ void traceValue(bool trace, const char* direction, short id, unsigned type, long
                       length));
 }
 
+// What a trace shows of a fixed-width value (a whole number or bytes).
+std::string fixedDescription(unsigned type, const void* value, long length) {
+    if (type == KYTPARM_SHORT) return printed("short: %d", *static_cast<const int16_t*>(value));
+    if (type == KYTPARM_LONG) return printed("long: %d", readField<int32_t>(static_cast<const char*>(value), false));
+    if (type == KYTPARM_BIGINT)
+        return printed("big int: %d", static_cast<int32_t>(readField<int64_t>(static_cast<const char*>(value), false)));
+    return binaryDescription(static_cast<const unsigned char*>(value), length);
+}
+
+// The elements of nearly every call: a whole number or a text, not null,
+// into room the block already has. They are written here without the
+// general path's growth, doubles and locals; the bytes and the trace are the
+// same. False when the element needs the general path.
+bool buildInRoom(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dataType, long length, const void* value) {
+    if (elementId == 0 || length < 0 || value == nullptr || block->blob == nullptr || length > INT32_MAX ||
+        !validType(dataType))
+        return false;
+    const unsigned type = baseType(dataType);
+    const int32_t fixed = type == KYTPARM_SHORT ? 2 : type == KYTPARM_LONG ? 4 : type == KYTPARM_BIGINT ? 8 : 0;
+    if (fixed == 0 && type != KYTPARM_CHAR) return false;
+    // The general path asks for the element's header and value, and never
+    // for less than 10 bytes, in the binary part.
+    const int64_t blobNeeded = KYTPARM_ELEMENT_HEADER_SIZE + (fixed > 2 ? fixed : 2);
+    if (static_cast<int64_t>(block->blobSize) < static_cast<int64_t>(block->blobUsed) + blobNeeded) return false;
+    if (fixed == 0 && (block->clob == nullptr || static_cast<int64_t>(block->clobSize) <
+                                                     static_cast<int64_t>(block->clobUsed) + length + 4))
+        return false;
+    char* at = block->blob + block->blobUsed;
+    writeField<int16_t>(at, elementId);
+    writeField<uint16_t>(at + 2, dataType);
+    writeField<int32_t>(at + 4, static_cast<int32_t>(length));
+    block->blobUsed += KYTPARM_ELEMENT_HEADER_SIZE;
+    const char* text = nullptr;
+    if (fixed != 0) {
+        std::memcpy(at + KYTPARM_ELEMENT_HEADER_SIZE, value, static_cast<size_t>(fixed));
+        block->blobUsed += fixed;
+    } else {
+        text = static_cast<const char*>(value);
+        std::memcpy(block->clob + block->clobUsed, text, static_cast<size_t>(length));
+        std::memset(block->clob + block->clobUsed + length, 0, 4);
+        block->clobUsed += static_cast<int32_t>(length + 4);
+    }
+    if (tracing())
+        traceValue(true, "--> Build -> ", elementId, dataType, length,
+                   fixed != 0 ? fixedDescription(type, value, length) : textDescription("char", text, length, elementId));
+    return true;
+}
+
 }  // namespace
 
 long KYTParmInitNULL(_KYTPARMLOB_STRUCT* block) {
@@ -175,6 +223,7 @@ long KYTParmInitForBuildDefault(_KYTPARMLOB_STRUCT* block) { return KYTParmInitF
 
 long KYTParmBuild(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dataType, long length,
                   const void* value) {
+    if (buildInRoom(block, elementId, dataType, length, value)) return KYTPARM_OK;
     if (elementId == 0) {
         if (tracing()) traceText("--> *** Error: Element ID is 0");
         return KYTPARM_ID_ZERO;
@@ -254,13 +303,7 @@ long KYTParmBuild(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dat
     default:
         std::memcpy(block->blob + block->blobUsed, value, static_cast<size_t>(blobValue));
         block->blobUsed += static_cast<int32_t>(blobValue);
-        if (trace) {
-            if (type == KYTPARM_SHORT) description = printed("short: %d", *static_cast<const int16_t*>(value));
-            else if (type == KYTPARM_LONG) description = printed("long: %d", readField<int32_t>(static_cast<const char*>(value), false));
-            else if (type == KYTPARM_BIGINT)
-                description = printed("big int: %d", static_cast<int32_t>(readField<int64_t>(static_cast<const char*>(value), false)));
-            else description = binaryDescription(static_cast<const unsigned char*>(value), length);
-        }
+        if (trace) description = fixedDescription(type, value, length);
         break;
     }
     traceValue(trace, "--> Build -> ", elementId, dataType, length, description);

@@ -1,5 +1,6 @@
 #include "PLobResourceKYT.h"
 
+#include "PKeptRooms.h"
 #include "TQByteArray.h"
 
 PLobResourceKYT::PLobResourceKYT()
@@ -20,6 +21,12 @@ PLobResourceKYT::PLobResourceKYT(const PLobResourceKYT& other)
     _transferState = other._transferState;
     _contentChanged = 1;
 }
+
+namespace {
+using KeptResources = PKeptRooms<sizeof(PLobResourceKYT), 32>;
+}  // namespace
+
+VLO_KEPT_ROOMS_DEFINE(PLobResourceKYT, KeptResources)
 
 PLobResourceKYT::~PLobResourceKYT() { delete _content; }
 

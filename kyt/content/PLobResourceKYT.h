@@ -5,6 +5,7 @@
 // the application's open handler. Internal to the connector; exported only
 // for its tests.
 #include "PFieldKYT.h"
+#include "PKeptRoomsOperators.h"
 #include "PResourceMetaKYT.h"
 #include "TQString.h"
 #include "vloexport.h"
@@ -21,6 +22,11 @@ public:
     // The content copied, the open handler and counter not.
     PLobResourceKYT(const PLobResourceKYT& other);
     ~PLobResourceKYT();
+
+    // Some 1.6 KB, one for each content object: a thread reuses the memory
+    // of the ones it freed (see PKeptRooms.h) instead of the heap's slow
+    // path for blocks that size.
+    VLO_KEPT_ROOMS_OPERATORS
 
     void copyState(const PLobResourceKYT* other);
     void copyFrom(const PLobResourceKYT* other);

@@ -7,6 +7,7 @@
 
 #include "KYTStrStream.h"
 #include "PBase64.h"
+#include "PKeptRooms.h"
 #include "PLobResourceKYT.h"
 #include "PLobUtilKYT.h"
 #include "PLogManagerKYT.h"
@@ -107,6 +108,14 @@ void TQLobKYT::_initDataMembers() {
     tqXDO::setClassName("TQLobKYT");
     tqResource::setClassName("TQLobKYT");
 }
+
+namespace {
+// A document's parts, and the parts of the documents a find returns, as a
+// thread frees them; about 80 KB a thread at most.
+using KeptLobs = PKeptRooms<sizeof(TQLobKYT), 32>;
+}  // namespace
+
+VLO_KEPT_ROOMS_DEFINE(TQLobKYT, KeptLobs)
 
 TQLobKYT::~TQLobKYT() {
     delete _storageManageInfo;

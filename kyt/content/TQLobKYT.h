@@ -15,6 +15,7 @@
 #include <iosfwd>
 #include <memory>
 
+#include "PKeptRoomsOperators.h"
 #include "PLogHolderKYT.h"
 #include "TQPidKYT.h"
 #include "TQReplicaInfoKYT.h"
@@ -78,6 +79,13 @@ public:
     // type: the item operations make their content objects this way.
     TQLobKYT(TQDatastoreKYT* ds, const char* objectType);
     ~TQLobKYT() override;
+
+    // A content object is some 2.5 KB, above the sizes the heap keeps at
+    // hand: each one made went through the heap's slow path and had it
+    // gather its small free blocks first. A thread reuses the memory of the
+    // parts it freed (see PKeptRooms.h); a derived class of another size
+    // takes the heap's.
+    VLO_KEPT_ROOMS_OPERATORS
 
     using tqResource::add;
     using tqResource::del;

@@ -11,6 +11,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "PKeptRooms.h"
 #include "PLogManagerKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQString.h"
@@ -171,6 +172,12 @@ void pHTTPStreamKYT::_init(tqDatastore* datastore) {
                         : PLogManagerKYT::makeLogManager("pHTTPStreamKYT"));
     _reply.setLog(_logger);
 }
+
+namespace {
+using KeptStreams = PKeptRooms<sizeof(pHTTPStreamKYT), 32>;
+}  // namespace
+
+VLO_KEPT_ROOMS_DEFINE(pHTTPStreamKYT, KeptStreams)
 
 pHTTPStreamKYT::~pHTTPStreamKYT() {
     _closeFileHandles();

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "PKeptRoomsOperators.h"
 #include "PLogHolderKYT.h"
 #include "pHTTPOptionsKYT.h"
 #include "pRMReplyKYT.h"
@@ -50,6 +51,11 @@ public:
     explicit pHTTPStreamKYT(tqDatastore* datastore);
     pHTTPStreamKYT(const pHTTPStreamKYT& other);
     ~pHTTPStreamKYT();
+
+    // Some 2.5 KB, made for every content object and every end of a
+    // transaction: a thread reuses the memory of the streams it freed (see
+    // PKeptRooms.h) instead of the heap's slow path for blocks that size.
+    VLO_KEPT_ROOMS_OPERATORS
 
     void setDatastore(tqDatastore* datastore);
 

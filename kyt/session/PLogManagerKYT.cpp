@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "PKeptRooms.h"
 #include "PMutex.h"
 #include "PMutexWrapper.h"
 #include "TQDDO.h"
@@ -41,6 +42,13 @@ PLogManagerKYT::PLogManagerKYT(tqDatastore* datastore)
     : _datastore(datastore), _coreLog(TQLogAccessor::getInstance()) {}
 
 PLogManagerKYT::~PLogManagerKYT() = default;
+
+namespace {
+// A thread holds a few dozen at once while it adds or reads a document.
+using KeptManagers = PKeptRooms<sizeof(PLogManagerKYT), 256>;
+}  // namespace
+
+VLO_KEPT_ROOMS_DEFINE(PLogManagerKYT, KeptManagers)
 
 PLogManagerKYT* PLogManagerKYT::getDefaultLogManager() {
     PLogManagerKYT* manager = gDefaultManager.load(std::memory_order_acquire);

@@ -6,6 +6,7 @@
 // on whatever the configured level. Nothing is cached: the prefix and the
 // enabled answers are read at every call, so they follow connect, logon,
 // transactions and log-configuration changes without notification.
+#include "PKeptRoomsOperators.h"
 #include "PLogHolderKYT.h"
 #include "TQString.h"
 #include "tqLog.h"
@@ -51,6 +52,12 @@ public:
     void forcedLog(int level, const char* text) override;
 
     virtual ~PLogManagerKYT();
+
+    // Every object of the connector makes and gives back its class's
+    // manager, dozens for one document added: a thread reuses the memory of
+    // the managers it gave back (see PKeptRooms.h); a derived class of
+    // another size takes the heap's.
+    VLO_KEPT_ROOMS_OPERATORS
 
     // 1 when the datastore's user has a trace level of the library server.
     virtual int isUserTraceOn();
