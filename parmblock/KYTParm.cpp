@@ -1,5 +1,6 @@
 #include "KYTParm.h"
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -147,6 +148,15 @@ std::string fixedDescription(unsigned type, const void* value, long length) {
     return binaryDescription(static_cast<const unsigned char*>(value), length);
 }
 
+// The trace line of an element that buildInRoom wrote; out of its way, so
+// that the element written with tracing off costs no more than the writing.
+[[gnu::noinline, gnu::cold]] void traceBuiltInRoom(short elementId, unsigned short dataType, long length,
+                                                   const void* value, unsigned type) {
+    traceValue(true, "--> Build -> ", elementId, dataType, length,
+               type != KYTPARM_CHAR ? fixedDescription(type, value, length)
+                                    : textDescription("char", static_cast<const char*>(value), length, elementId));
+}
+
 // The elements of nearly every call: a whole number or a text, not null,
 // into room the block already has. They are written here without the
 // general path's growth, doubles and locals; the bytes and the trace are the
@@ -170,19 +180,15 @@ bool buildInRoom(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short data
     writeField<uint16_t>(at + 2, dataType);
     writeField<int32_t>(at + 4, static_cast<int32_t>(length));
     block->blobUsed += KYTPARM_ELEMENT_HEADER_SIZE;
-    const char* text = nullptr;
     if (fixed != 0) {
         std::memcpy(at + KYTPARM_ELEMENT_HEADER_SIZE, value, static_cast<size_t>(fixed));
         block->blobUsed += fixed;
     } else {
-        text = static_cast<const char*>(value);
-        std::memcpy(block->clob + block->clobUsed, text, static_cast<size_t>(length));
+        std::memcpy(block->clob + block->clobUsed, value, static_cast<size_t>(length));
         std::memset(block->clob + block->clobUsed + length, 0, 4);
         block->clobUsed += static_cast<int32_t>(length + 4);
     }
-    if (tracing())
-        traceValue(true, "--> Build -> ", elementId, dataType, length,
-                   fixed != 0 ? fixedDescription(type, value, length) : textDescription("char", text, length, elementId));
+    if (tracing()) traceBuiltInRoom(elementId, dataType, length, value, type);
     return true;
 }
 
@@ -221,9 +227,12 @@ long KYTParmInitForBuild(_KYTPARMLOB_STRUCT* block, long size) {
 
 long KYTParmInitForBuildDefault(_KYTPARMLOB_STRUCT* block) { return KYTParmInitForBuild(block, KYTPARM_DEFAULT_SIZE); }
 
-long KYTParmBuild(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dataType, long length,
-                  const void* value) {
-    if (buildInRoom(block, elementId, dataType, length, value)) return KYTPARM_OK;
+namespace {
+
+// Every element that buildInRoom leaves: nulls, doubles, bytes, values that
+// make a part grow, and the refused ones.
+[[gnu::noinline]] long buildElement(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dataType, long length,
+                                    const void* value) {
     if (elementId == 0) {
         if (tracing()) traceText("--> *** Error: Element ID is 0");
         return KYTPARM_ID_ZERO;
@@ -308,6 +317,14 @@ long KYTParmBuild(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dat
     }
     traceValue(trace, "--> Build -> ", elementId, dataType, length, description);
     return KYTPARM_OK;
+}
+
+}  // namespace
+
+long KYTParmBuild(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dataType, long length,
+                  const void* value) {
+    if (buildInRoom(block, elementId, dataType, length, value)) return KYTPARM_OK;
+    return buildElement(block, elementId, dataType, length, value);
 }
 
 long KYTParmBuildList(_KYTPARMLOB_STRUCT* block, ...) {
@@ -421,15 +438,23 @@ long extractText(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short data
                  int32_t length, unsigned base, void* destination, bool trace, std::string& description) {
     if (base == KYTPARM_CHAR && bufferLength > 0) std::memset(destination, 0, static_cast<size_t>(bufferLength));
     int64_t end = -1;
+    const int64_t limit = base == KYTPARM_CHAR ? bufferLength : 64;
     if (block->clob != nullptr && block->clobUsed >= 0) {
-        for (int64_t i = block->clobUsed; i + 4 <= block->clobSize; ++i) {
-            if (block->clob[i] == 0 && block->clob[i + 1] == 0 && block->clob[i + 2] == 0 && block->clob[i + 3] == 0) {
+        // Zero bytes are looked for with memchr, and each checked for the
+        // three after it; an end past the buffer's length is refused below
+        // all the same, so the search stops there.
+        const char* clob = block->clob;
+        const int64_t last = std::min<int64_t>(static_cast<int64_t>(block->clobSize) - 4, block->clobUsed + limit);
+        for (int64_t i = block->clobUsed; i <= last; ++i) {
+            const void* zero = std::memchr(clob + i, 0, static_cast<size_t>(last - i + 1));
+            if (zero == nullptr) break;
+            i = static_cast<const char*>(zero) - clob;
+            if (clob[i + 1] == 0 && clob[i + 2] == 0 && clob[i + 3] == 0) {
                 end = i;
                 break;
             }
         }
     }
-    const int64_t limit = base == KYTPARM_CHAR ? bufferLength : 64;
     if (end < 0 || end - block->clobUsed > limit) {
         traceDetail(block, " *** Error: Parse -> String value length exceeds size of buffer", elementId, dataType,
                     length);
