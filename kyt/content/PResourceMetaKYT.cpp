@@ -177,10 +177,9 @@ TQString PResourceMetaKYT::_convertToLSDate(TQString ts) {
     work[10] = '-';
     work[13] = '.';
     work[16] = '.';
-    TQString out;
-    for (unsigned long i = 0; i < 26; ++i) {
-        if (i >= length && !(i == length && (i == 10 || i == 13 || i == 16))) break;
-        out += work[i];
-    }
-    return out;
+    // Made at once from the work buffer, ended where the text ends: a
+    // string grown a character at a time copied itself at every step.
+    const unsigned long shown = length + (length == 10 || length == 13 || length == 16 ? 1 : 0);
+    work[shown] = '\0';
+    return TQString(work);
 }
