@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -70,6 +71,14 @@ bool wellFormedUTF8(const unsigned char* bytes, size_t count) {
         unsigned long code;
         if (lead < 0x80) {
             ++i;
+            // A reply is ASCII nearly throughout: eight bytes at a time
+            // while none of them has its high bit set.
+            while (count - i >= 8) {
+                uint64_t word;
+                std::memcpy(&word, bytes + i, sizeof word);
+                if ((word & 0x8080808080808080ull) != 0) break;
+                i += 8;
+            }
             continue;
         } else if (lead >= 0xc2 && lead <= 0xdf) {
             follow = 1, code = lead & 0x1f;
