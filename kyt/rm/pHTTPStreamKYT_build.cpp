@@ -134,14 +134,14 @@ void pHTTPStreamKYT::_buildBase(const char* method, const char* order, bool thir
         _options->useRangeLength = false;
     }
     _line({requestLine, " HTTP/1.1"});
-    _line("accept: */*");
+    _line({"accept: */*"});
     _line({"authorization: Basic ", _authorization});
     _line({"accept-language: ", _acceptLanguage});
-    _line("accept-encoding: gzip, deflate");
-    _line(kAgent);
-    _line("cache-control: no-transform");
+    _line({"accept-encoding: gzip, deflate"});
+    _line({kAgent});
+    _line({"cache-control: no-transform"});
     _line({"host: ", _host, ":", std::to_string(_port)});
-    _line("connection: Keep-Alive");
+    _line({"connection: Keep-Alive"});
     _line({"order: ", order});
     _line({"version: ", std::to_string(_version)});
     _line({"collection: ", _collection});
@@ -153,7 +153,7 @@ void pHTTPStreamKYT::_buildBase(const char* method, const char* order, bool thir
     _line({"item-id: ", _itemId});
     _line({"txid: ", _txId.empty() ? std::string_view(kNoTx) : std::string_view(_txId)});
     _line({"log-id: ", _logId()});
-    if (_userTraceLevel() != 0) _line("log-level: TRACE_FULL");
+    if (_userTraceLevel() != 0) _line({"log-level: TRACE_FULL"});
     if (thirdParty) {
         _line({"hostname: ", _hostName});
         _line({"userid: ", _userId});
