@@ -8,6 +8,7 @@
 #include "Versions.h"
 #include "Writers.h"
 
+#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -150,8 +151,10 @@ std::vector<std::vector<Value>> rowsOf(sqlite3* db, sqlite3_stmt* st, const std:
         switch (v.kind) {
             case Value::integer: sqlite3_bind_int64(st, n, v.i); break;
             case Value::real: sqlite3_bind_double(st, n, v.d); break;
-            case Value::text: sqlite3_bind_text(st, n, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT); break;
-            case Value::bytes: sqlite3_bind_blob(st, n, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT); break;
+            // The values outlive the steps, and the statement is unbound
+            // before they go: SQLite reads them in place, without a copy.
+            case Value::text: sqlite3_bind_text(st, n, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC); break;
+            case Value::bytes: sqlite3_bind_blob(st, n, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC); break;
             default: sqlite3_bind_null(st, n);
         }
     }
@@ -312,17 +315,22 @@ std::map<std::string, std::string>& sessions() {
     return open;
 }
 std::mutex sessionLock;
+// Moves whenever a session opens or closes: a user a procedure learnt
+// before then is asked again.
+std::atomic<unsigned long long> sessionsMoved{0};
 
 }  // namespace
 
 void openSession(const std::string& token, const std::string& user) {
     std::lock_guard<std::mutex> guard(sessionLock);
     sessions()[token] = user;
+    ++sessionsMoved;
 }
 void closeSession(const std::string& token) {
     {
         std::lock_guard<std::mutex> guard(sessionLock);
         sessions().erase(token);
+        ++sessionsMoved;
     }
     forgetOracleState(token);
 }
@@ -335,10 +343,26 @@ bool sessionOpenFor(const std::string& user) {
 }
 
 std::string sessionUser(Call& call) {
+    // A write asks for its user ten times and more; within one call the
+    // answer stands while no session opened or closed.
+    Kept* k = kept(call);
+    const unsigned long long moved = sessionsMoved.load();
+    if (k != nullptr && k->userCall == &call && k->userProcedure == k->procedures && k->userSessions == moved)
+        return k->user;
     const std::string token = textParam(call, 8);
-    std::lock_guard<std::mutex> guard(sessionLock);
-    auto found = sessions().find(token);
-    return found == sessions().end() ? std::string() : found->second;
+    std::string user;
+    {
+        std::lock_guard<std::mutex> guard(sessionLock);
+        auto found = sessions().find(token);
+        if (found != sessions().end()) user = found->second;
+    }
+    if (k != nullptr) {
+        k->user = user;
+        k->userCall = &call;
+        k->userProcedure = k->procedures;
+        k->userSessions = moved;
+    }
+    return user;
 }
 
 bool holds(Call& call, long privilege) {
