@@ -107,6 +107,10 @@ struct Kept : tabracli::ConnectionState {
     struct Sealing {
         long rmCode = 0;
         std::string credentials;
+        // The manager's account and password as its definition stores
+        // them, when the key was derived: a call that reads the same two
+        // takes the key without spelling out the credentials again.
+        std::string storedUser, storedPassword;
         std::shared_ptr<const vlotoken::Keyed> key;
         Sealing() = default;
         Sealing(const Sealing&) = delete;

@@ -213,9 +213,14 @@ std::vector<std::vector<Value>> query(Call& call, const std::string& sql, const 
     return rowsOf(call.db, st, sql, args);
 }
 
-std::vector<std::vector<Value>> catalogueQuery(Call& call, const std::string& sql, const std::vector<Value>& args) {
+const std::vector<std::vector<Value>>& catalogueQuery(Call& call, const std::string& sql, const std::vector<Value>& args) {
     Kept* k = kept(call);
-    if (k == nullptr || !k->keepingReads) return query(call, sql, args);
+    if (k == nullptr || !k->keepingReads) {
+        // Answered from the thread's last rows: a caller reads them at once.
+        thread_local std::vector<std::vector<Value>> last;
+        last = query(call, sql, args);
+        return last;
+    }
     // The text, then each value's kind, length and characters, written in
     // place: a procedure asks the same reads a score of times.
     // The connection's own buffer: asked a score of times a procedure, a
@@ -243,12 +248,13 @@ std::vector<std::vector<Value>> catalogueQuery(Call& call, const std::string& sq
         key += ':';
         key += value;
     }
+    // Handed out in place: the rows a read keeps were copied for every
+    // caller, who only looks at them.
     auto found = k->reads.find(key);
     if (found != k->reads.end()) return found->second;
     std::string owned = key;   // the buffer is the next read's once this one runs
     auto rows = query(call, sql, args);
-    k->reads.emplace(std::move(owned), rows);
-    return rows;
+    return k->reads.insert_or_assign(std::move(owned), std::move(rows)).first->second;
 }
 
 std::vector<std::vector<Value>> queryItems(Call& call, const std::string& sql, const std::vector<std::string>& itemIds,
