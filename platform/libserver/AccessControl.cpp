@@ -265,7 +265,7 @@ namespace {
 // bits above: the default choice of a new item's ACL, 1 the creator's
 // default ACL).
 bool typeACL(Call& call, long itemTypeId, long& aclCode, long& flags) {
-    auto rows = catalogueQuery(call, "SELECT COALESCE(C6, 1), COALESCE(C5, 0) FROM LS_ITSET WHERE SETNO = 0 AND OWNER = ?",
+    const auto& rows = catalogueQuery(call, "SELECT COALESCE(C6, 1), COALESCE(C5, 0) FROM LS_ITSET WHERE SETNO = 0 AND OWNER = ?",
                       {num(itemTypeId)});
     if (rows.empty()) return false;
     aclCode = static_cast<long>(rows[0][0].i);

@@ -1,5 +1,6 @@
 #include "ItemStream.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace libserver {
@@ -11,6 +12,9 @@ bool readComponent(StreamReader& r, WrittenComponent& c, int depth) {
     }
     int16_t count = 0;
     if (!r.s(15, c.action) || !r.t(33, c.compId) || !r.t(77, c.parentCompId) || !r.s(69, count)) return false;
+    // Room for the attributes at once (a count the block cannot hold fails
+    // below, past the room made for a plausible one).
+    if (count > 0) c.attrs.reserve(std::min<size_t>(static_cast<size_t>(count), 256));
     for (int16_t i = 0; i < count; ++i) {
         WrittenAttr a;
         if (!r.l(16, a.attrId) || !r.l(36, a.compositeId) || !r.l(18, a.length) || !r.s(19, a.sqlType)) return false;

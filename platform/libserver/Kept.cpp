@@ -4,7 +4,10 @@ namespace libserver {
 
 Kept::~Kept() { forgetStatements(); }
 
-Kept::Sealing::~Sealing() { wipe(credentials); }
+Kept::Sealing::~Sealing() {
+    wipe(credentials);
+    wipe(storedPassword);
+}
 
 sqlite3_stmt* Kept::statement(const std::string& sql) {
     auto found = statements.find(sql);

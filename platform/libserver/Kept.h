@@ -91,6 +91,14 @@ struct Kept : tabracli::ConnectionState {
     long long grantedDataVersion = -1;
     long long grantedChanges = -1;
 
+    // The session's user as the procedure `userProcedure` of this
+    // connection, through the call `userCall`, learnt it while the
+    // sessions of the process had moved `userSessions` times.
+    std::string user;
+    const void* userCall = nullptr;
+    unsigned long long userProcedure = 0;
+    unsigned long long userSessions = 0;
+
     // The sealing key of each manager this connection has made content
     // tokens for, with the credentials it was derived from: a later call
     // reads the manager's definition again and takes the key while the
@@ -99,6 +107,10 @@ struct Kept : tabracli::ConnectionState {
     struct Sealing {
         long rmCode = 0;
         std::string credentials;
+        // The manager's account and password as its definition stores
+        // them, when the key was derived: a call that reads the same two
+        // takes the key without spelling out the credentials again.
+        std::string storedUser, storedPassword;
         std::shared_ptr<const vlotoken::Keyed> key;
         Sealing() = default;
         Sealing(const Sealing&) = delete;

@@ -8,6 +8,7 @@
 #include "Versions.h"
 #include "Writers.h"
 
+#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -150,8 +151,10 @@ std::vector<std::vector<Value>> rowsOf(sqlite3* db, sqlite3_stmt* st, const std:
         switch (v.kind) {
             case Value::integer: sqlite3_bind_int64(st, n, v.i); break;
             case Value::real: sqlite3_bind_double(st, n, v.d); break;
-            case Value::text: sqlite3_bind_text(st, n, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT); break;
-            case Value::bytes: sqlite3_bind_blob(st, n, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT); break;
+            // The values outlive the steps, and the statement is unbound
+            // before they go: SQLite reads them in place, without a copy.
+            case Value::text: sqlite3_bind_text(st, n, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC); break;
+            case Value::bytes: sqlite3_bind_blob(st, n, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC); break;
             default: sqlite3_bind_null(st, n);
         }
     }
@@ -210,9 +213,14 @@ std::vector<std::vector<Value>> query(Call& call, const std::string& sql, const 
     return rowsOf(call.db, st, sql, args);
 }
 
-std::vector<std::vector<Value>> catalogueQuery(Call& call, const std::string& sql, const std::vector<Value>& args) {
+const std::vector<std::vector<Value>>& catalogueQuery(Call& call, const std::string& sql, const std::vector<Value>& args) {
     Kept* k = kept(call);
-    if (k == nullptr || !k->keepingReads) return query(call, sql, args);
+    if (k == nullptr || !k->keepingReads) {
+        // Answered from the thread's last rows: a caller reads them at once.
+        thread_local std::vector<std::vector<Value>> last;
+        last = query(call, sql, args);
+        return last;
+    }
     // The text, then each value's kind, length and characters, written in
     // place: a procedure asks the same reads a score of times.
     // The connection's own buffer: asked a score of times a procedure, a
@@ -240,12 +248,13 @@ std::vector<std::vector<Value>> catalogueQuery(Call& call, const std::string& sq
         key += ':';
         key += value;
     }
+    // Handed out in place: the rows a read keeps were copied for every
+    // caller, who only looks at them.
     auto found = k->reads.find(key);
     if (found != k->reads.end()) return found->second;
     std::string owned = key;   // the buffer is the next read's once this one runs
     auto rows = query(call, sql, args);
-    k->reads.emplace(std::move(owned), rows);
-    return rows;
+    return k->reads.insert_or_assign(std::move(owned), std::move(rows)).first->second;
 }
 
 std::vector<std::vector<Value>> queryItems(Call& call, const std::string& sql, const std::vector<std::string>& itemIds,
@@ -312,17 +321,22 @@ std::map<std::string, std::string>& sessions() {
     return open;
 }
 std::mutex sessionLock;
+// Moves whenever a session opens or closes: a user a procedure learnt
+// before then is asked again.
+std::atomic<unsigned long long> sessionsMoved{0};
 
 }  // namespace
 
 void openSession(const std::string& token, const std::string& user) {
     std::lock_guard<std::mutex> guard(sessionLock);
     sessions()[token] = user;
+    ++sessionsMoved;
 }
 void closeSession(const std::string& token) {
     {
         std::lock_guard<std::mutex> guard(sessionLock);
         sessions().erase(token);
+        ++sessionsMoved;
     }
     forgetOracleState(token);
 }
@@ -335,10 +349,26 @@ bool sessionOpenFor(const std::string& user) {
 }
 
 std::string sessionUser(Call& call) {
+    // A write asks for its user ten times and more; within one call the
+    // answer stands while no session opened or closed.
+    Kept* k = kept(call);
+    const unsigned long long moved = sessionsMoved.load();
+    if (k != nullptr && k->userCall == &call && k->userProcedure == k->procedures && k->userSessions == moved)
+        return k->user;
     const std::string token = textParam(call, 8);
-    std::lock_guard<std::mutex> guard(sessionLock);
-    auto found = sessions().find(token);
-    return found == sessions().end() ? std::string() : found->second;
+    std::string user;
+    {
+        std::lock_guard<std::mutex> guard(sessionLock);
+        auto found = sessions().find(token);
+        if (found != sessions().end()) user = found->second;
+    }
+    if (k != nullptr) {
+        k->user = user;
+        k->userCall = &call;
+        k->userProcedure = k->procedures;
+        k->userSessions = moved;
+    }
+    return user;
 }
 
 bool holds(Call& call, long privilege) {

@@ -58,7 +58,9 @@ std::vector<std::vector<Value>> query(Call& call, const std::string& sql, const 
 // A read of the catalogue (definitions, privileges, managers) that one
 // procedure may make several times: inside a CatalogueReads (Kept.h) the
 // rows of its first run answer it again; otherwise the same as query.
-std::vector<std::vector<Value>> catalogueQuery(Call& call, const std::string& sql, const std::vector<Value>& args = {});
+// The rows stand until the next catalogue read of the thread, or the
+// procedure's end: one kept past either takes a copy.
+const std::vector<std::vector<Value>>& catalogueQuery(Call& call, const std::string& sql, const std::vector<Value>& args = {});
 // The rows of `sql`, which ends in "IN (" and selects the item id first,
 // for the items of `itemIds`, read 50 items a statement (`tail`, such as an
 // ORDER BY, follows the list); each item's rows are answered in the order

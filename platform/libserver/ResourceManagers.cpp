@@ -269,6 +269,12 @@ Manager::~Manager() { wipe(credentials); }
 
 namespace {
 
+// A manager's definition: its address, then its account and password as
+// stored.
+const char* const kManagerRead =
+    "SELECT R.INET, A.PORT, A.DATA, R.RMUSER, R.PASSWORD FROM RMDEF R"
+    " JOIN RMACCESS A ON A.CODE = R.CODE AND A.NAME = 'http' WHERE R.CODE = ?";
+
 std::vector<std::vector<Value>> managerQuery(sqlite3* db, const std::string& sql, const std::vector<Value>& args) {
     return query(db, sql, args);
 }
@@ -280,10 +286,7 @@ std::vector<std::vector<Value>> managerQuery(Call& call, const std::string& sql,
 // procedure's call with its kept statements).
 template <typename Db>
 bool readManager(Db& db, long rmCode, Manager& manager, std::string& error) {
-    auto rm = managerQuery(db,
-                    "SELECT R.INET, A.PORT, A.DATA, R.RMUSER, R.PASSWORD FROM RMDEF R"
-                    " JOIN RMACCESS A ON A.CODE = R.CODE AND A.NAME = 'http' WHERE R.CODE = ?",
-                    {num(rmCode)});
+    auto rm = managerQuery(db, kManagerRead, {num(rmCode)});
     if (rm.empty()) {
         error = "no resource manager " + std::to_string(rmCode);
         return false;
@@ -495,12 +498,39 @@ std::string ContentTokens::make(long rmCode, const std::string& itemId, const st
         made.rmCode = rmCode;
         Manager manager;
         std::string error;
-        if (readManager(_call, rmCode, manager, error)) {
+        // The definition as stored; while its account and password are the
+        // ones the connection's kept key came from, that key seals.
+        std::string user, password;
+        {
+            const auto& rm = catalogueQuery(_call, kManagerRead, {num(rmCode)});
+            if (!rm.empty()) {
+                user = rm[0][3].s;
+                password = rm[0][4].s;
+            }
+        }
+        Kept* k = kept(_call);
+        Kept::Sealing* held = nullptr;
+        if (k != nullptr && !password.empty())
+            for (auto& s : k->sealings)
+                if (s->rmCode == rmCode && s->key != nullptr) held = s.get();
+        if (held != nullptr && sameBytes(held->storedUser, user) && sameBytes(held->storedPassword, password)) {
             made.defined = true;
-            auto duration = catalogueQuery(_call, "SELECT TOKENDUR FROM RMDEF WHERE CODE = ?", {num(rmCode)});
+            const auto& duration = catalogueQuery(_call, "SELECT TOKENDUR FROM RMDEF WHERE CODE = ?", {num(rmCode)});
+            made.seconds = duration.empty() || duration[0][0].i <= 0 ? 86400 : duration[0][0].i;
+            made.key = held->key;
+        } else if (readManager(_call, rmCode, manager, error)) {
+            made.defined = true;
+            const auto& duration = catalogueQuery(_call, "SELECT TOKENDUR FROM RMDEF WHERE CODE = ?", {num(rmCode)});
             made.seconds = duration.empty() || duration[0][0].i <= 0 ? 86400 : duration[0][0].i;
             made.key = sealingKey(rmCode, manager.credentials);
+            if (k != nullptr)
+                for (auto& s : k->sealings)
+                    if (s->rmCode == rmCode && s->key == made.key) {
+                        s->storedUser = user;
+                        s->storedPassword = password;
+                    }
         }
+        wipe(password);
         _managers.push_back(std::move(made));
         sealing = _managers.end() - 1;
     }

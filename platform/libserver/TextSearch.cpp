@@ -269,7 +269,7 @@ bool contentText(Call& call, long rmCode, long collCode, const std::string& item
 // The parts component of a document's root: its child type whose name
 // begins with KYTPARTS.
 long partsTypeOf(Call& call, long docCompTypeId) {
-    auto rows = catalogueQuery(call, "SELECT C3 FROM LS_ITSET WHERE SETNO = 1 AND C5 = ? AND C1 LIKE 'KYTPARTS%'",
+    const auto& rows = catalogueQuery(call, "SELECT C3 FROM LS_ITSET WHERE SETNO = 1 AND C5 = ? AND C1 LIKE 'KYTPARTS%'",
                       {num(docCompTypeId)});
     return rows.empty() ? 0 : static_cast<long>(rows[0][0].i);
 }

@@ -332,4 +332,10 @@ TEST(LibraryServerKept, ContentTokensAreSealedWithTheKeyOfTheManagersPresentCred
     const std::string afterOtherChange = token("ITEMD");
     EXPECT_EQ(judged(third, afterOtherChange, "ITEMD"), vlotoken::Check::Good);
     EXPECT_EQ(judged(second, afterOtherChange, "ITEMD"), vlotoken::Check::Forged);
+    // The account is part of the credentials as much as the password.
+    other.run("UPDATE RMDEF SET RMUSER = 'warden' WHERE CODE = 7");
+    const std::string afterAccountChange = token("ITEME");
+    EXPECT_EQ(judged(vlotoken::keyOf(libserver::encodeBase64("warden:third-secret")), afterAccountChange, "ITEME"),
+              vlotoken::Check::Good);
+    EXPECT_EQ(judged(third, afterAccountChange, "ITEME"), vlotoken::Check::Forged);
 }
