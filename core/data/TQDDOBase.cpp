@@ -62,20 +62,24 @@ TQDDOBase::TQDDOBase(const char* objectType, TQDDOBase& model) {
 [[gnu::hot]] TQDDOBase::~TQDDOBase() { _releaseAll(); }
 
 // A definition given by the caller is shared: one more reference, no longer
-// modifiable. Without one the object makes its own.
+// modifiable. Without one the object makes its own at the first change.
 [[gnu::hot]] void TQDDOBase::_start(TQDDODef* definition, unsigned short size) {
     _updatable = 1;
     _shapeShared = 0;
-    if (definition != nullptr) {
-        ++definition->_referenceCount;
-        if (definition->modifiable()) definition->setNotModifiable();
-        _definition = definition;
-    } else {
-        _definition = new (_definitionRoom) TQDDODef(size);
-    }
-    unsigned short items = _definition->dataCount();
     _valueCount = 0;
     _moreValues = nullptr;
+    if (definition == nullptr) {
+        // The object's own definition is made when it is first changed:
+        // until then the object has no items.
+        _definition = nullptr;
+        _definitionSize = size;
+        return;
+    }
+    ++definition->_referenceCount;
+    if (definition->modifiable()) definition->setNotModifiable();
+    _definition = definition;
+    _definitionSize = size;
+    unsigned short items = _definition->dataCount();
     if (items > _INLINE_VALUES) {
         unsigned long room = (items > size ? items : size) - _INLINE_VALUES;
         _moreValues = new PVector(room, size);
@@ -98,6 +102,9 @@ TQDDOBase::TQDDOBase(const char* objectType, TQDDOBase& model) {
             delete item;
     }
     delete _moreValues;
+    _valueCount = 0;
+    _moreValues = nullptr;
+    if (_definition == nullptr) return;
     // A definition held in place is never shared with another object (see
     // _definitionToHeap), so no other thread counts it: held once, it goes
     // without the locked decrement, which stalled on the object's cache line
@@ -110,8 +117,6 @@ TQDDOBase::TQDDOBase(const char* objectType, TQDDOBase& model) {
         else
             delete _definition;
     }
-    _valueCount = 0;
-    _moreValues = nullptr;
     _definition = nullptr;
 }
 
@@ -121,7 +126,25 @@ bool TQDDOBase::_definitionInPlace() const {
     return _definition == reinterpret_cast<const TQDDODef*>(_definitionRoom);
 }
 
+TQDDODef& TQDDOBase::_changing() {
+    if (_definition == nullptr) _definition = new (_definitionRoom) TQDDODef(_definitionSize);
+    return *_definition;
+}
+
+const TQDDODef& TQDDOBase::_reading() const {
+    if (_definition != nullptr) return *_definition;
+    // Read only, and never freed: objects may be read on any thread, and
+    // to the end of the program.
+    static const TQDDODef* const empty = new TQDDODef();
+    return *empty;
+}
+
 [[gnu::hot]] void TQDDOBase::_definitionToHeap() {
+    if (_definition == nullptr) {
+        // A definition to be shared is made where it outlives this object.
+        _definition = new TQDDODef(_definitionSize);
+        return;
+    }
     if (!_definitionInPlace()) return;
     TQDDODef* moved = _definition->_moveToHeap();
     _definition->~TQDDODef();
@@ -219,52 +242,52 @@ int TQDDOBase::updatable() const { return _updatable; }
 
 unsigned short TQDDOBase::addData(const char* nameSpace, const char* name) {
     _ownShape();
-    _definition->addData(nameSpace, name);
+    _changing().addData(nameSpace, name);
     return _appendValue(nullptr);
 }
 
 unsigned short TQDDOBase::addData(const char* name, const TQAny& value) {
     _ownShape();
-    _definition->addData(name);
+    _changing().addData(name);
     return _appendValue(&value);
 }
 
 unsigned short TQDDOBase::addData(const char* name) {
     _ownShape();
-    _definition->addData(name);
+    _changing().addData(name);
     return _appendValue(nullptr);
 }
 
 unsigned short TQDDOBase::addDataProperty(unsigned short id, const char* name, const TQAny& value) {
     _ownShape();
-    return _definition->addDataProperty(id, name, value);
+    return _changing().addDataProperty(id, name, value);
 }
 
 unsigned short TQDDOBase::addDataProperty(unsigned short id, const char* name) {
     _ownShape();
-    return _definition->addDataProperty(id, name);
+    return _changing().addDataProperty(id, name);
 }
 
 unsigned short TQDDOBase::dataCount() const { return static_cast<unsigned short>(_valueCount); }
 
-unsigned short TQDDOBase::dataPropertyCount(unsigned short id) const { return _definition->dataPropertyCount(id); }
+unsigned short TQDDOBase::dataPropertyCount(unsigned short id) const { return _reading().dataPropertyCount(id); }
 
 void TQDDOBase::setDataProperty(unsigned short id, unsigned short propertyId, const TQAny& value) {
     _ownShape();
-    _definition->setDataProperty(id, propertyId, value);
+    _changing().setDataProperty(id, propertyId, value);
 }
 
 TQAny TQDDOBase::getDataProperty(unsigned short id, unsigned short propertyId) const {
-    return _definition->getDataProperty(id, propertyId);
+    return _reading().getDataProperty(id, propertyId);
 }
 
 void TQDDOBase::setDataPropertyName(unsigned short id, unsigned short propertyId, const char* name) {
     _ownShape();
-    _definition->setDataPropertyName(id, propertyId, name);
+    _changing().setDataPropertyName(id, propertyId, name);
 }
 
 TQString TQDDOBase::getDataPropertyName(unsigned short id, unsigned short propertyId) const {
-    return _definition->getDataPropertyName(id, propertyId);
+    return _reading().getDataPropertyName(id, propertyId);
 }
 
 // Both steps are made part of setData and takeData: a value stored costs
@@ -367,35 +390,35 @@ const TQAny& TQDDOBase::dataValue(unsigned short id) const { return _checkedValu
 
 void TQDDOBase::setDataName(unsigned short id, const char* nameSpace, const char* name) {
     _ownShape();
-    _definition->setDataName(id, nameSpace, name);
+    _changing().setDataName(id, nameSpace, name);
 }
 
 void TQDDOBase::setDataName(unsigned short id, const char* name) {
     _ownShape();
-    _definition->setDataName(id, name);
+    _changing().setDataName(id, name);
 }
 
-TQString TQDDOBase::getDataName(unsigned short id) const { return _definition->getDataName(id); }
+TQString TQDDOBase::getDataName(unsigned short id) const { return _reading().getDataName(id); }
 
 unsigned short TQDDOBase::dataId(const char* nameSpace, const char* name) {
-    return _definition->dataId(nameSpace, name);
+    return _changing().dataId(nameSpace, name);
 }
 
 unsigned short TQDDOBase::dataIdNear(unsigned short hint, const char* nameSpace, const char* name) {
-    return _definition->dataIdNear(hint, nameSpace, name);
+    return _changing().dataIdNear(hint, nameSpace, name);
 }
 
 unsigned short TQDDOBase::dataId(const char* name) const {
-    return static_cast<const TQDDODef*>(_definition)->dataId(name);
+    return _reading().dataId(name);
 }
 
 void TQDDOBase::dataIds(const char* const* names, unsigned short* ids, unsigned short count,
                         const char* const* nameSpaces) const {
-    static_cast<const TQDDODef*>(_definition)->dataIds(names, ids, count, nameSpaces);
+    _reading().dataIds(names, ids, count, nameSpaces);
 }
 
 unsigned short TQDDOBase::dataPropertyId(unsigned short id, const char* name) const {
-    return _definition->dataPropertyId(id, name);
+    return _reading().dataPropertyId(id, name);
 }
 
 TQAny TQDDOBase::getDataByName(const char* nameSpace, const char* name) {
@@ -411,15 +434,15 @@ TQAny TQDDOBase::getDataByName(const char* name) {
 }
 
 TQAny TQDDOBase::getDataPropertyByName(const char* nameSpace, const char* name, const char* propertyName) {
-    return _definition->getDataPropertyByName(nameSpace, name, propertyName);
+    return _changing().getDataPropertyByName(nameSpace, name, propertyName);
 }
 
 TQAny TQDDOBase::getDataPropertyByName(const char* name, const char* propertyName) const {
-    return static_cast<const TQDDODef*>(_definition)->getDataPropertyByName(name, propertyName);
+    return _reading().getDataPropertyByName(name, propertyName);
 }
 
 TQAny TQDDOBase::getDataPropertyByName(unsigned short id, const char* propertyName) const {
-    return _definition->getDataPropertyByName(id, propertyName);
+    return _reading().getDataPropertyByName(id, propertyName);
 }
 
 void TQDDOBase::setNull(unsigned short id) {
@@ -435,7 +458,7 @@ int TQDDOBase::isNull(unsigned short id) const { return _checkedValue(id, "TQDDO
 int TQDDOBase::isDataSet(unsigned short id) const { return _checkedValue(id, "TQDDOBase::isDataSet").set; }
 
 int TQDDOBase::isDataPropertySet(unsigned short id, unsigned short propertyId) const {
-    return _definition->isDataPropertySet(id, propertyId);
+    return _reading().isDataPropertySet(id, propertyId);
 }
 
 [[gnu::hot]] unsigned short TQDDOBase::addProperty(const char* name, const TQAny& value) {
@@ -469,11 +492,11 @@ TQAny TQDDOBase::getPropertyByName(const char* name) const {
 
 int TQDDOBase::isPropertySet(unsigned short propertyId) const { return _properties.at(propertyId).set; }
 
-TQString TQDDOBase::getDefObjectType() const { return _definition->getObjectType(); }
+TQString TQDDOBase::getDefObjectType() const { return _reading().getObjectType(); }
 
 void TQDDOBase::setDefObjectType(const char* objectType) {
     _ownShape();
-    _definition->setObjectType(objectType);
+    _changing().setObjectType(objectType);
 }
 
 // The new definition takes its reference before the old one drops, so
@@ -495,18 +518,18 @@ int TQDDOBase::isDataChanged(unsigned short id) const {
     return _checkedValue(id, "TQDDOBase::isDataChanged").changed;
 }
 
-unsigned short TQDDOBase::dataNameSpaceCount() { return _definition->dataNameSpaceCount(); }
+unsigned short TQDDOBase::dataNameSpaceCount() { return _changing().dataNameSpaceCount(); }
 
 unsigned short* TQDDOBase::dataIdsByNameSpace(const char* nameSpace, long& count) {
-    return _definition->dataIdsByNameSpace(nameSpace, count);
+    return _changing().dataIdsByNameSpace(nameSpace, count);
 }
 
 void TQDDOBase::setDataNameSpace(unsigned short id, const char* nameSpace) {
     _ownShape();
-    _definition->setDataNameSpace(id, nameSpace);
+    _changing().setDataNameSpace(id, nameSpace);
 }
 
-TQString TQDDOBase::getDataNameSpace(unsigned short id) { return _definition->getDataNameSpace(id); }
+TQString TQDDOBase::getDataNameSpace(unsigned short id) { return _changing().getDataNameSpace(id); }
 
 void TQDDOBase::resetPropertyChanged() { _properties.resetChanged(); }
 
@@ -514,11 +537,11 @@ int TQDDOBase::isPropertyChanged(unsigned short propertyId) const { return _prop
 
 void TQDDOBase::resetDataPropertyChanged() {
     _ownShape();
-    _definition->resetDataPropertyChanged();
+    _changing().resetDataPropertyChanged();
 }
 
 int TQDDOBase::isDataPropertyChanged(unsigned short id, unsigned short propertyId) const {
-    return _definition->isDataPropertyChanged(id, propertyId);
+    return _reading().isDataPropertyChanged(id, propertyId);
 }
 
 void TQDDOBase::resetData(unsigned short id) {

@@ -148,6 +148,11 @@ private:
 
     void _start(TQDDODef* definition, unsigned short size);
     bool _definitionInPlace() const;
+    // The definition to change or to hand on: one of the object's own that
+    // is not made yet is made in place first.
+    TQDDODef& _changing();
+    // The definition to read: one not made yet reads as an empty one.
+    const TQDDODef& _reading() const;
     // Before another object shares the definition: one held in place moves
     // to the heap, where it outlives this object while others hold it.
     void _definitionToHeap();
@@ -176,6 +181,10 @@ private:
     // A value never moves once its item is added.
     enum { _INLINE_VALUES = 16, _VALUE_BYTES = 24 };
 
+    // Null while the object's own definition is not made: most data objects
+    // a cursor hands out share their shape, or have none at all, and a
+    // definition made for every one of them was the most of their cost
+    // after the identifier, and a cache line of its own.
     TQDDODef* _definition;
     // 1 while the definition is shared by shape (see the constructor from a
     // model): it is read, never changed, until this object takes its own.
@@ -183,21 +192,22 @@ private:
     int _updatable;
     unsigned long _valueCount;
     PVector* _moreValues;  // items past _INLINE_VALUES; null until needed
-    // A definition of the object's own is made for every data object that
-    // shares none, so it lives in the object itself; it is never shared
-    // from here (see _definitionToHeap).
+    unsigned short _definitionSize;  // the room for items of the definition not made yet
+    // What every object writes when it is made (the fields above and the
+    // head of the property list) comes first, on two cache lines after the
+    // identifier's; the rooms that only a value, a property or a definition
+    // of the object's own fills come after: a block of rows held at once
+    // then takes the fewest cache lines, and a row without them leaves the
+    // rest of its room untouched.
+    PPropertyVector _properties;
+    // A definition of the object's own lives in the object itself; it is
+    // never shared from here (see _definitionToHeap).
     enum { _DEFINITION_BYTES = 112 };
     alignas(8) unsigned char _definitionRoom[_DEFINITION_BYTES];
-    // What every object writes when it is made (the fields above, the
-    // definition, the head of the property list) comes first and the rooms
-    // that only a value or a property fills come last: a block of rows held
-    // at once then takes the fewest cache lines, and a row without values
-    // leaves the rest of its room untouched.
-    PPropertyVector _properties;
     alignas(8) unsigned char _inlineValues[_INLINE_VALUES * _VALUE_BYTES];
     // Never used: it keeps a TQDDO at 1,264 bytes, so that with the heap's
     // header its block is a whole number of cache lines (1,280 bytes) and
     // the objects of a block of rows all lie on their lines alike, each as
     // few as the layout above allows.
-    [[maybe_unused]] unsigned char _unusedTail[16];
+    [[maybe_unused]] unsigned char _unusedTail[8];
 };

@@ -753,6 +753,76 @@ TEST(TQDDOBase, AModelKeepsItsShapeWhenFirstShared) {
     EXPECT_EQ(static_cast<long>(model.getData(1)), 8L);
 }
 
+// An object whose shape nothing has changed yet makes no definition of its
+// own: every read of its shape answers, or raises, as one on an empty
+// definition does; a change of shape, a reset or a sharing starts one, and
+// a model shared before it had any shape keeps its own apart from its rows'.
+TEST(TQDDOBase, AnObjectWithoutShapeReadsAsOneOfAnEmptyDefinition) {
+    using Read = std::function<std::string(TQDDOBase&)>;
+    const auto text = [](const TQString& t) { return std::string(static_cast<const char*>(t)); };
+    const std::vector<std::pair<const char*, Read>> reads = {
+        {"dataPropertyCount", [](TQDDOBase& o) { return std::to_string(o.dataPropertyCount(1)); }},
+        {"getDataProperty", [](TQDDOBase& o) { return std::to_string(o.getDataProperty(1, 1).typeCode()); }},
+        {"getDataPropertyName", [&](TQDDOBase& o) { return text(o.getDataPropertyName(1, 1)); }},
+        {"getDataName", [&](TQDDOBase& o) { return text(o.getDataName(1)); }},
+        {"dataId", [](TQDDOBase& o) { return std::to_string(o.dataId("a")); }},
+        {"dataId in a name space", [](TQDDOBase& o) { return std::to_string(o.dataId("ATTR", "a")); }},
+        {"dataIdNear", [](TQDDOBase& o) { return std::to_string(o.dataIdNear(1, "ATTR", "a")); }},
+        {"dataPropertyId", [](TQDDOBase& o) { return std::to_string(o.dataPropertyId(1, "type")); }},
+        {"getDataPropertyByName", [](TQDDOBase& o) { return std::to_string(o.getDataPropertyByName("a", "type").typeCode()); }},
+        {"getDataPropertyByName in a name space",
+         [](TQDDOBase& o) { return std::to_string(o.getDataPropertyByName("ATTR", "a", "type").typeCode()); }},
+        {"getDataPropertyByName of an id", [](TQDDOBase& o) { return std::to_string(o.getDataPropertyByName(1, "type").typeCode()); }},
+        {"isDataPropertySet", [](TQDDOBase& o) { return std::to_string(o.isDataPropertySet(1, 1)); }},
+        {"isDataPropertyChanged", [](TQDDOBase& o) { return std::to_string(o.isDataPropertyChanged(1, 1)); }},
+        {"getDefObjectType", [&](TQDDOBase& o) { return text(o.getDefObjectType()); }},
+        {"dataNameSpaceCount", [](TQDDOBase& o) { return std::to_string(o.dataNameSpaceCount()); }},
+        {"dataIdsByNameSpace", [](TQDDOBase& o) {
+             long count = -1;
+             std::unique_ptr<unsigned short[]> ids(o.dataIdsByNameSpace("ATTR", count));
+             return std::to_string(count);
+         }},
+        {"getDataNameSpace", [&](TQDDOBase& o) { return text(o.getDataNameSpace(1)); }},
+    };
+    const auto outcome = [](TQDDOBase& o, const Read& read) {
+        try {
+            return read(o);
+        } catch (const TQException& e) {
+            return "raised " + std::to_string(e.errorCode());
+        }
+    };
+    auto* empty = new TQDDODef();
+    for (const auto& [what, read] : reads) {
+        TQDDOBase untouched;
+        TQDDOBase onEmpty(empty);
+        EXPECT_EQ(outcome(untouched, read), outcome(onEmpty, read)) << what;
+        EXPECT_EQ(untouched.dataCount(), 0) << what;
+    }
+    delete empty;
+
+    // A definition made at the first change grows past the room asked for;
+    // a reset drops it and starts again without one.
+    TQDDO sized("ROWS", 3);
+    for (const char* name : {"a", "b", "c", "d"}) sized.addData(name);
+    EXPECT_EQ(sized.dataId("d"), 4);
+    sized.setDefObjectType("SHAPE");
+    sized.reset(nullptr);
+    EXPECT_STREQ(sized.getDefObjectType(), "");
+    EXPECT_EQ(sized.dataCount(), 0);
+
+    TQDDO model("ROWS", 10);
+    TQDDO row(nullptr, "ROWS", model);
+    row.addData("mine");
+    model.addData("its");
+    model.setDefObjectType("SHAPE");
+    TQDDO later(nullptr, "ROWS", model);
+    EXPECT_EQ(row.dataId("its"), 0);
+    EXPECT_EQ(model.dataId("mine"), 0);
+    EXPECT_STREQ(row.getDefObjectType(), "");
+    EXPECT_STREQ(later.getDefObjectType(), "SHAPE");
+    EXPECT_EQ(later.dataId("its"), 1);
+}
+
 TEST(TQDDO, OperationsForwardToTheBoundDatastore) {
     TQDDO ddo;
     EXPECT_EQ(ddo.protocol(), 5);
