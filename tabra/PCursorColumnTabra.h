@@ -1,9 +1,43 @@
 #pragma once
 #include <cstddef>
+#include <cstring>
+#include <optional>
+#include <string>
 
 #include "PCliTabra.h"
 #include "TQAny.h"
+#include "TQDate.h"
 #include "TQString.h"
+#include "os/OsProcess.h"
+
+// The last date a column read, with the parts it was made from and the
+// time zone it was made in. Columns repeat their dates from row to row, and
+// making a date finds its local calendar time after checking the zone
+// setting: a row of a few columns spent more on that than on any of its
+// other values. A kept date is the one the same parts make in the same
+// zone, so it is copied while both stay.
+struct PKeptDateTabra {
+    std::optional<TQDate> date;
+    DATE_STRUCT parts{};
+    bool zoneSet = false;
+    std::string zoneText;
+    os::EnvironmentMark zoneMark;
+
+    // The date of `d`, kept or made; a date that cannot be made raises as
+    // making it does, keeping nothing.
+    const TQDate& of(const DATE_STRUCT& d) {
+        const char* zone = os::environmentText("TZ", zoneMark);
+        if (date && d.year == parts.year && d.month == parts.month && d.day == parts.day &&
+            (zone != nullptr) == zoneSet && (!zone || zoneText == zone))
+            return *date;
+        date.reset();
+        date.emplace(d.year, d.month, d.day);
+        parts = d;
+        zoneSet = zone != nullptr;
+        zoneText = zone ? zone : "";
+        return *date;
+    }
+};
 
 // One result column of a relational cursor: its description, the buffer it
 // is bound to, and where its values go in the rows the cursor builds.
@@ -40,6 +74,7 @@ struct PCursorColumnTabra {
     // the next row; any other row takes its own copy.
     TQString text;
     TQAny value;
+    PKeptDateTabra keptDate;
 
     // The buffers the column was bound to, freed.
     void freeBuffers() {

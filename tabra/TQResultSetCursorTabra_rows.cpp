@@ -255,7 +255,7 @@ namespace {
     }
     case SQL_FLOAT:
     case SQL_DOUBLE: col.value = boundValue<double>(col); break;
-    case SQL_TYPE_DATE: reuse(col.value, TQAny::tc_date, dateOf(col)); break;
+    case SQL_TYPE_DATE: reuse(col.value, TQAny::tc_date, col.keptDate.of(boundValue<DATE_STRUCT>(col))); break;
     case SQL_TYPE_TIME: storeTime(col); break;
     case SQL_TYPE_TIMESTAMP: storeStamp(col); break;
     default: return;
