@@ -178,8 +178,32 @@ struct PRowTerms {
     [[gnu::hot]] void addInteger(const char* name, size_t nameLength) {
         const long v = keyValue;
         unsigned long magnitude = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
-        unsigned digitCount = 1;
-        for (unsigned long bound = 10; digitCount < 20 && magnitude >= bound; bound *= 10) ++digitCount;
+        // The digit count from the magnitude's bit length, without a loop
+        // that runs once per digit: its base-10 logarithm is at most one
+        // below the estimate, which one comparison settles.
+        static const unsigned long POWERS[20] = {1UL,
+                                                 10UL,
+                                                 100UL,
+                                                 1000UL,
+                                                 10000UL,
+                                                 100000UL,
+                                                 1000000UL,
+                                                 10000000UL,
+                                                 100000000UL,
+                                                 1000000000UL,
+                                                 10000000000UL,
+                                                 100000000000UL,
+                                                 1000000000000UL,
+                                                 10000000000000UL,
+                                                 100000000000000UL,
+                                                 1000000000000000UL,
+                                                 10000000000000000UL,
+                                                 100000000000000000UL,
+                                                 1000000000000000000UL,
+                                                 10000000000000000000UL};
+        const unsigned estimate = (static_cast<unsigned>(64 - __builtin_clzl(magnitude | 1)) * 1233) >> 12;
+        unsigned digitCount = estimate + (magnitude >= POWERS[estimate] ? 1 : 0);
+        if (digitCount == 0) digitCount = 1;
         const size_t join = text.empty() ? 0 : 5;
         const size_t at = text.size();
         text.resize(at + join + nameLength + 4 + (v < 0 ? 1 : 0) + digitCount + 1);
@@ -301,13 +325,14 @@ const TQAny& itemTypeValue() {
                 length = 2 * reported < col.bufferBytes ? 2 * reported : col.bufferBytes;
             } else {
                 const bool character = col.cType == SQL_C_CHAR;
-                const size_t text = character ? strnlen(col.buffer, col.bufferBytes) : 0;
-                const size_t binaryLength = reported < col.bufferBytes ? reported : col.bufferBytes;
-                // L bytes of a column bound as text never run past its
-                // terminator.
-                length = span == TextSpan::Terminated ? text
-                         : character && binaryLength > text ? text
-                                                            : binaryLength;
+                if (span == TextSpan::Terminated) {
+                    length = character ? strnlen(col.buffer, col.bufferBytes) : 0;
+                } else {
+                    // L bytes of a column bound as text never run past its
+                    // terminator: its text is searched within them alone.
+                    const size_t binaryLength = reported < col.bufferBytes ? reported : col.bufferBytes;
+                    length = character ? strnlen(col.buffer, binaryLength) : binaryLength;
+                }
             }
             reuseText(col.value, col.buffer, static_cast<unsigned long>(length));
             if (key) terms.add(col.name, col.buffer, static_cast<unsigned long>(length));
