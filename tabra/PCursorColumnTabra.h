@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -18,21 +19,29 @@
 // zone, so it is copied while both stay.
 struct PKeptDateTabra {
     std::optional<TQDate> date;
-    DATE_STRUCT parts{};
+    // The year, month and day it was made from, one field to compare.
+    uint64_t parts = 0;
     bool zoneSet = false;
     std::string zoneText;
     os::EnvironmentMark zoneMark;
 
-    // The date of `d`, kept or made; a date that cannot be made raises as
-    // making it does, keeping nothing.
-    const TQDate& of(const DATE_STRUCT& d) {
+    // The date of the DATE_STRUCT at `bytes`, kept or made; a date that
+    // cannot be made raises as making it does, keeping nothing. Each part
+    // is read by itself: the client has just written them, and a read that
+    // spans two of its writes waits for both to land.
+    const TQDate& of(const char* bytes) {
+        int16_t year;
+        uint16_t month, day;
+        std::memcpy(&year, bytes + offsetof(DATE_STRUCT, year), sizeof year);
+        std::memcpy(&month, bytes + offsetof(DATE_STRUCT, month), sizeof month);
+        std::memcpy(&day, bytes + offsetof(DATE_STRUCT, day), sizeof day);
+        const uint64_t key = static_cast<uint64_t>(static_cast<uint16_t>(year)) |
+                             static_cast<uint64_t>(month) << 16 | static_cast<uint64_t>(day) << 32;
         const char* zone = os::environmentText("TZ", zoneMark);
-        if (date && d.year == parts.year && d.month == parts.month && d.day == parts.day &&
-            (zone != nullptr) == zoneSet && (!zone || zoneText == zone))
-            return *date;
+        if (date && key == parts && (zone != nullptr) == zoneSet && (!zone || zoneText == zone)) return *date;
         date.reset();
-        date.emplace(d.year, d.month, d.day);
-        parts = d;
+        date.emplace(year, month, day);
+        parts = key;
         zoneSet = zone != nullptr;
         zoneText = zone ? zone : "";
         return *date;

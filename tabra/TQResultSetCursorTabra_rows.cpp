@@ -311,7 +311,7 @@ namespace {
     }
     case SQL_FLOAT:
     case SQL_DOUBLE: col.value = boundValue<double>(col); break;
-    case SQL_TYPE_DATE: reuse(col.value, TQAny::tc_date, col.keptDate.of(boundValue<DATE_STRUCT>(col))); break;
+    case SQL_TYPE_DATE: reuse(col.value, TQAny::tc_date, col.keptDate.of(col.buffer)); break;
     case SQL_TYPE_TIME: storeTime(col); break;
     case SQL_TYPE_TIMESTAMP: storeStamp(col); break;
     default: return;
