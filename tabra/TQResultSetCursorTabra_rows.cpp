@@ -343,7 +343,13 @@ const TQAny& itemTypeValue() {
         if (id == 0 && !key) continue;
         terms.keyInteger = false;
         const TextSpan span = static_cast<TextSpan>(col.shapedSpan);
-        if (span == TextSpan::None) {
+        if (span == TextSpan::None && col.sqlType == SQL_INTEGER) {
+            // The kind most keys are, stored here without a call.
+            const long v = boundValue<int32_t>(col);
+            TQAny held(v);
+            col.value.swap(held);
+            if (key) terms.integer(v);
+        } else if (span == TextSpan::None) {
             storeFixed(col, key, terms);
         } else {
             // How much of the buffer is the column's text. Text values are
