@@ -349,6 +349,9 @@ const TQAny& itemTypeValue() {
             TQAny held(v);
             col.value.swap(held);
             if (key) terms.integer(v);
+        } else if (span == TextSpan::None && col.sqlType == SQL_TYPE_DATE && !key) {
+            // Dates, as most rows carry them: not keys, so without a term.
+            reuse(col.value, TQAny::tc_date, col.keptDate.of(col.buffer));
         } else if (span == TextSpan::None) {
             storeFixed(col, key, terms);
         } else {
