@@ -1,9 +1,52 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
 
 #include "PCliTabra.h"
 #include "TQAny.h"
+#include "TQDate.h"
 #include "TQString.h"
+#include "os/OsProcess.h"
+
+// The last date a column read, with the parts it was made from and the
+// time zone it was made in. Columns repeat their dates from row to row, and
+// making a date finds its local calendar time after checking the zone
+// setting: a row of a few columns spent more on that than on any of its
+// other values. A kept date is the one the same parts make in the same
+// zone, so it is copied while both stay.
+struct PKeptDateTabra {
+    std::optional<TQDate> date;
+    // The year, month and day it was made from, one field to compare.
+    uint64_t parts = 0;
+    bool zoneSet = false;
+    std::string zoneText;
+    os::EnvironmentMark zoneMark;
+
+    // The date of the DATE_STRUCT at `bytes`, kept or made; a date that
+    // cannot be made raises as making it does, keeping nothing. Each part
+    // is read by itself: the client has just written them, and a read that
+    // spans two of its writes waits for both to land.
+    const TQDate& of(const char* bytes) {
+        int16_t year;
+        uint16_t month, day;
+        std::memcpy(&year, bytes + offsetof(DATE_STRUCT, year), sizeof year);
+        std::memcpy(&month, bytes + offsetof(DATE_STRUCT, month), sizeof month);
+        std::memcpy(&day, bytes + offsetof(DATE_STRUCT, day), sizeof day);
+        const uint64_t key = static_cast<uint64_t>(static_cast<uint16_t>(year)) |
+                             static_cast<uint64_t>(month) << 16 | static_cast<uint64_t>(day) << 32;
+        const char* zone = os::environmentText("TZ", zoneMark);
+        if (date && key == parts && (zone != nullptr) == zoneSet && (!zone || zoneText == zone)) return *date;
+        date.reset();
+        date.emplace(year, month, day);
+        parts = key;
+        zoneSet = zone != nullptr;
+        zoneText = zone ? zone : "";
+        return *date;
+    }
+};
 
 // One result column of a relational cursor: its description, the buffer it
 // is bound to, and where its values go in the rows the cursor builds.
@@ -40,6 +83,7 @@ struct PCursorColumnTabra {
     // the next row; any other row takes its own copy.
     TQString text;
     TQAny value;
+    PKeptDateTabra keptDate;
 
     // The buffers the column was bound to, freed.
     void freeBuffers() {

@@ -146,7 +146,15 @@ TQString firstWord(const TQString& text) {
 // The row predicate of one row, written in place as its terms come. Named
 // outside this file's own namespace: the row builder's steps take it.
 struct PRowTerms {
+    // The predicate, but for a row whose only term so far is an integer
+    // key's (most rows of most tables): that term alone lies in `single`,
+    // `singleLength` long and NUL-terminated, and moves to `text` when
+    // another term follows. Such a row then writes its predicate once, into
+    // a buffer of its own, with no string to size and fill first.
     std::string text;
+    enum { SINGLE_NAME = 32, SINGLE_BYTES = SINGLE_NAME + 32 };
+    char single[SINGLE_BYTES];
+    size_t singleLength = 0;
     // The integer of the column's key term, written after its name as
     // " = '<digits>'" with the text of "%ld", whole: digits hold no quote and
     // no NUL, so its literal is the text between two quotes. Not set when
@@ -154,7 +162,10 @@ struct PRowTerms {
     bool keyInteger = false;
     long keyValue = 0;
 
+    // The predicate as a NUL-terminated text.
+    const char* c_str() const { return singleLength ? single : text.c_str(); }
     void add(const char* name, const char* value, unsigned long length) {
+        spill();
         if (!text.empty()) text += " AND ";
         text += name;
         text += " = ";
@@ -174,18 +185,55 @@ struct PRowTerms {
     // key is written for every row, and its digits, written a byte or two
     // at a time, cost a stall each time wider reads copied them on soon
     // after. The text is only read again once the row's other columns are
-    // done.
+    // done. `name` is a column's name buffer (255 bytes), so that a short
+    // name is copied with its first SINGLE_NAME bytes at once.
     [[gnu::hot]] void addInteger(const char* name, size_t nameLength) {
         const long v = keyValue;
         unsigned long magnitude = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
-        unsigned digitCount = 1;
-        for (unsigned long bound = 10; digitCount < 20 && magnitude >= bound; bound *= 10) ++digitCount;
-        const size_t join = text.empty() ? 0 : 5;
-        const size_t at = text.size();
-        text.resize(at + join + nameLength + 4 + (v < 0 ? 1 : 0) + digitCount + 1);
-        char* out = text.data() + at;
-        if (join) std::memcpy(out, " AND ", 5), out += 5;
-        std::memcpy(out, name, nameLength);
+        // The digit count from the magnitude's bit length, without a loop
+        // that runs once per digit: its base-10 logarithm is at most one
+        // below the estimate, which one comparison settles.
+        static const unsigned long POWERS[20] = {1UL,
+                                                 10UL,
+                                                 100UL,
+                                                 1000UL,
+                                                 10000UL,
+                                                 100000UL,
+                                                 1000000UL,
+                                                 10000000UL,
+                                                 100000000UL,
+                                                 1000000000UL,
+                                                 10000000000UL,
+                                                 100000000000UL,
+                                                 1000000000000UL,
+                                                 10000000000000UL,
+                                                 100000000000000UL,
+                                                 1000000000000000UL,
+                                                 10000000000000000UL,
+                                                 100000000000000000UL,
+                                                 1000000000000000000UL,
+                                                 10000000000000000000UL};
+        const unsigned estimate = (static_cast<unsigned>(64 - __builtin_clzl(magnitude | 1)) * 1233) >> 12;
+        unsigned digitCount = estimate + (magnitude >= POWERS[estimate] ? 1 : 0);
+        if (digitCount == 0) digitCount = 1;
+        const size_t termLength = nameLength + 4 + (v < 0 ? 1 : 0) + digitCount + 1;
+        char* out;
+        if (text.empty() && singleLength == 0 && nameLength <= SINGLE_NAME) {
+            // The first term: into `single`, with its NUL.
+            static_assert(SINGLE_NAME + 4 + 1 + 20 + 1 + 1 <= SINGLE_BYTES, "the longest short term fits");
+            out = single;
+            std::memcpy(out, name, SINGLE_NAME);
+            singleLength = termLength;
+            single[termLength] = '\0';
+        } else {
+            spill();
+            const size_t join = text.empty() ? 0 : 5;
+            const size_t at = text.size();
+            text.resize(at + join + termLength);
+            out = text.data() + at;
+            if (join) std::memcpy(out, " AND ", 5), out += 5;
+            std::memcpy(out, name, nameLength);
+        }
         out += nameLength;
         std::memcpy(out, " = '", 4);
         out += 4;
@@ -209,6 +257,14 @@ struct PRowTerms {
         } else {
             *--p = static_cast<char>('0' + magnitude);
         }
+    }
+
+private:
+    // The term in `single`, moved to the text before another is added.
+    void spill() {
+        if (singleLength == 0) return;
+        text.assign(single, singleLength);
+        singleLength = 0;
     }
 };
 
@@ -255,7 +311,7 @@ namespace {
     }
     case SQL_FLOAT:
     case SQL_DOUBLE: col.value = boundValue<double>(col); break;
-    case SQL_TYPE_DATE: reuse(col.value, TQAny::tc_date, dateOf(col)); break;
+    case SQL_TYPE_DATE: reuse(col.value, TQAny::tc_date, col.keptDate.of(col.buffer)); break;
     case SQL_TYPE_TIME: storeTime(col); break;
     case SQL_TYPE_TIMESTAMP: storeStamp(col); break;
     default: return;
@@ -287,7 +343,16 @@ const TQAny& itemTypeValue() {
         if (id == 0 && !key) continue;
         terms.keyInteger = false;
         const TextSpan span = static_cast<TextSpan>(col.shapedSpan);
-        if (span == TextSpan::None) {
+        if (span == TextSpan::None && col.sqlType == SQL_INTEGER) {
+            // The kind most keys are, stored here without a call.
+            const long v = boundValue<int32_t>(col);
+            TQAny held(v);
+            col.value.swap(held);
+            if (key) terms.integer(v);
+        } else if (span == TextSpan::None && col.sqlType == SQL_TYPE_DATE && !key) {
+            // Dates, as most rows carry them: not keys, so without a term.
+            reuse(col.value, TQAny::tc_date, col.keptDate.of(col.buffer));
+        } else if (span == TextSpan::None) {
             storeFixed(col, key, terms);
         } else {
             // How much of the buffer is the column's text. Text values are
@@ -301,13 +366,14 @@ const TQAny& itemTypeValue() {
                 length = 2 * reported < col.bufferBytes ? 2 * reported : col.bufferBytes;
             } else {
                 const bool character = col.cType == SQL_C_CHAR;
-                const size_t text = character ? strnlen(col.buffer, col.bufferBytes) : 0;
-                const size_t binaryLength = reported < col.bufferBytes ? reported : col.bufferBytes;
-                // L bytes of a column bound as text never run past its
-                // terminator.
-                length = span == TextSpan::Terminated ? text
-                         : character && binaryLength > text ? text
-                                                            : binaryLength;
+                if (span == TextSpan::Terminated) {
+                    length = character ? strnlen(col.buffer, col.bufferBytes) : 0;
+                } else {
+                    // L bytes of a column bound as text never run past its
+                    // terminator: its text is searched within them alone.
+                    const size_t binaryLength = reported < col.bufferBytes ? reported : col.bufferBytes;
+                    length = character ? strnlen(col.buffer, binaryLength) : binaryLength;
+                }
             }
             reuseText(col.value, col.buffer, static_cast<unsigned long>(length));
             if (key) terms.add(col.name, col.buffer, static_cast<unsigned long>(length));
@@ -642,7 +708,7 @@ void TQResultSetCursorTabra::_buildRow(int lookUpKeys, bool shaped) {
 
     // The identifier takes the predicate as a NUL-terminated text, as it
     // takes every text.
-    const char* predicate = rowTerms.text.c_str();
+    const char* predicate = rowTerms.c_str();
     if (lobPid) attachLobsToRow(row, predicate);
 
     // The row's identifier is still the one it was made with (fresh, or the
@@ -831,7 +897,7 @@ void TQResultSetCursorTabra::_keepRowShape(TQDDO* row, int typed) {
     PRowTerms terms;
     fillShapedRow(_columns, _columnCount, row, terms);
     // The identifier takes the predicate as a NUL-terminated text.
-    const_cast<TQPid*>(row->getPidObject())->setPrimaryId(terms.text.c_str());
+    const_cast<TQPid*>(row->getPidObject())->setPrimaryId(terms.c_str());
 }
 
 TQDDO* TQResultSetCursorTabra::_copyDDO(tqDataObjectBase* source) {

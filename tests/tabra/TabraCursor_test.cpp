@@ -337,6 +337,43 @@ TEST_F(StaffTest, IntegerKeyTermsAtEveryWidth) {
         EXPECT_EQ(std::string(TQPid(r[i]->getPid()).getPrimaryId()), expected[i]) << i;
 }
 
+// An integer key's term first, alone or followed by others, with names
+// short and long: every row's predicate, the first's and the later ones'.
+TEST_F(StaffTest, PredicatesThatStartWithAnIntegerKey) {
+    const std::string longName(40, 'L');
+    struct Case {
+        std::string columns;  // the table's columns and key
+        std::string values[2];
+        std::string want[2];
+    };
+    const Case cases[] = {
+        {"A INTEGER NOT NULL PRIMARY KEY, V VARCHAR(4)", {"-12345, 'x'", "7, 'y'"}, {"A = '-12345'", "A = '7'"}},
+        {"A INTEGER NOT NULL, B VARCHAR(4) NOT NULL, PRIMARY KEY(A, B)",
+         {"1, 'p''q'", "22, 'r'"},
+         {"A = '1' AND B = 'p''q'", "A = '22' AND B = 'r'"}},
+        {"A INTEGER NOT NULL, B SMALLINT NOT NULL, PRIMARY KEY(A, B)",
+         {"100, -1", "2147483647, 32767"},
+         {"A = '100' AND B = '-1'", "A = '2147483647' AND B = '32767'"}},
+        {longName + " INTEGER NOT NULL PRIMARY KEY", {"-2147483648", "5"},
+         {longName + " = '-2147483648'", longName + " = '5'"}},
+        {longName + " INTEGER NOT NULL, B INTEGER NOT NULL, PRIMARY KEY(" + longName + ", B)",
+         {"3, 4", "55, 66"},
+         {longName + " = '3' AND B = '4'", longName + " = '55' AND B = '66'"}},
+    };
+    int table = 0;
+    for (const Case& c : cases) {
+        const std::string name = "LEADS" + std::to_string(table++);
+        run(("CREATE TABLE " + name + "(" + c.columns + ")").c_str());
+        for (const std::string& v : c.values) run(("INSERT INTO " + name + " VALUES (" + v + ")").c_str());
+        // Rows in the order inserted, which an integer key of its own
+        // follows too.
+        auto r = rows(("SELECT * FROM " + name + " ORDER BY ROWID").c_str());
+        ASSERT_EQ(r.size(), 2u) << name;
+        for (size_t i = 0; i < 2; ++i)
+            EXPECT_EQ(std::string(TQPid(r[i]->getPid()).getPrimaryId()), c.want[i]) << name << " row " << i;
+    }
+}
+
 // Later rows of one table take the names of their identifier from the
 // cursor instead of setting them: each row carries the whole identifier,
 // also where the key lookup runs again for every row and on a join.
