@@ -75,6 +75,15 @@ bool decodeItems(Call& call, int clobParam, bool updateForm, std::vector<Written
 
 }  // namespace
 
+void spellDateTime(char* text, const struct tm& t) {
+    spellDigits(text, 4, t.tm_year + 1900);
+    spellDigits(text + 5, 2, t.tm_mon + 1);
+    spellDigits(text + 8, 2, t.tm_mday);
+    spellDigits(text + 11, 2, t.tm_hour);
+    spellDigits(text + 14, 2, t.tm_min);
+    spellDigits(text + 17, 2, t.tm_sec);
+}
+
 std::string timestampNow() {
     struct timeval tv;
     gettimeofday(&tv, nullptr);
@@ -83,22 +92,14 @@ std::string timestampNow() {
     // one second: the date and time of day are spelt out once a second.
     thread_local time_t spelt = -1;
     thread_local std::string text = "0000-00-00-00.00.00.000000";
-    auto digits = [](size_t at, size_t count, long value) {
-        for (size_t i = count; i-- > 0; value /= 10) text[at + i] = static_cast<char>('0' + value % 10);
-    };
     if (tv.tv_sec != spelt) {
         struct tm t;
         const time_t seconds = tv.tv_sec;
         gmtime_r(&seconds, &t);
-        digits(0, 4, t.tm_year + 1900);
-        digits(5, 2, t.tm_mon + 1);
-        digits(8, 2, t.tm_mday);
-        digits(11, 2, t.tm_hour);
-        digits(14, 2, t.tm_min);
-        digits(17, 2, t.tm_sec);
+        spellDateTime(text.data(), t);
         spelt = seconds;
     }
-    digits(20, 6, static_cast<long>(tv.tv_usec));
+    spellDigits(text.data() + 20, 6, static_cast<long>(tv.tv_usec));
     return text;
 }
 

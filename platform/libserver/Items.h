@@ -1,5 +1,6 @@
 #pragma once
 // What the item procedures share with documents, links and routing.
+#include <ctime>
 #include <string>
 
 #include "ItemStream.h"
@@ -10,6 +11,14 @@ namespace libserver {
 constexpr long kCheckedOutByAnother = 7400;
 
 std::string timestampNow();   // "YYYY-MM-DD-HH.MM.SS.ffffff", UTC
+// Writes the date and time of day of `t` as digits at places 0-3, 5-6,
+// 8-9, 11-12, 14-15 and 17-18 of `text`, the places both of the stand-in's
+// time stamp forms keep them; the separators are the caller's.
+void spellDateTime(char* text, const struct tm& t);
+// Writes `value` as `count` digits at `at`, the first ones zeros.
+inline void spellDigits(char* at, size_t count, long value) {
+    for (size_t i = count; i-- > 0; value /= 10) at[i] = static_cast<char>('0' + value % 10);
+}
 std::string newItemId(Call& call);
 std::string newCompId(Call& call);
 // The security token for an item's content on manager `rmCode`, for

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <set>
 
+#include "Items.h"
 #include "ResourceManagers.h"
 
 namespace libserver {
@@ -408,16 +409,8 @@ void recordManagerTransactions(Call& call) {
     // Written digit by digit: a formatted print of it cost as much as the
     // row's insert.
     char noted[] = "0000-00-00 00:00:00.000";
-    auto digits = [&noted](size_t at, size_t count, long value) {
-        for (size_t i = count; i-- > 0; value /= 10) noted[at + i] = static_cast<char>('0' + value % 10);
-    };
-    digits(0, 4, t.tm_year + 1900);
-    digits(5, 2, t.tm_mon + 1);
-    digits(8, 2, t.tm_mday);
-    digits(11, 2, t.tm_hour);
-    digits(14, 2, t.tm_min);
-    digits(17, 2, t.tm_sec);
-    digits(20, 3, static_cast<long>(tv.tv_usec / 1000));
+    spellDateTime(noted, t);
+    spellDigits(noted + 20, 3, static_cast<long>(tv.tv_usec / 1000));
     for (const std::string& id : ids)
         query(call, "INSERT OR IGNORE INTO LS_MANAGERTX VALUES (?, ?, ?)", {txt(id), txt(call.alias), txt(noted)});
     {
