@@ -88,7 +88,7 @@ TQString TQDatastoreAdminFed::cliErrorText(void* henv, void* hdbc, void* hstmt, 
     return PCliDiagnostic::errorText(henv, hdbc, hstmt, label, extra, _sqlCode, _sqlState);
 }
 
-tqUserManagement* TQDatastoreAdminFed::userManagement() {
+TQUserMgmtFed* TQDatastoreAdminFed::userManagement() {
     if (_userMgmt == nullptr) _userMgmt = new TQUserMgmtFed(getDatastore());
     return _userMgmt;
 }

@@ -7,6 +7,7 @@
 // connections to the catalogue database.
 #include "TQAny.h"
 #include "TQString.h"
+#include "TQUserMgmtFed.h"
 #include "tqDatastoreAdmin.h"
 #include "vloexport.h"
 
@@ -20,7 +21,6 @@ class TQServerInventoryMgmtFed;
 class TQHandle;
 class TQNLSKeywordDefKYT;
 class PConnectHandleFed;
-class TQUserMgmtFed;
 class tqCollection;
 class tqSysAdminImpFed;
 class tqAccessControl;
@@ -74,7 +74,7 @@ public:
     void updateServer(TQServerMapDefFed* server);
     // Removes the server row, its description word and its associations.
     void removeServer(const char* serverName);
-    tqUserManagement* userManagement() override;
+    TQUserMgmtFed* userManagement() override;
     // The access-control facade, made at the first call and owned here.
     TQACLMgmtFed* aclManagement();
     tqAuthorizationMgmt* authorizationMgmt() override;

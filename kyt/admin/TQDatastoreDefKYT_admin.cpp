@@ -61,15 +61,15 @@ private:
 
 }  // namespace
 
-tqDatastoreAdmin* TQDatastoreDefKYT::datastoreAdmin() {
+TQDatastoreAdminKYT* TQDatastoreDefKYT::datastoreAdmin() {
     // Two threads asking at once must share one facade.
     PMutexWrapper lock(_adminMutex, 1);
     if (_datastoreAdmin == nullptr) _datastoreAdmin = new TQDatastoreAdminKYT(getDatastore());
-    return _datastoreAdmin;
+    return static_cast<TQDatastoreAdminKYT*>(_datastoreAdmin);
 }
 
 PAdministrationKYT* TQDatastoreDefKYT::administration() {
-    auto* admin = static_cast<TQDatastoreAdminKYT*>(datastoreAdmin());
+    TQDatastoreAdminKYT* admin = datastoreAdmin();
     PMutexWrapper lock(_adminMutex, 1);
     if (_administration == nullptr) _administration = new PAdministrationImpKYT(admin, getDatastore());
     return _administration;

@@ -5,7 +5,7 @@
 #include "TQDatastoreAdminKYT.h"
 #include "TQUserMgmtKYT.h"
 
-tqUserManagement* TQDatastoreAdminKYT::userManagement() { return _handOut<TQUserMgmtKYT>(_userMgmt); }
+TQUserMgmtKYT* TQDatastoreAdminKYT::userManagement() { return _handOut<TQUserMgmtKYT>(_userMgmt); }
 tqAuthorizationMgmt* TQDatastoreAdminKYT::authorizationMgmt() {
     return _handOut<TQAuthorizationMgmtKYT>(_authorizationMgmt);
 }

@@ -20,8 +20,8 @@
 //
 // The virtual operations keep tqDatastoreDef's order, then append update,
 // getEntity(long), listAttrs() and listAttrNames(long&) in this order.
+#include "TQDatastoreAdminKYT.h"
 #include "TQTextIndexTypeKYT.h"
-#include "tqDatastoreAdmin.h"
 #include "tqDatastoreDef.h"
 #include "vloexport.h"
 
@@ -70,9 +70,9 @@ public:
     TQString* listEntityNames(long& count) override;
     tqCollection* listEntityAttrs(const char* entityName) override;
     TQString* listEntityAttrNames(const char* entityName, long& count) override;
-    // A TQDatastoreAdminKYT, made on the first call, once, and owned by the
-    // definition (kyt/admin/TQDatastoreDefKYT_admin.cpp).
-    tqDatastoreAdmin* datastoreAdmin() override;
+    // Made on the first call, once, and owned by the definition; made with
+    // the administration (kyt/admin/TQDatastoreDefKYT_admin.cpp).
+    TQDatastoreAdminKYT* datastoreAdmin() override;
     void clearCache() override;
     // Appended slots.
     virtual void update(tqEntityDef* entityDef);

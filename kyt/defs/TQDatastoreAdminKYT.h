@@ -8,6 +8,11 @@
 //
 // Several threads may share one facade through the datastore definition:
 // the first-use making of each management object is guarded.
+//
+// The class is declared with the definitions, which hand it out under its
+// own type, and its code lives with the administration (kyt/admin/); the
+// user and the authorization management, which sit above it, are made in
+// the datastore's area (kyt/datastore/TQDatastoreAdminKYT_managers.cpp).
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -15,6 +20,7 @@
 #include "PLogHolderKYT.h"
 #include "TQAny.h"
 #include "TQString.h"
+#include "TQUserMgmtKYT.h"
 #include "tqDatastoreAdmin.h"
 #include "vloexport.h"
 
@@ -45,8 +51,7 @@ public:
     void setDatastore(tqDatastore* ds) override;
     tqAuthorizationMgmt* authorizationMgmt() override;
     tqConfigurationMgmt* configurationManagement() override;
-    // The facade's TQUserMgmtKYT.
-    tqUserManagement* userManagement() override;
+    TQUserMgmtKYT* userManagement() override;
     // The management objects keep their own caches.
     void clearCache() override;
 
@@ -141,10 +146,9 @@ private:
 
     tqDatastore* _ds;
     std::mutex _makeLock;
-    // Held by their interfaces: the user and the authorization management
-    // live above the administration, and the datastore's area makes them
-    // (kyt/datastore/TQDatastoreAdminKYT_managers.cpp).
-    tqUserManagement* _userMgmt;
+    TQUserMgmtKYT* _userMgmt;
+    // Held by its interface: the authorization management lives above the
+    // administration.
     tqAuthorizationMgmt* _authorizationMgmt;
     TQConfigurationMgmtKYT* _configurationMgmt;
     TQEventMgmtKYT* _eventMgmt;
