@@ -117,7 +117,7 @@ void logon(Call& call) {
             std::string value;
             if (c == 2) value = "ENU";
             if (c == 23) value = call.alias;
-            if (c == 27) value = "8.3.0.100";
+            if (c == 27) value = kServerVersion;
             row.push_back(txt(value));
         } else {
             settings.columns.push_back(
