@@ -140,9 +140,9 @@ int main() {
     if (!mkdtemp(folder)) return 1;
     const std::string dir = folder, bin = binFolder();
     try {
-        vlostandins::ResourceManager rm(bin, dir + "/rm", "rmadmin", "rm-sample-only");
+        vlostandins::ResourceManager rm(bin, dir + "/rm", "rmkeeper", "rm-sample-only");
         vlostandins::LibraryServer ls{dir + "/registry", kAlias, dir + "/admlib.sqlite", "chief", "chief-sample-only",
-                                      rm.port(), "rmadmin", "rm-sample-only", dir + "/client"};
+                                      rm.port(), "rmkeeper", "rm-sample-only", dir + "/client"};
         vlostandins::makeLibraryServer(bin, ls);
         setenv("TABRACLI_DATASOURCES", ls.registry.c_str(), 1);
         setenv("ORVANELUROOT", ls.clientRoot.c_str(), 1);

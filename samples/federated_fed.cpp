@@ -204,10 +204,10 @@ int main() {
     if (!mkdtemp(folder)) return 1;
     const std::string dir = folder, bin = binFolder(), registry = dir + "/registry", client = dir + "/client";
     try {
-        vlostandins::ResourceManager rm(bin, dir + "/rm", "rmadmin", "rm-sample-only");
+        vlostandins::ResourceManager rm(bin, dir + "/rm", "rmkeeper", "rm-sample-only");
         std::cout << "resource manager on port " << rm.port() << "\n";
         vlostandins::makeLibraryServer(bin, {registry, "DOCLIB", dir + "/doclib.sqlite", kUser, kPassword, rm.port(),
-                                             "rmadmin", "rm-sample-only", client});
+                                             "rmkeeper", "rm-sample-only", client});
         std::cout << "library server DOCLIB in " << dir << "\n";
         vlostandins::makeFederatedCatalogue(bin, {registry, "FEDCAT", dir + "/fedcat.sqlite", kUser, kPassword, client});
         std::cout << "federated catalogue FEDCAT in " << dir << "\n";

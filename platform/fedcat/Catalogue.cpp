@@ -1,16 +1,13 @@
 #include "Catalogue.h"
 
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include <cctype>
-#include <cerrno>
-#include <functional>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include "CatalogueScript.h"
+#include "ClientConfig.h"
 #include "FedCatText.h"
 #include "LibraryServer.h"
 #include "TabraDataSources.h"
@@ -25,23 +22,6 @@ namespace {
 // The federated administrator's privilege: the connector lets a user whose
 // privilege set holds it (or one of 900 to 908) administer the catalogue.
 constexpr long kPrivFedAdmin = 800;
-// The database login the client connects with when a user's own
-// credentials are not tried (the catalogue's repository type); the
-// library server's logon then judges the user.
-const char* const kConnectUser = "VLOCONNECT";
-
-std::string randomText(size_t length) {
-    std::ifstream random("/dev/urandom", std::ios::binary);
-    static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::string out;
-    for (size_t i = 0; i < length; ++i) {
-        unsigned char b = 0;
-        if (!random.read(reinterpret_cast<char*>(&b), 1)) throw std::runtime_error("no random bytes");
-        out += alphabet[b % 62];
-    }
-    return out;
-}
-
 // A catalogue name goes into configuration lines (";", "=" and "(" are
 // their separators) and becomes the data source's name: letters, digits
 // and "_", starting with a letter.
@@ -50,43 +30,6 @@ bool plainName(const std::string& name) {
     for (char c : name)
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
     return true;
-}
-
-void makeFolders(const std::string& path) {
-    for (size_t pos = 1; pos <= path.size(); ++pos)
-        if (pos == path.size() || path[pos] == '/')
-            if (::mkdir(path.substr(0, pos).c_str(), 0700) != 0 && errno != EEXIST)
-                throw std::runtime_error("cannot create folder " + path.substr(0, pos));
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const std::string& path, const std::string& text, mode_t mode = 0644) {
-    {
-        std::ofstream out(path, std::ios::trunc);
-        out << text;
-        if (!out) throw std::runtime_error("cannot write " + path);
-    }
-    ::chmod(path.c_str(), mode);
-}
-
-// Replaces the line of a configuration file that `owns` (or adds one), and
-// keeps the others: one tree may name several servers.
-void putLine(const std::string& path, const std::string& line, const std::function<bool(const std::string&)>& owns,
-             mode_t mode) {
-    std::istringstream old(readFile(path));
-    std::string kept, each;
-    while (std::getline(old, each))
-        if (!each.empty() && !owns(each)) kept += each + "\n";
-    std::string text = kept + line + "\n";
-    writeFile(path, text, mode);
-    wipe(text);
-    wipe(kept);
 }
 
 SQLCHAR* sqlText(const std::string& text) { return reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.c_str())); }
@@ -248,26 +191,17 @@ void setUpCatalogue(SetUp& s) {
     wipe(s.adminPassword);
 
     if (s.clientRoot.empty()) return;
-    const std::string config = s.clientRoot + "/config";
-    makeFolders(s.clientRoot + "/lugmt");
-    makeFolders(config);
-    const std::string properties = s.clientRoot + "/lugmt/vloluenv.properties";
-    if (readFile(properties).empty()) writeFile(properties, "LUCFGDIR=" + config + "\n");
+    // The catalogue's lines; those of the other servers of the tree stay.
+    // The shared connect login: the catalogue's repository type has the
+    // connector open the database with it, and the library server's logon
+    // judges the user.
+    const std::string config = libserver::clientConfigFolder(s.clientRoot);
     const std::string key = "FEDSERVER=" + upper(s.alias) + ";";
-    putLine(config + "/vlods.ini",
-            key + "FEDSCHEMA=" + upper(s.schema) + ";FEDSERVERREPTYPE=TABRACON;FEDDBAUTH=SERVER;FEDREMOTE=FALSE;FEDOSTYPE=LNX",
-            [&](const std::string& line) { return line.rfind(key, 0) == 0; }, 0644);
-    // The shared connect login: a database login of its own with a random
-    // password, kept as the connector's environment file holds it (Base64),
-    // readable by its owner only.
-    std::string password = randomText(24);
-    tabracli::DataSources::addLogin(s.alias, {kConnectUser, password, false});
-    std::string entry = upper(s.alias) + "=(" + base64(std::string(kConnectUser) + ";" + password) + ")";
-    wipe(password);
-    const std::string envKey = upper(s.alias) + "=";
-    putLine(config + "/vlofedenv.ini", entry, [&](const std::string& line) { return upper(line).rfind(envKey, 0) == 0; },
-            0600);
-    wipe(entry);
+    libserver::putConfigLine(config + "/vlods.ini", key,
+                             key + "FEDSCHEMA=" + upper(s.schema) +
+                                 ";FEDSERVERREPTYPE=TABRACON;FEDDBAUTH=SERVER;FEDREMOTE=FALSE;FEDOSTYPE=LNX",
+                             0644);
+    libserver::putConnectLogin(s.alias, config + "/vlofedenv.ini");
 }
 
 }  // namespace fedcat

@@ -23,8 +23,7 @@ inline void wipe(std::string& s) {
     s.clear();
 }
 
-// The Base64 forms are the library server's own.
+// The Base64 form is the library server's own.
 using libserver::decodeBase64;
-inline std::string base64(const std::string& bytes) { return libserver::encodeBase64(bytes); }
 
 }  // namespace fedcat

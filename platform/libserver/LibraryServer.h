@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "LSBlock.h"
@@ -17,6 +18,17 @@ namespace libserver {
 
 using Call = tabracli::ProcedureCall;
 using Value = tabracli::ResultValue;
+
+// The version the logon reports. A client works routing at level 1 with a
+// server whose version begins with "8.2" and at level 2 with any later one
+// (a new component id for each moved package, "-1" for none at the end, long
+// quantities in resume lists); the server answers at the level its version
+// makes the client expect.
+constexpr const char* kServerVersion = "8.3.0.100";
+constexpr int routingLevel() {
+    const std::string_view version(kServerVersion);
+    return version.empty() || version.starts_with("8.2") ? 1 : 2;
+}
 
 // Return codes the connector maps.
 constexpr long kOk = 0;

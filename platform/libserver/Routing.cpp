@@ -179,8 +179,8 @@ std::string atList(const std::vector<std::string>& nodes, std::vector<Value>& ar
            ") AND SUSPENDSTATE = 0 AND (? = '' OR OWNER = ? OR OWNER = '') ORDER BY PRIORITY DESC, SEQ";
 }
 
-// The routing level the server answers in: one component id a package.
-constexpr int kLevel = 1;
+// The routing level the server answers in: the one its version gives.
+constexpr int kLevel = routingLevel();
 
 void dropPackage(sqlite3* db, const std::string& compId) {
     run(db, "DELETE FROM LS_PACKAGE WHERE COMPID = ?", {text(compId)});

@@ -1,13 +1,12 @@
 #include "Setup.h"
 
 #include <sqlite3.h>
-#include <sys/stat.h>
 
-#include <cerrno>
-#include <fstream>
+#include <filesystem>
 #include <stdexcept>
 
 #include "AccessControl.h"
+#include "ClientConfig.h"
 #include "ItemTypes.h"
 #include "LibraryServer.h"
 #include "TabraDataSources.h"
@@ -17,39 +16,10 @@ namespace libserver {
 
 namespace {
 
-// The database login the client connects with when a user's own
-// credentials are refused.
-const char* const kConnectUser = "VLOCONNECT";
-
-std::string randomText(size_t length) {
-    std::ifstream random("/dev/urandom", std::ios::binary);
-    static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::string out;
-    for (size_t i = 0; i < length; ++i) {
-        unsigned char b = 0;
-        random.read(reinterpret_cast<char*>(&b), 1);
-        out += alphabet[b % 62];
-    }
-    return out;
-}
-
 std::string upper(std::string s) {
     for (char& c : s)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return s;
-}
-
-void makeFolders(const std::string& path) {
-    for (size_t pos = 1; pos <= path.size(); ++pos)
-        if (pos == path.size() || path[pos] == '/')
-            if (::mkdir(path.substr(0, pos).c_str(), 0700) != 0 && errno != EEXIST)
-                throw std::runtime_error("cannot create folder " + path.substr(0, pos));
-}
-
-void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::trunc);
-    out << text;
-    if (!out) throw std::runtime_error("cannot write " + path);
 }
 
 class Database {
@@ -77,11 +47,57 @@ private:
     sqlite3* _db = nullptr;
 };
 
+// A data source's file as the registry finds it: relative to its folder
+// unless absolute.
+std::filesystem::path registryFile(const std::string& file) {
+    return std::filesystem::weakly_canonical(file[0] == '/' ? file : tabracli::DataSources::folder() + "/" + file);
+}
+
+// Moves a server's file, with what its write-ahead log still holds: the
+// last connection to close folds the log into the file and removes it, so
+// a log still there means the server is in use.
+void moveServerFile(const std::string& from, const std::string& to) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (fs::exists(to, error) || error)
+        throw std::runtime_error(to + " is there already: " + from + " was not moved and nothing was replaced");
+    if (!fs::exists(from, error)) throw std::runtime_error(from + " is not there to move: nothing was replaced");
+    {
+        Database d(from);
+        sqlite3_exec(d.db(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    }
+    if (fs::exists(from + "-wal", error))
+        throw std::runtime_error(from + " is in use: it was not moved and nothing was replaced");
+    fs::rename(from, to, error);
+    if (error) throw std::runtime_error("cannot move " + from + " to " + to + ": " + error.message());
+}
+
+// What becomes of the data source `s.alias` already names, before the new
+// server takes the name.
+void settleExisting(const SetUp& s) {
+    tabracli::DataSourceInfo old;
+    if (!tabracli::DataSources::find(s.alias, old)) return;
+    const std::string names = upper(s.alias) + " names the data source in " + old.file;
+    switch (s.existing) {
+    case SetUp::Existing::refuse:
+        throw std::runtime_error(names + ": not replaced unless told to");
+    case SetUp::Existing::keepOld:
+        if (registryFile(s.file) == registryFile(old.file))
+            throw std::runtime_error(names + ", the file the new server is to use: move it or give another file");
+        return;
+    case SetUp::Existing::moveOld:
+        if (s.movedTo.empty()) throw std::runtime_error(names + ": no place to move it to");
+        moveServerFile(old.file, s.movedTo);
+        return;
+    }
+}
+
 }  // namespace
 
 void setUpLibraryServer(SetUp& s) {
     if (s.alias.empty() || s.file.empty() || s.admin.empty())
         throw std::runtime_error("a library server needs a name, a file and an administrator");
+    settleExisting(s);
     const std::string schema = "VLOLS";
     tabracli::DataSources::create({s.alias, s.file, {{s.admin, s.adminPassword, false}}, true, schema});
     tabracli::DataSources::setProcedures(s.alias, "vlolibserver");
@@ -125,24 +141,14 @@ void setUpLibraryServer(SetUp& s) {
     wipe(s.rmPassword);
 
     if (!s.clientRoot.empty()) {
-        const std::string config = s.clientRoot + "/config";
-        makeFolders(s.clientRoot + "/lugmt");
-        makeFolders(config);
-        writeFile(s.clientRoot + "/lugmt/vloluenv.properties", "LUCFGDIR=" + config + "\n");
-        writeFile(config + "/vlokytsrvs.ini",
-                  "KYTSERVER=" + upper(s.alias) + ";KYTSERVERREPTYPE=" + std::string(s.oracle ? "ORACLE" : "TABRA") + ";KYTSCHEMA=" + schema + ";KYTOSTYPE=LINUX\n");
-        // The shared connect login: a database login of its own (no
-        // library-server user), which the connector opens the database with
-        // when a user's own credentials do not; the library server's logon
-        // then judges the user. Its password is random, kept as the client's
-        // environment file must hold it, readable by its owner only.
-        std::string password = randomText(24);
-        tabracli::DataSources::addLogin(s.alias, {kConnectUser, password, false});
-        std::string entry = upper(s.alias) + "=(" + encodeBase64(std::string(kConnectUser) + ";" + password) + ")\n";
-        wipe(password);
-        writeFile(config + "/vlokytenv.ini", entry);
-        ::chmod((config + "/vlokytenv.ini").c_str(), 0600);
-        wipe(entry);
+        // This server's lines; those of the other servers of the tree stay.
+        const std::string config = clientConfigFolder(s.clientRoot);
+        const std::string key = "KYTSERVER=" + upper(s.alias) + ";";
+        putConfigLine(config + "/vlokytsrvs.ini", key,
+                      key + "KYTSERVERREPTYPE=" + std::string(s.oracle ? "ORACLE" : "TABRA") + ";KYTSCHEMA=" + schema +
+                          ";KYTOSTYPE=LINUX",
+                      0644);
+        putConnectLogin(s.alias, config + "/vlokytenv.ini");
     }
 }
 

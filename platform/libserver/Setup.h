@@ -34,6 +34,14 @@ struct SetUp {
     // reaches the server through the SQL/CLI client (Tabra) or the Oracle
     // Call Interface (Oracle); the procedures are the same.
     bool oracle = false;
+    // A data source that `alias` already names is refused (its items would
+    // be out of reach), unless it is replaced: its file then stays where it
+    // is (`keepOld`; refused when the new server is to use that very file),
+    // or is moved to `movedTo` first (`moveOld`; refused when something is
+    // there).
+    enum class Existing { refuse, keepOld, moveOld };
+    Existing existing = Existing::refuse;
+    std::string movedTo;
 };
 
 // Throws std::runtime_error with the reason when anything fails. The

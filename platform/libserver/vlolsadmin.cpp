@@ -3,7 +3,7 @@
 //
 //   vlolsadmin create ALIAS [file F] admin USER rm HOST:PORT [rmuser U]
 //              [collection NAME] [client DIR] [idle SECONDS] [domains]
-//              [textsearch on|off] [kind tabra|oracle]
+//              [textsearch on|off] [kind tabra|oracle] [replace keep|FILE]
 //   vlolsadmin adduser ALIAS USER [privset VLOALL|VLOWRITER|VLOREADER]
 //   vlolsadmin passwd ALIAS USER
 //   vlolsadmin deluser ALIAS USER
@@ -14,8 +14,11 @@
 // user's (new) password the same way. The data source is catalogued in the
 // SQL/CLI stand-in's registry (TABRACLI_DATASOURCES); `client DIR` also lays
 // out a client configuration tree for ORVANELUROOT; `domains` switches
-// administration domains on. deluser refuses the administrator the server
-// was made with. Everything else an administrator does goes through the
+// administration domains on. create refuses an alias that already names a
+// data source, unless told to replace it: `replace keep` leaves the old
+// server's file where it is, `replace FILE` moves it to FILE first; the
+// other servers' lines of a client tree stay. deluser refuses the
+// administrator the server was made with. Everything else an administrator does goes through the
 // connector's administration interface.
 #include <unistd.h>
 
@@ -30,7 +33,7 @@ namespace {
 int usage() {
     std::cerr << "usage: vlolsadmin create ALIAS [file F] admin USER rm HOST:PORT [rmuser U] [collection NAME]"
                  " [client DIR] [idle SECONDS] [domains]"
-                 " [textsearch on|off] [kind tabra|oracle]\n       vlolsadmin adduser ALIAS USER [privset VLOALL|VLOWRITER|VLOREADER]\n"
+                 " [textsearch on|off] [kind tabra|oracle] [replace keep|FILE]\n       vlolsadmin adduser ALIAS USER [privset VLOALL|VLOWRITER|VLOREADER]\n"
                  "       vlolsadmin passwd ALIAS USER\n       vlolsadmin deluser ALIAS USER\n"
                  "       vlolsadmin listusers ALIAS\n"
                  "       passwords on standard input, one a line\n";
@@ -122,7 +125,11 @@ int main(int argc, char** argv) {
         else if (key == "idle") s.idleTimeout = std::atol(value.c_str());
         else if (key == "textsearch" && (value == "on" || value == "off")) s.textSearch = value == "on";
         else if (key == "kind" && (value == "tabra" || value == "oracle")) s.oracle = value == "oracle";
-        else return usage();
+        else if (key == "replace" && value == "keep") s.existing = libserver::SetUp::Existing::keepOld;
+        else if (key == "replace" && !value.empty()) {
+            s.existing = libserver::SetUp::Existing::moveOld;
+            s.movedTo = value;
+        } else return usage();
     }
     if (s.admin.empty() || rm.empty()) return usage();
     const size_t colon = rm.rfind(':');
@@ -140,5 +147,7 @@ int main(int argc, char** argv) {
     }
     if (const int rc = guarded([&] { libserver::setUpLibraryServer(s); })) return rc;
     std::cout << "library server " << s.alias << " ready\n";
+    if (s.existing == libserver::SetUp::Existing::moveOld)
+        std::cout << "the server it replaced is in " << s.movedTo << "\n";
     return 0;
 }

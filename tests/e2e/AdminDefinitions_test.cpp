@@ -228,6 +228,62 @@ TEST_F(AdminDefinitions, TheShellSetsAPasswordDeletesAUserAndListsTheUsers) {
     EXPECT_EQ(printed, "EDITOR VLOALL\n");
 }
 
+// create refuses a name that is taken, so the server it names keeps its
+// items; a second server made into the same client tree leaves the first
+// one reachable; told to, create replaces a server, keeping its file.
+TEST_F(AdminDefinitions, TheShellRefusesATakenNameKeepsTheTreesOtherServersAndReplacesWhenTold) {
+    {
+        auto ds = connect();
+        defineReport(*ds);
+        addReport(*ds, "Kept", 3, "Text.");
+        ds->disconnect();
+    }
+    auto create = [&](const char* alias, const std::string& file, const std::vector<std::string>& extra,
+                      std::string& printed) {
+        vlostandins::LibraryServer made = ls;
+        made.alias = alias;
+        std::vector<std::string> arguments = {"file", file, "admin", kAdmin, "rm", "127.0.0.1:" + std::to_string(ls.rmPort),
+                                              "rmuser", kRMUser, "client", ls.clientRoot};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        return vlostandins::runLsAdmin(VLO_E2E_BIN_DIR, made, "create", arguments,
+                                       std::string(kAdminPassword) + "\n" + kRMPassword + "\n", printed);
+    };
+    auto keptTitles = [&] {
+        auto ds = connect();
+        const Strings found = titles(*ds, "/Report");
+        ds->disconnect();
+        return found;
+    };
+    std::string printed;
+    EXPECT_NE(create("E2ELIB", dir + "/fresh.sqlite", {}, printed), 0);
+    EXPECT_EQ(printed.find("ready"), std::string::npos) << printed;
+    EXPECT_EQ(keptTitles(), Strings{"Kept"});
+
+    EXPECT_EQ(create("E2ETWO", dir + "/two.sqlite", {}, printed), 0) << printed;
+    const Failure second = failureOf([&] {
+        TQDatastoreKYT two;
+        two.connect("E2ETWO", kAdmin, kAdminPassword, "");
+        two.disconnect();
+    });
+    EXPECT_FALSE(second.raised) << second.id << " " << second.text;
+    EXPECT_EQ(keptTitles(), Strings{"Kept"}) << "the first server of the tree still answers";
+
+    // This process has the server's file open (its connections stay for
+    // work a session leaves to be finished): it is not moved under it.
+    EXPECT_NE(create("E2ELIB", ls.file, {"replace", dir + "/old.sqlite"}, printed), 0) << printed;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/old.sqlite"));
+    EXPECT_EQ(keptTitles(), Strings{"Kept"});
+    EXPECT_EQ(create("E2ELIB", dir + "/new.sqlite", {"replace", "keep"}, printed), 0) << printed;
+    EXPECT_TRUE(std::filesystem::exists(ls.file));
+    const Failure replaced = failureOf([&] {
+        auto ds = connect();
+        EXPECT_EQ(std::unique_ptr<tqEntityDef>(ds->datastoreDef()->retrieveEntity("Report")), nullptr)
+            << "a new, empty server";
+        ds->disconnect();
+    });
+    EXPECT_FALSE(replaced.raised) << replaced.id << " " << replaced.text;
+}
+
 // A server with domains: the super domain's administrator makes two
 // domains, each with an administrator, a user and a group.
 class AdminDomains : public EndToEnd {

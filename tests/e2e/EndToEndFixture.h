@@ -25,7 +25,7 @@ namespace e2e {
 
 constexpr const char* kAdmin = "editor";
 constexpr const char* kAdminPassword = "e2e-editor-pw";
-constexpr const char* kRMUser = "rmadmin";
+constexpr const char* kRMUser = "rmkeeper";
 constexpr const char* kRMPassword = "e2e-rm-pw";
 constexpr long kLobPartType = 900;    // the system's part item types: any content
 constexpr long kTextPartType = 901;   // text

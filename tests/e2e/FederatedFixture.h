@@ -29,7 +29,7 @@ namespace e2efed {
 
 constexpr const char* kAdmin = "editor";
 constexpr const char* kPassword = "e2e-fed-pw";
-constexpr const char* kRMUser = "rmadmin";
+constexpr const char* kRMUser = "rmkeeper";
 constexpr const char* kRMPassword = "e2e-rm-pw";
 
 // The documents of more than ten pages: two on each member at the start.

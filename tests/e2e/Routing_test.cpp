@@ -1,6 +1,7 @@
 // Document routing over the installed stand-ins: definitions made without
 // an access-control list read back, a route continued along its step to
-// END ends there, and the refusals of routing reach the application.
+// END ends there and hands out no package, a moved package keeps what it
+// carries, and the refusals of routing reach the application.
 #include "EndToEndFixture.h"
 
 namespace e2e {
@@ -46,8 +47,60 @@ TEST_F(Routing, ContinuingAlongTheStepToEndEndsTheRoute) {
     const TQString started = routing.startProcess("Review", pidOf(*doc).c_str(), 1, "");
     const TQString submitted = routing.continueProcess(started, "submit", "");
     EXPECT_EQ(nodesRouting(routing, pidOf(*doc)), Strings{"Approval"});
-    const Failure ended = failureOf([&] { routing.continueProcess(submitted, "approve", ""); });
+    std::string next = "unset";
+    const Failure ended = failureOf([&] { next = static_cast<const char*>(routing.continueProcess(submitted, "approve", "")); });
     EXPECT_FALSE(ended.raised) << ended.id << " " << ended.text;
+    // No package follows the end: none is handed out, least of all the
+    // one the step just took away.
+    EXPECT_EQ(next, "");
+    EXPECT_EQ(nodesRouting(routing, pidOf(*doc)), Strings{});
+}
+
+// Each move hands out the package the server names for the next node; it
+// carries the container data, a resume list wider than a short holds, and
+// its suspension and resumption, to the end.
+TEST_F(Routing, TheMovedPackageCarriesItsDataThroughEachStep) {
+    TQDocRoutingServiceKYT routing(ds.get());
+    defineReview(routing);
+    auto doc = addReport(*ds, "Audit", 7, "Text.");
+    TQSequentialCollection container;
+    container.addElement(TQAny(TQNVPair("Dept", TQAny(TQString("Claims")))));
+    const TQString started = routing.startProcess("Review", pidOf(*doc).c_str(), 1, "", &container);
+    const std::string submitted = static_cast<const char*>(routing.continueProcess(started, "submit", ""));
+    ASSERT_NE(submitted, "");
+    {
+        std::unique_ptr<TQWorkPackageKYT> moved(routing.retrieveWorkPackage(submitted.c_str(), 0));
+        ASSERT_NE(moved, nullptr);
+        EXPECT_EQ(std::string(static_cast<const char*>(moved->getWorkNodeName())), "Approval");
+        std::unique_ptr<tqCollection> data(moved->getContainerData());
+        ASSERT_NE(data, nullptr);
+        ASSERT_EQ(data->cardinality(), 1u);
+        std::unique_ptr<tqIterator> it(data->createIterator());
+        const TQNVPair pair = static_cast<TQNVPair>(*it->next());
+        EXPECT_EQ(std::string(static_cast<const char*>(pair.getValue().toString())), "Claims");
+    }
+
+    TQResumeListEntryKYT reports;
+    reports.setRequiredItemTypeName("Report");
+    reports.setQuantityNeeded(40000);
+    TQSequentialCollection resume;
+    resume.addElement(TQAny(static_cast<void*>(&reports)));
+    const Failure suspended = failureOf([&] { routing.suspendProcess(submitted.c_str(), 0, &resume); });
+    ASSERT_FALSE(suspended.raised) << suspended.id << " " << suspended.text;
+    {
+        std::unique_ptr<TQWorkPackageKYT> waiting(routing.retrieveWorkPackage(submitted.c_str(), 0));
+        ASSERT_NE(waiting, nullptr);
+        EXPECT_EQ(waiting->getSuspendState(), 1);
+        tqCollection* list = waiting->getResumeList();
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->cardinality(), 1u);
+        std::unique_ptr<tqIterator> it(list->createIterator());
+        auto* entry = static_cast<TQResumeListEntryKYT*>(it->next()->value());
+        EXPECT_EQ(std::string(static_cast<const char*>(entry->getRequiredItemTypeName())), "Report");
+        EXPECT_EQ(entry->getQuantityNeeded(), 40000);
+    }
+    routing.resumeProcess(submitted.c_str());
+    EXPECT_EQ(std::string(static_cast<const char*>(routing.continueProcess(submitted.c_str(), "approve", ""))), "");
     EXPECT_EQ(nodesRouting(routing, pidOf(*doc)), Strings{});
 }
 

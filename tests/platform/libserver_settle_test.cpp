@@ -23,7 +23,7 @@ struct Definitions {
         const std::string sql =
             "CREATE TABLE RMDEF(CODE INTEGER, INET TEXT, RMUSER TEXT, PASSWORD TEXT);"
             "CREATE TABLE RMACCESS(CODE INTEGER, NAME TEXT, PORT INTEGER, DATA TEXT);"
-            "INSERT INTO RMDEF VALUES (1, '127.0.0.1', 'rmadmin', 'cm0tU2VjcmV0LTc3');"   // rm-Secret-77
+            "INSERT INTO RMDEF VALUES (1, '127.0.0.1', 'rmkeeper', 'cm0tU2VjcmV0LTc3');"   // rm-Secret-77
             "INSERT INTO RMACCESS VALUES (1, 'http', " + std::to_string(port) + ", '" +
             vlotest::LoopbackResourceManager::servlet() + "');";
         sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);

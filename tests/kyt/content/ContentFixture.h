@@ -44,7 +44,7 @@ protected:
 
     static defstore::ResourceMgr loopback(short code, const char* name, int port) {
         defstore::ResourceMgr r{code, name, "127.0.0.1", {{1, "ftp", 21, "/ftp"}, {2, "http", port, "/vlorm/store"}}};
-        r.rmUserid = "rmadmin";
+        r.rmUserid = "rmkeeper";
         r.rmPasswd = "rm-Secret-77";
         return r;
     }

@@ -36,7 +36,7 @@ protected:
 
 TEST_F(URLSecretsTest, CredentialsTravelButAreNeverLogged) {
     PBase64 coder;
-    const std::string encoded = static_cast<char*>(coder.encode("rmadmin:rm-Secret-77"));
+    const std::string encoded = static_cast<char*>(coder.encode("rmkeeper:rm-Secret-77"));
     std::string url;
     {
         auto lob = stored(2, 5, "mainframe");

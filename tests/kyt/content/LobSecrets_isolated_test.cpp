@@ -25,7 +25,7 @@ protected:
 
 TEST_F(LobSecretsTest, NeitherThePasswordNorItsBase64IsWritten) {
     PBase64 coder;
-    const std::string encoded = static_cast<char*>(coder.encode("rmadmin:rm-Secret-77"));
+    const std::string encoded = static_cast<char*>(coder.encode("rmkeeper:rm-Secret-77"));
     std::vector<std::string> texts;
     {
         auto lob = stored(1, 2, "secret");

@@ -261,7 +261,7 @@ TEST_F(LanCacheLimitTest, ContentOverTheCachesLimitGoesToTheOwnerWithCredentials
     CONTENT_OK(large->_retrieveFromObjectServer(TQLobKYT::RM_RETRIEVE, TQLobKYT::CONTENTTO_MEM));
     PBase64 coder;
     EXPECT_EQ(ordersOf(rm2, "retrieve")[0].field("authorization"),
-              std::string("Basic ") + static_cast<char*>(coder.encode("rmadmin:rm-Secret-77")));
+              std::string("Basic ") + static_cast<char*>(coder.encode("rmkeeper:rm-Secret-77")));
 }
 
 TEST_F(TransferTest, TheResourceFlagAndTheReplyStatusDecideWhetherAnythingIsReceived) {

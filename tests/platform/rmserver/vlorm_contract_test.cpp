@@ -372,7 +372,7 @@ TEST_F(VlormTest, EndOfTransactionKeepsOrUndoesWhatTheTransactionChanged) {
     auto end = [&](const std::string& tx, const char* function, const std::string& lib = "LIB01") {
         Order o;
         o.order = "end-trans";
-        o.lines = {{"function", function}, {"user", "ICMADMIN"}, {"token", "txtok"}, {"libname", lib},
+        o.lines = {{"function", function}, {"user", "EDITOR"}, {"token", "txtok"}, {"libname", lib},
                    {"txid", tx}, {"authorization", kGood}};
         return send(o);
     };
