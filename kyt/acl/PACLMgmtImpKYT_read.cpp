@@ -33,6 +33,7 @@
 #include "TQPrivilegeGroupKYT.h"
 #include "TQPrivilegeKYT.h"
 #include "TQPrivilegeSetKYT.h"
+#include "TQSequentialCollection.h"
 #include "TQSortString.h"
 
 using namespace paclimp;
@@ -414,26 +415,22 @@ void PACLMgmtImpKYT::delACL(TQAccessControlListKYT* acl) {
 }
 
 // A delete sends the set without privileges (with privileges, action 3
-// removes just those): a stand-in carries name, description and code, so
-// the caller's object is never emptied.
+// removes just those): the caller's object is emptied first, and stays
+// empty when the call then fails.
 void PACLMgmtImpKYT::delPrivilegeSet(TQPrivilegeSetKYT* set) {
     composite(_ds, "PACLMgmtImpKYT::delPrivilegeSet", [&] {
-        TQPrivilegeSetKYT bare(_ds);
-        bare.setName(set->getName());
-        bare.setDescription(set->getDescription());
-        bare.setID(set->getID());
-        definePrivilegeSet(&bare, 3);
+        TQSequentialCollection none;
+        set->setPrivileges(&none);
+        definePrivilegeSet(set, 3);
     });
 }
 
 void PACLMgmtImpKYT::delPrivilege(TQPrivilegeKYT* privilege) { definePrivilege(privilege, 3); }
 
 void PACLMgmtImpKYT::delPrivilegeGroup(TQPrivilegeGroupKYT* group) {
-    TQPrivilegeGroupKYT bare(_ds);
-    bare.setName(group->getName());
-    bare.setDescription(group->getDescription());
-    bare.setID(group->getID());
-    definePrivilegeGroup(&bare, 3);
+    TQSequentialCollection none;
+    group->setPrivileges(&none);
+    definePrivilegeGroup(group, 3);
 }
 
 void PACLMgmtImpKYT::addDomainACL(const char* domainName, const char** aclNames, short count) {

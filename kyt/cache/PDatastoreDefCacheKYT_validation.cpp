@@ -64,7 +64,7 @@ int PDatastoreDefCacheKYT::checkCompValid(TQComponentTypeDefKYT* compType) {
             PDefCollectionKYT::forEach<tqAttrDef>(attrs, [&](tqAttrDef* a) {
                 auto* attr = static_cast<TQAttrDefKYT*>(a);
                 if (attr->isTextSearchable() && !_textSearchEnabled())
-                    raiseInsertsKYT<TQUsageError>(5206, {attr->getName()}, "PDatastoreDefCacheKYT::checkCompValid");
+                    raiseKYT<TQUsageError>(5206, "", "PDatastoreDefCacheKYT::checkCompValid");
                 const TQString member = attr->getAttrGroupMemberName();
                 const TQString quoted = TQString("(") + member + ")";
                 if (!isValidAttrName(member))

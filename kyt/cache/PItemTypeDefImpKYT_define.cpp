@@ -177,7 +177,7 @@ void PItemTypeDefImpKYT::defineTextIndex(long compTypeId, short action) {
     const char* const method = "PItemTypeDefImpKYT::defineTextIndex";
     auto* kyt = static_cast<TQDatastoreKYT*>(_datastore);
     if (kyt->textSearchEnabled() == 0)
-        raiseInsertsKYT<TQUsageError>(5206, {TQString(compTypeId)}, method);
+        raiseKYT<TQUsageError>(5206, "", method);
     if (kyt->getTxManagerKYT()->getState() == 2) throwUsageError(594, method, "");
     long id = compTypeId;
     short sentAction = action;

@@ -190,14 +190,14 @@ void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long o
         if (action == 2) versionFlag = _setDocumentAndPartVersion(document, options, &callSP, action);
         if (callSP) {
             caller.reset(new (std::nothrow) PSPBuilderKYT(document, static_cast<int>(operation)));
-            if (caller == nullptr) throwSystemError(5372, {kFile, fn, __LINE__}, "");
+            if (caller == nullptr) raiseKYT<TQSystemError>(5372, "", {kFile, fn, __LINE__});
             view.def = PUtilCRUDKYT::getItemTypeViewDefFromDDO(document, _dsDef, view.mustDelete);
             if (view.def == nullptr) raiseKYT<TQSystemError>(3886, "", {kFile, fn, __LINE__});
             caller->setClassification(view.def->getClassification());
             stream.reset(caller->createSpParm());
             caller->setSpParm(stream.get());
             builder.reset(new (std::nothrow) PBuildCreateUpdateStructKYT());
-            if (builder == nullptr) throwSystemError(5372, {kFile, fn, __LINE__}, "");
+            if (builder == nullptr) raiseKYT<TQSystemError>(5372, "", {kFile, fn, __LINE__});
             switch (operation) {
                 case kOpCreateDocPart:
                 case kOpPrepareCreateDocPart: {
@@ -437,7 +437,7 @@ int PCreateUpdateDocKYT::_createUpdatedPartStructs(PSpParmKYT* parm, TQDDO* docu
     const char* fn = "PCreateUpdateDocKYT::_createUpdatedPartStructs";
     _trace(" + ", "_createUpdatedPartStructs");
     std::unique_ptr<PBuildCreateUpdateStructKYT> builder(new (std::nothrow) PBuildCreateUpdateStructKYT());
-    if (builder == nullptr) throwSystemError(5372, {kFile, fn, __LINE__}, "");
+    if (builder == nullptr) raiseKYT<TQSystemError>(5372, "", {kFile, fn, __LINE__});
     TQParts* parts = getParts(document);
     if (parts == nullptr) {
         parm->store(150, static_cast<short>(0));
@@ -535,7 +535,7 @@ void PCreateUpdateDocKYT::_extractDocReply(PSpParmKYT* parm, TQDDO* document, TQ
         // New content and changed content go to the resource managers now,
         // under the object tokens and the transaction the reply gave.
         std::unique_ptr<PVector> toSend(new (std::nothrow) PVector(10, 0));
-        if (toSend == nullptr) throwSystemError(5372, {kFile, fn, __LINE__}, "");
+        if (toSend == nullptr) raiseKYT<TQSystemError>(5372, "", {kFile, fn, __LINE__});
         for (long i = 0; i < added.count; ++i) toSend->addLast(added.at(i));
         _storePartsInRM(document, toSend.get(), updated.get(), attributeOnly.get());
         return;
@@ -628,7 +628,7 @@ void PCreateUpdateDocKYT::_changeSMS(TQDDO* document, long options) {
     std::unique_ptr<PSpParmKYT> stream;
     try {
         caller.reset(new (std::nothrow) PSPBuilderKYT(document, kOpUpdateObjectData));
-        if (caller == nullptr) throwSystemError(5372, {kFile, fn, __LINE__}, "");
+        if (caller == nullptr) raiseKYT<TQSystemError>(5372, "", {kFile, fn, __LINE__});
         stream.reset(caller->createSpParm());
         caller->setSpParm(stream.get());
         TQPidKYT* pid = pidOf(document);

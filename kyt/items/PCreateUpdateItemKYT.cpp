@@ -220,7 +220,7 @@ void PCreateUpdateItemKYT::_run(PVector* ddos, long options, long operation, Sna
         TQDDO* first = ddoAt(ddos, 0);
         if (first == nullptr) vloRaiseCore<TQUsageError>(385, fn, "");
         std::unique_ptr<PSPBuilderKYT> caller(new (std::nothrow) PSPBuilderKYT(first, static_cast<int>(operation)));
-        if (caller == nullptr) throwSystemError(5372, fn, "");
+        if (caller == nullptr) raiseKYT<TQSystemError>(5372, "", fn);
         caller->setNumOfItems(static_cast<short>(ddos->size()));
         {
             HeldView view;
@@ -230,7 +230,7 @@ void PCreateUpdateItemKYT::_run(PVector* ddos, long options, long operation, Sna
         std::unique_ptr<PSpParmKYT> stream(caller->createSpParm());
         caller->setSpParm(stream.get());
         std::unique_ptr<PBuildCreateUpdateStructKYT> builder(new (std::nothrow) PBuildCreateUpdateStructKYT());
-        if (builder == nullptr) throwSystemError(5372, fn, "");
+        if (builder == nullptr) raiseKYT<TQSystemError>(5372, "", fn);
         // The storage-management token is written and read as a prepared update.
         const long writeAs = operation == kOpPrepareSMSToken ? long{kOpPrepareUpdateResourceItem} : operation;
 

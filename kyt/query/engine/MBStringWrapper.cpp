@@ -44,6 +44,7 @@ MBStringWrapper::MBStringWrapper(char* s) : str(s), len(0), pos(-1), charLen(0) 
 }
 
 int MBStringWrapper::containsMoreChars() {
+    Scope trace("MBSTRINGWRAPPER::CONTAINSMORECHARS()");
     if (len == 0) return 0;
     if (pos < 0) return 1;
     return pos + charLen < len ? 1 : 0;
@@ -64,7 +65,10 @@ void MBStringWrapper::setToNextChar() {
     debugLine(SCOPE, "charLen: %d", charLen);
 }
 
-int MBStringWrapper::currentIsSBChar() { return charLen == 1 ? 1 : 0; }
+int MBStringWrapper::currentIsSBChar() {
+    Scope trace("MBSTRINGWRAPPER::CURRENTISSBCHAR()");
+    return charLen == 1 ? 1 : 0;
+}
 
 int MBStringWrapper::getCurrentMBChar(char* buf, int bufLen) {
     static constexpr const char* SCOPE = "MBSTRINGWRAPPER::GETCURRENTMBCHAR(-)";
@@ -81,6 +85,7 @@ int MBStringWrapper::getCurrentMBChar(char* buf, int bufLen) {
 }
 
 char MBStringWrapper::getCurrentSBChar() {
+    Scope trace("MBSTRINGWRAPPER::GETCURRENTSBCHAR()");
     if (!str || pos < 0 || pos >= len) return 0;
     return str[pos];
 }

@@ -160,16 +160,22 @@ TEST_F(WholeTest, AFailingInnerCallRollsTheWholeOperationBack) {
     EXPECT_GT(a->getID(), 999);
 }
 
-TEST_F(WholeTest, DeletesLeaveTheCallersObjectIntact) {
+// A delete empties the caller's object of its privileges before the call,
+// so it is empty also when the server then refuses the delete.
+TEST_F(WholeTest, DeletesEmptyTheCallersObjectFirst) {
     TQPrivilegeSetKYT set(ds);
     set.setName("WRITERS");
     set.setID(1007);
     auto* p = new TQPrivilegeKYT(ds);
     p->setName("ItemRead");
     set.addPrivilege(p);
+    cat->scripted["KYTDEFINEPRIVSET"] = {7001, 0, 0};
+    EXPECT_EQ(vlotest::errorOf<TQException>([&] { acl->delPrivilegeSet(&set); }), 3749u);
+    EXPECT_EQ(set.getPrivileges()->cardinality(), 0u);
+    EXPECT_NE(setNamed("WRITERS"), nullptr);
+    cat->scripted.clear();
     acl->delPrivilegeSet(&set);
     EXPECT_EQ(setNamed("WRITERS"), nullptr);
-    EXPECT_EQ(elementsOf<TQPrivilegeKYT>(set.getPrivileges()), (std::vector<TQPrivilegeKYT*>{p}));
 
     TQPrivilegeGroupKYT group(ds);
     group.setName("BASIC");
@@ -179,7 +185,7 @@ TEST_F(WholeTest, DeletesLeaveTheCallersObjectIntact) {
     group.addPrivilege(g);
     cat->scripted["KYTDEFINEPRIVGROUP"] = {7001, 0, 0};
     EXPECT_NE(vlotest::errorOf<TQException>([&] { acl->delPrivilegeGroup(&group); }), 0u);
-    EXPECT_EQ(elementsOf<TQPrivilegeKYT>(group.getPrivileges()), (std::vector<TQPrivilegeKYT*>{g}));
+    EXPECT_EQ(group.getPrivileges()->cardinality(), 0u);
     cat->scripted.clear();
     acl->delPrivilegeGroup(&group);
     EXPECT_TRUE(cat->groups.empty());

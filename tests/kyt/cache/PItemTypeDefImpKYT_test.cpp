@@ -728,12 +728,6 @@ TEST_P(ItemTypeKindsTest, BuildStepsMapTheirReturnCodes) {
     const int calls = lsdouble::callCount("KYTDEFINENUVINDEX");
     ds->textSearch = 0;
     EXPECT_EQ(refusalOf([&] { worker->updateTextIndex(1002); }), 5206u);
-    try {
-        worker->updateTextIndex(1002);
-    } catch (const TQUsageError& e) {
-        // The component type it was asked for, after the catalogue's text.
-        EXPECT_NE(std::string(e.text(0)).find(" [ADDITONAL INFO]: 1002"), std::string::npos) << e.text(0);
-    }
     ds->textSearch = 1;
     ds->startTransaction();
     EXPECT_EQ(refusalOf([&] { worker->updateTextIndex(1002); }), 594u);

@@ -7,6 +7,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "ItemTypeRelDouble.h"
 #include "ItemTypeWriteDouble.h"
 #include "NLSDouble.h"
+#include "PClsEnvKYT.h"
 #include "PDatastoreDefCacheKYT.h"
 #include "PDefCollectionKYT.h"
 #include "PDefManagementImpKYT.h"
@@ -195,6 +197,51 @@ TEST_F(ItemTypeWriteTest, AdditionIsRefusedBeforeAnyCall) {
     type->setClassification(3);
     EXPECT_EQ(refusalOf([&] { worker->addItemType(type.get()); }), 4165u);
     EXPECT_EQ(lsdouble::callTrail(kItemTypeCalls), "");
+}
+
+// Without text search each refusal carries the text its caller gives: the
+// item-type define names the item type, the others the catalogue's alone.
+TEST_F(ItemTypeWriteTest, WithoutTextSearchEachRefusalHasItsOwnText) {
+    ds->textSearch = 0;
+    const std::string alone(PClsEnvKYT::gantryMsg(5206));
+    std::unique_ptr<TQItemTypeDefKYT> searchable = invoice();
+    searchable->setTextSearchable(1);
+    std::unique_ptr<TQItemTypeDefKYT> searchableAttr = invoice();
+    auto* body = new TQAttrDefKYT(ds.get());
+    body->setName("Body");
+    body->setAttrGroupMemberName("Body");
+    body->setGroupMemberId(1150);
+    body->setStringType(1);
+    body->setTextSearchable(1);
+    searchableAttr->addAttr(body);
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"item-type define", [&] { worker->addItemType(searchable.get()); },
+         alone + " (Invoice) is text search enabled "},
+        {"text index", [&] { worker->updateTextIndex(1002); }, alone},
+        {"text index, rebuilt", [&] { worker->recreateTextIndex(1002); }, alone},
+        {"definition cache", [&] { cache->addItemType(searchable.get()); }, alone},
+        {"attribute check", [&] { cache->addItemType(searchableAttr.get()); }, alone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            c.call();
+            ADD_FAILURE() << "not refused";
+        } catch (TQUsageError& e) {
+            EXPECT_EQ(e.errorId(), 5206u);
+            // The text it was raised with, and the blank every exception
+            // text ends in.
+            EXPECT_EQ(std::string(e.text(e.textCount() - 1)), c.text + " ");
+            EXPECT_EQ(std::string(e.text(0)).find("[ADDITONAL INFO]"), std::string::npos) << e.text(0);
+        }
+    }
+    EXPECT_EQ(lsdouble::callTrail(kItemTypeCalls), "");
+    EXPECT_EQ(lsdouble::callCount("KYTDEFINENUVINDEX"), 0);
 }
 
 // The parts component type of a new document takes its class from the
