@@ -117,15 +117,19 @@ bool idChar(unsigned char c) { return std::isalnum(c) != 0 || c == '_' || c == '
 
 // The statement with each name of item data in it (a word, or a name in
 // double quotes, brackets or backquotes, in any case) replaced by its view;
-// texts in single quotes and comments are copied unread. `named` gets the
-// tables named. A name this misses reaches the table itself, which the
+// texts in single quotes and comments are copied unread, and so is a name
+// after a schema's. `named` gets the tables named. A name this misses reaches the table itself, which the
 // authorizer refuses: what it gets wrong fails, it never shows more.
 std::string withViews(const std::string& sql, const SearchViews& v, std::vector<const Table*>& named) {
     std::string out;
     out.reserve(sql.size() + 64);
     const size_t n = sql.size();
     auto put = [&](const std::string& name, size_t from, size_t to) {
-        auto found = v.tables.find(upper(name));
+        // A name after a schema's ("main.LS_ITEM") stays: the table itself,
+        // which the authorizer refuses.
+        const size_t last = out.find_last_not_of(" \t\r\n");
+        const bool qualified = last != std::string::npos && out[last] == '.';
+        auto found = qualified ? v.tables.end() : v.tables.find(upper(name));
         if (found == v.tables.end()) {
             out.append(sql, from, to - from);
             return;
