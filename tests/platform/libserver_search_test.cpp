@@ -66,17 +66,25 @@ SearchAnswer searchBlock(SQLHSTMT s, const libserver::Parts& block, const char* 
     return answer;
 }
 
+// A connection to a new library server.
+class LibraryServerSearch : public CliTest {
+protected:
+    SQLHDBC libraryServer() {
+        libserver::SetUp setUp;
+        setUp.alias = "LSDB";
+        setUp.file = "ls.sqlite";
+        setUp.admin = "editor";
+        setUp.adminPassword = "search-test-pw";
+        setUp.rmPort = 1;
+        libserver::setUpLibraryServer(setUp);
+        return connect("DSN=LSDB;UID=editor;PWD=search-test-pw");
+    }
+};
+
 }  // namespace
 
-TEST_F(CliTest, TheLibraryServersSearchRunsOneQueryAndNothingElse) {
-    libserver::SetUp setUp;
-    setUp.alias = "LSDB";
-    setUp.file = "ls.sqlite";
-    setUp.admin = "editor";
-    setUp.adminPassword = "search-test-pw";
-    setUp.rmPort = 1;
-    libserver::setUpLibraryServer(setUp);
-    SQLHDBC c = connect("DSN=LSDB;UID=editor;PWD=search-test-pw");
+TEST_F(LibraryServerSearch, TheLibraryServersSearchRunsOneQueryAndNothingElse) {
+    SQLHDBC c = libraryServer();
     ASSERT_NE(c, nullptr) << lastDiag.message;
     libserver::openSession("SEARCHTEST", "EDITOR");
     SQLHSTMT s = stmt(c);
@@ -100,15 +108,8 @@ TEST_F(CliTest, TheLibraryServersSearchRunsOneQueryAndNothingElse) {
 // An access-control marker names the table alias and item id column its
 // condition reads: the names go into the statement, so only plain
 // identifiers pass; the condition holds for the items the user may read.
-TEST_F(CliTest, TheLibraryServersSearchReadsEachMarkerAsTheUsersReadCondition) {
-    libserver::SetUp setUp;
-    setUp.alias = "LSDB";
-    setUp.file = "ls.sqlite";
-    setUp.admin = "editor";
-    setUp.adminPassword = "search-test-pw";
-    setUp.rmPort = 1;
-    libserver::setUpLibraryServer(setUp);
-    SQLHDBC c = connect("DSN=LSDB;UID=editor;PWD=search-test-pw");
+TEST_F(LibraryServerSearch, TheLibraryServersSearchReadsEachMarkerAsTheUsersReadCondition) {
+    SQLHDBC c = libraryServer();
     ASSERT_NE(c, nullptr) << lastDiag.message;
     libserver::openSession("SEARCHTEST", "EDITOR");
     SQLHSTMT s = stmt(c);
@@ -137,15 +138,8 @@ TEST_F(CliTest, TheLibraryServersSearchReadsEachMarkerAsTheUsersReadCondition) {
 // through statements of his own, whatever tables, names and forms they use;
 // the user the ACL names reads the same statements' rows. The two take
 // turns on one connection. A row of -1 is refused.
-TEST_F(CliTest, TheLibraryServersSearchShowsAStatementOnlyWhatItsUserMayRead) {
-    libserver::SetUp setUp;
-    setUp.alias = "LSDB";
-    setUp.file = "ls.sqlite";
-    setUp.admin = "editor";
-    setUp.adminPassword = "search-test-pw";
-    setUp.rmPort = 1;
-    libserver::setUpLibraryServer(setUp);
-    SQLHDBC c = connect("DSN=LSDB;UID=editor;PWD=search-test-pw");
+TEST_F(LibraryServerSearch, TheLibraryServersSearchShowsAStatementOnlyWhatItsUserMayRead) {
+    SQLHDBC c = libraryServer();
     ASSERT_NE(c, nullptr) << lastDiag.message;
     // Item type 2000 keeps an ACL per item: its hidden item (and that
     // document's part) under ACL 50, whose one rule names the keeper; its
