@@ -329,7 +329,11 @@ NewItemACL newItemACL(Call& call, long itemTypeId, long sentACL) {
     return out;
 }
 
-std::string readCondition(Call& call, const std::string& alias, const std::string& itemIdColumn) {
+namespace {
+
+// The column of an access-control marker, its names checked: they go into
+// the statement.
+std::string markedColumn(const std::string& alias, const std::string& itemIdColumn) {
     auto plain = [](const std::string& name) {
         return !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
             return std::isalnum(c) != 0 || c == '_';
@@ -337,13 +341,40 @@ std::string readCondition(Call& call, const std::string& alias, const std::strin
     };
     if (!plain(alias) || !plain(itemIdColumn))
         throw tabracli::ProcedureError{-104, "42601", "an access-control marker names no plain table alias and column"};
+    return quoted(alias) + "." + quoted(itemIdColumn);
+}
+
+}  // namespace
+
+std::string readableACLs(Call& call) {
     std::string codes;
     for (auto& row : compiled(call, sessionUser(call), -1))
         if (row[1].i == kPrivItemRead) codes += (codes.empty() ? "" : ", ") + std::to_string(row[0].i);
+    return codes;
+}
+
+std::string readableItem(const std::string& codes, const std::string& itemId, const std::string& schema) {
     if (codes.empty()) return "0 = 1";
-    return std::string("EXISTS (SELECT 1 FROM LS_ITEM item LEFT JOIN LS_ITSET type ON type.SETNO = 0 AND"
-                       " type.OWNER = item.ITEMTYPEID WHERE item.ITEMID = ") +
-           quoted(alias) + "." + quoted(itemIdColumn) + " AND " + kItemACL + " IN (" + codes + "))";
+    return "EXISTS (SELECT 1 FROM " + schema + "LS_ITEM item LEFT JOIN " + schema +
+           "LS_ITSET type ON type.SETNO = 0 AND type.OWNER = item.ITEMTYPEID WHERE item.ITEMID = " + itemId + " AND " +
+           kItemACL + " IN (" + codes + "))";
+}
+
+std::string readableItemsSelect(const std::string& codes, const std::string& schema) {
+    return "SELECT item.* FROM " + schema + "LS_ITEM item LEFT JOIN " + schema +
+           "LS_ITSET type ON type.SETNO = 0 AND type.OWNER = item.ITEMTYPEID WHERE " +
+           (codes.empty() ? std::string("0 = 1") : std::string(kItemACL) + " IN (" + codes + ")");
+}
+
+std::string readCondition(Call& call, const std::string& alias, const std::string& itemIdColumn) {
+    const std::string column = markedColumn(alias, itemIdColumn);
+    return readableItem(readableACLs(call), column);
+}
+
+std::string shownItemCondition(const std::string& codes, const std::string& alias, const std::string& itemIdColumn) {
+    const std::string column = markedColumn(alias, itemIdColumn);
+    if (codes.empty()) return "0 = 1";
+    return "EXISTS (SELECT 1 FROM LS_ITEM shown WHERE shown.ITEMID = " + column + ")";
 }
 
 // ---------------------------------------------------------------- domains

@@ -88,6 +88,19 @@ NewItemACL newItemACL(Call& call, long itemTypeId, long sentACL);
 // (its item id in `itemIdColumn`) is one the session's user may read.
 // Throws for a name that is not a plain identifier.
 std::string readCondition(Call& call, const std::string& alias, const std::string& itemIdColumn);
+// The ACL codes on which the session's user holds VLOITEMREAD, as a list
+// for "IN (...)"; "" for none.
+std::string readableACLs(Call& call);
+// The condition that the item whose id the SQL expression `itemId` gives is
+// one a holder of `codes` (readableACLs) may read, the items and their
+// types read from `schema` ("" or "main.").
+std::string readableItem(const std::string& codes, const std::string& itemId, const std::string& schema = "");
+// The rows of LS_ITEM (read from `schema`) of the items a holder of
+// `codes` may read, all their columns.
+std::string readableItemsSelect(const std::string& codes, const std::string& schema = "");
+// readCondition for a statement whose LS_ITEM shows only the items the user
+// may read (the search's): that the row's item is one of them.
+std::string shownItemCondition(const std::string& codes, const std::string& alias, const std::string& itemIdColumn);
 
 // Whether the server was made with administration domains; the domain of
 // a user (the default domain for one without).

@@ -139,10 +139,6 @@ void exec(Call& call, const std::string& sql) {
     }
 }
 
-namespace {
-
-// Binds `args`, steps `st` to its end and answers its rows; the statement
-// is left reset and unbound either way.
 std::vector<std::vector<Value>> rowsOf(sqlite3* db, sqlite3_stmt* st, const std::string& sql,
                                        const std::vector<Value>& args) {
     for (size_t i = 0; i < args.size(); ++i) {
@@ -192,8 +188,6 @@ std::vector<std::vector<Value>> rowsOf(sqlite3* db, sqlite3_stmt* st, const std:
     sqlite3_clear_bindings(st);
     return rows;
 }
-
-}  // namespace
 
 std::vector<std::vector<Value>> query(sqlite3* db, const std::string& sql, const std::vector<Value>& args) {
     sqlite3_stmt* st = nullptr;

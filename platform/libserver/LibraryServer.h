@@ -64,6 +64,10 @@ std::string decodeBase64(const std::string& text);
 // Statements on the session's connection. Values bind as their kinds.
 void exec(Call& call, const std::string& sql);
 std::vector<std::vector<Value>> query(sqlite3* db, const std::string& sql, const std::vector<Value>& args = {});
+// Binds `args`, steps `st` to its end and answers its rows (a failure
+// throws, naming `sql`); the statement is left reset and unbound either way.
+std::vector<std::vector<Value>> rowsOf(sqlite3* db, sqlite3_stmt* st, const std::string& sql,
+                                       const std::vector<Value>& args = {});
 // On the session's connection the statement is prepared once and kept for
 // the connection's later calls.
 std::vector<std::vector<Value>> query(Call& call, const std::string& sql, const std::vector<Value>& args = {});

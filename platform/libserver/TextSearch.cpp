@@ -10,6 +10,7 @@
 #include "ItemTypes.h"
 #include "Items.h"
 #include "ResourceManagers.h"
+#include "SearchAccess.h"
 
 namespace libserver {
 
@@ -201,6 +202,9 @@ void numberRows(Call& call, const std::string& table) {
                            {txt(table)}))
         indexes.push_back(row[0].s);
     const std::string held = table + "_NUMBERING";
+    // SQLite checks every view at a rename, and the search's views over a
+    // table dropped meanwhile would fail it.
+    dropSearchViews(call);
     exec(call, "ALTER TABLE " + quoted(table) + " RENAME TO " + quoted(held));
     exec(call, sql);
     exec(call, "INSERT INTO " + quoted(table) + " SELECT * FROM " + quoted(held));

@@ -47,28 +47,30 @@ void dropVersion(Call& call, long rootCompType, const std::string& itemId, int16
 
 }  // namespace
 
-void ensureSystemViews(sqlite3* db) {
-    static const char* const kViews[][2] = {
-        {"LS_VERSION", "CREATE TABLE IF NOT EXISTS LS_VERSION(ITEMID TEXT, VERSIONID INTEGER, CREATETS TEXT,"
-                       " CREATEUSERID TEXT, PRIMARY KEY (ITEMID, VERSIONID)) WITHOUT ROWID"},
+const std::vector<SystemView>& systemViews() {
+    static const std::vector<SystemView> views = {
         {"KYTSVALLITEM001001",
-         "CREATE VIEW IF NOT EXISTS KYTSVALLITEM001001 AS SELECT v.ITEMID AS ITEMID, i.COMPONENTID AS COMPONENTID,"
-         " v.VERSIONID AS VERSIONID, i.COMPTYPEID AS COMPONENTTYPEID, i.ITEMTYPEID AS ITEMTYPEID,"
-         " i.SEMANTICTYPE AS SEMANTICTYPE FROM LS_VERSION v JOIN LS_ITEM i ON i.ITEMID = v.ITEMID"},
+         "SELECT v.ITEMID AS ITEMID, i.COMPONENTID AS COMPONENTID, v.VERSIONID AS VERSIONID,"
+         " i.COMPTYPEID AS COMPONENTTYPEID, i.ITEMTYPEID AS ITEMTYPEID, i.SEMANTICTYPE AS SEMANTICTYPE"
+         " FROM LS_VERSION v JOIN LS_ITEM i ON i.ITEMID = v.ITEMID"},
         {"KYTSTITEMS001001",
-         "CREATE VIEW IF NOT EXISTS KYTSTITEMS001001 AS SELECT ITEMID, COMPONENTID, VERSIONID,"
-         " COMPTYPEID AS COMPONENTTYPEID, ITEMTYPEID, SEMANTICTYPE, CREATETS FROM LS_ITEM"},
-        {"KYTSTLINKS001001",
-         "CREATE VIEW IF NOT EXISTS KYTSTLINKS001001 AS SELECT SOURCEITEMID, TARGETITEMID, LINKTYPE, LINKITEMID"
-         " FROM LS_LINK"},
+         "SELECT ITEMID, COMPONENTID, VERSIONID, COMPTYPEID AS COMPONENTTYPEID, ITEMTYPEID, SEMANTICTYPE, CREATETS"
+         " FROM LS_ITEM"},
+        {"KYTSTLINKS001001", "SELECT SOURCEITEMID, TARGETITEMID, LINKTYPE, LINKITEMID FROM LS_LINK"},
         {"KYTSTCHECKEDOUT",
-         "CREATE VIEW IF NOT EXISTS KYTSTCHECKEDOUT AS SELECT ITEMID, CHECKOUTUSER AS USERID, CHECKOUTTS AS CREATED"
-         " FROM LS_ITEM WHERE CHECKOUTUSER IS NOT NULL"},
+         "SELECT ITEMID, CHECKOUTUSER AS USERID, CHECKOUTTS AS CREATED FROM LS_ITEM WHERE CHECKOUTUSER IS NOT NULL"},
     };
+    return views;
+}
+
+void ensureSystemViews(sqlite3* db) {
     auto present = query(db, "SELECT COUNT(*) FROM sqlite_master WHERE name IN ('LS_VERSION', 'KYTSVALLITEM001001',"
                              " 'KYTSTITEMS001001', 'KYTSTLINKS001001', 'KYTSTCHECKEDOUT')");
-    if (!present.empty() && present[0][0].i == static_cast<long long>(sizeof kViews / sizeof kViews[0])) return;
-    for (const auto& v : kViews) query(db, v[1]);
+    if (!present.empty() && present[0][0].i == static_cast<long long>(systemViews().size() + 1)) return;
+    query(db, "CREATE TABLE IF NOT EXISTS LS_VERSION(ITEMID TEXT, VERSIONID INTEGER, CREATETS TEXT,"
+              " CREATEUSERID TEXT, PRIMARY KEY (ITEMID, VERSIONID)) WITHOUT ROWID");
+    for (const SystemView& v : systemViews())
+        query(db, std::string("CREATE VIEW IF NOT EXISTS ") + v.name + " AS " + v.select);
     // Items written before versions were kept have their one version.
     query(db, "INSERT OR IGNORE INTO LS_VERSION (ITEMID, VERSIONID, CREATETS) SELECT ITEMID, VERSIONID, CREATETS"
               " FROM LS_ITEM");

@@ -6,6 +6,7 @@
 // (0), always (1) or when the client asks (2); past the item type's
 // maximum the oldest versions go.
 #include <string>
+#include <vector>
 
 #include "ItemStream.h"
 #include "LibraryServer.h"
@@ -13,7 +14,14 @@
 namespace libserver {
 
 // The system views the query compiler names (all item versions, the
-// items, links, check-outs) and the version table, made when missing.
+// items, links, check-outs): each its name and the query it shows, over
+// LS_VERSION, LS_ITEM and LS_LINK.
+struct SystemView {
+    const char* name;
+    const char* select;
+};
+const std::vector<SystemView>& systemViews();
+// Those views and the version table, made when missing.
 void ensureSystemViews(sqlite3* db);
 
 // The latest version of an item, 0 when it has none.

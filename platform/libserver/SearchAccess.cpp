@@ -1,0 +1,370 @@
+#include "SearchAccess.h"
+
+#include <cctype>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "AccessControl.h"
+#include "Versions.h"
+
+namespace libserver {
+
+namespace {
+
+const std::string kShown = "LS_READ_";          // the views a statement reads
+const std::string kSource = "LS_READ_SOURCE_";  // the views that read the tables
+
+// The only table of the data source a search reads as it is: the one row
+// the compiler selects constants from.
+const char* const kFictitious = "KYTFICTITIOUS";
+
+// What a table of item data holds, which decides the rows its view shows.
+enum class Kind { items, versions, links, parts, component, text, system };
+
+struct Table {
+    Table(std::string tableName, Kind tableKind) : name(std::move(tableName)), kind(tableKind) {}
+    std::string name;   // as the data source has it
+    Kind kind;
+    bool rowid = false;          // a component type's table with row numbers
+    std::string content;         // a text index: the table it indexes
+    const char* select = nullptr;   // a system view: the query it shows
+};
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The search's views of one connection, for one user's read rights.
+struct SearchViews : tabracli::ConnectionState {
+    explicit SearchViews(sqlite3* database) : db(database) {}
+
+    sqlite3* const db;
+    // The item data of the data source, by upper-case name, as its schema
+    // version `schemaVersion` had it.
+    std::unordered_map<std::string, Table> tables;
+    long long schemaVersion = -1;
+    // The views made (both kinds, as named), for the ACL codes `codes`,
+    // while the temporary schema's version is `tempVersion`: a rollback
+    // that undid them took the version back.
+    std::unordered_set<std::string> made;
+    std::string codes;
+    long long tempVersion = -1;
+};
+
+const char kViewsKey = 0;
+
+long long pragmaNumber(Call& call, const char* pragma) {
+    auto rows = query(call, pragma);
+    return rows.empty() || rows[0].empty() ? -1 : rows[0][0].i;
+}
+
+// Drops the views made; true when there were any.
+bool dropAll(SearchViews& v) {
+    const bool any = !v.made.empty();
+    for (const std::string& name : v.made) {
+        const std::string drop = "DROP VIEW IF EXISTS temp." + quoted(name);
+        sqlite3_exec(v.db, drop.c_str(), nullptr, nullptr, nullptr);
+    }
+    v.made.clear();
+    return any;
+}
+
+void learnTables(Call& call, SearchViews& v) {
+    v.tables.clear();
+    auto add = [&v](Table t) { v.tables.emplace(upper(t.name), std::move(t)); };
+    add({"LS_ITEM", Kind::items});
+    add({"LS_VERSION", Kind::versions});
+    add({"LS_LINK", Kind::links});
+    add({"LS_PART", Kind::parts});
+    for (const SystemView& s : systemViews()) {
+        Table t{s.name, Kind::system};
+        t.select = s.select;
+        add(std::move(t));
+    }
+    std::vector<std::string> indexes;
+    for (auto& row : query(call, "SELECT name, COALESCE(sql, '') FROM sqlite_master WHERE type = 'table' AND"
+                                 " (name LIKE 'KYTUT%' OR (name LIKE 'LS\\_TEXT\\_%' ESCAPE '\\' AND"
+                                 " sql LIKE 'CREATE VIRTUAL TABLE%'))")) {
+        const std::string& name = row[0].s;
+        if (upper(name).rfind("KYTUT", 0) != 0) {
+            indexes.push_back(name);
+            continue;
+        }
+        Table t{name, Kind::component};
+        std::string made = upper(row[1].s);
+        while (!made.empty() && std::isspace(static_cast<unsigned char>(made.back()))) made.pop_back();
+        t.rowid = made.size() < 13 || made.compare(made.size() - 13, 13, "WITHOUT ROWID") != 0;
+        add(std::move(t));
+    }
+    // A text index LS_TEXT_<table>_<column> indexes a table with row
+    // numbers.
+    for (const std::string& index : indexes)
+        for (const auto& [key, t] : v.tables)
+            if (t.kind == Kind::component && t.rowid && upper(index).rfind("LS_TEXT_" + key + "_", 0) == 0) {
+                Table text{index, Kind::text};
+                text.content = t.name;
+                add(std::move(text));
+                break;
+            }
+}
+
+bool idStart(unsigned char c) { return std::isalpha(c) != 0 || c == '_' || c >= 0x80; }
+bool idChar(unsigned char c) { return std::isalnum(c) != 0 || c == '_' || c == '$' || c >= 0x80; }
+
+// The statement with each name of item data in it (a word, or a name in
+// double quotes, brackets or backquotes, in any case) replaced by its view;
+// texts in single quotes and comments are copied unread, and so is a name
+// after a schema's. `named` gets the tables named. A name this misses reaches the table itself, which the
+// authorizer refuses: what it gets wrong fails, it never shows more.
+std::string withViews(const std::string& sql, const SearchViews& v, std::vector<const Table*>& named) {
+    std::string out;
+    out.reserve(sql.size() + 64);
+    const size_t n = sql.size();
+    auto put = [&](const std::string& name, size_t from, size_t to) {
+        // A name after a schema's ("main.LS_ITEM") stays: the table itself,
+        // which the authorizer refuses.
+        const size_t last = out.find_last_not_of(" \t\r\n");
+        const bool qualified = last != std::string::npos && out[last] == '.';
+        auto found = qualified ? v.tables.end() : v.tables.find(upper(name));
+        if (found == v.tables.end()) {
+            out.append(sql, from, to - from);
+            return;
+        }
+        named.push_back(&found->second);
+        out += quoted(kShown + found->second.name);
+    };
+    size_t i = 0;
+    while (i < n) {
+        const char c = sql[i];
+        size_t j = i + 1;
+        if (c == '\'') {
+            for (; j < n; ++j)
+                if (sql[j] == '\'') {
+                    if (j + 1 < n && sql[j + 1] == '\'') ++j;
+                    else break;
+                }
+            j = std::min(j + 1, n);
+            out.append(sql, i, j - i);
+        } else if (c == '-' && j < n && sql[j] == '-') {
+            j = sql.find('\n', j);
+            j = j == std::string::npos ? n : j;
+            out.append(sql, i, j - i);
+        } else if (c == '/' && j < n && sql[j] == '*') {
+            j = sql.find("*/", j + 1);
+            j = j == std::string::npos ? n : j + 2;
+            out.append(sql, i, j - i);
+        } else if (c == '"' || c == '`' || c == '[') {
+            const char close = c == '[' ? ']' : c;
+            std::string name;
+            for (; j < n; ++j) {
+                if (sql[j] != close) {
+                    name += sql[j];
+                    continue;
+                }
+                if (close != ']' && j + 1 < n && sql[j + 1] == close) {
+                    name += close;
+                    ++j;
+                    continue;
+                }
+                break;
+            }
+            j = std::min(j + 1, n);
+            put(name, i, j);
+        } else if (idStart(static_cast<unsigned char>(c))) {
+            while (j < n && idChar(static_cast<unsigned char>(sql[j]))) ++j;
+            put(sql.substr(i, j - i), i, j);
+        } else if (std::isdigit(static_cast<unsigned char>(c)) != 0) {
+            // A number, with its exponent or hexadecimal digits.
+            while (j < n && idChar(static_cast<unsigned char>(sql[j]))) ++j;
+            out.append(sql, i, j - i);
+        } else {
+            out += c;
+        }
+        i = j;
+    }
+    return out;
+}
+
+// Makes the views of `t` (and of the tables its view reads) when missing.
+void makeViews(SearchViews& v, const Table& t) {
+    const std::string shown = kShown + t.name;
+    if (v.made.count(shown) != 0) return;
+    auto make = [&v](const std::string& name, const std::string& select) {
+        query(v.db, "CREATE TEMP VIEW " + quoted(name) + " AS " + select);
+        v.made.insert(name);
+    };
+    if (t.kind == Kind::system) {
+        std::vector<const Table*> under;
+        const std::string select = withViews(t.select, v, under);
+        for (const Table* u : under) makeViews(v, *u);
+        make(shown, select);
+        return;
+    }
+    auto readable = [&v](const std::string& itemId) { return readableItem(v.codes, itemId, "main."); };
+    const std::string table = "main." + quoted(t.name);
+    std::string select;
+    switch (t.kind) {
+        case Kind::items: select = readableItemsSelect(v.codes, "main."); break;
+        case Kind::versions: select = "SELECT v.* FROM " + table + " v WHERE " + readable("v.ITEMID"); break;
+        case Kind::links:
+            // A link shows both its ends, and the item it carries.
+            select = "SELECT l.* FROM " + table + " l WHERE " + readable("l.SOURCEITEMID") + " AND " +
+                     readable("l.TARGETITEMID") + " AND (l.LINKITEMID IS NULL OR " + readable("l.LINKITEMID") + ")";
+            break;
+        case Kind::parts:
+            select = "SELECT p.* FROM " + table + " p WHERE " + readable("p.DOCITEMID") + " AND " +
+                     readable("p.PARTITEMID");
+            break;
+        case Kind::component:
+            // The row numbers, which a text search joins its index on, come
+            // after the columns, so that "*" keeps its order.
+            select = "SELECT t.*" + std::string(t.rowid ? ", t.rowid AS rowid" : "") + " FROM " + table + " t WHERE " +
+                     readable("t.ITEMID");
+            break;
+        case Kind::text:
+            // The rows of the index whose row in the table shows; the index
+            // itself (for MATCH and its rank) under the view's name.
+            select = "SELECT f.rowid AS rowid, f." + quoted(t.name) + " AS " + quoted(shown) + " FROM " + table +
+                     " f WHERE EXISTS (SELECT 1 FROM main." + quoted(t.content) +
+                     " t WHERE t.rowid = f.rowid AND " + readable("t.ITEMID") + ")";
+            break;
+        case Kind::system: break;
+    }
+    make(kSource + t.name, select);
+    make(shown, "SELECT * FROM " + quoted(kSource + t.name));
+}
+
+// What the authorizer lets a search statement do: read the views and the
+// fictitious table, call functions and ask the file's data version.
+struct Guard {
+    const SearchViews* views = nullptr;
+    bool readRefused = false;
+    bool actionRefused = false;
+};
+
+bool readable(const Guard& g, const char* table, const char* database, const char* view) {
+    if (table == nullptr) return false;
+    // A table read for no column of it ("SELECT COUNT(*) FROM ...") comes
+    // without its database: the views' names are the search's alone.
+    if (database == nullptr) return g.views->made.count(table) != 0 || sqlite3_stricmp(table, kFictitious) == 0;
+    if (std::strcmp(database, "temp") == 0) return g.views->made.count(table) != 0;
+    if (std::strcmp(database, "main") != 0) return false;
+    if (view != nullptr && std::strncmp(view, kSource.c_str(), kSource.size()) == 0) return true;
+    return sqlite3_stricmp(table, kFictitious) == 0;
+}
+
+int authorize(void* data, int action, const char* first, const char* second, const char* database, const char* view) {
+    Guard& g = *static_cast<Guard*>(data);
+    switch (action) {
+        case SQLITE_SELECT:
+        case SQLITE_FUNCTION:
+        case SQLITE_RECURSIVE:
+            return SQLITE_OK;
+        case SQLITE_PRAGMA:
+            // The text engine asks whether the file changed before it reads
+            // its index; that question, without a value, changes nothing.
+            if (first != nullptr && second == nullptr && sqlite3_stricmp(first, "data_version") == 0) return SQLITE_OK;
+            break;
+        case SQLITE_UPDATE:
+            // A text index connected for the first time on this connection
+            // reads its declaration through the schema table; a statement
+            // that itself changes a table is refused as not a query.
+            if (first != nullptr && sqlite3_stricmp(first, "sqlite_master") == 0) return SQLITE_OK;
+            break;
+        case SQLITE_READ:
+            if (readable(g, first, database, view)) return SQLITE_OK;
+            g.readRefused = true;
+            return SQLITE_DENY;
+        default:
+            break;
+    }
+    g.actionRefused = true;
+    return SQLITE_DENY;
+}
+
+[[noreturn]] void refuse(const std::string& why) { throw tabracli::ProcedureError{-104, "42601", why}; }
+
+// `sql` prepared under the authorizer: one query that reads only what the
+// search shows.
+sqlite3_stmt* guardedStatement(const SearchViews& v, const std::string& sql) {
+    Guard guard;
+    guard.views = &v;
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    sqlite3_set_authorizer(v.db, authorize, &guard);
+    const int prepared = sqlite3_prepare_v2(v.db, sql.c_str(), static_cast<int>(sql.size()), &st, &tail);
+    sqlite3_set_authorizer(v.db, nullptr, nullptr);
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owned(st, sqlite3_finalize);
+    if (guard.actionRefused) refuse("the search statement does more than read");
+    if (guard.readRefused) refuse("the search statement reads what the search does not show");
+    if (prepared != SQLITE_OK) refuse(std::string(sqlite3_errmsg(v.db)) + " in: " + sql);
+    if (st == nullptr || sqlite3_stmt_readonly(st) == 0) refuse("the search statement is not a query");
+    std::string rest = tail != nullptr ? std::string(tail) : std::string();
+    rest.erase(0, rest.find_first_not_of(" \t\r\n;"));
+    if (!rest.empty()) refuse("the search text holds more than one statement");
+    return owned.release();
+}
+
+}  // namespace
+
+bool namesSearchViews(const std::string& text) { return upper(text).find(kShown) != std::string::npos; }
+
+std::vector<std::vector<Value>> runSearch(Call& call, const std::string& sql, const std::string& codes) {
+    // A caller that keeps nothing for the connection gets views for this
+    // search alone.
+    std::unique_ptr<SearchViews> own;
+    SearchViews* v = nullptr;
+    if (call.states != nullptr && call.db != nullptr) {
+        auto& slot = (*call.states)[&kViewsKey];
+        if (slot == nullptr || static_cast<SearchViews*>(slot.get())->db != call.db)
+            slot = std::make_unique<SearchViews>(call.db);
+        v = static_cast<SearchViews*>(slot.get());
+    } else {
+        own = std::make_unique<SearchViews>(call.db);
+        v = own.get();
+    }
+    struct Dropped {
+        SearchViews* own;
+        ~Dropped() {
+            if (own != nullptr) dropAll(*own);
+        }
+    } dropped{own.get()};
+    // A statement recompiled while it ran (the schema moved under it) was
+    // recompiled without the authorizer: its rows are not answered, and the
+    // search starts again.
+    for (int attempt = 0;; ++attempt) {
+        bool changed = false;
+        const long long schema = pragmaNumber(call, "PRAGMA schema_version");
+        if (schema != v->schemaVersion || v->tables.empty()) {
+            changed = dropAll(*v);
+            learnTables(call, *v);
+            v->schemaVersion = schema;
+        }
+        if (codes != v->codes || pragmaNumber(call, "PRAGMA temp.schema_version") != v->tempVersion)
+            changed = dropAll(*v) || changed;
+        v->codes = codes;
+        std::vector<const Table*> named;
+        const std::string statement = withViews(sql, *v, named);
+        const size_t before = v->made.size();
+        for (const Table* t : named) makeViews(*v, *t);
+        if (changed || v->made.size() != before) v->tempVersion = pragmaNumber(call, "PRAGMA temp.schema_version");
+        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(guardedStatement(*v, statement), sqlite3_finalize);
+        auto rows = rowsOf(v->db, st.get(), statement);
+        if (sqlite3_stmt_status(st.get(), SQLITE_STMTSTATUS_REPREPARE, 0) == 0) return rows;
+        if (attempt == 2) refuse("the data source's schema kept changing under the search");
+    }
+}
+
+void dropSearchViews(Call& call) {
+    if (call.states == nullptr) return;
+    auto found = call.states->find(&kViewsKey);
+    if (found == call.states->end() || found->second == nullptr) return;
+    auto* v = static_cast<SearchViews*>(found->second.get());
+    if (v->db == call.db) dropAll(*v);
+}
+
+}  // namespace libserver
