@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PCliConnectText.h"
+#include "PAnchorTabra.h"
 #include "PCliTabra.h"
 #include "PParseSeparatedString.h"
 #include "PThrow.h"
@@ -290,6 +291,8 @@ TQHandle* TQDatastoreTabra::handle(const char*) { return nullptr; }
 
 void TQDatastoreTabra::_resetConnectionState() {
     _connected = 0;
+    // The client has freed the statements of this connection with it.
+    ++_anchor->session;
     delete _connectionHandle;
     delete _environmentHandle;
     _connectionHandle = nullptr;
