@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "PAnchorTabra.h"
 #include "PDatastoreOption.h"
 #include "PThrow.h"
 #include "TQAny.h"
@@ -31,7 +32,7 @@ PLobImpTabra::PLobImpTabra(TQDatastoreTabra* datastore, int kind)
     : _kind(kind),
       _pid(nullptr),
       _ownPid(nullptr),
-      _datastore(datastore),
+      _session(0),
       _locator(0),
       _sizeFromDB(0),
       _openSynchronous(0),
@@ -40,8 +41,6 @@ PLobImpTabra::PLobImpTabra(TQDatastoreTabra* datastore, int kind)
       _length(0),
       _size(0),
       _isSet(0),
-      _connection(nullptr),
-      _environment(nullptr),
       _stmt(nullptr),
       _llStmt(nullptr),
       _stmtAllocated(0),
@@ -51,8 +50,7 @@ PLobImpTabra::PLobImpTabra(TQDatastoreTabra* datastore, int kind)
     if (!datastore || !datastore->isConnected())
         vloRaiseCore<TQDatastoreError>(310, "PLobImpTabra::PLobImpTabra", "");
     resetFields();
-    _environment = datastore->environment();
-    _connection = datastore->connection();
+    _anchorTo(datastore);
 }
 
 PLobImpTabra::PLobImpTabra(TQDatastoreTabra* datastore, const TQString& content, int kind)
@@ -64,7 +62,8 @@ PLobImpTabra::PLobImpTabra(const PLobImpTabra& other)
     : _kind(other._kind),
       _pid(nullptr),
       _ownPid(nullptr),
-      _datastore(other._datastore),
+      _anchor(other._anchor),
+      _session(other._session),
       _locator(0),
       _sizeFromDB(0),
       _openHandler(other._openHandler),
@@ -74,8 +73,6 @@ PLobImpTabra::PLobImpTabra(const PLobImpTabra& other)
       _length(0),
       _size(0),
       _isSet(other._isSet),
-      _connection(nullptr),
-      _environment(nullptr),
       _stmt(nullptr),
       _llStmt(nullptr),
       _stmtAllocated(0),
@@ -87,8 +84,6 @@ PLobImpTabra::PLobImpTabra(const PLobImpTabra& other)
         _ownPid = new TQPidXDOTabra(*other._pid);
         _pid = _ownPid;
     }
-    _connection = other._connection;
-    _environment = other._environment;
     _content = other._content;
     _length = other._length;
     _size = other._size;
@@ -101,7 +96,9 @@ PLobImpTabra::PLobImpTabra(const PLobImpTabra& other)
 PLobImpTabra::~PLobImpTabra() {
     if (_openSynchronous == 1 && _tempFileName.length() != 0) os::removeFile(_tempFileName);
     try {
-        if (_locator != 0) {
+        // A locator is given up on its statement's connection; one of an
+        // ended connection went with it.
+        if (_locator != 0 && !_statementsStale()) {
             _prepareMain();
             _locator = 0;
         }
@@ -122,8 +119,6 @@ void PLobImpTabra::resetFields() {
     _tempFileName = "";
     _sqlCode = 0;
     _sqlState = "";
-    _connection = nullptr;
-    _environment = nullptr;
     _stmt = nullptr;
     _llStmt = nullptr;
     _stmtAllocated = 0;
@@ -151,9 +146,7 @@ void PLobImpTabra::setDatastore(TQDatastoreTabra* datastore) {
     _locatorFlag = 0;
     _sizeFromDB = 0;
     _size = 0;
-    _datastore = datastore;
-    _environment = datastore ? datastore->environment() : nullptr;
-    _connection = datastore ? datastore->connection() : nullptr;
+    _anchorTo(datastore);
 }
 
 void PLobImpTabra::setLocator(long locator) {
@@ -251,9 +244,11 @@ PLobImpTabra& PLobImpTabra::operator=(const PLobImpTabra& other) {
     if (this == &other) return *this;
     PLobImpTabra& source = const_cast<PLobImpTabra&>(other);
     if (source._isSet == 0) source.retrieveV();
-    _datastore = source._datastore;
-    _connection = source._connection;
-    _environment = source._environment;
+    // This value's statements belong to its own datastore and session; the
+    // source's locator is read on the source's session.
+    freeStmtHandler();
+    _anchor = source._anchor;
+    _session = source._session;
     _isSet = source._isSet;
     _contentChanged = source._contentChanged;
     _openHandler = source._openHandler;
@@ -282,7 +277,8 @@ int PLobImpTabra::operator==(const PLobImpTabra& other) {
     if (source._isSet == 0) source.retrieveV();
     TQString mine = _pid ? _pid->pidString() : TQString();
     TQString theirs = source._pid ? source._pid->pidString() : TQString();
-    return _connection == source._connection && _isSet == source._isSet && mine == theirs &&
+    const bool sameDatastore = !_anchor.owner_before(source._anchor) && !source._anchor.owner_before(_anchor);
+    return sameDatastore && _isSet == source._isSet && mine == theirs &&
                    _sizeFromDB == source._sizeFromDB && sameBytes(_content, _length, source._content, source._length)
                ? 1
                : 0;
@@ -331,6 +327,9 @@ PLobImpTabra& PLobImpTabra::addV(const char* fileName) {
 }
 
 PLobImpTabra& PLobImpTabra::retrieveV() {
+    // A locator of an ended connection is dropped here: the row is read
+    // by its key instead.
+    _connectedStore("PLobImpTabra::retrieveV");
     if (_locatorFlag == 1)
         retrieveWithLocB();
     else
@@ -372,6 +371,7 @@ void PLobImpTabra::retrieveWithLocB() {
 }
 
 PLobImpTabra& PLobImpTabra::retrieveV(const char* fileName) {
+    _connectedStore("PLobImpTabra::retrieveV");
     if (_locatorFlag == 1)
         retrieveWithLocF(fileName);
     else
@@ -409,7 +409,7 @@ void PLobImpTabra::retrieveWithPidF(const char* fileName) {
 PLobImpTabra& PLobImpTabra::updateV() {
     isPidSet();
     TQAny option;
-    _datastore->getOption(kOptionLobUpdatePolicy, option);
+    _connectedStore("PLobImpTabra::updateV")->getOption(kOptionLobUpdatePolicy, option);
     long mode = static_cast<long>(option);
     bool write;
     if (mode == 0) {
@@ -469,6 +469,7 @@ PLobImpTabra& PLobImpTabra::delV() { return delV(1); }
 
 long PLobImpTabra::getSizeV() {
     if (_sizeFromDB == 1) return _size;
+    _connectedStore("PLobImpTabra::getSizeV");
     if (_locatorFlag == 1) {
         _size = locLen(_locator);
     } else {
@@ -497,11 +498,13 @@ TQString PLobImpTabra::mimeKeyPart(const char* name) {
 TQString PLobImpTabra::getMimeType() {
     if (_mimeType.length() != 0) return _mimeType;
     try {
+        // A value whose datastore is gone has no content-class table.
+        TQDatastoreTabra* datastore = _store();
         TQAny option;
-        _datastore->getOption(kOptionMimeTable, option);
-        auto* table = static_cast<TQCC2Mime*>(option.value());
+        if (datastore) datastore->getOption(kOptionMimeTable, option);
+        auto* table = datastore ? static_cast<TQCC2Mime*>(option.value()) : nullptr;
         if (table && _pid) {
-            TQString key = TQString("TABRA.") + _datastore->datastoreName() + "." + mimeKeyPart(_pid->getTable()) +
+            TQString key = TQString("TABRA.") + datastore->datastoreName() + "." + mimeKeyPart(_pid->getTable()) +
                            "." + mimeKeyPart(_pid->getColumn());
             _mimeType = table->getProperty(key);
         }

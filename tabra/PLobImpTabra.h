@@ -1,7 +1,10 @@
 #pragma once
+#include <memory>
+
 #include "TQString.h"
 #include "vloexport.h"
 
+struct PAnchorTabra;
 class TQDatastoreTabra;
 class TQHandle;
 class TQPidXDOTabra;
@@ -15,6 +18,13 @@ class TQPidXDOTabra;
 // column and the row predicate the datastore built over the row's key
 // columns. Only such a key predicate is accepted, so a statement of this
 // class reads or writes exactly one row.
+//
+// The value holds its datastore weakly and may outlive the datastore's
+// connection and the datastore itself: what it holds in memory stays
+// readable, work on the column raises TQDatastoreError 310 while the
+// datastore is not connected (or gone), and statements made on an ended
+// connection are let go without a client call. A new connect of the same
+// datastore serves the value again.
 class VLO_EXPORT PLobImpTabra {
 public:
     // TQDatastoreError 310 when the datastore is not connected.
@@ -114,6 +124,19 @@ private:
                                 unsigned long line);
     void* _env() const;
     void* _dbc() const;
+    // The datastore, null when it is gone.
+    TQDatastoreTabra* _store() const;
+    // The datastore, connected: TQDatastoreError 310 otherwise. Statements
+    // of an ended session are let go first.
+    TQDatastoreTabra* _connectedStore(const char* function);
+    // Whether the statements were made on a connection that is no longer
+    // the datastore's (or the datastore is gone).
+    bool _statementsStale() const;
+    // Lets the statement objects go without a client call; a locator of
+    // theirs goes with them.
+    void _forgetStatements();
+    // Takes the datastore's anchor and session; null forgets the datastore.
+    void _anchorTo(TQDatastoreTabra* datastore);
     // Whether the database folds plain names to lower case.
     bool _lowerCase() const;
 
@@ -130,7 +153,9 @@ private:
     int _kind;
     TQPidXDOTabra* _pid;
     TQPidXDOTabra* _ownPid;  // made by the copy constructor only
-    TQDatastoreTabra* _datastore;
+    std::weak_ptr<PAnchorTabra> _anchor;
+    // The datastore's session that the statements and the locator belong to.
+    unsigned long _session;
     long _locator;
     int _sizeFromDB;
     TQString _openHandler;
@@ -143,8 +168,6 @@ private:
     long _length;
     long _size;
     int _isSet;
-    TQHandle* _connection;
-    TQHandle* _environment;
     TQHandle* _stmt;
     TQHandle* _llStmt;
     int _stmtAllocated;

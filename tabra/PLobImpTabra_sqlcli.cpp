@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "PAnchorTabra.h"
 #include "PCliTabra.h"
 #include "PLobImpTabra.h"
 #include "PLobSqlTabra.h"
@@ -37,13 +38,60 @@ KindTypes typesOf(int kind) {
     vloRaiseCore<TQXDOError>(id, {SOURCE, function, line}, appended);
 }
 
+void* raw(TQHandle* handle) { return handle ? handle->handle() : nullptr; }
+
 }  // namespace
 
 // --- statement handles and SQL/CLI errors -----------------------------------------------------
 
-void* PLobImpTabra::_env() const { return _environment ? _environment->handle() : nullptr; }
+// The handles are the datastore's current ones, asked for at each use: the
+// datastore replaces them at every connect.
+void* PLobImpTabra::_env() const {
+    TQDatastoreTabra* datastore = _store();
+    return datastore ? raw(datastore->environment()) : nullptr;
+}
 
-void* PLobImpTabra::_dbc() const { return _connection ? _connection->handle() : nullptr; }
+void* PLobImpTabra::_dbc() const {
+    TQDatastoreTabra* datastore = _store();
+    return datastore ? raw(datastore->connection()) : nullptr;
+}
+
+TQDatastoreTabra* PLobImpTabra::_store() const {
+    std::shared_ptr<PAnchorTabra> anchor = _anchor.lock();
+    return anchor ? anchor->datastore : nullptr;
+}
+
+bool PLobImpTabra::_statementsStale() const {
+    std::shared_ptr<PAnchorTabra> anchor = _anchor.lock();
+    return !anchor || anchor->session.load() != _session;
+}
+
+void PLobImpTabra::_forgetStatements() {
+    delete _stmt;
+    delete _llStmt;
+    _stmt = nullptr;
+    _llStmt = nullptr;
+    _stmtAllocated = 0;
+    _llStmtAllocated = 0;
+    _locator = 0;
+    _locatorFlag = 0;
+}
+
+void PLobImpTabra::_anchorTo(TQDatastoreTabra* datastore) {
+    _anchor = datastore ? std::weak_ptr<PAnchorTabra>(datastore->_anchor) : std::weak_ptr<PAnchorTabra>();
+    _session = datastore ? datastore->_anchor->session.load() : 0;
+}
+
+TQDatastoreTabra* PLobImpTabra::_connectedStore(const char* function) {
+    std::shared_ptr<PAnchorTabra> anchor = _anchor.lock();
+    if (!anchor || anchor->session.load() != _session) {
+        _forgetStatements();
+        if (anchor) _session = anchor->session.load();
+    }
+    if (!anchor || !anchor->datastore->isConnected())
+        vloRaiseCore<TQDatastoreError>(310, {SOURCE, function, __LINE__}, "");
+    return anchor->datastore;
+}
 
 bool PLobImpTabra::_lowerCase() const {
     return PCliTabra::dialect(_dbc()).identifierCase == PCliDialect::Case::lower;
@@ -61,6 +109,7 @@ void PLobImpTabra::_raiseCli(void* statement, const char* call, const char* extr
 }
 
 void PLobImpTabra::_allocateStatement(TQHandle*& handle, int& allocated, const char* function) {
+    _connectedStore(function);
     if (handle && handle->handle()) {
         allocated = 1;
         return;
@@ -103,6 +152,10 @@ void PLobImpTabra::closeLLStmtHandler() {
 }
 
 void PLobImpTabra::freeStmtHandler() {
+    if (_statementsStale()) {
+        _forgetStatements();
+        return;
+    }
     TQHandle** handles[2] = {&_stmt, &_llStmt};
     int* flags[2] = {&_stmtAllocated, &_llStmtAllocated};
     for (int i = 0; i < 2; ++i) {
@@ -118,6 +171,7 @@ void PLobImpTabra::freeStmtHandler() {
 }
 
 void PLobImpTabra::_prepareMain() {
+    _connectedStore("PLobImpTabra::_prepareMain");
     if (_stmtAllocated == 1) {
         closeStmtHandler();
         _stmtAllocated = 1;
@@ -127,6 +181,7 @@ void PLobImpTabra::_prepareMain() {
 }
 
 void PLobImpTabra::_prepareLocator() {
+    _connectedStore("PLobImpTabra::_prepareLocator");
     if (_llStmtAllocated == 1) {
         closeLLStmtHandler();
         _llStmtAllocated = 1;
@@ -158,6 +213,7 @@ void PLobImpTabra::_checkPredicate() {
         std::string tableName;
         PLobSqlTabra::catalogueNames(table, schemaName, tableName, _lowerCase());
         const PTabraClient& cli = PCliTabra::cli();
+        _connectedStore(function);
         SQLHSTMT stmt = nullptr;
         if (cli.SQLAllocHandle(SQL_HANDLE_STMT, _dbc(), &stmt) != SQL_SUCCESS)
             _raiseCli(nullptr, "[SQLAllocHandle]", "", function, __LINE__);
@@ -186,13 +242,15 @@ void PLobImpTabra::_checkPredicate() {
 }
 
 TQString PLobImpTabra::_writeStatement() {
-    if (_datastore && _datastore->_readOnly) _datastore->_refuseWrite(0, "PLobImpTabra::updateV", __LINE__);
+    TQDatastoreTabra* datastore = _connectedStore("PLobImpTabra::updateV");
+    if (datastore->_readOnly) datastore->_refuseWrite(0, "PLobImpTabra::updateV", __LINE__);
     _checkPredicate();
     return PLobSqlTabra::updateText(_pid->getTable(), _pid->getColumn(), _pid->getDataPredicate(), _lowerCase(),
                                    PCliTabra::dialect(_dbc()).quote);
 }
 
 TQString PLobImpTabra::_readStatement() {
+    _connectedStore("PLobImpTabra::retrieveV");
     _checkPredicate();
     return PLobSqlTabra::selectText(_pid->getTable(), _pid->getColumn(), _pid->getDataPredicate(), _lowerCase(),
                                    PCliTabra::dialect(_dbc()).quote);

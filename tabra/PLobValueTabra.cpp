@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "PAnchorTabra.h"
 #include "PLobImpTabra.h"
 #include "PThrow.h"
 #include "TQBlobTabra.h"
@@ -31,6 +32,7 @@ template <class Base, class Derived>
 PLobValueTabra<Base, Derived>::PLobValueTabra(TQDatastoreTabra* datastore) : _pidObject(nullptr), _imp(nullptr) {
     _checkDatastore(datastore, PLOB_CONSTRUCTOR, __LINE__);
     tqXDO::setDatastore(datastore);
+    _anchor = datastore->_anchor;
     _pidObject = new TQPidXDOTabra();
     _pidObject->setObjectType(Derived::_className);
     this->_pid = _pidObject;
@@ -41,6 +43,7 @@ PLobValueTabra<Base, Derived>::PLobValueTabra(TQDatastoreTabra* datastore, const
     : _pidObject(nullptr), _imp(nullptr) {
     _checkDatastore(datastore, PLOB_CONSTRUCTOR, __LINE__);
     tqXDO::setDatastore(datastore);
+    _anchor = datastore->_anchor;
     _imp = new PLobImpTabra(datastore, content, Derived::_kind);
     _imp->setInstanceOpenHandlerV(Derived::_classOpenHandler, Derived::_classSynchronous);
     _pidObject = new TQPidXDOTabra();
@@ -51,7 +54,7 @@ PLobValueTabra<Base, Derived>::PLobValueTabra(TQDatastoreTabra* datastore, const
 
 template <class Base, class Derived>
 PLobValueTabra<Base, Derived>::PLobValueTabra(const PLobValueTabra& other)
-    : Base(), _pidObject(new TQPidXDOTabra(*other._pidObject)), _imp(nullptr) {
+    : Base(), _pidObject(new TQPidXDOTabra(*other._pidObject)), _imp(nullptr), _anchor(other._anchor) {
     this->_pid = _pidObject;
     tqXDO::setDatastore(other.getDatastore());
     tqXDO::setRank(const_cast<PLobValueTabra&>(other).tqXDO::getRank());
@@ -77,6 +80,14 @@ void PLobValueTabra<Base, Derived>::_checkDatastore(tqDatastore* datastore, cons
 }
 
 template <class Base, class Derived>
+TQDatastoreTabra* PLobValueTabra<Base, Derived>::_liveDatastore(const char* function, unsigned long line) const {
+    tqDatastore* datastore = this->getDatastore();
+    if (datastore && _anchor.expired())
+        vloRaiseCore<TQDatastoreError>(310, {Derived::_sourceFile, function, line}, "");
+    return static_cast<TQDatastoreTabra*>(datastore);
+}
+
+template <class Base, class Derived>
 PLobValueTabra<Base, Derived>& PLobValueTabra<Base, Derived>::_valueOf(const tqDataObjectBase& other) {
     // The callers hand values of the same exported class.
     return const_cast<Derived&>(static_cast<const Derived&>(other));
@@ -84,7 +95,7 @@ PLobValueTabra<Base, Derived>& PLobValueTabra<Base, Derived>::_valueOf(const tqD
 
 template <class Base, class Derived>
 void PLobValueTabra<Base, Derived>::initImp() {
-    auto* datastore = static_cast<TQDatastoreTabra*>(this->getDatastore());
+    TQDatastoreTabra* datastore = _liveDatastore(PLOB_WHERE("::initImp"), __LINE__);
     if (!datastore)
         vloRaiseCore<TQXDOError>(458, {Derived::_sourceFile, PLOB_WHERE("::initImp"), __LINE__}, "");
     auto* imp = new PLobImpTabra(datastore, Derived::_kind);
@@ -129,8 +140,10 @@ Derived& PLobValueTabra<Base, Derived>::_assign(const Derived& other) {
     this->setRootObject(source.getRootObject());
     if (this->getDatastore() != source.getDatastore()) {
         // The implementation follows the datastore the value now has.
-        tqXDO::setDatastore(source.getDatastore());
-        if (_imp) _imp->setDatastore(static_cast<TQDatastoreTabra*>(source.getDatastore()));
+        TQDatastoreTabra* datastore = source._liveDatastore(PLOB_WHERE("::operator="), __LINE__);
+        tqXDO::setDatastore(datastore);
+        _anchor = source._anchor;
+        if (_imp) _imp->setDatastore(datastore);
     }
     this->setClassName(source.getClassName());
     tqXDO::setRank(source.tqXDO::getRank());
@@ -302,6 +315,7 @@ void PLobValueTabra<Base, Derived>::setDatastore(tqDatastore* datastore) {
     if (datastore == this->getDatastore()) return;
     _checkDatastore(datastore, PLOB_WHERE("::setDatastore"), __LINE__);
     tqXDO::setDatastore(datastore);
+    _anchor = static_cast<TQDatastoreTabra*>(datastore)->_anchor;
     if (_imp) _imp->setDatastore(static_cast<TQDatastoreTabra*>(datastore));
 }
 
@@ -345,7 +359,7 @@ void PLobValueTabra<Base, Derived>::setLocator(long) {}
 
 template <class Base, class Derived>
 tqXDO* PLobValueTabra<Base, Derived>::cloneSkeleton() {
-    auto* skeleton = new Derived(static_cast<TQDatastoreTabra*>(this->getDatastore()));
+    auto* skeleton = new Derived(_liveDatastore(PLOB_WHERE("::cloneSkeleton"), __LINE__));
     skeleton->setPidObject(_pidObject);
     return skeleton;
 }

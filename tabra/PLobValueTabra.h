@@ -1,7 +1,10 @@
 #pragma once
+#include <memory>
+
 #include "TQString.h"
 #include "vloexport.h"
 
+struct PAnchorTabra;
 class PLobImpTabra;
 class TQAny;
 class TQDatastoreTabra;
@@ -19,7 +22,9 @@ class tqXDO;
 // tqClob, tqDBClob); `Derived` is the exported class, which supplies its
 // name, its kind number, its source file and its class-wide open program,
 // so that every value keeps its own program and every failure reads as
-// the exported class. Only overrides live here, never new virtual
+// the exported class. The value holds its datastore weakly: once the
+// datastore is gone, what needs it raises TQDatastoreError 310 (not
+// connected) instead of reaching freed memory. Only overrides live here, never new virtual
 // functions: the exported classes keep their virtual slots. The template
 // is instantiated for the three classes in PLobValueTabra.cpp alone.
 template <class Base, class Derived>
@@ -109,8 +114,12 @@ private:
     PLobImpTabra* _impl() const;
     void _placeChanged();
     void _checkDatastore(tqDatastore* datastore, const char* function, unsigned long line);
+    // The value's datastore, null when it has none; TQDatastoreError 310
+    // when it had one that is gone.
+    TQDatastoreTabra* _liveDatastore(const char* function, unsigned long line) const;
     static PLobValueTabra& _valueOf(const tqDataObjectBase& other);
 
     TQPidXDOTabra* _pidObject;
     PLobImpTabra* _imp;
+    std::weak_ptr<PAnchorTabra> _anchor;
 };

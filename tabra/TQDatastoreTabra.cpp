@@ -3,6 +3,7 @@
 #include <exception>
 #include <mutex>
 
+#include "PAnchorTabra.h"
 #include "PCallbackThreadTabra.h"
 #include "PParseSeparatedString.h"
 #include "PThrow.h"
@@ -63,6 +64,7 @@ void TQDatastoreTabra::_construct() {
     _mappings = nullptr;
     _ownMime = nullptr;
     _workersEnding = 0;
+    _anchor = std::make_shared<PAnchorTabra>(this);
     _options = new PKeyLongCollection(0, 1);
     for (const PDefaultOption& option : DEFAULT_OPTIONS) _options->add(new TQAny(option.value), option.id);
     _cursors = new PKeyStringCollection(0, 1);

@@ -1,6 +1,7 @@
 #pragma once
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "vloexport.h"
 
 class PCallbackThreadTabra;
+struct PAnchorTabra;
 struct PResultColumnTabra;
 struct PRowReportTabra;
 struct PRowValueTabra;
@@ -119,6 +121,8 @@ private:
     friend class TQResultSetCursorTabra;
     friend class TQResultSetCursorEmptyTabra;
     friend class PLobImpTabra;
+    template <class Base, class Derived>
+    friend class PLobValueTabra;
 
     struct PRowPlan;
 
@@ -214,4 +218,8 @@ private:
     std::mutex _registryMutex;
     std::condition_variable _workersEnded;
     long _workersEnding;
+
+    // Held weakly by every large-object value of this datastore; it goes
+    // with the datastore, and its session number moves on at disconnect.
+    std::shared_ptr<PAnchorTabra> _anchor;
 };

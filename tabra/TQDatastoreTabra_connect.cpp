@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PCliConnectText.h"
+#include "PAnchorTabra.h"
 #include "PCliTabra.h"
 #include "PParseSeparatedString.h"
 #include "PThrow.h"
@@ -68,18 +69,22 @@ TQString defaultSchemaOf(void* dbc, const char* userName, const PCliDialect& dia
 }
 
 // The connect string's native connect text (in parentheses) and schema.
+// The native text may hold secrets of its own: every copy of it is wiped,
+// and it is stored without an assignment, which answers one more copy.
 void readConnectString(const char* connectString, TQString& native, TQString& schema, int& schemaGiven) {
     const char* function = "TQDatastoreTabra::connect";
     PParseSeparatedString tokens(connectString, ';', 1);
     unsigned long i = tokens.tokenStringNumber("NATIVECONNECTSTRING");
     if (i) {
         TQString value = tokens.tokenString(i).value();
-        if (value.length() > 0) {
-            const char* text = value;
-            if (text[0] != '(' || value.length() < 2 || text[value.length() - 1] != ')')
-                throwUsageError(303, {SOURCE, function, __LINE__}, TQString(" [") + value + "]");
-            native = value.subString(2, value.length() - 2);
+        const char* text = value;
+        if (value.length() > 0 && (text[0] != '(' || value.length() < 2 || text[value.length() - 1] != ')')) {
+            TQString shown = TQString(" [") + value + "]";
+            os::wipe(value);
+            throwUsageError(303, {SOURCE, function, __LINE__}, shown);
         }
+        if (value.length() > 0) native.SetString(text + 1, value.length() - 2);
+        os::wipe(value);
     }
     i = tokens.tokenStringNumber("SCHEMA");
     if (i) {
@@ -109,6 +114,7 @@ void TQDatastoreTabra::connect(const char* datastoreName, const char* userName, 
                                                {"UID", userName},
                                                {"PWD", password},
                                                {nullptr, static_cast<const char*>(native), true}});
+    os::wipe(native);
     if (text.size() > CONNECT_TEXT_MAX) {
         os::wipe(text);
         throwUsageError(303, {SOURCE, function, __LINE__}, " [connect string longer than 256 characters]");
@@ -290,6 +296,8 @@ TQHandle* TQDatastoreTabra::handle(const char*) { return nullptr; }
 
 void TQDatastoreTabra::_resetConnectionState() {
     _connected = 0;
+    // The client has freed the statements of this connection with it.
+    ++_anchor->session;
     delete _connectionHandle;
     delete _environmentHandle;
     _connectionHandle = nullptr;

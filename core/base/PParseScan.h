@@ -97,6 +97,21 @@ inline unsigned long bracketGroup(const char* s, unsigned long n, unsigned long 
     return *closed ? j : n;
 }
 
+// The texts cut here are often connect strings and stored accounts: every
+// copy a scanner makes goes wiped, on every way out.
+struct WipeOnExit {
+    TQString& text;
+    ~WipeOnExit() { os::wipe(text); }
+};
+
+// Stores `from` in `into`, wiping what `into` held and the copy. Not by
+// assignment, which answers one more copy of the text.
+inline void store(TQString& into, TQString from) {
+    os::wipe(into);
+    into.SetString(from.GetString(), from.GetLength());
+    os::wipe(from);
+}
+
 inline TQString stripped(const char* bytes, unsigned long length) {
     TQString text(static_cast<const void*>(bytes), length);
     text.strip();
@@ -206,8 +221,14 @@ void cutAll(PCollection& tokens, const TQString& text, bool rejectEmpty, const P
 // (case-sensitive), 0 when none.
 inline unsigned long tokenNumber(PCollection& tokens, const char* name) {
     for (unsigned long i = 1; i <= tokens.numberOfElements(); ++i) {
-        PParseTokenString token(tokenAt(tokens, i));
-        if (token.name() == (name ? name : "")) return i;
+        TQString text = tokenAt(tokens, i);
+        WipeOnExit wipeText{text};
+        PParseTokenString token(text);
+        // A token without an operator is its own name: a password, as like
+        // as not.
+        TQString tokenName = token.name();
+        WipeOnExit wipeName{tokenName};
+        if (tokenName == (name ? name : "")) return i;
     }
     return 0;
 }

@@ -35,7 +35,9 @@ TQString PParseSeparatedString::string(unsigned long i) {
 }
 
 PParseTokenString PParseSeparatedString::tokenString(unsigned long i) {
-    return PParseTokenString(string(i));
+    TQString text = string(i);
+    pparse::WipeOnExit wipeText{text};
+    return PParseTokenString(text);
 }
 
 unsigned long PParseSeparatedString::tokenStringNumber(const char* name) {

@@ -5,6 +5,7 @@
 #include "PDBCSTable.h"
 #include "PParseScan.h"
 #include "PThrow.h"
+#include "os/OsWipe.h"
 
 namespace {
 
@@ -53,13 +54,20 @@ PParseTokenString::PParseTokenString(const PParseTokenString& other)
     : _name(other._name), _value(other._value), _op(other._op), dbcsMode(initDBCSTable()) {}
 
 PParseTokenString& PParseTokenString::operator=(const PParseTokenString& other) {
-    _name = other._name;
-    _value = other._value;
-    _op = other._op;
+    if (this == &other) return *this;
+    pparse::store(_name, other._name);
+    pparse::store(_value, other._value);
+    pparse::store(_op, other._op);
     return *this;
 }
 
-PParseTokenString::~PParseTokenString() {}
+// A token is often a key and its password: its parts go wiped. They are
+// short, so wiping them always costs less than knowing when to.
+PParseTokenString::~PParseTokenString() {
+    os::wipe(_name);
+    os::wipe(_value);
+    os::wipe(_op);
+}
 
 TQString PParseTokenString::name() { return _name; }
 
@@ -68,9 +76,9 @@ TQString PParseTokenString::value() { return _value; }
 TQString PParseTokenString::op() { return _op; }
 
 void PParseTokenString::setString(const char* text) {
-    _name.Empty();
-    _value.Empty();
-    _op.Empty();
+    os::wipe(_name);
+    os::wipe(_value);
+    os::wipe(_op);
     if (text && *text) parseString(text);
 }
 
@@ -85,6 +93,7 @@ void PParseTokenString::parseString(const char* text) {
     unsigned long i = pparse::skipWhite(s, n, 0);
     unsigned long p;  // where scanning goes on after the name
     TQString name;
+    pparse::WipeOnExit wipeName{name};
 
     if (i < n && (s[i] == '"' || s[i] == '\'')) {
         // A quoted name ends at a line feed as well as a carriage return.
@@ -92,22 +101,22 @@ void PParseTokenString::parseString(const char* text) {
         const unsigned long j = pparse::quotedSection(s, n, i, dbcsMode, &closed, true);
         if (!closed)
             throwUsageError(303, "PParseTokenString::parseString", "");
-        name = stripped(s + i, j - i + 1);
+        pparse::store(name, stripped(s + i, j - i + 1));
         p = j + 1;
     } else {
         const unsigned long j = pparse::walk(s, n, i, dbcsMode, [s](unsigned long& k) {
             const char c = s[k];
             return c != ' ' && c != '\r' && c != '\n' && c != '=' && c != '<' && c != '>';
         });
-        name = stripped(s + i, j - i);
+        pparse::store(name, stripped(s + i, j - i));
         p = (j < n && (s[j] == '=' || s[j] == '<' || s[j] == '>')) ? j : j + 1;
     }
 
     // The full-text operand takes everything after it as its value.
     if (name == kNameOfFullTextOperand) {
-        _name = name;
-        _op = name;
-        _value = p < n ? stripped(s + p, n - p) : TQString();
+        pparse::store(_name, name);
+        pparse::store(_op, name);
+        pparse::store(_value, p < n ? stripped(s + p, n - p) : TQString());
         return;
     }
 
@@ -122,12 +131,12 @@ void PParseTokenString::parseString(const char* text) {
         return length == 0;
     });
     if (length > 0) {
-        _name = name;
-        _op = TQString(static_cast<const void*>(s + k), length);
+        pparse::store(_name, name);
+        pparse::store(_op, TQString(static_cast<const void*>(s + k), length));
         const unsigned long valueStart = k + length;
-        _value = valueStart < n ? stripped(s + valueStart, n - valueStart) : TQString();
+        pparse::store(_value, valueStart < n ? stripped(s + valueStart, n - valueStart) : TQString());
         return;
     }
 
-    _name = stripped(s, n);
+    pparse::store(_name, stripped(s, n));
 }

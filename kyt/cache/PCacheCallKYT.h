@@ -23,7 +23,7 @@ public:
     ~Call() {
         if (--_cache->_callDepth == 0) {
             _cache->_callCaching = -1;
-            if (_cache->_retired.size() > kRetiredKept) _cache->_trimRetired();
+            _cache->_retired.trim();
         }
         _cache->_mutex.unlock();
     }

@@ -162,19 +162,6 @@ void PDatastoreDefCacheKYT::_trace(const char* text) {
 
 int PDatastoreDefCacheKYT::isTraceOn() { return _logManager != nullptr && _logManager->isEnabled_trace() ? 1 : 0; }
 
-void PDatastoreDefCacheKYT::_freeRetired() {
-    for (auto& [object, free] : _retired) free(object);
-    _retired.clear();
-}
-
-void PDatastoreDefCacheKYT::_trimRetired() {
-    while (_retired.size() > kRetiredKept) {
-        auto [object, free] = _retired.front();
-        _retired.pop_front();
-        free(object);
-    }
-}
-
 int PDatastoreDefCacheKYT::_caching() {
     if (_callDepth > 0 && _callCaching >= 0) return _callCaching;
     long caching = 0;
@@ -212,7 +199,7 @@ void PDatastoreDefCacheKYT::clear() {
     clearSemanticTypeCache();
     clearXDOClassCache();
     clearNLSKeywordsCache();
-    _freeRetired();
+    _retired.clear();
     _trace("- PDatastoreDefCacheKYT::clear()");
 }
 

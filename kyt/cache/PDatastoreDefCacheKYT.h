@@ -18,14 +18,13 @@
 // one that leaves the cache (update, delete, replacement, reload, a full
 // re-read) is retired, not freed at once: a read-only result stays valid
 // until its entry has left the cache and the public call that removed it
-// has returned, and beyond that while fewer than kRetiredKept objects have
+// has returned, and beyond that while fewer than PRetiredDefsKYT::kKept objects have
 // left after it, long enough for a reader on another thread that took it
 // just before the change to finish with it. The oldest beyond that bound
 // are freed when a public call ends, so a long session that keeps changing
 // definitions holds a bounded number; clear(), the datastore's disconnect
 // and the cache's destruction free the rest. No thread may clear while
 // another holds one.
-#include <deque>
 #include <map>
 #include <memory>
 #include <set>
@@ -36,6 +35,7 @@
 #include "PDefinitionCacheKYT.h"
 #include "PKeyCollection.h"
 #include "PMutex.h"
+#include "PRetiredDefsKYT.h"
 #include "TQAny.h"
 #include "TQString.h"
 #include "vloexport.h"
@@ -466,7 +466,7 @@ private:
     int _textSearchEnabled();
     template <class T>
     void _retire(T* object) {
-        if (object != nullptr) _retired.emplace_back(object, [](void* p) { delete static_cast<T*>(p); });
+        _retired.retire(object);
     }
     // Every T of `byId` and every object of `loose` is retired; `loose`
     // empties.
@@ -479,10 +479,6 @@ private:
         for (TQComponentTypeDefKYT* alone : loose) _retire(alone);
         loose.clear();
     }
-    void _freeRetired();
-    // Frees the oldest retired objects beyond kRetiredKept; run when the
-    // outermost public call ends, so nothing that call holds goes.
-    void _trimRetired();
 
     // Attributes.
     void _addToCache(TQAttrDefKYT* attr);
@@ -580,10 +576,9 @@ private:
     int compTypeViewKeywordsLoaded;
     PReservedWordSetKYT* reservedWords;
 
-    // Objects that left the cache, oldest first: at most kRetiredKept stay
-    // after a public call, clear() and the destructor free them all.
-    static constexpr size_t kRetiredKept = 1024;
-    std::deque<std::pair<void*, void (*)(void*)>> _retired;
+    // Objects that left the cache: trimmed when a public call ends, freed
+    // by clear() and the destructor.
+    PRetiredDefsKYT _retired;
 
     int itemTypeCacheLoaded;
     int compTypeCacheLoaded;

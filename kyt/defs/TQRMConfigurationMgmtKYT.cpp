@@ -4,6 +4,7 @@
 #include "PDefReaderKYT.h"
 #include "PDefSourceKYT.h"
 #include "PLogManagerKYT.h"
+#include "PRetiredDefsKYT.h"
 #include "PThrow.h"
 #include "TQResourceMgrDefKYT.h"
 #include "TQSMSCollectionDefKYT.h"
@@ -15,7 +16,10 @@ using Lock = std::lock_guard<os::RecursiveLock>;
 }
 
 TQRMConfigurationMgmtKYT::TQRMConfigurationMgmtKYT(tqDatastore* ds)
-    : _ds(ds), _logger(PLogManagerKYT::makeLogManager("TQRMConfigurationMgmtKYT")), _reader(new PDefReaderKYT(ds)) {
+    : _ds(ds),
+      _logger(PLogManagerKYT::makeLogManager("TQRMConfigurationMgmtKYT")),
+      _reader(new PDefReaderKYT(ds)),
+      _retired(new PRetiredDefsKYT()) {
     setDatastore(ds);
 }
 
@@ -65,10 +69,11 @@ TQResourceMgrDefKYT* TQRMConfigurationMgmtKYT::_readResourceMgrDefById_RO(short 
             return read.release();
         }
         auto& slot = _rmsByName[static_cast<const char*>(read->getName())];
-        if (slot) _retired.push_back(std::move(slot));
+        _retired->retire(std::move(slot));
         slot = std::move(read);
         TQResourceMgrDefKYT* kept = slot.get();
         _reindex();
+        _retired->trim();
         return kept;
     }
     std::unique_ptr<TQResourceMgrDefKYT> read(_reader->source(function)->readResourceMgr(rmCode));
@@ -175,7 +180,7 @@ void TQRMConfigurationMgmtKYT::clearCache() {
     _rms.clear();
     _rmsByName.clear();
     _clearIndex();
-    _retired.clear();
+    _retired->clear();
     _rmListComplete = 0;
     _collLists.clear();
     _collIndex.clear();

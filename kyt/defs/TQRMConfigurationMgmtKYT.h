@@ -39,6 +39,7 @@
 class PAdministrationKYT;
 class PDefReaderKYT;
 class PLogManagerKYT;
+class PRetiredDefsKYT;
 class TQAccessTypeDef;
 class TQNLSKeywordDefKYT;
 class TQResourceMgrDefKYT;
@@ -179,8 +180,9 @@ private:
     const char* _language(const char* function);
     void _cacheResourceMgrs(tqCollection* list);
     void _cacheResourceMgr(const char* name, TQResourceMgrDefKYT* rm);
-    // Replaced and dropped definitions are retired, never freed, while a
-    // read-only holder may still use them.
+    // Replaced and dropped definitions are retired, not freed at once, as a
+    // read-only holder may still use them; each helper that retires trims
+    // the oldest beyond the bound when it is done.
     void _recacheResourceMgr(const char* name, TQResourceMgrDefKYT* rm);
     void _uncacheResourceMgr(const char* name);
 
@@ -198,9 +200,10 @@ private:
     std::unique_ptr<PDefReaderKYT> _reader;
     os::RecursiveLock _mutex;
     std::map<short, std::unique_ptr<TQResourceMgrDefKYT>> _rms;
-    // Listed definitions by name, and those a later listing replaced.
+    // Listed definitions by name, and those that a later listing, an update
+    // or a delete replaced: trimmed as the definition cache trims its own.
     std::map<std::string, std::unique_ptr<TQResourceMgrDefKYT>> _rmsByName;
-    std::vector<std::unique_ptr<TQResourceMgrDefKYT>> _retired;
+    std::unique_ptr<PRetiredDefsKYT> _retired;
     // Code -> the first listed definition of that code in name order, as
     // two arrays in code order: a look-up searches the codes, which lie
     // together in a line or two, and reads one definition pointer.

@@ -17,6 +17,7 @@
 #include "PDefSpCallKYT.h"
 #include "PLogManagerKYT.h"
 #include "PRMRowsKYT.h"
+#include "PRetiredDefsKYT.h"
 #include "PVector.h"
 #include "TQAdminDomainDefKYT.h"
 #include "TQDatastoreDefKYT.h"
@@ -170,7 +171,7 @@ short TQRMConfigurationMgmtKYT::_defineUpdateResourceMgr(TQResourceMgrDefKYT* rm
 
 void TQRMConfigurationMgmtKYT::_cacheResourceMgrs(tqCollection* list) {
     // Replaced definitions may still be read through _getResourceMgrDefById_RO.
-    for (auto& [name, rm] : _rmsByName) _retired.push_back(std::move(rm));
+    for (auto& [name, rm] : _rmsByName) _retired->retire(std::move(rm));
     _rmsByName.clear();
     _clearIndex();
     std::unique_ptr<tqIterator> it(list->createIterator());
@@ -178,6 +179,7 @@ void TQRMConfigurationMgmtKYT::_cacheResourceMgrs(tqCollection* list) {
         auto* rm = static_cast<TQResourceMgrDefKYT*>(it->next()->value());
         _cacheResourceMgr(rm->getName(), rm);
     }
+    _retired->trim();
 }
 
 void TQRMConfigurationMgmtKYT::_cacheResourceMgr(const char* name, TQResourceMgrDefKYT* rm) {
@@ -300,17 +302,19 @@ TQResourceMgrDefKYT* TQRMConfigurationMgmtKYT::retrieveResourceMgr(const char* n
 
 void TQRMConfigurationMgmtKYT::_recacheResourceMgr(const char* name, TQResourceMgrDefKYT* rm) {
     auto& slot = _rmsByName[name != nullptr ? name : ""];
-    if (slot) _retired.push_back(std::move(slot));
+    _retired->retire(std::move(slot));
     slot = std::make_unique<TQResourceMgrDefKYT>(*rm);
     _reindex();
+    _retired->trim();
 }
 
 void TQRMConfigurationMgmtKYT::_uncacheResourceMgr(const char* name) {
     auto held = _rmsByName.find(name != nullptr ? name : "");
     if (held == _rmsByName.end()) return;
-    _retired.push_back(std::move(held->second));
+    _retired->retire(std::move(held->second));
     _rmsByName.erase(held);
     _reindex();
+    _retired->trim();
 }
 
 TQString* TQRMConfigurationMgmtKYT::listResourceMgrNames(long& count) { return listResourceMgrNames(-1L, count); }

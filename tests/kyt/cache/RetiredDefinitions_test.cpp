@@ -6,28 +6,14 @@
 #include <string>
 
 #include "CacheFixture.h"
+#include "HeapInUse.h"
 #include "TQAttrDefKYT.h"
 #include "TQItemTypeDefKYT.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#else
-#include <malloc.h>
-#endif
-
 using namespace cachetest;
+using vlotest::heapInUse;
 
 namespace {
-
-// The bytes the process's heap holds in use.
-size_t heapInUse() {
-#if defined(__SANITIZE_ADDRESS__)
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    const struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
-#endif
-}
 
 class RetiredTest : public CacheTest {
 protected:

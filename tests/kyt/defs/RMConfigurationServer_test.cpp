@@ -12,6 +12,7 @@
 #include "AccessControlDouble.h"
 #include "DefinitionDouble.h"
 #include "ErrorOf.h"
+#include "HeapInUse.h"
 #include "LSBlock.h"
 #include "NLSDouble.h"
 #include "TQNLSKeywordDefKYT.h"
@@ -255,6 +256,40 @@ TEST_F(RMServerTest, AReplacedDefinitionIsRetiredNotFreed) {
     take(config->listResourceMgrs());
     EXPECT_EQ(std::string(held->getName()), "RMONE");
     EXPECT_NE(config->_getResourceMgrDefById_RO(1, &owns), held);
+}
+
+// Every update replaces the cached definition and retires the old one; the
+// retired ones are bounded, so a long session of updates stays flat, while
+// a holder of the last few still reads them.
+TEST_F(RMServerTest, TenThousandUpdatesKeepTheHeapFlat) {
+    TQResourceMgrDefKYT rm("RMONE", 1, "admin", "", 0, "rm.example", 0, 3600);
+    rm.setRMUserid("rmuser");
+    rm.setRMPasswd("first");
+    rm.addAccessType(type(1, "http", 80, "/rm/servlet"));
+    config->addResourceMgr(&rm);
+    take(config->listResourceMgrs());
+    std::unique_ptr<TQResourceMgrDefKYT> changed(config->retrieveResourceMgrByID(1));
+    auto update = [&](int round) {
+        changed->setRMPasswd(round % 2 ? "odd" : "even");
+        config->updateResourceMgr(changed.get());
+        tabracli::Procedures::clearCalls();   // the double's own record of what it was sent
+    };
+    // Past the bound of what stays retired first, then the measured run.
+    for (int round = 0; round < 1100; ++round) update(round);
+    int owns = 1;
+    TQResourceMgrDefKYT* held = config->_getResourceMgrDefById_RO(1, &owns);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(owns, 0);
+    const size_t before = vlotest::heapInUse();
+    for (int round = 0; round < 10000; ++round) {
+        update(round);
+        if (round == 10) {
+            EXPECT_EQ(std::string(held->getRMPasswd()), "odd");   // retired, still readable
+        }
+    }
+    const size_t after = vlotest::heapInUse();
+    // Kept, 10,000 definitions with their access types would hold megabytes.
+    EXPECT_LT(after, before + 256 * 1024) << "before " << before << ", after " << after;
 }
 
 // A listed cache answers every code it holds with the manager of that
