@@ -172,9 +172,10 @@ void TQDatastoreTabra::_runChange(PRowPlan& plan, const TQString& text, std::vec
             if (v.length == SQL_NULL_DATA || v.cType == 99) continue;
             if (v.buffer.empty()) v.buffer.push_back(0), v.buffer.pop_back();
             v.buffer.reserve(v.buffer.size() + 1);
-            if (c.SQLBindParameter(stmt, ++number, SQL_PARAM_INPUT, v.cType, v.sqlType,
-                                   static_cast<SQLULEN>(v.length), v.digits, v.buffer.data(), v.length,
-                                   &v.length) != SQL_SUCCESS)
+            SQLSMALLINT digits = v.digits;
+            const SQLULEN size = PCliTabra::parameterSize(v.sqlType, static_cast<SQLULEN>(v.length), digits);
+            if (c.SQLBindParameter(stmt, ++number, SQL_PARAM_INPUT, v.cType, v.sqlType, size, digits,
+                                   v.buffer.data(), v.length, &v.length) != SQL_SUCCESS)
                 report.raise(stmt, "[SQLBindParameter]",
                              (TQString(", param no: ") + TQString(static_cast<unsigned long>(i))), __LINE__);
         }
@@ -185,8 +186,13 @@ void TQDatastoreTabra::_runChange(PRowPlan& plan, const TQString& text, std::vec
             vloRaiseCore<TQDataObjectNotFound>(491, function, pidString);
         } else if (rc != SQL_SUCCESS) {
             TQString error = report.errorText(stmt, "[SQLExecute]", "");
-            if (!isDelete && _sqlState == "23505")
-                vloRaise<TQDataObjectAlreadyExists>(error, 306, PThrowSite{function});
+            const PCliDialect& dialect = PCliTabra::dialect(dbc);
+            if (!isDelete && PCliTabra::failureOf(dialect, _sqlCode, _sqlState, error) == PCliTabra::Failure::duplicate) {
+                // A driver of another database keeps its own code and state.
+                if (dialect.product.empty()) vloRaise<TQDataObjectAlreadyExists>(error, 306, PThrowSite{function});
+                vloRaise<TQDataObjectAlreadyExists>(error, 306, PThrowSite{function}, PCoreStatics::emptyInserts(),
+                                                    _sqlCode, _sqlState);
+            }
             PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, function);
         }
         SQLLEN count = 0;

@@ -168,8 +168,10 @@ void bindValues(PSideStatement& side, PPositionedValues* values) {
     SQLUSMALLINT number = 0;
     for (PPositionedValues::Value& v : values->values) {
         ++number;
-        SQLULEN size = v.size ? v.size : static_cast<SQLULEN>(v.bytes.size());
-        if (side.c.SQLBindParameter(side.stmt, number, SQL_PARAM_INPUT, v.cType, v.sqlType, size, v.digits,
+        SQLSMALLINT digits = v.digits;
+        const SQLULEN size =
+            PCliTabra::parameterSize(v.sqlType, v.size ? v.size : static_cast<SQLULEN>(v.bytes.size()), digits);
+        if (side.c.SQLBindParameter(side.stmt, number, SQL_PARAM_INPUT, v.cType, v.sqlType, size, digits,
                                     v.bytes.data(), static_cast<SQLLEN>(v.bytes.size()),
                                     &v.length) != SQL_SUCCESS)
             side.fail("[SQLBindParameter]", __LINE__);
