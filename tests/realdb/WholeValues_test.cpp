@@ -4,7 +4,6 @@
 // seconds; a duplicate key told apart from other failures.
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <memory>
 #include <string>
 
@@ -121,11 +120,12 @@ TEST_F(RealDatabaseTest, TimeStampsKeepTheirSecondsAndADuplicateIsOne) {
         std::unique_ptr<TQDDO> read(ds->createDDO("STAMPS", 0));
         read->setData(read->dataId("ID"), TQAny(1L));
         read->retrieve();
-        std::cout << "retrieved " << read->getDataByName("TS").toString() << "\n";
+        const TQTimestamp written(2004, 5, 6, 5, 6, 7, 0, -1, '-');
+        EXPECT_EQ(read->getDataByName("TS").toString(), TQAny(written).toString());
         std::unique_ptr<tqResultSetCursor> cursor(ds->execute("SELECT ID, TS FROM STAMPS", 4, nullptr));
         std::unique_ptr<TQDDO> queried(cursor->fetchNext());
         ASSERT_NE(queried, nullptr);
-        std::cout << "queried " << queried->getDataByName("TS").toString() << "\n";
+        EXPECT_EQ(queried->getDataByName("TS").toString(), TQAny(written).toString());
 
         std::unique_ptr<TQDDO> again(ds->createDDO("STAMPS", 0));
         again->setData(again->dataId("ID"), TQAny(1L));
