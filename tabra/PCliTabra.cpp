@@ -4,6 +4,9 @@
 #include <mutex>
 
 #include "PSqlText.h"
+#include "TQDate.h"
+#include "TQTime.h"
+#include "TQTimestamp.h"
 
 namespace PCliTabra {
 
@@ -132,6 +135,23 @@ TQString catalogueName(const TQString& part, const PCliDialect& dialect) {
         if (*p >= 'a' && *p <= 'z') return part;
     std::string folded = dialect.folded(std::string(static_cast<const char*>(part), part.length()));
     return TQString(folded.data(), folded.size());
+}
+
+DATE_STRUCT dateOf(const TQDate& d) {
+    return DATE_STRUCT{static_cast<SQLSMALLINT>(d.getYear()), static_cast<SQLUSMALLINT>(d.getMonth()),
+                       static_cast<SQLUSMALLINT>(d.getDay())};
+}
+
+TIME_STRUCT timeOf(const TQTime& t) {
+    return TIME_STRUCT{static_cast<SQLUSMALLINT>(t.getHours()), static_cast<SQLUSMALLINT>(t.getMinutes()),
+                       static_cast<SQLUSMALLINT>(t.getSeconds())};
+}
+
+TIMESTAMP_STRUCT timestampOf(const TQTimestamp& t) {
+    return TIMESTAMP_STRUCT{static_cast<SQLSMALLINT>(t.getYear()),     static_cast<SQLUSMALLINT>(t.getMonth()),
+                            static_cast<SQLUSMALLINT>(t.getDay()),     static_cast<SQLUSMALLINT>(t.getHours()),
+                            static_cast<SQLUSMALLINT>(t.getMinutes()), static_cast<SQLUSMALLINT>(t.getSeconds()),
+                            static_cast<SQLUINTEGER>(t.getNanos())};
 }
 
 }  // namespace PCliTabra

@@ -15,6 +15,10 @@
 #include "TQString.h"
 #include "vloexport.h"
 
+class TQDate;
+class TQTime;
+class TQTimestamp;
+
 namespace PCliTabra {
 
 // The SQL/CLI client; raises TQSystemError 301 or 428 when it cannot be
@@ -54,6 +58,12 @@ inline SQLULEN parameterSize(SQLSMALLINT sqlType, SQLULEN given, SQLSMALLINT& di
     default: return given;
     }
 }
+
+// A date, time or time stamp as the client's own structure, the form every
+// driver takes them in whatever its database writes.
+DATE_STRUCT dateOf(const TQDate& date);
+TIME_STRUCT timeOf(const TQTime& time);
+TIMESTAMP_STRUCT timestampOf(const TQTimestamp& stamp);
 
 // Column `column` of the row the statement stands on, read whole with
 // SQLGetData in pieces as C type `cType` (SQL_C_CHAR or SQL_C_BINARY):

@@ -95,25 +95,17 @@ void TQDatastoreTabra::_bindValue(PRowPlan& plan, size_t index, PRowValueTabra& 
         return;
     case 7:
         out = fixedBinding(SQL_C_DATE, SQL_TYPE_DATE, null, [&] {
-            TQDate d = static_cast<TQDate>(ddo->getData(column.item));
-            return DATE_STRUCT{static_cast<SQLSMALLINT>(d.getYear()), static_cast<SQLUSMALLINT>(d.getMonth()),
-                               static_cast<SQLUSMALLINT>(d.getDay())};
+            return PCliTabra::dateOf(static_cast<TQDate>(ddo->getData(column.item)));
         });
         return;
     case 8:
         out = fixedBinding(SQL_C_TIME, SQL_TYPE_TIME, null, [&] {
-            TQTime t = static_cast<TQTime>(ddo->getData(column.item));
-            return TIME_STRUCT{static_cast<SQLUSMALLINT>(t.getHours()), static_cast<SQLUSMALLINT>(t.getMinutes()),
-                               static_cast<SQLUSMALLINT>(t.getSeconds())};
+            return PCliTabra::timeOf(static_cast<TQTime>(ddo->getData(column.item)));
         });
         return;
     case 9:
         out = fixedBinding(SQL_C_TIMESTAMP, SQL_TYPE_TIMESTAMP, null, [&] {
-            TQTimestamp t = static_cast<TQTimestamp>(ddo->getData(column.item));
-            return TIMESTAMP_STRUCT{static_cast<SQLSMALLINT>(t.getYear()),     static_cast<SQLUSMALLINT>(t.getMonth()),
-                                    static_cast<SQLUSMALLINT>(t.getDay()),     static_cast<SQLUSMALLINT>(t.getHours()),
-                                    static_cast<SQLUSMALLINT>(t.getMinutes()), static_cast<SQLUSMALLINT>(t.getSeconds()),
-                                    static_cast<SQLUINTEGER>(t.getNanos())};
+            return PCliTabra::timestampOf(static_cast<TQTimestamp>(ddo->getData(column.item)));
         });
         return;
     case 10:
