@@ -32,18 +32,8 @@ namespace {
 
 using realdbtest::RealDatabaseTest;
 using realdbtest::bytesOf;
-
-std::string binary(size_t size) {
-    std::string bytes(size, '\0');
-    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 13 + i / 241) & 0xff);
-    return bytes;
-}
-
-std::string letters(size_t size) {
-    std::string t(size, 'a');
-    for (size_t i = 0; i < size; ++i) t[i] = static_cast<char>('a' + (i * 11 + i / 29) % 26);
-    return t;
-}
+using realdbtest::pattern;
+using realdbtest::text;
 
 // A value as the table compares it: NULL, a large object by its bytes,
 // anything else by its text.
@@ -95,8 +85,8 @@ const Kind KINDS[] = {
     {"LVCHR", "LONG VARCHAR", "TEXT",
      // TEXT there: SQLite's driver takes a LONG VARCHAR for a VARCHAR(255).
      [](TQDatastoreTabra* ds, unsigned short type) {
-         if (type != 49) return TQAny(TQString(letters(5000).c_str()));
-         return TQAny(static_cast<tqDataObjectBase*>(new TQClobTabra(ds, TQString(letters(5000).c_str()))));
+         if (type != 49) return TQAny(TQString(text(5000).c_str()));
+         return TQAny(static_cast<tqDataObjectBase*>(new TQClobTabra(ds, TQString(text(5000).c_str()))));
      },
      nullptr},
     {"DT", "DATE", nullptr, [](TQDatastoreTabra*, unsigned short) { return TQAny(TQDate(2004, 5, 6)); }, "'2004-05-06'"},
@@ -106,13 +96,13 @@ const Kind KINDS[] = {
      "'2004-05-06 05:06:07.123456'"},
     {"BL", "BLOB", nullptr,
      [](TQDatastoreTabra* ds, unsigned short) {
-         std::string bytes = binary(70000);
+         std::string bytes = pattern(70000);
          return TQAny(static_cast<tqDataObjectBase*>(new TQBlobTabra(ds, TQString(bytes.data(), bytes.size()))));
      },
      nullptr},
     {"CL", "CLOB", nullptr,
      [](TQDatastoreTabra* ds, unsigned short) {
-         return TQAny(static_cast<tqDataObjectBase*>(new TQClobTabra(ds, TQString(letters(70000).c_str()))));
+         return TQAny(static_cast<tqDataObjectBase*>(new TQClobTabra(ds, TQString(text(70000).c_str()))));
      },
      nullptr},
 };

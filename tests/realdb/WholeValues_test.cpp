@@ -19,19 +19,8 @@ using realdbtest::bytesOf;
 using realdbtest::errorOf;
 using realdbtest::guarded;
 
-// Bytes of every value, zero bytes and the top bit included, that do not
-// repeat within a short span: a piece read twice or skipped shows.
-std::string pattern(size_t size) {
-    std::string bytes(size, '\0');
-    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xff);
-    return bytes;
-}
-
-std::string text(size_t size) {
-    std::string t(size, 'a');
-    for (size_t i = 0; i < size; ++i) t[i] = static_cast<char>('a' + (i * 7 + i / 23) % 26);
-    return t;
-}
+using realdbtest::pattern;
+using realdbtest::text;
 
 tqDataObjectBase* lobOf(TQDDO& row, const char* name) { return static_cast<tqDataObjectBase*>(row.getDataByName(name)); }
 
