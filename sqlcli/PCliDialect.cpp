@@ -66,6 +66,10 @@ short PCliDialect::typeFromName(short reported, const char* typeName, long& size
         }
         return starts("DECIMAL") ? SQL_DECIMAL : SQL_NUMERIC;
     }
+    // A floating type of double precision that the driver reports by the
+    // general code (PostgreSQL's float8): the connector writes FLOAT
+    // columns as no kind of its own.
+    if (reported == SQL_FLOAT && (starts("FLOAT8") || starts("DOUBLE"))) return SQL_DOUBLE;
     if (binary && starts("BLOB")) return SQL_BLOB;
     if (character && starts("CLOB")) return SQL_CLOB;
     return reported;

@@ -132,21 +132,24 @@ void releaseLocators(Statement& s) {
 // The statement's record, made on first use. Callers hold the lock.
 Statement& statementOf(void* stmt) { return statements[stmt]; }
 
-// A whole column value of the current row through SQLGetData, in pieces.
-SQLRETURN readWhole(void* stmt, SQLUSMALLINT column, std::string& bytes, bool& null) {
+// A whole column value of the current row through SQLGetData, in pieces:
+// text as text, for a driver whose text values as binary ones are not the
+// same bytes; each piece of text then ends with a terminator.
+SQLRETURN readWhole(void* stmt, SQLUSMALLINT column, SQLSMALLINT cType, std::string& bytes, bool& null) {
     bytes.clear();
     null = false;
     char piece[32768];
+    const SQLLEN room = cType == SQL_C_CHAR ? SQLLEN(sizeof piece) - 1 : SQLLEN(sizeof piece);
     for (;;) {
         SQLLEN got = 0;
-        SQLRETURN rc = raw.SQLGetData(stmt, column, SQL_C_BINARY, piece, sizeof piece, &got);
+        SQLRETURN rc = raw.SQLGetData(stmt, column, cType, piece, sizeof piece, &got);
         if (rc == SQL_NO_DATA) return SQL_SUCCESS;
         if (!SQL_SUCCEEDED(rc)) return rc;
         if (got == SQL_NULL_DATA) {
             null = true;
             return SQL_SUCCESS;
         }
-        size_t n = (got == SQL_NO_TOTAL || got > SQLLEN(sizeof piece)) ? sizeof piece : size_t(got);
+        size_t n = size_t(got == SQL_NO_TOTAL || got > room ? room : got);
         bytes.append(piece, n);
         if (rc == SQL_SUCCESS) return SQL_SUCCESS;
     }
@@ -184,7 +187,8 @@ SQLRETURN fillLobColumns(void* stmt, Statement& s, SQLULEN row) {
     for (auto& [column, lob] : s.lobColumns) {
         std::string bytes;
         bool null = false;
-        SQLRETURN rc = readWhole(stmt, column, bytes, null);
+        const bool text = lob.locatorType == SQL_C_CLOB_LOCATOR;
+        SQLRETURN rc = readWhole(stmt, column, text ? SQL_C_CHAR : SQL_C_BINARY, bytes, null);
         if (!SQL_SUCCEEDED(rc)) return rc;
         if (lob.locatorType) {
             size_t stride = s.bindType == SQL_BIND_BY_COLUMN ? sizeof(SQLINTEGER) : s.bindType;

@@ -4,6 +4,9 @@
 #include <mutex>
 
 #include "PSqlText.h"
+#include "TQDate.h"
+#include "TQTime.h"
+#include "TQTimestamp.h"
 
 namespace PCliTabra {
 
@@ -16,6 +19,61 @@ TQString literalPattern(const char* name) {
         out += one;
     }
     return out;
+}
+
+bool readWhole(void* stmt, SQLUSMALLINT column, SQLSMALLINT cType, SQLLEN known, std::string& bytes) {
+    const size_t terminator = cType == SQL_C_CHAR ? 1 : 0;
+    bytes.clear();
+    size_t piece = known >= 0 ? static_cast<size_t>(known) + terminator : 64 * 1024;
+    for (;;) {
+        const size_t at = bytes.size();
+        bytes.resize(at + piece);
+        SQLLEN left = 0;
+        SQLRETURN rc = cli().SQLGetData(stmt, column, cType, bytes.data() + at, static_cast<SQLLEN>(piece), &left);
+        if (rc == SQL_NO_DATA || left == SQL_NULL_DATA) {
+            bytes.resize(at);
+            return true;
+        }
+        if (!ok(rc)) {
+            bytes.resize(at);
+            return false;
+        }
+        // `left` is what was left before this piece: all of it fits, or the
+        // piece is full and the rest follows.
+        if (left != SQL_NO_TOTAL && static_cast<size_t>(left) + terminator <= piece) {
+            bytes.resize(at + static_cast<size_t>(left));
+            return true;
+        }
+        bytes.resize(at + piece - terminator);
+        if (rc == SQL_SUCCESS) return true;
+        piece = left == SQL_NO_TOTAL ? 2 * piece : static_cast<size_t>(left) - (piece - terminator) + terminator;
+    }
+}
+
+Failure failureOf(const PCliDialect& dialect, long nativeCode, const TQString& sqlState, const TQString& text) {
+    const std::string state(static_cast<const char*>(sqlState), sqlState.length());
+    if (dialect.product.empty()) {
+        if (state == "23505") return Failure::duplicate;
+        if (state == "08001" || state == "08003" || state == "08004" || state == "28000") return Failure::connection;
+        return Failure::other;
+    }
+    if (dialect.isSQLite() && state == "HY000") {
+        // SQLite's result codes: a constraint, busy and locked.
+        const std::string message(static_cast<const char*>(text), text.length());
+        if (nativeCode == 19)
+            return message.find("UNIQUE constraint") != std::string::npos ||
+                           message.find("PRIMARY KEY") != std::string::npos
+                       ? Failure::duplicate
+                       : Failure::constraint;
+        if (nativeCode == 5 || nativeCode == 6) return Failure::deadlock;
+        return Failure::other;
+    }
+    if (state == "23505") return Failure::duplicate;
+    if (state.rfind("23", 0) == 0) return Failure::constraint;
+    if (state == "40001" || state == "40P01") return Failure::deadlock;
+    if (state.rfind("08", 0) == 0 || state == "28000") return Failure::connection;
+    if (state.rfind("42", 0) == 0) return Failure::statement;
+    return Failure::other;
 }
 
 namespace {
@@ -77,6 +135,23 @@ TQString catalogueName(const TQString& part, const PCliDialect& dialect) {
         if (*p >= 'a' && *p <= 'z') return part;
     std::string folded = dialect.folded(std::string(static_cast<const char*>(part), part.length()));
     return TQString(folded.data(), folded.size());
+}
+
+DATE_STRUCT dateOf(const TQDate& d) {
+    return DATE_STRUCT{static_cast<SQLSMALLINT>(d.getYear()), static_cast<SQLUSMALLINT>(d.getMonth()),
+                       static_cast<SQLUSMALLINT>(d.getDay())};
+}
+
+TIME_STRUCT timeOf(const TQTime& t) {
+    return TIME_STRUCT{static_cast<SQLUSMALLINT>(t.getHours()), static_cast<SQLUSMALLINT>(t.getMinutes()),
+                       static_cast<SQLUSMALLINT>(t.getSeconds())};
+}
+
+TIMESTAMP_STRUCT timestampOf(const TQTimestamp& t) {
+    return TIMESTAMP_STRUCT{static_cast<SQLSMALLINT>(t.getYear()),     static_cast<SQLUSMALLINT>(t.getMonth()),
+                            static_cast<SQLUSMALLINT>(t.getDay()),     static_cast<SQLUSMALLINT>(t.getHours()),
+                            static_cast<SQLUSMALLINT>(t.getMinutes()), static_cast<SQLUSMALLINT>(t.getSeconds()),
+                            static_cast<SQLUINTEGER>(t.getNanos())};
 }
 
 }  // namespace PCliTabra

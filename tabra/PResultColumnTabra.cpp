@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "TQBlobTabra.h"
 #include "TQClobTabra.h"
@@ -83,6 +84,17 @@ void PResultColumnTabra::chooseBinding(bool textMode, bool locators) {
     if (bytes < length) bytes = length;
     col.bufferLength = static_cast<SQLLEN>(length);
     col.buffer.assign(static_cast<size_t>(bytes) + 1, 0);
+}
+
+bool PResultColumnTabra::readCut(void* stmt, SQLUSMALLINT number) {
+    if (!PCliTabra::cut(cType, indicator, bufferLength)) return true;
+    std::string whole;
+    if (!PCliTabra::readWhole(stmt, number, cType, indicator, whole)) return false;
+    buffer.assign(whole.begin(), whole.end());
+    buffer.push_back(0);
+    indicator = static_cast<SQLLEN>(whole.size());
+    bufferLength = static_cast<SQLLEN>(buffer.size());
+    return true;
 }
 
 TQAny PResultColumnTabra::value(TQDatastoreTabra* datastore, const TQString& table, const TQString& predicate) const {

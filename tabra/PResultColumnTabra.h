@@ -26,6 +26,11 @@ struct PResultColumnTabra {
     // type: text mode reads every value as text.
     void chooseBinding(bool textMode, bool locators);
 
+    // After a fetch that reported information: a value cut to the buffer is
+    // read whole into it (column `number` of the row fetched). False when
+    // the client cannot give the rest, its diagnostics on the statement.
+    bool readCut(void* stmt, SQLUSMALLINT number);
+
     // The fetched value (empty when null). A large object becomes a new
     // value object of `datastore` whose pid names `table`, this column and
     // the row `predicate`.

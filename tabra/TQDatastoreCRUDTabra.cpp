@@ -95,25 +95,17 @@ void TQDatastoreTabra::_bindValue(PRowPlan& plan, size_t index, PRowValueTabra& 
         return;
     case 7:
         out = fixedBinding(SQL_C_DATE, SQL_TYPE_DATE, null, [&] {
-            TQDate d = static_cast<TQDate>(ddo->getData(column.item));
-            return DATE_STRUCT{static_cast<SQLSMALLINT>(d.getYear()), static_cast<SQLUSMALLINT>(d.getMonth()),
-                               static_cast<SQLUSMALLINT>(d.getDay())};
+            return PCliTabra::dateOf(static_cast<TQDate>(ddo->getData(column.item)));
         });
         return;
     case 8:
         out = fixedBinding(SQL_C_TIME, SQL_TYPE_TIME, null, [&] {
-            TQTime t = static_cast<TQTime>(ddo->getData(column.item));
-            return TIME_STRUCT{static_cast<SQLUSMALLINT>(t.getHours()), static_cast<SQLUSMALLINT>(t.getMinutes()),
-                               static_cast<SQLUSMALLINT>(t.getSeconds())};
+            return PCliTabra::timeOf(static_cast<TQTime>(ddo->getData(column.item)));
         });
         return;
     case 9:
         out = fixedBinding(SQL_C_TIMESTAMP, SQL_TYPE_TIMESTAMP, null, [&] {
-            TQTimestamp t = static_cast<TQTimestamp>(ddo->getData(column.item));
-            return TIMESTAMP_STRUCT{static_cast<SQLSMALLINT>(t.getYear()),     static_cast<SQLUSMALLINT>(t.getMonth()),
-                                    static_cast<SQLUSMALLINT>(t.getDay()),     static_cast<SQLUSMALLINT>(t.getHours()),
-                                    static_cast<SQLUSMALLINT>(t.getMinutes()), static_cast<SQLUSMALLINT>(t.getSeconds()),
-                                    static_cast<SQLUINTEGER>(t.getNanos())};
+            return PCliTabra::timestampOf(static_cast<TQTimestamp>(ddo->getData(column.item)));
         });
         return;
     case 10:
@@ -172,9 +164,10 @@ void TQDatastoreTabra::_runChange(PRowPlan& plan, const TQString& text, std::vec
             if (v.length == SQL_NULL_DATA || v.cType == 99) continue;
             if (v.buffer.empty()) v.buffer.push_back(0), v.buffer.pop_back();
             v.buffer.reserve(v.buffer.size() + 1);
-            if (c.SQLBindParameter(stmt, ++number, SQL_PARAM_INPUT, v.cType, v.sqlType,
-                                   static_cast<SQLULEN>(v.length), v.digits, v.buffer.data(), v.length,
-                                   &v.length) != SQL_SUCCESS)
+            SQLSMALLINT digits = v.digits;
+            const SQLULEN size = PCliTabra::parameterSize(v.sqlType, static_cast<SQLULEN>(v.length), digits);
+            if (c.SQLBindParameter(stmt, ++number, SQL_PARAM_INPUT, v.cType, v.sqlType, size, digits,
+                                   v.buffer.data(), v.length, &v.length) != SQL_SUCCESS)
                 report.raise(stmt, "[SQLBindParameter]",
                              (TQString(", param no: ") + TQString(static_cast<unsigned long>(i))), __LINE__);
         }
@@ -185,8 +178,13 @@ void TQDatastoreTabra::_runChange(PRowPlan& plan, const TQString& text, std::vec
             vloRaiseCore<TQDataObjectNotFound>(491, function, pidString);
         } else if (rc != SQL_SUCCESS) {
             TQString error = report.errorText(stmt, "[SQLExecute]", "");
-            if (!isDelete && _sqlState == "23505")
-                vloRaise<TQDataObjectAlreadyExists>(error, 306, PThrowSite{function});
+            const PCliDialect& dialect = PCliTabra::dialect(dbc);
+            if (!isDelete && PCliTabra::failureOf(dialect, _sqlCode, _sqlState, error) == PCliTabra::Failure::duplicate) {
+                // A driver of another database keeps its own code and state.
+                if (dialect.product.empty()) vloRaise<TQDataObjectAlreadyExists>(error, 306, PThrowSite{function});
+                vloRaise<TQDataObjectAlreadyExists>(error, 306, PThrowSite{function}, PCoreStatics::emptyInserts(),
+                                                    _sqlCode, _sqlState);
+            }
             PCliTabra::raise<TQDatastoreAccessError>(error, _sqlCode, _sqlState, function);
         }
         SQLLEN count = 0;

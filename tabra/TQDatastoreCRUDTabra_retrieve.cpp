@@ -68,6 +68,11 @@ void TQDatastoreTabra::retrieveObject(tqDataObject* object) {
         rc = c.SQLFetch(stmt);
         if (rc == SQL_SUCCESS_WITH_INFO) {
             report.show(stmt, "[SQLFetch:SQL_SUCCESS_WITH_INFO]");
+            // A value the client cut to its buffer is read whole, or the
+            // retrieve fails naming its column: never a part of it as all.
+            for (size_t i = 0; i < columns.size(); ++i)
+                if (!columns[i].readCut(stmt, static_cast<SQLUSMALLINT>(i + 1)))
+                    report.raise(stmt, "[SQLGetData]", TQString(" [") + columns[i].name + "]", __LINE__);
         } else if (rc == SQL_NO_DATA) {
             vloRaiseCore<TQDataObjectNotFound>(491, {SOURCE, function, __LINE__}, pidString);
         } else if (rc != SQL_SUCCESS) {

@@ -65,22 +65,26 @@ bool readsOnly(const TQString& text, SQLSMALLINT columns) {
     return word == "SET" || word == "COMMIT" || word == "ROLLBACK";
 }
 
-bool oneOf(const TQString& state, std::initializer_list<const char*> states) {
-    for (const char* s : states)
-        if (state == s) return true;
-    return false;
-}
-
 }  // namespace
 
 // ------------------------------------------------------------------ queries
 
 void TQDatastoreTabra::_classify(const TQString& text, int executeFailed, int textForm, const char* function,
                                  unsigned long line) {
-    if (oneOf(_sqlState, {"08001", "08003", "08004", "28000"}))
+    const PCliDialect& dialect = PCliTabra::dialect(_connectionHandle ? _connectionHandle->handle() : nullptr);
+    switch (PCliTabra::failureOf(dialect, _sqlCode, _sqlState, text)) {
+    case PCliTabra::Failure::connection:
         PCliTabra::raise<TQLogonFailure>(text, _sqlCode, _sqlState, {SOURCE, function, line});
-    if (executeFailed && textForm && _sqlState == "23505")
-        PCliTabra::raise<TQUsageError>(text, _sqlCode, _sqlState, {SOURCE, function, line});
+    case PCliTabra::Failure::duplicate:
+    case PCliTabra::Failure::constraint:
+        if (executeFailed && textForm)
+            PCliTabra::raise<TQUsageError>(text, _sqlCode, _sqlState, {SOURCE, function, line});
+        break;
+    case PCliTabra::Failure::deadlock:
+        // Not the statement's fault: the same statement may succeed again.
+        PCliTabra::raise<TQDatastoreAccessError>(text, _sqlCode, _sqlState, {SOURCE, function, line});
+    default: break;
+    }
     vloRaise<TQUsageError>(text, 468, PThrowSite{SOURCE, function, line});
 }
 

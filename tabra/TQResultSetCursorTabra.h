@@ -116,6 +116,7 @@ private:
                                          struct PPositionedValues* values, size_t limit);
     void _dropCurrent();
     bool _fetchBlockRow();
+    void _readCut(const char* function);
     int _isPrimaryKeyColumn(const char* name);
     TQDDO* _copyDDO(tqDataObjectBase* source);
     // A new large object of the same class and identifier without content,

@@ -30,11 +30,15 @@ void chooseCType(PCursorColumnTabra& col, int typed, int locators, unsigned long
     case SQL_CHAR:
     case SQL_VARCHAR:
     case SQL_LONGVARCHAR:
-    case SQL_REAL:
     case SQL_BIT:
     case SQL_TINYINT: col.cType = SQL_C_CHAR; length = s + 1; break;
     case SQL_NUMERIC:
-    case SQL_DECIMAL: col.cType = SQL_C_CHAR; length = s + 2; break;
+    // A REAL's text: its seven digits with sign, point and exponent, as a
+    // retrieve reads it, not the seven of its precision.
+    case SQL_REAL: col.cType = SQL_C_CHAR; length = 14; break;
+    // Every digit of the precision, a sign, a decimal point and the
+    // terminator: a full negative value with decimals is not cut.
+    case SQL_DECIMAL: col.cType = SQL_C_CHAR; length = s + 3; break;
     case SQL_INTEGER:
         if (typed) col.cType = SQL_C_LONG, length = 4;
         else col.cType = SQL_C_CHAR, length = s + 1;

@@ -587,7 +587,36 @@ int TQResultSetCursorTabra::_isPrimaryKeyColumn(const char* name) {
         return;
     }
     if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) _raiseSQL("[SQLFetch]", function, __LINE__);
+    if (rc == SQL_SUCCESS_WITH_INFO) _readCut(function);
     _buildCurrent(1);
+}
+
+// After a fetch that reported information: a value cut to its buffer is read
+// whole into a buffer of its size, which stays bound for the rows after it.
+// A row of a block cannot be read further once the block is fetched: its
+// fetch fails naming the column rather than give a part of the value.
+void TQResultSetCursorTabra::_readCut(const char* function) {
+    for (unsigned short i = 0; i < _columnCount; ++i) {
+        PCursorColumnTabra& col = _columns[i];
+        if (!PCliTabra::cut(col.cType, col.indicator, col.bufferLength)) continue;
+        const SQLUSMALLINT number = static_cast<SQLUSMALLINT>(i + 1);
+        std::string whole;
+        if (_blockSize > 1 || !PCliTabra::readWhole(_stmt(), number, col.cType, col.indicator, whole)) {
+            TQString text = _getSQLErrorText(_env(), _dbc(), _stmt(), "[SQLGetData]",
+                                             TQString(" [") + col.name + "]");
+            PCliTabra::raise<TQDatastoreAccessError>(text, _sqlCode, _sqlState, {function, __LINE__});
+        }
+        const size_t bytes = whole.size() + 2;
+        char* grown = new char[bytes]();
+        std::memcpy(grown, whole.data(), whole.size());
+        delete[] col.buffer;
+        col.buffer = grown;
+        col.bufferBytes = bytes;
+        col.bufferLength = static_cast<SQLLEN>(bytes);
+        col.indicator = static_cast<SQLLEN>(whole.size());
+        if (cli().SQLBindCol(_stmt(), number, col.cType, col.buffer, col.bufferLength, &col.indicator) != SQL_SUCCESS)
+            _raiseSQL("[SQLBindCol]", function, __LINE__);
+    }
 }
 
 // The next row of the block, fetching the next block once this one is
@@ -611,6 +640,7 @@ int TQResultSetCursorTabra::_isPrimaryKeyColumn(const char* name) {
     const unsigned long row = _blockNext++;
     for (unsigned short i = 0; i < _columnCount; ++i) _columns[i].showRow(row);
     if (_blockStatus[row] == SQL_ROW_ERROR) _raiseSQL("[SQLFetch]", function, __LINE__);
+    if (_blockStatus[row] == SQL_ROW_SUCCESS_WITH_INFO) _readCut(function);
     return true;
 }
 

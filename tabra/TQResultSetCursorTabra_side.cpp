@@ -16,8 +16,11 @@
 #include "TQDDO.h"
 #include "TQDatastoreDefTabra.h"
 #include "TQDatastoreTabra.h"
+#include "TQDate.h"
 #include "TQPid.h"
 #include "TQResultSetCursorTabra.h"
+#include "TQTime.h"
+#include "TQTimestamp.h"
 #include "tqAttrMapping.h"
 #include "tqCollection.h"
 #include "tqIterator.h"
@@ -75,6 +78,12 @@ struct PSideStatement {
 // The value a column's buffer holds for the row just fetched, as a
 // parameter of the same kind; false when the buffer cannot give it whole (a
 // locator, a large object, a value cut to fit the buffer, no length).
+template <class Struct>
+PPositionedValues::Value structValue(SQLSMALLINT cType, SQLSMALLINT sqlType, const Struct& value) {
+    return {cType, sqlType, std::string(reinterpret_cast<const char*>(&value), sizeof value),
+            static_cast<SQLLEN>(sizeof value)};
+}
+
 bool fetchedValue(const PCursorColumnTabra& col, PPositionedValues::Value& v) {
     if (col.lob || col.indicator < 0) return false;
     SQLLEN length = col.indicator;
@@ -168,8 +177,10 @@ void bindValues(PSideStatement& side, PPositionedValues* values) {
     SQLUSMALLINT number = 0;
     for (PPositionedValues::Value& v : values->values) {
         ++number;
-        SQLULEN size = v.size ? v.size : static_cast<SQLULEN>(v.bytes.size());
-        if (side.c.SQLBindParameter(side.stmt, number, SQL_PARAM_INPUT, v.cType, v.sqlType, size, v.digits,
+        SQLSMALLINT digits = v.digits;
+        const SQLULEN size =
+            PCliTabra::parameterSize(v.sqlType, v.size ? v.size : static_cast<SQLULEN>(v.bytes.size()), digits);
+        if (side.c.SQLBindParameter(side.stmt, number, SQL_PARAM_INPUT, v.cType, v.sqlType, size, digits,
                                     v.bytes.data(), static_cast<SQLLEN>(v.bytes.size()),
                                     &v.length) != SQL_SUCCESS)
             side.fail("[SQLBindParameter]", __LINE__);
@@ -371,16 +382,29 @@ void TQResultSetCursorTabra::updateObject(TQDDO* ddo) {
                 bound = true;
                 break;
             }
-            case TQAny::tc_string:
-            case TQAny::tc_date:
-            case TQAny::tc_time:
-            case TQAny::tc_timestamp: {
-                TQString text = value.typeCode() == TQAny::tc_string ? static_cast<TQString>(value) : value.toString();
+            case TQAny::tc_string: {
+                TQString text = static_cast<TQString>(value);
                 v = {SQL_C_CHAR, SQL_VARCHAR, std::string(static_cast<const char*>(text), text.length()),
                      static_cast<SQLLEN>(text.length())};
                 bound = true;
                 break;
             }
+            // Dates and times go in as the client's structures: their text
+            // here is the connector's own form, which another database
+            // takes for a different value or none.
+            case TQAny::tc_date:
+                v = structValue(SQL_C_DATE, SQL_TYPE_DATE, PCliTabra::dateOf(static_cast<TQDate>(value)));
+                bound = true;
+                break;
+            case TQAny::tc_time:
+                v = structValue(SQL_C_TIME, SQL_TYPE_TIME, PCliTabra::timeOf(static_cast<TQTime>(value)));
+                bound = true;
+                break;
+            case TQAny::tc_timestamp:
+                v = structValue(SQL_C_TIMESTAMP, SQL_TYPE_TIMESTAMP,
+                                PCliTabra::timestampOf(static_cast<TQTimestamp>(value)));
+                bound = true;
+                break;
             case TQAny::tc_dobase: {
                 tqDataObjectBase* object = static_cast<tqDataObjectBase*>(value);
                 if (!object || object->protocol() != 12) break;

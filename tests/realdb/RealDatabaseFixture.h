@@ -38,6 +38,21 @@ void guarded(F&& body) {
     }
 }
 
+// Bytes of every value, zero bytes and the top bit included, that do not
+// repeat within a short span: a piece read twice or skipped shows.
+inline std::string pattern(size_t size) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xff);
+    return bytes;
+}
+
+// Letters in the same way.
+inline std::string text(size_t size) {
+    std::string t(size, 'a');
+    for (size_t i = 0; i < size; ++i) t[i] = static_cast<char>('a' + (i * 7 + i / 23) % 26);
+    return t;
+}
+
 inline std::string bytesOf(const TQString& s) { return std::string(static_cast<const char*>(s), s.length()); }
 
 class RealDatabaseTest : public ::testing::Test {
