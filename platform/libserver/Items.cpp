@@ -687,10 +687,6 @@ void getItem(Call& call) {
     }
     if (!aclsAllowed(call, asked, acls, kPrivItemRead)) return;
     BlockWriter reply;
-    // The LAN-cache flags: every manager may serve as the LAN cache of
-    // another, for reads and writes (the connector takes that route only
-    // when the application asks for it).
-    reply.shortValue(158, 1);
     // The copy a user reads is the replica on his own default manager and
     // collection when there is one, else the primary copy.
     long userRM = 1, userColl = 1;
@@ -700,6 +696,12 @@ void getItem(Call& call) {
         userRM = static_cast<long>(user[0][0].i);
         userColl = static_cast<long>(user[0][1].i);
     }
+    // The LAN-cache flags are those of the user's default manager: the
+    // connector reads another manager's object through it only when its
+    // definition says it serves as a LAN cache. A manager that does not
+    // would be asked for an object it does not hold.
+    const auto& flags = catalogueQuery(call, "SELECT COALESCE(FLAGS, 0) FROM RMDEF WHERE CODE = ?", {num(userRM)});
+    reply.shortValue(158, flags.empty() ? 0 : static_cast<int16_t>(flags[0][0].i));
     // The content's place for every requested resource item.
     ContentTokens tokens(call);
     for (const RequestedView& v : views) {
