@@ -876,6 +876,46 @@ TEST_F(VlormTest, ABodyLeftUnreadIsNeverTakenForTheNextRequest) {
     EXPECT_EQ(content("C", "VICTIM"), "still here");
 }
 
+// One request, one length: two lengths that differ, or a length beside
+// chunks, are refused (400) and the connection closed, so the body (here a
+// whole delete) is run neither as content nor as a next request. The same
+// length twice is one length.
+TEST_F(VlormTest, ARequestWithTwoLengthsOrALengthAndChunksIsRefusedAndClosed) {
+    ASSERT_EQ(store("C", "VICTIM", "still here").rc(), "0");
+    const std::string smuggled = order("delete", "C", "VICTIM").text();
+    const std::string n = std::to_string(smuggled.size());
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> lines;
+        bool refused;
+    };
+    const Case cases[] = {
+        {{{"content-length", "0"}, {"content-length", n}}, true},
+        {{{"content-length", n}, {"Content-Length", "0"}}, true},
+        {{{"content-length", n}, {"transfer-encoding", "chunked"}}, true},
+        {{{"Transfer-Encoding", "chunked"}, {"content-length", n}}, true},
+        {{{"content-length", n}, {"CONTENT-LENGTH", n}}, false},
+    };
+    for (const Case& c : cases) {
+        Order o = order("store", "C", "OUTER");
+        for (const auto& line : c.lines) o.lines.push_back(line);
+        const std::string what = c.lines[0].first + " " + c.lines[1].first + ": " + c.lines[1].second;
+        const int s = openConnection(rm.port);
+        sendText(s, o.text() + smuggled);
+        const OneReply r = readOne(s);
+        if (c.refused) {
+            EXPECT_EQ(r.status, "HTTP/1.1 400 Bad Request") << what;
+            EXPECT_EQ(r.connection, "close") << what;
+            EXPECT_TRUE(closedByManager(s)) << "no second reply after " << what;
+            EXPECT_EQ(retrieve("C", "OUTER").code(), 404) << what;
+        } else {
+            EXPECT_EQ(r.status, "HTTP/1.1 200 OK") << what;
+            EXPECT_EQ(content("C", "OUTER"), smuggled) << what;
+        }
+        close(s);
+        EXPECT_EQ(content("C", "VICTIM"), "still here") << what;
+    }
+}
+
 // Clients that each keep one connection get every answer at once: a
 // reply in pieces (head, then content) is not held back waiting for the
 // peer's acknowledgement, which would cost tens of milliseconds a request.
