@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
 #include "RMToken.h"
@@ -351,6 +352,65 @@ TEST_F(VlormTest, StoreFromReplaceFromAndCollectionMoves) {
     EXPECT_EQ(send(order("catalog", "C2", "F3")).rc(), "24");
     EXPECT_EQ(send(order("retrieve-to", "C2", "F1")).rc(), "4");
     EXPECT_EQ(send(order("play", "C2", "F1")).body, "second version");
+}
+
+// A delivery to a file writes into the manager's outside folder: without
+// the manager's credentials it needs a token that may write, a token that
+// only reads is refused; and a file there is written over only when the
+// order says so ("mode: replace"), else it is kept and the order refused.
+TEST(VlormOutside, ARetrieveToAFileNeedsTheRightToWriteAndKeepsAFileThere) {
+    char folder[] = "/tmp/vlormoutsideXXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string outside = folder;
+    {
+        Vlorm rm({"--outside", outside});
+        ASSERT_GT(rm.port, 0);
+        Order kept;
+        kept.order = "store";
+        const std::string secret = "delivered bytes";
+        kept.lines = {{"authorization", kGood}, {"collection", "C"}, {"objname", "KEPT"}, {"libname", "LIB01"},
+                      {"item-id", "A1001"}, {"txid", kNoTx}};
+        kept.body = &secret;
+        ASSERT_EQ(roundTrip(rm.port, kept.text()).rc(), "0");
+        // An order to write `file`, by `authorization` or `token`.
+        auto deliver = [&](const std::string& file, const std::string& authorization, const std::string& token,
+                           const std::string& mode = "") {
+            Order o;
+            o.order = "retrieve-to";
+            o.lines = {{"collection", "C"}, {"objname", "KEPT"}, {"libname", "LIB01"}, {"item-id", "A1001"},
+                       {"token", token}, {"txid", kNoTx}, {"protocol", "file"}, {"filepath", ""},
+                       {"filename", file}, {"mode", mode}};
+            if (!authorization.empty()) o.lines.push_back({"authorization", authorization});
+            return roundTrip(rm.port, o.text());
+        };
+        writeFile(outside + "/report.txt", "the operator's report");
+        struct Case {
+            const char* what;
+            std::string authorization, token, file, mode;
+            int status;
+            const char* rc;
+            std::string left;   // what the file holds afterwards
+        };
+        const Case cases[] = {
+            {"a read token over a file", "", sealed("LIB01", "A1001", "R", 60), "report.txt", "replace", 401, "20",
+             "the operator's report"},
+            {"a read token, a new file", "", sealed("LIB01", "A1001", "R", 60), "new.txt", "", 401, "20", ""},
+            {"a write token over a file", "", sealed("LIB01", "A1001", "RW", 60), "report.txt", "", 409, "12",
+             "the operator's report"},
+            {"a write token, a new file", "", sealed("LIB01", "A1001", "RW", 60), "copy.txt", "", 200, "0", secret},
+            {"credentials over a file", kGood, "", "report.txt", "", 409, "12", "the operator's report"},
+            {"credentials, replacing", kGood, "", "report.txt", "replace", 200, "0", secret},
+        };
+        for (const Case& c : cases) {
+            const Reply r = deliver(c.file, c.authorization, c.token, c.mode);
+            EXPECT_EQ(r.code(), c.status) << c.what;
+            EXPECT_EQ(r.rc(), c.rc) << c.what;
+            const std::string path = outside + "/" + c.file;
+            EXPECT_EQ(fileExists(path) ? readFile(path) : "", c.left) << c.what;
+        }
+        EXPECT_EQ(rm.stop(SIGTERM), 0);
+    }
+    std::filesystem::remove_all(outside);
 }
 
 TEST_F(VlormTest, EndOfTransactionKeepsOrUndoesWhatTheTransactionChanged) {
