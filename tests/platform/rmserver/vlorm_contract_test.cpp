@@ -807,6 +807,59 @@ TEST(VlormExpiry, AnOpenTransactionWithoutChangesForItsTimeIsRolledBack) {
     EXPECT_EQ(rm.stop(SIGTERM), 0);
 }
 
+// A manager's folder moved elsewhere with a transaction in doubt rolls back
+// into itself, never into the folder it was moved from: the journal names
+// the copies it saved within the folder. A journal of an older run that
+// names them by absolute path is read the same when the path lies inside
+// the folder, and refused when it does not.
+TEST_F(VlormTest, AMovedFolderWithATransactionInDoubtRollsBackIntoItself) {
+    const std::string first = rm.root;
+    // An object replaced and another deleted by `tx`, then a crash.
+    auto crashInDoubt = [&](const std::string& tx, const std::string& name) {
+        ASSERT_EQ(store("C", name + "-R", "old " + name).rc(), "0");
+        ASSERT_EQ(store("C", name + "-D", "kept " + name).rc(), "0");
+        ASSERT_EQ(store("C", name + "-R", "never committed", tx, "replace").rc(), "0");
+        ASSERT_EQ(send(order("delete", "C", name + "-D", tx)).rc(), "0");
+        rm.stop(SIGKILL);
+    };
+    auto journalNaming = [&](const std::string& folder) {
+        std::string text = readFile(rm.root + "/.journal");
+        for (size_t at = text.find(" .saved/"); at != std::string::npos; at = text.find(" .saved/", at + 2))
+            text.replace(at + 1, 0, folder + "/");
+        writeFile(rm.root + "/.journal", text);
+    };
+    auto rolledBack = [&](const std::string& tx, const std::string& name) {
+        EXPECT_EQ(send(endOrder(tx, "rollback")).rc(), "0") << name;
+        EXPECT_EQ(content("C", name + "-R"), "old " + name);
+        EXPECT_EQ(content("C", name + "-D"), "kept " + name);
+        EXPECT_TRUE(folderEmpty(rm.root + "/.saved")) << name;
+    };
+
+    const std::string moved = "2026-12-18-09.00.00.000001";
+    crashInDoubt(moved, "MOVED");
+    ASSERT_EQ(rename(first.c_str(), (first + "-moved").c_str()), 0);
+    rm.root = first + "-moved";
+    ASSERT_TRUE(rm.restart(SIGTERM));
+    rolledBack(moved, "MOVED");
+    EXPECT_FALSE(fileExists(first)) << "nothing is written where the folder was";
+
+    const std::string older = "2026-12-18-09.00.00.000002";
+    crashInDoubt(older, "OLDER");
+    journalNaming(rm.root);
+    ASSERT_TRUE(rm.restart(SIGTERM));
+    rolledBack(older, "OLDER");
+
+    const std::string outside = "2026-12-18-09.00.00.000003";
+    crashInDoubt(outside, "OUTSIDE");
+    const std::string kept = readFile(rm.root + "/.journal");
+    journalNaming(first);
+    EXPECT_FALSE(rm.restart(SIGTERM)) << "a journal naming copies outside the folder is refused";
+    EXPECT_FALSE(fileExists(first));
+    writeFile(rm.root + "/.journal", kept);
+    ASSERT_TRUE(rm.restart(SIGTERM));
+    rolledBack(outside, "OUTSIDE");
+}
+
 namespace {
 
 void sendText(int s, const std::string& text) {
