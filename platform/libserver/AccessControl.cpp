@@ -216,9 +216,13 @@ bool holdsOn(Call& call, const std::string& user, long aclCode, long privilege) 
 
 }  // namespace
 
+bool aclHolds(Call& call, long aclCode, long privilege) {
+    return holdsOn(call, sessionUser(call), aclCode, privilege);
+}
+
 bool itemHolds(Call& call, const std::string& itemId, long privilege) {
     const long acl = itemACL(call, itemId);
-    return acl == -1 || holdsOn(call, sessionUser(call), acl, privilege);
+    return acl == -1 || aclHolds(call, acl, privilege);
 }
 
 bool itemAllowed(Call& call, const std::string& itemId, long privilege) {

@@ -53,6 +53,8 @@ void ensureAccessSchema(sqlite3* db);
 std::set<long> privilegesOn(Call& call, const std::string& user, long aclCode);
 // The ACL that decides on an item; -1 for an item that does not exist.
 long itemACL(Call& call, const std::string& itemId);
+// True when the session's user holds `privilege` on the ACL `aclCode`.
+bool aclHolds(Call& call, long aclCode, long privilege);
 // True when the session's user holds `privilege` on the item (or the item
 // does not exist: the caller answers that).
 bool itemHolds(Call& call, const std::string& itemId, long privilege);

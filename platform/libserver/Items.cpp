@@ -687,10 +687,6 @@ void getItem(Call& call) {
     }
     if (!aclsAllowed(call, asked, acls, kPrivItemRead)) return;
     BlockWriter reply;
-    // The LAN-cache flags: every manager may serve as the LAN cache of
-    // another, for reads and writes (the connector takes that route only
-    // when the application asks for it).
-    reply.shortValue(158, 1);
     // The copy a user reads is the replica on his own default manager and
     // collection when there is one, else the primary copy.
     long userRM = 1, userColl = 1;
@@ -700,8 +696,24 @@ void getItem(Call& call) {
         userRM = static_cast<long>(user[0][0].i);
         userColl = static_cast<long>(user[0][1].i);
     }
-    // The content's place for every requested resource item.
+    // The LAN-cache flags are those of the user's default manager: the
+    // connector reads another manager's object through it only when its
+    // definition says it serves as a LAN cache. A manager that does not
+    // would be asked for an object it does not hold.
+    const auto& flags = catalogueQuery(call, "SELECT COALESCE(FLAGS, 0) FROM RMDEF WHERE CODE = ?", {num(userRM)});
+    reply.shortValue(158, flags.empty() ? 0 : static_cast<int16_t>(flags[0][0].i));
+    // The content's place for every requested resource item. Its token
+    // gives the right to write as well to a user who may change the item
+    // (a delivery of the content to a file writes), else only to read; the
+    // answer for each ACL is asked once.
     ContentTokens tokens(call);
+    std::map<long, const char*> accessOf;
+    auto access = [&](long acl) {
+        auto found = accessOf.find(acl);
+        if (found == accessOf.end())
+            found = accessOf.emplace(acl, aclHolds(call, acl, kPrivItemWrite) ? "RW" : "R").first;
+        return found->second;
+    };
     for (const RequestedView& v : views) {
         std::vector<const std::vector<Value>*> resources;
         for (const std::string& id : v.itemIds) {
@@ -724,7 +736,7 @@ void getItem(Call& call) {
                     updated = replica[2].s;
                 }
             }
-            reply.text(53, r[0].s).text(33, r[2].s).shortValue(107, static_cast<int16_t>(r[3].i)).text(92, tokens.make(rm, r[0].s, "R"));
+            reply.text(53, r[0].s).text(33, r[2].s).shortValue(107, static_cast<int16_t>(r[3].i)).text(92, tokens.make(rm, r[0].s, access(static_cast<long>(r[1].i))));
             reply.shortValue(158, 1).shortValue(161, static_cast<int16_t>(rm)).shortValue(162, static_cast<int16_t>(coll));
             reply.shortValue(146, 1).doubleValue(87, length);
             reply.text(207, created).text(208, updated).shortValue(158, 0);

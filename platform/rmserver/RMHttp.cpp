@@ -181,6 +181,18 @@ ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::
         for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         request.headers.emplace_back(std::move(name), std::string(line.substr(skip)));
     }
+    // One request, one length: a peer in front of us that took another of
+    // two lengths, or the chunks instead of the length, would read the
+    // body as the start of a next request, and we the other way round.
+    const std::string* length = nullptr;
+    bool chunked = false;
+    for (const auto& [name, value] : request.headers) {
+        if (name == "transfer-encoding") chunked = true;
+        if (name != "content-length") continue;
+        if (length != nullptr && *length != value) return ReadResult::Malformed;
+        length = &value;
+    }
+    if (length != nullptr && chunked) return ReadResult::Malformed;
     return ReadResult::Ok;
 }
 

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 
 #include "RMServer.h"
@@ -24,10 +25,12 @@ namespace {
 const char kOk[] = "HTTP/1.1 200 OK";
 const char kBad[] = "HTTP/1.1 400 Bad Request";
 const char kNotFoundStatus[] = "HTTP/1.1 404 Not Found";
+const char kConflict[] = "HTTP/1.1 409 Conflict";
 const char kBadGateway[] = "HTTP/1.1 502 Bad Gateway";
 constexpr int kBadRequest = 8;
 constexpr int kNotSupported = 4;
 constexpr int kNoSource = 24;
+constexpr int kExists = 12;
 
 std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -250,13 +253,24 @@ bool RMServer::_answerOutside(int socket, const Request& request, ObjectKey& key
                                       {999, "a file target must lie inside the manager's outside folder"}});
                 return true;
             }
-            const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+            // A file there is written over only when the order says so
+            // ("mode: replace"); else the delivery makes a new file.
+            const bool replacing = lower(request.field("mode")) == "replace";
+            const int out = ::open(path.c_str(),
+                                   O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (replacing ? O_TRUNC : O_EXCL), 0600);
+            if (out < 0 && errno == EEXIST) {
+                close(fd);
+                _reply(socket, kConflict, {{1083, std::to_string(kExists)}, {999, "the target file exists"}});
+                return true;
+            }
             delivered = out >= 0;
             char buffer[65536];
             ssize_t n;
             while (delivered && (n = read(fd, buffer, sizeof buffer)) > 0)
                 delivered = write(out, buffer, static_cast<size_t>(n)) == n;
             if (out >= 0 && close(out) != 0) delivered = false;
+            // A new file that did not take the whole content goes again.
+            if (out >= 0 && !delivered && !replacing) unlink(path.c_str());
         } else {
             close(fd);
             _reply(socket, kBad, {{1083, std::to_string(kNotSupported)}, {999, "protocol not supported"}});

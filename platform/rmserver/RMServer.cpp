@@ -433,13 +433,14 @@ bool RMServer::_authorized(const Request& request) const {
 // A retrieve may come without credentials (the client sends them to some
 // managers only, and a content URL fetched by an application carries none):
 // it is served when it carries a security token that the library server
-// sealed for reading the item the object belongs to, and that has not
+// sealed for the item the object belongs to, with the access the order
+// needs ('R', or 'W' for an order that writes a file), and that has not
 // expired.
 RMServer::OpenObject::~OpenObject() {
     if (fd >= 0) close(fd);
 }
 
-bool RMServer::_tokenAllows(const Request& request, OpenObject& opened) {
+bool RMServer::_tokenAllows(const Request& request, char access, OpenObject& opened) {
     const std::string token = request.field("token");
     if (token.empty()) return false;
     OpenObject object;
@@ -449,7 +450,7 @@ bool RMServer::_tokenAllows(const Request& request, OpenObject& opened) {
         return false;
     }
     if (object.meta.itemId.empty() ||
-        vlotoken::check(*_tokenKey, token, request.field("libname"), object.meta.itemId, 'R',
+        vlotoken::check(*_tokenKey, token, request.field("libname"), object.meta.itemId, access,
                         static_cast<int64_t>(time(nullptr))) != vlotoken::Check::Good)
         return false;
     std::swap(opened.fd, object.fd);
@@ -588,9 +589,12 @@ void RMServer::_answer(int socket, Request& request, std::string& extra) {
     ObjectKey key{request.field("collection"), storing ? request.field("objname") : objectName(request)};
     const TxKey tx{request.field("libname"), request.field("txid")};
     const bool withBody = order == "store" || order == "replace";
-    // Orders that read an object: its security token allows them.
+    // Orders that read an object: its security token allows them. A
+    // retrieve-to also writes a file where the manager delivers files: its
+    // token must give the right to write.
     const bool reading = order == "retrieve" || order == "cache-retrieve" || order == "retrieve-to" ||
                          order == "retrieve-to-async" || order == "play";
+    const char access = order == "retrieve-to" || order == "retrieve-to-async" ? 'W' : 'R';
     if (_settings.verbose) _log(order + " " + key.collection + "/" + key.name);
 
     // A body not read to its end would be read as the next request: until
@@ -644,7 +648,7 @@ void RMServer::_answer(int socket, Request& request, std::string& extra) {
         return;
     }
     OpenObject judged;
-    if (!_authorized(request) && !(reading && _tokenAllows(request, judged))) {
+    if (!_authorized(request) && !(reading && _tokenAllows(request, access, judged))) {
         // The body is read and dropped, so that the client reads the
         // refusal instead of a reset; a large one, or one the client waits
         // to be asked for, is not waited for.

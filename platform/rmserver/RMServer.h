@@ -119,7 +119,7 @@ private:
         OpenObject& operator=(const OpenObject&) = delete;
         ~OpenObject();
     };
-    bool _tokenAllows(const Request& request, OpenObject& opened);
+    bool _tokenAllows(const Request& request, char access, OpenObject& opened);
     void _reply(int socket, const std::string& status, const std::vector<std::pair<int, std::string>>& variables);
     void _failure(int socket, RMStore::Result result, const std::string& what);
     // The body, written to a new file (a nameless one, `path` left empty,

@@ -169,6 +169,7 @@ bool RMStore::open(std::string& error) {
     std::map<std::string, char> ends;
     std::vector<std::string> order;
     for (JournalRecord& record : records) {
+        if (record.kind == 'S' && !_savedName(record.saved, error)) return false;
         if (record.kind == 'K' || record.kind == 'R') {
             ends[record.tx] = record.kind;
             continue;
@@ -460,13 +461,16 @@ bool RMStore::_undo(const std::vector<JournalRecord>& entries) {
             unlink(metaPath.c_str());
             break;
         case 'S':
-            if (!exists(entry->saved)) break;
+        {
+            const std::string saved = _savedFile(entry->saved);
+            if (!exists(saved)) break;
             _ensureCollection(entry->collection);
             unlink(metaPath.c_str());
-            if (rename(entry->saved.c_str(), content.c_str()) != 0) whole = false;
-            if (exists(entry->saved + ".meta") && _ensureMetaFolder(entry->collection))
-                rename((entry->saved + ".meta").c_str(), metaPath.c_str());
+            if (rename(saved.c_str(), content.c_str()) != 0) whole = false;
+            if (exists(saved + ".meta") && _ensureMetaFolder(entry->collection))
+                rename((saved + ".meta").c_str(), metaPath.c_str());
             break;
+        }
         case 'M': {
             std::string fromContent, fromMeta;
             if (!_paths({entry->fromCollection, entry->fromName}, fromContent, fromMeta)) break;
@@ -486,11 +490,30 @@ bool RMStore::_undo(const std::vector<JournalRecord>& entries) {
     return whole;
 }
 
+// Saved copies are named in the journal relative to the manager's folder,
+// so that a folder moved or restored elsewhere rolls back into itself. A
+// journal of an older run names them by absolute path: one inside this
+// folder is taken as its relative name; one outside it is refused, as
+// rolling back from there would write into another folder.
+bool RMStore::_savedName(std::string& saved, std::string& error) const {
+    const std::string prefix = _root + "/";
+    if (!saved.empty() && saved[0] == '/' && saved.compare(0, prefix.size(), prefix) == 0)
+        saved.erase(0, prefix.size());
+    const bool plain = saved.compare(0, 7, ".saved/") == 0 && saved.size() > 7 &&
+                       saved.find('/', 7) == std::string::npos && saved.find("..", 7) == std::string::npos;
+    if (plain) return true;
+    error = "the journal " + _root + "/.journal names a saved copy outside the manager's folder: " + saved;
+    return false;
+}
+
+std::string RMStore::_savedFile(const std::string& saved) const { return _root + "/" + saved; }
+
 void RMStore::_dropSaved(const std::vector<JournalRecord>& entries) {
     for (const JournalRecord& entry : entries)
         if (entry.kind == 'S') {
-            unlink(entry.saved.c_str());
-            unlink((entry.saved + ".meta").c_str());
+            const std::string saved = _savedFile(entry.saved);
+            unlink(saved.c_str());
+            unlink((saved + ".meta").c_str());
         }
 }
 
@@ -567,7 +590,10 @@ RMStore::Result RMStore::_put(ObjectKey& key, const std::string& incoming, int i
     std::string saved;
     if (tx.active()) {
         JournalRecord record{replacing ? 'S' : 'C', "", key.collection, key.name, "", "", ""};
-        if (replacing) record.saved = saved = _root + "/.saved/" + std::to_string(++_next);
+        if (replacing) {
+            record.saved = ".saved/" + std::to_string(++_next);
+            saved = _savedFile(record.saved);
+        }
         if (!_note(tx, record) || (replacing && !_saveCopy(content, metaPath, saved))) {
             dropIncoming();
             return Result::Failed;
@@ -620,8 +646,8 @@ RMStore::Result RMStore::remove(const ObjectKey& key, const TxKey& tx) {
     if (_heldByOther(content, tx)) return Result::Held;
     if (!exists(content)) return Result::Missing;
     if (tx.active()) {
-        const std::string saved = _root + "/.saved/" + std::to_string(++_next);
-        if (!_note(tx, {'S', "", key.collection, key.name, saved, "", ""}) || !_saveCopy(content, metaPath, saved))
+        const std::string named = ".saved/" + std::to_string(++_next), saved = _savedFile(named);
+        if (!_note(tx, {'S', "", key.collection, key.name, named, "", ""}) || !_saveCopy(content, metaPath, saved))
             return Result::Failed;
         _synced(key);
         return Result::Done;

@@ -168,6 +168,11 @@ private:
     bool _note(const TxKey& tx, JournalRecord record);
     bool _undo(const std::vector<JournalRecord>& entries);
     void _dropSaved(const std::vector<JournalRecord>& entries);
+    // A journal's name of a saved copy made relative to the folder; false,
+    // with `error`, for one that lies outside it.
+    bool _savedName(std::string& saved, std::string& error) const;
+    // The path of the saved copy the journal names `saved`.
+    std::string _savedFile(const std::string& saved) const;
     void _synced(const ObjectKey& key);
     End _end(const std::string& name, bool commit);
     Result _put(ObjectKey& key, const std::string& incoming, int incomingFd, ObjectMeta& meta, const TxKey& tx,

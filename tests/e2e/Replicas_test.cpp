@@ -2,43 +2,10 @@
 // collection makes a copy of stored content on its target collection; the
 // content object lists the replica's URL beside its own, the replica reads
 // back over that URL, and deleting the item takes the replica along.
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "EndToEndFixture.h"
 
 namespace e2e {
 namespace {
-
-// The body of a plain HTTP GET of `url` (http://127.0.0.1:port/path?query).
-std::string fetch(const std::string& url) {
-    const size_t hostStart = url.find("://") + 3, pathStart = url.find('/', hostStart);
-    const std::string hostPort = url.substr(hostStart, pathStart - hostStart);
-    const int port = std::stoi(hostPort.substr(hostPort.find(':') + 1));
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        return "<unreachable>";
-    }
-    const std::string request = "GET " + url.substr(pathStart) + " HTTP/1.1\r\nhost: " + hostPort + "\r\nconnection: close\r\n\r\n";
-    if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
-        close(fd);
-        return "<not sent>";
-    }
-    std::string reply;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = recv(fd, buffer, sizeof buffer, 0)) > 0) reply.append(buffer, static_cast<size_t>(n));
-    close(fd);
-    const size_t body = reply.find("\r\n\r\n");
-    if (reply.compare(0, 12, "HTTP/1.1 200") != 0 || body == std::string::npos) return "<" + reply.substr(0, reply.find("\r\n")) + ">";
-    return reply.substr(body + 4);
-}
 
 class Replicas : public Connected {
 protected:
@@ -149,6 +116,7 @@ TEST_F(LanCache, AReadThroughTheUsersOwnManagerNamesTheOwnerAndIsPassedOn) {
     TQResourceMgrDefKYT near("VLOCACHE", 1, kAdmin, "", 0, "127.0.0.1", 0, 86400);
     near.setRMUserid(kRMUser);
     near.setRMPasswd(kRMPassword);
+    near.setLANCacheEnabled(1);
     auto* http = new TQAccessTypeDef(1, "http", "", "/vlorm/store");
     http->setPortNumber(cache->port());
     near.addAccessType(http);

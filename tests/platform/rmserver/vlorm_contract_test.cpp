@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
 #include "RMToken.h"
@@ -351,6 +352,65 @@ TEST_F(VlormTest, StoreFromReplaceFromAndCollectionMoves) {
     EXPECT_EQ(send(order("catalog", "C2", "F3")).rc(), "24");
     EXPECT_EQ(send(order("retrieve-to", "C2", "F1")).rc(), "4");
     EXPECT_EQ(send(order("play", "C2", "F1")).body, "second version");
+}
+
+// A delivery to a file writes into the manager's outside folder: without
+// the manager's credentials it needs a token that may write, a token that
+// only reads is refused; and a file there is written over only when the
+// order says so ("mode: replace"), else it is kept and the order refused.
+TEST(VlormOutside, ARetrieveToAFileNeedsTheRightToWriteAndKeepsAFileThere) {
+    char folder[] = "/tmp/vlormoutsideXXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string outside = folder;
+    {
+        Vlorm rm({"--outside", outside});
+        ASSERT_GT(rm.port, 0);
+        Order kept;
+        kept.order = "store";
+        const std::string secret = "delivered bytes";
+        kept.lines = {{"authorization", kGood}, {"collection", "C"}, {"objname", "KEPT"}, {"libname", "LIB01"},
+                      {"item-id", "A1001"}, {"txid", kNoTx}};
+        kept.body = &secret;
+        ASSERT_EQ(roundTrip(rm.port, kept.text()).rc(), "0");
+        // An order to write `file`, by `authorization` or `token`.
+        auto deliver = [&](const std::string& file, const std::string& authorization, const std::string& token,
+                           const std::string& mode = "") {
+            Order o;
+            o.order = "retrieve-to";
+            o.lines = {{"collection", "C"}, {"objname", "KEPT"}, {"libname", "LIB01"}, {"item-id", "A1001"},
+                       {"token", token}, {"txid", kNoTx}, {"protocol", "file"}, {"filepath", ""},
+                       {"filename", file}, {"mode", mode}};
+            if (!authorization.empty()) o.lines.push_back({"authorization", authorization});
+            return roundTrip(rm.port, o.text());
+        };
+        writeFile(outside + "/report.txt", "the operator's report");
+        struct Case {
+            const char* what;
+            std::string authorization, token, file, mode;
+            int status;
+            const char* rc;
+            std::string left;   // what the file holds afterwards
+        };
+        const Case cases[] = {
+            {"a read token over a file", "", sealed("LIB01", "A1001", "R", 60), "report.txt", "replace", 401, "20",
+             "the operator's report"},
+            {"a read token, a new file", "", sealed("LIB01", "A1001", "R", 60), "new.txt", "", 401, "20", ""},
+            {"a write token over a file", "", sealed("LIB01", "A1001", "RW", 60), "report.txt", "", 409, "12",
+             "the operator's report"},
+            {"a write token, a new file", "", sealed("LIB01", "A1001", "RW", 60), "copy.txt", "", 200, "0", secret},
+            {"credentials over a file", kGood, "", "report.txt", "", 409, "12", "the operator's report"},
+            {"credentials, replacing", kGood, "", "report.txt", "replace", 200, "0", secret},
+        };
+        for (const Case& c : cases) {
+            const Reply r = deliver(c.file, c.authorization, c.token, c.mode);
+            EXPECT_EQ(r.code(), c.status) << c.what;
+            EXPECT_EQ(r.rc(), c.rc) << c.what;
+            const std::string path = outside + "/" + c.file;
+            EXPECT_EQ(fileExists(path) ? readFile(path) : "", c.left) << c.what;
+        }
+        EXPECT_EQ(rm.stop(SIGTERM), 0);
+    }
+    std::filesystem::remove_all(outside);
 }
 
 TEST_F(VlormTest, EndOfTransactionKeepsOrUndoesWhatTheTransactionChanged) {
@@ -747,6 +807,59 @@ TEST(VlormExpiry, AnOpenTransactionWithoutChangesForItsTimeIsRolledBack) {
     EXPECT_EQ(rm.stop(SIGTERM), 0);
 }
 
+// A manager's folder moved elsewhere with a transaction in doubt rolls back
+// into itself, never into the folder it was moved from: the journal names
+// the copies it saved within the folder. A journal of an older run that
+// names them by absolute path is read the same when the path lies inside
+// the folder, and refused when it does not.
+TEST_F(VlormTest, AMovedFolderWithATransactionInDoubtRollsBackIntoItself) {
+    const std::string first = rm.root;
+    // An object replaced and another deleted by `tx`, then a crash.
+    auto crashInDoubt = [&](const std::string& tx, const std::string& name) {
+        ASSERT_EQ(store("C", name + "-R", "old " + name).rc(), "0");
+        ASSERT_EQ(store("C", name + "-D", "kept " + name).rc(), "0");
+        ASSERT_EQ(store("C", name + "-R", "never committed", tx, "replace").rc(), "0");
+        ASSERT_EQ(send(order("delete", "C", name + "-D", tx)).rc(), "0");
+        rm.stop(SIGKILL);
+    };
+    auto journalNaming = [&](const std::string& folder) {
+        std::string text = readFile(rm.root + "/.journal");
+        for (size_t at = text.find(" .saved/"); at != std::string::npos; at = text.find(" .saved/", at + 2))
+            text.replace(at + 1, 0, folder + "/");
+        writeFile(rm.root + "/.journal", text);
+    };
+    auto rolledBack = [&](const std::string& tx, const std::string& name) {
+        EXPECT_EQ(send(endOrder(tx, "rollback")).rc(), "0") << name;
+        EXPECT_EQ(content("C", name + "-R"), "old " + name);
+        EXPECT_EQ(content("C", name + "-D"), "kept " + name);
+        EXPECT_TRUE(folderEmpty(rm.root + "/.saved")) << name;
+    };
+
+    const std::string moved = "2026-12-18-09.00.00.000001";
+    crashInDoubt(moved, "MOVED");
+    ASSERT_EQ(rename(first.c_str(), (first + "-moved").c_str()), 0);
+    rm.root = first + "-moved";
+    ASSERT_TRUE(rm.restart(SIGTERM));
+    rolledBack(moved, "MOVED");
+    EXPECT_FALSE(fileExists(first)) << "nothing is written where the folder was";
+
+    const std::string older = "2026-12-18-09.00.00.000002";
+    crashInDoubt(older, "OLDER");
+    journalNaming(rm.root);
+    ASSERT_TRUE(rm.restart(SIGTERM));
+    rolledBack(older, "OLDER");
+
+    const std::string outside = "2026-12-18-09.00.00.000003";
+    crashInDoubt(outside, "OUTSIDE");
+    const std::string kept = readFile(rm.root + "/.journal");
+    journalNaming(first);
+    EXPECT_FALSE(rm.restart(SIGTERM)) << "a journal naming copies outside the folder is refused";
+    EXPECT_FALSE(fileExists(first));
+    writeFile(rm.root + "/.journal", kept);
+    ASSERT_TRUE(rm.restart(SIGTERM));
+    rolledBack(outside, "OUTSIDE");
+}
+
 namespace {
 
 void sendText(int s, const std::string& text) {
@@ -874,6 +987,46 @@ TEST_F(VlormTest, ABodyLeftUnreadIsNeverTakenForTheNextRequest) {
         close(s);
     }
     EXPECT_EQ(content("C", "VICTIM"), "still here");
+}
+
+// One request, one length: two lengths that differ, or a length beside
+// chunks, are refused (400) and the connection closed, so the body (here a
+// whole delete) is run neither as content nor as a next request. The same
+// length twice is one length.
+TEST_F(VlormTest, ARequestWithTwoLengthsOrALengthAndChunksIsRefusedAndClosed) {
+    ASSERT_EQ(store("C", "VICTIM", "still here").rc(), "0");
+    const std::string smuggled = order("delete", "C", "VICTIM").text();
+    const std::string n = std::to_string(smuggled.size());
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> lines;
+        bool refused;
+    };
+    const Case cases[] = {
+        {{{"content-length", "0"}, {"content-length", n}}, true},
+        {{{"content-length", n}, {"Content-Length", "0"}}, true},
+        {{{"content-length", n}, {"transfer-encoding", "chunked"}}, true},
+        {{{"Transfer-Encoding", "chunked"}, {"content-length", n}}, true},
+        {{{"content-length", n}, {"CONTENT-LENGTH", n}}, false},
+    };
+    for (const Case& c : cases) {
+        Order o = order("store", "C", "OUTER");
+        for (const auto& line : c.lines) o.lines.push_back(line);
+        const std::string what = c.lines[0].first + " " + c.lines[1].first + ": " + c.lines[1].second;
+        const int s = openConnection(rm.port);
+        sendText(s, o.text() + smuggled);
+        const OneReply r = readOne(s);
+        if (c.refused) {
+            EXPECT_EQ(r.status, "HTTP/1.1 400 Bad Request") << what;
+            EXPECT_EQ(r.connection, "close") << what;
+            EXPECT_TRUE(closedByManager(s)) << "no second reply after " << what;
+            EXPECT_EQ(retrieve("C", "OUTER").code(), 404) << what;
+        } else {
+            EXPECT_EQ(r.status, "HTTP/1.1 200 OK") << what;
+            EXPECT_EQ(content("C", "OUTER"), smuggled) << what;
+        }
+        close(s);
+        EXPECT_EQ(content("C", "VICTIM"), "still here") << what;
+    }
 }
 
 // Clients that each keep one connection get every answer at once: a
