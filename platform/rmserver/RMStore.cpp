@@ -29,6 +29,16 @@ bool exists(const std::string& path) {
 
 bool makeFolder(const std::string& path) { return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST; }
 
+// The saved copy a journal record names: always a file of this folder's
+// .saved, known by the record's last name alone, so that a journal naming
+// a copy elsewhere (torn, foreign, or of a folder since moved) never makes
+// the store remove or take in a file outside it. "" for no file name.
+std::string savedCopy(const std::string& root, const std::string& saved) {
+    const std::string name = saved.substr(saved.rfind('/') + 1);
+    if (name.empty() || name == "." || name == ".." || name.find('\0') != std::string::npos) return "";
+    return root + "/.saved/" + name;
+}
+
 // Removes the files of a folder (no deeper) but those named in `keep`
 // (and their ".meta"); the folder stays.
 void clearFolder(const std::string& path, const std::set<std::string>& keep = {}) {
@@ -459,14 +469,16 @@ bool RMStore::_undo(const std::vector<JournalRecord>& entries) {
             if (unlink(content.c_str()) != 0 && errno != ENOENT) whole = false;
             unlink(metaPath.c_str());
             break;
-        case 'S':
-            if (!exists(entry->saved)) break;
+        case 'S': {
+            const std::string saved = savedCopy(_root, entry->saved);
+            if (saved.empty() || !exists(saved)) break;
             _ensureCollection(entry->collection);
             unlink(metaPath.c_str());
-            if (rename(entry->saved.c_str(), content.c_str()) != 0) whole = false;
-            if (exists(entry->saved + ".meta") && _ensureMetaFolder(entry->collection))
-                rename((entry->saved + ".meta").c_str(), metaPath.c_str());
+            if (rename(saved.c_str(), content.c_str()) != 0) whole = false;
+            if (exists(saved + ".meta") && _ensureMetaFolder(entry->collection))
+                rename((saved + ".meta").c_str(), metaPath.c_str());
             break;
+        }
         case 'M': {
             std::string fromContent, fromMeta;
             if (!_paths({entry->fromCollection, entry->fromName}, fromContent, fromMeta)) break;
@@ -488,9 +500,9 @@ bool RMStore::_undo(const std::vector<JournalRecord>& entries) {
 
 void RMStore::_dropSaved(const std::vector<JournalRecord>& entries) {
     for (const JournalRecord& entry : entries)
-        if (entry.kind == 'S') {
-            unlink(entry.saved.c_str());
-            unlink((entry.saved + ".meta").c_str());
+        if (const std::string saved = savedCopy(_root, entry.saved); entry.kind == 'S' && !saved.empty()) {
+            unlink(saved.c_str());
+            unlink((saved + ".meta").c_str());
         }
 }
 
