@@ -18,6 +18,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -145,7 +146,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     to.sin_family = AF_INET;
     to.sin_port = htons(static_cast<uint16_t>(manager->port));
     to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) fault("cannot connect");
+    // Thousands of connections a second, each closed by the manager too,
+    // would hold every loopback port for a while: each comes from another
+    // of the loopback addresses.
+    static uint32_t next = 0;
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    from.sin_addr.s_addr = htonl(0x7f010000u | (++next & 0xffffu));
+    if (bind(s, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) fault("cannot bind");
+    if (connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+        // A signal (the fuzzer's timer) cut the wait: the connection goes
+        // on being made.
+        int error = errno;
+        if (error == EINTR) {
+            pollfd wait{s, POLLOUT, 0};
+            while (poll(&wait, 1, 5000) < 0 && errno == EINTR) {
+            }
+            socklen_t length = sizeof error;
+            getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &length);
+        }
+        if (error != 0) fault(("cannot connect: " + std::string(std::strerror(error))).c_str());
+    }
     // What the manager does not read before it closes is dropped: sending
     // may then fail, which is no fault.
     for (size_t sent = 0; sent < request.size();) {
@@ -167,6 +188,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (n <= 0) break;
         reply.append(buffer, static_cast<size_t>(n));
     }
+    // Closed with a reset, so that neither side keeps the port waiting.
+    const linger reset{1, 0};
+    setsockopt(s, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
     close(s);
     if (!reply.empty() && reply.rfind("HTTP/1.1 ", 0) != 0) fault("a reply that is not HTTP");
 
