@@ -607,6 +607,26 @@ TEST_F(VlormTest, ACrashedManagerRecoversFromItsJournal) {
     EXPECT_EQ(content("C", "NEW-DOUBT"), "committed after the crash");
 }
 
+// Whatever a journal names as a saved copy (a path outside the folder, one
+// cut short by a zero byte), recovery removes and takes in only the
+// folder's own copies: a file beside the folder survives a committed
+// record naming it, and a rolled-back one does not move it into place.
+TEST_F(VlormTest, RecoveryTouchesNothingOutsideItsFolder) {
+    ASSERT_EQ(store("C", "KEPT", "kept as stored").rc(), "0");
+    const std::string beside = rm.dir + "/beside";
+    std::ofstream(beside) << "not the manager's";
+    std::ofstream(rm.root + "/.journal", std::ios::app)
+        << "S LIB01%0A1 C GONE " << beside << " - -\nK LIB01%0A1 - - - - -\n"
+        << "S LIB01%0A2 C KEPT " << beside << " - -\n"
+        << "S LIB01%0A3 C KEPT " << rm.dir << "%00/beside - -\n";
+    // A journal that names a saved copy outside the folder is refused whole:
+    // the manager does not start on it, and touches nothing it names.
+    EXPECT_FALSE(rm.restart(SIGKILL, {"--tx-timeout", "1"}));
+    std::ifstream kept(beside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "not the manager's");
+    EXPECT_TRUE(fileExists(rm.dir)) << "the folder above the manager's stays where it is";
+}
+
 namespace {
 
 std::vector<std::string> folderNames(const std::string& path) {
