@@ -615,6 +615,11 @@ TEST_F(VlormTest, RecoveryTouchesNothingOutsideItsFolder) {
     ASSERT_EQ(store("C", "KEPT", "kept as stored").rc(), "0");
     const std::string beside = rm.dir + "/beside";
     std::ofstream(beside) << "not the manager's";
+    std::string journal;
+    {
+        std::ifstream before(rm.root + "/.journal");
+        journal.assign(std::istreambuf_iterator<char>(before), {});
+    }
     std::ofstream(rm.root + "/.journal", std::ios::app)
         << "S LIB01%0A1 C GONE " << beside << " - -\nK LIB01%0A1 - - - - -\n"
         << "S LIB01%0A2 C KEPT " << beside << " - -\n"
@@ -625,6 +630,10 @@ TEST_F(VlormTest, RecoveryTouchesNothingOutsideItsFolder) {
     std::ifstream kept(beside);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "not the manager's");
     EXPECT_TRUE(fileExists(rm.dir)) << "the folder above the manager's stays where it is";
+    // With its own journal back, the manager starts on the folder as it was.
+    std::ofstream(rm.root + "/.journal", std::ios::trunc) << journal;
+    ASSERT_TRUE(rm.restart(SIGKILL));
+    EXPECT_EQ(content("C", "KEPT"), "kept as stored");
 }
 
 namespace {
