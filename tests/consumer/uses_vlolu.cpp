@@ -25,7 +25,7 @@ int main() {
     // The headers' version is the library's, and its parts spell it.
     const std::string parts = std::to_string(VLO_VERSION_MAJOR) + "." + std::to_string(VLO_VERSION_MINOR) + "." +
                               std::to_string(VLO_VERSION_PATCH) + ".";
-    if (std::strcmp(vloVersion(), VLO_VERSION_STRING) != 0 || (std::string(VLO_VERSION_STRING) + ".").rfind(parts, 0) != 0)
-        return 1;
+    if (std::strcmp(vloVersion(), VLO_VERSION_STRING) != 0) return 1;
+    if ((std::string(VLO_VERSION_STRING) + ".").rfind(parts, 0) != 0) return 1;
     return 0;
 }
