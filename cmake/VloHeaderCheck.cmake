@@ -1,11 +1,16 @@
-# cmake -DMANIFEST=<file> -DSTAMP=<file> -P VloHeaderCheck.cmake
+# cmake -DMANIFEST=<file> -DSTAGE=<folder> -DSTAMP=<file> -P VloHeaderCheck.cmake
 #
-# Checks the headers that the install lays out: each one must be reachable
-# through quoted includes from its library's umbrella, and each quoted include
-# of an installed header must name an installed header. An application that
+# Lays out the installed headers in STAGE (what the install copies to
+# include/vlo/) and checks them: each one must be reachable through quoted
+# includes from its library's umbrella, and each quoted include of an
+# installed header must name an installed header. An application that
 # includes the umbrella then sees the library's whole interface, and no
 # installed header refers to one that stays in the source tree. The manifest
-# sets VLO_PUBLIC_HEADERS, entries "<source>|<name under include/>|<umbrella>".
+# sets VLO_PUBLIC_HEADERS, entries
+# "<source>|<name the sources include it by>|<name under include/vlo/>|<umbrella>".
+# A staged header names each header it includes by its path from its own
+# folder, so it compiles whichever of include/ and include/vlo/ the program
+# has on its include path.
 
 cmake_minimum_required(VERSION 3.20)
 include(${MANIFEST})
@@ -14,31 +19,53 @@ set(names)
 foreach(entry IN LISTS VLO_PUBLIC_HEADERS)
   string(REPLACE "|" ";" fields "${entry}")
   list(GET fields 0 source)
-  list(GET fields 1 name)
-  list(GET fields 2 umbrella)
+  list(GET fields 1 spelled)
+  list(GET fields 2 name)
+  list(GET fields 3 umbrella)
   set(source_of_${name} "${source}")
   set(umbrella_of_${name} "${umbrella}")
+  set(installed_as_${spelled} "${name}")
+  set(spelled_${name} "${spelled}")
   list(APPEND names ${name})
 endforeach()
 
 set(problems)
+file(REMOVE_RECURSE "${STAGE}")
 
 # The installed headers that one header includes, as the compiler finds them
-# under include/: beside the including header first, then at the top.
+# in the source tree: beside the including header first, then at the top.
 foreach(name IN LISTS names)
-  file(STRINGS "${source_of_${name}}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
-  get_filename_component(folder "${name}" DIRECTORY)
+  file(READ "${source_of_${name}}" text)
+  get_filename_component(folder "${spelled_${name}}" DIRECTORY)
+  get_filename_component(installed_folder "${name}" DIRECTORY)
   set(includes_of_${name})
+  string(REGEX MATCHALL "(^|\n)[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"" lines "${text}")
   foreach(line IN LISTS lines)
-    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included "${line}")
-    if(folder AND DEFINED source_of_${folder}/${included})
-      list(APPEND includes_of_${name} "${folder}/${included}")
-    elseif(DEFINED source_of_${included})
-      list(APPEND includes_of_${name} "${included}")
+    string(REGEX REPLACE ".*\"([^\"]+)\"" "\\1" included "${line}")
+    set(beside "${included}")
+    if(folder)
+      cmake_path(SET beside NORMALIZE "${folder}/${included}")
+    endif()
+    if(DEFINED installed_as_${beside})
+      set(target "${installed_as_${beside}}")
+    elseif(DEFINED installed_as_${included})
+      set(target "${installed_as_${included}}")
     else()
       list(APPEND problems "${name} includes \"${included}\", which is not installed")
+      continue()
+    endif()
+    list(APPEND includes_of_${name} "${target}")
+    # The path from the staged header's folder to the one it includes.
+    set(relative "${target}")
+    if(installed_folder)
+      file(RELATIVE_PATH relative "/${installed_folder}" "/${target}")
+    endif()
+    if(NOT relative STREQUAL included)
+      string(REPLACE "\"${included}\"" "\"${relative}\"" rewritten "${line}")
+      string(REPLACE "${line}" "${rewritten}" text "${text}")
     endif()
   endforeach()
+  file(WRITE "${STAGE}/${name}" "${text}")
 endforeach()
 
 set(umbrellas)

@@ -1,13 +1,15 @@
-# Install layout: include/ (umbrella and public headers), lib/ (libraries,
-# plug-ins, catalogues side by side), lib/cmake/vlo/ (package config).
+# Install layout: include/vlo/ (umbrella and public headers, the port layer's
+# two under internal/, the stand-ins' under libserver/, tabracli/, fedcat/),
+# lib/ (libraries, plug-ins, catalogues and the stand-ins' clients side by
+# side), bin/ (the stand-ins' programs), lib/cmake/vlo/ (package config),
+# lib/pkgconfig/, share/vlo/samples/.
 include(CMakePackageConfigHelpers)
 
 get_property(deliverables GLOBAL PROPERTY VLO_DELIVERABLES)
 get_property(catalogues GLOBAL PROPERTY VLO_CATALOGUES)
 
 install(TARGETS ${deliverables} EXPORT vloTargets
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(TARGETS ${catalogues} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 # The resource-manager stand-in goes with the libraries, so that an installed
 # tree can store content with no outside server.
@@ -24,15 +26,17 @@ write_basic_package_version_file(${CMAKE_BINARY_DIR}/vloConfigVersion.cmake
 install(FILES ${CMAKE_BINARY_DIR}/vloConfig.cmake ${CMAKE_BINARY_DIR}/vloConfigVersion.cmake
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/vlo)
 
-# One pkg-config file per umbrella (lib/pkgconfig/<umbrella>.pc), for a
-# Makefile or Meson user: `pkg-config --cflags --libs vlokyt`. Each names its
-# library and requires the core's; the prefix follows the file, so a moved
-# tree still builds.
+# One pkg-config file per umbrella (lib/pkgconfig/<umbrella>.pc) and one for
+# the stand-ins, for a Makefile or Meson user: `pkg-config --cflags --libs
+# vlokyt`. Each names its library and requires the files of the libraries it
+# links (as its CMake target does), and gives the standard the headers need; the prefix follows the file, so a moved tree
+# still builds.
 foreach(entry "vlolu|vlolu8171d||the core runtime"
               "vloludbci|vloludbci8171d|vlolu|the database call interface"
-              "vlokyt|vlokyt8171d|vlolu|the main connector"
+              "vlokyt|vlokyt8171d|vloludbci vlolu|the main connector"
               "vlotabra|vlotabra8171d|vlolu|the relational connector"
-              "vlofed|vlofed8171d|vlolu|the federated connector")
+              "vlofed|vlofed8171d|vlokyt vlotabra vlolu|the federated connector"
+              "vlostandins|tabracli||the stand-ins' SQL/CLI client and the helpers that start their servers")
   string(REPLACE "|" ";" fields "${entry}")
   list(GET fields 0 VLO_PC_NAME)
   list(GET fields 1 VLO_PC_LIBRARY)
@@ -44,10 +48,12 @@ foreach(entry "vlolu|vlolu8171d||the core runtime"
   endif()
 endforeach()
 
-# Every build checks the installed headers against their umbrellas (see
-# VloHeaderCheck.cmake); it runs again whenever a header changes.
+# Every build lays out the installed headers in the build tree and checks
+# them against their umbrellas (see VloHeaderCheck.cmake); it runs again
+# whenever a header changes. The install copies that layout.
 get_property(public_headers GLOBAL PROPERTY VLO_PUBLIC_HEADERS)
 set(header_manifest "${CMAKE_BINARY_DIR}/vlo_public_headers.cmake")
+set(header_stage "${CMAKE_BINARY_DIR}/installed-headers")
 file(CONFIGURE OUTPUT "${header_manifest}" CONTENT "set(VLO_PUBLIC_HEADERS \"@public_headers@\")\n" @ONLY)
 set(header_sources)
 foreach(entry IN LISTS public_headers)
@@ -55,8 +61,9 @@ foreach(entry IN LISTS public_headers)
   list(APPEND header_sources "${source}")
 endforeach()
 add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/vlo_header_check.stamp"
-  COMMAND ${CMAKE_COMMAND} -DMANIFEST=${header_manifest} -DSTAMP=${CMAKE_BINARY_DIR}/vlo_header_check.stamp
-    -P ${CMAKE_CURRENT_LIST_DIR}/VloHeaderCheck.cmake
+  COMMAND ${CMAKE_COMMAND} -DMANIFEST=${header_manifest} -DSTAGE=${header_stage}
+    -DSTAMP=${CMAKE_BINARY_DIR}/vlo_header_check.stamp -P ${CMAKE_CURRENT_LIST_DIR}/VloHeaderCheck.cmake
   DEPENDS ${CMAKE_CURRENT_LIST_DIR}/VloHeaderCheck.cmake "${header_manifest}" ${header_sources}
   COMMENT "Checking that every installed header is reachable from its umbrella")
 add_custom_target(vlo_header_check ALL DEPENDS "${CMAKE_BINARY_DIR}/vlo_header_check.stamp")
+install(DIRECTORY "${header_stage}/" DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vlo)

@@ -18,9 +18,13 @@ function(vlo_library name)
     VISIBILITY_INLINES_HIDDEN OFF)
   target_compile_definitions(${name} PRIVATE VLO_BUILDING)
   foreach(dir IN LISTS A_PUBLIC_DIRS)
-    target_include_directories(${name} PUBLIC
-      $<BUILD_INTERFACE:${dir}> $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+    target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${dir}>)
   endforeach()
+  # Installed, the headers sit in include/vlo/: <vlokyt.h> and <vlo/version.h>.
+  target_include_directories(${name} PUBLIC
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/vlo> $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+  # The headers need C++20; a program that links a library gets it.
+  target_compile_features(${name} PUBLIC cxx_std_20)
   target_link_options(${name} PRIVATE -Wl,-Bsymbolic-functions)
   if(A_LINKS)
     target_link_libraries(${name} PUBLIC ${A_LINKS})
@@ -71,13 +75,16 @@ find_package(Threads REQUIRED)
 set(CMAKE_INSTALL_RPATH "\$ORIGIN")
 
 # vlo_public_headers(<umbrella> HEADERS <files...> [PRIVATE <names...>]
-#                    [DESTINATION <folder under include/>]): installs a
-# library's public headers and records each with its library's umbrella, for
-# the build-time check that every installed header is reachable from it.
-# PRIVATE names headers of the list that stay internal: implementation
-# classes that no public header includes, which applications never see.
+#                    [DESTINATION <folder under include/vlo/>] [SPELLED <folder>]):
+# records a library's public headers with its library's umbrella. The build
+# lays them out under include/vlo/ as they are installed, checking that every
+# one is reachable from its umbrella (VloHeaderCheck.cmake). PRIVATE names
+# headers of the list that stay internal: implementation classes that no
+# public header includes, which applications never see. SPELLED is the
+# folder the sources name the headers by when it is not their DESTINATION
+# (the port layer's "os/..." headers install under internal/os/).
 function(vlo_public_headers umbrella)
-  cmake_parse_arguments(A "" "DESTINATION" "HEADERS;PRIVATE" ${ARGN})
+  cmake_parse_arguments(A "" "DESTINATION;SPELLED" "HEADERS;PRIVATE" ${ARGN})
   set(names)
   foreach(header IN LISTS A_HEADERS)
     get_filename_component(name ${header} NAME)
@@ -92,13 +99,14 @@ function(vlo_public_headers umbrella)
   if(A_DESTINATION)
     set(prefix "${A_DESTINATION}/")
   endif()
-  set(public)
+  set(spelled "${prefix}")
+  if(A_SPELLED)
+    set(spelled "${A_SPELLED}/")
+  endif()
   foreach(header IN LISTS A_HEADERS)
     get_filename_component(name ${header} NAME)
     if(NOT name IN_LIST A_PRIVATE)
-      list(APPEND public ${header})
-      set_property(GLOBAL APPEND PROPERTY VLO_PUBLIC_HEADERS "${header}|${prefix}${name}|${umbrella}")
+      set_property(GLOBAL APPEND PROPERTY VLO_PUBLIC_HEADERS "${header}|${spelled}${name}|${prefix}${name}|${umbrella}")
     endif()
   endforeach()
-  install(FILES ${public} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${A_DESTINATION})
 endfunction()

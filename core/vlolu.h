@@ -2,6 +2,7 @@
 // The core library's whole public interface.
 
 #include "vloexport.h"
+#include "version.h"
 
 // Strings, threads and the platform layer beneath them
 #include "PMutex.h"

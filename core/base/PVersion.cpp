@@ -1,0 +1,3 @@
+#include "version.h"
+
+const char* vloVersion() { return VLO_VERSION_STRING; }
