@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
-#include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -19,6 +18,7 @@
 #include "Kept.h"
 #include "LibraryServer.h"
 #include "RMToken.h"
+#include "TabraRandom.h"
 
 namespace libserver {
 
@@ -449,7 +449,7 @@ bool drawNonce(std::string& nonce) {
         drawn.assign(kDrawn, '\0');
         at = 0;
         drawnBy = self;
-        if (getrandom(drawn.data(), drawn.size(), 0) != static_cast<ssize_t>(drawn.size())) {
+        if (!tabracli::randomBytes(drawn.data(), drawn.size())) {
             drawn.clear();
             return false;
         }

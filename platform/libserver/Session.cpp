@@ -4,21 +4,23 @@
 // under a fresh token, which every later call carries.
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 
 #include "AccessControl.h"
 #include "Outcomes.h"
 #include "TabraDataSources.h"
+#include "TabraRandom.h"
 
 namespace libserver {
 
 namespace {
 
+// A session token; the logon fails when no random bytes can be had, since
+// a token made of anything else could be guessed.
 std::string newToken() {
-    std::ifstream random("/dev/urandom", std::ios::binary);
     unsigned char bytes[16] = {};
-    random.read(reinterpret_cast<char*>(bytes), sizeof bytes);
+    if (!tabracli::randomBytes(bytes, sizeof bytes))
+        throw tabracli::ProcedureError{-902, "58004", "no random bytes for a session token"};
     static const char* hex = "0123456789ABCDEF";
     std::string token;
     for (unsigned char b : bytes) {

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <random>
 #include <stdexcept>
 
 namespace tabracli::detail {
@@ -125,16 +123,6 @@ std::string pbkdf2Sha256(const std::string& password, const std::string& salt, u
     std::memset(pad, 0, sizeof pad);
     std::fill(k.begin(), k.end(), '\0');
     return result;
-}
-
-std::string randomBytes(size_t count) {
-    std::string out(count, '\0');
-    std::ifstream in("/dev/urandom", std::ios::binary);
-    if (!in.read(out.data(), std::streamsize(count))) {
-        std::random_device rd;
-        for (auto& c : out) c = char(rd() & 0xff);
-    }
-    return out;
 }
 
 bool equalConstantTime(const std::string& a, const std::string& b) {

@@ -9,7 +9,6 @@ namespace tabracli::detail {
 
 std::string sha256(const std::string& data);
 std::string pbkdf2Sha256(const std::string& password, const std::string& salt, uint32_t iterations);
-std::string randomBytes(size_t count);
 bool equalConstantTime(const std::string& a, const std::string& b);
 
 }  // namespace tabracli::detail

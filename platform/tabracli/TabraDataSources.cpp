@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "CliHash.h"
+#include "TabraRandom.h"
 
 namespace tabracli {
 namespace {
@@ -120,7 +121,9 @@ std::string col(sqlite3_stmt* st, int i) {
 std::string blobArg(const std::string& b) { return std::string("\x01") + b; }
 
 void storeLogin(Registry& r, const std::string& db, const Login& login) {
-    std::string salt = detail::randomBytes(16);
+    std::string salt(16, '\0');
+    if (!randomBytes(salt.data(), salt.size()))
+        throw std::runtime_error("tabracli: no random bytes for the salt of " + upper(login.user) + "'s password");
     std::string hash = detail::pbkdf2Sha256(login.password, salt, kIterations);
     r.run("INSERT OR REPLACE INTO login VALUES(?, ?, ?, ?, ?, ?)",
           {db, upper(login.user), blobArg(salt), blobArg(hash), std::to_string(kIterations),
