@@ -155,6 +155,19 @@ std::string DataSources::folder() {
     return "/tmp/.tabracli";
 }
 
+std::string DataSources::describeFolder() {
+    std::string why;
+    {
+        std::lock_guard<std::mutex> lock(overrideMutex());
+        if (!folderOverride().empty()) why = "set by the program";
+    }
+    if (why.empty()) {
+        const char* s = std::getenv("TABRACLI_DATASOURCES");
+        why = s && *s ? "from TABRACLI_DATASOURCES" : "TABRACLI_DATASOURCES is not set";
+    }
+    return "the data-source registry in " + folder() + " (" + why + ")";
+}
+
 void DataSources::setFolder(const std::string& path) {
     std::lock_guard<std::mutex> lock(overrideMutex());
     folderOverride() = path;
