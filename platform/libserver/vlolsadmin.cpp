@@ -24,6 +24,7 @@
 #include <string>
 
 #include "Setup.h"
+#include "TabraDataSources.h"
 
 namespace {
 
@@ -139,6 +140,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (const int rc = guarded([&] { libserver::setUpLibraryServer(s); })) return rc;
-    std::cout << "library server " << s.alias << " ready\n";
+    // Says where the alias went, so a program looking in another registry
+    // is found out at once.
+    std::cout << "library server " << s.alias << " ready in " << tabracli::DataSources::describeFolder() << "\n";
     return 0;
 }
