@@ -82,12 +82,12 @@ void defineMemos(TQDatastoreKYT& admin, TQAuthorizationMgmtKYT* auth) {
     // The item type of memos, under that ACL.
     TQAttrDefKYT title(&admin);
     title.setName("Title");
-    title.setType(1);
+    title.setType(TQ_ATTR_VARCHAR);
     title.setSize(80);
     title.add();
     TQItemTypeDefKYT memo(&admin);
     memo.setName("Memo");
-    memo.setClassification(0);
+    memo.setClassification(TQ_KYT_CLASS_ITEM);
     memo.setItemTypeACLName("MEMOACL");
     memo.addAttr(static_cast<TQDatastoreDefKYT*>(admin.datastoreDef())->retrieveAttr("Title"));
     memo.add();
@@ -97,7 +97,7 @@ void defineMemos(TQDatastoreKYT& admin, TQAuthorizationMgmtKYT* auth) {
 void writeMemo() {
     TQDatastoreKYT writer;
     writer.connect(kAlias, "writer", "writer-first", "");
-    std::unique_ptr<TQDDO> doc(writer.createDDO("Memo", 1));
+    std::unique_ptr<TQDDO> doc(writer.createDDO("Memo", TQ_KYT_SEMANTIC_DOCUMENT));
     doc->setData(doc->dataId("ATTR", "Title"), TQAny(TQString("Quarterly plan")));
     doc->add();
     std::cout << "WRITER added memo Quarterly plan\n";
@@ -109,7 +109,7 @@ void writeMemo() {
 void readMemo() {
     TQDatastoreKYT reader;
     reader.connect(kAlias, "reader", "reader-first", "");
-    std::unique_ptr<tqResultSetCursor> cursor(reader.execute("/Memo", 7, nullptr));
+    std::unique_ptr<tqResultSetCursor> cursor(reader.execute("/Memo", TQ_LU_XQPE_QL_TYPE, nullptr));
     std::unique_ptr<TQDDO> found(cursor->fetchNext());
     if (!found) throw std::runtime_error("READER found no memo");
     found->retrieve();

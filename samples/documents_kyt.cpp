@@ -38,16 +38,16 @@ void defineItemTypes(TQDatastoreKYT& ds) {
     auto* def = static_cast<TQDatastoreDefKYT*>(ds.datastoreDef());
     TQAttrDefKYT title(&ds);
     title.setName("Title");
-    title.setType(1);
+    title.setType(TQ_ATTR_VARCHAR);
     title.setSize(80);
     title.add();
     TQAttrDefKYT pages(&ds);
     pages.setName("Pages");
-    pages.setType(4);
+    pages.setType(TQ_ATTR_LONG);
     pages.add();
     TQItemTypeDefKYT report(&ds);
     report.setName("Report");
-    report.setClassification(2);
+    report.setClassification(TQ_KYT_CLASS_DOCUMENT);
     TQAttrDefKYT* searchable = def->retrieveAttr("Title");
     searchable->setTextSearchable(1);
     report.addAttr(searchable);
@@ -59,7 +59,7 @@ void defineItemTypes(TQDatastoreKYT& ds) {
     report.add();
     TQItemTypeDefKYT binderType(&ds);
     binderType.setName("Binder");
-    binderType.setClassification(0);
+    binderType.setClassification(TQ_KYT_CLASS_ITEM);
     binderType.addAttr(def->retrieveAttr("Title"));
     binderType.add();
     std::cout << "defined item types Report (Title, Pages and a text part) and Binder\n";
@@ -72,7 +72,7 @@ std::vector<std::unique_ptr<TQDDO>> addDocuments(TQDatastoreKYT& ds) {
     const long pageCounts[] = {42, 7, 3};
     std::vector<std::unique_ptr<TQDDO>> docs;
     for (int i = 0; i < 3; ++i) {
-        docs.emplace_back(ds.createDDO("Report", 1));   // semantic type 1: a document
+        docs.emplace_back(ds.createDDO("Report", TQ_KYT_SEMANTIC_DOCUMENT));
         TQDDO& doc = *docs.back();
         doc.setData(doc.dataId("ATTR", "Title"), TQAny(TQString(kTitles[i])));
         doc.setData(doc.dataId("ATTR", "Pages"), TQAny(pageCounts[i]));
@@ -92,7 +92,7 @@ std::vector<std::unique_ptr<TQDDO>> addDocuments(TQDatastoreKYT& ds) {
 void runQueries(TQDatastoreKYT& ds) {
     for (const char* query : {"/Report[@Pages > 5]", "/Report SORTBY (@Pages descending, @Title)",
                               "/Report[contains-text(@Title, \"'report'\") = 1]"}) {
-        std::unique_ptr<tqResultSetCursor> cursor(ds.execute(query, 7, nullptr));
+        std::unique_ptr<tqResultSetCursor> cursor(ds.execute(query, TQ_LU_XQPE_QL_TYPE, nullptr));
         std::string found;
         while (TQDDO* fetched = cursor->fetchNext()) {
             std::unique_ptr<TQDDO> doc(fetched);
@@ -127,7 +127,7 @@ void readUpdateAndCheckOut(TQDatastoreKYT& ds, std::vector<std::unique_ptr<TQDDO
 
 // A folder holding the annual report; the folder owns its members.
 std::unique_ptr<TQDDO> fileInFolder(TQDatastoreKYT& ds, std::vector<std::unique_ptr<TQDDO>>& docs) {
-    std::unique_ptr<TQDDO> binder(ds.createDDO("Binder", 2));   // semantic type 2: a folder
+    std::unique_ptr<TQDDO> binder(ds.createDDO("Binder", TQ_KYT_SEMANTIC_FOLDER));
     binder->setData(binder->dataId("ATTR", "Title"), TQAny(TQString("Year-end")));
     auto* members = dynamic_cast<TQFolder*>(static_cast<tqCollection*>(binder->getData(binder->dataId("ATTR", "TQFolder"))));
     members->addElement(TQAny(static_cast<tqDataObjectBase*>(docs[0].release())));   // the folder owns its members

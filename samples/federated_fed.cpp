@@ -54,7 +54,7 @@ void mapDocument(TQDatastoreFed& ds, const char* server, const char* native,
         for (int side = 0; side < 2; ++side) {
             auto* a = new TQAttrDefFed(&ds);
             a->setName(side == 0 ? federated.c_str() : member.c_str());
-            a->setType(federated == "TITLE" ? 1 : 4);
+            a->setType(federated == "TITLE" ? TQ_ATTR_VARCHAR : TQ_ATTR_LONG);
             a->setSize(federated == "TITLE" ? 80 : 4);
             if (side == 0) am->addMappedAttr(a); else am->addMapToAttr(a);
         }
@@ -80,9 +80,9 @@ void makeRelationalMember(const std::string& dir) {
     tabracli::DataSources::create({"STAFFDB", dir + "/staffdb.sqlite", {{kUser, kPassword, false}}, true, "STAFF"});
     TQDatastoreTabra db;
     db.connect("STAFFDB", kUser, kPassword, "");
-    delete db.execute("CREATE TABLE PAPERS(ID INTEGER NOT NULL PRIMARY KEY, TITLE VARCHAR(80), PAGES INTEGER)", 4,
-                      nullptr);
-    delete db.execute("INSERT INTO PAPERS VALUES (1, 'Field notes', 12), (2, 'Memo', 1)", 4, nullptr);
+    delete db.execute("CREATE TABLE PAPERS(ID INTEGER NOT NULL PRIMARY KEY, TITLE VARCHAR(80), PAGES INTEGER)",
+                      TQ_LU_SQL_QL_TYPE, nullptr);
+    delete db.execute("INSERT INTO PAPERS VALUES (1, 'Field notes', 12), (2, 'Memo', 1)", TQ_LU_SQL_QL_TYPE, nullptr);
     db.commit();
     db.disconnect();
     std::cout << "relational member STAFFDB with table PAPERS (2 rows)\n";
@@ -95,16 +95,16 @@ void makeLibraryMember() {
     auto* def = static_cast<TQDatastoreDefKYT*>(kyt.datastoreDef());
     TQAttrDefKYT title(&kyt);
     title.setName("Title");
-    title.setType(1);
+    title.setType(TQ_ATTR_VARCHAR);
     title.setSize(80);
     title.add();
     TQAttrDefKYT pages(&kyt);
     pages.setName("Pages");
-    pages.setType(4);
+    pages.setType(TQ_ATTR_LONG);
     pages.add();
     TQItemTypeDefKYT report(&kyt);
     report.setName("Report");
-    report.setClassification(0);
+    report.setClassification(TQ_KYT_CLASS_ITEM);
     for (const char* name : {"Title", "Pages"}) report.addAttr(def->retrieveAttr(name));
     report.add();
     const std::pair<const char*, long> items[] = {{"Annual report", 42}, {"Minutes", 3}};
@@ -138,7 +138,7 @@ void catalogueMembers(TQDatastoreFed& ds) {
 // answer it.
 bool queryBothMembers(TQDatastoreFed& ds) {
     std::unique_ptr<tqResultSetCursor> cursor(
-        ds.execute("PARAMETRIC_SEARCH=(ENTITY=DOCUMENT,COND=(PAGES > 5))", 6, nullptr));
+        ds.execute("PARAMETRIC_SEARCH=(ENTITY=DOCUMENT,COND=(PAGES > 5))", TQ_FED_QL_TYPE, nullptr));
     std::cout << "federated query PAGES > 5:";
     std::set<std::string> members;
     while (TQDDO* fetched = cursor->fetchNext()) {

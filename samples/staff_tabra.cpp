@@ -27,8 +27,8 @@ void addStaff(TQDatastoreTabra& ds, long id, const char* name, const char* salar
 }
 
 void printStaff(TQDatastoreTabra& ds) {
-    std::unique_ptr<tqResultSetCursor> cursor(ds.execute("SELECT ID, NAME, SALARY, HIRED FROM STAFF ORDER BY ID", 4,
-                                                         nullptr));
+    std::unique_ptr<tqResultSetCursor> cursor(ds.execute("SELECT ID, NAME, SALARY, HIRED FROM STAFF ORDER BY ID",
+                                                         TQ_LU_SQL_QL_TYPE, nullptr));
     std::cout << "query    " << cursor->cardinality() << " rows\n";
     while (TQDDO* fetched = cursor->fetchNext()) {
         std::unique_ptr<TQDDO> row(fetched);
@@ -54,7 +54,8 @@ bool storePhoto(TQDatastoreTabra& ds, long id) {
     ds.commit();
 
     std::unique_ptr<tqResultSetCursor> cursor(
-        ds.execute(("SELECT ID, PHOTO FROM STAFF WHERE ID = " + std::to_string(id)).c_str(), 4, nullptr));
+        ds.execute(("SELECT ID, PHOTO FROM STAFF WHERE ID = " + std::to_string(id)).c_str(), TQ_LU_SQL_QL_TYPE,
+                   nullptr));
     std::unique_ptr<TQDDO> fetched(cursor->fetchNext());
     auto* read = fetched ? dynamic_cast<TQBlobTabra*>(static_cast<tqDataObjectBase*>(fetched->getDataByName("PHOTO")))
                          : nullptr;
@@ -81,8 +82,7 @@ int main() {
         ds.connect("STAFFDB", "alice", "sample-only", "");
         std::cout << "connected as " << ds.userName() << ", type " << ds.datastoreType() << "\n";
         ds.execute("CREATE TABLE STAFF(ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), "
-                   "SALARY DECIMAL(9,2), HIRED DATE, PHOTO BLOB)",
-                   4, nullptr);
+                   "SALARY DECIMAL(9,2), HIRED DATE, PHOTO BLOB)", TQ_LU_SQL_QL_TYPE, nullptr);
 
         addStaff(ds, 1, "Ada", "5200.00", TQDate(2019, 3, 1));
         addStaff(ds, 2, "Grace", "6100.50", TQDate(2020, 7, 15));

@@ -2,6 +2,8 @@
 # Installs the build dependencies on a Debian machine when any is missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev sqlite3 flex libfl-dev bison)
+# The stand-ins take their cryptography from libcrypto.
+packages+=(libssl-dev)
 # The consumer test builds one program through the installed pkg-config files.
 packages+=(pkgconf)
 # The Java bridges are built against the JDK and tested from Java; the GIF

@@ -2,6 +2,23 @@
 #include "TQString.h"
 #include "vloexport.h"
 
+// Attribute type codes (getType, setType), as the connectors' definitions
+// carry them.
+constexpr unsigned short TQ_ATTR_VARCHAR = 1;
+constexpr unsigned short TQ_ATTR_CHAR = 2;
+constexpr unsigned short TQ_ATTR_SHORT = 3;
+constexpr unsigned short TQ_ATTR_LONG = 4;
+constexpr unsigned short TQ_ATTR_FLOAT = 5;
+constexpr unsigned short TQ_ATTR_DECIMAL = 6;
+constexpr unsigned short TQ_ATTR_DATE = 7;
+constexpr unsigned short TQ_ATTR_TIME = 8;
+constexpr unsigned short TQ_ATTR_TIMESTAMP = 9;
+constexpr unsigned short TQ_ATTR_DOUBLE = 10;
+constexpr unsigned short TQ_ATTR_BIGINT = 14;
+constexpr unsigned short TQ_ATTR_BLOB = 18;
+constexpr unsigned short TQ_ATTR_CLOB = 19;
+constexpr unsigned short TQ_ATTR_DBCLOB = 25;
+
 class tqDatastore;
 class tqEntityDef;
 

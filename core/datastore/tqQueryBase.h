@@ -10,6 +10,8 @@ constexpr short TQ_LU_TEXT_QL_TYPE = 1;
 constexpr short TQ_LU_IMAGE_QL_TYPE = 2;
 constexpr short TQ_LU_PARAMETRIC_QL_TYPE = 3;
 constexpr short TQ_LU_SQL_QL_TYPE = 4;
+// The federated connector's query strings.
+constexpr short TQ_FED_QL_TYPE = 6;
 constexpr short TQ_LU_XQPE_QL_TYPE = 7;
 
 // What a query holds: results not yet taken, or none.

@@ -23,6 +23,15 @@
 #include "TQTextIndexTypeKYT.h"
 #include "vloexport.h"
 
+// What an item type's items are (getClassification, setClassification):
+// resource items and document parts carry content.
+enum ItemTypeClassification : short {
+    TQ_KYT_CLASS_ITEM = 0,
+    TQ_KYT_CLASS_RESOURCE_ITEM = 1,
+    TQ_KYT_CLASS_DOCUMENT = 2,
+    TQ_KYT_CLASS_DOCUMENT_PART = 3,
+};
+
 class TQAttrDefKYT;
 class TQAutoLinkDefKYT;
 class TQItemTypeRelationDefKYT;

@@ -25,6 +25,12 @@
 #include "tqDatastore.h"
 #include "vloexport.h"
 
+// The semantic type of a new item, the flags of createDDO: what the item
+// is to the document model.
+constexpr long TQ_KYT_SEMANTIC_DOCUMENT = 1;
+constexpr long TQ_KYT_SEMANTIC_FOLDER = 2;
+constexpr long TQ_KYT_SEMANTIC_ITEM = 4;
+
 class PCallbackThreadKYT;
 class PConnectHandleKYT;
 class PDSFactory;

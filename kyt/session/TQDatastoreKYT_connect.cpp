@@ -504,7 +504,10 @@ void TQDatastoreKYT::_startSession(ConnectRequest& r) {
     _setIsolation(r.conn);
     if (r.S.length() == 0) {
         _releaseSession(r.conn);
-        vloRaiseCore<TQUsageError>(587, kConnect, "");
+        // Which list was read and which entry was looked for: the place to
+        // put the schema.
+        const TQString list = _serversURL.length() != 0 ? _serversURL : _serversFile;
+        vloRaiseCore<TQUsageError>(587, kConnect, " [SERVER LIST = " + list + ", SERVER = " + r.N + "]");
     }
     _schemaName = upper(r.S);
     r.conn->setSchema(_schemaName);

@@ -7,6 +7,7 @@
 #include "Outcomes.h"
 #include "Versions.h"
 #include "Writers.h"
+#include "TabraCrypto.h"
 
 #include <atomic>
 #include <charconv>
@@ -57,43 +58,9 @@ std::string textParam(Call& call, int number) {
     return t;
 }
 
-std::string encodeBase64(const std::string& bytes) {
-    static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        const unsigned v = static_cast<unsigned char>(bytes[i]) << 16 | static_cast<unsigned char>(bytes[i + 1]) << 8 |
-                           static_cast<unsigned char>(bytes[i + 2]);
-        for (int s : {18, 12, 6, 0}) out += alphabet[v >> s & 63];
-    }
-    if (i + 1 == bytes.size()) {
-        const unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
-        out += std::string{alphabet[v >> 18 & 63], alphabet[v >> 12 & 63]} + "==";
-    } else if (i + 2 == bytes.size()) {
-        const unsigned v = static_cast<unsigned char>(bytes[i]) << 16 | static_cast<unsigned char>(bytes[i + 1]) << 8;
-        out += std::string{alphabet[v >> 18 & 63], alphabet[v >> 12 & 63], alphabet[v >> 6 & 63]} + "=";
-    }
-    return out;
-}
+std::string encodeBase64(const std::string& bytes) { return tabracli::crypto::encodeBase64(bytes); }
 
-std::string decodeBase64(const std::string& text) {
-    static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    unsigned int buffer = 0;
-    int bits = 0;
-    for (char c : text) {
-        if (c == '=' || c == '\0') break;
-        const size_t v = alphabet.find(c);
-        if (v == std::string::npos) return std::string();
-        buffer = (buffer << 6) | static_cast<unsigned int>(v);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out += static_cast<char>((buffer >> bits) & 0xFF);
-        }
-    }
-    return out;
-}
+std::string decodeBase64(const std::string& text) { return tabracli::crypto::decodeBase64(text); }
 
 Value num(long long n) { return Value::ofInteger(n); }
 Value txt(const std::string& s) { return Value::ofText(s); }

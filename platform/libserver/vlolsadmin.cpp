@@ -27,6 +27,7 @@
 #include <string>
 
 #include "Setup.h"
+#include "TabraDataSources.h"
 
 namespace {
 
@@ -146,7 +147,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (const int rc = guarded([&] { libserver::setUpLibraryServer(s); })) return rc;
-    std::cout << "library server " << s.alias << " ready\n";
+    // Says where the alias went, so a program looking in another registry
+    // is found out at once.
+    std::cout << "library server " << s.alias << " ready in " << tabracli::DataSources::describeFolder() << "\n";
     if (s.existing == libserver::SetUp::Existing::moveOld)
         std::cout << "the server it replaced is in " << s.movedTo << "\n";
     return 0;

@@ -123,28 +123,7 @@ std::string objectName(const Request& request) {
 
 }  // namespace
 
-std::string RMServer::base64(const std::string& text) {
-    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    size_t i = 0;
-    for (; i + 2 < text.size(); i += 3) {
-        const unsigned v = (static_cast<unsigned char>(text[i]) << 16) |
-                           (static_cast<unsigned char>(text[i + 1]) << 8) | static_cast<unsigned char>(text[i + 2]);
-        out += kAlphabet[(v >> 18) & 63];
-        out += kAlphabet[(v >> 12) & 63];
-        out += kAlphabet[(v >> 6) & 63];
-        out += kAlphabet[v & 63];
-    }
-    if (i < text.size()) {
-        unsigned v = static_cast<unsigned char>(text[i]) << 16;
-        if (i + 1 < text.size()) v |= static_cast<unsigned char>(text[i + 1]) << 8;
-        out += kAlphabet[(v >> 18) & 63];
-        out += kAlphabet[(v >> 12) & 63];
-        out += i + 1 < text.size() ? kAlphabet[(v >> 6) & 63] : '=';
-        out += '=';
-    }
-    return out;
-}
+std::string RMServer::base64(const std::string& text) { return tabracli::crypto::encodeBase64(text); }
 
 std::string RMServer::document(const std::vector<std::pair<int, std::string>>& variables) {
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kytrm>\n";

@@ -304,7 +304,8 @@ SQLRETURN SQLDriverConnect(SQLHDBC dbc, SQLHWND, SQLCHAR* in, SQLSMALLINT inLeng
         }
         switch (logon) {
         case DataSources::Logon::unknownAlias:
-            return c->error("08001", -1013, "The database alias \"" + upperAscii(dsn) + "\" is not catalogued on this client.");
+            return c->error("08001", -1013, "The database alias \"" + upperAscii(dsn) + "\" is not catalogued in " +
+                                                    DataSources::describeFolder() + ".");
         case DataSources::Logon::unknownDatabase:
             return c->error("08004", -30061, "The database of alias \"" + upperAscii(dsn) + "\" does not exist.");
         case DataSources::Logon::badPassword:

@@ -8,16 +8,28 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "CliHash.h"
+#include "TabraCrypto.h"
 #include "TabraRandom.h"
 
 namespace tabracli {
 namespace {
 
-// Hashing cost per logon. Low enough that a test suite can connect hundreds
-// of times, high enough that the registry never holds anything guessable at
-// a glance.
-const uint32_t kIterations = 2000;
+// The PBKDF2 count of a password stored from now on: what current guidance
+// asks of PBKDF2-HMAC-SHA-256. Each login keeps the count it was stored
+// with, so logins stored under another count still verify.
+// TABRACLI_PBKDF2_ITERATIONS sets another count (the test suites set a low
+// one, since they log on thousands of times).
+const uint32_t kDefaultIterations = 600000;
+
+uint32_t iterationsToStore() {
+    const char* text = std::getenv("TABRACLI_PBKDF2_ITERATIONS");
+    if (!text || !*text) return kDefaultIterations;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long n = std::strtoul(text, &end, 10);
+    if (errno != 0 || *end != '\0' || n == 0 || n > 0x7fffffffUL || text[0] == '-') return kDefaultIterations;
+    return static_cast<uint32_t>(n);
+}
 const char kUnitSeparator = '\x1f';
 
 std::mutex& overrideMutex() {
@@ -124,9 +136,10 @@ void storeLogin(Registry& r, const std::string& db, const Login& login) {
     std::string salt(16, '\0');
     if (!randomBytes(salt.data(), salt.size()))
         throw std::runtime_error("tabracli: no random bytes for the salt of " + upper(login.user) + "'s password");
-    std::string hash = detail::pbkdf2Sha256(login.password, salt, kIterations);
+    const uint32_t count = iterationsToStore();
+    std::string hash = crypto::pbkdf2Sha256(login.password, salt, count);
     r.run("INSERT OR REPLACE INTO login VALUES(?, ?, ?, ?, ?, ?)",
-          {db, upper(login.user), blobArg(salt), blobArg(hash), std::to_string(kIterations),
+          {db, upper(login.user), blobArg(salt), blobArg(hash), std::to_string(count),
            login.expired ? "1" : "0"});
 }
 
@@ -140,6 +153,19 @@ std::string DataSources::folder() {
     if (const char* s = std::getenv("TABRACLI_DATASOURCES"); s && *s) return s;
     if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.tabracli";
     return "/tmp/.tabracli";
+}
+
+std::string DataSources::describeFolder() {
+    std::string why;
+    {
+        std::lock_guard<std::mutex> lock(overrideMutex());
+        if (!folderOverride().empty()) why = "set by the program";
+    }
+    if (why.empty()) {
+        const char* s = std::getenv("TABRACLI_DATASOURCES");
+        why = s && *s ? "from TABRACLI_DATASOURCES" : "TABRACLI_DATASOURCES is not set";
+    }
+    return "the data-source registry in " + folder() + " (" + why + ")";
 }
 
 void DataSources::setFolder(const std::string& path) {
@@ -335,7 +361,8 @@ DataSources::Logon DataSources::logon(const std::string& alias, const std::strin
               iterations = uint32_t(sqlite3_column_int(st, 2));
               expired = sqlite3_column_int(st, 3) != 0;
           });
-    if (!found || !detail::equalConstantTime(detail::pbkdf2Sha256(password, salt, iterations), hash))
+    // A count of 0 is no stored form this registry ever wrote.
+    if (!found || iterations == 0 || !crypto::equalConstantTime(crypto::pbkdf2Sha256(password, salt, iterations), hash))
         return Logon::badPassword;
     if (!newPassword.empty()) {
         storeLogin(r, db, Login{user, newPassword, false});

@@ -42,6 +42,10 @@ public:
     // $HOME/.tabracli. The override serves tests in one process.
     static std::string folder();
     static void setFolder(const std::string& path);   // "" drops the override
+    // Where the registry is and what chose it, for messages that send a
+    // user to the setting: "the data-source registry in <folder> (from
+    // TABRACLI_DATASOURCES)", or "... (TABRACLI_DATASOURCES is not set)".
+    static std::string describeFolder();
 
     // Creates (or replaces) a database and its alias; throws
     // std::runtime_error when the registry cannot be written.

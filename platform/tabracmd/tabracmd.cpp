@@ -48,8 +48,10 @@ bool valueAfter(const std::vector<std::string>& w, size_t from, const std::strin
     return false;
 }
 
+// Every failure names the registry the command worked on: a registry
+// other than the one meant is the usual cause.
 int fail(const std::string& message) {
-    std::cout << "TABRACMD: " << message << std::endl;
+    std::cout << "TABRACMD: " << message << " Used " << DataSources::describeFolder() << "." << std::endl;
     return 4;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -70,8 +72,18 @@ void runCatalogCommand(const std::vector<std::string>& words, const std::string&
     if (status == 0) return;
     std::string command = std::string(PTabraCommand::PROGRAM);
     for (const std::string& w : args) command += " " + w;
-    TQString appended = TQString(" [") + command.c_str() + "] exit status " + TQString(static_cast<long>(status)) +
-                        ", output in " + log.c_str();
+    // What the command said goes into the text, which is where a user looks;
+    // the temporary folder of its output is not left behind.
+    std::string said;
+    {
+        std::ifstream output(log);
+        std::getline(output, said);
+    }
+    if (said.size() > 512) said.resize(512);
+    std::error_code ignored;
+    std::filesystem::remove_all(directory, ignored);
+    TQString appended = TQString(" [") + command.c_str() + "] exit status " + TQString(static_cast<long>(status));
+    if (!said.empty()) appended += TQString(": ") + said.c_str();
     vloRaiseCore<TQDatastoreAccessError>(394, "KYT::PTabraConnection::catalogDatabase", appended);
 }
 

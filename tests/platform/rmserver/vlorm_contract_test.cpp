@@ -98,31 +98,6 @@ protected:
 
 }  // namespace
 
-// The digest under every token seal (and the stand-ins' password hashes):
-// the published answers, with the text given whole and a byte at a time,
-// across the lengths where the padding takes a block of its own.
-TEST(VlormToken, DigestGivesThePublishedAnswers) {
-    struct Case {
-        std::string text;
-        const char* digest;
-    };
-    const Case cases[] = {
-        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
-        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
-        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
-         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
-        {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
-    };
-    for (const Case& c : cases) {
-        vlotoken::Sha256 whole;
-        whole.add(c.text);
-        EXPECT_EQ(vlotoken::hex(whole.finish()), c.digest) << c.text.size() << " bytes whole";
-        vlotoken::Sha256 bytewise;
-        for (char byte : c.text) bytewise.add(std::string(1, byte));
-        EXPECT_EQ(vlotoken::hex(bytewise.finish()), c.digest) << c.text.size() << " bytes one by one";
-    }
-}
-
 // The seal's keyed digest: the published answers, for keys shorter and
 // longer than a block, the same whether the key is taken for one message
 // or kept for several.
@@ -149,6 +124,16 @@ TEST(VlormToken, KeyedDigestGivesThePublishedAnswers) {
                   vlotoken::hex(vlotoken::hmac(c.key, "another message first")));
         EXPECT_EQ(vlotoken::hex(kept.digest(c.text)), c.digest) << c.text << ", key kept";
     }
+}
+
+// A token sealed before the seals came from libcrypto (by the manager's own
+// digest code) is still judged as it was.
+TEST(VlormToken, ATokenSealedByTheEarlierCodeStillVerifies) {
+    const std::string token = "V1.4102444800.R.6e6f6e63652d6f662d7369787465656e.e75200eb67b2b3306f78973b1c00d333";
+    const std::string key = vlotoken::keyOf("b2xkOnRva2Vu");
+    EXPECT_EQ(vlotoken::make(key, "OLDLIB", "ITEMOLD0001", "R", 4102444800LL, "nonce-of-sixteen"), token);
+    EXPECT_EQ(vlotoken::check(key, token, "OLDLIB", "ITEMOLD0001", 'R', 1767225600), vlotoken::Check::Good);
+    EXPECT_EQ(vlotoken::check(key, token, "OLDLIB", "ITEMOLD0002", 'R', 1767225600), vlotoken::Check::Forged);
 }
 
 TEST(Vlorm, PrintsItsPortAloneAndStopsCleanlyOnEitherSignal) {
