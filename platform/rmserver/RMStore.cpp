@@ -499,8 +499,11 @@ bool RMStore::_savedName(std::string& saved, std::string& error) const {
     const std::string prefix = _root + "/";
     if (!saved.empty() && saved[0] == '/' && saved.compare(0, prefix.size(), prefix) == 0)
         saved.erase(0, prefix.size());
+    // A zero byte would cut the name short where the file calls use it: the
+    // folder itself would stand for a saved copy.
     const bool plain = saved.compare(0, 7, ".saved/") == 0 && saved.size() > 7 &&
-                       saved.find('/', 7) == std::string::npos && saved.find("..", 7) == std::string::npos;
+                       saved.find('/', 7) == std::string::npos && saved.find("..", 7) == std::string::npos &&
+                       saved.find('\0') == std::string::npos;
     if (plain) return true;
     error = "the journal " + _root + "/.journal names a saved copy outside the manager's folder: " + saved;
     return false;
