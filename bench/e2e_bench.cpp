@@ -17,6 +17,14 @@
 //   floor's files; vlorm started with --no-sync, or, where it has no such
 //   option, both sides kept on a memory file system, where an fsync does
 //   nothing). The set-up prints which.
+// A second floor does what the protocol must: the same rows, and the part's
+// bytes and then, after the commit, the transaction's end each sent as one
+// exchange on a new loopback connection (the end appended to a journal,
+// synced when synced); a find fetches each part on a new connection. The
+// bound that judges our own code is this floor's.
+// Where the kernel counts instructions, each row also prints both sides'
+// instructions a document (user space, the benchmark's threads and the
+// vlorm processes it starts), which a loaded machine does not change.
 // One fsync costs this machine between 0.15 and 5 ms from one minute to the
 // next: with both sides paying the same, the ratio follows the code. Beside
 // each ratio is the difference in ms a document.
