@@ -17,6 +17,14 @@
 //   floor's files; vlorm started with --no-sync, or, where it has no such
 //   option, both sides kept on a memory file system, where an fsync does
 //   nothing). The set-up prints which.
+// A second floor does what the protocol must: the same rows, and the part's
+// bytes and then, after the commit, the transaction's end each sent as one
+// exchange on a new loopback connection (the end appended to a journal,
+// synced when synced); a find fetches each part on a new connection. The
+// bound that judges our own code is this floor's.
+// Where the kernel counts instructions, each row also prints both sides'
+// instructions a document (user space, the benchmark's threads and the
+// vlorm processes it starts), which a loaded machine does not change.
 // One fsync costs this machine between 0.15 and 5 ms from one minute to the
 // next: with both sides paying the same, the ratio follows the code. Beside
 // each ratio is the difference in ms a document.
@@ -33,16 +41,21 @@
 #include <netinet/tcp.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <linux/perf_event.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -282,50 +295,109 @@ bool receiveAll(int fd, void* data, size_t size) {
 // 'G'), the name's length and the body's (native order), the name and the
 // body; a put is answered with one byte, a get with the length (~0 for none)
 // and the bytes.
+//
+// Made `anew`, it serves as the protocol has it: every request on a
+// connection of its own, made for it and closed after its answer, and it
+// also takes a transaction's end ('E', the name its transaction's), which it
+// appends to a journal file (synced when synced) before it answers.
 class FloorStore {
 public:
-    FloorStore(std::string folder, bool synced) : _folder(std::move(folder)), _synced(synced) {
+    FloorStore(std::string folder, bool synced, bool anew)
+        : _folder(std::move(folder)), _synced(synced), _anew(anew) {
         mkdir(_folder.c_str(), 0700);
         _folderFd = open(_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            listen(listener, 1) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        _journalFd = open((_folder + "/.journal").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        _listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        socklen_t length = sizeof _address;
+        _address.sin_family = AF_INET;
+        _address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (_listener < 0 || bind(_listener, reinterpret_cast<sockaddr*>(&_address), sizeof _address) != 0 ||
+            listen(_listener, 16) != 0 ||
+            getsockname(_listener, reinterpret_cast<sockaddr*>(&_address), &length) != 0)
             throw std::runtime_error("the floor's store cannot listen");
-        _client = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (connect(_client, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-            throw std::runtime_error("the floor's store cannot be reached");
-        const int server = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-        close(listener);
-        const int one = 1;
-        setsockopt(_client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        setsockopt(server, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        _thread = std::thread([this, server] { _serve(server); });
+        if (_anew) {
+            _thread = std::thread([this] {
+                for (;;) {
+                    const int server = accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC);
+                    if (server < 0 || _stopping) {
+                        if (server >= 0) close(server);
+                        return;
+                    }
+                    _noDelay(server);
+                    _serve(server, true);
+                }
+            });
+            return;
+        }
+        _client = _connect();
+        const int server = accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        close(_listener);
+        _listener = -1;
+        _noDelay(server);
+        _thread = std::thread([this, server] { _serve(server, false); });
     }
     ~FloorStore() {
-        shutdown(_client, SHUT_RDWR);
+        if (_anew) {
+            _stopping = true;
+            close(_connect());
+        } else {
+            shutdown(_client, SHUT_RDWR);
+        }
         _thread.join();
-        close(_client);
+        if (_client >= 0) close(_client);
+        if (_listener >= 0) close(_listener);
         if (_folderFd >= 0) close(_folderFd);
+        if (_journalFd >= 0) close(_journalFd);
     }
 
     bool put(const std::string& name, const std::string& bytes) {
         char answer = 0;
-        return _send('P', name, bytes) && receiveAll(_client, &answer, 1) && answer == 1;
+        const int fd = _open();
+        const bool put = _send(fd, 'P', name, bytes) && receiveAll(fd, &answer, 1) && answer == 1;
+        _done(fd);
+        return put;
     }
 
     size_t get(const std::string& name, std::string& into) {
         uint32_t length = 0;
-        if (!_send('G', name, "") || !receiveAll(_client, &length, sizeof length) || length == ~0u) return 0;
-        into.resize(length);
-        return receiveAll(_client, into.data(), length) ? length : 0;
+        const int fd = _open();
+        size_t got = 0;
+        if (_send(fd, 'G', name, "") && receiveAll(fd, &length, sizeof length) && length != ~0u) {
+            into.resize(length);
+            got = receiveAll(fd, into.data(), length) ? length : 0;
+        }
+        _done(fd);
+        return got;
+    }
+
+    bool end(const std::string& tx) {
+        char answer = 0;
+        const int fd = _open();
+        const bool ended = _send(fd, 'E', tx, "") && receiveAll(fd, &answer, 1) && answer == 1;
+        _done(fd);
+        return ended;
     }
 
 private:
-    bool _send(char kind, const std::string& name, const std::string& body) {
+    static void _noDelay(int fd) {
+        const int one = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    }
+
+    int _connect() {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0 || connect(fd, reinterpret_cast<const sockaddr*>(&_address), sizeof _address) != 0)
+            throw std::runtime_error("the floor's store cannot be reached");
+        _noDelay(fd);
+        return fd;
+    }
+
+    int _open() { return _anew ? _connect() : _client; }
+    void _done(int fd) {
+        if (_anew) close(fd);
+    }
+
+    bool _send(int fd, char kind, const std::string& name, const std::string& body) {
         char head[9];
         head[0] = kind;
         const uint32_t nameLength = static_cast<uint32_t>(name.size());
@@ -338,19 +410,22 @@ private:
         msghdr message{};
         message.msg_iov = parts;
         message.msg_iovlen = 3;
-        const ssize_t sent = sendmsg(_client, &message, MSG_NOSIGNAL);
+        const ssize_t sent = sendmsg(fd, &message, MSG_NOSIGNAL);
         const size_t whole = sizeof head + name.size() + body.size();
         if (sent < 0) return false;
         if (static_cast<size_t>(sent) == whole) return true;
         // The rest, after what went in one piece.
         std::string rest = std::string(head, sizeof head) + name + body;
-        return sendAll(_client, rest.data() + sent, whole - static_cast<size_t>(sent));
+        return sendAll(fd, rest.data() + sent, whole - static_cast<size_t>(sent));
     }
 
-    void _serve(int fd) {
+    // Answers the requests of one connection (only its first when `once`).
+    void _serve(int fd, bool once) {
         std::string name, body;
         char head[9];
-        while (receiveAll(fd, head, sizeof head)) {
+        bool more = true;
+        while (more && receiveAll(fd, head, sizeof head)) {
+            more = !once;
             uint32_t nameLength = 0, bodyLength = 0;
             std::memcpy(&nameLength, head + 1, 4);
             std::memcpy(&bodyLength, head + 5, 4);
@@ -358,8 +433,8 @@ private:
             body.resize(bodyLength);
             if (!receiveAll(fd, name.data(), nameLength) || !receiveAll(fd, body.data(), bodyLength)) break;
             const std::string path = _folder + "/" + name;
-            if (head[0] == 'P') {
-                const char answer = _keep(path, body) ? 1 : 0;
+            if (head[0] == 'P' || head[0] == 'E') {
+                const char answer = (head[0] == 'P' ? _keep(path, body) : _ended(name)) ? 1 : 0;
                 if (!sendAll(fd, &answer, 1)) break;
             } else {
                 uint32_t length = ~0u;
@@ -388,9 +463,20 @@ private:
         return kept;
     }
 
+    bool _ended(const std::string& tx) {
+        const std::string line = "K " + tx + "\n";
+        return write(_journalFd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) &&
+               (!_synced || fdatasync(_journalFd) == 0);
+    }
+
     std::string _folder;
     bool _synced;
+    bool _anew;
+    std::atomic<bool> _stopping{false};
     int _folderFd = -1;
+    int _journalFd = -1;
+    int _listener = -1;
+    sockaddr_in _address{};
     int _client = -1;
     std::thread _thread;
 };
@@ -404,10 +490,16 @@ struct Floor {
     std::vector<std::string> bytes;
     long next = 0;
 
-    Floor(const std::string& folder, bool synced) {
+    bool protocol;
+
+    // With `protocol`, each store and each transaction's end is an exchange
+    // on a new connection, the end sent after the commit, as the protocol
+    // has them; without, the bytes go over one kept connection and the
+    // commit ends all.
+    Floor(const std::string& folder, bool synced, bool protocolFloor) : protocol(protocolFloor) {
         for (int n = 0; n < kDocuments; ++n) bytes.push_back(partBytes(n));
         mkdir(folder.c_str(), 0700);
-        store = std::make_unique<FloorStore>(folder + "/objects", synced);
+        store = std::make_unique<FloorStore>(folder + "/objects", synced, protocol);
         syncBelow(folder, synced);
         sqlite3_open((folder + "/floor.sqlite").c_str(), &db);
         sqlite3_exec(db,
@@ -454,7 +546,7 @@ struct Floor {
         ok = ok && store->put(partId, bytes[static_cast<size_t>(n % kDocuments)]);
         ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
         if (!ok) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        return ok;
+        return ok && (!protocol || store->end(docId));
     }
 
     int find(long batch, size_t& read) {
@@ -477,6 +569,7 @@ struct Variant {
     Server server;
     std::unique_ptr<Subject> subject;
     std::unique_ptr<Floor> floor;
+    std::unique_ptr<Floor> protocol;
 };
 
 // Everything the benchmarks and the scaling run share: one registry of data
@@ -515,11 +608,13 @@ struct Bench {
         for (int synced = 0; synced < 2; ++synced) {
             Variant& v = variants[synced];
             v.subject = std::make_unique<Subject>(v.server.alias, false);
-            v.floor = std::make_unique<Floor>(v.server.folder + "/floor", synced != 0);
+            v.floor = std::make_unique<Floor>(v.server.folder + "/floor", synced != 0, false);
+            v.protocol = std::make_unique<Floor>(v.server.folder + "/protocol", synced != 0, true);
             // The documents every find looks for (batch 0).
             for (int n = 0; n < kDocuments; ++n) {
                 v.subject->add(0);
-                if (!v.floor->add(0)) throw std::runtime_error("the floor's rows or files went wrong");
+                if (!v.floor->add(0) || !v.protocol->add(0))
+                    throw std::runtime_error("the floor's rows or files went wrong");
             }
         }
     }
@@ -528,6 +623,7 @@ struct Bench {
         for (Variant& v : variants) {
             v.subject.reset();
             v.floor.reset();
+            v.protocol.reset();
             v.server.rm.reset();
         }
         scaling.rm.reset();
@@ -591,11 +687,25 @@ Bench* shared(benchmark::State& state) {
 
 std::string failureOf(const TQException& e) { return std::string("failed: ") + static_cast<const char*>(e.text(0)); }
 
+// Reads the instructions counted so far into `counted`; false when none
+// are counted.
+bool instructionsSoFar(uint64_t& counted);
+
+// Reports the instructions a document of the run took (`documents` of them),
+// counted from `from`.
+void countInstructions(benchmark::State& state, uint64_t from, double documents) {
+    uint64_t to = 0;
+    if (instructionsSoFar(to) && documents > 0)
+        state.counters["instr/doc"] = static_cast<double>(to - from) / documents;
+}
+
 // One iteration: one document added in its own transaction.
 void BM_E2EAdd(benchmark::State& state) {
     Bench* b = shared(state);
     if (b == nullptr) return;
     Subject& subject = *b->variants[state.range(0)].subject;
+    uint64_t from = 0;
+    instructionsSoFar(from);
     try {
         for (auto _ : state) {
             const auto start = Clock::now();
@@ -604,28 +714,42 @@ void BM_E2EAdd(benchmark::State& state) {
         }
     } catch (const TQException& e) {
         state.SkipWithError(failureOf(e).c_str());
+        return;
     }
+    countInstructions(state, from, static_cast<double>(state.iterations()));
 }
 
-void BM_FloorAdd(benchmark::State& state) {
-    Bench* b = shared(state);
-    if (b == nullptr) return;
-    Floor& floor = *b->variants[state.range(0)].floor;
+void floorAdd(benchmark::State& state, Floor& floor) {
+    uint64_t from = 0;
+    instructionsSoFar(from);
     for (auto _ : state) {
         const auto start = Clock::now();
         const bool added = floor.add(1);
         state.SetIterationTime(seconds(start, Clock::now()));
         if (!added) {
             state.SkipWithError("the floor's rows or files went wrong");
-            break;
+            return;
         }
     }
+    countInstructions(state, from, static_cast<double>(state.iterations()));
+}
+
+void BM_FloorAdd(benchmark::State& state) {
+    Bench* b = shared(state);
+    if (b != nullptr) floorAdd(state, *b->variants[state.range(0)].floor);
+}
+
+void BM_ProtocolAdd(benchmark::State& state) {
+    Bench* b = shared(state);
+    if (b != nullptr) floorAdd(state, *b->variants[state.range(0)].protocol);
 }
 
 // One iteration: the 1,000 documents of batch 0 found with their content;
 // its time is per document.
 template <typename Side>
 void findAll(benchmark::State& state, Side& side) {
+    uint64_t from = 0;
+    instructionsSoFar(from);
     for (auto _ : state) {
         size_t read = 0;
         const auto start = Clock::now();
@@ -634,9 +758,10 @@ void findAll(benchmark::State& state, Side& side) {
         if (found != kDocuments || read != kDocuments * kPartSize) {
             state.SkipWithError(("found " + std::to_string(found) + " documents, " + std::to_string(read) + " bytes")
                                     .c_str());
-            break;
+            return;
         }
     }
+    countInstructions(state, from, static_cast<double>(state.iterations()) * kDocuments);
 }
 
 void BM_E2EFind(benchmark::State& state) {
@@ -655,10 +780,18 @@ void BM_FloorFind(benchmark::State& state) {
     findAll(state, *b->variants[state.range(0)].floor);
 }
 
+void BM_ProtocolFind(benchmark::State& state) {
+    Bench* b = shared(state);
+    if (b == nullptr) return;
+    findAll(state, *b->variants[state.range(0)].protocol);
+}
+
 BENCHMARK(BM_E2EAdd)->ArgName("synced")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kDocuments);
 BENCHMARK(BM_FloorAdd)->ArgName("synced")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kDocuments);
+BENCHMARK(BM_ProtocolAdd)->ArgName("synced")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kDocuments);
 BENCHMARK(BM_E2EFind)->ArgName("synced")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 BENCHMARK(BM_FloorFind)->ArgName("synced")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(BM_ProtocolFind)->ArgName("synced")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
 // ---- the scaling run
 
@@ -716,22 +849,72 @@ std::vector<Step> scale(Bench& b, std::string& failure) {
     return steps;
 }
 
-// The ratio table with the difference a document beside each ratio.
+// The instructions of this process's threads and of the stand-in servers it
+// starts (vlorm), in user space, through one counter opened before any of
+// them and inherited by each; a machine whose kernel counts no
+// instructions (no counter, or not for us) leaves the column empty and says
+// why.
+int instructionCounter = -1;
+std::string instructionsNote = "instructions not counted";
+
+void openInstructionCounter() {
+    perf_event_attr attr{};
+    attr.size = sizeof attr;
+    attr.type = PERF_TYPE_HARDWARE;
+    attr.config = PERF_COUNT_HW_INSTRUCTIONS;
+    attr.exclude_kernel = 1;
+    attr.exclude_hv = 1;
+    attr.inherit = 1;
+    instructionCounter = static_cast<int>(syscall(SYS_perf_event_open, &attr, 0, -1, -1, PERF_FLAG_FD_CLOEXEC));
+    instructionsNote = instructionCounter >= 0
+                           ? "instructions in user space of the benchmark's threads and its vlorm processes"
+                           : std::string("instructions not counted: the kernel gives no counter (") +
+                                 std::strerror(errno) + ")";
+}
+
+bool instructionsSoFar(uint64_t& counted) {
+    return instructionCounter >= 0 && read(instructionCounter, &counted, sizeof counted) == sizeof counted;
+}
+
+// The ratio table with the difference a document and, where counted, each
+// side's instructions a document beside each ratio.
 class Reporter : public bench::RatioReporter {
 public:
     Reporter()
-        : RatioReporter({{"BM_E2EAdd", "BM_FloorAdd", 4.0}, {"BM_E2EFind", "BM_FloorFind", 3.0}}) {}
+        : RatioReporter({{"BM_E2EAdd", "BM_FloorAdd", 4.0},
+                         {"BM_E2EAdd", "BM_ProtocolAdd", 1.6},
+                         {"BM_E2EFind", "BM_FloorFind", 3.0},
+                         {"BM_E2EFind", "BM_ProtocolFind", 1.6}}) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        RatioReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+            auto counted = run.counters.find("instr/doc");
+            if (counted != run.counters.end()) _instructions[run.run_name.str()].push_back(counted->second.value);
+        }
+    }
 
     std::string note(const std::string& subject, const std::string& reference, bool cpuTime) const override {
-        char text[48];
-        std::snprintf(text, sizeof text, "  %+7.3f ms/doc", difference(subject, reference, cpuTime));
+        char text[96];
+        int used = std::snprintf(text, sizeof text, "  %+7.3f ms/doc", difference(subject, reference, cpuTime));
+        auto s = _instructions.find(subject);
+        auto r = _instructions.find(reference);
+        if (s != _instructions.end() && r != _instructions.end())
+            std::snprintf(text + used, sizeof text - static_cast<size_t>(used), "  %7.0fk/%.0fk instr/doc",
+                          bench::median(s->second) / 1000, bench::median(r->second) / 1000);
         return text;
     }
+
+private:
+    std::map<std::string, std::vector<double>> _instructions;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before any thread or server starts, so that the counter follows each.
+    openInstructionCounter();
     // Three rounds, each in random order: a shared machine's load falls on
     // both alike.
     Reporter reporter;
@@ -743,6 +926,7 @@ int main(int argc, char** argv) {
         std::printf("\nsynced: SQLite synchronous=FULL, content and folders fsynced; unsynced: SQLite "
                     "synchronous=OFF, floor files not fsynced, %s (SQLite connections of this process so set: %ld)\n",
                     madeBench->unsyncedNote.c_str(), syncedConnections);
+        std::printf("%s\n", instructionsNote.c_str());
         std::string failure;
         const std::vector<Step> steps = scale(*madeBench, failure);
         std::printf("\nscaling (unsynced, each document in its own transaction; a search by an indexed title "

@@ -22,13 +22,22 @@ namespace {
 
 // Each marker (table alias 170, then its item id column 167) becomes the
 // condition that the row's item is one the session's user may read, a
-// holder of `codes`.
+// holder of `codes`; trivially true where the view the alias reads already
+// shows only such rows, so that a row is checked once.
 std::string joinedStatement(const std::string& codes, const std::vector<Element>& elements) {
+    std::string text;
+    for (const Element& e : elements)
+        if (e.id == 166) text += untilZero(e.value);
     std::string sql, alias;
     for (const Element& e : elements) {
         if (e.id == 166) sql += untilZero(e.value);
         else if (e.id == 170) alias = untilZero(e.value);
-        else if (e.id == 167) sql += shownItemCondition(codes, alias, untilZero(e.value));
+        else if (e.id == 167) {
+            const std::string column = untilZero(e.value);
+            std::string condition = shownItemCondition(codes, alias, column);
+            if (!codes.empty() && viewShowsOnlyReadable(text, alias, column)) condition = "1 = 1";
+            sql += condition;
+        }
     }
     return sql;
 }

@@ -1,5 +1,6 @@
 #include "SearchAccess.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <memory>
@@ -115,6 +116,64 @@ void learnTables(Call& call, SearchViews& v) {
 bool idStart(unsigned char c) { return std::isalpha(c) != 0 || c == '_' || c >= 0x80; }
 bool idChar(unsigned char c) { return std::isalnum(c) != 0 || c == '_' || c == '$' || c >= 0x80; }
 
+// Walks the statement's tokens: `name(text, from, to)` for each name (a
+// word, or a name in double quotes, brackets or backquotes, given without
+// its quotes), `other(from, to)` for each text in single quotes, comment,
+// number, blank or other character.
+template <typename Name, typename Other>
+void eachToken(const std::string& sql, Name&& name, Other&& other) {
+    const size_t n = sql.size();
+    size_t i = 0;
+    while (i < n) {
+        const char c = sql[i];
+        size_t j = i + 1;
+        if (c == '\'') {
+            for (; j < n; ++j)
+                if (sql[j] == '\'') {
+                    if (j + 1 < n && sql[j + 1] == '\'') ++j;
+                    else break;
+                }
+            j = std::min(j + 1, n);
+            other(i, j);
+        } else if (c == '-' && j < n && sql[j] == '-') {
+            j = sql.find('\n', j);
+            j = j == std::string::npos ? n : j;
+            other(i, j);
+        } else if (c == '/' && j < n && sql[j] == '*') {
+            j = sql.find("*/", j + 1);
+            j = j == std::string::npos ? n : j + 2;
+            other(i, j);
+        } else if (c == '"' || c == '`' || c == '[') {
+            const char close = c == '[' ? ']' : c;
+            std::string text;
+            for (; j < n; ++j) {
+                if (sql[j] != close) {
+                    text += sql[j];
+                    continue;
+                }
+                if (close != ']' && j + 1 < n && sql[j + 1] == close) {
+                    text += close;
+                    ++j;
+                    continue;
+                }
+                break;
+            }
+            j = std::min(j + 1, n);
+            name(text, i, j);
+        } else if (idStart(static_cast<unsigned char>(c))) {
+            while (j < n && idChar(static_cast<unsigned char>(sql[j]))) ++j;
+            name(sql.substr(i, j - i), i, j);
+        } else if (std::isdigit(static_cast<unsigned char>(c)) != 0) {
+            // A number, with its exponent or hexadecimal digits.
+            while (j < n && idChar(static_cast<unsigned char>(sql[j]))) ++j;
+            other(i, j);
+        } else {
+            other(i, j);
+        }
+        i = j;
+    }
+}
+
 // The statement with each name of item data in it (a word, or a name in
 // double quotes, brackets or backquotes, in any case) replaced by its view;
 // texts in single quotes and comments are copied unread, and so is a name
@@ -123,7 +182,6 @@ bool idChar(unsigned char c) { return std::isalnum(c) != 0 || c == '_' || c == '
 std::string withViews(const std::string& sql, const SearchViews& v, std::vector<const Table*>& named) {
     std::string out;
     out.reserve(sql.size() + 64);
-    const size_t n = sql.size();
     auto put = [&](const std::string& name, size_t from, size_t to) {
         // A name after a schema's ("main.LS_ITEM") stays: the table itself,
         // which the authorizer refuses.
@@ -137,56 +195,17 @@ std::string withViews(const std::string& sql, const SearchViews& v, std::vector<
         named.push_back(&found->second);
         out += quoted(kShown + found->second.name);
     };
-    size_t i = 0;
-    while (i < n) {
-        const char c = sql[i];
-        size_t j = i + 1;
-        if (c == '\'') {
-            for (; j < n; ++j)
-                if (sql[j] == '\'') {
-                    if (j + 1 < n && sql[j + 1] == '\'') ++j;
-                    else break;
-                }
-            j = std::min(j + 1, n);
-            out.append(sql, i, j - i);
-        } else if (c == '-' && j < n && sql[j] == '-') {
-            j = sql.find('\n', j);
-            j = j == std::string::npos ? n : j;
-            out.append(sql, i, j - i);
-        } else if (c == '/' && j < n && sql[j] == '*') {
-            j = sql.find("*/", j + 1);
-            j = j == std::string::npos ? n : j + 2;
-            out.append(sql, i, j - i);
-        } else if (c == '"' || c == '`' || c == '[') {
-            const char close = c == '[' ? ']' : c;
-            std::string name;
-            for (; j < n; ++j) {
-                if (sql[j] != close) {
-                    name += sql[j];
-                    continue;
-                }
-                if (close != ']' && j + 1 < n && sql[j + 1] == close) {
-                    name += close;
-                    ++j;
-                    continue;
-                }
-                break;
-            }
-            j = std::min(j + 1, n);
-            put(name, i, j);
-        } else if (idStart(static_cast<unsigned char>(c))) {
-            while (j < n && idChar(static_cast<unsigned char>(sql[j]))) ++j;
-            put(sql.substr(i, j - i), i, j);
-        } else if (std::isdigit(static_cast<unsigned char>(c)) != 0) {
-            // A number, with its exponent or hexadecimal digits.
-            while (j < n && idChar(static_cast<unsigned char>(sql[j]))) ++j;
-            out.append(sql, i, j - i);
-        } else {
-            out += c;
-        }
-        i = j;
-    }
+    eachToken(sql, put, [&](size_t from, size_t to) { out.append(sql, from, to - from); });
     return out;
+}
+
+// True when the view of the item data table `table` (upper case) shows only
+// rows whose `column` (upper case) names an item the user may read.
+bool viewChecks(const std::string& table, const std::string& column) {
+    if (table.rfind("KYTUT", 0) == 0 || table == "LS_ITEM" || table == "LS_VERSION") return column == "ITEMID";
+    if (table == "LS_LINK") return column == "SOURCEITEMID" || column == "TARGETITEMID";
+    if (table == "LS_PART") return column == "DOCITEMID" || column == "PARTITEMID";
+    return false;
 }
 
 // Makes the views of `t` (and of the tables its view reads) when missing.
@@ -312,6 +331,42 @@ sqlite3_stmt* guardedStatement(const SearchViews& v, const std::string& sql) {
 }  // namespace
 
 bool namesSearchViews(const std::string& text) { return upper(text).find(kShown) != std::string::npos; }
+
+bool viewShowsOnlyReadable(const std::string& sql, const std::string& alias, const std::string& column) {
+    // The statement's names and characters other than blanks and comments,
+    // names in upper case, others as written.
+    struct Token {
+        std::string text;
+        bool name;
+    };
+    std::vector<Token> tokens;
+    eachToken(
+        sql, [&](const std::string& text, size_t, size_t) { tokens.push_back({upper(text), true}); },
+        [&](size_t from, size_t to) {
+            const char c = sql[from];
+            if (std::isspace(static_cast<unsigned char>(c)) != 0) return;
+            if (to - from >= 2 && (std::strncmp(sql.c_str() + from, "--", 2) == 0 ||
+                                   std::strncmp(sql.c_str() + from, "/*", 2) == 0))
+                return;
+            tokens.push_back({sql.substr(from, to - from), false});
+        });
+    const std::string wanted = upper(alias);
+    const std::string checked = upper(column);
+    bool defined = false;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (!tokens[i].name || tokens[i].text != wanted) continue;
+        // A use ("alias.ITEMID") names a column of it.
+        if (i + 1 < tokens.size() && !tokens[i + 1].name && tokens[i + 1].text == ".") continue;
+        // Anything else must give the alias to a table named on its own
+        // ("FROM table [AS] alias") whose view checks the column.
+        size_t t = i;
+        if (t > 0 && tokens[t - 1].name && tokens[t - 1].text == "AS") --t;
+        if (t == 0 || !tokens[t - 1].name || !viewChecks(tokens[t - 1].text, checked)) return false;
+        if (t >= 2 && !tokens[t - 2].name && tokens[t - 2].text == ".") return false;
+        defined = true;
+    }
+    return defined;
+}
 
 std::vector<std::vector<Value>> runSearch(Call& call, const std::string& sql, const std::string& codes) {
     // A caller that keeps nothing for the connection gets views for this

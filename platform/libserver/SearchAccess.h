@@ -31,6 +31,13 @@ namespace libserver {
 // (in any case, anywhere in it); the search refuses such a text.
 bool namesSearchViews(const std::string& text);
 
+// True when every place the statement `sql` names `alias` other than as
+// "alias.<column>" gives it to a table of item data (named on its own, not
+// after a schema's) whose view shows only the rows whose `column` names an
+// item the user may read: a condition that the row's `column` is readable
+// then holds for every row the statement sees. False when in doubt.
+bool viewShowsOnlyReadable(const std::string& sql, const std::string& alias, const std::string& column);
+
 // Runs the search statement `sql` (a query as the connector compiles it,
 // its tables named as the data source names them) for a holder of the ACL
 // codes `codes` (readableACLs) and answers its rows. Throws a ProcedureError

@@ -137,7 +137,12 @@ bool RMJournal::read(std::vector<JournalRecord>& records, std::string& error) co
 
 bool RMJournal::append(const JournalRecord& record) {
     const std::string text = line(record);
-    if (_fd < 0 || !writeWhole(_fd, text) || (_sync && fdatasync(_fd) != 0)) return false;
+    // A creation's record waits for the next synced one (its transaction's
+    // end at the latest), which takes it to disk with it: lost with the
+    // machine before that, it can leave the new object behind, never lose
+    // one. Every other record guards data that is already there.
+    const bool synced = _sync && record.kind != 'C';
+    if (_fd < 0 || !writeWhole(_fd, text) || (synced && fdatasync(_fd) != 0)) return false;
     _size += text.size();
     return true;
 }

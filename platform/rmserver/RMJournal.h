@@ -4,8 +4,13 @@
 #include <vector>
 
 // The manager's transaction journal: one file, one line a record, each
-// written and synced before the change it announces is made and before
-// the reply that reports it. A line cut short by a crash has no line end
+// written before the change it announces is made. A record that guards an
+// object already there (put aside or moved) and a transaction's end are
+// synced before the change and before the reply that reports it; a
+// creation's goes to disk with the next synced record (its transaction's
+// end at the latest), so that an add syncs the journal once: lost with the
+// machine before that, it can leave a new object behind, never lose one.
+// A line cut short by a crash has no line end
 // and is ignored: its change was never made.
 namespace vlorm {
 
@@ -29,7 +34,8 @@ public:
 
     // Reads every whole record the file holds (none when there is no file).
     bool read(std::vector<JournalRecord>& records, std::string& error) const;
-    // Appends one record and syncs it; false when it may not be on disk.
+    // Appends one record and syncs it (a creation's with the next record
+    // synced); false when it may not be written.
     bool append(const JournalRecord& record);
     // Replaces the file's records with `records` (synced, atomically) and
     // opens it for appending.

@@ -238,6 +238,36 @@ TEST_F(LibraryServerSearch, TheLibraryServersSearchShowsAStatementOnlyWhatItsUse
         EXPECT_EQ(count("KEEPERSESSION", k.statement), k.keeper) << k.statement;
         EXPECT_EQ(count("STRANGERSESSION", k.statement), k.stranger) << k.statement;
     }
+    // A marker over a row its view already filters adds nothing; one over
+    // any other column, or an alias that is no table of items, still reads
+    // whether the item it names may be read.
+    struct Marked {
+        const char* before;
+        const char* alias;
+        const char* column;
+        const char* after;
+        long long keeper, stranger;
+    };
+    const Marked markedCases[] = {
+        {"SELECT T.ITEMID FROM KYTUT02002001 T WHERE ", "T", "ITEMID", "", 3, 1},
+        {"SELECT L.SOURCEITEMID FROM LS_LINK AS L WHERE ", "L", "TARGETITEMID", "", 1, 0},
+        {"SELECT L.SOURCEITEMID FROM LS_LINK L WHERE ", "L", "LINKITEMID", "", 0, 0},
+        {"SELECT X.ID FROM (SELECT 'HIDDENITEM' AS ID FROM KYTUT02002001 WHERE ITEMID = 'OPENITEM') X WHERE ", "X",
+         "ID", "", 1, 0},
+        {"SELECT T.ITEMID FROM KYTUT02002001 T WHERE T.ITEMID = 'OPENITEM' AND EXISTS (SELECT 1 FROM"
+         " (SELECT 'HIDDENITEM' AS ITEMID) T WHERE ",
+         "T", "ITEMID", ")", 1, 0},
+    };
+    for (const Marked& k : markedCases) {
+        auto markedCount = [&](const char* session) {
+            const SearchAnswer answer = searchBlock(
+                s, libserver::BlockWriter().text(166, k.before).text(170, k.alias).text(167, k.column).text(166, k.after).parts(),
+                session);
+            return answer.ok ? answer.count : -1;
+        };
+        EXPECT_EQ(markedCount("KEEPERSESSION"), k.keeper) << k.before << k.alias << "." << k.column << k.after;
+        EXPECT_EQ(markedCount("STRANGERSESSION"), k.stranger) << k.before << k.alias << "." << k.column << k.after;
+    }
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM LS_ACLRULE WHERE ACLCODE = 50", c), 1);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM LS_ITEM WHERE ACLCODE = 50", c), 2);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM KYTUT02002001", c), 3);
