@@ -222,6 +222,9 @@ private:
     // Configuration files.
     void processVLOLUENV();
     TQString _getConnectInfo(const char* name);
+    // What a failed connect adds when _getConnectInfo found no account: the
+    // environment file it looked in, or that the file has no entry.
+    TQString _connectInfoMissing(const TQString& name) const;
     void _handleEnvLine(const TQString& text, const TQString& key, TQString& password);
     void _handleServerLine(const TQString& text, tqCollection* result);
 
@@ -391,6 +394,8 @@ private:
     TQString _serversURL;
     TQString _envURL;
     TQString _connectInfoUserId;
+    // The file or URL the last _getConnectInfo could open, empty when none.
+    TQString _connectInfoRead;
     TQString _sqlUserId;
     TQString _sqlPassword;
     TQString _userId;

@@ -128,8 +128,10 @@ TQString TQDatastoreFed::_getConnectInfo(const char* name) {
     const TQString key = upper(name);
     TQString password;
     auto handle = [&](const TQString& line) { _handleEnvLine(line, key, password); };
+    _connectInfoRead = "";
     auto readFile = [&]() {
         auto opened = [&] {
+            _connectInfoRead = _envFile;
             if (_debugEnabled != 0) _log->debug(TQString("Obtaining the connect info via file ") + _envFile);
         };
         if (!PConfigLinesFed::readFile(_envFile, "rb", opened, handle) && _debugEnabled != 0)
@@ -143,6 +145,7 @@ TQString TQDatastoreFed::_getConnectInfo(const char* name) {
                 readFile();
             } else {
                 if (_debugEnabled != 0) _log->debug(TQString("Obtaining the connect info via file ") + _envURL);
+                _connectInfoRead = _envURL;
                 struct WipeContent {
                     TQURL& url;
                     char* content;
@@ -163,6 +166,14 @@ TQString TQDatastoreFed::_getConnectInfo(const char* name) {
         readFile();
     }
     return password;
+}
+
+TQString TQDatastoreFed::_connectInfoMissing(const TQString& name) const {
+    if (_connectInfoRead.length() != 0)
+        return TQString(" [ENVIRONMENT FILE = ") + _connectInfoRead + ", no entry for " + upper(name) + "]";
+    TQString tried = _envURL;
+    if (_envFile.length() != 0) tried += TQString(tried.length() != 0 ? " or " : "") + _envFile;
+    return TQString(" [ENVIRONMENT FILE = ") + tried + " not found]";
 }
 
 // ---------------------------------------------------------------- vlods.ini

@@ -101,7 +101,14 @@ void TQDatastoreFed::_openCatalogForAccount(const TQString& name, const TQString
             }
             if (_sqlPassword.length() != 0) _sqlUserId = _connectInfoUserId;
             d.accountUndecided = false;
-            _openCatalogConnection(name, _sqlUserId, _sqlPassword, "", CatalogAccount::shared, d);
+            try {
+                _openCatalogConnection(name, _sqlUserId, _sqlPassword, "", CatalogAccount::shared, d);
+            } catch (TQException& e) {
+                // No stored account was found: the place to store one is
+                // what the user needs, not the blank user id refused.
+                if (_sqlPassword.length() == 0) e.appendText(_connectInfoMissing(name));
+                throw;
+            }
         }
         TQString upperUser = user, upperSql = _sqlUserId, upperPass = pass, upperSqlPass = _sqlPassword;
         const bool sharedPasswordMissed = _loggedOn == 0 && _serverAuthentication == 1 && !d.sqlUidGiven &&

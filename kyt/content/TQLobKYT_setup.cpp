@@ -156,6 +156,7 @@ void TQLobKYT::_setBaseParms() {
 
         pHTTPStreamKYT& http = *_httpStream;
         http.setServlet(chosen->getServlet());
+        http.setManagerName(chosen->getRMName());
         http.setHost(chosen->getHost());
         http.setPort(chosen->getPort());
         _fillItemFields(chosen, getInputContentlength());
@@ -227,10 +228,12 @@ int TQLobKYT::isLanCacheEnabled(TQString lanCache) {
             if (!type) lobkyt::raise<TQUsageError>(3901, "", "TQLobKYT::isLanCacheEnabled", __LINE__);
             http.setServlet(static_cast<char*>(type->getAccessData()));
             http.setPort(static_cast<int>(type->getPortNumber()));
+            http.setManagerName(static_cast<char*>(defaultHeld.def->getName()));
             http.setHost(static_cast<char*>(defaultHeld.def->getINETAddress()));
             http.setRMName(static_cast<char*>(getRMName()));
         } else {
             http.setServlet(owner->getServlet());
+            http.setManagerName(owner->getRMName());
             http.setHost(owner->getHost());
             http.setPort(owner->getPort());
             http.setRMName("");

@@ -53,6 +53,7 @@ void pEndTranThreadKYT::_run() {
             stream.emplace();
         if (connector) stream->setUser(_ds->userName());
         stream->setLibName(_lsTuple);
+        stream->setManagerName(_rm->getRMName());
         stream->setHost(_rm->getHost());
         stream->setPort(_rm->getPort());
         stream->setServlet(_rm->getServlet());

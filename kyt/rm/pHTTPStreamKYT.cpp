@@ -280,6 +280,8 @@ ResolvedHosts& resolvedHosts() {
 
 }  // namespace
 
+void pHTTPStreamKYT::setManagerName(const char* name) { _managerName = name ? name : ""; }
+
 void pHTTPStreamKYT::setHost(const char* name) {
     _host = name ? name : "";
     if (_logOn(Log::debug)) _log(Log::debug, "Hostname: " + _host);
@@ -354,9 +356,15 @@ void pHTTPStreamKYT::Connect() {
         // The name may have moved to another address since it was resolved.
         if (_byName) resolvedHosts().forget(_host);
         disconnect();
+        const void* address = static_cast<const void*>(&_address);
+        if (_managerName.empty())
+            pXDOErrorKYT::raise(static_cast<int>(code), {"[Remote host name]", _host.c_str(), "[Port]", _port,
+                                                         "[Socket]", handle, "[Addr]", address});
+        // A host and port say little to a user of several managers; the
+        // name is the one the administration shows.
         pXDOErrorKYT::raise(static_cast<int>(code), {"[Remote host name]", _host.c_str(), "[Port]", _port,
-                                                     "[Socket]", handle, "[Addr]",
-                                                     static_cast<const void*>(&_address)});
+                                                     "[Socket]", handle, "[Addr]", address,
+                                                     "[Resource manager]", _managerName.c_str()});
     }
     if (_logOn(Log::perf))
         _log(Log::perf, "pHTTPStreamKYT::connect -> connected to " + _host + " on port: " + std::to_string(_port));

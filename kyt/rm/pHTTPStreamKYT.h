@@ -65,6 +65,9 @@ public:
     // or above, else as a dotted IPv4 address.
     void setHost(const char* name);
     void setPort(int port);
+    // The resource manager's name as the library server knows it: not sent,
+    // only named when the manager cannot be reached.
+    void setManagerName(const char* name);
     void setCollection(const char* name);
     void setTargetCollection(const char* name);
     void setContentType(const char* mime);
@@ -235,6 +238,7 @@ private:
     std::string _hostName, _userId, _password, _protocol, _createDate, _updateDate;
     std::string _contentRange, _mode, _streamMode, _startTime, _stopTime, _group, _objName;
     std::string _authorization, _endTransPath, _retrieveToProtocol, _acceptLanguage;
+    std::string _managerName;
     int _port;
     short _version;
     double _contentLength;

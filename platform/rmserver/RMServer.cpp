@@ -57,6 +57,7 @@ enum Code {
     kNotFound = 16,
     kNotAuthorized = 20,
     kCannotWrite = 21,
+    kNoSpace = 22,
     kNoSource = 24,
     kHeld = 28,
 };
@@ -73,6 +74,7 @@ const char kLengthRequired[] = "HTTP/1.1 411 Length Required";
 const char kTooLarge[] = "HTTP/1.1 431 Request Header Fields Too Large";
 const char kServerError[] = "HTTP/1.1 500 Internal Server Error";
 const char kNotImplemented[] = "HTTP/1.1 501 Not Implemented";
+const char kInsufficientStorage[] = "HTTP/1.1 507 Insufficient Storage";
 const char kBusy[] = "HTTP/1.1 503 Service Unavailable";
 const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
 const char kTimeout[] = "HTTP/1.1 408 Request Timeout";
@@ -389,10 +391,22 @@ void RMServer::_failure(int socket, RMStore::Result result, const std::string& w
     case RMStore::Result::Held:
         _reply(socket, kConflict, {{1083, std::to_string(kHeld)}, {999, what + " held by an open transaction"}});
         break;
+    case RMStore::Result::NoSpace:
+        _noSpace(socket, what);
+        break;
     default:
         _reply(socket, kServerError, {{1083, std::to_string(kCannotWrite)}, {999, "cannot keep " + what}});
         break;
     }
+}
+
+// A full disk is the operator's to fix: it is logged whether or not the
+// manager is verbose, and the client is told that space, not the request,
+// is what is missing.
+void RMServer::_noSpace(int socket, const std::string& what) {
+    fprintf(stderr, "vlorm: no space left on the device of %s to keep the %s\n", _settings.root.c_str(), what.c_str());
+    _reply(socket, kInsufficientStorage,
+           {{1083, std::to_string(kNoSpace)}, {999, "no space left at the resource manager to keep the " + what}});
 }
 
 bool RMServer::_authorized(const Request& request) const {
@@ -447,6 +461,7 @@ int RMServer::_receive(int socket, std::string& extra, uint64_t length, bool new
         fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     }
     bool written = fd >= 0;
+    bool full = false;
     const bool whole = receiveBody(
         socket, extra, length,
         [&](const char* bytes, size_t count) {
@@ -454,6 +469,7 @@ int RMServer::_receive(int socket, std::string& extra, uint64_t length, bool new
             const ssize_t n = write(fd, bytes, count);
             if (n <= 0) {
                 written = false;
+                full = n < 0 && (errno == ENOSPC || errno == EDQUOT);
                 break;
             }
             bytes += n;
@@ -467,7 +483,9 @@ int RMServer::_receive(int socket, std::string& extra, uint64_t length, bool new
     if (whole && written) return fd;
     if (fd >= 0) close(fd);
     if (!path.empty()) unlink(path.c_str());
-    if (whole)
+    if (whole && full)
+        _noSpace(socket, "content");
+    else if (whole)
         _reply(socket, kServerError, {{1083, std::to_string(kCannotWrite)}, {999, "cannot keep the content"}});
     return -1;
 }

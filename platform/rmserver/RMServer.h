@@ -137,6 +137,7 @@ private:
     // reply sent back as it comes. False when the connection must close.
     bool _relay(int socket, const Request& request, const std::string& rmName);
     void _log(const std::string& line) const;
+    void _noSpace(int socket, const std::string& what);
 
     Settings _settings;
     // The token key's padded blocks, digested once for every token judged.

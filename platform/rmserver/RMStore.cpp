@@ -587,8 +587,9 @@ RMStore::Result RMStore::_put(ObjectKey& key, const std::string& incoming, int i
     body.fd = -1;
     Body held{nameless ? fd : -1};
     if (!_prepare(fd, meta, key.name, inFile, nameless)) {
+        const bool full = errno == ENOSPC || errno == EDQUOT;
         dropIncoming();
-        return Result::Failed;
+        return full ? Result::NoSpace : Result::Failed;
     }
     std::string saved;
     if (tx.active()) {

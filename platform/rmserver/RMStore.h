@@ -65,7 +65,8 @@ struct TxKey {
 class RMStore {
 public:
     // Held: another open transaction has changed the object and not ended.
-    enum class Result { Done, Exists, Missing, BadName, Failed, Held };
+    // NoSpace: the disk of the store is full.
+    enum class Result { Done, Exists, Missing, BadName, Failed, Held, NoSpace };
 
     explicit RMStore(std::string root);
     ~RMStore();
