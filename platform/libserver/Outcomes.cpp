@@ -340,7 +340,7 @@ void settleCommittedOf(sqlite3* session, bool all, size_t fresh = 0) {
         std::lock_guard<std::mutex> lock(pendingLock);
         std::vector<Recorded>& waiting = committed()[file];
         const size_t ready = all ? waiting.size() : waiting.size() - std::min(fresh, waiting.size());
-        if (!all && (ready == 0 || ready < kSettleBatch)) return;
+        if (!all && ready < kSettleBatch) return;
         batch.assign(std::make_move_iterator(waiting.begin()), std::make_move_iterator(waiting.begin() + ready));
         waiting.erase(waiting.begin(), waiting.begin() + ready);
     }

@@ -148,20 +148,29 @@ std::vector<std::string> linesOf(const std::vector<std::string>& outputs, const 
     return found;
 }
 
-using Load = Faults;
+class Load : public Faults {
+public:
+    // The outputs of `processes` children run at once, child p running
+    // "MODE <letter>p THREADS ARG" and let finish.
+    std::vector<std::string> runAtOnce(int processes, const std::string& mode, int threads, int arg) {
+        std::vector<std::string> outputs(processes);
+        std::vector<std::thread> parents;
+        for (int p = 0; p < processes; ++p)
+            parents.emplace_back([&, p] {
+                outputs[p] = runChild({mode, mode.substr(0, 1) + std::to_string(p), std::to_string(threads),
+                                       std::to_string(arg)},
+                                      std::chrono::microseconds(-1))
+                                 .output;
+            });
+        for (std::thread& t : parents) t.join();
+        return outputs;
+    }
+};
 
 TEST_F(Load, EveryAddOfManyWritersAtOnceSucceedsAndNothingIsLostOrDoubled) {
     constexpr int kProcesses = 4, kThreads = 3;
     const int each = runsOf(8, 60);
-    std::vector<std::string> outputs(kProcesses);
-    std::vector<std::thread> parents;
-    for (int p = 0; p < kProcesses; ++p)
-        parents.emplace_back([&, p] {
-            outputs[p] = runChild({"load", "p" + std::to_string(p), std::to_string(kThreads), std::to_string(each)},
-                                  std::chrono::microseconds(-1))
-                             .output;
-        });
-    for (std::thread& t : parents) t.join();
+    const std::vector<std::string> outputs = runAtOnce(kProcesses, "load", kThreads, each);
     const std::vector<std::string> addedLines = linesOf(outputs, "added");
     const std::set<std::string> added(addedLines.begin(), addedLines.end());
     EXPECT_EQ(linesOf(outputs, "failed"), std::vector<std::string>{});
@@ -179,15 +188,7 @@ TEST_F(Load, OverlappingWritersLeaveNothingToSettleAfterTheLastLogoff) {
     // 8 processes of 4 threads for 60 s in the long mode.
     const bool longMode = runsOf(0, 1) == 1;
     const int processes = longMode ? 8 : 4, threads = longMode ? 4 : 2, seconds = longMode ? 60 : 8;
-    std::vector<std::string> outputs(processes);
-    std::vector<std::thread> parents;
-    for (int p = 0; p < processes; ++p)
-        parents.emplace_back([&, p] {
-            outputs[p] = runChild({"churn", "c" + std::to_string(p), std::to_string(threads), std::to_string(seconds)},
-                                  std::chrono::microseconds(-1))
-                             .output;
-        });
-    for (std::thread& t : parents) t.join();
+    const std::vector<std::string> outputs = runAtOnce(processes, "churn", threads, seconds);
     const std::vector<std::string> added = linesOf(outputs, "added"), deleted = linesOf(outputs, "deleted");
     std::cout << "[ churn    ] " << added.size() << " added, " << deleted.size() << " deleted, "
               << linesOf(outputs, "kept").size() << " deletions refused, " << linesOf(outputs, "unchanged").size()
