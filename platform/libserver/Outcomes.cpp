@@ -3,6 +3,7 @@
 #include <sys/time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <iterator>
 #include <ctime>
@@ -23,9 +24,14 @@ namespace {
 // At most so many rows are settled at one logon or commit, so that a
 // backlog does not hold up one caller for long.
 constexpr int kSettleAtOnce = 100;
-// After a manager failed to answer, commits of this process leave it alone
-// so long (a logon tries again at once).
+// After a manager gave no answer at all, commits of this process leave it
+// alone so long (a logon tries again at once). A manager that answers and
+// refuses one order (an object held by another writer's open transaction)
+// is not left alone: that order is tried again in the next round.
 constexpr auto kRetryAfter = std::chrono::seconds(10);
+// Deletions left over (refused while another writer held the object) are
+// tried again after the process's commits, at most this often.
+constexpr auto kDeletionRetryEvery = std::chrono::milliseconds(100);
 // A logon settles for at most so long: a manager that takes connections
 // but does not answer must not hold the user at the door; what is left is
 // settled at the next logon.
@@ -46,6 +52,10 @@ struct Side {
     std::mutex lock;
     std::map<std::string, sqlite3*> connections;   // by database file
     std::map<long, std::chrono::steady_clock::time_point> quietUntil;   // by manager
+    // Whether deletions may be left that a pass of this process did not
+    // finish, and when such a pass last ran.
+    std::atomic<bool> deletionsLeft{false};
+    std::chrono::steady_clock::time_point lastDeletionPass{};
 };
 
 Side& side() {
@@ -84,9 +94,22 @@ void trace(const std::string& line) {
     if (tracing) std::fprintf(stderr, "[vlolibserver] %s\n", line.c_str());
 }
 
+// A manager that gave no answer at all: left alone for the rest of the
+// round, and by commits for a while.
+void silent(long rmCode, Round& round) {
+    side().quietUntil[rmCode] = std::chrono::steady_clock::now() + kRetryAfter;
+    round.failed.insert(rmCode);
+}
+
 // Deletes the objects whose items are gone; the caller holds side().lock.
-// A logon tries every manager; a commit leaves alone one that failed lately.
-void finishDeletions(sqlite3* db, Round& round) {
+// A logon tries every manager; a commit leaves alone one that was silent
+// lately. How many it read (at most kSettleAtOnce) and how many it
+// finished.
+struct Pass {
+    size_t read = 0, done = 0;
+};
+Pass finishDeletions(sqlite3* db, Round& round) {
+    side().lastDeletionPass = std::chrono::steady_clock::now();
     std::vector<std::vector<Value>> rows;
     try {
         rows = query(db,
@@ -95,27 +118,42 @@ void finishDeletions(sqlite3* db, Round& round) {
                          std::to_string(kSettleAtOnce));
     } catch (const tabracli::ProcedureError& e) {
         trace("pending deletions not read: " + e.message);
-        return;
+        return Pass{1, 0};
     }
+    Pass pass{rows.size(), 0};
     for (auto& row : rows) {
-        if (round.over()) return;
+        if (round.over()) break;
         const long rm = static_cast<long>(row[0].i);
         if (round.failed.count(rm) != 0 || (!round.atLogon && managerQuiet(rm))) continue;
         std::string error;
-        if (!deleteContent(db, row[3].s, row[4].s, rm, static_cast<long>(row[1].i), row[2].s, error, round.deadline)) {
+        bool answered = false;
+        if (!deleteContent(db, row[3].s, row[4].s, rm, static_cast<long>(row[1].i), row[2].s, error, round.deadline,
+                           &answered)) {
             trace("content of " + row[2].s + " not deleted yet: " + error);
-            side().quietUntil[rm] = std::chrono::steady_clock::now() + kRetryAfter;
-            round.failed.insert(rm);
+            if (!answered) silent(rm, round);
             continue;
         }
         try {
             query(db, "DELETE FROM LS_PENDINGDELETE WHERE RMCODE = ? AND COLLCODE = ? AND ITEMID = ?",
                   {row[0], row[1], row[2]});
+            ++pass.done;
         } catch (const tabracli::ProcedureError&) {
             // Deleted again at the next chance: the manager answers that
             // the object is gone.
         }
     }
+    return pass;
+}
+
+// Passes of finishDeletions while each finishes a full batch (a backlog
+// goes in one go, a refused row ends it); remembers whether some are left
+// for the passes after later commits.
+void drainDeletions(sqlite3* db, Round& round) {
+    Pass pass;
+    do {
+        pass = finishDeletions(db, round);
+    } while (pass.done == static_cast<size_t>(kSettleAtOnce) && !round.over());
+    side().deletionsLeft = pass.done < pass.read || pass.read == static_cast<size_t>(kSettleAtOnce);
 }
 
 // Commits at the managers the transactions whose rows are committed.
@@ -133,14 +171,12 @@ void finishTransactions(sqlite3* db, Round& round) {
         bool told = true;
         for (long rm : managers) {
             std::string error;
+            bool answered = false;
             if (round.failed.count(rm) != 0) {
                 told = false;
-            } else if (!commitAtManager(db, row[1].s, rm, row[0].s, error, round.deadline)) {
-                if (!error.empty()) {
-                    trace("transaction " + row[0].s + " not ended at manager " + std::to_string(rm) + ": " + error);
-                    side().quietUntil[rm] = std::chrono::steady_clock::now() + kRetryAfter;
-                    round.failed.insert(rm);
-                }
+            } else if (!commitAtManager(db, row[1].s, rm, row[0].s, error, round.deadline, &answered)) {
+                trace("transaction " + row[0].s + " not ended at manager " + std::to_string(rm) + ": " + error);
+                if (!answered) silent(rm, round);
                 told = false;
             }
         }
@@ -159,7 +195,7 @@ struct Recorded {
 };
 
 // By session connection, under pendingLock: the transaction ids its open
-// transaction recorded, and whether it ever deleted content.
+// transaction recorded, and whether it deleted content.
 struct Committing {
     std::vector<Recorded> recorded;
     bool deletes = false;
@@ -200,17 +236,18 @@ private:
 
 // Commits at every manager the transactions that sessions' commits have
 // made durable, and drops the rows of those that every manager confirmed,
-// in one transaction of the side connection: a manager that fails (or
-// failed lately) leaves the row, which a later logon settles. A
-// transaction whose row is not there was rolled back, or settled already.
-void finishCommitted(sqlite3* db, const std::vector<Recorded>& recorded, Round& round) {
+// in one transaction of the side connection. A transaction whose row is
+// not there was rolled back, or settled already. Gives back those whose
+// rows stay (a manager refused them, was silent lately, or the round
+// ended), for a later batch.
+std::vector<Recorded> finishCommitted(sqlite3* db, const std::vector<Recorded>& recorded, Round& round) {
     std::vector<long> managers;
     std::vector<const Recorded*> told;
     try {
         managers = managerCodes(db);
     } catch (const tabracli::ProcedureError& e) {
         trace("managers not read: " + e.message);
-        return;
+        return recorded;
     }
     // The transactions whose rows are there (the others were rolled back,
     // or settled already).
@@ -230,7 +267,7 @@ void finishCommitted(sqlite3* db, const std::vector<Recorded>& recorded, Round& 
             const int rc = look.run(tx);
             if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
                 trace("transaction " + tx.txId + " not read: " + sqlite3_errmsg(db));
-                return;
+                return recorded;
             }
             if (rc == SQLITE_ROW) there.push_back(&tx);
         }
@@ -251,18 +288,21 @@ void finishCommitted(sqlite3* db, const std::vector<Recorded>& recorded, Round& 
             for (size_t k : indexes) ids.push_back(there[k]->txId);
             std::vector<bool> confirmed;
             std::string error;
-            if (!commitAllAtManager(db, libName, rm, ids, confirmed, error, round.deadline) && !error.empty()) {
+            bool answered = false;
+            if (!commitAllAtManager(db, libName, rm, ids, confirmed, error, round.deadline, &answered)) {
                 trace("transactions not ended at manager " + std::to_string(rm) + ": " + error);
-                side().quietUntil[rm] = std::chrono::steady_clock::now() + kRetryAfter;
-                round.failed.insert(rm);
+                if (!answered) silent(rm, round);
             }
             for (size_t n = 0; n < indexes.size(); ++n)
                 if (!confirmed[n]) all[indexes[n]] = false;
         }
     }
-    for (size_t k = 0; k < there.size(); ++k)
+    std::vector<Recorded> left;
+    for (size_t k = 0; k < there.size(); ++k) {
         if (all[k]) told.push_back(there[k]);
-    if (told.empty()) return;
+        else left.push_back(*there[k]);
+    }
+    if (told.empty()) return left;
     // One commit of the side connection for the whole batch.
     const bool inOne = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
     {
@@ -273,12 +313,17 @@ void finishCommitted(sqlite3* db, const std::vector<Recorded>& recorded, Round& 
     }
     if (inOne && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return left;
 }
 
 // The transactions committed by sessions of this process and not yet
 // settled, by the library server's file, under pendingLock; settled a
 // batch at a time, and what is left at a session's logoff.
 constexpr size_t kSettleBatch = 64;
+// Those a batch could not settle go back to wait for the next one while
+// fewer than so many wait; beyond, a manager silent for long would only
+// grow the list, and the logons settle them from their rows.
+constexpr size_t kWaitingAtMost = 16 * 1024;
 std::map<std::string, std::vector<Recorded>>& committed() {
     static auto* kept = new std::map<std::string, std::vector<Recorded>>;
     return *kept;
@@ -295,16 +340,30 @@ void settleCommittedOf(sqlite3* session, bool all, size_t fresh = 0) {
         std::lock_guard<std::mutex> lock(pendingLock);
         std::vector<Recorded>& waiting = committed()[file];
         const size_t ready = all ? waiting.size() : waiting.size() - std::min(fresh, waiting.size());
-        if (ready == 0 || (!all && ready < kSettleBatch)) return;
+        if (!all && ready < kSettleBatch) return;
         batch.assign(std::make_move_iterator(waiting.begin()), std::make_move_iterator(waiting.begin() + ready));
         waiting.erase(waiting.begin(), waiting.begin() + ready);
     }
-    std::lock_guard<std::mutex> lock(side().lock);
-    Round round;
-    // A manager that takes connections and never answers must not hold
-    // the client for long; what is left waits for the next logon.
-    round.deadline = std::chrono::steady_clock::now() + kLogonSettleTime;
-    if (sqlite3* own = sideConnection(session)) finishCommitted(own, batch, round);
+    std::vector<Recorded> left;
+    {
+        std::lock_guard<std::mutex> lock(side().lock);
+        Round round;
+        // A manager that takes connections and never answers must not hold
+        // the client for long; what is left waits for the next batch.
+        round.deadline = std::chrono::steady_clock::now() + kLogonSettleTime;
+        sqlite3* own = sideConnection(session);
+        if (own == nullptr) return;
+        if (!batch.empty()) left = finishCommitted(own, batch, round);
+        // At a logoff, what was deleted goes too once the transactions are
+        // told: a deletion refused while one of them held its object, or
+        // one another process left.
+        if (all) drainDeletions(own, round);
+    }
+    if (left.empty()) return;
+    std::lock_guard<std::mutex> lock(pendingLock);
+    std::vector<Recorded>& waiting = committed()[file];
+    if (waiting.size() + left.size() > kWaitingAtMost) return;
+    waiting.insert(waiting.begin(), std::make_move_iterator(left.begin()), std::make_move_iterator(left.end()));
 }
 
 // After every commit of a connection that recorded manager transactions
@@ -321,6 +380,7 @@ int afterCommit(void*, sqlite3* db, const char* name, int pages) {
         if (found != committing().end()) {
             recorded.swap(found->second.recorded);
             deletes = found->second.deletes;
+            found->second.deletes = false;
         }
     }
     if (!recorded.empty()) {
@@ -332,10 +392,15 @@ int afterCommit(void*, sqlite3* db, const char* name, int pages) {
         }
         settleCommittedOf(db, false, recorded.size());
     }
-    if (!deletes) return SQLITE_OK;
+    // The commit's own deletions; and, while some are left, the others
+    // again (not at every commit: the writer holding an object ends its
+    // transaction in its own time).
+    if (!deletes && !side().deletionsLeft) return SQLITE_OK;
     std::lock_guard<std::mutex> lock(side().lock);
+    if (!deletes && std::chrono::steady_clock::now() - side().lastDeletionPass < kDeletionRetryEvery)
+        return SQLITE_OK;
     Round round;
-    if (sqlite3* own = sideConnection(db)) finishDeletions(own, round);
+    if (sqlite3* own = sideConnection(db)) drainDeletions(own, round);
     return SQLITE_OK;
 }
 
@@ -446,7 +511,7 @@ void settleOutcomes(Call& call) {
     round.atLogon = true;
     round.deadline = std::chrono::steady_clock::now() + kLogonSettleTime;
     finishTransactions(db, round);
-    finishDeletions(db, round);
+    drainDeletions(db, round);
 }
 
 }  // namespace libserver

@@ -8,13 +8,14 @@
 //   stand-in commits the transactions so committed at every manager (as
 //   the client does itself), 64 at a time and the rest at the session's
 //   logoff, and drops the rows of those that each manager has committed or
-//   no longer knows. A manager out of reach, or a client killed between
-//   the two commits, leaves the row, which the next logon acts on in the
-//   same way.
+//   no longer knows; those a manager refused wait for the next batch. A
+//   manager out of reach, or a client killed between the two commits,
+//   leaves the row, which the next logon acts on in the same way.
 // - LS_PENDINGDELETE: the object of every deleted item, written in the
 //   deleting transaction. The object is deleted only once that transaction
 //   is committed (a rolled-back deletion keeps item and object); what a
-//   crash or a manager out of reach leaves is deleted at a later commit or
+//   crash, a manager out of reach or another writer's open transaction on
+//   the object leaves is deleted after a later commit, at a logoff or at a
 //   logon.
 #include <mutex>
 #include <string>
@@ -49,7 +50,8 @@ void recordManagerTransactions(Call& call);
 void deleteContentOnCommit(Call& call, long rmCode, long collCode, const std::string& itemId);
 
 // At logoff: the transactions that sessions of this process committed and
-// that wait to be settled in a batch are settled now.
+// that wait to be settled in a batch are settled now, then the deletions
+// left.
 void settleCommitted(Call& call);
 
 // At logon: the transactions and deletions that earlier sessions left

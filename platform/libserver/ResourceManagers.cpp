@@ -316,7 +316,8 @@ std::vector<long> managerCodes(sqlite3* db) {
 }
 
 bool deleteContent(sqlite3* db, const std::string& libName, const std::string& user, long rmCode, long collCode,
-                   const std::string& itemId, std::string& error, Deadline deadline) {
+                   const std::string& itemId, std::string& error, Deadline deadline, bool* answered) {
+    if (answered != nullptr) *answered = false;
     auto coll = query(db, "SELECT NAME FROM COLL WHERE RMCODE = ? AND CODE = ?", {num(rmCode), num(collCode)});
     Manager manager;
     if (coll.empty()) {
@@ -330,6 +331,7 @@ bool deleteContent(sqlite3* db, const std::string& libName, const std::string& u
                                   "\r\nobjname: \r\ntoken: \r\nlibname: " + libName + "\r\nitem-id: " + itemId +
                                   "\r\ntxid: 0000-00-00-00.00.00.000000\r\ncontent-length: 0\r\n",
                               status, error, deadline);
+    if (answered != nullptr) *answered = code != 0;
     // An object already gone is no failure of the deletion.
     if (code == 200 || code == 404) return true;
     if (code != 0) error = "the resource manager answered " + status;
@@ -402,19 +404,22 @@ bool commitConfirmed(int code) { return code == 200 || code == 404; }
 }  // namespace
 
 bool commitAtManager(sqlite3* db, const std::string& libName, long rmCode, const std::string& txId,
-                     std::string& error, Deadline deadline) {
+                     std::string& error, Deadline deadline, bool* answered) {
+    if (answered != nullptr) *answered = false;
     Manager manager;
     if (!managerOf(db, rmCode, manager, error)) return false;
     std::string status;
     const int code = exchange(manager, endTransCommit(libName, txId), status, error, deadline);
+    if (answered != nullptr) *answered = code != 0;
     if (commitConfirmed(code)) return true;
     if (code != 0) error = "the resource manager answered " + status;
     return false;
 }
 
 bool commitAllAtManager(sqlite3* db, const std::string& libName, long rmCode, const std::vector<std::string>& txIds,
-                        std::vector<bool>& confirmed, std::string& error, Deadline deadline) {
+                        std::vector<bool>& confirmed, std::string& error, Deadline deadline, bool* answered) {
     confirmed.assign(txIds.size(), false);
+    if (answered != nullptr) *answered = false;
     Manager manager;
     if (!managerOf(db, rmCode, manager, error)) return false;
     std::vector<std::string> orders;
@@ -422,14 +427,19 @@ bool commitAllAtManager(sqlite3* db, const std::string& libName, long rmCode, co
     for (const std::string& txId : txIds)
         orders.push_back(endTransCommit(libName, txId));
     Connection c;
-    return exchangeKept(c, manager, orders, error, deadline, [&](size_t k, int code, const std::string& status) {
-        if (commitConfirmed(code)) {
-            confirmed[k] = true;
-            return true;
+    // A refusal is the manager's word on that transaction alone: the
+    // others are told all the same.
+    bool refused = false;
+    const bool reached = exchangeKept(c, manager, orders, error, deadline, [&](size_t k, int code, const std::string& status) {
+        confirmed[k] = commitConfirmed(code);
+        if (!confirmed[k] && !refused) {
+            refused = true;
+            error = "the resource manager answered " + status;
         }
-        error = "the resource manager answered " + status;
-        return false;
+        return true;
     });
+    if (answered != nullptr) *answered = reached;
+    return reached && !refused;
 }
 
 namespace {

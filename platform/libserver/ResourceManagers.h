@@ -44,23 +44,31 @@ std::vector<long> managerCodes(sqlite3* db);
 // in collection `collCode` of manager `rmCode`, for library server `libName`
 // and user `user`. True when the object is gone (it may have been before);
 // false, with the reason in `error`, when the manager is unknown,
-// unreachable, silent (until `deadline`) or refuses.
+// unreachable, silent (until `deadline`) or refuses. `answered`, when
+// given, says whether the manager answered at all: a refusal (the object
+// held by another writer's open transaction) concerns that object alone.
 bool deleteContent(sqlite3* db, const std::string& libName, const std::string& user, long rmCode, long collCode,
-                   const std::string& itemId, std::string& error, Deadline deadline = Deadline::max());
+                   const std::string& itemId, std::string& error, Deadline deadline = Deadline::max(),
+                   bool* answered = nullptr);
 
 // Sends "end-trans" with "function: commit" for transaction `txId` of
 // library server `libName` to manager `rmCode`. True when the manager has
 // committed it or knows it no more (ended before); false, with the reason
-// in `error`, when it cannot be told (by `deadline`).
+// in `error`, when it cannot be told (by `deadline`); `answered` as for
+// deleteContent.
 bool commitAtManager(sqlite3* db, const std::string& libName, long rmCode, const std::string& txId,
-                     std::string& error, Deadline deadline = Deadline::max());
+                     std::string& error, Deadline deadline = Deadline::max(), bool* answered = nullptr);
 // Commits each of `txIds` at manager `rmCode` over one connection kept for
 // them all (connected to again when the manager closes it); `confirmed`
 // says for each whether the manager committed it or no longer knows it.
-// False, with `error`, when the manager could not be reached or answered
-// otherwise; what was confirmed before stays confirmed.
+// A refusal of one leaves that one unconfirmed and the others are told
+// still. False, with `error`, when any was refused or the manager could
+// not be reached; what was confirmed before stays confirmed. `answered`,
+// when given, says whether the manager answered every order it was sent
+// (false: it was out of reach or fell silent).
 bool commitAllAtManager(sqlite3* db, const std::string& libName, long rmCode, const std::vector<std::string>& txIds,
-                        std::vector<bool>& confirmed, std::string& error, Deadline deadline);
+                        std::vector<bool>& confirmed, std::string& error, Deadline deadline,
+                        bool* answered = nullptr);
 
 // A security token of the library server of `call` for the content of
 // `itemId` on manager `rmCode` (RMToken.h): sealed with the manager's key,

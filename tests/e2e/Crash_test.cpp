@@ -12,12 +12,17 @@
 namespace e2e {
 
 int loadChild(const std::string& prefix, int threads, int count);
+int churnChild(const std::string& prefix, int threads, int seconds);
 
 int childMain(int argc, char** argv) {
     const std::string mode = argc > 2 ? argv[2] : "";
     if (mode == "load" && argc == 6) {
         std::cout << "ready" << std::endl;
         return loadChild(argv[3], std::atoi(argv[4]), std::atoi(argv[5]));
+    }
+    if (mode == "churn" && argc == 6) {
+        std::cout << "ready" << std::endl;
+        return churnChild(argv[3], std::atoi(argv[4]), std::atoi(argv[5]));
     }
     try {
         auto ds = std::make_unique<TQDatastoreKYT>();

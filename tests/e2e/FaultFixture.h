@@ -8,6 +8,7 @@
 // "done" once its work was reported a success, so the parent knows what the
 // client was told.
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -43,6 +44,22 @@ inline unsigned seedOf(unsigned fallback) {
     std::string value;
     if (os::findEnvironment("VLO_FAULT_SEED", value) && !value.empty()) return static_cast<unsigned>(std::stoul(value));
     return fallback;
+}
+
+// The rows of `table` in the library server's file `file`, read while no
+// session of it is open (-1 when it cannot be read).
+inline long rowsOf(const std::string& file, const std::string& table) {
+    sqlite3* db = nullptr;
+    long count = -1;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, ("SELECT COUNT(*) FROM " + table).c_str(), -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            count = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return count;
 }
 
 class Faults : public EndToEnd {

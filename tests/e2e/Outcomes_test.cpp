@@ -6,7 +6,6 @@
 // the manager stays for the next logon to settle.
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <sqlite3.h>
 #include <sys/socket.h>
 
 #include "FaultFixture.h"
@@ -16,21 +15,8 @@ namespace {
 
 using Outcomes = Faults;
 
-// The manager transactions the library server still holds, read from its
-// file while no session of it is open.
-long managerTransactions(const std::string& file) {
-    sqlite3* db = nullptr;
-    long count = -1;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM LS_MANAGERTX", -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
-            count = sqlite3_column_int64(st, 0);
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return count;
-}
+// The manager transactions the library server still holds.
+long managerTransactions(const std::string& file) { return rowsOf(file, "LS_MANAGERTX"); }
 
 TEST_F(Outcomes, CommittedAddsLeaveNoManagerTransactionsBehind) {
     constexpr int kAdds = 70;   // more than one batch of settling

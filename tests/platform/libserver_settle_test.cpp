@@ -1,8 +1,9 @@
 // Committed transactions are told to a manager many at a time over one
 // connection: every one is confirmed, each order carries its own
 // transaction, in order, also when the manager closes the connection after
-// every reply; a refusal or a manager out of reach confirms nothing that
-// was not answered.
+// every reply; a refusal leaves that one unconfirmed and the others are
+// told still; a manager out of reach confirms nothing and is told apart
+// from one that answered.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -69,35 +70,43 @@ TEST(SettleAtManager, WhatIsRefusedOrNotAnsweredStaysUnconfirmed) {
     struct Case {
         const char* what;
         const char* status;   // the manager's answer to end-trans; null: no manager there
-        bool told;
+        bool told, answered;
     };
     const Case cases[] = {
-        {"a transaction the manager knows no more", "HTTP/1.1 404 Not Found", true},
-        {"a refusal", "HTTP/1.1 500 Internal Server Error", false},
-        {"no manager", nullptr, false},
+        {"a transaction the manager knows no more", "HTTP/1.1 404 Not Found", true, true},
+        {"a refusal", "HTTP/1.1 500 Internal Server Error", false, true},
+        {"a transaction held", "HTTP/1.1 409 Conflict", false, true},
+        {"no manager", nullptr, false, false},
     };
     for (const Case& c : cases) {
         int port = 0;
         std::vector<bool> confirmed;
         std::string error;
         const std::vector<std::string> ids = transactions(5);
-        bool told = false;
+        bool told = false, answered = !c.answered;
+        size_t sent = 0;
         {
             vlotest::LoopbackResourceManager rm;
             port = rm.port();
             if (c.status != nullptr) {
                 rm.replyWith("end-trans", c.status, {});
                 Definitions defs(port);
-                told = libserver::commitAllAtManager(defs.db, "LIBSRV", 1, ids, confirmed, error, kSoon());
+                told = libserver::commitAllAtManager(defs.db, "LIBSRV", 1, ids, confirmed, error, kSoon(), &answered);
+                sent = rm.requests().size();
             }
         }
         if (c.status == nullptr) {
             Definitions defs(port);   // the manager has gone
-            told = libserver::commitAllAtManager(defs.db, "LIBSRV", 1, ids, confirmed, error, kSoon());
+            told = libserver::commitAllAtManager(defs.db, "LIBSRV", 1, ids, confirmed, error, kSoon(), &answered);
         }
         EXPECT_EQ(told, c.told) << c.what;
+        EXPECT_EQ(answered, c.answered) << c.what;
         EXPECT_EQ(confirmed, std::vector<bool>(ids.size(), c.told)) << c.what;
         EXPECT_EQ(error.empty(), c.told) << c.what << ": " << error;
+        // One refused does not keep the rest from being told.
+        if (c.answered) {
+            EXPECT_EQ(sent, ids.size()) << c.what;
+        }
     }
 }
 
