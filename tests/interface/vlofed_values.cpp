@@ -499,6 +499,7 @@ VLO_MEMBER(TQFederatedQuery::numberOfResults, unsigned long (TQFederatedQuery::*
 VLO_MEMBER(TQFederatedQuery::queryExpression, TQCQExpr* (TQFederatedQuery::*)());
 
 // TQResultSetCursorFed
+VLO_MAKES(TQResultSetCursorFed, TQDatastoreFed*);
 VLO_MAKES(TQResultSetCursorFed, TQDatastoreFed*, const TQNVPair*);
 VLO_MEMBER(TQResultSetCursorFed::isScrollable, int (TQResultSetCursorFed::*)() const);
 VLO_MEMBER(TQResultSetCursorFed::isUpdatable, int (TQResultSetCursorFed::*)() const);
