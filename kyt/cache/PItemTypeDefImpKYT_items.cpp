@@ -460,7 +460,7 @@ void PItemTypeDefImpKYT::_readCompAttrRows(KYT::ResultSet* rows, CompTypeLists& 
                 delete base;
             }
             if (row.groupId > 0) {
-                TQAttrDefKYT* member = group->getAttr(row.attrId);
+                auto* member = static_cast<TQAttrDefKYT*>(group->getAttr(row.attrId));
                 if (member == nullptr) continue;
                 member->setGroupMemberId(row.attrId);
                 member->setGroupId(row.groupId);
