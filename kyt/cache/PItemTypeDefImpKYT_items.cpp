@@ -460,7 +460,7 @@ void PItemTypeDefImpKYT::_readCompAttrRows(KYT::ResultSet* rows, CompTypeLists& 
                 delete base;
             }
             if (row.groupId > 0) {
-                auto* member = static_cast<TQAttrDefKYT*>(group->getAttr(row.attrId));
+                TQAttrDefKYT* member = group->getAttr(row.attrId);
                 if (member == nullptr) continue;
                 member->setGroupMemberId(row.attrId);
                 member->setGroupId(row.groupId);

@@ -195,13 +195,13 @@ tqCollection* TQAttrGroupDefKYT::getAttrs() { return getAttrs(TQAttrSelectionKYT
 
 long TQAttrGroupDefKYT::getAttrCount() { return static_cast<long>(_attrs.size()); }
 
-tqAttrDef* TQAttrGroupDefKYT::getAttr(long memberId) {
+TQAttrDefKYT* TQAttrGroupDefKYT::getAttr(long memberId) {
     for (TQAttrDefKYT* attr : _attrs)
         if (attr->getGroupMemberId() == memberId) return attr;
     return nullptr;
 }
 
-tqAttrDef* TQAttrGroupDefKYT::getAttr(const char* memberName) {
+TQAttrDefKYT* TQAttrGroupDefKYT::getAttr(const char* memberName) {
     const TQString wanted(memberName);
     for (TQAttrDefKYT* attr : _attrs)
         if (attr->getAttrGroupMemberName() == wanted) return attr;

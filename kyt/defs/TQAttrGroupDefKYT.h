@@ -76,8 +76,8 @@ public:
     virtual void setReferenceSequenceNumber(long number);
     // The held attribute with that member id (or member name, exactly), or
     // null; the group keeps it.
-    virtual tqAttrDef* getAttr(long memberId);
-    virtual tqAttrDef* getAttr(const char* memberName);
+    virtual TQAttrDefKYT* getAttr(long memberId);
+    virtual TQAttrDefKYT* getAttr(const char* memberName);
     virtual int isReferenceAttributeGroup();
     virtual void setReferenceAttributeGroup(int flag);
     virtual int isRefFlagSet();

@@ -113,13 +113,13 @@ tqCollection* TQComponentTypeAttrGroupDefKYT::getAttrs(long selection) {
 
 tqCollection* TQComponentTypeAttrGroupDefKYT::getAttrs() { return getAttrs(TQAttrSelectionKYT::USER_NOT_RM); }
 
-tqAttrDef* TQComponentTypeAttrGroupDefKYT::getAttr(long memberId) {
+TQAttrDefKYT* TQComponentTypeAttrGroupDefKYT::getAttr(long memberId) {
     for (auto it = _list.rbegin(); it != _list.rend(); ++it)
         if ((*it)->getGroupMemberId() == memberId) return *it;
     return nullptr;
 }
 
-tqAttrDef* TQComponentTypeAttrGroupDefKYT::getAttr(const char* memberName) {
+TQAttrDefKYT* TQComponentTypeAttrGroupDefKYT::getAttr(const char* memberName) {
     const TQString wanted(memberName);
     for (auto it = _list.rbegin(); it != _list.rend(); ++it)
         if ((*it)->getAttrGroupMemberName() == wanted) return *it;

@@ -45,8 +45,8 @@ public:
     void removeAttr(long compositeId) override;
     void updateAttr(tqAttrDef* attrDef) override;
     // Searched from the end of the list.
-    tqAttrDef* getAttr(long memberId) override;
-    tqAttrDef* getAttr(const char* memberName) override;
+    TQAttrDefKYT* getAttr(long memberId) override;
+    TQAttrDefKYT* getAttr(const char* memberName) override;
 
     long getEntityId() const;
     void setEntityId(long id);

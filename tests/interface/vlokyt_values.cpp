@@ -618,8 +618,8 @@ VLO_MEMBER(TQAttrGroupDefKYT::removeAttr, void (TQAttrGroupDefKYT::*)(long));
 VLO_MEMBER(TQAttrGroupDefKYT::updateAttr, void (TQAttrGroupDefKYT::*)(tqAttrDef*));
 VLO_MEMBER(TQAttrGroupDefKYT::getReferenceSequenceNumber, long (TQAttrGroupDefKYT::*)());
 VLO_MEMBER(TQAttrGroupDefKYT::setReferenceSequenceNumber, void (TQAttrGroupDefKYT::*)(long));
-VLO_MEMBER(TQAttrGroupDefKYT::getAttr, tqAttrDef* (TQAttrGroupDefKYT::*)(long));
-VLO_MEMBER(TQAttrGroupDefKYT::getAttr, tqAttrDef* (TQAttrGroupDefKYT::*)(const char*));
+VLO_MEMBER(TQAttrGroupDefKYT::getAttr, TQAttrDefKYT* (TQAttrGroupDefKYT::*)(long));
+VLO_MEMBER(TQAttrGroupDefKYT::getAttr, TQAttrDefKYT* (TQAttrGroupDefKYT::*)(const char*));
 VLO_MEMBER(TQAttrGroupDefKYT::isReferenceAttributeGroup, int (TQAttrGroupDefKYT::*)());
 VLO_MEMBER(TQAttrGroupDefKYT::setReferenceAttributeGroup, void (TQAttrGroupDefKYT::*)(int));
 VLO_MEMBER(TQAttrGroupDefKYT::isRefFlagSet, int (TQAttrGroupDefKYT::*)());
@@ -698,8 +698,8 @@ VLO_MEMBER(TQComponentTypeAttrGroupDefKYT::listAttrs, tqCollection* (TQComponent
 VLO_MEMBER(TQComponentTypeAttrGroupDefKYT::listAttrNames, TQString* (TQComponentTypeAttrGroupDefKYT::*)(long, long&));
 VLO_MEMBER(TQComponentTypeAttrGroupDefKYT::removeAttr, void (TQComponentTypeAttrGroupDefKYT::*)(long));
 VLO_MEMBER(TQComponentTypeAttrGroupDefKYT::updateAttr, void (TQComponentTypeAttrGroupDefKYT::*)(tqAttrDef*));
-VLO_MEMBER(TQComponentTypeAttrGroupDefKYT::getAttr, tqAttrDef* (TQComponentTypeAttrGroupDefKYT::*)(long));
-VLO_MEMBER(TQComponentTypeAttrGroupDefKYT::getAttr, tqAttrDef* (TQComponentTypeAttrGroupDefKYT::*)(const char*));
+VLO_MEMBER(TQComponentTypeAttrGroupDefKYT::getAttr, TQAttrDefKYT* (TQComponentTypeAttrGroupDefKYT::*)(long));
+VLO_MEMBER(TQComponentTypeAttrGroupDefKYT::getAttr, TQAttrDefKYT* (TQComponentTypeAttrGroupDefKYT::*)(const char*));
 VLO_MEMBER(TQComponentTypeAttrGroupDefKYT::getEntityId, long (TQComponentTypeAttrGroupDefKYT::*)() const);
 VLO_MEMBER(TQComponentTypeAttrGroupDefKYT::setEntityId, void (TQComponentTypeAttrGroupDefKYT::*)(long));
 VLO_MEMBER(TQComponentTypeAttrGroupDefKYT::getEntityName, TQString (TQComponentTypeAttrGroupDefKYT::*)() const);
@@ -715,7 +715,6 @@ VLO_MEMBER(TQComponentTypeAttrGroupDefKYT::setIsView, void (TQComponentTypeAttrG
 VLO_MEMBER(TQComponentTypeAttrGroupDefKYT::equalsCaseSensitive, int (*)(const char*, const char*));
 
 // TQComponentTypeDefKYT
-VLO_MAKES(TQComponentTypeDefKYT);
 VLO_MAKES(TQComponentTypeDefKYT, tqDatastore*);
 VLO_MAKES(TQComponentTypeDefKYT, const TQComponentTypeDefKYT&);
 VLO_MEMBER(TQComponentTypeDefKYT::operator new, void* (*)(std::size_t));
@@ -870,7 +869,6 @@ VLO_MEMBER(TQComponentTypeIndexDefKYT::del, void (TQComponentTypeIndexDefKYT::*)
 VLO_MEMBER(TQComponentTypeIndexDefKYT::checkConnected, void (TQComponentTypeIndexDefKYT::*)());
 
 // TQComponentTypeViewDefKYT
-VLO_MAKES(TQComponentTypeViewDefKYT);
 VLO_MAKES(TQComponentTypeViewDefKYT, tqDatastore*);
 VLO_MAKES(TQComponentTypeViewDefKYT, const TQComponentTypeViewDefKYT&);
 VLO_MEMBER(TQComponentTypeViewDefKYT::clone, TQComponentTypeViewDefKYT* (TQComponentTypeViewDefKYT::*)() const);
@@ -913,7 +911,6 @@ VLO_MEMBER(TQComponentTypeViewDefKYT::isFilterSet, int (TQComponentTypeViewDefKY
 VLO_MEMBER(TQComponentTypeViewDefKYT::getFilterAttrName, TQString (TQComponentTypeViewDefKYT::*)());
 
 // TQEventDefKYT
-VLO_MAKES(TQEventDefKYT);
 VLO_MAKES(TQEventDefKYT, tqDatastore*);
 VLO_MEMBER(TQEventDefKYT::getCode, long (TQEventDefKYT::*)() const);
 VLO_MEMBER(TQEventDefKYT::setCode, void (TQEventDefKYT::*)(long));
@@ -937,7 +934,6 @@ VLO_MEMBER(TQEventDefKYT::userId, TQString (TQEventDefKYT::*)() const);
 VLO_MEMBER(TQEventDefKYT::setUserId, void (TQEventDefKYT::*)(const char*));
 
 // TQEventTypeDefKYT
-VLO_MAKES(TQEventTypeDefKYT);
 VLO_MAKES(TQEventTypeDefKYT, tqDatastore*);
 VLO_MAKES(TQEventTypeDefKYT, const TQEventTypeDefKYT&);
 VLO_MEMBER(TQEventTypeDefKYT::add, void (TQEventTypeDefKYT::*)());
@@ -986,7 +982,6 @@ VLO_MEMBER(TQForeignKeyDefKYT::getSpecificAttrsForForeignKey, tqCollection* (TQF
 VLO_MEMBER(TQForeignKeyDefKYT::getAttrArray, TQFKeySpecificAttrResultsKYT* (TQForeignKeyDefKYT::*)(TQString, tqCollection*, int));
 
 // TQItemTypeDefKYT
-VLO_MAKES(TQItemTypeDefKYT);
 VLO_MAKES(TQItemTypeDefKYT, tqDatastore*);
 VLO_MAKES(TQItemTypeDefKYT, const TQItemTypeDefKYT&);
 VLO_MEMBER(TQItemTypeDefKYT::isTextSearchable, int (TQItemTypeDefKYT::*)());
@@ -1078,7 +1073,6 @@ VLO_MEMBER(TQItemTypeDefKYT::update, void (TQItemTypeDefKYT::*)(TQItemTypeRelati
 VLO_MEMBER(TQItemTypeDefKYT::update, void (TQItemTypeDefKYT::*)(tqCollection*));
 
 // TQItemTypeRelationDefKYT
-VLO_MAKES(TQItemTypeRelationDefKYT);
 VLO_MAKES(TQItemTypeRelationDefKYT, tqDatastore*);
 VLO_MAKES(TQItemTypeRelationDefKYT, const TQItemTypeRelationDefKYT&);
 VLO_MEMBER(TQItemTypeRelationDefKYT::clone, TQItemTypeRelationDefKYT* (TQItemTypeRelationDefKYT::*)() const);
@@ -1111,7 +1105,6 @@ VLO_MEMBER(TQItemTypeRelationDefKYT::isSameRelation, int (TQItemTypeRelationDefK
 VLO_MEMBER(TQItemTypeRelationDefKYT::checkConnected, void (TQItemTypeRelationDefKYT::*)());
 
 // TQItemTypeViewDefKYT
-VLO_MAKES(TQItemTypeViewDefKYT);
 VLO_MAKES(TQItemTypeViewDefKYT, tqDatastore*);
 VLO_MAKES(TQItemTypeViewDefKYT, const TQItemTypeViewDefKYT&);
 VLO_MEMBER(TQItemTypeViewDefKYT::clone, TQItemTypeViewDefKYT* (TQItemTypeViewDefKYT::*)() const);
@@ -1250,7 +1243,6 @@ VLO_MEMBER(TQLSCfgDefKYT::setExtendedSystemFlag, void (TQLSCfgDefKYT::*)(long));
 VLO_MEMBER(TQLSCfgDefKYT::getExtendedSystemFlag, long (TQLSCfgDefKYT::*)());
 
 // TQLinkTypeDefKYT
-VLO_MAKES(TQLinkTypeDefKYT);
 VLO_MAKES(TQLinkTypeDefKYT, tqDatastore*);
 VLO_MAKES(TQLinkTypeDefKYT, const TQLinkTypeDefKYT&);
 
@@ -1365,12 +1357,10 @@ VLO_MEMBER(TQSMSCollectionDefKYT::getDeletedReplica, tqCollection* (TQSMSCollect
 VLO_MEMBER(TQSMSCollectionDefKYT::clearReplica, void (TQSMSCollectionDefKYT::*)());
 
 // TQSemanticTypeDefKYT
-VLO_MAKES(TQSemanticTypeDefKYT);
 VLO_MAKES(TQSemanticTypeDefKYT, tqDatastore*);
 VLO_MAKES(TQSemanticTypeDefKYT, const TQSemanticTypeDefKYT&);
 
 // TQXDOClassificationDefKYT
-VLO_MAKES(TQXDOClassificationDefKYT);
 VLO_MAKES(TQXDOClassificationDefKYT, tqDatastore*);
 VLO_MAKES(TQXDOClassificationDefKYT, const TQXDOClassificationDefKYT&);
 VLO_MEMBER(TQXDOClassificationDefKYT::getDatastore, tqDatastore* (TQXDOClassificationDefKYT::*)() const);

@@ -140,7 +140,7 @@ TEST_F(AttrGroupServerTest, AGroupReadByIdOrNameQualifiesItsMembers) {
             static_cast<TQAttrGroupDefKYT*>(static_cast<tqAttrGroupDef*>(out.value())));
         ASSERT_NE(group->getAttr(1100L), nullptr);
         EXPECT_EQ(str(group->getAttr(1100L)->getName()), "ADDR.STREET");
-        EXPECT_EQ(static_cast<TQAttrDefKYT*>(group->getAttr(1100L))->getGroupSequenceNo(), 1);
+        EXPECT_EQ(group->getAttr(1100L)->getGroupSequenceNo(), 1);
         EXPECT_EQ(str(group->getDescription()), "address");
     }
     tabracli::Procedures::clearCalls();

@@ -76,7 +76,7 @@ TEST_F(AttrGroupTest, SelectionCodesPickTheHeldMembers) {
     EXPECT_EQ(group.getAttrCount(), 6);
     ASSERT_NE(group.getAttr(250L), nullptr);
     EXPECT_EQ(std::string(group.getAttr(250L)->getName()), "G.Link");
-    EXPECT_EQ(std::string(static_cast<TQAttrDefKYT*>(group.getAttr("Link"))->getAttrGroupName()), "G");
+    EXPECT_EQ(std::string(group.getAttr("Link")->getAttrGroupName()), "G");
     EXPECT_EQ(group.getAttr(" Link"), nullptr);  // exact, no stripping
 
     long count = -1;
@@ -95,7 +95,7 @@ TEST_F(AttrGroupTest, AddingRemovingAndReplacingMembers) {
     group.addAttr(member(&dds, " A ", -1));   // same member name once stripped
     group.addAttr(member(&dds, "", -1));      // no name at all
     group.addAttr(nullptr);
-    auto* held = static_cast<TQAttrDefKYT*>(group.getAttr("A"));
+    TQAttrDefKYT* held = group.getAttr("A");
     group.addAttr(held);  // the held object again changes nothing
     EXPECT_EQ(group.getAttrCount(), 1);
 

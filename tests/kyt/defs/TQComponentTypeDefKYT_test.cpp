@@ -171,8 +171,8 @@ TEST_F(ConnectedDefsTest, ReferenceGroupsNumberTheirAttributes) {
         EXPECT_EQ(held->getComponentTypeId(), 1000);
         std::vector<short> got;
         for (const char* m : {"A", "B", "C"}) {
-            got.push_back(static_cast<TQAttrDefKYT*>(held->getAttr(m))->getSequenceNo());
-            EXPECT_EQ(str(static_cast<TQAttrDefKYT*>(held->getAttr(m))->getAttrGroupName()), "Refs");
+            got.push_back(held->getAttr(m)->getSequenceNo());
+            EXPECT_EQ(str(held->getAttr(m)->getAttrGroupName()), "Refs");
         }
         EXPECT_EQ(got, c.want) << c.first;
         auto* again = new TQAttrGroupDefKYT(&ds());
