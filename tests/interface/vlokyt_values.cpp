@@ -715,6 +715,7 @@ VLO_MEMBER(TQComponentTypeAttrGroupDefKYT::setIsView, void (TQComponentTypeAttrG
 VLO_MEMBER(TQComponentTypeAttrGroupDefKYT::equalsCaseSensitive, int (*)(const char*, const char*));
 
 // TQComponentTypeDefKYT
+VLO_MAKES(TQComponentTypeDefKYT);
 VLO_MAKES(TQComponentTypeDefKYT, tqDatastore*);
 VLO_MAKES(TQComponentTypeDefKYT, const TQComponentTypeDefKYT&);
 VLO_MEMBER(TQComponentTypeDefKYT::operator new, void* (*)(std::size_t));
