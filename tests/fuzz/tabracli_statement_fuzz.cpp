@@ -203,7 +203,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     // exactly the size given.
                     const SQLSMALLINT cType = kCTypes[((data[0] >> 2) + c + row) % (sizeof kCTypes / sizeof kCTypes[0])];
                     const size_t room = (data[0] & 0x80) ? 3 : 64;
-                    std::vector<char> buffer(std::max(room, tabracli::detail::fixedSize(cType)));
+                    // SQL_C_DEFAULT takes the column's own C type, which
+                    // may be a fixed one: the application gives its room.
+                    const size_t fixed = cType == SQL_C_DEFAULT ? 16 : tabracli::detail::fixedSize(cType);
+                    std::vector<char> buffer(std::max(room, fixed));
                     SQLLEN indicator = 0;
                     SQLGetData(s, c, cType, buffer.data(), static_cast<SQLLEN>(buffer.size()), &indicator);
                 }
