@@ -9,7 +9,7 @@ source "$(dirname "$0")/fuzz-common.sh"
 
 # The whole client is compiled into the fuzzer with the sanitizers.
 cli="$repo/platform/tabracli"
-fuzz_compile tabracli_statement_fuzz -I"$cli" "$here/tabracli_statement_fuzz.cpp" "$cli"/*.cpp -lsqlite3 -ldl -lpthread
+fuzz_compile tabracli_statement_fuzz -I"$cli" "$here/tabracli_statement_fuzz.cpp" "$cli"/*.cpp -lsqlite3 -lcrypto -ldl -lpthread
 
 corpus="$build/fuzz/tabracli-statement-corpus"
 mkdir -p "$corpus"

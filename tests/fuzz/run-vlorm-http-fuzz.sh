@@ -10,8 +10,8 @@ source "$(dirname "$0")/fuzz-common.sh"
 # The manager links nothing of the project's libraries: all of it is
 # compiled into the fuzzer with the sanitizers.
 rm="$repo/platform/rmserver"
-fuzz_compile vlorm_http_fuzz -I"$rm" "$here/vlorm_http_fuzz.cpp" "$rm/RMServer.cpp" "$rm/RMOrders.cpp" \
-  "$rm/RMStore.cpp" "$rm/RMJournal.cpp" "$rm/RMHttp.cpp" -lpthread
+fuzz_compile vlorm_http_fuzz -I"$rm" -I"$repo/platform/tabracli" "$repo/platform/tabracli/TabraCrypto.cpp" "$here/vlorm_http_fuzz.cpp" "$rm/RMServer.cpp" "$rm/RMOrders.cpp" \
+  "$rm/RMStore.cpp" "$rm/RMJournal.cpp" "$rm/RMHttp.cpp" -lcrypto -lpthread
 
 corpus="$build/fuzz/vlorm-http-corpus"
 mkdir -p "$corpus"

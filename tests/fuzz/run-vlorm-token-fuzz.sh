@@ -6,7 +6,8 @@
 source "$(dirname "$0")/fuzz-common.sh"
 
 # The reader is a header of the manager's, compiled into the fuzzer.
-fuzz_compile vlorm_token_fuzz -I"$repo/platform/rmserver" "$here/vlorm_token_fuzz.cpp"
+fuzz_compile vlorm_token_fuzz -I"$repo/platform/rmserver" -I"$repo/platform/tabracli" "$here/vlorm_token_fuzz.cpp" \
+  "$repo/platform/tabracli/TabraCrypto.cpp" -lcrypto
 
 corpus="$build/fuzz/vlorm-token-corpus"
 mkdir -p "$corpus"
