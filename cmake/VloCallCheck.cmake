@@ -16,17 +16,8 @@
 # left and nothing more.
 
 cmake_minimum_required(VERSION 3.20)
-include("${LAYER_FILE}")
-set(LAYERS ${VLO_${LIBRARY}_AREAS})
+include("${CMAKE_CURRENT_LIST_DIR}/VloLayerList.cmake")
 set(ALLOWED ${VLO_${LIBRARY}_UPWARD_CALLS})
-if(NOT LAYERS)
-  message(FATAL_ERROR "${LAYER_FILE} names no areas in VLO_${LIBRARY}_AREAS")
-endif()
-set(index 0)
-foreach(area IN LISTS LAYERS)
-  set(rank_of_${area} ${index})
-  math(EXPR index "${index} + 1")
-endforeach()
 
 file(STRINGS "${OBJECTS}" objects)
 set(listed)

@@ -22,7 +22,7 @@ function(vlo_layer_check target library)
   add_custom_command(OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} -DROOT=${root} -DLAYER_FILE=${layer_file} -DLIBRARY=${library} -DSTAMP=${stamp}
       -P ${PROJECT_SOURCE_DIR}/cmake/VloLayerCheck.cmake
-    DEPENDS ${PROJECT_SOURCE_DIR}/cmake/VloLayerCheck.cmake ${layer_file} ${sources}
+    DEPENDS ${PROJECT_SOURCE_DIR}/cmake/VloLayerCheck.cmake ${PROJECT_SOURCE_DIR}/cmake/VloLayerList.cmake ${layer_file} ${sources}
     COMMENT "Checking that the includes of ${target} point down its layers" VERBATIM)
   add_custom_target(${target}_layer_check ALL DEPENDS ${stamp})
   add_dependencies(${target} ${target}_layer_check)
@@ -48,7 +48,8 @@ function(vlo_call_check target library)
     COMMAND ${CMAKE_COMMAND} -DOBJECTS=${objects} -DOBJECT_DIR=${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}.dir
       -DLAYER_FILE=${layer_file} -DLIBRARY=${library} -DNM=${CMAKE_NM} -DCXXFILT=${VLO_CXXFILT} -DSTAMP=${stamp}
       -P ${PROJECT_SOURCE_DIR}/cmake/VloCallCheck.cmake
-    DEPENDS ${target} ${PROJECT_SOURCE_DIR}/cmake/VloCallCheck.cmake ${layer_file} ${objects}
+    DEPENDS ${target} ${PROJECT_SOURCE_DIR}/cmake/VloCallCheck.cmake
+      ${PROJECT_SOURCE_DIR}/cmake/VloLayerList.cmake ${layer_file} ${objects}
     COMMENT "Checking that the calls of ${target} point down its layers" VERBATIM)
   add_custom_target(${target}_call_check ALL DEPENDS ${stamp})
 endfunction()
