@@ -71,18 +71,6 @@ list(APPEND VLO_KYT_UPWARD_CALLS
   "session>datastore:TQDatastoreKYT::validate"
   "session>datastore:TQDatastoreKYT::workflowEnabled"
 )
-# The calling thread's transaction manager is made and kept by the facade;
-# the areas that run a procedure in it ask the facade for it.
-list(APPEND VLO_KYT_UPWARD_CALLS
-  "admin>datastore:TQDatastoreKYT::getTxManagerKYT"
-  "cache>datastore:TQDatastoreKYT::getTxManagerKYT"
-  "content>datastore:TQDatastoreKYT::getTxManagerKYT"
-  "defs>datastore:TQDatastoreKYT::getTxManagerKYT"
-  "items>datastore:TQDatastoreKYT::getTxManagerKYT"
-  "ops>datastore:TQDatastoreKYT::getTxManagerKYT"
-  "routing>datastore:TQDatastoreKYT::getTxManagerKYT"
-  "users>datastore:TQDatastoreKYT::getTxManagerKYT"
-)
 # A transaction manager names its log after the datastore's log id, which
 # the facade answers.
 list(APPEND VLO_KYT_UPWARD_CALLS
