@@ -13,12 +13,8 @@
 # directly or through other areas: the areas of a library form no circle.
 
 cmake_minimum_required(VERSION 3.20)
-include("${LAYER_FILE}")
-set(LAYERS ${VLO_${LIBRARY}_AREAS})
+include("${CMAKE_CURRENT_LIST_DIR}/VloLayerList.cmake")
 set(UPWARD ${VLO_${LIBRARY}_UPWARD})
-if(NOT LAYERS)
-  message(FATAL_ERROR "${LAYER_FILE} names no areas in VLO_${LIBRARY}_AREAS")
-endif()
 foreach(pair IN LISTS UPWARD)
   string(REPLACE ">" ";" ends "${pair}")
   foreach(area IN LISTS ends)
@@ -42,12 +38,6 @@ foreach(area IN LISTS LAYERS)
     endif()
   endforeach()
   list(APPEND files ${area_files})
-endforeach()
-
-set(index 0)
-foreach(area IN LISTS LAYERS)
-  set(rank_of_${area} ${index})
-  math(EXPR index "${index} + 1")
 endforeach()
 
 set(problems)

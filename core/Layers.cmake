@@ -15,3 +15,18 @@
 # and so are the query results that its queries make (TQResults).
 set(VLO_CORE_AREAS os base log net data datastore admin)
 set(VLO_CORE_UPWARD)
+
+# The calls that still point up the layers, each named "from>to:Qualified::name"
+# for the call check (cmake/VloCallCheck.cmake), which fails on any other
+# upward call and on a named one that is no longer made.
+set(VLO_CORE_UPWARD_CALLS)
+# A data object's add, update, delete and retrieve, and a collection's
+# extension look-up, hand the object to its datastore; their bodies sit in
+# datastore/ while the classes' tables of virtual operations are in data/.
+list(APPEND VLO_CORE_UPWARD_CALLS
+  "data>datastore:TQDDO::add"
+  "data>datastore:TQDDO::del"
+  "data>datastore:TQDDO::retrieve"
+  "data>datastore:TQDDO::update"
+  "data>datastore:pcoll::extensionFor"
+)

@@ -5,6 +5,7 @@
 #include "PClsEnvKYT.h"
 #include "PConnectHandleKYT.h"
 #include "PDBCallSpecKYT.h"
+#include "PSessionKYT.h"
 #include "PTxManagerKYT.h"
 #include "TQDatastoreKYT.h"
 
@@ -52,7 +53,7 @@ void guardedKYT(const PSpSiteKYT& site, const std::function<void()>& body) {
 void compositeKYT(TQDatastoreKYT* ds, const PSpSiteKYT& site, const std::function<void()>& body) {
     PTxManagerKYT* tx = nullptr;
     try {
-        tx = ds->getTxManagerKYT();
+        tx = sessionOfKYT(*ds).txManager();
         tx->startImplicitTx();
         body();
         tx->commitImplicitTx();

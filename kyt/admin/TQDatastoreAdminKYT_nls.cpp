@@ -12,6 +12,7 @@
 #include "PDefSpCallKYT.h"
 #include "PLogManagerKYT.h"
 #include "PNLSKeywordRowKYT.h"
+#include "PSessionKYT.h"
 #include "PSpParmKYT.h"
 #include "PThrow.h"
 #include "PTxManagerKYT.h"
@@ -62,10 +63,14 @@ using KeywordRow = PNLSKeywordRowKYT;
 
 // ---------------------------------------------------------------- calling
 
-void TQDatastoreAdminKYT::startImplicitTx() { static_cast<TQDatastoreKYT*>(_ds)->getTxManagerKYT()->startImplicitTx(); }
-void TQDatastoreAdminKYT::commitImplicitTx() { static_cast<TQDatastoreKYT*>(_ds)->getTxManagerKYT()->commitImplicitTx(); }
+void TQDatastoreAdminKYT::startImplicitTx() {
+    sessionOfKYT(*static_cast<TQDatastoreKYT*>(_ds)).txManager()->startImplicitTx();
+}
+void TQDatastoreAdminKYT::commitImplicitTx() {
+    sessionOfKYT(*static_cast<TQDatastoreKYT*>(_ds)).txManager()->commitImplicitTx();
+}
 void TQDatastoreAdminKYT::rollbackImplicitTx() {
-    static_cast<TQDatastoreKYT*>(_ds)->getTxManagerKYT()->rollbackImplicitTx();
+    sessionOfKYT(*static_cast<TQDatastoreKYT*>(_ds)).txManager()->rollbackImplicitTx();
 }
 
 void TQDatastoreAdminKYT::_refuse(unsigned long id, const Call& call, const char* insert, const char* operation) {

@@ -13,6 +13,7 @@
 #include "PPlainCollectionKYT.h"
 #include "PRaiseKYT.h"
 #include "PItemTypeRowsKYT.h"
+#include "PSessionKYT.h"
 #include "PTxManagerKYT.h"
 #include "TQAttrDefKYT.h"
 #include "TQComponentTypeIndexDefKYT.h"
@@ -45,7 +46,7 @@ long PDatastoreDefImpKYT::defineComponentTypeIndex(TQComponentTypeIndexDefKYT* i
     _trace("+ PDatastoreDefImpKYT::defineComponentTypeIndex()");
     if (index == nullptr) throwUsageError(303, kDefine);
     TQDatastoreKYT* ds = connectedKYT(_datastore, kDefine);
-    PTxManagerKYT* tx = ds->getTxManagerKYT();
+    PTxManagerKYT* tx = sessionOfKYT(*ds).txManager();
     if (tx != nullptr && tx->getState() == PTxManagerKYT::TX_EXPLICIT)
         raiseKYT<TQUsageError>(5048, "", kDefine);
     const int failure = action == 1 ? 3892 : 3893;

@@ -17,6 +17,7 @@
 #include "PGetItemTypeImpKYT.h"
 #include "PItemTypeRowsKYT.h"
 #include "PLogManagerKYT.h"
+#include "PSessionKYT.h"
 #include "PThrow.h"
 #include "PTxManagerKYT.h"
 #include "PVector.h"
@@ -38,7 +39,7 @@ void forEachRelation(tqCollection* list, F f) {
     while (it->more()) f(static_cast<TQItemTypeRelationDefKYT*>(it->next()->value()));
 }
 
-PTxManagerKYT* txOf(tqDatastore* ds) { return static_cast<TQDatastoreKYT*>(ds)->getTxManagerKYT(); }
+PTxManagerKYT* txOf(tqDatastore* ds) { return sessionOfKYT(*static_cast<TQDatastoreKYT*>(ds)).txManager(); }
 
 TQString partsName(long itemTypeId) {
     TQString name = TQString("KYTParts") + TQString(itemTypeId);

@@ -17,6 +17,7 @@
 #include "PDefSpCallKYT.h"
 #include "PGetItemTypeImpKYT.h"
 #include "PLogManagerKYT.h"
+#include "PSessionKYT.h"
 #include "PThrow.h"
 #include "PTxManagerKYT.h"
 #include "PVector.h"
@@ -77,7 +78,8 @@ struct OwnedRules {
 // last, rolled back when one fails.
 class Bracket {
 public:
-    explicit Bracket(tqDatastore* datastore) : _tx(static_cast<TQDatastoreKYT*>(datastore)->getTxManagerKYT()) {}
+    explicit Bracket(tqDatastore* datastore)
+        : _tx(sessionOfKYT(*static_cast<TQDatastoreKYT*>(datastore)).txManager()) {}
     ~Bracket() {
         if (_open == 0) return;
         try {
@@ -266,7 +268,7 @@ TQSequentialCollection* PItemTypeDefImpKYT::getAutoLinkCursor(KYT::ResultSet* ro
 
 TQSequentialCollection* PItemTypeDefImpKYT::listAutoLinks(const char* itemTypeName, long itemTypeId) {
     const char* const method = "PItemTypeDefImpKYT::listAutoLinks";
-    PTxManagerKYT* tx = static_cast<TQDatastoreKYT*>(_datastore)->getTxManagerKYT();
+    PTxManagerKYT* tx = sessionOfKYT(*static_cast<TQDatastoreKYT*>(_datastore)).txManager();
     std::unique_ptr<PGetItemTypeImpKYT> call;
     TQSequentialCollection* out = nullptr;
     auto rollback = [&] {

@@ -8,6 +8,7 @@
 
 #include "KYTStatement.h"
 #include "PBlockElementsKYT.h"
+#include "PSessionKYT.h"
 #include "PSpParmKYT.h"
 #include "PClsEnvKYT.h"
 #include "PRaiseKYT.h"
@@ -178,7 +179,7 @@ void PItemTypeDefImpKYT::defineTextIndex(long compTypeId, short action) {
     auto* kyt = static_cast<TQDatastoreKYT*>(_datastore);
     if (kyt->textSearchEnabled() == 0)
         raiseKYT<TQUsageError>(5206, "", method);
-    if (kyt->getTxManagerKYT()->getState() == 2) throwUsageError(594, method, "");
+    if (sessionOfKYT(*kyt).txManager()->getState() == 2) throwUsageError(594, method, "");
     long id = compTypeId;
     short sentAction = action;
     runDefSpKYT(

@@ -12,6 +12,7 @@
 #include "PGetItemTypeImpKYT.h"
 #include "PKeyCollection.h"
 #include "PLogManagerKYT.h"
+#include "PSessionKYT.h"
 #include "PThrow.h"
 #include "PTxManagerKYT.h"
 #include "TQAny.h"
@@ -35,7 +36,7 @@ PKeyLongCollection* mapAt(TQAny* pair, int index) {
     return pair != nullptr ? static_cast<PKeyLongCollection*>(pair[index].value()) : nullptr;
 }
 
-PTxManagerKYT* txOf(tqDatastore* ds) { return static_cast<TQDatastoreKYT*>(ds)->getTxManagerKYT(); }
+PTxManagerKYT* txOf(tqDatastore* ds) { return sessionOfKYT(*static_cast<TQDatastoreKYT*>(ds)).txManager(); }
 
 // Starts the read's implicit transaction and sends KYTGETITEMTYPE for the
 // item type (-1: every one) with the given retrieve option.

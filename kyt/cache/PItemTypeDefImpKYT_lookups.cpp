@@ -15,6 +15,7 @@
 #include "PItemTypeRowsKYT.h"
 #include "PKeyCollection.h"
 #include "PLogManagerKYT.h"
+#include "PSessionKYT.h"
 #include "PThrow.h"
 #include "PTxManagerKYT.h"
 #include "TQAny.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-PTxManagerKYT* txOf(tqDatastore* ds) { return static_cast<TQDatastoreKYT*>(ds)->getTxManagerKYT(); }
+PTxManagerKYT* txOf(tqDatastore* ds) { return sessionOfKYT(*static_cast<TQDatastoreKYT*>(ds)).txManager(); }
 
 void rollbackQuietly(tqDatastore* ds) {
     try {

@@ -13,6 +13,7 @@
 #include "PDefSpCallKYT.h"
 #include "PItemTypeRowsKYT.h"
 #include "PLogManagerKYT.h"
+#include "PSessionKYT.h"
 #include "PThrow.h"
 #include "PTxManagerKYT.h"
 #include "PVector.h"
@@ -39,7 +40,7 @@ void freeRelations(tqCollection* list) {
 void PItemTypeDefImpKYT::updateItemType(TQItemTypeDefKYT* def) {
     const char* const method = "PItemTypeDefImpKYT::updateItemType";
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("+ PItemTypeDefImpKYT::updateItemType");
-    if (static_cast<TQDatastoreKYT*>(_datastore)->getTxManagerKYT()->getState() == 2)
+    if (sessionOfKYT(*static_cast<TQDatastoreKYT*>(_datastore)).txManager()->getState() == 2)
         throwUsageError(594, method);
     TQItemTypeDefKYT* stored = getItemType(def->getItemTypeId());
     // Nothing to compare with: the item type is gone from the server.
@@ -114,7 +115,7 @@ void PItemTypeDefImpKYT::_generateAfterUpdate(PVector*& changed) {
 
 int PItemTypeDefImpKYT::updateCompType(TQComponentTypeDefKYT* def) {
     const char* const method = "PItemTypeDefImpKYT::updateCompType";
-    if (static_cast<TQDatastoreKYT*>(_datastore)->getTxManagerKYT()->getState() == 2)
+    if (sessionOfKYT(*static_cast<TQDatastoreKYT*>(_datastore)).txManager()->getState() == 2)
         throwUsageError(594, method);
     int result = 0;
     PVector* accessModules = new PVector(10);

@@ -11,6 +11,7 @@
 #include "PDefManagementImpKYT.h"
 #include "PGetItemTypeImpKYT.h"
 #include "PLogManagerKYT.h"
+#include "PSessionKYT.h"
 #include "PThrow.h"
 #include "PTxManagerKYT.h"
 #include "TQAttrDefKYT.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-PTxManagerKYT* txOf(tqDatastore* ds) { return static_cast<TQDatastoreKYT*>(ds)->getTxManagerKYT(); }
+PTxManagerKYT* txOf(tqDatastore* ds) { return sessionOfKYT(*static_cast<TQDatastoreKYT*>(ds)).txManager(); }
 
 // Retrieve option of KYTGETITEMTYPE that answers the view-attribute rows
 // alone; idKind 3 sends no id, so the rows of every view come back.

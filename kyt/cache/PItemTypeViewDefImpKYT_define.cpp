@@ -19,6 +19,7 @@
 #include "PDefSpCallKYT.h"
 #include "PItemTypeRowsKYT.h"
 #include "PLogManagerKYT.h"
+#include "PSessionKYT.h"
 #include "PSpParmKYT.h"
 #include "PThrow.h"
 #include "PTxManagerKYT.h"
@@ -52,7 +53,7 @@ void runViewSp(tqDatastore* ds, const char* operation, const char* procedure, in
     };
     try {
         if (ownTx) {
-            tx = kyt->getTxManagerKYT();
+            tx = sessionOfKYT(*kyt).txManager();
             tx->startImplicitTx();
         }
         PDefSpStatementKYT statement(sessionOfKYT(ds, operation), procedure, useBlock);
@@ -117,7 +118,7 @@ void keepKeywordInStep(PDatastoreDefCacheKYT* cache, bool loaded, short keywordC
     else if (action == 3) cache->removeFromKeywordCache(keywordClass, id, name);
 }
 
-int txState(tqDatastore* ds) { return static_cast<TQDatastoreKYT*>(ds)->getTxManagerKYT()->getState(); }
+int txState(tqDatastore* ds) { return sessionOfKYT(*static_cast<TQDatastoreKYT*>(ds)).txManager()->getState(); }
 
 // Applies the compare value's filter to the attribute: a value selects rows
 // (operator 1, rows excluded otherwise); none keeps the operator.
@@ -539,7 +540,7 @@ void PItemTypeViewDefImpKYT::updateItemTypeView(tqEntityDef* entity) {
         defineItemTypeView(view, 2, &defined, ownTx);
         return;
     }
-    PTxManagerKYT* tx = static_cast<TQDatastoreKYT*>(_datastore)->getTxManagerKYT();
+    PTxManagerKYT* tx = sessionOfKYT(*static_cast<TQDatastoreKYT*>(_datastore)).txManager();
     tx->startImplicitTx();
     try {
         delItemTypeView(view, 2);

@@ -11,6 +11,7 @@
 #include "PLobResourceKYT.h"
 #include "PLobUtilKYT.h"
 #include "PLogManagerKYT.h"
+#include "PSessionKYT.h"
 #include "TQByteArray.h"
 #include "TQDatastoreKYT.h"
 #include "TQExceptionLocation.h"
@@ -157,7 +158,7 @@ void TQLobKYT::setDatastore(TQDatastoreKYT* ds) {
         if (!ds->isConnected()) lobkyt::raiseCore<TQUsageError>(310, "", "TQLobKYT::setDatastore", __LINE__);
         tqResource::setDatastore(ds);
         _httpStream->setDatastore(ds);
-        _txManager = ds->getTxManagerKYT();
+        _txManager = sessionOfKYT(*ds).txManager();
         ds->datastoreDef();   // the session's; taken again at each use
         _replicaInfo->setDatastore(ds);
         _lobUtil->setDatastore(ds);

@@ -8,6 +8,7 @@
 #include "PLobResourceKYT.h"
 #include "PLobUtilKYT.h"
 #include "PLogManagerKYT.h"
+#include "PSessionKYT.h"
 #include "PTxContentKYT.h"
 #include "PTxManagerKYT.h"
 #include "PUtilCRUDKYT.h"
@@ -26,7 +27,7 @@ void TQLobKYT::_startImplicit() {
         if (_txManager == nullptr) {
             TQDatastoreKYT* ds = _kytDatastore();
             if (ds == nullptr) lobkyt::raiseCore<TQUsageError>(422, "", "TQLobKYT::_startImplicit", __LINE__);
-            _txManager = ds->getTxManagerKYT();
+            _txManager = sessionOfKYT(*ds).txManager();
         }
         _txManager->startImplicitTx();
     });
@@ -59,7 +60,8 @@ private:
 
 void TQLobKYT::_updateObjectData() {
     traced(_logManager, "TQLobKYT::_updateObjectData()", [&] {
-        if (_txManager == nullptr && _kytDatastore() != nullptr) _txManager = _kytDatastore()->getTxManagerKYT();
+        if (_txManager == nullptr && _kytDatastore() != nullptr)
+            _txManager = sessionOfKYT(*_kytDatastore()).txManager();
         TxContent content(this);
         if (_txManager != nullptr) _txManager->updateObjectData(&content);
     });

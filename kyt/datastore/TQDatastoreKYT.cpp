@@ -13,6 +13,7 @@
 #include "PMoveObjectKYT.h"
 #include "PMutex.h"
 #include "PMutexWrapper.h"
+#include "PSessionKYT.h"
 #include "PTxManagerKYT.h"
 #include "TQDatastoreDefKYT.h"
 #include "TQDatastoreKYT.h"
@@ -23,8 +24,9 @@
 PTimingRecordKYT::~PTimingRecordKYT() { delete lobUtil; }
 
 void TQDatastoreKYT::_makeFacade() {
-    _txManager = new PTxManagerKYT(this, 0);
-    _txMgrHandle = new TQHandle(_txManager, "PTXTMGR");
+    _session->_makeTxManager = [](TQDatastoreKYT* datastore) { return new PTxManagerKYT(datastore, 0); };
+    _session->_txManager = _session->_makeTxManager(this);
+    _txMgrHandle = new TQHandle(_session->_txManager, "PTXTMGR");
 }
 
 void TQDatastoreKYT::_releaseFacade() {
@@ -32,8 +34,8 @@ void TQDatastoreKYT::_releaseFacade() {
     _moveWorker = nullptr;
     delete _datastoreDef;
     _datastoreDef = nullptr;
-    delete _txManager;
-    _txManager = nullptr;
+    delete _session->_txManager;
+    _session->_txManager = nullptr;
 }
 
 TQString TQDatastoreKYT::_privilegeName(long privilegeCode) {

@@ -9,6 +9,7 @@
 #include "PLogManagerKYT.h"
 #include "PMethodFrameKYT.h"
 #include "PRaiseKYT.h"
+#include "PSessionKYT.h"
 #include "PThrow.h"
 #include "PTxManagerKYT.h"
 #include "TQAny.h"
@@ -63,7 +64,7 @@ tqResultSetCursor* TQDatastoreKYT::execute(const char* command, short commandLan
                                     vloRaiseCore<TQDatastoreError>(562, "TQDatastoreKYT::execute", "");
                                 // A cursor owns only a manager made for its call: neither the
                                 // datastore's own nor the one a callback thread works on.
-                                TQBoolean deleteTx = inTxManager != _txManager &&
+                                TQBoolean deleteTx = inTxManager != _session->_txManager &&
                                                      inTxManager != PCallbackThreadKYT::getTxManagerForCurrentThread(this);
                                 return _makeCursor({command, nullptr, parms, inTxManager, deleteTx, openCursor});
                             });
@@ -85,7 +86,7 @@ tqResultSetCursor* TQDatastoreKYT::execute(TQCQExpr* cqe, PTxManagerKYT* inTxMan
             if (inTxManager == nullptr) vloRaiseCore<TQDatastoreError>(562, function, "");
             cqe->setDatastoreType(datastoreType());
             cqe->setDatastoreName(datastoreName());
-            TQBoolean deleteTx = inTxManager != _txManager &&
+            TQBoolean deleteTx = inTxManager != _session->_txManager &&
                                  inTxManager != PCallbackThreadKYT::getTxManagerForCurrentThread(this);
             return _makeCursor({nullptr, cqe, nullptr, inTxManager, deleteTx, openCursor});
         });

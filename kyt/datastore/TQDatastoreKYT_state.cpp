@@ -8,6 +8,7 @@
 #include "PMethodFrameKYT.h"
 #include "PMutex.h"
 #include "PMutexWrapper.h"
+#include "PSessionKYT.h"
 #include "PThrow.h"
 #include "PTxManagerKYT.h"
 #include "PUserMgmtImpKYT.h"
@@ -35,23 +36,13 @@ void TQDatastoreKYT::rollback() {
     });
 }
 
-PTxManagerKYT* TQDatastoreKYT::getTxManagerKYT() {
-    return inMethodFrameKYT(_log, "TQDatastoreKYT::getTxManagerKYT()", [&] {
-        PTxManagerKYT* manager = PCallbackThreadKYT::getTxManagerForCurrentThread(this);
-        if (manager != nullptr) return manager;
-        if (_txManager == nullptr) _txManager = new PTxManagerKYT(this, 0);
-        return _txManager;
-    });
-}
+PTxManagerKYT* TQDatastoreKYT::getTxManagerKYT() { return _session->txManager(); }
 
 PTxManagerKYT* TQDatastoreKYT::getNewTxManager() {
     return inMethodFrameKYT(_log, "TQDatastoreKYT::getNewTxManager()", [&] { return new PTxManagerKYT(this, 1); });
 }
 
-PTxManagerKYT* TQDatastoreKYT::getTxManagerForLog() const {
-    PTxManagerKYT* manager = PCallbackThreadKYT::getTxManagerForCurrentThread(this);
-    return manager != nullptr ? manager : _txManager;
-}
+PTxManagerKYT* TQDatastoreKYT::getTxManagerForLog() const { return _session->txManagerForLog(); }
 
 TQString TQDatastoreKYT::addCursor(tqResultSetCursor* iCur) {
     return inMethodFrameKYT(_log, "TQDatastoreKYT::addCursor(tqResultSetCursor * iCur)",

@@ -5,6 +5,7 @@
 #include "PClsEnvKYT.h"
 #include "PConnectHandleKYT.h"
 #include "PDBCallSpecKYT.h"
+#include "PSessionKYT.h"
 #include "PTxManagerKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQHandle.h"
@@ -79,7 +80,7 @@ void runSpSequenceKYT(TQDatastoreKYT* kyt, const std::function<PConnectHandleKYT
                       const PDefSpStepKYT& judge, const PDefSpStepKYT& read, const std::function<void()>& onFailure) {
     PTxManagerKYT* tx = nullptr;
     try {
-        tx = kyt->getTxManagerKYT();
+        tx = sessionOfKYT(*kyt).txManager();
         tx->startImplicitTx();
         PDefSpStatementKYT statement(session(), procedure, useBlock);
         statement.run(kyt, bind, judge, read, &site);

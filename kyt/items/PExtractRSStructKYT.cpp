@@ -9,6 +9,7 @@
 #include "PRaiseKYT.h"
 #include "PResourceMetaKYT.h"
 #include "PSPBuilderKYT.h"
+#include "PSessionKYT.h"
 #include "PSpParmKYT.h"
 #include "PTxManagerKYT.h"
 #include "PUtilCRUDKYT.h"
@@ -57,7 +58,7 @@ void PExtractRSTokenStructKYT::extractRSToken(PSpParmKYT* parm, TQLobKYT* object
     read(parm, kSecurityToken, kTokenLength, token);
     read(parm, kNumOfURLs, groups);
     auto* ds = dynamic_cast<TQDatastoreKYT*>(object->getDatastore());
-    PTxManagerKYT* tx = ds != nullptr ? ds->getTxManagerKYT() : nullptr;
+    PTxManagerKYT* tx = ds != nullptr ? sessionOfKYT(*ds).txManager() : nullptr;
     if (tx == nullptr)
         raiseKYT<TQDatastoreError>(3854, "\nTransaction Manager for TQLobKYT object does not exist.", fn);
     if (_logger->isEnabled_debug())

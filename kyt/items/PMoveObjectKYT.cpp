@@ -9,6 +9,7 @@
 #include "PDBCallSpecKYT.h"
 #include "PExtractCommonStructKYT.h"
 #include "PLinkCRUDKYT.h"
+#include "PSessionKYT.h"
 #include "PSpParmKYT.h"
 #include "PTxManagerKYT.h"
 #include "TQHandle.h"
@@ -244,7 +245,7 @@ void PMoveObjectKYT::moveObject(TQDDO* dataObject, TQComponentTypeDefKYT* srcIte
         _log->trace_entry_exit(TQString(" + PMoveObjectKYT::moveObject(TQDDO *dataObject, ") + args + ") - Enter");
     bool started = false;
     // The manager of the calling thread, asked at this move.
-    PTxManagerKYT* tx = _ds->getTxManagerKYT();
+    PTxManagerKYT* tx = sessionOfKYT(*_ds).txManager();
     auto rollback = [&](const char* state) {
         if (!started) return;
         if (_log->isEnabled_debug()) _log->debug(TQString(state) + TQString(tx->getTxState()));

@@ -14,6 +14,7 @@
 #include "PLogManagerKYT.h"
 #include "PRaiseKYT.h"
 #include "PRetrieveProjectionUtilKYT.h"
+#include "PSessionKYT.h"
 #include "PSpParmKYT.h"
 #include "PSpReplySourceKYT.h"
 #include "PThrow.h"
@@ -400,7 +401,7 @@ void PRetrieveItemKYT::callGetItem() {
         auto* handle = static_cast<PConnectHandleKYT*>(_ds->connection()->handle());
         statement = std::make_unique<KYT::Statement>(*handle->getConnection(), "KYTGETITEM", PDBCallSpecKYT::getInstance());
         request = std::make_unique<PSpParmKYT>(statement.get(), 1, blockSize, handle, 1, 0);
-        short txState = _ds->getTxManagerKYT()->getTxState();
+        short txState = sessionOfKYT(*_ds).txManager()->getTxState();
         short level13 = level;
         _parm16 = 0;
         std::memset(_parm18, 0, sizeof _parm18);

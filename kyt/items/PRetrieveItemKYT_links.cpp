@@ -13,6 +13,7 @@
 #include "PResourceMetaKYT.h"
 #include "PRetrieveItemKYT.h"
 #include "PRetrievePartItemKYT.h"
+#include "PSessionKYT.h"
 #include "PSpParmKYT.h"
 #include "PSpReplySourceKYT.h"
 #include "PThrow.h"
@@ -199,13 +200,13 @@ void retrievePartMeta(tqDatastore* ds, PTxManagerKYT* tx, TQSequentialCollection
 
 void PRetrieveItemKYT::retrieveParts(tqCollection* ddos) {
     const char* fn = "PRetrieveItemKYT::retrieveParts";
-    PRetrievePartItemKYT parts(_ds, _ds->getTxManagerKYT());
+    PRetrievePartItemKYT parts(_ds, sessionOfKYT(*_ds).txManager());
     const bool content = (_options.getOptions() & 0x200) != 0;
     TQSequentialCollection documents;
     auto flush = [&] {
         if (documents.cardinality() == 0) return;
         listParts(parts, documents);
-        if (content) retrievePartMeta(_ds, _ds->getTxManagerKYT(), documents);
+        if (content) retrievePartMeta(_ds, sessionOfKYT(*_ds).txManager(), documents);
         documents.removeAllElements();
     };
     // The objects of a retrieve mostly share a type: whether objects of a

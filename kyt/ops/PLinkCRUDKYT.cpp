@@ -16,6 +16,7 @@
 #include "PItemTrack.h"
 #include "PLinkSupportKYT.h"
 #include "PMutexWrapper.h"
+#include "PSessionKYT.h"
 #include "PSpParmKYT.h"
 #include "PTraceScopeKYT.h"
 #include "PTxManagerKYT.h"
@@ -112,7 +113,7 @@ void PLinkCRUDKYT::_construct(TQDatastoreKYT* ds, int commitFlag, int debug, int
         vloRaiseCore<TQDatastoreError>(310, "PLinkCRUDKYT::PLinkCRUDKYT", "");
     datastoreDef = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
     _givenTx = tx;
-    txManager = tx != nullptr ? tx : ds->getTxManagerKYT();
+    txManager = tx != nullptr ? tx : sessionOfKYT(*ds).txManager();
     invalidPLinks = new PVector(10, 10);
     _exit("PLinkCRUDKYT", signature, args);
 }
@@ -133,7 +134,7 @@ TQDatastoreDefKYT* PLinkCRUDKYT::_def() {
 }
 
 PTxManagerKYT* PLinkCRUDKYT::_tx() {
-    txManager = _givenTx != nullptr ? _givenTx : datastore->getTxManagerKYT();
+    txManager = _givenTx != nullptr ? _givenTx : sessionOfKYT(*datastore).txManager();
     return txManager;
 }
 

@@ -7,6 +7,7 @@
 #include "PConnectHandleKYT.h"
 #include "PDBCallSpecKYT.h"
 #include "PLogManagerKYT.h"
+#include "PSessionKYT.h"
 #include "PSpParmKYT.h"
 #include "PThrow.h"
 #include "PTxManagerKYT.h"
@@ -103,7 +104,7 @@ void PSPBuilderKYT::_traceValues(const char* tokenLabel, const char* managerLabe
                        "\n_sItemReqNum : " + std::to_string(_sItemReqNum) +
                        "\n_sTranFlag   : " + std::to_string(_sTranFlag) + "\n_szTranID    : " + _szTranID;
     if (isPreparing(_iType)) {
-        const TQString managerToken = _ds->getTxManagerKYT()->getTxToken();
+        const TQString managerToken = sessionOfKYT(*_ds).txManager()->getTxToken();
         text += std::string(tokenLabel) + masked(_szTxToken) + ">" + managerLabel +
                 masked(static_cast<const char*>(managerToken)) + ">\n";
     }
@@ -120,7 +121,7 @@ void PSPBuilderKYT::execute() {
     if (procedure == nullptr) vloRaiseCore<TQUsageError>(303, fn);
     if (_spParm == nullptr) vloRaiseCore<TQUsageError>(303, fn);
 
-    PTxManagerKYT* tx = _ds->getTxManagerKYT();
+    PTxManagerKYT* tx = sessionOfKYT(*_ds).txManager();
     _sTranFlag = tx->getTxState();
     _statement->bindSql(procedure, PDBCallSpecKYT::getInstance());
     const TQString managerId = tx->getTxID();

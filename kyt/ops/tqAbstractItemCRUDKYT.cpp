@@ -7,6 +7,7 @@
 #include "PLinkCRUDKYT.h"
 #include "PLogManagerKYT.h"
 #include "PRaiseKYT.h"
+#include "PSessionKYT.h"
 #include "PThrow.h"
 #include "PTxManagerKYT.h"
 #include "PVector.h"
@@ -49,7 +50,7 @@ tqAbstractItemCRUDKYT::tqAbstractItemCRUDKYT(tqDatastore* ds, PTxManagerKYT* tx)
     if (kyt == nullptr || tx == nullptr)
         vloRaiseCore<TQDatastoreError>(385, "tqAbstractItemCRUDKYT::tqAbstractItemCRUDKYT", "");
     if (kyt->isConnected() != 1) vloRaiseCore<TQUsageError>(310, "tqAbstractItemCRUDKYT::tqAbstractItemCRUDKYT", "");
-    _bind(kyt, kyt->getTxManagerKYT());
+    _bind(kyt, sessionOfKYT(*kyt).txManager());
 }
 
 tqAbstractItemCRUDKYT::~tqAbstractItemCRUDKYT() {
@@ -82,11 +83,11 @@ void tqAbstractItemCRUDKYT::setDatastore(TQDatastoreKYT* ds) {
 
 // ---------------------------------------------------------------- transactions
 
-void tqAbstractItemCRUDKYT::startImplicitTransaction() { _ds->getTxManagerKYT()->startImplicitTx(); }
+void tqAbstractItemCRUDKYT::startImplicitTransaction() { sessionOfKYT(*_ds).txManager()->startImplicitTx(); }
 
-void tqAbstractItemCRUDKYT::commitImplicitTransaction() { _ds->getTxManagerKYT()->commitImplicitTx(); }
+void tqAbstractItemCRUDKYT::commitImplicitTransaction() { sessionOfKYT(*_ds).txManager()->commitImplicitTx(); }
 
-void tqAbstractItemCRUDKYT::rollbackImplicitTransaction() { _ds->getTxManagerKYT()->rollbackImplicitTx(); }
+void tqAbstractItemCRUDKYT::rollbackImplicitTransaction() { sessionOfKYT(*_ds).txManager()->rollbackImplicitTx(); }
 
 // ---------------------------------------------------------------- error translation
 

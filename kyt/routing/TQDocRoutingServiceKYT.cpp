@@ -18,6 +18,7 @@
 #include "PRoutingFrameKYT.h"
 #include "PRoutingListsKYT.h"
 #include "PRoutingRowKYT.h"
+#include "PSessionKYT.h"
 #include "PTxManagerKYT.h"
 #include "TQDatastoreDefKYT.h"
 #include "TQDatastoreKYT.h"
@@ -159,7 +160,7 @@ void TQDocRoutingServiceKYT::_runFrame(PRoutingFrameKYT& frame) {
     _checkConnected(frame.method);
     auto* handle = static_cast<PConnectHandleKYT*>(_datastore->connection()->handle());
     if (frame.debugLine && _logger->isEnabled_debug()) _logger->debug(frame.debugLine());
-    PTxManagerKYT* tx = _datastore->getTxManagerKYT();
+    PTxManagerKYT* tx = sessionOfKYT(*_datastore).txManager();
     long lsSoFar = 0;
     TQString stateSoFar("");
     try {

@@ -16,6 +16,7 @@
 #include "PRoutingFrameKYT.h"
 #include "PRoutingGuardKYT.h"
 #include "PRoutingListsKYT.h"
+#include "PSessionKYT.h"
 #include "PSpParmKYT.h"
 #include "PTxManagerKYT.h"
 #include "TQDatastoreDefKYT.h"
@@ -60,7 +61,7 @@ void deleteLists(TQSequentialCollection* list) { routing::deleteOwned<TQWorkFlow
 }  // namespace
 
 PConnectHandleKYT* TQDocRoutingServiceMgmtKYT::_getConnectHandle(PTxManagerKYT*& txManager) {
-    txManager = _datastore->getTxManagerKYT();
+    txManager = sessionOfKYT(*_datastore).txManager();
     return static_cast<PConnectHandleKYT*>(_datastore->handle("DSKYT")->handle());
 }
 

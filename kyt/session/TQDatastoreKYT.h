@@ -41,6 +41,7 @@ class PLogManagerKYT;
 class PMoveObjectKYT;
 class PMutex;
 class PParseSeparatedString;
+class PSessionKYT;
 class PSpParmKYT;
 class PTimeoutConnKYT;
 class PTxManagerKYT;
@@ -548,7 +549,9 @@ private:
     TQString _envURL;
     TQString _applName;
     TQString _lugmtDir;
-    PTxManagerKYT* _txManager;
+    // The session that the areas below the facade reach (PSessionKYT.h),
+    // made with the datastore and freed with it.
+    PSessionKYT* _session;
     TQDatastoreDefKYT* _datastoreDef;
     long _rscCount;
     long _callbackCount;
@@ -580,6 +583,8 @@ private:
     long _idleTimeout;
 
     friend class TQDatastoreKYTTestAccess;
+    // The session below the facade, for the areas under datastore/.
+    friend PSessionKYT& sessionOfKYT(TQDatastoreKYT& datastore) noexcept { return *datastore._session; }
     friend class PLinkCRUDKYT;
     // Makes the DDOs of its blocks through _createDDOOfPid.
     friend class TQResultSetCursorKYT;

@@ -2,6 +2,7 @@
 // server list and the environment file (from the configuration string or
 // the installation root), the options with their defaults, the handles, and
 // the stored-procedure call that every area makes through the session.
+#include "PSessionKYT.h"
 #include "TQDatastoreKYT.h"
 
 #include "PDatastoreOption.h"
@@ -126,7 +127,7 @@ void TQDatastoreKYT::_commonStart() {
     _options = nullptr;
     _cachingOption = nullptr;
     _callbackThreads = _cursors = _extensions = nullptr;
-    _txManager = nullptr;
+    _session = new PSessionKYT(this, _log);
     _txMgrHandle = nullptr;
     _cursorMutex = _callbackMutex = _spMutex = _connMutex = nullptr;
     _log.reset(PLogManagerKYT::makeLogManager("TQDatastoreKYT", this));
@@ -353,6 +354,8 @@ void TQDatastoreKYT::_releaseMembers() {
     _dsHandle = nullptr;
     delete _txMgrHandle;
     _txMgrHandle = nullptr;
+    delete _session;
+    _session = nullptr;
 }
 
 TQDatastoreKYT::~TQDatastoreKYT() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "KYTDateTime.h"
+#include "PSessionKYT.h"
 #include "os/OsWipe.h"
 #include "PACLMgmtImpKYT.h"
 #include "PAdminDomainsMgmtImpKYT.h"
@@ -139,7 +140,7 @@ int PUserMgmtImpKYT::workflowEnabled() {
     };
     int enabled = 0;
     try {
-        tx = _ds->getTxManagerKYT();
+        tx = sessionOfKYT(*_ds).txManager();
         tx->startImplicitTx();
         KYT::Statement statement(*_session()->getConnection(), "SELECT control FROM FAOPTIONS", nullptr);
         KYT::ResultSet rows;

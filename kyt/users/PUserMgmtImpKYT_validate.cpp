@@ -2,6 +2,7 @@
 // definition (password rules, domains of the user's privilege set, resource
 // manager and collection, and of a group), and the whole operations that
 // validate first: add, change, delete and update of users and user groups.
+#include "PSessionKYT.h"
 #include "PUserMgmtImpKYT.h"
 
 #include <algorithm>
@@ -351,7 +352,7 @@ int PUserMgmtImpKYT::isUserChangeAllowed(TQUserDefKYT* user) {
     long code = user->getPrivSetCode();
     if (code < 0 && user->getPrivSetName().length() > 0) code = retrievePrivSetCode(user->getPrivSetName());
     const bool restricted = code == 7 || code == 8 || user->getUserPWD().length() == 0;
-    const bool explicitTx = _ds->getTxManagerKYT()->getState() == 2;
+    const bool explicitTx = sessionOfKYT(*_ds).txManager()->getState() == 2;
     return restricted && explicitTx ? 0 : 1;
 }
 

@@ -7,6 +7,7 @@
 #include "PConnectHandleKYT.h"
 #include "PKeyCollection.h"
 #include "PMutexWrapper.h"
+#include "PSessionKYT.h"
 #include "PTxManagerKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQHandle.h"
@@ -78,8 +79,8 @@ public:
     // Puts a manager of the test's own in place of the datastore's.
     static void replaceTxManager(TQDatastoreKYT& ds, PTxManagerKYT* manager) {
         delete ds._txMgrHandle;
-        delete ds._txManager;
-        ds._txManager = manager;
+        delete ds._session->_txManager;
+        ds._session->_txManager = manager;
         ds._txMgrHandle = new TQHandle(manager, "PTXTMGR");
     }
     // The protected folder and document-model tests.
@@ -109,5 +110,5 @@ public:
             return make({r.command, r.cqe != nullptr, r.parms, r.tx, r.deleteTx, r.openCursor});
         };
     }
-    static PTxManagerKYT* ownTxManager(TQDatastoreKYT& ds) { return ds._txManager; }
+    static PTxManagerKYT* ownTxManager(TQDatastoreKYT& ds) { return ds._session->_txManager; }
 };

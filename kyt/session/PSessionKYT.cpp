@@ -1,0 +1,20 @@
+#include "PSessionKYT.h"
+
+#include "PCallbackThreadKYT.h"
+#include "PLogHolderKYT.h"
+#include "PLogManagerKYT.h"
+#include "PMethodFrameKYT.h"
+
+PTxManagerKYT* PSessionKYT::txManager() {
+    return inMethodFrameKYT(_log, "TQDatastoreKYT::getTxManagerKYT()", [&] {
+        PTxManagerKYT* manager = PCallbackThreadKYT::getTxManagerForCurrentThread(_datastore);
+        if (manager != nullptr) return manager;
+        if (_txManager == nullptr) _txManager = _makeTxManager(_datastore);
+        return _txManager;
+    });
+}
+
+PTxManagerKYT* PSessionKYT::txManagerForLog() const {
+    PTxManagerKYT* manager = PCallbackThreadKYT::getTxManagerForCurrentThread(_datastore);
+    return manager != nullptr ? manager : _txManager;
+}
