@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sched.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -52,6 +53,18 @@ long socketSendMore(int handle, const void* bytes, size_t length) {
     ssize_t sent;
     do {
         sent = ::send(handle, bytes, length, MSG_NOSIGNAL | MSG_MORE);
+    } while (sent < 0 && errno == EINTR);
+    return sent < 0 ? failed() : sent;
+}
+
+long socketSendTwo(int handle, const void* first, size_t firstLength, const void* second, size_t secondLength) {
+    iovec pieces[2] = {{const_cast<void*>(first), firstLength}, {const_cast<void*>(second), secondLength}};
+    msghdr message{};
+    message.msg_iov = pieces;
+    message.msg_iovlen = 2;
+    ssize_t sent;
+    do {
+        sent = ::sendmsg(handle, &message, MSG_NOSIGNAL);
     } while (sent < 0 && errno == EINTR);
     return sent < 0 ? failed() : sent;
 }

@@ -24,6 +24,10 @@ VLO_EXPORT long socketSend(int handle, const void* bytes, size_t length);
 // The same for bytes that more bytes follow at once: the kernel may hold
 // them back to send with those, so the next send must come without delay.
 VLO_EXPORT long socketSendMore(int handle, const void* bytes, size_t length);
+// Bytes sent of `first` and then `second`, in one call (a stream socket
+// may take fewer than offered), or -1.
+VLO_EXPORT long socketSendTwo(int handle, const void* first, size_t firstLength, const void* second,
+                              size_t secondLength);
 // Bytes received, 0 when the peer has closed, or -1.
 VLO_EXPORT long socketRecv(int handle, void* bytes, size_t length);
 // Like socketRecv, but the bytes stay queued for the next receive.

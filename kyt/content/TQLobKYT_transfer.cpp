@@ -125,13 +125,20 @@ void TQLobKYT::_storeOnObjectServer(int request, int location) {
         try {
             const bool bodyFollows =
                 (location == CONTENT_FROM_MEM || location == CONTENT_FROM_FILE) && http.getContentLength() > 0;
-            http.SendHeader(bodyFollows);
-            headerSent = true;
             const TQString mime = _resourceMeta->getMime();
+            if (location == CONTENT_FROM_MEM && bodyFollows) {
+                _debug(TQString("TQLobKYT::storeOnObjectServer(): CONTENT_FROM_MEM") + "\nMime Type: " + mime);
+                http.SendHeaderAndBuffer(getContentBytes() != nullptr ? getContentBytes()->getData() : "", headerSent);
+            } else {
+                http.SendHeader(bodyFollows);
+                headerSent = true;
+            }
             switch (location) {
             case CONTENT_FROM_MEM:
-                _debug(TQString("TQLobKYT::storeOnObjectServer(): CONTENT_FROM_MEM") + "\nMime Type: " + mime);
-                http.SendBuffer(getContentBytes() != nullptr ? getContentBytes()->getData() : "");
+                if (!bodyFollows) {
+                    _debug(TQString("TQLobKYT::storeOnObjectServer(): CONTENT_FROM_MEM") + "\nMime Type: " + mime);
+                    http.SendBuffer("");
+                }
                 break;
             case CONTENT_FROM_FILE:
                 _debug(TQString("TQLobKYT::storeOnObjectServer(): CONTENT_FROM_FILE \nMime Type: ") + mime +

@@ -22,8 +22,8 @@
 #include "pSocketKYT.h"
 #include "pXDOErrorKYT.h"
 
-// The reply is read from the exchange's socket, each receive after a wait
-// under the time-out; a piece is what the socket holds. When content may
+// The reply is read from the exchange's socket, each receive under the
+// time-out; a piece is what the socket holds. When content may
 // follow the reply header, what came in behind the header's empty line is
 // the start of the content: it is handed to the exchange, whose next
 // receive takes it before the socket (a header taken short of what the
@@ -77,8 +77,7 @@ public:
             _next += n;
             return static_cast<long>(n);
         }
-        _stream._waitReadable(0, false);
-        const long n = _stream._socket->recv(bytes, size > INT_MAX ? INT_MAX : static_cast<int>(size), 0);
+        const long n = _stream._receive(bytes, size, 0, false);
         if (n < 0) _fail(os::getLastError());
         return n;
     }
@@ -95,8 +94,7 @@ private:
     // False when the peer has closed.
     bool _receivePiece() {
         _next = _held = 0;
-        _stream._waitReadable(0, false);
-        const long got = _stream._socket->recv(_piece, static_cast<int>(sizeof _piece), 0);
+        const long got = _stream._receive(_piece, sizeof _piece, 0, false);
         if (got < 0) _fail(os::getLastError());
         _held = static_cast<size_t>(got);
         return got > 0;
@@ -138,6 +136,7 @@ pHTTPStreamKYT::pHTTPStreamKYT(const pHTTPStreamKYT& other) : _reply(nullptr) {
     _connectTimeOutSeconds = other._connectTimeOutSeconds;
     _granularityFactor = other._granularityFactor, _bufferSize = other._bufferSize;
     _limitValue = other._limitValue;
+    _bufferSizeChosen = other._bufferSizeChosen;
     _reply.setText(pRMReplyKYT::ORG_FILE_NAME, other._reply.text(pRMReplyKYT::ORG_FILE_NAME));
     *_options = *other._options;
 }
@@ -311,17 +310,27 @@ void pHTTPStreamKYT::setPort(int port) {
 void pHTTPStreamKYT::_makeSocket() {
     if (_socket == nullptr) {
         _socket = new pSocketKYT();
-        _applyBufferSize(static_cast<int>(_bufferSize));
+        _socketMade(static_cast<int>(_bufferSize));
     } else if (_socket->getSocket() < 0) {
         // The fresh socket that the last disconnect left to this use.
         _socket->resetSocket();
-        _applyBufferSize(_appliedBufferSize > 0 ? _appliedBufferSize : static_cast<int>(_bufferSize));
+        _socketMade(_appliedBufferSize > 0 ? _appliedBufferSize : static_cast<int>(_bufferSize));
     }
 }
 
+void pHTTPStreamKYT::_socketMade(int bufferSize) {
+    _readLimitSet = false;
+    _applyBufferSize(bufferSize);
+}
+
 void pHTTPStreamKYT::_applyBufferSize(int size) {
-    _socket->setSockOpt(SOL_SOCKET, SO_RCVBUF, &size, sizeof(size));
-    _socket->setSockOpt(SOL_SOCKET, SO_SNDBUF, &size, sizeof(size));
+    // The system's own buffers (which grow with the traffic) serve unless
+    // the caller chose a size: a new socket per exchange then costs no
+    // option calls.
+    if (_bufferSizeChosen) {
+        _socket->setSockOpt(SOL_SOCKET, SO_RCVBUF, &size, sizeof(size));
+        _socket->setSockOpt(SOL_SOCKET, SO_SNDBUF, &size, sizeof(size));
+    }
     // Linux reads back twice what was set; the size applied is the answer.
     _appliedBufferSize = size;
 }
@@ -339,7 +348,7 @@ void pHTTPStreamKYT::Connect() {
     _makeSocket();
     if (!fresh) {
         _socket->resetSocket();
-        _applyBufferSize(_appliedBufferSize > 0 ? _appliedBufferSize : static_cast<int>(_bufferSize));
+        _socketMade(_appliedBufferSize > 0 ? _appliedBufferSize : static_cast<int>(_bufferSize));
     }
     if (_connectTimeOutSeconds >= 0) {
         // The send time-out bounds a blocking connect as well as each send.
@@ -390,20 +399,63 @@ void pHTTPStreamKYT::SendHeader(bool bodyFollows) {
     if (_logOn(Log::perf)) _log(Log::perf, "pHTTPSreamKYT::SendHeader() sent");
 }
 
-void pHTTPStreamKYT::_waitReadable(double received, bool withCount) {
-    int ready;
-    if (_timeOutSeconds == -1 && _timeOutMicroseconds == -1) {
-        // No limit: wait in long steps until something arrives.
-        do {
-            ready = os::socketWaitReadable(_socket->getSocket(), INT_MAX / 1000, 0);
-        } while (ready == 0);
-    } else {
-        const long seconds = _timeOutSeconds > INT_MAX / 1000 ? INT_MAX / 1000 : _timeOutSeconds;
-        ready = os::socketWaitReadable(_socket->getSocket(), static_cast<int>(seconds),
-                                       static_cast<int>(_timeOutMicroseconds));
+void pHTTPStreamKYT::SendHeaderAndBuffer(const char* data, bool& headerSent) {
+    _makeSocket();
+    headerSent = false;
+    const uint64_t length = static_cast<uint64_t>(_contentLength);
+    size_t sent = 0;
+    uint64_t bodySent = 0;
+    // Header and body leave in one call; a socket that takes less is given
+    // the rest as the separate sends give it.
+    while (sent < _header.size()) {
+        const size_t left = _header.size() - sent;
+        const long n = os::socketSendTwo(_socket->getSocket(), _header.data() + sent, left, data, length);
+        if (n < 0) {
+            const uint32_t code = os::getLastError();
+            disconnect();
+            _raiseSocket(code);
+        }
+        const size_t took = static_cast<size_t>(n);
+        if (took > left) bodySent = took - left;
+        sent += took < left ? took : left;
     }
-    if (ready > 0) return;
-    const uint32_t code = ready == 0 ? os::WSAETIMEDOUT_CODE : os::getLastError();
+    headerSent = true;
+    if (_logOn(Log::perf)) _log(Log::perf, "pHTTPSreamKYT::SendHeader() sent");
+    _log(Log::entry, " + ::SendBuffer");
+    _sendAll(data, _contentLength, false, bodySent);
+    _log(Log::perf, "pHTTPSreamKYT::SendBuffer(char*) sent");
+    _log(Log::entry, " - ::SendBuffer");
+}
+
+long pHTTPStreamKYT::_receive(char* bytes, size_t size, double received, bool withCount) {
+    const int most = size > INT_MAX ? INT_MAX : static_cast<int>(size);
+    const bool limited = !(_timeOutSeconds == -1 && _timeOutMicroseconds == -1);
+    const long seconds = _timeOutSeconds > INT_MAX / 1000 ? INT_MAX / 1000 : _timeOutSeconds;
+    const long long limit = limited ? static_cast<long long>(seconds) * 1000000 + _timeOutMicroseconds : 0;
+    // The socket's receive time-out bounds each receive, set once for all
+    // the receives of the socket; without a limit a receive just waits.
+    // A limit the option cannot carry (none, or one already passed) is
+    // waited for before the receive.
+    const long long wanted = limit > 0 ? limit : 0;
+    if (wanted != (_readLimitSet ? _readLimit : 0)) {
+        const timeval option{static_cast<time_t>(wanted / 1000000), static_cast<suseconds_t>(wanted % 1000000)};
+        const bool set =
+            os::socketSetOption(_socket->getSocket(), SOL_SOCKET, SO_RCVTIMEO, &option, sizeof option) == 0;
+        _readLimitSet = set && wanted > 0;
+        _readLimit = _readLimitSet ? wanted : 0;
+    }
+    if (limited && !_readLimitSet) {
+        const int ready = os::socketWaitReadable(_socket->getSocket(), static_cast<int>(seconds),
+                                                 static_cast<int>(_timeOutMicroseconds));
+        if (ready <= 0) _raiseTimeOut(ready == 0 ? os::WSAETIMEDOUT_CODE : os::getLastError(), received, withCount);
+    }
+    const long n = _socket->recv(bytes, most, 0);
+    if (n < 0 && _readLimitSet && os::getLastError() == os::WSAEWOULDBLOCK_CODE)
+        _raiseTimeOut(os::WSAETIMEDOUT_CODE, received, withCount);
+    return n;
+}
+
+void pHTTPStreamKYT::_raiseTimeOut(uint32_t code, double received, bool withCount) {
     const int handle = _socket->getSocket();
     disconnect();
     if (withCount)
@@ -436,6 +488,7 @@ void pHTTPStreamKYT::disconnect() {
     // next use, or at once when the socket's trace shows the reset.
     if (_socket->isTracing()) {
         _socket->resetSocket();
+        _readLimitSet = false;
     } else {
         if (_socket->getSocket() >= 0) _closedHandle = _socket->getSocket();
         _socket->dropSocket();

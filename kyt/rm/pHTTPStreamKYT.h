@@ -147,6 +147,11 @@ public:
     // header and body may then travel together, and the manager reads
     // them with one wake-up.
     void SendHeader(bool bodyFollows);
+    // The header and then the content length's bytes of `data`, which lie
+    // in memory, as SendHeader and SendBuffer send them (and fail as they
+    // fail), in one call where the socket takes them; `headerSent` tells
+    // whether the manager has had the whole header.
+    void SendHeaderAndBuffer(const char* data, bool& headerSent);
     // Reads the reply header and, unless the body is content (keepLength)
     // and the status says success, the reply document.
     void GetObjectInfo(bool keepLength);
@@ -200,13 +205,19 @@ private:
 
     void _init(tqDatastore* datastore);
     void _makeSocket();
+    // A new socket's state; its buffers as set for the last one.
+    void _socketMade(int bufferSize);
     void _applyBufferSize(int size);
-    void _waitReadable(double received, bool withCount);
+    // At most `size` bytes the socket holds, under the read time-out (the
+    // time-out raised; -1 and the last error on another failure).
+    long _receive(char* bytes, size_t size, double received, bool withCount);
+    [[noreturn]] void _raiseTimeOut(uint32_t code, double received, bool withCount);
     [[noreturn]] void _raiseSocket(uint32_t code);
     [[noreturn]] void _raiseReceive(uint32_t code, const void* buffer, double received, double remaining);
     // `placed` bytes of the content are in `buffer` already.
     void _receiveInto(char* buffer, double length, double done, uint64_t placed = 0);
-    void _sendAll(const char* bytes, double length, bool fromStream);
+    // The bytes from `sent` on.
+    void _sendAll(const char* bytes, double length, bool fromStream, uint64_t sent = 0);
     // Debug lines of a mapped transfer: each view, and the offset after it.
     void _logView(uint64_t offset, uint64_t size);
     void _logOffset(uint64_t offset);
@@ -255,12 +266,16 @@ private:
     long _timeOutSeconds;
     long _timeOutMicroseconds;
     long _connectTimeOutSeconds;
+    // The socket's receive time-out, in microseconds, once set on it.
+    bool _readLimitSet = false;
+    long long _readLimit = 0;
 
     // Content transfer.
     uint32_t _granularity;
     int _granularityFactor;
     uint32_t _bufferSize;
     int _appliedBufferSize;
+    bool _bufferSizeChosen = false;  // set by the caller, not the default
     int _limitValue;
     int _file;
     bool _mapped;

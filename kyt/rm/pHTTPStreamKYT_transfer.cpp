@@ -32,6 +32,7 @@ void pHTTPStreamKYT::setGranularityFactor(int factor) {
         pXDOErrorKYT::raise(-1, {"Overflow (granularity factor set too high)"});
     _granularityFactor = factor;
     _bufferSize = static_cast<uint32_t>(size);
+    _bufferSizeChosen = true;
     _applyBufferSize(size > INT_MAX ? INT_MAX : static_cast<int>(size));
 }
 
@@ -39,6 +40,7 @@ void pHTTPStreamKYT::setBufferSize(int size) {
     if (size < 0 || static_cast<uint32_t>(size) < _bufferSize)
         pXDOErrorKYT::raise(-1, {"Buffer size must be larger than granularity setting"});
     _makeSocket();
+    _bufferSizeChosen = true;
     _applyBufferSize(size);
 }
 
@@ -119,10 +121,9 @@ void pHTTPStreamKYT::_logProcessed(uint64_t done, uint64_t length) {
     _log(Log::debug, "Processed: " + std::to_string(done) + "\nContentLength: " + std::to_string(length));
 }
 
-void pHTTPStreamKYT::_sendAll(const char* bytes, double total, bool fromStream) {
+void pHTTPStreamKYT::_sendAll(const char* bytes, double total, bool fromStream, uint64_t sent) {
     _makeSocket();
     const uint64_t length = static_cast<uint64_t>(total);
-    uint64_t sent = 0;
     while (sent < length) {
         _logProcessed(sent, length);
         const long n = _socket->send(bytes + sent, chunk(length - sent), 0);
@@ -176,8 +177,7 @@ void pHTTPStreamKYT::_receiveInto(char* buffer, double total, double done, uint6
     }
     while (received < length) {
         _logProcessed(received, length);
-        _waitReadable(done + static_cast<double>(received), true);
-        const long n = _socket->recv(buffer + received, chunk(length - received), 0);
+        const long n = _receive(buffer + received, length - received, done + static_cast<double>(received), true);
         if (n <= 0)
             _raiseReceive(n == 0 ? os::WSAEDISCON_CODE : os::getLastError(), buffer,
                           done + static_cast<double>(received), static_cast<double>(length - received));
