@@ -6,11 +6,15 @@
 // sessionOfKYT(datastore) and ask it, never the facade. The facade makes the
 // datastore's own manager (the managers' area sits above this one) and
 // gives the session the way to make it again.
+#include "vloexport.h"
+
 class PLogHolderKYT;
 class PTxManagerKYT;
 class TQDatastoreKYT;
 
-class PSessionKYT {
+// Exported like the rest of the connector: code compiled beside the library
+// (the fuzzers, the tests) calls it from outside.
+class VLO_EXPORT PSessionKYT {
 public:
     PSessionKYT(TQDatastoreKYT* datastore, PLogHolderKYT& log) noexcept : _datastore(datastore), _log(log) {}
     PSessionKYT(const PSessionKYT&) = delete;
