@@ -99,10 +99,7 @@ inline unsigned long bracketGroup(const char* s, unsigned long n, unsigned long 
 
 // The texts cut here are often connect strings and stored accounts: every
 // copy a scanner makes goes wiped, on every way out.
-struct WipeOnExit {
-    TQString& text;
-    ~WipeOnExit() { os::wipe(text); }
-};
+using os::WipeOnExit;
 
 // Stores `from` in `into`, wiping what `into` held and the copy. Not by
 // assignment, which answers one more copy of the text.

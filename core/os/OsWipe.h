@@ -21,6 +21,13 @@ VLO_EXPORT void wipe(std::string& secret);
 // empty; for a TQString as for its base.
 VLO_EXPORT void wipe(PBaseString& secret);
 
+// Wipes a text that held part of a secret when it goes out of scope, on
+// every way out, whether or not the code that used it raised.
+struct WipeOnExit {
+    PBaseString& text;
+    ~WipeOnExit() { wipe(text); }
+};
+
 // The whole of a file that holds secrets, read straight into one block
 // without a stdio buffer (which would be freed unwiped); the block is wiped
 // before it is freed, also where it had to grow. NUL-terminated.

@@ -4,16 +4,7 @@
 
 #include "os/OsWipe.h"
 
-namespace {
-
-// Overwrites the text of one line when it goes, whether or not its
-// handler raised.
-struct WipeOnExit {
-    TQString& text;
-    ~WipeOnExit() { os::wipe(text); }
-};
-
-}  // namespace
+using os::WipeOnExit;
 
 // The file is read whole into one block that is wiped, never through a
 // stdio buffer, which fclose would free unwiped. The mode is kept for the

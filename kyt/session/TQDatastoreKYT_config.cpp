@@ -44,11 +44,7 @@ struct FileCloser {
     }
 };
 
-// Wipes a text that held part of an account when it goes out of scope.
-struct WipeOnExit {
-    TQString& text;
-    ~WipeOnExit() { os::wipe(text); }
-};
+using os::WipeOnExit;
 
 // Wipes the content an address delivered when the reading ends.
 struct WipeContent {
