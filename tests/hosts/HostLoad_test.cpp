@@ -1,0 +1,73 @@
+// The many-hosts load and its checker on one host (the SQLite kind): a few
+// seconds of mixed work by two client processes of two threads, every kind
+// of call answered, and the checker finding nothing wrong; then the same
+// checker shown a lost add, content taken from a manager and a stray
+// object, each of which it must name.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "HostLog.h"
+#include "LocalRig.h"
+
+namespace {
+
+class HostLoad : public ::testing::Test {
+protected:
+    static inline std::unique_ptr<hostload::LocalRig> rig;
+    static inline std::string logs;
+    static inline std::string loadOutput;
+    static inline int loadStatus = -1;
+
+    static void SetUpTestSuite() {
+        rig = std::make_unique<hostload::LocalRig>(VLO_HOSTS_BIN_DIR);
+        logs = rig->dir + "/logs";
+        loadStatus = rig->load(logs, 2, 2, 6, 11, loadOutput);
+    }
+    static void TearDownTestSuite() { rig.reset(); }
+};
+
+TEST_F(HostLoad, EveryKindOfCallIsAnsweredAndTheCheckerFindsNothingWrong) {
+    ASSERT_EQ(loadStatus, 0) << loadOutput;
+    std::map<std::string, long> ok;
+    for (const hostload::Entry& e : hostload::readFolder(logs)) {
+        if (e.ok()) ++ok[e.op];
+        EXPECT_NE(e.result, "hung") << hostload::format(e);
+    }
+    for (const char* op : {"connect", "add", "find", "retrieve", "update", "checkout", "checkin", "search", "query",
+                           "route-start", "delete", "disconnect"})
+        EXPECT_GT(ok[op], 0) << op << " never answered ok";
+    std::string printed;
+    EXPECT_EQ(rig->check(logs, {"clean"}, printed), 0) << printed;
+    EXPECT_NE(printed.find("no problem found"), std::string::npos) << printed;
+}
+
+TEST_F(HostLoad, TheCheckerNamesALostAddMissingContentAndAStrayObject) {
+    ASSERT_EQ(loadStatus, 0) << loadOutput;
+    // A document that survived the run: one of its objects is taken away.
+    std::string victim, object;
+    std::set<std::string> deleted;
+    for (const hostload::Entry& e : hostload::readFolder(logs))
+        if (e.ok() && e.op == "delete") deleted.insert(e.key);
+    for (const hostload::Entry& e : hostload::readFolder(logs))
+        if (e.ok() && e.op == "add" && deleted.count(e.key) == 0) {
+            victim = e.key;
+            object = e.field("objects").substr(0, e.field("objects").find(','));
+        }
+    ASSERT_FALSE(object.empty());
+    ASSERT_TRUE(std::filesystem::remove(rig->dir + "/rm1/" + object)) << object;
+    std::ofstream(rig->dir + "/rm2/VLO.DOCS2/STRAY") << "no item names this";
+    hostload::Entry lost{1, "forged", "add", "never-added", "ok", 10, "item=X objects=VLO.DOCS/X"};
+    std::ofstream(logs + "/forged.log") << hostload::format(lost) << "\n";
+
+    std::string printed;
+    EXPECT_EQ(rig->check(logs, {}, printed), 1) << printed;
+    for (const std::string& named : std::vector<std::string>{"lost: never-added", "item without its content: " + victim,
+                                     "content without its item: " + rig->dir + "/rm2/VLO.DOCS2/STRAY",
+                                     "item's content not in " + rig->dir + "/rm1: " + object})
+        EXPECT_NE(printed.find("PROBLEM " + named), std::string::npos) << named << "\n" << printed;
+}
+
+}  // namespace
