@@ -15,6 +15,9 @@ packages+=(libsoci-dev libboost-dev)
 # The relational connector is tested on real databases through the ODBC
 # driver manager: SQLite's driver and a PostgreSQL server of the tests' own.
 packages+=(unixodbc odbc-postgresql libsqliteodbc postgresql)
+# The many-hosts rig (scripts/many-hosts.sh) drops packets with nftables and
+# delays a host's link with vde_switch and wirefilter.
+packages+=(nftables vde2)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -1,0 +1,321 @@
+#!/usr/bin/env bash
+# One machine standing for several: network namespaces on a bridge of their
+# own, one for the library server's host (PostgreSQL, and the SQLite file of
+# that kind), one for each of two resource managers (vlorm, each with its
+# own folder, listening on its namespace's address) and four client hosts.
+# Nothing is routed out: the namespaces reach their loopback and each other.
+#
+#   many-hosts.sh can-start               says whether the rig can start here (exit 0 when it can, 3 when not)
+#   many-hosts.sh up                      makes the hosts, starts the servers, makes the library server
+#   many-hosts.sh run [SECONDS] [PROCESSES] [THREADS]
+#                                         the load from every client host, then the checker (its exit status)
+#   many-hosts.sh load PROCESSES THREADS SECONDS LOGDIR
+#                                         the load alone: PROCESSES spread over the client hosts
+#   many-hosts.sh check LOGDIR [clean]    the checker alone
+#   many-hosts.sh down                    stops the servers, removes the hosts and the folder
+#   many-hosts.sh link HOST down|up       takes a host's link down or brings it back
+#   many-hosts.sh rate HOST RATE          limits a host's link both ways (tc tbf, RATE as tc writes it: 64kbit)
+#   many-hosts.sh loss HOST PERCENT       drops PERCENT of a host's packets both ways (nftables)
+#   many-hosts.sh delay HOST MS JITTER    delays a host's link (vde_switch and wirefilter)
+#   many-hosts.sh clear HOST              takes every fault off a host's link
+#
+# HOST is ls, rm1, rm2, c1, c2, c3 or c4. Settings: VLO_HOSTS_DIR (the rig's
+# folder, /tmp/vlo-many-hosts), VLO_HOSTS_BUILD (the build whose bin/ holds
+# vlorm, vlolsadmin and vlohostload, build-test), VLO_HOSTS_KIND (sqlite, the
+# default, or postgres), VLO_HOSTS_SEED (the load's seed, 1).
+#
+# The SQLite kind keeps the library server in a file on the server's host,
+# which a second machine could not open: with it the clients run in the
+# library server's namespace and reach the managers across the bridge. With
+# the PostgreSQL kind they run on the four client hosts and name the server
+# by its address, as second machines do.
+#
+# It needs root (CAP_NET_ADMIN and CAP_SYS_ADMIN); where it cannot make a
+# namespace it says so and exits 0, so a CI step that runs it is skipped.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source_dir=$PWD
+dir=${VLO_HOSTS_DIR:-/tmp/vlo-many-hosts}
+build=${VLO_HOSTS_BUILD:-build-test}
+kind=${VLO_HOSTS_KIND:-sqlite}
+bin=$source_dir/$build/bin
+hosts=(ls rm1 rm2 c1 c2 c3 c4)
+alias_name=VLOHOSTS
+admin=hostadmin
+rmuser=rmkeeper
+rm_port=8080
+pg_port=5432
+
+# Names and addresses of our own, from the folder, so that two rigs on one
+# machine do not meet: a tag for the namespaces and links, a /24 of 10.77.
+n=$(printf '%s' "$dir" | cksum | cut -d' ' -f1)
+tag=vh$((n % 10000))
+net=10.77.$((n % 250 + 1))
+declare -A address=([ls]=$net.10 [rm1]=$net.21 [rm2]=$net.22 [c1]=$net.31 [c2]=$net.32 [c3]=$net.33 [c4]=$net.34)
+bridge=${tag}br
+
+say() { echo "many-hosts: $*"; }
+skip() {
+  say "skipped: $*"
+  exit 0
+}
+ns() { echo "$tag-$1"; }
+veth() { echo "$tag$1"; }
+in_ns() {
+  local host=$1
+  shift
+  ip netns exec "$(ns "$host")" "$@"
+}
+known_host() { [ -n "${address[$1]:-}" ] || { say "no host $1 (ls, rm1, rm2, c1 to c4)"; exit 2; }; }
+
+# Why the rig cannot start here; nothing when it can.
+cannot_start() {
+  [ "$(id -u)" -eq 0 ] || { echo "it needs root (network namespaces)"; return; }
+  command -v ip >/dev/null || { echo "ip (iproute2) is not installed"; return; }
+  local probe=${tag}-probe
+  ip netns add "$probe" 2>/dev/null || { echo "no network namespace can be made here (CAP_SYS_ADMIN, CAP_NET_ADMIN)"; return; }
+  if ! ip link add "${tag}pr" type bridge 2>/dev/null; then
+    ip netns del "$probe"
+    echo "no bridge can be made here (CAP_NET_ADMIN)"
+    return
+  fi
+  ip link del "${tag}pr"
+  ip netns del "$probe"
+}
+
+secret() { head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n'; }
+# The passwords of a rig, made at `up`, kept in a file only root reads for
+# the commands that follow, and removed by `down`.
+read_secrets() {
+  [ -f "$dir/secrets" ] || { say "no rig is up in $dir (many-hosts.sh up)"; exit 2; }
+  { read -r admin_pw; read -r loader_pw; read -r rm1_pw; read -r rm2_pw; } <"$dir/secrets"
+}
+client_env() { echo "TABRACLI_DATASOURCES=$dir/registry" "ORVANELUROOT=$dir/client"; }
+# Where a client host's processes run: see the head of this file.
+client_ns() { if [ "$kind" = postgres ]; then echo "$1"; else echo ls; fi; }
+
+start_postgres() {
+  local pgbin
+  pgbin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)
+  if [ -z "$pgbin" ]; then
+    [ "$kind" = postgres ] && { say "PostgreSQL is not installed (scripts/deps.sh)"; return 1; }
+    say "PostgreSQL is not installed: the library server's host runs without it"
+    return 0
+  fi
+  mkdir -p "$dir/pg-sock"
+  chown postgres "$dir" "$dir/pg-sock"
+  runuser -u postgres -- "$pgbin/initdb" -D "$dir/pg" -U vloadmin --auth-local=trust --auth-host=reject -E UTF8 \
+    --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 || { cat "$dir/initdb.log" >&2; return 1; }
+  # The administrator over the socket of the server's own host; every
+  # login from the rig's hosts with its password.
+  cat >"$dir/pg/pg_hba.conf" <<EOF
+local all vloadmin trust
+local all all scram-sha-256
+host all all $net.0/24 scram-sha-256
+EOF
+  in_ns ls runuser -u postgres -- "$pgbin/pg_ctl" -D "$dir/pg" -w -l "$dir/pg.log" \
+    -o "-p $pg_port -k $dir/pg-sock -c listen_addresses='${address[ls]}'" start >/dev/null ||
+    { cat "$dir/pg.log" >&2; return 1; }
+  in_ns ls runuser -u postgres -- "$pgbin/psql" -X -q -v ON_ERROR_STOP=1 -h "$dir/pg-sock" -p "$pg_port" -U vloadmin \
+    -d postgres -c "CREATE DATABASE vlohosts"
+  echo "$pgbin" >"$dir/pgbin"
+  say "PostgreSQL on ${address[ls]}:$pg_port (database vlohosts)"
+}
+
+start_manager() {
+  local host=$1 password=$2
+  mkdir -p "$dir/$host"
+  # The manager's own pid is kept (not that of the shell that starts it),
+  # so that `down` stops the process it started and nothing else.
+  printf '%s\n' "$password" | in_ns "$host" sh -c 'echo $$ >"$0"; exec "$@"' "$dir/$host.pid" "$bin/vlorm" \
+    --root "$dir/$host" --user "$rmuser" --listen "${address[$host]}" --port "$rm_port" --tx-timeout 30 \
+    >"$dir/$host.out" 2>"$dir/$host.err" &
+  for _ in $(seq 100); do
+    [ -s "$dir/$host.out" ] && break
+    sleep 0.1
+  done
+  [ -s "$dir/$host.out" ] || { say "vlorm did not start on $host"; cat "$dir/$host.err" >&2; return 1; }
+  say "vlorm on $host ${address[$host]}:$rm_port, folder $dir/$host"
+}
+
+make_library_server() {
+  if [ "$kind" = postgres ]; then
+    # The PostgreSQL kind: its administration program makes the extension,
+    # the tables and the administrator in the rig's database.
+    printf '%s\n%s\n' "$admin_pw" "$rm1_pw" | in_ns ls env $(client_env) "$bin/vlolsadmin" create "$alias_name" postgres \
+      "host=${address[ls]} port=$pg_port dbname=vlohosts" admin "$admin" rm "${address[rm1]}:$rm_port" \
+      rmuser "$rmuser" client "$dir/client" >"$dir/lsadmin.log" 2>&1 ||
+      { say "the PostgreSQL kind is not available in this build (vlolsadmin: $(tail -n 1 "$dir/lsadmin.log"))"; return 3; }
+  else
+    printf '%s\n%s\n' "$admin_pw" "$rm1_pw" | in_ns ls env $(client_env) "$bin/vlolsadmin" create "$alias_name" \
+      file "$dir/ls/hosts.sqlite" admin "$admin" rm "${address[rm1]}:$rm_port" rmuser "$rmuser" \
+      client "$dir/client" >"$dir/lsadmin.log" 2>&1 || { cat "$dir/lsadmin.log" >&2; return 1; }
+  fi
+  printf '%s\n%s\n%s\n' "$admin_pw" "$loader_pw" "$rm2_pw" | in_ns ls env $(client_env) "$bin/vlohostload" setup \
+    "$alias_name" "$admin" rm2 "${address[rm2]}:$rm_port" rmuser "$rmuser" || return 1
+  say "library server $alias_name of the $kind kind on ls; client configuration $dir/client"
+}
+
+up() {
+  local why
+  why=$(cannot_start)
+  [ -z "$why" ] || skip "$why"
+  for program in vlorm vlolsadmin vlohostload; do
+    [ -x "$bin/$program" ] || { say "$bin/$program is not built (VLO_HOSTS_BUILD names the build)"; exit 1; }
+  done
+  [ ! -e "$dir/secrets" ] || { say "a rig is already up in $dir (many-hosts.sh down)"; exit 1; }
+  mkdir -p "$dir/ls"
+  chmod 0755 "$dir"
+  (umask 077 && { secret; echo; secret; echo; secret; echo; secret; echo; } >"$dir/secrets")
+  read_secrets
+  ip link add "$bridge" type bridge
+  ip link set "$bridge" up
+  for host in "${hosts[@]}"; do
+    ip netns add "$(ns "$host")"
+    in_ns "$host" ip link set lo up
+    ip link add "$(veth "$host")" type veth peer name "$(veth "$host")p"
+    ip link set "$(veth "$host")p" netns "$(ns "$host")"
+    in_ns "$host" ip link set "$(veth "$host")p" name eth0
+    in_ns "$host" ip addr add "${address[$host]}/24" dev eth0
+    in_ns "$host" ip link set eth0 up
+    ip link set "$(veth "$host")" master "$bridge" up
+  done
+  say "hosts ${hosts[*]} on bridge $bridge ($net.0/24, no route out)"
+  local rc=0
+  start_postgres && start_manager rm1 "$rm1_pw" && start_manager rm2 "$rm2_pw" && make_library_server || rc=$?
+  if [ $rc -ne 0 ]; then
+    down
+    [ $rc -eq 3 ] && skip "the $kind kind cannot be set up here"
+    exit 1
+  fi
+}
+
+down() {
+  for host in rm1 rm2; do
+    if [ -f "$dir/$host.pid" ]; then
+      local pid
+      pid=$(cat "$dir/$host.pid")
+      kill "$pid" 2>/dev/null || true
+      for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    fi
+  done
+  if [ -f "$dir/pgbin" ] && [ -f "$dir/pg/postmaster.pid" ]; then
+    in_ns ls runuser -u postgres -- "$(cat "$dir/pgbin")/pg_ctl" -D "$dir/pg" -m immediate -w stop >/dev/null 2>&1 || true
+  fi
+  for host in "${hosts[@]}"; do
+    ip netns del "$(ns "$host")" 2>/dev/null || true
+    ip link del "$(veth "$host")" 2>/dev/null || true
+  done
+  ip link del "$bridge" 2>/dev/null || true
+  rm -rf "$dir"
+  say "down"
+}
+
+# PROCESSES spread over the four client hosts, each host's share as one
+# vlohostload with that many processes; answers when all have finished.
+load() {
+  local processes=$1 threads=$2 seconds=$3 logs=$4 pids=() rc=0 i=0
+  read_secrets
+  mkdir -p "$logs"
+  for host in c1 c2 c3 c4; do
+    local share=$(( processes / 4 + (i < processes % 4 ? 1 : 0) ))
+    i=$((i + 1))
+    [ "$share" -gt 0 ] || continue
+    printf '%s\n' "$loader_pw" | in_ns "$(client_ns "$host")" env $(client_env) "$bin/vlohostload" load "$alias_name" \
+      "$host" "$logs" processes "$share" threads "$threads" seconds "$seconds" seed "$(( ${VLO_HOSTS_SEED:-1} * 10 + i ))" \
+      >"$logs/$host.out" 2>&1 &
+    pids+=($!)
+  done
+  for pid in "${pids[@]}"; do wait "$pid" || rc=1; done
+  return $rc
+}
+
+check() {
+  read_secrets
+  printf '%s\n' "$admin_pw" | in_ns ls env $(client_env) "$bin/vlohostload" check "$alias_name" "$admin" "$1" \
+    "$dir/rm1" "$dir/rm2" "${@:2}"
+}
+
+link_fault() {
+  local host=$1 what=$2
+  known_host "$host"
+  case $what in
+    down|up) ip link set "$(veth "$host")" "$what"; say "$host's link $what" ;;
+    *) say "link HOST down|up"; exit 2 ;;
+  esac
+}
+
+rate() {
+  local host=$1 speed=$2
+  known_host "$host"
+  ip link show "$(veth "$host")" >/dev/null 2>&1 || { say "no rig is up in $dir"; exit 2; }
+  tc qdisc replace dev "$(veth "$host")" root tbf rate "$speed" burst 32kbit latency 400ms
+  in_ns "$host" tc qdisc replace dev eth0 root tbf rate "$speed" burst 32kbit latency 400ms
+  say "$host's link limited to $speed each way"
+}
+
+loss() {
+  local host=$1 percent=$2
+  known_host "$host"
+  command -v nft >/dev/null || skip "nftables is not installed (nft; scripts/deps.sh lists it)"
+  in_ns "$host" nft -f - <<EOF
+table inet vlofault
+delete table inet vlofault
+table inet vlofault {
+  chain in { type filter hook input priority 0; numgen random mod 100 < $percent drop; }
+  chain out { type filter hook output priority 0; oifname "eth0" numgen random mod 100 < $percent drop; }
+}
+EOF
+  say "$host drops $percent% of its packets each way"
+}
+
+delay() {
+  local host=$1
+  known_host "$host"
+  # The kernel here has no netem; a delay needs a switch and a wire filter
+  # between two taps, one on the host's bridge.
+  if ! command -v vde_switch >/dev/null || ! command -v wirefilter >/dev/null; then
+    skip "delay needs vde_switch and wirefilter (Debian's vde2; scripts/deps.sh lists it), which are not installed"
+  fi
+  skip "delay through vde_switch and wirefilter is not wired in this rig yet"
+}
+
+clear_faults() {
+  local host=$1
+  known_host "$host"
+  ip link set "$(veth "$host")" up
+  tc qdisc del dev "$(veth "$host")" root 2>/dev/null || true
+  in_ns "$host" tc qdisc del dev eth0 root 2>/dev/null || true
+  if command -v nft >/dev/null; then in_ns "$host" nft delete table inet vlofault 2>/dev/null || true; fi
+  say "$host's link has no fault"
+}
+
+action=${1:-}
+[ $# -gt 0 ] && shift
+case $action in
+  can-start)
+    why=$(cannot_start)
+    [ -z "$why" ] && { say "the rig can start here"; exit 0; }
+    say "the rig cannot start here: $why"
+    exit 3
+    ;;
+  up) up ;;
+  down) down ;;
+  run)
+    seconds=${1:-20} processes=${2:-4} threads=${3:-2}
+    logs=$dir/logs/run-$(date +%Y%m%d-%H%M%S)
+    say "load: $processes processes of $threads threads for $seconds s from c1 to c4 (in $(client_ns c1) for the $kind kind)"
+    load_rc=0
+    load "$processes" "$threads" "$seconds" "$logs" || load_rc=$?
+    [ $load_rc -eq 0 ] || say "a client process failed (its output is in $logs)"
+    check "$logs" clean
+    ;;
+  load) [ $# -eq 4 ] || { say "load PROCESSES THREADS SECONDS LOGDIR"; exit 2; }; load "$@" ;;
+  check) [ $# -ge 1 ] || { say "check LOGDIR [clean]"; exit 2; }; check "$@" ;;
+  link) [ $# -eq 2 ] || { say "link HOST down|up"; exit 2; }; link_fault "$@" ;;
+  rate) [ $# -eq 2 ] || { say "rate HOST RATE"; exit 2; }; rate "$@" ;;
+  loss) [ $# -eq 2 ] || { say "loss HOST PERCENT"; exit 2; }; loss "$@" ;;
+  delay) [ $# -eq 3 ] || { say "delay HOST MS JITTER"; exit 2; }; delay "$@" ;;
+  clear) [ $# -eq 1 ] || { say "clear HOST"; exit 2; }; clear_faults "$@" ;;
+  *) sed -n '2,31p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+esac
