@@ -48,6 +48,11 @@ failed=()
 for name in "${names[@]}"; do
   log="$logs/$name.log"
   echo "=== $name"
+  # The many-hosts figures need the rig's network namespaces (root).
+  if [ "$name" = many_hosts_bench ] && ! why=$(scripts/many-hosts.sh can-start); then
+    echo "skipped: ${why#many-hosts: }"
+    continue
+  fi
   if ! "$build/bin/$name" >"$log" 2>&1; then
     failed+=("$name")
     tail -n 5 "$log"

@@ -20,8 +20,9 @@
 #   many-hosts.sh clear HOST              takes every fault off a host's link
 #
 # HOST is ls, rm1, rm2, c1, c2, c3 or c4. Settings: VLO_HOSTS_DIR (the rig's
-# folder, /tmp/vlo-many-hosts), VLO_HOSTS_BUILD (the build whose bin/ holds
-# vlorm, vlolsadmin and vlohostload, build-test), VLO_HOSTS_KIND (sqlite, the
+# folder, /tmp/vlo-many-hosts), VLO_HOSTS_BUILD (the build, relative to the
+# source folder or absolute, whose bin/ holds vlorm, vlolsadmin and
+# vlohostload; build-test), VLO_HOSTS_KIND (sqlite, the
 # default, or postgres), VLO_HOSTS_SEED (the load's seed, 1).
 #
 # The SQLite kind keeps the library server in a file on the server's host,
@@ -38,7 +39,7 @@ source_dir=$PWD
 dir=${VLO_HOSTS_DIR:-/tmp/vlo-many-hosts}
 build=${VLO_HOSTS_BUILD:-build-test}
 kind=${VLO_HOSTS_KIND:-sqlite}
-bin=$source_dir/$build/bin
+case $build in /*) bin=$build/bin ;; *) bin=$source_dir/$build/bin ;; esac
 hosts=(ls rm1 rm2 c1 c2 c3 c4)
 alias_name=VLOHOSTS
 admin=hostadmin

@@ -12,8 +12,8 @@
 //   vlohostload load ALIAS NAME LOGDIR [processes N] [threads M] [seconds S]
 //                    [seed X] [loaders N] [hot N] [deadline S]
 //       standard input: the loaders' password. N processes of M threads
-//       work for S seconds; each process writes LOGDIR/NAME-pPID.log (the
-//       format is in HostLog.h).
+//       work for S seconds once connected; each process writes
+//       LOGDIR/NAMEpPID.log (the format is in HostLog.h).
 //   vlohostload check ALIAS ADMIN LOGDIR RMFOLDER1 RMFOLDER2 [deadline S]
 //                     [settle S] [clean]
 //       standard input: the administrator's password. Compares the logs
@@ -579,7 +579,9 @@ int loadProcess(const Options& o, const std::string& password, int process) {
             }
         }
     });
-    const auto until = Clock::now() + std::chrono::seconds(seconds);
+    // Connecting may take a while when many processes start at once: each
+    // worker's time starts once it is connected.
+    const auto connectUntil = Clock::now() + std::chrono::seconds(seconds);
     std::vector<std::thread> running;
     for (long t = 0; t < threads; ++t)
         running.emplace_back([&, t] {
@@ -589,7 +591,7 @@ int loadProcess(const Options& o, const std::string& password, int process) {
             const std::string user = "loader" + std::to_string((process * threads + t) % loaders + 1);
             // A worker whose connection is refused tries again until the
             // time is up: a fault may have taken the server away.
-            while (Clock::now() < until && w.ds == nullptr) {
+            while (Clock::now() < connectUntil && w.ds == nullptr) {
                 auto ds = std::make_unique<TQDatastoreKYT>();
                 if (w.timed("connect", user, [&] {
                         ds->connect(alias.c_str(), user.c_str(), password.c_str(), "");
@@ -600,7 +602,7 @@ int loadProcess(const Options& o, const std::string& password, int process) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(200));
             }
             if (w.ds == nullptr) return;
-            w.work(until);
+            w.work(Clock::now() + std::chrono::seconds(seconds));
             w.timed("disconnect", user, [&] {
                 w.ds->disconnect();
                 return std::string();
