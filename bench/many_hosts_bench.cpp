@@ -20,7 +20,6 @@
 //   root, or a build without it) its rows say so.
 //
 // VLO_HOSTS_BENCH_SECONDS sets the seconds a step (8).
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -94,21 +93,12 @@ std::vector<Step> referenceSteps(long seconds) {
 // Runs scripts/many-hosts.sh with `args` in the rig's settings; answers
 // its exit status and what it printed.
 int rig(const std::vector<std::string>& args, const std::string& folder, std::string& printed) {
-    std::string bin = VLO_BENCH_BIN_DIR;
+    const std::string bin = VLO_BENCH_BIN_DIR;
     std::vector<std::string> argv = {std::string(VLO_SOURCE_DIR) + "/scripts/many-hosts.sh"};
     argv.insert(argv.end(), args.begin(), args.end());
-    int out = -1;
-    const pid_t pid = vlostandins::spawn(
+    return hostload::runProgram(
         argv, {"VLO_HOSTS_KIND=postgres", "VLO_HOSTS_DIR=" + folder, "VLO_HOSTS_BUILD=" + bin.substr(0, bin.rfind('/'))},
-        "", &out);
-    printed.clear();
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(out, buffer, sizeof buffer)) > 0) printed.append(buffer, static_cast<size_t>(n));
-    close(out);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        "", printed);
 }
 
 // The PostgreSQL kind on the rig; nothing, with the reason, where the rig
@@ -177,12 +167,14 @@ int main() {
         const std::vector<Step> reference = referenceSteps(seconds);
         std::string why;
         const std::optional<std::vector<Step>> postgres = postgresSteps(seconds, why);
-        printSteps("sqlite", reference);
-        if (postgres) printSteps("postgres", *postgres);
+        // The ratios first, then the figures they come from: run-all shows
+        // what follows the ratios' header.
         std::printf("\n%-50s %-28s %7s %8s\n", "subject", "reference", "ratio", "bound");
         ratios("sqlite", reference, false);
         if (postgres) ratios("postgres", *postgres, true);
         else std::printf("postgres: its rows are not available until that kind exists (%s)\n", why.c_str());
+        printSteps("sqlite", reference);
+        if (postgres) printSteps("postgres", *postgres);
     } catch (const std::exception& e) {
         std::cerr << "many_hosts_bench: " << e.what() << "\n";
         return 1;

@@ -35,6 +35,23 @@ inline std::string freshSecret() {
     return text;
 }
 
+// Runs `argv` with `env` before the process's own settings and `input`
+// on its standard input; answers its exit status (-1 when it did not
+// exit) and what it printed.
+inline int runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                      const std::string& input, std::string& printed) {
+    int out = -1;
+    const pid_t pid = vlostandins::spawn(argv, env, input, &out);
+    printed.clear();
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(out, buffer, sizeof buffer)) > 0) printed.append(buffer, static_cast<size_t>(n));
+    close(out);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 class LocalRig {
 public:
     static constexpr const char* kAlias = "VLOHOSTS";
@@ -74,22 +91,12 @@ public:
     LocalRig& operator=(const LocalRig&) = delete;
 
     // Runs vlohostload with `arguments` and `input` on its standard input,
-    // in the client configuration of the server; answers its exit status
-    // (-1 when it did not exit) and what it printed.
+    // in the client configuration of the server.
     int run(const std::vector<std::string>& arguments, const std::string& input, std::string& printed) const {
         std::vector<std::string> argv = {bin + "/vlohostload"};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        int out = -1;
-        const pid_t pid = vlostandins::spawn(
-            argv, {"TABRACLI_DATASOURCES=" + ls.registry, "ORVANELUROOT=" + ls.clientRoot}, input, &out);
-        printed.clear();
-        char buffer[4096];
-        ssize_t n;
-        while ((n = read(out, buffer, sizeof buffer)) > 0) printed.append(buffer, static_cast<size_t>(n));
-        close(out);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return runProgram(argv, {"TABRACLI_DATASOURCES=" + ls.registry, "ORVANELUROOT=" + ls.clientRoot}, input,
+                          printed);
     }
 
     int load(const std::string& logs, long processes, long threads, long seconds, long seed,
