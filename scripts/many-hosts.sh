@@ -8,7 +8,8 @@
 #   many-hosts.sh can-start               says whether the rig can start here (exit 0 when it can, 3 when not)
 #   many-hosts.sh up                      makes the hosts, starts the servers, makes the library server
 #   many-hosts.sh run [SECONDS] [PROCESSES] [THREADS]
-#                                         the load from every client host, then the checker (its exit status)
+#                                         the load from every client host, then the checker over
+#                                         every run's logs (its exit status)
 #   many-hosts.sh load PROCESSES THREADS SECONDS LOGDIR
 #                                         the load alone: PROCESSES spread over the client hosts
 #   many-hosts.sh check LOGDIR [clean]    the checker alone
@@ -309,7 +310,8 @@ case $action in
     load_rc=0
     load "$processes" "$threads" "$seconds" "$logs" || load_rc=$?
     [ $load_rc -eq 0 ] || say "a client process failed (its output is in $logs)"
-    check "$logs" clean
+    # Every run's logs: the documents of earlier runs are still there.
+    check "$dir/logs" clean
     ;;
   load) [ $# -eq 4 ] || { say "load PROCESSES THREADS SECONDS LOGDIR"; exit 2; }; load "$@" ;;
   check) [ $# -ge 1 ] || { say "check LOGDIR [clean]"; exit 2; }; check "$@" ;;

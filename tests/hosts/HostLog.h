@@ -11,10 +11,9 @@
 // made ("version=N"), of a search or query what it found ("found=N"), of
 // a failure the message number and text ("error=N TEXT"). Words are
 // separated by one space; only the detail may hold more.
-#include <dirent.h>
-
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -62,18 +61,16 @@ inline bool parse(const std::string& line, Entry& e) {
     return true;
 }
 
-// Every entry of the "*.log" files in `folder`; `torn` counts the lines
-// that are not entries.
+// Every entry of the "*.log" files in `folder` and its subfolders (a
+// rig's runs each log into one of their own, and a check reads them all);
+// `torn` counts the lines that are not entries.
 inline std::vector<Entry> readFolder(const std::string& folder, long* torn = nullptr) {
     std::vector<Entry> entries;
     std::vector<std::string> files;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (dirent* d = readdir(dir)) {
-            const std::string name = d->d_name;
-            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".log") == 0) files.push_back(folder + "/" + name);
-        }
-        closedir(dir);
-    }
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file() && it->path().extension() == ".log") files.push_back(it->path().string());
     std::sort(files.begin(), files.end());
     for (const std::string& file : files) {
         std::ifstream in(file);

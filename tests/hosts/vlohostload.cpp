@@ -17,6 +17,7 @@
 //   vlohostload check ALIAS ADMIN LOGDIR RMFOLDER1 RMFOLDER2 [deadline S]
 //                     [settle S] [clean]
 //       standard input: the administrator's password. Compares the logs
+//       (of LOGDIR and its subfolders)
 //       with what the library server and the managers' folders hold; exits
 //       0 when nothing is wrong. With `clean` (a run without faults) every
 //       failure other than another user's hold on an item is a problem.
