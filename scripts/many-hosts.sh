@@ -92,7 +92,7 @@ read_secrets() {
   [ -f "$dir/secrets" ] || { say "no rig is up in $dir (many-hosts.sh up)"; exit 2; }
   { read -r admin_pw; read -r loader_pw; read -r rm1_pw; read -r rm2_pw; } <"$dir/secrets"
 }
-client_env() { echo "TABRACLI_DATASOURCES=$dir/registry" "ORVANELUROOT=$dir/client"; }
+client_env=("TABRACLI_DATASOURCES=$dir/registry" "ORVANELUROOT=$dir/client")
 # Where a client host's processes run: see the head of this file.
 client_ns() { if [ "$kind" = postgres ]; then echo "$1"; else echo ls; fi; }
 
@@ -144,16 +144,16 @@ make_library_server() {
   if [ "$kind" = postgres ]; then
     # The PostgreSQL kind: its administration program makes the extension,
     # the tables and the administrator in the rig's database.
-    printf '%s\n%s\n' "$admin_pw" "$rm1_pw" | in_ns ls env $(client_env) "$bin/vlolsadmin" create "$alias_name" postgres \
+    printf '%s\n%s\n' "$admin_pw" "$rm1_pw" | in_ns ls env "${client_env[@]}" "$bin/vlolsadmin" create "$alias_name" postgres \
       "host=${address[ls]} port=$pg_port dbname=vlohosts" admin "$admin" rm "${address[rm1]}:$rm_port" \
       rmuser "$rmuser" client "$dir/client" >"$dir/lsadmin.log" 2>&1 ||
       { say "the PostgreSQL kind is not available in this build (vlolsadmin: $(tail -n 1 "$dir/lsadmin.log"))"; return 3; }
   else
-    printf '%s\n%s\n' "$admin_pw" "$rm1_pw" | in_ns ls env $(client_env) "$bin/vlolsadmin" create "$alias_name" \
+    printf '%s\n%s\n' "$admin_pw" "$rm1_pw" | in_ns ls env "${client_env[@]}" "$bin/vlolsadmin" create "$alias_name" \
       file "$dir/ls/hosts.sqlite" admin "$admin" rm "${address[rm1]}:$rm_port" rmuser "$rmuser" \
       client "$dir/client" >"$dir/lsadmin.log" 2>&1 || { cat "$dir/lsadmin.log" >&2; return 1; }
   fi
-  printf '%s\n%s\n%s\n' "$admin_pw" "$loader_pw" "$rm2_pw" | in_ns ls env $(client_env) "$bin/vlohostload" setup \
+  printf '%s\n%s\n%s\n' "$admin_pw" "$loader_pw" "$rm2_pw" | in_ns ls env "${client_env[@]}" "$bin/vlohostload" setup \
     "$alias_name" "$admin" rm2 "${address[rm2]}:$rm_port" rmuser "$rmuser" || return 1
   say "library server $alias_name of the $kind kind on ls; client configuration $dir/client"
 }
@@ -223,7 +223,7 @@ load() {
     local share=$(( processes / 4 + (i < processes % 4 ? 1 : 0) ))
     i=$((i + 1))
     [ "$share" -gt 0 ] || continue
-    printf '%s\n' "$loader_pw" | in_ns "$(client_ns "$host")" env $(client_env) "$bin/vlohostload" load "$alias_name" \
+    printf '%s\n' "$loader_pw" | in_ns "$(client_ns "$host")" env "${client_env[@]}" "$bin/vlohostload" load "$alias_name" \
       "$host" "$logs" processes "$share" threads "$threads" seconds "$seconds" seed "$(( ${VLO_HOSTS_SEED:-1} * 10 + i ))" \
       >"$logs/$host.out" 2>&1 &
     pids+=($!)
@@ -234,7 +234,7 @@ load() {
 
 check() {
   read_secrets
-  printf '%s\n' "$admin_pw" | in_ns ls env $(client_env) "$bin/vlohostload" check "$alias_name" "$admin" "$1" \
+  printf '%s\n' "$admin_pw" | in_ns ls env "${client_env[@]}" "$bin/vlohostload" check "$alias_name" "$admin" "$1" \
     "$dir/rm1" "$dir/rm2" "${@:2}"
 }
 
@@ -259,6 +259,7 @@ rate() {
 loss() {
   local host=$1 percent=$2
   known_host "$host"
+  [[ $percent =~ ^[0-9]+$ ]] && [ "$percent" -le 100 ] || { say "loss HOST PERCENT, PERCENT from 0 to 100"; exit 2; }
   command -v nft >/dev/null || skip "nftables is not installed (nft; scripts/deps.sh lists it)"
   in_ns "$host" nft -f - <<EOF
 table inet vlofault
