@@ -22,6 +22,7 @@
 #include "PLobResourceKYT.h"
 #include "PLobUtilKYT.h"
 #include "PLogManagerKYT.h"
+#include "PSessionKYT.h"
 #include "PSpParmKYT.h"
 #include "PTxManagerKYT.h"
 #include "PUtilCRUDKYT.h"
@@ -317,7 +318,7 @@ void TQLobKYT::_fetchReplicas(const TQString& itemId, short version, long viewId
         parms.bind(12, KYT::PARAM_INOUT);
         KYT::ResultSet rows(9);
         statement.bind(14, rows);
-        ds->callSP(&parms);
+        sessionOfKYT(*ds).callSP(&parms);
         if (parms.returnCode() != 0) {
             if (_logManager->isEnabled_error()) {
                 TQString line = TQString(" Return Code     = ") +
