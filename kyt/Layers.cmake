@@ -14,62 +14,26 @@ set(VLO_KYT_UPWARD)
 # for the call check (cmake/VloCallCheck.cmake), which fails on any other
 # upward call and on a named one that is no longer made.
 set(VLO_KYT_UPWARD_CALLS)
-# TQDatastoreKYT is one class over two areas: its session side in session/
-# (construction, which lays down its table of virtual operations, connect,
-# disconnect) binds the facade's bodies in datastore/; this goes when the
-# session stands below the face as a class of its own.
+# The datastore's bodies are all in datastore/; the session below it holds
+# the calling thread's transaction manager, the stored-procedure call and
+# what the connect handle tells. What it does not hold yet is still asked of
+# the facade: the registry of callback threads (their records sign in and
+# out), the watchdog's close of an idle connection, the idle timing and the
+# spare connections of the transaction managers, and the schema name of the
+# text indexes. These go when the connection and the idle protocol move into
+# the session.
 list(APPEND VLO_KYT_UPWARD_CALLS
-  "session>datastore:PTimingRecordKYT::~PTimingRecordKYT"
-  "session>datastore:TQDatastoreKYT::_dropDefinition"
-  "session>datastore:TQDatastoreKYT::_makeFacade"
-  "session>datastore:TQDatastoreKYT::_privilegeName"
-  "session>datastore:TQDatastoreKYT::_releaseFacade"
-  "session>datastore:TQDatastoreKYT::_rollBackOpenTransaction"
-  "session>datastore:TQDatastoreKYT::addExtension"
-  "session>datastore:TQDatastoreKYT::addObject"
-  "session>datastore:TQDatastoreKYT::addObjects"
-  "session>datastore:TQDatastoreKYT::changePassword"
-  "session>datastore:TQDatastoreKYT::checkIn"
-  "session>datastore:TQDatastoreKYT::checkOut"
-  "session>datastore:TQDatastoreKYT::checkedOutUserid"
-  "session>datastore:TQDatastoreKYT::commit"
-  "session>datastore:TQDatastoreKYT::createChildDDO"
-  "session>datastore:TQDatastoreKYT::createDDO"
-  "session>datastore:TQDatastoreKYT::datastoreDef"
-  "session>datastore:TQDatastoreKYT::deleteObject"
-  "session>datastore:TQDatastoreKYT::deleteObjects"
-  "session>datastore:TQDatastoreKYT::evaluate"
-  "session>datastore:TQDatastoreKYT::execute"
-  "session>datastore:TQDatastoreKYT::executeWithCallback"
-  "session>datastore:TQDatastoreKYT::getAttr"
-  "session>datastore:TQDatastoreKYT::getClassName"
-  "session>datastore:TQDatastoreKYT::getCompViewName"
-  "session>datastore:TQDatastoreKYT::getExtension"
+  "session>datastore:TQDatastoreKYT::addCallbackThread"
+  "session>datastore:TQDatastoreKYT::removeCallbackThread"
+  "session>datastore:TQDatastoreKYT::disconnectDB"
   "session>datastore:TQDatastoreKYT::getLogID"
-  "session>datastore:TQDatastoreKYT::getMapping"
-  "session>datastore:TQDatastoreKYT::isCheckedOut"
-  "session>datastore:TQDatastoreKYT::isRoot"
-  "session>datastore:TQDatastoreKYT::isSetupLikeKYTFolder"
-  "session>datastore:TQDatastoreKYT::listEntities"
-  "session>datastore:TQDatastoreKYT::listEntityAttrNames"
-  "session>datastore:TQDatastoreKYT::listEntityAttrs"
-  "session>datastore:TQDatastoreKYT::listEntityNames"
-  "session>datastore:TQDatastoreKYT::listExtensionNames"
-  "session>datastore:TQDatastoreKYT::listMappingNames"
-  "session>datastore:TQDatastoreKYT::moveObject"
-  "session>datastore:TQDatastoreKYT::reSetupAsKYTFolder"
-  "session>datastore:TQDatastoreKYT::registerMapping"
-  "session>datastore:TQDatastoreKYT::removeAllCursors"
-  "session>datastore:TQDatastoreKYT::removeExtension"
-  "session>datastore:TQDatastoreKYT::retrieveObject"
-  "session>datastore:TQDatastoreKYT::retrieveObjects"
-  "session>datastore:TQDatastoreKYT::rollback"
-  "session>datastore:TQDatastoreKYT::setupAsKYTFolder"
-  "session>datastore:TQDatastoreKYT::startTransaction"
-  "session>datastore:TQDatastoreKYT::unRegisterMapping"
-  "session>datastore:TQDatastoreKYT::updateObject"
-  "session>datastore:TQDatastoreKYT::validate"
-  "session>datastore:TQDatastoreKYT::workflowEnabled"
+  "rm>datastore:TQDatastoreKYT::startTiming"
+  "rm>datastore:TQDatastoreKYT::stopTiming"
+  "rm>datastore:TQDatastoreKYT::getNewConnection"
+  "rm>datastore:TQDatastoreKYT::returnNewConnection"
+  "rm>datastore:TQDatastoreKYT::isCallbackThread"
+  "query>datastore:TQDatastoreKYT::getCallbackForCurrentThread"
+  "defs>datastore:TQDatastoreKYT::schemaName"
 )
 # A transaction manager names its log after the datastore's log id, which
 # the facade answers.

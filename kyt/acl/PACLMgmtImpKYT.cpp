@@ -17,6 +17,7 @@
 #include "PLogManagerKYT.h"
 #include "PPatronInfoKYT.h"
 #include "PPrivilegeListKYT.h"
+#include "PSessionKYT.h"
 #include "PSpCallKYT.h"
 #include "PTxManagerKYT.h"
 #include "PVector.h"
@@ -165,7 +166,7 @@ PAdminDomainsMgmtImpKYT* PACLMgmtImpKYT::_domainImp() {
     return _domains;
 }
 
-int PACLMgmtImpKYT::isOracle() { return _ds->getDBType() == 1 ? 1 : 0; }
+int PACLMgmtImpKYT::isOracle() { return sessionOfKYT(*_ds).dbType() == 1 ? 1 : 0; }
 
 long PACLMgmtImpKYT::getKeywordCode(PVector* keywords, const char* name) {
     if (keywords == nullptr) return -1;

@@ -7,6 +7,7 @@
 #include "PClsEnvKYT.h"
 #include "PConnectHandleKYT.h"
 #include "PLogManagerKYT.h"
+#include "PSessionKYT.h"
 #include "PSpCallKYT.h"
 #include "PVector.h"
 #include "TQAdminDomainDefKYT.h"
@@ -192,7 +193,7 @@ TQString PAdminDomainsMgmtImpKYT::retrieveName(long code) {
 
 // ---------------------------------------------------------------- define
 
-int PAdminDomainsMgmtImpKYT::isServerDatabaseTypeOne() { return _ds->getDBType() == 1 ? 1 : 0; }
+int PAdminDomainsMgmtImpKYT::isServerDatabaseTypeOne() { return sessionOfKYT(*_ds).dbType() == 1 ? 1 : 0; }
 
 void PAdminDomainsMgmtImpKYT::defineAdminDomain(tqAdminDomainDef* def, const char* name, short action) {
     const PSpSiteKYT site{"PAdminDomainsMgmtImpKYT::defineAdminDomain"};

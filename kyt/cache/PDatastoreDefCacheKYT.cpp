@@ -12,6 +12,7 @@
 #include "PDefSourceKYT.h"
 #include "PDefWorkerFactoryKYT.h"
 #include "PLogManagerKYT.h"
+#include "PSessionKYT.h"
 #include "PVector.h"
 #include "TQAttrDefKYT.h"
 #include "TQAttrGroupDefKYT.h"
@@ -108,7 +109,7 @@ void PDatastoreDefCacheKYT::_build(PDefWorkerFactoryKYT& factory) {
     std::unique_ptr<PDatastoreDefImpKYT> datastoreDefs(factory.makeDatastoreDefs(_datastore, this));
     std::unique_ptr<PXDOClassDefImpKYT> xdoClasses(factory.makeXDOClasses(_datastore, this, datastoreDefs.get()));
     auto reserved = std::make_unique<PReservedWordSetKYT>();
-    if (auto* kyt = dynamic_cast<TQDatastoreKYT*>(_datastore)) reserved->dbType = kyt->getDBType();
+    if (auto* kyt = dynamic_cast<TQDatastoreKYT*>(_datastore)) reserved->dbType = sessionOfKYT(*kyt).dbType();
 
     linkTypeDefImp = linkTypes.release();
     semanticTypeDefImp = semanticTypes.release();

@@ -13,6 +13,7 @@
 #include "PDefSpCallKYT.h"
 #include "PItemTypeRowsKYT.h"
 #include "PRaiseKYT.h"
+#include "PSessionKYT.h"
 #include "TQAttrDefKYT.h"
 #include "TQDatastoreDefKYT.h"
 #include "TQDatastoreKYT.h"
@@ -267,7 +268,7 @@ void PDatastoreDefImpKYT::defineAttribute(TQAttrDefKYT* attr, short action) {
     long id = attr->getGroupMemberId();
     const long userFlag = attr->getUserFlag();
     const TQString name = attr->getName();
-    const bool oracle = ds->getDBType() == 1;
+    const bool oracle = sessionOfKYT(*ds).dbType() == 1;
     const TQString session = _sessionLanguage();
 
     if (!isValidUserAttrName(name)) refuse(3672, name);

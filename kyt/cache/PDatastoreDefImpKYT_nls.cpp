@@ -11,6 +11,7 @@
 #include "PDefSpCallKYT.h"
 #include "PKeyCollection.h"
 #include "PRaiseKYT.h"
+#include "PSessionKYT.h"
 #include "PVector.h"
 #include "PNLSKeywordRowKYT.h"
 #include "TQDatastoreDefKYT.h"
@@ -65,7 +66,7 @@ long PDatastoreDefImpKYT::defineNLSKeyword(TQNLSKeywordDefKYT* keyword, short ac
     if (language.length() == 0) language = _sessionLanguage();
     const TQString name = keyword->getName();
     TQString description = keyword->getDescription();
-    if (ds->getDBType() == 1 && description.length() == 0) description = name;
+    if (sessionOfKYT(*ds).dbType() == 1 && description.length() == 0) description = name;
 
     char languageValue[kLanguageField];
     char nameValue[kNameField];

@@ -11,6 +11,7 @@
 #include "PDBCallSpecKYT.h"
 #include "PDefSpCallKYT.h"
 #include "PLogManagerKYT.h"
+#include "PSessionKYT.h"
 #include "PSpParmKYT.h"
 #include "PThrow.h"
 #include "TQAny.h"
@@ -113,7 +114,7 @@ void PGetItemTypeImpKYT::callGetItemTypeSP() {
     _statement->bind(*_resultSetList);
     long callCode = 0;
     try {
-        callCode = kyt->callSP(&first);
+        callCode = sessionOfKYT(*kyt).callSP(&first);
     } catch (TQException& e) {
         e.addLocation(vloLocation(kCall));
         throw;

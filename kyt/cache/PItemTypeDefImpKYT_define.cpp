@@ -130,7 +130,7 @@ void PItemTypeDefImpKYT::buildCompType(long compTypeId) {
     const char* const method = "PItemTypeDefImpKYT::buildCompType";
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("+ PItemTypeDefImpKYT:buildCompType");
     long id = compTypeId;
-    const int oracle = static_cast<TQDatastoreKYT*>(_datastore)->getDBType() == 1;
+    const int oracle = sessionOfKYT(*static_cast<TQDatastoreKYT*>(_datastore)).dbType() == 1;
     runDefSpKYT(
         _datastore, method, "KYTBUILDCOMPTYPE", 0,
         [&](PDefSpCallKYT& call) { call.statement->bind(10, id, KYT::PARAM_IN, nullptr); },
@@ -720,7 +720,7 @@ long PItemTypeDefImpKYT::defineComponentType(TQComponentTypeDefKYT* def, short a
     short cardMin = def->getCardinalityMin(), cardMax = def->getCardinalityMax();
     short deleteRule = def->getDeleteRule(), compClass = def->getComponentTypeClass();
     short attrCount = 0;
-    const short dbType = static_cast<TQDatastoreKYT*>(_datastore)->getDBType();
+    const short dbType = sessionOfKYT(*static_cast<TQDatastoreKYT*>(_datastore)).dbType();
 
     // The key block is bound by address: it lives as long as the call.
     std::unique_ptr<PSpParmKYT> keyBlockHolder;

@@ -16,6 +16,7 @@
 #include "PDefManagementImpKYT.h"
 #include "PDefSpCallKYT.h"
 #include "PLogManagerKYT.h"
+#include "PSessionKYT.h"
 #include "PSpParmKYT.h"
 #include "PThrow.h"
 #include "TQAttrDefKYT.h"
@@ -130,7 +131,7 @@ long PItemTypeDefImpKYT::modifyCompAttrs(tqEntityDef* entity) {
     if (id < 0) refusePlus(3898, method, __LINE__, name);
     if (!(id >= 1000 || (id >= 200 && id <= 304))) refusePlus(3896, method, __LINE__, name);
 
-    const short dbType = static_cast<TQDatastoreKYT*>(_datastore)->getDBType();
+    const short dbType = sessionOfKYT(*static_cast<TQDatastoreKYT*>(_datastore)).dbType();
     char languageField[4] = {0, 0, 0, 0};
     if (const char* language = _connectHandle != nullptr ? _connectHandle->getLanguageCode() : nullptr)
         for (int i = 0; i < 4 && language[i] != '\0'; ++i) languageField[i] = language[i];

@@ -7,6 +7,7 @@
 #include "PDefCollectionKYT.h"
 #include "PDefManagementImpKYT.h"
 #include "PLogManagerKYT.h"
+#include "PSessionKYT.h"
 #include "TQAttrDefKYT.h"
 #include "TQComponentTypeDefKYT.h"
 #include "TQDatastoreDefKYT.h"
@@ -39,7 +40,7 @@ void syncIfOracle(tqTextIndexKYT* index, TextIndexImpl::SyncHandler& sync) {
 
 short PItemTypeDefImpKYT::updateTextIndex(long compTypeId) {
     defineTextIndex(compTypeId, 2);
-    const short dbType = static_cast<TQDatastoreKYT*>(_datastore)->getDBType();
+    const short dbType = sessionOfKYT(*static_cast<TQDatastoreKYT*>(_datastore)).dbType();
     if (dbType == 1) syncOracleTextIndexes(compTypeId);
     return dbType;
 }

@@ -5,6 +5,10 @@
 // text-search reference of a searchable part. The item workers carry them
 // out; they sit above the content objects, so the item area registers the
 // maker of its writer when the library is loaded.
+#include <functional>
+
+#include "TQString.h"
+
 class PSpParmKYT;
 class TQDDO;
 class tqDatastore;
@@ -23,6 +27,20 @@ public:
     // Writes the text-search reference of the content object `ddo` into the
     // request.
     virtual void storeTextSearchReference(PSpParmKYT* parms, TQDDO* ddo) = 0;
+
+    // What the library server answered to a content object's own request:
+    // its return code and, for a code other than 0, the connector message
+    // of that code and the server's state.
+    struct Reply {
+        long returnCode = 0;
+        int messageId = 0;
+        TQString messageText;
+        TQString state;
+    };
+    // Sends the update of a content object's own data (the create-update
+    // call of kind 9) for the item type of its object type: `fill` writes
+    // the request. False when no request could be made.
+    virtual bool updateObjectData(TQDDO* ddo, const std::function<void(PSpParmKYT*)>& fill, Reply& reply) = 0;
 
     using Maker = PLobItemWriterKYT* (*)();
     static void registerMaker(Maker make);

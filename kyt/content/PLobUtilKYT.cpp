@@ -227,6 +227,11 @@ void PLobUtilKYT::storeTextSearchReference(PSpParmKYT* parms, TQLobKYT* lob) {
     _writer().storeTextSearchReference(parms, lob);
 }
 
+bool PLobUtilKYT::updateObjectData(TQLobKYT* lob, const std::function<void(PSpParmKYT*)>& fill,
+                                   PLobItemWriterKYT::Reply& reply) {
+    return _writer().updateObjectData(lob, fill, reply);
+}
+
 PLobItemWriterKYT& PLobUtilKYT::_items() {
     // A content object outlives sessions: bound once, the worker would keep
     // the definition and connection a disconnect freed.

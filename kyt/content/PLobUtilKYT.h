@@ -6,11 +6,13 @@
 // For a stand-alone resource item it forwards creation and update, their
 // prepare calls and the text-search reference to the item operations,
 // through the writer they register (PLobItemWriterKYT).
+#include <functional>
+
+#include "PLobItemWriterKYT.h"
 #include "PLogHolderKYT.h"
 #include "TQString.h"
 #include "vloexport.h"
 
-class PLobItemWriterKYT;
 class PLogManagerKYT;
 class PSpParmKYT;
 class PResourceMetaKYT;
@@ -77,6 +79,8 @@ public:
     void prepareUpdateItem(TQLobKYT* lob, int options);
     void prepSMSToken(TQLobKYT* lob);
     void storeTextSearchReference(PSpParmKYT* parms, TQLobKYT* lob);
+    // The request reads the object only: the worker needs no session.
+    bool updateObjectData(TQLobKYT* lob, const std::function<void(PSpParmKYT*)>& fill, PLobItemWriterKYT::Reply& reply);
 
 private:
     PLobUtilKYT(const PLobUtilKYT&) = delete;

@@ -22,7 +22,7 @@
 #include "PLobResourceKYT.h"
 #include "PLobUtilKYT.h"
 #include "PLogManagerKYT.h"
-#include "PSPBuilderKYT.h"
+#include "PSessionKYT.h"
 #include "PSpParmKYT.h"
 #include "PTxManagerKYT.h"
 #include "PUtilCRUDKYT.h"
@@ -37,7 +37,6 @@
 #include "TQResourceMgrDefKYT.h"
 #include "TQStorageManageInfoKYT.h"
 #include "pHTTPStreamKYT.h"
-#include "tqAbstractItemCRUDKYT.h"
 
 using lobkyt::traced;
 
@@ -178,48 +177,34 @@ void TQLobKYT::_checkSMSTarget(const TQString& collection, int rmCode) {
     }
 }
 
-// The item's update that records the move (a create-update call of kind 9).
+// The item's update that records the move (a create-update call of kind 9),
+// sent by the item operations.
 void TQLobKYT::_sendSMSChange() {
     const char* const fn = "TQLobKYT::changeSMSInfo";
-    std::unique_ptr<PSPBuilderKYT> builder(new (std::nothrow) PSPBuilderKYT(this, kOpUpdateObjectData));
-    if (!builder) lobkyt::raise<TQDatastoreError>(5372, "", fn, __LINE__);
-    std::unique_ptr<PSpParmKYT> parms(builder->createSpParm());
-    builder->setSpParm(parms.get());
-    auto* def = static_cast<TQDatastoreDefKYT*>(getDatastore()->datastoreDef());
-    const TQString type = getObjectType();
-    std::unique_ptr<tqEntityDef> entity(def->retrieveEntity(static_cast<char*>(const_cast<TQString&>(type))));
-    // The builder owns the definition it is given.
-    if (auto* typeDef = dynamic_cast<TQItemTypeDefKYT*>(entity.get())) {
-        entity.release();
-        builder->setItemTypeDef(typeDef);
-    }
     TQPidKYT pid(*getPidObject());
     const short version = _resourceMeta->getUpdateState();
-    parms->store(180, "8.3.0.00");
-    parms->store(209, static_cast<short>(0));
-    parms->store(53, static_cast<char*>(pid.getItemId()));
-    parms->store(107, version);
-    parms->store(107, version);
-    parms->store(22, static_cast<short>(1));
-    parms->store(69, static_cast<short>(2));
-    _resourceMeta->storeRMSystemAttrs(parms.get());
-    if (getXDOClassId() == 2 && _resourceMeta->getTextSearchable() != 0) {
-        parms->store(100, static_cast<short>(1));
-        _lobUtil->storeTextSearchReference(parms.get(), this);
-    } else {
-        parms->store(100, static_cast<short>(0));
-    }
-    builder->execute();
-    const long rc = parms->returnCode();
-    if (rc != 0) {
-        const int id = tqAbstractItemCRUDKYT::getErrorMessageIdKYT(static_cast<int>(rc));
-        const TQString text = tqAbstractItemCRUDKYT::getErrorMessageKYT(static_cast<int>(rc));
-        const TQString state = parms->getState();
-        vloRaise<TQException>(static_cast<char*>(const_cast<TQString&>(text)),
-                              static_cast<unsigned long>(id), PThrowSite{"TQLobKYT", fn, __LINE__},
-                              PCoreStatics::emptyInserts(), rc, static_cast<char*>(const_cast<TQString&>(state)));
-    }
-    builder->setSpParm(nullptr);
+    PLobItemWriterKYT::Reply reply;
+    const bool sent = _lobUtil->updateObjectData(this, [&](PSpParmKYT* parms) {
+        parms->store(180, "8.3.0.00");
+        parms->store(209, static_cast<short>(0));
+        parms->store(53, static_cast<char*>(pid.getItemId()));
+        parms->store(107, version);
+        parms->store(107, version);
+        parms->store(22, static_cast<short>(1));
+        parms->store(69, static_cast<short>(2));
+        _resourceMeta->storeRMSystemAttrs(parms);
+        if (getXDOClassId() == 2 && _resourceMeta->getTextSearchable() != 0) {
+            parms->store(100, static_cast<short>(1));
+            _lobUtil->storeTextSearchReference(parms, this);
+        } else {
+            parms->store(100, static_cast<short>(0));
+        }
+    }, reply);
+    if (!sent) lobkyt::raise<TQDatastoreError>(5372, "", fn, __LINE__);
+    if (reply.returnCode != 0)
+        vloRaise<TQException>(static_cast<char*>(reply.messageText), static_cast<unsigned long>(reply.messageId),
+                              PThrowSite{"TQLobKYT", fn, __LINE__}, PCoreStatics::emptyInserts(), reply.returnCode,
+                              static_cast<char*>(reply.state));
 }
 
 void TQLobKYT::changeSMSInfo(TQString collection) {
@@ -333,7 +318,7 @@ void TQLobKYT::_fetchReplicas(const TQString& itemId, short version, long viewId
         parms.bind(12, KYT::PARAM_INOUT);
         KYT::ResultSet rows(9);
         statement.bind(14, rows);
-        ds->callSP(&parms);
+        sessionOfKYT(*ds).callSP(&parms);
         if (parms.returnCode() != 0) {
             if (_logManager->isEnabled_error()) {
                 TQString line = TQString(" Return Code     = ") +

@@ -25,6 +25,7 @@ PTimingRecordKYT::~PTimingRecordKYT() { delete lobUtil; }
 
 void TQDatastoreKYT::_makeFacade() {
     _session->_makeTxManager = [](TQDatastoreKYT* datastore) { return new PTxManagerKYT(datastore, 0); };
+    _session->_privilegeName = [](TQDatastoreKYT* datastore, long code) { return datastore->_privilegeName(code); };
     _session->_txManager = _session->_makeTxManager(this);
     _txMgrHandle = new TQHandle(_session->_txManager, "PTXTMGR");
 }

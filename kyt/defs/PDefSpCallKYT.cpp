@@ -52,7 +52,7 @@ void PDefSpStatementKYT::run(TQDatastoreKYT* kyt, const PDefSpStepKYT& bind, con
                              const PDefSpStepKYT& read, const PSpSiteKYT* callSite) {
     if (bind) bind(_call);
     try {
-        _call.callReturnCode = kyt->callSP(&_parms);
+        _call.callReturnCode = sessionOfKYT(*kyt).callSP(&_parms);
     } catch (TQException& e) {
         if (callSite != nullptr) e.addLocation(vloLocation({callSite->file, callSite->method, __LINE__}));
         throw;

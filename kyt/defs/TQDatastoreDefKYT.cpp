@@ -9,6 +9,7 @@
 #include "PMutexWrapper.h"
 #include "PPlainCollectionKYT.h"
 #include "PRaiseKYT.h"
+#include "PSessionKYT.h"
 #include "PTextIndexManagersKYT.h"
 #include "PThrow.h"
 #include "TQAny.h"
@@ -107,7 +108,7 @@ tqAttrGroupDef* TQDatastoreDefKYT::createAttrGroup(long kind) { return new TQAtt
 // Text-index managers, conversions.
 
 tqTextIndexKYT::Manager* TQDatastoreDefKYT::textIndexManager() {
-    if (_datastoreKYT != nullptr && _datastoreKYT->getDBType() == 1) return _textIndexManagers->oracle(getDatastore());
+    if (_datastoreKYT != nullptr && sessionOfKYT(*_datastoreKYT).dbType() == 1) return _textIndexManagers->oracle(getDatastore());
     return _textIndexManagers->tabra(getDatastore());
 }
 

@@ -10,6 +10,7 @@
 #include "PDefSpCallKYT.h"
 #include "PLogManagerKYT.h"
 #include "PRaiseKYT.h"
+#include "PSessionKYT.h"
 #include "PSpParmKYT.h"
 #include "PThrow.h"
 #include "PTxManagerKYT.h"
@@ -106,7 +107,7 @@ void PCheckInOutItemKYT::checkInItem(tqDataObject* item) {
                      TQString(viewId) + "\n\nItem Id : " + itemId;
             _log->trace(_trace);
         }
-        _ds->callSP(&parms);
+        sessionOfKYT(*_ds).callSP(&parms);
         const long rc = parms.returnCode();
         if (rc != 0)
             vloRaise<TQException>(tqAbstractItemCRUDKYT::getErrorMessageKYT(static_cast<int>(rc)),
@@ -161,7 +162,7 @@ void PCheckInOutItemKYT::checkOutItem(tqDataObject* item) {
                      "\n\tItem Id : " + itemId + "\n\tToken Option : 0" + "\n\nVersion Id : " + TQString(version);
             _log->trace(_trace);
         }
-        _ds->callSP(parms.get());
+        sessionOfKYT(*_ds).callSP(parms.get());
         const long rc = parms->returnCode();
         const TQString state = parms->getState();
         const PThrowSite site{fn};

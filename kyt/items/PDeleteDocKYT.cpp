@@ -13,6 +13,7 @@
 #include "PLinkCRUDKYT.h"
 #include "PLogManagerKYT.h"
 #include "PRaiseKYT.h"
+#include "PSessionKYT.h"
 #include "PSpParmKYT.h"
 #include "PThrow.h"
 #include "PTxManagerKYT.h"
@@ -97,7 +98,7 @@ void PDeleteDocKYT::del(tqCollection* documents, long option) {
             statement.bindChar(15, txId, 27, KYT::PARAM_INOUT, nullptr);
             prepareSPParms(&parms, documents, option);
             parms.bind(12, KYT::PARAM_IN);
-            kyt->callSP(&parms);
+            sessionOfKYT(*kyt).callSP(&parms);
             const long rc = parms.returnCode();
             if (rc != 0) {
                 const long sqlCode = parms.extReturnCode();

@@ -11,6 +11,7 @@
 #include "PLinkCRUDKYT.h"
 #include "PLogManagerKYT.h"
 #include "PRaiseKYT.h"
+#include "PSessionKYT.h"
 #include "PSpParmKYT.h"
 #include "PThrow.h"
 #include "PTxManagerKYT.h"
@@ -145,7 +146,7 @@ void PDeleteItemAndLinksKYT::deleteItem(tqCollection* items, long option) {
                 }
             }
             parms.bind(11, KYT::PARAM_IN);
-            kyt->callSP(&parms);
+            sessionOfKYT(*kyt).callSP(&parms);
             const long rc = parms.returnCode();
             const TQString state = parms.getState();
             if (rc != 0) {

@@ -1,10 +1,18 @@
 // The item workers as the writer of content objects' items
 // (PLobItemWriterKYT), registered when the library is loaded.
+#include <memory>
 #include <new>
 
 #include "PBuildCreateUpdateStructKYT.h"
 #include "PCreateUpdateItemKYT.h"
 #include "PLobItemWriterKYT.h"
+#include "PSPBuilderKYT.h"
+#include "PSpParmKYT.h"
+#include "TQDDO.h"
+#include "TQDatastoreDefKYT.h"
+#include "TQItemTypeDefKYT.h"
+#include "tqAbstractItemCRUDKYT.h"
+#include "tqDatastore.h"
 
 namespace {
 
@@ -19,10 +27,36 @@ public:
     void storeTextSearchReference(PSpParmKYT* parms, TQDDO* ddo) override {
         PBuildCreateUpdateStructKYT::_createNUVRefStruct(parms, ddo);
     }
+    bool updateObjectData(TQDDO* ddo, const std::function<void(PSpParmKYT*)>& fill, Reply& reply) override;
 
 private:
     PCreateUpdateItemKYT _items;
 };
+
+bool PLobItemWriterImpKYT::updateObjectData(TQDDO* ddo, const std::function<void(PSpParmKYT*)>& fill, Reply& reply) {
+    std::unique_ptr<PSPBuilderKYT> builder(new (std::nothrow) PSPBuilderKYT(ddo, kOpUpdateObjectData));
+    if (!builder) return false;
+    std::unique_ptr<PSpParmKYT> parms(builder->createSpParm());
+    builder->setSpParm(parms.get());
+    auto* def = static_cast<TQDatastoreDefKYT*>(ddo->getDatastore()->datastoreDef());
+    const TQString type = ddo->getObjectType();
+    std::unique_ptr<tqEntityDef> entity(def->retrieveEntity(static_cast<char*>(const_cast<TQString&>(type))));
+    // The builder owns the definition it is given.
+    if (auto* typeDef = dynamic_cast<TQItemTypeDefKYT*>(entity.get())) {
+        entity.release();
+        builder->setItemTypeDef(typeDef);
+    }
+    fill(parms.get());
+    builder->execute();
+    reply.returnCode = parms->returnCode();
+    if (reply.returnCode != 0) {
+        reply.messageId = tqAbstractItemCRUDKYT::getErrorMessageIdKYT(static_cast<int>(reply.returnCode));
+        reply.messageText = tqAbstractItemCRUDKYT::getErrorMessageKYT(static_cast<int>(reply.returnCode));
+        reply.state = parms->getState();
+    }
+    builder->setSpParm(nullptr);
+    return true;
+}
 
 PLobItemWriterKYT* makeWriter() { return new (std::nothrow) PLobItemWriterImpKYT(); }
 

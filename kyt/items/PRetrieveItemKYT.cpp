@@ -417,7 +417,7 @@ void PRetrieveItemKYT::callGetItem() {
         request->setLobParametersForOutput(10);
         reply = std::make_unique<PSpParmKYT>(statement.get(), 1, 32000L + 200L * _batchCount, handle, 0, 0);
         reply->setLobParametersForOutput(14);
-        _ds->callSP(request.get());
+        sessionOfKYT(*_ds).callSP(request.get());
         _lsRC = request->returnCode();
         if (_lsRC != 0) throwSQLError(_lsRC, request->extReturnCode(), request->getState(), {kFile, "", __LINE__});
         _resultSet = rows.get();

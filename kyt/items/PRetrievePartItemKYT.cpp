@@ -10,6 +10,7 @@
 #include "PLogManagerKYT.h"
 #include "PRaiseKYT.h"
 #include "PResourceMetaKYT.h"
+#include "PSessionKYT.h"
 #include "PSpParmKYT.h"
 #include "PThrow.h"
 #include "PUtilCRUDKYT.h"
@@ -66,7 +67,7 @@ void PRetrievePartItemKYT::retrievePartItem(tqCollection* ddos) {
         statement.bind(10, cardinality, KYT::PARAM_IN, nullptr);
         prepareGetItemStruct(&parms, ddos);
         parms.setLobParametersForOutput(11);
-        _ds->callSP(&parms);
+        sessionOfKYT(*_ds).callSP(&parms);
         _lsRC = parms.returnCode();
         if (_lsRC != 0) {
             statement.close();

@@ -11,6 +11,7 @@
 #include "PHeldDefKYT.h"
 #include "PLinkCRUDKYT.h"
 #include "PParseSeparatedString.h"
+#include "PSessionKYT.h"
 #include "PSpParmKYT.h"
 #include "PVector.h"
 #include "PRaiseKYT.h"
@@ -382,7 +383,7 @@ void PUtilCRUDKYT::checkParseRC(long rc, short elementId) {
 
 long PUtilCRUDKYT::callSP(TQDatastoreKYT* ds, PSpParmKYT* parms, const PThrowSite& site) {
     try {
-        return ds->callSP(parms);
+        return sessionOfKYT(*ds).callSP(parms);
     } catch (TQException& e) {
         e.addLocation(vloLocation(site));
         throw;

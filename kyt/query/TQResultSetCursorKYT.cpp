@@ -14,6 +14,7 @@
 #include "PLogManagerKYT.h"
 #include "PMethodFrameKYT.h"
 #include "PQueryEngineKYT.h"
+#include "PSessionKYT.h"
 #include "PThrow.h"
 #include "PTxManagerKYT.h"
 #include "TQAny.h"
@@ -100,7 +101,7 @@ TQResultSetCursorKYT::TQResultSetCursorKYT(tqDatastore* ds, const char* query, T
             if (_log->isEnabled_trace()) _log->trace(TQString("parm str: <<") + (query ? query : "") + ">>");
             if (_datastore == nullptr) vloRaiseCore<TQDatastoreError>(310, "TQResultSetCursorKYT::TQResultSetCursorKYT",
                                                                       "");
-            _dbType = new KYTDBType(_datastore->getDBType());
+            _dbType = new KYTDBType(sessionOfKYT(*_datastore).dbType());
             init(ds, options, query, -1, openCursor);
         });
     } catch (...) {
@@ -123,7 +124,7 @@ TQResultSetCursorKYT::TQResultSetCursorKYT(TQDatastoreKYT* ds, TQCQExpr* cqe, in
             if (_datastore == nullptr) vloRaiseCore<TQDatastoreError>(310, "TQResultSetCursorKYT::TQResultSetCursorKYT",
                                                                       "");
             if (cqe == nullptr) throwUsageError(303, "TQResultSetCursorKYT::TQResultSetCursorKYT");
-            _dbType = new KYTDBType(_datastore->getDBType());
+            _dbType = new KYTDBType(sessionOfKYT(*_datastore).dbType());
             handler = new PExpressionHandlerKYT(cqe, ds);
             const TQString xqpe = handler->toXQPE();
             _subExprMap = handler->subExprMap();

@@ -10,6 +10,7 @@
 #include "PClsEnvKYT.h"
 #include "PConnectHandleKYT.h"
 #include "PLogManagerKYT.h"
+#include "PSessionKYT.h"
 #include "PThrow.h"
 #include "PTxContentKYT.h"
 #include "PUIDKYT.h"
@@ -495,7 +496,7 @@ void PTxManagerKYT::setTxID(TQString id) {
 
 void PTxManagerKYT::setTxToken(TQString token) {
     Lock lock(_mutex);
-    if (_ds->getDBType() == 0) {
+    if (sessionOfKYT(*_ds).dbType() == 0) {
         if (token != " " && token != "") _rmToken = token;
         return;
     }

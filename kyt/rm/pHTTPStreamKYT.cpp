@@ -13,6 +13,7 @@
 
 #include "PKeptRooms.h"
 #include "PLogManagerKYT.h"
+#include "PSessionKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQString.h"
 #include "os/OsError.h"
@@ -226,7 +227,7 @@ void pHTTPStreamKYT::_log(Log level, const std::string& text) {
 
 short pHTTPStreamKYT::_userTraceLevel() const {
     const TQDatastoreKYT* ds = dynamic_cast<const TQDatastoreKYT*>(_datastore);
-    return ds ? ds->getUserTraceLevel() : 0;
+    return ds ? sessionOfKYT(*const_cast<TQDatastoreKYT*>(ds)).userTraceLevel() : 0;
 }
 
 std::string pHTTPStreamKYT::_logId() const {

@@ -8,6 +8,7 @@
 #include "PConnectHandleKYT.h"
 #include "PDBCallSpecKYT.h"
 #include "PRoutingCheckKYT.h"
+#include "PSessionKYT.h"
 #include "PSpParmKYT.h"
 #include "PTxManagerKYT.h"
 #include "TQDatastoreKYT.h"
@@ -38,7 +39,7 @@ long knownCode(long code, unsigned long missing, const char* name, const PThrowS
 }
 
 void callProcedure(TQDatastoreKYT* datastore, PSpParmKYT& parms, const PThrowSite& site) {
-    if (datastore->callSP(&parms) != 0)
+    if (sessionOfKYT(*datastore).callSP(&parms) != 0)
         vloRaise<TQDatastoreAccessError>(PClsEnv::gantryMsg(394) + " [" + parms.getState() + "]", 394, site);
 }
 

@@ -172,7 +172,7 @@ void TQDocRoutingServiceKYT::_runFrame(PRoutingFrameKYT& frame) {
         call.statement = &statement;
         call.parms = &parms;
         if (frame.bind) frame.bind(call);
-        call.rc = _datastore->callSP(&parms);
+        call.rc = sessionOfKYT(*_datastore).callSP(&parms);
         call.lsRC = parms.returnCode();
         call.state = parms.getState();
         if (call.rc != 0) call.state += TQString(" [ODBC/CLI RC = ") + TQString(call.rc) + "]";

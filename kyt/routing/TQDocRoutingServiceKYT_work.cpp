@@ -12,6 +12,7 @@
 #include "PRoutingIdsKYT.h"
 #include "PRoutingListsKYT.h"
 #include "PRoutingRowKYT.h"
+#include "PSessionKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQDocRoutingServiceKYT.h"
 #include "TQDocRoutingServiceMgmtKYT.h"
@@ -191,7 +192,7 @@ TQAny TQDocRoutingServiceKYT::_getWork(short sType, const char* szIdString, cons
             }
         }
         if (flag == 2 || flag == 5) {
-            if (flag == 5 && _datastore->getDBType() == 0) {
+            if (flag == 5 && sessionOfKYT(*_datastore).dbType() == 0) {
                 int32_t unused1 = 0;
                 resume->bind(1, unused1);
                 resume->next();

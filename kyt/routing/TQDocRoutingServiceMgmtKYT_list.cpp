@@ -11,6 +11,7 @@
 #include "PRoutingGuardKYT.h"
 #include "PRoutingLookupKYT.h"
 #include "PRoutingNamedItemKYT.h"
+#include "PSessionKYT.h"
 #include "TQChildCollection.h"
 #include "TQDDO.h"
 #include "TQDatastoreKYT.h"
@@ -49,7 +50,7 @@ TQDDO* TQDocRoutingServiceMgmtKYT::_createDDOForWorkList(TQWorkListKYT* list, TQ
                 ddo->setProperty(id, TQAny(acl));
             }
             routing::setValue(ddo.get(), "WORKLISTNAME", TQAny(list->getName()));
-            if (_datastore->getDBType() == 1 && list->getDescription().length() == 0)
+            if (sessionOfKYT(*_datastore).dbType() == 1 && list->getDescription().length() == 0)
                 list->setDescription(list->getName());
             routing::setValue(ddo.get(), "WORKLISTDESC", TQAny(list->getDescription()));
             routing::setValue(ddo.get(), "RETURNSIZE", TQAny(static_cast<long>(list->getMaxResult())));

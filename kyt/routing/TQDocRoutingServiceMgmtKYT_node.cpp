@@ -13,6 +13,7 @@
 #include "PRoutingGuardKYT.h"
 #include "PRoutingLookupKYT.h"
 #include "PRoutingNamedItemKYT.h"
+#include "PSessionKYT.h"
 #include "TQChildCollection.h"
 #include "TQCollectionResumeListEntryKYT.h"
 #include "TQDDO.h"
@@ -143,7 +144,7 @@ TQDDO* TQDocRoutingServiceMgmtKYT::_createDDOForWorkNode(TQWorkNodeKYT* node, TQ
         }
         const TQString name = node->getName();
         routing::setValue(ddo.get(), "WORKNODENAME", TQAny(name));
-        if (_datastore->getDBType() == 1 && node->getDescription().length() == 0) node->setDescription(name);
+        if (sessionOfKYT(*_datastore).dbType() == 1 && node->getDescription().length() == 0) node->setDescription(name);
         routing::setValue(ddo.get(), "WORKNODEDESC", TQAny(node->getDescription()));
         routing::setValue(ddo.get(), "WORKNODETYPE", TQAny(static_cast<short>(node->getType())));
         routing::setValue(ddo.get(), "MAXNODETIME", TQAny(static_cast<long>(node->getTimeLimit())));

@@ -14,6 +14,7 @@
 #include "PRoutingGuardKYT.h"
 #include "PRoutingLookupKYT.h"
 #include "PRoutingNamedItemKYT.h"
+#include "PSessionKYT.h"
 #include "TQByteArray.h"
 #include "TQChildCollection.h"
 #include "TQDDO.h"
@@ -106,7 +107,7 @@ TQDDO* TQDocRoutingServiceMgmtKYT::_createDDOForProcess(TQProcessKYT* process, T
                 ddo->setProperty(id, TQAny(acl));
             }
             routing::setValue(ddo, "PROCESSNAME", TQAny(name));
-            if (_datastore->getDBType() == 1 && process->getDescription().length() == 0) process->setDescription(name);
+            if (sessionOfKYT(*_datastore).dbType() == 1 && process->getDescription().length() == 0) process->setDescription(name);
             routing::setValue(ddo, "PROCESSDESC", TQAny(process->getDescription()));
             tqCollection* steps = routing::emptiedChildren(ddo, "ROUTINGSTEPS");
             if (route != nullptr) {

@@ -5,6 +5,7 @@
 #include "PKeptRooms.h"
 #include "PMutex.h"
 #include "PMutexWrapper.h"
+#include "PSessionKYT.h"
 #include "TQDDO.h"
 #include "TQDatastoreKYT.h"
 #include "TQLogAccessor.h"
@@ -99,7 +100,7 @@ PLogManagerKYT* PLazyLogKYT::get() const {
 
 int PLogManagerKYT::isUserTraceOn() {
     if (_datastore == nullptr) return 0;
-    return static_cast<TQDatastoreKYT*>(_datastore)->getUserTraceLevel() != 0 ? 1 : 0;
+    return sessionOfKYT(*static_cast<TQDatastoreKYT*>(_datastore)).userTraceLevel() != 0 ? 1 : 0;
 }
 
 TQString PLogManagerKYT::_prefixed(const char* text) {
@@ -109,7 +110,7 @@ TQString PLogManagerKYT::_prefixed(const char* text) {
     } else {
         TQDatastoreKYT* ds = static_cast<TQDatastoreKYT*>(_datastore);
         appendPart(line, ds->userName());
-        appendPart(line, ds->getSessionID());
+        appendPart(line, sessionOfKYT(*ds).sessionId());
         appendPart(line, ds->getLogID());
     }
     line += text != nullptr ? text : "";

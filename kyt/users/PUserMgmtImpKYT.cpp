@@ -124,7 +124,7 @@ PUserMgmtImpKYT::~PUserMgmtImpKYT() {
     delete _domains;
 }
 
-int PUserMgmtImpKYT::isOracle() { return _ds->getDBType() == 1 ? 1 : 0; }
+int PUserMgmtImpKYT::isOracle() { return sessionOfKYT(*_ds).dbType() == 1 ? 1 : 0; }
 
 int PUserMgmtImpKYT::workflowEnabled() {
     const char* const method = "PUserMgmtImpKYT::workflowEnabled";

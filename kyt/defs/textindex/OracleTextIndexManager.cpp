@@ -9,6 +9,7 @@
 #include "PConnectHandleKYT.h"
 #include "PDBCallSpecKYT.h"
 #include "PMutexWrapper.h"
+#include "PSessionKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQHandle.h"
 
@@ -149,7 +150,7 @@ tqOracleTextIndexKYT::DefinedPreferences* OracleManager::definedPreferences() {
 OracleTextIndexImpl::DefinedPreferencesImpl* OracleManager::readDefinedPreferences() {
     // The procedure exists only on Oracle library servers.
     auto* kyt = dynamic_cast<TQDatastoreKYT*>(_datastore);
-    if (kyt == nullptr || kyt->getDBType() != 1) return nullptr;
+    if (kyt == nullptr || sessionOfKYT(*kyt).dbType() != 1) return nullptr;
     TQHandle* handle = kyt->connection();
     auto* session = handle != nullptr ? static_cast<PConnectHandleKYT*>(handle->handle()) : nullptr;
     if (session == nullptr || session->getConnection() == nullptr) return nullptr;

@@ -2,6 +2,7 @@
 
 #include <typeinfo>
 
+#include "PSessionKYT.h"
 #include "TQDatastoreDefKYT.h"
 #include "TQDatastoreKYT.h"
 #include "OracleTextIndexManager.h"
@@ -83,7 +84,7 @@ void releaseTextIndex(tqTextIndexKYT* index) {
 
 tqTextIndexKYT* defaultTextIndexFor(tqDatastore* datastore) {
     auto* kyt = dynamic_cast<TQDatastoreKYT*>(datastore);
-    if (kyt != nullptr && kyt->getDBType() == 1)
+    if (kyt != nullptr && sessionOfKYT(*kyt).dbType() == 1)
         return dynamic_cast<OracleTextIndexImpl::ManagerImpl*>(managerFor(TQTextIndexTypeKYT::ORACLE, kyt))
             ->defaultTextIndex();
     auto* manager =

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "KYTResultSet.h"
+#include "PSessionKYT.h"
 #include "TQDatastoreDefKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TextIndexFunctions.h"
@@ -32,7 +33,7 @@ TQString textOf(const char (&buffer)[N]) {
 tqTextIndexKYT::Manager* managerOf(TQDatastoreKYT* datastore) {
     auto* def = datastore != nullptr ? dynamic_cast<TQDatastoreDefKYT*>(datastore->datastoreDef()) : nullptr;
     if (def == nullptr) return nullptr;
-    return def->textIndexManager(datastore->getDBType() == 1 ? TQTextIndexTypeKYT::ORACLE : TQTextIndexTypeKYT::Tabra);
+    return def->textIndexManager(sessionOfKYT(*datastore).dbType() == 1 ? TQTextIndexTypeKYT::ORACLE : TQTextIndexTypeKYT::Tabra);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "PQueryErrorsKYT.h"
 #include "PQueryOptionsKYT.h"
 #include "PQueryUtilKYT.h"
+#include "PSessionKYT.h"
 #include "PThrow.h"
 #include "PVector.h"
 #include "TQComponentTypeDefKYT.h"
@@ -61,7 +62,7 @@ PQueryEngineKYT::PQueryEngineKYT(TQDatastoreKYT* ds, KYTDBType* dbType, PQueryCa
             if (ds != nullptr) _dsDef = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
             if (_dbType == nullptr) {
                 if (ds == nullptr) PQueryUtilKYT::internalError("PQueryEngineKYT: no datastore and no database kind");
-                _dbType = new KYTDBType(ds->getDBType());
+                _dbType = new KYTDBType(sessionOfKYT(*ds).dbType());
                 _ownsDBType = 1;
             }
             if (_catalogue == nullptr && ds != nullptr) {

@@ -1,7 +1,6 @@
 // The datastore's construction and configuration: the locations of the
 // server list and the environment file (from the configuration string or
-// the installation root), the options with their defaults, the handles, and
-// the stored-procedure call that every area makes through the session.
+// the installation root), the options with their defaults and the handles.
 #include "PSessionKYT.h"
 #include "TQDatastoreKYT.h"
 
@@ -127,7 +126,7 @@ void TQDatastoreKYT::_commonStart() {
     _options = nullptr;
     _cachingOption = nullptr;
     _callbackThreads = _cursors = _extensions = nullptr;
-    _session = new PSessionKYT(this, _log);
+    _session = new PSessionKYT(this, _log, _connectHandle);
     _txMgrHandle = nullptr;
     _cursorMutex = _callbackMutex = _spMutex = _connMutex = nullptr;
     _log.reset(PLogManagerKYT::makeLogManager("TQDatastoreKYT", this));
@@ -165,6 +164,8 @@ void TQDatastoreKYT::_initMembers() {
     _callbackMutex = new PMutex;
     _spMutex = new PMutex;
     _connMutex = new PMutex;
+    _session->_callMutex = _spMutex;
+    _session->_timing = _timing;
 
     _addDefaultOptions();
 
@@ -417,77 +418,5 @@ TQHandle* TQDatastoreKYT::handle(const char* handleType) {
                            PThrowSite{"TQDatastoreKYT::handle"});
 }
 
-long TQDatastoreKYT::callSP(PSpParmKYT* parms) {
-    const char* const scopeName = "TQDatastoreKYT::callSP(PSpParmKYT* spParms)";
-    PTraceScopeKYT scope(_log, scopeName);
-    try {
-        // The session's client information and token are read, and its
-        // waiting log id written into them, only under this mutex (the
-        // parameter object binds them as the call runs).
-        PMutexWrapper lock(_spMutex, 1);
-        if (parms == nullptr) return 0;
-        bool timed = _log->isEnabled_perf();
-        if (timed) {
-            const os::SystemTime now = os::systemTime();
-            _timing->spStartSeconds = static_cast<int64_t>(now.seconds);
-            _timing->spStartMillis = now.milliseconds;
-            _timing->spName = parms->getName();
-        }
-        try {
-            parms->callSP();
-        } catch (...) {
-            if (_log->isEnabled_perf()) {
-                _timing->spStartSeconds = 0;
-                _timing->spStartMillis = 0;
-                _log->error("TQDatastoreKYT::callSP [?], cardinality = ?, elapsed time = ? msecs.");
-            }
-            throw;
-        }
-        if (_log->isEnabled_perf() && timed) {
-            const os::SystemTime now = os::systemTime();
-            const long elapsed = static_cast<long>((static_cast<int64_t>(now.seconds) - _timing->spStartSeconds) * 1000 +
-                                                   (now.milliseconds - _timing->spStartMillis));
-            if (elapsed >= _timing->threshold || _log->isEnabled_trace_native_api())
-                _log->perf(TQString("TQDatastoreKYT::") + "callSP" + " [" + _timing->spName + "], cardinality = " +
-                           "n/a" + ", elapsed time = " + TQString(elapsed) + " msecs.");
-            _timing->spStartSeconds = 0;
-            _timing->spStartMillis = 0;
-        }
-
-        const long rc = parms->returnCode();
-        int message = 0;
-        switch (rc) {
-        case 7215: message = 3688; break;
-        case 7000: message = 3743; break;
-        case 7978: message = 7978; break;
-        case 7162: message = 7162; break;
-        default: return 0;
-        }
-        const TQString state = parms->getState();
-        TQLogMessageInserts inserts;
-        if (rc == 7215) {
-            // Names the missing privilege; this runs a further stored
-            // procedure on this thread while the call mutex is held.
-            // The lookup is itself a call that can answer 7215: while one is
-            // under way on this thread a nested 7215 is not named again, and
-            // any failure of the lookup names the privilege "?".
-            static thread_local int naming = 0;
-            TQString privilegeName("?");
-            if (naming == 0) {
-                ++naming;
-                try {
-                    privilegeName = _privilegeName(parms->reasonCode());
-                } catch (...) {
-                    privilegeName = "?";
-                }
-                --naming;
-            }
-            inserts.insert(privilegeName);
-        }
-        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(message, static_cast<int>(rc)), static_cast<unsigned long>(message),
-                               PThrowSite{"TQDatastoreKYT::callSP"}, inserts, rc, state);
-    } catch (...) {
-        PTraceScopeKYT::tracePropagated(_log, scopeName);
-        throw;
-    }
-}
+// The call itself is the session's (session/PSessionKYT_callSP.cpp).
+long TQDatastoreKYT::callSP(PSpParmKYT* parms) { return _session->callSP(parms); }

@@ -121,7 +121,7 @@ TQString tqAbstractItemCRUDKYT::getErrorMessageKYT(int rc) {
 }
 
 void tqAbstractItemCRUDKYT::throwSQLError(long lsRC, long sqlCode, TQString sqlState, const PThrowSite& site) {
-    throwSQLError(static_cast<short>(_ds == nullptr ? 0 : _ds->getDBType()), lsRC, sqlCode, sqlState, site);
+    throwSQLError(static_cast<short>(_ds == nullptr ? 0 : sessionOfKYT(*_ds).dbType()), lsRC, sqlCode, sqlState, site);
 }
 
 void tqAbstractItemCRUDKYT::throwSQLError(short dbType, long lsRC, long sqlCode, TQString sqlState, const PThrowSite& site) {

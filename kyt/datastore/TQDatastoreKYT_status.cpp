@@ -12,6 +12,7 @@
 #include "PMutex.h"
 #include "PMutexWrapper.h"
 #include "PThrow.h"
+#include "PSessionKYT.h"
 #include "PTraceScopeKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQHandle.h"
@@ -197,20 +198,12 @@ short TQDatastoreKYT::platform() {
     });
 }
 
-short TQDatastoreKYT::getDBType() {
-    return inMethodFrameKYT(_log, "TQDatastoreKYT::getDBType()", [&] {
-        _requireConnectHandle("TQDatastoreKYT::getDBType", __LINE__);
-        return _connectHandle->getDBType();
-    });
-}
+// Asked of the session, which the areas below the facade ask directly.
+short TQDatastoreKYT::getDBType() { return _session->dbType(); }
 
-short TQDatastoreKYT::getUserTraceLevel() const {
-    return _connectHandle != nullptr ? _connectHandle->getTraceServerLevel() : 0;
-}
+short TQDatastoreKYT::getUserTraceLevel() const { return _session->userTraceLevel(); }
 
-TQString TQDatastoreKYT::getSessionID() const {
-    return _connectHandle != nullptr ? TQString(_connectHandle->getSessionId()) : TQString();
-}
+TQString TQDatastoreKYT::getSessionID() const { return _session->sessionId(); }
 
 TQString TQDatastoreKYT::getLSVersion() {
     if (isConnected() != 1) return TQString("");
