@@ -10,7 +10,7 @@
 #include "PMutexWrapper.h"
 #include "PSpParmKYT.h"
 #include "PThrow.h"
-#include "TQDatastoreKYT.h"
+#include "PTimingRecordKYT.h"
 #include "PTraceScopeKYT.h"
 #include "TQLogMessageInserts.h"
 #include "os/OsProcess.h"
