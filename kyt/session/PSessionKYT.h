@@ -27,6 +27,7 @@ class PTimeoutConnKYT;
 class PTxManagerKYT;
 class TQDatastoreKYT;
 class tqDatastore;
+struct PThrowSite;
 struct PTimingRecordKYT;
 
 namespace KYT {
@@ -58,6 +59,9 @@ public:
     // become usage errors, all others are the caller's. 0 for a null
     // `parms`.
     long callSP(PSpParmKYT* parms);
+    // The same for a caller that names its place: an exception that leaves
+    // the call carries `site` as well.
+    long callSP(PSpParmKYT* parms, const PThrowSite& site);
 
     // 0 Tabra, 1 Oracle; TQDatastoreError 310 before connect.
     short dbType();

@@ -89,3 +89,12 @@ long PSessionKYT::callSP(PSpParmKYT* parms) {
         throw;
     }
 }
+
+long PSessionKYT::callSP(PSpParmKYT* parms, const PThrowSite& site) {
+    try {
+        return callSP(parms);
+    } catch (TQException& e) {
+        e.addLocation(vloLocation(site));
+        throw;
+    }
+}
