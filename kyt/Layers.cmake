@@ -36,22 +36,11 @@ list(APPEND VLO_KYT_UPWARD_CALLS
   "query>datastore:TQDatastoreKYT::addCursor"
   "query>datastore:TQDatastoreKYT::removeCursor"
 )
-# The administration object's manager accessors are made by the facade
-# (datastore/TQDatastoreAdminKYT_managers.cpp).
-list(APPEND VLO_KYT_UPWARD_CALLS
-  "admin>datastore:TQDatastoreAdminKYT::authorizationMgmt"
-  "admin>datastore:TQDatastoreAdminKYT::userManagement"
-)
 # The definition's administration accessors, declared in defs/ for their
 # covariant returns, have their bodies in admin/.
 list(APPEND VLO_KYT_UPWARD_CALLS
   "defs>admin:TQDatastoreDefKYT::administration"
   "defs>admin:TQDatastoreDefKYT::datastoreAdmin"
-)
-# The item-type reader's privilege codes have their body beside the access
-# control lists in acl/.
-list(APPEND VLO_KYT_UPWARD_CALLS
-  "cache>acl:PGetItemTypeImpKYT::_privilegeCodes"
 )
 # The patron information that acl/ declares is made by users/, which
 # implements it.
