@@ -15,31 +15,9 @@ set(VLO_KYT_UPWARD)
 # upward call and on a named one that is no longer made.
 set(VLO_KYT_UPWARD_CALLS)
 # The datastore's bodies are all in datastore/; the session below it holds
-# the calling thread's transaction manager, the stored-procedure call and
-# what the connect handle tells. What it does not hold yet is still asked of
-# the facade: the registry of callback threads (their records sign in and
-# out), the watchdog's close of an idle connection, the idle timing and the
-# spare connections of the transaction managers, and the schema name of the
-# text indexes. These go when the connection and the idle protocol move into
-# the session.
-list(APPEND VLO_KYT_UPWARD_CALLS
-  "session>datastore:TQDatastoreKYT::addCallbackThread"
-  "session>datastore:TQDatastoreKYT::removeCallbackThread"
-  "session>datastore:TQDatastoreKYT::disconnectDB"
-  "session>datastore:TQDatastoreKYT::getLogID"
-  "rm>datastore:TQDatastoreKYT::startTiming"
-  "rm>datastore:TQDatastoreKYT::stopTiming"
-  "rm>datastore:TQDatastoreKYT::getNewConnection"
-  "rm>datastore:TQDatastoreKYT::returnNewConnection"
-  "rm>datastore:TQDatastoreKYT::isCallbackThread"
-  "query>datastore:TQDatastoreKYT::getCallbackForCurrentThread"
-  "defs>datastore:TQDatastoreKYT::schemaName"
-)
-# A transaction manager names its log after the datastore's log id, which
-# the facade answers.
-list(APPEND VLO_KYT_UPWARD_CALLS
-  "rm>datastore:TQDatastoreKYT::getLogID"
-)
+# the calling thread's transaction manager, the stored-procedure call, what
+# the connect handle tells, the connection with its idle protocol and spare
+# connections, and the registry of callback threads.
 # The item workers ask the facade's document-model tests of a DDO and
 # have it make a child component's DDO.
 list(APPEND VLO_KYT_UPWARD_CALLS
@@ -58,22 +36,11 @@ list(APPEND VLO_KYT_UPWARD_CALLS
   "query>datastore:TQDatastoreKYT::addCursor"
   "query>datastore:TQDatastoreKYT::removeCursor"
 )
-# The administration object's manager accessors are made by the facade
-# (datastore/TQDatastoreAdminKYT_managers.cpp).
-list(APPEND VLO_KYT_UPWARD_CALLS
-  "admin>datastore:TQDatastoreAdminKYT::authorizationMgmt"
-  "admin>datastore:TQDatastoreAdminKYT::userManagement"
-)
 # The definition's administration accessors, declared in defs/ for their
 # covariant returns, have their bodies in admin/.
 list(APPEND VLO_KYT_UPWARD_CALLS
   "defs>admin:TQDatastoreDefKYT::administration"
   "defs>admin:TQDatastoreDefKYT::datastoreAdmin"
-)
-# The item-type reader's privilege codes have their body beside the access
-# control lists in acl/.
-list(APPEND VLO_KYT_UPWARD_CALLS
-  "cache>acl:PGetItemTypeImpKYT::_privilegeCodes"
 )
 # The patron information that acl/ declares is made by users/, which
 # implements it.

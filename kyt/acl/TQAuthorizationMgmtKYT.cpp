@@ -1,4 +1,5 @@
 #include "TQAuthorizationMgmtKYT.h"
+#include "PAdminManagersKYT.h"
 
 #include <cstdint>
 #include <cstring>
@@ -920,3 +921,11 @@ int* TQAuthorizationMgmtKYT::isAuthorized(char** aclNames, long count, char* pri
     if (cached == 0) _dropCompiledACL();
     return result.release();
 }
+
+namespace {
+[[maybe_unused]] const bool registered = (PAdminManagersKYT::registerAuthorizationMaker(
+                                              [](tqDatastore* ds) -> tqAuthorizationMgmt* {
+                                                  return new TQAuthorizationMgmtKYT(ds);
+                                              }),
+                                          true);
+}  // namespace

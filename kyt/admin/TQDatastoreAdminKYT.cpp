@@ -1,5 +1,6 @@
 #include "TQDatastoreAdminKYT.h"
 
+#include "PAdminManagersKYT.h"
 #include "PLogManagerKYT.h"
 #include "TQConfigurationMgmtKYT.h"
 #include "TQEventMgmtKYT.h"
@@ -30,8 +31,6 @@ void TQDatastoreAdminKYT::setDatastore(tqDatastore* ds) {
     tqDatastoreAdmin::setDatastore(ds);
 }
 
-// userManagement and authorizationMgmt are made in the datastore's area
-// (kyt/datastore/TQDatastoreAdminKYT_managers.cpp), above their own.
 tqConfigurationMgmt* TQDatastoreAdminKYT::configurationManagement() {
     return _handOut<TQConfigurationMgmtKYT>(_configurationMgmt);
 }
@@ -39,3 +38,29 @@ TQEventMgmtKYT* TQDatastoreAdminKYT::eventManagement() { return _handOut<TQEvent
 TQMimeTypeMgmtKYT* TQDatastoreAdminKYT::mimeTypeMgmt() { return _handOut<TQMimeTypeMgmtKYT>(_mimeTypeMgmt); }
 
 void TQDatastoreAdminKYT::clearCache() {}
+
+namespace {
+PAdminManagersKYT::UserMaker userMaker = nullptr;
+PAdminManagersKYT::AuthorizationMaker authorizationMaker = nullptr;
+}  // namespace
+
+void PAdminManagersKYT::registerUserMaker(UserMaker make) { userMaker = make; }
+void PAdminManagersKYT::registerAuthorizationMaker(AuthorizationMaker make) { authorizationMaker = make; }
+TQUserMgmtKYT* PAdminManagersKYT::makeUser(tqDatastore* ds) { return userMaker != nullptr ? userMaker(ds) : nullptr; }
+tqAuthorizationMgmt* PAdminManagersKYT::makeAuthorization(tqDatastore* ds) {
+    return authorizationMaker != nullptr ? authorizationMaker(ds) : nullptr;
+}
+
+// Made once under the facade's lock, as _handOut makes the others; a maker
+// that raises leaves the slot empty, so that a later call tries again.
+TQUserMgmtKYT* TQDatastoreAdminKYT::userManagement() {
+    std::lock_guard<std::mutex> guard(_makeLock);
+    if (_userMgmt == nullptr) _userMgmt = PAdminManagersKYT::makeUser(_ds);
+    return _userMgmt;
+}
+
+tqAuthorizationMgmt* TQDatastoreAdminKYT::authorizationMgmt() {
+    std::lock_guard<std::mutex> guard(_makeLock);
+    if (_authorizationMgmt == nullptr) _authorizationMgmt = PAdminManagersKYT::makeAuthorization(_ds);
+    return _authorizationMgmt;
+}

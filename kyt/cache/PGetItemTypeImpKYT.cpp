@@ -141,3 +141,13 @@ KYT::ResultSet* PGetItemTypeImpKYT::nextResultSet() {
     if (_resultSetList == nullptr) return nullptr;
     return _resultSetList->next() ? _resultSet : nullptr;
 }
+
+namespace {
+PGetItemTypeImpKYT::PrivilegeLister registeredLister = nullptr;
+}  // namespace
+
+void PGetItemTypeImpKYT::registerPrivilegeLister(PrivilegeLister lister) { registeredLister = lister; }
+
+std::vector<std::pair<TQString, long>> PGetItemTypeImpKYT::_privilegeCodes(tqDatastore* ds) {
+    return registeredLister != nullptr ? registeredLister(ds) : std::vector<std::pair<TQString, long>>();
+}

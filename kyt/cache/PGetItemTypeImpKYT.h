@@ -42,14 +42,19 @@ public:
     // What the last call sent, for its readers' traces.
     long privilegeCountSent() const { return _privilegeCountSent; }
 
+    // The privileges' lister, registered by access control
+    // (acl/PPrivilegeCodesKYT.cpp).
+    using PrivilegeLister = std::vector<std::pair<TQString, long>> (*)(tqDatastore* ds);
+    static void registerPrivilegeLister(PrivilegeLister lister);
+
 private:
     PGetItemTypeImpKYT(const PGetItemTypeImpKYT&) = delete;
     PGetItemTypeImpKYT& operator=(const PGetItemTypeImpKYT&) = delete;
 
     void _fillPrivileges(PSpParmKYT& block);
     // The name and code of each privilege that a fresh authorization
-    // management of `ds` lists. Access control, above the administration,
-    // defines it (acl/PGetItemTypeImpKYT_privileges.cpp).
+    // management of `ds` lists, through the lister that access control,
+    // above the definition cache, registers; none without one.
     static std::vector<std::pair<TQString, long>> _privilegeCodes(tqDatastore* ds);
 
     short _retrieveOption;

@@ -21,12 +21,11 @@
 #include "TQResultSetCursorKYT.h"
 #include "tqPrivilege.h"
 
-PTimingRecordKYT::~PTimingRecordKYT() { delete lobUtil; }
-
 void TQDatastoreKYT::_makeFacade() {
     _session->_makeTxManager = [](TQDatastoreKYT* datastore) { return new PTxManagerKYT(datastore, 0); };
     _session->_privilegeName = [](TQDatastoreKYT* datastore, long code) { return datastore->_privilegeName(code); };
     _session->_txManager = _session->_makeTxManager(this);
+    _session->_logIdOf = [](PTxManagerKYT* manager) { return manager->getLogID(); };
     _txMgrHandle = new TQHandle(_session->_txManager, "PTXTMGR");
 }
 
@@ -49,7 +48,7 @@ int TQDatastoreKYT::_rollBackOpenTransaction() {
     PTxManagerKYT* manager = getTxManagerKYT();
     int state = manager->getState();
     if (state != 0) {
-        if (_dbconnected == 0) createDBConnection();
+        if (_session->_dbconnected == 0) createDBConnection();
         manager->rollbackTx(state);
         stopTiming();   // the rollback started idle timing
         state = manager->getState();

@@ -18,6 +18,8 @@
 #include "PParseTokenString.h"
 #include "PThrow.h"
 #include "PTimeoutConnKYT.h"
+#include "PSessionKYT.h"
+#include "PTimingRecordKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQHandle.h"
 #include "TQServerDefKYT.h"
@@ -118,7 +120,7 @@ void TQDatastoreKYT::_releaseSession(KYT::Connection*& conn) {
         delete conn;
         conn = nullptr;
     }
-    _dbconnected = 0;
+    _session->_dbconnected = 0;
 }
 
 void TQDatastoreKYT::connect(const char* datastoreName, const char* userName, const char* password,
@@ -162,7 +164,7 @@ void TQDatastoreKYT::_readConnectString(ConnectRequest& r) {
     _readConnectValues(r, tokens);
     _readConnectModes(r, tokens);
     if (_log->isEnabled_debug())
-        _log->debug(TQString("  TQDatastoreKYT::connect() -> SQLUID = ") + _sqlUser + ", SCHEMA = " + r.S +
+        _log->debug(TQString("  TQDatastoreKYT::connect() -> SQLUID = ") + _session->_sqlUser + ", SCHEMA = " + r.S +
                     ", APPLNAME = " + _applName + ", LANG = " + _language + ", TRACESERVERLEVEL = " +
                     TQString(_traceServerLevel) + ", DBAUTH = " + r.dbAuthText + ", LANCACHE = " + r.lanCacheText);
 }
@@ -190,7 +192,7 @@ void TQDatastoreKYT::_readConnectValues(ConnectRequest& r, PParseSeparatedString
         }
     }
     if (tokenValue(tokens, "SQLUID", v)) {
-        _sqlUser = v;
+        _session->_sqlUser = v;
         r.uidGiven = 1;
     }
     if (tokenValue(tokens, "SQLPWD", v)) {
@@ -375,24 +377,24 @@ void TQDatastoreKYT::_openDatabase(ConnectRequest& r) {
         // Client authentication.
         _openOrRetry(r, TQString(""), [&] {
             r.conn->open("", "", r.W);
-            _dbconnected = 1;
+            _session->_dbconnected = 1;
             _dbUser = "";
-            _sqlUser = "";
+            _session->_sqlUser = "";
             _setSqlPassword("");
         });
     } else if (r.sharedUserAllowed == 0) {
         // The configured database user.
-        const TQString failureUser = _sqlUser;
+        const TQString failureUser = _session->_sqlUser;
         _openOrRetry(r, failureUser, [&] {
-            r.conn->open(_sqlUser, _sqlPassword, r.W);
-            _dbconnected = 1;
-            _dbUser = _sqlUser;
+            r.conn->open(_session->_sqlUser, _session->_sqlPassword, r.W);
+            _session->_dbconnected = 1;
+            _dbUser = _session->_sqlUser;
         });
     } else {
         // The caller's own user, the shared connect user behind it.
         _constructConnection(r);
         if (r.conType == 0) _openAsCaller(r);
-        if (_dbconnected == 0) _openAsSharedUser(r);
+        if (_session->_dbconnected == 0) _openAsSharedUser(r);
     }
 }
 
@@ -411,10 +413,10 @@ void TQDatastoreKYT::_openOrRetry(ConnectRequest& r, const TQString& failureUser
 void TQDatastoreKYT::_openAsCaller(ConnectRequest& r) {
     auto open = [&] {
         r.conn->open(r.U, r.P, r.W);
-        _dbconnected = 1;
+        _session->_dbconnected = 1;
         _dbUser = r.U;
         _directLogon = 1;
-        _sqlUser = r.U;
+        _session->_sqlUser = r.U;
         _setSqlPassword(r.P);
     };
     try {
@@ -446,18 +448,18 @@ void TQDatastoreKYT::_openAsSharedUser(ConnectRequest& r) {
             // Taken over in place and wiped: an assignment would leave
             // copies of the stored password.
             TQString shared = processKYTENV(r.N);
-            os::wipe(_sqlPassword);
-            _sqlPassword.SetString(shared.GetString(), shared.GetLength());
+            os::wipe(_session->_sqlPassword);
+            _session->_sqlPassword.SetString(shared.GetString(), shared.GetLength());
             os::wipe(shared);
         }
-        if (_sqlPassword.length() != 0) _sqlUser = _connectUserID;
+        if (_session->_sqlPassword.length() != 0) _session->_sqlUser = _connectUserID;
     }
     r.sharedUserAllowed = 0;
     if (r.conn == nullptr) _constructConnection(r);
     try {
-        r.conn->open(_sqlUser, _sqlPassword, nullptr);
-        _dbconnected = 1;
-        _dbUser = _sqlUser;
+        r.conn->open(_session->_sqlUser, _session->_sqlPassword, nullptr);
+        _session->_dbconnected = 1;
+        _dbUser = _session->_sqlUser;
     } catch (TQException& failure) {
         _lastErrorState = failure.errorState();
         _lastErrorCode = failure.errorCode();
@@ -465,7 +467,7 @@ void TQDatastoreKYT::_openAsSharedUser(ConnectRequest& r) {
         _releaseSession(r.conn);
         const PThrowSite site{kConnect};
         if (isLogonState(_lastErrorState))
-            vloRaise<TQDatabaseLogonFailure>(text + "[SERVER=" + r.N + ":USERID=" + _sqlUser + "]", 394,
+            vloRaise<TQDatabaseLogonFailure>(text + "[SERVER=" + r.N + ":USERID=" + _session->_sqlUser + "]", 394,
                                              site, PCoreStatics::emptyInserts(), _lastErrorCode,
                                              _lastErrorState);
         vloRaise<TQDatastoreAccessError>(text, 394, site, PCoreStatics::emptyInserts(), _lastErrorCode,
@@ -478,11 +480,11 @@ void TQDatastoreKYT::_openAsSharedUser(ConnectRequest& r) {
 void TQDatastoreKYT::_refuseSharedStandIn(ConnectRequest& r) {
     if (_directLogon != 0 || r.uidGiven != 0 || r.pwdGiven != 0 || r.P.length() == 0) return;
     r.U.upperCase();
-    _sqlUser.upperCase();
-    if (r.U != _sqlUser) return;
+    _session->_sqlUser.upperCase();
+    if (r.U != _session->_sqlUser) return;
     r.P.upperCase();
-    _sqlPassword.upperCase();
-    if (r.P != _sqlPassword) {
+    _session->_sqlPassword.upperCase();
+    if (r.P != _session->_sqlPassword) {
         try {
             r.conn->commit();
         } catch (...) {
@@ -501,7 +503,7 @@ void TQDatastoreKYT::_refuseSharedStandIn(ConnectRequest& r) {
 // 12 to 17. Isolation level and schema, the session objects, the logon and
 // the idle watchdog.
 void TQDatastoreKYT::_startSession(ConnectRequest& r) {
-    _setIsolation(r.conn);
+    _session->_setIsolation(r.conn);
     if (r.S.length() == 0) {
         _releaseSession(r.conn);
         // Which list was read and which entry was looked for: the place to
@@ -509,8 +511,8 @@ void TQDatastoreKYT::_startSession(ConnectRequest& r) {
         const TQString list = _serversURL.length() != 0 ? _serversURL : _serversFile;
         vloRaiseCore<TQUsageError>(587, kConnect, " [SERVER LIST = " + list + ", SERVER = " + r.N + "]");
     }
-    _schemaName = upper(r.S);
-    r.conn->setSchema(_schemaName);
+    _session->_schemaName = upper(r.S);
+    r.conn->setSchema(_session->_schemaName);
 
     // 14. The session objects; from here on the connect handle holds the
     // connection.
@@ -532,7 +534,7 @@ void TQDatastoreKYT::_startSession(ConnectRequest& r) {
     // 16. Logon. A refused logon leaves no open connection behind: opened
     // under the shared connect user it must not outlive the check of the
     // caller's own credentials.
-    _timing->note = r.R;
+    _session->_timing->note = r.R;
     try {
         logon(r.U, r.P, argument, r.N);
     } catch (...) {
@@ -550,7 +552,7 @@ void TQDatastoreKYT::_startSession(ConnectRequest& r) {
     _dsName = r.N;
     _userName = r.U;
     _connected = 1;
-    _timing->closing = 0;   // a new session's callback threads clean up after themselves
+    _session->_timing->closing = 0;   // a new session's callback threads clean up after themselves
     if (_datastoreDef == nullptr) datastoreDef();
     _startIdleWatchdog();
 }
@@ -559,10 +561,10 @@ void TQDatastoreKYT::_startSession(ConnectRequest& r) {
 void TQDatastoreKYT::_startIdleWatchdog() {
     _idleTimeout = _connectHandle->getConnectionTimeout();
     if (_idleTimeout > 0) {
-        if (_watchdogRunning == 0) {
-            _watchdog = new PTimeoutConnKYT(this, static_cast<int>(_idleTimeout));
-            _watchdog->start();
-            _watchdogRunning = 1;
+        if (_session->_watchdogRunning == 0) {
+            _session->_watchdog = new PTimeoutConnKYT(this, static_cast<int>(_idleTimeout));
+            _session->_watchdog->start();
+            _session->_watchdogRunning = 1;
         }
         startTiming();
     }

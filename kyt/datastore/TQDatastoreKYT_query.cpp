@@ -10,6 +10,7 @@
 #include "PMethodFrameKYT.h"
 #include "PRaiseKYT.h"
 #include "PSessionKYT.h"
+#include "PTimingRecordKYT.h"
 #include "PThrow.h"
 #include "PTxManagerKYT.h"
 #include "TQAny.h"
@@ -135,7 +136,7 @@ TQAny TQDatastoreKYT::_evaluate(const char* traceName, const char* perfName, con
         if (perf && _log->isEnabled_perf()) {
             const long elapsed = static_cast<long>(
                 std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count());
-            if (elapsed >= _timing->threshold || _log->isEnabled_trace_native_api())
+            if (elapsed >= _session->_timing->threshold || _log->isEnabled_trace_native_api())
                 _log->perf(TQString(perfName) + " [" + timerText + "], cardinality = " + TQString(count) +
                            ", elapsed time = " + TQString(elapsed) + " msecs.");
         }

@@ -3,9 +3,7 @@
 // managers, the connection test and the reset of per-session state.
 #include <cstring>
 #include <exception>
-#include <map>
 #include <mutex>
-#include <vector>
 
 #include "KYTConnection.h"
 #include "PCallbackThreadKYT.h"
@@ -21,92 +19,14 @@
 #include "PThrow.h"
 #include "PTimeoutConnKYT.h"
 #include "TQAny.h"
+#include "PSessionKYT.h"
+#include "PTimingRecordKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQExceptionLocation.h"
 #include "TQHandle.h"
 #include "TQLogAccessor.h"
 #include "os/OsWipe.h"
 #include "tqExtension.h"
-
-// A cursor's transaction manager takes a connection of its own for each
-// query and gives it back at the query's end. A connection given back is
-// rolled back and kept for the datastore's next taker, a few at most, so
-// that a query does not open and log on to a connection each time; each is
-// kept with the access mode and isolation level it was opened under and
-// serves only while those options stand. The kept ones are closed at
-// disconnect and when the watchdog closes the idle session's connection.
-namespace {
-
-constexpr size_t kSpareConnections = 4;
-
-struct Spare {
-    KYT::Connection* connection;
-    long mode;
-    long isolation;
-};
-
-// The kept connections of every connected datastore, by datastore.
-class SpareConnections {
-public:
-    static SpareConnections& instance() {
-        static SpareConnections* spares = new SpareConnections();   // never freed: datastores may outlive statics
-        return *spares;
-    }
-
-    KYT::Connection* take(const TQDatastoreKYT* ds, long mode, long isolation, std::vector<Spare>& stale) {
-        std::lock_guard<std::mutex> lock(_mutex);
-        auto it = _byDatastore.find(ds);
-        if (it == _byDatastore.end()) return nullptr;
-        KYT::Connection* found = nullptr;
-        std::vector<Spare> kept;
-        for (const Spare& spare : it->second) {
-            if (found == nullptr && spare.mode == mode && spare.isolation == isolation)
-                found = spare.connection;
-            else if (spare.mode == mode && spare.isolation == isolation)
-                kept.push_back(spare);
-            else
-                stale.push_back(spare);
-        }
-        if (kept.empty()) _byDatastore.erase(it);
-        else it->second.swap(kept);
-        return found;
-    }
-
-    bool keep(const TQDatastoreKYT* ds, const Spare& spare) {
-        std::lock_guard<std::mutex> lock(_mutex);
-        std::vector<Spare>& spares = _byDatastore[ds];
-        if (spares.size() >= kSpareConnections) return false;
-        spares.push_back(spare);
-        return true;
-    }
-
-    std::vector<Spare> takeAll(const TQDatastoreKYT* ds) {
-        std::lock_guard<std::mutex> lock(_mutex);
-        std::vector<Spare> all;
-        auto it = _byDatastore.find(ds);
-        if (it == _byDatastore.end()) return all;
-        all.swap(it->second);
-        _byDatastore.erase(it);
-        return all;
-    }
-
-private:
-    std::mutex _mutex;
-    std::map<const TQDatastoreKYT*, std::vector<Spare>> _byDatastore;
-};
-
-void closeSpares(const std::vector<Spare>& spares) {
-    for (const Spare& spare : spares) {
-        try {
-            spare.connection->close();
-        } catch (TQException&) {
-            // Gone with the server: it is deleted anyway.
-        }
-        delete spare.connection;
-    }
-}
-
-}  // namespace
 
 void TQDatastoreKYT::disconnect() {
     inMethodFrameKYT(_log, "TQDatastoreKYT::disconnect()", [&] {
@@ -122,23 +42,23 @@ void TQDatastoreKYT::disconnect() {
             // The watchdog goes first: its thread reads the session (the
             // connection, the logger's trace level) that the rest of the
             // disconnect takes apart.
-            if (_watchdogRunning != 0) {
-                delete _watchdog;   // joins the watchdog thread; no mutex is held here
-                _watchdog = nullptr;
-                _watchdogRunning = 0;
+            if (_session->_watchdogRunning != 0) {
+                delete _session->_watchdog;   // joins the watchdog thread; no mutex is held here
+                _session->_watchdog = nullptr;
+                _session->_watchdogRunning = 0;
             }
             conn = _connectHandle != nullptr ? _connectHandle->getConnection() : nullptr;
             {
                 // Callback threads that end now read the flag under this
                 // mutex to leave their records to removeAllFromCallbackList.
-                PMutexWrapper lock(_callbackMutex, 1);
-                _timing->closing = 1;
+                PMutexWrapper lock(_session->_callbackMutex, 1);
+                _session->_timing->closing = 1;
             }
-            removeAllFromCallbackList();
-            _reapEndedCallbacks();
+            _session->_removeAllCallbacks();
+            _session->_reapEndedCallbacks();
             removeAllCursors();
             // The cursors gave their connections back: none is taken now.
-            closeSpares(SpareConnections::instance().takeAll(this));
+            _session->_closeSpareConnections();
             {
                 std::lock_guard<std::recursive_mutex> lock(_registryMutex);
                 PKeyStringCollection::Cursor cursor(*_extensions);
@@ -151,8 +71,8 @@ void TQDatastoreKYT::disconnect() {
             _connected = 0;
             _dsName = "";
             _userName = "";
-            _schemaName = "";
-            if (_dbconnected == 1 && conn != nullptr) {
+            _session->_schemaName = "";
+            if (_session->_dbconnected == 1 && conn != nullptr) {
                 // A failed rollback still lets the session end (closing
                 // drops the open work anyway); the failure is raised once
                 // nothing is left behind.
@@ -173,7 +93,7 @@ void TQDatastoreKYT::disconnect() {
                     setDatastoreName("");
                     setUserName("");
                 }
-                _dbconnected = 0;
+                _session->_dbconnected = 0;
             }
             delete _connectHandle;
             _connectHandle = nullptr;
@@ -186,7 +106,7 @@ void TQDatastoreKYT::disconnect() {
         // session completely, so that a later connect starts without the
         // old server's definition, connection or options.
         _dropDefinition();
-        closeSpares(SpareConnections::instance().takeAll(this));
+        _session->_closeSpareConnections();
         if (conn != nullptr) {
             try {
                 conn->close();
@@ -196,207 +116,43 @@ void TQDatastoreKYT::disconnect() {
             delete conn;
         }
         // The database password serves the session only.
-        os::wipe(_sqlPassword);
+        os::wipe(_session->_sqlPassword);
         _resetParameters();
         if (rollbackFailure) std::rethrow_exception(rollbackFailure);
         if (state != 0) vloRaiseCore<TQDatastoreError>(401, "TQDatastoreKYT::disconnect", "");
     });
 }
 
-void TQDatastoreKYT::removeAllFromCallbackList() {
-    _callbackMutex->lock();
-    try {
-        for (;;) {
-            PCallbackThreadKYT* record = nullptr;
-            TQString key;
-            {
-                PKeyStringCollection::Cursor cursor(*_callbackThreads);
-                if (cursor.setToFirst() == 0 || cursor.isValid() == 0) break;
-                record = static_cast<PCallbackThreadKYT*>(cursor.element());
-                key = _callbackThreads->keyAt(cursor);
-            }
-            // The record stays listed while its thread ends (the thread
-            // still finds itself as a callback thread), then leaves the list
-            // before it is deleted: nothing can find a deleted record, and a
-            // record whose thread never ran is dropped as well.
-            _callbackMutex->unlock();
-            record->waitForCompletion();
-            _callbackMutex->lock();
-            if (_callbackThreads->elementWithKey(key) == record) _callbackThreads->removeElementWithKey(key);
-            delete record;
-        }
-    } catch (TQException& e) {
-        TQException copy(e);
-        _callbackMutex->unlock();
-        copy.addLocation(vloLocation("TQDatastoreKYT::removeAllFromCallbackList"));
-        TQLogAccessor::getInstance()->error(copy);
-        throw copy;
-    }
-    _callbackMutex->unlock();
-}
+// The idle protocol and the connections are the session's.
+void TQDatastoreKYT::stopTiming() { _session->stopTiming(); }
 
-void TQDatastoreKYT::stopTiming() {
-    // Under the connection mutex: the watchdog closes the connection only
-    // under it and only while the datastore is not busy, so once this
-    // returns the connection is open and stays open for the operation.
-    PMutexWrapper lock(_connMutex, 1);
-    _timing->busy = 1;
-    if (_watchdogRunning != 0) _watchdog->stopTiming();
-    inMethodFrameKYT(_log, "TQDatastoreKYT::stopTiming()", [&] {
-        if (_dbconnected == 0) createDBConnection();
-    });
-}
+void TQDatastoreKYT::startTiming() { _session->startTiming(); }
 
-void TQDatastoreKYT::startTiming() {
-    // The busy flag is read by the watchdog's close under the connection
-    // mutex, so it is written under it too, as stopTiming does.
-    PMutexWrapper lock(_connMutex, 1);
-    inMethodFrameKYT(_log, "TQDatastoreKYT::startTiming()", [&] {
-        if (_watchdogRunning != 0) _watchdog->startTiming();
-        _timing->busy = 0;
-    });
-}
-
-void TQDatastoreKYT::disconnectDB() {
-    inMethodFrameKYT(_log, "TQDatastoreKYT::disconnectDB()", [&] {
-        PMutexWrapper lock(_connMutex, 1);
-        if (_log->isEnabled_trace())
-            _log->trace(TQString(" TQDatastoreKYT::disconnectDB() _dbconnected=") + TQString(_dbconnected));
-        if (_dbconnected == 1 && _timing->busy == 0 && _connectHandle != nullptr) {
-            disconnectDB_Imp(_connectHandle->getConnection(), 1);
-            closeSpares(SpareConnections::instance().takeAll(this));
-        }
-    });
-}
+void TQDatastoreKYT::disconnectDB() { _session->disconnectDB(); }
 
 void TQDatastoreKYT::disconnectDB_Imp(void* conn, TQBoolean fromDisconnectDB) {
-    const TQString name = TQString("TQDatastoreKYT::disconnectDB_Imp(void* conn,TQBoolean ") +
-                          TQString(fromDisconnectDB) + ")";
-    inMethodFrameKYT(_log, name, [&] {
-        PMutexWrapper lock(_connMutex, 1);
-        if (conn == nullptr)
-            throwUsageError(303, "TQDatastoreKYT::disconnectDB_Imp", TQString(" [ Connection conn ") + "Object NULL]");
-        KYT::Connection* connection = static_cast<KYT::Connection*>(conn);
-        connection->rollback();
-        connection->close();
-        if (fromDisconnectDB != 0) _dbconnected = 0;   // kept in the connect handle for the reopen
-        else delete connection;
-    });
+    _session->disconnectDB_Imp(conn, fromDisconnectDB);
 }
 
-void TQDatastoreKYT::createDBConnection() {
-    inMethodFrameKYT(_log, "TQDatastoreKYT::createDBConnection()", [&] {
-        PMutexWrapper lock(_connMutex, 1);
-        if (_log->isEnabled_trace())
-            _log->trace(TQString(" TQDatastoreKYT::createDBConnection() _dbconnected=") + TQString(_dbconnected));
-        // Without a session connection (never connected, or after
-        // disconnect) there is nothing to reopen.
-        if (_dbconnected == 0 && _connectHandle != nullptr && _connectHandle->getConnection() != nullptr)
-            _connectHandle->setConnection(createDBConnection_Imp(1));
-    });
-}
-
-void TQDatastoreKYT::_setIsolation(KYT::Connection* conn) {
-    TQAny isolation;
-    getOption(kOptionIsolationLevel, isolation);
-    const long level = static_cast<long>(isolation);
-    if (level >= 1 && level <= 4) conn->setIsolationLevel(static_cast<unsigned int>(level - 1));
-}
+void TQDatastoreKYT::createDBConnection() { _session->createDBConnection(); }
 
 KYT::Connection* TQDatastoreKYT::createDBConnection_Imp(TQBoolean from_createDBCon) {
-    return inMethodFrameKYT(
-        _log, "TQDatastoreKYT::createDBConnection_Imp(void* pvHDBC,void*     pvHENV,TQBoolean from_createDBCon)",
-        [&]() -> KYT::Connection* {
-            PMutexWrapper lock(_connMutex, 1);
-            KYT::Connection* conn = nullptr;
-            bool made = false;
-            if (from_createDBCon != 0) {
-                conn = _connectHandle->getConnection();
-                conn->reopen();
-                _dbconnected = 1;
-            } else {
-                const KYT::DBType type = getDBType() == 1 ? KYT::DB_ORACLE : KYT::DB_TABRA;
-                conn = new KYT::Connection(type, datastoreName(), "");
-                made = true;
-                try {
-                    conn->setAutoCommit(false);
-                    TQAny mode;
-                    getOption(kOptionAccessMode, mode);
-                    conn->setAccessMode(static_cast<long>(mode) == kAccessModeOne ? 1 : 0);
-                    try {
-                        conn->open(_sqlUser, _sqlPassword, nullptr);
-                    } catch (TQException& e) {
-                        e.addLocation(
-                            vloLocation("TQDatastoreKYT::createDBConnection_Imp"));
-                        throw;
-                    }
-                } catch (...) {
-                    delete conn;
-                    throw;
-                }
-            }
-            try {
-                if (_schemaName.length() != 0) conn->setSchema(_schemaName);
-                _setIsolation(conn);
-            } catch (...) {
-                if (made) delete conn;
-                throw;
-            }
-            return conn;
-        });
+    return _session->createDBConnection_Imp(from_createDBCon);
 }
 
-KYT::Connection* TQDatastoreKYT::getNewConnection() {
-    return inMethodFrameKYT(_log, "TQDatastoreKYT::getNewConnection()", [&] {
-        PMutexWrapper lock(_connMutex, 1);
-        if (_connected == 1) {
-            TQAny mode, isolation;
-            getOption(kOptionAccessMode, mode);
-            getOption(kOptionIsolationLevel, isolation);
-            std::vector<Spare> stale;
-            KYT::Connection* kept =
-                SpareConnections::instance().take(this, static_cast<long>(mode), static_cast<long>(isolation), stale);
-            closeSpares(stale);
-            if (kept != nullptr) return kept;
-        }
-        return createDBConnection_Imp(0);
-    });
-}
+KYT::Connection* TQDatastoreKYT::getNewConnection() { return _session->getNewConnection(); }
 
-void TQDatastoreKYT::returnNewConnection(void* conn) {
-    inMethodFrameKYT(_log, "TQDatastoreKYT::returnNewConnection(void* conn)", [&] {
-        PMutexWrapper lock(_connMutex, 1);
-        if (conn == nullptr)
-            throwUsageError(303, "TQDatastoreKYT::returnNewConnection", TQString(" [ Connection ") + "Object conn NULL]");
-        KYT::Connection* connection = static_cast<KYT::Connection*>(conn);
-        if (_connected == 1 && connection->isOpen()) {
-            // Whatever its holder left open ends here, not in the next one's work.
-            bool clean = true;
-            try {
-                connection->rollback();
-            } catch (TQException&) {
-                clean = false;
-            }
-            TQAny mode, isolation;
-            getOption(kOptionAccessMode, mode);
-            getOption(kOptionIsolationLevel, isolation);
-            if (clean && SpareConnections::instance().keep(
-                             this, Spare{connection, static_cast<long>(mode), static_cast<long>(isolation)}))
-                return;
-        }
-        disconnectDB_Imp(conn, 0);
-    });
-}
+void TQDatastoreKYT::returnNewConnection(void* conn) { _session->returnNewConnection(conn); }
 
 short TQDatastoreKYT::validateConnection() {
-    PMutexWrapper lock(_connMutex, 1);
+    PMutexWrapper lock(_session->_connMutex, 1);
     if (_log->isEnabled_trace()) _log->trace("+ TQDatastoreKYT::validateConnection()");
     short result = 2;
     if (isConnected() != 0) {
         try {
             stopTiming();
             KYT::Connection* conn = _connectHandle->getConnection();
-            conn->setSchema(_schemaName);
+            conn->setSchema(_session->_schemaName);
             conn->commit();
             startTiming();
             return 0;
@@ -414,7 +170,7 @@ short TQDatastoreKYT::validateConnection() {
                     // Already gone.
                 }
             }
-            _dbconnected = 0;
+            _session->_dbconnected = 0;
             result = 1;
         }
     }
@@ -424,14 +180,14 @@ short TQDatastoreKYT::validateConnection() {
 }
 
 void TQDatastoreKYT::_setSqlPassword(const char* password) {
-    os::wipe(_sqlPassword);
-    if (password != nullptr) _sqlPassword.SetString(password, std::strlen(password));
+    os::wipe(_session->_sqlPassword);
+    if (password != nullptr) _session->_sqlPassword.SetString(password, std::strlen(password));
 }
 
 void TQDatastoreKYT::_setSqlPassword(const TQString& password) {
-    if (&password == &_sqlPassword) return;
-    os::wipe(_sqlPassword);
-    _sqlPassword.SetString(password.GetString(), password.GetLength());
+    if (&password == &_session->_sqlPassword) return;
+    os::wipe(_session->_sqlPassword);
+    _session->_sqlPassword.SetString(password.GetString(), password.GetLength());
 }
 
 void TQDatastoreKYT::_resetParameters() {
@@ -445,6 +201,6 @@ void TQDatastoreKYT::_resetParameters() {
         _options->removeAll();
         _extensions->removeAll();
         _addDefaultOptions();
-        if (_timing != nullptr) _timing->note = "";
+        if (_session->_timing != nullptr) _session->_timing->note = "";
     });
 }

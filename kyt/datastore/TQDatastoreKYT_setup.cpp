@@ -2,6 +2,7 @@
 // server list and the environment file (from the configuration string or
 // the installation root), the options with their defaults and the handles.
 #include "PSessionKYT.h"
+#include "PTimingRecordKYT.h"
 #include "TQDatastoreKYT.h"
 
 #include "PDatastoreOption.h"
@@ -125,12 +126,14 @@ void TQDatastoreKYT::_commonStart() {
     _connectHandle = nullptr;
     _options = nullptr;
     _cachingOption = nullptr;
-    _callbackThreads = _cursors = _extensions = nullptr;
+    _cursors = _extensions = nullptr;
     _session = new PSessionKYT(this, _log, _connectHandle);
+    _session->_base = this;
+    _session->_connected = &_connected;
     _txMgrHandle = nullptr;
-    _cursorMutex = _callbackMutex = _spMutex = _connMutex = nullptr;
+    _cursorMutex = nullptr;
     _log.reset(PLogManagerKYT::makeLogManager("TQDatastoreKYT", this));
-    _timing = new PTimingRecordKYT;
+    _session->_timing = new PTimingRecordKYT;
     _initMembers();
 }
 
@@ -146,41 +149,39 @@ void TQDatastoreKYT::_initMembers() {
     _dsHandle = nullptr;
     _txMgrHandle = nullptr;
     _connectHandle = nullptr;
-    _connected = _dbconnected = 0;
+    _connected = _session->_dbconnected = 0;
     _traceServerLevel = 0;
     _datastoreDef = nullptr;
     _schemaMappings = nullptr;
-    _rscCount = _callbackCount = 0;
+    _rscCount = _session->_callbackCount = 0;
     _className = "";
     _moveWorker = nullptr;
     _factory = nullptr;
 
     _options = new PKeyLongCollection(0, 1);
     _cursors = new PKeyStringCollection(0, 1);
-    _callbackThreads = new PKeyStringCollection(0, 1);
+    _session->_callbackThreads = new PKeyStringCollection(0, 1);
     _extensions = new PKeyStringCollection(0, 1);
 
     _cursorMutex = new PMutex;
-    _callbackMutex = new PMutex;
-    _spMutex = new PMutex;
-    _connMutex = new PMutex;
-    _session->_callMutex = _spMutex;
-    _session->_timing = _timing;
+    _session->_callbackMutex = new PMutex;
+    _session->_callMutex = new PMutex;
+    _session->_connMutex = new PMutex;
 
     _addDefaultOptions();
 
     _makeFacade();
 
-    _watchdog = nullptr;
-    _watchdogRunning = 0;
-    _applName = _lugmtDir = _schemaName = _sqlUser = _sqlPassword = "";
+    _session->_watchdog = nullptr;
+    _session->_watchdogRunning = 0;
+    _applName = _lugmtDir = _session->_schemaName = _session->_sqlUser = _session->_sqlPassword = "";
     _lastErrorCode = 0;
     _lastErrorState = _connectUserID = _serverName = _dbUser = "";
     _directLogon = 0;
     _idleTimeout = 0;
 
     void* threshold = TQLogAccessor::getOptionValue(reinterpret_cast<void*>(1));
-    if (threshold != nullptr) _timing->threshold = static_cast<long>(reinterpret_cast<intptr_t>(threshold));
+    if (threshold != nullptr) _session->_timing->threshold = static_cast<long>(reinterpret_cast<intptr_t>(threshold));
 }
 
 void TQDatastoreKYT::_readRoot() {
@@ -313,14 +314,14 @@ void TQDatastoreKYT::_addDefaultOptions() {
 }
 
 void TQDatastoreKYT::_releaseMembers() {
-    os::wipe(_sqlPassword);
-    if (_watchdogRunning != 0) {
-        delete _watchdog;
-        _watchdog = nullptr;
-        _watchdogRunning = 0;
+    os::wipe(_session->_sqlPassword);
+    if (_session->_watchdogRunning != 0) {
+        delete _session->_watchdog;
+        _session->_watchdog = nullptr;
+        _session->_watchdogRunning = 0;
     }
     _deleteSMap();
-    if (_callbackMutex != nullptr) _reapEndedCallbacks();
+    if (_session->_callbackMutex != nullptr) _session->_reapEndedCallbacks();
     _releaseFacade();
     if (_options != nullptr) {
         PKeyLongCollection::Cursor cursor(*_options);
@@ -334,20 +335,20 @@ void TQDatastoreKYT::_releaseMembers() {
     }
     delete _extensions;
     delete _cursors;
-    delete _callbackThreads;
+    delete _session->_callbackThreads;
     delete _options;
-    _extensions = _cursors = _callbackThreads = nullptr;
+    _extensions = _cursors = _session->_callbackThreads = nullptr;
     _options = nullptr;
     _cachingOption = nullptr;
     delete _cursorMutex;
-    delete _callbackMutex;
-    delete _spMutex;
-    delete _connMutex;
-    _cursorMutex = _callbackMutex = _spMutex = _connMutex = nullptr;
+    delete _session->_callbackMutex;
+    delete _session->_callMutex;
+    delete _session->_connMutex;
+    _cursorMutex = _session->_callbackMutex = _session->_callMutex = _session->_connMutex = nullptr;
     delete _factory;
     _factory = nullptr;
-    delete _timing;
-    _timing = nullptr;
+    delete _session->_timing;
+    _session->_timing = nullptr;
     _log.reset();
     delete _connectHandle;
     _connectHandle = nullptr;

@@ -23,6 +23,8 @@
 #include "PSpParmKYT.h"
 #include "PThrow.h"
 #include "PVector.h"
+#include "PSessionKYT.h"
+#include "PTimingRecordKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQExceptionLocation.h"
 #include "TQHandle.h"
@@ -316,16 +318,16 @@ void TQDatastoreKYT::_runLogonCall(LogonRequest& r) {
     const bool timed = _log->isEnabled_perf();
     if (timed) {
         const os::SystemTime now = os::systemTime();
-        _timing->spStartSeconds = static_cast<int64_t>(now.seconds);
-        _timing->spStartMillis = now.milliseconds;
-        _timing->spName = "KYTLOGON";
+        _session->_timing->spStartSeconds = static_cast<int64_t>(now.seconds);
+        _session->_timing->spStartMillis = now.milliseconds;
+        _session->_timing->spName = "KYTLOGON";
     }
     try {
         statement.execute();
     } catch (TQException& e) {
         if (_log->isEnabled_perf()) {
-            _timing->spStartSeconds = 0;
-            _timing->spStartMillis = 0;
+            _session->_timing->spStartSeconds = 0;
+            _session->_timing->spStartMillis = 0;
             _log->error("TQDatastoreKYT::callSP [?], cardinality = ?, elapsed time = ? msecs.");
         }
         _raiseLogonDatabaseError(r, e);
@@ -333,13 +335,13 @@ void TQDatastoreKYT::_runLogonCall(LogonRequest& r) {
     if (timed && _log->isEnabled_perf()) {
         const os::SystemTime now = os::systemTime();
         const long elapsed = static_cast<long>(
-            (static_cast<int64_t>(now.seconds) - _timing->spStartSeconds) * 1000 +
-            (now.milliseconds - _timing->spStartMillis));
-        if (elapsed >= _timing->threshold || _log->isEnabled_trace_native_api())
+            (static_cast<int64_t>(now.seconds) - _session->_timing->spStartSeconds) * 1000 +
+            (now.milliseconds - _session->_timing->spStartMillis));
+        if (elapsed >= _session->_timing->threshold || _log->isEnabled_trace_native_api())
             _log->perf(TQString("TQDatastoreKYT::callSP [KYTLOGON], cardinality = n/a, elapsed time = ") +
                        TQString(elapsed) + " msecs.");
-        _timing->spStartSeconds = 0;
-        _timing->spStartMillis = 0;
+        _session->_timing->spStartSeconds = 0;
+        _session->_timing->spStartMillis = 0;
     }
 }
 
@@ -372,7 +374,7 @@ bool TQDatastoreKYT::_answerRefusedLogon(LogonRequest& r) {
         r.statementHolder->close();
         r.statementHolder.reset();
         r.connection->commit();
-        _dbconnected = 0;
+        _session->_dbconnected = 0;
         state = _packageErrorStateKYT(call.returnCode, call.reasonCode, call.sqlCode, call.sqlState);
         if (r.list.connectUser != 0 && call.returnCode == 7172 && call.reasonCode == 9) _reopenAsLogonUser(r);
         else r.list.connectUser = -1;   // no retry
@@ -405,13 +407,13 @@ void TQDatastoreKYT::_reopenAsLogonUser(LogonRequest& r) {
     getOption(kOptionAccessMode, mode);
     connection->setAccessMode(static_cast<long>(mode) == kAccessModeOne ? 1 : 0);
     connection->open(r.user, r.password != nullptr ? r.password : "", nullptr);
-    _sqlUser = r.user;
+    _session->_sqlUser = r.user;
     _setSqlPassword(r.password);
-    _dbconnected = 1;
+    _session->_dbconnected = 1;
     _dbUser = r.user;
     _directLogon = 1;
-    _setIsolation(connection);
-    if (_schemaName.length() != 0) connection->setSchema(_schemaName);
+    _session->_setIsolation(connection);
+    if (_session->_schemaName.length() != 0) connection->setSchema(_session->_schemaName);
 }
 
 // What a refusal that is not retried becomes.
@@ -496,7 +498,7 @@ void TQDatastoreKYT::_takeLogonResults(LogonRequest& r) {
 void TQDatastoreKYT::logoff() {
     inMethodFrameKYT(_log, "TQDatastoreKYT::logoff()", [&] {
         stopTiming();
-        if (_dbconnected == 0) createDBConnection();
+        if (_session->_dbconnected == 0) createDBConnection();
         KYT::Connection* connection = _connectHandle->getConnection();
         KYT::Statement statement(*connection, "KYTLOGOFF", PDBCallSpecKYT::getInstance());
         PSpParmKYT parms(&statement, 0, _connectHandle, 1, 1);
@@ -519,11 +521,11 @@ void TQDatastoreKYT::_checkPassword(const char* userId, const char* password) {
     KYT::Connection* conn = getNewConnection();
     PConnectHandleKYT* savedHandle = _connectHandle;
     TQHandle* savedDsHandle = _dsHandle;
-    const int savedDbConnected = _dbconnected;
-    const TQString savedUser = _sqlUser, savedDbUser = _dbUser, savedServer = _serverName;
+    const int savedDbConnected = _session->_dbconnected;
+    const TQString savedUser = _session->_sqlUser, savedDbUser = _dbUser, savedServer = _serverName;
     // The password is kept aside in place and wiped once it went back.
     TQString savedPassword;
-    savedPassword.SetString(_sqlPassword.GetString(), _sqlPassword.GetLength());
+    savedPassword.SetString(_session->_sqlPassword.GetString(), _session->_sqlPassword.GetLength());
     struct WipeSaved {
         TQString& text;
         ~WipeSaved() { os::wipe(text); }
@@ -532,12 +534,12 @@ void TQDatastoreKYT::_checkPassword(const char* userId, const char* password) {
     PConnectHandleKYT* probe = new PConnectHandleKYT(conn, this);
     _connectHandle = probe;
     _dsHandle = nullptr;
-    _dbconnected = 1;
+    _session->_dbconnected = 1;
     auto restore = [&] {
         _connectHandle = savedHandle;
         _dsHandle = savedDsHandle;
-        _dbconnected = savedDbConnected;
-        _sqlUser = savedUser;
+        _session->_dbconnected = savedDbConnected;
+        _session->_sqlUser = savedUser;
         _setSqlPassword(savedPassword);
         _dbUser = savedDbUser;
         _serverName = savedServer;

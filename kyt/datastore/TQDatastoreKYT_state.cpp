@@ -70,10 +70,7 @@ int TQDatastoreKYT::workflowEnabled() {
     });
 }
 
-TQString TQDatastoreKYT::getLogID() const {
-    PTxManagerKYT* manager = getTxManagerForLog();
-    return manager != nullptr ? manager->getLogID() : TQString("?");
-}
+TQString TQDatastoreKYT::getLogID() const { return _session->logId(); }
 
 tqDatastoreDef* TQDatastoreKYT::datastoreDef() {
     std::lock_guard<std::recursive_mutex> lock(_registryMutex);

@@ -2,7 +2,6 @@
 // server flags, platform, trace level, ids) and the registry of callback
 // threads: what every area asks about the session and the connected library
 // server.
-#include <vector>
 
 #include "PCallbackThreadKYT.h"
 #include "PConnectHandleKYT.h"
@@ -30,39 +29,16 @@ long nextSequence(PMutex* mutex, long& counter) {
 
 }  // namespace
 
+// The callback threads' registry is the session's.
 PCallbackThreadKYT* TQDatastoreKYT::getCallbackForCurrentThread(TQBoolean* allowDatastoreActions) {
-    return inMethodFrameKYT(
-        _log, "TQDatastoreKYT::getCallbackForCurrentThread(TQBoolean* allowDatastoreActions)",
-        [&]() -> PCallbackThreadKYT* {
-            PMutexWrapper lock(_callbackMutex, 1);
-            if (_callbackThreads == nullptr || _callbackThreads->isEmpty() != 0) return nullptr;
-            PKeyStringCollection::Cursor cursor(*_callbackThreads);
-            for (cursor.setToFirst(); cursor.isValid(); cursor.setToNext()) {
-                PCallbackThreadKYT* record = static_cast<PCallbackThreadKYT*>(cursor.element());
-                if (record->isCurrentThread() == 0) continue;
-                if (allowDatastoreActions != nullptr) *allowDatastoreActions = record->getAllowDatastoreActions();
-                return record;
-            }
-            return nullptr;
-        });
+    return _session->getCallbackForCurrentThread(allowDatastoreActions);
 }
 
 int TQDatastoreKYT::isCallbackThread(TQBoolean* allowDatastoreActions) {
-    return inMethodFrameKYT(_log, "TQDatastoreKYT::isCallbackThread(TQBoolean* allowDatastoreActions)", [&] {
-        return getCallbackForCurrentThread(allowDatastoreActions) != nullptr ? 1 : 0;
-    });
+    return _session->isCallbackThread(allowDatastoreActions);
 }
 
-TQString TQDatastoreKYT::addCallbackThread(void* iCallbackThread) {
-    return inMethodFrameKYT(_log, "TQDatastoreKYT::addCallbackThread(void * iCallbackThread)", [&] {
-        // A thread that has just delivered its last block is often still on
-        // its way out: its record waits for a later registration or the
-        // disconnect rather than holding up the new query on that thread's
-        // end (a sleep and a wake-up, on a busy machine a wait for a turn).
-        _reapEndedCallbacks(false);
-        return _addKeyed(_callbackMutex, _callbackThreads, iCallbackThread, &TQDatastoreKYT::getCallbkCnt);
-    });
-}
+TQString TQDatastoreKYT::addCallbackThread(void* iCallbackThread) { return _session->addCallbackThread(iCallbackThread); }
 
 TQString TQDatastoreKYT::_addKeyed(PMutex* mutex, PKeyStringCollection* list, void* element,
                                    long (TQDatastoreKYT::*counter)()) {
@@ -72,55 +48,7 @@ TQString TQDatastoreKYT::_addKeyed(PMutex* mutex, PKeyStringCollection* list, vo
     return key;
 }
 
-// A callback thread that ends takes its record out of the list, with its
-// cursor; the record itself is freed here unless a disconnect is waiting
-// for the thread and frees it afterwards.
-void TQDatastoreKYT::removeCallbackThread(void* iCallbackThread) {
-    inMethodFrameKYT(_log, "TQDatastoreKYT::removeCallbackThread(void * iCallbackThread)", [&] {
-        auto* record = static_cast<PCallbackThreadKYT*>(iCallbackThread);
-        // The cursor ends its search first, outside the list's lock: its
-        // commit takes the manager's lock, under which a starting
-        // transaction asks this list whether its thread is a callback
-        // thread. The record is still listed, so the thread still is one.
-        record->releaseCursor();
-        PMutexWrapper lock(_callbackMutex, 1);
-        TQString key = record->getName();
-        bool found = key.length() != 0 && _callbackThreads->elementWithKey(key) == record;
-        if (!found) {
-            // Registered by hand (tests): find it by address.
-            PKeyStringCollection::Cursor cursor(*_callbackThreads);
-            for (cursor.setToFirst(); cursor.isValid(); cursor.setToNext())
-                if (cursor.element() == record) {
-                    key = _callbackThreads->keyAt(cursor);
-                    found = true;
-                    break;
-                }
-        }
-        if (_timing->closing != 0) return;  // disconnect waits for the thread and frees the record
-        if (found) _callbackThreads->removeElementWithKey(key);
-        _endedCallbacks.push_back(record);
-    });
-}
-
-void TQDatastoreKYT::_reapEndedCallbacks(bool wait) {
-    std::vector<PCallbackThreadKYT*> ended;
-    {
-        PMutexWrapper lock(_callbackMutex, 1);
-        ended.swap(_endedCallbacks);
-    }
-    std::vector<PCallbackThreadKYT*> running;
-    for (PCallbackThreadKYT* record : ended) {
-        if (wait) record->waitForCompletion();
-        else if (!record->tryCompletion()) {
-            running.push_back(record);
-            continue;
-        }
-        delete record;
-    }
-    if (running.empty()) return;
-    PMutexWrapper lock(_callbackMutex, 1);
-    _endedCallbacks.insert(_endedCallbacks.end(), running.begin(), running.end());
-}
+void TQDatastoreKYT::removeCallbackThread(void* iCallbackThread) { _session->removeCallbackThread(iCallbackThread); }
 
 TQString TQDatastoreKYT::_packageErrorStateKYT(const int returnCode, const int reasonCode, const int sqlReturnCode,
                                                const int sqlReasonCode) {
@@ -152,8 +80,8 @@ int TQDatastoreKYT::isConnected() { return _connected; }
 
 TQHandle* TQDatastoreKYT::connection() {
     return inMethodFrameKYT(_log, "TQDatastoreKYT::connection()", [&] {
-        PMutexWrapper lock(_connMutex, 1);
-        if (_watchdogRunning != 0 && _dbconnected == 0) createDBConnection();
+        PMutexWrapper lock(_session->_connMutex, 1);
+        if (_session->_watchdogRunning != 0 && _session->_dbconnected == 0) createDBConnection();
         return _dsHandle;
     });
 }
@@ -212,13 +140,10 @@ TQString TQDatastoreKYT::getLSVersion() {
     return static_cast<PConnectHandleKYT*>(session->handle())->getLSVersion();
 }
 
-TQString TQDatastoreKYT::schemaName() { return _schemaName; }
+TQString TQDatastoreKYT::schemaName() { return _session->schemaName(); }
 
 long TQDatastoreKYT::getRSCCnt() {
     return inMethodFrameKYT(_log, "TQDatastoreKYT::getRSCCnt()", [&] { return nextSequence(_cursorMutex, _rscCount); });
 }
 
-long TQDatastoreKYT::getCallbkCnt() {
-    return inMethodFrameKYT(_log, "TQDatastoreKYT::getCallbkCnt()",
-                            [&] { return nextSequence(_callbackMutex, _callbackCount); });
-}
+long TQDatastoreKYT::getCallbkCnt() { return _session->getCallbkCnt(); }

@@ -11,8 +11,8 @@
 //
 // The class is declared with the definitions, which hand it out under its
 // own type, and its code lives with the administration (kyt/admin/); the
-// user and the authorization management, which sit above it, are made in
-// the datastore's area (kyt/datastore/TQDatastoreAdminKYT_managers.cpp).
+// user and the authorization management, which sit above it, are made
+// through the makers their areas register (kyt/admin/PAdminManagersKYT.h).
 #include <functional>
 #include <memory>
 #include <mutex>

@@ -15,6 +15,7 @@
 #include "PResourceMetaKYT.h"
 #include "PSpParmKYT.h"
 #include "PThrow.h"
+#include "PItemRequestKYT.h"
 #include "PUtilCRUDKYT.h"
 #include "PVector.h"
 #include "TQAny.h"
@@ -354,7 +355,7 @@ void PBuildCompStructKYT::_checkReferenceAttrDefs(PVector* values, TQDDOBase* dd
             case 101:
                 type = 4;
                 if (!nullReference)
-                    sent = TQAny(PUtilCRUDKYT::getEntityIdFromObjectType(target->getObjectType(), def));
+                    sent = TQAny(PItemRequestKYT::getEntityIdFromObjectType(target->getObjectType(), def));
                 break;
             case 105:
                 type = 1;
@@ -387,7 +388,7 @@ void PBuildCompStructKYT::addRMSystemAttributes(PVector* values, TQDDOBase* ddo,
     auto* component = asComponentType(componentType);
     if (lType == 10 || component == nullptr || !component->isRoot()) return;
     auto* held = vloExactCast<TQDDO>(ddo);
-    if (held == nullptr || PUtilCRUDKYT::isResourceDDO(held) == 0) return;
+    if (held == nullptr || PItemRequestKYT::isResourceDDO(held) == 0) return;
     auto* lob = dynamic_cast<TQLobKYT*>(held);
     PResourceMetaKYT* meta = lob != nullptr ? lob->_getResourceMeta() : nullptr;
     if (meta == nullptr) throwKYTException(3854, "\nNo resource metadata.");
@@ -458,7 +459,7 @@ void PBuildCompStructKYT::storeChildTypeStructs(TQDDOBase* ddo, PSpParmKYT* parm
     delete[] ddo->dataIdsByNameSpace("CHILD", childItems);
     if (childItems == 0) holder = nullptr;
     std::unique_ptr<PVector> collections(component != nullptr && holder != nullptr
-                                             ? PUtilCRUDKYT::getSubEntityCollectionFromDDO(holder, component)
+                                             ? PItemRequestKYT::getSubEntityCollectionFromDDO(holder, component)
                                              : nullptr);
     const unsigned long count = collections != nullptr ? collections->size() : 0;
     parm->store(kNumChildTypes, static_cast<short>(count));

@@ -17,6 +17,7 @@
 #include "PSPBuilderKYT.h"
 #include "PSpParmKYT.h"
 #include "PThrow.h"
+#include "PItemRequestKYT.h"
 #include "PUtilCRUDKYT.h"
 #include "TQAny.h"
 #include "TQDDO.h"
@@ -151,7 +152,7 @@ void PBuildCreateUpdateStructKYT::storeCreateBaseStruct(PSpParmKYT* pSpParms, TQ
     if (ds == nullptr) vloRaiseCore<TQDatastoreAccessError>(391, fn, "");
     auto* dsDef = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
     HeldView held;
-    held.def = PUtilCRUDKYT::getItemTypeViewDefFromDDO(pDdo, dsDef, held.mustDelete);
+    held.def = PItemRequestKYT::getItemTypeViewDefFromDDO(pDdo, dsDef, held.mustDelete);
     TQItemTypeViewDefKYT* view = held.def;
 
     const bool destroy = (lOptions & kDestroyDelete) != 0;
@@ -179,7 +180,7 @@ void PBuildCreateUpdateStructKYT::storeCreateBaseStruct(PSpParmKYT* pSpParms, TQ
     pSpParms->store(kItemTypeViewId, view->getIntId());
     pSpParms->store(kCompViewId, view->getComponentViewId());
     pSpParms->store(kCheckInOut, static_cast<short>(checkIn ? 1 : 0));
-    pSpParms->store(kAclCode, PUtilCRUDKYT::getACLCode(pDdo, dsDef));
+    pSpParms->store(kAclCode, PItemRequestKYT::getACLCode(pDdo, dsDef));
     if (destroyKnown) pSpParms->store(kDestroy, static_cast<short>(destroy ? 1 : 0));
     pSpParms->store(kItemId, static_cast<const char*>(orZero(pid != nullptr ? pid->getItemId() : TQString())));
     pSpParms->store(kCompId, static_cast<const char*>(orZero(pid != nullptr ? pid->getComponentId() : TQString())));

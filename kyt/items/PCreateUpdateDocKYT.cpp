@@ -18,6 +18,7 @@
 #include "PSPBuilderKYT.h"
 #include "PSpParmKYT.h"
 #include "PThrow.h"
+#include "PItemRequestKYT.h"
 #include "PUtilCRUDKYT.h"
 #include "PVector.h"
 #include "TQChildCollection.h"
@@ -191,7 +192,7 @@ void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long o
         if (callSP) {
             caller.reset(new (std::nothrow) PSPBuilderKYT(document, static_cast<int>(operation)));
             if (caller == nullptr) raiseKYT<TQSystemError>(5372, "", {kFile, fn, __LINE__});
-            view.def = PUtilCRUDKYT::getItemTypeViewDefFromDDO(document, _dsDef, view.mustDelete);
+            view.def = PItemRequestKYT::getItemTypeViewDefFromDDO(document, _dsDef, view.mustDelete);
             if (view.def == nullptr) raiseKYT<TQSystemError>(3886, "", {kFile, fn, __LINE__});
             caller->setClassification(view.def->getClassification());
             stream.reset(caller->createSpParm());
@@ -259,7 +260,7 @@ short PCreateUpdateDocKYT::_setDocumentAndPartVersion(TQDDO* document, long opti
     _trace(" + ", "_setDocumentAndPartVersion");
     *callSP = 0;
     HeldView view;
-    view.def = PUtilCRUDKYT::getItemTypeViewDefFromDDO(document, _dsDef, view.mustDelete);
+    view.def = PItemRequestKYT::getItemTypeViewDefFromDDO(document, _dsDef, view.mustDelete);
     if (view.def == nullptr) fail(3886, "", fn, __LINE__);
     bool partsChanged = false;
     bool partNewVersion = false;
@@ -311,7 +312,7 @@ short PCreateUpdateDocKYT::_setDocumentAndPartVersion(TQDDO* document, long opti
     } else {
         flag = control == 0 ? 0 : control == 1 ? 1 : (control == 2 && newVersion ? 1 : 0);
     }
-    *callSP = (attrsChanged || partsChanged || PUtilCRUDKYT::areDDOPropertiesChanged(document)) ? 1 : 0;
+    *callSP = (attrsChanged || partsChanged || PItemRequestKYT::areDDOPropertiesChanged(document)) ? 1 : 0;
     if (_log->isEnabled_debug())
         _log->debug(TQString("\n  --lOptions: ") + TQString(options) + "\n  --bNewVersion: " +
                     TQString(static_cast<long>(newVersion)) + "\n  --sDocVerFlag: " + TQString(flag) +
@@ -368,7 +369,7 @@ int PCreateUpdateDocKYT::_attrsChanged(TQDDO* ddo, tqEntityDef* definition) {
         if (ddo->isDataChanged(ids[static_cast<size_t>(i)])) return 1;
     auto* def = dynamic_cast<TQComponentTypeDefKYT*>(definition);
     if (def == nullptr || !def->hasSubEntities()) return 0;
-    std::unique_ptr<PVector> collections(PUtilCRUDKYT::getSubEntityCollectionFromDDO(ddo, def));
+    std::unique_ptr<PVector> collections(PItemRequestKYT::getSubEntityCollectionFromDDO(ddo, def));
     for (unsigned long c = 0; collections != nullptr && c < collections->size(); ++c) {
         auto* children = static_cast<TQChildCollection*>((*collections)[c]);
         if (children == nullptr) fail(3854, "", fn, __LINE__);
@@ -413,11 +414,11 @@ PVector* PCreateUpdateDocKYT::getUpdatedParts(TQParts* parts, PVector* attribute
         PResourceMetaKYT* meta = part->_getResourceMeta();
         const bool lacksMeta = meta == nullptr || meta->getCreatedTimestamp().length() == 0 ||
                                meta->getUpdatedTimestamp().length() == 0;
-        bool changed = PUtilCRUDKYT::areDDOPropertiesChanged(part) != 0;
+        bool changed = PItemRequestKYT::areDDOPropertiesChanged(part) != 0;
         if (!changed && meta != nullptr) changed = meta->isMetaChanged() || meta->isOrgFileNameChanged();
         if (!changed) {
             int mustDelete = 0;
-            TQItemTypeViewDefKYT* view = PUtilCRUDKYT::getItemTypeViewDefFromDDO(part, definition, mustDelete);
+            TQItemTypeViewDefKYT* view = PItemRequestKYT::getItemTypeViewDefFromDDO(part, definition, mustDelete);
             if (view == nullptr) raiseKYT<TQSystemError>(3886, "", {kFile, fn, __LINE__});
             std::unique_ptr<TQItemTypeViewDefKYT> owned(mustDelete ? view : nullptr);
             changed = _attrsChanged(part, view) != 0;
@@ -525,7 +526,7 @@ void PCreateUpdateDocKYT::_extractDocReply(PSpParmKYT* parm, TQDDO* document, TQ
         PUtilCRUDKYT::checkParseRC(parm->extractLong(149, partNumber), 149);
         part->setPartNumber(static_cast<int>(partNumber));
         HeldView partView;
-        partView.def = PUtilCRUDKYT::getItemTypeViewDefFromDDO(part, _dsDef, partView.mustDelete);
+        partView.def = PItemRequestKYT::getItemTypeViewDefFromDDO(part, _dsDef, partView.mustDelete);
         common.extract(parm, part, partView.def, 1, operation, partAction);
     };
     for (long i = 0; i < added.count; ++i) readPart(added.at(i));
@@ -713,11 +714,11 @@ void PCreateUpdateDocKYT::_resetAttrs(TQDDO* document) {
     const char* fn = "PCreateUpdateDocKYT::_resetAttrs";
     _trace(" + ", "_resetAttrs");
     HeldView view;
-    view.def = PUtilCRUDKYT::getItemTypeViewDefFromDDO(document, _dsDef, view.mustDelete);
+    view.def = PItemRequestKYT::getItemTypeViewDefFromDDO(document, _dsDef, view.mustDelete);
     if (view.def == nullptr) fail(3886, "", fn, __LINE__);
     document->resetDataChanged();
     if (view.def->hasSubEntities()) {
-        std::unique_ptr<PVector> collections(PUtilCRUDKYT::getSubEntityCollectionFromDDO(document, view.def));
+        std::unique_ptr<PVector> collections(PItemRequestKYT::getSubEntityCollectionFromDDO(document, view.def));
         for (unsigned long c = 0; collections != nullptr && c < collections->size(); ++c) {
             auto* children = static_cast<tqCollection*>((*collections)[c]);
             if (children == nullptr) continue;

@@ -16,6 +16,7 @@
 #include "PSPBuilderKYT.h"
 #include "PSpParmKYT.h"
 #include "PThrow.h"
+#include "PItemRequestKYT.h"
 #include "PUtilCRUDKYT.h"
 #include "PVector.h"
 #include "TQAny.h"
@@ -186,7 +187,7 @@ void PCreateUpdateItemKYT::_readReplies(PVector* ddos, PSpParmKYT* stream, long 
     for (unsigned long i = 0; i < ddos->size(); ++i) {
         TQDDO* ddo = ddoAt(ddos, i);
         HeldView view;
-        view.def = PUtilCRUDKYT::getItemTypeViewDefFromDDO(ddo, _dsDef, view.mustDelete);
+        view.def = PItemRequestKYT::getItemTypeViewDefFromDDO(ddo, _dsDef, view.mustDelete);
         if (view.def == nullptr) raiseKYT<TQDatastoreError>(3886, "", fn);
         const int resource = isResource(view.def);
         if (writeAs == kOpPrepareCreateResourceItem || writeAs == kOpPrepareUpdateResourceItem) {
@@ -224,7 +225,7 @@ void PCreateUpdateItemKYT::_run(PVector* ddos, long options, long operation, Sna
         caller->setNumOfItems(static_cast<short>(ddos->size()));
         {
             HeldView view;
-            view.def = PUtilCRUDKYT::getItemTypeViewDefFromDDO(first, _dsDef, view.mustDelete);
+            view.def = PItemRequestKYT::getItemTypeViewDefFromDDO(first, _dsDef, view.mustDelete);
             if (view.def == nullptr) raiseKYT<TQDatastoreError>(3886, "", fn);
         }
         std::unique_ptr<PSpParmKYT> stream(caller->createSpParm());
@@ -238,7 +239,7 @@ void PCreateUpdateItemKYT::_run(PVector* ddos, long options, long operation, Sna
             TQDDO* ddo = ddoAt(ddos, i);
             if (ddo == nullptr) vloRaiseCore<TQUsageError>(385, fn, "");
             HeldView view;
-            view.def = PUtilCRUDKYT::getItemTypeViewDefFromDDO(ddo, _dsDef, view.mustDelete);
+            view.def = PItemRequestKYT::getItemTypeViewDefFromDDO(ddo, _dsDef, view.mustDelete);
             if (view.def == nullptr) raiseKYT<TQDatastoreError>(3886, "", fn);
             const bool resource = isResource(view.def) != 0;
             const long control = view.def->getVersionControl();
@@ -250,14 +251,14 @@ void PCreateUpdateItemKYT::_run(PVector* ddos, long options, long operation, Sna
                 case kOpUpdateItems:
                     setLastOperation(ddo, "UPDATE", "FAIL");
                     builder->store(stream.get(), ddo, control, options, resource, pidVersion(ddo),
-                                   PUtilCRUDKYT::isNewVersionRequested(view.def, options), kOpUpdateItems);
+                                   PItemRequestKYT::isNewVersionRequested(view.def, options), kOpUpdateItems);
                     break;
                 case kOpPrepareCreateResourceItem:
                     builder->store(stream.get(), ddo, options | kNoComponentData, resource, kOpPrepareCreateResourceItem, 1);
                     break;
                 case kOpPrepareUpdateResourceItem:
                     builder->store(stream.get(), ddo, control, options | kNoComponentData, resource, -1,
-                                   PUtilCRUDKYT::isNewVersionRequested(view.def, options | kNoComponentData),
+                                   PItemRequestKYT::isNewVersionRequested(view.def, options | kNoComponentData),
                                    kOpPrepareUpdateResourceItem);
                     break;
                 default: raiseKYT<TQException>(3854, "", fn);

@@ -10,6 +10,7 @@
 #include "PParmElementsKYT.h"
 #include "PRaiseKYT.h"
 #include "PSpParmKYT.h"
+#include "PItemRequestKYT.h"
 #include "PUtilCRUDKYT.h"
 #include "PVector.h"
 #include "TQChildCollection.h"
@@ -65,7 +66,7 @@ void PExtractCompStructKYT::extract(PSpParmKYT* parm, TQString itemId, tqEntityD
     auto* holder = dynamic_cast<TQDDO*>(ddo);
     auto* component = dynamic_cast<TQComponentTypeDefKYT*>(entityDef);
     std::unique_ptr<PVector> collections(
-        holder != nullptr && component != nullptr ? PUtilCRUDKYT::getSubEntityCollectionFromDDO(holder, component)
+        holder != nullptr && component != nullptr ? PItemRequestKYT::getSubEntityCollectionFromDDO(holder, component)
                                                   : nullptr);
     if (collections == nullptr || collections->size() == 0) return;
     for (short i = 0; i < count; ++i) {

@@ -18,6 +18,7 @@
 #include "PCoreStatics.h"
 #include "PLogManagerKYT.h"
 #include "PThrow.h"
+#include "PItemRequestKYT.h"
 #include "PUtilCRUDKYT.h"
 #include "TQAttrDefKYT.h"
 #include "TQComponentTypeDefKYT.h"
@@ -170,7 +171,7 @@ void PMoveObjectKYT::moveObject(tqDataObject* srcDDO, tqDataObject* destDDO, TQS
 
 void PMoveObjectKYT::mergeDDO(TQDDO* src, TQDDO* dest, TQComponentTypeDefKYT* destItemType) {
     const char* fn = "PMoveObjectKYT::mergeDDO";
-    const bool resource = PUtilCRUDKYT::isResourceDDO(src) != 0;
+    const bool resource = PItemRequestKYT::isResourceDDO(src) != 0;
     long count = 0;
     std::unique_ptr<unsigned short[]> ids(src->dataIdsByNameSpace("ATTR", count));
     bool matched = false;
@@ -280,7 +281,7 @@ void PMoveObjectKYT::moveObject(TQDDO* dataObject, TQComponentTypeDefKYT* srcIte
         if (_log->isEnabled_debug())
             _log->debug(TQString("libraryId = 0, txFlag = ") + TQString(txFlag) + ", txId = " + txId);
         if (_log->isEnabled_trace()) _log->trace("=>> before SQLExecDirect ");
-        PUtilCRUDKYT::callSP(_ds, &parm, {kFile, kMove, __LINE__});
+        sessionOfKYT(*_ds).callSP(&parm, {kFile, kMove, __LINE__});
         if (_log->isEnabled_trace()) _log->trace("=>> after SQLExecDirect ");
         const long rc = parm.returnCode();
         if (rc != 0) {
@@ -329,7 +330,7 @@ void PMoveObjectKYT::storeReindexStruct(PSpParmKYT* parm, TQDDO* ddo, long optio
         builder.store(parm, ddo, options, false, 10, 1);
     }
     const bool debug = _log->isEnabled_debug();
-    if (PUtilCRUDKYT::isResourceDDO(ddo)) {
+    if (PItemRequestKYT::isResourceDDO(ddo)) {
         for (short id : {173, 174, 175, 181, 100}) parm->store(id, static_cast<short>(0));
         if (debug) _log->debug("TQ_KYT_ID_RET_OBJTOKEN, ACTUAL_RMCODE, ACTUAL_SMSCOLLCODE, NUM_OF_REPLICAS, NUVREFFLAG = 0");
     }

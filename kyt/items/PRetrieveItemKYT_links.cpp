@@ -17,6 +17,7 @@
 #include "PSpParmKYT.h"
 #include "PSpReplySourceKYT.h"
 #include "PThrow.h"
+#include "PItemRequestKYT.h"
 #include "PUtilCRUDKYT.h"
 #include "TQComponentTypeViewDefKYT.h"
 #include "TQDDO.h"
@@ -80,7 +81,7 @@ void PRetrieveItemKYT::applyLanCacheFlags(short lanCacheFlags) {
 
 bool PRetrieveItemKYT::applyToken(const PTokenEntryKYT& t, short lanCacheFlags) {
     TQDDO* ddo = findInTree(_keyTree, formCompKey(nullptr, t.itemId, t.compId, TQString(static_cast<long>(t.version))));
-    if (ddo == nullptr || PUtilCRUDKYT::isResourceDDO(ddo) == 0) return false;
+    if (ddo == nullptr || PItemRequestKYT::isResourceDDO(ddo) == 0) return false;
     auto* lob = dynamic_cast<TQLobKYT*>(ddo);
     if (lob == nullptr) return false;
     PResourceMetaKYT* meta = lob->_getResourceMeta();

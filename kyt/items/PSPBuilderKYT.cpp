@@ -141,7 +141,7 @@ void PSPBuilderKYT::execute() {
     // id or token needs its declared length plus one.
     _statement->bindChar(16, _szTranID, sizeof _szTranID, KYT::PARAM_INOUT, nullptr);
     _statement->bindVarchar(17, _szTxToken, sizeof _szTxToken, KYT::PARAM_OUT, nullptr);
-    PUtilCRUDKYT::callSP(_ds, _spParm, {"PSPBuilderKYT", fn, __LINE__});
+    sessionOfKYT(*_ds).callSP(_spParm, {"PSPBuilderKYT", fn, __LINE__});
     // The buffers may be filled to their full length: keep them terminated.
     _szTranID[TRAN_ID_FIELD] = '\0';
     _szTxToken[TX_TOKEN_LENGTH] = '\0';

@@ -329,7 +329,7 @@ void PLinkCRUDKYT::performLinkingOrUnlinking(PVector* pPLinks) {
                 parms.store(static_cast<short>(63), e.code);
             }
             parms.bind(10, KYT::PARAM_IN);
-            const long rc = PUtilCRUDKYT::callSP(datastore, &parms, "PLinkCRUDKYT::performLinkingOrUnlinking");
+            const long rc = sessionOfKYT(*datastore).callSP(&parms, "PLinkCRUDKYT::performLinkingOrUnlinking");
             const long lsRC = parms.returnCode();
             if (rc != 0 || lsRC != 0) {
                 TQString state = parms.getState();

@@ -19,6 +19,7 @@
 #include "PUtilCRUDKYT.h"
 #include "TQAny.h"
 #include "TQDatastoreDefKYT.h"
+#include "PSessionKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQFolder.h"
 #include "TQItemTypeViewDefKYT.h"
@@ -246,7 +247,7 @@ void PLinkCRUDKYT::_retrievePass(TQDDO* ddo, int direction, int retrieveOptions)
         const int columns = detail == 0 ? 8 : 10;
         KYT::ResultSet rows(columns);
         statement.bind(14, rows);
-        const long rc = PUtilCRUDKYT::callSP(datastore, &parms, fn);
+        const long rc = sessionOfKYT(*datastore).callSP(&parms, fn);
         if (debugMode != 0) debugPrint("Finished Executing, retrieving links...");
         const long lsRC = parms.returnCode();
         if (rc != 0 || lsRC != 0) raiseLinkedItemsFailure(rc, lsRC, parms.getState());

@@ -8,6 +8,7 @@
 #include "PThrow.h"
 #include "TQAny.h"
 #include "TQDDO.h"
+#include "PSessionKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQNVPair.h"
 #include "TQPidKYT.h"
@@ -158,7 +159,7 @@ int TQResultSetCursorKYT::fetchNextN(long howMany, tqCollection& coll) {
     return inMethodFrameKYT(_log, "TQRESULTSETCURSORKYT::FETCHNEXTN(how_many, coll)", [&]() -> int {
         _traceLong("parm how_many: %ld", howMany);
         _checkConnectedAndValid("TQResultSetCursorKYT::fetchNextN", __LINE__);
-        if (_callbackThread == nullptr) _callbackThread = _datastore->getCallbackForCurrentThread(nullptr);
+        if (_callbackThread == nullptr) _callbackThread = sessionOfKYT(*_datastore).getCallbackForCurrentThread(nullptr);
         int found = 0;
         long returned = 0;
         for (long n = 0; howMany == 0 || n < howMany; ++n) {

@@ -21,6 +21,7 @@
 #include "PTxManagerKYT.h"
 #include "PUtilCRUDKYT.h"
 #include "TQDatastoreDefKYT.h"
+#include "PSessionKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQHandle.h"
 #include "TQComponentTypeDefKYT.h"
@@ -151,7 +152,7 @@ void TQResultSetCursorKYT::_callSearchSp(KYT::Statement* statement, long countFl
     statement->bind(list);
     const char* const purpose = countFlag != 0 ? " to get count" : "";
     if (_log->isEnabled_perf()) _log->perf(TQString("TQRESULTSETCURSORKYT -- about to call search sp") + purpose);
-    const long executeResult = PUtilCRUDKYT::callSP(_datastore, &parms, function);
+    const long executeResult = sessionOfKYT(*_datastore).callSP(&parms, function);
     if (_log->isEnabled_perf()) _log->perf(TQString("TQRESULTSETCURSORKYT -- done calling search sp") + purpose);
     if (executeResult != 0 || parms.returnCode() != 0) {
         _trace("Error in SQLExecute");

@@ -57,7 +57,7 @@ PTxManagerKYT::~PTxManagerKYT() {
     delete _threadMgr;
     if (_ownConnection != 0 && _connection != nullptr) {
         try {
-            _ds->returnNewConnection(_connection);
+            sessionOfKYT(*_ds).returnNewConnection(_connection);
         } catch (...) {
             // The connection is gone with the manager either way.
         }
@@ -131,7 +131,7 @@ PConnectHandleKYT* PTxManagerKYT::_getConnectHandle() {
 
 void PTxManagerKYT::checkThreadConsistency() {
     TQBoolean allowed = 0;
-    const int callbackThread = _ds->isCallbackThread(&allowed);
+    const int callbackThread = sessionOfKYT(*_ds).isCallbackThread(&allowed);
     if (callbackThread != 0) {
         if (allowed != 0 && _callbackTx != 0 && PCallbackThreadKYT::getTxManagerForCurrentThread() == this) return;
         _error(TQString("PTxManagerKYT.checkThreadConsistency(): A transaction (startTx/commitTx/rollbackTx) call was "
@@ -230,13 +230,13 @@ void PTxManagerKYT::_noteAutoRollback(int) {
 // ---------------------------------------------------------------- start
 
 KYT::Connection* PTxManagerKYT::startImplicitTx() {
-    if (_ownConnection == 0) _ds->stopTiming();
+    if (_ownConnection == 0) sessionOfKYT(*_ds).stopTiming();
     _noteAutoRollback(102);
     return startTx(TX_IMPLICIT);
 }
 
 KYT::Connection* PTxManagerKYT::startExplicitTx() {
-    if (_ownConnection == 0) _ds->stopTiming();
+    if (_ownConnection == 0) sessionOfKYT(*_ds).stopTiming();
     _noteAutoRollback(101);
     return startTx(TX_EXPLICIT);
 }
@@ -261,7 +261,7 @@ KYT::Connection* PTxManagerKYT::startTx(int type) {
     }
     if (_connection == nullptr) {
         if (_ownConnection != 0) {
-            _connection = _ds->getNewConnection();
+            _connection = sessionOfKYT(*_ds).getNewConnection();
         } else {
             PConnectHandleKYT* handle = _getConnectHandle();
             if (handle == nullptr)
@@ -467,9 +467,9 @@ void PTxManagerKYT::_finish() {
     KYT::Connection* connection = _connection;
     _connection = nullptr;
     if (_ownConnection != 0) {
-        if (connection != nullptr) _ds->returnNewConnection(connection);
+        if (connection != nullptr) sessionOfKYT(*_ds).returnNewConnection(connection);
     } else {
-        _ds->startTiming();
+        sessionOfKYT(*_ds).startTiming();
     }
 }
 

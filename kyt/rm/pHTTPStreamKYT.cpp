@@ -232,7 +232,7 @@ short pHTTPStreamKYT::_userTraceLevel() const {
 
 std::string pHTTPStreamKYT::_logId() const {
     TQDatastoreKYT* ds = dynamic_cast<TQDatastoreKYT*>(_datastore);
-    std::string id = ds ? static_cast<const char*>(ds->getLogID()) : "";
+    std::string id = ds ? static_cast<const char*>(sessionOfKYT(*const_cast<TQDatastoreKYT*>(ds)).logId()) : "";
     return id.empty() ? "?" : id;
 }
 

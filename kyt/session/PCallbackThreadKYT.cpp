@@ -9,6 +9,7 @@
 #include "PCallbackDelivery.h"
 #include "PThreadLocalStorage.h"
 #include "PThrow.h"
+#include "PSessionKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQException.h"
 #include "TQSequentialCollection.h"
@@ -24,7 +25,7 @@ PCallbackThreadKYT::PCallbackThreadKYT(TQDatastoreKYT* ds, tqResultSetCursor* cu
                                        PTxManagerKYT* tx)
     : _exception(nullptr), _joining(false), _ds(ds), _cursor(cursor), _callback(callback), _running(0), _tx(tx),
       _allowDatastoreActions(0) {
-    _name = ds->addCallbackThread(this);
+    _name = sessionOfKYT(*ds).addCallbackThread(this);
 }
 
 PCallbackThreadKYT::~PCallbackThreadKYT() {
@@ -203,7 +204,7 @@ void PCallbackThreadKYT::_leaveDatastore() {
     // touched afterwards.
     TQDatastoreKYT* ds = _ds;
     try {
-        ds->removeCallbackThread(this);
+        sessionOfKYT(*ds).removeCallbackThread(this);
     } catch (...) {
     }
 }

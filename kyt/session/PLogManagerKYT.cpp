@@ -111,7 +111,7 @@ TQString PLogManagerKYT::_prefixed(const char* text) {
         TQDatastoreKYT* ds = static_cast<TQDatastoreKYT*>(_datastore);
         appendPart(line, ds->userName());
         appendPart(line, sessionOfKYT(*ds).sessionId());
-        appendPart(line, ds->getLogID());
+        appendPart(line, sessionOfKYT(*ds).logId());
     }
     line += text != nullptr ? text : "";
     return line;

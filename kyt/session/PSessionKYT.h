@@ -1,23 +1,41 @@
 #pragma once
 // What the areas below the datastore facade need of a connected datastore,
 // held apart from the facade that makes and hands out the managers: the
-// calling thread's transaction manager, the stored-procedure call, and what
-// the session's connect handle tells (database type, the user's trace level,
-// the session id). A datastore holds one session for its life; the areas
-// under datastore/ reach it through sessionOfKYT(datastore) and ask it,
-// never the facade. The facade makes the datastore's own manager (the
-// managers' area sits above this one), names a missing privilege (through
-// the access control above), and gives the session the ways to do both.
+// calling thread's transaction manager, the stored-procedure call, what the
+// session's connect handle tells (database type, the user's trace level,
+// the session id), the database connection with its idle protocol (the
+// watchdog's close and the reopen, the spare connections of the transaction
+// managers), the schema and database user the connections open under, and
+// the registry of callback threads. A datastore holds one session for its
+// life; the areas under datastore/ reach it through sessionOfKYT(datastore)
+// and ask it, never the facade. The facade makes the datastore's own
+// manager and reads a manager's log id (the managers' area sits above this
+// one), names a missing privilege (through the access control above), and
+// gives the session the ways to do these.
+#include <vector>
+
 #include "TQString.h"
 #include "vloexport.h"
 
+class PCallbackThreadKYT;
 class PConnectHandleKYT;
+class PKeyStringCollection;
 class PLogHolderKYT;
 class PMutex;
 class PSpParmKYT;
+class PTimeoutConnKYT;
 class PTxManagerKYT;
 class TQDatastoreKYT;
+class tqDatastore;
+struct PThrowSite;
 struct PTimingRecordKYT;
+
+namespace KYT {
+class Connection;
+}
+
+// The connector's flag type: an int holding 0 or 1.
+using TQBoolean = int;
 
 // Exported like the rest of the connector: code compiled beside the library
 // (the fuzzers, the tests) calls it from outside.
@@ -41,12 +59,42 @@ public:
     // become usage errors, all others are the caller's. 0 for a null
     // `parms`.
     long callSP(PSpParmKYT* parms);
+    // The same for a caller that names its place: an exception that leaves
+    // the call carries `site` as well.
+    long callSP(PSpParmKYT* parms, const PThrowSite& site);
 
     // 0 Tabra, 1 Oracle; TQDatastoreError 310 before connect.
     short dbType();
     // 0 and empty before connect.
     short userTraceLevel() const;
     TQString sessionId() const;
+    // The log id of the calling thread's transaction manager, "?" without one.
+    TQString logId() const;
+    // The schema the session's connections are set to, empty before connect.
+    TQString schemaName() const;
+
+    // The idle protocol. An operation calls stopTiming before it uses the
+    // connection (reopening one the watchdog closed) and startTiming after;
+    // the watchdog calls disconnectDB once the session has been idle long
+    // enough. A transaction manager with a connection of its own takes one
+    // with getNewConnection and gives it back with returnNewConnection.
+    void startTiming();
+    void stopTiming();
+    void disconnectDB();
+    void disconnectDB_Imp(void* conn, TQBoolean fromDisconnectDB);
+    void createDBConnection();
+    KYT::Connection* createDBConnection_Imp(TQBoolean fromCreateDBCon);
+    KYT::Connection* getNewConnection();
+    void returnNewConnection(void* conn);
+
+    // The callback threads of the datastore: keys "1" to "90000000", then
+    // "1" again. A thread that ends takes its record out of the list; the
+    // record is freed later, or by the disconnect, which waits for it.
+    PCallbackThreadKYT* getCallbackForCurrentThread(TQBoolean* allowDatastoreActions);
+    int isCallbackThread(TQBoolean* allowDatastoreActions);
+    TQString addCallbackThread(void* callbackThread);
+    void removeCallbackThread(void* callbackThread);
+    long getCallbkCnt();
 
 private:
     friend class TQDatastoreKYT;
@@ -63,4 +111,39 @@ private:
     PMutex* _callMutex = nullptr;
     PTimingRecordKYT* _timing = nullptr;
     TQString (*_privilegeName)(TQDatastoreKYT* datastore, long privilegeCode) = nullptr;
+    // A manager's log id, read through the facade.
+    TQString (*_logIdOf)(PTxManagerKYT* manager) = nullptr;
+    // The datastore as its interface, for its options and name.
+    tqDatastore* _base = nullptr;
+    // The facade's connected flag, 1 from connect to disconnect.
+    const int* _connected = nullptr;
+
+    // Waits for every listed callback thread and frees its record, at disconnect.
+    void _removeAllCallbacks();
+    // `wait` false frees only the records whose threads have already ended
+    // and keeps the others for later.
+    void _reapEndedCallbacks(bool wait = true);
+    void _setIsolation(KYT::Connection* conn);
+    // Closes the spare connections kept for the transaction managers.
+    void _closeSpareConnections();
+
+    // The database connection: 1 while open (the watchdog's close keeps it
+    // in the connect handle for the reopen), under the connection mutex.
+    int _dbconnected = 0;
+    PMutex* _connMutex = nullptr;
+    PTimeoutConnKYT* _watchdog = nullptr;
+    int _watchdogRunning = 0;
+    TQString _schemaName;
+    TQString _sqlUser;
+    // Set only through the facade's _setSqlPassword, wiped at disconnect and destruction.
+    TQString _sqlPassword;
+    // The callback threads' registry, under the callback mutex.
+    PKeyStringCollection* _callbackThreads = nullptr;
+    PMutex* _callbackMutex = nullptr;
+    long _callbackCount = 0;
+    // Records of callback threads that took themselves out of the list;
+    // joined and freed by a later registration once their threads have
+    // ended, or by the disconnect, which waits for them, since their threads
+    // still write a trace line on the way out.
+    std::vector<PCallbackThreadKYT*> _endedCallbacks;
 };

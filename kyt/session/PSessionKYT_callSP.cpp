@@ -10,7 +10,7 @@
 #include "PMutexWrapper.h"
 #include "PSpParmKYT.h"
 #include "PThrow.h"
-#include "TQDatastoreKYT.h"
+#include "PTimingRecordKYT.h"
 #include "PTraceScopeKYT.h"
 #include "TQLogMessageInserts.h"
 #include "os/OsProcess.h"
@@ -86,6 +86,15 @@ long PSessionKYT::callSP(PSpParmKYT* parms) {
                                PThrowSite{"TQDatastoreKYT::callSP"}, inserts, rc, state);
     } catch (...) {
         PTraceScopeKYT::tracePropagated(_log, scopeName);
+        throw;
+    }
+}
+
+long PSessionKYT::callSP(PSpParmKYT* parms, const PThrowSite& site) {
+    try {
+        return callSP(parms);
+    } catch (TQException& e) {
+        e.addLocation(vloLocation(site));
         throw;
     }
 }

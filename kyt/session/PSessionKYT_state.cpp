@@ -22,3 +22,10 @@ short PSessionKYT::userTraceLevel() const {
 TQString PSessionKYT::sessionId() const {
     return _connectHandle != nullptr ? TQString(_connectHandle->getSessionId()) : TQString();
 }
+
+TQString PSessionKYT::logId() const {
+    PTxManagerKYT* manager = txManagerForLog();
+    return manager != nullptr ? _logIdOf(manager) : TQString("?");
+}
+
+TQString PSessionKYT::schemaName() const { return _schemaName; }

@@ -5,6 +5,7 @@
 
 #include "PLogManagerKYT.h"
 #include "PThrow.h"
+#include "PSessionKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQException.h"
 #include "os/OsThread.h"
@@ -96,7 +97,7 @@ unsigned PTimeoutConnKYT::ThreadMemberFunc() {
             _trace(".. PTimeoutConnKYT::ThreadMemberFunc, call _ds->disconnectDB()");
             if (_busy.load() == 0 && _running.load() == 1) {
                 TQDatastoreKYT* ds = dynamic_cast<TQDatastoreKYT*>(_ds);
-                if (ds != nullptr) ds->disconnectDB();
+                if (ds != nullptr) sessionOfKYT(*ds).disconnectDB();
                 _idleTime = 0;
             }
         }

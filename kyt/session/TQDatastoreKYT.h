@@ -2,19 +2,15 @@
 // The main connector's datastore: the object an application constructs,
 // connects and uses for every operation against one library server.
 //
-// One class, two layers of code. The session side (kyt/session/: the
-// connection handle, construction with the locations of the server list
-// and the environment file, the options, connect, logon and logoff, the
-// library-server connections with the idle protocol, stored-procedure calls
-// and the state queries) is what every area of the connector needs. The
-// facade side (kyt/datastore/: the datastore definition, transactions,
-// administration, access control, users, content objects and their factory,
-// queries and cursors, item operations, the extension) makes, holds and
-// hands out the managers and workers, and sits above every area. This
-// header names the managers by forward declaration only, so that an area
-// that reaches the session includes nothing above it. The members and
-// virtual operations stand in the order the datastore's interface fixes
-// (the connector's own virtual operations follow those of tqDatastore).
+// The bodies are all in kyt/datastore/; what the areas below need of a
+// connected datastore (the connection with its idle protocol, the
+// stored-procedure call, the transaction manager of the calling thread, the
+// callback threads) is held by its session (PSessionKYT.h), which they reach
+// through sessionOfKYT. This header names the managers by forward
+// declaration only, so that an area that includes it includes nothing above
+// it. The members and virtual operations stand in the order the datastore's
+// interface fixes (the connector's own virtual operations follow those of
+// tqDatastore).
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -36,7 +32,6 @@ class PConnectHandleKYT;
 class PDSFactory;
 class PKeyLongCollection;
 class PKeyStringCollection;
-class PLobUtilKYT;
 class PLogManagerKYT;
 class PMoveObjectKYT;
 class PMutex;
@@ -73,27 +68,6 @@ class Connection;
 
 // The connector's flag type: an int holding 0 or 1.
 using TQBoolean = int;
-
-// Timing of stored-procedure calls and commands, and the busy and closing
-// flags that the idle watchdog and disconnect share.
-struct PTimingRecordKYT {
-    PLobUtilKYT* lobUtil = nullptr;   // owned
-    int busy = 1;
-    TQString note;
-    long threshold = 100;             // milliseconds
-    TQString spName;
-    TQString commandText;
-    int64_t spStartSeconds = 0;
-    int spStartMillis = 0;
-    int64_t commandStartSeconds = 0;
-    int commandStartMillis = 0;
-    int closing = 0;
-
-    PTimingRecordKYT() = default;
-    ~PTimingRecordKYT();
-    PTimingRecordKYT(const PTimingRecordKYT&) = delete;
-    PTimingRecordKYT& operator=(const PTimingRecordKYT&) = delete;
-};
 
 // The view that the rows of one cursor block last resolved their object
 // type to, kept by the cursor from one row to the next while the block
@@ -439,9 +413,7 @@ private:
     // Replaces the database password, wiping the one it held first.
     void _setSqlPassword(const char* password);
     void _setSqlPassword(const TQString& password);
-    void removeAllFromCallbackList();
     void removeAllCursors();
-    void _setIsolation(KYT::Connection* conn);
     void _requireConnectHandle(const char* function, unsigned long line);
     // Lists `element` under the next number of `counter`, under `mutex`;
     // answers the key.
@@ -493,14 +465,6 @@ private:
     // first use (definition object, move worker) are reached from callSP's
     // error path as well as from the application's threads.
     std::recursive_mutex _registryMutex;
-    // Records of callback threads that took themselves out of the list;
-    // joined and freed by a later registration once their threads have
-    // ended, or by the disconnect, which waits for them, since their threads
-    // still write a trace line on the way out.
-    std::vector<PCallbackThreadKYT*> _endedCallbacks;
-    // `wait` false frees only the records whose threads have already ended
-    // and keeps the others for later.
-    void _reapEndedCallbacks(bool wait = true);
 
     // What a cursor is made from; the one maker of the datastore's cursors,
     // which only the tests replace.
@@ -523,7 +487,6 @@ private:
     TQHandle* _dsHandle;
     TQHandle* _txMgrHandle;
     int _connected;
-    int _dbconnected;
     PConnectHandleKYT* _connectHandle;
     PMoveObjectKYT* _moveWorker;
     PKeyLongCollection* _options;
@@ -532,7 +495,6 @@ private:
     // takes it without a search.
     static constexpr long CACHING_OPTION = 71;
     TQAny* _cachingOption;
-    PKeyStringCollection* _callbackThreads;
     PKeyStringCollection* _cursors;
     PKeyStringCollection* _extensions;
     TQString _dsName;
@@ -554,24 +516,13 @@ private:
     PSessionKYT* _session;
     TQDatastoreDefKYT* _datastoreDef;
     long _rscCount;
-    long _callbackCount;
     TQString _language;
     short _traceServerLevel;
     TQString _className;
-    TQString _schemaName;
-    TQString _sqlUser;
-    // Set only through _setSqlPassword, wiped at disconnect and destruction.
-    TQString _sqlPassword;
     PVector* _schemaMappings;
     PLogHolderKYT _log;
-    PTimeoutConnKYT* _watchdog;
-    int _watchdogRunning;
     PMutex* _cursorMutex;
-    PMutex* _callbackMutex;
-    PMutex* _spMutex;
-    PMutex* _connMutex;
     PDSFactory* _factory;
-    PTimingRecordKYT* _timing;
 
     // Owned by connect, logon and disconnect.
     long _lastErrorCode;

@@ -1,4 +1,5 @@
 #include "TQUserMgmtKYT.h"
+#include "PAdminManagersKYT.h"
 
 #include <functional>
 #include <memory>
@@ -484,3 +485,8 @@ void TQUserMgmtKYT::adminOnly() {
 
 void TQUserMgmtKYT::setTraceEnabled(int enabled) { _trace = enabled; }
 int TQUserMgmtKYT::isTraceEnabled() { return _trace; }
+
+namespace {
+[[maybe_unused]] const bool registered =
+    (PAdminManagersKYT::registerUserMaker([](tqDatastore* ds) -> TQUserMgmtKYT* { return new TQUserMgmtKYT(ds); }), true);
+}  // namespace

@@ -96,7 +96,7 @@ tqTextIndexKYT* OracleManager::createTextIndex(const tqGenericTextIndexOptionsKY
     if (options->filter() == &tqGenericTextIndexOptionsKYT::Filter::INSO) index->filter("CTXSYS.INSO_FILTER");
     if (options->contentLocation() == &tqGenericTextIndexOptionsKYT::ContentLocation::RESOURCE_MGR) {
         auto* kyt = dynamic_cast<TQDatastoreKYT*>(_datastore);
-        index->datastore((kyt != nullptr ? kyt->schemaName() : TQString("")) + ".KYTFETCHCONTENT");
+        index->datastore((kyt != nullptr ? sessionOfKYT(*kyt).schemaName() : TQString("")) + ".KYTFETCHCONTENT");
     }
     // Only a frequency of the generic-options manager knows its total.
     auto* frequency = dynamic_cast<const GenericTextIndexOptionsImpl::FrequencyImpl*>(options->frequency());

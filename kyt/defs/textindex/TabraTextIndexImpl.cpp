@@ -3,6 +3,7 @@
 #include "KYTGlobals.h"
 #include "PMutexWrapper.h"
 #include "PThrow.h"
+#include "PSessionKYT.h"
 #include "TQDatastoreKYT.h"
 
 tqTabraTextIndexKYT::Manager::~Manager() = default;
@@ -100,7 +101,7 @@ tqTabraTextIndexKYT* TabraManager::defaultTextIndex() {
 TQTextIndexDefKYT* TabraManager::indexDefinition(const tqGenericTextIndexOptionsKYT* options) {
     auto* record = new TQTextIndexDefKYT();
     auto* kyt = dynamic_cast<TQDatastoreKYT*>(_datastore);
-    const TQString schema = kyt != nullptr ? kyt->schemaName() : TQString("");
+    const TQString schema = kyt != nullptr ? sessionOfKYT(*kyt).schemaName() : TQString("");
     const bool fromRM = options->contentLocation() == &tqGenericTextIndexOptionsKYT::ContentLocation::RESOURCE_MGR;
     if (options->filter() == &tqGenericTextIndexOptionsKYT::Filter::INSO) {
         record->setUDFSchema(schema);

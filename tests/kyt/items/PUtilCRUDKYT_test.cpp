@@ -8,6 +8,7 @@
 
 #include "../defs/ConnectedDefsFixture.h"
 #include "ErrorOf.h"
+#include "PItemRequestKYT.h"
 #include "PUtilCRUDKYT.h"
 #include "PVector.h"
 #include "TQAny.h"
@@ -90,8 +91,8 @@ TEST(UtilCRUDKYTTest, ChildCollectionsLinksAndTokens) {
     auto* witnesses = new TQSequentialCollection;  // the DDO owns it
     unsigned short id = ddo.addData("CHILD", "Witness");
     ddo.setData(id, TQAny(static_cast<tqCollection*>(witnesses)));
-    EXPECT_EQ(PUtilCRUDKYT::getChildCollectionFromDDO("Witness", &ddo), witnesses);
-    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { PUtilCRUDKYT::getChildCollectionFromDDO("Payment", &ddo); }), 3847u);
+    EXPECT_EQ(PItemRequestKYT::getChildCollectionFromDDO("Witness", &ddo), witnesses);
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { PItemRequestKYT::getChildCollectionFromDDO("Payment", &ddo); }), 3847u);
 
     EXPECT_EQ(PUtilCRUDKYT::ddoHasLinks(&ddo), 0);
     ddo.addProperty("islinked", TQAny(TQString("yes")));  // not an int: read as no links
@@ -114,7 +115,7 @@ TEST(UtilCRUDKYTTest, NewVersionOnlyWhenTheViewAndTheOptionsAskForIt) {
     for (const Case& c : cases) {
         TQItemTypeViewDefKYT view;
         view.setVersionControl(c.control);
-        EXPECT_EQ(PUtilCRUDKYT::isNewVersionRequested(&view, c.options), c.wanted) << c.control << " " << c.options;
+        EXPECT_EQ(PItemRequestKYT::isNewVersionRequested(&view, c.options), c.wanted) << c.control << " " << c.options;
     }
 }
 
@@ -122,10 +123,10 @@ TEST(UtilCRUDKYTTest, NewVersionOnlyWhenTheViewAndTheOptionsAskForIt) {
 // written.
 TEST(UtilCRUDKYTTest, AddedLinksOfALinkedDDOAreNotDroppedSilently) {
     TQDDO plain("Claim");
-    PUtilCRUDKYT::createAddedLinksIfLinked(nullptr, &plain);
+    PItemRequestKYT::createAddedLinksIfLinked(nullptr, &plain);
     TQDDO linked("Claim");
     linked.addProperty("islinked", TQAny(1));
-    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { PUtilCRUDKYT::createAddedLinksIfLinked(nullptr, &linked); }), 303u);
+    EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { PItemRequestKYT::createAddedLinksIfLinked(nullptr, &linked); }), 303u);
 }
 
 TEST(UtilCRUDKYTTest, ParseCheckNamesCodeAndElement) {
@@ -156,22 +157,22 @@ protected:
 TEST_F(UtilCRUDConnectedTest, AclCodeOfAChangedNameUnchangedOrDefault) {
     for (long on : {0L, 1L}) {
         caching(on);
-        EXPECT_EQ(PUtilCRUDKYT::getACLCode(claimWithAcl("ClaimsOnly").get(), &def()), 1500) << on;
-        EXPECT_EQ(PUtilCRUDKYT::getACLCode(claimWithAcl("defaultAcl").get(), &def()), -1) << on;
-        EXPECT_EQ(PUtilCRUDKYT::getACLCode(claimWithAcl("ClaimsOnly", false).get(), &def()), -1) << on;
+        EXPECT_EQ(PItemRequestKYT::getACLCode(claimWithAcl("ClaimsOnly").get(), &def()), 1500) << on;
+        EXPECT_EQ(PItemRequestKYT::getACLCode(claimWithAcl("defaultAcl").get(), &def()), -1) << on;
+        EXPECT_EQ(PItemRequestKYT::getACLCode(claimWithAcl("ClaimsOnly", false).get(), &def()), -1) << on;
         TQDDO bare(&ds(), pidOf("Claim"));
-        EXPECT_EQ(PUtilCRUDKYT::getACLCode(&bare, &def()), -1) << on;
+        EXPECT_EQ(PItemRequestKYT::getACLCode(&bare, &def()), -1) << on;
     }
 }
 
 // A name that names no ACL must not come back as -1: the request would go
 // out with the type's default ACL and report success.
 TEST_F(UtilCRUDConnectedTest, UnknownAclNameIsRefused) {
-    EXPECT_EQ(vlotest::errorOf<TQDatastoreError>([&] { PUtilCRUDKYT::getACLCode(claimWithAcl("NoSuchAcl").get(), &def()); }),
+    EXPECT_EQ(vlotest::errorOf<TQDatastoreError>([&] { PItemRequestKYT::getACLCode(claimWithAcl("NoSuchAcl").get(), &def()); }),
               3670u);
     // The refusal names the ACL it could not find.
     try {
-        PUtilCRUDKYT::getACLCode(claimWithAcl("NoSuchAcl").get(), &def());
+        PItemRequestKYT::getACLCode(claimWithAcl("NoSuchAcl").get(), &def());
     } catch (const TQDatastoreError& e) {
         const std::string text = e.text(0);
         EXPECT_NE(text.find(" [ADDITONAL INFO]: NoSuchAcl"), std::string::npos) << text;
@@ -181,27 +182,27 @@ TEST_F(UtilCRUDConnectedTest, UnknownAclNameIsRefused) {
 TEST_F(UtilCRUDConnectedTest, DefinitionsBehindTheDDO) {
     TQDDO scan(&ds(), pidOf("Scan"));
     TQDDO claim(&ds(), pidOf("Claim"));
-    EXPECT_EQ(PUtilCRUDKYT::isResourceDDO(&scan), 1);
-    EXPECT_EQ(PUtilCRUDKYT::isResourceDDO(&claim), 0);
-    EXPECT_EQ(PUtilCRUDKYT::getEntityIdFromObjectType("Claim", &def()), 1000);
-    EXPECT_EQ(PUtilCRUDKYT::getEntityIdFromObjectType("Witness", &def()), 1000);
-    EXPECT_EQ(vlotest::errorOf<TQException>([&] { PUtilCRUDKYT::getEntityIdFromObjectType("Nothing", &def()); }),
+    EXPECT_EQ(PItemRequestKYT::isResourceDDO(&scan), 1);
+    EXPECT_EQ(PItemRequestKYT::isResourceDDO(&claim), 0);
+    EXPECT_EQ(PItemRequestKYT::getEntityIdFromObjectType("Claim", &def()), 1000);
+    EXPECT_EQ(PItemRequestKYT::getEntityIdFromObjectType("Witness", &def()), 1000);
+    EXPECT_EQ(vlotest::errorOf<TQException>([&] { PItemRequestKYT::getEntityIdFromObjectType("Nothing", &def()); }),
               5234u);
     int mustDelete = 0;
-    TQItemTypeViewDefKYT* view = PUtilCRUDKYT::getItemTypeViewDefFromDDO(&claim, &def(), mustDelete);
+    TQItemTypeViewDefKYT* view = PItemRequestKYT::getItemTypeViewDefFromDDO(&claim, &def(), mustDelete);
     ASSERT_NE(view, nullptr);
     if (mustDelete) delete view;
     TQDDO none(&ds(), pidOf("Nothing"));
-    EXPECT_EQ(vlotest::errorOf<TQException>([&] { PUtilCRUDKYT::getItemTypeViewDefFromDDO(&none, &def(), mustDelete); }),
+    EXPECT_EQ(vlotest::errorOf<TQException>([&] { PItemRequestKYT::getItemTypeViewDefFromDDO(&none, &def(), mustDelete); }),
               400u);
-    EXPECT_EQ(vlotest::errorOf<TQDatastoreError>([&] { PUtilCRUDKYT::getItemTypeViewDefFromDDO(&claim, nullptr, mustDelete); }),
+    EXPECT_EQ(vlotest::errorOf<TQDatastoreError>([&] { PItemRequestKYT::getItemTypeViewDefFromDDO(&claim, nullptr, mustDelete); }),
               310u);
 
     TQPidKYT typed = pidOf("Claim");
     typed.setComponentTypeId("1011");
     TQDDO child(&ds(), typed);
-    EXPECT_EQ(PUtilCRUDKYT::getCompViewId(&child, &def()), 1011);
-    EXPECT_EQ(PUtilCRUDKYT::getCompViewId(&claim, &def()), 1000);
+    EXPECT_EQ(PItemRequestKYT::getCompViewId(&child, &def()), 1011);
+    EXPECT_EQ(PItemRequestKYT::getCompViewId(&claim, &def()), 1000);
     EXPECT_EQ(PUtilCRUDKYT::isLSVersionAbove(&claim, 8, 3, 0, 99), 1);
     EXPECT_EQ(PUtilCRUDKYT::isLSVersionAbove(&claim, 8, 3, 0, 100), 0);
 }
@@ -231,33 +232,33 @@ TEST_F(UtilCRUDConnectedTest, ChildCollectionsToWriteAndTheirComponentTypes) {
         ASSERT_NE(payments, nullptr) << on;
 
         // Nothing to write yet.
-        EXPECT_EQ(PUtilCRUDKYT::getSubEntityCollectionFromDDO(&ddo, claim), nullptr) << on;
+        EXPECT_EQ(PItemRequestKYT::getSubEntityCollectionFromDDO(&ddo, claim), nullptr) << on;
 
         witnesses->addElement(TQAny(static_cast<tqDataObjectBase*>(new TQDDO(&ds(), pidOf("Witness")))));
         payments->addElement(TQAny(static_cast<tqDataObjectBase*>(new TQDDO(&ds(), pidOf("Payment")))));
         payments->_deleteItemList();  // as read from the server
         payments->removeAllElements();
-        std::unique_ptr<PVector> toWrite(PUtilCRUDKYT::getSubEntityCollectionFromDDO(&ddo, claim));
+        std::unique_ptr<PVector> toWrite(PItemRequestKYT::getSubEntityCollectionFromDDO(&ddo, claim));
         ASSERT_NE(toWrite, nullptr) << on;
         ASSERT_EQ(toWrite->size(), 2u) << on;
         EXPECT_EQ((*toWrite)[0], static_cast<tqCollection*>(witnesses)) << on;
         EXPECT_EQ((*toWrite)[1], static_cast<tqCollection*>(payments)) << on;
 
-        EXPECT_EQ(PUtilCRUDKYT::getComponentTypeIdFromCollection(witnesses, claim), 1010) << on;
-        std::unique_ptr<tqEntityDef> witness(PUtilCRUDKYT::getComponentTypeFromCollection(witnesses, claim));
+        EXPECT_EQ(PItemRequestKYT::getComponentTypeIdFromCollection(witnesses, claim), 1010) << on;
+        std::unique_ptr<tqEntityDef> witness(PItemRequestKYT::getComponentTypeFromCollection(witnesses, claim));
         EXPECT_EQ(witness->getName(), TQString("Witness")) << on;
         try {
-            PUtilCRUDKYT::getComponentTypeIdFromCollection(payments, claim);
+            PItemRequestKYT::getComponentTypeIdFromCollection(payments, claim);
             ADD_FAILURE() << "an empty collection was accepted";
         } catch (const TQUsageError& e) {
             EXPECT_EQ(e.errorId(), 303u);
             EXPECT_NE(std::string(e.text(0)).find("Collection is empty "), std::string::npos) << e.text(0);
         }
-        EXPECT_EQ(vlotest::errorOf<TQException>([&] { PUtilCRUDKYT::getComponentTypeFromCollection(payments, claim); }),
+        EXPECT_EQ(vlotest::errorOf<TQException>([&] { PItemRequestKYT::getComponentTypeFromCollection(payments, claim); }),
                   3844u);
         TQChildCollection strangers;
         strangers.addElement(TQAny(static_cast<tqDataObjectBase*>(new TQDDO(&ds(), pidOf("Policy")))));
-        EXPECT_EQ(vlotest::errorOf<TQException>([&] { PUtilCRUDKYT::getComponentTypeIdFromCollection(&strangers, claim); }),
+        EXPECT_EQ(vlotest::errorOf<TQException>([&] { PItemRequestKYT::getComponentTypeIdFromCollection(&strangers, claim); }),
                   3844u);
     }
 }
@@ -275,19 +276,19 @@ TEST_F(UtilCRUDConnectedTest, CardinalityOfAChildCollection) {
     auto* witness = dynamic_cast<TQComponentTypeDefKYT*>(claim->getSubEntity("Witness"));
     ASSERT_NE(witness, nullptr);
     TQChildCollection witnesses;
-    EXPECT_NO_THROW(PUtilCRUDKYT::checkForCardinality(&witnesses, "Witness", claim));  // no limit
+    EXPECT_NO_THROW(PItemRequestKYT::checkForCardinality(&witnesses, "Witness", claim));  // no limit
     witness->setCardinalityMin(1);
     witness->setCardinalityMax(3);
     for (int members = 0; members <= 4; ++members) {
         if (members > 0) witnesses.addElement(TQAny(static_cast<tqDataObjectBase*>(new TQDDO(&ds(), pidOf("Witness")))));
         if (members >= 1 && members <= 3)
-            EXPECT_NO_THROW(PUtilCRUDKYT::checkForCardinality(&witnesses, "Witness", claim)) << members;
+            EXPECT_NO_THROW(PItemRequestKYT::checkForCardinality(&witnesses, "Witness", claim)) << members;
         else
-            EXPECT_EQ(vlotest::errorOf<TQException>([&] { PUtilCRUDKYT::checkForCardinality(&witnesses, "Witness", claim); }),
+            EXPECT_EQ(vlotest::errorOf<TQException>([&] { PItemRequestKYT::checkForCardinality(&witnesses, "Witness", claim); }),
                       5230u)
                 << members;
     }
-    EXPECT_EQ(vlotest::errorOf<TQException>([&] { PUtilCRUDKYT::checkForCardinality(&witnesses, "Nothing", claim); }),
+    EXPECT_EQ(vlotest::errorOf<TQException>([&] { PItemRequestKYT::checkForCardinality(&witnesses, "Nothing", claim); }),
               3844u);
 }
 

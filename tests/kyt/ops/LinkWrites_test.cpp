@@ -9,6 +9,7 @@
 #include "ErrorOf.h"
 #include "LinksFixture.h"
 #include "PTxManagerKYT.h"
+#include "PItemRequestKYT.h"
 #include "PUtilCRUDKYT.h"
 
 namespace linktest {
@@ -152,10 +153,10 @@ TEST_F(LinkWritesTest, ExplicitTransactionDecides) {
 TEST_F(LinkWritesTest, ItemWritersHaveAddedLinksWritten) {
     auto w = worker();
     TQDDO* a = item("A");
-    PUtilCRUDKYT::createAddedLinksIfLinked(w.get(), a);
+    PItemRequestKYT::createAddedLinksIfLinked(w.get(), a);
     EXPECT_TRUE(server.calls.empty());
     w->addLinkToDDO(a, link("Cites", a, item("B")));
-    PUtilCRUDKYT::createAddedLinksIfLinked(w.get(), a);
+    PItemRequestKYT::createAddedLinksIfLinked(w.get(), a);
     EXPECT_EQ(stored().size(), 1u);
     EXPECT_EQ(Records(w->getLinkChanges(a, 0, PLinkCRUDKYT::CHANGE_ADDED)).size(), 0u);
 }

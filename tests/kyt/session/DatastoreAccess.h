@@ -8,6 +8,7 @@
 #include "PKeyCollection.h"
 #include "PMutexWrapper.h"
 #include "PSessionKYT.h"
+#include "PTimingRecordKYT.h"
 #include "PTxManagerKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQHandle.h"
@@ -34,7 +35,7 @@ public:
     static const TQString& cfgDir(TQDatastoreKYT& ds) { return ds._cfgDir; }
     static int serverAuth(TQDatastoreKYT& ds) { return ds._serverAuth; }
     static int serverAuthGiven(TQDatastoreKYT& ds) { return ds._serverAuthGiven; }
-    static long threshold(TQDatastoreKYT& ds) { return ds._timing->threshold; }
+    static long threshold(TQDatastoreKYT& ds) { return ds._session->_timing->threshold; }
 
     // Connect's and disconnect's state.
     static TQString processKYTENV(TQDatastoreKYT& ds, const char* name) { return ds.processKYTENV(name); }
@@ -44,15 +45,15 @@ public:
         return ds.getSubEntityByName(def, name);
     }
     static PConnectHandleKYT* connectHandle(TQDatastoreKYT& ds) { return ds._connectHandle; }
-    static int dbconnected(TQDatastoreKYT& ds) { return ds._dbconnected; }
+    static int dbconnected(TQDatastoreKYT& ds) { return ds._session->_dbconnected; }
     // Read under the connection mutex, as the idle watchdog writes it.
     static int dbconnectedLocked(TQDatastoreKYT& ds) {
-        PMutexWrapper lock(ds._connMutex, 1);
-        return ds._dbconnected;
+        PMutexWrapper lock(ds._session->_connMutex, 1);
+        return ds._session->_dbconnected;
     }
-    static int busy(TQDatastoreKYT& ds) { return ds._timing->busy; }
-    static int closing(TQDatastoreKYT& ds) { return ds._timing->closing; }
-    static const TQString& sqlUser(TQDatastoreKYT& ds) { return ds._sqlUser; }
+    static int busy(TQDatastoreKYT& ds) { return ds._session->_timing->busy; }
+    static int closing(TQDatastoreKYT& ds) { return ds._session->_timing->closing; }
+    static const TQString& sqlUser(TQDatastoreKYT& ds) { return ds._session->_sqlUser; }
     static const TQString& dbUser(TQDatastoreKYT& ds) { return ds._dbUser; }
     static int directLogon(TQDatastoreKYT& ds) { return ds._directLogon; }
     static const TQString& serverName(TQDatastoreKYT& ds) { return ds._serverName; }
@@ -63,12 +64,12 @@ public:
     // callback threads, so it is touched under their mutex, as the datastore
     // does.
     static void addCallbackThread(TQDatastoreKYT& ds, const char* key, PCallbackThreadKYT* record) {
-        PMutexWrapper lock(ds._callbackMutex, 1);
-        ds._callbackThreads->add(record, TQString(key));
+        PMutexWrapper lock(ds._session->_callbackMutex, 1);
+        ds._session->_callbackThreads->add(record, TQString(key));
     }
     static long callbackThreadCount(TQDatastoreKYT& ds) {
-        PMutexWrapper lock(ds._callbackMutex, 1);
-        return ds._callbackThreads->numberOfElements();
+        PMutexWrapper lock(ds._session->_callbackMutex, 1);
+        return ds._session->_callbackThreads->numberOfElements();
     }
     static void addCursor(TQDatastoreKYT& ds, const char* key, tqResultSetCursor* cursor) {
         ds._cursors->add(cursor, TQString(key));

@@ -1,6 +1,6 @@
-// The privilege codes that the item-type read filters by: the
-// administration's reader asks access control for them through this one
-// member, defined here because the authorization management lives above it.
+// The privilege codes that the item-type read filters by: the definition
+// cache's reader asks access control for them through the lister
+// registered here, since the authorization management lives above it.
 #include "PGetItemTypeImpKYT.h"
 #include "TQAny.h"
 #include "TQAuthorizationMgmtKYT.h"
@@ -8,7 +8,9 @@
 #include "tqCollection.h"
 #include "tqIterator.h"
 
-std::vector<std::pair<TQString, long>> PGetItemTypeImpKYT::_privilegeCodes(tqDatastore* ds) {
+namespace {
+
+std::vector<std::pair<TQString, long>> privilegeCodes(tqDatastore* ds) {
     std::vector<std::pair<TQString, long>> codes;
     TQAuthorizationMgmtKYT authorization(ds);
     tqCollection* privileges = authorization.listPrivileges();
@@ -23,3 +25,7 @@ std::vector<std::pair<TQString, long>> PGetItemTypeImpKYT::_privilegeCodes(tqDat
     delete privileges;
     return codes;
 }
+
+[[maybe_unused]] const bool registered = (PGetItemTypeImpKYT::registerPrivilegeLister(privilegeCodes), true);
+
+}  // namespace
