@@ -19,11 +19,6 @@
 
 namespace {
 
-[[noreturn]] void raiseFed(unsigned long messageId, const char* function, unsigned long line) {
-    vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(static_cast<int>(messageId)), messageId,
-                           PThrowSite{function, line});
-}
-
 // The word type of a federated entity's name.
 const char* nameWordType(short entityType) { return entityType == 2 ? "14" : "1"; }
 
@@ -44,12 +39,12 @@ long TQEntityDefFed::getIntId() { return intId; }
 void TQEntityDefFed::setIntId(long id) { intId = id; }
 
 void TQEntityDefFed::add() {
-    if (datastoreDef == nullptr) raiseFed(2410, "TQEntityDefFed::add", __LINE__);
+    if (datastoreDef == nullptr) vloRaiseFed(2410, {"TQEntityDefFed::add", __LINE__});
     datastoreDef->add(this);
 }
 
 void TQEntityDefFed::del() {
-    if (datastoreDef == nullptr) raiseFed(2410, "TQEntityDefFed::del", __LINE__);
+    if (datastoreDef == nullptr) vloRaiseFed(2410, {"TQEntityDefFed::del", __LINE__});
     datastoreDef->del(this);
 }
 
@@ -88,11 +83,11 @@ void TQEntityDefFed::add(tqAttrDef* attrDef) {
     PCatalogSqlFed::checkName(attrDef->getDescription(), "description", FUNCTION);
     const long entityId = _fetchIntId();
     // Without its entity the attribute would belong to none.
-    if (entityId == 0) raiseFed(2411, FUNCTION, __LINE__);
+    if (entityId == 0) vloRaiseFed(2411, {FUNCTION, __LINE__});
     PCatalogSqlFed sql(getDatastore(), FUNCTION);
     long attrId = 0;
     sql.inTransaction({"FANLSWORD", "FAFEDATTRIBUTE"}, [&] {
-        if (_fetchAttrId(entityId, name) != 0) raiseFed(2416, FUNCTION, __LINE__);
+        if (_fetchAttrId(entityId, name) != 0) vloRaiseFed(2416, {FUNCTION, __LINE__});
         const long nlsId = sql.maxValue("nlsid", "fanlsword") + 1;
         sql.run(TQString("INSERT INTO FANLSWORD VALUES (2, ") + TQString(nlsId) + ", " + PCatalogSqlFed::literal(name) +
                 ", " + PCatalogSqlFed::literal(attrDef->getDescription()) + ", 'ENU')");
@@ -120,7 +115,7 @@ void TQEntityDefFed::del(tqAttrDef* attrDef) {
     _invalidateCache();
     if (attrDef == nullptr) throwUsageError(303, FUNCTION);
     const long entityId = _fetchIntId();
-    if (entityId == 0) raiseFed(2411, FUNCTION, __LINE__);
+    if (entityId == 0) vloRaiseFed(2411, {FUNCTION, __LINE__});
     PCatalogSqlFed sql(getDatastore(), FUNCTION);
     sql.inTransaction({"FAFEDATTRIBUTE"}, [&] {
         sql.run(TQString("DELETE FROM FAFEDATTRIBUTE WHERE fentityid = ") + TQString(entityId) +
@@ -196,12 +191,12 @@ tqAttrDef* TQEntityDefFed::_ImpRetrieveEntityAttr(long entityId, const char* nam
 }
 
 tqCollection* TQEntityDefFed::listAttrs() {
-    if (datastoreDef == nullptr) raiseFed(2410, "TQEntityDefFed::listAttrs", __LINE__);
+    if (datastoreDef == nullptr) vloRaiseFed(2410, {"TQEntityDefFed::listAttrs", __LINE__});
     return datastoreDef->listEntityAttrs(getName());
 }
 
 TQString* TQEntityDefFed::listAttrNames(long& count) {
-    if (datastoreDef == nullptr) raiseFed(2410, "TQEntityDefFed::listAttrNames", __LINE__);
+    if (datastoreDef == nullptr) vloRaiseFed(2410, {"TQEntityDefFed::listAttrNames", __LINE__});
     return datastoreDef->listEntityAttrNames(getName(), count);
 }
 

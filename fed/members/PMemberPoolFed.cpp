@@ -62,15 +62,6 @@ std::string upper(std::string s) {
     return s;
 }
 
-[[noreturn]] void raiseUnknownType(const char* serverName, const char* function, unsigned long line) {
-    vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2434) + (serverName != nullptr ? serverName : ""), 2434,
-                           PThrowSite{SOURCE, function, line});
-}
-
-[[noreturn]] void raiseNoClass(const std::string& type, const char* function, unsigned long line) {
-    throwUsageError(341, {SOURCE, function, line}, (TQString("TQDatastore") + type.c_str()));
-}
-
 }  // namespace
 
 void PMemberPoolFed::_trace(const char* text) {
@@ -178,7 +169,7 @@ tqDatastore* PMemberPoolFed::findHeld(const std::string& key) {
 tqDatastore* PMemberPoolFed::_fromFactory(const char* serverType, const char* serverName) {
     static const char* const FUNCTION = "TQDatastoreFed::_allocateFromFactory";
     const std::string type = text(serverType);
-    if (!isPlainType(type)) raiseUnknownType(serverName, FUNCTION, __LINE__);
+    if (!isPlainType(type)) vloRaiseFed(2434, {SOURCE, FUNCTION, __LINE__}, serverName != nullptr ? serverName : "");
     std::lock_guard<std::recursive_mutex> lock(_state._membersMutex);
     PDSFactory* factory = nullptr;
     for (auto& [t, f] : _state._factories)
@@ -216,7 +207,8 @@ tqDatastore* PMemberPoolFed::allocate(const char* serverType, const char* server
         }
     }
     if (member == nullptr) member = _fromFactory(serverType, serverName);
-    if (member == nullptr) raiseNoClass(text(serverType), FUNCTION, __LINE__);
+    if (member == nullptr)
+        throwUsageError(341, {SOURCE, FUNCTION, __LINE__}, TQString("TQDatastore") + (serverType != nullptr ? serverType : ""));
     if (text(serverType) == "HV") {
         TQAny value;
         _datastore.getOption(kOptionMemberCopy, value);
@@ -239,7 +231,7 @@ tqDatastore* PMemberPoolFed::byServerName(const char* serverType, const char* se
     const std::string catalogued = text(this->serverType(serverName));
     const std::string asked = text(serverType);
     if (catalogued.empty() || !isPlainType(catalogued) || (!asked.empty() && upper(asked) != upper(catalogued)))
-        raiseUnknownType(serverName, FUNCTION, __LINE__);
+        vloRaiseFed(2434, {SOURCE, FUNCTION, __LINE__}, serverName != nullptr ? serverName : "");
     const std::string key = memberKey(catalogued.c_str(), serverName);
     tqDatastore* member = _findPooled(key);
     if (member != nullptr && member->isConnected() != 0) {
@@ -293,11 +285,6 @@ tqDatastore* PMemberPoolFed::byServerName(const char* serverType, const char* se
 
 namespace {
 
-[[noreturn]] void raiseUnknownServer(const char* function, unsigned long line) {
-    vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2406) + "TQDatastoreFed::requestConnection ()", 2406,
-                           PThrowSite{SOURCE, function, line});
-}
-
 // Connects the member; a member that fails to connect is deleted.
 void connectOrDelete(tqDatastore* member, const char* serverName, const char* userId, const char* password,
                      const char* connectString) {
@@ -315,9 +302,9 @@ tqDatastore* PMemberPoolFed::connectFresh(const char* serverName, const char* us
                                           const char* connectString) {
     static const char* const FUNCTION = "TQDatastoreFed::_requestConnection";
     const TQString type = serverType(serverName);
-    if (type.length() == 0) raiseUnknownServer(FUNCTION, __LINE__);
+    if (type.length() == 0) vloRaiseFed(2406, {SOURCE, FUNCTION, __LINE__}, "TQDatastoreFed::requestConnection ()");
     tqDatastore* member = _fromFactory(type, serverName);
-    if (member == nullptr) raiseNoClass(text(type), FUNCTION, __LINE__);
+    if (member == nullptr) throwUsageError(341, {SOURCE, FUNCTION, __LINE__}, TQString("TQDatastore") + type);
     connectOrDelete(member, serverName, userId, password, connectString);
     return member;
 }
@@ -327,7 +314,7 @@ tqDatastore* PMemberPoolFed::request(const char* serverName, const char* userId,
     static const char* const FUNCTION = "TQDatastoreFed::_requestConnection";
     std::lock_guard<std::recursive_mutex> lock(_state._membersMutex);
     const TQString type = serverType(serverName);
-    if (type.length() == 0) raiseUnknownServer(FUNCTION, __LINE__);
+    if (type.length() == 0) vloRaiseFed(2406, {SOURCE, FUNCTION, __LINE__}, "TQDatastoreFed::requestConnection ()");
     const std::string key = memberKey(type, serverName);
     if (upper(text(_settings.reqMulConn)) != "TRUE") {
         tqDatastore* pooled = _findPooled(key);
