@@ -2,20 +2,26 @@
 # build makes the library from and that the layer check
 # (cmake/VloLayerCheck.cmake) holds its includes to. At the bottom the
 # catalogue connection (its statements, handles and call parameters, the
-# quoting of literals, the catalogue cache) and the message lookup that every
-# area uses; then the user and group records, the workflow service, the
-# datastore itself (configuration with its server list, connect, logon), the
-# definitions (with the catalogue cache's look-ups, which build them), the
-# administration, the object operations, access control, and on top the
-# federated queries. A file includes headers of its own area and of the
-# areas before it, and any upward include fails the build.
+# quoting of literals) and the message lookup that every area uses; then the
+# user and group records, the workflow service, the datastore's state below
+# its face (the configuration lines, the member lists, the cursors it knows),
+# the definitions (with the catalogue cache, whose look-ups build them), the
+# administration, the member pool and the connections to the member servers,
+# the object operations, access control, and on top the federated queries
+# with the datastore's face, TQDatastoreFed, all of whose bodies live there.
+# A file includes headers of its own area and of the areas before it, and
+# any upward include fails the build.
 set(VLO_FED_AREAS catalog users workflow core defs admin members ops acl query)
 # No area includes upwards. Where a lower area needs a higher one it owns
 # the interface that the higher one implements: the user and group records
 # and the search templates ask for group memberships through
 # PGroupMembershipFed (users/), which the user-management facade
-# implements; the datastore knows its open cursors as PDatastoreCursorFed
-# (core/). Code that works on a lower area's objects but needs a higher
+# implements; the definitions make their administration and read its
+# servers through PAdministrationFed (defs/), which the administration
+# installs; the datastore knows its open cursors as PDatastoreCursorFed
+# (core/); the definitions and the administration find their datastore's
+# state through PDatastoreFed_Extra::of (core/), and check a password with a
+# logon of its own through fedAcceptsLogon, which the face installs. Code that works on a lower area's objects but needs a higher
 # area lives with the higher one: the checks of user definitions against
 # privilege sets, and the administration's access-control management, are
 # in acl/.
@@ -25,10 +31,6 @@ set(VLO_FED_UPWARD)
 # for the call check (cmake/VloCallCheck.cmake), which fails on any other
 # upward call and on a named one that is no longer made.
 set(VLO_FED_UPWARD_CALLS)
-# The definition's administration accessor has its body in admin/.
-list(APPEND VLO_FED_UPWARD_CALLS
-  "defs>admin:TQDatastoreDefFed::datastoreAdmin"
-)
 # The user, domain and administration classes keep their privilege-set and
 # access-list bodies in acl/.
 list(APPEND VLO_FED_UPWARD_CALLS

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "PAdministrationFed.h"
 #include "PCacheFed.h"
 #include "PDatastoreDefFed_Extra.h"
 #include "tqLog.h"
@@ -65,4 +66,9 @@ void TQDatastoreDefFed::_dropCache() {
 void* TQDatastoreDefFed::_getFedCache() {
     _checkCacheFlag();
     return fedCache;
+}
+
+tqDatastoreAdmin* TQDatastoreDefFed::datastoreAdmin() {
+    if (_datastoreAdmin == nullptr) _datastoreAdmin = fedAdministration().make(getDatastore());
+    return _datastoreAdmin;
 }

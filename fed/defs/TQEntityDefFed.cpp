@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "PAdministrationFed.h"
 #include "PCacheFed.h"
 #include "PCatalogSqlFed.h"
 #include "PClsEnvFed.h"
@@ -16,6 +17,7 @@
 #include "TQSequentialCollection.h"
 #include "appendNumber.h"
 #include "tqDatastore.h"
+#include "tqDatastoreDef.h"
 
 namespace {
 
@@ -317,4 +319,20 @@ TQString* TQEntityDefFed::listDataSourceNames(long& count) {
     std::vector<TQString> names = sql.texts(statement);
     sql.commit();
     return nameArray(names, count);
+}
+
+// The member servers of a federated entity come from the administration.
+tqServerDef* TQEntityDefFed::getDataSource(const char* serverName) {
+    return fedAdministration().server(getDatastore()->datastoreDef()->datastoreAdmin(), serverName);
+}
+
+tqCollection* TQEntityDefFed::listDataSources() {
+    long count = 0;
+    std::unique_ptr<TQString[]> names(listDataSourceNames(count));
+    auto collection = std::make_unique<TQSequentialCollection>();
+    for (long i = 0; i < count; ++i) {
+        tqServerDef* server = getDataSource(names[i]);
+        if (server != nullptr) collection->addElement(TQAny(static_cast<void*>(server)));
+    }
+    return collection.release();
 }
