@@ -9,6 +9,7 @@
 #include "PConnectHandleFed.h"
 #include "PDatastoreCursorFed.h"
 #include "PDatastoreFed_Extra.h"
+#include "PDatastoreOption.h"
 #include "PMemberPoolFed.h"
 #include "PParseSeparatedString.h"
 #include "PParseTokenString.h"
@@ -144,13 +145,13 @@ void TQDatastoreFed::_readEnvironment(const char* function) {
 
 void TQDatastoreFed::_createOwned() {
     _options = new std::map<long, TQAny>();
-    (*_options)[58] = TQAny(1L);
-    (*_options)[60] = TQAny(61L);
-    (*_options)[300] = TQAny(static_cast<unsigned short>(32));
-    (*_options)[69] = TQAny(0L);
-    (*_options)[71] = TQAny(1L);
+    (*_options)[kOptionTypedAccess] = TQAny(1L);
+    (*_options)[kOptionAccessMode] = TQAny(static_cast<long>(kAccessModeZero));
+    (*_options)[kOptionMemberFailure] = TQAny(static_cast<unsigned short>(kMemberFailureFailsAll));
+    (*_options)[kOptionMemberCopy] = TQAny(0L);
+    (*_options)[kOptionDefinitionCaching] = TQAny(1L);
     _cacheEnabled = 1;
-    (*_options)[72] = TQAny(0L);
+    (*_options)[kOptionKeptFlag] = TQAny(0L);
     _catalogDatastore = new TQDatastoreTabra();
 }
 

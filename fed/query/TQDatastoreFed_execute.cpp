@@ -155,7 +155,7 @@ TQDatastoreFed::MemberRun TQDatastoreFed::_beginMemberRun(TQCQExpr* query) {
     TQAny optionValue;
     getOption(kOptionMemberFailure, optionValue);
     const unsigned short failureOption = static_cast<unsigned short>(optionValue);
-    run.failQuery = failureOption == 8 || failureOption == 32;
+    run.failQuery = failureOption == kMemberFailureFails || failureOption == kMemberFailureFailsAll;
     auto* userManagement = static_cast<TQUserMgmtFed*>(def->datastoreAdmin()->userManagement());
     run.requestedAccounts = userManagement->isUserMappingEnable() == 0;
     return run;
