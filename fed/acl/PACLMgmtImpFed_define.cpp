@@ -50,10 +50,6 @@ void refuseLonger(const TQString& text, unsigned long limit, const char* field, 
                                PThrowSite{FILE_NAME, function, __LINE__});
 }
 
-[[noreturn]] void raiseNamed(unsigned long message, const TQString& name, const char* function, unsigned long line) {
-    vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(message) + " [" + name + "]", message,
-                           PThrowSite{FILE_NAME, function, line});
-}
 
 template <class E>
 [[noreturn]] void raiseReturnCode(int message, long rc, const TQString& state, const char* function, unsigned long line) {
@@ -137,9 +133,9 @@ long PACLMgmtImpFed::_definitionCode(short kind, long code, const TQString& name
             if (e.errorId() != 3859) throw;
             code = -1;
         }
-        if (code == -1) raiseNamed(missing, name, function, __LINE__);
+        if (code == -1) vloRaiseFed(missing, {FILE_NAME, function, __LINE__}, TQString(" [") + name + "]");
     }
-    if (action == 3 && code < 1000) raiseNamed(system, name, function, __LINE__);
+    if (action == 3 && code < 1000) vloRaiseFed(system, {FILE_NAME, function, __LINE__}, TQString(" [") + name + "]");
     return code;
 }
 

@@ -30,9 +30,6 @@ constexpr long ITEM_SUPER_ACCESS = 120;
 
 TQACLData* ruleAt(TQAny* element) { return static_cast<TQACLData*>(static_cast<void*>(*element)); }
 
-[[noreturn]] void notSupported(const char* function, unsigned long line) {
-    throwUsageError(482, {function, line}, "");
-}
 
 TQString normalised(TQACLData* rule) {
     TQString name = rule->getUserGroupName();
@@ -257,13 +254,13 @@ void TQAccessControlListFed::add() { _facade("TQAccessControlListFed::add")->add
 void TQAccessControlListFed::update() { _facade("TQAccessControlListFed::update")->update(this); }
 void TQAccessControlListFed::del() { _facade("TQAccessControlListFed::del")->del(this); }
 
-const TQPid* TQAccessControlListFed::getPid() { notSupported("TQAccessControlListFed::getPid", __LINE__); }
-void TQAccessControlListFed::setPid(const TQPid*) { notSupported("TQAccessControlListFed::setPid", __LINE__); }
-void TQAccessControlListFed::checkin() { notSupported("TQAccessControlListFed::checkin", __LINE__); }
-void TQAccessControlListFed::checkout() { notSupported("TQAccessControlListFed::checkout", __LINE__); }
-void TQAccessControlListFed::unlockCheckedOut() { notSupported("TQAccessControlListFed::unlockCheckedOut", __LINE__); }
+const TQPid* TQAccessControlListFed::getPid() { throwUsageError(482, {"TQAccessControlListFed::getPid", __LINE__}, ""); }
+void TQAccessControlListFed::setPid(const TQPid*) { throwUsageError(482, {"TQAccessControlListFed::setPid", __LINE__}, ""); }
+void TQAccessControlListFed::checkin() { throwUsageError(482, {"TQAccessControlListFed::checkin", __LINE__}, ""); }
+void TQAccessControlListFed::checkout() { throwUsageError(482, {"TQAccessControlListFed::checkout", __LINE__}, ""); }
+void TQAccessControlListFed::unlockCheckedOut() { throwUsageError(482, {"TQAccessControlListFed::unlockCheckedOut", __LINE__}, ""); }
 TQString TQAccessControlListFed::getCheckedOutUserid() {
-    notSupported("TQAccessControlListFed::getCheckedOutUserid", __LINE__);
+    throwUsageError(482, {"TQAccessControlListFed::getCheckedOutUserid", __LINE__}, "");
 }
 
 int TQAccessControlListFed::isRetrieved() { return _retrieved; }

@@ -24,9 +24,6 @@ namespace {
 
 TQPrivilegeFed* at(TQAny* element) { return static_cast<TQPrivilegeFed*>(static_cast<void*>(*element)); }
 
-[[noreturn]] void notSupported(const char* function, unsigned long line) {
-    throwUsageError(482, {function, line}, "");
-}
 
 }  // namespace
 
@@ -48,9 +45,9 @@ TQPrivilegeSetFed::TQPrivilegeSetFed(tqDatastore* datastore, const char* name, c
     if (datastore != nullptr) _aclMgmt = TQACLMgmtFed::of(datastore);
 }
 
-TQPrivilegeSetFed::TQPrivilegeSetFed(const TQPid&) { notSupported("TQPrivilegeSetFed::TQPrivilegeSetFed", __LINE__); }
+TQPrivilegeSetFed::TQPrivilegeSetFed(const TQPid&) { throwUsageError(482, {"TQPrivilegeSetFed::TQPrivilegeSetFed", __LINE__}, ""); }
 
-TQPrivilegeSetFed::TQPrivilegeSetFed(const char*) { notSupported("TQPrivilegeSetFed::TQPrivilegeSetFed", __LINE__); }
+TQPrivilegeSetFed::TQPrivilegeSetFed(const char*) { throwUsageError(482, {"TQPrivilegeSetFed::TQPrivilegeSetFed", __LINE__}, ""); }
 
 TQPrivilegeSetFed::TQPrivilegeSetFed(const TQPrivilegeSetFed& other) : TQPrivilegeSetFed() {
     fedCopyNamed(*this, other);
@@ -149,14 +146,14 @@ TQCommonPrivilege* TQPrivilegeSetFed::getPrivilege() const {
     return common.release();
 }
 
-TQString TQPrivilegeSetFed::getObjectType() const { notSupported("TQPrivilegeSetFed::getObjectType", __LINE__); }
-void TQPrivilegeSetFed::setObjectType(const char*) { notSupported("TQPrivilegeSetFed::setObjectType", __LINE__); }
-const TQPid* TQPrivilegeSetFed::getPid() { notSupported("TQPrivilegeSetFed::getPid", __LINE__); }
-void TQPrivilegeSetFed::setPid(const TQPid*) { notSupported("TQPrivilegeSetFed::setPid", __LINE__); }
-void TQPrivilegeSetFed::checkin() { notSupported("TQPrivilegeSetFed::checkin", __LINE__); }
-void TQPrivilegeSetFed::checkout() { notSupported("TQPrivilegeSetFed::checkout", __LINE__); }
-void TQPrivilegeSetFed::unlockCheckedOut() { notSupported("TQPrivilegeSetFed::unlockCheckedOut", __LINE__); }
-TQString TQPrivilegeSetFed::getCheckedOutUserid() { notSupported("TQPrivilegeSetFed::getCheckedOutUserid", __LINE__); }
+TQString TQPrivilegeSetFed::getObjectType() const { throwUsageError(482, {"TQPrivilegeSetFed::getObjectType", __LINE__}, ""); }
+void TQPrivilegeSetFed::setObjectType(const char*) { throwUsageError(482, {"TQPrivilegeSetFed::setObjectType", __LINE__}, ""); }
+const TQPid* TQPrivilegeSetFed::getPid() { throwUsageError(482, {"TQPrivilegeSetFed::getPid", __LINE__}, ""); }
+void TQPrivilegeSetFed::setPid(const TQPid*) { throwUsageError(482, {"TQPrivilegeSetFed::setPid", __LINE__}, ""); }
+void TQPrivilegeSetFed::checkin() { throwUsageError(482, {"TQPrivilegeSetFed::checkin", __LINE__}, ""); }
+void TQPrivilegeSetFed::checkout() { throwUsageError(482, {"TQPrivilegeSetFed::checkout", __LINE__}, ""); }
+void TQPrivilegeSetFed::unlockCheckedOut() { throwUsageError(482, {"TQPrivilegeSetFed::unlockCheckedOut", __LINE__}, ""); }
+TQString TQPrivilegeSetFed::getCheckedOutUserid() { throwUsageError(482, {"TQPrivilegeSetFed::getCheckedOutUserid", __LINE__}, ""); }
 
 void TQPrivilegeSetFed::add() { _facade("TQPrivilegeSetFed::add")->add(this); }
 void TQPrivilegeSetFed::del() { _facade("TQPrivilegeSetFed::del")->del(this); }

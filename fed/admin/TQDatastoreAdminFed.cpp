@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "PAdministrationFed.h"
 #include "PCatalogSqlFed.h"
 #include "PCliDiagnostic.h"
 #include "PClsEnvFed.h"
@@ -294,3 +295,15 @@ void TQDatastoreAdminFed::removeServer(const char* serverName) {
         sql.run(TQString("DELETE FROM FASERVERS WHERE SERVERNAME = ") + PCatalogSqlFed::literal(serverName));
     });
 }
+
+namespace {
+
+// The definitions below hand out the administration and its servers
+// through what is installed here.
+tqDatastoreAdmin* makeAdministration(tqDatastore* datastore) { return new TQDatastoreAdminFed(datastore); }
+tqServerDef* serverOf(tqDatastoreAdmin* administration, const char* serverName) {
+    return static_cast<TQDatastoreAdminFed*>(administration)->getServer(serverName);
+}
+const bool administrationInstalled = (fedSetAdministration({&makeAdministration, &serverOf}), true);
+
+}  // namespace

@@ -11,7 +11,7 @@
 #include "PCliStatementFed.h"
 #include "PClsEnvFed.h"
 #include "PConnectHandleFed.h"
-#include "TQDatastoreFed.h"
+#include "PDatastoreFed_Extra.h"
 #include "tqUserDef.h"
 #include "PSpParmFed.h"
 #include "PTabraClient.h"
@@ -92,23 +92,8 @@ TQString* TQUserMgmtFed::listGroupNamesForUser(const char* userName, long& count
 bool TQUserMgmtFed::_isUsersPassword(const char* userName, const char* password) {
     tqDatastore* ds = getDatastore();
     if (ds == nullptr) vloRaiseCore<TQDatastoreError>(310, "TQUserMgmtFed::_isUsersPassword", "");
-    TQDatastoreFed fresh;
-    // The fresh datastore keeps the password it logged on with.
-    struct Wipe {
-        TQDatastoreFed& datastore;
-        ~Wipe() {
-            os::wipe(const_cast<char*>(static_cast<const char*>(datastore._password)), datastore._password.length());
-        }
-    } wipe{fresh};
-    try {
-        fresh.connect(ds->datastoreName(), userName != nullptr ? userName : "", password != nullptr ? password : "",
-                      "");
-    } catch (const TQLogonFailure&) {
-        return false;
-    }
-    if (fresh.isConnected() == 0) return false;
-    fresh.disconnect();
-    return true;
+    return fedAcceptsLogon(ds->datastoreName(), userName != nullptr ? userName : "",
+                           password != nullptr ? password : "");
 }
 
 void TQUserMgmtFed::_requireUsersPassword(const char* userName, const char* password, const char* function) {

@@ -14,7 +14,7 @@
 #include "PUserMgmtImpFed.h"
 #include "PVector.h"
 #include "TQAny.h"
-#include "TQDatastoreFed.h"
+#include "PDatastoreFed_Extra.h"
 #include "TQException.h"
 #include "TQGroupMapDataFed.h"
 #include "TQSequentialCollection.h"
@@ -432,7 +432,7 @@ TQUserGroupDataFed* TQUserMgmtFed::getUserGroup(const char* groupName) {
 // The datastore logs members on with the mappings it read last: after a
 // change of the user's mappings it reads them again.
 void TQUserMgmtFed::_clearUserMaps() {
-    if (auto* fed = dynamic_cast<TQDatastoreFed*>(getDatastore())) fed->_clearUserMapCache();
+    if (PDatastoreFed_Extra* state = PDatastoreFed_Extra::of(getDatastore())) state->clearUserMapCache();
 }
 
 // Another user's mappings are the administrators'; one's own stay open.

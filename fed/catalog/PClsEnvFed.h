@@ -3,6 +3,7 @@
 // library server's catalogue of procedure return codes, which the connector
 // reads for itself (it does not load the main connector). Every lookup goes
 // to the catalogue afresh and frees it again; lookups never throw.
+#include "PThrow.h"
 #include "TQString.h"
 #include "vloexport.h"
 
@@ -26,3 +27,12 @@ public:
 private:
     PClsEnvFed() = delete;
 };
+
+// The raise of the federated connector's own messages, in the core family's
+// order (message, site, appended text): the catalogue text of `id` followed
+// by `appended`, raised as E with that id. The caller gives its site
+// (`{function, __LINE__}`), so the location names the caller's file.
+template <class E = TQUsageError>
+[[noreturn]] void vloRaiseFed(int id, const PThrowSite& site, const TQString& appended = TQString()) {
+    vloRaise<E>(PClsEnvFed::gantryMsg(id) + appended, static_cast<unsigned long>(id), site);
+}

@@ -1,5 +1,7 @@
 #include "PDatastoreFed_Extra.h"
 
+#include <unordered_map>
+
 #include "PClsEnv.h"
 #include "PDSFactory.h"
 #include "PParseSeparatedString.h"
@@ -14,9 +16,47 @@
 #include "tqSchemaMapping.h"
 #include "tqServerDef.h"
 
-PDatastoreFed_Extra::PDatastoreFed_Extra() : _requestedUserMaps(nullptr) {}
+namespace {
+
+std::mutex registryMutex;
+std::unordered_map<const tqDatastore*, PDatastoreFed_Extra*>& registry() {
+    static auto* states = new std::unordered_map<const tqDatastore*, PDatastoreFed_Extra*>();
+    return *states;
+}
+
+PLogonCheckFed logonCheck = nullptr;
+
+}  // namespace
+
+void fedSetLogonCheck(PLogonCheckFed check) { logonCheck = check; }
+
+bool fedAcceptsLogon(const char* datastoreName, const char* userId, const char* password) {
+    return logonCheck(datastoreName, userId, password);
+}
+
+PDatastoreFed_Extra::PDatastoreFed_Extra(const tqDatastore* datastore)
+    : _requestedUserMaps(nullptr), _datastore(datastore) {
+    std::lock_guard<std::mutex> lock(registryMutex);
+    registry()[datastore] = this;
+}
+
+PDatastoreFed_Extra* PDatastoreFed_Extra::of(const tqDatastore* datastore) {
+    if (datastore == nullptr) return nullptr;
+    std::lock_guard<std::mutex> lock(registryMutex);
+    auto it = registry().find(datastore);
+    return it != registry().end() ? it->second : nullptr;
+}
+
+void PDatastoreFed_Extra::clearUserMapCache() {
+    std::lock_guard<std::recursive_mutex> lock(_membersMutex);
+    clearUserMaps();
+}
 
 PDatastoreFed_Extra::~PDatastoreFed_Extra() {
+    {
+        std::lock_guard<std::mutex> lock(registryMutex);
+        registry().erase(_datastore);
+    }
     releaseMembers();
     clearMappings();
     for (auto& [name, extension] : _extensions) delete extension;

@@ -42,10 +42,32 @@ PMappingPartsFed fedSplitMappingName(const TQString& name, const PThrowSite& sit
 // configuration and connect strings), into `into`; false without the key.
 bool fedSettingValue(PParseSeparatedString& items, const char* key, TQString& into);
 
+// Whether the federated library server of `datastoreName` accepts the
+// logon of `userId` with `password` on a connection of its own (false for
+// a refused logon; any other failure reaches the caller). The datastore's
+// face installs it as the library loads; the user management asks it.
+using PLogonCheckFed = bool (*)(const char* datastoreName, const char* userId, const char* password);
+void fedSetLogonCheck(PLogonCheckFed check);
+bool fedAcceptsLogon(const char* datastoreName, const char* userId, const char* password);
+
 class PDatastoreFed_Extra {
 public:
-    PDatastoreFed_Extra();
+    // The state of `datastore` registered for the definitions and the
+    // administration below the datastore's face, which reach it so and
+    // never call the face itself.
+    explicit PDatastoreFed_Extra(const tqDatastore* datastore);
     virtual ~PDatastoreFed_Extra();
+
+    // The state of a federated datastore; null for any other datastore.
+    static PDatastoreFed_Extra* of(const tqDatastore* datastore);
+
+    // The face's catalogue-cache option and its flag of a running query,
+    // read in place: 1 while the option is 1 and a query is executing.
+    const int* cacheEnabled = nullptr;
+    const int* queryActive = nullptr;
+    int isQueryCacheActive() const { return *cacheEnabled == 1 && *queryActive == 1 ? 1 : 0; }
+    // Drops the member accounts as last read, under the members' mutex.
+    void clearUserMapCache();
 
     // Disconnects and deletes the members; frees factories, server list and
     // accounts. Nothing leaves it.
@@ -91,4 +113,7 @@ public:
         std::shared_ptr<std::atomic<int>> ended;
     };
     std::vector<CallbackWorker> _callbackWorkers;
+
+private:
+    const tqDatastore* _datastore;
 };

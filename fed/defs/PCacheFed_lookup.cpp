@@ -19,10 +19,6 @@
 
 namespace {
 
-[[noreturn]] void raiseNoMapping(const char* function, unsigned long line) {
-    vloRaise<TQDatastoreAccessError>(PClsEnvFed::gantryMsg(2408), 2408, PThrowSite{function, line},
-                                     PCoreStatics::emptyInserts(), 0, "");
-}
 
 // The catalogue's control word of an attribute: 1 nullable, 2 updatable,
 // 4 queryable, 8 text searchable; a null column (-1) sets none.
@@ -72,7 +68,7 @@ PCachedEntityFed* PCacheFed::_mappedEntity(TQString fedEntityName, const char* f
     ensureEntityLoadedByName(fedEntityName);
     PCachedEntityFed* record = findEntity(getFedEntityId(fedEntityName));
     // A name the catalogue does not hold has no mapping.
-    if (record == nullptr) raiseNoMapping(function, __LINE__);
+    if (record == nullptr) vloRaiseFed<TQDatastoreAccessError>(2408, {function, __LINE__});
     return record;
 }
 
@@ -85,7 +81,7 @@ TQString* PCacheFed::listSchemaMapsForEntity(TQString fedEntityName, long& count
     auto* list = static_cast<PCollection*>(entityMaps.elementWithKey(id));
     // An entity without a mapping list (a text entity among parametric
     // ones) has no mapping names either.
-    if (list == nullptr) raiseNoMapping(FUNCTION, __LINE__);
+    if (list == nullptr) vloRaiseFed<TQDatastoreAccessError>(2408, {FUNCTION, __LINE__});
     std::vector<TQString> names;
     PCollection::Cursor item(list);
     for (item.setToFirst(); item.isValid(); item.setToNext()) {
@@ -123,7 +119,7 @@ void PCacheFed::_register(TQString fedEntityName, TQString serverName, tqDatasto
     const int32_t serverId = server->id;
     if (record->type == 1 || record->type == 5) {
         auto* list = static_cast<PCollection*>(entityMaps.elementWithKey(id));
-        if (list == nullptr) raiseNoMapping(FUNCTION, __LINE__);
+        if (list == nullptr) vloRaiseFed<TQDatastoreAccessError>(2408, {FUNCTION, __LINE__});
         // The triples are read first: building a mapping may load more.
         std::vector<int32_t> natives;
         PCollection::Cursor item(list);
@@ -187,7 +183,7 @@ TQSchemaMappingFed* PCacheFed::buildSchemaMapping(tqDatastore* fedDatastore, lon
                                                   long nativeEntityNlsId) {
     static const char* const FUNCTION = "PCacheFed::buildSchemaMapping";
     PCachedEntityFed* record = findEntity(fedEntityId);
-    if (record == nullptr) raiseNoMapping(FUNCTION, __LINE__);
+    if (record == nullptr) vloRaiseFed<TQDatastoreAccessError>(2408, {FUNCTION, __LINE__});
     _loadGlobals();
     auto mapping = std::make_unique<TQSchemaMappingFed>(fedDatastore);
     PCachedServerFed* server = getServerById(serverId);

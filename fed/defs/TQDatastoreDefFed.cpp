@@ -2,10 +2,11 @@
 
 #include <cstdint>
 
+#include "PAdministrationFed.h"
 #include "PCacheFed.h"
 #include "PDatastoreDefFed_Extra.h"
 #include "tqLog.h"
-#include "TQDatastoreFed.h"
+#include "PDatastoreFed_Extra.h"
 #include "TQHandle.h"
 #include "tqDatastoreAdmin.h"
 #include "tqDatastore.h"
@@ -47,8 +48,8 @@ void* TQDatastoreDefFed::_catalogueConnection() {
 }
 
 int TQDatastoreDefFed::_checkCacheFlag() {
-    auto* federated = dynamic_cast<TQDatastoreFed*>(getDatastore());
-    if (federated == nullptr || federated->_isQueryCacheActive() == 0) {
+    PDatastoreFed_Extra* federated = PDatastoreFed_Extra::of(getDatastore());
+    if (federated == nullptr || federated->isQueryCacheActive() == 0) {
         delete fedCache;
         fedCache = nullptr;
         return 0;
@@ -65,4 +66,9 @@ void TQDatastoreDefFed::_dropCache() {
 void* TQDatastoreDefFed::_getFedCache() {
     _checkCacheFlag();
     return fedCache;
+}
+
+tqDatastoreAdmin* TQDatastoreDefFed::datastoreAdmin() {
+    if (_datastoreAdmin == nullptr) _datastoreAdmin = fedAdministration().make(getDatastore());
+    return _datastoreAdmin;
 }

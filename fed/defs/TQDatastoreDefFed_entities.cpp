@@ -23,11 +23,6 @@ namespace {
 
 constexpr long TEXT_BUFFER = 255;
 
-[[noreturn]] void raiseFed(unsigned long messageId, const char* function, unsigned long line) {
-    vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(static_cast<int>(messageId)), messageId,
-                           PThrowSite{function, line});
-}
-
 // A name argument: present, not empty, and short enough to read back.
 TQString checkedName(const char* name, const char* function) {
     if (name == nullptr || *name == '\0') throwUsageError(303, function);
@@ -243,7 +238,7 @@ void TQDatastoreDefFed::add(tqEntityDef* entityDef) {
     PCatalogSqlFed sql(getDatastore(), FUNCTION);
     long id = 0;
     sql.inTransaction({"FANLSWORD", "FAFEDENTITY"}, [&] {
-        if (_entityIdByName(name) != 0) raiseFed(2415, FUNCTION, __LINE__);
+        if (_entityIdByName(name) != 0) vloRaiseFed(2415, {FUNCTION, __LINE__});
         const long nlsId = sql.maxValue("nlsid", "fanlsword") + 1;
         sql.run(TQString("INSERT INTO FANLSWORD VALUES (") + nameWordType(entityDef->getType()) + ", " +
                 TQString(nlsId) + ", " + PCatalogSqlFed::literal(name) + ", " +
@@ -277,7 +272,7 @@ void TQDatastoreDefFed::update(tqEntityDef* entityDef) {
     PCatalogSqlFed sql(getDatastore(), FUNCTION);
     sql.inTransaction({"FANLSWORD", "FAFEDENTITY"}, [&] {
         const long found = _entityIdByName(name);
-        if (found != 0 && found != id) raiseFed(2415, FUNCTION, __LINE__);
+        if (found != 0 && found != id) vloRaiseFed(2415, {FUNCTION, __LINE__});
         if (found == 0)
             sql.run(TQString("UPDATE fanlsword set name = ") + PCatalogSqlFed::literal(name) +
                     " where nlsid in (SELECT namenlsid FROM fafedentity WHERE fentityid = " + TQString(id) + ")");

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "PAdministrationFed.h"
 #include "PCacheFed.h"
 #include "PCatalogSqlFed.h"
 #include "PClsEnvFed.h"
@@ -16,13 +17,9 @@
 #include "TQSequentialCollection.h"
 #include "appendNumber.h"
 #include "tqDatastore.h"
+#include "tqDatastoreDef.h"
 
 namespace {
-
-[[noreturn]] void raiseFed(unsigned long messageId, const char* function, unsigned long line) {
-    vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(static_cast<int>(messageId)), messageId,
-                           PThrowSite{function, line});
-}
 
 // The word type of a federated entity's name.
 const char* nameWordType(short entityType) { return entityType == 2 ? "14" : "1"; }
@@ -44,12 +41,12 @@ long TQEntityDefFed::getIntId() { return intId; }
 void TQEntityDefFed::setIntId(long id) { intId = id; }
 
 void TQEntityDefFed::add() {
-    if (datastoreDef == nullptr) raiseFed(2410, "TQEntityDefFed::add", __LINE__);
+    if (datastoreDef == nullptr) vloRaiseFed(2410, {"TQEntityDefFed::add", __LINE__});
     datastoreDef->add(this);
 }
 
 void TQEntityDefFed::del() {
-    if (datastoreDef == nullptr) raiseFed(2410, "TQEntityDefFed::del", __LINE__);
+    if (datastoreDef == nullptr) vloRaiseFed(2410, {"TQEntityDefFed::del", __LINE__});
     datastoreDef->del(this);
 }
 
@@ -88,11 +85,11 @@ void TQEntityDefFed::add(tqAttrDef* attrDef) {
     PCatalogSqlFed::checkName(attrDef->getDescription(), "description", FUNCTION);
     const long entityId = _fetchIntId();
     // Without its entity the attribute would belong to none.
-    if (entityId == 0) raiseFed(2411, FUNCTION, __LINE__);
+    if (entityId == 0) vloRaiseFed(2411, {FUNCTION, __LINE__});
     PCatalogSqlFed sql(getDatastore(), FUNCTION);
     long attrId = 0;
     sql.inTransaction({"FANLSWORD", "FAFEDATTRIBUTE"}, [&] {
-        if (_fetchAttrId(entityId, name) != 0) raiseFed(2416, FUNCTION, __LINE__);
+        if (_fetchAttrId(entityId, name) != 0) vloRaiseFed(2416, {FUNCTION, __LINE__});
         const long nlsId = sql.maxValue("nlsid", "fanlsword") + 1;
         sql.run(TQString("INSERT INTO FANLSWORD VALUES (2, ") + TQString(nlsId) + ", " + PCatalogSqlFed::literal(name) +
                 ", " + PCatalogSqlFed::literal(attrDef->getDescription()) + ", 'ENU')");
@@ -120,7 +117,7 @@ void TQEntityDefFed::del(tqAttrDef* attrDef) {
     _invalidateCache();
     if (attrDef == nullptr) throwUsageError(303, FUNCTION);
     const long entityId = _fetchIntId();
-    if (entityId == 0) raiseFed(2411, FUNCTION, __LINE__);
+    if (entityId == 0) vloRaiseFed(2411, {FUNCTION, __LINE__});
     PCatalogSqlFed sql(getDatastore(), FUNCTION);
     sql.inTransaction({"FAFEDATTRIBUTE"}, [&] {
         sql.run(TQString("DELETE FROM FAFEDATTRIBUTE WHERE fentityid = ") + TQString(entityId) +
@@ -196,12 +193,12 @@ tqAttrDef* TQEntityDefFed::_ImpRetrieveEntityAttr(long entityId, const char* nam
 }
 
 tqCollection* TQEntityDefFed::listAttrs() {
-    if (datastoreDef == nullptr) raiseFed(2410, "TQEntityDefFed::listAttrs", __LINE__);
+    if (datastoreDef == nullptr) vloRaiseFed(2410, {"TQEntityDefFed::listAttrs", __LINE__});
     return datastoreDef->listEntityAttrs(getName());
 }
 
 TQString* TQEntityDefFed::listAttrNames(long& count) {
-    if (datastoreDef == nullptr) raiseFed(2410, "TQEntityDefFed::listAttrNames", __LINE__);
+    if (datastoreDef == nullptr) vloRaiseFed(2410, {"TQEntityDefFed::listAttrNames", __LINE__});
     return datastoreDef->listEntityAttrNames(getName(), count);
 }
 
@@ -322,4 +319,20 @@ TQString* TQEntityDefFed::listDataSourceNames(long& count) {
     std::vector<TQString> names = sql.texts(statement);
     sql.commit();
     return nameArray(names, count);
+}
+
+// The member servers of a federated entity come from the administration.
+tqServerDef* TQEntityDefFed::getDataSource(const char* serverName) {
+    return fedAdministration().server(getDatastore()->datastoreDef()->datastoreAdmin(), serverName);
+}
+
+tqCollection* TQEntityDefFed::listDataSources() {
+    long count = 0;
+    std::unique_ptr<TQString[]> names(listDataSourceNames(count));
+    auto collection = std::make_unique<TQSequentialCollection>();
+    for (long i = 0; i < count; ++i) {
+        tqServerDef* server = getDataSource(names[i]);
+        if (server != nullptr) collection->addElement(TQAny(static_cast<void*>(server)));
+    }
+    return collection.release();
 }

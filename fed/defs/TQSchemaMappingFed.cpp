@@ -22,11 +22,6 @@
 
 namespace {
 
-[[noreturn]] void raiseFed(unsigned long messageId, const char* function, unsigned long line) {
-    vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(static_cast<int>(messageId)), messageId,
-                           PThrowSite{function, line});
-}
-
 // The attribute mappings of a schema mapping, in collection order.
 std::vector<tqAttrMapping*> mappingsOf(tqSchemaMapping& mapping) {
     std::vector<tqAttrMapping*> out;
@@ -92,12 +87,12 @@ void TQSchemaMappingFed::setAssocEntityTextSearchable(int flag) { assocEntityTex
 
 void TQSchemaMappingFed::getConnection() {
     static const char* const FUNCTION = "TQSchemaMappingFed::getConnection";
-    if (datastore == nullptr) raiseFed(2410, FUNCTION, __LINE__);
+    if (datastore == nullptr) vloRaiseFed(2410, {FUNCTION, __LINE__});
     // Later operations cannot run without the catalogue: a failure here
     // reaches the caller.
     TQHandle* handle = datastore->connection();
     catalogDatastore = handle != nullptr ? static_cast<tqDatastore*>(handle->handle()) : nullptr;
-    if (catalogDatastore == nullptr) raiseFed(2410, FUNCTION, __LINE__);
+    if (catalogDatastore == nullptr) vloRaiseFed(2410, {FUNCTION, __LINE__});
 }
 
 void TQSchemaMappingFed::prepareImp() {
@@ -263,7 +258,7 @@ void TQSchemaMappingFed::del() {
 // ---- regular mappings
 
 void TQSchemaMappingFed::retrieveFromRegularTable() {
-    if (imp->checkSchemaMapping() == 0) raiseFed(2408, "TQSchemaMappingFed::retrieveFromRegularTable", __LINE__);
+    if (imp->checkSchemaMapping() == 0) vloRaiseFed(2408, {"TQSchemaMappingFed::retrieveFromRegularTable", __LINE__});
     imp->retrieveFedEntity();
     _furtherText = imp->getFedEntityDesc();
     setMappedEntityType(imp->getFedEntityType());
@@ -279,8 +274,8 @@ void TQSchemaMappingFed::retrieveFromRegularTable() {
 
 void TQSchemaMappingFed::addToRegularTable() {
     static const char* const FUNCTION = "TQSchemaMappingFed::addToRegularTable";
-    if (imp->checkSchemaMapping() != 0) raiseFed(2409, FUNCTION, __LINE__);
-    if (checkAttrMappings()) raiseFed(433, FUNCTION, __LINE__);
+    if (imp->checkSchemaMapping() != 0) vloRaiseFed(2409, {FUNCTION, __LINE__});
+    if (checkAttrMappings()) vloRaiseFed(433, {FUNCTION, __LINE__});
     const std::vector<tqAttrMapping*> mappings = mappingsOf(*this);
     if (mappings.empty()) return;
     imp->lockMappingTables();
@@ -304,25 +299,25 @@ void TQSchemaMappingFed::deleteRegularParts() {
 }
 
 void TQSchemaMappingFed::delFromRegularTable() {
-    if (imp->checkSchemaMapping() == 0) raiseFed(2408, "TQSchemaMappingFed::delFromRegularTable", __LINE__);
+    if (imp->checkSchemaMapping() == 0) vloRaiseFed(2408, {"TQSchemaMappingFed::delFromRegularTable", __LINE__});
     deleteRegularParts();
 }
 
 void TQSchemaMappingFed::addForUpdate() {
     static const char* const FUNCTION = "TQSchemaMappingFed::addForUpdate";
-    if (checkAttrMappings()) raiseFed(433, FUNCTION, __LINE__);
+    if (checkAttrMappings()) vloRaiseFed(433, {FUNCTION, __LINE__});
     const std::vector<tqAttrMapping*> mappings = mappingsOf(*this);
     // Writing nothing would leave the mapping deleted.
-    if (mappings.empty()) raiseFed(433, FUNCTION, __LINE__);
+    if (mappings.empty()) vloRaiseFed(433, {FUNCTION, __LINE__});
     imp->addFedEntity();
     for (tqAttrMapping* m : mappings) static_cast<TQAttrMappingFed*>(m)->add();
 }
 
 void TQSchemaMappingFed::updateFromRegularTable() {
     static const char* const FUNCTION = "TQSchemaMappingFed::updateFromRegularTable";
-    if (imp->checkSchemaMapping() == 0) raiseFed(2408, FUNCTION, __LINE__);
+    if (imp->checkSchemaMapping() == 0) vloRaiseFed(2408, {FUNCTION, __LINE__});
     deleteRegularParts();
-    if (imp->checkSchemaMapping() != 0) raiseFed(2409, FUNCTION, __LINE__);
+    if (imp->checkSchemaMapping() != 0) vloRaiseFed(2409, {FUNCTION, __LINE__});
     imp->lockMappingTables();
     addForUpdate();
 }
@@ -330,7 +325,7 @@ void TQSchemaMappingFed::updateFromRegularTable() {
 // ---- text mappings
 
 void TQSchemaMappingFed::retrieveFromTextTable() {
-    if (imp->checkTextSchemaMapping() == 0) raiseFed(2408, "TQSchemaMappingFed::retrieveFromTextTable", __LINE__);
+    if (imp->checkTextSchemaMapping() == 0) vloRaiseFed(2408, {"TQSchemaMappingFed::retrieveFromTextTable", __LINE__});
     imp->retrieveTextFedEntity();
     _furtherText = imp->getFedEntityDesc();
     setMappedEntityType(imp->getFedEntityType());
@@ -350,7 +345,7 @@ void TQSchemaMappingFed::addTextParts() {
 }
 
 void TQSchemaMappingFed::addToTextTable() {
-    if (imp->checkTextSchemaMapping() != 0) raiseFed(2409, "TQSchemaMappingFed::addToTextTable", __LINE__);
+    if (imp->checkTextSchemaMapping() != 0) vloRaiseFed(2409, {"TQSchemaMappingFed::addToTextTable", __LINE__});
     addTextParts();
 }
 
@@ -360,15 +355,15 @@ void TQSchemaMappingFed::deleteTextParts() {
 }
 
 void TQSchemaMappingFed::delFromTextTable() {
-    if (imp->checkTextSchemaMapping() == 0) raiseFed(2408, "TQSchemaMappingFed::delFromTextTable", __LINE__);
+    if (imp->checkTextSchemaMapping() == 0) vloRaiseFed(2408, {"TQSchemaMappingFed::delFromTextTable", __LINE__});
     deleteTextParts();
 }
 
 void TQSchemaMappingFed::updateFromTextTable() {
     static const char* const FUNCTION = "TQSchemaMappingFed::updateFromTextTable";
-    if (imp->checkTextSchemaMapping() == 0) raiseFed(2408, FUNCTION, __LINE__);
+    if (imp->checkTextSchemaMapping() == 0) vloRaiseFed(2408, {FUNCTION, __LINE__});
     deleteTextParts();
-    if (imp->checkTextSchemaMapping() != 0) raiseFed(2409, FUNCTION, __LINE__);
+    if (imp->checkTextSchemaMapping() != 0) vloRaiseFed(2409, {FUNCTION, __LINE__});
     imp->lockTextMappingTables();
     addTextParts();
 }

@@ -15,15 +15,6 @@
 #include "tqDatastore.h"
 #include "tqIterator.h"
 
-namespace {
-
-[[noreturn]] void raiseFed(int id, const char* function, unsigned long line, const TQString& extra = TQString()) {
-    vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(id) + extra, static_cast<unsigned long>(id),
-                           PThrowSite{function, line});
-}
-
-}  // namespace
-
 TQSearchTemplateFed::TQSearchTemplateFed() : tqSearchTemplate() {}
 
 TQSearchTemplateFed::TQSearchTemplateFed(tqDatastore* datastore) : tqSearchTemplate(datastore) {}
@@ -217,7 +208,7 @@ void TQSearchTemplateFed::add() {
     sql.inTransaction({"FANLSWORD", "FATEMPLATE", "FAPARAMETRICFIELD", "FATEXTFIELD", "FADEFAULTVALUES", "FAVALIDOPS",
                        "FAPREDEFINEDVALUES"},
                       [&] {
-                          if (_getTemplateId(sql, name) != 0) raiseFed(2417, FUNCTION, __LINE__);
+                          if (_getTemplateId(sql, name) != 0) vloRaiseFed(2417, {FUNCTION, __LINE__});
                           const long nameWord = _addNLSWord(sql, 5, name, getDescription());
                           const long entityWord = sql.number(
                               "select w.nlsid from fanlsword w, fafedentity e where w.name = ? and "
@@ -267,7 +258,7 @@ void TQSearchTemplateFed::update() {
     _checkVisible(sql, FUNCTION);
     sql.inTransaction({"FANLSWORD", "FATEMPLATE"}, [&] {
         const long other = _getTemplateId(sql, getName());
-        if (other != 0 && other != intId) raiseFed(2417, FUNCTION, __LINE__);
+        if (other != 0 && other != intId) vloRaiseFed(2417, {FUNCTION, __LINE__});
         if (other == 0)
             sql.run("update fanlsword set name = ? where nlsid in (select nlsid from fatemplate where templateid = ?)",
                     {getName(), intId});

@@ -20,11 +20,6 @@
 
 namespace {
 
-[[noreturn]] void raiseFed(int id, const char* function, unsigned long line) {
-    vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(id), static_cast<unsigned long>(id),
-                           PThrowSite{function, line});
-}
-
 tqDatastore* needDatastore(tqSearchTemplate* t, const char* function) {
     tqDatastore* ds = t->getDatastore();
     if (ds == nullptr) throwUsageError(458, function, "");
@@ -97,7 +92,7 @@ void TQSearchTemplateFed::_addCriteria(PTemplateSqlFed& sql, TQSearchCriteria* c
     if (criterion == nullptr) throwUsageError(303, FUNCTION, "");
     TQString entity = criterion->getEntityName();
     if (entity.length() == 0 && criterion->getType() == 1) entity = getEntityName();
-    if (entity.length() == 0 && criterion->getType() == 1) raiseFed(2121, FUNCTION, __LINE__);
+    if (entity.length() == 0 && criterion->getType() == 1) vloRaiseFed(2121, {FUNCTION, __LINE__});
     long entityId = 0;
     if (entity.length() != 0) {
         const std::vector<PRowFed> found = sql.rows(
@@ -112,7 +107,7 @@ void TQSearchTemplateFed::_addCriteria(PTemplateSqlFed& sql, TQSearchCriteria* c
         const TQString own = getEntityName();
         if (own.length() != 0 && !(own == entity)) throwUsageError(303, FUNCTION, "");
         setEntityName(entity);
-        if (criterion->getAttrName().length() == 0) raiseFed(2122, FUNCTION, __LINE__);
+        if (criterion->getAttrName().length() == 0) vloRaiseFed(2122, {FUNCTION, __LINE__});
         criterion->setAttrIntId(sql.number("select fattrid from fafedattribute where fentityid = ? and namenlsid in "
                                            "(select nlsid from fanlsword where type = 2 and name = ?)",
                                            {entityId, criterion->getAttrName()}));
@@ -125,8 +120,8 @@ void TQSearchTemplateFed::_addCriteria(PTemplateSqlFed& sql, TQSearchCriteria* c
 void TQSearchTemplateFed::_addParametricCriteria(PTemplateSqlFed& sql, TQSearchCriteria* c) {
     static const char* const FUNCTION = "TQSearchTemplateFed::_addParametricCriteria";
     const TQString name = c->getName();
-    if (name.length() == 0) raiseFed(2123, FUNCTION, __LINE__);
-    if (_getParmFieldId(sql, name) != 0) raiseFed(2418, FUNCTION, __LINE__);
+    if (name.length() == 0) vloRaiseFed(2123, {FUNCTION, __LINE__});
+    if (_getParmFieldId(sql, name) != 0) vloRaiseFed(2418, {FUNCTION, __LINE__});
     const long nameWord = _addNLSWord(sql, 6, name, TQString());
     long control = 3;
     if (c->isQueryable() == 0) control = 1;
@@ -164,7 +159,7 @@ void TQSearchTemplateFed::_addPredefinedValues(PTemplateSqlFed& sql, TQSearchCri
             "where fattrid = ?) and entitynlsid in (select nlsid from fanlsword where type = 3 and name = ?) and "
             "attrnlsid in (select nlsid from fanlsword where type = 4 and name = ?)",
             {fedAttrId, values->getEntityName(), values->getAttrName()});
-        if (entityAttr == 0) raiseFed(2412, FUNCTION, __LINE__);
+        if (entityAttr == 0) vloRaiseFed(2412, {FUNCTION, __LINE__});
         std::unique_ptr<tqCollection> pairs(values->getValuePairs());
         std::unique_ptr<tqIterator> p(pairs->createIterator());
         while (p->more() != 0) {
@@ -208,8 +203,8 @@ void TQSearchTemplateFed::_retrievePredefinedValues(PTemplateSqlFed& sql, TQSear
 void TQSearchTemplateFed::_addTextCriteria(PTemplateSqlFed& sql, TQSearchCriteria* c) {
     static const char* const FUNCTION = "TQSearchTemplateFed::_addTextCriteria";
     const TQString name = c->getName();
-    if (name.length() == 0) raiseFed(2123, FUNCTION, __LINE__);
-    if (_getTextFieldId(sql, name) != 0) raiseFed(2418, FUNCTION, __LINE__);
+    if (name.length() == 0) vloRaiseFed(2123, {FUNCTION, __LINE__});
+    if (_getTextFieldId(sql, name) != 0) vloRaiseFed(2418, {FUNCTION, __LINE__});
     const long nameWord = _addNLSWord(sql, 6, name, TQString());
     const long fieldId = _nextId(sql, "fieldid", "fatextfield");
     sql.run("insert into fatextfield values (?, ?, ?, ?, ?, 1, 1)",
@@ -257,13 +252,13 @@ void TQSearchTemplateFed::update(TQSearchCriteria* c) {
     const long fieldId = c->getIntId();
     sql.inTransaction(
         {"FANLSWORD", "FAPARAMETRICFIELD", "FATEXTFIELD", "FADEFAULTVALUES", "FAVALIDOPS", "FAPREDEFINEDVALUES"}, [&] {
-        if (c->getEntityName().length() == 0) raiseFed(2121, FUNCTION, __LINE__);
+        if (c->getEntityName().length() == 0) vloRaiseFed(2121, {FUNCTION, __LINE__});
         const std::vector<PRowFed> found = sql.rows(
             "select fentityid, type from fafedentity where namenlsid in (select nlsid from fanlsword where name = ?)",
             {c->getEntityName()});
         const long type = found.empty() ? 0 : PTemplateSqlFed::toLong(found[0][1]);
         if (c->getType() == 1) {
-            if (c->getAttrName().length() == 0) raiseFed(2122, FUNCTION, __LINE__);
+            if (c->getAttrName().length() == 0) vloRaiseFed(2122, {FUNCTION, __LINE__});
             if (!found.empty() && type != 1 && type != 5)
                 throwUsageError(400, FUNCTION, "");
             const long entityId = found.empty() ? 0 : PTemplateSqlFed::toLong(found[0][0]);
@@ -608,7 +603,7 @@ void TQSearchTemplateFed::addGroup(const char* group, short access) {
             "select ugroupid from fausergroups where ugroupnlsid in (select nlsid from fanlsword where type = 10 and "
             "name = ?)",
             {group});
-        if (ids.empty()) raiseFed(2404, FUNCTION, __LINE__);
+        if (ids.empty()) vloRaiseFed(2404, {FUNCTION, __LINE__});
         if (sql.number("select count(*) from fagrouptemplate where templateid = ? and usertype = 2 and ugid = ?",
                        {intId, ids[0]}) == 0)
             sql.run("insert into fagrouptemplate values (?, ?, 2, ?)", {ids[0], intId, static_cast<long>(access)});

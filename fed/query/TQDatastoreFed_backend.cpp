@@ -8,6 +8,7 @@
 
 #include "PClsEnvFed.h"
 #include "PMappingNameFed.h"
+#include "PMemberPoolFed.h"
 #include "PThrow.h"
 #include "TQAny.h"
 #include "TQCQExpr.h"
@@ -139,7 +140,7 @@ TQCQExpr** TQDatastoreFed::_generateBEQuery(TQCQExpr* expr, long* count) {
         const TQString server = text.substr(first + 1, second - first - 1).c_str();
         query->setDatastoreName(server);
         query->getQueryExpr()->setDatastoreName(server);
-        const TQString type = _getServerType(server);
+        const TQString type = _members->serverType(server);
         if (type.length() == 0)
             vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2434) + server, 2434, PThrowSite{GENERATE});
         query->setDatastoreType(type);

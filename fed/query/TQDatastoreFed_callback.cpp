@@ -13,6 +13,7 @@
 
 #include "PCallbackThreadFed.h"
 #include "PDatastoreFed_Extra.h"
+#include "PMemberPoolFed.h"
 #include "PQueryStringFed.h"
 #include "PThrow.h"
 #include "TQCQExpr.h"
@@ -80,7 +81,7 @@ void TQDatastoreFed::executeWithCallback(TQCQExpr* query, tqCallback* callback) 
                 TQString serverType = memberQuery->getDatastoreType();
                 TQString serverName = memberQuery->getDatastoreName();
                 if (run.templateName.length() != 0 && isServerExcluded(serverName, run.templateName) == 1) continue;
-                const std::string key = _memberKey(serverType, serverName);
+                const std::string key = PMemberPoolFed::memberKey(serverType, serverName);
                 TQString user;
                 if (!_connectQueryMember(memberQuery, serverType, serverName, key, run, current, user, EWC, CQ,
                                          "*** connect failure, at = "))

@@ -8,6 +8,7 @@
 #include "PCacheFed.h"
 #include "PMappingNameFed.h"
 #include "PClsEnvFed.h"
+#include "PMemberPoolFed.h"
 #include "PThrow.h"
 #include "TQCQExpr.h"
 #include "TQDatastoreAdminFed.h"
@@ -121,7 +122,7 @@ TQCQExpr** TQDatastoreFed::_generateBECombinedQueries(TQQExpr* parametricLeaf, s
     auto* admin = static_cast<TQDatastoreAdminFed*>(definition->datastoreAdmin());
     auto* cache = _isQueryCacheActive() == 1 ? static_cast<PCacheFed*>(definition->_getFedCache()) : nullptr;
     auto typeOf = [&](const TQString& server, const TQString& named) {
-        const TQString type = _getServerType(server);
+        const TQString type = _members->serverType(server);
         if (type.length() == 0)
             vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2434) + named, 2434, PThrowSite{COMBINED});
         return type;

@@ -20,6 +20,7 @@
 #include "PClsEnv.h"
 #include "PDatastoreFed_Extra.h"
 #include "PDatastoreOption.h"
+#include "PMemberPoolFed.h"
 #include "PQueryStringFed.h"
 #include "PThrow.h"
 #include "TQAny.h"
@@ -74,11 +75,6 @@ void TQDatastoreFed::_discardMember(tqDatastore* member) {
     delete member;
 }
 
-void TQDatastoreFed::_poolMember(const std::string& key, tqDatastore* member) {
-    std::lock_guard<std::recursive_mutex> lock(_extra->_membersMutex);
-    _extra->_memberPool.emplace_back(key, member);
-}
-
 void TQDatastoreFed::_releaseQueryState(tqDatastore* member, const TQString& cursorId,
                                         std::vector<std::pair<std::string, tqDatastore*>>* members,
                                         TQResultSetCursorFed* cursor, long count, TQCQExpr** queries) {
@@ -98,7 +94,7 @@ void TQDatastoreFed::_releaseQueryState(tqDatastore* member, const TQString& cur
 tqDatastore* TQDatastoreFed::_takeRequestedMember(TQString serverName, TQString user, TQString password,
                                                   TQString connectString) {
     std::lock_guard<std::recursive_mutex> lock(_extra->_membersMutex);
-    tqDatastore* member = _requestConnection(serverName, user, password, connectString);
+    tqDatastore* member = _members->request(serverName, user, password, connectString);
     if (member == nullptr) return nullptr;
     auto& pool = _extra->_memberPool;
     for (auto it = pool.begin(); it != pool.end(); ++it) {
@@ -111,9 +107,9 @@ tqDatastore* TQDatastoreFed::_takeRequestedMember(TQString serverName, TQString 
         for (auto& [key, m] : list) held = held || m == member;
     if (!held) return member;
     // Another query's cursor reads from that one: this query connects its own.
-    tqDatastore* fresh = _connectFreshMember(serverName, user, password, connectString);
+    tqDatastore* fresh = _members->connectFresh(serverName, user, password, connectString);
     try {
-        if (fresh->isConnected() == 1) _registerAllMappingsForServer(fresh);
+        if (fresh->isConnected() == 1) _members->registerAllMappings(fresh);
     } catch (...) {
         _discardMember(fresh);
         throw;
@@ -136,7 +132,7 @@ void TQDatastoreFed::_registerQueryMapping(tqDatastore* member, TQCQExpr* query,
         return;
     }
     if (!queryOnly) {
-        _registerAllMappingsForServer(member, parts.server, query->getQLType());
+        _members->registerAllMappings(member, parts.server, query->getQLType());
         return;
     }
     auto mapping = std::make_unique<TQSchemaMappingFed>(this);
@@ -159,7 +155,7 @@ TQDatastoreFed::MemberRun TQDatastoreFed::_beginMemberRun(TQCQExpr* query) {
     TQAny optionValue;
     getOption(kOptionMemberFailure, optionValue);
     const unsigned short failureOption = static_cast<unsigned short>(optionValue);
-    run.failQuery = failureOption == 8 || failureOption == 32;
+    run.failQuery = failureOption == kMemberFailureFails || failureOption == kMemberFailureFailsAll;
     auto* userManagement = static_cast<TQUserMgmtFed*>(def->datastoreAdmin()->userManagement());
     run.requestedAccounts = userManagement->isUserMappingEnable() == 0;
     return run;
@@ -175,7 +171,7 @@ bool TQDatastoreFed::_connectQueryMember(TQCQExpr* memberQuery, const TQString& 
         long kinds = 0;
         std::unique_ptr<TQString[]> mappingNames(memberQuery->getMappingNames(names));
         std::unique_ptr<int[]> mappingTypes(memberQuery->getMappingTypes(kinds));
-        current = _allocateDatastore(serverType, serverName);
+        current = _members->allocate(serverType, serverName);
         for (long j = 0; j < names; ++j)
             _registerQueryMapping(current, memberQuery, mappingNames[j], j < kinds ? mappingTypes[j] : 0, run.cache);
     }
@@ -184,26 +180,26 @@ bool TQDatastoreFed::_connectQueryMember(TQCQExpr* memberQuery, const TQString& 
 
     if (current->isConnected() != 1) {
         if (run.requestedAccounts) {
-            TQUserMapDataFed* map = _getRequestedUserMap(serverName);
+            TQUserMapDataFed* map = _members->requestedUserMap(serverName);
             if (map == nullptr)
                 vloRaise<TQLogonFailure>(PClsEnv::gantryMsg(483), 483, PThrowSite{method});
             user = map->getMapUserName();
             TQString password = map->getMapPassword();
-            TQString connectString = _getServerConnectString(serverName);
+            TQString connectString = _members->serverConnectString(serverName);
             tqDatastore* requested = _takeRequestedMember(serverName, user, password, connectString);
             // The member it replaces waits in the pool for a later query.
             tqDatastore* replaced = current;
             current = requested;
-            if (replaced != nullptr && replaced != requested) _poolMember(key, replaced);
+            if (replaced != nullptr && replaced != requested) _members->pool(key, replaced);
             usable = current != nullptr && current->isConnected() == 1 ? 1 : 0;
         } else {
             try {
                 TQString password = _password;
-                if (TQUserMapDataFed* map = _getUserMapForServer(serverName)) {
+                if (TQUserMapDataFed* map = _members->userMapForServer(serverName)) {
                     user = map->getMapUserName();
                     password = map->getMapPassword();
                 }
-                TQString connectString = _getServerConnectString(serverName);
+                TQString connectString = _members->serverConnectString(serverName);
                 TQString pieces = TQString("dsName: ") + serverName + " userid: " + user + " ds: " + memberAddress;
                 _debug(TQString(prefix) + "before BE ds.connect(): " + pieces);
                 current->connect(serverName, user, password, connectString);
@@ -268,7 +264,7 @@ tqResultSetCursor* TQDatastoreFed::execute(TQCQExpr* query) {
             TQString serverType = memberQuery->getDatastoreType();
             TQString serverName = memberQuery->getDatastoreName();
             if (run.templateName.length() != 0 && isServerExcluded(serverName, run.templateName) == 1) continue;
-            const std::string key = _memberKey(serverType, serverName);
+            const std::string key = PMemberPoolFed::memberKey(serverType, serverName);
             TQString user;
             if (!_connectQueryMember(memberQuery, serverType, serverName, key, run, current, user, EXECUTE, CQ,
                                      "*** execution failure, at = "))
@@ -298,7 +294,7 @@ tqResultSetCursor* TQDatastoreFed::execute(TQCQExpr* query) {
                 cursor->addRSCursor(memberCursor.release());
             } else {
                 memberCursor.reset();
-                _poolMember(key, current);
+                _members->pool(key, current);
                 current = nullptr;
             }
         }

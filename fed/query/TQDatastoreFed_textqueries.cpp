@@ -9,6 +9,7 @@
 #include "PCacheFed.h"
 #include "PMappingNameFed.h"
 #include "PClsEnvFed.h"
+#include "PMemberPoolFed.h"
 #include "PThrow.h"
 #include "TQCQExpr.h"
 #include "TQDatastoreDefFed.h"
@@ -56,7 +57,7 @@ TQCQExpr** TQDatastoreFed::_generateBETextQueries(TQCQExpr* expr, long* count) {
     auto* definition = static_cast<TQDatastoreDefFed*>(datastoreDef());
     auto* cache = _isQueryCacheActive() == 1 ? static_cast<PCacheFed*>(definition->_getFedCache()) : nullptr;
     auto typeOf = [&](const TQString& server) {
-        const TQString type = _getServerType(server);
+        const TQString type = _members->serverType(server);
         if (type.length() == 0)
             vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2434) + server, 2434, PThrowSite{FUNCTION});
         return type;

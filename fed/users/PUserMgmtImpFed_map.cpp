@@ -33,11 +33,6 @@ namespace {
 
 void wipe(TQString& secret) { os::wipe(const_cast<char*>(static_cast<const char*>(secret)), secret.length()); }
 
-template <class E>
-[[noreturn]] void raiseFed(int id, const char* function, unsigned long line) {
-    vloRaise<E>(PClsEnvFed::gantryMsg(id), id, PThrowSite{function, line});
-}
-
 // Rows changed by a write.
 long runWrite(PConnectHandleFed* handle, const char* sql, std::vector<PBoundValueFed> values) {
     PCliStatementFed statement(handle->getHENV(), handle->getHDBC());
@@ -236,7 +231,7 @@ long PUserMgmtImpFed::_serverId(const TQString& serverName, const char* function
     bool found = false;
     const long id = runNumber(_connectHandle(), "SELECT SERVERID FROM FASERVERS WHERE SERVERNAME = ?",
                               values({serverName}), found);
-    if (!found) raiseFed<TQNotExistException>(2406, function, __LINE__);
+    if (!found) vloRaiseFed<TQNotExistException>(2406, {function, __LINE__});
     return id;
 }
 
@@ -255,8 +250,8 @@ void PUserMgmtImpFed::_write(TQUserMapDataFed& map, const TQString& fedUser, boo
                                       v.push_back(PBoundValueFed::ofNumber(server));
                                       return v;
                                   }()) > 0;
-        if (add && exists) raiseFed<TQAlreadyExistException>(2541, function, __LINE__);
-        if (!add && !exists) raiseFed<TQNotExistException>(2542, function, __LINE__);
+        if (add && exists) vloRaiseFed<TQAlreadyExistException>(2541, {function, __LINE__});
+        if (!add && !exists) vloRaiseFed<TQNotExistException>(2542, {function, __LINE__});
         if (add) {
             std::vector<PBoundValueFed> v = values({fedUser});
             v.push_back(PBoundValueFed::ofNumber(server));
@@ -300,7 +295,7 @@ void PUserMgmtImpFed::removeMapUser(const char* mapUserName, const char* serverN
         std::vector<PBoundValueFed> v = values({mapUserName});
         v.push_back(PBoundValueFed::ofNumber(server));
         if (runWrite(_connectHandle(), "DELETE FROM FAUSERMAP WHERE SRVUSERNAME = ? AND SERVERID = ?", std::move(v)) == 0)
-            raiseFed<TQNotExistException>(2542, FUNCTION, __LINE__);
+            vloRaiseFed<TQNotExistException>(2542, {FUNCTION, __LINE__});
     });
 }
 
@@ -311,7 +306,7 @@ void PUserMgmtImpFed::removeMapUser(const char* serverName) {
         std::vector<PBoundValueFed> v = values({_userName});
         v.push_back(PBoundValueFed::ofNumber(server));
         if (runWrite(_connectHandle(), "DELETE FROM FAUSERMAP WHERE USERID = ? AND SERVERID = ?", std::move(v)) == 0)
-            raiseFed<TQNotExistException>(2542, FUNCTION, __LINE__);
+            vloRaiseFed<TQNotExistException>(2542, {FUNCTION, __LINE__});
     });
 }
 
@@ -332,8 +327,8 @@ void PUserMgmtImpFed::changeMapPassword(const char* serverName, const char* oldP
         std::vector<PBoundValueFed> key = values({_userName});
         key.push_back(PBoundValueFed::ofNumber(server));
         if (count(_connectHandle(), "SELECT COUNT(*) FROM FAUSERMAP WHERE USERID = ? AND SERVERID = ?", std::move(key)) > 0)
-            raiseFed<TQUsageError>(2405, FUNCTION, __LINE__);
-        raiseFed<TQNotExistException>(2542, FUNCTION, __LINE__);
+            vloRaiseFed<TQUsageError>(2405, {FUNCTION, __LINE__});
+        vloRaiseFed<TQNotExistException>(2542, {FUNCTION, __LINE__});
     });
 }
 
@@ -347,7 +342,7 @@ void PUserMgmtImpFed::changeMapPassword(const char* serverName, const char* newP
         wipe(storedNew);
         if (runWrite(_connectHandle(), "UPDATE FAUSERMAP SET SRVUSERPW = ? WHERE USERID = ? AND SERVERID = ?",
                      std::move(v)) == 0)
-            raiseFed<TQNotExistException>(2542, FUNCTION, __LINE__);
+            vloRaiseFed<TQNotExistException>(2542, {FUNCTION, __LINE__});
     });
 }
 
@@ -363,8 +358,8 @@ void PUserMgmtImpFed::_writeGroup(TQGroupMapDataFed& map, bool add, const char* 
         key.push_back(PBoundValueFed::ofNumber(server));
         const bool exists =
             count(_connectHandle(), "SELECT COUNT(*) FROM FAGROUPMAP WHERE UGROUPID = ? AND SERVERID = ?", std::move(key)) > 0;
-        if (add && exists) raiseFed<TQAlreadyExistException>(2541, function, __LINE__);
-        if (!add && !exists) raiseFed<TQNotExistException>(2542, function, __LINE__);
+        if (add && exists) vloRaiseFed<TQAlreadyExistException>(2541, {function, __LINE__});
+        if (!add && !exists) vloRaiseFed<TQNotExistException>(2542, {function, __LINE__});
         if (add) {
             std::vector<PBoundValueFed> v = values({group});
             v.push_back(PBoundValueFed::ofNumber(server));
@@ -399,7 +394,7 @@ void PUserMgmtImpFed::removeGroupMapping(const char* groupName, const char* serv
         std::vector<PBoundValueFed> v = values({groupName});
         v.push_back(PBoundValueFed::ofNumber(server));
         if (runWrite(_connectHandle(), "DELETE FROM FAGROUPMAP WHERE UGROUPID = ? AND SERVERID = ?", std::move(v)) == 0)
-            raiseFed<TQNotExistException>(2542, FUNCTION, __LINE__);
+            vloRaiseFed<TQNotExistException>(2542, {FUNCTION, __LINE__});
     });
 }
 
@@ -408,7 +403,7 @@ void PUserMgmtImpFed::removeGroupMapping(const char* groupName, const char* serv
 long PUserMgmtImpFed::_control(const char* function) {
     bool found = false;
     const long control = runNumber(_connectHandle(), "SELECT CONTROL From FAOPTIONS", {}, found);
-    if (!found) raiseFed<TQUsageError>(2404, function, __LINE__);
+    if (!found) vloRaiseFed<TQUsageError>(2404, {function, __LINE__});
     return control;
 }
 

@@ -140,10 +140,6 @@ void PWorkflowUtil::raiseEngine(unsigned long messageId, const char* literal, lo
     vloRaise<TQUsageError>(text, messageId, site);
 }
 
-void PWorkflowUtil::raiseFed(unsigned long messageId, const PThrowSite& site) {
-    vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(static_cast<int>(messageId)), messageId, site);
-}
-
 ZpajApiTable* PWorkflowUtil::engineOf(TQWorkFlowServiceFed* service, const char* function) {
     if (service == nullptr) raiseCore(458, 458, PThrowSite{function});
     ZpajApiTable* table = service->getApiTable();

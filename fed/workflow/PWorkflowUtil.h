@@ -87,8 +87,6 @@ public:
     // below 2401, else the federated one's), `literal`
     // (":<entry> ["), the name of `rc`, a blank, `rc` in decimal and "] ".
     [[noreturn]] static void raiseEngine(unsigned long messageId, const char* literal, long rc, const PThrowSite& site);
-    // TQUsageError `messageId` with the federated catalogue's text alone.
-    [[noreturn]] static void raiseFed(unsigned long messageId, const PThrowSite& site);
     // TQUsageError numbered `messageId` whose text is the core catalogue's
     // text of `textId`, optionally followed by `appended`.
     [[noreturn]] static void raiseCore(unsigned long messageId, unsigned long textId, const PThrowSite& site,

@@ -1,3 +1,4 @@
+#include "PClsEnvFed.h"
 #include "TQWorkFlowFed.h"
 
 #include <cstdlib>
@@ -39,12 +40,12 @@ void TQWorkFlowFed::_deleteCopies() {
 
 template <class T>
 T TQWorkFlowFed::_requireRetrieved(const char* function, const T& value) {
-    if (!_retrieved) PWorkflowUtil::raiseFed(2452, VLO_WF_SITE(function));
+    if (!_retrieved) vloRaiseFed(2452, VLO_WF_SITE(function));
     return value;
 }
 
 void TQWorkFlowFed::_requireState(std::initializer_list<long> states, const char* function) {
-    if (!PWorkflowUtil::oneOf(state(), states)) PWorkflowUtil::raiseFed(2476, VLO_WF_SITE(function));
+    if (!PWorkflowUtil::oneOf(state(), states)) vloRaiseFed(2476, VLO_WF_SITE(function));
 }
 
 TQString TQWorkFlowFed::getName() { return _name; }

@@ -1,3 +1,4 @@
+#include "PClsEnvFed.h"
 #include "TQWorkFlowNotificationFed.h"
 
 #include <string>
@@ -39,7 +40,7 @@ void TQWorkFlowNotificationFed::_release() {
 
 template <class T>
 T TQWorkFlowNotificationFed::_require(const char* function, const T& value) {
-    if (!_retrieved) PWorkflowUtil::raiseFed(2470, VLO_WF_SITE(function));
+    if (!_retrieved) vloRaiseFed(2470, VLO_WF_SITE(function));
     return value;
 }
 
@@ -73,7 +74,7 @@ void TQWorkFlowNotificationFed::retrieve() {
     _release();
     if (_type == 3) getProcessNotification();
     else if (_type == 4) getActivityNotification();
-    else PWorkflowUtil::raiseFed(2466, VLO_WF_SITE("TQWorkFlowNotificationFed::retrieve"));
+    else vloRaiseFed(2466, VLO_WF_SITE("TQWorkFlowNotificationFed::retrieve"));
     try {
         _process = new TQWorkFlowFed(_service, _workFlowName);
         _process->retrieve();
@@ -127,9 +128,9 @@ void TQWorkFlowNotificationFed::transfer(const char* userName) {
     if (_type == 4) {
         if (!PWorkflowUtil::oneOf(state(), {1, 16, 128, 256, 16384}) ||
             !PWorkflowUtil::oneOf(_process->state(), {2, 16, 64}))
-            PWorkflowUtil::raiseFed(2476, VLO_WF_SITE(F));
+            vloRaiseFed(2476, VLO_WF_SITE(F));
     } else if (_type != 3) {
-        PWorkflowUtil::raiseFed(2466, VLO_WF_SITE(F));
+        vloRaiseFed(2466, VLO_WF_SITE(F));
     }
     _returnCode = _table->ZpajItemTransfer(_note, id);
     if (_returnCode != 0) PWorkflowUtil::raiseEngine(2467, ":ZpajItemTransfer [", _returnCode, VLO_WF_SITE(F));

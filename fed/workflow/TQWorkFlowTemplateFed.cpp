@@ -1,3 +1,4 @@
+#include "PClsEnvFed.h"
 #include "TQWorkFlowTemplateFed.h"
 
 #include <string>
@@ -29,7 +30,7 @@ TQString TQWorkFlowTemplateFed::name() { return _name; }
 
 template <class T>
 T TQWorkFlowTemplateFed::_require(const char* function, const T& value) {
-    if (!_retrieved) PWorkflowUtil::raiseFed(2475, VLO_WF_SITE(function));
+    if (!_retrieved) vloRaiseFed(2475, VLO_WF_SITE(function));
     return value;
 }
 

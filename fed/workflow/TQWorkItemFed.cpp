@@ -1,3 +1,4 @@
+#include "PClsEnvFed.h"
 #include "TQWorkItemFed.h"
 
 #include <cstdlib>
@@ -41,14 +42,14 @@ void TQWorkItemFed::_release() {
 
 template <class T>
 T TQWorkItemFed::_require(const char* function, const T& value) {
-    if (!_retrieved) PWorkflowUtil::raiseFed(2465, VLO_WF_SITE(function));
+    if (!_retrieved) vloRaiseFed(2465, VLO_WF_SITE(function));
     return value;
 }
 
 void TQWorkItemFed::_requireStates(std::initializer_list<long> item, std::initializer_list<long> process,
                                    const char* function) {
     if (!PWorkflowUtil::oneOf(state(), item) || !PWorkflowUtil::oneOf(_process->state(), process))
-        PWorkflowUtil::raiseFed(2476, VLO_WF_SITE(function));
+        vloRaiseFed(2476, VLO_WF_SITE(function));
 }
 
 TQString TQWorkItemFed::name() { return _name; }

@@ -68,7 +68,7 @@ void TQWorkListFed::_releaseEngine() {
 
 template <class T>
 T TQWorkListFed::_require(const char* function, const T& value) {
-    if (!_retrieved) PWorkflowUtil::raiseFed(2457, VLO_WF_SITE(function));
+    if (!_retrieved) vloRaiseFed(2457, VLO_WF_SITE(function));
     return value;
 }
 
@@ -150,7 +150,7 @@ void TQWorkListFed::retrieve() {
     if (!_retrieved) {
         _table->ZpajWorklistVectorDeallocate(&_vector);
         _vector = 0;
-        PWorkflowUtil::raiseFed(2456, VLO_WF_SITE(F));
+        vloRaiseFed(2456, VLO_WF_SITE(F));
     }
     tqCollection** fields[3] = {&_workItems, &_processNotifications, &_activityNotifications};
     for (tqCollection** c : fields)

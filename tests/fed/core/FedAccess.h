@@ -3,6 +3,7 @@
 #include <string>
 
 #include "PConnectHandleFed.h"
+#include "PMemberPoolFed.h"
 #include "TQDatastoreFed.h"
 #include "TQDatastoreTabra.h"
 
@@ -43,11 +44,11 @@ public:
     static void storeOption(TQDatastoreFed& ds, long option, const TQAny& value) { (*ds._options)[option] = value; }
     // A query taking a member out of the pool and holding it under its cursor.
     static tqDatastore* takeMember(TQDatastoreFed& ds, const char* type, const char* server) {
-        return ds._allocateDatastore(type, server);
+        return ds._members->allocate(type, server);
     }
     static void holdMembers(TQDatastoreFed& ds, const char* cursorId, const char* type, const char* server,
                             tqDatastore* member) {
-        ds._fileCursorDatastores(cursorId, {{TQDatastoreFed::_memberKey(type, server), member}});
+        ds._fileCursorDatastores(cursorId, {{PMemberPoolFed::memberKey(type, server), member}});
     }
     static void returnMembers(TQDatastoreFed& ds, const char* cursorId) { ds._returnCursorDatastores(cursorId); }
 

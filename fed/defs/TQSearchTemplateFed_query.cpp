@@ -24,11 +24,6 @@
 
 namespace {
 
-template <class E = TQUsageError>
-[[noreturn]] void raiseFed(int id, const char* function, unsigned long line) {
-    vloRaise<E>(PClsEnvFed::gantryMsg(id), static_cast<unsigned long>(id), PThrowSite{function, line});
-}
-
 // The value as it enters a term: the template's wildcard becomes '%' in the
 // value the user typed, then a value of a quoted type is quoted with its
 // single quotes doubled, so a wildcard never meets the added quotes.
@@ -76,11 +71,11 @@ TQQTerm* TQSearchTemplateFed::_attributeTerm(TQSearchCriteria* c, char wildcard,
 
 TQCQExpr* TQSearchTemplateFed::createQueryExpr() {
     static const char* const FUNCTION = "TQSearchTemplateFed::createQueryExpr";
-    if (getEntityName().length() == 0) raiseFed(2121, FUNCTION, __LINE__);
+    if (getEntityName().length() == 0) vloRaiseFed(2121, {FUNCTION, __LINE__});
     if (getDatastore() == nullptr) throwUsageError(458, FUNCTION, "");
     const std::vector<TQSearchCriteria*> all = listed(criteria);
-    if (all.empty()) raiseFed(2439, FUNCTION, __LINE__);
-    if (globalOp != 1 && globalOp != 2) raiseFed(2437, FUNCTION, __LINE__);
+    if (all.empty()) vloRaiseFed(2439, {FUNCTION, __LINE__});
+    if (globalOp != 1 && globalOp != 2) vloRaiseFed(2437, {FUNCTION, __LINE__});
     const short join = globalOp == 1 ? 6 : 7;
     const char wildcard = parmWildcard.length() > 0 ? static_cast<const char*>(parmWildcard)[0] : '\0';
 
@@ -89,16 +84,16 @@ TQCQExpr* TQSearchTemplateFed::createQueryExpr() {
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
         TQSearchCriteria* c = *it;
         if (c->getType() == 2) {
-            if (text != nullptr) raiseFed(2440, FUNCTION, __LINE__);
+            if (text != nullptr) vloRaiseFed(2440, {FUNCTION, __LINE__});
             const TQString value = c->getValue();
             if (value.length() == 0) continue;
             textEntity = c->getEntityName();
-            if (textEntity.length() == 0 && associatedEntityName.length() == 0) raiseFed(2121, FUNCTION, __LINE__);
+            if (textEntity.length() == 0 && associatedEntityName.length() == 0) vloRaiseFed(2121, {FUNCTION, __LINE__});
             text = std::make_unique<TQQTerm>(value);
             continue;
         }
         if (c->isSet() == 0) continue;
-        if (c->getAttrName().length() == 0) raiseFed(2122, FUNCTION, __LINE__);
+        if (c->getAttrName().length() == 0) vloRaiseFed(2122, {FUNCTION, __LINE__});
         std::unique_ptr<TQQTerm> term(_attributeTerm(c, wildcard, false));
         if (term == nullptr) continue;
         if (parametric == nullptr) parametric = std::move(term);
@@ -138,7 +133,7 @@ TQCQExpr* TQSearchTemplateFed::createQueryExpr() {
     if (p != nullptr && t != nullptr) e = std::make_unique<TQQExpr>(p.release(), join, t.release());
     else if (p != nullptr) e = std::move(p);
     else if (t != nullptr) e = std::move(t);
-    else raiseFed<TQDatastoreError>(2438, FUNCTION, __LINE__);
+    else vloRaiseFed<TQDatastoreError>(2438, {FUNCTION, __LINE__});
     auto result = std::make_unique<TQCQExpr>(e.release());
     result->setQLType(5);
     result->setSearchTemplateName(getName());
@@ -148,19 +143,19 @@ TQCQExpr* TQSearchTemplateFed::createQueryExpr() {
 TQCQExpr** TQSearchTemplateFed::createQueryExpr(const char* serverName, long& count) {
     static const char* const FUNCTION = "TQSearchTemplateFed::createQueryExpr";
     count = 0;
-    if (getEntityName().length() == 0) raiseFed(2121, FUNCTION, __LINE__);
+    if (getEntityName().length() == 0) vloRaiseFed(2121, {FUNCTION, __LINE__});
     tqDatastore* ds = getDatastore();
     if (ds == nullptr) throwUsageError(458, FUNCTION, "");
     tqDatastoreDef* def = ds->datastoreDef();
     std::unique_ptr<tqEntityDef> entity(def != nullptr ? def->getEntity(getEntityName()) : nullptr);
     auto* fedEntity = dynamic_cast<TQEntityDefFed*>(entity.get());
-    if (fedEntity == nullptr) raiseFed(2119, FUNCTION, __LINE__);
+    if (fedEntity == nullptr) vloRaiseFed(2119, {FUNCTION, __LINE__});
     long n = 0;
     std::unique_ptr<TQString[]> mappings(fedEntity->listSchemaMappingNamesByServer(serverName, n));
     if (mappings == nullptr || n <= 0) throwUsageError(476, FUNCTION, "");
     entity.reset();
     const std::vector<TQSearchCriteria*> all = listed(criteria);
-    if (all.empty()) raiseFed(2439, FUNCTION, __LINE__);
+    if (all.empty()) vloRaiseFed(2439, {FUNCTION, __LINE__});
     if (globalOp != 1 && globalOp != 2)
         vloRaiseCore<TQUsageError>(341, FUNCTION, "TQSearchTemplateFed::createQueryExpr(mixed operator) is not supported");
     const short join = globalOp == 1 ? 6 : 7;

@@ -112,10 +112,6 @@ auto guarded(PCacheFed& cache, F&& load) -> decltype(load()) {
     }
 }
 
-[[noreturn]] void raiseNoMapping(const char* function, unsigned long line) {
-    vloRaise<TQDatastoreAccessError>(PClsEnvFed::gantryMsg(2408), 2408, PThrowSite{function, line},
-                                     PCoreStatics::emptyInserts(), 0, "");
-}
 
 // The catalogue keeps the string type of a character attribute inside its
 // data type: hundreds for fixed (1) or variable (2) text.
@@ -390,7 +386,7 @@ void PCacheFed::loadNativeAttributes(PCachedEntityFed* entity, int collectServer
         throw;
     }
     handOut();
-    if (!read) raiseNoMapping(FUNCTION, __LINE__);
+    if (!read) vloRaiseFed<TQDatastoreAccessError>(2408, {FUNCTION, __LINE__});
 }
 
 TQString PCacheFed::getQualAttrName(long nlsId) {

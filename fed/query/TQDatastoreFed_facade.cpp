@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "PDatastoreFed_Extra.h"
+#include "PMemberPoolFed.h"
 #include "PThrow.h"
 #include "TQAny.h"
 #include "TQDatastoreDefFed.h"
@@ -114,7 +115,7 @@ TQDDO* TQDatastoreFed::createDDO(const char* objectType, long flags) {
     if (b == std::string::npos || a == 0 || b == a + 1 || b + 1 >= type.size())
         throwUsageError(400, FUNCTION, type.c_str());
     const std::string server = type.substr(a + 1, b - a - 1);
-    tqDatastore* member = datastoreByServerName(_getServerType(server.c_str()), server.c_str());
+    tqDatastore* member = datastoreByServerName(_members->serverType(server.c_str()), server.c_str());
     _debug(TQString("TQDatastoreFed::createDDO(char*,long) : createDDO on backend ds: ") +
            TQString(reinterpret_cast<long>(member)) + " ");
     TQDDO* ddo = member->createDDO(objectType, flags);

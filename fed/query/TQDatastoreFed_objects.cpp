@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "PDatastoreFed_Extra.h"
+#include "PMemberPoolFed.h"
 #include "PObjectRouteFed.h"
 #include "PSchemaMappingCopyFed.h"
 #include "PThrow.h"
@@ -174,12 +175,12 @@ void TQDatastoreFed::_connectMember(tqDatastore* member, const TQString& server,
     TQString password = _password;
     try {
         auto* um = static_cast<TQUserMgmtFed*>(datastoreDef()->datastoreAdmin()->userManagement());
-        TQUserMapDataFed* map = um->isUserMappingEnable() != 0 ? _getUserMapForServer(server) : nullptr;
+        TQUserMapDataFed* map = um->isUserMappingEnable() != 0 ? _members->userMapForServer(server) : nullptr;
         if (map != nullptr) {
             user = map->getMapUserName();
             password = map->getMapPassword();
         }
-        const TQString connectString = _getServerConnectString(server);
+        const TQString connectString = _members->serverConnectString(server);
         // Neither the password nor the connect string, which may carry
         // one, is written.
         _debug(TQString(op.prefix) + " before BE ds.connect(): dsName: " + server + " userid: " + user +
@@ -275,10 +276,10 @@ tqDatastore* TQDatastoreFed::_memberForObject(tqDataObject* object, const Object
         std::unique_ptr<tqDatastore> made;
         if (member == nullptr) {
             type = storeType;
-            if (type.length() == 0) type = _getServerType(server);
+            if (type.length() == 0) type = _members->serverType(server);
             member = datastoreByServerName(type, server);
             if (member == nullptr) {
-                member = _allocateDatastore(type, server);
+                member = _members->allocate(type, server);
                 made.reset(member);
             }
         }
@@ -288,8 +289,7 @@ tqDatastore* TQDatastoreFed::_memberForObject(tqDataObject* object, const Object
         if (member->isConnected() == 0) _connectMember(member, server, op, made);
 
         if (made != nullptr) {
-            std::lock_guard<std::recursive_mutex> lock(_extra->_membersMutex);
-            _extra->_memberPool.emplace_back(_memberKey(type, server), member);
+            _members->pool(PMemberPoolFed::memberKey(type, server), member);
             made.release();
         }
         if (reuse) {

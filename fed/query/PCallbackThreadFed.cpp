@@ -8,6 +8,7 @@
 
 #include "PCallbackDelivery.h"
 #include "PCollection.h"
+#include "PMemberPoolFed.h"
 #include "PThrow.h"
 #include "TQAny.h"
 #include "TQDatastoreFed.h"
@@ -215,7 +216,7 @@ void PCallbackThreadFed::_poolMembers(const std::vector<tqDatastore*>& members) 
     if (_datastore == nullptr) return;
     for (tqDatastore* member : members) {
         if (member == nullptr) continue;
-        _datastore->_poolMember(TQDatastoreFed::_memberKey(member->datastoreType(), member->datastoreName()), member);
+        _datastore->_members->pool(PMemberPoolFed::memberKey(member->datastoreType(), member->datastoreName()), member);
     }
 }
 

@@ -1,5 +1,6 @@
 // The six federated options. Each accepts one value type and a fixed set of
 // values; a refused value leaves the option as it was.
+#include "PDatastoreOption.h"
 #include "PThrow.h"
 #include "TQDatastoreFed.h"
 
@@ -21,19 +22,21 @@ void TQDatastoreFed::setOption(long option, TQAny& value) {
     };
     auto flag = [](long v) { return v == 0 || v == 1; };
     switch (option) {
-    case 58:
-    case 69:
-    case 72:
+    case kOptionTypedAccess:
+    case kOptionMemberCopy:
+    case kOptionKeptFlag:
         require(TQAny::tc_long, flag);
         break;
-    case 60:
-        require(TQAny::tc_long, [](long v) { return v == 61 || v == 62; });
+    case kOptionAccessMode:
+        require(TQAny::tc_long, [](long v) { return v == kAccessModeZero || v == kAccessModeOne; });
         break;
-    case 71:
+    case kOptionDefinitionCaching:
         _cacheEnabled = static_cast<int>(require(TQAny::tc_long, flag));
         break;
-    case 300:
-        require(TQAny::tc_ushort, [](long v) { return v == 8 || v == 16 || v == 32; });
+    case kOptionMemberFailure:
+        require(TQAny::tc_ushort, [](long v) {
+            return v == kMemberFailureFails || v == kMemberFailureGoesOn || v == kMemberFailureFailsAll;
+        });
         break;
     default:
         vloRaiseCore<TQUsageError>(312, FUNCTION, "");

@@ -9,6 +9,8 @@
 #include "PConnectHandleFed.h"
 #include "PDatastoreCursorFed.h"
 #include "PDatastoreFed_Extra.h"
+#include "PDatastoreOption.h"
+#include "PMemberPoolFed.h"
 #include "PParseSeparatedString.h"
 #include "PParseTokenString.h"
 #include "PThrow.h"
@@ -18,6 +20,7 @@
 #include "TQHandle.h"
 #include "TQLogAccessor.h"
 #include "os/OsProcess.h"
+#include "os/OsWipe.h"
 #include "tqDatastoreDef.h"
 #include "tqLog.h"
 
@@ -40,11 +43,15 @@ void TQDatastoreFed::_debug(const TQString& text) {
 }
 
 void TQDatastoreFed::_beginConstruction(const char* entryLine) {
-    _extra = new PDatastoreFed_Extra();
+    _extra = new PDatastoreFed_Extra(this);
+    _extra->cacheEnabled = &_cacheEnabled;
+    _extra->queryActive = &_queryActive;
     _extra->_requestedUserMaps = new PVector(10, 0);
     _log = TQLogAccessor::getInstance("TQDatastoreFed");
     _debugEnabled = _log->isEnabled_debug() ? 1 : 0;
     _traceEnabled = _log->isEnabled_trace_entry_exit() ? 1 : 0;
+    _members = new PMemberPoolFed(
+        *this, *_extra, {_password, _reqMulConn, _cacheEnabled, _queryActive, _log, _debugEnabled, _traceEnabled});
     _trace(entryLine);
 }
 
@@ -138,13 +145,13 @@ void TQDatastoreFed::_readEnvironment(const char* function) {
 
 void TQDatastoreFed::_createOwned() {
     _options = new std::map<long, TQAny>();
-    (*_options)[58] = TQAny(1L);
-    (*_options)[60] = TQAny(61L);
-    (*_options)[300] = TQAny(static_cast<unsigned short>(32));
-    (*_options)[69] = TQAny(0L);
-    (*_options)[71] = TQAny(1L);
+    (*_options)[kOptionTypedAccess] = TQAny(1L);
+    (*_options)[kOptionAccessMode] = TQAny(static_cast<long>(kAccessModeZero));
+    (*_options)[kOptionMemberFailure] = TQAny(static_cast<unsigned short>(kMemberFailureFailsAll));
+    (*_options)[kOptionMemberCopy] = TQAny(0L);
+    (*_options)[kOptionDefinitionCaching] = TQAny(1L);
     _cacheEnabled = 1;
-    (*_options)[72] = TQAny(0L);
+    (*_options)[kOptionKeptFlag] = TQAny(0L);
     _catalogDatastore = new TQDatastoreTabra();
 }
 
@@ -171,12 +178,42 @@ void TQDatastoreFed::_release() {
     _connectHandle = nullptr;
     delete _catalogDatastore;
     _catalogDatastore = nullptr;
+    delete _members;
+    _members = nullptr;
     if (_extra != nullptr) {
         delete _extra->_requestedUserMaps;
         delete _extra;
         _extra = nullptr;
     }
 }
+
+// The password is the user's when the federated library server accepts a
+// logon with it on a connection of its own.
+bool fedFreshLogon(const char* datastoreName, const char* userId, const char* password) {
+    TQDatastoreFed fresh;
+    // The fresh datastore keeps the password it logged on with.
+    struct Wipe {
+        TQDatastoreFed& datastore;
+        ~Wipe() {
+            os::wipe(const_cast<char*>(static_cast<const char*>(datastore._password)), datastore._password.length());
+        }
+    } wipe{fresh};
+    try {
+        fresh.connect(datastoreName, userId, password, "");
+    } catch (const TQLogonFailure&) {
+        return false;
+    }
+    if (fresh.isConnected() == 0) return false;
+    fresh.disconnect();
+    return true;
+}
+
+namespace {
+
+// The user management checks passwords through the face, which it lies below.
+const bool logonCheckInstalled = (fedSetLogonCheck(&fedFreshLogon), true);
+
+}  // namespace
 
 TQDatastoreFed::~TQDatastoreFed() {
     _trace("Entry TQDatastoreFed::~TQDatastoreFed() ");

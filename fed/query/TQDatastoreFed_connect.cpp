@@ -12,6 +12,7 @@
 #include "PConnectHandleFed.h"
 #include "PCallbackThreadFed.h"
 #include "PDatastoreOption.h"
+#include "PMemberPoolFed.h"
 #include "os/OsThread.h"
 #include "PUserMgmtImpFed.h"
 #include "PDatastoreCursorFed.h"
@@ -191,7 +192,7 @@ void TQDatastoreFed::connect(const char* datastoreName, const char* userId, cons
     if (_loadSM.upperCase() == "TRUE") {
         TQAny on(1L);
         setOption(kOptionDefinitionCaching, on);
-        _cacheAllMappings();
+        _members->cacheAllMappings();
     }
     _trace("Exit TQDatastoreFed::connect() ");
 }
@@ -338,14 +339,6 @@ void TQDatastoreFed::_returnCursorDatastores(const TQString& cursorId) {
         for (auto m = members.rbegin(); m != members.rend(); ++m) _extra->_memberPool.push_back(*m);
         return;
     }
-}
-
-tqDatastore* TQDatastoreFed::_findCursorDatastore(const std::string& key) {
-    std::lock_guard<std::recursive_mutex> lock(_extra->_membersMutex);
-    for (auto it = _extra->_cursorDatastores.rbegin(); it != _extra->_cursorDatastores.rend(); ++it)
-        for (auto& [memberKey, member] : it->second)
-            if (memberKey == key) return member;
-    return nullptr;
 }
 
 TQString TQDatastoreFed::_addCallback(PCallbackThreadFed* worker) {

@@ -25,6 +25,7 @@ class TQDatastoreDefFed;
 class PDatastoreCursorFed;
 class TQResultSetCursorFed;
 class PDatastoreFed_Extra;
+class PMemberPoolFed;
 struct PConnectStateFed;
 struct PDataSourceEntryFed;
 class TQException;
@@ -185,7 +186,8 @@ private:
     friend class TQResultSetCursorFed;  // cursors and callback workers join and leave the registries
     friend class PCallbackThreadFed;
     friend class TQDatastoreFedCallbackAccess;  // callback tests join the workers and count pooled members
-    friend class TQUserMgmtFed;  // mapping changes clear the mappings; a password check wipes its fresh logon
+    // A password check logs on a fresh datastore and wipes what it kept.
+    friend bool fedFreshLogon(const char* datastoreName, const char* userId, const char* password);
 
     TQDatastoreFed(const TQDatastoreFed&) = delete;
     TQDatastoreFed& operator=(const TQDatastoreFed&) = delete;
@@ -276,38 +278,13 @@ private:
     // Joins every worker thread, without touching the objects they free.
     void _joinCallbackWorkers();
     static TQString _nextId(long& counter);
-    // Reads and caches the schema mappings of every member server; the
-    // member servers are named by the administration layer, so until it
-    // joins there is nothing to read.
-    void _cacheAllMappings();
-    void _cacheAllMappingsForServer(TQString serverName);
-    void _registerAllMappingsForServer(tqDatastore* member, TQString serverName, short qlType);
-    void _registerAllMappingsForServer(tqDatastore* member);
 
-    // Member datastores (the lists live in _extra, under its mutex).
-    tqDatastore* _requestConnection(const char* serverName, const char* userId, const char* password,
-                                    const char* connectString);
-    tqDatastore* _connectFreshMember(const char* serverName, const char* userId, const char* password,
-                                     const char* connectString);
-    tqDatastore* _allocateDatastore(const char* serverType, const char* serverName);
-    tqDatastore* _allocateFromFactory(const char* serverType, const char* serverName);
-    TQString _getServerConnectString(const char* serverName);
-    TQString _getServerInitializationString(const char* serverName);
-    TQString _getServerType(const char* serverName);
-    void _loadServerList();
-    tqServerDef* _findServer(const char* serverName);
-    tqDatastore* _findPooledDatastore(const std::string& key);
-    // A member a query holds under its cursor, connected or not; null when
-    // none.
-    tqDatastore* _findCursorDatastore(const std::string& key);
+    // The members a query holds (the lists live in _extra, under its mutex).
     // Files the members a query used under its cursor id; they return to
     // the pool when that cursor leaves the registry.
     void _fileCursorDatastores(const TQString& cursorId,
                                std::vector<std::pair<std::string, tqDatastore*>> members);
     void _returnCursorDatastores(const TQString& cursorId);
-    TQUserMapDataFed* _getUserMapForServer(const TQString& serverName);
-    TQUserMapDataFed* _getRequestedUserMap(const TQString& serverName);
-    void _clearUserMapCache();
     // What a query holds when it fails: deletes the member and the member
     // queries, hands the members of `members` back to the pool, takes the
     // cursor out of the registry and deletes it.
@@ -321,7 +298,6 @@ private:
     // Registers with `member` the schema mapping a member query names.
     void _registerQueryMapping(tqDatastore* member, TQCQExpr* query, const TQString& mappingName, int mappingType,
                                void* cache);
-    void _poolMember(const std::string& key, tqDatastore* member);
     // An object's address as trace lines show it.
     static TQString _addressOf(const void* object);
     // A member's failure as the federation passes it on: the member's text
@@ -347,9 +323,6 @@ private:
     bool _connectQueryMember(TQCQExpr* memberQuery, const TQString& serverType, const TQString& serverName,
                              const std::string& key, const MemberRun& run, tqDatastore*& current, TQString& user,
                              const char* method, const char* prefix, const char* connectFailure);
-    // The pool key of a member: type and server name joined by a character
-    // no server type holds.
-    static std::string _memberKey(const TQString& serverType, const TQString& serverName);
 
     // Trace and debug lines, each followed by the object's address.
     void _trace(const char* text);
@@ -417,6 +390,8 @@ private:
     int _debugEnabled;
     int _traceEnabled;
     PDatastoreFed_Extra* _extra;
+    // The member datastores and their connections, over the lists in _extra.
+    PMemberPoolFed* _members = nullptr;
     PConnectHandleFed* _connectHandle = nullptr;
     TQHandle* _fedHandle = nullptr;
     TQHandle* _catalogHandle = nullptr;
