@@ -297,7 +297,8 @@ bool PItemTracker::dropAdditions() {
         _empty(block);
         VLO_TRACK_POISON(_roomAt(block, 0), block->capacity);
     }
-    _list->removeAllElementsKeepingRoom();
+    // The list's elements are the bare pointers `record` put there.
+    _list->_emptyKeepingRoom(true);
     _added = 0;
     return true;
 }

@@ -124,16 +124,19 @@ TQSequentialCollection::TQSequentialCollection()
     : _sortFunction(nullptr),
       _named(false),
       _nodesInOrder(true),
+      _copiesMoved(false),
       _owner(nullptr),
       _cardinality(0),
       _head(nullptr),
       _tail(nullptr),
       _blocks(nullptr),
+      _newest(nullptr),
       _freeNodes(nullptr),
       _freeValues(nullptr),
       _unused(nullptr),
       _unusedEnd(nullptr),
-      _blockCells(FIRST_BLOCK_CELLS) {}
+      _blockCells(FIRST_BLOCK_CELLS),
+      _reusable(nullptr) {}
 
 TQSequentialCollection::~TQSequentialCollection() {
     delete _sortFunction;
@@ -169,11 +172,20 @@ tqIterator* TQSequentialCollection::createIterator() const { return new TQSequen
 
 void TQSequentialCollection::_addBlock(unsigned long cells) {
     static_assert(sizeof(PBlock) % alignof(PCell) == 0, "cells follow the block header");
-    unsigned long held = cells;
-    auto* block = static_cast<PBlock*>(blockRoom(sizeof(PBlock), sizeof(PCell), held));
-    block->cells = held;
-    block->next = _blocks;
-    _blocks = block;
+    PBlock* block = _reusable;
+    if (block != nullptr) {
+        // A block emptied whole comes back before any new one, whatever
+        // its size: its cells are handed out again in the order they were.
+        _reusable = block->next;
+    } else {
+        unsigned long held = cells;
+        block = static_cast<PBlock*>(blockRoom(sizeof(PBlock), sizeof(PCell), held));
+        block->cells = held;
+    }
+    block->next = nullptr;
+    if (_newest != nullptr) _newest->next = block;
+    else _blocks = block;
+    _newest = block;
     _unused = block->cell(0);
     _unusedEnd = block->cell(block->cells);
 }
@@ -216,6 +228,7 @@ void TQSequentialCollection::reserve(unsigned long count) {
     unsigned long room = _cardinality + static_cast<unsigned long>(static_cast<PCell*>(_unusedEnd) -
                                                                    static_cast<PCell*>(_unused));
     for (PNode* node = _freeNodes; node != nullptr && room < count; node = node->next) ++room;
+    for (PBlock* block = _reusable; block != nullptr && room < count; block = block->next) room += block->cells;
     if (room >= count) return;
     unsigned long cells = count - room;
     if (cells > MOST_RESERVED_CELLS) cells = MOST_RESERVED_CELLS;
@@ -311,21 +324,23 @@ void TQSequentialCollection::removeAllElements() {
         // block of results is deleted after its elements were looked at
         // and freed, when its cells have left the processor's cache.
         for (PBlock* block = _blocks; block != nullptr; block = block->next) {
-            PCell* const end = block == _blocks ? static_cast<PCell*>(_unused) : block->cell(block->cells);
+            PCell* const end = block == _newest ? static_cast<PCell*>(_unused) : block->cell(block->cells);
             for (PCell* cell = block->cell(0); cell != end; ++cell) std::launder(reinterpret_cast<TQAny*>(cell->value))->~TQAny();
         }
     } else {
         for (PNode* node = _head; node; node = node->next) node->value->~TQAny();
     }
-    if (_blocks) {
-        PBlock* newest = _blocks;
-        _blocks = newest->next;
-        keepSpare(newest, newest->cells);
-    }
     while (_blocks) {
         PBlock* next = _blocks->next;
-        ::operator delete(_blocks);
+        if (_blocks == _newest) keepSpare(_blocks, _blocks->cells);
+        else ::operator delete(_blocks);
         _blocks = next;
+    }
+    _newest = nullptr;
+    while (_reusable) {
+        PBlock* next = _reusable->next;
+        ::operator delete(_reusable);
+        _reusable = next;
     }
     _head = _tail = nullptr;
     _cardinality = 0;
@@ -334,47 +349,70 @@ void TQSequentialCollection::removeAllElements() {
     _unused = _unusedEnd = nullptr;
     _blockCells = FIRST_BLOCK_CELLS;
     _nodesInOrder = true;
+    _copiesMoved = false;
 }
 
-void TQSequentialCollection::removeAllElementsKeepingRoom() {
+void TQSequentialCollection::removeAllElementsKeepingRoom() { _emptyKeepingRoom(false); }
+
+void TQSequentialCollection::_emptyKeepingRoom(bool plain) {
+    if (_freeNodes == nullptr && _nodesInOrder && !_copiesMoved && _head != nullptr) {
+        // Every cell handed out holds its own node's copy, in the list's
+        // order: the blocks go back whole, to be handed out again oldest
+        // first, cell after cell, which gives the next elements the rooms
+        // of the removed ones in their order. Only the copies are read, to
+        // be deleted, block by block in the order of memory, and none of
+        // them when they are plain; no cell is written, where threading the
+        // free lists through every cell of a long list wrote all of its
+        // memory once more.
+        for (PBlock* block = _blocks; !plain && block != nullptr; block = block->next) {
+            if (block->next != nullptr) __builtin_prefetch(block->next);
+            PCell* const end = block == _newest ? static_cast<PCell*>(_unused) : block->cell(block->cells);
+            for (PCell* cell = block->cell(0); cell != end; ++cell) {
+                __builtin_prefetch(reinterpret_cast<const char*>(cell) + 512);
+                std::launder(reinterpret_cast<TQAny*>(cell->value))->~TQAny();
+            }
+        }
+        // The blocks in use come first, then any kept from before and not
+        // handed out again: the whole chain moves over, none is visited.
+        _newest->next = _reusable;
+        _reusable = _blocks;
+        _blocks = _newest = nullptr;
+        _unused = _unusedEnd = nullptr;
+        _head = _tail = nullptr;
+        _cardinality = 0;
+        return;
+    }
     if (_freeNodes == nullptr && _nodesInOrder && _head != nullptr) {
-        // Every cell handed out holds a node in use, in the list's order:
-        // the cells are freed block by block in the order of memory, from
-        // the newest block's last cell back, which the processor reads
-        // ahead of the walk, rather than by the links, which make the walk
-        // wait for each cell before it finds the next. The free lists come
-        // out the same: the first element's rooms on top, and each copy's
-        // room where its node leads (a sort moves copies, not nodes). The
-        // next block is asked for as soon as one is begun, and its last
-        // cells when the walk nears the end of the one before.
-        constexpr long kNearEnd = 16;
-        constexpr long kLinesAsked = 4;
+        // Every cell handed out holds a node in use, in the list's order,
+        // but a sort moved the copies: the cells are freed block by block
+        // in the order of memory, which the processor reads ahead of the
+        // walk, rather than by the links, which make the walk wait for each
+        // cell before it finds the next. Each freed room goes to the end of
+        // its free list, so the lists come out in the elements' order: the
+        // first element's rooms on top, and each copy's room where its node
+        // leads (a sort moves copies, not nodes).
         PNode* nodes = nullptr;
+        PNode* lastNode = nullptr;
         void* values = nullptr;
-        for (PBlock* block = _blocks, *older = nullptr; block != nullptr; block = older) {
-            older = block->next;
-            if (older != nullptr) __builtin_prefetch(older);
-            bool olderAsked = older == nullptr;
-            PCell* const first = block->cell(0);
-            PCell* cell = block == _blocks ? static_cast<PCell*>(_unused) : block->cell(block->cells);
-            while (cell != first) {
-                --cell;
-                // Before the block's start the request is only wasted.
-                __builtin_prefetch(reinterpret_cast<const char*>(cell) - 512, 1);
-                if (!olderAsked && cell - first < kNearEnd) {
-                    const char* tail = reinterpret_cast<const char*>(older->cell(older->cells));
-                    for (long line = 1; line <= kLinesAsked; ++line) __builtin_prefetch(tail - 64 * line, 1);
-                    olderAsked = true;
-                }
+        void* lastValue = nullptr;
+        for (PBlock* block = _blocks; block != nullptr; block = block->next) {
+            if (block->next != nullptr) __builtin_prefetch(block->next);
+            PCell* const end = block == _newest ? static_cast<PCell*>(_unused) : block->cell(block->cells);
+            for (PCell* cell = block->cell(0); cell != end; ++cell) {
+                __builtin_prefetch(reinterpret_cast<const char*>(cell) + 512, 1);
                 PNode* node = &cell->node;
                 TQAny* value = node->value;
                 value->~TQAny();
-                node->next = nodes;
-                nodes = node;
-                setLink(value, values);
-                values = value;
+                if (lastNode != nullptr) lastNode->next = node;
+                else nodes = node;
+                lastNode = node;
+                if (lastValue != nullptr) setLink(lastValue, value);
+                else values = value;
+                lastValue = value;
             }
         }
+        if (lastNode != nullptr) lastNode->next = nullptr;
+        if (lastValue != nullptr) setLink(lastValue, nullptr);
         _freeNodes = nodes;
         _freeValues = values;
         _head = _tail = nullptr;
@@ -449,4 +487,5 @@ void TQSequentialCollection::sort(tqSort* sorter, int order) {
     }
     k = 0;
     for (PNode* node = _head; node; node = node->next) node->value = elements[k++];
+    _copiesMoved = true;
 }

@@ -106,6 +106,10 @@ private:
     void _freeNode(PNode* node);
     // A block of `cells` cells, which become the unused cells handed out next.
     void _addBlock(unsigned long cells);
+    // removeAllElementsKeepingRoom; with `plain` the caller knows that no
+    // element owns anything (each is a bare pointer), so that none need be
+    // read to be deleted where the room goes back block by block.
+    void _emptyKeepingRoom(bool plain);
 
     tqSort* _sortFunction;
     // The class's own name is longer than a string holds inline: it is not
@@ -116,17 +120,24 @@ private:
     // between. An insertion or a reserve that frees the unused cells of a
     // block breaks it; emptying the collection makes it true again.
     bool _nodesInOrder;
+    // A sort moved copies between nodes: a node's copy may lie in another
+    // node's cell. Emptying the collection with nothing free makes it false.
+    bool _copiesMoved;
     tqDataObjectBase* _owner;
     TQString _associatedAttrName;
     unsigned long _cardinality;
     PNode* _head;
     PNode* _tail;
-    PBlock* _blocks;         // every block allocated, newest first
+    PBlock* _blocks;         // the blocks in use, oldest first
+    PBlock* _newest;         // the last of them, where the unused cells lie
     PNode* _freeNodes;       // linked through next
     void* _freeValues;       // rooms for a copy, linked through their first word
     void* _unused;           // the newest block's first cell never handed out
     void* _unusedEnd;        // the end of that block
     unsigned long _blockCells;  // cells of the next block
+    // Blocks emptied whole, oldest first, handed out again before a new one.
+    PBlock* _reusable;
 
     friend class TQSequentialIterator;
+    friend class PItemTracker;  // empties its list of bare record pointers
 };

@@ -424,6 +424,40 @@ TEST(TQSequentialCollection, EmptiedWithItsRoomKeptGivesItBackInOrder) {
     }
 }
 
+// Emptied keeping its room again while part of the kept room is still
+// unused, a collection still hands out its rooms in their first order; a
+// reserve counts the kept room, and the elements stay whole through it all.
+TEST(TQSequentialCollection, RoomKeptTwiceComesBackInItsFirstOrder) {
+    for (int count : {3, 1000, 3000}) {
+        TQSequentialCollection c;
+        auto rooms = [&c] {
+            std::vector<const TQAny*> out;
+            for (TQSequentialIterator it(c); const TQAny* value = it.next();) out.push_back(value);
+            return out;
+        };
+        for (int i = 0; i < count; ++i) c.addElement(TQAny(TQString(std::to_string(i).c_str())));
+        const std::vector<const TQAny*> first = rooms();
+        c.removeAllElementsKeepingRoom();
+        fill(c, "ab");
+        c.removeAllElementsKeepingRoom();
+        c.reserve(static_cast<unsigned long>(count));
+        std::string expected;
+        for (int i = 0; i < count + 2; ++i) {
+            const char letter = static_cast<char>('a' + i % 26);
+            c.addElement(TQAny(TQString(std::string(1, letter).c_str())));
+            expected += letter;
+        }
+        EXPECT_EQ(walk(c), expected) << count;
+        const std::vector<const TQAny*> again = rooms();
+        ASSERT_EQ(again.size(), first.size() + 2) << count;
+        EXPECT_TRUE(std::equal(first.begin(), first.end(), again.begin())) << count;
+        c.sort(1);
+        c.removeAllElementsKeepingRoom();
+        fill(c, "zy");
+        EXPECT_EQ(walk(c), "zy") << count;
+    }
+}
+
 // The memory of an emptied collection may serve the next one the thread
 // fills, and never two live collections at once: collections emptied,
 // grown and made anew in turn, on two threads, each keep their own
