@@ -15,6 +15,11 @@ packages+=(libsoci-dev libboost-dev)
 # The relational connector is tested on real databases through the ODBC
 # driver manager: SQLite's driver and a PostgreSQL server of the tests' own.
 packages+=(unixodbc odbc-postgresql libsqliteodbc postgresql)
+# The library server also runs inside PostgreSQL: its procedures are built
+# against the server's headers, and the server that loads them must be the
+# release those headers are of (the headers' package can be a minor release
+# ahead of the default server's).
+packages+=(postgresql-server-dev-15 postgresql-15)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
