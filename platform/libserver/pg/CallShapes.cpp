@@ -11,12 +11,12 @@ namespace libserver::pg {
 bool ParamShape::input() const { return direction == SQL_PARAM_INPUT || direction == SQL_PARAM_INPUT_OUTPUT; }
 bool ParamShape::output() const { return direction == SQL_PARAM_OUTPUT || direction == SQL_PARAM_INPUT_OUTPUT; }
 
-const char* ParamShape::pgType() const {
+const char* ParamShape::pgType(bool argument) const {
     switch (cType) {
         case SQL_C_SHORT: case SQL_C_SSHORT: case SQL_C_USHORT: case SQL_C_TINYINT: case SQL_C_STINYINT:
         case SQL_C_UTINYINT: case SQL_C_BIT:
-            return "smallint";
-        case SQL_C_LONG: case SQL_C_SLONG: return "integer";
+            return argument ? "bigint" : "smallint";
+        case SQL_C_LONG: case SQL_C_SLONG: return argument ? "bigint" : "integer";
         case SQL_C_ULONG: case SQL_C_SBIGINT: case SQL_C_UBIGINT: return "bigint";
         case SQL_C_DOUBLE: case SQL_C_FLOAT: return "double precision";
         case SQL_C_BINARY: return "bytea";

@@ -22,8 +22,11 @@ struct ParamShape {
 
     bool input() const;
     bool output() const;
-    // The PostgreSQL type the procedure declares for it.
-    const char* pgType() const;
+    // The PostgreSQL type the procedure declares for it: as an argument,
+    // every integer is a bigint (the driver sends a small integer as an
+    // integer, which a smallint argument would not take); as a result, the
+    // type of its C type.
+    const char* pgType(bool argument) const;
 };
 
 struct CallShape {

@@ -41,10 +41,10 @@ std::string parameterList(const CallShape& shape) {
     std::string list;
     auto add = [&list](const std::string& p) { list += (list.empty() ? "" : ", ") + p; };
     for (size_t i = 0; i < shape.params.size(); ++i)
-        if (shape.params[i].input()) add("p" + std::to_string(i + 1) + " " + shape.params[i].pgType());
+        if (shape.params[i].input()) add("p" + std::to_string(i + 1) + " " + shape.params[i].pgType(true));
     for (size_t i = 0; i < shape.params.size(); ++i)
         if (shape.params[i].output())
-            add("INOUT o" + std::to_string(i + 1) + " " + shape.params[i].pgType() + " DEFAULT NULL");
+            add("INOUT o" + std::to_string(i + 1) + " " + shape.params[i].pgType(false) + " DEFAULT NULL");
     for (int r = 1; r <= shape.resultSets; ++r) add("INOUT r" + std::to_string(r) + " refcursor DEFAULT NULL");
     return list;
 }

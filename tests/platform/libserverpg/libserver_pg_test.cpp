@@ -1,0 +1,405 @@
+// The library server inside PostgreSQL. The bridge between the server's
+// entry and the handlers is run in this process on handlers of the test's
+// own; the module is installed into a PostgreSQL server of the run's own
+// (scripts/odbc-databases.sh) and called through psql and through the ODBC
+// driver manager, bound as the connector binds. Without the server's
+// headers (no module built) or without a server and driver, those cases
+// say so and skip.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CallShapes.h"
+#include "PgBridge.h"
+#include "PgInstall.h"
+#include "TabraProcedures.h"
+#include "os/OsSpawn.h"
+#include "tabracli.h"
+
+namespace {
+
+using libserver::pg::callShape;
+using tabracli::ProcedureCall;
+using tabracli::ResultValue;
+
+// ---------------------------------------------------------------- the bridge
+
+VlolsValue integer(long long n) {
+    VlolsValue v{};
+    v.kind = VLOLS_INTEGER;
+    v.integer = n;
+    return v;
+}
+
+// Points into `s`, which must outlive the value.
+VlolsValue text(const std::string& s) {
+    VlolsValue v{};
+    v.kind = VLOLS_TEXT;
+    v.data = s.data();
+    v.length = s.size();
+    return v;
+}
+
+// The arguments of a call as the server hands them over: the caller's
+// inputs in his order, then NULL for every output slot and cursor.
+std::vector<VlolsValue> arguments(const char* procedure, const std::vector<VlolsValue>& inputs) {
+    const auto* shape = callShape(procedure);
+    std::vector<VlolsValue> args = inputs;
+    args.resize(static_cast<size_t>(shape->inputs() + shape->outputs() + shape->resultSets));
+    return args;
+}
+
+class Bridge : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // The first call registers the library server's own handlers; the
+        // cases' handlers take their places afterwards.
+        vlols_release(vlols_run("kytlogoff", nullptr, nullptr, 0));
+    }
+    void TearDown() override {
+        tabracli::Procedures::remove("KYTLISTNLSLANG");
+        tabracli::Procedures::remove("KYTLOGOFF");
+    }
+};
+
+TEST_F(Bridge, InputsArriveAsTheConnectorBindsThemAndOutputsComeBackInHisOrder) {
+    // KYTLISTNLSLANG: codes 1-4 and 9 out, 5 and 6 in (short, long), 7 and
+    // 8 text in, one result set.
+    const auto* shape = callShape("KYTLISTNLSLANG");
+    ASSERT_NE(shape, nullptr);
+    ASSERT_EQ(shape->params.size(), 9u);
+    ASSERT_GE(shape->resultSets, 1);
+    std::vector<std::string> seen;
+    tabracli::Procedures::add("KYTLISTNLSLANG", [&seen](ProcedureCall& call) {
+        EXPECT_EQ(call.param(5).cType, SQL_C_SHORT);
+        EXPECT_EQ(call.param(8).cType, SQL_C_CHAR);
+        seen = {std::to_string(call.param(5).integer()), std::to_string(call.param(6).integer()),
+                call.param(7).bytes(), call.param(8).bytes(), call.param(1).isNull() ? "null" : "set"};
+        call.param(1).setInteger(0);
+        call.param(2).setInteger(7);
+        call.param(4).setInteger(-3);
+        tabracli::ResultRows rows;
+        rows.columns = {{"CODE", SQL_VARCHAR}, {"N", SQL_INTEGER}, {"N", SQL_BIGINT}, {"DATA", SQL_BLOB}};
+        rows.rows.push_back({ResultValue::ofText("ENU"), ResultValue::ofInteger(1),
+                             ResultValue::ofInteger(1LL << 40), ResultValue::ofBytes(std::string("a\0b", 3))});
+        rows.rows.push_back({ResultValue::ofText("DEU"), ResultValue::ofInteger(3000000000LL), ResultValue{},
+                             ResultValue::ofText("7")});
+        call.addResultSet(std::move(rows));
+    });
+    const std::string client = "client info", token = "TOKEN";
+    auto args = arguments("KYTLISTNLSLANG", {integer(2), integer(-1), text(client), text(token)});
+    VlolsContext context{"lib", "bob", "VLOLS"};
+    VlolsAnswer* answer = vlols_run("kytlistnlslang", &context, args.data(), static_cast<int>(args.size()));
+    char state[6];
+    int native = 0;
+    const char* message = nullptr;
+    ASSERT_EQ(vlols_failed(answer, state, &native, &message), 0) << message;
+    EXPECT_EQ(seen, (std::vector<std::string>{"2", "-1", client, token, "null"}));
+    // Five outputs, in the order 1, 2, 3, 4, 9: those never written are NULL.
+    ASSERT_EQ(vlols_output_count(answer), 5);
+    EXPECT_EQ(vlols_output(answer, 0).integer, 0);
+    EXPECT_EQ(vlols_output(answer, 1).integer, 7);
+    EXPECT_EQ(vlols_output(answer, 2).kind, VLOLS_NULL);
+    EXPECT_EQ(vlols_output(answer, 3).integer, -3);
+    EXPECT_EQ(vlols_output(answer, 4).kind, VLOLS_NULL);
+    ASSERT_EQ(vlols_result_count(answer), 1);
+    ASSERT_EQ(vlols_result_columns(answer, 0), 4);
+    EXPECT_EQ(vlols_result_column_type(answer, 0, 0), VLOLS_COLTEXT);
+    // An integer column holding a value past its type's range is declared wider.
+    EXPECT_EQ(vlols_result_column_type(answer, 0, 1), VLOLS_INT8);
+    EXPECT_EQ(vlols_result_column_type(answer, 0, 2), VLOLS_INT8);
+    EXPECT_EQ(vlols_result_column_type(answer, 0, 3), VLOLS_BYTEA);
+    ASSERT_EQ(vlols_result_rows(answer, 0), 2);
+    const VlolsValue blob = vlols_result_value(answer, 0, 0, 3);
+    EXPECT_EQ(std::string(blob.data, blob.length), std::string("a\0b", 3));
+    EXPECT_EQ(vlols_result_value(answer, 0, 1, 1).integer, 3000000000LL);
+    EXPECT_EQ(vlols_result_value(answer, 0, 1, 2).kind, VLOLS_NULL);
+    vlols_release(answer);
+}
+
+TEST_F(Bridge, FailuresComeBackWithTheirStateNeverAsExceptions) {
+    struct Case {
+        std::function<void(ProcedureCall&)> handler;
+        std::string state;
+        int native;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {[](ProcedureCall&) { throw tabracli::ProcedureError{-204, "42704", "no such table"}; }, "42704", -204,
+         "no such table"},
+        {[](ProcedureCall&) { throw std::runtime_error("broken"); }, "38000", -443, "Procedure KYTLOGOFF failed: broken"},
+        {[](ProcedureCall&) { throw 42; }, "38000", -443, "Procedure KYTLOGOFF failed."},
+        // More result sets than the procedure declares cursors for.
+        {[](ProcedureCall& call) {
+             for (int i = 0; i <= callShape("KYTLOGOFF")->resultSets; ++i) call.addResultSet(tabracli::ResultRows{});
+         },
+         "0100C", -99999, ""},
+    };
+    const std::string client = "x", token = "y";
+    for (const Case& c : cases) {
+        tabracli::Procedures::add("KYTLOGOFF", c.handler);
+        auto args = arguments("KYTLOGOFF", {integer(0), integer(-1), text(client), text(token)});
+        VlolsAnswer* answer = vlols_run("kytlogoff", nullptr, args.data(), static_cast<int>(args.size()));
+        char state[6];
+        int native = 0;
+        const char* message = nullptr;
+        ASSERT_NE(vlols_failed(answer, state, &native, &message), 0) << c.state;
+        EXPECT_EQ(std::string(state), c.state);
+        EXPECT_EQ(native, c.native);
+        if (!c.message.empty()) {
+            EXPECT_EQ(std::string(message), c.message);
+        }
+        vlols_release(answer);
+    }
+    VlolsAnswer* unknown = vlols_run("nosuchprocedure", nullptr, nullptr, 0);
+    char state[6];
+    int native = 0;
+    const char* message = nullptr;
+    ASSERT_NE(vlols_failed(unknown, state, &native, &message), 0);
+    EXPECT_EQ(std::string(state), "42884");
+    vlols_release(unknown);
+}
+
+// ---------------------------------------------------------------- inside PostgreSQL
+
+struct Server {
+    std::string folder, socket, port, bin, module;
+    bool up = false;
+    std::string why;
+};
+
+Server& server() {
+    static Server s;
+    return s;
+}
+
+bool runProgram(const std::vector<std::string>& argv, const std::string& input, std::string& output) {
+    char name[] = "/tmp/vlo-pgtest-out-XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd < 0) return false;
+    close(fd);
+    std::string inputFile;
+    if (!input.empty()) {
+        char in[] = "/tmp/vlo-pgtest-in-XXXXXX";
+        const int ifd = mkstemp(in);
+        if (ifd < 0) return false;
+        if (write(ifd, input.data(), input.size()) != static_cast<ssize_t>(input.size())) return false;
+        close(ifd);
+        inputFile = in;
+        chmod(in, 0644);
+    }
+    pid_t child = 0;
+    os::ProgramStreams streams;
+    streams.output = name;
+    streams.errorToOutput = true;
+    if (!inputFile.empty()) streams.input = inputFile;
+    const bool ok = os::startProgram(argv, streams, child) == 0 && os::waitProgram(child) == 0;
+    std::ifstream in(name);
+    std::stringstream text;
+    text << in.rdbuf();
+    output = text.str();
+    unlink(name);
+    if (!inputFile.empty()) unlink(inputFile.c_str());
+    return ok;
+}
+
+// psql on the run's server: as its administrator, or as `role` (the
+// password-less local logon of the administrator, then SET ROLE).
+bool psql(const std::string& sql, std::string& output, const std::string& role = "") {
+    const Server& s = server();
+    std::vector<std::string> argv;
+    if (geteuid() == 0) argv = {"/usr/sbin/runuser", "-u", "postgres", "--"};
+    const std::string text = (role.empty() ? "" : "SET ROLE " + role + ";\n") + sql;
+    for (const std::string& a : {s.bin + "/psql", std::string("-X"), std::string("-q"), std::string("-v"),
+                                 std::string("ON_ERROR_STOP=1"), std::string("-v"), std::string("VERBOSITY=verbose"),
+                                 std::string("-h"), s.socket, std::string("-p"), s.port, std::string("-U"),
+                                 std::string("vloadmin"), std::string("-d"), std::string("bobdb"), std::string("-At"),
+                                 std::string("-f"), std::string("-")})
+        argv.push_back(a);
+    return runProgram(argv, text, output);
+}
+
+class InsidePostgres : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Server& s = server();
+#ifndef VLO_PG_MODULE
+        s.why = "the PostgreSQL server headers are not installed: no libvlolspg.so was built (scripts/deps.sh)";
+        return;
+#else
+        s.module = VLO_PG_MODULE;
+        s.bin = VLO_PG_BINDIR;
+        char made[] = "/tmp/vlo-pgls-XXXXXX";
+        if (!mkdtemp(made)) return;
+        s.folder = made;
+        std::string output;
+        if (!runProgram({VLO_SOURCE_DIR "/scripts/odbc-databases.sh", "start", s.folder}, "", output)) {
+            s.why = "no PostgreSQL server or ODBC driver: " + output;
+            return;
+        }
+        std::ifstream ini(s.folder + "/odbc.ini");
+        std::string line;
+        while (std::getline(ini, line)) {
+            if (s.socket.empty() && line.rfind("Servername=", 0) == 0) s.socket = line.substr(11);
+            if (s.port.empty() && line.rfind("Port=", 0) == 0) s.port = line.substr(5);
+        }
+        // The connector's data source: the server's cursors come back as result sets.
+        std::ofstream(s.folder + "/odbc.ini", std::ios::app)
+            << "\n[LSPG]\nDriver=PostgreSQL\nServername=" << s.socket << "\nPort=" << s.port
+            << "\nDatabase=bobdb\nByteaAsLongVarBinary=1\nUseServerSidePrepare=0\nFetchRefcursors=1\n";
+        if (!psql(libserver::pg::installSql(s.module, "VLOLS", "bob"), output)) {
+            s.why = "the install failed: " + output;
+            ADD_FAILURE() << s.why;
+            return;
+        }
+        s.up = true;
+#endif
+    }
+    static void TearDownTestSuite() {
+        Server& s = server();
+        std::string output;
+        if (!s.folder.empty()) runProgram({VLO_SOURCE_DIR "/scripts/odbc-databases.sh", "stop", s.folder}, "", output);
+    }
+    void SetUp() override {
+        if (!server().up) GTEST_SKIP() << server().why;
+    }
+};
+
+TEST_F(InsidePostgres, TheClientRoleHoldsExecuteOnTheProceduresAndNothingElse) {
+    std::string out;
+    ASSERT_TRUE(psql("SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace"
+                     " WHERE n.nspname = 'VLOLS' AND p.prokind = 'p'",
+                     out));
+    EXPECT_EQ(std::stoul(out), libserver::pg::callShapes().size());
+    // No procedure is the public's; bob runs every one; bob may not run the
+    // setup, nor make anything in the schema.
+    ASSERT_TRUE(psql("SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace,"
+                     " aclexplode(p.proacl) a WHERE n.nspname = 'VLOLS' AND a.grantee = 0",
+                     out));
+    EXPECT_EQ(out, "0\n");
+    ASSERT_TRUE(psql("SELECT bool_and(has_function_privilege('bob', p.oid, 'EXECUTE')) FROM pg_proc p"
+                     " JOIN pg_namespace n ON n.oid = p.pronamespace WHERE n.nspname = 'VLOLS' AND p.prokind = 'p'",
+                     out));
+    EXPECT_EQ(out, "t\n");
+    ASSERT_TRUE(psql("SELECT has_function_privilege('bob', '\"VLOLS\".vlols_setup(text, text, integer, text, text,"
+                     " text, boolean, boolean, integer)', 'EXECUTE'), has_schema_privilege('bob', 'VLOLS', 'CREATE')",
+                     out));
+    EXPECT_EQ(out, "f|f\n");
+    // Every procedure runs as the owner and finds only the server's schema.
+    ASSERT_TRUE(psql("SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace"
+                     " WHERE n.nspname = 'VLOLS' AND p.prokind = 'p' AND (NOT p.prosecdef OR p.proconfig IS NULL)",
+                     out));
+    EXPECT_EQ(out, "0\n");
+}
+
+TEST_F(InsidePostgres, AFailureInsideIsRaisedWithItsStateAndTheBackendServesOn) {
+    // The handlers reach no table yet: the call fails inside, in C++, and
+    // is raised as the server's error with the handler's state and native
+    // code; the session and the server go on.
+    std::string out;
+    EXPECT_FALSE(psql("SET search_path = \"VLOLS\";\nBEGIN;\nCALL kytlogoff(0::smallint, -1, 'client', 'token');\n",
+                      out, "bob"));
+    EXPECT_TRUE(std::regex_search(out, std::regex("ERROR:  [0-9A-Z]{5}: ")) && out.find("native error") != std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("server closed the connection"), std::string::npos) << out;
+    ASSERT_TRUE(psql("SELECT 1", out, "bob"));
+    EXPECT_EQ(out, "1\n");
+}
+
+// The driver manager's functions the connector calls.
+struct Odbc {
+    void* library = nullptr;
+    decltype(&::SQLAllocHandle) allocHandle = nullptr;
+    decltype(&::SQLDriverConnect) driverConnect = nullptr;
+    decltype(&::SQLSetConnectAttr) setConnectAttr = nullptr;
+    decltype(&::SQLPrepare) prepare = nullptr;
+    decltype(&::SQLBindParameter) bindParameter = nullptr;
+    decltype(&::SQLExecute) execute = nullptr;
+    decltype(&::SQLGetDiagRec) diagRec = nullptr;
+    decltype(&::SQLFreeHandle) freeHandle = nullptr;
+    decltype(&::SQLDisconnect) disconnect = nullptr;
+
+    bool load() {
+        library = dlopen("libodbc.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!library) return false;
+        allocHandle = reinterpret_cast<decltype(allocHandle)>(dlsym(library, "SQLAllocHandle"));
+        driverConnect = reinterpret_cast<decltype(driverConnect)>(dlsym(library, "SQLDriverConnect"));
+        setConnectAttr = reinterpret_cast<decltype(setConnectAttr)>(dlsym(library, "SQLSetConnectAttr"));
+        prepare = reinterpret_cast<decltype(prepare)>(dlsym(library, "SQLPrepare"));
+        bindParameter = reinterpret_cast<decltype(bindParameter)>(dlsym(library, "SQLBindParameter"));
+        execute = reinterpret_cast<decltype(execute)>(dlsym(library, "SQLExecute"));
+        diagRec = reinterpret_cast<decltype(diagRec)>(dlsym(library, "SQLGetDiagRec"));
+        freeHandle = reinterpret_cast<decltype(freeHandle)>(dlsym(library, "SQLFreeHandle"));
+        disconnect = reinterpret_cast<decltype(disconnect)>(dlsym(library, "SQLDisconnect"));
+        return allocHandle && driverConnect && setConnectAttr && prepare && bindParameter && execute && diagRec &&
+               freeHandle && disconnect;
+    }
+};
+
+TEST_F(InsidePostgres, TheConnectorsBindingOfACallReachesTheProcedureThroughTheDriver) {
+    // Bound as the connector binds KYTLOGOFF (codes out, trace and sixth in,
+    // client info and token in, ninth out): the driver leaves the output
+    // markers out, the procedure's arguments are the inputs, and what the
+    // handler raises comes back with its state.
+    Odbc odbc;
+    if (!odbc.load()) GTEST_SKIP() << "no ODBC driver manager (libodbc.so.2)";
+    setenv("ODBCSYSINI", server().folder.c_str(), 1);
+    setenv("ODBCINI", (server().folder + "/odbc.ini").c_str(), 1);
+    SQLHENV env = nullptr;
+    SQLHDBC dbc = nullptr;
+    SQLHSTMT st = nullptr;
+    ASSERT_EQ(odbc.allocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env), SQL_SUCCESS);
+    auto setEnvAttr = reinterpret_cast<SQLRETURN (*)(SQLHENV, SQLINTEGER, SQLPOINTER, SQLINTEGER)>(
+        dlsym(odbc.library, "SQLSetEnvAttr"));
+    ASSERT_NE(setEnvAttr, nullptr);
+    setEnvAttr(env, 200 /* SQL_ATTR_ODBC_VERSION */, reinterpret_cast<SQLPOINTER>(3), 0);
+    ASSERT_EQ(odbc.allocHandle(SQL_HANDLE_DBC, env, &dbc), SQL_SUCCESS);
+    SQLCHAR connect[] = "DSN=LSPG;UID=bob;PWD=bobpw";
+    SQLCHAR completed[512];
+    SQLSMALLINT completedLength = 0;
+    ASSERT_TRUE(SQL_SUCCEEDED(odbc.driverConnect(dbc, nullptr, connect, SQL_NTS, completed, sizeof completed,
+                                                 &completedLength, 0)));
+    odbc.setConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
+    ASSERT_EQ(odbc.allocHandle(SQL_HANDLE_STMT, dbc, &st), SQL_SUCCESS);
+    SQLCHAR call[] = "CALL KYTLOGOFF(?,?,?,?,?,?,?,?,?)";
+    ASSERT_EQ(odbc.prepare(st, call, SQL_NTS), SQL_SUCCESS);
+    SQLINTEGER codes[4] = {-1, -1, -1, -1}, sixth = -1, ninth = -1;
+    SQLSMALLINT trace = 0;
+    char client[256] = "client", token[33] = "TOKEN";
+    SQLLEN clientLength = SQL_NTS, tokenLength = SQL_NTS;
+    for (int i = 0; i < 4; ++i)
+        odbc.bindParameter(st, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, 0,
+                           &codes[i], 0, nullptr);
+    odbc.bindParameter(st, 5, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, 0, &trace, 0, nullptr);
+    odbc.bindParameter(st, 6, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, 0, &sixth, 0, nullptr);
+    odbc.bindParameter(st, 7, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 255, 0, client, sizeof client, &clientLength);
+    odbc.bindParameter(st, 8, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_CHAR, 33, 0, token, sizeof token, &tokenLength);
+    odbc.bindParameter(st, 9, SQL_PARAM_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, 0, &ninth, 0, nullptr);
+    EXPECT_EQ(odbc.execute(st), SQL_ERROR);
+    SQLCHAR state[6] = {0}, message[1024] = {0};
+    SQLINTEGER native = 0;
+    SQLSMALLINT length = 0;
+    odbc.diagRec(SQL_HANDLE_STMT, st, 1, state, &native, message, sizeof message, &length);
+    const std::string text(reinterpret_cast<char*>(message));
+    // Found and run: not "no such procedure" (42883), not a lost connection.
+    EXPECT_NE(std::string(reinterpret_cast<char*>(state)), "42883") << text;
+    EXPECT_NE(std::string(reinterpret_cast<char*>(state)), "08S01") << text;
+    EXPECT_EQ(text.find("does not exist"), std::string::npos) << text;
+    // The driver's native code is its own: the handler's travels in the
+    // message, as the detail the server sends with the error.
+    EXPECT_TRUE(std::regex_search(text, std::regex("DETAIL: native error -?[0-9]+"))) << text;
+    odbc.freeHandle(SQL_HANDLE_STMT, st);
+    odbc.disconnect(dbc);
+    odbc.freeHandle(SQL_HANDLE_DBC, dbc);
+    odbc.freeHandle(SQL_HANDLE_ENV, env);
+}
+
+}  // namespace
