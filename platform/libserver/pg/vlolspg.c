@@ -41,6 +41,8 @@ PG_FUNCTION_INFO_V1(vlols_setup);
 
 void		_PG_init(void);
 void		vlols_spi_clear(void);
+int			vlols_spi_open(void);
+void		vlols_spi_unwind(void);
 
 /* A rollback may undo tables the procedures have learnt of. */
 static void
@@ -383,6 +385,7 @@ serve(FunctionCallInfo fcinfo, bool answersRow)
 					vlols_release(answer);
 					answer = NULL;
 					vlols_spi_clear();
+					vlols_spi_unwind();
 					RollbackAndReleaseCurrentSubTransaction();
 				}
 				else
@@ -394,6 +397,13 @@ serve(FunctionCallInfo fcinfo, bool answersRow)
 					ereport(ERROR, (errcode(MAKE_SQLSTATE(state[0], state[1], state[2], state[3], state[4])),
 									errmsg("%s", text), errdetail("native error %d", native)));
 				}
+			}
+			else if (vlols_spi_open() > 0)
+			{
+				vlols_release(answer);
+				answer = NULL;
+				ereport(ERROR, (errcode(ERRCODE_INVALID_TRANSACTION_TERMINATION),
+								errmsg("procedure %s left a transaction of its own open", name)));
 			}
 			else
 			{
@@ -421,6 +431,7 @@ serve(FunctionCallInfo fcinfo, bool answersRow)
 			MemoryContextSwitchTo(callContext);
 			error = CopyErrorData();
 			FlushErrorState();
+			vlols_spi_unwind();
 			RollbackAndReleaseCurrentSubTransaction();
 			MemoryContextSwitchTo(callContext);
 			CurrentResourceOwner = owner;

@@ -29,11 +29,43 @@
 
 #include "PgBridge.h"
 
+/*
+ * The subtransactions a call began, innermost last: each ends in the
+ * resource owner and memory context that were current when it began.
+ */
+#define VLOLS_NESTING 64
+static ResourceOwner beganOwners[VLOLS_NESTING];
+static MemoryContext beganContexts[VLOLS_NESTING];
+static int	began = 0;
+
 /* The error that voided the call's work; cleared when the call ends. */
 static VlolsError voided;
 static bool isVoided = false;
 
 void		vlols_spi_clear(void);
+int			vlols_spi_open(void);
+void		vlols_spi_unwind(void);
+
+/* The subtransactions of the call still open. */
+int
+vlols_spi_open(void)
+{
+	return began;
+}
+
+/* Rolls back what the call left open, innermost first (after an error:
+ * inside the caller's catch). */
+void
+vlols_spi_unwind(void)
+{
+	while (began > 0)
+	{
+		--began;
+		RollbackAndReleaseCurrentSubTransaction();
+		MemoryContextSwitchTo(beganContexts[began]);
+		CurrentResourceOwner = beganOwners[began];
+	}
+}
 
 void
 vlols_spi_clear(void)
@@ -448,22 +480,36 @@ int
 vlols_spi_subtransaction(int action, VlolsError *error)
 {
 	MemoryContext context = CurrentMemoryContext;
-	ResourceOwner owner = CurrentResourceOwner;
 	volatile int ok = 1;
 
 	if (isVoided)
 		return answerVoided(error);
+	if ((action == 0 && began == VLOLS_NESTING) || (action != 0 && began == 0))
+	{
+		strlcpy(error->sqlstate, action == 0 ? "54000" : "25P01", sizeof error->sqlstate);
+		error->message = copied(action == 0 ? "too many nested transactions in one call" : "no transaction to end");
+		return 0;
+	}
 	PG_TRY();
 	{
 		if (action == 0)
+		{
+			beganOwners[began] = CurrentResourceOwner;
+			beganContexts[began] = context;
 			BeginInternalSubTransaction(NULL);
-		else if (action == 1)
-			ReleaseCurrentSubTransaction();
+			MemoryContextSwitchTo(context);
+			++began;
+		}
 		else
-			RollbackAndReleaseCurrentSubTransaction();
-		MemoryContextSwitchTo(context);
-		if (action != 0)
-			CurrentResourceOwner = owner;
+		{
+			--began;
+			if (action == 1)
+				ReleaseCurrentSubTransaction();
+			else
+				RollbackAndReleaseCurrentSubTransaction();
+			MemoryContextSwitchTo(beganContexts[began]);
+			CurrentResourceOwner = beganOwners[began];
+		}
 	}
 	PG_CATCH();
 	{

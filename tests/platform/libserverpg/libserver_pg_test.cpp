@@ -260,6 +260,14 @@ protected:
             ADD_FAILURE() << s.why;
             return;
         }
+        // The tests' own module, over the same SPI wrappers as the procedures.
+        if (!psql(std::string("CREATE FUNCTION public.vlols_probe(text) RETURNS text LANGUAGE C AS '") + VLO_PG_PROBE +
+                      "', 'vlols_probe'",
+                  output)) {
+            s.why = "the probe module cannot be loaded: " + output;
+            ADD_FAILURE() << s.why;
+            return;
+        }
         s.up = true;
 #endif
     }
@@ -312,6 +320,36 @@ TEST_F(InsidePostgres, AFailureInsideIsRaisedWithItsStateAndTheBackendServesOn) 
     EXPECT_EQ(out.find("server closed the connection"), std::string::npos) << out;
     ASSERT_TRUE(psql("SELECT 1", out, "bob"));
     EXPECT_EQ(out, "1\n");
+}
+
+TEST_F(InsidePostgres, TheHandlersStatementsRunThroughSpiWithTheColumnsTypes) {
+    // What the database seam's PostgreSQL backend does with the handlers'
+    // statements, step by step (tests/platform/libserverpg/probe).
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        // Markers take the types of what they meet, whatever kind the value
+        // was bound as; one that meets nothing typed is text.
+        {"types",
+         "executed\nprepared writes columns 0\nran changed 1 rows 0\nran changed 1 rows 0\n"
+         "prepared reads columns 4 code name data ?column?\n"
+         "ran changed -1 rows 2 [i:7 t:42 b:3 i:0] [i:8 t:eight null i:1]\nprepared reads columns 1 ?column?\n"},
+        // A refused text leaves nothing behind.
+        {"refused", "prepare failed 42P01\nprepared reads columns 1 one\nran changed -1 rows 1 [i:1]\n"},
+        // A subtransaction rolled back takes its rows, and the call goes on.
+        {"subtransaction", "executed\nexecuted\nexecuted\nprepared reads columns 2 count max\n"
+                           "ran changed -1 rows 1 [i:1 i:2]\n"},
+    };
+    for (const auto& [scenario, transcript] : cases) {
+        std::string out;
+        ASSERT_TRUE(psql("SELECT vlols_probe('" + scenario + "')", out)) << scenario << ": " << out;
+        EXPECT_EQ(out, transcript + "\n") << scenario;
+    }
+    // A statement that fails while it runs voids the call: every later one
+    // answers its error, and the call fails with the server's state.
+    std::string out;
+    EXPECT_FALSE(psql("SELECT vlols_probe('voided')", out));
+    EXPECT_NE(out.find("ERROR:  23505: voided: duplicate key"), std::string::npos) << out;
+    EXPECT_NE(out.find("run failed 23505\nrun failed 23505"), std::string::npos) << out;
+    ASSERT_TRUE(psql("SELECT 1", out));
 }
 
 // The driver manager's functions the connector calls.
