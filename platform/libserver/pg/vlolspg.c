@@ -33,6 +33,7 @@
 #include "utils/resowner.h"
 
 #include "PgBridge.h"
+#include "vlolsvalues.h"
 
 PG_MODULE_MAGIC;
 
@@ -70,129 +71,6 @@ _PG_init(void)
 #define VLOLS_TRIES 5
 
 static long cursorsMade = 0;
-
-static VlolsValue
-argumentValue(Datum d, bool isnull, Oid type)
-{
-	VlolsValue v;
-
-	memset(&v, 0, sizeof v);
-	if (isnull)
-		return v;
-	switch (type)
-	{
-		case INT2OID:
-			v.kind = VLOLS_INTEGER;
-			v.integer = DatumGetInt16(d);
-			break;
-		case INT4OID:
-			v.kind = VLOLS_INTEGER;
-			v.integer = DatumGetInt32(d);
-			break;
-		case INT8OID:
-			v.kind = VLOLS_INTEGER;
-			v.integer = DatumGetInt64(d);
-			break;
-		case FLOAT8OID:
-			v.kind = VLOLS_REAL;
-			v.real = DatumGetFloat8(d);
-			break;
-		case BOOLOID:
-			v.kind = VLOLS_INTEGER;
-			v.integer = DatumGetBool(d) ? 1 : 0;
-			break;
-		case BYTEAOID:
-		case TEXTOID:
-		case VARCHAROID:
-		case BPCHAROID:
-		case REFCURSOROID:
-			{
-				struct varlena *t = pg_detoast_datum_packed((struct varlena *) DatumGetPointer(d));
-
-				v.kind = type == BYTEAOID ? VLOLS_BYTES : VLOLS_TEXT;
-				v.data = VARDATA_ANY(t);
-				v.length = VARSIZE_ANY_EXHDR(t);
-				break;
-			}
-		default:
-			ereport(ERROR, (errcode(ERRCODE_DATATYPE_MISMATCH),
-							errmsg("a library server procedure has an argument of type %s", format_type_be(type))));
-	}
-	return v;
-}
-
-static long long
-integerOf(VlolsValue v)
-{
-	if (v.kind == VLOLS_INTEGER)
-		return v.integer;
-	if (v.kind == VLOLS_REAL)
-		return (long long) v.real;
-	{
-		char	   *s = pnstrdup(v.data ? v.data : "", v.length);
-		long long	n = strtoll(s, NULL, 10);
-
-		pfree(s);
-		return n;
-	}
-}
-
-static Datum
-textDatum(VlolsValue v)
-{
-	const char *data = v.data ? v.data : "";
-
-	pg_verifymbstr(data, (int) v.length, false);
-	return PointerGetDatum(cstring_to_text_with_len(data, (int) v.length));
-}
-
-static Datum
-byteaDatum(VlolsValue v)
-{
-	bytea	   *b = (bytea *) palloc(VARHDRSZ + v.length);
-
-	SET_VARSIZE(b, VARHDRSZ + v.length);
-	if (v.length > 0)
-		memcpy(VARDATA(b), v.data, v.length);
-	return PointerGetDatum(b);
-}
-
-/* A value as a column or result attribute of type `type`. */
-static Datum
-valueDatum(VlolsValue v, Oid type)
-{
-	switch (type)
-	{
-		case INT2OID:
-			return Int16GetDatum((int16) integerOf(v));
-		case INT4OID:
-			return Int32GetDatum((int32) integerOf(v));
-		case INT8OID:
-			return Int64GetDatum((int64) integerOf(v));
-		case FLOAT8OID:
-			return Float8GetDatum(v.kind == VLOLS_REAL ? v.real : (double) integerOf(v));
-		case BYTEAOID:
-			return byteaDatum(v);
-		case TEXTOID:
-		case VARCHAROID:
-		case BPCHAROID:
-			if (v.kind == VLOLS_INTEGER || v.kind == VLOLS_REAL)
-			{
-				char		digits[64];
-
-				if (v.kind == VLOLS_INTEGER)
-					snprintf(digits, sizeof digits, "%lld", v.integer);
-				else
-					snprintf(digits, sizeof digits, "%.17g", v.real);
-				return CStringGetTextDatum(digits);
-			}
-			return textDatum(v);
-		default:
-			ereport(ERROR, (errcode(ERRCODE_DATATYPE_MISMATCH),
-							errmsg("a library server procedure answers a value of type %s", format_type_be(type))));
-	}
-	return (Datum) 0;
-}
 
 static Oid
 columnOid(int type)
@@ -270,7 +148,7 @@ openResult(const VlolsAnswer *answer, int set)
 
 			nulls[r] = v.kind == VLOLS_NULL;
 			if (!nulls[r])
-				cells[r] = valueDatum(v, element);
+				cells[r] = vlols_datum_of(&v, element);
 		}
 		get_typlenbyvalalign(element, &length, &byValue, &align);
 		dims[0] = (int) rows;
@@ -304,7 +182,7 @@ resultRow(const VlolsAnswer *answer, TupleDesc desc, const char *procedure)
 
 		nulls[i] = v.kind == VLOLS_NULL;
 		if (!nulls[i])
-			values[i] = valueDatum(v, TupleDescAttr(desc, i)->atttypid);
+			values[i] = vlols_datum_of(&v, TupleDescAttr(desc, i)->atttypid);
 	}
 	/* A cursor the caller's driver is handed must name an open one. */
 	for (i = 0; i < cursors; ++i)
@@ -344,7 +222,7 @@ serve(FunctionCallInfo fcinfo, bool answersRow)
 	}
 	get_func_signature(procedure, &argTypes, &declared);
 	for (i = 0; i < nargs; ++i)
-		args[i] = argumentValue(PG_GETARG_DATUM(i), PG_ARGISNULL(i), i < declared ? argTypes[i] : TEXTOID);
+		args[i] = vlols_value_of(PG_GETARG_DATUM(i), PG_ARGISNULL(i), i < declared ? argTypes[i] : TEXTOID, false);
 	context.database = get_database_name(MyDatabaseId);
 	context.user = GetUserNameFromId(GetSessionUserId(), false);
 	context.schema = get_namespace_name(get_func_namespace(procedure));

@@ -28,6 +28,7 @@
 #include "utils/syscache.h"
 
 #include "PgBridge.h"
+#include "vlolsvalues.h"
 
 /*
  * The subtransactions a call began, innermost last: each ends in the
@@ -117,6 +118,19 @@ voidCall(const ErrorData *data)
 	strlcpy(voided.sqlstate, unpack_sql_state(data->sqlerrcode), sizeof voided.sqlstate);
 	voided.message = copied(data->message);
 	isVoided = true;
+}
+
+/* Inside a PG_CATCH of a statement that ran: the error voids the call and
+ * is answered. Answers 0. */
+static int
+failedWhileRunning(MemoryContext context, VlolsError *error)
+{
+	ErrorData  *data = caught(context);
+
+	voidCall(data);
+	answerError(error, data);
+	FreeErrorData(data);
+	return 0;
 }
 
 int
@@ -228,8 +242,8 @@ vlols_spi_free(void *plan)
 
 /* A value as a datum of `type`, through the type's input function unless
  * it is one of the few kinds that come as they are. */
-static Datum
-datumOf(const VlolsValue *v, Oid type)
+Datum
+vlols_datum_of(const VlolsValue *v, Oid type)
 {
 	char		digits[64];
 	const char *text = digits;
@@ -274,8 +288,10 @@ datumOf(const VlolsValue *v, Oid type)
 	return OidInputFunctionCall(input, (char *) text, ioParam, -1);
 }
 
-static VlolsValue
-valueOf(Datum d, bool isnull, Oid type)
+/* A datum of `type` as a value: text and bytes copied with malloc when
+ * `copy`, else pointing into the datum. */
+VlolsValue
+vlols_value_of(Datum d, bool isnull, Oid type, bool copy)
 {
 	VlolsValue	v;
 
@@ -315,12 +331,18 @@ valueOf(Datum d, bool isnull, Oid type)
 		case BYTEAOID:
 			{
 				struct varlena *b = pg_detoast_datum_packed((struct varlena *) DatumGetPointer(d));
-				char	   *data = malloc(VARSIZE_ANY_EXHDR(b) + 1);
 
-				memcpy(data, VARDATA_ANY(b), VARSIZE_ANY_EXHDR(b));
 				v.kind = VLOLS_BYTES;
-				v.data = data;
 				v.length = VARSIZE_ANY_EXHDR(b);
+				if (copy)
+				{
+					char	   *data = malloc(v.length + 1);
+
+					memcpy(data, VARDATA_ANY(b), v.length);
+					v.data = data;
+				}
+				else
+					v.data = VARDATA_ANY(b);
 				return v;
 			}
 		default:
@@ -348,7 +370,7 @@ valueOf(Datum d, bool isnull, Oid type)
 				}
 				v.kind = VLOLS_TEXT;
 				v.length = strlen(text);
-				v.data = copied(text);
+				v.data = copy ? copied(text) : text;
 				return v;
 			}
 	}
@@ -395,7 +417,7 @@ vlols_spi_run(void *plan, const VlolsValue *values, int count, VlolsRows *rows, 
 
 			nulls[i] = values[i].kind == VLOLS_NULL ? 'n' : ' ';
 			if (values[i].kind != VLOLS_NULL)
-				datums[i] = datumOf(&values[i], type);
+				datums[i] = vlols_datum_of(&values[i], type);
 		}
 		rc = SPI_execute_plan(p, datums, nulls, false, 0);
 		if (rc < 0)
@@ -427,7 +449,7 @@ vlols_spi_run(void *plan, const VlolsValue *values, int count, VlolsRows *rows, 
 					bool		isnull;
 					Datum		d = SPI_getbinval(SPI_tuptable->vals[r], desc, c + 1, &isnull);
 
-					rows->values[r * desc->natts + c] = valueOf(d, isnull, rows->types[c]);
+					rows->values[r * desc->natts + c] = vlols_value_of(d, isnull, rows->types[c], true);
 				}
 				rows->rows = r + 1;
 			}
@@ -436,13 +458,8 @@ vlols_spi_run(void *plan, const VlolsValue *values, int count, VlolsRows *rows, 
 	}
 	PG_CATCH();
 	{
-		ErrorData  *data = caught(context);
-
-		voidCall(data);
-		answerError(error, data);
-		FreeErrorData(data);
+		ok = failedWhileRunning(context, error);
 		vlols_rows_free(rows);
-		ok = 0;
 	}
 	PG_END_TRY();
 	return ok;
@@ -465,12 +482,7 @@ vlols_spi_execute(const char *sql, VlolsError *error)
 	}
 	PG_CATCH();
 	{
-		ErrorData  *data = caught(context);
-
-		voidCall(data);
-		answerError(error, data);
-		FreeErrorData(data);
-		ok = 0;
+		ok = failedWhileRunning(context, error);
 	}
 	PG_END_TRY();
 	return ok;
@@ -513,12 +525,7 @@ vlols_spi_subtransaction(int action, VlolsError *error)
 	}
 	PG_CATCH();
 	{
-		ErrorData  *data = caught(context);
-
-		voidCall(data);
-		answerError(error, data);
-		FreeErrorData(data);
-		ok = 0;
+		ok = failedWhileRunning(context, error);
 	}
 	PG_END_TRY();
 	return ok;
