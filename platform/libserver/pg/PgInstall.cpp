@@ -59,6 +59,11 @@ std::string installSql(const std::string& modulePath, const std::string& schema,
     sql += "CREATE SCHEMA IF NOT EXISTS " + s + ";\n";
     sql += "REVOKE ALL ON SCHEMA " + s + " FROM PUBLIC;\n";
     sql += "GRANT USAGE ON SCHEMA " + s + " TO " + role + ";\n";
+    // The sessions of every client, whichever backend of whichever host
+    // serves his later calls.
+    sql += "CREATE TABLE IF NOT EXISTS " + s + ".LS_SESSION(TOKEN text PRIMARY KEY, USERID text NOT NULL,"
+           " OPENED timestamptz NOT NULL DEFAULT now());\n";
+    sql += "CREATE INDEX IF NOT EXISTS LS_SESSION_USER ON " + s + ".LS_SESSION(USERID);\n";
     // The procedures run with the owner's rights and find only the
     // server's own tables and the catalogue, whatever the caller's path.
     const std::string definer = " LANGUAGE C SECURITY DEFINER SET search_path = " + s + ", pg_catalog, pg_temp AS " +

@@ -41,6 +41,7 @@ PG_FUNCTION_INFO_V1(vlols_call);
 PG_FUNCTION_INFO_V1(vlols_setup);
 
 void		_PG_init(void);
+void		vlols_shared_rolled_back(void);
 void		vlols_spi_clear(void);
 int			vlols_spi_open(void);
 void		vlols_spi_unwind(void);
@@ -50,14 +51,20 @@ static void
 onTransaction(XactEvent event, void *arg)
 {
 	if (event == XACT_EVENT_ABORT || event == XACT_EVENT_PARALLEL_ABORT)
+	{
 		vlols_rolled_back();
+		vlols_shared_rolled_back();
+	}
 }
 
 static void
 onSubtransaction(SubXactEvent event, SubTransactionId mySubid, SubTransactionId parentSubid, void *arg)
 {
 	if (event == SUBXACT_EVENT_ABORT_SUB)
+	{
 		vlols_rolled_back();
+		vlols_shared_rolled_back();
+	}
 }
 
 void

@@ -42,6 +42,9 @@ static int	began = 0;
 /* The error that voided the call's work; cleared when the call ends. */
 static VlolsError voided;
 static bool isVoided = false;
+/* The number of the call's subtransactions open when it failed: rolling
+ * back one of them undoes the failure, and the call goes on. */
+static int	voidedAt = 0;
 
 void		vlols_spi_clear(void);
 int			vlols_spi_open(void);
@@ -118,6 +121,7 @@ voidCall(const ErrorData *data)
 	strlcpy(voided.sqlstate, unpack_sql_state(data->sqlerrcode), sizeof voided.sqlstate);
 	voided.message = copied(data->message);
 	isVoided = true;
+	voidedAt = began;
 }
 
 /* Inside a PG_CATCH of a statement that ran: the error voids the call and
@@ -494,7 +498,8 @@ vlols_spi_subtransaction(int action, VlolsError *error)
 	MemoryContext context = CurrentMemoryContext;
 	volatile int ok = 1;
 
-	if (isVoided)
+	/* A rollback is what a voided call may still do. */
+	if (isVoided && (action != 2 || began == 0 || voidedAt < began))
 		return answerVoided(error);
 	if ((action == 0 && began == VLOLS_NESTING) || (action != 0 && began == 0))
 	{
@@ -521,6 +526,8 @@ vlols_spi_subtransaction(int action, VlolsError *error)
 				RollbackAndReleaseCurrentSubTransaction();
 			MemoryContextSwitchTo(beganContexts[began]);
 			CurrentResourceOwner = beganOwners[began];
+			if (action == 2 && isVoided && voidedAt > began)
+				vlols_spi_clear();
 		}
 	}
 	PG_CATCH();

@@ -13,8 +13,10 @@
 #include <cstdio>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CallShapes.h"
@@ -334,9 +336,13 @@ TEST_F(InsidePostgres, TheHandlersStatementsRunThroughSpiWithTheColumnsTypes) {
          "ran changed -1 rows 2 [i:7 t:42 b:3 i:0] [i:8 t:eight null i:1]\nprepared reads columns 1 ?column?\n"},
         // A refused text leaves nothing behind.
         {"refused", "prepare failed 42P01\nprepared reads columns 1 one\nran changed -1 rows 1 [i:1]\n"},
-        // A subtransaction rolled back takes its rows, and the call goes on.
-        {"subtransaction", "executed\nexecuted\nexecuted\nprepared reads columns 2 count max\n"
-                           "ran changed -1 rows 1 [i:1 i:2]\n"},
+        // A subtransaction rolled back takes its rows, and the call goes on;
+        // one in which a statement failed goes on failing until it is
+        // rolled back, and the call then goes on too.
+        {"subtransaction", "executed\nexecuted\nexecuted\nexecute failed 42P01\nexecute failed 42P01\n"
+                           "prepared reads columns 2 count max\nran changed -1 rows 1 [i:1 i:2]\n"},
+        // A logon's session is found by its token until its logoff.
+        {"sessions", "executed\nuser CLERK open 1\nuser '' open 1\nopen 0\n"},
     };
     for (const auto& [scenario, transcript] : cases) {
         std::string out;
@@ -350,6 +356,35 @@ TEST_F(InsidePostgres, TheHandlersStatementsRunThroughSpiWithTheColumnsTypes) {
     EXPECT_NE(out.find("ERROR:  23505: voided: duplicate key"), std::string::npos) << out;
     EXPECT_NE(out.find("run failed 23505\nrun failed 23505"), std::string::npos) << out;
     ASSERT_TRUE(psql("SELECT 1", out));
+}
+
+TEST_F(InsidePostgres, CountersHandEachCallerNumbersOfHisOwnAtLeastTheFloor) {
+    std::string out;
+    ASSERT_TRUE(psql("SELECT vlols_probe('numbers 1000'); SELECT vlols_probe('numbers 10');"
+                     " SELECT vlols_probe('numbers 5000')",
+                     out));
+    EXPECT_EQ(out, "1000 1001\n\n1002 1003\n\n5000 5001\n\n");
+    // Four clients at once, each in his own transaction: no number twice.
+    std::vector<std::string> outputs(4);
+    std::vector<std::thread> clients;
+    for (std::string& o : outputs)
+        clients.emplace_back([&o] {
+            std::string script = "BEGIN;\n";
+            for (int i = 0; i < 25; ++i) script += "SELECT vlols_probe('numbers 1');\n";
+            psql(script + "COMMIT;\n", o);
+        });
+    for (std::thread& c : clients) c.join();
+    std::set<long> seen;
+    size_t handed = 0;
+    for (const std::string& o : outputs) {
+        std::istringstream numbers(o);
+        for (long n; numbers >> n;) {
+            ++handed;
+            EXPECT_GT(n, 5001);
+            EXPECT_TRUE(seen.insert(n).second) << n << " twice";
+        }
+    }
+    EXPECT_EQ(handed, 200u);
 }
 
 // The driver manager's functions the connector calls.

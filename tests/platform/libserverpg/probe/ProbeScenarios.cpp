@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "PgBridge.h"
+#include "PgShared.h"
+#include "TabraProcedures.h"
 
 namespace {
 
@@ -123,6 +125,34 @@ extern "C" char* vlols_probe_run(const char* scenario) {
         t.run(insert, {integer(1)});
         t.run(insert, {integer(2)});
         vlols_spi_free(insert);
+    } else if (name == "sessions") {
+        // A logon's session is found by its token from any backend, until
+        // its logoff.
+        t.execute("CREATE TEMP TABLE LS_SESSION(TOKEN text PRIMARY KEY, USERID text NOT NULL,"
+                  " OPENED timestamptz NOT NULL DEFAULT now())");
+        try {
+            libserver::pg::openSession("T1", "CLERK");
+            libserver::pg::openSession("T2", "CLERK");
+            t.lines += "user " + libserver::pg::sessionUser("T1") + " open " +
+                       std::to_string(libserver::pg::sessionOpenFor("CLERK")) + "\n";
+            libserver::pg::closeSession("T1");
+            t.lines += "user '" + libserver::pg::sessionUser("T1") + "' open " +
+                       std::to_string(libserver::pg::sessionOpenFor("CLERK")) + "\n";
+            libserver::pg::closeSession("T2");
+            t.lines += "open " + std::to_string(libserver::pg::sessionOpenFor("CLERK")) + "\n";
+        } catch (const tabracli::ProcedureError& e) {
+            t.lines += "failed " + e.sqlState + " " + e.message + "\n";
+        }
+    } else if (name.rfind("numbers ", 0) == 0) {
+        // "numbers FLOOR": two numbers of the counter PROBE, at least FLOOR.
+        const long floor = std::atol(name.c_str() + 8);
+        try {
+            const long a = libserver::pg::nextNumber("PROBE", floor);
+            const long b = libserver::pg::nextNumber("PROBE", floor);
+            t.lines += std::to_string(a) + " " + std::to_string(b) + "\n";
+        } catch (const tabracli::ProcedureError& e) {
+            t.lines += "failed " + e.sqlState + " " + e.message + "\n";
+        }
     } else if (name == "subtransaction") {
         t.execute("CREATE TEMP TABLE S(K integer)");
         VlolsError e{};
@@ -130,6 +160,12 @@ extern "C" char* vlols_probe_run(const char* scenario) {
         t.execute("INSERT INTO S VALUES (1)");
         if (!vlols_spi_subtransaction(2, &e)) t.failed("rollback", e);
         t.execute("INSERT INTO S VALUES (2)");
+        // A failure inside a subtransaction rolled back leaves the call
+        // going on.
+        if (!vlols_spi_subtransaction(0, &e)) t.failed("begin", e);
+        t.execute("INSERT INTO NOSUCHTABLE VALUES (3)");
+        t.execute("INSERT INTO S VALUES (4)");
+        if (!vlols_spi_subtransaction(2, &e)) t.failed("rollback", e);
         void* count = t.prepare("SELECT count(*), max(K) FROM S", 0);
         t.run(count, {});
         vlols_spi_free(count);
