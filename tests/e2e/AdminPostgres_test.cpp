@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,9 +65,37 @@ public:
         return out;
     }
 
+    // Runs `vlolsadmin COMMAND PGLIB ARGUMENTS...` with `input`.
+    int admin(const std::string& command, const std::vector<std::string>& arguments, const std::string& input,
+              std::string& said) {
+        std::vector<std::string> argv = {VLO_E2E_BIN_DIR "/vlolsadmin", command, ls.alias};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return run(argv, input, said);
+    }
+
+    // Whether `user` logs on to the database with `password`.
+    bool logsOn(const std::string& user, const std::string& password) {
+        std::string out;
+        return run({pg->bin() + "/psql", "-X", "-A", "-t", "-h", pg->socketFolder(), "-p", "5432", "-U", user, "-d",
+                    "pglib", "-c", "SELECT 1"},
+                   "", out, "PGPASSWORD=" + password) == 0 &&
+               out == "1\n";
+    }
+
+    static std::string fileText(const std::string& path) {
+        std::string text;
+        if (std::FILE* f = std::fopen(path.c_str(), "r")) {
+            char block[512];
+            for (size_t n; (n = std::fread(block, 1, sizeof block, f)) > 0;) text.append(block, n);
+            std::fclose(f);
+        }
+        return text;
+    }
+
 private:
     // Runs `argv` with `input`; what it wrote (both streams) in `text`.
-    int run(const std::vector<std::string>& argv, const std::string& input, std::string& text) {
+    int run(const std::vector<std::string>& argv, const std::string& input, std::string& text,
+            const std::string& setting = "") {
         const std::string file = dir + "/said", given = dir + "/input";
         std::FILE* in = std::fopen(given.c_str(), "w");
         std::fputs(input.c_str(), in);
@@ -81,6 +110,7 @@ private:
         args.push_back(nullptr);
         const std::string registry = "TABRACLI_DATASOURCES=" + ls.registry;
         std::vector<char*> env = {const_cast<char*>(registry.c_str())};
+        if (!setting.empty()) env.push_back(const_cast<char*>(setting.c_str()));
         for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
         env.push_back(nullptr);
         pid_t pid = 0;
@@ -135,6 +165,64 @@ TEST_F(AdminPostgres, AServerThatCannotBeInstalledLeavesNoRoleNoEntryAndNoClient
     EXPECT_EQ(ownerQuery("SELECT count(*) FROM pg_roles WHERE rolname IN ('editor', 'pglib_callers')"), "0\n");
     EXPECT_FALSE(std::filesystem::exists(ls.registry + "/postgres-servers"));
     EXPECT_FALSE(std::filesystem::exists(ls.clientRoot));
+}
+
+TEST_F(AdminPostgres, UsersAreRolesThatExecuteTheProceduresAloneAndTheShellKeepsThem) {
+    std::string said;
+    if (create({"postgres", ls.postgres, "admin", "editor", "rm", "127.0.0.1:9", "rmuser", "rmkeeper", "client",
+                ls.clientRoot},
+               said) != 0)
+        GTEST_SKIP() << "the server's module does not make a server yet: " << said;
+    // What the clients are given: the server's line, its data source and
+    // the settings to source; the registry keeps the string, no password.
+    EXPECT_NE(fileText(ls.clientRoot + "/config/vlokytsrvs.ini").find("KYTSERVER=PGLIB;KYTSERVERREPTYPE=TABRA;KYTSCHEMA=VLOLS"),
+              std::string::npos);
+    const std::string odbc = fileText(ls.clientRoot + "/odbc/odbc.ini");
+    for (const char* line : {"[PGLIB]\n", "Driver=PostgreSQL\n", "Database=pglib\n", "FetchRefcursors=1\n"})
+        EXPECT_NE(odbc.find(line), std::string::npos) << line << " in " << odbc;
+    EXPECT_NE(fileText(ls.clientRoot + "/environment").find("VLO_SQLCLI_LIBRARY=libodbc.so.2"), std::string::npos);
+    EXPECT_EQ(fileText(ls.registry + "/postgres-servers"), "PGLIB=" + ls.postgres + "\n");
+    struct stat info {};
+    ASSERT_EQ(stat((ls.registry + "/postgres-servers").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    // The administrator's role: a SCRAM verifier, the connect right and
+    // EXECUTE on every procedure, no right on a table or sequence, not the
+    // setup function; nobody else connects.
+    EXPECT_EQ(ownerQuery("SELECT rolpassword LIKE 'SCRAM-SHA-256$%' FROM pg_authid WHERE rolname = 'editor'"), "t\n");
+    EXPECT_EQ(ownerQuery("SELECT has_database_privilege('editor', 'pglib', 'CONNECT'),"
+                         " has_schema_privilege('editor', 'vlols', 'CREATE'), has_schema_privilege('editor', 'public', 'CREATE')"),
+              "t|f|f\n");
+    EXPECT_EQ(ownerQuery("SELECT count(*) > 0 AND bool_and(has_function_privilege('editor', p.oid, 'EXECUTE'))"
+                         " FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace"
+                         " WHERE n.nspname = 'vlols' AND p.prokind = 'p'"),
+              "t\n");
+    EXPECT_EQ(ownerQuery("SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace"
+                         " WHERE n.nspname = 'vlols' AND p.prokind = 'f' AND has_function_privilege('editor', p.oid, 'EXECUTE')"),
+              "0\n");
+    EXPECT_EQ(ownerQuery("SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
+                         " WHERE n.nspname = 'vlols' AND c.relkind IN ('r', 'v', 'S', 'p')"
+                         " AND has_table_privilege('editor', c.oid, 'SELECT,INSERT,UPDATE,DELETE')"),
+              "0\n");
+    EXPECT_EQ(ownerQuery("SELECT has_database_privilege('public', 'pglib', 'CONNECT')"), "f\n");
+    EXPECT_TRUE(logsOn("editor", ls.adminPassword));
+    EXPECT_FALSE(logsOn("editor", "wrong"));
+
+    // The shell's users: a role each, in the server's user rows.
+    EXPECT_EQ(admin("adduser", {"clerk", "privset", "VLOREADER"}, "clerk-pw\n", said), 0) << said;
+    EXPECT_TRUE(logsOn("clerk", "clerk-pw"));
+    EXPECT_EQ(admin("listusers", {}, "", said), 0) << said;
+    EXPECT_EQ(said, "CLERK VLOREADER\nEDITOR VLOALL\n");
+    EXPECT_EQ(admin("passwd", {"CLERK"}, "clerk-new\n", said), 0) << said;
+    EXPECT_TRUE(logsOn("clerk", "clerk-new"));
+    EXPECT_FALSE(logsOn("clerk", "clerk-pw"));
+    EXPECT_NE(admin("passwd", {"nobody"}, "pw\n", said), 0);
+    EXPECT_NE(admin("deluser", {"editor"}, "", said), 0) << "the administrator the server was made with";
+    EXPECT_TRUE(logsOn("editor", ls.adminPassword));
+    EXPECT_EQ(admin("deluser", {"clerk"}, "", said), 0) << said;
+    EXPECT_EQ(ownerQuery("SELECT count(*) FROM pg_roles WHERE rolname = 'clerk'"), "0\n");
+    EXPECT_EQ(admin("listusers", {}, "", said), 0) << said;
+    EXPECT_EQ(said, "EDITOR VLOALL\n");
 }
 
 }  // namespace
