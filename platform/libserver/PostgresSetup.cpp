@@ -78,24 +78,14 @@ public:
     void commit() { run("COMMIT"); }
 
     // Runs the statements of `sql`, one text, in the transaction.
-    void script(const std::string& sql) {
-        std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexec(_conn, sql.c_str()), PQclear);
-        const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-            throw std::runtime_error(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(_conn));
-    }
+    void script(const std::string& sql) { checked(PQexec(_conn, sql.c_str())); }
 
     // Runs `sql` with its `$n` parameters bound as texts.
     Rows run(const std::string& sql, const std::vector<std::string>& params = {}) {
         std::vector<const char*> values;
         for (const std::string& p : params) values.push_back(p.c_str());
-        std::unique_ptr<PGresult, decltype(&PQclear)> result(
-            PQexecParams(_conn, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
-                         nullptr, 0),
-            PQclear);
-        const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-            throw std::runtime_error(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(_conn));
+        const Result result = checked(PQexecParams(_conn, sql.c_str(), static_cast<int>(values.size()), nullptr,
+                                                   values.data(), nullptr, nullptr, 0));
         Rows rows;
         for (int r = 0; r < PQntuples(result.get()); ++r) {
             rows.emplace_back();
@@ -153,6 +143,18 @@ public:
     }
 
 private:
+    using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+    // The result of a statement that succeeded; the server's reason is
+    // thrown for one that did not.
+    Result checked(PGresult* answer) {
+        Result result(answer, PQclear);
+        const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+            throw std::runtime_error(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(_conn));
+        return result;
+    }
+
     std::string quoted(char* (*escape)(PGconn*, const char*, size_t), const std::string& text) {
         char* q = escape(_conn, text.c_str(), text.size());
         if (q == nullptr) throw std::runtime_error(PQerrorMessage(_conn));
