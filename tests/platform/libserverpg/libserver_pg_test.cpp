@@ -278,7 +278,11 @@ protected:
             return;
         }
         // The module over the tests' own handlers, in alice's database.
-        if (!psql(libserver::pg::installSql(VLO_PG_FAKE, "fake", "alice"), output, "", "alicedb")) {
+        if (!psql(libserver::pg::installSql(VLO_PG_FAKE, "fake", "alice") +
+                      "CREATE TABLE fake.NLSLANG(CODE text, NAME text, N integer);\n"
+                      "INSERT INTO fake.NLSLANG VALUES ('ENU', 'English', 1), ('DEU', 'Deutsch', 2), ('FRA', 'Francais', 3),"
+                      " ('XXX', '?', 4);\n",
+                  output, "", "alicedb")) {
             s.why = "the install of the tests' module failed: " + output;
             ADD_FAILURE() << s.why;
             return;
@@ -571,6 +575,35 @@ TEST_F(InsidePostgres, OutputsInOutValuesAndResultSetsComeBackIntoTheCallersBuff
     }
     EXPECT_EQ(rows, (std::vector<std::string>{"1 text/plain 2:0,255", "2 image/png null"}));
     EXPECT_EQ(odbc.moreResults(st), SQL_NO_DATA);
+    odbc.freeHandle(SQL_HANDLE_STMT, st);
+}
+
+TEST_F(InsidePostgres, AHandlersStatementsRunOnTheSeamsConnectionInsideTheServer) {
+    // KYTLISTNLSLANG of the tests' handlers reads a table through the
+    // seam's PostgreSQL connection: the languages from parameter 6 on.
+    Odbc odbc;
+    if (!odbc.load()) GTEST_SKIP() << "no ODBC driver manager (libodbc.so.2)";
+    ASSERT_TRUE(odbc.open("DSN=LSFAKE;UID=alice;PWD=sample-only"));
+    SQLHSTMT st = nullptr;
+    ASSERT_EQ(odbc.allocHandle(SQL_HANDLE_STMT, odbc.dbc, &st), SQL_SUCCESS);
+    SQLCHAR call[] = "CALL KYTLISTNLSLANG(?,?,?,?,?,?,?,?,?)";
+    ASSERT_EQ(odbc.prepare(st, call, SQL_NTS), SQL_SUCCESS);
+    Commons commons;
+    commons.sixth = 2;
+    commons.bind(odbc, st);
+    ASSERT_TRUE(SQL_SUCCEEDED(odbc.execute(st))) << odbc.diagnosis(st);
+    EXPECT_EQ(commons.codes[0], 0);
+    std::vector<std::string> rows;
+    while (SQL_SUCCEEDED(odbc.fetch(st))) {
+        char code[8] = {0}, name[32] = {0};
+        SQLINTEGER n = 0;
+        SQLLEN length = 0;
+        odbc.getData(st, 1, SQL_C_CHAR, code, sizeof code, &length);
+        odbc.getData(st, 2, SQL_C_CHAR, name, sizeof name, &length);
+        odbc.getData(st, 3, SQL_C_LONG, &n, 0, nullptr);
+        rows.push_back(std::string(code) + " " + name + " " + std::to_string(n));
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{"DEU Deutsch 2", "FRA Francais 3"}));
     odbc.freeHandle(SQL_HANDLE_STMT, st);
 }
 

@@ -4,6 +4,7 @@
 // a handler and back runs whatever the library server's handlers can do.
 #include <string>
 
+#include "PgConnection.h"
 #include "TabraProcedures.h"
 
 using tabracli::ProcedureCall;
@@ -24,6 +25,25 @@ extern "C" __attribute__((visibility("default"))) void tabracliRegisterProcedure
         rows.rows.push_back({ResultValue::ofInteger(1), ResultValue::ofText("text/plain"),
                              ResultValue::ofBytes(std::string("\0\xff", 2))});
         rows.rows.push_back({ResultValue::ofInteger(2), ResultValue::ofText("image/png"), ResultValue{}});
+        call.addResultSet(std::move(rows));
+    });
+    // A handler's statements through the seam's PostgreSQL connection: the
+    // languages from N on (parameter 6, bound as text against an integer
+    // column), a marker inside quotes left alone.
+    tabracli::Procedures::add("KYTLISTNLSLANG", [](ProcedureCall& call) {
+        libserver::pg::PgConnection connection;
+        auto st = connection.prepare("SELECT CODE, NAME, N FROM NLSLANG WHERE N >= ? AND NAME <> '?' ORDER BY N");
+        if (!st) throw tabracli::ProcedureError{-104, connection.lastState(), connection.lastError()};
+        st->bind(1, ResultValue::ofText(std::to_string(call.param(6).integer())));
+        tabracli::ResultRows rows;
+        for (int c = 0; c < st->columnCount(); ++c)
+            rows.columns.push_back({st->columnName(c), static_cast<SQLSMALLINT>(st->declaredType(c) == "INTEGER" ? SQL_INTEGER : SQL_VARCHAR)});
+        libserver::Step step;
+        while ((step = st->step()) == libserver::Step::row)
+            rows.rows.push_back({st->column(0), st->column(1), st->column(2)});
+        if (step == libserver::Step::failed)
+            throw tabracli::ProcedureError{-104, connection.lastState(), connection.lastError()};
+        call.param(1).setInteger(0);
         call.addResultSet(std::move(rows));
     });
     // The first call of each backend meets a deadlock; the call is run
