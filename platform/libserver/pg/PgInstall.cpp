@@ -51,7 +51,8 @@ std::string parameterList(const CallShape& shape) {
 
 }  // namespace
 
-std::string installSql(const std::string& modulePath, const std::string& schema, const std::string& clientRole) {
+std::string installSql(const std::string& modulePath, const std::string& schema, const std::string& clientRole,
+                       const std::string& ownerRole) {
     const std::string s = identifier(schema), role = identifier(clientRole), module = literal(modulePath);
     std::string sql;
     // Dropping what is not there yet is no news.
@@ -74,6 +75,7 @@ std::string installSql(const std::string& modulePath, const std::string& schema,
         sql += "CREATE PROCEDURE " + name + "(" + parameterList(shape) + ")" + definer;
         sql += "REVOKE ALL ON PROCEDURE " + name + " FROM PUBLIC;\n";
         sql += "GRANT EXECUTE ON PROCEDURE " + name + " TO " + role + ";\n";
+        if (!ownerRole.empty()) sql += "ALTER PROCEDURE " + name + " OWNER TO " + identifier(ownerRole) + ";\n";
     }
     const std::string setup = s + ".vlols_setup";
     sql += "CREATE OR REPLACE FUNCTION " + setup +
@@ -82,6 +84,12 @@ std::string installSql(const std::string& modulePath, const std::string& schema,
            " idle_timeout integer DEFAULT 0) RETURNS void LANGUAGE C SECURITY DEFINER SET search_path = " +
            s + ", pg_catalog, pg_temp AS " + module + ", 'vlols_setup';\n";
     sql += "REVOKE ALL ON FUNCTION " + setup + " FROM PUBLIC;\n";
+    if (!ownerRole.empty()) {
+        const std::string owner = identifier(ownerRole);
+        sql += "ALTER FUNCTION " + setup + " OWNER TO " + owner + ";\n";
+        sql += "ALTER TABLE " + s + ".LS_SESSION OWNER TO " + owner + ";\n";
+        sql += "ALTER SCHEMA " + s + " OWNER TO " + owner + ";\n";
+    }
     // The clients' role names the procedures without their schema, as the
     // connector calls them.
     sql += "DO $vlols$ BEGIN EXECUTE format('ALTER ROLE %I IN DATABASE %I SET search_path = %I, pg_catalog', " +

@@ -264,7 +264,8 @@ protected:
             << "\nDatabase=bobdb\nByteaAsLongVarBinary=1\nUseServerSidePrepare=0\nFetchRefcursors=1\n"
             << "\n[LSFAKE]\nDriver=PostgreSQL\nServername=" << s.socket << "\nPort=" << s.port
             << "\nDatabase=alicedb\nByteaAsLongVarBinary=1\nUseServerSidePrepare=0\nFetchRefcursors=1\n";
-        if (!psql(libserver::pg::installSql(s.module, "VLOLS", "bob"), output)) {
+        if (!psql("CREATE ROLE lsowner NOLOGIN;\n" + libserver::pg::installSql(s.module, "VLOLS", "bob", "lsowner"),
+                  output)) {
             s.why = "the install failed: " + output;
             ADD_FAILURE() << s.why;
             return;
@@ -320,11 +321,19 @@ TEST_F(InsidePostgres, TheClientRoleHoldsExecuteOnTheProceduresAndNothingElse) {
                      " text, boolean, boolean, integer)', 'EXECUTE'), has_schema_privilege('bob', 'VLOLS', 'CREATE')",
                      out));
     EXPECT_EQ(out, "f|f\n");
-    // Every procedure runs as the owner and finds only the server's schema.
+    // Every procedure runs as the owner, not the superuser that installed
+    // it, and finds only the server's schema; the owner holds the schema
+    // and the sessions.
     ASSERT_TRUE(psql("SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace"
-                     " WHERE n.nspname = 'VLOLS' AND p.prokind = 'p' AND (NOT p.prosecdef OR p.proconfig IS NULL)",
+                     " WHERE n.nspname = 'VLOLS' AND (NOT p.prosecdef OR p.proconfig IS NULL"
+                     " OR p.proowner <> 'lsowner'::regrole)",
                      out));
     EXPECT_EQ(out, "0\n");
+    ASSERT_TRUE(psql("SELECT n.nspowner = 'lsowner'::regrole, c.relowner = 'lsowner'::regrole,"
+                     " has_table_privilege('bob', c.oid, 'SELECT') FROM pg_namespace n JOIN pg_class c"
+                     " ON c.relnamespace = n.oid WHERE n.nspname = 'VLOLS' AND c.relname = 'ls_session'",
+                     out));
+    EXPECT_EQ(out, "t|t|f\n");
 }
 
 TEST_F(InsidePostgres, AFailureInsideIsRaisedWithItsStateAndTheBackendServesOn) {
