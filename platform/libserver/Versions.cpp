@@ -73,7 +73,8 @@ void ensureSystemViews(Connection& db) {
                           " CREATEUSERID TEXT, PRIMARY KEY (ITEMID, VERSIONID))") +
                   withoutRowid(db.dialect()));
     for (const SystemView& v : systemViews())
-        query(db, std::string("CREATE VIEW IF NOT EXISTS ") + v.name + " AS " + v.select);
+        query(db, std::string(db.dialect() == Dialect::sqlite ? "CREATE VIEW IF NOT EXISTS " : "CREATE OR REPLACE VIEW ") +
+                      v.name + " AS " + v.select);
     // Items written before versions were kept have their one version.
     query(db, insertIgnoring(db.dialect(), "INTO LS_VERSION (ITEMID, VERSIONID, CREATETS) SELECT ITEMID, VERSIONID,"
                                            " CREATETS FROM LS_ITEM"));

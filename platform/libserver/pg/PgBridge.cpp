@@ -20,6 +20,11 @@
 
 extern "C" void tabracliRegisterProcedures();
 
+namespace libserver::pg {
+// Gives the call the backend's connection (PgCalls.cpp).
+void giveConnection(tabracli::ProcedureCall& call);
+}  // namespace libserver::pg
+
 struct VlolsAnswer {
     bool failed = false;
     std::string sqlState;
@@ -313,6 +318,7 @@ extern "C" VlolsAnswer* vlols_run(const char* name, const VlolsContext* context,
             call.schema = context->schema ? context->schema : "";
         }
         call.states = &backendStates();
+        libserver::pg::giveConnection(call);
         Bound bound;
         bindParams(call, *shape, args, nargs, bound);
         handler(call);

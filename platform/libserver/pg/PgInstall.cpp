@@ -60,6 +60,9 @@ std::string installSql(const std::string& modulePath, const std::string& schema,
     sql += "CREATE SCHEMA IF NOT EXISTS " + s + ";\n";
     sql += "REVOKE ALL ON SCHEMA " + s + " FROM PUBLIC;\n";
     sql += "GRANT USAGE ON SCHEMA " + s + " TO " + role + ";\n";
+    // The settings, where the procedures read the version of their tables
+    // before they make the rest.
+    sql += "CREATE TABLE IF NOT EXISTS " + s + ".LS_SETTING(NAME TEXT PRIMARY KEY, VALUE TEXT);\n";
     // The sessions of every client, whichever backend of whichever host
     // serves his later calls.
     sql += "CREATE TABLE IF NOT EXISTS " + s + ".LS_SESSION(TOKEN text PRIMARY KEY, USERID text NOT NULL,"
@@ -67,8 +70,12 @@ std::string installSql(const std::string& modulePath, const std::string& schema,
     sql += "CREATE INDEX IF NOT EXISTS LS_SESSION_USER ON " + s + ".LS_SESSION(USERID);\n";
     // The procedures run with the owner's rights and find only the
     // server's own tables and the catalogue, whatever the caller's path.
-    const std::string definer = " LANGUAGE C SECURITY DEFINER SET search_path = " + s + ", pg_catalog, pg_temp AS " +
-                                module + ", 'vlols_call';\n";
+    // What their statements tell on the way (a table that is there
+    // already) stays with them: the driver would hand it to the caller as
+    // a warning of his call.
+    const std::string definer = " LANGUAGE C SECURITY DEFINER SET search_path = " + s +
+                                ", pg_catalog, pg_temp SET client_min_messages = warning AS " + module +
+                                ", 'vlols_call';\n";
     for (const CallShape& shape : callShapes()) {
         const std::string name = s + "." + lower(shape.name);
         sql += "DROP PROCEDURE IF EXISTS " + name + ";\n";
@@ -88,6 +95,7 @@ std::string installSql(const std::string& modulePath, const std::string& schema,
         const std::string owner = identifier(ownerRole);
         sql += "ALTER FUNCTION " + setup + " OWNER TO " + owner + ";\n";
         sql += "ALTER TABLE " + s + ".LS_SESSION OWNER TO " + owner + ";\n";
+        sql += "ALTER TABLE " + s + ".LS_SETTING OWNER TO " + owner + ";\n";
         sql += "ALTER SCHEMA " + s + " OWNER TO " + owner + ";\n";
     }
     // The clients' role names the procedures without their schema, as the

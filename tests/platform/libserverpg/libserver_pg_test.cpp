@@ -336,15 +336,32 @@ TEST_F(InsidePostgres, TheClientRoleHoldsExecuteOnTheProceduresAndNothingElse) {
     EXPECT_EQ(out, "t|t|f\n");
 }
 
+TEST_F(InsidePostgres, TheLibraryServersHandlersRunInsideOnTablesTheClientCannotRead) {
+    // KYTLOGOFF of the library server's own handlers: its first call makes
+    // the server's tables (as their owner) and answers its codes; the
+    // client's role reads none of them.
+    std::string out;
+    ASSERT_TRUE(psql("SET search_path = \"VLOLS\";\nBEGIN;\nCALL kytlogoff(0, -1, 'client', 'token');\nCOMMIT;\n", out,
+                     "bob"))
+        << out;
+    EXPECT_EQ(out, "0|0|0|0|client|token|0\n");
+    ASSERT_TRUE(psql("SELECT c.relowner = 'lsowner'::regrole, has_table_privilege('bob', c.oid, 'SELECT')"
+                     " FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
+                     " WHERE n.nspname = 'VLOLS' AND c.relname = 'ls_item'",
+                     out));
+    EXPECT_EQ(out, "t|f\n");
+    EXPECT_FALSE(psql("SELECT count(*) FROM \"VLOLS\".ls_user", out, "bob"));
+    EXPECT_NE(out.find("42501"), std::string::npos) << out;
+}
+
 TEST_F(InsidePostgres, AFailureInsideIsRaisedWithItsStateAndTheBackendServesOn) {
-    // The handlers reach no table yet: the call fails inside, in C++, and
-    // is raised as the server's error with the handler's state and native
+    // The setup cannot make a server yet: it fails inside, in C++, and is
+    // raised as the server's error with the handler's state and native
     // code; the session and the server go on.
     std::string out;
-    EXPECT_FALSE(psql("SET search_path = \"VLOLS\";\nBEGIN;\nCALL kytlogoff(0::smallint, -1, 'client', 'token');\n",
-                      out, "bob"));
-    EXPECT_TRUE(std::regex_search(out, std::regex("ERROR:  [0-9A-Z]{5}: ")) && out.find("native error") != std::string::npos)
-        << out;
+    EXPECT_FALSE(psql("SELECT \"VLOLS\".vlols_setup('ADMIN', '127.0.0.1', 1, 'rmuser', 'rmpw')", out));
+    EXPECT_NE(out.find("ERROR:  0A000: "), std::string::npos) << out;
+    EXPECT_NE(out.find("native error -99999"), std::string::npos) << out;
     EXPECT_EQ(out.find("server closed the connection"), std::string::npos) << out;
     ASSERT_TRUE(psql("SELECT 1", out, "bob"));
     EXPECT_EQ(out, "1\n");
@@ -513,10 +530,10 @@ struct Commons {
     }
 };
 
-TEST_F(InsidePostgres, TheConnectorsBindingOfACallReachesTheProcedureThroughTheDriver) {
-    // Bound as the connector binds KYTLOGOFF: the driver leaves the output
-    // markers out, the procedure's arguments are the inputs, and what the
-    // handler raises comes back with its state.
+TEST_F(InsidePostgres, TheConnectorsBindingOfACallReachesTheHandlerThroughTheDriver) {
+    // Bound as the connector binds KYTLOGOFF (7 and 8 in and out): the
+    // driver leaves the output markers out, the procedure's arguments are
+    // the inputs, and the handler's codes land in the caller's buffers.
     Odbc odbc;
     if (!odbc.load()) GTEST_SKIP() << "no ODBC driver manager (libodbc.so.2)";
     ASSERT_TRUE(odbc.open("DSN=LSPG;UID=bob;PWD=bobpw"));
@@ -527,16 +544,11 @@ TEST_F(InsidePostgres, TheConnectorsBindingOfACallReachesTheProcedureThroughTheD
     Commons commons;
     commons.textDirection = SQL_PARAM_INPUT_OUTPUT;
     commons.bind(odbc, st);
-    EXPECT_EQ(odbc.execute(st), SQL_ERROR);
-    std::string state;
-    const std::string text = odbc.diagnosis(st, &state);
-    // Found and run: not "no such procedure" (42883), not a lost connection.
-    EXPECT_NE(state, "42883") << text;
-    EXPECT_NE(state, "08S01") << text;
-    EXPECT_EQ(text.find("does not exist"), std::string::npos) << text;
-    // The driver's native code is its own: the handler's travels in the
-    // message, as the detail the server sends with the error.
-    EXPECT_TRUE(std::regex_search(text, std::regex("DETAIL: native error -?[0-9]+"))) << text;
+    ASSERT_TRUE(SQL_SUCCEEDED(odbc.execute(st))) << odbc.diagnosis(st);
+    EXPECT_EQ(commons.codes[0], 0);
+    EXPECT_EQ(commons.codes[1], 0);
+    EXPECT_EQ(commons.ninth, 0);
+    EXPECT_STREQ(commons.token, "TOKEN");
     odbc.freeHandle(SQL_HANDLE_STMT, st);
 }
 
