@@ -17,6 +17,7 @@
 #include "TabraProcedures.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // Seen by code built beside the library (its tests, the fuzzers) and by the
 // other backends' builds.
@@ -137,11 +138,14 @@ class LIBSERVER_API SqliteConnection final : public Connection {
 public:
     explicit SqliteConnection(sqlite3* handle) : _db(handle) {}
     // Opens `file` for reading and writing (and makes it when `create`);
-    // throws a ProcedureError when it cannot.
+    // throws a ProcedureError with SQLite's text when it cannot.
     static std::unique_ptr<SqliteConnection> open(const std::string& file, bool create);
     ~SqliteConnection() override;
     // Points a connection that owns nothing at another handle.
     void use(sqlite3* handle);
+    // A statement of this connection that SQLite-only code prepared itself
+    // (under an authorizer); the statement owns it from now on.
+    std::unique_ptr<Statement> adopt(sqlite3_stmt* prepared);
 
     Dialect dialect() const override { return Dialect::sqlite; }
     std::unique_ptr<Statement> prepare(const std::string& sql) override;

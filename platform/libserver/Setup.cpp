@@ -1,7 +1,5 @@
 #include "Setup.h"
 
-#include <sqlite3.h>
-
 #include <filesystem>
 #include <stdexcept>
 
@@ -16,29 +14,29 @@ namespace libserver {
 
 namespace {
 
+// The server's SQLite file, opened for the set-up.
 class Database {
 public:
     explicit Database(const std::string& file) {
-        if (sqlite3_open_v2(file.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-            std::string text = _db ? sqlite3_errmsg(_db) : "out of memory";
-            sqlite3_close(_db);
-            throw std::runtime_error("cannot open " + file + ": " + text);
+        try {
+            _db = SqliteConnection::open(file, true);
+        } catch (const tabracli::ProcedureError& e) {
+            throw std::runtime_error("cannot open " + file + ": " + e.message);
         }
-        sqlite3_busy_timeout(_db, 10000);
-        sqlite3_exec(_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        _db->waitForLocks(10000);
+        _db->execute("PRAGMA journal_mode=WAL");
     }
-    ~Database() { sqlite3_close(_db); }
-    sqlite3* db() { return _db; }
+    Connection& db() { return *_db; }
     void run(const std::string& sql, const std::vector<Value>& args = {}) {
         try {
-            query(_db, sql, args);
+            query(*_db, sql, args);
         } catch (const tabracli::ProcedureError& e) {
             throw std::runtime_error(e.message);
         }
     }
 
 private:
-    sqlite3* _db = nullptr;
+    std::unique_ptr<SqliteConnection> _db;
 };
 
 // A data source's file as the registry finds it: relative to its folder
@@ -58,7 +56,7 @@ void moveServerFile(const std::string& from, const std::string& to) {
     if (!fs::exists(from, error)) throw std::runtime_error(from + " is not there to move: nothing was replaced");
     {
         Database d(from);
-        sqlite3_exec(d.db(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+        d.db().execute("PRAGMA wal_checkpoint(TRUNCATE)");
     }
     if (fs::exists(from + "-wal", error))
         throw std::runtime_error(from + " is in use: it was not moved and nothing was replaced");

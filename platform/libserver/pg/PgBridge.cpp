@@ -5,6 +5,7 @@
 // handed to the C entry as plain values. No exception leaves this file.
 #include "PgBridge.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -18,6 +19,11 @@
 #include "TabraProcedures.h"
 
 extern "C" void tabracliRegisterProcedures();
+
+namespace libserver::pg {
+// Gives the call the backend's connection (PgCalls.cpp).
+void giveConnection(tabracli::ProcedureCall& call);
+}  // namespace libserver::pg
 
 struct VlolsAnswer {
     bool failed = false;
@@ -50,6 +56,12 @@ using tabracli::ResultValue;
 constexpr SQLLEN kValueCapacity = 1 << 20;
 constexpr SQLLEN kLobCapacity = SQLLEN(64) << 20;
 constexpr SQLLEN kFixedCapacity = 32;
+// The indicator of an output a handler has not written. The caller's
+// buffer of such an output keeps what it held on the SQLite kind; here the
+// row must hold a value, and a NULL would fail a caller who bound no
+// indicator (the connector binds none for its integers): it answers zero,
+// or an empty value.
+constexpr SQLLEN kUntouched = -9999;
 
 bool isLob(int sqlType) {
     return sqlType == SQL_BLOB || sqlType == SQL_CLOB || sqlType == SQL_DBCLOB || sqlType == SQL_LONGVARBINARY ||
@@ -89,7 +101,7 @@ void bindParams(ProcedureCall& call, const libserver::pg::CallShape& shape, cons
                 Bound& bound) {
     const size_t n = shape.params.size();
     bound.buffers.resize(n);
-    bound.indicators.assign(n, SQL_NULL_DATA);
+    bound.indicators.assign(n, kUntouched);
     call.params.resize(n);
     int next = 0;
     for (size_t i = 0; i < n; ++i) {
@@ -114,9 +126,14 @@ void bindParams(ProcedureCall& call, const libserver::pg::CallShape& shape, cons
         }
         bound.buffers[i].reset(new char[static_cast<size_t>(capacity)]);
         p.buffer = bound.buffers[i].get();
+        std::memset(p.buffer, 0, static_cast<size_t>(std::min(capacity, kFixedCapacity)));
         p.capacity = capacity;
         p.lengthOrIndicator = &bound.indicators[i];
-        if (in == nullptr || in->kind == VLOLS_NULL) continue;   // an output alone, or a NULL
+        if (in == nullptr) continue;   // an output alone
+        if (in->kind == VLOLS_NULL) {
+            bound.indicators[i] = SQL_NULL_DATA;
+            continue;
+        }
         if (variable(s.cType)) {
             std::memcpy(p.buffer, value.data(), value.size());
             std::memset(static_cast<char*>(p.buffer) + value.size(), 0, 2);
@@ -136,8 +153,14 @@ void answerOutputs(const ProcedureCall& call, VlolsAnswer& answer) {
     for (const ProcedureParam& p : call.params) {
         if (!p.isOutput()) continue;
         VlolsValue v{};
+        const bool untouched = p.lengthOrIndicator != nullptr && *p.lengthOrIndicator == kUntouched;
         if (p.isNull()) {
             v.kind = VLOLS_NULL;
+        } else if (untouched && (integral(p.cType) || p.cType == SQL_C_DOUBLE || p.cType == SQL_C_FLOAT)) {
+            v.kind = integral(p.cType) ? VLOLS_INTEGER : VLOLS_REAL;
+        } else if (untouched) {
+            v.kind = p.cType == SQL_C_CHAR ? VLOLS_TEXT : VLOLS_BYTES;
+            answer.outputBytes.emplace_back();
         } else if (integral(p.cType)) {
             v.kind = VLOLS_INTEGER;
             v.integer = p.integer();
@@ -295,6 +318,7 @@ extern "C" VlolsAnswer* vlols_run(const char* name, const VlolsContext* context,
             call.schema = context->schema ? context->schema : "";
         }
         call.states = &backendStates();
+        libserver::pg::giveConnection(call);
         Bound bound;
         bindParams(call, *shape, args, nargs, bound);
         handler(call);

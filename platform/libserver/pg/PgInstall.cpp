@@ -51,7 +51,8 @@ std::string parameterList(const CallShape& shape) {
 
 }  // namespace
 
-std::string installSql(const std::string& modulePath, const std::string& schema, const std::string& clientRole) {
+std::string installSql(const std::string& modulePath, const std::string& schema, const std::string& clientRole,
+                       const std::string& ownerRole) {
     const std::string s = identifier(schema), role = identifier(clientRole), module = literal(modulePath);
     std::string sql;
     // Dropping what is not there yet is no news.
@@ -59,6 +60,9 @@ std::string installSql(const std::string& modulePath, const std::string& schema,
     sql += "CREATE SCHEMA IF NOT EXISTS " + s + ";\n";
     sql += "REVOKE ALL ON SCHEMA " + s + " FROM PUBLIC;\n";
     sql += "GRANT USAGE ON SCHEMA " + s + " TO " + role + ";\n";
+    // The settings, where the procedures read the version of their tables
+    // before they make the rest.
+    sql += "CREATE TABLE IF NOT EXISTS " + s + ".LS_SETTING(NAME TEXT PRIMARY KEY, VALUE TEXT);\n";
     // The sessions of every client, whichever backend of whichever host
     // serves his later calls.
     sql += "CREATE TABLE IF NOT EXISTS " + s + ".LS_SESSION(TOKEN text PRIMARY KEY, USERID text NOT NULL,"
@@ -66,14 +70,19 @@ std::string installSql(const std::string& modulePath, const std::string& schema,
     sql += "CREATE INDEX IF NOT EXISTS LS_SESSION_USER ON " + s + ".LS_SESSION(USERID);\n";
     // The procedures run with the owner's rights and find only the
     // server's own tables and the catalogue, whatever the caller's path.
-    const std::string definer = " LANGUAGE C SECURITY DEFINER SET search_path = " + s + ", pg_catalog, pg_temp AS " +
-                                module + ", 'vlols_call';\n";
+    // What their statements tell on the way (a table that is there
+    // already) stays with them: the driver would hand it to the caller as
+    // a warning of his call.
+    const std::string definer = " LANGUAGE C SECURITY DEFINER SET search_path = " + s +
+                                ", pg_catalog, pg_temp SET client_min_messages = warning AS " + module +
+                                ", 'vlols_call';\n";
     for (const CallShape& shape : callShapes()) {
         const std::string name = s + "." + lower(shape.name);
         sql += "DROP PROCEDURE IF EXISTS " + name + ";\n";
         sql += "CREATE PROCEDURE " + name + "(" + parameterList(shape) + ")" + definer;
         sql += "REVOKE ALL ON PROCEDURE " + name + " FROM PUBLIC;\n";
         sql += "GRANT EXECUTE ON PROCEDURE " + name + " TO " + role + ";\n";
+        if (!ownerRole.empty()) sql += "ALTER PROCEDURE " + name + " OWNER TO " + identifier(ownerRole) + ";\n";
     }
     const std::string setup = s + ".vlols_setup";
     sql += "CREATE OR REPLACE FUNCTION " + setup +
@@ -82,6 +91,13 @@ std::string installSql(const std::string& modulePath, const std::string& schema,
            " idle_timeout integer DEFAULT 0) RETURNS void LANGUAGE C SECURITY DEFINER SET search_path = " +
            s + ", pg_catalog, pg_temp AS " + module + ", 'vlols_setup';\n";
     sql += "REVOKE ALL ON FUNCTION " + setup + " FROM PUBLIC;\n";
+    if (!ownerRole.empty()) {
+        const std::string owner = identifier(ownerRole);
+        sql += "ALTER FUNCTION " + setup + " OWNER TO " + owner + ";\n";
+        sql += "ALTER TABLE " + s + ".LS_SESSION OWNER TO " + owner + ";\n";
+        sql += "ALTER TABLE " + s + ".LS_SETTING OWNER TO " + owner + ";\n";
+        sql += "ALTER SCHEMA " + s + " OWNER TO " + owner + ";\n";
+    }
     // The clients' role names the procedures without their schema, as the
     // connector calls them.
     sql += "DO $vlols$ BEGIN EXECUTE format('ALTER ROLE %I IN DATABASE %I SET search_path = %I, pg_catalog', " +

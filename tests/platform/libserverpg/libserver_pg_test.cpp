@@ -84,8 +84,9 @@ TEST_F(Bridge, InputsArriveAsTheConnectorBindsThemAndOutputsComeBackInHisOrder) 
         EXPECT_EQ(call.param(5).cType, SQL_C_SHORT);
         EXPECT_EQ(call.param(8).cType, SQL_C_CHAR);
         seen = {std::to_string(call.param(5).integer()), std::to_string(call.param(6).integer()),
-                call.param(7).bytes(), call.param(8).bytes(), call.param(1).isNull() ? "null" : "set"};
+                call.param(7).bytes(), call.param(8).bytes()};
         call.param(1).setInteger(0);
+        call.param(3).setNull();
         call.param(2).setInteger(7);
         call.param(4).setInteger(-3);
         tabracli::ResultRows rows;
@@ -104,14 +105,17 @@ TEST_F(Bridge, InputsArriveAsTheConnectorBindsThemAndOutputsComeBackInHisOrder) 
     int native = 0;
     const char* message = nullptr;
     ASSERT_EQ(vlols_failed(answer, state, &native, &message), 0) << message;
-    EXPECT_EQ(seen, (std::vector<std::string>{"2", "-1", client, token, "null"}));
-    // Five outputs, in the order 1, 2, 3, 4, 9: those never written are NULL.
+    EXPECT_EQ(seen, (std::vector<std::string>{"2", "-1", client, token}));
+    // Five outputs, in the order 1, 2, 3, 4, 9: one set to NULL is NULL, one
+    // never written answers zero (the connector binds its integers without
+    // an indicator, which a NULL would need).
     ASSERT_EQ(vlols_output_count(answer), 5);
     EXPECT_EQ(vlols_output(answer, 0).integer, 0);
     EXPECT_EQ(vlols_output(answer, 1).integer, 7);
     EXPECT_EQ(vlols_output(answer, 2).kind, VLOLS_NULL);
     EXPECT_EQ(vlols_output(answer, 3).integer, -3);
-    EXPECT_EQ(vlols_output(answer, 4).kind, VLOLS_NULL);
+    EXPECT_EQ(vlols_output(answer, 4).kind, VLOLS_INTEGER);
+    EXPECT_EQ(vlols_output(answer, 4).integer, 0);
     ASSERT_EQ(vlols_result_count(answer), 1);
     ASSERT_EQ(vlols_result_columns(answer, 0), 4);
     EXPECT_EQ(vlols_result_column_type(answer, 0, 0), VLOLS_COLTEXT);
@@ -215,7 +219,8 @@ bool runProgram(const std::vector<std::string>& argv, const std::string& input, 
 
 // psql on the run's server: as its administrator, or as `role` (the
 // password-less local logon of the administrator, then SET ROLE).
-bool psql(const std::string& sql, std::string& output, const std::string& role = "") {
+bool psql(const std::string& sql, std::string& output, const std::string& role = "",
+          const std::string& database = "bobdb") {
     const Server& s = server();
     std::vector<std::string> argv;
     if (geteuid() == 0) argv = {"/usr/sbin/runuser", "-u", "postgres", "--"};
@@ -223,7 +228,7 @@ bool psql(const std::string& sql, std::string& output, const std::string& role =
     for (const std::string& a : {s.bin + "/psql", std::string("-X"), std::string("-q"), std::string("-v"),
                                  std::string("ON_ERROR_STOP=1"), std::string("-v"), std::string("VERBOSITY=verbose"),
                                  std::string("-h"), s.socket, std::string("-p"), s.port, std::string("-U"),
-                                 std::string("vloadmin"), std::string("-d"), std::string("bobdb"), std::string("-At"),
+                                 std::string("vloadmin"), std::string("-d"), database, std::string("-At"),
                                  std::string("-f"), std::string("-")})
         argv.push_back(a);
     return runProgram(argv, text, output);
@@ -256,8 +261,11 @@ protected:
         // The connector's data source: the server's cursors come back as result sets.
         std::ofstream(s.folder + "/odbc.ini", std::ios::app)
             << "\n[LSPG]\nDriver=PostgreSQL\nServername=" << s.socket << "\nPort=" << s.port
-            << "\nDatabase=bobdb\nByteaAsLongVarBinary=1\nUseServerSidePrepare=0\nFetchRefcursors=1\n";
-        if (!psql(libserver::pg::installSql(s.module, "VLOLS", "bob"), output)) {
+            << "\nDatabase=bobdb\nByteaAsLongVarBinary=1\nUseServerSidePrepare=0\nFetchRefcursors=1\n"
+            << "\n[LSFAKE]\nDriver=PostgreSQL\nServername=" << s.socket << "\nPort=" << s.port
+            << "\nDatabase=alicedb\nByteaAsLongVarBinary=1\nUseServerSidePrepare=0\nFetchRefcursors=1\n";
+        if (!psql("CREATE ROLE lsowner NOLOGIN;\n" + libserver::pg::installSql(s.module, "VLOLS", "bob", "lsowner"),
+                  output)) {
             s.why = "the install failed: " + output;
             ADD_FAILURE() << s.why;
             return;
@@ -267,6 +275,16 @@ protected:
                       "', 'vlols_probe'",
                   output)) {
             s.why = "the probe module cannot be loaded: " + output;
+            ADD_FAILURE() << s.why;
+            return;
+        }
+        // The module over the tests' own handlers, in alice's database.
+        if (!psql(libserver::pg::installSql(VLO_PG_FAKE, "fake", "alice") +
+                      "CREATE TABLE fake.NLSLANG(CODE text, NAME text, N integer);\n"
+                      "INSERT INTO fake.NLSLANG VALUES ('ENU', 'English', 1), ('DEU', 'Deutsch', 2), ('FRA', 'Francais', 3),"
+                      " ('XXX', '?', 4);\n",
+                  output, "", "alicedb")) {
+            s.why = "the install of the tests' module failed: " + output;
             ADD_FAILURE() << s.why;
             return;
         }
@@ -303,22 +321,47 @@ TEST_F(InsidePostgres, TheClientRoleHoldsExecuteOnTheProceduresAndNothingElse) {
                      " text, boolean, boolean, integer)', 'EXECUTE'), has_schema_privilege('bob', 'VLOLS', 'CREATE')",
                      out));
     EXPECT_EQ(out, "f|f\n");
-    // Every procedure runs as the owner and finds only the server's schema.
+    // Every procedure runs as the owner, not the superuser that installed
+    // it, and finds only the server's schema; the owner holds the schema
+    // and the sessions.
     ASSERT_TRUE(psql("SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace"
-                     " WHERE n.nspname = 'VLOLS' AND p.prokind = 'p' AND (NOT p.prosecdef OR p.proconfig IS NULL)",
+                     " WHERE n.nspname = 'VLOLS' AND (NOT p.prosecdef OR p.proconfig IS NULL"
+                     " OR p.proowner <> 'lsowner'::regrole)",
                      out));
     EXPECT_EQ(out, "0\n");
+    ASSERT_TRUE(psql("SELECT n.nspowner = 'lsowner'::regrole, c.relowner = 'lsowner'::regrole,"
+                     " has_table_privilege('bob', c.oid, 'SELECT') FROM pg_namespace n JOIN pg_class c"
+                     " ON c.relnamespace = n.oid WHERE n.nspname = 'VLOLS' AND c.relname = 'ls_session'",
+                     out));
+    EXPECT_EQ(out, "t|t|f\n");
+}
+
+TEST_F(InsidePostgres, TheLibraryServersHandlersRunInsideOnTablesTheClientCannotRead) {
+    // KYTLOGOFF of the library server's own handlers: its first call makes
+    // the server's tables (as their owner) and answers its codes; the
+    // client's role reads none of them.
+    std::string out;
+    ASSERT_TRUE(psql("SET search_path = \"VLOLS\";\nBEGIN;\nCALL kytlogoff(0, -1, 'client', 'token');\nCOMMIT;\n", out,
+                     "bob"))
+        << out;
+    EXPECT_EQ(out, "0|0|0|0|client|token|0\n");
+    ASSERT_TRUE(psql("SELECT c.relowner = 'lsowner'::regrole, has_table_privilege('bob', c.oid, 'SELECT')"
+                     " FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
+                     " WHERE n.nspname = 'VLOLS' AND c.relname = 'ls_item'",
+                     out));
+    EXPECT_EQ(out, "t|f\n");
+    EXPECT_FALSE(psql("SELECT count(*) FROM \"VLOLS\".ls_user", out, "bob"));
+    EXPECT_NE(out.find("42501"), std::string::npos) << out;
 }
 
 TEST_F(InsidePostgres, AFailureInsideIsRaisedWithItsStateAndTheBackendServesOn) {
-    // The handlers reach no table yet: the call fails inside, in C++, and
-    // is raised as the server's error with the handler's state and native
+    // The setup cannot make a server yet: it fails inside, in C++, and is
+    // raised as the server's error with the handler's state and native
     // code; the session and the server go on.
     std::string out;
-    EXPECT_FALSE(psql("SET search_path = \"VLOLS\";\nBEGIN;\nCALL kytlogoff(0::smallint, -1, 'client', 'token');\n",
-                      out, "bob"));
-    EXPECT_TRUE(std::regex_search(out, std::regex("ERROR:  [0-9A-Z]{5}: ")) && out.find("native error") != std::string::npos)
-        << out;
+    EXPECT_FALSE(psql("SELECT \"VLOLS\".vlols_setup('ADMIN', '127.0.0.1', 1, 'rmuser', 'rmpw')", out));
+    EXPECT_NE(out.find("ERROR:  0A000: "), std::string::npos) << out;
+    EXPECT_NE(out.find("native error -99999"), std::string::npos) << out;
     EXPECT_EQ(out.find("server closed the connection"), std::string::npos) << out;
     ASSERT_TRUE(psql("SELECT 1", out, "bob"));
     EXPECT_EQ(out, "1\n");
@@ -397,82 +440,209 @@ struct Odbc {
     decltype(&::SQLBindParameter) bindParameter = nullptr;
     decltype(&::SQLExecute) execute = nullptr;
     decltype(&::SQLGetDiagRec) diagRec = nullptr;
+    decltype(&::SQLFetch) fetch = nullptr;
+    decltype(&::SQLGetData) getData = nullptr;
+    decltype(&::SQLMoreResults) moreResults = nullptr;
+    decltype(&::SQLNumResultCols) numResultCols = nullptr;
+    decltype(&::SQLEndTran) endTran = nullptr;
     decltype(&::SQLFreeHandle) freeHandle = nullptr;
     decltype(&::SQLDisconnect) disconnect = nullptr;
+    SQLHENV env = nullptr;
+    SQLHDBC dbc = nullptr;
 
+    template <class F>
+    bool find(F& f, const char* name) {
+        f = reinterpret_cast<F>(dlsym(library, name));
+        return f != nullptr;
+    }
     bool load() {
         library = dlopen("libodbc.so.2", RTLD_NOW | RTLD_LOCAL);
-        if (!library) return false;
-        allocHandle = reinterpret_cast<decltype(allocHandle)>(dlsym(library, "SQLAllocHandle"));
-        driverConnect = reinterpret_cast<decltype(driverConnect)>(dlsym(library, "SQLDriverConnect"));
-        setConnectAttr = reinterpret_cast<decltype(setConnectAttr)>(dlsym(library, "SQLSetConnectAttr"));
-        prepare = reinterpret_cast<decltype(prepare)>(dlsym(library, "SQLPrepare"));
-        bindParameter = reinterpret_cast<decltype(bindParameter)>(dlsym(library, "SQLBindParameter"));
-        execute = reinterpret_cast<decltype(execute)>(dlsym(library, "SQLExecute"));
-        diagRec = reinterpret_cast<decltype(diagRec)>(dlsym(library, "SQLGetDiagRec"));
-        freeHandle = reinterpret_cast<decltype(freeHandle)>(dlsym(library, "SQLFreeHandle"));
-        disconnect = reinterpret_cast<decltype(disconnect)>(dlsym(library, "SQLDisconnect"));
-        return allocHandle && driverConnect && setConnectAttr && prepare && bindParameter && execute && diagRec &&
-               freeHandle && disconnect;
+        return library && find(allocHandle, "SQLAllocHandle") && find(driverConnect, "SQLDriverConnect") &&
+               find(setConnectAttr, "SQLSetConnectAttr") && find(prepare, "SQLPrepare") &&
+               find(bindParameter, "SQLBindParameter") && find(execute, "SQLExecute") &&
+               find(diagRec, "SQLGetDiagRec") && find(fetch, "SQLFetch") && find(getData, "SQLGetData") &&
+               find(moreResults, "SQLMoreResults") && find(numResultCols, "SQLNumResultCols") &&
+               find(endTran, "SQLEndTran") && find(freeHandle, "SQLFreeHandle") && find(disconnect, "SQLDisconnect");
+    }
+    // Connects to `connect` with autocommit off, as the connector does.
+    bool open(const std::string& connect) {
+        setenv("ODBCSYSINI", server().folder.c_str(), 1);
+        setenv("ODBCINI", (server().folder + "/odbc.ini").c_str(), 1);
+        if (allocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env) != SQL_SUCCESS) return false;
+        auto setEnvAttr =
+            reinterpret_cast<SQLRETURN (*)(SQLHENV, SQLINTEGER, SQLPOINTER, SQLINTEGER)>(dlsym(library, "SQLSetEnvAttr"));
+        if (setEnvAttr == nullptr) return false;
+        setEnvAttr(env, 200 /* SQL_ATTR_ODBC_VERSION */, reinterpret_cast<SQLPOINTER>(3), 0);
+        if (allocHandle(SQL_HANDLE_DBC, env, &dbc) != SQL_SUCCESS) return false;
+        SQLCHAR completed[512];
+        SQLSMALLINT completedLength = 0;
+        if (!SQL_SUCCEEDED(driverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(connect.c_str())),
+                                         SQL_NTS, completed, sizeof completed, &completedLength, 0))) {
+            SQLCHAR s[6] = {0}, message[1024] = {0};
+            SQLINTEGER native = 0;
+            SQLSMALLINT length = 0;
+            diagRec(SQL_HANDLE_DBC, dbc, 1, s, &native, message, sizeof message, &length);
+            ADD_FAILURE() << "cannot connect: " << s << " " << message;
+            return false;
+        }
+        setConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
+        return true;
+    }
+    std::string diagnosis(SQLHSTMT st, std::string* state = nullptr) {
+        SQLCHAR s[6] = {0}, message[1024] = {0};
+        SQLINTEGER native = 0;
+        SQLSMALLINT length = 0;
+        diagRec(SQL_HANDLE_STMT, st, 1, s, &native, message, sizeof message, &length);
+        if (state) *state = reinterpret_cast<char*>(s);
+        return reinterpret_cast<char*>(message);
+    }
+    ~Odbc() {
+        if (dbc) {
+            endTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
+            disconnect(dbc);
+            freeHandle(SQL_HANDLE_DBC, dbc);
+        }
+        if (env) freeHandle(SQL_HANDLE_ENV, env);
     }
 };
 
-TEST_F(InsidePostgres, TheConnectorsBindingOfACallReachesTheProcedureThroughTheDriver) {
-    // Bound as the connector binds KYTLOGOFF (codes out, trace and sixth in,
-    // client info and token in, ninth out): the driver leaves the output
-    // markers out, the procedure's arguments are the inputs, and what the
-    // handler raises comes back with its state.
+// The nine common parameters as the connector binds them: codes 1-4 and
+// 9 out, trace and sixth in, client information and token in (in and out
+// for the calls that take the session's texts back).
+struct Commons {
+    SQLSMALLINT textDirection = SQL_PARAM_INPUT;
+    SQLINTEGER codes[4] = {-1, -1, -1, -1};
+    SQLINTEGER sixth = -1, ninth = -1;
+    SQLSMALLINT trace = 0;
+    char client[256] = "client";
+    char token[33] = "TOKEN";
+    SQLLEN clientLength = SQL_NTS, tokenLength = SQL_NTS;
+
+    void bind(Odbc& odbc, SQLHSTMT st) {
+        for (int i = 0; i < 4; ++i)
+            odbc.bindParameter(st, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, 0,
+                               &codes[i], 0, nullptr);
+        odbc.bindParameter(st, 5, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, 0, &trace, 0, nullptr);
+        odbc.bindParameter(st, 6, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, 0, &sixth, 0, nullptr);
+        odbc.bindParameter(st, 7, textDirection, SQL_C_CHAR, SQL_VARCHAR, 255, 0, client, sizeof client, &clientLength);
+        odbc.bindParameter(st, 8, textDirection, SQL_C_CHAR, SQL_CHAR, 33, 0, token, sizeof token, &tokenLength);
+        odbc.bindParameter(st, 9, SQL_PARAM_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, 0, &ninth, 0, nullptr);
+    }
+};
+
+TEST_F(InsidePostgres, TheConnectorsBindingOfACallReachesTheHandlerThroughTheDriver) {
+    // Bound as the connector binds KYTLOGOFF (7 and 8 in and out): the
+    // driver leaves the output markers out, the procedure's arguments are
+    // the inputs, and the handler's codes land in the caller's buffers.
     Odbc odbc;
     if (!odbc.load()) GTEST_SKIP() << "no ODBC driver manager (libodbc.so.2)";
-    setenv("ODBCSYSINI", server().folder.c_str(), 1);
-    setenv("ODBCINI", (server().folder + "/odbc.ini").c_str(), 1);
-    SQLHENV env = nullptr;
-    SQLHDBC dbc = nullptr;
+    ASSERT_TRUE(odbc.open("DSN=LSPG;UID=bob;PWD=bobpw"));
     SQLHSTMT st = nullptr;
-    ASSERT_EQ(odbc.allocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env), SQL_SUCCESS);
-    auto setEnvAttr = reinterpret_cast<SQLRETURN (*)(SQLHENV, SQLINTEGER, SQLPOINTER, SQLINTEGER)>(
-        dlsym(odbc.library, "SQLSetEnvAttr"));
-    ASSERT_NE(setEnvAttr, nullptr);
-    setEnvAttr(env, 200 /* SQL_ATTR_ODBC_VERSION */, reinterpret_cast<SQLPOINTER>(3), 0);
-    ASSERT_EQ(odbc.allocHandle(SQL_HANDLE_DBC, env, &dbc), SQL_SUCCESS);
-    SQLCHAR connect[] = "DSN=LSPG;UID=bob;PWD=bobpw";
-    SQLCHAR completed[512];
-    SQLSMALLINT completedLength = 0;
-    ASSERT_TRUE(SQL_SUCCEEDED(odbc.driverConnect(dbc, nullptr, connect, SQL_NTS, completed, sizeof completed,
-                                                 &completedLength, 0)));
-    odbc.setConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
-    ASSERT_EQ(odbc.allocHandle(SQL_HANDLE_STMT, dbc, &st), SQL_SUCCESS);
+    ASSERT_EQ(odbc.allocHandle(SQL_HANDLE_STMT, odbc.dbc, &st), SQL_SUCCESS);
     SQLCHAR call[] = "CALL KYTLOGOFF(?,?,?,?,?,?,?,?,?)";
     ASSERT_EQ(odbc.prepare(st, call, SQL_NTS), SQL_SUCCESS);
-    SQLINTEGER codes[4] = {-1, -1, -1, -1}, sixth = -1, ninth = -1;
-    SQLSMALLINT trace = 0;
-    char client[256] = "client", token[33] = "TOKEN";
-    SQLLEN clientLength = SQL_NTS, tokenLength = SQL_NTS;
-    for (int i = 0; i < 4; ++i)
-        odbc.bindParameter(st, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, 0,
-                           &codes[i], 0, nullptr);
-    odbc.bindParameter(st, 5, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, 0, &trace, 0, nullptr);
-    odbc.bindParameter(st, 6, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, 0, &sixth, 0, nullptr);
-    odbc.bindParameter(st, 7, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 255, 0, client, sizeof client, &clientLength);
-    odbc.bindParameter(st, 8, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_CHAR, 33, 0, token, sizeof token, &tokenLength);
-    odbc.bindParameter(st, 9, SQL_PARAM_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, 0, &ninth, 0, nullptr);
-    EXPECT_EQ(odbc.execute(st), SQL_ERROR);
-    SQLCHAR state[6] = {0}, message[1024] = {0};
-    SQLINTEGER native = 0;
-    SQLSMALLINT length = 0;
-    odbc.diagRec(SQL_HANDLE_STMT, st, 1, state, &native, message, sizeof message, &length);
-    const std::string text(reinterpret_cast<char*>(message));
-    // Found and run: not "no such procedure" (42883), not a lost connection.
-    EXPECT_NE(std::string(reinterpret_cast<char*>(state)), "42883") << text;
-    EXPECT_NE(std::string(reinterpret_cast<char*>(state)), "08S01") << text;
-    EXPECT_EQ(text.find("does not exist"), std::string::npos) << text;
-    // The driver's native code is its own: the handler's travels in the
-    // message, as the detail the server sends with the error.
-    EXPECT_TRUE(std::regex_search(text, std::regex("DETAIL: native error -?[0-9]+"))) << text;
+    Commons commons;
+    commons.textDirection = SQL_PARAM_INPUT_OUTPUT;
+    commons.bind(odbc, st);
+    ASSERT_TRUE(SQL_SUCCEEDED(odbc.execute(st))) << odbc.diagnosis(st);
+    EXPECT_EQ(commons.codes[0], 0);
+    EXPECT_EQ(commons.codes[1], 0);
+    EXPECT_EQ(commons.ninth, 0);
+    EXPECT_STREQ(commons.token, "TOKEN");
     odbc.freeHandle(SQL_HANDLE_STMT, st);
-    odbc.disconnect(dbc);
-    odbc.freeHandle(SQL_HANDLE_DBC, dbc);
-    odbc.freeHandle(SQL_HANDLE_ENV, env);
+}
+
+TEST_F(InsidePostgres, OutputsInOutValuesAndResultSetsComeBackIntoTheCallersBuffers) {
+    // KYTLISTMIMETYPE of the tests' handlers: 10 (a bigint) and 11 (four
+    // characters) in and out, one result set with a binary column.
+    Odbc odbc;
+    if (!odbc.load()) GTEST_SKIP() << "no ODBC driver manager (libodbc.so.2)";
+    ASSERT_TRUE(odbc.open("DSN=LSFAKE;UID=alice;PWD=sample-only"));
+    SQLHSTMT st = nullptr;
+    ASSERT_EQ(odbc.allocHandle(SQL_HANDLE_STMT, odbc.dbc, &st), SQL_SUCCESS);
+    SQLCHAR call[] = "CALL KYTLISTMIMETYPE(?,?,?,?,?,?,?,?,?,?,?)";
+    ASSERT_EQ(odbc.prepare(st, call, SQL_NTS), SQL_SUCCESS);
+    Commons commons;
+    commons.bind(odbc, st);
+    SQLBIGINT id = 21;
+    char language[4] = "XY";
+    SQLLEN languageLength = SQL_NTS;
+    odbc.bindParameter(st, 10, SQL_PARAM_INPUT_OUTPUT, SQL_C_SBIGINT, SQL_INTEGER, 0, 0, &id, 0, nullptr);
+    odbc.bindParameter(st, 11, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_CHAR, 4, 0, language, sizeof language,
+                       &languageLength);
+    ASSERT_TRUE(SQL_SUCCEEDED(odbc.execute(st))) << odbc.diagnosis(st);
+    EXPECT_EQ(commons.codes[0], 0);
+    EXPECT_EQ(commons.codes[1], 22);
+    EXPECT_EQ(commons.ninth, 6);   // the length of the client information sent
+    EXPECT_EQ(id, 42);
+    EXPECT_STREQ(language, "TOK");
+    // The result set: the rows as the handler made them, the binary value
+    // byte for byte, a NULL as NULL.
+    SQLSMALLINT columns = 0;
+    odbc.numResultCols(st, &columns);
+    ASSERT_EQ(columns, 3);
+    std::vector<std::string> rows;
+    while (SQL_SUCCEEDED(odbc.fetch(st))) {
+        SQLINTEGER n = 0;
+        char name[64] = {0}, data[16] = {0};
+        SQLLEN nameLength = 0, dataLength = 0;
+        odbc.getData(st, 1, SQL_C_LONG, &n, 0, nullptr);
+        odbc.getData(st, 2, SQL_C_CHAR, name, sizeof name, &nameLength);
+        odbc.getData(st, 3, SQL_C_BINARY, data, sizeof data, &dataLength);
+        rows.push_back(std::to_string(n) + " " + name + " " +
+                       (dataLength == SQL_NULL_DATA ? std::string("null") : std::to_string(dataLength) + ":" +
+                                                                                std::to_string(static_cast<unsigned char>(data[0])) + "," +
+                                                                                std::to_string(static_cast<unsigned char>(data[1]))));
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{"1 text/plain 2:0,255", "2 image/png null"}));
+    EXPECT_EQ(odbc.moreResults(st), SQL_NO_DATA);
+    odbc.freeHandle(SQL_HANDLE_STMT, st);
+}
+
+TEST_F(InsidePostgres, AHandlersStatementsRunOnTheSeamsConnectionInsideTheServer) {
+    // KYTLISTNLSLANG of the tests' handlers reads a table through the
+    // seam's PostgreSQL connection: the languages from parameter 6 on.
+    Odbc odbc;
+    if (!odbc.load()) GTEST_SKIP() << "no ODBC driver manager (libodbc.so.2)";
+    ASSERT_TRUE(odbc.open("DSN=LSFAKE;UID=alice;PWD=sample-only"));
+    SQLHSTMT st = nullptr;
+    ASSERT_EQ(odbc.allocHandle(SQL_HANDLE_STMT, odbc.dbc, &st), SQL_SUCCESS);
+    SQLCHAR call[] = "CALL KYTLISTNLSLANG(?,?,?,?,?,?,?,?,?)";
+    ASSERT_EQ(odbc.prepare(st, call, SQL_NTS), SQL_SUCCESS);
+    Commons commons;
+    commons.sixth = 2;
+    commons.bind(odbc, st);
+    ASSERT_TRUE(SQL_SUCCEEDED(odbc.execute(st))) << odbc.diagnosis(st);
+    EXPECT_EQ(commons.codes[0], 0);
+    std::vector<std::string> rows;
+    while (SQL_SUCCEEDED(odbc.fetch(st))) {
+        char code[8] = {0}, name[32] = {0};
+        SQLINTEGER n = 0;
+        SQLLEN length = 0;
+        odbc.getData(st, 1, SQL_C_CHAR, code, sizeof code, &length);
+        odbc.getData(st, 2, SQL_C_CHAR, name, sizeof name, &length);
+        odbc.getData(st, 3, SQL_C_LONG, &n, 0, nullptr);
+        rows.push_back(std::string(code) + " " + name + " " + std::to_string(n));
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{"DEU Deutsch 2", "FRA Francais 3"}));
+    odbc.freeHandle(SQL_HANDLE_STMT, st);
+}
+
+TEST_F(InsidePostgres, ADeadlockInsideIsRunAgainBeforeTheCallerSeesIt) {
+    Odbc odbc;
+    if (!odbc.load()) GTEST_SKIP() << "no ODBC driver manager (libodbc.so.2)";
+    ASSERT_TRUE(odbc.open("DSN=LSFAKE;UID=alice;PWD=sample-only"));
+    SQLHSTMT st = nullptr;
+    ASSERT_EQ(odbc.allocHandle(SQL_HANDLE_STMT, odbc.dbc, &st), SQL_SUCCESS);
+    SQLCHAR call[] = "CALL KYTLOGOFF(?,?,?,?,?,?,?,?,?)";
+    ASSERT_EQ(odbc.prepare(st, call, SQL_NTS), SQL_SUCCESS);
+    Commons commons;
+    commons.textDirection = SQL_PARAM_INPUT_OUTPUT;
+    commons.bind(odbc, st);
+    ASSERT_TRUE(SQL_SUCCEEDED(odbc.execute(st))) << odbc.diagnosis(st);
+    EXPECT_EQ(commons.codes[0], 0);
+    EXPECT_EQ(commons.ninth, 2);   // the second run answered
+    odbc.freeHandle(SQL_HANDLE_STMT, st);
 }
 
 }  // namespace
