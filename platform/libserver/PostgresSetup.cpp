@@ -102,11 +102,10 @@ public:
     // The role of the server's callers: every user's role is a member, and
     // it holds the one connect right, the schema's use and EXECUTE on the
     // procedures.
-    std::string callers() {
-        const std::string name = PQdb(_conn) + std::string("_callers");
-        if (name.size() > 63) throw std::runtime_error("the database's name is too long for its callers' role");
-        return name;
-    }
+    std::string callers() { return serverRole("_callers"); }
+    // The role that owns the server's schema, tables and procedures, and
+    // whose rights the procedures run with: it cannot log on.
+    std::string serverOwner() { return serverRole("_owner"); }
 
     // The role of the server's user `user` (letters compared without case,
     // as the server's user ids are); "" when he has none.
@@ -143,6 +142,12 @@ public:
     }
 
 private:
+    std::string serverRole(const char* suffix) {
+        const std::string name = PQdb(_conn) + std::string(suffix);
+        if (name.size() > 63) throw std::runtime_error("the database's name is too long for the server's roles");
+        return name;
+    }
+
     using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
     // The result of a statement that succeeded; the server's reason is
@@ -167,22 +172,24 @@ private:
     PGconn* _conn = nullptr;
 };
 
-// The role of the server's callers, with no right yet.
-void makeCallers(Owner& o) {
-    if (o.run("SELECT 1 FROM pg_roles WHERE rolname = $1", {o.callers()}).empty())
-        o.run("CREATE ROLE " + o.identifier(o.callers()) + " NOLOGIN");
+// The roles of the server's callers and of its owner, with no right yet.
+void makeServerRoles(Owner& o) {
+    for (const std::string& role : {o.callers(), o.serverOwner()})
+        if (o.run("SELECT 1 FROM pg_roles WHERE rolname = $1", {role}).empty())
+            o.run("CREATE ROLE " + o.identifier(role) + " NOLOGIN");
 }
 
-// Installs the library server into the database: its schema, the
-// procedures the connector calls (their EXECUTE for the callers' role
-// alone) and what a new server holds (the administrator's user row, the
+// Installs the library server into the database (a superuser's work: the
+// procedures are the module's C functions): its schema, the procedures the
+// connector calls (their EXECUTE for the callers' role alone), all owned by
+// the server's owner role, and what a new server holds (the administrator's user row, the
 // manager and its collection, the system's item types).
 void installPostgresModule(Owner& o, SetUp& s) {
     const std::string module = pg::defaultModulePath();
     if (module.empty() || ::access(module.c_str(), R_OK) != 0)
         throw std::runtime_error("the library server's PostgreSQL module (libvlolspg.so) is not beside"
                                  " libvlolibserver.so: nothing was installed");
-    o.script(pg::installSql(module, schemaName(), o.callers()));
+    o.script(pg::installSql(module, schemaName(), o.callers(), o.serverOwner()));
     std::vector<std::string> values = {s.admin,
                                        s.rmHost,
                                        std::to_string(s.rmPort),
@@ -265,7 +272,7 @@ void setUpPostgresLibraryServer(SetUp& s) {
     if (tabracli::DataSources::find(s.alias, old))
         throw std::runtime_error(upperCased(s.alias) + " names the data source in " + old.file + ": give another name");
     Owner o(s.postgres, s.ownerPassword);
-    makeCallers(o);
+    makeServerRoles(o);
     installPostgresModule(o, s);
     grantCallers(o);
     o.putRole(s.admin, s.adminPassword);

@@ -2,7 +2,9 @@
 // Making a library server inside a PostgreSQL database, and keeping its
 // users: what `vlolsadmin create ALIAS postgres CONNINFO ...` and the user
 // commands do on such a server. The administration connects with libpq as
-// the database's owner; the clients reach the server through an ODBC
+// a superuser (the procedures are the module's C functions); the server's
+// schema, tables and procedures belong to a role of its own that cannot
+// log on (`<database>_owner`). The clients reach the server through an ODBC
 // driver manager and psqlODBC, each user as a database role of his own
 // (SCRAM password) that holds EXECUTE on the procedures and nothing else.
 // Built into vlolsadmin alone, so that the procedure library links no
@@ -20,8 +22,9 @@ namespace libserver {
 constexpr const char* kPostgresSchema = "VLOLS";
 
 // Makes the server `setUp.alias` in the database `setUp.postgres` names
-// (a libpq connection string that holds no password; the owner's password,
-// when one is needed, is `setUp.ownerPassword`), records the alias with
+// (a libpq connection string that holds no password, naming a superuser;
+// his password, when one is needed, is `setUp.ownerPassword`), records the
+// alias with
 // the connection string in the registry folder (`postgres-servers`, mode
 // 0600), and, with a client tree, writes the server's line, its ODBC data
 // source and the settings to source. Throws std::runtime_error with the
@@ -32,7 +35,7 @@ void setUpPostgresLibraryServer(SetUp& setUp);
 // no PostgreSQL library server.
 bool findPostgresServer(const std::string& alias, std::string& conninfo);
 
-// The user commands on such a server; each connects as the owner (the
+// The user commands on such a server; each connects as that superuser (the
 // password, when not empty, is wiped once used) and works in one
 // transaction. Users are database roles: a new user's role is made (an
 // existing one gets the new password), and becomes a member of the

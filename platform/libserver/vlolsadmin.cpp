@@ -23,9 +23,10 @@
 // other servers' lines of a client tree stay. deluser refuses the
 // administrator the server was made with. `postgres CONNINFO` makes the
 // server inside that PostgreSQL database instead (PostgresSetup.h),
-// connecting as its owner, whose password (when libpq's own means do not
+// connecting as a superuser of the cluster (the one the connection string
+// names), whose password (when libpq's own means do not
 // give it) is the line after the others; the user commands then work on
-// its roles and read the owner's password the same way. Everything else an administrator does goes through the
+// its roles and read that password the same way. Everything else an administrator does goes through the
 // connector's administration interface.
 #include <unistd.h>
 
@@ -69,7 +70,8 @@ bool passwordFromInput(std::string& password, const char* whose) {
     return false;
 }
 
-// The owner's password of a PostgreSQL server: the next line of standard
+// The password of the account that administers a PostgreSQL server (a
+// superuser of its cluster): the next line of standard
 // input when there is one ("" leaves it to libpq: a password file, or a
 // server that asks none). A terminal is not waited on.
 std::string ownerPasswordFromInput() {
@@ -79,7 +81,7 @@ std::string ownerPasswordFromInput() {
 }
 
 // The PostgreSQL server `alias` names: its connection string and the
-// owner's password; false for another kind of server.
+// administering account's password; false for another kind of server.
 bool postgresServer(const char* alias, std::string& conninfo, std::string& ownerPassword) {
     if (!libserver::findPostgresServer(alias, conninfo)) return false;
     ownerPassword = ownerPasswordFromInput();

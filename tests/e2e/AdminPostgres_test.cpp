@@ -162,7 +162,7 @@ TEST_F(AdminPostgres, AServerThatCannotBeInstalledLeavesNoRoleNoEntryAndNoClient
     if (rc == 0) GTEST_SKIP() << "the library server's module is built in: the server was made";
     EXPECT_EQ(rc, 1);
     EXPECT_NE(said.find("vlolsadmin: "), std::string::npos) << said;
-    EXPECT_EQ(ownerQuery("SELECT count(*) FROM pg_roles WHERE rolname IN ('editor', 'pglib_callers')"), "0\n");
+    EXPECT_EQ(ownerQuery("SELECT count(*) FROM pg_roles WHERE rolname IN ('editor', 'pglib_callers', 'pglib_owner')"), "0\n");
     EXPECT_FALSE(std::filesystem::exists(ls.registry + "/postgres-servers"));
     EXPECT_FALSE(std::filesystem::exists(ls.clientRoot));
 }
@@ -205,6 +205,12 @@ TEST_F(AdminPostgres, UsersAreRolesThatExecuteTheProceduresAloneAndTheShellKeeps
                          " AND has_table_privilege('editor', c.oid, 'SELECT,INSERT,UPDATE,DELETE')"),
               "0\n");
     EXPECT_EQ(ownerQuery("SELECT has_database_privilege('public', 'pglib', 'CONNECT')"), "f\n");
+    // The procedures run with the rights of the server's own role, which
+    // cannot log on, never with a superuser's.
+    EXPECT_EQ(ownerQuery("SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace"
+                         " WHERE n.nspname = 'vlols' AND pg_get_userbyid(p.proowner) <> 'pglib_owner'"),
+              "0\n");
+    EXPECT_EQ(ownerQuery("SELECT rolcanlogin OR rolsuper FROM pg_roles WHERE rolname = 'pglib_owner'"), "f\n");
     EXPECT_TRUE(logsOn("editor", ls.adminPassword));
     EXPECT_FALSE(logsOn("editor", "wrong"));
 
