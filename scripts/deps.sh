@@ -18,10 +18,20 @@ packages+=(unixodbc odbc-postgresql libsqliteodbc postgresql)
 # The many-hosts rig (scripts/many-hosts.sh) drops packets with nftables and
 # delays a host's link with vde_switch and wirefilter.
 packages+=(nftables vde2)
+# The library server also runs inside PostgreSQL: its procedures are built
+# against the server's headers, and the server that loads them must be the
+# release those headers are of (the headers' package can be a minor release
+# ahead of the default server's).
+packages+=(postgresql-server-dev-15 postgresql-15)
+# vlolsadmin makes such a server as the database's owner through libpq.
+packages+=(libpq-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
 done
+# The headers come with the newest minor release; the server is upgraded with
+# them, so that the one that loads the procedures is of the same release.
+case " ${missing[*]} " in *" postgresql-server-dev-15 "*) missing+=(postgresql-15) ;; esac
 if [ ${#missing[@]} -gt 0 ]; then
   SUDO=""
   [ "$(id -u)" -ne 0 ] && command -v sudo >/dev/null && SUDO=sudo

@@ -86,25 +86,24 @@ void runThroughClient(const std::string& alias, const std::string& user, const s
 class Database {
 public:
     explicit Database(const std::string& file) {
-        if (sqlite3_open_v2(file.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-            std::string text = _db ? sqlite3_errmsg(_db) : "out of memory";
-            sqlite3_close(_db);
-            throw std::runtime_error("cannot open " + file + ": " + text);
+        try {
+            _db = libserver::SqliteConnection::open(file, true);
+        } catch (const tabracli::ProcedureError& e) {
+            throw std::runtime_error("cannot open " + file + ": " + e.message);
         }
-        sqlite3_busy_timeout(_db, 10000);
+        _db->waitForLocks(10000);
     }
-    ~Database() { sqlite3_close(_db); }
     void run(const std::string& sql, const std::vector<libserver::Value>& args = {}) {
         try {
-            libserver::query(_db, sql, args);
+            libserver::query(*_db, sql, args);
         } catch (const tabracli::ProcedureError& e) {
             throw std::runtime_error(e.message);
         }
     }
-    sqlite3* db() { return _db; }
+    libserver::Connection& db() { return *_db; }
 
 private:
-    sqlite3* _db = nullptr;
+    std::unique_ptr<libserver::SqliteConnection> _db;
 };
 
 }  // namespace

@@ -52,7 +52,7 @@ bool userExists(Call& call, const std::string& id) {
 
 // Action 1 adds, 2 updates, 3 deletes, 4 changes the password only.
 void defineUser(Call& call) {
-    ensureCatalogueTables(call.db);
+    ensureCatalogueTables(libserver::database(call));
     const std::string caller = libserver::sessionUser(call);
     if (caller.empty()) {
         libserver::answerCodes(call, libserver::kLogonRefused);
@@ -119,7 +119,7 @@ void defineUser(Call& call) {
 // server holds one.
 void listUsers(Call& call) {
     if (!loggedOn(call)) return;
-    ensureCatalogueTables(call.db);
+    ensureCatalogueTables(libserver::database(call));
     const long domain = numberParam(call, 10);
     const bool activeOnly = numberParam(call, 11) == 1;
     const std::string id = upper(textOf(call, 12));
@@ -150,7 +150,7 @@ void listUsers(Call& call) {
 // its description and domain, 3 removes the members sent or, with none,
 // the group.
 void defineGroup(Call& call) {
-    ensureCatalogueTables(call.db);
+    ensureCatalogueTables(libserver::database(call));
     if (!loggedOn(call) || !libserver::allowed(call, libserver::kPrivAdmin)) return;
     const long action = numberParam(call, 10);
     const std::string name = upper(textOf(call, 11));
@@ -196,7 +196,7 @@ void defineGroup(Call& call) {
 
 void listGroups(Call& call) {
     if (!loggedOn(call)) return;
-    ensureCatalogueTables(call.db);
+    ensureCatalogueTables(libserver::database(call));
     const std::string name = upper(textOf(call, 10));
     const long domain = numberParam(call, 12);
     tabracli::ResultRows rows;
@@ -210,7 +210,7 @@ void listGroups(Call& call) {
 
 void listMembers(Call& call, bool ofGroup) {
     if (!loggedOn(call)) return;
-    ensureCatalogueTables(call.db);
+    ensureCatalogueTables(libserver::database(call));
     tabracli::ResultRows rows;
     rows.columns = {chars(ofGroup ? "USERID" : "NAME", 32)};
     rows.rows = query(call,
@@ -223,7 +223,7 @@ void listMembers(Call& call, bool ofGroup) {
 
 }  // namespace
 
-void ensureCatalogueTables(sqlite3* db) {
+void ensureCatalogueTables(libserver::Connection& db) {
     query(db, "CREATE TABLE IF NOT EXISTS FC_USER(USERID TEXT PRIMARY KEY, DESCRIPTION TEXT, DOMAIN INTEGER,"
               " GRANTSET INTEGER, ACLCODE INTEGER, DN TEXT)");
     query(db, "CREATE TABLE IF NOT EXISTS FC_GROUP(NAME TEXT PRIMARY KEY, DESCRIPTION TEXT, DOMAIN INTEGER)");

@@ -81,7 +81,7 @@ bool mayList(Call& call) {
 }
 bool mayDefine(Call& call) {
     if (!mayList(call) || !libserver::allowed(call, libserver::kPrivAdmin)) return false;
-    ensureWorkflowTables(call.db);
+    ensureWorkflowTables(libserver::database(call));
     return true;
 }
 
@@ -121,7 +121,7 @@ void defineWorkList(Call& call) {
 
 void listWorkLists(Call& call) {
     if (!mayList(call)) return;
-    ensureWorkflowTables(call.db);
+    ensureWorkflowTables(libserver::database(call));
     const long id = numberOf(call, 11);
     tabracli::ResultRows rows;
     rows.columns = {integer("ID"), integer("ACLCODE"), chars("NAME", 32), chars("DESCRIPTION", 254),
@@ -190,14 +190,14 @@ void answerActions(Call& call, const std::string& from, const std::vector<Value>
 
 void listActions(Call& call) {
     if (!mayList(call)) return;
-    ensureWorkflowTables(call.db);
+    ensureWorkflowTables(libserver::database(call));
     const long id = numberOf(call, 10);
     answerActions(call, "FC_ACTION A WHERE ? = -1 OR A.ID = ? ORDER BY A.ID", {num(id), num(id)}, 0);
 }
 
 void listActionsInList(Call& call) {
     if (!mayList(call)) return;
-    ensureWorkflowTables(call.db);
+    ensureWorkflowTables(libserver::database(call));
     answerActions(call,
                   "FC_ACTIONLISTMEMBER M JOIN FC_ACTION A ON A.ID = M.ACTIONID WHERE M.LISTID = ? ORDER BY M.POS",
                   {num(numberOf(call, 10))}, 3);
@@ -242,7 +242,7 @@ void defineActionList(Call& call) {
 
 void listActionLists(Call& call) {
     if (!mayList(call)) return;
-    ensureWorkflowTables(call.db);
+    ensureWorkflowTables(libserver::database(call));
     const long id = numberOf(call, 10);
     tabracli::ResultRows rows;
     rows.columns = {integer("ID"), chars("NAME", 32), chars("DESCRIPTION", 254)};
@@ -343,7 +343,7 @@ void defineDiagramPrompts(Call& call) {
 // The diagrams (26 columns), then their prompt variables.
 void listDiagrams(Call& call) {
     if (!mayList(call)) return;
-    ensureWorkflowTables(call.db);
+    ensureWorkflowTables(libserver::database(call));
     const long id = numberOf(call, 10);
     tabracli::ResultRows first;
     first.columns = {chars("NAME", 32),         chars("DESCRIPTION", 254), integer("ID"),
@@ -377,7 +377,7 @@ void listDiagrams(Call& call) {
 
 }  // namespace
 
-void ensureWorkflowTables(sqlite3* db) {
+void ensureWorkflowTables(libserver::Connection& db) {
     libserver::makeTables(
         db,
         "CREATE TABLE IF NOT EXISTS FC_WORKLIST(ID INTEGER PRIMARY KEY, NAME TEXT UNIQUE, ACLCODE INTEGER,"

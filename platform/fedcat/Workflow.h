@@ -6,11 +6,12 @@
 
 #include <functional>
 
+#include "Database.h"
 #include "TabraProcedures.h"
 
 namespace fedcat {
 
-void ensureWorkflowTables(sqlite3* db);
+void ensureWorkflowTables(libserver::Connection& db);
 // Hands each procedure to `serve` (name, handler, whether it writes).
 void addWorkflowProcedures(const std::function<void(const char*, tabracli::ProcedureHandler, bool)>& serve);
 

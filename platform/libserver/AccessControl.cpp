@@ -32,15 +32,15 @@ constexpr long kNoData = 7005;
 
 constexpr size_t kNameLimit = 32;
 
-bool tableExists(sqlite3* db, const char* name) {
-    return !query(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", {txt(name)}).empty();
+bool tableExists(Connection& db, const char* name) {
+    return !query(db, sql(db.dialect(), Sql::tableExists), {txt(name)}).empty();
 }
 
-bool hasColumn(sqlite3* db, const char* table, const char* column) {
-    return !query(db, "SELECT 1 FROM pragma_table_info(?) WHERE name = ?", {txt(table), txt(column)}).empty();
+bool hasColumn(Connection& db, const char* table, const char* column) {
+    return !query(db, sql(db.dialect(), Sql::columnExists), {txt(table), txt(column)}).empty();
 }
 
-void addColumn(sqlite3* db, const char* table, const char* column, const char* type) {
+void addColumn(Connection& db, const char* table, const char* column, const char* type) {
     if (!hasColumn(db, table, column))
         query(db, std::string("ALTER TABLE ") + table + " ADD COLUMN " + column + " " + type);
 }
@@ -92,38 +92,11 @@ long renameDefinition(Call& call, const Definition& kind, long code, const std::
     return kOk;
 }
 
-void ensureAccessSchema(sqlite3* db) {
+void ensureAccessSchema(Connection& db) {
     if (tableExists(db, "LS_ACL")) return;
-    const char* sql =
-        "CREATE TABLE IF NOT EXISTS LS_ACL(CODE INTEGER PRIMARY KEY, NAME TEXT UNIQUE, DESCRIPTION TEXT, ACLTYPE INTEGER);"
-        "CREATE TABLE IF NOT EXISTS LS_ACLRULE(ACLCODE INTEGER, PATRON TEXT, PATRONTYPE INTEGER, SETCODE INTEGER,"
-        " PRIMARY KEY (ACLCODE, PATRON, PATRONTYPE));"
-        "CREATE TABLE IF NOT EXISTS LS_PRIVGROUP(CODE INTEGER PRIMARY KEY, NAME TEXT UNIQUE, DESCRIPTION TEXT);"
-        "CREATE TABLE IF NOT EXISTS LS_PRIVGROUPMEMBER(GROUPCODE INTEGER, PRIVCODE INTEGER, PRIMARY KEY (GROUPCODE, PRIVCODE));"
-        "CREATE TABLE IF NOT EXISTS LS_GROUP(NAME TEXT PRIMARY KEY, DESCRIPTION TEXT, DOMAIN INTEGER);"
-        "CREATE TABLE IF NOT EXISTS LS_GROUPMEMBER(GROUPNAME TEXT, USERID TEXT, PRIMARY KEY (GROUPNAME, USERID));"
-        "CREATE TABLE IF NOT EXISTS LS_DOMAIN(CODE INTEGER PRIMARY KEY, NAME TEXT UNIQUE, DESCRIPTION TEXT);"
-        "CREATE TABLE IF NOT EXISTS LS_DOMAINACL(DOMAIN INTEGER, ACLCODE INTEGER, PRIMARY KEY (DOMAIN, ACLCODE));"
-        "CREATE TABLE IF NOT EXISTS LS_DOMAINPRIVSET(DOMAIN INTEGER, SETCODE INTEGER, PRIMARY KEY (DOMAIN, SETCODE));"
-        "INSERT OR IGNORE INTO LS_PRIVSET VALUES (3, 'VLOADMIN', 'administer the server and its items'),"
-        " (6, 'VLONONE', 'log on only');"
-        "INSERT OR IGNORE INTO LS_PRIVSETMEMBER VALUES (3, 40), (3, 41), (3, 42), (3, 43);"
-        "INSERT OR IGNORE INTO LS_PRIVGROUP VALUES (1, 'VLOITEMPRIVS', 'reading and writing items'),"
-        " (2, 'VLOADMINPRIVS', 'definitions, users and configuration');"
-        "INSERT OR IGNORE INTO LS_PRIVGROUPMEMBER VALUES (1, 41), (1, 42), (1, 43), (2, 40);"
-        "INSERT OR IGNORE INTO LS_ACL VALUES (1, 'VLOSYSTEMACL', 'items of the server''s own item types', 0),"
-        " (2, 'VLONOACCESSACL', 'no one', 0), (3, 'VLOPUBLICACL', 'everyone, within his own privileges', 0);"
-        "INSERT OR IGNORE INTO LS_ACLRULE VALUES (1, 'KYTPUBLC', 2, 1), (3, 'KYTPUBLC', 2, 1);"
-        "INSERT OR IGNORE INTO LS_DOMAIN VALUES (1, 'SuperDomain', 'the whole server'),"
-        " (2, 'PublicDomain', 'shared by every domain'), (1000, 'DefaultDomain', 'users of no other domain');"
-        "INSERT OR IGNORE INTO LS_DOMAINACL SELECT d.CODE, a.CODE FROM LS_DOMAIN d, LS_ACL a;"
-        "INSERT OR IGNORE INTO LS_DOMAINPRIVSET SELECT d.CODE, s.CODE FROM LS_DOMAIN d, LS_PRIVSET s;";
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        std::string text = message ? message : "";
-        sqlite3_free(message);
-        throw tabracli::ProcedureError{-204, "42704", "the library server's access-control tables cannot be made: " + text};
-    }
+    if (!db.execute(sql(db.dialect(), Sql::accessTables)))
+        throw tabracli::ProcedureError{-204, "42704",
+                                       "the library server's access-control tables cannot be made: " + db.lastError()};
     addColumn(db, "LS_USER", "DESCRIPTION", "TEXT");
     addColumn(db, "LS_USER", "DOMAIN", "INTEGER DEFAULT 1000");
     addColumn(db, "LS_USER", "GRANTSETCODE", "INTEGER");
@@ -494,7 +467,7 @@ void definePrivilegeList(Call& call, const PrivilegeList& list) {
                        (&list != &kSets || visibleSet(call, code));
     auto addMembers = [&] {
         for (long p : privileges)
-            query(call, "INSERT OR IGNORE INTO " + members + " VALUES (?, ?)", {num(code), num(p)});
+            query(call, insertIgnoring(dialectOf(call), "INTO " + members + " VALUES (?, ?)"), {num(code), num(p)});
     };
     if (action == 1 && !known) {
         if (code > 0) return answerCodes(call, kNoData);
@@ -586,7 +559,7 @@ bool aclInUse(Call& call, long code) {
     if (exists(call, "SELECT 1 FROM LS_ITEM WHERE ACLCODE = ? UNION SELECT 1 FROM LS_USER WHERE ACLCODE = ?",
                {num(code), num(code)}))
         return true;
-    return tableExists(call.db, "LS_ITSET") &&
+    return tableExists(database(call), "LS_ITSET") &&
            exists(call, "SELECT 1 FROM LS_ITSET WHERE SETNO = 0 AND C6 = ?", {num(code)});
 }
 
@@ -797,7 +770,7 @@ void defineDomainMembers(Call& call, bool ofACLs) {
             !(ofACLs ? visibleACL(call, c) : visibleSet(call, c)))
             return answerCodes(call, kNoData);
     for (long c : codes) {
-        if (action == 1) query(call, "INSERT OR IGNORE INTO " + table + " VALUES (?, ?)", {num(domain), num(c)});
+        if (action == 1) query(call, insertIgnoring(dialectOf(call), "INTO " + table + " VALUES (?, ?)"), {num(domain), num(c)});
         else query(call, "DELETE FROM " + table + " WHERE DOMAIN = ? AND " + column + " = ?", {num(domain), num(c)});
     }
     answerCodes(call, kOk);

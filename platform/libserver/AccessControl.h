@@ -47,7 +47,7 @@ long renameDefinition(Call& call, const Definition& kind, long code, const std::
                       const std::string& description);
 
 // The tables of access control, users, groups and domains.
-void ensureAccessSchema(sqlite3* db);
+void ensureAccessSchema(Connection& db);
 
 // The privileges `user` holds on the ACL `aclCode`.
 std::set<long> privilegesOn(Call& call, const std::string& user, long aclCode);
@@ -115,7 +115,7 @@ bool domainVisible(Call& call, long domain);
 
 // Takes a user away: his row, his group memberships, the rules naming him
 // and his login of the data source.
-void removeUser(sqlite3* db, const std::string& alias, const std::string& user);
+void removeUser(Connection& db, const std::string& alias, const std::string& user);
 
 void addUsers();
 void addDomains();

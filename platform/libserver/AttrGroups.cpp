@@ -50,13 +50,13 @@ void keepMembers(Call& call, long id, const std::vector<long>& members) {
 // stays.
 bool inUse(Call& call, long id) {
     if (!query(call, "SELECT 1 FROM LS_XDO WHERE GROUPID = ?", {num(id)}).empty()) return true;
-    if (query(call, "SELECT 1 FROM sqlite_master WHERE name = 'LS_ITSET'").empty()) return false;
+    if (query(call, sql(call, Sql::objectExists), {txt("LS_ITSET")}).empty()) return false;
     return !query(call, "SELECT 1 FROM LS_ITSET WHERE SETNO = 2 AND C4 = ?", {num(id)}).empty();
 }
 
 void defineAttrGroup(Call& call) {
     if (!allowed(call, kPrivAdmin)) return;
-    ensureDefinitionTables(call.db);
+    ensureDefinitionTables(database(call));
     const long action = static_cast<long>(call.param(10).integer());
     const std::string name = textParam(call, 12);
     const std::string description = textParam(call, 13);
@@ -114,7 +114,7 @@ void defineAttrGroup(Call& call) {
 }  // namespace
 
 void listAttrGroups(Call& call) {
-    ensureDefinitionTables(call.db);
+    ensureDefinitionTables(database(call));
     const long group = static_cast<long>(call.param(12).integer());
     const std::string where = group > 0 ? " WHERE g.ID = ?" : "";
     const std::vector<Value> args = group > 0 ? std::vector<Value>{num(group)} : std::vector<Value>{};

@@ -18,7 +18,7 @@ constexpr int16_t kOrderElement = 113;
 
 void ensureTables(Call& call) {
     ensureItemTypeCatalog(call);
-    ensureDefinitionTables(call.db);
+    ensureDefinitionTables(database(call));
 }
 
 // The indexes of component types deleted since went with their tables.
@@ -107,7 +107,7 @@ void defineIndex(Call& call) {
     const std::string create = std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX " +
                                databaseIndex(compType, name) + " ON " + tableOf(compType) + " (" + list + ")";
     // A unique index over rows that repeat a value cannot be made.
-    if (sqlite3_exec(call.db, create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (!database(call).execute(create)) {
         answerCodes(call, kBadRequest, 0, -603);
         return;
     }

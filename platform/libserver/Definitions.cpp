@@ -1,6 +1,5 @@
 // Attributes, resource managers with their collections, and the control
 // parameters, each in a table of the data source.
-#include <sqlite3.h>
 
 #include <map>
 #include <mutex>
@@ -18,7 +17,7 @@ using Value = tabracli::ResultValue;
 
 void addAttributes() {
     auto ensure = [](tabracli::ProcedureCall& call) {
-        if (!query(call, "SELECT name FROM sqlite_master WHERE name = 'ATTRDEF'").empty()) return;
+        if (!query(call, sql(call, Sql::objectExists), {txt("ATTRDEF")}).empty()) return;
         query(call,
                "CREATE TABLE ATTRDEF(ID INTEGER, SQLTYPE INTEGER, LEN INTEGER, SCALE INTEGER, STRTYPE INTEGER,"
                " NAME TEXT, DESCRIPTION TEXT, USERFLAG INTEGER)");
@@ -355,7 +354,7 @@ Value elementValue(const Element& e) {
 
 void defineControlParameters(Call& call) {
     if (!allowed(call, kPrivAdmin)) return;
-    ensureDefinitionTables(call.db);
+    ensureDefinitionTables(database(call));
     const std::vector<Element> elements = requestElements(call, 10);
     query(call, "DELETE FROM LS_CNTRLPARM");
     std::map<int, int> seen;
@@ -376,7 +375,7 @@ void listControlParameters(Call& call) {
         else if (k.kind == 't') rows.columns.push_back({name, SQL_VARCHAR, 254, 0, SQL_NULLABLE});
         else rows.columns.push_back({name, static_cast<SQLSMALLINT>(k.kind == 'i' ? SQL_INTEGER : SQL_SMALLINT), 10, 0, SQL_NULLABLE});
     }
-    ensureDefinitionTables(call.db);
+    ensureDefinitionTables(database(call));
     std::map<std::pair<long long, long long>, Value> kept;
     for (auto& r : query(call, "SELECT ELEMENT, OCCURRENCE, VALUE FROM LS_CNTRLPARM")) kept[{r[0].i, r[1].i}] = r[2];
     // The encryption key goes to administrators only: every user reads the

@@ -158,7 +158,9 @@ void writeDoc(Call& call, int operation) {
         const IndexedItem partRow = writeGroup(call, reply, part.item, final, part.action == 1, partId, partComp,
                                                partVersion, part.item.aclCode, nul());
         if (final) {
-            query(call, "INSERT OR REPLACE INTO LS_PART VALUES (?, ?, ?, ?, ?, ?, ?)",
+            query(call, formOnce(dialectOf(call), [](Dialect d) {
+                  return insertReplacing(d, "INTO LS_PART VALUES (?, ?, ?, ?, ?, ?, ?)", "DOCITEMID, PARTITEMID", "DOCITEMID, PARTITEMID, PARTNUMBER, ITEMTYPEID, COMPTYPEID, COMPONENTID, VERSIONID");
+              }),
                   {txt(docId), txt(partId), num(part.partNumber), num(part.item.itemTypeId),
                    num(compTypeOfView(call, part.item.compViewId)), txt(partComp),
                    num(part.item.version > 0 ? part.item.version : 1)});

@@ -24,7 +24,7 @@ bool knownCode(Call& call, long code) {
 void writeEvent(Call& call) {
     const long code = static_cast<long>(call.param(10).integer());
     if (!allowed(call, code >= 1 && code <= kLastAdminEvent ? kPrivAdmin : kPrivItemWrite)) return;
-    ensureDefinitionTables(call.db);
+    ensureDefinitionTables(database(call));
     if (!knownCode(call, code)) {
         answerCodes(call, kNoEventType);
         return;
@@ -44,7 +44,7 @@ void writeEvent(Call& call) {
 // events (0 and codes above 300) come with their item id.
 void listEvents(Call& call) {
     if (!allowed(call, kPrivAdmin)) return;
-    ensureDefinitionTables(call.db);
+    ensureDefinitionTables(database(call));
     const long code = static_cast<long>(call.param(10).integer());
     if (code < -1) {
         answerCodes(call, kBadRequest);

@@ -503,7 +503,7 @@ struct SystemComponent {
     std::vector<std::pair<long, short>> attrs;   // attribute id, flags
 };
 
-std::string declaredType(Call* call, sqlite3* db, long attrId) {
+std::string declaredType(Call* call, Connection& db, long attrId) {
     (void)call;
     auto rows = query(db, "SELECT SQLTYPE, LEN FROM ATTRDEF WHERE ID = ?", {num(attrId)});
     const long type = rows.empty() ? 448 : static_cast<long>(rows[0][0].i);
@@ -518,7 +518,7 @@ std::string declaredType(Call* call, sqlite3* db, long attrId) {
     }
 }
 
-void defineSystemAttrs(sqlite3* db, const std::vector<SystemAttr>& attrs) {
+void defineSystemAttrs(Connection& db, const std::vector<SystemAttr>& attrs) {
     for (const SystemAttr& a : attrs) {
         query(db, "DELETE FROM ATTRDEF WHERE ID = ?", {num(a.id)});
         query(db, "INSERT INTO ATTRDEF VALUES (?, ?, ?, 0, 0, ?, ?, 0)",
@@ -531,7 +531,7 @@ void defineSystemAttrs(sqlite3* db, const std::vector<SystemAttr>& attrs) {
 // An item type of the system, written as KYTDEFINEITEMTYPE and
 // KYTDEFINECOMPTYPE would write it: its rows of the catalogue, base views,
 // keywords and tables.
-void addSystemType(sqlite3* db, const std::string& user, long itemType, const char* name, short classification,
+void addSystemType(Connection& db, const std::string& user, long itemType, const char* name, short classification,
                    long xdo, const std::vector<SystemComponent>& components) {
     if (!query(db, "SELECT 1 FROM LS_ITSET WHERE SETNO = 0 AND OWNER = ?", {num(itemType)}).empty()) return;
     auto add = [&](int set, std::vector<Value> values) {
@@ -580,13 +580,15 @@ void addSystemType(sqlite3* db, const std::string& user, long itemType, const ch
 
 }  // namespace
 
-void addSystemItemTypes(sqlite3* db, const std::string& user) {
+void addSystemItemTypes(Connection& db, const std::string& user) {
     makeTables(db, catalogTable().c_str(), "the item-type catalogue");
     // The content classes the factory makes objects of, by the name of
     // their class.
-    query(db, "INSERT OR REPLACE INTO LS_XDO VALUES (1, 0, '', 'TQLobKYT', 'content of any kind'),"
-              " (2, 0, '', 'TQTextKYT', 'text'), (3, 0, '', 'TQImageKYT', 'image'), (4, 0, '', 'TQStreamKYT', 'stream'),"
-              " (5, 0, '', 'TQVideoStreamKYT', 'video stream')");
+    query(db, insertReplacing(db.dialect(),
+                              "INTO LS_XDO VALUES (1, 0, '', 'TQLobKYT', 'content of any kind'),"
+                              " (2, 0, '', 'TQTextKYT', 'text'), (3, 0, '', 'TQImageKYT', 'image'),"
+                              " (4, 0, '', 'TQStreamKYT', 'stream'), (5, 0, '', 'TQVideoStreamKYT', 'video stream')",
+                              "ID", "ID, GROUPID, GROUPNAME, NAME, DESCRIPTION"));
     // The link type of folder membership (link types are keywords of class 4).
     query(db, "DELETE FROM NLSKEYWORD WHERE KWCLASS = 4 AND CODE = 1");
     query(db, "INSERT INTO NLSKEYWORD SELECT CODE, 4, 1, 'TQFolder', 'folder membership' FROM NLSLANG");
@@ -756,7 +758,7 @@ std::vector<std::pair<std::string, std::string>> tableColumns(Call& call, const 
         if (known != k->columns.end()) return known->second;
     }
     std::vector<std::pair<std::string, std::string>> columns;
-    for (auto& row : query(call, "SELECT name, type FROM pragma_table_info(?) ORDER BY cid", {txt(table)}))
+    for (auto& row : query(call, sql(call, Sql::tableColumns), {txt(table)}))
         columns.emplace_back(row[0].s, row[1].s);
     // A table that is not there has no columns: nothing is learnt of it.
     if (k != nullptr && !columns.empty()) k->columns[table] = columns;

@@ -31,7 +31,7 @@ short classificationOf(Call& call, long itemTypeId);
 
 // The system's item types (the part item types) and content classes, for
 // a new library server.
-void addSystemItemTypes(sqlite3* db, const std::string& user);
+void addSystemItemTypes(Connection& db, const std::string& user);
 
 // Rows of the catalogue: a row of result set `set` (0 to 9) that the item
 // type `owner` answers; the rows of a set (in the order written) that

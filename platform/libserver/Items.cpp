@@ -149,7 +149,7 @@ ComponentWrite planWrite(Call& call, long compTypeId, const std::string& table, 
         w.placeOf.push_back(at->second);
     }
     w.values = count;
-    w.insert = "INSERT OR IGNORE INTO " + table + " (" + columns + ") VALUES (" + places + ")";
+    w.insert = insertIgnoring(dialectOf(call), "INTO " + table + " (" + columns + ") VALUES (" + places + ")");
     w.update = "UPDATE " + table + " SET " + set + " WHERE ITEMID = ? AND COMPONENTID = ? AND VERSIONID = ?";
     return w;
 }
@@ -203,19 +203,20 @@ void writeComponent(Call& call, long compTypeId, const std::string& itemId, int1
     values.resize(w->values);
     for (size_t i = 0; i < c.attrs.size(); ++i) values[w->placeOf[i]] = valueFor(c.attrs[i]);
     query(call, w->insert, values);
-    if (sqlite3_changes(call.db) != 0) return;
+    if (database(call).changes() != 0) return;
     std::vector<Value>& args = values;
     args.erase(args.begin(), args.begin() + insertedOnly);
     args.push_back(txt(itemId));
     args.push_back(txt(compId));
     args.push_back(num(version));
     query(call, w->update, args);
-    if (sqlite3_changes(call.db) != 0) return;
+    if (database(call).changes() != 0) return;
     // Neither there nor made: a value another row holds under a unique
     // index of the table was refused with the row. Its key is made alone
     // and the values written to it, so that the refusal is raised.
-    query(call, "INSERT OR IGNORE INTO " + table + " (ITEMID, COMPONENTID, VERSIONID, CREATETS, CREATEUSERID)"
-                " VALUES (?, ?, ?, ?, ?)",
+    query(call,
+          insertIgnoring(dialectOf(call), "INTO " + table + " (ITEMID, COMPONENTID, VERSIONID, CREATETS, CREATEUSERID)"
+                                          " VALUES (?, ?, ?, ?, ?)"),
           {txt(itemId), txt(compId), num(version), txt(now), txt(user)});
     query(call, w->update, args);
 }
@@ -286,14 +287,24 @@ IndexedItem indexItem(Call& call, const WrittenItem& item, const std::string& it
                                  txt(timestampNow()), rmValue,              collValue};
     const bool named = aclCode.kind != Value::null;
     if (named) values.push_back(aclCode);
-    query(call, named ? "INSERT OR IGNORE INTO LS_ITEM (ITEMID, ITEMTYPEID, COMPTYPEID, COMPONENTID, VERSIONID, SEMANTICTYPE,"
-                        " CREATETS, RMCODE, COLLCODE, ACLCODE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
-                      : "INSERT OR IGNORE INTO LS_ITEM (ITEMID, ITEMTYPEID, COMPTYPEID, COMPONENTID, VERSIONID, SEMANTICTYPE,"
-                        " CREATETS, RMCODE, COLLCODE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+    const Dialect dialect = dialectOf(call);
+    query(call,
+          named ? formOnce(dialect,
+                           [](Dialect d) {
+                               return insertIgnoring(d, "INTO LS_ITEM (ITEMID, ITEMTYPEID, COMPTYPEID, COMPONENTID,"
+                                                        " VERSIONID, SEMANTICTYPE, CREATETS, RMCODE, COLLCODE, ACLCODE)"
+                                                        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                           })
+                : formOnce(dialect,
+                           [](Dialect d) {
+                               return insertIgnoring(d, "INTO LS_ITEM (ITEMID, ITEMTYPEID, COMPTYPEID, COMPONENTID,"
+                                                        " VERSIONID, SEMANTICTYPE, CREATETS, RMCODE, COLLCODE)"
+                                                        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                           }),
           values);
     // A row made just now holds the version, the semantic type and the
     // content's place already.
-    const bool made = sqlite3_changes(call.db) != 0;
+    const bool made = database(call).changes() != 0;
     if (!made && item.hasResource)
         query(call, "UPDATE LS_ITEM SET VERSIONID = ?, SEMANTICTYPE = ?, RMCODE = ?, COLLCODE = ? WHERE ITEMID = ?",
               {num(version), num(item.semanticType), rmValue, collValue, txt(itemId)});
@@ -469,8 +480,7 @@ std::string transactionIdFor(const std::string& file) {
 std::string newTransaction(Call& call) {
     std::string id = untilZero(call.param(16).bytes()).substr(0, 26);
     if (id.empty() || id == "0000-00-00-00.00.00.000000") {
-        const char* file = sqlite3_db_filename(call.db, "main");
-        id = transactionIdFor(file == nullptr ? std::string() : file);
+        id = transactionIdFor(database(call).identity());
     }
     return id;
 }

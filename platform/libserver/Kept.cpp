@@ -1,5 +1,7 @@
 #include "Kept.h"
 
+#include "Dialect.h"
+
 namespace libserver {
 
 Kept::~Kept() { forgetStatements(); }
@@ -9,25 +11,18 @@ Kept::Sealing::~Sealing() {
     wipe(storedPassword);
 }
 
-sqlite3_stmt* Kept::statement(const std::string& sql) {
+Statement* Kept::statement(const std::string& sql) {
     auto found = statements.find(sql);
-    if (found != statements.end()) return found->second;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(st);
-        return nullptr;
-    }
+    if (found != statements.end()) return found->second.get();
+    std::unique_ptr<Statement> st = db->prepare(sql);
+    if (st == nullptr) return nullptr;
     // Texts that carry values of their own (a version in the text, a list
     // of columns) would grow the cache without end: start again when full.
     if (statements.size() >= kStatementsKept) forgetStatements();
-    statements.emplace(sql, st);
-    return st;
+    return statements.emplace(sql, std::move(st)).first->second.get();
 }
 
-void Kept::forgetStatements() {
-    for (auto& held : statements) sqlite3_finalize(held.second);
-    statements.clear();
-}
+void Kept::forgetStatements() { statements.clear(); }
 
 void Kept::forgetSchema() {
     schemaReady = false;
@@ -41,23 +36,28 @@ namespace {
 
 // The number a pragma answers (a version of the database), through the
 // connection's kept statement; -1 when it cannot be read.
-long long versionOf(Kept& k, const char* pragma) {
-    sqlite3_stmt* st = k.statement(pragma);
+long long versionOf(Kept& k, Sql text) {
+    Statement* st = k.statement(sql(k.db->dialect(), text));
     if (st == nullptr) return -1;
-    const long long version = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
-    sqlite3_reset(st);
+    long long version = -1;
+    if (st->step() == Step::row) {
+        const Value v = st->column(0);
+        if (v.kind == Value::integer) version = v.i;
+    }
+    st->reset();
     return version;
 }
 
-long long schemaVersionOf(Kept& k) { return versionOf(k, "PRAGMA schema_version"); }
+long long schemaVersionOf(Kept& k) { return versionOf(k, Sql::schemaVersion); }
+long long dataVersionOf(Kept& k) { return versionOf(k, Sql::dataVersion); }
 
 }  // namespace
 
 CatalogueReads::CatalogueReads(Call& call) : _kept(kept(call)) {
     if (_kept == nullptr) return;
-    const long long version = versionOf(*_kept, "PRAGMA data_version");
+    const long long version = dataVersionOf(*_kept);
     if (_kept->procedures != _kept->readsProcedure + 1 || version < 0 || version != _kept->readsDataVersion ||
-        sqlite3_total_changes64(_kept->db) != _kept->readsChanges)
+        _kept->db->totalChanges() != _kept->readsChanges)
         _kept->reads.clear();
     _kept->readsDataVersion = version;
     _kept->keepingReads = true;
@@ -67,7 +67,7 @@ CatalogueReads::~CatalogueReads() {
     if (_kept == nullptr) return;
     _kept->keepingReads = false;
     _kept->readsProcedure = _kept->procedures;
-    _kept->readsChanges = sqlite3_total_changes64(_kept->db);
+    _kept->readsChanges = _kept->db->totalChanges();
 }
 
 namespace {
@@ -77,10 +77,20 @@ const char kKeptKey = 0;
 }  // namespace
 
 Kept* kept(Call& call) {
-    if (call.states == nullptr || call.db == nullptr) return nullptr;
+    if (call.states == nullptr) return nullptr;
     auto& slot = (*call.states)[&kKeptKey];
-    if (slot == nullptr || static_cast<Kept*>(slot.get())->db != call.db) slot = std::make_unique<Kept>(call.db);
+    // A connection a backend gave (no SQLite handle in the call) stays;
+    // one over another SQLite handle than the call's is made anew.
+    if (call.db == nullptr) return static_cast<Kept*>(slot.get());
+    if (slot == nullptr || static_cast<Kept*>(slot.get())->db->sqliteHandle() != call.db)
+        slot = std::make_unique<Kept>(std::make_shared<SqliteConnection>(call.db));
     return static_cast<Kept*>(slot.get());
+}
+
+void keepConnection(Call& call, std::shared_ptr<Connection> connection) {
+    if (call.states == nullptr)
+        throw tabracli::ProcedureError{-902, "58004", call.name + ": the call keeps nothing for its connection"};
+    (*call.states)[&kKeptKey] = std::make_unique<Kept>(std::move(connection));
 }
 
 void checkKept(Call& call) {
@@ -99,11 +109,11 @@ void checkKept(Call& call) {
 bool grantedBefore(Call& call, const std::string& user, const std::vector<std::string>& itemIds, long privilege) {
     Kept* k = kept(call);
     if (k == nullptr || itemIds.empty() || k->grantedItems.empty() || k->grantedPrivilege != privilege ||
-        k->grantedUser != user || sqlite3_total_changes64(k->db) != k->grantedChanges)
+        k->grantedUser != user || k->db->totalChanges() != k->grantedChanges)
         return false;
     for (const std::string& id : itemIds)
         if (k->grantedItems.count(id) == 0) return false;
-    const long long version = versionOf(*k, "PRAGMA data_version");
+    const long long version = dataVersionOf(*k);
     return version >= 0 && version == k->grantedDataVersion;
 }
 
@@ -111,13 +121,13 @@ void noteGranted(Call& call, const std::string& user, const std::vector<std::str
     Kept* k = kept(call);
     if (k == nullptr) return;
     k->grantedItems.clear();
-    const long long version = versionOf(*k, "PRAGMA data_version");
+    const long long version = dataVersionOf(*k);
     if (version < 0) return;
     k->grantedItems.insert(itemIds.begin(), itemIds.end());
     k->grantedUser = user;
     k->grantedPrivilege = privilege;
     k->grantedDataVersion = version;
-    k->grantedChanges = sqlite3_total_changes64(k->db);
+    k->grantedChanges = k->db->totalChanges();
 }
 
 void noteDefinitions(Call& call) {

@@ -10,8 +10,6 @@
 // and when a procedure of this connection makes, alters or drops a table.
 // The statements stay: SQLite prepares a kept statement again by itself
 // when the schema has moved under it.
-#include <sqlite3.h>
-
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -19,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "Database.h"
 #include "LibraryServer.h"
 
 namespace vlotoken {
@@ -28,7 +27,7 @@ class Keyed;
 namespace libserver {
 
 struct Kept : tabracli::ConnectionState {
-    explicit Kept(sqlite3* database) : db(database) {}
+    explicit Kept(std::shared_ptr<Connection> connection) : owner(std::move(connection)), db(owner.get()) {}
     ~Kept() override;
     void rolledBack() override {
         stale = true;
@@ -37,13 +36,15 @@ struct Kept : tabracli::ConnectionState {
 
     // A prepared statement of `sql`, reset and unbound; nullptr when the
     // text cannot be prepared. One kept statement serves one use at a time.
-    sqlite3_stmt* statement(const std::string& sql);
+    Statement* statement(const std::string& sql);
     void forgetStatements();
     // Forgets what it knows of the schema.
     void forgetSchema();
 
-    sqlite3* const db;
-    std::unordered_map<std::string, sqlite3_stmt*> statements;
+    // The connection, which the statements are of: destroyed after them.
+    const std::shared_ptr<Connection> owner;
+    Connection* const db;
+    std::unordered_map<std::string, std::unique_ptr<Statement>> statements;
     static constexpr size_t kStatementsKept = 256;
 
     bool stale = false;
@@ -138,6 +139,8 @@ private:
 // The connection's kept state, made on first use; nullptr where the caller
 // of the procedure keeps none.
 Kept* kept(Call& call);
+// Makes the kept state of the call's connection anew, over `connection`.
+void keepConnection(Call& call, std::shared_ptr<Connection> connection);
 // At the start of every procedure: forgets what no longer holds.
 void checkKept(Call& call);
 // Whether the last access check of this connection found that `user` holds

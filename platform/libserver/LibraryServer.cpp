@@ -7,6 +7,7 @@
 #include "Outcomes.h"
 #include "Versions.h"
 #include "Writers.h"
+#include "Dialect.h"
 #include "TabraCrypto.h"
 
 #include <atomic>
@@ -86,92 +87,58 @@ std::string quoted(const std::string& name) {
 
 namespace {
 
-[[noreturn]] void fail(sqlite3* db, const std::string& sql) {
-    throw tabracli::ProcedureError{-104, "42601", std::string(sqlite3_errmsg(db)) + " in: " + sql};
+[[noreturn]] void fail(Connection& db, const std::string& sql) {
+    throw tabracli::ProcedureError{-104, "42601", db.lastError() + " in: " + sql};
 }
 
 }  // namespace
 
 void exec(Call& call, const std::string& sql) {
-    char* message = nullptr;
-    const int rc = sqlite3_exec(call.db, sql.c_str(), nullptr, nullptr, &message);
+    Connection& db = database(call);
+    const bool ran = db.execute(sql);
     // What runs here makes, alters or drops tables, the statements before a
     // failing one included: what the connection knew of them is learnt
     // again if the schema moved.
+    const std::string text = ran ? std::string() : db.lastError();
     noteDefinitions(call);
-    if (rc != SQLITE_OK) {
-        std::string text = message ? message : "";
-        sqlite3_free(message);
-        throw tabracli::ProcedureError{-104, "42601", text + " in: " + sql};
-    }
+    if (!ran) throw tabracli::ProcedureError{-104, "42601", text + " in: " + sql};
 }
 
-std::vector<std::vector<Value>> rowsOf(sqlite3* db, sqlite3_stmt* st, const std::string& sql,
+std::vector<std::vector<Value>> rowsOf(Connection& db, Statement& st, const std::string& sql,
                                        const std::vector<Value>& args) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const int n = static_cast<int>(i) + 1;
-        const Value& v = args[i];
-        switch (v.kind) {
-            case Value::integer: sqlite3_bind_int64(st, n, v.i); break;
-            case Value::real: sqlite3_bind_double(st, n, v.d); break;
-            // The values outlive the steps, and the statement is unbound
-            // before they go: SQLite reads them in place, without a copy.
-            case Value::text: sqlite3_bind_text(st, n, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC); break;
-            case Value::bytes: sqlite3_bind_blob(st, n, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC); break;
-            default: sqlite3_bind_null(st, n);
-        }
-    }
+    // The values outlive the steps, and the statement is unbound before
+    // they go: the engine reads them in place, without a copy.
+    for (size_t i = 0; i < args.size(); ++i) st.bind(static_cast<int>(i) + 1, args[i]);
     std::vector<std::vector<Value>> rows;
-    int rc;
-    const int columns = sqlite3_column_count(st);
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    Step step;
+    const int columns = st.columnCount();
+    while ((step = st.step()) == Step::row) {
         std::vector<Value> row;
         row.reserve(static_cast<size_t>(columns));
-        for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(st, c)) {
-                case SQLITE_INTEGER: row.push_back(num(sqlite3_column_int64(st, c))); break;
-                case SQLITE_FLOAT: row.push_back(Value::ofReal(sqlite3_column_double(st, c))); break;
-                case SQLITE_TEXT:
-                    row.push_back(txt(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
-                                                  static_cast<size_t>(sqlite3_column_bytes(st, c)))));
-                    break;
-                case SQLITE_BLOB: {
-                    const char* p = static_cast<const char*>(sqlite3_column_blob(st, c));
-                    row.push_back(Value::ofBytes(std::string(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(st, c)))));
-                    break;
-                }
-                default: row.push_back(nul());
-            }
-        }
+        for (int c = 0; c < columns; ++c) row.push_back(st.column(c));
         rows.push_back(std::move(row));
     }
-    if (rc != SQLITE_DONE) {
-        const std::string message = sqlite3_errmsg(db);
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
+    if (step != Step::done) {
+        const std::string message = db.lastError();
+        st.reset();
         throw tabracli::ProcedureError{-104, "42601", message + " in: " + sql};
     }
-    sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
+    st.reset();
     return rows;
 }
 
-std::vector<std::vector<Value>> query(sqlite3* db, const std::string& sql, const std::vector<Value>& args) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(st);
-        fail(db, sql);
-    }
-    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owned(st, sqlite3_finalize);
-    return rowsOf(db, st, sql, args);
+std::vector<std::vector<Value>> query(Connection& db, const std::string& sql, const std::vector<Value>& args) {
+    std::unique_ptr<Statement> st = db.prepare(sql);
+    if (st == nullptr) fail(db, sql);
+    return rowsOf(db, *st, sql, args);
 }
 
 std::vector<std::vector<Value>> query(Call& call, const std::string& sql, const std::vector<Value>& args) {
     Kept* k = kept(call);
-    if (k == nullptr) return query(call.db, sql, args);
-    sqlite3_stmt* st = k->statement(sql);
-    if (st == nullptr) fail(call.db, sql);
-    return rowsOf(call.db, st, sql, args);
+    if (k == nullptr) return query(database(call), sql, args);
+    Statement* st = k->statement(sql);
+    if (st == nullptr) fail(*k->db, sql);
+    return rowsOf(*k->db, *st, sql, args);
 }
 
 const std::vector<std::vector<Value>>& catalogueQuery(Call& call, const std::string& sql, const std::vector<Value>& args) {
@@ -268,7 +235,7 @@ long nextNumber(Call& call, const std::string& counter, long floor) {
     auto rows = query(call, "SELECT VALUE FROM LS_COUNTER WHERE NAME = ?", {txt(counter)});
     long next = rows.empty() ? floor : static_cast<long>(rows[0][0].i) + 1;
     if (next < floor) next = floor;
-    query(call, "INSERT OR REPLACE INTO LS_COUNTER VALUES (?, ?)", {txt(counter), num(next)});
+    query(call, sql(call, Sql::setCounter), {txt(counter), num(next)});
     return next;
 }
 
@@ -348,20 +315,16 @@ bool allowed(Call& call, long privilege) {
 
 namespace {
 
-void finishSchema(sqlite3* db) {
+void finishSchema(Connection& db) {
     ensureSystemViews(db);
-    char* message = nullptr;
-    if (sqlite3_exec(db, "PRAGMA user_version = 3", nullptr, nullptr, &message) != SQLITE_OK) {
-        const std::string text = message ? message : "";
-        sqlite3_free(message);
-        throw tabracli::ProcedureError{-204, "42704", "the library server's tables cannot be brought up: " + text};
-    }
+    if (!db.execute(setTablesVersion(db.dialect(), 3)))
+        throw tabracli::ProcedureError{-204, "42704", "the library server's tables cannot be brought up: " + db.lastError()};
 }
 
 }  // namespace
 
-void ensureSchema(sqlite3* db) {
-    auto version = query(db, "PRAGMA user_version");
+void ensureSchema(Connection& db) {
+    auto version = query(db, sql(db.dialect(), Sql::tablesVersion));
     const long long have = version.empty() ? 0 : version[0][0].i;
     // 1: the first tables; 2: the outcome tables and the check-out privilege
     // (upgradeSchema); 3: the versions and the system views the query
@@ -372,57 +335,17 @@ void ensureSchema(sqlite3* db) {
     // The tables every item write touches are kept in their keys' order
     // alone (WITHOUT ROWID), so that a write changes one tree of each,
     // not a table and its key's index.
-    const char* sql =
-        "CREATE TABLE IF NOT EXISTS LS_COUNTER(NAME TEXT PRIMARY KEY, VALUE INTEGER);"
-        "CREATE TABLE IF NOT EXISTS LS_USER(USERID TEXT PRIMARY KEY, USERNAME TEXT, PRIVSETCODE INTEGER);"
-        "CREATE TABLE IF NOT EXISTS LS_PRIVILEGE(CODE INTEGER PRIMARY KEY, NAME TEXT, DESCRIPTION TEXT);"
-        "CREATE TABLE IF NOT EXISTS LS_PRIVSET(CODE INTEGER PRIMARY KEY, NAME TEXT, DESCRIPTION TEXT);"
-        "CREATE TABLE IF NOT EXISTS LS_PRIVSETMEMBER(SETCODE INTEGER, PRIVCODE INTEGER, PRIMARY KEY(SETCODE, PRIVCODE));"
-        "CREATE TABLE IF NOT EXISTS LS_SETTING(NAME TEXT PRIMARY KEY, VALUE TEXT);"
-        "INSERT OR IGNORE INTO LS_PRIVILEGE VALUES (40, 'VLODEFINE', 'define the data model, users and configuration'),"
-        " (41, 'VLOITEMREAD', 'retrieve and search items'), (42, 'VLOITEMWRITE', 'create, change and delete items');"
-        "INSERT OR IGNORE INTO LS_PRIVSET VALUES (1, 'VLOALL', 'every privilege'), (2, 'VLOREADER', 'read items');"
-        "INSERT OR IGNORE INTO LS_PRIVSETMEMBER VALUES (1, 40), (1, 41), (1, 42), (2, 41);"
-        "CREATE TABLE IF NOT EXISTS ATTRDEF(ID INTEGER, SQLTYPE INTEGER, LEN INTEGER, SCALE INTEGER, STRTYPE INTEGER,"
-        " NAME TEXT, DESCRIPTION TEXT, USERFLAG INTEGER);"
-        "CREATE TABLE IF NOT EXISTS RMDEF(CODE INTEGER, NAME TEXT, PLATFORM INTEGER, INET TEXT, FLAGS INTEGER,"
-        " TOKENDUR INTEGER, DOMAIN INTEGER, RMUSER TEXT, PASSWORD TEXT, VERSION TEXT, MAXSIZE INTEGER);"
-        "CREATE TABLE IF NOT EXISTS RMACCESS(CODE INTEGER, TYPEID INTEGER, NAME TEXT, PORT INTEGER, DATA TEXT);"
-        "CREATE TABLE IF NOT EXISTS COLL(RMCODE INTEGER, CODE INTEGER, NAME TEXT, DOMAIN INTEGER, PREFETCH INTEGER);"
-        "CREATE TABLE IF NOT EXISTS NLSLANG(CODE TEXT PRIMARY KEY, NAME TEXT);"
-        "CREATE TABLE IF NOT EXISTS NLSKEYWORD(LANG TEXT, KWCLASS INTEGER, CODE INTEGER, NAME TEXT, DESCRIPTION TEXT);"
-        "INSERT OR IGNORE INTO NLSLANG VALUES ('ENU', 'English');"
-        "CREATE TABLE IF NOT EXISTS LS_ITEM(ITEMID TEXT PRIMARY KEY, ITEMTYPEID INTEGER, COMPTYPEID INTEGER,"
-        " COMPONENTID TEXT, VERSIONID INTEGER, SEMANTICTYPE INTEGER, CREATETS TEXT, CHECKOUTUSER TEXT, CHECKOUTTS TEXT,"
-        " RMCODE INTEGER, COLLCODE INTEGER, RESOURCELENGTH INTEGER, OBJECTNAME TEXT, MIMETYPE TEXT) WITHOUT ROWID;"
-        "CREATE TABLE IF NOT EXISTS LS_LINK(SOURCEITEMID TEXT, TARGETITEMID TEXT, LINKTYPE INTEGER, LINKITEMID TEXT,"
-        " PRIMARY KEY (SOURCEITEMID, TARGETITEMID, LINKTYPE));"
-        "CREATE TABLE IF NOT EXISTS KYTFICTITIOUS(X INTEGER);"
-        "INSERT INTO KYTFICTITIOUS SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM KYTFICTITIOUS);"
-        "CREATE TABLE IF NOT EXISTS LS_PART(DOCITEMID TEXT, PARTITEMID TEXT, PARTNUMBER INTEGER, ITEMTYPEID INTEGER,"
-        " COMPTYPEID INTEGER, COMPONENTID TEXT, VERSIONID INTEGER, PRIMARY KEY (DOCITEMID, PARTITEMID)) WITHOUT ROWID;"
-        "CREATE TABLE IF NOT EXISTS LS_XDO(ID INTEGER PRIMARY KEY, GROUPID INTEGER, GROUPNAME TEXT, NAME TEXT,"
-        " DESCRIPTION TEXT);"
-        "CREATE TABLE IF NOT EXISTS LS_MIMETYPE(ID INTEGER PRIMARY KEY, FLAG INTEGER, MIMETYPE TEXT, APPNAME TEXT,"
-        " APPFLAGS TEXT, SUFFIXES TEXT, NAME TEXT, DISPLAY TEXT);"
-        "INSERT OR IGNORE INTO LS_MIMETYPE VALUES (1, 0, 'text/plain', '', '', 'txt', 'TEXT', 'Plain text'),"
-        " (2, 0, 'application/octet-stream', '', '', 'bin', 'BINARY', 'Binary data'),"
-        " (3, 0, 'image/png', '', '', 'png', 'PNG', 'PNG image'), (4, 0, 'image/jpeg', '', '', 'jpg', 'JPEG', 'JPEG image'),"
-        " (5, 0, 'text/html', '', '', 'html', 'HTML', 'HTML text'), (6, 0, 'application/pdf', '', '', 'pdf', 'PDF', 'PDF');"
-        "PRAGMA user_version = 1;";
-    makeTables(db, sql, "the library server's tables");
+    makeTables(db, sql(db.dialect(), Sql::firstTables), "the library server's tables");
+    if (!db.execute(setTablesVersion(db.dialect(), 1)))
+        throw tabracli::ProcedureError{-204, "42704", "the library server's tables cannot be made: " + db.lastError()};
     ensureDefinitionTables(db);
     upgradeSchema(db);
     finishSchema(db);
 }
 
-void makeTables(sqlite3* db, const char* sql, const char* what) {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        std::string text = message ? message : "";
-        sqlite3_free(message);
-        throw tabracli::ProcedureError{-204, "42704", std::string(what) + " cannot be made: " + text};
-    }
+void makeTables(Connection& db, const std::string& sql, const char* what) {
+    if (!db.execute(sql))
+        throw tabracli::ProcedureError{-204, "42704", std::string(what) + " cannot be made: " + db.lastError()};
 }
 
 namespace {
@@ -444,9 +367,10 @@ void run(const std::string& name, Call& call, const tabracli::ProcedureHandler& 
     checkKept(call);
     Kept* k = kept(call);
     if (k == nullptr || !k->schemaReady) {
-        ensureSchema(call.db);
-        ensureAccessSchema(call.db);
-        sqlite3_exec(call.db, kMappedReads, nullptr, nullptr, nullptr);
+        Connection& db = database(call);
+        ensureSchema(db);
+        ensureAccessSchema(db);
+        if (db.sqliteHandle() != nullptr) db.execute(kMappedReads);
         if (k != nullptr) k->schemaReady = true;
     }
     static const bool tracing = std::getenv("VLOLIBSERVER_TRACE") != nullptr;
@@ -476,7 +400,7 @@ void serveWrite(const std::string& name, tabracli::ProcedureHandler handler) {
 
 void serveWithoutCommons(const std::string& name, tabracli::ProcedureHandler handler) {
     tabracli::Procedures::add(name, [name, handler](Call& call) {
-        ensureSchema(call.db);
+        ensureSchema(database(call));
         static const bool tracing = std::getenv("VLOLIBSERVER_TRACE") != nullptr;
         if (tracing) std::fprintf(stderr, "[vlolibserver] %s\n", name.c_str());
         handler(call);

@@ -5,19 +5,18 @@
 // back. Each procedure reads its request with the stand-in's own block
 // reader and works on the session's connection, inside the session's
 // transaction: the connector's commit and rollback decide what stays.
-#include <sqlite3.h>
-
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "Database.h"
+#include "Dialect.h"
 #include "LSBlock.h"
 #include "TabraProcedures.h"
 
 namespace libserver {
 
 using Call = tabracli::ProcedureCall;
-using Value = tabracli::ResultValue;
 
 // The version the logon reports. A client works routing at level 1 with a
 // server whose version begins with "8.2" and at level 2 with any later one
@@ -63,10 +62,10 @@ std::string decodeBase64(const std::string& text);
 
 // Statements on the session's connection. Values bind as their kinds.
 void exec(Call& call, const std::string& sql);
-std::vector<std::vector<Value>> query(sqlite3* db, const std::string& sql, const std::vector<Value>& args = {});
+std::vector<std::vector<Value>> query(Connection& db, const std::string& sql, const std::vector<Value>& args = {});
 // Binds `args`, steps `st` to its end and answers its rows (a failure
 // throws, naming `sql`); the statement is left reset and unbound either way.
-std::vector<std::vector<Value>> rowsOf(sqlite3* db, sqlite3_stmt* st, const std::string& sql,
+std::vector<std::vector<Value>> rowsOf(Connection& db, Statement& st, const std::string& sql,
                                        const std::vector<Value>& args = {});
 // On the session's connection the statement is prepared once and kept for
 // the connection's later calls.
@@ -116,11 +115,11 @@ void serve(const std::string& name, tabracli::ProcedureHandler handler);
 void serveWrite(const std::string& name, tabracli::ProcedureHandler handler);
 
 // Creates the stand-in's own tables when they are missing.
-void ensureSchema(sqlite3* db);
+void ensureSchema(Connection& db);
 // Those of the administration's definitions (DefinitionTables.cpp).
-void ensureDefinitionTables(sqlite3* db);
+void ensureDefinitionTables(Connection& db);
 // Runs the statements that make tables; a failure names `what`.
-void makeTables(sqlite3* db, const char* sql, const char* what);
+void makeTables(Connection& db, const std::string& sql, const char* what);
 
 // The areas; each registers its procedures.
 void addSession();

@@ -53,7 +53,9 @@ void linkItems(Call& call) {
         if (!itemAllowed(call, c.source, kPrivItemWrite) || !itemAllowed(call, c.target, kPrivItemRead)) return;
     for (const LinkChange& c : changes) {
         if (c.action == 1)
-            query(call, "INSERT OR REPLACE INTO LS_LINK VALUES (?, ?, ?, ?)",
+            query(call, formOnce(dialectOf(call), [](Dialect d) {
+                  return insertReplacing(d, "INTO LS_LINK VALUES (?, ?, ?, ?)", "SOURCEITEMID, TARGETITEMID, LINKTYPE", "SOURCEITEMID, TARGETITEMID, LINKTYPE, LINKITEMID");
+              }),
                   {txt(c.source), txt(c.target), num(c.code), c.linkItem.empty() ? nul() : txt(c.linkItem)});
         else
             query(call, "DELETE FROM LS_LINK WHERE SOURCEITEMID = ? AND TARGETITEMID = ? AND LINKTYPE = ?",

@@ -31,7 +31,9 @@ void defineMimeType(Call& call) {
         if (action == 1) id = nextNumber(call, "MIMETYPE", 1000);
         std::vector<Value> args = {num(id)};
         args.insert(args.end(), values.begin(), values.end());
-        query(call, "INSERT OR REPLACE INTO LS_MIMETYPE VALUES (?, ?, ?, ?, ?, ?, ?, ?)", args);
+        query(call, formOnce(dialectOf(call), [](Dialect d) {
+                  return insertReplacing(d, "INTO LS_MIMETYPE VALUES (?, ?, ?, ?, ?, ?, ?, ?)", "ID", "ID, FLAG, MIMETYPE, APPNAME, APPFLAGS, SUFFIXES, NAME, DISPLAY");
+              }), args);
     }
     if (call.param(11).isOutput()) call.param(11).setInteger(id);
     answerCodes(call, kOk);

@@ -2,7 +2,6 @@
 // National-language names: the languages and the keywords that name every
 // definition (item types, component types, views, attributes ...) by class
 // and code.
-#include <sqlite3.h>
 
 #include <vector>
 
@@ -14,7 +13,7 @@ namespace {
 
 using Value = tabracli::ResultValue;
 
-std::vector<std::vector<Value>> run(sqlite3* db, const std::string& sql, const std::vector<Value>& args) {
+std::vector<std::vector<Value>> run(Connection& db, const std::string& sql, const std::vector<Value>& args) {
     return query(db, sql, args);
 }
 
@@ -43,20 +42,20 @@ void addNLS() {
         const long action = static_cast<long>(call.param(10).integer());
         const std::string code = untilZero(call.param(11).bytes());
         const std::string name = untilZero(call.param(12).bytes());
-        const bool exists = !run(call.db, "SELECT 1 FROM NLSLANG WHERE CODE = ?", {text(code)}).empty();
+        const bool exists = !run(database(call), "SELECT 1 FROM NLSLANG WHERE CODE = ?", {text(code)}).empty();
         long rc = 0;
         if (action == 1 && exists) rc = 7123;
         else if (action != 1 && !exists) rc = 7124;
-        else if (action == 1) run(call.db, "INSERT INTO NLSLANG VALUES(?, ?)", {text(code), text(name)});
-        else if (action == 2) run(call.db, "UPDATE NLSLANG SET NAME = ? WHERE CODE = ?", {text(name), text(code)});
-        else run(call.db, "DELETE FROM NLSLANG WHERE CODE = ?", {text(code)});
+        else if (action == 1) run(database(call), "INSERT INTO NLSLANG VALUES(?, ?)", {text(code), text(name)});
+        else if (action == 2) run(database(call), "UPDATE NLSLANG SET NAME = ? WHERE CODE = ?", {text(name), text(code)});
+        else run(database(call), "DELETE FROM NLSLANG WHERE CODE = ?", {text(code)});
         answerCodes(call, rc);
     });
     serve("KYTLISTNLSLANG", [](tabracli::ProcedureCall& call) {
         answerCodes(call, 0);
         tabracli::ResultRows rows;
         rows.columns = {{"NAME", SQL_VARCHAR, 32, 0, SQL_NO_NULLS}, {"CODE", SQL_CHAR, 3, 0, SQL_NO_NULLS}};
-        rows.rows = run(call.db, "SELECT NAME, CODE FROM NLSLANG ORDER BY CODE", {});
+        rows.rows = run(database(call), "SELECT NAME, CODE FROM NLSLANG ORDER BY CODE", {});
         call.addResultSet(rows);
     });
     serveWrite("KYTDEFINENLSKEYWRD", [](tabracli::ProcedureCall& call) {
@@ -69,19 +68,19 @@ void addNLS() {
         const std::string description = untilZero(call.param(15).bytes());
         if (action == 1) {
             if (code == -1 || code == 0) {
-                auto max = run(call.db, "SELECT MAX(CODE) FROM NLSKEYWORD WHERE KWCLASS = ?", {number(kwClass)});
+                auto max = run(database(call), "SELECT MAX(CODE) FROM NLSKEYWORD WHERE KWCLASS = ?", {number(kwClass)});
                 code = max.empty() || max[0][0].kind != Value::integer || max[0][0].i < 1000 ? 1000 : max[0][0].i + 1;
             }
-            run(call.db, "INSERT INTO NLSKEYWORD VALUES(?, ?, ?, ?, ?)",
+            run(database(call), "INSERT INTO NLSKEYWORD VALUES(?, ?, ?, ?, ?)",
                 {text(lang), number(kwClass), number(code), text(name), text(description)});
             if (call.param(12).isOutput()) call.param(12).setInteger(code);
         } else if (action == 2) {
-            run(call.db, "UPDATE NLSKEYWORD SET DESCRIPTION = ? WHERE KWCLASS = ? AND CODE = ? AND LANG = ?",
+            run(database(call), "UPDATE NLSKEYWORD SET DESCRIPTION = ? WHERE KWCLASS = ? AND CODE = ? AND LANG = ?",
                 {text(description), number(kwClass), number(code), text(lang)});
         } else if (lang.empty()) {
-            run(call.db, "DELETE FROM NLSKEYWORD WHERE KWCLASS = ? AND CODE = ?", {number(kwClass), number(code)});
+            run(database(call), "DELETE FROM NLSKEYWORD WHERE KWCLASS = ? AND CODE = ?", {number(kwClass), number(code)});
         } else {
-            run(call.db, "DELETE FROM NLSKEYWORD WHERE KWCLASS = ? AND CODE = ? AND LANG = ?",
+            run(database(call), "DELETE FROM NLSKEYWORD WHERE KWCLASS = ? AND CODE = ? AND LANG = ?",
                 {number(kwClass), number(code), text(lang)});
         }
         answerCodes(call, 0);
@@ -96,10 +95,10 @@ void addNLS() {
         // keyword by name looks it up that way.
         const std::string langFilter = "(? = '' OR LANG = ?)";
         call.addResultSet(keywordRows(
-            code == -1 ? run(call.db,
+            code == -1 ? run(database(call),
                              std::string(kKeywordColumns) + "WHERE KWCLASS = ? AND " + langFilter + " ORDER BY CODE",
                              {number(kwClass), text(lang), text(lang)})
-                       : run(call.db, std::string(kKeywordColumns) + "WHERE KWCLASS = ? AND CODE = ? AND " + langFilter,
+                       : run(database(call), std::string(kKeywordColumns) + "WHERE KWCLASS = ? AND CODE = ? AND " + langFilter,
                              {number(kwClass), number(code), text(lang), text(lang)})));
     });
     serve("KYTLISTNLSKWNAME", [](tabracli::ProcedureCall& call) {
@@ -107,7 +106,7 @@ void addNLS() {
         const std::string name = untilZero(call.param(11).bytes());
         const std::string lang = untilZero(call.param(12).bytes());
         answerCodes(call, 0);
-        call.addResultSet(keywordRows(run(call.db,
+        call.addResultSet(keywordRows(run(database(call),
                                           std::string(kKeywordColumns) +
                                               "WHERE KWCLASS = ? AND NAME = ? AND (? = '' OR LANG = ?)",
                                           {number(kwClass), text(name), text(lang), text(lang)})));

@@ -94,7 +94,7 @@ bool mergeTextIndex(Call& call, const std::string& name) {
     for (const auto& row : query(call, "SELECT C2, C9 FROM LS_ITSET WHERE SETNO = 6")) {
         if (row.size() < 2 || upper(oracleTextIndexName(static_cast<long>(row[0].i), row[1].s)) != upper(name)) continue;
         const std::string table = quoted("LS_TEXT_" + tableOf(static_cast<long>(row[0].i)) + "_" + row[1].s);
-        if (query(call, "SELECT 1 FROM sqlite_master WHERE name = ?",
+        if (query(call, sql(call, Sql::objectExists),
                   {txt("LS_TEXT_" + tableOf(static_cast<long>(row[0].i)) + "_" + row[1].s)})
                 .empty())
             return false;
@@ -201,7 +201,10 @@ std::string oracleTextIndexName(long compTypeId, const std::string& column) {
     return "LSTX_" + std::to_string(compTypeId) + "_" + number;
 }
 
-void addOracleFunctions(sqlite3* db) {
+void addOracleFunctions(Connection& connection) {
+    // Another engine has these functions of its own.
+    sqlite3* db = connection.sqliteHandle();
+    if (db == nullptr) return;
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function_v2(
         db, "TO_DATE", 2, flags, nullptr,

@@ -16,7 +16,7 @@ void forgetOracleState(const std::string& token);
 void addOracleForms();
 // TO_DATE and TO_TIMESTAMP on a connection, for the searches of the
 // Oracle client.
-void addOracleFunctions(sqlite3* db);
+void addOracleFunctions(Connection& db);
 // The name the Oracle kind lists the text index of `column` of a component
 // type under: short, as the client keeps index names ("LSTX_<type>_<n>").
 std::string oracleTextIndexName(long compTypeId, const std::string& column);

@@ -14,6 +14,9 @@
 #include <mutex>
 #include <set>
 
+#include <sqlite3.h>
+
+#include "Dialect.h"
 #include "Items.h"
 #include "ResourceManagers.h"
 
@@ -50,7 +53,7 @@ struct Round {
 // it finishes stays finished whatever the session's transaction does.
 struct Side {
     std::mutex lock;
-    std::map<std::string, sqlite3*> connections;   // by database file
+    std::map<std::string, std::unique_ptr<Connection>> connections;   // by database
     std::map<long, std::chrono::steady_clock::time_point> quietUntil;   // by manager
     // Whether deletions may be left that a pass of this process did not
     // finish, and when such a pass last ran.
@@ -67,19 +70,16 @@ Side& side() {
 
 std::unique_lock<std::mutex> sideLock() { return std::unique_lock<std::mutex>(side().lock); }
 
-sqlite3* sideConnection(sqlite3* db) {
-    const char* file = sqlite3_db_filename(db, "main");
-    if (file == nullptr || *file == '\0') return nullptr;
-    sqlite3*& held = side().connections[file];
+Connection* sideConnection(Connection& db) {
+    const std::string name = db.identity();
+    if (name.empty()) return nullptr;
+    std::unique_ptr<Connection>& held = side().connections[name];
     if (held == nullptr) {
-        if (sqlite3_open_v2(file, &held, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-            sqlite3_close(held);
-            held = nullptr;
-            return nullptr;
-        }
-        sqlite3_busy_timeout(held, 30000);
+        held = db.openAnother();
+        if (held == nullptr) return nullptr;
+        held->waitForLocks(30000);
     }
-    return held;
+    return held.get();
 }
 
 namespace {
@@ -108,7 +108,7 @@ void silent(long rmCode, Round& round) {
 struct Pass {
     size_t read = 0, done = 0;
 };
-Pass finishDeletions(sqlite3* db, Round& round) {
+Pass finishDeletions(Connection& db, Round& round) {
     side().lastDeletionPass = std::chrono::steady_clock::now();
     std::vector<std::vector<Value>> rows;
     try {
@@ -148,7 +148,7 @@ Pass finishDeletions(sqlite3* db, Round& round) {
 // Passes of finishDeletions while each finishes a full batch (a backlog
 // goes in one go, a refused row ends it); remembers whether some are left
 // for the passes after later commits.
-void drainDeletions(sqlite3* db, Round& round) {
+void drainDeletions(Connection& db, Round& round) {
     Pass pass;
     do {
         pass = finishDeletions(db, round);
@@ -157,7 +157,7 @@ void drainDeletions(sqlite3* db, Round& round) {
 }
 
 // Commits at the managers the transactions whose rows are committed.
-void finishTransactions(sqlite3* db, Round& round) {
+void finishTransactions(Connection& db, Round& round) {
     std::vector<std::vector<Value>> rows;
     try {
         rows = query(db, "SELECT TXID, LIBNAME FROM LS_MANAGERTX ORDER BY NOTED LIMIT " + std::to_string(kSettleAtOnce));
@@ -201,8 +201,9 @@ struct Committing {
     bool deletes = false;
 };
 std::mutex pendingLock;
-std::map<sqlite3*, Committing>& committing() {
-    static auto* kept = new std::map<sqlite3*, Committing>;   // used at exit by sessions still committing
+// By SQLite handle: only a SQLite connection's commit hook asks.
+std::map<const sqlite3*, Committing>& committing() {
+    static auto* kept = new std::map<const sqlite3*, Committing>;   // used at exit by sessions still committing
     return *kept;
 }
 
@@ -210,28 +211,20 @@ std::map<sqlite3*, Committing>& committing() {
 // once for all the rows of a batch.
 class OneStatement {
 public:
-    OneStatement(sqlite3* db, const char* sql) {
-        if (sqlite3_prepare_v2(db, sql, -1, &_st, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(_st);
-            _st = nullptr;
-        }
-    }
-    ~OneStatement() { sqlite3_finalize(_st); }
-    OneStatement(const OneStatement&) = delete;
-    OneStatement& operator=(const OneStatement&) = delete;
-    // SQLite's answer to the first step on the row of `tx`.
-    int run(const Recorded& tx) {
-        if (_st == nullptr) return SQLITE_ERROR;
-        sqlite3_bind_text(_st, 1, tx.txId.data(), static_cast<int>(tx.txId.size()), SQLITE_STATIC);
-        sqlite3_bind_text(_st, 2, tx.libName.data(), static_cast<int>(tx.libName.size()), SQLITE_STATIC);
-        const int rc = sqlite3_step(_st);
-        sqlite3_reset(_st);
-        sqlite3_clear_bindings(_st);
-        return rc;
+    OneStatement(Connection& db, const char* sql) : _st(db.prepare(sql)) {}
+    // The answer to the first step on the row of `tx`.
+    Step run(const Recorded& tx) {
+        if (_st == nullptr) return Step::failed;
+        const Value id = txt(tx.txId), library = txt(tx.libName);
+        _st->bind(1, id);
+        _st->bind(2, library);
+        const Step step = _st->step();
+        _st->reset();
+        return step;
     }
 
 private:
-    sqlite3_stmt* _st = nullptr;
+    const std::unique_ptr<Statement> _st;
 };
 
 // Commits at every manager the transactions that sessions' commits have
@@ -240,7 +233,7 @@ private:
 // not there was rolled back, or settled already. Gives back those whose
 // rows stay (a manager refused them, was silent lately, or the round
 // ended), for a later batch.
-std::vector<Recorded> finishCommitted(sqlite3* db, const std::vector<Recorded>& recorded, Round& round) {
+std::vector<Recorded> finishCommitted(Connection& db, const std::vector<Recorded>& recorded, Round& round) {
     std::vector<long> managers;
     std::vector<const Recorded*> told;
     try {
@@ -254,22 +247,22 @@ std::vector<Recorded> finishCommitted(sqlite3* db, const std::vector<Recorded>& 
     std::vector<const Recorded*> there;
     {
         // All read in one read transaction.
-        const bool inOne = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+        const bool inOne = db.begin();
         struct End {
-            sqlite3* db;
+            Connection& db;
             bool begun;
             ~End() {
-                if (begun) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+                if (begun) db.commit();
             }
         } end{db, inOne};
         OneStatement look(db, "SELECT 1 FROM LS_MANAGERTX WHERE TXID = ? AND LIBNAME = ?");
         for (const Recorded& tx : recorded) {
-            const int rc = look.run(tx);
-            if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-                trace("transaction " + tx.txId + " not read: " + sqlite3_errmsg(db));
+            const Step step = look.run(tx);
+            if (step == Step::failed) {
+                trace("transaction " + tx.txId + " not read: " + db.lastError());
                 return recorded;
             }
-            if (rc == SQLITE_ROW) there.push_back(&tx);
+            if (step == Step::row) there.push_back(&tx);
         }
     }
     // Every manager is told, over one connection, all the transactions of
@@ -304,15 +297,14 @@ std::vector<Recorded> finishCommitted(sqlite3* db, const std::vector<Recorded>& 
     }
     if (told.empty()) return left;
     // One commit of the side connection for the whole batch.
-    const bool inOne = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    const bool inOne = db.beginWrite();
     {
         // One that is not dropped now is at a later logon: the manager
         // answers that it knows the transaction no more.
         OneStatement drop(db, "DELETE FROM LS_MANAGERTX WHERE TXID = ? AND LIBNAME = ?");
         for (const Recorded* tx : told) drop.run(*tx);
     }
-    if (inOne && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (inOne && !db.commit()) db.rollback();
     return left;
 }
 
@@ -332,9 +324,9 @@ std::map<std::string, std::vector<Recorded>>& committed() {
 // The last `fresh` of those waiting are left for a later batch: they are
 // the commit's own, whose end-trans its client sends next; told first by
 // us, the client would hear that the manager knows them no more.
-void settleCommittedOf(sqlite3* session, bool all, size_t fresh = 0) {
-    const char* file = sqlite3_db_filename(session, "main");
-    if (file == nullptr || *file == '\0') return;
+void settleCommittedOf(Connection& session, bool all, size_t fresh = 0) {
+    const std::string file = session.identity();
+    if (file.empty()) return;
     std::vector<Recorded> batch;
     {
         std::lock_guard<std::mutex> lock(pendingLock);
@@ -351,13 +343,13 @@ void settleCommittedOf(sqlite3* session, bool all, size_t fresh = 0) {
         // A manager that takes connections and never answers must not hold
         // the client for long; what is left waits for the next batch.
         round.deadline = std::chrono::steady_clock::now() + kLogonSettleTime;
-        sqlite3* own = sideConnection(session);
+        Connection* own = sideConnection(session);
         if (own == nullptr) return;
-        if (!batch.empty()) left = finishCommitted(own, batch, round);
+        if (!batch.empty()) left = finishCommitted(*own, batch, round);
         // At a logoff, what was deleted goes too once the transactions are
         // told: a deletion refused while one of them held its object, or
         // one another process left.
-        if (all) drainDeletions(own, round);
+        if (all) drainDeletions(*own, round);
     }
     if (left.empty()) return;
     std::lock_guard<std::mutex> lock(pendingLock);
@@ -370,13 +362,14 @@ void settleCommittedOf(sqlite3* session, bool all, size_t fresh = 0) {
 // or deleted content. SQLite calls it once the transaction is durable and
 // its write lock released; it also takes over the checkpoints SQLite's own
 // hook would have made.
-int afterCommit(void*, sqlite3* db, const char* name, int pages) {
-    if (pages >= 1000) sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+int afterCommit(void*, sqlite3* handle, const char* name, int pages) {
+    if (pages >= 1000) sqlite3_wal_checkpoint_v2(handle, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    SqliteConnection db(handle);
     std::vector<Recorded> recorded;
     bool deletes = false;
     {
         std::lock_guard<std::mutex> lock(pendingLock);
-        auto found = committing().find(db);
+        auto found = committing().find(handle);
         if (found != committing().end()) {
             recorded.swap(found->second.recorded);
             deletes = found->second.deletes;
@@ -384,8 +377,8 @@ int afterCommit(void*, sqlite3* db, const char* name, int pages) {
         }
     }
     if (!recorded.empty()) {
-        const char* file = sqlite3_db_filename(db, "main");
-        if (file != nullptr && *file != '\0') {
+        const std::string file = db.identity();
+        if (!file.empty()) {
             std::lock_guard<std::mutex> lock(pendingLock);
             std::vector<Recorded>& waiting = committed()[file];
             waiting.insert(waiting.end(), recorded.begin(), recorded.end());
@@ -400,42 +393,22 @@ int afterCommit(void*, sqlite3* db, const char* name, int pages) {
     if (!deletes && std::chrono::steady_clock::now() - side().lastDeletionPass < kDeletionRetryEvery)
         return SQLITE_OK;
     Round round;
-    if (sqlite3* own = sideConnection(db)) drainDeletions(own, round);
+    if (Connection* own = sideConnection(db)) drainDeletions(*own, round);
     return SQLITE_OK;
 }
 
 }  // namespace
 
-void ensureOutcomeTables(sqlite3* db) {
-    char* message = nullptr;
-    const int rc = sqlite3_exec(db,
-                                "CREATE TABLE IF NOT EXISTS LS_MANAGERTX(TXID TEXT, LIBNAME TEXT, NOTED TEXT,"
-                                " PRIMARY KEY (TXID, LIBNAME)) WITHOUT ROWID;"
-                                "CREATE TABLE IF NOT EXISTS LS_PENDINGDELETE(RMCODE INTEGER, COLLCODE INTEGER,"
-                                " ITEMID TEXT, LIBNAME TEXT, USERID TEXT, PRIMARY KEY (RMCODE, COLLCODE, ITEMID));",
-                                nullptr, nullptr, &message);
-    if (rc != SQLITE_OK) {
-        const std::string text = message ? message : "";
-        sqlite3_free(message);
-        throw tabracli::ProcedureError{-204, "42704", "the library server's tables cannot be made: " + text};
-    }
+void ensureOutcomeTables(Connection& db) {
+    makeTables(db, sql(db.dialect(), Sql::outcomeTables), "the library server's tables");
 }
 
-void upgradeSchema(sqlite3* db) {
+void upgradeSchema(Connection& db) {
     ensureOutcomeTables(db);
-    char* message = nullptr;
-    const std::string sql = "INSERT OR IGNORE INTO LS_PRIVILEGE VALUES (" + std::to_string(kPrivReleaseCheckOut) +
-                            ", 'VLOCHECKINANY', 'release the check-out of another user');"
-                            "INSERT OR IGNORE INTO LS_PRIVSETMEMBER VALUES (1, " +
-                            std::to_string(kPrivReleaseCheckOut) + ");"
-                            "INSERT OR IGNORE INTO LS_PRIVSET VALUES (4, 'VLOWRITER', 'read and write items');"
-                            "INSERT OR IGNORE INTO LS_PRIVSETMEMBER VALUES (4, 41), (4, 42);"
-                            "PRAGMA user_version = 2;";
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-        const std::string text = message ? message : "";
-        sqlite3_free(message);
-        throw tabracli::ProcedureError{-204, "42704", "the library server's tables cannot be brought up: " + text};
-    }
+    // The dialect's text names the privilege by its number.
+    static_assert(kPrivReleaseCheckOut == 43);
+    if (!db.execute(sql(db.dialect(), Sql::secondTables)) || !db.execute(setTablesVersion(db.dialect(), 2)))
+        throw tabracli::ProcedureError{-204, "42704", "the library server's tables cannot be brought up: " + db.lastError()};
 }
 
 namespace {
@@ -477,26 +450,32 @@ void recordManagerTransactions(Call& call) {
     spellDateTime(noted, t);
     spellDigits(noted + 20, 3, static_cast<long>(tv.tv_usec / 1000));
     for (const std::string& id : ids)
-        query(call, "INSERT OR IGNORE INTO LS_MANAGERTX VALUES (?, ?, ?)", {txt(id), txt(call.alias), txt(noted)});
+        query(call, sql(call, Sql::noteManagerTransaction), {txt(id), txt(call.alias), txt(noted)});
+    // Settled after the commit by the SQLite connection's commit hook; on
+    // another backend, by the work that follows its commits.
+    sqlite3* handle = database(call).sqliteHandle();
+    if (handle == nullptr) return;
     {
         std::lock_guard<std::mutex> lock(pendingLock);
-        std::vector<Recorded>& recorded = committing()[call.db].recorded;
+        std::vector<Recorded>& recorded = committing()[handle].recorded;
         for (const std::string& id : ids) recorded.push_back({id, call.alias});
     }
-    sqlite3_wal_hook(call.db, afterCommit, nullptr);
+    sqlite3_wal_hook(handle, afterCommit, nullptr);
 }
 
 void deleteContentOnCommit(Call& call, long rmCode, long collCode, const std::string& itemId) {
-    query(call, "INSERT OR REPLACE INTO LS_PENDINGDELETE VALUES (?, ?, ?, ?, ?)",
+    query(call, sql(call, Sql::noteDeletion),
           {num(rmCode), num(collCode), txt(itemId), txt(call.alias), txt(sessionUser(call))});
+    sqlite3* handle = database(call).sqliteHandle();
+    if (handle == nullptr) return;
     {
         std::lock_guard<std::mutex> lock(pendingLock);
-        committing()[call.db].deletes = true;
+        committing()[handle].deletes = true;
     }
-    sqlite3_wal_hook(call.db, afterCommit, nullptr);
+    sqlite3_wal_hook(handle, afterCommit, nullptr);
 }
 
-void settleCommitted(Call& call) { settleCommittedOf(call.db, true); }
+void settleCommitted(Call& call) { settleCommittedOf(database(call), true); }
 
 void settleOutcomes(Call& call) {
     // Another thread of this process settling, or taking numbers, would
@@ -504,14 +483,14 @@ void settleOutcomes(Call& call) {
     // settling to it, or to the next logon.
     std::unique_lock<std::mutex> lock(side().lock, std::try_to_lock);
     if (!lock.owns_lock()) return;
-    sqlite3* db = sideConnection(call.db);
+    Connection* db = sideConnection(database(call));
     if (db == nullptr) return;
-    ensureOutcomeTables(db);
+    ensureOutcomeTables(*db);
     Round round;
     round.atLogon = true;
     round.deadline = std::chrono::steady_clock::now() + kLogonSettleTime;
-    finishTransactions(db, round);
-    drainDeletions(db, round);
+    finishTransactions(*db, round);
+    drainDeletions(*db, round);
 }
 
 }  // namespace libserver

@@ -28,16 +28,16 @@ namespace libserver {
 // session's transaction, in autocommit (null when the file cannot be
 // opened again); used only while holding the lock sideLock() gives.
 std::unique_lock<std::mutex> sideLock();
-sqlite3* sideConnection(sqlite3* db);
+Connection* sideConnection(Connection& db);
 
 // The tables above, when missing.
-void ensureOutcomeTables(sqlite3* db);
+void ensureOutcomeTables(Connection& db);
 // Brings the stand-in's tables from their first form to their second:
 // the tables above, the privilege to release another user's check-out
 // (held by the set of every privilege), and the privilege set of a user
 // who reads and writes items (4 VLOWRITER, without that privilege; set 3
 // is the administrators' set the connector compares a user's with).
-void upgradeSchema(sqlite3* db);
+void upgradeSchema(Connection& db);
 
 // Notes `txId`, handed to the session by a prepare call; the session's
 // next final call (the one that writes the items) records it in its

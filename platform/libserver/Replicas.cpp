@@ -74,21 +74,26 @@ void makeReplicas(Call& call, const std::string& itemId, int16_t version, long r
         if (toRM == rmCode && toColl == collCode) continue;
         std::string error;
         // A replica made before is made again from the stored content.
-        deleteContent(call.db, call.alias, sessionUser(call), toRM, toColl, itemId, error);
+        deleteContent(database(call), call.alias, sessionUser(call), toRM, toColl, itemId, error);
         if (!copyContent(call, rmCode, collCode, toRM, toColl, itemId, error)) {
             trace("replica of " + itemId + " not made: " + error);
             continue;
         }
         const std::string now = timestampNow();
-        query(call, "INSERT OR REPLACE INTO LS_REPLICA VALUES (?, ?, ?, ?, (SELECT RESOURCELENGTH FROM LS_ITEM WHERE"
-                    " ITEMID = ?), ?, ?, ?)",
+        query(call, formOnce(dialectOf(call), [](Dialect d) {
+                  return insertReplacing(d,
+                                         "INTO LS_REPLICA VALUES (?, ?, ?, ?, (SELECT RESOURCELENGTH FROM LS_ITEM WHERE"
+                                         " ITEMID = ?), ?, ?, ?)",
+                                         "ITEMID, RMCODE, COLLCODE",
+                                         "ITEMID, VERSIONID, RMCODE, COLLCODE, LENGTH, CREATETS, UPDATETS, PRIORITY");
+              }),
               {txt(itemId), num(version), num(toRM), num(toColl), txt(itemId), txt(now), txt(now), num(++priority)});
     }
 }
 
 std::vector<Value> replicaOf(Call& call, const std::string& itemId, long rmCode, long collCode) {
     // A read: a server that never made a replica has no table to read.
-    if (query(call, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'LS_REPLICA'", {}).empty()) return {};
+    if (query(call, sql(call, Sql::tableExists), {txt("LS_REPLICA")}).empty()) return {};
     auto rows = query(call, "SELECT LENGTH, CREATETS, UPDATETS FROM LS_REPLICA WHERE ITEMID = ? AND RMCODE = ? AND COLLCODE = ?",
                       {txt(itemId), num(rmCode), num(collCode)});
     return rows.empty() ? std::vector<Value>{} : rows[0];

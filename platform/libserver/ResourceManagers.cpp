@@ -81,13 +81,13 @@ int connectTo(const std::string& host, long port, std::string& error, Deadline d
 
 // A connection to one manager; what was read past the end of a reply is
 // kept for the next one.
-struct Connection {
+struct HttpConnection {
     int fd = -1;
     std::string read;
-    Connection() = default;
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-    ~Connection() { drop(); }
+    HttpConnection() = default;
+    HttpConnection(const HttpConnection&) = delete;
+    HttpConnection& operator=(const HttpConnection&) = delete;
+    ~HttpConnection() { drop(); }
     void drop() {
         if (fd >= 0) close(fd);
         fd = -1;
@@ -131,7 +131,7 @@ struct Reply {
 // `whole` its head and its body as long as the head announces (into
 // `body` when given). A connection is fit for another order only once a
 // reply was read whole and did not announce a close.
-Reply readReply(Connection& c, bool whole, std::chrono::steady_clock::time_point replyBy, std::string* body) {
+Reply readReply(HttpConnection& c, bool whole, std::chrono::steady_clock::time_point replyBy, std::string* body) {
     Reply reply;
     // Large enough for the many short replies to orders sent together.
     char buffer[16384];
@@ -198,7 +198,7 @@ int exchange(const Manager& manager, const std::string& lines, std::string& stat
              Deadline deadline = Deadline::max(), const std::string& method = "POST",
              const std::string& body = std::string(), std::string* replyBody = nullptr) {
     std::string request = requestText(manager, method, lines, body, false);
-    Connection c;
+    HttpConnection c;
     c.fd = connectTo(manager.host, manager.port, error, deadline);
     if (c.fd < 0) {
         wipe(request);
@@ -221,7 +221,7 @@ int exchange(const Manager& manager, const std::string& lines, std::string& stat
 // the manager could not be reached, gave no whole reply, or `answered`
 // said stop.
 template <typename Answered>
-bool exchangeKept(Connection& c, const Manager& manager, const std::vector<std::string>& lines, std::string& error,
+bool exchangeKept(HttpConnection& c, const Manager& manager, const std::vector<std::string>& lines, std::string& error,
                   Deadline deadline, Answered answered) {
     constexpr size_t kInFlight = 64;   // a settling batch at once; some 20 KB each way
     size_t next = 0;
@@ -275,7 +275,7 @@ const char* const kManagerRead =
     "SELECT R.INET, A.PORT, A.DATA, R.RMUSER, R.PASSWORD FROM RMDEF R"
     " JOIN RMACCESS A ON A.CODE = R.CODE AND A.NAME = 'http' WHERE R.CODE = ?";
 
-std::vector<std::vector<Value>> managerQuery(sqlite3* db, const std::string& sql, const std::vector<Value>& args) {
+std::vector<std::vector<Value>> managerQuery(Connection& db, const std::string& sql, const std::vector<Value>& args) {
     return query(db, sql, args);
 }
 std::vector<std::vector<Value>> managerQuery(Call& call, const std::string& sql, const std::vector<Value>& args) {
@@ -305,17 +305,17 @@ bool readManager(Db& db, long rmCode, Manager& manager, std::string& error) {
 
 }  // namespace
 
-bool managerOf(sqlite3* db, long rmCode, Manager& manager, std::string& error) {
+bool managerOf(Connection& db, long rmCode, Manager& manager, std::string& error) {
     return readManager(db, rmCode, manager, error);
 }
 
-std::vector<long> managerCodes(sqlite3* db) {
+std::vector<long> managerCodes(Connection& db) {
     std::vector<long> codes;
     for (auto& row : query(db, "SELECT DISTINCT CODE FROM RMDEF ORDER BY CODE")) codes.push_back(static_cast<long>(row[0].i));
     return codes;
 }
 
-bool deleteContent(sqlite3* db, const std::string& libName, const std::string& user, long rmCode, long collCode,
+bool deleteContent(Connection& db, const std::string& libName, const std::string& user, long rmCode, long collCode,
                    const std::string& itemId, std::string& error, Deadline deadline, bool* answered) {
     if (answered != nullptr) *answered = false;
     auto coll = query(db, "SELECT NAME FROM COLL WHERE RMCODE = ? AND CODE = ?", {num(rmCode), num(collCode)});
@@ -362,7 +362,7 @@ bool fetchContent(Call& call, long rmCode, long collCode, const std::string& ite
     const std::string from = collectionName(call, rmCode, collCode, error);
     if (!error.empty()) return false;
     Manager source;
-    if (!managerOf(call.db, rmCode, source, error)) return false;
+    if (!managerOf(database(call), rmCode, source, error)) return false;
     std::string status;
     const int code = exchange(source, "order: retrieve\r\ncollection: " + from + "\r\n" + orderLines(call, itemId) +
                                           "content-length: 0\r\n",
@@ -380,7 +380,7 @@ bool copyContent(Call& call, long rmCode, long collCode, long toRM, long toColl,
     std::string content;
     if (!fetchContent(call, rmCode, collCode, itemId, content, error)) return false;
     Manager target;
-    if (!managerOf(call.db, toRM, target, error)) return false;
+    if (!managerOf(database(call), toRM, target, error)) return false;
     std::string status;
     const int code = exchange(target, "order: store\r\ncollection: " + to + "\r\n" + orderLines(call, itemId) +
                                           "content-length: " + std::to_string(content.size()) + "\r\n",
@@ -403,7 +403,7 @@ bool commitConfirmed(int code) { return code == 200 || code == 404; }
 
 }  // namespace
 
-bool commitAtManager(sqlite3* db, const std::string& libName, long rmCode, const std::string& txId,
+bool commitAtManager(Connection& db, const std::string& libName, long rmCode, const std::string& txId,
                      std::string& error, Deadline deadline, bool* answered) {
     if (answered != nullptr) *answered = false;
     Manager manager;
@@ -416,7 +416,7 @@ bool commitAtManager(sqlite3* db, const std::string& libName, long rmCode, const
     return false;
 }
 
-bool commitAllAtManager(sqlite3* db, const std::string& libName, long rmCode, const std::vector<std::string>& txIds,
+bool commitAllAtManager(Connection& db, const std::string& libName, long rmCode, const std::vector<std::string>& txIds,
                         std::vector<bool>& confirmed, std::string& error, Deadline deadline, bool* answered) {
     confirmed.assign(txIds.size(), false);
     if (answered != nullptr) *answered = false;
@@ -426,7 +426,7 @@ bool commitAllAtManager(sqlite3* db, const std::string& libName, long rmCode, co
     orders.reserve(txIds.size());
     for (const std::string& txId : txIds)
         orders.push_back(endTransCommit(libName, txId));
-    Connection c;
+    HttpConnection c;
     // A refusal is the manager's word on that transaction alone: the
     // others are told all the same.
     bool refused = false;

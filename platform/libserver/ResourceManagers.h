@@ -4,7 +4,6 @@
 // doubt ended, and stored content copied to another collection as a replica
 // rule asks. The stand-in speaks the managers' HTTP with code of its
 // own, with a time-out for the connect and one for the whole reply.
-#include <sqlite3.h>
 
 #include <chrono>
 #include <memory>
@@ -36,9 +35,9 @@ struct Manager {
 
 // The manager `rmCode` with its "http" access; false, with the reason in
 // `error`, when it has no such definition.
-bool managerOf(sqlite3* db, long rmCode, Manager& manager, std::string& error);
+bool managerOf(Connection& db, long rmCode, Manager& manager, std::string& error);
 // The codes of every manager defined.
-std::vector<long> managerCodes(sqlite3* db);
+std::vector<long> managerCodes(Connection& db);
 
 // Sends the order "delete" for the object of `itemId` (named after the item)
 // in collection `collCode` of manager `rmCode`, for library server `libName`
@@ -47,7 +46,7 @@ std::vector<long> managerCodes(sqlite3* db);
 // unreachable, silent (until `deadline`) or refuses. `answered`, when
 // given, says whether the manager answered at all: a refusal (the object
 // held by another writer's open transaction) concerns that object alone.
-bool deleteContent(sqlite3* db, const std::string& libName, const std::string& user, long rmCode, long collCode,
+bool deleteContent(Connection& db, const std::string& libName, const std::string& user, long rmCode, long collCode,
                    const std::string& itemId, std::string& error, Deadline deadline = Deadline::max(),
                    bool* answered = nullptr);
 
@@ -56,7 +55,7 @@ bool deleteContent(sqlite3* db, const std::string& libName, const std::string& u
 // committed it or knows it no more (ended before); false, with the reason
 // in `error`, when it cannot be told (by `deadline`); `answered` as for
 // deleteContent.
-bool commitAtManager(sqlite3* db, const std::string& libName, long rmCode, const std::string& txId,
+bool commitAtManager(Connection& db, const std::string& libName, long rmCode, const std::string& txId,
                      std::string& error, Deadline deadline = Deadline::max(), bool* answered = nullptr);
 // Commits each of `txIds` at manager `rmCode` over one connection kept for
 // them all (connected to again when the manager closes it); `confirmed`
@@ -66,7 +65,7 @@ bool commitAtManager(sqlite3* db, const std::string& libName, long rmCode, const
 // not be reached; what was confirmed before stays confirmed. `answered`,
 // when given, says whether the manager answered every order it was sent
 // (false: it was out of reach or fell silent).
-bool commitAllAtManager(sqlite3* db, const std::string& libName, long rmCode, const std::vector<std::string>& txIds,
+bool commitAllAtManager(Connection& db, const std::string& libName, long rmCode, const std::vector<std::string>& txIds,
                         std::vector<bool>& confirmed, std::string& error, Deadline deadline,
                         bool* answered = nullptr);
 

@@ -19,7 +19,6 @@
 // changing it needs the write privilege there, being handed or shown it the
 // read privilege (the write privilege for a check-out with it), as does
 // listing the packages that route an item.
-#include <sqlite3.h>
 
 #include <cstdio>
 #include <ctime>
@@ -48,24 +47,22 @@ long numberOf(tabracli::ProcedureCall& call, int n) {
 Value text(const std::string& s) { return Value::ofText(s); }
 Value number(long long n) { return Value::ofInteger(n); }
 
-Rows run(sqlite3* db, const std::string& sql, const std::vector<Value>& args = {}) { return query(db, sql, args); }
+Rows run(Connection& db, const std::string& sql, const std::vector<Value>& args = {}) { return query(db, sql, args); }
 
 // The work-package tables.
-void ensure(sqlite3* db) {
-    sqlite3_exec(db,
-                 "CREATE TABLE IF NOT EXISTS LS_PACKAGE(ITEMID TEXT, COMPID TEXT, VERSION INTEGER, PRIORITY INTEGER,"
+void ensure(Connection& db) {
+    db.execute("CREATE TABLE IF NOT EXISTS LS_PACKAGE(ITEMID TEXT, COMPID TEXT, VERSION INTEGER, PRIORITY INTEGER,"
                  " OWNER TEXT, USERMOVED TEXT, LASTMOVED TEXT, NOTIFYSTATE INTEGER, NOTIFYTIME TEXT,"
                  " SUSPENDSTATE INTEGER, RESUMETIME TEXT, PROCESS TEXT, NODE TEXT, ROUTEDITEM TEXT, ROUTEDCOMP TEXT,"
                  " ROUTEDTYPE INTEGER, ROUTEDVERSION INTEGER, CHECKEDOUT TEXT, SEQ INTEGER);"
                  "CREATE TABLE IF NOT EXISTS LS_RESUME(COMPID TEXT, TYPEID INTEGER, QUANTITY INTEGER, POS INTEGER);"
-                 "CREATE TABLE IF NOT EXISTS LS_CONTAINER(COMPID TEXT, NAME TEXT, VALUE TEXT, POS INTEGER);",
-                 nullptr, nullptr, nullptr);
+                 "CREATE TABLE IF NOT EXISTS LS_CONTAINER(COMPID TEXT, NAME TEXT, VALUE TEXT, POS INTEGER);");
 }
 
 // The definitions, read from the routing item types' tables.
 std::string column(long attrId) { return attrColumn(attrId); }
 
-std::string nodeName(sqlite3* db, const Value& itemId, const char* end) {
+std::string nodeName(Connection& db, const Value& itemId, const char* end) {
     if (itemId.kind == Value::null || itemId.s.empty()) return end;
     auto rows = run(db, "SELECT TRIM(" + column(1601) + ") FROM " + tableOf(1600) + " WHERE ITEMID = ?", {itemId});
     return rows.empty() ? std::string("?") : rows[0][0].s;
@@ -76,7 +73,7 @@ struct Step {
 };
 
 // The steps of a process, each end by its node's name (START and END for none).
-std::vector<Step> stepsOf(sqlite3* db, const std::string& process) {
+std::vector<Step> stepsOf(Connection& db, const std::string& process) {
     std::vector<Step> out;
     auto rows = run(db, "SELECT S." + column(1651) + ", S." + column(1652) + ", TRIM(S." + column(1653) + ") FROM " +
                             tableOf(1611) + " S JOIN " + tableOf(1610) + " P ON P.ITEMID = S.ITEMID WHERE TRIM(P." +
@@ -88,7 +85,7 @@ std::vector<Step> stepsOf(sqlite3* db, const std::string& process) {
 }
 
 // The names of the nodes of a work list; empty when there is no such list.
-std::vector<std::string> nodesOf(sqlite3* db, const std::string& list, bool& exists) {
+std::vector<std::string> nodesOf(Connection& db, const std::string& list, bool& exists) {
     exists = !run(db, "SELECT 1 FROM " + tableOf(1620) + " WHERE TRIM(" + column(1671) + ") = ?", {text(list)}).empty();
     std::vector<std::string> out;
     for (auto& r : run(db, "SELECT N." + column(1681) + " FROM " + tableOf(1621) + " N JOIN " + tableOf(1620) +
@@ -100,10 +97,10 @@ std::vector<std::string> nodesOf(sqlite3* db, const std::string& list, bool& exi
 }
 
 
-long nextPackage(sqlite3* db) {
+long nextPackage(Connection& db) {
     auto rows = run(db, "SELECT VALUE FROM LS_COUNTER WHERE NAME = 'PACKAGE'");
     const long next = rows.empty() ? 1 : static_cast<long>(rows[0][0].i) + 1;
-    run(db, "INSERT OR REPLACE INTO LS_COUNTER VALUES ('PACKAGE', ?)", {number(next)});
+    run(db, sql(db.dialect(), Sql::setCounter), {text("PACKAGE"), number(next)});
     return next;
 }
 
@@ -130,7 +127,7 @@ std::vector<Element> readSent(tabracli::ProcedureCall& call, int clobParam) {
     return requestElements(call, clobParam);
 }
 
-void storeContainer(sqlite3* db, const std::string& compId, const std::vector<Element>& elements) {
+void storeContainer(Connection& db, const std::string& compId, const std::vector<Element>& elements) {
     run(db, "DELETE FROM LS_CONTAINER WHERE COMPID = ?", {text(compId)});
     long pos = 0;
     for (size_t i = 0; i + 1 < elements.size(); i += 2)
@@ -149,7 +146,7 @@ const char* PACKAGE_SELECT =
     " RESUMETIME, OWNER, ROUTEDITEM, 0, ROUTEDCOMP, ROUTEDTYPE, ROUTEDVERSION, PROCESS, NODE, VERSION, 0, 0,"
     " NULL FROM LS_PACKAGE ";
 
-tabracli::ResultRows packageRows(sqlite3* db, const std::string& where, const std::vector<Value>& args) {
+tabracli::ResultRows packageRows(Connection& db, const std::string& where, const std::vector<Value>& args) {
     tabracli::ResultRows rows;
     rows.columns = {col("COMPID", SQL_CHAR, 18),          col("ITEMID", SQL_CHAR, 26),
                     col("PRIORITY", SQL_INTEGER, 10),     col("WNITEMID", SQL_CHAR, 26),
@@ -182,14 +179,14 @@ std::string atList(const std::vector<std::string>& nodes, std::vector<Value>& ar
 // The routing level the server answers in: the one its version gives.
 constexpr int kLevel = routingLevel();
 
-void dropPackage(sqlite3* db, const std::string& compId) {
+void dropPackage(Connection& db, const std::string& compId) {
     run(db, "DELETE FROM LS_PACKAGE WHERE COMPID = ?", {text(compId)});
     run(db, "DELETE FROM LS_RESUME WHERE COMPID = ?", {text(compId)});
     run(db, "DELETE FROM LS_CONTAINER WHERE COMPID = ?", {text(compId)});
 }
 
 // The item a work package routes; "" for no such package.
-std::string routedItem(sqlite3* db, const std::string& compId) {
+std::string routedItem(Connection& db, const std::string& compId) {
     auto rows = run(db, "SELECT ROUTEDITEM FROM LS_PACKAGE WHERE COMPID = ?", {text(compId)});
     return rows.empty() || rows[0][0].kind == Value::null ? std::string() : rows[0][0].s;
 }
@@ -206,30 +203,30 @@ void keepAllowed(tabracli::ProcedureCall& call, tabracli::ResultRows& rows, long
 void addStart() {
     serveWrite("KYTSTARTPROCESS", [](tabracli::ProcedureCall& call) {
         if (!allowed(call, kPrivItemWrite)) return;
-        ensure(call.db);
+        ensure(database(call));
         const std::vector<Element> sent = readSent(call, 19);
         const std::string process = textOf(call, 14);
         std::string node;
-        for (const Step& step : stepsOf(call.db, process))
+        for (const Step& step : stepsOf(database(call), process))
             if (step.from == "START" && node.empty()) node = step.to;
         if (node.empty()) return answerCodes(call, 7500);
         const std::string routed = textOf(call, 10);
-        auto item = run(call.db, "SELECT COMPTYPEID, VERSIONID FROM LS_ITEM WHERE ITEMID = ?", {text(routed)});
+        auto item = run(database(call), "SELECT COMPTYPEID, VERSIONID FROM LS_ITEM WHERE ITEMID = ?", {text(routed)});
         if (item.empty()) return answerCodes(call, 7502);
         if (!itemAllowed(call, routed, kPrivItemWrite)) return;
         if (node == "END") {
             call.param(17).setBytes("-1");
             return answerCodes(call, 0);
         }
-        const long n = nextPackage(call.db);
+        const long n = nextPackage(database(call));
         const std::string itemId = padded("WPITEM", n, 26);
         const std::string compId = padded("WPC", n, 18);
-        run(call.db,
+        run(database(call),
             "INSERT INTO LS_PACKAGE VALUES(?, ?, 1, ?, ?, ?, ?, 0, ?, 0, ?, ?, ?, ?, ?, ?, ?, '', ?)",
             {text(itemId), text(compId), number(numberOf(call, 15)), text(textOf(call, 16)), text(call.user),
              text(stamp()), text(stamp()), text(stamp()), text(process), text(node), text(routed),
              text(textOf(call, 12)), item[0][0], item[0][1], number(n)});
-        storeContainer(call.db, compId, sent);
+        storeContainer(database(call), compId, sent);
         call.param(17).setBytes(compId);
         call.param(18).setBytes(itemId);
         answerCodes(call, 0);
@@ -239,54 +236,54 @@ void addStart() {
 void addRoute() {
     serveWrite("KYTITEMROUTE", [](tabracli::ProcedureCall& call) {
         if (!allowed(call, kPrivItemWrite)) return;
-        ensure(call.db);
+        ensure(database(call));
         const std::vector<Element> sent = readSent(call, 15);
         const std::string compId = textOf(call, 10);
-        auto found = run(call.db, "SELECT PROCESS, NODE, SUSPENDSTATE, ITEMID FROM LS_PACKAGE WHERE COMPID = ?",
+        auto found = run(database(call), "SELECT PROCESS, NODE, SUSPENDSTATE, ITEMID FROM LS_PACKAGE WHERE COMPID = ?",
                          {text(compId)});
         if (found.empty()) return answerCodes(call, 7502);
-        if (!itemAllowed(call, routedItem(call.db, compId), kPrivItemWrite)) return;
+        if (!itemAllowed(call, routedItem(database(call), compId), kPrivItemWrite)) return;
         if (found[0][2].i != 0) return answerCodes(call, 7524);
         std::string to;
         const std::string selection = textOf(call, 12);
-        for (const Step& step : stepsOf(call.db, found[0][0].s))
+        for (const Step& step : stepsOf(database(call), found[0][0].s))
             if (step.from == found[0][1].s && step.selection == selection && to.empty()) to = step.to;
         if (to.empty()) return answerCodes(call, 7508);
         const bool level2 = kLevel == 2;
         if (to == "END") {
-            dropPackage(call.db, compId);
+            dropPackage(database(call), compId);
             if (level2) call.param(10).setBytes("-1");
             return answerCodes(call, 0);
         }
         std::string newComp = compId;
         if (level2) {
-            newComp = padded("WPC", nextPackage(call.db), 18);
-            run(call.db, "UPDATE LS_RESUME SET COMPID = ? WHERE COMPID = ?", {text(newComp), text(compId)});
-            run(call.db, "UPDATE LS_CONTAINER SET COMPID = ? WHERE COMPID = ?", {text(newComp), text(compId)});
+            newComp = padded("WPC", nextPackage(database(call)), 18);
+            run(database(call), "UPDATE LS_RESUME SET COMPID = ? WHERE COMPID = ?", {text(newComp), text(compId)});
+            run(database(call), "UPDATE LS_CONTAINER SET COMPID = ? WHERE COMPID = ?", {text(newComp), text(compId)});
         }
-        run(call.db, "UPDATE LS_PACKAGE SET NODE = ?, COMPID = ?, OWNER = ?, USERMOVED = ?, LASTMOVED = ? WHERE COMPID = ?",
+        run(database(call), "UPDATE LS_PACKAGE SET NODE = ?, COMPID = ?, OWNER = ?, USERMOVED = ?, LASTMOVED = ? WHERE COMPID = ?",
             {text(to), text(newComp), text(textOf(call, 13)), text(call.user), text(stamp()), text(compId)});
-        if (numberOf(call, 17) != 0) storeContainer(call.db, newComp, sent);
+        if (numberOf(call, 17) != 0) storeContainer(database(call), newComp, sent);
         if (level2) call.param(10).setBytes(newComp);
         call.param(14).setBytes(found[0][3].s);
         answerCodes(call, 0);
     });
     serveWrite("KYTENDPROCESS", [](tabracli::ProcedureCall& call) {
         if (!allowed(call, kPrivItemWrite)) return;
-        ensure(call.db);
+        ensure(database(call));
         const std::string compId = textOf(call, 10);
-        if (run(call.db, "SELECT 1 FROM LS_PACKAGE WHERE COMPID = ? AND ITEMID = ?", {text(compId), text(textOf(call, 11))})
+        if (run(database(call), "SELECT 1 FROM LS_PACKAGE WHERE COMPID = ? AND ITEMID = ?", {text(compId), text(textOf(call, 11))})
                 .empty())
             return answerCodes(call, 7503);
-        if (!itemAllowed(call, routedItem(call.db, compId), kPrivItemWrite)) return;
-        dropPackage(call.db, compId);
+        if (!itemAllowed(call, routedItem(database(call), compId), kPrivItemWrite)) return;
+        dropPackage(database(call), compId);
         answerCodes(call, 0);
     });
 }
 
 void addGetWork() {
     serveWrite("KYTGETWORK", [](tabracli::ProcedureCall& call) {
-        ensure(call.db);
+        ensure(database(call));
         tabracli::ResultRows resume;
         resume.columns = {col("R1", SQL_INTEGER, 10),   col("R2", SQL_CHAR, 18),       col("R3", SQL_CHAR, 26),
                           col("R4", SQL_SMALLINT, 5),   col("R5", SQL_CHAR, 18),       col("R6", SQL_CHAR, 23),
@@ -296,7 +293,7 @@ void addGetWork() {
         tabracli::ResultRows container;
         container.columns = {col("NAME", SQL_CHAR, 32), col("VALUE", SQL_VARCHAR, 254), col("C3", SQL_INTEGER, 10),
                              col("C4", SQL_INTEGER, 10), col("C5", SQL_INTEGER, 10)};
-        tabracli::ResultRows work = packageRows(call.db, "WHERE 0 = 1", {});
+        tabracli::ResultRows work = packageRows(database(call), "WHERE 0 = 1", {});
         auto answer = [&](long rc, long reason = 0) {
             answerCodes(call, rc, reason);
             call.addResultSet(work);
@@ -309,16 +306,16 @@ void addGetWork() {
         const long needed = numberOf(call, 14) == 1 ? kPrivItemWrite : kPrivItemRead;
         if (type == 2) {
             bool exists = false;
-            const std::vector<std::string> nodes = nodesOf(call.db, id, exists);
+            const std::vector<std::string> nodes = nodesOf(database(call), id, exists);
             if (!exists) return answer(7511);
             std::vector<Value> args = {text(owner), text(owner)};
             const std::string where = atList(nodes, args);
             // The first package of the list on an item the user may work on.
-            work = packageRows(call.db, where, args);
+            work = packageRows(database(call), where, args);
             keepAllowed(call, work, needed);
             if (work.rows.size() > 1) work.rows.resize(1);
         } else {
-            work = packageRows(call.db, "WHERE COMPID = ? AND ITEMID = ?", {text(id), text(textOf(call, 12))});
+            work = packageRows(database(call), "WHERE COMPID = ? AND ITEMID = ?", {text(id), text(textOf(call, 12))});
             if (work.rows.empty()) return answer(7503);
             if (!itemHolds(call, work.rows[0][12].s, needed)) {
                 work.rows.clear();
@@ -328,15 +325,15 @@ void addGetWork() {
         if (!work.rows.empty()) {
             const std::string compId = work.rows[0][0].s;
             if (numberOf(call, 14) == 1)
-                run(call.db, "UPDATE LS_PACKAGE SET CHECKEDOUT = ? WHERE COMPID = ?", {text(call.user), text(compId)});
-            for (auto& r : run(call.db, "SELECT TYPEID, QUANTITY FROM LS_RESUME WHERE COMPID = ? ORDER BY POS",
+                run(database(call), "UPDATE LS_PACKAGE SET CHECKEDOUT = ? WHERE COMPID = ?", {text(call.user), text(compId)});
+            for (auto& r : run(database(call), "SELECT TYPEID, QUANTITY FROM LS_RESUME WHERE COMPID = ? ORDER BY POS",
                                {text(compId)})) {
-                auto name = run(call.db, "SELECT NAME FROM NLSKEYWORD WHERE KWCLASS = 2 AND CODE = ?", {number(r[0].i)});
+                auto name = run(database(call), "SELECT NAME FROM NLSKEYWORD WHERE KWCLASS = 2 AND CODE = ?", {number(r[0].i)});
                 resume.rows.push_back({number(1061), text(compId), text(work.rows[0][1].s), number(0), text(""),
                                        text(""), text(""), number(r[0].i), number(r[1].i),
                                        text(name.empty() ? "" : name[0][0].s)});
             }
-            container.rows = run(call.db, "SELECT NAME, VALUE, 0, 0, 0 FROM LS_CONTAINER WHERE COMPID = ? ORDER BY POS",
+            container.rows = run(database(call), "SELECT NAME, VALUE, 0, 0, 0 FROM LS_CONTAINER WHERE COMPID = ? ORDER BY POS",
                                  {text(compId)});
         }
         answer(0);
@@ -346,40 +343,40 @@ void addGetWork() {
 void addUpdate() {
     serveWrite("KYTUPDATEWORKPKG", [](tabracli::ProcedureCall& call) {
         if (!allowed(call, kPrivItemWrite)) return;
-        ensure(call.db);
+        ensure(database(call));
         const std::vector<Element> resume = readSent(call, 17);
         const std::vector<Element> data = readSent(call, 19);
         const std::string compId = textOf(call, 11);
-        auto found = run(call.db, "SELECT SUSPENDSTATE FROM LS_PACKAGE WHERE COMPID = ? AND ITEMID = ?",
+        auto found = run(database(call), "SELECT SUSPENDSTATE FROM LS_PACKAGE WHERE COMPID = ? AND ITEMID = ?",
                          {text(compId), text(textOf(call, 12))});
         if (found.empty()) return answerCodes(call, 7503);
-        if (!itemAllowed(call, routedItem(call.db, compId), kPrivItemWrite)) return;
+        if (!itemAllowed(call, routedItem(database(call), compId), kPrivItemWrite)) return;
         const bool suspended = found[0][0].i != 0;
         switch (numberOf(call, 10)) {
         case 0: {
             if (suspended) return answerCodes(call, 7506);
-            run(call.db, "UPDATE LS_PACKAGE SET SUSPENDSTATE = 1, RESUMETIME = ? WHERE COMPID = ?",
+            run(database(call), "UPDATE LS_PACKAGE SET SUSPENDSTATE = 1, RESUMETIME = ? WHERE COMPID = ?",
                 {text(stamp(numberOf(call, 13))), text(compId)});
-            run(call.db, "DELETE FROM LS_RESUME WHERE COMPID = ?", {text(compId)});
+            run(database(call), "DELETE FROM LS_RESUME WHERE COMPID = ?", {text(compId)});
             long pos = 0;
             for (size_t i = 0; i + 2 < resume.size(); i += 3) {
                 const long quantity = resume[i + 2].type == 2 ? resume[i + 2].asShort() : resume[i + 2].asLong();
-                run(call.db, "INSERT INTO LS_RESUME VALUES(?, ?, ?, ?)",
+                run(database(call), "INSERT INTO LS_RESUME VALUES(?, ?, ?, ?)",
                     {text(compId), number(resume[i + 1].asLong()), number(quantity), number(pos++)});
             }
             break;
         }
         case 1:
             if (!suspended) return answerCodes(call, 7509);
-            run(call.db, "UPDATE LS_PACKAGE SET SUSPENDSTATE = 0 WHERE COMPID = ?", {text(compId)});
+            run(database(call), "UPDATE LS_PACKAGE SET SUSPENDSTATE = 0 WHERE COMPID = ?", {text(compId)});
             break;
         case 2:
-            run(call.db, "UPDATE LS_PACKAGE SET PRIORITY = ? WHERE COMPID = ?", {number(numberOf(call, 14)), text(compId)});
+            run(database(call), "UPDATE LS_PACKAGE SET PRIORITY = ? WHERE COMPID = ?", {number(numberOf(call, 14)), text(compId)});
             break;
         case 3:
-            run(call.db, "UPDATE LS_PACKAGE SET OWNER = ? WHERE COMPID = ?", {text(textOf(call, 15)), text(compId)});
+            run(database(call), "UPDATE LS_PACKAGE SET OWNER = ? WHERE COMPID = ?", {text(textOf(call, 15)), text(compId)});
             break;
-        case 4: storeContainer(call.db, compId, data); break;
+        case 4: storeContainer(database(call), compId, data); break;
         default: return answerCodes(call, 7525);
         }
         answerCodes(call, 0);
@@ -388,19 +385,19 @@ void addUpdate() {
 
 void addLists() {
     serve("KYTGETWORKLIST", [](tabracli::ProcedureCall& call) {
-        ensure(call.db);
-        tabracli::ResultRows rows = packageRows(call.db, "WHERE 0 = 1", {});
+        ensure(database(call));
+        tabracli::ResultRows rows = packageRows(database(call), "WHERE 0 = 1", {});
         const std::string name = textOf(call, 11);
         const std::string owner = textOf(call, 12);
         bool exists = false;
-        const std::vector<std::string> nodes = nodesOf(call.db, name, exists);
+        const std::vector<std::string> nodes = nodesOf(database(call), name, exists);
         if (!exists) {
             answerCodes(call, 7511);
             return call.addResultSet(rows);
         }
         std::vector<Value> args = {text(owner), text(owner)};
         const std::string where = atList(nodes, args);
-        rows = packageRows(call.db, where, args);
+        rows = packageRows(database(call), where, args);
         keepAllowed(call, rows, kPrivItemRead);
         call.param(14).setInteger(static_cast<long long>(rows.rows.size()));
         if (numberOf(call, 13) == 1) rows.rows.clear();
@@ -408,15 +405,15 @@ void addLists() {
         call.addResultSet(rows);
     });
     serve("KYTGETITEMROUTING", [](tabracli::ProcedureCall& call) {
-        ensure(call.db);
+        ensure(database(call));
         const std::string routed = textOf(call, 10);
         // Where an item is routed tells of the item: only its readers learn it.
         if (!itemAllowed(call, routed, kPrivItemRead)) {
-            call.addResultSet(packageRows(call.db, "WHERE 0 = 1", {}));
+            call.addResultSet(packageRows(database(call), "WHERE 0 = 1", {}));
             return;
         }
         answerCodes(call, 0);
-        call.addResultSet(packageRows(call.db, "WHERE ROUTEDITEM = ? ORDER BY SEQ", {text(routed)}));
+        call.addResultSet(packageRows(database(call), "WHERE ROUTEDITEM = ? ORDER BY SEQ", {text(routed)}));
     });
 }
 

@@ -51,14 +51,14 @@ void search(Call& call) {
     // The compiler writes dates and times for the Oracle kind with Oracle's
     // conversion functions, and its text searches in Oracle's text syntax.
     const bool oracle = call.kind == tabracli::DatabaseKind::oracle;
-    if (oracle) addOracleFunctions(call.db);
+    if (oracle) addOracleFunctions(database(call));
     const std::string codes = readableACLs(call);
     const std::string joined = joinedStatement(codes, request);
     if (namesSearchViews(joined) || namesSearchViews(options.orderBy))
         throw tabracli::ProcedureError{-104, "42601", "the search statement names the search's own views"};
     std::string sql;
     try {
-        sql = searchStatement(withTextSearch(call.db, joined, oracle), options.orderBy,
+        sql = searchStatement(withTextSearch(database(call), joined, oracle), options.orderBy,
                               filtered ? 0 : options.maxResults, options.latestOnly);
     } catch (const TextSearchError& e) {
         // A text the engine cannot run, or no text index: the search's own

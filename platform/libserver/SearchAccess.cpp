@@ -1,5 +1,7 @@
 #include "SearchAccess.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -41,9 +43,10 @@ std::string upper(std::string s) {
 
 // The search's views of one connection, for one user's read rights.
 struct SearchViews : tabracli::ConnectionState {
-    explicit SearchViews(sqlite3* database) : db(database) {}
+    explicit SearchViews(sqlite3* database) : db(database), connection(database) {}
 
     sqlite3* const db;
+    SqliteConnection connection;   // over db
     // The item data of the data source, by upper-case name, as its schema
     // version `schemaVersion` had it.
     std::unordered_map<std::string, Table> tables;
@@ -213,7 +216,7 @@ void makeViews(SearchViews& v, const Table& t) {
     const std::string shown = kShown + t.name;
     if (v.made.count(shown) != 0) return;
     auto make = [&v](const std::string& name, const std::string& select) {
-        query(v.db, "CREATE TEMP VIEW " + quoted(name) + " AS " + select);
+        query(v.connection, "CREATE TEMP VIEW " + quoted(name) + " AS " + select);
         v.made.insert(name);
     };
     if (t.kind == Kind::system) {
@@ -369,17 +372,28 @@ bool viewShowsOnlyReadable(const std::string& sql, const std::string& alias, con
 }
 
 std::vector<std::vector<Value>> runSearch(Call& call, const std::string& sql, const std::string& codes) {
+    Connection& db = database(call);
+    sqlite3* handle = db.sqliteHandle();
+    if (handle == nullptr) {
+        // Another engine shows the session's user only what he may read
+        // by rules of its own over the tables, whatever the statement
+        // names; here the statement has only to be one query.
+        std::unique_ptr<Statement> st = db.prepare(sql);
+        if (st == nullptr) refuse(db.lastError() + " in: " + sql);
+        if (!st->readOnly()) refuse("the search statement is not a query");
+        return rowsOf(db, *st, sql);
+    }
     // A caller that keeps nothing for the connection gets views for this
     // search alone.
     std::unique_ptr<SearchViews> own;
     SearchViews* v = nullptr;
-    if (call.states != nullptr && call.db != nullptr) {
+    if (call.states != nullptr) {
         auto& slot = (*call.states)[&kViewsKey];
-        if (slot == nullptr || static_cast<SearchViews*>(slot.get())->db != call.db)
-            slot = std::make_unique<SearchViews>(call.db);
+        if (slot == nullptr || static_cast<SearchViews*>(slot.get())->db != handle)
+            slot = std::make_unique<SearchViews>(handle);
         v = static_cast<SearchViews*>(slot.get());
     } else {
-        own = std::make_unique<SearchViews>(call.db);
+        own = std::make_unique<SearchViews>(handle);
         v = own.get();
     }
     struct Dropped {
@@ -407,9 +421,10 @@ std::vector<std::vector<Value>> runSearch(Call& call, const std::string& sql, co
         const size_t before = v->made.size();
         for (const Table* t : named) makeViews(*v, *t);
         if (changed || v->made.size() != before) v->tempVersion = pragmaNumber(call, "PRAGMA temp.schema_version");
-        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(guardedStatement(*v, statement), sqlite3_finalize);
-        auto rows = rowsOf(v->db, st.get(), statement);
-        if (sqlite3_stmt_status(st.get(), SQLITE_STMTSTATUS_REPREPARE, 0) == 0) return rows;
+        sqlite3_stmt* guarded = guardedStatement(*v, statement);
+        std::unique_ptr<Statement> st = v->connection.adopt(guarded);
+        auto rows = rowsOf(v->connection, *st, statement);
+        if (sqlite3_stmt_status(guarded, SQLITE_STMTSTATUS_REPREPARE, 0) == 0) return rows;
         if (attempt == 2) refuse("the data source's schema kept changing under the search");
     }
 }
@@ -419,7 +434,7 @@ void dropSearchViews(Call& call) {
     auto found = call.states->find(&kViewsKey);
     if (found == call.states->end() || found->second == nullptr) return;
     auto* v = static_cast<SearchViews*>(found->second.get());
-    if (v->db == call.db) dropAll(*v);
+    if (v->db == database(call).sqliteHandle()) dropAll(*v);
 }
 
 }  // namespace libserver

@@ -1,7 +1,5 @@
 #include "Setup.h"
 
-#include <sqlite3.h>
-
 #include <filesystem>
 #include <stdexcept>
 
@@ -16,35 +14,29 @@ namespace libserver {
 
 namespace {
 
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
+// The server's SQLite file, opened for the set-up.
 class Database {
 public:
     explicit Database(const std::string& file) {
-        if (sqlite3_open_v2(file.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-            std::string text = _db ? sqlite3_errmsg(_db) : "out of memory";
-            sqlite3_close(_db);
-            throw std::runtime_error("cannot open " + file + ": " + text);
+        try {
+            _db = SqliteConnection::open(file, true);
+        } catch (const tabracli::ProcedureError& e) {
+            throw std::runtime_error("cannot open " + file + ": " + e.message);
         }
-        sqlite3_busy_timeout(_db, 10000);
-        sqlite3_exec(_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        _db->waitForLocks(10000);
+        _db->execute("PRAGMA journal_mode=WAL");
     }
-    ~Database() { sqlite3_close(_db); }
-    sqlite3* db() { return _db; }
+    Connection& db() { return *_db; }
     void run(const std::string& sql, const std::vector<Value>& args = {}) {
         try {
-            query(_db, sql, args);
+            query(*_db, sql, args);
         } catch (const tabracli::ProcedureError& e) {
             throw std::runtime_error(e.message);
         }
     }
 
 private:
-    sqlite3* _db = nullptr;
+    std::unique_ptr<SqliteConnection> _db;
 };
 
 // A data source's file as the registry finds it: relative to its folder
@@ -64,7 +56,7 @@ void moveServerFile(const std::string& from, const std::string& to) {
     if (!fs::exists(from, error)) throw std::runtime_error(from + " is not there to move: nothing was replaced");
     {
         Database d(from);
-        sqlite3_exec(d.db(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+        d.db().execute("PRAGMA wal_checkpoint(TRUNCATE)");
     }
     if (fs::exists(from + "-wal", error))
         throw std::runtime_error(from + " is in use: it was not moved and nothing was replaced");
@@ -77,7 +69,7 @@ void moveServerFile(const std::string& from, const std::string& to) {
 void settleExisting(const SetUp& s) {
     tabracli::DataSourceInfo old;
     if (!tabracli::DataSources::find(s.alias, old)) return;
-    const std::string names = upper(s.alias) + " names the data source in " + old.file;
+    const std::string names = upperCased(s.alias) + " names the data source in " + old.file;
     switch (s.existing) {
     case SetUp::Existing::refuse:
         throw std::runtime_error(names + ": not replaced unless told to");
@@ -115,7 +107,7 @@ void setUpLibraryServer(SetUp& s) {
     d.run("BEGIN IMMEDIATE");
     // The administrator works in the super domain, under the system's ACL.
     d.run("INSERT OR REPLACE INTO LS_USER(USERID, USERNAME, PRIVSETCODE, DOMAIN, ACLCODE) VALUES (?, ?, 1, 1, 1)",
-          {txt(upper(s.admin)), txt(s.admin)});
+          {txt(upperCased(s.admin)), txt(s.admin)});
     d.run("DELETE FROM RMACCESS");
     d.run("DELETE FROM RMDEF");
     d.run("DELETE FROM COLL");
@@ -129,11 +121,11 @@ void setUpLibraryServer(SetUp& s) {
     d.run("INSERT OR REPLACE INTO LS_SETTING VALUES ('DOMAINS', ?)", {txt(s.domains ? "1" : "0")});
     // The administrator the server is made with stays: the shell never
     // deletes him.
-    d.run("INSERT OR REPLACE INTO LS_SETTING VALUES ('ADMIN', ?)", {txt(upper(s.admin))});
+    d.run("INSERT OR REPLACE INTO LS_SETTING VALUES ('ADMIN', ?)", {txt(upperCased(s.admin))});
     d.run("INSERT OR REPLACE INTO LS_SETTING VALUES ('RMNAME', ?), ('COLLNAME', ?), ('IDLETIMEOUT', ?), ('TEXTSEARCH', ?)",
           {txt(s.rmName), txt(s.collection), txt(std::to_string(s.idleTimeout)), txt(s.textSearch ? "1" : "0")});
     try {
-        addSystemItemTypes(d.db(), upper(s.admin));
+        addSystemItemTypes(d.db(), upperCased(s.admin));
     } catch (const tabracli::ProcedureError& e) {
         throw std::runtime_error(e.message);
     }
@@ -143,7 +135,7 @@ void setUpLibraryServer(SetUp& s) {
     if (!s.clientRoot.empty()) {
         // This server's lines; those of the other servers of the tree stay.
         const std::string config = clientConfigFolder(s.clientRoot);
-        const std::string key = "KYTSERVER=" + upper(s.alias) + ";";
+        const std::string key = "KYTSERVER=" + upperCased(s.alias) + ";";
         putConfigLine(config + "/vlokytsrvs.ini", key,
                       key + "KYTSERVERREPTYPE=" + std::string(s.oracle ? "ORACLE" : "TABRA") + ";KYTSCHEMA=" + schema +
                           ";KYTOSTYPE=LINUX",
@@ -163,12 +155,12 @@ void addLibraryServerUser(const std::string& alias, const std::string& user, std
         throw std::runtime_error("no library server " + alias);
     Database d(info.file);
     ensureSchema(d.db());
-    auto set = query(d.db(), "SELECT CODE FROM LS_PRIVSET WHERE NAME = ?", {txt(upper(privilegeSet))});
+    auto set = query(d.db(), "SELECT CODE FROM LS_PRIVSET WHERE NAME = ?", {txt(upperCased(privilegeSet))});
     if (set.empty()) throw std::runtime_error("no privilege set " + privilegeSet);
     if (!tabracli::DataSources::addLogin(alias, {user, password, false})) throw std::runtime_error("no data source " + alias);
     wipe(password);
     d.run("INSERT OR REPLACE INTO LS_USER(USERID, USERNAME, PRIVSETCODE) VALUES (?, ?, ?)",
-          {txt(upper(user)), txt(user), set[0][0]});
+          {txt(upperCased(user)), txt(user), set[0][0]});
 }
 
 namespace {
@@ -193,21 +185,21 @@ bool userExists(Database& d, const std::string& user) {
 
 void setLibraryServerPassword(const std::string& alias, const std::string& user, std::string& password) {
     Database d(serverFile(alias));
-    if (!userExists(d, upper(user))) throw std::runtime_error("no user " + user + " on " + alias);
+    if (!userExists(d, upperCased(user))) throw std::runtime_error("no user " + user + " on " + alias);
     if (password.empty()) throw std::runtime_error("the new password is empty");
-    const bool stored = tabracli::DataSources::addLogin(alias, {upper(user), password, false});
+    const bool stored = tabracli::DataSources::addLogin(alias, {upperCased(user), password, false});
     wipe(password);
     if (!stored) throw std::runtime_error("no data source " + alias);
 }
 
 void deleteLibraryServerUser(const std::string& alias, const std::string& user) {
     Database d(serverFile(alias));
-    if (!userExists(d, upper(user))) throw std::runtime_error("no user " + user + " on " + alias);
-    if (!query(d.db(), "SELECT 1 FROM LS_SETTING WHERE NAME = 'ADMIN' AND VALUE = ?", {txt(upper(user))}).empty())
-        throw std::runtime_error(upper(user) + " is the administrator " + alias + " was made with: not deleted");
+    if (!userExists(d, upperCased(user))) throw std::runtime_error("no user " + user + " on " + alias);
+    if (!query(d.db(), "SELECT 1 FROM LS_SETTING WHERE NAME = 'ADMIN' AND VALUE = ?", {txt(upperCased(user))}).empty())
+        throw std::runtime_error(upperCased(user) + " is the administrator " + alias + " was made with: not deleted");
     d.run("BEGIN IMMEDIATE");
     try {
-        removeUser(d.db(), alias, upper(user));
+        removeUser(d.db(), alias, upperCased(user));
     } catch (const tabracli::ProcedureError& e) {
         d.run("ROLLBACK");
         throw std::runtime_error(e.message);

@@ -357,7 +357,7 @@ std::string tabraFormOfOracleText(const std::string& oracle) {
     return out;
 }
 
-std::string withTextSearch(sqlite3* db, const std::string& sql, bool oracle) {
+std::string withTextSearch(Connection& db, const std::string& sql, bool oracle) {
     // contains(alias.column, 'text') and score(alias.column, 'text'),
     // outside quoted texts.
     static const std::regex call(R"(^(contains|score)\s*\(\s*([A-Za-z_][A-Za-z0-9_]*)\.([A-Za-z_][A-Za-z0-9_]*)\s*,\s*')",

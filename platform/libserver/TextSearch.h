@@ -5,7 +5,6 @@
 // version and delete of the rows. The text-search functions the compiler
 // prints for the Tabra kind, contains(column, 'text') and score(column,
 // 'text'), become an FTS5 match and its rank.
-#include <sqlite3.h>
 
 #include <stdexcept>
 #include <string>
@@ -56,7 +55,7 @@ std::string ftsQuery(const std::string& tabra);
 // columns turned into FTS5 matches and ranks; throws for a column without
 // a text index or a text FTS5 cannot run.
 // `oracle`: the texts are written in the Oracle kind's text syntax.
-std::string withTextSearch(sqlite3* db, const std::string& sql, bool oracle = false);
+std::string withTextSearch(Connection& db, const std::string& sql, bool oracle = false);
 
 // The Tabra form of a text written in Oracle's text syntax as the compiler
 // prints it for the Oracle kind: quoted terms and bare words (a "%" at the

@@ -102,7 +102,7 @@ void defineUser(Call& call) {
     if (action == 3) {
         // The administrator cannot take away the session he works in.
         if (id == self) return answerCodes(call, kSystemEntry);
-        removeUser(call.db, call.alias, id);
+        removeUser(database(call), call.alias, id);
         return answerCodes(call, kOk);
     }
     const std::string description = textParam(call, 12);
@@ -210,7 +210,7 @@ void defineGroup(Call& call) {
             query(call, "INSERT INTO LS_GROUP VALUES (?, ?, ?)", {txt(name), txt(description), num(domain)});
         }
         for (const std::string& m : members)
-            query(call, "INSERT OR IGNORE INTO LS_GROUPMEMBER VALUES (?, ?)", {txt(name), txt(m)});
+            query(call, formOnce(dialectOf(call), [](Dialect d) { return insertIgnoring(d, "INTO LS_GROUPMEMBER VALUES (?, ?)"); }), {txt(name), txt(m)});
     } else if (action == 2) {
         query(call, "UPDATE LS_GROUP SET DESCRIPTION = ?, DOMAIN = ? WHERE NAME = ?", {txt(description), num(domain), txt(name)});
     } else if (!members.empty()) {
@@ -267,7 +267,7 @@ void listGroupsForUser(Call& call) {
 
 }  // namespace
 
-void removeUser(sqlite3* db, const std::string& alias, const std::string& user) {
+void removeUser(Connection& db, const std::string& alias, const std::string& user) {
     for (const char* sql : {"DELETE FROM LS_USER WHERE USERID = ?", "DELETE FROM LS_GROUPMEMBER WHERE USERID = ?",
                             "DELETE FROM LS_ACLRULE WHERE PATRONTYPE = 0 AND PATRON = ?"})
         query(db, sql, {txt(user)});

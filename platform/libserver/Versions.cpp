@@ -27,7 +27,7 @@ void copyVersion(Call& call, long rootCompType, const std::string& itemId, int16
         ensureItemTable(call, type);
         const std::string table = tableOf(type);
         std::string columns, values;
-        for (auto& c : query(call, "SELECT name FROM pragma_table_info(?) ORDER BY cid", {txt(table)})) {
+        for (auto& c : query(call, sql(call, Sql::tableColumns), {txt(table)})) {
             columns += (columns.empty() ? "" : ", ") + quoted(c[0].s);
             values += (values.empty() ? "" : ", ") + (c[0].s == "VERSIONID" ? std::string("?") : quoted(c[0].s));
         }
@@ -63,17 +63,21 @@ const std::vector<SystemView>& systemViews() {
     return views;
 }
 
-void ensureSystemViews(sqlite3* db) {
-    auto present = query(db, "SELECT COUNT(*) FROM sqlite_master WHERE name IN ('LS_VERSION', 'KYTSVALLITEM001001',"
-                             " 'KYTSTITEMS001001', 'KYTSTLINKS001001', 'KYTSTCHECKEDOUT')");
-    if (!present.empty() && present[0][0].i == static_cast<long long>(systemViews().size() + 1)) return;
-    query(db, "CREATE TABLE IF NOT EXISTS LS_VERSION(ITEMID TEXT, VERSIONID INTEGER, CREATETS TEXT,"
-              " CREATEUSERID TEXT, PRIMARY KEY (ITEMID, VERSIONID)) WITHOUT ROWID");
+void ensureSystemViews(Connection& db) {
+    // The table and every view there: nothing to do.
+    bool present = !query(db, sql(db.dialect(), Sql::objectExists), {txt("LS_VERSION")}).empty();
     for (const SystemView& v : systemViews())
-        query(db, std::string("CREATE VIEW IF NOT EXISTS ") + v.name + " AS " + v.select);
+        present = present && !query(db, sql(db.dialect(), Sql::objectExists), {txt(v.name)}).empty();
+    if (present) return;
+    query(db, std::string("CREATE TABLE IF NOT EXISTS LS_VERSION(ITEMID TEXT, VERSIONID INTEGER, CREATETS TEXT,"
+                          " CREATEUSERID TEXT, PRIMARY KEY (ITEMID, VERSIONID))") +
+                  withoutRowid(db.dialect()));
+    for (const SystemView& v : systemViews())
+        query(db, std::string(db.dialect() == Dialect::sqlite ? "CREATE VIEW IF NOT EXISTS " : "CREATE OR REPLACE VIEW ") +
+                      v.name + " AS " + v.select);
     // Items written before versions were kept have their one version.
-    query(db, "INSERT OR IGNORE INTO LS_VERSION (ITEMID, VERSIONID, CREATETS) SELECT ITEMID, VERSIONID, CREATETS"
-              " FROM LS_ITEM");
+    query(db, insertIgnoring(db.dialect(), "INTO LS_VERSION (ITEMID, VERSIONID, CREATETS) SELECT ITEMID, VERSIONID,"
+                                           " CREATETS FROM LS_ITEM"));
 }
 
 int16_t latestVersion(Call& call, const std::string& itemId) {
@@ -104,7 +108,9 @@ int16_t versionToUpdate(Call& call, const WrittenItem& item, const std::string& 
 
 void keepVersion(Call& call, long itemTypeId, const std::string& itemId, long rootCompType, int16_t version,
                  bool newItem) {
-    query(call, "INSERT OR IGNORE INTO LS_VERSION (ITEMID, VERSIONID, CREATETS, CREATEUSERID) VALUES (?, ?, ?, ?)",
+    query(call, formOnce(dialectOf(call), [](Dialect d) {
+              return insertIgnoring(d, "INTO LS_VERSION (ITEMID, VERSIONID, CREATETS, CREATEUSERID) VALUES (?, ?, ?, ?)");
+          }),
           {txt(itemId), num(version), txt(timestampNow()), txt(sessionUser(call))});
     // A new item's row names the one version it has.
     if (!newItem)

@@ -22,7 +22,7 @@ struct SystemView {
 };
 const std::vector<SystemView>& systemViews();
 // Those views and the version table, made when missing.
-void ensureSystemViews(sqlite3* db);
+void ensureSystemViews(Connection& db);
 
 // The latest version of an item, 0 when it has none.
 int16_t latestVersion(Call& call, const std::string& itemId);

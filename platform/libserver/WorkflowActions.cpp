@@ -35,7 +35,7 @@ long judged(Call& call, const char* table, long action, const std::string& name,
 
 void defineAction(Call& call) {
     if (!allowed(call, kPrivAdmin)) return;
-    ensureDefinitionTables(call.db);
+    ensureDefinitionTables(database(call));
     const long action = static_cast<long>(call.param(10).integer());
     long code = static_cast<long>(call.param(12).integer());
     const std::string name = textParam(call, 13);
@@ -55,7 +55,9 @@ void defineAction(Call& call) {
     }
     if (action == 1) code = nextNumber(call, "ACTION", 1);
     const Value icon = call.param(24).isNull() ? nul() : Value::ofBytes(call.param(24).bytes());
-    query(call, "INSERT OR REPLACE INTO LS_ACTION VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+    query(call, formOnce(dialectOf(call), [](Dialect d) {
+                  return insertReplacing(d, "INTO LS_ACTION VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", "CODE", "CODE, NAME, DESCRIPTION, PREDEFINED, AUDIT, PROMPT, SHORTCUT, FUNCTION, LIBRARY, CLASSNAME, COMMAND, URL, ICON");
+              }),
           {num(code), txt(name), txt(optionalText(call, 14)), num(call.param(15).integer() != 0 ? 1 : 0),
            txt(optionalText(call, 16)), txt(optionalText(call, 17)), txt(optionalText(call, 18)),
            txt(optionalText(call, 19)), txt(optionalText(call, 20)), txt(optionalText(call, 21)),
@@ -67,7 +69,7 @@ void defineAction(Call& call) {
 
 void defineActionList(Call& call) {
     if (!allowed(call, kPrivAdmin)) return;
-    ensureDefinitionTables(call.db);
+    ensureDefinitionTables(database(call));
     const long action = static_cast<long>(call.param(10).integer());
     long code = static_cast<long>(call.param(12).integer());
     const std::string name = textParam(call, 13);
@@ -97,7 +99,9 @@ void defineActionList(Call& call) {
         return;
     }
     if (action == 1) code = nextNumber(call, "ACTIONLIST", 1);
-    query(call, "INSERT OR REPLACE INTO LS_ACTIONLIST VALUES (?, ?, ?)", {num(code), txt(name), txt(optionalText(call, 14))});
+    query(call, formOnce(dialectOf(call), [](Dialect d) {
+                  return insertReplacing(d, "INTO LS_ACTIONLIST VALUES (?, ?, ?)", "CODE", "CODE, NAME, DESCRIPTION");
+              }), {num(code), txt(name), txt(optionalText(call, 14))});
     // An update that sends no actions leaves the list's actions as they are.
     if (action == 1 || !members.empty()) {
         query(call, "DELETE FROM LS_ACTIONLISTMEMBER WHERE LISTCODE = ?", {num(code)});
@@ -137,13 +141,13 @@ void answerActions(Call& call, const std::string& from, const std::vector<Value>
 }
 
 void listActions(Call& call) {
-    ensureDefinitionTables(call.db);
+    ensureDefinitionTables(database(call));
     const long code = static_cast<long>(call.param(10).integer());
     answerActions(call, "FROM LS_ACTION a WHERE ? = -1 OR a.CODE = ? ORDER BY a.CODE", {num(code), num(code)});
 }
 
 void listActionsInList(Call& call) {
-    ensureDefinitionTables(call.db);
+    ensureDefinitionTables(database(call));
     const long code = static_cast<long>(call.param(10).integer());
     if (query(call, "SELECT 1 FROM LS_ACTIONLIST WHERE CODE = ?", {num(code)}).empty()) {
         answerCodes(call, kNotFound);
@@ -156,7 +160,7 @@ void listActionsInList(Call& call) {
 }
 
 void listActionLists(Call& call) {
-    ensureDefinitionTables(call.db);
+    ensureDefinitionTables(database(call));
     const long code = static_cast<long>(call.param(10).integer());
     tabracli::ResultRows rows;
     rows.columns = {{"CODE", SQL_INTEGER, 10, 0, SQL_NO_NULLS},

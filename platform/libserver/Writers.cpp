@@ -3,6 +3,9 @@
 #include <map>
 #include <mutex>
 
+#include <sqlite3.h>
+
+#include "Dialect.h"
 #include "Kept.h"
 #include "Outcomes.h"
 
@@ -30,19 +33,19 @@ std::map<std::string, std::map<std::string, Block>>& blocks() {
 
 const char* const kReserved[] = {"ITEM", "COMPONENT"};
 
-std::string fileOf(sqlite3* db) {
-    const char* file = sqlite3_db_filename(db, "main");
-    return file == nullptr ? std::string() : file;
-}
 
 // A new block of every reserved counter, committed on the side connection.
 // Only while the session holds no view of its own (a commit made now would
 // outdate it), unless `mayOutdateView`: the session has written nothing and
 // begins again when it writes. Never while it holds the write lock.
 void reserve(Call& call, bool mayOutdateView) {
-    const int state = sqlite3_txn_state(call.db, "main");
+    // SQLite's alone: another backend takes its numbers from sequences.
+    Connection& session = database(call);
+    sqlite3* handle = session.sqliteHandle();
+    if (handle == nullptr) return;
+    const int state = sqlite3_txn_state(handle, "main");
     if (state == SQLITE_TXN_WRITE || (state == SQLITE_TXN_READ && !mayOutdateView)) return;
-    const std::string file = fileOf(call.db);
+    const std::string file = session.identity();
     auto low = [&] {
         std::lock_guard<std::mutex> guard(blocksLock);
         auto& mine = blocks()[file];
@@ -53,27 +56,28 @@ void reserve(Call& call, bool mayOutdateView) {
     if (!low()) return;
     auto lock = sideLock();
     if (!low()) return;   // another thread took blocks meanwhile
-    sqlite3* db = sideConnection(call.db);
-    if (db == nullptr) return;
-    sqlite3_busy_timeout(db, kWriteWaitSeconds * 1000);
-    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+    Connection* side = sideConnection(session);
+    if (side == nullptr) return;
+    Connection& db = *side;
+    db.waitForLocks(kWriteWaitSeconds * 1000);
+    if (!db.beginWrite()) return;
     try {
         ensureSchema(db);
         std::map<std::string, Block> taken;
         for (const char* counter : kReserved) {
             auto rows = query(db, "SELECT VALUE FROM LS_COUNTER WHERE NAME = ?", {txt(counter)});
             const long from = rows.empty() ? 1 : static_cast<long>(rows[0][0].i) + 1;
-            query(db, "INSERT OR REPLACE INTO LS_COUNTER VALUES (?, ?)", {txt(counter), num(from + kBlock - 1)});
+            query(db, sql(db.dialect(), Sql::setCounter), {txt(counter), num(from + kBlock - 1)});
             taken[counter] = Block{from, from + kBlock};
         }
-        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        if (db.commit()) {
             std::lock_guard<std::mutex> guard(blocksLock);
             for (auto& [counter, block] : taken) blocks()[file][counter] = block;
             return;
         }
     } catch (const tabracli::ProcedureError&) {
     }
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    db.rollback();
 }
 
 bool tableExists(sqlite3* db, const char* name) {
@@ -83,50 +87,56 @@ bool tableExists(sqlite3* db, const char* name) {
 
 // Takes the write lock with a write that changes nothing; through the
 // connection's kept statement, since every writing call takes it.
-int lockStatement(Call& call) {
+int lockStatement(Call& call, sqlite3* db) {
     static const std::string text = "UPDATE LS_COUNTER SET VALUE = VALUE WHERE 0";
     Kept* k = kept(call);
-    sqlite3_stmt* st = k != nullptr ? k->statement(text) : nullptr;
-    if (st == nullptr) return sqlite3_exec(call.db, text.c_str(), nullptr, nullptr, nullptr);
-    const int rc = sqlite3_step(st);
-    sqlite3_reset(st);
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    Statement* st = k != nullptr ? k->statement(text) : nullptr;
+    if (st == nullptr) return sqlite3_exec(db, text.c_str(), nullptr, nullptr, nullptr);
+    const Step step = st->step();
+    const int rc = step == Step::done ? SQLITE_OK : sqlite3_errcode(db);   // the step's, before the reset
+    st->reset();
+    return rc;
 }
 
 }  // namespace
 
 void takeWriteLock(Call& call) {
-    if (sqlite3_get_autocommit(call.db) != 0) return;
+    // SQLite's database-wide lock; another backend's writers wait for the
+    // rows they write instead.
+    Connection& session = database(call);
+    sqlite3* db = session.sqliteHandle();
+    if (db == nullptr) return;
+    if (sqlite3_get_autocommit(db) != 0) return;
     reserve(call, false);
     auto take = [&] {
-        if (sqlite3_txn_state(call.db, "main") == SQLITE_TXN_WRITE) return SQLITE_OK;
-        sqlite3_busy_timeout(call.db, kWriteWaitSeconds * 1000);
-        int rc = lockStatement(call);
-        if (rc == SQLITE_BUSY && sqlite3_txn_state(call.db, "main") == SQLITE_TXN_READ) {
+        if (sqlite3_txn_state(db, "main") == SQLITE_TXN_WRITE) return SQLITE_OK;
+        sqlite3_busy_timeout(db, kWriteWaitSeconds * 1000);
+        int rc = lockStatement(call, db);
+        if (rc == SQLITE_BUSY && sqlite3_txn_state(db, "main") == SQLITE_TXN_READ) {
             // Only read so far: SQLite does not wait for the lock while the
             // transaction holds a view (another writer may have outdated it),
             // so end it and begin again, waiting for the lock.
-            if (sqlite3_exec(call.db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK &&
-                sqlite3_exec(call.db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK)
-                rc = lockStatement(call);
+            if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK &&
+                sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK)
+                rc = lockStatement(call, db);
         }
         return rc;
     };
     int rc = take();
-    if (rc == SQLITE_ERROR && !tableExists(call.db, "LS_COUNTER")) {
+    if (rc == SQLITE_ERROR && !tableExists(db, "LS_COUNTER")) {
         // A data source whose tables are not made yet (reserve made them
         // only if this process had no numbers of the file): making them
         // takes the lock.
-        ensureSchema(call.db);
+        ensureSchema(session);
         rc = take();
     }
     if (rc == SQLITE_OK) return;
     const int primary = rc & 0xff;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         throw tabracli::ProcedureError{-911, "57033",
-                                       std::string("the database stayed locked for the write: ") + sqlite3_errmsg(call.db)};
+                                       std::string("the database stayed locked for the write: ") + sqlite3_errmsg(db)};
     throw tabracli::ProcedureError{-902, "58004",
-                                   std::string("the database's write lock cannot be taken: ") + sqlite3_errmsg(call.db)};
+                                   std::string("the database's write lock cannot be taken: ") + sqlite3_errmsg(db)};
 }
 
 void servePrepare(const std::string& name, tabracli::ProcedureHandler handler) {
@@ -138,7 +148,7 @@ void servePrepare(const std::string& name, tabracli::ProcedureHandler handler) {
 
 bool reservedNumber(Call& call, const std::string& counter, long floor, long& value) {
     std::lock_guard<std::mutex> lock(blocksLock);
-    auto file = blocks().find(fileOf(call.db));
+    auto file = blocks().find(database(call).identity());
     if (file == blocks().end()) return false;
     auto found = file->second.find(counter);
     if (found == file->second.end() || found->second.next >= found->second.end) return false;

@@ -42,7 +42,7 @@ bool sentOptions(Call& call, std::vector<Option>& options) {
 
 void defineXdo(Call& call) {
     if (!allowed(call, kPrivAdmin)) return;
-    ensureDefinitionTables(call.db);
+    ensureDefinitionTables(database(call));
     const long action = static_cast<long>(call.param(10).integer());
     long id = static_cast<long>(call.param(11).integer());
     const long group = static_cast<long>(call.param(12).integer());
@@ -83,7 +83,9 @@ void defineXdo(Call& call) {
     std::vector<Option> options;
     if (!sentOptions(call, options)) return;
     if (action == 1) id = nextNumber(call, "XDO", kFirstUserXdo);
-    query(call, "INSERT OR REPLACE INTO LS_XDO VALUES (?, ?, ?, ?, ?)",
+    query(call, formOnce(dialectOf(call), [](Dialect d) {
+                  return insertReplacing(d, "INTO LS_XDO VALUES (?, ?, ?, ?, ?)", "ID", "ID, GROUPID, GROUPNAME, NAME, DESCRIPTION");
+              }),
           {num(id), num(group > 0 ? group : 0), txt(groupName), txt(name), txt(description)});
     query(call, "DELETE FROM LS_XDOOPTION WHERE XDOID = ?", {num(id)});
     long sequence = 0;
@@ -98,7 +100,7 @@ void defineXdo(Call& call) {
 // without option (system type and factory 0) for a classification that has
 // none.
 void listXdos(Call& call) {
-    ensureDefinitionTables(call.db);
+    ensureDefinitionTables(database(call));
     const long id = static_cast<long>(call.param(10).integer());
     tabracli::ResultRows rows;
     rows.columns = {{"ID", SQL_INTEGER, 10, 0, SQL_NO_NULLS},          {"GROUPID", SQL_INTEGER, 10, 0, SQL_NULLABLE},

@@ -21,6 +21,7 @@ struct Definitions {
     sqlite3* db = nullptr;
     explicit Definitions(int port) {
         sqlite3_open(":memory:", &db);
+        connection.use(db);
         const std::string sql =
             "CREATE TABLE RMDEF(CODE INTEGER, INET TEXT, RMUSER TEXT, PASSWORD TEXT);"
             "CREATE TABLE RMACCESS(CODE INTEGER, NAME TEXT, PORT INTEGER, DATA TEXT);"
@@ -30,6 +31,7 @@ struct Definitions {
         sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
     }
     ~Definitions() { sqlite3_close(db); }
+    libserver::SqliteConnection connection{nullptr};
 };
 
 std::vector<std::string> transactions(size_t count) {
@@ -53,7 +55,7 @@ TEST(SettleAtManager, EveryTransactionIsToldInOrderOverConnectionsTheManagerClos
         const std::vector<std::string> ids = transactions(count);
         std::vector<bool> confirmed;
         std::string error;
-        EXPECT_TRUE(libserver::commitAllAtManager(defs.db, "LIBSRV", 1, ids, confirmed, error, kSoon())) << error;
+        EXPECT_TRUE(libserver::commitAllAtManager(defs.connection, "LIBSRV", 1, ids, confirmed, error, kSoon())) << error;
         EXPECT_EQ(confirmed, std::vector<bool>(count, true));
         const std::vector<vlotest::RMRequest> seen = rm.requests();
         ASSERT_EQ(seen.size(), count);
@@ -91,13 +93,13 @@ TEST(SettleAtManager, WhatIsRefusedOrNotAnsweredStaysUnconfirmed) {
             if (c.status != nullptr) {
                 rm.replyWith("end-trans", c.status, {});
                 Definitions defs(port);
-                told = libserver::commitAllAtManager(defs.db, "LIBSRV", 1, ids, confirmed, error, kSoon(), &answered);
+                told = libserver::commitAllAtManager(defs.connection, "LIBSRV", 1, ids, confirmed, error, kSoon(), &answered);
                 sent = rm.requests().size();
             }
         }
         if (c.status == nullptr) {
             Definitions defs(port);   // the manager has gone
-            told = libserver::commitAllAtManager(defs.db, "LIBSRV", 1, ids, confirmed, error, kSoon(), &answered);
+            told = libserver::commitAllAtManager(defs.connection, "LIBSRV", 1, ids, confirmed, error, kSoon(), &answered);
         }
         EXPECT_EQ(told, c.told) << c.what;
         EXPECT_EQ(answered, c.answered) << c.what;

@@ -49,7 +49,8 @@ std::string markOf(const std::string& file) {
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return "(unreadable)";
     std::string value;
     try {
-        auto rows = libserver::query(db, "SELECT VALUE FROM LS_SETTING WHERE NAME = 'MARK'");
+        libserver::SqliteConnection connection(db);
+        auto rows = libserver::query(connection, "SELECT VALUE FROM LS_SETTING WHERE NAME = 'MARK'");
         value = rows.empty() ? "" : rows[0][0].s;
     } catch (const tabracli::ProcedureError&) {
         value = "(no tables)";

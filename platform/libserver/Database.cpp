@@ -1,0 +1,175 @@
+#include "Database.h"
+
+#include <sqlite3.h>
+
+#include "Kept.h"
+
+namespace libserver {
+
+Statement::~Statement() = default;
+Connection::~Connection() = default;
+
+namespace {
+
+class SqliteStatement final : public Statement {
+public:
+    SqliteStatement(sqlite3_stmt* st, std::string& error) : _st(st), _error(error) {}
+    ~SqliteStatement() override { sqlite3_finalize(_st); }
+
+    void bind(int position, const Value& v) override {
+        switch (v.kind) {
+            case Value::integer: sqlite3_bind_int64(_st, position, v.i); break;
+            case Value::real: sqlite3_bind_double(_st, position, v.d); break;
+            // Read in place, without a copy: the caller keeps the value
+            // until the statement is reset.
+            case Value::text:
+                sqlite3_bind_text(_st, position, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC);
+                break;
+            case Value::bytes:
+                sqlite3_bind_blob(_st, position, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC);
+                break;
+            default: sqlite3_bind_null(_st, position);
+        }
+    }
+    Step step() override {
+        _error.clear();
+        const int rc = sqlite3_step(_st);
+        return rc == SQLITE_ROW ? Step::row : rc == SQLITE_DONE ? Step::done : Step::failed;
+    }
+    int columnCount() const override { return sqlite3_column_count(_st); }
+    Value column(int c) const override {
+        switch (sqlite3_column_type(_st, c)) {
+            case SQLITE_INTEGER: return Value::ofInteger(sqlite3_column_int64(_st, c));
+            case SQLITE_FLOAT: return Value::ofReal(sqlite3_column_double(_st, c));
+            case SQLITE_TEXT:
+                return Value::ofText(std::string(reinterpret_cast<const char*>(sqlite3_column_text(_st, c)),
+                                                 static_cast<size_t>(sqlite3_column_bytes(_st, c))));
+            case SQLITE_BLOB: {
+                const char* p = static_cast<const char*>(sqlite3_column_blob(_st, c));
+                return Value::ofBytes(std::string(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(_st, c))));
+            }
+            default: return Value{};
+        }
+    }
+    std::string columnName(int c) const override {
+        const char* name = sqlite3_column_name(_st, c);
+        return name != nullptr ? name : "";
+    }
+    std::string declaredType(int c) const override {
+        const char* type = sqlite3_column_decltype(_st, c);
+        return type != nullptr ? type : "";
+    }
+    void reset() override {
+        sqlite3_reset(_st);
+        sqlite3_clear_bindings(_st);
+    }
+    bool readOnly() const override { return sqlite3_stmt_readonly(_st) != 0; }
+
+private:
+    sqlite3_stmt* const _st;
+    std::string& _error;   // the connection's
+};
+
+}  // namespace
+
+std::unique_ptr<SqliteConnection> SqliteConnection::open(const std::string& file, bool create) {
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        const std::string text = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        throw tabracli::ProcedureError{-902, "58004", text};
+    }
+    auto connection = std::make_unique<SqliteConnection>(db);
+    connection->_owned = true;
+    return connection;
+}
+
+SqliteConnection::~SqliteConnection() {
+    if (_owned) sqlite3_close(_db);
+}
+
+void SqliteConnection::use(sqlite3* handle) {
+    if (!_owned) _db = handle;
+}
+
+std::unique_ptr<Statement> SqliteConnection::prepare(const std::string& sql) {
+    _error.clear();
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(_db, sql.c_str(), static_cast<int>(sql.size()), &st, &tail) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return nullptr;
+    }
+    // A text of blanks alone prepares to no statement.
+    if (st == nullptr) {
+        _error = "the text holds no statement";
+        return nullptr;
+    }
+    // One statement a text, as every engine prepares: what follows the
+    // first (blanks and semicolons aside) is refused.
+    for (; tail != nullptr && *tail != '\0'; ++tail)
+        if (*tail != ';' && *tail != ' ' && *tail != '\t' && *tail != '\r' && *tail != '\n') {
+            sqlite3_finalize(st);
+            _error = "the text holds more than one statement";
+            return nullptr;
+        }
+    return adopt(st);
+}
+
+std::unique_ptr<Statement> SqliteConnection::adopt(sqlite3_stmt* prepared) {
+    return std::make_unique<SqliteStatement>(prepared, _error);
+}
+
+bool SqliteConnection::execute(const std::string& sql) {
+    _error.clear();
+    char* message = nullptr;
+    if (sqlite3_exec(_db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK) return true;
+    // The same as the connection's own text, which lastError() answers.
+    sqlite3_free(message);
+    return false;
+}
+
+bool SqliteConnection::begin() { return execute("BEGIN"); }
+bool SqliteConnection::beginWrite() { return execute("BEGIN IMMEDIATE"); }
+bool SqliteConnection::commit() { return execute("COMMIT"); }
+bool SqliteConnection::rollback() { return execute("ROLLBACK"); }
+
+void SqliteConnection::waitForLocks(int milliseconds) { sqlite3_busy_timeout(_db, milliseconds); }
+
+long long SqliteConnection::changes() const { return sqlite3_changes64(_db); }
+long long SqliteConnection::totalChanges() const { return sqlite3_total_changes64(_db); }
+
+std::string SqliteConnection::lastError() const { return _error.empty() ? sqlite3_errmsg(_db) : _error; }
+
+std::string SqliteConnection::identity() const {
+    const char* file = sqlite3_db_filename(_db, "main");
+    return file != nullptr ? file : "";
+}
+
+std::unique_ptr<Connection> SqliteConnection::openAnother() const {
+    const std::string file = identity();
+    if (file.empty()) return nullptr;
+    try {
+        return open(file, false);
+    } catch (const tabracli::ProcedureError&) {
+        return nullptr;
+    }
+}
+
+Connection& database(tabracli::ProcedureCall& call) {
+    if (Kept* k = kept(call)) return *k->db;
+    if (call.db == nullptr)
+        throw tabracli::ProcedureError{-902, "58004", call.name + ": the call reaches no database"};
+    // A caller that keeps nothing for its connection: the handle alone,
+    // which a connection that owns nothing only points at.
+    thread_local SqliteConnection loose(nullptr);
+    loose.use(call.db);
+    return loose;
+}
+
+void useConnection(tabracli::ProcedureCall& call, std::shared_ptr<Connection> connection) {
+    keepConnection(call, std::move(connection));
+}
+
+}  // namespace libserver

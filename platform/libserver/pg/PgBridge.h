@@ -1,0 +1,108 @@
+#ifndef VLOLS_PG_BRIDGE_H
+#define VLOLS_PG_BRIDGE_H
+/* The line between the server's C entry points (vlolspg.c), which alone
+ * touch PostgreSQL's error handling, and the procedures' C++ side
+ * (PgBridge.cpp). Nothing that crosses it throws or jumps: a C++ failure
+ * comes back as an answer that says so, a server error raised under a C
+ * wrapper comes back as a copied error. */
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum VlolsKind { VLOLS_NULL = 0, VLOLS_INTEGER = 1, VLOLS_REAL = 2, VLOLS_TEXT = 3, VLOLS_BYTES = 4 };
+
+typedef struct VlolsValue {
+    int kind;
+    long long integer;
+    double real;
+    const char *data; /* text and bytes, not terminated */
+    size_t length;
+} VlolsValue;
+
+/* The column types of a result set, as its cursor declares them. */
+enum VlolsColumnType { VLOLS_INT2 = 1, VLOLS_INT4 = 2, VLOLS_INT8 = 3, VLOLS_FLOAT8 = 4, VLOLS_COLTEXT = 5, VLOLS_BYTEA = 6 };
+
+typedef struct VlolsAnswer VlolsAnswer;
+
+/* Where a call runs: the database, the role that called and the schema
+ * that holds the procedures. */
+typedef struct VlolsContext {
+    const char *database;
+    const char *user;
+    const char *schema;
+} VlolsContext;
+
+/* Runs the procedure `name` (as the catalogue names it: lower case) on the
+ * arguments the server received, in the order declared (the output slots
+ * and the cursor slots after the inputs included). Never null. */
+VlolsAnswer *vlols_run(const char *name, const VlolsContext *context, const VlolsValue *args, int nargs);
+/* Non-zero when the call failed: its SQLSTATE (5 characters and a zero),
+ * native code and message (valid until the answer is released). */
+int vlols_failed(const VlolsAnswer *answer, char *sqlstate, int *native, const char **message);
+/* The values of the call's output parameters, in the caller's order. */
+int vlols_output_count(const VlolsAnswer *answer);
+VlolsValue vlols_output(const VlolsAnswer *answer, int index);
+/* The result sets. */
+int vlols_result_count(const VlolsAnswer *answer);
+int vlols_result_columns(const VlolsAnswer *answer, int set);
+const char *vlols_result_column_name(const VlolsAnswer *answer, int set, int column);
+int vlols_result_column_type(const VlolsAnswer *answer, int set, int column);
+long vlols_result_rows(const VlolsAnswer *answer, int set);
+VlolsValue vlols_result_value(const VlolsAnswer *answer, int set, long row, int column);
+void vlols_release(VlolsAnswer *answer);
+/* The server rolled a transaction (or subtransaction) of this backend back:
+ * what the procedures keep of the schema is learnt again. */
+void vlols_rolled_back(void);
+
+/* ---- The other way: the handlers' statements, run through SPI. Every
+ * call catches the server's errors: it answers 0 and the error, copied
+ * (its message allocated with malloc, freed by the caller with free). After
+ * a statement failed while it ran, the call's work is void: every later
+ * statement of the call answers that same error, and the call ends with
+ * it (a failed prepare leaves nothing behind and voids nothing). */
+typedef struct VlolsError {
+    char sqlstate[6];
+    char *message;
+} VlolsError;
+
+typedef struct VlolsRows {
+    int columns;
+    long rows;
+    char **names;          /* columns names, malloc */
+    unsigned *types;       /* the columns' type oids */
+    VlolsValue *values;    /* rows * columns, text and bytes malloc */
+    long long changed;     /* rows an INSERT, UPDATE or DELETE changed */
+} VlolsRows;
+
+/* Prepares `sql` (markers $1..$n). The markers' types come from `types`
+ * where it names one (non-zero), else the server infers them from the
+ * text; `types` holds every marker's type afterwards. `readOnly` tells
+ * whether the statement changes nothing; `columns` gets the names and
+ * types of the columns it answers (no rows; free it with vlols_rows_free).
+ * NULL on failure. */
+void *vlols_spi_prepare(const char *sql, int markers, unsigned *types, int *readOnly, VlolsRows *columns,
+                        VlolsError *error);
+void vlols_spi_free(void *plan);
+/* Runs a prepared statement with one value a marker; its rows (all of
+ * them) land in `rows`, to be freed with vlols_rows_free. */
+int vlols_spi_run(void *plan, const VlolsValue *values, int count, VlolsRows *rows, VlolsError *error);
+void vlols_rows_free(VlolsRows *rows);
+/* Runs statements without values. */
+int vlols_spi_execute(const char *sql, VlolsError *error);
+/* Non-zero when a statement of the call failed while it ran: the call's
+ * work is void, and the call ends with this error. */
+int vlols_spi_voided(char *sqlstate, const char **message);
+/* A subtransaction of the call: 0 begins one, 1 commits it, 2 rolls it back. */
+int vlols_spi_subtransaction(int action, VlolsError *error);
+/* The database's name, and a text naming it within the cluster. */
+const char *vlols_database_identity(void);
+/* The name of a type oid, for a column's declared type. */
+const char *vlols_type_name(unsigned type);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

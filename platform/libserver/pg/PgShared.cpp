@@ -1,0 +1,156 @@
+#include "PgShared.h"
+
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "PgBridge.h"
+#include "TabraProcedures.h"
+
+namespace libserver::pg {
+
+namespace {
+
+[[noreturn]] void fail(VlolsError& e, const std::string& sql) {
+    std::string message = e.message ? e.message : "";
+    std::free(e.message);
+    throw tabracli::ProcedureError{-104, e.sqlstate, message + " in: " + sql};
+}
+
+VlolsValue text(const std::string& s) {
+    VlolsValue v{};
+    v.kind = VLOLS_TEXT;
+    v.data = s.data();
+    v.length = s.size();
+    return v;
+}
+
+VlolsValue integer(long long n) {
+    VlolsValue v{};
+    v.kind = VLOLS_INTEGER;
+    v.integer = n;
+    return v;
+}
+
+// The first column of the first row of `sql` (with `$n` markers) on
+// `values`; `found` tells whether there was a row. Plans are kept for the
+// backend's later calls.
+long long first(const std::string& sql, const std::vector<VlolsValue>& values, std::string* textValue = nullptr,
+                bool* found = nullptr) {
+    static std::map<std::string, void*> plans;
+    void*& plan = plans[sql];
+    VlolsError e{};
+    if (plan == nullptr) {
+        std::vector<unsigned> types(values.size(), 0);
+        int readOnly = 0;
+        VlolsRows columns{};
+        plan = vlols_spi_prepare(sql.c_str(), static_cast<int>(values.size()), types.data(), &readOnly, &columns, &e);
+        vlols_rows_free(&columns);
+        if (plan == nullptr) {
+            plans.erase(sql);
+            fail(e, sql);
+        }
+    }
+    VlolsRows rows{};
+    if (!vlols_spi_run(plan, values.data(), static_cast<int>(values.size()), &rows, &e)) fail(e, sql);
+    long long n = 0;
+    if (found) *found = rows.rows > 0 && rows.columns > 0;
+    if (rows.rows > 0 && rows.columns > 0) {
+        const VlolsValue& v = rows.values[0];
+        if (v.kind == VLOLS_INTEGER) n = v.integer;
+        if (textValue && (v.kind == VLOLS_TEXT || v.kind == VLOLS_BYTES)) textValue->assign(v.data, v.length);
+    }
+    vlols_rows_free(&rows);
+    return n;
+}
+
+// A counter's sequence: its name quoted (the counters are the server's own
+// names, never a caller's).
+std::string sequenceOf(const std::string& counter) {
+    std::string name = "\"LS_SEQ_";
+    for (char c : counter) {
+        if (c == '"') name += '"';
+        name += c;
+    }
+    return name + "\"";
+}
+
+}  // namespace
+
+void openSession(const std::string& token, const std::string& user) {
+    first("INSERT INTO LS_SESSION(TOKEN, USERID) VALUES ($1, $2)"
+          " ON CONFLICT (TOKEN) DO UPDATE SET USERID = excluded.USERID, OPENED = now()",
+          {text(token), text(user)});
+}
+
+void closeSession(const std::string& token) { first("DELETE FROM LS_SESSION WHERE TOKEN = $1", {text(token)}); }
+
+std::string sessionUser(const std::string& token) {
+    std::string user;
+    first("SELECT USERID FROM LS_SESSION WHERE TOKEN = $1", {text(token)}, &user);
+    return user;
+}
+
+bool sessionOpenFor(const std::string& user) {
+    bool found = false;
+    first("SELECT 1 FROM LS_SESSION WHERE USERID = $1 LIMIT 1", {text(user)}, nullptr, &found);
+    return found;
+}
+
+namespace {
+
+// The sequences this backend knows are there; forgotten at a rollback,
+// which may have taken one along.
+std::map<std::string, bool>& knownSequences() {
+    static std::map<std::string, bool> known;
+    return known;
+}
+
+// Makes a counter's sequence at its first use. Two backends making it at
+// once meet on the catalogue's keys: the one that loses rolls its attempt
+// back and uses the other's.
+void makeSequence(const std::string& sequence, long floor) {
+    bool found = false;
+    first("SELECT 1 FROM pg_class WHERE oid = to_regclass($1)", {text(sequence)}, nullptr, &found);
+    if (!found) {
+        VlolsError e{};
+        if (!vlols_spi_subtransaction(0, &e)) fail(e, "a counter's sequence");
+        VlolsError made{};
+        if (!vlols_spi_execute(("CREATE SEQUENCE IF NOT EXISTS " + sequence + " AS bigint START WITH " +
+                                std::to_string(floor < 1 ? 1 : floor))
+                                   .c_str(),
+                               &made)) {
+            std::free(made.message);
+            if (!vlols_spi_subtransaction(2, &e)) fail(e, "a counter's sequence");
+        } else if (!vlols_spi_subtransaction(1, &e)) {
+            fail(e, "a counter's sequence");
+        }
+    }
+    knownSequences()[sequence] = true;
+}
+
+}  // namespace
+
+void forgetSequences() { knownSequences().clear(); }
+
+extern "C" void vlols_shared_rolled_back() { forgetSequences(); }
+
+long nextNumber(const std::string& counter, long floor) {
+    const std::string sequence = sequenceOf(counter);
+    if (!knownSequences()[sequence]) makeSequence(sequence, floor);
+    const std::string next = "SELECT nextval('" + sequence + "')";
+    long long n = first(next, {});
+    if (n < floor) {
+        // A floor above what the sequence reached (a caller that asks for
+        // more than the first one did): moved once, under a lock of the
+        // counter, so that no two callers get the same number.
+        first("SELECT pg_advisory_xact_lock(hashtext($1))", {text(counter)});
+        first("SELECT setval('" + sequence + "', greatest(last_value, $1::bigint - 1)) FROM " + sequence,
+              {integer(floor)});
+        n = first(next, {});
+    }
+    return static_cast<long>(n);
+}
+
+}  // namespace libserver::pg

@@ -1,0 +1,574 @@
+/*
+ * The handlers' statements through SPI, each behind a catch of the
+ * server's errors: nothing here lets an error jump into the C++ frames
+ * that call it. A prepare runs in a subtransaction of its own, so that a
+ * text the server refuses (a table that is not there) leaves nothing
+ * behind; a statement that fails while it runs voids the call's work (its
+ * subtransaction is rolled back when the call ends), so every later
+ * statement of the call answers the same error.
+ */
+#include "postgres.h"
+
+#include <stdlib.h>
+
+#include "access/xact.h"
+#include "catalog/pg_type.h"
+#include "commands/dbcommands.h"
+#include "executor/spi.h"
+#include "mb/pg_wchar.h"
+#include "miscadmin.h"
+#include "nodes/parsenodes.h"
+#include "parser/parser.h"
+#include "tcop/tcopprot.h"
+#include "utils/builtins.h"
+#include "utils/lsyscache.h"
+#include "utils/memutils.h"
+#include "utils/plancache.h"
+#include "utils/resowner.h"
+#include "utils/syscache.h"
+
+#include "PgBridge.h"
+#include "vlolsvalues.h"
+
+/*
+ * The subtransactions a call began, innermost last: each ends in the
+ * resource owner and memory context that were current when it began.
+ */
+#define VLOLS_NESTING 64
+static ResourceOwner beganOwners[VLOLS_NESTING];
+static MemoryContext beganContexts[VLOLS_NESTING];
+static int	began = 0;
+
+/* The error that voided the call's work; cleared when the call ends. */
+static VlolsError voided;
+static bool isVoided = false;
+/* The number of the call's subtransactions open when it failed: rolling
+ * back one of them undoes the failure, and the call goes on. */
+static int	voidedAt = 0;
+
+void		vlols_spi_clear(void);
+int			vlols_spi_open(void);
+void		vlols_spi_unwind(void);
+
+/* The subtransactions of the call still open. */
+int
+vlols_spi_open(void)
+{
+	return began;
+}
+
+/* Rolls back what the call left open, innermost first (after an error:
+ * inside the caller's catch). */
+void
+vlols_spi_unwind(void)
+{
+	while (began > 0)
+	{
+		--began;
+		RollbackAndReleaseCurrentSubTransaction();
+		MemoryContextSwitchTo(beganContexts[began]);
+		CurrentResourceOwner = beganOwners[began];
+	}
+}
+
+void
+vlols_spi_clear(void)
+{
+	free(voided.message);
+	voided.message = NULL;
+	isVoided = false;
+}
+
+static char *
+copied(const char *text)
+{
+	char	   *c = strdup(text ? text : "");
+
+	return c;
+}
+
+static void
+answerError(VlolsError *error, const ErrorData *data)
+{
+	strlcpy(error->sqlstate, unpack_sql_state(data->sqlerrcode), sizeof error->sqlstate);
+	error->message = copied(data->message);
+}
+
+static int
+answerVoided(VlolsError *error)
+{
+	memcpy(error->sqlstate, voided.sqlstate, sizeof error->sqlstate);
+	error->message = copied(voided.message);
+	return 0;
+}
+
+/* Catches the error raised inside a PG_TRY: copies it and clears it. */
+static ErrorData *
+caught(MemoryContext context)
+{
+	ErrorData  *data;
+
+	MemoryContextSwitchTo(context);
+	data = CopyErrorData();
+	FlushErrorState();
+	return data;
+}
+
+static void
+voidCall(const ErrorData *data)
+{
+	vlols_spi_clear();
+	strlcpy(voided.sqlstate, unpack_sql_state(data->sqlerrcode), sizeof voided.sqlstate);
+	voided.message = copied(data->message);
+	isVoided = true;
+	voidedAt = began;
+}
+
+/* Inside a PG_CATCH of a statement that ran: the error voids the call and
+ * is answered. Answers 0. */
+static int
+failedWhileRunning(MemoryContext context, VlolsError *error)
+{
+	ErrorData  *data = caught(context);
+
+	voidCall(data);
+	answerError(error, data);
+	FreeErrorData(data);
+	return 0;
+}
+
+int
+vlols_spi_voided(char *sqlstate, const char **message)
+{
+	if (!isVoided)
+		return 0;
+	memcpy(sqlstate, voided.sqlstate, sizeof voided.sqlstate);
+	*message = voided.message;
+	return 1;
+}
+
+void *
+vlols_spi_prepare(const char *sql, int markers, unsigned *types, int *readOnly, VlolsRows *columns,
+				  VlolsError *error)
+{
+	MemoryContext context = CurrentMemoryContext;
+	ResourceOwner owner = CurrentResourceOwner;
+	SPIPlanPtr volatile plan = NULL;
+
+	memset(columns, 0, sizeof *columns);
+	if (isVoided)
+		return answerVoided(error), NULL;
+	BeginInternalSubTransaction(NULL);
+	MemoryContextSwitchTo(context);
+	PG_TRY();
+	{
+		Oid		   *given = palloc0(sizeof(Oid) * Max(markers, 1));
+		int			count = markers;
+		List	   *sources;
+		int			i;
+		bool		reads = true;
+		bool		infer = false;
+
+		for (i = 0; i < markers; ++i)
+		{
+			given[i] = types[i];
+			infer = infer || types[i] == InvalidOid;
+		}
+		/* The markers' types from the text, as PREPARE without types finds them. */
+		if (infer)
+		{
+			List	   *raw = raw_parser(sql, RAW_PARSE_DEFAULT);
+			ListCell   *cell;
+
+			foreach(cell, raw)
+				pg_analyze_and_rewrite_varparams(lfirst_node(RawStmt, cell), sql, &given, &count, NULL);
+		}
+		plan = SPI_prepare(sql, count, given);
+		if (plan == NULL)
+			ereport(ERROR, (errcode(ERRCODE_SYNTAX_ERROR), errmsg("%s", SPI_result_code_string(SPI_result))));
+		sources = SPI_plan_get_plan_sources(plan);
+		for (i = 0; i < markers; ++i)
+			types[i] = i < SPI_getargcount(plan) ? SPI_getargtypeid(plan, i) : TEXTOID;
+		{
+			ListCell   *cell;
+
+			foreach(cell, sources)
+			{
+				CachedPlanSource *source = (CachedPlanSource *) lfirst(cell);
+
+				if (source->commandTag != CMDTAG_SELECT)
+					reads = false;
+			}
+		}
+		*readOnly = reads ? 1 : 0;
+		memset(columns, 0, sizeof *columns);
+		if (list_length(sources) == 1 && ((CachedPlanSource *) linitial(sources))->resultDesc != NULL)
+		{
+			TupleDesc	desc = ((CachedPlanSource *) linitial(sources))->resultDesc;
+			int			c;
+
+			columns->columns = desc->natts;
+			columns->names = calloc(Max(desc->natts, 1), sizeof(char *));
+			columns->types = calloc(Max(desc->natts, 1), sizeof(unsigned));
+			for (c = 0; c < desc->natts; ++c)
+			{
+				columns->names[c] = copied(NameStr(TupleDescAttr(desc, c)->attname));
+				columns->types[c] = TupleDescAttr(desc, c)->atttypid;
+			}
+		}
+		if (SPI_keepplan(plan) != 0)
+			ereport(ERROR, (errcode(ERRCODE_INTERNAL_ERROR), errmsg("a prepared statement cannot be kept")));
+		ReleaseCurrentSubTransaction();
+		MemoryContextSwitchTo(context);
+		CurrentResourceOwner = owner;
+	}
+	PG_CATCH();
+	{
+		ErrorData  *data = caught(context);
+
+		RollbackAndReleaseCurrentSubTransaction();
+		MemoryContextSwitchTo(context);
+		CurrentResourceOwner = owner;
+		answerError(error, data);
+		FreeErrorData(data);
+		plan = NULL;
+	}
+	PG_END_TRY();
+	return plan;
+}
+
+void
+vlols_spi_free(void *plan)
+{
+	if (plan != NULL)
+		SPI_freeplan((SPIPlanPtr) plan);
+}
+
+/* A value as a datum of `type`, through the type's input function unless
+ * it is one of the few kinds that come as they are. */
+Datum
+vlols_datum_of(const VlolsValue *v, Oid type)
+{
+	char		digits[64];
+	const char *text = digits;
+	Oid			input;
+	Oid			ioParam;
+
+	if (type == BYTEAOID && (v->kind == VLOLS_BYTES || v->kind == VLOLS_TEXT))
+	{
+		bytea	   *b = (bytea *) palloc(VARHDRSZ + v->length);
+
+		SET_VARSIZE(b, VARHDRSZ + v->length);
+		if (v->length > 0)
+			memcpy(VARDATA(b), v->data, v->length);
+		return PointerGetDatum(b);
+	}
+	if (v->kind == VLOLS_INTEGER)
+	{
+		if (type == INT8OID)
+			return Int64GetDatum(v->integer);
+		if (type == INT4OID && v->integer >= PG_INT32_MIN && v->integer <= PG_INT32_MAX)
+			return Int32GetDatum((int32) v->integer);
+		snprintf(digits, sizeof digits, "%lld", v->integer);
+	}
+	else if (v->kind == VLOLS_REAL)
+	{
+		if (type == FLOAT8OID)
+			return Float8GetDatum(v->real);
+		snprintf(digits, sizeof digits, "%.17g", v->real);
+	}
+	else
+	{
+		if (type == TEXTOID || type == VARCHAROID || type == UNKNOWNOID)
+		{
+			pg_verifymbstr(v->data ? v->data : "", (int) v->length, false);
+			return PointerGetDatum(cstring_to_text_with_len(v->data ? v->data : "", (int) v->length));
+		}
+		text = pnstrdup(v->data ? v->data : "", v->length);
+	}
+	if (type == TEXTOID || type == VARCHAROID || type == UNKNOWNOID)
+		return CStringGetTextDatum(text);
+	getTypeInputInfo(type, &input, &ioParam);
+	return OidInputFunctionCall(input, (char *) text, ioParam, -1);
+}
+
+/* A datum of `type` as a value: text and bytes copied with malloc when
+ * `copy`, else pointing into the datum. */
+VlolsValue
+vlols_value_of(Datum d, bool isnull, Oid type, bool copy)
+{
+	VlolsValue	v;
+
+	memset(&v, 0, sizeof v);
+	if (isnull)
+		return v;
+	switch (type)
+	{
+		case INT2OID:
+			v.kind = VLOLS_INTEGER;
+			v.integer = DatumGetInt16(d);
+			return v;
+		case INT4OID:
+			v.kind = VLOLS_INTEGER;
+			v.integer = DatumGetInt32(d);
+			return v;
+		case INT8OID:
+			v.kind = VLOLS_INTEGER;
+			v.integer = DatumGetInt64(d);
+			return v;
+		case OIDOID:
+			v.kind = VLOLS_INTEGER;
+			v.integer = DatumGetObjectId(d);
+			return v;
+		case BOOLOID:
+			v.kind = VLOLS_INTEGER;
+			v.integer = DatumGetBool(d) ? 1 : 0;
+			return v;
+		case FLOAT4OID:
+			v.kind = VLOLS_REAL;
+			v.real = DatumGetFloat4(d);
+			return v;
+		case FLOAT8OID:
+			v.kind = VLOLS_REAL;
+			v.real = DatumGetFloat8(d);
+			return v;
+		case BYTEAOID:
+			{
+				struct varlena *b = pg_detoast_datum_packed((struct varlena *) DatumGetPointer(d));
+
+				v.kind = VLOLS_BYTES;
+				v.length = VARSIZE_ANY_EXHDR(b);
+				if (copy)
+				{
+					char	   *data = malloc(v.length + 1);
+
+					memcpy(data, VARDATA_ANY(b), v.length);
+					v.data = data;
+				}
+				else
+					v.data = VARDATA_ANY(b);
+				return v;
+			}
+		default:
+			{
+				Oid			output;
+				bool		varlena;
+				char	   *text;
+
+				getTypeOutputInfo(type, &output, &varlena);
+				text = OidOutputFunctionCall(output, d);
+				/* A number comes back as one: an integer when it has no fraction. */
+				if (type == NUMERICOID)
+				{
+					if (strchr(text, '.') == NULL && strchr(text, 'N') == NULL)
+					{
+						v.kind = VLOLS_INTEGER;
+						v.integer = strtoll(text, NULL, 10);
+					}
+					else
+					{
+						v.kind = VLOLS_REAL;
+						v.real = strtod(text, NULL);
+					}
+					return v;
+				}
+				v.kind = VLOLS_TEXT;
+				v.length = strlen(text);
+				v.data = copy ? copied(text) : text;
+				return v;
+			}
+	}
+}
+
+void
+vlols_rows_free(VlolsRows *rows)
+{
+	long		i;
+
+	if (rows->values != NULL)
+		for (i = 0; i < rows->rows * rows->columns; ++i)
+			if (rows->values[i].kind == VLOLS_TEXT || rows->values[i].kind == VLOLS_BYTES)
+				free((void *) rows->values[i].data);
+	if (rows->names != NULL)
+		for (i = 0; i < rows->columns; ++i)
+			free(rows->names[i]);
+	free(rows->names);
+	free(rows->types);
+	free(rows->values);
+	memset(rows, 0, sizeof *rows);
+}
+
+int
+vlols_spi_run(void *plan, const VlolsValue *values, int count, VlolsRows *rows, VlolsError *error)
+{
+	MemoryContext context = CurrentMemoryContext;
+	volatile int ok = 1;
+
+	memset(rows, 0, sizeof *rows);
+	if (isVoided)
+		return answerVoided(error);
+	PG_TRY();
+	{
+		SPIPlanPtr	p = (SPIPlanPtr) plan;
+		Datum	   *datums = palloc0(sizeof(Datum) * Max(count, 1));
+		char	   *nulls = palloc0(Max(count, 1));
+		int			i;
+		int			rc;
+
+		for (i = 0; i < count; ++i)
+		{
+			Oid			type = i < SPI_getargcount(p) ? SPI_getargtypeid(p, i) : TEXTOID;
+
+			nulls[i] = values[i].kind == VLOLS_NULL ? 'n' : ' ';
+			if (values[i].kind != VLOLS_NULL)
+				datums[i] = vlols_datum_of(&values[i], type);
+		}
+		rc = SPI_execute_plan(p, datums, nulls, false, 0);
+		if (rc < 0)
+			ereport(ERROR, (errcode(ERRCODE_INTERNAL_ERROR), errmsg("%s", SPI_result_code_string(rc))));
+		if (rc == SPI_OK_INSERT || rc == SPI_OK_UPDATE || rc == SPI_OK_DELETE || rc == SPI_OK_MERGE ||
+			rc == SPI_OK_INSERT_RETURNING || rc == SPI_OK_UPDATE_RETURNING || rc == SPI_OK_DELETE_RETURNING)
+			rows->changed = (long long) SPI_processed;
+		else
+			rows->changed = -1;
+		if (SPI_tuptable != NULL)
+		{
+			TupleDesc	desc = SPI_tuptable->tupdesc;
+			long		r;
+			int			c;
+
+			rows->columns = desc->natts;
+			rows->names = calloc(Max(desc->natts, 1), sizeof(char *));
+			rows->types = calloc(Max(desc->natts, 1), sizeof(unsigned));
+			for (c = 0; c < desc->natts; ++c)
+			{
+				rows->names[c] = copied(NameStr(TupleDescAttr(desc, c)->attname));
+				rows->types[c] = TupleDescAttr(desc, c)->atttypid;
+			}
+			rows->values = calloc(Max((long) SPI_processed * desc->natts, 1), sizeof(VlolsValue));
+			for (r = 0; r < (long) SPI_processed; ++r)
+			{
+				for (c = 0; c < desc->natts; ++c)
+				{
+					bool		isnull;
+					Datum		d = SPI_getbinval(SPI_tuptable->vals[r], desc, c + 1, &isnull);
+
+					rows->values[r * desc->natts + c] = vlols_value_of(d, isnull, rows->types[c], true);
+				}
+				rows->rows = r + 1;
+			}
+			SPI_freetuptable(SPI_tuptable);
+		}
+	}
+	PG_CATCH();
+	{
+		ok = failedWhileRunning(context, error);
+		vlols_rows_free(rows);
+	}
+	PG_END_TRY();
+	return ok;
+}
+
+int
+vlols_spi_execute(const char *sql, VlolsError *error)
+{
+	MemoryContext context = CurrentMemoryContext;
+	volatile int ok = 1;
+
+	if (isVoided)
+		return answerVoided(error);
+	PG_TRY();
+	{
+		int			rc = SPI_execute(sql, false, 0);
+
+		if (rc < 0)
+			ereport(ERROR, (errcode(ERRCODE_INTERNAL_ERROR), errmsg("%s", SPI_result_code_string(rc))));
+	}
+	PG_CATCH();
+	{
+		ok = failedWhileRunning(context, error);
+	}
+	PG_END_TRY();
+	return ok;
+}
+
+int
+vlols_spi_subtransaction(int action, VlolsError *error)
+{
+	MemoryContext context = CurrentMemoryContext;
+	volatile int ok = 1;
+
+	/* A rollback is what a voided call may still do. */
+	if (isVoided && (action != 2 || began == 0 || voidedAt < began))
+		return answerVoided(error);
+	if ((action == 0 && began == VLOLS_NESTING) || (action != 0 && began == 0))
+	{
+		strlcpy(error->sqlstate, action == 0 ? "54000" : "25P01", sizeof error->sqlstate);
+		error->message = copied(action == 0 ? "too many nested transactions in one call" : "no transaction to end");
+		return 0;
+	}
+	PG_TRY();
+	{
+		if (action == 0)
+		{
+			beganOwners[began] = CurrentResourceOwner;
+			beganContexts[began] = context;
+			BeginInternalSubTransaction(NULL);
+			MemoryContextSwitchTo(context);
+			++began;
+		}
+		else
+		{
+			--began;
+			if (action == 1)
+				ReleaseCurrentSubTransaction();
+			else
+				RollbackAndReleaseCurrentSubTransaction();
+			MemoryContextSwitchTo(beganContexts[began]);
+			CurrentResourceOwner = beganOwners[began];
+			if (action == 2 && isVoided && voidedAt > began)
+				vlols_spi_clear();
+		}
+	}
+	PG_CATCH();
+	{
+		ok = failedWhileRunning(context, error);
+	}
+	PG_END_TRY();
+	return ok;
+}
+
+const char *
+vlols_database_identity(void)
+{
+	static char identity[NAMEDATALEN + 32];
+
+	snprintf(identity, sizeof identity, "postgres:%u:%s", MyDatabaseId, get_database_name(MyDatabaseId));
+	return identity;
+}
+
+const char *
+vlols_type_name(unsigned type)
+{
+	switch (type)
+	{
+		case INT2OID:
+		case INT4OID:
+		case INT8OID:
+		case BOOLOID:
+		case OIDOID:
+			return "INTEGER";
+		case FLOAT4OID:
+		case FLOAT8OID:
+			return "REAL";
+		case NUMERICOID:
+			return "NUMERIC";
+		case BYTEAOID:
+			return "BLOB";
+		case TIMESTAMPOID:
+		case TIMESTAMPTZOID:
+			return "TIMESTAMP";
+		default:
+			return "TEXT";
+	}
+}

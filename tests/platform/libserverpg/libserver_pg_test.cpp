@@ -1,0 +1,648 @@
+// The library server inside PostgreSQL. The bridge between the server's
+// entry and the handlers is run in this process on handlers of the test's
+// own; the module is installed into a PostgreSQL server of the run's own
+// (scripts/odbc-databases.sh) and called through psql and through the ODBC
+// driver manager, bound as the connector binds. Without the server's
+// headers (no module built) or without a server and driver, those cases
+// say so and skip.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CallShapes.h"
+#include "PgBridge.h"
+#include "PgInstall.h"
+#include "TabraProcedures.h"
+#include "os/OsSpawn.h"
+#include "tabracli.h"
+
+namespace {
+
+using libserver::pg::callShape;
+using tabracli::ProcedureCall;
+using tabracli::ResultValue;
+
+// ---------------------------------------------------------------- the bridge
+
+VlolsValue integer(long long n) {
+    VlolsValue v{};
+    v.kind = VLOLS_INTEGER;
+    v.integer = n;
+    return v;
+}
+
+// Points into `s`, which must outlive the value.
+VlolsValue text(const std::string& s) {
+    VlolsValue v{};
+    v.kind = VLOLS_TEXT;
+    v.data = s.data();
+    v.length = s.size();
+    return v;
+}
+
+// The arguments of a call as the server hands them over: the caller's
+// inputs in his order, then NULL for every output slot and cursor.
+std::vector<VlolsValue> arguments(const char* procedure, const std::vector<VlolsValue>& inputs) {
+    const auto* shape = callShape(procedure);
+    std::vector<VlolsValue> args = inputs;
+    args.resize(static_cast<size_t>(shape->inputs() + shape->outputs() + shape->resultSets));
+    return args;
+}
+
+class Bridge : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // The first call registers the library server's own handlers; the
+        // cases' handlers take their places afterwards.
+        vlols_release(vlols_run("kytlogoff", nullptr, nullptr, 0));
+    }
+    void TearDown() override {
+        tabracli::Procedures::remove("KYTLISTNLSLANG");
+        tabracli::Procedures::remove("KYTLOGOFF");
+    }
+};
+
+TEST_F(Bridge, InputsArriveAsTheConnectorBindsThemAndOutputsComeBackInHisOrder) {
+    // KYTLISTNLSLANG: codes 1-4 and 9 out, 5 and 6 in (short, long), 7 and
+    // 8 text in, one result set.
+    const auto* shape = callShape("KYTLISTNLSLANG");
+    ASSERT_NE(shape, nullptr);
+    ASSERT_EQ(shape->params.size(), 9u);
+    ASSERT_GE(shape->resultSets, 1);
+    std::vector<std::string> seen;
+    tabracli::Procedures::add("KYTLISTNLSLANG", [&seen](ProcedureCall& call) {
+        EXPECT_EQ(call.param(5).cType, SQL_C_SHORT);
+        EXPECT_EQ(call.param(8).cType, SQL_C_CHAR);
+        seen = {std::to_string(call.param(5).integer()), std::to_string(call.param(6).integer()),
+                call.param(7).bytes(), call.param(8).bytes()};
+        call.param(1).setInteger(0);
+        call.param(3).setNull();
+        call.param(2).setInteger(7);
+        call.param(4).setInteger(-3);
+        tabracli::ResultRows rows;
+        rows.columns = {{"CODE", SQL_VARCHAR}, {"N", SQL_INTEGER}, {"N", SQL_BIGINT}, {"DATA", SQL_BLOB}};
+        rows.rows.push_back({ResultValue::ofText("ENU"), ResultValue::ofInteger(1),
+                             ResultValue::ofInteger(1LL << 40), ResultValue::ofBytes(std::string("a\0b", 3))});
+        rows.rows.push_back({ResultValue::ofText("DEU"), ResultValue::ofInteger(3000000000LL), ResultValue{},
+                             ResultValue::ofText("7")});
+        call.addResultSet(std::move(rows));
+    });
+    const std::string client = "client info", token = "TOKEN";
+    auto args = arguments("KYTLISTNLSLANG", {integer(2), integer(-1), text(client), text(token)});
+    VlolsContext context{"lib", "bob", "VLOLS"};
+    VlolsAnswer* answer = vlols_run("kytlistnlslang", &context, args.data(), static_cast<int>(args.size()));
+    char state[6];
+    int native = 0;
+    const char* message = nullptr;
+    ASSERT_EQ(vlols_failed(answer, state, &native, &message), 0) << message;
+    EXPECT_EQ(seen, (std::vector<std::string>{"2", "-1", client, token}));
+    // Five outputs, in the order 1, 2, 3, 4, 9: one set to NULL is NULL, one
+    // never written answers zero (the connector binds its integers without
+    // an indicator, which a NULL would need).
+    ASSERT_EQ(vlols_output_count(answer), 5);
+    EXPECT_EQ(vlols_output(answer, 0).integer, 0);
+    EXPECT_EQ(vlols_output(answer, 1).integer, 7);
+    EXPECT_EQ(vlols_output(answer, 2).kind, VLOLS_NULL);
+    EXPECT_EQ(vlols_output(answer, 3).integer, -3);
+    EXPECT_EQ(vlols_output(answer, 4).kind, VLOLS_INTEGER);
+    EXPECT_EQ(vlols_output(answer, 4).integer, 0);
+    ASSERT_EQ(vlols_result_count(answer), 1);
+    ASSERT_EQ(vlols_result_columns(answer, 0), 4);
+    EXPECT_EQ(vlols_result_column_type(answer, 0, 0), VLOLS_COLTEXT);
+    // An integer column holding a value past its type's range is declared wider.
+    EXPECT_EQ(vlols_result_column_type(answer, 0, 1), VLOLS_INT8);
+    EXPECT_EQ(vlols_result_column_type(answer, 0, 2), VLOLS_INT8);
+    EXPECT_EQ(vlols_result_column_type(answer, 0, 3), VLOLS_BYTEA);
+    ASSERT_EQ(vlols_result_rows(answer, 0), 2);
+    const VlolsValue blob = vlols_result_value(answer, 0, 0, 3);
+    EXPECT_EQ(std::string(blob.data, blob.length), std::string("a\0b", 3));
+    EXPECT_EQ(vlols_result_value(answer, 0, 1, 1).integer, 3000000000LL);
+    EXPECT_EQ(vlols_result_value(answer, 0, 1, 2).kind, VLOLS_NULL);
+    vlols_release(answer);
+}
+
+TEST_F(Bridge, FailuresComeBackWithTheirStateNeverAsExceptions) {
+    struct Case {
+        std::function<void(ProcedureCall&)> handler;
+        std::string state;
+        int native;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {[](ProcedureCall&) { throw tabracli::ProcedureError{-204, "42704", "no such table"}; }, "42704", -204,
+         "no such table"},
+        {[](ProcedureCall&) { throw std::runtime_error("broken"); }, "38000", -443, "Procedure KYTLOGOFF failed: broken"},
+        {[](ProcedureCall&) { throw 42; }, "38000", -443, "Procedure KYTLOGOFF failed."},
+        // More result sets than the procedure declares cursors for.
+        {[](ProcedureCall& call) {
+             for (int i = 0; i <= callShape("KYTLOGOFF")->resultSets; ++i) call.addResultSet(tabracli::ResultRows{});
+         },
+         "0100C", -99999, ""},
+    };
+    const std::string client = "x", token = "y";
+    for (const Case& c : cases) {
+        tabracli::Procedures::add("KYTLOGOFF", c.handler);
+        auto args = arguments("KYTLOGOFF", {integer(0), integer(-1), text(client), text(token)});
+        VlolsAnswer* answer = vlols_run("kytlogoff", nullptr, args.data(), static_cast<int>(args.size()));
+        char state[6];
+        int native = 0;
+        const char* message = nullptr;
+        ASSERT_NE(vlols_failed(answer, state, &native, &message), 0) << c.state;
+        EXPECT_EQ(std::string(state), c.state);
+        EXPECT_EQ(native, c.native);
+        if (!c.message.empty()) {
+            EXPECT_EQ(std::string(message), c.message);
+        }
+        vlols_release(answer);
+    }
+    VlolsAnswer* unknown = vlols_run("nosuchprocedure", nullptr, nullptr, 0);
+    char state[6];
+    int native = 0;
+    const char* message = nullptr;
+    ASSERT_NE(vlols_failed(unknown, state, &native, &message), 0);
+    EXPECT_EQ(std::string(state), "42884");
+    vlols_release(unknown);
+}
+
+// ---------------------------------------------------------------- inside PostgreSQL
+
+struct Server {
+    std::string folder, socket, port, bin, module;
+    bool up = false;
+    std::string why;
+};
+
+Server& server() {
+    static Server s;
+    return s;
+}
+
+bool runProgram(const std::vector<std::string>& argv, const std::string& input, std::string& output) {
+    char name[] = "/tmp/vlo-pgtest-out-XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd < 0) return false;
+    close(fd);
+    std::string inputFile;
+    if (!input.empty()) {
+        char in[] = "/tmp/vlo-pgtest-in-XXXXXX";
+        const int ifd = mkstemp(in);
+        if (ifd < 0) return false;
+        if (write(ifd, input.data(), input.size()) != static_cast<ssize_t>(input.size())) return false;
+        close(ifd);
+        inputFile = in;
+        chmod(in, 0644);
+    }
+    pid_t child = 0;
+    os::ProgramStreams streams;
+    streams.output = name;
+    streams.errorToOutput = true;
+    if (!inputFile.empty()) streams.input = inputFile;
+    const bool ok = os::startProgram(argv, streams, child) == 0 && os::waitProgram(child) == 0;
+    std::ifstream in(name);
+    std::stringstream text;
+    text << in.rdbuf();
+    output = text.str();
+    unlink(name);
+    if (!inputFile.empty()) unlink(inputFile.c_str());
+    return ok;
+}
+
+// psql on the run's server: as its administrator, or as `role` (the
+// password-less local logon of the administrator, then SET ROLE).
+bool psql(const std::string& sql, std::string& output, const std::string& role = "",
+          const std::string& database = "bobdb") {
+    const Server& s = server();
+    std::vector<std::string> argv;
+    if (geteuid() == 0) argv = {"/usr/sbin/runuser", "-u", "postgres", "--"};
+    const std::string text = (role.empty() ? "" : "SET ROLE " + role + ";\n") + sql;
+    for (const std::string& a : {s.bin + "/psql", std::string("-X"), std::string("-q"), std::string("-v"),
+                                 std::string("ON_ERROR_STOP=1"), std::string("-v"), std::string("VERBOSITY=verbose"),
+                                 std::string("-h"), s.socket, std::string("-p"), s.port, std::string("-U"),
+                                 std::string("vloadmin"), std::string("-d"), database, std::string("-At"),
+                                 std::string("-f"), std::string("-")})
+        argv.push_back(a);
+    return runProgram(argv, text, output);
+}
+
+class InsidePostgres : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Server& s = server();
+#ifndef VLO_PG_MODULE
+        s.why = "the PostgreSQL server headers are not installed: no libvlolspg.so was built (scripts/deps.sh)";
+        return;
+#else
+        s.module = VLO_PG_MODULE;
+        s.bin = VLO_PG_BINDIR;
+        char made[] = "/tmp/vlo-pgls-XXXXXX";
+        if (!mkdtemp(made)) return;
+        s.folder = made;
+        std::string output;
+        if (!runProgram({VLO_SOURCE_DIR "/scripts/odbc-databases.sh", "start", s.folder}, "", output)) {
+            s.why = "no PostgreSQL server or ODBC driver: " + output;
+            return;
+        }
+        std::ifstream ini(s.folder + "/odbc.ini");
+        std::string line;
+        while (std::getline(ini, line)) {
+            if (s.socket.empty() && line.rfind("Servername=", 0) == 0) s.socket = line.substr(11);
+            if (s.port.empty() && line.rfind("Port=", 0) == 0) s.port = line.substr(5);
+        }
+        // The connector's data source: the server's cursors come back as result sets.
+        std::ofstream(s.folder + "/odbc.ini", std::ios::app)
+            << "\n[LSPG]\nDriver=PostgreSQL\nServername=" << s.socket << "\nPort=" << s.port
+            << "\nDatabase=bobdb\nByteaAsLongVarBinary=1\nUseServerSidePrepare=0\nFetchRefcursors=1\n"
+            << "\n[LSFAKE]\nDriver=PostgreSQL\nServername=" << s.socket << "\nPort=" << s.port
+            << "\nDatabase=alicedb\nByteaAsLongVarBinary=1\nUseServerSidePrepare=0\nFetchRefcursors=1\n";
+        if (!psql("CREATE ROLE lsowner NOLOGIN;\n" + libserver::pg::installSql(s.module, "VLOLS", "bob", "lsowner"),
+                  output)) {
+            s.why = "the install failed: " + output;
+            ADD_FAILURE() << s.why;
+            return;
+        }
+        // The tests' own module, over the same SPI wrappers as the procedures.
+        if (!psql(std::string("CREATE FUNCTION public.vlols_probe(text) RETURNS text LANGUAGE C AS '") + VLO_PG_PROBE +
+                      "', 'vlols_probe'",
+                  output)) {
+            s.why = "the probe module cannot be loaded: " + output;
+            ADD_FAILURE() << s.why;
+            return;
+        }
+        // The module over the tests' own handlers, in alice's database.
+        if (!psql(libserver::pg::installSql(VLO_PG_FAKE, "fake", "alice") +
+                      "CREATE TABLE fake.NLSLANG(CODE text, NAME text, N integer);\n"
+                      "INSERT INTO fake.NLSLANG VALUES ('ENU', 'English', 1), ('DEU', 'Deutsch', 2), ('FRA', 'Francais', 3),"
+                      " ('XXX', '?', 4);\n",
+                  output, "", "alicedb")) {
+            s.why = "the install of the tests' module failed: " + output;
+            ADD_FAILURE() << s.why;
+            return;
+        }
+        s.up = true;
+#endif
+    }
+    static void TearDownTestSuite() {
+        Server& s = server();
+        std::string output;
+        if (!s.folder.empty()) runProgram({VLO_SOURCE_DIR "/scripts/odbc-databases.sh", "stop", s.folder}, "", output);
+    }
+    void SetUp() override {
+        if (!server().up) GTEST_SKIP() << server().why;
+    }
+};
+
+TEST_F(InsidePostgres, TheClientRoleHoldsExecuteOnTheProceduresAndNothingElse) {
+    std::string out;
+    ASSERT_TRUE(psql("SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace"
+                     " WHERE n.nspname = 'VLOLS' AND p.prokind = 'p'",
+                     out));
+    EXPECT_EQ(std::stoul(out), libserver::pg::callShapes().size());
+    // No procedure is the public's; bob runs every one; bob may not run the
+    // setup, nor make anything in the schema.
+    ASSERT_TRUE(psql("SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace,"
+                     " aclexplode(p.proacl) a WHERE n.nspname = 'VLOLS' AND a.grantee = 0",
+                     out));
+    EXPECT_EQ(out, "0\n");
+    ASSERT_TRUE(psql("SELECT bool_and(has_function_privilege('bob', p.oid, 'EXECUTE')) FROM pg_proc p"
+                     " JOIN pg_namespace n ON n.oid = p.pronamespace WHERE n.nspname = 'VLOLS' AND p.prokind = 'p'",
+                     out));
+    EXPECT_EQ(out, "t\n");
+    ASSERT_TRUE(psql("SELECT has_function_privilege('bob', '\"VLOLS\".vlols_setup(text, text, integer, text, text,"
+                     " text, boolean, boolean, integer)', 'EXECUTE'), has_schema_privilege('bob', 'VLOLS', 'CREATE')",
+                     out));
+    EXPECT_EQ(out, "f|f\n");
+    // Every procedure runs as the owner, not the superuser that installed
+    // it, and finds only the server's schema; the owner holds the schema
+    // and the sessions.
+    ASSERT_TRUE(psql("SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace"
+                     " WHERE n.nspname = 'VLOLS' AND (NOT p.prosecdef OR p.proconfig IS NULL"
+                     " OR p.proowner <> 'lsowner'::regrole)",
+                     out));
+    EXPECT_EQ(out, "0\n");
+    ASSERT_TRUE(psql("SELECT n.nspowner = 'lsowner'::regrole, c.relowner = 'lsowner'::regrole,"
+                     " has_table_privilege('bob', c.oid, 'SELECT') FROM pg_namespace n JOIN pg_class c"
+                     " ON c.relnamespace = n.oid WHERE n.nspname = 'VLOLS' AND c.relname = 'ls_session'",
+                     out));
+    EXPECT_EQ(out, "t|t|f\n");
+}
+
+TEST_F(InsidePostgres, TheLibraryServersHandlersRunInsideOnTablesTheClientCannotRead) {
+    // KYTLOGOFF of the library server's own handlers: its first call makes
+    // the server's tables (as their owner) and answers its codes; the
+    // client's role reads none of them.
+    std::string out;
+    ASSERT_TRUE(psql("SET search_path = \"VLOLS\";\nBEGIN;\nCALL kytlogoff(0, -1, 'client', 'token');\nCOMMIT;\n", out,
+                     "bob"))
+        << out;
+    EXPECT_EQ(out, "0|0|0|0|client|token|0\n");
+    ASSERT_TRUE(psql("SELECT c.relowner = 'lsowner'::regrole, has_table_privilege('bob', c.oid, 'SELECT')"
+                     " FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
+                     " WHERE n.nspname = 'VLOLS' AND c.relname = 'ls_item'",
+                     out));
+    EXPECT_EQ(out, "t|f\n");
+    EXPECT_FALSE(psql("SELECT count(*) FROM \"VLOLS\".ls_user", out, "bob"));
+    EXPECT_NE(out.find("42501"), std::string::npos) << out;
+}
+
+TEST_F(InsidePostgres, AFailureInsideIsRaisedWithItsStateAndTheBackendServesOn) {
+    // The setup cannot make a server yet: it fails inside, in C++, and is
+    // raised as the server's error with the handler's state and native
+    // code; the session and the server go on.
+    std::string out;
+    EXPECT_FALSE(psql("SELECT \"VLOLS\".vlols_setup('ADMIN', '127.0.0.1', 1, 'rmuser', 'rmpw')", out));
+    EXPECT_NE(out.find("ERROR:  0A000: "), std::string::npos) << out;
+    EXPECT_NE(out.find("native error -99999"), std::string::npos) << out;
+    EXPECT_EQ(out.find("server closed the connection"), std::string::npos) << out;
+    ASSERT_TRUE(psql("SELECT 1", out, "bob"));
+    EXPECT_EQ(out, "1\n");
+}
+
+TEST_F(InsidePostgres, TheHandlersStatementsRunThroughSpiWithTheColumnsTypes) {
+    // What the database seam's PostgreSQL backend does with the handlers'
+    // statements, step by step (tests/platform/libserverpg/probe).
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        // Markers take the types of what they meet, whatever kind the value
+        // was bound as; one that meets nothing typed is text.
+        {"types",
+         "executed\nprepared writes columns 0\nran changed 1 rows 0\nran changed 1 rows 0\n"
+         "prepared reads columns 4 code name data ?column?\n"
+         "ran changed -1 rows 2 [i:7 t:42 b:3 i:0] [i:8 t:eight null i:1]\nprepared reads columns 1 ?column?\n"},
+        // A refused text leaves nothing behind.
+        {"refused", "prepare failed 42P01\nprepared reads columns 1 one\nran changed -1 rows 1 [i:1]\n"},
+        // A subtransaction rolled back takes its rows, and the call goes on;
+        // one in which a statement failed goes on failing until it is
+        // rolled back, and the call then goes on too.
+        {"subtransaction", "executed\nexecuted\nexecuted\nexecute failed 42P01\nexecute failed 42P01\n"
+                           "prepared reads columns 2 count max\nran changed -1 rows 1 [i:1 i:2]\n"},
+        // A logon's session is found by its token until its logoff.
+        {"sessions", "executed\nuser CLERK open 1\nuser '' open 1\nopen 0\n"},
+    };
+    for (const auto& [scenario, transcript] : cases) {
+        std::string out;
+        ASSERT_TRUE(psql("SELECT vlols_probe('" + scenario + "')", out)) << scenario << ": " << out;
+        EXPECT_EQ(out, transcript + "\n") << scenario;
+    }
+    // A statement that fails while it runs voids the call: every later one
+    // answers its error, and the call fails with the server's state.
+    std::string out;
+    EXPECT_FALSE(psql("SELECT vlols_probe('voided')", out));
+    EXPECT_NE(out.find("ERROR:  23505: voided: duplicate key"), std::string::npos) << out;
+    EXPECT_NE(out.find("run failed 23505\nrun failed 23505"), std::string::npos) << out;
+    ASSERT_TRUE(psql("SELECT 1", out));
+}
+
+TEST_F(InsidePostgres, CountersHandEachCallerNumbersOfHisOwnAtLeastTheFloor) {
+    std::string out;
+    ASSERT_TRUE(psql("SELECT vlols_probe('numbers 1000'); SELECT vlols_probe('numbers 10');"
+                     " SELECT vlols_probe('numbers 5000')",
+                     out));
+    EXPECT_EQ(out, "1000 1001\n\n1002 1003\n\n5000 5001\n\n");
+    // Four clients at once, each in his own transaction: no number twice.
+    std::vector<std::string> outputs(4);
+    std::vector<std::thread> clients;
+    for (std::string& o : outputs)
+        clients.emplace_back([&o] {
+            std::string script = "BEGIN;\n";
+            for (int i = 0; i < 25; ++i) script += "SELECT vlols_probe('numbers 1');\n";
+            psql(script + "COMMIT;\n", o);
+        });
+    for (std::thread& c : clients) c.join();
+    std::set<long> seen;
+    size_t handed = 0;
+    for (const std::string& o : outputs) {
+        std::istringstream numbers(o);
+        for (long n; numbers >> n;) {
+            ++handed;
+            EXPECT_GT(n, 5001);
+            EXPECT_TRUE(seen.insert(n).second) << n << " twice";
+        }
+    }
+    EXPECT_EQ(handed, 200u);
+}
+
+// The driver manager's functions the connector calls.
+struct Odbc {
+    void* library = nullptr;
+    decltype(&::SQLAllocHandle) allocHandle = nullptr;
+    decltype(&::SQLDriverConnect) driverConnect = nullptr;
+    decltype(&::SQLSetConnectAttr) setConnectAttr = nullptr;
+    decltype(&::SQLPrepare) prepare = nullptr;
+    decltype(&::SQLBindParameter) bindParameter = nullptr;
+    decltype(&::SQLExecute) execute = nullptr;
+    decltype(&::SQLGetDiagRec) diagRec = nullptr;
+    decltype(&::SQLFetch) fetch = nullptr;
+    decltype(&::SQLGetData) getData = nullptr;
+    decltype(&::SQLMoreResults) moreResults = nullptr;
+    decltype(&::SQLNumResultCols) numResultCols = nullptr;
+    decltype(&::SQLEndTran) endTran = nullptr;
+    decltype(&::SQLFreeHandle) freeHandle = nullptr;
+    decltype(&::SQLDisconnect) disconnect = nullptr;
+    SQLHENV env = nullptr;
+    SQLHDBC dbc = nullptr;
+
+    template <class F>
+    bool find(F& f, const char* name) {
+        f = reinterpret_cast<F>(dlsym(library, name));
+        return f != nullptr;
+    }
+    bool load() {
+        library = dlopen("libodbc.so.2", RTLD_NOW | RTLD_LOCAL);
+        return library && find(allocHandle, "SQLAllocHandle") && find(driverConnect, "SQLDriverConnect") &&
+               find(setConnectAttr, "SQLSetConnectAttr") && find(prepare, "SQLPrepare") &&
+               find(bindParameter, "SQLBindParameter") && find(execute, "SQLExecute") &&
+               find(diagRec, "SQLGetDiagRec") && find(fetch, "SQLFetch") && find(getData, "SQLGetData") &&
+               find(moreResults, "SQLMoreResults") && find(numResultCols, "SQLNumResultCols") &&
+               find(endTran, "SQLEndTran") && find(freeHandle, "SQLFreeHandle") && find(disconnect, "SQLDisconnect");
+    }
+    // Connects to `connect` with autocommit off, as the connector does.
+    bool open(const std::string& connect) {
+        setenv("ODBCSYSINI", server().folder.c_str(), 1);
+        setenv("ODBCINI", (server().folder + "/odbc.ini").c_str(), 1);
+        if (allocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env) != SQL_SUCCESS) return false;
+        auto setEnvAttr =
+            reinterpret_cast<SQLRETURN (*)(SQLHENV, SQLINTEGER, SQLPOINTER, SQLINTEGER)>(dlsym(library, "SQLSetEnvAttr"));
+        if (setEnvAttr == nullptr) return false;
+        setEnvAttr(env, 200 /* SQL_ATTR_ODBC_VERSION */, reinterpret_cast<SQLPOINTER>(3), 0);
+        if (allocHandle(SQL_HANDLE_DBC, env, &dbc) != SQL_SUCCESS) return false;
+        SQLCHAR completed[512];
+        SQLSMALLINT completedLength = 0;
+        if (!SQL_SUCCEEDED(driverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(connect.c_str())),
+                                         SQL_NTS, completed, sizeof completed, &completedLength, 0))) {
+            SQLCHAR s[6] = {0}, message[1024] = {0};
+            SQLINTEGER native = 0;
+            SQLSMALLINT length = 0;
+            diagRec(SQL_HANDLE_DBC, dbc, 1, s, &native, message, sizeof message, &length);
+            ADD_FAILURE() << "cannot connect: " << s << " " << message;
+            return false;
+        }
+        setConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
+        return true;
+    }
+    std::string diagnosis(SQLHSTMT st, std::string* state = nullptr) {
+        SQLCHAR s[6] = {0}, message[1024] = {0};
+        SQLINTEGER native = 0;
+        SQLSMALLINT length = 0;
+        diagRec(SQL_HANDLE_STMT, st, 1, s, &native, message, sizeof message, &length);
+        if (state) *state = reinterpret_cast<char*>(s);
+        return reinterpret_cast<char*>(message);
+    }
+    ~Odbc() {
+        if (dbc) {
+            endTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
+            disconnect(dbc);
+            freeHandle(SQL_HANDLE_DBC, dbc);
+        }
+        if (env) freeHandle(SQL_HANDLE_ENV, env);
+    }
+};
+
+// The nine common parameters as the connector binds them: codes 1-4 and
+// 9 out, trace and sixth in, client information and token in (in and out
+// for the calls that take the session's texts back).
+struct Commons {
+    SQLSMALLINT textDirection = SQL_PARAM_INPUT;
+    SQLINTEGER codes[4] = {-1, -1, -1, -1};
+    SQLINTEGER sixth = -1, ninth = -1;
+    SQLSMALLINT trace = 0;
+    char client[256] = "client";
+    char token[33] = "TOKEN";
+    SQLLEN clientLength = SQL_NTS, tokenLength = SQL_NTS;
+
+    void bind(Odbc& odbc, SQLHSTMT st) {
+        for (int i = 0; i < 4; ++i)
+            odbc.bindParameter(st, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, 0,
+                               &codes[i], 0, nullptr);
+        odbc.bindParameter(st, 5, SQL_PARAM_INPUT, SQL_C_SHORT, SQL_SMALLINT, 0, 0, &trace, 0, nullptr);
+        odbc.bindParameter(st, 6, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, 0, &sixth, 0, nullptr);
+        odbc.bindParameter(st, 7, textDirection, SQL_C_CHAR, SQL_VARCHAR, 255, 0, client, sizeof client, &clientLength);
+        odbc.bindParameter(st, 8, textDirection, SQL_C_CHAR, SQL_CHAR, 33, 0, token, sizeof token, &tokenLength);
+        odbc.bindParameter(st, 9, SQL_PARAM_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, 0, &ninth, 0, nullptr);
+    }
+};
+
+TEST_F(InsidePostgres, TheConnectorsBindingOfACallReachesTheHandlerThroughTheDriver) {
+    // Bound as the connector binds KYTLOGOFF (7 and 8 in and out): the
+    // driver leaves the output markers out, the procedure's arguments are
+    // the inputs, and the handler's codes land in the caller's buffers.
+    Odbc odbc;
+    if (!odbc.load()) GTEST_SKIP() << "no ODBC driver manager (libodbc.so.2)";
+    ASSERT_TRUE(odbc.open("DSN=LSPG;UID=bob;PWD=bobpw"));
+    SQLHSTMT st = nullptr;
+    ASSERT_EQ(odbc.allocHandle(SQL_HANDLE_STMT, odbc.dbc, &st), SQL_SUCCESS);
+    SQLCHAR call[] = "CALL KYTLOGOFF(?,?,?,?,?,?,?,?,?)";
+    ASSERT_EQ(odbc.prepare(st, call, SQL_NTS), SQL_SUCCESS);
+    Commons commons;
+    commons.textDirection = SQL_PARAM_INPUT_OUTPUT;
+    commons.bind(odbc, st);
+    ASSERT_TRUE(SQL_SUCCEEDED(odbc.execute(st))) << odbc.diagnosis(st);
+    EXPECT_EQ(commons.codes[0], 0);
+    EXPECT_EQ(commons.codes[1], 0);
+    EXPECT_EQ(commons.ninth, 0);
+    EXPECT_STREQ(commons.token, "TOKEN");
+    odbc.freeHandle(SQL_HANDLE_STMT, st);
+}
+
+TEST_F(InsidePostgres, OutputsInOutValuesAndResultSetsComeBackIntoTheCallersBuffers) {
+    // KYTLISTMIMETYPE of the tests' handlers: 10 (a bigint) and 11 (four
+    // characters) in and out, one result set with a binary column.
+    Odbc odbc;
+    if (!odbc.load()) GTEST_SKIP() << "no ODBC driver manager (libodbc.so.2)";
+    ASSERT_TRUE(odbc.open("DSN=LSFAKE;UID=alice;PWD=sample-only"));
+    SQLHSTMT st = nullptr;
+    ASSERT_EQ(odbc.allocHandle(SQL_HANDLE_STMT, odbc.dbc, &st), SQL_SUCCESS);
+    SQLCHAR call[] = "CALL KYTLISTMIMETYPE(?,?,?,?,?,?,?,?,?,?,?)";
+    ASSERT_EQ(odbc.prepare(st, call, SQL_NTS), SQL_SUCCESS);
+    Commons commons;
+    commons.bind(odbc, st);
+    SQLBIGINT id = 21;
+    char language[4] = "XY";
+    SQLLEN languageLength = SQL_NTS;
+    odbc.bindParameter(st, 10, SQL_PARAM_INPUT_OUTPUT, SQL_C_SBIGINT, SQL_INTEGER, 0, 0, &id, 0, nullptr);
+    odbc.bindParameter(st, 11, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_CHAR, 4, 0, language, sizeof language,
+                       &languageLength);
+    ASSERT_TRUE(SQL_SUCCEEDED(odbc.execute(st))) << odbc.diagnosis(st);
+    EXPECT_EQ(commons.codes[0], 0);
+    EXPECT_EQ(commons.codes[1], 22);
+    EXPECT_EQ(commons.ninth, 6);   // the length of the client information sent
+    EXPECT_EQ(id, 42);
+    EXPECT_STREQ(language, "TOK");
+    // The result set: the rows as the handler made them, the binary value
+    // byte for byte, a NULL as NULL.
+    SQLSMALLINT columns = 0;
+    odbc.numResultCols(st, &columns);
+    ASSERT_EQ(columns, 3);
+    std::vector<std::string> rows;
+    while (SQL_SUCCEEDED(odbc.fetch(st))) {
+        SQLINTEGER n = 0;
+        char name[64] = {0}, data[16] = {0};
+        SQLLEN nameLength = 0, dataLength = 0;
+        odbc.getData(st, 1, SQL_C_LONG, &n, 0, nullptr);
+        odbc.getData(st, 2, SQL_C_CHAR, name, sizeof name, &nameLength);
+        odbc.getData(st, 3, SQL_C_BINARY, data, sizeof data, &dataLength);
+        rows.push_back(std::to_string(n) + " " + name + " " +
+                       (dataLength == SQL_NULL_DATA ? std::string("null") : std::to_string(dataLength) + ":" +
+                                                                                std::to_string(static_cast<unsigned char>(data[0])) + "," +
+                                                                                std::to_string(static_cast<unsigned char>(data[1]))));
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{"1 text/plain 2:0,255", "2 image/png null"}));
+    EXPECT_EQ(odbc.moreResults(st), SQL_NO_DATA);
+    odbc.freeHandle(SQL_HANDLE_STMT, st);
+}
+
+TEST_F(InsidePostgres, AHandlersStatementsRunOnTheSeamsConnectionInsideTheServer) {
+    // KYTLISTNLSLANG of the tests' handlers reads a table through the
+    // seam's PostgreSQL connection: the languages from parameter 6 on.
+    Odbc odbc;
+    if (!odbc.load()) GTEST_SKIP() << "no ODBC driver manager (libodbc.so.2)";
+    ASSERT_TRUE(odbc.open("DSN=LSFAKE;UID=alice;PWD=sample-only"));
+    SQLHSTMT st = nullptr;
+    ASSERT_EQ(odbc.allocHandle(SQL_HANDLE_STMT, odbc.dbc, &st), SQL_SUCCESS);
+    SQLCHAR call[] = "CALL KYTLISTNLSLANG(?,?,?,?,?,?,?,?,?)";
+    ASSERT_EQ(odbc.prepare(st, call, SQL_NTS), SQL_SUCCESS);
+    Commons commons;
+    commons.sixth = 2;
+    commons.bind(odbc, st);
+    ASSERT_TRUE(SQL_SUCCEEDED(odbc.execute(st))) << odbc.diagnosis(st);
+    EXPECT_EQ(commons.codes[0], 0);
+    std::vector<std::string> rows;
+    while (SQL_SUCCEEDED(odbc.fetch(st))) {
+        char code[8] = {0}, name[32] = {0};
+        SQLINTEGER n = 0;
+        SQLLEN length = 0;
+        odbc.getData(st, 1, SQL_C_CHAR, code, sizeof code, &length);
+        odbc.getData(st, 2, SQL_C_CHAR, name, sizeof name, &length);
+        odbc.getData(st, 3, SQL_C_LONG, &n, 0, nullptr);
+        rows.push_back(std::string(code) + " " + name + " " + std::to_string(n));
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{"DEU Deutsch 2", "FRA Francais 3"}));
+    odbc.freeHandle(SQL_HANDLE_STMT, st);
+}
+
+TEST_F(InsidePostgres, ADeadlockInsideIsRunAgainBeforeTheCallerSeesIt) {
+    Odbc odbc;
+    if (!odbc.load()) GTEST_SKIP() << "no ODBC driver manager (libodbc.so.2)";
+    ASSERT_TRUE(odbc.open("DSN=LSFAKE;UID=alice;PWD=sample-only"));
+    SQLHSTMT st = nullptr;
+    ASSERT_EQ(odbc.allocHandle(SQL_HANDLE_STMT, odbc.dbc, &st), SQL_SUCCESS);
+    SQLCHAR call[] = "CALL KYTLOGOFF(?,?,?,?,?,?,?,?,?)";
+    ASSERT_EQ(odbc.prepare(st, call, SQL_NTS), SQL_SUCCESS);
+    Commons commons;
+    commons.textDirection = SQL_PARAM_INPUT_OUTPUT;
+    commons.bind(odbc, st);
+    ASSERT_TRUE(SQL_SUCCEEDED(odbc.execute(st))) << odbc.diagnosis(st);
+    EXPECT_EQ(commons.codes[0], 0);
+    EXPECT_EQ(commons.ninth, 2);   // the second run answered
+    odbc.freeHandle(SQL_HANDLE_STMT, st);
+}
+
+}  // namespace

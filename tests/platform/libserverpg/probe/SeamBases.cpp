@@ -1,0 +1,11 @@
+// The tests' copy of the module carries the database seam's base classes'
+// destructors itself: it is built from the PostgreSQL backend's files
+// alone, without the handlers and the seam's own sources.
+#include "Database.h"
+
+namespace libserver {
+
+Statement::~Statement() = default;
+Connection::~Connection() = default;
+
+}  // namespace libserver
