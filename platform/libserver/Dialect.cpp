@@ -58,6 +58,12 @@ constexpr Forms kForms[] = {
      "INSERT INTO LS_PRIVSETMEMBER VALUES (1, 43) ON CONFLICT DO NOTHING;"
      "INSERT INTO LS_PRIVSET VALUES (4, 'VLOWRITER', 'read and write items') ON CONFLICT DO NOTHING;"
      "INSERT INTO LS_PRIVSETMEMBER VALUES (4, 41), (4, 42) ON CONFLICT DO NOTHING;"},
+    {Sql::insertEvent, "insertEvent",
+     "INSERT INTO LS_EVENT(CODE, CREATED, USERID, ITEMID, DATA1, DATA2, DATA3, DATA4, DATA5)"
+     " VALUES (?, strftime('%Y-%m-%d-%H.%M.%f', 'now') || '000', ?, ?, ?, ?, ?, ?, ?)",
+     "INSERT INTO LS_EVENT(CODE, CREATED, USERID, ITEMID, DATA1, DATA2, DATA3, DATA4, DATA5)"
+     " VALUES (?, to_char(clock_timestamp() AT TIME ZONE 'UTC', 'YYYY-MM-DD-HH24.MI.SS.MS') || '000',"
+     " ?, ?, ?, ?, ?, ?, ?)"},
     {Sql::firstTables, "firstTables",
      "CREATE TABLE IF NOT EXISTS LS_COUNTER(NAME TEXT PRIMARY KEY, VALUE INTEGER);"
      "CREATE TABLE IF NOT EXISTS LS_USER(USERID TEXT PRIMARY KEY, USERNAME TEXT, PRIVSETCODE INTEGER);"
@@ -289,6 +295,8 @@ std::string insertReplacing(Dialect dialect, const std::string& rest, const std:
     }
     return "INSERT " + rest + " ON CONFLICT (" + key + ") DO " + (set.empty() ? "NOTHING" : "UPDATE SET " + set);
 }
+
+const char* insertionOrder(Dialect dialect) { return dialect == Dialect::sqlite ? "ROWID" : "ROWORDER"; }
 
 const char* withoutRowid(Dialect dialect) { return dialect == Dialect::sqlite ? " WITHOUT ROWID" : ""; }
 

@@ -39,6 +39,9 @@ enum class Sql {
     // Brings the first tables to their second form (with the outcome
     // tables): the check-out release privilege and the writers' set.
     secondTables,
+    // An event (code, user, item, five data texts) stamped now, UTC, as
+    // "YYYY-MM-DD-HH.MM.SS.ffffff".
+    insertEvent,
     // The first tables of the stand-in, with their fixed rows.
     firstTables,
     // The tables of the administration's definitions.
@@ -57,7 +60,10 @@ LIBSERVER_API const std::string& sql(tabracli::ProcedureCall& call, Sql text);
 // taken is left out.
 LIBSERVER_API std::string insertIgnoring(Dialect dialect, const std::string& rest);
 // The dialect's form of SQLite's "INSERT OR REPLACE <rest>": a row whose
-// key `key` (its columns, comma-separated) is taken replaces the row there.
+// key `key` (its columns, comma-separated) is taken replaces the row there
+// (in PostgreSQL's form the columns the insert does not write keep their
+// values, where SQLite's give them their defaults; the stand-in's texts
+// write every column, or a new row).
 // `columns` are the columns the insert writes, comma-separated (those of
 // the table, in order, for a text that names none).
 LIBSERVER_API std::string insertReplacing(Dialect dialect, const std::string& rest, const std::string& key,
@@ -79,6 +85,10 @@ LIBSERVER_API Dialect dialectOf(tabracli::ProcedureCall& call);
 // After the column list of a table kept in its key's order alone: SQLite's
 // " WITHOUT ROWID" (a primary key is that order elsewhere).
 LIBSERVER_API const char* withoutRowid(Dialect dialect);
+// The column that orders a table's rows as they were written: SQLite's
+// ROWID; elsewhere ROWORDER, which the tables read in that order (the
+// item-type catalogue, links, replica rules) carry, filled from a sequence.
+LIBSERVER_API const char* insertionOrder(Dialect dialect);
 // Setting the version of the stand-in's tables to `version`.
 LIBSERVER_API std::string setTablesVersion(Dialect dialect, int version);
 

@@ -32,10 +32,7 @@ void writeEvent(Call& call) {
     std::vector<Value> values = {num(code), txt(sessionUser(call)),
                                  txt(code <= kLastAdminEvent ? std::string() : textParam(call, 11))};
     for (int p = 12; p <= 16; ++p) values.push_back(txt(textParam(call, p)));
-    query(call,
-          "INSERT INTO LS_EVENT(CODE, CREATED, USERID, ITEMID, DATA1, DATA2, DATA3, DATA4, DATA5)"
-          " VALUES (?, strftime('%Y-%m-%d-%H.%M.%f', 'now') || '000', ?, ?, ?, ?, ?, ?, ?)",
-          values);
+    query(call, sql(call, Sql::insertEvent), values);
     answerCodes(call, kOk);
 }
 

@@ -84,7 +84,7 @@ std::vector<std::vector<Value>> rowsOf(Call& call, int set, const std::string& w
     all.insert(all.end(), args.begin(), args.end());
     return query(call,
                  "SELECT " + columnList(kLayouts[set].size()) + " FROM LS_ITSET WHERE SETNO = ?" +
-                     (where.empty() ? "" : " AND " + where) + " ORDER BY ROWID",
+                     (where.empty() ? "" : " AND " + where) + " ORDER BY " + insertionOrder(dialectOf(call)),
                  all);
 }
 
@@ -574,7 +574,7 @@ void addSystemType(Connection& db, const std::string& user, long itemType, const
                       " (ITEMID CHAR(26) NOT NULL, COMPONENTID CHAR(18) NOT NULL, VERSIONID SMALLINT NOT NULL,"
                       " PARENTCOMPID CHAR(18), SEMANTICTYPE INTEGER, ACLCODE INTEGER, CREATETS TIMESTAMP,"
                       " CREATEUSERID CHAR(32), LASTCHANGEDTS TIMESTAMP, LASTCHANGEDUSERID CHAR(32)" +
-                      columns + ", PRIMARY KEY (ITEMID, COMPONENTID, VERSIONID)) WITHOUT ROWID");
+                      columns + ", PRIMARY KEY (ITEMID, COMPONENTID, VERSIONID))" + withoutRowid(db.dialect()));
     }
 }
 
@@ -685,7 +685,7 @@ void ensureItemTable(Call& call, long compTypeId) {
                    " (ITEMID CHAR(26) NOT NULL, COMPONENTID CHAR(18) NOT NULL, VERSIONID SMALLINT NOT NULL,"
                    " PARENTCOMPID CHAR(18), SEMANTICTYPE INTEGER, ACLCODE INTEGER, CREATETS TIMESTAMP,"
                    " CREATEUSERID CHAR(32), LASTCHANGEDTS TIMESTAMP, LASTCHANGEDUSERID CHAR(32),"
-                   " PRIMARY KEY (ITEMID, COMPONENTID, VERSIONID)) WITHOUT ROWID");
+                   " PRIMARY KEY (ITEMID, COMPONENTID, VERSIONID))" + withoutRowid(dialectOf(call)));
     if (k != nullptr) k->tables.insert(table);
 }
 
@@ -836,7 +836,10 @@ std::vector<std::vector<long>> childTypesOf(Call& call, long compTypeId) {
     while (!current.empty() && levels.size() < 32) {
         std::vector<long> next;
         for (long parent : current)
-            for (auto& row : query(call, "SELECT C3 FROM LS_ITSET WHERE SETNO = 1 AND C5 = ? ORDER BY ROWID", {num(parent)}))
+            for (auto& row : query(call,
+                                   std::string("SELECT C3 FROM LS_ITSET WHERE SETNO = 1 AND C5 = ? ORDER BY ") +
+                                       insertionOrder(dialectOf(call)),
+                                   {num(parent)}))
                 next.push_back(static_cast<long>(row[0].i));
         if (!next.empty()) levels.push_back(next);
         current = next;

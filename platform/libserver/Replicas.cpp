@@ -66,7 +66,9 @@ void getReplicas(Call& call) {
 
 void makeReplicas(Call& call, const std::string& itemId, int16_t version, long rmCode, long collCode) {
     ensureReplicaTables(call);
-    auto rules = catalogueQuery(call, "SELECT TORM, TOCODE FROM REPL WHERE RMCODE = ? AND CODE = ? ORDER BY ROWID",
+    auto rules = catalogueQuery(call,
+                                std::string("SELECT TORM, TOCODE FROM REPL WHERE RMCODE = ? AND CODE = ? ORDER BY ") +
+                                    insertionOrder(dialectOf(call)),
                                 {num(rmCode), num(collCode)});
     long priority = 0;
     for (auto& rule : rules) {
