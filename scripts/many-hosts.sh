@@ -485,7 +485,7 @@ restore() {
 # Rows of the outcome tables left (transactions to settle at a manager,
 # content to delete): none once a logon has run and the managers are up.
 outcome_rows() {
-  local query="SELECT (SELECT count(*) FROM LS_MANAGERTX) + (SELECT count(*) FROM LS_PENDINGDELETE)"
+  local query="SELECT (SELECT count(*) FROM LS_MANAGERTX) || ' ' || (SELECT count(*) FROM LS_PENDINGDELETE)"
   if [ "$kind" = postgres ]; then psql_admin "$query" 2>/dev/null || echo "n/a"
   elif command -v sqlite3 >/dev/null; then sqlite3 -readonly "$dir/ls/hosts.sqlite" "$query" 2>/dev/null || echo "n/a"
   else echo "n/a"; fi
@@ -524,11 +524,16 @@ fault_run() {
   wait "$load_pid" || note "the load answered $? (a client process killed or failed)"
   note "the load ended"
   restore
-  # A logon, then the managers' time-out and a little more, so that what
-  # no library server committed is rolled back before the folders are read.
+  # Logons while the managers' time-out and a little more pass, so that
+  # what killed sessions left is finished and what no library server
+  # committed is rolled back before the folders are read.
   "$self" check "$logs" settle $((tx_timeout + 3)) >"$run/check.txt" 2>&1 || true
-  local rows verdict
-  rows=$(outcome_rows)
+  local rows verdict tables
+  tables=$(outcome_rows)
+  if [ "$tables" = n/a ]; then rows=n/a; else
+    rows=$(( ${tables% *} + ${tables#* } ))
+    echo "outcome rows left: $tables (LS_MANAGERTX, LS_PENDINGDELETE)" >>"$run/check.txt"
+  fi
   cp -r "$logs" "$run/logs" 2>/dev/null || true
   for f in rm1.err rm2.err pg.log; do [ -f "$dir/$f" ] && cp "$dir/$f" "$run/"; done
   "$self" down >/dev/null 2>&1

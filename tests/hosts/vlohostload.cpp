@@ -767,13 +767,18 @@ int check(int argc, char** argv) {
     for (const std::string& worker : killed) unansweredLeft[worker] = 1;
 
     if (settle > 0) {
-        // A logon finishes what killed sessions left (transactions to
-        // commit at the managers, content to delete); then the managers'
-        // time-out rolls back what no library server committed.
-        TQDatastoreKYT first;
-        first.connect(o.words[0].c_str(), o.words[1].c_str(), password.c_str(), "");
-        first.disconnect();
-        std::this_thread::sleep_for(std::chrono::seconds(settle));
+        // Logons, as the clients of a server in use make them, finish what
+        // killed sessions and managers out of reach left (transactions to
+        // commit at the managers, content to delete), a bounded number
+        // each; meanwhile the managers' time-out rolls back what no
+        // library server committed.
+        const auto until = Clock::now() + std::chrono::seconds(settle);
+        do {
+            TQDatastoreKYT visitor;
+            visitor.connect(o.words[0].c_str(), o.words[1].c_str(), password.c_str(), "");
+            visitor.disconnect();
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+        } while (Clock::now() < until);
     }
     TQDatastoreKYT ds;
     ds.connect(o.words[0].c_str(), o.words[1].c_str(), password.c_str(), "");
