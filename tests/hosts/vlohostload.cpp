@@ -21,6 +21,10 @@
 //       with what the library server and the managers' folders hold; exits
 //       0 when nothing is wrong. With `clean` (a run without faults) every
 //       failure other than another user's hold on an item is a problem.
+//       `settle S`: S seconds of logons first, which finish what faults
+//       left, while the managers' time-out passes. The line before the
+//       last is the verdict: "verdict lost N orphans N duplicates N hung N
+//       other N".
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
