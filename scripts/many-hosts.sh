@@ -364,7 +364,6 @@ fault_cannot() {
       [ "$kind" = postgres ] || echo "it needs the PostgreSQL kind (VLO_HOSTS_KIND=postgres): the SQLite kind has no server sessions to end nor a server to restart" ;;
     client-link-commit)
       [ "$kind" = postgres ] || echo "it needs the PostgreSQL kind (VLO_HOSTS_KIND=postgres): with the SQLite kind the clients run on the server's host, so no link of theirs carries a commit" ;;
-    *) echo "there is no fault $1 (${fault_names[*]})" ;;
   esac
 }
 
@@ -381,11 +380,13 @@ note() {
 alive() { [ -r "/proc/$1/cmdline" ] && tr '\0' ' ' <"/proc/$1/cmdline" | grep -q "$2"; }
 
 # The client processes of this run still alive: each names its log after
-# its pid, so only processes of this load are found.
+# its pid, so only processes of this load are found. With `working`, only
+# those that have logged an answer (not still connecting).
 client_pids() {
   local f base pid
   for f in "$logs"/*.log; do
     [ -e "$f" ] || continue
+    [ "${1:-}" != working ] || [ -s "$f" ] || continue
     base=${f##*/}
     pid=${base%.log}
     pid=${pid##*p}
@@ -394,7 +395,8 @@ client_pids() {
 }
 kill_client() {
   local pids
-  mapfile -t pids < <(client_pids)
+  mapfile -t pids < <(client_pids working)
+  [ ${#pids[@]} -gt 0 ] || mapfile -t pids < <(client_pids)
   [ ${#pids[@]} -gt 0 ] || { note "no client process left to kill"; return 0; }
   local pid=${pids[$((RANDOM % ${#pids[@]}))]}
   kill -9 "$pid" 2>/dev/null && note "kill -9 client process $pid" || note "client process $pid had ended"
@@ -501,11 +503,20 @@ fault_run() {
   mkdir -p "$run"
   why=$(fault_cannot "$name")
   [ -z "$why" ] || { echo "fault $name: skipped: $why"; return 0; }
+  [ -z "$rig_skipped" ] || { echo "fault $name: skipped: $rig_skipped"; return 0; }
   RANDOM=$((seed * 1000 + index))
   rc=0
   out=$("$self" up 2>&1) || rc=$?
   echo "$out" >"$run/up.txt"
-  case $out in *skipped:*) echo "fault $name: skipped: $(sed -n 's/.*skipped: //p' <<<"$out" | head -1)"; return 0 ;; esac
+  case $out in
+    *skipped:*)
+      # The rig cannot be had here: the same for the runs that follow.
+      rig_skipped="$(sed -n 's/.*skipped: //p' <<<"$out" | head -1)"
+      why=$(grep -e 'not available' -e 'not installed' <<<"$out" | head -1 | sed 's/^many-hosts: //')
+      [ -z "$why" ] || rig_skipped="$rig_skipped: $why"
+      echo "fault $name: skipped: $rig_skipped"
+      return 0 ;;
+  esac
   [ $rc -eq 0 ] || { echo "fault $name seed $seed: FAILED: the rig did not come up ($run/up.txt)"; "$self" down >/dev/null 2>&1; return 1; }
   read_secrets
   logs=$dir/logs/$name
@@ -554,8 +565,11 @@ fault_run() {
 }
 
 faults() {
-  local names=("$@") failed=0 i
+  local names=("$@") failed=0 i rig_skipped=
   [ ${#names[@]} -gt 0 ] || names=("${fault_names[@]}")
+  for name in "${names[@]}"; do
+    [[ " ${fault_names[*]} " == *" $name "* ]] || { say "there is no fault $name (${fault_names[*]})"; exit 2; }
+  done
   seed=${VLO_HOSTS_SEED:-1}
   results=${VLO_HOSTS_RESULTS:-/tmp/vlo-many-hosts-faults}
   [ ! -e "$dir/secrets" ] || { say "a rig is already up in $dir (many-hosts.sh down)"; exit 1; }
