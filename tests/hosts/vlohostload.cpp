@@ -32,6 +32,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -753,14 +754,19 @@ int check(int argc, char** argv) {
         else if (e.op == "route-start" && e.ok()) x.routed = true;
     }
 
+    // The library server answers user ids in capitals.
+    const auto capitals = [](std::string id) {
+        for (char& c : id) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return id;
+    };
     std::set<std::string> killed, killedUsers;
     for (const auto& [worker, w] : workers)
         if (w.connected && !w.loggedOff) {
             killed.insert(worker);
-            killedUsers.insert(w.user);
+            killedUsers.insert(capitals(w.user));
         }
     for (const auto& [worker, titles] : holding)
-        for (const std::string& title : titles) leftHeld.insert({workers[worker].user, title});
+        for (const std::string& title : titles) leftHeld.insert({capitals(workers[worker].user), title});
     if (!killed.empty()) notes["workers ended without their logoff (their process killed)"] = static_cast<long>(killed.size());
     // The worker whose own document a title is ("" for another's).
     const auto ownerOf = [&](const std::string& title) {
@@ -829,7 +835,7 @@ int check(int argc, char** argv) {
                             got.substr(0, 60) + "'");
             }
             if (ext->isCheckedOut(doc.get())) {
-                const std::string holder = static_cast<const char*>(ext->checkedOutUserid(doc.get()));
+                const std::string holder = capitals(static_cast<const char*>(ext->checkedOutUserid(doc.get())));
                 // The SQLite kind has no check-out time-out: a check-out
                 // stays until its user checks it in (or one with the right
                 // to check in another's does). One that a killed worker of
