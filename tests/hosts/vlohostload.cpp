@@ -691,6 +691,7 @@ int check(int argc, char** argv) {
     const bool clean = o.flag("clean");
     std::vector<std::string> problems;
     std::map<std::string, long> notes;
+    std::vector<std::string> excused;   // what a fault may have left, named for whoever reads the check
     // Each problem counted under what the verdict names: an acknowledged
     // call undone, content and items apart, a second copy, a call
     // unanswered; the rest as other.
@@ -777,17 +778,18 @@ int check(int argc, char** argv) {
     for (const std::string& worker : killed) unansweredLeft[worker] = 1;
 
     if (settle > 0) {
-        // Logons, as the clients of a server in use make them, finish what
-        // killed sessions and managers out of reach left (transactions to
-        // commit at the managers, content to delete), a bounded number
-        // each; meanwhile the managers' time-out rolls back what no
-        // library server committed.
+        // Logons, one after another as the clients of a busy server make
+        // them, finish what killed sessions and managers out of reach left
+        // (transactions to commit at the managers, content to delete), a
+        // bounded number each: after a manager's restart that is a row for
+        // every commit since it failed. Meanwhile the managers' time-out
+        // rolls back what no library server committed.
         const auto until = Clock::now() + std::chrono::seconds(settle);
         do {
             TQDatastoreKYT visitor;
             visitor.connect(o.words[0].c_str(), o.words[1].c_str(), password.c_str(), "");
             visitor.disconnect();
-            std::this_thread::sleep_for(std::chrono::seconds(2));
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
         } while (Clock::now() < until);
     }
     TQDatastoreKYT ds;
@@ -841,8 +843,10 @@ int check(int argc, char** argv) {
                 // to check in another's does). One that a killed worker of
                 // that user may hold, or whose check-in was answered with a
                 // failure, is what the fault left, not a check-out lost.
-                if (killedUsers.count(holder) != 0 || leftHeld.count({holder, title}) != 0)
+                if (killedUsers.count(holder) != 0 || leftHeld.count({holder, title}) != 0) {
                     notes["check-outs left by a killed client or a failed check-in (kept: no time-out)"]++;
+                    excused.push_back("checked out: " + title + " by " + holder);
+                }
                 else
                     problem("still checked out: " + title + " by " + holder);
             }
@@ -866,6 +870,7 @@ int check(int argc, char** argv) {
             if (left != unansweredLeft.end() && left->second > 0) {
                 --left->second;
                 notes["gone with their owner killed in an unanswered call (a delete)"]++;
+                excused.push_back("gone: " + title + " (" + left->first + " killed)");
                 continue;
             }
             problem("lost: " + title + " was acknowledged and is not there");
@@ -892,6 +897,7 @@ int check(int argc, char** argv) {
                   << std::endl;
     }
     for (const auto& [text, n] : notes) std::cout << "  note: " << n << " " << text << std::endl;
+    for (const std::string& text : excused) std::cout << "  excused: " << text << std::endl;
     for (const std::string& p : problems) std::cout << "PROBLEM " << p << std::endl;
     std::cout << "verdict";
     for (const char* kind : {"lost", "orphans", "duplicates", "hung", "other"}) std::cout << ' ' << kind << ' ' << verdict[kind];
