@@ -523,6 +523,17 @@ fault_run() {
   load_start=$(tenths)
   "$self" load "$processes" "$threads" "$seconds" "$logs" >"$run/load.txt" 2>&1 &
   local load_pid=$!
+  # The fault's moments count from when every client process answers
+  # calls (connecting many at once takes a while), so that it strikes the
+  # work and not the connects.
+  local working=0
+  while kill -0 "$load_pid" 2>/dev/null && [ "$(tenths)" -lt $((load_start + 600)) ]; do
+    working=$(client_pids working | wc -l)
+    [ "$working" -lt "$processes" ] || break
+    sleep 0.2
+  done
+  note "$working client processes answering calls"
+  load_start=$(tenths)
   inject "$seconds"
   # The load's own watchdog reports a call past its deadline; a process
   # still not done well after that is stopped, and what it left checked.
