@@ -2,7 +2,8 @@
 // seconds of mixed work by two client processes of two threads, every kind
 // of call answered, and the checker finding nothing wrong; then the same
 // checker shown a lost add, content taken from a manager and a stray
-// object, each of which it must name.
+// object, each of which it must name; and a killed worker's unanswered
+// call excused once, never twice.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -68,6 +69,33 @@ TEST_F(HostLoad, TheCheckerNamesALostAddMissingContentAndAStrayObject) {
                                      "content without its item: " + rig->dir + "/rm2/VLO.DOCS2/STRAY",
                                      "item's content not in " + rig->dir + "/rm1: " + object})
         EXPECT_NE(printed.find("PROBLEM " + named), std::string::npos) << named << "\n" << printed;
+}
+
+// A worker whose process was killed: connected, two adds acknowledged, no
+// logoff, and neither document there. Its one unanswered call may have
+// been the delete of one of them; the other is an acknowledged add lost.
+TEST_F(HostLoad, AKilledWorkersUnansweredCallExcusesOneMissingDocumentNotTwo) {
+    ASSERT_EQ(loadStatus, 0) << loadOutput;
+    const std::string copy = rig->dir + "/killed-logs";
+    std::filesystem::copy(logs, copy, std::filesystem::copy_options::recursive);
+    std::ofstream ghost(copy + "/ghost.log");
+    for (const hostload::Entry& e :
+         {hostload::Entry{1, "ghostt0", "connect", "loader1", "ok", 10, ""},
+          hostload::Entry{2, "ghostt0", "add", "ghostt0-0", "ok", 10, "item=X objects="},
+          hostload::Entry{3, "ghostt0", "add", "ghostt0-1", "ok", 10, "item=Y objects="}})
+        ghost << hostload::format(e) << "\n";
+    ghost.close();
+
+    std::string printed;
+    EXPECT_EQ(rig->check(copy, {}, printed), 1) << printed;
+    size_t lost = 0;
+    for (size_t at = printed.find("PROBLEM lost: ghostt0-"); at != std::string::npos;
+         at = printed.find("PROBLEM lost: ghostt0-", at + 1))
+        ++lost;
+    EXPECT_EQ(lost, 1u) << printed;
+    EXPECT_NE(printed.find("note: 1 gone with their owner killed in an unanswered call (a delete)"), std::string::npos)
+        << printed;
+    EXPECT_NE(printed.find("note: 1 workers ended without their logoff"), std::string::npos) << printed;
 }
 
 }  // namespace

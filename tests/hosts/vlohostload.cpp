@@ -21,6 +21,10 @@
 //       with what the library server and the managers' folders hold; exits
 //       0 when nothing is wrong. With `clean` (a run without faults) every
 //       failure other than another user's hold on an item is a problem.
+//       `settle S`: S seconds of logons first, which finish what faults
+//       left, while the managers' time-out passes. The line before the
+//       last is the verdict: "verdict lost N orphans N duplicates N hung N
+//       other N".
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -28,6 +32,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -686,7 +691,21 @@ int check(int argc, char** argv) {
     const bool clean = o.flag("clean");
     std::vector<std::string> problems;
     std::map<std::string, long> notes;
+    std::vector<std::string> excused;   // what a fault may have left, named for whoever reads the check
+    // Each problem counted under what the verdict names: an acknowledged
+    // call undone, content and items apart, a second copy, a call
+    // unanswered; the rest as other.
+    std::map<std::string, long> verdict{{"lost", 0}, {"orphans", 0}, {"duplicates", 0}, {"hung", 0}, {"other", 0}};
     auto problem = [&](const std::string& text) {
+        const auto starts = [&](const char* prefix) { return text.rfind(prefix, 0) == 0; };
+        const char* kind = starts("lost:")                ? "lost"
+                           : starts("duplicate:")         ? "duplicates"
+                           : starts("hung:") || starts("over its deadline:") ? "hung"
+                           : starts("content without its item:") || starts("item's content not in ") ||
+                                   starts("item without its content:") || starts("torn:")
+                               ? "orphans"
+                               : "other";
+        ++verdict[kind];
         if (problems.size() < 200) problems.push_back(text);
         else if (problems.size() == 200) problems.push_back("... more");
     };
@@ -696,7 +715,24 @@ int check(int argc, char** argv) {
     if (torn > 0) notes["torn log lines (a process killed while writing)"] = torn;
     std::map<std::string, Expected> expected;
     std::map<std::string, long> acknowledged, failures;
+    // The workers, to tell those whose process was killed: connected, and
+    // no answer to their logoff. Each had at most one call under way that
+    // no line answers (a torn last line is that call too).
+    struct Trace {
+        std::string user;
+        bool connected = false, loggedOff = false;
+    };
+    std::map<std::string, Trace> workers;
+    // (user, title): an acknowledged check-out of the title not followed
+    // by an acknowledged check-in of the same worker.
+    std::set<std::pair<std::string, std::string>> leftHeld;
+    std::map<std::string, std::set<std::string>> holding;   // worker: titles
     for (const Entry& e : entries) {
+        Trace& w = workers[e.worker];
+        if (e.op == "connect" && e.ok()) w = {e.key, true, false};
+        else if (e.op == "disconnect") w.loggedOff = true;
+        else if (e.op == "checkout" && e.ok()) holding[e.worker].insert(e.key);
+        else if (e.op == "checkin" && e.ok()) holding[e.worker].erase(e.key);
         if (e.result == "hung") {
             problem("hung: " + e.worker + " " + e.op + " " + e.key + " " + e.detail);
             continue;
@@ -719,7 +755,43 @@ int check(int argc, char** argv) {
         else if (e.op == "route-start" && e.ok()) x.routed = true;
     }
 
-    if (settle > 0) std::this_thread::sleep_for(std::chrono::seconds(settle));
+    // The library server answers user ids in capitals.
+    const auto capitals = [](std::string id) {
+        for (char& c : id) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return id;
+    };
+    std::set<std::string> killed, killedUsers;
+    for (const auto& [worker, w] : workers)
+        if (w.connected && !w.loggedOff) {
+            killed.insert(worker);
+            killedUsers.insert(capitals(w.user));
+        }
+    for (const auto& [worker, titles] : holding)
+        for (const std::string& title : titles) leftHeld.insert({capitals(workers[worker].user), title});
+    if (!killed.empty()) notes["workers ended without their logoff (their process killed)"] = static_cast<long>(killed.size());
+    // The worker whose own document a title is ("" for another's).
+    const auto ownerOf = [&](const std::string& title) {
+        const size_t dash = title.rfind('-');
+        return dash == std::string::npos ? std::string() : title.substr(0, dash);
+    };
+    std::map<std::string, long> unansweredLeft;   // killed worker: its unanswered call not yet spent
+    for (const std::string& worker : killed) unansweredLeft[worker] = 1;
+
+    if (settle > 0) {
+        // Logons, one after another as the clients of a busy server make
+        // them, finish what killed sessions and managers out of reach left
+        // (transactions to commit at the managers, content to delete), a
+        // bounded number each: after a manager's restart that is a row for
+        // every commit since it failed. Meanwhile the managers' time-out
+        // rolls back what no library server committed.
+        const auto until = Clock::now() + std::chrono::seconds(settle);
+        do {
+            TQDatastoreKYT visitor;
+            visitor.connect(o.words[0].c_str(), o.words[1].c_str(), password.c_str(), "");
+            visitor.disconnect();
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        } while (Clock::now() < until);
+    }
     TQDatastoreKYT ds;
     ds.connect(o.words[0].c_str(), o.words[1].c_str(), password.c_str(), "");
     wipe(password);
@@ -740,9 +812,13 @@ int check(int argc, char** argv) {
             if (!x.added) notes[x.addTried ? "present after a failed add" : "present with no line (its add's process ended)"]++;
             if (x.deleted) problem("deleted but present: " + title);
             const long version = std::stol(versionOf(*doc));
-            if (version < 1 + x.updates || version > 1 + x.updates + x.unsure)
+            // A killed worker's unanswered call may have made a version:
+            // of a hot document any of them, of its own document its owner.
+            const long unanswered = hot ? static_cast<long>(killed.size()) : static_cast<long>(killed.count(ownerOf(title)));
+            if (version < 1 + x.updates || version > 1 + x.updates + x.unsure + unanswered)
                 problem("versions: " + title + " is at " + std::to_string(version) + " after " +
-                        std::to_string(x.updates) + " acknowledged updates and " + std::to_string(x.unsure) + " failed");
+                        std::to_string(x.updates) + " acknowledged updates and " + std::to_string(x.unsure) + " failed" +
+                        (unanswered > 0 ? " (" + std::to_string(unanswered) + " killed workers' calls unanswered)" : ""));
             std::vector<TQLobKYT*> held = partList(*doc);
             if (held.size() != 2) problem("torn: " + title + " has " + std::to_string(held.size()) + " parts");
             for (TQLobKYT* part : held) {
@@ -760,9 +836,20 @@ int check(int argc, char** argv) {
                     problem("item without its content: " + title + " part " + std::to_string(number) + " holds '" +
                             got.substr(0, 60) + "'");
             }
-            if (ext->isCheckedOut(doc.get()))
-                problem("still checked out: " + title + " by " +
-                        static_cast<const char*>(ext->checkedOutUserid(doc.get())));
+            if (ext->isCheckedOut(doc.get())) {
+                const std::string holder = capitals(static_cast<const char*>(ext->checkedOutUserid(doc.get())));
+                // The SQLite kind has no check-out time-out: a check-out
+                // stays until its user checks it in (or one with the right
+                // to check in another's does). One that a killed worker of
+                // that user may hold, or whose check-in was answered with a
+                // failure, is what the fault left, not a check-out lost.
+                if (killedUsers.count(holder) != 0 || leftHeld.count({holder, title}) != 0) {
+                    notes["check-outs left by a killed client or a failed check-in (kept: no time-out)"]++;
+                    excused.push_back("checked out: " + title + " by " + holder);
+                }
+                else
+                    problem("still checked out: " + title + " by " + holder);
+            }
             if (x.routed) {
                 std::unique_ptr<tqCollection> packages(routing.listWorkPackagesWithItem(pidOf(*doc).c_str()));
                 const long n = packages ? static_cast<long>(packages->cardinality()) : 0;
@@ -775,10 +862,17 @@ int check(int argc, char** argv) {
         }
     }
     ds.disconnect();
-    long lost = 0;
     for (const auto& [title, x] : expected)
         if (x.added && !x.deleted && !x.deleteTried && found.count(title) == 0) {
-            ++lost;
+            // Its owner killed with a call unanswered: that call may have
+            // been its delete, once.
+            const auto left = unansweredLeft.find(ownerOf(title));
+            if (left != unansweredLeft.end() && left->second > 0) {
+                --left->second;
+                notes["gone with their owner killed in an unanswered call (a delete)"]++;
+                excused.push_back("gone: " + title + " (" + left->first + " killed)");
+                continue;
+            }
             problem("lost: " + title + " was acknowledged and is not there");
         }
     for (const auto& [root, named] : {std::pair{o.words[3], &parts1}, std::pair{o.words[4], &parts2}}) {
@@ -803,7 +897,11 @@ int check(int argc, char** argv) {
                   << std::endl;
     }
     for (const auto& [text, n] : notes) std::cout << "  note: " << n << " " << text << std::endl;
+    for (const std::string& text : excused) std::cout << "  excused: " << text << std::endl;
     for (const std::string& p : problems) std::cout << "PROBLEM " << p << std::endl;
+    std::cout << "verdict";
+    for (const char* kind : {"lost", "orphans", "duplicates", "hung", "other"}) std::cout << ' ' << kind << ' ' << verdict[kind];
+    std::cout << std::endl;
     std::cout << (problems.empty() ? "no problem found" : std::to_string(problems.size()) + " problems") << std::endl;
     return problems.empty() ? 0 : 1;
 }
