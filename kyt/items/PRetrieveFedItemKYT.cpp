@@ -23,6 +23,7 @@
 #include "tqCollection.h"
 #include "tqIterator.h"
 #include "tqSchemaMapping.h"
+#include "PItemOptionsKYT.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ void PRetrieveFedOptionsKYT::parseOptions(long option) {
         _systemAttrsOnly = (option & 4) ? 1 : 0;
         _mappedAttrs = (option & 2) ? 1 : 0;
         _latestVersion = (option & 256) ? 1 : 0;
-        _checkOut = (option & 16384) ? 1 : 0;
+        _checkOut = (option & kRetrieveCheckOut) ? 1 : 0;
         _level = 3;
         _option = option | 32;
         validateOptions();

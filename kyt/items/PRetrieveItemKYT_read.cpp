@@ -31,6 +31,7 @@
 #include "TQDate.h"
 #include "TQDecimal.h"
 #include "TQHandle.h"
+#include "TQItemTypeDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
 #include "TQLobKYT.h"
 #include "TQNVPair.h"
@@ -229,7 +230,7 @@ TQDecimal PRetrieveItemKYT::decimalOfCell(double value, long scale) {
 }
 
 int PRetrieveItemKYT::isDocumentPart(TQItemTypeViewDefKYT* view) {
-    return view != nullptr && view->getClassification() == 3 ? 1 : 0;
+    return view != nullptr && view->getClassification() == TQ_KYT_CLASS_DOCUMENT_PART ? 1 : 0;
 }
 
 TQAttrDefKYT* PRetrieveItemKYT::retrieveGroupAttr(const TQString& name, const TQString& groupName,

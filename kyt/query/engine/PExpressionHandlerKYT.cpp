@@ -14,6 +14,7 @@
 #include "TQAny.h"
 #include "TQDatastoreDefKYT.h"
 #include "TQDatastoreKYT.h"
+#include "TQItemTypeDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
 #include "TQComponentTypeViewDefKYT.h"
 #include "TQNVPair.h"
@@ -315,7 +316,7 @@ int PExpressionHandlerKYT::isDocument(TQString nativeEntityName) {
         int document = 0;
         if (view->isRoot()) {
             auto* root = dynamic_cast<TQItemTypeViewDefKYT*>(static_cast<TQComponentTypeDefKYT*>(view));
-            document = root != nullptr && root->getClassification() == 2 ? 1 : 0;
+            document = root != nullptr && root->getClassification() == TQ_KYT_CLASS_DOCUMENT ? 1 : 0;
         }
         if (mustDelete) delete view;
         return document;
