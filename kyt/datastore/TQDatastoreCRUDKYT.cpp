@@ -243,7 +243,7 @@ bool holdsParts(TQDDO* ddo) {
     const unsigned short id = ddo->dataId("ATTR", "TQParts");
     if (id == 0) return false;
     TQAny value = ddo->getData(id);
-    if (value.typeCode() != 15) return false;
+    if (value.typeCode() != TQAny::tc_collection) return false;
     auto* parts = static_cast<tqCollection*>(value);
     return parts != nullptr && parts->cardinality() > 0;
 }
@@ -295,7 +295,7 @@ void TQDatastoreKYT::_addObjects(tqCollection* ddos, long option) {
         while (it && it->more()) {
             TQAny* element = it->next();
             tqDataObjectBase* object = nullptr;
-            if (element != nullptr && element->typeCode() == 16) object = static_cast<tqDataObjectBase*>(*element);
+            if (element != nullptr && element->typeCode() == TQAny::tc_dobase) object = static_cast<tqDataObjectBase*>(*element);
             auto* held = dynamic_cast<TQDDO*>(object);
             if (held != nullptr && holdsParts(held) && isDocument(held)) documents.push_back(held);
             else if (element != nullptr) items.addElement(*element);

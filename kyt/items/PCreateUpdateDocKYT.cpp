@@ -747,6 +747,6 @@ TQParts* PCreateUpdateDocKYT::getParts(TQDDO* ddo) {
     const unsigned short id = ddo->dataId("TQParts");
     if (id == 0) return nullptr;
     const TQAny held = ddo->getData(id);
-    if (held.typeCode() != 15) return nullptr;
+    if (held.typeCode() != TQAny::tc_collection) return nullptr;
     return dynamic_cast<TQParts*>(static_cast<tqCollection*>(held));
 }

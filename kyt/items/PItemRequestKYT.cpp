@@ -140,7 +140,7 @@ tqCollection* PItemRequestKYT::getChildCollectionFromDDO(TQString childName, TQD
     }
     if (id == 0 || value.typeCode() == 0)
         raiseKYT<TQUsageError>(3847, "", "PUtilCRUDKYT::getChildCollectionFromDDO");
-    return value.typeCode() == 15 ? static_cast<tqCollection*>(value) : nullptr;
+    return value.typeCode() == TQAny::tc_collection ? static_cast<tqCollection*>(value) : nullptr;
 }
 
 // getSubEntity answers from the children a caching definition holds; with

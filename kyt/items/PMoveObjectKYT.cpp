@@ -183,7 +183,7 @@ void PMoveObjectKYT::mergeDDO(TQDDO* src, TQDDO* dest, TQComponentTypeDefKYT* de
         const TQAny value = src->getData(srcId);
         // A collection (folder members, parts) belongs to its DDO: carrying
         // it would leave one object owned by two.
-        if (value.typeCode() == 15 || dest->getData(destId).typeCode() == 15) continue;
+        if (value.typeCode() == TQAny::tc_collection || dest->getData(destId).typeCode() == TQAny::tc_collection) continue;
         bool writable = dest->isDataSet(destId) == 0;
         if (!writable) {
             std::unique_ptr<tqAttrDef> held(destItemType->retrieveAttr(static_cast<const char*>(name)));

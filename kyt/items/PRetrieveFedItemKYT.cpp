@@ -371,7 +371,7 @@ void PRetrieveFedItemKYT::setAttributePropertiesInDDO(TQDDO* ddo, TQAttrDefKYT* 
                 ddo->setData(id, value);
             } else {
                 const TQAny current = ddo->getData(id);
-                auto* coll = current.typeCode() == 15 ? static_cast<tqCollection*>(current) : nullptr;
+                auto* coll = current.typeCode() == TQAny::tc_collection ? static_cast<tqCollection*>(current) : nullptr;
                 if (coll == nullptr) coll = new TQSequentialCollection();
                 const TQAny multiType(static_cast<unsigned short>(1024));
                 if (ddo->dataPropertyId(id, "type") != 0) ddo->setDataProperty(id, ddo->dataPropertyId(id, "type"), multiType);

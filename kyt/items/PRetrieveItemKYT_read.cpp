@@ -544,7 +544,7 @@ void PRetrieveItemKYT::clearChildComponentsOfRootDDO(TQDDO* root, TQComponentTyp
             if (id == 0) continue;
             if (_log->isEnabled_debug()) _log->debug(TQString("child: ") + names[i]);
             TQAny held = root->getData(id);
-            if (held.typeCode() != 15) continue;
+            if (held.typeCode() != TQAny::tc_collection) continue;
             auto* coll = dynamic_cast<TQChildCollection*>(static_cast<tqCollection*>(held));
             if (coll == nullptr) continue;
             coll->removeAllElements();
@@ -555,7 +555,7 @@ void PRetrieveItemKYT::clearChildComponentsOfRootDDO(TQDDO* root, TQComponentTyp
     if (_options.isFed() != 0) {
         for (unsigned short id = 1; id <= root->dataCount(); ++id) {
             TQAny held = root->getData(id);
-            if (held.typeCode() != 15) continue;
+            if (held.typeCode() != TQAny::tc_collection) continue;
             if (_log->isEnabled_debug()) _log->debug(TQString("data: ") + root->getDataName(id));
             static_cast<tqCollection*>(held)->removeAllElements();
         }
@@ -582,7 +582,7 @@ int PRetrieveItemKYT::addDDOToParentDDO(TQDDO* child, std::map<std::string, TQDD
     TQChildCollection* coll = nullptr;
     if (id != 0) {
         TQAny held = parent->getData(id);
-        if (held.typeCode() == 15) coll = dynamic_cast<TQChildCollection*>(static_cast<tqCollection*>(held));
+        if (held.typeCode() == TQAny::tc_collection) coll = dynamic_cast<TQChildCollection*>(static_cast<tqCollection*>(held));
     }
     if (coll == nullptr) coll = createChildCollection(parent, name, id);
     coll->setTracking(0);
