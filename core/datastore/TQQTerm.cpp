@@ -11,16 +11,7 @@
 
 namespace {
 
-const short OP_EQUAL = 1;
-const short OP_NOT_EQUAL = 2;
-const short OP_AND = 6;
-const short OP_OR = 7;
-const short OP_NOT = 8;
-const short OP_NOTLIKE = 9;
-const short OP_BETWEEN = 10;
-const short OP_IN = 11;
-const short OP_NOTIN = 12;
-const short OP_NOTBETWEEN = 15;
+using enum TQOpCode::Code;
 
 bool isRange(short op) { return op == OP_BETWEEN || op == OP_NOTBETWEEN; }
 bool isList(short op) { return op == OP_IN || op == OP_NOTIN; }
