@@ -134,6 +134,7 @@
 #include "TQSegmentedParts.h"
 #include "TQSequentialCollection.h"
 #include "TQSequentialIterator.h"
+#include "PKeyedSort.h"
 #include "TQSortDDOId.h"
 #include "TQSortDDOIdPart.h"
 #include "TQSortDDORank.h"

@@ -38,11 +38,6 @@ TQString _stripped(const TQString& text) {
     return copy;
 }
 
-[[noreturn]] void _raise(unsigned long id, const PThrowSite& site,
-                         const TQLogMessageInserts& inserts) {
-    vloRaiseCore<TQException>(id, site, "", inserts);
-}
-
 TQLogMessageInserts _inserts(const TQString& first) {
     TQLogMessageInserts inserts;
     inserts.insert(first);
@@ -67,7 +62,7 @@ void PConfigMgmtFile::initialize(const TQString& fileName, const TQString& delim
 
 void PConfigMgmtFile::initialize(const TQString& fileName) {
     if (fileName.GetLength() == 0)
-        _raise(486, "PConfigMgmtFile::initialize", PCoreStatics::emptyInserts());
+        vloRaiseCore<TQException>(486, "PConfigMgmtFile::initialize", "", PCoreStatics::emptyInserts());
     _fileName = fileName;
 }
 
@@ -107,12 +102,12 @@ void PConfigMgmtFile::getLineToWrite(const TQString& key, const TQString& value,
 
 void PConfigMgmtFile::checkKey(const TQString& key) {
     if (key.GetLength() == 0)
-        _raise(700, "PConfigMgmtFile::checkKey", PCoreStatics::emptyInserts());
+        vloRaiseCore<TQException>(700, "PConfigMgmtFile::checkKey", "", PCoreStatics::emptyInserts());
 }
 
 void PConfigMgmtFile::checkKeyAndValue(const TQString& key, const TQString&) {
     if (key.GetLength() == 0)
-        _raise(700, "PConfigMgmtFile::checkKeyAndValue", PCoreStatics::emptyInserts());
+        vloRaiseCore<TQException>(700, "PConfigMgmtFile::checkKeyAndValue", "", PCoreStatics::emptyInserts());
 }
 
 int PConfigMgmtFile::checkAndChangeLine(const TQString& line, const TQString& key, const TQString& value) {
@@ -128,17 +123,13 @@ int PConfigMgmtFile::checkAndChangeLine(const TQString& line, const TQString& ke
 
 // --- files ---------------------------------------------------------------------
 
-void PConfigMgmtFile::_raiseAccess(const char* function, const TQString& path) {
-    _raise(706, function, _inserts(path));
-}
-
 void PConfigMgmtFile::_openConfigFile() {
     _closeFiles();
     bool missing = false;
     _inFile = os::openUnshared(_fileName, &missing);
     if (_inFile) return;
-    if (missing) _raise(705, "PConfigMgmtFile::openConfigFile", _inserts(_fileName));
-    _raise(704, "PConfigMgmtFile::openFile", _inserts(_fileName));
+    if (missing) vloRaiseCore<TQException>(705, "PConfigMgmtFile::openConfigFile", "", _inserts(_fileName));
+    vloRaiseCore<TQException>(704, "PConfigMgmtFile::openFile", "", _inserts(_fileName));
 }
 
 void PConfigMgmtFile::_closeFiles() {
@@ -152,7 +143,7 @@ bool PConfigMgmtFile::_nextLine(TQString& line, const char* function) {
     std::string text;
     bool ended = false, failed = false;
     if (!os::readLine(_inFile, text, &ended, &failed)) {
-        if (failed) _raiseAccess(function, _fileName);
+        if (failed) vloRaiseCore<TQException>(706, function, "", _inserts(_fileName));
         return false;
     }
     if (ended) text += '\n';
@@ -164,7 +155,7 @@ void PConfigMgmtFile::_writeLine(const TQString& line, const char* function) {
     const unsigned long n = line.GetLength();
     const bool ended = n > 0 && line.GetString()[n - 1] == '\n';
     if (fwrite(line.GetString(), 1, n, _outFile) != n || (!ended && fputc('\n', _outFile) == EOF))
-        _raiseAccess(function, _fileName);
+        vloRaiseCore<TQException>(706, function, "", _inserts(_fileName));
 }
 
 void PConfigMgmtFile::_rewrite(const char* function, const std::function<void(const TQString& line)>& perLine,
@@ -174,7 +165,7 @@ void PConfigMgmtFile::_rewrite(const char* function, const std::function<void(co
     _outFile = os::createExclusive(temporary, _inFile);
     if (!_outFile) {
         _closeFiles();
-        _raise(704, "PConfigMgmtFile::openFile", _inserts(temporary));
+        vloRaiseCore<TQException>(704, "PConfigMgmtFile::openFile", "", _inserts(temporary));
     }
     try {
         TQString line;
@@ -182,10 +173,11 @@ void PConfigMgmtFile::_rewrite(const char* function, const std::function<void(co
         atEnd();
         FILE* out = _outFile;
         _outFile = nullptr;
-        if (!os::finishWriting(out)) _raiseAccess(function, _fileName);
+        if (!os::finishWriting(out)) vloRaiseCore<TQException>(706, function, "", _inserts(_fileName));
         // The configuration file stays open, and so locked, until the new
         // content is in place.
-        if (!os::replaceKeepingBackup(_fileName, temporary, _fileName + ".bak")) _raiseAccess(function, _fileName);
+        if (!os::replaceKeepingBackup(_fileName, temporary, _fileName + ".bak"))
+            vloRaiseCore<TQException>(706, function, "", _inserts(_fileName));
     } catch (...) {
         _closeFiles();
         os::removeFile(temporary);
@@ -283,7 +275,7 @@ TQString PConfigMgmtFile::getLogProperty(const TQString& key) {
     TQLogMessageInserts inserts;
     inserts.insert(k);
     inserts.insert(_fileName);
-    _raise(703, "PConfigMgmtFile::getLogProperty", inserts);
+    vloRaiseCore<TQException>(703, "PConfigMgmtFile::getLogProperty", "", inserts);
 }
 
 const tqCollection& PConfigMgmtFile::getAllLogProperties() {

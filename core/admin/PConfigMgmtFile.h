@@ -67,7 +67,6 @@ private:
     // file with it.
     void _rewrite(const char* function, const std::function<void(const TQString& line)>& perLine,
                   const std::function<void()>& atEnd);
-    [[noreturn]] void _raiseAccess(const char* function, const TQString& path);
 
     TQString _fileName;
     TQString _delimiter;

@@ -104,11 +104,6 @@ std::string _configurationDirectory() {
     return "";
 }
 
-[[noreturn]] void _raise(unsigned long id, const PThrowSite& site,
-                         const TQLogMessageInserts& inserts = PCoreStatics::emptyInserts()) {
-    vloRaiseCore<TQException>(id, site, "", inserts);
-}
-
 bool _digitsOnly(const TQString& text) {
     for (unsigned long i = 0; i < text.GetLength(); ++i)
         if (text.GetString()[i] < '0' || text.GetString()[i] > '9') return false;
@@ -140,7 +135,7 @@ PTraceLogMgmtAPI::~PTraceLogMgmtAPI() {}
 
 void PTraceLogMgmtAPI::localInitialize() {
     const std::string directory = _configurationDirectory();
-    if (directory.empty()) _raise(486, "PTraceLogMgmtAPI::localInitialize");
+    if (directory.empty()) vloRaiseCore<TQException>(486, "PTraceLogMgmtAPI::localInitialize", "");
     initialize(TQString((directory + CONFIG_FILE).c_str()));
 }
 
@@ -186,7 +181,7 @@ void PTraceLogMgmtAPI::checkKeyAndValue(const TQString& key, const TQString& val
     if (value.GetLength() == 0) {
         TQLogMessageInserts inserts;
         inserts.insert(key);
-        _raise(701, "PTraceLogMgmtAPI::checkKeyAndValue", inserts);
+        vloRaiseCore<TQException>(701, "PTraceLogMgmtAPI::checkKeyAndValue", "", inserts);
     }
     bool valid = true;
     if (_isOneOf(key, SAVED_COPIES_KEYS)) {
@@ -202,7 +197,7 @@ void PTraceLogMgmtAPI::checkKeyAndValue(const TQString& key, const TQString& val
         TQLogMessageInserts inserts;
         inserts.insert(value);
         inserts.insert(key);
-        _raise(702, "PTraceLogMgmtAPI::checkKeyAndValue", inserts);
+        vloRaiseCore<TQException>(702, "PTraceLogMgmtAPI::checkKeyAndValue", "", inserts);
     }
 }
 

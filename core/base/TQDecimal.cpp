@@ -23,12 +23,8 @@ constexpr unsigned long kMaxDigits = 18;
 // otherwise ask for a text of gigabytes.
 constexpr long kMaxScale = 1000000;
 
-[[noreturn]] void _invalid(const char* function, unsigned long line) {
-    throwUsageError(303, {function, line}, "");
-}
-
 void _checkScale(long scale, const char* function, unsigned long line) {
-    if (scale < 0 || scale > kMaxScale) _invalid(function, line);
+    if (scale < 0 || scale > kMaxScale) throwUsageError(303, {function, line}, "");
 }
 
 bool _isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -127,13 +123,13 @@ void TQDecimal::_setValue(const PBigInteger& value, long scale) {
 int TQDecimal::_lookForSign(const char* text, unsigned long& position) {
     const char c = text[position];
     if (c != '+' && c != '-') return 1;
-    if (!_isDigit(text[position + 1])) _invalid("TQDecimal::lookForSign", __LINE__);
+    if (!_isDigit(text[position + 1])) throwUsageError(303, "TQDecimal::lookForSign", "");
     ++position;
     return c == '-' ? -1 : 1;
 }
 
 void TQDecimal::_parse(const char* text) {
-    if (!text || !*text) _invalid("TQDecimal::TQDecimal", __LINE__);
+    if (!text || !*text) throwUsageError(303, "TQDecimal::TQDecimal", "");
     const std::string limited(text, strnlen(text, kMaxText));
     const char* t = limited.c_str();
     unsigned long position = 0;
@@ -144,7 +140,7 @@ void TQDecimal::_parse(const char* text) {
     while (t[position] == 'e' || t[position] == 'E') ++position;
     const unsigned long mantissaStart = position;
     while (t[position] && t[position] != 'e' && t[position] != 'E') ++position;
-    if (position == mantissaStart) _invalid("TQDecimal::TQDecimal", __LINE__);
+    if (position == mantissaStart) throwUsageError(303, "TQDecimal::TQDecimal", "");
     const TQString mantissa(t + mantissaStart, position - mantissaStart);
     const bool hasExponent = t[position] != '\0';
 
@@ -157,7 +153,7 @@ void TQDecimal::_parse(const char* text) {
         _applyExponent(TQString(t + exponentStart, position - exponentStart));
     }
     // More than 18 significant digits cannot be held: refused rather than cut.
-    if (_significant(std::string(_digits)) > kMaxDigits) _invalid("TQDecimal::TQDecimal", __LINE__);
+    if (_significant(std::string(_digits)) > kMaxDigits) throwUsageError(303, "TQDecimal::TQDecimal", "");
     _sign = sign;
     _value = new PBigInteger(_digits, static_cast<short>(sign));
 }
@@ -166,18 +162,18 @@ void TQDecimal::_bkDigitStr(const TQString& mantissa) {
     const char* m = mantissa;
     const unsigned long length = mantissa.length();
     if (length == 1) {
-        if (!_isDigit(m[0])) _invalid("TQDecimal::bkDigitStr", __LINE__);
+        if (!_isDigit(m[0])) throwUsageError(303, "TQDecimal::bkDigitStr", "");
         _digits = mantissa;
         _scale = 0;
         return;
     }
     const char* point = std::strchr(m, '.');
     if (!point) point = std::strchr(m, ',');
-    if (point && point == m + length - 1) _invalid("TQDecimal::bkDigitStr", __LINE__);
+    if (point && point == m + length - 1) throwUsageError(303, "TQDecimal::bkDigitStr", "");
     std::string digits;
     for (const char* c = m; c < m + length; ++c) {
         if (c == point) continue;
-        if (!_isDigit(*c)) _invalid("TQDecimal::bkDigitStr", __LINE__);
+        if (!_isDigit(*c)) throwUsageError(303, "TQDecimal::bkDigitStr", "");
         digits += *c;
     }
     _digits = digits.c_str();
@@ -191,12 +187,12 @@ void TQDecimal::_applyExponent(const TQString& exponent) {
     const long number = std::strtol(static_cast<const char*>(exponent) + position, nullptr, 10);
     // After a sign character the number has no sign of its own.
     const long value = sign < 0 ? -number : number;
-    if (value == 0 || errno == ERANGE || value == LONG_MIN) _invalid("TQDecimal::TQDecimal", __LINE__);
+    if (value == 0 || errno == ERANGE || value == LONG_MIN) throwUsageError(303, "TQDecimal::TQDecimal", "");
     if (value < 0) {
         // A negative exponent moves the point left: the scale grows. The
         // mantissa's scale is below the text's length, so the sum is only
         // formed once it is known to stay within the limit.
-        if (-value > kMaxScale - _scale) _invalid("TQDecimal::TQDecimal", __LINE__);
+        if (-value > kMaxScale - _scale) throwUsageError(303, "TQDecimal::TQDecimal", "");
         _scale -= value;
         return;
     }
@@ -209,7 +205,7 @@ void TQDecimal::_applyExponent(const TQString& exponent) {
     const long zeros = value - _scale;
     _scale = 0;
     if (_significant(std::string(_digits)) == 0) return;  // zero stays zero
-    if (static_cast<unsigned long>(zeros) > kMaxDigits) _invalid("TQDecimal::TQDecimal", __LINE__);
+    if (static_cast<unsigned long>(zeros) > kMaxDigits) throwUsageError(303, "TQDecimal::TQDecimal", "");
     _digits += std::string(static_cast<size_t>(zeros), '0').c_str();
 }
 

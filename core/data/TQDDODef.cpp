@@ -89,10 +89,6 @@ int TQDDODef::operator==(const TQDDODef& other) const {
 
 int TQDDODef::operator!=(const TQDDODef& other) const { return *this == other ? 0 : 1; }
 
-void TQDDODef::_raise(unsigned long messageId, const char* function, const char* name, unsigned long line) {
-    throwUsageError(messageId, {function, line}, TQString(": ") + name);
-}
-
 // Id 0 reaches the vector as the largest index, which it reports as "< 1".
 PDataItemProperty& TQDDODef::_item(unsigned short id) const {
     return *static_cast<PDataItemProperty*>(_items[static_cast<unsigned long>(id) - 1]);
@@ -106,12 +102,12 @@ unsigned short TQDDODef::_append(const char* nameSpace, const char* name) {
 [[gnu::hot]] int TQDDODef::modifiable() const { return _modifiable; }
 
 unsigned short TQDDODef::addData(const char* nameSpace, const char* name) {
-    if (dataId(nameSpace, name) != 0) _raise(378, "TQDDODef::addData", name, __LINE__);
+    if (dataId(nameSpace, name) != 0) throwUsageError(378, "TQDDODef::addData", TQString(": ") + name);
     return _append(nameSpace, name);
 }
 
 unsigned short TQDDODef::addData(const char* name) {
-    if (dataId(name) != 0) _raise(378, "TQDDODef::addData", name, __LINE__);
+    if (dataId(name) != 0) throwUsageError(378, "TQDDODef::addData", TQString(": ") + name);
     return _append("ATTR", name);
 }
 
@@ -149,7 +145,7 @@ void TQDDODef::setDataName(unsigned short id, const char* nameSpace, const char*
     PDataItemProperty& item = _item(id);
     unsigned short holder = dataId(nameSpace, name);
     if (holder == id) return;
-    if (holder != 0) _raise(378, "TQDDODef::setDataName", name, __LINE__);
+    if (holder != 0) throwUsageError(378, "TQDDODef::setDataName", TQString(": ") + name);
     item.name = name;
 }
 
@@ -157,7 +153,7 @@ void TQDDODef::setDataName(unsigned short id, const char* name) {
     PDataItemProperty& item = _item(id);
     unsigned short holder = dataId(name);
     if (holder == id) return;
-    if (holder != 0) _raise(378, "TQDDODef::setDataName", name, __LINE__);
+    if (holder != 0) throwUsageError(378, "TQDDODef::setDataName", TQString(": ") + name);
     item.name = name;
 }
 
@@ -219,19 +215,19 @@ unsigned short TQDDODef::dataPropertyId(unsigned short id, const char* name) con
 
 TQAny TQDDODef::getDataPropertyByName(const char* nameSpace, const char* name, const char* propertyName) {
     unsigned short id = dataId(nameSpace, name);
-    if (id == 0) _raise(376, "TQDDODef::getDataPropertyByName", name, __LINE__);
+    if (id == 0) throwUsageError(376, "TQDDODef::getDataPropertyByName", TQString(": ") + name);
     return getDataPropertyByName(id, propertyName);
 }
 
 TQAny TQDDODef::getDataPropertyByName(const char* name, const char* propertyName) const {
     unsigned short id = dataId(name);
-    if (id == 0) _raise(376, "TQDDODef::getDataPropertyByName", name, __LINE__);
+    if (id == 0) throwUsageError(376, "TQDDODef::getDataPropertyByName", TQString(": ") + name);
     return getDataPropertyByName(id, propertyName);
 }
 
 TQAny TQDDODef::getDataPropertyByName(unsigned short id, const char* propertyName) const {
     const PProperty* property = _item(id).properties.find(propertyName);
-    if (property == nullptr) _raise(380, "TQDDODef::getDataPropertyByName", propertyName, __LINE__);
+    if (property == nullptr) throwUsageError(380, "TQDDODef::getDataPropertyByName", TQString(": ") + propertyName);
     return property->value;
 }
 

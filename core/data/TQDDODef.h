@@ -96,8 +96,6 @@ private:
     void _copyItems(const TQDDODef& other);
     void _deleteItems();
     unsigned short _append(const char* nameSpace, const char* name);
-    [[noreturn]] static void _raise(unsigned long messageId, const char* function, const char* name,
-                                    unsigned long line);
 
     unsigned long _size;
     // Held in place: a definition is made for every data object without a

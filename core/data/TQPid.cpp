@@ -167,10 +167,6 @@ void TQPid::_parse(const char* pidString) {
     setIdString(inner[3]);
 }
 
-void TQPid::_badIndex(const char* function, unsigned long line, long) {
-    throwUsageError(303, {function, line});
-}
-
 TQString TQPid::getDatastoreType() const { return _datastoreType; }
 
 void TQPid::setDatastoreType(const char* datastoreType) { _setText(_datastoreType, datastoreType); }
@@ -185,7 +181,7 @@ void TQPid::setId(const char* id) { setPrimaryId(id); }
 
 // A negative index is refused like one past the end: it names no id string.
 TQString TQPid::getIdString(long index) {
-    if (index < 0 || index >= _idStringCount) _badIndex("TQPid::getIdString", __LINE__, index);
+    if (index < 0 || index >= _idStringCount) throwUsageError(303, "TQPid::getIdString");
     return _idStringAt(index);
 }
 
@@ -196,7 +192,7 @@ TQString TQPid::getIdString() {
 }
 
 void TQPid::setIdString(long index, const char* text) {
-    if (index < 0 || index >= _idStringCount) _badIndex("TQPid::setIdString", __LINE__, index);
+    if (index < 0 || index >= _idStringCount) throwUsageError(303, "TQPid::setIdString");
     _setText(_idStringAt(index), text);  // never the held string's own bytes: only copies leave the identifier
 }
 

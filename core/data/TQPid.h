@@ -83,7 +83,6 @@ private:
     static void _setText(TQString& field, const char* text);
     TQString& _idStringAt(long index);
     const TQString& _idStringAt(long index) const;
-    [[noreturn]] static void _badIndex(const char* function, unsigned long line, long index);
 
     // The id strings in use come into being and go with the count (see
     // _setCount); entries of the heap array at or above the count may

@@ -24,20 +24,7 @@ TQAny TQSortDDOIdPart::getKey(const TQAny* element) const {
     return TQAny(key);
 }
 
-int TQSortDDOIdPart::compare(const TQAny* a, const TQAny* b) const {
-    TQAny left = getKey(a);
-    TQAny right = getKey(b);
-    return TQSortString().compareTo(&left, &right);
-}
+void TQSortDDOIdPart::sort(TQAny** elements, int count, int order) { sortByKeys(elements, count, order); }
 
-int TQSortDDOIdPart::lessThan(const TQAny* a, const TQAny* b) const { return compare(a, b) < 0 ? 1 : 0; }
-
-int TQSortDDOIdPart::greaterThan(const TQAny* a, const TQAny* b) const { return compare(a, b) > 0 ? 1 : 0; }
-
-int TQSortDDOIdPart::equals(const TQAny* a, const TQAny* b) const { return compare(a, b) == 0 ? 1 : 0; }
-
-void TQSortDDOIdPart::sort(TQAny** elements, int count, int order) {
-    auto keys = psortkeys::build(elements, count, [this](const TQAny* e) { return getKey(e); });
-    std::vector<TQAny*> keyArray = psortkeys::pointers(keys);
-    TQSortString().quickSort(keyArray.data(), elements, 0, count - 1, order);
-}
+// The keys are texts, compared as the string sorter compares them.
+int TQSortDDOIdPart::compareKeys(const TQAny* a, const TQAny* b) const { return TQSortString().compareTo(a, b); }

@@ -1,6 +1,5 @@
 #include "TQSortDDORank.h"
 
-#include "PQuickSort.h"
 #include "PSortKeys.h"
 #include "TQAny.h"
 #include "TQDDOBase.h"
@@ -24,30 +23,14 @@ int TQSortDDORank::compareTo(const TQAny* a, const TQAny* b) const {
     return left < right ? -1 : (left > right ? 1 : 0);
 }
 
-int TQSortDDORank::compare(const TQAny* a, const TQAny* b) const {
-    TQAny left = getKey(a);
-    TQAny right = getKey(b);
-    return compareTo(&left, &right);
-}
-
-int TQSortDDORank::lessThan(const TQAny* a, const TQAny* b) const { return compare(a, b) < 0 ? 1 : 0; }
-
-int TQSortDDORank::greaterThan(const TQAny* a, const TQAny* b) const { return compare(a, b) > 0 ? 1 : 0; }
-
-int TQSortDDORank::equals(const TQAny* a, const TQAny* b) const { return compare(a, b) == 0 ? 1 : 0; }
-
-void TQSortDDORank::sort(TQAny** elements, int count, int order) {
-    auto keys = psortkeys::build(elements, count, [this](const TQAny* e) { return getKey(e); });
-    std::vector<TQAny*> keyArray = psortkeys::pointers(keys);
-    quickSort(keyArray.data(), elements, 0, count - 1, order);
-}
+void TQSortDDORank::sort(TQAny** elements, int count, int order) { sortByKeys(elements, count, order); }
 
 void TQSortDDORank::quickSort(TQAny** elements, int first, int last, int order) {
-    pquicksort::sort(elements, nullptr, first, last, order,
-                     [this](const TQAny* a, const TQAny* b) { return compare(a, b); });
+    sortElements(elements, first, last, order);
 }
 
 void TQSortDDORank::quickSort(TQAny** keys, TQAny** elements, int first, int last, int order) {
-    pquicksort::sort(keys, elements, first, last, order,
-                     [this](const TQAny* a, const TQAny* b) { return compareTo(a, b); });
+    sortKeys(keys, elements, first, last, order);
 }
+
+int TQSortDDORank::compareKeys(const TQAny* a, const TQAny* b) const { return compareTo(a, b); }

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "PQuickSort.h"
 #include "PThrow.h"
 #include "TQAny.h"
 
@@ -23,26 +22,14 @@ int TQSortString::compareTo(const TQAny* a, const TQAny* b) const {
     return std::strcmp(left, right);
 }
 
-int TQSortString::compare(const TQAny* a, const TQAny* b) const {
-    TQAny left = getKey(a);
-    TQAny right = getKey(b);
-    return compareTo(&left, &right);
-}
-
-int TQSortString::lessThan(const TQAny* a, const TQAny* b) const { return compare(a, b) < 0 ? 1 : 0; }
-
-int TQSortString::greaterThan(const TQAny* a, const TQAny* b) const { return compare(a, b) > 0 ? 1 : 0; }
-
-int TQSortString::equals(const TQAny* a, const TQAny* b) const { return compare(a, b) == 0 ? 1 : 0; }
-
 void TQSortString::sort(TQAny** elements, int count, int order) { quickSort(elements, 0, count - 1, order); }
 
 void TQSortString::quickSort(TQAny** elements, int first, int last, int order) {
-    pquicksort::sort(elements, nullptr, first, last, order,
-                     [this](const TQAny* a, const TQAny* b) { return compare(a, b); });
+    sortElements(elements, first, last, order);
 }
 
 void TQSortString::quickSort(TQAny** keys, TQAny** elements, int first, int last, int order) {
-    pquicksort::sort(keys, elements, first, last, order,
-                     [this](const TQAny* a, const TQAny* b) { return compareTo(a, b); });
+    sortKeys(keys, elements, first, last, order);
 }
+
+int TQSortString::compareKeys(const TQAny* a, const TQAny* b) const { return compareTo(a, b); }

@@ -1,21 +1,17 @@
 #pragma once
-#include "tqSort.h"
+#include "PKeyedSort.h"
 #include "vloexport.h"
 
 // Orders string elements by their bytes, unsigned, case-sensitive; the
 // empty text is smallest. The collection uses it on its own when no
 // sorter is set and the first element is a string.
-class VLO_EXPORT TQSortString : public tqSort {
+class VLO_EXPORT TQSortString : public PKeyedSort {
 public:
     TQSortString();
     ~TQSortString() override;
 
     // A copy of the element; anything but a string raises TQUsageError 400.
     TQAny getKey(const TQAny* element) const override;
-    int compare(const TQAny* a, const TQAny* b) const override;
-    int lessThan(const TQAny* a, const TQAny* b) const override;
-    int greaterThan(const TQAny* a, const TQAny* b) const override;
-    int equals(const TQAny* a, const TQAny* b) const override;
     void sort(TQAny** elements, int count, int order) override;
 
     // Compares through the virtual compare, so a subclass that changes
@@ -25,4 +21,7 @@ public:
     void quickSort(TQAny** keys, TQAny** elements, int first, int last, int order);
     // Two keys (strings) compared directly.
     int compareTo(const TQAny* a, const TQAny* b) const;
+
+protected:
+    int compareKeys(const TQAny* a, const TQAny* b) const override;
 };

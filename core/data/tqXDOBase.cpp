@@ -3,17 +3,6 @@
 #include "PClsEnv.h"
 #include "PThrow.h"
 
-namespace {
-
-// The value-side bodies name the operation first and the catalogue text
-// after it ("open PAV0341A: ..."), unlike the persistent side.
-[[noreturn]] void _notAvailable(const char* operation, const char* function, unsigned long line) {
-    TQString text = TQString(operation) + PClsEnv::gantryMsg(341);
-    vloRaise<TQUsageError>(text, 341, PThrowSite{function, line});
-}
-
-}  // namespace
-
 tqXDOBase::tqXDOBase() = default;
 
 tqXDOBase::tqXDOBase(const tqXDOBase& other) : tqDataObjectBase(other) {}
@@ -22,35 +11,43 @@ tqXDOBase::~tqXDOBase() = default;
 
 short tqXDOBase::protocol() const { return 2; }
 
-void tqXDOBase::setValue(void*) { _notAvailable("setValue ", "tqXDOBase::setValue", __LINE__); }
+// The value-side bodies name the operation first and the catalogue text
+// after it ("open PAV0341A: ..."), unlike the persistent side.
+void tqXDOBase::setValue(void*) {
+    vloRaise<TQUsageError>(TQString("setValue ") + PClsEnv::gantryMsg(341), 341, "tqXDOBase::setValue");
+}
 
-void tqXDOBase::getValue(void*&) { _notAvailable("getValue ", "tqXDOBase::getValue", __LINE__); }
+void tqXDOBase::getValue(void*&) {
+    vloRaise<TQUsageError>(TQString("getValue ") + PClsEnv::gantryMsg(341), 341, "tqXDOBase::getValue");
+}
 
 void tqXDOBase::setValueString(const char*, long) {
-    _notAvailable("setValueString ", "tqXDOBase::setValueString", __LINE__);
+    vloRaise<TQUsageError>(TQString("setValueString ") + PClsEnv::gantryMsg(341), 341, "tqXDOBase::setValueString");
 }
 
 void tqXDOBase::getValueString(const char*&, long&) {
-    _notAvailable("getValueString ", "tqXDOBase::getValueString", __LINE__);
+    vloRaise<TQUsageError>(TQString("getValueString ") + PClsEnv::gantryMsg(341), 341, "tqXDOBase::getValueString");
 }
 
 void tqXDOBase::deletingValue() {}
 
 tqDataObjectBase& tqXDOBase::operator=(const tqDataObjectBase&) {
-    _notAvailable("operator= ", "tqXDOBase::operator`='", __LINE__);
+    vloRaise<TQUsageError>(TQString("operator= ") + PClsEnv::gantryMsg(341), 341, "tqXDOBase::operator`='");
 }
 
 int tqXDOBase::operator==(const tqDataObjectBase&) const {
-    _notAvailable("operator== ", "tqXDOBase::operator`=='", __LINE__);
+    vloRaise<TQUsageError>(TQString("operator== ") + PClsEnv::gantryMsg(341), 341, "tqXDOBase::operator`=='");
 }
 
 int tqXDOBase::operator!=(const tqDataObjectBase&) const {
-    _notAvailable("operator!= ", "tqXDOBase::operator`!='", __LINE__);
+    vloRaise<TQUsageError>(TQString("operator!= ") + PClsEnv::gantryMsg(341), 341, "tqXDOBase::operator`!='");
 }
 
-void tqXDOBase::open(const char*) { _notAvailable("open(fn) ", "tqXDOBase::open", __LINE__); }
+void tqXDOBase::open(const char*) {
+    vloRaise<TQUsageError>(TQString("open(fn) ") + PClsEnv::gantryMsg(341), 341, "tqXDOBase::open");
+}
 
-void tqXDOBase::open() { _notAvailable("open ", "tqXDOBase::open", __LINE__); }
+void tqXDOBase::open() { vloRaise<TQUsageError>(TQString("open ") + PClsEnv::gantryMsg(341), 341, "tqXDOBase::open"); }
 
 void tqXDOBase::setInstanceOpenHandler(const char*, int) {}
 

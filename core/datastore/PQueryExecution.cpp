@@ -123,3 +123,34 @@ void PQueryExecution::_markTaken() {
     _prepared = 0;
     _status = TQ_QUERY_NO_RESULTS;
 }
+
+PExecutedQuery::PExecutedQuery(const Kind& kind, tqDatastore* datastore, const char* queryString)
+    : tqQuery(datastore, queryString), _qlType(kind.qlType),
+      _execution(kind.className, nullptr, kind.ownsExpression, kind.retainsResult) {
+    setQLType(_qlType);
+}
+
+PExecutedQuery::PExecutedQuery(const Kind& kind, tqDatastore* datastore, TQCQExpr* expression)
+    : tqQuery(datastore), _qlType(kind.qlType),
+      _execution(kind.className, expression, kind.ownsExpression, kind.retainsResult) {
+    setQLType(_qlType);
+}
+
+PExecutedQuery::PExecutedQuery(const PExecutedQuery& other)
+    : tqQuery(other), _qlType(other._qlType), _execution(other._execution) {
+    setQLType(_qlType);
+}
+
+PExecutedQuery::~PExecutedQuery() = default;
+
+void PExecutedQuery::prepare(const TQNVPair* options) { _execution.prepare(*this, options); }
+
+void PExecutedQuery::execute(const TQNVPair* options) { _execution.execute(*this, options); }
+
+TQQueryStatus PExecutedQuery::status() { return _execution.status(); }
+
+TQAny PExecutedQuery::result(int release) { return _execution.result(*this, release); }
+
+tqResultSetCursor* PExecutedQuery::resultSetCursor() { return _execution.resultSetCursor(); }
+
+unsigned long PExecutedQuery::numberOfResults() { return _execution.numberOfResults(); }

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "TQAny.h"
+#include "tqQuery.h"
 #include "tqQueryBase.h"
 #include "vloexport.h"
 
@@ -51,4 +52,39 @@ private:
     std::shared_ptr<TQCQExpr> _expression;
     bool _retainsResult;
     TQAny _result;
+};
+
+// The base of the concrete query classes: one query language each, whose
+// six operations all run through one PQueryExecution. A class names itself
+// by its kind; its constructors hand the kind over, and nothing else differs.
+class VLO_EXPORT PExecutedQuery : public tqQuery {
+public:
+    // The class's name in errors, its query language, and its choices for
+    // the execution (see PQueryExecution).
+    struct Kind {
+        const char* className;
+        short qlType;
+        bool ownsExpression;
+        bool retainsResult;
+    };
+
+    ~PExecutedQuery() override;
+
+    void prepare(const TQNVPair* options) override;
+    void execute(const TQNVPair* options) override;
+    TQQueryStatus status() override;
+    TQAny result(int release) override;
+    tqResultSetCursor* resultSetCursor() override;
+    unsigned long numberOfResults() override;
+
+protected:
+    PExecutedQuery(const Kind& kind, tqDatastore* datastore, const char* queryString);
+    PExecutedQuery(const Kind& kind, tqDatastore* datastore, TQCQExpr* expression);
+    PExecutedQuery(const PExecutedQuery& other);
+
+private:
+    PExecutedQuery& operator=(const PExecutedQuery&) = delete;
+
+    short _qlType;
+    PQueryExecution _execution;
 };

@@ -17,11 +17,6 @@
 #include "tqDatastore.h"
 #include "tqLog.h"
 
-// The pool's errors: the catalogue text followed by "TQDatastorePool::" and
-// the text given, located at the function given.
-#define VLO_POOL_RAISE(messageId, appended, function) \
-    throwUsageError(messageId, "TQDatastorePool::" function, "TQDatastorePool::" appended)
-
 namespace {
 
 // The entry points of connector factory plug-ins.
@@ -113,7 +108,8 @@ TQString TQDatastorePool::getDatastoreName() const {
 void TQDatastorePool::setDatastoreName(const char* name) {
     PMutexWrapper lock(&_mutex, 1);
     TQString value(name);
-    if (_size() != 0 && value != _datastoreName) VLO_POOL_RAISE(552, "setDatastoreName()", "setDatastoreName");
+    if (_size() != 0 && value != _datastoreName)
+        throwUsageError(552, "TQDatastorePool::setDatastoreName", "TQDatastorePool::setDatastoreName()");
     _datastoreName = value;
 }
 
@@ -125,7 +121,8 @@ TQString TQDatastorePool::getConnectString() const {
 void TQDatastorePool::setConnectString(const char* connectString) {
     PMutexWrapper lock(&_mutex, 1);
     TQString value(connectString);
-    if (_size() != 0 && value != _connectString) VLO_POOL_RAISE(552, "setConnectString()", "setConnectString");
+    if (_size() != 0 && value != _connectString)
+        throwUsageError(552, "TQDatastorePool::setConnectString", "TQDatastorePool::setConnectString()");
     _connectString = value;
 }
 
@@ -138,7 +135,7 @@ void TQDatastorePool::setConfigurationString(const char* configuration) {
     PMutexWrapper lock(&_mutex, 1);
     TQString value(configuration);
     if (_size() != 0 && value != _configurationString)
-        VLO_POOL_RAISE(552, "setConfigurationString()", "setConfigurationString");
+        throwUsageError(552, "TQDatastorePool::setConfigurationString", "TQDatastorePool::setConfigurationString()");
     _configurationString = value;
 }
 
@@ -149,7 +146,8 @@ int TQDatastorePool::getMaxPoolSize() const {
 
 void TQDatastorePool::setMaxPoolSize(int size) {
     PMutexWrapper lock(&_mutex, 1);
-    if (_size() != 0 && size != _maxPoolSize) VLO_POOL_RAISE(552, "setMaxPoolSize()", "setMaxPoolSize");
+    if (_size() != 0 && size != _maxPoolSize)
+        throwUsageError(552, "TQDatastorePool::setMaxPoolSize", "TQDatastorePool::setMaxPoolSize()");
     _maxPoolSize = size;
 }
 
@@ -160,7 +158,8 @@ int TQDatastorePool::getMinPoolSize() const {
 
 void TQDatastorePool::setMinPoolSize(int size) {
     PMutexWrapper lock(&_mutex, 1);
-    if (_size() != 0 && size != _minPoolSize) VLO_POOL_RAISE(552, "setMinPoolSize()", "setMinPoolSize");
+    if (_size() != 0 && size != _minPoolSize)
+        throwUsageError(552, "TQDatastorePool::setMinPoolSize", "TQDatastorePool::setMinPoolSize()");
     _minPoolSize = size;
 }
 
@@ -185,7 +184,7 @@ void TQDatastorePool::setNextLevel(TQNVPair* options) {
         _nextLevel = options;
         return;
     }
-    if (options != _nextLevel) VLO_POOL_RAISE(552, "setNextLevel()", "setNextLevel");
+    if (options != _nextLevel) throwUsageError(552, "TQDatastorePool::setNextLevel", "TQDatastorePool::setNextLevel()");
 }
 
 void TQDatastorePool::setValidate(int validate) {
@@ -245,7 +244,7 @@ tqDatastore* TQDatastorePool::getConnection(const char* userId, const char* pass
         if (datastore) _putDSToUsedPool(datastore, userId, password);
     }
     if (datastore == nullptr) {
-        if (_isFull()) VLO_POOL_RAISE(553, "getConnection()", "getConnection");
+        if (_isFull()) throwUsageError(553, "TQDatastorePool::getConnection", "TQDatastorePool::getConnection()");
         _newDatastoreTarget = 0;
         datastore = _createNewConnection(userId, password);
     }
@@ -266,7 +265,8 @@ TQDatastoreSession* TQDatastorePool::getConnection(const char* userId, const cha
         if (!_isFull()) {
             session = _createNewConnectionWithId(userId, password, _nextSessionId());
         } else {
-            if (_connectionInFreePool < 1) VLO_POOL_RAISE(553, "getConnection(..sessionId)", "getConnection");
+            if (_connectionInFreePool < 1)
+                throwUsageError(553, "TQDatastorePool::getConnection", "TQDatastorePool::getConnection(..sessionId)");
             tqDatastore* datastore = _getDSFromFreePool(userId, password);
             if (datastore) {
                 session = new TQDatastoreSession(datastore, _nextSessionId());
@@ -289,7 +289,9 @@ TQDatastoreSession* TQDatastorePool::getConnection(const char* userId, const cha
             if (!_isFull()) {
                 session = _createNewConnectionWithId(userId, password, _nextSessionId());
             } else {
-                if (_connectionInFreeIdPool < 1) VLO_POOL_RAISE(553, "getConnection(..sessionId)", "getConnection");
+                if (_connectionInFreeIdPool < 1)
+                    throwUsageError(553, "TQDatastorePool::getConnection",
+                                    "TQDatastorePool::getConnection(..sessionId)");
                 session = _getDSFromFreeIdPool(userId, password);
                 if (session) _putDSToUsedPool(session->getDatastore(), userId, password);
             }
@@ -306,7 +308,9 @@ tqDatastore* TQDatastorePool::_getConnectionValidated(const char* userId, const 
     tqDatastore* datastore = nullptr;
     if (_connectionInFreePool > 0) datastore = _getDSFromFreePoolValidated(userId, password);
     if (datastore == nullptr) {
-        if (_isFull()) VLO_POOL_RAISE(553, "getConnectionValidated()", "_getConnectionValidated");
+        if (_isFull())
+            throwUsageError(553, "TQDatastorePool::_getConnectionValidated",
+                            "TQDatastorePool::getConnectionValidated()");
         _newDatastoreTarget = 0;
         datastore = _createNewConnection(userId, password);
     }
@@ -325,7 +329,8 @@ TQDatastoreSession* TQDatastorePool::_getConnectionValidated(const char* userId,
             session = _createNewConnectionWithId(userId, password, _nextSessionId());
         } else {
             if (_connectionInFreePool < 1)
-                VLO_POOL_RAISE(553, "getConnectionValidated(..sessionId)", "_getConnectionValidated");
+                throwUsageError(553, "TQDatastorePool::_getConnectionValidated",
+                                "TQDatastorePool::getConnectionValidated(..sessionId)");
             tqDatastore* datastore = _getDSFromFreePoolValidated(userId, password);
             if (datastore) session = new TQDatastoreSession(datastore, _nextSessionId());
         }
@@ -340,7 +345,8 @@ TQDatastoreSession* TQDatastorePool::_getConnectionValidated(const char* userId,
                 session = _createNewConnectionWithId(userId, password, _nextSessionId());
             } else {
                 if (_connectionInFreeIdPool < 1)
-                    VLO_POOL_RAISE(553, "getConnectionValidated(..sessionId)", "_getConnectionValidated");
+                    throwUsageError(553, "TQDatastorePool::_getConnectionValidated",
+                                    "TQDatastorePool::getConnectionValidated(..sessionId)");
                 session = _getDSFromFreeIdPoolValidated(userId, password);
             }
         }
@@ -512,7 +518,7 @@ void TQDatastorePool::_putDSToFreePool(tqDatastore* datastore, const char* userI
     PDSourceFreePool* entry = _entryOf(_freePool, _connectionInFreePool, TQString(userId));
     if (entry) {
         if (_decryptPw(entry->password) != TQString(password))
-            VLO_POOL_RAISE(464, "_putDSToFreePool()", "_putDSToFreePool");
+            throwUsageError(464, "TQDatastorePool::_putDSToFreePool", "TQDatastorePool::_putDSToFreePool()");
     } else {
         entry = new PDSourceFreePool(userId, _encryptPw(password));
         _freePool->addLast(entry);
@@ -528,7 +534,8 @@ void TQDatastorePool::_putDSToFreePoolNoCrypt(tqDatastore* datastore, const char
     PDSourceFreePool* entry = _entryOf(_freePool, _connectionInFreePool, TQString(userId));
     if (entry) {
         if (entry->password != TQString(password))
-            VLO_POOL_RAISE(464, "_putDSToFreePoolNoCrypt()", "_putDSToFreePoolNoCrypt");
+            throwUsageError(464, "TQDatastorePool::_putDSToFreePoolNoCrypt",
+                            "TQDatastorePool::_putDSToFreePoolNoCrypt()");
     } else {
         entry = new PDSourceFreePool(userId, password);
         _freePool->addLast(entry);
@@ -546,7 +553,8 @@ void TQDatastorePool::_putDSToFreeIdPoolNoCrypt(tqDatastore* datastore, const ch
     PDSourceFreePool* entry = _entryOf(_freeIdPool, _connectionInFreeIdPool, TQString(userId));
     if (entry) {
         if (entry->password != TQString(password))
-            VLO_POOL_RAISE(464, "_putDSToFreeIdPoolNoCrypt()", "_putDSToFreeIdPoolNoCrypt");
+            throwUsageError(464, "TQDatastorePool::_putDSToFreeIdPoolNoCrypt",
+                            "TQDatastorePool::_putDSToFreeIdPoolNoCrypt()");
     } else {
         entry = new PDSourceFreePool(userId, password);
         _freeIdPool->addLast(entry);
@@ -561,7 +569,8 @@ void TQDatastorePool::_putDSToFreeIdPoolNoCrypt(tqDatastore* datastore, const ch
 
 tqDatastore* TQDatastorePool::_createNewConnection(const char* userId, const char* password) {
     _trace("+ TQDatastorePool::_createNewConnection()");
-    if (_datastoreName.length() == 0) VLO_POOL_RAISE(474, "_createNewConnection()", "_createNewConnection");
+    if (_datastoreName.length() == 0)
+        throwUsageError(474, "TQDatastorePool::_createNewConnection", "TQDatastorePool::_createNewConnection()");
     tqDatastore* datastore = _connectNew(userId, password, "TQDatastorePool::_createNewConnection",
                                          " ::_creatNewConnection() connected to serverName=");
     try {
@@ -583,7 +592,8 @@ TQDatastoreSession* TQDatastorePool::_createNewConnectionWithId(const char* user
                                                                long sessionId) {
     _trace("+ TQDatastorePool::_createNewConnectionWithId()");
     if (_datastoreName.length() == 0)
-        VLO_POOL_RAISE(474, "_createNewConnectionWithId()", "_createNewConnectionWithId");
+        throwUsageError(474, "TQDatastorePool::_createNewConnectionWithId",
+                        "TQDatastorePool::_createNewConnectionWithId()");
     tqDatastore* datastore = _connectNew(userId, password, "TQDatastorePool::_createNewConnectionWithId",
                                          " ::_createNewConnectionWithId() connected to serverName=");
     std::unique_ptr<TQDatastoreSession> session(new TQDatastoreSession(datastore, sessionId));
@@ -694,7 +704,7 @@ void TQDatastorePool::returnConnection(TQDatastoreSession* session) {
 
 void TQDatastorePool::_returnConnection(tqDatastore* datastore, long sessionId, bool bySession) {
     long i = datastore ? _findUsed(datastore) : -1;
-    if (i < 0) VLO_POOL_RAISE(554, "returnConnection()", "returnConnection");
+    if (i < 0) throwUsageError(554, "TQDatastorePool::returnConnection", "TQDatastorePool::returnConnection()");
     std::unique_ptr<PDSourceUsedPool> record(static_cast<PDSourceUsedPool*>((*_usedPool)[i]));
     _usedPool->remove(i);
     --_connectionInUsedPool;
@@ -748,7 +758,7 @@ void TQDatastorePool::initConnections(const char* userId, const char* password, 
     _trace(TQString("+ TQDatastorePool::initConnections() with initSize=") + TQString(initSize));
     _newDatastoreTarget = 1;
     for (int i = 0; i < initSize; ++i) {
-        if (_isFull()) VLO_POOL_RAISE(553, "initConnections()", "initConnections");
+        if (_isFull()) throwUsageError(553, "TQDatastorePool::initConnections", "TQDatastorePool::initConnections()");
         _createNewConnection(userId, password);
     }
     _trace("- TQDatastorePool::initConnections()");
@@ -759,7 +769,8 @@ void TQDatastorePool::clearConnections() {
     {
         PMutexWrapper lock(&_mutex, 1);
         _trace("+ TQDatastorePool::clearConnections()");
-        if (_connectionInUsedPool > 0) VLO_POOL_RAISE(309, "clearConnections()", "clearConnections");
+        if (_connectionInUsedPool > 0)
+            throwUsageError(309, "TQDatastorePool::clearConnections", "TQDatastorePool::clearConnections()");
         thread = _takeTimeoutThread();
     }
     // Stopped outside the mutex: its current pass may need it.
@@ -769,7 +780,7 @@ void TQDatastorePool::clearConnections() {
         // Another thread took a datastore meanwhile: nothing is cleared, and
         // the time-out goes on as before.
         if (_threadStarted) _startTimeoutThread();
-        VLO_POOL_RAISE(309, "clearConnections()", "clearConnections");
+        throwUsageError(309, "TQDatastorePool::clearConnections", "TQDatastorePool::clearConnections()");
     }
     _emptyFreeList(_freePool, _connectionInFreePool, false, nullptr, nullptr, nullptr);
     delete _freePool;

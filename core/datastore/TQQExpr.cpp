@@ -11,9 +11,7 @@
 
 namespace {
 
-const short OP_AND = 6;
-const short OP_OR = 7;
-const short OP_NOT = 8;
+using enum TQOpCode::Code;
 
 template <class T>
 T* toArray(const std::vector<T>& items, long& count) {

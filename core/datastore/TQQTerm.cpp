@@ -11,16 +11,7 @@
 
 namespace {
 
-const short OP_EQUAL = 1;
-const short OP_NOT_EQUAL = 2;
-const short OP_AND = 6;
-const short OP_OR = 7;
-const short OP_NOT = 8;
-const short OP_NOTLIKE = 9;
-const short OP_BETWEEN = 10;
-const short OP_IN = 11;
-const short OP_NOTIN = 12;
-const short OP_NOTBETWEEN = 15;
+using enum TQOpCode::Code;
 
 bool isRange(short op) { return op == OP_BETWEEN || op == OP_NOTBETWEEN; }
 bool isList(short op) { return op == OP_IN || op == OP_NOTIN; }
@@ -85,7 +76,9 @@ TQQTerm::TQQTerm(const char* stringTerm, const TQNVPair* options, long count) : 
 }
 
 TQQTerm::TQQTerm(const char* name, short op, const char* value) : TQQTerm() {
-    if (op == OP_AND || op == OP_OR || op == OP_NOT || isRange(op)) _refuse(op, __LINE__);
+    // An out-of-range code has no text: TQOpCode raises 392 for it first.
+    if (op == OP_AND || op == OP_OR || op == OP_NOT || isRange(op))
+        throwUsageError(303, "TQQTerm::TQQTerm", TQString(": ") + TQOpCode::toString(op));
     _name = name;
     _opCode = op;
     TQString one(value);
@@ -93,7 +86,7 @@ TQQTerm::TQQTerm(const char* name, short op, const char* value) : TQQTerm() {
 }
 
 TQQTerm::TQQTerm(const char* name, short op, const TQString* values, long count) : TQQTerm() {
-    if (!isRange(op) && !isList(op)) _refuse(op, __LINE__);
+    if (!isRange(op) && !isList(op)) throwUsageError(303, "TQQTerm::TQQTerm", TQString(": ") + TQOpCode::toString(op));
     _name = name;
     _opCode = op;
     _assignValues(values, count);
@@ -101,7 +94,7 @@ TQQTerm::TQQTerm(const char* name, short op, const TQString* values, long count)
 
 TQQTerm::TQQTerm(TQQTerm* left, short op, TQQTerm* right) : TQQTerm() {
     bool accepted = op == OP_NOT ? left == nullptr : (op == OP_AND || op == OP_OR) && left && right;
-    if (!accepted) _refuse(op, __LINE__);
+    if (!accepted) throwUsageError(303, "TQQTerm::TQQTerm", TQString(": ") + TQOpCode::toString(op));
     _opCode = op;
     _left = left;
     _right = right;
@@ -112,12 +105,6 @@ TQQTerm::~TQQTerm() {
     delete _right;
     delete[] _values;
     delete[] _options;
-}
-
-void TQQTerm::_refuse(short op, unsigned long line) {
-    // An out-of-range code has no text: TQOpCode raises 392 for it here.
-    TQString appended = TQString(": ") + TQOpCode::toString(op);
-    throwUsageError(303, {"TQQTerm::TQQTerm", line}, appended);
 }
 
 void TQQTerm::_assignValues(const TQString* values, long count) {

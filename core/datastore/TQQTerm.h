@@ -74,7 +74,6 @@ public:
     static TQString convertSingleQuotesFormatToDouble(const char* text);
 
 private:
-    [[noreturn]] static void _refuse(short op, unsigned long line);
     void _assignValues(const TQString* values, long count);
     void _assignOptions(const TQNVPair* options, long count);
     void _checkPrintable(const char* function);

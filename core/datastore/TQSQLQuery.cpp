@@ -1,29 +1,11 @@
 #include "TQSQLQuery.h"
 
-TQSQLQuery::TQSQLQuery(tqDatastore* datastore, const char* queryString)
-    : tqQuery(datastore, queryString), _execution("TQSQLQuery", nullptr, false, false) {
-    setQLType(TQ_LU_SQL_QL_TYPE);
-}
+static const PExecutedQuery::Kind kKind{"TQSQLQuery", TQ_LU_SQL_QL_TYPE, false, false};
 
-TQSQLQuery::TQSQLQuery(tqDatastore* datastore, TQCQExpr* expression)
-    : tqQuery(datastore), _execution("TQSQLQuery", expression, false, false) {
-    setQLType(TQ_LU_SQL_QL_TYPE);
-}
+TQSQLQuery::TQSQLQuery(tqDatastore* datastore, const char* queryString) : PExecutedQuery(kKind, datastore, queryString) {}
 
-TQSQLQuery::TQSQLQuery(const TQSQLQuery& other) : tqQuery(other), _execution(other._execution) {
-    setQLType(TQ_LU_SQL_QL_TYPE);
-}
+TQSQLQuery::TQSQLQuery(tqDatastore* datastore, TQCQExpr* expression) : PExecutedQuery(kKind, datastore, expression) {}
+
+TQSQLQuery::TQSQLQuery(const TQSQLQuery& other) : PExecutedQuery(other) {}
 
 TQSQLQuery::~TQSQLQuery() = default;
-
-void TQSQLQuery::prepare(const TQNVPair* options) { _execution.prepare(*this, options); }
-
-void TQSQLQuery::execute(const TQNVPair* options) { _execution.execute(*this, options); }
-
-TQQueryStatus TQSQLQuery::status() { return _execution.status(); }
-
-TQAny TQSQLQuery::result(int release) { return _execution.result(*this, release); }
-
-tqResultSetCursor* TQSQLQuery::resultSetCursor() { return _execution.resultSetCursor(); }
-
-unsigned long TQSQLQuery::numberOfResults() { return _execution.numberOfResults(); }

@@ -10,10 +10,6 @@
 namespace {
 
 // The refusal of every operation of this class: the catalogue text alone.
-[[noreturn]] void _refuse(const char* function, unsigned long line) {
-    throwUsageError(303, {function, line}, "");
-}
-
 short _low16(int32_t value) { return static_cast<short>(static_cast<uint16_t>(value)); }
 
 TQString* _copyOf(const TQString* values, long n) {
@@ -31,7 +27,7 @@ TQSearchCriteria::TQSearchCriteria()
       _displayable(1), _type(1), _valueSet(0), _dataType(1) {}
 
 TQSearchCriteria::TQSearchCriteria(const char* entityName, const char* attrName) : TQSearchCriteria() {
-    if (entityName == nullptr || attrName == nullptr) _refuse("TQSearchCriteria::TQSearchCriteria", __LINE__);
+    if (entityName == nullptr || attrName == nullptr) throwUsageError(303, "TQSearchCriteria::TQSearchCriteria", "");
     _entityName = entityName;
     _attrName = attrName;
 }
@@ -53,7 +49,7 @@ void TQSearchCriteria::setName(const char* name) {
 TQString TQSearchCriteria::getDisplayName() { return _displayName; }
 
 void TQSearchCriteria::setDisplayName(const char* name) {
-    if (name == nullptr) _refuse("TQSearchCriteria::setDisplayName", __LINE__);
+    if (name == nullptr) throwUsageError(303, "TQSearchCriteria::setDisplayName", "");
     _displayName = name;
 }
 
@@ -130,7 +126,7 @@ short TQSearchCriteria::getDataType() { return _dataType; }
 void TQSearchCriteria::setDataType(short type) { _dataType = type; }
 
 void TQSearchCriteria::setValidOperators(short* ops, long n) {
-    if (ops == nullptr || n < 0) _refuse("TQSearchCriteria::setValidOperators", __LINE__);
+    if (ops == nullptr || n < 0) throwUsageError(303, "TQSearchCriteria::setValidOperators", "");
     short* copy = new short[n];
     for (long i = 0; i < n; ++i) copy[i] = ops[i];
     delete[] _validOperators;
@@ -150,7 +146,7 @@ short* TQSearchCriteria::getValidOperators(long& n) {
 }
 
 void TQSearchCriteria::setDefaultValues(const TQString* vals, long n) {
-    if (vals == nullptr || n < 0) _refuse("TQSearchCriteria::setDefaultValues", __LINE__);
+    if (vals == nullptr || n < 0) throwUsageError(303, "TQSearchCriteria::setDefaultValues", "");
     TQString* copy = _copyOf(vals, n);
     delete[] _defaultValues;
     _defaultValues = copy;
@@ -167,13 +163,13 @@ TQString* TQSearchCriteria::getDefaultValues(long& n) {
 }
 
 void TQSearchCriteria::setValue(const char* value) {
-    if (value == nullptr) _refuse("TQSearchCriteria::setValue", __LINE__);
+    if (value == nullptr) throwUsageError(303, "TQSearchCriteria::setValue", "");
     TQString one(value);
     _replaceValues(&one, 1);
 }
 
 void TQSearchCriteria::setValues(const TQString* vals, long n) {
-    if (vals == nullptr || n <= 0) _refuse("TQSearchCriteria::setValues", __LINE__);
+    if (vals == nullptr || n <= 0) throwUsageError(303, "TQSearchCriteria::setValues", "");
     _replaceValues(vals, n);
 }
 
@@ -211,16 +207,16 @@ int TQSearchCriteria::isQuoteNeeded() {
 }
 
 void TQSearchCriteria::addPredefinedValues(TQPredefinedValues* values) {
-    if (values == nullptr) _refuse("TQSearchCriteria::addPredefinedValues", __LINE__);
+    if (values == nullptr) throwUsageError(303, "TQSearchCriteria::addPredefinedValues", "");
     std::unique_ptr<tqCollection> pairs(values->getValuePairs());
     unsigned long pairCount = pairs->cardinality();
     pairs.reset();
     if (values->getEntityName().length() == 0 || values->getAttrName().length() == 0 || pairCount == 0)
-        _refuse("TQSearchCriteria::addPredefinedValues", __LINE__);
+        throwUsageError(303, "TQSearchCriteria::addPredefinedValues", "");
     // A list held twice would be deleted twice with the criterion.
     std::unique_ptr<tqIterator> it(_predefinedValues.createIterator());
     while (it->more())
-        if (it->next()->value() == values) _refuse("TQSearchCriteria::addPredefinedValues", __LINE__);
+        if (it->next()->value() == values) throwUsageError(303, "TQSearchCriteria::addPredefinedValues", "");
     _predefinedValues.addElement(TQAny(static_cast<void*>(values)));
 }
 

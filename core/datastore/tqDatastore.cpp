@@ -13,9 +13,6 @@
 #include "tqIterator.h"
 #include "tqSearchTemplate.h"
 
-// The not-available answer of an operation the connector does not override.
-#define VLO_NOT_AVAILABLE(operation) throwUsageError(341, "tqDatastore::" operation)
-
 namespace {
 
 // One single-object call per element, each with the same options. A failure
@@ -55,17 +52,21 @@ tqDatastore::~tqDatastore() {
     _serviceMgr = nullptr;
 }
 
-TQAny tqDatastore::evaluate(const char*, short, const TQNVPair*) { VLO_NOT_AVAILABLE("evaluate"); }
+TQAny tqDatastore::evaluate(const char*, short, const TQNVPair*) { throwUsageError(341, "tqDatastore::evaluate"); }
 
-tqQuery* tqDatastore::createQuery(const char*, short, const TQNVPair*) { VLO_NOT_AVAILABLE("createQuery"); }
+tqQuery* tqDatastore::createQuery(const char*, short, const TQNVPair*) {
+    throwUsageError(341, "tqDatastore::createQuery");
+}
 
-void tqDatastore::connect(const char*, const char*, const char*, const char*) { VLO_NOT_AVAILABLE("connect"); }
+void tqDatastore::connect(const char*, const char*, const char*, const char*) {
+    throwUsageError(341, "tqDatastore::connect");
+}
 
-void tqDatastore::disconnect() { VLO_NOT_AVAILABLE("disconnect"); }
+void tqDatastore::disconnect() { throwUsageError(341, "tqDatastore::disconnect"); }
 
-void tqDatastore::getOption(long, TQAny&) { VLO_NOT_AVAILABLE("getOption"); }
+void tqDatastore::getOption(long, TQAny&) { throwUsageError(341, "tqDatastore::getOption"); }
 
-void tqDatastore::setOption(long, TQAny&) { VLO_NOT_AVAILABLE("setOption"); }
+void tqDatastore::setOption(long, TQAny&) { throwUsageError(341, "tqDatastore::setOption"); }
 
 // The search-template forms run the template's query expression through the
 // expression forms, so a connector that implements those runs templates
@@ -77,9 +78,9 @@ TQAny tqDatastore::evaluate(tqSearchTemplate* searchTemplate) {
     return evaluate(expr.get());
 }
 
-TQAny tqDatastore::evaluate(TQCQExpr*) { VLO_NOT_AVAILABLE("evaluate"); }
+TQAny tqDatastore::evaluate(TQCQExpr*) { throwUsageError(341, "tqDatastore::evaluate"); }
 
-TQAny tqDatastore::evaluate(tqQuery*) { VLO_NOT_AVAILABLE("evaluate"); }
+TQAny tqDatastore::evaluate(tqQuery*) { throwUsageError(341, "tqDatastore::evaluate"); }
 
 tqResultSetCursor* tqDatastore::execute(tqSearchTemplate* searchTemplate) {
     if (searchTemplate == nullptr) throwUsageError(303, "tqDatastore::execute", "");
@@ -87,11 +88,13 @@ tqResultSetCursor* tqDatastore::execute(tqSearchTemplate* searchTemplate) {
     return execute(expr.get());
 }
 
-tqResultSetCursor* tqDatastore::execute(TQCQExpr*) { VLO_NOT_AVAILABLE("execute"); }
+tqResultSetCursor* tqDatastore::execute(TQCQExpr*) { throwUsageError(341, "tqDatastore::execute"); }
 
-tqResultSetCursor* tqDatastore::execute(tqQuery*) { VLO_NOT_AVAILABLE("execute"); }
+tqResultSetCursor* tqDatastore::execute(tqQuery*) { throwUsageError(341, "tqDatastore::execute"); }
 
-tqResultSetCursor* tqDatastore::execute(const char*, short, const TQNVPair*) { VLO_NOT_AVAILABLE("execute"); }
+tqResultSetCursor* tqDatastore::execute(const char*, short, const TQNVPair*) {
+    throwUsageError(341, "tqDatastore::execute");
+}
 
 void tqDatastore::executeWithCallback(tqSearchTemplate* searchTemplate, tqCallback* callback) {
     if (searchTemplate == nullptr)
@@ -100,21 +103,25 @@ void tqDatastore::executeWithCallback(tqSearchTemplate* searchTemplate, tqCallba
     executeWithCallback(expr.get(), callback);
 }
 
-void tqDatastore::executeWithCallback(TQCQExpr*, tqCallback*) { VLO_NOT_AVAILABLE("executeWithCallback"); }
-
-void tqDatastore::executeWithCallback(tqQuery*, tqCallback*) { VLO_NOT_AVAILABLE("executeWithCallback"); }
-
-void tqDatastore::executeWithCallback(const char*, short, const TQNVPair*, tqCallback*) {
-    VLO_NOT_AVAILABLE("executeWithCallback");
+void tqDatastore::executeWithCallback(TQCQExpr*, tqCallback*) {
+    throwUsageError(341, "tqDatastore::executeWithCallback");
 }
 
-tqQuery* tqDatastore::createQuery(TQCQExpr*) { VLO_NOT_AVAILABLE("createQuery"); }
+void tqDatastore::executeWithCallback(tqQuery*, tqCallback*) {
+    throwUsageError(341, "tqDatastore::executeWithCallback");
+}
 
-void tqDatastore::addObject(tqDataObject*, const TQNVPair*, long) { VLO_NOT_AVAILABLE("addObject"); }
+void tqDatastore::executeWithCallback(const char*, short, const TQNVPair*, tqCallback*) {
+    throwUsageError(341, "tqDatastore::executeWithCallback");
+}
 
-void tqDatastore::addObject(tqDataObject*, long) { VLO_NOT_AVAILABLE("addObject"); }
+tqQuery* tqDatastore::createQuery(TQCQExpr*) { throwUsageError(341, "tqDatastore::createQuery"); }
 
-void tqDatastore::addObject(tqDataObject*) { VLO_NOT_AVAILABLE("addObject"); }
+void tqDatastore::addObject(tqDataObject*, const TQNVPair*, long) { throwUsageError(341, "tqDatastore::addObject"); }
+
+void tqDatastore::addObject(tqDataObject*, long) { throwUsageError(341, "tqDatastore::addObject"); }
+
+void tqDatastore::addObject(tqDataObject*) { throwUsageError(341, "tqDatastore::addObject"); }
 
 void tqDatastore::addObjects(tqCollection* objects, const TQNVPair* parms, long arraySize) {
     _forEachObject(objects, "tqDatastore::addObjects", __LINE__,
@@ -129,11 +136,13 @@ void tqDatastore::addObjects(tqCollection* objects) {
     _forEachObject(objects, "tqDatastore::addObjects", __LINE__, [&](tqDataObject* o) { addObject(o); });
 }
 
-void tqDatastore::deleteObject(tqDataObject*, const TQNVPair*, long) { VLO_NOT_AVAILABLE("deleteObject"); }
+void tqDatastore::deleteObject(tqDataObject*, const TQNVPair*, long) {
+    throwUsageError(341, "tqDatastore::deleteObject");
+}
 
-void tqDatastore::deleteObject(tqDataObject*, long) { VLO_NOT_AVAILABLE("deleteObject"); }
+void tqDatastore::deleteObject(tqDataObject*, long) { throwUsageError(341, "tqDatastore::deleteObject"); }
 
-void tqDatastore::deleteObject(tqDataObject*) { VLO_NOT_AVAILABLE("deleteObject"); }
+void tqDatastore::deleteObject(tqDataObject*) { throwUsageError(341, "tqDatastore::deleteObject"); }
 
 void tqDatastore::deleteObjects(tqCollection* objects, const TQNVPair* parms, long arraySize) {
     _forEachObject(objects, "tqDatastore::deleteObjects", __LINE__,
@@ -149,11 +158,13 @@ void tqDatastore::deleteObjects(tqCollection* objects) {
     _forEachObject(objects, "tqDatastore::deleteObjects", __LINE__, [&](tqDataObject* o) { deleteObject(o); });
 }
 
-void tqDatastore::retrieveObject(tqDataObject*, const TQNVPair*, long) { VLO_NOT_AVAILABLE("retrieveObject"); }
+void tqDatastore::retrieveObject(tqDataObject*, const TQNVPair*, long) {
+    throwUsageError(341, "tqDatastore::retrieveObject");
+}
 
-void tqDatastore::retrieveObject(tqDataObject*, long) { VLO_NOT_AVAILABLE("retrieveObject"); }
+void tqDatastore::retrieveObject(tqDataObject*, long) { throwUsageError(341, "tqDatastore::retrieveObject"); }
 
-void tqDatastore::retrieveObject(tqDataObject*) { VLO_NOT_AVAILABLE("retrieveObject"); }
+void tqDatastore::retrieveObject(tqDataObject*) { throwUsageError(341, "tqDatastore::retrieveObject"); }
 
 void tqDatastore::retrieveObjects(tqCollection* objects, const TQNVPair* parms, long arraySize) {
     _forEachObject(objects, "tqDatastore::retrieveObjects", __LINE__,
@@ -170,11 +181,13 @@ void tqDatastore::retrieveObjects(tqCollection* objects) {
                    [&](tqDataObject* o) { retrieveObject(o); });
 }
 
-void tqDatastore::updateObject(tqDataObject*, const TQNVPair*, long) { VLO_NOT_AVAILABLE("updateObject"); }
+void tqDatastore::updateObject(tqDataObject*, const TQNVPair*, long) {
+    throwUsageError(341, "tqDatastore::updateObject");
+}
 
-void tqDatastore::updateObject(tqDataObject*, long) { VLO_NOT_AVAILABLE("updateObject"); }
+void tqDatastore::updateObject(tqDataObject*, long) { throwUsageError(341, "tqDatastore::updateObject"); }
 
-void tqDatastore::updateObject(tqDataObject*) { VLO_NOT_AVAILABLE("updateObject"); }
+void tqDatastore::updateObject(tqDataObject*) { throwUsageError(341, "tqDatastore::updateObject"); }
 
 void tqDatastore::updateObjects(tqCollection* objects, const TQNVPair* parms, long arraySize) {
     _forEachObject(objects, "tqDatastore::updateObjects", __LINE__,
@@ -190,11 +203,11 @@ void tqDatastore::updateObjects(tqCollection* objects) {
     _forEachObject(objects, "tqDatastore::updateObjects", __LINE__, [&](tqDataObject* o) { updateObject(o); });
 }
 
-void tqDatastore::startTransaction() { VLO_NOT_AVAILABLE("startTransaction"); }
+void tqDatastore::startTransaction() { throwUsageError(341, "tqDatastore::startTransaction"); }
 
-void tqDatastore::commit() { VLO_NOT_AVAILABLE("commit"); }
+void tqDatastore::commit() { throwUsageError(341, "tqDatastore::commit"); }
 
-void tqDatastore::rollback() { VLO_NOT_AVAILABLE("rollback"); }
+void tqDatastore::rollback() { throwUsageError(341, "tqDatastore::rollback"); }
 
 int tqDatastore::isConnected() { return 0; }
 
@@ -204,61 +217,63 @@ TQString tqDatastore::datastoreType() const { return _datastoreType; }
 
 TQString tqDatastore::userName() const { return _userName; }
 
-TQHandle* tqDatastore::connection() { VLO_NOT_AVAILABLE("connection"); }
+TQHandle* tqDatastore::connection() { throwUsageError(341, "tqDatastore::connection"); }
 
-TQHandle* tqDatastore::handle(const char*) { VLO_NOT_AVAILABLE("handle"); }
+TQHandle* tqDatastore::handle(const char*) { throwUsageError(341, "tqDatastore::handle"); }
 
-tqCollection* tqDatastore::listDataSources() { VLO_NOT_AVAILABLE("listDataSources"); }
+tqCollection* tqDatastore::listDataSources() { throwUsageError(341, "tqDatastore::listDataSources"); }
 
-TQString* tqDatastore::listDataSourceNames(long&) { VLO_NOT_AVAILABLE("listDataSourceNames"); }
+TQString* tqDatastore::listDataSourceNames(long&) { throwUsageError(341, "tqDatastore::listDataSourceNames"); }
 
-TQAny tqDatastore::listServers() { VLO_NOT_AVAILABLE("listServers"); }
+TQAny tqDatastore::listServers() { throwUsageError(341, "tqDatastore::listServers"); }
 
-TQAny tqDatastore::listSchema() { VLO_NOT_AVAILABLE("listSchema"); }
+TQAny tqDatastore::listSchema() { throwUsageError(341, "tqDatastore::listSchema"); }
 
-TQAny tqDatastore::listSchemaAttributes(const char*) { VLO_NOT_AVAILABLE("listSchemaAttributes"); }
+TQAny tqDatastore::listSchemaAttributes(const char*) { throwUsageError(341, "tqDatastore::listSchemaAttributes"); }
 
 tqCollection* tqDatastore::listSearchableEntities() { return listEntities(); }
 
-tqCollection* tqDatastore::listEntities() { VLO_NOT_AVAILABLE("listEntities"); }
+tqCollection* tqDatastore::listEntities() { throwUsageError(341, "tqDatastore::listEntities"); }
 
-TQString* tqDatastore::listEntityNames(long&) { VLO_NOT_AVAILABLE("listEntityNames"); }
+TQString* tqDatastore::listEntityNames(long&) { throwUsageError(341, "tqDatastore::listEntityNames"); }
 
 TQString* tqDatastore::listSearchableEntityNames(long& arraySize) { return listEntityNames(arraySize); }
 
-tqCollection* tqDatastore::listEntityAttrs(const char*) { VLO_NOT_AVAILABLE("listEntityAttrs"); }
+tqCollection* tqDatastore::listEntityAttrs(const char*) { throwUsageError(341, "tqDatastore::listEntityAttrs"); }
 
-TQString* tqDatastore::listEntityAttrNames(const char*, long&) { VLO_NOT_AVAILABLE("listEntityAttrNames"); }
+TQString* tqDatastore::listEntityAttrNames(const char*, long&) {
+    throwUsageError(341, "tqDatastore::listEntityAttrNames");
+}
 
-tqCollection* tqDatastore::listSearchTemplates() { VLO_NOT_AVAILABLE("listSearchTemplates"); }
+tqCollection* tqDatastore::listSearchTemplates() { throwUsageError(341, "tqDatastore::listSearchTemplates"); }
 
-TQString* tqDatastore::listSearchTemplateNames(long&) { VLO_NOT_AVAILABLE("listSearchTemplateNames"); }
+TQString* tqDatastore::listSearchTemplateNames(long&) { throwUsageError(341, "tqDatastore::listSearchTemplateNames"); }
 
-tqDatastoreDef* tqDatastore::datastoreDef() { VLO_NOT_AVAILABLE("datastoreDef"); }
+tqDatastoreDef* tqDatastore::datastoreDef() { throwUsageError(341, "tqDatastore::datastoreDef"); }
 
-TQString tqDatastore::registerMapping(TQNVPair*) { VLO_NOT_AVAILABLE("registerMapping"); }
+TQString tqDatastore::registerMapping(TQNVPair*) { throwUsageError(341, "tqDatastore::registerMapping"); }
 
-void tqDatastore::unRegisterMapping(const char*) { VLO_NOT_AVAILABLE("unRegisterMapping"); }
+void tqDatastore::unRegisterMapping(const char*) { throwUsageError(341, "tqDatastore::unRegisterMapping"); }
 
-TQString* tqDatastore::listMappingNames(long&) { VLO_NOT_AVAILABLE("listMappingNames"); }
+TQString* tqDatastore::listMappingNames(long&) { throwUsageError(341, "tqDatastore::listMappingNames"); }
 
-tqSchemaMapping* tqDatastore::getMapping(const char*) { VLO_NOT_AVAILABLE("getMapping"); }
+tqSchemaMapping* tqDatastore::getMapping(const char*) { throwUsageError(341, "tqDatastore::getMapping"); }
 
-tqExtension* tqDatastore::getExtension(const char*) { VLO_NOT_AVAILABLE("getExtension"); }
+tqExtension* tqDatastore::getExtension(const char*) { throwUsageError(341, "tqDatastore::getExtension"); }
 
-void tqDatastore::addExtension(const char*, tqExtension*) { VLO_NOT_AVAILABLE("addExtension"); }
+void tqDatastore::addExtension(const char*, tqExtension*) { throwUsageError(341, "tqDatastore::addExtension"); }
 
-void tqDatastore::removeExtension(const char*) { VLO_NOT_AVAILABLE("removeExtension"); }
+void tqDatastore::removeExtension(const char*) { throwUsageError(341, "tqDatastore::removeExtension"); }
 
-TQString* tqDatastore::listExtensionNames(long&) { VLO_NOT_AVAILABLE("listExtensionNames"); }
+TQString* tqDatastore::listExtensionNames(long&) { throwUsageError(341, "tqDatastore::listExtensionNames"); }
 
-TQDDO* tqDatastore::createDDO(const char*, long) { VLO_NOT_AVAILABLE("createDDO"); }
+TQDDO* tqDatastore::createDDO(const char*, long) { throwUsageError(341, "tqDatastore::createDDO"); }
 
 void tqDatastore::clearCache(long) {
     throwUsageError(341, "tqDatastore::clearCache", "tqDatastore::clearCache(long)");
 }
 
-void tqDatastore::clearCache() { VLO_NOT_AVAILABLE("clearCache"); }
+void tqDatastore::clearCache() { throwUsageError(341, "tqDatastore::clearCache"); }
 
 // Only a connected datastore has a service registry; it is made at the
 // first call and kept, and the destructor deletes it.
@@ -269,11 +284,13 @@ tqServiceMgr* tqDatastore::serviceMgr() {
     return _serviceMgr;
 }
 
-TQString* tqDatastore::listAvailableServices(long&) { VLO_NOT_AVAILABLE("listAvailableServices"); }
+TQString* tqDatastore::listAvailableServices(long&) { throwUsageError(341, "tqDatastore::listAvailableServices"); }
 
-int tqDatastore::setLocaleAndCodePage(char*, char*) { VLO_NOT_AVAILABLE("setLocaleAndCodePage"); }
+int tqDatastore::setLocaleAndCodePage(char*, char*) { throwUsageError(341, "tqDatastore::setLocaleAndCodePage"); }
 
-void tqDatastore::getLocaleAndCodePage(TQString&, TQString&) { VLO_NOT_AVAILABLE("getLocaleAndCodePage"); }
+void tqDatastore::getLocaleAndCodePage(TQString&, TQString&) {
+    throwUsageError(341, "tqDatastore::getLocaleAndCodePage");
+}
 
 short tqDatastore::validateConnection() { return 3; }
 

@@ -151,7 +151,7 @@ void PDatastoreDefCacheKYT::updateTextIndexes(long compTypeId) {
         const long itemTypeId = comp != nullptr ? comp->getItemTypeId() : -1;
         if (itemTypeId <= 0) return;
         std::unique_ptr<TQItemTypeDefKYT> itemType(getItemType(itemTypeId));
-        if (itemType == nullptr || itemType->getClassification() != 2 || itemType->isTextSearchable() != 1) return;
+        if (itemType == nullptr || itemType->getClassification() != TQ_KYT_CLASS_DOCUMENT || itemType->isTextSearchable() != 1) return;
         const long partsId = retrieveID(5, (std::string("KYTParts") + std::to_string(itemTypeId)).c_str());
         if (partsId > 0) itemTypeDefImp->updateTextIndex(partsId);
     });

@@ -109,7 +109,7 @@ void PDatastoreDefCacheKYT::defineItemTypeRelation(TQItemTypeRelationDefKYT* rel
         // Only an added relation needs a document as its source; a delete or
         // an update is the server's to judge.
         if (action == PDefSourceKYT::ADD &&
-            ((source == nullptr && usable) || (source != nullptr && source->getClassification() != 2)))
+            ((source == nullptr && usable) || (source != nullptr && source->getClassification() != TQ_KYT_CLASS_DOCUMENT)))
             raiseKYT<TQUsageError>(4023, "", "PDatastoreDefCacheKYT::defineItemTypeRelation");
         const long changedId = source != nullptr ? source->getItemTypeId() : -1;
         if (action == PDefSourceKYT::ADD) itemTypeDefImp->addItemTypeRelation(relation);
@@ -137,7 +137,7 @@ void PDatastoreDefCacheKYT::defineItemTypeRelations(tqCollection* relations, sho
             TQItemTypeDefKYT* source = _relationSource(relation, usable, owned);
             if (action == PDefSourceKYT::ADD && source == nullptr && usable)
                 raiseKYT<TQUsageError>(3721, "", "PDatastoreDefCacheKYT::defineItemTypeRelations");
-            if (action == PDefSourceKYT::ADD && source != nullptr && source->getClassification() != 2)
+            if (action == PDefSourceKYT::ADD && source != nullptr && source->getClassification() != TQ_KYT_CLASS_DOCUMENT)
                 raiseKYT<TQUsageError>(4023, "", "PDatastoreDefCacheKYT::defineItemTypeRelations");
             if (usable && source != nullptr) changed.push_back(source->getItemTypeId());
         }

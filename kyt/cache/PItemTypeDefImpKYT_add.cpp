@@ -56,7 +56,7 @@ long PItemTypeDefImpKYT::addItemType(TQItemTypeDefKYT* itemType) {
     _addedCompTypes = nullptr;
     _relationsAdded = 0;
     if (txOf(_datastore)->getTxState() != 0) refuseKYT<TQUsageError>(method, 5048);
-    if (itemType->getClassification() == 3) {
+    if (itemType->getClassification() == TQ_KYT_CLASS_DOCUMENT_PART) {
         if (itemType->hasSubEntities()) refuseKYT<TQUsageError>(method, 4165);
         if (itemType->getAutoLinkEnable())
             vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(4165) + ", document part item type can not be autolink enabled.",
@@ -83,7 +83,7 @@ long PItemTypeDefImpKYT::addItemType(TQItemTypeDefKYT* itemType) {
         defined = true;
         itemType->setItemTypeId(id);
         itemType->setItemTypeName(itemType->getName());
-        if (itemType->getClassification() == 2) {
+        if (itemType->getClassification() == TQ_KYT_CLASS_DOCUMENT) {
             auto* parts = new TQComponentTypeDefKYT(_datastore);
             const TQString name = partsName(id);
             parts->setName(name);
@@ -153,7 +153,7 @@ void PItemTypeDefImpKYT::checkItemTypeRelations(TQItemTypeDefKYT* itemType) {
     std::unique_ptr<tqCollection> relations(itemType->getItemTypeRelations());
     if (relations == nullptr) return;
     const bool any = relations->cardinality() > 0;
-    if (any && itemType->getClassification() != 2)
+    if (any && itemType->getClassification() != TQ_KYT_CLASS_DOCUMENT)
         vloRaise<TQException>(PClsEnvKYT::gantryMsg(4023), 4023,
                               PThrowSite{"PItemTypeDefImpKYT::checkItemTypeRelations"});
     forEachRelation(relations.get(), [&](TQItemTypeRelationDefKYT* r) {
@@ -184,7 +184,7 @@ void PItemTypeDefImpKYT::cleanUpAddedCompType() {
 void PItemTypeDefImpKYT::cleanUpAddedItemType(TQItemTypeDefKYT* itemType) {
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("+ PItemTypeDefImpKYT::cleanUpAddedItemType()");
     const short classification = itemType->getClassification();
-    if (classification == 2 && _relationsAdded) {
+    if (classification == TQ_KYT_CLASS_DOCUMENT && _relationsAdded) {
         try {
             std::unique_ptr<tqCollection> relations(itemType->getItemTypeRelations());
             if (relations != nullptr && relations->cardinality() > 0) delItemTypeRelations(relations.get());
@@ -200,7 +200,7 @@ void PItemTypeDefImpKYT::cleanUpAddedItemType(TQItemTypeDefKYT* itemType) {
         if (itemType->isTextSearchable()) itemType->removeAttr(20L);
     } catch (TQException&) {
     }
-    if (classification == 2) {
+    if (classification == TQ_KYT_CLASS_DOCUMENT) {
         try {
             const TQString name = partsName(itemType->getItemTypeId());
             if (itemType->getSubEntity(name) != nullptr) itemType->removeSubEntity(static_cast<const char*>(name));
@@ -230,7 +230,7 @@ void PItemTypeDefImpKYT::delItemType(TQItemTypeDefKYT* itemType) {
     try {
         for (unsigned long i = comps->size(); i-- > 0;)
             defineComponentType(static_cast<TQComponentTypeDefKYT*>((*comps)[i]), 3);
-        if (itemType->getClassification() == 2) {
+        if (itemType->getClassification() == TQ_KYT_CLASS_DOCUMENT) {
             // The copies are ours whether or not their delete succeeds.
             std::unique_ptr<tqCollection> relations(itemType->retrieveItemTypeRelations());
             struct OwnedCopies {

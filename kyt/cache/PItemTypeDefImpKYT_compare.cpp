@@ -124,7 +124,7 @@ int PItemTypeDefImpKYT::checkItemTypeModified(TQItemTypeDefKYT* def) {
         def->setXDOClassID(stored->getXDOClassID());
         refuse<TQUsageError>(5110, method, __LINE__);
     }
-    if (stored->getAutoLinkEnable() != 0 && stored->getClassification() == 3) {
+    if (stored->getAutoLinkEnable() != 0 && stored->getClassification() == TQ_KYT_CLASS_DOCUMENT_PART) {
         if (_logger->isEnabled_error())
             _logger->error("checkItemTypeModified--> Error!! Doc part found enabled for Autolinking ");
         refuse<TQUsageError>(5110, method, __LINE__, ", document part item type can not be autolink enabled.");
@@ -159,7 +159,7 @@ int PItemTypeDefImpKYT::checkComponentModified(TQComponentTypeDefKYT* def) {
     if (def->getDeleteRule() != stored->getDeleteRule())
         refuse<TQException>(5111, method, __LINE__, "( Delete Rule Updation )");
     auto* storedItemType = static_cast<TQItemTypeDefKYT*>(root);
-    if (storedItemType->getClassification() == 2) {
+    if (storedItemType->getClassification() == TQ_KYT_CLASS_DOCUMENT) {
         if (def->isRoot() && def->isTextSearchable() == 1 && storedItemType->isTextSearchable() == 0) {
             for (TQComponentTypeDefKYT* child : def->getSubEntitiesFromMemory())
                 if (child->getComponentTypeClass() == 2) child->setTextSearchable(1);

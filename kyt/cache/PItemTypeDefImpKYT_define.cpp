@@ -280,7 +280,7 @@ void PItemTypeDefImpKYT::_checkItemTypeACL(TQItemTypeDefKYT* def, short action, 
 // definition takes the class's stored id and name.
 long PItemTypeDefImpKYT::_itemTypeXDOClass(TQItemTypeDefKYT* def, const char* method) {
     const short classification = def->getClassification();
-    if (classification != 1 && classification != 3) {
+    if (classification != TQ_KYT_CLASS_RESOURCE_ITEM && classification != TQ_KYT_CLASS_DOCUMENT_PART) {
         def->setXDOClassID(0);
         return 0;
     }
@@ -570,7 +570,7 @@ void PItemTypeDefImpKYT::_sendRootSearchAttr(TQComponentTypeDefKYT* def, PCompTy
     if (!def->isRoot() || (action != 1 && action != 2)) return;
     auto* itemType = static_cast<TQItemTypeDefKYT*>(def);
     TQAttrDefKYT* search = itemType->isTextSearchable() ? itemType->getTextSearchAttr() : nullptr;
-    if (search == nullptr || itemType->getClassification() == 2) return;
+    if (search == nullptr || itemType->getClassification() == TQ_KYT_CLASS_DOCUMENT) return;
     bool sent = action == 1;
     if (action == 2) {
         auto* stored = static_cast<TQItemTypeDefKYT*>(getOriginalItemType());

@@ -137,7 +137,7 @@ TQString* PItemTypeDefImpKYT::listItemTypeNames(long kind, long* count) {
             bool take = false;
             if (kind == 2) take = true;
             else if (kind == 3) take = id < 1000;
-            else if (kind == 4) take = classification == 3;
+            else if (kind == 4) take = classification == TQ_KYT_CLASS_DOCUMENT_PART;
             else take = id >= 1000;
             if (take) names.push_back(strippedText(name));
         }

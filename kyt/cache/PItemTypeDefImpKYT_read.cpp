@@ -289,7 +289,7 @@ PKeyLongCollection* PItemTypeDefImpKYT::getItemTypeInfo(TQAny* typeMaps, KYT::Re
         itemType->setDefaultRetentionUnit(retentionUnit);
         itemType->setDefaultItemRetention(retention);
         itemType->setXDOClassID(0);
-        if (classification != 0 && xdoId != 0) {
+        if (classification != TQ_KYT_CLASS_ITEM && xdoId != 0) {
             if (TQXDOClassificationDefKYT* xdo = _cache->getXDOClass(xdoId)) {
                 itemType->setXDOClassName(xdo->getCppXdoClassName());
                 itemType->setXDOClassID(xdoId);

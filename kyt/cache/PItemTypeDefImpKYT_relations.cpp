@@ -57,7 +57,7 @@ int PItemTypeDefImpKYT::isPartItemType(long itemTypeId) {
             if (e.errorId() != 3721) throw;
         }
     }
-    return itemType != nullptr && itemType->getClassification() == 3 ? 1 : 0;
+    return itemType != nullptr && itemType->getClassification() == TQ_KYT_CLASS_DOCUMENT_PART ? 1 : 0;
 }
 
 void PItemTypeDefImpKYT::defineItemTypeRelation(tqCollection* relations, short action) {

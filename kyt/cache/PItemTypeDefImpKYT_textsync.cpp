@@ -70,7 +70,7 @@ void PItemTypeDefImpKYT::syncOracleTextIndexes(long compTypeId) {
 void PItemTypeDefImpKYT::syncItemTypeTextIndex(TQComponentTypeDefKYT* comp, TextIndexImpl::SyncHandler& sync) {
     if (comp == nullptr || comp->isRoot() == 0) return;
     auto* itemType = dynamic_cast<TQItemTypeDefKYT*>(comp);
-    if (itemType == nullptr || itemType->getClassification() != 1) return;
+    if (itemType == nullptr || itemType->getClassification() != TQ_KYT_CLASS_RESOURCE_ITEM) return;
     std::unique_ptr<tqTextIndexKYT> index(itemType->getTextIndex());
     if (index == nullptr || index->type() != TQTextIndexTypeKYT::ORACLE) return;
     if (auto* oracle = dynamic_cast<tqOracleTextIndexKYT*>(index.get())) sync.index(oracle);

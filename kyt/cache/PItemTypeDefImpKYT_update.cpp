@@ -150,7 +150,7 @@ int PItemTypeDefImpKYT::updateCompType(TQComponentTypeDefKYT* def, PVector* acce
         modifyCompAttrs(def);
         accessModules->addLast(def);
     }
-    if (def->isRoot() && static_cast<TQItemTypeDefKYT*>(def)->getClassification() == 3) return 0;
+    if (def->isRoot() && static_cast<TQItemTypeDefKYT*>(def)->getClassification() == TQ_KYT_CLASS_DOCUMENT_PART) return 0;
     if (hasNewSubComps(def)) retrieveNewChildCompAndAdd(def);
     deleteRemovedSubComps(def);
     if (def->hasSubEntities() == 0) return 0;

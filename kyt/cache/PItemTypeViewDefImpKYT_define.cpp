@@ -31,6 +31,7 @@
 #include "TQDatastoreDefKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQHandle.h"
+#include "TQItemTypeDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
 #include "TQLogMessageInserts.h"
 #include "TQNLSKeywordDefKYT.h"
@@ -375,7 +376,7 @@ void PItemTypeViewDefImpKYT::addItemTypeView(tqEntityDef* entity, int mode) {
     const char* const method = "PItemTypeViewDefImpKYT::addItemTypeView";
     auto* view = static_cast<TQItemTypeViewDefKYT*>(entity);
     if (txState(_datastore) == 2) refuseKYT<TQUsageError>(method, 5048);
-    if (view->getClassification() == 3 && view->hasSubEntities() != 0) refuseKYT<TQUsageError>(method, 4165);
+    if (view->getClassification() == TQ_KYT_CLASS_DOCUMENT_PART && view->hasSubEntities() != 0) refuseKYT<TQUsageError>(method, 4165);
     std::unique_ptr<TQSequentialCollection> defined(new TQSequentialCollection());
     const int flag = mode == 2 ? noOwnTx : ownTx;
     _savedFilters.clear();
@@ -425,7 +426,7 @@ void PItemTypeViewDefImpKYT::addSubEntityViews(TQComponentTypeViewDefKYT* view, 
     _itemTypes->generateAccessModule(compViewId);
 
     auto* root = isTop ? dynamic_cast<TQItemTypeViewDefKYT*>(view) : nullptr;
-    if (root != nullptr && root->getClassification() == 2) {
+    if (root != nullptr && root->getClassification() == TQ_KYT_CLASS_DOCUMENT) {
         long itemTypeId = root->getItemTypeId();
         if (itemTypeId < 1 && root->getItemTypeName().length() > 0)
             itemTypeId = _cache->retrieveID(2, root->getItemTypeName());
@@ -506,7 +507,7 @@ void PItemTypeViewDefImpKYT::removeAddedViews(TQItemTypeViewDefKYT* view) {
     }
     // Also the node whose own definition failed had its filters set.
     resetViewFilters(view);
-    if (classification == 2) {
+    if (classification == TQ_KYT_CLASS_DOCUMENT) {
         TQString partsViewName = TQString("KYTPartsV") + TQString(rootViewId);
         partsViewName.strip();
         try {

@@ -193,7 +193,7 @@ bool PLobUtilKYT::isPart(TQLobKYT* lob) {
     if (auto* itemType = dynamic_cast<TQItemTypeDefKYT*>(entity)) classification = itemType->getClassification();
     else if (auto* view = dynamic_cast<TQItemTypeViewDefKYT*>(entity)) classification = view->getClassification();
     if (mustDelete) delete entity;
-    return classification == 3;
+    return classification == TQ_KYT_CLASS_DOCUMENT_PART;
 }
 
 void PLobUtilKYT::createItem(TQLobKYT* lob, int options) {

@@ -10,6 +10,7 @@
 #include "TQByteArray.h"
 #include "TQLobKYT.h"
 #include "TQLobKYTScope.h"
+#include "PItemOptionsKYT.h"
 
 using lobkyt::traced;
 
@@ -51,9 +52,9 @@ tqDataObjectBase& TQLobKYT::add(int option) {
                     _startImplicit();
                     _resourceMeta->setMetaDataOnly(1);
                     _setOrgFileNameToUpdate();
-                    _lobUtil->prepCreateItem(this, 10 | 0x2000);
+                    _lobUtil->prepCreateItem(this, 10 | TQ_LU_CHECKIN);
                     _setBaseParms();
-                    _lobUtil->createItem(this, 10 | 0x2000);
+                    _lobUtil->createItem(this, 10 | TQ_LU_CHECKIN);
                     setContentChanged(false);
                     _commitImplicit();
                 } catch (...) {
@@ -63,7 +64,7 @@ tqDataObjectBase& TQLobKYT::add(int option) {
                 _clearChangedFlags();
                 return static_cast<TQDDO&>(*this);
             }
-            if (getContentBytes() == nullptr) return add(getFullFileName(), option | 0x2000);
+            if (getContentBytes() == nullptr) return add(getFullFileName(), option | TQ_LU_CHECKIN);
             _addMemory(option);
             _clearChangedFlags();
             return static_cast<TQDDO&>(*this);
@@ -104,9 +105,9 @@ void TQLobKYT::_addMemory(int option) {
     try {
         _startImplicit();
         _setOrgFileNameToUpdate();
-        _lobUtil->prepCreateItem(this, option | 0x2000);
+        _lobUtil->prepCreateItem(this, option | TQ_LU_CHECKIN);
         _validatePrimaryRMForStoreOrReplace(RM_STORE, CONTENT_FROM_MEM);
-        _lobUtil->createItem(this, option | 0x2000);
+        _lobUtil->createItem(this, option | TQ_LU_CHECKIN);
         _resourceMeta->setMetaDataOnly(0);
         _commitImplicit();
     } catch (...) {
@@ -123,10 +124,10 @@ void TQLobKYT::_addFile(TQString fileName, int option, bool markContent) {
         setInputFilename(fileName);
         if (!_resourceMeta->isOrgFileNameChanged()) _resourceMeta->setOrgFileName(fileName);
         _setOrgFileNameToUpdate();
-        _lobUtil->prepCreateItem(this, option | 0x2000);
+        _lobUtil->prepCreateItem(this, option | TQ_LU_CHECKIN);
         if (getInputContentlength() > 0) _validatePrimaryRMForStoreOrReplace(RM_STORE, CONTENT_FROM_FILE);
         else _setBaseParms();
-        _lobUtil->createItem(this, option | 0x2000);
+        _lobUtil->createItem(this, option | TQ_LU_CHECKIN);
         if (markContent && getInputContentlength() > 0) _resourceMeta->setMetaDataOnly(0);
         _commitImplicit();
     } catch (...) {

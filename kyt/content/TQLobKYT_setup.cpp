@@ -26,6 +26,7 @@
 #include "TQRMInfoKYT.h"
 #include "TQResourceMgrDefKYT.h"
 #include "pHTTPStreamKYT.h"
+#include "PItemOptionsKYT.h"
 
 using lobkyt::traced;
 
@@ -264,7 +265,7 @@ int TQLobKYT::isLanCacheEnabled(TQString lanCache) {
 
 int TQLobKYT::_validateRetrieveOption(int option) {
     return traced(_logManager, "TQLobKYT::_validateRetrieveOption(int option)", [&] {
-        if ((option & 0x4000) != 0 && _isPart()) {
+        if ((option & kRetrieveCheckOut) != 0 && _isPart()) {
             if (_logManager->isEnabled_error())
                 _logManager->error("TQLobKYT.retrieve():Part cannot be directly checked out");
             lobkyt::raiseCore<TQUsageError>(314, "TQLobKYT::_validateRetrieveOption", "TQLobKYT::_validateRetrieveOption",

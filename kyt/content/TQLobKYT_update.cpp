@@ -27,6 +27,7 @@
 #include "TQLobKYTScope.h"
 #include "TQNVPair.h"
 #include "pHTTPStreamKYT.h"
+#include "PItemOptionsKYT.h"
 
 using lobkyt::traced;
 
@@ -124,7 +125,7 @@ bool TQLobKYT::_updateContent(int option, int extraBits, const char* partLine, c
 
 tqDataObjectBase& TQLobKYT::update() {
     return traced(_logManager, "TQLobKYT::update()", [&]() -> tqDataObjectBase& {
-        if (_updateContent(0x4000, 0, kHeldPartLine)) _clearChangedFlags();
+        if (_updateContent(kItemCheckInOnCreate, 0, kHeldPartLine)) _clearChangedFlags();
         return static_cast<TQDDO&>(*this);
     });
 }
@@ -133,14 +134,14 @@ void TQLobKYT::update(int option) {
     traced(
         _logManager, "TQLobKYT::update(int)",
         [&] {
-            if (_updateContent(option, 0x4000, kHeldPartLine)) _clearChangedFlags();
+            if (_updateContent(option, kItemCheckInOnCreate, kHeldPartLine)) _clearChangedFlags();
         },
         PTraceScopeKYT::PERF_SCOPE);
 }
 
 tqDataObjectBase& TQLobKYT::update(TQString fileName) {
     return traced(
-        _logManager, "TQLobKYT::update(TQString)", [&]() -> tqDataObjectBase& { return update(fileName, 0x4000); },
+        _logManager, "TQLobKYT::update(TQString)", [&]() -> tqDataObjectBase& { return update(fileName, kItemCheckInOnCreate); },
         PTraceScopeKYT::PERF_SCOPE);
 }
 
@@ -214,7 +215,7 @@ int TQLobKYT::_validateVersioning(int& iOption) {
             control = view->getVersionControl();
         }
         if (mustDelete) delete entity;
-        _versionControl = classification == 3 ? _resourceMeta->getVersionFlag() : control;
+        _versionControl = classification == TQ_KYT_CLASS_DOCUMENT_PART ? _resourceMeta->getVersionFlag() : control;
         switch (_versionControl) {
         case 0:
             _versionDisabledHandler();
@@ -354,7 +355,7 @@ void TQLobKYT::replaceFrom() {
             _storeForNewVersion = 0;
             setContentChanged(true);
             setInputUpdateDate("");
-            int option = 0x4000;
+            int option = kItemCheckInOnCreate;
             _validateVersioning(option);
             if (_createNewVersion) {
                 _debug("\n\tCreating a new version ..");

@@ -37,6 +37,7 @@
 #include "TQResourceMgrDefKYT.h"
 #include "TQStorageManageInfoKYT.h"
 #include "pHTTPStreamKYT.h"
+#include "PItemOptionsKYT.h"
 
 using lobkyt::traced;
 
@@ -65,9 +66,9 @@ TQString TQLobKYT::getContentURL(int operation, int option, int offset, int len)
             const char* const fn = "TQLobKYT::getContentURL";
             if ((operation & 1) != 0) {
                 bool partial = true;
-                if (option == -1) option = _isPart() ? 1 : 16385;
+                if (option == -1) option = _isPart() ? 1 : 1 | kRetrieveCheckOut;
                 _validateRetrieveOption(option);
-                if ((option & ~(1 | 256 | 16384)) > 0)
+                if ((option & ~(1 | 256 | kRetrieveCheckOut)) > 0)
                     lobkyt::raiseCore<TQUsageError>(303, "TQLobKYT::getContentURL(int, int, int, int)", fn, __LINE__);
                 if (offset == -1 && len == -1) partial = false;
                 _trace("TQLobKYT::getContentURL():call retrieve(option, offset, len)..");
@@ -92,8 +93,8 @@ TQString TQLobKYT::getContentURL(int operation, int option, int offset, int len)
                 return _checkedURL(_httpStream->buildURL("retrieve", mainframe));
             }
             if ((operation & 2) != 0 || (operation & 4) != 0) {
-                if (option == -1) option = 8192;
-                if ((option & ~(8192 | 16384)) > 0)
+                if (option == -1) option = TQ_LU_CHECKIN;
+                if ((option & ~(TQ_LU_CHECKIN | kItemCheckInOnCreate)) > 0)
                     lobkyt::raiseCore<TQUsageError>(303, "TQLobKYT::getContentURL(int, int, int, int)", fn, __LINE__);
                 if (_txManager != nullptr && _txManager->getState() == 2)
                     lobkyt::raise<TQUsageError>(5048, "", fn, __LINE__);
@@ -446,7 +447,7 @@ TQString* TQLobKYT::getContentURLs(int operation, int option, int offset, int le
             if (lReplicaOption != 2) lReplicaOption = 1;
             _debug(TQString("TQLobKYT::getContentURLs(operation,option,offset,len, repopt): replicaOption = ") +
                    TQString(lReplicaOption));
-            if (_isPart() && (option & 0x4000) != 0) {
+            if (_isPart() && (option & kRetrieveCheckOut) != 0) {
                 if (_logManager->isEnabled_error())
                     _logManager->error("TQLobKYT::getContentURLs()--> checkout exclusively of a part is not allowed.");
                 lobkyt::raiseCore<TQUsageError>(303, "", fn, __LINE__);

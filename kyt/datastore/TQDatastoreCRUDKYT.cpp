@@ -23,11 +23,13 @@
 #include "TQDDO.h"
 #include "TQDatastoreDefKYT.h"
 #include "TQDatastoreKYT.h"
+#include "TQItemTypeDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
 #include "TQPidKYT.h"
 #include "TQSequentialCollection.h"
 #include "tqCollection.h"
 #include "tqIterator.h"
+#include "PItemOptionsKYT.h"
 
 namespace {
 
@@ -126,7 +128,7 @@ void TQDatastoreKYT::_refusePart(TQDDO* ddo, const char* function) {
     const TQString objectType = PUtilCRUDKYT::getObjectType(PUtilCRUDKYT::pidOf(ddo), 0);
     int mustDelete = 0;
     TQItemTypeViewDefKYT* view = _datastoreDef->retrieveItemTypeView_RO(objectType, mustDelete);
-    const bool part = view != nullptr && view->getClassification() == 3;
+    const bool part = view != nullptr && view->getClassification() == TQ_KYT_CLASS_DOCUMENT_PART;
     if (mustDelete) delete view;
     if (part) raiseKYT<TQDatastoreError>(7181, "", {kUnit, function, __LINE__});
 }
@@ -241,7 +243,7 @@ bool holdsParts(TQDDO* ddo) {
     const unsigned short id = ddo->dataId("ATTR", "TQParts");
     if (id == 0) return false;
     TQAny value = ddo->getData(id);
-    if (value.typeCode() != 15) return false;
+    if (value.typeCode() != TQAny::tc_collection) return false;
     auto* parts = static_cast<tqCollection*>(value);
     return parts != nullptr && parts->cardinality() > 0;
 }
@@ -252,7 +254,7 @@ thread_local const void* resourceInUpdate = nullptr;
 
 }  // namespace
 
-void TQDatastoreKYT::addObject(tqDataObject* ddo) { addObject(ddo, 8192); }
+void TQDatastoreKYT::addObject(tqDataObject* ddo) { addObject(ddo, TQ_LU_CHECKIN); }
 
 void TQDatastoreKYT::addObject(tqDataObject* ddo, long option) {
     const char* fn = "TQDatastoreKYT::addObject";
@@ -271,7 +273,7 @@ void TQDatastoreKYT::addObject(tqDataObject* ddo, long option) {
 
 void TQDatastoreKYT::addObjects(tqCollection* ddos) {
     if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" + TQDatastoreKYT::addObject(tqCollection *)");
-    _addObjects(ddos, 8192);
+    _addObjects(ddos, TQ_LU_CHECKIN);
     if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" - TQDatastoreKYT::addObject(tqCollection *)");
 }
 
@@ -293,7 +295,7 @@ void TQDatastoreKYT::_addObjects(tqCollection* ddos, long option) {
         while (it && it->more()) {
             TQAny* element = it->next();
             tqDataObjectBase* object = nullptr;
-            if (element != nullptr && element->typeCode() == 16) object = static_cast<tqDataObjectBase*>(*element);
+            if (element != nullptr && element->typeCode() == TQAny::tc_dobase) object = static_cast<tqDataObjectBase*>(*element);
             auto* held = dynamic_cast<TQDDO*>(object);
             if (held != nullptr && holdsParts(held) && isDocument(held)) documents.push_back(held);
             else if (element != nullptr) items.addElement(*element);
@@ -326,7 +328,7 @@ void TQDatastoreKYT::_addObjects(tqCollection* ddos, long option) {
     }
 }
 
-void TQDatastoreKYT::updateObject(tqDataObject* ddo) { updateObject(ddo, 16384); }
+void TQDatastoreKYT::updateObject(tqDataObject* ddo) { updateObject(ddo, kItemCheckInOnCreate); }
 
 void TQDatastoreKYT::updateObject(tqDataObject* ddo, long option) {
     const char* fn = "TQDatastoreKYT::updateObject";

@@ -216,7 +216,7 @@ TQDDO* TQDatastoreKYT::_createDDOOfType(const char* objectType, long Flags, cons
         short classification = itemTypeView != nullptr ? itemTypeView->getClassification() : 0;
 
         std::unique_ptr<TQDDO> ddo;
-        if (classification == 1 || classification == 3) {
+        if (classification == TQ_KYT_CLASS_RESOURCE_ITEM || classification == TQ_KYT_CLASS_DOCUMENT_PART) {
             ddo.reset(_createContentObject(view.def));
             TQPidKYT pid = newPid();
             ddo->setPidObject(&pid);
@@ -253,7 +253,7 @@ TQDDO* TQDatastoreKYT::_createDDOOfType(const char* objectType, long Flags, cons
         setAttributesInDDO(ddo.get(), view.def, Flags != -1);
         addChildCollections(ddo.get(), view.def);
         if (Flags == 2) addCollectionItem(ddo.get(), "ATTR", "TQFolder", 1072, std::make_unique<TQFolder>());
-        if (classification == 2) {
+        if (classification == TQ_KYT_CLASS_DOCUMENT) {
             if (Flags != 1 && Flags != 2)
             {
                 TQString flags = TQString("'") + TQString(Flags) + "'";
@@ -343,7 +343,7 @@ TQDDO* TQDatastoreKYT::_createDDOOfPid(TQPidKYT* pid, PRowViewKYT* known) {
         auto* itemTypeView = asItemTypeViewKYT(view.def);
         short classification = itemTypeView != nullptr ? itemTypeView->getClassification() : 0;
         long semantic = 0;
-        if (classification == 2) semantic = 1;
+        if (classification == TQ_KYT_CLASS_DOCUMENT) semantic = 1;
         else if (classification >= 0 && classification <= 3) semantic = 4;
         else vloRaiseCore<TQDatastoreError>(303, function, "");
         if (typeid(*this) == typeid(TQDatastoreKYT)) {
@@ -517,11 +517,11 @@ TQDDO* TQDatastoreKYT::createDDO(TQPidKYT* pid, TQString* fedAttrList, long numO
             auto* itemTypeView = asItemTypeViewKYT(view.def);
             short classification = itemTypeView != nullptr ? itemTypeView->getClassification() : 0;
             std::unique_ptr<TQDDO> ddo;
-            if (classification == 1 || classification == 3) ddo.reset(_createContentObject(view.def));
+            if (classification == TQ_KYT_CLASS_RESOURCE_ITEM || classification == TQ_KYT_CLASS_DOCUMENT_PART) ddo.reset(_createContentObject(view.def));
             else ddo = std::make_unique<TQDDO>(this, *pid, 10);
             setFedAttributesInDDO(ddo.get(), objectType, fedAttrList, numOfFedAttrs);
             ddo->setPidObject(pid);
-            if (classification == 2) addCollectionItem(ddo.get(), "ATTR", "TQParts", 1073, std::make_unique<TQParts>());
+            if (classification == TQ_KYT_CLASS_DOCUMENT) addCollectionItem(ddo.get(), "ATTR", "TQParts", 1073, std::make_unique<TQParts>());
             ddo->resetPropertyChanged();
             ddo->resetDataChanged();
             return ddo.release();

@@ -91,7 +91,7 @@ void TQDatastoreDefKYT::_deleteEntity(tqEntityDef* entity) {
         auto* itemType = static_cast<TQItemTypeDefKYT*>(entity);
         id = itemType->getIntId();
         if (isSystemId(id)) raiseKYT<TQException>(3890, entity->getName(), "TQDatastoreDefKYT::del");
-        if (itemType->getClassification() == 3) {
+        if (itemType->getClassification() == TQ_KYT_CLASS_DOCUMENT_PART) {
             // A part type that a relation still targets stays: nothing is
             // sent to the server.
             int inUse = 0;

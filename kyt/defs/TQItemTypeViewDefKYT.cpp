@@ -3,6 +3,7 @@
 #include "TQAttrDefKYT.h"
 #include "PRaiseKYT.h"
 #include "TQDatastoreDefKYT.h"
+#include "TQItemTypeDefKYT.h"
 #include "tqDatastore.h"
 
 TQItemTypeViewDefKYT::TQItemTypeViewDefKYT(tqDatastore* datastore)
@@ -116,7 +117,7 @@ TQAttrDefKYT* TQItemTypeViewDefKYT::getTextSearchAttr() { return _textAttr; }
 
 void TQItemTypeViewDefKYT::setTextSearchable(int flag) {
     if (flag == 0) return;
-    if (_classification == 0)
+    if (_classification == TQ_KYT_CLASS_ITEM)
         raiseKYT<TQUsageError>(3937, "", "TQItemTypeViewDefKYT::setTextSearchable");
     _xdoClassName = "TQTextKYT";
     if (_textAttr != nullptr) return;

@@ -31,6 +31,7 @@
 #include "TQRMInfoKYT.h"
 #include "TQResourceMgrDefKYT.h"
 #include "TQReplicaInfoKYT.h"
+#include "PItemOptionsKYT.h"
 
 namespace {
 
@@ -38,8 +39,6 @@ const char* const kClass = "PBuildCreateUpdateStructKYT";
 
 using namespace parmelement;
 
-constexpr long kCheckIn = 0x2000;
-constexpr long kCheckInOnCreate = 0x4000;
 constexpr long kNoComponentData = 0x400;
 constexpr long kDestroyDelete = 0x20000;
 
@@ -171,7 +170,7 @@ void PBuildCreateUpdateStructKYT::storeCreateBaseStruct(PSpParmKYT* pSpParms, TQ
 
     long semanticType = 1;
     if (pDdo->propertyId("semantic-type") > 0) semanticType = static_cast<long>(pDdo->getPropertyByName("semantic-type"));
-    const bool checkIn = isCreateType(lType) ? (lOptions & kCheckInOnCreate) != 0 : (lOptions & kCheckIn) != 0;
+    const bool checkIn = isCreateType(lType) ? (lOptions & kItemCheckInOnCreate) != 0 : (lOptions & TQ_LU_CHECKIN) != 0;
     TQPidKYT* pid = kytPid(pDdo);
 
     pSpParms->store(kRelease, "8.3.0.00");

@@ -35,12 +35,12 @@
 #include "TQTextKYT.h"
 #include "tqCollection.h"
 #include "tqIterator.h"
+#include "PItemOptionsKYT.h"
 
 namespace {
 
 const char* const kFile = "PCreateUpdateDocKYT";
 constexpr long kVersionNew = 0x2;
-constexpr long kCheckIn = 0x2000;
 constexpr long kNoComponentData = 0x400;
 
 using HeldView = PHeldDefKYT<TQItemTypeViewDefKYT>;
@@ -243,7 +243,7 @@ void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long o
             if (ddoHasLinks(document)) _linkWorker->updateLinks(document);
         }
         // Nothing to write, but the caller still wants the item checked in.
-        if (!callSP && operation == kOpUpdateDocPart && (options & kCheckIn)) _ds->checkIn(document);
+        if (!callSP && operation == kOpUpdateDocPart && (options & TQ_LU_CHECKIN)) _ds->checkIn(document);
         if (caller != nullptr) caller->closeStatement();
     } catch (...) {
         if (caller != nullptr) caller->closeStatement();
@@ -641,7 +641,7 @@ void PCreateUpdateDocKYT::_changeSMS(TQDDO* document, long options) {
             caller->setItemTypeDef(typeDef);
         }
         options &= ~kVersionNew;
-        if (options & kCheckIn) _ds->checkOut(document);
+        if (options & TQ_LU_CHECKIN) _ds->checkOut(document);
         _movePass = true;
         try {
             _createUpdateDoc(document, options, kOpPrepareUpdateDocPart);
@@ -661,7 +661,7 @@ void PCreateUpdateDocKYT::_changeSMS(TQDDO* document, long options) {
         }
         caller->closeStatement();
         caller->setSpParm(nullptr);
-        if (options & kCheckIn) _ds->checkIn(document);
+        if (options & TQ_LU_CHECKIN) _ds->checkIn(document);
     } catch (TQException& e) {
         if (caller != nullptr) {
             caller->closeStatement();
@@ -747,6 +747,6 @@ TQParts* PCreateUpdateDocKYT::getParts(TQDDO* ddo) {
     const unsigned short id = ddo->dataId("TQParts");
     if (id == 0) return nullptr;
     const TQAny held = ddo->getData(id);
-    if (held.typeCode() != 15) return nullptr;
+    if (held.typeCode() != TQAny::tc_collection) return nullptr;
     return dynamic_cast<TQParts*>(static_cast<tqCollection*>(held));
 }

@@ -69,7 +69,7 @@ int PItemRequestKYT::isResourceDDO(tqDataObject* ddo) {
     short classification = -1;
     if (auto* view = dynamic_cast<TQItemTypeViewDefKYT*>(entity.def)) classification = view->getClassification();
     else if (auto* itemType = dynamic_cast<TQItemTypeDefKYT*>(entity.def)) classification = itemType->getClassification();
-    return classification == 1 || classification == 3 ? 1 : 0;
+    return classification == TQ_KYT_CLASS_RESOURCE_ITEM || classification == TQ_KYT_CLASS_DOCUMENT_PART ? 1 : 0;
 }
 
 long PItemRequestKYT::getCompViewId(TQDDO* ddo, TQDatastoreDefKYT* def) {
@@ -140,7 +140,7 @@ tqCollection* PItemRequestKYT::getChildCollectionFromDDO(TQString childName, TQD
     }
     if (id == 0 || value.typeCode() == 0)
         raiseKYT<TQUsageError>(3847, "", "PUtilCRUDKYT::getChildCollectionFromDDO");
-    return value.typeCode() == 15 ? static_cast<tqCollection*>(value) : nullptr;
+    return value.typeCode() == TQAny::tc_collection ? static_cast<tqCollection*>(value) : nullptr;
 }
 
 // getSubEntity answers from the children a caching definition holds; with

@@ -137,7 +137,7 @@ void PMoveObjectKYT::moveObject(tqDataObject* srcDDO, tqDataObject* destDDO, TQS
     if (folded(srcName) == folded(destName)) refuse(4031, "");
     if (folded(src->getItemTypeName()) == folded(dest->getItemTypeName())) refuse(4031, "");
     TQString groupName;
-    if (srcKind.classification == 1) {
+    if (srcKind.classification == TQ_KYT_CLASS_RESOURCE_ITEM) {
         if (options & 0x2) refuse(4027, "");
         const TQString detail = TQString(" : XDO Classification Id = [") + TQString(srcKind.xdoClassId) + "]";
         std::unique_ptr<TQXDOClassificationDefKYT> xdo(_dsDef->retrieveXdoClassification(srcKind.xdoClassId));
@@ -162,7 +162,7 @@ void PMoveObjectKYT::moveObject(tqDataObject* srcDDO, tqDataObject* destDDO, TQS
         target = made.get();
     }
     mergeDDO(source, target, dest);
-    const int bIsResource = destKind.classification == 1 || destKind.classification == 3 ? 1 : 0;
+    const int bIsResource = destKind.classification == TQ_KYT_CLASS_RESOURCE_ITEM || destKind.classification == TQ_KYT_CLASS_DOCUMENT_PART ? 1 : 0;
     moveObject(target, static_cast<TQComponentTypeDefKYT*>(srcEntity.release()), srcKind.classification,
                static_cast<TQComponentTypeDefKYT*>(destEntity.release()), bIsResource, options, isSecondMethod, groupName);
     if (_log->isEnabled_trace_entry_exit())
@@ -183,7 +183,7 @@ void PMoveObjectKYT::mergeDDO(TQDDO* src, TQDDO* dest, TQComponentTypeDefKYT* de
         const TQAny value = src->getData(srcId);
         // A collection (folder members, parts) belongs to its DDO: carrying
         // it would leave one object owned by two.
-        if (value.typeCode() == 15 || dest->getData(destId).typeCode() == 15) continue;
+        if (value.typeCode() == TQAny::tc_collection || dest->getData(destId).typeCode() == TQAny::tc_collection) continue;
         bool writable = dest->isDataSet(destId) == 0;
         if (!writable) {
             std::unique_ptr<tqAttrDef> held(destItemType->retrieveAttr(static_cast<const char*>(name)));

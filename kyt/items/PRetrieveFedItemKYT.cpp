@@ -23,6 +23,7 @@
 #include "tqCollection.h"
 #include "tqIterator.h"
 #include "tqSchemaMapping.h"
+#include "PItemOptionsKYT.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ void PRetrieveFedOptionsKYT::parseOptions(long option) {
         _systemAttrsOnly = (option & 4) ? 1 : 0;
         _mappedAttrs = (option & 2) ? 1 : 0;
         _latestVersion = (option & 256) ? 1 : 0;
-        _checkOut = (option & 16384) ? 1 : 0;
+        _checkOut = (option & kRetrieveCheckOut) ? 1 : 0;
         _level = 3;
         _option = option | 32;
         validateOptions();
@@ -370,7 +371,7 @@ void PRetrieveFedItemKYT::setAttributePropertiesInDDO(TQDDO* ddo, TQAttrDefKYT* 
                 ddo->setData(id, value);
             } else {
                 const TQAny current = ddo->getData(id);
-                auto* coll = current.typeCode() == 15 ? static_cast<tqCollection*>(current) : nullptr;
+                auto* coll = current.typeCode() == TQAny::tc_collection ? static_cast<tqCollection*>(current) : nullptr;
                 if (coll == nullptr) coll = new TQSequentialCollection();
                 const TQAny multiType(static_cast<unsigned short>(1024));
                 if (ddo->dataPropertyId(id, "type") != 0) ddo->setDataProperty(id, ddo->dataPropertyId(id, "type"), multiType);

@@ -171,7 +171,7 @@ void retrievePartMeta(tqDatastore* ds, PTxManagerKYT* tx, TQSequentialCollection
         const unsigned short id = doc != nullptr ? doc->dataId("ATTR", "TQParts") : 0;
         if (id == 0) continue;
         const TQAny value = doc->getData(id);
-        if (value.typeCode() != 15) continue;
+        if (value.typeCode() != TQAny::tc_collection) continue;
         auto* list = static_cast<tqCollection*>(value);
         if (list == nullptr) continue;
         std::unique_ptr<tqIterator> it(list->createIterator());
@@ -244,7 +244,7 @@ void PRetrieveItemKYT::retrieveContentForParts(TQDDO* ddo) {
     const unsigned short id = ddo->dataId("ATTR", "TQParts");
     if (id == 0) return;
     const TQAny held = ddo->getData(id);
-    if (held.typeCode() != 15 || (_options.getOptions() & 0x200) == 0) return;
+    if (held.typeCode() != TQAny::tc_collection || (_options.getOptions() & 0x200) == 0) return;
     auto* parts = static_cast<tqCollection*>(held);
     if (parts->cardinality() == 0) return;
     std::unique_ptr<tqIterator> it(parts->createIterator());

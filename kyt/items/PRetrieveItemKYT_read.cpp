@@ -31,6 +31,7 @@
 #include "TQDate.h"
 #include "TQDecimal.h"
 #include "TQHandle.h"
+#include "TQItemTypeDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
 #include "TQLobKYT.h"
 #include "TQNVPair.h"
@@ -229,7 +230,7 @@ TQDecimal PRetrieveItemKYT::decimalOfCell(double value, long scale) {
 }
 
 int PRetrieveItemKYT::isDocumentPart(TQItemTypeViewDefKYT* view) {
-    return view != nullptr && view->getClassification() == 3 ? 1 : 0;
+    return view != nullptr && view->getClassification() == TQ_KYT_CLASS_DOCUMENT_PART ? 1 : 0;
 }
 
 TQAttrDefKYT* PRetrieveItemKYT::retrieveGroupAttr(const TQString& name, const TQString& groupName,
@@ -543,7 +544,7 @@ void PRetrieveItemKYT::clearChildComponentsOfRootDDO(TQDDO* root, TQComponentTyp
             if (id == 0) continue;
             if (_log->isEnabled_debug()) _log->debug(TQString("child: ") + names[i]);
             TQAny held = root->getData(id);
-            if (held.typeCode() != 15) continue;
+            if (held.typeCode() != TQAny::tc_collection) continue;
             auto* coll = dynamic_cast<TQChildCollection*>(static_cast<tqCollection*>(held));
             if (coll == nullptr) continue;
             coll->removeAllElements();
@@ -554,7 +555,7 @@ void PRetrieveItemKYT::clearChildComponentsOfRootDDO(TQDDO* root, TQComponentTyp
     if (_options.isFed() != 0) {
         for (unsigned short id = 1; id <= root->dataCount(); ++id) {
             TQAny held = root->getData(id);
-            if (held.typeCode() != 15) continue;
+            if (held.typeCode() != TQAny::tc_collection) continue;
             if (_log->isEnabled_debug()) _log->debug(TQString("data: ") + root->getDataName(id));
             static_cast<tqCollection*>(held)->removeAllElements();
         }
@@ -581,7 +582,7 @@ int PRetrieveItemKYT::addDDOToParentDDO(TQDDO* child, std::map<std::string, TQDD
     TQChildCollection* coll = nullptr;
     if (id != 0) {
         TQAny held = parent->getData(id);
-        if (held.typeCode() == 15) coll = dynamic_cast<TQChildCollection*>(static_cast<tqCollection*>(held));
+        if (held.typeCode() == TQAny::tc_collection) coll = dynamic_cast<TQChildCollection*>(static_cast<tqCollection*>(held));
     }
     if (coll == nullptr) coll = createChildCollection(parent, name, id);
     coll->setTracking(0);

@@ -74,7 +74,7 @@ void PRetrieveProjectionUtilKYT::processProjectionList(const TQNVPair* list, lon
             view.def = _def->retrieveItemTypeView_RO(static_cast<const char*>(_itemTypeName), view.mustDelete);
         if (view.def == nullptr) raise(7134, TQString(" [") + _itemTypeName + "]", fn, __LINE__);
         const TQAny value = list[i].getValue();
-        if (value.isNull() || value.typeCode() != 15) raise(7137, TQString(" [") + _itemTypeName + "]", fn, __LINE__);
+        if (value.isNull() || value.typeCode() != TQAny::tc_collection) raise(7137, TQString(" [") + _itemTypeName + "]", fn, __LINE__);
         auto* names = static_cast<tqCollection*>(value);
         if (names != nullptr) {
             std::unique_ptr<tqIterator> it(names->createIterator());

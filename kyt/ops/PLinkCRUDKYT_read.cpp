@@ -28,6 +28,7 @@
 #include "TQNVPair.h"
 #include "TQSequentialCollection.h"
 #include "tqResultSetCursor.h"
+#include "PItemOptionsKYT.h"
 
 using plinks::raise;
 
@@ -357,8 +358,8 @@ PVector* PLinkCRUDKYT::getLinkObjects(TQDDO* ddo, int direction) {
 // ---------------------------------------------------------------- options and skeletons
 
 short PLinkCRUDKYT::getLinkRetrievalDetailChoice(int retrieveOptions) {
-    if (retrieveOptions & 0x2000) return 2;
-    if (retrieveOptions & 0x4000) return 1;
+    if (retrieveOptions & TQ_LU_CONTENT_LEVELTWO) return 2;
+    if (retrieveOptions & TQ_LU_CONTENT_LEVELTWO_COUNT) return 1;
     return 0;
 }
 

@@ -18,6 +18,7 @@
 #include "TQPidKYT.h"
 #include "TQSequentialCollection.h"
 #include "tqIterator.h"
+#include "PItemOptionsKYT.h"
 
 namespace routing {
 
@@ -105,7 +106,7 @@ void TQDocRoutingServiceMgmtKYT::_updateByName(const char* qualified, int queryC
             beforeCheckOut(ddo.get());
             routing::checkOutItem(_datastore, ddo.get());
             checkedOut = true;
-            ddo->update(8192);
+            ddo->update(TQ_LU_CHECKIN);
             checkedOut = false;
             afterUpdate(ddo.get());
             if (_isCached()) cache->adjustCache(ddo.release(), 1);

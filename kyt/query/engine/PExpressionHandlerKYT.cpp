@@ -14,6 +14,7 @@
 #include "TQAny.h"
 #include "TQDatastoreDefKYT.h"
 #include "TQDatastoreKYT.h"
+#include "TQItemTypeDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
 #include "TQComponentTypeViewDefKYT.h"
 #include "TQNVPair.h"
@@ -315,7 +316,7 @@ int PExpressionHandlerKYT::isDocument(TQString nativeEntityName) {
         int document = 0;
         if (view->isRoot()) {
             auto* root = dynamic_cast<TQItemTypeViewDefKYT*>(static_cast<TQComponentTypeDefKYT*>(view));
-            document = root != nullptr && root->getClassification() == 2 ? 1 : 0;
+            document = root != nullptr && root->getClassification() == TQ_KYT_CLASS_DOCUMENT ? 1 : 0;
         }
         if (mustDelete) delete view;
         return document;
@@ -440,7 +441,7 @@ TQString PExpressionHandlerKYT::qExprToXQPE(TQQExpr* qExpr) {
         const TQString r = qExprToXQPE(right);
         logDebug(TQString("left = ") + l + ", right = " + r);
         TQString result;
-        if (code == 6) {
+        if (code == TQOpCode::OP_AND) {
             if (!isEmptyString(l) && !isEmptyString(r)) result = TQString("(") + l + ")" + " INTERSECT " + "(" + r + ")";
         } else if (!isEmptyString(l) && !isEmptyString(r)) {
             result = TQString("(") + l + ")" + " UNION " + "(" + r + ")";
@@ -528,18 +529,19 @@ TQString PExpressionHandlerKYT::qTermParametricToXQPE(TQQTerm* term, TQQSubExpr*
                 return _falseCondition;
             }
             if (values == nullptr || count < 1) queryError(7118, function);
-            if ((code == 10 || code == 15) && count != 2) queryError(7119, function, &opText);
+            if ((code == TQOpCode::OP_BETWEEN || code == TQOpCode::OP_NOTBETWEEN) && count != 2)
+                queryError(7119, function, &opText);
             result = _parametricCondition(code, opText, attr, values.get(), count, qsubexpr);
         } else {
             logDebug("inner term");
             if (!isEmptyString(name) || values != nullptr) queryError(7120, function);
-            if (code == 6 || code == 7) {
+            if (code == TQOpCode::OP_AND || code == TQOpCode::OP_OR) {
                 if (left == nullptr || right == nullptr) queryError(7121, function, &opText);
                 const TQString l = qTermParametricToXQPE(left, qsubexpr);
                 const TQString r = qTermParametricToXQPE(right, qsubexpr);
                 logDebug(TQString("left = ") + l + ", right = " + r);
                 result = TQString("(") + l + ")" + toXString(code) + "(" + r + ")";
-            } else if (code == 8) {
+            } else if (code == TQOpCode::OP_NOT) {
                 if (left != nullptr && right != nullptr) queryError(7122, function, &opText);
                 if (left == nullptr && right == nullptr) queryError(7123, function, &opText);
                 const TQString n = qTermParametricToXQPE(left != nullptr ? left : right, qsubexpr);
@@ -561,37 +563,37 @@ TQString PExpressionHandlerKYT::_parametricCondition(short code, const TQString&
                                                      const TQString* values, long count, TQQSubExpr* qsubexpr) {
     TQString result;
     switch (code) {
-    case 1:
-    case 2:
+    case TQOpCode::OP_EQUAL:
+    case TQOpCode::OP_NOT_EQUAL:
         result = attr;
         if (handlertext::equalsIgnoreCase(TQString("NULL"), values[0]) ||
             handlertext::equalsIgnoreCase(TQString("'NULL'"), values[0])) {
             result += " IS ";
-            if (code == 2) result += "NOT ";
+            if (code == TQOpCode::OP_NOT_EQUAL) result += "NOT ";
             result += "NULL";
         } else {
             result += toXString(code);
             appendHandlingQuotes(values[0], result);
         }
         break;
-    case 3:
-    case 4:
-    case 5:
-    case 9:
-    case 13:
-    case 14:
+    case TQOpCode::OP_GREATER:
+    case TQOpCode::OP_LESS:
+    case TQOpCode::OP_LIKE:
+    case TQOpCode::OP_NOTLIKE:
+    case TQOpCode::OP_GREATER_EQUAL:
+    case TQOpCode::OP_LESS_EQUAL:
         result = attr + toXString(code);
         appendHandlingQuotes(values[0], result);
         break;
-    case 10:
-    case 15:
+    case TQOpCode::OP_BETWEEN:
+    case TQOpCode::OP_NOTBETWEEN:
         result = attr + toXString(code);
         appendHandlingQuotes(values[0], result);
         result += " AND ";
         appendHandlingQuotes(values[1], result);
         break;
-    case 11:
-    case 12:
+    case TQOpCode::OP_IN:
+    case TQOpCode::OP_NOTIN:
         result = attr + toXString(code) + "(";
         for (long i = 0; i < count; ++i) {
             if (i > 0) result += ",";
@@ -599,12 +601,12 @@ TQString PExpressionHandlerKYT::_parametricCondition(short code, const TQString&
         }
         result += ")";
         break;
-    case 16:
+    case TQOpCode::OP_CONTAINS_TEXT:
         result = toXString(code) + "(" + attr + ", ";
         appendHandlingQuotes(values[0], result);
         result += ")=1";
         break;
-    case 17:
+    case TQOpCode::OP_CONTAINS_TEXT_IN_CONTENT:
         result = toXString(code) + "(" + textSearchAttrName(getNativeEntityName(*qsubexpr, 3)) + ", ";
         appendHandlingQuotes(values[0], result);
         result += ")=1";
