@@ -95,6 +95,26 @@ void wipe(std::string& secret);
 // definitions ...), at least `floor`.
 long nextNumber(Call& call, const std::string& counter, long floor);
 
+// Where the sessions and the counters live when the database is shared by
+// clients on several hosts (the library server inside PostgreSQL): the
+// backend gives its own once, for the whole process; without one they are
+// this process's (sessions in memory, numbers from LS_COUNTER), and a logon
+// is checked against the data source's logins.
+class SharedState {
+public:
+    virtual ~SharedState();
+    virtual void openSession(const std::string& token, const std::string& user) = 0;
+    virtual void closeSession(const std::string& token) = 0;
+    virtual std::string sessionUser(const std::string& token) = 0;
+    virtual bool sessionOpenFor(const std::string& user) = 0;
+    virtual long nextNumber(const std::string& counter, long floor) = 0;
+    // Whether `user` (upper case) may open a session on this connection:
+    // the database itself checked who connected.
+    virtual bool logonAllowed(Call& call, const std::string& user) = 0;
+};
+void useSharedState(SharedState* state);
+SharedState* sharedState();
+
 // True when the session's library-server user holds `privilege`; otherwise
 // answers 7215 with the privilege as reason code and returns false.
 bool allowed(Call& call, long privilege);

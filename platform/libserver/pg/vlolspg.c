@@ -231,7 +231,8 @@ serve(FunctionCallInfo fcinfo, bool answersRow)
 	for (i = 0; i < nargs; ++i)
 		args[i] = vlols_value_of(PG_GETARG_DATUM(i), PG_ARGISNULL(i), i < declared ? argTypes[i] : TEXTOID, false);
 	context.database = get_database_name(MyDatabaseId);
-	context.user = GetUserNameFromId(GetSessionUserId(), false);
+	/* The role the client acts as (outside the owner's rights the procedure runs with). */
+	context.user = GetUserNameFromId(GetOuterUserId(), false);
 	context.schema = get_namespace_name(get_func_namespace(procedure));
 
 	for (attempt = 1;; ++attempt)

@@ -354,6 +354,39 @@ TEST_F(InsidePostgres, TheLibraryServersHandlersRunInsideOnTablesTheClientCannot
     EXPECT_NE(out.find("42501"), std::string::npos) << out;
 }
 
+TEST_F(InsidePostgres, AUserLogsOnAsTheRoleHeActsAsAndHisSessionIsSharedByEveryBackend) {
+    std::string out;
+    const std::string call = "SET search_path = \"VLOLS\";\nBEGIN;\n";
+    ASSERT_TRUE(psql(call + "CALL kytlogoff(0, -1, 'client', 'token');\nCOMMIT;\n", out, "bob")) << out;
+    ASSERT_TRUE(psql("INSERT INTO \"VLOLS\".LS_USER(USERID, USERNAME, PRIVSETCODE) VALUES ('BOB', 'bob', 1),"
+                     " ('CLERK', 'clerk', 1)",
+                     out));
+    // bob logs on as bob: the server checked his password when he
+    // connected; the session's token is in the table.
+    const std::string logon = "CALL kytlogon(0, -1, 'client', '', 0, 'ENU', '%', '\\x'::bytea, '\\x'::bytea, '');\n";
+    std::string asBob = logon;
+    asBob.replace(asBob.find('%'), 1, "bob");
+    ASSERT_TRUE(psql(call + asBob + "COMMIT;\n", out, "bob")) << out;
+    std::vector<std::string> fields;
+    for (size_t from = 0; from < out.size();) {
+        const size_t bar = std::min(out.find('|', from), out.find('\n', from));
+        fields.push_back(out.substr(from, bar - from));
+        from = bar + 1;
+    }
+    ASSERT_GE(fields.size(), 10u) << out;
+    EXPECT_EQ(fields[0], "0") << out;
+    const std::string token = fields[6];
+    EXPECT_TRUE(std::regex_match(token, std::regex("[0-9A-F]{32}"))) << out;
+    EXPECT_EQ(fields[9], "BOB") << out;
+    ASSERT_TRUE(psql("SELECT USERID FROM \"VLOLS\".LS_SESSION WHERE TOKEN = '" + token + "'", out));
+    EXPECT_EQ(out, "BOB\n");
+    // bob cannot log on as another user of the server: refused (7172).
+    std::string asClerk = logon;
+    asClerk.replace(asClerk.find('%'), 1, "clerk");
+    ASSERT_TRUE(psql(call + asClerk + "COMMIT;\n", out, "bob")) << out;
+    EXPECT_EQ(out.substr(0, out.find('|')), "7172") << out;
+}
+
 TEST_F(InsidePostgres, AFailureInsideIsRaisedWithItsStateAndTheBackendServesOn) {
     // The setup cannot make a server yet: it fails inside, in C++, and is
     // raised as the server's error with the handler's state and native
