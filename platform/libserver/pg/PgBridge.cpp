@@ -23,6 +23,8 @@ extern "C" void tabracliRegisterProcedures();
 namespace libserver::pg {
 // Gives the call the backend's connection (PgCalls.cpp).
 void giveConnection(tabracli::ProcedureCall& call);
+// Makes a new server in the database (the setup function's arguments).
+void setUpInside(const VlolsValue* args, int nargs);
 }  // namespace libserver::pg
 
 struct VlolsAnswer {
@@ -276,12 +278,6 @@ void fail(VlolsAnswer& answer, std::string sqlState, int native, std::string mes
     answer.sets.clear();
 }
 
-// Makes a new server inside the database: not before its handlers reach
-// the server's tables through SPI.
-void setUp(const VlolsContext*, const VlolsValue*, int) {
-    throw tabracli::ProcedureError{-99999, "0A000", "the library server's tables are not made inside PostgreSQL yet"};
-}
-
 }  // namespace
 
 extern "C" void vlols_rolled_back() {
@@ -302,7 +298,7 @@ extern "C" VlolsAnswer* vlols_run(const char* name, const VlolsContext* context,
         ProcedureCall call;
         call.name = upper(name);
         if (call.name == "VLOLS_SETUP") {
-            setUp(context, args, nargs);
+            libserver::pg::setUpInside(args, nargs);
             return answer;
         }
         const libserver::pg::CallShape* shape = libserver::pg::callShape(call.name);

@@ -388,12 +388,12 @@ TEST_F(InsidePostgres, AUserLogsOnAsTheRoleHeActsAsAndHisSessionIsSharedByEveryB
 }
 
 TEST_F(InsidePostgres, AFailureInsideIsRaisedWithItsStateAndTheBackendServesOn) {
-    // The setup cannot make a server yet: it fails inside, in C++, and is
-    // raised as the server's error with the handler's state and native
-    // code; the session and the server go on.
+    // A setup without an administrator fails inside, in C++, and is
+    // raised as the server's error with its state and native code; the
+    // session and the server go on.
     std::string out;
-    EXPECT_FALSE(psql("SELECT \"VLOLS\".vlols_setup('ADMIN', '127.0.0.1', 1, 'rmuser', 'rmpw')", out));
-    EXPECT_NE(out.find("ERROR:  0A000: "), std::string::npos) << out;
+    EXPECT_FALSE(psql("SELECT \"VLOLS\".vlols_setup('', '127.0.0.1', 1, 'rmuser', 'rmpw')", out));
+    EXPECT_NE(out.find("ERROR:  22023: a library server needs an administrator"), std::string::npos) << out;
     EXPECT_NE(out.find("native error -99999"), std::string::npos) << out;
     EXPECT_EQ(out.find("server closed the connection"), std::string::npos) << out;
     ASSERT_TRUE(psql("SELECT 1", out, "bob"));
