@@ -563,26 +563,31 @@ struct Commons {
     }
 };
 
-TEST_F(InsidePostgres, TheConnectorsBindingOfACallReachesTheHandlerThroughTheDriver) {
-    // Bound as the connector binds KYTLOGOFF (7 and 8 in and out): the
-    // driver leaves the output markers out, the procedure's arguments are
-    // the inputs, and the handler's codes land in the caller's buffers.
+// KYTLOGOFF through the driver on `connect`, bound as the connector binds
+// it (7 and 8 in and out): the driver leaves the output markers out, the
+// procedure's arguments are the inputs, and the handler's codes land in
+// the caller's buffers.
+void logoffThrough(const std::string& connect, Commons& commons) {
     Odbc odbc;
     if (!odbc.load()) GTEST_SKIP() << "no ODBC driver manager (libodbc.so.2)";
-    ASSERT_TRUE(odbc.open("DSN=LSPG;UID=bob;PWD=bobpw"));
+    ASSERT_TRUE(odbc.open(connect));
     SQLHSTMT st = nullptr;
     ASSERT_EQ(odbc.allocHandle(SQL_HANDLE_STMT, odbc.dbc, &st), SQL_SUCCESS);
     SQLCHAR call[] = "CALL KYTLOGOFF(?,?,?,?,?,?,?,?,?)";
     ASSERT_EQ(odbc.prepare(st, call, SQL_NTS), SQL_SUCCESS);
-    Commons commons;
     commons.textDirection = SQL_PARAM_INPUT_OUTPUT;
     commons.bind(odbc, st);
-    ASSERT_TRUE(SQL_SUCCEEDED(odbc.execute(st))) << odbc.diagnosis(st);
+    EXPECT_TRUE(SQL_SUCCEEDED(odbc.execute(st))) << odbc.diagnosis(st);
+    odbc.freeHandle(SQL_HANDLE_STMT, st);
+}
+
+TEST_F(InsidePostgres, TheConnectorsBindingOfACallReachesTheHandlerThroughTheDriver) {
+    Commons commons;
+    logoffThrough("DSN=LSPG;UID=bob;PWD=bobpw", commons);
     EXPECT_EQ(commons.codes[0], 0);
     EXPECT_EQ(commons.codes[1], 0);
     EXPECT_EQ(commons.ninth, 0);
     EXPECT_STREQ(commons.token, "TOKEN");
-    odbc.freeHandle(SQL_HANDLE_STMT, st);
 }
 
 TEST_F(InsidePostgres, OutputsInOutValuesAndResultSetsComeBackIntoTheCallersBuffers) {
@@ -662,20 +667,11 @@ TEST_F(InsidePostgres, AHandlersStatementsRunOnTheSeamsConnectionInsideTheServer
 }
 
 TEST_F(InsidePostgres, ADeadlockInsideIsRunAgainBeforeTheCallerSeesIt) {
-    Odbc odbc;
-    if (!odbc.load()) GTEST_SKIP() << "no ODBC driver manager (libodbc.so.2)";
-    ASSERT_TRUE(odbc.open("DSN=LSFAKE;UID=alice;PWD=sample-only"));
-    SQLHSTMT st = nullptr;
-    ASSERT_EQ(odbc.allocHandle(SQL_HANDLE_STMT, odbc.dbc, &st), SQL_SUCCESS);
-    SQLCHAR call[] = "CALL KYTLOGOFF(?,?,?,?,?,?,?,?,?)";
-    ASSERT_EQ(odbc.prepare(st, call, SQL_NTS), SQL_SUCCESS);
+    // The tests' KYTLOGOFF meets a deadlock at its first run in a backend.
     Commons commons;
-    commons.textDirection = SQL_PARAM_INPUT_OUTPUT;
-    commons.bind(odbc, st);
-    ASSERT_TRUE(SQL_SUCCEEDED(odbc.execute(st))) << odbc.diagnosis(st);
+    logoffThrough("DSN=LSFAKE;UID=alice;PWD=sample-only", commons);
     EXPECT_EQ(commons.codes[0], 0);
     EXPECT_EQ(commons.ninth, 2);   // the second run answered
-    odbc.freeHandle(SQL_HANDLE_STMT, st);
 }
 
 }  // namespace
