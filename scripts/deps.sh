@@ -20,6 +20,8 @@ packages+=(unixodbc odbc-postgresql libsqliteodbc postgresql)
 # release those headers are of (the headers' package can be a minor release
 # ahead of the default server's).
 packages+=(postgresql-server-dev-15 postgresql-15)
+# vlolsadmin makes such a server as the database's owner through libpq.
+packages+=(libpq-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -18,12 +18,6 @@ namespace {
 
 const char* const kConnectUser = "VLOCONNECT";
 
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
 // Whether the line of `text` from `start` to `end` begins with the
 // upper-cased `key`, letters compared without case.
 bool beginsWith(const std::string& text, size_t start, size_t end, const std::string& key) {
@@ -84,6 +78,12 @@ void writeFile(const std::string& path, const std::string& text, mode_t mode) {
 
 }  // namespace
 
+std::string upperCased(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
 void makeFolders(const std::string& path) {
     for (size_t pos = 1; pos <= path.size(); ++pos)
         if (pos == path.size() || path[pos] == '/')
@@ -125,6 +125,25 @@ void putConfigLine(const std::string& path, const std::string& key, const std::s
     wipe(text);
 }
 
+void putIniSection(const std::string& path, const std::string& name, const std::string& body, mode_t mode) {
+    const std::string old = readFile(path);
+    const std::string header = "[" + upperCased(name) + "]";
+    std::string text;
+    bool inSection = false;
+    for (size_t start = 0; start < old.size();) {
+        size_t end = old.find('\n', start);
+        if (end == std::string::npos) end = old.size();
+        if (end > start && old[start] == '[') inSection = beginsWith(old, start, end, header);
+        if (!inSection) text.append(old, start, end - start).append("\n");
+        start = end + 1;
+    }
+    // One blank line between sections.
+    while (text.size() >= 2 && text.compare(text.size() - 2, 2, "\n\n") == 0) text.pop_back();
+    if (!text.empty() && text != "\n") text += "\n";
+    else text.clear();
+    writeFile(path, text + "[" + name + "]\n" + body, mode);
+}
+
 void putConnectLogin(const std::string& alias, const std::string& envFile) {
     std::string password = tabracli::randomText(24);
     const bool stored = tabracli::DataSources::addLogin(alias, {kConnectUser, password, false});
@@ -138,7 +157,7 @@ void putConnectLogin(const std::string& alias, const std::string& envFile) {
     wipe(login);
     std::string entry;
     entry.reserve(alias.size() + encoded.size() + 3);
-    entry += upper(alias);
+    entry += upperCased(alias);
     entry += "=(";
     entry += encoded;
     entry += ')';
@@ -148,7 +167,7 @@ void putConnectLogin(const std::string& alias, const std::string& envFile) {
         throw std::runtime_error("no data source " + alias);
     }
     try {
-        putConfigLine(envFile, upper(alias) + "=", entry, 0600);
+        putConfigLine(envFile, upperCased(alias) + "=", entry, 0600);
     } catch (...) {
         wipe(entry);
         throw;

@@ -10,6 +10,10 @@
 
 namespace libserver {
 
+// `s` with its ASCII letters upper-cased, as the server's names and user ids
+// are kept.
+std::string upperCased(std::string s);
+
 // Makes `path` and the folders above it (mode 0700); throws
 // std::runtime_error when one cannot be made.
 void makeFolders(const std::string& path);
@@ -23,6 +27,11 @@ std::string clientConfigFolder(const std::string& root);
 // first byte on; what was read and written is wiped, since an environment
 // file holds passwords.
 void putConfigLine(const std::string& path, const std::string& key, const std::string& line, mode_t mode);
+
+// Puts the section `[name]` with `body` (its lines, each ending in LF) in
+// place of the section of that name in the INI file `path` (names compared
+// without case), after the other sections, which stay as they were.
+void putIniSection(const std::string& path, const std::string& name, const std::string& body, mode_t mode);
 
 // The shared connect login of the server `alias`: a database login of its
 // own (no library-server user) with a random password, which a connector

@@ -14,12 +14,6 @@ namespace libserver {
 
 namespace {
 
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
 // The server's SQLite file, opened for the set-up.
 class Database {
 public:
@@ -75,7 +69,7 @@ void moveServerFile(const std::string& from, const std::string& to) {
 void settleExisting(const SetUp& s) {
     tabracli::DataSourceInfo old;
     if (!tabracli::DataSources::find(s.alias, old)) return;
-    const std::string names = upper(s.alias) + " names the data source in " + old.file;
+    const std::string names = upperCased(s.alias) + " names the data source in " + old.file;
     switch (s.existing) {
     case SetUp::Existing::refuse:
         throw std::runtime_error(names + ": not replaced unless told to");
@@ -100,7 +94,7 @@ void fillLibraryServer(Connection& db, const SetUp& s) {
     // The administrator works in the super domain, under the system's ACL.
     run(insertReplacing(dialect, "INTO LS_USER(USERID, USERNAME, PRIVSETCODE, DOMAIN, ACLCODE) VALUES (?, ?, 1, 1, 1)",
                         "USERID", "USERID, USERNAME, PRIVSETCODE, DOMAIN, ACLCODE"),
-        {txt(upper(s.admin)), txt(s.admin)});
+        {txt(upperCased(s.admin)), txt(s.admin)});
     run("DELETE FROM RMACCESS");
     run("DELETE FROM RMDEF");
     run("DELETE FROM COLL");
@@ -116,12 +110,12 @@ void fillLibraryServer(Connection& db, const SetUp& s) {
     run(setting, {txt("DOMAINS"), txt(s.domains ? "1" : "0")});
     // The administrator the server is made with stays: the shell never
     // deletes him.
-    run(setting, {txt("ADMIN"), txt(upper(s.admin))});
+    run(setting, {txt("ADMIN"), txt(upperCased(s.admin))});
     run(setting, {txt("RMNAME"), txt(s.rmName)});
     run(setting, {txt("COLLNAME"), txt(s.collection)});
     run(setting, {txt("IDLETIMEOUT"), txt(std::to_string(s.idleTimeout))});
     run(setting, {txt("TEXTSEARCH"), txt(s.textSearch ? "1" : "0")});
-    addSystemItemTypes(db, upper(s.admin));
+    addSystemItemTypes(db, upperCased(s.admin));
 }
 
 void setUpLibraryServer(SetUp& s) {
@@ -148,7 +142,7 @@ void setUpLibraryServer(SetUp& s) {
     if (!s.clientRoot.empty()) {
         // This server's lines; those of the other servers of the tree stay.
         const std::string config = clientConfigFolder(s.clientRoot);
-        const std::string key = "KYTSERVER=" + upper(s.alias) + ";";
+        const std::string key = "KYTSERVER=" + upperCased(s.alias) + ";";
         putConfigLine(config + "/vlokytsrvs.ini", key,
                       key + "KYTSERVERREPTYPE=" + std::string(s.oracle ? "ORACLE" : "TABRA") + ";KYTSCHEMA=" + schema +
                           ";KYTOSTYPE=LINUX",
@@ -168,12 +162,12 @@ void addLibraryServerUser(const std::string& alias, const std::string& user, std
         throw std::runtime_error("no library server " + alias);
     Database d(info.file);
     ensureSchema(d.db());
-    auto set = query(d.db(), "SELECT CODE FROM LS_PRIVSET WHERE NAME = ?", {txt(upper(privilegeSet))});
+    auto set = query(d.db(), "SELECT CODE FROM LS_PRIVSET WHERE NAME = ?", {txt(upperCased(privilegeSet))});
     if (set.empty()) throw std::runtime_error("no privilege set " + privilegeSet);
     if (!tabracli::DataSources::addLogin(alias, {user, password, false})) throw std::runtime_error("no data source " + alias);
     wipe(password);
     d.run("INSERT OR REPLACE INTO LS_USER(USERID, USERNAME, PRIVSETCODE) VALUES (?, ?, ?)",
-          {txt(upper(user)), txt(user), set[0][0]});
+          {txt(upperCased(user)), txt(user), set[0][0]});
 }
 
 namespace {
@@ -198,21 +192,21 @@ bool userExists(Database& d, const std::string& user) {
 
 void setLibraryServerPassword(const std::string& alias, const std::string& user, std::string& password) {
     Database d(serverFile(alias));
-    if (!userExists(d, upper(user))) throw std::runtime_error("no user " + user + " on " + alias);
+    if (!userExists(d, upperCased(user))) throw std::runtime_error("no user " + user + " on " + alias);
     if (password.empty()) throw std::runtime_error("the new password is empty");
-    const bool stored = tabracli::DataSources::addLogin(alias, {upper(user), password, false});
+    const bool stored = tabracli::DataSources::addLogin(alias, {upperCased(user), password, false});
     wipe(password);
     if (!stored) throw std::runtime_error("no data source " + alias);
 }
 
 void deleteLibraryServerUser(const std::string& alias, const std::string& user) {
     Database d(serverFile(alias));
-    if (!userExists(d, upper(user))) throw std::runtime_error("no user " + user + " on " + alias);
-    if (!query(d.db(), "SELECT 1 FROM LS_SETTING WHERE NAME = 'ADMIN' AND VALUE = ?", {txt(upper(user))}).empty())
-        throw std::runtime_error(upper(user) + " is the administrator " + alias + " was made with: not deleted");
+    if (!userExists(d, upperCased(user))) throw std::runtime_error("no user " + user + " on " + alias);
+    if (!query(d.db(), "SELECT 1 FROM LS_SETTING WHERE NAME = 'ADMIN' AND VALUE = ?", {txt(upperCased(user))}).empty())
+        throw std::runtime_error(upperCased(user) + " is the administrator " + alias + " was made with: not deleted");
     d.run("BEGIN IMMEDIATE");
     try {
-        removeUser(d.db(), alias, upper(user));
+        removeUser(d.db(), alias, upperCased(user));
     } catch (const tabracli::ProcedureError& e) {
         d.run("ROLLBACK");
         throw std::runtime_error(e.message);

@@ -42,6 +42,12 @@ struct SetUp {
     enum class Existing { refuse, keepOld, moveOld };
     Existing existing = Existing::refuse;
     std::string movedTo;
+    // When not empty, the server is made inside the PostgreSQL database this
+    // libpq connection string names (PostgresSetup.h), connecting as the
+    // superuser it names with `ownerPassword` (empty: libpq's own means, such
+    // as a password file); `file`, `kind` and `replace` do not apply.
+    std::string postgres;
+    std::string ownerPassword;
 };
 
 // Throws std::runtime_error with the reason when anything fails. The

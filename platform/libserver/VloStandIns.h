@@ -6,13 +6,17 @@
 // input. Header only, so that samples, end-to-end tests and benchmarks
 // share it without linking anything of the stand-ins.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <link.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -133,6 +137,106 @@ private:
     int _port = 0;
 };
 
+// Runs `argv` to its end, what it writes thrown away; answers its exit
+// status (-1 when it did not exit). No pipe: a daemon it starts holds none
+// open.
+inline int runToEnd(const std::vector<std::string>& argv) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A PostgreSQL server of a program's own: a cluster made in `folder`/pg
+// (its log `folder`/pg/server.log), reached over the socket in `folder`/sock only,
+// whose superuser `owner` is trusted over that socket and every other role
+// logs on with its password (SCRAM). Started by root, it runs as
+// "postgres" (its folders are given to that user, and `folder` may be
+// entered by others). Stopped at once (as by a crash) when it goes.
+class PostgresCluster {
+public:
+    // The newest installed server's programs; "" when none is.
+    static std::string binFolder() {
+        std::string best;
+        for (int version = 30; version >= 12 && best.empty(); --version) {
+            const std::string bin = "/usr/lib/postgresql/" + std::to_string(version) + "/bin";
+            if (access((bin + "/initdb").c_str(), X_OK) == 0) best = bin;
+        }
+        return best;
+    }
+
+    PostgresCluster(const std::string& folder, const std::string& owner = "vloowner")
+        : _bin(binFolder()), _folder(folder), _owner(owner) {
+        if (_bin.empty()) throw std::runtime_error("no PostgreSQL server is installed");
+        for (const char* sub : {"/pg", "/sock"}) mkdir((folder + sub).c_str(), 0700);
+        if (getuid() == 0) {
+            chmod(folder.c_str(), 0711);
+            const std::string owned = std::string("postgres:postgres");
+            if (runToEnd({"/bin/chown", owned, folder + "/pg", folder + "/sock"}) != 0)
+                throw std::runtime_error("cannot give the cluster's folders to postgres");
+        }
+        if (runToEnd(asServer({_bin + "/initdb", "-D", folder + "/pg", "-U", owner, "--auth-local=trust",
+                               "--auth-host=reject", "-E", "UTF8", "--locale=C.UTF-8", "--no-sync"})) != 0)
+            throw std::runtime_error("initdb failed in " + folder + "/pg");
+        std::ofstream(folder + "/pg/pg_hba.conf", std::ios::trunc)
+            << "local all " << owner << " trust\nlocal all all scram-sha-256\n";
+        start();
+    }
+    ~PostgresCluster() { stop(); }
+    PostgresCluster(const PostgresCluster&) = delete;
+    PostgresCluster& operator=(const PostgresCluster&) = delete;
+
+    // The socket alone: the port names its file in a folder of our own, so
+    // clusters never meet.
+    void start() {
+        if (runToEnd(asServer({_bin + "/pg_ctl", "-D", _folder + "/pg", "-w", "-l", _folder + "/pg/server.log", "-o",
+                               "-p " + std::to_string(kPort) + " -k " + _folder +
+                                   "/sock -c listen_addresses='' -c fsync=off",
+                               "start"})) != 0)
+            throw std::runtime_error("the PostgreSQL server did not start (" + _folder + "/pg/server.log)");
+        _running = true;
+    }
+    // Immediate: what is not written is recovered at the next start.
+    void stop() {
+        if (!_running) return;
+        runToEnd(asServer({_bin + "/pg_ctl", "-D", _folder + "/pg", "-m", "immediate", "-w", "stop"}));
+        _running = false;
+    }
+
+    void createDatabase(const std::string& name) const {
+        if (runToEnd({_bin + "/createdb", "-h", socketFolder(), "-p", std::to_string(kPort), "-U", _owner, name}) != 0)
+            throw std::runtime_error("cannot create the database " + name);
+    }
+    // The libpq connection string of `database` as the owner.
+    std::string conninfo(const std::string& database) const {
+        return "host=" + socketFolder() + " port=" + std::to_string(kPort) + " dbname=" + database + " user=" + _owner;
+    }
+    std::string socketFolder() const { return _folder + "/sock"; }
+    const std::string& bin() const { return _bin; }
+
+private:
+    static constexpr int kPort = 5432;
+
+    static std::vector<std::string> asServer(std::vector<std::string> argv) {
+        if (getuid() == 0) argv.insert(argv.begin(), {"/usr/sbin/runuser", "-u", "postgres", "--"});
+        return argv;
+    }
+
+    std::string _bin, _folder, _owner;
+    bool _running = false;
+};
+
 struct LibraryServer {
     std::string registry;     // the SQL/CLI stand-in's registry folder (TABRACLI_DATASOURCES)
     std::string alias;
@@ -146,19 +250,27 @@ struct LibraryServer {
     long idleTimeout = 0;     // seconds before an idle connector closes (0: never)
     bool domains = false;     // administration domains switched on
     bool oracle = false;      // the client reaches it as an Oracle library server (OCI)
+    // When not empty, the server is made inside the PostgreSQL database
+    // this libpq connection string names (its owner's password, if one is
+    // needed, is ownerPassword); `file` and `oracle` do not apply.
+    std::string postgres{};
+    std::string ownerPassword{};
 };
 
 // Runs vlolsadmin; throws when it fails. Answers what it printed.
 inline std::string makeLibraryServer(const std::string& binFolder, const LibraryServer& s) {
     int out = -1;
-    std::vector<std::string> argv = {binFolder + "/vlolsadmin", "create", s.alias, "file", s.file, "admin", s.admin,
-                                     "rm", "127.0.0.1:" + std::to_string(s.rmPort), "rmuser", s.rmUser, "client",
-                                     s.clientRoot};
+    std::vector<std::string> argv = {binFolder + "/vlolsadmin", "create", s.alias};
+    if (s.postgres.empty()) argv.insert(argv.end(), {"file", s.file});
+    else argv.insert(argv.end(), {"postgres", s.postgres});
+    argv.insert(argv.end(), {"admin", s.admin, "rm", "127.0.0.1:" + std::to_string(s.rmPort), "rmuser", s.rmUser,
+                             "client", s.clientRoot});
     if (s.idleTimeout > 0) argv.insert(argv.end(), {"idle", std::to_string(s.idleTimeout)});
     if (s.domains) argv.push_back("domains");
     if (s.oracle) argv.insert(argv.end(), {"kind", "oracle"});
-    const pid_t pid = spawn(argv, {"TABRACLI_DATASOURCES=" + s.registry}, s.adminPassword + "\n" + s.rmPassword + "\n",
-                            &out);
+    std::string input = s.adminPassword + "\n" + s.rmPassword + "\n";
+    if (!s.postgres.empty()) input += s.ownerPassword + "\n";
+    const pid_t pid = spawn(argv, {"TABRACLI_DATASOURCES=" + s.registry}, input, &out);
     std::string printed, line;
     while (!(line = readLine(out)).empty()) printed += line + "\n";
     close(out);
@@ -173,7 +285,7 @@ inline void addUser(const std::string& binFolder, const LibraryServer& s, const 
                     const std::string& password, const std::string& privilegeSet) {
     int out = -1;
     const pid_t pid = spawn({binFolder + "/vlolsadmin", "adduser", s.alias, user, "privset", privilegeSet},
-                            {"TABRACLI_DATASOURCES=" + s.registry}, password + "\n", &out);
+                            {"TABRACLI_DATASOURCES=" + s.registry}, password + "\n" + s.ownerPassword + "\n", &out);
     while (!readLine(out).empty()) {
     }
     close(out);

@@ -4,6 +4,9 @@
 //   vlolsadmin create ALIAS [file F] admin USER rm HOST:PORT [rmuser U]
 //              [collection NAME] [client DIR] [idle SECONDS] [domains]
 //              [textsearch on|off] [kind tabra|oracle] [replace keep|FILE]
+//   vlolsadmin create ALIAS postgres CONNINFO admin USER rm HOST:PORT
+//              [rmuser U] [collection NAME] [client DIR] [idle SECONDS]
+//              [domains] [textsearch on|off]
 //   vlolsadmin adduser ALIAS USER [privset VLOALL|VLOWRITER|VLOREADER]
 //   vlolsadmin passwd ALIAS USER
 //   vlolsadmin deluser ALIAS USER
@@ -18,7 +21,12 @@
 // data source, unless told to replace it: `replace keep` leaves the old
 // server's file where it is, `replace FILE` moves it to FILE first; the
 // other servers' lines of a client tree stay. deluser refuses the
-// administrator the server was made with. Everything else an administrator does goes through the
+// administrator the server was made with. `postgres CONNINFO` makes the
+// server inside that PostgreSQL database instead (PostgresSetup.h),
+// connecting as a superuser of the cluster (the one the connection string
+// names), whose password (when libpq's own means do not
+// give it) is the line after the others; the user commands then work on
+// its roles and read that password the same way. Everything else an administrator does goes through the
 // connector's administration interface.
 #include <unistd.h>
 
@@ -26,6 +34,7 @@
 #include <iostream>
 #include <string>
 
+#include "PostgresSetup.h"
 #include "Setup.h"
 #include "TabraDataSources.h"
 
@@ -34,7 +43,9 @@ namespace {
 int usage() {
     std::cerr << "usage: vlolsadmin create ALIAS [file F] admin USER rm HOST:PORT [rmuser U] [collection NAME]"
                  " [client DIR] [idle SECONDS] [domains]"
-                 " [textsearch on|off] [kind tabra|oracle] [replace keep|FILE]\n       vlolsadmin adduser ALIAS USER [privset VLOALL|VLOWRITER|VLOREADER]\n"
+                 " [textsearch on|off] [kind tabra|oracle] [replace keep|FILE]\n"
+                 "       vlolsadmin create ALIAS postgres CONNINFO admin USER rm HOST:PORT [rmuser U] [collection NAME]"
+                 " [client DIR] [idle SECONDS] [domains] [textsearch on|off]\n       vlolsadmin adduser ALIAS USER [privset VLOALL|VLOWRITER|VLOREADER]\n"
                  "       vlolsadmin passwd ALIAS USER\n       vlolsadmin deluser ALIAS USER\n"
                  "       vlolsadmin listusers ALIAS\n"
                  "       passwords on standard input, one a line\n";
@@ -59,12 +70,35 @@ bool passwordFromInput(std::string& password, const char* whose) {
     return false;
 }
 
+// The password of the account that administers a PostgreSQL server (a
+// superuser of its cluster): the next line of standard
+// input when there is one ("" leaves it to libpq: a password file, or a
+// server that asks none). A terminal is not waited on.
+std::string ownerPasswordFromInput() {
+    std::string password;
+    if (!isatty(0)) std::getline(std::cin, password);
+    return password;
+}
+
+// The PostgreSQL server `alias` names: its connection string and the
+// administering account's password; false for another kind of server.
+bool postgresServer(const char* alias, std::string& conninfo, std::string& ownerPassword) {
+    if (!libserver::findPostgresServer(alias, conninfo)) return false;
+    ownerPassword = ownerPasswordFromInput();
+    return true;
+}
+
 int addUser(int argc, char** argv) {
     if (argc != 4 && !(argc == 6 && std::string(argv[4]) == "privset")) return usage();
     std::string password;
     if (!passwordFromInput(password, "the user's")) return 2;
+    const std::string privilegeSet = argc == 6 ? argv[5] : "VLOALL";
+    std::string conninfo, owner;
     if (const int rc = guarded([&] {
-            libserver::addLibraryServerUser(argv[2], argv[3], password, argc == 6 ? argv[5] : "VLOALL");
+            if (postgresServer(argv[2], conninfo, owner))
+                libserver::addPostgresUser(conninfo, owner, argv[3], password, privilegeSet);
+            else
+                libserver::addLibraryServerUser(argv[2], argv[3], password, privilegeSet);
         }))
         return rc;
     std::cout << "user " << argv[3] << " added to " << argv[2] << "\n";
@@ -75,22 +109,39 @@ int changePassword(int argc, char** argv) {
     if (argc != 4) return usage();
     std::string password;
     if (!passwordFromInput(password, "the new")) return 2;
-    if (const int rc = guarded([&] { libserver::setLibraryServerPassword(argv[2], argv[3], password); })) return rc;
+    std::string conninfo, owner;
+    if (const int rc = guarded([&] {
+            if (postgresServer(argv[2], conninfo, owner))
+                libserver::setPostgresPassword(conninfo, owner, argv[3], password);
+            else
+                libserver::setLibraryServerPassword(argv[2], argv[3], password);
+        }))
+        return rc;
     std::cout << "password of " << argv[3] << " changed on " << argv[2] << "\n";
     return 0;
 }
 
 int deleteUser(int argc, char** argv) {
     if (argc != 4) return usage();
-    if (const int rc = guarded([&] { libserver::deleteLibraryServerUser(argv[2], argv[3]); })) return rc;
+    std::string conninfo, owner;
+    if (const int rc = guarded([&] {
+            if (postgresServer(argv[2], conninfo, owner))
+                libserver::deletePostgresUser(conninfo, owner, argv[3]);
+            else
+                libserver::deleteLibraryServerUser(argv[2], argv[3]);
+        }))
+        return rc;
     std::cout << "user " << argv[3] << " deleted from " << argv[2] << "\n";
     return 0;
 }
 
 int listUsers(int argc, char** argv) {
     if (argc != 3) return usage();
+    std::string conninfo, owner;
     return guarded([&] {
-        for (const auto& [user, privilegeSet] : libserver::listLibraryServerUsers(argv[2]))
+        const bool postgres = postgresServer(argv[2], conninfo, owner);
+        for (const auto& [user, privilegeSet] : postgres ? libserver::listPostgresUsers(conninfo, owner)
+                                                         : libserver::listLibraryServerUsers(argv[2]))
             std::cout << user << " " << privilegeSet << "\n";
     });
 }
@@ -117,7 +168,8 @@ int main(int argc, char** argv) {
         }
         if (i + 1 >= argc) return usage();
         const std::string value = argv[i + 1];
-        if (key == "file") s.file = value;
+        if (key == "postgres" && !value.empty()) s.postgres = value;
+        else if (key == "file") s.file = value;
         else if (key == "admin") s.admin = value;
         else if (key == "rm") rm = value;
         else if (key == "rmuser") s.rmUser = value;
@@ -133,6 +185,10 @@ int main(int argc, char** argv) {
         } else return usage();
     }
     if (s.admin.empty() || rm.empty()) return usage();
+    // The database decides where the server lives and what it is.
+    const bool fileGiven = s.file != s.alias + ".sqlite";
+    if (!s.postgres.empty() && (fileGiven || s.oracle || s.existing != libserver::SetUp::Existing::refuse))
+        return usage();
     const size_t colon = rm.rfind(':');
     if (colon == std::string::npos) return usage();
     s.rmHost = rm.substr(0, colon);
@@ -145,6 +201,18 @@ int main(int argc, char** argv) {
     if (!s.rmUser.empty() && !std::getline(std::cin, s.rmPassword)) {
         std::cerr << "vlolsadmin: the manager's password is read from standard input\n";
         return 2;
+    }
+    if (!s.postgres.empty()) {
+        s.ownerPassword = ownerPasswordFromInput();
+        if (const int rc = guarded([&] { libserver::setUpPostgresLibraryServer(s); })) return rc;
+        std::cout << "library server " << s.alias << " ready in the PostgreSQL database, catalogued in "
+                  << tabracli::DataSources::describeFolder() << "\n";
+        return 0;
+    }
+    std::string conninfo;
+    if (libserver::findPostgresServer(s.alias, conninfo)) {
+        std::cerr << "vlolsadmin: " << s.alias << " names a PostgreSQL library server: give another name\n";
+        return 1;
     }
     if (const int rc = guarded([&] { libserver::setUpLibraryServer(s); })) return rc;
     // Says where the alias went, so a program looking in another registry

@@ -156,6 +156,7 @@ class AdminAccess : public EndToEnd {
 public:
     void SetUp() override {
         EndToEnd::SetUp();
+        if (unready()) return;
         auto ds = connect();
         addPrivilegeSet(*ds, "MEMOSTAFF", {"VLOITEMREAD", "VLOITEMWRITE"});
         for (const char* id : {"writer", "reader", "outsider"}) addUser(*ds, id, (std::string(id) + "-pw").c_str(), "MEMOSTAFF");

@@ -2,7 +2,11 @@
 // Each end-to-end test runs against stand-ins of its own: a resource
 // manager (vlorm) on a port the kernel picks, a library server made by
 // vlolsadmin in a fresh folder, and the client configuration that points
-// the main connector at it. Nothing of the tests' doubles is linked: the
+// the main connector at it. VLO_E2E_KIND chooses the server's kind:
+// "oracle" reaches the SQLite kind through the Oracle driver, "postgres"
+// makes the server inside a PostgreSQL cluster of the test's own, reached
+// through the ODBC driver manager and psqlODBC; unset, the SQLite kind
+// through the SQL/CLI stand-in. Nothing of the tests' doubles is linked: the
 // connector opens the SQL/CLI client and its procedure library by name, as
 // an installed application does.
 #include <gtest/gtest.h>
@@ -19,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "PostgresGaps.h"
 #include "VloStandIns.h"
 #include "vlokyt.h"
 #include "vlolu.h"
@@ -65,9 +70,26 @@ class EndToEnd : public ::testing::Test {
 public:
     std::string dir;
     std::unique_ptr<vlostandins::ResourceManager> rm;
+    std::unique_ptr<vlostandins::PostgresCluster> pg;   // the postgres kind's cluster
     vlostandins::LibraryServer ls;
 
+    // The kind VLO_E2E_KIND names ("" when unset).
+    static std::string kind() {
+        const char* k = std::getenv("VLO_E2E_KIND");
+        return k != nullptr ? k : "";
+    }
+    static bool postgresKind() { return kind() == "postgres"; }
+
+    // Whether the fixture's set-up skipped the test or failed: a fixture
+    // below then sets up nothing more.
+    bool unready() const { return IsSkipped() || HasFatalFailure(); }
+
     void SetUp() override {
+        if (postgresKind()) {
+            const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+            if (const char* gap = postgresGap(test->test_suite_name(), test->name())) GTEST_SKIP() << gap;
+            if (oracleKind()) GTEST_SKIP() << "a test of the Oracle kind, whose server is a SQLite file";
+        }
         char folder[] = "/tmp/vlo-e2e-XXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr);
         dir = folder;
@@ -80,6 +102,16 @@ public:
         ls.idleTimeout = idleTimeout();
         ls.domains = withDomains();
         ls.oracle = oracleKind();
+        if (postgresKind()) {
+            pg = std::make_unique<vlostandins::PostgresCluster>(dir);
+            pg->createDatabase("e2elib");
+            ls.postgres = pg->conninfo("e2elib");
+            // The connector reaches the server through the driver manager,
+            // with the data source vlolsadmin wrote in the client tree.
+            setenv("VLO_SQLCLI_LIBRARY", "libodbc.so.2", 1);
+            setenv("ODBCSYSINI", (ls.clientRoot + "/odbc").c_str(), 1);
+            setenv("ODBCINI", (ls.clientRoot + "/odbc/odbc.ini").c_str(), 1);
+        }
         vlostandins::makeLibraryServer(VLO_E2E_BIN_DIR, ls);
         setenv("TABRACLI_DATASOURCES", ls.registry.c_str(), 1);
         setenv("ORVANELUROOT", ls.clientRoot.c_str(), 1);
@@ -87,6 +119,7 @@ public:
 
     void TearDown() override {
         rm.reset();
+        pg.reset();
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
     }
@@ -100,10 +133,7 @@ public:
     virtual bool withDomains() const { return false; }
     // Whether the client reaches the server as an Oracle library server;
     // VLO_E2E_KIND=oracle runs every test of the fixture on that kind.
-    virtual bool oracleKind() const {
-        const char* kind = std::getenv("VLO_E2E_KIND");
-        return kind != nullptr && std::string(kind) == "oracle";
-    }
+    virtual bool oracleKind() const { return kind() == "oracle"; }
 
     static std::unique_ptr<TQDatastoreKYT> connect(const char* user = kAdmin, const char* password = kAdminPassword) {
         auto ds = std::make_unique<TQDatastoreKYT>();
@@ -279,7 +309,7 @@ public:
 
     void SetUp() override {
         EndToEnd::SetUp();
-        if (!HasFatalFailure()) ds = connect();
+        if (!unready()) ds = connect();
     }
     void TearDown() override {
         if (ds) ds->disconnect();

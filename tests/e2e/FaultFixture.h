@@ -68,7 +68,7 @@ public:
 
     void SetUp() override {
         EndToEnd::SetUp();
-        if (HasFatalFailure()) return;
+        if (unready()) return;
         port = rm->port();
         // The same manager again, with a short transaction time-out.
         restartManager(SIGTERM);

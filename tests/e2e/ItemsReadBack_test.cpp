@@ -122,6 +122,7 @@ class ItemsReadBack : public Connected {
 protected:
     void SetUp() override {
         Connected::SetUp();
+        if (unready()) return;
         defineReport(*ds);
         auto* def = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
         TQAttrDefKYT abstract(ds.get());

@@ -13,6 +13,7 @@ class MoveItem : public Connected {
 protected:
     void SetUp() override {
         Connected::SetUp();
+        if (unready()) return;
         defineReport(*ds);
         auto* def = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
         for (const char* name : {"Memo", "Letter"}) {

@@ -17,6 +17,7 @@ protected:
     bool oracleKind() const override { return GetParam(); }
     void SetUp() override {
         Connected::SetUp();
+        if (unready()) return;
         defineReport(*ds);
         auto* def = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
         TQItemTypeDefKYT memo(ds.get());
@@ -111,7 +112,7 @@ protected:
     bool oracleKind() const override { return GetParam(); }
     void SetUp() override {
         Connected::SetUp();
-        if (HasFatalFailure()) return;
+        if (unready()) return;
         const Failure made = failureOf([&] { defineJournals(); });
         ASSERT_FALSE(made.raised) << made.id << " " << made.text;
     }

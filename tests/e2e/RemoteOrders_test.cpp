@@ -94,6 +94,7 @@ protected:
 
     void SetUp() override {
         Connected::SetUp();
+        if (unready()) return;
         defineReport(*ds);
         defineResourceType("Scan");
         defineResourceType("Clip", "TQStreamKYT");

@@ -11,6 +11,7 @@ class Replicas : public Connected {
 protected:
     void SetUp() override {
         Connected::SetUp();
+        if (unready()) return;
         defineReport(*ds);
         defineResourceType("Scan");
         // VLO.DOCS keeps a replica of everything on VLO.ARCHIVE.

@@ -13,6 +13,7 @@ class Routing : public Connected {
 protected:
     void SetUp() override {
         Connected::SetUp();
+        if (unready()) return;
         defineReport(*ds);
     }
 };

@@ -13,6 +13,7 @@ class StorageMoves : public Connected {
 protected:
     void SetUp() override {
         Connected::SetUp();
+        if (unready()) return;
         defineReport(*ds);
         defineResourceType("Scan");
         addCollection("VLO.ARCHIVE");

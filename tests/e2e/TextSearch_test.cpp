@@ -15,6 +15,7 @@ class TextSearch : public Connected {
 protected:
     void SetUp() override {
         Connected::SetUp();
+        if (unready()) return;
         auto* def = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
         for (auto [name, size] : std::vector<std::pair<const char*, long>>{{"Title", 80}, {"Abstract", 254}}) {
             TQAttrDefKYT a(ds.get());

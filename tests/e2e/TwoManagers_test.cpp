@@ -22,7 +22,7 @@ protected:
 
     void SetUp() override {
         Connected::SetUp();
-        if (HasFatalFailure()) return;
+        if (unready()) return;
         defineReport(*ds);
         // The second manager has an account of its own: a request meant
         // for it that reaches the first one is refused there.

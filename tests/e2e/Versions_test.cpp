@@ -14,6 +14,7 @@ class Versions : public Connected {
 protected:
     void SetUp() override {
         Connected::SetUp();
+        if (unready()) return;
         for (auto [name, type] : std::vector<std::pair<const char*, short>>{{"Title", 1}, {"Pages", 4}}) {
             TQAttrDefKYT a(ds.get());
             a.setName(name);

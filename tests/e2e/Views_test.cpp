@@ -13,6 +13,7 @@ class Views : public Connected {
 protected:
     void SetUp() override {
         Connected::SetUp();
+        if (unready()) return;
         defineReport(*ds);
         addReport(*ds, "Annual report", 42, "Text.");
         addReport(*ds, "Minutes", 3, "Text.");

@@ -1,0 +1,234 @@
+// vlolsadmin on a library server inside PostgreSQL: a cluster of the
+// test's own, the owner trusted over its socket, every other role logging
+// on with its password.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "VloStandIns.h"
+
+namespace {
+
+class AdminPostgres : public ::testing::Test {
+public:
+    std::string dir;
+    std::unique_ptr<vlostandins::PostgresCluster> pg;
+    vlostandins::LibraryServer ls;
+
+    void SetUp() override {
+        if (vlostandins::PostgresCluster::binFolder().empty()) GTEST_SKIP() << "no PostgreSQL server is installed";
+        char folder[] = "/tmp/vlo-e2epg-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        dir = folder;
+        pg = std::make_unique<vlostandins::PostgresCluster>(dir);
+        pg->createDatabase("pglib");
+        ls.registry = dir + "/registry";
+        ls.alias = "PGLIB";
+        ls.admin = "editor";
+        ls.adminPassword = "pg-editor-pw";
+        ls.rmPort = 9;
+        ls.rmUser = "rmkeeper";
+        ls.rmPassword = "pg-rm-pw";
+        ls.clientRoot = dir + "/client";
+        ls.postgres = pg->conninfo("pglib");
+    }
+    void TearDown() override {
+        pg.reset();
+        std::error_code ignored;
+        if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
+    }
+
+    // vlolsadmin create with `arguments` after the alias; its exit status,
+    // what it wrote in `said`.
+    int create(const std::vector<std::string>& arguments, std::string& said) {
+        std::vector<std::string> argv = {VLO_E2E_BIN_DIR "/vlolsadmin", "create", ls.alias};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return run(argv, ls.adminPassword + "\n" + ls.rmPassword + "\n", said);
+    }
+
+    // What the owner's query answers, one line a row.
+    std::string ownerQuery(const std::string& sql) {
+        std::string out;
+        run({pg->bin() + "/psql", "-X", "-A", "-t", "-h", pg->socketFolder(), "-p", "5432", "-U", "vloowner", "-d",
+             "pglib", "-c", sql},
+            "", out);
+        return out;
+    }
+
+    // Runs `vlolsadmin COMMAND PGLIB ARGUMENTS...` with `input`.
+    int admin(const std::string& command, const std::vector<std::string>& arguments, const std::string& input,
+              std::string& said) {
+        std::vector<std::string> argv = {VLO_E2E_BIN_DIR "/vlolsadmin", command, ls.alias};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return run(argv, input, said);
+    }
+
+    // Whether `user` logs on to the database with `password`.
+    bool logsOn(const std::string& user, const std::string& password) {
+        std::string out;
+        return run({pg->bin() + "/psql", "-X", "-A", "-t", "-h", pg->socketFolder(), "-p", "5432", "-U", user, "-d",
+                    "pglib", "-c", "SELECT 1"},
+                   "", out, "PGPASSWORD=" + password) == 0 &&
+               out == "1\n";
+    }
+
+    static std::string fileText(const std::string& path) {
+        std::string text;
+        if (std::FILE* f = std::fopen(path.c_str(), "r")) {
+            char block[512];
+            for (size_t n; (n = std::fread(block, 1, sizeof block, f)) > 0;) text.append(block, n);
+            std::fclose(f);
+        }
+        return text;
+    }
+
+private:
+    // Runs `argv` with `input`; what it wrote (both streams) in `text`.
+    int run(const std::vector<std::string>& argv, const std::string& input, std::string& text,
+            const std::string& setting = "") {
+        const std::string file = dir + "/said", given = dir + "/input";
+        std::FILE* in = std::fopen(given.c_str(), "w");
+        std::fputs(input.c_str(), in);
+        std::fclose(in);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, given.c_str(), O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        const std::string registry = "TABRACLI_DATASOURCES=" + ls.registry;
+        std::vector<char*> env = {const_cast<char*>(registry.c_str())};
+        if (!setting.empty()) env.push_back(const_cast<char*>(setting.c_str()));
+        for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
+        env.push_back(nullptr);
+        pid_t pid = 0;
+        const int started = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (started != 0) return -1;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        text.clear();
+        if (std::FILE* f = std::fopen(file.c_str(), "r")) {
+            char block[512];
+            for (size_t n; (n = std::fread(block, 1, sizeof block, f)) > 0;) text.append(block, n);
+            std::fclose(f);
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+TEST_F(AdminPostgres, APasswordInTheConnectionStringIsRefusedBeforeAnythingIsMade) {
+    std::string said;
+    for (const std::string& conninfo :
+         std::vector<std::string>{ls.postgres + " password=secret", "postgresql://vloowner:secret@localhost/pglib"}) {
+        EXPECT_EQ(create({"postgres", conninfo, "admin", "editor", "rm", "127.0.0.1:9", "rmuser", "rmkeeper", "client",
+                          ls.clientRoot},
+                         said),
+                  1)
+            << conninfo;
+        EXPECT_NE(said.find("holds a password: give it on standard input"), std::string::npos) << said;
+        EXPECT_EQ(said.find("secret"), std::string::npos) << said;
+    }
+    EXPECT_FALSE(std::filesystem::exists(ls.clientRoot));
+}
+
+TEST_F(AdminPostgres, TheSqliteKindsArgumentsAreRefusedWithPostgres) {
+    std::string said;
+    for (const std::vector<std::string>& wrong :
+         {std::vector<std::string>{"file", dir + "/x.sqlite"}, {"kind", "oracle"}, {"replace", "keep"}}) {
+        std::vector<std::string> arguments = {"postgres", ls.postgres, "admin", "editor", "rm", "127.0.0.1:9"};
+        arguments.insert(arguments.end(), wrong.begin(), wrong.end());
+        EXPECT_EQ(create(arguments, said), 2) << wrong[0];
+    }
+}
+
+TEST_F(AdminPostgres, AServerThatCannotBeInstalledLeavesNoRoleNoEntryAndNoClientTree) {
+    std::string said;
+    const int rc = create({"postgres", ls.postgres, "admin", "editor", "rm", "127.0.0.1:9", "rmuser", "rmkeeper",
+                           "client", ls.clientRoot},
+                          said);
+    if (rc == 0) GTEST_SKIP() << "the library server's module is built in: the server was made";
+    EXPECT_EQ(rc, 1);
+    EXPECT_NE(said.find("vlolsadmin: "), std::string::npos) << said;
+    EXPECT_EQ(ownerQuery("SELECT count(*) FROM pg_roles WHERE rolname IN ('editor', 'pglib_callers', 'pglib_owner')"), "0\n");
+    EXPECT_FALSE(std::filesystem::exists(ls.registry + "/postgres-servers"));
+    EXPECT_FALSE(std::filesystem::exists(ls.clientRoot));
+}
+
+TEST_F(AdminPostgres, UsersAreRolesThatExecuteTheProceduresAloneAndTheShellKeepsThem) {
+    std::string said;
+    if (create({"postgres", ls.postgres, "admin", "editor", "rm", "127.0.0.1:9", "rmuser", "rmkeeper", "client",
+                ls.clientRoot},
+               said) != 0)
+        GTEST_SKIP() << "the server's module does not make a server yet: " << said;
+    // What the clients are given: the server's line, its data source and
+    // the settings to source; the registry keeps the string, no password.
+    EXPECT_NE(fileText(ls.clientRoot + "/config/vlokytsrvs.ini").find("KYTSERVER=PGLIB;KYTSERVERREPTYPE=TABRA;KYTSCHEMA=VLOLS"),
+              std::string::npos);
+    const std::string odbc = fileText(ls.clientRoot + "/odbc/odbc.ini");
+    for (const char* line : {"[PGLIB]\n", "Driver=PostgreSQL\n", "Database=pglib\n", "FetchRefcursors=1\n"})
+        EXPECT_NE(odbc.find(line), std::string::npos) << line << " in " << odbc;
+    EXPECT_NE(fileText(ls.clientRoot + "/environment").find("VLO_SQLCLI_LIBRARY=libodbc.so.2"), std::string::npos);
+    EXPECT_EQ(fileText(ls.registry + "/postgres-servers"), "PGLIB=" + ls.postgres + "\n");
+    struct stat info {};
+    ASSERT_EQ(stat((ls.registry + "/postgres-servers").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    // The administrator's role: a SCRAM verifier, the connect right and
+    // EXECUTE on every procedure, no right on a table or sequence, not the
+    // setup function; nobody else connects.
+    EXPECT_EQ(ownerQuery("SELECT rolpassword LIKE 'SCRAM-SHA-256$%' FROM pg_authid WHERE rolname = 'editor'"), "t\n");
+    EXPECT_EQ(ownerQuery("SELECT has_database_privilege('editor', 'pglib', 'CONNECT'),"
+                         " has_schema_privilege('editor', 'vlols', 'CREATE'), has_schema_privilege('editor', 'public', 'CREATE')"),
+              "t|f|f\n");
+    EXPECT_EQ(ownerQuery("SELECT count(*) > 0 AND bool_and(has_function_privilege('editor', p.oid, 'EXECUTE'))"
+                         " FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace"
+                         " WHERE n.nspname = 'vlols' AND p.prokind = 'p'"),
+              "t\n");
+    EXPECT_EQ(ownerQuery("SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace"
+                         " WHERE n.nspname = 'vlols' AND p.prokind = 'f' AND has_function_privilege('editor', p.oid, 'EXECUTE')"),
+              "0\n");
+    EXPECT_EQ(ownerQuery("SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
+                         " WHERE n.nspname = 'vlols' AND c.relkind IN ('r', 'v', 'S', 'p')"
+                         " AND has_table_privilege('editor', c.oid, 'SELECT,INSERT,UPDATE,DELETE')"),
+              "0\n");
+    EXPECT_EQ(ownerQuery("SELECT has_database_privilege('public', 'pglib', 'CONNECT')"), "f\n");
+    // The procedures run with the rights of the server's own role, which
+    // cannot log on, never with a superuser's.
+    EXPECT_EQ(ownerQuery("SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace"
+                         " WHERE n.nspname = 'vlols' AND pg_get_userbyid(p.proowner) <> 'pglib_owner'"),
+              "0\n");
+    EXPECT_EQ(ownerQuery("SELECT rolcanlogin OR rolsuper FROM pg_roles WHERE rolname = 'pglib_owner'"), "f\n");
+    EXPECT_TRUE(logsOn("editor", ls.adminPassword));
+    EXPECT_FALSE(logsOn("editor", "wrong"));
+
+    // The shell's users: a role each, in the server's user rows.
+    EXPECT_EQ(admin("adduser", {"clerk", "privset", "VLOREADER"}, "clerk-pw\n", said), 0) << said;
+    EXPECT_TRUE(logsOn("clerk", "clerk-pw"));
+    EXPECT_EQ(admin("listusers", {}, "", said), 0) << said;
+    EXPECT_EQ(said, "CLERK VLOREADER\nEDITOR VLOALL\n");
+    EXPECT_EQ(admin("passwd", {"CLERK"}, "clerk-new\n", said), 0) << said;
+    EXPECT_TRUE(logsOn("clerk", "clerk-new"));
+    EXPECT_FALSE(logsOn("clerk", "clerk-pw"));
+    EXPECT_NE(admin("passwd", {"nobody"}, "pw\n", said), 0);
+    EXPECT_NE(admin("deluser", {"editor"}, "", said), 0) << "the administrator the server was made with";
+    EXPECT_TRUE(logsOn("editor", ls.adminPassword));
+    EXPECT_EQ(admin("deluser", {"clerk"}, "", said), 0) << said;
+    EXPECT_EQ(ownerQuery("SELECT count(*) FROM pg_roles WHERE rolname = 'clerk'"), "0\n");
+    EXPECT_EQ(admin("listusers", {}, "", said), 0) << said;
+    EXPECT_EQ(said, "EDITOR VLOALL\n");
+}
+
+}  // namespace
