@@ -67,7 +67,7 @@ bool itemsAllowed(Call& call, const std::vector<std::string>& itemIds, long priv
 // A read of LS_ITEM (as `item`) for queryItems: the item id, the ACL that
 // decides on the item, then the columns of `more` (", item.VERSIONID" ...).
 // A call that reads the items' rows anyway takes their ACLs with them.
-std::string itemACLRead(const std::string& more);
+std::string itemACLRead(Dialect dialect, const std::string& more);
 // itemsAllowed for items whose deciding ACLs the caller has read, those of
 // the items there in the order of `itemIds`.
 bool aclsAllowed(Call& call, const std::vector<std::string>& itemIds, const std::vector<long>& acls, long privilege);

@@ -290,6 +290,15 @@ std::string insertReplacing(Dialect dialect, const std::string& rest, const std:
     return "INSERT " + rest + " ON CONFLICT (" + key + ") DO " + (set.empty() ? "NOTHING" : "UPDATE SET " + set);
 }
 
+std::string columnType(Dialect dialect, const std::string& declared) {
+    if (dialect == Dialect::sqlite) return declared;
+    if (declared == "DOUBLE") return "double precision";
+    if (declared == "BLOB") return "bytea";
+    if (declared == "CLOB") return "text";
+    if (declared.rfind("CHAR(", 0) == 0) return "VAR" + declared;
+    return declared;
+}
+
 const char* withoutRowid(Dialect dialect) { return dialect == Dialect::sqlite ? " WITHOUT ROWID" : ""; }
 
 std::string setTablesVersion(Dialect dialect, int version) {

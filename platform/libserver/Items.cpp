@@ -687,7 +687,7 @@ void getItem(Call& call) {
     // One read of the items' rows serves the access check, the versions
     // asked for as the latest and the content's places.
     const std::vector<std::vector<Value>> itemRows = queryItems(
-        call, itemACLRead(", item.COMPONENTID, item.VERSIONID, item.RMCODE, item.COLLCODE, item.RESOURCELENGTH"), asked);
+        call, itemACLRead(dialectOf(call), ", item.COMPONENTID, item.VERSIONID, item.RMCODE, item.COLLCODE, item.RESOURCELENGTH"), asked);
     std::vector<long> acls;
     acls.reserve(itemRows.size());
     std::unordered_map<std::string, const std::vector<Value>*> rowOf;
