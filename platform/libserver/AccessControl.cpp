@@ -316,7 +316,7 @@ namespace {
 
 // The column of an access-control marker, its names checked: they go into
 // the statement.
-std::string markedColumn(const std::string& alias, const std::string& itemIdColumn) {
+std::string markedColumn(Dialect dialect, const std::string& alias, const std::string& itemIdColumn) {
     auto plain = [](const std::string& name) {
         return !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
             return std::isalnum(c) != 0 || c == '_';
@@ -324,7 +324,7 @@ std::string markedColumn(const std::string& alias, const std::string& itemIdColu
     };
     if (!plain(alias) || !plain(itemIdColumn))
         throw tabracli::ProcedureError{-104, "42601", "an access-control marker names no plain table alias and column"};
-    return quoted(alias) + "." + quoted(itemIdColumn);
+    return quotedColumn(dialect, alias) + "." + quotedColumn(dialect, itemIdColumn);
 }
 
 }  // namespace
@@ -336,11 +336,12 @@ std::string readableACLs(Call& call) {
     return codes;
 }
 
-std::string readableItem(const std::string& codes, const std::string& itemId, const std::string& schema) {
+std::string readableItem(Dialect dialect, const std::string& codes, const std::string& itemId,
+                         const std::string& schema) {
     if (codes.empty()) return "0 = 1";
     return "EXISTS (SELECT 1 FROM " + schema + "LS_ITEM item LEFT JOIN " + schema +
            "LS_ITSET type ON type.SETNO = 0 AND type.OWNER = item.ITEMTYPEID WHERE item.ITEMID = " + itemId + " AND " +
-           itemACLOf(Dialect::sqlite) + " IN (" + codes + "))";
+           itemACLOf(dialect) + " IN (" + codes + "))";
 }
 
 std::string readableItemsSelect(const std::string& codes, const std::string& schema) {
@@ -350,12 +351,13 @@ std::string readableItemsSelect(const std::string& codes, const std::string& sch
 }
 
 std::string readCondition(Call& call, const std::string& alias, const std::string& itemIdColumn) {
-    const std::string column = markedColumn(alias, itemIdColumn);
-    return readableItem(readableACLs(call), column);
+    const std::string column = markedColumn(dialectOf(call), alias, itemIdColumn);
+    return readableItem(dialectOf(call), readableACLs(call), column);
 }
 
-std::string shownItemCondition(const std::string& codes, const std::string& alias, const std::string& itemIdColumn) {
-    const std::string column = markedColumn(alias, itemIdColumn);
+std::string shownItemCondition(Dialect dialect, const std::string& codes, const std::string& alias,
+                               const std::string& itemIdColumn) {
+    const std::string column = markedColumn(dialect, alias, itemIdColumn);
     if (codes.empty()) return "0 = 1";
     return "EXISTS (SELECT 1 FROM LS_ITEM shown WHERE shown.ITEMID = " + column + ")";
 }

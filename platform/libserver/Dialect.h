@@ -81,8 +81,7 @@ LIBSERVER_API Dialect dialectOf(tabracli::ProcedureCall& call);
 LIBSERVER_API const char* withoutRowid(Dialect dialect);
 // The dialect's name of a column type declared in SQLite's terms
 // ("DOUBLE", "BLOB", "CHAR(n)", ...): the same there; PostgreSQL's own
-// where it has none of that name, and a CHAR(n) of varying length, as
-// SQLite keeps it (no padding to n).
+// where it has none of that name, and dates and times as their text.
 LIBSERVER_API std::string columnType(Dialect dialect, const std::string& declared);
 // Setting the version of the stand-in's tables to `version`.
 LIBSERVER_API std::string setTablesVersion(Dialect dialect, int version);

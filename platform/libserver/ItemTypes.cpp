@@ -524,11 +524,12 @@ struct SystemComponent {
 // A component type's data table with its system columns, then `columns`
 // (", name type" each), kept in its key's order alone.
 std::string dataTable(Dialect dialect, const std::string& table, const std::string& columns) {
-    const std::string id = columnType(dialect, "CHAR(18)"), user = columnType(dialect, "CHAR(32)");
+    const std::string id = columnType(dialect, "CHAR(18)"), user = columnType(dialect, "CHAR(32)"),
+                      stamp = columnType(dialect, "TIMESTAMP");
     return "CREATE TABLE IF NOT EXISTS " + table + " (ITEMID " + columnType(dialect, "CHAR(26)") +
            " NOT NULL, COMPONENTID " + id + " NOT NULL, VERSIONID SMALLINT NOT NULL, PARENTCOMPID " + id +
-           ", SEMANTICTYPE INTEGER, ACLCODE INTEGER, CREATETS TIMESTAMP, CREATEUSERID " + user +
-           ", LASTCHANGEDTS TIMESTAMP, LASTCHANGEDUSERID " + user + columns +
+           ", SEMANTICTYPE INTEGER, ACLCODE INTEGER, CREATETS " + stamp + ", CREATEUSERID " + user +
+           ", LASTCHANGEDTS " + stamp + ", LASTCHANGEDUSERID " + user + columns +
            ", PRIMARY KEY (ITEMID, COMPONENTID, VERSIONID))" + withoutRowid(dialect);
 }
 
@@ -597,7 +598,7 @@ void addSystemType(Connection& db, const std::string& user, long itemType, const
                     num(3)});
             add(4, {num(itemType), num(c.id), num(attr), num(0), num(0), num(sequence), num(0), txt(""), num(flags), num(0),
                     num(0), num(0), txt("")});
-            columns += ", " + quoted(attrColumn(attr)) + " " + columnType(db.dialect(), declaredType(nullptr, db, attr));
+            columns += ", " + quotedColumn(db.dialect(), attrColumn(attr)) + " " + columnType(db.dialect(), declaredType(nullptr, db, attr));
         }
         query(db, dataTable(db.dialect(), tableOf(c.id), columns));
     }
@@ -812,7 +813,7 @@ bool hasColumn(Call& call, const std::string& table, const std::string& column) 
 // The table changes, and with it the schema version: what the connection
 // knew of the table is forgotten.
 void addColumn(Call& call, const std::string& table, const std::string& column, const std::string& type) {
-    exec(call, "ALTER TABLE " + table + " ADD COLUMN " + quoted(column) + " " + columnType(dialectOf(call), type));
+    exec(call, "ALTER TABLE " + table + " ADD COLUMN " + quotedColumn(dialectOf(call), column) + " " + columnType(dialectOf(call), type));
 }
 
 }  // namespace

@@ -85,6 +85,14 @@ std::string quoted(const std::string& name) {
     return out;
 }
 
+std::string quotedColumn(Dialect dialect, const std::string& name) {
+    if (dialect == Dialect::sqlite) return quoted(name);
+    std::string folded = name;
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return quoted(folded);
+}
+
 namespace {
 
 [[noreturn]] void fail(Connection& db, const std::string& sql) {

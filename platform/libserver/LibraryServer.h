@@ -88,6 +88,10 @@ Value txt(const std::string& s);
 Value nul();
 // A double-quoted SQL identifier.
 std::string quoted(const std::string& name);
+// A column's name, quoted: on PostgreSQL as the server folds a name written
+// plain (lower case), so that the statements' plain names and the quoted
+// ones meet the same column.
+std::string quotedColumn(Dialect dialect, const std::string& name);
 // Overwrites a secret's bytes, then empties it.
 void wipe(std::string& secret);
 

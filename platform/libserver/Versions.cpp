@@ -32,8 +32,8 @@ void copyVersion(Call& call, long rootCompType, const std::string& itemId, int16
         const std::string table = tableOf(type);
         std::string columns, values;
         for (auto& c : query(call, sql(call, Sql::tableColumns), {txt(table)})) {
-            columns += (columns.empty() ? "" : ", ") + quoted(c[0].s);
-            values += (values.empty() ? "" : ", ") + (c[0].s == "VERSIONID" ? std::string("?") : quoted(c[0].s));
+            columns += (columns.empty() ? "" : ", ") + quotedColumn(dialectOf(call), c[0].s);
+            values += (values.empty() ? "" : ", ") + (c[0].s == "VERSIONID" ? std::string("?") : quotedColumn(dialectOf(call), c[0].s));
         }
         query(call, "INSERT INTO " + table + " (" + columns + ") SELECT " + values + " FROM " + table +
                         " WHERE ITEMID = ? AND VERSIONID = ?",

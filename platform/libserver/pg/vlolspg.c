@@ -94,8 +94,17 @@ columnOid(int type)
 			return FLOAT8OID;
 		case VLOLS_BYTEA:
 			return BYTEAOID;
-		default:
+		case VLOLS_TIMESTAMP:
+			return TIMESTAMPOID;
+		case VLOLS_LONGTEXT:
 			return TEXTOID;
+		case VLOLS_COLCHAR:
+			/* Reported as a character column, as the connector reads ids. */
+			return BPCHAROID;
+		default:
+			/* The driver reports a text column as a long one, which the
+			 * connector reads as a large object. */
+			return VARCHAROID;
 	}
 }
 
