@@ -146,8 +146,11 @@ std::vector<std::vector<Value>> compiled(Call& call, const std::string& user, lo
 
 // The ACL of the items of a row of LS_ITEM named `item`, joined with its
 // item type's row `type` of LS_ITSET.
-const char* const kItemACL =
-    "CASE WHEN (COALESCE(type.C5, 0) & 1) = 1 AND item.ACLCODE IS NOT NULL THEN item.ACLCODE ELSE COALESCE(type.C6, 1) END";
+std::string itemACLOf(Dialect dialect) {
+    return "CASE WHEN (COALESCE(" + catalogueNumber(dialect, "type.C5") +
+           ", 0) & 1) = 1 AND item.ACLCODE IS NOT NULL THEN item.ACLCODE ELSE COALESCE(" +
+           catalogueNumber(dialect, "type.C6") + ", 1) END";
+}
 
 }  // namespace
 
@@ -159,7 +162,7 @@ std::set<long> privilegesOn(Call& call, const std::string& user, long aclCode) {
 
 long itemACL(Call& call, const std::string& itemId) {
     auto rows = query(call,
-                      std::string("SELECT ") + kItemACL +
+                      "SELECT " + itemACLOf(dialectOf(call)) +
                           " FROM LS_ITEM item LEFT JOIN LS_ITSET type ON type.SETNO = 0 AND type.OWNER = item.ITEMTYPEID"
                           " WHERE item.ITEMID = ?",
                       {txt(itemId)});
@@ -204,8 +207,8 @@ bool itemAllowed(Call& call, const std::string& itemId, long privilege) {
     return false;
 }
 
-std::string itemACLRead(const std::string& more) {
-    return std::string("SELECT item.ITEMID, ") + kItemACL + more +
+std::string itemACLRead(Dialect dialect, const std::string& more) {
+    return "SELECT item.ITEMID, " + itemACLOf(dialect) + more +
            " FROM LS_ITEM item LEFT JOIN LS_ITSET type ON type.SETNO = 0 AND type.OWNER = item.ITEMTYPEID"
            " WHERE item.ITEMID IN (";
 }
@@ -214,7 +217,7 @@ bool itemsAllowed(Call& call, const std::vector<std::string>& itemIds, long priv
     const std::string user = sessionUser(call);
     if (grantedBefore(call, user, itemIds, privilege)) return true;
     std::vector<long> acls;
-    for (auto& row : queryItems(call, itemACLRead(""), itemIds))
+    for (auto& row : queryItems(call, itemACLRead(dialectOf(call), ""), itemIds))
         acls.push_back(static_cast<long>(row[1].i));
     return aclsAllowed(call, itemIds, acls, privilege);
 }
@@ -242,7 +245,10 @@ namespace {
 // bits above: the default choice of a new item's ACL, 1 the creator's
 // default ACL).
 bool typeACL(Call& call, long itemTypeId, long& aclCode, long& flags) {
-    const auto& rows = catalogueQuery(call, "SELECT COALESCE(C6, 1), COALESCE(C5, 0) FROM LS_ITSET WHERE SETNO = 0 AND OWNER = ?",
+    const auto& rows = catalogueQuery(call, formOnce(dialectOf(call), [](Dialect d) {
+                                          return "SELECT COALESCE(" + catalogueNumber(d, "C6") + ", 1), COALESCE(" +
+                                                 catalogueNumber(d, "C5") + ", 0) FROM LS_ITSET WHERE SETNO = 0 AND OWNER = ?";
+                                      }),
                       {num(itemTypeId)});
     if (rows.empty()) return false;
     aclCode = static_cast<long>(rows[0][0].i);
@@ -279,7 +285,7 @@ void keepItemACL(Call& call, const std::string& itemId, long itemTypeId, long se
     // The item's row shows the ACL that decides on it, which a retrieve
     // names.
     auto root = query(call,
-                      std::string("SELECT item.COMPTYPEID, item.COMPONENTID, ") + kItemACL +
+                      "SELECT item.COMPTYPEID, item.COMPONENTID, " + itemACLOf(dialectOf(call)) +
                           " FROM LS_ITEM item LEFT JOIN LS_ITSET type ON type.SETNO = 0 AND type.OWNER = item.ITEMTYPEID"
                           " WHERE item.ITEMID = ?",
                       {txt(itemId)});
@@ -310,7 +316,7 @@ namespace {
 
 // The column of an access-control marker, its names checked: they go into
 // the statement.
-std::string markedColumn(const std::string& alias, const std::string& itemIdColumn) {
+std::string markedColumn(Dialect dialect, const std::string& alias, const std::string& itemIdColumn) {
     auto plain = [](const std::string& name) {
         return !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
             return std::isalnum(c) != 0 || c == '_';
@@ -318,7 +324,7 @@ std::string markedColumn(const std::string& alias, const std::string& itemIdColu
     };
     if (!plain(alias) || !plain(itemIdColumn))
         throw tabracli::ProcedureError{-104, "42601", "an access-control marker names no plain table alias and column"};
-    return quoted(alias) + "." + quoted(itemIdColumn);
+    return quotedColumn(dialect, alias) + "." + quotedColumn(dialect, itemIdColumn);
 }
 
 }  // namespace
@@ -330,26 +336,28 @@ std::string readableACLs(Call& call) {
     return codes;
 }
 
-std::string readableItem(const std::string& codes, const std::string& itemId, const std::string& schema) {
+std::string readableItem(Dialect dialect, const std::string& codes, const std::string& itemId,
+                         const std::string& schema) {
     if (codes.empty()) return "0 = 1";
     return "EXISTS (SELECT 1 FROM " + schema + "LS_ITEM item LEFT JOIN " + schema +
            "LS_ITSET type ON type.SETNO = 0 AND type.OWNER = item.ITEMTYPEID WHERE item.ITEMID = " + itemId + " AND " +
-           kItemACL + " IN (" + codes + "))";
+           itemACLOf(dialect) + " IN (" + codes + "))";
 }
 
 std::string readableItemsSelect(const std::string& codes, const std::string& schema) {
     return "SELECT item.* FROM " + schema + "LS_ITEM item LEFT JOIN " + schema +
            "LS_ITSET type ON type.SETNO = 0 AND type.OWNER = item.ITEMTYPEID WHERE " +
-           (codes.empty() ? std::string("0 = 1") : std::string(kItemACL) + " IN (" + codes + ")");
+           (codes.empty() ? std::string("0 = 1") : itemACLOf(Dialect::sqlite) + " IN (" + codes + ")");
 }
 
 std::string readCondition(Call& call, const std::string& alias, const std::string& itemIdColumn) {
-    const std::string column = markedColumn(alias, itemIdColumn);
-    return readableItem(readableACLs(call), column);
+    const std::string column = markedColumn(dialectOf(call), alias, itemIdColumn);
+    return readableItem(dialectOf(call), readableACLs(call), column);
 }
 
-std::string shownItemCondition(const std::string& codes, const std::string& alias, const std::string& itemIdColumn) {
-    const std::string column = markedColumn(alias, itemIdColumn);
+std::string shownItemCondition(Dialect dialect, const std::string& codes, const std::string& alias,
+                               const std::string& itemIdColumn) {
+    const std::string column = markedColumn(dialect, alias, itemIdColumn);
     if (codes.empty()) return "0 = 1";
     return "EXISTS (SELECT 1 FROM LS_ITEM shown WHERE shown.ITEMID = " + column + ")";
 }

@@ -67,7 +67,7 @@ bool itemsAllowed(Call& call, const std::vector<std::string>& itemIds, long priv
 // A read of LS_ITEM (as `item`) for queryItems: the item id, the ACL that
 // decides on the item, then the columns of `more` (", item.VERSIONID" ...).
 // A call that reads the items' rows anyway takes their ACLs with them.
-std::string itemACLRead(const std::string& more);
+std::string itemACLRead(Dialect dialect, const std::string& more);
 // itemsAllowed for items whose deciding ACLs the caller has read, those of
 // the items there in the order of `itemIds`.
 bool aclsAllowed(Call& call, const std::vector<std::string>& itemIds, const std::vector<long>& acls, long privilege);
@@ -96,13 +96,14 @@ std::string readableACLs(Call& call);
 // The condition that the item whose id the SQL expression `itemId` gives is
 // one a holder of `codes` (readableACLs) may read, the items and their
 // types read from `schema` ("" or "main.").
-std::string readableItem(const std::string& codes, const std::string& itemId, const std::string& schema = "");
+std::string readableItem(Dialect dialect, const std::string& codes, const std::string& itemId,
+                         const std::string& schema = "");
 // The rows of LS_ITEM (read from `schema`) of the items a holder of
 // `codes` may read, all their columns.
 std::string readableItemsSelect(const std::string& codes, const std::string& schema = "");
 // readCondition for a statement whose LS_ITEM shows only the items the user
 // may read (the search's): that the row's item is one of them.
-std::string shownItemCondition(const std::string& codes, const std::string& alias, const std::string& itemIdColumn);
+std::string shownItemCondition(Dialect dialect, const std::string& codes, const std::string& alias, const std::string& itemIdColumn);
 
 // Whether the server was made with administration domains; the domain of
 // a user (the default domain for one without).

@@ -22,7 +22,9 @@ void ensureTables(Call& call) {
 }
 
 // The indexes of component types deleted since went with their tables.
-const char* const kLiveIndex = "COMPTYPEID IN (SELECT C3 FROM LS_ITSET WHERE SETNO = 1)";
+std::string liveIndex(Dialect dialect) {
+    return "COMPTYPEID IN (SELECT " + catalogueNumber(dialect, "C3") + " FROM LS_ITSET WHERE SETNO = 1)";
+}
 
 // The database's own name of the index: the component type's table and
 // the name given, so that no name a client chooses meets one of the
@@ -68,7 +70,7 @@ bool sentColumns(Call& call, long compType, std::vector<Column>& columns) {
 void defineIndex(Call& call) {
     if (!allowed(call, kPrivAdmin)) return;
     ensureTables(call);
-    exec(call, std::string("DELETE FROM LS_COMPINDEX WHERE NOT ") + kLiveIndex);
+    exec(call, "DELETE FROM LS_COMPINDEX WHERE NOT " + liveIndex(dialectOf(call)));
     const long action = static_cast<long>(call.param(10).integer());
     const std::string name = textParam(call, 11);
     const bool unique = call.param(12).integer() != 0;
@@ -131,7 +133,7 @@ void listIndexes(Call& call) {
                          std::string("SELECT i.COMPTYPEID, i.NAME, i.UNIQUEFLAG, (SELECT COUNT(*) FROM LS_COMPINDEX c"
                                      " WHERE c.NAME = i.NAME), i.GROUPID, i.ATTRID, i.POS, i.DESCENDING FROM"
                                      " LS_COMPINDEX i WHERE (? = -1 OR i.COMPTYPEID = ?) AND i.") +
-                             kLiveIndex + " ORDER BY i.COMPTYPEID, i.NAME, i.POS",
+                             liveIndex(dialectOf(call)) + " ORDER BY i.COMPTYPEID, i.NAME, i.POS",
                          {num(compType), num(compType)})) {
         char column[24];
         std::snprintf(column, sizeof column, "ATTR%05lld%05lld", r[4].i % 100000, r[5].i % 100000);

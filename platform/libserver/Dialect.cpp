@@ -28,7 +28,13 @@ constexpr Forms kForms[] = {
      " (SELECT oid FROM pg_catalog.pg_namespace WHERE nspname = current_schema())"
      " AND upper(relname) = upper(?)"},
     {Sql::tableColumns, "tableColumns", "SELECT name, type FROM pragma_table_info(?) ORDER BY cid",
-     "SELECT upper(column_name), upper(data_type) FROM information_schema.columns"
+     // Each type by the name it was declared with: dates and times are
+     // the domains of their text form (the first tables make them).
+     "SELECT upper(column_name), CASE WHEN upper(domain_name) IN ('LS_TIMESTAMP', 'LS_DATE', 'LS_TIME')"
+     " THEN substr(upper(domain_name), 4) WHEN data_type IN ('character varying', 'character') THEN"
+     " CASE WHEN data_type = 'character' THEN 'CHAR(' ELSE 'VARCHAR(' END || character_maximum_length || ')' WHEN data_type = 'double precision' THEN 'DOUBLE' WHEN data_type ="
+     " 'bytea' THEN 'BLOB' WHEN data_type = 'text' THEN 'CLOB' WHEN data_type = 'numeric' THEN 'DECIMAL(' ||"
+     " numeric_precision || ',' || numeric_scale || ')' ELSE upper(data_type) END FROM information_schema.columns"
      " WHERE table_schema = current_schema() AND upper(table_name) = upper(?) ORDER BY ordinal_position"},
     {Sql::columnExists, "columnExists", "SELECT 1 FROM pragma_table_info(?) WHERE name = ?",
      "SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema()"
@@ -101,6 +107,9 @@ constexpr Forms kForms[] = {
      " (2, 0, 'application/octet-stream', '', '', 'bin', 'BINARY', 'Binary data'),"
      " (3, 0, 'image/png', '', '', 'png', 'PNG', 'PNG image'), (4, 0, 'image/jpeg', '', '', 'jpg', 'JPEG', 'JPEG image'),"
      " (5, 0, 'text/html', '', '', 'html', 'HTML', 'HTML text'), (6, 0, 'application/pdf', '', '', 'pdf', 'PDF', 'PDF');",
+     // Dates and times of the component types' tables, in the system's text form.
+     "DO $$ BEGIN CREATE DOMAIN LS_TIMESTAMP AS varchar(26); CREATE DOMAIN LS_DATE AS varchar(10);"
+     " CREATE DOMAIN LS_TIME AS varchar(8); EXCEPTION WHEN duplicate_object THEN NULL; END $$;"
      "CREATE TABLE IF NOT EXISTS LS_COUNTER(NAME TEXT PRIMARY KEY, VALUE BIGINT);"
      "CREATE TABLE IF NOT EXISTS LS_USER(USERID TEXT PRIMARY KEY, USERNAME TEXT, PRIVSETCODE BIGINT);"
      "CREATE TABLE IF NOT EXISTS LS_PRIVILEGE(CODE BIGINT PRIMARY KEY, NAME TEXT, DESCRIPTION TEXT);"
@@ -296,7 +305,17 @@ std::string insertReplacing(Dialect dialect, const std::string& rest, const std:
     return "INSERT " + rest + " ON CONFLICT (" + key + ") DO " + (set.empty() ? "NOTHING" : "UPDATE SET " + set);
 }
 
-const char* insertionOrder(Dialect dialect) { return dialect == Dialect::sqlite ? "ROWID" : "ROWORDER"; }
+std::string columnType(Dialect dialect, const std::string& declared) {
+    if (dialect == Dialect::sqlite) return declared;
+    if (declared == "DOUBLE") return "double precision";
+    if (declared == "BLOB") return "bytea";
+    if (declared == "CLOB") return "text";
+    // Dates and times keep the system's own text form ("2027-01-01-18.59.31.236644"),
+    // which reads back as written and orders as it does on SQLite.
+    // (domains of their own, so that the columns' types read back as declared)
+    if (declared == "TIMESTAMP" || declared == "DATE" || declared == "TIME") return "LS_" + declared;
+    return declared;
+}
 
 const char* withoutRowid(Dialect dialect) { return dialect == Dialect::sqlite ? " WITHOUT ROWID" : ""; }
 

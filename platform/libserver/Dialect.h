@@ -60,10 +60,7 @@ LIBSERVER_API const std::string& sql(tabracli::ProcedureCall& call, Sql text);
 // taken is left out.
 LIBSERVER_API std::string insertIgnoring(Dialect dialect, const std::string& rest);
 // The dialect's form of SQLite's "INSERT OR REPLACE <rest>": a row whose
-// key `key` (its columns, comma-separated) is taken replaces the row there
-// (in PostgreSQL's form the columns the insert does not write keep their
-// values, where SQLite's give them their defaults; the stand-in's texts
-// write every column, or a new row).
+// key `key` (its columns, comma-separated) is taken replaces the row there.
 // `columns` are the columns the insert writes, comma-separated (those of
 // the table, in order, for a text that names none).
 LIBSERVER_API std::string insertReplacing(Dialect dialect, const std::string& rest, const std::string& key,
@@ -85,10 +82,10 @@ LIBSERVER_API Dialect dialectOf(tabracli::ProcedureCall& call);
 // After the column list of a table kept in its key's order alone: SQLite's
 // " WITHOUT ROWID" (a primary key is that order elsewhere).
 LIBSERVER_API const char* withoutRowid(Dialect dialect);
-// The column that orders a table's rows as they were written: SQLite's
-// ROWID; elsewhere ROWORDER, which the tables read in that order (the
-// item-type catalogue, links, replica rules) carry, filled from a sequence.
-LIBSERVER_API const char* insertionOrder(Dialect dialect);
+// The dialect's name of a column type declared in SQLite's terms
+// ("DOUBLE", "BLOB", "CHAR(n)", ...): the same there; PostgreSQL's own
+// where it has none of that name, and dates and times as their text.
+LIBSERVER_API std::string columnType(Dialect dialect, const std::string& declared);
 // Setting the version of the stand-in's tables to `version`.
 LIBSERVER_API std::string setTablesVersion(Dialect dialect, int version);
 

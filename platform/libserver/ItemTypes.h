@@ -13,6 +13,12 @@ namespace libserver {
 
 // Makes LS_ITSET when it is missing.
 void ensureItemTypeCatalog(Call& call);
+// A catalogue column (or "alias.column") read as a number: the numbers
+// themselves on SQLite, whose columns take each set's values as they come;
+// their text cast on PostgreSQL, whose columns have one type.
+std::string catalogueNumber(Dialect dialect, const std::string& column);
+// The order the catalogue's rows were written in.
+const char* catalogueOrder(Dialect dialect);
 // The table of a component type's items, as the query compiler names it.
 std::string tableOf(long compTypeId);
 // Makes the table with its system columns when it is missing.

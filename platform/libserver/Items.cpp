@@ -145,7 +145,7 @@ ComponentWrite planWrite(Call& call, long compTypeId, const std::string& table, 
     for (const WrittenAttr& a : c.attrs) {
         ensureAttrColumn(call, table, a.attrId);
         const auto [at, first] = placeOf.emplace(a.attrId, count);
-        if (first) add(quoted(attrColumn(a.attrId)), "?", "?");
+        if (first) add(quotedColumn(dialectOf(call), attrColumn(a.attrId)), "?", "?");
         w.placeOf.push_back(at->second);
     }
     w.values = count;
@@ -652,7 +652,7 @@ tabracli::ResultRows rowsOfItems(Call& call, long compTypeId, const std::vector<
     for (const auto& [name, type] : tableColumns(call, table)) {
         if (std::find(hidden.begin(), hidden.end(), name) != hidden.end()) continue;
         out.columns.push_back(columnOf(name, type));
-        columns += (columns.empty() ? "" : ", ") + quoted(name);
+        columns += (columns.empty() ? "" : ", ") + quotedColumn(dialectOf(call), name);
     }
     // Each item in the version asked for.
     std::string which;
@@ -687,7 +687,7 @@ void getItem(Call& call) {
     // One read of the items' rows serves the access check, the versions
     // asked for as the latest and the content's places.
     const std::vector<std::vector<Value>> itemRows = queryItems(
-        call, itemACLRead(", item.COMPONENTID, item.VERSIONID, item.RMCODE, item.COLLCODE, item.RESOURCELENGTH"), asked);
+        call, itemACLRead(dialectOf(call), ", item.COMPONENTID, item.VERSIONID, item.RMCODE, item.COLLCODE, item.RESOURCELENGTH"), asked);
     std::vector<long> acls;
     acls.reserve(itemRows.size());
     std::unordered_map<std::string, const std::vector<Value>*> rowOf;

@@ -85,6 +85,14 @@ std::string quoted(const std::string& name) {
     return out;
 }
 
+std::string quotedColumn(Dialect dialect, const std::string& name) {
+    if (dialect == Dialect::sqlite) return quoted(name);
+    std::string folded = name;
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return quoted(folded);
+}
+
 namespace {
 
 [[noreturn]] void fail(Connection& db, const std::string& sql) {
@@ -229,7 +237,16 @@ std::vector<std::vector<Value>> queryItems(Call& call, const std::string& sql, c
     return rows;
 }
 
+namespace {
+SharedState* shared = nullptr;
+}  // namespace
+
+SharedState::~SharedState() = default;
+void useSharedState(SharedState* state) { shared = state; }
+SharedState* sharedState() { return shared; }
+
 long nextNumber(Call& call, const std::string& counter, long floor) {
+    if (shared != nullptr) return shared->nextNumber(counter, floor);
     long reserved = 0;
     if (reservedNumber(call, counter, floor, reserved)) return reserved;
     auto rows = query(call, "SELECT VALUE FROM LS_COUNTER WHERE NAME = ?", {txt(counter)});
@@ -256,12 +273,20 @@ std::atomic<unsigned long long> sessionsMoved{0};
 }  // namespace
 
 void openSession(const std::string& token, const std::string& user) {
+    if (shared != nullptr) {
+        shared->openSession(token, user);
+        ++sessionsMoved;
+        return;
+    }
     std::lock_guard<std::mutex> guard(sessionLock);
     sessions()[token] = user;
     ++sessionsMoved;
 }
 void closeSession(const std::string& token) {
-    {
+    if (shared != nullptr) {
+        shared->closeSession(token);
+        ++sessionsMoved;
+    } else {
         std::lock_guard<std::mutex> guard(sessionLock);
         sessions().erase(token);
         ++sessionsMoved;
@@ -270,6 +295,7 @@ void closeSession(const std::string& token) {
 }
 
 bool sessionOpenFor(const std::string& user) {
+    if (shared != nullptr) return shared->sessionOpenFor(user);
     std::lock_guard<std::mutex> guard(sessionLock);
     for (const auto& [token, holder] : sessions())
         if (holder == user) return true;
@@ -285,7 +311,9 @@ std::string sessionUser(Call& call) {
         return k->user;
     const std::string token = textParam(call, 8);
     std::string user;
-    {
+    if (shared != nullptr) {
+        user = shared->sessionUser(token);
+    } else {
         std::lock_guard<std::mutex> guard(sessionLock);
         auto found = sessions().find(token);
         if (found != sessions().end()) user = found->second;

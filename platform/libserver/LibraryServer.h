@@ -88,12 +88,36 @@ Value txt(const std::string& s);
 Value nul();
 // A double-quoted SQL identifier.
 std::string quoted(const std::string& name);
+// A column's name, quoted: on PostgreSQL as the server folds a name written
+// plain (lower case), so that the statements' plain names and the quoted
+// ones meet the same column.
+std::string quotedColumn(Dialect dialect, const std::string& name);
 // Overwrites a secret's bytes, then empties it.
 void wipe(std::string& secret);
 
 // The next number of a counter kept in the data source (ids of items,
 // definitions ...), at least `floor`.
 long nextNumber(Call& call, const std::string& counter, long floor);
+
+// Where the sessions and the counters live when the database is shared by
+// clients on several hosts (the library server inside PostgreSQL): the
+// backend gives its own once, for the whole process; without one they are
+// this process's (sessions in memory, numbers from LS_COUNTER), and a logon
+// is checked against the data source's logins.
+class SharedState {
+public:
+    virtual ~SharedState();
+    virtual void openSession(const std::string& token, const std::string& user) = 0;
+    virtual void closeSession(const std::string& token) = 0;
+    virtual std::string sessionUser(const std::string& token) = 0;
+    virtual bool sessionOpenFor(const std::string& user) = 0;
+    virtual long nextNumber(const std::string& counter, long floor) = 0;
+    // Whether `user` (upper case) may open a session on this connection:
+    // the database itself checked who connected.
+    virtual bool logonAllowed(Call& call, const std::string& user) = 0;
+};
+void useSharedState(SharedState* state);
+SharedState* sharedState();
 
 // True when the session's library-server user holds `privilege`; otherwise
 // answers 7215 with the privilege as reason code and returns false.

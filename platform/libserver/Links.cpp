@@ -77,7 +77,10 @@ void getLinkedItems(Call& call) {
                        "SELECT " + other + ", I.ITEMTYPEID, I.CREATETS, L.LINKTYPE, L.LINKITEMID, I.COMPTYPEID,"
                        " I.VERSIONID, I.COMPONENTID FROM LS_LINK L JOIN LS_ITEM I ON I.ITEMID = " + other +
                        " WHERE " + mine + " = ? AND (? = -1 OR L.LINKTYPE = ?) AND " +
-                           readCondition(call, "I", "ITEMID") + " ORDER BY L." + insertionOrder(dialectOf(call)),
+                           readCondition(call, "I", "ITEMID") + " ORDER BY " +
+                           // In the order written on SQLite; by the other item where rows have
+                           // no number of their own.
+                           (dialectOf(call) == Dialect::sqlite ? "L.ROWID" : other + ", L.LINKTYPE"),
                        {txt(id), num(code), num(code)});
     tabracli::ResultRows rows;
     const tabracli::ResultColumn itemId{"ITEMID", SQL_CHAR, 26, 0, SQL_NO_NULLS};

@@ -91,7 +91,7 @@ void definedPreferences(Call& call) {
 // case); false when there is none. The name only selects among the
 // server's own text indexes (set 6 of the item-type catalogue).
 bool mergeTextIndex(Call& call, const std::string& name) {
-    for (const auto& row : query(call, "SELECT C2, C9 FROM LS_ITSET WHERE SETNO = 6")) {
+    for (const auto& row : query(call, "SELECT " + catalogueNumber(dialectOf(call), "C2") + ", C9 FROM LS_ITSET WHERE SETNO = 6")) {
         if (row.size() < 2 || upper(oracleTextIndexName(static_cast<long>(row[0].i), row[1].s)) != upper(name)) continue;
         const std::string table = quoted("LS_TEXT_" + tableOf(static_cast<long>(row[0].i)) + "_" + row[1].s);
         if (query(call, sql(call, Sql::objectExists),

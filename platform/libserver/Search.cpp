@@ -24,7 +24,7 @@ namespace {
 // condition that the row's item is one the session's user may read, a
 // holder of `codes`; trivially true where the view the alias reads already
 // shows only such rows, so that a row is checked once.
-std::string joinedStatement(const std::string& codes, const std::vector<Element>& elements) {
+std::string joinedStatement(Dialect dialect, const std::string& codes, const std::vector<Element>& elements) {
     std::string text;
     for (const Element& e : elements)
         if (e.id == 166) text += untilZero(e.value);
@@ -34,7 +34,7 @@ std::string joinedStatement(const std::string& codes, const std::vector<Element>
         else if (e.id == 170) alias = untilZero(e.value);
         else if (e.id == 167) {
             const std::string column = untilZero(e.value);
-            std::string condition = shownItemCondition(codes, alias, column);
+            std::string condition = shownItemCondition(dialect, codes, alias, column);
             if (!codes.empty() && viewShowsOnlyReadable(text, alias, column)) condition = "1 = 1";
             sql += condition;
         }
@@ -53,7 +53,7 @@ void search(Call& call) {
     const bool oracle = call.kind == tabracli::DatabaseKind::oracle;
     if (oracle) addOracleFunctions(database(call));
     const std::string codes = readableACLs(call);
-    const std::string joined = joinedStatement(codes, request);
+    const std::string joined = joinedStatement(dialectOf(call), codes, request);
     if (namesSearchViews(joined) || namesSearchViews(options.orderBy))
         throw tabracli::ProcedureError{-104, "42601", "the search statement names the search's own views"};
     std::string sql;

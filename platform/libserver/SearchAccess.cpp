@@ -226,7 +226,7 @@ void makeViews(SearchViews& v, const Table& t) {
         make(shown, select);
         return;
     }
-    auto readable = [&v](const std::string& itemId) { return readableItem(v.codes, itemId, "main."); };
+    auto readable = [&v](const std::string& itemId) { return readableItem(Dialect::sqlite, v.codes, itemId, "main."); };
     const std::string table = "main." + quoted(t.name);
     std::string select;
     switch (t.kind) {

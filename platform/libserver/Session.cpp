@@ -8,6 +8,7 @@
 
 #include "AccessControl.h"
 #include "Outcomes.h"
+#include "Dialect.h"
 #include "TabraDataSources.h"
 #include "TabraRandom.h"
 
@@ -44,7 +45,11 @@ void logon(Call& call) {
                        {txt(user)});
     std::string file, schema;
     tabracli::DataSources::Logon checked = tabracli::DataSources::Logon::badPassword;
-    if (!found.empty()) checked = tabracli::DataSources::logon(call.alias, user, password, "", file, schema);
+    if (!found.empty() && sharedState() != nullptr)
+        checked = sharedState()->logonAllowed(call, user) ? tabracli::DataSources::Logon::ok
+                                                          : tabracli::DataSources::Logon::badPassword;
+    else if (!found.empty())
+        checked = tabracli::DataSources::logon(call.alias, user, password, "", file, schema);
     std::fill(password.begin(), password.end(), '\0');
     if (checked == tabracli::DataSources::Logon::expired) {
         answerCodes(call, kPasswordExpired);
@@ -56,7 +61,8 @@ void logon(Call& call) {
     }
     // A password past the expiry date the user was given no longer opens a
     // session.
-    if (!query(call, "SELECT 1 FROM LS_USER WHERE USERID = ? AND PWDEXPIRY IS NOT NULL AND PWDEXPIRY < date('now')",
+    const char* today = dialectOf(call) == Dialect::sqlite ? "date('now')" : "to_char(current_date, 'YYYY-MM-DD')";
+    if (!query(call, std::string("SELECT 1 FROM LS_USER WHERE USERID = ? AND PWDEXPIRY IS NOT NULL AND PWDEXPIRY < ") + today,
                {txt(user)})
              .empty()) {
         answerCodes(call, kPasswordExpired);

@@ -86,6 +86,38 @@ void settleExisting(const SetUp& s) {
 
 }  // namespace
 
+void fillLibraryServer(Connection& db, const SetUp& s) {
+    ensureSchema(db);
+    ensureAccessSchema(db);
+    const Dialect dialect = db.dialect();
+    auto run = [&db](const std::string& sql, const std::vector<Value>& args = {}) { query(db, sql, args); };
+    // The administrator works in the super domain, under the system's ACL.
+    run(insertReplacing(dialect, "INTO LS_USER(USERID, USERNAME, PRIVSETCODE, DOMAIN, ACLCODE) VALUES (?, ?, 1, 1, 1)",
+                        "USERID", "USERID, USERNAME, PRIVSETCODE, DOMAIN, ACLCODE"),
+        {txt(upperCased(s.admin)), txt(s.admin)});
+    run("DELETE FROM RMACCESS");
+    run("DELETE FROM RMDEF");
+    run("DELETE FROM COLL");
+    std::string rmPassword = s.rmUser.empty() ? std::string() : encodeBase64(s.rmPassword);
+    // The manager and its collection belong to the public domain: users of
+    // every domain store there.
+    run("INSERT INTO RMDEF VALUES (1, ?, 1, ?, 0, 86400, 2, ?, ?, '8.3.0.100', 0)",
+        {txt(s.rmName), txt(s.rmHost), txt(s.rmUser), txt(rmPassword)});
+    wipe(rmPassword);
+    run("INSERT INTO RMACCESS VALUES (1, 1, 'http', ?, ?)", {num(s.rmPort), txt(s.rmPath)});
+    run("INSERT INTO COLL VALUES (1, 1, ?, 2, 0)", {txt(s.collection)});
+    const std::string setting = insertReplacing(dialect, "INTO LS_SETTING VALUES (?, ?)", "NAME", "NAME, VALUE");
+    run(setting, {txt("DOMAINS"), txt(s.domains ? "1" : "0")});
+    // The administrator the server is made with stays: the shell never
+    // deletes him.
+    run(setting, {txt("ADMIN"), txt(upperCased(s.admin))});
+    run(setting, {txt("RMNAME"), txt(s.rmName)});
+    run(setting, {txt("COLLNAME"), txt(s.collection)});
+    run(setting, {txt("IDLETIMEOUT"), txt(std::to_string(s.idleTimeout))});
+    run(setting, {txt("TEXTSEARCH"), txt(s.textSearch ? "1" : "0")});
+    addSystemItemTypes(db, upperCased(s.admin));
+}
+
 void setUpLibraryServer(SetUp& s) {
     if (s.alias.empty() || s.file.empty() || s.admin.empty())
         throw std::runtime_error("a library server needs a name, a file and an administrator");
@@ -98,34 +130,9 @@ void setUpLibraryServer(SetUp& s) {
     if (!tabracli::DataSources::find(s.alias, info)) throw std::runtime_error("the data source was not catalogued");
 
     Database d(info.file);
-    try {
-        ensureSchema(d.db());
-        ensureAccessSchema(d.db());
-    } catch (const tabracli::ProcedureError& e) {
-        throw std::runtime_error(e.message);
-    }
     d.run("BEGIN IMMEDIATE");
-    // The administrator works in the super domain, under the system's ACL.
-    d.run("INSERT OR REPLACE INTO LS_USER(USERID, USERNAME, PRIVSETCODE, DOMAIN, ACLCODE) VALUES (?, ?, 1, 1, 1)",
-          {txt(upperCased(s.admin)), txt(s.admin)});
-    d.run("DELETE FROM RMACCESS");
-    d.run("DELETE FROM RMDEF");
-    d.run("DELETE FROM COLL");
-    const std::string rmPassword = s.rmUser.empty() ? std::string() : encodeBase64(s.rmPassword);
-    // The manager and its collection belong to the public domain: users of
-    // every domain store there.
-    d.run("INSERT INTO RMDEF VALUES (1, ?, 1, ?, 0, 86400, 2, ?, ?, '8.3.0.100', 0)",
-          {txt(s.rmName), txt(s.rmHost), txt(s.rmUser), txt(rmPassword)});
-    d.run("INSERT INTO RMACCESS VALUES (1, 1, 'http', ?, ?)", {num(s.rmPort), txt(s.rmPath)});
-    d.run("INSERT INTO COLL VALUES (1, 1, ?, 2, 0)", {txt(s.collection)});
-    d.run("INSERT OR REPLACE INTO LS_SETTING VALUES ('DOMAINS', ?)", {txt(s.domains ? "1" : "0")});
-    // The administrator the server is made with stays: the shell never
-    // deletes him.
-    d.run("INSERT OR REPLACE INTO LS_SETTING VALUES ('ADMIN', ?)", {txt(upperCased(s.admin))});
-    d.run("INSERT OR REPLACE INTO LS_SETTING VALUES ('RMNAME', ?), ('COLLNAME', ?), ('IDLETIMEOUT', ?), ('TEXTSEARCH', ?)",
-          {txt(s.rmName), txt(s.collection), txt(std::to_string(s.idleTimeout)), txt(s.textSearch ? "1" : "0")});
     try {
-        addSystemItemTypes(d.db(), upperCased(s.admin));
+        fillLibraryServer(d.db(), s);
     } catch (const tabracli::ProcedureError& e) {
         throw std::runtime_error(e.message);
     }

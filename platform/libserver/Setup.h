@@ -54,6 +54,13 @@ struct SetUp {
 // passwords are wiped from `setUp` once stored.
 void setUpLibraryServer(SetUp& setUp);
 
+class Connection;
+// What a new server's database holds (its tables, system item types,
+// administrator, resource manager and settings), written on `db` inside
+// the caller's transaction: the SQLite file's setup above, and the setup
+// inside PostgreSQL. Throws a ProcedureError.
+void fillLibraryServer(Connection& db, const SetUp& setUp);
+
 // Adds a user (or gives a user a new password and privilege set) to the
 // library server of `alias`. The privilege sets of a new server are VLOALL
 // (every privilege), VLOADMIN (the administrators'), VLOWRITER (read and

@@ -90,7 +90,7 @@ void updateObjectData(Call& call) {
         ensureColumn(call, table, attrColumn(11), "SMALLINT");
         ensureColumn(call, table, attrColumn(12), "SMALLINT");
         // Every version of the item shares its content.
-        query(call, "UPDATE " + table + " SET " + quoted(attrColumn(11)) + " = ?, " + quoted(attrColumn(12)) +
+        query(call, "UPDATE " + table + " SET " + quotedColumn(dialectOf(call), attrColumn(11)) + " = ?, " + quotedColumn(dialectOf(call), attrColumn(12)) +
                         " = ?, LASTCHANGEDTS = ?, LASTCHANGEDUSERID = ? WHERE ITEMID = ?",
               {num(d.rmCode), num(d.collCode), txt(timestampNow()), txt(sessionUser(call)), txt(d.itemId)});
     }

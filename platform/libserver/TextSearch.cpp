@@ -214,7 +214,15 @@ void numberRows(Call& call, const std::string& table) {
 
 }  // namespace
 
+// The text indexes are SQLite's FTS5 tables: a database without it keeps
+// none (yet), and a search that names one answers as for a column without
+// one.
+namespace {
+bool hasTextEngine(Call& call) { return database(call).sqliteHandle() != nullptr; }
+}  // namespace
+
 void ensureTextIndex(Call& call, const std::string& table, const std::string& column) {
+    if (!hasTextEngine(call)) return;
     const std::string index = indexName(table, column);
     if (!query(call, "SELECT 1 FROM sqlite_master WHERE name = ?", {txt(index)}).empty()) return;
     numberRows(call, table);
@@ -231,12 +239,14 @@ void ensureTextIndex(Call& call, const std::string& table, const std::string& co
 }
 
 void dropTextIndexes(Call& call, const std::string& table) {
+    if (!hasTextEngine(call)) return;
     for (auto& row : query(call, "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE ? ESCAPE '\\'",
                            {txt("LS\\_TEXT\\_" + table + "\\_%")}))
         exec(call, "DROP TABLE IF EXISTS " + quoted(row[0].s));
 }
 
 void refreshTextIndexes(Call& call, const std::string& table, bool optimize) {
+    if (!hasTextEngine(call)) return;
     // The indexes themselves, not the tables FTS5 keeps beside them.
     for (auto& row : query(call, "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE ? ESCAPE '\\'"
                                  " AND sql LIKE 'CREATE VIRTUAL TABLE%'",
@@ -255,7 +265,7 @@ void trace(const std::string& what) {
 const std::string kReference = "NUVREF";
 
 bool referenceIndexed(Call& call, const std::string& table) {
-    return !catalogueQuery(call, "SELECT 1 FROM sqlite_master WHERE name = ?", {txt(indexName(table, kReference))})
+    return hasTextEngine(call) && !catalogueQuery(call, "SELECT 1 FROM sqlite_master WHERE name = ?", {txt(indexName(table, kReference))})
                 .empty();
 }
 

@@ -10,7 +10,11 @@ namespace {
 // The item type's version control (0 never, 1 always, 2 on request) and
 // the most versions it keeps (0: no limit).
 void versionPolicy(Call& call, long itemTypeId, long& control, long& maximum) {
-    const auto& rows = catalogueQuery(call, "SELECT C19, C20 FROM LS_ITSET WHERE SETNO = 0 AND OWNER = ?", {num(itemTypeId)});
+    const auto& rows = catalogueQuery(call, formOnce(dialectOf(call), [](Dialect d) {
+                                          return "SELECT " + catalogueNumber(d, "C19") + ", " + catalogueNumber(d, "C20") +
+                                                 " FROM LS_ITSET WHERE SETNO = 0 AND OWNER = ?";
+                                      }),
+                                      {num(itemTypeId)});
     control = rows.empty() || rows[0][0].kind != Value::integer ? 0 : static_cast<long>(rows[0][0].i);
     maximum = rows.empty() || rows[0][1].kind != Value::integer ? 0 : static_cast<long>(rows[0][1].i);
 }
@@ -28,8 +32,8 @@ void copyVersion(Call& call, long rootCompType, const std::string& itemId, int16
         const std::string table = tableOf(type);
         std::string columns, values;
         for (auto& c : query(call, sql(call, Sql::tableColumns), {txt(table)})) {
-            columns += (columns.empty() ? "" : ", ") + quoted(c[0].s);
-            values += (values.empty() ? "" : ", ") + (c[0].s == "VERSIONID" ? std::string("?") : quoted(c[0].s));
+            columns += (columns.empty() ? "" : ", ") + quotedColumn(dialectOf(call), c[0].s);
+            values += (values.empty() ? "" : ", ") + (c[0].s == "VERSIONID" ? std::string("?") : quotedColumn(dialectOf(call), c[0].s));
         }
         query(call, "INSERT INTO " + table + " (" + columns + ") SELECT " + values + " FROM " + table +
                         " WHERE ITEMID = ? AND VERSIONID = ?",

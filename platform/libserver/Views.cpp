@@ -181,7 +181,7 @@ void defineItemTypeView(Call& call) {
 }  // namespace
 
 bool viewsFilterRows(Call& call) {
-    return !catalogRows(call, 4, "C7 > 0 AND C8 IS NOT NULL AND C8 <> ''").empty();
+    return !catalogRows(call, 4, catalogueNumber(dialectOf(call), "C7") + " > 0 AND C8 IS NOT NULL AND C8 <> ''").empty();
 }
 
 std::vector<std::vector<Value>> filteredByViews(Call& call, std::vector<std::vector<Value>> rows) {
@@ -198,10 +198,11 @@ std::vector<std::vector<Value>> filteredByViews(Call& call, std::vector<std::vec
         if (known == conditions.end()) {
             std::string where;
             std::vector<Value> args;
-            for (auto& f : catalogRows(call, 4, "C2 = ? AND C7 > 0 AND C8 IS NOT NULL AND C8 <> ''", {num(view)})) {
+            for (auto& f : catalogRows(call, 4, "C2 = ? AND " + catalogueNumber(dialectOf(call), "C7") + " > 0 AND C8 IS NOT NULL AND C8 <> ''",
+                                    {num(view)})) {
                 const char* comparison = comparisonOf(static_cast<long>(f[6].i));
                 if (comparison == nullptr) continue;
-                where += " AND " + quoted(attrColumn(static_cast<long>(f[2].i))) + comparison + "?";
+                where += " AND " + quotedColumn(dialectOf(call), attrColumn(static_cast<long>(f[2].i))) + comparison + "?";
                 args.push_back(f[7]);
             }
             known = conditions.emplace(view, std::make_pair(where, args)).first;

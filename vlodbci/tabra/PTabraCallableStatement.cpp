@@ -179,7 +179,10 @@ void PTabraCallableStatement::_bindLob(unsigned int param, PTabraLob* lob, bool 
                       : paramType == PARAM_INOUT ? SQL_PARAM_INPUT_OUTPUT
                                                  : SQL_PARAM_OUTPUT;
     // The buffer is bound in place with its real capacity, so that an
-    // output value can never be written past it.
+    // output value can never be written past it. A CLOB goes as bytes
+    // where the database's characters cannot carry its zero bytes (the
+    // procedures there take it so).
+    if (!binary && _connection->_clobsAsBytes()) binary = buffer != &_nullPlaceholder;
     SQLRETURN rc = _connection->_client().SQLBindParameter(
         _hstmt, SQLUSMALLINT(param), dir, binary ? SQL_C_BINARY : SQL_C_CHAR, binary ? SQL_BLOB : SQL_CLOB,
         SQLULEN(length), 0, buffer, capacity, &lob->_indicator);

@@ -179,6 +179,7 @@ void PTabraConnection::open(const char* userName, const char* password, const ch
     os::wipe(in, sizeof in);
     handleStatus(rc, nullptr);
     _open = true;
+    _postgres = PCliDialect::of(_hdbc).isPostgreSQL();
     _trace("+PTabraConnection::open(const char* userName, const char* password, const char* newPassword)");
 }
 

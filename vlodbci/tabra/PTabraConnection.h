@@ -52,6 +52,10 @@ public:
     // For the statement, result-set and large-object objects of the driver.
     const PTabraClient& _client() const;
     SQLHDBC _connectionHandle() const;
+    // Whether a CLOB of a call goes to the database as bytes: PostgreSQL's
+    // character values hold no zero byte, and the call's blocks end each
+    // text in four of them.
+    bool _clobsAsBytes() const { return _postgres; }
     // The statements, result sets and large objects that use this
     // connection's handles, detached by close and by the destructor.
     PDriverDependents& _dependents() { return _registry; }
@@ -82,6 +86,7 @@ private:
     SQLHDBC _hdbc;
     bool _autoCommit;
     bool _open;
+    bool _postgres = false;
     TQString _dbName;
     TQString _schema;
     tqLog* _log;

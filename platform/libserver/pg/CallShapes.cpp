@@ -20,6 +20,9 @@ const char* ParamShape::pgType(bool argument) const {
         case SQL_C_ULONG: case SQL_C_SBIGINT: case SQL_C_UBIGINT: return "bigint";
         case SQL_C_DOUBLE: case SQL_C_FLOAT: return "double precision";
         case SQL_C_BINARY: return "bytea";
+        // A CLOB of a call holds zero bytes (each text of a block ends in
+        // four), which no text value holds: the connector sends it as bytes.
+        case SQL_C_CHAR: return sqlType == SQL_CLOB ? "bytea" : "text";
         default: return "text";
     }
 }

@@ -23,6 +23,8 @@ extern "C" void tabracliRegisterProcedures();
 namespace libserver::pg {
 // Gives the call the backend's connection (PgCalls.cpp).
 void giveConnection(tabracli::ProcedureCall& call);
+// Makes a new server in the database (the setup function's arguments).
+void setUpInside(const VlolsValue* args, int nargs);
 }  // namespace libserver::pg
 
 struct VlolsAnswer {
@@ -190,8 +192,23 @@ int columnType(SQLSMALLINT sqlType) {
         case SQL_BIGINT: case SQL_TINYINT: case SQL_BIT: return VLOLS_INT8;
         case SQL_FLOAT: case SQL_REAL: case SQL_DOUBLE: return VLOLS_FLOAT8;
         case SQL_BINARY: case SQL_VARBINARY: case SQL_LONGVARBINARY: case SQL_BLOB: return VLOLS_BYTEA;
+        case SQL_CHAR: return VLOLS_COLCHAR;
+        case SQL_TYPE_TIMESTAMP: return VLOLS_TIMESTAMP;
+        case SQL_LONGVARCHAR: case SQL_CLOB: return VLOLS_LONGTEXT;
         default: return VLOLS_COLTEXT;
     }
+}
+
+// A time stamp in the system's form ("2027-01-01-18.59.31.236644") as
+// the server reads one ("2027-01-01 18:59:31.236644"); any other text as
+// it is.
+std::string serverTimestamp(std::string s) {
+    if (s.size() >= 19 && s[10] == '-' && s[13] == '.' && s[16] == '.') {
+        s[10] = ' ';
+        s[13] = ':';
+        s[16] = ':';
+    }
+    return s;
 }
 
 bool fits(int type, long long v) {
@@ -227,6 +244,8 @@ void answerSet(const tabracli::ResultRows& rows, VlolsAnswer::Set& set) {
             VlolsValue& o = out[c];
             if (c >= row.size() || row[c].kind == ResultValue::null) continue;
             const ResultValue& v = row[c];
+            // No time stamp: the system's tables keep an empty text for it.
+            if (set.columns[c].type == VLOLS_TIMESTAMP && v.kind == ResultValue::text && v.s.empty()) continue;
             switch (set.columns[c].type) {
                 case VLOLS_INT2: case VLOLS_INT4: case VLOLS_INT8:
                     o.kind = VLOLS_INTEGER;
@@ -244,6 +263,7 @@ void answerSet(const tabracli::ResultRows& rows, VlolsAnswer::Set& set) {
                     o.kind = set.columns[c].type == VLOLS_BYTEA ? VLOLS_BYTES : VLOLS_TEXT;
                     set.texts.push_back(v.kind == ResultValue::integer ? std::to_string(v.i)
                                         : v.kind == ResultValue::real  ? std::to_string(v.d)
+                                        : set.columns[c].type == VLOLS_TIMESTAMP ? serverTimestamp(v.s)
                                                                        : v.s);
                     o.data = set.texts.back().data();
                     o.length = set.texts.back().size();
@@ -276,12 +296,6 @@ void fail(VlolsAnswer& answer, std::string sqlState, int native, std::string mes
     answer.sets.clear();
 }
 
-// Makes a new server inside the database: not before its handlers reach
-// the server's tables through SPI.
-void setUp(const VlolsContext*, const VlolsValue*, int) {
-    throw tabracli::ProcedureError{-99999, "0A000", "the library server's tables are not made inside PostgreSQL yet"};
-}
-
 }  // namespace
 
 extern "C" void vlols_rolled_back() {
@@ -302,7 +316,7 @@ extern "C" VlolsAnswer* vlols_run(const char* name, const VlolsContext* context,
         ProcedureCall call;
         call.name = upper(name);
         if (call.name == "VLOLS_SETUP") {
-            setUp(context, args, nargs);
+            libserver::pg::setUpInside(args, nargs);
             return answer;
         }
         const libserver::pg::CallShape* shape = libserver::pg::callShape(call.name);

@@ -22,7 +22,8 @@ typedef struct VlolsValue {
 } VlolsValue;
 
 /* The column types of a result set, as its cursor declares them. */
-enum VlolsColumnType { VLOLS_INT2 = 1, VLOLS_INT4 = 2, VLOLS_INT8 = 3, VLOLS_FLOAT8 = 4, VLOLS_COLTEXT = 5, VLOLS_BYTEA = 6 };
+enum VlolsColumnType { VLOLS_INT2 = 1, VLOLS_INT4 = 2, VLOLS_INT8 = 3, VLOLS_FLOAT8 = 4, VLOLS_COLTEXT = 5, VLOLS_BYTEA = 6, VLOLS_COLCHAR = 7,
+                       VLOLS_TIMESTAMP = 8, VLOLS_LONGTEXT = 9 };
 
 typedef struct VlolsAnswer VlolsAnswer;
 

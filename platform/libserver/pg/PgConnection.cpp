@@ -1,5 +1,6 @@
 #include "PgConnection.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -143,7 +144,18 @@ std::string numberedMarkers(const std::string& sql, int& markers) {
             out.append(sql, i, stop - i);
             i = stop - 1;
         } else if (c == '?') {
-            out += '$' + std::to_string(++markers);
+            // "?N" names the N-th value, as SQLite reads it; a bare marker
+            // takes the one after the highest named so far.
+            size_t end = i + 1;
+            while (end < sql.size() && sql[end] >= '0' && sql[end] <= '9') ++end;
+            if (end > i + 1 && end - i - 1 <= 5) {
+                const int n = std::stoi(sql.substr(i + 1, end - i - 1));
+                markers = std::max(markers, n);
+                out += '$' + std::to_string(n);
+                i = end - 1;
+            } else {
+                out += '$' + std::to_string(++markers);
+            }
         } else {
             out += c;
         }

@@ -94,8 +94,17 @@ columnOid(int type)
 			return FLOAT8OID;
 		case VLOLS_BYTEA:
 			return BYTEAOID;
-		default:
+		case VLOLS_TIMESTAMP:
+			return TIMESTAMPOID;
+		case VLOLS_LONGTEXT:
 			return TEXTOID;
+		case VLOLS_COLCHAR:
+			/* Reported as a character column, as the connector reads ids. */
+			return BPCHAROID;
+		default:
+			/* The driver reports a text column as a long one, which the
+			 * connector reads as a large object. */
+			return VARCHAROID;
 	}
 }
 
@@ -231,7 +240,8 @@ serve(FunctionCallInfo fcinfo, bool answersRow)
 	for (i = 0; i < nargs; ++i)
 		args[i] = vlols_value_of(PG_GETARG_DATUM(i), PG_ARGISNULL(i), i < declared ? argTypes[i] : TEXTOID, false);
 	context.database = get_database_name(MyDatabaseId);
-	context.user = GetUserNameFromId(GetSessionUserId(), false);
+	/* The role the client acts as (outside the owner's rights the procedure runs with). */
+	context.user = GetUserNameFromId(GetOuterUserId(), false);
 	context.schema = get_namespace_name(get_func_namespace(procedure));
 
 	for (attempt = 1;; ++attempt)

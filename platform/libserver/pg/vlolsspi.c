@@ -115,11 +115,21 @@ caught(MemoryContext context)
 }
 
 static void
-voidCall(const ErrorData *data)
+voidCall(const ErrorData *data, const char *statement)
 {
 	vlols_spi_clear();
 	strlcpy(voided.sqlstate, unpack_sql_state(data->sqlerrcode), sizeof voided.sqlstate);
-	voided.message = copied(data->message);
+	/* The call fails with it: its text names the statement. */
+	if (statement != NULL)
+	{
+		size_t		length = strlen(data->message ? data->message : "") + strlen(statement) + 8;
+
+		voided.message = malloc(length);
+		if (voided.message != NULL)
+			snprintf(voided.message, length, "%s in: %s", data->message ? data->message : "", statement);
+	}
+	else
+		voided.message = copied(data->message);
 	isVoided = true;
 	voidedAt = began;
 }
@@ -127,11 +137,11 @@ voidCall(const ErrorData *data)
 /* Inside a PG_CATCH of a statement that ran: the error voids the call and
  * is answered. Answers 0. */
 static int
-failedWhileRunning(MemoryContext context, VlolsError *error)
+failedWhileRunning(MemoryContext context, VlolsError *error, const char *statement)
 {
 	ErrorData  *data = caught(context);
 
-	voidCall(data);
+	voidCall(data, statement);
 	answerError(error, data);
 	FreeErrorData(data);
 	return 0;
@@ -462,7 +472,10 @@ vlols_spi_run(void *plan, const VlolsValue *values, int count, VlolsRows *rows, 
 	}
 	PG_CATCH();
 	{
-		ok = failedWhileRunning(context, error);
+		List	   *sources = SPI_plan_get_plan_sources((SPIPlanPtr) plan);
+
+		ok = failedWhileRunning(context, error,
+								sources != NIL ? ((CachedPlanSource *) linitial(sources))->query_string : NULL);
 		vlols_rows_free(rows);
 	}
 	PG_END_TRY();
@@ -486,7 +499,7 @@ vlols_spi_execute(const char *sql, VlolsError *error)
 	}
 	PG_CATCH();
 	{
-		ok = failedWhileRunning(context, error);
+		ok = failedWhileRunning(context, error, sql);
 	}
 	PG_END_TRY();
 	return ok;
@@ -532,7 +545,7 @@ vlols_spi_subtransaction(int action, VlolsError *error)
 	}
 	PG_CATCH();
 	{
-		ok = failedWhileRunning(context, error);
+		ok = failedWhileRunning(context, error, NULL);
 	}
 	PG_END_TRY();
 	return ok;

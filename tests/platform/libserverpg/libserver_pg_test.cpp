@@ -354,13 +354,46 @@ TEST_F(InsidePostgres, TheLibraryServersHandlersRunInsideOnTablesTheClientCannot
     EXPECT_NE(out.find("42501"), std::string::npos) << out;
 }
 
-TEST_F(InsidePostgres, AFailureInsideIsRaisedWithItsStateAndTheBackendServesOn) {
-    // The setup cannot make a server yet: it fails inside, in C++, and is
-    // raised as the server's error with the handler's state and native
-    // code; the session and the server go on.
+TEST_F(InsidePostgres, AUserLogsOnAsTheRoleHeActsAsAndHisSessionIsSharedByEveryBackend) {
     std::string out;
-    EXPECT_FALSE(psql("SELECT \"VLOLS\".vlols_setup('ADMIN', '127.0.0.1', 1, 'rmuser', 'rmpw')", out));
-    EXPECT_NE(out.find("ERROR:  0A000: "), std::string::npos) << out;
+    const std::string call = "SET search_path = \"VLOLS\";\nBEGIN;\n";
+    ASSERT_TRUE(psql(call + "CALL kytlogoff(0, -1, 'client', 'token');\nCOMMIT;\n", out, "bob")) << out;
+    ASSERT_TRUE(psql("INSERT INTO \"VLOLS\".LS_USER(USERID, USERNAME, PRIVSETCODE) VALUES ('BOB', 'bob', 1),"
+                     " ('CLERK', 'clerk', 1)",
+                     out));
+    // bob logs on as bob: the server checked his password when he
+    // connected; the session's token is in the table.
+    const std::string logon = "CALL kytlogon(0, -1, 'client', '', 0, 'ENU', '%', '\\x'::bytea, '\\x'::bytea, '');\n";
+    std::string asBob = logon;
+    asBob.replace(asBob.find('%'), 1, "bob");
+    ASSERT_TRUE(psql(call + asBob + "COMMIT;\n", out, "bob")) << out;
+    std::vector<std::string> fields;
+    for (size_t from = 0; from < out.size();) {
+        const size_t bar = std::min(out.find('|', from), out.find('\n', from));
+        fields.push_back(out.substr(from, bar - from));
+        from = bar + 1;
+    }
+    ASSERT_GE(fields.size(), 10u) << out;
+    EXPECT_EQ(fields[0], "0") << out;
+    const std::string token = fields[6];
+    EXPECT_TRUE(std::regex_match(token, std::regex("[0-9A-F]{32}"))) << out;
+    EXPECT_EQ(fields[9], "BOB") << out;
+    ASSERT_TRUE(psql("SELECT USERID FROM \"VLOLS\".LS_SESSION WHERE TOKEN = '" + token + "'", out));
+    EXPECT_EQ(out, "BOB\n");
+    // bob cannot log on as another user of the server: refused (7172).
+    std::string asClerk = logon;
+    asClerk.replace(asClerk.find('%'), 1, "clerk");
+    ASSERT_TRUE(psql(call + asClerk + "COMMIT;\n", out, "bob")) << out;
+    EXPECT_EQ(out.substr(0, out.find('|')), "7172") << out;
+}
+
+TEST_F(InsidePostgres, AFailureInsideIsRaisedWithItsStateAndTheBackendServesOn) {
+    // A setup without an administrator fails inside, in C++, and is
+    // raised as the server's error with its state and native code; the
+    // session and the server go on.
+    std::string out;
+    EXPECT_FALSE(psql("SELECT \"VLOLS\".vlols_setup('', '127.0.0.1', 1, 'rmuser', 'rmpw')", out));
+    EXPECT_NE(out.find("ERROR:  22023: a library server needs an administrator"), std::string::npos) << out;
     EXPECT_NE(out.find("native error -99999"), std::string::npos) << out;
     EXPECT_EQ(out.find("server closed the connection"), std::string::npos) << out;
     ASSERT_TRUE(psql("SELECT 1", out, "bob"));
@@ -530,26 +563,31 @@ struct Commons {
     }
 };
 
-TEST_F(InsidePostgres, TheConnectorsBindingOfACallReachesTheHandlerThroughTheDriver) {
-    // Bound as the connector binds KYTLOGOFF (7 and 8 in and out): the
-    // driver leaves the output markers out, the procedure's arguments are
-    // the inputs, and the handler's codes land in the caller's buffers.
+// KYTLOGOFF through the driver on `connect`, bound as the connector binds
+// it (7 and 8 in and out): the driver leaves the output markers out, the
+// procedure's arguments are the inputs, and the handler's codes land in
+// the caller's buffers.
+void logoffThrough(const std::string& connect, Commons& commons) {
     Odbc odbc;
     if (!odbc.load()) GTEST_SKIP() << "no ODBC driver manager (libodbc.so.2)";
-    ASSERT_TRUE(odbc.open("DSN=LSPG;UID=bob;PWD=bobpw"));
+    ASSERT_TRUE(odbc.open(connect));
     SQLHSTMT st = nullptr;
     ASSERT_EQ(odbc.allocHandle(SQL_HANDLE_STMT, odbc.dbc, &st), SQL_SUCCESS);
     SQLCHAR call[] = "CALL KYTLOGOFF(?,?,?,?,?,?,?,?,?)";
     ASSERT_EQ(odbc.prepare(st, call, SQL_NTS), SQL_SUCCESS);
-    Commons commons;
     commons.textDirection = SQL_PARAM_INPUT_OUTPUT;
     commons.bind(odbc, st);
-    ASSERT_TRUE(SQL_SUCCEEDED(odbc.execute(st))) << odbc.diagnosis(st);
+    EXPECT_TRUE(SQL_SUCCEEDED(odbc.execute(st))) << odbc.diagnosis(st);
+    odbc.freeHandle(SQL_HANDLE_STMT, st);
+}
+
+TEST_F(InsidePostgres, TheConnectorsBindingOfACallReachesTheHandlerThroughTheDriver) {
+    Commons commons;
+    logoffThrough("DSN=LSPG;UID=bob;PWD=bobpw", commons);
     EXPECT_EQ(commons.codes[0], 0);
     EXPECT_EQ(commons.codes[1], 0);
     EXPECT_EQ(commons.ninth, 0);
     EXPECT_STREQ(commons.token, "TOKEN");
-    odbc.freeHandle(SQL_HANDLE_STMT, st);
 }
 
 TEST_F(InsidePostgres, OutputsInOutValuesAndResultSetsComeBackIntoTheCallersBuffers) {
@@ -629,20 +667,11 @@ TEST_F(InsidePostgres, AHandlersStatementsRunOnTheSeamsConnectionInsideTheServer
 }
 
 TEST_F(InsidePostgres, ADeadlockInsideIsRunAgainBeforeTheCallerSeesIt) {
-    Odbc odbc;
-    if (!odbc.load()) GTEST_SKIP() << "no ODBC driver manager (libodbc.so.2)";
-    ASSERT_TRUE(odbc.open("DSN=LSFAKE;UID=alice;PWD=sample-only"));
-    SQLHSTMT st = nullptr;
-    ASSERT_EQ(odbc.allocHandle(SQL_HANDLE_STMT, odbc.dbc, &st), SQL_SUCCESS);
-    SQLCHAR call[] = "CALL KYTLOGOFF(?,?,?,?,?,?,?,?,?)";
-    ASSERT_EQ(odbc.prepare(st, call, SQL_NTS), SQL_SUCCESS);
+    // The tests' KYTLOGOFF meets a deadlock at its first run in a backend.
     Commons commons;
-    commons.textDirection = SQL_PARAM_INPUT_OUTPUT;
-    commons.bind(odbc, st);
-    ASSERT_TRUE(SQL_SUCCEEDED(odbc.execute(st))) << odbc.diagnosis(st);
+    logoffThrough("DSN=LSFAKE;UID=alice;PWD=sample-only", commons);
     EXPECT_EQ(commons.codes[0], 0);
     EXPECT_EQ(commons.ninth, 2);   // the second run answered
-    odbc.freeHandle(SQL_HANDLE_STMT, st);
 }
 
 }  // namespace
