@@ -13,7 +13,7 @@ fuzz_libraries vlokyt8171d vlomsgkyt8171d vlomsgls8171d vlolutabra8171d vlolsdou
 fuzz_compile itemtype_read_fuzz -I"$repo/kyt" $(printf -- ' -I%s' "$repo"/kyt/*/ "$repo"/kyt/defs/textindex/) -I"$repo/vlodbci" \
   -I"$repo/parmblock" -I"$repo/build-fuzz/kyt" -I"$repo/platform/tabracli" -I"$repo/tests/support" -I"$repo/tests/support/lsdouble" \
   -DVLO_FUZZ_BIN_DIR="\"$build/bin\"" "$here/itemtype_read_fuzz.cpp" \
-  "$repo/kyt/cache/PGetItemTypeImpKYT.cpp" "$repo/kyt/acl/PGetItemTypeImpKYT_privileges.cpp" "$repo"/kyt/cache/PItemTypeDefImpKYT_*.cpp \
+  "$repo/kyt/cache/PGetItemTypeImpKYT.cpp" "$repo/kyt/acl/PPrivilegeCodesKYT.cpp" "$repo"/kyt/cache/PItemTypeDefImpKYT_*.cpp \
   "$repo/kyt/cache/PItemTypeRowsKYT.cpp" "$repo/kyt/defs/PDefSpCallKYT.cpp" "$repo/kyt/defs/PDefCachingKYT.cpp" \
   "$build/tests/libvlolsdouble.a" "$build/tests/libvlotestsupport.a" \
   -lvlolibserver -lvlokyt8171d -lvloludbci8171d -lvlolu8171d -ltabracli -lsqlite3 -lgtest -lpthread

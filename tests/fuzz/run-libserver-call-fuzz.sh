@@ -12,7 +12,8 @@ fuzz_libraries tabracli
 ls="$repo/platform/libserver"
 sources=()
 for source in "$ls"/*.cpp; do
-  [ "$(basename "$source")" = vlolsadmin.cpp ] || sources+=("$source")
+  # vlolsadmin's own files (its PostgreSQL set-up speaks libpq) are no procedures.
+  case "$(basename "$source")" in vlolsadmin.cpp | PostgresSetup.cpp) ;; *) sources+=("$source") ;; esac
 done
 fuzz_compile libserver_call_fuzz -I"$ls" -I"$repo/platform/tabracli" -I"$repo/platform/rmserver" \
   "$here/libserver_call_fuzz.cpp" "${sources[@]}" -ltabracli -lsqlite3 -lpthread
