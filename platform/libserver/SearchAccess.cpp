@@ -375,9 +375,10 @@ std::vector<std::vector<Value>> runSearch(Call& call, const std::string& sql, co
     Connection& db = database(call);
     sqlite3* handle = db.sqliteHandle();
     if (handle == nullptr) {
-        // Another engine shows the session's user only what he may read
-        // by rules of its own over the tables, whatever the statement
-        // names; here the statement has only to be one query.
+        // Another engine has no authorizer: the statement has only to be
+        // one query, and it reads with the procedures' own rights until
+        // that engine's row rules limit it to what the session's user may
+        // read (the README says so).
         std::unique_ptr<Statement> st = db.prepare(sql);
         if (st == nullptr) refuse(db.lastError() + " in: " + sql);
         if (!st->readOnly()) refuse("the search statement is not a query");
