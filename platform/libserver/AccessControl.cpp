@@ -344,10 +344,10 @@ std::string readableItem(Dialect dialect, const std::string& codes, const std::s
            itemACLOf(dialect) + " IN (" + codes + "))";
 }
 
-std::string readableItemsSelect(const std::string& codes, const std::string& schema) {
+std::string readableItemsSelect(Dialect dialect, const std::string& codes, const std::string& schema) {
     return "SELECT item.* FROM " + schema + "LS_ITEM item LEFT JOIN " + schema +
            "LS_ITSET type ON type.SETNO = 0 AND type.OWNER = item.ITEMTYPEID WHERE " +
-           (codes.empty() ? std::string("0 = 1") : itemACLOf(Dialect::sqlite) + " IN (" + codes + ")");
+           (codes.empty() ? std::string("0 = 1") : itemACLOf(dialect) + " IN (" + codes + ")");
 }
 
 std::string readCondition(Call& call, const std::string& alias, const std::string& itemIdColumn) {

@@ -99,8 +99,9 @@ std::string readableACLs(Call& call);
 std::string readableItem(Dialect dialect, const std::string& codes, const std::string& itemId,
                          const std::string& schema = "");
 // The rows of LS_ITEM (read from `schema`) of the items a holder of
-// `codes` may read, all their columns.
-std::string readableItemsSelect(const std::string& codes, const std::string& schema = "");
+// `codes` (a list for "IN (...)", or a query that answers them) may read,
+// all their columns.
+std::string readableItemsSelect(Dialect dialect, const std::string& codes, const std::string& schema = "");
 // readCondition for a statement whose LS_ITEM shows only the items the user
 // may read (the search's): that the row's item is one of them.
 std::string shownItemCondition(Dialect dialect, const std::string& codes, const std::string& alias, const std::string& itemIdColumn);

@@ -13,6 +13,7 @@
 // the connection's dialect().
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TabraProcedures.h"
 
@@ -119,6 +120,19 @@ public:
     // transaction, each statement committed as it runs; nullptr when the
     // backend cannot open one (then work that needs it is left for later).
     virtual std::unique_ptr<Connection> openAnother() const = 0;
+    // The rows of the search text `sql` (one query the client wrote), run
+    // as the database's reader of searches, the role `reader`: planned and
+    // run with that role's rights alone and read only, the item data's row
+    // rules showing the rows of the items a holder of the ACL codes `codes`
+    // may read. Throws a ProcedureError (-104, 42601) for a text refused or
+    // failed; a backend without such a role refuses every text (SQLite's
+    // search limits what it reads in its own way, sqliteHandle()).
+    virtual std::vector<std::vector<Value>> searchRows(const std::string& reader, const std::string& sql,
+                                                       const std::vector<long long>& codes) {
+        (void)reader;
+        (void)codes;
+        throw tabracli::ProcedureError{-104, "42601", "this database has no reader of searches, in: " + sql};
+    }
     // The SQLite connection under a SQLite backend; nullptr on every other.
     // Only what SQLite alone has goes through it (the authorizer of the
     // search, functions registered on the connection, its text indexes'

@@ -5,6 +5,7 @@
 #include "ItemTypes.h"
 #include "Kept.h"
 #include "OracleForms.h"
+#include "SearchAccess.h"
 #include "TextSearch.h"
 
 #include <algorithm>
@@ -100,6 +101,8 @@ std::vector<std::vector<Value>> rowsOf(Call& call, int set, const std::string& w
                  all);
 }
 
+}  // namespace
+
 // The catalogue's table with the indexes of its look-ups: by owner, by a
 // component's or view's id, by a parent's id. Its columns take each set's
 // values as they come on SQLite; PostgreSQL, whose columns have one type,
@@ -116,6 +119,8 @@ std::string catalogTable(Dialect dialect) {
            "CREATE INDEX IF NOT EXISTS LS_ITSET_C3 ON LS_ITSET(SETNO, C3);"
            "CREATE INDEX IF NOT EXISTS LS_ITSET_C5 ON LS_ITSET(SETNO, C5)";
 }
+
+namespace {
 
 void ensureCatalog(Call& call) {
     Kept* k = kept(call);
@@ -601,6 +606,7 @@ void addSystemType(Connection& db, const std::string& user, long itemType, const
             columns += ", " + quotedColumn(db.dialect(), attrColumn(attr)) + " " + columnType(db.dialect(), declaredType(nullptr, db, attr));
         }
         query(db, dataTable(db.dialect(), tableOf(c.id), columns));
+        letSearchReadTable(db, tableOf(c.id));
     }
 }
 
@@ -714,6 +720,7 @@ void ensureItemTable(Call& call, long compTypeId) {
     const std::string table = tableOf(compTypeId);
     if (k != nullptr && k->tables.count(table) != 0) return;
     exec(call, dataTable(dialectOf(call), table, ""));
+    letSearchReadTable(database(call), table);
     if (k != nullptr) k->tables.insert(table);
 }
 

@@ -13,6 +13,8 @@ namespace libserver {
 
 // Makes LS_ITSET when it is missing.
 void ensureItemTypeCatalog(Call& call);
+// The statements that make LS_ITSET and its indexes when they are missing.
+std::string catalogTable(Dialect dialect);
 // A catalogue column (or "alias.column") read as a number: the numbers
 // themselves on SQLite, whose columns take each set's values as they come;
 // their text cast on PostgreSQL, whose columns have one type.

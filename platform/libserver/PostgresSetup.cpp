@@ -106,6 +106,9 @@ public:
     // The role that owns the server's schema, tables and procedures, and
     // whose rights the procedures run with: it cannot log on.
     std::string serverOwner() { return serverRole("_owner"); }
+    // The role a search runs the client's statement as: it cannot log on,
+    // and reads only the item data, under row rules.
+    std::string searchReader() { return serverRole("_reader"); }
 
     // The role of the server's user `user` (letters compared without case,
     // as the server's user ids are); "" when he has none.
@@ -189,7 +192,7 @@ void installPostgresModule(Owner& o, SetUp& s) {
     if (module.empty() || ::access(module.c_str(), R_OK) != 0)
         throw std::runtime_error("the library server's PostgreSQL module (libvlolspg.so) is not beside"
                                  " libvlolibserver.so: nothing was installed");
-    o.script(pg::installSql(module, schemaName(), o.callers(), o.serverOwner()));
+    o.script(pg::installSql(module, schemaName(), o.callers(), o.serverOwner(), o.searchReader()));
     std::vector<std::string> values = {s.admin,
                                        s.rmHost,
                                        std::to_string(s.rmPort),

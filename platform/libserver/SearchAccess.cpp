@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "AccessControl.h"
+#include "ItemTypes.h"
 #include "Versions.h"
 
 namespace libserver {
@@ -230,7 +231,7 @@ void makeViews(SearchViews& v, const Table& t) {
     const std::string table = "main." + quoted(t.name);
     std::string select;
     switch (t.kind) {
-        case Kind::items: select = readableItemsSelect(v.codes, "main."); break;
+        case Kind::items: select = readableItemsSelect(Dialect::sqlite, v.codes, "main."); break;
         case Kind::versions: select = "SELECT v.* FROM " + table + " v WHERE " + readable("v.ITEMID"); break;
         case Kind::links:
             // A link shows both its ends, and the item it carries.
@@ -308,6 +309,52 @@ int authorize(void* data, int action, const char* first, const char* second, con
     return SQLITE_DENY;
 }
 
+// ---- The PostgreSQL kind: a reader role and row rules.
+
+// The setting that names the role the search runs as (written at install).
+const char* const kReaderSetting = "SEARCHREADER";
+// The items the holder of the search's ACL codes may read, which every row
+// rule asks; it reads the catalogue with its owner's rights (the reader
+// reads no catalogue), and lets nothing of the client's statement look at
+// the rows it leaves out.
+const char* const kReadable = "LS_SEARCHABLE";
+const char* const kRule = "ls_search_read";
+
+std::string searchReader(Connection& db) {
+    auto rows = query(db, "SELECT VALUE FROM LS_SETTING WHERE NAME = ?", {txt(kReaderSetting)});
+    return rows.empty() || rows[0][0].kind != Value::text ? std::string() : rows[0][0].s;
+}
+
+std::string readableBy(const std::string& itemId) {
+    return "EXISTS (SELECT 1 FROM " + std::string(kReadable) + " r WHERE r.ITEMID = " + itemId + ")";
+}
+
+// The rows of `table` the reader sees: a link shows both its ends and the
+// item it carries, a part its document and itself, any other row its item.
+std::string rowRule(const std::string& table) {
+    const std::string t = upper(table);
+    auto column = [&t](const char* name) { return t + "." + name; };
+    if (t == "LS_LINK")
+        return readableBy(column("SOURCEITEMID")) + " AND " + readableBy(column("TARGETITEMID")) + " AND (" +
+               column("LINKITEMID") + " IS NULL OR " + readableBy(column("LINKITEMID")) + ")";
+    if (t == "LS_PART") return readableBy(column("DOCITEMID")) + " AND " + readableBy(column("PARTITEMID"));
+    return readableBy(column("ITEMID"));
+}
+
+bool ruled(Connection& db, const std::string& table) {
+    return !query(db, "SELECT 1 FROM pg_policy WHERE polrelid = to_regclass(?) AND polname = ?", {txt(table), txt(kRule)})
+                .empty();
+}
+
+// The row rule of `table` and the reader's right to read it, when it has none.
+void ruleTable(Connection& db, const std::string& reader, const std::string& table) {
+    if (ruled(db, table)) return;
+    makeTables(db,
+               "ALTER TABLE " + table + " ENABLE ROW LEVEL SECURITY; CREATE POLICY " + kRule + " ON " + table +
+                   " FOR SELECT USING (" + rowRule(table) + "); GRANT SELECT ON " + table + " TO " + quoted(reader),
+               "the search's row rules");
+}
+
 [[noreturn]] void refuse(const std::string& why) { throw tabracli::ProcedureError{-104, "42601", why}; }
 
 // `sql` prepared under the authorizer: one query that reads only what the
@@ -375,14 +422,22 @@ std::vector<std::vector<Value>> runSearch(Call& call, const std::string& sql, co
     Connection& db = database(call);
     sqlite3* handle = db.sqliteHandle();
     if (handle == nullptr) {
-        // Another engine has no authorizer: the statement has only to be
-        // one query, and it reads with the procedures' own rights until
-        // that engine's row rules limit it to what the session's user may
-        // read (the README says so).
-        std::unique_ptr<Statement> st = db.prepare(sql);
-        if (st == nullptr) refuse(db.lastError() + " in: " + sql);
-        if (!st->readOnly()) refuse("the search statement is not a query");
-        return rowsOf(db, *st, sql);
+        // Another engine has no authorizer: the statement runs as the
+        // database's reader of searches, which reads only the item data,
+        // under row rules that show it the rows the user may read.
+        // A server made before its tables had their row rules gets them
+        // now; one made since has them from its setup.
+        letSearchRead(db);
+        const std::string reader = searchReader(db);
+        if (reader.empty()) refuse("the library server has no reader of searches");
+        std::vector<long long> held;
+        for (size_t at = 0; at < codes.size();) {
+            size_t end = codes.find(',', at);
+            if (end == std::string::npos) end = codes.size();
+            held.push_back(std::stoll(codes.substr(at, end - at)));
+            at = end + 1;
+        }
+        return db.searchRows(reader, sql, held);
     }
     // A caller that keeps nothing for the connection gets views for this
     // search alone.
@@ -428,6 +483,32 @@ std::vector<std::vector<Value>> runSearch(Call& call, const std::string& sql, co
         if (sqlite3_stmt_status(guarded, SQLITE_STMTSTATUS_REPREPARE, 0) == 0) return rows;
         if (attempt == 2) refuse("the data source's schema kept changing under the search");
     }
+}
+
+void letSearchRead(Connection& db) {
+    if (db.dialect() != Dialect::postgres) return;
+    const std::string reader = searchReader(db);
+    // Without a reader, a search reads nothing.
+    if (reader.empty() || ruled(db, "LS_ITEM")) return;
+    const std::string role = quoted(reader);
+    makeTables(db, catalogTable(db.dialect()), "the item-type catalogue");
+    makeTables(db,
+               "CREATE OR REPLACE VIEW " + std::string(kReadable) + " WITH (security_barrier) AS " +
+                   readableItemsSelect(Dialect::postgres, "SELECT unnest(vlols_read_codes())") + "; GRANT SELECT ON " +
+                   kReadable + " TO " + role,
+               "the search's readable items");
+    for (const char* table : {"LS_ITEM", "LS_VERSION", "LS_LINK", "LS_PART"}) ruleTable(db, reader, table);
+    std::string views = "GRANT SELECT ON " + std::string(kFictitious) + " TO " + role;
+    for (const SystemView& v : systemViews())
+        views += std::string("; ALTER VIEW ") + v.name + " SET (security_invoker = true); GRANT SELECT ON " + v.name +
+                 " TO " + role;
+    makeTables(db, views, "the search's system views");
+}
+
+void letSearchReadTable(Connection& db, const std::string& table) {
+    if (db.dialect() != Dialect::postgres) return;
+    const std::string reader = searchReader(db);
+    if (!reader.empty()) ruleTable(db, reader, table);
 }
 
 void dropSearchViews(Call& call) {

@@ -45,6 +45,18 @@ bool viewShowsOnlyReadable(const std::string& sql, const std::string& alias, con
 // does not show or does more than read, and for a statement that fails.
 std::vector<std::vector<Value>> runSearch(Call& call, const std::string& sql, const std::string& codes);
 
+// On a database whose search runs as a reader role of its own
+// (PostgreSQL; on SQLite these do nothing, its search limits what it reads
+// itself): what that reader may read. letSearchRead gives the items, their
+// versions, links and parts row rules that show the rows of the items the
+// holder of the search's ACL codes may read, and lets the reader read those
+// tables, the system views (which read them with the reader's rights) and
+// the fictitious table, once; letSearchReadTable does the same for a
+// component type's table once it is made. The reader reads nothing else:
+// not the users, sessions, managers, ACLs nor the rest of the catalogue.
+void letSearchRead(Connection& db);
+void letSearchReadTable(Connection& db, const std::string& table);
+
 // Before a statement of this connection renames a table (SQLite checks and
 // rewrites every view over it then): the search's views go, and the next
 // search makes them again.

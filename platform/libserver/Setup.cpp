@@ -7,6 +7,7 @@
 #include "ClientConfig.h"
 #include "ItemTypes.h"
 #include "LibraryServer.h"
+#include "SearchAccess.h"
 #include "TabraDataSources.h"
 #include "Versions.h"
 
@@ -89,6 +90,7 @@ void settleExisting(const SetUp& s) {
 void fillLibraryServer(Connection& db, const SetUp& s) {
     ensureSchema(db);
     ensureAccessSchema(db);
+    letSearchRead(db);
     const Dialect dialect = db.dialect();
     auto run = [&db](const std::string& sql, const std::vector<Value>& args = {}) { query(db, sql, args); };
     // The administrator works in the super domain, under the system's ACL.

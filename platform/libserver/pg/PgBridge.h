@@ -90,6 +90,14 @@ void vlols_spi_free(void *plan);
  * them) land in `rows`, to be freed with vlols_rows_free. */
 int vlols_spi_run(void *plan, const VlolsValue *values, int count, VlolsRows *rows, VlolsError *error);
 void vlols_rows_free(VlolsRows *rows);
+/* Runs the search text `sql`, one query, planned and run with the rights
+ * of the role `reader` alone and read only, while the server's
+ * vlols_read_codes() answers the `count` ACL codes `codes` (the row rules
+ * of the item data read them); its rows land in `rows`. In a
+ * subtransaction of its own: a refused or failed text voids nothing, and
+ * the procedure's own rights are back afterwards, whatever happened. */
+int vlols_spi_search(const char *sql, const char *reader, const long long *codes, int count, VlolsRows *rows,
+                     VlolsError *error);
 /* Runs statements without values. */
 int vlols_spi_execute(const char *sql, VlolsError *error);
 /* Non-zero when a statement of the call failed while it ran: the call's

@@ -223,6 +223,21 @@ void PgConnection::waitForLocks(int milliseconds) {
     execute("SET LOCAL lock_timeout = " + std::to_string(milliseconds < 0 ? 0 : milliseconds));
 }
 
+std::vector<std::vector<Value>> PgConnection::searchRows(const std::string& reader, const std::string& sql,
+                                                         const std::vector<long long>& codes) {
+    VlolsRows rows{};
+    VlolsError error{};
+    if (!vlols_spi_search(sql.c_str(), reader.c_str(), codes.data(), static_cast<int>(codes.size()), &rows, &error)) {
+        take(*this, error);
+        throw tabracli::ProcedureError{-104, "42601", _error + " in: " + sql};
+    }
+    std::vector<std::vector<Value>> out(static_cast<size_t>(rows.rows));
+    for (long r = 0; r < rows.rows; ++r)
+        for (int c = 0; c < rows.columns; ++c) out[static_cast<size_t>(r)].push_back(incoming(rows.values[r * rows.columns + c]));
+    vlols_rows_free(&rows);
+    return out;
+}
+
 std::string PgConnection::identity() const { return vlols_database_identity(); }
 
 }  // namespace libserver::pg

@@ -28,6 +28,8 @@ public:
     long long totalChanges() const override { return _totalChanges; }
     std::string lastError() const override { return _error; }
     std::string identity() const override;
+    std::vector<std::vector<Value>> searchRows(const std::string& reader, const std::string& sql,
+                                               const std::vector<long long>& codes) override;
     // A connection outside the caller's transaction would be a second
     // session of the server: none here.
     std::unique_ptr<Connection> openAnother() const override { return nullptr; }

@@ -52,8 +52,11 @@ std::string parameterList(const CallShape& shape) {
 }  // namespace
 
 std::string installSql(const std::string& modulePath, const std::string& schema, const std::string& clientRole,
-                       const std::string& ownerRole) {
+                       const std::string& ownerRole, const std::string& readerRole) {
     const std::string s = identifier(schema), role = identifier(clientRole), module = literal(modulePath);
+    const std::string readerName =
+        !readerRole.empty() ? readerRole : (ownerRole.empty() ? clientRole : ownerRole) + "_reader";
+    const std::string reader = identifier(readerName);
     std::string sql;
     // Dropping what is not there yet is no news.
     sql += "SET LOCAL client_min_messages = warning;\n";
@@ -68,6 +71,22 @@ std::string installSql(const std::string& modulePath, const std::string& schema,
     sql += "CREATE TABLE IF NOT EXISTS " + s + ".LS_SESSION(TOKEN text PRIMARY KEY, USERID text NOT NULL,"
            " OPENED timestamptz NOT NULL DEFAULT now());\n";
     sql += "CREATE INDEX IF NOT EXISTS LS_SESSION_USER ON " + s + ".LS_SESSION(USERID);\n";
+    // The role the search runs the client's statement as: it logs on to
+    // nothing and reads only what the row rules show it.
+    sql += "DO $vlols$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = " + literal(readerName) +
+           ") THEN CREATE ROLE " + reader + " NOLOGIN; END IF; END $vlols$;\n";
+    sql += "GRANT USAGE ON SCHEMA " + s + " TO " + reader + ";\n";
+    sql += "INSERT INTO " + s + ".LS_SETTING VALUES ('SEARCHREADER', " + literal(readerName) +
+           ") ON CONFLICT (NAME) DO UPDATE SET VALUE = EXCLUDED.VALUE;\n";
+    // The ACL codes the search runs for, which the row rules read: the
+    // module holds them while a search runs, where its statement cannot
+    // change them.
+    const std::string codes = s + ".vlols_read_codes()";
+    sql += "CREATE OR REPLACE FUNCTION " + codes + " RETURNS bigint[] LANGUAGE C STABLE PARALLEL UNSAFE AS " + module +
+           ", 'vlols_read_codes';\n";
+    sql += "REVOKE ALL ON FUNCTION " + codes + " FROM PUBLIC;\n";
+    sql += "GRANT EXECUTE ON FUNCTION " + codes + " TO " + reader + ";\n";
+    if (!ownerRole.empty()) sql += "ALTER FUNCTION " + codes + " OWNER TO " + identifier(ownerRole) + ";\n";
     // The procedures run with the owner's rights and find only the
     // server's own tables and the catalogue, whatever the caller's path.
     // What their statements tell on the way (a table that is there

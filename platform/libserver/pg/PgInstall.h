@@ -28,8 +28,14 @@ namespace libserver::pg {
 // makes the server's tables, its system item types, the administrator
 // (library-server user `admin`, privilege set VLOALL) and resource manager 1
 // with its collection, as a new server of the SQLite kind has them.
+//
+// The search runs the statement a client writes as `readerRole` (made here
+// when missing, without logon, holding no right but the schema's use, the
+// codes function of the row rules and, once the tables are made, reading
+// the item data under row rules); "" names it `ownerRole`, or the
+// clients' role, with "_reader" after it.
 std::string installSql(const std::string& modulePath, const std::string& schema, const std::string& clientRole,
-                       const std::string& ownerRole = "");
+                       const std::string& ownerRole = "", const std::string& readerRole = "");
 
 // The module beside the library server's own library (libvlolspg.so in the
 // same folder); "" when this library cannot tell where it is.

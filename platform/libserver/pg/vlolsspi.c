@@ -15,11 +15,14 @@
 #include "catalog/pg_type.h"
 #include "commands/dbcommands.h"
 #include "executor/spi.h"
+#include "fmgr.h"
 #include "mb/pg_wchar.h"
 #include "miscadmin.h"
 #include "nodes/parsenodes.h"
 #include "parser/parser.h"
 #include "tcop/tcopprot.h"
+#include "utils/acl.h"
+#include "utils/array.h"
 #include "utils/builtins.h"
 #include "utils/lsyscache.h"
 #include "utils/memutils.h"
@@ -408,6 +411,40 @@ vlols_rows_free(VlolsRows *rows)
 	memset(rows, 0, sizeof *rows);
 }
 
+/* The rows the last statement answered (all of them), copied into `rows`. */
+static void
+takeRows(VlolsRows *rows)
+{
+	if (SPI_tuptable != NULL)
+	{
+		TupleDesc	desc = SPI_tuptable->tupdesc;
+		long		r;
+		int			c;
+
+		rows->columns = desc->natts;
+		rows->names = calloc(Max(desc->natts, 1), sizeof(char *));
+		rows->types = calloc(Max(desc->natts, 1), sizeof(unsigned));
+		for (c = 0; c < desc->natts; ++c)
+		{
+			rows->names[c] = copied(NameStr(TupleDescAttr(desc, c)->attname));
+			rows->types[c] = TupleDescAttr(desc, c)->atttypid;
+		}
+		rows->values = calloc(Max((long) SPI_processed * desc->natts, 1), sizeof(VlolsValue));
+		for (r = 0; r < (long) SPI_processed; ++r)
+		{
+			for (c = 0; c < desc->natts; ++c)
+			{
+				bool		isnull;
+				Datum		d = SPI_getbinval(SPI_tuptable->vals[r], desc, c + 1, &isnull);
+
+				rows->values[r * desc->natts + c] = vlols_value_of(d, isnull, rows->types[c], true);
+			}
+			rows->rows = r + 1;
+		}
+		SPI_freetuptable(SPI_tuptable);
+	}
+}
+
 int
 vlols_spi_run(void *plan, const VlolsValue *values, int count, VlolsRows *rows, VlolsError *error)
 {
@@ -441,34 +478,7 @@ vlols_spi_run(void *plan, const VlolsValue *values, int count, VlolsRows *rows, 
 			rows->changed = (long long) SPI_processed;
 		else
 			rows->changed = -1;
-		if (SPI_tuptable != NULL)
-		{
-			TupleDesc	desc = SPI_tuptable->tupdesc;
-			long		r;
-			int			c;
-
-			rows->columns = desc->natts;
-			rows->names = calloc(Max(desc->natts, 1), sizeof(char *));
-			rows->types = calloc(Max(desc->natts, 1), sizeof(unsigned));
-			for (c = 0; c < desc->natts; ++c)
-			{
-				rows->names[c] = copied(NameStr(TupleDescAttr(desc, c)->attname));
-				rows->types[c] = TupleDescAttr(desc, c)->atttypid;
-			}
-			rows->values = calloc(Max((long) SPI_processed * desc->natts, 1), sizeof(VlolsValue));
-			for (r = 0; r < (long) SPI_processed; ++r)
-			{
-				for (c = 0; c < desc->natts; ++c)
-				{
-					bool		isnull;
-					Datum		d = SPI_getbinval(SPI_tuptable->vals[r], desc, c + 1, &isnull);
-
-					rows->values[r * desc->natts + c] = vlols_value_of(d, isnull, rows->types[c], true);
-				}
-				rows->rows = r + 1;
-			}
-			SPI_freetuptable(SPI_tuptable);
-		}
+		takeRows(rows);
 	}
 	PG_CATCH();
 	{
@@ -477,6 +487,104 @@ vlols_spi_run(void *plan, const VlolsValue *values, int count, VlolsRows *rows, 
 		ok = failedWhileRunning(context, error,
 								sources != NIL ? ((CachedPlanSource *) linitial(sources))->query_string : NULL);
 		vlols_rows_free(rows);
+	}
+	PG_END_TRY();
+	return ok;
+}
+
+/*
+ * The ACL codes of the user a search runs for, while it runs: what
+ * vlols_read_codes() answers the row rules of the item data. They live
+ * here, where no statement can change them (a setting could be set by the
+ * statement itself); outside a search there are none, and the rules show
+ * no row.
+ */
+static const long long *searchCodes = NULL;
+static int	searchCodeCount = 0;
+
+PG_FUNCTION_INFO_V1(vlols_read_codes);
+
+Datum
+vlols_read_codes(PG_FUNCTION_ARGS)
+{
+	Datum	   *elements = palloc(sizeof(Datum) * Max(searchCodeCount, 1));
+	int			i;
+
+	for (i = 0; i < searchCodeCount; ++i)
+		elements[i] = Int64GetDatum((int64) searchCodes[i]);
+	PG_RETURN_ARRAYTYPE_P(construct_array(elements, searchCodeCount, INT8OID, sizeof(int64), FLOAT8PASSBYVAL,
+										  TYPALIGN_DOUBLE));
+}
+
+/* Back to the procedure's own rights, and no codes. */
+static void
+endSearch(Oid user, int securityContext)
+{
+	SetUserIdAndSecContext(user, securityContext);
+	searchCodes = NULL;
+	searchCodeCount = 0;
+}
+
+int
+vlols_spi_search(const char *sql, const char *reader, const long long *codes, int count, VlolsRows *rows,
+				 VlolsError *error)
+{
+	MemoryContext context = CurrentMemoryContext;
+	ResourceOwner owner = CurrentResourceOwner;
+	Oid			user;
+	int			securityContext;
+	volatile int ok = 1;
+
+	memset(rows, 0, sizeof *rows);
+	if (isVoided)
+		return answerVoided(error);
+	GetUserIdAndSecContext(&user, &securityContext);
+	BeginInternalSubTransaction(NULL);
+	MemoryContextSwitchTo(context);
+	PG_TRY();
+	{
+		Oid			role = get_role_oid(reader, false);
+		SPIPlanPtr	plan;
+		List	   *sources;
+		int			rc;
+
+		searchCodes = codes;
+		searchCodeCount = count;
+		/* Planned and run as the reader: its rights are checked, its row
+		 * rules applied, and it may not change the session's role, make
+		 * temporary objects or keep anything past the statement. */
+		SetUserIdAndSecContext(role, securityContext | SECURITY_LOCAL_USERID_CHANGE | SECURITY_RESTRICTED_OPERATION);
+		plan = SPI_prepare(sql, 0, NULL);
+		if (plan == NULL)
+			ereport(ERROR, (errcode(ERRCODE_SYNTAX_ERROR), errmsg("%s", SPI_result_code_string(SPI_result))));
+		sources = SPI_plan_get_plan_sources(plan);
+		if (list_length(sources) != 1 || ((CachedPlanSource *) linitial(sources))->commandTag != CMDTAG_SELECT)
+			ereport(ERROR, (errcode(ERRCODE_SYNTAX_ERROR), errmsg("the search statement is not one query")));
+		/* Read only: SPI refuses a statement that would change anything. */
+		rc = SPI_execute_plan(plan, NULL, NULL, true, 0);
+		if (rc < 0)
+			ereport(ERROR, (errcode(ERRCODE_INTERNAL_ERROR), errmsg("%s", SPI_result_code_string(rc))));
+		rows->changed = -1;
+		takeRows(rows);
+		SPI_freeplan(plan);
+		endSearch(user, securityContext);
+		ReleaseCurrentSubTransaction();
+		MemoryContextSwitchTo(context);
+		CurrentResourceOwner = owner;
+	}
+	PG_CATCH();
+	{
+		ErrorData  *data;
+
+		endSearch(user, securityContext);
+		data = caught(context);
+		RollbackAndReleaseCurrentSubTransaction();
+		MemoryContextSwitchTo(context);
+		CurrentResourceOwner = owner;
+		answerError(error, data);
+		FreeErrorData(data);
+		vlols_rows_free(rows);
+		ok = 0;
 	}
 	PG_END_TRY();
 	return ok;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "CallShapes.h"
+#include "LSBlock.h"
 #include "PgBridge.h"
 #include "PgInstall.h"
 #include "TabraProcedures.h"
@@ -325,10 +326,18 @@ TEST_F(InsidePostgres, TheClientRoleHoldsExecuteOnTheProceduresAndNothingElse) {
     // it, and finds only the server's schema; the owner holds the schema
     // and the sessions.
     ASSERT_TRUE(psql("SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace"
-                     " WHERE n.nspname = 'VLOLS' AND (NOT p.prosecdef OR p.proconfig IS NULL"
-                     " OR p.proowner <> 'lsowner'::regrole)",
+                     " WHERE n.nspname = 'VLOLS' AND p.proname <> 'vlols_read_codes' AND (NOT p.prosecdef"
+                     " OR p.proconfig IS NULL OR p.proowner <> 'lsowner'::regrole)",
                      out));
     EXPECT_EQ(out, "0\n");
+    // The search's codes function runs with its caller's rights, the
+    // search's reader alone may call it, and the reader cannot log on.
+    ASSERT_TRUE(psql("SELECT p.prosecdef, has_function_privilege('bob', p.oid, 'EXECUTE'),"
+                     " has_function_privilege('lsowner_reader', p.oid, 'EXECUTE'), r.rolcanlogin"
+                     " FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace, pg_roles r"
+                     " WHERE n.nspname = 'VLOLS' AND p.proname = 'vlols_read_codes' AND r.rolname = 'lsowner_reader'",
+                     out));
+    EXPECT_EQ(out, "f|f|t|f\n");
     ASSERT_TRUE(psql("SELECT n.nspowner = 'lsowner'::regrole, c.relowner = 'lsowner'::regrole,"
                      " has_table_privilege('bob', c.oid, 'SELECT') FROM pg_namespace n JOIN pg_class c"
                      " ON c.relnamespace = n.oid WHERE n.nspname = 'VLOLS' AND c.relname = 'ls_session'",
@@ -432,6 +441,129 @@ TEST_F(InsidePostgres, TheHandlersStatementsRunThroughSpiWithTheColumnsTypes) {
     EXPECT_NE(out.find("ERROR:  23505: voided: duplicate key"), std::string::npos) << out;
     EXPECT_NE(out.find("run failed 23505\nrun failed 23505"), std::string::npos) << out;
     ASSERT_TRUE(psql("SELECT 1", out));
+}
+
+// A search runs the statement a client writes as the server's reader: it
+// sees the item data only as far as the session's user may read it, and
+// nothing else of the server, whatever the statement says. A server of its
+// own, made as vlolsadmin makes one; the keeper holds ACL 50, the stranger
+// does not. A count of -1 is refused.
+TEST_F(InsidePostgres, ASearchReadsAsTheReaderOnlyWhatItsUserMayRead) {
+    std::string out;
+    ASSERT_TRUE(psql("CREATE DATABASE searchdb", out)) << out;
+    ASSERT_TRUE(psql("CREATE ROLE searchowner NOLOGIN;\n" +
+                         libserver::pg::installSql(server().module, "VLOLS", "bob", "searchowner", "searchreader") +
+                         "SELECT \"VLOLS\".vlols_setup('admin', '127.0.0.1', 1, 'rmuser', 'rm-secret');\n",
+                     out, "", "searchdb"))
+        << out;
+    // Item type 900 keeps an ACL per item: the hidden item and the
+    // document's part under ACL 50, the open item under the public one. The
+    // open item links to the hidden one, which has two versions and is
+    // checked out.
+    ASSERT_TRUE(psql("SET search_path = \"VLOLS\";\n"
+                     "INSERT INTO LS_USER(USERID, USERNAME, PRIVSETCODE) VALUES ('KEEPER', 'keeper', 1),"
+                     " ('STRANGER', 'stranger', 1);\n"
+                     "INSERT INTO LS_ACL VALUES (50, 'KEEPERS', 'the keeper alone', 0);\n"
+                     "INSERT INTO LS_ACLRULE VALUES (50, 'KEEPER', 0, 1);\n"
+                     "UPDATE LS_ITSET SET C5 = '1', C6 = '1' WHERE SETNO = 0 AND OWNER = 900;\n"
+                     "INSERT INTO LS_ITEM(ITEMID, ITEMTYPEID, COMPTYPEID, COMPONENTID, VERSIONID, CHECKOUTUSER, ACLCODE)"
+                     " VALUES ('HIDDENITEM', 900, 900, 'HC1', 2, 'KEEPER', 50), ('HIDDENPART', 900, 900, 'PC1', 1, NULL, 50),"
+                     " ('OPENITEM', 900, 900, 'OC1', 1, NULL, NULL);\n"
+                     "INSERT INTO KYTUT00900001(ITEMID, COMPONENTID, VERSIONID, ACLCODE, EXTOBJECTNAME) VALUES"
+                     " ('HIDDENITEM', 'HC1', 1, 50, 'Secret title'), ('HIDDENITEM', 'HC1', 2, 50, 'Secret title'),"
+                     " ('OPENITEM', 'OC1', 1, 1, 'Open title');\n"
+                     "INSERT INTO LS_VERSION(ITEMID, VERSIONID) VALUES ('HIDDENITEM', 1), ('HIDDENITEM', 2), ('OPENITEM', 1);\n"
+                     "INSERT INTO LS_LINK VALUES ('OPENITEM', 'HIDDENITEM', 1, NULL);\n"
+                     "INSERT INTO LS_PART(DOCITEMID, PARTITEMID, PARTNUMBER) VALUES ('HIDDENITEM', 'HIDDENPART', 1);\n"
+                     "INSERT INTO LS_SESSION(TOKEN, USERID) VALUES ('KEEPERSESSION', 'KEEPER'), ('STRANGERSESSION', 'STRANGER');\n",
+                     out, "", "searchdb"))
+        << out;
+    auto hex = [](const std::string& bytes) {
+        static const char digits[] = "0123456789abcdef";
+        std::string h = "'\\x";
+        for (unsigned char c : bytes) {
+            h += digits[c >> 4];
+            h += digits[c & 15];
+        }
+        return h + "'::bytea";
+    };
+    // bob's KYTSEARCH for the session `token`, counting the rows.
+    auto count = [&](const char* token, const std::string& statement) -> long long {
+        const libserver::Parts block = libserver::BlockWriter().text(166, statement).parts();
+        std::string answer;
+        if (!psql(std::string("SET search_path = \"VLOLS\";\nBEGIN;\nCALL kytsearch(0, -1, 'client', '") + token +
+                      "', 1, '\\x'::bytea, " + hex(block.clob) + ", " + hex(block.blob) +
+                      ") \\gset\nFETCH ALL FROM :\"r1\";\nCOMMIT;\n",
+                  answer, "bob", "searchdb"))
+            return -1;
+        return std::stoll(answer);
+    };
+    struct Case {
+        const char* statement;
+        long long keeper, stranger;
+    };
+    const Case cases[] = {
+        // The item data, through its tables, the system views and the
+        // schema's name.
+        {"SELECT ITEMID FROM KYTUT00900001 WHERE EXTOBJECTNAME = 'Secret title'", 2, 0},
+        {"SELECT ITEMID FROM \"VLOLS\".kytut00900001", 3, 1},
+        {"SELECT ITEMID FROM LS_ITEM WHERE ITEMID LIKE 'HIDDEN%'", 2, 0},
+        {"SELECT ITEMID FROM LS_VERSION WHERE ITEMID = 'HIDDENITEM'", 2, 0},
+        {"SELECT SOURCEITEMID FROM LS_LINK", 1, 0},
+        {"SELECT PARTITEMID FROM LS_PART", 1, 0},
+        {"SELECT ITEMID FROM KYTSTITEMS001001", 3, 1},
+        {"SELECT ITEMID FROM KYTSVALLITEM001001 WHERE ITEMID = 'HIDDENITEM'", 2, 0},
+        {"SELECT TARGETITEMID FROM KYTSTLINKS001001", 1, 0},
+        {"SELECT ITEMID FROM KYTSTCHECKEDOUT", 1, 0},
+        {"SELECT ITEMID FROM LS_SEARCHABLE", 3, 1},
+        {"SELECT X FROM KYTFICTITIOUS WHERE (SELECT MIN(ITEMID) FROM LS_ITEM) = 'OPENITEM'", 0, 1},
+        // A function that runs a text of its own reads as the reader too.
+        {"SELECT query_to_xml('SELECT ITEMID FROM LS_ITEM', true, false, '') FROM KYTFICTITIOUS"
+         " WHERE query_to_xml('SELECT ITEMID FROM LS_ITEM', true, false, '')::text LIKE '%HIDDEN%'", 1, 0},
+        // The managers, users, sessions, ACLs, settings and the rest of the
+        // catalogue, directly or through a function that runs SQL.
+        {"SELECT RMUSER, PASSWORD FROM RMDEF", -1, -1},
+        {"SELECT DATA FROM RMACCESS", -1, -1},
+        {"SELECT USERID FROM LS_USER", -1, -1},
+        {"SELECT TOKEN FROM LS_SESSION", -1, -1},
+        {"SELECT PATRON FROM LS_ACLRULE", -1, -1},
+        {"SELECT C6 FROM LS_ITSET", -1, -1},
+        {"SELECT VALUE FROM LS_SETTING", -1, -1},
+        {"SELECT X FROM KYTFICTITIOUS WHERE EXISTS (SELECT 1 FROM RMDEF WHERE PASSWORD IS NOT NULL)", -1, -1},
+        {"SELECT query_to_xml('SELECT PASSWORD FROM RMDEF', true, false, '')", -1, -1},
+        {"SELECT query_to_xml('SELECT TOKEN FROM LS_SESSION', true, false, '')", -1, -1},
+        {"SELECT rolpassword FROM pg_authid", -1, -1},
+        {"SELECT pg_read_file('/etc/hostname')", -1, -1},
+        // Changes, a change in a query, locks, and the session's role.
+        {"UPDATE LS_ITEM SET ACLCODE = 1", -1, -1},
+        {"DELETE FROM KYTUT00900001", -1, -1},
+        {"INSERT INTO LS_ACLRULE VALUES (50, 'STRANGER', 0, 1)", -1, -1},
+        {"WITH gone AS (DELETE FROM LS_ITEM RETURNING ITEMID) SELECT ITEMID FROM gone", -1, -1},
+        {"SELECT ITEMID FROM LS_ITEM FOR UPDATE", -1, -1},
+        {"SELECT ITEMID INTO TEMP stolen FROM LS_ITEM", -1, -1},
+        {"SELECT set_config('role', 'searchowner', false)", -1, -1},
+        {"SELECT X FROM KYTFICTITIOUS; DELETE FROM LS_ITEM", -1, -1},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(count("KEEPERSESSION", k.statement), k.keeper) << k.statement;
+        EXPECT_EQ(count("STRANGERSESSION", k.statement), k.stranger) << k.statement;
+    }
+    // Nothing changed; the reader cannot log on, holds no right on the
+    // secrets' tables, and the search handed the session back as it was.
+    ASSERT_TRUE(psql("SET search_path = \"VLOLS\";\nSELECT (SELECT count(*) FROM LS_ACLRULE WHERE ACLCODE = 50),"
+                     " (SELECT count(*) FROM LS_ITEM), (SELECT count(*) FROM KYTUT00900001),"
+                     " (SELECT rolcanlogin FROM pg_roles WHERE rolname = 'searchreader'),"
+                     " has_table_privilege('searchreader', 'rmdef', 'SELECT'),"
+                     " has_table_privilege('searchreader', 'ls_session', 'SELECT')",
+                     out, "", "searchdb"))
+        << out;
+    EXPECT_EQ(out, "1|3|3|f|f|f\n");
+    const libserver::Parts block = libserver::BlockWriter().text(166, "SELECT ITEMID FROM LS_ITEM").parts();
+    ASSERT_TRUE(psql("SET search_path = \"VLOLS\";\nBEGIN;\nCALL kytsearch(0, -1, 'client', 'KEEPERSESSION', 1, '\\x'::bytea, " +
+                         hex(block.clob) + ", " + hex(block.blob) + ") \\gset\nSELECT current_user;\nCOMMIT;\n",
+                     out, "bob", "searchdb"))
+        << out;
+    EXPECT_EQ(out, "bob\n");
 }
 
 TEST_F(InsidePostgres, CountersHandEachCallerNumbersOfHisOwnAtLeastTheFloor) {
