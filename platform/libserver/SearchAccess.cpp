@@ -489,26 +489,29 @@ void letSearchRead(Connection& db) {
     if (db.dialect() != Dialect::postgres) return;
     const std::string reader = searchReader(db);
     // Without a reader, a search reads nothing.
-    if (reader.empty() || ruled(db, "LS_ITEM")) return;
+    if (reader.empty()) return;
     const std::string role = quoted(reader);
-    makeTables(db, catalogTable(db.dialect()), "the item-type catalogue");
-    makeTables(db,
-               "CREATE OR REPLACE VIEW " + std::string(kReadable) + " WITH (security_barrier) AS " +
-                   readableItemsSelect(Dialect::postgres, "SELECT unnest(vlols_read_codes())") + "; GRANT SELECT ON " +
-                   kReadable + " TO " + role,
-               "the search's readable items");
-    for (const char* table : {"LS_ITEM", "LS_VERSION", "LS_LINK", "LS_PART"}) ruleTable(db, reader, table);
-    std::string views = "GRANT SELECT ON " + std::string(kFictitious) + " TO " + role;
-    for (const SystemView& v : systemViews())
-        views += std::string("; ALTER VIEW ") + v.name + " SET (security_invoker = true); GRANT SELECT ON " + v.name +
-                 " TO " + role;
-    makeTables(db, views, "the search's system views");
-}
-
-void letSearchReadTable(Connection& db, const std::string& table) {
-    if (db.dialect() != Dialect::postgres) return;
-    const std::string reader = searchReader(db);
-    if (!reader.empty()) ruleTable(db, reader, table);
+    if (!ruled(db, "LS_ITEM")) {
+        makeTables(db, catalogTable(db.dialect()), "the item-type catalogue");
+        makeTables(db,
+                   "CREATE OR REPLACE VIEW " + std::string(kReadable) + " WITH (security_barrier) AS " +
+                       readableItemsSelect(Dialect::postgres, "SELECT unnest(vlols_read_codes())") + "; GRANT SELECT ON " +
+                       kReadable + " TO " + role,
+                   "the search's readable items");
+        for (const char* table : {"LS_ITEM", "LS_VERSION", "LS_LINK", "LS_PART"}) ruleTable(db, reader, table);
+        std::string views = "GRANT SELECT ON " + std::string(kFictitious) + " TO " + role;
+        for (const SystemView& v : systemViews())
+            views += std::string("; ALTER VIEW ") + v.name + " SET (security_invoker = true); GRANT SELECT ON " +
+                     v.name + " TO " + role;
+        makeTables(db, views, "the search's system views");
+    }
+    // The component types' tables made since the last search.
+    for (auto& row : query(db,
+                           "SELECT c.relname FROM pg_class c WHERE c.relkind = 'r' AND c.relname LIKE 'kytut%'"
+                           " AND c.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema())"
+                           " AND NOT EXISTS (SELECT 1 FROM pg_policy p WHERE p.polrelid = c.oid AND p.polname = ?)",
+                           {txt(kRule)}))
+        ruleTable(db, reader, row[0].s);
 }
 
 void dropSearchViews(Call& call) {

@@ -51,11 +51,11 @@ std::vector<std::vector<Value>> runSearch(Call& call, const std::string& sql, co
 // versions, links and parts row rules that show the rows of the items the
 // holder of the search's ACL codes may read, and lets the reader read those
 // tables, the system views (which read them with the reader's rights) and
-// the fictitious table, once; letSearchReadTable does the same for a
-// component type's table once it is made. The reader reads nothing else:
-// not the users, sessions, managers, ACLs nor the rest of the catalogue.
+// the fictitious table, once, and each component type's table that has no
+// row rule yet (the search asks before it runs). The reader reads nothing
+// else: not the users, sessions, managers, ACLs nor the rest of the
+// catalogue.
 void letSearchRead(Connection& db);
-void letSearchReadTable(Connection& db, const std::string& table);
 
 // Before a statement of this connection renames a table (SQLite checks and
 // rewrites every view over it then): the search's views go, and the next

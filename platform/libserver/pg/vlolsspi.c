@@ -516,6 +516,26 @@ vlols_read_codes(PG_FUNCTION_ARGS)
 										  TYPALIGN_DOUBLE));
 }
 
+/* True when the statement only reads: a query that changes nothing in a
+ * common table expression, takes no row lock and makes nothing. */
+static bool
+onlyReads(CachedPlanSource *source)
+{
+	ListCell   *cell;
+
+	if (source->commandTag != CMDTAG_SELECT)
+		return false;
+	foreach(cell, source->query_list)
+	{
+		Query	   *query = lfirst_node(Query, cell);
+
+		if (query->commandType != CMD_SELECT || query->utilityStmt != NULL || query->hasModifyingCTE ||
+			query->rowMarks != NIL)
+			return false;
+	}
+	return true;
+}
+
 /* Back to the procedure's own rights, and no codes. */
 static void
 endSearch(Oid user, int securityContext)
@@ -558,10 +578,9 @@ vlols_spi_search(const char *sql, const char *reader, const long long *codes, in
 		if (plan == NULL)
 			ereport(ERROR, (errcode(ERRCODE_SYNTAX_ERROR), errmsg("%s", SPI_result_code_string(SPI_result))));
 		sources = SPI_plan_get_plan_sources(plan);
-		if (list_length(sources) != 1 || ((CachedPlanSource *) linitial(sources))->commandTag != CMDTAG_SELECT)
+		if (list_length(sources) != 1 || !onlyReads((CachedPlanSource *) linitial(sources)))
 			ereport(ERROR, (errcode(ERRCODE_SYNTAX_ERROR), errmsg("the search statement is not one query")));
-		/* Read only: SPI refuses a statement that would change anything. */
-		rc = SPI_execute_plan(plan, NULL, NULL, true, 0);
+		rc = SPI_execute_plan(plan, NULL, NULL, false, 0);
 		if (rc < 0)
 			ereport(ERROR, (errcode(ERRCODE_INTERNAL_ERROR), errmsg("%s", SPI_result_code_string(rc))));
 		rows->changed = -1;
