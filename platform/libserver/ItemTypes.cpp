@@ -5,6 +5,7 @@
 #include "ItemTypes.h"
 #include "Kept.h"
 #include "OracleForms.h"
+#include "SearchAccess.h"
 #include "TextSearch.h"
 
 #include <algorithm>
@@ -605,6 +606,7 @@ void addSystemType(Connection& db, const std::string& user, long itemType, const
             columns += ", " + quotedColumn(db.dialect(), attrColumn(attr)) + " " + columnType(db.dialect(), declaredType(nullptr, db, attr));
         }
         query(db, dataTable(db.dialect(), tableOf(c.id), columns));
+        letSearchReadTable(db, tableOf(c.id));
     }
 }
 
@@ -718,6 +720,7 @@ void ensureItemTable(Call& call, long compTypeId) {
     const std::string table = tableOf(compTypeId);
     if (k != nullptr && k->tables.count(table) != 0) return;
     exec(call, dataTable(dialectOf(call), table, ""));
+    letSearchReadTable(database(call), table);
     if (k != nullptr) k->tables.insert(table);
 }
 

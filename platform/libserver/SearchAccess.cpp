@@ -424,10 +424,9 @@ std::vector<std::vector<Value>> runSearch(Call& call, const std::string& sql, co
     if (handle == nullptr) {
         // Another engine has no authorizer: the statement runs as the
         // database's reader of searches, which reads only the item data,
-        // under row rules that show it the rows the user may read.
-        // A server made before its tables had their row rules gets them
-        // now; one made since has them from its setup.
-        letSearchRead(db);
+        // under row rules that show it the rows the user may read. The
+        // rules are made with the tables: a table without one is not
+        // readable to the reader, and the search changes no table itself.
         const std::string reader = searchReader(db);
         if (reader.empty()) refuse("the library server has no reader of searches");
         std::vector<long long> held;
@@ -505,13 +504,19 @@ void letSearchRead(Connection& db) {
                      v.name + " TO " + role;
         makeTables(db, views, "the search's system views");
     }
-    // The component types' tables made since the last search.
+    // The component types' tables a server made before the rules has.
     for (auto& row : query(db,
                            "SELECT c.relname FROM pg_class c WHERE c.relkind = 'r' AND c.relname LIKE 'kytut%'"
                            " AND c.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema())"
                            " AND NOT EXISTS (SELECT 1 FROM pg_policy p WHERE p.polrelid = c.oid AND p.polname = ?)",
                            {txt(kRule)}))
         ruleTable(db, reader, row[0].s);
+}
+
+void letSearchReadTable(Connection& db, const std::string& table) {
+    if (db.dialect() != Dialect::postgres) return;
+    const std::string reader = searchReader(db);
+    if (!reader.empty()) ruleTable(db, reader, table);
 }
 
 void dropSearchViews(Call& call) {

@@ -52,10 +52,13 @@ std::vector<std::vector<Value>> runSearch(Call& call, const std::string& sql, co
 // holder of the search's ACL codes may read, and lets the reader read those
 // tables, the system views (which read them with the reader's rights) and
 // the fictitious table, once, and each component type's table that has no
-// row rule yet (the search asks before it runs). The reader reads nothing
-// else: not the users, sessions, managers, ACLs nor the rest of the
-// catalogue.
+// row rule yet, at the server's setup; letSearchReadTable does the same for
+// a component type's table as it is made, in the transaction that makes it
+// (a search that ruled it would hold the table locked until the client's
+// transaction ends). The reader reads nothing else: not the users,
+// sessions, managers, ACLs nor the rest of the catalogue.
 void letSearchRead(Connection& db);
+void letSearchReadTable(Connection& db, const std::string& table);
 
 // Before a statement of this connection renames a table (SQLite checks and
 // rewrites every view over it then): the search's views go, and the next
