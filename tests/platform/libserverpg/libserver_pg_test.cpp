@@ -475,7 +475,11 @@ TEST_F(InsidePostgres, ASearchReadsAsTheReaderOnlyWhatItsUserMayRead) {
                      "INSERT INTO LS_VERSION(ITEMID, VERSIONID) VALUES ('HIDDENITEM', 1), ('HIDDENITEM', 2), ('OPENITEM', 1);\n"
                      "INSERT INTO LS_LINK VALUES ('OPENITEM', 'HIDDENITEM', 1, NULL);\n"
                      "INSERT INTO LS_PART(DOCITEMID, PARTITEMID, PARTNUMBER) VALUES ('HIDDENITEM', 'HIDDENPART', 1);\n"
-                     "INSERT INTO LS_SESSION(TOKEN, USERID) VALUES ('KEEPERSESSION', 'KEEPER'), ('STRANGERSESSION', 'STRANGER');\n",
+                     "INSERT INTO LS_SESSION(TOKEN, USERID) VALUES ('KEEPERSESSION', 'KEEPER'), ('STRANGERSESSION', 'STRANGER');\n"
+                     // A component table made past the server's own steps has no row rule.
+                     "CREATE TABLE KYTUT00977001(ITEMID text, COMPONENTID text, VERSIONID bigint, ACLCODE bigint);\n"
+                     "ALTER TABLE KYTUT00977001 OWNER TO searchowner;\n"
+                     "INSERT INTO KYTUT00977001 VALUES ('OPENITEM', 'OC1', 1, 1);\n",
                      out, "", "searchdb"))
         << out;
     auto hex = [](const std::string& bytes) {
@@ -534,6 +538,9 @@ TEST_F(InsidePostgres, ASearchReadsAsTheReaderOnlyWhatItsUserMayRead) {
         {"SELECT query_to_xml('SELECT TOKEN FROM LS_SESSION', true, false, '')", -1, -1},
         {"SELECT rolpassword FROM pg_authid", -1, -1},
         {"SELECT pg_read_file('/etc/hostname')", -1, -1},
+        // A table without its row rule is not readable, and the search
+        // does not give it one.
+        {"SELECT ITEMID FROM KYTUT00977001", -1, -1},
         // Changes, a change in a query, locks, and the session's role.
         {"UPDATE LS_ITEM SET ACLCODE = 1", -1, -1},
         {"DELETE FROM KYTUT00900001", -1, -1},
