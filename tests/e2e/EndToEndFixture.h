@@ -66,6 +66,18 @@ inline std::string fetch(const std::string& url) {
     return reply.substr(body + 4);
 }
 
+// Runs a fixture's set-up step; a connector exception it raises fails the
+// test with its message number and text (GoogleTest knows no more of an
+// exception of another class than that one was thrown).
+template <class F>
+void reportingFailures(F&& step) {
+    try {
+        step();
+    } catch (const TQException& e) {
+        FAIL() << "the connector raised " << e.errorId() << ": " << static_cast<const char*>(e.text(0));
+    }
+}
+
 class EndToEnd : public ::testing::Test {
 public:
     std::string dir;
@@ -79,6 +91,14 @@ public:
         return k != nullptr ? k : "";
     }
     static bool postgresKind() { return kind() == "postgres"; }
+    // What the text of a refused logon (a wrong password, an unknown or
+    // deleted user) holds: the server's return code where the library
+    // server checks the password; inside PostgreSQL the database refuses
+    // the connection before any procedure runs, and the driver reports a
+    // failed connect (08001) with the server's reason.
+    static const char* refusedLogonText() {
+        return postgresKind() ? "password authentication failed" : "[LS RC = 7172]";
+    }
 
     // Whether the fixture's set-up skipped the test or failed: a fixture
     // below then sets up nothing more.
@@ -309,7 +329,7 @@ public:
 
     void SetUp() override {
         EndToEnd::SetUp();
-        if (!unready()) ds = connect();
+        if (!unready()) reportingFailures([&] { ds = connect(); });
     }
     void TearDown() override {
         if (ds) ds->disconnect();

@@ -28,8 +28,22 @@ namespace libserver::pg {
 // makes the server's tables, its system item types, the administrator
 // (library-server user `admin`, privilege set VLOALL) and resource manager 1
 // with its collection, as a new server of the SQLite kind has them.
+//
+// `loginsRole`, when given (with `ownerRole`), is a role that may make
+// roles (CREATEROLE) and cannot log on: it owns the two functions through
+// which the procedures, and they alone (EXECUTE for `ownerRole`), give the
+// server's users their logins, so that the procedures' own role never holds
+// that right:
+//   <schema>.vlols_put_login(wanted text, verifier text) RETURNS void
+// gives the member of `clientRole` whose name is `wanted` without regard to
+// case (the one of that very name first) the password of the SCRAM
+// verifier, or makes the role `wanted` with it in `clientRole`: a role of the
+// cluster outside `clientRole` is refused, never taken over;
+//   <schema>.vlols_drop_login(wanted text) RETURNS void
+// takes those members out of `clientRole` and drops each that holds
+// nothing else in the cluster.
 std::string installSql(const std::string& modulePath, const std::string& schema, const std::string& clientRole,
-                       const std::string& ownerRole = "");
+                       const std::string& ownerRole = "", const std::string& loginsRole = "");
 
 // The module beside the library server's own library (libvlolspg.so in the
 // same folder); "" when this library cannot tell where it is.
