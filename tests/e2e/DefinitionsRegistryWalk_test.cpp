@@ -3,9 +3,6 @@
 // database on a fresh library server. Each must be served: an answer of any
 // kind (a refusal of the parameters included) is what a server gives; "No
 // procedure" is not.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <set>
 
 #include "EndToEndFixture.h"
@@ -87,18 +84,11 @@ public:
     // finds no procedure of its shape and reaches no handler: served there
     // is a procedure of the name in the server's schema.
     std::set<std::string> installedProcedures() const {
-        int out = -1;
-        const pid_t pid = vlostandins::spawn({pg->bin() + "/psql", "-X", "-A", "-t", "-h", pg->socketFolder(), "-p",
-                                              "5432", "-U", "vloowner", "-d", "e2elib", "-c",
-                                              "SELECT upper(p.proname) FROM pg_proc p JOIN pg_namespace n"
-                                              " ON n.oid = p.pronamespace WHERE n.nspname = 'vlols' AND p.prokind = 'p'"},
-                                             {}, "", &out);
-        std::string text;
-        char c;
-        while (read(out, &c, 1) == 1) text += c;
-        close(out);
-        int status = 0;
-        waitpid(pid, &status, 0);
+        const std::string text =
+            outputOf({pg->bin() + "/psql", "-X", "-A", "-t", "-h", pg->socketFolder(), "-p", "5432", "-U", "vloowner",
+                      "-d", "e2elib", "-c",
+                      "SELECT upper(p.proname) FROM pg_proc p JOIN pg_namespace n"
+                      " ON n.oid = p.pronamespace WHERE n.nspname = 'vlols' AND p.prokind = 'p'"});
         std::set<std::string> names;
         for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
             names.insert(text.substr(at, end - at));

@@ -301,16 +301,9 @@ void sampleFlow(EndToEnd& fixture);
 // An item's children read back with their values (EndToEnd_test.cpp).
 void childValuesReadBack();
 
-// Runs this test program again with `mode` as its first argument (its main
-// answers it as a child), and `argument` after it when given, and returns
-// what the child wrote.
-inline std::string runChild(const char* mode, const char* argument = nullptr) {
+// What the program `args` wrote on its standard output, once it ended.
+inline std::string outputOf(const std::vector<std::string>& args) {
     int out = -1;
-    char self[4096] = {};
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return "<no program>";
-    std::vector<std::string> args{self, mode};
-    if (argument != nullptr) args.emplace_back(argument);
     const pid_t pid = vlostandins::spawn(args, {}, "", &out);
     std::string text;
     char c;
@@ -319,6 +312,18 @@ inline std::string runChild(const char* mode, const char* argument = nullptr) {
     int status = 0;
     waitpid(pid, &status, 0);
     return text;
+}
+
+// Runs this test program again with `mode` as its first argument (its main
+// answers it as a child), and `argument` after it when given, and returns
+// what the child wrote.
+inline std::string runChild(const char* mode, const char* argument = nullptr) {
+    char self[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return "<no program>";
+    std::vector<std::string> args{self, mode};
+    if (argument != nullptr) args.emplace_back(argument);
+    return outputOf(args);
 }
 
 // A test that works in one session of the administrator, opened before it
