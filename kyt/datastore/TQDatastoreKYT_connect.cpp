@@ -6,6 +6,7 @@
 // set, the session's connect handle is made and the logon procedure runs.
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "os/OsWipe.h"
 #include "KYTConnection.h"
@@ -409,14 +410,30 @@ void TQDatastoreKYT::_openOrRetry(ConnectRequest& r, const TQString& failureUser
     }
 }
 
+namespace {
+
+// The name the database holds a library-server user's own login under:
+// his id in lower case. A PostgreSQL role is named so (as it folds plain
+// names), the other databases compare ids without regard to case; so he
+// connects whatever the case he types his id in.
+TQString databaseUser(const TQString& user) {
+    std::string name = static_cast<const char*>(user);
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return TQString(name.c_str());
+}
+
+}  // namespace
+
 // The open under the caller's own user.
 void TQDatastoreKYT::_openAsCaller(ConnectRequest& r) {
     auto open = [&] {
-        r.conn->open(r.U, r.P, r.W);
+        const TQString user = databaseUser(r.U);
+        r.conn->open(user, r.P, r.W);
         _session->_dbconnected = 1;
-        _dbUser = r.U;
+        _dbUser = user;
         _directLogon = 1;
-        _session->_sqlUser = r.U;
+        _session->_sqlUser = user;
         _setSqlPassword(r.P);
     };
     try {

@@ -29,6 +29,18 @@ std::string liveIndex(Dialect dialect) {
 // The database's own name of the index: the component type's table and
 // the name given, so that no name a client chooses meets one of the
 // server's own.
+// Runs `sql`, which changes nothing when it fails. Where a statement that
+// fails voids the rest of the call (inside PostgreSQL) it runs in a
+// subtransaction of its own, rolled back when it fails, so that the call
+// can answer the refusal.
+bool madeAlone(Connection& db, const std::string& sql) {
+    if (db.dialect() == Dialect::sqlite) return db.execute(sql);
+    if (!db.begin()) return false;
+    if (db.execute(sql)) return db.commit();
+    db.rollback();
+    return false;
+}
+
 std::string databaseIndex(long compType, const std::string& name) { return quoted(tableOf(compType) + "_" + name); }
 
 struct Column {
@@ -104,12 +116,12 @@ void defineIndex(Call& call) {
     if (!sentColumns(call, compType, columns)) return;
     std::string list;
     for (const Column& c : columns)
-        list += (list.empty() ? "" : ", ") + quoted(attrColumn(c.attr)) + (c.descending ? " DESC" : " ASC");
+        list += (list.empty() ? "" : ", ") + quotedColumn(dialectOf(call), attrColumn(c.attr)) + (c.descending ? " DESC" : " ASC");
     ensureItemTable(call, compType);
     const std::string create = std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX " +
                                databaseIndex(compType, name) + " ON " + tableOf(compType) + " (" + list + ")";
     // A unique index over rows that repeat a value cannot be made.
-    if (!database(call).execute(create)) {
+    if (!madeAlone(database(call), create)) {
         answerCodes(call, kBadRequest, 0, -603);
         return;
     }

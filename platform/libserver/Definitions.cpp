@@ -340,14 +340,16 @@ const ControlColumn kControlColumns[36] = {
 constexpr int kPasswordElement = 188;
 
 
-Value elementValue(const Element& e) {
+// The parameters' values share a column; where it is one of text
+// (PostgreSQL's), which holds no zero byte, bytes are kept as Base64.
+Value elementValue(Dialect dialect, const Element& e) {
     if (e.isNull) return nul();
     switch (e.type % 500) {
         case 2: return num(e.asShort());
         case 3: return num(e.asLong());
         case 6: return num(e.asBigInt());
         case 5: return Value::ofReal(e.asDouble());
-        case 4: return Value::ofBytes(e.value);
+        case 4: return dialect == Dialect::sqlite ? Value::ofBytes(e.value) : txt(encodeBase64(e.value));
         default: return txt(untilZero(e.value));
     }
 }
@@ -361,7 +363,7 @@ void defineControlParameters(Call& call) {
     for (const Element& e : elements) {
         const int occurrence = ++seen[e.id];
         if (e.id == kPasswordElement) continue;
-        query(call, "INSERT INTO LS_CNTRLPARM VALUES (?, ?, ?)", {num(e.id), num(occurrence), elementValue(e)});
+        query(call, "INSERT INTO LS_CNTRLPARM VALUES (?, ?, ?)", {num(e.id), num(occurrence), elementValue(dialectOf(call), e)});
     }
     answerCodes(call, kOk);
 }
@@ -389,7 +391,8 @@ void listControlParameters(Call& call) {
             if (c == 20) row.push_back(txt(call.alias));        // the database
             else if (c == 21) row.push_back(txt(call.schema));  // its schema
             else if (found == kept.end() || (k.kind == 'b' && !administrator)) row.push_back(nul());
-            else if (k.kind == 'b') row.push_back(Value::ofBytes(found->second.s));
+            else if (k.kind == 'b')
+                row.push_back(Value::ofBytes(dialectOf(call) == Dialect::sqlite ? found->second.s : decodeBase64(found->second.s)));
             else row.push_back(found->second);
         }
         rows.rows.push_back(row);

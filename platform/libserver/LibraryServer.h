@@ -112,9 +112,13 @@ public:
     virtual std::string sessionUser(const std::string& token) = 0;
     virtual bool sessionOpenFor(const std::string& user) = 0;
     virtual long nextNumber(const std::string& counter, long floor) = 0;
-    // Whether `user` (upper case) may open a session on this connection:
-    // the database itself checked who connected.
-    virtual bool logonAllowed(Call& call, const std::string& user) = 0;
+    // Whether `user` (upper case) may open a session on this connection
+    // with `password`: the database itself checked who connected.
+    virtual bool logonAllowed(Call& call, const std::string& user, const std::string& password) = 0;
+    // The login `user` (upper case) connects with, and its end: the
+    // database's own logins, where the database checks who connects.
+    virtual void putLogin(const std::string& user, const std::string& password) = 0;
+    virtual void dropLogin(const std::string& user) = 0;
 };
 void useSharedState(SharedState* state);
 SharedState* sharedState();

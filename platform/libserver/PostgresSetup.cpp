@@ -17,13 +17,16 @@ namespace libserver {
 
 namespace {
 
-// The schema's name as the server folds it.
-std::string schemaName() {
-    std::string name = kPostgresSchema;
+// A name as the server folds a plain one: a new user's role is his id so,
+// as the connector connects.
+std::string lowerCased(std::string name) {
     for (char& c : name)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return name;
 }
+
+// The schema's name as the server folds it.
+std::string schemaName() { return lowerCased(kPostgresSchema); }
 
 using Rows = std::vector<std::vector<std::string>>;
 
@@ -109,6 +112,10 @@ public:
     // The role a search runs the client's statement as: it cannot log on,
     // and reads only the item data, under row rules.
     std::string searchReader() { return serverRole("_reader"); }
+    // The role that gives the server's users their logins (it may make
+    // roles), through two functions of its own the procedures call: it
+    // cannot log on.
+    std::string logins() { return serverRole("_logins"); }
 
     // The role of the server's user `user` (letters compared without case,
     // as the server's user ids are); "" when he has none.
@@ -175,11 +182,12 @@ private:
     PGconn* _conn = nullptr;
 };
 
-// The roles of the server's callers and of its owner, with no right yet.
+// The roles of the server's callers, of its owner and of its logins, with
+// no right yet but the last one's to make roles.
 void makeServerRoles(Owner& o) {
-    for (const std::string& role : {o.callers(), o.serverOwner()})
+    for (const std::string& role : {o.callers(), o.serverOwner(), o.logins()})
         if (o.run("SELECT 1 FROM pg_roles WHERE rolname = $1", {role}).empty())
-            o.run("CREATE ROLE " + o.identifier(role) + " NOLOGIN");
+            o.run("CREATE ROLE " + o.identifier(role) + " NOLOGIN" + (role == o.logins() ? " CREATEROLE" : ""));
 }
 
 // Installs the library server into the database (a superuser's work: the
@@ -192,7 +200,7 @@ void installPostgresModule(Owner& o, SetUp& s) {
     if (module.empty() || ::access(module.c_str(), R_OK) != 0)
         throw std::runtime_error("the library server's PostgreSQL module (libvlolspg.so) is not beside"
                                  " libvlolibserver.so: nothing was installed");
-    o.script(pg::installSql(module, schemaName(), o.callers(), o.serverOwner(), o.searchReader()));
+    o.script(pg::installSql(module, schemaName(), o.callers(), o.serverOwner(), o.searchReader(), o.logins()));
     std::vector<std::string> values = {s.admin,
                                        s.rmHost,
                                        std::to_string(s.rmPort),
@@ -278,7 +286,7 @@ void setUpPostgresLibraryServer(SetUp& s) {
     makeServerRoles(o);
     installPostgresModule(o, s);
     grantCallers(o);
-    o.putRole(s.admin, s.adminPassword);
+    o.putRole(lowerCased(s.admin), s.adminPassword);
     o.commit();
     makeFolders(tabracli::DataSources::folder());
     putConfigLine(tabracli::DataSources::folder() + kServersFile, upperCased(s.alias) + "=",
@@ -303,7 +311,7 @@ void addPostgresUser(const std::string& conninfo, std::string& ownerPassword, co
     const Rows set = o.run("SELECT CODE FROM vlols.LS_PRIVSET WHERE NAME = $1", {upperCased(privilegeSet)});
     if (set.empty()) throw std::runtime_error("no privilege set " + privilegeSet);
     const std::string role = o.roleOf(user);
-    o.putRole(role.empty() ? user : role, password);
+    o.putRole(role.empty() ? lowerCased(user) : role, password);
     o.run("INSERT INTO vlols.LS_USER(USERID, USERNAME, PRIVSETCODE) VALUES ($1, $2, $3)"
           " ON CONFLICT (USERID) DO UPDATE SET USERNAME = EXCLUDED.USERNAME, PRIVSETCODE = EXCLUDED.PRIVSETCODE",
           {upperCased(user), user, set[0][0]});

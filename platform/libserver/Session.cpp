@@ -46,7 +46,7 @@ void logon(Call& call) {
     std::string file, schema;
     tabracli::DataSources::Logon checked = tabracli::DataSources::Logon::badPassword;
     if (!found.empty() && sharedState() != nullptr)
-        checked = sharedState()->logonAllowed(call, user) ? tabracli::DataSources::Logon::ok
+        checked = sharedState()->logonAllowed(call, user, password) ? tabracli::DataSources::Logon::ok
                                                           : tabracli::DataSources::Logon::badPassword;
     else if (!found.empty())
         checked = tabracli::DataSources::logon(call.alias, user, password, "", file, schema);

@@ -1,7 +1,8 @@
 // Users and user groups. A user is a row of LS_USER (privilege set, grant
 // set, default ACL, domain, storage, password expiry) and, for his
 // password, a login of the data source: the client's registry keeps a
-// salted hash, never the password. Groups hold users; their names, like
+// salted hash, never the password (inside PostgreSQL, a role of the
+// database, which keeps a SCRAM verifier). Groups hold users; their names, like
 // user ids, are kept upper-cased, as the connector sends them in ACL rules.
 #include <cctype>
 #include <cstdio>
@@ -42,6 +43,14 @@ std::string idParam(Call& call, int number) {
 }
 
 bool exists(Call& call, const std::string& sql, const std::vector<Value>& args) { return !query(call, sql, args).empty(); }
+
+// Gives `id` the login `password` opens: the database's own where it
+// checks who connects, else one of the data source's in the registry.
+void putLogin(Call& call, const std::string& id, const std::string& password) {
+    if (SharedState* shared = sharedState()) return shared->putLogin(id, password);
+    if (!tabracli::DataSources::addLogin(call.alias, {id, password, false}))
+        throw tabracli::ProcedureError{-99999, "58004", "the data source " + call.alias + " is not catalogued"};
+}
 
 bool isPublicGroup(const std::string& name) { return name == "KYTPUBLIC" || name == kPublicPatron; }
 
@@ -94,8 +103,7 @@ void defineUser(Call& call) {
 
     if (action == 4) {
         if (password.empty()) return answerCodes(call, 7175);
-        if (!tabracli::DataSources::addLogin(call.alias, {id, password, false}))
-            throw tabracli::ProcedureError{-99999, "58004", "the data source " + call.alias + " is not catalogued"};
+        putLogin(call, id, password);
         query(call, "UPDATE LS_USER SET HASPASSWORD = 1 WHERE USERID = ?", {txt(id)});
         return answerCodes(call, kOk);
     }
@@ -133,8 +141,7 @@ void defineUser(Call& call) {
     // The login last: the registry is not part of the session's
     // transaction.
     if (!password.empty()) {
-        if (!tabracli::DataSources::addLogin(call.alias, {id, password, false}))
-            throw tabracli::ProcedureError{-99999, "58004", "the data source " + call.alias + " is not catalogued"};
+        putLogin(call, id, password);
         query(call, "UPDATE LS_USER SET HASPASSWORD = 1 WHERE USERID = ?", {txt(id)});
     }
     call.param(20).setBytes(expiry);
@@ -271,7 +278,8 @@ void removeUser(Connection& db, const std::string& alias, const std::string& use
     for (const char* sql : {"DELETE FROM LS_USER WHERE USERID = ?", "DELETE FROM LS_GROUPMEMBER WHERE USERID = ?",
                             "DELETE FROM LS_ACLRULE WHERE PATRONTYPE = 0 AND PATRON = ?"})
         query(db, sql, {txt(user)});
-    tabracli::DataSources::removeLogin(alias, user);
+    if (SharedState* shared = sharedState()) shared->dropLogin(user);
+    else tabracli::DataSources::removeLogin(alias, user);
 }
 
 void addUsers() {

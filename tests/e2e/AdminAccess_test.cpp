@@ -157,14 +157,17 @@ public:
     void SetUp() override {
         EndToEnd::SetUp();
         if (unready()) return;
-        auto ds = connect();
-        addPrivilegeSet(*ds, "MEMOSTAFF", {"VLOITEMREAD", "VLOITEMWRITE"});
-        for (const char* id : {"writer", "reader", "outsider"}) addUser(*ds, id, (std::string(id) + "-pw").c_str(), "MEMOSTAFF");
-        addGroup(*ds, "MEMOTEAM", {"WRITER", "READER"});
-        addACL(*ds, "MEMOACL", {{"VLOREADER", "MEMOTEAM", 1}, {"MEMOSTAFF", "WRITER", 0}});
-        addACL(*ds, "OPENMEMO", {{"MEMOSTAFF", "MEMOTEAM", 1}, {"MEMOSTAFF", "OUTSIDER", 0}});
-        defineMemo(*ds, "MEMOACL", true);
-        ds->disconnect();
+        reportingFailures([] {
+            auto ds = connect();
+            addPrivilegeSet(*ds, "MEMOSTAFF", {"VLOITEMREAD", "VLOITEMWRITE"});
+            for (const char* id : {"writer", "reader", "outsider"})
+                addUser(*ds, id, (std::string(id) + "-pw").c_str(), "MEMOSTAFF");
+            addGroup(*ds, "MEMOTEAM", {"WRITER", "READER"});
+            addACL(*ds, "MEMOACL", {{"VLOREADER", "MEMOTEAM", 1}, {"MEMOSTAFF", "WRITER", 0}});
+            addACL(*ds, "OPENMEMO", {{"MEMOSTAFF", "MEMOTEAM", 1}, {"MEMOSTAFF", "OUTSIDER", 0}});
+            defineMemo(*ds, "MEMOACL", true);
+            ds->disconnect();
+        });
     }
 
     static std::unique_ptr<TQDatastoreKYT> as(const char* id) { return connect(id, (std::string(id) + "-pw").c_str()); }
@@ -197,7 +200,7 @@ TEST_F(AdminAccess, TheSampleFlowReadsWithTheGroupsRuleRefusesTheUpdateAndChange
     as("writer")->disconnect();
     reader->changePassword("reader", "reader-pw", "reader-new");
     reader->disconnect();
-    EXPECT_NE(failureOf([&] { connect("reader", "reader-pw"); }).text.find("[LS RC = 7172]"), std::string::npos);
+    EXPECT_NE(failureOf([&] { connect("reader", "reader-pw"); }).text.find(refusedLogonText()), std::string::npos);
     auto again = connect("reader", "reader-new");
     EXPECT_EQ(titles(*again, "/Memo"), Strings{"Quarterly plan"});
     again->disconnect();
@@ -325,7 +328,7 @@ TEST_F(AdminAccess, ADeletedUserCannotLogOnAndTheAdministratorCannotDeleteHimsel
     EXPECT_EQ(namesOf([&](long& n) { return usersOf(*admin)->listUserNames(n); }), (Strings{"EDITOR", "READER", "WRITER"}));
     admin->disconnect();
     const Failure logon = failureOf([&] { as("outsider"); });
-    EXPECT_NE(logon.text.find("[LS RC = 7172]"), std::string::npos) << logon.text;
+    EXPECT_NE(logon.text.find(refusedLogonText()), std::string::npos) << logon.text;
     // The administrator is still there.
     connect()->disconnect();
 }
@@ -349,7 +352,7 @@ TEST_F(AdminAccess, AnAdministratorResetsAPasswordAndAnExpiredOneNoLongerLogsOn)
     EXPECT_EQ(kept->getPwdExpire(), 30);
     admin->disconnect();
 
-    EXPECT_NE(failureOf([&] { as("outsider"); }).text.find("[LS RC = 7172]"), std::string::npos);
+    EXPECT_NE(failureOf([&] { as("outsider"); }).text.find(refusedLogonText()), std::string::npos);
     connect("outsider", "outsider-reset")->disconnect();
     const Failure expired = failureOf([&] { connect("late", "late-pw"); });
     EXPECT_NE(expired.text.find("[LS RC = 7171]"), std::string::npos) << expired.text;
@@ -448,14 +451,17 @@ class AdminRouting : public AdminAccess {
 public:
     void SetUp() override {
         AdminAccess::SetUp();
-        auto ds = connect();
-        TQDocRoutingServiceKYT routing(ds.get());
-        defineReview(routing);
-        TQWorkListKYT desk;
-        desk.setName("Desk");
-        desk.setWorkNodeNames(new TQString[1]{TQString("Draft")}, 1, routing.getDocRoutingServiceMgmt());   // the list takes them
-        routing.getDocRoutingServiceMgmt()->add(&desk);
-        ds->disconnect();
+        if (unready()) return;
+        reportingFailures([] {
+            auto ds = connect();
+            TQDocRoutingServiceKYT routing(ds.get());
+            defineReview(routing);
+            TQWorkListKYT desk;
+            desk.setName("Desk");
+            desk.setWorkNodeNames(new TQString[1]{TQString("Draft")}, 1, routing.getDocRoutingServiceMgmt());   // the list takes them
+            routing.getDocRoutingServiceMgmt()->add(&desk);
+            ds->disconnect();
+        });
     }
 };
 

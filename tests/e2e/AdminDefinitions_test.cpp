@@ -212,7 +212,7 @@ TEST_F(AdminDefinitions, TheShellSetsAPasswordDeletesAUserAndListsTheUsers) {
     EXPECT_EQ(vlostandins::runLsAdmin(VLO_E2E_BIN_DIR, ls, "listusers", {}, "", printed), 0);
     EXPECT_EQ(printed, "CLERK VLOREADER\nEDITOR VLOALL\n");
     EXPECT_EQ(vlostandins::runLsAdmin(VLO_E2E_BIN_DIR, ls, "passwd", {"clerk"}, "clerk-new\n", printed), 0) << printed;
-    EXPECT_NE(failureOf([&] { connect("clerk", "clerk-pw"); }).text.find("[LS RC = 7172]"), std::string::npos);
+    EXPECT_NE(failureOf([&] { connect("clerk", "clerk-pw"); }).text.find(refusedLogonText()), std::string::npos);
     connect("clerk", "clerk-new")->disconnect();
     EXPECT_NE(vlostandins::runLsAdmin(VLO_E2E_BIN_DIR, ls, "passwd", {"nobody"}, "pw\n", printed), 0);
     // The administrator the server was made with stays, whatever the case
@@ -223,7 +223,7 @@ TEST_F(AdminDefinitions, TheShellSetsAPasswordDeletesAUserAndListsTheUsers) {
     }
     connect()->disconnect();
     EXPECT_EQ(vlostandins::runLsAdmin(VLO_E2E_BIN_DIR, ls, "deluser", {"clerk"}, "", printed), 0) << printed;
-    EXPECT_NE(failureOf([&] { connect("clerk", "clerk-new"); }).text.find("[LS RC = 7172]"), std::string::npos);
+    EXPECT_NE(failureOf([&] { connect("clerk", "clerk-new"); }).text.find(refusedLogonText()), std::string::npos);
     EXPECT_EQ(vlostandins::runLsAdmin(VLO_E2E_BIN_DIR, ls, "listusers", {}, "", printed), 0);
     EXPECT_EQ(printed, "EDITOR VLOALL\n");
 }

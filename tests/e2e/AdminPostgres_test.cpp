@@ -162,7 +162,9 @@ TEST_F(AdminPostgres, AServerThatCannotBeInstalledLeavesNoRoleNoEntryAndNoClient
     if (rc == 0) GTEST_SKIP() << "the library server's module is built in: the server was made";
     EXPECT_EQ(rc, 1);
     EXPECT_NE(said.find("vlolsadmin: "), std::string::npos) << said;
-    EXPECT_EQ(ownerQuery("SELECT count(*) FROM pg_roles WHERE rolname IN ('editor', 'pglib_callers', 'pglib_owner')"), "0\n");
+    EXPECT_EQ(ownerQuery("SELECT count(*) FROM pg_roles WHERE rolname IN ('editor', 'pglib_callers', 'pglib_owner',"
+                         " 'pglib_logins')"),
+              "0\n");
     EXPECT_FALSE(std::filesystem::exists(ls.registry + "/postgres-servers"));
     EXPECT_FALSE(std::filesystem::exists(ls.clientRoot));
 }
@@ -206,11 +208,39 @@ TEST_F(AdminPostgres, UsersAreRolesThatExecuteTheProceduresAloneAndTheShellKeeps
               "0\n");
     EXPECT_EQ(ownerQuery("SELECT has_database_privilege('public', 'pglib', 'CONNECT')"), "f\n");
     // The procedures run with the rights of the server's own role, which
-    // cannot log on, never with a superuser's.
-    EXPECT_EQ(ownerQuery("SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace"
+    // cannot log on, never with a superuser's; the two functions that give
+    // users their logins are the logins' role's, which alone may make
+    // roles, cannot log on either, and whose functions the procedures alone
+    // run.
+    EXPECT_EQ(ownerQuery("SELECT string_agg(p.proname || ' ' || pg_get_userbyid(p.proowner), ',' ORDER BY p.proname)"
+                         " FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace"
                          " WHERE n.nspname = 'vlols' AND pg_get_userbyid(p.proowner) <> 'pglib_owner'"),
-              "0\n");
-    EXPECT_EQ(ownerQuery("SELECT rolcanlogin OR rolsuper FROM pg_roles WHERE rolname = 'pglib_owner'"), "f\n");
+              "vlols_drop_login pglib_logins,vlols_put_login pglib_logins\n");
+    EXPECT_EQ(ownerQuery("SELECT rolname, rolcanlogin OR rolsuper, rolcreaterole FROM pg_roles"
+                         " WHERE rolname IN ('pglib_owner', 'pglib_logins') ORDER BY rolname"),
+              "pglib_logins|f|t\npglib_owner|f|f\n");
+    EXPECT_EQ(ownerQuery("SELECT string_agg(DISTINCT a.grantee::regrole::text, ',') FROM pg_proc p"
+                         " JOIN pg_namespace n ON n.oid = p.pronamespace, aclexplode(p.proacl) a"
+                         " WHERE n.nspname = 'vlols' AND p.proname LIKE 'vlols\\_%\\_login' AND a.privilege_type = 'EXECUTE'"
+                         " AND a.grantee <> p.proowner"),
+              "pglib_owner\n");
+    // Through them the procedures give a login to a user of this server
+    // alone: a role of the cluster outside it is not taken over, and no
+    // password in clear is taken.
+    ownerQuery("CREATE ROLE stranger LOGIN PASSWORD 'stranger-pw'");
+    const std::string strangers = "SELECT rolpassword FROM pg_authid WHERE rolname = 'stranger'";
+    const std::string strangersPassword = ownerQuery(strangers);
+    const std::string verifier = ownerQuery("SELECT rolpassword FROM pg_authid WHERE rolname = 'editor'");
+    for (const char* taken : {"stranger", "pglib_owner", "vloowner"}) {
+        const std::string said = ownerQuery(std::string("SET ROLE pglib_owner; SELECT vlols.vlols_put_login('") + taken +
+                                            "', '" + verifier.substr(0, verifier.size() - 1) + "')");
+        EXPECT_NE(said.find("is not a user of this library server"), std::string::npos) << taken << ": " << said;
+    }
+    const std::string clear = ownerQuery("SET ROLE pglib_owner; SELECT vlols.vlols_put_login('newcomer', 'newcomer-pw')");
+    EXPECT_NE(clear.find("a login is given a SCRAM verifier"), std::string::npos) << clear;
+    EXPECT_EQ(ownerQuery("SELECT count(*) FROM pg_roles WHERE rolname = 'newcomer'"), "0\n");
+    EXPECT_EQ(ownerQuery("SET ROLE pglib_owner; SELECT vlols.vlols_drop_login('stranger')"), "SET\n\n");
+    EXPECT_EQ(ownerQuery(strangers), strangersPassword);
     EXPECT_TRUE(logsOn("editor", ls.adminPassword));
     EXPECT_FALSE(logsOn("editor", "wrong"));
 

@@ -49,40 +49,79 @@ std::string callState(SQLHDBC dbc, const char* callText, int count) {
     return state;
 }
 
-using RegistryWalk = EndToEnd;
-
-TEST_F(RegistryWalk, EveryProcedureTheConnectorCallsIsServed) {
-    SQLHENV env = nullptr;
-    SQLHDBC dbc = nullptr;
-    ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env), SQL_SUCCESS);
-    SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
-    const std::string connect = std::string("DSN=E2ELIB;UID=") + kAdmin + ";PWD=" + kAdminPassword;
-    ASSERT_EQ(SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(connect.c_str())), SQL_NTS,
-                               nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT),
-              SQL_SUCCESS);
-    std::vector<std::string> unserved;
-    int walked = 0;
+// The procedures the connector calls on a Tabra database, by the names it
+// calls them.
+std::vector<std::string> proceduresTheConnectorCalls() {
+    std::vector<std::string> out;
     for (int i = 0; i < spNameCount; ++i) {
         const std::string name = spNameTable[i];
         if (kNotCalled.count(name) != 0) continue;
-        const KYT::StatementCallSpec* layout = nullptr;
         try {
-            layout = static_cast<const PDBCallSpecKYT*>(PDBCallSpecKYT::getInstance())
-                       ->getStatementCallSpec(KYT::DB_TABRA, name.c_str());
+            static_cast<const PDBCallSpecKYT*>(PDBCallSpecKYT::getInstance())->getStatementCallSpec(KYT::DB_TABRA, name.c_str());
         } catch (const TQException&) {
             continue;   // Oracle only
         }
-        // Each call as the administrator: a logoff in between ends the session.
-        libserver::openSession(kToken, "EDITOR");
-        const bool answered = callState(dbc, layout->getCallText(), layout->getParamCount()) != "42884";
-        ++walked;
-        if (!answered) unserved.push_back(name);
+        out.push_back(name);
+    }
+    return out;
+}
+
+// The environment and connection of the walk, freed on every way out.
+struct Handles {
+    SQLHENV env = nullptr;
+    SQLHDBC dbc = nullptr;
+    bool connected = false;
+    ~Handles() {
+        if (connected) SQLDisconnect(dbc);
+        if (dbc != nullptr) SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+        if (env != nullptr) SQLFreeHandle(SQL_HANDLE_ENV, env);
+    }
+};
+
+class RegistryWalk : public EndToEnd {
+public:
+    // Inside PostgreSQL a call bound otherwise than the connector binds it
+    // finds no procedure of its shape and reaches no handler: served there
+    // is a procedure of the name in the server's schema.
+    std::set<std::string> installedProcedures() const {
+        const std::string text =
+            outputOf({pg->bin() + "/psql", "-X", "-A", "-t", "-h", pg->socketFolder(), "-p", "5432", "-U", "vloowner",
+                      "-d", "e2elib", "-c",
+                      "SELECT upper(p.proname) FROM pg_proc p JOIN pg_namespace n"
+                      " ON n.oid = p.pronamespace WHERE n.nspname = 'vlols' AND p.prokind = 'p'"});
+        std::set<std::string> names;
+        for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+            names.insert(text.substr(at, end - at));
+        return names;
+    }
+};
+
+TEST_F(RegistryWalk, EveryProcedureTheConnectorCallsIsServed) {
+    const std::vector<std::string> called = proceduresTheConnectorCalls();
+    EXPECT_GT(called.size(), 90u);
+    std::vector<std::string> unserved;
+    if (postgresKind()) {
+        const std::set<std::string> installed = installedProcedures();
+        for (const std::string& name : called)
+            if (installed.count(name) == 0) unserved.push_back(name);
+    } else {
+        Handles h;
+        ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &h.env), SQL_SUCCESS);
+        SQLAllocHandle(SQL_HANDLE_DBC, h.env, &h.dbc);
+        const std::string connect = std::string("DSN=E2ELIB;UID=") + kAdmin + ";PWD=" + kAdminPassword;
+        ASSERT_EQ(SQLDriverConnect(h.dbc, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(connect.c_str())),
+                                   SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT),
+                  SQL_SUCCESS);
+        h.connected = true;
+        for (const std::string& name : called) {
+            const KYT::StatementCallSpec* layout =
+                static_cast<const PDBCallSpecKYT*>(PDBCallSpecKYT::getInstance())->getStatementCallSpec(KYT::DB_TABRA, name.c_str());
+            // Each call as the administrator: a logoff in between ends the session.
+            libserver::openSession(kToken, "EDITOR");
+            if (callState(h.dbc, layout->getCallText(), layout->getParamCount()) == "42884") unserved.push_back(name);
+        }
     }
     EXPECT_EQ(unserved, std::vector<std::string>{}) << "answer \"No procedure\"";
-    EXPECT_GT(walked, 90);
-    SQLDisconnect(dbc);
-    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-    SQLFreeHandle(SQL_HANDLE_ENV, env);
 }
 
 }  // namespace

@@ -252,16 +252,22 @@ void defineEverything(TQDatastoreKYT& ds) {
     defineConfiguration(ds);
 }
 
-const char* const kDescribed =
-    "group Street City\n"
-    "xdo Scanned scanned letters group Address options 1/1/-O2\n"
-    "indexes LetterCity:City\n"
-    "autolinks 3935\n"
-    "events 200:EDITOR:configuration changed 400:EDITOR:read\n"
-    "actions Approve(approves the draft,approve.sh) Reject(sends the draft back,approve.sh)\n"
-    "lists Review:Approve,Reject\n"
-    "config 7 E2ELIB 25 90 e2e.trace E2ELIB 3\n"
-    "item events 400:EDITOR:VLOEVENT7Q2026X00000000042:read\n";
+// What describe answers for what defineEverything made; the database is
+// the server's data source on the SQLite kind, the PostgreSQL database
+// (e2elib) on the other.
+std::string described(bool postgres) {
+    return std::string("group Street City\n"
+                       "xdo Scanned scanned letters group Address options 1/1/-O2\n"
+                       "indexes LetterCity:City\n"
+                       "autolinks 3935\n"
+                       "events 200:EDITOR:configuration changed 400:EDITOR:read\n"
+                       "actions Approve(approves the draft,approve.sh) Reject(sends the draft back,approve.sh)\n"
+                       "lists Review:Approve,Reject\n"
+                       "config 7 E2ELIB 25 90 e2e.trace ") +
+           (postgres ? "e2elib" : "E2ELIB") +
+           " 3\n"
+           "item events 400:EDITOR:VLOEVENT7Q2026X00000000042:read\n";
+}
 
 int describeInChild() {
     try {
@@ -279,17 +285,18 @@ int describeInChild() {
 using Definitions = EndToEnd;
 
 TEST_F(Definitions, EveryDefinitionReadsBackOnANewConnectionAndInASecondProcess) {
+    const std::string expected = described(postgresKind());
     {
         auto ds = connect();
         const Failure defined = failureOf([&] { defineEverything(*ds); });
         ASSERT_FALSE(defined.raised) << defined.id << " " << defined.text;
-        EXPECT_EQ(describe(*ds), kDescribed);
+        EXPECT_EQ(describe(*ds), expected);
         ds->disconnect();
     }
     auto again = connect();
-    EXPECT_EQ(describe(*again), kDescribed);
+    EXPECT_EQ(describe(*again), expected);
     again->disconnect();
-    EXPECT_EQ(runChild("--describe-definitions"), kDescribed);
+    EXPECT_EQ(runChild("--describe-definitions"), expected);
 }
 
 // What else an administrator sees of the server: languages, resource

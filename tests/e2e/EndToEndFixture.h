@@ -66,6 +66,18 @@ inline std::string fetch(const std::string& url) {
     return reply.substr(body + 4);
 }
 
+// Runs a fixture's set-up step; a connector exception it raises fails the
+// test with its message number and text (GoogleTest knows no more of an
+// exception of another class than that one was thrown).
+template <class F>
+void reportingFailures(F&& step) {
+    try {
+        step();
+    } catch (const TQException& e) {
+        FAIL() << "the connector raised " << e.errorId() << ": " << static_cast<const char*>(e.text(0));
+    }
+}
+
 class EndToEnd : public ::testing::Test {
 public:
     std::string dir;
@@ -79,6 +91,14 @@ public:
         return k != nullptr ? k : "";
     }
     static bool postgresKind() { return kind() == "postgres"; }
+    // What the text of a refused logon (a wrong password, an unknown or
+    // deleted user) holds: the server's return code where the library
+    // server checks the password; inside PostgreSQL the database refuses
+    // the connection before any procedure runs, and the driver reports a
+    // failed connect (08001) with the server's reason.
+    static const char* refusedLogonText() {
+        return postgresKind() ? "password authentication failed" : "[LS RC = 7172]";
+    }
 
     // Whether the fixture's set-up skipped the test or failed: a fixture
     // below then sets up nothing more.
@@ -281,16 +301,9 @@ void sampleFlow(EndToEnd& fixture);
 // An item's children read back with their values (EndToEnd_test.cpp).
 void childValuesReadBack();
 
-// Runs this test program again with `mode` as its first argument (its main
-// answers it as a child), and `argument` after it when given, and returns
-// what the child wrote.
-inline std::string runChild(const char* mode, const char* argument = nullptr) {
+// What the program `args` wrote on its standard output, once it ended.
+inline std::string outputOf(const std::vector<std::string>& args) {
     int out = -1;
-    char self[4096] = {};
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return "<no program>";
-    std::vector<std::string> args{self, mode};
-    if (argument != nullptr) args.emplace_back(argument);
     const pid_t pid = vlostandins::spawn(args, {}, "", &out);
     std::string text;
     char c;
@@ -301,6 +314,18 @@ inline std::string runChild(const char* mode, const char* argument = nullptr) {
     return text;
 }
 
+// Runs this test program again with `mode` as its first argument (its main
+// answers it as a child), and `argument` after it when given, and returns
+// what the child wrote.
+inline std::string runChild(const char* mode, const char* argument = nullptr) {
+    char self[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return "<no program>";
+    std::vector<std::string> args{self, mode};
+    if (argument != nullptr) args.emplace_back(argument);
+    return outputOf(args);
+}
+
 // A test that works in one session of the administrator, opened before it
 // and closed after it.
 class Connected : public EndToEnd {
@@ -309,7 +334,7 @@ public:
 
     void SetUp() override {
         EndToEnd::SetUp();
-        if (!unready()) ds = connect();
+        if (!unready()) reportingFailures([&] { ds = connect(); });
     }
     void TearDown() override {
         if (ds) ds->disconnect();

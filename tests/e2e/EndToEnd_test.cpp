@@ -321,13 +321,14 @@ TEST_F(FailingStore, AFailedContentStoreLeavesNoItemAndNoContent) {
 
 TEST_F(EndToEnd, ARefusedLogonAndAMissingPrivilegeAreRefused) {
     // The database opens with the shared connect login and the library
-    // server's logon refuses the user (7172); the connect login itself is
-    // no library-server user.
+    // server's logon refuses the user (7172; inside PostgreSQL the
+    // database refuses his connection); the connect login itself is no
+    // library-server user.
     for (auto [user, password] : std::vector<std::pair<const char*, const char*>>{{kAdmin, "wrong-password"},
                                                                                   {"nobody", "nothing"}}) {
         const Failure refused = failureOf([&] { connect(user, password); });
         EXPECT_TRUE(refused.raised) << user;
-        EXPECT_NE(refused.text.find("[LS RC = 7172]"), std::string::npos) << user << ": " << refused.text;
+        EXPECT_NE(refused.text.find(refusedLogonText()), std::string::npos) << user << ": " << refused.text;
         EXPECT_EQ(refused.text.find(password), std::string::npos) << "a password in the text";
     }
     EXPECT_TRUE(failureOf([&] { connect("VLOCONNECT", "guessed"); }).raised);

@@ -194,6 +194,7 @@ int columnType(SQLSMALLINT sqlType) {
         case SQL_BINARY: case SQL_VARBINARY: case SQL_LONGVARBINARY: case SQL_BLOB: return VLOLS_BYTEA;
         case SQL_CHAR: return VLOLS_COLCHAR;
         case SQL_TYPE_TIMESTAMP: return VLOLS_TIMESTAMP;
+        case SQL_TYPE_DATE: return VLOLS_DATE;
         case SQL_LONGVARCHAR: case SQL_CLOB: return VLOLS_LONGTEXT;
         default: return VLOLS_COLTEXT;
     }
@@ -244,8 +245,11 @@ void answerSet(const tabracli::ResultRows& rows, VlolsAnswer::Set& set) {
             VlolsValue& o = out[c];
             if (c >= row.size() || row[c].kind == ResultValue::null) continue;
             const ResultValue& v = row[c];
-            // No time stamp: the system's tables keep an empty text for it.
-            if (set.columns[c].type == VLOLS_TIMESTAMP && v.kind == ResultValue::text && v.s.empty()) continue;
+            // No time stamp or date: the system's tables keep an empty text
+            // for it.
+            if ((set.columns[c].type == VLOLS_TIMESTAMP || set.columns[c].type == VLOLS_DATE) &&
+                v.kind == ResultValue::text && v.s.empty())
+                continue;
             switch (set.columns[c].type) {
                 case VLOLS_INT2: case VLOLS_INT4: case VLOLS_INT8:
                     o.kind = VLOLS_INTEGER;

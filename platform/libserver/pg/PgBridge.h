@@ -23,7 +23,7 @@ typedef struct VlolsValue {
 
 /* The column types of a result set, as its cursor declares them. */
 enum VlolsColumnType { VLOLS_INT2 = 1, VLOLS_INT4 = 2, VLOLS_INT8 = 3, VLOLS_FLOAT8 = 4, VLOLS_COLTEXT = 5, VLOLS_BYTEA = 6, VLOLS_COLCHAR = 7,
-                       VLOLS_TIMESTAMP = 8, VLOLS_LONGTEXT = 9 };
+                       VLOLS_TIMESTAMP = 8, VLOLS_LONGTEXT = 9, VLOLS_DATE = 10 };
 
 typedef struct VlolsAnswer VlolsAnswer;
 
@@ -105,6 +105,12 @@ int vlols_spi_execute(const char *sql, VlolsError *error);
 int vlols_spi_voided(char *sqlstate, const char **message);
 /* A subtransaction of the call: 0 begins one, 1 commits it, 2 rolls it back. */
 int vlols_spi_subtransaction(int action, VlolsError *error);
+/* The SCRAM verifier the server keeps for a role's password (malloc: the
+ * caller wipes and frees it); NULL, with the error, when none is made. */
+char *vlols_scram_verifier(const char *password, VlolsError *error);
+/* Non-zero when `password` is the one the role `role` logs on with now
+ * (its password not expired). */
+int vlols_password_matches(const char *role, const char *password);
 /* The database's name, and a text naming it within the cluster. */
 const char *vlols_database_identity(void);
 /* The name of a type oid, for a column's declared type. */

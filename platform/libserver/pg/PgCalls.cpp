@@ -15,7 +15,7 @@ namespace libserver::pg {
 namespace {
 
 // Sessions and counters in the server's table and sequences; a user logs
-// on as the role he connected as, whose password the server checked.
+// on as the role he connected as, with its password.
 class ServerState final : public SharedState {
 public:
     void openSession(const std::string& token, const std::string& user) override { pg::openSession(token, user); }
@@ -23,12 +23,17 @@ public:
     std::string sessionUser(const std::string& token) override { return pg::sessionUser(token); }
     bool sessionOpenFor(const std::string& user) override { return pg::sessionOpenFor(user); }
     long nextNumber(const std::string& counter, long floor) override { return pg::nextNumber(counter, floor); }
-    bool logonAllowed(tabracli::ProcedureCall& call, const std::string& user) override {
+    // The password is checked again, as the data source's logins are:
+    // a session already open must not stand for it (a user proves his old
+    // password so before he changes it).
+    bool logonAllowed(tabracli::ProcedureCall& call, const std::string& user, const std::string& password) override {
         std::string role = call.user;
         for (char& c : role)
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        return !role.empty() && role == user;
+        return !role.empty() && role == user && vlols_password_matches(call.user.c_str(), password.c_str()) != 0;
     }
+    void putLogin(const std::string& user, const std::string& password) override { pg::putLogin(user, password); }
+    void dropLogin(const std::string& user) override { pg::dropLogin(user); }
 };
 
 }  // namespace

@@ -49,10 +49,49 @@ std::string parameterList(const CallShape& shape) {
     return list;
 }
 
+// The functions through which the procedures give the server's users their
+// logins, owned by `logins` and run with its rights.
+std::string loginFunctions(const std::string& s, const std::string& clientRole, const std::string& ownerRole,
+                           const std::string& logins) {
+    const std::string members = "SELECT m.rolname FROM pg_catalog.pg_roles m JOIN pg_catalog.pg_auth_members a"
+                                " ON a.member = m.oid JOIN pg_catalog.pg_roles c ON c.oid = a.roleid WHERE c.rolname = " +
+                                literal(clientRole) + " AND upper(m.rolname) = upper(wanted)";
+    const std::string gate = " LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp";
+    const std::string put = s + ".vlols_put_login", drop = s + ".vlols_drop_login";
+    std::string sql;
+    sql += "CREATE OR REPLACE FUNCTION " + put + "(wanted text, verifier text) RETURNS void" + gate +
+           " AS $vlols$ DECLARE held name; BEGIN\n"
+           "  IF verifier IS NULL OR verifier NOT LIKE 'SCRAM-SHA-256$%' THEN\n"
+           "    RAISE EXCEPTION 'a login is given a SCRAM verifier' USING ERRCODE = '22023'; END IF;\n"
+           "  " + members + " ORDER BY m.rolname = wanted DESC LIMIT 1 INTO held;\n"
+           "  IF held IS NOT NULL THEN\n"
+           "    EXECUTE format('ALTER ROLE %I PASSWORD %L', held, verifier); RETURN; END IF;\n"
+           "  IF EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = wanted) THEN\n"
+           "    RAISE EXCEPTION 'the role % is not a user of this library server', wanted USING ERRCODE = '42710';\n"
+           "  END IF;\n"
+           "  EXECUTE format('CREATE ROLE %I LOGIN PASSWORD %L', wanted, verifier);\n"
+           "  EXECUTE format('GRANT %I TO %I', " + literal(clientRole) + ", wanted);\n"
+           "END $vlols$;\n";
+    sql += "CREATE OR REPLACE FUNCTION " + drop + "(wanted text) RETURNS void" + gate +
+           " AS $vlols$ DECLARE held name; BEGIN\n"
+           "  FOR held IN " + members + " LOOP\n"
+           "    EXECUTE format('REVOKE %I FROM %I', " + literal(clientRole) + ", held);\n"
+           "    BEGIN EXECUTE format('DROP ROLE %I', held);\n"
+           "    EXCEPTION WHEN dependent_objects_still_exist THEN NULL; END;\n"
+           "  END LOOP;\n"
+           "END $vlols$;\n";
+    for (const std::string& f : {put + "(text, text)", drop + "(text)"}) {
+        sql += "REVOKE ALL ON FUNCTION " + f + " FROM PUBLIC;\n";
+        sql += "ALTER FUNCTION " + f + " OWNER TO " + identifier(logins) + ";\n";
+        sql += "GRANT EXECUTE ON FUNCTION " + f + " TO " + identifier(ownerRole) + ";\n";
+    }
+    return sql;
+}
+
 }  // namespace
 
 std::string installSql(const std::string& modulePath, const std::string& schema, const std::string& clientRole,
-                       const std::string& ownerRole, const std::string& readerRole) {
+                       const std::string& ownerRole, const std::string& readerRole, const std::string& loginsRole) {
     const std::string s = identifier(schema), role = identifier(clientRole), module = literal(modulePath);
     const std::string readerName =
         !readerRole.empty() ? readerRole : (ownerRole.empty() ? clientRole : ownerRole) + "_reader";
@@ -117,6 +156,7 @@ std::string installSql(const std::string& modulePath, const std::string& schema,
         sql += "ALTER TABLE " + s + ".LS_SETTING OWNER TO " + owner + ";\n";
         sql += "ALTER SCHEMA " + s + " OWNER TO " + owner + ";\n";
     }
+    if (!ownerRole.empty() && !loginsRole.empty()) sql += loginFunctions(s, clientRole, ownerRole, loginsRole);
     // The clients' role names the procedures without their schema, as the
     // connector calls them.
     sql += "DO $vlols$ BEGIN EXECUTE format('ALTER ROLE %I IN DATABASE %I SET search_path = %I, pg_catalog', " +

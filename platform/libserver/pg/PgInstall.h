@@ -34,8 +34,23 @@ namespace libserver::pg {
 // codes function of the row rules and, once the tables are made, reading
 // the item data under row rules); "" names it `ownerRole`, or the
 // clients' role, with "_reader" after it.
+//
+// `loginsRole`, when given (with `ownerRole`), is a role that may make
+// roles (CREATEROLE) and cannot log on: it owns the two functions through
+// which the procedures, and they alone (EXECUTE for `ownerRole`), give the
+// server's users their logins, so that the procedures' own role never holds
+// that right:
+//   <schema>.vlols_put_login(wanted text, verifier text) RETURNS void
+// gives the member of `clientRole` whose name is `wanted` without regard to
+// case (the one of that very name first) the password of the SCRAM
+// verifier, or makes the role `wanted` with it in `clientRole`: a role of the
+// cluster outside `clientRole` is refused, never taken over;
+//   <schema>.vlols_drop_login(wanted text) RETURNS void
+// takes those members out of `clientRole` and drops each that holds
+// nothing else in the cluster.
 std::string installSql(const std::string& modulePath, const std::string& schema, const std::string& clientRole,
-                       const std::string& ownerRole = "", const std::string& readerRole = "");
+                       const std::string& ownerRole = "", const std::string& readerRole = "",
+                       const std::string& loginsRole = "");
 
 // The module beside the library server's own library (libvlolspg.so in the
 // same folder); "" when this library cannot tell where it is.

@@ -1,6 +1,7 @@
 #include "PgShared.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -97,6 +98,27 @@ bool sessionOpenFor(const std::string& user) {
     first("SELECT 1 FROM LS_SESSION WHERE USERID = $1 LIMIT 1", {text(user)}, nullptr, &found);
     return found;
 }
+
+void putLogin(const std::string& user, const std::string& password) {
+    VlolsError e{};
+    char* made = vlols_scram_verifier(password.c_str(), &e);
+    if (made == nullptr) fail(e, "a login's verifier");
+    std::string verifier = made;
+    explicit_bzero(made, verifier.size());
+    std::free(made);
+    std::string role = user;
+    for (char& c : role)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    try {
+        first("SELECT vlols_put_login($1, $2)", {text(role), text(verifier)});
+    } catch (...) {
+        explicit_bzero(verifier.data(), verifier.size());
+        throw;
+    }
+    explicit_bzero(verifier.data(), verifier.size());
+}
+
+void dropLogin(const std::string& user) { first("SELECT vlols_drop_login($1)", {text(user)}); }
 
 namespace {
 

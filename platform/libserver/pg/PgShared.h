@@ -16,6 +16,17 @@ void closeSession(const std::string& token);
 std::string sessionUser(const std::string& token);
 bool sessionOpenFor(const std::string& user);
 
+// The login of the server's user `user` (upper case): a role of the
+// database in the callers' role, which the server checks `password`
+// against when he connects (it keeps a SCRAM verifier, never the
+// password). A user without one gets a role named in lower case, as the
+// server folds a plain name and as the connector connects; one who has one
+// (whatever the case of its letters), a new password.
+void putLogin(const std::string& user, const std::string& password);
+// Takes the server's user `user`'s role out of the callers' role and drops
+// it unless it holds rights elsewhere in the cluster.
+void dropLogin(const std::string& user);
+
 // The next number of `counter`, at least `floor`: each caller his own,
 // whatever the number of callers, never one handed out before (a number of
 // a transaction rolled back is not handed out again).

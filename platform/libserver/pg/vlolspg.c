@@ -96,6 +96,10 @@ columnOid(int type)
 			return BYTEAOID;
 		case VLOLS_TIMESTAMP:
 			return TIMESTAMPOID;
+		case VLOLS_DATE:
+			/* The driver converts a date column alone to the date the
+			 * connector binds. */
+			return DATEOID;
 		case VLOLS_LONGTEXT:
 			return TEXTOID;
 		case VLOLS_COLCHAR:

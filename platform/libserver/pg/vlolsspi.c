@@ -16,6 +16,7 @@
 #include "commands/dbcommands.h"
 #include "executor/spi.h"
 #include "fmgr.h"
+#include "libpq/crypt.h"
 #include "mb/pg_wchar.h"
 #include "miscadmin.h"
 #include "nodes/parsenodes.h"
@@ -676,6 +677,64 @@ vlols_spi_subtransaction(int action, VlolsError *error)
 	}
 	PG_END_TRY();
 	return ok;
+}
+
+/* The server's own (libpq/scram.h, whose headers want the GSSAPI's). */
+extern char *pg_be_scram_build_secret(const char *password);
+
+char *
+vlols_scram_verifier(const char *password, VlolsError *error)
+{
+	MemoryContext context = CurrentMemoryContext;
+	char	   *volatile verifier = NULL;
+
+	PG_TRY();
+	{
+		char	   *made = pg_be_scram_build_secret(password);
+
+		verifier = strdup(made);
+		explicit_bzero(made, strlen(made));
+		pfree(made);
+		if (verifier == NULL)
+			ereport(ERROR, (errcode(ERRCODE_OUT_OF_MEMORY), errmsg("out of memory")));
+	}
+	PG_CATCH();
+	{
+		ErrorData  *data = caught(context);
+
+		answerError(error, data);
+		FreeErrorData(data);
+		verifier = NULL;
+	}
+	PG_END_TRY();
+	return verifier;
+}
+
+int
+vlols_password_matches(const char *role, const char *password)
+{
+	MemoryContext context = CurrentMemoryContext;
+	volatile int matches = 0;
+
+	PG_TRY();
+	{
+		const char *detail = NULL;
+		char	   *kept = get_role_password(role, &detail);
+
+		matches = kept != NULL && plain_crypt_verify(role, kept, password, &detail) == STATUS_OK;
+		if (kept != NULL)
+		{
+			explicit_bzero(kept, strlen(kept));
+			pfree(kept);
+		}
+	}
+	PG_CATCH();
+	{
+		FreeErrorData(caught(context));
+		matches = 0;
+	}
+	PG_END_TRY();
+	return matches;
 }
 
 const char *

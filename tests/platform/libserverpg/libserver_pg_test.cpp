@@ -370,11 +370,16 @@ TEST_F(InsidePostgres, AUserLogsOnAsTheRoleHeActsAsAndHisSessionIsSharedByEveryB
     ASSERT_TRUE(psql("INSERT INTO \"VLOLS\".LS_USER(USERID, USERNAME, PRIVSETCODE) VALUES ('BOB', 'bob', 1),"
                      " ('CLERK', 'clerk', 1)",
                      out));
-    // bob logs on as bob: the server checked his password when he
-    // connected; the session's token is in the table.
-    const std::string logon = "CALL kytlogon(0, -1, 'client', '', 0, 'ENU', '%', '\\x'::bytea, '\\x'::bytea, '');\n";
-    std::string asBob = logon;
-    asBob.replace(asBob.find('%'), 1, "bob");
+    // bob logs on as bob with his password (the scrambled one the connector
+    // sends); the session's token is in the table.
+    const std::string logon = "CALL kytlogon(0, -1, 'client', '', 0, 'ENU', '%', '\\x#'::bytea, '\\x'::bytea, '');\n";
+    auto as = [&](const char* user, const char* scrambled) {
+        std::string text = logon;
+        text.replace(text.find('%'), 1, user);
+        text.replace(text.find('#'), 1, scrambled);
+        return text;
+    };
+    const std::string asBob = as("bob", "596d39696348633d");
     ASSERT_TRUE(psql(call + asBob + "COMMIT;\n", out, "bob")) << out;
     std::vector<std::string> fields;
     for (size_t from = 0; from < out.size();) {
@@ -389,11 +394,14 @@ TEST_F(InsidePostgres, AUserLogsOnAsTheRoleHeActsAsAndHisSessionIsSharedByEveryB
     EXPECT_EQ(fields[9], "BOB") << out;
     ASSERT_TRUE(psql("SELECT USERID FROM \"VLOLS\".LS_SESSION WHERE TOKEN = '" + token + "'", out));
     EXPECT_EQ(out, "BOB\n");
-    // bob cannot log on as another user of the server: refused (7172).
-    std::string asClerk = logon;
-    asClerk.replace(asClerk.find('%'), 1, "clerk");
-    ASSERT_TRUE(psql(call + asClerk + "COMMIT;\n", out, "bob")) << out;
-    EXPECT_EQ(out.substr(0, out.find('|')), "7172") << out;
+    // bob cannot log on as another user of the server, nor as himself
+    // with another password (his session already open stands for none):
+    // refused (7172).
+    for (const std::string& refused :
+         {as("clerk", "596d39696348633d"), as("bob", "626d39304c574a76596e4d3d"), as("bob", "")}) {
+        ASSERT_TRUE(psql(call + refused + "COMMIT;\n", out, "bob")) << out;
+        EXPECT_EQ(out.substr(0, out.find('|')), "7172") << refused << out;
+    }
 }
 
 TEST_F(InsidePostgres, AFailureInsideIsRaisedWithItsStateAndTheBackendServesOn) {
