@@ -64,19 +64,26 @@ TEST(SearchStatement, UnbalancedTextIsRefused) {
 
 namespace {
 
-TEST(TextSearchQuery, TabraTextsBecomeFts5Queries) {
+TEST(TextSearchQuery, TabraTextsBecomeFts5AndTsQueries) {
     const struct {
         const char* tabra;
         const char* fts;
+        const char* ts;
     } cases[] = {
-        {"\"moon\"", "\"moon\""},
-        {"\"x\" &  FUZZY FORM OF 70 \"word\"", "\"x\" AND \"word\""},
-        {"\"a b\" | (\"c\" & NOT \"d\")", "\"a b\" OR (\"c\" NOT \"d\")"},
-        {"PRECISE FORM OF \"gard%\"", "\"gard\" *"},
-        {"\"say \"\"hi\"\"\"", "\"say \"\"hi\"\"\""},
-        {"\"100\\%\" ESCAPE \"\\\"", "\"100%\""},
+        {"\"moon\"", "\"moon\"", "'moon'"},
+        {"\"x\" &  FUZZY FORM OF 70 \"word\"", "\"x\" AND \"word\"", "'x' & 'word'"},
+        {"\"a b\" | (\"c\" & NOT \"d\")", "\"a b\" OR (\"c\" NOT \"d\")", "'a b' | ('c' & !'d')"},
+        {"\"a\" NOT \"b\" | \"c\"", "\"a\" NOT \"b\" OR \"c\"", "'a' & !'b' | 'c'"},
+        {"PRECISE FORM OF \"gard%\"", "\"gard\" *", "'gard':*"},
+        {"\"say \"\"hi\"\"\"", "\"say \"\"hi\"\"\"", "'say \"hi\"'"},
+        {"\"100\\%\" ESCAPE \"\\\"", "\"100%\"", "'100%'"},
+        // Quotes and backslashes inside a tsquery term are escaped.
+        {"\"O'Neil\\\\x\" ESCAPE \"\\\"", "\"O'Neil\\x\"", "'O''Neil\\\\x'"},
     };
-    for (const auto& c : cases) EXPECT_EQ(libserver::ftsQuery(c.tabra), c.fts) << c.tabra;
+    for (const auto& c : cases) {
+        EXPECT_EQ(libserver::ftsQuery(c.tabra), c.fts) << c.tabra;
+        EXPECT_EQ(libserver::tsQuery(c.tabra), c.ts) << c.tabra;
+    }
 }
 
 // The Oracle kind's text syntax, as the compiler prints it, runs as its
@@ -100,8 +107,10 @@ TEST(TextSearchQuery, OracleTextsBecomeFts5Queries) {
 
 TEST(TextSearchQuery, WhatTheEngineCannotRunIsRefused) {
     for (const char* bad : {"NOT \"moon\"", "\"m%n\"", "\"m_n\"", "SYNONYM FORM OF \"moon\"", "\"a\" \"b\"", "\"a\" &",
-                            "(\"a\"", "\"open", "\"a\" ESCAPE \"#\"", "\"\""})
+                            "(\"a\"", "\"open", "\"a\" ESCAPE \"#\"", "\"\""}) {
         EXPECT_THROW(libserver::ftsQuery(bad), libserver::TextSearchError) << bad;
+        EXPECT_THROW(libserver::tsQuery(bad), libserver::TextSearchError) << bad;
+    }
 }
 
 }  // namespace
