@@ -274,16 +274,30 @@ std::vector<std::string> postgresTextIndexes(Call& call, const std::string& tabl
     return out;
 }
 
+// True when `column` of `table` has its text index. PostgreSQL's are read
+// from their definitions (set 6 of the catalogue, written with each), by
+// a text without markers: a search whose call prepared a statement with
+// markers over a table brings its backend down when it answers (the
+// column is a name of letters, digits and "_", as the search statement
+// wrote it).
+bool textIndexed(Call& call, const std::string& table, const std::string& column) {
+    if (!onPostgres(call)) return !catalogueQuery(call, sql(call, Sql::objectExists), {txt(indexName(table, column))}).empty();
+    for (auto& row : catalogueQuery(call, "SELECT " + catalogueNumber(Dialect::postgres, "C2") +
+                                              " FROM LS_ITSET WHERE SETNO = 6 AND upper(C9) = " + literal(upper(column))))
+        if (row[0].kind == Value::integer && upper(tableOf(static_cast<long>(row[0].i))) == upper(table)) return true;
+    return false;
+}
+
 }  // namespace
 
 void ensureTextIndex(Call& call, const std::string& table, const std::string& column) {
     const std::string index = indexName(table, column);
-    if (!query(call, sql(call, Sql::objectExists), {txt(index)}).empty()) return;
     if (onPostgres(call)) {
-        exec(call, "CREATE INDEX " + index + " ON " + table + " USING GIN (" +
+        exec(call, "CREATE INDEX IF NOT EXISTS " + index + " ON " + table + " USING GIN (" +
                        textWords(quotedColumn(Dialect::postgres, column)) + ")");
         return;
     }
+    if (!query(call, sql(call, Sql::objectExists), {txt(index)}).empty()) return;
     numberRows(call, table);
     const std::string i = quoted(index), c = quoted(column), t = quoted(table);
     exec(call, "CREATE VIRTUAL TABLE " + i + " USING fts5(" + c + ", content=" + literal(table) + ", content_rowid='rowid')");
@@ -334,9 +348,7 @@ void trace(const std::string& what) {
 
 const std::string kReference = "NUVREF";
 
-bool referenceIndexed(Call& call, const std::string& table) {
-    return !catalogueQuery(call, sql(call, Sql::objectExists), {txt(indexName(table, kReference))}).empty();
-}
+bool referenceIndexed(Call& call, const std::string& table) { return textIndexed(call, table, kReference); }
 
 // The content as text: up to its first zero byte.
 bool contentText(Call& call, long rmCode, long collCode, const std::string& itemId, std::string& text) {
@@ -452,10 +464,10 @@ bool foundTest(const std::string& sql, size_t from, size_t& after) {
 
 }  // namespace
 
-std::string withTextSearch(Connection& db, const std::string& sql, bool oracle) {
+std::string withTextSearch(Call& call, const std::string& sql, bool oracle) {
     // contains(alias.column, 'text') and score(alias.column, 'text'),
     // outside quoted texts.
-    static const std::regex call(R"(^(contains|score)\s*\(\s*([A-Za-z_][A-Za-z0-9_]*)\.([A-Za-z_][A-Za-z0-9_]*)\s*,\s*')",
+    static const std::regex function(R"(^(contains|score)\s*\(\s*([A-Za-z_][A-Za-z0-9_]*)\.([A-Za-z_][A-Za-z0-9_]*)\s*,\s*')",
                                  std::regex::icase);
     std::string out;
     for (size_t i = 0; i < sql.size();) {
@@ -474,7 +486,7 @@ std::string withTextSearch(Connection& db, const std::string& sql, bool oracle) 
         std::smatch m;
         const bool atWord = i == 0 || !isWordChar(sql[i - 1]);
         const std::string rest = atWord && (c == 'c' || c == 'C' || c == 's' || c == 'S') ? sql.substr(i, 200) : "";
-        if (rest.empty() || !std::regex_search(rest, m, call)) {
+        if (rest.empty() || !std::regex_search(rest, m, function)) {
             out += c;
             ++i;
             continue;
@@ -506,11 +518,11 @@ std::string withTextSearch(Connection& db, const std::string& sql, bool oracle) 
         for (auto it = std::sregex_iterator(sql.begin(), sql.end(), aliased); it != std::sregex_iterator(); ++it)
             if (upper((*it)[1].str()).rfind("KYTUT", 0) == 0) table = (*it)[1].str();
         const std::string index = indexName(table, column);
-        if (table.empty() || query(db, libserver::sql(db.dialect(), Sql::objectExists), {txt(index)}).empty())
+        if (table.empty() || !textIndexed(call, table, column))
             throw TextSearchError("no text index on " + alias + "." + column);
         const std::string tabra = oracle ? tabraFormOfOracleText(text) : text;
         const bool contains = upper(m[1].str()) == "CONTAINS";
-        if (db.dialect() == Dialect::postgres) {
+        if (onPostgres(call)) {
             const std::string match =
                 "(" + textWords(alias + "." + column) + " @@ to_tsquery('simple', " + literal(tsQuery(tabra)) + "))";
             if (!contains) {

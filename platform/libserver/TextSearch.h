@@ -60,7 +60,7 @@ std::string tsQuery(const std::string& tabra);
 // columns turned into the engine's matches and ranks; throws for a column
 // without a text index or a text the engine cannot run.
 // `oracle`: the texts are written in the Oracle kind's text syntax.
-std::string withTextSearch(Connection& db, const std::string& sql, bool oracle = false);
+std::string withTextSearch(Call& call, const std::string& sql, bool oracle = false);
 
 // The Tabra form of a text written in Oracle's text syntax as the compiler
 // prints it for the Oracle kind: quoted terms and bare words (a "%" at the
