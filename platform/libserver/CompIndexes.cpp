@@ -104,7 +104,8 @@ void defineIndex(Call& call) {
     if (!sentColumns(call, compType, columns)) return;
     std::string list;
     for (const Column& c : columns)
-        list += (list.empty() ? "" : ", ") + quoted(attrColumn(c.attr)) + (c.descending ? " DESC" : " ASC");
+        list += (list.empty() ? "" : ", ") + quotedColumn(dialectOf(call), attrColumn(c.attr)) +
+                (c.descending ? " DESC" : " ASC");
     ensureItemTable(call, compType);
     const std::string create = std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX " +
                                databaseIndex(compType, name) + " ON " + tableOf(compType) + " (" + list + ")";

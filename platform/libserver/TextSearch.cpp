@@ -362,10 +362,11 @@ bool contentText(Call& call, long rmCode, long collCode, const std::string& item
 }
 
 // The parts component of a document's root: its child type whose name
-// begins with KYTPARTS.
+// begins with KYTPARTS, in any case.
 long partsTypeOf(Call& call, long docCompTypeId) {
-    const auto& rows = catalogueQuery(call, "SELECT C3 FROM LS_ITSET WHERE SETNO = 1 AND C5 = ? AND C1 LIKE 'KYTPARTS%'",
-                      {num(docCompTypeId)});
+    const auto& rows = catalogueQuery(call, "SELECT " + catalogueNumber(dialectOf(call), "C3") +
+                                                " FROM LS_ITSET WHERE SETNO = 1 AND C5 = ? AND upper(C1) LIKE 'KYTPARTS%'",
+                                      {num(docCompTypeId)});
     return rows.empty() ? 0 : static_cast<long>(rows[0][0].i);
 }
 
@@ -387,7 +388,8 @@ void indexPartText(Call& call, long docCompTypeId, const std::string& docId, con
     const long parts = partsTypeOf(call, docCompTypeId);
     if (parts == 0 || !referenceIndexed(call, tableOf(parts))) return;
     // Text content: a part of the text class, or one the client marks.
-    auto xdo = query(call, "SELECT C12 FROM LS_ITSET WHERE SETNO = 0 AND OWNER = ?", {num(partItemTypeId)});
+    auto xdo = query(call, "SELECT " + catalogueNumber(dialectOf(call), "C12") + " FROM LS_ITSET WHERE SETNO = 0 AND OWNER = ?",
+                     {num(partItemTypeId)});
     const bool text = textFlag > 0 || (!xdo.empty() && xdo[0][0].kind == Value::integer && xdo[0][0].i == 2);
     if (!text) return;
     std::string content;
