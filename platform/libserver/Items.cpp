@@ -664,7 +664,7 @@ tabracli::ResultRows rowsOfItems(Call& call, long compTypeId, const std::vector<
     }
     // A document's parts component holds the text index of its text parts
     // alone; the parts themselves come with the table of contents.
-    if (args.empty() || !query(call, "SELECT 1 FROM LS_ITSET WHERE SETNO = 1 AND C3 = ? AND C1 LIKE 'KYTPARTS%'",
+    if (args.empty() || !query(call, "SELECT 1 FROM LS_ITSET WHERE SETNO = 1 AND C3 = ? AND upper(C1) LIKE 'KYTPARTS%'",
                                {num(compTypeId)}).empty())
         return out;
     out.rows = query(call, "SELECT " + columns + " FROM " + table + " WHERE " + which + " ORDER BY ITEMID, COMPONENTID", args);

@@ -58,7 +58,7 @@ void search(Call& call) {
         throw tabracli::ProcedureError{-104, "42601", "the search statement names the search's own views"};
     std::string sql;
     try {
-        sql = searchStatement(withTextSearch(database(call), joined, oracle), options.orderBy,
+        sql = searchStatement(withTextSearch(call, joined, oracle), options.orderBy,
                               filtered ? 0 : options.maxResults, options.latestOnly);
     } catch (const TextSearchError& e) {
         // A text the engine cannot run, or no text index: the search's own

@@ -114,7 +114,8 @@ std::string rewrite(const std::string& s, size_t begin, size_t end) {
         if (startsQuery(s, i + 1, close) && (whole || operand)) {
             // A space before: "UNION(" stays two words.
             if (!out.empty() && !isSpace(out.back())) out += ' ';
-            out += "SELECT * FROM (" + inner + ")";
+            // Every derived table has a name, as PostgreSQL wants one.
+            out += "SELECT * FROM (" + inner + ") AS operand";
         } else {
             out += "(" + inner + ")";
         }

@@ -10,7 +10,8 @@
 namespace libserver {
 
 // Every parenthesised query that is an operand of UNION, INTERSECT or
-// EXCEPT, or the whole statement, becomes a subquery ("SELECT * FROM (...)");
+// EXCEPT, or the whole statement, becomes a named subquery ("SELECT * FROM
+// (...) AS operand");
 // a parenthesised query elsewhere (EXISTS, IN) stays as it is; Oracle's
 // MINUS becomes EXCEPT. Quoted texts and names are copied unread.
 std::string runnableForm(const std::string& compiled);

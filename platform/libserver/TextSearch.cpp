@@ -7,6 +7,7 @@
 #include <regex>
 #include <vector>
 
+#include "Dialect.h"
 #include "ItemTypes.h"
 #include "Items.h"
 #include "ResourceManagers.h"
@@ -32,11 +33,11 @@ std::string upper(std::string s) {
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
 
-// One term of a Tabra text as FTS5 writes it: a phrase in double quotes,
-// "*" after it for a trailing "%".
-std::string ftsTerm(const std::string& term, bool escaped) {
+// The text of one Tabra term, its escapes read; `prefix` tells whether a
+// trailing "%" made it a prefix.
+std::string termText(const std::string& term, bool escaped, bool& prefix) {
     std::string text;
-    bool prefix = false;
+    prefix = false;
     for (size_t i = 0; i < term.size(); ++i) {
         const char c = term[i];
         if (escaped && c == '\\' && i + 1 < term.size()) {
@@ -48,15 +49,44 @@ std::string ftsTerm(const std::string& term, bool escaped) {
             continue;
         }
         if (c == '%' || c == '_') throw TextSearchError("the text engine matches a wildcard only at the end of a term");
-        text += c == '"' ? std::string("\"\"") : std::string(1, c);
+        text += c;
     }
     if (text.empty()) throw TextSearchError("an empty search term");
-    return "\"" + text + "\"" + (prefix ? " *" : "");
+    return text;
 }
 
-}  // namespace
+// How an engine writes a query: its operators and one term.
+struct QuerySyntax {
+    const char* andOp;
+    const char* orOp;
+    // Between what a text holds and what it lacks.
+    const char* notOp;
+    std::string (*term)(const std::string& text, bool prefix);
+};
 
-std::string ftsQuery(const std::string& tabra) {
+// FTS5: a phrase in double quotes, "*" after it for a prefix; NOT between
+// its two sides.
+std::string ftsTerm(const std::string& text, bool prefix) {
+    std::string out = "\"";
+    for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"" + (prefix ? " *" : "");
+}
+constexpr QuerySyntax kFts5{" AND ", " OR ", " NOT ", ftsTerm};
+
+// PostgreSQL's tsquery: the term in single quotes, which the text search
+// configuration splits into the words of a phrase, ":*" after it for a
+// prefix; "!" before what a text lacks.
+std::string tsTerm(const std::string& text, bool prefix) {
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'' || c == '\\') out += c;
+        out += c;
+    }
+    return out + "'" + (prefix ? ":*" : "");
+}
+constexpr QuerySyntax kTsQuery{" & ", " | ", " & !", tsTerm};
+
+std::string textQuery(const std::string& tabra, const QuerySyntax& syntax) {
     struct Token {
         enum Kind { term, andOp, orOp, notOp, open, close } kind;
         std::string text;
@@ -107,7 +137,9 @@ std::string ftsQuery(const std::string& tabra) {
             } else {
                 i = save;
             }
-            tokens.push_back({Token::term, ftsTerm(term, escaped)});
+            bool prefix = false;
+            const std::string text = termText(term, escaped, prefix);
+            tokens.push_back({Token::term, syntax.term(text, prefix)});
         } else if (c == '&') {
             tokens.push_back({Token::andOp, ""});
             ++i;
@@ -139,7 +171,7 @@ std::string ftsQuery(const std::string& tabra) {
             throw TextSearchError(std::string("unexpected character '") + c + "' in a text search");
         }
     }
-    // FTS5: AND, OR and a NOT that follows what it is taken from.
+    // AND, OR and a NOT that follows what it is taken from.
     std::string out;
     bool operand = false;   // the last token ends an operand
     int depth = 0;
@@ -165,14 +197,14 @@ std::string ftsQuery(const std::string& tabra) {
             case Token::andOp:
             case Token::orOp:
                 if (!operand) throw TextSearchError("an operator without its left side");
-                // "& NOT" is FTS5's NOT.
+                // "& NOT" is the engine's NOT.
                 if (k.kind == Token::andOp && t + 1 < tokens.size() && tokens[t + 1].kind == Token::notOp) break;
-                out += k.kind == Token::andOp ? " AND " : " OR ";
+                out += k.kind == Token::andOp ? syntax.andOp : syntax.orOp;
                 operand = false;
                 break;
             case Token::notOp:
                 if (!operand) throw TextSearchError("the text engine cannot search for what a text lacks alone");
-                out += " NOT ";
+                out += syntax.notOp;
                 operand = false;
                 break;
         }
@@ -180,6 +212,12 @@ std::string ftsQuery(const std::string& tabra) {
     if (!operand || depth != 0) throw TextSearchError("the text search ends early");
     return out;
 }
+
+}  // namespace
+
+std::string ftsQuery(const std::string& tabra) { return textQuery(tabra, kFts5); }
+
+std::string tsQuery(const std::string& tabra) { return textQuery(tabra, kTsQuery); }
 
 namespace {
 
@@ -214,17 +252,52 @@ void numberRows(Call& call, const std::string& table) {
 
 }  // namespace
 
-// The text indexes are SQLite's FTS5 tables: a database without it keeps
-// none (yet), and a search that names one answers as for a column without
-// one.
+// SQLite's text indexes are FTS5 tables kept by triggers; PostgreSQL's are
+// GIN indexes over the words of the column (textWords), which the table
+// keeps up to date itself.
 namespace {
-bool hasTextEngine(Call& call) { return database(call).sqliteHandle() != nullptr; }
+
+bool onPostgres(Call& call) { return dialectOf(call) == Dialect::postgres; }
+
+// The words of a column (or of any expression) as PostgreSQL's index and
+// the search read them: the 'simple' configuration folds case and neither
+// stems nor drops words, as FTS5's tokenizer does.
+std::string textWords(const std::string& column) { return "to_tsvector('simple', CAST(" + column + " AS text))"; }
+
+// The PostgreSQL text indexes of a table, by name.
+std::vector<std::string> postgresTextIndexes(Call& call, const std::string& table) {
+    std::vector<std::string> out;
+    for (auto& row : query(call, "SELECT indexname FROM pg_catalog.pg_indexes WHERE schemaname = current_schema()"
+                                 " AND upper(indexname) LIKE ? ESCAPE '\\'",
+                           {txt("LS\\_TEXT\\_" + upper(table) + "\\_%")}))
+        out.push_back(row[0].s);
+    return out;
+}
+
+// True when `column` of `table` has its text index. PostgreSQL's are read
+// from their definitions (set 6 of the catalogue, written with each), by
+// a text without markers: a search whose call prepared a statement with
+// markers over a table brings its backend down when it answers (the
+// column is a name of letters, digits and "_", as the search statement
+// wrote it).
+bool textIndexed(Call& call, const std::string& table, const std::string& column) {
+    if (!onPostgres(call)) return !catalogueQuery(call, sql(call, Sql::objectExists), {txt(indexName(table, column))}).empty();
+    for (auto& row : catalogueQuery(call, "SELECT " + catalogueNumber(Dialect::postgres, "C2") +
+                                              " FROM LS_ITSET WHERE SETNO = 6 AND upper(C9) = " + literal(upper(column))))
+        if (row[0].kind == Value::integer && upper(tableOf(static_cast<long>(row[0].i))) == upper(table)) return true;
+    return false;
+}
+
 }  // namespace
 
 void ensureTextIndex(Call& call, const std::string& table, const std::string& column) {
-    if (!hasTextEngine(call)) return;
     const std::string index = indexName(table, column);
-    if (!query(call, "SELECT 1 FROM sqlite_master WHERE name = ?", {txt(index)}).empty()) return;
+    if (onPostgres(call)) {
+        exec(call, "CREATE INDEX IF NOT EXISTS " + index + " ON " + table + " USING GIN (" +
+                       textWords(quotedColumn(Dialect::postgres, column)) + ")");
+        return;
+    }
+    if (!query(call, sql(call, Sql::objectExists), {txt(index)}).empty()) return;
     numberRows(call, table);
     const std::string i = quoted(index), c = quoted(column), t = quoted(table);
     exec(call, "CREATE VIRTUAL TABLE " + i + " USING fts5(" + c + ", content=" + literal(table) + ", content_rowid='rowid')");
@@ -239,14 +312,25 @@ void ensureTextIndex(Call& call, const std::string& table, const std::string& co
 }
 
 void dropTextIndexes(Call& call, const std::string& table) {
-    if (!hasTextEngine(call)) return;
+    if (onPostgres(call)) {
+        for (const std::string& index : postgresTextIndexes(call, table)) exec(call, "DROP INDEX IF EXISTS " + quoted(index));
+        return;
+    }
     for (auto& row : query(call, "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE ? ESCAPE '\\'",
                            {txt("LS\\_TEXT\\_" + table + "\\_%")}))
         exec(call, "DROP TABLE IF EXISTS " + quoted(row[0].s));
 }
 
 void refreshTextIndexes(Call& call, const std::string& table, bool optimize) {
-    if (!hasTextEngine(call)) return;
+    if (onPostgres(call)) {
+        // Made again from the table, or the words written since the last
+        // merge (GIN's pending list) merged into the index.
+        for (const std::string& index : postgresTextIndexes(call, table)) {
+            if (optimize) query(call, "SELECT gin_clean_pending_list(CAST(? AS regclass))", {txt(quoted(index))});
+            else exec(call, "REINDEX INDEX " + quoted(index));
+        }
+        return;
+    }
     // The indexes themselves, not the tables FTS5 keeps beside them.
     for (auto& row : query(call, "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE ? ESCAPE '\\'"
                                  " AND sql LIKE 'CREATE VIRTUAL TABLE%'",
@@ -264,10 +348,7 @@ void trace(const std::string& what) {
 
 const std::string kReference = "NUVREF";
 
-bool referenceIndexed(Call& call, const std::string& table) {
-    return hasTextEngine(call) && !catalogueQuery(call, "SELECT 1 FROM sqlite_master WHERE name = ?", {txt(indexName(table, kReference))})
-                .empty();
-}
+bool referenceIndexed(Call& call, const std::string& table) { return textIndexed(call, table, kReference); }
 
 // The content as text: up to its first zero byte.
 bool contentText(Call& call, long rmCode, long collCode, const std::string& itemId, std::string& text) {
@@ -281,10 +362,11 @@ bool contentText(Call& call, long rmCode, long collCode, const std::string& item
 }
 
 // The parts component of a document's root: its child type whose name
-// begins with KYTPARTS.
+// begins with KYTPARTS, in any case.
 long partsTypeOf(Call& call, long docCompTypeId) {
-    const auto& rows = catalogueQuery(call, "SELECT C3 FROM LS_ITSET WHERE SETNO = 1 AND C5 = ? AND C1 LIKE 'KYTPARTS%'",
-                      {num(docCompTypeId)});
+    const auto& rows = catalogueQuery(call, "SELECT " + catalogueNumber(dialectOf(call), "C3") +
+                                                " FROM LS_ITSET WHERE SETNO = 1 AND C5 = ? AND upper(C1) LIKE 'KYTPARTS%'",
+                                      {num(docCompTypeId)});
     return rows.empty() ? 0 : static_cast<long>(rows[0][0].i);
 }
 
@@ -296,7 +378,7 @@ void indexContentText(Call& call, long compTypeId, const std::string& itemId, co
     if (!referenceIndexed(call, table)) return;
     std::string text;
     if (!contentText(call, rmCode, collCode, itemId, text)) return;
-    query(call, "UPDATE " + table + " SET " + quoted(kReference) + " = ? WHERE ITEMID = ? AND COMPONENTID = ? AND VERSIONID = ?",
+    query(call, "UPDATE " + table + " SET " + quotedColumn(dialectOf(call), kReference) + " = ? WHERE ITEMID = ? AND COMPONENTID = ? AND VERSIONID = ?",
           {txt(text), txt(itemId), txt(compId), num(version)});
 }
 
@@ -306,7 +388,8 @@ void indexPartText(Call& call, long docCompTypeId, const std::string& docId, con
     const long parts = partsTypeOf(call, docCompTypeId);
     if (parts == 0 || !referenceIndexed(call, tableOf(parts))) return;
     // Text content: a part of the text class, or one the client marks.
-    auto xdo = query(call, "SELECT C12 FROM LS_ITSET WHERE SETNO = 0 AND OWNER = ?", {num(partItemTypeId)});
+    auto xdo = query(call, "SELECT " + catalogueNumber(dialectOf(call), "C12") + " FROM LS_ITSET WHERE SETNO = 0 AND OWNER = ?",
+                     {num(partItemTypeId)});
     const bool text = textFlag > 0 || (!xdo.empty() && xdo[0][0].kind == Value::integer && xdo[0][0].i == 2);
     if (!text) return;
     std::string content;
@@ -314,7 +397,8 @@ void indexPartText(Call& call, long docCompTypeId, const std::string& docId, con
     const std::string table = tableOf(parts);
     query(call, "DELETE FROM " + table + " WHERE ITEMID = ? AND COMPONENTID = ? AND VERSIONID = ?",
           {txt(docId), txt(partCompId), num(docVersion)});
-    query(call, "INSERT INTO " + table + " (ITEMID, COMPONENTID, VERSIONID, PARENTCOMPID, CREATETS, " + quoted(kReference) +
+    query(call, "INSERT INTO " + table + " (ITEMID, COMPONENTID, VERSIONID, PARENTCOMPID, CREATETS, " +
+                    quotedColumn(dialectOf(call), kReference) +
                     ") VALUES (?, ?, ?, ?, ?, ?)",
           {txt(docId), txt(partCompId), num(docVersion), txt(docCompId), txt(timestampNow()), txt(content)});
 }
@@ -367,10 +451,25 @@ std::string tabraFormOfOracleText(const std::string& oracle) {
     return out;
 }
 
-std::string withTextSearch(Connection& db, const std::string& sql, bool oracle) {
+namespace {
+
+// True when the text at `from` is " = 1" or " > 0" (a match found), with
+// `after` the position past it.
+bool foundTest(const std::string& sql, size_t from, size_t& after) {
+    static const std::regex compared(R"(^\s*(=\s*1|>\s*0)(?![0-9.]))");
+    std::smatch m;
+    const std::string rest = sql.substr(from, 16);
+    if (!std::regex_search(rest, m, compared)) return false;
+    after = from + static_cast<size_t>(m.length(0));
+    return true;
+}
+
+}  // namespace
+
+std::string withTextSearch(Call& call, const std::string& sql, bool oracle) {
     // contains(alias.column, 'text') and score(alias.column, 'text'),
     // outside quoted texts.
-    static const std::regex call(R"(^(contains|score)\s*\(\s*([A-Za-z_][A-Za-z0-9_]*)\.([A-Za-z_][A-Za-z0-9_]*)\s*,\s*')",
+    static const std::regex function(R"(^(contains|score)\s*\(\s*([A-Za-z_][A-Za-z0-9_]*)\.([A-Za-z_][A-Za-z0-9_]*)\s*,\s*')",
                                  std::regex::icase);
     std::string out;
     for (size_t i = 0; i < sql.size();) {
@@ -389,7 +488,7 @@ std::string withTextSearch(Connection& db, const std::string& sql, bool oracle) 
         std::smatch m;
         const bool atWord = i == 0 || !isWordChar(sql[i - 1]);
         const std::string rest = atWord && (c == 'c' || c == 'C' || c == 's' || c == 'S') ? sql.substr(i, 200) : "";
-        if (rest.empty() || !std::regex_search(rest, m, call)) {
+        if (rest.empty() || !std::regex_search(rest, m, function)) {
             out += c;
             ++i;
             continue;
@@ -421,10 +520,29 @@ std::string withTextSearch(Connection& db, const std::string& sql, bool oracle) 
         for (auto it = std::sregex_iterator(sql.begin(), sql.end(), aliased); it != std::sregex_iterator(); ++it)
             if (upper((*it)[1].str()).rfind("KYTUT", 0) == 0) table = (*it)[1].str();
         const std::string index = indexName(table, column);
-        if (table.empty() || query(db, "SELECT 1 FROM sqlite_master WHERE name = ?", {txt(index)}).empty())
+        if (table.empty() || !textIndexed(call, table, column))
             throw TextSearchError("no text index on " + alias + "." + column);
-        const std::string match = literal(ftsQuery(oracle ? tabraFormOfOracleText(text) : text));
-        if (upper(m[1].str()) == "CONTAINS")
+        const std::string tabra = oracle ? tabraFormOfOracleText(text) : text;
+        const bool contains = upper(m[1].str()) == "CONTAINS";
+        if (onPostgres(call)) {
+            const std::string match =
+                "(" + textWords(alias + "." + column) + " @@ to_tsquery('simple', " + literal(tsQuery(tabra)) + "))";
+            if (!contains) {
+                out += "COALESCE(ts_rank(" + textWords(alias + "." + column) + ", to_tsquery('simple', " +
+                       literal(tsQuery(tabra)) + ")), 0)";
+            } else if (size_t after = 0; foundTest(sql, close + 1, after)) {
+                // "contains(...) = 1" (or "> 0") is the match itself, which
+                // the column's index answers.
+                out += match;
+                close = after - 1;
+            } else {
+                out += "(CASE WHEN " + match + " THEN 1 ELSE 0 END)";
+            }
+            i = close + 1;
+            continue;
+        }
+        const std::string match = literal(ftsQuery(tabra));
+        if (contains)
             out += "(" + alias + ".rowid IN (SELECT rowid FROM " + quoted(index) + " WHERE " + quoted(index) + " MATCH " +
                    match + "))";
         else

@@ -1,10 +1,12 @@
 #pragma once
-// Text search with SQLite's FTS5 as the server's text engine. A text index
-// on an attribute of a component type is an FTS5 table over that column of
-// the type's table, kept by triggers, so it follows every add, update,
-// version and delete of the rows. The text-search functions the compiler
-// prints for the Tabra kind, contains(column, 'text') and score(column,
-// 'text'), become an FTS5 match and its rank.
+// Text search with the data source's own text engine. A text index on an
+// attribute of a component type follows every add, update, version and
+// delete of the type's rows: on SQLite an FTS5 table over that column of
+// the type's table, kept by triggers; on PostgreSQL a GIN index over the
+// column's words (to_tsvector), which the table keeps itself. The
+// text-search functions the compiler prints for the Tabra kind,
+// contains(column, 'text') and score(column, 'text'), become the engine's
+// match and its rank (FTS5's bm25, PostgreSQL's ts_rank).
 
 #include <stdexcept>
 #include <string>
@@ -50,12 +52,15 @@ void unindexPartText(Call& call, long docCompTypeId, const std::string& docId, c
 // "PRECISE FORM OF" before a term (matched as written), "ESCAPE" after
 // one, and "%" at the end of a term (a prefix). Anything else throws.
 std::string ftsQuery(const std::string& tabra);
+// The same text as PostgreSQL's tsquery: "&", "|", "& !" for NOT, a quoted
+// term (its words a phrase) and ":*" after a prefix.
+std::string tsQuery(const std::string& tabra);
 
 // The statement with its contains() and score() calls on text-indexed
-// columns turned into FTS5 matches and ranks; throws for a column without
-// a text index or a text FTS5 cannot run.
+// columns turned into the engine's matches and ranks; throws for a column
+// without a text index or a text the engine cannot run.
 // `oracle`: the texts are written in the Oracle kind's text syntax.
-std::string withTextSearch(Connection& db, const std::string& sql, bool oracle = false);
+std::string withTextSearch(Call& call, const std::string& sql, bool oracle = false);
 
 // The Tabra form of a text written in Oracle's text syntax as the compiler
 // prints it for the Oracle kind: quoted terms and bare words (a "%" at the

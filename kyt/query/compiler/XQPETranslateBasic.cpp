@@ -1,5 +1,7 @@
 // Translating the basic expressions: parentheses, ".", lists in square
 // brackets, literals and the literal list of IN.
+#include <vector>
+
 #include "ComponentTableAlias.h"
 #include "LUDatetimeMap.h"
 #include "PQueryEngineKYT.h"
@@ -115,16 +117,28 @@ SqlStatement* InLiteralExpressions::getSql(SqlContext* context, PQueryEngineKYT*
     return xqpe::traced("INLITERALEXPRESSIONS::GETSQL(-)", [&]() -> SqlStatement* {
         TQString text("(");
         const unsigned long count = list && list->expressions ? list->expressions->size() : 0;
+        std::vector<Literal*> literals;
         for (unsigned long i = 0; i < count; ++i) {
-            if (i != 0) xqpe::append(text, ",");
-            auto* item = static_cast<ExpressionWithOptionalSortBy*>((*list->expressions)[i]);
-            Literal* literal = getLiteral(item);
+            Literal* literal = getLiteral(static_cast<ExpressionWithOptionalSortBy*>((*list->expressions)[i]));
             if (!literal) {
                 TQLogMessageInserts inserts;
                 inserts.insert(TQString(static_cast<long>(i + 1)));
                 xqpe::fail(5274, inserts, left, right, "InLiteralExpressions::getSql");
             }
-            xqpe::append(text, getFinalString(literal, context, qe));
+            literals.push_back(literal);
+        }
+        // The values of one list have one type: beside a text, a number is
+        // written as the text of its digits, as a database that does not
+        // convert between the two wants it.
+        bool texts = false;
+        for (Literal* literal : literals)
+            if (literal->kind == STRING && literal->text && !literal->hasDatetimeType()) texts = true;
+        for (unsigned long i = 0; i < literals.size(); ++i) {
+            if (i != 0) xqpe::append(text, ",");
+            const bool number = literals[i]->kind == INTEGER || literals[i]->kind == DECIMAL;
+            TQString value = getFinalString(literals[i], context, qe);
+            if (texts && number) value = TQString("'") + value + "'";
+            xqpe::append(text, value);
         }
         xqpe::append(text, ")");
         auto* value = new SqlLiteral(new TQString(text));

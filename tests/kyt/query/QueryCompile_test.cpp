@@ -219,7 +219,9 @@ TEST_P(QueryCompile, OperatorsParentStepsAndLists) {
                                       : "Journal_1.Issued not between '2001-01-01' AND '2002-01-01'")},
         {"/Journal[@Title is not null]", journalWhere("Journal_1.Title is not null")},
         {"/Journal[@Title != \"x\"]", journalWhere("Journal_1.Title <> 'x'")},
-        {"/Journal[@Title not in (\"a\", 1, 2.50)]", journalWhere("Journal_1.Title not in ('a',1,2.50)")},
+        // One type a list: its numbers beside a text are texts.
+        {"/Journal[@Title not in (\"a\", 1, 2.50)]", journalWhere("Journal_1.Title not in ('a','1','2.50')")},
+        {"/Journal[@Title in (1, 2.50)]", journalWhere("Journal_1.Title in (1,2.50)")},
         // The parent step joins the parent's table, the parent on the left.
         {"//Entry[@Pages > 1]/..",
          "SELECT DISTINCT Journal_5.ITEMID, Journal_5.COMPONENTID, Journal_5.VERSIONID, 1001 AS COMPONENTTYPEID, 1001 AS "
