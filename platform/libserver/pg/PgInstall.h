@@ -10,6 +10,10 @@
 
 namespace libserver::pg {
 
+// The channel the commits that leave work for after them notify, and the
+// worker listens on.
+constexpr const char* kSettleChannel = "vlols_settle";
+
 // The statements, one text, to run in one transaction in the database, as
 // a superuser (only one makes LANGUAGE C procedures). `modulePath` is the
 // module's absolute path on the server's host, `schema` the schema that
@@ -28,6 +32,14 @@ namespace libserver::pg {
 // makes the server's tables, its system item types, the administrator
 // (library-server user `admin`, privilege set VLOALL) and resource manager 1
 // with its collection, as a new server of the SQLite kind has them.
+//
+// And the worker's function, callable by the owner alone:
+//   <schema>.vlols_settle(OUT settled integer, OUT waiting integer)
+// settles, in the caller's transaction, a batch of what commits left for
+// after them (manager transactions to end, contents to delete at their
+// managers): the rows it takes stay locked to the caller until he commits,
+// and a second caller takes others. The commits that leave such rows
+// notify kSettleChannel.
 std::string installSql(const std::string& modulePath, const std::string& schema, const std::string& clientRole,
                        const std::string& ownerRole = "");
 
