@@ -17,6 +17,7 @@
 #include <sqlite3.h>
 
 #include "Dialect.h"
+#include "PgInstall.h"
 #include "Items.h"
 #include "ResourceManagers.h"
 
@@ -39,6 +40,9 @@ constexpr auto kDeletionRetryEvery = std::chrono::milliseconds(100);
 // but does not answer must not hold the user at the door; what is left is
 // settled at the next logon.
 constexpr auto kLogonSettleTime = std::chrono::seconds(2);
+// The milliseconds a shared server's worker leaves a committed transaction
+// to its client before it tells the managers itself.
+constexpr long kLeftToTheClient = 1000;
 
 // One round of settling: the managers that failed in it are left alone for
 // the rest of it, and nothing is begun after its deadline.
@@ -101,6 +105,13 @@ void silent(long rmCode, Round& round) {
     round.failed.insert(rmCode);
 }
 
+// On a server that several workers share, the rows a worker reads are
+// locked to it until its commit, and those another worker holds are left
+// to it: no row is settled twice at once.
+std::string takenAlone(const Connection& db, const char* table) {
+    return db.dialect() == Dialect::postgres ? std::string(" FOR UPDATE OF ") + table + " SKIP LOCKED" : std::string();
+}
+
 // Deletes the objects whose items are gone; the caller holds side().lock.
 // A logon tries every manager; a commit leaves alone one that was silent
 // lately. How many it read (at most kSettleAtOnce) and how many it
@@ -115,7 +126,7 @@ Pass finishDeletions(Connection& db, Round& round) {
         rows = query(db,
                      "SELECT P.RMCODE, P.COLLCODE, P.ITEMID, P.LIBNAME, P.USERID FROM LS_PENDINGDELETE P"
                      " WHERE NOT EXISTS (SELECT 1 FROM LS_ITEM I WHERE I.ITEMID = P.ITEMID) LIMIT " +
-                         std::to_string(kSettleAtOnce));
+                         std::to_string(kSettleAtOnce) + takenAlone(db, "P"));
     } catch (const tabracli::ProcedureError& e) {
         trace("pending deletions not read: " + e.message);
         return Pass{1, 0};
@@ -421,6 +432,32 @@ std::map<std::string, std::set<std::string>>& pendingIds() {
 
 std::string sessionToken(Call& call) { return untilZero(call.param(8).bytes()); }
 
+// The time `ago` milliseconds back as the rows note it, as SQLite writes
+// the time to the millisecond ("YYYY-MM-DD HH:MM:SS.SSS"), without asking
+// SQLite's date functions.
+std::string notedTime(long ago) {
+    struct timeval tv {};
+    gettimeofday(&tv, nullptr);
+    long long ms = static_cast<long long>(tv.tv_sec) * 1000 + tv.tv_usec / 1000 - ago;
+    struct tm t {};
+    const time_t seconds = static_cast<time_t>(ms / 1000);
+    gmtime_r(&seconds, &t);
+    // Written digit by digit: a formatted print of it cost as much as the
+    // row's insert.
+    char noted[] = "0000-00-00 00:00:00.000";
+    spellDateTime(noted, t);
+    spellDigits(noted + 20, 3, static_cast<long>(ms % 1000));
+    return noted;
+}
+
+// The commit of the caller's transaction wakes the worker of a shared
+// server (a notice is delivered only once its transaction is committed).
+void wakeWorker(Call& call) {
+    Connection& db = database(call);
+    if (!db.execute(std::string("NOTIFY ") + pg::kSettleChannel))
+        throw tabracli::ProcedureError{-99999, "58000", "the server's worker cannot be woken: " + db.lastError()};
+}
+
 }  // namespace
 
 void noteManagerTransaction(Call& call, const std::string& txId) {
@@ -437,24 +474,16 @@ void recordManagerTransactions(Call& call) {
         ids.swap(found->second);
         pendingIds().erase(found);
     }
-    // When it was noted, as SQLite writes the time to the millisecond
-    // ("YYYY-MM-DD HH:MM:SS.SSS"), without asking SQLite's date functions.
-    struct timeval tv {};
-    gettimeofday(&tv, nullptr);
-    struct tm t {};
-    const time_t seconds = tv.tv_sec;
-    gmtime_r(&seconds, &t);
-    // Written digit by digit: a formatted print of it cost as much as the
-    // row's insert.
-    char noted[] = "0000-00-00 00:00:00.000";
-    spellDateTime(noted, t);
-    spellDigits(noted + 20, 3, static_cast<long>(tv.tv_usec / 1000));
+    const std::string noted = notedTime(0);
     for (const std::string& id : ids)
         query(call, sql(call, Sql::noteManagerTransaction), {txt(id), txt(call.alias), txt(noted)});
     // Settled after the commit by the SQLite connection's commit hook; on
-    // another backend, by the work that follows its commits.
+    // a shared server, by its worker, woken by the commit.
     sqlite3* handle = database(call).sqliteHandle();
-    if (handle == nullptr) return;
+    if (handle == nullptr) {
+        wakeWorker(call);
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(pendingLock);
         std::vector<Recorded>& recorded = committing()[handle].recorded;
@@ -467,7 +496,10 @@ void deleteContentOnCommit(Call& call, long rmCode, long collCode, const std::st
     query(call, sql(call, Sql::noteDeletion),
           {num(rmCode), num(collCode), txt(itemId), txt(call.alias), txt(sessionUser(call))});
     sqlite3* handle = database(call).sqliteHandle();
-    if (handle == nullptr) return;
+    if (handle == nullptr) {
+        wakeWorker(call);
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(pendingLock);
         committing()[handle].deletes = true;
@@ -491,6 +523,30 @@ void settleOutcomes(Call& call) {
     round.deadline = std::chrono::steady_clock::now() + kLogonSettleTime;
     finishTransactions(*db, round);
     drainDeletions(*db, round);
+}
+
+Settled settleShared(Connection& db) {
+    Settled done;
+    std::lock_guard<std::mutex> lock(side().lock);
+    // Every manager is tried in every round (a round comes at most every
+    // second or so), none for longer than a logon would wait.
+    Round round;
+    round.atLogon = true;
+    round.deadline = std::chrono::steady_clock::now() + kLogonSettleTime;
+    // A transaction just committed is left a moment to its client, whose
+    // own end-trans follows its commit: told first by the worker, the
+    // client would hear that the manager knows it no more.
+    std::vector<Recorded> recorded;
+    for (auto& row : query(db,
+                           "SELECT M.TXID, M.LIBNAME FROM LS_MANAGERTX M WHERE M.NOTED < ? ORDER BY M.NOTED LIMIT " +
+                               std::to_string(kSettleAtOnce) + takenAlone(db, "M"),
+                           {txt(notedTime(kLeftToTheClient))}))
+        recorded.push_back({row[0].s, row[1].s});
+    if (!recorded.empty()) done.settled += static_cast<long>(recorded.size() - finishCommitted(db, recorded, round).size());
+    done.settled += static_cast<long>(finishDeletions(db, round).done);
+    const auto left = query(db, "SELECT (SELECT COUNT(*) FROM LS_MANAGERTX) + (SELECT COUNT(*) FROM LS_PENDINGDELETE)");
+    done.waiting = left.empty() ? 0 : static_cast<long>(left[0][0].i);
+    return done;
 }
 
 }  // namespace libserver

@@ -17,6 +17,9 @@
 //   crash, a manager out of reach or another writer's open transaction on
 //   the object leaves is deleted after a later commit, at a logoff or at a
 //   logon.
+//
+// On a server that clients of several hosts share, the commit wakes the
+// server's worker, which does what the logons do here (settleShared).
 #include <mutex>
 #include <string>
 
@@ -58,5 +61,16 @@ void settleCommitted(Call& call);
 // unfinished are finished (a bounded number at a time, outside the
 // session's transaction).
 void settleOutcomes(Call& call);
+
+// On a server that clients of several hosts share, the work above is the
+// worker's, a batch at a time in the worker's transaction (the rows it
+// takes are its own until it commits, and another worker takes others):
+// how many rows it settled, and how many wait still (not yet due, or at a
+// manager that refused or did not answer).
+struct Settled {
+    long settled = 0;
+    long waiting = 0;
+};
+Settled settleShared(Connection& db);
 
 }  // namespace libserver

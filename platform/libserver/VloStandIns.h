@@ -237,6 +237,40 @@ private:
     bool _running = false;
 };
 
+// The worker of a library server inside PostgreSQL (vlolsworker), started
+// on the libpq connection string `conninfo` (the server's owner), what it
+// prints written to `log`; stopped (SIGTERM, then waited for) when it goes.
+class ServerWorker {
+public:
+    ServerWorker(const std::string& binFolder, const std::string& conninfo, const std::string& log) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        const std::string program = binFolder + "/vlolsworker";
+        std::vector<char*> args = {const_cast<char*>(program.c_str()), const_cast<char*>(conninfo.c_str()), nullptr};
+        const int rc = posix_spawn(&_pid, program.c_str(), &actions, nullptr, args.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (rc != 0) throw std::runtime_error("cannot start " + program);
+    }
+    ~ServerWorker() { stop(); }
+    ServerWorker(const ServerWorker&) = delete;
+    ServerWorker& operator=(const ServerWorker&) = delete;
+
+    // SIGTERM ends it after its batch; SIGKILL as a crash would.
+    void stop(int signal = SIGTERM) {
+        if (_pid <= 0) return;
+        kill(_pid, signal);
+        int status = 0;
+        waitpid(_pid, &status, 0);
+        _pid = 0;
+    }
+
+private:
+    pid_t _pid = 0;
+};
+
 struct LibraryServer {
     std::string registry;     // the SQL/CLI stand-in's registry folder (TABRACLI_DATASOURCES)
     std::string alias;

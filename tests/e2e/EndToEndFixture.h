@@ -17,10 +17,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PostgresGaps.h"
@@ -83,6 +85,7 @@ public:
     std::string dir;
     std::unique_ptr<vlostandins::ResourceManager> rm;
     std::unique_ptr<vlostandins::PostgresCluster> pg;   // the postgres kind's cluster
+    std::unique_ptr<vlostandins::ServerWorker> worker;  // and its server's worker
     vlostandins::LibraryServer ls;
 
     // The kind VLO_E2E_KIND names ("" when unset).
@@ -133,15 +136,35 @@ public:
             setenv("ODBCINI", (ls.clientRoot + "/odbc/odbc.ini").c_str(), 1);
         }
         vlostandins::makeLibraryServer(VLO_E2E_BIN_DIR, ls);
+        if (postgresKind()) startWorker();
         setenv("TABRACLI_DATASOURCES", ls.registry.c_str(), 1);
         setenv("ORVANELUROOT", ls.clientRoot.c_str(), 1);
     }
 
     void TearDown() override {
+        worker.reset();
         rm.reset();
         pg.reset();
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
+    }
+
+    // The postgres kind's server worker, as whoever runs the server starts
+    // it (its lines in dir/worker.log).
+    void startWorker() {
+        worker = std::make_unique<vlostandins::ServerWorker>(VLO_E2E_BIN_DIR, ls.postgres, dir + "/worker.log");
+    }
+
+    // Whether `holds` comes true within `seconds`: on a server whose worker
+    // settles after the commits, what a commit left takes a moment.
+    template <class Holds>
+    static bool eventually(Holds&& holds, int seconds = 20) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!holds()) {
+            if (std::chrono::steady_clock::now() >= until) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return true;
     }
 
     // The manager's password the library server is told (a test may make

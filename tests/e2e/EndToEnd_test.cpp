@@ -86,8 +86,10 @@ void sampleFlow(EndToEnd& fixture) {
     const std::string object = "VLO.DOCS/" + EndToEnd::itemIdOf(*EndToEnd::firstPart(*minutes));
     ASSERT_NE(std::find(storedObjects().begin(), storedObjects().end(), object), storedObjects().end());
     minutes->del();
-    const Strings left = storedObjects();
-    EXPECT_EQ(std::find(left.begin(), left.end(), object), left.end());
+    EXPECT_TRUE(EndToEnd::eventually([&] {
+        const Strings left = storedObjects();
+        return std::find(left.begin(), left.end(), object) == left.end();
+    }));
     EXPECT_EQ(EndToEnd::titles(*ds, "/Report[@Title = \"Minutes\"]"), Strings{});
     ds->disconnect();
 }

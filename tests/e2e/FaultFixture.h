@@ -46,9 +46,9 @@ inline unsigned seedOf(unsigned fallback) {
     return fallback;
 }
 
-// The rows of `table` in the library server's file `file`, read while no
-// session of it is open (-1 when it cannot be read).
-inline long rowsOf(const std::string& file, const std::string& table) {
+// The rows of `table` in the library server's SQLite file `file`, read
+// while no session of it is open (-1 when it cannot be read).
+inline long sqliteRowsOf(const std::string& file, const std::string& table) {
     sqlite3* db = nullptr;
     long count = -1;
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
@@ -75,6 +75,25 @@ public:
         auto ds = connect();
         defineReport(*ds);
         ds->disconnect();
+    }
+
+    // The rows of the library server's table `table`, of either kind (-1
+    // when it cannot be read).
+    long rowsOf(const std::string& table) const {
+        if (pg == nullptr) return sqliteRowsOf(ls.file, table);
+        int out = -1;
+        const pid_t pid = vlostandins::spawn({pg->bin() + "/psql", "-X", "-A", "-t", "-q", "-d", ls.postgres, "-c",
+                                              "SELECT COUNT(*) FROM vlols." + table},
+                                             {}, "", &out);
+        const std::string line = vlostandins::readLine(out);
+        close(out);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        try {
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? std::stol(line) : -1;
+        } catch (const std::exception&) {
+            return -1;
+        }
     }
 
     void restartManager(int signal) {

@@ -196,9 +196,10 @@ TEST_F(Load, OverlappingWritersLeaveNothingToSettleAfterTheLastLogoff) {
     EXPECT_EQ(linesOf(outputs, "failed"), std::vector<std::string>{});
     ASSERT_GT(deleted.size(), 0u);
 
-    // Before any logon settles anything: the writers' logoffs left nothing.
-    EXPECT_EQ(rowsOf(ls.file, "LS_PENDINGDELETE"), 0);
-    EXPECT_EQ(rowsOf(ls.file, "LS_MANAGERTX"), 0);
+    // Before any logon settles anything: the writers' logoffs (or the
+    // server's worker) left nothing.
+    EXPECT_TRUE(eventually([&] { return rowsOf("LS_PENDINGDELETE") == 0 && rowsOf("LS_MANAGERTX") == 0; }))
+        << rowsOf("LS_PENDINGDELETE") << " deletions and " << rowsOf("LS_MANAGERTX") << " transactions left";
     const std::vector<std::string> stored = storedObjects();
 
     const Found found = survey();

@@ -3,10 +3,16 @@
 // at the commit gets the deletion once it is back. A manager that takes
 // connections but never answers does not hold up a logon. Committed adds
 // leave no manager transactions behind; one whose commit does not reach
-// the manager stays for the next logon to settle.
+// the manager stays for the next logon to settle. On a server inside
+// PostgreSQL its worker does that settling: two workers settle each row
+// once, and a worker killed, its backend terminated or the server
+// restarted in the middle of a batch leaves nothing behind.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+
+#include <fstream>
+#include <functional>
 
 #include "FaultFixture.h"
 
@@ -14,9 +20,6 @@ namespace e2e {
 namespace {
 
 using Outcomes = Faults;
-
-// The manager transactions the library server still holds.
-long managerTransactions(const std::string& file) { return rowsOf(file, "LS_MANAGERTX"); }
 
 TEST_F(Outcomes, CommittedAddsLeaveNoManagerTransactionsBehind) {
     constexpr int kAdds = 70;   // more than one batch of settling
@@ -32,7 +35,7 @@ TEST_F(Outcomes, CommittedAddsLeaveNoManagerTransactionsBehind) {
     newDocument(*ds, "rolled-back")->add();
     ds->rollback();
     ds->disconnect();
-    EXPECT_EQ(managerTransactions(ls.file), 0);
+    EXPECT_TRUE(eventually([&] { return rowsOf("LS_MANAGERTX") == 0; })) << rowsOf("LS_MANAGERTX") << " left";
     const Found found = survey();
     EXPECT_EQ(found.problems, std::vector<std::string>{});
     EXPECT_EQ(found.titles.size(), static_cast<size_t>(kAdds + 6));
@@ -43,16 +46,18 @@ TEST_F(Outcomes, AnAddWhoseCommitDoesNotReachTheManagerIsSettledAtTheNextLogon) 
     auto earlier = connect();
     newDocument(*earlier, "before")->add();
     earlier->disconnect();
+    // Its commit reached the manager, and is settled.
+    ASSERT_TRUE(eventually([&] { return rowsOf("LS_MANAGERTX") == 0; }));
     auto ds = connect();
     ds->startTransaction();
     newDocument(*ds, "in-doubt")->add();
     rm->stop();
     EXPECT_FALSE(failureOf([&] { ds->commit(); }).raised) << "the library server's commit stands";
     ds->disconnect();
-    EXPECT_EQ(managerTransactions(ls.file), 1) << "the manager was down";
+    EXPECT_EQ(rowsOf("LS_MANAGERTX"), 1) << "the manager was down";
     restartManager(SIGTERM);   // it holds the transaction in doubt
-    connect()->disconnect();   // a logon commits it there
-    EXPECT_EQ(managerTransactions(ls.file), 0);
+    connect()->disconnect();   // a logon (or the server's worker) commits it there
+    EXPECT_TRUE(eventually([&] { return rowsOf("LS_MANAGERTX") == 0; }));
     // Past the manager's time-out the content is still there: it was
     // committed, not left to be rolled back.
     std::this_thread::sleep_for(std::chrono::seconds(kTxTimeoutSeconds) + std::chrono::milliseconds(1500));
@@ -92,8 +97,9 @@ TEST_F(Outcomes, ADeletionCommittedWhileTheManagerIsDownCompletesOnceItIsBack) {
     ds->disconnect();
     EXPECT_EQ(storedObjects().size(), static_cast<size_t>(2 * kPartsPerDocument)) << "the manager was down";
     restartManager(SIGTERM);
-    connect()->disconnect();   // a logon finishes what is left
-    EXPECT_EQ(storedObjects().size(), static_cast<size_t>(kPartsPerDocument));
+    connect()->disconnect();   // a logon (or the server's worker) finishes what is left
+    EXPECT_TRUE(eventually([&] { return storedObjects().size() == static_cast<size_t>(kPartsPerDocument); }))
+        << storedObjects().size() << " objects";
     const Found found = survey();
     EXPECT_EQ(found.problems, std::vector<std::string>{});
     EXPECT_EQ(found.titles, (std::map<std::string, int>{{"stays", 1}}));
@@ -135,8 +141,99 @@ TEST_F(Outcomes, AManagerThatTakesConnectionsButNeverAnswersDoesNotHoldUpALogon)
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(8)) << "the logon waited for the manager";
     close(silent);
     restartManager(SIGTERM);
-    connect()->disconnect();   // a logon finishes what is left
-    EXPECT_EQ(storedObjects(), std::vector<std::string>{});
+    connect()->disconnect();   // a logon (or the server's worker) finishes what is left
+    EXPECT_TRUE(eventually([&] { return storedObjects().empty(); })) << storedObjects().size() << " objects";
+}
+
+// What the commits of `adds` documents, and of the deletion of the first
+// `deletes` of them, leave to be settled while no worker runs: the rows
+// that wait for one.
+long leaveBacklog(Outcomes& t, const std::string& prefix, int adds, int deletes) {
+    auto ds = t.connect();
+    std::vector<std::unique_ptr<TQDDO>> docs;
+    for (int n = 0; n < adds; ++n) {
+        docs.push_back(t.newDocument(*ds, prefix + std::to_string(n)));
+        docs.back()->add();
+    }
+    for (int n = 0; n < deletes; ++n) docs[static_cast<size_t>(n)]->del();
+    ds->disconnect();
+    return t.rowsOf("LS_MANAGERTX") + t.rowsOf("LS_PENDINGDELETE");
+}
+
+// The rows a worker's lines "settled N" in `log` add up to.
+long settledIn(const std::string& log) {
+    std::ifstream in(log);
+    long sum = 0;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("settled ", 0) == 0) sum += std::stol(line.substr(8));
+    return sum;
+}
+
+constexpr int kBacklogAdds = 120, kBacklogDeletes = 10;   // more than one batch
+
+TEST_F(Outcomes, TwoWorkersSettleEachRowOnce) {
+    if (pg == nullptr) GTEST_SKIP() << "a server of the SQLite kind settles at its commits and logons";
+    worker.reset();
+    const long waiting = leaveBacklog(*this, "backlog-", kBacklogAdds, kBacklogDeletes);
+    ASSERT_GE(waiting, kBacklogAdds + kBacklogDeletes) << "nothing settles while no worker runs";
+    {
+        vlostandins::ServerWorker first(VLO_E2E_BIN_DIR, ls.postgres, dir + "/first.log");
+        vlostandins::ServerWorker second(VLO_E2E_BIN_DIR, ls.postgres, dir + "/second.log");
+        EXPECT_TRUE(eventually([&] { return rowsOf("LS_MANAGERTX") + rowsOf("LS_PENDINGDELETE") == 0; }));
+    }
+    // A row both had taken would be counted by both.
+    EXPECT_EQ(settledIn(dir + "/first.log") + settledIn(dir + "/second.log"), waiting);
+    EXPECT_EQ(storedObjects().size(), static_cast<size_t>((kBacklogAdds - kBacklogDeletes) * kPartsPerDocument));
+    const Found found = survey();
+    EXPECT_EQ(found.problems, std::vector<std::string>{});
+    EXPECT_EQ(found.titles.size(), static_cast<size_t>(kBacklogAdds - kBacklogDeletes));
+}
+
+TEST_F(Outcomes, AWorkerStoppedInTheMiddleOfABatchLeavesNothingBehind) {
+    if (pg == nullptr) GTEST_SKIP() << "a server of the SQLite kind settles at its commits and logons";
+    // Each way a worker's batch is cut short: its process killed, its
+    // backend terminated, the database server stopped as by a crash.
+    const struct {
+        const char* name;
+        std::function<void(Outcomes&)> cut;
+    } cases[] = {
+        {"killed", [](Outcomes& t) { t.worker->stop(SIGKILL); }},
+        {"terminated",
+         [](Outcomes& t) {
+             const std::string sql =
+                 "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = 'vlolsworker'";
+             vlostandins::runToEnd({t.pg->bin() + "/psql", "-X", "-q", "-d", t.ls.postgres, "-c", sql});
+         }},
+        {"restarted",
+         [](Outcomes& t) {
+             t.pg->stop();
+             t.pg->start();
+         }},
+    };
+    int documents = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        worker.reset();
+        const std::string prefix = std::string(c.name) + "-";
+        ASSERT_GE(leaveBacklog(*this, prefix, kBacklogAdds, kBacklogDeletes), kBacklogAdds + kBacklogDeletes);
+        documents += kBacklogAdds - kBacklogDeletes;
+        const std::string log = dir + "/" + c.name + ".log";
+        worker = std::make_unique<vlostandins::ServerWorker>(VLO_E2E_BIN_DIR, ls.postgres, log);
+        ASSERT_TRUE(eventually([&] { return settledIn(log) > 0; }));
+        c.cut(*this);
+        // A killed worker is started again, as whoever runs the server would.
+        if (std::string(c.name) == "killed")
+            worker = std::make_unique<vlostandins::ServerWorker>(VLO_E2E_BIN_DIR, ls.postgres, log);
+        EXPECT_TRUE(eventually([&] { return rowsOf("LS_MANAGERTX") + rowsOf("LS_PENDINGDELETE") == 0; }))
+            << rowsOf("LS_MANAGERTX") << " transactions and " << rowsOf("LS_PENDINGDELETE") << " deletions left";
+        EXPECT_EQ(storedObjects().size(), static_cast<size_t>(documents * kPartsPerDocument));
+    }
+    // Past the manager's time-out every content is still there: each
+    // transaction was committed, none left to be rolled back.
+    std::this_thread::sleep_for(std::chrono::seconds(kTxTimeoutSeconds) + std::chrono::milliseconds(1500));
+    const Found found = survey();
+    EXPECT_EQ(found.problems, std::vector<std::string>{});
+    EXPECT_EQ(found.titles.size(), static_cast<size_t>(documents));
 }
 
 }  // namespace

@@ -13,12 +13,6 @@ struct PostgresGap {
 };
 
 inline constexpr PostgresGap kPostgresGaps[] = {
-    {"Outcomes", "CommittedAddsLeaveNoManagerTransactionsBehind",
-     "it counts the manager transactions in the server's SQLite file"},
-    {"Outcomes", "AnAddWhoseCommitDoesNotReachTheManagerIsSettledAtTheNextLogon",
-     "it counts the manager transactions in the server's SQLite file"},
-    {"Load", "OverlappingWritersLeaveNothingToSettleAfterTheLastLogoff",
-     "it counts the rows left behind in the server's SQLite file"},
     {"ErrorTexts", nullptr, "it makes SQLite servers of its own and checks the texts of the SQL/CLI stand-in's registry"},
     {"AdminDefinitions", "TheShellRefusesATakenNameKeepsTheTreesOtherServersAndReplacesWhenTold",
      "it makes and replaces servers in SQLite files"},

@@ -47,7 +47,7 @@ protected:
         EXPECT_EQ(fetch(primary), content);
 
         scan->del();
-        EXPECT_EQ(storedObjects(), std::vector<std::string>{});
+        EXPECT_TRUE(eventually([&] { return storedObjects().empty(); })) << storedObjects().size() << " objects";
     }
 };
 

@@ -6,6 +6,7 @@
 #include "PgBridge.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -25,6 +26,8 @@ namespace libserver::pg {
 void giveConnection(tabracli::ProcedureCall& call);
 // Makes a new server in the database (the setup function's arguments).
 void setUpInside(const VlolsValue* args, int nargs);
+// The worker's batch: the rows settled and those that wait still.
+std::array<long long, 2> settleInside();
 }  // namespace libserver::pg
 
 struct VlolsAnswer {
@@ -321,6 +324,15 @@ extern "C" VlolsAnswer* vlols_run(const char* name, const VlolsContext* context,
         call.name = upper(name);
         if (call.name == "VLOLS_SETUP") {
             libserver::pg::setUpInside(args, nargs);
+            return answer;
+        }
+        if (call.name == "VLOLS_SETTLE") {
+            for (long long n : libserver::pg::settleInside()) {
+                VlolsValue v{};
+                v.kind = VLOLS_INTEGER;
+                v.integer = n;
+                answer->outputs.push_back(v);
+            }
             return answer;
         }
         const libserver::pg::CallShape* shape = libserver::pg::callShape(call.name);

@@ -3,8 +3,11 @@
 // hold it from then on, as they do a SQLite connection's).
 #include <memory>
 
+#include <array>
+
 #include "Database.h"
 #include "LibraryServer.h"
+#include "Outcomes.h"
 #include "PgConnection.h"
 #include "PgBridge.h"
 #include "PgShared.h"
@@ -76,6 +79,12 @@ void setUpInside(const VlolsValue* args, int nargs) {
         throw;
     }
     wipe(s.rmPassword);
+}
+
+std::array<long long, 2> settleInside() {
+    PgConnection db;
+    const Settled done = settleShared(db);
+    return {done.settled, done.waiting};
 }
 
 }  // namespace libserver::pg

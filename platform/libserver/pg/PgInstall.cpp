@@ -149,9 +149,15 @@ std::string installSql(const std::string& modulePath, const std::string& schema,
            " idle_timeout integer DEFAULT 0) RETURNS void LANGUAGE C SECURITY DEFINER SET search_path = " +
            s + ", pg_catalog, pg_temp AS " + module + ", 'vlols_setup';\n";
     sql += "REVOKE ALL ON FUNCTION " + setup + " FROM PUBLIC;\n";
+    const std::string settle = s + ".vlols_settle";
+    sql += "CREATE OR REPLACE FUNCTION " + settle +
+           "(OUT settled integer, OUT waiting integer) LANGUAGE C SECURITY DEFINER SET search_path = " + s +
+           ", pg_catalog, pg_temp SET client_min_messages = warning AS " + module + ", 'vlols_settle';\n";
+    sql += "REVOKE ALL ON FUNCTION " + settle + " FROM PUBLIC;\n";
     if (!ownerRole.empty()) {
         const std::string owner = identifier(ownerRole);
         sql += "ALTER FUNCTION " + setup + " OWNER TO " + owner + ";\n";
+        sql += "ALTER FUNCTION " + settle + " OWNER TO " + owner + ";\n";
         sql += "ALTER TABLE " + s + ".LS_SESSION OWNER TO " + owner + ";\n";
         sql += "ALTER TABLE " + s + ".LS_SETTING OWNER TO " + owner + ";\n";
         sql += "ALTER SCHEMA " + s + " OWNER TO " + owner + ";\n";

@@ -10,6 +10,10 @@
 
 namespace libserver::pg {
 
+// The channel the commits that leave work for after them notify, and the
+// worker listens on.
+constexpr const char* kSettleChannel = "vlols_settle";
+
 // The statements, one text, to run in one transaction in the database, as
 // a superuser (only one makes LANGUAGE C procedures). `modulePath` is the
 // module's absolute path on the server's host, `schema` the schema that
@@ -48,6 +52,13 @@ namespace libserver::pg {
 //   <schema>.vlols_drop_login(wanted text) RETURNS void
 // takes those members out of `clientRole` and drops each that holds
 // nothing else in the cluster.
+// And the worker's function, callable by the owner alone:
+//   <schema>.vlols_settle(OUT settled integer, OUT waiting integer)
+// settles, in the caller's transaction, a batch of what commits left for
+// after them (manager transactions to end, contents to delete at their
+// managers): the rows it takes stay locked to the caller until he commits,
+// and a second caller takes others. The commits that leave such rows
+// notify kSettleChannel.
 std::string installSql(const std::string& modulePath, const std::string& schema, const std::string& clientRole,
                        const std::string& ownerRole = "", const std::string& readerRole = "",
                        const std::string& loginsRole = "");

@@ -39,6 +39,7 @@ PG_MODULE_MAGIC;
 
 PG_FUNCTION_INFO_V1(vlols_call);
 PG_FUNCTION_INFO_V1(vlols_setup);
+PG_FUNCTION_INFO_V1(vlols_settle);
 
 void		_PG_init(void);
 void		vlols_shared_rolled_back(void);
@@ -215,8 +216,8 @@ resultRow(const VlolsAnswer *answer, TupleDesc desc, const char *procedure)
 }
 
 /*
- * Serves one call: a procedure (its result row), or the setup function
- * (`answersRow` false: nothing to answer).
+ * Serves one call: a procedure or the worker's function (its result row),
+ * or the setup function (`answersRow` false: nothing to answer).
  */
 static Datum
 serve(FunctionCallInfo fcinfo, bool answersRow)
@@ -366,4 +367,12 @@ vlols_setup(PG_FUNCTION_ARGS)
 {
 	serve(fcinfo, false);
 	PG_RETURN_VOID();
+}
+
+/* A batch of the work commits left for after them (PgInstall.h), in the
+ * caller's transaction: how many rows it settled, how many wait still. */
+Datum
+vlols_settle(PG_FUNCTION_ARGS)
+{
+	return serve(fcinfo, true);
 }
