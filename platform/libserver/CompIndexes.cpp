@@ -102,9 +102,11 @@ void defineIndex(Call& call) {
     }
     std::vector<Column> columns;
     if (!sentColumns(call, compType, columns)) return;
+    // The columns by their plain names (letters and digits), which every
+    // kind of database folds as it folded them when it made the table.
     std::string list;
     for (const Column& c : columns)
-        list += (list.empty() ? "" : ", ") + quoted(attrColumn(c.attr)) + (c.descending ? " DESC" : " ASC");
+        list += (list.empty() ? "" : ", ") + attrColumn(c.attr) + (c.descending ? " DESC" : " ASC");
     ensureItemTable(call, compType);
     const std::string create = std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX " +
                                databaseIndex(compType, name) + " ON " + tableOf(compType) + " (" + list + ")";
