@@ -62,6 +62,8 @@ admin=hostadmin
 rmuser=rmkeeper
 rm_port=8080
 pg_port=5432
+# The load's users loader1.. (vlohostload's own count).
+loaders=8
 
 # Names and addresses of our own, from the folder, so that two rigs on one
 # machine do not meet: a tag for the namespaces and links, a /24 of 10.77.
@@ -105,9 +107,19 @@ secret() { head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n'; }
 # the commands that follow, and removed by `down`.
 read_secrets() {
   [ -f "$dir/secrets" ] || { say "no rig is up in $dir (many-hosts.sh up)"; exit 2; }
-  { read -r admin_pw; read -r loader_pw; read -r rm1_pw; read -r rm2_pw; } <"$dir/secrets"
+  { read -r admin_pw; read -r loader_pw; read -r rm1_pw; read -r rm2_pw; read -r pg_pw; } <"$dir/secrets"
 }
 client_env=("TABRACLI_DATASOURCES=$dir/registry" "ORVANELUROOT=$dir/client")
+# The PostgreSQL kind's clients reach the server through the ODBC driver
+# manager and the data source vlolsadmin wrote in the client tree (the
+# settings of its environment file).
+[ "$kind" != postgres ] ||
+  client_env+=("VLO_SQLCLI_LIBRARY=libodbc.so.2" "ODBCSYSINI=$dir/client/odbc" "ODBCINI=$dir/client/odbc/odbc.ini")
+# The cluster's superuser, who makes the library server from the server's
+# host across its address (as an administrator on another machine would),
+# with its password.
+pg_super=vloadmin
+pg_conninfo() { echo "host=${address[ls]} port=$pg_port dbname=vlohosts user=$pg_super"; }
 # Where a client host's processes run: see the head of this file.
 client_ns() { if [ "$kind" = postgres ]; then echo "$1"; else echo ls; fi; }
 
@@ -121,20 +133,22 @@ start_postgres() {
   fi
   mkdir -p "$dir/pg-sock"
   chown postgres "$dir" "$dir/pg-sock"
-  runuser -u postgres -- "$pgbin/initdb" -D "$dir/pg" -U vloadmin --auth-local=trust --auth-host=reject -E UTF8 \
+  runuser -u postgres -- "$pgbin/initdb" -D "$dir/pg" -U "$pg_super" --auth-local=trust --auth-host=reject -E UTF8 \
     --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 || { cat "$dir/initdb.log" >&2; return 1; }
   # The administrator over the socket of the server's own host; every
   # login from the rig's hosts with its password.
   cat >"$dir/pg/pg_hba.conf" <<EOF
-local all vloadmin trust
+local all $pg_super trust
 local all all scram-sha-256
 host all all $net.0/24 scram-sha-256
 EOF
   in_ns ls runuser -u postgres -- "$pgbin/pg_ctl" -D "$dir/pg" -w -l "$dir/pg.log" \
     -o "-p $pg_port -k $dir/pg-sock -c listen_addresses='${address[ls]}'" start >/dev/null ||
     { cat "$dir/pg.log" >&2; return 1; }
-  in_ns ls runuser -u postgres -- "$pgbin/psql" -X -q -v ON_ERROR_STOP=1 -h "$dir/pg-sock" -p "$pg_port" -U vloadmin \
-    -d postgres -c "CREATE DATABASE vlohosts"
+  # The superuser's password on standard input, not in a process listing.
+  printf "CREATE DATABASE vlohosts;\nALTER ROLE %s PASSWORD '%s';\n" "$pg_super" "$pg_pw" |
+    in_ns ls runuser -u postgres -- "$pgbin/psql" -X -q -v ON_ERROR_STOP=1 -h "$dir/pg-sock" -p "$pg_port" -U "$pg_super" \
+      -d postgres -f - || return 1
   echo "$pgbin" >"$dir/pgbin"
   say "PostgreSQL on ${address[ls]}:$pg_port (database vlohosts)"
 }
@@ -157,20 +171,34 @@ start_manager() {
 }
 
 make_library_server() {
+  local setup_loaders=$loaders setup_env=()
   if [ "$kind" = postgres ]; then
     # The PostgreSQL kind: its administration program makes the extension,
     # the tables and the administrator in the rig's database.
-    printf '%s\n%s\n' "$admin_pw" "$rm1_pw" | in_ns ls env "${client_env[@]}" "$bin/vlolsadmin" create "$alias_name" postgres \
-      "host=${address[ls]} port=$pg_port dbname=vlohosts" admin "$admin" rm "${address[rm1]}:$rm_port" \
+    printf '%s\n%s\n%s\n' "$admin_pw" "$rm1_pw" "$pg_pw" | in_ns ls env "${client_env[@]}" "$bin/vlolsadmin" create \
+      "$alias_name" postgres "$(pg_conninfo)" admin "$admin" rm "${address[rm1]}:$rm_port" \
       rmuser "$rmuser" client "$dir/client" >"$dir/lsadmin.log" 2>&1 ||
       { say "the PostgreSQL kind is not available in this build (vlolsadmin: $(tail -n 1 "$dir/lsadmin.log"))"; return 3; }
+    # Users are the database's roles: vlolsadmin makes the loaders, not
+    # the connector's user administration.
+    local n
+    for n in $(seq "$loaders"); do
+      printf '%s\n%s\n' "$loader_pw" "$pg_pw" | in_ns ls env "${client_env[@]}" "$bin/vlolsadmin" adduser "$alias_name" \
+        "loader$n" privset VLOWRITER >>"$dir/lsadmin.log" 2>&1 || { cat "$dir/lsadmin.log" >&2; return 1; }
+    done
+    setup_loaders=0
+    # In a build with AddressSanitizer, the leak check at the exit of the
+    # set-up crashes in its own tracer on this kind (a bogus thread-local
+    # block of the main thread after the ODBC driver's libraries): the
+    # set-up's leaks are not what the rig looks at.
+    setup_env+=("ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
   else
     printf '%s\n%s\n' "$admin_pw" "$rm1_pw" | in_ns ls env "${client_env[@]}" "$bin/vlolsadmin" create "$alias_name" \
       file "$dir/ls/hosts.sqlite" admin "$admin" rm "${address[rm1]}:$rm_port" rmuser "$rmuser" \
       client "$dir/client" >"$dir/lsadmin.log" 2>&1 || { cat "$dir/lsadmin.log" >&2; return 1; }
   fi
-  printf '%s\n%s\n%s\n' "$admin_pw" "$loader_pw" "$rm2_pw" | in_ns ls env "${client_env[@]}" "$bin/vlohostload" setup \
-    "$alias_name" "$admin" rm2 "${address[rm2]}:$rm_port" rmuser "$rmuser" || return 1
+  printf '%s\n%s\n%s\n' "$admin_pw" "$loader_pw" "$rm2_pw" | in_ns ls env "${client_env[@]}" "${setup_env[@]}" "$bin/vlohostload" setup \
+    "$alias_name" "$admin" rm2 "${address[rm2]}:$rm_port" rmuser "$rmuser" loaders "$setup_loaders" || return 1
   say "library server $alias_name of the $kind kind on ls; client configuration $dir/client"
 }
 
@@ -184,7 +212,7 @@ up() {
   [ ! -e "$dir/secrets" ] || { say "a rig is already up in $dir (many-hosts.sh down)"; exit 1; }
   mkdir -p "$dir/ls"
   chmod 0755 "$dir"
-  (umask 077 && { secret; echo; secret; echo; secret; echo; secret; echo; } >"$dir/secrets")
+  (umask 077 && { secret; echo; secret; echo; secret; echo; secret; echo; secret; echo; } >"$dir/secrets")
   read_secrets
   ip link add "$bridge" type bridge
   ip link set "$bridge" up
@@ -417,7 +445,7 @@ manager_up() {
   start_manager "$host" "$password" >/dev/null && note "vlorm on $host started again" || note "vlorm on $host did not start again"
 }
 pg() { in_ns ls runuser -u postgres -- "$(cat "$dir/pgbin")/$1" "${@:2}"; }
-psql_admin() { pg psql -X -q -At -h "$dir/pg-sock" -p "$pg_port" -U vloadmin -d vlohosts -c "$1"; }
+psql_admin() { pg psql -X -q -At -h "$dir/pg-sock" -p "$pg_port" -U "$pg_super" -d vlohosts -c "$1"; }
 client_hosts() { if [ "$kind" = postgres ]; then echo c1 c2 c3 c4; else echo ls; fi; }
 
 # The fault of each run, put in while the load runs, from 20% of its
@@ -488,7 +516,7 @@ restore() {
 # content to delete): none once a logon has run and the managers are up.
 outcome_rows() {
   local query="SELECT (SELECT count(*) FROM LS_MANAGERTX) || ' ' || (SELECT count(*) FROM LS_PENDINGDELETE)"
-  if [ "$kind" = postgres ]; then psql_admin "$query" 2>/dev/null || echo "n/a"
+  if [ "$kind" = postgres ]; then psql_admin "SET search_path TO vlols; $query" 2>/dev/null || echo "n/a"
   elif command -v sqlite3 >/dev/null; then sqlite3 -readonly "$dir/ls/hosts.sqlite" "$query" 2>/dev/null || echo "n/a"
   else echo "n/a"; fi
 }
@@ -565,9 +593,13 @@ fault_run() {
     return 1
   fi
   local -A count
-  read -r _ count[lost] _ count[orphans] _ count[duplicates] _ count[hung] _ count[other] <<<"$verdict"
+  read -r _ count[lost] _ count[orphans] _ count[duplicates] _ count[hung] _ count[other] _ count[unserved] <<<"$verdict"
   local line="lost ${count[lost]}, orphans ${count[orphans]}, duplicates ${count[duplicates]}, hung ${count[hung]}, other ${count[other]}, outcome rows $rows"
-  if [ "$verdict" = "lost 0 orphans 0 duplicates 0 hung 0 other 0" ] && [ "$rows" = 0 -o "$rows" = n/a ]; then
+  # Calls the kind does not serve yet are shown, with the server's answer
+  # in the check; they are not the fault's doing.
+  [ "${count[unserved]:-0}" = 0 ] ||
+    line="$line, not served on this kind ${count[unserved]} ($(sed -n 's/^  not served on this kind: [0-9]* \([a-z-]*\) calls.*/\1/p' "$run/check.txt" | paste -sd, -))"
+  if [ "${verdict% unserved *}" = "lost 0 orphans 0 duplicates 0 hung 0 other 0" ] && [ "$rows" = 0 -o "$rows" = n/a ]; then
     echo "fault $name seed $seed: $line: passed"
     return 0
   fi

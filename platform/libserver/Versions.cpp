@@ -94,10 +94,16 @@ int16_t requestedVersion(Call& call, const std::string& itemId, int16_t sent) {
 }
 
 int16_t versionToUpdate(Call& call, const WrittenItem& item, const std::string& itemId, long rootCompType) {
-    const int16_t latest = latestVersion(call, itemId);
     long control = 0, maximum = 0;
     versionPolicy(call, item.itemTypeId, control, maximum);
     const bool makeNew = control == 1 || (control == 2 && item.versionFlag == 1);
+    // Two sessions making a version of one item at once would both take
+    // the number after the highest: the item's row is locked first (until
+    // this session's commit), so the second waits and numbers after the
+    // first's version. A database that writes one transaction at a time
+    // has nothing to wait for.
+    if (makeNew) query(call, "UPDATE LS_ITEM SET VERSIONID = VERSIONID WHERE ITEMID = ?", {txt(itemId)});
+    const int16_t latest = latestVersion(call, itemId);
     if (!makeNew || latest <= 0) return item.version > 0 ? item.version : (latest > 0 ? latest : 1);
     // The new version starts as a copy of the one the client read.
     auto known = query(call, "SELECT 1 FROM LS_VERSION WHERE ITEMID = ? AND VERSIONID = ?", {txt(itemId), num(item.version)});

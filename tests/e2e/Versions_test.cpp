@@ -3,6 +3,8 @@
 // version of its own values, old versions read back by their pid, the
 // oldest go past the maximum, and queries find every version, the latest
 // ones or a version named by its system attribute.
+#include <thread>
+
 #include "EndToEndFixture.h"
 
 namespace e2e {
@@ -133,6 +135,46 @@ TEST_F(Versions, ASecondSessionReadsTheVersionsBack) {
     EXPECT_EQ(pagesOfVersion(*again, "1"), "10");
     EXPECT_EQ(pagesOfVersion(*again, "2"), "20");
     EXPECT_EQ(found("/Draft"), (Strings{"1:10", "2:20"}));
+}
+
+// Two sessions updating one item at the same time: each update makes a
+// version of its own, none is refused for a number the other took.
+TEST_F(Versions, TwoSessionsUpdatingOneItemAtOnceEachMakeAVersion) {
+    add("Draft", "Shared", 0);
+    constexpr long kUpdates = 8;
+    const TQNVPair latest[] = {TQNVPair("RETRIEVE_OPTION", TQAny(TQString("258"))), TQNVPair("End")};
+    std::vector<std::string> failures[2];
+    std::vector<std::thread> sessions;
+    for (int s = 0; s < 2; ++s)
+        sessions.emplace_back([&, s] {
+            try {
+                auto own = connect();
+                for (long n = 0; n < kUpdates; ++n) {
+                    try {
+                        // The latest version, as the other session left it.
+                        std::unique_ptr<tqResultSetCursor> cursor(
+                            own->execute("/Draft[@Title = \"Shared\"]", 7, const_cast<TQNVPair*>(latest)));
+                        std::unique_ptr<TQDDO> item(cursor->fetchNext());
+                        if (item == nullptr) throw std::runtime_error("not found");
+                        item->retrieve();
+                        setPages(*item, s * 100 + n);
+                    } catch (const TQException& e) {
+                        failures[s].push_back(std::to_string(e.errorId()) + ": " + static_cast<const char*>(e.text(0)));
+                    } catch (const std::runtime_error& e) {
+                        failures[s].push_back(e.what());
+                    }
+                }
+                own->disconnect();
+            } catch (const TQException& e) {
+                failures[s].push_back("session: " + std::to_string(e.errorId()));
+            }
+        });
+    for (std::thread& t : sessions) t.join();
+    EXPECT_EQ(failures[0], Strings{});
+    EXPECT_EQ(failures[1], Strings{});
+    const Strings last = found("/Draft[@Title = \"Shared\"]", latest);
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_EQ(last[0].substr(0, last[0].find(':')), std::to_string(1 + 2 * kUpdates));
 }
 
 }  // namespace

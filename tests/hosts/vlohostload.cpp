@@ -24,13 +24,15 @@
 //       `settle S`: S seconds of logons first, which finish what faults
 //       left, while the managers' time-out passes. The line before the
 //       last is the verdict: "verdict lost N orphans N duplicates N hung N
-//       other N".
+//       other N unserved N", unserved counting the failed calls of a kind
+//       the server does not serve (it refuses the checker the same).
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -182,6 +184,11 @@ std::unique_ptr<TQDDO> findTitle(TQDatastoreKYT& ds, const std::string& title) {
     return std::unique_ptr<TQDDO>(cursor->fetchNext());
 }
 
+// The text search of the load: the documents of a topic.
+std::string searchQuery(const char* topic) {
+    return std::string("/") + kDocType + "[contains-text(@Topic, \"'" + topic + "'\") = 1]";
+}
+
 long countOf(TQDatastoreKYT& ds, const std::string& query) {
     std::unique_ptr<tqResultSetCursor> cursor = latest(ds, query);
     long n = 0;
@@ -191,6 +198,11 @@ long countOf(TQDatastoreKYT& ds, const std::string& query) {
     }
     return n;
 }
+
+// The calls of the load that a kind of library server may not serve yet
+// (the text search), each as the checker asks it of the server itself.
+const std::map<std::string, void (*)(TQDatastoreKYT&)> kMaybeUnserved = {
+    {"search", [](TQDatastoreKYT& ds) { countOf(ds, searchQuery(kTopics[0])); }}};
 
 std::string failureText(const TQException& e) {
     std::string text = "error=" + std::to_string(e.errorId());
@@ -487,10 +499,7 @@ struct Worker {
 
     void search() {
         const char* topic = kTopics[random() % kTopicCount];
-        timed("search", topic, [&] {
-            return "found=" + std::to_string(countOf(
-                                  *ds, std::string("/") + kDocType + "[contains-text(@Topic, \"'" + topic + "'\") = 1]"));
-        });
+        timed("search", topic, [&] { return "found=" + std::to_string(countOf(*ds, searchQuery(topic))); });
     }
 
     void query() {
@@ -710,6 +719,20 @@ int check(int argc, char** argv) {
         else if (problems.size() == 200) problems.push_back("... more");
     };
 
+    // A failure answered with a clear error is what a fault may cause; in
+    // a run without faults only another user's hold explains one.
+    const auto judgeFailure = [&](const Entry& e) {
+        const std::string error = e.field("error");
+        const bool clear = !error.empty() && e.detail.size() > error.size() + 7;
+        if (!clear) problem("failure without a clear error: " + hostload::format(e));
+        else if (clean && !heldElsewhere(error, e.detail))
+            problem("failed in a run without faults: " + hostload::format(e));
+    };
+    // Failures of the calls a kind of server may not serve yet, judged once
+    // the server has been asked the same itself.
+    std::vector<Entry> waiting;
+    std::map<std::string, std::string> titleOfObject;   // an acknowledged add's objects: its title
+
     long torn = 0;
     const std::vector<Entry> entries = hostload::readFolder(o.words[2], &torn);
     if (torn > 0) notes["torn log lines (a process killed while writing)"] = torn;
@@ -742,13 +765,18 @@ int check(int argc, char** argv) {
             problem("over its deadline: " + e.worker + " " + e.op + " " + e.key + " answered after " +
                     std::to_string(e.micros / 1000) + " ms");
         if (!e.ok()) {
-            const std::string error = e.field("error");
-            const bool clear = !error.empty() && e.detail.size() > error.size() + 7;
-            if (!clear) problem("failure without a clear error: " + hostload::format(e));
-            else if (clean && !heldElsewhere(error, e.detail))
-                problem("failed in a run without faults: " + hostload::format(e));
+            if (kMaybeUnserved.count(e.op) != 0) waiting.push_back(e);
+            else judgeFailure(e);
         }
         Expected& x = expected[e.key];
+        if (e.op == "add" && e.ok()) {
+            const std::string objects = e.field("objects");
+            for (size_t at = 0; at < objects.size();) {
+                const size_t comma = std::min(objects.find(',', at), objects.size());
+                titleOfObject[objects.substr(at, comma - at)] = e.key;
+                at = comma + 1;
+            }
+        }
         if (e.op == "add") (e.ok() ? x.added : x.addTried) = true;
         else if (e.op == "delete") (e.ok() ? x.deleted : x.deleteTried) = true;
         else if (e.op == "update") (e.ok() ? x.updates : x.unsure)++;
@@ -795,6 +823,26 @@ int check(int argc, char** argv) {
     TQDatastoreKYT ds;
     ds.connect(o.words[0].c_str(), o.words[1].c_str(), password.c_str(), "");
     wipe(password);
+    // The load's failures of a call this server refuses to the checker as
+    // well, with the same error, are that kind not serving it: counted and
+    // shown with the server's answer, not taken for a client's fault.
+    struct Refusal {
+        std::string error, answer;   // the message number, the whole answer
+        long failures = 0;           // the load's calls refused the same
+    };
+    std::map<std::string, Refusal> unserved;
+    for (const auto& [op, ask] : kMaybeUnserved) {
+        try {
+            ask(ds);
+        } catch (const TQException& e) {
+            unserved[op] = {std::to_string(e.errorId()), failureText(e)};
+        }
+    }
+    for (const Entry& e : waiting) {
+        const auto refused = unserved.find(e.op);
+        if (refused != unserved.end() && e.field("error") == refused->second.error) ++refused->second.failures;
+        else judgeFailure(e);
+    }
     auto* ext = static_cast<TQDatastoreExtKYT*>(ds.getExtension("DATASTORE_EXTENSION"));
     TQDocRoutingServiceKYT routing(&ds);
     std::map<std::string, int> found;
@@ -878,7 +926,15 @@ int check(int argc, char** argv) {
     for (const auto& [root, named] : {std::pair{o.words[3], &parts1}, std::pair{o.words[4], &parts2}}) {
         const std::set<std::string> stored = objectsIn(root);
         for (const std::string& object : stored)
-            if (named->count(object) == 0) problem("content without its item: " + root + "/" + object);
+            if (named->count(object) == 0) {
+                // Whose it was, when the log knows: content a delete left
+                // reads differently from content no add acknowledged.
+                const auto of = titleOfObject.find(object);
+                const Expected* x = of == titleOfObject.end() ? nullptr : &expected[of->second];
+                problem("content without its item: " + root + "/" + object +
+                        (x == nullptr ? "" : x->deleted ? " (of " + of->second + ", deleted)"
+                                                        : " (of " + of->second + ")"));
+            }
         for (const std::string& object : *named)
             if (stored.count(object) == 0) problem("item's content not in " + root + ": " + object);
     }
@@ -896,12 +952,18 @@ int check(int argc, char** argv) {
         std::cout << "  " << op << ": " << n << " ok, " << (f == failures.end() ? 0 : f->second) << " failed"
                   << std::endl;
     }
+    long unservedCalls = 0;
+    for (const auto& [op, refusal] : unserved) {
+        std::cout << "  not served on this kind: " << refusal.failures << " " << op
+                  << " calls failed as the server answers the checker's own: " << refusal.answer << std::endl;
+        unservedCalls += refusal.failures;
+    }
     for (const auto& [text, n] : notes) std::cout << "  note: " << n << " " << text << std::endl;
     for (const std::string& text : excused) std::cout << "  excused: " << text << std::endl;
     for (const std::string& p : problems) std::cout << "PROBLEM " << p << std::endl;
     std::cout << "verdict";
     for (const char* kind : {"lost", "orphans", "duplicates", "hung", "other"}) std::cout << ' ' << kind << ' ' << verdict[kind];
-    std::cout << std::endl;
+    std::cout << " unserved " << unservedCalls << std::endl;
     std::cout << (problems.empty() ? "no problem found" : std::to_string(problems.size()) + " problems") << std::endl;
     return problems.empty() ? 0 : 1;
 }
