@@ -19,7 +19,6 @@
 #include "TQItemTypeViewDefKYT.h"
 #include "TQLobKYT.h"
 #include "PResourceMetaKYT.h"
-#include "PUtilCRUDKYT.h"
 #include "tqEntityDef.h"
 #include "tqCollection.h"
 #include "tqDatastore.h"
@@ -183,7 +182,7 @@ bool PLobUtilKYT::isPart(TQLobKYT* lob) {
     // An object of no datastore has no item type to ask about.
     if (ds == nullptr) vloRaiseCore<TQUsageError>(422, "PLobUtilKYT::isPart", "");
     auto* def = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
-    TQString type = PUtilCRUDKYT::getObjectType(ds, lob->getPidObject(), 0);
+    TQString type = checkedObjectType(ds, lob->getPidObject());
     int mustDelete = 0;
     tqEntityDef* entity = def->retrieveEntity_RO(static_cast<char*>(type), mustDelete);
     if (entity == nullptr) raiseNotFound(3854, type, "PLobUtilKYT::isPart", __LINE__);

@@ -17,6 +17,7 @@ class PLogManagerKYT;
 class PSpParmKYT;
 class PResourceMetaKYT;
 class TQLobKYT;
+class TQPidKYT;
 class TQAccessTypeDef;
 class TQConfigurationMgmtKYT;
 class TQLSConfigurationMgmtKYT;
@@ -70,6 +71,9 @@ public:
     // True when the object's item type is a part type (classification 3);
     // an item type nobody defines is TQException 3854.
     bool isPart(TQLobKYT* lob);
+    // The pid's object type (item-type or view name), checked against the
+    // datastore's definitions: none defines it is TQDatastoreError 5372.
+    static TQString checkedObjectType(tqDatastore* ds, const TQPidKYT* pid);
 
     // Forwarded to the item operations, bound to the session of the call;
     // need setDatastore first.

@@ -11,7 +11,7 @@
 #include "PLobResourceKYT.h"
 #include "PContentObjectKYT.h"
 #include "PLogManagerKYT.h"
-#include "PUtilCRUDKYT.h"
+#include "PLobUtilKYT.h"
 #include "TQAny.h"
 #include "TQLobKYT.h"
 #include "TQLobKYTScope.h"
@@ -207,7 +207,7 @@ int TQLobKYT::equals(tqXDOBase* atqXDOBase) {
 TQString TQLobKYT::getObjectType() {
     return traced(_logManager, "TQLobKYT::getObjectType()", [&] {
         TQPidKYT pid(*getPidObject());
-        return PUtilCRUDKYT::getObjectType(getDatastore(), &pid, 0);
+        return PLobUtilKYT::checkedObjectType(getDatastore(), &pid);
     });
 }
 

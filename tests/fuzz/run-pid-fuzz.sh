@@ -10,7 +10,7 @@ source "$(dirname "$0")/fuzz-common.sh"
 # its base and the counted-string reader are compiled into the fuzzer.
 fuzz_libraries vlolu8171d
 fuzz_compile pid_text_fuzz -I"$repo/kyt/ops" \
-  "$here/pid_text_fuzz.cpp" "$repo/kyt/ops/TQPidKYT.cpp" "$repo/core/data/TQPid.cpp" \
+  "$here/pid_text_fuzz.cpp" "$repo/kyt/session/TQPidKYT.cpp" "$repo/core/data/TQPid.cpp" \
   "$repo/core/base/PStringId.cpp" -lvlolu8171d
 
 corpus="$build/fuzz/pid-corpus"

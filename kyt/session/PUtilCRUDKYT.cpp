@@ -8,31 +8,17 @@
 #include "PClsEnvKYT.h"
 #include "PConnectHandleKYT.h"
 #include "PExactCast.h"
-#include "PHeldDefKYT.h"
-#include "PLinkCRUDKYT.h"
 #include "PParseSeparatedString.h"
-#include "PSessionKYT.h"
-#include "PSpParmKYT.h"
-#include "PVector.h"
 #include "PRaiseKYT.h"
 #include "PThrow.h"
 #include "TQAny.h"
-#include "TQChildCollection.h"
-#include "TQComponentTypeDefKYT.h"
 #include "TQDDO.h"
-#include "TQDatastoreDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQHandle.h"
-#include "TQItemTypeDefKYT.h"
-#include "TQItemTypeViewDefKYT.h"
-#include "TQLogAccessor.h"
 #include "TQPidKYT.h"
 #include "tqCollection.h"
 #include "tqDataObject.h"
 #include "tqDatastore.h"
-#include "tqEntityDef.h"
 #include "tqIterator.h"
-#include "tqLog.h"
 
 namespace {
 
@@ -48,19 +34,6 @@ bool isOnePartName(const char* text) {
 }
 
 }  // namespace
-
-TQString PUtilCRUDKYT::getObjectType(tqDatastore* ds, const TQPidKYT* pid, int) {
-    TQString type = pid != nullptr ? pid->getObjectType() : TQString();
-    tqEntityDef* entity = nullptr;
-    int mustDelete = 0;
-    if (type.length() != 0)
-        entity = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef())->retrieveEntity_RO(static_cast<char*>(type), mustDelete);
-    if (entity == nullptr)
-        vloRaise<TQDatastoreError>(PClsEnvKYT::gantryMsg(5372, static_cast<char*>(type)), 5372,
-                                   PThrowSite{"PUtilCRUDKYT::getObjectType"});
-    if (mustDelete) delete entity;
-    return type;
-}
 
 TQString PUtilCRUDKYT::getObjectType(TQPidKYT* pid, int mode) {
     if (pid == nullptr) raiseKYT<TQException>(3974, "", "PUtilCRUDKYT::getObjectType");

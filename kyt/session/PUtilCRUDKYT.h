@@ -1,10 +1,14 @@
 #pragma once
-// Shared questions about an item that the datastore, the content objects
-// and the item operations ask: its pid and object type, its entity name,
-// whether it belongs to a federated entity or has links, the library
-// server's version, and a reply's parse check. What only an item request
-// asks (its view, ids and ACL code, its child collections) is in
-// items/PItemRequestKYT.h. Static operations only; no state.
+// Shared questions about an item that the datastore, the content objects,
+// the links and the item operations ask: its pid and object type, its
+// entity name, whether it belongs to a federated entity or has links, the
+// library server's version, and a reply's parse check. They need nothing
+// but the pid, the data object and the connect handle, so they sit with the
+// session, below every area that asks them. What only an item request asks
+// (its view, ids and ACL code, its child collections) is in
+// items/PItemRequestKYT.h; the object type checked against the
+// definitions is the content objects' (PLobUtilKYT::checkedObjectType).
+// Static operations only; no state.
 #include "TQString.h"
 #include "vloexport.h"
 
@@ -12,14 +16,9 @@ class TQDDO;
 class TQPidKYT;
 class tqCollection;
 class tqDataObject;
-class tqDatastore;
 
 class VLO_EXPORT PUtilCRUDKYT {
 public:
-    // The PID's object type (item-type name), checked against the
-    // datastore's definitions: none defines it is TQDatastoreError 5372.
-    static TQString getObjectType(tqDatastore* ds, const TQPidKYT* pid, int);
-
     // The entity name the pid names: the object type itself, or for a
     // federated object type ("a;b;name;...") its third part. Null pid, or
     // mode 1 with an incomplete pid: TQException 3974; an empty part:
