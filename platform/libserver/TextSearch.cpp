@@ -274,18 +274,9 @@ std::vector<std::string> postgresTextIndexes(Call& call, const std::string& tabl
     return out;
 }
 
-// True when `column` of `table` has its text index. PostgreSQL's are read
-// from their definitions (set 6 of the catalogue, written with each), by
-// a text without markers: a search whose call prepared a statement with
-// markers over a table brings its backend down when it answers (the
-// column is a name of letters, digits and "_", as the search statement
-// wrote it).
+// True when `column` of `table` has its text index.
 bool textIndexed(Call& call, const std::string& table, const std::string& column) {
-    if (!onPostgres(call)) return !catalogueQuery(call, sql(call, Sql::objectExists), {txt(indexName(table, column))}).empty();
-    for (auto& row : catalogueQuery(call, "SELECT " + catalogueNumber(Dialect::postgres, "C2") +
-                                              " FROM LS_ITSET WHERE SETNO = 6 AND upper(C9) = " + literal(upper(column))))
-        if (row[0].kind == Value::integer && upper(tableOf(static_cast<long>(row[0].i))) == upper(table)) return true;
-    return false;
+    return !catalogueQuery(call, sql(call, Sql::objectExists), {txt(indexName(table, column))}).empty();
 }
 
 }  // namespace
