@@ -190,7 +190,6 @@ openResult(const VlolsAnswer *answer, int set)
 static Datum
 resultRow(const VlolsAnswer *answer, TupleDesc desc, const char *procedure)
 {
-	MemoryContext rowContext = CurrentMemoryContext;
 	int			outputs = vlols_output_count(answer);
 	int			sets = vlols_result_count(answer);
 	int			cursors = desc->natts - outputs;
@@ -213,9 +212,6 @@ resultRow(const VlolsAnswer *answer, TupleDesc desc, const char *procedure)
 	/* A cursor the caller's driver is handed must name an open one. */
 	for (i = 0; i < cursors; ++i)
 		values[outputs + i] = CStringGetTextDatum(openResult(answer, i < sets ? i : -1));
-	/* Opening a cursor leaves SPI's own context current, which SPI_finish
-	 * frees: the row is made where the caller reads it. */
-	MemoryContextSwitchTo(rowContext);
 	return HeapTupleGetDatum(heap_form_tuple(desc, values, nulls));
 }
 
