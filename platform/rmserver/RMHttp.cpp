@@ -111,15 +111,16 @@ ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::
     char buffer[16384];
     while (end == std::string::npos) {
         if (head.size() > kMaxHeader) return ReadResult::TooLarge;
-        // What has arrived is taken at once (a request usually has by the
-        // time its connection is accepted); only a wait for more polls.
-        if (Clock::now() >= deadline) return head.empty() ? ReadResult::Closed : ReadResult::TimedOut;
-        ssize_t got = recv(socket, buffer, sizeof buffer, MSG_DONTWAIT);
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!waitReadable(socket, deadline)) return head.empty() ? ReadResult::Closed : ReadResult::TimedOut;
-            got = recv(socket, buffer, sizeof buffer, 0);
-        }
-        if (got < 0 && errno == EINTR) continue;
+        // One receive that waits: the socket's own receive time-out (at
+        // most kReadSlice) ends it in time to look at the deadline again,
+        // so a request that is on its way costs no poll before it. Only a
+        // deadline nearer than the time-out is waited for with a poll.
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline) return head.empty() ? ReadResult::Closed : ReadResult::TimedOut;
+        if (deadline - now < kReadSlice && !waitReadable(socket, deadline))
+            return head.empty() ? ReadResult::Closed : ReadResult::TimedOut;
+        const ssize_t got = recv(socket, buffer, sizeof buffer, 0);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
         if (got <= 0) return head.empty() ? ReadResult::Closed : ReadResult::Malformed;
         if (head.empty()) {
             started();

@@ -40,7 +40,12 @@ using Clock = std::chrono::steady_clock;
 // `deadline` has passed.
 bool waitReadable(int socket, Clock::time_point deadline);
 
+// The longest a receive of an accepted connection waits: its listener's
+// receive time-out, which every connection it accepts takes.
+constexpr Clock::duration kReadSlice = std::chrono::seconds(1);
+
 // Reads one request header from `socket`, up to and with the empty line.
+// The socket's receive time-out must be at most kReadSlice.
 // `extra` holds on entry what was read already (a former request's
 // follower) and on return the bytes after the header (the start of a
 // body). The first byte must come by `idleUntil` (else Closed), the whole

@@ -160,9 +160,14 @@ int RMServer::start(std::string& error) {
     // out in pieces (its head, then the body): on a kept connection the
     // kernel would hold each last piece back until the client acknowledged
     // the one before, some 40 ms a request.
+    // The receive time-out ends each wait of a request's read in time to
+    // look at its deadline, with no poll before the receive (a worker
+    // waiting to accept wakes as often, and accepts again).
     const timeval timeout{kTimeoutSeconds, 0};
+    const timeval slice{std::chrono::duration_cast<std::chrono::seconds>(kReadSlice).count(), 0};
     if (_listener < 0 || setsockopt(_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
         setsockopt(_listener, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout) != 0 ||
+        setsockopt(_listener, SOL_SOCKET, SO_RCVTIMEO, &slice, sizeof slice) != 0 ||
         setsockopt(_listener, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) != 0 ||
         bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(_listener, 128) != 0) {
         error = std::string("cannot listen: ") + strerror(errno);
