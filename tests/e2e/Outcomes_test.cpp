@@ -183,6 +183,9 @@ TEST_F(Outcomes, TwoWorkersSettleEachRowOnce) {
     }
     // A row both had taken would be counted by both.
     EXPECT_EQ(settledIn(dir + "/first.log") + settledIn(dir + "/second.log"), waiting);
+    // Past the manager's time-out the contents of the documents kept are
+    // there, those of the deleted ones gone.
+    std::this_thread::sleep_for(std::chrono::seconds(kTxTimeoutSeconds) + std::chrono::milliseconds(1500));
     EXPECT_EQ(storedObjects().size(), static_cast<size_t>((kBacklogAdds - kBacklogDeletes) * kPartsPerDocument));
     const Found found = survey();
     EXPECT_EQ(found.problems, std::vector<std::string>{});
