@@ -192,6 +192,13 @@ TEST_F(Outcomes, TwoWorkersSettleEachRowOnce) {
     EXPECT_EQ(found.titles.size(), static_cast<size_t>(kBacklogAdds - kBacklogDeletes));
 }
 
+// A password in the worker's connection string would sit in every process
+// listing: refused before anything is tried (libpq's own means give it).
+TEST_F(Outcomes, AWorkerRefusesAConnectionStringThatHoldsAPassword) {
+    EXPECT_EQ(vlostandins::runToEnd({VLO_E2E_BIN_DIR "/vlolsworker", "dbname=doclib password=open-secret"}), 2);
+    EXPECT_EQ(vlostandins::runToEnd({VLO_E2E_BIN_DIR "/vlolsworker"}), 2) << "no connection string";
+}
+
 TEST_F(Outcomes, AWorkerStoppedInTheMiddleOfABatchLeavesNothingBehind) {
     if (pg == nullptr) GTEST_SKIP() << "a server of the SQLite kind settles at its commits and logons";
     // Each way a worker's batch is cut short: its process killed, its
