@@ -96,6 +96,15 @@ inline std::string readLine(int fd) {
     return line;
 }
 
+// Sends `signal` to the child `pid` (none when 0) and waits for its end.
+inline void stopChild(pid_t& pid, int signal) {
+    if (pid <= 0) return;
+    kill(pid, signal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    pid = 0;
+}
+
 // A running vlorm: started with a folder of its own and the manager's
 // account (on `port`, 0 for one the kernel picks, with `extra` arguments),
 // stopped (SIGTERM, then waited for) when it goes.
@@ -124,13 +133,7 @@ public:
     int port() const { return _port; }
     pid_t pid() const { return _pid; }
     // SIGTERM stops it cleanly; SIGKILL as a crash would.
-    void stop(int signal = SIGTERM) {
-        if (_pid <= 0) return;
-        kill(_pid, signal);
-        int status = 0;
-        waitpid(_pid, &status, 0);
-        _pid = 0;
-    }
+    void stop(int signal = SIGTERM) { stopChild(_pid, signal); }
 
 private:
     pid_t _pid = 0;
@@ -259,13 +262,7 @@ public:
     ServerWorker& operator=(const ServerWorker&) = delete;
 
     // SIGTERM ends it after its batch; SIGKILL as a crash would.
-    void stop(int signal = SIGTERM) {
-        if (_pid <= 0) return;
-        kill(_pid, signal);
-        int status = 0;
-        waitpid(_pid, &status, 0);
-        _pid = 0;
-    }
+    void stop(int signal = SIGTERM) { stopChild(_pid, signal); }
 
 private:
     pid_t _pid = 0;

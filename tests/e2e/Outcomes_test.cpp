@@ -183,10 +183,20 @@ TEST_F(Outcomes, TwoWorkersSettleEachRowOnce) {
     }
     // A row both had taken would be counted by both.
     EXPECT_EQ(settledIn(dir + "/first.log") + settledIn(dir + "/second.log"), waiting);
+    // Past the manager's time-out the contents of the documents kept are
+    // there, those of the deleted ones gone.
+    std::this_thread::sleep_for(std::chrono::seconds(kTxTimeoutSeconds) + std::chrono::milliseconds(1500));
     EXPECT_EQ(storedObjects().size(), static_cast<size_t>((kBacklogAdds - kBacklogDeletes) * kPartsPerDocument));
     const Found found = survey();
     EXPECT_EQ(found.problems, std::vector<std::string>{});
     EXPECT_EQ(found.titles.size(), static_cast<size_t>(kBacklogAdds - kBacklogDeletes));
+}
+
+// A password in the worker's connection string would sit in every process
+// listing: refused before anything is tried (libpq's own means give it).
+TEST_F(Outcomes, AWorkerRefusesAConnectionStringThatHoldsAPassword) {
+    EXPECT_EQ(vlostandins::runToEnd({VLO_E2E_BIN_DIR "/vlolsworker", "dbname=doclib password=open-secret"}), 2);
+    EXPECT_EQ(vlostandins::runToEnd({VLO_E2E_BIN_DIR "/vlolsworker"}), 2) << "no connection string";
 }
 
 TEST_F(Outcomes, AWorkerStoppedInTheMiddleOfABatchLeavesNothingBehind) {
