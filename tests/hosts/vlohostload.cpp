@@ -204,6 +204,18 @@ long countOf(TQDatastoreKYT& ds, const std::string& query) {
 const std::map<std::string, void (*)(TQDatastoreKYT&)> kMaybeUnserved = {
     {"search", [](TQDatastoreKYT& ds) { countOf(ds, searchQuery(kTopics[0])); }}};
 
+// What tells one refusal from another in a failure's text: its message
+// number and, when the database gave one, its SQLSTATE (a server that
+// does not serve a call and one that lost the connection answer the same
+// number).
+std::string refusalOf(const std::string& failure) {
+    const size_t end = failure.find(' ');
+    std::string key = failure.substr(0, end);
+    const size_t state = failure.rfind("(STATE) : ");
+    if (state != std::string::npos) key += " " + failure.substr(state + 10, 5);
+    return key;
+}
+
 std::string failureText(const TQException& e) {
     std::string text = "error=" + std::to_string(e.errorId());
     for (unsigned long i = 0; i < e.textCount(); ++i) text += std::string(i == 0 ? " " : " | ") + e.text(i);
@@ -858,7 +870,7 @@ int check(int argc, char** argv) {
     // well, with the same error, are that kind not serving it: counted and
     // shown with the server's answer, not taken for a client's fault.
     struct Refusal {
-        std::string error, answer;   // the message number, the whole answer
+        std::string error, answer;   // the message number and state, the whole answer
         long failures = 0;           // the load's calls refused the same
     };
     std::map<std::string, Refusal> unserved;
@@ -866,12 +878,12 @@ int check(int argc, char** argv) {
         try {
             ask(ds);
         } catch (const TQException& e) {
-            unserved[op] = {std::to_string(e.errorId()), failureText(e)};
+            unserved[op] = {refusalOf(failureText(e)), failureText(e)};
         }
     }
     for (const Entry& e : waiting) {
         const auto refused = unserved.find(e.op);
-        if (refused != unserved.end() && e.field("error") == refused->second.error) ++refused->second.failures;
+        if (refused != unserved.end() && refusalOf(e.detail) == refused->second.error) ++refused->second.failures;
         else judgeFailure(e);
     }
     auto* ext = static_cast<TQDatastoreExtKYT*>(ds.getExtension("DATASTORE_EXTENSION"));
