@@ -172,7 +172,7 @@ int main() {
         std::printf("\n%-50s %-28s %7s %8s\n", "subject", "reference", "ratio", "bound");
         ratios("sqlite", reference, false);
         if (postgres) ratios("postgres", *postgres, true);
-        else std::printf("postgres: its rows are not available until that kind exists (%s)\n", why.c_str());
+        else std::printf("postgres: its rows are not available here (%s)\n", why.c_str());
         printSteps("sqlite", reference);
         if (postgres) printSteps("postgres", *postgres);
     } catch (const std::exception& e) {

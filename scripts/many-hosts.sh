@@ -142,8 +142,10 @@ local all $pg_super trust
 local all all scram-sha-256
 host all all $net.0/24 scram-sha-256
 EOF
-  in_ns ls runuser -u postgres -- "$pgbin/pg_ctl" -D "$dir/pg" -w -l "$dir/pg.log" \
-    -o "-p $pg_port -k $dir/pg-sock -c listen_addresses='${address[ls]}'" start >/dev/null ||
+  # -c: a server process that crashes leaves its core in the data folder,
+  # which a fault run keeps.
+  in_ns ls runuser -u postgres -- "$pgbin/pg_ctl" -D "$dir/pg" -c -w -l "$dir/pg.log" \
+    -o "-p $pg_port -k $dir/pg-sock -c listen_addresses='${address[ls]}' -c log_lock_waits=on" start >/dev/null ||
     { cat "$dir/pg.log" >&2; return 1; }
   # The superuser's password on standard input, not in a process listing.
   printf "CREATE DATABASE vlohosts;\nALTER ROLE %s PASSWORD '%s';\n" "$pg_super" "$pg_pw" |
@@ -491,7 +493,7 @@ inject() {
       done ;;
     pg-restart)
       draw "$lo" "$mid"; at "$drawn"
-      pg pg_ctl -D "$dir/pg" -m immediate -w -l "$dir/pg.log" restart >/dev/null && note "PostgreSQL restarted (-m immediate)" ||
+      pg pg_ctl -D "$dir/pg" -m immediate -c -w -l "$dir/pg.log" restart >/dev/null && note "PostgreSQL restarted (-m immediate)" ||
         note "PostgreSQL did not restart" ;;
     client-link-commit)
       draw 1 4; host=c$drawn
@@ -508,7 +510,7 @@ restore() {
   manager_up rm1
   manager_up rm2
   if [ "$kind" = postgres ] && ! pg pg_ctl -D "$dir/pg" status >/dev/null 2>&1; then
-    pg pg_ctl -D "$dir/pg" -w -l "$dir/pg.log" start >/dev/null && note "PostgreSQL started again"
+    pg pg_ctl -D "$dir/pg" -c -w -l "$dir/pg.log" start >/dev/null && note "PostgreSQL started again"
   fi
 }
 
@@ -585,7 +587,7 @@ fault_run() {
     echo "outcome rows left: $tables (LS_MANAGERTX, LS_PENDINGDELETE)" >>"$run/check.txt"
   fi
   cp -r "$logs" "$run/logs" 2>/dev/null || true
-  for f in rm1.err rm2.err pg.log; do [ -f "$dir/$f" ] && cp "$dir/$f" "$run/"; done
+  for f in "$dir"/rm1.err "$dir"/rm2.err "$dir"/pg.log "$dir"/pg/core*; do [ -f "$f" ] && cp "$f" "$run/"; done
   "$self" down >/dev/null 2>&1
   verdict=$(sed -n 's/^verdict //p' "$run/check.txt")
   if [ -z "$verdict" ]; then

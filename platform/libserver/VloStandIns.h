@@ -46,9 +46,12 @@ inline std::string binFolderBeside(const char* file) {
 // waits for it.
 inline pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& input,
                    int* out) {
+    // Closed at the exec: the program keeps its standard input and output
+    // alone, so what it starts in the background does not hold the pipe
+    // open after it ends.
     int in[2], back[2];
-    if (pipe(in) != 0) throw std::runtime_error("no pipe for " + argv[0]);
-    if (pipe(back) != 0) {
+    if (pipe2(in, O_CLOEXEC) != 0) throw std::runtime_error("no pipe for " + argv[0]);
+    if (pipe2(back, O_CLOEXEC) != 0) {
         close(in[0]);
         close(in[1]);
         throw std::runtime_error("no pipe for " + argv[0]);

@@ -204,6 +204,18 @@ long countOf(TQDatastoreKYT& ds, const std::string& query) {
 const std::map<std::string, void (*)(TQDatastoreKYT&)> kMaybeUnserved = {
     {"search", [](TQDatastoreKYT& ds) { countOf(ds, searchQuery(kTopics[0])); }}};
 
+// What tells one refusal from another in a failure's text: its message
+// number and, when the database gave one, its SQLSTATE (a server that
+// does not serve a call and one that lost the connection answer the same
+// number).
+std::string refusalOf(const std::string& failure) {
+    const size_t end = failure.find(' ');
+    std::string key = failure.substr(0, end);
+    const size_t state = failure.rfind("(STATE) : ");
+    if (state != std::string::npos) key += " " + failure.substr(state + 10, 5);
+    return key;
+}
+
 std::string failureText(const TQException& e) {
     std::string text = "error=" + std::to_string(e.errorId());
     for (unsigned long i = 0; i < e.textCount(); ++i) text += std::string(i == 0 ? " " : " | ") + e.text(i);
@@ -704,6 +716,7 @@ int check(int argc, char** argv) {
     // Each problem counted under what the verdict names: an acknowledged
     // call undone, content and items apart, a second copy, a call
     // unanswered; the rest as other.
+    std::map<std::string, long> problemsOfAKind;   // by the problem's first words, past the 200 shown
     std::map<std::string, long> verdict{{"lost", 0}, {"orphans", 0}, {"duplicates", 0}, {"hung", 0}, {"other", 0}};
     auto problem = [&](const std::string& text) {
         const auto starts = [&](const char* prefix) { return text.rfind(prefix, 0) == 0; };
@@ -715,6 +728,8 @@ int check(int argc, char** argv) {
                                ? "orphans"
                                : "other";
         ++verdict[kind];
+        const bool ofDeleted = text.size() > 10 && text.compare(text.size() - 10, 10, ", deleted)") == 0;
+        ++problemsOfAKind[text.substr(0, text.find(':')) + (ofDeleted ? " (of deleted items)" : "")];
         if (problems.size() < 200) problems.push_back(text);
         else if (problems.size() == 200) problems.push_back("... more");
     };
@@ -812,13 +827,41 @@ int check(int argc, char** argv) {
         // bounded number each: after a manager's restart that is a row for
         // every commit since it failed. Meanwhile the managers' time-out
         // rolls back what no library server committed.
+        // Each logon is a client process of its own, as those clients'
+        // are: one that crashes is a problem the checker names and
+        // outlives.
         const auto until = Clock::now() + std::chrono::seconds(settle);
+        constexpr int kRefused = 3;   // a logon answered with an error
+        long crashed = 0;
+        std::string how;
         do {
-            TQDatastoreKYT visitor;
-            visitor.connect(o.words[0].c_str(), o.words[1].c_str(), password.c_str(), "");
-            visitor.disconnect();
+            std::cout.flush();
+            const pid_t pid = fork();
+            if (pid < 0) throw std::runtime_error("cannot start a logon's process");
+            if (pid == 0) {
+                int rc = 0;
+                try {
+                    TQDatastoreKYT visitor;
+                    visitor.connect(o.words[0].c_str(), o.words[1].c_str(), password.c_str(), "");
+                    visitor.disconnect();
+                } catch (const TQException& e) {
+                    std::cerr << "vlohostload: a settling logon: " << failureText(e) << std::endl;
+                    rc = kRefused;
+                }
+                _exit(rc);
+            }
+            // A sanitizer's report of a crash ends the process with 1.
+            int status = 0;
+            waitpid(pid, &status, 0);
+            if (WIFSIGNALED(status) || (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != kRefused)) {
+                ++crashed;
+                how = WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                                          : "exit " + std::to_string(WEXITSTATUS(status));
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         } while (Clock::now() < until);
+        if (crashed > 0)
+            problem("crashed: " + std::to_string(crashed) + " settling logons' client processes (" + how + ")");
     }
     TQDatastoreKYT ds;
     ds.connect(o.words[0].c_str(), o.words[1].c_str(), password.c_str(), "");
@@ -827,7 +870,7 @@ int check(int argc, char** argv) {
     // well, with the same error, are that kind not serving it: counted and
     // shown with the server's answer, not taken for a client's fault.
     struct Refusal {
-        std::string error, answer;   // the message number, the whole answer
+        std::string error, answer;   // the message number and state, the whole answer
         long failures = 0;           // the load's calls refused the same
     };
     std::map<std::string, Refusal> unserved;
@@ -835,12 +878,12 @@ int check(int argc, char** argv) {
         try {
             ask(ds);
         } catch (const TQException& e) {
-            unserved[op] = {std::to_string(e.errorId()), failureText(e)};
+            unserved[op] = {refusalOf(failureText(e)), failureText(e)};
         }
     }
     for (const Entry& e : waiting) {
         const auto refused = unserved.find(e.op);
-        if (refused != unserved.end() && e.field("error") == refused->second.error) ++refused->second.failures;
+        if (refused != unserved.end() && refusalOf(e.detail) == refused->second.error) ++refused->second.failures;
         else judgeFailure(e);
     }
     auto* ext = static_cast<TQDatastoreExtKYT*>(ds.getExtension("DATASTORE_EXTENSION"));
@@ -961,6 +1004,7 @@ int check(int argc, char** argv) {
     for (const auto& [text, n] : notes) std::cout << "  note: " << n << " " << text << std::endl;
     for (const std::string& text : excused) std::cout << "  excused: " << text << std::endl;
     for (const std::string& p : problems) std::cout << "PROBLEM " << p << std::endl;
+    for (const auto& [kind, n] : problemsOfAKind) std::cout << "problems: " << n << " " << kind << std::endl;
     std::cout << "verdict";
     for (const char* kind : {"lost", "orphans", "duplicates", "hung", "other"}) std::cout << ' ' << kind << ' ' << verdict[kind];
     std::cout << " unserved " << unservedCalls << std::endl;
