@@ -204,11 +204,24 @@ make_library_server() {
   say "library server $alias_name of the $kind kind on ls; client configuration $dir/client"
 }
 
+# The PostgreSQL kind's worker, which does the work commits leave (the
+# managers' transactions a client did not end, a deleted item's content):
+# in the server's namespace, its password from a libpq password file of the
+# rig's own (0600), its own pid kept for `down`.
+start_worker() {
+  [ "$kind" = postgres ] || return 0
+  (umask 077 && printf '%s:%s:vlohosts:%s:%s\n' "${address[ls]}" "$pg_port" "$pg_super" "$pg_pw" >"$dir/pgpass")
+  PGPASSFILE="$dir/pgpass" in_ns ls sh -c 'echo $$ >"$0"; exec "$@"' "$dir/worker.pid" "$bin/vlolsworker" \
+    "$(pg_conninfo)" >"$dir/worker.log" 2>&1 &
+  for _ in $(seq 50); do [ -s "$dir/worker.pid" ] && break; sleep 0.1; done
+  say "vlolsworker on ls (log $dir/worker.log)"
+}
+
 up() {
   local why
   why=$(cannot_start)
   [ -z "$why" ] || skip "$why"
-  for program in vlorm vlolsadmin vlohostload; do
+  for program in vlorm vlolsadmin vlohostload $([ "$kind" = postgres ] && echo vlolsworker); do
     [ -x "$bin/$program" ] || { say "$bin/$program is not built (VLO_HOSTS_BUILD names the build)"; exit 1; }
   done
   [ ! -e "$dir/secrets" ] || { say "a rig is already up in $dir (many-hosts.sh down)"; exit 1; }
@@ -230,7 +243,8 @@ up() {
   done
   say "hosts ${hosts[*]} on bridge $bridge ($net.0/24, no route out)"
   local rc=0
-  start_postgres && start_manager rm1 "$rm1_pw" && start_manager rm2 "$rm2_pw" && make_library_server || rc=$?
+  start_postgres && start_manager rm1 "$rm1_pw" && start_manager rm2 "$rm2_pw" && make_library_server &&
+    start_worker || rc=$?
   if [ $rc -ne 0 ]; then
     down
     [ $rc -eq 3 ] && skip "the $kind kind cannot be set up here"
@@ -240,7 +254,7 @@ up() {
 
 down() {
   for host in "${hosts[@]}"; do clear_delay "$host"; done
-  for host in rm1 rm2; do
+  for host in rm1 rm2 worker; do
     if [ -f "$dir/$host.pid" ]; then
       local pid
       pid=$(cat "$dir/$host.pid")
