@@ -121,6 +121,7 @@ openResult(const VlolsAnswer *answer, int set)
 	Oid		   *types = palloc0(sizeof(Oid) * Max(columns, 1));
 	Datum	   *values = palloc0(sizeof(Datum) * Max(columns, 1));
 	char	   *name = psprintf("vlols_result_%ld", ++cursorsMade);
+	MemoryContext caller = CurrentMemoryContext;
 	int			c;
 
 	initStringInfo(&query);
@@ -174,6 +175,9 @@ openResult(const VlolsAnswer *answer, int set)
 	}
 	if (SPI_cursor_open_with_args(name, query.data, columns, types, values, NULL, true, 0) == NULL)
 		ereport(ERROR, (errcode(ERRCODE_INTERNAL_ERROR), errmsg("the result set of a library server procedure cannot be opened")));
+	/* SPI returns in its own context, which SPI_finish frees: the result
+	 * row made after this must not be made there. */
+	MemoryContextSwitchTo(caller);
 	return name;
 }
 
