@@ -39,6 +39,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <linux/perf_event.h>
@@ -55,6 +56,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <fstream>
 #include <memory>
@@ -179,7 +181,19 @@ struct Server {
     std::unique_ptr<vlostandins::ResourceManager> rm;
     std::string clientRoot;
     std::string note;  // how its content is kept
+    // On the PostgreSQL kind: the server's cluster, which also holds the
+    // floors' databases (their libpq connection strings).
+    std::unique_ptr<vlostandins::PostgresCluster> pg;
+    std::string floorRows, protocolRows;
 };
+
+// Whether the benchmark runs on PostgreSQL library servers (VLO_E2E_KIND=
+// postgres, as for the end-to-end tests): the connector loads one SQL/CLI
+// client a process, so one run measures one kind.
+bool onPostgres() {
+    const char* kind = std::getenv("VLO_E2E_KIND");
+    return kind != nullptr && std::strcmp(kind, "postgres") == 0;
+}
 
 // A connected datastore with the item type BenchDoc (Title, Batch and a
 // text part).
@@ -481,28 +495,27 @@ private:
     std::thread _thread;
 };
 
-struct Floor {
-    std::unique_ptr<FloorStore> store;
-    sqlite3* db = nullptr;
-    sqlite3_stmt* doc = nullptr;
-    sqlite3_stmt* part = nullptr;
-    sqlite3_stmt* select = nullptr;
-    std::vector<std::string> bytes;
-    long next = 0;
+// The floor's rows, kept by one database or another: an add's rows written
+// in one transaction, and the content objects' names a find reads.
+class FloorRows {
+public:
+    virtual ~FloorRows() = default;
+    // Begins a transaction and writes document `docId`'s rows with its part
+    // `partId`.
+    virtual bool write(const char* docId, const char* partId, const std::string& title, long batch) = 0;
+    virtual bool commit() = 0;
+    virtual void rollback() = 0;
+    // Calls `each` with the object name of every part of `batch`.
+    virtual void parts(long batch, const std::function<void(const char*)>& each) = 0;
+};
 
-    bool protocol;
-
-    // With `protocol`, each store and each transaction's end is an exchange
-    // on a new connection, the end sent after the commit, as the protocol
-    // has them; without, the bytes go over one kept connection and the
-    // commit ends all.
-    Floor(const std::string& folder, bool synced, bool protocolFloor) : protocol(protocolFloor) {
-        for (int n = 0; n < kDocuments; ++n) bytes.push_back(partBytes(n));
-        mkdir(folder.c_str(), 0700);
-        store = std::make_unique<FloorStore>(folder + "/objects", synced, protocol);
+// Raw sqlite3 on a WAL database.
+class SqliteRows : public FloorRows {
+public:
+    SqliteRows(const std::string& folder, bool synced) {
         syncBelow(folder, synced);
-        sqlite3_open((folder + "/floor.sqlite").c_str(), &db);
-        sqlite3_exec(db,
+        sqlite3_open((folder + "/floor.sqlite").c_str(), &_db);
+        sqlite3_exec(_db,
                      "PRAGMA journal_mode=WAL;"
                      "CREATE TABLE DOCS(ITEMID TEXT PRIMARY KEY, COMPONENTID TEXT, VERSIONID INTEGER, "
                      "  ITEMTYPEID INTEGER, CREATED TEXT, LASTCHANGED TEXT, TITLE TEXT, BATCH INTEGER);"
@@ -511,18 +524,148 @@ struct Floor {
                      "  COLLCODE INTEGER, OBJNAME TEXT, LENGTH INTEGER, MIMETYPE TEXT);"
                      "CREATE INDEX PARTSDOC ON PARTS(DOCID);",
                      nullptr, nullptr, nullptr);
-        sqlite3_prepare_v2(db, "INSERT INTO DOCS VALUES(?1, ?1, 1, 1000, ?2, ?2, ?3, ?4)", -1, &doc, nullptr);
-        sqlite3_prepare_v2(db, "INSERT INTO PARTS VALUES(?1, ?2, 1, 1, 1, ?1, ?3, 'text/plain')", -1, &part, nullptr);
-        sqlite3_prepare_v2(db,
+        sqlite3_prepare_v2(_db, "INSERT INTO DOCS VALUES(?1, ?1, 1, 1000, ?2, ?2, ?3, ?4)", -1, &_doc, nullptr);
+        sqlite3_prepare_v2(_db, "INSERT INTO PARTS VALUES(?1, ?2, 1, 1, 1, ?1, ?3, 'text/plain')", -1, &_part, nullptr);
+        sqlite3_prepare_v2(_db,
                            "SELECT D.ITEMID, D.TITLE, D.BATCH, P.OBJNAME, P.LENGTH FROM DOCS D JOIN PARTS P "
                            "ON P.DOCID = D.ITEMID WHERE D.BATCH = ?1 ORDER BY D.ITEMID",
-                           -1, &select, nullptr);
+                           -1, &_select, nullptr);
     }
-    ~Floor() {
-        sqlite3_finalize(doc);
-        sqlite3_finalize(part);
-        sqlite3_finalize(select);
-        sqlite3_close(db);
+    ~SqliteRows() override {
+        sqlite3_finalize(_doc);
+        sqlite3_finalize(_part);
+        sqlite3_finalize(_select);
+        sqlite3_close(_db);
+    }
+
+    bool write(const char* docId, const char* partId, const std::string& title, long batch) override {
+        bool ok = sqlite3_exec(_db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_bind_text(_doc, 1, docId, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(_doc, 2, "2026-12-18-07.00.00.000000", -1, SQLITE_STATIC);
+        sqlite3_bind_text(_doc, 3, title.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(_doc, 4, batch);
+        ok = ok && sqlite3_step(_doc) == SQLITE_DONE;
+        sqlite3_reset(_doc);
+        sqlite3_bind_text(_part, 1, partId, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(_part, 2, docId, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(_part, 3, static_cast<sqlite3_int64>(kPartSize));
+        ok = ok && sqlite3_step(_part) == SQLITE_DONE;
+        sqlite3_reset(_part);
+        return ok;
+    }
+    bool commit() override { return sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK; }
+    void rollback() override { sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr); }
+
+    void parts(long batch, const std::function<void(const char*)>& each) override {
+        sqlite3_bind_int64(_select, 1, batch);
+        while (sqlite3_step(_select) == SQLITE_ROW) each(reinterpret_cast<const char*>(sqlite3_column_text(_select, 3)));
+        sqlite3_reset(_select);
+    }
+
+private:
+    sqlite3* _db = nullptr;
+    sqlite3_stmt* _doc = nullptr;
+    sqlite3_stmt* _part = nullptr;
+    sqlite3_stmt* _select = nullptr;
+};
+
+// Raw libpq on a database of the library server's cluster, whose
+// durability the cluster's settings give: the rows an add writes there (the
+// item, its version, its part and the manager transaction that stores the
+// part's content), each statement prepared once, and the one query a find
+// runs.
+class PostgresRows : public FloorRows {
+public:
+    explicit PostgresRows(const std::string& conninfo) : _held(PQconnectdb(conninfo.c_str()), &PQfinish) {
+        _conn = _held.get();
+        if (PQstatus(_conn) != CONNECTION_OK)
+            throw std::runtime_error(std::string("the floor cannot connect: ") + PQerrorMessage(_conn));
+        _run("CREATE TABLE BENCH_ITEMS(ITEMID CHAR(26) PRIMARY KEY, ITEMTYPEID INTEGER NOT NULL, "
+             "  CREATED TIMESTAMP NOT NULL, LASTCHANGED TIMESTAMP NOT NULL, TITLE VARCHAR(80), BATCH INTEGER);"
+             "CREATE INDEX BENCH_ITEMS_BATCH ON BENCH_ITEMS(BATCH);"
+             "CREATE TABLE BENCH_VERSIONS(ITEMID CHAR(26) NOT NULL, VERSIONID INTEGER NOT NULL, "
+             "  COMPONENTID CHAR(26) NOT NULL, CREATED TIMESTAMP NOT NULL, PRIMARY KEY(ITEMID, VERSIONID));"
+             "CREATE TABLE BENCH_PARTS(ITEMID CHAR(26) PRIMARY KEY, DOCID CHAR(26) NOT NULL, "
+             "  PARTNUMBER INTEGER NOT NULL, RMCODE INTEGER, COLLCODE INTEGER, OBJNAME CHAR(26), "
+             "  LENGTH BIGINT, MIMETYPE VARCHAR(64));"
+             "CREATE INDEX BENCH_PARTS_DOC ON BENCH_PARTS(DOCID);"
+             "CREATE TABLE BENCH_RMTX(TXID BIGSERIAL PRIMARY KEY, RMCODE INTEGER NOT NULL, "
+             "  OBJNAME VARCHAR(64) NOT NULL, STATE INTEGER NOT NULL)");
+        _prepare("item", "INSERT INTO BENCH_ITEMS VALUES($1, 1000, $2, $2, $3, $4)");
+        _prepare("version", "INSERT INTO BENCH_VERSIONS VALUES($1, 1, $1, $2)");
+        _prepare("part", "INSERT INTO BENCH_PARTS VALUES($1, $2, 1, 1, 1, $1, $3, 'text/plain')");
+        _prepare("rmtx", "INSERT INTO BENCH_RMTX(RMCODE, OBJNAME, STATE) VALUES(1, $1, 0)");
+        _prepare("find",
+                 "SELECT I.ITEMID, I.TITLE, I.BATCH, P.OBJNAME, P.LENGTH FROM BENCH_ITEMS I "
+                 "JOIN BENCH_VERSIONS V ON V.ITEMID = I.ITEMID JOIN BENCH_PARTS P ON P.DOCID = I.ITEMID "
+                 "WHERE I.BATCH = $1 ORDER BY I.ITEMID");
+    }
+
+    bool write(const char* docId, const char* partId, const std::string& title, long batch) override {
+        const char* now = "2026-12-18 07:00:00";
+        const std::string batchText = std::to_string(batch), length = std::to_string(kPartSize);
+        return _run("BEGIN") && _execute("item", {docId, now, title.c_str(), batchText.c_str()}) &&
+               _execute("version", {docId, now}) && _execute("part", {partId, docId, length.c_str()}) &&
+               _execute("rmtx", {partId});
+    }
+    bool commit() override { return _run("COMMIT"); }
+    void rollback() override { _run("ROLLBACK"); }
+
+    void parts(long batch, const std::function<void(const char*)>& each) override {
+        const std::string batchText = std::to_string(batch);
+        const char* values[] = {batchText.c_str()};
+        PGresult* rows = PQexecPrepared(_conn, "find", 1, values, nullptr, nullptr, 0);
+        if (PQresultStatus(rows) == PGRES_TUPLES_OK)
+            for (int row = 0; row < PQntuples(rows); ++row) each(PQgetvalue(rows, row, 3));
+        PQclear(rows);
+    }
+
+private:
+    bool _run(const char* sql) {
+        PGresult* result = PQexec(_conn, sql);
+        const bool ran = PQresultStatus(result) == PGRES_COMMAND_OK;
+        PQclear(result);
+        return ran;
+    }
+    void _prepare(const char* name, const char* sql) {
+        PGresult* result = PQprepare(_conn, name, sql, 0, nullptr);
+        const bool prepared = PQresultStatus(result) == PGRES_COMMAND_OK;
+        PQclear(result);
+        if (!prepared) throw std::runtime_error(std::string("the floor cannot prepare ") + name + ": " +
+                                                PQerrorMessage(_conn));
+    }
+    bool _execute(const char* name, std::initializer_list<const char*> values) {
+        std::vector<const char*> list(values);
+        PGresult* result = PQexecPrepared(_conn, name, static_cast<int>(list.size()), list.data(), nullptr, nullptr, 0);
+        const bool ran = PQresultStatus(result) == PGRES_COMMAND_OK;
+        PQclear(result);
+        return ran;
+    }
+
+    std::unique_ptr<PGconn, decltype(&PQfinish)> _held;
+    PGconn* _conn;
+};
+
+struct Floor {
+    std::unique_ptr<FloorStore> store;
+    std::unique_ptr<FloorRows> rows;
+    std::vector<std::string> bytes;
+    long next = 0;
+
+    bool protocol;
+
+    // With `protocol`, each store and each transaction's end is an exchange
+    // on a new connection, the end sent after the commit, as the protocol
+    // has them; without, the bytes go over one kept connection and the
+    // commit ends all. The rows go to `postgres` (a libpq connection
+    // string) when it is given, else to a SQLite file of `folder`.
+    Floor(const std::string& folder, bool synced, bool protocolFloor, const std::string& postgres = "")
+        : protocol(protocolFloor) {
+        for (int n = 0; n < kDocuments; ++n) bytes.push_back(partBytes(n));
+        mkdir(folder.c_str(), 0700);
+        store = std::make_unique<FloorStore>(folder + "/objects", synced, protocol);
+        if (postgres.empty()) rows = std::make_unique<SqliteRows>(folder, synced);
+        else rows = std::make_unique<PostgresRows>(postgres);
     }
 
     bool add(long batch) {
@@ -530,22 +673,9 @@ struct Floor {
         char docId[32], partId[32];
         snprintf(docId, sizeof docId, "A%025ld", 2 * n + 1);
         snprintf(partId, sizeof partId, "A%025ld", 2 * n + 2);
-        const std::string title = "Doc " + std::to_string(n);
-        bool ok = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
-        sqlite3_bind_text(doc, 1, docId, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(doc, 2, "2026-12-18-07.00.00.000000", -1, SQLITE_STATIC);
-        sqlite3_bind_text(doc, 3, title.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int64(doc, 4, batch);
-        ok = ok && sqlite3_step(doc) == SQLITE_DONE;
-        sqlite3_reset(doc);
-        sqlite3_bind_text(part, 1, partId, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(part, 2, docId, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int64(part, 3, static_cast<sqlite3_int64>(kPartSize));
-        ok = ok && sqlite3_step(part) == SQLITE_DONE;
-        sqlite3_reset(part);
-        ok = ok && store->put(partId, bytes[static_cast<size_t>(n % kDocuments)]);
-        ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-        if (!ok) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        bool ok = rows->write(docId, partId, "Doc " + std::to_string(n), batch) &&
+                  store->put(partId, bytes[static_cast<size_t>(n % kDocuments)]) && rows->commit();
+        if (!ok) rows->rollback();
         return ok && (!protocol || store->end(docId));
     }
 
@@ -553,12 +683,10 @@ struct Floor {
         int found = 0;
         read = 0;
         std::string content;
-        sqlite3_bind_int64(select, 1, batch);
-        while (sqlite3_step(select) == SQLITE_ROW) {
-            read += store->get(reinterpret_cast<const char*>(sqlite3_column_text(select, 3)), content);
+        rows->parts(batch, [&](const char* name) {
+            read += store->get(name, content);
             ++found;
-        }
-        sqlite3_reset(select);
+        });
         return found;
     }
 };
@@ -587,29 +715,31 @@ struct Bench {
         dir = tempFolder(os::tempDirectory(), "vloe2ebench");
         const std::string registry = dir + "/registry";
         const std::string client = dir + "/client";
+        const bool postgres = onPostgres();
+        // A cluster's server runs as its own user, who must reach its folder.
+        if (postgres && getuid() == 0) chmod(dir.c_str(), 0711);
         for (int synced = 0; synced < 2; ++synced)
-            _makeServer(bin, registry, synced != 0, synced ? "BENCHSYNC" : "BENCHNOSYNC", variants[synced].server);
-        _makeServer(bin, registry, false, "BENCHSCALE", scaling);
+            _makeServer(bin, registry, synced != 0, synced ? "BENCHSYNC" : "BENCHNOSYNC", variants[synced].server,
+                        postgres ? client : "");
         unsyncedNote = variants[0].server.note;
-        // One client tree that lists every server and holds every connect
-        // login.
-        std::filesystem::create_directories(client + "/lugmt");
-        std::filesystem::create_directories(client + "/config");
-        appendFile(client + "/lugmt/vloluenv.properties", "LUCFGDIR=" + client + "/config\n");
-        for (const Server* s : {&variants[0].server, &variants[1].server, &scaling}) {
-            for (const char* file : {"/config/vlokytsrvs.ini", "/config/vlokytenv.ini"})
-                appendFile(client + file, readFile(s->clientRoot + file));
-            std::filesystem::remove_all(s->clientRoot);
+        if (postgres) {
+            // Every server wrote its lines into the one client tree; the
+            // connector reaches them through the driver manager.
+            setenv("VLO_SQLCLI_LIBRARY", "libodbc.so.2", 1);
+            setenv("ODBCSYSINI", (client + "/odbc").c_str(), 1);
+            setenv("ODBCINI", (client + "/odbc/odbc.ini").c_str(), 1);
+        } else {
+            _makeServer(bin, registry, false, "BENCHSCALE", scaling);
+            _mergeClientTrees(client);
         }
-        std::filesystem::permissions(client + "/config/vlokytenv.ini", std::filesystem::perms::owner_read |
-                                                                        std::filesystem::perms::owner_write);
         setenv("TABRACLI_DATASOURCES", registry.c_str(), 1);
         setenv("ORVANELUROOT", client.c_str(), 1);
         for (int synced = 0; synced < 2; ++synced) {
             Variant& v = variants[synced];
             v.subject = std::make_unique<Subject>(v.server.alias, false);
-            v.floor = std::make_unique<Floor>(v.server.folder + "/floor", synced != 0, false);
-            v.protocol = std::make_unique<Floor>(v.server.folder + "/protocol", synced != 0, true);
+            v.floor = std::make_unique<Floor>(v.server.folder + "/floor", synced != 0, false, v.server.floorRows);
+            v.protocol =
+                std::make_unique<Floor>(v.server.folder + "/protocol", synced != 0, true, v.server.protocolRows);
             // The documents every find looks for (batch 0).
             for (int n = 0; n < kDocuments; ++n) {
                 v.subject->add(0);
@@ -625,6 +755,7 @@ struct Bench {
             v.floor.reset();
             v.protocol.reset();
             v.server.rm.reset();
+            v.server.pg.reset();
         }
         scaling.rm.reset();
         std::filesystem::remove_all(dir);
@@ -632,11 +763,30 @@ struct Bench {
     }
 
 private:
+    // One client tree that lists every server and holds every connect
+    // login.
+    void _mergeClientTrees(const std::string& client) {
+        std::filesystem::create_directories(client + "/lugmt");
+        std::filesystem::create_directories(client + "/config");
+        appendFile(client + "/lugmt/vloluenv.properties", "LUCFGDIR=" + client + "/config\n");
+        for (const Server* s : {&variants[0].server, &variants[1].server, &scaling}) {
+            for (const char* file : {"/config/vlokytsrvs.ini", "/config/vlokytenv.ini"})
+                appendFile(client + file, readFile(s->clientRoot + file));
+            std::filesystem::remove_all(s->clientRoot);
+        }
+        std::filesystem::permissions(client + "/config/vlokytenv.ini", std::filesystem::perms::owner_read |
+                                                                        std::filesystem::perms::owner_write);
+    }
+
     // A vlorm and a library server in a folder of their own. Unsynced,
     // vlorm is asked to skip its fsyncs; one that does not know how is
     // started again in a folder on a memory file system.
+    // With `postgresClient`, the server is made in a PostgreSQL cluster of
+    // its own, whose commits are synced (fsync and synchronous_commit on)
+    // or not (both off) as the variant's, and writes its client lines into
+    // that tree; the floors' databases are made in the same cluster.
     void _makeServer(const std::string& bin, const std::string& registry, bool synced, const char* alias,
-                     Server& s) {
+                     Server& s, const std::string& postgresClient = "") {
         s.alias = alias;
         s.folder = dir + "/" + alias;
         std::filesystem::create_directories(s.folder);
@@ -661,9 +811,20 @@ private:
         }
         if (!s.rm) s.rm = std::make_unique<vlostandins::ResourceManager>(bin, s.folder + "/rm", "rmbench", "rm-bench-only");
         syncBelow(s.folder, synced);
-        s.clientRoot = s.folder + "/client";
+        s.clientRoot = postgresClient.empty() ? s.folder + "/client" : postgresClient;
         vlostandins::LibraryServer ls{registry, alias, s.folder + "/lib.sqlite", "bencher", "bench-only",
                                       s.rm->port(), "rmbench", "rm-bench-only", s.clientRoot};
+        if (!postgresClient.empty()) {
+            s.pg = std::make_unique<vlostandins::PostgresCluster>(
+                s.folder, "benchowner", synced ? "-c fsync=on -c synchronous_commit=on"
+                                               : "-c fsync=off -c synchronous_commit=off");
+            for (const char* database : {"benchlib", "benchfloor", "benchprotocol"}) s.pg->createDatabase(database);
+            ls.postgres = s.pg->conninfo("benchlib");
+            s.floorRows = s.pg->conninfo("benchfloor");
+            s.protocolRows = s.pg->conninfo("benchprotocol");
+            s.note += synced ? ", PostgreSQL fsync=on synchronous_commit=on"
+                             : ", PostgreSQL fsync=off synchronous_commit=off";
+        }
         vlostandins::makeLibraryServer(bin, ls);
     }
 };
@@ -880,10 +1041,11 @@ bool instructionsSoFar(uint64_t& counted) {
 // side's instructions a document beside each ratio.
 class Reporter : public bench::RatioReporter {
 public:
-    Reporter()
+    // On PostgreSQL a find is bound to 4x its raw-libpq floor, as an add is.
+    explicit Reporter(bool postgres)
         : RatioReporter({{"BM_E2EAdd", "BM_FloorAdd", 4.0},
                          {"BM_E2EAdd", "BM_ProtocolAdd", 1.6},
-                         {"BM_E2EFind", "BM_FloorFind", 3.0},
+                         {"BM_E2EFind", "BM_FloorFind", postgres ? 4.0 : 3.0},
                          {"BM_E2EFind", "BM_ProtocolFind", 1.6}}) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -915,14 +1077,26 @@ private:
 int main(int argc, char** argv) {
     // Before any thread or server starts, so that the counter follows each.
     openInstructionCounter();
+    const bool postgres = onPostgres();
+    if (postgres && vlostandins::PostgresCluster::binFolder().empty()) {
+        std::printf("e2e_bench on PostgreSQL skipped: no PostgreSQL server is installed "
+                    "(no /usr/lib/postgresql/<version>/bin/initdb)\n");
+        return 0;
+    }
     // Three rounds, each in random order: a shared machine's load falls on
     // both alike.
-    Reporter reporter;
+    Reporter reporter(postgres);
     const int rc = bench::runWithReporter(argc, argv, reporter,
                                           {"--benchmark_repetitions=3", "--benchmark_enable_random_interleaving=true"});
     bool listing = false;
     for (int i = 1; i < argc; ++i) listing = listing || std::strncmp(argv[i], "--benchmark_list_tests", 22) == 0;
-    if (rc == 0 && !listing && madeBench != nullptr) {
+    if (rc == 0 && !listing && madeBench != nullptr && postgres) {
+        std::printf("\nPostgreSQL library servers reached over the ODBC driver manager, floors of raw libpq in "
+                    "the same clusters; synced: fsync=on synchronous_commit=on, content and folders fsynced; "
+                    "unsynced: fsync=off synchronous_commit=off, floor files not fsynced, %s\n%s\n"
+                    "(the scaling run is on the SQLite kind alone)\n",
+                    madeBench->unsyncedNote.c_str(), instructionsNote.c_str());
+    } else if (rc == 0 && !listing && madeBench != nullptr) {
         std::printf("\nsynced: SQLite synchronous=FULL, content and folders fsynced; unsynced: SQLite "
                     "synchronous=OFF, floor files not fsynced, %s (SQLite connections of this process so set: %ld)\n",
                     madeBench->unsyncedNote.c_str(), syncedConnections);

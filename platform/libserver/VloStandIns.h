@@ -182,8 +182,11 @@ public:
         return best;
     }
 
-    PostgresCluster(const std::string& folder, const std::string& owner = "vloowner")
-        : _bin(binFolder()), _folder(folder), _owner(owner) {
+    // `settings` are the server's options beyond its socket (by default
+    // no fsync: a test's cluster need not outlive a crash of the machine).
+    PostgresCluster(const std::string& folder, const std::string& owner = "vloowner",
+                    const std::string& settings = "-c fsync=off")
+        : _bin(binFolder()), _folder(folder), _owner(owner), _settings(settings) {
         if (_bin.empty()) throw std::runtime_error("no PostgreSQL server is installed");
         for (const char* sub : {"/pg", "/sock"}) mkdir((folder + sub).c_str(), 0700);
         if (getuid() == 0) {
@@ -208,7 +211,7 @@ public:
     void start() {
         if (runToEnd(asServer({_bin + "/pg_ctl", "-D", _folder + "/pg", "-w", "-l", _folder + "/pg/server.log", "-o",
                                "-p " + std::to_string(kPort) + " -k " + _folder +
-                                   "/sock -c listen_addresses='' -c fsync=off",
+                                   "/sock -c listen_addresses='' " + _settings,
                                "start"})) != 0)
             throw std::runtime_error("the PostgreSQL server did not start (" + _folder + "/pg/server.log)");
         _running = true;
@@ -239,7 +242,7 @@ private:
         return argv;
     }
 
-    std::string _bin, _folder, _owner;
+    std::string _bin, _folder, _owner, _settings;
     bool _running = false;
 };
 

@@ -95,21 +95,22 @@ TEST_F(Hostile, ContentIsReadWithoutCredentialsOnlyWithAValidTokenOfItsItem) {
         return url.substr(url.find('/', url.find("//") + 2));
     };
     const std::string first = urlOf("first"), second = urlOf("second");
-    auto token = [](const std::string& url) {
-        const size_t at = url.find("token=") + 6;
+    auto field = [](const std::string& url, const std::string& name) {
+        const size_t at = url.find(name + "=") + name.size() + 1;
         return url.substr(at, url.find('&', at) - at);
     };
+    auto token = [&](const std::string& url) { return field(url, "token"); };
     auto withToken = [&](std::string url, const std::string& value) {
         const std::string old = token(url);
         return url.replace(url.find("token=") + 6, old.size(), value);
     };
-    // A token sealed as the library server seals one, for the first item:
-    // good for a minute, or ended a second ago.
+    // A token sealed as the library server seals one, for the first item
+    // and the server the URL names: good for a minute, or ended a second
+    // ago.
     auto sealedFor = [&](const std::string& url, long seconds) {
-        const size_t at = url.find("item-id=") + 8;
-        const std::string item = url.substr(at, url.find('&', at) - at);
         const TQString account = PBase64().encode((std::string(kRMUser) + ":" + kRMPassword).c_str());
-        return vlotoken::make(vlotoken::keyOf(static_cast<const char*>(account)), "E2ELIB", item, "R",
+        return vlotoken::make(vlotoken::keyOf(static_cast<const char*>(account)), field(url, "libname"),
+                              field(url, "item-id"), "R",
                               static_cast<int64_t>(time(nullptr)) + seconds, std::string(16, '\x3c'));
     };
     ASSERT_EQ(token(first).rfind("V1.", 0), 0u) << first;

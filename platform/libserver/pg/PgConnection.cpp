@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_map>
 #include <vector>
 
 #include "PgBridge.h"
@@ -42,19 +43,35 @@ void take(PgConnection& connection, VlolsError& error) {
     connection.noteFailure(error.sqlstate, message);
 }
 
+// A prepared text's plan and what it answers, kept for the backend's life:
+// every call prepares the same few hundred texts, and the server
+// re-plans a kept plan by itself when the tables under it change.
+struct KeptPlan {
+    void* plan = nullptr;
+    int markers = 0;
+    bool readOnly = false;
+    std::vector<std::string> names;
+    std::vector<unsigned> types;
+};
+
+// Texts are kept up to this many; a text made with its values in it is
+// then prepared for its call alone.
+constexpr size_t kKeptPlans = 2048;
+
+std::unordered_map<std::string, KeptPlan>& keptPlans() {
+    static std::unordered_map<std::string, KeptPlan> kept;
+    return kept;
+}
+
 class PgStatement final : public Statement {
 public:
-    PgStatement(PgConnection& connection, void* plan, int markers, bool readOnly, VlolsRows& columns)
-        : _connection(connection), _plan(plan), _bound(static_cast<size_t>(markers)), _readOnly(readOnly) {
-        for (int c = 0; c < columns.columns; ++c) {
-            _names.emplace_back(columns.names[c]);
-            _types.push_back(columns.types[c]);
-        }
-        vlols_rows_free(&columns);
-    }
+    // A statement over a kept plan leaves it to the backend.
+    PgStatement(PgConnection& connection, const KeptPlan& kept, bool owned)
+        : _connection(connection), _plan(kept.plan), _owned(owned), _bound(static_cast<size_t>(kept.markers)),
+          _readOnly(kept.readOnly), _names(kept.names), _types(kept.types) {}
     ~PgStatement() override {
         vlols_rows_free(&_rows);
-        vlols_spi_free(_plan);
+        if (_owned) vlols_spi_free(_plan);
     }
 
     void bind(int position, const Value& value) override {
@@ -111,6 +128,7 @@ public:
 private:
     PgConnection& _connection;
     void* _plan;
+    bool _owned;
     std::vector<Value> _bound;
     bool _readOnly;
     std::vector<std::string> _names;
@@ -176,6 +194,8 @@ void PgConnection::noteChanges(long long changed) {
 }
 
 std::unique_ptr<Statement> PgConnection::prepare(const std::string& sql) {
+    auto& kept = keptPlans();
+    if (auto found = kept.find(sql); found != kept.end()) return std::make_unique<PgStatement>(*this, found->second, false);
     int markers = 0;
     const std::string text = numberedMarkers(sql, markers);
     std::vector<unsigned> types(static_cast<size_t>(markers), 0);
@@ -196,7 +216,17 @@ std::unique_ptr<Statement> PgConnection::prepare(const std::string& sql) {
         _error += " in: " + sql;
         return nullptr;
     }
-    return std::make_unique<PgStatement>(*this, plan, markers, readOnly != 0, columns);
+    KeptPlan made;
+    made.plan = plan;
+    made.markers = markers;
+    made.readOnly = readOnly != 0;
+    for (int c = 0; c < columns.columns; ++c) {
+        made.names.emplace_back(columns.names[c]);
+        made.types.push_back(columns.types[c]);
+    }
+    vlols_rows_free(&columns);
+    if (kept.size() >= kKeptPlans) return std::make_unique<PgStatement>(*this, made, true);
+    return std::make_unique<PgStatement>(*this, kept.emplace(sql, std::move(made)).first->second, false);
 }
 
 bool PgConnection::execute(const std::string& sql) {
