@@ -42,8 +42,8 @@ constexpr unsigned kDescriptionParam = 255;
 
 const char* kDefine = "PDatastoreDefImpKYT::defineAttribute";
 
-[[noreturn]] void refuse(unsigned long id, const TQString& name) { raiseKYT<TQUsageError>(id, name, kDefine); }
-[[noreturn]] void refuse(unsigned long id) { raiseKYT<TQUsageError>(id, "", kDefine); }
+[[noreturn]] void refuse(unsigned long id, const TQString& name) { vloRaiseKYT<TQUsageError>(id, kDefine, name); }
+[[noreturn]] void refuse(unsigned long id) { vloRaiseKYT<TQUsageError>(id, kDefine); }
 
 }  // namespace
 
@@ -116,7 +116,7 @@ void PDatastoreDefImpKYT::listAttrsByCaller(TQAny& out, const char* name, short 
             _datastore, operation, "KYTGETATTRTYPE", 0,
             [&](PDefSpCallKYT& call) { inputs.bind(call, 7, 1); },
             [&](PDefSpCallKYT& call) {
-                if (call.failed()) raiseDefSpKYT<TQUsageError>(operation, 3827, call);
+                if (call.failed()) vloRaiseLSKYT<TQUsageError>(3827, operation, call.returnCode, call.state);
             },
             [&](PDefSpCallKYT& call) {
                 KYT::ResultSet& rows = *call.rows;
@@ -180,7 +180,7 @@ namespace {
                                       {{7010, 3611}, {7027, 3611}, {7103, 3637}, {7105, 3639}, {7106, 3640},
                                        {7107, 3641}, {7110, 3644}, {7111, 3645}, {7131, 3665}},
                                       3730);
-    raiseDefSpKYT<TQUsageError>(kDefine, message, call, name);
+    vloRaiseLSKYT<TQUsageError>(message, kDefine, call.returnCode, call.state, name);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ std::string key(const char* text) { return std::string(text != nullptr ? text : 
 TQString flagText(int flag) { return TQString(flag != 0 ? "1" : "0"); }
 
 [[noreturn]] void refuse(unsigned long id, const char* function) {
-    raiseKYT<TQUsageError>(id, "", function);
+    vloRaiseKYT<TQUsageError>(id, function);
 }
 
 }  // namespace

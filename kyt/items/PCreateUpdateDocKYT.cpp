@@ -74,7 +74,7 @@ short pidVersion(tqDataObject* ddo) {
 }
 
 [[noreturn]] void fail(unsigned long id, const char* appended, const char* fn, unsigned long line) {
-    raiseKYT<TQDatastoreError>(id, appended, {kFile, fn, line});
+    vloRaiseKYT<TQDatastoreError>(id, {kFile, fn, line}, appended);
 }
 
 // Calls `visit` with each element of `collection` as a T; a visit that
@@ -191,14 +191,14 @@ void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long o
         if (action == 2) versionFlag = _setDocumentAndPartVersion(document, options, &callSP, action);
         if (callSP) {
             caller.reset(new (std::nothrow) PSPBuilderKYT(document, static_cast<int>(operation)));
-            if (caller == nullptr) raiseKYT<TQSystemError>(5372, "", {kFile, fn, __LINE__});
+            if (caller == nullptr) vloRaiseKYT<TQSystemError>(5372, {kFile, fn, __LINE__});
             view.def = PItemRequestKYT::getItemTypeViewDefFromDDO(document, _dsDef, view.mustDelete);
-            if (view.def == nullptr) raiseKYT<TQSystemError>(3886, "", {kFile, fn, __LINE__});
+            if (view.def == nullptr) vloRaiseKYT<TQSystemError>(3886, {kFile, fn, __LINE__});
             caller->setClassification(view.def->getClassification());
             stream.reset(caller->createSpParm());
             caller->setSpParm(stream.get());
             builder.reset(new (std::nothrow) PBuildCreateUpdateStructKYT());
-            if (builder == nullptr) raiseKYT<TQSystemError>(5372, "", {kFile, fn, __LINE__});
+            if (builder == nullptr) vloRaiseKYT<TQSystemError>(5372, {kFile, fn, __LINE__});
             switch (operation) {
                 case kOpCreateDocPart:
                 case kOpPrepareCreateDocPart: {
@@ -215,7 +215,7 @@ void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long o
                     _createUpdatedPartStructs(stream.get(), document, 2, opts, operation, versionFlag);
                     break;
                 }
-                default: raiseKYT<TQException>(3854, "", {kFile, fn, __LINE__});
+                default: vloRaiseKYT<TQException>(3854, {kFile, fn, __LINE__});
             }
             caller->execute();
             const long rc = stream->returnCode();
@@ -226,9 +226,9 @@ void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long o
                 const TQString state = stream->getState();
                 if (sqlCode != 0) {
                     if (action == 1 && ((sqlCode == -438 && sqlState == 88002) || sqlCode == 20802))
-                        raiseKYT<TQException>(7243, "", {kFile, fn, __LINE__});
+                        vloRaiseKYT<TQException>(7243, {kFile, fn, __LINE__});
                     if (action == 2 && ((sqlCode == -438 && sqlState == 88001) || sqlCode == 20801))
-                        raiseKYT<TQException>(7242, "", {kFile, fn, __LINE__});
+                        vloRaiseKYT<TQException>(7242, {kFile, fn, __LINE__});
                     throwSQLError(rc, sqlCode, state, {kFile, "", __LINE__});
                 }
                 vloRaise<TQException>(getErrorMessageKYT(static_cast<int>(rc)),
@@ -302,7 +302,7 @@ short PCreateUpdateDocKYT::_setDocumentAndPartVersion(TQDDO* document, long opti
     if (!attrsChanged) {
         if (partsChanged && !partNewVersion) {
             if (control == 2 && newVersion)
-                raiseKYT<TQException>(3854, "No Attributes were updated --> New Version NOT allow", {kFile, fn, __LINE__});
+                vloRaiseKYT<TQException>(3854, {kFile, fn, __LINE__}, "No Attributes were updated --> New Version NOT allow");
             flag = 0;
         } else {
             flag = counter == u ? 0 : 1;
@@ -401,7 +401,7 @@ PVector* PCreateUpdateDocKYT::getUpdatedParts(TQParts* parts, PVector* attribute
         if (part == nullptr) vloRaiseCore<TQUsageError>(385, {kFile, fn, __LINE__}, "");
         if (part->isContentChanged()) {
             const TQPidKYT* pid = part->getPidObject();
-            if (pid == nullptr) raiseKYT<TQException>(3974, "", {kFile, fn, __LINE__});
+            if (pid == nullptr) vloRaiseKYT<TQException>(3974, {kFile, fn, __LINE__});
             auto* ids = const_cast<TQPidKYT*>(pid);
             if (ids->getItemId().length() > 0 && ids->getComponentId().length() > 0) result->addLast(part);
             continue;
@@ -419,13 +419,13 @@ PVector* PCreateUpdateDocKYT::getUpdatedParts(TQParts* parts, PVector* attribute
         if (!changed) {
             int mustDelete = 0;
             TQItemTypeViewDefKYT* view = PItemRequestKYT::getItemTypeViewDefFromDDO(part, definition, mustDelete);
-            if (view == nullptr) raiseKYT<TQSystemError>(3886, "", {kFile, fn, __LINE__});
+            if (view == nullptr) vloRaiseKYT<TQSystemError>(3886, {kFile, fn, __LINE__});
             std::unique_ptr<TQItemTypeViewDefKYT> owned(mustDelete ? view : nullptr);
             changed = _attrsChanged(part, view) != 0;
         }
         if (!changed) continue;
         if (lacksMeta)
-            raiseKYT<TQUsageError>(7163, "\n Not all required meta data for this part has been retrieved.", {kFile, fn, __LINE__});
+            vloRaiseKYT<TQUsageError>(7163, {kFile, fn, __LINE__}, "\n Not all required meta data for this part has been retrieved.");
         attributeOnly->addLast(part);
     }
     return result.release();
@@ -438,7 +438,7 @@ int PCreateUpdateDocKYT::_createUpdatedPartStructs(PSpParmKYT* parm, TQDDO* docu
     const char* fn = "PCreateUpdateDocKYT::_createUpdatedPartStructs";
     _trace(" + ", "_createUpdatedPartStructs");
     std::unique_ptr<PBuildCreateUpdateStructKYT> builder(new (std::nothrow) PBuildCreateUpdateStructKYT());
-    if (builder == nullptr) raiseKYT<TQSystemError>(5372, "", {kFile, fn, __LINE__});
+    if (builder == nullptr) vloRaiseKYT<TQSystemError>(5372, {kFile, fn, __LINE__});
     TQParts* parts = getParts(document);
     if (parts == nullptr) {
         parm->store(150, static_cast<short>(0));
@@ -454,7 +454,7 @@ int PCreateUpdateDocKYT::_createUpdatedPartStructs(PSpParmKYT* parm, TQDDO* docu
         std::unique_ptr<PVector> attributeOnly(new (std::nothrow) PVector(10, 0));
         if (attributeOnly == nullptr) fail(5372, "", fn, __LINE__);
         std::unique_ptr<PVector> updated(getUpdatedParts(parts, attributeOnly.get(), 2, _dsDef, added.list, added.count));
-        if (updated == nullptr) raiseKYT<TQSystemError>(3854, "", {kFile, fn, __LINE__});
+        if (updated == nullptr) vloRaiseKYT<TQSystemError>(3854, {kFile, fn, __LINE__});
         if (attributeOnly->size() > 0 && versionFlag > 0)
             fail(3735, "\nCan't update document model parts with versioning on without content changes.", fn, __LINE__);
         parm->store(150, static_cast<short>(updated->size() + static_cast<unsigned long>(added.count + removed.count) +
@@ -494,7 +494,7 @@ int PCreateUpdateDocKYT::_storePartStruct(PSpParmKYT* parm, TQDDO*, TQLobKYT* pa
                 builder->store(parm, part, 0, opts, true, pidVersion(part), static_cast<short>(partWantsNewVersion(part)), 6);
             break;
         case 3: builder->storeCreateBaseStruct(parm, part, 2, options, true, 3); break;
-        default: raiseKYT<TQException>(3854, "", {kFile, fn, __LINE__});
+        default: vloRaiseKYT<TQException>(3854, {kFile, fn, __LINE__});
     }
     _trace(" - ", "_storePartStruct");
     return 0;
@@ -536,7 +536,7 @@ void PCreateUpdateDocKYT::_extractDocReply(PSpParmKYT* parm, TQDDO* document, TQ
         // New content and changed content go to the resource managers now,
         // under the object tokens and the transaction the reply gave.
         std::unique_ptr<PVector> toSend(new (std::nothrow) PVector(10, 0));
-        if (toSend == nullptr) raiseKYT<TQSystemError>(5372, "", {kFile, fn, __LINE__});
+        if (toSend == nullptr) vloRaiseKYT<TQSystemError>(5372, {kFile, fn, __LINE__});
         for (long i = 0; i < added.count; ++i) toSend->addLast(added.at(i));
         _storePartsInRM(document, toSend.get(), updated.get(), attributeOnly.get());
         return;
@@ -629,11 +629,11 @@ void PCreateUpdateDocKYT::_changeSMS(TQDDO* document, long options) {
     std::unique_ptr<PSpParmKYT> stream;
     try {
         caller.reset(new (std::nothrow) PSPBuilderKYT(document, kOpUpdateObjectData));
-        if (caller == nullptr) raiseKYT<TQSystemError>(5372, "", {kFile, fn, __LINE__});
+        if (caller == nullptr) vloRaiseKYT<TQSystemError>(5372, {kFile, fn, __LINE__});
         stream.reset(caller->createSpParm());
         caller->setSpParm(stream.get());
         TQPidKYT* pid = pidOf(document);
-        if (pid == nullptr) raiseKYT<TQException>(3974, "", {kFile, fn, __LINE__});
+        if (pid == nullptr) vloRaiseKYT<TQException>(3974, {kFile, fn, __LINE__});
         std::unique_ptr<tqEntityDef> entity(_dsDef->retrieveEntity(static_cast<const char*>(pid->getObjectType())));
         // The builder owns the definition it is given.
         if (auto* typeDef = dynamic_cast<TQItemTypeDefKYT*>(entity.get())) {

@@ -32,7 +32,7 @@ constexpr long kItemIdLength = 26;
 constexpr long kCompIdLength = 18;
 
 [[noreturn]] void mismatch(const char* text, const char* function, unsigned long line) {
-    raiseKYT<TQDatastoreError>(3854, text, {function, line});
+    vloRaiseKYT<TQDatastoreError>(3854, {function, line}, text);
 }
 
 // A child definition the look-up handed over.
@@ -185,7 +185,7 @@ void PExtractCommonStructKYT::extract(PSpParmKYT* parm, TQDDO* ddo, tqEntityDef*
     PUtilCRUDKYT::checkParseRC(parm->extractLong(kItemTypeViewId, viewId), kItemTypeViewId);
 
     TQPidKYT* pid = PUtilCRUDKYT::pidOf(ddo);
-    if (pid == nullptr) raiseKYT<TQDatastoreError>(3974, "", fn);
+    if (pid == nullptr) vloRaiseKYT<TQDatastoreError>(3974, fn);
     char versionText[16];
     std::snprintf(versionText, sizeof versionText, "%d", version);
     pid->setVersionNumber(versionText);
@@ -203,7 +203,7 @@ void PExtractCommonStructKYT::extract(PSpParmKYT* parm, TQDDO* ddo, tqEntityDef*
     PUtilCRUDKYT::checkParseRC(parm->extractShort(kRetObjToken, tokenFollows), kRetObjToken);
     if (readObjectToken != 0 && tokenFollows != 0) {
         auto* lob = dynamic_cast<TQLobKYT*>(ddo);
-        if (lob == nullptr) raiseKYT<TQDatastoreError>(3854, "\nObject token for an object without content.", fn);
+        if (lob == nullptr) vloRaiseKYT<TQDatastoreError>(3854, fn, "\nObject token for an object without content.");
         PExtractRSTokenStructKYT tokens;
         tokens.extractRSToken(parm, lob, operation, action);
     }

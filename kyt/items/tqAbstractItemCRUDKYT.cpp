@@ -257,13 +257,13 @@ void tqAbstractItemCRUDKYT::setPidInDDO(TQString itemId, TQString compId, int ve
 // ---------------------------------------------------------------- definition checks
 
 int tqAbstractItemCRUDKYT::isResource(TQItemTypeDefKYT* def) {
-    if (def == nullptr) raiseKYT<TQUsageError>(3657, "", "tqAbstractItemCRUDKYT::isResource");
+    if (def == nullptr) vloRaiseKYT<TQUsageError>(3657, "tqAbstractItemCRUDKYT::isResource");
     const short c = def->getClassification();
     return c == 1 || c == 3 ? 1 : 0;
 }
 
 int tqAbstractItemCRUDKYT::isResource(TQItemTypeViewDefKYT* def) {
-    if (def == nullptr) raiseKYT<TQUsageError>(3657, "", "tqAbstractItemCRUDKYT::isResource");
+    if (def == nullptr) vloRaiseKYT<TQUsageError>(3657, "tqAbstractItemCRUDKYT::isResource");
     const short c = def->getClassification();
     return c == 1 || c == 3 ? 1 : 0;
 }
@@ -275,8 +275,8 @@ int tqAbstractItemCRUDKYT::isSystemAttribute(TQString name) {
 void tqAbstractItemCRUDKYT::checkEntityTypeDef(TQComponentTypeDefKYT* def, TQString name) {
     const char* fn = "tqAbstractItemCRUDKYT::checkEntityTypeDef";
     if (def == nullptr) vloRaiseCore<TQUsageError>(400, fn, static_cast<const char*>(name));
-    if (def->getIntId() == -1) raiseKYT<TQUsageError>(3654, name, fn);
-    if (def->getComponentTypeId() == -1) raiseKYT<TQUsageError>(3642, name, fn);
+    if (def->getIntId() == -1) vloRaiseKYT<TQUsageError>(3654, fn, name);
+    if (def->getComponentTypeId() == -1) vloRaiseKYT<TQUsageError>(3642, fn, name);
 }
 
 TQItemTypeDefKYT* tqAbstractItemCRUDKYT::getRootEntity(TQString name) {
