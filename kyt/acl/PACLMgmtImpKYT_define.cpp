@@ -18,6 +18,7 @@
 #include "PLogManagerKYT.h"
 #include "PPatronInfoKYT.h"
 #include "PPrivilegeListKYT.h"
+#include "PRaiseKYT.h"
 #include "PSpCallKYT.h"
 #include "PTxManagerKYT.h"
 #include "PVector.h"
@@ -55,8 +56,8 @@ int32_t codeToSend(PACLMgmtImpKYT* imp, long held, short idKind, const TQString&
     if (action == 1) return 0;
     long known = held;
     if (known < 0) known = imp->retrieveID(idKind, name);
-    if (known == -1) raiseKYT<NotFound>(where, missing, name);
-    if (action == 3 && known < 1000) raiseKYT<System>(where, system, name);
+    if (known == -1) vloRaiseNamedKYT<NotFound>(missing, where, name);
+    if (action == 3 && known < 1000) vloRaiseNamedKYT<System>(system, where, name);
     return static_cast<int32_t>(known);
 }
 
@@ -90,10 +91,10 @@ long PACLMgmtImpKYT::defineACL(TQAccessControlListKYT* acl, short action) {
              [&](PSpCallKYT& call) {
                  const long rc = call.returnCode;
                  if (rc == 0) return;
-                 if (rc == 7010) raiseLSKYT<TQAlreadyExistException>(site(method), 3793, call, aclName);
-                 if (rc == 7051) raiseLSKYT(site(method), 3774, call, aclName);
-                 if (rc == 7052) raiseLSKYT(site(method), 3775, call, aclName);
-                 raiseLSKYT(site(method), action == 1 ? 3756 : action == 2 ? 3758 : 3757, call, aclName);
+                 if (rc == 7010) vloRaiseLSKYT<TQAlreadyExistException>(3793, site(method), call.returnCode, call.state, aclName);
+                 if (rc == 7051) vloRaiseLSKYT<TQException>(3774, site(method), call.returnCode, call.state, aclName);
+                 if (rc == 7052) vloRaiseLSKYT<TQException>(3775, site(method), call.returnCode, call.state, aclName);
+                 vloRaiseLSKYT<TQException>(action == 1 ? 3756 : action == 2 ? 3758 : 3757, site(method), call.returnCode, call.state, aclName);
              },
              nullptr);
     if (_log->isEnabled_trace()) _log->trace("- PACLMgmtImpKYT::defineACL");
@@ -114,7 +115,7 @@ void PACLMgmtImpKYT::_defineDomain(const char* procedure, const char* method, sh
                  countValue = static_cast<short>(count);
                  if (domainCode < 0) {
                      const long resolved = retrieveID(17, domainName);
-                     if (resolved == -1) raiseKYT<TQNotExistException>(site(method), 4169, orEmpty(domainName));
+                     if (resolved == -1) vloRaiseNamedKYT<TQNotExistException>(4169, site(method), orEmpty(domainName));
                      domain = static_cast<int32_t>(resolved);
                  }
                  if (codes != nullptr) {
@@ -124,7 +125,7 @@ void PACLMgmtImpKYT::_defineDomain(const char* procedure, const char* method, sh
                      for (long i = 0; i < count; ++i) {
                          const long code = getKeywordCode(keywords, names != nullptr ? names[i] : nullptr);
                          if (code == -1)
-                             raiseKYT<TQNotExistException>(site(method), noKeyword,
+                             vloRaiseNamedKYT<TQNotExistException>(noKeyword, site(method),
                                                            names != nullptr ? orEmpty(names[i]) : "");
                          call.parms->store(elementId, code);
                      }
@@ -137,7 +138,7 @@ void PACLMgmtImpKYT::_defineDomain(const char* procedure, const char* method, sh
                  call.parms->bind(13, KYT::PARAM_IN);
              },
              [&](PSpCallKYT& call) {
-                 if (call.returnCode != 0) raiseLSKYT(site(method), action == 1 ? addFailure : removeFailure, call);
+                 if (call.returnCode != 0) vloRaiseLSKYT<TQException>(action == 1 ? addFailure : removeFailure, site(method), call.returnCode, call.state);
              },
              nullptr, [&] {
                  freeKeywords(keywords);
@@ -215,7 +216,7 @@ TQString* PACLMgmtImpKYT::defineUserACL(TQAccessControlListKYT* acl, short actio
                  call.resultSet(20, 3);
              },
              [&](PSpCallKYT& call) {
-                 if (call.returnCode != 0) raiseLSKYT(site(method), action == 4 ? 3759 : 3758, call);
+                 if (call.returnCode != 0) vloRaiseLSKYT<TQException>(action == 4 ? 3759 : 3758, site(method), call.returnCode, call.state);
              },
              [&](PSpCallKYT& call) {
                  char aclColumn[kName] = {};
@@ -278,8 +279,8 @@ long PACLMgmtImpKYT::_definePrivilegeList(const _PrivilegeList& kind, long id, c
                      if (known == -1) known = 0;
                  } else {
                      if (known < 0) known = retrieveID(kind.idKind, listName);
-                     if (known == -1) raiseKYT<TQNotExistException>(site(method), kind.notFound, listName);
-                     if (action == 3 && known < 1000) raiseKYT(site(method), kind.systemEntry, listName);
+                     if (known == -1) vloRaiseNamedKYT<TQNotExistException>(kind.notFound, site(method), listName);
+                     if (action == 3 && known < 1000) vloRaiseNamedKYT<TQException>(kind.systemEntry, site(method), listName);
                  }
                  code = static_cast<int32_t>(known);
                  if ((action == 1 || action == 3) && privileges != nullptr) {
@@ -291,9 +292,9 @@ long PACLMgmtImpKYT::_definePrivilegeList(const _PrivilegeList& kind, long id, c
                          if (p == nullptr) return;
                          if (p->getID() == -1) {
                              const TQString privilegeName = p->getName();
-                             if (privilegeName.length() == 0) raiseKYT(site(method), 5244);
+                             if (privilegeName.length() == 0) vloRaiseNamedKYT<TQException>(5244, site(method));
                              const long found = getKeywordCode(keywords, privilegeName);
-                             if (found == -1) raiseKYT<TQNotExistException>(site(method), 3786, privilegeName);
+                             if (found == -1) vloRaiseNamedKYT<TQNotExistException>(3786, site(method), privilegeName);
                              p->setID(found);
                          }
                          call.parms->store(static_cast<short>(85), p->getID());
@@ -321,15 +322,15 @@ long PACLMgmtImpKYT::_definePrivilegeList(const _PrivilegeList& kind, long id, c
                  const long rc = call.returnCode;
                  if (rc == 0) return;
                  if (rc == 7010) {
-                     if (kind.existsNamesEntry) raiseLSKYT<TQAlreadyExistException>(site(method), kind.exists, call, listName);
-                     raiseLSKYT<TQAlreadyExistException>(site(method), kind.exists, call);
+                     if (kind.existsNamesEntry) vloRaiseLSKYT<TQAlreadyExistException>(kind.exists, site(method), call.returnCode, call.state, listName);
+                     vloRaiseLSKYT<TQAlreadyExistException>(kind.exists, site(method), call.returnCode, call.state);
                  }
-                 if (rc == 7027) raiseLSKYT<TQAlreadyExistException>(site(method), kind.duplicate, call);
-                 if (rc == 7051) raiseLSKYT(site(method), kind.systemEntry, call);
-                 if (rc == 7052) raiseLSKYT(site(method), kind.inUse, call);
-                 if (rc == 7023) raiseLSKYT(site(method), 3795, call);
-                 raiseLSKYT(site(method), action == 1 ? kind.addFailed : action == 2 ? kind.updateFailed : kind.deleteFailed,
-                            call);
+                 if (rc == 7027) vloRaiseLSKYT<TQAlreadyExistException>(kind.duplicate, site(method), call.returnCode, call.state);
+                 if (rc == 7051) vloRaiseLSKYT<TQException>(kind.systemEntry, site(method), call.returnCode, call.state);
+                 if (rc == 7052) vloRaiseLSKYT<TQException>(kind.inUse, site(method), call.returnCode, call.state);
+                 if (rc == 7023) vloRaiseLSKYT<TQException>(3795, site(method), call.returnCode, call.state);
+                 vloRaiseLSKYT<TQException>(action == 1 ? kind.addFailed : action == 2 ? kind.updateFailed : kind.deleteFailed, site(method),
+                            call.returnCode, call.state);
              },
              nullptr, [&] {
                  freeKeywords(keywords);
@@ -363,11 +364,11 @@ long PACLMgmtImpKYT::definePrivilege(TQPrivilegeKYT* privilege, short action) {
              [&](PSpCallKYT& call) {
                  const long rc = call.returnCode;
                  if (rc == 0) return;
-                 if (rc == 7010 || rc == 7027) raiseLSKYT<TQAlreadyExistException>(site(method), 3790, call);
-                 if (rc == 7023) raiseLSKYT(site(method), 3795, call);
-                 if (rc == 7051) raiseLSKYT(site(method), 3776, call);
-                 if (rc == 7052) raiseLSKYT(site(method), 3777, call);
-                 raiseLSKYT(site(method), action == 1 ? 3744 : action == 2 ? 3746 : 3745, call);
+                 if (rc == 7010 || rc == 7027) vloRaiseLSKYT<TQAlreadyExistException>(3790, site(method), call.returnCode, call.state);
+                 if (rc == 7023) vloRaiseLSKYT<TQException>(3795, site(method), call.returnCode, call.state);
+                 if (rc == 7051) vloRaiseLSKYT<TQException>(3776, site(method), call.returnCode, call.state);
+                 if (rc == 7052) vloRaiseLSKYT<TQException>(3777, site(method), call.returnCode, call.state);
+                 vloRaiseLSKYT<TQException>(action == 1 ? 3744 : action == 2 ? 3746 : 3745, site(method), call.returnCode, call.state);
              },
              nullptr);
     if (_log->isEnabled_trace()) _log->trace("- PACLMgmtImpKYT::definePrivilege");
@@ -395,10 +396,10 @@ void PACLMgmtImpKYT::setACL(long aclCode, const char* userGroupName, short patro
              [&](PSpCallKYT& call) {
                  if (call.returnCode == 0) return;
                  if (call.returnCode == 7015 && call.parms->extReturnCode() == -803)
-                     raiseLSKYT<TQAlreadyExistException>(site(method), 3794, call);
-                 if (action == 1 || action == 11) raiseLSKYT(site(method), 3760, call);
-                 if (action == 2 || action == 12) raiseLSKYT(site(method), 3762, call);
-                 raiseLSKYT(site(method), 3761, call);
+                     vloRaiseLSKYT<TQAlreadyExistException>(3794, site(method), call.returnCode, call.state);
+                 if (action == 1 || action == 11) vloRaiseLSKYT<TQException>(3760, site(method), call.returnCode, call.state);
+                 if (action == 2 || action == 12) vloRaiseLSKYT<TQException>(3762, site(method), call.returnCode, call.state);
+                 vloRaiseLSKYT<TQException>(3761, site(method), call.returnCode, call.state);
              },
              nullptr);
     if (_log->isEnabled_trace()) _log->trace("- PACLMgmtImpKYT::setACL");
@@ -432,7 +433,7 @@ void PACLMgmtImpKYT::setACL(long aclCode, TQACLData* rule, short action) {
             pacl::forEach<TQPrivilegeKYT>(set->getPrivileges(), [&](TQPrivilegeKYT* p) {
                 if (p != nullptr && p->getName() == "SystemSuperDomainAdmin") superDomain = true;
             });
-            if (superDomain) raiseKYT(site("PACLMgmtImpKYT::setACL"), 4174);
+            if (superDomain) vloRaiseNamedKYT<TQException>(4174, site("PACLMgmtImpKYT::setACL"));
         }
         long codes[1] = {set->getID()};
         defineDomainPrivilegeSet("", nullptr, domainCode, codes, 1, 1);

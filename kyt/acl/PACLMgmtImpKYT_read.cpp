@@ -19,6 +19,7 @@
 #include "PLogManagerKYT.h"
 #include "PPatronInfoKYT.h"
 #include "PPrivilegeListKYT.h"
+#include "PRaiseKYT.h"
 #include "PSpCallKYT.h"
 #include "PTxManagerKYT.h"
 #include "PVector.h"
@@ -187,7 +188,7 @@ tqCollection* PACLMgmtImpKYT::_privilegesIn(const char* method, const char* ente
     PSpStepKYT judge;
     if (namesCode)
         judge = [&](PSpCallKYT& call) {
-            if (call.returnCode != 0) raiseLSKYT(site(method), 3768, call, TQString(code));
+            if (call.returnCode != 0) vloRaiseLSKYT<TQException>(3768, site(method), call.returnCode, call.state, TQString(code));
         };
     runSpKYT(_ds, _session(), site(method), procedure, 0, namesCode ? 0 : 3768,
              [&](PSpCallKYT& call) {
@@ -256,7 +257,7 @@ tqCollection* PACLMgmtImpKYT::listACLData(long code) {
 
 tqCollection* PACLMgmtImpKYT::listACLData(const char* name) {
     const long code = retrieveID(13, name);
-    if (code == -1) raiseKYT<TQNotExistException>(site("PACLMgmtImpKYT::listACLData"), 3789);
+    if (code == -1) vloRaiseNamedKYT<TQNotExistException>(3789, site("PACLMgmtImpKYT::listACLData"));
     return listACLData(code);
 }
 
@@ -452,7 +453,7 @@ int PACLMgmtImpKYT::hasPrivilegeNamed(const char* name, tqCollection* privileges
 
 long PACLMgmtImpKYT::_domainCode(const char* domainName, const char* method) {
     const long code = retrieveID(17, domainName);
-    if (code == -1) raiseKYT<TQNotExistException>(site(method), 4169, orEmpty(domainName));
+    if (code == -1) vloRaiseNamedKYT<TQNotExistException>(4169, site(method), orEmpty(domainName));
     return code;
 }
 

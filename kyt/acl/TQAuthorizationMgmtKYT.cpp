@@ -58,7 +58,7 @@ R guardedRead(int message, const char* function, const std::function<R()>& body)
     } catch (TQException& e) {
         // What failed underneath travels as the insert, so that a failed
         // look-up (a missing procedure, say) is not lost behind the usage error.
-        raiseInsertsKYT<TQUsageError>(static_cast<unsigned long>(message), {TQString(e.text(0))}, function);
+        vloRaiseKYT<TQUsageError>(static_cast<unsigned long>(message), function, nullptr, insertsKYT({TQString(e.text(0))}));
     }
 }
 

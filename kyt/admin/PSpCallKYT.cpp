@@ -5,6 +5,7 @@
 #include "PClsEnvKYT.h"
 #include "PConnectHandleKYT.h"
 #include "PDBCallSpecKYT.h"
+#include "PRaiseKYT.h"
 #include "PSessionKYT.h"
 #include "PTxManagerKYT.h"
 #include "TQDatastoreKYT.h"
@@ -16,28 +17,11 @@ void runSpKYT(TQDatastoreKYT* ds, PConnectHandleKYT* handle, const PSpSiteKYT& s
     // library server answered 0.
     const PSpStepKYT judgeThenPlain = [&](PSpCallKYT& call) {
         if (judge) judge(call);
-        if (call.returnCode != 0) raiseLSKYT(site, message, call);
+        if (call.returnCode != 0) vloRaiseLSKYT<TQException>(message, site, call.returnCode, call.state);
     };
     runSpSequenceKYT(ds, [handle] { return handle; }, site, procedure, useBlock, bind, judgeThenPlain, read,
                      onFailure);
 }
-
-template <class E>
-void raiseLSKYT(const PSpSiteKYT& site, int message, const PSpCallKYT& call, const char* insert) {
-    raiseSpFailureAtKYT<E>(site, message, call, insert);
-}
-
-template <class E>
-void raiseKYT(const PSpSiteKYT& site, int message, const char* insert) {
-    refuseAtKYT<E>(site, message, insert);
-}
-
-template void raiseLSKYT<TQException>(const PSpSiteKYT&, int, const PSpCallKYT&, const char*);
-template void raiseLSKYT<TQAlreadyExistException>(const PSpSiteKYT&, int, const PSpCallKYT&, const char*);
-template void raiseLSKYT<TQUsageError>(const PSpSiteKYT&, int, const PSpCallKYT&, const char*);
-template void raiseKYT<TQException>(const PSpSiteKYT&, int, const char*);
-template void raiseKYT<TQUsageError>(const PSpSiteKYT&, int, const char*);
-template void raiseKYT<TQNotExistException>(const PSpSiteKYT&, int, const char*);
 
 void guardedKYT(const PSpSiteKYT& site, const std::function<void()>& body) {
     try {

@@ -30,16 +30,6 @@ void runSpKYT(TQDatastoreKYT* ds, PConnectHandleKYT* handle, const PSpSiteKYT& s
               int useBlock, int message, const PSpStepKYT& bind, const PSpStepKYT& judge, const PSpStepKYT& read,
               const std::function<void()>& onFailure = nullptr);
 
-// The library-server failure form: text of gantryMsg(message, return code),
-// the message number, the state text and the return code.
-template <class E = TQException>
-[[noreturn]] void raiseLSKYT(const PSpSiteKYT& site, int message, const PSpCallKYT& call, const char* insert = nullptr);
-
-// A failure found before any call: text with the name in " [...]" when one
-// is given, severity 0, no return code.
-template <class E = TQException>
-[[noreturn]] void raiseKYT(const PSpSiteKYT& site, int message, const char* insert = nullptr);
-
 // Runs `body` inside the guarded region of a composite or resolving
 // method: a TQException gets the location and goes on, anything else is
 // 3854. No transaction of its own.

@@ -110,7 +110,7 @@ void PDatastoreDefCacheKYT::defineItemTypeRelation(TQItemTypeRelationDefKYT* rel
         // an update is the server's to judge.
         if (action == PDefSourceKYT::ADD &&
             ((source == nullptr && usable) || (source != nullptr && source->getClassification() != TQ_KYT_CLASS_DOCUMENT)))
-            raiseKYT<TQUsageError>(4023, "", "PDatastoreDefCacheKYT::defineItemTypeRelation");
+            vloRaiseKYT<TQUsageError>(4023, "PDatastoreDefCacheKYT::defineItemTypeRelation");
         const long changedId = source != nullptr ? source->getItemTypeId() : -1;
         if (action == PDefSourceKYT::ADD) itemTypeDefImp->addItemTypeRelation(relation);
         else if (action == PDefSourceKYT::UPDATE) itemTypeDefImp->updateItemTypeRelation(relation);
@@ -136,9 +136,9 @@ void PDatastoreDefCacheKYT::defineItemTypeRelations(tqCollection* relations, sho
             std::unique_ptr<TQItemTypeDefKYT> owned;
             TQItemTypeDefKYT* source = _relationSource(relation, usable, owned);
             if (action == PDefSourceKYT::ADD && source == nullptr && usable)
-                raiseKYT<TQUsageError>(3721, "", "PDatastoreDefCacheKYT::defineItemTypeRelations");
+                vloRaiseKYT<TQUsageError>(3721, "PDatastoreDefCacheKYT::defineItemTypeRelations");
             if (action == PDefSourceKYT::ADD && source != nullptr && source->getClassification() != TQ_KYT_CLASS_DOCUMENT)
-                raiseKYT<TQUsageError>(4023, "", "PDatastoreDefCacheKYT::defineItemTypeRelations");
+                vloRaiseKYT<TQUsageError>(4023, "PDatastoreDefCacheKYT::defineItemTypeRelations");
             if (usable && source != nullptr) changed.push_back(source->getItemTypeId());
         }
         // One server call for the whole collection.

@@ -419,7 +419,7 @@ long PDatastoreDefCacheKYT::addItemType(tqEntityDef* entity) {
         if (itemType == nullptr) vloRaiseCore<TQUsageError>(303, "PDatastoreDefCacheKYT::addItemType", "");
         // Refused before anything reaches the server.
         if (itemType->isTextSearchable() && !_textSearchEnabled())
-            raiseKYT<TQUsageError>(5206, "", "PDatastoreDefCacheKYT::addItemType");
+            vloRaiseKYT<TQUsageError>(5206, "PDatastoreDefCacheKYT::addItemType");
         isValidCompType(itemType);
         const long id = itemTypeDefImp->addItemType(itemType);
         if (itemTypeCacheLoaded && _caching()) _reloadAfterChange(itemType->getItemTypeId());

@@ -58,21 +58,21 @@ int PDatastoreDefCacheKYT::checkCompValid(TQComponentTypeDefKYT* compType) {
         // Named as the server would store it.
         name.strip();
         if (!isValidCompTypeName(name))
-            raiseKYT<TQUsageError>(4161, TQString("(") + name + ")", "PDatastoreDefCacheKYT::checkCompValid");
+            vloRaiseKYT<TQUsageError>(4161, "PDatastoreDefCacheKYT::checkCompValid", TQString("(") + name + ")");
         tqCollection* attrs = compType->getAttrs(90);
         try {
             PDefCollectionKYT::forEach<tqAttrDef>(attrs, [&](tqAttrDef* a) {
                 auto* attr = static_cast<TQAttrDefKYT*>(a);
                 if (attr->isTextSearchable() && !_textSearchEnabled())
-                    raiseKYT<TQUsageError>(5206, "", "PDatastoreDefCacheKYT::checkCompValid");
+                    vloRaiseKYT<TQUsageError>(5206, "PDatastoreDefCacheKYT::checkCompValid");
                 const TQString member = attr->getAttrGroupMemberName();
                 const TQString quoted = TQString("(") + member + ")";
                 if (!isValidAttrName(member))
-                    raiseKYT<TQUsageError>(4162, quoted, "PDatastoreDefCacheKYT::checkCompValid");
+                    vloRaiseKYT<TQUsageError>(4162, "PDatastoreDefCacheKYT::checkCompValid", quoted);
                 if (reservedWords->dbType == ORACLE_DB && isOracleKeyword(member))
-                    raiseKYT<TQUsageError>(4162, quoted, "PDatastoreDefCacheKYT::checkCompValid");
+                    vloRaiseKYT<TQUsageError>(4162, "PDatastoreDefCacheKYT::checkCompValid", quoted);
                 if (attr->getGroupMemberId() < 1000 && !isUserFlagSet(attr))
-                    raiseKYT<TQUsageError>(4162, member, "PDatastoreDefCacheKYT::checkCompValid");
+                    vloRaiseKYT<TQUsageError>(4162, "PDatastoreDefCacheKYT::checkCompValid", member);
             });
         } catch (...) {
             delete attrs;

@@ -71,7 +71,7 @@ void checkViewMembers(tqCollection* viewItems, tqCollection* baseItems, const ch
     PDefCollectionKYT::forEach<Member>(viewItems, [&](Member* m) {
         auto* def = static_cast<Def*>(m);
         if (!found(held.list, def))
-            raiseKYT<TQException>(3841, TQString(label) + def->getName(), "PDatastoreDefCacheKYT::validateCompViewAttrs");
+            vloRaiseKYT<TQException>(3841, "PDatastoreDefCacheKYT::validateCompViewAttrs", TQString(label) + def->getName());
     });
 }
 
@@ -151,10 +151,10 @@ void PDatastoreDefCacheKYT::validateCompareValue(TQComponentTypeDefKYT* view, in
             const TQString value = attr->getViewCompareValue();
             if (value.length() == 0) return;
             if (rowFilterOf(view))
-                raiseKYT<TQException>(4010,
+                vloRaiseKYT<TQException>(4010,
+                                      "PDatastoreDefCacheKYT::validateCompareValue",
                                       attr->getName() + ", Attribute Compare Value = " + value +
-                                          " ,Component Type View Name = " + view->getName(),
-                                      "PDatastoreDefCacheKYT::validateCompareValue");
+                                          " ,Component Type View Name = " + view->getName());
             setRowFilter(view, 1);
             if (_flagging != nullptr) _flagging->push_back(view);
             validateCompareValue(static_cast<short>(attr->getType()), value);
@@ -175,13 +175,13 @@ void PDatastoreDefCacheKYT::validateCompareValue(TQComponentTypeDefKYT* view, in
 void PDatastoreDefCacheKYT::validateCompareValue(short attrType, const char* value) {
     const char* text = value != nullptr ? value : "";
     if (attrType == SMALLINT_TYPE) {
-        if (!allDigits(text)) raiseKYT<TQException>(5220, "", "PDatastoreDefCacheKYT::validateCompareValue");
+        if (!allDigits(text)) vloRaiseKYT<TQException>(5220, "PDatastoreDefCacheKYT::validateCompareValue");
         if (above(text, "32767"))
-            raiseKYT<TQException>(3992, "", "PDatastoreDefCacheKYT::validateCompareValue");
+            vloRaiseKYT<TQException>(3992, "PDatastoreDefCacheKYT::validateCompareValue");
     } else if (attrType == INTEGER_TYPE) {
-        if (!allDigits(text)) raiseKYT<TQException>(5219, "", "PDatastoreDefCacheKYT::validateCompareValue");
+        if (!allDigits(text)) vloRaiseKYT<TQException>(5219, "PDatastoreDefCacheKYT::validateCompareValue");
         if (above(text, "2147483647"))
-            raiseKYT<TQException>(3993, "", "PDatastoreDefCacheKYT::validateCompareValue");
+            vloRaiseKYT<TQException>(3993, "PDatastoreDefCacheKYT::validateCompareValue");
     }
 }
 

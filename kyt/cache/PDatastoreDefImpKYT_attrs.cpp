@@ -42,9 +42,6 @@ constexpr unsigned kDescriptionParam = 255;
 
 const char* kDefine = "PDatastoreDefImpKYT::defineAttribute";
 
-[[noreturn]] void refuse(unsigned long id, const TQString& name) { raiseKYT<TQUsageError>(id, name, kDefine); }
-[[noreturn]] void refuse(unsigned long id) { raiseKYT<TQUsageError>(id, "", kDefine); }
-
 }  // namespace
 
 void PAttrTypeInputsKYT::bind(PDefSpCallKYT& call, int columns, int moreColumns) {
@@ -116,7 +113,7 @@ void PDatastoreDefImpKYT::listAttrsByCaller(TQAny& out, const char* name, short 
             _datastore, operation, "KYTGETATTRTYPE", 0,
             [&](PDefSpCallKYT& call) { inputs.bind(call, 7, 1); },
             [&](PDefSpCallKYT& call) {
-                if (call.failed()) raiseDefSpKYT<TQUsageError>(operation, 3827, call);
+                if (call.failed()) vloRaiseLSKYT<TQUsageError>(3827, operation, call.returnCode, call.state);
             },
             [&](PDefSpCallKYT& call) {
                 KYT::ResultSet& rows = *call.rows;
@@ -180,7 +177,7 @@ namespace {
                                       {{7010, 3611}, {7027, 3611}, {7103, 3637}, {7105, 3639}, {7106, 3640},
                                        {7107, 3641}, {7110, 3644}, {7111, 3645}, {7131, 3665}},
                                       3730);
-    raiseDefSpKYT<TQUsageError>(kDefine, message, call, name);
+    vloRaiseLSKYT<TQUsageError>(message, kDefine, call.returnCode, call.state, name);
 }
 
 }  // namespace
@@ -207,16 +204,16 @@ void PDatastoreDefImpKYT::_sqlShapeOfAttr(TQAttrDefKYT* attr, bool oracle, short
             scaleValue = min;
             if (lengthValue == 0) {
                 _trace("+ INVALID ATTRIBUTE LENGTH ");
-                refuse(3971, name);
+                vloRaiseKYT<TQUsageError>(3971, kDefine, name);
             }
-            if (oracle && lengthValue > 4000) refuse(3971, name);
+            if (oracle && lengthValue > 4000) vloRaiseKYT<TQUsageError>(3971, kDefine, name);
             break;
         }
         case 2:
             sqlType = 452;
             lengthValue = attr->getSize();
             attr->setMax(lengthValue);
-            if (lengthValue > 254) refuse(3971);
+            if (lengthValue > 254) vloRaiseKYT<TQUsageError>(3971, kDefine);
             break;
         case 6: {
             sqlType = 484;
@@ -226,11 +223,11 @@ void PDatastoreDefImpKYT::_sqlShapeOfAttr(TQAttrDefKYT* attr, bool oracle, short
             attr->setPrecision(precision);
             lengthValue = precision;
             scaleValue = attr->getScale();
-            if (lengthValue < scaleValue) refuse(4154);
+            if (lengthValue < scaleValue) vloRaiseKYT<TQUsageError>(4154, kDefine);
             break;
         }
         case 10: sqlType = 480; attr->setSize(8); lengthValue = 8; break;
-        case 5: refuse(5120);
+        case 5: vloRaiseKYT<TQUsageError>(5120, kDefine);
         case 14: sqlType = 492; attr->setSize(8); lengthValue = 8; break;
         case 3:
         case 4: {
@@ -242,10 +239,10 @@ void PDatastoreDefImpKYT::_sqlShapeOfAttr(TQAttrDefKYT* attr, bool oracle, short
                 attr->setMax(scaleValue);
             }
             if (sqlType == 500) {
-                if (lengthValue < -32768) refuse(3994);
-                if (scaleValue > 32767) refuse(3992);
+                if (lengthValue < -32768) vloRaiseKYT<TQUsageError>(3994, kDefine);
+                if (scaleValue > 32767) vloRaiseKYT<TQUsageError>(3992, kDefine);
             }
-            if (lengthValue > scaleValue) refuse(3996);
+            if (lengthValue > scaleValue) vloRaiseKYT<TQUsageError>(3996, kDefine);
             break;
         }
         case 8: sqlType = 388; attr->setSize(8); lengthValue = 8; break;
@@ -255,9 +252,9 @@ void PDatastoreDefImpKYT::_sqlShapeOfAttr(TQAttrDefKYT* attr, bool oracle, short
         case 25:
             sqlType = 412;
             lengthValue = attr->getSize();
-            if (oracle) refuse(5121, name);
+            if (oracle) vloRaiseKYT<TQUsageError>(5121, kDefine, name);
             break;
-        default: refuse(5121, TQString(": ") + TQString(static_cast<long>(attr->getType())));
+        default: vloRaiseKYT<TQUsageError>(5121, kDefine, TQString(": ") + TQString(static_cast<long>(attr->getType())));
     }
 }
 
@@ -271,12 +268,12 @@ void PDatastoreDefImpKYT::defineAttribute(TQAttrDefKYT* attr, short action) {
     const bool oracle = sessionOfKYT(*ds).dbType() == 1;
     const TQString session = _sessionLanguage();
 
-    if (!isValidUserAttrName(name)) refuse(3672, name);
-    if (oracle && _cache->isOracleKeyword(name)) refuse(4162, TQString("(") + name + ")");
+    if (!isValidUserAttrName(name)) vloRaiseKYT<TQUsageError>(3672, kDefine, name);
+    if (oracle && _cache->isOracleKeyword(name)) vloRaiseKYT<TQUsageError>(4162, kDefine, TQString("(") + name + ")");
     switch (_cache->isValidName(name)) {
-        case 1: refuse(4150, name);
-        case 2: refuse(3940, name);
-        case 3: refuse(4153, name);
+        case 1: vloRaiseKYT<TQUsageError>(4150, kDefine, name);
+        case 2: vloRaiseKYT<TQUsageError>(3940, kDefine, name);
+        case 3: vloRaiseKYT<TQUsageError>(4153, kDefine, name);
         default: break;
     }
 
@@ -293,10 +290,10 @@ void PDatastoreDefImpKYT::defineAttribute(TQAttrDefKYT* attr, short action) {
         id = 0;
     } else if (id < 0) {
         id = _cache->retrieveID(1, name);
-        if (id == -1) refuse(3884, name);
+        if (id == -1) vloRaiseKYT<TQUsageError>(3884, kDefine, name);
     }
     if (action != 1 && id < 1000) {
-        if (action == 3) refuse(3880, name);
+        if (action == 3) vloRaiseKYT<TQUsageError>(3880, kDefine, name);
         if (_cache->isSameName(language3, "ENU")) {
             _trace("- PDatastoreDefImpKYT::defineAttribute()");
             return;

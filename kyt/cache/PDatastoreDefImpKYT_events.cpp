@@ -123,11 +123,11 @@ void PDatastoreDefImpKYT::listEventsByCaller(TQAny& result, const char* name, sh
             [&](PDefSpCallKYT& call) {
                 if (!call.failed()) return;
                 switch (call.returnCode) {
-                    case 7015: raiseDefSpKYT<TQUsageError>(kListEvents, 3616, call);
+                    case 7015: vloRaiseLSKYT<TQUsageError>(3616, kListEvents, call.returnCode, call.state);
                     case 7123: raiseInvalid(kListEvents, call);
-                    case 7164: raiseDefSpKYT<TQUsageError>(kListEvents, 4002, call);
-                    case 7215: raiseDefSpKYT<TQUsageError>(kListEvents, 3688, call);
-                    default: raiseDefSpKYT<TQUsageError>(kListEvents, 4004, call);
+                    case 7164: vloRaiseLSKYT<TQUsageError>(4002, kListEvents, call.returnCode, call.state);
+                    case 7215: vloRaiseLSKYT<TQUsageError>(3688, kListEvents, call.returnCode, call.state);
+                    default: vloRaiseLSKYT<TQUsageError>(4004, kListEvents, call.returnCode, call.state);
                 }
             },
             [&](PDefSpCallKYT& call) {
@@ -214,7 +214,7 @@ void PDatastoreDefImpKYT::writeEvent(TQEventDefKYT* event) {
             },
             [&](PDefSpCallKYT& call) {
                 if (!call.failed()) return;
-                if (call.returnCode == 7164) raiseDefSpKYT<TQUsageError>(kWriteEvent, 4002, call);
+                if (call.returnCode == 7164) vloRaiseLSKYT<TQUsageError>(4002, kWriteEvent, call.returnCode, call.state);
                 if (call.returnCode == 7123) raiseInvalid(kWriteEvent, call);
                 const int message = call.returnCode == 7015 ? 3616 : call.returnCode == 7215 ? 3688 : 4003;
                 const TQString text = PClsEnvKYT::gantryMsg(message) + " [" + ": RC = " +

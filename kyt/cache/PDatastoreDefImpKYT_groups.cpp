@@ -246,7 +246,7 @@ void PDatastoreDefImpKYT::listAttrGroupByCaller(TQAny& out, const char* name, sh
             _datastore, kList, "KYTGETATTRTYPE", 0,
             [&](PDefSpCallKYT& call) { inputs.bind(call, 3, 3); },
             [&](PDefSpCallKYT& call) {
-                if (call.failed()) raiseDefSpKYT<TQUsageError>(kList, 3801, call, groupName);
+                if (call.failed()) vloRaiseLSKYT<TQUsageError>(3801, kList, call.returnCode, call.state, groupName);
             },
             [&](PDefSpCallKYT& call) { listing.read(call); });
     } catch (...) {
@@ -302,7 +302,7 @@ short storeGroupMembers(PDatastoreDefCacheKYT* cache, TQAttrGroupDefKYT* group, 
         vloRaise<TQAlreadyExistException>(text, 3799, PThrowSite{kDefine},
                                           PCoreStatics::emptyInserts(), rc, call.state);
     }
-    raiseDefSpKYT<TQUsageError>(kDefine, failure, call);
+    vloRaiseLSKYT<TQUsageError>(failure, kDefine, call.returnCode, call.state);
 }
 
 }  // namespace
@@ -324,16 +324,16 @@ long PDatastoreDefImpKYT::defineAttrGroup(TQAttrGroupDefKYT* group, short action
     // The name travels in a field of 32 characters: cut, it would name
     // another group.
     char nameValue[kNameField];
-    if (!copyFitKYT(nameValue, kNameField, name)) refuseKYT(kDefine, failure, name);
+    if (!copyFitKYT(nameValue, kNameField, name)) vloRaiseNamedKYT<TQUsageError>(failure, kDefine, name);
 
     if (action == 1) {
         id = 0;
     } else if (id < 0) {
         id = _cache->retrieveID(6, name);
-        if (id == -1) raiseKYT<TQUsageError>(3798, name, kDefine);
+        if (id == -1) vloRaiseKYT<TQUsageError>(3798, kDefine, name);
     }
     if (action != 1 && id < 1000) {
-        if (action == 3) raiseKYT<TQUsageError>(3800, name, kDefine);
+        if (action == 3) vloRaiseKYT<TQUsageError>(3800, kDefine, name);
         if (_cache->isSameName(language3, "ENU")) {
             _trace("- PDatastoreDefImpKYT::defineAttrGroup()");
             return -1;

@@ -48,12 +48,12 @@ long PDatastoreDefImpKYT::defineComponentTypeIndex(TQComponentTypeIndexDefKYT* i
     TQDatastoreKYT* ds = connectedKYT(_datastore, kDefine);
     PTxManagerKYT* tx = sessionOfKYT(*ds).txManager();
     if (tx != nullptr && tx->getState() == PTxManagerKYT::TX_EXPLICIT)
-        raiseKYT<TQUsageError>(5048, "", kDefine);
+        vloRaiseKYT<TQUsageError>(5048, kDefine);
     const int failure = action == 1 ? 3892 : 3893;
     char name[kIndexNameField];
     // The name travels in a field of 32 characters: cut, a drop could
     // remove another index.
-    if (!copyFitKYT(name, kIndexNameField, index->getName())) refuseKYT(kDefine, failure, index->getName());
+    if (!copyFitKYT(name, kIndexNameField, index->getName())) vloRaiseNamedKYT<TQUsageError>(failure, kDefine, index->getName());
     short actionValue = action;
     short unique = index->isUnique() ? 1 : 0;
     int32_t compTypeId = static_cast<int32_t>(index->getComponentTypeId());
@@ -84,8 +84,8 @@ long PDatastoreDefImpKYT::defineComponentTypeIndex(TQComponentTypeIndexDefKYT* i
                 case 3606:
                 case 3616:
                 case 3657:
-                case 3688: raiseDefSpKYT<TQUsageError>(kDefine, static_cast<int>(call.returnCode), call);
-                default: raiseDefSpKYT<TQUsageError>(kDefine, failure, call);
+                case 3688: vloRaiseLSKYT<TQUsageError>(static_cast<int>(call.returnCode), kDefine, call.returnCode, call.state);
+                default: vloRaiseLSKYT<TQUsageError>(failure, kDefine, call.returnCode, call.state);
             }
         },
         nullptr);
@@ -172,8 +172,8 @@ TQAny& PDatastoreDefImpKYT::listOrRetrieveCPIndexes(TQAny& result, const char* i
             [&](PDefSpCallKYT& call) {
                 if (!call.failed()) return;
                 if (call.returnCode == 3616 || call.returnCode == 3657 || call.returnCode == 3688)
-                    raiseDefSpKYT<TQUsageError>(kList, static_cast<int>(call.returnCode), call);
-                raiseDefSpKYT<TQUsageError>(kList, 3981, call);
+                    vloRaiseLSKYT<TQUsageError>(static_cast<int>(call.returnCode), kList, call.returnCode, call.state);
+                vloRaiseLSKYT<TQUsageError>(3981, kList, call.returnCode, call.state);
             },
             [&](PDefSpCallKYT& call) {
                 KYT::ResultSet& rows = *call.rows;
@@ -228,7 +228,7 @@ tqCollection* PDatastoreDefImpKYT::listComponentTypeIndexes(const char* compType
     if (compTypeName != nullptr) {
         id = _cache->retrieveID(5, compTypeName);
         if (id < 0)
-            raiseKYT<TQUsageError>(3898, compTypeName, "PDatastoreDefImpKYT::listComponentTypeIndexes");
+            vloRaiseKYT<TQUsageError>(3898, "PDatastoreDefImpKYT::listComponentTypeIndexes", compTypeName);
     }
     TQAny result;
     listOrRetrieveCPIndexes(result, nullptr, 1, id);

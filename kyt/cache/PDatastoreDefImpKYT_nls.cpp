@@ -46,7 +46,7 @@ struct ListInputs {
         runDefSpKYT(
             ds, operation, "KYTLISTNLSKEYWRD", 0, [&](PDefSpCallKYT& call) { bind(call); },
             [&](PDefSpCallKYT& call) {
-                if (call.failed()) raiseDefSpKYT<TQUsageError>(operation, 3772, call);
+                if (call.failed()) vloRaiseLSKYT<TQUsageError>(3772, operation, call.returnCode, call.state);
             },
             read);
     }
@@ -73,15 +73,15 @@ long PDatastoreDefImpKYT::defineNLSKeyword(TQNLSKeywordDefKYT* keyword, short ac
     char descriptionValue[kDescriptionField];
     if (!copyFitKYT(languageValue, kLanguageField, language) || !copyFitKYT(nameValue, kNameField, name) ||
         !copyFitKYT(descriptionValue, kDescriptionField, description))
-        raiseKYT<TQUsageError>(static_cast<unsigned long>(failure), name, operation);
+        vloRaiseKYT<TQUsageError>(static_cast<unsigned long>(failure), operation, name);
 
     if (action == 1) {
         code = 0;
     } else if (code < 0) {
         code = _cache->retrieveID(keywordClass, name);
-        if (code == -1) raiseKYT<TQUsageError>(3859, name, operation);
+        if (code == -1) vloRaiseKYT<TQUsageError>(3859, operation, name);
     }
-    if (action == 3 && code < 1000) raiseKYT<TQUsageError>(3857, name, operation);
+    if (action == 3 && code < 1000) vloRaiseKYT<TQUsageError>(3857, operation, name);
 
     short actionValue = action;
     int32_t codeValue = static_cast<int32_t>(code);
@@ -100,7 +100,7 @@ long PDatastoreDefImpKYT::defineNLSKeyword(TQNLSKeywordDefKYT* keyword, short ac
             if (!call.failed()) return;
             const int message = messageForKYT(
                 call.returnCode, {{7010, 3860}, {7027, 3860}, {7023, 3861}, {7051, 3857}, {7052, 3858}}, failure);
-            raiseDefSpKYT<TQUsageError>(operation, message, call);
+            vloRaiseLSKYT<TQUsageError>(message, operation, call.returnCode, call.state);
         },
         nullptr);
     _trace("- PDatastoreDefImpKYT::defineNLSKeyword()");
@@ -122,7 +122,7 @@ void PDatastoreDefImpKYT::listNLSKeyword(TQAny& result, short keywordClass, shor
     const TQString language = languageCode != nullptr ? TQString(languageCode) : _sessionLanguage();
     ListInputs in{keywordClass, static_cast<int32_t>(code), {}};
     if (!copyFitKYT(in.language, kLanguageField, language))
-        raiseKYT<TQUsageError>(3772, language, operation);
+        vloRaiseKYT<TQUsageError>(3772, operation, language);
     KeywordRow row;
     PVector* vector = nullptr;
     auto freeVector = [&] {

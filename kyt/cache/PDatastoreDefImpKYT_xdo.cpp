@@ -40,12 +40,12 @@ long PDatastoreDefImpKYT::defineXDO(TQXDOClassificationDefKYT* classification, s
     char classValue[kTextField];
     if (!copyFitKYT(nameValue, kTextField, name) || !copyFitKYT(descriptionValue, kTextField, description) ||
         !copyFitKYT(classValue, kTextField, classification->getCppXdoClassName()))
-        refuseKYT(kDefine, failure, name);
+        vloRaiseNamedKYT<TQUsageError>(failure, kDefine, name);
 
     int32_t groupId = static_cast<int32_t>(classification->getAttrGroupId());
     if (groupId == -1) {
         groupId = static_cast<int32_t>(_cache->retrieveID(6, classification->getAttrGroupName()));
-        if (groupId < 0) raiseKYT<TQUsageError>(3798, classification->getAttrGroupName(), kDefine);
+        if (groupId < 0) vloRaiseKYT<TQUsageError>(3798, kDefine, classification->getAttrGroupName());
     }
     int32_t id = -1;
     if (action != 1) {
@@ -54,7 +54,7 @@ long PDatastoreDefImpKYT::defineXDO(TQXDOClassificationDefKYT* classification, s
             TQAny found;
             listOrRetrieveXDOs(found, name, 11, -1);
             id = found.isNull() ? -1 : static_cast<int32_t>(static_cast<long>(found));
-            if (id < 0) raiseKYT<TQUsageError>(3930, name, kDefine);
+            if (id < 0) vloRaiseKYT<TQUsageError>(3930, kDefine, name);
         }
     }
     short actionValue = action;
@@ -82,7 +82,7 @@ long PDatastoreDefImpKYT::defineXDO(TQXDOClassificationDefKYT* classification, s
                 call.parms->bind(17, KYT::PARAM_IN);
             },
             [&](PDefSpCallKYT& call) {
-                if (call.failed()) raiseDefSpKYT<TQUsageError>(kDefine, failure, call);
+                if (call.failed()) vloRaiseLSKYT<TQUsageError>(failure, kDefine, call.returnCode, call.state);
             },
             [&](PDefSpCallKYT&) { classification->setId(id); });
     } catch (...) {
@@ -238,7 +238,7 @@ TQAny& PDatastoreDefImpKYT::listOrRetrieveXDOs(TQAny& result, const char* name, 
                 call.resultSet(12, 9);
             },
             [&](PDefSpCallKYT& call) {
-                if (call.failed()) raiseDefSpKYT<TQUsageError>(kList, 3942, call);
+                if (call.failed()) vloRaiseLSKYT<TQUsageError>(3942, kList, call.returnCode, call.state);
             },
             [&](PDefSpCallKYT& call) { listing.read(*call.rows, wanted, result); });
     } catch (...) {

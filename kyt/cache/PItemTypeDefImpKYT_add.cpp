@@ -17,6 +17,7 @@
 #include "PGetItemTypeImpKYT.h"
 #include "PItemTypeRowsKYT.h"
 #include "PLogManagerKYT.h"
+#include "PRaiseKYT.h"
 #include "PSessionKYT.h"
 #include "PThrow.h"
 #include "PTxManagerKYT.h"
@@ -55,9 +56,9 @@ long PItemTypeDefImpKYT::addItemType(TQItemTypeDefKYT* itemType) {
     delete _addedCompTypes;
     _addedCompTypes = nullptr;
     _relationsAdded = 0;
-    if (txOf(_datastore)->getTxState() != 0) refuseKYT<TQUsageError>(method, 5048);
+    if (txOf(_datastore)->getTxState() != 0) vloRaiseNamedKYT<TQUsageError>(5048, method);
     if (itemType->getClassification() == TQ_KYT_CLASS_DOCUMENT_PART) {
-        if (itemType->hasSubEntities()) refuseKYT<TQUsageError>(method, 4165);
+        if (itemType->hasSubEntities()) vloRaiseNamedKYT<TQUsageError>(4165, method);
         if (itemType->getAutoLinkEnable())
             vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(4165) + ", document part item type can not be autolink enabled.",
                                    4165, PThrowSite{method});

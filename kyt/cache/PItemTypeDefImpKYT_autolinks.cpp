@@ -17,6 +17,7 @@
 #include "PDefSpCallKYT.h"
 #include "PGetItemTypeImpKYT.h"
 #include "PLogManagerKYT.h"
+#include "PRaiseKYT.h"
 #include "PSessionKYT.h"
 #include "PThrow.h"
 #include "PTxManagerKYT.h"
@@ -198,9 +199,9 @@ void PItemTypeDefImpKYT::defineAutoLink(short action, TQSequentialCollection* ru
             if (rc == 7123)
                 vloRaise<TQUsageError>(PCoreStatics::coreMessage(303, "") + ";  " + PClsEnvLS::gantryMsg(7123) + call.state,
                                        303, PThrowSite{method});
-            if (rc == 7178) raiseDefSpKYT<TQUsageError>(method, 3933, call);
-            if (rc == 7179) raiseDefSpKYT<TQUsageError>(method, 3934, call);
-            raiseDefSpKYT<TQUsageError>(method, 3935, call);
+            if (rc == 7178) vloRaiseLSKYT<TQUsageError>(3933, method, call.returnCode, call.state);
+            if (rc == 7179) vloRaiseLSKYT<TQUsageError>(3934, method, call.returnCode, call.state);
+            vloRaiseLSKYT<TQUsageError>(3935, method, call.returnCode, call.state);
         },
         nullptr);
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("- PItemTypeDefImpKYT::defineAutoLink()");

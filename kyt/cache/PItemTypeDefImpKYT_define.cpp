@@ -138,17 +138,17 @@ void PItemTypeDefImpKYT::buildCompType(long compTypeId) {
             if (!call.failed()) return;
             const long rc = call.returnCode;
             const long sqlCode = call.parms->extReturnCode();
-            if (rc >= 7300 && rc <= 7308) raiseDefSpKYT<TQUsageError>(method, static_cast<int>(3704 + rc - 7300), call);
-            if (rc == 7019) raiseDefSpKYT<TQUsageError>(method, 4164, call);
+            if (rc >= 7300 && rc <= 7308) vloRaiseLSKYT<TQUsageError>(static_cast<int>(3704 + rc - 7300), method, call.returnCode, call.state);
+            if (rc == 7019) vloRaiseLSKYT<TQUsageError>(4164, method, call.returnCode, call.state);
             if (sqlCode == -670) {
                 // The server reports the row length it had to cut; the
                 // component type is built.
                 if (rc == 0) return;
-                raiseDefSpKYT<TQUsageError>(method, 5195, call);
+                vloRaiseLSKYT<TQUsageError>(5195, method, call.returnCode, call.state);
             }
-            if (oracle && sqlCode == -1450) raiseDefSpKYT<TQUsageError>(method, 7197, call);
-            if (!oracle && sqlCode == -613) raiseDefSpKYT<TQUsageError>(method, 7196, call);
-            raiseDefSpKYT<TQUsageError>(method, 3731, call);
+            if (oracle && sqlCode == -1450) vloRaiseLSKYT<TQUsageError>(7197, method, call.returnCode, call.state);
+            if (!oracle && sqlCode == -613) vloRaiseLSKYT<TQUsageError>(7196, method, call.returnCode, call.state);
+            vloRaiseLSKYT<TQUsageError>(3731, method, call.returnCode, call.state);
         },
         nullptr);
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("- PItemTypeDefImpKYT:buildCompType");
@@ -165,9 +165,9 @@ long PItemTypeDefImpKYT::generateAccessModule(long compTypeId) {
         [&](PDefSpCallKYT& call) {
             const long rc = call.returnCode;
             if (rc == 0) return;
-            if (rc >= 7300 && rc <= 7308) raiseDefSpKYT<TQUsageError>(method, static_cast<int>(3704 + rc - 7300), call);
-            if (rc == 7019) raiseDefSpKYT<TQUsageError>(method, 4164, call);
-            raiseDefSpKYT<TQUsageError>(method, 3731, call);
+            if (rc >= 7300 && rc <= 7308) vloRaiseLSKYT<TQUsageError>(static_cast<int>(3704 + rc - 7300), method, call.returnCode, call.state);
+            if (rc == 7019) vloRaiseLSKYT<TQUsageError>(4164, method, call.returnCode, call.state);
+            vloRaiseLSKYT<TQUsageError>(3731, method, call.returnCode, call.state);
         },
         [&](PDefSpCallKYT& call) { result = call.returnCode; });
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("- PItemTypeDefImpKYT:generateAccessModule()");
@@ -178,7 +178,7 @@ void PItemTypeDefImpKYT::defineTextIndex(long compTypeId, short action) {
     const char* const method = "PItemTypeDefImpKYT::defineTextIndex";
     auto* kyt = static_cast<TQDatastoreKYT*>(_datastore);
     if (kyt->textSearchEnabled() == 0)
-        raiseKYT<TQUsageError>(5206, "", method);
+        vloRaiseKYT<TQUsageError>(5206, method);
     if (sessionOfKYT(*kyt).txManager()->getState() == 2) throwUsageError(594, method, "");
     long id = compTypeId;
     short sentAction = action;
@@ -192,16 +192,16 @@ void PItemTypeDefImpKYT::defineTextIndex(long compTypeId, short action) {
             if (!call.failed()) return;
             const long rc = call.returnCode;
             const long sqlCode = call.parms->extReturnCode();
-            if (sqlCode == 141) raiseDefSpKYT<TQUsageError>(method, 5206, call);
-            if (sqlCode == 184) raiseDefSpKYT<TQUsageError>(method, 5207, call);
+            if (sqlCode == 141) vloRaiseLSKYT<TQUsageError>(5206, method, call.returnCode, call.state);
+            if (sqlCode == 184) vloRaiseLSKYT<TQUsageError>(5207, method, call.returnCode, call.state);
             struct Map {
                 long rc;
                 int message;
             };
             for (Map m : {Map{7064, 5200}, Map{7079, 5201}, Map{7171, 5202}, Map{7172, 5203}, Map{7108, 5204},
                           Map{7215, 3688}})
-                if (rc == m.rc) raiseDefSpKYT<TQUsageError>(method, m.message, call);
-            raiseDefSpKYT<TQUsageError>(method, 5205, call);
+                if (rc == m.rc) vloRaiseLSKYT<TQUsageError>(m.message, method, call.returnCode, call.state);
+            vloRaiseLSKYT<TQUsageError>(5205, method, call.returnCode, call.state);
         },
         nullptr);
 }
@@ -249,11 +249,11 @@ TQString itemTypeDescription(TQItemTypeDefKYT* def, const char* language, const 
                                        const TQString& name) {
     const long rc = call.returnCode;
     if (rc == 7351 || rc == 7010 || rc == 7027 || rc == 7914)
-        raiseDefSpKYT<TQAlreadyExistException>(method, 4012, call, name);
-    if (rc == 7355) raiseDefSpKYT<TQUsageError>(method, 3718, call, name);
-    if (rc == 7354) raiseDefSpKYT<TQUsageError>(method, 3717, call, name);
-    if (rc == 7019) raiseDefSpKYT<TQUsageError>(method, 4164, call);
-    raiseDefSpKYT<TQUsageError>(method, action == 1 ? 3887 : action == 3 ? 3888 : 3889, call, name);
+        vloRaiseLSKYT<TQAlreadyExistException>(4012, method, call.returnCode, call.state, name);
+    if (rc == 7355) vloRaiseLSKYT<TQUsageError>(3718, method, call.returnCode, call.state, name);
+    if (rc == 7354) vloRaiseLSKYT<TQUsageError>(3717, method, call.returnCode, call.state, name);
+    if (rc == 7019) vloRaiseLSKYT<TQUsageError>(4164, method, call.returnCode, call.state);
+    vloRaiseLSKYT<TQUsageError>(action == 1 ? 3887 : action == 3 ? 3888 : 3889, method, call.returnCode, call.state, name);
 }
 
 }  // namespace
@@ -269,7 +269,7 @@ void PItemTypeDefImpKYT::_checkItemTypeACL(TQItemTypeDefKYT* def, short action, 
             if (_logger->isEnabled_error())
                 _logger->error(TQString("PItemTypeDefImpKYT: ->defineItemType : ACL code is -1, invalid ACL name specified : ") +
                                def->getItemTypeACLName());
-            raiseInsertsKYT<TQUsageError>(3670, {def->getItemTypeACLName()}, method);
+            vloRaiseKYT<TQUsageError>(3670, method, nullptr, insertsKYT({def->getItemTypeACLName()}));
         }
     } else if (choice != -1) {
         vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(7235), 7235, PThrowSite{method});
@@ -510,18 +510,18 @@ TQString compTypeDescription(TQComponentTypeDefKYT* def, const char* language, c
 
 [[noreturn]] void raiseCompTypeFailure(const char* method, short action, const PDefSpCallKYT& call) {
     const long rc = call.returnCode;
-    if (rc == 7010 || rc == 7027) raiseDefSpKYT<TQUsageError>(method, 4011, call);
+    if (rc == 7010 || rc == 7027) vloRaiseLSKYT<TQUsageError>(4011, method, call.returnCode, call.state);
     struct Map {
         long rc;
         int message;
     };
     for (Map m : {Map{7300, 3704}, Map{7302, 3706}, Map{7303, 3707}, Map{7304, 3708}, Map{7305, 3709},
                   Map{7307, 3711}})
-        if (rc == m.rc) raiseDefSpKYT<TQUsageError>(method, m.message, call);
-    if (action == 1) raiseDefSpKYT<TQUsageError>(method, 3892, call);
+        if (rc == m.rc) vloRaiseLSKYT<TQUsageError>(m.message, method, call.returnCode, call.state);
+    if (action == 1) vloRaiseLSKYT<TQUsageError>(3892, method, call.returnCode, call.state);
     if (action == 3 && rc == 7968 && call.parms->extReasonCode() == 8001)
-        raiseDefSpKYT<TQUsageError>(method, 5258, call);
-    raiseDefSpKYT<TQUsageError>(method, action == 3 ? 3893 : 3894, call);
+        vloRaiseLSKYT<TQUsageError>(5258, method, call.returnCode, call.state);
+    vloRaiseLSKYT<TQUsageError>(action == 3 ? 3893 : 3894, method, call.returnCode, call.state);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "PDefManagementImpKYT.h"
 #include "PDefSpCallKYT.h"
 #include "PLogManagerKYT.h"
+#include "PRaiseKYT.h"
 #include "PSessionKYT.h"
 #include "PSpParmKYT.h"
 #include "PThrow.h"
@@ -157,7 +158,7 @@ long PItemTypeDefImpKYT::modifyCompAttrs(tqEntityDef* entity) {
             for (TQAttrDefKYT* a : PDefCollectionKYT::elements<TQAttrDefKYT>(attrs.get())) {
                 long attrId = a->getGroupMemberId();
                 if (attrId < 0) attrId = _cache->retrieveID(1, a->getAttrGroupMemberName());
-                if (attrId == -1) refuseKYT<TQUsageError>(method, 3729, a->getName());
+                if (attrId == -1) vloRaiseNamedKYT<TQUsageError>(3729, method, a->getName());
                 // System attributes are the server's own: nothing to add.
                 if (attrId < 1000) continue;
                 if (a->isUnique() && a->isNullable()) refusePlus(3973, method, __LINE__, name);
@@ -173,7 +174,7 @@ long PItemTypeDefImpKYT::modifyCompAttrs(tqEntityDef* entity) {
                 for (TQAttrDefKYT* m : PDefCollectionKYT::elements<TQAttrDefKYT>(members.get())) {
                     long memberId = m->getGroupMemberId();
                     if (memberId < 0) memberId = _cache->retrieveID(1, m->getAttrGroupMemberName());
-                    if (memberId == -1) refuseKYT<TQUsageError>(method, 3729, m->getAttrGroupMemberName());
+                    if (memberId == -1) vloRaiseNamedKYT<TQUsageError>(3729, method, m->getAttrGroupMemberName());
                     entry(m, memberId, groupId, deleteRule);
                 }
             }
@@ -187,7 +188,7 @@ long PItemTypeDefImpKYT::modifyCompAttrs(tqEntityDef* entity) {
         },
         [&](PDefSpCallKYT& call) {
             returnCode = call.returnCode;
-            if (call.failed()) raiseDefSpKYT<TQUsageError>(method, 3894, call, name);
+            if (call.failed()) vloRaiseLSKYT<TQUsageError>(3894, method, call.returnCode, call.state, name);
         },
         nullptr);
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("- PItemTypeDefImpKYT::modifyCompAttrs");

@@ -11,6 +11,7 @@
 #include "PDefManagementImpKYT.h"
 #include "PDefSpCallKYT.h"
 #include "PLogManagerKYT.h"
+#include "PRaiseKYT.h"
 #include "PThrow.h"
 #include "TQAny.h"
 #include "TQItemTypeDefKYT.h"
@@ -137,7 +138,7 @@ TQAny PItemTypeDefImpKYT::listItemTypeRelationByCaller(long sourceItemTypeId, sh
             call.resultSet(12, 7);
         },
         [&](PDefSpCallKYT& call) {
-            if (call.failed()) raiseDefSpKYT<TQUsageError>(method, 4005, call);
+            if (call.failed()) vloRaiseLSKYT<TQUsageError>(4005, method, call.returnCode, call.state);
         },
         [&](PDefSpCallKYT& call) {
             if (request != 1 && request != 19 && request != 20) return;

@@ -19,6 +19,7 @@
 #include "PDefSpCallKYT.h"
 #include "PItemTypeRowsKYT.h"
 #include "PLogManagerKYT.h"
+#include "PRaiseKYT.h"
 #include "PSessionKYT.h"
 #include "PSpParmKYT.h"
 #include "PThrow.h"
@@ -67,9 +68,9 @@ void runViewSp(tqDatastore* ds, const char* operation, const char* procedure, in
 
 void checkViewName(PDatastoreDefCacheKYT* cache, const TQString& name, const char* method) {
     switch (cache->isValidName(name)) {
-        case 1: refuseKYT<TQUsageError>(method, 4150, name);
-        case 2: refuseKYT<TQUsageError>(method, 3940, name);
-        case 3: refuseKYT<TQUsageError>(method, 4153, name);
+        case 1: vloRaiseNamedKYT<TQUsageError>(4150, method, name);
+        case 2: vloRaiseNamedKYT<TQUsageError>(3940, method, name);
+        case 3: vloRaiseNamedKYT<TQUsageError>(4153, method, name);
         default: break;
     }
 }
@@ -165,7 +166,7 @@ TQString describedOrNamed(View* view, const TQString& name) {
 long PItemTypeViewDefImpKYT::defineItemTypeView(TQItemTypeViewDefKYT* view, short action, tqCollection* compViews,
                                                  int withOwnTx) {
     const char* const method = "PItemTypeViewDefImpKYT::defineItemTypeView";
-    if (txState(_datastore) == 2) refuseKYT<TQUsageError>(method, 5048);
+    if (txState(_datastore) == 2) vloRaiseNamedKYT<TQUsageError>(5048, method);
     if (compViews == nullptr && action != 3) return -1;
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("+ PItemTypeViewDefImpKYT::defineItemTypeView()");
     const long viewId = view->getItemTypeViewId();
@@ -177,7 +178,7 @@ long PItemTypeViewDefImpKYT::defineItemTypeView(TQItemTypeViewDefKYT* view, shor
     const TQString description = describedOrNamed(view, name);
     long itemTypeId = view->getItemTypeId();
     if (itemTypeId <= 0 && view->getItemTypeName().length() > 0) itemTypeId = _cache->retrieveID(2, view->getItemTypeName());
-    if (itemTypeId <= 0) refuseKYT<TQUsageError>(method, 4151, name);
+    if (itemTypeId <= 0) vloRaiseNamedKYT<TQUsageError>(4151, method, name);
 
     long aclCode = view->getAclCode();
     short count = 0;
@@ -195,8 +196,8 @@ long PItemTypeViewDefImpKYT::defineItemTypeView(TQItemTypeViewDefKYT* view, shor
             if (action != 1) {
                 head.id = viewId;
                 if (head.id < 0) head.id = _cache->retrieveID(18, name);
-                if (head.id < 0) refuseKYT<TQUsageError>(method, 3955, name);
-                if (action == 3 && head.id < 1000) refuseKYT<TQUsageError>(method, 3959, name);
+                if (head.id < 0) vloRaiseNamedKYT<TQUsageError>(3955, method, name);
+                if (action == 3 && head.id < 1000) vloRaiseNamedKYT<TQUsageError>(3959, method, name);
             }
             for (TQComponentTypeViewDefKYT* node : nodes) call.parms->store(kCompViewId, node->getComponentViewId());
             KYT::Statement& st = *call.statement;
@@ -210,8 +211,8 @@ long PItemTypeViewDefImpKYT::defineItemTypeView(TQItemTypeViewDefKYT* view, shor
             returnCode = call.returnCode;
             if (call.returnCode == 0) return;
             const long rc = call.returnCode;
-            if (rc == 7015 || rc == 7123) raiseDefSpKYT<TQUsageError>(method, static_cast<int>(rc), call);
-            raiseDefSpKYT<TQUsageError>(method, action == 1 ? 3956 : action == 3 ? 3957 : 3958, call);
+            if (rc == 7015 || rc == 7123) vloRaiseLSKYT<TQUsageError>(static_cast<int>(rc), method, call.returnCode, call.state);
+            vloRaiseLSKYT<TQUsageError>(action == 1 ? 3956 : action == 3 ? 3957 : 3958, method, call.returnCode, call.state);
         });
     if (action == 1) view->setItemTypeViewId(head.id);
     keepKeywordInStep(_cache, _cache->isItemTypeViewKeywordsLoaded(), 18, action, head.id, name);
@@ -231,13 +232,13 @@ namespace {
         int message;
     };
     for (Map m : {Map{7300, 3704}, Map{7303, 3707}, Map{7304, 3708}, Map{7305, 3709}, Map{7307, 3711}})
-        if (rc == m.rc) raiseDefSpKYT<TQUsageError>(method, m.message, call);
+        if (rc == m.rc) vloRaiseLSKYT<TQUsageError>(m.message, method, call.returnCode, call.state);
     if (rc == 7010 || rc == 7027)
         vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(4011, static_cast<int>(rc)) +
                                    " component type view name = " + name,
                                4011, PThrowSite{method}, PCoreStatics::emptyInserts(), rc,
                                call.state);
-    raiseDefSpKYT<TQUsageError>(method, action == 1 ? 3892 : action == 3 ? 3893 : 3894, call);
+    vloRaiseLSKYT<TQUsageError>(action == 1 ? 3892 : action == 3 ? 3893 : 3894, method, call.returnCode, call.state);
 }
 
 }  // namespace
@@ -275,7 +276,7 @@ short PItemTypeViewDefImpKYT::_storeViewEntries(PSpParmKYT& block, tqCollection*
                 compare = fetched->getViewCompareValue();
                 filter(fetched.get());
                 source = fetched.get();
-                if (attrId < 0) refuseKYT<TQUsageError>(method, 3729, memberName);
+                if (attrId < 0) vloRaiseNamedKYT<TQUsageError>(3729, method, memberName);
             }
         }
         block.store(kAttrId, attrId);
@@ -289,7 +290,7 @@ short PItemTypeViewDefImpKYT::_storeViewEntries(PSpParmKYT& block, tqCollection*
     for (auto* g : PDefCollectionKYT::elements<TQComponentTypeAttrGroupDefKYT>(groups)) {
         long groupId = g->getID();
         if (groupId < 0) groupId = _cache->retrieveID(6, g->getName());
-        if (groupId < 0) refuseKYT<TQUsageError>(method, 3798, g->getName());
+        if (groupId < 0) vloRaiseNamedKYT<TQUsageError>(3798, method, g->getName());
         std::unique_ptr<tqCollection> members(g->getAttrs(90));
         for (TQAttrDefKYT* m : PDefCollectionKYT::elements<TQAttrDefKYT>(members.get())) entry(m, groupId, true);
     }
@@ -310,7 +311,7 @@ void PItemTypeViewDefImpKYT::defineComponentTypeView(TQComponentTypeViewDefKYT* 
     long compTypeId = view->getComponentTypeId();
     if (compTypeId <= 0 && view->getComponentTypeName().length() > 0)
         compTypeId = _cache->retrieveID(5, view->getComponentTypeName());
-    if (compTypeId <= 0) refuseKYT<TQUsageError>(method, 4152, name);
+    if (compTypeId <= 0) vloRaiseNamedKYT<TQUsageError>(4152, method, name);
 
     std::unique_ptr<tqCollection> attrs(view->getAttrs());
     std::unique_ptr<tqCollection> groups(view->getAttrGroups());
@@ -320,7 +321,7 @@ void PItemTypeViewDefImpKYT::defineComponentTypeView(TQComponentTypeViewDefKYT* 
         _datastore, method, "KYTDEFINECOMPVIEW", 1, withOwnTx,
         [&](PDefSpCallKYT& call) {
             checkConnected();
-            if (action == 3 && viewId < 1000) refuseKYT<TQUsageError>(method, 3966, name);
+            if (action == 3 && viewId < 1000) vloRaiseNamedKYT<TQUsageError>(3966, method, name);
             if (action != 1) head.id = viewId;
             PSpParmKYT& block = *call.parms;
             if (action == 1) entries = _storeViewEntries(block, attrs.get(), groups.get(), name, method);
@@ -364,8 +365,8 @@ void PItemTypeViewDefImpKYT::buildCompView(long compViewId) {
             };
             for (Map m : {Map{7009, 3610}, Map{7010, 3611}, Map{7102, 3636}, Map{7103, 3637}, Map{7104, 3638},
                           Map{7106, 3640}, Map{7111, 3645}, Map{7131, 3665}})
-                if (call.returnCode == m.rc) raiseDefSpKYT<TQUsageError>(method, m.message, call);
-            raiseDefSpKYT<TQUsageError>(method, 3969, call);
+                if (call.returnCode == m.rc) vloRaiseLSKYT<TQUsageError>(m.message, method, call.returnCode, call.state);
+            vloRaiseLSKYT<TQUsageError>(3969, method, call.returnCode, call.state);
         });
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("- PItemTypeViewDefImpKYT::buildCompView()");
 }
@@ -375,8 +376,8 @@ void PItemTypeViewDefImpKYT::buildCompView(long compViewId) {
 void PItemTypeViewDefImpKYT::addItemTypeView(tqEntityDef* entity, int mode) {
     const char* const method = "PItemTypeViewDefImpKYT::addItemTypeView";
     auto* view = static_cast<TQItemTypeViewDefKYT*>(entity);
-    if (txState(_datastore) == 2) refuseKYT<TQUsageError>(method, 5048);
-    if (view->getClassification() == TQ_KYT_CLASS_DOCUMENT_PART && view->hasSubEntities() != 0) refuseKYT<TQUsageError>(method, 4165);
+    if (txState(_datastore) == 2) vloRaiseNamedKYT<TQUsageError>(5048, method);
+    if (view->getClassification() == TQ_KYT_CLASS_DOCUMENT_PART && view->hasSubEntities() != 0) vloRaiseNamedKYT<TQUsageError>(4165, method);
     std::unique_ptr<TQSequentialCollection> defined(new TQSequentialCollection());
     const int flag = mode == 2 ? noOwnTx : ownTx;
     _savedFilters.clear();
@@ -430,11 +431,11 @@ void PItemTypeViewDefImpKYT::addSubEntityViews(TQComponentTypeViewDefKYT* view, 
         long itemTypeId = root->getItemTypeId();
         if (itemTypeId < 1 && root->getItemTypeName().length() > 0)
             itemTypeId = _cache->retrieveID(2, root->getItemTypeName());
-        if (itemTypeId < 1) refuseKYT<TQUsageError>(method, 4151, root->getName());
+        if (itemTypeId < 1) vloRaiseNamedKYT<TQUsageError>(4151, method, root->getName());
         TQString partsName = TQString("KYTParts") + TQString(itemTypeId);
         partsName.strip();
         const long partsId = _cache->retrieveID(5, partsName);
-        if (partsId < 0) refuseKYT<TQUsageError>(method, 3898, partsName);
+        if (partsId < 0) vloRaiseNamedKYT<TQUsageError>(3898, method, partsName);
         auto* parts = static_cast<TQComponentTypeViewDefKYT*>(root->createSubEntity());
         TQString partsViewName = TQString("KYTPartsV") + TQString(compViewId);
         partsViewName.strip();
@@ -534,7 +535,7 @@ void PItemTypeViewDefImpKYT::updateSubEntityViews(TQComponentTypeViewDefKYT* vie
 void PItemTypeViewDefImpKYT::updateItemTypeView(tqEntityDef* entity) {
     const char* const method = "PItemTypeViewDefImpKYT::updateItemTypeView";
     auto* view = static_cast<TQItemTypeViewDefKYT*>(entity);
-    if (txState(_datastore) == 2) refuseKYT<TQUsageError>(method, 5048);
+    if (txState(_datastore) == 2) vloRaiseNamedKYT<TQUsageError>(5048, method);
     if (view->getItemTypeViewId() == view->getItemTypeId()) {
         TQSequentialCollection defined;
         updateSubEntityViews(view, &defined);
@@ -564,13 +565,13 @@ void PItemTypeViewDefImpKYT::deleteSubEntityViews(TQComponentTypeViewDefKYT* vie
 void PItemTypeViewDefImpKYT::delItemTypeView(tqEntityDef* entity, int mode) {
     const char* const method = "PItemTypeViewDefImpKYT::delItemTypeView";
     auto* view = static_cast<TQComponentTypeViewDefKYT*>(entity);
-    if (txState(_datastore) == 2) refuseKYT<TQUsageError>(method, 5048);
+    if (txState(_datastore) == 2) vloRaiseNamedKYT<TQUsageError>(5048, method);
     const TQString name = view->getName();
     const long id = name.length() == 0 ? 0 : _cache->retrieveID(3, name);
-    if (id < 1) refuseKYT<TQUsageError>(method, 3955, name);
+    if (id < 1) vloRaiseNamedKYT<TQUsageError>(3955, method, name);
     std::unique_ptr<TQComponentTypeViewDefKYT> stored(_cache->getCompTypeView(id, 0));
     auto* storedRoot = dynamic_cast<TQItemTypeViewDefKYT*>(stored.get());
-    if (storedRoot == nullptr) refuseKYT<TQUsageError>(method, 3955, name);
+    if (storedRoot == nullptr) vloRaiseNamedKYT<TQUsageError>(3955, method, name);
     std::unique_ptr<TQSequentialCollection> children(listChildCompTypeViews(id));
     const auto copies = PDefCollectionKYT::elements<TQComponentTypeViewDefKYT>(children.get());
     const int flag = mode == 2 ? noOwnTx : ownTx;

@@ -6,6 +6,7 @@
 
 #include "PClsEnvKYT.h"
 #include "PLogManagerKYT.h"
+#include "PRaiseKYT.h"
 #include "PResourceMetaKYT.h"
 #include "PThrow.h"
 #include "TQAttrGroupDefKYT.h"
@@ -22,10 +23,6 @@ constexpr int kExtraPairs = 3;
 
 bool isTextPart(int xdoClassId) { return xdoClassId == 2; }
 bool isStreamPart(int xdoClassId) { return xdoClassId == 4 || xdoClassId == 5; }
-
-[[noreturn]] void raiseNoMemory(const char* function, unsigned long line) {
-    vloRaise<TQDatastoreError>(PClsEnvKYT::gantryMsg(5372), 5372, PThrowSite{function, line});
-}
 
 }  // namespace
 
@@ -66,7 +63,7 @@ void PResourceMetaKYT::setKeyValues(TQNVPair* pairs, int num) {
 }
 
 void PResourceMetaKYT::setKeyValues(PVector* pairs) {
-    if (pairs == nullptr || pairs->size() == 0) raiseNoMemory("PResourceMetaKYT::setKeyValues", __LINE__);
+    if (pairs == nullptr || pairs->size() == 0) vloRaiseKYT<TQDatastoreError>(5372, {"PResourceMetaKYT::setKeyValues", __LINE__});
     // Applied where the vector holds them: every part a retrieve reads
     // comes with its pairs.
     const unsigned long n = pairs->size();

@@ -28,7 +28,7 @@ namespace {
 void checkType(tqDatastore* ds, const char* function, unsigned long line) {
     if (ds == nullptr) return;
     TQString type = ds->datastoreType();
-    if (!(type == "KYT")) lobkyt::raiseCore<TQUsageError>(342, TQString(" : ") + type, function, line);
+    if (!(type == "KYT")) vloRaiseCore<TQUsageError>(342, {"TQLobKYT", function, line}, TQString(" : ") + type);
 }
 
 }  // namespace
@@ -155,7 +155,7 @@ void TQLobKYT::setDatastore(TQDatastoreKYT* ds) {
     _logManager.reset(logger);
     traced(_logManager, "TQLobKYT::setDatastore(TQDatastoreKYT *ds)", [&] {
         checkType(ds, "TQLobKYT::setDatastore", __LINE__);
-        if (!ds->isConnected()) lobkyt::raiseCore<TQUsageError>(310, "", "TQLobKYT::setDatastore", __LINE__);
+        if (!ds->isConnected()) vloRaiseCore<TQUsageError>(310, {"TQLobKYT", "TQLobKYT::setDatastore", __LINE__}, "");
         tqResource::setDatastore(ds);
         _httpStream->setDatastore(ds);
         _txManager = sessionOfKYT(*ds).txManager();

@@ -7,6 +7,7 @@
 #include "PLobResourceKYT.h"
 #include "PLobUtilKYT.h"
 #include "PLogManagerKYT.h"
+#include "PRaiseKYT.h"
 #include "TQByteArray.h"
 #include "TQLobKYT.h"
 #include "TQLobKYTScope.h"
@@ -19,14 +20,14 @@ namespace {
 // A document part is added through its document, never by itself.
 void refusePart(PLogManagerKYT* log, const char* line, const char* function, unsigned long at) {
     if (log->isEnabled_error()) log->error(line);
-    lobkyt::raiseCore<TQUsageError>(7180, "", function, at);
+    vloRaiseCore<TQUsageError>(7180, {"TQLobKYT", function, at}, "");
 }
 
 }  // namespace
 
 tqDataObjectBase& TQLobKYT::add() {
     return traced(_logManager, "TQLobKYT::add()", [&]() -> tqDataObjectBase& {
-        if (getDatastore() == nullptr) lobkyt::raiseCore<TQUsageError>(422, "", "TQLobKYT::add", __LINE__);
+        if (getDatastore() == nullptr) vloRaiseCore<TQUsageError>(422, {"TQLobKYT", "TQLobKYT::add", __LINE__}, "");
         if (_isPart())
             refusePart(_logManager, "TQLobKYT.add():Part cannot directly added to Tabra Luvia", "TQLobKYT::add",
                        __LINE__);
@@ -42,7 +43,7 @@ tqDataObjectBase& TQLobKYT::add(int option) {
     return traced(
         _logManager, "TQLobKYT::add(int)",
         [&]() -> tqDataObjectBase& {
-            if (getDatastore() == nullptr) lobkyt::raiseCore<TQUsageError>(422, "", "TQLobKYT::add", __LINE__);
+            if (getDatastore() == nullptr) vloRaiseCore<TQUsageError>(422, {"TQLobKYT", "TQLobKYT::add", __LINE__}, "");
             _debug(TQString("\n\toption : ") + TQString(option));
             if (_isPart())
                 refusePart(_logManager, "TQLobKYT.add(option):Part cannot directly added to Tabra Luvia",
@@ -76,7 +77,7 @@ tqDataObjectBase& TQLobKYT::add(TQString fileName, int option) {
     return traced(
         _logManager, "TQLobKYT::add(TQString,int)",
         [&]() -> tqDataObjectBase& {
-            if (getDatastore() == nullptr) lobkyt::raiseCore<TQUsageError>(422, "", "TQLobKYT::add", __LINE__);
+            if (getDatastore() == nullptr) vloRaiseCore<TQUsageError>(422, {"TQLobKYT", "TQLobKYT::add", __LINE__}, "");
             _debug(TQString("\n\tfilename : ") + fileName + "\n\toption : " + TQString(option));
             if (_isPart())
                 refusePart(_logManager, "TQLobKYT.add(TQString,int):Part cannot directly added to Tabra Luvia",
@@ -90,7 +91,7 @@ tqDataObjectBase& TQLobKYT::add(TQString fileName, int option) {
 
 tqDataObjectBase& TQLobKYT::add(TQString fileName) {
     return traced(_logManager, "TQLobKYT::add(TQString)", [&]() -> tqDataObjectBase& {
-        if (getDatastore() == nullptr) lobkyt::raiseCore<TQUsageError>(422, "", "TQLobKYT::add", __LINE__);
+        if (getDatastore() == nullptr) vloRaiseCore<TQUsageError>(422, {"TQLobKYT", "TQLobKYT::add", __LINE__}, "");
         _debug(TQString("\n\tfilename : ") + fileName);
         if (_isPart())
             refusePart(_logManager, "TQLobKYT.add(TQString):Part cannot directly added to Tabra Luvia", "TQLobKYT::add",
@@ -142,12 +143,12 @@ tqDataObjectBase& TQLobKYT::add(std::istream* stream, long length) {
         [&]() -> tqDataObjectBase& {
             _debug(TQString("\n\tlength : ") + TQString(length));
             if (stream == nullptr || length < 1)
-                lobkyt::raiseCore<TQUsageError>(385, " TQLobKYT::add(strstream,in)", "TQLobKYT::add", __LINE__);
+                vloRaiseCore<TQUsageError>(385, {"TQLobKYT", "TQLobKYT::add", __LINE__}, " TQLobKYT::add(strstream,in)");
             if (getDatastore() != nullptr && _isPart())
                 refusePart(_logManager, "TQLobKYT.add(istream,long):Part cannot directly added to Tabra Luvia",
                            "TQLobKYT::add", __LINE__);
             if (length > 2147483647L)
-                lobkyt::raiseCore<TQUsageError>(303, " TQLobKYT::add(istream,long)", "TQLobKYT::add", __LINE__);
+                vloRaiseCore<TQUsageError>(303, {"TQLobKYT", "TQLobKYT::add", __LINE__}, " TQLobKYT::add(istream,long)");
             std::unique_ptr<TQByteArray> bytes(_readContentToMem(stream, static_cast<int>(length)));
             setContent(bytes.get());
             bytes.reset();
@@ -166,30 +167,30 @@ void TQLobKYT::_check3rdPartyParameters(int request) {
         const bool ftp = _inputProtocol == "FTP";
         if (!http && !ftp && !(_inputProtocol == "FILE")) {
             _debug("\n\tUnknown protocol error");
-            lobkyt::raiseInsert<TQUsageError>(3948, _inputProtocol, fn, __LINE__);
+            vloRaiseNamedKYT<TQUsageError>(3948, {"TQLobKYT", fn, __LINE__}, _inputProtocol);
         }
         if (http || ftp) {
             if (_thirdPartyPort == 0) _thirdPartyPort = http ? 80 : 21;
             if (_thirdPartyHostname.length() == 0) {
                 _debug("\n\tHostname not set error");
-                lobkyt::raise<TQUsageError>(3943, "", fn, __LINE__);
+                vloRaiseKYT<TQUsageError>(3943, {"TQLobKYT", fn, __LINE__});
             }
             if (ftp && _thirdPartyUserid.length() == 0) {
                 _debug("\n\tUserId not set error");
-                lobkyt::raise<TQUsageError>(3944, "", fn, __LINE__);
+                vloRaiseKYT<TQUsageError>(3944, {"TQLobKYT", fn, __LINE__});
             }
             if (ftp && _thirdPartyPassword.length() == 0) {
                 _debug("\n\tPassword not set error");
-                lobkyt::raise<TQUsageError>(3945, "", fn, __LINE__);
+                vloRaiseKYT<TQUsageError>(3945, {"TQLobKYT", fn, __LINE__});
             }
             if (request != RM_RETRIEVE_TO && _inputContentlength == 0.0) {
                 _debug("\n\tContent length not set error");
-                lobkyt::raise<TQUsageError>(3976, "", fn, __LINE__);
+                vloRaiseKYT<TQUsageError>(3976, {"TQLobKYT", fn, __LINE__});
             }
         }
         if (_inputFilename.length() == 0) {
             _debug("\n\tFilename not set error");
-            lobkyt::raise<TQUsageError>(3946, "", fn, __LINE__);
+            vloRaiseKYT<TQUsageError>(3946, {"TQLobKYT", fn, __LINE__});
         }
     });
 }

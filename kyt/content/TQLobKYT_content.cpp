@@ -9,6 +9,7 @@
 
 #include "PLobResourceKYT.h"
 #include "PLogManagerKYT.h"
+#include "PRaiseKYT.h"
 #include "TQAny.h"
 #include "TQByteArray.h"
 #include "TQLobKYT.h"
@@ -40,16 +41,16 @@ TQString TQLobKYT::getContent() {
 TQByteArray* TQLobKYT::getContentBytes() { return _resourceMeta->getContent(); }
 
 tqDataObjectBase& TQLobKYT::setContent(const TQString&) {
-    lobkyt::raiseCore<TQUsageError>(341, "TQLobKYT::setContent(TQString)", "TQLobKYT::setContent", __LINE__);
+    vloRaiseCore<TQUsageError>(341, {"TQLobKYT", "TQLobKYT::setContent", __LINE__}, "TQLobKYT::setContent(TQString)");
 }
 
 tqDataObjectBase& TQLobKYT::setContent(char* data, long long length) {
     return traced(_logManager, "TQLobKYT::setContent(char *data, longlong length)", [&]() -> tqDataObjectBase& {
         // The held array has a signed 32-bit length.
         if (length < 0 || length > INT_MAX)
-            lobkyt::raiseCore<TQUsageError>(303, TQString(" TQLobKYT::setContent(char*,longlong): ") +
-                                                     TQString(static_cast<double>(length)),
-                                            "TQLobKYT::setContent", __LINE__);
+            vloRaiseCore<TQUsageError>(303, {"TQLobKYT", "TQLobKYT::setContent", __LINE__},
+                                            TQString(" TQLobKYT::setContent(char*,longlong): ") +
+                                                     TQString(static_cast<double>(length)));
         _resourceMeta->setData(data, static_cast<long>(length), 0);
         setContentChanged(true);
         return static_cast<TQDDO&>(*this);
@@ -68,8 +69,8 @@ tqDataObjectBase& TQLobKYT::getContentToClientFile(const char* fileName, int fil
     auto* self = const_cast<TQLobKYT*>(this);
     return traced(_logManager, "TQLobKYT::getContentToClientFile(const char *,int)", [&]() -> tqDataObjectBase& {
         if (fileOption < 1 || fileOption > 3)
-            lobkyt::raise<TQUsageError>(5364, TQString("\n File name = ") + (fileName ? fileName : ""),
-                                        "TQLobKYT::getContentToClientFile", __LINE__);
+            vloRaiseKYT<TQUsageError>(5364, {"TQLobKYT", "TQLobKYT::getContentToClientFile", __LINE__},
+                                        TQString("\n File name = ") + (fileName ? fileName : ""));
         self->_resourceMeta->strToFile(fileName ? fileName : "", fileOption);
         return static_cast<TQDDO&>(*self);
     });
@@ -147,29 +148,29 @@ void TQLobKYT::setOrgFileName(TQString name) { _resourceMeta->setOrgFileName(nam
 
 TQAny TQLobKYT::getOption(int option) {
     if (option != 1004 && option != 1007)
-        lobkyt::raiseCore<TQUsageError>(312, TQString(" : ") + TQString(option), "TQLobKYT::getOption", __LINE__);
+        vloRaiseCore<TQUsageError>(312, {"TQLobKYT", "TQLobKYT::getOption", __LINE__}, TQString(" : ") + TQString(option));
     return TQAny();
 }
 
 void TQLobKYT::setOption(int option, TQAny value) {
     const char* text = " TQLobKYT::setOption(int,TQAny): ";
     if (value.typeCode() != 4)
-        lobkyt::raiseCore<TQUsageError>(314, TQString(text) + TQString(static_cast<int>(value.typeCode())),
-                                        "TQLobKYT::setOption", __LINE__);
+        vloRaiseCore<TQUsageError>(314, {"TQLobKYT", "TQLobKYT::setOption", __LINE__},
+                                        TQString(text) + TQString(static_cast<int>(value.typeCode())));
     if (option == 1004 || option == 1007) {
         const long v = static_cast<long>(value);
         if (v < 1 || v > 6)
-            lobkyt::raiseCore<TQUsageError>(314, TQString(text) + TQString(v), "TQLobKYT::setOption", __LINE__);
+            vloRaiseCore<TQUsageError>(314, {"TQLobKYT", "TQLobKYT::setOption", __LINE__}, TQString(text) + TQString(v));
         return;
     }
-    lobkyt::raiseCore<TQUsageError>(312, TQString(text) + TQString(option), "TQLobKYT::setOption", __LINE__);
+    vloRaiseCore<TQUsageError>(312, {"TQLobKYT", "TQLobKYT::setOption", __LINE__}, TQString(text) + TQString(option));
 }
 
 void TQLobKYT::addExtension(const char* name, tqExtension* ext) {
     if (isAnnotation(name)) return;
     if (!isStorageInfo(name))
-        lobkyt::raiseCore<TQUsageError>(303, TQString(" TQLobKYT::setExtension(const char *, tqExtension*): ") + name,
-                                        "TQLobKYT::addExtension", __LINE__);
+        vloRaiseCore<TQUsageError>(303, {"TQLobKYT", "TQLobKYT::addExtension", __LINE__},
+                                        TQString(" TQLobKYT::setExtension(const char *, tqExtension*): ") + name);
     if (ext == _storageManageInfo) return;
     delete _storageManageInfo;
     _storageManageInfo = ext;
@@ -178,17 +179,17 @@ void TQLobKYT::addExtension(const char* name, tqExtension* ext) {
 const tqExtension* TQLobKYT::getExtension(const char* name) {
     if (isAnnotation(name)) return nullptr;
     if (!isStorageInfo(name))
-        lobkyt::raiseCore<TQUsageError>(
-            303, TQString(" TQLobKYT::tqExtension* getExtension(const char *) : ") + (name ? name : ""),
-            "TQLobKYT::getExtension", __LINE__);
+        vloRaiseCore<TQUsageError>(
+            303, {"TQLobKYT", "TQLobKYT::getExtension", __LINE__},
+            TQString(" TQLobKYT::tqExtension* getExtension(const char *) : ") + (name ? name : ""));
     return _storageManageInfo;
 }
 
 void TQLobKYT::removeExtension(const char* name) {
     if (isAnnotation(name)) return;
     if (!isStorageInfo(name))
-        lobkyt::raiseCore<TQUsageError>(303, TQString(" TQLobKYT::removeExtension(const char *) : ") + (name ? name : ""),
-                                        "TQLobKYT::removeExtension", __LINE__);
+        vloRaiseCore<TQUsageError>(303, {"TQLobKYT", "TQLobKYT::removeExtension", __LINE__},
+                                        TQString(" TQLobKYT::removeExtension(const char *) : ") + (name ? name : ""));
     delete _storageManageInfo;
     _storageManageInfo = nullptr;
 }
@@ -197,11 +198,11 @@ void TQLobKYT::_validateFile(TQString aFullFileName) {
     traced(_logManager, "TQLobKYT::_validateFile(TQString aFullFileName)", [&] {
         _debug(TQString("\n\tfilename : ") + aFullFileName);
         if (aFullFileName.length() == 0)
-            lobkyt::raiseCore<TQUsageError>(486, "", "TQLobKYT::_validateFile", __LINE__);
+            vloRaiseCore<TQUsageError>(486, {"TQLobKYT", "TQLobKYT::_validateFile", __LINE__}, "");
         struct stat64 status;
         if (::stat64(static_cast<char*>(aFullFileName), &status) != 0)
-            lobkyt::raiseCore<TQUsageError>(370, aFullFileName, "TQLobKYT::_validateFile", __LINE__);
-        if (status.st_size < 0) lobkyt::raiseCore<TQUsageError>(370, "", "TQLobKYT::_validateFile", __LINE__);
+            vloRaiseCore<TQUsageError>(370, {"TQLobKYT", "TQLobKYT::_validateFile", __LINE__}, aFullFileName);
+        if (status.st_size < 0) vloRaiseCore<TQUsageError>(370, {"TQLobKYT", "TQLobKYT::_validateFile", __LINE__}, "");
         setInputContentlength(static_cast<double>(status.st_size));
     });
 }
@@ -211,14 +212,14 @@ TQByteArray* TQLobKYT::_readContentToMem(std::istream* is, int length) {
         _debug(TQString("\n\tlength : ") + TQString(length));
         if (length <= 0) return nullptr;
         std::unique_ptr<char[]> buffer(new (std::nothrow) char[static_cast<size_t>(length)]);
-        if (!buffer) lobkyt::raise<TQDatastoreError>(5372, "", "TQLobKYT::_readContentToMem", __LINE__);
+        if (!buffer) vloRaiseKYT<TQDatastoreError>(5372, {"TQLobKYT", "TQLobKYT::_readContentToMem", __LINE__});
         is->read(buffer.get(), length);
         // Only the bytes the stream delivered count; a stream that ends
         // early leaves the content as it was.
         if (is->gcount() != length)
-            lobkyt::raise<TQUsageError>(5378, "", "TQLobKYT::_readContentToMem", __LINE__);
+            vloRaiseKYT<TQUsageError>(5378, {"TQLobKYT", "TQLobKYT::_readContentToMem", __LINE__});
         auto* bytes = new (std::nothrow) TQByteArray(buffer.release(), length, 1);
-        if (bytes == nullptr) lobkyt::raise<TQDatastoreError>(5372, "", "TQLobKYT::_readContentToMem", __LINE__);
+        if (bytes == nullptr) vloRaiseKYT<TQDatastoreError>(5372, {"TQLobKYT", "TQLobKYT::_readContentToMem", __LINE__});
         return bytes;
     });
 }
@@ -263,7 +264,7 @@ long TQLobKYT::getSemanticType() {
     return traced(_logManager, "TQLobKYT::getSemanticType()", [&] {
         const unsigned short id = propertyId("semantic-type");
         if (id == 0)
-            lobkyt::raiseCore<TQUsageError>(377, ": semantic-type", "TQLobKYT::getSemanticType", __LINE__);
+            vloRaiseCore<TQUsageError>(377, {"TQLobKYT", "TQLobKYT::getSemanticType", __LINE__}, ": semantic-type");
         return static_cast<long>(getProperty(id));
     });
 }

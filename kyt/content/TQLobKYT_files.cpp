@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "PLogManagerKYT.h"
+#include "PRaiseKYT.h"
 #include "TQLobKYT.h"
 #include "TQExceptionLocation.h"
 #include "TQLobKYTScope.h"
@@ -22,7 +23,7 @@ struct FileCloser {
 };
 
 [[noreturn]] void raiseWriteError(const TQString& fileName, unsigned long line) {
-    lobkyt::raise<TQUsageError>(5358, TQString(" [") + fileName + "]", "TQLobKYT::readContentToFile", line);
+    vloRaiseKYT<TQUsageError>(5358, {"TQLobKYT", "TQLobKYT::readContentToFile", line}, TQString(" [") + fileName + "]");
 }
 
 }  // namespace
@@ -53,7 +54,7 @@ void TQLobKYT::delet(TQBoolean flush) {
     traced(
         _logManager, "TQLobKYT::delet(TQBoolean flush)",
         [&] {
-            if (getDatastore() == nullptr) lobkyt::raiseCore<TQUsageError>(422, "", "TQLobKYT::delet", __LINE__);
+            if (getDatastore() == nullptr) vloRaiseCore<TQUsageError>(422, {"TQLobKYT", "TQLobKYT::delet", __LINE__}, "");
             try {
                 _startImplicit();
                 TQDDO::del();

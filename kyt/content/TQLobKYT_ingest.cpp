@@ -40,7 +40,7 @@ tqDataObjectBase& TQLobKYT::addFrom() {
     return traced(
         _logManager, "TQLobKYT::addFrom()",
         [&]() -> tqDataObjectBase& {
-            if (getDatastore() == nullptr) lobkyt::raiseCore<TQUsageError>(422, "", "TQLobKYT::addFrom", __LINE__);
+            if (getDatastore() == nullptr) vloRaiseCore<TQUsageError>(422, {"TQLobKYT", "TQLobKYT::addFrom", __LINE__}, "");
             _check3rdPartyParameters(RM_STORE_FROM);
             int option = kIngest;
             const bool markedHere = _asyncFlag && !_resourceMeta->isCopyPending();
@@ -110,7 +110,7 @@ void TQLobKYT::updateFrom(int Option) {
         [&] {
             if (getDatastore() == nullptr) {
                 if (_logManager->isEnabled_error()) _logManager->error("TQLobKYT::updateFrom: no datastore");
-                lobkyt::raiseCore<TQUsageError>(422, "", "TQLobKYT::updateFrom", __LINE__);
+                vloRaiseCore<TQUsageError>(422, {"TQLobKYT", "TQLobKYT::updateFrom", __LINE__}, "");
             }
             if (_asyncFlag) Option |= kIngestAsync;
             _check3rdPartyParameters(RM_REPLACE_FROM);

@@ -12,6 +12,7 @@
 #include "PContentObjectKYT.h"
 #include "PLogManagerKYT.h"
 #include "PLobUtilKYT.h"
+#include "PRaiseKYT.h"
 #include "TQAny.h"
 #include "TQLobKYT.h"
 #include "TQLobKYTScope.h"
@@ -19,7 +20,7 @@
 
 using lobkyt::traced;
 
-#define VLO_LOB_NOT_AVAILABLE(text) lobkyt::raiseCore<TQUsageError>(341, text, "TQLobKYT::notAvailable", __LINE__)
+#define VLO_LOB_NOT_AVAILABLE(text) vloRaiseCore<TQUsageError>(341, {"TQLobKYT", "TQLobKYT::notAvailable", __LINE__}, text)
 
 namespace {
 
@@ -187,16 +188,16 @@ int TQLobKYT::equals(tqXDOBase* atqXDOBase) {
     return traced(_logManager, "TQLobKYT::equals(tqXDOBase *atqXDOBase)", [&] {
         if (atqXDOBase == static_cast<tqXDOBase*>(this)) return 1;
         const char* noPid = "\nThe TQPidKYT object for Lob does not exist.";
-        if (getPidObject() == nullptr) lobkyt::raise<TQDatastoreError>(3854, noPid, "TQLobKYT::equals", __LINE__);
+        if (getPidObject() == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {"TQLobKYT", "TQLobKYT::equals", __LINE__}, noPid);
         auto* other = dynamic_cast<TQLobKYT*>(atqXDOBase);
         if (other == nullptr) return 0;
         TQString mine = getObjectType();
         TQString theirs = other->getObjectType();
         if (!(mine == theirs))
-            lobkyt::raiseCore<TQUsageError>(343, TQString(" TQLobKYT::equals(tqXDOBase *): ") + mine + " vs. " + theirs,
-                                            "TQLobKYT::equals", __LINE__);
+            vloRaiseCore<TQUsageError>(343, {"TQLobKYT", "TQLobKYT::equals", __LINE__},
+                                            TQString(" TQLobKYT::equals(tqXDOBase *): ") + mine + " vs. " + theirs);
         if (other->getPidObject() == nullptr)
-            lobkyt::raise<TQDatastoreError>(3854, noPid, "TQLobKYT::equals", __LINE__);
+            vloRaiseKYT<TQDatastoreError>(3854, {"TQLobKYT", "TQLobKYT::equals", __LINE__}, noPid);
         TQPidKYT a(*getPidObject());
         TQPidKYT b(*other->getPidObject());
         if (!(a.pidString() == b.pidString())) return 0;
@@ -221,8 +222,8 @@ void TQLobKYT::setAffiliatedType(int aflType) {
         _debug(TQString("TQLobKYT::setAffilatedType(aflType) \n aflType : ") + TQString(aflType));
         if (aflType != 8 && aflType != 16 && aflType != 64 && aflType != 128) {
             _trace("TQLobKYT::setAffliatedType():Affliated type is not of one of predefined affliated types");
-            lobkyt::raise<TQUsageError>(7151, TQString(" [") + TQString(aflType) + "]", "TQLobKYT::setAffiliatedType",
-                                        __LINE__);
+            vloRaiseKYT<TQUsageError>(7151, {"TQLobKYT", "TQLobKYT::setAffiliatedType", __LINE__},
+TQString(" [") + TQString(aflType) + "]");
         }
         const TQAny value(static_cast<long>(aflType));
         const unsigned short id = propertyId("semantic-type");

@@ -18,7 +18,7 @@ using lobkyt::traced;
 namespace {
 
 void needDatastore(TQLobKYT& lob, const char* function) {
-    if (lob.getDatastore() == nullptr) lobkyt::raiseCore<TQUsageError>(422, "", function, __LINE__);
+    if (lob.getDatastore() == nullptr) vloRaiseCore<TQUsageError>(422, {"TQLobKYT", function, __LINE__}, "");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "PLobResourceKYT.h"
 #include "PLobUtilKYT.h"
 #include "PLogManagerKYT.h"
+#include "PRaiseKYT.h"
 #include "PTxManagerKYT.h"
 #include "TQAccessTypeDef.h"
 #include "TQConfigurationMgmtKYT.h"
@@ -27,7 +28,7 @@
 using lobkyt::traced;
 
 #define VLO_LOB_NOT_PROVIDED(text) \
-    lobkyt::raiseCore<TQUsageError>(341, text, "TQLobKYT::notProvided", __LINE__)
+    vloRaiseCore<TQUsageError>(341, {"TQLobKYT", "TQLobKYT::notProvided", __LINE__}, text)
 
 TQReplicaInfoKYT* TQLobKYT::getReplicaInfo() {
     return traced(_logManager, "TQLobKYT::getReplicaInfo()", [&] { return _replicaInfo.get(); });
@@ -65,7 +66,7 @@ int TQLobKYT::_getRMCode() {
                     "TQLobKYT::_getRMCode() \n Note:  The Resource Manager code is invalid. Either the meta "
                     "information has not been retrieved from the Library Server for this item, \n or the meta was "
                     "retrieved with the TQ_LU_CONTENT_CHILDREN retrieve option only but no child items were found");
-            lobkyt::raise<TQUsageError>(3901, "", "TQLobKYT::_getRMCode", __LINE__);
+            vloRaiseKYT<TQUsageError>(3901, {"TQLobKYT", "TQLobKYT::_getRMCode", __LINE__});
         }
         _setRMName(_lobUtil->getRMNameById(static_cast<short>(_rmCode)));
         return _rmCode;
@@ -86,7 +87,7 @@ int TQLobKYT::_getCollCode() {
 PConnectHandleKYT* TQLobKYT::_getConnectHandle() {
     return traced(_logManager, "TQLobKYT::_getConnectHandle()", [&]() -> PConnectHandleKYT* {
         tqDatastore* ds = getDatastore();
-        if (ds == nullptr) lobkyt::raiseCore<TQUsageError>(422, "", "TQLobKYT::_getConnectHandle", __LINE__);
+        if (ds == nullptr) vloRaiseCore<TQUsageError>(422, {"TQLobKYT", "TQLobKYT::_getConnectHandle", __LINE__}, "");
         TQHandle* handle = ds->handle("DSKYT");
         return handle != nullptr ? static_cast<PConnectHandleKYT*>(handle->handle()) : nullptr;
     });
@@ -107,7 +108,7 @@ TQConfigurationMgmtKYT* configurationOf(tqDatastoreDef* def) {
 // kept.
 TQRMConfigurationMgmtKYT* TQLobKYT::_rmConfiguration() {
     tqDatastore* ds = getDatastore();
-    if (ds == nullptr) lobkyt::raiseCore<TQUsageError>(422, "", "TQLobKYT::_initRMConfig", __LINE__);
+    if (ds == nullptr) vloRaiseCore<TQUsageError>(422, {"TQLobKYT", "TQLobKYT::_initRMConfig", __LINE__}, "");
     TQConfigurationMgmtKYT* config = configurationOf(ds->datastoreDef());
     return config != nullptr ? config->rmConfigurationMgmt() : nullptr;
 }
@@ -119,7 +120,7 @@ void TQLobKYT::_initRMConfig() {
 void TQLobKYT::_initLSConfig() {
     traced(_logManager, "TQLobKYT::_initLSConfig()", [&] {
         tqDatastore* ds = getDatastore();
-        if (ds == nullptr) lobkyt::raiseCore<TQUsageError>(422, "", "TQLobKYT::_initLSConfig", __LINE__);
+        if (ds == nullptr) vloRaiseCore<TQUsageError>(422, {"TQLobKYT", "TQLobKYT::_initLSConfig", __LINE__}, "");
         TQConfigurationMgmtKYT* config = configurationOf(ds->datastoreDef());
         if (config != nullptr) config->lsConfigurationMgmt();
     });
@@ -148,13 +149,13 @@ void TQLobKYT::_initUserDfltRMInfo(TQRMInfoKYT*) {
         TQString collName = handle->getSMSCollName();
         _setRMCode(rm);
         _setCollCode(coll);
-        if (rm < 1) lobkyt::raiseInsert<TQUsageError>(3901, rmName, "TQLobKYT::_initUserDfltRMInfo", __LINE__);
-        if (coll < 0) lobkyt::raiseInsert<TQUsageError>(3911, collName, "TQLobKYT::_initUserDfltRMInfo", __LINE__);
+        if (rm < 1) vloRaiseNamedKYT<TQUsageError>(3901, {"TQLobKYT", "TQLobKYT::_initUserDfltRMInfo", __LINE__}, rmName);
+        if (coll < 0) vloRaiseNamedKYT<TQUsageError>(3911, {"TQLobKYT", "TQLobKYT::_initUserDfltRMInfo", __LINE__}, collName);
         TQRMInfoKYT* record = _replicaInfo->getRMInfo(rm, coll);
         std::unique_ptr<TQRMInfoKYT> made;
         if (record == nullptr) {
             made.reset(new (std::nothrow) TQRMInfoKYT());
-            if (!made) lobkyt::raise<TQDatastoreError>(5372, "", "TQLobKYT::_initUserDfltRMInfo", __LINE__);
+            if (!made) vloRaiseKYT<TQDatastoreError>(5372, {"TQLobKYT", "TQLobKYT::_initUserDfltRMInfo", __LINE__});
             record = made.get();
             record->setRMCode(rm);
             record->setCollectionId(coll);
@@ -167,11 +168,11 @@ void TQLobKYT::_initUserDfltRMInfo(TQRMInfoKYT*) {
         if (def) {
             record->setHost(static_cast<char*>(def->getINETAddress()));
             std::unique_ptr<tqCollection> types(def->getAccessType());
-            if (!types) lobkyt::raise<TQDatastoreError>(3854, "", "TQLobKYT::_initUserDfltRMInfo", __LINE__);
+            if (!types) vloRaiseKYT<TQDatastoreError>(3854, {"TQLobKYT", "TQLobKYT::_initUserDfltRMInfo", __LINE__});
             std::unique_ptr<tqIterator> it(types->createIterator());
             if (!it)
-                lobkyt::raise<TQDatastoreError>(3854, "\nIterator for tqCollection is not created.",
-                                                "TQLobKYT::_initUserDfltRMInfo", __LINE__);
+                vloRaiseKYT<TQDatastoreError>(3854, {"TQLobKYT", "TQLobKYT::_initUserDfltRMInfo", __LINE__},
+                                                "\nIterator for tqCollection is not created.");
             // The list's access types are copies: each is freed, the first read.
             bool first = true;
             while (it->more()) {
@@ -194,7 +195,7 @@ TQRMInfoKYT* TQLobKYT::getORCreateRMInfo(int rmCode, int collCode) {
         TQRMInfoKYT* record = _replicaInfo->getRMInfo(rmCode, collCode);
         if (record == nullptr) {
             auto* made = new (std::nothrow) TQRMInfoKYT();
-            if (made == nullptr) lobkyt::raise<TQDatastoreError>(5372, "", "TQLobKYT::_getORCreateRMInfo", __LINE__);
+            if (made == nullptr) vloRaiseKYT<TQDatastoreError>(5372, {"TQLobKYT", "TQLobKYT::_getORCreateRMInfo", __LINE__});
             made->setRMCode(rmCode);
             made->setCollectionId(collCode);
             _replicaInfo->addRMInfo(made);
@@ -210,7 +211,7 @@ TQRMInfoKYT* TQLobKYT::getORCreateRMInfo(int rmCode, int collCode) {
         if (!def) return record;
         TQAccessTypeDef* http = def->_getAccessType_RO("http");
         // Without an "http" access type the manager cannot be reached.
-        if (!http) lobkyt::raiseInsert<TQUsageError>(3901, def->getName(), "TQLobKYT::getORCreateRMInfo", __LINE__);
+        if (!http) vloRaiseNamedKYT<TQUsageError>(3901, {"TQLobKYT", "TQLobKYT::getORCreateRMInfo", __LINE__}, def->getName());
         record->setRMCode(rmCode);
         record->setRMName(static_cast<char*>(def->getName()));
         record->setCollectionId(collCode);

@@ -16,6 +16,7 @@
 #include "PLobResourceKYT.h"
 #include "PLobUtilKYT.h"
 #include "PLogManagerKYT.h"
+#include "PRaiseKYT.h"
 #include "PTxManagerKYT.h"
 #include "TQAccessTypeDef.h"
 #include "TQAny.h"
@@ -149,7 +150,7 @@ void TQLobKYT::_setBaseParms() {
                    "\n\tSys Admin says status of primary RM : " + availability(chosen->getRMFlag()));
             if (marks(chosen->getRMFlag()) & 0x04) {
                 def.reset();
-                lobkyt::raiseInsert<TQUsageError>(7186, chosen->getRMName(), "TQLobKYT::_setBaseParms", __LINE__);
+                vloRaiseNamedKYT<TQUsageError>(7186, {"TQLobKYT", "TQLobKYT::_setBaseParms", __LINE__}, chosen->getRMName());
             }
         }
         if (chosen->getRMCode() <= 0) _initUserDfltRMInfo(chosen);
@@ -202,7 +203,7 @@ int TQLobKYT::isLanCacheEnabled(TQString lanCache) {
         bool excluded = false;
         if (defaultCode > 0) {
             heldRM(_rmConfiguration(), defaultCode, defaultHeld);
-            if (!defaultHeld.def) lobkyt::raise<TQUsageError>(3901, "", "TQLobKYT::isLanCacheEnabled", __LINE__);
+            if (!defaultHeld.def) vloRaiseKYT<TQUsageError>(3901, {"TQLobKYT", "TQLobKYT::isLanCacheEnabled", __LINE__});
             excluded = defaultHeld.def->getPlatform() == 3;
         }
         if (cacheOption == 1 && defaultCode > 0 && _getRMCode() != defaultCode && !excluded &&
@@ -213,20 +214,20 @@ int TQLobKYT::isLanCacheEnabled(TQString lanCache) {
         }
         _debugWith([&] { return TQString("\n\tLAN cache chosen : ") + TQString(viaCache ? 1 : 0); });
         if (getPidObject() == nullptr)
-            lobkyt::raise<TQDatastoreError>(3854, "\nThe TQPidKYT object for Lob does not exist.",
-                                            "TQLobKYT::isLanCacheEnabled", __LINE__);
+            vloRaiseKYT<TQDatastoreError>(3854, {"TQLobKYT", "TQLobKYT::isLanCacheEnabled", __LINE__},
+                                            "\nThe TQPidKYT object for Lob does not exist.");
         TQRMInfoKYT* owner = getORCreateRMInfo(_getRMCode(), _getCollCode());
         if (!viaCache && (marks(owner->getRMFlag()) & 0x06) != 0) {
             TQRMInfoKYT* first = _replicaInfo->getSpecificRMInfo(0);
             if (first == nullptr || (marks(first->getRMFlag()) & 0x04) != 0)
-                lobkyt::raiseInsert<TQUsageError>(7186, owner->getRMName(), "TQLobKYT::isLanCacheEnabled", __LINE__);
+                vloRaiseNamedKYT<TQUsageError>(7186, {"TQLobKYT", "TQLobKYT::isLanCacheEnabled", __LINE__}, owner->getRMName());
             owner = first;
             _setRMCode(first->getRMCode());
         }
         pHTTPStreamKYT& http = *_httpStream;
         if (viaCache) {
             std::unique_ptr<TQAccessTypeDef> type(_lobUtil->getHttpAccessType(defaultHeld.def));
-            if (!type) lobkyt::raise<TQUsageError>(3901, "", "TQLobKYT::isLanCacheEnabled", __LINE__);
+            if (!type) vloRaiseKYT<TQUsageError>(3901, {"TQLobKYT", "TQLobKYT::isLanCacheEnabled", __LINE__});
             http.setServlet(static_cast<char*>(type->getAccessData()));
             http.setPort(static_cast<int>(type->getPortNumber()));
             http.setManagerName(static_cast<char*>(defaultHeld.def->getName()));
@@ -250,7 +251,7 @@ int TQLobKYT::isLanCacheEnabled(TQString lanCache) {
             PHeldDefKYT<TQResourceMgrDefKYT> ownerHeld;
             heldRM(_rmConfiguration(), _getRMCode(), ownerHeld);
             TQResourceMgrDefKYT* ownerDef = ownerHeld.def;
-            if (!ownerDef) lobkyt::raise<TQUsageError>(3901, "", "TQLobKYT::isLanCacheEnabled", __LINE__);
+            if (!ownerDef) vloRaiseKYT<TQUsageError>(3901, {"TQLobKYT", "TQLobKYT::isLanCacheEnabled", __LINE__});
             if (ownerDef->getPlatform() == 3) {
                 std::string joined = std::string(static_cast<char*>(ownerDef->getRMUserid())) + ":" +
                                      static_cast<char*>(ownerDef->getRMPasswd());
@@ -268,8 +269,8 @@ int TQLobKYT::_validateRetrieveOption(int option) {
         if ((option & kRetrieveCheckOut) != 0 && _isPart()) {
             if (_logManager->isEnabled_error())
                 _logManager->error("TQLobKYT.retrieve():Part cannot be directly checked out");
-            lobkyt::raiseCore<TQUsageError>(314, "TQLobKYT::_validateRetrieveOption", "TQLobKYT::_validateRetrieveOption",
-                                            __LINE__);
+            vloRaiseCore<TQUsageError>(314, {"TQLobKYT", "TQLobKYT::_validateRetrieveOption", __LINE__},
+"TQLobKYT::_validateRetrieveOption");
         }
         return 1;
     });
@@ -375,7 +376,7 @@ void TQLobKYT::storeResource() {
 void TQLobKYT::updateResource() {
     traced(_logManager, "TQLobKYT::updateResource()", [&] {
         if (getDatastore() == nullptr)
-            lobkyt::raiseCore<TQUsageError>(422, "", "TQLobKYT::updateResource", __LINE__);
+            vloRaiseCore<TQUsageError>(422, {"TQLobKYT", "TQLobKYT::updateResource", __LINE__}, "");
         setInputUpdateDate("");
         if (getInputFilename().length() > 0) {
             TQString name = getFullFileName();
@@ -410,7 +411,7 @@ void TQLobKYT::retrieveResource() {
         _logManager, "TQLobKYT::retrieveResource()",
         [&] {
             if (getDatastore() == nullptr)
-                lobkyt::raiseCore<TQUsageError>(422, "", "TQLobKYT::retrieveResource", __LINE__);
+                vloRaiseCore<TQUsageError>(422, {"TQLobKYT", "TQLobKYT::retrieveResource", __LINE__}, "");
             const int option = 512;
             _validateRetrieveOption(option);
             _parseOptions(option);

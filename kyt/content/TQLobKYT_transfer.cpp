@@ -14,6 +14,7 @@
 #include "PLobResourceKYT.h"
 #include "PLobUtilKYT.h"
 #include "PLogManagerKYT.h"
+#include "PRaiseKYT.h"
 #include "PUtilCRUDKYT.h"
 #include "TQByteArray.h"
 #include "TQLobKYT.h"
@@ -117,8 +118,8 @@ void TQLobKYT::_storeOnObjectServer(int request, int location) {
             // manager hears of a store it would wait for in vain.
             _debug(TQString("TQLobKYT::storeOnObjectServer(): CONTENT_FROM_STREAM\nMime Type: ") +
                    _resourceMeta->getMime() + "\nLength: " + sixDecimals(getInputContentlength()));
-            lobkyt::raiseCore<TQUsageError>(385, " TQLobKYT::_storeOnObjectServer", "TQLobKYT::_storeOnObjectServer",
-                                            __LINE__);
+            vloRaiseCore<TQUsageError>(385, {"TQLobKYT", "TQLobKYT::_storeOnObjectServer", __LINE__},
+" TQLobKYT::_storeOnObjectServer");
         }
         http.Connect();
         bool headerSent = false;
@@ -203,7 +204,7 @@ void TQLobKYT::_retrieveFromObjectServer(int request, int location) {
                     std::unique_ptr<char[]> buffer = http.RecvNewBuffer();
                     if (!buffer) {
                         http.disconnect();
-                        lobkyt::raise<TQDatastoreError>(5372, "", "TQLobKYT::_retrieveFromObjectServer", __LINE__);
+                        vloRaiseKYT<TQDatastoreError>(5372, {"TQLobKYT", "TQLobKYT::_retrieveFromObjectServer", __LINE__});
                     }
                     // The buffer becomes the content as it is.
                     if (count > 0) _resourceMeta->setData(buffer.release(), static_cast<long>(count), 1);

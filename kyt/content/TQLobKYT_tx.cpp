@@ -26,7 +26,7 @@ void TQLobKYT::_startImplicit() {
     traced(_logManager, "TQLobKYT::_startImplicit()", [&] {
         if (_txManager == nullptr) {
             TQDatastoreKYT* ds = _kytDatastore();
-            if (ds == nullptr) lobkyt::raiseCore<TQUsageError>(422, "", "TQLobKYT::_startImplicit", __LINE__);
+            if (ds == nullptr) vloRaiseCore<TQUsageError>(422, {"TQLobKYT", "TQLobKYT::_startImplicit", __LINE__}, "");
             _txManager = sessionOfKYT(*ds).txManager();
         }
         _txManager->startImplicitTx();

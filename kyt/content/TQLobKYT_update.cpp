@@ -16,6 +16,7 @@
 #include "PLobResourceKYT.h"
 #include "PLobUtilKYT.h"
 #include "PLogManagerKYT.h"
+#include "PRaiseKYT.h"
 #include "PUtilCRUDKYT.h"
 #include "TQAny.h"
 #include "TQByteArray.h"
@@ -41,10 +42,10 @@ constexpr const char* kHeldPartLine = "TQLobKYT.update():Part cannot directly up
 // ---- checks and shared steps ------------------------------------------------
 
 void TQLobKYT::_checkUpdate(const char* partLine) {
-    if (getDatastore() == nullptr) lobkyt::raiseCore<TQUsageError>(422, "", "TQLobKYT::update", __LINE__);
+    if (getDatastore() == nullptr) vloRaiseCore<TQUsageError>(422, {"TQLobKYT", "TQLobKYT::update", __LINE__}, "");
     if (_isPart()) {
         if (_logManager->isEnabled_error()) _logManager->error(partLine);
-        lobkyt::raiseCore<TQUsageError>(7181, "", "TQLobKYT::update", __LINE__);
+        vloRaiseCore<TQUsageError>(7181, {"TQLobKYT", "TQLobKYT::update", __LINE__}, "");
     }
 }
 
@@ -159,11 +160,11 @@ tqDataObjectBase& TQLobKYT::update(TQString fileName, int option) {
 
 // The checks and the read of both stream updates; the caller runs the update.
 void TQLobKYT::_contentFromStream(std::istream* in, long length, const char* partLine) {
-    if (getDatastore() == nullptr) lobkyt::raiseCore<TQUsageError>(422, "", "TQLobKYT::update", __LINE__);
+    if (getDatastore() == nullptr) vloRaiseCore<TQUsageError>(422, {"TQLobKYT", "TQLobKYT::update", __LINE__}, "");
     if (in == nullptr || length < 0)
-        lobkyt::raiseCore<TQUsageError>(385, "TQLobKYT::update(strstream,in)", "TQLobKYT::update", __LINE__);
+        vloRaiseCore<TQUsageError>(385, {"TQLobKYT", "TQLobKYT::update", __LINE__}, "TQLobKYT::update(strstream,in)");
     if (length > 2147483647L)
-        lobkyt::raiseCore<TQUsageError>(303, "TQLobKYT::update(strstream,in)", "TQLobKYT::update", __LINE__);
+        vloRaiseCore<TQUsageError>(303, {"TQLobKYT", "TQLobKYT::update", __LINE__}, "TQLobKYT::update(strstream,in)");
     _checkUpdate(partLine);
     std::unique_ptr<TQByteArray> bytes(_readContentToMem(in, static_cast<int>(length)));
     if (bytes) setContent(bytes.get());
@@ -204,7 +205,7 @@ int TQLobKYT::_validateVersioning(int& iOption) {
         int mustDelete = 0;
         tqEntityDef* entity = def->retrieveEntity_RO(static_cast<char*>(const_cast<TQString&>(type)), mustDelete);
         if (entity == nullptr)
-            lobkyt::raise<TQException>(3854, TQString(" ") + type, "TQLobKYT::_validateVersioning", __LINE__);
+            vloRaiseKYT<TQException>(3854, {"TQLobKYT", "TQLobKYT::_validateVersioning", __LINE__}, TQString(" ") + type);
         short classification = -1;
         short control = 0;
         if (auto* itemType = dynamic_cast<TQItemTypeDefKYT*>(entity)) {
@@ -243,8 +244,8 @@ int TQLobKYT::_validateVersioning(int& iOption) {
 void TQLobKYT::_versionAlwaysEnabledHandler() {
     traced(_logManager, "TQLobKYT::_versionAlwaysEnabledHandler()", [&] {
         if (!isContentChanged())
-            lobkyt::raiseCore<TQUsageError>(kVersionRefused, "TQLobKYT::feature not supported 'version handler'",
-                                            "TQLobKYT::_versionAlwaysEnabledHandler", __LINE__);
+            vloRaiseCore<TQUsageError>(kVersionRefused, {"TQLobKYT", "TQLobKYT::_versionAlwaysEnabledHandler", __LINE__},
+                                            "TQLobKYT::feature not supported 'version handler'");
         _replaceContent = 0;
         _createNewVersion = getInputContentlength() != 0.0 ? 1 : 0;
     });
@@ -282,7 +283,7 @@ tqDataObjectBase& TQLobKYT::del() {
 tqDataObjectBase& TQLobKYT::del(long option) {
     return traced(_logManager, "TQLobKYT::del(long)", [&]() -> tqDataObjectBase& {
         if (option != 0 && option != -1 && option != 131072 && option != 131071)
-            lobkyt::raiseCore<TQUsageError>(312, "", "TQLobKYT::del", __LINE__);
+            vloRaiseCore<TQUsageError>(312, {"TQLobKYT", "TQLobKYT::del", __LINE__}, "");
         TQDDO::del(option);
         return static_cast<TQDDO&>(*this);
     });
@@ -300,8 +301,8 @@ void TQLobKYT::catalogContent(TQString fileName, TQString filePath) {
         _logManager, "TQLobKYT::catalogContent(TQString,TQString)",
         [&] {
             if (fileName.length() == 0)
-                lobkyt::raiseCore<TQUsageError>(486, "TQLobKYT::catalogContent(TQString, TQString)",
-                                                "TQLobKYT::catalogContent", __LINE__);
+                vloRaiseCore<TQUsageError>(486, {"TQLobKYT", "TQLobKYT::catalogContent", __LINE__},
+                                                "TQLobKYT::catalogContent(TQString, TQString)");
             _startImplicit();
             try {
                 setInputFilename(fileName);
@@ -396,7 +397,7 @@ void TQLobKYT::_updateLinks() {
         try {
             links = std::make_unique<PLinkCRUDKYT>(_kytDatastore(), 0, _getTxManager());
         } catch (const std::bad_alloc&) {
-            lobkyt::raise<TQDatastoreError>(5372, "", "TQLobKYT::_updateLinks", __LINE__);
+            vloRaiseKYT<TQDatastoreError>(5372, {"TQLobKYT", "TQLobKYT::_updateLinks", __LINE__});
         }
         if (links->ddoHasLinks(this) == 1) links->createAddedLinks(this);
     });
@@ -418,7 +419,7 @@ void TQLobKYT::_setOrgFileNameToUpdate() {
         _resourceMeta->setMetaChanged(1);
         const TQString name = _resourceMeta->getOrgFileName();
         TQNVPair* pair = new (std::nothrow) TQNVPair("ORIFNAME", TQAny(name));
-        if (pair == nullptr) lobkyt::raise<TQSystemError>(5375, "", "TQLobKYT::_setOrgFileNameToUpdate", __LINE__);
+        if (pair == nullptr) vloRaiseKYT<TQSystemError>(5375, {"TQLobKYT", "TQLobKYT::_setOrgFileNameToUpdate", __LINE__});
         _resourceMeta->addResAttrToUpdate(pair);
         _debug(TQString("TQLobKYT::_setOrgFileNameToUpdate(), original file name set to: ") + name);
     });

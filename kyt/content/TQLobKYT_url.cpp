@@ -22,6 +22,7 @@
 #include "PLobResourceKYT.h"
 #include "PLobUtilKYT.h"
 #include "PLogManagerKYT.h"
+#include "PRaiseKYT.h"
 #include "PSessionKYT.h"
 #include "PSpParmKYT.h"
 #include "PTxManagerKYT.h"
@@ -49,8 +50,8 @@ constexpr size_t kMaxURL = 4096;
 
 TQString TQLobKYT::_checkedURL(const char* url) {
     if (url == nullptr || std::strlen(url) > kMaxURL)
-        lobkyt::raiseCore<TQUsageError>(303, "TQLobKYT::getContentURL(int, int, int, int)", "TQLobKYT::getContentURL",
-                                        __LINE__);
+        vloRaiseCore<TQUsageError>(303, {"TQLobKYT", "TQLobKYT::getContentURL", __LINE__},
+"TQLobKYT::getContentURL(int, int, int, int)");
     return TQString(url);
 }
 
@@ -69,7 +70,7 @@ TQString TQLobKYT::getContentURL(int operation, int option, int offset, int len)
                 if (option == -1) option = _isPart() ? 1 : 1 | kRetrieveCheckOut;
                 _validateRetrieveOption(option);
                 if ((option & ~(1 | 256 | kRetrieveCheckOut)) > 0)
-                    lobkyt::raiseCore<TQUsageError>(303, "TQLobKYT::getContentURL(int, int, int, int)", fn, __LINE__);
+                    vloRaiseCore<TQUsageError>(303, {"TQLobKYT", fn, __LINE__}, "TQLobKYT::getContentURL(int, int, int, int)");
                 if (offset == -1 && len == -1) partial = false;
                 _trace("TQLobKYT::getContentURL():call retrieve(option, offset, len)..");
                 _debug(TQString("TQLobKYT::getContentURL(option,offset,len):values(") + TQString(option) + "," +
@@ -85,7 +86,7 @@ TQString TQLobKYT::getContentURL(int operation, int option, int offset, int len)
                 const int code = lanCache == 1 ? _getConnectHandle()->getRMCode() : _getRMCode();
                 if (lanCache != 1 || code > 0) {
                     std::unique_ptr<TQResourceMgrDefKYT> def(_rmDef(code));
-                    if (!def) lobkyt::raise<TQUsageError>(3901, "", fn, __LINE__);
+                    if (!def) vloRaiseKYT<TQUsageError>(3901, {"TQLobKYT", fn, __LINE__});
                     if (def->getPlatform() == 3) mainframe = 1;
                     _debug(TQString(lanCache == 1 ? "   Default user RM code = " : "   Owning RM code = ") +
                            TQString(code) + ", mainframe = " + TQString(mainframe));
@@ -95,16 +96,16 @@ TQString TQLobKYT::getContentURL(int operation, int option, int offset, int len)
             if ((operation & 2) != 0 || (operation & 4) != 0) {
                 if (option == -1) option = TQ_LU_CHECKIN;
                 if ((option & ~(TQ_LU_CHECKIN | kItemCheckInOnCreate)) > 0)
-                    lobkyt::raiseCore<TQUsageError>(303, "TQLobKYT::getContentURL(int, int, int, int)", fn, __LINE__);
+                    vloRaiseCore<TQUsageError>(303, {"TQLobKYT", fn, __LINE__}, "TQLobKYT::getContentURL(int, int, int, int)");
                 if (_txManager != nullptr && _txManager->getState() == 2)
-                    lobkyt::raise<TQUsageError>(5048, "", fn, __LINE__);
-                lobkyt::raiseCore<TQUsageError>(341,
+                    vloRaiseKYT<TQUsageError>(5048, {"TQLobKYT", fn, __LINE__});
+                vloRaiseCore<TQUsageError>(341,
+                                                {"TQLobKYT", fn, __LINE__},
                                                 (operation & 2) != 0
                                                     ? "TQLobKYT::getContentURL() with TQ_LU_STORE operation"
-                                                    : "TQLobKYT::getContentURL() with TQ_LU_UPDATE operation",
-                                                fn, __LINE__);
+                                                    : "TQLobKYT::getContentURL() with TQ_LU_UPDATE operation");
             }
-            lobkyt::raiseCore<TQUsageError>(303, "TQLobKYT::getContentURL() ", fn, __LINE__);
+            vloRaiseCore<TQUsageError>(303, {"TQLobKYT", fn, __LINE__}, "TQLobKYT::getContentURL() ");
         },
         PTraceScopeKYT::PERF_SCOPE);
 }
@@ -174,7 +175,7 @@ void TQLobKYT::_checkSMSTarget(const TQString& collection, int rmCode) {
                             rmName + "], so it is invalid.";
             _logManager->error(static_cast<char*>(line));
         }
-        lobkyt::raise<TQException>(3914, TQString(" [") + collection + "]", fn, __LINE__);
+        vloRaiseKYT<TQException>(3914, {"TQLobKYT", fn, __LINE__}, TQString(" [") + collection + "]");
     }
 }
 
@@ -201,7 +202,7 @@ void TQLobKYT::_sendSMSChange() {
             parms->store(100, static_cast<short>(0));
         }
     }, reply);
-    if (!sent) lobkyt::raise<TQDatastoreError>(5372, "", fn, __LINE__);
+    if (!sent) vloRaiseKYT<TQDatastoreError>(5372, {"TQLobKYT", fn, __LINE__});
     if (reply.returnCode != 0)
         vloRaise<TQException>(static_cast<char*>(reply.messageText), static_cast<unsigned long>(reply.messageId),
                               PThrowSite{"TQLobKYT", fn, __LINE__}, PCoreStatics::emptyInserts(), reply.returnCode,
@@ -213,7 +214,7 @@ void TQLobKYT::changeSMSInfo(TQString collection) {
         _logManager, "TQLobKYT::changeSMSInfo(TQString)",
         [&] {
             const char* const fn = "TQLobKYT::changeSMSInfo";
-            if (_isPart()) lobkyt::raise<TQException>(7181, "", fn, __LINE__);
+            if (_isPart()) vloRaiseKYT<TQException>(7181, {"TQLobKYT", fn, __LINE__});
             _retrieveMeta(1);
             const int rmCode = _resourceMeta->getRMCode();
             _checkSMSTarget(collection, rmCode);
@@ -228,7 +229,7 @@ void TQLobKYT::changeSMSInfo(TQString collection) {
                 // The replica record of the old collection takes the new one
                 // after the commit; one that is missing stops the move before.
                 if (_replicaInfo->getRMInfo(_getRMCode(), oldCode) == nullptr)
-                    lobkyt::raise<TQDatastoreError>(3854, "", fn, __LINE__);
+                    vloRaiseKYT<TQDatastoreError>(3854, {"TQLobKYT", fn, __LINE__});
                 _commitImplicit();
             } catch (...) {
                 _smsCollName = oldName;
@@ -261,12 +262,12 @@ void TQLobKYT::_changeStorage() {
         const TQString collection = requestedCollection(_storageManageInfo);
         const int rmCode = _resourceMeta->getRMCode();
         if (!_lobUtil->validateSMSCollection(collection, static_cast<short>(rmCode)))
-            lobkyt::raise<TQException>(3914, TQString(" [") + collection + "]", "TQLobKYT::_changeStorage", __LINE__);
+            vloRaiseKYT<TQException>(3914, {"TQLobKYT", "TQLobKYT::_changeStorage", __LINE__}, TQString(" [") + collection + "]");
         const int oldCode = _getCollCode();
         const TQString oldName = _lobUtil->getCollNameById(static_cast<short>(_getRMCode()), oldCode);
         _moveOnManager(collection, oldCode, oldName);
         TQRMInfoKYT* record = _replicaInfo->getRMInfo(_getRMCode(), oldCode);
-        if (record == nullptr) lobkyt::raise<TQDatastoreError>(3854, "", "TQLobKYT::_changeStorage", __LINE__);
+        if (record == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {"TQLobKYT", "TQLobKYT::_changeStorage", __LINE__});
         record->setCollectionId(_getCollCode());
         record->setCollection(static_cast<char*>(const_cast<TQString&>(collection)));
         _clearChangedFlags();
@@ -277,7 +278,7 @@ void TQLobKYT::changeStorage() {
     traced(_logManager, "TQLobKYT::changeStorage()", [&] {
         const TQString collection = requestedCollection(_storageManageInfo);
         if (collection.length() == 0)
-            lobkyt::raise<TQDatastoreError>(3911, "", "TQLobKYT::changeStorage", __LINE__);
+            vloRaiseKYT<TQDatastoreError>(3911, {"TQLobKYT", "TQLobKYT::changeStorage", __LINE__});
         changeSMSInfo(collection);
     });
 }
@@ -330,7 +331,7 @@ void TQLobKYT::_fetchReplicas(const TQString& itemId, short version, long viewId
                                 " Ext Reason Code = " + TQString(static_cast<unsigned long>(parms.extReasonCode()));
                 _logManager->error(static_cast<char*>(line));
             }
-            lobkyt::raise<TQException>(7170, "", fn, __LINE__);
+            vloRaiseKYT<TQException>(7170, {"TQLobKYT", fn, __LINE__});
         }
         parms.extractLobParameters();
         // Element 53 fits 26 characters and its end; the token its
@@ -414,7 +415,7 @@ TQString TQLobKYT::_replicaURL(pHTTPStreamKYT& request, TQRMInfoKYT* next, const
     request.setVersion(version);
     request.setObjName(static_cast<char*>(_resourceMeta->getResourceName()));
     std::unique_ptr<TQResourceMgrDefKYT> rmDef(_rmDef(next->getRMCode()));
-    if (!rmDef) lobkyt::raise<TQUsageError>(3901, "", fn, __LINE__);
+    if (!rmDef) vloRaiseKYT<TQUsageError>(3901, {"TQLobKYT", fn, __LINE__});
     const int platform3 = rmDef->getPlatform() == 3 ? 1 : 0;
     if (platform3) {
         const std::string pair = std::string(static_cast<char*>(rmDef->getRMUserid())) + ":" +
@@ -450,7 +451,7 @@ TQString* TQLobKYT::getContentURLs(int operation, int option, int offset, int le
             if (_isPart() && (option & kRetrieveCheckOut) != 0) {
                 if (_logManager->isEnabled_error())
                     _logManager->error("TQLobKYT::getContentURLs()--> checkout exclusively of a part is not allowed.");
-                lobkyt::raiseCore<TQUsageError>(303, "", fn, __LINE__);
+                vloRaiseCore<TQUsageError>(303, {"TQLobKYT", fn, __LINE__}, "");
             }
             const TQString primary = getContentURL(operation, option, offset, len);
             if (lReplicaOption == 1) {
@@ -460,7 +461,7 @@ TQString* TQLobKYT::getContentURLs(int operation, int option, int offset, int le
                 return out;
             }
             TQDatastoreKYT* ds = _kytDatastore();
-            if (ds == nullptr || !ds->isConnected()) lobkyt::raiseCore<TQDatastoreError>(310, "", fn, __LINE__);
+            if (ds == nullptr || !ds->isConnected()) vloRaiseCore<TQDatastoreError>(310, {"TQLobKYT", fn, __LINE__}, "");
             const TQString compTypeText = pid.getComponentTypeId();
             const long compTypeId =
                 compTypeText.length() > 0 ? std::atol(static_cast<char*>(const_cast<TQString&>(compTypeText))) : -1;
@@ -469,7 +470,7 @@ TQString* TQLobKYT::getContentURLs(int operation, int option, int offset, int le
             TQComponentTypeViewDefKYT* view =
                 def->getComponentTypeView_RO(static_cast<char*>(const_cast<TQString&>(objectType)), mustDelete);
             if (view == nullptr)
-                lobkyt::raise<TQException>(3962, TQString("\nObject Type: ") + objectType, fn, __LINE__);
+                vloRaiseKYT<TQException>(3962, {"TQLobKYT", fn, __LINE__}, TQString("\nObject Type: ") + objectType);
             const long viewId = view->getItemTypeViewId();
             if (mustDelete) delete view;
 

@@ -9,19 +9,12 @@
 #include "PContentObjectKYT.h"
 #include "PLobResourceKYT.h"
 #include "PLogManagerKYT.h"
+#include "PRaiseKYT.h"
 #include "PThrow.h"
 #include "TQAny.h"
 #include "TQByteArray.h"
 #include "TQDatastoreKYT.h"
 #include "pHTTPStreamKYT.h"
-
-namespace {
-
-[[noreturn]] void noMemory(const char* function, unsigned long line) {
-    vloRaise<TQSystemError>(PClsEnvKYT::gantryMsg(5375), 5375, PThrowSite{"TQStreamKYT", function, line});
-}
-
-}  // namespace
 
 VLO_KYT_CONTENT_OBJECT_DEFINITIONS(TQStreamKYT, TQLobKYT)
 
@@ -108,10 +101,10 @@ char* TQStreamKYT::play() {
             // n + 1 and the trace's n + 201 must both be representable: a
             // length beyond that is refused as memory we cannot have.
             if (!(announced >= 0.0) || announced > static_cast<double>(INT_MAX - 201))
-                noMemory("TQStreamKYT::play", __LINE__);
+                vloRaiseKYT<TQSystemError>(5375, {"TQStreamKYT", "TQStreamKYT::play", __LINE__});
             const long n = static_cast<long>(announced);
             std::unique_ptr<char[]> buffer(new (std::nothrow) char[static_cast<size_t>(n) + 1]());
-            if (!buffer) noMemory("TQStreamKYT::play", __LINE__);
+            if (!buffer) vloRaiseKYT<TQSystemError>(5375, {"TQStreamKYT", "TQStreamKYT::play", __LINE__});
             http.RecvBuffer(buffer.get());
             if (log->isEnabled_trace()) {
                 TQString line = TQString(" TQStreamKYT::play():  The content length plus 1 is: ") + TQString(n + 1);

@@ -130,7 +130,7 @@ void TQDatastoreKYT::_refusePart(TQDDO* ddo, const char* function) {
     TQItemTypeViewDefKYT* view = _datastoreDef->retrieveItemTypeView_RO(objectType, mustDelete);
     const bool part = view != nullptr && view->getClassification() == TQ_KYT_CLASS_DOCUMENT_PART;
     if (mustDelete) delete view;
-    if (part) raiseKYT<TQDatastoreError>(7181, "", {kUnit, function, __LINE__});
+    if (part) vloRaiseKYT<TQDatastoreError>(7181, {kUnit, function, __LINE__});
 }
 
 void TQDatastoreKYT::deleteObject(tqDataObject* ddo) { deleteObject(ddo, 0); }
@@ -337,7 +337,7 @@ void TQDatastoreKYT::updateObject(tqDataObject* ddo, long option) {
     const TQString objectType = held->getObjectType();
     if (std::strchr(static_cast<const char*>(objectType), ';') != nullptr) {
         if (_log->isEnabled_error()) _log->error(TQString(kFederatedText) + objectType + "'.");
-        raiseTextKYT<TQUsageError>(5251, PClsEnvKYT::gantryMsg(5251), {kUnit, fn, __LINE__});
+        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(5251), 5251, {kUnit, fn, __LINE__});
     }
     _verifyObject(held);
     try {

@@ -209,9 +209,9 @@ TQDDO* TQDatastoreKYT::_createDDOOfType(const char* objectType, long Flags, cons
         }
         if (view.def == nullptr || !view.def->isRoot())
             vloRaiseCore<TQUsageError>(400, function, objectType);
-        if (view.def->getIntId() == -1) raiseKYT<TQUsageError>(3654, objectType, function);
+        if (view.def->getIntId() == -1) vloRaiseKYT<TQUsageError>(3654, function, objectType);
         long componentTypeId = componentTypeIdOf(_datastoreDef, view.def);
-        if (componentTypeId == -1) raiseKYT<TQUsageError>(3642, objectType, function);
+        if (componentTypeId == -1) vloRaiseKYT<TQUsageError>(3642, function, objectType);
         auto* itemTypeView = asItemTypeViewKYT(view.def);
         short classification = itemTypeView != nullptr ? itemTypeView->getClassification() : 0;
 
@@ -221,7 +221,7 @@ TQDDO* TQDatastoreKYT::_createDDOOfType(const char* objectType, long Flags, cons
             TQPidKYT pid = newPid();
             ddo->setPidObject(&pid);
             auto* held = dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject()));
-            if (held == nullptr) raiseKYT<TQException>(3974, "", function);
+            if (held == nullptr) vloRaiseKYT<TQException>(3974, function);
             TQPidKYT typed(*held);
             typed.setComponentTypeId(unsignedText(componentTypeId));
             ddo->setPidObject(&typed);
@@ -257,7 +257,7 @@ TQDDO* TQDatastoreKYT::_createDDOOfType(const char* objectType, long Flags, cons
             if (Flags != 1 && Flags != 2)
             {
                 TQString flags = TQString("'") + TQString(Flags) + "'";
-                raiseKYT<TQUsageError>(5046, flags, function);
+                vloRaiseKYT<TQUsageError>(5046, function, flags);
             }
             addCollectionItem(ddo.get(), "ATTR", "TQParts", 1073, std::make_unique<TQParts>());
         }
@@ -511,9 +511,9 @@ TQDDO* TQDatastoreKYT::createDDO(TQPidKYT* pid, TQString* fedAttrList, long numO
             view.def = _datastoreDef->getComponentTypeView_RO(typeName, view.mustDelete);
             if (view.def == nullptr) view.def = _datastoreDef->retrieveItemTypeView_RO(typeName, view.mustDelete);
             if (view.def == nullptr) vloRaiseCore<TQUsageError>(400, function, typeName);
-            if (view.def->getIntId() == -1) raiseKYT<TQUsageError>(3654, typeName, function);
+            if (view.def->getIntId() == -1) vloRaiseKYT<TQUsageError>(3654, function, typeName);
             if (componentTypeIdOf(_datastoreDef, view.def) == -1)
-                raiseKYT<TQUsageError>(3642, typeName, function);
+                vloRaiseKYT<TQUsageError>(3642, function, typeName);
             auto* itemTypeView = asItemTypeViewKYT(view.def);
             short classification = itemTypeView != nullptr ? itemTypeView->getClassification() : 0;
             std::unique_ptr<TQDDO> ddo;

@@ -45,7 +45,7 @@ TQResultSetCursorKYT* TQDatastoreKYT::_makeCursor(const CursorRequest& request) 
 // order the cursor step makes them. A null text is refused as an empty one.
 void TQDatastoreKYT::_checkQueryText(const char* command, short commandLangType) {
     const char* function = "TQDatastoreKYT::execute";
-    if (command == nullptr || *command == '\0') raiseKYT<TQUsageError>(5265, "", function);
+    if (command == nullptr || *command == '\0') vloRaiseKYT<TQUsageError>(5265, function);
     if (_connected != 1) vloRaiseCore<TQDatastoreError>(310, function, "");
     if (commandLangType != 7) throwUsageError(303, function, kQueryTypeText);
 }
@@ -83,7 +83,7 @@ tqResultSetCursor* TQDatastoreKYT::execute(TQCQExpr* cqe, PTxManagerKYT* inTxMan
             const char* function = "TQDatastoreKYT::execute";
             if (_log->isEnabled_debug()) _log->debug(TQString(", openCursor : ") + TQString(static_cast<long>(openCursor)));
             if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, function, "");
-            if (cqe == nullptr) raiseKYT<TQUsageError>(5268, "", function);
+            if (cqe == nullptr) vloRaiseKYT<TQUsageError>(5268, function);
             if (inTxManager == nullptr) vloRaiseCore<TQDatastoreError>(562, function, "");
             cqe->setDatastoreType(datastoreType());
             cqe->setDatastoreName(datastoreName());
@@ -179,7 +179,7 @@ TQAny TQDatastoreKYT::evaluate(TQCQExpr* cqe) {
             _log->debug(text);
         }
         if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::evaluate", "");
-        if (cqe == nullptr) raiseKYT<TQUsageError>(5268, "", "TQDatastoreKYT::evaluate");
+        if (cqe == nullptr) vloRaiseKYT<TQUsageError>(5268, "TQDatastoreKYT::evaluate");
         return _evaluate(name, "TQDatastoreKYT::evaluate(TQCQExpr *)", cqe->toSQL(), true,
                          [&](PTxManagerKYT* tx) { return execute(cqe, tx, 1); });
     });
@@ -244,7 +244,7 @@ void TQDatastoreKYT::executeWithCallback(TQCQExpr* cqe, tqCallback* callbackObj)
         const char* function = "TQDatastoreKYT::executeWithCallback";
         if (callbackObj == nullptr) throwUsageError(303, function, " [callback]");
         if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, function, "");
-        if (cqe == nullptr) raiseKYT<TQUsageError>(5268, "", function);
+        if (cqe == nullptr) vloRaiseKYT<TQUsageError>(5268, function);
         PTxManagerKYT* tx = getNewTxManager();
         tqResultSetCursor* cursor = execute(cqe, tx, 1);
         _startCallback(cursor, tx, callbackObj);

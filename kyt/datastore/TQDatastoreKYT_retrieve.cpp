@@ -49,7 +49,7 @@ void checkFirst(tqCollection* ddos) {
     std::unique_ptr<tqIterator> it(ddos->createIterator());
     TQAny* first = it->next();
     if (first == nullptr || first->isNull() || first->value() == nullptr)
-        raiseKYT<TQUsageError>(5240, "", {kUnit, "TQDatastoreKYT::retrieveObjects", __LINE__});
+        vloRaiseKYT<TQUsageError>(5240, {kUnit, "TQDatastoreKYT::retrieveObjects", __LINE__});
 }
 
 // One object or a collection of them, read with a copy of the caller's

@@ -92,7 +92,7 @@ PParseUpdatedAutoLinks::PParseUpdatedAutoLinks(tqCollection* newRules, TQSequent
 PParseUpdatedAutoLinks::~PParseUpdatedAutoLinks() = default;
 
 void PParseUpdatedAutoLinks::throwException(const char* text) {
-    raiseKYT<TQUsageError>(5257, text, "PParseUpdatedAutoLinks::throwException");
+    vloRaiseKYT<TQUsageError>(5257, "PParseUpdatedAutoLinks::throwException", text);
 }
 
 void PParseUpdatedAutoLinks::checkNameChanges(TQAutoLinkDefKYT* stored, TQAutoLinkDefKYT* fresh) {

@@ -97,43 +97,6 @@ void runSpSequenceKYT(TQDatastoreKYT* kyt, const std::function<PConnectHandleKYT
     }
 }
 
-template <class E>
-void raiseSpFailureAtKYT(const PSpSiteKYT& site, int message, const PDefSpCallKYT& call, const char* insert) {
-    const TQString text = insert != nullptr
-                              ? PClsEnvKYT::gantryMsg(message, static_cast<int>(call.returnCode), insert)
-                              : PClsEnvKYT::gantryMsg(message, static_cast<int>(call.returnCode));
-    vloRaise<E>(text, static_cast<unsigned long>(message), PThrowSite{site.file, site.method, __LINE__},
-                PCoreStatics::emptyInserts(), call.returnCode, call.state);
-}
-
-template <class E>
-void refuseAtKYT(const PSpSiteKYT& site, int message, const char* insert) {
-    const TQString text = insert != nullptr ? PClsEnvKYT::gantryMsg(message, insert) : PClsEnvKYT::gantryMsg(message);
-    vloRaise<E>(text, static_cast<unsigned long>(message), PThrowSite{site.file, site.method, __LINE__});
-}
-
-template <class E>
-void raiseDefSpKYT(const char* operation, int message, const PDefSpCallKYT& call, const char* insert) {
-    raiseSpFailureAtKYT<E>(operation, message, call, insert);
-}
-
-template <class E>
-void refuseKYT(const char* operation, int message, const char* insert) {
-    refuseAtKYT<E>(operation, message, insert);
-}
-
-template void raiseSpFailureAtKYT<TQException>(const PSpSiteKYT&, int, const PDefSpCallKYT&, const char*);
-template void raiseSpFailureAtKYT<TQUsageError>(const PSpSiteKYT&, int, const PDefSpCallKYT&, const char*);
-template void raiseSpFailureAtKYT<TQAlreadyExistException>(const PSpSiteKYT&, int, const PDefSpCallKYT&, const char*);
-template void refuseAtKYT<TQException>(const PSpSiteKYT&, int, const char*);
-template void refuseAtKYT<TQUsageError>(const PSpSiteKYT&, int, const char*);
-template void refuseAtKYT<TQNotExistException>(const PSpSiteKYT&, int, const char*);
-template void raiseDefSpKYT<TQException>(const char*, int, const PDefSpCallKYT&, const char*);
-template void raiseDefSpKYT<TQUsageError>(const char*, int, const PDefSpCallKYT&, const char*);
-template void raiseDefSpKYT<TQAlreadyExistException>(const char*, int, const PDefSpCallKYT&, const char*);
-template void refuseKYT<TQUsageError>(const char*, int, const char*);
-template void refuseKYT<TQNotExistException>(const char*, int, const char*);
-
 int messageForKYT(long returnCode, std::initializer_list<PReturnCodeMessageKYT> table, int otherwise) {
     for (const PReturnCodeMessageKYT& row : table)
         if (row.returnCode == returnCode) return row.message;

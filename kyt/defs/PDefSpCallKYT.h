@@ -47,10 +47,15 @@ using PDefSpStepKYT = std::function<void(PDefSpCallKYT&)>;
 // and qualified method name.
 struct PSpSiteKYT {
     PSpSiteKYT(const char* method, PSourceLocation at = PSourceLocation::current())
-        : file(at.file_name()), method(method) {}
+        : file(at.file_name()), method(method), line(at.line()) {}
+
+    // The site a raise records: this file and method, at the line the site
+    // was made.
+    operator PThrowSite() const { return PThrowSite{file, method, line}; }
 
     const char* file;
     const char* method;
+    unsigned long line;
 };
 
 // The main-connector datastore and its session; TQDatastoreError 310 when
@@ -94,24 +99,6 @@ private:
 // Rolls the implicit transaction back after a failure (none: nothing); a
 // failure of the rollback itself is dropped, the first one is reported.
 void rollbackQuietlyKYT(PTxManagerKYT* tx);
-
-// The library-server failure form: the text of gantryMsg(message, return
-// code[, insert]), the message number, the state text and the return code.
-template <class E>
-[[noreturn]] void raiseDefSpKYT(const char* operation, int message, const PDefSpCallKYT& call,
-                                const char* insert = nullptr);
-
-// A refusal before any call: the connector text, with " [insert]" when one
-// is given.
-template <class E = TQUsageError>
-[[noreturn]] void refuseKYT(const char* operation, int message, const char* insert = nullptr);
-
-// The two forms above with the location's file named by the caller's site.
-template <class E>
-[[noreturn]] void raiseSpFailureAtKYT(const PSpSiteKYT& site, int message, const PDefSpCallKYT& call,
-                                      const char* insert = nullptr);
-template <class E>
-[[noreturn]] void refuseAtKYT(const PSpSiteKYT& site, int message, const char* insert = nullptr);
 
 // The message that a library-server return code stands for in a table of
 // {return code, message} rows; `otherwise` for a code the table lacks.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "PDefSpCallKYT.h"
+#include "PRaiseKYT.h"
 #include "PVector.h"
 #include "TQAdminDomainDefKYT.h"
 #include "TQResourceMgrDefKYT.h"
@@ -110,7 +111,7 @@ void PRMRowsKYT::_account(PRMRowKYT& row) {
     std::string secret;
     const size_t length = row.passwordLength < PRMRowKYT::PASSWORD ? row.passwordLength : PRMRowKYT::PASSWORD;
     if (!decodePasswordKYT(row.password, length, secret))
-        refuseKYT<TQUsageError>(_operation, 3905, "resource-manager password");
+        vloRaiseNamedKYT<TQUsageError>(3905, _operation, "resource-manager password");
     auto* d = new TQAdminDomainDefKYT();
     d->setID(row.domain);
     _current->setAdminDomain(d);

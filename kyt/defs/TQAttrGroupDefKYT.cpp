@@ -264,13 +264,13 @@ void TQAttrGroupDefKYT::removeAttr(const char* fullName) {
     if (!_hasList) return;
     const TQString wanted(fullName);
     if (PDefCollectionKYT::removeFirst(_attrs, [&](auto* e) { return e->getName() == wanted; })) return;
-    raiseKYT<TQNotExistException>(3797, "", "TQAttrGroupDefKYT::removeAttr");
+    vloRaiseKYT<TQNotExistException>(3797, "TQAttrGroupDefKYT::removeAttr");
 }
 
 void TQAttrGroupDefKYT::removeAttr(long memberId) {
     if (!_hasList) return;
     if (PDefCollectionKYT::removeFirst(_attrs, [&](auto* e) { return e->getGroupMemberId() == memberId; })) return;
-    raiseKYT<TQNotExistException>(3797, "", "TQAttrGroupDefKYT::removeAttr");
+    vloRaiseKYT<TQNotExistException>(3797, "TQAttrGroupDefKYT::removeAttr");
 }
 
 void TQAttrGroupDefKYT::setAttrs(tqCollection* attrs) {

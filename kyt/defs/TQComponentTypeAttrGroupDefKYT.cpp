@@ -180,12 +180,12 @@ void TQComponentTypeAttrGroupDefKYT::updateAttr(tqAttrDef* attrDef) {
 void TQComponentTypeAttrGroupDefKYT::removeAttr(const char* memberName) {
     const auto named = [&](TQAttrDefKYT* a) { return equalsCaseSensitive(memberName, a->getAttrGroupMemberName()); };
     if (PDefCollectionKYT::removeFirst(_list, named)) return;
-    raiseKYT<TQException>(3797, "", "TQComponentTypeAttrGroupDefKYT::removeAttr");
+    vloRaiseKYT<TQException>(3797, "TQComponentTypeAttrGroupDefKYT::removeAttr");
 }
 
 void TQComponentTypeAttrGroupDefKYT::removeAttr(long compositeId) {
     if (PDefCollectionKYT::removeFirst(_list, [&](auto* e) { return e->getIntId() == compositeId; })) return;
-    raiseKYT<TQException>(3797, "", "TQComponentTypeAttrGroupDefKYT::removeAttr");
+    vloRaiseKYT<TQException>(3797, "TQComponentTypeAttrGroupDefKYT::removeAttr");
 }
 
 void TQComponentTypeAttrGroupDefKYT::setAttrs(tqCollection* attrs) {

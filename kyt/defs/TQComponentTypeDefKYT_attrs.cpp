@@ -119,13 +119,13 @@ void TQComponentTypeDefKYT::removeAttr(const char* name) {
     const TQString wanted(name ? name : "");
     if (PDefCollectionKYT::removeFirst(_attrs, [&](auto* e) { return PDefNameKYT::matches(e->getName(), wanted); }))
         return;
-    raiseKYT<TQNotExistException>(3841, "", "TQComponentTypeDefKYT::removeAttr");
+    vloRaiseKYT<TQNotExistException>(3841, "TQComponentTypeDefKYT::removeAttr");
 }
 
 void TQComponentTypeDefKYT::removeAttr(long id) {
     if (!_attrCache) return;
     if (PDefCollectionKYT::removeFirst(_attrs, [&](auto* e) { return e->getGroupMemberId() == id; })) return;
-    raiseKYT<TQNotExistException>(3841, "", "TQComponentTypeDefKYT::removeAttr");
+    vloRaiseKYT<TQNotExistException>(3841, "TQComponentTypeDefKYT::removeAttr");
 }
 
 void TQComponentTypeDefKYT::updateAttr(tqAttrDef* a) {
@@ -143,7 +143,7 @@ void TQComponentTypeDefKYT::updateAttr(tqAttrDef* a) {
             _attrs.push_back(attr);
             return;
         }
-    raiseKYT<TQNotExistException>(3841, "", "TQComponentTypeDefKYT::updateAttr");
+    vloRaiseKYT<TQNotExistException>(3841, "TQComponentTypeDefKYT::updateAttr");
 }
 
 tqAttrDef* TQComponentTypeDefKYT::getAttr(const char* name) {

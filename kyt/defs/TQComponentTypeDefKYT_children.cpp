@@ -42,10 +42,10 @@ int TQComponentTypeDefKYT::_checkAlreadyExist(tqEntityDef* child) {
             if (c->getComponentViewId() == -1 &&
                 ((c->getComponentTypeId() == h->getComponentTypeId() && c->getComponentTypeId() != -1) ||
                  (h->getComponentTypeName().length() > 0 && h->getComponentTypeName() == c->getComponentTypeName())))
-                raiseKYT<TQAlreadyExistException>(4160, "", "TQComponentTypeDefKYT::checkAlreadyExist");
+                vloRaiseKYT<TQAlreadyExistException>(4160, "TQComponentTypeDefKYT::checkAlreadyExist");
         } else if (c != nullptr && c->getComponentTypeId() == -1 && child->getName().length() > 0 &&
                    child->getName() == held->getName()) {
-            raiseKYT<TQAlreadyExistException>(4011, "", "TQComponentTypeDefKYT::checkAlreadyExist");
+            vloRaiseKYT<TQAlreadyExistException>(4011, "TQComponentTypeDefKYT::checkAlreadyExist");
         }
         return 1;
     }
@@ -88,7 +88,7 @@ void TQComponentTypeDefKYT::removeSubEntity(const char* name) {
             if (_children.empty()) _hasChildren = _childrenAdded = 0;
             return;
         }
-    raiseKYT<TQNotExistException>(3844, "", "TQComponentTypeDefKYT::removeSubEntity");
+    vloRaiseKYT<TQNotExistException>(3844, "TQComponentTypeDefKYT::removeSubEntity");
 }
 
 void TQComponentTypeDefKYT::removeSubEntity(long id) {
@@ -100,7 +100,7 @@ void TQComponentTypeDefKYT::removeSubEntity(long id) {
             if (_children.empty()) _hasChildren = _childrenAdded = 0;
             return;
         }
-    raiseKYT<TQNotExistException>(3844, "", "TQComponentTypeDefKYT::removeSubEntity");
+    vloRaiseKYT<TQNotExistException>(3844, "TQComponentTypeDefKYT::removeSubEntity");
 }
 
 void TQComponentTypeDefKYT::updateSubEntity(tqEntityDef* child) {
@@ -108,7 +108,7 @@ void TQComponentTypeDefKYT::updateSubEntity(tqEntityDef* child) {
     TQComponentTypeDefKYT* c = asComp(child);
     const auto same = [&](auto* held) { return intIdOf(held) == c->getIntId(); };
     if (c != nullptr && PDefCollectionKYT::replaceFirst(_children, same, [&] { return c->clone(); })) return;
-    raiseKYT<TQNotExistException>(3844, "", "TQComponentTypeDefKYT::updateSubEntity");
+    vloRaiseKYT<TQNotExistException>(3844, "TQComponentTypeDefKYT::updateSubEntity");
 }
 
 tqEntityDef* TQComponentTypeDefKYT::getSubEntity(const char* name) {

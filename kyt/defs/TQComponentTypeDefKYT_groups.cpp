@@ -87,13 +87,13 @@ void TQComponentTypeDefKYT::removeAttrGroup(const char* name) {
     const TQString wanted(name ? name : "");
     if (PDefCollectionKYT::removeLast(_groups, [&](auto* e) { return PDefNameKYT::matches(e->getName(), wanted); }))
         return;
-    raiseKYT<TQNotExistException>(3842, "", "TQComponentTypeDefKYT::removeAttrGroup");
+    vloRaiseKYT<TQNotExistException>(3842, "TQComponentTypeDefKYT::removeAttrGroup");
 }
 
 void TQComponentTypeDefKYT::removeAttrGroup(long id) {
     if (!_groupCache) return;
     if (PDefCollectionKYT::removeLast(_groups, [&](auto* e) { return e->getID() == id; })) return;
-    raiseKYT<TQNotExistException>(3842, "", "TQComponentTypeDefKYT::removeAttrGroup");
+    vloRaiseKYT<TQNotExistException>(3842, "TQComponentTypeDefKYT::removeAttrGroup");
 }
 
 void TQComponentTypeDefKYT::updateAttrGroup(tqAttrGroupDef* g) {
@@ -109,7 +109,7 @@ void TQComponentTypeDefKYT::updateAttrGroup(tqAttrGroupDef* g) {
             _groups.push_back(group);
             return;
         }
-    raiseKYT<TQNotExistException>(3842, "", "TQComponentTypeDefKYT::updateAttrGroup");
+    vloRaiseKYT<TQNotExistException>(3842, "TQComponentTypeDefKYT::updateAttrGroup");
 }
 
 tqAttrGroupDef* TQComponentTypeDefKYT::getAttrGroup(const char* name) {

@@ -123,18 +123,18 @@ void TQComponentTypeDefKYT::addForeignKeyInternal(TQForeignKeyDefKYT* key, int c
         for (TQForeignKeyDefKYT* held : _keys) {
             const TQString heldName = held->getConstraintName();
             if (heldName.length() > 0 && PDefNameKYT::matches(heldName, name))
-                raiseKYT<TQAlreadyExistException>(3954, "", site);
+                vloRaiseKYT<TQAlreadyExistException>(3954, site);
             const std::vector<TQString> heldSources = sourceAttrs(held);
             if (!heldSources.empty() && PDefNameKYT::matches(heldSources[0], source)) {
                 const TQString text = TQString("The source attribute (") + source + ") exists in foreign key (" +
                                       heldName + ") and foreign key (" + name + ")";
-                raiseTextKYT<TQUsageError>(3949, text, site);
+                vloRaise<TQUsageError>(text, 3949, site);
             }
         }
         if (checkSourceAttributes && !_hasSourceAttr(source)) {
             const TQString text =
                 TQString("The source attribute (") + source + ") does not exist in Item type ";
-            raiseTextKYT<TQUsageError>(3841, text, site);
+            vloRaise<TQUsageError>(text, 3841, site);
         }
     }
     _storeForeignKey(key);
@@ -146,7 +146,7 @@ void TQComponentTypeDefKYT::removeForeignKey(const char* constraintName) {
     if (!_keyCache) return;
     const TQString wanted(constraintName ? constraintName : "");
     if (PDefCollectionKYT::removeFirst(_keys, [&](auto* e) { return e->getConstraintName() == wanted; })) return;
-    raiseKYT<TQNotExistException>(3953, "", "TQComponentTypeDefKYT::removeForeignKey");
+    vloRaiseKYT<TQNotExistException>(3953, "TQComponentTypeDefKYT::removeForeignKey");
 }
 
 void TQComponentTypeDefKYT::updateForeignKey(TQForeignKeyDefKYT* key) {
@@ -156,7 +156,7 @@ void TQComponentTypeDefKYT::updateForeignKey(TQForeignKeyDefKYT* key) {
         return PDefNameKYT::matches(held->getConstraintName(), key->getConstraintName());
     };
     if (PDefCollectionKYT::replaceFirst(_keys, same, [&] { return new TQForeignKeyDefKYT(*key); })) return;
-    raiseKYT<TQNotExistException>(3953, "", "TQComponentTypeDefKYT::updateForeignKey");
+    vloRaiseKYT<TQNotExistException>(3953, "TQComponentTypeDefKYT::updateForeignKey");
 }
 
 TQForeignKeyDefKYT* TQComponentTypeDefKYT::getForeignKey(const char* constraintName) {

@@ -142,7 +142,7 @@ short TQDatastoreDefKYT::getEntityClassification(const char* name) {
     int mustDelete = 0;
     tqEntityDef* entity = retrieveEntity_RO(name, mustDelete);
     if (entity == nullptr)
-        raiseKYT<TQUsageError>(5233, name, "TQDatastoreDefKYT::getEntityClassification");
+        vloRaiseKYT<TQUsageError>(5233, "TQDatastoreDefKYT::getEntityClassification", name);
     short result = -1;
     if (auto* itemType = dynamic_cast<TQItemTypeDefKYT*>(entity)) result = itemType->getClassification();
     else if (auto* view = dynamic_cast<TQItemTypeViewDefKYT*>(entity)) result = view->getClassification();
@@ -285,12 +285,12 @@ TQString* TQDatastoreDefKYT::listItemTypeViewNames(long& count) { return listIte
 // Component types.
 
 TQComponentTypeDefKYT* TQDatastoreDefKYT::getComponentType(const char* name) {
-    if (!isCached()) raiseKYT<TQUsageError>(3918, "", "TQDatastoreDefKYT::getComponentType");
+    if (!isCached()) vloRaiseKYT<TQUsageError>(3918, "TQDatastoreDefKYT::getComponentType");
     return _cache->getCompType(name, 0);
 }
 
 TQComponentTypeDefKYT* TQDatastoreDefKYT::getComponentType(long id) {
-    if (!isCached()) raiseKYT<TQUsageError>(3918, "", "TQDatastoreDefKYT::getComponentType");
+    if (!isCached()) vloRaiseKYT<TQUsageError>(3918, "TQDatastoreDefKYT::getComponentType");
     return _cache->getCompType(id, 0);
 }
 

@@ -90,7 +90,7 @@ void TQDatastoreDefKYT::_deleteEntity(tqEntityDef* entity) {
     if (kind == 1 && root) {
         auto* itemType = static_cast<TQItemTypeDefKYT*>(entity);
         id = itemType->getIntId();
-        if (isSystemId(id)) raiseKYT<TQException>(3890, entity->getName(), "TQDatastoreDefKYT::del");
+        if (isSystemId(id)) vloRaiseKYT<TQException>(3890, "TQDatastoreDefKYT::del", entity->getName());
         if (itemType->getClassification() == TQ_KYT_CLASS_DOCUMENT_PART) {
             // A part type that a relation still targets stays: nothing is
             // sent to the server.
@@ -102,15 +102,15 @@ void TQDatastoreDefKYT::_deleteEntity(tqEntityDef* entity) {
             });
             delete relations;
             if (inUse)
-                raiseKYT<TQException>(3888, ", Part item type in use", "TQDatastoreDefKYT::del");
+                vloRaiseKYT<TQException>(3888, "TQDatastoreDefKYT::del", ", Part item type in use");
         }
     } else if (kind == 2 && root) {
         auto* view = dynamic_cast<TQItemTypeViewDefKYT*>(entity);
         id = view ? view->getItemTypeViewId() : -1;
-        if (isSystemId(id)) raiseKYT<TQException>(3890, entity->getName(), "TQDatastoreDefKYT::del");
+        if (isSystemId(id)) vloRaiseKYT<TQException>(3890, "TQDatastoreDefKYT::del", entity->getName());
     } else if (kind == 1) {
         id = asComp(entity) ? asComp(entity)->getComponentTypeId() : -1;
-        if (isSystemId(id)) raiseKYT<TQException>(3890, entity->getName(), "TQDatastoreDefKYT::del");
+        if (isSystemId(id)) vloRaiseKYT<TQException>(3890, "TQDatastoreDefKYT::del", entity->getName());
     } else {
         // Component-type views go with their item-type view.
         return;
@@ -133,10 +133,10 @@ void TQDatastoreDefKYT::update(tqEntityDef* entity) {
     if (kind == 1) id = asComp(entity) ? asComp(entity)->getIntId() : -1;
     else if (kind == 2) id = dynamic_cast<TQItemTypeViewDefKYT*>(entity) ? static_cast<TQItemTypeViewDefKYT*>(entity)->getItemTypeViewId() : -1;
     guarded("TQDatastoreDefKYT::update", __LINE__, [&] {
-        if (id == -1) raiseKYT<TQUsageError>(3897, entity->getName(), "TQDatastoreDefKYT::update");
+        if (id == -1) vloRaiseKYT<TQUsageError>(3897, "TQDatastoreDefKYT::update", entity->getName());
         // System definitions stay as they are, the predefined types excepted.
         if (id < 1000 && (id < 200 || id > 304))
-            raiseKYT<TQUsageError>(3891, entity->getName(), "TQDatastoreDefKYT::update");
+            vloRaiseKYT<TQUsageError>(3891, "TQDatastoreDefKYT::update", entity->getName());
         if (kind != 1 && kind != 2) return;
         checkConnected();
         _cache->defineEntity(entity, PDefSourceKYT::UPDATE);
@@ -160,7 +160,7 @@ void TQDatastoreDefKYT::del(tqAttrDef* attr) {
     guarded("TQDatastoreDefKYT::del", __LINE__, [&] {
         auto* a = dynamic_cast<TQAttrDefKYT*>(attr);
         if (isSystemId(a ? a->getGroupMemberId() : -1))
-            raiseKYT<TQUsageError>(3880, attr->getName(), "TQDatastoreDefKYT::del");
+            vloRaiseKYT<TQUsageError>(3880, "TQDatastoreDefKYT::del", attr->getName());
         checkConnected();
         _cache->defineAttr(a, PDefSourceKYT::DELETE);
     });
@@ -172,7 +172,7 @@ void TQDatastoreDefKYT::update(tqAttrDef* attr) {
     guarded("TQDatastoreDefKYT::update", __LINE__, [&] {
         auto* a = dynamic_cast<TQAttrDefKYT*>(attr);
         if (a == nullptr || a->getGroupMemberId() == -1)
-            raiseKYT<TQUsageError>(3884, attr->getName(), "TQDatastoreDefKYT::update");
+            vloRaiseKYT<TQUsageError>(3884, "TQDatastoreDefKYT::update", attr->getName());
         checkConnected();
         _cache->defineAttr(a, PDefSourceKYT::UPDATE);
     });
@@ -193,7 +193,7 @@ void TQDatastoreDefKYT::del(tqAttrGroupDef* group) {
     guarded("TQDatastoreDefKYT::del", __LINE__, [&] {
         auto* g = dynamic_cast<TQAttrGroupDefKYT*>(group);
         if (isSystemId(g ? g->getID() : -1))
-            raiseKYT<TQUsageError>(3882, group->getName(), "TQDatastoreDefKYT::del");
+            vloRaiseKYT<TQUsageError>(3882, "TQDatastoreDefKYT::del", group->getName());
         if (g == nullptr) vloRaiseCore<TQUsageError>(303, "TQDatastoreDefKYT::del", "attrGroupObj NULL");
         _cache->delAttrGroup(g);
     });
@@ -205,7 +205,7 @@ void TQDatastoreDefKYT::update(tqAttrGroupDef* group) {
     guarded("TQDatastoreDefKYT::update", __LINE__, [&] {
         auto* g = dynamic_cast<TQAttrGroupDefKYT*>(group);
         if (g == nullptr || g->getID() == -1)
-            raiseKYT<TQUsageError>(3885, group->getName(), "TQDatastoreDefKYT::update");
+            vloRaiseKYT<TQUsageError>(3885, "TQDatastoreDefKYT::update", group->getName());
         checkConnected();
         _cache->defineAttrGroup(g, PDefSourceKYT::UPDATE);
     });
@@ -225,7 +225,7 @@ void TQDatastoreDefKYT::del(TQLinkTypeDefKYT* linkType) {
     requireArg(linkType, "linkTypeObj NULL", "TQDatastoreDefKYT::del", __LINE__);
     guarded("TQDatastoreDefKYT::del", __LINE__, [&] {
         if (isSystemId(linkType->getCode()))
-            raiseKYT<TQUsageError>(3868, linkType->getName(), "TQDatastoreDefKYT::del");
+            vloRaiseKYT<TQUsageError>(3868, "TQDatastoreDefKYT::del", linkType->getName());
         checkConnected();
         _cache->defineLinkType(linkType, PDefSourceKYT::DELETE);
     });
@@ -235,7 +235,7 @@ void TQDatastoreDefKYT::update(TQLinkTypeDefKYT* linkType) {
     requireArg(linkType, "linkTypeObj NULL", "TQDatastoreDefKYT::update", __LINE__);
     guarded("TQDatastoreDefKYT::update", __LINE__, [&] {
         if (linkType->getCode() == -1)
-            raiseKYT<TQUsageError>(3872, linkType->getName(), "TQDatastoreDefKYT::update");
+            vloRaiseKYT<TQUsageError>(3872, "TQDatastoreDefKYT::update", linkType->getName());
         checkConnected();
         _cache->defineLinkType(linkType, PDefSourceKYT::UPDATE);
     });
@@ -255,7 +255,7 @@ void TQDatastoreDefKYT::del(TQSemanticTypeDefKYT* semanticType) {
     requireArg(semanticType, "semanticTypeObj NULL", "TQDatastoreDefKYT::del", __LINE__);
     guarded("TQDatastoreDefKYT::del", __LINE__, [&] {
         if (isSystemId(semanticType->getCode()))
-            raiseKYT<TQUsageError>(3870, semanticType->getName(), "TQDatastoreDefKYT::del");
+            vloRaiseKYT<TQUsageError>(3870, "TQDatastoreDefKYT::del", semanticType->getName());
         checkConnected();
         _cache->defineSemanticType(semanticType, PDefSourceKYT::DELETE);
     });
@@ -265,7 +265,7 @@ void TQDatastoreDefKYT::update(TQSemanticTypeDefKYT* semanticType) {
     requireArg(semanticType, "semanticTypeObj NULL", "TQDatastoreDefKYT::update", __LINE__);
     guarded("TQDatastoreDefKYT::update", __LINE__, [&] {
         if (semanticType->getCode() == -1)
-            raiseKYT<TQUsageError>(3873, semanticType->getName(), "TQDatastoreDefKYT::update");
+            vloRaiseKYT<TQUsageError>(3873, "TQDatastoreDefKYT::update", semanticType->getName());
         checkConnected();
         _cache->defineSemanticType(semanticType, PDefSourceKYT::UPDATE);
     });
@@ -327,7 +327,7 @@ long TQDatastoreDefKYT::add(TQXDOClassificationDefKYT* xdoClass) {
 void TQDatastoreDefKYT::del(TQXDOClassificationDefKYT* xdoClass) {
     requireArg(xdoClass, "xdoClassificationObj NULL", "TQDatastoreDefKYT::del", __LINE__);
     guarded("TQDatastoreDefKYT::del", __LINE__, [&] {
-        if (isSystemId(xdoClass->getId())) raiseKYT<TQUsageError>(3928, "", "TQDatastoreDefKYT::del");
+        if (isSystemId(xdoClass->getId())) vloRaiseKYT<TQUsageError>(3928, "TQDatastoreDefKYT::del");
         checkConnected();
         _cache->defineXDOClass(xdoClass, PDefSourceKYT::DELETE);
     });
@@ -336,7 +336,7 @@ void TQDatastoreDefKYT::del(TQXDOClassificationDefKYT* xdoClass) {
 void TQDatastoreDefKYT::update(TQXDOClassificationDefKYT* xdoClass) {
     requireArg(xdoClass, "xdoClassificationObj NULL", "TQDatastoreDefKYT::update", __LINE__);
     guarded("TQDatastoreDefKYT::update", __LINE__, [&] {
-        if (xdoClass->getId() == -1) raiseKYT<TQUsageError>(3930, "", "TQDatastoreDefKYT::update");
+        if (xdoClass->getId() == -1) vloRaiseKYT<TQUsageError>(3930, "TQDatastoreDefKYT::update");
         checkConnected();
         _cache->defineXDOClass(xdoClass, PDefSourceKYT::UPDATE);
     });

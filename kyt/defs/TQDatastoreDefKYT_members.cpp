@@ -51,7 +51,7 @@ tqCollection* TQDatastoreDefKYT::listComponentTypeAttrsInGroup(const char* compT
 
 tqAttrDef* TQDatastoreDefKYT::retrieveSubEntityAttr(const char* compTypeName, const char* attrName) {
     if (compTypeName == nullptr || attrName == nullptr)
-        raiseKYT<TQUsageError>(303, "", "TQDatastoreDefKYT::retrieveSubEntityAttr");
+        vloRaiseKYT<TQUsageError>(303, "TQDatastoreDefKYT::retrieveSubEntityAttr");
     return memberLookUpKYT<tqAttrDef>(listComponentTypeAttrs(compTypeName), attrName, memberNameKYT);
 }
 
@@ -74,7 +74,7 @@ tqAttrGroupDef* TQDatastoreDefKYT::retrieveEntityAttrGroup(const char* entityNam
 
 tqAttrGroupDef* TQDatastoreDefKYT::retrieveSubEntityAttrGroup(const char* compTypeName, const char* name) {
     if (compTypeName == nullptr || name == nullptr)
-        raiseKYT<TQUsageError>(303, "", "TQDatastoreDefKYT::retrieveSubEntityAttrGroup");
+        vloRaiseKYT<TQUsageError>(303, "TQDatastoreDefKYT::retrieveSubEntityAttrGroup");
     return memberLookUpKYT<tqAttrGroupDef>(listComponentTypeAttrGroups(compTypeName), name, groupName);
 }
 
@@ -321,7 +321,7 @@ TQString* TQDatastoreDefKYT::listComponentTypeIndexNames(long& count) {
 
 TQComponentTypeIndexDefKYT* TQDatastoreDefKYT::getComponentTypeIndex(const char* indexName, const char* compTypeName) {
     if (compTypeName != nullptr && retrieveID(5, compTypeName) == -1)
-        raiseKYT<TQUsageError>(3898, "", "TQDatastoreDefKYT::getComponentTypeIndex");
+        vloRaiseKYT<TQUsageError>(3898, "TQDatastoreDefKYT::getComponentTypeIndex");
     return PPlainCollectionKYT::takeMatch<TQComponentTypeIndexDefKYT>(listComponentTypeIndexes(compTypeName),
                                                  byName<TQComponentTypeIndexDefKYT>(indexName));
 }

@@ -79,7 +79,7 @@ TQString* TQDatastoreDefKYT::listEntityAttrGroupViewNames(const char* viewName, 
 
 tqAttrGroupDef* TQDatastoreDefKYT::retrieveEntityAttrGroupView(const char* entityName, const char* groupName) {
     if (entityName == nullptr || *entityName == '\0' || groupName == nullptr || *groupName == '\0')
-        raiseKYT<TQUsageError>(400, entityName, "TQDatastoreDefKYT::retrieveEntityAttrGroupView");
+        vloRaiseKYT<TQUsageError>(400, "TQDatastoreDefKYT::retrieveEntityAttrGroupView", entityName);
     return memberLookUpKYT<tqAttrGroupDef>(listEntityAttrGroupViews(entityName), groupName,
                                         [](tqAttrGroupDef* g) { return g->getName(); });
 }

@@ -21,7 +21,7 @@ std::string key(const TQString& name) { return std::string(static_cast<const cha
 [[noreturn]] void replaced(unsigned long id, const TQException& caught, const char* function) {
     TQString insert = TQString(" [") + TQString(static_cast<long>(caught.errorId())) + "] ";
     if (caught.textCount() > 0) insert += caught.text(0);
-    raiseKYT<TQUsageError>(id, insert, function);
+    vloRaiseKYT<TQUsageError>(id, function, insert);
 }
 
 }  // namespace
@@ -113,7 +113,7 @@ void TQEventMgmtKYT::add(TQEventTypeDefKYT* eventType) {
 void TQEventMgmtKYT::del(TQEventTypeDefKYT* eventType) {
     if (eventType == nullptr) throwUsageError(303, "TQEventMgmtKYT::del");
     const long code = eventType->getCode();
-    if (code < 1000 && code != -1) raiseKYT<TQUsageError>(3989, "", "TQEventMgmtKYT::del");
+    if (code < 1000 && code != -1) vloRaiseKYT<TQUsageError>(3989, "TQEventMgmtKYT::del");
     try {
         _definition("TQEventMgmtKYT::del")->delEventType(eventType);
         removeEventType(eventType);
@@ -124,7 +124,7 @@ void TQEventMgmtKYT::del(TQEventTypeDefKYT* eventType) {
 
 void TQEventMgmtKYT::update(TQEventTypeDefKYT* eventType) {
     if (eventType == nullptr) throwUsageError(303, "TQEventMgmtKYT::update");
-    if (eventType->getCode() == -1) raiseKYT<TQUsageError>(3991, "", "TQEventMgmtKYT::update");
+    if (eventType->getCode() == -1) vloRaiseKYT<TQUsageError>(3991, "TQEventMgmtKYT::update");
     try {
         _definition("TQEventMgmtKYT::update")->updateEventType(eventType);
         updateEventType(eventType);
@@ -164,16 +164,16 @@ void TQEventMgmtKYT::updateEventType(TQEventTypeDefKYT* eventType) {
 }
 
 TQEventTypeDefKYT* TQEventMgmtKYT::getEventType(const char* name) {
-    if (!isCached()) raiseKYT<TQUsageError>(3918, "", "TQEventMgmtKYT::getEventType");
+    if (!isCached()) vloRaiseKYT<TQUsageError>(3918, "TQEventMgmtKYT::getEventType");
     TQEventTypeDefKYT* found = _cached(TQString(name != nullptr ? name : ""));
-    if (found == nullptr) raiseKYT<TQUsageError>(3923, "", "TQEventMgmtKYT::getEventType");
+    if (found == nullptr) vloRaiseKYT<TQUsageError>(3923, "TQEventMgmtKYT::getEventType");
     return new TQEventTypeDefKYT(*found);
 }
 
 TQEventTypeDefKYT* TQEventMgmtKYT::getEventType(long code) {
-    if (!isCached()) raiseKYT<TQUsageError>(3918, "", "TQEventMgmtKYT::getEventType");
+    if (!isCached()) vloRaiseKYT<TQUsageError>(3918, "TQEventMgmtKYT::getEventType");
     TQEventTypeDefKYT* found = _cached(code);
-    if (found == nullptr) raiseKYT<TQUsageError>(3923, "", "TQEventMgmtKYT::getEventType");
+    if (found == nullptr) vloRaiseKYT<TQUsageError>(3923, "TQEventMgmtKYT::getEventType");
     return new TQEventTypeDefKYT(*found);
 }
 

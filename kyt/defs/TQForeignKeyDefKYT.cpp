@@ -18,10 +18,6 @@ namespace {
 std::string key(const char* text) { return std::string(text != nullptr ? text : ""); }
 TQString flagText(int flag) { return TQString(flag != 0 ? "1" : "0"); }
 
-[[noreturn]] void refuse(unsigned long id, const char* function) {
-    raiseKYT<TQUsageError>(id, "", function);
-}
-
 }  // namespace
 
 TQFKeySpecificAttrResultsKYT::TQFKeySpecificAttrResultsKYT(long capacity)
@@ -123,7 +119,7 @@ TQString TQForeignKeyDefKYT::getTargetCompTypeName() {
 void TQForeignKeyDefKYT::setTargetCompTypeName(const char* name) {
     if (name != nullptr && *name != '\0' && _targetTableName.length() != 0) {
         if (_logger != nullptr) _logger->error("Target external table already exists, can not set component type");
-        refuse(5248, "TQForeignKeyDefKYT::setTargetCompTypeName");
+        vloRaiseKYT<TQUsageError>(5248, "TQForeignKeyDefKYT::setTargetCompTypeName");
     }
     _targetCompTypeName = name ? name : "";
 }
@@ -134,7 +130,7 @@ TQString TQForeignKeyDefKYT::getTargetTableName() const { return _targetTableNam
 void TQForeignKeyDefKYT::setTargetTableName(const char* name) {
     if (name != nullptr && *name != '\0' && _targetCompTypeName.length() != 0) {
         if (_logger != nullptr) _logger->error("Target Component Type already exists, can not set target external table");
-        refuse(5249, "TQForeignKeyDefKYT::setTargetTableName");
+        vloRaiseKYT<TQUsageError>(5249, "TQForeignKeyDefKYT::setTargetTableName");
     }
     _targetTableName = name ? name : "";
 }
@@ -155,9 +151,9 @@ void TQForeignKeyDefKYT::addSrcAndTgtAttrName(const char* source, const char* ta
 void TQForeignKeyDefKYT::addSrcAndTgtAttrName(const char* source, const char* target, long sequence, int displayFlag) {
     const char* const function = "TQForeignKeyDefKYT::addSrcAndTgtAttrName";
     if (_logger != nullptr && _logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit((TQString("+ ") + function + "()"));
-    if (_findByName(_sources, TQString(source != nullptr ? source : ""))) refuse(3949, function);
+    if (_findByName(_sources, TQString(source != nullptr ? source : ""))) vloRaiseKYT<TQUsageError>(3949, function);
     const TQString sequenceText(sequence);
-    if (_findByName(_columns, sequenceText)) refuse(7195, function);
+    if (_findByName(_columns, sequenceText)) vloRaiseKYT<TQUsageError>(7195, function);
     const TQString sourceText(source != nullptr ? source : "");
     const TQString targetText(target != nullptr ? target : "");
     const TQString flag = flagText(displayFlag);
@@ -171,7 +167,7 @@ void TQForeignKeyDefKYT::addSrcAndTgtAttrName(const char* source, const char* ta
 
 void TQForeignKeyDefKYT::removeSourceAttrName(const char* source) {
     auto found = _sources.find(key(source));
-    if (found == _sources.end()) refuse(3951, "TQForeignKeyDefKYT::removeSourceAttrName");
+    if (found == _sources.end()) vloRaiseKYT<TQUsageError>(3951, "TQForeignKeyDefKYT::removeSourceAttrName");
     _sources.erase(found);
     TQString* sequence = _findByName(_sequences, TQString(source != nullptr ? source : ""));
     const std::string sequenceKey = sequence != nullptr ? std::string(static_cast<const char*>(*sequence)) : "";
@@ -228,7 +224,7 @@ void TQForeignKeyDefKYT::setDisplayFlag(long sequence, int flag) {
     std::array<TQString, 4>* column = _findByName(_columns, sequenceText);
     if (column == nullptr) {
         if (_logger != nullptr) _logger->error("TQFKDefKYT:setDisplayFlag() - Column seq not found to exist");
-        refuse(7195, function);
+        vloRaiseKYT<TQUsageError>(7195, function);
     }
     const TQString text = flagText(flag);
     const std::string sequenceKey(static_cast<const char*>((*column)[0]));
@@ -243,5 +239,5 @@ int TQForeignKeyDefKYT::getDisplayFlag(long sequence) {
     if (flag != nullptr && *flag == "1") return 1;
     if (flag != nullptr && *flag == "0") return 0;
     if (_logger != nullptr) _logger->error("TQFKDefKYT:getDisplayFlag() - no display flag for the column seq");
-    refuse(7195, "TQForeignKeyDefKYT::getDisplayFlag");
+    vloRaiseKYT<TQUsageError>(7195, "TQForeignKeyDefKYT::getDisplayFlag");
 }

@@ -113,7 +113,7 @@ void TQItemTypeDefKYT::setDefaultACLChoice(short choice) {
         if (log->isEnabled_error())
             log->error(TQString("+ TQItemTypeDefImpKYT::setDefaultACLChoice() - invalid default ACL code supplied : ") +
                        TQString(static_cast<long>(choice)));
-        raiseKYT<TQUsageError>(3634, "", "TQItemTypeDefKYT::setDefaultACLChoice");
+        vloRaiseKYT<TQUsageError>(3634, "TQItemTypeDefKYT::setDefaultACLChoice");
     }
     _workflow.defaultACLChoice = choice;
 }
@@ -169,8 +169,8 @@ void TQItemTypeDefKYT::setTextSearchable(int flag) {
                 delete xdo;
                 // The class in use must carry what text search reads.
                 if (!def->isContainsAttrGroup(group, "RESOURCETEXT"))
-                    raiseKYT<TQUsageError>(3930, ", INVALID XDO CLASS IN USE FOR TEXT SEARCH",
-                                           "TQItemTypeDefKYT::setTextSearchable");
+                    vloRaiseKYT<TQUsageError>(3930, "TQItemTypeDefKYT::setTextSearchable",
+                                           ", INVALID XDO CLASS IN USE FOR TEXT SEARCH");
             }
         }
         if (_textSearchAttr == nullptr) {
@@ -182,7 +182,7 @@ void TQItemTypeDefKYT::setTextSearchable(int flag) {
             _textSearchAttr = attr;
         }
     } else if (c == 0 && flag) {
-        raiseKYT<TQUsageError>(3937, "", "TQItemTypeDefKYT::setTextSearchable");
+        vloRaiseKYT<TQUsageError>(3937, "TQItemTypeDefKYT::setTextSearchable");
     }
     if (!flag) {
         delete _textSearchAttr;
@@ -214,7 +214,7 @@ void TQItemTypeDefKYT::removeItemTypeView(const char* name) {
     if (_views.empty()) return;
     const TQString wanted(name ? name : "");
     if (PDefCollectionKYT::removeLast(_views, [&](auto* e) { return e->getName() == wanted; })) return;
-    raiseKYT<TQNotExistException>(3955, "", "TQItemTypeDefKYT::removeItemTypeView");
+    vloRaiseKYT<TQNotExistException>(3955, "TQItemTypeDefKYT::removeItemTypeView");
 }
 
 tqCollection* TQItemTypeDefKYT::getItemTypeViewFromMemory() {

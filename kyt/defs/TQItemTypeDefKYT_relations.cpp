@@ -44,7 +44,7 @@ void TQItemTypeDefKYT::addItemTypeRelation(TQItemTypeRelationDefKYT* relation) {
     checkConnected();
     for (TQItemTypeRelationDefKYT* held : _relations)
         if (held->isSameRelation(*relation))
-            raiseKYT<TQUsageError>(4017, "", "TQItemTypeDefKYT::addItemTypeRelation");
+            vloRaiseKYT<TQUsageError>(4017, "TQItemTypeDefKYT::addItemTypeRelation");
     _relations.push_back(relation);
     _hasRelations = 1;
     _notePart(relation);
@@ -60,7 +60,7 @@ void TQItemTypeDefKYT::removeItemTypeRelation(const char* targetName) {
         return r->getSourceItemTypeName() == source && r->getTargetItemTypeName() == target;
     };
     if (PDefCollectionKYT::removeFirst(_relations, isPair)) return;
-    raiseKYT<TQNotExistException>(4016, "", "TQItemTypeDefKYT::removeItemTypeRelation");
+    vloRaiseKYT<TQNotExistException>(4016, "TQItemTypeDefKYT::removeItemTypeRelation");
 }
 
 void TQItemTypeDefKYT::updateItemTypeRelation(TQItemTypeRelationDefKYT* relation) {
@@ -73,7 +73,7 @@ void TQItemTypeDefKYT::updateItemTypeRelation(TQItemTypeRelationDefKYT* relation
             _relations.push_back(relation);
             return;
         }
-    raiseKYT<TQUsageError>(4016, "", "TQItemTypeDefKYT::updateItemTypeRelation");
+    vloRaiseKYT<TQUsageError>(4016, "TQItemTypeDefKYT::updateItemTypeRelation");
 }
 
 tqCollection* TQItemTypeDefKYT::getItemTypeRelations() {
@@ -105,7 +105,7 @@ TQString TQItemTypeDefKYT::getPartNameByID(long id) {
 
 tqCollection* TQItemTypeDefKYT::retrieveItemTypeRelations() {
     const long id = getIntId();
-    if (id < 0) raiseKYT<TQUsageError>(3897, "", "TQItemTypeDefKYT::retrieveItemTypeRelations");
+    if (id < 0) vloRaiseKYT<TQUsageError>(3897, "TQItemTypeDefKYT::retrieveItemTypeRelations");
     checkConnected();
     const int caching = isCached();
     std::vector<TQItemTypeRelationDefKYT*> copies;
@@ -139,7 +139,7 @@ TQItemTypeRelationDefKYT* TQItemTypeDefKYT::retrieveItemTypeRelation(long target
 
 long TQItemTypeDefKYT::_sourceIdFor(const char* function) {
     const long id = getIntId();
-    if (id < 0) raiseKYT<TQUsageError>(3897, "", function);
+    if (id < 0) vloRaiseKYT<TQUsageError>(3897, function);
     return id;
 }
 

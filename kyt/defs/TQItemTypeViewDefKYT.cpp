@@ -118,7 +118,7 @@ TQAttrDefKYT* TQItemTypeViewDefKYT::getTextSearchAttr() { return _textAttr; }
 void TQItemTypeViewDefKYT::setTextSearchable(int flag) {
     if (flag == 0) return;
     if (_classification == TQ_KYT_CLASS_ITEM)
-        raiseKYT<TQUsageError>(3937, "", "TQItemTypeViewDefKYT::setTextSearchable");
+        vloRaiseKYT<TQUsageError>(3937, "TQItemTypeViewDefKYT::setTextSearchable");
     _xdoClassName = "TQTextKYT";
     if (_textAttr != nullptr) return;
     _textAttr = new TQAttrDefKYT(getDatastore());

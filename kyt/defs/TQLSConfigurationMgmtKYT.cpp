@@ -8,6 +8,7 @@
 #include "PAdministrationKYT.h"
 #include "PConnectHandleKYT.h"
 #include "PDefSpCallKYT.h"
+#include "PRaiseKYT.h"
 #include "PThrow.h"
 #include "TQDatastoreDefKYT.h"
 #include "TQDatastoreKYT.h"
@@ -76,7 +77,7 @@ void TQLSConfigurationMgmtKYT::defineConfigParameters(TQLSCfgDefKYT* config) {
     if (encoded.size() > kPasswordElement || key.size() > KEY_MAX) {
         os::wipe(encoded);
         os::wipe(key);
-        refuseKYT<TQUsageError>(operation, 3920, "password or encryption key too long");
+        vloRaiseNamedKYT<TQUsageError>(3920, operation, "password or encryption key too long");
     }
     char passwordElement[kPasswordElement] = {};
     std::memcpy(passwordElement, encoded.data(), encoded.size());
@@ -132,7 +133,7 @@ void TQLSConfigurationMgmtKYT::defineConfigParameters(TQLSCfgDefKYT* config) {
             },
             [&](PDefSpCallKYT& call) {
                 if (call.returnCode != 0)
-                    raiseDefSpKYT<TQException>(operation, call.returnCode == 5357 ? 5357 : 3920, call);
+                    vloRaiseLSKYT<TQException>(call.returnCode == 5357 ? 5357 : 3920, operation, call.returnCode, call.state);
             },
             nullptr);
     } catch (...) {
@@ -296,7 +297,7 @@ TQLSCfgDefKYT* TQLSConfigurationMgmtKYT::retrieveConfigParameters() {
             call.resultSet(12, 36);
         },
         [&](PDefSpCallKYT& call) {
-            if (call.returnCode != 0) raiseDefSpKYT<TQException>(operation, 3919, call);
+            if (call.returnCode != 0) vloRaiseLSKYT<TQException>(3919, operation, call.returnCode, call.state);
         },
         [&](PDefSpCallKYT& call) {
             KYT::ResultSet& r = *call.rows;
@@ -321,7 +322,7 @@ void TQLSConfigurationMgmtKYT::keyFlush() {
         _ds, operation, "KYTKEYMGMT", 0,
         [&](PDefSpCallKYT& call) { call.statement->bind(10, request, KYT::PARAM_IN, nullptr); },
         [&](PDefSpCallKYT& call) {
-            if (call.returnCode != 0) raiseDefSpKYT<TQException>(operation, 3920, call);
+            if (call.returnCode != 0) vloRaiseLSKYT<TQException>(3920, operation, call.returnCode, call.state);
         },
         nullptr);
 }

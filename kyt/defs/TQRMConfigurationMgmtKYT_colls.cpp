@@ -67,7 +67,7 @@ TQAny& TQRMConfigurationMgmtKYT::_listRetrieveSMSCollections(TQAny& result, cons
                 call.resultSet(13, 7);
             },
             [&](PDefSpCallKYT& call) {
-                if (call.failed()) raiseDefSpKYT<TQUsageError>(operation, 3915, call);
+                if (call.failed()) vloRaiseLSKYT<TQUsageError>(3915, operation, call.returnCode, call.state);
             },
             [&](PDefSpCallKYT& call) {
                 KYT::ResultSet& rows = *call.rows;
@@ -138,7 +138,7 @@ short TQRMConfigurationMgmtKYT::_defineUpdateSMSCollection(TQSMSCollectionDefKYT
     const TQString name = strippedName(collection->getName());
     char nameValue[kNameParam];
     // A longer name would be cut to another collection's name.
-    if (!copyFitKYT(nameValue, kNameParam, name)) refuseKYT<TQUsageError>(operation, failure, name);
+    if (!copyFitKYT(nameValue, kNameParam, name)) vloRaiseNamedKYT<TQUsageError>(failure, operation, name);
     short actionValue = action;
     short rmValue = collection->getRMCode();
     short codeValue = collection->getSMSCollectionCode();
@@ -157,7 +157,7 @@ short TQRMConfigurationMgmtKYT::_defineUpdateSMSCollection(TQSMSCollectionDefKYT
             int message = failure;
             if (call.returnCode == 7010 || call.returnCode == 7027) message = 3910;
             else if (call.returnCode == 7023) message = 3917;
-            raiseDefSpKYT<TQUsageError>(operation, message, call);
+            vloRaiseLSKYT<TQUsageError>(message, operation, call.returnCode, call.state);
         },
         nullptr);
     if (tracing) _logger->trace("- TQRMConfigurationMgmtKYT::_defineUpdateSMSCollection()");
@@ -226,7 +226,7 @@ void TQRMConfigurationMgmtKYT::validateDomain(long domainCode, tqCollection* rep
             std::unique_ptr<TQResourceMgrDefKYT> rm(static_cast<TQResourceMgrDefKYT*>(found.value()));
             // A manager that does not exist is the caller's mistake, not a
             // reason to read through a null definition.
-            if (rm == nullptr) refuseKYT<TQUsageError>(operation, 7184, pair->getRMName());
+            if (rm == nullptr) vloRaiseNamedKYT<TQUsageError>(7184, operation, pair->getRMName());
             rmCode = rm->getRMCode();
         }
         TQAny found;
@@ -234,7 +234,7 @@ void TQRMConfigurationMgmtKYT::validateDomain(long domainCode, tqCollection* rep
         else _listRetrieveSMSCollections(found, pair->getSMSName(), 5, -1, rmCode, -1);
         std::unique_ptr<TQSMSCollectionDefKYT> collection(static_cast<TQSMSCollectionDefKYT*>(found.value()));
         if (collection == nullptr || domainOf(collection.get()) != domainCode)
-            refuseKYT<TQUsageError>(operation, 7184, pair->getSMSName());
+            vloRaiseNamedKYT<TQUsageError>(7184, operation, pair->getSMSName());
     }
 }
 

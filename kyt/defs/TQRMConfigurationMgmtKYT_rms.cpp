@@ -16,6 +16,7 @@
 #include "PDefSourceKYT.h"
 #include "PDefSpCallKYT.h"
 #include "PLogManagerKYT.h"
+#include "PRaiseKYT.h"
 #include "PRMRowsKYT.h"
 #include "PRetiredDefsKYT.h"
 #include "PVector.h"
@@ -96,7 +97,7 @@ TQAny& TQRMConfigurationMgmtKYT::_listRetrieveResourceMgrs(TQAny& result, const 
             call.resultSet(13, 18);
         },
         [&](PDefSpCallKYT& call) {
-            if (call.failed()) raiseDefSpKYT<TQUsageError>(operation, 3905, call);
+            if (call.failed()) vloRaiseLSKYT<TQUsageError>(3905, operation, call.returnCode, call.state);
         },
         [&](PDefSpCallKYT& call) {
             KYT::ResultSet& rows = *call.rows;
@@ -122,7 +123,7 @@ short TQRMConfigurationMgmtKYT::_defineUpdateResourceMgr(TQResourceMgrDefKYT* rm
     std::string password = rm != nullptr ? strippedSecret(rm->getRMPasswd()) : std::string();
     if (password.size() > PASSWORD_MAX) {
         os::wipe(password);
-        refuseKYT<TQUsageError>(operation, action == 1 ? 3903 : 3904, "password longer than 36 bytes");
+        vloRaiseNamedKYT<TQUsageError>(action == 1 ? 3903 : 3904, operation, "password longer than 36 bytes");
     }
     char element[kPasswordElement] = {};
     std::string encoded = encodePasswordKYT(password);
@@ -158,7 +159,7 @@ short TQRMConfigurationMgmtKYT::_defineUpdateResourceMgr(TQResourceMgrDefKYT* rm
                 if (!call.failed()) return;
                 int message = action == 1 ? 3903 : action == 2 ? 3904 : 3907;
                 if (call.returnCode == 7010 || call.returnCode == 7027 || call.returnCode == 7023) message = 3900;
-                raiseDefSpKYT<TQUsageError>(operation, message, call);
+                vloRaiseLSKYT<TQUsageError>(message, operation, call.returnCode, call.state);
             },
             nullptr);
     } catch (...) {
@@ -223,7 +224,7 @@ void TQRMConfigurationMgmtKYT::addResourceMgr(TQResourceMgrDefKYT* rm) {
         std::string password = strippedSecret(rm->getRMPasswd());
         const bool tooLong = password.size() > PASSWORD_MAX;
         os::wipe(password);
-        if (tooLong) refuseKYT<TQUsageError>(operation, 3903, "password longer than 36 bytes");
+        if (tooLong) vloRaiseNamedKYT<TQUsageError>(3903, operation, "password longer than 36 bytes");
     }
     if (rm->getAdminDomain() == nullptr) {
         auto* domain = new TQAdminDomainDefKYT();
@@ -249,7 +250,7 @@ long TQRMConfigurationMgmtKYT::_getAdminDomainCode(const char* domainName) {
     const char* const function = "TQRMConfigurationMgmtKYT::_getAdminDomainCode";
     std::unique_ptr<tqAdminDomainDef> domain(_admin(function)->retrieveAdminDomain(domainName));
     if (domain == nullptr)
-        refuseKYT<TQNotExistException>(function, 4169, domainName);
+        vloRaiseNamedKYT<TQNotExistException>(4169, function, domainName);
     return domain->getID();
 }
 
@@ -357,7 +358,7 @@ void TQRMConfigurationMgmtKYT::delResourceMgr(const char* name) {
     const char* const operation = "TQRMConfigurationMgmtKYT::delResourceMgr";
     Lock lock(_mutex);
     std::unique_ptr<TQResourceMgrDefKYT> rm(retrieveResourceMgr(name));
-    if (rm == nullptr) refuseKYT<TQUsageError>(operation, 3901, name);
+    if (rm == nullptr) vloRaiseNamedKYT<TQUsageError>(3901, operation, name);
     const long domain = rm->getAdminDomain() != nullptr ? rm->getAdminDomain()->getID() : kDefaultDomain;
     delSMSCollectionByRMCode(domain, rm->getRMCode());
     _defineUpdateResourceMgr(nullptr, 3, rm->getRMCode(), domain, nullptr);
@@ -369,7 +370,7 @@ void TQRMConfigurationMgmtKYT::delResourceMgrByID(short rmCode) {
     Lock lock(_mutex);
     try {
         std::unique_ptr<TQResourceMgrDefKYT> rm(retrieveResourceMgrByID(rmCode));
-        if (rm == nullptr) refuseKYT<TQUsageError>(operation, 3901, TQString(static_cast<long>(rmCode)));
+        if (rm == nullptr) vloRaiseNamedKYT<TQUsageError>(3901, operation, TQString(static_cast<long>(rmCode)));
         delSMSCollectionByRMCode(kDefaultDomain, rmCode);
         _defineUpdateResourceMgr(nullptr, 3, rmCode, kDefaultDomain, nullptr);
         if (isCached() == 1) _uncacheResourceMgr(rm->getName());

@@ -112,7 +112,7 @@ void TQSMSCollectionDefKYT::addReplica(TQRMSMSPairDefKYT* pair) {
     while (it->more()) {
         TQRMSMSPairDefKYT* held = pairAt(it->next());
         if (held->getSMSCode() == pair->getSMSCode() && held->getRMCode() == pair->getRMCode())
-            raiseKYT<TQUsageError>(5210, "", "TQSMSCollectionDefKYT::addReplica");
+            vloRaiseKYT<TQUsageError>(5210, "TQSMSCollectionDefKYT::addReplica");
     }
     TQAny element(static_cast<void*>(pair));
     _replicas.addElement(element);

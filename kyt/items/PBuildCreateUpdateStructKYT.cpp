@@ -189,7 +189,7 @@ void PBuildCreateUpdateStructKYT::storeCreateBaseStruct(PSpParmKYT* pSpParms, TQ
     } else {
         pSpParms->store(kComponentFlag, static_cast<short>(1));
         std::unique_ptr<PBuildCompStructKYT> components(new (std::nothrow) PBuildCompStructKYT());
-        if (components == nullptr) raiseKYT<TQSystemError>(5375, "", fn);
+        if (components == nullptr) vloRaiseKYT<TQSystemError>(5375, fn);
         components->storeComponentStruct(pDdo, pSpParms, sAction, view, lType);
     }
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit(" - PBuildCreateUpdateStructKYT::storeCreateBaseStruct");

@@ -41,7 +41,7 @@ constexpr long kUserLength = 32;
         e.addLocation(vloLocation({fn, line}));
         throw;
     } catch (...) {
-        raiseKYT<TQException>(3854, "", {fn, line});
+        vloRaiseKYT<TQException>(3854, {fn, line});
     }
 }
 
@@ -58,7 +58,7 @@ PCheckInOutItemKYT::PCheckInOutItemKYT(TQDatastoreKYT* datastore, PTxManagerKYT*
       _log(PLogManagerKYT::makeLogManager("PCheckInOutItemKYT", static_cast<tqDatastore*>(datastore))) {
     const char* fn = "PCheckInOutItemKYT::PCheckInOutItemKYT";
     if (datastore == nullptr) vloRaiseCore<TQDatastoreError>(310, fn, "");
-    if (txManager == nullptr) raiseKYT<TQDatastoreError>(3657, "\nTransaction Manager pointer is NULL.", fn);
+    if (txManager == nullptr) vloRaiseKYT<TQDatastoreError>(3657, fn, "\nTransaction Manager pointer is NULL.");
     if (datastore->isConnected() != 1) vloRaiseCore<TQDatastoreError>(310, fn, "");
     _dsDef = static_cast<TQDatastoreDefKYT*>(datastore->datastoreDef());
 }
@@ -69,7 +69,7 @@ PConnectHandleKYT* PCheckInOutItemKYT::_handle(const char* function) {
     TQHandle* handle = _ds->connection();
     _connectHandle = handle != nullptr ? static_cast<PConnectHandleKYT*>(handle->handle()) : nullptr;
     if (_connectHandle == nullptr)
-        raiseKYT<TQDatastoreError>(3854, "\nkyt connection handle pointer is NULL.", function);
+        vloRaiseKYT<TQDatastoreError>(3854, function, "\nkyt connection handle pointer is NULL.");
     return _connectHandle;
 }
 
@@ -81,7 +81,7 @@ void PCheckInOutItemKYT::checkInItem(tqDataObject* item) {
     try {
         PConnectHandleKYT* handle = _handle(fn);
         TQPidKYT* pid = PUtilCRUDKYT::pidOf(item);
-        if (pid == nullptr) raiseKYT<TQDatastoreError>(3854, "\npid from ddo is NULL.", fn);
+        if (pid == nullptr) vloRaiseKYT<TQDatastoreError>(3854, fn, "\npid from ddo is NULL.");
         KYT::Statement statement(*handle->getConnection(), "KYTCHECKINITEM", PDBCallSpecKYT::getInstance());
         long items = 1;
         short itemCount = 0;
@@ -145,7 +145,7 @@ void PCheckInOutItemKYT::checkOutItem(tqDataObject* item) {
         statement->bind(15, txState, KYT::PARAM_IN, nullptr);
         statement->bindChar(16, txId, kIdLength + 1, KYT::PARAM_INOUT, nullptr);
         TQPidKYT* pid = PUtilCRUDKYT::pidOf(item);
-        if (pid == nullptr) raiseKYT<TQDatastoreError>(3854, "\npid from ddo is NULL.", fn);
+        if (pid == nullptr) vloRaiseKYT<TQDatastoreError>(3854, fn, "\npid from ddo is NULL.");
         const long viewId = _dsDef->retrieveID(18, static_cast<const char*>(item->getObjectType()));
         const TQString itemId = pid->getItemId();
         const short version = static_cast<short>(TQString(pid->getVersionNumber()).asInt());

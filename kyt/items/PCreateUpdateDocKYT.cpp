@@ -73,21 +73,17 @@ short pidVersion(tqDataObject* ddo) {
     return pid != nullptr ? static_cast<short>(std::atoi(static_cast<const char*>(pid->getVersionNumber()))) : 0;
 }
 
-[[noreturn]] void fail(unsigned long id, const char* appended, const char* fn, unsigned long line) {
-    raiseKYT<TQDatastoreError>(id, appended, {kFile, fn, line});
-}
-
 // Calls `visit` with each element of `collection` as a T; a visit that
 // answers true ends the walk, and the walk then answers true. No iterator,
 // or an element that is no T: TQDatastoreError 3854 for `fn`.
 template <class T, class Visit>
 bool eachOf(tqCollection* collection, const char* fn, Visit&& visit) {
     std::unique_ptr<tqIterator> it(collection->createIterator());
-    if (it == nullptr) fail(3854, "", fn, __LINE__);
+    if (it == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {kFile, fn, __LINE__});
     while (it->more()) {
         TQAny* element = it->next();
         auto* object = element != nullptr ? dynamic_cast<T*>(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
-        if (object == nullptr) fail(3854, "", fn, __LINE__);
+        if (object == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {kFile, fn, __LINE__});
         if constexpr (std::is_same_v<std::invoke_result_t<Visit&, T*>, bool>) {
             if (visit(object)) return true;
         } else {
@@ -191,14 +187,14 @@ void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long o
         if (action == 2) versionFlag = _setDocumentAndPartVersion(document, options, &callSP, action);
         if (callSP) {
             caller.reset(new (std::nothrow) PSPBuilderKYT(document, static_cast<int>(operation)));
-            if (caller == nullptr) raiseKYT<TQSystemError>(5372, "", {kFile, fn, __LINE__});
+            if (caller == nullptr) vloRaiseKYT<TQSystemError>(5372, {kFile, fn, __LINE__});
             view.def = PItemRequestKYT::getItemTypeViewDefFromDDO(document, _dsDef, view.mustDelete);
-            if (view.def == nullptr) raiseKYT<TQSystemError>(3886, "", {kFile, fn, __LINE__});
+            if (view.def == nullptr) vloRaiseKYT<TQSystemError>(3886, {kFile, fn, __LINE__});
             caller->setClassification(view.def->getClassification());
             stream.reset(caller->createSpParm());
             caller->setSpParm(stream.get());
             builder.reset(new (std::nothrow) PBuildCreateUpdateStructKYT());
-            if (builder == nullptr) raiseKYT<TQSystemError>(5372, "", {kFile, fn, __LINE__});
+            if (builder == nullptr) vloRaiseKYT<TQSystemError>(5372, {kFile, fn, __LINE__});
             switch (operation) {
                 case kOpCreateDocPart:
                 case kOpPrepareCreateDocPart: {
@@ -215,7 +211,7 @@ void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long o
                     _createUpdatedPartStructs(stream.get(), document, 2, opts, operation, versionFlag);
                     break;
                 }
-                default: raiseKYT<TQException>(3854, "", {kFile, fn, __LINE__});
+                default: vloRaiseKYT<TQException>(3854, {kFile, fn, __LINE__});
             }
             caller->execute();
             const long rc = stream->returnCode();
@@ -226,9 +222,9 @@ void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long o
                 const TQString state = stream->getState();
                 if (sqlCode != 0) {
                     if (action == 1 && ((sqlCode == -438 && sqlState == 88002) || sqlCode == 20802))
-                        raiseKYT<TQException>(7243, "", {kFile, fn, __LINE__});
+                        vloRaiseKYT<TQException>(7243, {kFile, fn, __LINE__});
                     if (action == 2 && ((sqlCode == -438 && sqlState == 88001) || sqlCode == 20801))
-                        raiseKYT<TQException>(7242, "", {kFile, fn, __LINE__});
+                        vloRaiseKYT<TQException>(7242, {kFile, fn, __LINE__});
                     throwSQLError(rc, sqlCode, state, {kFile, "", __LINE__});
                 }
                 vloRaise<TQException>(getErrorMessageKYT(static_cast<int>(rc)),
@@ -261,7 +257,7 @@ short PCreateUpdateDocKYT::_setDocumentAndPartVersion(TQDDO* document, long opti
     *callSP = 0;
     HeldView view;
     view.def = PItemRequestKYT::getItemTypeViewDefFromDDO(document, _dsDef, view.mustDelete);
-    if (view.def == nullptr) fail(3886, "", fn, __LINE__);
+    if (view.def == nullptr) vloRaiseKYT<TQDatastoreError>(3886, {kFile, fn, __LINE__});
     bool partsChanged = false;
     bool partNewVersion = false;
     long counter = 0;
@@ -271,9 +267,9 @@ short PCreateUpdateDocKYT::_setDocumentAndPartVersion(TQDDO* document, long opti
         added.list = parts->listAddedTracks(added.count);
         removed.list = parts->listRemovedTracks(removed.count);
         std::unique_ptr<PVector> attributeOnly(new (std::nothrow) PVector(10, 0));
-        if (attributeOnly == nullptr) fail(5372, "", fn, __LINE__);
+        if (attributeOnly == nullptr) vloRaiseKYT<TQDatastoreError>(5372, {kFile, fn, __LINE__});
         std::unique_ptr<PVector> updated(getUpdatedParts(parts, attributeOnly.get(), action, _dsDef, added.list, added.count));
-        if (updated == nullptr) fail(3854, "", fn, __LINE__);
+        if (updated == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {kFile, fn, __LINE__});
         u = static_cast<long>(updated->size());
         const long p = static_cast<long>(attributeOnly->size());
         if (u + p + added.count + removed.count > 0) {
@@ -302,7 +298,7 @@ short PCreateUpdateDocKYT::_setDocumentAndPartVersion(TQDDO* document, long opti
     if (!attrsChanged) {
         if (partsChanged && !partNewVersion) {
             if (control == 2 && newVersion)
-                raiseKYT<TQException>(3854, "No Attributes were updated --> New Version NOT allow", {kFile, fn, __LINE__});
+                vloRaiseKYT<TQException>(3854, {kFile, fn, __LINE__}, "No Attributes were updated --> New Version NOT allow");
             flag = 0;
         } else {
             flag = counter == u ? 0 : 1;
@@ -325,15 +321,15 @@ int PCreateUpdateDocKYT::_setPartVersion(TQLobKYT* part, TQItemTypeViewDefKYT* v
     const char* fn = "PCreateUpdateDocKYT::_setPartVersion";
     _trace(" + ", "_setPartVersion");
     std::unique_ptr<tqCollection> relations(_dsDef->retrieveItemTypeRelations(view->getItemTypeId()));
-    if (relations == nullptr) fail(3854, "", fn, __LINE__);
+    if (relations == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {kFile, fn, __LINE__});
     std::unique_ptr<tqIterator> it(relations->createIterator());
-    if (it == nullptr) fail(3854, "\ntqCollection iterator cannot be created.", fn, __LINE__);
+    if (it == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {kFile, fn, __LINE__}, "\ntqCollection iterator cannot be created.");
     if (part == nullptr) vloRaiseCore<TQUsageError>(385, {kFile, fn, __LINE__}, "");
     int partDelete = 0;
     tqEntityDef* partEntity = _dsDef->retrieveEntity_RO(static_cast<const char*>(part->getPidObject()->getObjectType()), partDelete);
     std::unique_ptr<tqEntityDef> ownedPart(partDelete ? partEntity : nullptr);
     auto* partType = dynamic_cast<TQComponentTypeDefKYT*>(partEntity);
-    if (partType == nullptr) fail(3886, "", fn, __LINE__);
+    if (partType == nullptr) vloRaiseKYT<TQDatastoreError>(3886, {kFile, fn, __LINE__});
     const long partTypeId = partType->getItemTypeId();
     short control = 0;
     bool found = false;
@@ -341,7 +337,7 @@ int PCreateUpdateDocKYT::_setPartVersion(TQLobKYT* part, TQItemTypeViewDefKYT* v
     while (it->more()) {
         TQAny* element = it->next();
         auto* relation = element != nullptr ? static_cast<TQItemTypeRelationDefKYT*>(element->value()) : nullptr;
-        if (relation == nullptr) fail(4005, "", fn, __LINE__);
+        if (relation == nullptr) vloRaiseKYT<TQDatastoreError>(4005, {kFile, fn, __LINE__});
         seen.emplace_back(relation);
         if (!found && relation->getTargetItemTypeID() == partTypeId) {
             control = relation->getVersionControl();
@@ -372,14 +368,14 @@ int PCreateUpdateDocKYT::_attrsChanged(TQDDO* ddo, tqEntityDef* definition) {
     std::unique_ptr<PVector> collections(PItemRequestKYT::getSubEntityCollectionFromDDO(ddo, def));
     for (unsigned long c = 0; collections != nullptr && c < collections->size(); ++c) {
         auto* children = static_cast<TQChildCollection*>((*collections)[c]);
-        if (children == nullptr) fail(3854, "", fn, __LINE__);
+        if (children == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {kFile, fn, __LINE__});
         long removed = 0;
         delete[] children->listRemovedTracks(removed);
         if (removed > 0) return 1;
         const bool childChanged = eachOf<TQDDO>(children, fn, [&](TQDDO* child) {
             std::unique_ptr<tqEntityDef> childDef(
                 def->retrieveSubEntity(static_cast<const char*>(PUtilCRUDKYT::getEntityNameFromDDO(child))));
-            if (childDef == nullptr) fail(3854, "", fn, __LINE__);
+            if (childDef == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {kFile, fn, __LINE__});
             return _attrsChanged(child, childDef.get()) != 0;
         });
         if (childChanged) return 1;
@@ -391,17 +387,17 @@ PVector* PCreateUpdateDocKYT::getUpdatedParts(TQParts* parts, PVector* attribute
                                              TQDatastoreDefKYT* definition, void** added, long addedCount) {
     const char* fn = "PCreateUpdateDocKYT::getUpdatedParts";
     std::unique_ptr<PVector> result(new (std::nothrow) PVector(10, 0));
-    if (result == nullptr) fail(5372, "", fn, __LINE__);
+    if (result == nullptr) vloRaiseKYT<TQDatastoreError>(5372, {kFile, fn, __LINE__});
     if (parts == nullptr || parts->cardinality() == 0) return result.release();
     std::unique_ptr<tqIterator> it(parts->createIterator());
-    if (it == nullptr) fail(3854, "\nTQPart's iterator is NULL.", fn, __LINE__);
+    if (it == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {kFile, fn, __LINE__}, "\nTQPart's iterator is NULL.");
     while (it->more()) {
         TQAny* element = it->next();
         auto* part = element != nullptr ? dynamic_cast<TQLobKYT*>(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
         if (part == nullptr) vloRaiseCore<TQUsageError>(385, {kFile, fn, __LINE__}, "");
         if (part->isContentChanged()) {
             const TQPidKYT* pid = part->getPidObject();
-            if (pid == nullptr) raiseKYT<TQException>(3974, "", {kFile, fn, __LINE__});
+            if (pid == nullptr) vloRaiseKYT<TQException>(3974, {kFile, fn, __LINE__});
             auto* ids = const_cast<TQPidKYT*>(pid);
             if (ids->getItemId().length() > 0 && ids->getComponentId().length() > 0) result->addLast(part);
             continue;
@@ -419,13 +415,13 @@ PVector* PCreateUpdateDocKYT::getUpdatedParts(TQParts* parts, PVector* attribute
         if (!changed) {
             int mustDelete = 0;
             TQItemTypeViewDefKYT* view = PItemRequestKYT::getItemTypeViewDefFromDDO(part, definition, mustDelete);
-            if (view == nullptr) raiseKYT<TQSystemError>(3886, "", {kFile, fn, __LINE__});
+            if (view == nullptr) vloRaiseKYT<TQSystemError>(3886, {kFile, fn, __LINE__});
             std::unique_ptr<TQItemTypeViewDefKYT> owned(mustDelete ? view : nullptr);
             changed = _attrsChanged(part, view) != 0;
         }
         if (!changed) continue;
         if (lacksMeta)
-            raiseKYT<TQUsageError>(7163, "\n Not all required meta data for this part has been retrieved.", {kFile, fn, __LINE__});
+            vloRaiseKYT<TQUsageError>(7163, {kFile, fn, __LINE__}, "\n Not all required meta data for this part has been retrieved.");
         attributeOnly->addLast(part);
     }
     return result.release();
@@ -438,7 +434,7 @@ int PCreateUpdateDocKYT::_createUpdatedPartStructs(PSpParmKYT* parm, TQDDO* docu
     const char* fn = "PCreateUpdateDocKYT::_createUpdatedPartStructs";
     _trace(" + ", "_createUpdatedPartStructs");
     std::unique_ptr<PBuildCreateUpdateStructKYT> builder(new (std::nothrow) PBuildCreateUpdateStructKYT());
-    if (builder == nullptr) raiseKYT<TQSystemError>(5372, "", {kFile, fn, __LINE__});
+    if (builder == nullptr) vloRaiseKYT<TQSystemError>(5372, {kFile, fn, __LINE__});
     TQParts* parts = getParts(document);
     if (parts == nullptr) {
         parm->store(150, static_cast<short>(0));
@@ -452,11 +448,11 @@ int PCreateUpdateDocKYT::_createUpdatedPartStructs(PSpParmKYT* parm, TQDDO* docu
         added.list = parts->listAddedTracks(added.count);
         removed.list = parts->listRemovedTracks(removed.count);
         std::unique_ptr<PVector> attributeOnly(new (std::nothrow) PVector(10, 0));
-        if (attributeOnly == nullptr) fail(5372, "", fn, __LINE__);
+        if (attributeOnly == nullptr) vloRaiseKYT<TQDatastoreError>(5372, {kFile, fn, __LINE__});
         std::unique_ptr<PVector> updated(getUpdatedParts(parts, attributeOnly.get(), 2, _dsDef, added.list, added.count));
-        if (updated == nullptr) raiseKYT<TQSystemError>(3854, "", {kFile, fn, __LINE__});
+        if (updated == nullptr) vloRaiseKYT<TQSystemError>(3854, {kFile, fn, __LINE__});
         if (attributeOnly->size() > 0 && versionFlag > 0)
-            fail(3735, "\nCan't update document model parts with versioning on without content changes.", fn, __LINE__);
+            vloRaiseKYT<TQDatastoreError>(3735, {kFile, fn, __LINE__}, "\nCan't update document model parts with versioning on without content changes.");
         parm->store(150, static_cast<short>(updated->size() + static_cast<unsigned long>(added.count + removed.count) +
                                             attributeOnly->size()));
         for (long i = 0; i < added.count; ++i) _storePartStruct(parm, document, added.at(i), 1, options, operation, builder.get());
@@ -475,7 +471,7 @@ int PCreateUpdateDocKYT::_storePartStruct(PSpParmKYT* parm, TQDDO*, TQLobKYT* pa
                                           long operation, PBuildCreateUpdateStructKYT* builder) {
     const char* fn = "PCreateUpdateDocKYT::_storePartStruct";
     _trace(" + ", "_storePartStruct");
-    if (part == nullptr) fail(3854, "", fn, __LINE__);
+    if (part == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {kFile, fn, __LINE__});
     const long partNumber = part->getPartNumber();
     if (_log->isEnabled_trace())
         _log->trace(TQString(" --sAction: ") + TQString(action) + " --partNum: " + TQString(partNumber));
@@ -494,7 +490,7 @@ int PCreateUpdateDocKYT::_storePartStruct(PSpParmKYT* parm, TQDDO*, TQLobKYT* pa
                 builder->store(parm, part, 0, opts, true, pidVersion(part), static_cast<short>(partWantsNewVersion(part)), 6);
             break;
         case 3: builder->storeCreateBaseStruct(parm, part, 2, options, true, 3); break;
-        default: raiseKYT<TQException>(3854, "", {kFile, fn, __LINE__});
+        default: vloRaiseKYT<TQException>(3854, {kFile, fn, __LINE__});
     }
     _trace(" - ", "_storePartStruct");
     return 0;
@@ -514,12 +510,12 @@ void PCreateUpdateDocKYT::_extractDocReply(PSpParmKYT* parm, TQDDO* document, TQ
     if (parts == nullptr || count == 0) return;
     Tracks added;
     added.list = parts->listAddedTracks(added.count);
-    if (added.list == nullptr && added.count != 0) fail(3854, "", fn, __LINE__);
+    if (added.list == nullptr && added.count != 0) vloRaiseKYT<TQDatastoreError>(3854, {kFile, fn, __LINE__});
     std::unique_ptr<PVector> attributeOnly(new (std::nothrow) PVector(10, 0));
-    if (attributeOnly == nullptr) fail(5372, "", fn, __LINE__);
+    if (attributeOnly == nullptr) vloRaiseKYT<TQDatastoreError>(5372, {kFile, fn, __LINE__});
     std::unique_ptr<PVector> updated(getUpdatedParts(parts, attributeOnly.get(), action, _dsDef, added.list, added.count));
     auto readPart = [&](TQLobKYT* part) {
-        if (part == nullptr) fail(3854, "", fn, __LINE__);
+        if (part == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {kFile, fn, __LINE__});
         short partAction = 0;
         long partNumber = 0;
         PUtilCRUDKYT::checkParseRC(parm->extractShort(15, partAction), 15);
@@ -536,7 +532,7 @@ void PCreateUpdateDocKYT::_extractDocReply(PSpParmKYT* parm, TQDDO* document, TQ
         // New content and changed content go to the resource managers now,
         // under the object tokens and the transaction the reply gave.
         std::unique_ptr<PVector> toSend(new (std::nothrow) PVector(10, 0));
-        if (toSend == nullptr) raiseKYT<TQSystemError>(5372, "", {kFile, fn, __LINE__});
+        if (toSend == nullptr) vloRaiseKYT<TQSystemError>(5372, {kFile, fn, __LINE__});
         for (long i = 0; i < added.count; ++i) toSend->addLast(added.at(i));
         _storePartsInRM(document, toSend.get(), updated.get(), attributeOnly.get());
         return;
@@ -564,7 +560,7 @@ void PCreateUpdateDocKYT::_storePartsInRM(TQDDO* document, PVector* toSend, PVec
     try {
         for (unsigned long i = 0; i < toSend->size(); ++i) {
             TQLobKYT* part = partAt(toSend, i);
-            if (part == nullptr) fail(3854, "", fn, __LINE__);
+            if (part == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {kFile, fn, __LINE__});
             part->_getResourceMeta()->setVersionFlag(_relationVersionControl(document, part));
             // Content another program placed on the resource manager is
             // only registered.
@@ -575,7 +571,7 @@ void PCreateUpdateDocKYT::_storePartsInRM(TQDDO* document, PVector* toSend, PVec
         }
         for (unsigned long i = 0; i < updated->size(); ++i) {
             TQLobKYT* part = partAt(updated, i);
-            if (part == nullptr) fail(3854, "", fn, __LINE__);
+            if (part == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {kFile, fn, __LINE__});
             part->_getResourceMeta()->setVersionFlag(_relationVersionControl(document, part));
             if (part->get3rdPartyIngest()) {
                 part->replaceFrom();
@@ -590,7 +586,7 @@ void PCreateUpdateDocKYT::_storePartsInRM(TQDDO* document, PVector* toSend, PVec
         }
         for (unsigned long i = 0; i < attributeOnly->size(); ++i) {
             TQLobKYT* part = partAt(attributeOnly, i);
-            if (part == nullptr) fail(3854, "", fn, __LINE__);
+            if (part == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {kFile, fn, __LINE__});
             part->_setOrgFileNameToUpdate();
         }
     } catch (TQException& e) {
@@ -629,11 +625,11 @@ void PCreateUpdateDocKYT::_changeSMS(TQDDO* document, long options) {
     std::unique_ptr<PSpParmKYT> stream;
     try {
         caller.reset(new (std::nothrow) PSPBuilderKYT(document, kOpUpdateObjectData));
-        if (caller == nullptr) raiseKYT<TQSystemError>(5372, "", {kFile, fn, __LINE__});
+        if (caller == nullptr) vloRaiseKYT<TQSystemError>(5372, {kFile, fn, __LINE__});
         stream.reset(caller->createSpParm());
         caller->setSpParm(stream.get());
         TQPidKYT* pid = pidOf(document);
-        if (pid == nullptr) raiseKYT<TQException>(3974, "", {kFile, fn, __LINE__});
+        if (pid == nullptr) vloRaiseKYT<TQException>(3974, {kFile, fn, __LINE__});
         std::unique_ptr<tqEntityDef> entity(_dsDef->retrieveEntity(static_cast<const char*>(pid->getObjectType())));
         // The builder owns the definition it is given.
         if (auto* typeDef = dynamic_cast<TQItemTypeDefKYT*>(entity.get())) {
@@ -679,15 +675,15 @@ int PCreateUpdateDocKYT::_updateObjData(PSpParmKYT* parm, TQParts* parts) {
     _trace(" + ", "_updateObjData");
     int count = 0;
     std::unique_ptr<tqIterator> it(parts != nullptr ? parts->createIterator() : nullptr);
-    if (parts != nullptr && it == nullptr) fail(3854, "", fn, __LINE__);
+    if (parts != nullptr && it == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {kFile, fn, __LINE__});
     while (it != nullptr && it->more()) {
         TQAny* element = it->next();
         auto* part = element != nullptr ? dynamic_cast<TQLobKYT*>(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
-        if (part == nullptr) fail(3854, "", fn, __LINE__);
+        if (part == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {kFile, fn, __LINE__});
         if (!partChangeSMSRequested(part)) continue;
         PResourceMetaKYT* meta = part->_getResourceMeta();
         TQPidKYT* pid = pidOf(part);
-        if (meta == nullptr || pid == nullptr) fail(3854, "", fn, __LINE__);
+        if (meta == nullptr || pid == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {kFile, fn, __LINE__});
         pid->setVersionNumber(static_cast<const char*>(TQString(meta->getUpdateState())));
         part->_changeStorage();
         const short version = meta->getUpdateState();
@@ -715,7 +711,7 @@ void PCreateUpdateDocKYT::_resetAttrs(TQDDO* document) {
     _trace(" + ", "_resetAttrs");
     HeldView view;
     view.def = PItemRequestKYT::getItemTypeViewDefFromDDO(document, _dsDef, view.mustDelete);
-    if (view.def == nullptr) fail(3886, "", fn, __LINE__);
+    if (view.def == nullptr) vloRaiseKYT<TQDatastoreError>(3886, {kFile, fn, __LINE__});
     document->resetDataChanged();
     if (view.def->hasSubEntities()) {
         std::unique_ptr<PVector> collections(PItemRequestKYT::getSubEntityCollectionFromDDO(document, view.def));

@@ -161,8 +161,8 @@ PVector* PCreateUpdateItemKYT::_buildVertorOfDDOs(TQDDO* ddo, tqCollection* ddos
     if (ddos != nullptr) {
         std::unique_ptr<tqIterator> it(ddos->createIterator());
         if (it == nullptr)
-            raiseKYT<TQDatastoreError>(3854, "\ntqCollection iterator is not created.",
-                                       "PCreateUpdateItemKYT::_buildVertorOfDDOs");
+            vloRaiseKYT<TQDatastoreError>(3854, "PCreateUpdateItemKYT::_buildVertorOfDDOs",
+                                       "\ntqCollection iterator is not created.");
         for (TQAny* element = it->next(); element != nullptr; element = it->next()) {
             if (element->typeCode() != TQAny::tc_dobase) continue;
             auto* held = dynamic_cast<TQDDO*>(static_cast<tqDataObjectBase*>(*element));
@@ -188,7 +188,7 @@ void PCreateUpdateItemKYT::_readReplies(PVector* ddos, PSpParmKYT* stream, long 
         TQDDO* ddo = ddoAt(ddos, i);
         HeldView view;
         view.def = PItemRequestKYT::getItemTypeViewDefFromDDO(ddo, _dsDef, view.mustDelete);
-        if (view.def == nullptr) raiseKYT<TQDatastoreError>(3886, "", fn);
+        if (view.def == nullptr) vloRaiseKYT<TQDatastoreError>(3886, fn);
         const int resource = isResource(view.def);
         if (writeAs == kOpPrepareCreateResourceItem || writeAs == kOpPrepareUpdateResourceItem) {
             PExtractRSStructKYT reader;
@@ -221,17 +221,17 @@ void PCreateUpdateItemKYT::_run(PVector* ddos, long options, long operation, Sna
         TQDDO* first = ddoAt(ddos, 0);
         if (first == nullptr) vloRaiseCore<TQUsageError>(385, fn, "");
         std::unique_ptr<PSPBuilderKYT> caller(new (std::nothrow) PSPBuilderKYT(first, static_cast<int>(operation)));
-        if (caller == nullptr) raiseKYT<TQSystemError>(5372, "", fn);
+        if (caller == nullptr) vloRaiseKYT<TQSystemError>(5372, fn);
         caller->setNumOfItems(static_cast<short>(ddos->size()));
         {
             HeldView view;
             view.def = PItemRequestKYT::getItemTypeViewDefFromDDO(first, _dsDef, view.mustDelete);
-            if (view.def == nullptr) raiseKYT<TQDatastoreError>(3886, "", fn);
+            if (view.def == nullptr) vloRaiseKYT<TQDatastoreError>(3886, fn);
         }
         std::unique_ptr<PSpParmKYT> stream(caller->createSpParm());
         caller->setSpParm(stream.get());
         std::unique_ptr<PBuildCreateUpdateStructKYT> builder(new (std::nothrow) PBuildCreateUpdateStructKYT());
-        if (builder == nullptr) raiseKYT<TQSystemError>(5372, "", fn);
+        if (builder == nullptr) vloRaiseKYT<TQSystemError>(5372, fn);
         // The storage-management token is written and read as a prepared update.
         const long writeAs = operation == kOpPrepareSMSToken ? long{kOpPrepareUpdateResourceItem} : operation;
 
@@ -240,7 +240,7 @@ void PCreateUpdateItemKYT::_run(PVector* ddos, long options, long operation, Sna
             if (ddo == nullptr) vloRaiseCore<TQUsageError>(385, fn, "");
             HeldView view;
             view.def = PItemRequestKYT::getItemTypeViewDefFromDDO(ddo, _dsDef, view.mustDelete);
-            if (view.def == nullptr) raiseKYT<TQDatastoreError>(3886, "", fn);
+            if (view.def == nullptr) vloRaiseKYT<TQDatastoreError>(3886, fn);
             const bool resource = isResource(view.def) != 0;
             const long control = view.def->getVersionControl();
             switch (writeAs) {
@@ -261,7 +261,7 @@ void PCreateUpdateItemKYT::_run(PVector* ddos, long options, long operation, Sna
                                    PItemRequestKYT::isNewVersionRequested(view.def, options | kNoComponentData),
                                    kOpPrepareUpdateResourceItem);
                     break;
-                default: raiseKYT<TQException>(3854, "", fn);
+                default: vloRaiseKYT<TQException>(3854, fn);
             }
         }
 

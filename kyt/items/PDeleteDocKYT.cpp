@@ -50,7 +50,7 @@ TQDatastoreKYT* connectedForDocs(tqDatastore* datastore, PTxManagerKYT* txManage
     const char* fn = "PDeleteDocKYT::PDeleteDocKYT";
     auto* kyt = dynamic_cast<TQDatastoreKYT*>(datastore);
     if (kyt == nullptr || txManager == nullptr)
-        raiseTextKYT<TQUsageError>(385, "Invalid Data Object", fn);
+        vloRaise<TQUsageError>("Invalid Data Object", 385, fn);
     // Like the item deleter: a deletion needs a session.
     if (kyt->isConnected() != 1) vloRaiseCore<TQDatastoreError>(310, fn, "");
     return kyt;
@@ -123,16 +123,16 @@ void PDeleteDocKYT::prepareSPParms(PSpParmKYT* parms, tqCollection* documents, l
     const char* fn = "PDeleteDocKYT::prepareSPParms";
     if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" + PDeleteDocKYT::prepareSPParms");
     std::unique_ptr<tqIterator> it(documents->createIterator());
-    if (!it) raiseKYT<TQDatastoreError>(3854, kIteratorText, fn);
+    if (!it) vloRaiseKYT<TQDatastoreError>(3854, fn, kIteratorText);
     while (it->more()) {
         TQDDO* ddo = ddoOf(it->next());
-        if (ddo == nullptr) raiseKYT<TQDatastoreError>(3854, kNoDDOText, fn);
+        if (ddo == nullptr) vloRaiseKYT<TQDatastoreError>(3854, fn, kNoDDOText);
         TQPidKYT* pid = pidOf(ddo);
         const int newer = PUtilCRUDKYT::isLSVersionAbove(ddo, 8, 2, 0, 19);
         if (!newer && isDestroy(option)) {
             if (_log->isEnabled_error())
                 _log->error("\n\tPDeleteDocKYT::prepareSPParms() \n\tLS version does not support Destroy option");
-            raiseKYT<TQSystemError>(7191, "", fn);
+            vloRaiseKYT<TQSystemError>(7191, fn);
         }
         if (newer && _log->isEnabled_trace())
             _log->trace(TQString("\n\tPDeleteDocKYT::prepareSPParms() \n\tLS version supports destroy option") +

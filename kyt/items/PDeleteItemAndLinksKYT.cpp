@@ -118,7 +118,7 @@ void PDeleteItemAndLinksKYT::deleteItem(tqCollection* items, long option) {
                 if (!newer && isDestroy(option)) {
                     if (_log->isEnabled_error())
                         _log->error("\n\tPDeleteItemAndLinksKYT::deleteItem() \n\tLS version does not support Destroy option");
-                    raiseKYT<TQSystemError>(7191, "", fn);
+                    vloRaiseKYT<TQSystemError>(7191, fn);
                 }
                 if (newer && _log->isEnabled_trace()) {
                     _trace = TQString("\n\tLS version supports destroy option");

@@ -30,14 +30,14 @@ TQPidKYT* pidOf(TQDDO* ddo) { return dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(
 std::vector<TQDDO*> markNotDeleted(tqCollection* objects, tqAbstractItemCRUDKYT& base, const char* iteratorText,
                                    const PThrowSite& site) {
     std::unique_ptr<tqIterator> it(objects->createIterator());
-    if (!it) raiseKYT<TQDatastoreError>(3854, iteratorText, site);
+    if (!it) vloRaiseKYT<TQDatastoreError>(3854, site, iteratorText);
     std::vector<TQDDO*> ddos;
     while (it->more()) {
         TQAny* element = it->next();
         tqDataObjectBase* object = element != nullptr ? static_cast<tqDataObjectBase*>(*element) : nullptr;
         auto* ddo = dynamic_cast<TQDDO*>(object);
         if (ddo == nullptr) vloRaiseCore<TQUsageError>(385, site, "");
-        if (pidOf(ddo) == nullptr) raiseKYT<TQDatastoreError>(3854, "\npid from ddo is NULL.", site);
+        if (pidOf(ddo) == nullptr) vloRaiseKYT<TQDatastoreError>(3854, site, "\npid from ddo is NULL.");
         base.setLastOperation(ddo, "DELETE", "FAIL");
         ddos.push_back(ddo);
     }
@@ -83,7 +83,7 @@ void inImplicitTx(PTxManagerKYT* tx, const std::function<void()>& call, bool oth
             tx->rollbackImplicitTx();
         } catch (TQException&) {
         }
-        if (otherAs3854) raiseKYT<TQException>(3854, "", site);
+        if (otherAs3854) vloRaiseKYT<TQException>(3854, site);
         throw;
     }
 }

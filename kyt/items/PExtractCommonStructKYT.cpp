@@ -31,17 +31,13 @@ using namespace parmelement;
 constexpr long kItemIdLength = 26;
 constexpr long kCompIdLength = 18;
 
-[[noreturn]] void mismatch(const char* text, const char* function, unsigned long line) {
-    raiseKYT<TQDatastoreError>(3854, text, {function, line});
-}
-
 // A child definition the look-up handed over.
 tqEntityDef* childDefinition(tqEntityDef* parentDef, TQDDOBase* child, const char* function) {
     TQPidKYT* pid = PUtilCRUDKYT::pidOf(child);
-    if (pid == nullptr) mismatch("\nPid for DDO does not exist.", function, __LINE__);
+    if (pid == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {function, __LINE__}, "\nPid for DDO does not exist.");
     const TQString name = PUtilCRUDKYT::getObjectType(pid, 0);
     tqEntityDef* def = parentDef != nullptr ? parentDef->retrieveSubEntity(name) : nullptr;
-    if (def == nullptr) mismatch("", function, __LINE__);
+    if (def == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {function, __LINE__}, "");
     return def;
 }
 
@@ -84,23 +80,23 @@ void PExtractCompStructKYT::extractChildStruct(PSpParmKYT* parm, TQChildCollecti
     PUtilCRUDKYT::checkParseRC(parm->extractLong(kCompTypeId, ignored), kCompTypeId);
     short entries = 0;
     PUtilCRUDKYT::checkParseRC(parm->extractShort(kNumOfChildren, entries), kNumOfChildren);
-    if (children == nullptr) mismatch("\nTQChildcollection pointer is NULL.", fn, __LINE__);
+    if (children == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {fn, __LINE__}, "\nTQChildcollection pointer is NULL.");
 
     std::vector<TQDDOBase*> removed;
     {
         long k = 0;
         std::unique_ptr<void*[]> list(children->listRemovedTracks(k));
-        if (list == nullptr && k > 0) mismatch("", fn, __LINE__);
+        if (list == nullptr && k > 0) vloRaiseKYT<TQDatastoreError>(3854, {fn, __LINE__}, "");
         for (long i = 0; i < k; ++i) {
             auto* gone = dynamic_cast<TQDDOBase*>(static_cast<tqDataObjectBase*>(list[i]));
-            if (gone == nullptr) mismatch("", fn, __LINE__);
+            if (gone == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {fn, __LINE__}, "");
             removed.push_back(gone);
         }
     }
     if (static_cast<unsigned long>(entries < 0 ? -1L : entries) != children->cardinality() + removed.size())
-        mismatch("", fn, __LINE__);
+        vloRaiseKYT<TQDatastoreError>(3854, {fn, __LINE__}, "");
     std::unique_ptr<tqIterator> it(children->createIterator());
-    if (it == nullptr) mismatch("\nIterator for TQChildCollection is not created.", fn, __LINE__);
+    if (it == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {fn, __LINE__}, "\nIterator for TQChildCollection is not created.");
 
     TQPidKYT* parentPid = PUtilCRUDKYT::pidOf(parent);
     const TQString parentVersion = parentPid != nullptr ? parentPid->getVersionNumber() : TQString();
@@ -111,11 +107,11 @@ void PExtractCompStructKYT::extractChildStruct(PSpParmKYT* parm, TQChildCollecti
         TQDDOBase* child = nullptr;
         if (!deleted) {
             TQAny* element = it->more() ? it->next() : nullptr;
-            if (element == nullptr) mismatch("", fn, __LINE__);
+            if (element == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {fn, __LINE__}, "");
             child = dynamic_cast<TQDDOBase*>(static_cast<tqDataObjectBase*>(*element));
-            if (child == nullptr) mismatch("", fn, __LINE__);
+            if (child == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {fn, __LINE__}, "");
         } else {
-            if (nextRemoved >= removed.size()) mismatch("", fn, __LINE__);
+            if (nextRemoved >= removed.size()) vloRaiseKYT<TQDatastoreError>(3854, {fn, __LINE__}, "");
             child = removed[nextRemoved++];
         }
         std::unique_ptr<tqEntityDef> def(childDefinition(entityDef, child, fn));
@@ -185,7 +181,7 @@ void PExtractCommonStructKYT::extract(PSpParmKYT* parm, TQDDO* ddo, tqEntityDef*
     PUtilCRUDKYT::checkParseRC(parm->extractLong(kItemTypeViewId, viewId), kItemTypeViewId);
 
     TQPidKYT* pid = PUtilCRUDKYT::pidOf(ddo);
-    if (pid == nullptr) raiseKYT<TQDatastoreError>(3974, "", fn);
+    if (pid == nullptr) vloRaiseKYT<TQDatastoreError>(3974, fn);
     char versionText[16];
     std::snprintf(versionText, sizeof versionText, "%d", version);
     pid->setVersionNumber(versionText);
@@ -203,7 +199,7 @@ void PExtractCommonStructKYT::extract(PSpParmKYT* parm, TQDDO* ddo, tqEntityDef*
     PUtilCRUDKYT::checkParseRC(parm->extractShort(kRetObjToken, tokenFollows), kRetObjToken);
     if (readObjectToken != 0 && tokenFollows != 0) {
         auto* lob = dynamic_cast<TQLobKYT*>(ddo);
-        if (lob == nullptr) raiseKYT<TQDatastoreError>(3854, "\nObject token for an object without content.", fn);
+        if (lob == nullptr) vloRaiseKYT<TQDatastoreError>(3854, fn, "\nObject token for an object without content.");
         PExtractRSTokenStructKYT tokens;
         tokens.extractRSToken(parm, lob, operation, action);
     }

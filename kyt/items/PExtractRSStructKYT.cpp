@@ -60,7 +60,7 @@ void PExtractRSTokenStructKYT::extractRSToken(PSpParmKYT* parm, TQLobKYT* object
     auto* ds = dynamic_cast<TQDatastoreKYT*>(object->getDatastore());
     PTxManagerKYT* tx = ds != nullptr ? sessionOfKYT(*ds).txManager() : nullptr;
     if (tx == nullptr)
-        raiseKYT<TQDatastoreError>(3854, "\nTransaction Manager for TQLobKYT object does not exist.", fn);
+        vloRaiseKYT<TQDatastoreError>(3854, fn, "\nTransaction Manager for TQLobKYT object does not exist.");
     if (_logger->isEnabled_debug())
         _logger->debug(TQString("szObjToken : ") + masked(token) + "\nsNumOfURLs : " + TQString(static_cast<long>(groups)));
     for (short g = 0; g < groups; ++g) {
@@ -156,7 +156,7 @@ void PExtractRSStructKYT::extract(PSpParmKYT* parm, TQDDO* ddo, long operation) 
     const char* const fn = "PExtractRSStructKYT::extract";
     _logger.reset(PLogManagerKYT::makeLogManager("PExtractRSStructKYT", ddo));
     auto* pid = ddo != nullptr ? dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject())) : nullptr;
-    if (pid == nullptr) raiseKYT<TQDatastoreError>(3974, "", fn);
+    if (pid == nullptr) vloRaiseKYT<TQDatastoreError>(3974, fn);
     char itemId[kItemIdLength + 1] = {};
     char componentId[kCompIdLength + 1] = {};
     short version = 0;
@@ -174,7 +174,7 @@ void PExtractRSStructKYT::extract(PSpParmKYT* parm, TQDDO* ddo, long operation) 
         _logger->debug(TQString("szItemID : ") + itemId + "\nszCompID : " + componentId + "\nszVersion : " + versionText);
     auto* lob = dynamic_cast<TQLobKYT*>(ddo);
     if (lob == nullptr)
-        raiseKYT<TQDatastoreError>(3854, "\nResource item without content object.", fn);
+        vloRaiseKYT<TQDatastoreError>(3854, fn, "\nResource item without content object.");
     PExtractRSTokenStructKYT tokens;
     tokens.extractRSToken(parm, lob, operation, static_cast<short>(operation == kOpPrepareUpdateResourceItem ? 2 : 1));
 }

@@ -36,7 +36,7 @@ TQItemTypeViewDefKYT* PItemRequestKYT::getItemTypeViewDefFromDDO(TQDDO* ddo, TQD
     if (def == nullptr) vloRaiseCore<TQDatastoreError>(310, "PUtilCRUDKYT::getItemTypeViewDefFromDDO", "");
     TQString name = PUtilCRUDKYT::getObjectType(PUtilCRUDKYT::pidOf(ddo), 0);
     TQItemTypeViewDefKYT* view = def->retrieveItemTypeView_RO(name, mustDelete);
-    if (view == nullptr) raiseKYT<TQException>(400, "", "PUtilCRUDKYT::getItemTypeViewDefFromDDO");
+    if (view == nullptr) vloRaiseKYT<TQException>(400, "PUtilCRUDKYT::getItemTypeViewDefFromDDO");
     return view;
 }
 
@@ -50,12 +50,12 @@ long PItemRequestKYT::getEntityIdFromObjectType(TQString objectType, TQDatastore
     component.def = def->getComponentType_RO(objectType, component.mustDelete);
     if (component.def != nullptr) return component.def->getItemTypeId();
     TQString insert = TQString("\nEntity: ") + objectType;
-    raiseKYT<TQException>(5234, insert, "PUtilCRUDKYT::getEntityIdFromObjectType");
+    vloRaiseKYT<TQException>(5234, "PUtilCRUDKYT::getEntityIdFromObjectType", insert);
 }
 
 tqEntityDef* PItemRequestKYT::getRootEntity(TQString name, TQDatastoreDefKYT* def) {
     tqEntityDef* entity = def->retrieveEntity(name);
-    if (entity == nullptr) raiseKYT<TQDatastoreError>(5234, name, "PUtilCRUDKYT::getRootEntity");
+    if (entity == nullptr) vloRaiseKYT<TQDatastoreError>(5234, "PUtilCRUDKYT::getRootEntity", name);
     return entity;
 }
 
@@ -84,7 +84,7 @@ long PItemRequestKYT::getCompViewId(TQDDO* ddo, TQDatastoreDefKYT* def) {
         entity.def = def->retrieveEntity_RO(name, entity.mustDelete);
         if (auto* component = dynamic_cast<TQComponentTypeDefKYT*>(entity.def)) result = component->getComponentTypeId();
     }
-    if (result == -1) raiseKYT<TQDatastoreError>(3854, "", "PUtilCRUDKYT::getCompViewId");
+    if (result == -1) vloRaiseKYT<TQDatastoreError>(3854, "PUtilCRUDKYT::getCompViewId");
     return result;
 }
 
@@ -114,7 +114,7 @@ long PItemRequestKYT::getACLCode(TQDDO* ddo, TQDatastoreDefKYT* def) {
             keepAsItCame = connection != nullptr ? connection->systemFlagBit12() : 0;
         }
         if (code < 1 && keepAsItCame == 0)
-            raiseInsertsKYT<TQDatastoreError>(3670, {name}, "PUtilCRUDKYT::getACLCode");
+            vloRaiseKYT<TQDatastoreError>(3670, "PUtilCRUDKYT::getACLCode", nullptr, insertsKYT({name}));
     }
     if (log->isEnabled_trace()) log->trace(TQString(" PUtilCRUDKYT::getACLCode(), ACL code to be returned = ") + TQString(code));
     return code;
@@ -139,7 +139,7 @@ tqCollection* PItemRequestKYT::getChildCollectionFromDDO(TQString childName, TQD
         return nullptr;
     }
     if (id == 0 || value.typeCode() == 0)
-        raiseKYT<TQUsageError>(3847, "", "PUtilCRUDKYT::getChildCollectionFromDDO");
+        vloRaiseKYT<TQUsageError>(3847, "PUtilCRUDKYT::getChildCollectionFromDDO");
     return value.typeCode() == TQAny::tc_collection ? static_cast<tqCollection*>(value) : nullptr;
 }
 
@@ -156,14 +156,14 @@ void PItemRequestKYT::checkForCardinality(tqCollection* coll, TQString childName
     auto* child = dynamic_cast<TQComponentTypeDefKYT*>(held);
     if (child == nullptr) {
         TQString insert = TQString("\nSubEntity: ") + childName;
-        raiseKYT<TQException>(3844, insert, "PUtilCRUDKYT::checkForCardinality");
+        vloRaiseKYT<TQException>(3844, "PUtilCRUDKYT::checkForCardinality", insert);
     }
     long min = child->getCardinalityMin();
     long max = child->getCardinalityMax();
     if (min == 0 && max == 0) return;
     long count = static_cast<long>(coll->cardinality());
     if (count < min || count > max)
-        raiseKYT<TQException>(5230, "", "PUtilCRUDKYT::checkForCardinality");
+        vloRaiseKYT<TQException>(5230, "PUtilCRUDKYT::checkForCardinality");
 }
 
 PVector* PItemRequestKYT::getSubEntityCollectionFromDDO(TQDDO* ddo, TQComponentTypeDefKYT* def) {
@@ -199,7 +199,7 @@ tqEntityDef* PItemRequestKYT::getComponentTypeFromCollection(tqCollection* coll,
     }
     if (found == nullptr) {
         TQString insert = TQString("\nSubEntity: ") + name;
-        raiseKYT<TQException>(3844, insert, "PUtilCRUDKYT::getComponentTypeFromCollection");
+        vloRaiseKYT<TQException>(3844, "PUtilCRUDKYT::getComponentTypeFromCollection", insert);
     }
     return found;
 }
@@ -212,7 +212,7 @@ long PItemRequestKYT::getComponentTypeIdFromCollection(tqCollection* coll, tqEnt
     auto* component = dynamic_cast<TQComponentTypeDefKYT*>(child.get());
     if (component == nullptr) {
         TQString insert = TQString("\nSubEntity: ") + child->getName();
-        raiseKYT<TQException>(3844, insert, "PUtilCRUDKYT::getComponentTypeIdFromCollection");
+        vloRaiseKYT<TQException>(3844, "PUtilCRUDKYT::getComponentTypeIdFromCollection", insert);
     }
     return component->getComponentTypeId();
 }

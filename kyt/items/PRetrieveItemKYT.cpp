@@ -88,7 +88,7 @@ void POptionsKYT::parseOptions(const TQNVPair* pairs, long count) {
         const TQString name = pairs[i].getName();
         const TQAny value = pairs[i].getValue();
         if (value.isNull())
-            raiseKYT<TQException>(7138, "", {kFile, "POptionsKYT::parseOptions", __LINE__});
+            vloRaiseKYT<TQException>(7138, {kFile, "POptionsKYT::parseOptions", __LINE__});
         if (name == "RETRIEVE_OPTION") {
             // The bit of a "NO_ERROR_IF_NOT_FOUND" listed before it survives.
             if (!wordSeen) word = static_cast<long>(value) | (word & 0x40000);
@@ -253,12 +253,12 @@ int PRetrieveItemKYT::transCollectionToHash(tqIterator* it, long options) {
     while (taken < BATCH_SIZE && it->more()) {
         TQAny* element = it->next();
         auto* ddo = element != nullptr ? dynamic_cast<TQDDO*>(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
-        if (ddo == nullptr) raiseKYT<TQException>(5240, "", {kFile, fn, __LINE__});
+        if (ddo == nullptr) vloRaiseKYT<TQException>(5240, {kFile, fn, __LINE__});
         ++taken;
         _setLastRetrieveOption(ddo, options);
         setLastOperation(ddo, _markFail);
         TQPidKYT* pid = pidOf(ddo);
-        if (PUtilCRUDKYT::isPidComplete(pid) == 0) raiseKYT<TQException>(3974, "", {kFile, fn, __LINE__});
+        if (PUtilCRUDKYT::isPidComplete(pid) == 0) vloRaiseKYT<TQException>(3974, {kFile, fn, __LINE__});
         const TQString type = PUtilCRUDKYT::getObjectType(pid, 0);  // complete, as just checked
         if (held.def == nullptr || !(type == lastType)) {
             if (held.mustDelete) delete held.def;
@@ -279,7 +279,7 @@ int PRetrieveItemKYT::transCollectionToHash(tqIterator* it, long options) {
         const TQString compKey = formCompKey(held.def, pid->getItemId(), pid->getComponentId(), pid->getVersionNumber());
         _keyTree.emplace(std::string(static_cast<const char*>(compKey)), ddo);
     }
-    if (_options.isSet(0x10) && _byView.empty() && _singleObject) raiseKYT<TQException>(7176, "", {kFile, fn, __LINE__});
+    if (_options.isSet(0x10) && _byView.empty() && _singleObject) vloRaiseKYT<TQException>(7176, {kFile, fn, __LINE__});
     _batchPrepared = 1;
     _batchCount = static_cast<short>(taken);
     return taken;
@@ -458,7 +458,7 @@ void PRetrieveItemKYT::_parseGetItemReturnParms(PSpParmKYT* reply, KYT::Statemen
     extractSecurityToken(reply);
     std::vector<CompTypeIdRetSeq> sequences(static_cast<size_t>(_viewCount));
     for (CompTypeIdRetSeq& seq : sequences) _readSequence(reply, seq);
-    if (sequences.empty()) raiseKYT<TQException>(3854, "", {kFile, fn, __LINE__});
+    if (sequences.empty()) vloRaiseKYT<TQException>(3854, {kFile, fn, __LINE__});
     for (CompTypeIdRetSeq& seq : sequences) {
         if (_options.getLevel() == 0) continue;
         HeldView held;
@@ -490,7 +490,7 @@ void PRetrieveItemKYT::_extractValuesForItem(CompTypeIdRetSeq& seq, KYT::Stateme
     for (long id : seq.compViewIds) {
         if (defs.count(id) != 0) continue;
         std::unique_ptr<TQComponentTypeViewDefKYT> copy(_dsDef->retrieveComponentTypeView(id));
-        if (copy == nullptr) raiseKYT<TQException>(3854, "", {kFile, fn, __LINE__});
+        if (copy == nullptr) vloRaiseKYT<TQException>(3854, {kFile, fn, __LINE__});
         defs.emplace(id, std::move(copy));
     }
     std::map<std::string, TQDDO*> created;

@@ -737,7 +737,7 @@ TQDDO* PRetrieveItemKYT::_rowDDO(CursorRead& read, const TQString& itemId, const
     const char* fn = read.fn;
     TQDDO* ddo = nullptr;
     if (depth == 0) ddo = findInTree(_keyTree, formCompKey(view, itemId, compId, versionId));
-    if (_options.isFed() == 1 && depth == 0 && ddo == nullptr) raiseKYT<TQException>(3653, "", {kFile, fn, __LINE__});
+    if (_options.isFed() == 1 && depth == 0 && ddo == nullptr) vloRaiseKYT<TQException>(3653, {kFile, fn, __LINE__});
     if (ddo != nullptr) {
         clearChildComponentsOfRootDDO(ddo, view);
         setLastOperation(ddo, _markSuccess);
@@ -745,7 +745,7 @@ TQDDO* PRetrieveItemKYT::_rowDDO(CursorRead& read, const TQString& itemId, const
         std::unique_ptr<tqEntityDef> parentView(view->retrieveParent());
         ddo = findInTree(_keyTree, formCompKey(dynamic_cast<TQComponentTypeDefKYT*>(parentView.get()), itemId,
                                                parentCompId, versionId));
-        if (ddo == nullptr) raiseKYT<TQException>(3653, "", {kFile, fn, __LINE__});
+        if (ddo == nullptr) vloRaiseKYT<TQException>(3653, {kFile, fn, __LINE__});
         _keyTree.emplace(std::string(static_cast<const char*>(formCompKey(view, itemId, compId, versionId))), ddo);
         folded = true;
         return ddo;

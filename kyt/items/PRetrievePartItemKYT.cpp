@@ -100,7 +100,7 @@ void PRetrievePartItemKYT::prepareGetItemStruct(PSpParmKYT* request, tqCollectio
     while (it->more()) {
         TQDDO* ddo = ddoOf(it->next());
         auto* pid = ddo != nullptr ? dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject())) : nullptr;
-        if (pid == nullptr) raiseKYT<TQException>(3856, "", {kFile, fn, __LINE__});
+        if (pid == nullptr) vloRaiseKYT<TQException>(3856, {kFile, fn, __LINE__});
         const TQString type = PUtilCRUDKYT::getObjectType(pid, 1);
         int mustDelete = 0;
         TQComponentTypeViewDefKYT* view = _dsDef->getComponentTypeView_RO(static_cast<const char*>(type), mustDelete);
@@ -111,7 +111,7 @@ void PRetrievePartItemKYT::prepareGetItemStruct(PSpParmKYT* request, tqCollectio
         if (mustDelete) delete view;
         // An id longer than the server's ids would be cut to another item's.
         const TQString itemId = pid->getItemId();
-        if (itemId.length() > 26) raiseKYT<TQException>(3974, "", {kFile, fn, __LINE__});
+        if (itemId.length() > 26) vloRaiseKYT<TQException>(3974, {kFile, fn, __LINE__});
         request->store(96, 1051L);
         request->store(138, itemTypeViewId);
         request->store(38, compViewId);
@@ -152,7 +152,7 @@ void PRetrievePartItemKYT::extractGetItemStruct(PSpParmKYT* reply, tqCollection*
             if (mustDelete) delete entity;
             std::unique_ptr<TQDDO> made(_ds->createDDO(static_cast<const char*>(typeName), 0));
             auto* lob = dynamic_cast<TQLobKYT*>(made.get());
-            if (lob == nullptr) raiseKYT<TQException>(3897, "", {kFile, fn, __LINE__});
+            if (lob == nullptr) vloRaiseKYT<TQException>(3897, {kFile, fn, __LINE__});
             lob->_getResourceMeta()->setMetaChanged(0);
             setPartInfoInDDOPid(compTypeId, partCompId, partItemId, partVersion, lob);
             lob->setPartNumber(static_cast<int>(partNumber));

@@ -24,14 +24,6 @@
 #include "TQPidKYT.h"
 #include "tqEntityDef.h"
 
-namespace {
-
-[[noreturn]] void nullObject(const char* function, unsigned long line) {
-    vloRaiseCore<TQUsageError>(385, {function, line}, "");
-}
-
-}  // namespace
-
 tqAbstractItemCRUDKYT::tqAbstractItemCRUDKYT(PLogManagerKYT* log)
     : _ds(nullptr),
       _dsDef(nullptr),
@@ -199,7 +191,7 @@ TQString tqAbstractItemCRUDKYT::getACLName(int aclCode) {
 }
 
 void tqAbstractItemCRUDKYT::setACLNameInDDO(TQDDO* ddo, int aclCode) {
-    if (ddo == nullptr) nullObject("tqAbstractItemCRUDKYT::setACLNameInDDO", __LINE__);
+    if (ddo == nullptr) vloRaiseCore<TQUsageError>(385, {"tqAbstractItemCRUDKYT::setACLNameInDDO", __LINE__}, "");
     const TQString name = getACLName(aclCode);
     const unsigned short id = ddo->propertyId("SYSROOTATTRS.ACLCODE");
     if (id == 0) {
@@ -212,7 +204,7 @@ void tqAbstractItemCRUDKYT::setACLNameInDDO(TQDDO* ddo, int aclCode) {
 }
 
 int tqAbstractItemCRUDKYT::ddoHasLinks(TQDDO* ddo) {
-    if (ddo == nullptr) nullObject("tqAbstractItemCRUDKYT::ddoHasLinks", __LINE__);
+    if (ddo == nullptr) vloRaiseCore<TQUsageError>(385, {"tqAbstractItemCRUDKYT::ddoHasLinks", __LINE__}, "");
     try {
         const unsigned short id = ddo->propertyId("islinked");
         if (id == 0) return 0;
@@ -223,7 +215,7 @@ int tqAbstractItemCRUDKYT::ddoHasLinks(TQDDO* ddo) {
 }
 
 long tqAbstractItemCRUDKYT::getSemanticType(TQDDO* ddo) {
-    if (ddo == nullptr) nullObject("tqAbstractItemCRUDKYT::getSemanticType", __LINE__);
+    if (ddo == nullptr) vloRaiseCore<TQUsageError>(385, {"tqAbstractItemCRUDKYT::getSemanticType", __LINE__}, "");
     try {
         const unsigned short id = ddo->propertyId("semantic-type");
         if (id == 0) return 4;
@@ -235,7 +227,7 @@ long tqAbstractItemCRUDKYT::getSemanticType(TQDDO* ddo) {
 
 void tqAbstractItemCRUDKYT::setPidInDDO(TQString itemId, TQString compId, int version, TQString objectType,
                                         int compTypeId, TQDDO* ddo) {
-    if (ddo == nullptr) nullObject("tqAbstractItemCRUDKYT::setPidInDDO", __LINE__);
+    if (ddo == nullptr) vloRaiseCore<TQUsageError>(385, {"tqAbstractItemCRUDKYT::setPidInDDO", __LINE__}, "");
     auto fill = [&](TQPidKYT& pid) {
         pid.setItemId(itemId);
         pid.setComponentId(compId);
@@ -257,13 +249,13 @@ void tqAbstractItemCRUDKYT::setPidInDDO(TQString itemId, TQString compId, int ve
 // ---------------------------------------------------------------- definition checks
 
 int tqAbstractItemCRUDKYT::isResource(TQItemTypeDefKYT* def) {
-    if (def == nullptr) raiseKYT<TQUsageError>(3657, "", "tqAbstractItemCRUDKYT::isResource");
+    if (def == nullptr) vloRaiseKYT<TQUsageError>(3657, "tqAbstractItemCRUDKYT::isResource");
     const short c = def->getClassification();
     return c == 1 || c == 3 ? 1 : 0;
 }
 
 int tqAbstractItemCRUDKYT::isResource(TQItemTypeViewDefKYT* def) {
-    if (def == nullptr) raiseKYT<TQUsageError>(3657, "", "tqAbstractItemCRUDKYT::isResource");
+    if (def == nullptr) vloRaiseKYT<TQUsageError>(3657, "tqAbstractItemCRUDKYT::isResource");
     const short c = def->getClassification();
     return c == 1 || c == 3 ? 1 : 0;
 }
@@ -275,8 +267,8 @@ int tqAbstractItemCRUDKYT::isSystemAttribute(TQString name) {
 void tqAbstractItemCRUDKYT::checkEntityTypeDef(TQComponentTypeDefKYT* def, TQString name) {
     const char* fn = "tqAbstractItemCRUDKYT::checkEntityTypeDef";
     if (def == nullptr) vloRaiseCore<TQUsageError>(400, fn, static_cast<const char*>(name));
-    if (def->getIntId() == -1) raiseKYT<TQUsageError>(3654, name, fn);
-    if (def->getComponentTypeId() == -1) raiseKYT<TQUsageError>(3642, name, fn);
+    if (def->getIntId() == -1) vloRaiseKYT<TQUsageError>(3654, fn, name);
+    if (def->getComponentTypeId() == -1) vloRaiseKYT<TQUsageError>(3642, fn, name);
 }
 
 TQItemTypeDefKYT* tqAbstractItemCRUDKYT::getRootEntity(TQString name) {

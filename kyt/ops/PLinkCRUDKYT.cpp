@@ -16,6 +16,7 @@
 #include "PItemTrack.h"
 #include "PLinkSupportKYT.h"
 #include "PMutexWrapper.h"
+#include "PRaiseKYT.h"
 #include "PSessionKYT.h"
 #include "PSpParmKYT.h"
 #include "PTraceScopeKYT.h"
@@ -40,9 +41,9 @@ Owned::~Owned() {
 }
 
 TQString endId(tqDataObject* end, unsigned long missing, const char* noPid, const PThrowSite& site) {
-    if (end == nullptr) raise<TQDatastoreError>(missing, nullptr, site);
+    if (end == nullptr) vloRaiseKYT<TQDatastoreError>(missing, site);
     TQPidKYT* pid = pidOf(end);
-    if (pid == nullptr) raise<TQDatastoreError>(3854, noPid, site);
+    if (pid == nullptr) vloRaiseKYT<TQDatastoreError>(3854, site, noPid);
     return pid->getItemId();
 }
 
@@ -53,7 +54,6 @@ tqCollection* collectionAt(TQDDO* ddo, unsigned short id) {
 
 }  // namespace plinks
 
-using plinks::raise;
 
 namespace {
 
@@ -164,7 +164,7 @@ void PLinkCRUDKYT::createLink(TQLink* link) {
     PMutexWrapper lock(&mutex, 1);
     auto args = [&] { return obj2String(link); };
     _enter("createLink", "TQLink* link", args);
-    if (link == nullptr) raise<TQDatastoreError>(3854, "\nTQLink object is null.", "PLinkCRUDKYT::createLink");
+    if (link == nullptr) vloRaiseKYT<TQDatastoreError>(3854, "PLinkCRUDKYT::createLink", "\nTQLink object is null.");
     plinks::Owned proposed;
     proposed.add(new PLink(link, 1));
     plinks::Borrowed validated(validatePLinks(proposed.get()));
@@ -176,7 +176,7 @@ void PLinkCRUDKYT::deleteLink(TQLink* link) {
     PMutexWrapper lock(&mutex, 1);
     auto args = [&] { return obj2String(link); };
     _enter("deleteLink", "TQLink* link", args);
-    if (link == nullptr) raise<TQDatastoreError>(3854, "\nTQLink object is null.", "PLinkCRUDKYT::deleteLink");
+    if (link == nullptr) vloRaiseKYT<TQDatastoreError>(3854, "PLinkCRUDKYT::deleteLink", "\nTQLink object is null.");
     plinks::Owned list;
     list.add(new PLink(link, 2));
     performLinkingOrUnlinking(list.get());
@@ -188,7 +188,7 @@ void PLinkCRUDKYT::deleteLinks(TQLinkCollection* links) {
     auto args = [&] { return obj2String(links); };
     _enter("deleteLinks", "TQLinkCollection* links", args);
     if (links == nullptr)
-        raise<TQDatastoreError>(3854, "\nTQLinkCollection object is null.", "PLinkCRUDKYT::deleteLinks");
+        vloRaiseKYT<TQDatastoreError>(3854, "PLinkCRUDKYT::deleteLinks", "\nTQLinkCollection object is null.");
     if (log->isEnabled_debug()) {
         log->debug("   Links to be deleted:  ");
         log->debug(linksToString(links));
@@ -221,7 +221,7 @@ void PLinkCRUDKYT::updateLinks(TQDDO* ddo, int direction) {
     plinks::Borrowed toSend(validatePLinks(added.get()));
     plinks::Owned removed(getLinkChanges(ddo, direction, CHANGE_REMOVED));
     for (unsigned long i = 0; i < removed.size(); ++i) {
-        if (removed.at(i) == nullptr) raise<TQDatastoreError>(3854, nullptr, "PLinkCRUDKYT::updateLinks");
+        if (removed.at(i) == nullptr) vloRaiseKYT<TQDatastoreError>(3854, "PLinkCRUDKYT::updateLinks");
         plinks::append(toSend.get(), removed.at(i));
     }
     performLinkingOrUnlinking(toSend.get());
@@ -290,11 +290,11 @@ void PLinkCRUDKYT::performLinkingOrUnlinking(PVector* pPLinks) {
     for (unsigned long i = 0; i < n; ++i) {
         auto* record = static_cast<PLink*>((*pPLinks)[i]);
         if (record == nullptr)
-            raise<TQDatastoreError>(3854, nullptr, "PLinkCRUDKYT::performLinkingOrUnlinking");
+            vloRaiseKYT<TQDatastoreError>(3854, "PLinkCRUDKYT::performLinkingOrUnlinking");
         if (record->getSource() == nullptr)
-            raise<TQDatastoreError>(5141, nullptr, "PLinkCRUDKYT::performLinkingOrUnlinking");
+            vloRaiseKYT<TQDatastoreError>(5141, "PLinkCRUDKYT::performLinkingOrUnlinking");
         if (record->getTarget() == nullptr)
-            raise<TQDatastoreError>(5142, nullptr, "PLinkCRUDKYT::performLinkingOrUnlinking");
+            vloRaiseKYT<TQDatastoreError>(5142, "PLinkCRUDKYT::performLinkingOrUnlinking");
         Entry e;
         e.action = record->getAction();
         e.source = getDDOid(record->getSource());
@@ -359,7 +359,7 @@ int PLinkCRUDKYT::isRoot(TQDDO* ddo) {
     _enter("isRoot", "TQDDO* ddo", args);
     TQPidKYT* pid = plinks::pidOf(ddo);
     if (pid == nullptr)
-        raise<TQDatastoreError>(3854, "\nTQPidKYT object does not exist in ddo.", "PLinkCRUDKYT::isRoot");
+        vloRaiseKYT<TQDatastoreError>(3854, "PLinkCRUDKYT::isRoot", "\nTQPidKYT object does not exist in ddo.");
     TQString objectType = pid->getObjectType();
     TQDatastoreDefKYT* def = _def();
     int mustDelete = 0;
@@ -368,7 +368,7 @@ int PLinkCRUDKYT::isRoot(TQDDO* ddo) {
     TQComponentTypeDefKYT* view = def->getComponentTypeView_RO(objectType, mustDelete);
     if (view == nullptr) view = def->retrieveItemTypeView_RO(objectType, mustDelete);
     if (view == nullptr)
-        raise<TQDatastoreError>(3854, "\nComponent type view def does not exist.", "PLinkCRUDKYT::isRoot");
+        vloRaiseKYT<TQDatastoreError>(3854, "PLinkCRUDKYT::isRoot", "\nComponent type view def does not exist.");
     int root = view->isRoot() ? 1 : 0;
     if (mustDelete) delete view;
     _exit("isRoot", "TQDDO* ddo", args, obj2String(root), "TQBoolean isRoot");

@@ -10,6 +10,7 @@
 #include "PLinkSupportKYT.h"
 #include "PMutexWrapper.h"
 #include "PPrefetch.h"
+#include "PRaiseKYT.h"
 #include "TQAny.h"
 #include "TQDatastoreKYT.h"
 #include "TQFolder.h"
@@ -18,7 +19,6 @@
 #include "TQSequentialCollection.h"
 #include "TQSequentialIterator.h"
 
-using plinks::raise;
 using plinks::requireArgs;
 
 namespace {
@@ -39,10 +39,10 @@ TQDDO* memberOf(TQAny* element) {
 void addMemberUnlinks(plinks::Owned& list, TQDDO* kytFolder, tqCollection* folder, const char* noIterator,
                       const char* fn) {
     std::unique_ptr<tqIterator> it(folder->createIterator());
-    if (!it) raise<TQDatastoreError>(3854, noIterator, fn);
+    if (!it) vloRaiseKYT<TQDatastoreError>(3854, fn, noIterator);
     while (it->more()) {
         TQDDO* member = memberOf(it->next());
-        if (member == nullptr) raise<TQDatastoreError>(3854, nullptr, fn);
+        if (member == nullptr) vloRaiseKYT<TQDatastoreError>(3854, fn);
         list.add(new PLink(kytFolder, member, nullptr, "TQFolder", 2));
     }
 }
@@ -54,11 +54,11 @@ void addMemberUnlinks(plinks::Owned& list, TQDDO* kytFolder, tqCollection* folde
 tqCollection* PLinkCRUDKYT::_folderOf(TQDDO* folder, const char* function, bool usageError) {
     unsigned short id = folder->dataId("ATTR", "TQFolder");
     if (id == 0) {
-        if (usageError) raise<TQUsageError>(5047, nullptr, function);
-        raise<TQDatastoreError>(5047, nullptr, function);
+        if (usageError) vloRaiseKYT<TQUsageError>(5047, function);
+        vloRaiseKYT<TQDatastoreError>(5047, function);
     }
     tqCollection* collection = plinks::collectionAt(folder, id);
-    if (collection == nullptr) raise<TQDatastoreError>(3854, "\nTQFolder does not exist in ddo.", function);
+    if (collection == nullptr) vloRaiseKYT<TQDatastoreError>(3854, function, "\nTQFolder does not exist in ddo.");
     return collection;
 }
 
@@ -106,7 +106,7 @@ void PLinkCRUDKYT::removeAllMembersFromKYTFolder(TQDDO* kytFolder) {
     _enter("removeAllMembersFromKYTFolder", "TQDDO* kytFolder", args);
     if (kytFolder == nullptr) vloRaiseCore<TQUsageError>(303, fn, "");
     auto* folder = dynamic_cast<TQFolder*>(_folderOf(kytFolder, fn, true));
-    if (folder == nullptr) raise<TQDatastoreError>(3854, "\nTQFolder does not exist in ddo.", fn);
+    if (folder == nullptr) vloRaiseKYT<TQDatastoreError>(3854, fn, "\nTQFolder does not exist in ddo.");
     plinks::Owned list;
     addMemberUnlinks(list, kytFolder, folder, "\nIterator for TQFolder is not created.", fn);
     performLinkingOrUnlinking(list.get());
@@ -125,7 +125,7 @@ void PLinkCRUDKYT::addObjectToKYTFolder(TQDDO* holder, TQDDO* object) {
     _enter("addObjectToKYTFolder", "TQDDO* holder, TQDDO* object", args);
     requireArgs(holder, object, fn);
     unsigned short id = holder->dataId("ATTR", "TQFolder");
-    if (id < 1) raise<TQDatastoreError>(5047, nullptr, fn);
+    if (id < 1) vloRaiseKYT<TQDatastoreError>(5047, fn);
     tqCollection* folder = plinks::collectionAt(holder, id);
     if (folder == nullptr) {
         auto made = std::make_unique<TQFolder>();
@@ -144,18 +144,18 @@ void PLinkCRUDKYT::removeObjectFromKYTFolder(TQDDO* holder, TQDDO* objectToRemov
     requireArgs(holder, objectToRemove, fn);
     if (debugMode != 0) debugPrint("Removing Object from KYT Document Model Folder...");
     TQPidKYT* pid = plinks::pidOf(objectToRemove);
-    if (pid == nullptr) raise<TQDatastoreError>(3854, "\nTQPidKYT does not exist in ddo.", fn);
+    if (pid == nullptr) vloRaiseKYT<TQDatastoreError>(3854, fn, "\nTQPidKYT does not exist in ddo.");
     const TQString key = pid->getItemId();
     tqCollection* folder = _folderOf(holder, fn, false);
     if (folder->cardinality() != 0) {
         std::unique_ptr<tqIterator> it(folder->createIterator());
-        if (!it) raise<TQDatastoreError>(3854, "\nIterator for TQFolder is not created.", fn);
+        if (!it) vloRaiseKYT<TQDatastoreError>(3854, fn, "\nIterator for TQFolder is not created.");
         while (it->more()) {
             TQDDO* member = memberOf(it->next());
-            if (member == nullptr) raise<TQDatastoreError>(3854, nullptr, fn);
+            if (member == nullptr) vloRaiseKYT<TQDatastoreError>(3854, fn);
             TQPidKYT* memberPid = plinks::pidOf(member);
             if (memberPid == nullptr)
-                raise<TQDatastoreError>(3854, "\nTQPidKYT object does not exist in ddo.", fn);
+                vloRaiseKYT<TQDatastoreError>(3854, fn, "\nTQPidKYT object does not exist in ddo.");
             if (memberPid->getItemId() == key) {
                 folder->removeElementAt(*it);
                 if (debugMode != 0) debugPrint("Found and removed object.");
@@ -179,20 +179,20 @@ PVector* PLinkCRUDKYT::getKYTFolderChanges(TQDDO* kytFolder, int change) {
     unsigned short id = kytFolder->dataId("ATTR", "TQFolder");
     if (id != 0) {
         auto* folder = dynamic_cast<TQFolder*>(plinks::collectionAt(kytFolder, id));
-        if (folder == nullptr) raise<TQDatastoreError>(3854, nullptr, fn);
+        if (folder == nullptr) vloRaiseKYT<TQDatastoreError>(3854, fn);
         tqCollection* records = folder->listTracking();
-        if (records == nullptr) raise<TQDatastoreError>(3854, nullptr, fn);
+        if (records == nullptr) vloRaiseKYT<TQDatastoreError>(3854, fn);
         const char* noIterator = "\nIterator of tqCollection is not created.";
         plinks::forEachElement<PItemTrack>(records, noIterator, fn, [&](PItemTrack* track) {
             if (change != CHANGE_ADDED && change != CHANGE_REMOVED && change != CHANGE_ALL)
-                raise<TQUsageError>(3854, nullptr, fn);
+                vloRaiseKYT<TQUsageError>(3854, fn);
             short action = 0;
             if (track->getAction() == 'a' && change != CHANGE_REMOVED) action = 1;
             if (track->getAction() == 'r' && change != CHANGE_ADDED) action = 2;
             if (action == 0) return;
             auto* object = static_cast<tqDataObjectBase*>(track->getObject());
             TQDDO* member = dynamic_cast<TQDDO*>(object);
-            if (member == nullptr) raise<TQDatastoreError>(3854, nullptr, fn);
+            if (member == nullptr) vloRaiseKYT<TQDatastoreError>(3854, fn);
             list.add(new PLink(kytFolder, member, nullptr, "TQFolder", action));
         });
     }
@@ -218,7 +218,7 @@ void PLinkCRUDKYT::clearKYTFolderChanges(TQDDO* kytFolder, int change) {
     unsigned short id = kytFolder->dataId("ATTR", "TQFolder");
     if (id != 0) {
         auto* folder = dynamic_cast<TQFolder*>(plinks::collectionAt(kytFolder, id));
-        if (folder == nullptr) raise<TQDatastoreError>(3854, nullptr, "PLinkCRUDKYT::clearKYTFolderChanges");
+        if (folder == nullptr) vloRaiseKYT<TQDatastoreError>(3854, "PLinkCRUDKYT::clearKYTFolderChanges");
         clearChangesInCollection(folder, change);
     } else {
         if (debugMode != 0) debugPrint("No changes to be cleared for changes in TQFolder in this DDO.");
@@ -236,19 +236,19 @@ void PLinkCRUDKYT::clearChangesInCollection(TQFolder* tqFolder, int change) { cl
 
 void PLinkCRUDKYT::clearChangesInTracking(tqCollection* collection, int change) {
     const char* fn = "PLinkCRUDKYT::clearChangesInTracking";
-    if (collection == nullptr) raise<TQDatastoreError>(3854, nullptr, fn);
+    if (collection == nullptr) vloRaiseKYT<TQDatastoreError>(3854, fn);
     const bool isFolder = collection->getName() == TQString("TQFolder");
     auto* folder = isFolder ? dynamic_cast<TQFolder*>(collection) : nullptr;
     auto* links = isFolder ? nullptr : dynamic_cast<TQLinkCollection*>(collection);
-    if (folder == nullptr && links == nullptr) raise<TQDatastoreError>(3854, nullptr, fn);
+    if (folder == nullptr && links == nullptr) vloRaiseKYT<TQDatastoreError>(3854, fn);
     if (change == CHANGE_ALL) {
         if (folder != nullptr) folder->_deleteItemList();
         else links->_deleteItemList();
         return;
     }
-    if (change != CHANGE_ADDED && change != CHANGE_REMOVED) raise<TQUsageError>(3854, nullptr, fn);
+    if (change != CHANGE_ADDED && change != CHANGE_REMOVED) vloRaiseKYT<TQUsageError>(3854, fn);
     auto* records = dynamic_cast<TQSequentialCollection*>(folder != nullptr ? folder->listTracking() : links->listTracking());
-    if (records == nullptr) raise<TQDatastoreError>(3854, nullptr, fn);
+    if (records == nullptr) vloRaiseKYT<TQDatastoreError>(3854, fn);
     const char kind = change == CHANGE_ADDED ? 'a' : 'r';
     // The usual case, clearing additions when every element is an addition
     // record. An addition record holds nothing to free but its room (its
@@ -323,7 +323,7 @@ void PLinkCRUDKYT::clearChangesInTracking(tqCollection* collection, int change) 
     it.next();
     while (TQAny* element = it.at()) {
         auto* track = element->typeCode() == TQAny::tc_voidptr ? static_cast<PItemTrack*>(element->value()) : nullptr;
-        if (track == nullptr) raise<TQDatastoreError>(3854, nullptr, fn);
+        if (track == nullptr) vloRaiseKYT<TQDatastoreError>(3854, fn);
         if (track->getAction() != kind) {
             it.next();
             continue;
@@ -372,10 +372,10 @@ PVector* PLinkCRUDKYT::getKYTFolderContents(TQDDO* kytFolder) {
     tqCollection* folder = _folderOf(kytFolder, fn, true);
     if (folder->cardinality() > 0) {
         std::unique_ptr<tqIterator> it(folder->createIterator());
-        if (!it) raise<TQDatastoreError>(3854, "\nIterator of TQFolder is not created.", fn);
+        if (!it) vloRaiseKYT<TQDatastoreError>(3854, fn, "\nIterator of TQFolder is not created.");
         while (it->more()) {
             TQDDO* member = memberOf(it->next());
-            if (member == nullptr) raise<TQDatastoreError>(3854, nullptr, fn);
+            if (member == nullptr) vloRaiseKYT<TQDatastoreError>(3854, fn);
             plinks::append(result.get(), member);
         }
     }
@@ -402,7 +402,7 @@ int PLinkCRUDKYT::isObjectInKYTFolder(TQDDO* kytFolder, TQDDO* object) {
     requireArgs(kytFolder, object, fn);
     if (debugMode != 0) debugPrint("Determining if an object is in an KYT Folder...");
     TQPidKYT* pid = plinks::pidOf(object);
-    if (pid == nullptr) raise<TQDatastoreError>(3854, "\nTQPid object does not exist in ddo.", fn);
+    if (pid == nullptr) vloRaiseKYT<TQDatastoreError>(3854, fn, "\nTQPid object does not exist in ddo.");
     const TQString key = pid->getItemId();
     unsigned short id = kytFolder->dataId("ATTR", "TQFolder");
     if (id == 0) {
@@ -410,17 +410,17 @@ int PLinkCRUDKYT::isObjectInKYTFolder(TQDDO* kytFolder, TQDDO* object) {
         _logDebug("   Object not setup like an KYT Folder and therefore does not contian this object.");
     } else {
         tqCollection* folder = plinks::collectionAt(kytFolder, id);
-        if (folder == nullptr) raise<TQDatastoreError>(3854, "\nTQFolder does not exist in ddo.", fn);
+        if (folder == nullptr) vloRaiseKYT<TQDatastoreError>(3854, fn, "\nTQFolder does not exist in ddo.");
         if (folder->cardinality() > 0) {
             std::unique_ptr<tqIterator> it(folder->createIterator());
-            if (!it) raise<TQDatastoreError>(3854, "\nIterator for TQFolder is not created.", fn);
+            if (!it) vloRaiseKYT<TQDatastoreError>(3854, fn, "\nIterator for TQFolder is not created.");
             it->reset();
             while (it->more()) {
                 TQDDO* member = memberOf(it->next());
-                if (member == nullptr) raise<TQDatastoreError>(3854, "\nddo does not exist in TQFolder.", fn);
+                if (member == nullptr) vloRaiseKYT<TQDatastoreError>(3854, fn, "\nddo does not exist in TQFolder.");
                 TQPidKYT* memberPid = plinks::pidOf(member);
                 if (memberPid == nullptr)
-                    raise<TQDatastoreError>(3854, "\nTQPid object does not exist in ddo.", fn);
+                    vloRaiseKYT<TQDatastoreError>(3854, fn, "\nTQPid object does not exist in ddo.");
                 if (memberPid->getItemId() == key) {
                     _exit("isObjectInKYTFolder", "TQDDO* kytFolder, TQDDO* object", args, TQString("TRUE"), "TQBoolean isInFolder");
                     return 1;
@@ -502,7 +502,7 @@ void PLinkCRUDKYT::printKYTFolder(TQDDO* ddo) {
     print(8, TQString("<Total Number> ") + TQString(contents->size()) + " </Total Number>");
     for (unsigned long i = 0; i < contents->size(); ++i) {
         auto* member = static_cast<TQDDO*>((*contents)[i]);
-        if (member == nullptr) raise<TQDatastoreError>(3854, nullptr, "PLinkCRUDKYT::printKYTFolder");
+        if (member == nullptr) vloRaiseKYT<TQDatastoreError>(3854, "PLinkCRUDKYT::printKYTFolder");
         print(12, "<DDO>");
         printDDOCoreInfoForLinkedDDOs(member);
         print(12, "</DDO>");
@@ -563,7 +563,7 @@ void PLinkCRUDKYT::printLinks(TQDDO* ddo) {
     for (unsigned long i = 0; i < links->size(); ++i) {
         auto* link = static_cast<TQLink*>((*links)[i]);
         if (link == nullptr)
-            raise<TQDatastoreError>(3854, "\nTQLink object does not exist in PVector.", "PLinkCRUDKYT::printLinks");
+            vloRaiseKYT<TQDatastoreError>(3854, "PLinkCRUDKYT::printLinks", "\nTQLink object does not exist in PVector.");
         printLinkExtended(link);
     }
     print(4, "</Links>");

@@ -14,6 +14,7 @@
 #include "PDefSpCallKYT.h"
 #include "PLinkSupportKYT.h"
 #include "PMutexWrapper.h"
+#include "PRaiseKYT.h"
 #include "PSpParmKYT.h"
 #include "PTxManagerKYT.h"
 #include "PUtilCRUDKYT.h"
@@ -30,7 +31,6 @@
 #include "tqResultSetCursor.h"
 #include "PItemOptionsKYT.h"
 
-using plinks::raise;
 
 namespace {
 
@@ -47,8 +47,8 @@ struct TextColumn {
     TQString read(KYT::ResultSet& rows, unsigned column) {
         if (rows.isNull(column)) return TQString("");
         if (std::strlen(buffer) > max)
-            raise<TQDatastoreError>(3853, (TQString(" [column ") + TQString(static_cast<long>(column)) + " too long]"),
-                                    "PLinkCRUDKYT::retrieveLinks");
+            vloRaiseKYT<TQDatastoreError>(3853, "PLinkCRUDKYT::retrieveLinks",
+                                    (TQString(" [column ") + TQString(static_cast<long>(column)) + " too long]"));
         return TQString(buffer);
     }
 };
@@ -152,7 +152,7 @@ TQString PLinkCRUDKYT::_startLinkPass(TQDDO* ddo, int direction) {
     // The item id goes into a 27-byte field: a longer one would name
     // another item once cut.
     TQPidKYT* pid = plinks::pidOf(ddo);
-    if (pid == nullptr) raise<TQDatastoreError>(3854, "\nPid object for ddo does not exist.", fn);
+    if (pid == nullptr) vloRaiseKYT<TQDatastoreError>(3854, fn, "\nPid object for ddo does not exist.");
     const TQString itemId = pid->getItemId();
     if (itemId.length() > kItemIdMax) vloRaiseCore<TQUsageError>(303, fn, " [item id]");
 
@@ -165,9 +165,9 @@ TQString PLinkCRUDKYT::_startLinkPass(TQDDO* ddo, int direction) {
 void PLinkCRUDKYT::_emptyFolderOf(TQDDO* ddo) {
     const char* fn = "PLinkCRUDKYT::retrieveLinks";
     unsigned short id = ddo->dataId("ATTR", "TQFolder");
-    if (id == 0) raise<TQDatastoreError>(5047, nullptr, fn);
+    if (id == 0) vloRaiseKYT<TQDatastoreError>(5047, fn);
     auto* folder = dynamic_cast<TQFolder*>(plinks::collectionAt(ddo, id));
-    if (folder == nullptr) raise<TQDatastoreError>(3854, nullptr, fn);
+    if (folder == nullptr) vloRaiseKYT<TQDatastoreError>(3854, fn);
     folder->setTracking(0);
     folder->removeAllElements();
     folder->setTracking(1);
@@ -179,7 +179,7 @@ void PLinkCRUDKYT::_addToFolder(TQDDO* ddo, std::unique_ptr<TQDDO>& skeleton) {
     const char* fn = "PLinkCRUDKYT::retrieveLinks";
     if (!datastore->isSetupLikeKYTFolder(ddo)) datastore->setupAsKYTFolder(ddo);
     unsigned short id = ddo->dataId("ATTR", "TQFolder");
-    if (id < 1) raise<TQDatastoreError>(5047, nullptr, fn);
+    if (id < 1) vloRaiseKYT<TQDatastoreError>(5047, fn);
     auto* folder = dynamic_cast<TQFolder*>(plinks::collectionAt(ddo, id));
     if (folder == nullptr) {
         folder = new TQFolder();
@@ -325,7 +325,7 @@ PVector* PLinkCRUDKYT::getLinkObjects(TQDDO* ddo, int direction) {
     auto args = [&] { return obj2String(ddo) + ",direction=" + constantName(direction); };
     _enter("getLinkObjects", "TQDDO* ddo, int direction", args);
     const char* fn = "PLinkCRUDKYT::getLinkObjects";
-    if (ddo == nullptr) raise<TQDatastoreError>(3854, "\nDDO object is null.", fn);
+    if (ddo == nullptr) vloRaiseKYT<TQDatastoreError>(3854, fn, "\nDDO object is null.");
     plinks::Borrowed result(new PVector(10, 10));
     long count = 0;
     std::unique_ptr<TQString[]> names(_def()->listLinkTypeNames(count));
@@ -334,7 +334,7 @@ PVector* PLinkCRUDKYT::getLinkObjects(TQDDO* ddo, int direction) {
         if (id == 0) continue;
         tqCollection* collection = plinks::collectionAt(ddo, id);
         if (collection == nullptr)
-            raise<TQDatastoreError>(3854, "\nTQLinkCollection object for ddo does not exist.", fn);
+            vloRaiseKYT<TQDatastoreError>(3854, fn, "\nTQLinkCollection object for ddo does not exist.");
         if (collection->cardinality() == 0) continue;
         const char* noIterator = "\nIterator of TQLinkCollection is not created.";
         plinks::forEachElement<TQLink>(collection, noIterator, fn, [&](TQLink* link) {
@@ -374,7 +374,7 @@ long PLinkCRUDKYT::getLinkTypeSelection(TQDDO* ddo) {
             log->error(TQString("   ERROR: PLinkCRUDKYT.getLinkTypeSelection(TQDDO*) detected an invalid link type selection "
                                 "in property TQ_LU_PROPERTY_LINKTYPE_SELECTED ('link type selection').  Link type '") +
                        name + "' does not exist.");
-        raise<TQException>(3846, TQString(" (") + name + ")", "PLinkCRUDKYT::getLinkTypeSelection");
+        vloRaiseKYT<TQException>(3846, "PLinkCRUDKYT::getLinkTypeSelection", TQString(" (") + name + ")");
     }
     return code;
 }
@@ -388,7 +388,7 @@ TQBoolean PLinkCRUDKYT::getRecordFolderSourceChoice(TQDDO* ddo) {
     if (log->isEnabled_error())
         log->error("   ERROR: PLinkCRUDKYT.getRecordFolderSourceChoice(): Invalid choice for value of property "
                    "TQ_LU_PROPERTY_RECORD_FOLDER_SOURCES ('record folder sources').  Expected value \"TRUE\" or \"FALSE\".");
-    raise<TQException>(314, TQString(" (") + value + ")", "PLinkCRUDKYT::getRecordFolderSourceChoice");
+    vloRaiseKYT<TQException>(314, "PLinkCRUDKYT::getRecordFolderSourceChoice", TQString(" (") + value + ")");
 }
 
 tqCollection* PLinkCRUDKYT::setNewFolderSourcesProperty(TQDDO* ddo) {
@@ -510,7 +510,7 @@ void PLinkCRUDKYT::createLinkItemDDOsWorkaround(PVector* links) {
         }
     }
     cursor.reset();
-    if (fetched > n) raise<TQUsageError>(5256, nullptr, fn);
+    if (fetched > n) vloRaiseKYT<TQUsageError>(5256, fn);
     for (unsigned long i = 0; i < n; ++i) {
         auto* link = static_cast<TQLink*>((*links)[i]);
         if (isSkeleton(link->getLinkItem())) link->setLinkItem(nullptr, 0);

@@ -6,13 +6,13 @@
 #include "PItemTrack.h"
 #include "PLinkSupportKYT.h"
 #include "PMutexWrapper.h"
+#include "PRaiseKYT.h"
 #include "TQAny.h"
 #include "TQDatastoreDefKYT.h"
 #include "TQLink.h"
 #include "TQLinkCollection.h"
 #include "TQSequentialIterator.h"
 
-using plinks::raise;
 
 namespace {
 
@@ -30,7 +30,7 @@ TQLink* linkOf(TQAny* element) {
 PVector* PLinkCRUDKYT::getLinkChanges(TQDDO* ddo, int direction, int change) {
     auto args = [&] { return obj2String(ddo) + ",direction=" + constantName(direction) + ",change=" + constantName(change); };
     _enter("getLinkChanges", "TQDDO* ddo, int direction, int change", args);
-    if (ddo == nullptr) raise<TQDatastoreError>(3854, "\nDDO object is null.", "PLinkCRUDKYT::getLinkChanges");
+    if (ddo == nullptr) vloRaiseKYT<TQDatastoreError>(3854, "PLinkCRUDKYT::getLinkChanges", "\nDDO object is null.");
     if (debugMode != 0) debugPrint(TQString("Getting Link Changes of type = ") + TQString(static_cast<long>(change)) + " and direction = " +
                TQString(static_cast<long>(direction)) + "...");
     plinks::Owned result;
@@ -47,7 +47,7 @@ PVector* PLinkCRUDKYT::getLinkChanges(TQDDO* ddo, int direction, int change) {
             continue;
         }
         auto* collection = static_cast<TQLinkCollection*>(plinks::collectionAt(ddo, id));
-        if (collection == nullptr) raise<TQDatastoreError>(3854, kNoCollection, "PLinkCRUDKYT::getLinkChanges");
+        if (collection == nullptr) vloRaiseKYT<TQDatastoreError>(3854, "PLinkCRUDKYT::getLinkChanges", kNoCollection);
         // Every record of the kind becomes a PLink; those of the other
         // direction are deleted here, not left behind.
         plinks::Owned all(getPLinksFromCollection(collection, change));
@@ -58,7 +58,7 @@ PVector* PLinkCRUDKYT::getLinkChanges(TQDDO* ddo, int direction, int change) {
         unsigned long next = 0;
         for (unsigned long i = 0; i < wanted->size(); ++i) {
             auto* record = static_cast<PLink*>((*wanted)[i]);
-            if (record == nullptr) raise<TQDatastoreError>(3854, nullptr, "PLinkCRUDKYT::getLinkChanges");
+            if (record == nullptr) vloRaiseKYT<TQDatastoreError>(3854, "PLinkCRUDKYT::getLinkChanges");
             while (next < from->size() && (*from)[next] != record) ++next;
             if (next == from->size()) break;
             result.add(record);
@@ -81,12 +81,12 @@ PVector* PLinkCRUDKYT::getPLinksFromCollection(TQLinkCollection* collection, int
     auto args = [&] { return obj2String(collection) + ",change=" + constantName(change); };
     _enter("getPLinksFromCollection", "TQLinkCollection* collection, int change", args);
     if (collection == nullptr)
-        raise<TQDatastoreError>(3854, nullptr, "PLinkCRUDKYT::getPLinksFromCollection");
+        vloRaiseKYT<TQDatastoreError>(3854, "PLinkCRUDKYT::getPLinksFromCollection");
     tqCollection* tracking = collection->listTracking();
-    if (tracking == nullptr) raise<TQDatastoreError>(3854, nullptr, "PLinkCRUDKYT::getPLinksFromCollection");
+    if (tracking == nullptr) vloRaiseKYT<TQDatastoreError>(3854, "PLinkCRUDKYT::getPLinksFromCollection");
     std::unique_ptr<tqIterator> it(tracking->createIterator());
     if (!it)
-        raise<TQDatastoreError>(3854, "\nIterator for tqCollection is not created.", "PLinkCRUDKYT::getPLinksFromCollection");
+        vloRaiseKYT<TQDatastoreError>(3854, "PLinkCRUDKYT::getPLinksFromCollection", "\nIterator for tqCollection is not created.");
     // One walk over the list, in three steps a few records apart: a
     // record is asked for as soon as its list cell gives it, its link when
     // the record has had time to arrive, and its PLink is made when the
@@ -116,10 +116,10 @@ PVector* PLinkCRUDKYT::getPLinksFromCollection(TQLinkCollection* collection, int
         TQAny* element = it->next();
         auto* track = element != nullptr ? static_cast<PItemTrack*>(static_cast<void*>(*element)) : nullptr;
         if (track == nullptr)
-            raise<TQDatastoreError>(3854, "\nPCollItemNode does not exist intqCollection.",
-                                    "PLinkCRUDKYT::getPLinksFromCollection");
+            vloRaiseKYT<TQDatastoreError>(3854, "PLinkCRUDKYT::getPLinksFromCollection",
+                                    "\nPCollItemNode does not exist intqCollection.");
         if (change != CHANGE_ADDED && change != CHANGE_REMOVED && change != CHANGE_ALL)
-            raise<TQUsageError>(3854, nullptr, "PLinkCRUDKYT::getPLinksFromCollection");
+            vloRaiseKYT<TQUsageError>(3854, "PLinkCRUDKYT::getPLinksFromCollection");
         __builtin_prefetch(track);
         ring[taken % kRing] = track;
         ++taken;
@@ -145,7 +145,7 @@ PVector* PLinkCRUDKYT::getOnlyPLinksOfDirection(TQDDO* ddo, PVector* unfilteredP
     for (unsigned long i = 0; unfilteredPLinks != nullptr && i < unfilteredPLinks->size(); ++i) {
         auto* record = static_cast<PLink*>((*unfilteredPLinks)[i]);
         if (record == nullptr)
-            raise<TQDatastoreError>(3854, nullptr, "PLinkCRUDKYT::getOnlyPLinksOfDirection");
+            vloRaiseKYT<TQDatastoreError>(3854, "PLinkCRUDKYT::getOnlyPLinksOfDirection");
         bool take = direction == DIRECTION_ALL || (direction == DIRECTION_INBOUND && isInbound(record->getSource(), ddo)) ||
                     (direction == DIRECTION_OUTBOUND && isOutbound(record->getSource(), ddo));
         if (take) plinks::append(result.get(), record);
@@ -159,9 +159,9 @@ PVector* PLinkCRUDKYT::getOnlyPLinksOfDirection(TQDDO* ddo, PVector* unfilteredP
 
 int PLinkCRUDKYT::isOutbound(TQDDO* linkSourceDDO, TQDDO* ddoToCheck) {
     TQPidKYT* source = plinks::pidOf(linkSourceDDO);
-    if (source == nullptr) raise<TQUsageError>(3856, nullptr, "PLinkCRUDKYT::isOutbound");
+    if (source == nullptr) vloRaiseKYT<TQUsageError>(3856, "PLinkCRUDKYT::isOutbound");
     TQPidKYT* other = plinks::pidOf(ddoToCheck);
-    if (other == nullptr) raise<TQUsageError>(3856, nullptr, "PLinkCRUDKYT::isOutbound");
+    if (other == nullptr) vloRaiseKYT<TQUsageError>(3856, "PLinkCRUDKYT::isOutbound");
     return source->getItemId() == other->getItemId() ? 1 : 0;
 }
 
@@ -171,14 +171,14 @@ int PLinkCRUDKYT::isInbound(TQDDO* linkSourceDDO, TQDDO* ddoToCheck) {
 
 TQString PLinkCRUDKYT::getDDOid(TQDDO* ddo) {
     TQPidKYT* pid = plinks::pidOf(ddo);
-    if (pid == nullptr) raise<TQUsageError>(3856, nullptr, "PLinkCRUDKYT::getDDOid");
+    if (pid == nullptr) vloRaiseKYT<TQUsageError>(3856, "PLinkCRUDKYT::getDDOid");
     return pid->getItemId();
 }
 
 void PLinkCRUDKYT::clearLinkChanges(TQDDO* ddo, int change) {
     auto args = [&] { return obj2String(ddo) + ",change=" + constantName(change); };
     _enter("clearLinkChanges", "TQDDO* ddo, int change", args);
-    if (ddo == nullptr) raise<TQDatastoreError>(3854, "\nDDO object is null.", "PLinkCRUDKYT::clearLinkChanges");
+    if (ddo == nullptr) vloRaiseKYT<TQDatastoreError>(3854, "PLinkCRUDKYT::clearLinkChanges", "\nDDO object is null.");
     if (debugMode != 0) debugPrint(TQString("Clearing Link Changes for change ") + TQString(static_cast<long>(change)) + "...");
     long count = 0;
     std::unique_ptr<TQString[]> names(_def()->listLinkTypeNames(count));
@@ -191,7 +191,7 @@ void PLinkCRUDKYT::clearLinkChanges(TQDDO* ddo, int change) {
             continue;
         }
         auto* collection = static_cast<TQLinkCollection*>(plinks::collectionAt(ddo, id));
-        if (collection == nullptr) raise<TQDatastoreError>(3854, kNoCollection, "PLinkCRUDKYT::clearLinkChanges");
+        if (collection == nullptr) vloRaiseKYT<TQDatastoreError>(3854, "PLinkCRUDKYT::clearLinkChanges", kNoCollection);
         if (debugMode != 0) debugPrint(TQString("Clearing changes in collection for LinkTypeName = ") + name);
         _logDebug(TQString("   Clearning changes in collection for LinkTypeName = '") + name + "'...");
         clearChangesInCollection(collection, change);
@@ -231,7 +231,7 @@ TQLinkCollection* collectionFor(PLinkCRUDKYT& worker, TQDDO* owner, const TQStri
     if (collection == nullptr) {
         worker.createNewLinkCollection(owner, name);
         collection = static_cast<TQLinkCollection*>(plinks::collectionAt(owner, id));
-        if (collection == nullptr) raise<TQDatastoreError>(3854, kNoCollection, function);
+        if (collection == nullptr) vloRaiseKYT<TQDatastoreError>(3854, function, kNoCollection);
     }
     return collection;
 }
@@ -282,14 +282,14 @@ void PLinkCRUDKYT::removeLinkFromDDO(TQDDO* ddo, TQLink* tqlinkToRemove) {
     TQString source = plinks::endId(tqlinkToRemove->getSource(), 5141, kSourcePid, fn);
     TQString target = plinks::endId(tqlinkToRemove->getTarget(), 5142, kTargetPid, fn);
     auto* collection = static_cast<TQLinkCollection*>(plinks::collectionAt(ddo, id));
-    if (collection == nullptr) raise<TQDatastoreError>(3854, kNoCollection, fn);
+    if (collection == nullptr) vloRaiseKYT<TQDatastoreError>(3854, fn, kNoCollection);
     if (collection->cardinality() > 0) {
         std::unique_ptr<tqIterator> it(collection->createIterator());
-        if (!it) raise<TQDatastoreError>(3854, "\nIterator for TQLinkCollection is not created.", fn);
+        if (!it) vloRaiseKYT<TQDatastoreError>(3854, fn, "\nIterator for TQLinkCollection is not created.");
         while (it->more()) {
             TQLink* link = linkOf(it->next());
             if (link == nullptr)
-                raise<TQDatastoreError>(3854, "\nTQLink object for TQLinkCollection is not created.", fn);
+                vloRaiseKYT<TQDatastoreError>(3854, fn, "\nTQLink object for TQLinkCollection is not created.");
             TQString s = plinks::endId(link->getSource(), 5141, kSourcePid, fn);
             TQString t = plinks::endId(link->getTarget(), 5142, kTargetPid, fn);
             if (s == source && t == target) {
@@ -318,7 +318,7 @@ TQLink* PLinkCRUDKYT::_removeUntracked(TQDDO* ddo, const TQString& sourceItemId,
     const char* sig = "TQDDO* ddo, TQString sourceItemId, TQString targetItemId, TQString linkName";
     const char* fn = "PLinkCRUDKYT::removeLinkFromDDOWithoutTracking";
     _enter("removeLinkFromDDOWithoutTracking", sig, args);
-    if (ddo == nullptr) raise<TQDatastoreError>(3854, "\nDDO object is null.", fn);
+    if (ddo == nullptr) vloRaiseKYT<TQDatastoreError>(3854, fn, "\nDDO object is null.");
     unsigned short id = ddo->dataId("LINK", linkName);
     if (id == 0) {
         _logDebug(" - PLinkCRUDKYT::removeLinkFromDDOWithoutTracking: Link collection for this link type not found in "
@@ -327,14 +327,14 @@ TQLink* PLinkCRUDKYT::_removeUntracked(TQDDO* ddo, const TQString& sourceItemId,
         return nullptr;
     }
     auto* collection = static_cast<TQLinkCollection*>(plinks::collectionAt(ddo, id));
-    if (collection == nullptr) raise<TQDatastoreError>(3854, "\nTQLinkCollection for ddo does not exist.", fn);
+    if (collection == nullptr) vloRaiseKYT<TQDatastoreError>(3854, fn, "\nTQLinkCollection for ddo does not exist.");
     TQLink* removed = nullptr;
     if (collection->cardinality() > 0) {
         std::unique_ptr<tqIterator> it(collection->createIterator());
-        if (!it) raise<TQDatastoreError>(3854, "\nIterator for TQLinkCollection is not created.", fn);
+        if (!it) vloRaiseKYT<TQDatastoreError>(3854, fn, "\nIterator for TQLinkCollection is not created.");
         while (it->more()) {
             TQLink* link = linkOf(it->next());
-            if (link == nullptr) raise<TQDatastoreError>(3854, "\nTQLink in TQLinkCollection does not exist.", fn);
+            if (link == nullptr) vloRaiseKYT<TQDatastoreError>(3854, fn, "\nTQLink in TQLinkCollection does not exist.");
             TQString s = plinks::endId(link->getSource(), 5141, kSourcePid, fn);
             TQString t = plinks::endId(link->getTarget(), 5142, kTargetPid, fn);
             if (s == sourceItemId && t == targetItemId) {
@@ -356,7 +356,7 @@ void PLinkCRUDKYT::removeLinksFromOtherDDOsWithoutTracking(TQDDO* ddo) {
     const char* fn = "PLinkCRUDKYT::removeLinksFromOtherDDOsWithoutTracking";
     _enter("removeLinksFromOtherDDOsWithoutTracking", "TQDDO* ddo", args);
     TQPidKYT* pid = plinks::pidOf(ddo);
-    if (pid == nullptr) raise<TQDatastoreError>(3854, "\nTQPidKYT object does not exist in ddo.", fn);
+    if (pid == nullptr) vloRaiseKYT<TQDatastoreError>(3854, fn, "\nTQPidKYT object does not exist in ddo.");
     const TQString myId = pid->getItemId();
     plinks::Borrowed links(getLinkObjects(ddo, DIRECTION_ALL));
     // A self-link removed from this DDO's own collection is deleted there;
@@ -364,12 +364,12 @@ void PLinkCRUDKYT::removeLinksFromOtherDDOsWithoutTracking(TQDDO* ddo) {
     std::unordered_set<TQLink*> deleted;
     for (unsigned long i = 0; links && i < links->size(); ++i) {
         auto* link = static_cast<TQLink*>((*links)[i]);
-        if (link == nullptr) raise<TQDatastoreError>(5372, nullptr, fn);
+        if (link == nullptr) vloRaiseKYT<TQDatastoreError>(5372, fn);
         if (deleted.count(link) != 0) continue;
         TQString srcId = plinks::endId(link->getSource(), 5141, kSourcePid, fn);
         TQString tgtId = plinks::endId(link->getTarget(), 5142, kTargetPid, fn);
         TQDDO* other = plinks::ddoOf(srcId == myId ? link->getTarget() : link->getSource());
-        if (other == nullptr) raise<TQDatastoreError>(srcId == myId ? 5142 : 5141, nullptr, fn);
+        if (other == nullptr) vloRaiseKYT<TQDatastoreError>(srcId == myId ? 5142 : 5141, fn);
         TQLink* gone = _removeUntracked(other, srcId, tgtId, link->getTypeName());
         if (gone != nullptr) deleted.insert(gone);
     }
@@ -389,13 +389,13 @@ int PLinkCRUDKYT::linkExistsInDDO(TQDDO* ddo, PLink* pPLink) {
     unsigned short id = ddo->dataId("LINK", pPLink->getLinkTypeName());
     if (id != 0) {
         auto* collection = static_cast<TQLinkCollection*>(plinks::collectionAt(ddo, id));
-        if (collection == nullptr) raise<TQDatastoreError>(3854, "\nTQLinkCollection for ddo does not exist.", fn);
+        if (collection == nullptr) vloRaiseKYT<TQDatastoreError>(3854, fn, "\nTQLinkCollection for ddo does not exist.");
         if (collection->cardinality() > 0) {
             std::unique_ptr<tqIterator> it(collection->createIterator());
-            if (!it) raise<TQDatastoreError>(3854, "\nIterator for TQLinkCollection is not created.", fn);
+            if (!it) vloRaiseKYT<TQDatastoreError>(3854, fn, "\nIterator for TQLinkCollection is not created.");
             while (found == 0 && it->more()) {
                 TQLink* link = linkOf(it->next());
-                if (link == nullptr) raise<TQDatastoreError>(3854, "\nTQLink in TQLinkCollection does not exist.", fn);
+                if (link == nullptr) vloRaiseKYT<TQDatastoreError>(3854, fn, "\nTQLink in TQLinkCollection does not exist.");
                 TQString s = plinks::endId(link->getSource(), 5141, kSourcePid, fn);
                 TQString t = plinks::endId(link->getTarget(), 5142, kTargetPid, fn);
                 if (s == source && t == target) found = 1;

@@ -6,12 +6,12 @@
 
 #include "PLinkSupportKYT.h"
 #include "PMutexWrapper.h"
+#include "PRaiseKYT.h"
 #include "TQAny.h"
 #include "TQDatastoreKYT.h"
 #include "TQLink.h"
 #include "TQLinkCollection.h"
 
-using plinks::raise;
 
 namespace {
 
@@ -37,11 +37,11 @@ PVector* PLinkCRUDKYT::validatePLinks(PVector* proposedPLinks) {
     validationFailed = 0;
     for (unsigned long i = 0; proposedPLinks != nullptr && i < proposedPLinks->size(); ++i) {
         auto* record = static_cast<PLink*>((*proposedPLinks)[i]);
-        if (record == nullptr) raise<TQDatastoreError>(3854, "\nPLink object in PVector does not exist.", fn);
+        if (record == nullptr) vloRaiseKYT<TQDatastoreError>(3854, fn, "\nPLink object in PVector does not exist.");
         if (record->getSource() == nullptr)
-            raise<TQDatastoreError>(3854, "\nSource ddo of PLink does not exist.", fn);
+            vloRaiseKYT<TQDatastoreError>(3854, fn, "\nSource ddo of PLink does not exist.");
         if (record->getTarget() == nullptr)
-            raise<TQDatastoreError>(3854, "\nTarget ddo of PLink does not exist.", fn);
+            vloRaiseKYT<TQDatastoreError>(3854, fn, "\nTarget ddo of PLink does not exist.");
         enforceLinkedDDOsMustAlreadyBeAdded(record);
         if (debugMode != 0) debugPrint(TQString("Validating Link: ") + record->toString());
         if (validateLink(record->getSource(), record->getTarget(), record->getLinkTypeName())) {
@@ -68,10 +68,10 @@ void PLinkCRUDKYT::enforceLinkedDDOsMustAlreadyBeAdded(PLink* pPLink) {
     auto args = [&] { return obj2String(pPLink); };
     _enter("enforceLinkedDDOsMustAlreadyBeAdded", "PLink* pPLink", args);
     const char* fn = "PLinkCRUDKYT::enforceLinkedDDOsMustAlreadyBeAdded";
-    if (hasBeenAddedOrRetrieved(pPLink->getSource()) == 0) raise<TQUsageError>(3982, nullptr, fn);
-    if (hasBeenAddedOrRetrieved(pPLink->getTarget()) == 0) raise<TQUsageError>(3982, nullptr, fn);
+    if (hasBeenAddedOrRetrieved(pPLink->getSource()) == 0) vloRaiseKYT<TQUsageError>(3982, fn);
+    if (hasBeenAddedOrRetrieved(pPLink->getTarget()) == 0) vloRaiseKYT<TQUsageError>(3982, fn);
     if (pPLink->getLinkDDO() != nullptr && hasBeenAddedOrRetrieved(pPLink->getLinkDDO()) == 0)
-        raise<TQUsageError>(3984, nullptr, fn);
+        vloRaiseKYT<TQUsageError>(3984, fn);
     _exit("enforceLinkedDDOsMustAlreadyBeAdded", "PLink* pPLink", args);
 }
 
@@ -90,15 +90,15 @@ int PLinkCRUDKYT::validateLink(TQDDO* sourceDDO, TQDDO* targetDDO, TQString link
     const char* sig = "TQDDO* sourceDDO, TQDDO* targetDDO, TQString linkTypeName";
     const char* fn = "PLinkCRUDKYT::validateLink";
     _enter("validateLink", sig, args);
-    if (sourceDDO == nullptr) raise<TQDatastoreError>(5141, nullptr, fn);
-    if (targetDDO == nullptr) raise<TQDatastoreError>(5142, nullptr, fn);
-    if (linkTypeName.length() == 0) raise<TQDatastoreError>(5144, nullptr, fn);
-    if (isRoot(sourceDDO) == 0) raise<TQDatastoreError>(5139, nullptr, fn);
-    if (isRoot(targetDDO) == 0) raise<TQDatastoreError>(5140, nullptr, fn);
+    if (sourceDDO == nullptr) vloRaiseKYT<TQDatastoreError>(5141, fn);
+    if (targetDDO == nullptr) vloRaiseKYT<TQDatastoreError>(5142, fn);
+    if (linkTypeName.length() == 0) vloRaiseKYT<TQDatastoreError>(5144, fn);
+    if (isRoot(sourceDDO) == 0) vloRaiseKYT<TQDatastoreError>(5139, fn);
+    if (isRoot(targetDDO) == 0) vloRaiseKYT<TQDatastoreError>(5140, fn);
     if (plinks::pidOf(sourceDDO)->getItemId() == plinks::pidOf(targetDDO)->getItemId())
-        raise<TQDatastoreError>(5143, nullptr, fn);
+        vloRaiseKYT<TQDatastoreError>(5143, fn);
     if (linkTypeName == TQString("TQFolder") && static_cast<long>(sourceDDO->getPropertyByName("semantic-type")) != 2)
-        raise<TQDatastoreError>(5145, nullptr, fn);
+        vloRaiseKYT<TQDatastoreError>(5145, fn);
     _exit("validateLink", sig, args, TQString("TRUE"), "TQBoolean isValid");
     return 1;
 }
@@ -146,11 +146,11 @@ void PLinkCRUDKYT::deleteAllLinksThatUseDDO(TQDDO* ddo, int direction) {
     const char* fn = "PLinkCRUDKYT::deleteAllLinksThatUseDDO";
     if (debugMode != 0) debugPrint("Deleting All Links That Use DDO...");
     _logDebug("   Deleting all links that use the specified DDO...");
-    if (ddo == nullptr) raise<TQDatastoreError>(3854, "\nDDO object is null.", fn);
+    if (ddo == nullptr) vloRaiseKYT<TQDatastoreError>(3854, fn, "\nDDO object is null.");
     plinks::Borrowed links(getLinkObjects(ddo, direction));
     for (unsigned long i = 0; links && i < links->size(); ++i) {
         auto* link = static_cast<TQLink*>((*links)[i]);
-        if (link == nullptr) raise<TQDatastoreError>(3854, nullptr, fn);
+        if (link == nullptr) vloRaiseKYT<TQDatastoreError>(3854, fn);
         unsigned short id = ddo->dataId("LINK", link->getTypeName());
         if (id == 0) continue;
         TQString source = plinks::endId(link->getSource(), 5141, "\nTQPidKYT object for source ddo does not exist.", fn);
@@ -158,13 +158,13 @@ void PLinkCRUDKYT::deleteAllLinksThatUseDDO(TQDDO* ddo, int direction) {
         if (debugMode != 0) debugPrint(TQString("Removing link ") + PLink::toString(link) + " from DDO...");
         _logDebug(TQString("   Removing Link '") + PLink::toString(link) + "'...)");
         auto* collection = static_cast<TQLinkCollection*>(plinks::collectionAt(ddo, id));
-        if (collection == nullptr) raise<TQDatastoreError>(3854, "\nTQLinkCollection for ddo does not exist.", fn);
+        if (collection == nullptr) vloRaiseKYT<TQDatastoreError>(3854, fn, "\nTQLinkCollection for ddo does not exist.");
         std::unique_ptr<tqIterator> it(collection->createIterator());
-        if (!it) raise<TQDatastoreError>(3854, "\nIterator of TQLinkCollection is not created.", fn);
+        if (!it) vloRaiseKYT<TQDatastoreError>(3854, fn, "\nIterator of TQLinkCollection is not created.");
         while (it->more()) {
             TQAny* element = it->next();
             TQLink* held = element != nullptr ? static_cast<TQLink*>(static_cast<void*>(*element)) : nullptr;
-            if (held == nullptr) raise<TQDatastoreError>(3854, "\n Link in TQLinkCollection does not exist.", fn);
+            if (held == nullptr) vloRaiseKYT<TQDatastoreError>(3854, fn, "\n Link in TQLinkCollection does not exist.");
             TQString s = plinks::endId(held->getSource(), 5141, kSourcePid, fn);
             TQString t = plinks::endId(held->getTarget(), 5142, kTargetPid, fn);
             if (s == source && t == target) {
@@ -191,7 +191,7 @@ void PLinkCRUDKYT::removeLinkObjectsFromDDO(TQDDO* ddo, int direction) {
     std::vector<Key> keys;
     for (unsigned long i = 0; links && i < links->size(); ++i) {
         auto* link = static_cast<TQLink*>((*links)[i]);
-        if (link == nullptr) raise<TQDatastoreError>(3854, "\n Link in PVector does not exist.", fn);
+        if (link == nullptr) vloRaiseKYT<TQDatastoreError>(3854, fn, "\n Link in PVector does not exist.");
         keys.push_back({plinks::endId(link->getSource(), 5141, kSourcePid, fn),
                         plinks::endId(link->getTarget(), 5142, kTargetPid, fn), link->getTypeName()});
     }

@@ -8,6 +8,7 @@
 #include "PLinkCRUDKYT.h"
 #include "PLogManagerKYT.h"
 #include "PMutexWrapper.h"
+#include "PRaiseKYT.h"
 #include "PThrow.h"
 #include "PVector.h"
 #include "TQAny.h"
@@ -17,14 +18,6 @@
 #include "tqIterator.h"
 
 namespace plinks {
-
-// The connector's text of `id` followed by `detail`.
-template <class E>
-[[noreturn]] void raise(unsigned long id, const char* detail, const PThrowSite& site) {
-    TQString text = PClsEnvKYT::gantryMsg(static_cast<int>(id));
-    if (detail != nullptr) text += detail;
-    vloRaise<E>(text, id, site);
-}
 
 // An operation on two objects refuses a missing one (303).
 inline void requireArgs(const void* a, const void* b, const PThrowSite& site) {
@@ -57,11 +50,11 @@ tqCollection* collectionAt(TQDDO* ddo, unsigned short id);
 template <class T, class Each>
 void forEachElement(tqCollection* collection, const char* noIterator, const PThrowSite& site, Each&& each) {
     std::unique_ptr<tqIterator> it(collection->createIterator());
-    if (!it) raise<TQDatastoreError>(3854, noIterator, site);
+    if (!it) vloRaiseKYT<TQDatastoreError>(3854, site, noIterator);
     while (it->more()) {
         TQAny* element = it->next();
         T* item = element != nullptr ? static_cast<T*>(static_cast<void*>(*element)) : nullptr;
-        if (item == nullptr) raise<TQDatastoreError>(3854, nullptr, site);
+        if (item == nullptr) vloRaiseKYT<TQDatastoreError>(3854, site);
         each(item);
     }
 }

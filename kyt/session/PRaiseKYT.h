@@ -1,30 +1,50 @@
 #pragma once
-// The throws of the definition objects with a text of the connector's
-// catalogue: the catalogue text of the number, then the insert appended
-// directly; or, where a check builds its own text, that text as it is.
+// The one raise family of the main connector, in the core family's order:
+// the message number, the site, then what follows the text. The site names
+// the location: `{function}` (or a PSpSiteKYT) gives the caller's file and
+// line, `{file, function, line}` a file the system has always shown. A text
+// composed elsewhere goes to vloRaise as it is.
+#include <initializer_list>
+
 #include "PClsEnvKYT.h"
 #include "PThrow.h"
 #include "TQLogMessageInserts.h"
 
-#include <initializer_list>
-
-template <class E>
-[[noreturn]] void raiseKYT(unsigned long id, const char* insert, const PThrowSite& site) {
+// The connector's text of `id` followed directly by `appended`, raised as E
+// with that id; `inserts` are listed after the text, which places none of its
+// own.
+template <class E = TQException>
+[[noreturn]] void vloRaiseKYT(unsigned long id, const PThrowSite& site, const char* appended = nullptr,
+                              const TQLogMessageInserts& inserts = PCoreStatics::emptyInserts()) {
     TQString text = PClsEnvKYT::gantryMsg(static_cast<int>(id));
-    text += insert ? insert : "";
-    vloRaise<E>(text, id, site);
+    text += appended ? appended : "";
+    vloRaise<E>(text, id, site, inserts);
 }
 
-// A connector message with its inserts: the catalogue's text, which
-// places none of its own, lists them after itself.
-template <class E>
-[[noreturn]] void raiseInsertsKYT(unsigned long id, std::initializer_list<TQString> inserts, const PThrowSite& site) {
+// A refusal that names what it refuses: the connector's text of `id`, with
+// " [name]" after it when a name is given.
+template <class E = TQUsageError>
+[[noreturn]] void vloRaiseNamedKYT(unsigned long id, const PThrowSite& site, const char* name = nullptr) {
+    const int message = static_cast<int>(id);
+    vloRaise<E>(name != nullptr ? PClsEnvKYT::gantryMsg(message, name) : PClsEnvKYT::gantryMsg(message), id, site);
+}
+
+// A library-server failure: the connector's text of `id` with the server's
+// text of `returnCode` (and " [name]" when a name is given), raised with the
+// return code as its error code and the call's state text.
+template <class E = TQException>
+[[noreturn]] void vloRaiseLSKYT(unsigned long id, const PThrowSite& site, long returnCode, const TQString& state,
+                                const char* name = nullptr) {
+    const int message = static_cast<int>(id);
+    const int rc = static_cast<int>(returnCode);
+    TQString stateText = state;
+    vloRaise<E>(name != nullptr ? PClsEnvKYT::gantryMsg(message, rc, name) : PClsEnvKYT::gantryMsg(message, rc), id,
+                site, PCoreStatics::emptyInserts(), returnCode, stateText);
+}
+
+// The inserts of a message, in order.
+inline TQLogMessageInserts insertsKYT(std::initializer_list<TQString> inserts) {
     TQLogMessageInserts list;
     for (const TQString& insert : inserts) list.insert(insert);
-    vloRaise<E>(PClsEnvKYT::gantryMsg(static_cast<int>(id)), id, site, list);
-}
-
-template <class E>
-[[noreturn]] void raiseTextKYT(unsigned long id, const char* text, const PThrowSite& site) {
-    vloRaise<E>(text, id, site);
+    return list;
 }

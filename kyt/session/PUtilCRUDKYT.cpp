@@ -36,9 +36,9 @@ bool isOnePartName(const char* text) {
 }  // namespace
 
 TQString PUtilCRUDKYT::getObjectType(TQPidKYT* pid, int mode) {
-    if (pid == nullptr) raiseKYT<TQException>(3974, "", "PUtilCRUDKYT::getObjectType");
+    if (pid == nullptr) vloRaiseKYT<TQException>(3974, "PUtilCRUDKYT::getObjectType");
     if (mode == 1 && isPidComplete(pid) == 0)
-        raiseKYT<TQException>(3974, "", "PUtilCRUDKYT::getObjectType");
+        vloRaiseKYT<TQException>(3974, "PUtilCRUDKYT::getObjectType");
     return entityNameOf(pid->getObjectType());
 }
 
@@ -87,7 +87,7 @@ int PUtilCRUDKYT::isFedDDO(tqCollection* ddos) {
     TQAny* first = it->next();
     auto* base = first != nullptr ? static_cast<tqDataObjectBase*>(first->value()) : nullptr;
     auto* ddo = dynamic_cast<tqDataObject*>(base);
-    if (ddo == nullptr) raiseKYT<TQUsageError>(5240, "", "PUtilCRUDKYT::isFedDDO");
+    if (ddo == nullptr) vloRaiseKYT<TQUsageError>(5240, "PUtilCRUDKYT::isFedDDO");
     return isFedDDO(ddo);
 }
 

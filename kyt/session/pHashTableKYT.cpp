@@ -7,6 +7,7 @@
 
 #include "KYTDriver.h"
 #include "PClsEnvKYT.h"
+#include "PRaiseKYT.h"
 #include "PThrow.h"
 #include "TQString.h"
 
@@ -27,10 +28,6 @@ struct pHashTableKYT::Bucket {
 namespace {
 
 void (*g_rmInfoDisposer)(void*) = nullptr;
-
-[[noreturn]] void outOfMemory(const char* function, unsigned long line) {
-    vloRaise<TQDatastoreError>(PClsEnvKYT::gantryMsg(5372), 5372, PThrowSite{function, line});
-}
 
 // Numeric keys are held as their decimal text.
 struct NumberKey {
@@ -67,7 +64,7 @@ void pHashTableKYT::_init(int bucketCount, const char* function) {
     _ownsValues = 0;
     _type = PLAIN_STORAGE;
     _buckets = new (std::nothrow) Bucket[size_t(bucketCount)];
-    if (!_buckets) outOfMemory(function, __LINE__);
+    if (!_buckets) vloRaiseKYT<TQDatastoreError>(5372, {function, __LINE__});
     for (int i = 0; i < bucketCount; ++i) _buckets[i] = Bucket{0, nullptr, nullptr};
 }
 
@@ -112,7 +109,7 @@ bool pHashTableKYT::add(void* value, const char* key) {
                                PThrowSite{"pHashTableKYT::add"});
     if (find(key)) return false;
     Entry* e = new (std::nothrow) Entry;
-    if (!e) outOfMemory("pHashTableKYT::add", __LINE__);
+    if (!e) vloRaiseKYT<TQDatastoreError>(5372, {"pHashTableKYT::add", __LINE__});
     e->value = value;
     std::snprintf(e->key, sizeof e->key, "%s", key);
     e->next = nullptr;
@@ -171,7 +168,7 @@ void pHashTableKYT::setType(int type) { _type = type; }
 
 pHashTableKYT::Iterator* pHashTableKYT::createIterator() {
     Iterator* it = new (std::nothrow) Iterator(this);
-    if (!it) outOfMemory("pHashTableKYT::createIterator", __LINE__);
+    if (!it) vloRaiseKYT<TQDatastoreError>(5372, {"pHashTableKYT::createIterator", __LINE__});
     return it;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "KYTDateTime.h"
+#include "PRaiseKYT.h"
 #include "PSessionKYT.h"
 #include "os/OsWipe.h"
 #include "PACLMgmtImpKYT.h"
@@ -265,12 +266,12 @@ void PUserMgmtImpKYT::defineUser(TQUserDefKYT* user, short action) {
                      const long rc = call.returnCode;
                      if (rc == 0) return;
                      if (rc == 7010 || rc == 7027)
-                         raiseLSKYT<TQAlreadyExistException>(site(method), 3821, call, insert);
-                     if (rc == 7023) raiseLSKYT(site(method), 3823, call, insert);
-                     if (rc == 7051) raiseLSKYT(site(method), 3813, call, insert);
-                     if (rc == 7052) raiseLSKYT(site(method), 3814, call, insert);
+                         vloRaiseLSKYT<TQAlreadyExistException>(3821, site(method), call.returnCode, call.state, insert);
+                     if (rc == 7023) vloRaiseLSKYT<TQException>(3823, site(method), call.returnCode, call.state, insert);
+                     if (rc == 7051) vloRaiseLSKYT<TQException>(3813, site(method), call.returnCode, call.state, insert);
+                     if (rc == 7052) vloRaiseLSKYT<TQException>(3814, site(method), call.returnCode, call.state, insert);
                      const int message = action == 1 ? 3824 : action == 2 ? 3804 : action == 3 ? 3825 : 7175;
-                     raiseLSKYT(site(method), message, call, insert);
+                     vloRaiseLSKYT<TQException>(message, site(method), call.returnCode, call.state, insert);
                  },
                  nullptr);
     } catch (...) {
@@ -312,7 +313,7 @@ void PUserMgmtImpKYT::defineUserGroup(TQUserGroupDefKYT* group, short action) {
                      members = static_cast<int32_t>(group->getUsers()->cardinality());
                      pacl::forEach<TQUserDefKYT>(group->getUsers(), [&](TQUserDefKYT* u) {
                          const TQString member = u != nullptr ? u->getName() : TQString("");
-                         if (member.length() == 0) raiseKYT(site(method), 5255);
+                         if (member.length() == 0) vloRaiseNamedKYT<TQException>(5255, site(method));
                          char field[kId];
                          copyFieldKYT(field, kId, member, "userId", PFieldKYT::userId, site(method));
                          call.parms->store(static_cast<short>(105), field);
@@ -328,11 +329,11 @@ void PUserMgmtImpKYT::defineUserGroup(TQUserGroupDefKYT* group, short action) {
              [&](PSpCallKYT& call) {
                  const long rc = call.returnCode;
                  if (rc == 0) return;
-                 if (rc == 7010 || rc == 7027) raiseLSKYT<TQAlreadyExistException>(site(method), 3822, call, insert);
-                 if (rc == 7023) raiseLSKYT(site(method), 3823, call, insert);
-                 if (rc == 7051) raiseLSKYT(site(method), 3815, call, insert);
-                 if (rc == 7052) raiseLSKYT(site(method), 3816, call, insert);
-                 raiseLSKYT(site(method), action == 1 ? 3805 : action == 2 ? 3807 : 3806, call, insert);
+                 if (rc == 7010 || rc == 7027) vloRaiseLSKYT<TQAlreadyExistException>(3822, site(method), call.returnCode, call.state, insert);
+                 if (rc == 7023) vloRaiseLSKYT<TQException>(3823, site(method), call.returnCode, call.state, insert);
+                 if (rc == 7051) vloRaiseLSKYT<TQException>(3815, site(method), call.returnCode, call.state, insert);
+                 if (rc == 7052) vloRaiseLSKYT<TQException>(3816, site(method), call.returnCode, call.state, insert);
+                 vloRaiseLSKYT<TQException>(action == 1 ? 3805 : action == 2 ? 3807 : 3806, site(method), call.returnCode, call.state, insert);
              },
              nullptr);
     if (_log->isEnabled_trace()) _log->trace("- defineUserGroup()");

@@ -8,15 +8,12 @@ namespace TextIndexImpl {
 namespace {
 const unsigned long intervalLimit = 100;
 
-[[noreturn]] void invalid(const char* function, unsigned long line) {
-    vloRaiseCore<TQInvalidParameterException>(303, {function, line}, "");
-}
 unsigned long counted(unsigned long value, const char* function, unsigned long line) {
-    if (value == 0) invalid(function, line);
+    if (value == 0) vloRaiseCore<TQInvalidParameterException>(303, {function, line}, "");
     return value;
 }
 const TQString& checkedInterval(const TQString& text, const char* function, unsigned long line) {
-    if (text.length() > intervalLimit) invalid(function, line);
+    if (text.length() > intervalLimit) vloRaiseCore<TQInvalidParameterException>(303, {function, line}, "");
     return text;
 }
 }  // namespace

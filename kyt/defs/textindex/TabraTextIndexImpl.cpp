@@ -11,12 +11,6 @@ tqTabraTextIndexKYT::~tqTabraTextIndexKYT() = default;
 
 namespace TextIndexImpl {
 
-namespace {
-[[noreturn]] void invalid(const char* function, unsigned long line) {
-    vloRaiseCore<TQInvalidParameterException>(303, {function, line}, "");
-}
-}  // namespace
-
 TabraTextIndex::~TabraTextIndex() = default;
 
 TabraTextIndexImpl::TabraTextIndexImpl(TQTextIndexDefKYT* definition) : _definition(definition), _componentTypeId(0) {}
@@ -34,7 +28,7 @@ void TabraTextIndexImpl::removeOption(const TQString&) {}
 tqTextIndexOptionsKYT* TabraTextIndexImpl::options() { return nullptr; }
 
 void TabraTextIndexImpl::indexDefinition(const TQTextIndexDefKYT* definition) {
-    if (definition == nullptr) invalid("TextIndexImpl::TabraTextIndexImpl::indexDefinition", __LINE__);
+    if (definition == nullptr) vloRaiseCore<TQInvalidParameterException>(303, {"TextIndexImpl::TabraTextIndexImpl::indexDefinition", __LINE__}, "");
     _definition.reset(new TQTextIndexDefKYT(*definition));
 }
 TQTextIndexDefKYT* TabraTextIndexImpl::indexDefinition() const { return new TQTextIndexDefKYT(*_definition); }
@@ -54,7 +48,6 @@ TabraManager::ManagerImpl(tqDatastore* datastore) : ManagerCore(datastore, this)
 // that was never detached.
 TabraManager::~ManagerImpl() { _handles.clear(); }
 
-
 tqTextIndexOptionKYT* TabraManager::createTextIndexOption() { return nullptr; }
 
 tqTextIndexKYT* TabraManager::createTextIndex(const tqGenericTextIndexOptionsKYT* options) {
@@ -73,7 +66,7 @@ tqTabraTextIndexKYT* TabraManager::_handleOn(TabraTextIndex* index, bool shared)
 }
 
 tqTabraTextIndexKYT* TabraManager::createTextIndex(TQTextIndexDefKYT* definition, bool copyDefinition) {
-    if (definition == nullptr) invalid("TextIndexImpl::TabraTextIndexImpl::ManagerImpl::createTextIndex", __LINE__);
+    if (definition == nullptr) vloRaiseCore<TQInvalidParameterException>(303, {"TextIndexImpl::TabraTextIndexImpl::ManagerImpl::createTextIndex", __LINE__}, "");
     auto* index = new TabraTextIndexImpl(copyDefinition ? new TQTextIndexDefKYT(*definition) : definition);
     registerTextIndex(index);
     return _handleOn(index, false);
@@ -82,7 +75,7 @@ tqTabraTextIndexKYT* TabraManager::createTextIndex(TQTextIndexDefKYT* definition
 tqTabraTextIndexKYT* TabraManager::createReadOnlyTextIndex(TQTextIndexDefKYT* definition, const TQString& attrName,
                                                       long componentTypeId) {
     if (definition == nullptr)
-        invalid("TextIndexImpl::TabraTextIndexImpl::ManagerImpl::createReadOnlyTextIndex", __LINE__);
+        vloRaiseCore<TQInvalidParameterException>(303, {"TextIndexImpl::TabraTextIndexImpl::ManagerImpl::createReadOnlyTextIndex", __LINE__}, "");
     auto* index = new TabraTextIndexImpl(definition, attrName, componentTypeId);
     registerTextIndex(index);
     return _handleOn(index, true);
@@ -118,7 +111,7 @@ TQString TabraManager::frequencyList(long step, long limit) {
     if (step == 0) return "*";
     // A frequency this manager did not make may report a negative step,
     // which would never reach the limit.
-    if (step < 0) invalid("TextIndexImpl::TabraTextIndexImpl::ManagerImpl::frequencyList", __LINE__);
+    if (step < 0) vloRaiseCore<TQInvalidParameterException>(303, {"TextIndexImpl::TabraTextIndexImpl::ManagerImpl::frequencyList", __LINE__}, "");
     TQString list("0");
     for (long v = step; v < limit; v += step) list += TQString(",") + TQString(v);
     return list;

@@ -10,17 +10,13 @@ namespace TextIndexImpl {
 namespace {
 const unsigned long optionTextLimit = 100;
 
-[[noreturn]] void invalid(const char* function, unsigned long line) {
-    vloRaiseCore<TQInvalidParameterException>(303, {function, line}, "");
-}
-
 void checkRange(long value, long low, long high, const char* function, unsigned long line) {
-    if (value < low || (high >= 0 && value > high)) invalid(function, line);
+    if (value < low || (high >= 0 && value > high)) vloRaiseCore<TQInvalidParameterException>(303, {function, line}, "");
 }
 }  // namespace
 
 void checkOptionText(const TQString& text, const char* function, unsigned long line) {
-    if (text.length() > optionTextLimit) invalid(function, line);
+    if (text.length() > optionTextLimit) vloRaiseCore<TQInvalidParameterException>(303, {function, line}, "");
 }
 
 TextIndexOptionImpl::TextIndexOptionImpl(const TQString& name, const TQString& value, const OptionKind& kind)

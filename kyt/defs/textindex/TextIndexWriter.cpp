@@ -43,7 +43,7 @@ void ParmWriter::storeOracleTextIndex(tqTextIndexKYT* index, short attrFlags) {
         index = _defaultOracleIndex.get();
     }
     if (dynamic_cast<OracleTextIndex*>(index) == nullptr)
-        raiseKYT<TQUsageError>(7226, "tqTabraTextIndexKYT", "TextIndexImpl::ParmWriter::storeOracleTextIndex");
+        vloRaiseKYT<TQUsageError>(7226, "TextIndexImpl::ParmWriter::storeOracleTextIndex", "tqTabraTextIndexKYT");
     tqTextIndexOptionsKYT* options = index->options();
     const unsigned long count = options != nullptr ? options->count() : 0;
     _parms->store(218, static_cast<short>(index->type().id()));
@@ -65,7 +65,7 @@ void ParmWriter::storeTabraTextIndex(tqTextIndexKYT* index) {
     } else {
         auto* tabra = dynamic_cast<TabraTextIndex*>(index);
         if (tabra == nullptr)
-            raiseKYT<TQUsageError>(7226, "tqOracleTextIndexKYT", "TextIndexImpl::ParmWriter::storeTabraTextIndex");
+            vloRaiseKYT<TQUsageError>(7226, "TextIndexImpl::ParmWriter::storeTabraTextIndex", "tqOracleTextIndexKYT");
         record = tabra->definition();
     }
     _parms->store(21, record->getIndexCCSID());

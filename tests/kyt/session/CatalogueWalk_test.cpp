@@ -347,10 +347,10 @@ TEST(CatalogueWalk, EveryIdRaisedHasATextInItsCatalogue) {
     for (const auto& [key, where] : ids)
         EXPECT_TRUE(has(key.first, key.second)) << key.second << " raised in " << where << " has no text";
 
-    // Each form is read: a helper's id after its site, an id chosen by
+    // Each form is read: a helper's id before its site, an id chosen by
     // action, a return-code table, a record of ids, and a core raise.
     const std::pair<Catalogue, int> forms[] = {
-        {Catalogue::kyt, 3793},    // raiseLSKYT(site(method), 3793, ...)
+        {Catalogue::kyt, 3793},    // vloRaiseLSKYT<E>(3793, site(method), ...)
         {Catalogue::kyt, 3757},    // action == 1 ? 3756 : action == 2 ? 3758 : 3757
         {Catalogue::kyt, 3804},    // an id chosen by action into a variable
         {Catalogue::kyt, 5204},    // Map{7108, 5204}
