@@ -42,10 +42,11 @@ inline std::string binFolderBeside(const char* file) {
 }
 
 // Runs `argv` with `input` on its standard input; its standard output is
-// handed back through `out` (when given). Returns the pid; the caller
-// waits for it.
+// handed back through `out` (when given), its standard error goes to the
+// file `errors` when one is named (else it is the caller's). Returns the
+// pid; the caller waits for it.
 inline pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& input,
-                   int* out) {
+                   int* out, const std::string& errors = "") {
     // Closed at the exec: the program keeps its standard input and output
     // alone, so what it starts in the background does not hold the pipe
     // open after it ends.
@@ -62,6 +63,8 @@ inline pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::
     posix_spawn_file_actions_adddup2(&actions, back[1], 1);
     posix_spawn_file_actions_addclose(&actions, in[1]);
     posix_spawn_file_actions_addclose(&actions, back[0]);
+    if (!errors.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     std::vector<char*> args, envp;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -119,7 +122,9 @@ public:
         std::vector<std::string> argv = {binFolder + "/vlorm", "--root", root, "--user", user, "--port",
                                          std::to_string(port)};
         argv.insert(argv.end(), extra.begin(), extra.end());
-        _pid = spawn(argv, {}, password + "\n", &out);
+        // A server outlives a test process that crashes: its errors go to a
+        // file beside its folder, so that it holds no pipe of the test's.
+        _pid = spawn(argv, {}, password + "\n", &out, root + ".err");
         const std::string line = readLine(out);
         close(out);
         try {
