@@ -413,7 +413,8 @@ SQLRETURN freeStmt(SQLHSTMT stmt, SQLUSMALLINT option) {
         std::lock_guard<std::recursive_mutex> guard(lock);
         if (auto found = statements.find(stmt); found != statements.end()) {
             Statement& s = found->second;
-            if (option == SQL_CLOSE || option == SQL_DROP) releaseLocators(s), s.decimalScales.clear();
+            if (option == SQL_CLOSE || option == SQL_DROP)
+                releaseLocators(s), s.decimalScales.clear(), s.cursors.clear();
             if (option == SQL_UNBIND) s.columns.clear(), s.lobColumns.clear();
             if (option == SQL_RESET_PARAMS) s.lobParams.clear();
             if (option == SQL_DROP) statements.erase(found), connections.erase(stmt);
@@ -478,7 +479,14 @@ SQLRETURN setStmtAttr(SQLHSTMT stmt, SQLINTEGER attribute, SQLPOINTER value, SQL
     return rc;
 }
 
+// A new execution answers result sets of its own.
+void forgetCursors(SQLHSTMT stmt) {
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    statementOf(stmt).cursors.clear();
+}
+
 SQLRETURN execute(SQLHSTMT stmt) {
+    forgetCursors(stmt);
     SQLRETURN rc = bindLobParams(stmt);
     return SQL_SUCCEEDED(rc) ? raw.SQLExecute(stmt) : rc;
 }
@@ -548,10 +556,7 @@ SQLRETURN readCursorsOfCall(SQLHSTMT stmt) {
 
 SQLRETURN execDirect(SQLHSTMT stmt, SQLCHAR* text, SQLINTEGER length) {
     SQLRETURN rc = bindLobParams(stmt);
-    {
-        std::lock_guard<std::recursive_mutex> guard(lock);
-        statementOf(stmt).cursors.clear();
-    }
+    forgetCursors(stmt);
     if (SQL_SUCCEEDED(rc)) rc = raw.SQLExecDirect(stmt, text, length);
     if (SQL_SUCCEEDED(rc) && isCall(text, length)) {
         SQLRETURN read = readCursorsOfCall(stmt);
