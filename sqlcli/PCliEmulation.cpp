@@ -1,10 +1,12 @@
 #include "PCliEmulation.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <strings.h>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -100,6 +102,8 @@ struct Statement {
     // The scale of decimal columns whose driver hands their values out as
     // numbers of its own (without trailing zeros).
     std::map<SQLUSMALLINT, int> decimalScales;
+    // The cursors of a procedure's result sets still to be read, in order.
+    std::vector<std::string> cursors;
 };
 
 struct Locator {
@@ -409,7 +413,8 @@ SQLRETURN freeStmt(SQLHSTMT stmt, SQLUSMALLINT option) {
         std::lock_guard<std::recursive_mutex> guard(lock);
         if (auto found = statements.find(stmt); found != statements.end()) {
             Statement& s = found->second;
-            if (option == SQL_CLOSE || option == SQL_DROP) releaseLocators(s), s.decimalScales.clear();
+            if (option == SQL_CLOSE || option == SQL_DROP)
+                releaseLocators(s), s.decimalScales.clear(), s.cursors.clear();
             if (option == SQL_UNBIND) s.columns.clear(), s.lobColumns.clear();
             if (option == SQL_RESET_PARAMS) s.lobParams.clear();
             if (option == SQL_DROP) statements.erase(found), connections.erase(stmt);
@@ -474,14 +479,100 @@ SQLRETURN setStmtAttr(SQLHSTMT stmt, SQLINTEGER attribute, SQLPOINTER value, SQL
     return rc;
 }
 
+// A new execution answers result sets of its own.
+void forgetCursors(SQLHSTMT stmt) {
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    statementOf(stmt).cursors.clear();
+}
+
 SQLRETURN execute(SQLHSTMT stmt) {
+    forgetCursors(stmt);
     SQLRETURN rc = bindLobParams(stmt);
     return SQL_SUCCEEDED(rc) ? raw.SQLExecute(stmt) : rc;
 }
 
+bool isCall(const SQLCHAR* text, SQLINTEGER length) {
+    std::string head(reinterpret_cast<const char*>(text),
+                     length == SQL_NTS ? std::strlen(reinterpret_cast<const char*>(text)) : size_t(length));
+    size_t at = head.find_first_not_of(" \t\r\n{");
+    return at != std::string::npos && head.size() - at > 5 && strncasecmp(head.c_str() + at, "CALL", 4) == 0 &&
+           std::isspace(static_cast<unsigned char>(head[at + 4]));
+}
+
+// Reads the next of the procedure's cursors on its statement, as its next
+// result set: whatever the statement held before is closed.
+SQLRETURN readNextCursor(SQLHSTMT stmt) {
+    std::string name;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock);
+        Statement& s = statementOf(stmt);
+        if (s.cursors.empty()) return SQL_NO_DATA;
+        name = s.cursors.front();
+        s.cursors.erase(s.cursors.begin());
+    }
+    std::string fetch = "FETCH ALL FROM \"";
+    for (char c : name) fetch += c == '"' ? std::string("\"\"") : std::string(1, c);
+    fetch += "\"";
+    raw.SQLFreeStmt(stmt, SQL_CLOSE);
+    return raw.SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(fetch.data()), SQLINTEGER(fetch.size()));
+}
+
+// A procedure that answers result sets answers them as cursors, named in
+// its row of outputs after the outputs themselves (which the driver has
+// given the caller's parameters by then). The driver could read them
+// itself, but it then types the caller's output parameters again from each
+// cursor's columns, past what it holds: the connector reads them, one
+// result set a cursor, on the call's own statement.
+SQLRETURN readCursorsOfCall(SQLHSTMT stmt) {
+    SQLSMALLINT columns = 0;
+    if (!SQL_SUCCEEDED(raw.SQLNumResultCols(stmt, &columns)) || columns <= 0) return SQL_SUCCESS;
+    std::vector<SQLUSMALLINT> cursorColumns;
+    for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(columns); ++c) {
+        char typeName[64] = {0};
+        SQLSMALLINT length = 0;
+        if (SQL_SUCCEEDED(raw.SQLColAttribute(stmt, c, SQL_DESC_TYPE_NAME, typeName, sizeof typeName, &length,
+                                              nullptr)) &&
+            strcasecmp(typeName, "refcursor") == 0)
+            cursorColumns.push_back(c);
+    }
+    if (cursorColumns.empty()) return SQL_SUCCESS;
+    SQLRETURN rc = raw.SQLFetch(stmt);
+    if (!SQL_SUCCEEDED(rc)) return rc;
+    std::vector<std::string> names;
+    for (SQLUSMALLINT c : cursorColumns) {
+        char name[256] = {0};
+        SQLLEN indicator = 0;
+        rc = raw.SQLGetData(stmt, c, SQL_C_CHAR, name, sizeof name, &indicator);
+        if (!SQL_SUCCEEDED(rc)) return rc;
+        if (indicator != SQL_NULL_DATA) names.emplace_back(name);
+    }
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock);
+        statementOf(stmt).cursors = std::move(names);
+    }
+    rc = readNextCursor(stmt);
+    return rc == SQL_NO_DATA ? SQL_SUCCESS : rc;
+}
+
 SQLRETURN execDirect(SQLHSTMT stmt, SQLCHAR* text, SQLINTEGER length) {
     SQLRETURN rc = bindLobParams(stmt);
-    return SQL_SUCCEEDED(rc) ? raw.SQLExecDirect(stmt, text, length) : rc;
+    forgetCursors(stmt);
+    if (SQL_SUCCEEDED(rc)) rc = raw.SQLExecDirect(stmt, text, length);
+    if (SQL_SUCCEEDED(rc) && isCall(text, length)) {
+        SQLRETURN read = readCursorsOfCall(stmt);
+        if (read != SQL_SUCCESS) rc = read;
+    }
+    return rc;
+}
+
+SQLRETURN moreResults(SQLHSTMT stmt) {
+    bool reading;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock);
+        auto found = statements.find(stmt);
+        reading = found != statements.end() && !found->second.cursors.empty();
+    }
+    return reading ? readNextCursor(stmt) : raw.SQLMoreResults(stmt);
 }
 
 SQLRETURN fetchNext(SQLHSTMT stmt) {
@@ -689,6 +780,7 @@ void PCliEmulation::install(PTabraClient& c) {
     c.SQLSetStmtAttr = setStmtAttr;
     c.SQLExecute = execute;
     c.SQLExecDirect = execDirect;
+    c.SQLMoreResults = moreResults;
     c.SQLFetch = fetchNext;
     c.SQLFetchScroll = fetchScroll;
     c.SQLDescribeCol = describeCol;

@@ -180,7 +180,7 @@ TEST_F(AdminPostgres, UsersAreRolesThatExecuteTheProceduresAloneAndTheShellKeeps
     EXPECT_NE(fileText(ls.clientRoot + "/config/vlokytsrvs.ini").find("KYTSERVER=PGLIB;KYTSERVERREPTYPE=TABRA;KYTSCHEMA=VLOLS"),
               std::string::npos);
     const std::string odbc = fileText(ls.clientRoot + "/odbc/odbc.ini");
-    for (const char* line : {"[PGLIB]\n", "Driver=PostgreSQL\n", "Database=pglib\n", "FetchRefcursors=1\n"})
+    for (const char* line : {"[PGLIB]\n", "Driver=PostgreSQL\n", "Database=pglib\n", "FetchRefcursors=0\n"})
         EXPECT_NE(odbc.find(line), std::string::npos) << line << " in " << odbc;
     EXPECT_NE(fileText(ls.clientRoot + "/environment").find("VLO_SQLCLI_LIBRARY=libodbc.so.2"), std::string::npos);
     EXPECT_EQ(fileText(ls.registry + "/postgres-servers"), "PGLIB=" + ls.postgres + "\n");
