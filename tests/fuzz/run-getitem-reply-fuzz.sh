@@ -9,7 +9,7 @@ source "$(dirname "$0")/fuzz-common.sh"
 # The libraries the reader raises and logs through come as usual; the reader
 # and the block routines are compiled into the fuzzer with the sanitizers.
 fuzz_libraries vlokyt8171d vlomsgkyt8171d
-fuzz_compile getitem_reply_fuzz -I"$repo/kyt/items" -I"$repo/kyt/ops" -I"$repo/parmblock" \
+fuzz_compile getitem_reply_fuzz -I"$repo/kyt/items" -I"$repo/kyt/ops" -I"$repo/kyt/session" -I"$repo/parmblock" \
   "$here/getitem_reply_fuzz.cpp" "$repo/kyt/items/PGetItemReplyKYT.cpp" "$repo/parmblock/KYTParm.cpp" \
   -lvlokyt8171d -lvlolu8171d
 

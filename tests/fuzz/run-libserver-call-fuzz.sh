@@ -12,10 +12,10 @@ fuzz_libraries tabracli
 ls="$repo/platform/libserver"
 sources=()
 for source in "$ls"/*.cpp; do
-  # vlolsadmin's own files (its PostgreSQL set-up speaks libpq) are no procedures.
-  case "$(basename "$source")" in vlolsadmin.cpp | PostgresSetup.cpp) ;; *) sources+=("$source") ;; esac
+  # vlolsadmin's own files and the worker program speak libpq: they are no procedures.
+  case "$(basename "$source")" in vlolsadmin.cpp | PostgresSetup.cpp | vlolsworker.cpp) ;; *) sources+=("$source") ;; esac
 done
-fuzz_compile libserver_call_fuzz -I"$ls" -I"$repo/platform/tabracli" -I"$repo/platform/rmserver" \
+fuzz_compile libserver_call_fuzz -I"$ls" -I"$ls/pg" -I"$repo/platform/tabracli" -I"$repo/platform/rmserver" \
   "$here/libserver_call_fuzz.cpp" "${sources[@]}" -ltabracli -lsqlite3 -lpthread
 
 corpus="$build/fuzz/libserver-call-corpus"

@@ -9,7 +9,7 @@ source "$(dirname "$0")/fuzz-common.sh"
 # The core library supplies strings and the throw sequence; the identifier,
 # its base and the counted-string reader are compiled into the fuzzer.
 fuzz_libraries vlolu8171d
-fuzz_compile pid_text_fuzz -I"$repo/kyt/ops" \
+fuzz_compile pid_text_fuzz -I"$repo/kyt/session" \
   "$here/pid_text_fuzz.cpp" "$repo/kyt/session/TQPidKYT.cpp" "$repo/core/data/TQPid.cpp" \
   "$repo/core/base/PStringId.cpp" -lvlolu8171d
 

@@ -9,7 +9,7 @@ source "$(dirname "$0")/fuzz-common.sh"
 # The core library supplies strings and the throw sequence; the id reading,
 # the identifier and the counted-string reader are compiled into the fuzzer.
 fuzz_libraries vlolu8171d
-fuzz_compile routing_ids_fuzz -I"$repo/kyt/ops" -I"$repo/kyt/routing" \
+fuzz_compile routing_ids_fuzz -I"$repo/kyt/session" -I"$repo/kyt/routing" \
   "$here/routing_ids_fuzz.cpp" "$repo/kyt/routing/PRoutingIdsKYT.cpp" "$repo/kyt/session/TQPidKYT.cpp" \
   "$repo/core/data/TQPid.cpp" "$repo/core/base/PStringId.cpp" -lvlolu8171d
 
