@@ -259,12 +259,14 @@ protected:
             if (s.socket.empty() && line.rfind("Servername=", 0) == 0) s.socket = line.substr(11);
             if (s.port.empty() && line.rfind("Port=", 0) == 0) s.port = line.substr(5);
         }
-        // The connector's data source: the connector reads the server's cursors itself.
+        // The connector's data source: the connector reads the server's
+        // cursors itself. The test handlers' source is read by these tests
+        // through the driver alone, which reads the cursors there.
         std::ofstream(s.folder + "/odbc.ini", std::ios::app)
             << "\n[LSPG]\nDriver=PostgreSQL\nServername=" << s.socket << "\nPort=" << s.port
             << "\nDatabase=bobdb\nByteaAsLongVarBinary=1\nUseServerSidePrepare=0\nFetchRefcursors=0\n"
             << "\n[LSFAKE]\nDriver=PostgreSQL\nServername=" << s.socket << "\nPort=" << s.port
-            << "\nDatabase=alicedb\nByteaAsLongVarBinary=1\nUseServerSidePrepare=0\nFetchRefcursors=0\n";
+            << "\nDatabase=alicedb\nByteaAsLongVarBinary=1\nUseServerSidePrepare=0\nFetchRefcursors=1\n";
         if (!psql("CREATE ROLE lsowner NOLOGIN;\n" + libserver::pg::installSql(s.module, "VLOLS", "bob", "lsowner"),
                   output)) {
             s.why = "the install failed: " + output;
