@@ -144,7 +144,7 @@ TEST_F(Federated, AMembersACLHidesTheEntityItGuardsFromAMappedAccount) {
     vlostandins::addUser(VLO_E2E_BIN_DIR, catalogue, "clerk", "clerk-pw", "VLOREADER");
     vlostandins::LibraryServer library{registry, "DOCLIB", "", "", "", 0, "", "", client};
     vlostandins::addUser(VLO_E2E_BIN_DIR, library, "docclerk", "docclerk-pw", "VLOREADER");
-    ASSERT_TRUE(tabracli::DataSources::addLogin("STAFFDB", {"staffclerk", "staffclerk-pw", false}));
+    ASSERT_TRUE(addLogin("STAFFDB", "staffclerk", "staffclerk-pw"));
     auto* users = static_cast<TQUserMgmtFed*>(admin()->userManagement());
     for (const char* account : {"DOCLIB=docclerk", "STAFFDB=staffclerk"}) {
         const std::string text = account;

@@ -101,7 +101,7 @@ TEST_F(Federated, AFederatedUserReachesTheMembersThroughItsMappedAccounts) {
     vlostandins::addUser(VLO_E2E_BIN_DIR, catalogue, "clerk", "clerk-pw", "VLOREADER");
     vlostandins::LibraryServer library{registry, "DOCLIB", "", "", "", 0, "", "", client};
     vlostandins::addUser(VLO_E2E_BIN_DIR, library, "docclerk", "docclerk-pw", "VLOREADER");
-    ASSERT_TRUE(tabracli::DataSources::addLogin("STAFFDB", {"staffclerk", "staffclerk-pw", false}));
+    ASSERT_TRUE(addLogin("STAFFDB", "staffclerk", "staffclerk-pw"));
 
     auto* users = static_cast<TQUserMgmtFed*>(admin()->userManagement());
     EXPECT_EQ(users->isUserMappingEnable(), 1);
@@ -193,7 +193,7 @@ TEST_F(Federated, UsersAndGroupsAreDefinedOnTheCatalogue) {
     auto reader = connect("auditor", "auditor-pw");
     const Raised unknown([&] { query(*reader, kBigDocuments); });
     EXPECT_NE(unknown.text.find("DOCLIB"), std::string::npos) << unknown.text;
-    EXPECT_NE(unknown.text.find("7172"), std::string::npos) << unknown.text;
+    EXPECT_NE(unknown.text.find(refusedLogonText()), std::string::npos) << unknown.text;
     auto* readerUsers = static_cast<TQUserMgmtFed*>(
         static_cast<TQDatastoreAdminFed*>(reader->datastoreDef()->datastoreAdmin())->userManagement());
     EXPECT_EQ(readerUsers->isAdminUser("auditor"), 0);

@@ -7,19 +7,26 @@
 // tree. The federated datastore catalogues both members through its own
 // administration and maps the entity DOCUMENT onto each (TITLE, PAGES, and
 // DOCID, the table's key, on STAFFDB). Nothing of the tests' doubles is
-// linked.
+// linked. VLO_E2E_KIND=postgres makes DOCLIB inside a PostgreSQL cluster
+// of the test's own, with its worker, as the end-to-end fixture does; the
+// connector then reaches every data source through the ODBC driver
+// manager, which loads the SQL/CLI stand-in as the driver of the catalogue
+// and of STAFFDB.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "fedcat/VloFedStandIns.h"
-#include "tabracli/TabraDataSources.h"
 #include "vlofed.h"
 #include "vlokyt.h"
 #include "vlolu.h"
@@ -73,7 +80,20 @@ class Federated : public ::testing::Test {
 public:
     std::string dir, registry, client;
     std::unique_ptr<vlostandins::ResourceManager> rm;
+    std::unique_ptr<vlostandins::PostgresCluster> pg;   // the postgres kind's cluster
+    std::unique_ptr<vlostandins::ServerWorker> worker;  // and DOCLIB's worker
     std::unique_ptr<TQDatastoreFed> ds;
+
+    static bool postgresKind() {
+        const char* kind = std::getenv("VLO_E2E_KIND");
+        return kind != nullptr && std::string(kind) == "postgres";
+    }
+    // What a member's refusal of a logon holds: the library server's
+    // return code, or, inside PostgreSQL, the database's refusal of the
+    // connection, which comes before any procedure runs.
+    static const char* refusedLogonText() {
+        return postgresKind() ? "password authentication failed" : "7172";
+    }
 
     void SetUp() override {
         char folder[] = "/tmp/vlo-e2efed-XXXXXX";
@@ -82,27 +102,77 @@ public:
         registry = dir + "/registry";
         client = dir + "/client";
         rm = std::make_unique<vlostandins::ResourceManager>(VLO_E2E_BIN_DIR, dir + "/rm", kRMUser, kRMPassword);
-        vlostandins::makeLibraryServer(VLO_E2E_BIN_DIR, {registry, "DOCLIB", dir + "/doclib.sqlite", kAdmin, kPassword,
-                                                          rm->port(), kRMUser, kRMPassword, client});
+        vlostandins::LibraryServer doclib{registry,   "DOCLIB", dir + "/doclib.sqlite", kAdmin, kPassword,
+                                          rm->port(), kRMUser,  kRMPassword,            client};
+        if (postgresKind()) {
+            pg = std::make_unique<vlostandins::PostgresCluster>(dir);
+            pg->createDatabase("doclib");
+            doclib.postgres = pg->conninfo("doclib");
+            setenv("VLO_SQLCLI_LIBRARY", "libodbc.so.2", 1);
+            setenv("ODBCSYSINI", (client + "/odbc").c_str(), 1);
+            setenv("ODBCINI", (client + "/odbc/odbc.ini").c_str(), 1);
+        }
+        vlostandins::makeLibraryServer(VLO_E2E_BIN_DIR, doclib);
+        if (postgresKind())
+            worker = std::make_unique<vlostandins::ServerWorker>(VLO_E2E_BIN_DIR, doclib.postgres, dir + "/worker.log");
         vlostandins::makeFederatedCatalogue(VLO_E2E_BIN_DIR,
                                             {registry, "FEDCAT", dir + "/fedcat.sqlite", kAdmin, kPassword, client});
+        if (postgresKind()) {
+            ASSERT_NO_FATAL_FAILURE(addStandInDataSources());
+        }
         setenv("TABRACLI_DATASOURCES", registry.c_str(), 1);
         setenv("ORVANELUROOT", client.c_str(), 1);
-        tabracli::DataSources::setFolder(registry);
-        makeRelationalMember();
-        makeLibraryMember();
-        ds = connect();
-        catalogueMembers();
+        // A connector exception fails the set-up with its number and text.
+        const Raised failed([&] {
+            makeRelationalMember();
+            makeLibraryMember();
+            ds = connect();
+            catalogueMembers();
+        });
+        ASSERT_FALSE(failed.raised) << "the connector raised " << failed.id << ": " << failed.text;
     }
 
     void TearDown() override {
         if (ds != nullptr && ds->isConnected() != 0) ds->disconnect();
         ds.reset();
+        worker.reset();
         rm.reset();
-        tabracli::DataSources::setFolder("");
+        pg.reset();
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
     }
+
+    // The catalogue and STAFFDB as data sources of the driver manager whose
+    // driver is the SQL/CLI stand-in.
+    void addStandInDataSources() const {
+        std::ofstream(client + "/odbc/odbcinst.ini", std::ios::app)
+            << "\n[Stand-in]\nDriver=" << VLO_E2E_STANDIN_CLIENT << "\n";
+        std::ofstream sources(client + "/odbc/odbc.ini", std::ios::app);
+        for (const char* alias : {"FEDCAT", "STAFFDB"}) sources << "\n[" << alias << "]\nDriver=Stand-in\n";
+        ASSERT_TRUE(sources.good());
+    }
+
+    // Changes the stand-in's registry through e2e_datasources (`input` on
+    // its standard input); whether it did.
+    static bool changeRegistry(const std::vector<std::string>& args, const std::string& input = "") {
+        std::vector<std::string> argv = {std::string(VLO_E2E_BIN_DIR) + "/e2e_datasources"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const char* folder = std::getenv("TABRACLI_DATASOURCES");
+        int out = -1;
+        const pid_t pid = vlostandins::spawn(argv, {std::string("TABRACLI_DATASOURCES=") + (folder ? folder : "")},
+                                             input + "\n", &out);
+        while (!vlostandins::readLine(out).empty()) {
+        }
+        close(out);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    // A login of its own for `user` on the data source `alias`.
+    static bool addLogin(const char* alias, const char* user, const std::string& password) {
+        return changeRegistry({"addlogin", alias, user}, password);
+    }
+    static bool removeDataSource(const char* alias) { return changeRegistry({"remove", alias}); }
 
     static std::unique_ptr<TQDatastoreFed> connect(const char* user = kAdmin, const char* password = kPassword) {
         auto fed = std::make_unique<TQDatastoreFed>();
@@ -111,7 +181,7 @@ public:
     }
 
     static void makeRelationalMember() {
-        tabracli::DataSources::create({"STAFFDB", "staffdb.sqlite", {{kAdmin, kPassword, false}}, true, "STAFF"});
+        ASSERT_TRUE(changeRegistry({"create", "STAFFDB", "staffdb.sqlite", "STAFF", kAdmin}, kPassword));
         TQDatastoreTabra db;
         db.connect("STAFFDB", kAdmin, kPassword, "");
         delete db.execute("CREATE TABLE PAPERS(ID INTEGER NOT NULL PRIMARY KEY, TITLE VARCHAR(80), PAGES INTEGER)", 4,

@@ -245,7 +245,7 @@ TEST_F(Federated, BadInputIsRefusedAndChangesNothing) {
     EXPECT_EQ(noEntity.id, 470u) << noEntity.text;
     EXPECT_EQ(sorted(query(kBig)), before);
     // A member that is down: its data source is gone.
-    tabracli::DataSources::remove("STAFFDB");
+    ASSERT_TRUE(removeDataSource("STAFFDB"));
     ds->disconnect();
     ds = connect();
     const Raised down([&] { query(kBig); });
