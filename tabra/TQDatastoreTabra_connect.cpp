@@ -215,9 +215,10 @@ void TQDatastoreTabra::_driverConnect(std::string& text, void* env, void* dbc, u
     os::wipe(text);
     os::wipe(output, sizeof output);
     // A connect that succeeded with a warning (a driver manager's notice
-    // that the driver answers an older version, say) is open: failing it
-    // would leave the connection open behind freed handles.
-    if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) {
+    // that the driver answers an older version, say) is open, as the pool
+    // takes it: failing it would leave the connection open behind freed
+    // handles.
+    if (!PCliTabra::ok(rc)) {
         TQString error = _getSQLErrorText(env, dbc, nullptr, "[SQLDriverConnect]", "");
         _freeConnectHandles(env, dbc);
         if (oneOf(_sqlState, {"08004", "28000", "08001", "42602"})) {
