@@ -48,7 +48,10 @@ long long versionOf(Kept& k, Sql text) {
     return version;
 }
 
-long long schemaVersionOf(Kept& k) { return versionOf(k, Sql::schemaVersion); }
+long long schemaVersionOf(Kept& k) {
+    const long long generation = k.db->schemaGeneration();
+    return generation >= 0 ? generation : versionOf(k, Sql::schemaVersion);
+}
 long long dataVersionOf(Kept& k) { return versionOf(k, Sql::dataVersion); }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "utils/acl.h"
 #include "utils/array.h"
 #include "utils/builtins.h"
+#include "utils/inval.h"
 #include "utils/lsyscache.h"
 #include "utils/memutils.h"
 #include "utils/plancache.h"
@@ -735,6 +736,50 @@ vlols_password_matches(const char *role, const char *password)
 	}
 	PG_END_TRY();
 	return matches;
+}
+
+/*
+ * Moved by the server's notice that a relation's cached definition is
+ * out of date: every change of pg_class, pg_attribute, pg_index or
+ * pg_policy sends one, ours when the statement ends and other backends'
+ * when they commit (and a reset of all caches sends one for all). Heard
+ * from the first question on: nothing is known of the schema before it.
+ */
+static long long schemaGeneration = 1;
+static bool hearingSchema = false;
+
+static void
+schemaMoved(Datum arg, Oid relation)
+{
+	++schemaGeneration;
+}
+
+long long
+vlols_schema_generation(void)
+{
+	MemoryContext context = CurrentMemoryContext;
+	volatile long long generation = -1;
+
+	PG_TRY();
+	{
+		if (!hearingSchema)
+		{
+			CacheRegisterRelcacheCallback(schemaMoved, (Datum) 0);
+			hearingSchema = true;
+		}
+		/* Other backends' changes committed since are taken in first: a
+		 * call in a transaction begun before them takes no new lock that
+		 * would. */
+		AcceptInvalidationMessages();
+		generation = schemaGeneration;
+	}
+	PG_CATCH();
+	{
+		FreeErrorData(caught(context));
+		generation = -1;
+	}
+	PG_END_TRY();
+	return generation;
 }
 
 const char *

@@ -453,6 +453,25 @@ TEST_F(InsidePostgres, TheHandlersStatementsRunThroughSpiWithTheColumnsTypes) {
     ASSERT_TRUE(psql("SELECT 1", out));
 }
 
+// What the handlers know of the tables is kept while the schema's
+// generation stays: it moves with every change of a relation, this
+// backend's or another's committed while this one is inside a
+// transaction, and only then.
+TEST_F(InsidePostgres, TheSchemasGenerationMovesWithEveryChangeOfARelationAndOnlyThen) {
+    std::string out;
+    ASSERT_TRUE(psql("SET client_min_messages = warning; SELECT vlols_probe('schema')", out)) << out;
+    EXPECT_EQ(out, "asked again same\nexecuted\nmade moved\nexecuted\nfound same\nexecuted\naltered moved\n"
+                   "executed\nwritten same\n\n");
+    const Server& s = server();
+    const std::string elsewhere = s.bin + "/psql -X -q -h " + s.socket + " -p " + s.port +
+                                  " -U vloadmin -d bobdb -c 'CREATE TABLE public.vlo_elsewhere(K integer)'";
+    ASSERT_TRUE(psql("BEGIN;\nSELECT vlols_probe('schema since');\nSELECT vlols_probe('schema since');\n\\! " +
+                         elsewhere + "\nSELECT vlols_probe('schema since');\nCOMMIT;\n",
+                     out))
+        << out;
+    EXPECT_EQ(out, "since moved\n\nsince same\n\nsince moved\n\n");
+}
+
 // A search runs the statement a client writes as the server's reader: it
 // sees the item data only as far as the session's user may read it, and
 // nothing else of the server, whatever the statement says. A server of its
