@@ -198,7 +198,11 @@ vlols_spi_prepare(const char *sql, int markers, unsigned *types, int *readOnly, 
 			foreach(cell, raw)
 				pg_analyze_and_rewrite_varparams(lfirst_node(RawStmt, cell), sql, &given, &count, NULL);
 		}
-		plan = SPI_prepare(sql, count, given);
+		/* One plan for every run: the handlers' statements look rows up by
+		 * their keys, which a plan of no particular values finds as well,
+		 * and planning each run again for its values costs more than the
+		 * run. */
+		plan = SPI_prepare_cursor(sql, count, given, CURSOR_OPT_GENERIC_PLAN);
 		if (plan == NULL)
 			ereport(ERROR, (errcode(ERRCODE_SYNTAX_ERROR), errmsg("%s", SPI_result_code_string(SPI_result))));
 		sources = SPI_plan_get_plan_sources(plan);
