@@ -162,6 +162,9 @@ vlols_spi_voided(char *sqlstate, const char **message)
 	return 1;
 }
 
+/* The markers from which a query is one of a list of values. */
+#define VLOLS_LIST_MARKERS 10
+
 void *
 vlols_spi_prepare(const char *sql, int markers, unsigned *types, int *readOnly, VlolsRows *columns,
 				  VlolsError *error)
@@ -201,7 +204,7 @@ vlols_spi_prepare(const char *sql, int markers, unsigned *types, int *readOnly, 
 		/* One plan for every run: the handlers' statements look rows up by
 		 * their keys, which a plan of no particular values finds as well,
 		 * and planning each run again for its values costs more than the
-		 * run. */
+		 * run. A query of a list of values is the exception (below). */
 		plan = SPI_prepare_cursor(sql, count, given, CURSOR_OPT_GENERIC_PLAN);
 		if (plan == NULL)
 			ereport(ERROR, (errcode(ERRCODE_SYNTAX_ERROR), errmsg("%s", SPI_result_code_string(SPI_result))));
@@ -220,6 +223,22 @@ vlols_spi_prepare(const char *sql, int markers, unsigned *types, int *readOnly, 
 			}
 		}
 		*readOnly = reads ? 1 : 0;
+		/* A query of many values (the items of a block, fifty at a time)
+		 * is planned for the values of each run: the list is then one
+		 * constant the server looks rows up in by hashing, where a plan
+		 * of no values builds and walks it again for every row it
+		 * reads. */
+		if (reads && markers >= VLOLS_LIST_MARKERS)
+		{
+			ListCell   *cell;
+
+			foreach(cell, sources)
+			{
+				CachedPlanSource *source = (CachedPlanSource *) lfirst(cell);
+
+				source->cursor_options = (source->cursor_options & ~CURSOR_OPT_GENERIC_PLAN) | CURSOR_OPT_CUSTOM_PLAN;
+			}
+		}
 		memset(columns, 0, sizeof *columns);
 		if (list_length(sources) == 1 && ((CachedPlanSource *) linitial(sources))->resultDesc != NULL)
 		{
