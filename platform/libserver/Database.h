@@ -140,6 +140,11 @@ public:
     // backends give the same behaviour in their own way (row security,
     // SQL functions, their own indexes and locks).
     virtual sqlite3* sqliteHandle() const { return nullptr; }
+    // A number that moves whenever a table, column, index, view or row
+    // rule of the database may have changed, by this connection or by
+    // another that committed; -1 where the database answers its own
+    // statement of it instead (Sql::schemaVersion).
+    virtual long long schemaGeneration() { return -1; }
 
 protected:
     Connection() = default;

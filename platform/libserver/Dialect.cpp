@@ -22,11 +22,16 @@ constexpr Forms kForms[] = {
     {Sql::tablesVersion, "tablesVersion", "PRAGMA user_version",
      "SELECT COALESCE((SELECT CAST(VALUE AS INTEGER) FROM LS_SETTING WHERE NAME = 'TABLESVERSION'), 0)"},
     {Sql::tableExists, "tableExists", "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?",
-     "SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname = current_schema() AND upper(tablename) = upper(?)"},
+     // Names are matched case-blind, as SQLite matches them; the server
+     // keeps a name made unquoted in lower case, and the look-up goes
+     // through the catalogue's index of names with that form or the one
+     // asked for.
+     "SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname = current_schema() AND tablename IN (lower(?1), ?1)"
+     " AND upper(tablename) = upper(?1)"},
     {Sql::objectExists, "objectExists", "SELECT 1 FROM sqlite_master WHERE name = ?",
      "SELECT 1 FROM pg_catalog.pg_class WHERE relnamespace ="
      " (SELECT oid FROM pg_catalog.pg_namespace WHERE nspname = current_schema())"
-     " AND upper(relname) = upper(?)"},
+     " AND relname IN (lower(?1), ?1) AND upper(relname) = upper(?1)"},
     {Sql::tableColumns, "tableColumns", "SELECT name, type FROM pragma_table_info(?) ORDER BY cid",
      // Each type by the name it was declared with: dates and times are
      // the domains of their text form (the first tables make them).
@@ -35,10 +40,11 @@ constexpr Forms kForms[] = {
      " CASE WHEN data_type = 'character' THEN 'CHAR(' ELSE 'VARCHAR(' END || character_maximum_length || ')' WHEN data_type = 'double precision' THEN 'DOUBLE' WHEN data_type ="
      " 'bytea' THEN 'BLOB' WHEN data_type = 'text' THEN 'CLOB' WHEN data_type = 'numeric' THEN 'DECIMAL(' ||"
      " numeric_precision || ',' || numeric_scale || ')' ELSE upper(data_type) END FROM information_schema.columns"
-     " WHERE table_schema = current_schema() AND upper(table_name) = upper(?) ORDER BY ordinal_position"},
+     " WHERE table_schema = current_schema() AND table_name IN (lower(?1), ?1) AND upper(table_name) = upper(?1)"
+     " ORDER BY ordinal_position"},
     {Sql::columnExists, "columnExists", "SELECT 1 FROM pragma_table_info(?) WHERE name = ?",
      "SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema()"
-     " AND upper(table_name) = upper(?) AND upper(column_name) = upper(?)"},
+     " AND table_name IN (lower(?1), ?1) AND upper(table_name) = upper(?1) AND upper(column_name) = upper(?2)"},
     {Sql::setCounter, "setCounter", "INSERT OR REPLACE INTO LS_COUNTER VALUES (?, ?)",
      "INSERT INTO LS_COUNTER VALUES (?, ?) ON CONFLICT (NAME) DO UPDATE SET VALUE = EXCLUDED.VALUE"},
     {Sql::noteManagerTransaction, "noteManagerTransaction", "INSERT OR IGNORE INTO LS_MANAGERTX VALUES (?, ?, ?)",

@@ -662,6 +662,19 @@ tabracli::ResultRows rowsOfItems(Call& call, long compTypeId, const std::vector<
         args.push_back(txt(itemIds[i]));
         args.push_back(num(versions[i]));
     }
+    // PostgreSQL weighs every row of the table against every pair: the ids
+    // come first as a list, which it looks each row up in at once (SQLite
+    // finds each pair by the table's key).
+    if (dialectOf(call) == Dialect::postgres && !itemIds.empty()) {
+        std::string ids;
+        std::vector<Value> listed;
+        for (const std::string& id : itemIds) {
+            ids += ids.empty() ? "?" : ", ?";
+            listed.push_back(txt(id));
+        }
+        which = "ITEMID IN (" + ids + ") AND (" + which + ")";
+        args.insert(args.begin(), listed.begin(), listed.end());
+    }
     // A document's parts component holds the text index of its text parts
     // alone; the parts themselves come with the table of contents.
     if (args.empty() || !query(call, "SELECT 1 FROM LS_ITSET WHERE SETNO = 1 AND C3 = ? AND upper(C1) LIKE 'KYTPARTS%'",

@@ -48,8 +48,13 @@ long long versionOf(Kept& k, Sql text) {
     return version;
 }
 
-long long schemaVersionOf(Kept& k) { return versionOf(k, Sql::schemaVersion); }
-long long dataVersionOf(Kept& k) { return versionOf(k, Sql::dataVersion); }
+long long schemaVersionOf(Kept& k) {
+    const long long generation = k.db->schemaGeneration();
+    return generation >= 0 ? generation : versionOf(k, Sql::schemaVersion);
+}
+// PostgreSQL has no number that moves with other sessions' commits: its
+// form answers -1 (unknown) without asking the server.
+long long dataVersionOf(Kept& k) { return k.db->dialect() == Dialect::postgres ? -1 : versionOf(k, Sql::dataVersion); }
 
 }  // namespace
 

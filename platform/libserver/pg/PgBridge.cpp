@@ -96,10 +96,50 @@ std::string textOf(const VlolsValue& v) {
     }
 }
 
-// The parameters of one call, with buffers of their own.
+// Output buffers a call has given back, for the next calls of the backend:
+// each is as large as an output may be, and making and unmapping them
+// again cost every call as much as some of its statements. One written
+// past a value's size is let go: the pages written would stay with it.
+struct Spare {
+    std::unique_ptr<char[]> data;
+    SQLLEN capacity = 0;
+};
+std::vector<Spare>& spares() {
+    static auto* kept = new std::vector<Spare>;
+    return *kept;
+}
+constexpr size_t kSparesKept = 64;
+
+// A buffer of at least `capacity`: a spare one when there is.
+std::unique_ptr<char[]> outputBuffer(SQLLEN capacity, SQLLEN& given) {
+    auto& kept = spares();
+    for (size_t i = 0; i < kept.size(); ++i)
+        if (kept[i].capacity >= capacity) {
+            std::unique_ptr<char[]> taken = std::move(kept[i].data);
+            given = kept[i].capacity;
+            kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
+            return taken;
+        }
+    given = capacity;
+    return std::unique_ptr<char[]>(new char[static_cast<size_t>(capacity)]);
+}
+
+// The parameters of one call, with buffers of their own; the outputs'
+// are given back when the call's values have been taken.
 struct Bound {
     std::vector<std::unique_ptr<char[]>> buffers;
     std::vector<SQLLEN> indicators;
+    std::vector<SQLLEN> outputCapacity;   // 0: an input's, freed
+    ~Bound() {
+        auto& kept = spares();
+        for (size_t i = 0; i < buffers.size(); ++i) {
+            if (buffers[i] == nullptr || outputCapacity[i] == 0 || kept.size() >= kSparesKept) continue;
+            if (indicators[i] > kValueCapacity) continue;
+            // What the call wrote there (a secret, maybe) does not outlive it.
+            if (indicators[i] > 0) std::memset(buffers[i].get(), 0, static_cast<size_t>(indicators[i]));
+            kept.push_back(Spare{std::move(buffers[i]), outputCapacity[i]});
+        }
+    }
 };
 
 void bindParams(ProcedureCall& call, const libserver::pg::CallShape& shape, const VlolsValue* args, int nargs,
@@ -107,6 +147,7 @@ void bindParams(ProcedureCall& call, const libserver::pg::CallShape& shape, cons
     const size_t n = shape.params.size();
     bound.buffers.resize(n);
     bound.indicators.assign(n, kUntouched);
+    bound.outputCapacity.assign(n, 0);
     call.params.resize(n);
     int next = 0;
     for (size_t i = 0; i < n; ++i) {
@@ -129,7 +170,8 @@ void bindParams(ProcedureCall& call, const libserver::pg::CallShape& shape, cons
             if (s.output()) capacity = std::max(capacity, isLob(s.sqlType) ? kLobCapacity : kValueCapacity);
             else capacity = std::max(capacity, static_cast<SQLLEN>(s.size) + 2);
         }
-        bound.buffers[i].reset(new char[static_cast<size_t>(capacity)]);
+        if (s.output() && capacity >= kValueCapacity) bound.buffers[i] = outputBuffer(capacity, bound.outputCapacity[i]);
+        else bound.buffers[i].reset(new char[static_cast<size_t>(capacity)]);
         p.buffer = bound.buffers[i].get();
         std::memset(p.buffer, 0, static_cast<size_t>(std::min(capacity, kFixedCapacity)));
         p.capacity = capacity;

@@ -113,6 +113,10 @@ char *vlols_scram_verifier(const char *password, VlolsError *error);
 int vlols_password_matches(const char *role, const char *password);
 /* The database's name, and a text naming it within the cluster. */
 const char *vlols_database_identity(void);
+/* A number that moves whenever a relation of the database may have
+ * changed (its definition, columns, indexes or row rules), by this backend
+ * or by another that committed; -1 when it cannot be told. */
+long long vlols_schema_generation(void);
 /* The name of a type oid, for a column's declared type. */
 const char *vlols_type_name(unsigned type);
 

@@ -270,4 +270,6 @@ std::vector<std::vector<Value>> PgConnection::searchRows(const std::string& read
 
 std::string PgConnection::identity() const { return vlols_database_identity(); }
 
+long long PgConnection::schemaGeneration() { return vlols_schema_generation(); }
+
 }  // namespace libserver::pg

@@ -33,6 +33,7 @@ public:
     // A connection outside the caller's transaction would be a second
     // session of the server: none here.
     std::unique_ptr<Connection> openAnother() const override { return nullptr; }
+    long long schemaGeneration() override;
 
     // The SQLSTATE of the last failure ("" when none failed).
     const std::string& lastState() const { return _state; }

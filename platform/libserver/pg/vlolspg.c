@@ -114,6 +114,47 @@ columnOid(int type)
 }
 
 /*
+ * The plans of the result sets' queries, kept for the backend's life by
+ * their text and their columns' types: a procedure answers sets of the same
+ * few shapes call after call.
+ */
+#define VLOLS_RESULT_PLANS 512
+typedef struct ResultPlan
+{
+	char	   *key;
+	SPIPlanPtr	plan;
+} ResultPlan;
+static ResultPlan resultPlans[VLOLS_RESULT_PLANS];
+static int	resultPlanCount = 0;
+
+/* The kept plan of `query` over `columns` arrays of `types`; NULL once as
+ * many as are kept are (the query is then planned for its call alone). */
+static SPIPlanPtr
+resultPlan(const char *query, int columns, Oid *types)
+{
+	StringInfoData key;
+	SPIPlanPtr	plan;
+	int			c;
+
+	initStringInfo(&key);
+	for (c = 0; c < columns; ++c)
+		appendStringInfo(&key, "%u,", types[c]);
+	appendStringInfo(&key, ":%s", query);
+	for (c = 0; c < resultPlanCount; ++c)
+		if (strcmp(resultPlans[c].key, key.data) == 0)
+			return resultPlans[c].plan;
+	if (resultPlanCount == VLOLS_RESULT_PLANS)
+		return NULL;
+	plan = SPI_prepare_cursor(query, columns, types, CURSOR_OPT_GENERIC_PLAN);
+	if (plan == NULL || SPI_keepplan(plan) != 0)
+		ereport(ERROR, (errcode(ERRCODE_INTERNAL_ERROR), errmsg("the result set of a library server procedure cannot be planned")));
+	resultPlans[resultPlanCount].key = MemoryContextStrdup(TopMemoryContext, key.data);
+	resultPlans[resultPlanCount].plan = plan;
+	++resultPlanCount;
+	return plan;
+}
+
+/*
  * Opens a cursor over result set `set` (none: an empty one) and answers its
  * name. The rows travel as one array a column, unnested side by side.
  */
@@ -127,6 +168,7 @@ openResult(const VlolsAnswer *answer, int set)
 	Datum	   *values = palloc0(sizeof(Datum) * Max(columns, 1));
 	char	   *name = psprintf("vlols_result_%ld", ++cursorsMade);
 	MemoryContext context = CurrentMemoryContext;
+	SPIPlanPtr	kept;
 	int			c;
 
 	initStringInfo(&query);
@@ -178,7 +220,9 @@ openResult(const VlolsAnswer *answer, int set)
 		values[c] = rows == 0 ? PointerGetDatum(construct_empty_array(element))
 			: PointerGetDatum(construct_md_array(cells, nulls, 1, dims, lower, element, length, byValue, align));
 	}
-	if (SPI_cursor_open_with_args(name, query.data, columns, types, values, NULL, true, 0) == NULL)
+	kept = resultPlan(query.data, columns, types);
+	if ((kept != NULL ? SPI_cursor_open(name, kept, values, NULL, true)
+		 : SPI_cursor_open_with_args(name, query.data, columns, types, values, NULL, true, 0)) == NULL)
 		ereport(ERROR, (errcode(ERRCODE_INTERNAL_ERROR), errmsg("the result set of a library server procedure cannot be opened")));
 	/* The open leaves SPI's own context current, which SPI_finish frees:
 	 * the result row is made after it, and must outlive the call. */

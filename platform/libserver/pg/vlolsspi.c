@@ -25,6 +25,7 @@
 #include "utils/acl.h"
 #include "utils/array.h"
 #include "utils/builtins.h"
+#include "utils/inval.h"
 #include "utils/lsyscache.h"
 #include "utils/memutils.h"
 #include "utils/plancache.h"
@@ -161,6 +162,9 @@ vlols_spi_voided(char *sqlstate, const char **message)
 	return 1;
 }
 
+/* The markers from which a query is one of a list of values. */
+#define VLOLS_LIST_MARKERS 10
+
 void *
 vlols_spi_prepare(const char *sql, int markers, unsigned *types, int *readOnly, VlolsRows *columns,
 				  VlolsError *error)
@@ -197,7 +201,11 @@ vlols_spi_prepare(const char *sql, int markers, unsigned *types, int *readOnly, 
 			foreach(cell, raw)
 				pg_analyze_and_rewrite_varparams(lfirst_node(RawStmt, cell), sql, &given, &count, NULL);
 		}
-		plan = SPI_prepare(sql, count, given);
+		/* One plan for every run: the handlers' statements look rows up by
+		 * their keys, which a plan of no particular values finds as well,
+		 * and planning each run again for its values costs more than the
+		 * run. A query of a list of values is the exception (below). */
+		plan = SPI_prepare_cursor(sql, count, given, CURSOR_OPT_GENERIC_PLAN);
 		if (plan == NULL)
 			ereport(ERROR, (errcode(ERRCODE_SYNTAX_ERROR), errmsg("%s", SPI_result_code_string(SPI_result))));
 		sources = SPI_plan_get_plan_sources(plan);
@@ -215,6 +223,22 @@ vlols_spi_prepare(const char *sql, int markers, unsigned *types, int *readOnly, 
 			}
 		}
 		*readOnly = reads ? 1 : 0;
+		/* A query of many values (the items of a block, fifty at a time)
+		 * is planned for the values of each run: the list is then one
+		 * constant the server looks rows up in by hashing, where a plan
+		 * of no values builds and walks it again for every row it
+		 * reads. */
+		if (reads && markers >= VLOLS_LIST_MARKERS)
+		{
+			ListCell   *cell;
+
+			foreach(cell, sources)
+			{
+				CachedPlanSource *source = (CachedPlanSource *) lfirst(cell);
+
+				source->cursor_options = (source->cursor_options & ~CURSOR_OPT_GENERIC_PLAN) | CURSOR_OPT_CUSTOM_PLAN;
+			}
+		}
 		memset(columns, 0, sizeof *columns);
 		if (list_length(sources) == 1 && ((CachedPlanSource *) linitial(sources))->resultDesc != NULL)
 		{
@@ -735,6 +759,50 @@ vlols_password_matches(const char *role, const char *password)
 	}
 	PG_END_TRY();
 	return matches;
+}
+
+/*
+ * Moved by the server's notice that a relation's cached definition is
+ * out of date: every change of pg_class, pg_attribute, pg_index or
+ * pg_policy sends one, ours when the statement ends and other backends'
+ * when they commit (and a reset of all caches sends one for all). Heard
+ * from the first question on: nothing is known of the schema before it.
+ */
+static long long schemaGeneration = 1;
+static bool hearingSchema = false;
+
+static void
+schemaMoved(Datum arg, Oid relation)
+{
+	++schemaGeneration;
+}
+
+long long
+vlols_schema_generation(void)
+{
+	MemoryContext context = CurrentMemoryContext;
+	volatile long long generation = -1;
+
+	PG_TRY();
+	{
+		if (!hearingSchema)
+		{
+			CacheRegisterRelcacheCallback(schemaMoved, (Datum) 0);
+			hearingSchema = true;
+		}
+		/* Other backends' changes committed since are taken in first: a
+		 * call in a transaction begun before them takes no new lock that
+		 * would. */
+		AcceptInvalidationMessages();
+		generation = schemaGeneration;
+	}
+	PG_CATCH();
+	{
+		FreeErrorData(caught(context));
+		generation = -1;
+	}
+	PG_END_TRY();
+	return generation;
 }
 
 const char *

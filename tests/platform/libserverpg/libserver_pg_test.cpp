@@ -10,6 +10,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <regex>
@@ -130,6 +131,40 @@ TEST_F(Bridge, InputsArriveAsTheConnectorBindsThemAndOutputsComeBackInHisOrder) 
     EXPECT_EQ(vlols_result_value(answer, 0, 1, 1).integer, 3000000000LL);
     EXPECT_EQ(vlols_result_value(answer, 0, 1, 2).kind, VLOLS_NULL);
     vlols_release(answer);
+}
+
+TEST_F(Bridge, AnOutputsBufferHoldsNothingOfTheCallBefore) {
+    // KYTCREATEDOCPART: 17 is a character output. The buffers of outputs
+    // serve one call after another: the second finds nothing the first
+    // wrote in any of its outputs, and an output it leaves alone answers
+    // empty.
+    const std::string secret = "what the first call answered, longer than what a call clears of a buffer";
+    std::vector<std::string> found;
+    tabracli::Procedures::add("KYTCREATEDOCPART", [&](ProcedureCall& call) {
+        std::string outputs;
+        for (const tabracli::ProcedureParam& p : call.params)
+            if (p.isOutput())
+                outputs.append(static_cast<const char*>(p.buffer), static_cast<size_t>(std::min<SQLLEN>(p.capacity, 4096)));
+        found.push_back(outputs);
+        if (found.size() == 1) call.param(17).setBytes(secret);
+        call.param(1).setInteger(0);
+    });
+    std::vector<std::string> answered;
+    for (int n = 0; n < 2; ++n) {
+        auto args = arguments("KYTCREATEDOCPART", {});
+        VlolsAnswer* answer = vlols_run("kytcreatedocpart", nullptr, args.data(), static_cast<int>(args.size()));
+        char state[6];
+        int native = 0;
+        const char* message = nullptr;
+        ASSERT_EQ(vlols_failed(answer, state, &native, &message), 0) << message;
+        const VlolsValue last = vlols_output(answer, vlols_output_count(answer) - 1);
+        answered.emplace_back(last.data, last.length);
+        vlols_release(answer);
+    }
+    tabracli::Procedures::remove("KYTCREATEDOCPART");
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[1].find(secret.substr(40)), std::string::npos);
+    EXPECT_EQ(answered, (std::vector<std::string>{secret, ""}));
 }
 
 TEST_F(Bridge, FailuresComeBackWithTheirStateNeverAsExceptions) {
@@ -451,6 +486,25 @@ TEST_F(InsidePostgres, TheHandlersStatementsRunThroughSpiWithTheColumnsTypes) {
     EXPECT_NE(out.find("ERROR:  23505: voided: duplicate key"), std::string::npos) << out;
     EXPECT_NE(out.find("run failed 23505\nrun failed 23505"), std::string::npos) << out;
     ASSERT_TRUE(psql("SELECT 1", out));
+}
+
+// What the handlers know of the tables is kept while the schema's
+// generation stays: it moves with every change of a relation, this
+// backend's or another's committed while this one is inside a
+// transaction, and only then.
+TEST_F(InsidePostgres, TheSchemasGenerationMovesWithEveryChangeOfARelationAndOnlyThen) {
+    std::string out;
+    ASSERT_TRUE(psql("SET client_min_messages = warning; SELECT vlols_probe('schema')", out)) << out;
+    EXPECT_EQ(out, "asked again same\nexecuted\nmade moved\nexecuted\nfound same\nexecuted\naltered moved\n"
+                   "executed\nwritten same\n\n");
+    const Server& s = server();
+    const std::string elsewhere = s.bin + "/psql -X -q -h " + s.socket + " -p " + s.port +
+                                  " -U vloadmin -d bobdb -c 'CREATE TABLE public.vlo_elsewhere(K integer)'";
+    ASSERT_TRUE(psql("BEGIN;\nSELECT vlols_probe('schema since');\nSELECT vlols_probe('schema since');\n\\! " +
+                         elsewhere + "\nSELECT vlols_probe('schema since');\nCOMMIT;\n",
+                     out))
+        << out;
+    EXPECT_EQ(out, "since moved\n\nsince same\n\nsince moved\n\n");
 }
 
 // A search runs the statement a client writes as the server's reader: it

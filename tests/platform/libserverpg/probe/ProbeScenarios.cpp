@@ -153,6 +153,31 @@ extern "C" char* vlols_probe_run(const char* scenario) {
         } catch (const tabracli::ProcedureError& e) {
             t.lines += "failed " + e.sqlState + " " + e.message + "\n";
         }
+    } else if (name == "schema" || name == "schema since") {
+        // The schema's generation: the same while no relation changes,
+        // moved by a table made or altered, not by one found there
+        // already; "schema since" tells whether it moved since this
+        // backend last asked (another backend's change committed since).
+        static long long last = -1;
+        auto note = [&](const char* step) {
+            const long long now = vlols_schema_generation();
+            t.lines += std::string(step) + (now < 0 ? " unknown" : now == last ? " same" : " moved") + "\n";
+            last = now;
+        };
+        if (name == "schema since") {
+            note("since");
+        } else {
+            last = vlols_schema_generation();
+            note("asked again");
+            t.execute("CREATE TEMP TABLE G(K integer)");
+            note("made");
+            t.execute("CREATE TEMP TABLE IF NOT EXISTS G(K integer)");
+            note("found");
+            t.execute("ALTER TABLE G ADD COLUMN V text");
+            note("altered");
+            t.execute("INSERT INTO G VALUES (1, 'one')");
+            note("written");
+        }
     } else if (name == "subtransaction") {
         t.execute("CREATE TEMP TABLE S(K integer)");
         VlolsError e{};
