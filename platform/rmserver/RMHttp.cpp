@@ -4,7 +4,6 @@
 #include <sys/socket.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <string_view>
 
@@ -22,6 +21,10 @@ int hexValue(char c) {
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
+
+// Header names are ASCII tokens: lowered here without asking the locale,
+// a call a character that every request paid some hundred times.
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
 
 bool hasControlByte(std::string_view text) {
     for (unsigned char c : text)
@@ -54,7 +57,7 @@ namespace {
 bool namedAs(const std::string& lowered, const std::string& name) {
     if (lowered.size() != name.size()) return false;
     for (size_t i = 0; i < name.size(); ++i)
-        if (lowered[i] != static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])))) return false;
+        if (lowered[i] != lowerAscii(name[i])) return false;
     return true;
 }
 
@@ -179,7 +182,7 @@ ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::
         size_t skip = colon + 1;
         while (skip < line.size() && (line[skip] == ' ' || line[skip] == '\t')) ++skip;
         std::string name(line.substr(0, colon));
-        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : name) c = lowerAscii(c);
         request.headers.emplace_back(std::move(name), std::string(line.substr(skip)));
     }
     // One request, one length: a peer in front of us that took another of

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <ctime>
 #include <atomic>
 #include <filesystem>
 #include <thread>
@@ -179,13 +180,27 @@ TEST(Vlorm, RefusesToStartWithoutPasswordOrWithBadArguments) {
 TEST_F(VlormTest, StoreRetrieveReplaceDeleteKeepTheBytesInTheFolder) {
     std::string bytes(100000, '\0');
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + (i >> 8));
+    const time_t before = time(nullptr);
     Reply r = store("COLL1", "A1001", bytes);
+    const time_t after = time(nullptr);
     ASSERT_EQ(r.code(), 200) << r.body;
     EXPECT_EQ(r.rc(), "0");
     EXPECT_EQ(r.variables[1458], "A1001");
     EXPECT_EQ(r.variables[853], "100000");
-    EXPECT_EQ(r.variables[1452].size(), 26u) << r.variables[1452];
-    EXPECT_EQ(r.variables[1452][10], ' ');
+    // Created: the local time of the store, to the microsecond.
+    auto localTime = [](time_t t) {
+        tm local{};
+        localtime_r(&t, &local);
+        char text[32];
+        strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+        return std::string(text);
+    };
+    const std::string stamp = r.variables[1452];
+    ASSERT_EQ(stamp.size(), 26u) << stamp;
+    EXPECT_GE(stamp.substr(0, 19), localTime(before)) << stamp;
+    EXPECT_LE(stamp.substr(0, 19), localTime(after)) << stamp;
+    EXPECT_EQ(stamp[19], '.') << stamp;
+    EXPECT_EQ(stamp.find_first_not_of("0123456789", 20), std::string::npos) << stamp;
     EXPECT_EQ(r.variables[1767].size(), 21u) << "the client adds five digits to the manager's time stamp";
     EXPECT_EQ(readFile(rm.root + "/COLL1/A1001"), bytes);
     const std::string created = r.variables.at(1452);
