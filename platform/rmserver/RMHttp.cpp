@@ -213,9 +213,12 @@ bool sendAll(int socket, const char* bytes, size_t count) {
 
 std::string replyHead(const std::string& status, const std::vector<std::pair<std::string, std::string>>& headers,
                       uint64_t length, bool keepAlive) {
-    std::string head = status + "\r\n";
-    for (const auto& header : headers) head += header.first + ": " + header.second + "\r\n";
-    head += "Content-Length: " + std::to_string(length) + "\r\n";
+    // Room for the body a small reply appends to its head.
+    std::string head;
+    head.reserve(512);
+    head.append(status).append("\r\n");
+    for (const auto& header : headers) head.append(header.first).append(": ").append(header.second).append("\r\n");
+    head.append("Content-Length: ").append(std::to_string(length)).append("\r\n");
     head += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
     return head;
 }
