@@ -26,10 +26,12 @@ int hexValue(char c) {
 // a call a character that every request paid some hundred times.
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
 
+// Every byte of the line looked at without a branch, so that the compiler
+// takes many at once: every line of every header passes through here.
 bool hasControlByte(std::string_view text) {
-    for (unsigned char c : text)
-        if ((c < 0x20 && c != '\t') || c == 0x7f) return true;
-    return false;
+    unsigned bad = 0;
+    for (unsigned char c : text) bad |= static_cast<unsigned>((c < 0x20) & (c != '\t')) | static_cast<unsigned>(c == 0x7f);
+    return bad != 0;
 }
 
 }  // namespace
