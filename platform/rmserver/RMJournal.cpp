@@ -16,6 +16,7 @@ namespace {
 std::string escaped(const std::string& text) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string out = text.empty() ? "-" : "";
+    out.reserve(text.size() + 2);
     for (unsigned char c : text) {
         if (c <= 0x20 || c == '%' || c == 0x7f || (c == '-' && text.size() == 1)) {
             out += '%';

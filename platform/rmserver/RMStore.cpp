@@ -235,6 +235,7 @@ bool RMStore::fileName(const std::string& name, std::string& out) {
         out = "%";
         return true;
     }
+    out.reserve(name.size());
     for (size_t i = 0; i < name.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(name[i]);
         const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
