@@ -127,6 +127,23 @@ TEST(VlormToken, KeyedDigestGivesThePublishedAnswers) {
     }
 }
 
+// The manager's workers check tokens with one kept key at once: each
+// digest taken alongside the others is the one taken alone.
+TEST(VlormToken, AKeptKeyDigestsFromSeveralThreadsAtOnce) {
+    const vlotoken::Keyed kept("Jefe");
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 500; ++i) {
+                const std::string text = "message " + std::to_string(t) + "." + std::to_string(i);
+                if (kept.digest(text) != vlotoken::hmac("Jefe", text)) ++wrong;
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
 // A token sealed before the seals came from libcrypto (by the manager's own
 // digest code) is still judged as it was.
 TEST(VlormToken, ATokenSealedByTheEarlierCodeStillVerifies) {
