@@ -4,7 +4,6 @@
 #include <sys/socket.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <string_view>
 
@@ -23,10 +22,16 @@ int hexValue(char c) {
     return -1;
 }
 
+// Header names are ASCII tokens: lowered here without asking the locale,
+// a call a character that every request paid some hundred times.
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+// Every byte of the line looked at without a branch, so that the compiler
+// takes many at once: every line of every header passes through here.
 bool hasControlByte(std::string_view text) {
-    for (unsigned char c : text)
-        if ((c < 0x20 && c != '\t') || c == 0x7f) return true;
-    return false;
+    unsigned bad = 0;
+    for (unsigned char c : text) bad |= static_cast<unsigned>((c < 0x20) & (c != '\t')) | static_cast<unsigned>(c == 0x7f);
+    return bad != 0;
 }
 
 }  // namespace
@@ -54,7 +59,7 @@ namespace {
 bool namedAs(const std::string& lowered, const std::string& name) {
     if (lowered.size() != name.size()) return false;
     for (size_t i = 0; i < name.size(); ++i)
-        if (lowered[i] != static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])))) return false;
+        if (lowered[i] != lowerAscii(name[i])) return false;
     return true;
 }
 
@@ -179,7 +184,7 @@ ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::
         size_t skip = colon + 1;
         while (skip < line.size() && (line[skip] == ' ' || line[skip] == '\t')) ++skip;
         std::string name(line.substr(0, colon));
-        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : name) c = lowerAscii(c);
         request.headers.emplace_back(std::move(name), std::string(line.substr(skip)));
     }
     // One request, one length: a peer in front of us that took another of
@@ -210,9 +215,12 @@ bool sendAll(int socket, const char* bytes, size_t count) {
 
 std::string replyHead(const std::string& status, const std::vector<std::pair<std::string, std::string>>& headers,
                       uint64_t length, bool keepAlive) {
-    std::string head = status + "\r\n";
-    for (const auto& header : headers) head += header.first + ": " + header.second + "\r\n";
-    head += "Content-Length: " + std::to_string(length) + "\r\n";
+    // Room for the body a small reply appends to its head.
+    std::string head;
+    head.reserve(512);
+    head.append(status).append("\r\n");
+    for (const auto& header : headers) head.append(header.first).append(": ").append(header.second).append("\r\n");
+    head.append("Content-Length: ").append(std::to_string(length)).append("\r\n");
     head += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
     return head;
 }

@@ -12,10 +12,14 @@ namespace vlorm {
 namespace {
 
 // Fields are written with every blank, control byte and '%' as "%XX", so
-// that a blank separates them and a line end ends the record.
-std::string escaped(const std::string& text) {
+// that a blank separates them and a line end ends the record; appended to
+// the record in place, an empty field as "-".
+void appendEscaped(std::string& out, const std::string& text) {
     static const char kHex[] = "0123456789ABCDEF";
-    std::string out = text.empty() ? "-" : "";
+    if (text.empty()) {
+        out += '-';
+        return;
+    }
     for (unsigned char c : text) {
         if (c <= 0x20 || c == '%' || c == 0x7f || (c == '-' && text.size() == 1)) {
             out += '%';
@@ -25,7 +29,6 @@ std::string escaped(const std::string& text) {
             out += static_cast<char>(c);
         }
     }
-    return out;
 }
 
 int hexValue(char c) {
@@ -52,8 +55,16 @@ bool unescaped(const std::string& field, std::string& out) {
 }
 
 std::string line(const JournalRecord& r) {
-    return std::string(1, r.kind) + ' ' + escaped(r.tx) + ' ' + escaped(r.collection) + ' ' + escaped(r.name) + ' ' +
-           escaped(r.saved) + ' ' + escaped(r.fromCollection) + ' ' + escaped(r.fromName) + '\n';
+    // Written in place: every change of an object writes one.
+    std::string text(1, r.kind);
+    text.reserve(16 + r.tx.size() + r.collection.size() + r.name.size() + r.saved.size() + r.fromCollection.size() +
+                 r.fromName.size());
+    for (const std::string* field : {&r.tx, &r.collection, &r.name, &r.saved, &r.fromCollection, &r.fromName}) {
+        text += ' ';
+        appendEscaped(text, *field);
+    }
+    text += '\n';
+    return text;
 }
 
 bool parse(const std::string& text, JournalRecord& r) {

@@ -128,11 +128,15 @@ std::string objectName(const Request& request) {
 std::string RMServer::base64(const std::string& text) { return tabracli::crypto::encodeBase64(text); }
 
 std::string RMServer::document(const std::vector<std::pair<int, std::string>>& variables) {
+    // Appended in place: every reply writes one.
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kytrm>\n";
+    text.reserve(256);
     for (const auto& variable : variables)
         for (const Variable& v : kVariables)
-            if (v.sum == variable.first)
-                text += std::string("<") + v.name + ">" + variable.second + "</" + v.name + ">\n";
+            if (v.sum == variable.first) {
+                text.append(1, '<').append(v.name).append(1, '>').append(variable.second);
+                text.append("</").append(v.name).append(">\n");
+            }
     text += "</kytrm>\n";
     return text;
 }
@@ -378,8 +382,9 @@ void RMServer::_reply(int socket, const std::string& status,
     const std::string body = document(variables);
     std::vector<std::pair<std::string, std::string>> headers = {{"Content-Type", "text/xml; charset=UTF-8"}};
     if (status == kUnauthorized) headers.emplace_back("WWW-Authenticate", "Basic realm=\"vlorm\"");
-    const std::string head = replyHead(status, headers, body.size(), keepConnection);
-    if (!sendAll(socket, (head + body).data(), head.size() + body.size())) keepConnection = false;
+    std::string reply = replyHead(status, headers, body.size(), keepConnection);
+    reply += body;
+    if (!sendAll(socket, reply.data(), reply.size())) keepConnection = false;
 }
 
 void RMServer::_failure(int socket, RMStore::Result result, const std::string& what) {

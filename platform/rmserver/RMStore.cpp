@@ -54,11 +54,20 @@ std::string timestamp(int digits) {
     tm local{};
     const time_t seconds = now.tv_sec;
     localtime_r(&seconds, &local);
-    char text[40];
-    strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    char fraction[8];
-    snprintf(fraction, sizeof fraction, "%06ld", static_cast<long>(now.tv_usec));
-    return std::string(text) + "." + std::string(fraction, static_cast<size_t>(digits < 1 ? 1 : digits > 6 ? 6 : digits));
+    // Spelt digit by digit: every store stamps its object, and a formatted
+    // print cost more than the rest of the stamp.
+    char text[] = "0000-00-00 00:00:00.000000";
+    auto spell = [&text](size_t at, size_t width, long value) {
+        for (size_t i = width; i > 0; --i, value /= 10) text[at + i - 1] = static_cast<char>('0' + value % 10);
+    };
+    spell(0, 4, local.tm_year + 1900L);
+    spell(5, 2, local.tm_mon + 1L);
+    spell(8, 2, local.tm_mday);
+    spell(11, 2, local.tm_hour);
+    spell(14, 2, local.tm_min);
+    spell(17, 2, local.tm_sec);
+    spell(20, 6, static_cast<long>(now.tv_usec));
+    return std::string(text, 20 + static_cast<size_t>(digits < 1 ? 1 : digits > 6 ? 6 : digits));
 }
 
 namespace {
@@ -226,6 +235,7 @@ bool RMStore::fileName(const std::string& name, std::string& out) {
         out = "%";
         return true;
     }
+    out.reserve(name.size());
     for (size_t i = 0; i < name.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(name[i]);
         const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||

@@ -22,20 +22,20 @@
 
 namespace vlotoken {
 
-// HMAC-SHA-256 under one key, which the object keeps until it goes: a
-// library server seals every token of a call with its manager's key. Each
-// digest is the HMAC of its message under the key.
+// HMAC-SHA-256 under one key, which the object keeps (as its hashed pads)
+// until it goes: a library server seals every token with its manager's
+// key, the manager checks every token with its own. Each digest is the
+// HMAC of its message under the key.
 class Keyed {
 public:
-    explicit Keyed(const std::string& key) : _key(key) {}
+    explicit Keyed(const std::string& key) : _hmac(key) {}
     Keyed(const Keyed&) = delete;
     Keyed& operator=(const Keyed&) = delete;
-    ~Keyed() { tabracli::crypto::cleanse(_key); }
 
-    std::string digest(const std::string& message) const { return tabracli::crypto::hmacSha256(_key, message); }
+    std::string digest(const std::string& message) const { return _hmac.digest(message); }
 
 private:
-    std::string _key;
+    tabracli::crypto::KeyedHmacSha256 _hmac;
 };
 
 inline std::string hmac(const std::string& key, const std::string& message) {

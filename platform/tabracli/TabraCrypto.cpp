@@ -2,10 +2,11 @@
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
 #include <openssl/sha.h>
 
+#include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace tabracli::crypto {
 namespace {
@@ -15,12 +16,56 @@ const unsigned char* bytesOf(const std::string& s) { return reinterpret_cast<con
 }  // namespace
 
 std::string hmacSha256(const std::string& key, const std::string& message) {
-    std::string out(SHA256_DIGEST_LENGTH, '\0');
-    unsigned int length = 0;
-    if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), bytesOf(message), message.size(),
-              reinterpret_cast<unsigned char*>(out.data()), &length) ||
-        length != out.size())
+    return KeyedHmacSha256(key).digest(message);
+}
+
+KeyedHmacSha256::KeyedHmacSha256(const std::string& key) {
+    constexpr size_t kBlock = 64;
+    unsigned char block[kBlock] = {};
+    unsigned char pad[kBlock];
+    bool ok = true;
+    // A key longer than a block is its digest.
+    if (key.size() > kBlock) {
+        unsigned int length = 0;
+        ok = EVP_Digest(key.data(), key.size(), block, &length, EVP_sha256(), nullptr) == 1;
+    } else {
+        std::memcpy(block, key.data(), key.size());
+    }
+    _inner = EVP_MD_CTX_new();
+    _outer = EVP_MD_CTX_new();
+    ok = ok && _inner != nullptr && _outer != nullptr;
+    for (auto [ctx, mask] : {std::pair<EVP_MD_CTX*, unsigned char>{_inner, 0x36}, {_outer, 0x5c}}) {
+        for (size_t i = 0; i < kBlock; ++i) pad[i] = static_cast<unsigned char>(block[i] ^ mask);
+        ok = ok && EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr) == 1 && EVP_DigestUpdate(ctx, pad, kBlock) == 1;
+    }
+    OPENSSL_cleanse(block, sizeof block);
+    OPENSSL_cleanse(pad, sizeof pad);
+    if (!ok) {
+        EVP_MD_CTX_free(_inner);
+        EVP_MD_CTX_free(_outer);
         throw std::runtime_error("tabracli: HMAC-SHA-256 failed");
+    }
+}
+
+KeyedHmacSha256::~KeyedHmacSha256() {
+    // Freeing a digest's state wipes it.
+    EVP_MD_CTX_free(_inner);
+    EVP_MD_CTX_free(_outer);
+}
+
+std::string KeyedHmacSha256::digest(const std::string& message) const {
+    std::string out(SHA256_DIGEST_LENGTH, '\0');
+    unsigned char inner[SHA256_DIGEST_LENGTH];
+    unsigned int innerLength = 0, length = 0;
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    const bool ok = ctx != nullptr && EVP_MD_CTX_copy_ex(ctx, _inner) == 1 &&
+                    EVP_DigestUpdate(ctx, message.data(), message.size()) == 1 &&
+                    EVP_DigestFinal_ex(ctx, inner, &innerLength) == 1 && EVP_MD_CTX_copy_ex(ctx, _outer) == 1 &&
+                    EVP_DigestUpdate(ctx, inner, innerLength) == 1 &&
+                    EVP_DigestFinal_ex(ctx, reinterpret_cast<unsigned char*>(out.data()), &length) == 1;
+    EVP_MD_CTX_free(ctx);
+    OPENSSL_cleanse(inner, sizeof inner);
+    if (!ok || length != out.size()) throw std::runtime_error("tabracli: HMAC-SHA-256 failed");
     return out;
 }
 

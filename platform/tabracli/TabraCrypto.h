@@ -9,10 +9,32 @@
 
 #include "tabracli.h"
 
+struct evp_md_ctx_st;
+
 namespace tabracli::crypto {
 
 // The 32 bytes of HMAC-SHA-256 of `message` under `key`.
 TABRACLI_API std::string hmacSha256(const std::string& key, const std::string& message);
+
+// HMAC-SHA-256 under one key, whose two padded blocks are hashed once when
+// it is made: each digest then hashes its message and the inner digest,
+// with no look-up of the algorithm and no set-up of the key (a one-shot
+// HMAC costs several times a short message's hashing). Digests may be
+// taken from several threads at once; the hashed pads are wiped with it.
+class TABRACLI_API KeyedHmacSha256 {
+public:
+    explicit KeyedHmacSha256(const std::string& key);
+    KeyedHmacSha256(const KeyedHmacSha256&) = delete;
+    KeyedHmacSha256& operator=(const KeyedHmacSha256&) = delete;
+    ~KeyedHmacSha256();
+
+    // The 32 bytes of HMAC-SHA-256 of `message` under the key.
+    std::string digest(const std::string& message) const;
+
+private:
+    evp_md_ctx_st* _inner = nullptr;
+    evp_md_ctx_st* _outer = nullptr;
+};
 
 // A derived key of 32 bytes: PBKDF2 with HMAC-SHA-256.
 TABRACLI_API std::string pbkdf2Sha256(const std::string& password, const std::string& salt, uint32_t iterations);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <ctime>
 #include <atomic>
 #include <filesystem>
 #include <thread>
@@ -126,6 +127,23 @@ TEST(VlormToken, KeyedDigestGivesThePublishedAnswers) {
     }
 }
 
+// The manager's workers check tokens with one kept key at once: each
+// digest taken alongside the others is the one taken alone.
+TEST(VlormToken, AKeptKeyDigestsFromSeveralThreadsAtOnce) {
+    const vlotoken::Keyed kept("Jefe");
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 500; ++i) {
+                const std::string text = "message " + std::to_string(t) + "." + std::to_string(i);
+                if (kept.digest(text) != vlotoken::hmac("Jefe", text)) ++wrong;
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
 // A token sealed before the seals came from libcrypto (by the manager's own
 // digest code) is still judged as it was.
 TEST(VlormToken, ATokenSealedByTheEarlierCodeStillVerifies) {
@@ -179,13 +197,27 @@ TEST(Vlorm, RefusesToStartWithoutPasswordOrWithBadArguments) {
 TEST_F(VlormTest, StoreRetrieveReplaceDeleteKeepTheBytesInTheFolder) {
     std::string bytes(100000, '\0');
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + (i >> 8));
+    const time_t before = time(nullptr);
     Reply r = store("COLL1", "A1001", bytes);
+    const time_t after = time(nullptr);
     ASSERT_EQ(r.code(), 200) << r.body;
     EXPECT_EQ(r.rc(), "0");
     EXPECT_EQ(r.variables[1458], "A1001");
     EXPECT_EQ(r.variables[853], "100000");
-    EXPECT_EQ(r.variables[1452].size(), 26u) << r.variables[1452];
-    EXPECT_EQ(r.variables[1452][10], ' ');
+    // Created: the local time of the store, to the microsecond.
+    auto localTime = [](time_t t) {
+        tm local{};
+        localtime_r(&t, &local);
+        char text[32];
+        strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+        return std::string(text);
+    };
+    const std::string stamp = r.variables[1452];
+    ASSERT_EQ(stamp.size(), 26u) << stamp;
+    EXPECT_GE(stamp.substr(0, 19), localTime(before)) << stamp;
+    EXPECT_LE(stamp.substr(0, 19), localTime(after)) << stamp;
+    EXPECT_EQ(stamp[19], '.') << stamp;
+    EXPECT_EQ(stamp.find_first_not_of("0123456789", 20), std::string::npos) << stamp;
     EXPECT_EQ(r.variables[1767].size(), 21u) << "the client adds five digits to the manager's time stamp";
     EXPECT_EQ(readFile(rm.root + "/COLL1/A1001"), bytes);
     const std::string created = r.variables.at(1452);
