@@ -17,8 +17,6 @@ PDatastoreDefImpKYT::PDatastoreDefImpKYT(tqDatastore* datastore, PDatastoreDefCa
 
 PDatastoreDefImpKYT::~PDatastoreDefImpKYT() = default;
 
-void PDatastoreDefImpKYT::notAvailable(const char* function) { throwUsageError(341, function); }
-
 int PDatastoreDefImpKYT::checkConnected() {
     requireConnectedKYT(_datastore, "PDatastoreDefImpKYT::checkConnected");
     return 1;

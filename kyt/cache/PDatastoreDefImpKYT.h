@@ -127,9 +127,6 @@ public:
     // -1 for none).
     TQAny& listOrRetrieveXDOs(TQAny& result, const char* name, short request, long id);
 
-protected:
-    [[noreturn]] static void notAvailable(const char* function);
-
 private:
     PDatastoreDefImpKYT(const PDatastoreDefImpKYT&) = delete;
     PDatastoreDefImpKYT& operator=(const PDatastoreDefImpKYT&) = delete;

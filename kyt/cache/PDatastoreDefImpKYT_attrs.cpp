@@ -166,7 +166,9 @@ void PDatastoreDefImpKYT::updateAttr(TQAttrDefKYT* attr) {
 
 namespace {
 
-[[noreturn]] void raiseAttrFailure(const PDefSpCallKYT& call, const TQString& name) {
+// A failed definition of an attribute, raised by the server's return code.
+void checkAttrCall(const PDefSpCallKYT& call, const TQString& name) {
+    if (!call.failed()) return;
     if (call.returnCode == 7123) {
         const TQString text = PCoreStatics::coreMessage(303, (TQString(": ") + name).operator const char*()) + ";  " +
                               PClsEnvLS::gantryMsg(7123);
@@ -326,9 +328,7 @@ void PDatastoreDefImpKYT::defineAttribute(TQAttrDefKYT* attr, short action) {
             call.statement->bind(17, scaleParam, KYT::PARAM_IN, nullptr);
             call.statement->bind(18, userFlagValue, KYT::PARAM_IN, nullptr);
         },
-        [&](PDefSpCallKYT& call) {
-            if (call.failed()) raiseAttrFailure(call, name);
-        },
+        [&](PDefSpCallKYT& call) { checkAttrCall(call, name); },
         [&](PDefSpCallKYT&) {
             attr->setGroupMemberId(idValue);
             attr->setId(static_cast<short>(idValue));

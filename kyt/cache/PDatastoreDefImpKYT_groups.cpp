@@ -289,8 +289,11 @@ short storeGroupMembers(PDatastoreDefCacheKYT* cache, TQAttrGroupDefKYT* group, 
     return count;
 }
 
-[[noreturn]] void raiseGroupFailure(const PDefSpCallKYT& call, long sqlCode, int failure, const TQString& name,
-                                    bool reference, int32_t idValue) {
+// A failed definition of an attribute group, raised by the server's return
+// code.
+void checkGroupCall(const PDefSpCallKYT& call, long sqlCode, int failure, const TQString& name, bool reference,
+                    int32_t idValue) {
+    if (!call.failed()) return;
     const long rc = call.returnCode;
     if (rc == 7010 || rc == 7027 || (rc == 7015 && sqlCode == -803)) {
         TQString text = PClsEnvKYT::gantryMsg(3799, static_cast<int>(rc));
@@ -364,7 +367,7 @@ long PDatastoreDefImpKYT::defineAttrGroup(TQAttrGroupDefKYT* group, short action
         [&](PDefSpCallKYT& call) {
             group->setID(idValue);
             sqlCode = call.parms->extReturnCode();
-            if (call.failed()) raiseGroupFailure(call, sqlCode, failure, name, reference, idValue);
+            checkGroupCall(call, sqlCode, failure, name, reference, idValue);
         },
         nullptr);
 

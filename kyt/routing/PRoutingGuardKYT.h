@@ -26,7 +26,7 @@ auto guarded(const PThrowSite& site, Body&& body, Cleanup&& cleanup) -> decltype
         throw;
     } catch (...) {
         cleanup();
-        raiseInternal(site);
+        vloRaise<TQException>(internalText(site), 562, site);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "PClsEnvKYT.h"
 #include "PDocRoutingCacheKYT.h"
 #include "PLogManagerKYT.h"
+#include "PRaiseKYT.h"
 #include "PRoutingDDOKYT.h"
 #include "PRoutingFrameKYT.h"
 #include "PRoutingGuardKYT.h"
@@ -349,7 +350,11 @@ void TQDocRoutingServiceMgmtKYT::add(TQWorkNodeKYT* node) {
             ddo->add();
         } catch (TQException& failure) {
             ddo.reset();
-            routing::raiseDuplicate(failure, name, here(qualified, __LINE__));
+            // The server's code 7197 is a duplicate, named; anything else passes on.
+            if (failure.errorCode() != 7197) throw;
+            vloRaise<TQDataObjectAlreadyExists>(PClsEnvKYT::gantryMsg(7236), 7236, here(qualified, __LINE__),
+                                                insertsKYT({name}), failure.errorCode(), failure.errorState(),
+                                                routing::kSeverity);
         }
         node->setPidString(getPidString(ddo.get()));
         if (_isCached()) _record->workNodeCache->adjustCache(ddo.release(), 1);
