@@ -340,22 +340,21 @@ int PItemTypeDefImpKYT::isForeignKeyModified(TQComponentTypeDefKYT* def, PVector
         if (list != nullptr) list->addLast(key);
     };
     int modified = 0;
-    for (TQForeignKeyDefKYT* s : storedKeys) {
-        bool found = false;
-        for (TQForeignKeyDefKYT* n : newKeys) found = found || sameName(s, n);
-        if (!found && !isRRIIDForeignKey(s)) {
-            put(dropped, s);
-            modified = 1;
+    // The keys of one list that the other lacks by name: dropped from the
+    // stored list, added by the new one.
+    auto putMissing = [&](const std::vector<TQForeignKeyDefKYT*>& from, const std::vector<TQForeignKeyDefKYT*>& in,
+                          PVector* list) {
+        for (TQForeignKeyDefKYT* key : from) {
+            bool found = false;
+            for (TQForeignKeyDefKYT* other : in) found = found || sameName(key, other);
+            if (!found && !isRRIIDForeignKey(key)) {
+                put(list, key);
+                modified = 1;
+            }
         }
-    }
-    for (TQForeignKeyDefKYT* n : newKeys) {
-        bool found = false;
-        for (TQForeignKeyDefKYT* s : storedKeys) found = found || sameName(s, n);
-        if (!found && !isRRIIDForeignKey(n)) {
-            put(added, n);
-            modified = 1;
-        }
-    }
+    };
+    putMissing(storedKeys, newKeys, dropped);
+    putMissing(newKeys, storedKeys, added);
     for (TQForeignKeyDefKYT* s : storedKeys) {
         if (isRRIIDForeignKey(s)) continue;
         for (TQForeignKeyDefKYT* n : newKeys) {

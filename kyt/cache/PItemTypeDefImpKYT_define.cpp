@@ -382,29 +382,39 @@ long PItemTypeDefImpKYT::defineItemType(tqEntityDef* entity, short action) {
 
 // ------------------------------------------------------ a component type
 
+namespace {
+
+// The members of a new component type whose stored counterpart (the same
+// id) is not equal to them; the lists are the caller's to give up.
+template <class Def, class Base, class SameId, class Equal>
+tqCollection* modifiedMembers(tqCollection* fresh, tqCollection* kept, SameId sameId, Equal equal) {
+    auto* result = new TQSequentialCollection();
+    std::unique_ptr<tqCollection> newList(fresh);
+    std::unique_ptr<tqCollection> storedList(kept);
+    for (Def* s : PDefCollectionKYT::elements<Def>(storedList.get()))
+        for (Def* n : PDefCollectionKYT::elements<Def>(newList.get()))
+            if (sameId(n, s) && equal(s, n) == 0) PDefCollectionKYT::add<Base>(result, n);
+    return result;
+}
+
+}  // namespace
+
 tqCollection* PItemTypeDefImpKYT::getModifiedAttrs(TQComponentTypeDefKYT* def) {
     TQComponentTypeDefKYT* stored = findCompType(getOriginalItemType(), def->getComponentTypeId());
     if (stored == nullptr) return nullptr;
-    auto* result = new TQSequentialCollection();
-    std::unique_ptr<tqCollection> newList(def->getAttrs(92));
-    std::unique_ptr<tqCollection> storedList(stored->getAttrs(93));
-    for (TQAttrDefKYT* s : PDefCollectionKYT::elements<TQAttrDefKYT>(storedList.get()))
-        for (TQAttrDefKYT* n : PDefCollectionKYT::elements<TQAttrDefKYT>(newList.get()))
-            if (n->getGroupMemberId() == s->getGroupMemberId() && areAttrsEqual(s, n) == 0)
-                PDefCollectionKYT::add<tqAttrDef>(result, n);
-    return result;
+    tqCollection* fresh = def->getAttrs(92);
+    return modifiedMembers<TQAttrDefKYT, tqAttrDef>(
+        fresh, stored->getAttrs(93), [](auto* n, auto* s) { return n->getGroupMemberId() == s->getGroupMemberId(); },
+        [&](auto* s, auto* n) { return areAttrsEqual(s, n); });
 }
 
 tqCollection* PItemTypeDefImpKYT::getModifiedAttrGroups(TQComponentTypeDefKYT* def) {
     TQComponentTypeDefKYT* stored = findCompType(getOriginalItemType(), def->getComponentTypeId());
     if (stored == nullptr) return nullptr;
-    auto* result = new TQSequentialCollection();
-    std::unique_ptr<tqCollection> newList(def->getAttrGroups(96));
-    std::unique_ptr<tqCollection> storedList(stored->getAttrGroups(96));
-    for (auto* s : PDefCollectionKYT::elements<TQComponentTypeAttrGroupDefKYT>(storedList.get()))
-        for (auto* n : PDefCollectionKYT::elements<TQComponentTypeAttrGroupDefKYT>(newList.get()))
-            if (n->getID() == s->getID() && areAttrGroupsEqual(s, n) == 0) PDefCollectionKYT::add<tqAttrGroupDef>(result, n);
-    return result;
+    tqCollection* fresh = def->getAttrGroups(96);
+    return modifiedMembers<TQComponentTypeAttrGroupDefKYT, tqAttrGroupDef>(
+        fresh, stored->getAttrGroups(96), [](auto* n, auto* s) { return n->getID() == s->getID(); },
+        [&](auto* s, auto* n) { return areAttrGroupsEqual(s, n); });
 }
 
 void PItemTypeDefImpKYT::_storeEmptyReference(PSpParmKYT& block) {

@@ -1,14 +1,15 @@
 #pragma once
 // A step that undoes what it did when it fails: `undo` runs first on any
 // failure, then a TQException passes on with the step's location and
-// anything else becomes TQException 3854 there.
+// anything else becomes what `raiseOther` raises there (TQException 3854
+// unless the caller says otherwise).
 #include <utility>
 
 #include "PRaiseKYT.h"
 #include "TQException.h"
 
-template <class Undo, class Body>
-auto runStepKYT(const PThrowSite& site, Undo&& undo, Body&& body) -> decltype(body()) {
+template <class Undo, class Body, class RaiseOther>
+auto runStepKYT(const PThrowSite& site, Undo&& undo, Body&& body, RaiseOther&& raiseOther) -> decltype(body()) {
     try {
         return body();
     } catch (TQException& e) {
@@ -17,6 +18,13 @@ auto runStepKYT(const PThrowSite& site, Undo&& undo, Body&& body) -> decltype(bo
         throw;
     } catch (...) {
         undo();
-        vloRaiseKYT<TQException>(3854, site);
+        raiseOther();
+        throw;
     }
+}
+
+template <class Undo, class Body>
+auto runStepKYT(const PThrowSite& site, Undo&& undo, Body&& body) -> decltype(body()) {
+    return runStepKYT(site, std::forward<Undo>(undo), std::forward<Body>(body),
+                      [&] { vloRaiseKYT<TQException>(3854, site); });
 }
