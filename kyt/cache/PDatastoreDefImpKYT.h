@@ -14,6 +14,7 @@
 #include "TQString.h"
 #include "vloexport.h"
 
+struct PThrowSite;
 class PDatastoreDefCacheKYT;
 struct PDefSpCallKYT;
 class PKeyLongCollection;
@@ -128,6 +129,11 @@ public:
     TQAny& listOrRetrieveXDOs(TQAny& result, const char* name, short request, long id);
 
 private:
+    // The id a definition is sent with: none for an addition, else the
+    // given one or, when it is below 0, the one the cache finds for the name
+    // in `keywordClass` (TQUsageError `missing` when it finds none).
+    long _sentId(long id, short action, short keywordClass, int missing, const TQString& name, const PThrowSite& site);
+
     PDatastoreDefImpKYT(const PDatastoreDefImpKYT&) = delete;
     PDatastoreDefImpKYT& operator=(const PDatastoreDefImpKYT&) = delete;
 

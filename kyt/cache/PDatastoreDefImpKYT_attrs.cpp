@@ -288,12 +288,7 @@ void PDatastoreDefImpKYT::defineAttribute(TQAttrDefKYT* attr, short action) {
     long scaleValue = 0;
     _sqlShapeOfAttr(attr, oracle, sqlType, lengthValue, scaleValue);
 
-    if (action == 1) {
-        id = 0;
-    } else if (id < 0) {
-        id = _cache->retrieveID(1, name);
-        if (id == -1) vloRaiseKYT<TQUsageError>(3884, kDefine, name);
-    }
+    id = _sentId(id, action, 1, 3884, name, kDefine);
     if (action != 1 && id < 1000) {
         if (action == 3) vloRaiseKYT<TQUsageError>(3880, kDefine, name);
         if (_cache->isSameName(language3, "ENU")) {

@@ -329,12 +329,7 @@ long PDatastoreDefImpKYT::defineAttrGroup(TQAttrGroupDefKYT* group, short action
     char nameValue[kNameField];
     if (!copyFitKYT(nameValue, kNameField, name)) vloRaiseNamedKYT<TQUsageError>(failure, kDefine, name);
 
-    if (action == 1) {
-        id = 0;
-    } else if (id < 0) {
-        id = _cache->retrieveID(6, name);
-        if (id == -1) vloRaiseKYT<TQUsageError>(3798, kDefine, name);
-    }
+    id = _sentId(id, action, 6, 3798, name, kDefine);
     if (action != 1 && id < 1000) {
         if (action == 3) vloRaiseKYT<TQUsageError>(3800, kDefine, name);
         if (_cache->isSameName(language3, "ENU")) {

@@ -159,6 +159,12 @@ TQString itemIdOfPid(const char* pidString) {
 
 // The check-in after a failed update: its own failure must not replace the
 // update's, but it is logged so that an item left checked out is seen.
+void checkDuplicate(const TQException& caught, const char* name, const PThrowSite& site) {
+    if (caught.errorCode() != 7197) return;
+    vloRaise<TQDataObjectAlreadyExists>(PClsEnvKYT::gantryMsg(7236), 7236, site, insertsKYT({name}), caught.errorCode(),
+                                        caught.errorState(), kSeverity);
+}
+
 void checkInAfterFailure(TQDatastoreKYT* datastore, tqDataObject* ddo) {
     try {
         checkInItem(datastore, ddo);

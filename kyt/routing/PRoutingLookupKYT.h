@@ -64,4 +64,9 @@ void checkInItem(TQDatastoreKYT* datastore, tqDataObject* ddo);
 // level and goes no further.
 void checkInAfterFailure(TQDatastoreKYT* datastore, tqDataObject* ddo);
 
+// What an add makes of a failure: the server's code 7197 is raised as
+// TQDataObjectAlreadyExists 7236 with `name` as insert; anything else
+// returns, for the caller's handler to throw on.
+void checkDuplicate(const TQException& caught, const char* name, const PThrowSite& site);
+
 }  // namespace routing

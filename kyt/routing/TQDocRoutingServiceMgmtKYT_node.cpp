@@ -350,11 +350,8 @@ void TQDocRoutingServiceMgmtKYT::add(TQWorkNodeKYT* node) {
             ddo->add();
         } catch (TQException& failure) {
             ddo.reset();
-            // The server's code 7197 is a duplicate, named; anything else passes on.
-            if (failure.errorCode() != 7197) throw;
-            vloRaise<TQDataObjectAlreadyExists>(PClsEnvKYT::gantryMsg(7236), 7236, here(qualified, __LINE__),
-                                                insertsKYT({name}), failure.errorCode(), failure.errorState(),
-                                                routing::kSeverity);
+            routing::checkDuplicate(failure, name, here(qualified, __LINE__));
+            throw;
         }
         node->setPidString(getPidString(ddo.get()));
         if (_isCached()) _record->workNodeCache->adjustCache(ddo.release(), 1);

@@ -370,11 +370,8 @@ void TQDocRoutingServiceMgmtKYT::add(TQProcessKYT* process) {
                 ddo->add();
             } catch (TQDataObjectAlreadyExists& failure) {
                 ddo.reset();
-                // The server's code 7197 is a duplicate, named; anything else passes on.
-                if (failure.errorCode() != 7197) throw;
-                vloRaise<TQDataObjectAlreadyExists>(PClsEnvKYT::gantryMsg(7236), 7236, here(qualified, __LINE__),
-                                                    insertsKYT({name}), failure.errorCode(), failure.errorState(),
-                                                    routing::kSeverity);
+                routing::checkDuplicate(failure, name, here(qualified, __LINE__));
+                throw;
             }
             _refreshDDOProperty(ddo.get(), "SYSROOTATTRS.LASTCHANGEDTS");
             process->setPidString(getPidString(ddo.get()));
