@@ -18,7 +18,7 @@ void PDynamicLoader::open() {
     _module = os::openLibrary(_library);
     if (!_module) {
         TQString appended = TQString(" [") + _library + "]";
-        throwSystemError(301, "PDynamicLoader::open", appended);
+        vloRaiseCore<TQSystemError>(301, {"PDynamicLoader::open"}, appended);
     }
 }
 
@@ -26,7 +26,7 @@ void* PDynamicLoader::getProcAddress(const char* entryName) {
     void* address = _module ? os::findSymbol(_module, entryName) : nullptr;
     if (!address) {
         TQString appended = TQString(" [") + entryName + "]" + " [" + _library + "]";
-        throwSystemError(428, "PDynamicLoader::getProcAddress", appended);
+        vloRaiseCore<TQSystemError>(428, {"PDynamicLoader::getProcAddress"}, appended);
     }
     return address;
 }

@@ -72,12 +72,14 @@ VLO_EXPORT void vloPrepareThrow(TQExceptionBase& exception, const PThrowSite& si
 
 // The one throw sequence of the system: the exception of class E is built
 // from an already composed message text, marked, located, logged and thrown
-// by value. Connectors compose the text from their own catalogues.
+// by value. Connectors compose the text from their own catalogues; a
+// connector whose failures carry a severity of their own gives it last.
 template <class E>
 [[noreturn]] void vloRaise(const char* text, unsigned long errorId, const PThrowSite& site,
-                           const TQLogMessageInserts& inserts = PCoreStatics::emptyInserts(),
-                           long errorCode = 0, const char* errorState = "") {
-    E exception(text, errorId, TQExceptionBase::TQ_SEVERITY_DEFAULT, errorCode, errorState, inserts);
+                           const TQLogMessageInserts& inserts = PCoreStatics::emptyInserts(), long errorCode = 0,
+                           const char* errorState = "",
+                           TQExceptionBase::TQSeverity severity = TQExceptionBase::TQ_SEVERITY_DEFAULT) {
+    E exception(text, errorId, severity, errorCode, errorState, inserts);
     vloPrepareThrow(exception, site);
     throw exception;
 }
@@ -95,9 +97,4 @@ template <class E>
 [[noreturn]] inline void throwUsageError(unsigned long messageId, const PThrowSite& site,
                                          const char* appended = nullptr) {
     vloRaiseCore<TQUsageError>(messageId, site, appended);
-}
-
-[[noreturn]] inline void throwSystemError(unsigned long messageId, const PThrowSite& site,
-                                          const char* appended = nullptr) {
-    vloRaiseCore<TQSystemError>(messageId, site, appended);
 }

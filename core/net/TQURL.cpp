@@ -15,13 +15,13 @@ namespace {
 
 const char kContentBadResponse[] = "TQURL::getContentToBuffer():BadResponse";
 
-// Passes a failure on from one of the reading operations: the exception
-// gains this operation's location, is logged again, and leaves as a plain
-// TQException, whatever its class was.
-[[noreturn]] void relay(const TQException& caught, const PThrowSite& site) {
+// A failure passed on from one of the reading operations: the exception
+// gains this operation's location and is logged again, for the caller to
+// throw as a plain TQException, whatever its class was.
+TQException relayed(const TQException& caught, const PThrowSite& site) {
     TQException copy(caught);
     vloPrepareThrow(copy, site);
-    throw copy;
+    return copy;
 }
 
 // A local file named from an address is written into the current directory
@@ -195,7 +195,7 @@ void TQURL::initConnection(const char* method) {
         _stream->SendHeader();
         _stream->GetObjectInfo(get);
     } catch (const TQException& e) {
-        relay(e, "TQURL::initConnection");
+        throw relayed(e, "TQURL::initConnection");
     }
     if (get && !_stream->isStatusOK()) {
         _stream->disconnect();
@@ -217,7 +217,7 @@ int TQURL::isFileFound() {
         _stream->disconnect();
         return found;
     } catch (const TQException& e) {
-        relay(e, "TQURL::isFileFound");
+        throw relayed(e, "TQURL::isFileFound");
     }
 }
 
@@ -240,7 +240,7 @@ char* TQURL::getContentToBuffer() {
     } catch (const TQException& e) {
         delete[] buffer;
         _freeContent();
-        relay(e, "TQURL::getContentToBuffer");
+        throw relayed(e, "TQURL::getContentToBuffer");
     }
 }
 
@@ -264,7 +264,7 @@ char* TQURL::getFileToBuffer(TQString path) {
     } catch (const TQException& e) {
         delete[] buffer;
         _freeContent();
-        relay(e, "TQURL::getFileToBuffer");
+        throw relayed(e, "TQURL::getFileToBuffer");
     }
 }
 
@@ -282,7 +282,7 @@ TQString TQURL::getContent() {
         try {
             getToFile(_file);
         } catch (const TQException& e) {
-            relay(e, "TQURL::getContent");
+            throw relayed(e, "TQURL::getContent");
         }
         return _file;
     }
@@ -307,7 +307,7 @@ TQString TQURL::getContent() {
         }
         _stream->disconnect();
     } catch (const TQException& e) {
-        relay(e, "TQURL::getContent");
+        throw relayed(e, "TQURL::getContent");
     }
     return _file;
 }
@@ -325,7 +325,7 @@ TQString TQURL::getToFile(TQString path) {
         _stream->setTargetFileName(name);
         _stream->CopyMap(nullptr);
     } catch (const TQException& e) {
-        relay(e, "TQURL::getToFile");
+        throw relayed(e, "TQURL::getToFile");
     }
     return name;
 }

@@ -24,7 +24,8 @@ const char kCRLF[] = "\r\n";
 
 bool holdsLineBreak(const char* text) { return text && strpbrk(text, "\r\n") != nullptr; }
 
-[[noreturn]] void refuseLineBreak() { pError::raise(-1, {"Line break in request header"}); }
+// What a request header that would hold a line break is refused with.
+const char kLineBreakRefused[] = "Line break in request header";
 
 // "Name:" at the start of a header line, the name in any case.
 bool isHeader(const std::string& line, const char* name) {
@@ -147,7 +148,7 @@ void pHTTPStream::_buildHTTPHeader(int lines, ...) {
                 const char* piece = va_arg(args, const char*);
                 if (holdsLineBreak(piece)) {
                     va_end(args);
-                    refuseLineBreak();
+                    pError::raise(-1, {kLineBreakRefused});
                 }
                 request += piece ? piece : "";
                 if (kind == 2) {
@@ -158,7 +159,7 @@ void pHTTPStream::_buildHTTPHeader(int lines, ...) {
         } else {
             if (holdsLineBreak(text)) {
                 va_end(args);
-                refuseLineBreak();
+                pError::raise(-1, {kLineBreakRefused});
             }
             request += text ? text : "";
         }
@@ -172,7 +173,7 @@ void pHTTPStream::_buildHTTPHeader(int lines, ...) {
             const char* value = va_arg(args, const char*);
             if (holdsLineBreak(name)) {
                 va_end(args);
-                refuseLineBreak();
+                pError::raise(-1, {kLineBreakRefused});
             }
             request += boundary + kCRLF + "Content-Disposition: form-data; name=\"" + (name ? name : "") +
                        "\"" + kCRLF + kCRLF + (value ? value : "") + kCRLF;
@@ -181,7 +182,7 @@ void pHTTPStream::_buildHTTPHeader(int lines, ...) {
         const char* fileName = va_arg(args, const char*);
         if (holdsLineBreak(name) || holdsLineBreak(fileName)) {
             va_end(args);
-            refuseLineBreak();
+            pError::raise(-1, {kLineBreakRefused});
         }
         request += boundary + kCRLF + "Content-Disposition: form-data; name=\"" + (name ? name : "") +
                    "\"; filename=\"" + (fileName ? fileName : "") + "\"" + kCRLF +

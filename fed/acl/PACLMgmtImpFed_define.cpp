@@ -50,13 +50,6 @@ void refuseLonger(const TQString& text, unsigned long limit, const char* field, 
                                PThrowSite{FILE_NAME, function, __LINE__});
 }
 
-
-template <class E>
-[[noreturn]] void raiseReturnCode(int message, long rc, const TQString& state, const char* function, unsigned long line) {
-    vloRaise<E>(PClsEnvFed::gantryMsg(message, static_cast<int>(rc)), message, PThrowSite{FILE_NAME, function, line},
-                PCoreStatics::emptyInserts(), rc, state);
-}
-
 // A return code a definition call is refused with: the message, and whether
 // it says the object exists already.
 struct Refusal {
@@ -71,10 +64,12 @@ void refuseReturnCode(long rc, const TQString& state, std::initializer_list<Refu
                       const int (&failure)[3], const char* function, unsigned long line) {
     for (const Refusal& refusal : refusals) {
         if (refusal.rc != rc) continue;
-        if (refusal.exists) raiseReturnCode<TQAlreadyExistException>(refusal.message, rc, state, function, line);
-        raiseReturnCode<TQException>(refusal.message, rc, state, function, line);
+        if (refusal.exists)
+            vloRaiseLSFed<TQAlreadyExistException>(refusal.message, {FILE_NAME, function, line}, rc, state);
+        vloRaiseLSFed<TQException>(refusal.message, {FILE_NAME, function, line}, rc, state);
     }
-    if (rc != 0) raiseReturnCode<TQException>(failure[action == 1 ? 0 : action == 2 ? 1 : 2], rc, state, function, line);
+    const int message = failure[action == 1 ? 0 : action == 2 ? 1 : 2];
+    if (rc != 0) vloRaiseLSFed<TQException>(message, {FILE_NAME, function, line}, rc, state);
 }
 
 // A definition's name and description as its call sends them.
@@ -327,7 +322,7 @@ TQString* PACLMgmtImpFed::defineUserACL(TQAccessControlListFed* acl, short actio
         call.bindBlock(18);
         TQString state;
         const long rc = call.execute("KYTDEFINEUSERACL", 19, state);
-        if (rc != 0) raiseReturnCode<TQException>(action == 4 ? 2559 : 2558, rc, state, FUNCTION, __LINE__);
+        if (rc != 0) vloRaiseLSFed<TQException>(action == 4 ? 2559 : 2558, {FILE_NAME, FUNCTION, __LINE__}, rc, state);
         char row[33] = {};
         long indicator = 0;
         call.bindColumn(2, SQL_C_CHAR, row, sizeof row, &indicator);
@@ -431,7 +426,7 @@ void PACLMgmtImpFed::_defineDomainItems(bool ofACLs, const char* domainName, con
         const long rc = call.execute(ofACLs ? "KYTDEFINEDOMAINACL" : "KYTDEFDOMPRIVSET", 14, state);
         if (rc != 0 && (action == 1 || action == 3)) {
             const int message = ofACLs ? (action == 1 ? 2658 : 2659) : (action == 1 ? 2656 : 2657);
-            raiseReturnCode<TQException>(message, rc, state, function, __LINE__);
+            vloRaiseLSFed<TQException>(message, {FILE_NAME, function, __LINE__}, rc, state);
         }
         call.release();
     });

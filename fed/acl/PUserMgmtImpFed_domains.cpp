@@ -34,11 +34,6 @@
 namespace {
 
 
-template <class E>
-[[noreturn]] void raiseCore(unsigned long id, const TQString& name, const char* function, unsigned long line) {
-    vloRaise<E>(PCoreStatics::coreMessage(id, "") + name, id, PThrowSite{function, line});
-}
-
 }  // namespace
 
 long PUserMgmtImpFed::retrieveID(short keywordClass, const char* name) {
@@ -111,13 +106,13 @@ void PUserMgmtImpFed::validatePswd(TQUserDataFed* user, short action) {
             vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2675) + name, 2675, PThrowSite{FUNCTION});
     }
     const bool unchanged = action == 2 && serverHolds && password.length() == 0;
-    if (sys == 0 && password.length() == 0 && !unchanged) raiseCore<TQException>(582, name, FUNCTION, __LINE__);
+    if (sys == 0 && password.length() == 0 && !unchanged) vloRaiseCore<TQException>(582, {FUNCTION, __LINE__}, name);
     if (password.length() >= 32) {
         os::wipe(const_cast<char*>(static_cast<const char*>(password)), password.length());
-        raiseCore<TQException>(583, name, FUNCTION, __LINE__);
+        vloRaiseCore<TQException>(583, {FUNCTION, __LINE__}, name);
     }
     os::wipe(const_cast<char*>(static_cast<const char*>(password)), password.length());
-    if (sys == 0 && user->getPwdExpire() > 65535) raiseCore<TQException>(585, name, FUNCTION, __LINE__);
+    if (sys == 0 && user->getPwdExpire() > 65535) vloRaiseCore<TQException>(585, {FUNCTION, __LINE__}, name);
 }
 
 void PUserMgmtImpFed::validateDomains(TQUserDataFed* user) {
@@ -157,7 +152,7 @@ void PUserMgmtImpFed::validateDomains(TQUserDataFed* user) {
     }
     user->setPrivSetName(privSetName);
     user->setPrivSetCode(privSetCode);
-    if (privSetCode == -1) raiseCore<TQException>(582, user->getName(), FUNCTION, __LINE__);
+    if (privSetCode == -1) vloRaiseCore<TQException>(582, {FUNCTION, __LINE__}, user->getName());
 
     bool usable = false;
     std::unique_ptr<tqPrivilegeSet> found(_acl()->retrievePrivilegeSet(privSetName));

@@ -470,10 +470,9 @@ void TQACLMgmtFed::removeDomainPrivilegeSet(const char* domainName, const char**
 }
 
 namespace {
-[[noreturn]] void invalidPatron(short patronType, const TQString& tail, const char* function) {
-    vloRaise<TQUsageError>(PCoreStatics::coreMessage(303, "") + ": patron type = " + TQString(static_cast<long>(patronType)) +
-                               tail,
-                           303, PThrowSite{function});
+// What follows 303 for a patron type that cannot be: the type, then `tail`.
+TQString patronTypeText(short patronType, const TQString& tail) {
+    return TQString(": patron type = ") + TQString(static_cast<long>(patronType)) + tail;
 }
 }  // namespace
 
@@ -481,7 +480,7 @@ void TQACLMgmtFed::addACLRule(long aclCode, const char* userId, short patronType
     static constexpr const char* FUNCTION = "TQACLMgmtFed::addACLRule";
     // The arguments are judged first, the session only where the rule goes
     // to the catalogue.
-    if (patronType < 0 || patronType > 2) invalidPatron(patronType, "]", FUNCTION);
+    if (patronType < 0 || patronType > 2) throwUsageError(303, {FUNCTION}, patronTypeText(patronType, "]"));
     TQString user = userId != nullptr ? userId : "";
     if (patronType == 2) user = PUBLIC_PATRON;
     else if (user == PUBLIC_PATRON) patronType = 2;
@@ -491,10 +490,11 @@ void TQACLMgmtFed::addACLRule(long aclCode, const char* userId, short patronType
 
 void TQACLMgmtFed::updateACLRule(long aclCode, const char* userId, short patronType, long privSetCode) {
     static constexpr const char* FUNCTION = "TQACLMgmtFed::updateACLRule";
-    if (patronType < 0 || patronType > 2) invalidPatron(patronType, "]", FUNCTION);
+    if (patronType < 0 || patronType > 2) throwUsageError(303, {FUNCTION}, patronTypeText(patronType, "]"));
     const TQString user = userId != nullptr ? userId : "";
     if (user == PUBLIC_PATRON) patronType = 2;
-    else if (patronType == 2) invalidPatron(patronType, TQString(": user id = ") + user, FUNCTION);
+    else if (patronType == 2)
+        throwUsageError(303, {FUNCTION}, patronTypeText(patronType, TQString(": user id = ") + user));
     _adminOnly(FUNCTION);
     _writeRule(FUNCTION, {aclCode, user, patronType, privSetCode, 2}, 2562, true);
 }

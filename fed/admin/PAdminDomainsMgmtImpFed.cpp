@@ -51,8 +51,7 @@ PAdminDomainsMgmtImpFed::PAdminDomainsMgmtImpFed(tqDatastore* datastore)
     _log = TQLogAccessor::getInstance("PAdminDomainsMgmtImpFed");
 }
 
-void PAdminDomainsMgmtImpFed::raiseDiagnostic(void* hstmt, const char* label, const char* extra,
-                                              const char* function) {
+PCliFailureFed PAdminDomainsMgmtImpFed::diagnostic(void* hstmt, const char* label, const char* extra) {
     const PCliDiagnostic d = PCliDiagnostic::read(_connectHandle()->getHENV(), _connectHandle()->getHDBC(), hstmt);
     TQString text;
     if (d.status != SQL_SUCCESS) {
@@ -70,8 +69,7 @@ void PAdminDomainsMgmtImpFed::raiseDiagnostic(void* hstmt, const char* label, co
         text += "]";
     }
     if (extra != nullptr && *extra) text += extra;
-    vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{function}, PCoreStatics::emptyInserts(),
-                                     _sqlCode, _sqlState);
+    return {text, _sqlCode, _sqlState};
 }
 
 void* PAdminDomainsMgmtImpFed::allocate(const char* function) {
@@ -79,7 +77,8 @@ void* PAdminDomainsMgmtImpFed::allocate(const char* function) {
     SQLHSTMT hstmt = nullptr;
     const SQLRETURN rc = PTabraClient::get().SQLAllocHandle(SQL_HANDLE_STMT, _connectHandle()->getHDBC(), &hstmt);
     if (rc == SQL_SUCCESS) return hstmt;
-    if (rc == SQL_SUCCESS_WITH_INFO || rc == SQL_NO_DATA) raiseDiagnostic(hstmt, "SQLAllocHandle", "", function);
+    if (rc == SQL_SUCCESS_WITH_INFO || rc == SQL_NO_DATA)
+        vloRaiseCliFed(diagnostic(hstmt, "SQLAllocHandle", ""), {function});
     fedCheckCli(rc, function);
     return hstmt;
 }
@@ -111,7 +110,7 @@ void PAdminDomainsMgmtImpFed::_callListDomain(void* hstmt, int32_t* domainId, ch
                   FUNCTION);
         if (PTabraClient::get().SQLExecDirect(hstmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(LIST_CALL)),
                                               SQL_NTS) != SQL_SUCCESS)
-            raiseDiagnostic(hstmt, "SQLExecDirect", "KYTLISTDOMAIN", FUNCTION);
+            vloRaiseCliFed(diagnostic(hstmt, "SQLExecDirect", "KYTLISTDOMAIN"), {FUNCTION});
         returnCode = parm.returnCode();
         state = parm.getState();
     }
@@ -156,7 +155,8 @@ TQAny& PAdminDomainsMgmtImpFed::listOrRetrieveAdminDomains(TQAny& result, const 
         std::memset(rowDescription, 0, sizeof rowDescription);
         const SQLRETURN rc = cli.SQLFetch(hstmt);
         if (rc == SQL_NO_DATA) return false;
-        if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) raiseDiagnostic(hstmt, "SQLFetch", "", FUNCTION);
+        if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
+            vloRaiseCliFed(diagnostic(hstmt, "SQLFetch", ""), {FUNCTION});
         return true;
     };
     const TQString wanted = name != nullptr ? name : "";
@@ -267,7 +267,7 @@ void PAdminDomainsMgmtImpFed::defineAdminDomain(tqAdminDomainDef* def, const cha
         executed = true;
         if (PTabraClient::get().SQLExecDirect(hstmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(DEFINE_CALL)),
                                               SQL_NTS) != SQL_SUCCESS)
-            raiseDiagnostic(hstmt, "SQLExecDirect", "KYTDEFINEDOMAIN", FUNCTION);
+            vloRaiseCliFed(diagnostic(hstmt, "SQLExecDirect", "KYTDEFINEDOMAIN"), {FUNCTION});
         returnCode = parm.returnCode();
         state = parm.getState();
         if (returnCode != 0 && action >= 1 && action <= 3) {

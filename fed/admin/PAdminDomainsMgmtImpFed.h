@@ -9,6 +9,7 @@
 #include "TQString.h"
 #include "vloexport.h"
 
+struct PCliFailureFed;
 class PConnectHandleFed;
 class PVector;
 class TQHandle;
@@ -54,7 +55,8 @@ public:
 private:
     void* allocate(const char* function);
     void freeHandle(void* hstmt);
-    [[noreturn]] void raiseDiagnostic(void* hstmt, const char* label, const char* extra, const char* function);
+    // The client's diagnostic of `hstmt`, its code and state kept as the last.
+    PCliFailureFed diagnostic(void* hstmt, const char* label, const char* extra);
     // A step of listOrRetrieveAdminDomains.
     void _callListDomain(void* hstmt, int32_t* domainId, char* language);
 

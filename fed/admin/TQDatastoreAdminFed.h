@@ -11,6 +11,7 @@
 #include "tqDatastoreAdmin.h"
 #include "vloexport.h"
 
+struct PCliFailureFed;
 class TQACLMgmtFed;
 class TQAdminDomainsMgmtFed;
 class tqAdminDomainsMgmt;
@@ -129,7 +130,7 @@ private:
     void allocateStmtHandler();
     void closeStmtHandler();
     void freeStmtHandler();
-    [[noreturn]] void raiseCli(const char* label, const char* extra, void* hstmt, const char* function);
+    PCliFailureFed cliFailure(const char* label, const char* extra, void* hstmt);
 
     TQDatastoreAdminFed& operator=(const TQDatastoreAdminFed&) = delete;
 

@@ -36,18 +36,17 @@ PConnectHandleFed* TQDatastoreAdminFed::connectHandle(const char* function) {
     return _connectHandle;
 }
 
-void TQDatastoreAdminFed::raiseCli(const char* label, const char* extra, void* hstmt, const char* function) {
+PCliFailureFed TQDatastoreAdminFed::cliFailure(const char* label, const char* extra, void* hstmt) {
     void* henv = _connectHandle != nullptr ? _connectHandle->getHENV() : nullptr;
     void* hdbc = _connectHandle != nullptr ? _connectHandle->getHDBC() : nullptr;
     const TQString text = PCliDiagnostic::errorText(henv, hdbc, hstmt, label, extra, _sqlCode, _sqlState);
-    vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{function}, PCoreStatics::emptyInserts(),
-                                     _sqlCode, _sqlState);
+    return {text, _sqlCode, _sqlState};
 }
 
 void TQDatastoreAdminFed::allocateStmtHandler() {
     SQLHSTMT hstmt = nullptr;
     if (PTabraClient::get().SQLAllocHandle(SQL_HANDLE_STMT, _connectHandle->getHDBC(), &hstmt) != SQL_SUCCESS)
-        raiseCli("[SQLAllocHandle]", "", hstmt, "TQDatastoreAdminFed::allocateStmtHandler");
+        vloRaiseCliFed(cliFailure("[SQLAllocHandle]", "", hstmt), {"TQDatastoreAdminFed::allocateStmtHandler"});
     _stmtHandle = new TQHandle(hstmt, "TABRA");
     _stmtOpen = 1;
 }
@@ -61,7 +60,8 @@ void TQDatastoreAdminFed::closeStmtHandler() {
     for (const auto& step : steps) {
         const SQLRETURN rc = PTabraClient::get().SQLFreeStmt(_stmtHandle->handle(), step.option);
         if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
-            raiseCli("[SQLFreeStmt]", step.detail, _stmtHandle->handle(), "TQDatastoreAdminFed::closeStmtHandler");
+            vloRaiseCliFed(cliFailure("[SQLFreeStmt]", step.detail, _stmtHandle->handle()),
+                           {"TQDatastoreAdminFed::closeStmtHandler"});
     }
     _stmtOpen = 0;
 }
@@ -70,7 +70,8 @@ void TQDatastoreAdminFed::freeStmtHandler() {
     if (_stmtHandle == nullptr) return;
     if (_stmtHandle->handle() != nullptr &&
         PTabraClient::get().SQLFreeHandle(SQL_HANDLE_STMT, _stmtHandle->handle()) != SQL_SUCCESS)
-        raiseCli("[SQLFreeHandle]", "", _stmtHandle->handle(), "TQDatastoreAdminFed::freeStmtHandler");
+        vloRaiseCliFed(cliFailure("[SQLFreeHandle]", "", _stmtHandle->handle()),
+                       {"TQDatastoreAdminFed::freeStmtHandler"});
     delete _stmtHandle;
     _stmtHandle = nullptr;
     _stmtOpen = 0;
@@ -175,7 +176,8 @@ TQAny TQDatastoreAdminFed::runListing(const char* procedure, const char* languag
         const SQLRETURN rc = cli.SQLFetch(hstmt);
         if (rc == SQL_NO_DATA) break;
         // A listing cut short must not pass for a complete one.
-        if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) raiseCli("[SQLFetch]", "", hstmt, function);
+        if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
+            vloRaiseCliFed(cliFailure("[SQLFetch]", "", hstmt), {function});
         auto keyword = std::make_unique<TQNLSKeywordDefKYT>(getDatastore());
         keyword->setLanguageCode(rowLanguage);
         keyword->setClass(static_cast<short>(rowClass));

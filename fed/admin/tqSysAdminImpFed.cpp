@@ -36,10 +36,11 @@ TQAny firstValue(tqResultSetCursor* cursor, bool& found) {
 
 long numberOf(const TQAny& v) { return v.typeCode() == 0 ? 0 : static_cast<long>(v); }
 
-[[noreturn]] void raiseUnknownType(const char* function, unsigned long line) {
+// A server type the catalogue does not know is told on the standard output
+// as well as raised.
+void tellUnknownType() {
     std::fputs("server type not found\n", stdout);
     std::fflush(stdout);
-    vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(2414), 2414, PThrowSite{function, line});
 }
 
 }  // namespace
@@ -72,7 +73,10 @@ void tqSysAdminImpFed::checkServerType(const char* typeName) {
         _catalogueDatastore->execute(TQString("SELECT * FROM FASERVERTYPES WHERE DATASTTYPE = ") + literal(name), 4, nullptr));
     if (cursor == nullptr || cursor->isValid() == 0) return;
     std::unique_ptr<TQDDO> row(cursor->fetchNext());
-    if (row == nullptr) raiseUnknownType("tqSysAdminImpFed::checkServerType", __LINE__);
+    if (row == nullptr) {
+        tellUnknownType();
+        vloRaiseFed(2414, {"tqSysAdminImpFed::checkServerType"});
+    }
 }
 
 int tqSysAdminImpFed::convertServerType(const char* typeName) {
@@ -82,7 +86,10 @@ int tqSysAdminImpFed::convertServerType(const char* typeName) {
         nullptr));
     if (cursor == nullptr || cursor->isValid() == 0) return 0;
     std::unique_ptr<TQDDO> row(cursor->fetchNext());
-    if (row == nullptr) raiseUnknownType("tqSysAdminImpFed::convertServerType", __LINE__);
+    if (row == nullptr) {
+        tellUnknownType();
+        vloRaiseFed(2414, {"tqSysAdminImpFed::convertServerType"});
+    }
     return static_cast<int>(static_cast<short>(numberOf(row->getData(1))));
 }
 

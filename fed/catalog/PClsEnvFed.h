@@ -36,3 +36,27 @@ template <class E = TQUsageError>
 [[noreturn]] void vloRaiseFed(int id, const PThrowSite& site, const TQString& appended = TQString()) {
     vloRaise<E>(PClsEnvFed::gantryMsg(id) + appended, static_cast<unsigned long>(id), site);
 }
+
+// A failure of a call through the database client: the diagnostic's text
+// and the native code and state it carried.
+struct PCliFailureFed {
+    TQString text;
+    long code;
+    TQString state;
+};
+
+// A call through the database client that failed, raised as
+// TQDatastoreAccessError 394 with the diagnostic's text, code and state.
+[[noreturn]] inline void vloRaiseCliFed(const PCliFailureFed& failure, const PThrowSite& site) {
+    vloRaise<TQDatastoreAccessError>(failure.text, 394, site, PCoreStatics::emptyInserts(), failure.code,
+                                     failure.state);
+}
+
+// A library-server failure: the text of `id` with the server's text of
+// `returnCode`, raised with the return code as its error code and the
+// call's state text.
+template <class E = TQException>
+[[noreturn]] void vloRaiseLSFed(int id, const PThrowSite& site, long returnCode, const TQString& state) {
+    vloRaise<E>(PClsEnvFed::gantryMsg(id, static_cast<int>(returnCode)), static_cast<unsigned long>(id), site,
+                PCoreStatics::emptyInserts(), returnCode, state);
+}

@@ -39,11 +39,6 @@ PSchemaMappingFed::~PSchemaMappingFed() {
     delete[] langBuf;
 }
 
-void PSchemaMappingFed::_raise(unsigned long messageId, const char* function, unsigned long line) {
-    vloRaise<TQUsageError>(PClsEnvFed::gantryMsg(static_cast<int>(messageId)), messageId,
-                           PThrowSite{function, line});
-}
-
 void PSchemaMappingFed::_checkText(const TQString& text, const char* what, const char* function) {
     if (text.length() > TEXT_BUFFER - 1)
         vloRaiseCore<TQUsageError>(303, function, (TQString(" [") + what + "]"));
@@ -55,7 +50,7 @@ void PSchemaMappingFed::_checkLanguage(const TQString& languageCode, const char*
 }
 
 tqDatastore* PSchemaMappingFed::_catalogue(const char* function) {
-    if (catalogDatastore == nullptr) _raise(2410, function, __LINE__);
+    if (catalogDatastore == nullptr) vloRaiseFed(2410, {SCHEMA_MAPPING_FILE_FED, function, __LINE__});
     return catalogDatastore;
 }
 
@@ -63,7 +58,7 @@ void* PSchemaMappingFed::_connection(const char* function) {
     if (connHandle == nullptr) {
         TQHandle* handle = _catalogue(function)->connection();
         if (handle != nullptr) connHandle = handle->handle();
-        if (connHandle == nullptr) _raise(2410, function, __LINE__);
+        if (connHandle == nullptr) vloRaiseFed(2410, {SCHEMA_MAPPING_FILE_FED, function, __LINE__});
     }
     return connHandle;
 }
@@ -171,15 +166,15 @@ void PSchemaMappingFed::_wordId(long& id, short type, const TQString& name, cons
 }
 
 void PSchemaMappingFed::_requireServer(bool always, const char* function) {
-    if (serverName == "") _raise(2414, function, __LINE__);
+    if (serverName == "") vloRaiseFed(2414, {SCHEMA_MAPPING_FILE_FED, function, __LINE__});
     if (always || serverId == 0) serverId = checkServers(serverName);
-    if (serverId == 0) _raise(2414, function, __LINE__);
+    if (serverId == 0) vloRaiseFed(2414, {SCHEMA_MAPPING_FILE_FED, function, __LINE__});
 }
 
 bool PSchemaMappingFed::_findMappingEntity(short wordType, const char* function) {
-    if (fedEntityName == "") _raise(2411, function, __LINE__);
-    if (serverName == "") _raise(2414, function, __LINE__);
-    if (nativeEntityName == "") _raise(2412, function, __LINE__);
+    if (fedEntityName == "") vloRaiseFed(2411, {SCHEMA_MAPPING_FILE_FED, function, __LINE__});
+    if (serverName == "") vloRaiseFed(2414, {SCHEMA_MAPPING_FILE_FED, function, __LINE__});
+    if (nativeEntityName == "") vloRaiseFed(2412, {SCHEMA_MAPPING_FILE_FED, function, __LINE__});
     _requireServer(true, function);
     fedEntityNlsId = checkNLSWord(wordType, fedEntityName, "ENU");
     if (fedEntityNlsId == 0) return false;
@@ -188,7 +183,7 @@ bool PSchemaMappingFed::_findMappingEntity(short wordType, const char* function)
 }
 
 void PSchemaMappingFed::_addFedEntity(short wordType, const char* function) {
-    if (fedEntityName == "") _raise(2411, function, __LINE__);
+    if (fedEntityName == "") vloRaiseFed(2411, {SCHEMA_MAPPING_FILE_FED, function, __LINE__});
     _wordId(fedEntityNlsId, wordType, fedEntityName, fedEntityDesc);
     fedEntityId = checkFedEntity(fedEntityNlsId);
     if (fedEntityId != 0) return;

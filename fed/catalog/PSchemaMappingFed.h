@@ -27,6 +27,9 @@ class TQSchemaMappingFed;
 class tqCollection;
 class tqDatastore;
 
+// Where the mapping's refusals are located, whichever part of it raises.
+constexpr const char* SCHEMA_MAPPING_FILE_FED = "fed/PSchemaMappingFed.cpp";
+
 class VLO_EXPORT PSchemaMappingFed {
 public:
     explicit PSchemaMappingFed(TQSchemaMappingFed* owner);
@@ -275,7 +278,6 @@ private:
     // bound or written: cut, they would no longer name what was meant.
     static void _checkText(const TQString& text, const char* what, const char* function);
     static void _checkLanguage(const TQString& languageCode, const char* function);
-    [[noreturn]] static void _raise(unsigned long messageId, const char* function, unsigned long line);
 
     // The mapping, its server and its entities, by name.
     TQString mappingName, serverName, serverType, nativeEntityName, fedEntityName, fedEntityDesc;

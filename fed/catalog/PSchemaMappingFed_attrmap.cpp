@@ -1,6 +1,7 @@
 // Attribute maps (FAFEDATTRMAP): a federated attribute to a native
 // attribute, with the conversion exits between their values.
 #include "PDirectStatementFed.h"
+#include "PClsEnvFed.h"
 #include "PSchemaMappingFed.h"
 #include "TQAny.h"
 #include "TQSequentialCollection.h"
@@ -85,9 +86,9 @@ int PSchemaMappingFed::usageFedAttribute() {
 
 void PSchemaMappingFed::listFedAttrMap() {
     static const char* const FUNCTION = "PSchemaMappingFed::listFedAttrMap";
-    if (nativeEntityName == "") _raise(2412, FUNCTION, __LINE__);
+    if (nativeEntityName == "") vloRaiseFed(2412, {SCHEMA_MAPPING_FILE_FED, FUNCTION, __LINE__});
     if (nativeEntityNlsId == 0) nativeEntityNlsId = checkNLSWord(3, nativeEntityName, "ENU");
-    if (nativeEntityNlsId == 0) _raise(2412, FUNCTION, __LINE__);
+    if (nativeEntityNlsId == 0) vloRaiseFed(2412, {SCHEMA_MAPPING_FILE_FED, FUNCTION, __LINE__});
     listFedAttrMap(fedAttrId, serverId, nativeEntityNlsId);
 }
 

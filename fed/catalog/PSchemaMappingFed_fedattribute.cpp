@@ -2,6 +2,7 @@
 #include <tuple>
 
 #include "PDirectStatementFed.h"
+#include "PClsEnvFed.h"
 #include "PSchemaMappingFed.h"
 #include "TQAny.h"
 #include "TQSequentialCollection.h"
@@ -71,14 +72,14 @@ void PSchemaMappingFed::listFedAttribute() { listFedAttribute(fedEntityId); }
 
 void PSchemaMappingFed::retrieveFedAttribute() {
     static const char* const FUNCTION = "PSchemaMappingFed::retrieveFedAttribute";
-    if (fedAttrId == 0) _raise(2413, FUNCTION, __LINE__);
+    if (fedAttrId == 0) vloRaiseFed(2413, {SCHEMA_MAPPING_FILE_FED, FUNCTION, __LINE__});
     retrieveFedAttribute(fedAttrId);
     retrieveNLSNameDesc(fedAttrNlsId, 2, "ENU", fedAttrName, fedAttrDesc);
 }
 
 void PSchemaMappingFed::addFedAttribute() {
     static const char* const FUNCTION = "PSchemaMappingFed::addFedAttribute";
-    if (fedAttrName == "") _raise(2413, FUNCTION, __LINE__);
+    if (fedAttrName == "") vloRaiseFed(2413, {SCHEMA_MAPPING_FILE_FED, FUNCTION, __LINE__});
     fedAttrNlsId = checkFedAttrName(2, fedAttrName, "ENU", fedEntityId);
     if (fedAttrNlsId == 0) {
         fedAttrNlsId = getNextId("FANLSWORD", "NLSID");

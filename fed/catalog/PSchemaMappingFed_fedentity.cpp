@@ -1,5 +1,6 @@
 // Federated entities (FAFEDENTITY) and the server-type lookups.
 #include "PDirectStatementFed.h"
+#include "PClsEnvFed.h"
 #include "PSchemaMappingFed.h"
 
 long PSchemaMappingFed::retrieveServerTypeNlsId(long serverId) {
@@ -68,11 +69,11 @@ int PSchemaMappingFed::hasFedAttributes(long id) {
 
 void PSchemaMappingFed::retrieveFedEntity() {
     static const char* const FUNCTION = "PSchemaMappingFed::retrieveFedEntity";
-    if (fedEntityName == "") _raise(2411, FUNCTION, __LINE__);
+    if (fedEntityName == "") vloRaiseFed(2411, {SCHEMA_MAPPING_FILE_FED, FUNCTION, __LINE__});
     if (fedEntityNlsId == 0) fedEntityNlsId = checkNLSWord(1, fedEntityName, "ENU");
-    if (fedEntityNlsId == 0) _raise(2411, FUNCTION, __LINE__);
+    if (fedEntityNlsId == 0) vloRaiseFed(2411, {SCHEMA_MAPPING_FILE_FED, FUNCTION, __LINE__});
     if (fedEntityId == 0) fedEntityId = checkFedEntity(fedEntityNlsId);
-    if (fedEntityId == 0) _raise(2411, FUNCTION, __LINE__);
+    if (fedEntityId == 0) vloRaiseFed(2411, {SCHEMA_MAPPING_FILE_FED, FUNCTION, __LINE__});
     retrieveFedEntity(fedEntityId);
     _requireServer(false, FUNCTION);
     serverType = retrieveServerTypeName(serverId);

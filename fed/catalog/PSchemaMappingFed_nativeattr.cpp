@@ -3,6 +3,7 @@
 #include <tuple>
 
 #include "PDirectStatementFed.h"
+#include "PClsEnvFed.h"
 #include "PSchemaMappingFed.h"
 
 int PSchemaMappingFed::lockNativeEntityAttrTable(short mode) { return _lock("FANATIVEENTITYATTR", mode); }
@@ -65,7 +66,7 @@ int PSchemaMappingFed::checkFedAttrMapByNativeAttr(long id) {
 
 void PSchemaMappingFed::retrieveNativeEntityAttr() {
     static const char* const FUNCTION = "PSchemaMappingFed::retrieveNativeEntityAttr";
-    if (nativeAttrId == 0) _raise(2413, FUNCTION, __LINE__);
+    if (nativeAttrId == 0) vloRaiseFed(2413, {SCHEMA_MAPPING_FILE_FED, FUNCTION, __LINE__});
     retrieveNativeEntityAttr(nativeAttrId);
     nativeAttrName = retrieveNLSWord(nativeAttrNlsId, 4, "ENU");
     nativeEntityName = retrieveNLSWord(nativeEntityNlsId, 3, "ENU");
@@ -75,9 +76,9 @@ void PSchemaMappingFed::retrieveNativeEntityAttr() {
 void PSchemaMappingFed::addNativeEntityAttr() {
     static const char* const FUNCTION = "PSchemaMappingFed::addNativeEntityAttr";
     _requireServer(false, FUNCTION);
-    if (nativeEntityName == "") _raise(2412, FUNCTION, __LINE__);
+    if (nativeEntityName == "") vloRaiseFed(2412, {SCHEMA_MAPPING_FILE_FED, FUNCTION, __LINE__});
     if (nativeEntityNlsId == 0) _wordId(nativeEntityNlsId, 3, nativeEntityName, "");
-    if (nativeAttrName == "") _raise(2413, FUNCTION, __LINE__);
+    if (nativeAttrName == "") vloRaiseFed(2413, {SCHEMA_MAPPING_FILE_FED, FUNCTION, __LINE__});
     nativeAttrNlsId = getNextId("FANLSWORD", "NLSID");
     insertNLSWord(nativeAttrNlsId, 4, nativeAttrName, "", "ENU");
     if (nativeAttrQualName != "") {
@@ -97,6 +98,6 @@ void PSchemaMappingFed::addNativeEntityAttr() {
 
 void PSchemaMappingFed::deleteNativeEntityAttr() {
     static const char* const FUNCTION = "PSchemaMappingFed::deleteNativeEntityAttr";
-    if (nativeAttrId == 0) _raise(2413, FUNCTION, __LINE__);
+    if (nativeAttrId == 0) vloRaiseFed(2413, {SCHEMA_MAPPING_FILE_FED, FUNCTION, __LINE__});
     if (checkFedAttrMapByNativeAttr(nativeAttrId) == 0) deleteNativeEntityAttrRow(nativeAttrId);
 }

@@ -2,6 +2,7 @@
 // word), the text index it searches on a server, and the text map between
 // them with its optional association.
 #include "PSchemaMappingFed.h"
+#include "PClsEnvFed.h"
 
 int PSchemaMappingFed::checkTextSchemaMapping() {
     if (!_findMappingEntity(14, "PSchemaMappingFed::checkTextSchemaMapping")) return 0;
@@ -15,11 +16,11 @@ int PSchemaMappingFed::lockTextMappingTables() {
 
 void PSchemaMappingFed::retrieveTextFedEntity() {
     static const char* const FUNCTION = "PSchemaMappingFed::retrieveTextFedEntity";
-    if (fedEntityName == "") _raise(2411, FUNCTION, __LINE__);
+    if (fedEntityName == "") vloRaiseFed(2411, {SCHEMA_MAPPING_FILE_FED, FUNCTION, __LINE__});
     fedEntityNlsId = checkNLSWord(14, fedEntityName, "ENU");
-    if (fedEntityNlsId == 0) _raise(2411, FUNCTION, __LINE__);
+    if (fedEntityNlsId == 0) vloRaiseFed(2411, {SCHEMA_MAPPING_FILE_FED, FUNCTION, __LINE__});
     fedEntityId = checkFedEntity(fedEntityNlsId);
-    if (fedEntityId == 0) _raise(2411, FUNCTION, __LINE__);
+    if (fedEntityId == 0) vloRaiseFed(2411, {SCHEMA_MAPPING_FILE_FED, FUNCTION, __LINE__});
     retrieveFedEntity(fedEntityId);
     _requireServer(true, FUNCTION);
     serverTypeId = retrieveServerTypeNlsId(serverId);
@@ -49,7 +50,7 @@ void PSchemaMappingFed::addTextFedEntity() { _addFedEntity(14, "PSchemaMappingFe
 void PSchemaMappingFed::addTextEntity() {
     static const char* const FUNCTION = "PSchemaMappingFed::addTextEntity";
     _requireServer(false, FUNCTION);
-    if (nativeEntityName == "") _raise(2412, FUNCTION, __LINE__);
+    if (nativeEntityName == "") vloRaiseFed(2412, {SCHEMA_MAPPING_FILE_FED, FUNCTION, __LINE__});
     textNativeEntityId = checkTextNativeEntity(serverId, nativeEntityName);
     if (textNativeEntityId != 0) return;
     textNativeEntityId = getNextId("FATEXTNATIVEENT", "TXTNATENTID");
@@ -60,11 +61,12 @@ void PSchemaMappingFed::addTextMap() {
     static const char* const FUNCTION = "PSchemaMappingFed::addTextMap";
     if (assocFedEntityName != "") {
         assocFedEntityNlsId = checkNLSWord(1, assocFedEntityName, "ENU");
-        if (assocFedEntityNlsId == 0) _raise(2432, FUNCTION, __LINE__);
+        if (assocFedEntityNlsId == 0) vloRaiseFed(2432, {SCHEMA_MAPPING_FILE_FED, FUNCTION, __LINE__});
         assocFedEntityId = checkFedEntity(assocFedEntityNlsId);
-        if (assocFedEntityId == 0) _raise(2432, FUNCTION, __LINE__);
-        if (assocNativeEntityName == "") _raise(2433, FUNCTION, __LINE__);
-        if (checkNLSWord(3, assocNativeEntityName, "ENU") == 0) _raise(2433, FUNCTION, __LINE__);
+        if (assocFedEntityId == 0) vloRaiseFed(2432, {SCHEMA_MAPPING_FILE_FED, FUNCTION, __LINE__});
+        if (assocNativeEntityName == "") vloRaiseFed(2433, {SCHEMA_MAPPING_FILE_FED, FUNCTION, __LINE__});
+        if (checkNLSWord(3, assocNativeEntityName, "ENU") == 0)
+            vloRaiseFed(2433, {SCHEMA_MAPPING_FILE_FED, FUNCTION, __LINE__});
         assocNativeEntityNlsId = getNextId("FANLSWORD", "NLSID");
         insertNLSWord(assocNativeEntityNlsId, 15, assocNativeEntityName, " ", "ENU");
     } else {
@@ -77,7 +79,7 @@ void PSchemaMappingFed::addTextMap() {
 
 void PSchemaMappingFed::deleteTextMap() {
     static const char* const FUNCTION = "PSchemaMappingFed::deleteTextMap";
-    if (nativeEntityName == "") _raise(2412, FUNCTION, __LINE__);
+    if (nativeEntityName == "") vloRaiseFed(2412, {SCHEMA_MAPPING_FILE_FED, FUNCTION, __LINE__});
     // A delete writes nothing: an index the catalogue lacks has no map.
     textNativeEntityId = checkTextNativeEntity(serverId, nativeEntityName);
     if (textNativeEntityId == 0) return;

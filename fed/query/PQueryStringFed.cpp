@@ -22,13 +22,6 @@ namespace {
 
 const char* const FUNCTION = "TQDatastoreFed::execute";
 
-[[noreturn]] void refuse(unsigned long id, const TQString& inBrackets) {
-    const TQString appended = TQString(" [") + inBrackets + "]";
-    throwUsageError(id, FUNCTION, appended);
-}
-
-[[noreturn]] void refuse(unsigned long id) { throwUsageError(id, FUNCTION, ""); }
-
 TQString stripped(TQString text) {
     text.strip();
     return text;
@@ -55,7 +48,7 @@ TQString firstValue(PParseSeparatedString& clauses, const char* key, bool& found
 void requireKeywords(PParseSeparatedString& clauses, const char* first, const char* second) {
     for (unsigned long i = 1; i <= clauses.numberOfStrings(); ++i) {
         const TQString keyword = clauses.tokenString(i).name();
-        if (keyword != first && keyword != second) refuse(303, keyword);
+        if (keyword != first && keyword != second) throwUsageError(303, FUNCTION, TQString(" [") + keyword + "]");
     }
 }
 
@@ -99,17 +92,17 @@ TQQTerm* comparison(const TQString& text) {
     removeDelim(attribute, '\'', '\'', 1);
     const TQString op = stripped(clause.op());
     const short code = TQOpCode::toOpCode(TQString(" ") + op + " ");
-    if (!isComparison(code)) refuse(408, op);
+    if (!isComparison(code)) throwUsageError(408, FUNCTION, TQString(" [") + op + "]");
     TQString value = stripped(clause.value());
     if (code == 10 || code == 15) {
         const std::vector<TQString> values = pieces(value, ' ');
-        if (values.size() != 2) refuse(408, op);
+        if (values.size() != 2) throwUsageError(408, FUNCTION, TQString(" [") + op + "]");
         return new TQQTerm(attribute, code, values.data(), 2);
     }
     if (code == 11 || code == 12) {
         removeDelim(value, '"', '"', 1);
         removeDelim(value, 1);
-        if (value.length() == 0) refuse(408, op);
+        if (value.length() == 0) throwUsageError(408, FUNCTION, TQString(" [") + op + "]");
         const std::vector<TQString> values = pieces(value, ',');
         return new TQQTerm(attribute, code, values.data(), static_cast<long>(values.size()));
     }
@@ -131,7 +124,7 @@ void removeDelim(TQString& text, char open, char close, int mode) {
     std::string s = static_cast<const char*>(text);
     stripAll(s);
     if (mode == 0) {
-        if (s.size() < 2 || s.front() != '(' || s.back() != ')') refuse(405);
+        if (s.size() < 2 || s.front() != '(' || s.back() != ')') throwUsageError(405, FUNCTION, "");
         s = s.substr(1, s.size() - 2);
         stripAll(s);
         text = s.c_str();
@@ -149,7 +142,7 @@ void removeDelim(TQString& text, char open, char close, int mode) {
                 adding = !adding;
             }
         }
-        if (count > 0) refuse(405);
+        if (count > 0) throwUsageError(405, FUNCTION, "");
         if (count < 0) break;
         s = s.substr(1, s.size() - 2);
         stripAll(s);
@@ -174,8 +167,8 @@ TQQExpr* parametricExpr(const TQString& text) {
     expr->setQLType(3);
     bool found = false;
     TQString search = firstValue(clauses, "PARAMETRIC_SEARCH", found);
-    if (!found) refuse(406, "SEARCH");
-    if (search.length() == 0) refuse(331);
+    if (!found) throwUsageError(406, FUNCTION, TQString(" [") + "SEARCH" + "]");
+    if (search.length() == 0) throwUsageError(331, FUNCTION, "");
     removeDelim(search, 0);
     PParseSeparatedString groups(search, ';', 1);
     for (unsigned long g = 1; g <= groups.numberOfStrings(); ++g) {
@@ -190,20 +183,20 @@ TQQExpr* parametricExpr(const TQString& text) {
             sub->setOptionList(options, 2);
         }
         TQString cond = firstValue(group, "COND", found);
-        if (!found || cond.length() == 0) refuse(331);
+        if (!found || cond.length() == 0) throwUsageError(331, FUNCTION, "");
         removeDelim(cond, 0);
         sub->setQueryTerm(cond.length() != 0 ? conditionTerm(cond) : new TQQTerm());
         expr->addSubQuery(sub.release());
     }
     TQString option = firstValue(clauses, "OPTION", found);
     if (found) {
-        if (option.length() == 0) refuse(407);
+        if (option.length() == 0) throwUsageError(407, FUNCTION, "");
         removeDelim(option, 0);
         PParseSeparatedString options(option, ';', 1);
         const TQString content = firstValue(options, "CONTENT", found);
         if (found) {
             if (content != "YES" && content != "NO" && content != "IDONLY" && content != "ATTRONLY")
-                refuse(408, content);
+                throwUsageError(408, FUNCTION, TQString(" [") + content + "]");
             const TQNVPair pair("CONTENT", TQAny(content));
             expr->setOptionList(&pair, 1);
         }
@@ -218,15 +211,15 @@ TQQExpr* textExpr(const TQString& text) {
     expr->setQLType(1);
     bool found = false;
     TQString search = firstValue(clauses, "TEXT_SEARCH", found);
-    if (!found) refuse(406, "SEARCH");
-    if (search.length() == 0) refuse(331);
+    if (!found) throwUsageError(406, FUNCTION, TQString(" [") + "SEARCH" + "]");
+    if (search.length() == 0) throwUsageError(331, FUNCTION, "");
     removeDelim(search, 0);
     PParseSeparatedString textClauses(search, ';', 1);
     TQString condition = firstValue(textClauses, "COND", found);
-    if (!found) refuse(331);
+    if (!found) throwUsageError(331, FUNCTION, "");
     TQString option = firstValue(clauses, "OPTION", found);
-    if (!found) refuse(406, "SEARCH_INDEX");
-    if (option.length() == 0) refuse(407);
+    if (!found) throwUsageError(406, FUNCTION, TQString(" [") + "SEARCH_INDEX" + "]");
+    if (option.length() == 0) throwUsageError(407, FUNCTION, "");
     removeDelim(option, 0);
     PParseSeparatedString options(option, ';', 1);
     const TQString maxResults = firstValue(options, "MAX_RESULTS", found);
@@ -253,7 +246,7 @@ TQQExpr* textExpr(const TQString& text) {
         if (indexes.length() != 0)
             for (const TQString& index : pieces(indexes, ',')) addSub(&index);
     } else {
-        if (associated.length() == 0) refuse(406, "SEARCH_INDEX");
+        if (associated.length() == 0) throwUsageError(406, FUNCTION, TQString(" [") + "SEARCH_INDEX" + "]");
         addSub(nullptr);
     }
     return expr.release();
@@ -263,14 +256,14 @@ TQQExpr* parse(const char* queryString) {
     const char* words[] = {"OR", "AND"};
     PParseSeparatedExpr groups(queryString != nullptr ? queryString : "", words, 2, 1);
     const unsigned long count = groups.numberOfStrings();
-    if (count > 2) refuse(303, "");
+    if (count > 2) throwUsageError(303, FUNCTION, TQString(" [") + "" + "]");
     unsigned long parametric = 0;
     unsigned long text = 0;
     for (unsigned long i = 1; i <= count; ++i) {
         const TQString keyword = groups.tokenString(i).name();
         if (keyword == "PARAMETRIC_SEARCH" && parametric == 0) parametric = i;
         else if (keyword == "TEXT_SEARCH" && text == 0) text = i;
-        else refuse(303, keyword);
+        else throwUsageError(303, FUNCTION, TQString(" [") + keyword + "]");
     }
     std::unique_ptr<TQQExpr> left(parametric != 0 ? parametricExpr(groups.string(parametric)) : nullptr);
     std::unique_ptr<TQQExpr> right(text != 0 ? textExpr(groups.string(text)) : nullptr);
@@ -280,7 +273,7 @@ TQQExpr* parse(const char* queryString) {
     }
     if (left != nullptr) return left.release();
     if (right != nullptr) return right.release();
-    refuse(303, "");
+    throwUsageError(303, FUNCTION, TQString(" [") + "" + "]");
 }
 
 }  // namespace PQueryStringFed

@@ -15,10 +15,6 @@ void checkType(tqDatastore* datastore, const char* function) {
         vloRaiseCore<TQXDOError>(342, function, "");
 }
 
-[[noreturn]] void refuse(const char* function, const char* shown) {
-    throwUsageError(341, function, shown);
-}
-
 }  // namespace
 
 TQDatastoreExtFed::TQDatastoreExtFed() = default;
@@ -46,24 +42,28 @@ TQString* TQDatastoreExtFed::listFunctions(long& count) {
 }
 
 void TQDatastoreExtFed::addToFolder(tqDataObject*, tqDataObject*) {
-    refuse("TQDatastoreExtFed::addToFolder", "TQDatastoreExtFed::addToFolder()");
+    throwUsageError(341, "TQDatastoreExtFed::addToFolder", "TQDatastoreExtFed::addToFolder()");
 }
 void TQDatastoreExtFed::removeFromFolder(tqDataObject*, tqDataObject*) {
-    refuse("TQDatastoreExtFed::removeFromFolder", "TQDatastoreExtFed::removeFromFolder()");
+    throwUsageError(341, "TQDatastoreExtFed::removeFromFolder", "TQDatastoreExtFed::removeFromFolder()");
 }
 int TQDatastoreExtFed::isCheckedOut(tqDataObject*) {
-    refuse("TQDatastoreExtFed::isCheckedOut", "TQDatastoreExtFed::isCheckedOut()");
+    throwUsageError(341, "TQDatastoreExtFed::isCheckedOut", "TQDatastoreExtFed::isCheckedOut()");
 }
 TQString TQDatastoreExtFed::checkedOutUserid(tqDataObject*) {
-    refuse("TQDatastoreExtFed::checkedOutUserid", "TQDatastoreExtFed::checkedOutUserid()");
+    throwUsageError(341, "TQDatastoreExtFed::checkedOutUserid", "TQDatastoreExtFed::checkedOutUserid()");
 }
 void TQDatastoreExtFed::unlockCheckedOut(tqDataObject*) {
-    refuse("TQDatastoreExtFed::unlockCheckedOut", "TQDatastoreExtFed::unlockCheckedOut()");
+    throwUsageError(341, "TQDatastoreExtFed::unlockCheckedOut", "TQDatastoreExtFed::unlockCheckedOut()");
 }
-void TQDatastoreExtFed::checkOut(tqDataObject*) { refuse("TQDatastoreExtFed::checkOut", "TQDatastoreExtFed::checkOut()"); }
-void TQDatastoreExtFed::checkIn(tqDataObject*) { refuse("TQDatastoreExtFed::checkIn", "TQDatastoreExtFed::checkIn()"); }
+void TQDatastoreExtFed::checkOut(tqDataObject*) {
+    throwUsageError(341, "TQDatastoreExtFed::checkOut", "TQDatastoreExtFed::checkOut()");
+}
+void TQDatastoreExtFed::checkIn(tqDataObject*) {
+    throwUsageError(341, "TQDatastoreExtFed::checkIn", "TQDatastoreExtFed::checkIn()");
+}
 TQCommonPrivilege* TQDatastoreExtFed::getCommonPrivilege() {
-    refuse("TQDatastoreExtFed::getCommonPrivilege", "TQDatastoreExtFed::getCommonPrivilege()");
+    throwUsageError(341, "TQDatastoreExtFed::getCommonPrivilege", "TQDatastoreExtFed::getCommonPrivilege()");
 }
 
 // The user management proves the old password before it changes anything.

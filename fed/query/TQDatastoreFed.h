@@ -17,6 +17,7 @@
 #include "tqDatastore.h"
 #include "vloexport.h"
 
+struct PCliFailureFed;
 class PVector;
 class TQSchemaMappingFed;
 class PCallbackThreadFed;
@@ -260,7 +261,7 @@ private:
     void _readLogonSettings(void* hstmt);
     void logoff();
     TQString errorRtn(void* henv, void* hdbc, void* hstmt, const char* callName, const char* addition);
-    [[noreturn]] void _raiseCliFailure(const TQString& text, const char* function);
+    PCliFailureFed _cliFailure(const TQString& text) const;
 
     // The registries of cursors and callback workers, by id text: the
     // decimal text of a counter that runs from 1 to 90000000 and starts

@@ -39,12 +39,10 @@ struct Failure {
                (state == "08004" && code == -1404);
     }
 
-    // The caught text, else the message's own text and a blank.
-    template <class E>
-    [[noreturn]] void raise(unsigned long messageId, unsigned long line) const {
-        const TQString raised = text.length() != 0 ? text : PClsEnv::gantryMsg(messageId) + " ";
-        vloRaise<E>(raised, messageId, PThrowSite{FUNCTION, line}, PCoreStatics::emptyInserts(), code,
-                    state);
+    // The text raised: the caught text, else the message's own text and a
+    // blank.
+    TQString raisedText(unsigned long messageId) const {
+        return text.length() != 0 ? text : PClsEnv::gantryMsg(messageId) + " ";
     }
 };
 
@@ -73,27 +71,37 @@ bool TQDatastoreFed::_openCatalogConnection(const char* datastoreName, const cha
         } catch (const TQLogonFailure& e) {
             const Failure failure(e);
             if (!own) closeCatalogue();
-            if (shared) failure.raise<TQDatabaseLogonFailure>(394, __LINE__);
+            if (shared)
+                vloRaise<TQDatabaseLogonFailure>(failure.raisedText(394), 394, {FUNCTION, __LINE__},
+                                                 PCoreStatics::emptyInserts(), failure.code, failure.state);
             if (!retried && failure.notCatalogued()) {
                 if (!state.serverListRead) _lookUpDataSource(datastoreName, state);
                 if (!state.entry.usable()) {
                     if (own) return false;
-                    failure.raise<TQDatabaseLogonFailure>(394, __LINE__);
+                    vloRaise<TQDatabaseLogonFailure>(failure.raisedText(394), 394, {FUNCTION, __LINE__},
+                                                     PCoreStatics::emptyInserts(), failure.code, failure.state);
                 }
                 _catalogDataSource(state.entry);
                 retried = true;
                 continue;
             }
-            if (failure.passwordExpired()) failure.raise<TQPasswordExpiredException>(586, __LINE__);
+            if (failure.passwordExpired())
+                vloRaise<TQPasswordExpiredException>(failure.raisedText(586), 586, {FUNCTION, __LINE__},
+                                                     PCoreStatics::emptyInserts(), failure.code, failure.state);
             if (own) {
                 _debug(TQString("TQDatastoreFed::connect() catalogue connection refused: ") + failure.text);
                 return false;
             }
-            failure.raise<TQDatabaseLogonFailure>(394, __LINE__);
+            vloRaise<TQDatabaseLogonFailure>(failure.raisedText(394), 394, {FUNCTION, __LINE__},
+                                             PCoreStatics::emptyInserts(), failure.code, failure.state);
         } catch (const TQDatastoreAccessError& e) {
             if (own) return false;
             closeCatalogue();
-            Failure(e).raise<TQDatastoreAccessError>(394, __LINE__);
+            {
+                const Failure failure(e);
+                vloRaise<TQDatastoreAccessError>(failure.raisedText(394), 394, {FUNCTION, __LINE__},
+                                                 PCoreStatics::emptyInserts(), failure.code, failure.state);
+            }
         } catch (TQException& e) {
             if (own) return false;
             closeCatalogue();

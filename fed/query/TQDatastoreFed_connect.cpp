@@ -34,10 +34,6 @@
 
 namespace {
 
-[[noreturn]] void raiseInvalid(const char* appended) {
-    throwUsageError(303, "TQDatastoreFed::connect", appended);
-}
-
 }  // namespace
 
 // The connect string's settings, into this datastore or the connect's
@@ -48,14 +44,14 @@ void TQDatastoreFed::_readConnectString(const char* connectString, PConnectState
     TQString v;
     if (valueOf("TRACESERVERLEVEL", v)) _traceServerLevel = static_cast<short>(v.asInt());
     if (valueOf("LANG", v)) {
-        if (v.length() > 3) raiseInvalid(TQString(" [") + v + "]");
+        if (v.length() > 3) throwUsageError(303, "TQDatastoreFed::connect", TQString(" [") + v + "]");
         _language = v;
     }
     if (valueOf("HOSTNAME", v)) {
         TQString host = v;
         if (v.length() > 0 && static_cast<const char*>(v)[0] == '(') {
             if (static_cast<const char*>(v)[v.length() - 1] != ')' || v.length() < 2)
-                raiseInvalid(TQString(" [") + v + "]");
+                throwUsageError(303, "TQDatastoreFed::connect", TQString(" [") + v + "]");
             host = TQString(std::string(static_cast<const char*>(v) + 1, v.length() - 2).c_str());
         }
         host.strip();
@@ -155,8 +151,10 @@ void TQDatastoreFed::connect(const char* datastoreName, const char* userId, cons
     d.accountUndecided = !(d.kindDetermined && (_serverAuthentication == 0 || (d.sqlUidGiven && d.sqlPwdGiven)));
     if (listNeeded) _lookUpDataSource(name, d);
 
-    if (d.sso && _serverAuthentication == 1) raiseInvalid(" FEDSSO=TRUE;FEDDBAUTH=SERVER");
-    if (!d.sso && user.length() == 0 && pass.length() == 0) raiseInvalid(" FEDSSO=FALSE");
+    if (d.sso && _serverAuthentication == 1)
+        throwUsageError(303, "TQDatastoreFed::connect", " FEDSSO=TRUE;FEDDBAUTH=SERVER");
+    if (!d.sso && user.length() == 0 && pass.length() == 0)
+        throwUsageError(303, "TQDatastoreFed::connect", " FEDSSO=FALSE");
 
     // Nothing is opened for values that the logon would refuse.
     _requireLogonWidths(user, pass, d.newPassword);

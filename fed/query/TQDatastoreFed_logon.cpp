@@ -97,16 +97,14 @@ TQString TQDatastoreFed::errorRtn(void* henv, void* hdbc, void* hstmt, const cha
                                      _lastSQLCode, _lastSQLState);
 }
 
-[[noreturn]] void TQDatastoreFed::_raiseCliFailure(const TQString& text, const char* function) {
-    vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{function},
-                                     PCoreStatics::emptyInserts(), _lastSQLCode, _lastSQLState);
-}
+PCliFailureFed TQDatastoreFed::_cliFailure(const TQString& text) const { return {text, _lastSQLCode, _lastSQLState}; }
 
 void* TQDatastoreFed::_newStatement(const char* procedure, const char* function) {
     void* hdbc = _connectHandle->getHDBC();
     SQLHSTMT hstmt = nullptr;
     if (PTabraClient::get().SQLAllocHandle(SQL_HANDLE_STMT, hdbc, &hstmt) != SQL_SUCCESS)
-        _raiseCliFailure(errorRtn(_connectHandle->getHENV(), hdbc, hstmt, "SQLAllocHandle", procedure), function);
+        vloRaiseCliFed(_cliFailure(errorRtn(_connectHandle->getHENV(), hdbc, hstmt, "SQLAllocHandle", procedure)),
+                       {function});
     return hstmt;
 }
 
@@ -305,16 +303,16 @@ void TQDatastoreFed::_readLogonPrivileges(void* hstmt, PVector* privileges) {
     if (cli.SQLBindCol(hstmt, 1, SQL_C_LONG, &privilege, 0, nullptr) != SQL_SUCCESS ||
         cli.SQLBindCol(hstmt, 2, SQL_C_CHAR, privilegeName, sizeof privilegeName, nullptr) != SQL_SUCCESS ||
         cli.SQLBindCol(hstmt, 3, SQL_C_CHAR, privilegeText, sizeof privilegeText, nullptr) != SQL_SUCCESS)
-        _raiseCliFailure(errorRtn(henv, hdbc, hstmt, "SQLBindCol", "KYTLOGON"), FUNCTION);
+        vloRaiseCliFed(_cliFailure(errorRtn(henv, hdbc, hstmt, "SQLBindCol", "KYTLOGON")), {FUNCTION});
     for (;;) {
         const SQLRETURN rc = cli.SQLFetch(hstmt);
         if (rc == SQL_NO_DATA) break;
         if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
-            _raiseCliFailure(errorRtn(henv, hdbc, hstmt, "SQLFetch", "KYTLOGON"), FUNCTION);
+            vloRaiseCliFed(_cliFailure(errorRtn(henv, hdbc, hstmt, "SQLFetch", "KYTLOGON")), {FUNCTION});
         privileges->addLast(reinterpret_cast<void*>(static_cast<intptr_t>(privilege)));
     }
     if (cli.SQLFreeStmt(hstmt, SQL_UNBIND) != SQL_SUCCESS)
-        _raiseCliFailure(errorRtn(henv, hdbc, hstmt, "SQLFreeStmt", "KYTLOGON"), FUNCTION);
+        vloRaiseCliFed(_cliFailure(errorRtn(henv, hdbc, hstmt, "SQLFreeStmt", "KYTLOGON")), {FUNCTION});
 }
 
 // Result set 2: the library server's settings, when it sends them.
@@ -388,7 +386,7 @@ void TQDatastoreFed::logon(const char* userId, const char* password, const char*
     } statement{cli, hstmt};
     std::unique_ptr<PVector> privileges(new PVector);
     if (!bindLogonParameters(cli, hstmt, f))
-        _raiseCliFailure(errorRtn(henv, hdbc, hstmt, "SQLBindParameter", "KYTLOGON"), FUNCTION);
+        vloRaiseCliFed(_cliFailure(errorRtn(henv, hdbc, hstmt, "SQLBindParameter", "KYTLOGON")), {FUNCTION});
 
     static const char* const CALL = "CALL KYTLOGON(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
     const SQLRETURN executed = cli.SQLExecDirect(hstmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(CALL)), SQL_NTS);
@@ -409,7 +407,7 @@ void TQDatastoreFed::logon(const char* userId, const char* password, const char*
 
     statement.handle = nullptr;
     if (cli.SQLFreeHandle(SQL_HANDLE_STMT, hstmt) != SQL_SUCCESS)
-        _raiseCliFailure(errorRtn(henv, hdbc, nullptr, "SQLFreeHandle", "KYTLOGON"), FUNCTION);
+        vloRaiseCliFed(_cliFailure(errorRtn(henv, hdbc, nullptr, "SQLFreeHandle", "KYTLOGON")), {FUNCTION});
     if (_catalogDatastore->isConnected() == 1) _catalogDatastore->commit();
 
     _connectHandle->setTraceServerLevel(f.traceLevel);
@@ -439,10 +437,10 @@ void TQDatastoreFed::logoff() {
         const TQString text = errorRtn(henv, hdbc, hstmt, "SQLExecDirect", "KYTLOGOFF");
         cli.SQLFreeHandle(SQL_HANDLE_STMT, hstmt);
         if (_catalogDatastore->isConnected() == 1) _catalogDatastore->rollback();
-        _raiseCliFailure(text, FUNCTION);
+        vloRaiseCliFed(_cliFailure(text), {FUNCTION});
     }
     if (cli.SQLFreeHandle(SQL_HANDLE_STMT, hstmt) != SQL_SUCCESS)
-        _raiseCliFailure(errorRtn(henv, hdbc, nullptr, "SQLFreeHandle", "KYTLOGOFF"), FUNCTION);
+        vloRaiseCliFed(_cliFailure(errorRtn(henv, hdbc, nullptr, "SQLFreeHandle", "KYTLOGOFF")), {FUNCTION});
     if (_catalogDatastore->isConnected() == 1) _catalogDatastore->rollback();
     if (returnCode != 0)
         vloRaise<TQDatastoreAccessError>(PClsEnv::gantryMsg(394) + " :TQDatastoreFed.disconnect " +

@@ -22,11 +22,6 @@ PSpCallFed::~PSpCallFed() {
     if (_hstmt != nullptr) PTabraClient::get().SQLFreeHandle(SQL_HANDLE_STMT, _hstmt);
 }
 
-void PSpCallFed::fail394(const TQString& text, long code, const char* state, unsigned long line) {
-    vloRaise<TQDatastoreAccessError>(text, 394, PThrowSite{_file, _function, line}, PCoreStatics::emptyInserts(),
-                                     code, state);
-}
-
 TQString PSpCallFed::cliText(const char* function, const char* procedure) {
     const PCliDiagnostic record =
         PCliDiagnostic::read(_handle->getHENV(), _handle->getHDBC(), _hstmt);
@@ -41,7 +36,8 @@ TQString PSpCallFed::cliText(const char* function, const char* procedure) {
 
 void PSpCallFed::check(long rc, unsigned long line) {
     if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO || rc == SQL_NO_DATA) return;
-    fail394(PCoreStatics::coreMessage(394, "") + "[CLI RC = " + TQString(rc) + "]", 0, "", line);
+    vloRaise<TQDatastoreAccessError>(PCoreStatics::coreMessage(394, "") + "[CLI RC = " + TQString(rc) + "]", 394,
+                                     {_file, _function, line}, PCoreStatics::emptyInserts(), 0, "");
 }
 
 void PSpCallFed::open(int usesBlocks) {
@@ -50,9 +46,13 @@ void PSpCallFed::open(int usesBlocks) {
     if (rc == SQL_SUCCESS_WITH_INFO || rc == SQL_NO_DATA) {
         if (stmt != nullptr) PTabraClient::get().SQLFreeHandle(SQL_HANDLE_STMT, stmt);
         const TQString text = cliText("SQLAllocHandle", "");
-        fail394(text, _lastCode, _lastState, __LINE__);
+        vloRaise<TQDatastoreAccessError>(text, 394, {_file, _function, __LINE__}, PCoreStatics::emptyInserts(),
+                                         _lastCode, _lastState);
     }
-    if (rc != SQL_SUCCESS) fail394(PCoreStatics::coreMessage(394, "") + "[CLI RC = " + TQString(static_cast<long>(rc)) + "]", 0, "", __LINE__);
+    if (rc != SQL_SUCCESS)
+        vloRaise<TQDatastoreAccessError>(
+            PCoreStatics::coreMessage(394, "") + "[CLI RC = " + TQString(static_cast<long>(rc)) + "]", 394,
+            {_file, _function, __LINE__}, PCoreStatics::emptyInserts(), 0, "");
     _hstmt = stmt;
     _parm = std::make_unique<PSpParmFed>(_hstmt, _handle, usesBlocks, nullptr);
 }
@@ -70,7 +70,8 @@ long PSpCallFed::execute(const char* procedure, int count, TQString& state) {
         PTabraClient::get().SQLExecDirect(_hstmt, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS);
     if (rc != SQL_SUCCESS) {
         const TQString message = cliText("SQLExecDirect", procedure);
-        fail394(message, _lastCode, _lastState, __LINE__);
+        vloRaise<TQDatastoreAccessError>(message, 394, {_file, _function, __LINE__}, PCoreStatics::emptyInserts(),
+                                         _lastCode, _lastState);
     }
     const long returnCode = _parm->returnCode();
     state = _parm->getState();
@@ -95,7 +96,8 @@ void PSpCallFed::bindLanguage(int number, short direction) {
 void PSpCallFed::bindBlock(int number, PSourceLocation at) {
     const long bound = _parm->bindBlock(number);
     if (bound != SQL_SUCCESS && bound != SQL_SUCCESS_WITH_INFO)
-        fail394(PCoreStatics::coreMessage(394, "") + "[CLI RC = " + TQString(bound) + "]", 0, "", at.line());
+        vloRaise<TQDatastoreAccessError>(PCoreStatics::coreMessage(394, "") + "[CLI RC = " + TQString(bound) + "]", 394,
+                                         {_file, _function, at.line()}, PCoreStatics::emptyInserts(), 0, "");
 }
 
 void PSpCallFed::bindColumn(int column, short cType, void* buffer, long length, long* indicator) {
@@ -108,7 +110,8 @@ bool PSpCallFed::fetch() {
     if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) return true;
     if (rc == SQL_NO_DATA) return false;
     const TQString text = cliText("SQLFetch", "");
-    fail394(text, _lastCode, _lastState, __LINE__);
+    vloRaise<TQDatastoreAccessError>(text, 394, {_file, _function, __LINE__}, PCoreStatics::emptyInserts(), _lastCode,
+                                     _lastState);
 }
 
 void PSpCallFed::release() {

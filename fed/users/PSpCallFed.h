@@ -57,8 +57,6 @@ public:
     // not the system's exception becomes 562).
     void run(const std::function<void()>& call);
 
-    [[noreturn]] void fail394(const TQString& text, long code, const char* state, unsigned long line);
-
 private:
     PSpCallFed(const PSpCallFed&) = delete;
     PSpCallFed& operator=(const PSpCallFed&) = delete;

@@ -19,16 +19,12 @@
 
 namespace {
 
-[[noreturn]] void throwDatastoreError310() {
-    vloRaiseCore<TQDatastoreError>(310, "PUserMgmtImpFed::PUserMgmtImpFed", "");
-}
-
 }  // namespace
 
 PUserMgmtImpFed::PUserMgmtImpFed(tqDatastore* datastore)
     : PCatalogueSessionFed(datastore, "PUserMgmtImpFed::_catalogDatastore", "PUserMgmtImpFed::_dsfedHandle") {
     if (datastore == nullptr || datastore->isConnected() == 0)
-        throwDatastoreError310();
+        vloRaiseCore<TQDatastoreError>(310, {"PUserMgmtImpFed::PUserMgmtImpFed"}, "");
     _logger = TQLogAccessor::getInstance("PUserMgmtImpFed");
     _userName = datastore->userName();
     _userName.strip();

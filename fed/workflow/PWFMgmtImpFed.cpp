@@ -81,17 +81,16 @@ void PWFMgmtImpFed::_dropStatement() noexcept {
 
 void* PWFMgmtImpFed::_stmt() const { return _statement != nullptr ? _statement->handle() : nullptr; }
 
-[[noreturn]] void PWFMgmtImpFed::_raiseCli(void* hstmt, const char* function, const char* detail,
-                                           const PThrowSite& site) {
+PCliFailureFed PWFMgmtImpFed::_cliFailure(void* hstmt, const char* function, const char* detail) {
     const TQString text =
         getCLIErrorText(_connectHandle()->getHENV(), _connectHandle()->getHDBC(), hstmt, function, detail);
-    vloRaise<TQDatastoreAccessError>(text, 394, site, PCoreStatics::emptyInserts(), _lastSQLCode, _lastSQLState);
+    return {text, _lastSQLCode, _lastSQLState};
 }
 
 void PWFMgmtImpFed::allocateStmtHandler() {
     SQLHSTMT hstmt = nullptr;
     if (PTabraClient::get().SQLAllocHandle(SQL_HANDLE_STMT, _connectHandle()->getHDBC(), &hstmt) != SQL_SUCCESS)
-        _raiseCli(hstmt, "[SQLAllocHandle]", "", "PWFMgmtImpFed::allocateStmtHandler");
+        vloRaiseCliFed(_cliFailure(hstmt, "[SQLAllocHandle]", ""), {"PWFMgmtImpFed::allocateStmtHandler"});
     _statement = new TQHandle(hstmt, "TABRA");
     _statementOpen = 1;
 }
@@ -99,7 +98,7 @@ void PWFMgmtImpFed::allocateStmtHandler() {
 void PWFMgmtImpFed::closeStmtHandler() {
     if (_statementOpen == 0) return;
     if (const char* failed = PCliStatementFed::resetSteps(_stmt()))
-        _raiseCli(_stmt(), "[SQLFreeStmt]", failed, "PWFMgmtImpFed::closeStmtHandler");
+        vloRaiseCliFed(_cliFailure(_stmt(), "[SQLFreeStmt]", failed), {"PWFMgmtImpFed::closeStmtHandler"});
     _statementOpen = 0;
 }
 
@@ -107,7 +106,7 @@ void PWFMgmtImpFed::freeStmtHandler() {
     if (_statement == nullptr) return;
     if (_statement->handle() != nullptr &&
         PTabraClient::get().SQLFreeHandle(SQL_HANDLE_STMT, _statement->handle()) != SQL_SUCCESS)
-        _raiseCli(_stmt(), "[SQLFreeHandle]", "", "PWFMgmtImpFed::freeStmtHandler");
+        vloRaiseCliFed(_cliFailure(_stmt(), "[SQLFreeHandle]", ""), {"PWFMgmtImpFed::freeStmtHandler"});
     delete _statement;
     _statement = nullptr;
     _statementOpen = 0;
@@ -145,8 +144,7 @@ void PWFMgmtImpFed::checkBind(long result, const char* method) {
 void PWFMgmtImpFed::execute(void* hstmt, const char* callText, const char* procedure, const char* method) {
     const SQLRETURN rc = PTabraClient::get().SQLExecDirect(
         hstmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(callText)), SQL_NTS);
-    if (rc != SQL_SUCCESS)
-        _raiseCli(hstmt, "SQLExecDirect", procedure, method);
+    if (rc != SQL_SUCCESS) vloRaiseCliFed(_cliFailure(hstmt, "SQLExecDirect", procedure), {method});
 }
 
 bool PWFMgmtImpFed::fetch(void* hstmt, const char* method) {
@@ -154,7 +152,7 @@ bool PWFMgmtImpFed::fetch(void* hstmt, const char* method) {
     if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) return true;
     if (rc == SQL_NO_DATA) return false;
     // A listing cut short must not pass for a complete one.
-    _raiseCli(hstmt, "[SQLFetch]", "", method);
+    vloRaiseCliFed(_cliFailure(hstmt, "[SQLFetch]", ""), {method});
 }
 
 TQString PWFMgmtImpFed::outcomeState(PSpParmFed& parm, long executeResult) {
@@ -177,11 +175,6 @@ void PWFMgmtImpFed::endDefine(long returnCode, const TQString& state, unsigned l
     vloRaise<TQException>(PClsEnvFed::gantryMsg(static_cast<int>(message), static_cast<int>(returnCode), insert),
                           message, PThrowSite{method}, PCoreStatics::emptyInserts(), returnCode,
                           state);
-}
-
-void PWFMgmtImpFed::raiseListing(unsigned long message, long returnCode, const TQString& state, const char* method) {
-    vloRaise<TQException>(PClsEnvFed::gantryMsg(static_cast<int>(message), static_cast<int>(returnCode)), message,
-                          PThrowSite{method}, PCoreStatics::emptyInserts(), returnCode, state);
 }
 
 TQString* PWFMgmtImpFed::_namesArray(tqCollection* all, long& count) {
@@ -255,7 +248,7 @@ void* PWFMgmtImpFed::beginListing(const char* callText, const char* procedure, u
     if (returnCode != 0) {
         const TQString state = outcomeState(parm, 0);
         freeStmtHandler();
-        raiseListing(message, returnCode, state, method);
+        vloRaiseLSFed<TQException>(static_cast<int>(message), {method}, returnCode, state);
     }
     return hstmt;
 }
@@ -323,7 +316,7 @@ TQAny PWFMgmtImpFed::listNLSKeyword(short keywordClass, short request, long id, 
         state = outcomeState(parm, rc);
         if (rc != SQL_SUCCESS || returnCode != 0) {
             // The statement stays allocated; the next call reuses it.
-            raiseListing(2572, returnCode, state, METHOD);
+            vloRaiseLSFed<TQException>(static_cast<int>(2572), {METHOD}, returnCode, state);
         }
     }
     int32_t rowId = 0;

@@ -18,6 +18,7 @@
 #include "TQString.h"
 #include "vloexport.h"
 
+struct PCliFailureFed;
 class PConnectHandleFed;
 class PSpParmFed;
 class TQHandle;
@@ -185,8 +186,6 @@ protected:
     // Ends a define: commit on 0, else rollback and raise `message`.
     void endDefine(long returnCode, const TQString& state, unsigned long message, const TQString& insert,
                    const char* method);
-    [[noreturn]] void raiseListing(unsigned long message, long returnCode, const TQString& state,
-                                   const char* method);
     // A listing's call up to its rows: a statement, the id (INTEGER) and the
     // connection's language code (CHAR(3)) as parameters 10 and 11 - the
     // language first where `languageFirst` - and `message` raised for a
@@ -292,9 +291,9 @@ private:
     tqDatastore* _catalogue() const;
     PConnectHandleFed* _connectHandle() const;
 
-    // TQDatastoreAccessError 394 with the client's diagnostic of `hstmt`
-    // (getCLIErrorText), raised at `site`.
-    [[noreturn]] void _raiseCli(void* hstmt, const char* function, const char* detail, const PThrowSite& site);
+    // The client's diagnostic of `hstmt` (getCLIErrorText), its code and
+    // state kept as the last.
+    PCliFailureFed _cliFailure(void* hstmt, const char* function, const char* detail);
     void* _stmt() const;
 
     // Opened first in every call that allocates the statement: when the call

@@ -1,18 +1,18 @@
 #pragma once
 // What a procedure object raised, with the definition method's location
-// added, logged at error level and thrown again as the class the
-// application sees.
+// added and logged at error level, for the caller to throw again as the
+// class the application sees.
 #include "PThrow.h"
 #include "TQException.h"
 #include "TQLogAccessor.h"
 #include "tqLog.h"
 
 template <class E>
-[[noreturn]] inline void vloRethrowAs(const E& caught, const PThrowSite& site) {
+E vloLocatedCopy(const E& caught, const PThrowSite& site) {
     E copy(caught);
     copy.addLocation(vloLocation(site));
     TQLogAccessor::getInstance()->error(copy);
-    throw copy;
+    return copy;
 }
 
 // Runs `work`, a definition method's call of its procedure object, and
@@ -22,6 +22,6 @@ decltype(auto) vloCallRethrowing(const PThrowSite& site, Work&& work) {
     try {
         return work();
     } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, site);
+        throw vloLocatedCopy<TQException>(e, site);
     }
 }

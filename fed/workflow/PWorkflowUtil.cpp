@@ -93,11 +93,14 @@ ZpajHandle PWorkflowUtil::queryOne(ZpajApiTable* table, const Query& query, Zpaj
                                    const std::string& filter, ZpajHandle& vector, int32_t& returnCode,
                                    unsigned long messageId, const PThrowSite& site) {
     returnCode = (table->*query.query)(service, filter.c_str(), nullptr, nullptr, &vector);
-    if (returnCode != 0) raiseEngine(messageId, query.queryLiteral, returnCode, site);
+    if (returnCode != 0)
+        vloRaise<TQUsageError>(PWorkflowUtil::engineFailureText(messageId, query.queryLiteral, returnCode), messageId,
+                               site);
     if ((table->*query.size)(vector) != 1) {
         (table->*query.release)(&vector);
         vector = 0;
-        raiseEngine(messageId, query.sizeLiteral, returnCode, site);
+        vloRaise<TQUsageError>(PWorkflowUtil::engineFailureText(messageId, query.sizeLiteral, returnCode), messageId,
+                               site);
     }
     return (table->*query.next)(vector);
 }
@@ -130,24 +133,18 @@ TQTimestamp* PWorkflowUtil::timestamp(const ZpajTime& t) {
     return new TQTimestamp(t.year, t.month, t.day, t.hour, t.minute, t.second, 0, -1, '-');
 }
 
-void PWorkflowUtil::raiseEngine(unsigned long messageId, const char* literal, long rc, const PThrowSite& site) {
+TQString PWorkflowUtil::engineFailureText(unsigned long messageId, const char* literal, long rc) {
     char name[256];
     TQWorkFlowServiceFed::returnCodeName(rc, name);
     // The session's messages (307, 308) are the core catalogue's.
-    TQString text = (messageId < 2401 ? PCoreStatics::coreMessage(messageId, "")
-                                      : PClsEnvFed::gantryMsg(static_cast<int>(messageId))) +
-                    literal + name + " " + TQString(rc) + "] ";
-    vloRaise<TQUsageError>(text, messageId, site);
+    return (messageId < 2401 ? PCoreStatics::coreMessage(messageId, "")
+                             : PClsEnvFed::gantryMsg(static_cast<int>(messageId))) +
+           literal + name + " " + TQString(rc) + "] ";
 }
 
 ZpajApiTable* PWorkflowUtil::engineOf(TQWorkFlowServiceFed* service, const char* function) {
-    if (service == nullptr) raiseCore(458, 458, PThrowSite{function});
+    if (service == nullptr) vloRaiseCore<TQUsageError>(458, PThrowSite{function}, "");
     ZpajApiTable* table = service->getApiTable();
     if (table == nullptr) vloRaiseCore<TQDatastoreError>(310, function, "");
     return table;
-}
-
-void PWorkflowUtil::raiseCore(unsigned long messageId, unsigned long textId, const PThrowSite& site,
-                              const char* appended) {
-    vloRaise<TQUsageError>(PCoreStatics::coreMessage(textId, appended), messageId, site);
 }

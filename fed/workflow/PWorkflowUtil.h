@@ -83,14 +83,11 @@ public:
     // separator '-'.
     static TQTimestamp* timestamp(const ZpajTime& time);
 
-    // TQUsageError `messageId`: the catalogue's text (the core catalogue's
-    // below 2401, else the federated one's), `literal`
-    // (":<entry> ["), the name of `rc`, a blank, `rc` in decimal and "] ".
-    [[noreturn]] static void raiseEngine(unsigned long messageId, const char* literal, long rc, const PThrowSite& site);
-    // TQUsageError numbered `messageId` whose text is the core catalogue's
-    // text of `textId`, optionally followed by `appended`.
-    [[noreturn]] static void raiseCore(unsigned long messageId, unsigned long textId, const PThrowSite& site,
-                                       const char* appended = "");
+    // The text of an engine call's failure, raised as TQUsageError
+    // `messageId`: the catalogue's text (the core catalogue's below 2401,
+    // else the federated one's), `literal` (":<entry> ["), the name of `rc`,
+    // a blank, `rc` in decimal and "] ".
+    static TQString engineFailureText(unsigned long messageId, const char* literal, long rc);
     // The engine entry points of the service an object works through:
     // without a service there is no datastore (TQUsageError 458), and a
     // service not yet connected has none to give (TQDatastoreError 310).

@@ -50,7 +50,7 @@ ZpajHandle TQWorkFlowContainerFed::_engineHandle() {
 }
 
 void TQWorkFlowContainerFed::retrieve() {
-    if (!_service->isConnected()) PWorkflowUtil::raiseCore(307, 307, VLO_WF_SITE("TQWorkFlowContainerFed::retrieve"));
+    if (!_service->isConnected()) vloRaiseCore<TQUsageError>(307, VLO_WF_SITE("TQWorkFlowContainerFed::retrieve"), "");
     const ZpajHandle c = _engineHandle();
     char text[4097] = {};
     int32_t number = 0;
@@ -77,7 +77,7 @@ void TQWorkFlowContainerFed::retrieve() {
 
 void TQWorkFlowContainerFed::update() {
     static const char* const F = "TQWorkFlowContainerFed::update";
-    if (!_service->isConnected()) PWorkflowUtil::raiseCore(307, 307, VLO_WF_SITE(F));
+    if (!_service->isConnected()) vloRaiseCore<TQUsageError>(307, VLO_WF_SITE(F), "");
     const ZpajHandle c = _engineHandle();
     int32_t refused = 0;
     const char* refusedBy = nullptr;
@@ -108,7 +108,8 @@ void TQWorkFlowContainerFed::update() {
     writeNumber("SemanticClassification", _semanticClassification);
     writeText("ShowUserVariableDialog", _showUserVariableDialog);
     // A refused member is not written: say so rather than report success.
-    if (refused) PWorkflowUtil::raiseEngine(2471, refusedBy, refused, VLO_WF_SITE(F));
+    if (refused)
+        vloRaise<TQUsageError>(PWorkflowUtil::engineFailureText(2471, refusedBy, refused), 2471, VLO_WF_SITE(F));
 }
 
 TQHandle* TQWorkFlowContainerFed::handle() { return _handle; }

@@ -17,10 +17,6 @@ constexpr int PROMPT = 1;
 constexpr int NAME = 2;
 constexpr int VALUE = 3;
 
-[[noreturn]] void raiseFile(unsigned long message, const char* path, const char* method, unsigned long line) {
-    vloRaiseCore<TQXDOError>(message, {method, line}, (TQString("(") + path + ")").operator const char*());
-}
-
 }  // namespace
 
 TQWorkFlowDiagramFed::TQWorkFlowDiagramFed() = default;
@@ -136,7 +132,7 @@ void TQWorkFlowDiagramFed::setWorkFlowVXL(const char* text) {
 void TQWorkFlowDiagramFed::getWorkFlowVXLToFile(const char* path) const {
     static const char* const METHOD = "TQWorkFlowDiagramFed::getWorkFlowVXLToFile";
     FILE* file = std::fopen(path, "w+");
-    if (file == nullptr) raiseFile(360, path, METHOD, __LINE__);
+    if (file == nullptr) vloRaiseCore<TQXDOError>(360, {METHOD, __LINE__}, TQString("(") + path + ")");
     const size_t length = _vxl != nullptr ? std::strlen(_vxl) : 0;
     const size_t written = length > 0 ? std::fwrite(_vxl, 1, length, file) : 0;
     std::fclose(file);
@@ -146,7 +142,7 @@ void TQWorkFlowDiagramFed::getWorkFlowVXLToFile(const char* path) const {
 void TQWorkFlowDiagramFed::setWorkFlowVXLFromFile(const char* path) {
     static const char* const METHOD = "TQWorkFlowDiagramFed::setWorkFlowVXLFromFile";
     FILE* file = std::fopen(path, "r");
-    if (file == nullptr) raiseFile(358, path, METHOD, __LINE__);
+    if (file == nullptr) vloRaiseCore<TQXDOError>(358, {METHOD, __LINE__}, TQString("(") + path + ")");
     std::fseek(file, 0, SEEK_END);
     const long size = std::ftell(file);
     if (size <= 0) {

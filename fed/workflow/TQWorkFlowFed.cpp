@@ -107,7 +107,9 @@ void TQWorkFlowFed::add(const char* templateName) {
     _table->ZpajProcessTemplateDeallocate(&templ);
     _table->ZpajProcessTemplateVectorDeallocate(&vector);
     if (_returnCode != 0)
-        PWorkflowUtil::raiseEngine(2448, ":ZpajProcessTemplateCreateInstance [", _returnCode, VLO_WF_SITE(F));
+        vloRaise<TQUsageError>(
+            PWorkflowUtil::engineFailureText(2448, ":ZpajProcessTemplateCreateInstance [", _returnCode), 2448,
+            VLO_WF_SITE(F));
     TQString description = _description;
     retrieve();
     _description = description;
@@ -119,7 +121,9 @@ void TQWorkFlowFed::update() {
     _requireRetrieved(F);
     _returnCode = _table->ZpajProcessInstanceSetDescription(_instance, _description);
     if (_returnCode != 0)
-        PWorkflowUtil::raiseEngine(2449, ":ZpajProcessInstanceSetDescription [", _returnCode, VLO_WF_SITE(F));
+        vloRaise<TQUsageError>(
+            PWorkflowUtil::engineFailureText(2449, ":ZpajProcessInstanceSetDescription [", _returnCode), 2449,
+            VLO_WF_SITE(F));
 }
 
 void TQWorkFlowFed::del() {
@@ -127,7 +131,9 @@ void TQWorkFlowFed::del() {
     _requireRetrieved(F);
     _requireState({1, 4, 8}, F);
     _returnCode = _table->ZpajProcessInstanceDelete(_instance);
-    if (_returnCode != 0) PWorkflowUtil::raiseEngine(2450, ":ZpajProcessInstanceDelete [", _returnCode, VLO_WF_SITE(F));
+    if (_returnCode != 0)
+        vloRaise<TQUsageError>(PWorkflowUtil::engineFailureText(2450, ":ZpajProcessInstanceDelete [", _returnCode),
+                               2450, VLO_WF_SITE(F));
     _releaseEngine();
     _retrieved = 0;
 }
@@ -140,7 +146,8 @@ TQWorkFlowContainerFed* TQWorkFlowFed::inContainer() {
     _returnCode = _table->ZpajProcessInstanceInContainer(_instance, cell);
     if (_returnCode != 0) {
         free(cell);
-        PWorkflowUtil::raiseEngine(2472, ":ZpajProcessInstanceInContainer [", _returnCode, VLO_WF_SITE(F));
+        vloRaise<TQUsageError>(PWorkflowUtil::engineFailureText(2472, ":ZpajProcessInstanceInContainer [", _returnCode),
+                               2472, VLO_WF_SITE(F));
     }
     _container = new TQWorkFlowContainerFed(_service, new TQHandle(cell, "ZpajReadWriteContainerHandle"));
     _containers.push_back(_container);
@@ -151,7 +158,9 @@ void TQWorkFlowFed::start(TQWorkFlowContainerFed* container) {
     static const char* const F = "TQWorkFlowFed::start";
     _requireRetrieved(F);
     _returnCode = _table->ZpajProcessInstanceStart(_instance, PWorkflowUtil::engineContainer(container));
-    if (_returnCode != 0) PWorkflowUtil::raiseEngine(2444, ":ZpajProcessInstanceStart [", _returnCode, VLO_WF_SITE(F));
+    if (_returnCode != 0)
+        vloRaise<TQUsageError>(PWorkflowUtil::engineFailureText(2444, ":ZpajProcessInstanceStart [", _returnCode), 2444,
+                               VLO_WF_SITE(F));
 }
 
 void TQWorkFlowFed::terminate() {
@@ -160,7 +169,8 @@ void TQWorkFlowFed::terminate() {
     _requireState({2, 16, 64}, F);
     _returnCode = _table->ZpajProcessInstanceTerminate(_instance);
     if (_returnCode != 0)
-        PWorkflowUtil::raiseEngine(2445, ":ZpajProcessInstanceTerminate [", _returnCode, VLO_WF_SITE(F));
+        vloRaise<TQUsageError>(PWorkflowUtil::engineFailureText(2445, ":ZpajProcessInstanceTerminate [", _returnCode),
+                               2445, VLO_WF_SITE(F));
 }
 
 void TQWorkFlowFed::suspend(TQTimestamp* until) { suspendNative(until, 0); }
@@ -176,7 +186,8 @@ void TQWorkFlowFed::suspendNative(TQTimestamp* until, int deep) {
     if (!until) {
         _returnCode = _table->ZpajProcessInstanceSuspend(_instance, flag);
         if (_returnCode != 0)
-            PWorkflowUtil::raiseEngine(2446, ":ZpajProcessInstanceSuspend [", _returnCode, VLO_WF_SITE(F));
+            vloRaise<TQUsageError>(PWorkflowUtil::engineFailureText(2446, ":ZpajProcessInstanceSuspend [", _returnCode),
+                                   2446, VLO_WF_SITE(F));
         return;
     }
     ZpajTime time{static_cast<uint16_t>(until->getYear()),  static_cast<uint16_t>(until->getMonth()),
@@ -184,7 +195,9 @@ void TQWorkFlowFed::suspendNative(TQTimestamp* until, int deep) {
                   static_cast<uint16_t>(until->getMinutes()), static_cast<uint16_t>(until->getSeconds())};
     _returnCode = _table->ZpajProcessInstanceSuspendUntil(_instance, &time, flag);
     if (_returnCode != 0)
-        PWorkflowUtil::raiseEngine(2446, ":ZpajProcessInstanceSuspendUntil [", _returnCode, VLO_WF_SITE(F));
+        vloRaise<TQUsageError>(
+            PWorkflowUtil::engineFailureText(2446, ":ZpajProcessInstanceSuspendUntil [", _returnCode), 2446,
+            VLO_WF_SITE(F));
 }
 
 void TQWorkFlowFed::resumeNative(int deep) {
@@ -192,5 +205,7 @@ void TQWorkFlowFed::resumeNative(int deep) {
     _requireRetrieved(F);
     _requireState({16, 64}, F);
     _returnCode = _table->ZpajProcessInstanceResume(_instance, deep ? 1 : 0);
-    if (_returnCode != 0) PWorkflowUtil::raiseEngine(2447, ":ZpajProcessInstanceResume [", _returnCode, VLO_WF_SITE(F));
+    if (_returnCode != 0)
+        vloRaise<TQUsageError>(PWorkflowUtil::engineFailureText(2447, ":ZpajProcessInstanceResume [", _returnCode),
+                               2447, VLO_WF_SITE(F));
 }

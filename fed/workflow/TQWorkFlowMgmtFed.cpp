@@ -231,7 +231,7 @@ void changing(TQWorkFlowMgmtFed& facade, const char* method, F&& change) {
         facade.adminOnly();
         change(facade.isCached());
     } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, method);
+        throw vloLocatedCopy<TQException>(e, method);
     }
 }
 
@@ -336,7 +336,7 @@ T* readOrNull(const char* method, Read read) {
     } catch (const TQNotExistException&) {
         return nullptr;
     } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, method);
+        throw vloLocatedCopy<TQException>(e, method);
     }
 }
 
@@ -358,6 +358,6 @@ TQWorkListAdminFed* TQWorkFlowMgmtFed::retrieveWorkList(const char* name) {
     try {
         return _impl->retrieveWorkList(name);
     } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, "TQWorkFlowMgmtFed::retrieveWorkList");
+        throw vloLocatedCopy<TQException>(e, "TQWorkFlowMgmtFed::retrieveWorkList");
     }
 }

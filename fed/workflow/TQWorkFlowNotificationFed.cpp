@@ -123,7 +123,7 @@ void TQWorkFlowNotificationFed::_read(bool activity) {
 void TQWorkFlowNotificationFed::transfer(const char* userName) {
     static const char* const F = "TQWorkFlowNotificationFed::transfer";
     _require(F);
-    if (!userName) PWorkflowUtil::raiseCore(2467, 303, VLO_WF_SITE(F));
+    if (!userName) vloRaise<TQUsageError>(PCoreStatics::coreMessage(303, ""), 2467, VLO_WF_SITE(F));
     TQString id = PWorkflowUtil::workflowUserId(PWorkflowUtil::upper(userName));
     if (_type == 4) {
         if (!PWorkflowUtil::oneOf(state(), {1, 16, 128, 256, 16384}) ||
@@ -133,14 +133,18 @@ void TQWorkFlowNotificationFed::transfer(const char* userName) {
         vloRaiseFed(2466, VLO_WF_SITE(F));
     }
     _returnCode = _table->ZpajItemTransfer(_note, id);
-    if (_returnCode != 0) PWorkflowUtil::raiseEngine(2467, ":ZpajItemTransfer [", _returnCode, VLO_WF_SITE(F));
+    if (_returnCode != 0)
+        vloRaise<TQUsageError>(PWorkflowUtil::engineFailureText(2467, ":ZpajItemTransfer [", _returnCode), 2467,
+                               VLO_WF_SITE(F));
 }
 
 void TQWorkFlowNotificationFed::cancel() {
     static const char* const F = "TQWorkFlowNotificationFed::cancel";
     _require(F);
     _returnCode = _table->ZpajItemDelete(_note);
-    if (_returnCode != 0) PWorkflowUtil::raiseEngine(2468, ":ZpajItemDelete [", _returnCode, VLO_WF_SITE(F));
+    if (_returnCode != 0)
+        vloRaise<TQUsageError>(PWorkflowUtil::engineFailureText(2468, ":ZpajItemDelete [", _returnCode), 2468,
+                               VLO_WF_SITE(F));
 }
 
 void TQWorkFlowNotificationFed::setOwner(const char* owner) { _owner = PWorkflowUtil::upper(owner); }

@@ -107,12 +107,12 @@ TQWorkFlowServiceFed::~TQWorkFlowServiceFed() {
 void TQWorkFlowServiceFed::connect(const char* serviceName, const char* user, const char* password,
                                    const char*) {
     static const char* const F = "TQWorkFlowServiceFed::connect";
-    if (isConnected()) PWorkflowUtil::raiseCore(309, 309, VLO_WF_SITE(F));
-    if (!user || !password) PWorkflowUtil::raiseCore(303, 303, VLO_WF_SITE(F));
+    if (isConnected()) vloRaiseCore<TQUsageError>(309, VLO_WF_SITE(F), "");
+    if (!user || !password) vloRaiseCore<TQUsageError>(303, VLO_WF_SITE(F), "");
     TQString upperUser = PWorkflowUtil::upper(user);
-    if (!datastore || !datastore->isConnected()) PWorkflowUtil::raiseCore(307, 307, VLO_WF_SITE(F));
+    if (!datastore || !datastore->isConnected()) vloRaiseCore<TQUsageError>(307, VLO_WF_SITE(F), "");
     if (PWorkflowUtil::upper(datastore->userName()) != upperUser || !datastore->isConnected())
-        PWorkflowUtil::raiseCore(303, 303, VLO_WF_SITE(F));
+        vloRaiseCore<TQUsageError>(303, VLO_WF_SITE(F), "");
     setServiceName(serviceName);
     setUserName(upperUser);
 
@@ -120,14 +120,15 @@ void TQWorkFlowServiceFed::connect(const char* serviceName, const char* user, co
     executionService = 0;
     lastReturnCode = apiTable->ZpajExecutionServiceAllocate(&executionService);
     if (lastReturnCode != 0)
-        PWorkflowUtil::raiseEngine(307, "ZpajExecutionServiceAllocate [", lastReturnCode, VLO_WF_SITE(F));
+        vloRaise<TQUsageError>(PWorkflowUtil::engineFailureText(307, "ZpajExecutionServiceAllocate [", lastReturnCode),
+                               307, VLO_WF_SITE(F));
     std::string logonPassword = PWorkflowUtil::workflowPassword(upperUser);
     if (logonPassword.empty()) {
         // No derivation values: nothing can log on. The setting is named,
         // never its value.
         apiTable->ZpajExecutionServiceDeallocate(&executionService);
         executionService = 0;
-        PWorkflowUtil::raiseCore(307, 307, VLO_WF_SITE(F), " [ORVANELUWFLOGON]");
+        vloRaiseCore<TQUsageError>(307, VLO_WF_SITE(F), " [ORVANELUWFLOGON]");
     }
     TQString userId = PWorkflowUtil::workflowUserId(upperUser);
     lastReturnCode = apiTable->ZpajExecutionServiceLogon(executionService, userId, logonPassword.c_str(), 0, 0);
@@ -136,7 +137,8 @@ void TQWorkFlowServiceFed::connect(const char* serviceName, const char* user, co
         const long rc = lastReturnCode;
         apiTable->ZpajExecutionServiceDeallocate(&executionService);
         executionService = 0;
-        PWorkflowUtil::raiseEngine(307, "ZpajExecutionServiceLogon [", rc, VLO_WF_SITE(F));
+        vloRaise<TQUsageError>(PWorkflowUtil::engineFailureText(307, "ZpajExecutionServiceLogon [", rc), 307,
+                               VLO_WF_SITE(F));
     }
     connectionHandle = new TQHandle(reinterpret_cast<void*>(static_cast<uintptr_t>(executionService)), "ZOPA");
     connected = 1;
@@ -144,17 +146,20 @@ void TQWorkFlowServiceFed::connect(const char* serviceName, const char* user, co
 
 void TQWorkFlowServiceFed::disconnect() {
     static const char* const F = "TQWorkFlowServiceFed::disconnect";
-    if (!connected) PWorkflowUtil::raiseCore(308, 308, VLO_WF_SITE(F));
+    if (!connected) vloRaiseCore<TQUsageError>(308, VLO_WF_SITE(F), "");
     lastReturnCode = apiTable->ZpajExecutionServiceLogoff(executionService);
     if (lastReturnCode != 0)
-        PWorkflowUtil::raiseEngine(307, "ZpajExecutionServiceLogoff [", lastReturnCode, VLO_WF_SITE(F));
+        vloRaise<TQUsageError>(PWorkflowUtil::engineFailureText(307, "ZpajExecutionServiceLogoff [", lastReturnCode),
+                               307, VLO_WF_SITE(F));
     connected = 0;
     lastReturnCode = apiTable->ZpajExecutionServiceDeallocate(&executionService);
     executionService = 0;
     delete connectionHandle;
     connectionHandle = nullptr;
     if (lastReturnCode != 0)
-        PWorkflowUtil::raiseEngine(308, "ZpajExecutionServiceDeallocate [", lastReturnCode, VLO_WF_SITE(F));
+        vloRaise<TQUsageError>(
+            PWorkflowUtil::engineFailureText(308, "ZpajExecutionServiceDeallocate [", lastReturnCode), 308,
+            VLO_WF_SITE(F));
 }
 
 int TQWorkFlowServiceFed::isConnected() { return connected; }
@@ -167,9 +172,12 @@ tqDatastore* TQWorkFlowServiceFed::getDatastore() { return datastore; }
 ZpajApiTable* TQWorkFlowServiceFed::getApiTable() { return apiTable; }
 
 void TQWorkFlowServiceFed::setDatastore(tqDatastore* ds) {
-    if (!ds) PWorkflowUtil::raiseCore(307, 303, VLO_WF_SITE("TQWorkFlowServiceFed::setDatastore"));
+    if (!ds)
+        vloRaise<TQUsageError>(PCoreStatics::coreMessage(303, ""), 307,
+                               VLO_WF_SITE("TQWorkFlowServiceFed::setDatastore"));
     TQString type = ds->datastoreType();
     if (type != "Fed" && type != "KYT")
-        PWorkflowUtil::raiseCore(307, 303, VLO_WF_SITE("TQWorkFlowServiceFed::setDatastore"));
+        vloRaise<TQUsageError>(PCoreStatics::coreMessage(303, ""), 307,
+                               VLO_WF_SITE("TQWorkFlowServiceFed::setDatastore"));
     datastore = ds;
 }

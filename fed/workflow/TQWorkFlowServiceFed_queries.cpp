@@ -165,7 +165,9 @@ tqCollection* TQWorkFlowServiceFed::_listEngine(const char* function, unsigned l
     const int32_t* th = threshold == -1 ? nullptr : &limit;
     ZpajHandle vector = 0;
     const char* call = _queryEngine(kind, f, s, th, &vector);
-    if (lastReturnCode != 0) PWorkflowUtil::raiseEngine(message, call, lastReturnCode, VLO_WF_SITE(function));
+    if (lastReturnCode != 0)
+        vloRaise<TQUsageError>(PWorkflowUtil::engineFailureText(message, call, lastReturnCode), message,
+                               VLO_WF_SITE(function));
 
     uint32_t (*size)(ZpajHandle) = kind == instances   ? t->ZpajProcessInstanceVectorSize
                                    : kind == workitems ? t->ZpajWorkitemVectorSize
@@ -229,10 +231,11 @@ int TQWorkFlowServiceFed::_isOne(const char* function, unsigned long message, bo
                            : apiTable->ZpajExecutionServiceQueryProcessInstances(executionService, filter.c_str(),
                                                                                  nullptr, nullptr, &vector);
     if (lastReturnCode != 0)
-        PWorkflowUtil::raiseEngine(message,
-                                   templ ? ":ZpajExecutionServiceQueryProcessTemplates ["
-                                         : ":ZpajExecutionServiceQueryProcessInstances [",
-                                   lastReturnCode, VLO_WF_SITE(function));
+        vloRaise<TQUsageError>(PWorkflowUtil::engineFailureText(message,
+                                                                templ ? ":ZpajExecutionServiceQueryProcessTemplates ["
+                                                                      : ":ZpajExecutionServiceQueryProcessInstances [",
+                                                                lastReturnCode),
+                               message, VLO_WF_SITE(function));
     const uint32_t count =
         templ ? apiTable->ZpajProcessTemplateVectorSize(vector) : apiTable->ZpajProcessInstanceVectorSize(vector);
     if (templ) apiTable->ZpajProcessTemplateVectorDeallocate(&vector);

@@ -108,11 +108,15 @@ void TQWorkItemFed::start() {
     if (PWorkflowUtil::oneOf(state(), {2, 8, 64, 128, 256, 8192}) &&
         PWorkflowUtil::oneOf(_process->state(), {2, 16, 64})) {
         _returnCode = _table->ZpajWorkitemForceRestart(_item);
-        if (_returnCode != 0) PWorkflowUtil::raiseEngine(2458, ":ZpajWorkitemRestart [", _returnCode, VLO_WF_SITE(F));
+        if (_returnCode != 0)
+            vloRaise<TQUsageError>(PWorkflowUtil::engineFailureText(2458, ":ZpajWorkitemRestart [", _returnCode), 2458,
+                                   VLO_WF_SITE(F));
         return;
     }
     _returnCode = _table->ZpajWorkitemStart(_item);
-    if (_returnCode != 0) PWorkflowUtil::raiseEngine(2458, ":ZpajWorkitemStart [", _returnCode, VLO_WF_SITE(F));
+    if (_returnCode != 0)
+        vloRaise<TQUsageError>(PWorkflowUtil::engineFailureText(2458, ":ZpajWorkitemStart [", _returnCode), 2458,
+                               VLO_WF_SITE(F));
 }
 
 void TQWorkItemFed::finish() {
@@ -120,7 +124,9 @@ void TQWorkItemFed::finish() {
     _require(F);
     _requireStates({1, 2, 8, 128, 256, 8192}, {2, 16, 32, 64}, F);
     _returnCode = _table->ZpajWorkitemForceFinish(_item);
-    if (_returnCode != 0) PWorkflowUtil::raiseEngine(2459, ":ZpajWorkitemForceFinish [", _returnCode, VLO_WF_SITE(F));
+    if (_returnCode != 0)
+        vloRaise<TQUsageError>(PWorkflowUtil::engineFailureText(2459, ":ZpajWorkitemForceFinish [", _returnCode), 2459,
+                               VLO_WF_SITE(F));
 }
 
 void TQWorkItemFed::cancel() { finish(); }
@@ -129,7 +135,9 @@ void TQWorkItemFed::checkIn(TQWorkFlowContainerFed* container) {
     static const char* const F = "TQWorkItemFed::checkIn";
     _require(F);
     _returnCode = _table->ZpajWorkitemCheckIn(_item, PWorkflowUtil::engineContainer(container), 0);
-    if (_returnCode != 0) PWorkflowUtil::raiseEngine(2460, ":ZpajWorkitemCheckIn [", _returnCode, VLO_WF_SITE(F));
+    if (_returnCode != 0)
+        vloRaise<TQUsageError>(PWorkflowUtil::engineFailureText(2460, ":ZpajWorkitemCheckIn [", _returnCode), 2460,
+                               VLO_WF_SITE(F));
 }
 
 void TQWorkItemFed::checkOut() {
@@ -140,17 +148,21 @@ void TQWorkItemFed::checkOut() {
     _returnCode = _table->ZpajWorkitemCheckOut(_item, 4, 0, &programData);
     _table->ZpajProgramDataDeallocate(&programData);
     programData = 0;
-    if (_returnCode != 0) PWorkflowUtil::raiseEngine(2461, ":ZpajWorkitemCheckOut [", _returnCode, VLO_WF_SITE(F));
+    if (_returnCode != 0)
+        vloRaise<TQUsageError>(PWorkflowUtil::engineFailureText(2461, ":ZpajWorkitemCheckOut [", _returnCode), 2461,
+                               VLO_WF_SITE(F));
 }
 
 void TQWorkItemFed::transfer(const char* userName) {
     static const char* const F = "TQWorkItemFed::transfer";
     _require(F);
     _requireStates({1, 16, 128, 256, 16384}, {2, 16, 64}, F);
-    if (!userName) PWorkflowUtil::raiseCore(2462, 303, VLO_WF_SITE(F));
+    if (!userName) vloRaise<TQUsageError>(PCoreStatics::coreMessage(303, ""), 2462, VLO_WF_SITE(F));
     TQString id = PWorkflowUtil::workflowUserId(PWorkflowUtil::upper(userName));
     _returnCode = _table->ZpajItemTransfer(_item, id);
-    if (_returnCode != 0) PWorkflowUtil::raiseEngine(2462, ":ZpajItemTransfer [", _returnCode, VLO_WF_SITE(F));
+    if (_returnCode != 0)
+        vloRaise<TQUsageError>(PWorkflowUtil::engineFailureText(2462, ":ZpajItemTransfer [", _returnCode), 2462,
+                               VLO_WF_SITE(F));
 }
 
 TQWorkFlowContainerFed* TQWorkItemFed::inContainer() { return _container(false); }
@@ -164,8 +176,10 @@ TQWorkFlowContainerFed* TQWorkItemFed::_container(bool output) {
     _returnCode = output ? _table->ZpajWorkitemOutContainer(_item, cell) : _table->ZpajWorkitemInContainer(_item, cell);
     if (_returnCode != 0) {
         free(cell);
-        PWorkflowUtil::raiseEngine(2473, output ? ":ZpajWorkitemOutContainer [" : ":ZpajWorkitemInContainer [",
-                                   _returnCode, VLO_WF_SITE(F));
+        vloRaise<TQUsageError>(
+            PWorkflowUtil::engineFailureText(
+                2473, output ? ":ZpajWorkitemOutContainer [" : ":ZpajWorkitemInContainer [", _returnCode),
+            2473, VLO_WF_SITE(F));
     }
     TQWorkFlowContainerFed*& field = output ? _outContainer : _inContainer;
     delete field;

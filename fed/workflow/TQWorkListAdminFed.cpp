@@ -42,9 +42,9 @@ void TQWorkListAdminFed::retrieve() {
     try {
         found = impl->retrieveWorkList(static_cast<const char*>(_name));
     } catch (const TQNotExistException& e) {
-        vloRethrowAs<TQNotExistException>(e, METHOD);
+        throw vloLocatedCopy<TQNotExistException>(e, METHOD);
     } catch (const TQException& e) {
-        vloRethrowAs<TQException>(e, METHOD);
+        throw vloLocatedCopy<TQException>(e, METHOD);
     }
     _name = found->getName();
     _aclName = found->getACLName();

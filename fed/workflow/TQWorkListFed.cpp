@@ -109,7 +109,9 @@ void TQWorkListFed::retrieve() {
     _activityNotifications = new TQSequentialCollection();
     _returnCode = _table->ZpajExecutionServiceQueryWorklists(_service->executionService, &_vector);
     if (_returnCode != 0)
-        PWorkflowUtil::raiseEngine(2456, ":ZpajExecutionServiceQueryWorklists [", _returnCode, VLO_WF_SITE(F));
+        vloRaise<TQUsageError>(
+            PWorkflowUtil::engineFailureText(2456, ":ZpajExecutionServiceQueryWorklists [", _returnCode), 2456,
+            VLO_WF_SITE(F));
     const uint32_t count = _table->ZpajWorklistVectorSize(_vector);
     for (uint32_t i = 1; i <= count; ++i) {
         ZpajHandle element = _table->ZpajWorklistVectorNextElement(_vector);
@@ -172,7 +174,8 @@ void TQWorkListFed::_snapshot(ZpajHandle list) {
         _returnCode = kind == 0   ? t->ZpajWorklistQueryWorkitems(list, &vector)
                       : kind == 1 ? t->ZpajWorklistQueryProcessInstanceNotifications(list, &vector)
                                   : t->ZpajWorklistQueryActivityInstanceNotifications(list, &vector);
-        if (_returnCode != 0) PWorkflowUtil::raiseEngine(2456, literal, _returnCode, VLO_WF_SITE(F));
+        if (_returnCode != 0)
+            vloRaise<TQUsageError>(PWorkflowUtil::engineFailureText(2456, literal, _returnCode), 2456, VLO_WF_SITE(F));
         for (;;) {
             ZpajHandle item = kind == 0   ? t->ZpajWorkitemVectorNextElement(vector)
                               : kind == 1 ? t->ZpajProcessInstanceNotificationVectorNextElement(vector)
@@ -218,7 +221,8 @@ void TQWorkListFed::add() {
     if (_returnCode != 0) {
         const int32_t rc = _returnCode;
         definition.del();
-        PWorkflowUtil::raiseEngine(2453, ":ZpajExecutionServiceCreateWorklist [", rc, VLO_WF_SITE(F));
+        vloRaise<TQUsageError>(PWorkflowUtil::engineFailureText(2453, ":ZpajExecutionServiceCreateWorklist [", rc),
+                               2453, VLO_WF_SITE(F));
     }
     retrieve();
 }
@@ -228,14 +232,21 @@ void TQWorkListFed::update() {
     _require(F);
     int32_t threshold = _threshold;
     _returnCode = _table->ZpajPersistentListSetDescription(_list, orNull(_description));
-    if (_returnCode != 0) PWorkflowUtil::raiseEngine(2454, ":ZpajWorklistSetDescription [", _returnCode, VLO_WF_SITE(F));
+    if (_returnCode != 0)
+        vloRaise<TQUsageError>(PWorkflowUtil::engineFailureText(2454, ":ZpajWorklistSetDescription [", _returnCode),
+                               2454, VLO_WF_SITE(F));
     _returnCode = _table->ZpajPersistentListSetFilter(_list, orNull(_filter));
-    if (_returnCode != 0) PWorkflowUtil::raiseEngine(2454, ":ZpajWorklistSetFilter [", _returnCode, VLO_WF_SITE(F));
+    if (_returnCode != 0)
+        vloRaise<TQUsageError>(PWorkflowUtil::engineFailureText(2454, ":ZpajWorklistSetFilter [", _returnCode), 2454,
+                               VLO_WF_SITE(F));
     _returnCode = _table->ZpajPersistentListSetSortCriteria(_list, orNull(_sortCriteria));
     if (_returnCode != 0)
-        PWorkflowUtil::raiseEngine(2454, ":ZpajWorklistSetSortCriteria [", _returnCode, VLO_WF_SITE(F));
+        vloRaise<TQUsageError>(PWorkflowUtil::engineFailureText(2454, ":ZpajWorklistSetSortCriteria [", _returnCode),
+                               2454, VLO_WF_SITE(F));
     _returnCode = _table->ZpajPersistentListSetThreshold(_list, _threshold == -1 ? nullptr : &threshold);
-    if (_returnCode != 0) PWorkflowUtil::raiseEngine(2454, ":ZpajWorklistSetThreshold [", _returnCode, VLO_WF_SITE(F));
+    if (_returnCode != 0)
+        vloRaise<TQUsageError>(PWorkflowUtil::engineFailureText(2454, ":ZpajWorklistSetThreshold [", _returnCode), 2454,
+                               VLO_WF_SITE(F));
     TQWorkListAdminFed definition(_service->getDatastore(), "", "");
     definition.setName(_name);
     definition.setACLName(_aclName);
@@ -247,7 +258,9 @@ void TQWorkListFed::del() {
     _require(F);
     if (_service->isWorkList(_name)) {
         _returnCode = _table->ZpajPersistentListDelete(_list);
-        if (_returnCode != 0) PWorkflowUtil::raiseEngine(2455, ":ZpajWorklistDelete [", _returnCode, VLO_WF_SITE(F));
+        if (_returnCode != 0)
+            vloRaise<TQUsageError>(PWorkflowUtil::engineFailureText(2455, ":ZpajWorklistDelete [", _returnCode), 2455,
+                                   VLO_WF_SITE(F));
     }
     TQWorkListAdminFed definition(_service->getDatastore(), "", "");
     definition.setName(_name);

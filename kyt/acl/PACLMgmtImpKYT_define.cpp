@@ -14,6 +14,7 @@
 #include "PAdminDomainsMgmtImpKYT.h"
 #include "PClsEnvKYT.h"
 #include "PConnectHandleKYT.h"
+#include "PDefSpCallKYT.h"
 #include "PKeyCollection.h"
 #include "PLogManagerKYT.h"
 #include "PPatronInfoKYT.h"
@@ -92,9 +93,9 @@ long PACLMgmtImpKYT::defineACL(TQAccessControlListKYT* acl, short action) {
                  const long rc = call.returnCode;
                  if (rc == 0) return;
                  if (rc == 7010) vloRaiseLSKYT<TQAlreadyExistException>(3793, site(method), call.returnCode, call.state, aclName);
-                 if (rc == 7051) vloRaiseLSKYT<TQException>(3774, site(method), call.returnCode, call.state, aclName);
-                 if (rc == 7052) vloRaiseLSKYT<TQException>(3775, site(method), call.returnCode, call.state, aclName);
-                 vloRaiseLSKYT<TQException>(action == 1 ? 3756 : action == 2 ? 3758 : 3757, site(method), call.returnCode, call.state, aclName);
+                 const int failure = action == 1 ? 3756 : action == 2 ? 3758 : 3757;
+                 vloRaiseLSKYT<TQException>(messageForKYT(rc, {{7051, 3774}, {7052, 3775}}, failure), site(method),
+                                            call.returnCode, call.state, aclName);
              },
              nullptr);
     if (_log->isEnabled_trace()) _log->trace("- PACLMgmtImpKYT::defineACL");

@@ -62,11 +62,6 @@ R guardedRead(int message, const char* function, const std::function<R()>& body)
     }
 }
 
-[[noreturn]] void refuse(int message, const TQString& name, const char* function) {
-    vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(message) + name, static_cast<unsigned long>(message),
-                           PThrowSite{function});
-}
-
 bool selected(const TQString& name, int flag) {
     if (flag == 0) return true;
     const bool system = name.length() >= 4 && std::strncmp(static_cast<const char*>(name), "$KYT", 4) == 0;
@@ -289,7 +284,7 @@ void TQAuthorizationMgmtKYT::del(tqAccessControlList* x) {
     asBase(function, [&] {
         auto* acl = static_cast<TQAccessControlListKYT*>(x);
         const long code = acl->getID();
-        if (code < 1000 && code != -1) refuse(3774, acl->getName(), function);
+        if (code < 1000 && code != -1) vloRaiseKYT<TQUsageError>(3774, {function}, acl->getName());
         _impl()->delACL(acl);
         if (isCached() != 0) forget(_acls.items, _aclNames.names, acl->getName(), code);
     });
@@ -300,7 +295,7 @@ void TQAuthorizationMgmtKYT::del(tqPrivilegeGroup* x) {
     asBase(function, [&] {
         auto* group = static_cast<TQPrivilegeGroupKYT*>(x);
         const long code = group->getID();
-        if (code < 1000 && code != -1) refuse(3780, group->getName(), function);
+        if (code < 1000 && code != -1) vloRaiseKYT<TQUsageError>(3780, {function}, group->getName());
         _impl()->delPrivilegeGroup(group);
         if (isCached() != 0) forget(_groups.items, _groupNames.names, group->getName(), code);
     });
@@ -311,7 +306,7 @@ void TQAuthorizationMgmtKYT::del(tqPrivilege* x) {
     asBase(function, [&] {
         auto* privilege = static_cast<TQPrivilegeKYT*>(x);
         const long code = privilege->getID();
-        if (code < 1000 && code != -1) refuse(3776, privilege->getName(), function);
+        if (code < 1000 && code != -1) vloRaiseKYT<TQUsageError>(3776, {function}, privilege->getName());
         _impl()->delPrivilege(privilege);
         if (isCached() != 0) forget(_privileges.items, _privilegeNames.names, privilege->getName(), code);
     });
@@ -322,7 +317,7 @@ void TQAuthorizationMgmtKYT::del(tqPrivilegeSet* x) {
     asBase(function, [&] {
         auto* set = static_cast<TQPrivilegeSetKYT*>(x);
         const long code = set->getID();
-        if (code < 1000 && code != -1) refuse(3778, set->getName(), function);
+        if (code < 1000 && code != -1) vloRaiseKYT<TQUsageError>(3778, {function}, set->getName());
         _impl()->delPrivilegeSet(set);
         if (isCached() != 0) forget(_sets.items, _setNames.names, set->getName(), code);
     });
@@ -335,7 +330,7 @@ void TQAuthorizationMgmtKYT::update(tqAccessControlList* x) {
     asBase(function, [&] {
         auto* acl = static_cast<TQAccessControlListKYT*>(x);
         const long oldCode = acl->getID();
-        if (oldCode == -1) refuse(3785, acl->getName(), function);
+        if (oldCode == -1) vloRaiseKYT<TQUsageError>(3785, {function}, acl->getName());
         acl->setID(_impl()->updateACL(acl));
         if (isCached() == 0) return;
         replace(_acls.items, _acls.filled, acl, oldCode);
@@ -348,7 +343,7 @@ void TQAuthorizationMgmtKYT::update(tqPrivilegeGroup* x) {
     asBase(function, [&] {
         auto* group = static_cast<TQPrivilegeGroupKYT*>(x);
         const long oldCode = group->getID();
-        if (oldCode == -1) refuse(3784, group->getName(), function);
+        if (oldCode == -1) vloRaiseKYT<TQUsageError>(3784, {function}, group->getName());
         group->setID(_impl()->updatePrivilegeGroup(group));
         if (isCached() == 0) return;
         replace(_groups.items, _groups.filled, group, oldCode);
@@ -361,7 +356,7 @@ void TQAuthorizationMgmtKYT::update(tqPrivilege* x) {
     asBase(function, [&] {
         auto* privilege = static_cast<TQPrivilegeKYT*>(x);
         const long oldCode = privilege->getID();
-        if (oldCode == -1) refuse(3782, privilege->getName(), function);
+        if (oldCode == -1) vloRaiseKYT<TQUsageError>(3782, {function}, privilege->getName());
         _impl()->updatePrivilege(privilege);
         if (isCached() == 0) return;
         replace(_privileges.items, _privileges.filled, privilege, oldCode);
@@ -375,7 +370,7 @@ void TQAuthorizationMgmtKYT::update(tqPrivilegeSet* x) {
     asBase(function, [&] {
         auto* set = static_cast<TQPrivilegeSetKYT*>(x);
         const long oldCode = set->getID();
-        if (oldCode == -1) refuse(3783, set->getName(), function);
+        if (oldCode == -1) vloRaiseKYT<TQUsageError>(3783, {function}, set->getName());
         set->setID(_impl()->updatePrivilegeSet(set));
         if (isCached() == 0) return;
         replace(_sets.items, _sets.filled, set, oldCode);
@@ -418,20 +413,21 @@ namespace {
 TQString unsignedCode(long code) { return TQString(static_cast<unsigned long>(static_cast<uint32_t>(code))); }
 TQString unsignedType(short type) { return TQString(static_cast<unsigned short>(type)); }
 
-[[noreturn]] void badPatron(short type, const char* name, bool withName, const char* function) {
+// What follows 303 for a patron type that cannot be: the type, and the user
+// when a name goes with it.
+TQString badPatronText(short type, const char* name, bool withName) {
     TQString appended = TQString(": patron type = ") + unsignedType(type);
     // Only the text of a type out of range closes with a bracket.
     if (withName) appended += TQString(": user id = ") + orEmpty(name);
     else appended += "]";
-    throwUsageError(303, function, appended);
+    return appended;
 }
 
-[[noreturn]] void ruleRefused(int message, long aclCode, const char* name, const long* setCode,
-                              const char* function) {
-    TQString text = PClsEnvKYT::gantryMsg(message) + ": acl code = " + unsignedCode(aclCode) +
-                    ": user id = " + orEmpty(name);
+// What follows a refused rule's text: the rule's codes and user.
+TQString ruleText(long aclCode, const char* name, const long* setCode) {
+    TQString text = TQString(": acl code = ") + unsignedCode(aclCode) + ": user id = " + orEmpty(name);
     if (setCode != nullptr) text += TQString(": priv set code = ") + unsignedCode(*setCode);
-    vloRaise<TQUsageError>(text, static_cast<unsigned long>(message), PThrowSite{function});
+    return text;
 }
 
 }  // namespace
@@ -444,12 +440,12 @@ void TQAuthorizationMgmtKYT::addACLRule(long aclCode, const char* userOrGroup, s
     } else if (patronType == 2) {
         name = "KYTPUBLC";
     } else {
-        badPatron(patronType, name, false, function);
+        throwUsageError(303, function, badPatronText(patronType, name, false));
     }
     try {
         _impl()->setACL(aclCode, name, patronType, privSetCode, 1);
     } catch (TQException&) {
-        ruleRefused(3760, aclCode, name, &privSetCode, function);
+        vloRaiseKYT<TQUsageError>(3760, {function}, ruleText(aclCode, name, &privSetCode));
     }
 }
 
@@ -457,13 +453,13 @@ void TQAuthorizationMgmtKYT::updateACLRule(long aclCode, const char* userOrGroup
                                            long privSetCode) {
     const char* const function = "TQAuthorizationMgmtKYT::updateACLRule";
     const char* name = orEmpty(userOrGroup);
-    if (patronType < 0 || patronType > 2) badPatron(patronType, name, false, function);
+    if (patronType < 0 || patronType > 2) throwUsageError(303, function, badPatronText(patronType, name, false));
     if (std::strcmp(name, "KYTPUBLC") == 0) patronType = 2;
-    else if (patronType == 2) badPatron(patronType, name, true, function);
+    else if (patronType == 2) throwUsageError(303, function, badPatronText(patronType, name, true));
     try {
         _impl()->setACL(aclCode, name, patronType, privSetCode, 2);
     } catch (TQException&) {
-        ruleRefused(3762, aclCode, name, &privSetCode, function);
+        vloRaiseKYT<TQUsageError>(3762, {function}, ruleText(aclCode, name, &privSetCode));
     }
 }
 
@@ -472,7 +468,7 @@ void TQAuthorizationMgmtKYT::deleteACLRule(long aclCode, const char* userOrGroup
     try {
         _impl()->setACL(aclCode, orEmpty(userOrGroup), 0, 0, 3);
     } catch (TQException&) {
-        ruleRefused(3761, aclCode, orEmpty(userOrGroup), nullptr, function);
+        vloRaiseKYT<TQUsageError>(3761, {function}, ruleText(aclCode, orEmpty(userOrGroup), nullptr));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "PDefSpCallKYT.h"
 #include "PLogManagerKYT.h"
 #include "PNLSKeywordRowKYT.h"
+#include "PRaiseKYT.h"
 #include "PSessionKYT.h"
 #include "PSpParmKYT.h"
 #include "PThrow.h"
@@ -71,12 +72,6 @@ void TQDatastoreAdminKYT::commitImplicitTx() {
 }
 void TQDatastoreAdminKYT::rollbackImplicitTx() {
     sessionOfKYT(*static_cast<TQDatastoreKYT*>(_ds)).txManager()->rollbackImplicitTx();
-}
-
-void TQDatastoreAdminKYT::_refuse(unsigned long id, const Call& call, const char* insert, const char* operation) {
-    vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(static_cast<int>(id), static_cast<int>(call.lsReturnCode), insert),
-                           id, PThrowSite{operation}, PCoreStatics::emptyInserts(),
-                           call.lsReturnCode, call.state);
 }
 
 void TQDatastoreAdminKYT::_callProcedure(const char* operation, const char* procedure, const Step& bind,
@@ -146,7 +141,7 @@ tqCollection* TQDatastoreAdminKYT::listNLSLanguages() {
         },
         [&](Call& call) {
             if (call.lsReturnCode != 0 || call.callReturnCode != 0)
-                _refuse(3831, call, "listNLSLanguage()", operation);
+                vloRaiseLSKYT<TQUsageError>(3831, {operation}, call.lsReturnCode, call.state, "listNLSLanguage()");
         },
         [&](Call& call) {
             call.rows->bind(1, name, kNameField - 1);
@@ -178,7 +173,7 @@ void TQDatastoreAdminKYT::defineNLSLanguage(const char* languageCode, const char
         [&](Call& call) {
             if (call.lsReturnCode == 0 && call.callReturnCode == 0) return;
             const unsigned long id = call.lsReturnCode == 7123 ? 3833 : 3827 + static_cast<unsigned long>(action);
-            _refuse(id, call, orEmpty(languageCode), operation);
+            vloRaiseLSKYT<TQUsageError>(id, {operation}, call.lsReturnCode, call.state, orEmpty(languageCode));
         },
         [](Call&) {});
 }
@@ -259,7 +254,8 @@ TQAny TQDatastoreAdminKYT::_listKeywords(const char* operation, const char* proc
             // The call's own code is 0 whenever the call ran, so the library
             // server's code alone tells a refused listing: read as empty, it
             // would let a duplicate keyword be added.
-            if (call.lsReturnCode != 0 || call.callReturnCode != 0) _refuse(3772, call, orEmpty(languageCode), operation);
+            if (call.lsReturnCode != 0 || call.callReturnCode != 0)
+                vloRaiseLSKYT<TQUsageError>(3772, {operation}, call.lsReturnCode, call.state, orEmpty(languageCode));
         },
         [&](Call& call) {
             std::memset(row.language, 0, kCodeField);
@@ -394,7 +390,8 @@ void TQDatastoreAdminKYT::_defineKeyword(const char* operation, short action, sh
         },
         [&](Call& call) {
             if (call.lsReturnCode != 0 || call.callReturnCode != 0)
-                _refuse(3833 + static_cast<unsigned long>(action), call, orEmpty(description), operation);
+                vloRaiseLSKYT<TQUsageError>(3833 + static_cast<unsigned long>(action), {operation}, call.lsReturnCode,
+                                            call.state, orEmpty(description));
         },
         [](Call&) {});
 }

@@ -1,9 +1,11 @@
 #include "PDatastoreDefImpKYT.h"
 
 #include "PConnectHandleKYT.h"
+#include "PDatastoreDefCacheKYT.h"
 #include "PDefCachingKYT.h"
 #include "PDefSpCallKYT.h"
 #include "PLogManagerKYT.h"
+#include "PRaiseKYT.h"
 #include "PThrow.h"
 #include "tqDatastore.h"
 
@@ -17,7 +19,14 @@ PDatastoreDefImpKYT::PDatastoreDefImpKYT(tqDatastore* datastore, PDatastoreDefCa
 
 PDatastoreDefImpKYT::~PDatastoreDefImpKYT() = default;
 
-void PDatastoreDefImpKYT::notAvailable(const char* function) { throwUsageError(341, function); }
+long PDatastoreDefImpKYT::_sentId(long id, short action, short keywordClass, int missing, const TQString& name,
+                                  const PThrowSite& site) {
+    if (action == 1) return 0;
+    if (id >= 0) return id;
+    id = _cache->retrieveID(keywordClass, name);
+    if (id == -1) vloRaiseKYT<TQUsageError>(missing, site, name);
+    return id;
+}
 
 int PDatastoreDefImpKYT::checkConnected() {
     requireConnectedKYT(_datastore, "PDatastoreDefImpKYT::checkConnected");

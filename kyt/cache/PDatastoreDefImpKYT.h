@@ -14,6 +14,7 @@
 #include "TQString.h"
 #include "vloexport.h"
 
+struct PThrowSite;
 class PDatastoreDefCacheKYT;
 struct PDefSpCallKYT;
 class PKeyLongCollection;
@@ -127,10 +128,12 @@ public:
     // -1 for none).
     TQAny& listOrRetrieveXDOs(TQAny& result, const char* name, short request, long id);
 
-protected:
-    [[noreturn]] static void notAvailable(const char* function);
-
 private:
+    // The id a definition is sent with: none for an addition, else the
+    // given one or, when it is below 0, the one the cache finds for the name
+    // in `keywordClass` (TQUsageError `missing` when it finds none).
+    long _sentId(long id, short action, short keywordClass, int missing, const TQString& name, const PThrowSite& site);
+
     PDatastoreDefImpKYT(const PDatastoreDefImpKYT&) = delete;
     PDatastoreDefImpKYT& operator=(const PDatastoreDefImpKYT&) = delete;
 

@@ -166,7 +166,9 @@ void PDatastoreDefImpKYT::updateAttr(TQAttrDefKYT* attr) {
 
 namespace {
 
-[[noreturn]] void raiseAttrFailure(const PDefSpCallKYT& call, const TQString& name) {
+// A failed definition of an attribute, raised by the server's return code.
+void checkAttrCall(const PDefSpCallKYT& call, const TQString& name) {
+    if (!call.failed()) return;
     if (call.returnCode == 7123) {
         const TQString text = PCoreStatics::coreMessage(303, (TQString(": ") + name).operator const char*()) + ";  " +
                               PClsEnvLS::gantryMsg(7123);
@@ -286,12 +288,7 @@ void PDatastoreDefImpKYT::defineAttribute(TQAttrDefKYT* attr, short action) {
     long scaleValue = 0;
     _sqlShapeOfAttr(attr, oracle, sqlType, lengthValue, scaleValue);
 
-    if (action == 1) {
-        id = 0;
-    } else if (id < 0) {
-        id = _cache->retrieveID(1, name);
-        if (id == -1) vloRaiseKYT<TQUsageError>(3884, kDefine, name);
-    }
+    id = _sentId(id, action, 1, 3884, name, kDefine);
     if (action != 1 && id < 1000) {
         if (action == 3) vloRaiseKYT<TQUsageError>(3880, kDefine, name);
         if (_cache->isSameName(language3, "ENU")) {
@@ -326,9 +323,7 @@ void PDatastoreDefImpKYT::defineAttribute(TQAttrDefKYT* attr, short action) {
             call.statement->bind(17, scaleParam, KYT::PARAM_IN, nullptr);
             call.statement->bind(18, userFlagValue, KYT::PARAM_IN, nullptr);
         },
-        [&](PDefSpCallKYT& call) {
-            if (call.failed()) raiseAttrFailure(call, name);
-        },
+        [&](PDefSpCallKYT& call) { checkAttrCall(call, name); },
         [&](PDefSpCallKYT&) {
             attr->setGroupMemberId(idValue);
             attr->setId(static_cast<short>(idValue));

@@ -31,11 +31,9 @@ const char* const kWriteEvent = "PDatastoreDefImpKYT::writeEvent";
 
 // The return code 7123 of either procedure: the core text of 303 with the
 // library server's own text and the state.
-[[noreturn]] void raiseInvalid(const char* operation, const PDefSpCallKYT& call) {
-    const TQString text = PCoreStatics::coreMessage(303, "") + ";  " +
-                          PClsEnvLS::gantryMsg(static_cast<int>(call.returnCode)) + "[ " + call.state + "]";
-    vloRaise<TQUsageError>(text, 303, PThrowSite{operation}, PCoreStatics::emptyInserts(),
-                           call.returnCode, call.state);
+TQString invalidText(const PDefSpCallKYT& call) {
+    return PCoreStatics::coreMessage(303, "") + ";  " + PClsEnvLS::gantryMsg(static_cast<int>(call.returnCode)) + "[ " +
+           call.state + "]";
 }
 
 }  // namespace
@@ -124,7 +122,9 @@ void PDatastoreDefImpKYT::listEventsByCaller(TQAny& result, const char* name, sh
                 if (!call.failed()) return;
                 switch (call.returnCode) {
                     case 7015: vloRaiseLSKYT<TQUsageError>(3616, kListEvents, call.returnCode, call.state);
-                    case 7123: raiseInvalid(kListEvents, call);
+                    case 7123:
+                        vloRaise<TQUsageError>(invalidText(call), 303, {kListEvents}, PCoreStatics::emptyInserts(),
+                                               call.returnCode, call.state);
                     case 7164: vloRaiseLSKYT<TQUsageError>(4002, kListEvents, call.returnCode, call.state);
                     case 7215: vloRaiseLSKYT<TQUsageError>(3688, kListEvents, call.returnCode, call.state);
                     default: vloRaiseLSKYT<TQUsageError>(4004, kListEvents, call.returnCode, call.state);
@@ -215,7 +215,9 @@ void PDatastoreDefImpKYT::writeEvent(TQEventDefKYT* event) {
             [&](PDefSpCallKYT& call) {
                 if (!call.failed()) return;
                 if (call.returnCode == 7164) vloRaiseLSKYT<TQUsageError>(4002, kWriteEvent, call.returnCode, call.state);
-                if (call.returnCode == 7123) raiseInvalid(kWriteEvent, call);
+                if (call.returnCode == 7123)
+                    vloRaise<TQUsageError>(invalidText(call), 303, {kWriteEvent}, PCoreStatics::emptyInserts(),
+                                           call.returnCode, call.state);
                 const int message = call.returnCode == 7015 ? 3616 : call.returnCode == 7215 ? 3688 : 4003;
                 const TQString text = PClsEnvKYT::gantryMsg(message) + " [" + ": RC = " +
                                       TQString(static_cast<long>(static_cast<uint16_t>(call.returnCode))) + "]";

@@ -289,8 +289,11 @@ short storeGroupMembers(PDatastoreDefCacheKYT* cache, TQAttrGroupDefKYT* group, 
     return count;
 }
 
-[[noreturn]] void raiseGroupFailure(const PDefSpCallKYT& call, long sqlCode, int failure, const TQString& name,
-                                    bool reference, int32_t idValue) {
+// A failed definition of an attribute group, raised by the server's return
+// code.
+void checkGroupCall(const PDefSpCallKYT& call, long sqlCode, int failure, const TQString& name, bool reference,
+                    int32_t idValue) {
+    if (!call.failed()) return;
     const long rc = call.returnCode;
     if (rc == 7010 || rc == 7027 || (rc == 7015 && sqlCode == -803)) {
         TQString text = PClsEnvKYT::gantryMsg(3799, static_cast<int>(rc));
@@ -326,12 +329,7 @@ long PDatastoreDefImpKYT::defineAttrGroup(TQAttrGroupDefKYT* group, short action
     char nameValue[kNameField];
     if (!copyFitKYT(nameValue, kNameField, name)) vloRaiseNamedKYT<TQUsageError>(failure, kDefine, name);
 
-    if (action == 1) {
-        id = 0;
-    } else if (id < 0) {
-        id = _cache->retrieveID(6, name);
-        if (id == -1) vloRaiseKYT<TQUsageError>(3798, kDefine, name);
-    }
+    id = _sentId(id, action, 6, 3798, name, kDefine);
     if (action != 1 && id < 1000) {
         if (action == 3) vloRaiseKYT<TQUsageError>(3800, kDefine, name);
         if (_cache->isSameName(language3, "ENU")) {
@@ -364,7 +362,7 @@ long PDatastoreDefImpKYT::defineAttrGroup(TQAttrGroupDefKYT* group, short action
         [&](PDefSpCallKYT& call) {
             group->setID(idValue);
             sqlCode = call.parms->extReturnCode();
-            if (call.failed()) raiseGroupFailure(call, sqlCode, failure, name, reference, idValue);
+            checkGroupCall(call, sqlCode, failure, name, reference, idValue);
         },
         nullptr);
 

@@ -79,7 +79,7 @@ long PItemTypeDefImpKYT::addItemType(TQItemTypeDefKYT* itemType) {
         _addedCompTypes = nullptr;
         _relationsAdded = 0;
     };
-    try {
+    runStepKYT(method, undo, [&] {
         id = defineItemType(itemType, 1);
         defined = true;
         itemType->setItemTypeId(id);
@@ -109,9 +109,7 @@ long PItemTypeDefImpKYT::addItemType(TQItemTypeDefKYT* itemType) {
         }
         addCompType(itemType, 1);
         checkAutoLinks(itemType);
-    } catch (...) {
-        failedStepKYT(undo, method);
-    }
+    });
     delete _addedCompTypes;
     _addedCompTypes = nullptr;
     _relationsAdded = 0;
@@ -123,7 +121,8 @@ long PItemTypeDefImpKYT::addCompType(TQComponentTypeDefKYT* comp, int generate) 
     const char* const method = "PItemTypeDefImpKYT::addCompType";
     long result = -1;
     if (_addedCompTypes == nullptr) _addedCompTypes = new PVector(10);
-    try {
+    const auto undo = [&] { cleanUpAddedCompType(); };
+    return runStepKYT(method, undo, [&]() -> long {
         const long id = defineComponentType(comp, 1);
         comp->setComponentTypeId(id);
         // Listed once the server has it: a clean-up deletes it by this id.
@@ -145,9 +144,7 @@ long PItemTypeDefImpKYT::addCompType(TQComponentTypeDefKYT* comp, int generate) 
             result = addCompType(child, generate);
         }
         return result;
-    } catch (...) {
-        failedStepKYT([&] { cleanUpAddedCompType(); }, method);
-    }
+    });
 }
 
 void PItemTypeDefImpKYT::checkItemTypeRelations(TQItemTypeDefKYT* itemType) {
@@ -243,7 +240,7 @@ void PItemTypeDefImpKYT::delItemType(TQItemTypeDefKYT* itemType) {
         defineItemType(itemType, 3);
     } catch (TQException& e) {
         freeComps();
-        rethrowLoggedKYT(_logger, e, method);
+        throw loggedCopyKYT(_logger, e, method);
     }
     freeComps();
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("- PItemTypeDefImpKYT::delItemType()");

@@ -11,6 +11,7 @@
 #include "PKeyCollection.h"
 #include "PClsEnvKYT.h"
 #include "PLogManagerKYT.h"
+#include "PRaiseKYT.h"
 #include "PThrow.h"
 #include "PVector.h"
 #include "TQAny.h"
@@ -27,12 +28,6 @@
 #include "tqTabraTextIndexKYT.h"
 
 namespace {
-
-template <class E>
-[[noreturn]] void refuse(int message, const char* method, unsigned long line, const char* appended = "") {
-    vloRaise<E>(PClsEnvKYT::gantryMsg(message) + appended, static_cast<unsigned long>(message),
-                PThrowSite{method, line});
-}
 
 // Collections of the definitions' own objects: the collection is freed, the
 // objects not.
@@ -106,28 +101,28 @@ int PItemTypeDefImpKYT::checkItemTypeModified(TQItemTypeDefKYT* def) {
     if (!_cache->isSameName(def->getName(), stored->getName())) {
         mismatch("name", def->getName(), stored->getName());
         def->setName(stored->getName());
-        refuse<TQUsageError>(5110, method, __LINE__);
+        vloRaiseKYT<TQUsageError>(5110, {method});
     }
     if (def->getItemTypeId() != stored->getItemTypeId()) {
         mismatch("ID", TQString(def->getItemTypeId()), TQString(stored->getItemTypeId()));
         def->setItemTypeId(stored->getItemTypeId());
-        refuse<TQUsageError>(5110, method, __LINE__);
+        vloRaiseKYT<TQUsageError>(5110, {method});
     }
     if (def->getClassification() != stored->getClassification()) {
         mismatch("Classification", TQString(static_cast<long>(def->getClassification())),
                  TQString(static_cast<long>(stored->getClassification())));
         def->setClassification(stored->getClassification());
-        refuse<TQUsageError>(5110, method, __LINE__);
+        vloRaiseKYT<TQUsageError>(5110, {method});
     }
     if (def->getXDOClassID() != stored->getXDOClassID()) {
         mismatch("XDOClassID", TQString(def->getXDOClassID()), TQString(stored->getXDOClassID()));
         def->setXDOClassID(stored->getXDOClassID());
-        refuse<TQUsageError>(5110, method, __LINE__);
+        vloRaiseKYT<TQUsageError>(5110, {method});
     }
     if (stored->getAutoLinkEnable() != 0 && stored->getClassification() == TQ_KYT_CLASS_DOCUMENT_PART) {
         if (_logger->isEnabled_error())
             _logger->error("checkItemTypeModified--> Error!! Doc part found enabled for Autolinking ");
-        refuse<TQUsageError>(5110, method, __LINE__, ", document part item type can not be autolink enabled.");
+        vloRaiseKYT<TQUsageError>(5110, {method}, ", document part item type can not be autolink enabled.");
     }
     if (!_cache->isSameName(def->getDescription(), stored->getDescription())) return 1;
     if (def->getAutoLinkEnable() != stored->getAutoLinkEnable()) return 1;
@@ -157,18 +152,18 @@ int PItemTypeDefImpKYT::checkComponentModified(TQComponentTypeDefKYT* def) {
     if (def->getCardinalityMax() != stored->getCardinalityMax()) return 1;
     if (def->getCardinalityMin() != stored->getCardinalityMin()) return 1;
     if (def->getDeleteRule() != stored->getDeleteRule())
-        refuse<TQException>(5111, method, __LINE__, "( Delete Rule Updation )");
+        vloRaiseKYT<TQException>(5111, {method}, "( Delete Rule Updation )");
     auto* storedItemType = static_cast<TQItemTypeDefKYT*>(root);
     if (storedItemType->getClassification() == TQ_KYT_CLASS_DOCUMENT) {
         if (def->isRoot() && def->isTextSearchable() == 1 && storedItemType->isTextSearchable() == 0) {
             for (TQComponentTypeDefKYT* child : def->getSubEntitiesFromMemory())
                 if (child->getComponentTypeClass() == 2) child->setTextSearchable(1);
         } else if (def->isRoot() && def->isTextSearchable() == 0 && storedItemType->isTextSearchable() == 1) {
-            refuse<TQException>(5110, method, __LINE__);
+            vloRaiseKYT<TQException>(5110, {method});
         }
         if (!def->isRoot() && def->isTextSearchable() == 1 && stored->isTextSearchable() == 0) return 1;
     } else if (stored->isTextSearchable() != def->isTextSearchable()) {
-        refuse<TQException>(5110, method, __LINE__);
+        vloRaiseKYT<TQException>(5110, {method});
     }
     return 0;
 }
@@ -222,9 +217,9 @@ int PItemTypeDefImpKYT::areAttrsEqual(TQAttrDefKYT* s, TQAttrDefKYT* n) {
         }
     }
     if (s->getSequenceNo() != n->getSequenceNo()) return 0;
-    if (s->isNullable() != n->isNullable()) refuse<TQException>(5111, method, __LINE__);
-    if (s->isUnique() != n->isUnique()) refuse<TQException>(5111, method, __LINE__);
-    if (s->getDescription() != n->getDescription()) refuse<TQException>(5111, method, __LINE__);
+    if (s->isNullable() != n->isNullable()) vloRaiseKYT<TQException>(5111, {method});
+    if (s->isUnique() != n->isUnique()) vloRaiseKYT<TQException>(5111, {method});
+    if (s->getDescription() != n->getDescription()) vloRaiseKYT<TQException>(5111, {method});
     if (s->isRMAttr() != n->isRMAttr()) return 0;
     if (s->isXMLRepresentation() != n->isXMLRepresentation()) return 0;
     if (s->isRepresentative() != n->isRepresentative()) return 0;
@@ -284,12 +279,12 @@ int PItemTypeDefImpKYT::areOracleTextIndexesEqual(tqTextIndexKYT* s, tqTextIndex
 
 int PItemTypeDefImpKYT::areTextIndexEqual(TQTextIndexDefKYT* s, TQTextIndexDefKYT* n) {
     const char* const method = "PItemTypeDefImpKYT::areTextIndexEqual";
-    if (s->getIndexCCSID() != n->getIndexCCSID()) refuse<TQUsageError>(5110, method, __LINE__, "CCSID not updatable");
+    if (s->getIndexCCSID() != n->getIndexCCSID()) vloRaiseKYT<TQUsageError>(5110, {method}, "CCSID not updatable");
     if (s->getModelCCSID() != n->getModelCCSID()) return 0;
     if (s->getMinChanges() != n->getMinChanges()) return 0;
     if (s->getCommitCount() != n->getCommitCount()) return 0;
     if (s->getIndexLangCode() != n->getIndexLangCode())
-        refuse<TQUsageError>(5110, method, __LINE__, "IndexLangCode not updatable");
+        vloRaiseKYT<TQUsageError>(5110, {method}, "IndexLangCode not updatable");
     if (s->getFormat() != n->getFormat() || s->getUpdateFrequency() != n->getUpdateFrequency() ||
         s->getIndexDir() != n->getIndexDir() || s->getWorkingDir() != n->getWorkingDir() ||
         s->getModelName() != n->getModelName() || s->getModelFile() != n->getModelFile() ||
@@ -345,22 +340,21 @@ int PItemTypeDefImpKYT::isForeignKeyModified(TQComponentTypeDefKYT* def, PVector
         if (list != nullptr) list->addLast(key);
     };
     int modified = 0;
-    for (TQForeignKeyDefKYT* s : storedKeys) {
-        bool found = false;
-        for (TQForeignKeyDefKYT* n : newKeys) found = found || sameName(s, n);
-        if (!found && !isRRIIDForeignKey(s)) {
-            put(dropped, s);
-            modified = 1;
+    // The keys of one list that the other lacks by name: dropped from the
+    // stored list, added by the new one.
+    auto putMissing = [&](const std::vector<TQForeignKeyDefKYT*>& from, const std::vector<TQForeignKeyDefKYT*>& in,
+                          PVector* list) {
+        for (TQForeignKeyDefKYT* key : from) {
+            bool found = false;
+            for (TQForeignKeyDefKYT* other : in) found = found || sameName(key, other);
+            if (!found && !isRRIIDForeignKey(key)) {
+                put(list, key);
+                modified = 1;
+            }
         }
-    }
-    for (TQForeignKeyDefKYT* n : newKeys) {
-        bool found = false;
-        for (TQForeignKeyDefKYT* s : storedKeys) found = found || sameName(s, n);
-        if (!found && !isRRIIDForeignKey(n)) {
-            put(added, n);
-            modified = 1;
-        }
-    }
+    };
+    putMissing(storedKeys, newKeys, dropped);
+    putMissing(newKeys, storedKeys, added);
     for (TQForeignKeyDefKYT* s : storedKeys) {
         if (isRRIIDForeignKey(s)) continue;
         for (TQForeignKeyDefKYT* n : newKeys) {

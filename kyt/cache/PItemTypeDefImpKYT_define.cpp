@@ -40,13 +40,6 @@ namespace {
 
 using namespace PBlockElementKYT;
 
-template <class E = TQUsageError>
-[[noreturn]] void refuseWith(int message, const char* method, unsigned long line, const TQString& insert,
-                             const char* appended = "") {
-    vloRaise<E>(PClsEnvKYT::gantryMsg(message) + " [" + insert + "]" + appended, static_cast<unsigned long>(message),
-                PThrowSite{method, line});
-}
-
 // The text-search attribute of a document part on update (see
 // defineComponentType). The attribute sent is a copy that the call owns,
 // taken from a copy of the parent.
@@ -71,7 +64,8 @@ void sendPartSearchAttr(PItemTypeDefImpKYT* worker, tqDatastore* datastore, TQCo
         made->setAttrFlag(23);
     } else if (storedSearchable && parent != nullptr && !parentSearchable) {
         const TQString storedName = stored->getName();
-        refuseWith(5110, method, __LINE__, def->getName(), static_cast<const char*>(storedName));
+        vloRaiseKYT<TQUsageError>(5110, {method},
+                                  TQString(" [") + def->getName() + "]" + static_cast<const char*>(storedName));
     } else if (storedSearchable && parentSearchable && parentSearch != nullptr) {
         TQAttrDefKYT* storedSearch = stored->getTextSearchAttr();
         if (storedSearch == nullptr || worker->areAttrsEqual(storedSearch, parentSearch) == 0) {
@@ -86,9 +80,9 @@ void sendPartSearchAttr(PItemTypeDefImpKYT* worker, tqDatastore* datastore, TQCo
 
 void checkName(PDatastoreDefCacheKYT* cache, const TQString& name, const char* method) {
     switch (cache->isValidName(name)) {
-        case 1: refuseWith(4150, method, __LINE__, name);
-        case 2: refuseWith(3940, method, __LINE__, name);
-        case 3: refuseWith(4153, method, __LINE__, name);
+        case 1: vloRaiseNamedKYT(4150, {method}, name);
+        case 2: vloRaiseNamedKYT(3940, {method}, name);
+        case 3: vloRaiseNamedKYT(4153, {method}, name);
         default: break;
     }
 }
@@ -245,8 +239,9 @@ TQString itemTypeDescription(TQItemTypeDefKYT* def, const char* language, const 
     return description;
 }
 
-[[noreturn]] void raiseItemTypeFailure(const char* method, short action, const PDefSpCallKYT& call,
-                                       const TQString& name) {
+// A failed definition of an item type, raised by the server's return code.
+void checkItemTypeCall(const char* method, short action, const PDefSpCallKYT& call, const TQString& name) {
+    if (!call.failed()) return;
     const long rc = call.returnCode;
     if (rc == 7351 || rc == 7010 || rc == 7027 || rc == 7914)
         vloRaiseLSKYT<TQAlreadyExistException>(4012, method, call.returnCode, call.state, name);
@@ -286,7 +281,7 @@ long PItemTypeDefImpKYT::_itemTypeXDOClass(TQItemTypeDefKYT* def, const char* me
     }
     TQXDOClassificationDefKYT* xdo = def->getXDOClassID() != 0 ? _cache->getXDOClass(def->getXDOClassID())
                                                                : _cache->getXDOClass(def->getXDOClassName());
-    if (xdo == nullptr) refuseWith(3930, method, __LINE__, def->getXDOClassName());
+    if (xdo == nullptr) vloRaiseNamedKYT(3930, {method}, def->getXDOClassName());
     def->setXDOClassID(xdo->getId());
     def->setXDOClassName(xdo->getName());
     const long xdoId = xdo->getId();
@@ -368,10 +363,7 @@ long PItemTypeDefImpKYT::defineItemType(tqEntityDef* entity, short action) {
             st.bindChar(31, processField, sizeof processField, KYT::PARAM_IN, nullptr);
             st.bind(32, priority, KYT::PARAM_IN, nullptr);
         },
-        [&](PDefSpCallKYT& call) {
-            if (call.failed()) raiseItemTypeFailure(method, action, call, name);
-        },
-        nullptr);
+        [&](PDefSpCallKYT& call) { checkItemTypeCall(method, action, call, name); }, nullptr);
 
     if (action == 1 || action == 2) {
         TQNLSKeywordDefKYT* keyword = def->getNLSKeywordObject();
@@ -390,29 +382,39 @@ long PItemTypeDefImpKYT::defineItemType(tqEntityDef* entity, short action) {
 
 // ------------------------------------------------------ a component type
 
+namespace {
+
+// The members of a new component type whose stored counterpart (the same
+// id) is not equal to them; the lists are the caller's to give up.
+template <class Def, class Base, class SameId, class Equal>
+tqCollection* modifiedMembers(tqCollection* fresh, tqCollection* kept, SameId sameId, Equal equal) {
+    auto* result = new TQSequentialCollection();
+    std::unique_ptr<tqCollection> newList(fresh);
+    std::unique_ptr<tqCollection> storedList(kept);
+    for (Def* s : PDefCollectionKYT::elements<Def>(storedList.get()))
+        for (Def* n : PDefCollectionKYT::elements<Def>(newList.get()))
+            if (sameId(n, s) && equal(s, n) == 0) PDefCollectionKYT::add<Base>(result, n);
+    return result;
+}
+
+}  // namespace
+
 tqCollection* PItemTypeDefImpKYT::getModifiedAttrs(TQComponentTypeDefKYT* def) {
     TQComponentTypeDefKYT* stored = findCompType(getOriginalItemType(), def->getComponentTypeId());
     if (stored == nullptr) return nullptr;
-    auto* result = new TQSequentialCollection();
-    std::unique_ptr<tqCollection> newList(def->getAttrs(92));
-    std::unique_ptr<tqCollection> storedList(stored->getAttrs(93));
-    for (TQAttrDefKYT* s : PDefCollectionKYT::elements<TQAttrDefKYT>(storedList.get()))
-        for (TQAttrDefKYT* n : PDefCollectionKYT::elements<TQAttrDefKYT>(newList.get()))
-            if (n->getGroupMemberId() == s->getGroupMemberId() && areAttrsEqual(s, n) == 0)
-                PDefCollectionKYT::add<tqAttrDef>(result, n);
-    return result;
+    tqCollection* fresh = def->getAttrs(92);
+    return modifiedMembers<TQAttrDefKYT, tqAttrDef>(
+        fresh, stored->getAttrs(93), [](auto* n, auto* s) { return n->getGroupMemberId() == s->getGroupMemberId(); },
+        [&](auto* s, auto* n) { return areAttrsEqual(s, n); });
 }
 
 tqCollection* PItemTypeDefImpKYT::getModifiedAttrGroups(TQComponentTypeDefKYT* def) {
     TQComponentTypeDefKYT* stored = findCompType(getOriginalItemType(), def->getComponentTypeId());
     if (stored == nullptr) return nullptr;
-    auto* result = new TQSequentialCollection();
-    std::unique_ptr<tqCollection> newList(def->getAttrGroups(96));
-    std::unique_ptr<tqCollection> storedList(stored->getAttrGroups(96));
-    for (auto* s : PDefCollectionKYT::elements<TQComponentTypeAttrGroupDefKYT>(storedList.get()))
-        for (auto* n : PDefCollectionKYT::elements<TQComponentTypeAttrGroupDefKYT>(newList.get()))
-            if (n->getID() == s->getID() && areAttrGroupsEqual(s, n) == 0) PDefCollectionKYT::add<tqAttrGroupDef>(result, n);
-    return result;
+    tqCollection* fresh = def->getAttrGroups(96);
+    return modifiedMembers<TQComponentTypeAttrGroupDefKYT, tqAttrGroupDef>(
+        fresh, stored->getAttrGroups(96), [](auto* n, auto* s) { return n->getID() == s->getID(); },
+        [&](auto* s, auto* n) { return areAttrGroupsEqual(s, n); });
 }
 
 void PItemTypeDefImpKYT::_storeEmptyReference(PSpParmKYT& block) {
@@ -445,11 +447,11 @@ int PItemTypeDefImpKYT::_storeFKtoSpParm(TQForeignKeyDefKYT* key, const char* at
             const TQString group = target.subString(1, static_cast<unsigned long>(dot - 1));
             attrId = _cache->retrieveID(1, member);
             groupId = _cache->retrieveID(6, group);
-            if (groupId == -1) refuseWith(3798, method, __LINE__, group);
+            if (groupId == -1) vloRaiseNamedKYT(3798, {method}, group);
         } else {
             attrId = _cache->retrieveID(1, target);
         }
-        if (attrId == -1) refuseWith(3729, method, __LINE__, target);
+        if (attrId == -1) vloRaiseNamedKYT(3729, {method}, target);
         block.store(kAttrId, attrId);
         block.store(kCompositeId, groupId);
         block.store(kTargetColumn, "");
@@ -508,7 +510,10 @@ TQString compTypeDescription(TQComponentTypeDefKYT* def, const char* language, c
     return description;
 }
 
-[[noreturn]] void raiseCompTypeFailure(const char* method, short action, const PDefSpCallKYT& call) {
+// A failed definition of a component type, raised by the server's return
+// code.
+void checkCompTypeCall(const char* method, short action, const PDefSpCallKYT& call) {
+    if (!call.failed()) return;
     const long rc = call.returnCode;
     if (rc == 7010 || rc == 7027) vloRaiseLSKYT<TQUsageError>(4011, method, call.returnCode, call.state);
     struct Map {
@@ -597,7 +602,7 @@ short PItemTypeDefImpKYT::_storeCompTypeAttrs(PCompTypeSendKYT& send, PSpParmKYT
                          bool member) {
         long attrId = a->getGroupMemberId();
         if (attrId < 0) attrId = _cache->retrieveID(1, a->getAttrGroupMemberName());
-        if (attrId < 0) refuseWith(3729, method, __LINE__, a->getName());
+        if (attrId < 0) vloRaiseNamedKYT(3729, {method}, a->getName());
         if (position == 1 && a->getSequenceNo() != 0) numbered = true;
         if (numbered && a->getSequenceNo() == 0)
             vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3941) + name, 3941,
@@ -703,7 +708,8 @@ long PItemTypeDefImpKYT::defineComponentType(TQComponentTypeDefKYT* def, short a
         id = 0;
     } else {
         if (id < 0) id = _cache->retrieveID(5, name);
-        if (id < 0) refuseWith(3898, method, __LINE__, name, static_cast<const char*>(name));
+        if (id < 0)
+            vloRaiseKYT<TQUsageError>(3898, {method}, TQString(" [") + name + "]" + static_cast<const char*>(name));
         if (action == 3 && id < 1000)
             vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3895) + name, 3895, PThrowSite{method});
     }
@@ -749,10 +755,7 @@ long PItemTypeDefImpKYT::defineComponentType(TQComponentTypeDefKYT* def, short a
             block.bind(24, KYT::PARAM_IN);
             st.bind(26, id, KYT::PARAM_INOUT, nullptr);
         },
-        [&](PDefSpCallKYT& call) {
-            if (call.failed()) raiseCompTypeFailure(method, action, call);
-        },
-        nullptr);
+        [&](PDefSpCallKYT& call) { checkCompTypeCall(method, action, call); }, nullptr);
 
     if (action == 1) def->setComponentTypeId(id);
     if ((action == 1 || action == 2) && def->isDescriptionChanged()) {

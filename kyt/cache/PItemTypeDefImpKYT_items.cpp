@@ -238,74 +238,73 @@ TQAny PItemTypeDefImpKYT::getComponentTypes1(long id, const char* name, int requ
     ReadState read(_cache, cacheIsOn() != 0, true);
     std::unique_ptr<PGetItemTypeImpKYT> call;
     KYT::ResultSet* rows = nullptr;
-    try {
-        call = sendItemTypeRead(_datastore, itemTypeId, 1);
-        auto next = [&] { return nextRows(*call, rows); };
-        auto endEmpty = [&] {
+    const auto rollback = [&] { rollbackQuietly(_datastore); };
+    return runReadKYT(method, rows, call, rollback, [&]() -> TQAny {
+        try {
+            call = sendItemTypeRead(_datastore, itemTypeId, 1);
+            auto next = [&] { return nextRows(*call, rows); };
+            auto endEmpty = [&] {
+                call.reset();
+                txOf(_datastore)->commitImplicitTx();
+            };
+            if (request == 1) {
+                if (_cache->isItemTypeCacheLoaded()) _cache->clearItemTypeCache();
+                if (_cache->isItemTypeViewCacheLoaded()) _cache->clearItemTypeViewCache();
+            }
+            if (!next()) {
+                endEmpty();
+                return TQAny();
+            }
+            PKeyLongCollection* itemTypes = getItemTypeInfo(read.typeMaps, rows);
+            if (itemTypes->isEmpty()) {
+                endEmpty();
+                return TQAny();
+            }
+            PKeyLongCollection* compTypes = next() ? getCompTypeInfo(read.typeMaps, rows) : nullptr;
+            if (compTypes == nullptr || compTypes->isEmpty()) {
+                endEmpty();
+                return TQAny();
+            }
+            TQItemTypeDefKYT* root = nullptr;
+            if (request != 1) {
+                root = static_cast<TQItemTypeDefKYT*>(_cache->getObjectFromPKeyColl(itemTypes, itemTypeId));
+                if (root != nullptr && compTypes->elementWithKey(root->getComponentTypeId()) != root) root = nullptr;
+            }
+            _readTypeTreeSets(*call, rows, read.viewMaps, read.typeMaps, itemTypes, compTypes, read.attrs, read.groups,
+                              request == 1, read.viewTreesBuilt);
+            rows = nullptr;
             call.reset();
             txOf(_datastore)->commitImplicitTx();
-        };
-        if (request == 1) {
-            if (_cache->isItemTypeCacheLoaded()) _cache->clearItemTypeCache();
-            if (_cache->isItemTypeViewCacheLoaded()) _cache->clearItemTypeViewCache();
-        }
-        if (!next()) {
-            endEmpty();
-            return TQAny();
-        }
-        PKeyLongCollection* itemTypes = getItemTypeInfo(read.typeMaps, rows);
-        if (itemTypes->isEmpty()) {
-            endEmpty();
-            return TQAny();
-        }
-        PKeyLongCollection* compTypes = next() ? getCompTypeInfo(read.typeMaps, rows) : nullptr;
-        if (compTypes == nullptr || compTypes->isEmpty()) {
-            endEmpty();
-            return TQAny();
-        }
-        TQItemTypeDefKYT* root = nullptr;
-        if (request != 1) {
-            root = static_cast<TQItemTypeDefKYT*>(_cache->getObjectFromPKeyColl(itemTypes, itemTypeId));
-            if (root != nullptr && compTypes->elementWithKey(root->getComponentTypeId()) != root) root = nullptr;
-        }
-        _readTypeTreeSets(*call, rows, read.viewMaps, read.typeMaps, itemTypes, compTypes, read.attrs,
-                          read.groups, request == 1, read.viewTreesBuilt);
-        rows = nullptr;
-        call.reset();
-        txOf(_datastore)->commitImplicitTx();
 
-        if (request == 1) {
+            if (request == 1) {
+                if (_logger->isEnabled_trace_entry_exit())
+                    _logger->trace_entry_exit("- PItemTypeDefImpKYT::getComponentTypes1()");
+                return TQAny(static_cast<void*>(read.releaseTypeMaps()));
+            }
+            if (root == nullptr) return TQAny();
+            attachSubComponents(root, compTypes);
+            // The root leaves the read; everything else it built goes.
+            ReadState::dropTypesOf(itemTypes, compTypes, root);
+            delete itemTypes;
+            delete compTypes;
+            read.forgetTypeMaps();
             if (_logger->isEnabled_trace_entry_exit())
                 _logger->trace_entry_exit("- PItemTypeDefImpKYT::getComponentTypes1()");
-            return TQAny(static_cast<void*>(read.releaseTypeMaps()));
-        }
-        if (root == nullptr) return TQAny();
-        attachSubComponents(root, compTypes);
-        // The root leaves the read; everything else it built goes.
-        ReadState::dropTypesOf(itemTypes, compTypes, root);
-        delete itemTypes;
-        delete compTypes;
-        read.forgetTypeMaps();
-        if (_logger->isEnabled_trace_entry_exit())
-            _logger->trace_entry_exit("- PItemTypeDefImpKYT::getComponentTypes1()");
-        return TQAny(static_cast<void*>(static_cast<tqEntityDef*>(root)));
-    } catch (TQException& e) {
-        if ((request == 2 || request == 3) && e.errorId() == 3721) {
-            if (rows != nullptr) rows->close();
-            call.reset();
-            try {
-                txOf(_datastore)->commitImplicitTx();
-            } catch (TQException&) {
-                rollbackQuietly(_datastore);
+            return TQAny(static_cast<void*>(static_cast<tqEntityDef*>(root)));
+        } catch (TQException& e) {
+            if ((request == 2 || request == 3) && e.errorId() == 3721) {
+                if (rows != nullptr) rows->close();
+                call.reset();
+                try {
+                    txOf(_datastore)->commitImplicitTx();
+                } catch (TQException&) {
+                    rollbackQuietly(_datastore);
+                }
+                return TQAny();
             }
-            return TQAny();
+            throw;
         }
-        failedReadKYT(
-            rows, call, [] {}, [&] { rollbackQuietly(_datastore); }, method);
-    } catch (...) {
-        failedReadKYT(
-            rows, call, [] {}, [&] { rollbackQuietly(_datastore); }, method);
-    }
+    });
 }
 
 TQAny* PItemTypeDefImpKYT::retrieveCompTypeColls() {
@@ -367,7 +366,11 @@ TQAny* PItemTypeDefImpKYT::retrieveAllViews() {
     _readingAllViews = 1;
     std::unique_ptr<PGetItemTypeImpKYT> call;
     KYT::ResultSet* rows = nullptr;
-    try {
+    const auto undo = [&] {
+        _readingAllViews = 0;
+        rollbackQuietly(_datastore);
+    };
+    runReadKYT(method, rows, call, undo, [&] {
         call = sendItemTypeRead(_datastore, -1, 246);
         auto next = [&] { return nextRows(*call, rows); };
         PKeyLongCollection* itemTypes = mapAt(read.typeMaps, 0);
@@ -386,10 +389,7 @@ TQAny* PItemTypeDefImpKYT::retrieveAllViews() {
         call.reset();
         _readingAllViews = 0;
         txOf(_datastore)->commitImplicitTx();
-    } catch (...) {
-        failedReadKYT(
-            rows, call, [&] { _readingAllViews = 0; }, [&] { rollbackQuietly(_datastore); }, method);
-    }
+    });
     TQAny* views = read.viewMaps;
     read.viewMaps = nullptr;
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("- retrieveAllViews");
@@ -496,7 +496,11 @@ TQAny PItemTypeDefImpKYT::readCompTypeLists(long id, const char* name, int reque
     std::vector<TQComponentTypeAttrGroupDefKYT*>& groups = lists.groups;
     std::vector<TQAttrDefKYT*>& members = lists.members;
     TQSequentialCollection*& keys = lists.keys;
-    try {
+    const auto undo = [&] {
+        lists.drop(false);
+        rollbackQuietly(_datastore);
+    };
+    runReadKYT(method, rows, call, undo, [&] {
         call = sendItemTypeRead(_datastore, itemTypeId, 1);
         auto next = [&] { return nextRows(*call, rows); };
         if (next() && byItemType) getItemTypeInfo(read.typeMaps, rows);
@@ -526,10 +530,7 @@ TQAny PItemTypeDefImpKYT::readCompTypeLists(long id, const char* name, int reque
         rows = nullptr;
         call.reset();
         txOf(_datastore)->commitImplicitTx();
-    } catch (...) {
-        failedReadKYT(
-            rows, call, [&] { lists.drop(false); }, [&] { rollbackQuietly(_datastore); }, method);
-    }
+    });
     auto* result = new TQSequentialCollection();
     if (request == 8)
         for (TQAttrDefKYT* a : direct) PDefCollectionKYT::add<tqAttrDef>(result, a);

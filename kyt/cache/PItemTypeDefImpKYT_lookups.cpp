@@ -43,7 +43,8 @@ void directRead(tqDatastore* ds, const char* method, long id, short option,
                 const std::function<void(KYT::ResultSet&)>& read, TQNVPair* options = nullptr, long count = 0) {
     std::unique_ptr<PGetItemTypeImpKYT> call;
     KYT::ResultSet* rows = nullptr;
-    try {
+    const auto rollback = [&] { rollbackQuietly(ds); };
+    runReadKYT(method, rows, call, rollback, [&] {
         txOf(ds)->startImplicitTx();
         call = std::make_unique<PGetItemTypeImpKYT>(ds, nullptr, id, 2, options, count, option);
         call->callGetItemTypeSP();
@@ -55,10 +56,7 @@ void directRead(tqDatastore* ds, const char* method, long id, short option,
         rows = nullptr;
         call.reset();
         txOf(ds)->commitImplicitTx();
-    } catch (...) {
-        failedReadKYT(
-            rows, call, [] {}, [&] { rollbackQuietly(ds); }, method);
-    }
+    });
 }
 
 TQString* toArray(const std::vector<TQString>& names, long* count) {

@@ -43,11 +43,6 @@ std::vector<long> heldAttrIds(TQComponentTypeDefKYT* def) {
 
 bool holdsId(const std::vector<long>& ids, long id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
-[[noreturn]] void refusePlus(int message, const char* method, unsigned long line, const TQString& name) {
-    vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(message) + name, static_cast<unsigned long>(message),
-                           PThrowSite{method, line});
-}
-
 }  // namespace
 
 // The submitted attributes the stored component lacks, by id. The ids are
@@ -129,8 +124,8 @@ long PItemTypeDefImpKYT::modifyCompAttrs(tqEntityDef* entity) {
         }
     } freeCopies{attrs.get(), groups.get()};
     if (id < 0) id = _cache->retrieveID(5, name);
-    if (id < 0) refusePlus(3898, method, __LINE__, name);
-    if (!(id >= 1000 || (id >= 200 && id <= 304))) refusePlus(3896, method, __LINE__, name);
+    if (id < 0) vloRaiseKYT<TQUsageError>(3898, {method}, name);
+    if (!(id >= 1000 || (id >= 200 && id <= 304))) vloRaiseKYT<TQUsageError>(3896, {method}, name);
 
     const short dbType = sessionOfKYT(*static_cast<TQDatastoreKYT*>(_datastore)).dbType();
     char languageField[4] = {0, 0, 0, 0};
@@ -161,13 +156,13 @@ long PItemTypeDefImpKYT::modifyCompAttrs(tqEntityDef* entity) {
                 if (attrId == -1) vloRaiseNamedKYT<TQUsageError>(3729, method, a->getName());
                 // System attributes are the server's own: nothing to add.
                 if (attrId < 1000) continue;
-                if (a->isUnique() && a->isNullable()) refusePlus(3973, method, __LINE__, name);
+                if (a->isUnique() && a->isNullable()) vloRaiseKYT<TQUsageError>(3973, {method}, name);
                 entry(a, attrId, 0, 0);
             }
             for (auto* g : PDefCollectionKYT::elements<TQComponentTypeAttrGroupDefKYT>(groups.get())) {
                 long groupId = g->getID();
                 if (groupId < 0) groupId = _cache->retrieveID(6, g->getName());
-                if (groupId == -1) refusePlus(3798, method, __LINE__, name);
+                if (groupId == -1) vloRaiseKYT<TQUsageError>(3798, {method}, name);
                 if (groupId < 1000) continue;
                 const short deleteRule = g->isReferenceAttributeGroup() ? g->getRefDeleteRule() : 0;
                 std::unique_ptr<tqCollection> members(g->getAttrs(90));

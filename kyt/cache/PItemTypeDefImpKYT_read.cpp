@@ -129,6 +129,18 @@ void PItemTypeDefImpKYT::copyAttrGroup(TQComponentTypeAttrGroupDefKYT* target, T
 
 namespace {
 
+// Puts `child` below `parent` unless the parent holds one of its name
+// already; false when it does.
+template <class Parent, class Child>
+bool attachedOnce(Parent* parent, Child* child, std::set<const void*>& attached) {
+    for (TQComponentTypeDefKYT* held : parent->getSubEntitiesFromMemory())
+        if (held->getName() == child->getName()) return false;
+    attached.insert(child);
+    parent->addSubEntity(child);
+    child->setParent(parent);
+    return true;
+}
+
 // Attaches every component of the map whose parent id is the parent's id,
 // each node once; rows that would form a cycle, name themselves as parent
 // or repeat a name under one parent are skipped.
@@ -151,13 +163,7 @@ void attachComponents(TQComponentTypeDefKYT* parent, PKeyLongCollection* compTyp
                               TQString(child->getComponentTypeId()));
             continue;
         }
-        bool sameName = false;
-        for (TQComponentTypeDefKYT* held : parent->getSubEntitiesFromMemory())
-            if (held->getName() == child->getName()) sameName = true;
-        if (sameName) continue;
-        attached.insert(child);
-        parent->addSubEntity(child);
-        child->setParent(parent);
+        if (!attachedOnce(parent, child, attached)) continue;
         attachComponents(child, compTypes, attached, logger);
     }
     parent->setSubEntityRetrieved(1);
@@ -168,13 +174,7 @@ void attachViews(TQComponentTypeViewDefKYT* parent, const std::vector<TQComponen
     const long parentId = parent->getComponentViewId();
     for (TQComponentTypeViewDefKYT* child : views) {
         if (child == parent || child->getParentId() != parentId || attached.count(child) != 0) continue;
-        bool sameName = false;
-        for (TQComponentTypeDefKYT* held : parent->getSubEntitiesFromMemory())
-            if (held->getName() == child->getName()) sameName = true;
-        if (sameName) continue;
-        attached.insert(child);
-        parent->addSubEntity(child);
-        child->setParent(parent);
+        if (!attachedOnce(parent, child, attached)) continue;
         attachViews(child, views, attached);
     }
     parent->setSubEntityRetrieved(1);

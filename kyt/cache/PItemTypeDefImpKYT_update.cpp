@@ -93,7 +93,7 @@ void PItemTypeDefImpKYT::updateItemType(TQItemTypeDefKYT* def) {
                 _logger->error(TQString("  Message ") + TQString(static_cast<long>(i)) + ": " + copy.text(i));
             if (texts == 0) _logger->error("   Messages: <none> ");
         }
-        rethrowLoggedKYT(_logger, copy, method);
+        throw loggedCopyKYT(_logger, copy, method);
     }
     clearUpdateVariables();
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("- PItemTypeDefImpKYT::updateItemType");
@@ -126,7 +126,7 @@ int PItemTypeDefImpKYT::updateCompType(TQComponentTypeDefKYT* def) {
         delete accessModules;
         cleanUpAddedCompType();
         clearUpdateVariables();
-        rethrowLoggedKYT(_logger, e, method);
+        throw loggedCopyKYT(_logger, e, method);
     }
     clearUpdateVariables();
     return result;

@@ -100,7 +100,11 @@ TQSequentialCollection* PItemTypeDefImpKYT::retrieveViewAttrsOrGroups(const char
     };
     std::unique_ptr<PGetItemTypeImpKYT> call;
     KYT::ResultSet* rows = nullptr;
-    try {
+    const auto undo = [&] {
+        dropResult();
+        rollbackQuietly(_datastore);
+    };
+    runReadKYT(method, rows, call, undo, [&] {
         txOf(_datastore)->startImplicitTx();
         call = std::make_unique<PGetItemTypeImpKYT>(_datastore, viewName, viewId, kNoSelection, nullptr, 0,
                                                     kViewAttrRows);
@@ -132,9 +136,7 @@ TQSequentialCollection* PItemTypeDefImpKYT::retrieveViewAttrsOrGroups(const char
         }
         call.reset();
         txOf(_datastore)->commitImplicitTx();
-    } catch (...) {
-        failedReadKYT(rows, call, dropResult, [&] { rollbackQuietly(_datastore); }, method);
-    }
+    });
     return result.release();
 }
 

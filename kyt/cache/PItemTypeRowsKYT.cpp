@@ -50,12 +50,12 @@ void storeAttrSettingsKYT(PSpParmKYT& block, TQAttrDefKYT* a, short flag) {
     block.store(kAttrFlag, static_cast<short>(a->isRepresentative() ? 1 : 0));
 }
 
-void rethrowLoggedKYT(PLogManagerKYT* logger, const TQException& e, const PThrowSite& site) {
+TQException loggedCopyKYT(PLogManagerKYT* logger, const TQException& e, const PThrowSite& site) {
     TQException copy(e);
     copy.addLocation(vloLocation(site));
     if (logger->isEnabled_error()) logger->error(copy);
     copy.setThrown(1);
-    throw copy;
+    return copy;
 }
 
 TQString strippedCopyKYT(const TQString& text) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PClsEnvKYT.h"
+#include "PStepKYT.h"
 #include "PThrow.h"
 #include "TQAny.h"
 #include "TQException.h"
@@ -42,47 +43,31 @@ void bindColumnsKYT(Rows& rows, Values&... values) {
     (bindColumnKYT(rows, ++column, values), ...);
 }
 
-// The failure side of a step, called from its catch (...) handler: `undo`
-// drops what the step did, then a TQException passes on with the location
-// of `site` and anything else becomes TQException 3854 there.
-template <class Undo>
-[[noreturn]] void failedStepKYT(Undo undo, const PThrowSite& site) {
-    undo();
-    try {
-        throw;
-    } catch (TQException& e) {
-        e.addLocation(vloLocation(site));
-        throw;
-    } catch (...) {
-        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, site);
-    }
-}
-
-// The failure side of a read of the item type's definitions inside the
-// implicit transaction, called from the read's catch (...) handler: the call
-// ends, `undo` drops what the read built and `rollback` ends the
-// transaction. A TQException (its open rows closed first) passes on with
-// the location of `site`; anything else becomes TQException 3854 there.
-template <class Rows, class Call, class Undo, class Rollback>
-[[noreturn]] void failedReadKYT(Rows*& rows, Call& call, Undo undo, Rollback rollback, const PThrowSite& site) {
-    try {
-        throw;
-    } catch (TQException&) {
-        if (rows != nullptr) rows->close();
-    } catch (...) {
-    }
-    failedStepKYT(
-        [&] {
-            call.reset();
-            undo();
-            rollback();
-        },
-        site);
+// A read of the item type's definitions inside the implicit transaction,
+// run as a step: on a failure the call ends and `undo` drops what the read
+// built and ends the transaction; a TQException (its open rows closed
+// first) passes on with the location of `site`, anything else becomes
+// TQException 3854 there.
+template <class Rows, class Call, class Undo, class Body>
+auto runReadKYT(const PThrowSite& site, Rows*& rows, Call& call, Undo undo, Body&& body) -> decltype(body()) {
+    const auto undoRead = [&] {
+        call.reset();
+        undo();
+    };
+    return runStepKYT(site, undoRead, [&]() -> decltype(body()) {
+        try {
+            return body();
+        } catch (TQException&) {
+            if (rows != nullptr) rows->close();
+            throw;
+        }
+    });
 }
 
 // The failure side of a definition change: a copy of `e`, located at
-// `site`, logged at error level and thrown as a TQException of its own.
-[[noreturn]] void rethrowLoggedKYT(PLogManagerKYT* logger, const TQException& e, const PThrowSite& site);
+// `site`, logged at error level and marked thrown, for the caller to throw
+// as a TQException of its own.
+TQException loggedCopyKYT(PLogManagerKYT* logger, const TQException& e, const PThrowSite& site);
 
 struct PForeignKeyPairKYT {
     TQString sequence, source, target, flag;

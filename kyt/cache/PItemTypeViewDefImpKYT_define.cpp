@@ -53,7 +53,7 @@ void runViewSp(tqDatastore* ds, const char* operation, const char* procedure, in
     auto rollback = [&] {
         if (ownTx) rollbackQuietlyKYT(tx);
     };
-    try {
+    runStepKYT(operation, rollback, [&] {
         if (ownTx) {
             tx = sessionOfKYT(*kyt).txManager();
             tx->startImplicitTx();
@@ -61,9 +61,7 @@ void runViewSp(tqDatastore* ds, const char* operation, const char* procedure, in
         PDefSpStatementKYT statement(sessionOfKYT(ds, operation), procedure, useBlock);
         statement.run(kyt, bind, judge, nullptr, nullptr);
         if (ownTx) tx->commitImplicitTx();
-    } catch (...) {
-        failedStepKYT(rollback, operation);
-    }
+    });
 }
 
 void checkViewName(PDatastoreDefCacheKYT* cache, const TQString& name, const char* method) {
@@ -224,8 +222,10 @@ long PItemTypeViewDefImpKYT::defineItemTypeView(TQItemTypeViewDefKYT* view, shor
 
 namespace {
 
-[[noreturn]] void raiseCompViewFailure(const char* method, short action, const PDefSpCallKYT& call,
-                                       const TQString& name) {
+// A failed definition of a component type view, raised by the server's
+// return code.
+void checkCompViewCall(const char* method, short action, const PDefSpCallKYT& call, const TQString& name) {
+    if (call.returnCode == 0) return;
     const long rc = call.returnCode;
     struct Map {
         long rc;
@@ -331,9 +331,7 @@ void PItemTypeViewDefImpKYT::defineComponentTypeView(TQComponentTypeViewDefKYT* 
             st.bind(16, entries, KYT::PARAM_IN, nullptr);
             block.bind(17, KYT::PARAM_IN);
         },
-        [&](PDefSpCallKYT& call) {
-            if (call.returnCode != 0) raiseCompViewFailure(method, action, call, name);
-        });
+        [&](PDefSpCallKYT& call) { checkCompViewCall(method, action, call, name); });
     if ((action == 1 || action == 2) && view->isDescriptionChanged()) {
         TQNLSKeywordDefKYT* keyword = view->getNLSKeywordObject();
         if (keyword != nullptr) {
@@ -390,7 +388,7 @@ void PItemTypeViewDefImpKYT::addItemTypeView(tqEntityDef* entity, int mode) {
         delete _addedViews;
         _addedViews = nullptr;
         _savedFilters.clear();
-        rethrowLoggedKYT(_logger, e, method);
+        throw loggedCopyKYT(_logger, e, method);
     }
     delete _addedViews;
     _addedViews = nullptr;

@@ -12,6 +12,7 @@
 #include "PClsEnvKYT.h"
 #include "PLobResourceKYT.h"
 #include "PLogManagerKYT.h"
+#include "PRaiseKYT.h"
 #include "PThrow.h"
 #include "TQByteArray.h"
 #include "os/OsLargeBlock.h"
@@ -35,11 +36,6 @@ public:
 private:
     int _fd;
 };
-
-[[noreturn]] void raiseUsage(unsigned long id, const char* function, unsigned long line, const TQString& appended = "") {
-    vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(static_cast<int>(id)) + appended, id,
-                           PThrowSite{function, line});
-}
 
 TQString fileNameText(const TQString& name) { return TQString("\n File name = ") + name; }
 
@@ -79,18 +75,18 @@ int PLobResourceKYT::loadDataFromFile(TQString path) {
 
     const char* name = static_cast<char*>(path);
     struct stat status;
-    if (::stat(name, &status) != 0 || status.st_size == 0) raiseUsage(5364, function, __LINE__);
+    if (::stat(name, &status) != 0 || status.st_size == 0) vloRaiseKYT<TQUsageError>(5364, {function});
     const long size = static_cast<long>(status.st_size);
     _traceText(TQString("File size: ") + TQString(size) + "\nFile name: " + path);
 
     Fd fd(::open(name, O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) raiseUsage(5374, function, __LINE__);
+    if (fd.get() < 0) vloRaiseKYT<TQUsageError>(5374, {function});
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[size]);
-    if (!buffer) raiseUsage(5361, function, __LINE__);
+    if (!buffer) vloRaiseKYT<TQUsageError>(5361, {function});
     // A file of many megabytes fills the new block whole: its pages come in
     // large rather than one small page at a time.
     os::adviseFilledWhole(buffer.get(), static_cast<size_t>(size));
-    if (readFully(fd.get(), buffer.get(), size) != size) raiseUsage(5378, function, __LINE__);
+    if (readFully(fd.get(), buffer.get(), size) != size) vloRaiseKYT<TQUsageError>(5378, {function});
     if (::close(fd.release()) != 0) vloRaiseCore<TQUsageError>(353, function, name);
 
     setContentChanged(1);
@@ -109,34 +105,34 @@ int PLobResourceKYT::strToFile(TQString fileName, int option) {
     int opened = -1;
     if (flags != -1) {
         opened = ::open(name, flags | O_CLOEXEC, 0666);
-        if (opened < 0 && option == 2 && errno == EEXIST) raiseUsage(5362, function, __LINE__);
+        if (opened < 0 && option == 2 && errno == EEXIST) vloRaiseKYT<TQUsageError>(5362, {function});
     }
     Fd fd(opened);
-    if (fd.get() < 0) raiseUsage(5364, function, __LINE__, fileNameText(fileName));
+    if (fd.get() < 0) vloRaiseKYT<TQUsageError>(5364, {function}, fileNameText(fileName));
     const long size = getContent() != nullptr ? getContent()->length() : 0;
     _traceText(TQString("File size: ") + TQString(size) + "\nOption: " + TQString(option));
     if (!writeFully(fd.get(), size > 0 ? getContent()->getData() : "", size) || ::close(fd.release()) != 0)
-        raiseUsage(5364, function, __LINE__, fileNameText(fileName));
+        vloRaiseKYT<TQUsageError>(5364, {function}, fileNameText(fileName));
     return 0;
 }
 
 void PLobResourceKYT::fileToFile(TQString source, TQString target) {
     const char* const function = "PLobResourceKYT::fileToFile";
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[COPY_BUFFER_SIZE]);
-    if (!buffer) raiseUsage(5361, function, __LINE__);
+    if (!buffer) vloRaiseKYT<TQUsageError>(5361, {function});
     Fd in(::open(static_cast<char*>(source), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0) raiseUsage(5374, function, __LINE__);
+    if (in.get() < 0) vloRaiseKYT<TQUsageError>(5374, {function});
     // A target that is the source itself (by another name, or a link)
     // already holds what the copy would write: emptied at its open, it
     // would lose the very bytes the copy reads.
     struct stat from {}, to {};
     if (::fstat(in.get(), &from) == 0 && S_ISREG(from.st_mode) && ::stat(static_cast<char*>(target), &to) == 0 &&
         from.st_dev == to.st_dev && from.st_ino == to.st_ino) {
-        if (getContentLength() > static_cast<double>(from.st_size)) raiseUsage(5378, function, __LINE__);
+        if (getContentLength() > static_cast<double>(from.st_size)) vloRaiseKYT<TQUsageError>(5378, {function});
         return;
     }
     Fd out(::open(static_cast<char*>(target), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (out.get() < 0) raiseUsage(5374, function, __LINE__, fileNameText(target));
+    if (out.get() < 0) vloRaiseKYT<TQUsageError>(5374, {function}, fileNameText(target));
     // The content length decides how much is copied, not the source's size;
     // a source that ends sooner is a failed read, never an endless loop.
     const double total = getContentLength() > 0 ? getContentLength() : 0.0;
@@ -145,11 +141,12 @@ void PLobResourceKYT::fileToFile(TQString source, TQString target) {
     while (copied < total) {
         const double left = total - copied;
         const long chunk = left < COPY_BUFFER_SIZE ? static_cast<long>(left) : COPY_BUFFER_SIZE;
-        if (readFully(in.get(), buffer.get(), chunk) != chunk) raiseUsage(5378, function, __LINE__);
-        if (!writeFully(out.get(), buffer.get(), chunk)) raiseUsage(5361, function, __LINE__, fileNameText(target));
+        if (readFully(in.get(), buffer.get(), chunk) != chunk) vloRaiseKYT<TQUsageError>(5378, {function});
+        if (!writeFully(out.get(), buffer.get(), chunk))
+            vloRaiseKYT<TQUsageError>(5361, {function}, fileNameText(target));
         copied += chunk;
         if (tracing)
             _traceText(TQString("Bytes Processed: ") + TQString(copied) + "\nBytes To Process: " + TQString(total - copied));
     }
-    if (::close(out.release()) != 0) raiseUsage(5361, function, __LINE__, fileNameText(target));
+    if (::close(out.release()) != 0) vloRaiseKYT<TQUsageError>(5361, {function}, fileNameText(target));
 }

@@ -17,6 +17,7 @@
 #include "PClsEnvKYT.h"
 #include "PLobResourceKYT.h"
 #include "PLogManagerKYT.h"
+#include "PRaiseKYT.h"
 #include "PThrow.h"
 #include "TQByteArray.h"
 #include "os/OsThread.h"
@@ -25,11 +26,6 @@
 namespace {
 
 constexpr int kLastCounter = 9999999;
-
-[[noreturn]] void raiseCannotWrite(const TQString& name, unsigned long line) {
-    vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(5364) + "\n File name = " + name, 5364,
-                           PThrowSite{"PLobResourceKYT::open", line});
-}
 
 // Removes a generated file and its private directory.
 void removeTemporary(const TQString& file, const std::string& directory) {
@@ -61,7 +57,8 @@ void PLobResourceKYT::open(TQString fileName) {
         // The name keeps its form; it lies in a new directory of mode 0700,
         // and the file is made new, never through a link.
         directory = os::tempDirectory() + "/vloopenXXXXXX";
-        if (os::makeTempDirectory(directory) != 0) raiseCannotWrite(file, __LINE__);
+        if (os::makeTempDirectory(directory) != 0)
+            vloRaiseKYT<TQUsageError>(5364, {"PLobResourceKYT::open"}, TQString("\n File name = ") + file);
         file = TQString(directory.c_str()) + "/" + file;
         const long size = getContent() != nullptr ? getContent()->length() : 0;
         int fd = ::open(static_cast<char*>(file), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -75,7 +72,7 @@ void PLobResourceKYT::open(TQString fileName) {
         if (fd >= 0 && ::close(fd) != 0) written = false;
         if (!written) {
             removeTemporary(file, directory);
-            raiseCannotWrite(file, __LINE__);
+            vloRaiseKYT<TQUsageError>(5364, {"PLobResourceKYT::open"}, TQString("\n File name = ") + file);
         }
     } else if (static_cast<char*>(file)[0] == '-') {
         // A handler must not read the caller's file name as an option.

@@ -6,6 +6,7 @@
 #include "PClsEnvKYT.h"
 #include "PLobItemWriterKYT.h"
 #include "PLogManagerKYT.h"
+#include "PRaiseKYT.h"
 #include "PThrow.h"
 #include "TQAccessTypeDef.h"
 #include "TQAny.h"
@@ -24,15 +25,6 @@
 #include "tqDatastore.h"
 #include "tqDatastoreDef.h"
 #include "tqIterator.h"
-
-namespace {
-
-[[noreturn]] void raiseNotFound(int id, TQString insert, const char* function, unsigned long line) {
-    vloRaise<TQException>(PClsEnvKYT::gantryMsg(id, static_cast<char*>(insert)), static_cast<unsigned long>(id),
-                          PThrowSite{function, line});
-}
-
-}  // namespace
 
 // A content object's is bound to its datastore at once, which makes the
 // datastore's log manager: none is made before a line needs one.
@@ -108,7 +100,7 @@ TQAccessTypeDef* PLobUtilKYT::getHttpAccessType(TQResourceMgrDefKYT* rm) {
 TQAccessTypeDef* PLobUtilKYT::getHttpAccessType(int rmCode) {
     const char* const function = "PLobUtilKYT::getHttpAccessType";
     std::unique_ptr<TQResourceMgrDefKYT> rm(_rm()->retrieveResourceMgrByID(static_cast<short>(rmCode)));
-    if (rm == nullptr) raiseNotFound(3854, TQString(static_cast<long>(rmCode)), function, __LINE__);
+    if (rm == nullptr) vloRaiseNamedKYT<TQException>(3854, {function}, TQString(static_cast<long>(rmCode)));
     return getHttpAccessType(rm.get());
 }
 
@@ -126,13 +118,13 @@ TQResourceMgrDefKYT* PLobUtilKYT::getRM_RO(short rmCode, int* mustDelete) {
 
 TQString PLobUtilKYT::getRMNameById(short rmCode) {
     std::unique_ptr<TQResourceMgrDefKYT> rm(_rm()->retrieveResourceMgrByID(rmCode));
-    if (rm == nullptr) raiseNotFound(3854, TQString(rmCode), "PLobUtilKYT::getRMNameById", __LINE__);
+    if (rm == nullptr) vloRaiseNamedKYT<TQException>(3854, {"PLobUtilKYT::getRMNameById"}, TQString(rmCode));
     return rm->getName();
 }
 
 short PLobUtilKYT::getCollIdByName(TQString collName, short rmCode) {
     std::unique_ptr<TQSMSCollectionDefKYT> coll(_rm()->retrieveSMSCollection(static_cast<char*>(collName), rmCode));
-    if (coll == nullptr) raiseNotFound(3854, collName, "PLobUtilKYT::getCollIdByName", __LINE__);
+    if (coll == nullptr) vloRaiseNamedKYT<TQException>(3854, {"PLobUtilKYT::getCollIdByName"}, collName);
     return coll->getSMSCollectionCode();
 }
 
@@ -142,7 +134,7 @@ TQString PLobUtilKYT::getCollNameById(short rmCode, int collId) {
     TQString name;
     if (_rm()->_getCachedSMSCollectionName(static_cast<short>(collId), rmCode, name)) return name;
     std::unique_ptr<TQSMSCollectionDefKYT> coll(_rm()->retrieveSMSCollectionByID(static_cast<short>(collId), rmCode));
-    if (coll == nullptr) raiseNotFound(3916, TQString(collId), "PLobUtilKYT::getCollNameById", __LINE__);
+    if (coll == nullptr) vloRaiseNamedKYT<TQException>(3916, {"PLobUtilKYT::getCollNameById"}, TQString(collId));
     return coll->getName();
 }
 
@@ -185,7 +177,7 @@ bool PLobUtilKYT::isPart(TQLobKYT* lob) {
     TQString type = checkedObjectType(ds, lob->getPidObject());
     int mustDelete = 0;
     tqEntityDef* entity = def->retrieveEntity_RO(static_cast<char*>(type), mustDelete);
-    if (entity == nullptr) raiseNotFound(3854, type, "PLobUtilKYT::isPart", __LINE__);
+    if (entity == nullptr) vloRaiseNamedKYT<TQException>(3854, {"PLobUtilKYT::isPart"}, type);
     // The name may resolve to an item-type view: read the classification by
     // the kind of definition that came back.
     short classification = -1;

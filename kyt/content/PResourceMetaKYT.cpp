@@ -6,6 +6,7 @@
 #include "PClsEnvKYT.h"
 #include "PLogManagerKYT.h"
 #include "PParmElementsKYT.h"
+#include "PRaiseKYT.h"
 #include "PSpParmKYT.h"
 #include "PThrow.h"
 #include "PVersionRecordKYT.h"
@@ -19,12 +20,6 @@
 namespace {
 
 using namespace parmelement;
-
-[[noreturn]] void raiseUnknownMime(const TQString& mime, const char* function, unsigned long line) {
-    TQString text = mime;
-    vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(7177, static_cast<char*>(text)), 7177,
-                           PThrowSite{function, line});
-}
 
 }  // namespace
 
@@ -105,7 +100,7 @@ TQString PResourceMetaKYT::getMime() {
 void PResourceMetaKYT::setMime(TQString mime) {
     if (_v.mimeTypeId == -1 && _v.defined) {
         std::unique_ptr<TQMimeTypeDefKYT> def(_mimeTypes()->retrieveMimeType(static_cast<char*>(mime)));
-        if (def == nullptr) raiseUnknownMime(mime, "PResourceMetaKYT::setMime", __LINE__);
+        if (def == nullptr) vloRaiseNamedKYT(7177, {"PResourceMetaKYT::setMime"}, mime);
         _v.mimeTypeId = static_cast<int>(def->getId());
         _v.mimeType = mime;
     }
@@ -119,7 +114,7 @@ int PResourceMetaKYT::getMimeTypeId() {
         try {
             def.reset(_mimeTypes()->retrieveMimeType(static_cast<char*>(_v.mimeType)));
         } catch (const TQException&) {
-            raiseUnknownMime(_v.mimeType, "PResourceMetaKYT::getMimeTypeId", __LINE__);
+            vloRaiseNamedKYT(7177, {"PResourceMetaKYT::getMimeTypeId"}, _v.mimeType);
         }
         if (def != nullptr) _v.mimeTypeId = static_cast<int>(def->getId());
     } else if (isMetaDataOnly()) {

@@ -22,16 +22,12 @@ struct FileCloser {
     }
 };
 
-[[noreturn]] void raiseWriteError(const TQString& fileName, unsigned long line) {
-    vloRaiseKYT<TQUsageError>(5358, {"TQLobKYT", "TQLobKYT::readContentToFile", line}, TQString(" [") + fileName + "]");
-}
-
 }  // namespace
 
 void TQLobKYT::readContentToFile(std::istream* is, TQString fileName) {
     traced(_logManager, "TQLobKYT::readContentToFile(istream *is,TQString fileName)", [&] {
         std::unique_ptr<FILE, FileCloser> file(fopen(static_cast<char*>(fileName), "wb"));
-        if (!file) raiseWriteError(fileName, __LINE__);
+        if (!file) vloRaiseNamedKYT(5358, {"TQLobKYT", "TQLobKYT::readContentToFile", __LINE__}, fileName);
         if (is != nullptr) {
             char buffer[256];
             std::streamsize count = 0;
@@ -42,11 +38,12 @@ void TQLobKYT::readContentToFile(std::istream* is, TQString fileName) {
                 // rather than let the caller take it for the content.
                 if (count > 0 && fwrite(buffer, 1, static_cast<size_t>(count), file.get()) !=
                                      static_cast<size_t>(count))
-                    raiseWriteError(fileName, __LINE__);
+                    vloRaiseNamedKYT(5358, {"TQLobKYT", "TQLobKYT::readContentToFile", __LINE__}, fileName);
             } while (count == static_cast<std::streamsize>(sizeof buffer));
         }
         // Buffered bytes that cannot reach the file fail here.
-        if (fclose(file.release()) != 0) raiseWriteError(fileName, __LINE__);
+        if (fclose(file.release()) != 0)
+            vloRaiseNamedKYT(5358, {"TQLobKYT", "TQLobKYT::readContentToFile", __LINE__}, fileName);
     });
 }
 

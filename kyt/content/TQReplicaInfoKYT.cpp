@@ -3,12 +3,6 @@
 #include "PThrow.h"
 #include "TQRMInfoKYT.h"
 
-namespace {
-[[noreturn]] void notAvailable(const char* signature) {
-    throwUsageError(341, signature, TQString(": ") + signature);
-}
-}  // namespace
-
 TQReplicaInfoKYT::TQReplicaInfoKYT() : _ds(nullptr), _records(new PVector(10)), _tracker(0) {}
 
 TQReplicaInfoKYT::~TQReplicaInfoKYT() {
@@ -140,20 +134,42 @@ TQString TQReplicaInfoKYT::getReplicaTupleList(int rmCode, int collectionId) {
 }
 
 TQReplicaInfoKYT::TQReplicaInfoKYT(TQRMInfoKYT*) : TQReplicaInfoKYT() {
-    notAvailable("TQReplicaInfoKYT::TQReplicaInfoKYT(TQRMInfoKYT*)");
+    const char* const fn = "TQReplicaInfoKYT::TQReplicaInfoKYT(TQRMInfoKYT*)";
+    throwUsageError(341, fn, TQString(": ") + fn);
 }
 TQReplicaInfoKYT::TQReplicaInfoKYT(int, TQRMInfoKYT*) : TQReplicaInfoKYT() {
-    notAvailable("TQReplicaInfoKYT::TQReplicaInfoKYT(int, TQRMInfoKYT*)");
+    const char* const fn = "TQReplicaInfoKYT::TQReplicaInfoKYT(int, TQRMInfoKYT*)";
+    throwUsageError(341, fn, TQString(": ") + fn);
 }
 TQReplicaInfoKYT::TQReplicaInfoKYT(char*, TQRMInfoKYT*) : TQReplicaInfoKYT() {
-    notAvailable("TQReplicaInfoKYT::TQReplicaInfoKYT(char*, TQRMInfoKYT*)");
+    const char* const fn = "TQReplicaInfoKYT::TQReplicaInfoKYT(char*, TQRMInfoKYT*)";
+    throwUsageError(341, fn, TQString(": ") + fn);
 }
-void TQReplicaInfoKYT::addRMInfo(int, TQRMInfoKYT*) { notAvailable("TQReplicaInfoKYT::addRMInfo(int, TQRMInfoKYT*)"); }
+void TQReplicaInfoKYT::addRMInfo(int, TQRMInfoKYT*) {
+    const char* const fn = "TQReplicaInfoKYT::addRMInfo(int, TQRMInfoKYT*)";
+    throwUsageError(341, fn, TQString(": ") + fn);
+}
 void TQReplicaInfoKYT::addRMInfo(char*, TQRMInfoKYT*) {
-    notAvailable("TQReplicaInfoKYT::addRMInfo(char*, TQRMInfoKYT*)");
+    const char* const fn = "TQReplicaInfoKYT::addRMInfo(char*, TQRMInfoKYT*)";
+    throwUsageError(341, fn, TQString(": ") + fn);
 }
-void TQReplicaInfoKYT::removeRMInfo(int) { notAvailable("TQReplicaInfoKYT::removeRMInfo(int)"); }
-TQRMInfoKYT* TQReplicaInfoKYT::getRMInfo(int) { notAvailable("TQReplicaInfoKYT::getRMInfo(int)"); }
-TQRMInfoKYT* TQReplicaInfoKYT::getRMInfo(char*) { notAvailable("TQReplicaInfoKYT::getRMInfo(char*)"); }
-void TQReplicaInfoKYT::getRMInfos() { notAvailable("TQReplicaInfoKYT::getRMInfos()"); }
-void TQReplicaInfoKYT::copyData(TQReplicaInfoKYT*) { notAvailable("TQReplicaInfoKYT::copyData()"); }
+void TQReplicaInfoKYT::removeRMInfo(int) {
+    const char* const fn = "TQReplicaInfoKYT::removeRMInfo(int)";
+    throwUsageError(341, fn, TQString(": ") + fn);
+}
+TQRMInfoKYT* TQReplicaInfoKYT::getRMInfo(int) {
+    const char* const fn = "TQReplicaInfoKYT::getRMInfo(int)";
+    throwUsageError(341, fn, TQString(": ") + fn);
+}
+TQRMInfoKYT* TQReplicaInfoKYT::getRMInfo(char*) {
+    const char* const fn = "TQReplicaInfoKYT::getRMInfo(char*)";
+    throwUsageError(341, fn, TQString(": ") + fn);
+}
+void TQReplicaInfoKYT::getRMInfos() {
+    const char* const fn = "TQReplicaInfoKYT::getRMInfos()";
+    throwUsageError(341, fn, TQString(": ") + fn);
+}
+void TQReplicaInfoKYT::copyData(TQReplicaInfoKYT*) {
+    const char* const fn = "TQReplicaInfoKYT::copyData()";
+    throwUsageError(341, fn, TQString(": ") + fn);
+}

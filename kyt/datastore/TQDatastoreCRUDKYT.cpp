@@ -83,16 +83,17 @@ TQString shown(tqDataObject* ddo, bool withId) {
 
 TQString optionText(long option) { return TQString(",option='") + TQString(option) + "')"; }
 
-// Two messages in one usage error: the first text, " :  ", the second.
-[[noreturn]] void nullObject(const char* function, unsigned long line) {
-    const TQString text = PClsEnv::gantryMsg(303) + " :  " + PClsEnv::gantryMsg(385);
-    vloRaise<TQUsageError>(text, 303, PThrowSite{kUnit, function, line});
-}
-
-[[noreturn]] void notRoot(tqLog* log, const char* usageText, TQDDO* ddo, const char* function, unsigned long line) {
-    if (log->isEnabled_error()) log->error(TQString(usageText) + ddo->getObjectType() + kCloseChild);
-    const TQString text = PClsEnvKYT::gantryMsg(5251) + " :  " + PClsEnvKYT::gantryMsg(3921);
-    vloRaise<TQUsageError>(text, 5251, PThrowSite{kUnit, function, line});
+// A root the operation is given: refused with two messages in one usage
+// error (the first text, " :  ", the second) when it is no DDO or a child,
+// whose type is logged; `root` tells whether a held object is a root.
+void checkRoot(tqLog* log, TQDDO* held, bool root, const char* usageText, const char* function, unsigned long line) {
+    if (held == nullptr)
+        vloRaise<TQUsageError>(PClsEnv::gantryMsg(303) + " :  " + PClsEnv::gantryMsg(385), 303,
+                               PThrowSite{kUnit, function, line});
+    if (root) return;
+    if (log->isEnabled_error()) log->error(TQString(usageText) + held->getObjectType() + kCloseChild);
+    vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(5251) + " :  " + PClsEnvKYT::gantryMsg(3921), 5251,
+                           PThrowSite{kUnit, function, line});
 }
 
 // Runs a worker's call; its failure gets the operation's location.
@@ -110,8 +111,7 @@ void located(const char* function, Call&& call) {
 
 TQDDO* TQDatastoreKYT::_root(tqDataObject* ddo, const char* rootText, const char* function) {
     auto* held = dynamic_cast<TQDDO*>(ddo);
-    if (held == nullptr) nullObject(function, __LINE__);
-    if (!isRoot(held)) notRoot(_log, rootText, held, function, __LINE__);
+    checkRoot(_log, held, held != nullptr && isRoot(held), rootText, function, __LINE__);
     return held;
 }
 
@@ -170,8 +170,7 @@ void TQDatastoreKYT::deleteObjects(tqCollection* ddos, long option) {
         while (it && it->more()) {
             TQAny* element = it->next();
             auto* held = element != nullptr ? dynamic_cast<TQDDO*>(static_cast<tqDataObjectBase*>(*element)) : nullptr;
-            if (held == nullptr) nullObject(fn, __LINE__);
-            if (!isRoot(held)) notRoot(_log, kDeleteManyText, held, fn, __LINE__);
+            checkRoot(_log, held, held != nullptr && isRoot(held), kDeleteManyText, fn, __LINE__);
             _refusePart(held, fn);
             const TQAny value(static_cast<tqDataObjectBase*>(held));
             if (isDocument(held)) docs.addElement(value);

@@ -47,9 +47,6 @@ public:
     PVector* getDeletedAutoLinks() { return &_deleted; }
     PVector* getUnchangedAutoLinks() { return &_unchanged; }
 
-    // TQUsageError 5257 with the text appended.
-    [[noreturn]] static void throwException(const char* text);
-
 private:
     PParseUpdatedAutoLinks(const PParseUpdatedAutoLinks&) = delete;
     PParseUpdatedAutoLinks& operator=(const PParseUpdatedAutoLinks&) = delete;

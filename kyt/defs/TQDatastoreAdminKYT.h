@@ -116,7 +116,6 @@ private:
     // read, commit; rolls back on any failure.
     void _callProcedure(const char* operation, const char* procedure, const Step& bind, const Step& judge,
                         const Step& read);
-    [[noreturn]] void _refuse(unsigned long id, const Call& call, const char* insert, const char* operation);
 
     void defineNLSLanguage(const char* languageCode, const char* languageName, short action);
     TQAny listNLSKeyword(const char* languageCode, short keywordClass, long keywordCode, short form);

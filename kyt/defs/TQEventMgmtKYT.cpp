@@ -18,10 +18,10 @@ std::string key(const TQString& name) { return std::string(static_cast<const cha
 
 // The caught failure's number and text go with the management object's own
 // message, so that the reason is not lost.
-[[noreturn]] void replaced(unsigned long id, const TQException& caught, const char* function) {
+TQString replacedText(const TQException& caught) {
     TQString insert = TQString(" [") + TQString(static_cast<long>(caught.errorId())) + "] ";
     if (caught.textCount() > 0) insert += caught.text(0);
-    vloRaiseKYT<TQUsageError>(id, function, insert);
+    return insert;
 }
 
 }  // namespace
@@ -106,7 +106,7 @@ void TQEventMgmtKYT::add(TQEventTypeDefKYT* eventType) {
             if (_cached(eventType->getName()) == nullptr) _addToCache(new TQEventTypeDefKYT(*eventType));
         }
     } catch (TQException& e) {
-        replaced(3986, e, "TQEventMgmtKYT::add");
+        vloRaiseKYT<TQUsageError>(3986, {"TQEventMgmtKYT::add"}, replacedText(e));
     }
 }
 
@@ -118,7 +118,7 @@ void TQEventMgmtKYT::del(TQEventTypeDefKYT* eventType) {
         _definition("TQEventMgmtKYT::del")->delEventType(eventType);
         removeEventType(eventType);
     } catch (TQException& e) {
-        replaced(3987, e, "TQEventMgmtKYT::del");
+        vloRaiseKYT<TQUsageError>(3987, {"TQEventMgmtKYT::del"}, replacedText(e));
     }
 }
 
@@ -129,7 +129,7 @@ void TQEventMgmtKYT::update(TQEventTypeDefKYT* eventType) {
         _definition("TQEventMgmtKYT::update")->updateEventType(eventType);
         updateEventType(eventType);
     } catch (TQException& e) {
-        replaced(3988, e, "TQEventMgmtKYT::update");
+        vloRaiseKYT<TQUsageError>(3988, {"TQEventMgmtKYT::update"}, replacedText(e));
     }
 }
 

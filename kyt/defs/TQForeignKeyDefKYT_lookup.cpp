@@ -36,14 +36,8 @@ bool plainName(const TQString& name) {
     return true;
 }
 
-[[noreturn]] void notAKeyName(const TQString& name) {
-    TQLogMessageInserts inserts;
-    inserts.insert(name);
-    vloRaise<TQException>(PClsEnvKYT::gantryMsg(7194, name), 7194, PThrowSite{kLookup}, inserts);
-}
-
 void requirePlain(const TQString& name) {
-    if (!plainName(name)) notAKeyName(name);
+    if (!plainName(name)) vloRaiseNamedKYT<TQException>(7194, {kLookup}, name, insertsKYT({name}));
 }
 
 // The value as a string literal of the query language: a double quote in
@@ -100,7 +94,8 @@ std::vector<TQString> TQForeignKeyDefKYT::_projectedAttrs(char** columns, long c
     if (columns != nullptr && columnCount > 0) {
         for (long c = 0; c < columnCount; ++c) {
             const TQString column(columns[c] != nullptr ? columns[c] : "");
-            if (_sources.find(std::string(static_cast<const char*>(column))) == _sources.end()) notAKeyName(column);
+            if (_sources.find(std::string(static_cast<const char*>(column))) == _sources.end())
+                vloRaiseNamedKYT<TQException>(7194, {kLookup}, column, insertsKYT({column}));
             if (onSource) {
                 project(column);
             } else {
@@ -147,7 +142,7 @@ tqCollection* TQForeignKeyDefKYT::getSpecificAttrsForForeignKey(TQNVPair* values
         const TQString name = values[i].getName();
         if (_sources.find(std::string(static_cast<const char*>(name))) == _sources.end()) {
             if (_logger != nullptr) _logger->error((TQString("invalid value name: ") + name));
-            notAKeyName(name);
+            vloRaiseNamedKYT<TQException>(7194, {kLookup}, name, insertsKYT({name}));
         }
         const TQString text = conditionText(values[i].getValue());
         auto condition = [&](const TQString& attr) {

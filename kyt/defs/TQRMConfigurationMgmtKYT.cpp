@@ -1,6 +1,7 @@
 #include "TQRMConfigurationMgmtKYT.h"
 
 #include "PClsEnvKYT.h"
+#include "PRaiseKYT.h"
 #include "PDefReaderKYT.h"
 #include "PDefSourceKYT.h"
 #include "PLogManagerKYT.h"
@@ -27,9 +28,8 @@ TQRMConfigurationMgmtKYT::~TQRMConfigurationMgmtKYT() {
     clearCache();
 }
 
-void TQRMConfigurationMgmtKYT::_refuseCode(short code, const char* function) {
-    vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3901, TQString(static_cast<long>(code))), 3901,
-                           PThrowSite{function});
+void TQRMConfigurationMgmtKYT::_checkCode(short code, const char* function) {
+    if (code <= 0) vloRaiseNamedKYT(3901, {function}, TQString(static_cast<long>(code)));
 }
 
 TQResourceMgrDefKYT* TQRMConfigurationMgmtKYT::_getResourceMgrDefById_RO(short rmCode, int* callerOwns) {

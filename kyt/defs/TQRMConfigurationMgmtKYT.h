@@ -190,10 +190,7 @@ private:
     TQRMConfigurationMgmtKYT& operator=(const TQRMConfigurationMgmtKYT&) = delete;
 
     // A code of 0 or less is TQUsageError 3901.
-    static void _checkCode(short code, const char* function) {
-        if (code <= 0) _refuseCode(code, function);
-    }
-    [[noreturn]] static void _refuseCode(short code, const char* function);
+    static void _checkCode(short code, const char* function);
 
     tqDatastore* _ds;
     PLogHolderKYT _logger;

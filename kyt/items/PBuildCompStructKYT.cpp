@@ -12,6 +12,7 @@
 #include "PExactCast.h"
 #include "PLogManagerKYT.h"
 #include "PParmElementsKYT.h"
+#include "PRaiseKYT.h"
 #include "PResourceMetaKYT.h"
 #include "PSpParmKYT.h"
 #include "PThrow.h"
@@ -105,17 +106,18 @@ std::vector<std::unique_ptr<T>> takeAll(tqCollection* list) {
 
 }  // namespace
 
+namespace {
+// Where the build's refusals are located, as they always have been.
+const char* const kBuildSite = "PBuildCompStructKYT::throwKYTException";
+}  // namespace
+
 PBuildCompStructKYT::PBuildCompStructKYT() : _logger(PLogManagerKYT::makeLogManager(kClass)) {}
 
 PBuildCompStructKYT::~PBuildCompStructKYT() = default;
 
-void PBuildCompStructKYT::throwKYTException(short messageId, TQString text) {
-    TQString message = PClsEnvKYT::gantryMsg(messageId) + text;
-    TQException e(message, static_cast<unsigned long>(messageId), TQExceptionBase::TQ_SEVERITY_DEFAULT, 0, "",
-                  PCoreStatics::emptyInserts());
-    if (_logger->isEnabled_error()) _logger->error(message);
-    vloPrepareThrow(e, PThrowSite{"PBuildCompStructKYT::throwKYTException"});
-    throw e;
+TQString PBuildCompStructKYT::loggedDetail(short messageId, const TQString& text) {
+    if (_logger->isEnabled_error()) _logger->error(PClsEnvKYT::gantryMsg(messageId) + text);
+    return text;
 }
 
 void PBuildCompStructKYT::deleteValues(PVector* values) {
@@ -129,7 +131,8 @@ TQDatastoreDefKYT* PBuildCompStructKYT::_definitionOf(TQDDOBase* ddo) {
     auto* held = vloExactCast<TQDDO>(ddo);
     tqDatastore* ds = held != nullptr ? held->getDatastore() : nullptr;
     _dsDef = ds != nullptr ? static_cast<TQDatastoreDefKYT*>(ds->datastoreDef()) : nullptr;
-    if (_dsDef == nullptr) throwKYTException(3854, "\nNo datastore definition.");
+    if (_dsDef == nullptr)
+        vloRaiseKYT<TQException>(3854, {kBuildSite}, loggedDetail(3854, "\nNo datastore definition."));
     return _dsDef;
 }
 
@@ -163,7 +166,8 @@ void PBuildCompStructKYT::storeComponentStruct(TQDDOBase* ddo, PSpParmKYT* parm,
                                                tqEntityDef* componentType, long lType) {
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit(" + PBuildCompStructKYT::storeComponentStruct");
     TreeScope tree(*this);
-    if (ddo == nullptr || componentType == nullptr) throwKYTException(3854, "\nComponent or its definition is NULL.");
+    if (ddo == nullptr || componentType == nullptr)
+        vloRaiseKYT<TQException>(3854, {kBuildSite}, loggedDetail(3854, "\nComponent or its definition is NULL."));
     parm->store(kAction, action);
     parm->store(kCompId, static_cast<const char*>(componentIdOf(ddo)));
     auto* parent = vloCastLikely<tqDataObject, TQDDO>(ddo->getParent());
@@ -229,7 +233,7 @@ PVector* PBuildCompStructKYT::checkAttributes(TQDDOBase* ddo, tqEntityDef* compo
 void PBuildCompStructKYT::_readOwnValues(TQDDOBase* ddo, tqEntityDef* componentType, long lType, bool isUpdate,
                                          std::vector<OwnValue>& out) {
     auto* component = asComponentType(componentType);
-    if (component == nullptr) throwKYTException(3854, "\nNo attribute list.");
+    if (component == nullptr) vloRaiseKYT<TQException>(3854, {kBuildSite}, loggedDetail(3854, "\nNo attribute list."));
     AttrList& list = _attrListOf(component);
     const std::size_t count = list.attrs.size();
     // The items are found first, all of them, and their values asked for:
@@ -261,13 +265,16 @@ void PBuildCompStructKYT::_readOwnValues(TQDDOBase* ddo, tqEntityDef* componentT
         const unsigned short id = ids[i];
         if (id == 0) {
             if (attr->isNullable()) continue;
-            throwKYTException(3617, TQString("\nAttribute: ") + attr->getName());
+            vloRaiseKYT<TQException>(3617, {kBuildSite},
+                                     loggedDetail(3617, TQString("\nAttribute: ") + attr->getName()));
         }
         if (isUpdate && ddo->isDataChanged(id) == 0) continue;
         if (!isSendableType(attr->getType())) continue;
         const TQAny& value = ddo->dataValue(id);
         const bool null = value.isNull() != 0;
-        if (null && !attr->isNullable()) throwKYTException(5218, TQString("\nAttribute: ") + attr->getName());
+        if (null && !attr->isNullable())
+            vloRaiseKYT<TQException>(5218, {kBuildSite},
+                                     loggedDetail(5218, TQString("\nAttribute: ") + attr->getName()));
         if (null && !isUpdateType(lType)) continue;
         // A value held as an object of its own (a text, a decimal) is asked
         // for now, to be there when it is written.
@@ -334,7 +341,9 @@ void PBuildCompStructKYT::_checkReferenceAttrDefs(PVector* values, TQDDOBase* dd
             nullReference = true;
         } else {
             target = PUtilCRUDKYT::pidOf(referenced);
-            if (target == nullptr) throwKYTException(3854, TQString("\nReferenced object has no pid: ") + groupName);
+            if (target == nullptr)
+                vloRaiseKYT<TQException>(3854, {kBuildSite},
+                                         loggedDetail(3854, TQString("\nReferenced object has no pid: ") + groupName));
             if (!target->isSet()) return;
         }
     } else {
@@ -367,7 +376,9 @@ void PBuildCompStructKYT::_checkReferenceAttrDefs(PVector* values, TQDDOBase* dd
                 std::unique_ptr<tqEntityDef> entity(def->retrieveEntity(static_cast<const char*>(target->getObjectType())));
                 auto* component = dynamic_cast<TQComponentTypeDefKYT*>(entity.get());
                 if (component == nullptr)
-                    throwKYTException(3854, TQString("\nReferenced item type: ") + target->getObjectType());
+                    vloRaiseKYT<TQException>(
+                        3854, {kBuildSite},
+                        loggedDetail(3854, TQString("\nReferenced item type: ") + target->getObjectType()));
                 sent = TQAny(component->getComponentTypeId());
                 break;
             }
@@ -377,7 +388,9 @@ void PBuildCompStructKYT::_checkReferenceAttrDefs(PVector* values, TQDDOBase* dd
                     sent = TQAny(static_cast<short>(std::atoi(static_cast<const char*>(target->getVersionNumber()))));
                 break;
             case 120: continue;
-            default: throwKYTException(3854, TQString("\nReference member id: ") + TQString(memberId));
+            default:
+                vloRaiseKYT<TQException>(3854, {kBuildSite},
+                                         loggedDetail(3854, TQString("\nReference member id: ") + TQString(memberId)));
         }
         values->addLast(new PCreateAttributeValueStructKYT(attr, sent, type));
     }
@@ -391,7 +404,7 @@ void PBuildCompStructKYT::addRMSystemAttributes(PVector* values, TQDDOBase* ddo,
     if (held == nullptr || PItemRequestKYT::isResourceDDO(held) == 0) return;
     auto* lob = dynamic_cast<TQLobKYT*>(held);
     PResourceMetaKYT* meta = lob != nullptr ? lob->_getResourceMeta() : nullptr;
-    if (meta == nullptr) throwKYTException(3854, "\nNo resource metadata.");
+    if (meta == nullptr) vloRaiseKYT<TQException>(3854, {kBuildSite}, loggedDetail(3854, "\nNo resource metadata."));
     int count = 0;
     std::unique_ptr<TQNVPair*[]> pairs(meta->getResAttrsToUpdate(&count));
     const long groupId = meta->getObjectTypeCode();
@@ -408,7 +421,8 @@ void PBuildCompStructKYT::addRMSystemAttributes(PVector* values, TQDDOBase* ddo,
     // The part's whole metadata follows: without it the server never learns
     // the content's resource manager, length or name.
     std::unique_ptr<PVector> all(lob->_getResAttrs());
-    if (all == nullptr) throwKYTException(3854, "\nNo resource attribute list.");
+    if (all == nullptr)
+        vloRaiseKYT<TQException>(3854, {kBuildSite}, loggedDetail(3854, "\nNo resource attribute list."));
     const unsigned long n = all->size();
     unsigned long next = 0;
     auto dropRest = [&] {
@@ -423,7 +437,7 @@ void PBuildCompStructKYT::addRMSystemAttributes(PVector* values, TQDDOBase* ddo,
             TQAttrDefKYT* attr = lentAttr(def, static_cast<const char*>(name), owned);
             if (attr == nullptr) {
                 ++next;
-                throwKYTException(3729, TQString("\nAttribute:") + name);
+                vloRaiseKYT<TQException>(3729, {kBuildSite}, loggedDetail(3729, TQString("\nAttribute:") + name));
             }
             auto value = std::make_unique<PCreateAttributeValueStructKYT>(*attr, groupId, pair->getValue(),
                                                                           valueTypeOf(attr->getType()));
@@ -468,10 +482,14 @@ void PBuildCompStructKYT::storeChildTypeStructs(TQDDOBase* ddo, PSpParmKYT* parm
         std::vector<TQDDOBase*> present;
         {
             std::unique_ptr<tqIterator> it(coll->createIterator());
-            if (it == nullptr) throwKYTException(3854, "\nNo iterator for a child collection.");
+            if (it == nullptr)
+                vloRaiseKYT<TQException>(3854, {kBuildSite},
+                                         loggedDetail(3854, "\nNo iterator for a child collection."));
             for (TQAny* element = it->next(); element != nullptr; element = it->next()) {
                 auto* child = vloCastLikely<TQDDOBase, TQDDO>(static_cast<tqDataObjectBase*>(*element));
-                if (child == nullptr) throwKYTException(3854, "\nEmpty entry in a child collection.");
+                if (child == nullptr)
+                    vloRaiseKYT<TQException>(3854, {kBuildSite},
+                                             loggedDetail(3854, "\nEmpty entry in a child collection."));
                 present.push_back(child);
             }
         }
@@ -481,7 +499,9 @@ void PBuildCompStructKYT::storeChildTypeStructs(TQDDOBase* ddo, PSpParmKYT* parm
             std::unique_ptr<void*[]> list(children->listRemovedTracks(k));
             for (long i = 0; i < k && list != nullptr; ++i) {
                 auto* gone = dynamic_cast<TQDDOBase*>(static_cast<tqDataObjectBase*>(list[i]));
-                if (gone == nullptr) throwKYTException(3854, "\nEmpty entry in a child collection.");
+                if (gone == nullptr)
+                    vloRaiseKYT<TQException>(3854, {kBuildSite},
+                                             loggedDetail(3854, "\nEmpty entry in a child collection."));
                 removed.push_back(gone);
             }
         }
@@ -495,7 +515,9 @@ void PBuildCompStructKYT::storeChildTypeStructs(TQDDOBase* ddo, PSpParmKYT* parm
             childHeld = childDef.get();
         }
         auto* childType = asComponentType(childHeld);
-        if (childType == nullptr) throwKYTException(3854, TQString("\nNo definition for child type: ") + name);
+        if (childType == nullptr)
+            vloRaiseKYT<TQException>(3854, {kBuildSite},
+                                     loggedDetail(3854, TQString("\nNo definition for child type: ") + name));
         // The definition goes with this round: so does its list.
         struct Forget {
             PBuildCompStructKYT* builder;

@@ -12,6 +12,7 @@
 #include "PRaiseKYT.h"
 #include "PSessionKYT.h"
 #include "PSpParmKYT.h"
+#include "PStepKYT.h"
 #include "PThrow.h"
 #include "PTxManagerKYT.h"
 #include "PUtilCRUDKYT.h"
@@ -29,21 +30,6 @@ const char* const kRelease = "8.3.0.00";
 // beyond them, so a value of full length still ends.
 constexpr long kIdLength = 26;
 constexpr long kUserLength = 32;
-
-// The failure path of a check-in or check-out, called from inside its
-// catch block: the implicit transaction is rolled back, a system exception
-// goes on with this place added, anything else becomes 3854.
-[[noreturn]] void failImplicitTx(PTxManagerKYT* tx, const char* fn, unsigned long line) {
-    rollbackQuietlyKYT(tx);
-    try {
-        throw;
-    } catch (TQException& e) {
-        e.addLocation(vloLocation({fn, line}));
-        throw;
-    } catch (...) {
-        vloRaiseKYT<TQException>(3854, {fn, line});
-    }
-}
 
 }  // namespace
 
@@ -78,7 +64,8 @@ void PCheckInOutItemKYT::checkInItem(tqDataObject* item) {
     if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" + PCheckInOutItemKYT::checkInItem");
     if (item == nullptr) vloRaiseCore<TQDatastoreError>(310, fn, "");
     _tx->startImplicitTx();
-    try {
+    const auto rollback = [&] { rollbackQuietlyKYT(_tx); };
+    runStepKYT({fn}, rollback, [&] {
         PConnectHandleKYT* handle = _handle(fn);
         TQPidKYT* pid = PUtilCRUDKYT::pidOf(item);
         if (pid == nullptr) vloRaiseKYT<TQDatastoreError>(3854, fn, "\npid from ddo is NULL.");
@@ -116,9 +103,7 @@ void PCheckInOutItemKYT::checkInItem(tqDataObject* item) {
         parms.extractLobParameters();
         statement.close();
         _tx->commitImplicitTx();
-    } catch (...) {
-        failImplicitTx(_tx, fn, __LINE__);
-    }
+    });
     if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" - PCheckInOutItemKYT::checkInItem");
 }
 
@@ -129,7 +114,8 @@ void PCheckInOutItemKYT::checkOutItem(tqDataObject* item) {
     _tx->startImplicitTx();
     std::unique_ptr<KYT::Statement> statement;
     std::unique_ptr<PSpParmKYT> parms;
-    try {
+    const auto rollback = [&] { rollbackQuietlyKYT(_tx); };
+    runStepKYT({fn}, rollback, [&] {
         PConnectHandleKYT* handle = _handle(fn);
         short txState = _tx->getTxState(0);
         char txId[kIdLength + 1] = {};
@@ -188,9 +174,7 @@ void PCheckInOutItemKYT::checkOutItem(tqDataObject* item) {
         _tx->setTxID(TQString(txId));
         _tx->commitImplicitTx();
         statement->close();
-    } catch (...) {
-        failImplicitTx(_tx, fn, __LINE__);
-    }
+    });
     // After the commit: a reply that does not read leaves the commit in place.
     if (_query != 0) {
         try {

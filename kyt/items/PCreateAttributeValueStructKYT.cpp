@@ -7,6 +7,7 @@
 #include "PClsEnvKYT.h"
 #include "PLogManagerKYT.h"
 #include "PParmElementsKYT.h"
+#include "PRaiseKYT.h"
 #include "PSpParmKYT.h"
 #include "PThrow.h"
 #include "TQByteArray.h"
@@ -24,14 +25,6 @@ TQString number(long value) {
     char text[24];
     std::snprintf(text, sizeof text, "%ld", value);
     return TQString(text);
-}
-
-[[noreturn]] void raiseUsage(int message, const TQLogMessageInserts& inserts, const char* function,
-                             unsigned long line) {
-    TQUsageError e(PClsEnvKYT::gantryMsg(message), static_cast<unsigned long>(message),
-                   static_cast<TQExceptionBase::TQSeverity>(1), 0, "", inserts);
-    vloPrepareThrow(e, PThrowSite{function, line});
-    throw e;
 }
 
 }  // namespace
@@ -109,7 +102,9 @@ void PCreateAttributeValueStructKYT::_read(T& into, const char* expected, Read r
     try {
         into = read();
     } catch (...) {
-        _throwDataTypeMismatchException(expected, _held());
+        vloRaiseKYT<TQUsageError>(5065, {"PCreateAttributeValueStructKYT::addAttributesToSPParms"}, nullptr,
+                                  insertsKYT({_attributeName(), _context, getTypeCode(_held()), expected}),
+                                  kListedSeverityKYT);
     }
 }
 
@@ -146,7 +141,7 @@ void PCreateAttributeValueStructKYT::addAttributesToSPParms(PSpParmKYT* parm) {
             }
             _setDataToBinaryType(parm);
             return;
-        default: _throwAnException();
+        default: vloRaiseCore<TQUsageError>(395, {"PCreateAttributeValueStructKYT::addAttributesToSPParms"});
     }
 }
 
@@ -199,7 +194,10 @@ void PCreateAttributeValueStructKYT::_setDataToBinaryType(PSpParmKYT* parm) {
     TQByteArray bytes;
     _read(bytes, "cpp.TQByteArray", [&] { return static_cast<TQByteArray>(_held()); });
     const long size = _def->getSize();
-    if (bytes.length() > size) _throwSizeOutOfBoundsException(_attributeName(), bytes.length(), size);
+    if (bytes.length() > size)
+        vloRaiseKYT<TQUsageError>(5237, {"PCreateAttributeValueStructKYT::_setDataToBinaryType"}, nullptr,
+                                  insertsKYT({_attributeName(), number(bytes.length()), number(size)}),
+                                  kListedSeverityKYT);
     _addAttributeToSpParms(parm, bytes.getData(), bytes.length(), kBlob);
 }
 
@@ -224,7 +222,7 @@ short PCreateAttributeValueStructKYT::_textSqlType() {
         case 2: return kChar;
         case 19: return kClob;
         case 119: return kLongVarChar;
-        default: _throwAnException();
+        default: vloRaiseCore<TQUsageError>(395, {"PCreateAttributeValueStructKYT::addAttributesToSPParms"});
     }
 }
 
@@ -261,30 +259,6 @@ void PCreateAttributeValueStructKYT::_checkMinMax(const TQAny& value, TQAttrDefK
     } else {
         return;
     }
-    TQLogMessageInserts inserts;
-    inserts.insert(def->getName());
-    inserts.insert(number(measured));
-    inserts.insert(number(bound));
-    raiseUsage(message, inserts, "PCreateAttributeValueStructKYT::_checkMinMax", __LINE__);
-}
-
-void PCreateAttributeValueStructKYT::_throwAnException() {
-    vloRaiseCore<TQUsageError>(395, "PCreateAttributeValueStructKYT::addAttributesToSPParms");
-}
-
-void PCreateAttributeValueStructKYT::_throwSizeOutOfBoundsException(const TQString& name, long length, long size) {
-    TQLogMessageInserts inserts;
-    inserts.insert(name);
-    inserts.insert(number(length));
-    inserts.insert(number(size));
-    raiseUsage(5237, inserts, "PCreateAttributeValueStructKYT::_setDataToBinaryType", __LINE__);
-}
-
-void PCreateAttributeValueStructKYT::_throwDataTypeMismatchException(const char* expected, const TQAny& value) {
-    TQLogMessageInserts inserts;
-    inserts.insert(_attributeName());
-    inserts.insert(_context);
-    inserts.insert(getTypeCode(value));
-    inserts.insert(expected);
-    raiseUsage(5065, inserts, "PCreateAttributeValueStructKYT::addAttributesToSPParms", __LINE__);
+    vloRaiseKYT<TQUsageError>(message, {"PCreateAttributeValueStructKYT::_checkMinMax"}, nullptr,
+                              insertsKYT({def->getName(), number(measured), number(bound)}), kListedSeverityKYT);
 }

@@ -109,7 +109,10 @@ void PDeleteDocKYT::del(tqCollection* documents, long option) {
                 if ((sqlCode == -438 && sqlState == 88003) || sqlCode == 20803)
                     vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(7244), 7244, site, none, rc, state);
                 if (sqlCode == -532) vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3972), 3972, site, none, rc, state);
-                deletesteps::raiseReturnCode<TQUsageError>(rc, site, state);
+                vloRaise<TQUsageError>(
+                    tqAbstractItemCRUDKYT::getErrorMessageKYT(static_cast<int>(rc)),
+                    static_cast<unsigned long>(tqAbstractItemCRUDKYT::getErrorMessageIdKYT(static_cast<int>(rc))), site,
+                    none, rc, state);
             }
         },
         true, fn);

@@ -156,7 +156,10 @@ void PDeleteItemAndLinksKYT::deleteItem(tqCollection* items, long option) {
                     if (_log->isEnabled_error()) _log->error(kRestrictText);
                     vloRaise<TQException>(PClsEnvKYT::gantryMsg(3972), 3972, site, none, rc, state);
                 }
-                deletesteps::raiseReturnCode<TQException>(rc, site, state);
+                vloRaise<TQException>(
+                    tqAbstractItemCRUDKYT::getErrorMessageKYT(static_cast<int>(rc)),
+                    static_cast<unsigned long>(tqAbstractItemCRUDKYT::getErrorMessageIdKYT(static_cast<int>(rc))), site,
+                    none, rc, state);
             }
             parms.extractLobParameters();
         },

@@ -88,17 +88,6 @@ void inImplicitTx(PTxManagerKYT* tx, const std::function<void()>& call, bool oth
     }
 }
 
-template <class E>
-void raiseReturnCode(long rc, const PThrowSite& site, const TQString& state) {
-    const int code = static_cast<int>(rc);
-    vloRaise<E>(tqAbstractItemCRUDKYT::getErrorMessageKYT(code),
-                static_cast<unsigned long>(tqAbstractItemCRUDKYT::getErrorMessageIdKYT(code)), site,
-                PCoreStatics::emptyInserts(), rc, state);
-}
-
-template void raiseReturnCode<TQException>(long, const PThrowSite&, const TQString&);
-template void raiseReturnCode<TQUsageError>(long, const PThrowSite&, const TQString&);
-
 }  // namespace deletesteps
 
 PDeleteWorkerKYT::PDeleteWorkerKYT(tqDatastore* datastore, PTxManagerKYT* txManager, const char* className,

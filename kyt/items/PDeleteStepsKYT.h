@@ -42,11 +42,6 @@ PConnectHandleKYT* connectHandleOf(TQDatastoreKYT* datastore, const PThrowSite& 
 // else goes on as it is or, with `otherAs3854`, as TQException 3854.
 void inImplicitTx(PTxManagerKYT* tx, const std::function<void()>& call, bool otherAs3854, const PThrowSite& site);
 
-// A return code the deletion has no word of its own for: the item
-// operations' text and number for it, with the call's state text.
-template <class E>
-[[noreturn]] void raiseReturnCode(long rc, const PThrowSite& site, const TQString& state);
-
 // Once the server has the deletion and it is committed: each DDO marked as
 // a successful DELETE and its links taken out of the other DDOs. Links that
 // cannot be taken out do not undo the deletion: they are logged.

@@ -9,6 +9,7 @@
 #include "PDBCallSpecKYT.h"
 #include "PExtractCommonStructKYT.h"
 #include "PLinkCRUDKYT.h"
+#include "PRaiseKYT.h"
 #include "PSessionKYT.h"
 #include "PSpParmKYT.h"
 #include "PTxManagerKYT.h"
@@ -35,15 +36,8 @@ namespace {
 const char* const kFile = "PMoveObjectKYT";
 const char* const kMove = "PMoveObjectKYT::moveObject";
 
-[[noreturn]] void refuse(unsigned long id, const TQString& insert, const char* fn = kMove) {
-    TQString text = PClsEnvKYT::gantryMsg(static_cast<int>(id));
-    if (insert.length() > 0) text += TQString(" [") + insert + "]";
-    vloRaise<TQUsageError>(text, id, PThrowSite{kFile, fn, __LINE__});
-}
-
-[[noreturn]] void refuse303(const char* appended = "") {
-    vloRaise<TQUsageError>(PCoreStatics::coreMessage(303, "") + appended, 303, PThrowSite{kFile, kMove, __LINE__});
-}
+// What follows a refusal's text: the insert in brackets, nothing for none.
+TQString bracketed(const TQString& insert) { return insert.length() > 0 ? TQString(" [") + insert + "]" : TQString(); }
 
 TQPidKYT* pidOf(tqDataObject* ddo) {
     const TQPid* pid = ddo != nullptr ? ddo->getPidObject() : nullptr;
@@ -66,11 +60,11 @@ Kind kindOf(TQComponentTypeDefKYT* def) {
     Kind kind;
     if (def->isView()) {
         auto* view = dynamic_cast<TQItemTypeViewDefKYT*>(def);
-        if (view == nullptr) refuse(4020, "");
+        if (view == nullptr) vloRaiseKYT<TQUsageError>(4020, {kFile, kMove, __LINE__});
         kind = {view->getClassification(), view->getVersionControl(), view->getXDOClassID()};
     } else {
         auto* type = dynamic_cast<TQItemTypeDefKYT*>(def);
-        if (type == nullptr) refuse(4020, "");
+        if (type == nullptr) vloRaiseKYT<TQUsageError>(4020, {kFile, kMove, __LINE__});
         kind = {type->getClassification(), type->getVersionControl(), type->getXDOClassID()};
     }
     return kind;
@@ -92,14 +86,17 @@ void PMoveObjectKYT::moveObject(tqDataObject* srcDDO, tqDataObject* destDDO, TQS
                           TQString(static_cast<long>(isSecondMethod));
     if (_log->isEnabled_trace_entry_exit())
         _log->trace_entry_exit(TQString(" + PMoveObjectKYT::moveObject(tqDataObject *srcDDO, ") + args + ") - Enter");
-    if (srcDDO == nullptr) refuse303();
-    if (isSecondMethod && destDDO == nullptr) refuse303();
-    if (!isSecondMethod && destItemTypeName.length() == 0) refuse303();
+    if (srcDDO == nullptr) vloRaiseCore<TQUsageError>(303, {kFile, kMove, __LINE__}, "");
+    if (isSecondMethod && destDDO == nullptr) vloRaiseCore<TQUsageError>(303, {kFile, kMove, __LINE__}, "");
+    if (!isSecondMethod && destItemTypeName.length() == 0)
+        vloRaiseCore<TQUsageError>(303, {kFile, kMove, __LINE__}, "");
     // A DDO without our pid is no item that can move.
     TQPidKYT* srcPid = pidOf(srcDDO);
-    if (srcPid == nullptr || (isSecondMethod && pidOf(destDDO) == nullptr)) refuse303();
+    if (srcPid == nullptr || (isSecondMethod && pidOf(destDDO) == nullptr))
+        vloRaiseCore<TQUsageError>(303, {kFile, kMove, __LINE__}, "");
     auto* source = dynamic_cast<TQDDO*>(srcDDO);
-    if (source == nullptr || (isSecondMethod && dynamic_cast<TQDDO*>(destDDO) == nullptr)) refuse303();
+    if (source == nullptr || (isSecondMethod && dynamic_cast<TQDDO*>(destDDO) == nullptr))
+        vloRaiseCore<TQUsageError>(303, {kFile, kMove, __LINE__}, "");
 
     // A worker kept by the datastore binds again at every move: the
     // definitions of the current session, the calling thread's manager.
@@ -113,17 +110,18 @@ void PMoveObjectKYT::moveObject(tqDataObject* srcDDO, tqDataObject* destDDO, TQS
         destName = isSecondMethod ? pidOf(destDDO)->getObjectType() : destItemTypeName;
         destEntity.reset(_dsDef->retrieveEntity(static_cast<const char*>(destName)));
     } catch (TQException&) {
-        refuse(4020, "");
+        vloRaiseKYT<TQUsageError>(4020, {kFile, kMove, __LINE__});
     }
     auto* src = dynamic_cast<TQComponentTypeDefKYT*>(srcEntity.get());
     auto* dest = dynamic_cast<TQComponentTypeDefKYT*>(destEntity.get());
-    if (src == nullptr) refuse(3721, srcName);
-    if (dest == nullptr) refuse(3721, destName);
-    if (!src->isRoot()) refuse(4021, src->getName());
-    if (!dest->isRoot()) refuse(4021, dest->getName());
+    if (src == nullptr) vloRaiseKYT<TQUsageError>(3721, {kFile, kMove, __LINE__}, bracketed(srcName));
+    if (dest == nullptr) vloRaiseKYT<TQUsageError>(3721, {kFile, kMove, __LINE__}, bracketed(destName));
+    if (!src->isRoot()) vloRaiseKYT<TQUsageError>(4021, {kFile, kMove, __LINE__}, bracketed(src->getName()));
+    if (!dest->isRoot()) vloRaiseKYT<TQUsageError>(4021, {kFile, kMove, __LINE__}, bracketed(dest->getName()));
     if (dest->getComponentTypeId() < 1 || src->getComponentTypeId() < 1)
-        refuse(3898, TQString("sourceID = ") + TQString(src->getComponentTypeId()) + ", destID = " +
-                         TQString(dest->getComponentTypeId()));
+        vloRaiseKYT<TQUsageError>(3898, {kFile, kMove, __LINE__},
+                                  bracketed(TQString("sourceID = ") + TQString(src->getComponentTypeId()) +
+                                            ", destID = " + TQString(dest->getComponentTypeId())));
     Kind srcKind, destKind;
     try {
         srcKind = kindOf(src);
@@ -131,19 +129,21 @@ void PMoveObjectKYT::moveObject(tqDataObject* srcDDO, tqDataObject* destDDO, TQS
     } catch (TQUsageError&) {
         throw;
     } catch (TQException&) {
-        refuse(4020, "");
+        vloRaiseKYT<TQUsageError>(4020, {kFile, kMove, __LINE__});
     }
-    if (srcKind.classification != destKind.classification) refuse(4026, "");
-    if (folded(srcName) == folded(destName)) refuse(4031, "");
-    if (folded(src->getItemTypeName()) == folded(dest->getItemTypeName())) refuse(4031, "");
+    if (srcKind.classification != destKind.classification) vloRaiseKYT<TQUsageError>(4026, {kFile, kMove, __LINE__});
+    if (folded(srcName) == folded(destName)) vloRaiseKYT<TQUsageError>(4031, {kFile, kMove, __LINE__});
+    if (folded(src->getItemTypeName()) == folded(dest->getItemTypeName()))
+        vloRaiseKYT<TQUsageError>(4031, {kFile, kMove, __LINE__});
     TQString groupName;
     if (srcKind.classification == TQ_KYT_CLASS_RESOURCE_ITEM) {
-        if (options & 0x2) refuse(4027, "");
+        if (options & 0x2) vloRaiseKYT<TQUsageError>(4027, {kFile, kMove, __LINE__});
         const TQString detail = TQString(" : XDO Classification Id = [") + TQString(srcKind.xdoClassId) + "]";
         std::unique_ptr<TQXDOClassificationDefKYT> xdo(_dsDef->retrieveXdoClassification(srcKind.xdoClassId));
-        if (xdo == nullptr) refuse303(static_cast<const char*>(detail));
+        if (xdo == nullptr) vloRaiseCore<TQUsageError>(303, {kFile, kMove, __LINE__}, static_cast<const char*>(detail));
         groupName = xdo->getAttrGroupName();
-        if (groupName.length() == 0) refuse303(static_cast<const char*>(detail));
+        if (groupName.length() == 0)
+            vloRaiseCore<TQUsageError>(303, {kFile, kMove, __LINE__}, static_cast<const char*>(detail));
     }
     if (_log->isEnabled_debug())
         _log->debug(TQString("version control = ") + TQString(srcKind.versionControl) + ", TQ_LU_VERSION_NEW = " +
@@ -206,7 +206,7 @@ void PMoveObjectKYT::mergeDDO(TQDDO* src, TQDDO* dest, TQComponentTypeDefKYT* de
         bool empty = true;
         for (unsigned short id = 1; empty && id <= dest->dataCount(); ++id)
             if (dest->isDataSet(id)) empty = false;
-        if (empty) refuse(4022, "", fn);
+        if (empty) vloRaiseKYT<TQUsageError>(4022, {kFile, fn, __LINE__});
     }
     const unsigned short srcAcl = src->propertyId("SYSROOTATTRS.ACLCODE");
     if (srcAcl != 0) {
@@ -225,7 +225,7 @@ void PMoveObjectKYT::mergeDDO(TQDDO* src, TQDDO* dest, TQComponentTypeDefKYT* de
     }
     TQPidKYT* srcPid = pidOf(src);
     TQPidKYT* destPid = pidOf(dest);
-    if (srcPid == nullptr || destPid == nullptr) refuse303();
+    if (srcPid == nullptr || destPid == nullptr) vloRaiseCore<TQUsageError>(303, {kFile, kMove, __LINE__}, "");
     TQPidKYT pid(*destPid);
     pid.setItemId(static_cast<const char*>(srcPid->getItemId()));
     pid.setVersionNumber(static_cast<const char*>(srcPid->getVersionNumber()));

@@ -42,11 +42,6 @@ TQPidKYT* pidOf(tqDataObject* ddo) {
     return ddo != nullptr ? dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject())) : nullptr;
 }
 
-[[noreturn]] void noView(const char* fn, const char* what, const TQString& value, unsigned long line) {
-    TQString text = PClsEnvKYT::gantryMsg(3962) + what + value;
-    vloRaise<TQException>(text, 3962, PThrowSite{kFile, fn, line});
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- options
@@ -265,7 +260,9 @@ int PRetrieveItemKYT::transCollectionToHash(tqIterator* it, long options) {
             held.def = nullptr;
             held.mustDelete = 0;
             held.def = _dsDef->getComponentTypeView_RO(static_cast<const char*>(type), held.mustDelete);
-            if (held.def == nullptr) noView(fn, "\nObject Type: ", PUtilCRUDKYT::getObjectType(pid, 0), __LINE__);
+            if (held.def == nullptr)
+                vloRaiseKYT<TQException>(3962, {kFile, fn, __LINE__},
+                                         TQString("\nObject Type: ") + PUtilCRUDKYT::getObjectType(pid, 0));
             lastType = type;
         }
         const std::string key = std::to_string(held.def->getComponentViewId());
@@ -362,7 +359,8 @@ void PRetrieveItemKYT::_prepareGetItemStruct(PSpParmKYT* request) {
         HeldView held;
         const long id = std::atol(key.c_str());
         held.def = _dsDef->getComponentTypeView_RO(id, held.mustDelete);
-        if (held.def == nullptr) noView(fn, "\nCompTypeViewId: ", TQString(id), __LINE__);
+        if (held.def == nullptr)
+            vloRaiseKYT<TQException>(3962, {kFile, fn, __LINE__}, TQString("\nCompTypeViewId: ") + TQString(id));
         const long itemTypeViewId = held.def->getItemTypeViewId();
         request->store(126, itemTypeViewId);
         request->store(37, id);
@@ -463,7 +461,9 @@ void PRetrieveItemKYT::_parseGetItemReturnParms(PSpParmKYT* reply, KYT::Statemen
         if (_options.getLevel() == 0) continue;
         HeldView held;
         held.def = _dsDef->getComponentTypeView_RO(seq.firstCompViewId, held.mustDelete);
-        if (held.def == nullptr) noView(fn, "\nCompTypeViewId: ", TQString(seq.firstCompViewId), __LINE__);
+        if (held.def == nullptr)
+            vloRaiseKYT<TQException>(3962, {kFile, fn, __LINE__},
+                                     TQString("\nCompTypeViewId: ") + TQString(seq.firstCompViewId));
         _extractValuesForItem(seq, statement);
     }
     commitImplicitTransaction();

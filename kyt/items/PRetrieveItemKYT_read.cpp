@@ -108,14 +108,6 @@ struct ColumnTable {
     }
 };
 
-[[noreturn]] void raise3854(const TQString& detail, const char* fn, unsigned long line) {
-    vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854) + detail, 3854, PThrowSite{kFile, fn, line});
-}
-
-[[noreturn]] void raiseCore395(const char* fn, unsigned long line) {
-    vloRaiseCore<TQException>(395, {kFile, fn, line}, "");
-}
-
 TQString stripped(const char* text) {
     TQString s(text != nullptr ? text : "");
     s.strip();
@@ -615,7 +607,8 @@ void PRetrieveItemKYT::bindCursorColumns(KYT::Statement& statement, short count,
         rs.describeColumn(static_cast<short>(number), name, c.type, c.size);
         // A name longer than the result sets carry is refused rather than cut.
         if (strnlen(name, sizeof name) > kMaxColumnName)
-            raise3854(TQString(": column name too long: ") + TQString(name).subString(1, 40), fn, __LINE__);
+            vloRaiseKYT<TQException>(3854, {kFile, fn, __LINE__},
+                                     TQString(": column name too long: ") + TQString(name).subString(1, 40));
         c.name = name;
         if (c.name == "COMPONENTID") posComp = i;
         else if (c.name == "VERSIONID") posVersion = i;
@@ -633,7 +626,9 @@ void PRetrieveItemKYT::bindCursorColumns(KYT::Statement& statement, short count,
             case 5: rs.bind(number, c.f); break;
             case 6:
             case 10: rs.bind(number, c.d); break;
-            default: _message = PCoreStatics::coreMessage(395, ""); raiseCore395(fn, __LINE__);
+            default:
+                _message = PCoreStatics::coreMessage(395, "");
+                vloRaiseCore<TQException>(395, {kFile, fn, __LINE__}, "");
             }
             c.bound = true;
             break;
@@ -658,19 +653,23 @@ void PRetrieveItemKYT::bindCursorColumns(KYT::Statement& statement, short count,
         case KYT::DT_TIMESTAMP: c.timestamp = std::make_unique<KYT::Timestamp>(conn); rs.bind(number, *c.timestamp); break;
         case KYT::DT_BLOB: c.blob = std::make_unique<KYT::Blob>(statement, static_cast<short>(number)); rs.bind(number, *c.blob); break;
         case KYT::DT_CLOB: c.clob = std::make_unique<KYT::Clob>(statement, static_cast<short>(number)); rs.bind(number, *c.clob); break;
-        default: _message = PCoreStatics::coreMessage(395, ""); raiseCore395(fn, __LINE__);
+        default:
+            _message = PCoreStatics::coreMessage(395, "");
+            vloRaiseCore<TQException>(395, {kFile, fn, __LINE__}, "");
         }
     }
     // Without its identifier columns a row cannot be placed: refuse the
     // result set rather than read another column's cell as an id.
     if (count > 0 && (posItem < 0 || posComp < 0 || posVersion < 0 || (!view->isRoot() && posParent < 0)))
-        raise3854(": a result set lacks ITEMID, COMPONENTID, VERSIONID or PARENTCOMPID", fn, __LINE__);
+        vloRaiseKYT<TQException>(3854, {kFile, fn, __LINE__},
+                                 ": a result set lacks ITEMID, COMPONENTID, VERSIONID or PARENTCOMPID");
     if (count > 0) {
         for (int pos : {posItem, posComp, posParent}) {
             if (pos < 0) continue;
             const KYT::DataType t = table.columns[static_cast<size_t>(pos)].type;
             if (t != KYT::DT_CHAR && t != KYT::DT_VARCHAR)
-                raise3854(": an identifier column is not a character column", fn, __LINE__);
+                vloRaiseKYT<TQException>(3854, {kFile, fn, __LINE__},
+                                         ": an identifier column is not a character column");
         }
     }
 }

@@ -20,6 +20,9 @@
 
 namespace {
 
+// The qualified name of a member of the projection list, as locations read.
+TQString qualifiedOf(const char* fn) { return TQString("PRetrieveProjectionUtilKYT::") + fn; }
+
 const char* const kFile = "PRetrieveProjectionUtilKYT";
 // A parent chain longer than this is a cycle in the definitions.
 const int kMaxDepth = 256;
@@ -51,12 +54,9 @@ void PRetrieveProjectionUtilKYT::traceValue(const char* label, const TQString& v
     _log->trace(_traceText);
 }
 
-void PRetrieveProjectionUtilKYT::raise(unsigned long id, const TQString& detail, const char* fn, unsigned long line,
-                                       bool usage) {
+TQString PRetrieveProjectionUtilKYT::_failure(unsigned long id, const TQString& detail) {
     _errorText = PClsEnvKYT::gantryMsg(static_cast<int>(id)) + detail;
-    const TQString qualified = TQString("PRetrieveProjectionUtilKYT::") + fn;
-    if (usage) vloRaise<TQUsageError>(_errorText, id, PThrowSite{kFile, static_cast<const char*>(qualified), line});
-    vloRaise<TQException>(_errorText, id, PThrowSite{kFile, static_cast<const char*>(qualified), line});
+    return _errorText;
 }
 
 // ---------------------------------------------------------------- the list
@@ -72,9 +72,13 @@ void PRetrieveProjectionUtilKYT::processProjectionList(const TQNVPair* list, lon
         Held<TQItemTypeViewDefKYT> view;
         if (_itemTypeName.length() > 0)
             view.def = _def->retrieveItemTypeView_RO(static_cast<const char*>(_itemTypeName), view.mustDelete);
-        if (view.def == nullptr) raise(7134, TQString(" [") + _itemTypeName + "]", fn, __LINE__);
+        if (view.def == nullptr)
+            vloRaise<TQException>(_failure(7134, TQString(" [") + _itemTypeName + "]"), 7134,
+                                  {kFile, qualifiedOf(fn), __LINE__});
         const TQAny value = list[i].getValue();
-        if (value.isNull() || value.typeCode() != TQAny::tc_collection) raise(7137, TQString(" [") + _itemTypeName + "]", fn, __LINE__);
+        if (value.isNull() || value.typeCode() != TQAny::tc_collection)
+            vloRaise<TQException>(_failure(7137, TQString(" [") + _itemTypeName + "]"), 7137,
+                                  {kFile, qualifiedOf(fn), __LINE__});
         auto* names = static_cast<tqCollection*>(value);
         if (names != nullptr) {
             std::unique_ptr<tqIterator> it(names->createIterator());
@@ -114,7 +118,9 @@ void PRetrieveProjectionUtilKYT::getAttrInfo(const TQString& qualifiedName) {
     enter(fn);
     traceValue(" --qualifiedName: ", qualifiedName);
     std::vector<TQString> parts = parseQualifiedName(qualifiedName);
-    if (parts.empty()) raise(7159, TQString(" [") + qualifiedName + "]", fn, __LINE__);
+    if (parts.empty())
+        vloRaise<TQException>(_failure(7159, TQString(" [") + qualifiedName + "]"), 7159,
+                              {kFile, qualifiedOf(fn), __LINE__});
     const size_t n = parts.size();
     const TQString attr = parts[n - 1];
     TQString owner = n == 1 ? _itemTypeName : parts[n - 2];
@@ -130,17 +136,24 @@ void PRetrieveProjectionUtilKYT::getAttrInfo(const TQString& qualifiedName) {
             leave(fn);
             return;
         }
-        raise(5131, TQString(" [") + attr + ", " + owner + "]", fn, __LINE__, true);
+        vloRaise<TQUsageError>(_failure(5131, TQString(" [") + attr + ", " + owner + "]"), 5131,
+                               {kFile, qualifiedOf(fn), __LINE__});
     }
     if (found && !marker) {
         Held<TQComponentTypeViewDefKYT> view;
         view.def = _def->getComponentTypeView_RO(static_cast<const char*>(owner), view.mustDelete);
-        if (view.def == nullptr) raise(3962, TQString("\nObject Type: ") + owner, fn, __LINE__);
+        if (view.def == nullptr)
+            vloRaise<TQException>(_failure(3962, TQString("\nObject Type: ") + owner), 3962,
+                                  {kFile, qualifiedOf(fn), __LINE__});
         std::unique_ptr<tqAttrDef> def(view.def->retrieveAttr(static_cast<const char*>(attr)));
-        if (def == nullptr) raise(3729, TQString(" [") + attr + "]", fn, __LINE__, true);
+        if (def == nullptr)
+            vloRaise<TQUsageError>(_failure(3729, TQString(" [") + attr + "]"), 3729,
+                                   {kFile, qualifiedOf(fn), __LINE__});
         const TQString defined = def->getQualifiedName();
         if (!(defined == qualifiedName))
-            raise(7159, TQString(" [") + qualifiedName + ", " + defined + ", " + owner + ", " + attr + "]", fn, __LINE__);
+            vloRaise<TQException>(
+                _failure(7159, TQString(" [") + qualifiedName + ", " + defined + ", " + owner + ", " + attr + "]"),
+                7159, {kFile, qualifiedOf(fn), __LINE__});
     }
     storeDataCollected(owner, attr, parent, parts, static_cast<long>(n) - 1);
     leave(fn);
@@ -154,7 +167,8 @@ TQComponentTypeViewDefKYT* PRetrieveProjectionUtilKYT::ownerView(const char* fn,
     traceValue(" --attrOwner: ", owner);
     traceValue(" --attr: ", name);
     TQComponentTypeViewDefKYT* view = _def->getComponentTypeView_RO(static_cast<const char*>(owner), mustDelete);
-    if (view == nullptr) raise(3898, TQString(" [") + owner + "]", fn, __LINE__);
+    if (view == nullptr)
+        vloRaise<TQException>(_failure(3898, TQString(" [") + owner + "]"), 3898, {kFile, qualifiedOf(fn), __LINE__});
     return view;
 }
 
@@ -195,7 +209,9 @@ void PRetrieveProjectionUtilKYT::storeDataCollected(const TQString& owner, const
     traceValue(" --compName: ", owner);
     PProjectionEntryKYT* entry = retrieveFromTable(_currentTable.get(), owner);
     if (entry != nullptr) {
-        if (!(parent == entry->parentName)) raise(3845, TQString(" [") + owner + "]", fn, __LINE__);
+        if (!(parent == entry->parentName))
+            vloRaise<TQException>(_failure(3845, TQString(" [") + owner + "]"), 3845,
+                                  {kFile, qualifiedOf(fn), __LINE__});
         entry->attributes.insert(key(attr));
     } else {
         auto made = std::make_unique<PProjectionEntryKYT>();
@@ -219,13 +235,18 @@ void PRetrieveProjectionUtilKYT::verifyChildParentRelationship() {
     for (const std::string& name : keys) {
         Held<TQComponentTypeViewDefKYT> view;
         view.def = _def->getComponentTypeView_RO(name.c_str(), view.mustDelete);
-        if (view.def == nullptr) raise(3700, TQString(" [") + name.c_str() + "]", fn, __LINE__);
+        if (view.def == nullptr)
+            vloRaise<TQException>(_failure(3700, TQString(" [") + name.c_str() + "]"), 3700,
+                                  {kFile, qualifiedOf(fn), __LINE__});
         if (_itemTypeName == name.c_str()) continue;
         std::unique_ptr<tqEntityDef> parent(view.def->retrieveParent());
-        if (parent == nullptr) raise(7141, TQString(" [") + name.c_str() + "]", fn, __LINE__);
+        if (parent == nullptr)
+            vloRaise<TQException>(_failure(7141, TQString(" [") + name.c_str() + "]"), 7141,
+                                  {kFile, qualifiedOf(fn), __LINE__});
         const TQString parentName = parent->getName();
         if (!(parentName == (*_currentTable)[name]->parentName))
-            raise(3845, TQString(" [") + name.c_str() + "]", fn, __LINE__);
+            vloRaise<TQException>(_failure(3845, TQString(" [") + name.c_str() + "]"), 3845,
+                                  {kFile, qualifiedOf(fn), __LINE__});
     }
     validatePaths(keys);
     leave(fn);
@@ -254,11 +275,15 @@ void PRetrieveProjectionUtilKYT::validatePaths(const std::vector<std::string>& k
 void PRetrieveProjectionUtilKYT::verifyChildParentRelationship(PProjectionEntryKYT* entry, int depth) {
     if (entry == nullptr || entry->marked) return;
     const char* fn = "verifyChildParentRelationship";
-    if (depth > kMaxDepth) raise(3845, TQString(" [") + entry->parentName + "]", fn, __LINE__);
+    if (depth > kMaxDepth)
+        vloRaise<TQException>(_failure(3845, TQString(" [") + entry->parentName + "]"), 3845,
+                              {kFile, qualifiedOf(fn), __LINE__});
     PProjectionEntryKYT* parent = retrieveFromTable(_currentTable.get(), entry->parentName);
     if (parent != nullptr) verifyChildParentRelationship(parent, depth + 1);
     else if (_isFed) generateProjList(entry->parentName, depth + 1);
-    else raise(5130, TQString(" [") + entry->parentName + "]", fn, __LINE__);
+    else
+        vloRaise<TQException>(_failure(5130, TQString(" [") + entry->parentName + "]"), 5130,
+                              {kFile, qualifiedOf(fn), __LINE__});
 }
 
 void PRetrieveProjectionUtilKYT::generateProjList(const TQString& component, int depth) {
@@ -268,11 +293,12 @@ void PRetrieveProjectionUtilKYT::generateProjList(const TQString& component, int
     Held<TQComponentTypeViewDefKYT> view;
     if (component.length() > 0)
         view.def = _def->getComponentTypeView_RO(static_cast<const char*>(component), view.mustDelete);
-    if (view.def == nullptr) raise(3700, component, fn, __LINE__);
+    if (view.def == nullptr) vloRaise<TQException>(_failure(3700, component), 3700, {kFile, qualifiedOf(fn), __LINE__});
     TQString parentName;
     if (!(component == _itemTypeName)) {
         std::unique_ptr<tqEntityDef> parent(view.def->retrieveParent());
-        if (parent == nullptr) raise(3700, component, fn, __LINE__);
+        if (parent == nullptr)
+            vloRaise<TQException>(_failure(3700, component), 3700, {kFile, qualifiedOf(fn), __LINE__});
         parentName = parent->getName();
     }
     // The path of a generated entry is never walked: it records the parent
@@ -299,13 +325,17 @@ short PRetrieveProjectionUtilKYT::getNumOfProjections(long itemTypeViewId, long 
     traceValue(" --compTypeId: ", TQString(compTypeViewId));
     Held<TQItemTypeViewDefKYT> itemView;
     itemView.def = _def->retrieveItemTypeView_RO(itemTypeViewId, itemView.mustDelete);
-    if (itemView.def == nullptr) raise(3955, TQString("\nItemTypeId: ") + TQString(itemTypeViewId), fn, __LINE__);
+    if (itemView.def == nullptr)
+        vloRaise<TQException>(_failure(3955, TQString("\nItemTypeId: ") + TQString(itemTypeViewId)), 3955,
+                              {kFile, qualifiedOf(fn), __LINE__});
     PProjectionTableKYT* table = getProjectionTable(itemView.def->getName());
     short result = 0;
     if (table != nullptr) {
         Held<TQComponentTypeViewDefKYT> compView;
         compView.def = _def->getComponentTypeView_RO(compTypeViewId, compView.mustDelete);
-        if (compView.def == nullptr) raise(3962, TQString("\nCompTypeId: ") + TQString(compTypeViewId), fn, __LINE__);
+        if (compView.def == nullptr)
+            vloRaise<TQException>(_failure(3962, TQString("\nCompTypeId: ") + TQString(compTypeViewId)), 3962,
+                                  {kFile, qualifiedOf(fn), __LINE__});
         if (retrieveFromTable(table, compView.def->getName()) != nullptr) result = static_cast<short>(table->size());
     }
     leave(fn);
@@ -361,11 +391,17 @@ void PRetrieveProjectionUtilKYT::createAttributeStruct(const std::string& name, 
         attr = name.substr(dot + 1);
         attrId = _def->getAttrIdByName(attr.c_str());
         groupId = _def->getAttrGroupIdByName(group.c_str());
-        if (attrId == -1) raise(3729, TQString(" [") + attr.c_str() + "]", fn, __LINE__, true);
-        if (groupId == -1) raise(3798, TQString(": attr group = ") + group.c_str(), fn, __LINE__);
+        if (attrId == -1)
+            vloRaise<TQUsageError>(_failure(3729, TQString(" [") + attr.c_str() + "]"), 3729,
+                                   {kFile, qualifiedOf(fn), __LINE__});
+        if (groupId == -1)
+            vloRaise<TQException>(_failure(3798, TQString(": attr group = ") + group.c_str()), 3798,
+                                  {kFile, qualifiedOf(fn), __LINE__});
     } else {
         attrId = _def->getAttrIdByName(attr.c_str());
-        if (attrId == -1) raise(3729, TQString(" [") + attr.c_str() + "]", fn, __LINE__, true);
+        if (attrId == -1)
+            vloRaise<TQUsageError>(_failure(3729, TQString(" [") + attr.c_str() + "]"), 3729,
+                                   {kFile, qualifiedOf(fn), __LINE__});
     }
     parms->store(16, attrId);
     parms->store(36, groupId);

@@ -72,8 +72,9 @@ private:
     void createAttributeStruct(const std::string& name, PSpParmKYT* parms);
     static PProjectionEntryKYT* retrieveFromTable(const PProjectionTableKYT* table, const TQString& name);
 
-    [[noreturn]] void raise(unsigned long id, const TQString& detail, const char* fn, unsigned long line,
-                            bool usage = false);
+    // The text of failure `id` with `detail` after it, kept as the last
+    // error's text.
+    TQString _failure(unsigned long id, const TQString& detail);
     void enter(const char* fn);
     void leave(const char* fn);
     void traceValue(const char* label, const TQString& value);

@@ -57,9 +57,9 @@ tqCollection* collectionAt(TQDDO* ddo, unsigned short id) {
 
 namespace {
 
-// The text of a failed batch: the message, its number, the state text and
-// the library server's return code.
-[[noreturn]] void raiseBatch(long lsRC, long sqlRC, const TQString& state) {
+// The text of a failed batch and its message number, chosen by the library
+// server's return code.
+PComposedTextKYT batchFailureText(long lsRC, long sqlRC) {
     int message = 3855;
     TQString text;
     switch (lsRC) {
@@ -74,9 +74,7 @@ namespace {
         default: break;
     }
     if (text.length() == 0) text = PClsEnvKYT::gantryMsg(message, static_cast<int>(lsRC));
-    vloRaise<TQUsageError>(text, static_cast<unsigned long>(message),
-                           PThrowSite{"PLinkCRUDKYT::performLinkingOrUnlinking"},
-                           PCoreStatics::emptyInserts(), lsRC, state);
+    return {text, static_cast<unsigned long>(message)};
 }
 
 // One entry of a batch, read before anything is sent.
@@ -334,7 +332,9 @@ void PLinkCRUDKYT::performLinkingOrUnlinking(PVector* pPLinks) {
             if (rc != 0 || lsRC != 0) {
                 TQString state = parms.getState();
                 if (rc != 0) state += TQString(" [ODBC/CLI RC = ") + TQString(rc) + "]";
-                raiseBatch(lsRC, parms.extReturnCode(), state);
+                const PComposedTextKYT failure = batchFailureText(lsRC, parms.extReturnCode());
+                vloRaise<TQUsageError>(failure.text, failure.id, PThrowSite{"PLinkCRUDKYT::performLinkingOrUnlinking"},
+                                       PCoreStatics::emptyInserts(), lsRC, state);
             }
             statement.close();
         }

@@ -134,13 +134,11 @@ void PLinkCRUDKYT::retrieveLinks(TQDDO* ddo, int direction, int retrieveOptions)
 
 namespace {
 
-[[noreturn]] void raiseLinkedItemsFailure(long rc, long lsRC, TQString state) {
-    const char* fn = "PLinkCRUDKYT::retrieveLinks";
-    if (rc != 0) state += TQString(" [ODBC/CLI RC = ") + TQString(rc) + "]";
-    int message = lsRC == 7123 ? 5136 : (lsRC == 7015 ? 5138 : 3853);
-    vloRaise<TQDatastoreError>(PClsEnvKYT::gantryMsg(message, static_cast<int>(lsRC)),
-                               static_cast<unsigned long>(message), PThrowSite{fn},
-                               PCoreStatics::emptyInserts(), lsRC, state);
+// The failure of a links read: its message, chosen by the library server's
+// return code, with the server's code in it.
+PComposedTextKYT linkedItemsFailureText(long lsRC) {
+    const int message = lsRC == 7123 ? 5136 : (lsRC == 7015 ? 5138 : 3853);
+    return {PClsEnvKYT::gantryMsg(message, static_cast<int>(lsRC)), static_cast<unsigned long>(message)};
 }
 
 }  // namespace
@@ -251,7 +249,13 @@ void PLinkCRUDKYT::_retrievePass(TQDDO* ddo, int direction, int retrieveOptions)
         const long rc = sessionOfKYT(*datastore).callSP(&parms, fn);
         if (debugMode != 0) debugPrint("Finished Executing, retrieving links...");
         const long lsRC = parms.returnCode();
-        if (rc != 0 || lsRC != 0) raiseLinkedItemsFailure(rc, lsRC, parms.getState());
+        if (rc != 0 || lsRC != 0) {
+            TQString state = parms.getState();
+            if (rc != 0) state += TQString(" [ODBC/CLI RC = ") + TQString(rc) + "]";
+            const PComposedTextKYT failure = linkedItemsFailureText(lsRC);
+            vloRaise<TQDatastoreError>(failure.text, failure.id, PThrowSite{fn}, PCoreStatics::emptyInserts(), lsRC,
+                                       state);
+        }
         const unsigned cCode = detail == 0 ? 4 : 1, cItem = detail == 0 ? 1 : 3, cType = detail == 0 ? 2 : 4,
                        cComp = detail == 0 ? 8 : 5, cCompType = 6, cVersion = 7, cLinkItem = detail == 0 ? 5 : 10;
         long linkCode = 0;

@@ -40,11 +40,6 @@ constexpr unsigned kIdColumn = 255;  // characters of ITEMID and COMPONENTID
 
 TQString decimal(long value) { return TQString(value); }
 
-[[noreturn]] void raiseUsage(const TQString& text, unsigned long id, long code, const char* state,
-                             const TQLogMessageInserts& inserts, const char* function, unsigned long line) {
-    vloRaise<TQUsageError>(text, id, PThrowSite{function, line}, inserts, code, state);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- compile
@@ -425,23 +420,33 @@ void TQResultSetCursorKYT::throwSQLException(short executeResult, PSpParmKYT& pa
     const TQLogMessageInserts& none = PCoreStatics::emptyInserts();
 
     switch (lsRC) {
-    case 7074: raiseUsage(PClsEnvKYT::gantryMsg(7146), 7146, sqlRC, state, none, function, __LINE__);
-    case 7978: raiseUsage(PClsEnvKYT::gantryMsg(3621), 3621, sqlRC, state, none, function, __LINE__);
-    case 7148: raiseUsage(PClsEnvLS::gantryMsg(7148), 7148, sqlRC, state, insertsA, function, __LINE__);
-    case 7005: raiseUsage(PClsEnvLS::gantryMsg(7005), 7005, sqlRC, state, insertsA, function, __LINE__);
-    case 7015:
-        if (_dbType->getType() != KYTDBType::Tabra)
-            processOracleSQLError(sqlRC, "check Library Server log for text", insertsA);
-        switch (sqlRC) {
-        case -401:
-        case -415: raiseUsage(PClsEnvKYT::gantryMsg(5052), 5052, lsRC, "", insertsA, function, __LINE__);
-        case -440: raiseUsage(PClsEnvKYT::gantryMsg(5054), 5054, lsRC, "", insertsA, function, __LINE__);
-        case -21000: raiseUsage(PClsEnvKYT::gantryMsg(5056), 5056, lsRC, "", insertsA, function, __LINE__);
-        case -101: raiseUsage(PClsEnvKYT::gantryMsg(7146), 7146, lsRC, "", insertsA, function, __LINE__);
-        case -551: raiseUsage(PClsEnvKYT::gantryMsg(5259), 5259, lsRC, state, none, function, __LINE__);
-        case -130: raiseUsage(PClsEnvKYT::gantryMsg(5267), 5267, lsRC, state, none, function, __LINE__);
-        default: raiseUsage(PClsEnvKYT::gantryMsg(5050), 5050, lsRC, state, insertsA, function, __LINE__);
-        }
+        case 7074: vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(7146), 7146, {function, __LINE__}, none, sqlRC, state);
+        case 7978: vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3621), 3621, {function, __LINE__}, none, sqlRC, state);
+        case 7148:
+            vloRaise<TQUsageError>(PClsEnvLS::gantryMsg(7148), 7148, {function, __LINE__}, insertsA, sqlRC, state);
+        case 7005:
+            vloRaise<TQUsageError>(PClsEnvLS::gantryMsg(7005), 7005, {function, __LINE__}, insertsA, sqlRC, state);
+        case 7015:
+            if (_dbType->getType() != KYTDBType::Tabra)
+                processOracleSQLError(sqlRC, "check Library Server log for text", insertsA);
+            switch (sqlRC) {
+                case -401:
+                case -415:
+                    vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(5052), 5052, {function, __LINE__}, insertsA, lsRC, "");
+                case -440:
+                    vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(5054), 5054, {function, __LINE__}, insertsA, lsRC, "");
+                case -21000:
+                    vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(5056), 5056, {function, __LINE__}, insertsA, lsRC, "");
+                case -101:
+                    vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(7146), 7146, {function, __LINE__}, insertsA, lsRC, "");
+                case -551:
+                    vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(5259), 5259, {function, __LINE__}, none, lsRC, state);
+                case -130:
+                    vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(5267), 5267, {function, __LINE__}, none, lsRC, state);
+                default:
+                    vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(5050), 5050, {function, __LINE__}, insertsA, lsRC,
+                                           state);
+            }
     default: break;
     }
     TQLogMessageInserts inserts;
@@ -451,12 +456,12 @@ void TQResultSetCursorKYT::throwSQLException(short executeResult, PSpParmKYT& pa
     if (executeResult != 0) {
         inserts.insert("0");
         inserts.insert("");
-        raiseUsage(PClsEnvKYT::gantryMsg(5053), 5053, 0, errorText != nullptr ? errorText : "", inserts, function,
-                   __LINE__);
+        vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(5053), 5053, {function, __LINE__}, inserts, 0,
+                               errorText != nullptr ? errorText : "");
     }
     inserts.insert(decimal(sqlRC));
     inserts.insert(decimal(sqlState));
-    raiseUsage(PClsEnvKYT::gantryMsg(5053), 5053, 0, "", inserts, function, __LINE__);
+    vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(5053), 5053, {function, __LINE__}, inserts, 0, "");
 }
 
 void TQResultSetCursorKYT::processCursorException(TQException& e) {
@@ -491,8 +496,9 @@ void TQResultSetCursorKYT::processOracleSQLError(long sqlCode, const char* text,
     case 1425: id = 5267; break;
     default: break;
     }
-    raiseUsage(PClsEnvKYT::gantryMsg(static_cast<int>(id)), id, 0, text != nullptr ? text : "", inserts,
-               "TQResultSetCursorKYT::processOracleSQLError", __LINE__);
+    vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(static_cast<int>(id)), id,
+                           {"TQResultSetCursorKYT::processOracleSQLError", __LINE__}, inserts, 0,
+                           text != nullptr ? text : "");
 }
 
 void TQResultSetCursorKYT::fetchNextMatch() {

@@ -79,24 +79,30 @@ public:
             return static_cast<long>(n);
         }
         const long n = _stream._receive(bytes, size, 0, false);
-        if (n < 0) _fail(os::getLastError());
+        if (n < 0) {
+            const uint32_t code = os::getLastError();
+            _stream.disconnect();
+            _stream._raiseSocket(code);
+        }
         return n;
     }
 
     // A reply cut off inside its header is a lost connection, not a reply.
-    void endedInHeader() override { _fail(os::WSAEDISCON_CODE); }
-
-private:
-    [[noreturn]] void _fail(uint32_t code) {
+    void endedInHeader() override {
         _stream.disconnect();
-        _stream._raiseSocket(code);
+        _stream._raiseSocket(os::WSAEDISCON_CODE);
     }
 
+private:
     // False when the peer has closed.
     bool _receivePiece() {
         _next = _held = 0;
         const long got = _stream._receive(_piece, sizeof _piece, 0, false);
-        if (got < 0) _fail(os::getLastError());
+        if (got < 0) {
+            const uint32_t code = os::getLastError();
+            _stream.disconnect();
+            _stream._raiseSocket(code);
+        }
         _held = static_cast<size_t>(got);
         return got > 0;
     }

@@ -11,6 +11,7 @@
 
 #include "PClsEnvKYT.h"
 #include "PLogManagerKYT.h"
+#include "PRaiseKYT.h"
 #include "PThrow.h"
 #include "pRMByteSourceKYT.h"
 
@@ -101,9 +102,12 @@ bool wellFormedUTF8(const unsigned char* bytes, size_t count) {
     return true;
 }
 
-[[noreturn]] void raise3854(tqLog* log, const std::string& debugLine) {
-    if (log && log->isEnabled_debug()) log->debug(debugLine.c_str());
-    vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{kFunction});
+// A reply that breaks a limit or is not well formed is refused with 3854;
+// `debugLine` says why, at debug level.
+void refuseIf(bool refused, tqLog* log, const char* debugLine) {
+    if (!refused) return;
+    if (log && log->isEnabled_debug()) log->debug(debugLine);
+    vloRaiseKYT<TQException>(3854, {kFunction});
 }
 
 }  // namespace
@@ -184,8 +188,6 @@ bool pRMReplyKYT::isStatusOK() const {
     return (_statusCode == 200 || _statusCode == 201) && number(RM_RETURN_CODE) == 0;
 }
 
-void pRMReplyKYT::_refuse(const char* debugLine) const { raise3854(_log, debugLine); }
-
 std::string pRMReplyKYT::read(pRMByteSourceKYT& source, bool keepLength, double& contentLength) {
     std::string header;
     std::string line;
@@ -200,8 +202,8 @@ std::string pRMReplyKYT::read(pRMByteSourceKYT& source, bool keepLength, double&
         // the limits are then found at the byte they would be one by one.
         const size_t most = std::min(MAX_LINE + 1 - line.size(), MAX_HEADER + 1 - header.size() - line.size());
         if (source.appendLine(line, most) == 0) source.endedInHeader();
-        if (line.size() > MAX_LINE) _refuse("Received bytes greater than length 512");
-        if (header.size() + line.size() > MAX_HEADER) _refuse("Reply header larger than 64 KB");
+        refuseIf(line.size() > MAX_LINE, _log, "Received bytes greater than length 512");
+        refuseIf(header.size() + line.size() > MAX_HEADER, _log, "Reply header larger than 64 KB");
         if (line.back() != '\n') continue;
         header += line;
         const bool ended = _headerLine(line, keepLength, contentLength);
@@ -212,7 +214,7 @@ std::string pRMReplyKYT::read(pRMByteSourceKYT& source, bool keepLength, double&
         if (!informational) return header;
         // The final response follows on the same connection, after at most
         // a few interim ones.
-        if (++interimReplies > MAX_INTERIM_REPLIES) _refuse("Too many interim replies");
+        refuseIf(++interimReplies > MAX_INTERIM_REPLIES, _log, "Too many interim replies");
         informational = false;
         contentLength = 0;
         _replyLength = 0;
@@ -232,16 +234,15 @@ bool pRMReplyKYT::_headerLine(const std::string& line, bool& keepLength, double&
         const size_t begin = value.find_first_not_of(" \t");
         const size_t end = value.find_last_not_of(" \t");
         value = begin == std::string::npos ? "" : value.substr(begin, end - begin + 1);
-        if (strcasecmp(value.c_str(), "identity") != 0) _refuse("Content-Encoding not supported");
+        refuseIf(strcasecmp(value.c_str(), "identity") != 0, _log, "Content-Encoding not supported");
         return false;
     }
     size_t at = line.find("Content-Length: ");
     if (at != std::string::npos) {
         double length = 0;
-        if (!readCount(valueAfter(line, at + strlen("Content-Length: ")), length))
-            _refuse("Invalid Content-Length");
+        refuseIf(!readCount(valueAfter(line, at + strlen("Content-Length: ")), length), _log, "Invalid Content-Length");
         // Two different lengths leave the body's end unknown.
-        if (_lengthSeen && length != _replyLength) _refuse("Conflicting Content-Length");
+        refuseIf(_lengthSeen && length != _replyLength, _log, "Conflicting Content-Length");
         _lengthSeen = true;
         _replyLength = length;
         if (keepLength) contentLength = length;
@@ -273,7 +274,7 @@ bool pRMReplyKYT::_headerLine(const std::string& line, bool& keepLength, double&
 }
 
 void pRMReplyKYT::_readDocument(pRMByteSourceKYT& source) {
-    if (_replyLength > MAX_DOCUMENT) _refuse("Reply document larger than 1 MB");
+    refuseIf(_replyLength > MAX_DOCUMENT, _log, "Reply document larger than 1 MB");
     const size_t length = static_cast<size_t>(_replyLength);
     std::string document(length, '\0');
     size_t received = 0;
@@ -343,8 +344,9 @@ void pRMReplyKYT::_setVariable(std::string_view line) {
 }
 
 char* pRMReplyKYT::decodeUTF8String(const char* bytes, int count, int* outCount, tqLog* log) {
-    if (!bytes || count <= 0 || !wellFormedUTF8(reinterpret_cast<const unsigned char*>(bytes), static_cast<size_t>(count)))
-        raise3854(log, "MultiByteToWideChar failed. The error code is: 1113");
+    refuseIf(!bytes || count <= 0 ||
+                 !wellFormedUTF8(reinterpret_cast<const unsigned char*>(bytes), static_cast<size_t>(count)),
+             log, "MultiByteToWideChar failed. The error code is: 1113");
     char* text = new (std::nothrow) char[static_cast<size_t>(count) + 1];
     if (!text) {
         if (log && log->isEnabled_debug()) log->debug("malloc failure.");

@@ -90,7 +90,6 @@ private:
     bool _headerLine(const std::string& line, bool& keepLength, double& contentLength);
     void _readDocument(pRMByteSourceKYT& source);
     void _setVariable(std::string_view line);
-    [[noreturn]] void _refuse(const char* debugLine) const;
     static int _index(int sum);
 
     tqLog* _log;

@@ -85,7 +85,7 @@ void PTQDDOCache::_dropIndexesOf(TQDDO* ddo) {
 
 void PTQDDOCache::adjustCache(TQDDO* ddo, int op) {
     const PThrowSite here = site("PTQDDOCache::adjustCache", __LINE__);
-    if (op != 1 && op != 2) routing::raiseInternal(here);
+    if (op != 1 && op != 2) vloRaise<TQException>(routing::internalText(here), 562, here);
     if (ddo == nullptr) return;
     // Every key is read before anything is freed: `ddo` may be the cached
     // DDO itself.
@@ -98,15 +98,15 @@ void PTQDDOCache::adjustCache(TQDDO* ddo, int op) {
         TQDDO* old = _byPid.find(pid);
         if (old != nullptr) {
             _dropIndexesOf(old);
-            if (!_byPid.remove(pid)) routing::raiseInternal(here);
+            if (!_byPid.remove(pid)) vloRaise<TQException>(routing::internalText(here), 562, here);
             if (old != ddo) delete old;
         }
-        if (!_byPid.add(ddo, pid)) routing::raiseInternal(here);
+        if (!_byPid.add(ddo, pid)) vloRaise<TQException>(routing::internalText(here), 562, here);
         _byItemId->remove(itemId);
-        if (!_byItemId->add(ddo, itemId)) routing::raiseInternal(here);
+        if (!_byItemId->add(ddo, itemId)) vloRaise<TQException>(routing::internalText(here), 562, here);
         if (!name.empty()) {
             _byName->remove(name);
-            if (!_byName->add(ddo, name)) routing::raiseInternal(here);
+            if (!_byName->add(ddo, name)) vloRaise<TQException>(routing::internalText(here), 562, here);
         }
         _filed[ddo] = Filed{itemId, name, nullptr};
         return;
@@ -114,7 +114,7 @@ void PTQDDOCache::adjustCache(TQDDO* ddo, int op) {
     TQDDO* cached = _byPid.find(pid);
     if (cached != nullptr) {
         const std::string name = keyOf(getDataAsString(cached, _nameAttr));
-        if (!_byPid.remove(pid)) routing::raiseInternal(here);
+        if (!_byPid.remove(pid)) vloRaise<TQException>(routing::internalText(here), 562, here);
         if (!name.empty() && _byName->find(name) == cached) _byName->remove(name);
         _dropIndexesOf(cached);
     }
@@ -232,14 +232,20 @@ void PWorkFlowObjectCache<T>::add(T* object, const char* name) {
     const std::string key(name != nullptr ? name : "");
     if (_table.add(object, key)) return;
     remove(name);
-    if (!_table.add(object, key)) routing::raiseInternal(site("PWorkFlowObjectCache::add", __LINE__));
+    if (!_table.add(object, key)) {
+        const PThrowSite at = site("PWorkFlowObjectCache::add", __LINE__);
+        vloRaise<TQException>(routing::internalText(at), 562, at);
+    }
 }
 
 template <class T>
 void PWorkFlowObjectCache<T>::remove(const char* name) {
     const std::string key(name != nullptr ? name : "");
     T* held = _table.find(key);
-    if (held == nullptr || !_table.remove(key)) routing::raiseInternal(site("PWorkFlowObjectCache::remove", __LINE__));
+    if (held == nullptr || !_table.remove(key)) {
+        const PThrowSite at = site("PWorkFlowObjectCache::remove", __LINE__);
+        vloRaise<TQException>(routing::internalText(at), 562, at);
+    }
     delete held;
 }
 
@@ -312,7 +318,10 @@ template <class T>
 void PWorkFlowObjectCache<T>::flushCache() {
     routing::guarded(site("PWorkFlowObjectCache::flushCache", __LINE__), [&] {
         for (auto& [key, object] : _table.entries()) {
-            if (!_table.remove(key)) routing::raiseInternal(site("PWorkFlowObjectCache::flushCache", __LINE__));
+            if (!_table.remove(key)) {
+                const PThrowSite at = site("PWorkFlowObjectCache::flushCache", __LINE__);
+                vloRaise<TQException>(routing::internalText(at), 562, at);
+            }
             delete object;
         }
         _complete = false;

@@ -5,44 +5,40 @@
 
 #include "PClsEnv.h"
 #include "PClsEnvKYT.h"
+#include "PRaiseKYT.h"
 
 namespace routing {
 
-void raiseCheck(const TQString& suffix, const PThrowSite& site) {
-    const TQString text = PClsEnvKYT::gantryMsg(3668) + suffix;
-    vloRaise<TQUsageError>(text, 3668, site);
-}
-
 void checkPointer(const void* value, const char* name, const PThrowSite& site) {
-    if (value == nullptr) raiseCheck(TQString(": ") + name + " = NULL", site);
+    if (value == nullptr) vloRaiseKYT<TQUsageError>(3668, site, TQString(": ") + name + " = NULL");
 }
 
 void checkText(const char* value, const char* name, unsigned long minLength, unsigned long maxLength,
                bool nullAllowed, const PThrowSite& site) {
     if (value == nullptr) {
         if (nullAllowed) return;
-        raiseCheck(TQString(": ") + name + " = NULL", site);
+        vloRaiseKYT<TQUsageError>(3668, site, TQString(": ") + name + " = NULL");
     }
     const unsigned long length = std::strlen(value);
     if (length < minLength)
-        raiseCheck(TQString(": LENGTH(\"") + value + "\") = " + TQString(length) + " < MIN_LENGTH(" + name +
-                       ") = " + TQString(minLength),
-                   site);
+        vloRaiseKYT<TQUsageError>(3668, site,
+                                  TQString(": LENGTH(\"") + value + "\") = " + TQString(length) + " < MIN_LENGTH(" +
+                                      name + ") = " + TQString(minLength));
     if (length > maxLength)
-        raiseCheck(TQString(": LENGTH(\"") + value + "\") = " + TQString(length) + " > MAX_LENGTH(" + name +
-                       ") = " + TQString(maxLength),
-                   site);
+        vloRaiseKYT<TQUsageError>(3668, site,
+                                  TQString(": LENGTH(\"") + value + "\") = " + TQString(length) + " > MAX_LENGTH(" +
+                                      name + ") = " + TQString(maxLength));
 }
 
 void checkValue(long value, const char* name, long minValue, long maxValue, const PThrowSite& site) {
     if (value < minValue)
-        raiseCheck(TQString(": VALUE(\"") + name + "\") = " + TQString(value) + " < MIN_VALUE(" + name + ") = " +
-                       TQString(minValue),
-                   site);
+        vloRaiseKYT<TQUsageError>(3668, site,
+                                  TQString(": VALUE(\"") + name + "\") = " + TQString(value) + " < MIN_VALUE(" + name +
+                                      ") = " + TQString(minValue));
     if (maxValue != LONG_MAX && value > maxValue)
-        raiseCheck(TQString(": VALUE(\"") + name + "\") = " + TQString(value) + " > MAX_VALUE(" + name + ") = " +
-                       TQString(maxValue),
-                   site);
+        vloRaiseKYT<TQUsageError>(3668, site,
+                                  TQString(": VALUE(\"") + name + "\") = " + TQString(value) + " > MAX_VALUE(" + name +
+                                      ") = " + TQString(maxValue));
 }
 
 TQString internalText(const PThrowSite& site) {
@@ -52,8 +48,10 @@ TQString internalText(const PThrowSite& site) {
     return PClsEnv::gantryMsg(562) + " " + name.c_str() + ":" + TQString(site.line);
 }
 
-void raiseInternal(const PThrowSite& site) {
-    vloRaise<TQException>(internalText(site), 562, site);
+TQLogMessageInserts insertOf(const char* insert) {
+    TQLogMessageInserts inserts;
+    if (insert != nullptr) inserts.insert(insert);
+    return inserts;
 }
 
 TQString stripped(const char* text) {

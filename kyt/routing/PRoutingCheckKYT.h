@@ -6,7 +6,8 @@
 #include <climits>
 #include <type_traits>
 
-#include "PThrow.h"
+#include "PRaiseKYT.h"
+#include "TQLogMessageInserts.h"
 #include "TQString.h"
 
 namespace routing {
@@ -19,14 +20,15 @@ void checkPointer(const void* value, const char* name, const PThrowSite& site);
 // Refuses a number below `minValue` or, unless it is LONG_MAX, above `maxValue`.
 void checkValue(long value, const char* name, long minValue, long maxValue, const PThrowSite& site);
 
-// Throws TQUsageError 3668 with the connector's text and `suffix`.
-[[noreturn]] void raiseCheck(const TQString& suffix, const PThrowSite& site);
-
 // The text of the catch-all failure: the core catalogue's text of 562, a
-// blank, the source file without its suffix, a colon and the line.
+// blank, the source file without its suffix, a colon and the line; it is
+// raised as TQException 562.
 TQString internalText(const PThrowSite& site);
-// Throws TQException 562 with that text.
-[[noreturn]] void raiseInternal(const PThrowSite& site);
+
+// The severity a routing failure the server reports is raised with, and its
+// one insert (none when null).
+constexpr TQExceptionBase::TQSeverity kSeverity = kListedSeverityKYT;
+TQLogMessageInserts insertOf(const char* insert);
 
 // The text as the setters keep it: copied and stripped.
 TQString stripped(const char* text);

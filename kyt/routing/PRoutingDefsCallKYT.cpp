@@ -24,17 +24,10 @@ void fillField(char* buffer, unsigned size, const char* value, const char* label
     std::memcpy(buffer, value, std::strlen(value));
 }
 
-void raiseServer(unsigned long message, const TQString& text, const char* insert, long returnCode,
-                 const TQString& state, const PThrowSite& site) {
-    TQLogMessageInserts inserts;
-    if (insert != nullptr) inserts.insert(insert);
-    TQException failure(text, message, static_cast<TQExceptionBase::TQSeverity>(1), returnCode, state, inserts);
-    vloPrepareThrow(failure, site);
-    throw failure;
-}
-
 long knownCode(long code, unsigned long missing, const char* name, const PThrowSite& site) {
-    if (code == -1) raiseServer(missing, PClsEnvKYT::gantryMsg(static_cast<int>(missing)), name, 0, "", site);
+    if (code == -1)
+        vloRaise<TQException>(PClsEnvKYT::gantryMsg(static_cast<int>(missing)), missing, site, routing::insertOf(name),
+                              0, "", routing::kSeverity);
     return code;
 }
 

@@ -20,14 +20,8 @@ namespace routing {
 // not fit (size - 1 bytes) is refused with TQUsageError 3668 for `label`.
 void fillField(char* buffer, unsigned size, const char* value, const char* label, const PThrowSite& site);
 
-// TQException `message` (connector catalogue) with severity 1, the
-// server's return code and state, and `insert` as its one insert (none
-// when null).
-[[noreturn]] void raiseServer(unsigned long message, const TQString& text, const char* insert, long returnCode,
-                              const TQString& state, const PThrowSite& site);
-
 // The code the server looked up for a name (an action's or a list's):
-// -1, none, is refused through raiseServer with connector message
+// -1, none, is refused, severity 1, with connector message
 // `missing`, naming it.
 long knownCode(long code, unsigned long missing, const char* name, const PThrowSite& site);
 

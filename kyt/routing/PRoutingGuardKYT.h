@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "PRoutingCheckKYT.h"
+#include "PStepKYT.h"
 #include "PThrow.h"
 #include "TQException.h"
 
@@ -18,16 +19,8 @@ inline PThrowSite mgmtSite(const char* method, unsigned long line) { return PThr
 // Runs `body`; `cleanup` runs first on any failure.
 template <class Body, class Cleanup>
 auto guarded(const PThrowSite& site, Body&& body, Cleanup&& cleanup) -> decltype(body()) {
-    try {
-        return body();
-    } catch (TQException& e) {
-        cleanup();
-        e.addLocation(vloLocation(site));
-        throw;
-    } catch (...) {
-        cleanup();
-        raiseInternal(site);
-    }
+    return runStepKYT(site, std::forward<Cleanup>(cleanup), std::forward<Body>(body),
+                      [&] { vloRaise<TQException>(internalText(site), 562, site); });
 }
 
 template <class Body>

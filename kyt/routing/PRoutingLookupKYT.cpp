@@ -157,23 +157,14 @@ TQString itemIdOfPid(const char* pidString) {
     return parsed.getItemId();
 }
 
-// What add does with a duplicate: the server's code 7197 becomes 7236 with
-// the name as insert; anything else passes on.
-[[noreturn]] void raiseDuplicate(TQException& caught, const char* name, const PThrowSite& site) {
-    if (caught.errorCode() == 7197) {
-        TQLogMessageInserts inserts;
-        inserts.insert(name);
-        TQDataObjectAlreadyExists duplicate(PClsEnvKYT::gantryMsg(7236), 7236,
-                                            static_cast<TQExceptionBase::TQSeverity>(1), caught.errorCode(),
-                                            caught.errorState(), inserts);
-        vloPrepareThrow(duplicate, site);
-        throw duplicate;
-    }
-    throw;
-}
-
 // The check-in after a failed update: its own failure must not replace the
 // update's, but it is logged so that an item left checked out is seen.
+void checkDuplicate(const TQException& caught, const char* name, const PThrowSite& site) {
+    if (caught.errorCode() != 7197) return;
+    vloRaise<TQDataObjectAlreadyExists>(PClsEnvKYT::gantryMsg(7236), 7236, site, insertsKYT({name}), caught.errorCode(),
+                                        caught.errorState(), kSeverity);
+}
+
 void checkInAfterFailure(TQDatastoreKYT* datastore, tqDataObject* ddo) {
     try {
         checkInItem(datastore, ddo);

@@ -64,9 +64,9 @@ void checkInItem(TQDatastoreKYT* datastore, tqDataObject* ddo);
 // level and goes no further.
 void checkInAfterFailure(TQDatastoreKYT* datastore, tqDataObject* ddo);
 
-// What an add makes of the exception being handled: the server's code
-// 7197 becomes TQDataObjectAlreadyExists 7236 with `name` as insert;
-// anything else is thrown on. Call it from a handler only.
-[[noreturn]] void raiseDuplicate(TQException& caught, const char* name, const PThrowSite& site);
+// What an add makes of a failure: the server's code 7197 is raised as
+// TQDataObjectAlreadyExists 7236 with `name` as insert; anything else
+// returns, for the caller's handler to throw on.
+void checkDuplicate(const TQException& caught, const char* name, const PThrowSite& site);
 
 }  // namespace routing

@@ -214,7 +214,10 @@ void TQDocRoutingServiceKYT::_runFrame(PRoutingFrameKYT& frame) {
         rollback(tx);
         if (frame.onFailure) frame.onFailure();
         _leave(frame.method);
-        if (frame.catchAll == 562) routing::raiseInternal(routing::serviceSite(frame.qualified, __LINE__));
+        if (frame.catchAll == 562) {
+            const PThrowSite at = routing::serviceSite(frame.qualified, __LINE__);
+            vloRaise<TQException>(routing::internalText(at), 562, at);
+        }
         vloRaise<TQException>(PClsEnvKYT::gantryMsg(static_cast<int>(frame.catchAll)), frame.catchAll,
                               routing::serviceSite(frame.qualified, __LINE__));
     }
@@ -323,7 +326,8 @@ tqCollection* TQDocRoutingServiceKYT::_fetchWorkPackages(PConnectHandleKYT* hand
         throw;
     } catch (...) {
         routing::deleteOwned<TQWorkPackageKYT>(list);
-        routing::raiseInternal(routing::serviceSite("TQDocRoutingServiceKYT::_fetchWorkPackages", __LINE__));
+        const PThrowSite at = routing::serviceSite("TQDocRoutingServiceKYT::_fetchWorkPackages", __LINE__);
+        vloRaise<TQException>(routing::internalText(at), 562, at);
     }
     return list;
 }

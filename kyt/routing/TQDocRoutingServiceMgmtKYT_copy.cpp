@@ -134,7 +134,10 @@ TQWorkFlowActionListKYT* TQDocRoutingServiceMgmtKYT::retrieveWorkFlowActionList(
     return routing::guarded(
         routing::mgmtSite(qualified, __LINE__),
         [&]() -> TQWorkFlowActionListKYT* {
-            if (found->cardinality() > 1) routing::raiseInternal(routing::mgmtSite(qualified, __LINE__));
+            if (found->cardinality() > 1) {
+                const PThrowSite at = routing::mgmtSite(qualified, __LINE__);
+                vloRaise<TQException>(routing::internalText(at), 562, at);
+            }
             TQWorkFlowActionListKYT* result = nullptr;
             std::unique_ptr<tqIterator> it(found->createIterator());
             if (it->more()) result = static_cast<TQWorkFlowActionListKYT*>(it->next()->value());

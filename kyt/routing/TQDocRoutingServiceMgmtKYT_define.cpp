@@ -92,7 +92,9 @@ long TQDocRoutingServiceMgmtKYT::_defineWorkFlowAction(TQWorkFlowActionKYT* acti
     short predefined = action->isPredefined() != 0 ? 1 : 0;
     long iconLength = action->getIconDataLen();
     if (action->getIconData() != nullptr) {
-        if (iconLength > 4096) routing::raiseServer(7213, PClsEnvKYT::gantryMsg(7213), name, 0, "", here);
+        if (iconLength > 4096)
+            vloRaise<TQException>(PClsEnvKYT::gantryMsg(7213), 7213, here, routing::insertOf(name), 0, "",
+                                  routing::kSeverity);
         // The length may have been set alone: only bytes the action holds go out.
         if (iconLength > action->_heldIconBytes())
             throwUsageError(303, {routing::MGMT_FILE, qualified, __LINE__}, " [IconDataLen]");
@@ -147,9 +149,13 @@ long TQDocRoutingServiceMgmtKYT::_defineWorkFlowAction(TQWorkFlowActionKYT* acti
                 else if (defineAction == 1) message = 7205;
                 else if (defineAction == 2) message = 7222;
                 else if (defineAction == 3) message = 7221;
-                if (message == 562) routing::raiseInternal(routing::mgmtSite(qualified, __LINE__));
-                routing::raiseServer(message, PClsEnvKYT::gantryMsg(static_cast<int>(message)), name, lsRC, failure,
-                                     routing::mgmtSite(qualified, __LINE__));
+                if (message == 562) {
+                    const PThrowSite at = routing::mgmtSite(qualified, __LINE__);
+                    vloRaise<TQException>(routing::internalText(at), 562, at);
+                }
+                vloRaise<TQException>(PClsEnvKYT::gantryMsg(static_cast<int>(message)), message,
+                                      routing::mgmtSite(qualified, __LINE__), routing::insertOf(name), lsRC, failure,
+                                      routing::kSeverity);
             }
             tx->commitImplicitTx();
             action->_actionCode = sentCode;
@@ -221,8 +227,9 @@ long TQDocRoutingServiceMgmtKYT::_defineWorkFlowActionList(TQWorkFlowActionListK
             if (lsRC != 0) {
                 const TQString failure = parms.getState() + " lActionListCode = " + TQString(code);
                 unsigned long message = lsRC == 7010 ? 7210 : defineAction == 1 ? 7211 : defineAction == 2 ? 7218 : 7217;
-                routing::raiseServer(message, PClsEnvKYT::gantryMsg(static_cast<int>(message)), listName, lsRC, failure,
-                                     routing::mgmtSite(qualified, __LINE__));
+                vloRaise<TQException>(PClsEnvKYT::gantryMsg(static_cast<int>(message)), message,
+                                      routing::mgmtSite(qualified, __LINE__), routing::insertOf(listName), lsRC,
+                                      failure, routing::kSeverity);
             }
             if (defineAction == 1) list->_actionListCode = sentCode;
             tx->commitImplicitTx();

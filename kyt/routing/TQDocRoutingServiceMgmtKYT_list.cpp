@@ -72,7 +72,10 @@ TQDDO* TQDocRoutingServiceMgmtKYT::_createDDOForWorkList(TQWorkListKYT* list, TQ
                 std::unique_ptr<TQDDO> child(
                     _datastore->createChildDDO(TQString("WORKLIST"), TQString("WORKLISTNODES")));
                 // A name without its child would be lost without a word.
-                if (child == nullptr) routing::raiseInternal(here(qualified, __LINE__));
+                if (child == nullptr) {
+                    const PThrowSite at = here(qualified, __LINE__);
+                    vloRaise<TQException>(routing::internalText(at), 562, at);
+                }
                 routing::setValue(child.get(), "WORKNODEITEMID", TQAny(itemId));
                 routing::setValue(child.get(), "WORKNODEORDER", TQAny(static_cast<short>(i + 1)));
                 children->addElement(TQAny(static_cast<tqDataObjectBase*>(child.get())));

@@ -8,6 +8,7 @@
 #include "PClsEnvKYT.h"
 #include "PDocRoutingCacheKYT.h"
 #include "PLogManagerKYT.h"
+#include "PRaiseKYT.h"
 #include "PRoutingDDOKYT.h"
 #include "PRoutingFrameKYT.h"
 #include "PRoutingGuardKYT.h"
@@ -349,7 +350,8 @@ void TQDocRoutingServiceMgmtKYT::add(TQWorkNodeKYT* node) {
             ddo->add();
         } catch (TQException& failure) {
             ddo.reset();
-            routing::raiseDuplicate(failure, name, here(qualified, __LINE__));
+            routing::checkDuplicate(failure, name, here(qualified, __LINE__));
+            throw;
         }
         node->setPidString(getPidString(ddo.get()));
         if (_isCached()) _record->workNodeCache->adjustCache(ddo.release(), 1);

@@ -10,6 +10,7 @@
 #include "PClsEnvKYT.h"
 #include "PDocRoutingCacheKYT.h"
 #include "PLogManagerKYT.h"
+#include "PRaiseKYT.h"
 #include "PRoutingDDOKYT.h"
 #include "PRoutingGuardKYT.h"
 #include "PRoutingLookupKYT.h"
@@ -32,10 +33,6 @@
 namespace {
 
 PThrowSite here(const char* method, unsigned long line) { return routing::mgmtSite(method, line); }
-
-[[noreturn]] void raiseState(const char* suffix, const char* qualified, unsigned long line) {
-    vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3657) + suffix, 3657, here(qualified, line));
-}
 
 // The data items a step is read from, looked up in one walk over its DDO.
 enum StepItem { FROM, TO, SELECTION, EXTERNAL_RULE, INTERNAL_RULE, PRECEDENCE, STEP_ITEMS };
@@ -305,8 +302,8 @@ tqCollection* TQDocRoutingServiceMgmtKYT::listProcesses(int cachePolicy) { retur
 
 tqCollection* TQDocRoutingServiceMgmtKYT::listProcesses(int cachePolicy, int state) {
     if (state != 0 && state != 1)
-        raiseState((TQString(" PROCESS_STATE = ") + TQString(static_cast<long>(state))),
-                   "TQDocRoutingServiceMgmtKYT::listProcesses", __LINE__);
+        vloRaiseKYT<TQUsageError>(3657, here("TQDocRoutingServiceMgmtKYT::listProcesses", __LINE__),
+                                  (TQString(" PROCESS_STATE = ") + TQString(static_cast<long>(state))));
     if (_record->lsLevel == 1 && state == 0) return new TQSequentialCollection();
     return _listProcesses(cachePolicy, TQString(static_cast<long>(state)));
 }
@@ -319,8 +316,8 @@ TQString* TQDocRoutingServiceMgmtKYT::listProcessNames(long& count) {
 TQString* TQDocRoutingServiceMgmtKYT::listProcessNames(long& count, int state) {
     count = 0;
     if (state != 0 && state != 1)
-        raiseState((TQString(" PROCESS_STATE = ") + TQString(static_cast<long>(state))),
-                   "TQDocRoutingServiceMgmtKYT::listProcessNames", __LINE__);
+        vloRaiseKYT<TQUsageError>(3657, here("TQDocRoutingServiceMgmtKYT::listProcessNames", __LINE__),
+                                  (TQString(" PROCESS_STATE = ") + TQString(static_cast<long>(state))));
     return _queryNames(1, 10, TQString(static_cast<long>(state)), 3, count);
 }
 
@@ -335,20 +332,22 @@ TQProcessKYT* TQDocRoutingServiceMgmtKYT::retrieveProcess(const char* name, int 
 
 void TQDocRoutingServiceMgmtKYT::_validateProcessParameters(TQProcessKYT* process) {
     const char* const qualified = "TQDocRoutingServiceMgmtKYT::_validateProcessParameters";
-    if (process == nullptr) raiseState(" : PROCESS = NULL", qualified, __LINE__);
+    if (process == nullptr) vloRaiseKYT<TQUsageError>(3657, here(qualified, __LINE__), " : PROCESS = NULL");
     tqCollection* route = process->getRoute();
     if (_record->lsLevel == 2) {
         const int state = process->getState();
         if (state == 0) {
             if (process->getDiagramDefinition() == nullptr || hasSteps(route))
-                raiseState(" : PROCESS_STATE = 0", qualified, __LINE__);
+                vloRaiseKYT<TQUsageError>(3657, here(qualified, __LINE__), " : PROCESS_STATE = 0");
         } else if (state == 1) {
-            if (route == nullptr) raiseState(" : PROCESS_STATE = 1 .AND. ROUTE_COLLECTION = {}", qualified, __LINE__);
+            if (route == nullptr)
+                vloRaiseKYT<TQUsageError>(3657, here(qualified, __LINE__),
+                                          " : PROCESS_STATE = 1 .AND. ROUTE_COLLECTION = {}");
         } else {
-            raiseState(" : PROCESS_STATE .NOT IN. {0, 1}", qualified, __LINE__);
+            vloRaiseKYT<TQUsageError>(3657, here(qualified, __LINE__), " : PROCESS_STATE .NOT IN. {0, 1}");
         }
     } else if (!hasSteps(route)) {
-        raiseState(" ROUTE_COLLECTION = {}", qualified, __LINE__);
+        vloRaiseKYT<TQUsageError>(3657, here(qualified, __LINE__), " ROUTE_COLLECTION = {}");
     }
     routing::checkText(process->getName(), "PROCESSNAME", 1, 32, false, here(qualified, __LINE__));
 }
@@ -364,11 +363,15 @@ void TQDocRoutingServiceMgmtKYT::add(TQProcessKYT* process) {
             if (hasSteps(process->getRoute())) _checkRoute(process->getRoute());
             try {
                 ddo.reset(_createDDOForProcess(process, nullptr));
-                if (ddo == nullptr) routing::raiseInternal(here(qualified, __LINE__));
+                if (ddo == nullptr) {
+                    const PThrowSite at = here(qualified, __LINE__);
+                    vloRaise<TQException>(routing::internalText(at), 562, at);
+                }
                 ddo->add();
             } catch (TQDataObjectAlreadyExists& failure) {
                 ddo.reset();
-                routing::raiseDuplicate(failure, name, here(qualified, __LINE__));
+                routing::checkDuplicate(failure, name, here(qualified, __LINE__));
+                throw;
             }
             _refreshDDOProperty(ddo.get(), "SYSROOTATTRS.LASTCHANGEDTS");
             process->setPidString(getPidString(ddo.get()));
@@ -386,7 +389,10 @@ void TQDocRoutingServiceMgmtKYT::update(TQProcessKYT* process) {
         qualified, 1, 2, process->getName(), process->getPidString(), 4100, _record->processCache,
         [&](TQDDO* stored) {
             TQDDO* ddo = _createDDOForProcess(process, stored);
-            if (ddo == nullptr) routing::raiseInternal(here(qualified, __LINE__));
+            if (ddo == nullptr) {
+                const PThrowSite at = here(qualified, __LINE__);
+                vloRaise<TQException>(routing::internalText(at), 562, at);
+            }
             return ddo;
         },
         [&](TQDDO*) {

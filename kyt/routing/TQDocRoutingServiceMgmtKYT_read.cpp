@@ -90,7 +90,8 @@ long TQDocRoutingServiceMgmtKYT::_retrieveID(short keywordClass, TQString name) 
             const long code = _record->actionListCache->getCode(name);
             if (code != -1 || _record->actionListCache->isComplete()) return code;
         } else {
-            routing::raiseInternal(routing::mgmtSite("TQDocRoutingServiceMgmtKYT::_retrieveID", __LINE__));
+            const PThrowSite at = routing::mgmtSite("TQDocRoutingServiceMgmtKYT::_retrieveID", __LINE__);
+            vloRaise<TQException>(routing::internalText(at), 562, at);
         }
     }
     return _definition("TQDocRoutingServiceMgmtKYT::_retrieveID", __LINE__)->retrieveID(keywordClass, name);
@@ -207,9 +208,10 @@ TQSequentialCollection* TQDocRoutingServiceMgmtKYT::_readActions(const char* pro
             statement.bind(15, shortcuts);
             routing::callProcedure(_datastore, parms, routing::mgmtSite(qualified, __LINE__));
             if (parms.returnCode() != 0)
-                routing::raiseServer(message,
-                                     PClsEnvKYT::gantryMsg(static_cast<int>(message), static_cast<int>(parms.returnCode())),
-                                     nullptr, parms.returnCode(), parms.getState(), routing::mgmtSite(qualified, __LINE__));
+                vloRaise<TQException>(
+                    PClsEnvKYT::gantryMsg(static_cast<int>(message), static_cast<int>(parms.returnCode())), message,
+                    routing::mgmtSite(qualified, __LINE__), PCoreStatics::emptyInserts(), parms.returnCode(),
+                    parms.getState(), routing::kSeverity);
             result = _fetchWorkFlowActionData(actions, audits, prompts, shortcuts);
             tx->commitImplicitTx();
             return std::exchange(result, nullptr);
@@ -256,8 +258,9 @@ TQSequentialCollection* TQDocRoutingServiceMgmtKYT::_retrieveWorkFlowActionLists
                     " TQDocRoutingServiceMgmtKYT._retrieveWorkFlowActionLists --> keywordcode = [%ld]", actionListCode));
             routing::callProcedure(_datastore, parms, routing::mgmtSite(qualified, __LINE__));
             if (parms.returnCode() != 0)
-                routing::raiseServer(7214, PClsEnvKYT::gantryMsg(7214, static_cast<int>(parms.returnCode())), nullptr,
-                                     parms.returnCode(), parms.getState(), routing::mgmtSite(qualified, __LINE__));
+                vloRaise<TQException>(PClsEnvKYT::gantryMsg(7214, static_cast<int>(parms.returnCode())), 7214,
+                                      routing::mgmtSite(qualified, __LINE__), PCoreStatics::emptyInserts(),
+                                      parms.returnCode(), parms.getState(), routing::kSeverity);
             result = new TQSequentialCollection();
             int32_t code = 0;
             char name[34] = {};

@@ -48,7 +48,8 @@ tqCollection* copyOfPairs(tqCollection* data, const char* method) {
         e.addLocation(vloLocation(method));
         throw;
     } catch (...) {
-        routing::raiseInternal(site(method, __LINE__));
+        const PThrowSite at = site(method, __LINE__);
+        vloRaise<TQException>(routing::internalText(at), 562, at);
     }
     return copy.release();
 }
@@ -142,7 +143,8 @@ tqCollection* TQWorkPackageKYT::getContainerData() {
             e.addLocation(vloLocation("TQWorkPackageKYT::getContainerData"));
             throw;
         } catch (...) {
-            routing::raiseInternal(site("TQWorkPackageKYT::getContainerData", __LINE__));
+            const PThrowSite at = site("TQWorkPackageKYT::getContainerData", __LINE__);
+            vloRaise<TQException>(routing::internalText(at), 562, at);
         }
         _setContainerData(read);
         _ext->loaded |= 2;

@@ -127,7 +127,7 @@ void PCallbackThreadKYT::start() {
         _startThread([this] { ThreadMemberFunc(); });
     } catch (const std::system_error&) {
         _running.store(0);
-        throwSystemError(0, "PCallbackThreadKYT::start", " create thread fails");
+        vloRaiseCore<TQSystemError>(0, {"PCallbackThreadKYT::start"}, " create thread fails");
     }
 }
 

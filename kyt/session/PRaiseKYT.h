@@ -10,23 +10,30 @@
 #include "PThrow.h"
 #include "TQLogMessageInserts.h"
 
+// The severity the refusals that list their values as inserts, and the
+// routing service's failures, are raised with.
+constexpr TQExceptionBase::TQSeverity kListedSeverityKYT = static_cast<TQExceptionBase::TQSeverity>(1);
+
 // The connector's text of `id` followed directly by `appended`, raised as E
 // with that id; `inserts` are listed after the text, which places none of its
 // own.
 template <class E = TQException>
 [[noreturn]] void vloRaiseKYT(unsigned long id, const PThrowSite& site, const char* appended = nullptr,
-                              const TQLogMessageInserts& inserts = PCoreStatics::emptyInserts()) {
+                              const TQLogMessageInserts& inserts = PCoreStatics::emptyInserts(),
+                              TQExceptionBase::TQSeverity severity = TQExceptionBase::TQ_SEVERITY_DEFAULT) {
     TQString text = PClsEnvKYT::gantryMsg(static_cast<int>(id));
     text += appended ? appended : "";
-    vloRaise<E>(text, id, site, inserts);
+    vloRaise<E>(text, id, site, inserts, 0, "", severity);
 }
 
 // A refusal that names what it refuses: the connector's text of `id`, with
-// " [name]" after it when a name is given.
+// " [name]" after it when a name is given; `inserts` go with it.
 template <class E = TQUsageError>
-[[noreturn]] void vloRaiseNamedKYT(unsigned long id, const PThrowSite& site, const char* name = nullptr) {
+[[noreturn]] void vloRaiseNamedKYT(unsigned long id, const PThrowSite& site, const char* name = nullptr,
+                                   const TQLogMessageInserts& inserts = PCoreStatics::emptyInserts()) {
     const int message = static_cast<int>(id);
-    vloRaise<E>(name != nullptr ? PClsEnvKYT::gantryMsg(message, name) : PClsEnvKYT::gantryMsg(message), id, site);
+    vloRaise<E>(name != nullptr ? PClsEnvKYT::gantryMsg(message, name) : PClsEnvKYT::gantryMsg(message), id, site,
+                inserts);
 }
 
 // A library-server failure: the connector's text of `id` with the server's
@@ -41,6 +48,13 @@ template <class E = TQException>
     vloRaise<E>(name != nullptr ? PClsEnvKYT::gantryMsg(message, rc, name) : PClsEnvKYT::gantryMsg(message, rc), id,
                 site, PCoreStatics::emptyInserts(), returnCode, stateText);
 }
+
+// A text composed where the failure was met, with the message number it is
+// raised under; it goes to vloRaise as it is.
+struct PComposedTextKYT {
+    TQString text;
+    unsigned long id;
+};
 
 // The inserts of a message, in order.
 inline TQLogMessageInserts insertsKYT(std::initializer_list<TQString> inserts) {

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "KYTDateTime.h"
+#include "PDefSpCallKYT.h"
 #include "PRaiseKYT.h"
+#include "PStepKYT.h"
 #include "PSessionKYT.h"
 #include "os/OsWipe.h"
 #include "PACLMgmtImpKYT.h"
@@ -140,7 +142,7 @@ int PUserMgmtImpKYT::workflowEnabled() {
         }
     };
     int enabled = 0;
-    try {
+    runStepKYT(method, rollback, [&] {
         tx = sessionOfKYT(*_ds).txManager();
         tx->startImplicitTx();
         KYT::Statement statement(*_session()->getConnection(), "SELECT control FROM FAOPTIONS", nullptr);
@@ -166,14 +168,7 @@ int PUserMgmtImpKYT::workflowEnabled() {
                                              PThrowSite{method});
         tx->commitImplicitTx();
         enabled = (control & 2) != 0 ? 1 : 0;
-    } catch (TQException& e) {
-        rollback();
-        e.addLocation(vloLocation(method));
-        throw;
-    } catch (...) {
-        rollback();
-        vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{method});
-    }
+    });
     return enabled;
 }
 
@@ -330,10 +325,9 @@ void PUserMgmtImpKYT::defineUserGroup(TQUserGroupDefKYT* group, short action) {
                  const long rc = call.returnCode;
                  if (rc == 0) return;
                  if (rc == 7010 || rc == 7027) vloRaiseLSKYT<TQAlreadyExistException>(3822, site(method), call.returnCode, call.state, insert);
-                 if (rc == 7023) vloRaiseLSKYT<TQException>(3823, site(method), call.returnCode, call.state, insert);
-                 if (rc == 7051) vloRaiseLSKYT<TQException>(3815, site(method), call.returnCode, call.state, insert);
-                 if (rc == 7052) vloRaiseLSKYT<TQException>(3816, site(method), call.returnCode, call.state, insert);
-                 vloRaiseLSKYT<TQException>(action == 1 ? 3805 : action == 2 ? 3807 : 3806, site(method), call.returnCode, call.state, insert);
+                 const int failure = action == 1 ? 3805 : action == 2 ? 3807 : 3806;
+                 vloRaiseLSKYT<TQException>(messageForKYT(rc, {{7023, 3823}, {7051, 3815}, {7052, 3816}}, failure),
+                                            site(method), call.returnCode, call.state, insert);
              },
              nullptr);
     if (_log->isEnabled_trace()) _log->trace("- defineUserGroup()");

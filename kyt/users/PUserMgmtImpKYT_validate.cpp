@@ -22,6 +22,7 @@
 #include "PLogManagerKYT.h"
 #include "PPrivilegeListKYT.h"
 #include "PPswdExpiry.h"
+#include "PRaiseKYT.h"
 #include "PSpCallKYT.h"
 #include "PTxManagerKYT.h"
 #include "PVector.h"
@@ -95,20 +96,6 @@ TQString normalisedId(const char* text) {
     return t;
 }
 
-[[noreturn]] void refuseUser(int message, bool core, TQUserDefKYT* user, const char* method, bool usage = false) {
-    const TQString text = (core ? PCoreStatics::coreMessage(static_cast<unsigned long>(message), "")
-                                : PClsEnvKYT::gantryMsg(message)) +
-                          user->getName();
-    if (usage)
-        vloRaise<TQUsageError>(text, static_cast<unsigned long>(message), PThrowSite{method});
-    vloRaise<TQException>(text, static_cast<unsigned long>(message), PThrowSite{method});
-}
-
-[[noreturn]] void refusePlain(int message, const char* method) {
-    vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(message), static_cast<unsigned long>(message),
-                           PThrowSite{method});
-}
-
 // True when one of the domains is the user's own or the public one.
 bool inDomain(tqCollection* domains, const TQString& userDomain) {
     bool found = false;
@@ -164,15 +151,15 @@ void PUserMgmtImpKYT::validatePswd(TQUserDefKYT* user, short mode) {
     if (mode == 2) {
         std::unique_ptr<TQUserDefKYT> held(retrieveUserDef(user->getName()));
         const int stored = held->_serverHoldsPassword();
-        if (stored == 0 && givenLength > 0) refuseUser(7175, false, user, method, true);
-        if (stored != 0 && system != 0) refuseUser(7175, false, user, method, true);
+        if (stored == 0 && givenLength > 0) vloRaiseKYT<TQUsageError>(7175, {method}, user->getName());
+        if (stored != 0 && system != 0) vloRaiseKYT<TQUsageError>(7175, {method}, user->getName());
     }
     // A definition read from the server carries no password: its update
     // keeps the one the server holds. One the application built needs one.
     const bool keepsStored = mode == 2 && user->_serverHoldsPassword() != 0;
-    if (system == 0 && givenLength == 0 && !keepsStored) refuseUser(582, true, user, method);
-    if (givenLength > MAX_PASSWORD_LENGTH) refuseUser(583, true, user, method);
-    if (user->getPwdExpire() > 65535) refuseUser(585, true, user, method);
+    if (system == 0 && givenLength == 0 && !keepsStored) vloRaiseCore<TQException>(582, {method}, user->getName());
+    if (givenLength > MAX_PASSWORD_LENGTH) vloRaiseCore<TQException>(583, {method}, user->getName());
+    if (user->getPwdExpire() > 65535) vloRaiseCore<TQException>(585, {method}, user->getName());
 }
 
 TQString PUserMgmtImpKYT::getPrivSetDomain(TQString privSetName) {
@@ -285,11 +272,12 @@ void PUserMgmtImpKYT::validateDomains(TQUserDefKYT* user) {
 
     long rmCode = 0, collCode = 0;
     _settleStorage(user, rmCode, collCode);
-    if (collCode == -1 || rmCode == -1 || aclCode == -1 || setCode == -1) refuseUser(582, true, user, method);
+    if (collCode == -1 || rmCode == -1 || aclCode == -1 || setCode == -1)
+        vloRaiseCore<TQException>(582, {method}, user->getName());
 
     auto refuseDomain = [&](const char* text) {
         _log->error(text);
-        refuseUser(3824, false, user, method);
+        vloRaiseKYT<TQException>(3824, {method}, user->getName());
     };
     {
         std::unique_ptr<tqPrivilegeSet> set(_authorizationMgmt()->retrievePrivilegeSet(setCode));
@@ -322,7 +310,7 @@ void PUserMgmtImpKYT::_checkStorageDomains(TQUserDefKYT* user, short rmCode, sho
     };
     auto refuse = [&](const char* text) {
         _log->error(text);
-        refuseUser(3824, false, user, method);
+        vloRaiseKYT<TQException>(3824, {method}, user->getName());
     };
     {
         std::unique_ptr<TQResourceMgrDefKYT> rm(_rmConfig()->retrieveResourceMgrByID(rmCode));
@@ -362,7 +350,7 @@ void PUserMgmtImpKYT::_oracleRules(TQUserDefKYT* user, bool withDN, const char* 
         if (user->getDescription().length() == 0) user->setDescription(user->getName());
         if (user->getUserDN().length() == 0) user->setUserDN(user->getName());
     }
-    if (isUserChangeAllowed(user) == 0) refusePlain(594, method);
+    if (isUserChangeAllowed(user) == 0) vloRaiseNamedKYT(594, {method});
 }
 
 void PUserMgmtImpKYT::addUserDef(TQUserDefKYT* user) {
@@ -417,7 +405,7 @@ void PUserMgmtImpKYT::delUserDef(const char* userId) {
     const char* const method = "PUserMgmtImpKYT::delUserDef";
     // Compared as the server does, so that no change of case or blanks lets
     // a user delete himself.
-    if (normalisedId(userId) == normalisedId(_ds->userName())) refusePlain(592, method);
+    if (normalisedId(userId) == normalisedId(_ds->userName())) vloRaiseNamedKYT(592, {method});
     std::unique_ptr<TQUserDefKYT> user(retrieveUserDef(userId));
     _oracleRules(user.get(), false, method);
     composite(_ds, method, [&] { defineUser(user.get(), 3); });
@@ -425,14 +413,14 @@ void PUserMgmtImpKYT::delUserDef(const char* userId) {
 
 void PUserMgmtImpKYT::delUserDef(TQUserDefKYT* user) {
     const char* const method = "PUserMgmtImpKYT::delUserDef";
-    if (normalisedId(user->getName()) == normalisedId(_ds->userName())) refusePlain(592, method);
+    if (normalisedId(user->getName()) == normalisedId(_ds->userName())) vloRaiseNamedKYT(592, {method});
     _oracleRules(user, false, method);
     composite(_ds, method, [&] { defineUser(user, 3); });
 }
 
 void PUserMgmtImpKYT::delUserGroupDef(const char* groupName) {
     const char* const method = "PUserMgmtImpKYT::delUserGroupDef";
-    if (isPublicGroup(normalisedId(groupName))) refusePlain(593, method);
+    if (isPublicGroup(normalisedId(groupName))) vloRaiseNamedKYT(593, {method});
     TQUserGroupDefKYT group(_ds);
     group.setName(groupName);
     composite(_ds, method, [&] { defineUserGroup(&group, 3); });
@@ -440,13 +428,13 @@ void PUserMgmtImpKYT::delUserGroupDef(const char* groupName) {
 
 void PUserMgmtImpKYT::delUserGroupDef(TQUserGroupDefKYT* group) {
     const char* const method = "PUserMgmtImpKYT::delUserGroupDef";
-    if (isPublicGroup(normalisedId(group->getName()))) refusePlain(593, method);
+    if (isPublicGroup(normalisedId(group->getName()))) vloRaiseNamedKYT(593, {method});
     composite(_ds, method, [&] { defineUserGroup(group, 3); });
 }
 
 void PUserMgmtImpKYT::updateUserGroupDef(TQUserGroupDefKYT* group) {
     const char* const method = "PUserMgmtImpKYT::updateUserGroupDef";
-    if (isPublicGroup(normalisedId(group->getName()))) refusePlain(3816, method);
+    if (isPublicGroup(normalisedId(group->getName()))) vloRaiseNamedKYT(3816, {method});
     if (isOracle() != 0 && group->getDescription().length() == 0) group->setDescription(group->getName());
     std::unique_ptr<tqCollection, void (*)(tqCollection*)> current(listUsersInGroup(group->getName()),
                                                                     &pacl::destroy<TQUserDefKYT>);

@@ -46,7 +46,8 @@ void raiseDriverError(const PDriverErrorTable& table, long nativeCode, const cha
     TQString message = row.catalogueText ? PClsEnv::gantryMsg(static_cast<int>(row.messageId)) : TQString();
     message += row.addition;
     message += text ? text : "";
-    row.raise(message, row.messageId, site, PCoreStatics::emptyInserts(), nativeCode, state);
+    row.raise(message, row.messageId, site, PCoreStatics::emptyInserts(), nativeCode, state,
+              TQExceptionBase::TQ_SEVERITY_DEFAULT);
     std::terminate();   // not reached: every raiser throws
 }
 

@@ -16,7 +16,8 @@ namespace KYT {
 
 // Builds, marks, logs and throws one exception class: &vloRaise<E>.
 using PDriverRaise = void (*)(const char* text, unsigned long errorId, const PThrowSite& site,
-                              const TQLogMessageInserts& inserts, long errorCode, const char* errorState);
+                              const TQLogMessageInserts& inserts, long errorCode, const char* errorState,
+                              TQExceptionBase::TQSeverity severity);
 
 struct PDriverError {
     long nativeCode;           // the row's key, unless it names a state

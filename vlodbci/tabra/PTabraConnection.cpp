@@ -288,7 +288,7 @@ namespace {
 std::string logDirectory() {
     std::string directory = PTabraCommand::makeLogDirectory();
     if (directory.empty())
-        throwSystemError(301, "KYT::PTabraConnection::catalogDatabase", " [tabracmd log directory]");
+        vloRaiseCore<TQSystemError>(301, {"KYT::PTabraConnection::catalogDatabase"}, " [tabracmd log directory]");
     tqLog* log = TQLogAccessor::getInstance();
     if (log->isEnabled_info()) log->info((std::string("tabracmd output is kept in ") + directory).c_str());
     return directory;

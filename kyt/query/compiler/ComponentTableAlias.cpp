@@ -1,6 +1,7 @@
 #include "ComponentTableAlias.h"
 
 #include "PQueryEngineKYT.h"
+#include "PRaiseKYT.h"
 #include "PTraceScopeKYT.h"
 #include "TQLogMessageInserts.h"
 #include "XQPEErrors.h"
@@ -9,12 +10,6 @@
 
 namespace {
 constexpr unsigned long MAX_ALIAS = 18;
-
-[[noreturn]] void refuse(long messageId, long value, const char* function) {
-    TQLogMessageInserts inserts;
-    inserts.insert(TQString(value));
-    xqpe::raiseQueryError(messageId, inserts, 0, 0, {xqpe::SEMANTICS_FILE, function, __LINE__});
-}
 }  // namespace
 
 ComponentTableAlias::ComponentTableAlias(long compTypeViewId_, long aliasNumber_, long referenceStatus_,
@@ -63,12 +58,19 @@ TQString* ComponentTableAlias::toString(PQueryEngineKYT* qe) {
 }
 
 void ComponentTableAlias::setReferenceStatus(long status) {
-    if (status < QE_NO_REFERENCE_STATUS || status > QE_AFTER_BACKWARD_REFERENCE_STATUS)
-        refuse(7125, status, "ComponentTableAlias::setReferenceStatus");
+    if (status < QE_NO_REFERENCE_STATUS || status > QE_AFTER_BACKWARD_REFERENCE_STATUS) {
+        TQLogMessageInserts inserts = insertsKYT({TQString(status)});
+        xqpe::raiseQueryError(7125, inserts, 0, 0,
+                              {xqpe::SEMANTICS_FILE, "ComponentTableAlias::setReferenceStatus", __LINE__});
+    }
     referenceStatus = status;
 }
 
 void ComponentTableAlias::setReferenceAttrID(long id) {
-    if (id < 0) refuse(7126, id, "ComponentTableAlias::setReferenceAttrID");
+    if (id < 0) {
+        TQLogMessageInserts inserts = insertsKYT({TQString(id)});
+        xqpe::raiseQueryError(7126, inserts, 0, 0,
+                              {xqpe::SEMANTICS_FILE, "ComponentTableAlias::setReferenceAttrID", __LINE__});
+    }
     referenceAttrID = id;
 }

@@ -15,10 +15,6 @@ namespace {
 constexpr const char* REFERENCE_PARTS[] = {"RTARGETITEMID", "RTARGETCOMPID", "RTARGETVERSIONID",
                                            "RTARGETCOMPTYPEID", "RTARGETITEMTYPEID"};
 constexpr const char* ID_NAMES[] = {"ITEMID", "COMPONENTID", "VERSIONID", "COMPONENTTYPEID", "ITEMTYPEID"};
-
-[[noreturn]] void refuse(long messageId, const char* function) {
-    xqpe::raiseQueryError(messageId, 0, 0, {xqpe::SEMANTICS_FILE, function, 0});
-}
 }  // namespace
 
 SqlResult::SqlResult() { classId = 28; }
@@ -103,7 +99,8 @@ TQString* SqlComponentResult::_componentList(PQueryEngineKYT* qe) {
         case -203:
         case -204: return new TQString("SELECT 1 ");
         case -215: {
-            if (status != ComponentTableAlias::QE_AFTER_BACKWARD_REFERENCE_STATUS) refuse(5001, WHERE);
+            if (status != ComponentTableAlias::QE_AFTER_BACKWARD_REFERENCE_STATUS)
+                xqpe::raiseQueryError(5001, 0, 0, {xqpe::SEMANTICS_FILE, WHERE, 0});
             const TQString source[] = {"SOURCEITEMID", "SOURCECOMPID", "SOURCEVERSIONID", "SOURCECOMPTYPEID",
                                        "SOURCEITEMTYPEID"};
             return list(source, true);
@@ -129,7 +126,7 @@ TQString* SqlComponentResult::_componentList(PQueryEngineKYT* qe) {
         inserts.insert(aliasText);
         xqpe::raiseQueryError(7124, inserts, 0, 0, {xqpe::SEMANTICS_FILE, WHERE, 0});
     }
-    default: refuse(5270, WHERE);
+    default: xqpe::raiseQueryError(5270, 0, 0, {xqpe::SEMANTICS_FILE, WHERE, 0});
     }
 }
 

@@ -7,6 +7,7 @@
 #include "OptObj.h"
 #include "PClsEnvKYT.h"
 #include "PQueryEngineKYT.h"
+#include "PRaiseKYT.h"
 #include "PThrow.h"
 #include "PVector.h"
 #include "ParseNode.h"
@@ -66,17 +67,6 @@ void mergeTypes(const char* scope, PVector* into, PVector* more) {
     delete more;
 }
 
-// A plain exception with the connector's 5002 text, as the union raises
-// for contents it cannot use.
-[[noreturn]] void refuseContents(const char* function, const char* line) {
-    debugLine(function, line);
-    TQString text = PClsEnvKYT::gantryMsg(5002);
-    vloRaise<TQException>(text, 5002, PThrowSite{xqpe::SEMANTICS_FILE, function, 0});
-}
-
-[[noreturn]] void notAvailable(const char* function, const char* appended) {
-    throwUsageError(341, {xqpe::SEMANTICS_FILE, function, 0}, appended);
-}
 }  // namespace
 
 SqlStatement::SqlStatement() : groupIndex(-1) {}
@@ -252,9 +242,11 @@ SqlStatement* SqlUnionStatement::_statementAt(unsigned long i) {
 
 TQString* SqlUnionStatement::toString(PQueryEngineKYT* qe) {
     return xqpe::traced("SQLUNIONSTATEMENT::TOSTRING(qe)", [&] {
-        if (contentType != SINGLE_STMT)
-            refuseContents("SqlUnionStatement::toString",
-                           "Attempted to call toString when contents were not SqlStatement*.");
+        if (contentType != SINGLE_STMT) {
+            debugLine("SqlUnionStatement::toString",
+                      "Attempted to call toString when contents were not SqlStatement*.");
+            vloRaiseKYT<TQException>(5002, {xqpe::SEMANTICS_FILE, "SqlUnionStatement::toString", 0});
+        }
         auto text = std::make_unique<TQString>();
         for (unsigned long i = 0; contents && i < contents->size(); ++i) {
             if (i != 0) xqpe::append(*text, " UNION ");
@@ -269,31 +261,36 @@ TQString* SqlUnionStatement::toString(PQueryEngineKYT* qe) {
 TQString* SqlUnionStatement::orderByString(PQueryEngineKYT*) { return new TQString(); }
 
 void SqlUnionStatement::merge(SqlStatement*, LogicalOrSetExpression*) {
-    notAvailable("SqlUnionStatement::merge", "SqlUnionStatement::merge(-)");
+    throwUsageError(341, {xqpe::SEMANTICS_FILE, "SqlUnionStatement::merge", 0}, "SqlUnionStatement::merge(-)");
 }
 long SqlUnionStatement::interExcept() {
-    notAvailable("SqlUnionStatement::interExcept", "SqlUnionStatement::interExcept()");
+    throwUsageError(341, {xqpe::SEMANTICS_FILE, "SqlUnionStatement::interExcept", 0},
+                    "SqlUnionStatement::interExcept()");
 }
 PVector* SqlUnionStatement::getPrimitiveStatements() {
-    notAvailable("SqlUnionStatement::getPrimitiveStatements", "SqlUnionStatement::getPrimitiveStatements()");
+    throwUsageError(341, {xqpe::SEMANTICS_FILE, "SqlUnionStatement::getPrimitiveStatements", 0},
+                    "SqlUnionStatement::getPrimitiveStatements()");
 }
 SqlStatement* SqlUnionStatement::deepCopy() {
-    notAvailable("SqlUnionStatement::deepCopy", "SqlUnionStatement::deepCopy()");
+    throwUsageError(341, {xqpe::SEMANTICS_FILE, "SqlUnionStatement::deepCopy", 0}, "SqlUnionStatement::deepCopy()");
 }
 long SqlUnionStatement::emptyFrom() {
-    notAvailable("SqlUnionStatement::emptyFrom", "SqlUnionStatement::emptyFrom()");
+    throwUsageError(341, {xqpe::SEMANTICS_FILE, "SqlUnionStatement::emptyFrom", 0}, "SqlUnionStatement::emptyFrom()");
 }
 void SqlUnionStatement::setResult() {
-    notAvailable("SqlUnionStatement::setResult", "SqlUnionStatement::setResult()");
+    throwUsageError(341, {xqpe::SEMANTICS_FILE, "SqlUnionStatement::setResult", 0}, "SqlUnionStatement::setResult()");
 }
 long SqlUnionStatement::componentResult(PQueryEngineKYT*) {
-    notAvailable("SqlUnionStatement::componentResult", "SqlUnionStatement::componentResult(-)");
+    throwUsageError(341, {xqpe::SEMANTICS_FILE, "SqlUnionStatement::componentResult", 0},
+                    "SqlUnionStatement::componentResult(-)");
 }
 
 PVector* SqlUnionStatement::getResultItemTypes(PQueryEngineKYT* qe) {
     static constexpr const char* SCOPE = "SQLUNIONSTATEMENT::GETRESULTITEMTYPES(qe)";
-    if (contentType != SINGLE_STMT)
-        refuseContents("SqlUnionStatement::getResultItemTypes", "Called getResultItemTypes when not SINGLE_STMT.");
+    if (contentType != SINGLE_STMT) {
+        debugLine("SqlUnionStatement::getResultItemTypes", "Called getResultItemTypes when not SINGLE_STMT.");
+        vloRaiseKYT<TQException>(5002, {xqpe::SEMANTICS_FILE, "SqlUnionStatement::getResultItemTypes", 0});
+    }
     auto* types = new PVector(10, 0);
     for (unsigned long i = 0; contents && i < contents->size(); ++i) {
         PVector* more = _statementAt(i)->getResultItemTypes(qe);
@@ -311,8 +308,10 @@ PVector* SqlUnionStatement::getResultItemTypes(PQueryEngineKYT* qe) {
 }
 
 long SqlUnionStatement::isEmpty() {
-    if (contentType != SINGLE_STMT)
-        refuseContents("SqlUnionStatement::isEmpty", "Attempted to call isEmpty when when not SqlStatement*.");
+    if (contentType != SINGLE_STMT) {
+        debugLine("SqlUnionStatement::isEmpty", "Attempted to call isEmpty when when not SqlStatement*.");
+        vloRaiseKYT<TQException>(5002, {xqpe::SEMANTICS_FILE, "SqlUnionStatement::isEmpty", 0});
+    }
     for (unsigned long i = 0; contents && i < contents->size(); ++i)
         if (_statementAt(i)->isEmpty() == 0) return 0;
     return 1;

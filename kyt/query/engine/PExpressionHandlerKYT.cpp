@@ -75,10 +75,6 @@ std::string doubled(const std::string& s, char c) {
     return out;
 }
 
-[[noreturn]] void usageError(unsigned long id, const char* function, const std::string& appended) {
-    vloRaiseCore<TQUsageError>(id, {SOURCE, function, 0}, appended.c_str());
-}
-
 [[noreturn]] void queryError(int id, const char* function, const TQString* insert = nullptr) {
     TQQueryException exception(
         id, static_cast<const char*>(insert != nullptr ? PClsEnvKYT::gantryMsg(id, static_cast<const char*>(*insert))
@@ -241,7 +237,7 @@ TQString PExpressionHandlerKYT::getNativeEntityName(TQQSubExpr& qsubexpr, short 
             return TQString("");
         }
         if (text(mapping->getMappedEntityName()) != text(entity))
-            usageError(477, function, " " + text(mappingName));
+            vloRaiseCore<TQUsageError>(477, {SOURCE, function, 0}, std::string(" " + text(mappingName)).c_str());
         const TQString native = mapping->getEntityName();
         logInfo(TQString("nativeEntityName = ") + native);
         TQItemTypeViewDefKYT* view = nullptr;
@@ -253,7 +249,8 @@ TQString PExpressionHandlerKYT::getNativeEntityName(TQQSubExpr& qsubexpr, short 
                      "; exception = " + e.text(0));
             view = nullptr;
         }
-        if (view == nullptr) usageError(478, function, " " + text(native));
+        if (view == nullptr)
+            vloRaiseCore<TQUsageError>(478, {SOURCE, function, 0}, std::string(" " + text(native)).c_str());
         if (mustDelete) delete view;
         if (_subExprMap == nullptr) _subExprMap = new PKeyStringCollection(0, 1);
         long size = 0;
@@ -291,13 +288,16 @@ TQString PExpressionHandlerKYT::getNativeAttrName(TQString attrName, TQQSubExpr&
         }
         const short conversion = attrMapping->checkConversion();
         if (conversion != 0)
-            usageError(341, function,
-                       "data conversion for option = " + std::to_string(conversion) + " and attrName = " +
-                           text(attrName));
+            vloRaiseCore<TQUsageError>(341, {SOURCE, function, 0},
+                                       std::string("data conversion for option = " + std::to_string(conversion) +
+                                                   " and attrName = " + text(attrName))
+                                           .c_str());
         const TQString native = attrMapping->getMapToAttrName();
         if (native.length() == 0) {
             logInfo("Native attribute is not set in the mapping.");
-            usageError(477, function, " " + text(mappingName) + "  ; Native attribute is not set in the mapping.");
+            vloRaiseCore<TQUsageError>(
+                477, {SOURCE, function, 0},
+                std::string(" " + text(mappingName) + "  ; Native attribute is not set in the mapping.").c_str());
         }
         return addAtToAttr(encloseInApostrophes(native));
     });
@@ -309,10 +309,14 @@ int PExpressionHandlerKYT::isDocument(TQString nativeEntityName) {
         std::string name = text(nativeEntityName);
         if (enclosedIn(name, '\'') && name.size() >= 2) name = text(stripBeginEnd(nativeEntityName));
         if (_dsDef == nullptr && _ds != nullptr) _dsDef = static_cast<TQDatastoreDefKYT*>(_ds->datastoreDef());
-        if (_dsDef == nullptr) usageError(478, "PExpressionHandlerKYT::isDocument", " " + name);
+        if (_dsDef == nullptr)
+            vloRaiseCore<TQUsageError>(478, {SOURCE, "PExpressionHandlerKYT::isDocument", 0},
+                                       std::string(" " + name).c_str());
         int mustDelete = 0;
         TQComponentTypeViewDefKYT* view = _dsDef->getComponentTypeView_RO(name.c_str(), mustDelete);
-        if (view == nullptr) usageError(478, "PExpressionHandlerKYT::isDocument", " " + name);
+        if (view == nullptr)
+            vloRaiseCore<TQUsageError>(478, {SOURCE, "PExpressionHandlerKYT::isDocument", 0},
+                                       std::string(" " + name).c_str());
         int document = 0;
         if (view->isRoot()) {
             auto* root = dynamic_cast<TQItemTypeViewDefKYT*>(static_cast<TQComponentTypeDefKYT*>(view));

@@ -35,8 +35,6 @@ private:
     OptObjCol* _col = nullptr;
 };
 
-[[noreturn]] void fail(unsigned long line) { opt::raise5002({opt::VISITOR_FILE, "SQLTreeOptimizer::rewrite", line}); }
-
 // The rewrite's trace scope around body; null nodes give null untraced.
 template <class Node, class Body>
 OptObjCol* walk(Node* node, const char* scope, Body&& body) {
@@ -110,7 +108,8 @@ OptObjCol* SQLTreeOptimizer::rewrite(SqlArithmeticExpressionList* node, OptObjCo
         Merged merged;
         for (unsigned long i = 0; node->expressions && i < node->expressions->size(); ++i) {
             auto* element = static_cast<QEClassInstance*>((*node->expressions)[i]);
-            if (!element || !element->isSqlArithmeticExpression()) fail(__LINE__);
+            if (!element || !element->isSqlArithmeticExpression())
+                opt::raise5002({opt::VISITOR_FILE, "SQLTreeOptimizer::rewrite", __LINE__});
             merged.add(rewrite(static_cast<SqlArithmeticExpression*>(element), state));
         }
         return merged.release();
@@ -222,7 +221,7 @@ OptObjCol* SQLTreeOptimizer::rewrite(SqlArithmeticPrimitive* node, OptObjCol* st
         case 20: return rewrite(static_cast<SqlLiteral*>(node), state);
         case 21: return rewrite(static_cast<SqlFunctionInvocation*>(node), state);
         case 24: return rewrite(static_cast<SqlParenthesizedLogicalExpression*>(node), state);
-        default: fail(__LINE__);
+        default: opt::raise5002({opt::VISITOR_FILE, "SQLTreeOptimizer::rewrite", __LINE__});
         }
     });
 }
@@ -231,7 +230,7 @@ OptObjCol* SQLTreeOptimizer::rewrite(SqlArithmeticFactor* node, OptObjCol* state
     return walk(node, "SQLTREEOPTIMIZER::REWRITE(SQLARITHMETICFACTOR)", [&]() -> OptObjCol* {
         if (node->classId == 18) return rewrite(static_cast<SqlArithmeticFactorWithUnaryOperator*>(node), state);
         if (node->isSqlArithmeticPrimitive()) return rewrite(static_cast<SqlArithmeticPrimitive*>(node), state);
-        fail(__LINE__);
+        opt::raise5002({opt::VISITOR_FILE, "SQLTreeOptimizer::rewrite", __LINE__});
     });
 }
 
@@ -239,7 +238,7 @@ OptObjCol* SQLTreeOptimizer::rewrite(SqlArithmeticTerm* node, OptObjCol* state) 
     return walk(node, "SQLTREEOPTIMIZER::REWRITE(SQLARITHMETICTERM)", [&]() -> OptObjCol* {
         if (node->classId == 17) return rewrite(static_cast<SqlArithmeticTermWithBinaryOperator*>(node), state);
         if (node->isSqlArithmeticFactor()) return rewrite(static_cast<SqlArithmeticFactor*>(node), state);
-        fail(__LINE__);
+        opt::raise5002({opt::VISITOR_FILE, "SQLTreeOptimizer::rewrite", __LINE__});
     });
 }
 
@@ -248,7 +247,7 @@ OptObjCol* SQLTreeOptimizer::rewrite(SqlArithmeticExpression* node, OptObjCol* s
         if (node->classId == 16)
             return rewrite(static_cast<SqlArithmeticExpressionWithBinaryOperator*>(node), state);
         if (node->isSqlArithmeticTerm()) return rewrite(static_cast<SqlArithmeticTerm*>(node), state);
-        fail(__LINE__);
+        opt::raise5002({opt::VISITOR_FILE, "SQLTreeOptimizer::rewrite", __LINE__});
     });
 }
 
@@ -262,7 +261,7 @@ OptObjCol* SQLTreeOptimizer::rewrite(SqlComparison* node, OptObjCol* state) {
         default: break;
         }
         if (node->isSqlArithmeticExpression()) return rewrite(static_cast<SqlArithmeticExpression*>(node), state);
-        fail(__LINE__);
+        opt::raise5002({opt::VISITOR_FILE, "SQLTreeOptimizer::rewrite", __LINE__});
     });
 }
 
@@ -273,7 +272,7 @@ OptObjCol* SQLTreeOptimizer::rewrite(SqlLogicalPrimitive* node, OptObjCol* state
         // this level sends it on by its id.
         if (node->classId == 11) return rewrite(static_cast<SqlLogicalPrimitiveSubQuery*>(node), state);
         if (node->isSqlComparison()) return rewrite(static_cast<SqlComparison*>(node), state);
-        fail(__LINE__);
+        opt::raise5002({opt::VISITOR_FILE, "SQLTreeOptimizer::rewrite", __LINE__});
     });
 }
 
@@ -281,7 +280,7 @@ OptObjCol* SQLTreeOptimizer::rewrite(SqlLogicalTerm* node, OptObjCol* state) {
     return walk(node, "SQLTREEOPTIMIZER::REWRITE(SQLLOGICALTERM)", [&]() -> OptObjCol* {
         if (node->classId == 8) return rewrite(static_cast<SqlLogicalTermWithBinaryOperator*>(node), state);
         if (node->isSqlLogicalPrimitive()) return rewrite(static_cast<SqlLogicalPrimitive*>(node), state);
-        fail(__LINE__);
+        opt::raise5002({opt::VISITOR_FILE, "SQLTreeOptimizer::rewrite", __LINE__});
     });
 }
 
@@ -289,7 +288,7 @@ OptObjCol* SQLTreeOptimizer::rewrite(SqlLogicalExpression* node, OptObjCol* stat
     return walk(node, "SQLTREEOPTIMIZER::REWRITE(SQLLOGICALEXPRESSION)", [&]() -> OptObjCol* {
         if (node->classId == 6) return rewrite(static_cast<SqlLogicalExpressionWithBinaryOperator*>(node), state);
         if (node->isSqlLogicalTerm()) return rewrite(static_cast<SqlLogicalTerm*>(node), state);
-        fail(__LINE__);
+        opt::raise5002({opt::VISITOR_FILE, "SQLTreeOptimizer::rewrite", __LINE__});
     });
 }
 
@@ -300,7 +299,7 @@ OptObjCol* SQLTreeOptimizer::rewrite(SqlResult* node, OptObjCol* state) {
         case 29: return rewrite(static_cast<SqlOneColResult*>(node), state);
         case 30: return rewrite(static_cast<SqlComponentResult*>(node), state);
         case 31: return rewrite(static_cast<SqlGeneralResult*>(node), state);
-        default: fail(__LINE__);
+        default: opt::raise5002({opt::VISITOR_FILE, "SQLTreeOptimizer::rewrite", __LINE__});
         }
     });
 }
@@ -312,7 +311,7 @@ OptObjCol* SQLTreeOptimizer::rewrite(SqlStatement* node, OptObjCol* state) {
         case 2: return rewrite(static_cast<SqlStatementWithSetOperator*>(node), state);
         case 3: return rewrite(static_cast<SqlUnionStatement*>(node), state);
         case 5: return rewrite(static_cast<SqlPrimitiveStatement*>(node), state);
-        default: fail(__LINE__);
+        default: opt::raise5002({opt::VISITOR_FILE, "SQLTreeOptimizer::rewrite", __LINE__});
         }
     });
 }

@@ -228,17 +228,18 @@ struct Helper {
 };
 const Helper kHelpers[] = {
     {"tabra", "raiseXdo", Catalogue::core, -1},
-    {"fed", "refuse", Catalogue::core, 0},                   // the query text's refusals
+    {"fed", "refuse", Catalogue::core, 0},  // the query text's refusals
     {"fed", "raiseFile", Catalogue::core, 0},
-    {"fed", "raise", Catalogue::core, 0},                    // the catalogue database's failures
-    {"fed", "raiseEngine", Catalogue::coreOrFed, 0},         // core below 2401, else federated
+    {"fed", "raise", Catalogue::core, 0},             // the catalogue database's failures
+    {"fed", "raiseEngine", Catalogue::coreOrFed, 0},  // core below 2401, else federated
     {"fed", "PWorkflowUtil::raiseEngine", Catalogue::coreOrFed, 0},
-    {"fed", "PWorkflowUtil::raiseCore", Catalogue::core, 1},   // (id, core text, ...)
+    {"fed", "PWorkflowUtil::engineFailureText", Catalogue::coreOrFed, 0},
+    {"fed", "PWorkflowUtil::raiseCore", Catalogue::core, 1},  // (id, core text, ...)
     {"fed", "raiseCore", Catalogue::core, -1},
-    {"fed", "executeOrRaise", Catalogue::fed, 2},            // (procedure, count, message)
-    {"fed", "refuseLonger", Catalogue::none, -1},            // (text, limit, ...): refused with 303
+    {"fed", "executeOrRaise", Catalogue::fed, 2},  // (procedure, count, message)
+    {"fed", "refuseLonger", Catalogue::none, -1},  // (text, limit, ...): refused with 303
     {"kyt", "throwKYTException", Catalogue::kyt, -1},
-    {"kyt", "raiseUsage", Catalogue::none, -1},              // (text, id, ...): the text's lookup is walked
+    {"kyt", "raiseUsage", Catalogue::none, -1},  // (text, id, ...): the text's lookup is walked
 };
 
 // Calls and records that carry ids for a raise made later, beside numbers
