@@ -19,6 +19,12 @@
 //   add's p99 under 10x its p50. Where the rig cannot make that kind (no
 //   root, or a build without it) its rows say so.
 //
+// Each rig's steps are then repeated with 20 ms, give or take 5, each way
+// on every client host's link: the exchanges with the managers open a
+// connection each, so a round trip weighs on every call. The SQLite kind
+// does so on the rig too, its clients on the server's host (its link the
+// one delayed), without a goal.
+//
 // VLO_HOSTS_BENCH_SECONDS sets the seconds a step (8).
 #include <unistd.h>
 
@@ -90,45 +96,83 @@ std::vector<Step> referenceSteps(long seconds) {
     return steps;
 }
 
-// Runs scripts/many-hosts.sh with `args` in the rig's settings; answers
-// its exit status and what it printed.
-int rig(const std::vector<std::string>& args, const std::string& folder, std::string& printed) {
+// Runs scripts/many-hosts.sh with `args` in the rig's settings (`kind`,
+// its folder); answers its exit status and what it printed.
+int rig(const std::string& kind, const std::vector<std::string>& args, const std::string& folder,
+        std::string& printed) {
     const std::string bin = VLO_BENCH_BIN_DIR;
     std::vector<std::string> argv = {std::string(VLO_SOURCE_DIR) + "/scripts/many-hosts.sh"};
     argv.insert(argv.end(), args.begin(), args.end());
     return hostload::runProgram(
-        argv, {"VLO_HOSTS_KIND=postgres", "VLO_HOSTS_DIR=" + folder, "VLO_HOSTS_BUILD=" + bin.substr(0, bin.rfind('/'))},
+        argv, {"VLO_HOSTS_KIND=" + kind, "VLO_HOSTS_DIR=" + folder, "VLO_HOSTS_BUILD=" + bin.substr(0, bin.rfind('/'))},
         "", printed);
 }
 
-// The PostgreSQL kind on the rig; nothing, with the reason, where the rig
-// cannot make it.
-std::optional<std::vector<Step>> postgresSteps(long seconds, std::string& why) {
-    const std::string folder = "/tmp/vlo-many-hosts-bench-" + std::to_string(getpid());
-    std::string printed;
-    const int rc = rig({"up"}, folder, printed);
-    if (rc != 0 || printed.find("skipped:") != std::string::npos) {
-        const size_t at = printed.rfind("many-hosts: ");
-        why = at == std::string::npos ? printed : printed.substr(at + 12);
-        while (!why.empty() && why.back() == '\n') why.pop_back();
-        if (rc == 0) rig({"down"}, folder, printed);
-        return std::nullopt;
-    }
+// What the rig printed last, its "many-hosts: " taken off: the reason
+// it gave for a skip.
+std::string reasonIn(const std::string& printed) {
+    const size_t at = printed.rfind("many-hosts: ");
+    std::string why = at == std::string::npos ? printed : printed.substr(at + 12);
+    while (!why.empty() && why.back() == '\n') why.pop_back();
+    return why;
+}
+
+// One table of figures: its name, its steps (none, with the reason, where
+// they could not be had) and whether the goals apply.
+struct Pass {
+    std::string name;
+    std::optional<std::vector<Step>> steps;
+    std::string why;
+    bool goals = false;
+};
+
+// The steps of a pass on the rig that is up in `folder`.
+std::vector<Step> rigSteps(const std::string& kind, const std::string& folder, const std::string& tag, long seconds) {
     std::vector<Step> steps;
+    std::string printed;
     for (long clients : kClients) {
-        const std::string logs = folder + "/bench-logs-" + std::to_string(clients);
-        rig({"load", std::to_string(clients), "1", std::to_string(seconds), logs}, folder, printed);
+        const std::string logs = folder + "/bench-logs-" + tag + "-" + std::to_string(clients);
+        rig(kind, {"load", std::to_string(clients), "1", std::to_string(seconds), logs}, folder, printed);
         steps.push_back(figuresOf(logs, clients, seconds));
     }
-    rig({"down"}, folder, printed);
     return steps;
 }
 
-void printSteps(const char* kind, const std::vector<Step>& steps) {
-    std::printf("\n%-10s %8s %10s %7s %12s %12s %12s %12s\n", kind, "clients", "calls/s", "failed", "add p50 ms",
-                "add p99 ms", "find p50 ms", "find p99 ms");
+// The rig of `kind`: its undelayed pass when `undelayed`, then its pass
+// with every client host's link delayed (the delay taken off after).
+std::vector<Pass> rigPasses(const std::string& kind, const std::vector<std::string>& clientHosts, bool undelayed,
+                            bool goals, long seconds) {
+    const std::string folder = "/tmp/vlo-many-hosts-bench-" + kind + "-" + std::to_string(getpid());
+    Pass plain{kind, std::nullopt, "", goals}, delayed{kind + " delayed", std::nullopt, "", goals};
+    std::string printed;
+    const int rc = rig(kind, {"up"}, folder, printed);
+    if (rc != 0 || printed.find("skipped:") != std::string::npos) {
+        plain.why = delayed.why = reasonIn(printed);
+        if (rc == 0) rig(kind, {"down"}, folder, printed);
+    } else {
+        if (undelayed) plain.steps = rigSteps(kind, folder, "plain", seconds);
+        bool put = true;
+        for (const std::string& host : clientHosts)
+            if (put && (rig(kind, {"delay", host, "20", "5"}, folder, printed) != 0 ||
+                        printed.find("skipped:") != std::string::npos)) {
+                delayed.why = reasonIn(printed);
+                put = false;
+            }
+        if (put) delayed.steps = rigSteps(kind, folder, "delayed", seconds);
+        for (const std::string& host : clientHosts) rig(kind, {"clear", host}, folder, printed);
+        rig(kind, {"down"}, folder, printed);
+    }
+    std::vector<Pass> passes;
+    if (undelayed) passes.push_back(std::move(plain));
+    passes.push_back(std::move(delayed));
+    return passes;
+}
+
+void printSteps(const std::string& kind, const std::vector<Step>& steps) {
+    std::printf("\n%-16s %8s %10s %7s %12s %12s %12s %12s\n", kind.c_str(), "clients", "calls/s", "failed",
+                "add p50 ms", "add p99 ms", "find p50 ms", "find p99 ms");
     for (const Step& s : steps)
-        std::printf("%-10s %8ld %10.1f %7ld %12.2f %12.2f %12.2f %12.2f\n", "", s.clients, s.opsPerSecond, s.failed,
+        std::printf("%-16s %8ld %10.1f %7ld %12.2f %12.2f %12.2f %12.2f\n", "", s.clients, s.opsPerSecond, s.failed,
                     static_cast<double>(s.addP50) / 1000, static_cast<double>(s.addP99) / 1000,
                     static_cast<double>(s.findP50) / 1000, static_cast<double>(s.findP99) / 1000);
 }
@@ -148,12 +192,12 @@ void ratioLine(const std::string& subject, const std::string& reference, double 
     std::printf("%-50s %-28s %6.2fx %8s%s\n", subject.c_str(), reference.c_str(), ratio, goal, over ? "  over" : "");
 }
 
-void ratios(const char* kind, const std::vector<Step>& steps, bool goals) {
+void ratios(const std::string& kind, const std::vector<Step>& steps, bool goals) {
     const Step &one = at(steps, 1), &eight = at(steps, 8);
-    ratioLine(std::string(kind) + ": calls/s at 8 clients", "calls/s at 1 client",
+    ratioLine(kind + ": calls/s at 8 clients", "calls/s at 1 client",
               one.opsPerSecond > 0 ? eight.opsPerSecond / one.opsPerSecond : 0, goals ? 3.0 : 0, false);
     for (const Step& s : steps)
-        ratioLine(std::string(kind) + ": add p99 at " + std::to_string(s.clients) + " clients", "add p50",
+        ratioLine(kind + ": add p99 at " + std::to_string(s.clients) + " clients", "add p50",
                   s.addP50 > 0 ? static_cast<double>(s.addP99) / static_cast<double>(s.addP50) : 0, goals ? 10.0 : 0,
                   true);
 }
@@ -164,17 +208,20 @@ int main() {
     const char* setting = std::getenv("VLO_HOSTS_BENCH_SECONDS");
     const long seconds = setting != nullptr && std::atol(setting) > 0 ? std::atol(setting) : 8;
     try {
-        const std::vector<Step> reference = referenceSteps(seconds);
-        std::string why;
-        const std::optional<std::vector<Step>> postgres = postgresSteps(seconds, why);
+        std::vector<Pass> passes = {Pass{"sqlite", referenceSteps(seconds), "", false}};
+        // The SQLite kind's clients run on the server's host: its link is
+        // the one between them and the managers.
+        for (Pass& p : rigPasses("sqlite", {"ls"}, false, false, seconds)) passes.push_back(std::move(p));
+        for (Pass& p : rigPasses("postgres", {"c1", "c2", "c3", "c4"}, true, true, seconds))
+            passes.push_back(std::move(p));
         // The ratios first, then the figures they come from: run-all shows
         // what follows the ratios' header.
         std::printf("\n%-50s %-28s %7s %8s\n", "subject", "reference", "ratio", "bound");
-        ratios("sqlite", reference, false);
-        if (postgres) ratios("postgres", *postgres, true);
-        else std::printf("postgres: its rows are not available here (%s)\n", why.c_str());
-        printSteps("sqlite", reference);
-        if (postgres) printSteps("postgres", *postgres);
+        for (const Pass& p : passes)
+            if (p.steps) ratios(p.name, *p.steps, p.goals);
+            else std::printf("%s: its rows are not available here (%s)\n", p.name.c_str(), p.why.c_str());
+        for (const Pass& p : passes)
+            if (p.steps) printSteps(p.name, *p.steps);
     } catch (const std::exception& e) {
         std::cerr << "many_hosts_bench: " << e.what() << "\n";
         return 1;

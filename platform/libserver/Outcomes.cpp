@@ -460,9 +460,48 @@ void wakeWorker(Call& call) {
 
 }  // namespace
 
+namespace {
+
+// What a SQLite connection's rollback undoes of the notes above: the ids
+// its sessions' prepare calls handed out and no final call recorded, and
+// those its transaction recorded for the commit hook. Kept, they would be
+// recorded (and committed at the managers) by a later transaction of the
+// session, with the content of an add that failed.
+class NotedTransactions : public tabracli::ConnectionState {
+public:
+    explicit NotedTransactions(const sqlite3* handle) : _handle(handle) {}
+    void note(const std::string& token) { _tokens.insert(token); }
+    void rolledBack() override {
+        std::lock_guard<std::mutex> lock(pendingLock);
+        for (const std::string& token : _tokens) pendingIds().erase(token);
+        _tokens.clear();
+        committing().erase(_handle);
+    }
+
+private:
+    const sqlite3* _handle;
+    std::set<std::string> _tokens;
+};
+const char kNotedKey = 0;
+
+}  // namespace
+
 void noteManagerTransaction(Call& call, const std::string& txId) {
+    const std::string token = sessionToken(call);
+    sqlite3* handle = database(call).sqliteHandle();
     std::lock_guard<std::mutex> lock(pendingLock);
-    pendingIds()[sessionToken(call)].insert(txId);
+    pendingIds()[token].insert(txId);
+    // PostgreSQL tells the end of a whole transaction apart from that of a
+    // call's savepoint itself (forgetNotedTransactions).
+    if (handle == nullptr || call.states == nullptr) return;
+    std::unique_ptr<tabracli::ConnectionState>& kept = (*call.states)[&kNotedKey];
+    if (!kept) kept = std::make_unique<NotedTransactions>(handle);
+    static_cast<NotedTransactions&>(*kept).note(token);
+}
+
+void forgetNotedTransactions() {
+    std::lock_guard<std::mutex> lock(pendingLock);
+    pendingIds().clear();
 }
 
 void recordManagerTransactions(Call& call) {

@@ -47,6 +47,13 @@ void upgradeSchema(Connection& db);
 // transaction (recordManagerTransactions).
 void noteManagerTransaction(Call& call, const std::string& txId);
 void recordManagerTransactions(Call& call);
+// A rolled-back transaction's notes go with it: an add that failed after
+// its prepare call leaves no id for the session's next final call to
+// record. On SQLite the connection's rollback drops them; a server process
+// of PostgreSQL, whose backend serves one connection, calls this at the
+// end of a rolled-back transaction (not of a call's savepoint, whose run
+// is tried again).
+void forgetNotedTransactions();
 
 // Records that the object of `itemId` goes once the session's transaction
 // is committed.

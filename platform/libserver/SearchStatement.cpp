@@ -135,7 +135,12 @@ std::string searchStatement(const std::string& compiled, const std::string& orde
         if (!isSpace(c)) hasOrder = true;
     if (!hasOrder && limit <= 0 && !latestOnly) return sql;
     sql = "SELECT * FROM (" + sql + ") AS found";
-    if (latestOnly) sql += " WHERE found.VERSIONID = (SELECT VERSIONID FROM LS_ITEM WHERE ITEMID = found.ITEMID)";
+    // The found row's id is read once, as a value of its own: compared as
+    // it stands (a fixed-width id against the item table's text) it needs
+    // a conversion a row rule must not come after, and PostgreSQL then
+    // reads the whole item table under its rule for every row found.
+    if (latestOnly)
+        sql += " WHERE found.VERSIONID = (SELECT VERSIONID FROM LS_ITEM WHERE ITEMID = (SELECT CAST(found.ITEMID AS TEXT)))";
     if (hasOrder) sql += (isSpace(orderBy.front()) ? "" : " ") + orderBy;
     if (limit > 0) sql += " LIMIT " + std::to_string(limit);
     return sql;

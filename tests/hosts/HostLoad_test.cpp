@@ -3,8 +3,11 @@
 // of call answered, and the checker finding nothing wrong; then the same
 // checker shown a lost add, content taken from a manager and a stray
 // object, each of which it must name; and a killed worker's unanswered
-// call excused once, never twice.
+// call excused once, never twice. Last, a server that does not serve the
+// text search: the load's searches refused as it refuses the checker are
+// counted apart, one refused otherwise is not.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fstream>
 #include <map>
@@ -96,6 +99,59 @@ TEST_F(HostLoad, AKilledWorkersUnansweredCallExcusesOneMissingDocumentNotTwo) {
     EXPECT_NE(printed.find("note: 1 gone with their owner killed in an unanswered call (a delete)"), std::string::npos)
         << printed;
     EXPECT_NE(printed.find("note: 1 workers ended without their logoff"), std::string::npos) << printed;
+}
+
+// Every text index of the server's file taken away, with the triggers
+// that keep it: the server then refuses each text search.
+void dropTextIndexes(const std::string& file) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK) << file;
+    std::vector<std::string> drops;
+    const auto collect = [](void* out, int, char** values, char**) {
+        static_cast<std::vector<std::string>*>(out)->push_back(values[0]);
+        return 0;
+    };
+    ASSERT_EQ(sqlite3_exec(db,
+                           "SELECT 'DROP ' || type || ' \"' || name || '\"' FROM sqlite_master WHERE name LIKE "
+                           "'LS\\_TEXT\\_%' ESCAPE '\\' AND (type = 'trigger' OR sql LIKE 'CREATE VIRTUAL TABLE%') "
+                           "ORDER BY type = 'table'",
+                           collect, &drops, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    ASSERT_FALSE(drops.empty()) << "no text index in " << file;
+    for (const std::string& drop : drops) EXPECT_EQ(sqlite3_exec(db, drop.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << drop;
+    sqlite3_close(db);
+}
+
+TEST(HostLoadUnserved, SearchesRefusedAsTheCheckerIsAreCountedApartAndNoOthers) {
+    hostload::LocalRig rig(VLO_HOSTS_BIN_DIR);
+    dropTextIndexes(rig.ls.file);
+    const std::string logs = rig.dir + "/logs";
+    std::string printed;
+    ASSERT_EQ(rig.load(logs, 1, 2, 4, 13, printed), 0) << printed;
+    long refused = 0;
+    for (const hostload::Entry& e : hostload::readFolder(logs)) {
+        if (e.op == "search") {
+            EXPECT_FALSE(e.ok()) << hostload::format(e);
+            refused += !e.ok();
+        }
+    }
+    ASSERT_GT(refused, 0);
+    const std::string counted = "not served on this kind: " + std::to_string(refused) + " search calls";
+    EXPECT_EQ(rig.check(logs, {"clean"}, printed), 0) << printed;
+    EXPECT_NE(printed.find(counted), std::string::npos) << printed;
+    EXPECT_NE(printed.find("verdict lost 0 orphans 0 duplicates 0 hung 0 other 0 unserved " + std::to_string(refused)),
+              std::string::npos)
+        << printed;
+
+    // A search that failed with another answer (its connection lost) is
+    // no sign of the kind: a failure of a run without faults.
+    std::ofstream(logs + "/other.log") << hostload::format(
+                                              {1, "othert0", "search", "-", "fail", 10, "error=7 the connection was lost"})
+                                       << "\n";
+    EXPECT_EQ(rig.check(logs, {"clean"}, printed), 1) << printed;
+    EXPECT_NE(printed.find(counted), std::string::npos) << printed;
+    EXPECT_NE(printed.find("PROBLEM failed in a run without faults: 1 othert0 search"), std::string::npos) << printed;
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ TEST(SearchStatement, SortLimitAndLatestVersionsWrapTheWhole) {
               "SELECT * FROM (SELECT * FROM (SELECT A, X AS Exp_1 FROM T) AS operand) AS found ORDER BY Exp_1 DESC LIMIT 5");
     EXPECT_EQ(libserver::searchStatement("SELECT ITEMID, VERSIONID FROM T", "", 0, true),
               "SELECT * FROM (SELECT ITEMID, VERSIONID FROM T) AS found WHERE found.VERSIONID = (SELECT VERSIONID FROM "
-              "LS_ITEM WHERE ITEMID = found.ITEMID)");
+              "LS_ITEM WHERE ITEMID = (SELECT CAST(found.ITEMID AS TEXT)))");
 }
 
 TEST(SearchStatement, UnbalancedTextIsRefused) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Outcomes.h"
 #include "PgBridge.h"
 #include "TabraProcedures.h"
 
@@ -157,6 +158,14 @@ void makeSequence(const std::string& sequence, long floor) {
 void forgetSequences() { knownSequences().clear(); }
 
 extern "C" void vlols_shared_rolled_back() { forgetSequences(); }
+
+extern "C" void vlols_transaction_rolled_back() {
+    try {
+        libserver::forgetNotedTransactions();
+    } catch (...) {
+        // Noting a rollback never fails; nothing may leave here.
+    }
+}
 
 long nextNumber(const std::string& counter, long floor) {
     const std::string sequence = sequenceOf(counter);

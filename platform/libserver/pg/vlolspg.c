@@ -43,6 +43,7 @@ PG_FUNCTION_INFO_V1(vlols_settle);
 
 void		_PG_init(void);
 void		vlols_shared_rolled_back(void);
+void		vlols_transaction_rolled_back(void);
 void		vlols_spi_clear(void);
 int			vlols_spi_open(void);
 void		vlols_spi_unwind(void);
@@ -55,6 +56,7 @@ onTransaction(XactEvent event, void *arg)
 	{
 		vlols_rolled_back();
 		vlols_shared_rolled_back();
+		vlols_transaction_rolled_back();
 	}
 }
 

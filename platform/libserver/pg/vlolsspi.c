@@ -25,6 +25,7 @@
 #include "utils/acl.h"
 #include "utils/array.h"
 #include "utils/builtins.h"
+#include "utils/guc.h"
 #include "utils/inval.h"
 #include "utils/lsyscache.h"
 #include "utils/memutils.h"
@@ -592,7 +593,12 @@ vlols_spi_search(const char *sql, const char *reader, const long long *codes, in
 		SPIPlanPtr	plan;
 		List	   *sources;
 		int			rc;
+		int			nest = NewGUCNestLevel();
 
+		/* Run without compiling to machine code: the row rules make the
+		 * planner's estimate of a search large enough to compile each one,
+		 * which then takes a hundred times the search's own time. */
+		set_config_option("jit", "off", PGC_USERSET, PGC_S_SESSION, GUC_ACTION_SAVE, true, 0, false);
 		searchCodes = codes;
 		searchCodeCount = count;
 		/* Planned and run as the reader: its rights are checked, its row
@@ -612,6 +618,7 @@ vlols_spi_search(const char *sql, const char *reader, const long long *codes, in
 		takeRows(rows);
 		SPI_freeplan(plan);
 		endSearch(user, securityContext);
+		AtEOXact_GUC(true, nest);
 		ReleaseCurrentSubTransaction();
 		MemoryContextSwitchTo(context);
 		CurrentResourceOwner = owner;
