@@ -167,6 +167,25 @@ public:
         return true;
     }
 
+    // The rows of the table `table` of the library server inside the
+    // database `conninfo` names, read as its owner (-1 when it cannot be
+    // read).
+    long postgresRowsOf(const std::string& conninfo, const std::string& table) const {
+        int out = -1;
+        const pid_t pid = vlostandins::spawn(
+            {pg->bin() + "/psql", "-X", "-A", "-t", "-q", "-d", conninfo, "-c", "SELECT COUNT(*) FROM vlols." + table},
+            {}, "", &out);
+        const std::string line = vlostandins::readLine(out);
+        close(out);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        try {
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? std::stol(line) : -1;
+        } catch (const std::exception&) {
+            return -1;
+        }
+    }
+
     // The manager's password the library server is told (a test may make
     // it wrong).
     virtual std::string rmPassword() const { return kRMPassword; }

@@ -14,8 +14,6 @@ struct PostgresGap {
 
 inline constexpr PostgresGap kPostgresGaps[] = {
     {"ErrorTexts", nullptr, "it makes SQLite servers of its own and checks the texts of the SQL/CLI stand-in's registry"},
-    {"AdminDefinitions", "TheShellRefusesATakenNameKeepsTheTreesOtherServersAndReplacesWhenTold",
-     "it makes and replaces servers in SQLite files"},
 };
 
 // The reason `suite`.`test` is skipped on the PostgreSQL kind; nullptr when
