@@ -281,6 +281,9 @@ TEST_F(AdminDefinitions, TheShellRefusesATakenNameKeepsTheTreesOtherServersAndRe
     std::string printed;
     EXPECT_NE(create("E2ELIB", place("e2efresh"), {}, printed), 0);
     EXPECT_EQ(printed.find("ready"), std::string::npos) << printed;
+    if (pg != nullptr) {
+        EXPECT_EQ(postgresRowsOf(pg->conninfo("e2efresh"), "LS_USER"), -1) << "nothing was installed";
+    }
     EXPECT_EQ(keptTitles(), Strings{"Kept"});
 
     EXPECT_EQ(create("E2ETWO", place("e2etwo"), {}, printed), 0) << printed;
@@ -307,9 +310,9 @@ TEST_F(AdminDefinitions, TheShellRefusesATakenNameKeepsTheTreesOtherServersAndRe
     EXPECT_EQ(create("E2ELIB", place("e2enew"), {"replace", "keep"}, printed), 0) << printed;
     if (pg == nullptr) EXPECT_TRUE(std::filesystem::exists(ls.file));
     else EXPECT_GT(postgresRowsOf(ls.postgres, "LS_ITEM"), 0) << "the old server's database keeps its items";
-    // A client process of the PostgreSQL kind reads its data sources
-    // through the ODBC driver manager, which reads them again only after a
-    // while: a new process reaches the new server at once.
+    // A client process of the PostgreSQL kind reaches its data sources
+    // through the ODBC layer, which keeps their settings for a while after
+    // the file changed: a new process reaches the new server at once.
     if (pg != nullptr) {
         EXPECT_EQ(runChild("--admin-report-type"), "none\n") << "a new, empty server";
         return;
