@@ -283,6 +283,15 @@ void setUpPostgresLibraryServer(SetUp& s) {
     tabracli::DataSourceInfo old;
     if (tabracli::DataSources::find(s.alias, old))
         throw std::runtime_error(upperCased(s.alias) + " names the data source in " + old.file + ": give another name");
+    // A server of the name stays reachable unless the new one is told to
+    // take it; the old database keeps what it holds.
+    std::string taken;
+    if (findPostgresServer(s.alias, taken)) {
+        const std::string names = upperCased(s.alias) + " names the library server in \"" + taken + "\"";
+        if (s.existing != SetUp::Existing::keepOld) throw std::runtime_error(names + ": not replaced unless told to");
+        if (taken == s.postgres)
+            throw std::runtime_error(names + ", the database the new server is to use: give another database");
+    }
     Owner o(s.postgres, s.ownerPassword);
     makeServerRoles(o);
     installPostgresModule(o, s);

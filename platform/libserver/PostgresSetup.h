@@ -27,8 +27,10 @@ constexpr const char* kPostgresSchema = "VLOLS";
 // alias with
 // the connection string in the registry folder (`postgres-servers`, mode
 // 0600), and, with a client tree, writes the server's line, its ODBC data
-// source and the settings to source. Throws std::runtime_error with the
-// reason; every password is wiped once used.
+// source and the settings to source. An alias that already names a data
+// source or a PostgreSQL library server is refused, unless the latter is
+// replaced (`keepOld`, another database). Throws std::runtime_error with
+// the reason; every password is wiped once used.
 void setUpPostgresLibraryServer(SetUp& setUp);
 
 // The connection string `alias` was made with; false when `alias` names

@@ -45,7 +45,8 @@ struct SetUp {
     // When not empty, the server is made inside the PostgreSQL database this
     // libpq connection string names (PostgresSetup.h), connecting as the
     // superuser it names with `ownerPassword` (empty: libpq's own means, such
-    // as a password file); `file`, `kind` and `replace` do not apply.
+    // as a password file); `file`, `kind` and `moveOld` do not apply, and
+    // `keepOld` leaves the old server's database as it is.
     std::string postgres;
     std::string ownerPassword;
 };

@@ -6,7 +6,7 @@
 //              [textsearch on|off] [kind tabra|oracle] [replace keep|FILE]
 //   vlolsadmin create ALIAS postgres CONNINFO admin USER rm HOST:PORT
 //              [rmuser U] [collection NAME] [client DIR] [idle SECONDS]
-//              [domains] [textsearch on|off]
+//              [domains] [textsearch on|off] [replace keep]
 //   vlolsadmin adduser ALIAS USER [privset VLOALL|VLOWRITER|VLOREADER]
 //   vlolsadmin passwd ALIAS USER
 //   vlolsadmin deluser ALIAS USER
@@ -25,7 +25,9 @@
 // server inside that PostgreSQL database instead (PostgresSetup.h),
 // connecting as a superuser of the cluster (the one the connection string
 // names), whose password (when libpq's own means do not
-// give it) is the line after the others; the user commands then work on
+// give it) is the line after the others; an alias that names such a server
+// is refused there too, and `replace keep` points it at the new database,
+// the old one keeping what it holds. The user commands then work on
 // its roles and read that password the same way. Everything else an administrator does goes through the
 // connector's administration interface.
 #include <unistd.h>
@@ -45,7 +47,7 @@ int usage() {
                  " [client DIR] [idle SECONDS] [domains]"
                  " [textsearch on|off] [kind tabra|oracle] [replace keep|FILE]\n"
                  "       vlolsadmin create ALIAS postgres CONNINFO admin USER rm HOST:PORT [rmuser U] [collection NAME]"
-                 " [client DIR] [idle SECONDS] [domains] [textsearch on|off]\n       vlolsadmin adduser ALIAS USER [privset VLOALL|VLOWRITER|VLOREADER]\n"
+                 " [client DIR] [idle SECONDS] [domains] [textsearch on|off] [replace keep]\n       vlolsadmin adduser ALIAS USER [privset VLOALL|VLOWRITER|VLOREADER]\n"
                  "       vlolsadmin passwd ALIAS USER\n       vlolsadmin deluser ALIAS USER\n"
                  "       vlolsadmin listusers ALIAS\n"
                  "       passwords on standard input, one a line\n";
@@ -187,7 +189,7 @@ int main(int argc, char** argv) {
     if (s.admin.empty() || rm.empty()) return usage();
     // The database decides where the server lives and what it is.
     const bool fileGiven = s.file != s.alias + ".sqlite";
-    if (!s.postgres.empty() && (fileGiven || s.oracle || s.existing != libserver::SetUp::Existing::refuse))
+    if (!s.postgres.empty() && (fileGiven || s.oracle || s.existing == libserver::SetUp::Existing::moveOld))
         return usage();
     const size_t colon = rm.rfind(':');
     if (colon == std::string::npos) return usage();

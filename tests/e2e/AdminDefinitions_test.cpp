@@ -96,6 +96,22 @@ int readBack() {
     return 0;
 }
 
+// As a child: whether the server holds the item type Report ("Report" or
+// "none"), or why it could not tell.
+int reportType() {
+    try {
+        TQDatastoreKYT ds;
+        ds.connect("E2ELIB", kAdmin, kAdminPassword, "");
+        std::unique_ptr<tqEntityDef> report(ds.datastoreDef()->retrieveEntity("Report"));
+        std::cout << (report ? "Report" : "none") << "\n";
+        ds.disconnect();
+    } catch (const TQException& e) {
+        std::cout << "failed: " << e.errorId() << " " << e.text(0) << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 void defineAll(TQDatastoreKYT& ds) {
     TQPrivilegeKYT audit(&ds);
     audit.setName("MEMOAUDIT");
@@ -230,7 +246,8 @@ TEST_F(AdminDefinitions, TheShellSetsAPasswordDeletesAUserAndListsTheUsers) {
 
 // create refuses a name that is taken, so the server it names keeps its
 // items; a second server made into the same client tree leaves the first
-// one reachable; told to, create replaces a server, keeping its file.
+// one reachable; told to, create replaces a server, keeping its file (on
+// the PostgreSQL kind: its database, each server in a database of its own).
 TEST_F(AdminDefinitions, TheShellRefusesATakenNameKeepsTheTreesOtherServersAndReplacesWhenTold) {
     {
         auto ds = connect();
@@ -238,15 +255,22 @@ TEST_F(AdminDefinitions, TheShellRefusesATakenNameKeepsTheTreesOtherServersAndRe
         addReport(*ds, "Kept", 3, "Text.");
         ds->disconnect();
     }
-    auto create = [&](const char* alias, const std::string& file, const std::vector<std::string>& extra,
+    // Where a new server goes: a SQLite file, or a database of the cluster.
+    auto place = [&](const std::string& name) -> std::vector<std::string> {
+        if (pg == nullptr) return {"file", dir + "/" + name + ".sqlite"};
+        pg->createDatabase(name);
+        return {"postgres", pg->conninfo(name)};
+    };
+    auto create = [&](const char* alias, const std::vector<std::string>& where, const std::vector<std::string>& extra,
                       std::string& printed) {
         vlostandins::LibraryServer made = ls;
         made.alias = alias;
-        std::vector<std::string> arguments = {"file", file, "admin", kAdmin, "rm", "127.0.0.1:" + std::to_string(ls.rmPort),
-                                              "rmuser", kRMUser, "client", ls.clientRoot};
+        std::vector<std::string> arguments = where;
+        arguments.insert(arguments.end(), {"admin", kAdmin, "rm", "127.0.0.1:" + std::to_string(ls.rmPort), "rmuser",
+                                           kRMUser, "client", ls.clientRoot});
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         return vlostandins::runLsAdmin(VLO_E2E_BIN_DIR, made, "create", arguments,
-                                       std::string(kAdminPassword) + "\n" + kRMPassword + "\n", printed);
+                                       std::string(kAdminPassword) + "\n" + kRMPassword + "\n\n", printed);
     };
     auto keptTitles = [&] {
         auto ds = connect();
@@ -255,11 +279,14 @@ TEST_F(AdminDefinitions, TheShellRefusesATakenNameKeepsTheTreesOtherServersAndRe
         return found;
     };
     std::string printed;
-    EXPECT_NE(create("E2ELIB", dir + "/fresh.sqlite", {}, printed), 0);
+    EXPECT_NE(create("E2ELIB", place("e2efresh"), {}, printed), 0);
     EXPECT_EQ(printed.find("ready"), std::string::npos) << printed;
+    if (pg != nullptr) {
+        EXPECT_EQ(postgresRowsOf(pg->conninfo("e2efresh"), "LS_USER"), -1) << "nothing was installed";
+    }
     EXPECT_EQ(keptTitles(), Strings{"Kept"});
 
-    EXPECT_EQ(create("E2ETWO", dir + "/two.sqlite", {}, printed), 0) << printed;
+    EXPECT_EQ(create("E2ETWO", place("e2etwo"), {}, printed), 0) << printed;
     const Failure second = failureOf([&] {
         TQDatastoreKYT two;
         two.connect("E2ETWO", kAdmin, kAdminPassword, "");
@@ -268,13 +295,28 @@ TEST_F(AdminDefinitions, TheShellRefusesATakenNameKeepsTheTreesOtherServersAndRe
     EXPECT_FALSE(second.raised) << second.id << " " << second.text;
     EXPECT_EQ(keptTitles(), Strings{"Kept"}) << "the first server of the tree still answers";
 
-    // This process has the server's file open (its connections stay for
-    // work a session leaves to be finished): it is not moved under it.
-    EXPECT_NE(create("E2ELIB", ls.file, {"replace", dir + "/old.sqlite"}, printed), 0) << printed;
-    EXPECT_FALSE(std::filesystem::exists(dir + "/old.sqlite"));
+    if (pg == nullptr) {
+        // This process has the server's file open (its connections stay for
+        // work a session leaves to be finished): it is not moved under it.
+        EXPECT_NE(create("E2ELIB", {"file", ls.file}, {"replace", dir + "/old.sqlite"}, printed), 0) << printed;
+        EXPECT_FALSE(std::filesystem::exists(dir + "/old.sqlite"));
+    } else {
+        // A server inside a database is not moved anywhere, nor replaced by
+        // one made again in its own database.
+        EXPECT_NE(create("E2ELIB", place("e2emoved"), {"replace", dir + "/old.sqlite"}, printed), 0) << printed;
+        EXPECT_NE(create("E2ELIB", {"postgres", ls.postgres}, {"replace", "keep"}, printed), 0) << printed;
+    }
     EXPECT_EQ(keptTitles(), Strings{"Kept"});
-    EXPECT_EQ(create("E2ELIB", dir + "/new.sqlite", {"replace", "keep"}, printed), 0) << printed;
-    EXPECT_TRUE(std::filesystem::exists(ls.file));
+    EXPECT_EQ(create("E2ELIB", place("e2enew"), {"replace", "keep"}, printed), 0) << printed;
+    if (pg == nullptr) EXPECT_TRUE(std::filesystem::exists(ls.file));
+    else EXPECT_GT(postgresRowsOf(ls.postgres, "LS_ITEM"), 0) << "the old server's database keeps its items";
+    // A client process of the PostgreSQL kind reaches its data sources
+    // through the ODBC layer, which keeps their settings for a while after
+    // the file changed: a new process reaches the new server at once.
+    if (pg != nullptr) {
+        EXPECT_EQ(runChild("--admin-report-type"), "none\n") << "a new, empty server";
+        return;
+    }
     const Failure replaced = failureOf([&] {
         auto ds = connect();
         EXPECT_EQ(std::unique_ptr<tqEntityDef>(ds->datastoreDef()->retrieveEntity("Report")), nullptr)
@@ -389,6 +431,7 @@ TEST_F(AdminDomains, AUserOfOneDomainSeesNothingOfAnother) {
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "--admin-read-back") return e2e::readBack();
+    if (argc == 2 && std::string(argv[1]) == "--admin-report-type") return e2e::reportType();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

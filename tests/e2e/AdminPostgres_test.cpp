@@ -147,7 +147,7 @@ TEST_F(AdminPostgres, APasswordInTheConnectionStringIsRefusedBeforeAnythingIsMad
 TEST_F(AdminPostgres, TheSqliteKindsArgumentsAreRefusedWithPostgres) {
     std::string said;
     for (const std::vector<std::string>& wrong :
-         {std::vector<std::string>{"file", dir + "/x.sqlite"}, {"kind", "oracle"}, {"replace", "keep"}}) {
+         {std::vector<std::string>{"file", dir + "/x.sqlite"}, {"kind", "oracle"}, {"replace", dir + "/old.sqlite"}}) {
         std::vector<std::string> arguments = {"postgres", ls.postgres, "admin", "editor", "rm", "127.0.0.1:9"};
         arguments.insert(arguments.end(), wrong.begin(), wrong.end());
         EXPECT_EQ(create(arguments, said), 2) << wrong[0];

@@ -167,6 +167,30 @@ public:
         return true;
     }
 
+    // The first line the owner's `sql` answers in the database `conninfo`
+    // names ("" when it fails).
+    std::string postgresAnswer(const std::string& conninfo, const std::string& sql) const {
+        int out = -1;
+        const pid_t pid =
+            vlostandins::spawn({pg->bin() + "/psql", "-X", "-A", "-t", "-q", "-d", conninfo, "-c", sql}, {}, "", &out);
+        const std::string line = vlostandins::readLine(out);
+        close(out);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? line : std::string();
+    }
+
+    // The rows of the table `table` of the library server inside the
+    // database `conninfo` names, read as its owner (-1 when it cannot be
+    // read).
+    long postgresRowsOf(const std::string& conninfo, const std::string& table) const {
+        try {
+            return std::stol(postgresAnswer(conninfo, "SELECT COUNT(*) FROM vlols." + table));
+        } catch (const std::exception&) {
+            return -1;
+        }
+    }
+
     // The manager's password the library server is told (a test may make
     // it wrong).
     virtual std::string rmPassword() const { return kRMPassword; }

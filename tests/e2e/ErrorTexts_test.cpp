@@ -87,10 +87,30 @@ public:
         s->registry = dir + "/full-registry";
         s->alias = "E2EFULL";
         s->file = dir + "/e2efull.sqlite";
+        s->postgres = serverDatabase("e2efull");
         s->rmPort = port;
         s->clientRoot = dir + "/full-client";
         vlostandins::makeLibraryServer(VLO_E2E_BIN_DIR, *s);
         return s;
+    }
+
+    // A database of the cluster for another server of the PostgreSQL kind,
+    // as its connection string; "" on the SQLite kind.
+    std::string serverDatabase(const std::string& name) {
+        if (pg == nullptr) return "";
+        pg->createDatabase(name);
+        return pg->conninfo(name);
+    }
+
+    // Points the connector at the server whose client tree is `clientRoot`
+    // and, on the SQLite kind, whose data source is in `registry`; on the
+    // PostgreSQL kind its ODBC data source is in the client tree.
+    static void reach(const std::string& registry, const std::string& clientRoot) {
+        setenv("TABRACLI_DATASOURCES", registry.c_str(), 1);
+        setenv("ORVANELUROOT", clientRoot.c_str(), 1);
+        if (!postgresKind()) return;
+        setenv("ODBCSYSINI", (clientRoot + "/odbc").c_str(), 1);
+        setenv("ODBCINI", (clientRoot + "/odbc/odbc.ini").c_str(), 1);
     }
 };
 
@@ -100,6 +120,7 @@ TEST_F(ErrorTexts, EachFailureNamesWhatToFix) {
     pid_t fullPid = -1;
     const std::string fullLog = dir + "/vlorm-full.log";
     std::unique_ptr<vlostandins::LibraryServer> full = fullServer(fullPid, fullLog);
+    const std::string homeDatabase = serverDatabase("e2ehome");
 
     struct Case {
         const char* what;
@@ -112,7 +133,7 @@ TEST_F(ErrorTexts, EachFailureNamesWhatToFix) {
              connect(kAdmin, "not-the-password");
              return std::string("<connected>");
          },
-         {"The user ID or password is not valid"}},
+         {postgresKind() ? refusedLogonText() : "The user ID or password is not valid"}},
         {"a client tree without a server list",
          [&] {
              setenv("ORVANELUROOT", empty.c_str(), 1);
@@ -120,14 +141,19 @@ TEST_F(ErrorTexts, EachFailureNamesWhatToFix) {
              return std::string("<connected>");
          },
          {"[SERVER LIST = ", "vlokytsrvs.ini", "SERVER = E2ELIB]"}},
+        // On the PostgreSQL kind the data sources are the ODBC driver
+        // manager's, whose own text says which is missing.
         {"a registry folder without the alias",
          [&] {
              setenv("TABRACLI_DATASOURCES", empty.c_str(), 1);
+             setenv("ODBCINI", (empty + "/odbc.ini").c_str(), 1);
+             setenv("ODBCSYSINI", empty.c_str(), 1);
              setenv("TMPDIR", tmp.c_str(), 1);
              connect();
              return std::string("<connected>");
          },
-         {"TABRACLI_DATASOURCES", empty}},
+         postgresKind() ? std::vector<std::string>{"Data source name not found", "IM002"}
+                        : std::vector<std::string>{"TABRACLI_DATASOURCES", empty}},
         {"a manager that is down",
          [&] {
              rm->stop();
@@ -140,13 +166,13 @@ TEST_F(ErrorTexts, EachFailureNamesWhatToFix) {
              setenv("HOME", home.c_str(), 1);
              vlostandins::LibraryServer s = ls;
              s.alias = "E2EHOME";
-             s.file = dir + "/e2ehome.sqlite";
              s.clientRoot = dir + "/home-client";
+             std::vector<std::string> argv = {std::string(VLO_E2E_BIN_DIR) + "/vlolsadmin", "create", s.alias};
+             if (homeDatabase.empty()) argv.insert(argv.end(), {"file", dir + "/e2ehome.sqlite"});
+             else argv.insert(argv.end(), {"postgres", homeDatabase});
+             argv.insert(argv.end(), {"admin", s.admin, "rm", "127.0.0.1:1", "rmuser", s.rmUser, "client", s.clientRoot});
              int out = -1;
-             const pid_t pid = vlostandins::spawn(
-                 {std::string(VLO_E2E_BIN_DIR) + "/vlolsadmin", "create", s.alias, "file", s.file, "admin", s.admin,
-                  "rm", "127.0.0.1:1", "rmuser", s.rmUser, "client", s.clientRoot},
-                 {}, s.adminPassword + "\n" + s.rmPassword + "\n", &out);
+             const pid_t pid = vlostandins::spawn(argv, {}, s.adminPassword + "\n" + s.rmPassword + "\n\n", &out);
              std::string printed, line;
              while (!(line = vlostandins::readLine(out)).empty()) printed += line + "\n";
              close(out);
@@ -164,8 +190,7 @@ TEST_F(ErrorTexts, EachFailureNamesWhatToFix) {
 
     if (full == nullptr) GTEST_SKIP() << "no mount namespace here for a full disk";
     const std::string text = textInChild([&] {
-        setenv("TABRACLI_DATASOURCES", full->registry.c_str(), 1);
-        setenv("ORVANELUROOT", full->clientRoot.c_str(), 1);
+        reach(full->registry, full->clientRoot);
         return storeReport("E2EFULL", 1 << 20);
     });
     kill(fullPid, SIGTERM);

@@ -80,20 +80,7 @@ public:
     // The rows of the library server's table `table`, of either kind (-1
     // when it cannot be read).
     long rowsOf(const std::string& table) const {
-        if (pg == nullptr) return sqliteRowsOf(ls.file, table);
-        int out = -1;
-        const pid_t pid = vlostandins::spawn({pg->bin() + "/psql", "-X", "-A", "-t", "-q", "-d", ls.postgres, "-c",
-                                              "SELECT COUNT(*) FROM vlols." + table},
-                                             {}, "", &out);
-        const std::string line = vlostandins::readLine(out);
-        close(out);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        try {
-            return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? std::stol(line) : -1;
-        } catch (const std::exception&) {
-            return -1;
-        }
+        return pg == nullptr ? sqliteRowsOf(ls.file, table) : postgresRowsOf(ls.postgres, table);
     }
 
     void restartManager(int signal) {

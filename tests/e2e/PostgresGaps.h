@@ -3,6 +3,7 @@
 // PostgreSQL (VLO_E2E_KIND=postgres), each with the reason it is skipped
 // there. A test leaves this table once it runs on that kind.
 #include <cstring>
+#include <vector>
 
 namespace e2e {
 
@@ -12,10 +13,8 @@ struct PostgresGap {
     const char* reason;
 };
 
-inline constexpr PostgresGap kPostgresGaps[] = {
-    {"ErrorTexts", nullptr, "it makes SQLite servers of its own and checks the texts of the SQL/CLI stand-in's registry"},
-    {"AdminDefinitions", "TheShellRefusesATakenNameKeepsTheTreesOtherServersAndReplacesWhenTold",
-     "it makes and replaces servers in SQLite files"},
+// Empty today: every test runs there.
+inline const std::vector<PostgresGap> kPostgresGaps = {
 };
 
 // The reason `suite`.`test` is skipped on the PostgreSQL kind; nullptr when

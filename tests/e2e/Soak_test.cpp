@@ -1,6 +1,7 @@
 // A long session and many sessions over the stand-ins, with the process's
-// heap and descriptors sampled: after a warm-up, neither may grow with the
-// number of operations. The mix is drawn from a fixed seed, so every run
+// heap and descriptors sampled (and, on a server inside PostgreSQL, the
+// session's backend and the backends left): after a warm-up, none may grow
+// with the number of operations. The mix is drawn from a fixed seed, so every run
 // does the same work.
 #include <dirent.h>
 #include <malloc.h>
@@ -79,7 +80,38 @@ void progress(int done, std::chrono::steady_clock::time_point& since) {
 
 using Strings = std::vector<std::string>;
 
-class Soak : public EndToEnd {};
+class Soak : public EndToEnd {
+public:
+    // On the PostgreSQL kind the procedures run in the session's backend
+    // rather than in this process: the backend's private memory (RssAnon,
+    // without the shared buffers it touches) is sampled beside this
+    // process's heap. 0 on the SQLite kind, whose procedures run here.
+    long long backendBytes() const {
+        if (pg == nullptr) return 0;
+        const std::string pid = postgresAnswer(ls.postgres, "SELECT pid FROM pg_stat_activity WHERE usename = '" +
+                                                                std::string(kAdmin) + "' AND backend_type = 'client backend'");
+        long long kilobytes = -1;
+        if (FILE* f = std::fopen(("/proc/" + pid + "/status").c_str(), "r")) {
+            char line[256];
+            while (std::fgets(line, sizeof line, f) != nullptr)
+                if (std::sscanf(line, "RssAnon: %lld kB", &kilobytes) == 1) break;
+            std::fclose(f);
+        }
+        return kilobytes * 1024;
+    }
+
+    // The server's backends of the users' connections (the worker's are the
+    // owner's); 0 on the SQLite kind.
+    long userBackends() const {
+        if (pg == nullptr) return 0;
+        try {
+            return std::stol(postgresAnswer(ls.postgres, "SELECT COUNT(*) FROM pg_stat_activity WHERE usename = '" +
+                                                             std::string(kAdmin) + "'"));
+        } catch (const std::exception&) {
+            return -1;
+        }
+    }
+};
 
 // One session: documents with a 4 KB part are added, read back with their
 // content, changed, found by query, and every other one deleted.
@@ -91,9 +123,13 @@ TEST_F(Soak, TwentyThousandMixedOperationsInOneSessionDoNotGrowTheProcess) {
     std::vector<std::unique_ptr<TQDDO>> live;
     long added = 0;
     Sample warm{};
+    long long warmBackend = 0;
     auto began = std::chrono::steady_clock::now();
     for (int op = 0; op < kOperations; ++op) {
-        if (op == kWarmUp) warm = sample();
+        if (op == kWarmUp) {
+            warm = sample();
+            warmBackend = backendBytes();
+        }
         if (op % 1000 == 0) progress(op, began);
         const unsigned pick = live.empty() ? 0 : random() % 5;
         if (pick == 0 || live.size() < 2) {
@@ -123,9 +159,15 @@ TEST_F(Soak, TwentyThousandMixedOperationsInOneSessionDoNotGrowTheProcess) {
     }
     live.clear();
     const Sample end = sample();
+    const long long endBackend = backendBytes();
     report("operations", warm, end);
     EXPECT_LT(end.heap - warm.heap, 5 * kMB);
     EXPECT_LE(end.descriptors, warm.descriptors);
+    if (pg != nullptr) {
+        std::cout << "the session's backend: " << warmBackend << " -> " << endBackend << std::endl;
+        EXPECT_GT(warmBackend, 0);
+        EXPECT_LT(endBackend - warmBackend, 5 * kMB);
+    }
     ds->disconnect();
 }
 
@@ -147,6 +189,8 @@ TEST_F(Soak, AThousandConnectDisconnectCyclesDoNotGrowTheProcess) {
     report("cycles", warm, end);
     EXPECT_LT(end.heap - warm.heap, 1 * kMB);
     EXPECT_LE(end.descriptors, warm.descriptors);
+    // Nor does the server keep a backend of any of them.
+    EXPECT_TRUE(eventually([&] { return userBackends() == 0; })) << userBackends() << " backends left";
 }
 
 }  // namespace

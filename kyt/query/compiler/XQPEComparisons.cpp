@@ -18,6 +18,46 @@
 #include "XQPEOperatorNodes.h"
 #include "XQPEPathNodes.h"
 #include "XQPETranslate.h"
+#include "tqAttrDef.h"
+
+namespace {
+
+// Whether `operand` is a call of latest-version, alone in its parentheses.
+bool isVersionCall(ExpressionWithOptionalSortBy* operand) {
+    QEClassInstance* node = operand;
+    while (node && (node->classId == 59 || node->classId == 49)) {
+        if (node->classId == 59) node = static_cast<ParenthesizedExpression*>(node)->expression;
+        else if (static_cast<BasicExpressionWithPredicate*>(node)->predicate) return false;
+        else node = static_cast<BasicExpressionWithPredicate*>(node)->expression;
+    }
+    if (!xqpe::isA(node, 58)) return false;
+    const TQString* name = static_cast<FunctionInvocation*>(node)->name;
+    return name && equalsIgnoreCase(static_cast<const char*>(*name), "latest-version");
+}
+
+// The attribute types every kind of library server keeps as text.
+bool keptAsText(short type) {
+    return type == TQ_ATTR_VARCHAR || type == TQ_ATTR_CHAR || type == TQ_ATTR_DATE || type == TQ_ATTR_TIME ||
+           type == TQ_ATTR_TIMESTAMP || type == TQ_ATTR_CLOB || type == TQ_ATTR_DBCLOB;
+}
+
+// A version number compared with an attribute kept as text (a string, a
+// date, a time) is written as text: a database with types of its own has
+// no comparison of a number with a text, one without compares the two as
+// texts, and both then answer the same. `statement` is what the version's
+// call made: one SELECT of the number.
+void versionAsText(ExpressionWithOptionalSortBy* version, SqlStatement* statement, ExpressionWithOptionalSortBy* other,
+                   PQueryEngineKYT* qe) {
+    if (!isVersionCall(version) || !keptAsText(qe->getDatetimeMap()->getDatetimeType(other))) return;
+    if (!statement || statement->classId != 5) return;
+    SqlResult* result = static_cast<SqlPrimitiveStatement*>(statement)->result;
+    if (!result || result->classId != 27) return;
+    auto* number = static_cast<SqlArithmeticExpressionResult*>(result);
+    number->expression = new SqlArithmeticExpressionWithBinaryOperator(number->expression, new TQString("||"),
+                                                                       new SqlLiteral(new TQString("")));
+}
+
+}  // namespace
 
 SqlStatement* ComparisonWithOperator::getSql(SqlContext* context, PQueryEngineKYT* qe) {
     static constexpr const char* WHERE = "ComparisonWithOperator::getSql";
@@ -32,6 +72,8 @@ SqlStatement* ComparisonWithOperator::getSql(SqlContext* context, PQueryEngineKY
     if (qe->getDBType().getType() == KYTDBType::Oracle) rewriteForOracle();
     SqlStatement* leftStatement = leftOperand->getSql(context, qe);
     SqlStatement* rightStatement = rightOperand->getSql(context, qe);
+    versionAsText(leftOperand, leftStatement, rightOperand, qe);
+    versionAsText(rightOperand, rightStatement, leftOperand, qe);
     if (leftStatement->interExcept()) xqpe::fail(5004, leftOperand->getLeft(), leftOperand->getRight(), WHERE);
     if (rightStatement->interExcept()) xqpe::fail(5004, rightOperand->getLeft(), rightOperand->getRight(), WHERE);
     return xqpe::foldIntoBranches("COMPARISONWITHOPERATOR::GETSQL(-)", leftStatement, rightStatement, this, qe, true);

@@ -73,7 +73,7 @@ const std::vector<Case>& cases() {
         {"/Journal[@Issued = latest-version(.)]",
          std::string(JOURNAL_COLUMNS) +
              ", KYTSTITEMS001001 Items_3 WHERE (((Journal_1.ITEMID = Items_3.ITEMID) AND "
-             "(Journal_1.Issued = Items_3.VERSIONID)) AND ((1=1))) AND ((1=1))",
+             "(Journal_1.Issued = Items_3.VERSIONID || '')) AND ((1=1))) AND ((1=1))",
          ""},
     };
     return table;
