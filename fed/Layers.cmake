@@ -35,15 +35,6 @@ set(VLO_FED_UPWARD_CALLS)
 # access-list bodies in acl/.
 list(APPEND VLO_FED_UPWARD_CALLS
   "admin>acl:PUserMgmtImpFed::getUserPrivilegeSet"
-  "admin>acl:TQAdminDomainsMgmtFed::addACLNames"
-  "admin>acl:TQAdminDomainsMgmtFed::addPrivSetNames"
-  "admin>acl:TQAdminDomainsMgmtFed::listACLNames"
-  "admin>acl:TQAdminDomainsMgmtFed::listPrivSetNames"
-  "admin>acl:TQAdminDomainsMgmtFed::removeACLNames"
-  "admin>acl:TQAdminDomainsMgmtFed::removePrivSetNames"
-  "admin>acl:TQDatastoreAdminFed::aclManagement"
-  "admin>acl:TQDatastoreAdminFed::authorizationMgmt"
-  "admin>acl:TQUserMgmtFed::isAdminUser"
   "users>acl:PUserMgmtImpFed::_privSetNames"
   "users>acl:PUserMgmtImpFed::getGroupCoordinator"
   "users>acl:PUserMgmtImpFed::getWFService"

@@ -18,10 +18,10 @@
 #include "PTxManagerKYT.h"
 #include "PVector.h"
 #include "TQDatastoreAdminKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQHandle.h"
 #include "TQNLSKeywordDefKYT.h"
 #include "TQSequentialCollection.h"
+#include "tqDatastore.h"
 #include "tqIterator.h"
 
 namespace {
@@ -64,13 +64,13 @@ using KeywordRow = PNLSKeywordRowKYT;
 // ---------------------------------------------------------------- calling
 
 void TQDatastoreAdminKYT::startImplicitTx() {
-    sessionOfKYT(*static_cast<TQDatastoreKYT*>(_ds)).txManager()->startImplicitTx();
+    sessionOfKYT(*datastoreKYTOf(_ds)).txManager()->startImplicitTx();
 }
 void TQDatastoreAdminKYT::commitImplicitTx() {
-    sessionOfKYT(*static_cast<TQDatastoreKYT*>(_ds)).txManager()->commitImplicitTx();
+    sessionOfKYT(*datastoreKYTOf(_ds)).txManager()->commitImplicitTx();
 }
 void TQDatastoreAdminKYT::rollbackImplicitTx() {
-    sessionOfKYT(*static_cast<TQDatastoreKYT*>(_ds)).txManager()->rollbackImplicitTx();
+    sessionOfKYT(*datastoreKYTOf(_ds)).txManager()->rollbackImplicitTx();
 }
 
 void TQDatastoreAdminKYT::_refuse(unsigned long id, const Call& call, const char* insert, const char* operation) {
@@ -91,10 +91,10 @@ void TQDatastoreAdminKYT::_callProcedure(const char* operation, const char* proc
             if (on) logger->trace(TQString("- ") + operation + "()");
         }
     } exitLine{_logger, operation, tracing};
-    auto* ds = static_cast<TQDatastoreKYT*>(_ds);
+    auto* ds = datastoreKYTOf(_ds);
     if (ds == nullptr) vloRaiseCore<TQDatastoreError>(310, operation, "");
     auto session = [&] {
-        TQHandle* handle = ds->connection();
+        TQHandle* handle = baseOfKYT(ds)->connection();
         auto* session = handle != nullptr ? static_cast<PConnectHandleKYT*>(handle->handle()) : nullptr;
         if (session == nullptr || session->getConnection() == nullptr)
             vloRaiseCore<TQDatastoreError>(310, operation, "");
@@ -325,7 +325,7 @@ tqCollection* TQDatastoreAdminKYT::listNLSKeywords(const char* languageCode, sho
 }
 
 TQString TQDatastoreAdminKYT::getDefaultLanguageCode() {
-    TQHandle* handle = _ds != nullptr ? static_cast<TQDatastoreKYT*>(_ds)->connection() : nullptr;
+    TQHandle* handle = _ds != nullptr ? baseOfKYT(datastoreKYTOf(_ds))->connection() : nullptr;
     auto* session = handle != nullptr ? static_cast<PConnectHandleKYT*>(handle->handle()) : nullptr;
     if (session == nullptr)
         vloRaiseCore<TQDatastoreError>(310, "TQDatastoreAdminKYT::getDefaultLanguageCode", "");

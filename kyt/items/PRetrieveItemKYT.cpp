@@ -23,13 +23,13 @@
 #include "TQComponentTypeViewDefKYT.h"
 #include "TQDDO.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQHandle.h"
 #include "TQNVPair.h"
 #include "TQPidKYT.h"
 #include "TQSequentialCollection.h"
 #include "TQTimestamp.h"
 #include "tqCollection.h"
+#include "tqDatastore.h"
 #include "tqIterator.h"
 
 namespace {
@@ -329,8 +329,8 @@ TQDDO* PRetrieveItemKYT::findInTree(const std::map<std::string, TQDDO*>& tree, c
 
 TQPidKYT* PRetrieveItemKYT::createPid() {
     auto* pid = new TQPidKYT();
-    pid->setDatastoreName(_ds->datastoreName());
-    pid->setDatastoreType(_ds->datastoreType());
+    pid->setDatastoreName(baseOfKYT(_ds)->datastoreName());
+    pid->setDatastoreType(baseOfKYT(_ds)->datastoreType());
     return pid;
 }
 
@@ -338,7 +338,7 @@ TQPidKYT* PRetrieveItemKYT::createPid() {
 
 void PRetrieveItemKYT::_prepareGetItemStruct(PSpParmKYT* request) {
     const char* fn = "PRetrieveItemKYT::prepareGetItemStruct";
-    auto* handle = static_cast<PConnectHandleKYT*>(_ds->connection()->handle());
+    auto* handle = static_cast<PConnectHandleKYT*>(baseOfKYT(_ds)->connection()->handle());
     request->store(180, "8.3.0.00");
     request->store(88, handle->getRMCode());
     request->store(27, handle->getSMSCollCode());
@@ -398,7 +398,7 @@ void PRetrieveItemKYT::callGetItem() {
     std::unique_ptr<KYT::ResultSet> rows;
     std::unique_ptr<KYT::ResultSetList> list;
     try {
-        auto* handle = static_cast<PConnectHandleKYT*>(_ds->connection()->handle());
+        auto* handle = static_cast<PConnectHandleKYT*>(baseOfKYT(_ds)->connection()->handle());
         statement = std::make_unique<KYT::Statement>(*handle->getConnection(), "KYTGETITEM", PDBCallSpecKYT::getInstance());
         request = std::make_unique<PSpParmKYT>(statement.get(), 1, blockSize, handle, 1, 0);
         short txState = sessionOfKYT(*_ds).txManager()->getTxState();

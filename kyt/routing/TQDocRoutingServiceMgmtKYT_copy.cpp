@@ -8,9 +8,9 @@
 #include "PRoutingGuardKYT.h"
 #include "PRoutingListsKYT.h"
 #include "PRoutingLookupKYT.h"
+#include "PSessionKYT.h"
 #include "TQChildCollection.h"
 #include "TQDDO.h"
-#include "TQDatastoreKYT.h"
 #include "TQDocRoutingServiceMgmtKYT.h"
 #include "TQSequentialCollection.h"
 #include "TQWorkFlowActionKYT.h"
@@ -234,7 +234,7 @@ tqCollection* TQDocRoutingServiceMgmtKYT::_cloneChildCollection(const char* item
 TQDDO* TQDocRoutingServiceMgmtKYT::_cloneChildDDO(const char* itemTypeName, TQDDO* child) {
     std::unique_ptr<TQDDO> copy;
     return routing::guarded(routing::mgmtSite("TQDocRoutingServiceMgmtKYT::_cloneChildDDO", __LINE__), [&] {
-        copy.reset(_datastore->createChildDDO(TQString(itemTypeName), child->getObjectType()));
+        copy.reset(sessionOfKYT(*_datastore).ops().createChildDDO(TQString(itemTypeName), child->getObjectType()));
         copy->setPidObject(child->getPidObject());
         // Ids are 16-bit: counted wider, so that a count of 65,535 ends.
         const unsigned long dataCount = child->dataCount();
