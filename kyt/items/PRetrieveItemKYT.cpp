@@ -514,13 +514,13 @@ void PRetrieveItemKYT::_extractValuesForItem(CompTypeIdRetSeq& seq, KYT::Stateme
 
 TQAny PRetrieveItemKYT::getTimestamp(void* cell, short columnType) {
     TQAny value;
-    if (columnType == 11) {
+    if (columnType == KYT::DT_CHAR) {
         const char* text = static_cast<const char*>(cell);
         if (text != nullptr && text[0] != '\0' && std::strcmp(text, "0000-00-00-00.00.00.000000") != 0)
             value = TQTimestamp::fromString(text);
         return value;
     }
-    if (columnType == 16) {
+    if (columnType == KYT::DT_TIMESTAMP) {
         auto* ts = static_cast<KYT::Timestamp*>(cell);
         if (ts == nullptr) return value;
         // Every row brings several of these: a value in the range the text

@@ -299,9 +299,11 @@ TQSequentialCollection* TQDocRoutingServiceMgmtKYT::_retrieveWorkFlowActionListB
     return code == -1 ? new TQSequentialCollection() : _retrieveWorkFlowActionLists(code);
 }
 
-tqCollection* TQDocRoutingServiceMgmtKYT::listWorkFlowActions() { return _getWorkFlowObjects(19, nullptr); }
+tqCollection* TQDocRoutingServiceMgmtKYT::listWorkFlowActions() { return _getWorkFlowObjects(kAllActions, nullptr); }
 
-tqCollection* TQDocRoutingServiceMgmtKYT::listWorkFlowActionLists() { return _getWorkFlowObjects(24, nullptr); }
+tqCollection* TQDocRoutingServiceMgmtKYT::listWorkFlowActionLists() {
+    return _getWorkFlowObjects(kAllActionLists, nullptr);
+}
 
 TQString* TQDocRoutingServiceMgmtKYT::listWorkFlowActionListNames(long& count) {
     count = 0;
