@@ -9,10 +9,11 @@
 # writer of its entries as the library loads (vloSetThrowLogWriter).
 # Data objects and collections reach the server through interfaces data/
 # owns: the datastore extension (tqDatastoreExt) and the query evaluator
-# that queryable collections and datastores share. The calls that need the
-# datastore itself (a data object's add, retrieve, update and delete, the
-# look-up of a datastore's extension) are defined with it in datastore/,
-# and so are the query results that its queries make (TQResults).
+# that queryable collections and datastores share, and the calls that need
+# the datastore itself (a data object's add, retrieve, update and delete,
+# the look-up of a datastore's extension), which datastore/ installs as the
+# library loads (data/PDatastoreCalls.h). The query results that its
+# queries make (TQResults) are defined with it in datastore/.
 set(VLO_CORE_AREAS os base log net data datastore admin)
 set(VLO_CORE_UPWARD)
 
@@ -20,13 +21,3 @@ set(VLO_CORE_UPWARD)
 # for the call check (cmake/VloCallCheck.cmake), which fails on any other
 # upward call and on a named one that is no longer made.
 set(VLO_CORE_UPWARD_CALLS)
-# A data object's add, update, delete and retrieve, and a collection's
-# extension look-up, hand the object to its datastore; their bodies sit in
-# datastore/ while the classes' tables of virtual operations are in data/.
-list(APPEND VLO_CORE_UPWARD_CALLS
-  "data>datastore:TQDDO::add"
-  "data>datastore:TQDDO::del"
-  "data>datastore:TQDDO::retrieve"
-  "data>datastore:TQDDO::update"
-  "data>datastore:pcoll::extensionFor"
-)

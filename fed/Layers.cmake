@@ -31,25 +31,12 @@ set(VLO_FED_UPWARD)
 # for the call check (cmake/VloCallCheck.cmake), which fails on any other
 # upward call and on a named one that is no longer made.
 set(VLO_FED_UPWARD_CALLS)
-# The user, domain and administration classes keep their privilege-set and
-# access-list bodies in acl/.
+# The user records' worker keeps the checks that read privilege sets and the
+# administration's domains in acl/ (fed/acl/PUserMgmtImpFed_domains.cpp).
 list(APPEND VLO_FED_UPWARD_CALLS
   "admin>acl:PUserMgmtImpFed::getUserPrivilegeSet"
-  "admin>acl:TQAdminDomainsMgmtFed::addACLNames"
-  "admin>acl:TQAdminDomainsMgmtFed::addPrivSetNames"
-  "admin>acl:TQAdminDomainsMgmtFed::listACLNames"
-  "admin>acl:TQAdminDomainsMgmtFed::listPrivSetNames"
-  "admin>acl:TQAdminDomainsMgmtFed::removeACLNames"
-  "admin>acl:TQAdminDomainsMgmtFed::removePrivSetNames"
-  "admin>acl:TQDatastoreAdminFed::aclManagement"
-  "admin>acl:TQDatastoreAdminFed::authorizationMgmt"
-  "admin>acl:TQUserMgmtFed::isAdminUser"
   "users>acl:PUserMgmtImpFed::_privSetNames"
-  "users>acl:PUserMgmtImpFed::getGroupCoordinator"
-  "users>acl:PUserMgmtImpFed::getWFService"
   "users>acl:PUserMgmtImpFed::hasSuperWorkflowPriv"
-  "users>acl:PUserMgmtImpFed::retrieveID"
   "users>acl:PUserMgmtImpFed::validateDomains"
   "users>acl:PUserMgmtImpFed::validateGroupDomain"
-  "users>acl:PUserMgmtImpFed::validatePswd"
 )

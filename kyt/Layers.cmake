@@ -14,37 +14,9 @@ set(VLO_KYT_UPWARD)
 # for the call check (cmake/VloCallCheck.cmake), which fails on any other
 # upward call and on a named one that is no longer made.
 set(VLO_KYT_UPWARD_CALLS)
-# The datastore's bodies are all in datastore/; the session below it holds
-# the calling thread's transaction manager, the stored-procedure call, what
-# the connect handle tells, the connection with its idle protocol and spare
-# connections, and the registry of callback threads.
-# The item workers ask the facade's document-model tests of a DDO and
-# have it make a child component's DDO.
-list(APPEND VLO_KYT_UPWARD_CALLS
-  "items>datastore:TQDatastoreKYT::createChildDDO"
-  "items>datastore:TQDatastoreKYT::isDocument"
-  "items>datastore:TQDatastoreKYT::isSetupLikeKYTDocumentModelFolder"
-  "ops>datastore:TQDatastoreKYT::isDefinedAsKYTDocumentModel"
-  "ops>datastore:TQDatastoreKYT::isDefinedAsKYTDocumentModelDocument"
-  "ops>datastore:TQDatastoreKYT::isSetupLikeKYTDocumentModelDocument"
-)
-# A cursor registers with the facade and makes the DDOs of its rows
-# through it.
-list(APPEND VLO_KYT_UPWARD_CALLS
-  "query>datastore:TQDatastoreKYT::_createDDOOfPid"
-  "query>datastore:TQDatastoreKYT::_rowsQuiet"
-  "query>datastore:TQDatastoreKYT::addCursor"
-  "query>datastore:TQDatastoreKYT::removeCursor"
-)
-# The definition's administration accessors, declared in defs/ for their
-# covariant returns, have their bodies in admin/.
-list(APPEND VLO_KYT_UPWARD_CALLS
-  "defs>admin:TQDatastoreDefKYT::administration"
-  "defs>admin:TQDatastoreDefKYT::datastoreAdmin"
-)
-# The patron information that acl/ declares is made by users/, which
-# implements it.
-list(APPEND VLO_KYT_UPWARD_CALLS
-  "acl>users:PPatronInfoKYT::make"
-  "acl>users:PPatronInfoKYT::privilegeSetNameOf"
-)
+# The datastore's header and bodies are all in datastore/; the session below
+# it holds the calling thread's transaction manager, the stored-procedure
+# call, what the connect handle tells, the connection with its idle protocol
+# and spare connections, the registry of callback threads, and the
+# connector's own operations that the areas below ask (PDatastoreOpsKYT.h),
+# which the facade implements.

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "PDatastoreCalls.h"
 #include "PItemTrack.h"
 #include "PThrow.h"
 #include "TQAny.h"
@@ -16,6 +17,10 @@
 #include "tqXDO.h"
 
 namespace pcoll {
+
+tqDatastoreExt* extensionFor(tqDatastore* datastore, const char* function, const PThrowSite& site) {
+    return pstore::installed().extensionFor(datastore, function, site);
+}
 
 tqDataObjectBase* objectOf(const TQAny& element) {
     if (element.typeCode() != TQAny::tc_dobase) return nullptr;

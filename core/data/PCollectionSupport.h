@@ -52,8 +52,8 @@ int holds(tqCollection& collection, tqDataObjectBase* object);
 
 // The datastore's "DATASTORE_EXTENSION" when it implements `function`;
 // otherwise TQUsageError 459 at `location`. A datastore that has no such
-// extension counts as not supporting the function. Defined with the
-// datastore (datastore/PCollectionSupport_datastore.cpp).
+// extension counts as not supporting the function. The look-up is the
+// datastore's, which installs it (datastore/PCollectionSupport_datastore.cpp).
 tqDatastoreExt* extensionFor(tqDatastore* datastore, const char* function, const PThrowSite& site);
 
 // The data item `name` of `item` holds `collection` itself.

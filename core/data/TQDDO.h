@@ -43,7 +43,7 @@ public:
     virtual void setDatastore(tqDatastore* datastore);
     virtual tqDatastore* getDatastore() const;
     // Each raises TQUsageError 422 when no datastore is bound. They call
-    // the datastore and are defined with it (datastore/TQDDO_datastore.cpp).
+    // the datastore through what it installs (data/TQDDO_datastore.cpp).
     virtual tqDataObjectBase& add(const TQNVPair* options, long count);
     virtual tqDataObjectBase& add(long option);
     virtual tqDataObjectBase& add();

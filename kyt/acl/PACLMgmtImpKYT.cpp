@@ -26,13 +26,13 @@
 #include "TQAdminDomainDefKYT.h"
 #include "TQDatastoreAdminKYT.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQHandle.h"
 #include "TQNLSKeywordDefKYT.h"
 #include "TQPrivilegeGroupKYT.h"
 #include "TQPrivilegeKYT.h"
 #include "TQPrivilegeSetKYT.h"
 #include "TQSortString.h"
+#include "tqDatastore.h"
 
 using namespace paclimp;
 
@@ -131,11 +131,11 @@ void dropResult(TQAny& result, char kind, short request) {
 }  // namespace paclimp
 
 PACLMgmtImpKYT::PACLMgmtImpKYT(tqDatastore* ds)
-    : _ds(static_cast<TQDatastoreKYT*>(ds)),
+    : _ds(datastoreKYTOf(ds)),
       _log(PLogManagerKYT::makeLogManager("PACLMgmtImpKYT", ds)),
       _domains(nullptr),
       _patrons(nullptr) {
-    if (_ds == nullptr || _ds->isConnected() == 0) {
+    if (_ds == nullptr || baseOfKYT(_ds)->isConnected() == 0) {
         vloRaiseCore<TQDatastoreError>(310, "PACLMgmtImpKYT::PACLMgmtImpKYT", "");
     }
 }
@@ -145,7 +145,7 @@ PACLMgmtImpKYT::PACLMgmtImpKYT(tqDatastore* ds)
 // a new connect makes others, so they are taken from the datastore at each
 // call (TQDatastoreError 310 when not connected).
 PConnectHandleKYT* PACLMgmtImpKYT::_session() {
-    TQHandle* connection = _ds->isConnected() != 0 ? _ds->connection() : nullptr;
+    TQHandle* connection = baseOfKYT(_ds)->isConnected() != 0 ? baseOfKYT(_ds)->connection() : nullptr;
     auto* handle = connection != nullptr ? static_cast<PConnectHandleKYT*>(connection->handle()) : nullptr;
     if (handle == nullptr) vloRaiseCore<TQDatastoreError>(310, "PACLMgmtImpKYT::_session", "");
     return handle;
@@ -157,12 +157,12 @@ PACLMgmtImpKYT::~PACLMgmtImpKYT() {
 }
 
 PPatronInfoKYT* PACLMgmtImpKYT::_patronInfo() {
-    if (_patrons == nullptr) _patrons = PPatronInfoKYT::make(_ds);
+    if (_patrons == nullptr) _patrons = PPatronInfoKYT::make(baseOfKYT(_ds));
     return _patrons;
 }
 
 PAdminDomainsMgmtImpKYT* PACLMgmtImpKYT::_domainImp() {
-    if (_domains == nullptr) _domains = new PAdminDomainsMgmtImpKYT(_ds);
+    if (_domains == nullptr) _domains = new PAdminDomainsMgmtImpKYT(baseOfKYT(_ds));
     return _domains;
 }
 
@@ -366,7 +366,7 @@ TQAny PACLMgmtImpKYT::listOrRetrievePrivileges(const char* name, short request, 
                  call.resultSet(13, 3);
              },
              nullptr,
-             [&](PSpCallKYT& call) { result = buildPlain<TQPrivilegeKYT>(_ds, *call.rows, request, wanted, true); },
+             [&](PSpCallKYT& call) { result = buildPlain<TQPrivilegeKYT>(baseOfKYT(_ds), *call.rows, request, wanted, true); },
              [&] { dropResult(result, 'P', request); });
     if (request < 1 || request > 10 || request == 3 || request == 4 || request == 5)
         if (_log->isEnabled_trace()) _log->trace("- PACLMgmtImpKYT::listOrRetrievePrivileges");
@@ -389,7 +389,7 @@ TQAny PACLMgmtImpKYT::listOrRetrievePrivilegeGroups(const char* name, short requ
              },
              nullptr,
              [&](PSpCallKYT& call) {
-                 result = buildPlain<TQPrivilegeGroupKYT>(_ds, *call.rows, request, wanted, false);
+                 result = buildPlain<TQPrivilegeGroupKYT>(baseOfKYT(_ds), *call.rows, request, wanted, false);
              },
              [&] { dropResult(result, 'G', request); });
     return result;
@@ -433,10 +433,10 @@ TQAny PACLMgmtImpKYT::listOrRetrievePrivilegeSets(const char* name, short reques
                  };
                  auto addDomain = [&](TQPrivilegeSetKYT* set) {
                      set->getAdminDomains()->addElement(
-                         TQAny(static_cast<void*>(newDomain(_ds, domainCode, domainName, domainDescription))));
+                         TQAny(static_cast<void*>(newDomain(baseOfKYT(_ds), domainCode, domainName, domainDescription))));
                  };
                  auto makeSet = [&](const TQString& setName) {
-                     auto* set = new TQPrivilegeSetKYT(_ds);
+                     auto* set = new TQPrivilegeSetKYT(baseOfKYT(_ds));
                      set->setName(setName);
                      set->setDescription(row.description);
                      set->setID(row.code);
@@ -477,7 +477,7 @@ TQAny PACLMgmtImpKYT::listOrRetrievePrivilegeSets(const char* name, short reques
                  }
                  case 8:
                      result = readKeywords(
-                         next, [&] { return newKeyword(_ds, row.code, trimmed(row.name), row.description); });
+                         next, [&] { return newKeyword(baseOfKYT(_ds), row.code, trimmed(row.name), row.description); });
                      break;
                  case 9: result = codeNamed(next, wanted, [&] { return trimmed(row.name); }, row.code); break;
                  case 10: result = firstName(next, [&] { return trimmed(row.name); }); break;
@@ -511,7 +511,7 @@ TQAny PACLMgmtImpKYT::listOrRetrieveACLs(const char* name, short request, long c
                  AclRow row;
                  auto next = row.boundTo(*call.rows, longLayout, withType);
                  auto domainOf = [&](const TQString& domainName) {
-                     return newDomain(_ds, row.domainCode, domainName, row.domainDescription);
+                     return newDomain(baseOfKYT(_ds), row.domainCode, domainName, row.domainDescription);
                  };
                  switch (request) {
                  case 2:
@@ -537,7 +537,7 @@ TQAny PACLMgmtImpKYT::listOrRetrieveACLs(const char* name, short request, long c
                  case 4: {
                      auto list = std::make_unique<TQSequentialCollection>();
                      try {
-                         while (next()) list->addElement(TQAny(static_cast<void*>(row.rule(_ds))));
+                         while (next()) list->addElement(TQAny(static_cast<void*>(row.rule(baseOfKYT(_ds)))));
                      } catch (...) {
                          pacl::clear<TQACLData>(list.get());
                          throw;
@@ -549,23 +549,23 @@ TQAny PACLMgmtImpKYT::listOrRetrieveACLs(const char* name, short request, long c
                      std::unique_ptr<TQAccessControlListKYT> acl;
                      while (next()) {
                          if (row.code != codeValue && row.code != code) continue;
-                         if (!acl) acl.reset(row.acl(_ds, row.name));
+                         if (!acl) acl.reset(row.acl(baseOfKYT(_ds), row.name));
                          TQAdminDomainDefKYT* domain = domainOf(trimmed(row.domainName));
                          acl->getAdminDomains()->addElement(TQAny(static_cast<void*>(domain)));
                      }
                      result = TQAny(static_cast<void*>(acl.release()));
                      break;
                  }
-                 case 7: result = TQAny(static_cast<void*>(wholeACL(_ds, row, next, domainOf))); break;
+                 case 7: result = TQAny(static_cast<void*>(wholeACL(baseOfKYT(_ds), row, next, domainOf))); break;
                  case 8:
-                     result = readKeywords(next, [&] { return newKeyword(_ds, row.code, row.name, row.description); });
+                     result = readKeywords(next, [&] { return newKeyword(baseOfKYT(_ds), row.code, row.name, row.description); });
                      break;
                  case 9: result = codeNamed(next, wanted, [&] { return TQString(row.name); }, row.code); break;
                  case 10: result = firstName(next, [&] { return TQString(row.name); }); break;
                  case 11: {
                      auto table = std::make_unique<PKeyLongCollection>(0, 1);
                      collectByCode<TQAccessControlListKYT>(
-                         *table, next, row.code, false, [&] { return row.acl(_ds, trimmed(row.name)); },
+                         *table, next, row.code, false, [&] { return row.acl(baseOfKYT(_ds), trimmed(row.name)); },
                          [&](TQAccessControlListKYT* acl) {
                              acl->getAdminDomains()->addElement(TQAny(static_cast<void*>(domainOf(row.domainName))));
                          });

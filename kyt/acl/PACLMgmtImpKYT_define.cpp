@@ -20,6 +20,7 @@
 #include "PPatronInfoKYT.h"
 #include "PPrivilegeListKYT.h"
 #include "PRaiseKYT.h"
+#include "PSessionKYT.h"
 #include "PSpCallKYT.h"
 #include "PTxManagerKYT.h"
 #include "PVector.h"
@@ -28,13 +29,13 @@
 #include "TQAdminDomainDefKYT.h"
 #include "TQDatastoreAdminKYT.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQHandle.h"
 #include "TQNLSKeywordDefKYT.h"
 #include "TQPrivilegeGroupKYT.h"
 #include "TQPrivilegeKYT.h"
 #include "TQPrivilegeSetKYT.h"
 #include "TQSortString.h"
+#include "tqDatastore.h"
 
 using namespace paclimp;
 
@@ -411,7 +412,7 @@ void PACLMgmtImpKYT::setACL(long aclCode, TQACLData* rule, short action) {
     const short patronType = rule->getPatronType();
     auto* set = static_cast<TQPrivilegeSetKYT*>(rule->getPrivilegeSet());
     const long setCodeNow = set != nullptr ? set->getID() : -1;
-    if (_ds->adminDomainEnabled() != 0 || (action != 1 && action != 11) || set == nullptr) {
+    if (sessionOfKYT(*_ds).ops().adminDomainEnabled() != 0 || (action != 1 && action != 11) || set == nullptr) {
         setACL(aclCode, upper(name), patronType, setCodeNow, action);
         return;
     }
@@ -471,7 +472,7 @@ long PACLMgmtImpKYT::retrieveID(short keywordClass, const char* name) {
         // session: a datastore whose definition is not loaded yet can still
         // run the other calls.
         PConnectHandleKYT* handle = _session();
-        auto* admin = static_cast<TQDatastoreAdminKYT*>(_ds->datastoreDef()->datastoreAdmin());
+        auto* admin = static_cast<TQDatastoreAdminKYT*>(baseOfKYT(_ds)->datastoreDef()->datastoreAdmin());
         std::unique_ptr<TQNLSKeywordDefKYT> keyword(admin->retrieveNLSKeyword(handle->getLanguageCode(), 13, orEmpty(name)));
         return keyword->getCode();
     }

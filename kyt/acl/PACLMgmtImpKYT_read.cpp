@@ -20,6 +20,7 @@
 #include "PPatronInfoKYT.h"
 #include "PPrivilegeListKYT.h"
 #include "PRaiseKYT.h"
+#include "PSessionKYT.h"
 #include "PSpCallKYT.h"
 #include "PTxManagerKYT.h"
 #include "PVector.h"
@@ -28,7 +29,6 @@
 #include "TQAdminDomainDefKYT.h"
 #include "TQDatastoreAdminKYT.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQHandle.h"
 #include "TQNLSKeywordDefKYT.h"
 #include "TQPrivilegeGroupKYT.h"
@@ -351,7 +351,7 @@ long PACLMgmtImpKYT::addACL(TQAccessControlListKYT* acl) {
         oracleDescription(this, acl);
         code = defineACL(acl, 1);
         acl->setID(code);
-        if (_ds->adminDomainEnabled() != 0) {
+        if (sessionOfKYT(*_ds).ops().adminDomainEnabled() != 0) {
             tieToNamedDomains(_log, acl->getAdminDomains(),
                               "PACLMgmtImpKYT.addACL: domain is enabled but this acl does not "
                               " have domains associated with it.",
@@ -381,7 +381,7 @@ long PACLMgmtImpKYT::addPrivilegeSet(TQPrivilegeSetKYT* set) {
         oracleDescription(this, set);
         code = definePrivilegeSet(set, 1);
         std::vector<long> domainCodes;
-        if (_ds->adminDomainEnabled() != 0) {
+        if (sessionOfKYT(*_ds).ops().adminDomainEnabled() != 0) {
             tieToNamedDomains(_log, set->getAdminDomains(),
                               "PACLMgmtImpKYT.addACL: domain is enabled but this privilege set does not "
                               " have domains associated with it.",
@@ -561,7 +561,7 @@ TQAny PACLMgmtImpKYT::listUserACLs(short listType, TQString userName, short requ
                      while (next()) {
                          auto* a = static_cast<TQAccessControlListKYT*>(table->elementWithKey(row.code));
                          if (a == nullptr) {
-                             a = new TQAccessControlListKYT(_ds);
+                             a = new TQAccessControlListKYT(baseOfKYT(_ds));
                              a->setName(trimmed(row.name));
                              a->setDescription(row.description);
                              a->setACLType(row.aclType);
@@ -575,7 +575,7 @@ TQAny PACLMgmtImpKYT::listUserACLs(short listType, TQString userName, short requ
                              domains = a->getAdminDomains();
                          }
                          domains->addElement(
-                             TQAny(static_cast<void*>(newDomain(_ds, row.domainCode, row.domainName,
+                             TQAny(static_cast<void*>(newDomain(baseOfKYT(_ds), row.domainCode, row.domainName,
                                                                 row.domainDescription))));
                      }
                  }

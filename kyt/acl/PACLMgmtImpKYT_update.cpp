@@ -17,6 +17,7 @@
 #include "PKeyCollection.h"
 #include "PLogManagerKYT.h"
 #include "PPrivilegeListKYT.h"
+#include "PSessionKYT.h"
 #include "PSpCallKYT.h"
 #include "PTxManagerKYT.h"
 #include "PVector.h"
@@ -25,7 +26,6 @@
 #include "TQAdminDomainDefKYT.h"
 #include "TQDatastoreAdminKYT.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQHandle.h"
 #include "TQNLSKeywordDefKYT.h"
 #include "TQPrivilegeGroupKYT.h"
@@ -115,7 +115,7 @@ bool updatePrivilegeMembers(PACLMgmtImpKYT* imp, TQDatastoreKYT* ds, List* list,
     }
     std::unique_ptr<tqCollection, void (*)(tqCollection*)> held(current(code), &pacl::destroy<TQPrivilegeKYT>);
     auto standIn = [&] {
-        auto s = std::make_unique<List>(ds);
+        auto s = std::make_unique<List>(baseOfKYT(ds));
         s->setName(list->getName());
         s->setDescription(list->getDescription());
         s->setID(code);
@@ -170,7 +170,7 @@ long PACLMgmtImpKYT::updateACL(TQAccessControlListKYT* acl) {
             TQACLData* match = firstRuleNamed(acl->getACLData(), held->getUserGroupName());
             if (match == nullptr || isSameACLRule(held, match) == 0) setACL(code, held, deleteAction);
         });
-        if (_ds->adminDomainEnabled() != 0) {
+        if (sessionOfKYT(*_ds).ops().adminDomainEnabled() != 0) {
             std::unique_ptr<TQAccessControlListKYT> onServer(retrieveACL(code));
             _syncDomains(onServer ? onServer->getAdminDomains() : nullptr, acl->getAdminDomains(), code, true);
         }
@@ -215,7 +215,7 @@ long PACLMgmtImpKYT::updatePrivilegeSet(TQPrivilegeSetKYT* set) {
             [](const TQString& name) { return PClsEnvKYT::gantryMsg(3787, name); },
             [&](long held) { return listPrivInSet(held); },
             [&](TQPrivilegeSetKYT* sent, short action) { definePrivilegeSet(sent, action); });
-        if (compared && _ds->adminDomainEnabled() != 0) {
+        if (compared && sessionOfKYT(*_ds).ops().adminDomainEnabled() != 0) {
             std::unique_ptr<TQPrivilegeSetKYT> onServer(retrievePrivilegeSet(code));
             _syncDomains(onServer ? onServer->getAdminDomains() : nullptr, set->getAdminDomains(), code, false);
         }

@@ -2,8 +2,9 @@
 // What access control reads of the users and user groups that its rules
 // name (the patrons): a user's privilege set and the domain of a user or a
 // group. The user management sits above access control and answers through
-// this interface, so that access control never includes it; its answerer and
-// the two statics are defined there (users/PUserPatronInfoKYT.cpp).
+// this interface, so that access control never includes it nor calls it; its
+// answerer is defined there (users/PUserPatronInfoKYT.cpp) and registers
+// the two makers below as the library loads.
 #include "TQString.h"
 
 class tqDatastore;
@@ -23,4 +24,10 @@ public:
     // The privilege-set name of `userId` as the datastore's user management
     // (and its cache) gives the user; false when it gives none.
     static bool privilegeSetNameOf(tqDatastore* ds, const char* userId, TQString& name);
+
+    struct Answerer {
+        PPatronInfoKYT* (*make)(tqDatastore* ds);
+        bool (*privilegeSetNameOf)(tqDatastore* ds, const char* userId, TQString& name);
+    };
+    static void registerAnswerer(const Answerer& answerer);
 };

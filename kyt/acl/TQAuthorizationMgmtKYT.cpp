@@ -1,5 +1,5 @@
-#include "TQAuthorizationMgmtKYT.h"
 #include "PAdminManagersKYT.h"
+#include "TQAuthorizationMgmtKYT.h"
 
 #include <cstdint>
 #include <cstring>
@@ -8,23 +8,24 @@
 
 #include "PACLMgmtImpKYT.h"
 #include "PClsEnvKYT.h"
-#include "PRaiseKYT.h"
 #include "PConnectHandleKYT.h"
 #include "PKeyCollection.h"
 #include "PPrivilegeListKYT.h"
+#include "PRaiseKYT.h"
+#include "PSessionKYT.h"
 #include "PThrow.h"
 #include "PVector.h"
 #include "TQACLData.h"
 #include "TQAccessControlListKYT.h"
 #include "TQDatastoreAdminKYT.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQHandle.h"
 #include "TQNLSKeywordDefKYT.h"
 #include "TQPrivilegeGroupKYT.h"
 #include "TQPrivilegeKYT.h"
 #include "TQPrivilegeSetKYT.h"
 #include "TQSequentialCollection.h"
+#include "tqDatastore.h"
 
 namespace {
 
@@ -174,9 +175,9 @@ PACLMgmtImpKYT* TQAuthorizationMgmtKYT::_impl() {
 }
 
 std::string TQAuthorizationMgmtKYT::_logon() {
-    auto* ds = static_cast<TQDatastoreKYT*>(getDatastore());
-    if (ds == nullptr || ds->isConnected() == 0 || ds->connection() == nullptr) return std::string();
-    auto* handle = static_cast<PConnectHandleKYT*>(ds->connection()->handle());
+    auto* ds = datastoreKYTOf(getDatastore());
+    if (ds == nullptr || baseOfKYT(ds)->isConnected() == 0 || baseOfKYT(ds)->connection() == nullptr) return std::string();
+    auto* handle = static_cast<PConnectHandleKYT*>(baseOfKYT(ds)->connection()->handle());
     const char* token = handle != nullptr ? handle->getUserToken() : nullptr;
     return std::to_string(reinterpret_cast<uintptr_t>(handle)) + "/" + (token != nullptr ? token : "");
 }
@@ -687,11 +688,11 @@ tqCollection* TQAuthorizationMgmtKYT::listUserAccessControlLists(short listType,
 }
 
 tqCollection* TQAuthorizationMgmtKYT::listGeneralPrivileges() {
-    auto* ds = static_cast<TQDatastoreKYT*>(getDatastore());
-    if (ds->isConnected() == 0)
+    auto* ds = datastoreKYTOf(getDatastore());
+    if (baseOfKYT(ds)->isConnected() == 0)
         vloRaiseCore<TQDatastoreError>(310, "TQAuthorizationMgmtKYT::listGeneralPrivileges", "");
     auto* out = new TQSequentialCollection();
-    auto* handle = static_cast<PConnectHandleKYT*>(ds->handle("DSKYT")->handle());
+    auto* handle = static_cast<PConnectHandleKYT*>(baseOfKYT(ds)->handle("DSKYT")->handle());
     PVector* privileges = handle->getPrivileges();
     for (unsigned long i = 0; privileges != nullptr && i < privileges->size(); ++i)
         out->addElement(TQAny(static_cast<long>(reinterpret_cast<intptr_t>((*privileges)[i]))));

@@ -11,15 +11,15 @@
 #include "PSpCallKYT.h"
 #include "PVector.h"
 #include "TQAdminDomainDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQHandle.h"
 #include "TQNLSKeywordDefKYT.h"
 #include "TQSequentialCollection.h"
+#include "tqDatastore.h"
 #include "tqIterator.h"
 
 PAdminDomainsMgmtImpKYT::PAdminDomainsMgmtImpKYT(tqDatastore* ds)
-    : _ds(static_cast<TQDatastoreKYT*>(ds)), _log(nullptr) {
-    if (_ds == nullptr || _ds->isConnected() == 0)
+    : _ds(datastoreKYTOf(ds)), _log(nullptr) {
+    if (_ds == nullptr || baseOfKYT(_ds)->isConnected() == 0)
         vloRaiseCore<TQDatastoreError>(310, "PAdminDomainsMgmtImpKYT::PAdminDomainsMgmtImpKYT", "");
     _log.reset(PLogManagerKYT::makeLogManager("PAdminDomainsMgmtImpKYT", ds));
 }
@@ -27,7 +27,7 @@ PAdminDomainsMgmtImpKYT::PAdminDomainsMgmtImpKYT(tqDatastore* ds)
 PAdminDomainsMgmtImpKYT::~PAdminDomainsMgmtImpKYT() = default;
 
 PConnectHandleKYT* PAdminDomainsMgmtImpKYT::_handle(const char* function, unsigned long line) {
-    TQHandle* connection = _ds->isConnected() != 0 ? _ds->connection() : nullptr;
+    TQHandle* connection = baseOfKYT(_ds)->isConnected() != 0 ? baseOfKYT(_ds)->connection() : nullptr;
     if (connection == nullptr) vloRaiseCore<TQDatastoreError>(310, {function, line}, "");
     return static_cast<PConnectHandleKYT*>(connection->handle());
 }
@@ -99,7 +99,7 @@ TQAny PAdminDomainsMgmtImpKYT::listOrRetrieveAdminDomains(const char* name, shor
                      return rows.next();
                  };
                  auto makeDef = [&] {
-                     auto* def = new TQAdminDomainDefKYT(_ds);
+                     auto* def = new TQAdminDomainDefKYT(baseOfKYT(_ds));
                      def->setName(rowName);
                      def->setDescription(rowDescription);
                      def->setID(rowCode);
@@ -129,7 +129,7 @@ TQAny PAdminDomainsMgmtImpKYT::listOrRetrieveAdminDomains(const char* name, shor
                      auto* keywords = new PVector(10);
                      result = TQAny(static_cast<void*>(keywords));
                      while (next()) {
-                         auto* k = new TQNLSKeywordDefKYT(_ds);
+                         auto* k = new TQNLSKeywordDefKYT(baseOfKYT(_ds));
                          k->setCode(rowCode);
                          k->setName(rowName);
                          k->setDescription(rowDescription);

@@ -8,12 +8,13 @@
 #include "PClsEnvKYT.h"
 #include "PConnectHandleKYT.h"
 #include "PLogManagerKYT.h"
+#include "PSessionKYT.h"
 #include "PSpCallKYT.h"
 #include "PThrow.h"
-#include "TQDatastoreKYT.h"
 #include "TQHandle.h"
 #include "TQMimeTypeDefKYT.h"
 #include "TQSequentialCollection.h"
+#include "tqDatastore.h"
 #include "tqIterator.h"
 
 namespace {
@@ -40,10 +41,10 @@ void languageOf(char* field, const char* given, PConnectHandleKYT* handle) {
 PMimeTypeMgmtImpKYT::PMimeTypeMgmtImpKYT(tqDatastore* datastore) : _datastore(nullptr) {
     const char* const method = "PMimeTypeMgmtImpKYT::PMimeTypeMgmtImpKYT";
     if (datastore == nullptr) vloRaiseCore<TQException>(458, method, "");
-    _datastore = dynamic_cast<TQDatastoreKYT*>(datastore);
-    if (_datastore == nullptr || _datastore->isConnected() == 0 || _datastore->connection() == nullptr)
+    _datastore = datastoreKYTOf(datastore);
+    if (_datastore == nullptr || baseOfKYT(_datastore)->isConnected() == 0 || baseOfKYT(_datastore)->connection() == nullptr)
         vloRaiseCore<TQException>(310, method, "");
-    _connection = _datastore->connection();
+    _connection = baseOfKYT(_datastore)->connection();
     _connectHandle = static_cast<PConnectHandleKYT*>(_connection->handle());
     if (_connectHandle == nullptr) vloRaiseCore<TQException>(310, method, "");
     _connected = 1;

@@ -8,7 +8,6 @@
 #include "PRaiseKYT.h"
 #include "PSessionKYT.h"
 #include "PTxManagerKYT.h"
-#include "TQDatastoreKYT.h"
 
 void runSpKYT(TQDatastoreKYT* ds, PConnectHandleKYT* handle, const PSpSiteKYT& site, const char* procedure,
               int useBlock, int message, const PSpStepKYT& bind, const PSpStepKYT& judge, const PSpStepKYT& read,

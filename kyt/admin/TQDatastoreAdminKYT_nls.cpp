@@ -19,10 +19,10 @@
 #include "PTxManagerKYT.h"
 #include "PVector.h"
 #include "TQDatastoreAdminKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQHandle.h"
 #include "TQNLSKeywordDefKYT.h"
 #include "TQSequentialCollection.h"
+#include "tqDatastore.h"
 #include "tqIterator.h"
 
 namespace {
@@ -65,13 +65,13 @@ using KeywordRow = PNLSKeywordRowKYT;
 // ---------------------------------------------------------------- calling
 
 void TQDatastoreAdminKYT::startImplicitTx() {
-    sessionOfKYT(*static_cast<TQDatastoreKYT*>(_ds)).txManager()->startImplicitTx();
+    sessionOfKYT(*datastoreKYTOf(_ds)).txManager()->startImplicitTx();
 }
 void TQDatastoreAdminKYT::commitImplicitTx() {
-    sessionOfKYT(*static_cast<TQDatastoreKYT*>(_ds)).txManager()->commitImplicitTx();
+    sessionOfKYT(*datastoreKYTOf(_ds)).txManager()->commitImplicitTx();
 }
 void TQDatastoreAdminKYT::rollbackImplicitTx() {
-    sessionOfKYT(*static_cast<TQDatastoreKYT*>(_ds)).txManager()->rollbackImplicitTx();
+    sessionOfKYT(*datastoreKYTOf(_ds)).txManager()->rollbackImplicitTx();
 }
 
 void TQDatastoreAdminKYT::_callProcedure(const char* operation, const char* procedure, const Step& bind,
@@ -86,10 +86,10 @@ void TQDatastoreAdminKYT::_callProcedure(const char* operation, const char* proc
             if (on) logger->trace(TQString("- ") + operation + "()");
         }
     } exitLine{_logger, operation, tracing};
-    auto* ds = static_cast<TQDatastoreKYT*>(_ds);
+    auto* ds = datastoreKYTOf(_ds);
     if (ds == nullptr) vloRaiseCore<TQDatastoreError>(310, operation, "");
     auto session = [&] {
-        TQHandle* handle = ds->connection();
+        TQHandle* handle = baseOfKYT(ds)->connection();
         auto* session = handle != nullptr ? static_cast<PConnectHandleKYT*>(handle->handle()) : nullptr;
         if (session == nullptr || session->getConnection() == nullptr)
             vloRaiseCore<TQDatastoreError>(310, operation, "");
@@ -321,7 +321,7 @@ tqCollection* TQDatastoreAdminKYT::listNLSKeywords(const char* languageCode, sho
 }
 
 TQString TQDatastoreAdminKYT::getDefaultLanguageCode() {
-    TQHandle* handle = _ds != nullptr ? static_cast<TQDatastoreKYT*>(_ds)->connection() : nullptr;
+    TQHandle* handle = _ds != nullptr ? baseOfKYT(datastoreKYTOf(_ds))->connection() : nullptr;
     auto* session = handle != nullptr ? static_cast<PConnectHandleKYT*>(handle->handle()) : nullptr;
     if (session == nullptr)
         vloRaiseCore<TQDatastoreError>(310, "TQDatastoreAdminKYT::getDefaultLanguageCode", "");

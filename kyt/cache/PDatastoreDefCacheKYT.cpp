@@ -18,7 +18,6 @@
 #include "TQAttrGroupDefKYT.h"
 #include "TQComponentTypeDefKYT.h"
 #include "TQComponentTypeViewDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQItemTypeDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
 #include "TQLinkTypeDefKYT.h"
@@ -109,7 +108,7 @@ void PDatastoreDefCacheKYT::_build(PDefWorkerFactoryKYT& factory) {
     std::unique_ptr<PDatastoreDefImpKYT> datastoreDefs(factory.makeDatastoreDefs(_datastore, this));
     std::unique_ptr<PXDOClassDefImpKYT> xdoClasses(factory.makeXDOClasses(_datastore, this, datastoreDefs.get()));
     auto reserved = std::make_unique<PReservedWordSetKYT>();
-    if (auto* kyt = dynamic_cast<TQDatastoreKYT*>(_datastore)) reserved->dbType = sessionOfKYT(*kyt).dbType();
+    if (auto* kyt = datastoreKYTOf(_datastore)) reserved->dbType = sessionOfKYT(*kyt).dbType();
 
     linkTypeDefImp = linkTypes.release();
     semanticTypeDefImp = semanticTypes.release();
@@ -120,7 +119,7 @@ void PDatastoreDefCacheKYT::_build(PDefWorkerFactoryKYT& factory) {
     reservedWords = reserved.release();
     // The logger reads the session of a main-connector datastore only.
     _logManager.reset(PLogManagerKYT::makeLogManager(
-        "PDatastoreDefCacheKYT", dynamic_cast<TQDatastoreKYT*>(_datastore) ? _datastore : nullptr));
+        "PDatastoreDefCacheKYT", datastoreKYTOf(_datastore) ? _datastore : nullptr));
 }
 
 PDatastoreDefCacheKYT::~PDatastoreDefCacheKYT() {

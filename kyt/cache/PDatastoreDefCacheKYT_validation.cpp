@@ -6,9 +6,9 @@
 #include "PCacheCallKYT.h"
 #include "PDefCollectionKYT.h"
 #include "PRaiseKYT.h"
+#include "PSessionKYT.h"
 #include "TQAttrDefKYT.h"
 #include "TQComponentTypeDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQException.h"
 
 using PCacheCallKYT::located;
@@ -30,8 +30,8 @@ const short ORACLE_DB = 1;
 
 int PDatastoreDefCacheKYT::_textSearchEnabled() {
     // Only a main-connector session knows; anything else has no text search.
-    auto* kyt = dynamic_cast<TQDatastoreKYT*>(_datastore);
-    return kyt != nullptr ? kyt->textSearchEnabled() : 0;
+    auto* kyt = datastoreKYTOf(_datastore);
+    return kyt != nullptr ? sessionOfKYT(*kyt).ops().textSearchEnabled() : 0;
 }
 
 int PDatastoreDefCacheKYT::isValidCompTypeName(const char* name) {

@@ -16,7 +16,6 @@
 #include "PSessionKYT.h"
 #include "TQAttrDefKYT.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQNLSKeywordDefKYT.h"
 #include "TQSequentialCollection.h"
 

@@ -9,15 +9,14 @@
 #include "PDatastoreDefImpKYT.h"
 #include "PDefCollectionKYT.h"
 #include "PDefSpCallKYT.h"
+#include "PItemTypeRowsKYT.h"
 #include "PLogManagerKYT.h"
 #include "PPlainCollectionKYT.h"
 #include "PRaiseKYT.h"
-#include "PItemTypeRowsKYT.h"
 #include "PSessionKYT.h"
 #include "PTxManagerKYT.h"
 #include "TQAttrDefKYT.h"
 #include "TQComponentTypeIndexDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQSequentialCollection.h"
 
 namespace {

@@ -10,12 +10,11 @@
 #include "PDatastoreDefImpKYT.h"
 #include "PDefSpCallKYT.h"
 #include "PKeyCollection.h"
+#include "PNLSKeywordRowKYT.h"
 #include "PRaiseKYT.h"
 #include "PSessionKYT.h"
 #include "PVector.h"
-#include "PNLSKeywordRowKYT.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQNLSKeywordDefKYT.h"
 #include "tqDatastore.h"
 

@@ -1,16 +1,16 @@
 #include "PDefManagementImpKYT.h"
 
+#include "PConnectHandleKYT.h"
 #include "PDatastoreDefCacheKYT.h"
 #include "PDefCollectionKYT.h"
 #include "PKeyCollection.h"
-#include "TQComponentTypeDefKYT.h"
-#include "PConnectHandleKYT.h"
 #include "PLogManagerKYT.h"
+#include "PSessionKYT.h"
 #include "PThrow.h"
-#include "TQDatastoreKYT.h"
-#include "TQHandle.h"
 #include "TQAttrDefKYT.h"
 #include "TQAttrGroupDefKYT.h"
+#include "TQComponentTypeDefKYT.h"
+#include "TQHandle.h"
 #include "tqDatastore.h"
 
 namespace {
@@ -28,12 +28,12 @@ PItemTypeDefImpKYT::PItemTypeDefImpKYT(tqDatastore* datastore, PDatastoreDefCach
     requireConnected(datastore, "PItemTypeDefImpKYT::PItemTypeDefImpKYT");
     // Only a main-connector datastore has a library-server session; a
     // scripted catalogue's datastore has none to give.
-    auto* kyt = dynamic_cast<TQDatastoreKYT*>(datastore);
+    auto* kyt = datastoreKYTOf(datastore);
     if (kyt != nullptr) {
         _connection = datastore->connection();
         if (_connection != nullptr) _connectHandle = static_cast<PConnectHandleKYT*>(_connection->handle());
     }
-    _logger.reset(PLogManagerKYT::makeLogManager("PItemTypeDefImpKYT", kyt));
+    _logger.reset(PLogManagerKYT::makeLogManager("PItemTypeDefImpKYT", baseOfKYT(kyt)));
 }
 PItemTypeDefImpKYT::~PItemTypeDefImpKYT() {
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("+ ~PItemTypeDefImpKYT()");

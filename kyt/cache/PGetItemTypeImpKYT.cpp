@@ -15,9 +15,9 @@
 #include "PSpParmKYT.h"
 #include "PThrow.h"
 #include "TQAny.h"
-#include "TQDatastoreKYT.h"
 #include "TQHandle.h"
 #include "TQNVPair.h"
+#include "tqDatastore.h"
 
 namespace {
 

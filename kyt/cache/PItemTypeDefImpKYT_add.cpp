@@ -24,7 +24,6 @@
 #include "PVector.h"
 #include "TQAttrDefKYT.h"
 #include "TQComponentTypeDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQItemTypeDefKYT.h"
 #include "TQItemTypeRelationDefKYT.h"
 #include "TQSequentialCollection.h"
@@ -40,7 +39,7 @@ void forEachRelation(tqCollection* list, F f) {
     while (it->more()) f(static_cast<TQItemTypeRelationDefKYT*>(it->next()->value()));
 }
 
-PTxManagerKYT* txOf(tqDatastore* ds) { return sessionOfKYT(*static_cast<TQDatastoreKYT*>(ds)).txManager(); }
+PTxManagerKYT* txOf(tqDatastore* ds) { return sessionOfKYT(*datastoreKYTOf(ds)).txManager(); }
 
 TQString partsName(long itemTypeId) {
     TQString name = TQString("KYTParts") + TQString(itemTypeId);
@@ -63,7 +62,7 @@ long PItemTypeDefImpKYT::addItemType(TQItemTypeDefKYT* itemType) {
             vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(4165) + ", document part item type can not be autolink enabled.",
                                    4165, PThrowSite{method});
     }
-    if (itemType->isTextSearchable() && static_cast<TQDatastoreKYT*>(_datastore)->textSearchEnabled() == 0)
+    if (itemType->isTextSearchable() && sessionOfKYT(*datastoreKYTOf(_datastore)).ops().textSearchEnabled() == 0)
         vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(5206) + " (" + itemType->getName() + ") is text search enabled ",
                                5206, PThrowSite{method});
     long id = 0;
@@ -132,7 +131,7 @@ long PItemTypeDefImpKYT::addCompType(TQComponentTypeDefKYT* comp, int generate) 
         buildCompType(id);
         if (generate != 0) {
             result = generateAccessModule(id);
-            if (static_cast<TQDatastoreKYT*>(_datastore)->textSearchEnabled() != 0) defineTextIndex(id, 1);
+            if (sessionOfKYT(*datastoreKYTOf(_datastore)).ops().textSearchEnabled() != 0) defineTextIndex(id, 1);
         }
         if (comp->hasSubEntities() == 0) return result;
         std::vector<TQComponentTypeDefKYT*> children = comp->getSubEntitiesFromMemory();

@@ -6,16 +6,16 @@
 #include <vector>
 
 #include "KYTResultSet.h"
-#include "PBlockElementsKYT.h"
 #include "KYTStatement.h"
-#include "PItemTypeRowsKYT.h"
 #include "PAutoLinkRuleKeyKYT.h"
+#include "PBlockElementsKYT.h"
 #include "PClsEnvKYT.h"
 #include "PDatastoreDefCacheKYT.h"
 #include "PDatastoreOption.h"
 #include "PDefManagementImpKYT.h"
 #include "PDefSpCallKYT.h"
 #include "PGetItemTypeImpKYT.h"
+#include "PItemTypeRowsKYT.h"
 #include "PLogManagerKYT.h"
 #include "PRaiseKYT.h"
 #include "PSessionKYT.h"
@@ -27,9 +27,9 @@
 #include "TQAutoLinkDefKYT.h"
 #include "TQComponentTypeDefKYT.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQItemTypeDefKYT.h"
 #include "TQSequentialCollection.h"
+#include "tqDatastore.h"
 #include "tqIterator.h"
 
 namespace {
@@ -80,7 +80,7 @@ struct OwnedRules {
 class Bracket {
 public:
     explicit Bracket(tqDatastore* datastore)
-        : _tx(sessionOfKYT(*static_cast<TQDatastoreKYT*>(datastore)).txManager()) {}
+        : _tx(sessionOfKYT(*datastoreKYTOf(datastore)).txManager()) {}
     ~Bracket() {
         if (_open == 0) return;
         try {
@@ -269,7 +269,7 @@ TQSequentialCollection* PItemTypeDefImpKYT::getAutoLinkCursor(KYT::ResultSet* ro
 
 TQSequentialCollection* PItemTypeDefImpKYT::listAutoLinks(const char* itemTypeName, long itemTypeId) {
     const char* const method = "PItemTypeDefImpKYT::listAutoLinks";
-    PTxManagerKYT* tx = sessionOfKYT(*static_cast<TQDatastoreKYT*>(_datastore)).txManager();
+    PTxManagerKYT* tx = sessionOfKYT(*datastoreKYTOf(_datastore)).txManager();
     std::unique_ptr<PGetItemTypeImpKYT> call;
     TQSequentialCollection* out = nullptr;
     auto rollback = [&] {

@@ -8,17 +8,17 @@
 
 #include "KYTStatement.h"
 #include "PBlockElementsKYT.h"
-#include "PSessionKYT.h"
-#include "PSpParmKYT.h"
 #include "PClsEnvKYT.h"
-#include "PRaiseKYT.h"
 #include "PConnectHandleKYT.h"
 #include "PDatastoreDefCacheKYT.h"
 #include "PDefCollectionKYT.h"
-#include "PItemTypeRowsKYT.h"
 #include "PDefManagementImpKYT.h"
 #include "PDefSpCallKYT.h"
+#include "PItemTypeRowsKYT.h"
 #include "PLogManagerKYT.h"
+#include "PRaiseKYT.h"
+#include "PSessionKYT.h"
+#include "PSpParmKYT.h"
 #include "PThrow.h"
 #include "PTxManagerKYT.h"
 #include "PVector.h"
@@ -27,13 +27,13 @@
 #include "TQComponentTypeAttrGroupDefKYT.h"
 #include "TQComponentTypeDefKYT.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQForeignKeyDefKYT.h"
 #include "TQItemTypeDefKYT.h"
 #include "TQNLSKeywordDefKYT.h"
 #include "TQSequentialCollection.h"
 #include "TQXDOClassificationDefKYT.h"
 #include "TextIndexWriter.h"
+#include "tqDatastore.h"
 #include "tqIterator.h"
 
 namespace {
@@ -124,7 +124,7 @@ void PItemTypeDefImpKYT::buildCompType(long compTypeId) {
     const char* const method = "PItemTypeDefImpKYT::buildCompType";
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("+ PItemTypeDefImpKYT:buildCompType");
     long id = compTypeId;
-    const int oracle = sessionOfKYT(*static_cast<TQDatastoreKYT*>(_datastore)).dbType() == 1;
+    const int oracle = sessionOfKYT(*datastoreKYTOf(_datastore)).dbType() == 1;
     runDefSpKYT(
         _datastore, method, "KYTBUILDCOMPTYPE", 0,
         [&](PDefSpCallKYT& call) { call.statement->bind(10, id, KYT::PARAM_IN, nullptr); },
@@ -170,8 +170,8 @@ long PItemTypeDefImpKYT::generateAccessModule(long compTypeId) {
 
 void PItemTypeDefImpKYT::defineTextIndex(long compTypeId, short action) {
     const char* const method = "PItemTypeDefImpKYT::defineTextIndex";
-    auto* kyt = static_cast<TQDatastoreKYT*>(_datastore);
-    if (kyt->textSearchEnabled() == 0)
+    auto* kyt = datastoreKYTOf(_datastore);
+    if (sessionOfKYT(*kyt).ops().textSearchEnabled() == 0)
         vloRaiseKYT<TQUsageError>(5206, method);
     if (sessionOfKYT(*kyt).txManager()->getState() == 2) throwUsageError(594, method, "");
     long id = compTypeId;
@@ -726,7 +726,7 @@ long PItemTypeDefImpKYT::defineComponentType(TQComponentTypeDefKYT* def, short a
     short cardMin = def->getCardinalityMin(), cardMax = def->getCardinalityMax();
     short deleteRule = def->getDeleteRule(), compClass = def->getComponentTypeClass();
     short attrCount = 0;
-    const short dbType = sessionOfKYT(*static_cast<TQDatastoreKYT*>(_datastore)).dbType();
+    const short dbType = sessionOfKYT(*datastoreKYTOf(_datastore)).dbType();
 
     // The key block is bound by address: it lives as long as the call.
     std::unique_ptr<PSpParmKYT> keyBlockHolder;

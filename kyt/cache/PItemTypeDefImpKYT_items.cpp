@@ -5,27 +5,26 @@
 #include <vector>
 
 #include "KYTResultSet.h"
-#include "PItemTypeRowsKYT.h"
 #include "PClsEnvKYT.h"
 #include "PDatastoreDefCacheKYT.h"
+#include "PDefCollectionKYT.h"
 #include "PDefManagementImpKYT.h"
 #include "PGetItemTypeImpKYT.h"
+#include "PItemTypeRowsKYT.h"
 #include "PKeyCollection.h"
 #include "PLogManagerKYT.h"
 #include "PSessionKYT.h"
 #include "PThrow.h"
 #include "PTxManagerKYT.h"
 #include "TQAny.h"
-#include "TQComponentTypeDefKYT.h"
-#include "TQComponentTypeViewDefKYT.h"
-#include "TQDatastoreKYT.h"
-#include "TQItemTypeDefKYT.h"
-#include "TQItemTypeViewDefKYT.h"
-#include "PDefCollectionKYT.h"
 #include "TQAttrDefKYT.h"
 #include "TQAttrGroupDefKYT.h"
 #include "TQComponentTypeAttrGroupDefKYT.h"
+#include "TQComponentTypeDefKYT.h"
+#include "TQComponentTypeViewDefKYT.h"
 #include "TQForeignKeyDefKYT.h"
+#include "TQItemTypeDefKYT.h"
+#include "TQItemTypeViewDefKYT.h"
 #include "TQSequentialCollection.h"
 #include "tqIterator.h"
 #include <cstring>
@@ -36,7 +35,7 @@ PKeyLongCollection* mapAt(TQAny* pair, int index) {
     return pair != nullptr ? static_cast<PKeyLongCollection*>(pair[index].value()) : nullptr;
 }
 
-PTxManagerKYT* txOf(tqDatastore* ds) { return sessionOfKYT(*static_cast<TQDatastoreKYT*>(ds)).txManager(); }
+PTxManagerKYT* txOf(tqDatastore* ds) { return sessionOfKYT(*datastoreKYTOf(ds)).txManager(); }
 
 // Starts the read's implicit transaction and sends KYTGETITEMTYPE for the
 // item type (-1: every one) with the given retrieve option.

@@ -20,7 +20,6 @@
 #include "PTxManagerKYT.h"
 #include "TQAny.h"
 #include "TQComponentTypeDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQItemTypeDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
 #include "TQNVPair.h"
@@ -28,7 +27,7 @@
 
 namespace {
 
-PTxManagerKYT* txOf(tqDatastore* ds) { return sessionOfKYT(*static_cast<TQDatastoreKYT*>(ds)).txManager(); }
+PTxManagerKYT* txOf(tqDatastore* ds) { return sessionOfKYT(*datastoreKYTOf(ds)).txManager(); }
 
 void rollbackQuietly(tqDatastore* ds) {
     try {

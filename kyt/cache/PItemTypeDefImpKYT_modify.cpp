@@ -8,13 +8,13 @@
 
 #include "KYTStatement.h"
 #include "PBlockElementsKYT.h"
-#include "PItemTypeRowsKYT.h"
 #include "PClsEnvKYT.h"
 #include "PConnectHandleKYT.h"
 #include "PDatastoreDefCacheKYT.h"
 #include "PDefCollectionKYT.h"
 #include "PDefManagementImpKYT.h"
 #include "PDefSpCallKYT.h"
+#include "PItemTypeRowsKYT.h"
 #include "PLogManagerKYT.h"
 #include "PRaiseKYT.h"
 #include "PSessionKYT.h"
@@ -23,7 +23,6 @@
 #include "TQAttrDefKYT.h"
 #include "TQComponentTypeAttrGroupDefKYT.h"
 #include "TQComponentTypeDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQSequentialCollection.h"
 #include "TextIndexWriter.h"
 
@@ -127,7 +126,7 @@ long PItemTypeDefImpKYT::modifyCompAttrs(tqEntityDef* entity) {
     if (id < 0) vloRaiseKYT<TQUsageError>(3898, {method}, name);
     if (!(id >= 1000 || (id >= 200 && id <= 304))) vloRaiseKYT<TQUsageError>(3896, {method}, name);
 
-    const short dbType = sessionOfKYT(*static_cast<TQDatastoreKYT*>(_datastore)).dbType();
+    const short dbType = sessionOfKYT(*datastoreKYTOf(_datastore)).dbType();
     char languageField[4] = {0, 0, 0, 0};
     if (const char* language = _connectHandle != nullptr ? _connectHandle->getLanguageCode() : nullptr)
         for (int i = 0; i < 4 && language[i] != '\0'; ++i) languageField[i] = language[i];

@@ -16,6 +16,7 @@
 #include "PGetItemTypeImpKYT.h"
 #include "PKeyCollection.h"
 #include "PLogManagerKYT.h"
+#include "PSessionKYT.h"
 #include "PThrow.h"
 #include "PTxManagerKYT.h"
 #include "TQAny.h"
@@ -25,7 +26,6 @@
 #include "TQComponentTypeAttrGroupDefKYT.h"
 #include "TQComponentTypeDefKYT.h"
 #include "TQComponentTypeViewDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQForeignKeyDefKYT.h"
 #include "TQItemTypeDefKYT.h"
 #include "TQItemTypeRelationDefKYT.h"
@@ -69,7 +69,7 @@ TQAttrDefKYT* groupAttr(TQComponentTypeDefKYT* comp, const char* groupName, long
 void PItemTypeDefImpKYT::setTextIndexDefInfo(TQAny* typeMaps, TQAny* viewMaps, KYT::ResultSet* rows) {
     PKeyLongCollection* itemTypes = mapAt(typeMaps, 0);
     PKeyLongCollection* compTypes = mapAt(typeMaps, 1);
-    TextIndexImpl::CursorHandler handler(static_cast<TQDatastoreKYT*>(_datastore));
+    TextIndexImpl::CursorHandler handler(datastoreKYTOf(_datastore));
     handler.read(*rows);
     rows->close();
     for (unsigned long i = 0; i < handler.getCount(); ++i) {
@@ -113,7 +113,7 @@ void PItemTypeDefImpKYT::setTextIndexDefInfo(TQAny* typeMaps, TQAny* viewMaps, K
 
 void PItemTypeDefImpKYT::setTextIndexDefInfo(tqCollection* attrs, long compTypeId, KYT::ResultSet* rows) {
     if (attrs == nullptr) return;
-    TextIndexImpl::CursorHandler handler(static_cast<TQDatastoreKYT*>(_datastore));
+    TextIndexImpl::CursorHandler handler(datastoreKYTOf(_datastore));
     handler.read(*rows);
     rows->close();
     for (unsigned long i = 0; i < handler.getCount(); ++i) {
@@ -130,7 +130,7 @@ void PItemTypeDefImpKYT::setTextIndexDefInfo(tqCollection* attrs, long compTypeI
 }
 
 void PItemTypeDefImpKYT::setTextIndexDefInfoForView(TQAny* viewMaps, KYT::ResultSet* rows) {
-    TextIndexImpl::CursorHandler handler(static_cast<TQDatastoreKYT*>(_datastore));
+    TextIndexImpl::CursorHandler handler(datastoreKYTOf(_datastore));
     handler.read(*rows);
     rows->close();
     PKeyLongCollection* views = mapAt(viewMaps, 1);

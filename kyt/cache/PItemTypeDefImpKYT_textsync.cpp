@@ -11,11 +11,11 @@
 #include "TQAttrDefKYT.h"
 #include "TQComponentTypeDefKYT.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQItemTypeDefKYT.h"
 #include "TQTextIndexTypeKYT.h"
 #include "TextIndexSync.h"
 #include "tqCollection.h"
+#include "tqDatastore.h"
 #include "tqOracleTextIndexKYT.h"
 
 namespace {
@@ -40,7 +40,7 @@ void syncIfOracle(tqTextIndexKYT* index, TextIndexImpl::SyncHandler& sync) {
 
 short PItemTypeDefImpKYT::updateTextIndex(long compTypeId) {
     defineTextIndex(compTypeId, 2);
-    const short dbType = sessionOfKYT(*static_cast<TQDatastoreKYT*>(_datastore)).dbType();
+    const short dbType = sessionOfKYT(*datastoreKYTOf(_datastore)).dbType();
     if (dbType == 1) syncOracleTextIndexes(compTypeId);
     return dbType;
 }

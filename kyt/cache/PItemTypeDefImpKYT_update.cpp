@@ -18,7 +18,6 @@
 #include "PTxManagerKYT.h"
 #include "PVector.h"
 #include "TQComponentTypeDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQException.h"
 #include "TQExceptionLocation.h"
 #include "TQItemTypeDefKYT.h"
@@ -40,7 +39,7 @@ void freeRelations(tqCollection* list) {
 void PItemTypeDefImpKYT::updateItemType(TQItemTypeDefKYT* def) {
     const char* const method = "PItemTypeDefImpKYT::updateItemType";
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit("+ PItemTypeDefImpKYT::updateItemType");
-    if (sessionOfKYT(*static_cast<TQDatastoreKYT*>(_datastore)).txManager()->getState() == 2)
+    if (sessionOfKYT(*datastoreKYTOf(_datastore)).txManager()->getState() == 2)
         throwUsageError(594, method);
     TQItemTypeDefKYT* stored = getItemType(def->getItemTypeId());
     // Nothing to compare with: the item type is gone from the server.
@@ -107,7 +106,7 @@ void PItemTypeDefImpKYT::_generateAfterUpdate(PVector*& changed) {
     changed = nullptr;
     if (_addedCompTypes != nullptr && _addedCompTypes->size() > 0) {
         callGenAccessModules(_addedCompTypes);
-        if (static_cast<TQDatastoreKYT*>(_datastore)->textSearchEnabled()) callGenNuvIndex(_addedCompTypes);
+        if (sessionOfKYT(*datastoreKYTOf(_datastore)).ops().textSearchEnabled()) callGenNuvIndex(_addedCompTypes);
     }
     delete _addedCompTypes;
     _addedCompTypes = nullptr;
@@ -115,7 +114,7 @@ void PItemTypeDefImpKYT::_generateAfterUpdate(PVector*& changed) {
 
 int PItemTypeDefImpKYT::updateCompType(TQComponentTypeDefKYT* def) {
     const char* const method = "PItemTypeDefImpKYT::updateCompType";
-    if (sessionOfKYT(*static_cast<TQDatastoreKYT*>(_datastore)).txManager()->getState() == 2)
+    if (sessionOfKYT(*datastoreKYTOf(_datastore)).txManager()->getState() == 2)
         throwUsageError(594, method);
     int result = 0;
     PVector* accessModules = new PVector(10);

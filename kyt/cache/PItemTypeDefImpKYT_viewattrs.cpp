@@ -4,12 +4,12 @@
 #include <memory>
 
 #include "KYTResultSet.h"
-#include "PItemTypeRowsKYT.h"
 #include "PClsEnvKYT.h"
 #include "PDatastoreDefCacheKYT.h"
 #include "PDefCollectionKYT.h"
 #include "PDefManagementImpKYT.h"
 #include "PGetItemTypeImpKYT.h"
+#include "PItemTypeRowsKYT.h"
 #include "PLogManagerKYT.h"
 #include "PSessionKYT.h"
 #include "PThrow.h"
@@ -18,12 +18,11 @@
 #include "TQAttrGroupDefKYT.h"
 #include "TQComponentTypeAttrGroupDefKYT.h"
 #include "TQComponentTypeViewDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQSequentialCollection.h"
 
 namespace {
 
-PTxManagerKYT* txOf(tqDatastore* ds) { return sessionOfKYT(*static_cast<TQDatastoreKYT*>(ds)).txManager(); }
+PTxManagerKYT* txOf(tqDatastore* ds) { return sessionOfKYT(*datastoreKYTOf(ds)).txManager(); }
 
 // Retrieve option of KYTGETITEMTYPE that answers the view-attribute rows
 // alone; idKind 3 sends no id, so the rows of every view come back.

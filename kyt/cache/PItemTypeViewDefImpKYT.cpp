@@ -13,13 +13,13 @@
 #include "PDefManagementImpKYT.h"
 #include "PKeyCollection.h"
 #include "PLogManagerKYT.h"
+#include "PSessionKYT.h"
 #include "PThrow.h"
 #include "PVector.h"
 #include "TQAny.h"
 #include "TQAttrDefKYT.h"
 #include "TQComponentTypeAttrGroupDefKYT.h"
 #include "TQComponentTypeViewDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQHandle.h"
 #include "TQItemTypeDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
@@ -67,8 +67,8 @@ std::vector<TQComponentTypeViewDefKYT*> viewsOf(TQItemTypeDefKYT* itemType) {
 PItemTypeViewDefImpKYT::PItemTypeViewDefImpKYT(tqDatastore* datastore, PDatastoreDefCacheKYT* cache,
                                                PItemTypeDefImpKYT* itemTypes)
     : _datastore(nullptr), _cache(cache), _itemTypes(itemTypes) {
-    auto* kyt = dynamic_cast<TQDatastoreKYT*>(datastore);
-    _logger.reset(PLogManagerKYT::makeLogManager("PItemTypeViewDefImpKYT", kyt));
+    auto* kyt = datastoreKYTOf(datastore);
+    _logger.reset(PLogManagerKYT::makeLogManager("PItemTypeViewDefImpKYT", baseOfKYT(kyt)));
     if (datastore == nullptr || !datastore->isConnected()) {
         vloRaiseCore<TQDatastoreError>(310, "PItemTypeViewDefImpKYT::PItemTypeViewDefImpKYT", "");
     }

@@ -30,7 +30,6 @@
 #include "TQComponentTypeAttrGroupDefKYT.h"
 #include "TQComponentTypeViewDefKYT.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQHandle.h"
 #include "TQItemTypeDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
@@ -118,7 +117,7 @@ void keepKeywordInStep(PDatastoreDefCacheKYT* cache, bool loaded, short keywordC
     else if (action == 3) cache->removeFromKeywordCache(keywordClass, id, name);
 }
 
-int txState(tqDatastore* ds) { return sessionOfKYT(*static_cast<TQDatastoreKYT*>(ds)).txManager()->getState(); }
+int txState(tqDatastore* ds) { return sessionOfKYT(*datastoreKYTOf(ds)).txManager()->getState(); }
 
 // Applies the compare value's filter to the attribute: a value selects rows
 // (operator 1, rows excluded otherwise); none keeps the operator.
@@ -540,7 +539,7 @@ void PItemTypeViewDefImpKYT::updateItemTypeView(tqEntityDef* entity) {
         defineItemTypeView(view, 2, &defined, ownTx);
         return;
     }
-    PTxManagerKYT* tx = sessionOfKYT(*static_cast<TQDatastoreKYT*>(_datastore)).txManager();
+    PTxManagerKYT* tx = sessionOfKYT(*datastoreKYTOf(_datastore)).txManager();
     tx->startImplicitTx();
     try {
         delItemTypeView(view, 2);

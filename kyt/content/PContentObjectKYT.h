@@ -6,14 +6,14 @@
 // the same datastore.
 #include <new>
 
-#include "TQDatastoreKYT.h"
+#include "PSessionKYT.h"
 
 #define VLO_KYT_CONTENT_OBJECT_DEFINITIONS(Class, Base)                                                   \
     Class::Class() : Base() { _setup(); }                                                                 \
     Class::Class(TQDatastoreKYT* ds) : Base(ds) { _setup(); }                                             \
     Class::Class(TQDatastoreKYT* ds, TQByteArray* content) : Base(ds, content) { _setup(); }              \
     tqXDO* Class::cloneSkeleton() {                                                                       \
-        auto* ds = dynamic_cast<TQDatastoreKYT*>(getDatastore());                                         \
+        auto* ds = datastoreKYTOf(getDatastore());                                         \
         return _finishSkeleton(new (std::nothrow) Class(ds), #Class, #Class "::cloneSkeleton");            \
     }
 

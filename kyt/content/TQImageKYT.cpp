@@ -2,7 +2,7 @@
 
 #include "PContentObjectKYT.h"
 #include "PLobResourceKYT.h"
-#include "TQDatastoreKYT.h"
+#include "PSessionKYT.h"
 
 VLO_KYT_CONTENT_OBJECT_DEFINITIONS(TQImageKYT, TQLobKYT)
 

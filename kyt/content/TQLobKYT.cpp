@@ -13,12 +13,12 @@
 #include "PLogManagerKYT.h"
 #include "PSessionKYT.h"
 #include "TQByteArray.h"
-#include "TQDatastoreKYT.h"
 #include "TQExceptionLocation.h"
 #include "TQLobKYTScope.h"
 #include "TQNVPair.h"
 #include "TQStorageManageInfoKYT.h"
 #include "pHTTPStreamKYT.h"
+#include "tqDatastore.h"
 
 using lobkyt::traced;
 
@@ -53,10 +53,10 @@ void TQLobKYT::_construct(TQDatastoreKYT* ds, const char* objectType) {
     _httpStream = nullptr;
     _outStream = nullptr;
     _storageManageInfo = nullptr;
-    _logManager.reset(ds != nullptr ? PLogManagerKYT::makeLogManager("TQLobKYT", static_cast<tqDatastore*>(ds))
+    _logManager.reset(ds != nullptr ? PLogManagerKYT::makeLogManager("TQLobKYT", baseOfKYT(ds))
                                 : PLogManagerKYT::makeLogManager("TQLobKYT"));
     try {
-        checkType(ds, "TQLobKYT::TQLobKYT", __LINE__);
+        checkType(baseOfKYT(ds), "TQLobKYT::TQLobKYT", __LINE__);
         _initDataMembers();
         TQPidKYT pid;
         pid.setObjectType(objectType);
@@ -126,7 +126,7 @@ TQLobKYT::~TQLobKYT() {
 
 const TQPidKYT* TQLobKYT::getPidObject() { return dynamic_cast<const TQPidKYT*>(tqResource::getPidObject()); }
 
-TQDatastoreKYT* TQLobKYT::_kytDatastore() { return dynamic_cast<TQDatastoreKYT*>(getDatastore()); }
+TQDatastoreKYT* TQLobKYT::_kytDatastore() { return datastoreKYTOf(getDatastore()); }
 
 bool TQLobKYT::_debugOn() const { return _logManager->isEnabled_debug(); }
 
@@ -145,24 +145,25 @@ void TQLobKYT::setDatastore(tqDatastore* ds) {
         return;
     }
     checkType(ds, "TQLobKYT::setDatastore", __LINE__);
-    setDatastore(dynamic_cast<TQDatastoreKYT*>(ds));
+    setDatastore(datastoreKYTOf(ds));
 }
 
 void TQLobKYT::setDatastore(TQDatastoreKYT* ds) {
-    if (ds == nullptr || static_cast<tqDatastore*>(ds) == getDatastore()) return;
+    tqDatastore* base = baseOfKYT(ds);
+    if (ds == nullptr || base == getDatastore()) return;
     // The logger changes first, so the trace lines go to the new datastore.
-    PLogManagerKYT* logger = PLogManagerKYT::makeLogManager("TQLobKYT", static_cast<tqDatastore*>(ds));
+    PLogManagerKYT* logger = PLogManagerKYT::makeLogManager("TQLobKYT", base);
     _logManager.reset(logger);
     traced(_logManager, "TQLobKYT::setDatastore(TQDatastoreKYT *ds)", [&] {
-        checkType(ds, "TQLobKYT::setDatastore", __LINE__);
-        if (!ds->isConnected()) vloRaiseCore<TQUsageError>(310, {"TQLobKYT", "TQLobKYT::setDatastore", __LINE__}, "");
-        tqResource::setDatastore(ds);
-        _httpStream->setDatastore(ds);
+        checkType(base, "TQLobKYT::setDatastore", __LINE__);
+        if (!base->isConnected()) vloRaiseCore<TQUsageError>(310, {"TQLobKYT", "TQLobKYT::setDatastore", __LINE__}, "");
+        tqResource::setDatastore(base);
+        _httpStream->setDatastore(baseOfKYT(ds));
         _txManager = sessionOfKYT(*ds).txManager();
-        ds->datastoreDef();   // the session's; taken again at each use
+        base->datastoreDef();   // the session's; taken again at each use
         _replicaInfo->setDatastore(ds);
-        _lobUtil->setDatastore(ds);
-        _resourceMeta->setDatastore(ds);
+        _lobUtil->setDatastore(baseOfKYT(ds));
+        _resourceMeta->setDatastore(baseOfKYT(ds));
         _resourceMeta->setContentLoaded(0);
         _resourceMeta->setContentLength(0.0);
         _resourceMeta->setTransferState(0);

@@ -4,6 +4,7 @@
 #include <istream>
 #include <memory>
 
+#include "PItemOptionsKYT.h"
 #include "PLobResourceKYT.h"
 #include "PLobUtilKYT.h"
 #include "PLogManagerKYT.h"
@@ -11,7 +12,6 @@
 #include "TQByteArray.h"
 #include "TQLobKYT.h"
 #include "TQLobKYTScope.h"
-#include "PItemOptionsKYT.h"
 
 using lobkyt::traced;
 
@@ -31,7 +31,7 @@ tqDataObjectBase& TQLobKYT::add() {
         if (_isPart())
             refusePart(_logManager, "TQLobKYT.add():Part cannot directly added to Tabra Luvia", "TQLobKYT::add",
                        __LINE__);
-        if (getInputContentlength() == 0.0 && getContentBytes() == nullptr) return add(10);
+        if (getInputContentlength() == 0.0 && getContentBytes() == nullptr) return add(kAddItemWithoutContent);
         if (getContentBytes() == nullptr) return add(getFullFileName());
         _addMemory(0);
         _clearChangedFlags();
@@ -48,14 +48,14 @@ tqDataObjectBase& TQLobKYT::add(int option) {
             if (_isPart())
                 refusePart(_logManager, "TQLobKYT.add(option):Part cannot directly added to Tabra Luvia",
                            "TQLobKYT::add", __LINE__);
-            if (option == 10) {
+            if (option == kAddItemWithoutContent) {
                 try {
                     _startImplicit();
                     _resourceMeta->setMetaDataOnly(1);
                     _setOrgFileNameToUpdate();
-                    _lobUtil->prepCreateItem(this, 10 | TQ_LU_CHECKIN);
+                    _lobUtil->prepCreateItem(this, kAddItemWithoutContent | TQ_LU_CHECKIN);
                     _setBaseParms();
-                    _lobUtil->createItem(this, 10 | TQ_LU_CHECKIN);
+                    _lobUtil->createItem(this, kAddItemWithoutContent | TQ_LU_CHECKIN);
                     setContentChanged(false);
                     _commitImplicit();
                 } catch (...) {

@@ -10,12 +10,12 @@
 #include "PLobUtilKYT.h"
 #include "PLogManagerKYT.h"
 #include "PRaiseKYT.h"
+#include "PSessionKYT.h"
 #include "PTxManagerKYT.h"
 #include "TQAccessTypeDef.h"
 #include "TQConfigurationMgmtKYT.h"
 #include "TQDatastoreAdminKYT.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQHandle.h"
 #include "TQLobKYT.h"
 #include "TQLobKYTScope.h"
@@ -23,6 +23,7 @@
 #include "TQRMInfoKYT.h"
 #include "TQResourceMgrDefKYT.h"
 #include "tqCollection.h"
+#include "tqDatastore.h"
 #include "tqIterator.h"
 
 using lobkyt::traced;

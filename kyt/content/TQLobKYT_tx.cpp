@@ -12,7 +12,6 @@
 #include "PTxContentKYT.h"
 #include "PTxManagerKYT.h"
 #include "PUtilCRUDKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQLobKYT.h"
 #include "TQLobKYTScope.h"
 #include "TQRMInfoKYT.h"

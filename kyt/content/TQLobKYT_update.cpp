@@ -12,23 +12,24 @@
 #include <istream>
 #include <memory>
 
+#include "PItemOptionsKYT.h"
 #include "PLinkCRUDKYT.h"
 #include "PLobResourceKYT.h"
 #include "PLobUtilKYT.h"
 #include "PLogManagerKYT.h"
 #include "PRaiseKYT.h"
+#include "PSessionKYT.h"
 #include "PUtilCRUDKYT.h"
 #include "TQAny.h"
 #include "TQByteArray.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQItemTypeDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
 #include "TQLobKYT.h"
 #include "TQLobKYTScope.h"
 #include "TQNVPair.h"
 #include "pHTTPStreamKYT.h"
-#include "PItemOptionsKYT.h"
+#include "tqDatastore.h"
 
 using lobkyt::traced;
 

@@ -19,6 +19,7 @@
 #include "PBase64.h"
 #include "PConnectHandleKYT.h"
 #include "PDBCallSpecKYT.h"
+#include "PItemOptionsKYT.h"
 #include "PLobResourceKYT.h"
 #include "PLobUtilKYT.h"
 #include "PLogManagerKYT.h"
@@ -29,7 +30,6 @@
 #include "PUtilCRUDKYT.h"
 #include "TQComponentTypeViewDefKYT.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQItemTypeDefKYT.h"
 #include "TQLobKYT.h"
 #include "TQLobKYTScope.h"
@@ -38,7 +38,7 @@
 #include "TQResourceMgrDefKYT.h"
 #include "TQStorageManageInfoKYT.h"
 #include "pHTTPStreamKYT.h"
-#include "PItemOptionsKYT.h"
+#include "tqDatastore.h"
 
 using lobkyt::traced;
 
@@ -461,7 +461,7 @@ TQString* TQLobKYT::getContentURLs(int operation, int option, int offset, int le
                 return out;
             }
             TQDatastoreKYT* ds = _kytDatastore();
-            if (ds == nullptr || !ds->isConnected()) vloRaiseCore<TQDatastoreError>(310, {"TQLobKYT", fn, __LINE__}, "");
+            if (ds == nullptr || !baseOfKYT(ds)->isConnected()) vloRaiseCore<TQDatastoreError>(310, {"TQLobKYT", fn, __LINE__}, "");
             const TQString compTypeText = pid.getComponentTypeId();
             const long compTypeId =
                 compTypeText.length() > 0 ? std::atol(static_cast<char*>(const_cast<TQString&>(compTypeText))) : -1;

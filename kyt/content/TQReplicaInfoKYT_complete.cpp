@@ -2,15 +2,16 @@
 
 #include "PHeldDefKYT.h"
 #include "PLobUtilKYT.h"
+#include "PSessionKYT.h"
 #include "TQAccessTypeDef.h"
 #include "TQConfigurationMgmtKYT.h"
 #include "TQDatastoreAdminKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQRMConfigurationMgmtKYT.h"
 #include "TQRMInfoKYT.h"
 #include "TQReplicaInfoKYT.h"
 #include "TQResourceMgrDefKYT.h"
 #include "TQSMSCollectionDefKYT.h"
+#include "tqDatastore.h"
 #include "tqDatastoreDef.h"
 
 namespace {
@@ -22,7 +23,7 @@ char* text(const TQString& value) { return const_cast<char*>(static_cast<const c
 // definition, which a disconnect frees and a new connect makes again: it is
 // taken at each use, never kept.
 TQRMConfigurationMgmtKYT* TQReplicaInfoKYT::_rmConfiguration() {
-    auto* admin = static_cast<TQDatastoreAdminKYT*>(_ds->datastoreDef()->datastoreAdmin());
+    auto* admin = static_cast<TQDatastoreAdminKYT*>(baseOfKYT(_ds)->datastoreDef()->datastoreAdmin());
     return static_cast<TQConfigurationMgmtKYT*>(admin->configurationManagement())->rmConfigurationMgmt();
 }
 

@@ -10,10 +10,10 @@
 #include "PLobResourceKYT.h"
 #include "PLogManagerKYT.h"
 #include "PRaiseKYT.h"
+#include "PSessionKYT.h"
 #include "PThrow.h"
 #include "TQAny.h"
 #include "TQByteArray.h"
-#include "TQDatastoreKYT.h"
 #include "pHTTPStreamKYT.h"
 
 VLO_KYT_CONTENT_OBJECT_DEFINITIONS(TQStreamKYT, TQLobKYT)

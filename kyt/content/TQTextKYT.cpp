@@ -3,9 +3,9 @@
 #include "PClsEnvKYT.h"
 #include "PContentObjectKYT.h"
 #include "PLobResourceKYT.h"
+#include "PSessionKYT.h"
 #include "PThrow.h"
 #include "TQAny.h"
-#include "TQDatastoreKYT.h"
 
 VLO_KYT_CONTENT_OBJECT_DEFINITIONS(TQTextKYT, TQLobKYT)
 

@@ -1,7 +1,7 @@
 #include "TQVideoStreamKYT.h"
 
 #include "PContentObjectKYT.h"
-#include "TQDatastoreKYT.h"
+#include "PSessionKYT.h"
 
 VLO_KYT_CONTENT_OBJECT_DEFINITIONS(TQVideoStreamKYT, TQStreamKYT)
 

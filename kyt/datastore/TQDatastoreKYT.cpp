@@ -5,9 +5,11 @@
 // session side (kyt/session/) calls these through the class's own private
 // members, so that it needs none of the managers' headers.
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "PACLMgmtImpKYT.h"
+#include "PDatastoreOpsKYT.h"
 #include "PKeyCollection.h"
 #include "PLobUtilKYT.h"
 #include "PMoveObjectKYT.h"
@@ -21,7 +23,83 @@
 #include "TQResultSetCursorKYT.h"
 #include "tqPrivilege.h"
 
+class PFacadeOpsKYT final : public PDatastoreOpsKYT {
+public:
+    explicit PFacadeOpsKYT(TQDatastoreKYT& datastore) noexcept : _ds(datastore) {}
+
+    static PSessionKYT& sessionOf(TQDatastoreKYT& datastore) noexcept { return *datastore._session; }
+    // Most datastores the areas below are handed are of this very class:
+    // those skip the search through the class tree.
+    static TQDatastoreKYT* datastoreOf(tqDatastore* datastore) noexcept {
+        if (typeid(*datastore) == typeid(TQDatastoreKYT)) return static_cast<TQDatastoreKYT*>(datastore);
+        return dynamic_cast<TQDatastoreKYT*>(datastore);
+    }
+
+    TQDDO* createDDO(const char* objectType, long flags) override { return _ds.createDDO(objectType, flags); }
+    TQDDO* createDDO(const char* objectType, long flags, bool setAttrs) override {
+        return _ds.createDDO(objectType, flags, setAttrs);
+    }
+    TQDDO* createDDO(TQString pidString) override { return _ds.createDDO(pidString); }
+    TQDDO* createDDO(TQPidKYT* pid) override { return _ds.createDDO(pid); }
+    TQDDO* createDDO(TQPidKYT* pid, bool setAttrs) override { return _ds.createDDO(pid, setAttrs); }
+    TQDDO* createDDO(TQPidKYT* pid, TQString* fedAttrList, long numOfFedAttrs) override {
+        return _ds.createDDO(pid, fedAttrList, numOfFedAttrs);
+    }
+    TQDDO* createChildDDO(TQString objectType, TQString componentName) override {
+        return _ds.createChildDDO(objectType, componentName);
+    }
+    TQDDO* createChildDDO(TQItemTypeViewDefKYT* entityTypeDef, TQComponentTypeViewDefKYT* subEntityTypeDef) override {
+        return _ds.createChildDDO(entityTypeDef, subEntityTypeDef);
+    }
+    TQAttrDefKYT* getAttr(const char* attrName) override { return _ds.getAttr(attrName); }
+    void setClassName(const char* className) override { _ds.setClassName(className); }
+    TQString getLSVersion() override { return _ds.getLSVersion(); }
+    int adminDomainEnabled() override { return _ds.adminDomainEnabled(); }
+    int textSearchEnabled() override { return _ds.textSearchEnabled(); }
+    void checkIn(tqDataObject* ddo) override { _ds.checkIn(ddo); }
+    void checkOut(tqDataObject* ddo) override { _ds.checkOut(ddo); }
+    void changePassword(const char* userId, const char* oldPwd, const char* newPwd) override {
+        _ds.changePassword(userId, oldPwd, newPwd);
+    }
+
+    int isRoot(TQDDO* ddo) override { return _ds.isRoot(ddo); }
+    int isDocument(TQDDO* ddo) override { return _ds.isDocument(ddo); }
+    int isSetupLikeKYTFolder(TQDDO* ddo) override { return _ds.isSetupLikeKYTFolder(ddo); }
+    void setupAsKYTFolder(TQDDO* ddo) override { _ds.setupAsKYTFolder(ddo); }
+    void reSetupAsKYTFolder(TQDDO* ddo) override { _ds.reSetupAsKYTFolder(ddo); }
+    int isSetupLikeKYTDocumentModelFolder(TQDDO* ddo) override { return _ds.isSetupLikeKYTDocumentModelFolder(ddo); }
+    int isSetupLikeKYTDocumentModelDocument(TQDDO* ddo) override {
+        return _ds.isSetupLikeKYTDocumentModelDocument(ddo);
+    }
+    int isDefinedAsKYTDocumentModel(TQDDO* ddo) override { return _ds.isDefinedAsKYTDocumentModel(ddo); }
+    int isDefinedAsKYTDocumentModelDocument(TQDDO* ddo) override {
+        return _ds.isDefinedAsKYTDocumentModelDocument(ddo);
+    }
+
+    TQString addCursor(tqResultSetCursor* cursor) override { return _ds.addCursor(cursor); }
+    void removeCursor(tqResultSetCursor* cursor) override { _ds.removeCursor(cursor); }
+    bool rowsQuiet() override { return typeid(_ds) == typeid(TQDatastoreKYT) && _ds._rowsQuiet(); }
+    TQDDO* createDDOOfPid(TQPidKYT* pid, PRowViewKYT* known) override { return _ds._createDDOOfPid(pid, known); }
+    void retrieveObjects(tqCollection* ddos, int option, PTxManagerKYT* tx) override {
+        _ds.retrieveObjects(ddos, option, tx);
+    }
+    void retrieveObjects(tqCollection* ddos, const TQNVPair* options, long count, PTxManagerKYT* tx) override {
+        _ds.retrieveObjects(ddos, options, count, tx);
+    }
+
+private:
+    TQDatastoreKYT& _ds;
+};
+
+namespace {
+const bool facadeLookupInstalled =
+    (installFacadeLookupKYT({&PFacadeOpsKYT::sessionOf, &PFacadeOpsKYT::datastoreOf}), true);
+}
+
+
 void TQDatastoreKYT::_makeFacade() {
+    (void)facadeLookupInstalled;
+    _session->_ops = std::make_unique<PFacadeOpsKYT>(*this);
     _session->_makeTxManager = [](TQDatastoreKYT* datastore) { return new PTxManagerKYT(datastore, 0); };
     _session->_privilegeName = [](TQDatastoreKYT* datastore, long code) { return datastore->_privilegeName(code); };
     _session->_txManager = _session->_makeTxManager(this);

@@ -13,6 +13,7 @@
 #include "PAttrFilterKYT.h"
 #include "PClsEnvKYT.h"
 #include "PDSFactory.h"
+#include "PDatastoreOpsKYT.h"
 #include "PHeldDefKYT.h"
 #include "PLogManagerKYT.h"
 #include "PMethodFrameKYT.h"
@@ -36,10 +37,10 @@
 #include "TQPidKYT.h"
 #include "tqAttrGroupDef.h"
 #include "tqAttrMapping.h"
-#include "tqSchemaMapping.h"
 #include "tqCollection.h"
 #include "tqIterator.h"
 #include "tqLog.h"
+#include "tqSchemaMapping.h"
 
 namespace {
 

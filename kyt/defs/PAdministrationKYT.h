@@ -3,11 +3,14 @@
 // above them: the event management that changes event types, the NLS
 // keywords that name the resource managers' access types and the library's
 // ACLs, and the administration domains that resource managers belong to.
-// The datastore definition hands it out; the administration makes it
-// (kyt/admin/TQDatastoreDefKYT_admin.cpp).
+// The datastore definition hands it out; the administration makes it and
+// the administration facade through the makers it registers as the library
+// loads (kyt/admin/PAdministrationImpKYT.cpp).
 #include "TQString.h"
 
+class TQDatastoreAdminKYT;
 class TQEventMgmtKYT;
+class tqDatastore;
 class TQNLSKeywordDefKYT;
 class tqAdminDomainDef;
 class tqCollection;
@@ -33,4 +36,10 @@ public:
 
     // A new domain that the caller deletes; null when none has that name.
     virtual tqAdminDomainDef* retrieveAdminDomain(const char* name) = 0;
+
+    struct Makers {
+        TQDatastoreAdminKYT* (*admin)(tqDatastore* ds);
+        PAdministrationKYT* (*administration)(TQDatastoreAdminKYT* admin, tqDatastore* ds);
+    };
+    static void registerMakers(const Makers& makers);
 };

@@ -7,8 +7,8 @@
 #include "PDBCallSpecKYT.h"
 #include "PSessionKYT.h"
 #include "PTxManagerKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQHandle.h"
+#include "tqDatastore.h"
 
 KYT::ResultSet& PDefSpCallKYT::resultSet(int index, int columns) {
     rows = std::make_unique<KYT::ResultSet>(columns);
@@ -17,14 +17,14 @@ KYT::ResultSet& PDefSpCallKYT::resultSet(int index, int columns) {
 }
 
 TQDatastoreKYT* connectedKYT(tqDatastore* ds, const char* operation) {
-    auto* kyt = dynamic_cast<TQDatastoreKYT*>(ds);
-    if (kyt == nullptr || !kyt->isConnected()) vloRaiseCore<TQDatastoreError>(310, operation, "");
+    auto* kyt = datastoreKYTOf(ds);
+    if (kyt == nullptr || !baseOfKYT(kyt)->isConnected()) vloRaiseCore<TQDatastoreError>(310, operation, "");
     return kyt;
 }
 
 PConnectHandleKYT* sessionOfKYT(tqDatastore* ds, const char* operation) {
     TQDatastoreKYT* kyt = connectedKYT(ds, operation);
-    TQHandle* handle = kyt->connection();
+    TQHandle* handle = baseOfKYT(kyt)->connection();
     auto* session = handle != nullptr ? static_cast<PConnectHandleKYT*>(handle->handle()) : nullptr;
     if (session == nullptr || session->getConnection() == nullptr)
         vloRaiseCore<TQDatastoreError>(310, operation, "");

@@ -3,8 +3,8 @@
 #include "PAdministrationKYT.h"
 #include "PClsEnvKYT.h"
 #include "PDefCachingKYT.h"
-#include "PDefinitionCacheKYT.h"
 #include "PDefCollectionKYT.h"
+#include "PDefinitionCacheKYT.h"
 #include "PMutex.h"
 #include "PMutexWrapper.h"
 #include "PPlainCollectionKYT.h"
@@ -16,12 +16,12 @@
 #include "TQAttrDefKYT.h"
 #include "TQAttrGroupDefKYT.h"
 #include "TQComponentTypeDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQItemTypeDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
 #include "TQNLSKeywordDefKYT.h"
 #include "TQNVPair.h"
 #include "TQSequentialCollection.h"
+#include "tqDatastore.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ TQDatastoreDefKYT::TQDatastoreDefKYT(tqDatastore* ds)
       _textIndexManagers(nullptr),
       _adminMutex(nullptr) {
     setDatastore(ds);
-    _datastoreKYT = dynamic_cast<TQDatastoreKYT*>(ds);
+    _datastoreKYT = datastoreKYTOf(ds);
     checkConnected();
     try {
         _adminMutex = new PMutex();

@@ -71,7 +71,7 @@ public:
     tqCollection* listEntityAttrs(const char* entityName) override;
     TQString* listEntityAttrNames(const char* entityName, long& count) override;
     // Made on the first call, once, and owned by the definition; made with
-    // the administration (kyt/admin/TQDatastoreDefKYT_admin.cpp).
+    // the maker the administration registers (defs/TQDatastoreDefKYT_admin.cpp).
     TQDatastoreAdminKYT* datastoreAdmin() override;
     void clearCache() override;
     // Appended slots.

@@ -9,12 +9,13 @@
 #include "PConnectHandleKYT.h"
 #include "PDefSpCallKYT.h"
 #include "PRaiseKYT.h"
+#include "PSessionKYT.h"
 #include "PThrow.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQHandle.h"
 #include "TQLSCfgDefKYT.h"
 #include "os/OsWipe.h"
+#include "tqDatastore.h"
 
 namespace {
 
@@ -43,8 +44,8 @@ TQLSConfigurationMgmtKYT::TQLSConfigurationMgmtKYT(tqDatastore* ds) : TQLSConfig
 TQLSConfigurationMgmtKYT::~TQLSConfigurationMgmtKYT() = default;
 
 void TQLSConfigurationMgmtKYT::setDatastore(tqDatastore* ds) {
-    auto* kyt = dynamic_cast<TQDatastoreKYT*>(ds);
-    if (kyt == nullptr || !kyt->isConnected() || _bound)
+    auto* kyt = datastoreKYTOf(ds);
+    if (kyt == nullptr || !baseOfKYT(kyt)->isConnected() || _bound)
         vloRaiseCore<TQDatastoreError>(310, "TQLSConfigurationMgmtKYT::setDatastore", "");
     _ds = kyt;
     _bound = 1;
@@ -56,7 +57,7 @@ void TQLSConfigurationMgmtKYT::clearCache() {}
 // A disconnect frees the connection and its handle, and a new connect makes
 // others: they are taken from the datastore at each call.
 PConnectHandleKYT* TQLSConfigurationMgmtKYT::_session(const char* operation, unsigned long line) {
-    TQHandle* connection = _bound && _ds->isConnected() != 0 ? _ds->connection() : nullptr;
+    TQHandle* connection = _bound && baseOfKYT(_ds)->isConnected() != 0 ? baseOfKYT(_ds)->connection() : nullptr;
     PConnectHandleKYT* handle = connection != nullptr ? static_cast<PConnectHandleKYT*>(connection->handle()) : nullptr;
     if (handle == nullptr) vloRaiseCore<TQDatastoreError>(310, {operation, line}, "");
     return handle;
@@ -89,7 +90,7 @@ void TQLSConfigurationMgmtKYT::defineConfigParameters(TQLSCfgDefKYT* config) {
     const bool is83 = _is83(handle);
     try {
         runDefSpKYT(
-            _ds, operation, "KYTDEFCNTRLPARMS", 1,
+            baseOfKYT(_ds), operation, "KYTDEFCNTRLPARMS", 1,
             [&](PDefSpCallKYT& call) {
                 PSpParmKYT& p = *call.parms;
                 p.store(180, "8.3.0.00");
@@ -290,7 +291,7 @@ TQLSCfgDefKYT* TQLSConfigurationMgmtKYT::retrieveConfigParameters() {
     const bool is83 = _is83(handle);
     std::memcpy(language, handle->getLanguageCode(), strnlen(handle->getLanguageCode(), 3));
     runDefSpKYT(
-        _ds, operation, "KYTLISTCNTRLPARM", 0,
+        baseOfKYT(_ds), operation, "KYTLISTCNTRLPARM", 0,
         [&](PDefSpCallKYT& call) {
             call.statement->bind(10, all, KYT::PARAM_IN, nullptr);
             call.statement->bindChar(11, language, 4, KYT::PARAM_IN, nullptr);
@@ -304,7 +305,7 @@ TQLSCfgDefKYT* TQLSConfigurationMgmtKYT::retrieveConfigParameters() {
             row.bind(r, is83);
             for (row.reset(); r.next(); row.reset()) {
                 std::unique_ptr<TQLSCfgDefKYT> c = row.make(is83);
-                auto* def = dynamic_cast<TQDatastoreDefKYT*>(_ds->datastoreDef());
+                auto* def = dynamic_cast<TQDatastoreDefKYT*>(baseOfKYT(_ds)->datastoreDef());
                 if (def != nullptr)
                     c->setLibraryACLName(
                         def->administration()->retrieveNLSKeywordName(stripped(row.languageCode), 13, row.aclCode));
@@ -319,7 +320,7 @@ void TQLSConfigurationMgmtKYT::keyFlush() {
     _session(operation, __LINE__);
     short request = 2;
     runDefSpKYT(
-        _ds, operation, "KYTKEYMGMT", 0,
+        baseOfKYT(_ds), operation, "KYTKEYMGMT", 0,
         [&](PDefSpCallKYT& call) { call.statement->bind(10, request, KYT::PARAM_IN, nullptr); },
         [&](PDefSpCallKYT& call) {
             if (call.returnCode != 0) vloRaiseLSKYT<TQException>(3920, operation, call.returnCode, call.state);

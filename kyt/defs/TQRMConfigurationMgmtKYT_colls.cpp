@@ -13,13 +13,14 @@
 #include "PDefSpCallKYT.h"
 #include "PLogManagerKYT.h"
 #include "PRaiseKYT.h"
+#include "PSessionKYT.h"
 #include "TQAdminDomainDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQLogMessageInserts.h"
 #include "TQRMConfigurationMgmtKYT.h"
 #include "TQResourceMgrDefKYT.h"
 #include "TQSMSCollectionDefKYT.h"
 #include "TQSequentialCollection.h"
+#include "tqDatastore.h"
 #include "tqIterator.h"
 
 namespace {
@@ -250,7 +251,7 @@ void TQRMConfigurationMgmtKYT::addSMSCollection(TQSMSCollectionDefKYT* collectio
     const long domain = domainOf(collection);
     tqCollection* replicas = collection->getReplica();
     const bool hasReplicas = replicas->cardinality() > 0;
-    if (hasReplicas && connectedKYT(_ds, "TQRMConfigurationMgmtKYT::validateDomain")->adminDomainEnabled()) validateDomain(domain, replicas);
+    if (hasReplicas && sessionOfKYT(*connectedKYT(_ds, "TQRMConfigurationMgmtKYT::validateDomain")).ops().adminDomainEnabled()) validateDomain(domain, replicas);
     const short code = _defineUpdateSMSCollection(collection, 1, -1, domain);
     collection->setSMSCollectionCode(code);
     if (hasReplicas) _defineUpdateReplicaRules(replicas, 1, collection->getRMCode(), code);
@@ -266,7 +267,7 @@ void TQRMConfigurationMgmtKYT::addSMSCollection(TQSMSCollectionDefKYT* collectio
 void TQRMConfigurationMgmtKYT::updateReplicaRulesForSMSCollection(TQSMSCollectionDefKYT* collection) {
     if (collection == nullptr) throwUsageError(303, "TQRMConfigurationMgmtKYT::updateReplicaRulesForSMSCollection");
     tqCollection* replicas = collection->getReplica();
-    if (replicas->cardinality() > 0 && connectedKYT(_ds, "TQRMConfigurationMgmtKYT::validateDomain")->adminDomainEnabled()) validateDomain(domainOf(collection), replicas);
+    if (replicas->cardinality() > 0 && sessionOfKYT(*connectedKYT(_ds, "TQRMConfigurationMgmtKYT::validateDomain")).ops().adminDomainEnabled()) validateDomain(domainOf(collection), replicas);
     _defineUpdateReplicaRules(replicas, 2, collection->getRMCode(), collection->getSMSCollectionCode());
 }
 

@@ -16,19 +16,20 @@
 #include "PDefSourceKYT.h"
 #include "PDefSpCallKYT.h"
 #include "PLogManagerKYT.h"
-#include "PRaiseKYT.h"
 #include "PRMRowsKYT.h"
+#include "PRaiseKYT.h"
 #include "PRetiredDefsKYT.h"
+#include "PSessionKYT.h"
 #include "PVector.h"
 #include "TQAdminDomainDefKYT.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQNLSKeywordDefKYT.h"
 #include "TQRMConfigurationMgmtKYT.h"
 #include "TQResourceMgrDefKYT.h"
 #include "TQSMSCollectionDefKYT.h"
 #include "TQSequentialCollection.h"
 #include "os/OsWipe.h"
+#include "tqDatastore.h"
 #include "tqIterator.h"
 
 namespace {
@@ -381,7 +382,7 @@ void TQRMConfigurationMgmtKYT::delResourceMgrByID(short rmCode) {
 }
 
 PAdministrationKYT* TQRMConfigurationMgmtKYT::_admin(const char* function) {
-    auto* def = dynamic_cast<TQDatastoreDefKYT*>(connectedKYT(_ds, function)->datastoreDef());
+    auto* def = dynamic_cast<TQDatastoreDefKYT*>(baseOfKYT(connectedKYT(_ds, function))->datastoreDef());
     if (def == nullptr) vloRaiseCore<TQDatastoreError>(310, function, "");
     return def->administration();
 }

@@ -18,10 +18,10 @@
 #include "PUtilCRUDKYT.h"
 #include "TQDDO.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQHandle.h"
 #include "TQPidKYT.h"
 #include "tqAbstractItemCRUDKYT.h"
+#include "tqDatastore.h"
 
 namespace {
 
@@ -41,18 +41,18 @@ PCheckInOutItemKYT::PCheckInOutItemKYT(TQDatastoreKYT* datastore, PTxManagerKYT*
       _query(0),
       _checkedOut(0),
       _checkOutUser(""),
-      _log(PLogManagerKYT::makeLogManager("PCheckInOutItemKYT", static_cast<tqDatastore*>(datastore))) {
+      _log(PLogManagerKYT::makeLogManager("PCheckInOutItemKYT", baseOfKYT(datastore))) {
     const char* fn = "PCheckInOutItemKYT::PCheckInOutItemKYT";
     if (datastore == nullptr) vloRaiseCore<TQDatastoreError>(310, fn, "");
     if (txManager == nullptr) vloRaiseKYT<TQDatastoreError>(3657, fn, "\nTransaction Manager pointer is NULL.");
-    if (datastore->isConnected() != 1) vloRaiseCore<TQDatastoreError>(310, fn, "");
-    _dsDef = static_cast<TQDatastoreDefKYT*>(datastore->datastoreDef());
+    if (baseOfKYT(datastore)->isConnected() != 1) vloRaiseCore<TQDatastoreError>(310, fn, "");
+    _dsDef = static_cast<TQDatastoreDefKYT*>(baseOfKYT(datastore)->datastoreDef());
 }
 
 PCheckInOutItemKYT::~PCheckInOutItemKYT() = default;
 
 PConnectHandleKYT* PCheckInOutItemKYT::_handle(const char* function) {
-    TQHandle* handle = _ds->connection();
+    TQHandle* handle = baseOfKYT(_ds)->connection();
     _connectHandle = handle != nullptr ? static_cast<PConnectHandleKYT*>(handle->handle()) : nullptr;
     if (_connectHandle == nullptr)
         vloRaiseKYT<TQDatastoreError>(3854, function, "\nkyt connection handle pointer is NULL.");
@@ -160,7 +160,7 @@ void PCheckInOutItemKYT::checkOutItem(tqDataObject* item) {
             } catch (TQException&) {
                 // Who holds it only chooses the message; the refusal stands.
             }
-            if (equalsIgnoreCase(_checkOutUser, _ds->userName()))
+            if (equalsIgnoreCase(_checkOutUser, baseOfKYT(_ds)->userName()))
                 vloRaise<TQDatastoreAccessError>(PClsEnv::gantryMsg(546), 546, site, none, rc, state);
             vloRaise<TQDatastoreAccessError>(tqAbstractItemCRUDKYT::getErrorMessageKYT(7400),
                                              static_cast<unsigned long>(tqAbstractItemCRUDKYT::getErrorMessageIdKYT(7400)),

@@ -11,20 +11,21 @@
 #include "PCoreStatics.h"
 #include "PExtractCommonStructKYT.h"
 #include "PHeldDefKYT.h"
+#include "PItemOptionsKYT.h"
+#include "PItemRequestKYT.h"
 #include "PLinkCRUDKYT.h"
 #include "PLogManagerKYT.h"
 #include "PRaiseKYT.h"
 #include "PResourceMetaKYT.h"
 #include "PSPBuilderKYT.h"
+#include "PSessionKYT.h"
 #include "PSpParmKYT.h"
 #include "PThrow.h"
-#include "PItemRequestKYT.h"
 #include "PUtilCRUDKYT.h"
 #include "PVector.h"
 #include "TQChildCollection.h"
 #include "TQDDO.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQItemTypeDefKYT.h"
 #include "TQItemTypeRelationDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
@@ -35,7 +36,6 @@
 #include "TQTextKYT.h"
 #include "tqCollection.h"
 #include "tqIterator.h"
-#include "PItemOptionsKYT.h"
 
 namespace {
 
@@ -107,7 +107,7 @@ PCreateUpdateDocKYT::PCreateUpdateDocKYT(tqDatastore* ds, PTxManagerKYT* tx)
 PCreateUpdateDocKYT::~PCreateUpdateDocKYT() = default;
 
 void PCreateUpdateDocKYT::setDatastore(TQDatastoreKYT* ds) {
-    PLogManagerKYT* fresh = PLogManagerKYT::makeLogManager("PCreateUpdateDocKYT", ds);
+    PLogManagerKYT* fresh = PLogManagerKYT::makeLogManager("PCreateUpdateDocKYT", baseOfKYT(ds));
     _log.reset(fresh);
     tqAbstractItemCRUDKYT::setDatastore(ds);
 }
@@ -235,11 +235,11 @@ void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long o
             _extractDocReply(stream.get(), document, view.def, operation);
         }
         if (operation == kOpCreateDocPart || operation == kOpUpdateDocPart) {
-            if (_ds->isSetupLikeKYTDocumentModelFolder(document)) _linkWorker->updateKYTFolderRelationships(document);
+            if (sessionOfKYT(*_ds).ops().isSetupLikeKYTDocumentModelFolder(document)) _linkWorker->updateKYTFolderRelationships(document);
             if (ddoHasLinks(document)) _linkWorker->updateLinks(document);
         }
         // Nothing to write, but the caller still wants the item checked in.
-        if (!callSP && operation == kOpUpdateDocPart && (options & TQ_LU_CHECKIN)) _ds->checkIn(document);
+        if (!callSP && operation == kOpUpdateDocPart && (options & TQ_LU_CHECKIN)) sessionOfKYT(*_ds).ops().checkIn(document);
         if (caller != nullptr) caller->closeStatement();
     } catch (...) {
         if (caller != nullptr) caller->closeStatement();
@@ -637,7 +637,7 @@ void PCreateUpdateDocKYT::_changeSMS(TQDDO* document, long options) {
             caller->setItemTypeDef(typeDef);
         }
         options &= ~kVersionNew;
-        if (options & TQ_LU_CHECKIN) _ds->checkOut(document);
+        if (options & TQ_LU_CHECKIN) sessionOfKYT(*_ds).ops().checkOut(document);
         _movePass = true;
         try {
             _createUpdateDoc(document, options, kOpPrepareUpdateDocPart);
@@ -657,7 +657,7 @@ void PCreateUpdateDocKYT::_changeSMS(TQDDO* document, long options) {
         }
         caller->closeStatement();
         caller->setSpParm(nullptr);
-        if (options & TQ_LU_CHECKIN) _ds->checkIn(document);
+        if (options & TQ_LU_CHECKIN) sessionOfKYT(*_ds).ops().checkIn(document);
     } catch (TQException& e) {
         if (caller != nullptr) {
             caller->closeStatement();

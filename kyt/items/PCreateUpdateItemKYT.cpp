@@ -10,13 +10,14 @@
 #include "PExtractCommonStructKYT.h"
 #include "PExtractRSStructKYT.h"
 #include "PHeldDefKYT.h"
+#include "PItemRequestKYT.h"
 #include "PLinkCRUDKYT.h"
 #include "PLogManagerKYT.h"
 #include "PRaiseKYT.h"
 #include "PSPBuilderKYT.h"
+#include "PSessionKYT.h"
 #include "PSpParmKYT.h"
 #include "PThrow.h"
-#include "PItemRequestKYT.h"
 #include "PUtilCRUDKYT.h"
 #include "PVector.h"
 #include "TQAny.h"
@@ -24,11 +25,11 @@
 #include "TQComponentTypeViewDefKYT.h"
 #include "TQDDO.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQException.h"
 #include "TQItemTypeViewDefKYT.h"
 #include "TQPidKYT.h"
 #include "tqCollection.h"
+#include "tqDatastore.h"
 #include "tqIterator.h"
 
 namespace {
@@ -107,14 +108,14 @@ PCreateUpdateItemKYT::PCreateUpdateItemKYT(tqDatastore* ds, PTxManagerKYT* tx)
 PCreateUpdateItemKYT::~PCreateUpdateItemKYT() = default;
 
 void PCreateUpdateItemKYT::setDatastore(TQDatastoreKYT* ds) {
-    _logger.reset(PLogManagerKYT::makeLogManager(kClass, static_cast<tqDatastore*>(ds)));
+    _logger.reset(PLogManagerKYT::makeLogManager(kClass, baseOfKYT(ds)));
     _pending = nullptr;
     tqAbstractItemCRUDKYT::setDatastore(ds);
 }
 
 void PCreateUpdateItemKYT::setDatastore(tqDatastore* ds) {
-    auto* kyt = dynamic_cast<TQDatastoreKYT*>(ds);
-    if (kyt != nullptr && kyt->isConnected() == 1) {
+    auto* kyt = datastoreKYTOf(ds);
+    if (kyt != nullptr && baseOfKYT(kyt)->isConnected() == 1) {
         setDatastore(kyt);
         return;
     }
@@ -123,13 +124,13 @@ void PCreateUpdateItemKYT::setDatastore(tqDatastore* ds) {
 }
 
 tqDatastore* PCreateUpdateItemKYT::getDatastore() const {
-    return _ds != nullptr ? static_cast<tqDatastore*>(_ds) : _pending;
+    return _ds != nullptr ? baseOfKYT(_ds) : _pending;
 }
 
 void PCreateUpdateItemKYT::_bindPending(const char* function) {
-    if (_ds != nullptr && _ds->isConnected() == 1) return;
-    auto* kyt = dynamic_cast<TQDatastoreKYT*>(_pending != nullptr ? _pending : static_cast<tqDatastore*>(_ds));
-    if (kyt == nullptr || kyt->isConnected() != 1) vloRaiseCore<TQUsageError>(310, function, "");
+    if (_ds != nullptr && baseOfKYT(_ds)->isConnected() == 1) return;
+    auto* kyt = datastoreKYTOf(_pending != nullptr ? _pending : baseOfKYT(_ds));
+    if (kyt == nullptr || baseOfKYT(kyt)->isConnected() != 1) vloRaiseCore<TQUsageError>(310, function, "");
     setDatastore(kyt);
 }
 
@@ -200,7 +201,7 @@ void PCreateUpdateItemKYT::_readReplies(PVector* ddos, PSpParmKYT* stream, long 
         reader.extract(stream, ddo, view.def, resource, writeAs, static_cast<short>(writeAs == kOpCreateItems ? 1 : 2));
         // Without a semantic type the object cannot be a folder (the
         // datastore's test would refuse to read the missing property).
-        if (ddo->propertyId("semantic-type") > 0 && _ds->isSetupLikeKYTDocumentModelFolder(ddo) != 0)
+        if (ddo->propertyId("semantic-type") > 0 && sessionOfKYT(*_ds).ops().isSetupLikeKYTDocumentModelFolder(ddo) != 0)
             _linkWorker->updateKYTFolderRelationships(ddo);
         if (_linkWorker->ddoHasLinks(ddo) == 1) {
             if (writeAs == kOpCreateItems)

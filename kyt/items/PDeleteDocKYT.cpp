@@ -20,12 +20,12 @@
 #include "PUtilCRUDKYT.h"
 #include "TQAny.h"
 #include "TQDDO.h"
-#include "TQDatastoreKYT.h"
 #include "TQHandle.h"
 #include "TQPidKYT.h"
 #include "TQSequentialCollection.h"
 #include "tqAbstractItemCRUDKYT.h"
 #include "tqCollection.h"
+#include "tqDatastore.h"
 #include "tqIterator.h"
 
 namespace {
@@ -48,11 +48,11 @@ namespace {
 
 TQDatastoreKYT* connectedForDocs(tqDatastore* datastore, PTxManagerKYT* txManager) {
     const char* fn = "PDeleteDocKYT::PDeleteDocKYT";
-    auto* kyt = dynamic_cast<TQDatastoreKYT*>(datastore);
+    auto* kyt = datastoreKYTOf(datastore);
     if (kyt == nullptr || txManager == nullptr)
         vloRaise<TQUsageError>("Invalid Data Object", 385, fn);
     // Like the item deleter: a deletion needs a session.
-    if (kyt->isConnected() != 1) vloRaiseCore<TQDatastoreError>(310, fn, "");
+    if (baseOfKYT(kyt)->isConnected() != 1) vloRaiseCore<TQDatastoreError>(310, fn, "");
     return kyt;
 }
 
@@ -86,7 +86,7 @@ void PDeleteDocKYT::del(tqCollection* documents, long option) {
     deletesteps::inImplicitTx(
         _tx,
         [&] {
-            auto* kyt = static_cast<TQDatastoreKYT*>(_ds);
+            auto* kyt = datastoreKYTOf(_ds);
             _connectHandle = nullptr;   // stays null when the session has none
             _connectHandle = deletesteps::connectHandleOf(kyt, fn);
             KYT::Statement statement(*_connectHandle->getConnection(), "KYTDELETEDOC", PDBCallSpecKYT::getInstance());

@@ -18,12 +18,12 @@
 #include "PUtilCRUDKYT.h"
 #include "TQAny.h"
 #include "TQDDO.h"
-#include "TQDatastoreKYT.h"
 #include "TQHandle.h"
 #include "TQPidKYT.h"
 #include "TQSequentialCollection.h"
 #include "tqAbstractItemCRUDKYT.h"
 #include "tqCollection.h"
+#include "tqDatastore.h"
 #include "tqIterator.h"
 
 namespace {
@@ -66,8 +66,8 @@ const char* PDeleteItemAndLinksKYT::validOptionsText() {
 namespace {
 
 TQDatastoreKYT* connectedForItems(tqDatastore* datastore, PTxManagerKYT*) {
-    auto* kyt = dynamic_cast<TQDatastoreKYT*>(datastore);
-    if (kyt == nullptr || kyt->isConnected() != 1)
+    auto* kyt = datastoreKYTOf(datastore);
+    if (kyt == nullptr || baseOfKYT(kyt)->isConnected() != 1)
         vloRaiseCore<TQDatastoreError>(310, "PDeleteItemAndLinksKYT::PDeleteItemAndLinksKYT", "");
     return kyt;
 }
@@ -102,7 +102,7 @@ void PDeleteItemAndLinksKYT::deleteItem(tqCollection* items, long option) {
     deletesteps::inImplicitTx(
         _tx,
         [&] {
-            auto* kyt = static_cast<TQDatastoreKYT*>(_ds);
+            auto* kyt = datastoreKYTOf(_ds);
             _connectHandle = nullptr;   // stays null when the session has none
             _connectHandle = deletesteps::connectHandleOf(kyt, fn);
             KYT::Statement statement(*_connectHandle->getConnection(), "KYTDELETEITEM", PDBCallSpecKYT::getInstance());

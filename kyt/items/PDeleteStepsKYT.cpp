@@ -8,16 +8,17 @@
 #include "PLinkCRUDKYT.h"
 #include "PLogManagerKYT.h"
 #include "PRaiseKYT.h"
+#include "PSessionKYT.h"
 #include "PThrow.h"
 #include "PTxManagerKYT.h"
 #include "TQAny.h"
 #include "TQDDO.h"
-#include "TQDatastoreKYT.h"
 #include "TQHandle.h"
 #include "TQPidKYT.h"
 #include "TQSequentialCollection.h"
 #include "tqAbstractItemCRUDKYT.h"
 #include "tqCollection.h"
+#include "tqDatastore.h"
 #include "tqIterator.h"
 
 namespace deletesteps {
@@ -45,7 +46,7 @@ std::vector<TQDDO*> markNotDeleted(tqCollection* objects, tqAbstractItemCRUDKYT&
 }
 
 PConnectHandleKYT* connectHandleOf(TQDatastoreKYT* datastore, const PThrowSite& site) {
-    TQHandle* handle = datastore->connection();
+    TQHandle* handle = baseOfKYT(datastore)->connection();
     auto* connectHandle = handle != nullptr ? static_cast<PConnectHandleKYT*>(handle->handle()) : nullptr;
     if (connectHandle == nullptr) vloRaiseCore<TQDatastoreError>(310, site, "");
     return connectHandle;
@@ -100,8 +101,8 @@ PDeleteWorkerKYT::PDeleteWorkerKYT(tqDatastore* datastore, PTxManagerKYT* txMana
       _log(PLogManagerKYT::makeLogManager(className, datastore)) {
     if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(TQString(" + ") + className + "::constructor");
     TQDatastoreKYT* kyt = refuse(datastore, txManager);
-    _ds = kyt;
-    _dsDef = kyt->datastoreDef();
+    _ds = baseOfKYT(kyt);
+    _dsDef = baseOfKYT(kyt)->datastoreDef();
     _linkWorker = new PLinkCRUDKYT(kyt, 0, nullptr);
     if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(TQString(" - ") + className + "::constructor");
 }

@@ -14,7 +14,6 @@
 #include "PTxManagerKYT.h"
 #include "PUtilCRUDKYT.h"
 #include "TQDDO.h"
-#include "TQDatastoreKYT.h"
 #include "TQException.h"
 #include "TQLobKYT.h"
 #include "TQPidKYT.h"
@@ -57,7 +56,7 @@ void PExtractRSTokenStructKYT::extractRSToken(PSpParmKYT* parm, TQLobKYT* object
     short groups = 0;
     read(parm, kSecurityToken, kTokenLength, token);
     read(parm, kNumOfURLs, groups);
-    auto* ds = dynamic_cast<TQDatastoreKYT*>(object->getDatastore());
+    auto* ds = datastoreKYTOf(object->getDatastore());
     PTxManagerKYT* tx = ds != nullptr ? sessionOfKYT(*ds).txManager() : nullptr;
     if (tx == nullptr)
         vloRaiseKYT<TQDatastoreError>(3854, fn, "\nTransaction Manager for TQLobKYT object does not exist.");

@@ -9,6 +9,7 @@
 #include "PHeldDefKYT.h"
 #include "PLinkCRUDKYT.h"
 #include "PRaiseKYT.h"
+#include "PSessionKYT.h"
 #include "PSpParmKYT.h"
 #include "PThrow.h"
 #include "PUtilCRUDKYT.h"
@@ -18,7 +19,6 @@
 #include "TQComponentTypeDefKYT.h"
 #include "TQDDO.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQHandle.h"
 #include "TQItemTypeDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
@@ -108,8 +108,8 @@ long PItemRequestKYT::getACLCode(TQDDO* ddo, TQDatastoreDefKYT* def) {
         code = def->retrieveID(13, name);
         int keepAsItCame = 0;
         if (code == 0) {
-            auto* ds = dynamic_cast<TQDatastoreKYT*>(ddo->getDatastore());
-            TQHandle* handle = ds != nullptr ? ds->handle("DSKYT") : nullptr;
+            auto* ds = datastoreKYTOf(ddo->getDatastore());
+            TQHandle* handle = ds != nullptr ? baseOfKYT(ds)->handle("DSKYT") : nullptr;
             auto* connection = handle != nullptr ? static_cast<PConnectHandleKYT*>(handle->handle()) : nullptr;
             keepAsItCame = connection != nullptr ? connection->systemFlagBit12() : 0;
         }

@@ -14,18 +14,18 @@
 #include "PSpParmKYT.h"
 #include "PTxManagerKYT.h"
 #include "TQHandle.h"
+#include "tqDatastore.h"
 
 #include "PClsEnvKYT.h"
 #include "PCoreStatics.h"
+#include "PItemRequestKYT.h"
 #include "PLogManagerKYT.h"
 #include "PThrow.h"
-#include "PItemRequestKYT.h"
 #include "PUtilCRUDKYT.h"
 #include "TQAttrDefKYT.h"
 #include "TQComponentTypeDefKYT.h"
 #include "TQDDO.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQItemTypeDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
 #include "TQPidKYT.h"
@@ -100,7 +100,7 @@ void PMoveObjectKYT::moveObject(tqDataObject* srcDDO, tqDataObject* destDDO, TQS
 
     // A worker kept by the datastore binds again at every move: the
     // definitions of the current session, the calling thread's manager.
-    setDatastore(static_cast<TQDatastoreKYT*>(_ds));
+    setDatastore(datastoreKYTOf(baseOfKYT(_ds)));
 
     const TQString srcName = srcPid->getObjectType();
     TQString destName;
@@ -158,7 +158,7 @@ void PMoveObjectKYT::moveObject(tqDataObject* srcDDO, tqDataObject* destDDO, TQS
         long flags = 0;
         if (source->propertyId("semantic-type") != 0) flags = static_cast<long>(source->getPropertyByName("semantic-type"));
         else if (source->propertyId("item-type") != 0) flags = static_cast<long>(source->getPropertyByName("item-type"));
-        made.reset(_ds->createDDO(static_cast<const char*>(destName), flags));
+        made.reset(sessionOfKYT(*_ds).ops().createDDO(static_cast<const char*>(destName), flags));
         target = made.get();
     }
     mergeDDO(source, target, dest);
@@ -267,7 +267,7 @@ void PMoveObjectKYT::moveObject(TQDDO* dataObject, TQComponentTypeDefKYT* srcIte
         std::strncpy(txId, static_cast<const char*>(currentId), 26);
         char txToken[256] = {};
         long libraryId = 0;
-        auto* handle = static_cast<PConnectHandleKYT*>(_ds->connection()->handle());
+        auto* handle = static_cast<PConnectHandleKYT*>(baseOfKYT(_ds)->connection()->handle());
         if (handle == nullptr || handle->getConnection() == nullptr)
             vloRaiseCore<TQDatastoreError>(310, {kFile, kMove, __LINE__}, "");
         KYT::Statement statement(*handle->getConnection(), "KYTREINDEXITEM", PDBCallSpecKYT::getInstance());
@@ -301,7 +301,7 @@ void PMoveObjectKYT::moveObject(TQDDO* dataObject, TQComponentTypeDefKYT* srcIte
         reader.extract(&parm, dataObject, destHeld.get(), bIsResource, -1, -1);
         if (_log->isEnabled_trace()) _log->trace(" =>> after parse return param ");
         if (isSecondMethod) {
-            if (_ds->isSetupLikeKYTDocumentModelFolder(dataObject)) _linkWorker->createAddedKYTFolderRelationships(dataObject);
+            if (sessionOfKYT(*_ds).ops().isSetupLikeKYTDocumentModelFolder(dataObject)) _linkWorker->createAddedKYTFolderRelationships(dataObject);
             if (_linkWorker->ddoHasLinks(dataObject) == 1) _linkWorker->createAddedLinks(dataObject);
         }
         if (_log->isEnabled_debug()) _log->debug(TQString("==> before commit implicit Tx,  Tx State = ") + TQString(tx->getTxState()));

@@ -4,16 +4,17 @@
 #include <type_traits>
 
 #include "PClsEnvKYT.h"
+#include "PItemOptionsKYT.h"
 #include "PLogManagerKYT.h"
 #include "PParseSeparatedString.h"
 #include "PRaiseKYT.h"
+#include "PSessionKYT.h"
 #include "PThrow.h"
 #include "PUtilCRUDKYT.h"
 #include "TQAttrDefKYT.h"
 #include "TQComponentTypeViewDefKYT.h"
 #include "TQDDO.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQItemTypeViewDefKYT.h"
 #include "TQNVPair.h"
 #include "TQPidKYT.h"
@@ -21,9 +22,9 @@
 #include "tqAttrDef.h"
 #include "tqAttrMapping.h"
 #include "tqCollection.h"
+#include "tqDatastore.h"
 #include "tqIterator.h"
 #include "tqSchemaMapping.h"
-#include "PItemOptionsKYT.h"
 
 namespace {
 
@@ -197,9 +198,9 @@ void PRetrieveFedItemKYT::retrieveItem(tqDataObject* ddo, long options) {
         if (view == nullptr) _fail(3962, TQString("\nObject Type: ") + type, "PRetrieveFedItemKYT::retrieveItem", __LINE__);
         const bool root = view->isRoot() != 0;
         if (mustDelete) delete view;
-        auto* kytDS = dynamic_cast<TQDatastoreKYT*>(_ds);
+        auto* kytDS = datastoreKYTOf(baseOfKYT(_ds));
         auto* asDDO = dynamic_cast<TQDDO*>(ddo);
-        if (root && kytDS != nullptr && asDDO != nullptr && kytDS->isDocument(asDDO)) retrieveContentForParts(asDDO);
+        if (root && kytDS != nullptr && asDDO != nullptr && sessionOfKYT(*kytDS).ops().isDocument(asDDO)) retrieveContentForParts(asDDO);
     });
 }
 
@@ -288,9 +289,9 @@ TQNVPair PRetrieveFedItemKYT::createProjectionListForITVDef(TQItemTypeViewDefKYT
         } else if (_fedOptions.isSet(2)) {
             if (ddos.empty()) _fail(3854, TQString(""), name, __LINE__);
             TQPidKYT* firstPid = pidOf(ddos[0]);
-            auto* kytDS = dynamic_cast<TQDatastoreKYT*>(_ds);
+            auto* kytDS = datastoreKYTOf(baseOfKYT(_ds));
             const TQString objectType = firstPid != nullptr ? firstPid->getObjectType() : TQString("");
-            tqSchemaMapping* mapping = kytDS != nullptr ? kytDS->getMapping(static_cast<const char*>(objectType)) : nullptr;
+            tqSchemaMapping* mapping = kytDS != nullptr ? baseOfKYT(kytDS)->getMapping(static_cast<const char*>(objectType)) : nullptr;
             if (mapping == nullptr) {
                 if (_fedLog->isEnabled_debug()) {
                     TQString text = TQString("Schema lookup based on DDO's object type") +
@@ -298,7 +299,7 @@ TQNVPair PRetrieveFedItemKYT::createProjectionListForITVDef(TQItemTypeViewDefKYT
                                     ") with schemas not found:";
                     for (TQDDO* ddo : ddos) {
                         TQPidKYT* pid = pidOf(ddo);
-                        if (pid != nullptr && kytDS->getMapping(static_cast<const char*>(pid->getObjectType())) == nullptr)
+                        if (pid != nullptr && baseOfKYT(kytDS)->getMapping(static_cast<const char*>(pid->getObjectType())) == nullptr)
                             text += TQString("\n") + pid->pidString();
                     }
                     _fedLog->debug(text);

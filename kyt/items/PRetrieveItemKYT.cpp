@@ -23,13 +23,13 @@
 #include "TQComponentTypeViewDefKYT.h"
 #include "TQDDO.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQHandle.h"
 #include "TQNVPair.h"
 #include "TQPidKYT.h"
 #include "TQSequentialCollection.h"
 #include "TQTimestamp.h"
 #include "tqCollection.h"
+#include "tqDatastore.h"
 #include "tqIterator.h"
 
 namespace {
@@ -326,8 +326,8 @@ TQDDO* PRetrieveItemKYT::findInTree(const std::map<std::string, TQDDO*>& tree, c
 
 TQPidKYT* PRetrieveItemKYT::createPid() {
     auto* pid = new TQPidKYT();
-    pid->setDatastoreName(_ds->datastoreName());
-    pid->setDatastoreType(_ds->datastoreType());
+    pid->setDatastoreName(baseOfKYT(_ds)->datastoreName());
+    pid->setDatastoreType(baseOfKYT(_ds)->datastoreType());
     return pid;
 }
 
@@ -335,7 +335,7 @@ TQPidKYT* PRetrieveItemKYT::createPid() {
 
 void PRetrieveItemKYT::_prepareGetItemStruct(PSpParmKYT* request) {
     const char* fn = "PRetrieveItemKYT::prepareGetItemStruct";
-    auto* handle = static_cast<PConnectHandleKYT*>(_ds->connection()->handle());
+    auto* handle = static_cast<PConnectHandleKYT*>(baseOfKYT(_ds)->connection()->handle());
     request->store(180, "8.3.0.00");
     request->store(88, handle->getRMCode());
     request->store(27, handle->getSMSCollCode());
@@ -396,7 +396,7 @@ void PRetrieveItemKYT::callGetItem() {
     std::unique_ptr<KYT::ResultSet> rows;
     std::unique_ptr<KYT::ResultSetList> list;
     try {
-        auto* handle = static_cast<PConnectHandleKYT*>(_ds->connection()->handle());
+        auto* handle = static_cast<PConnectHandleKYT*>(baseOfKYT(_ds)->connection()->handle());
         statement = std::make_unique<KYT::Statement>(*handle->getConnection(), "KYTGETITEM", PDBCallSpecKYT::getInstance());
         request = std::make_unique<PSpParmKYT>(statement.get(), 1, blockSize, handle, 1, 0);
         short txState = sessionOfKYT(*_ds).txManager()->getTxState();
@@ -514,13 +514,13 @@ void PRetrieveItemKYT::_extractValuesForItem(CompTypeIdRetSeq& seq, KYT::Stateme
 
 TQAny PRetrieveItemKYT::getTimestamp(void* cell, short columnType) {
     TQAny value;
-    if (columnType == 11) {
+    if (columnType == KYT::DT_CHAR) {
         const char* text = static_cast<const char*>(cell);
         if (text != nullptr && text[0] != '\0' && std::strcmp(text, "0000-00-00-00.00.00.000000") != 0)
             value = TQTimestamp::fromString(text);
         return value;
     }
-    if (columnType == 16) {
+    if (columnType == KYT::DT_TIMESTAMP) {
         auto* ts = static_cast<KYT::Timestamp*>(cell);
         if (ts == nullptr) return value;
         // Every row brings several of these: a value in the range the text

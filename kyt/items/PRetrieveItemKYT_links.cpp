@@ -6,6 +6,7 @@
 
 #include "PClsEnvKYT.h"
 #include "PConnectHandleKYT.h"
+#include "PItemRequestKYT.h"
 #include "PLinkCRUDKYT.h"
 #include "PLobUtilKYT.h"
 #include "PLogManagerKYT.h"
@@ -17,12 +18,10 @@
 #include "PSpParmKYT.h"
 #include "PSpReplySourceKYT.h"
 #include "PThrow.h"
-#include "PItemRequestKYT.h"
 #include "PUtilCRUDKYT.h"
 #include "TQComponentTypeViewDefKYT.h"
 #include "TQDDO.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQHandle.h"
 #include "TQLobKYT.h"
 #include "TQNVPair.h"
@@ -32,6 +31,7 @@
 #include "TQResourceMgrDefKYT.h"
 #include "TQSequentialCollection.h"
 #include "tqCollection.h"
+#include "tqDatastore.h"
 #include "tqIterator.h"
 
 namespace {
@@ -62,8 +62,8 @@ void PRetrieveItemKYT::extractSecurityToken(PSpParmKYT* reply) {
 }
 
 void PRetrieveItemKYT::applyLanCacheFlags(short lanCacheFlags) {
-    auto* handle = static_cast<PConnectHandleKYT*>(_ds->connection()->handle());
-    PLobUtilKYT util(_ds);
+    auto* handle = static_cast<PConnectHandleKYT*>(baseOfKYT(_ds)->connection()->handle());
+    PLobUtilKYT util(baseOfKYT(_ds));
     int mustDelete = 0;
     TQResourceMgrDefKYT* rm = util.getRM_RO(handle->getRMCode(), &mustDelete);
     if (rm != nullptr) {
@@ -201,13 +201,13 @@ void retrievePartMeta(tqDatastore* ds, PTxManagerKYT* tx, TQSequentialCollection
 
 void PRetrieveItemKYT::retrieveParts(tqCollection* ddos) {
     const char* fn = "PRetrieveItemKYT::retrieveParts";
-    PRetrievePartItemKYT parts(_ds, sessionOfKYT(*_ds).txManager());
+    PRetrievePartItemKYT parts(baseOfKYT(_ds), sessionOfKYT(*_ds).txManager());
     const bool content = (_options.getOptions() & 0x200) != 0;
     TQSequentialCollection documents;
     auto flush = [&] {
         if (documents.cardinality() == 0) return;
         listParts(parts, documents);
-        if (content) retrievePartMeta(_ds, sessionOfKYT(*_ds).txManager(), documents);
+        if (content) retrievePartMeta(baseOfKYT(_ds), sessionOfKYT(*_ds).txManager(), documents);
         documents.removeAllElements();
     };
     // The objects of a retrieve mostly share a type: whether objects of a
@@ -229,7 +229,7 @@ void PRetrieveItemKYT::retrieveParts(tqCollection* ddos) {
                                       PThrowSite{kFile, fn, __LINE__});
             const bool root = view->isRoot() != 0;
             if (mustDelete) delete view;
-            ofDocuments = root && _ds->isDocument(ddo);
+            ofDocuments = root && sessionOfKYT(*_ds).ops().isDocument(ddo);
             lastType = type;
             decided = true;
         }

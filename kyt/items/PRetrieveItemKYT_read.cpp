@@ -12,12 +12,13 @@
 #include "KYTResultSet.h"
 #include "KYTStatement.h"
 #include "PClsEnvKYT.h"
-#include "PHeldDefKYT.h"
 #include "PConnectHandleKYT.h"
+#include "PHeldDefKYT.h"
 #include "PLogManagerKYT.h"
 #include "PRaiseKYT.h"
 #include "PResourceMetaKYT.h"
 #include "PRetrieveItemKYT.h"
+#include "PSessionKYT.h"
 #include "PThrow.h"
 #include "PUtilCRUDKYT.h"
 #include "PVector.h"
@@ -27,7 +28,6 @@
 #include "TQComponentTypeViewDefKYT.h"
 #include "TQDDO.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQDate.h"
 #include "TQDecimal.h"
 #include "TQHandle.h"
@@ -41,6 +41,7 @@
 #include "TQTime.h"
 #include "TQXDOClassificationDefKYT.h"
 #include "tqCollection.h"
+#include "tqDatastore.h"
 
 namespace {
 
@@ -483,7 +484,7 @@ void PRetrieveItemKYT::setResourceMetaIntoDDO(std::vector<TQNVPair*>& attrs, TQD
     if (lob == nullptr) return;
     try {
         PResourceMetaKYT* meta = lob->_getResourceMeta();
-        if (meta->getDatastore() == nullptr) meta->setDatastore(_ds);
+        if (meta->getDatastore() == nullptr) meta->setDatastore(baseOfKYT(_ds));
         PVector pairs(10, 0);
         for (TQNVPair* p : attrs) pairs.addLast(p);
         // A row without resource columns leaves the metadata as it is.
@@ -596,7 +597,7 @@ void PRetrieveItemKYT::bindCursorColumns(KYT::Statement& statement, short count,
                                          const char* fn, CursorColumnTable& table, int& posItem, int& posComp,
                                          int& posVersion, int& posParent) {
     KYT::ResultSet& rs = *_resultSet;
-    auto* handle = static_cast<PConnectHandleKYT*>(_ds->connection()->handle());
+    auto* handle = static_cast<PConnectHandleKYT*>(baseOfKYT(_ds)->connection()->handle());
     KYT::Connection& conn = *handle->getConnection();
 
     table.columns.resize(static_cast<size_t>(count > 0 ? count : 0));
@@ -749,7 +750,7 @@ TQDDO* PRetrieveItemKYT::_rowDDO(CursorRead& read, const TQString& itemId, const
         folded = true;
         return ddo;
     } else {
-        createdDDO.reset(_ds->createChildDDO(read.itemView, view));
+        createdDDO.reset(sessionOfKYT(*_ds).ops().createChildDDO(read.itemView, view));
         ddo = createdDDO.get();
         setLastOperation(ddo, _markSuccess);
     }
@@ -758,7 +759,7 @@ TQDDO* PRetrieveItemKYT::_rowDDO(CursorRead& read, const TQString& itemId, const
     TQPidKYT* pid = own;
     if (pid == nullptr) {
         made = std::make_unique<TQPidKYT>();
-        made->setDatastoreName(_ds->datastoreName());
+        made->setDatastoreName(baseOfKYT(_ds)->datastoreName());
         pid = made.get();
     }
     if (_options.isFed() == 0) {
@@ -971,7 +972,7 @@ void PRetrieveItemKYT::readCursorSetValues(KYT::Statement& statement, std::map<s
             TQPidKYT* gp = groupPids[std::string(static_cast<const char*>(group))].get();
             const unsigned short id = ddo->dataId(static_cast<const char*>(group));
             TQAny value;
-            if (PUtilCRUDKYT::isPidComplete(gp) == 1) value = TQAny(static_cast<tqDataObjectBase*>(_ds->createDDO(gp)));
+            if (PUtilCRUDKYT::isPidComplete(gp) == 1) value = TQAny(static_cast<tqDataObjectBase*>(sessionOfKYT(*_ds).ops().createDDO(gp)));
             if (id == 0) ddo->addData(static_cast<const char*>(group), value);
             else ddo->setData(id, value);
         }

@@ -17,13 +17,13 @@
 #include "TQComponentTypeViewDefKYT.h"
 #include "TQDDO.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQHandle.h"
 #include "TQLobKYT.h"
 #include "TQParts.h"
 #include "TQPidKYT.h"
 #include "TQSequentialCollection.h"
 #include "tqCollection.h"
+#include "tqDatastore.h"
 #include "tqEntityDef.h"
 #include "tqIterator.h"
 
@@ -61,7 +61,7 @@ void PRetrievePartItemKYT::retrievePartItem(tqCollection* ddos) {
     short cardinality = static_cast<short>(ddos->cardinality());
     startImplicitTransaction();
     try {
-        auto* handle = static_cast<PConnectHandleKYT*>(_ds->connection()->handle());
+        auto* handle = static_cast<PConnectHandleKYT*>(baseOfKYT(_ds)->connection()->handle());
         KYT::Statement statement(*handle->getConnection(), "KYTGETDOCTOC", PDBCallSpecKYT::getInstance());
         PSpParmKYT parms(&statement, 1, 32000L + 200L * cardinality, handle, 1, 0);
         statement.bind(10, cardinality, KYT::PARAM_IN, nullptr);
@@ -150,7 +150,7 @@ void PRetrievePartItemKYT::extractGetItemStruct(PSpParmKYT* reply, tqCollection*
                                       PThrowSite{kFile, fn, __LINE__});
             const TQString typeName = entity->getName();
             if (mustDelete) delete entity;
-            std::unique_ptr<TQDDO> made(_ds->createDDO(static_cast<const char*>(typeName), 0));
+            std::unique_ptr<TQDDO> made(sessionOfKYT(*_ds).ops().createDDO(static_cast<const char*>(typeName), 0));
             auto* lob = dynamic_cast<TQLobKYT*>(made.get());
             if (lob == nullptr) vloRaiseKYT<TQException>(3897, {kFile, fn, __LINE__});
             lob->_getResourceMeta()->setMetaChanged(0);

@@ -13,10 +13,10 @@
 #include "PTxManagerKYT.h"
 #include "PUtilCRUDKYT.h"
 #include "TQDDO.h"
-#include "TQDatastoreKYT.h"
 #include "TQException.h"
 #include "TQHandle.h"
 #include "TQItemTypeDefKYT.h"
+#include "tqDatastore.h"
 
 namespace {
 
@@ -45,9 +45,9 @@ PSPBuilderKYT::~PSPBuilderKYT() {
 
 void PSPBuilderKYT::_initHandles(TQDDO* ddo) {
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit(" + PSPBuilderKYT::_initHandles(TQDDO*)");
-    _ds = ddo != nullptr ? static_cast<TQDatastoreKYT*>(ddo->getDatastore()) : nullptr;
-    if (_ds != nullptr && _ds->isConnected() != 0 && _ds->connection() != nullptr) {
-        _handle = static_cast<PConnectHandleKYT*>(_ds->connection()->handle());
+    _ds = ddo != nullptr ? datastoreKYTOf(ddo->getDatastore()) : nullptr;
+    if (_ds != nullptr && baseOfKYT(_ds)->isConnected() != 0 && baseOfKYT(_ds)->connection() != nullptr) {
+        _handle = static_cast<PConnectHandleKYT*>(baseOfKYT(_ds)->connection()->handle());
         if (_handle != nullptr) {
             _connection = _handle->getConnection();
             _statement = new KYT::Statement(*_connection, nullptr, nullptr);

@@ -15,13 +15,13 @@
 #include "TQComponentTypeDefKYT.h"
 #include "TQDDO.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQHandle.h"
 #include "TQItemTypeDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
 #include "TQLogMessageInserts.h"
 #include "TQNVPair.h"
 #include "TQPidKYT.h"
+#include "tqDatastore.h"
 #include "tqEntityDef.h"
 
 tqAbstractItemCRUDKYT::tqAbstractItemCRUDKYT(PLogManagerKYT* log)
@@ -38,10 +38,10 @@ tqAbstractItemCRUDKYT::tqAbstractItemCRUDKYT()
 
 tqAbstractItemCRUDKYT::tqAbstractItemCRUDKYT(tqDatastore* ds, PTxManagerKYT* tx)
     : tqAbstractItemCRUDKYT(PLogManagerKYT::makeLogManager("tqAbstractItemCRUDKYT", ds)) {
-    auto* kyt = dynamic_cast<TQDatastoreKYT*>(ds);
+    auto* kyt = datastoreKYTOf(ds);
     if (kyt == nullptr || tx == nullptr)
         vloRaiseCore<TQDatastoreError>(385, "tqAbstractItemCRUDKYT::tqAbstractItemCRUDKYT", "");
-    if (kyt->isConnected() != 1) vloRaiseCore<TQUsageError>(310, "tqAbstractItemCRUDKYT::tqAbstractItemCRUDKYT", "");
+    if (baseOfKYT(kyt)->isConnected() != 1) vloRaiseCore<TQUsageError>(310, "tqAbstractItemCRUDKYT::tqAbstractItemCRUDKYT", "");
     _bind(kyt, sessionOfKYT(*kyt).txManager());
 }
 
@@ -52,8 +52,8 @@ tqAbstractItemCRUDKYT::~tqAbstractItemCRUDKYT() {
 
 void tqAbstractItemCRUDKYT::_bind(TQDatastoreKYT* ds, PTxManagerKYT* linkTx) {
     _ds = ds;
-    _dsDef = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
-    _connHandle = ds->connection();
+    _dsDef = static_cast<TQDatastoreDefKYT*>(baseOfKYT(ds)->datastoreDef());
+    _connHandle = baseOfKYT(ds)->connection();
     _nativeConnection = _connHandle != nullptr ? _connHandle->handle() : nullptr;
     // Both are made before the ones they replace go, so a failure leaves
     // the worker with its former ones.
@@ -66,9 +66,9 @@ void tqAbstractItemCRUDKYT::_bind(TQDatastoreKYT* ds, PTxManagerKYT* linkTx) {
 }
 
 void tqAbstractItemCRUDKYT::setDatastore(TQDatastoreKYT* ds) {
-    _baseLog.reset(PLogManagerKYT::makeLogManager("tqAbstractItemCRUDKYT", ds));
+    _baseLog.reset(PLogManagerKYT::makeLogManager("tqAbstractItemCRUDKYT", baseOfKYT(ds)));
     _ds = ds;
-    if (ds == nullptr || ds->isConnected() != 1)
+    if (ds == nullptr || baseOfKYT(ds)->isConnected() != 1)
         vloRaiseCore<TQUsageError>(310, "tqAbstractItemCRUDKYT::setDatastore", "");
     _bind(ds, nullptr);
 }
@@ -234,7 +234,7 @@ void tqAbstractItemCRUDKYT::setPidInDDO(TQString itemId, TQString compId, int ve
         pid.setVersionNumber(static_cast<const char*>(TQString(static_cast<long>(version))));
         pid.setObjectType(objectType);
         pid.setComponentTypeId(static_cast<const char*>(TQString(static_cast<long>(compTypeId))));
-        pid.setDatastoreName(_ds != nullptr ? static_cast<const char*>(_ds->datastoreName()) : "");
+        pid.setDatastoreName(_ds != nullptr ? static_cast<const char*>(baseOfKYT(_ds)->datastoreName()) : "");
     };
     auto* own = dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject()));
     if (own != nullptr) {

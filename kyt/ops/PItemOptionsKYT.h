@@ -13,6 +13,10 @@ constexpr long TQ_LU_CHECKIN = 0x2000;
 // without options hands on.
 constexpr long kItemCheckInOnCreate = 0x4000;
 
+// A content object's add: its item alone, with no content to store (the
+// word an add hands on when there is no content).
+constexpr int kAddItemWithoutContent = 10;
+
 // Retrieving an item or its content: check the item out while retrieving it.
 constexpr long kRetrieveCheckOut = 0x4000;
 

@@ -25,13 +25,13 @@
 #include "TQAny.h"
 #include "TQComponentTypeViewDefKYT.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQHandle.h"
 #include "TQItemTypeViewDefKYT.h"
 #include "TQLink.h"
 #include "TQLinkCollection.h"
 #include "TQSequentialCollection.h"
 #include "TQSequentialIterator.h"
+#include "tqDatastore.h"
 
 namespace plinks {
 
@@ -97,9 +97,9 @@ PLinkCRUDKYT::PLinkCRUDKYT(TQDatastoreKYT* ds, int commitFlag, PTxManagerKYT* tx
 }
 
 void PLinkCRUDKYT::_construct(TQDatastoreKYT* ds, int commitFlag, int debug, int noExec, PTxManagerKYT* tx) {
-    log.reset(PLogManagerKYT::makeLogManager("PLinkCRUDKYT", ds));
+    log.reset(PLogManagerKYT::makeLogManager("PLinkCRUDKYT", baseOfKYT(ds)));
     if (log == nullptr) vloRaiseCore<TQDatastoreError>(562, "PLinkCRUDKYT::PLinkCRUDKYT", "");
-    auto args = [&] { return obj2String(static_cast<tqDatastore*>(ds)); };
+    auto args = [&] { return obj2String(baseOfKYT(ds)); };
     const char* signature = "TQDatastoreKYT* datastore, TQBoolean commit, PTxManagerKYT* txManager";
     _enter("PLinkCRUDKYT", signature, args);
     if (ds == nullptr) vloRaiseCore<TQDatastoreError>(310, "PLinkCRUDKYT::PLinkCRUDKYT", "");
@@ -107,9 +107,9 @@ void PLinkCRUDKYT::_construct(TQDatastoreKYT* ds, int commitFlag, int debug, int
     doNotExecute = noExec;
     commit = commitFlag;
     datastore = ds;
-    if (ds->isConnected() != 1)
+    if (baseOfKYT(ds)->isConnected() != 1)
         vloRaiseCore<TQDatastoreError>(310, "PLinkCRUDKYT::PLinkCRUDKYT", "");
-    datastoreDef = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
+    datastoreDef = static_cast<TQDatastoreDefKYT*>(baseOfKYT(ds)->datastoreDef());
     _givenTx = tx;
     txManager = tx != nullptr ? tx : sessionOfKYT(*ds).txManager();
     invalidPLinks = new PVector(10, 10);
@@ -127,7 +127,7 @@ PLinkCRUDKYT::~PLinkCRUDKYT() {
 }
 
 TQDatastoreDefKYT* PLinkCRUDKYT::_def() {
-    datastoreDef = static_cast<TQDatastoreDefKYT*>(datastore->datastoreDef());
+    datastoreDef = static_cast<TQDatastoreDefKYT*>(baseOfKYT(datastore)->datastoreDef());
     return datastoreDef;
 }
 
@@ -137,7 +137,7 @@ PTxManagerKYT* PLinkCRUDKYT::_tx() {
 }
 
 PConnectHandleKYT* PLinkCRUDKYT::_refreshHandle() {
-    connection = datastore->connection();
+    connection = baseOfKYT(datastore)->connection();
     connectHandle = connection != nullptr ? static_cast<PConnectHandleKYT*>(connection->handle()) : nullptr;
     if (connectHandle == nullptr || connectHandle->getConnection() == nullptr)
         vloRaiseCore<TQDatastoreError>(310, "PLinkCRUDKYT::performLinkingOrUnlinking", "");
@@ -377,20 +377,20 @@ int PLinkCRUDKYT::isRoot(TQDDO* ddo) {
 
 int PLinkCRUDKYT::isSetupLikeKYTFolder(TQDDO* ddo) {
     return _answerForDDO("isSetupLikeKYTFolder", ddo, "TQBoolean isSetupLikeKYTFolder",
-                         [&] { return datastore->isSetupLikeKYTFolder(ddo); });
+                         [&] { return sessionOfKYT(*datastore).ops().isSetupLikeKYTFolder(ddo); });
 }
 
 int PLinkCRUDKYT::isSetupLikeKYTDocumentModelDocument(TQDDO* ddo) {
     return _answerForDDO("isSetupLikeKYTDocumentModelDocument", ddo, "TQBoolean isSetupLikeKYTDocumentModelDocument",
-                         [&] { return datastore->isSetupLikeKYTDocumentModelDocument(ddo); });
+                         [&] { return sessionOfKYT(*datastore).ops().isSetupLikeKYTDocumentModelDocument(ddo); });
 }
 
 int PLinkCRUDKYT::isDefinedAsKYTDocumentModel(TQDDO* ddo) {
     return _answerForDDO("isSetupLikeKYTDocumentModel", ddo, "TQBoolean isSetupLikeKYTDocumentModel",
-                         [&] { return datastore->isDefinedAsKYTDocumentModel(ddo); });
+                         [&] { return sessionOfKYT(*datastore).ops().isDefinedAsKYTDocumentModel(ddo); });
 }
 
 int PLinkCRUDKYT::isDefinedAsKYTDocumentModelDocument(TQDDO* ddo) {
     return _answerForDDO("isDefinedAsKYTDocumentModelDocument", ddo, "TQBoolean isDefinedAsKYTDocumentModelDocument",
-                         [&] { return datastore->isDefinedAsKYTDocumentModelDocument(ddo); });
+                         [&] { return sessionOfKYT(*datastore).ops().isDefinedAsKYTDocumentModelDocument(ddo); });
 }

@@ -11,8 +11,8 @@
 #include "PMutexWrapper.h"
 #include "PPrefetch.h"
 #include "PRaiseKYT.h"
+#include "PSessionKYT.h"
 #include "TQAny.h"
-#include "TQDatastoreKYT.h"
 #include "TQFolder.h"
 #include "TQLink.h"
 #include "TQLinkCollection.h"
@@ -445,12 +445,12 @@ TQSequentialCollection* PLinkCRUDKYT::GetFoldersContainingDDO(TQDDO* ddo) {
     if (ddo == nullptr) refuse("\nDdo object is null.");
     TQPidKYT* pid = plinks::pidOf(ddo);
     if (pid == nullptr) refuse("\nPid object for ddo does not exist.");
-    auto* ds = dynamic_cast<TQDatastoreKYT*>(ddo->getDatastore());
+    auto* ds = datastoreKYTOf(ddo->getDatastore());
     if (ds == nullptr) refuse("\nDatastore connection doesn't exist.");
     // createDDO fills in a blank datastore name and version of the pid it
     // is handed: it gets a copy, so the caller's DDO stays as it is.
     TQPidKYT copy(*pid);
-    std::unique_ptr<TQDDO> temp(ds->createDDO(&copy));
+    std::unique_ptr<TQDDO> temp(sessionOfKYT(*ds).ops().createDDO(&copy));
     _logDebug(TQString(" + PLinkCRUDKYT::GetFoldersContainingDDO, Create a temp ddo, ddo item id = ") + pid->getItemId());
     auto put = [&](const char* name, const char* value) {
         unsigned short id = temp->propertyId(name);
@@ -496,7 +496,7 @@ int PLinkCRUDKYT::ddoHasLinks(TQDDO* ddo) {
 
 void PLinkCRUDKYT::printKYTFolder(TQDDO* ddo) {
     PMutexWrapper lock(&mutex, 1);
-    if (!datastore->isSetupLikeKYTFolder(ddo)) return;
+    if (!sessionOfKYT(*datastore).ops().isSetupLikeKYTFolder(ddo)) return;
     plinks::Borrowed contents(getKYTFolderContents(ddo));
     print(4, "<KYT Document Model Folder>");
     print(8, TQString("<Total Number> ") + TQString(contents->size()) + " </Total Number>");

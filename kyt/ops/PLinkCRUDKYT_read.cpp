@@ -12,24 +12,24 @@
 #include "PConnectHandleKYT.h"
 #include "PDBCallSpecKYT.h"
 #include "PDefSpCallKYT.h"
+#include "PItemOptionsKYT.h"
 #include "PLinkSupportKYT.h"
 #include "PMutexWrapper.h"
 #include "PRaiseKYT.h"
+#include "PSessionKYT.h"
 #include "PSpParmKYT.h"
 #include "PTxManagerKYT.h"
 #include "PUtilCRUDKYT.h"
 #include "TQAny.h"
 #include "TQDatastoreDefKYT.h"
-#include "PSessionKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQFolder.h"
 #include "TQItemTypeViewDefKYT.h"
 #include "TQLink.h"
 #include "TQLinkCollection.h"
 #include "TQNVPair.h"
 #include "TQSequentialCollection.h"
+#include "tqDatastore.h"
 #include "tqResultSetCursor.h"
-#include "PItemOptionsKYT.h"
 
 
 namespace {
@@ -155,8 +155,8 @@ TQString PLinkCRUDKYT::_startLinkPass(TQDDO* ddo, int direction) {
     if (itemId.length() > kItemIdMax) vloRaiseCore<TQUsageError>(303, fn, " [item id]");
 
     removeLinkObjectsFromDDO(ddo, direction);
-    datastore->reSetupAsKYTFolder(ddo);
-    if (direction == DIRECTION_OUTBOUND && datastore->isSetupLikeKYTFolder(ddo)) _emptyFolderOf(ddo);
+    sessionOfKYT(*datastore).ops().reSetupAsKYTFolder(ddo);
+    if (direction == DIRECTION_OUTBOUND && sessionOfKYT(*datastore).ops().isSetupLikeKYTFolder(ddo)) _emptyFolderOf(ddo);
     return itemId;
 }
 
@@ -175,7 +175,7 @@ void PLinkCRUDKYT::_emptyFolderOf(TQDDO* ddo) {
 // the folder takes the skeleton over.
 void PLinkCRUDKYT::_addToFolder(TQDDO* ddo, std::unique_ptr<TQDDO>& skeleton) {
     const char* fn = "PLinkCRUDKYT::retrieveLinks";
-    if (!datastore->isSetupLikeKYTFolder(ddo)) datastore->setupAsKYTFolder(ddo);
+    if (!sessionOfKYT(*datastore).ops().isSetupLikeKYTFolder(ddo)) sessionOfKYT(*datastore).ops().setupAsKYTFolder(ddo);
     unsigned short id = ddo->dataId("ATTR", "TQFolder");
     if (id < 1) vloRaiseKYT<TQDatastoreError>(5047, fn);
     auto* folder = dynamic_cast<TQFolder*>(plinks::collectionAt(ddo, id));
@@ -456,8 +456,8 @@ TQDDO* PLinkCRUDKYT::createDDO(TQString itemid, int itemtypeid, TQString compone
     pid.setComponentId(componentid);
     pid.setComponentTypeId(compTypeText);
     pid.setObjectType(view->getName());
-    pid.setDatastoreName(datastore->datastoreName());
-    return datastore->createDDO(&pid);
+    pid.setDatastoreName(baseOfKYT(datastore)->datastoreName());
+    return sessionOfKYT(*datastore).ops().createDDO(&pid);
 }
 
 TQDDO* PLinkCRUDKYT::createDDO(TQString itemid, TQString) {
@@ -465,7 +465,7 @@ TQDDO* PLinkCRUDKYT::createDDO(TQString itemid, TQString) {
     TQPidKYT pid;
     pid.setItemId(itemid);
     pid.setComponentId(kSkeletonMarker);
-    return new TQDDO(datastore, pid, 10);
+    return new TQDDO(baseOfKYT(datastore), pid, 10);
 }
 
 void PLinkCRUDKYT::createLinkItemDDOsWorkaround(PVector* links) {
@@ -489,7 +489,7 @@ void PLinkCRUDKYT::createLinkItemDDOsWorkaround(PVector* links) {
     const TQNVPair options[4] = {TQNVPair("MAX_RESULTS", TQAny(TQString(maxText))),
                                  TQNVPair("RETRIEVE_OPTION", TQAny(4L)), TQNVPair("RETRIEVE_OPTION", TQAny(256L)),
                                  TQNVPair("End", TQAny())};
-    std::unique_ptr<tqResultSetCursor> cursor(datastore->execute(query, 7, options));
+    std::unique_ptr<tqResultSetCursor> cursor(baseOfKYT(datastore)->execute(query, 7, options));
     unsigned long fetched = 0;
     while (cursor && cursor->isValid()) {
         std::unique_ptr<TQDDO> ddo(cursor->fetchNext());

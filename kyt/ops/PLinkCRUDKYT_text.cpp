@@ -3,13 +3,14 @@
 #include <string>
 
 #include "PLinkSupportKYT.h"
+#include "PSessionKYT.h"
 #include "PTxManagerKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQFolder.h"
 #include "TQLink.h"
 #include "TQLinkCollection.h"
 #include "TQSequentialCollection.h"
 #include "TQSequentialIterator.h"
+#include "tqDatastore.h"
 
 namespace {
 
@@ -34,8 +35,9 @@ TQString PLinkCRUDKYT::obj2String(tqDatastore* value) {
 
 TQString PLinkCRUDKYT::obj2String(TQDatastoreKYT* value) {
     if (value == nullptr) return TQString("TQDatastoreKYT*<NULL>");
-    return TQString("TQDatastoreKYT<name='") + value->datastoreName() + "', connector='" + value->datastoreType() +
-           "', isConnected='" + obj2String(value->isConnected()) + "', user='" + value->userName() + "'>";
+    tqDatastore* base = baseOfKYT(value);
+    return TQString("TQDatastoreKYT<name='") + base->datastoreName() + "', connector='" + base->datastoreType() +
+           "', isConnected='" + obj2String(base->isConnected()) + "', user='" + base->userName() + "'>";
 }
 
 TQString PLinkCRUDKYT::obj2String(TQDDO* value) {

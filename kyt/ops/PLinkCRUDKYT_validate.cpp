@@ -7,8 +7,8 @@
 #include "PLinkSupportKYT.h"
 #include "PMutexWrapper.h"
 #include "PRaiseKYT.h"
+#include "PSessionKYT.h"
 #include "TQAny.h"
-#include "TQDatastoreKYT.h"
 #include "TQLink.h"
 #include "TQLinkCollection.h"
 

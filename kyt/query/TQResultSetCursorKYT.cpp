@@ -21,10 +21,10 @@
 #include "TQCQExpr.h"
 #include "TQDDO.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQNVPair.h"
 #include "TQPidKYT.h"
 #include "TQQExpr.h"
+#include "tqDatastore.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ TQString TQResultSetCursorKYT::_pidText(TQPidKYT& pid) {
 // ---------------------------------------------------------------- construction
 
 void TQResultSetCursorKYT::_commonStart(tqDatastore* ds, PTxManagerKYT* tx, int ownsTx) {
-    _datastore = static_cast<TQDatastoreKYT*>(ds);
+    _datastore = datastoreKYTOf(ds);
     _txManager = tx;
     _ownsTxManager = ownsTx;
     _log.reset(ds != nullptr ? PLogManagerKYT::makeLogManager("TQResultSetCursorKYT", ds)
@@ -112,7 +112,7 @@ TQResultSetCursorKYT::TQResultSetCursorKYT(tqDatastore* ds, const char* query, T
 
 TQResultSetCursorKYT::TQResultSetCursorKYT(TQDatastoreKYT* ds, TQCQExpr* cqe, int deleteExpr, PTxManagerKYT* tx,
                                            TQBoolean deleteTx, TQBoolean openCursor) {
-    _commonStart(ds, tx, deleteTx);
+    _commonStart(baseOfKYT(ds), tx, deleteTx);
     _cqExpr = cqe;
     _deleteCQExpr = deleteExpr;
     _optimizationFlags = 0xFFFFFFFFUL;
@@ -138,7 +138,7 @@ TQResultSetCursorKYT::TQResultSetCursorKYT(TQDatastoreKYT* ds, TQCQExpr* cqe, in
             // cursor and the search procedure read "no limit" as 0.
             _maxResults = handler->maxResults() > 0 ? handler->maxResults() : 0;
             if (_log->isEnabled_trace()) _log->trace(TQString("xqpe str: <<") + xqpe + ">>");
-            init(ds, options, xqpe, options != nullptr ? count : -1, openCursor);
+            init(baseOfKYT(ds), options, xqpe, options != nullptr ? count : -1, openCursor);
         });
     } catch (...) {
         delete[] options;
@@ -153,7 +153,7 @@ TQResultSetCursorKYT::TQResultSetCursorKYT(TQDatastoreKYT* ds, TQCQExpr* cqe, in
 void TQResultSetCursorKYT::init(tqDatastore* ds, const TQNVPair* options, const char* query, long optionCount,
                                 int openNow) {
     setOptions(options, optionCount);
-    _datastoreDef = static_cast<TQDatastoreDefKYT*>(static_cast<TQDatastoreKYT*>(ds)->datastoreDef());
+    _datastoreDef = static_cast<TQDatastoreDefKYT*>(baseOfKYT(datastoreKYTOf(ds))->datastoreDef());
     _queryString = TQString(query != nullptr ? query : "");
     try {
         processQuery();
@@ -165,7 +165,7 @@ void TQResultSetCursorKYT::init(tqDatastore* ds, const TQNVPair* options, const 
     const int code = updatable.typeCode();
     _isUpdatable = code >= 1 && code <= 4 && static_cast<long>(updatable) == kAccessModeOne ? 1 : 0;
     if (_prepareOnly == 0 && openNow == 1) open();
-    _cursorName = _datastore->addCursor(this);
+    _cursorName = sessionOfKYT(*_datastore).ops().addCursor(this);
 }
 
 TQResultSetCursorKYT::~TQResultSetCursorKYT() {
@@ -314,7 +314,7 @@ TQString TQResultSetCursorKYT::cursorName() { return _cursorName; }
 void TQResultSetCursorKYT::setCursorName(const TQString& name) { _cursorName = name; }
 
 int TQResultSetCursorKYT::isConnected() const {
-    return _datastore != nullptr ? _datastore->isConnected() : 0;
+    return _datastore != nullptr ? baseOfKYT(_datastore)->isConnected() : 0;
 }
 
 TQString TQResultSetCursorKYT::objectType() { return TQString("TQResultSetCursorKYT"); }
@@ -346,7 +346,7 @@ void TQResultSetCursorKYT::destroy() {
         _isDestroyed = 1;
         if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, "TQResultSetCursorKYT::destroy", "");
         auto finish = [&] {
-            _datastore->removeCursor(this);
+            sessionOfKYT(*_datastore).ops().removeCursor(this);
             deleteDDOs(1);
             _blockIndex = -1;
             _datastoreDef = nullptr;

@@ -13,17 +13,18 @@
 #include "PKeyCollection.h"
 #include "PLogManagerKYT.h"
 #include "PMethodFrameKYT.h"
+#include "PSessionKYT.h"
 #include "PThrow.h"
 #include "TQAny.h"
 #include "TQComponentTypeDefKYT.h"
 #include "TQComponentTypeViewDefKYT.h"
 #include "TQDDO.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQPidKYT.h"
 #include "TQQueryException.h"
 #include "TQResultSetCursorKYT.h"
 #include "TQSequentialCollection.h"
+#include "tqDatastore.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ void TQResultSetCursorKYT::loadDDOBlock() {
                 // A datastore of a derived class may make its DDOs its own
                 // way: it is asked through createDDO as always.
                 if (cursor._keepViewAnswers && cursor._datastore != nullptr &&
-                    typeid(*cursor._datastore) == typeid(TQDatastoreKYT) && cursor._datastore->_rowsQuiet())
+                    sessionOfKYT(*cursor._datastore).ops().rowsQuiet())
                     cursor._quietRowView = &rowView;
             }
             ~ViewAnswers() {
@@ -186,9 +187,9 @@ void TQResultSetCursorKYT::retrieveDDOBlock() {
 // Retrieves the DDOs of `objects` with the cursor's retrieve options.
 void TQResultSetCursorKYT::_retrieveBlock(TQSequentialCollection& objects) {
     if (_processedOptions != nullptr)
-        _datastore->retrieveObjects(&objects, _processedOptions, _processedOptionCount, _txManager);
+        sessionOfKYT(*_datastore).ops().retrieveObjects(&objects, _processedOptions, _processedOptionCount, _txManager);
     else
-        _datastore->retrieveObjects(&objects, static_cast<int>(_retrieveOption), _txManager);
+        sessionOfKYT(*_datastore).ops().retrieveObjects(&objects, static_cast<int>(_retrieveOption), _txManager);
 }
 
 void TQResultSetCursorKYT::_retrieveOneByOne() {
@@ -231,10 +232,10 @@ TQDDO* TQResultSetCursorKYT::getDDO(long index) {
         char view[24];
         pid.setIdString(2, decimalText(static_cast<long>(key.versionId), version));
         pid.setIdString(3, decimalText(type.viewId, view));
-        pid.setDatastoreName(_datastore->datastoreName());
-        if (_doMapping == 1) return _datastore->createDDO(&pid, type.fedAttrs, type.fedAttrCount);
-        if (_quietRowView != nullptr) return _datastore->_createDDOOfPid(&pid, _quietRowView);
-        return _datastore->createDDO(&pid);
+        pid.setDatastoreName(baseOfKYT(_datastore)->datastoreName());
+        if (_doMapping == 1) return sessionOfKYT(*_datastore).ops().createDDO(&pid, type.fedAttrs, type.fedAttrCount);
+        if (_quietRowView != nullptr) return sessionOfKYT(*_datastore).ops().createDDOOfPid(&pid, _quietRowView);
+        return sessionOfKYT(*_datastore).ops().createDDO(&pid);
     };
     // The frame would write nothing for a quiet block's rows.
     if (_quietRowView != nullptr) return make();
@@ -291,7 +292,7 @@ bool TQResultSetCursorKYT::_knownRowType(long viewId, RowType& type) {
 bool TQResultSetCursorKYT::_nativeRowType(const RowKey& key, RowType& type) {
     const long viewId = key.componentTypeViewId;
     TQAny option;
-    _datastore->getOption(kOptionResultView, option);
+    baseOfKYT(_datastore)->getOption(kOptionResultView, option);
     const int code = option.typeCode();
     const long activeOption = code >= 1 && code <= 4 ? static_cast<long>(option)
                               : code == 6          ? static_cast<long>(static_cast<int>(option))

@@ -5,15 +5,15 @@
 #include "PCallbackThreadKYT.h"
 #include "PLogManagerKYT.h"
 #include "PMethodFrameKYT.h"
+#include "PSessionKYT.h"
 #include "PThrow.h"
 #include "TQAny.h"
 #include "TQDDO.h"
-#include "PSessionKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQNVPair.h"
 #include "TQPidKYT.h"
 #include "TQResultSetCursorKYT.h"
 #include "tqCollection.h"
+#include "tqDatastore.h"
 
 namespace {
 constexpr long kPositionRelative = 2;
@@ -236,11 +236,11 @@ int TQResultSetCursorKYT::fetchNextNByName(const char* name, long howMany, TQAny
 }
 
 TQString TQResultSetCursorKYT::datastoreName() const {
-    return _datastore != nullptr ? _datastore->datastoreName() : TQString("");
+    return _datastore != nullptr ? baseOfKYT(_datastore)->datastoreName() : TQString("");
 }
 
 TQString TQResultSetCursorKYT::datastoreType() const {
-    return _datastore != nullptr ? _datastore->datastoreType() : TQString("");
+    return _datastore != nullptr ? baseOfKYT(_datastore)->datastoreType() : TQString("");
 }
 
 TQHandle* TQResultSetCursorKYT::handle(const char*) {

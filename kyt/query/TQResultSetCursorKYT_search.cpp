@@ -16,20 +16,20 @@
 #include "PLogManagerKYT.h"
 #include "PMethodFrameKYT.h"
 #include "PQueryEngineKYT.h"
+#include "PSessionKYT.h"
 #include "PSpParmKYT.h"
 #include "PThrow.h"
 #include "PTxManagerKYT.h"
 #include "PUtilCRUDKYT.h"
-#include "TQDatastoreDefKYT.h"
-#include "PSessionKYT.h"
-#include "TQDatastoreKYT.h"
-#include "TQHandle.h"
 #include "TQComponentTypeDefKYT.h"
+#include "TQDatastoreDefKYT.h"
+#include "TQHandle.h"
 #include "TQItemTypeViewDefKYT.h"
-#include "tqEntityDef.h"
 #include "TQLogMessageInserts.h"
 #include "TQResultSetCursorKYT.h"
 #include "tqCollection.h"
+#include "tqDatastore.h"
+#include "tqEntityDef.h"
 #include "tqIterator.h"
 
 namespace {
@@ -117,7 +117,7 @@ void TQResultSetCursorKYT::open() {
 }
 
 KYT::Statement* TQResultSetCursorKYT::allocateStatement() {
-    TQHandle* handle = _datastore->connection();
+    TQHandle* handle = baseOfKYT(_datastore)->connection();
     _connectHandle = handle != nullptr ? static_cast<PConnectHandleKYT*>(handle->handle()) : nullptr;
     _connection = _txManager->getConnection();
     if (_connection == nullptr && _connectHandle != nullptr) _connection = _connectHandle->getConnection();
@@ -366,7 +366,7 @@ unsigned long TQResultSetCursorKYT::cardinality() {
     return inMethodFrameKYT(_log, "TQRESULTSETCURSORKYT::CARDINALITY()", [&]() -> unsigned long {
         const char* function = "TQResultSetCursorKYT::cardinality";
         if (_datastore == nullptr) vloRaiseCore<TQDatastoreError>(310, function, "");
-        TQHandle* handle = _datastore->connection();
+        TQHandle* handle = baseOfKYT(_datastore)->connection();
         _connectHandle = handle != nullptr ? static_cast<PConnectHandleKYT*>(handle->handle()) : nullptr;
         if (_connectHandle == nullptr || _connectHandle->isLSVersionAtLeast(8, 2, 0, 7) == 0)
             throwUsageError(341, function, "TQResultSetCursorKYT::cardinality() ");

@@ -14,12 +14,12 @@
 #include "PThrow.h"
 #include "PTxContentKYT.h"
 #include "PUIDKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQHandle.h"
 #include "TQLogMessageInserts.h"
 #include "TQRMInfoKYT.h"
 #include "pEndTranThreadKYT.h"
 #include "pEndTranThreadMgrKYT.h"
+#include "tqDatastore.h"
 
 std::atomic<int> PTxManagerKYT::_autoRollbackPending{0};
 std::atomic<int> PTxManagerKYT::_autoRollbackNoted{0};
@@ -49,7 +49,7 @@ PTxManagerKYT::PTxManagerKYT(TQDatastoreKYT* ds, int ownConnection)
                                PThrowSite{"PTxManagerKYT::PTxManagerKYT"});
     _rmInfo.reserve(10);
     _threadMgr = new pEndTranThreadMgrKYT();
-    _logger.reset(PLogManagerKYT::makeLogManager("PTxManagerKYT", ds));
+    _logger.reset(PLogManagerKYT::makeLogManager("PTxManagerKYT", baseOfKYT(ds)));
 }
 
 PTxManagerKYT::~PTxManagerKYT() {
@@ -121,7 +121,7 @@ TQString PTxManagerKYT::getLogID() {
 
 PConnectHandleKYT* PTxManagerKYT::_getConnectHandle() {
     try {
-        TQHandle* handle = _ds->handle("DSKYT");
+        TQHandle* handle = baseOfKYT(_ds)->handle("DSKYT");
         return handle != nullptr ? static_cast<PConnectHandleKYT*>(handle->handle()) : nullptr;
     } catch (TQException& e) {
         e.addLocation(vloLocation("PTxManagerKYT::_getConnectHandle"));
@@ -434,7 +434,7 @@ void PTxManagerKYT::_notifyResourceManagers(int function, bool withDatastore) {
         TQRMInfoKYT* rm = _rmInfo.front();
         const TQString token(rm->getTxToken());
         note(rm, token);
-        pEndTranThreadKYT order(lsTuple, withDatastore ? _ds : nullptr, rm, _txId, function, token, _threadMgr);
+        pEndTranThreadKYT order(lsTuple, withDatastore ? baseOfKYT(_ds) : nullptr, rm, _txId, function, token, _threadMgr);
         order.runHere();
         return;
     }
@@ -444,7 +444,7 @@ void PTxManagerKYT::_notifyResourceManagers(int function, bool withDatastore) {
         for (TQRMInfoKYT* rm : _rmInfo) {
             const TQString token(rm->getTxToken());
             note(rm, token);
-            const long id = withDatastore ? _threadMgr->createThread(lsTuple, _ds, rm, _txId, function, token)
+            const long id = withDatastore ? _threadMgr->createThread(lsTuple, baseOfKYT(_ds), rm, _txId, function, token)
                                           : _threadMgr->createThread(lsTuple, rm, _txId, function, token);
             if (_logger->isEnabled_debug()) _logger->debug(TQString("   PTxManagerKYT: worker ") + TQString(id));
             workers.push_back(id);

@@ -14,7 +14,6 @@
 #include "PKeptRooms.h"
 #include "PLogManagerKYT.h"
 #include "PSessionKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQString.h"
 #include "os/OsError.h"
 #include "os/OsMappedFile.h"
@@ -232,12 +231,12 @@ void pHTTPStreamKYT::_log(Log level, const std::string& text) {
 }
 
 short pHTTPStreamKYT::_userTraceLevel() const {
-    const TQDatastoreKYT* ds = dynamic_cast<const TQDatastoreKYT*>(_datastore);
+    const TQDatastoreKYT* ds = datastoreKYTOf(_datastore);
     return ds ? sessionOfKYT(*const_cast<TQDatastoreKYT*>(ds)).userTraceLevel() : 0;
 }
 
 std::string pHTTPStreamKYT::_logId() const {
-    TQDatastoreKYT* ds = dynamic_cast<TQDatastoreKYT*>(_datastore);
+    TQDatastoreKYT* ds = datastoreKYTOf(_datastore);
     std::string id = ds ? static_cast<const char*>(sessionOfKYT(*const_cast<TQDatastoreKYT*>(ds)).logId()) : "";
     return id.empty() ? "?" : id;
 }

@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "os/OsProcess.h"
 #include "PLogManagerKYT.h"
 #include "PRoutingDDOKYT.h"
 #include "PRoutingGuardKYT.h"
+#include "PSessionKYT.h"
 #include "TQDDO.h"
-#include "TQDatastoreKYT.h"
 #include "TQDocRoutingServiceMgmtKYT.h"
 #include "TQPidKYT.h"
 #include "TQSequentialCollection.h"
 #include "TQWorkFlowActionKYT.h"
 #include "TQWorkFlowActionListKYT.h"
+#include "os/OsProcess.h"
 #include "tqIterator.h"
 
 namespace {

@@ -130,6 +130,15 @@ public:
     TQWorkFlowActionListKYT* get(long actionListCode);
 };
 
+// What the management reads through these caches: one action or one action
+// list by name, or every action or every action list.
+enum PWorkFlowObjectsKYT : long {
+    kActionByName = 16,
+    kAllActions = 19,
+    kActionListByName = 21,
+    kAllActionLists = 24,
+};
+
 struct VLO_EXPORT PDocRoutingCacheHandleKYT {
     PDocRoutingCacheHandleKYT(TQDocRoutingServiceMgmtKYT* manager, tqDatastore* datastore);
     ~PDocRoutingCacheHandleKYT();

@@ -11,7 +11,6 @@
 #include "PSessionKYT.h"
 #include "PSpParmKYT.h"
 #include "PTxManagerKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQException.h"
 #include "TQLogMessageInserts.h"
 

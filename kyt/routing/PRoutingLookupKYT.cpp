@@ -9,15 +9,15 @@
 #include "PClsEnvKYT.h"
 #include "PDocRoutingCacheKYT.h"
 #include "PRoutingGuardKYT.h"
+#include "PSessionKYT.h"
 #include "TQChildCollection.h"
 #include "TQDDO.h"
-#include "TQDatastoreKYT.h"
 #include "TQLogAccessor.h"
 #include "TQLogMessageInserts.h"
-#include "tqLog.h"
 #include "TQPidKYT.h"
 #include "tqCollection.h"
 #include "tqIterator.h"
+#include "tqLog.h"
 
 namespace routing {
 
@@ -175,8 +175,8 @@ void checkInAfterFailure(TQDatastoreKYT* datastore, tqDataObject* ddo) {
     }
 }
 
-void checkOutItem(TQDatastoreKYT* datastore, tqDataObject* ddo) { datastore->checkOut(ddo); }
+void checkOutItem(TQDatastoreKYT* datastore, tqDataObject* ddo) { sessionOfKYT(*datastore).ops().checkOut(ddo); }
 
-void checkInItem(TQDatastoreKYT* datastore, tqDataObject* ddo) { datastore->checkIn(ddo); }
+void checkInItem(TQDatastoreKYT* datastore, tqDataObject* ddo) { sessionOfKYT(*datastore).ops().checkIn(ddo); }
 
 }  // namespace routing

@@ -12,13 +12,13 @@
 #include "TQDDO.h"
 // The templates hand the manager's datastore to TQDDO as a tqDatastore:
 // the conversion needs the whole class where the template is defined.
-#include "TQDatastoreKYT.h"
+#include "PItemOptionsKYT.h"
+#include "PSessionKYT.h"
 #include "TQDocRoutingServiceMgmtKYT.h"
 #include "TQPid.h"
 #include "TQPidKYT.h"
 #include "TQSequentialCollection.h"
 #include "tqIterator.h"
-#include "PItemOptionsKYT.h"
 
 namespace routing {
 
@@ -128,7 +128,7 @@ void TQDocRoutingServiceMgmtKYT::_deleteByName(const char* qualified, int queryC
         if (pid == nullptr)
             vloRaise<TQException>(PClsEnvKYT::gantryMsg(notFound) + separator + name, notFound,
                                   routing::mgmtSite(qualified, __LINE__));
-        TQDDO ddo(_datastore, itemType, 10);
+        TQDDO ddo(baseOfKYT(_datastore), itemType, 10);
         ddo.setPidObject(pid.get());
         ddo.del();
         cache->adjustCache(&ddo, 2);

@@ -21,7 +21,6 @@
 #include "PSessionKYT.h"
 #include "PTxManagerKYT.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQDocRoutingServiceMgmtKYT.h"
 #include "TQHandle.h"
 #include "TQItemTypeViewDefKYT.h"
@@ -30,6 +29,7 @@
 #include "TQPidKYT.h"
 #include "TQSequentialCollection.h"
 #include "TQWorkPackageKYT.h"
+#include "tqDatastore.h"
 
 namespace routing {
 
@@ -86,7 +86,7 @@ TQTimestamp defaultTimestamp() { return TQTimestamp(1970, 1, 1, 0, 0, 0, 0, -1, 
 }  // namespace
 
 TQDocRoutingServiceKYT::TQDocRoutingServiceKYT(TQDatastoreKYT* datastore)
-    : tqService("KYTDocRouting", datastore != nullptr ? static_cast<const char*>(datastore->datastoreName()) : ""),
+    : tqService("KYTDocRouting", datastore != nullptr ? static_cast<const char*>(baseOfKYT(datastore)->datastoreName()) : ""),
       _datastore(datastore),
       _logger(nullptr),
       _mgmt(nullptr),
@@ -95,12 +95,12 @@ TQDocRoutingServiceKYT::TQDocRoutingServiceKYT(TQDatastoreKYT* datastore)
     if (datastore == nullptr)
         vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(458), 458,
                                routing::serviceSite("TQDocRoutingServiceKYT::TQDocRoutingServiceKYT", __LINE__));
-    _logger.reset(PLogManagerKYT::makeLogManager("TQDocRoutingServiceKYT", datastore));
+    _logger.reset(PLogManagerKYT::makeLogManager("TQDocRoutingServiceKYT", baseOfKYT(datastore)));
     try {
         _enter("constructor");
         _mgmt = new TQDocRoutingServiceMgmtKYT(datastore);
         _definition("constructor");
-        auto* session = static_cast<PConnectHandleKYT*>(datastore->handle("DSKYT")->handle());
+        auto* session = static_cast<PConnectHandleKYT*>(baseOfKYT(datastore)->handle("DSKYT")->handle());
         _languageCode = session->getLanguageCode();
         _leave("constructor");
     } catch (...) {
@@ -122,14 +122,14 @@ int TQDocRoutingServiceKYT::isConnected() {
         vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(458), 458,
                                routing::serviceSite("TQDocRoutingServiceKYT::isConnected", __LINE__));
     _leave("isConnected");
-    return _datastore->isConnected();
+    return baseOfKYT(_datastore)->isConnected();
 }
 
 TQHandle* TQDocRoutingServiceKYT::connection() {
     if (_datastore == nullptr)
         vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(458), 458,
                                routing::serviceSite("TQDocRoutingServiceKYT::connection", __LINE__));
-    return _datastore->handle("DSKYT");
+    return baseOfKYT(_datastore)->handle("DSKYT");
 }
 
 TQDocRoutingServiceMgmtKYT* TQDocRoutingServiceKYT::getDocRoutingServiceMgmt() { return _mgmt; }
@@ -145,7 +145,7 @@ void TQDocRoutingServiceKYT::_leave(const char* method) {
 }
 
 void TQDocRoutingServiceKYT::_checkConnected(const char* method) {
-    if (_datastore->isConnected()) return;
+    if (baseOfKYT(_datastore)->isConnected()) return;
     _leave(method);
     const TQString qualified = TQString("TQDocRoutingServiceKYT::") + method;
     vloRaise<TQDatastoreError>(PClsEnvKYT::gantryMsg(310), 310, routing::serviceSite(qualified, __LINE__));
@@ -153,12 +153,12 @@ void TQDocRoutingServiceKYT::_checkConnected(const char* method) {
 
 TQDatastoreDefKYT* TQDocRoutingServiceKYT::_definition(const char* method) {
     _checkConnected(method);
-    return static_cast<TQDatastoreDefKYT*>(_datastore->datastoreDef());
+    return static_cast<TQDatastoreDefKYT*>(baseOfKYT(_datastore)->datastoreDef());
 }
 
 void TQDocRoutingServiceKYT::_runFrame(PRoutingFrameKYT& frame) {
     _checkConnected(frame.method);
-    auto* handle = static_cast<PConnectHandleKYT*>(_datastore->connection()->handle());
+    auto* handle = static_cast<PConnectHandleKYT*>(baseOfKYT(_datastore)->connection()->handle());
     if (frame.debugLine && _logger->isEnabled_debug()) _logger->debug(frame.debugLine());
     PTxManagerKYT* tx = sessionOfKYT(*_datastore).txManager();
     long lsSoFar = 0;
@@ -230,7 +230,7 @@ TQString TQDocRoutingServiceKYT::_buildWorkPackagePidString(const char* componen
                                                             short version) {
     _enter("_buildWorkPackagePidString");
     TQPidKYT pid;
-    pid.setDatastoreName(_datastore->datastoreName());
+    pid.setDatastoreName(baseOfKYT(_datastore)->datastoreName());
     pid.setObjectType("WORKPACKAGE");
     pid.setItemId(itemId);
     pid.setComponentId(componentId);
@@ -242,8 +242,8 @@ TQString TQDocRoutingServiceKYT::_buildWorkPackagePidString(const char* componen
 
 TQString TQDocRoutingServiceKYT::_newWorkPackagePid(const char* itemId, const char* componentId) {
     TQPidKYT pid;
-    pid.setDatastoreName(_datastore->datastoreName());
-    pid.setDatastoreType(_datastore->datastoreType());
+    pid.setDatastoreName(baseOfKYT(_datastore)->datastoreName());
+    pid.setDatastoreType(baseOfKYT(_datastore)->datastoreType());
     pid.setObjectType("WORKPACKAGE");
     pid.setItemId(itemId);
     pid.setComponentId(componentId);
@@ -275,7 +275,7 @@ TQWorkPackageKYT* TQDocRoutingServiceKYT::_workPackageOf(PWorkRowKYT& row, KYT::
     auto work = std::make_unique<TQWorkPackageKYT>(this);
     const TQString pidString = _buildWorkPackagePidString(row.componentId, row.itemId, row.version);
     TQPidKYT item;
-    item.setDatastoreName(_datastore->datastoreName());
+    item.setDatastoreName(baseOfKYT(_datastore)->datastoreName());
     item.setItemId(row.routedItemId);
     item.setComponentId(row.routedComponentId);
     item.setComponentTypeId(TQString(row.routedComponentType));

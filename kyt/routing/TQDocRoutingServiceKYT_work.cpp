@@ -13,7 +13,6 @@
 #include "PRoutingListsKYT.h"
 #include "PRoutingRowKYT.h"
 #include "PSessionKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQDocRoutingServiceKYT.h"
 #include "TQDocRoutingServiceMgmtKYT.h"
 #include "TQNVPair.h"

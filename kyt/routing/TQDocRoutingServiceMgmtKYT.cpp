@@ -9,10 +9,11 @@
 #include "PDocRoutingCacheKYT.h"
 #include "PLogManagerKYT.h"
 #include "PRoutingGuardKYT.h"
+#include "PSessionKYT.h"
 #include "TQAny.h"
-#include "TQDatastoreKYT.h"
 #include "TQHandle.h"
 #include "TQLogAccessor.h"
+#include "tqDatastore.h"
 
 TQDocRoutingServiceMgmtKYT::TQDocRoutingServiceMgmtKYT(TQDatastoreKYT* datastore)
     : _datastore(datastore), _record(nullptr) {
@@ -20,10 +21,10 @@ TQDocRoutingServiceMgmtKYT::TQDocRoutingServiceMgmtKYT(TQDatastoreKYT* datastore
     if (datastore == nullptr)
         vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(458), 458,
                                routing::mgmtSite("TQDocRoutingServiceMgmtKYT::TQDocRoutingServiceMgmtKYT", __LINE__));
-    _record = new PDocRoutingCacheHandleKYT(this, datastore);
+    _record = new PDocRoutingCacheHandleKYT(this, baseOfKYT(datastore));
     try {
         _checkConnected("TQDocRoutingServiceMgmtKYT::TQDocRoutingServiceMgmtKYT", __LINE__);
-        auto* session = static_cast<PConnectHandleKYT*>(_datastore->handle("DSKYT")->handle());
+        auto* session = static_cast<PConnectHandleKYT*>(baseOfKYT(_datastore)->handle("DSKYT")->handle());
         const TQString& version = session->getLSVersion();
         const char* text = version;
         _record->lsLevel = version.length() == 0 || std::strncmp(text, "8.2", 3) == 0 ? 1 : 2;
@@ -42,7 +43,7 @@ int TQDocRoutingServiceMgmtKYT::_getCachePolicy() { return static_cast<int>(_rec
 
 bool TQDocRoutingServiceMgmtKYT::_isCached() {
     TQAny value;
-    _datastore->getOption(kOptionDefinitionCaching, value);
+    baseOfKYT(_datastore)->getOption(kOptionDefinitionCaching, value);
     const long option = value.isNull() ? 1 : static_cast<long>(value);
     if (option == 1) return true;
     if (option == 0) return false;

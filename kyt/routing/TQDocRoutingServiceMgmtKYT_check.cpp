@@ -14,12 +14,12 @@
 #include "PRoutingDefsCallKYT.h"
 #include "PRoutingGuardKYT.h"
 #include "PRoutingLookupKYT.h"
+#include "PSessionKYT.h"
 #include "PSpParmKYT.h"
 #include "PTxManagerKYT.h"
 #include "TQDDO.h"
-#include "TQPid.h"
-#include "TQDatastoreKYT.h"
 #include "TQDocRoutingServiceMgmtKYT.h"
+#include "TQPid.h"
 #include "TQWorkFlowActionKYT.h"
 #include "TQWorkFlowActionListKYT.h"
 #include "TQWorkListKYT.h"
@@ -75,7 +75,7 @@ void TQDocRoutingServiceMgmtKYT::_refreshDDOProperty(TQDDO* ddo, const char* pro
     std::unique_ptr<TQDDO> fresh;
     routing::guarded(routing::mgmtSite("TQDocRoutingServiceMgmtKYT::_refreshDDOProperty", __LINE__), [&] {
         const TQString pid = const_cast<TQPid*>(ddo->getPidObject())->pidString();
-        fresh.reset(_datastore->createDDO(pid));
+        fresh.reset(sessionOfKYT(*_datastore).ops().createDDO(pid));
         fresh->retrieve(64);
         unsigned short id = ddo->propertyId(property);
         if (id == 0) id = ddo->addProperty(property);
@@ -89,7 +89,7 @@ TQDDO* TQDocRoutingServiceMgmtKYT::_getDDOFromContainerDef(TQWorkNodeContainerDe
     routing::checkText(name, "WorkNodeVariableName", 1, 32, false, routing::mgmtSite(qualified, __LINE__));
     std::unique_ptr<TQDDO> child;
     return routing::guarded(routing::mgmtSite(qualified, __LINE__), [&] {
-        child.reset(_datastore->createChildDDO(TQString("WORKNODE"), TQString("CONTDATADEF")));
+        child.reset(sessionOfKYT(*_datastore).ops().createChildDDO(TQString("WORKNODE"), TQString("CONTDATADEF")));
         auto setShort = [&](const char* attr, int value) {
             child->setData(child->dataId(attr), TQAny(static_cast<short>(value)));
         };

@@ -8,9 +8,9 @@
 #include "PRoutingGuardKYT.h"
 #include "PRoutingListsKYT.h"
 #include "PRoutingLookupKYT.h"
+#include "PSessionKYT.h"
 #include "TQChildCollection.h"
 #include "TQDDO.h"
-#include "TQDatastoreKYT.h"
 #include "TQDocRoutingServiceMgmtKYT.h"
 #include "TQSequentialCollection.h"
 #include "TQWorkFlowActionKYT.h"
@@ -57,26 +57,26 @@ tqCollection* TQDocRoutingServiceMgmtKYT::_getWorkFlowObjects(long kind, const c
     if (_record->lsLevel == 1) return new TQSequentialCollection();
     PWorkFlowActionCache& actions = *_record->actionCache;
     PWorkFlowActionListCache& lists = *_record->actionListCache;
-    const bool actionKind = kind == 16 || kind == 19;
+    const bool actionKind = kind == kActionByName || kind == kAllActions;
     if (_isCached() && _record->cachePolicy == 1) {
-        if (kind == 16) {
+        if (kind == kActionByName) {
             if (TQWorkFlowActionKYT* hit = actions.get(name)) return one(hit);
-        } else if (kind == 21) {
+        } else if (kind == kActionListByName) {
             if (TQWorkFlowActionListKYT* hit = lists.get(name)) return one(hit);
-        } else if (kind == 19 && actions.isComplete()) {
+        } else if (kind == kAllActions && actions.isComplete()) {
             return actions.cloneCache();
-        } else if (kind == 24 && lists.isComplete()) {
+        } else if (kind == kAllActionLists && lists.isComplete()) {
             return lists.cloneCache();
         }
     }
     tqCollection* read = nullptr;
-    if (kind == 16) read = _retrieveWorkFlowActionByName(name);
-    else if (kind == 19) read = _retrieveWorkFlowActions(-1);
-    else if (kind == 21) read = _retrieveWorkFlowActionListByName(name);
+    if (kind == kActionByName) read = _retrieveWorkFlowActionByName(name);
+    else if (kind == kAllActions) read = _retrieveWorkFlowActions(-1);
+    else if (kind == kActionListByName) read = _retrieveWorkFlowActionListByName(name);
     else read = _retrieveWorkFlowActionLists(-1);
     try {
         if (!_isCached()) return read;
-        if (kind == 16 || kind == 21) {
+        if (kind == kActionByName || kind == kActionListByName) {
             if (read->cardinality() == 0) return read;
             if (actionKind) {
                 actions.adjustCache(read);
@@ -107,7 +107,7 @@ tqCollection* TQDocRoutingServiceMgmtKYT::_getWorkFlowObjects(long kind, const c
 }
 
 TQWorkFlowActionKYT* TQDocRoutingServiceMgmtKYT::retrieveWorkFlowAction(const char* name) {
-    tqCollection* found = _getWorkFlowObjects(16, name);
+    tqCollection* found = _getWorkFlowObjects(kActionByName, name);
     return routing::guarded(
         routing::mgmtSite("TQDocRoutingServiceMgmtKYT::retrieveWorkFlowAction", __LINE__),
         [&]() -> TQWorkFlowActionKYT* {
@@ -130,7 +130,7 @@ TQWorkFlowActionKYT* TQDocRoutingServiceMgmtKYT::retrieveWorkFlowAction(const ch
 
 TQWorkFlowActionListKYT* TQDocRoutingServiceMgmtKYT::retrieveWorkFlowActionList(const char* name) {
     const char* const qualified = "TQDocRoutingServiceMgmtKYT::retrieveWorkFlowActionList";
-    tqCollection* found = _getWorkFlowObjects(21, name);
+    tqCollection* found = _getWorkFlowObjects(kActionListByName, name);
     return routing::guarded(
         routing::mgmtSite(qualified, __LINE__),
         [&]() -> TQWorkFlowActionListKYT* {
@@ -237,7 +237,7 @@ tqCollection* TQDocRoutingServiceMgmtKYT::_cloneChildCollection(const char* item
 TQDDO* TQDocRoutingServiceMgmtKYT::_cloneChildDDO(const char* itemTypeName, TQDDO* child) {
     std::unique_ptr<TQDDO> copy;
     return routing::guarded(routing::mgmtSite("TQDocRoutingServiceMgmtKYT::_cloneChildDDO", __LINE__), [&] {
-        copy.reset(_datastore->createChildDDO(TQString(itemTypeName), child->getObjectType()));
+        copy.reset(sessionOfKYT(*_datastore).ops().createChildDDO(TQString(itemTypeName), child->getObjectType()));
         copy->setPidObject(child->getPidObject());
         // Ids are 16-bit: counted wider, so that a count of 65,535 ends.
         const unsigned long dataCount = child->dataCount();

@@ -14,7 +14,6 @@
 #include "PSessionKYT.h"
 #include "TQChildCollection.h"
 #include "TQDDO.h"
-#include "TQDatastoreKYT.h"
 #include "TQDocRoutingServiceMgmtKYT.h"
 #include "TQPid.h"
 #include "TQPidKYT.h"
@@ -40,7 +39,7 @@ TQDDO* TQDocRoutingServiceMgmtKYT::_createDDOForWorkList(TQWorkListKYT* list, TQ
     return routing::guarded(
         here(qualified, __LINE__),
         [&]() -> TQDDO* {
-            ddo.reset(_datastore->createDDO("WORKLIST", 4));
+            ddo.reset(sessionOfKYT(*_datastore).ops().createDDO("WORKLIST", 4));
             if (stored != nullptr) ddo->setPidObject(stored->getPidObject());
             nodes = _cachedQuery(static_cast<int>(_record->cachePolicy), 4, "-1", 7);
             const TQString acl = list->getACLName();
@@ -70,7 +69,7 @@ TQDDO* TQDocRoutingServiceMgmtKYT::_createDDOForWorkList(TQWorkListKYT* list, TQ
                     vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(4102) + ": " + name, 4102, here(qualified, __LINE__));
                 const TQString itemId = routing::itemIdOf(node);
                 std::unique_ptr<TQDDO> child(
-                    _datastore->createChildDDO(TQString("WORKLIST"), TQString("WORKLISTNODES")));
+                    sessionOfKYT(*_datastore).ops().createChildDDO(TQString("WORKLIST"), TQString("WORKLISTNODES")));
                 // A name without its child would be lost without a word.
                 if (child == nullptr) {
                     const PThrowSite at = here(qualified, __LINE__);

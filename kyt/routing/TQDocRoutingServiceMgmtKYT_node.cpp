@@ -19,7 +19,6 @@
 #include "TQCollectionResumeListEntryKYT.h"
 #include "TQDDO.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQDocRoutingServiceMgmtKYT.h"
 #include "TQLogAccessor.h"
 #include "TQLogMessageInserts.h"
@@ -135,7 +134,7 @@ void refuseServerNodeName(const TQString& name, bool adding, const PThrowSite& s
 TQDDO* TQDocRoutingServiceMgmtKYT::_createDDOForWorkNode(TQWorkNodeKYT* node, TQDDO* stored) {
     std::unique_ptr<TQDDO> ddo;
     return routing::guarded(here("TQDocRoutingServiceMgmtKYT::_createDDOForWorkNode", __LINE__), [&] {
-        ddo.reset(_datastore->createDDO("WORKNODE", 4));
+        ddo.reset(sessionOfKYT(*_datastore).ops().createDDO("WORKNODE", 4));
         if (stored != nullptr) ddo->setPidObject(stored->getPidObject());
         const TQString acl = node->getACLName();
         if (acl.length() != 0) {
@@ -299,7 +298,7 @@ TQDDO* TQDocRoutingServiceMgmtKYT::_getDDOFromResume(TQCollectionResumeListEntry
         };
         const long folder = idOf(entry->getFolderItemTypeName());
         const long required = idOf(entry->getRequiredItemTypeName());
-        std::unique_ptr<TQDDO> child(_datastore->createChildDDO(TQString("WORKNODE"), TQString("COLLRESUMELIST")));
+        std::unique_ptr<TQDDO> child(sessionOfKYT(*_datastore).ops().createChildDDO(TQString("WORKNODE"), TQString("COLLRESUMELIST")));
         routing::setValue(child.get(), "FOLDERITID", TQAny(folder));
         routing::setValue(child.get(), "REQUIREDITID", TQAny(required));
         routing::setValue(child.get(), "QUANTITYNEEDED", TQAny(static_cast<long>(entry->getQuantityNeeded())));

@@ -19,7 +19,6 @@
 #include "TQByteArray.h"
 #include "TQChildCollection.h"
 #include "TQDDO.h"
-#include "TQDatastoreKYT.h"
 #include "TQDocRoutingServiceMgmtKYT.h"
 #include "TQPid.h"
 #include "TQPidKYT.h"
@@ -86,7 +85,7 @@ TQDDO* TQDocRoutingServiceMgmtKYT::_createDDOForProcess(TQProcessKYT* process, T
         [&]() -> TQDDO* {
             tqCollection* route = process->getRoute();
             nodes = _cachedQuery(static_cast<int>(_record->cachePolicy), 13, "-1", 7);
-            ddo = _datastore->createDDO("ROUTINGPROCESS", 4);
+            ddo = sessionOfKYT(*_datastore).ops().createDDO("ROUTINGPROCESS", 4);
             if (ddo == nullptr) {
                 routing::releaseLookup(nodes);
                 nodes = nullptr;
@@ -122,7 +121,7 @@ TQDDO* TQDocRoutingServiceMgmtKYT::_createDDOForProcess(TQProcessKYT* process, T
                 tqCollection* diagrams = _renewChildren(ddo, stored, "ROUTINGPROCESS", "PROCESSDIAG");
                 if (TQByteArray* diagram = process->getDiagramDefinition()) {
                     std::unique_ptr<TQDDO> child(
-                        _datastore->createChildDDO(TQString("ROUTINGPROCESS"), TQString("PROCESSDIAG")));
+                        sessionOfKYT(*_datastore).ops().createChildDDO(TQString("ROUTINGPROCESS"), TQString("PROCESSDIAG")));
                     routing::setValue(child.get(), "KYTPROCESSDIAG", TQAny(*diagram));
                     diagrams->addElement(TQAny(static_cast<tqDataObjectBase*>(child.get())));
                     child.release();
@@ -148,7 +147,7 @@ TQDDO* TQDocRoutingServiceMgmtKYT::_getDDOFromRoute(TQRouteListEntryKYT* step, t
         if (_record->logger->isEnabled_debug())
             _record->logger->debug(TQString(" TQDocRoutingServiceMgmtKYT::_getDDOFromRoute -> From = ") + from +
                                    ", To = " + to + ", menu = " + selection);
-        child.reset(_datastore->createChildDDO(TQString("ROUTINGPROCESS"), TQString("ROUTINGSTEPS")));
+        child.reset(sessionOfKYT(*_datastore).ops().createChildDDO(TQString("ROUTINGPROCESS"), TQString("ROUTINGSTEPS")));
         routing::setValue(child.get(), "FROMWNITEMID", _getWorkNodeItemID(from, workNodes));
         routing::setValue(child.get(), "TOWNITEMID", _getWorkNodeItemID(to, workNodes));
         routing::setValue(child.get(), "MENUNAME", TQAny(selection));

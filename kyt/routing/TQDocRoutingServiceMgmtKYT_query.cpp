@@ -12,12 +12,13 @@
 #include "PRoutingDDOKYT.h"
 #include "PRoutingGuardKYT.h"
 #include "PRoutingLookupKYT.h"
+#include "PSessionKYT.h"
 #include "TQDDO.h"
-#include "TQDatastoreKYT.h"
 #include "TQDocRoutingServiceMgmtKYT.h"
 #include "TQNVPair.h"
 #include "TQPid.h"
 #include "TQSequentialCollection.h"
+#include "tqDatastore.h"
 #include "tqIterator.h"
 
 namespace {
@@ -86,7 +87,7 @@ tqCollection* TQDocRoutingServiceMgmtKYT::_query(TQString query, long queryOptio
         options[n++] = TQNVPair("PROJECTION_LIST", TQAny(static_cast<void*>(projection)));
     }
     options[n] = TQNVPair("End", TQAny(0L));
-    TQAny answer = _datastore->evaluate(query, 7, options);
+    TQAny answer = baseOfKYT(_datastore)->evaluate(query, 7, options);
     return static_cast<tqCollection*>(answer);
 }
 

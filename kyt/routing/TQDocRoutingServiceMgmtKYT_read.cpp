@@ -20,12 +20,12 @@
 #include "PSpParmKYT.h"
 #include "PTxManagerKYT.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQDocRoutingServiceMgmtKYT.h"
 #include "TQHandle.h"
 #include "TQSequentialCollection.h"
 #include "TQWorkFlowActionKYT.h"
 #include "TQWorkFlowActionListKYT.h"
+#include "tqDatastore.h"
 #include "tqIterator.h"
 
 namespace {
@@ -62,17 +62,17 @@ void deleteLists(TQSequentialCollection* list) { routing::deleteOwned<TQWorkFlow
 
 PConnectHandleKYT* TQDocRoutingServiceMgmtKYT::_getConnectHandle(PTxManagerKYT*& txManager) {
     txManager = sessionOfKYT(*_datastore).txManager();
-    return static_cast<PConnectHandleKYT*>(_datastore->handle("DSKYT")->handle());
+    return static_cast<PConnectHandleKYT*>(baseOfKYT(_datastore)->handle("DSKYT")->handle());
 }
 
 void TQDocRoutingServiceMgmtKYT::_checkConnected(const char* qualified, unsigned long line) {
-    if (!_datastore->isConnected())
+    if (!baseOfKYT(_datastore)->isConnected())
         vloRaise<TQDatastoreError>(PClsEnvKYT::gantryMsg(310), 310, routing::mgmtSite(qualified, line));
 }
 
 TQDatastoreDefKYT* TQDocRoutingServiceMgmtKYT::_definition(const char* qualified, unsigned long line) {
     _checkConnected(qualified, line);
-    auto* definition = dynamic_cast<TQDatastoreDefKYT*>(_datastore->datastoreDef());
+    auto* definition = dynamic_cast<TQDatastoreDefKYT*>(baseOfKYT(_datastore)->datastoreDef());
     if (definition == nullptr)
         vloRaise<TQDatastoreError>(PClsEnvKYT::gantryMsg(310), 310, routing::mgmtSite(qualified, line));
     return definition;
@@ -302,9 +302,11 @@ TQSequentialCollection* TQDocRoutingServiceMgmtKYT::_retrieveWorkFlowActionListB
     return code == -1 ? new TQSequentialCollection() : _retrieveWorkFlowActionLists(code);
 }
 
-tqCollection* TQDocRoutingServiceMgmtKYT::listWorkFlowActions() { return _getWorkFlowObjects(19, nullptr); }
+tqCollection* TQDocRoutingServiceMgmtKYT::listWorkFlowActions() { return _getWorkFlowObjects(kAllActions, nullptr); }
 
-tqCollection* TQDocRoutingServiceMgmtKYT::listWorkFlowActionLists() { return _getWorkFlowObjects(24, nullptr); }
+tqCollection* TQDocRoutingServiceMgmtKYT::listWorkFlowActionLists() {
+    return _getWorkFlowObjects(kAllActionLists, nullptr);
+}
 
 TQString* TQDocRoutingServiceMgmtKYT::listWorkFlowActionListNames(long& count) {
     count = 0;

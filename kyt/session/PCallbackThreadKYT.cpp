@@ -7,10 +7,9 @@
 
 #include "KYTGlobals.h"
 #include "PCallbackDelivery.h"
+#include "PSessionKYT.h"
 #include "PThreadLocalStorage.h"
 #include "PThrow.h"
-#include "PSessionKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQException.h"
 #include "TQSequentialCollection.h"
 #include "os/OsThread.h"

@@ -7,9 +7,9 @@
 #include "PMutexWrapper.h"
 #include "PSessionKYT.h"
 #include "TQDDO.h"
-#include "TQDatastoreKYT.h"
 #include "TQLogAccessor.h"
 #include "TQLogPriority_default.h"
+#include "tqDatastore.h"
 #include "tqDatastoreDef.h"
 #include "tqLogException.h"
 
@@ -100,7 +100,7 @@ PLogManagerKYT* PLazyLogKYT::get() const {
 
 int PLogManagerKYT::isUserTraceOn() {
     if (_datastore == nullptr) return 0;
-    return sessionOfKYT(*static_cast<TQDatastoreKYT*>(_datastore)).userTraceLevel() != 0 ? 1 : 0;
+    return sessionOfKYT(*datastoreKYTOf(_datastore)).userTraceLevel() != 0 ? 1 : 0;
 }
 
 TQString PLogManagerKYT::_prefixed(const char* text) {
@@ -108,8 +108,8 @@ TQString PLogManagerKYT::_prefixed(const char* text) {
     if (_datastore == nullptr) {
         line = "?-?-?-";
     } else {
-        TQDatastoreKYT* ds = static_cast<TQDatastoreKYT*>(_datastore);
-        appendPart(line, ds->userName());
+        TQDatastoreKYT* ds = datastoreKYTOf(_datastore);
+        appendPart(line, baseOfKYT(ds)->userName());
         appendPart(line, sessionOfKYT(*ds).sessionId());
         appendPart(line, sessionOfKYT(*ds).logId());
     }

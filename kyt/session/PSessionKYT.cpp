@@ -5,6 +5,18 @@
 #include "PLogManagerKYT.h"
 #include "PMethodFrameKYT.h"
 
+namespace {
+PFacadeLookupKYT facadeLookup{};
+}
+
+void installFacadeLookupKYT(const PFacadeLookupKYT& lookup) noexcept { facadeLookup = lookup; }
+
+PSessionKYT& sessionOfKYT(TQDatastoreKYT& datastore) noexcept { return facadeLookup.session(datastore); }
+
+TQDatastoreKYT* datastoreKYTOf(tqDatastore* datastore) noexcept {
+    return datastore != nullptr ? facadeLookup.datastore(datastore) : nullptr;
+}
+
 PTxManagerKYT* PSessionKYT::txManager() {
     return inMethodFrameKYT(_log, "TQDatastoreKYT::getTxManagerKYT()", [&] {
         PTxManagerKYT* manager = PCallbackThreadKYT::getTxManagerForCurrentThread(_datastore);

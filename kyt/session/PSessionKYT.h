@@ -12,8 +12,10 @@
 // manager and reads a manager's log id (the managers' area sits above this
 // one), names a missing privilege (through the access control above), and
 // gives the session the ways to do these.
+#include <memory>
 #include <vector>
 
+#include "PDatastoreOpsKYT.h"
 #include "TQString.h"
 #include "vloexport.h"
 
@@ -96,6 +98,12 @@ public:
     void removeCallbackThread(void* callbackThread);
     long getCallbkCnt();
 
+    // The datastore as its interface (its options, name and the operations
+    // of every datastore), and the connector's own operations the facade
+    // gives its session.
+    tqDatastore* datastore() const noexcept { return _base; }
+    PDatastoreOpsKYT& ops() noexcept { return *_ops; }
+
 private:
     friend class TQDatastoreKYT;
     friend class TQDatastoreKYTTestAccess;
@@ -117,6 +125,8 @@ private:
     tqDatastore* _base = nullptr;
     // The facade's connected flag, 1 from connect to disconnect.
     const int* _connected = nullptr;
+    // The facade's own operations, made with it.
+    std::unique_ptr<PDatastoreOpsKYT> _ops;
 
     // Waits for every listed callback thread and frees its record, at disconnect.
     void _removeAllCallbacks();
@@ -147,3 +157,22 @@ private:
     // still write a trace line on the way out.
     std::vector<PCallbackThreadKYT*> _endedCallbacks;
 };
+
+// The session of a datastore of this connector, for the areas below the
+// facade, which know the datastore's class by name only.
+VLO_EXPORT PSessionKYT& sessionOfKYT(TQDatastoreKYT& datastore) noexcept;
+// The datastore as this connector's, null when it is null or another
+// connector's.
+VLO_EXPORT TQDatastoreKYT* datastoreKYTOf(tqDatastore* datastore) noexcept;
+// This connector's datastore as its interface, null for null.
+inline tqDatastore* baseOfKYT(TQDatastoreKYT* datastore) noexcept {
+    return datastore != nullptr ? sessionOfKYT(*datastore).datastore() : nullptr;
+}
+
+// The two look-ups need the facade's class, which sits above the session:
+// the facade installs them as the library loads.
+struct PFacadeLookupKYT {
+    PSessionKYT& (*session)(TQDatastoreKYT& datastore) noexcept;
+    TQDatastoreKYT* (*datastore)(tqDatastore* datastore) noexcept;
+};
+VLO_EXPORT void installFacadeLookupKYT(const PFacadeLookupKYT& lookup) noexcept;

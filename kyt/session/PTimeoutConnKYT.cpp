@@ -4,9 +4,8 @@
 #include <system_error>
 
 #include "PLogManagerKYT.h"
-#include "PThrow.h"
 #include "PSessionKYT.h"
-#include "TQDatastoreKYT.h"
+#include "PThrow.h"
 #include "TQException.h"
 #include "os/OsThread.h"
 
@@ -96,7 +95,7 @@ unsigned PTimeoutConnKYT::ThreadMemberFunc() {
             if (_idleTime.load() <= _timeout) continue;
             _trace(".. PTimeoutConnKYT::ThreadMemberFunc, call _ds->disconnectDB()");
             if (_busy.load() == 0 && _running.load() == 1) {
-                TQDatastoreKYT* ds = dynamic_cast<TQDatastoreKYT*>(_ds);
+                TQDatastoreKYT* ds = datastoreKYTOf(_ds);
                 if (ds != nullptr) sessionOfKYT(*ds).disconnectDB();
                 _idleTime = 0;
             }

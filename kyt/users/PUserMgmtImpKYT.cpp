@@ -28,20 +28,20 @@
 #include "TQAccessControlListKYT.h"
 #include "TQAdminDomainDefKYT.h"
 #include "TQAuthorizationMgmtKYT.h"
-#include "TQPrivilegeKYT.h"
-#include "TQPrivilegeSetKYT.h"
 #include "TQConfigurationMgmtKYT.h"
 #include "TQDatastoreAdminKYT.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQDate.h"
 #include "TQHandle.h"
 #include "TQNLSKeywordDefKYT.h"
+#include "TQPrivilegeKYT.h"
+#include "TQPrivilegeSetKYT.h"
 #include "TQRMConfigurationMgmtKYT.h"
 #include "TQResourceMgrDefKYT.h"
 #include "TQSMSCollectionDefKYT.h"
 #include "TQUserDefKYT.h"
 #include "TQUserGroupDefKYT.h"
+#include "tqDatastore.h"
 
 namespace {
 
@@ -97,12 +97,12 @@ TQAny lastOfMade(const std::vector<Def*>& made) {
 }  // namespace
 
 PUserMgmtImpKYT::PUserMgmtImpKYT(tqDatastore* ds)
-    : _ds(dynamic_cast<TQDatastoreKYT*>(ds)),
+    : _ds(datastoreKYTOf(ds)),
       _log(nullptr),
       _sysPswdDuration(-999),
       _domains(nullptr),
       _captureStored(0) {
-    if (_ds == nullptr || _ds->isConnected() == 0)
+    if (_ds == nullptr || baseOfKYT(_ds)->isConnected() == 0)
         vloRaiseCore<TQDatastoreError>(310, "PUserMgmtImpKYT::PUserMgmtImpKYT", "");
     _log.reset(PLogManagerKYT::makeLogManager("PUserMgmtImpKYT", ds));
 }
@@ -112,7 +112,7 @@ PUserMgmtImpKYT::PUserMgmtImpKYT(tqDatastore* ds)
 // a new connect makes others, so they are taken from the datastore at each
 // call (TQDatastoreError 310 when not connected).
 PConnectHandleKYT* PUserMgmtImpKYT::_session() {
-    TQHandle* connection = _ds->isConnected() != 0 ? _ds->connection() : nullptr;
+    TQHandle* connection = baseOfKYT(_ds)->isConnected() != 0 ? baseOfKYT(_ds)->connection() : nullptr;
     auto* handle = connection != nullptr ? static_cast<PConnectHandleKYT*>(connection->handle()) : nullptr;
     if (handle == nullptr) vloRaiseCore<TQDatastoreError>(310, "PUserMgmtImpKYT::_session", "");
     return handle;
@@ -120,7 +120,7 @@ PConnectHandleKYT* PUserMgmtImpKYT::_session() {
 
 TQDatastoreAdminKYT* PUserMgmtImpKYT::_datastoreAdmin() {
     _session();
-    return static_cast<TQDatastoreAdminKYT*>(_ds->datastoreDef()->datastoreAdmin());
+    return static_cast<TQDatastoreAdminKYT*>(baseOfKYT(_ds)->datastoreDef()->datastoreAdmin());
 }
 
 PUserMgmtImpKYT::~PUserMgmtImpKYT() {
@@ -173,7 +173,7 @@ int PUserMgmtImpKYT::workflowEnabled() {
 }
 
 PAdminDomainsMgmtImpKYT* PUserMgmtImpKYT::_domainImp() {
-    if (_domains == nullptr) _domains = new PAdminDomainsMgmtImpKYT(_ds);
+    if (_domains == nullptr) _domains = new PAdminDomainsMgmtImpKYT(baseOfKYT(_ds));
     return _domains;
 }
 
@@ -203,7 +203,7 @@ void PUserMgmtImpKYT::defineUser(TQUserDefKYT* user, short action) {
         domain = retrieveID(17, domainName);
         // With domains on, an unknown name must not quietly become the
         // default domain.
-        if (domain == -1 && _ds->adminDomainEnabled() != 0)
+        if (domain == -1 && sessionOfKYT(*_ds).ops().adminDomainEnabled() != 0)
             vloRaise<TQException>(PClsEnvKYT::gantryMsg(4169) + domainName, 4169,
                                   PThrowSite{method});
     }
@@ -362,7 +362,7 @@ void PUserMgmtImpKYT::_readUserRows(KYT::ResultSet& rows, short request, std::ve
                 ids->addElement(TQAny(static_cast<void*>(new TQString(stripped(rowId)))));
             continue;
         }
-        auto user = std::make_unique<TQUserDefKYT>(_ds);
+        auto user = std::make_unique<TQUserDefKYT>(baseOfKYT(_ds));
         user->setName(stripped(rowId));
         user->setDescription(stripped(rowText));
         user->setDomainId(rowDomain);
@@ -493,7 +493,7 @@ TQAny PUserMgmtImpKYT::listRetrieveUserGroups(const char* description, const cha
                          rowDomain = 0;
                          if (!rows.next()) break;
                          if (definitions) {
-                             auto* group = new TQUserGroupDefKYT(_ds);
+                             auto* group = new TQUserGroupDefKYT(baseOfKYT(_ds));
                              groups.push_back(group);
                              group->setName(stripped(rowName));
                              group->setDescription(stripped(rowText));
@@ -536,7 +536,7 @@ TQString PUserMgmtImpKYT::retrieveName(short keywordClass, long code) {
 PVector* PUserMgmtImpKYT::listDomainKeywords() { return _domainImp()->listNLSKeywords(); }
 
 PVector* PUserMgmtImpKYT::listPrivSetKeywords() {
-    return static_cast<PACLMgmtImpKYT*>(_ds->getExtension("PACLMgmtKYT"))->listNLSKeywords(11);
+    return static_cast<PACLMgmtImpKYT*>(baseOfKYT(_ds)->getExtension("PACLMgmtKYT"))->listNLSKeywords(11);
 }
 
 TQString PUserMgmtImpKYT::findKeywordName(long code, PVector* keywords) {
@@ -550,15 +550,15 @@ TQString PUserMgmtImpKYT::findKeywordName(long code, PVector* keywords) {
 void PUserMgmtImpKYT::freeKeywords(PVector* keywords) { PACLMgmtImpKYT::freeKeywords(keywords); }
 
 long PUserMgmtImpKYT::retrievePrivSetCode(TQString name) {
-    return static_cast<PACLMgmtImpKYT*>(_ds->getExtension("PACLMgmtKYT"))->retrieveID(11, name);
+    return static_cast<PACLMgmtImpKYT*>(baseOfKYT(_ds)->getExtension("PACLMgmtKYT"))->retrieveID(11, name);
 }
 
 TQString PUserMgmtImpKYT::retrieveACLName(long code) {
-    return static_cast<PACLMgmtImpKYT*>(_ds->getExtension("PACLMgmtKYT"))->retrieveName(13, code);
+    return static_cast<PACLMgmtImpKYT*>(baseOfKYT(_ds)->getExtension("PACLMgmtKYT"))->retrieveName(13, code);
 }
 
 long PUserMgmtImpKYT::retrieveACLCode(TQString name) {
-    return static_cast<PACLMgmtImpKYT*>(_ds->getExtension("PACLMgmtKYT"))->retrieveID(13, name);
+    return static_cast<PACLMgmtImpKYT*>(baseOfKYT(_ds)->getExtension("PACLMgmtKYT"))->retrieveID(13, name);
 }
 
 TQString PUserMgmtImpKYT::retrieveRMName(short rmCode) {

@@ -4,6 +4,7 @@
 // validate first: add, change, delete and update of users and user groups.
 #include "PSessionKYT.h"
 #include "PUserMgmtImpKYT.h"
+#include "tqDatastore.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,7 +14,6 @@
 #include <vector>
 
 #include "KYTDateTime.h"
-#include "os/OsWipe.h"
 #include "PACLMgmtImpKYT.h"
 #include "PAdminDomainsMgmtImpKYT.h"
 #include "PBase64.h"
@@ -29,20 +29,20 @@
 #include "TQAccessControlListKYT.h"
 #include "TQAdminDomainDefKYT.h"
 #include "TQAuthorizationMgmtKYT.h"
-#include "TQPrivilegeKYT.h"
-#include "TQPrivilegeSetKYT.h"
 #include "TQConfigurationMgmtKYT.h"
 #include "TQDatastoreAdminKYT.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQDate.h"
 #include "TQHandle.h"
 #include "TQNLSKeywordDefKYT.h"
+#include "TQPrivilegeKYT.h"
+#include "TQPrivilegeSetKYT.h"
 #include "TQRMConfigurationMgmtKYT.h"
 #include "TQResourceMgrDefKYT.h"
 #include "TQSMSCollectionDefKYT.h"
 #include "TQUserDefKYT.h"
 #include "TQUserGroupDefKYT.h"
+#include "os/OsWipe.h"
 
 namespace {
 
@@ -204,7 +204,7 @@ void PUserMgmtImpKYT::_settleStorage(TQUserDefKYT* user, long& rmCode, long& col
 
 void PUserMgmtImpKYT::validateDomains(TQUserDefKYT* user) {
     const char* const method = "PUserMgmtImpKYT::validateDomains";
-    const int domainsOn = _ds->adminDomainEnabled();
+    const int domainsOn = sessionOfKYT(*_ds).ops().adminDomainEnabled();
     PVector* keywords = listPrivSetKeywords();
     TQString setName, grantName;
     long setCode = 0, grantCode = 0, domainCode = 0;
@@ -326,7 +326,7 @@ void PUserMgmtImpKYT::_checkStorageDomains(TQUserDefKYT* user, short rmCode, sho
 
 void PUserMgmtImpKYT::setGroupDomain(TQUserGroupDefKYT* group) {
     TQString name("PublicDomain");
-    if (_ds->adminDomainEnabled() != 0) {
+    if (sessionOfKYT(*_ds).ops().adminDomainEnabled() != 0) {
         name = group->getDomainName();
         if (name.length() == 0) name = group->getDomainId() >= 1 ? retrieveName(17, group->getDomainId()) : "PublicDomain";
     }
@@ -364,7 +364,7 @@ void PUserMgmtImpKYT::addUserDef(TQUserDefKYT* user) {
         // the new user; the caller's group definitions stay as they are.
         pacl::forEach<TQUserGroupDefKYT>(user->getGroups(), [&](TQUserGroupDefKYT* group) {
             if (group == nullptr) return;
-            auto request = requestFor(_ds, group);
+            auto request = requestFor(baseOfKYT(_ds), group);
             pacl::forEach<TQUserDefKYT>(group->getUsers(), [&](TQUserDefKYT* member) {
                 if (member != nullptr) request->addUser(new TQUserDefKYT(*member));
             });
@@ -385,7 +385,7 @@ void PUserMgmtImpKYT::addUserGroupDef(TQUserGroupDefKYT* group) {
 
 void PUserMgmtImpKYT::changePassword(const char* userId, const char* newPassword) {
     const char* const method = "PUserMgmtImpKYT::changePassword";
-    const TQString self = normalisedId(_ds->userName());
+    const TQString self = normalisedId(baseOfKYT(_ds)->userName());
     const TQString target = normalisedId(userId);
     // Looked up by the server's form of the id, as the action is chosen.
     std::unique_ptr<TQUserDefKYT> user(retrieveUserDef(target));
@@ -405,7 +405,7 @@ void PUserMgmtImpKYT::delUserDef(const char* userId) {
     const char* const method = "PUserMgmtImpKYT::delUserDef";
     // Compared as the server does, so that no change of case or blanks lets
     // a user delete himself.
-    if (normalisedId(userId) == normalisedId(_ds->userName())) vloRaiseNamedKYT(592, {method});
+    if (normalisedId(userId) == normalisedId(baseOfKYT(_ds)->userName())) vloRaiseNamedKYT(592, {method});
     std::unique_ptr<TQUserDefKYT> user(retrieveUserDef(userId));
     _oracleRules(user.get(), false, method);
     composite(_ds, method, [&] { defineUser(user.get(), 3); });
@@ -413,7 +413,7 @@ void PUserMgmtImpKYT::delUserDef(const char* userId) {
 
 void PUserMgmtImpKYT::delUserDef(TQUserDefKYT* user) {
     const char* const method = "PUserMgmtImpKYT::delUserDef";
-    if (normalisedId(user->getName()) == normalisedId(_ds->userName())) vloRaiseNamedKYT(592, {method});
+    if (normalisedId(user->getName()) == normalisedId(baseOfKYT(_ds)->userName())) vloRaiseNamedKYT(592, {method});
     _oracleRules(user, false, method);
     composite(_ds, method, [&] { defineUser(user, 3); });
 }
@@ -421,7 +421,7 @@ void PUserMgmtImpKYT::delUserDef(TQUserDefKYT* user) {
 void PUserMgmtImpKYT::delUserGroupDef(const char* groupName) {
     const char* const method = "PUserMgmtImpKYT::delUserGroupDef";
     if (isPublicGroup(normalisedId(groupName))) vloRaiseNamedKYT(593, {method});
-    TQUserGroupDefKYT group(_ds);
+    TQUserGroupDefKYT group(baseOfKYT(_ds));
     group.setName(groupName);
     composite(_ds, method, [&] { defineUserGroup(&group, 3); });
 }
@@ -439,9 +439,9 @@ void PUserMgmtImpKYT::updateUserGroupDef(TQUserGroupDefKYT* group) {
     std::unique_ptr<tqCollection, void (*)(tqCollection*)> current(listUsersInGroup(group->getName()),
                                                                     &pacl::destroy<TQUserDefKYT>);
     auto named = holdsNamed<TQUserDefKYT>;
-    auto removal = requestFor(_ds, group);
-    auto update = requestFor(_ds, group);
-    auto addition = requestFor(_ds, group);
+    auto removal = requestFor(baseOfKYT(_ds), group);
+    auto update = requestFor(baseOfKYT(_ds), group);
+    auto addition = requestFor(baseOfKYT(_ds), group);
     pacl::forEach<TQUserDefKYT>(current.get(), [&](TQUserDefKYT* held) {
         if (held != nullptr && !named(group->getUsers(), normalisedId(held->getName())))
             removal->addUser(retrieveUserDef(normalisedId(held->getName())));
@@ -493,13 +493,13 @@ void PUserMgmtImpKYT::updateUserDef(TQUserDefKYT* user) {
         if (held == nullptr) return;
         const TQString name = normalisedId(held->getName());
         if (name == "KYTPUBLC" || named(user->getGroups(), name)) return;
-        auto request = requestFor(_ds, held);
+        auto request = requestFor(baseOfKYT(_ds), held);
         request->addUser(new TQUserDefKYT(*user));
         leave.push_back(std::move(request));
     });
     pacl::forEach<TQUserGroupDefKYT>(user->getGroups(), [&](TQUserGroupDefKYT* wanted) {
         if (wanted == nullptr || named(current.get(), normalisedId(wanted->getName()))) return;
-        auto request = requestFor(_ds, wanted);
+        auto request = requestFor(baseOfKYT(_ds), wanted);
         request->addUser(new TQUserDefKYT(*user));
         join.push_back(std::move(request));
     });

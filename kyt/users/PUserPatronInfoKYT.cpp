@@ -1,5 +1,6 @@
 // The user management's answers to access control about the users and
-// groups its rules name (acl/PPatronInfoKYT.h).
+// groups its rules name (acl/PPatronInfoKYT.h), registered as the library
+// loads.
 #include <memory>
 
 #include "PPatronInfoKYT.h"
@@ -34,11 +35,7 @@ private:
     PUserMgmtImpKYT _users;
 };
 
-}  // namespace
-
-PPatronInfoKYT* PPatronInfoKYT::make(tqDatastore* ds) { return new PUserPatronInfoKYT(ds); }
-
-bool PPatronInfoKYT::privilegeSetNameOf(tqDatastore* ds, const char* userId, TQString& name) {
+bool privilegeSetNameOf(tqDatastore* ds, const char* userId, TQString& name) {
     auto* def = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
     std::unique_ptr<TQUserDefKYT> user(
         static_cast<TQUserDefKYT*>(def->datastoreAdmin()->userManagement()->retrieveUserDef(userId)));
@@ -46,3 +43,10 @@ bool PPatronInfoKYT::privilegeSetNameOf(tqDatastore* ds, const char* userId, TQS
     name = user->getPrivSetName();
     return true;
 }
+
+[[maybe_unused]] const bool registered = (PPatronInfoKYT::registerAnswerer(
+                                              {[](tqDatastore* ds) -> PPatronInfoKYT* { return new PUserPatronInfoKYT(ds); },
+                                               &privilegeSetNameOf}),
+                                          true);
+
+}  // namespace

@@ -7,15 +7,16 @@
 
 #include "PAdminDomainsMgmtImpKYT.h"
 #include "PClsEnvKYT.h"
+#include "PSessionKYT.h"
 #include "PThrow.h"
 #include "TQAdminDomainDefKYT.h"
 #include "TQAuthorizationMgmtKYT.h"
 #include "TQDatastoreAdminKYT.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQUserDefKYT.h"
 #include "TQUserGroupDefKYT.h"
 #include "TQUserMgmtKYT.h"
+#include "tqDatastore.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "TQUserMgmtKYT.h"
 #include "PAdminManagersKYT.h"
+#include "TQUserMgmtKYT.h"
 
 #include <functional>
 #include <memory>
@@ -7,16 +7,17 @@
 #include "PClsEnvKYT.h"
 #include "PDefCollectionKYT.h"
 #include "PPrivilegeListKYT.h"
+#include "PSessionKYT.h"
 #include "PThrow.h"
 #include "PUserMgmtImpKYT.h"
 #include "TQAuthorizationMgmtKYT.h"
 #include "TQDatastoreAdminKYT.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQPrivilegeKYT.h"
 #include "TQSequentialCollection.h"
 #include "TQUserDefKYT.h"
 #include "TQUserGroupDefKYT.h"
+#include "tqDatastore.h"
 
 namespace {
 
@@ -339,8 +340,9 @@ void TQUserMgmtKYT::delUserGroup(const char* groupName) {
 void TQUserMgmtKYT::changePassword(const char* userId, const char* oldPassword, const char* newPassword) {
     // The datastore checks one's own old password with a logon before it
     // comes back here with the new one.
-    static_cast<TQDatastoreKYT*>(_requiredDatastore("TQUserMgmtKYT::changePassword"))
-        ->changePassword(userId, oldPassword, newPassword);
+    sessionOfKYT(*datastoreKYTOf(_requiredDatastore("TQUserMgmtKYT::changePassword")))
+        .ops()
+        .changePassword(userId, oldPassword, newPassword);
 }
 
 void TQUserMgmtKYT::changePassword(const char* userId, const char* newPassword) {

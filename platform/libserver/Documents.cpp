@@ -31,19 +31,27 @@ struct DocRequest {
     std::vector<PartGroup> parts;
 };
 
-// Operations as the client numbers them: 5 create, 6 update, 7 prepare a
-// create, 8 prepare an update.
+// The document operations, numbered and named as the client numbers and
+// names them.
+enum DocOperation : int {
+    kOpCreateDocPart = 5,
+    kOpUpdateDocPart = 6,
+    kOpPrepareCreateDocPart = 7,
+    kOpPrepareUpdateDocPart = 8,
+};
+
 DocRequest decodeDoc(Call& call, int operation) {
     const std::vector<Element> elements = requestElements(call, 12);
     std::string error;
     StreamReader r(elements, error);
     DocRequest d;
-    const bool update = operation == 6 || operation == 8;
+    const bool update = operation == kOpUpdateDocPart || operation == kOpPrepareUpdateDocPart;
     bool ok = readHeader(r, d.document) && (!update || readVersionTail(r, d.document)) && r.s(150, d.partCount);
     for (int16_t i = 0; ok && i < d.partCount; ++i) {
         PartGroup part;
-        ok = r.s(15, part.action) && r.l(149, part.partNumber) && readHeader(r, part.item);
-        if (ok && part.action != 3) ok = readResource(r, part.item) && (part.action != 2 || readVersionTail(r, part.item));
+        ok = r.s(element::kAction, part.action) && r.l(149, part.partNumber) && readHeader(r, part.item);
+        if (ok && part.action != 3)
+            ok = readResource(r, part.item) && (part.action != 2 || readVersionTail(r, part.item));
         d.parts.push_back(std::move(part));
     }
     if (ok && !r.finished()) {
@@ -71,17 +79,20 @@ IndexedItem writeGroup(Call& call, BlockWriter& reply, const WrittenItem& item, 
     const long compType = compTypeOfView(call, item.compViewId);
     version = create || !final ? (item.version > 0 ? item.version : 1) : versionToUpdate(call, item, itemId, compType);
     IndexedItem indexed;
-    reply.text(53, itemId).shortValue(107, version).text(33, compId).longValue(138, item.itemTypeViewId);
+    reply.text(element::kItemId, itemId)
+        .shortValue(element::kVersion, version)
+        .text(element::kCompId, compId)
+        .longValue(element::kItemTypeViewId, item.itemTypeViewId);
     if (final) {
         if (item.componentFlag == 1) {
             writeComponent(call, compType, itemId, version, item.root, compId, "", true, item.semanticType, rootACL);
             writeChildren(call, reply, itemId, version, item.root, compId);
         } else {
-            reply.shortValue(68, 0);
+            reply.shortValue(element::kNumChildTypes, 0);
         }
         indexed = indexItem(call, item, itemId, compId, compType, version, rowACL);
     } else {
-        reply.shortValue(68, 0);
+        reply.shortValue(element::kNumChildTypes, 0);
     }
     return indexed;
 }
@@ -90,8 +101,8 @@ void writeDoc(Call& call, int operation) {
     const CatalogueReads reads(call);
     if (!allowed(call, kPrivItemWrite)) return;
     const DocRequest d = decodeDoc(call, operation);
-    const bool create = operation == 5 || operation == 7;
-    const bool final = operation == 5 || operation == 6;
+    const bool create = operation == kOpCreateDocPart || operation == kOpPrepareCreateDocPart;
+    const bool final = operation == kOpCreateDocPart || operation == kOpUpdateDocPart;
     const bool prepare = !final;
     if (!create && heldByAnother(call, untilZero(d.document.itemId))) {
         answerCodes(call, kCheckedOutByAnother);
@@ -131,8 +142,9 @@ void writeDoc(Call& call, int operation) {
         writeGroup(call, reply, d.document, final, create, docId, docComp, writtenVersion,
                    aclKnown ? static_cast<int32_t>(acl.deciding) : d.document.aclCode,
                    aclKnown && acl.named ? num(acl.rowACL) : nul());
-    if (final && !(aclKnown && docRow.made)) keepItemACL(call, docId, d.document.itemTypeId, d.document.aclCode, create);
-    reply.shortValue(173, 0);
+    if (final && !(aclKnown && docRow.made))
+        keepItemACL(call, docId, d.document.itemTypeId, d.document.aclCode, create);
+    reply.shortValue(element::kRetObjToken, 0);
     reply.shortValue(150, d.partCount);
     const long docCompType = compTypeOfView(call, d.document.compViewId);
     // A row made just now holds the version written; one that was there
@@ -152,15 +164,19 @@ void writeDoc(Call& call, int operation) {
             }
             continue;
         }
-        reply.shortValue(15, part.action).longValue(149, part.partNumber);
+        reply.shortValue(element::kAction, part.action).longValue(149, part.partNumber);
         std::string partId, partComp;
         int16_t partVersion = 1;
         const IndexedItem partRow = writeGroup(call, reply, part.item, final, part.action == 1, partId, partComp,
                                                partVersion, part.item.aclCode, nul());
         if (final) {
-            query(call, formOnce(dialectOf(call), [](Dialect d) {
-                  return insertReplacing(d, "INTO LS_PART VALUES (?, ?, ?, ?, ?, ?, ?)", "DOCITEMID, PARTITEMID", "DOCITEMID, PARTITEMID, PARTNUMBER, ITEMTYPEID, COMPTYPEID, COMPONENTID, VERSIONID");
-              }),
+            query(call,
+                  formOnce(dialectOf(call),
+                           [](Dialect d) {
+                               return insertReplacing(
+                                   d, "INTO LS_PART VALUES (?, ?, ?, ?, ?, ?, ?)", "DOCITEMID, PARTITEMID",
+                                   "DOCITEMID, PARTITEMID, PARTNUMBER, ITEMTYPEID, COMPTYPEID, COMPONENTID, VERSIONID");
+                           }),
                   {txt(docId), txt(partId), num(part.partNumber), num(part.item.itemTypeId),
                    num(compTypeOfView(call, part.item.compViewId)), txt(partComp),
                    num(part.item.version > 0 ? part.item.version : 1)});
@@ -180,9 +196,9 @@ void writeDoc(Call& call, int operation) {
             if (placed)
                 indexPartText(call, docCompType, docId, docComp, docVersion, part.item.itemTypeId, part.item.nuvRefFlag,
                               partId, partComp, rm, coll);
-            reply.shortValue(173, 0);
+            reply.shortValue(element::kRetObjToken, 0);
         } else {
-            reply.shortValue(173, 1);
+            reply.shortValue(element::kRetObjToken, 1);
             answerTokenGroup(call, reply, part.item, partId, part.action == 1);
         }
     }
@@ -223,11 +239,17 @@ void docToc(Call& call) {
     for (const auto& [version, docId] : docs) {
         const auto found = partsOf.find(docId);
         const auto& parts = found != partsOf.end() ? found->second : none;
-        reply.longValue(96, 1051).text(53, docId).shortValue(107, static_cast<int16_t>(version));
+        reply.longValue(96, 1051)
+            .text(element::kItemId, docId)
+            .shortValue(element::kVersion, static_cast<int16_t>(version));
         reply.shortValue(74, static_cast<int16_t>(parts.size()));
         for (auto& p : parts) {
-            reply.longValue(96, 1051).longValue(55, static_cast<int32_t>(p[1].i)).longValue(129, static_cast<int32_t>(p[2].i));
-            reply.text(53, p[3].s).text(33, p[4].s).shortValue(107, static_cast<int16_t>(p[5].i));
+            reply.longValue(96, 1051)
+                .longValue(element::kItemTypeId, static_cast<int32_t>(p[1].i))
+                .longValue(129, static_cast<int32_t>(p[2].i));
+            reply.text(element::kItemId, p[3].s)
+                .text(element::kCompId, p[4].s)
+                .shortValue(element::kVersion, static_cast<int16_t>(p[5].i));
             reply.longValue(149, static_cast<int32_t>(p[6].i));
         }
     }
@@ -253,7 +275,8 @@ void deleteDocs(Call& call) {
         if (!itemAllowed(call, id, kPrivItemWrite)) return;
     }
     for (const std::string& id : ids) {
-        for (auto& p : query(call, "SELECT PARTITEMID FROM LS_PART WHERE DOCITEMID = ?", {txt(id)})) removeItem(call, p[0].s);
+        for (auto& p : query(call, "SELECT PARTITEMID FROM LS_PART WHERE DOCITEMID = ?", {txt(id)}))
+            removeItem(call, p[0].s);
         query(call, "DELETE FROM LS_PART WHERE DOCITEMID = ?", {txt(id)});
         removeItem(call, id);
     }
@@ -264,10 +287,14 @@ void deleteDocs(Call& call) {
 
 void addDocuments() {
     const std::pair<const char*, int> procedures[] = {
-        {"KYTCREATEDOCPART", 5}, {"KYTUPDATEDOCPART", 6}, {"KYTPREPCRTDOCPART", 7}, {"KYTPREPUPDDOCPART", 8}};
+        {"KYTCREATEDOCPART", kOpCreateDocPart},
+        {"KYTUPDATEDOCPART", kOpUpdateDocPart},
+        {"KYTPREPCRTDOCPART", kOpPrepareCreateDocPart},
+        {"KYTPREPUPDDOCPART", kOpPrepareUpdateDocPart}};
     for (const auto& [name, operation] : procedures) {
         const int op = operation;
-        if (op == 5 || op == 6) serveWrite(name, [op](Call& call) { writeDoc(call, op); });
+        if (op == kOpCreateDocPart || op == kOpUpdateDocPart)
+            serveWrite(name, [op](Call& call) { writeDoc(call, op); });
         else servePrepare(name, [op](Call& call) { writeDoc(call, op); });
     }
     serve("KYTGETDOCTOC", docToc);

@@ -65,7 +65,7 @@ bool decodeItems(Call& call, int clobParam, bool updateForm, std::vector<Written
     while (!r.finished()) {
         WrittenItem item;
         if (!readHeader(r, item)) return false;
-        if (r.at(173) && !readResource(r, item)) return false;
+        if (r.at(element::kRetObjToken) && !readResource(r, item)) return false;
         if (updateForm && !readVersionTail(r, item)) return false;
         items.push_back(std::move(item));
     }
@@ -238,20 +238,20 @@ void removeComponent(Call& call, long compTypeId, const std::string& itemId, con
 
 void writeChildren(Call& call, BlockWriter& reply, const std::string& itemId, int16_t version, const WrittenComponent& c,
                    const std::string& compId) {
-    reply.shortValue(68, static_cast<int16_t>(c.childTypes.size()));
+    reply.shortValue(element::kNumChildTypes, static_cast<int16_t>(c.childTypes.size()));
     for (const WrittenChildType& t : c.childTypes) {
         reply.longValue(38, t.compTypeId);
-        reply.shortValue(70, static_cast<int16_t>(t.children.size()));
+        reply.shortValue(element::kNumOfChildren, static_cast<int16_t>(t.children.size()));
         for (const WrittenComponent& child : t.children) {
             std::string id = child.compId;
             if (child.action == 3) {
                 removeComponent(call, t.compTypeId, itemId, id, version);
-                reply.shortValue(15, 3).text(33, id).shortValue(68, 0);
+                reply.shortValue(element::kAction, 3).text(element::kCompId, id).shortValue(element::kNumChildTypes, 0);
                 continue;
             }
             if (child.action == 1 || id == "0") id = newCompId(call);
             if (child.action != 0) writeComponent(call, t.compTypeId, itemId, version, child, id, compId, false, 0, 0);
-            reply.shortValue(15, child.action).text(33, id);
+            reply.shortValue(element::kAction, child.action).text(element::kCompId, id);
             writeChildren(call, reply, itemId, version, child, id);
         }
     }
@@ -331,10 +331,13 @@ void answerTokenGroup(Call& call, BlockWriter& reply, const WrittenItem& item, c
     short rm = item.actualRM, coll = item.actualColl;
     if (rm <= 0 || coll <= 0) storageOf(call, item.itemTypeId, rm, coll);
     const std::string now = timestampNow();
-    reply.text(92, objectToken(call, itemId, rm, "RW")).shortValue(76, 1);
-    reply.shortValue(88, rm).shortValue(27, coll).shortValue(146, create ? 0 : 1).shortValue(158, 0);
-    reply.text(207, now).text(183, now);
-    reply.shortValue(181, 0);
+    reply.text(element::kSecurityToken, objectToken(call, itemId, rm, "RW")).shortValue(element::kNumOfURLs, 1);
+    reply.shortValue(element::kRMCode, rm)
+        .shortValue(element::kCollCode, coll)
+        .shortValue(element::kResourceFlag, create ? 0 : 1)
+        .shortValue(element::kRMFlags, 0);
+    reply.text(element::kCreated, now).text(element::kUpdated, now);
+    reply.shortValue(element::kNumOfReplicas, 0);
 }
 
 std::string objectToken(Call& call, const std::string& itemId, long rmCode, const std::string& access) {
@@ -522,8 +525,10 @@ void writeItems(Call& call, int operation) {
         if (operation == 3 || operation == 4 || operation == 11) {
             const std::string itemId = operation == 3 ? newItemId(call) : item.itemId;
             const std::string compId = operation == 3 ? newCompId(call) : item.compId;
-            reply.text(53, itemId).text(33, compId).shortValue(107, operation == 3 ? 1 : item.version);
-            reply.longValue(138, item.itemTypeViewId);
+            reply.text(element::kItemId, itemId)
+                .text(element::kCompId, compId)
+                .shortValue(element::kVersion, operation == 3 ? 1 : item.version);
+            reply.longValue(element::kItemTypeViewId, item.itemTypeViewId);
             answerTokenGroup(call, reply, item, itemId, operation == 3);
             continue;
         }
@@ -541,10 +546,13 @@ void writeItems(Call& call, int operation) {
             writeComponent(call, compType, itemId, version, item.root, compId, "", true, item.semanticType, item.aclCode);
         indexItem(call, item, itemId, compId, compType, version);
         keepItemACL(call, itemId, item.itemTypeId, item.aclCode, create);
-        reply.text(53, itemId).shortValue(107, version).text(33, compId).longValue(138, item.itemTypeViewId);
+        reply.text(element::kItemId, itemId)
+            .shortValue(element::kVersion, version)
+            .text(element::kCompId, compId)
+            .longValue(element::kItemTypeViewId, item.itemTypeViewId);
         if (item.componentFlag == 1) writeChildren(call, reply, itemId, version, item.root, compId);
-        else reply.shortValue(68, 0);
-        reply.shortValue(173, 0);
+        else reply.shortValue(element::kNumChildTypes, 0);
+        reply.shortValue(element::kRetObjToken, 0);
     }
     answerBlock(call, 12, reply.parts());
     if (operation == 1 || operation == 2) recordManagerTransactions(call);
@@ -577,7 +585,7 @@ std::vector<RequestedView> decodeGetItem(Call& call) {
     std::string release;
     int16_t rm = 0, coll = 0;
     auto bad = [&] { return tabracli::ProcedureError{-99999, "22000", "bad get-item request: " + error}; };
-    if (!r.t(180, release) || !r.s(88, rm) || !r.s(27, coll)) throw bad();
+    if (!r.t(element::kRelease, release) || !r.s(element::kRMCode, rm) || !r.s(element::kCollCode, coll)) throw bad();
     int32_t flags = 0;
     if (r.at(216) && !r.l(216, flags)) throw bad();
     while (!r.finished()) {
@@ -590,17 +598,17 @@ std::vector<RequestedView> decodeGetItem(Call& call) {
         for (int16_t p = 0; p < projections; ++p) {
             int32_t view = 0, attr = 0, group = 0;
             int16_t attrs = 0;
-            if (!r.l(38, view) || !r.s(69, attrs)) throw bad();
+            if (!r.l(38, view) || !r.s(element::kNumOfAttrs, attrs)) throw bad();
             for (int16_t a = 0; a < attrs; ++a)
-                if (!r.l(16, attr) || !r.l(36, group)) throw bad();
+                if (!r.l(element::kAttributeId, attr) || !r.l(element::kCompositeAttrId, group)) throw bad();
         }
         if (!r.s(72, count)) throw bad();
         for (int16_t i = 0; i < count; ++i) {
             int32_t marker = 0;
             int16_t version = 0, levelTwo = 0, request = 0;
             std::string itemId, compId;
-            if (!r.l(96, marker) || !r.s(107, version) || !r.t(53, itemId) || !r.t(33, compId) || !r.s(23, levelTwo) ||
-                !r.s(155, request))
+            if (!r.l(96, marker) || !r.s(element::kVersion, version) || !r.t(element::kItemId, itemId) ||
+                !r.t(element::kCompId, compId) || !r.s(23, levelTwo) || !r.s(155, request))
                 throw bad();
             v.itemIds.push_back(untilZero(itemId));
             v.versions.push_back(version);
@@ -724,7 +732,7 @@ void getItem(Call& call) {
     // definition says it serves as a LAN cache. A manager that does not
     // would be asked for an object it does not hold.
     const auto& flags = catalogueQuery(call, "SELECT COALESCE(FLAGS, 0) FROM RMDEF WHERE CODE = ?", {num(userRM)});
-    reply.shortValue(158, flags.empty() ? 0 : static_cast<int16_t>(flags[0][0].i));
+    reply.shortValue(element::kRMFlags, flags.empty() ? 0 : static_cast<int16_t>(flags[0][0].i));
     // The content's place for every requested resource item. Its token
     // gives the right to write as well to a user who may change the item
     // (a delivery of the content to a file writes), else only to read; the
@@ -759,10 +767,15 @@ void getItem(Call& call) {
                     updated = replica[2].s;
                 }
             }
-            reply.text(53, r[0].s).text(33, r[2].s).shortValue(107, static_cast<int16_t>(r[3].i)).text(92, tokens.make(rm, r[0].s, access(static_cast<long>(r[1].i))));
-            reply.shortValue(158, 1).shortValue(161, static_cast<int16_t>(rm)).shortValue(162, static_cast<int16_t>(coll));
-            reply.shortValue(146, 1).doubleValue(87, length);
-            reply.text(207, created).text(208, updated).shortValue(158, 0);
+            reply.text(element::kItemId, r[0].s)
+                .text(element::kCompId, r[2].s)
+                .shortValue(element::kVersion, static_cast<int16_t>(r[3].i))
+                .text(element::kSecurityToken, tokens.make(rm, r[0].s, access(static_cast<long>(r[1].i))));
+            reply.shortValue(element::kRMFlags, 1)
+                .shortValue(element::kReplRM, static_cast<int16_t>(rm))
+                .shortValue(element::kReplColl, static_cast<int16_t>(coll));
+            reply.shortValue(element::kResourceFlag, 1).doubleValue(87, length);
+            reply.text(element::kCreated, created).text(208, updated).shortValue(element::kRMFlags, 0);
         }
     }
     // Each item in the version asked for, the latest for none.
@@ -832,11 +845,11 @@ void deleteItems(Call& call) {
         std::string release, itemId;
         int32_t marker = 0;
         int16_t version = 0, flag = 0;
-        if (r.at(180) && !r.t(180, release)) break;
-        if (!r.l(96, marker) || !r.t(53, itemId) || !r.s(107, version)) break;
+        if (r.at(element::kRelease) && !r.t(element::kRelease, release)) break;
+        if (!r.l(96, marker) || !r.t(element::kItemId, itemId) || !r.s(element::kVersion, version)) break;
         for (int16_t id : {41, 81, 40, 25, 45})
             if (!r.s(id, flag)) break;
-        if (r.at(212) && !r.s(212, flag)) break;
+        if (r.at(element::kDestroy) && !r.s(element::kDestroy, flag)) break;
         ids.push_back(trimmed(itemId));
     }
     if (!error.empty()) throw tabracli::ProcedureError{-99999, "22000", "bad delete request: " + error};
@@ -862,7 +875,8 @@ void checkIn(Call& call) {
     StreamReader r(elements, error);
     int16_t force = 0;
     int32_t view = 0;
-    if (!r.t(180, release) || !r.s(211, force) || !r.l(138, view) || !r.t(22, itemId))
+    if (!r.t(element::kRelease, release) || !r.s(211, force) || !r.l(element::kItemTypeViewId, view) ||
+        !r.t(22, itemId))
         throw tabracli::ProcedureError{-99999, "22000", "bad check-in request: " + error};
     itemId = trimmed(itemId);
     call.param(11).setInteger(1);
@@ -886,7 +900,8 @@ void checkOut(Call& call) {
     StreamReader r(elements, error);
     int32_t view = 0;
     int16_t tokenOption = 0, version = 0;
-    if (!r.t(180, release) || !r.l(138, view) || !r.t(23, itemId) || !r.s(155, tokenOption) || !r.s(107, version))
+    if (!r.t(element::kRelease, release) || !r.l(element::kItemTypeViewId, view) || !r.t(23, itemId) ||
+        !r.s(155, tokenOption) || !r.s(element::kVersion, version))
         throw tabracli::ProcedureError{-99999, "22000", "bad check-out request: " + error};
     itemId = trimmed(itemId);
     long rc = kOk;
@@ -907,7 +922,7 @@ void checkOut(Call& call) {
                      held.empty() ? "not held" : held[0][0].s.c_str());
     BlockWriter reply;
     reply.text(23, itemId);
-    reply.text(105, held.empty() ? "" : held[0][0].s);
+    reply.text(element::kUserId, held.empty() ? "" : held[0][0].s);
     reply.text(157, held.empty() ? "" : held[0][1].s);
     reply.shortValue(122, held.empty() ? 0 : 1);
     answerBlock(call, 13, reply.parts());

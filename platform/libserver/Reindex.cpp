@@ -26,9 +26,9 @@ Reindex decodeReindex(Call& call) {
     Reindex d;
     int16_t flag = 0;
     bool ok = readHeader(r, d.item);
-    if (ok && r.at(173))
+    if (ok && r.at(element::kRetObjToken))
         for (int16_t id : {173, 174, 175, 181, 100}) ok = ok && r.s(id, flag);
-    ok = ok && r.s(106, d.versionFlag) && r.s(147, flag) && r.s(62, flag);
+    ok = ok && r.s(element::kVersionFlag, d.versionFlag) && r.s(147, flag) && r.s(62, flag);
     if (ok && !r.finished()) {
         error = "elements after the link option";
         ok = false;
@@ -63,10 +63,13 @@ void reindexItem(Call& call) {
         writeComponent(call, toComp, itemId, version, d.item.root, compId, "", true, d.item.semanticType, d.item.aclCode);
     indexItem(call, d.item, itemId, compId, toComp, version);
     BlockWriter reply;
-    reply.text(53, itemId).shortValue(107, version).text(33, compId).longValue(138, d.item.itemTypeViewId);
+    reply.text(element::kItemId, itemId)
+        .shortValue(element::kVersion, version)
+        .text(element::kCompId, compId)
+        .longValue(element::kItemTypeViewId, d.item.itemTypeViewId);
     if (d.item.componentFlag == 1) writeChildren(call, reply, itemId, version, d.item.root, compId);
-    else reply.shortValue(68, 0);
-    reply.shortValue(173, 0);
+    else reply.shortValue(element::kNumChildTypes, 0);
+    reply.shortValue(element::kRetObjToken, 0);
     answerBlock(call, 11, reply.parts());
     answerCodes(call, kOk);
 }

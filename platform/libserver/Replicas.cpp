@@ -46,7 +46,9 @@ void getReplicas(Call& call) {
     // the item gets one.
     if (!itemAllowed(call, itemId, kPrivItemRead)) return;
     BlockWriter reply;
-    reply.text(53, itemId).shortValue(107, version).text(92, objectToken(call, itemId, static_cast<long>(item[0][0].i), "R"));
+    reply.text(element::kItemId, itemId)
+        .shortValue(element::kVersion, version)
+        .text(element::kSecurityToken, objectToken(call, itemId, static_cast<long>(item[0][0].i), "R"));
     answerBlock(call, 12, reply.parts());
     tabracli::ResultRows rows;
     rows.columns = {{"ITEMID", SQL_CHAR, 26, 0, SQL_NO_NULLS},          {"VERSIONID", SQL_SMALLINT, 5, 0, SQL_NULLABLE},

@@ -33,21 +33,24 @@ std::vector<ObjectData> decodeObjectData(Call& call) {
     while (!r.finished()) {
         ObjectData d;
         int16_t flag = 0, version = 0, count = 0;
-        if (!r.t(180, release) || !r.s(209, flag) || !r.t(53, d.itemId) || !r.s(107, version) || !r.s(107, version) ||
-            !r.s(22, flag) || !r.s(69, count))
+        if (!r.t(element::kRelease, release) || !r.s(209, flag) || !r.t(element::kItemId, d.itemId) ||
+            !r.s(element::kVersion, version) || !r.s(element::kVersion, version) || !r.s(22, flag) ||
+            !r.s(element::kNumOfAttrs, count))
             throw bad();
         d.itemId = untilZero(d.itemId);
         for (int16_t i = 0; i < count; ++i) {
             int32_t attr = 0, composite = 0, length = 0;
             int16_t type = 0;
-            if (!r.l(16, attr) || !r.l(36, composite) || !r.l(18, length) || !r.s(19, type)) throw bad();
-            const Element* value = length == -1 ? nullptr : r.next(20);
+            if (!r.l(element::kAttributeId, attr) || !r.l(element::kCompositeAttrId, composite) ||
+                !r.l(element::kAttributeLength, length) || !r.s(element::kAttributeType, type))
+                throw bad();
+            const Element* value = length == -1 ? nullptr : r.next(element::kAttributeValue);
             if (length != -1 && value == nullptr) throw bad();
             const int16_t code = value == nullptr ? 0 : (type == 496 ? static_cast<int16_t>(value->asLong()) : value->asShort());
             if (attr == 11) d.rmCode = code;
             else if (attr == 12) d.collCode = code;
         }
-        if (!r.s(100, flag) || (flag > 0 && !readTextReference(r))) throw bad();
+        if (!r.s(element::kNUVRefFlag, flag) || (flag > 0 && !readTextReference(r))) throw bad();
         out.push_back(d);
     }
     return out;

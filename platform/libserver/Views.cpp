@@ -52,7 +52,8 @@ std::vector<ViewAttr> viewAttrs(Call& call, int clobParam, long count) {
     while (!r.finished()) {
         ViewAttr a;
         std::string value;
-        if (!r.l(16, a.attrId) || !r.l(36, a.groupId) || !r.s(17, a.flag) || !r.s(139, a.op) || !r.t(140, value))
+        if (!r.l(element::kAttributeId, a.attrId) || !r.l(element::kCompositeAttrId, a.groupId) || !r.s(17, a.flag) ||
+            !r.s(139, a.op) || !r.t(140, value))
             throw tabracli::ProcedureError{-99999, "22000", "bad view request: " + error};
         a.compareValue = untilZero(value);
         out.push_back(a);

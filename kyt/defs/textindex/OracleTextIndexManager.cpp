@@ -10,8 +10,8 @@
 #include "PDBCallSpecKYT.h"
 #include "PMutexWrapper.h"
 #include "PSessionKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQHandle.h"
+#include "tqDatastore.h"
 
 namespace TextIndexImpl {
 
@@ -95,7 +95,7 @@ tqTextIndexKYT* OracleManager::createTextIndex(const tqGenericTextIndexOptionsKY
     registerTextIndex(index);
     if (options->filter() == &tqGenericTextIndexOptionsKYT::Filter::INSO) index->filter("CTXSYS.INSO_FILTER");
     if (options->contentLocation() == &tqGenericTextIndexOptionsKYT::ContentLocation::RESOURCE_MGR) {
-        auto* kyt = dynamic_cast<TQDatastoreKYT*>(_datastore);
+        auto* kyt = datastoreKYTOf(_datastore);
         index->datastore((kyt != nullptr ? sessionOfKYT(*kyt).schemaName() : TQString("")) + ".KYTFETCHCONTENT");
     }
     // Only a frequency of the generic-options manager knows its total.
@@ -149,9 +149,9 @@ tqOracleTextIndexKYT::DefinedPreferences* OracleManager::definedPreferences() {
 
 OracleTextIndexImpl::DefinedPreferencesImpl* OracleManager::readDefinedPreferences() {
     // The procedure exists only on Oracle library servers.
-    auto* kyt = dynamic_cast<TQDatastoreKYT*>(_datastore);
+    auto* kyt = datastoreKYTOf(_datastore);
     if (kyt == nullptr || sessionOfKYT(*kyt).dbType() != 1) return nullptr;
-    TQHandle* handle = kyt->connection();
+    TQHandle* handle = baseOfKYT(kyt)->connection();
     auto* session = handle != nullptr ? static_cast<PConnectHandleKYT*>(handle->handle()) : nullptr;
     if (session == nullptr || session->getConnection() == nullptr) return nullptr;
     // The column buffers are declared before the statement and its rows, so

@@ -2,9 +2,8 @@
 
 #include "KYTGlobals.h"
 #include "PMutexWrapper.h"
-#include "PThrow.h"
 #include "PSessionKYT.h"
-#include "TQDatastoreKYT.h"
+#include "PThrow.h"
 
 tqTabraTextIndexKYT::Manager::~Manager() = default;
 tqTabraTextIndexKYT::~tqTabraTextIndexKYT() = default;
@@ -93,7 +92,7 @@ tqTabraTextIndexKYT* TabraManager::defaultTextIndex() {
 
 TQTextIndexDefKYT* TabraManager::indexDefinition(const tqGenericTextIndexOptionsKYT* options) {
     auto* record = new TQTextIndexDefKYT();
-    auto* kyt = dynamic_cast<TQDatastoreKYT*>(_datastore);
+    auto* kyt = datastoreKYTOf(_datastore);
     const TQString schema = kyt != nullptr ? sessionOfKYT(*kyt).schemaName() : TQString("");
     const bool fromRM = options->contentLocation() == &tqGenericTextIndexOptionsKYT::ContentLocation::RESOURCE_MGR;
     if (options->filter() == &tqGenericTextIndexOptionsKYT::Filter::INSO) {

@@ -2,11 +2,11 @@
 
 #include <typeinfo>
 
+#include "OracleTextIndexManager.h"
 #include "PSessionKYT.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQDatastoreKYT.h"
-#include "OracleTextIndexManager.h"
 #include "TabraTextIndexImpl.h"
+#include "tqDatastore.h"
 
 namespace TextIndexImpl {
 
@@ -83,12 +83,12 @@ void releaseTextIndex(tqTextIndexKYT* index) {
 }
 
 tqTextIndexKYT* defaultTextIndexFor(tqDatastore* datastore) {
-    auto* kyt = dynamic_cast<TQDatastoreKYT*>(datastore);
+    auto* kyt = datastoreKYTOf(datastore);
     if (kyt != nullptr && sessionOfKYT(*kyt).dbType() == 1)
-        return dynamic_cast<OracleTextIndexImpl::ManagerImpl*>(managerFor(TQTextIndexTypeKYT::ORACLE, kyt))
+        return dynamic_cast<OracleTextIndexImpl::ManagerImpl*>(managerFor(TQTextIndexTypeKYT::ORACLE, baseOfKYT(kyt)))
             ->defaultTextIndex();
     auto* manager =
-        dynamic_cast<TabraTextIndexImpl::ManagerImpl*>(managerFor(TQTextIndexTypeKYT::Tabra, kyt));
+        dynamic_cast<TabraTextIndexImpl::ManagerImpl*>(managerFor(TQTextIndexTypeKYT::Tabra, baseOfKYT(kyt)));
     return manager->defaultTextIndex();
 }
 

@@ -5,8 +5,8 @@
 #include "KYTResultSet.h"
 #include "PSessionKYT.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TextIndexFunctions.h"
+#include "tqDatastore.h"
 
 namespace TextIndexImpl {
 
@@ -31,7 +31,7 @@ TQString textOf(const char (&buffer)[N]) {
 }
 
 tqTextIndexKYT::Manager* managerOf(TQDatastoreKYT* datastore) {
-    auto* def = datastore != nullptr ? dynamic_cast<TQDatastoreDefKYT*>(datastore->datastoreDef()) : nullptr;
+    auto* def = datastore != nullptr ? dynamic_cast<TQDatastoreDefKYT*>(baseOfKYT(datastore)->datastoreDef()) : nullptr;
     if (def == nullptr) return nullptr;
     return def->textIndexManager(sessionOfKYT(*datastore).dbType() == 1 ? TQTextIndexTypeKYT::ORACLE : TQTextIndexTypeKYT::Tabra);
 }

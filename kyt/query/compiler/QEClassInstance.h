@@ -43,6 +43,29 @@ private:
     QEClassInstance& operator=(const QEClassInstance&) = delete;
 };
 
+// The class ids of the SQL tree's nodes that the optimizer tells apart by
+// id and that set them in their constructors (an operator node carries its
+// own in NAMES).
+enum SqlNodeClass : int32_t {
+    SQL_STATEMENT_WITH_ORDER_BY = 1,
+    SQL_STATEMENT_WITH_SET_OPERATOR = 2,
+    SQL_UNION_STATEMENT = 3,
+    SQL_PRIMITIVE_STATEMENT = 5,
+    SQL_LOGICAL_PRIMITIVE_SUBQUERY = 11,
+    SQL_COMPARISON_WITH_OPERATOR = 12,
+    SQL_COMPARISON_WITH_TERNARY_OPERATOR = 13,
+    SQL_LOGICAL_TAUTOLOGY = 14,
+    SQL_LOGICAL_FALLACY = 15,
+    SQL_COLUMN_REFERENCE = 19,
+    SQL_LITERAL = 20,
+    SQL_FUNCTION_INVOCATION = 21,
+    SQL_PARENTHESIZED_LOGICAL_EXPRESSION = 24,
+    SQL_ARITHMETIC_EXPRESSION_RESULT = 27,
+    SQL_ONE_COL_RESULT = 29,
+    SQL_COMPONENT_RESULT = 30,
+    SQL_GENERAL_RESULT = 31,
+};
+
 // What tells one operator node class from another in the trees: its class
 // id, the trace scope its destructor frees the operator text under, and that
 // of its deep copy (null: the copy is not traced).

@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "PLogManagerKYT.h"
+#include "SqlLogicalExpression.h"
 #include "SqlStatement.h"
 #include "TQString.h"
 #include "XQPELog.h"
-#include "SqlLogicalExpression.h"
 
 namespace {
 TQString* copyOf(const TQString* text) { return text ? new TQString(*text) : nullptr; }
@@ -42,7 +42,7 @@ TQString* SqlLogicalPrimitiveWithUnaryOperator::toString(PQueryEngineKYT* qe) {
 
 SqlLogicalPrimitiveSubQuery::SqlLogicalPrimitiveSubQuery(TQString* op_, SqlStatement* subQuery_)
     : op(op_), subQuery(subQuery_) {
-    classId = 11;
+    classId = SQL_LOGICAL_PRIMITIVE_SUBQUERY;
 }
 
 SqlLogicalPrimitiveSubQuery::~SqlLogicalPrimitiveSubQuery() {
@@ -65,7 +65,7 @@ SqlLogicalExpression* SqlLogicalPrimitiveSubQuery::deepCopy() {
 SqlComparisonWithOperator::SqlComparisonWithOperator(SqlComparison* left_, TQString* op_,
                                                      SqlArithmeticExpression* right_, TQString* escape_)
     : left(left_), op(op_), right(right_), escape(escape_) {
-    classId = 12;
+    classId = SQL_COMPARISON_WITH_OPERATOR;
 }
 
 SqlComparisonWithOperator::~SqlComparisonWithOperator() {
@@ -105,7 +105,7 @@ SqlComparisonWithTernaryOperator::SqlComparisonWithTernaryOperator(SqlComparison
                                                                    SqlArithmeticExpression* second_,
                                                                    SqlArithmeticExpression* third_)
     : first(first_), op(op_), third(third_), second(second_) {
-    classId = 13;
+    classId = SQL_COMPARISON_WITH_TERNARY_OPERATOR;
 }
 
 SqlComparisonWithTernaryOperator::~SqlComparisonWithTernaryOperator() {
@@ -130,10 +130,10 @@ SqlLogicalExpression* SqlComparisonWithTernaryOperator::deepCopy() {
     return copy;
 }
 
-SqlLogicalTautology::SqlLogicalTautology() { classId = 14; }
+SqlLogicalTautology::SqlLogicalTautology() { classId = SQL_LOGICAL_TAUTOLOGY; }
 TQString* SqlLogicalTautology::toString(PQueryEngineKYT*) { return new TQString("1 = 1"); }
 SqlLogicalExpression* SqlLogicalTautology::deepCopy() { return new SqlLogicalTautology(); }
 
-SqlLogicalFallacy::SqlLogicalFallacy() { classId = 15; }
+SqlLogicalFallacy::SqlLogicalFallacy() { classId = SQL_LOGICAL_FALLACY; }
 TQString* SqlLogicalFallacy::toString(PQueryEngineKYT*) { return new TQString("1 = 2"); }
 SqlLogicalExpression* SqlLogicalFallacy::deepCopy() { return new SqlLogicalFallacy(); }

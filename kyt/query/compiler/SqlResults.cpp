@@ -5,11 +5,11 @@
 #include "ComponentTableAlias.h"
 #include "PQueryEngineKYT.h"
 #include "PVector.h"
+#include "SqlLogicalExpression.h"
 #include "SqlValues.h"
 #include "TQLogMessageInserts.h"
 #include "XQPEErrors.h"
 #include "XQPELog.h"
-#include "SqlLogicalExpression.h"
 
 namespace {
 constexpr const char* REFERENCE_PARTS[] = {"RTARGETITEMID", "RTARGETCOMPID", "RTARGETVERSIONID",
@@ -24,7 +24,7 @@ long SqlResult::isEquivalent(SqlResult*) { return 0; }
 
 SqlArithmeticExpressionResult::SqlArithmeticExpressionResult(SqlArithmeticExpression* expression_)
     : expression(expression_), name(nullptr) {
-    classId = 27;
+    classId = SQL_ARITHMETIC_EXPRESSION_RESULT;
 }
 
 SqlArithmeticExpressionResult::~SqlArithmeticExpressionResult() {
@@ -55,7 +55,7 @@ long SqlArithmeticExpressionResult::isEquivalent(SqlResult* other) {
 
 // --- the five ids ---------------------------------------------------------
 
-SqlComponentResult::SqlComponentResult(ComponentTableAlias* alias_) : alias(alias_) { classId = 30; }
+SqlComponentResult::SqlComponentResult(ComponentTableAlias* alias_) : alias(alias_) { classId = SQL_COMPONENT_RESULT; }
 
 TQString* SqlComponentResult::toString(PQueryEngineKYT* qe) {
     return xqpe::traced("SQLCOMPONENTRESULT::TOSTRING()", [&] { return _componentList(qe); });
@@ -146,7 +146,7 @@ TQString* SqlComponentResult::getComponentName(PQueryEngineKYT* qe) { return ali
 
 SqlGeneralResult::SqlGeneralResult(ComponentTableAlias* alias_, PVector* results_)
     : SqlComponentResult(alias_), results(results_) {
-    classId = 31;
+    classId = SQL_GENERAL_RESULT;
 }
 
 SqlGeneralResult::SqlGeneralResult(SqlComponentResult* componentResult)
@@ -205,7 +205,7 @@ long SqlGeneralResult::isEquivalent(SqlResult* other) {
 
 // --- one null column ------------------------------------------------------
 
-SqlOneColResult::SqlOneColResult() { classId = 29; }
+SqlOneColResult::SqlOneColResult() { classId = SQL_ONE_COL_RESULT; }
 TQString* SqlOneColResult::toString(PQueryEngineKYT*) { return new TQString("SELECT CAST(NULL AS INT)"); }
 SqlResult* SqlOneColResult::copy() { return new SqlOneColResult(); }
 

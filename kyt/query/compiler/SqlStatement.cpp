@@ -13,12 +13,12 @@
 #include "ParseNode.h"
 #include "SqlConditions.h"
 #include "SqlFrom.h"
+#include "SqlLogicalExpression.h"
 #include "SqlResults.h"
 #include "TQException.h"
 #include "TQLogMessageInserts.h"
 #include "XQPEErrors.h"
 #include "XQPELog.h"
-#include "SqlLogicalExpression.h"
 
 namespace {
 constexpr long ALL_ITEM_TYPES = -214;
@@ -76,7 +76,7 @@ long SqlStatement::isEmpty() { return 0; }
 
 SqlStatementWithOrderBy::SqlStatementWithOrderBy(SqlStatement* statement_, SqlOrderBy* orderBy_)
     : statement(statement_), orderBy(orderBy_) {
-    classId = 1;
+    classId = SQL_STATEMENT_WITH_ORDER_BY;
 }
 
 TQString* SqlStatementWithOrderBy::toString(PQueryEngineKYT* qe) {
@@ -139,7 +139,7 @@ PVector* SqlStatementWithOrderBy::getResultItemTypes(PQueryEngineKYT* qe) {
 SqlStatementWithSetOperator::SqlStatementWithSetOperator(SqlStatement* left_, TQString* setOperator_,
                                                          SqlStatement* right_)
     : right(right_), left(left_), setOperator(setOperator_) {
-    classId = 2;
+    classId = SQL_STATEMENT_WITH_SET_OPERATOR;
 }
 
 SqlStatementWithSetOperator::~SqlStatementWithSetOperator() {
@@ -232,7 +232,9 @@ long SqlStatementWithSetOperator::isEmpty() { return left->isEmpty() == 1 && rig
 
 // --- the optimizer's union ------------------------------------------------
 
-SqlUnionStatement::SqlUnionStatement() : contentType(NO_STMT), contents(nullptr), ownsContents(0) { classId = 3; }
+SqlUnionStatement::SqlUnionStatement() : contentType(NO_STMT), contents(nullptr), ownsContents(0) {
+    classId = SQL_UNION_STATEMENT;
+}
 
 SqlUnionStatement::~SqlUnionStatement() { deleteContents(); }
 
@@ -349,7 +351,7 @@ SqlStatementContainer* SqlUnionStatement::getObjectAtPosition(unsigned long pos)
 SqlPrimitiveStatement::SqlPrimitiveStatement(SqlResult* result_, SqlFrom* from_, SqlLogicalExpression* where_,
                                              long joinedWithContext_)
     : result(result_), from(from_), where(where_), joinedWithContext(static_cast<int32_t>(joinedWithContext_)) {
-    classId = 5;
+    classId = SQL_PRIMITIVE_STATEMENT;
 }
 
 TQString* SqlPrimitiveStatement::toString(PQueryEngineKYT* qe) {

@@ -5,10 +5,10 @@
 #include "ComponentTableAlias.h"
 #include "PQueryEngineKYT.h"
 #include "PVector.h"
+#include "SqlLogicalExpression.h"
 #include "TQString.h"
 #include "XQPEErrors.h"
 #include "XQPELog.h"
-#include "SqlLogicalExpression.h"
 
 namespace {
 TQString* copyOf(const TQString* text) { return text ? new TQString(*text) : nullptr; }
@@ -76,7 +76,7 @@ SqlColumnReference::SqlColumnReference(ComponentTableAlias* alias_, long attrID_
 
 SqlColumnReference::SqlColumnReference(ComponentTableAlias* alias_, long groupID_, long attrID_)
     : alias(alias_), attrID(static_cast<int32_t>(attrID_)), groupID(static_cast<int32_t>(groupID_)) {
-    classId = 19;
+    classId = SQL_COLUMN_REFERENCE;
 }
 
 TQString* SqlColumnReference::toString(PQueryEngineKYT* qe) {
@@ -107,7 +107,7 @@ int32_t SqlColumnReference::isEquivalent(SqlColumnReference* other) {
 
 SqlLiteral::SqlLiteral()
     : kind(NULLKIND), text(nullptr), intValue(0), decimalValue(0), boolValue(0), doubleQuotes(0), quoted(1) {
-    classId = 20;
+    classId = SQL_LITERAL;
 }
 
 SqlLiteral::SqlLiteral(TQString* text_) : SqlLiteral() {
@@ -184,7 +184,7 @@ SqlArithmeticExpressionList* SqlArithmeticExpressionList::copy() {
 
 SqlFunctionInvocation::SqlFunctionInvocation(TQString* name_, SqlArithmeticExpressionList* arguments_)
     : name(name_), arguments(arguments_) {
-    classId = 21;
+    classId = SQL_FUNCTION_INVOCATION;
     static constexpr const char* RENAMES[][2] = {
         {"contains-text", "contains"}, {"contains-text-basic", "contains"}, {"score-basic", "score"}};
     for (const auto& rename : RENAMES) {
@@ -213,7 +213,7 @@ SqlLogicalExpression* SqlFunctionInvocation::deepCopy() {
 
 SqlParenthesizedLogicalExpression::SqlParenthesizedLogicalExpression(SqlLogicalExpression* expression_)
     : expression(expression_) {
-    classId = 24;
+    classId = SQL_PARENTHESIZED_LOGICAL_EXPRESSION;
 }
 
 TQString* SqlParenthesizedLogicalExpression::toString(PQueryEngineKYT* qe) {

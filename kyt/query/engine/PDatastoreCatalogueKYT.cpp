@@ -4,14 +4,15 @@
 
 #include "PConnectHandleKYT.h"
 #include "PDefCollectionKYT.h"
+#include "PSessionKYT.h"
 #include "TQAttrDefKYT.h"
 #include "TQAttrGroupDefKYT.h"
 #include "TQComponentTypeViewDefKYT.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQHandle.h"
 #include "TQItemTypeViewDefKYT.h"
 #include "TQLinkTypeDefKYT.h"
+#include "tqDatastore.h"
 
 PQueryCatalogueKYT::~PQueryCatalogueKYT() = default;
 TQString PQueryCatalogueKYT::getFilterAttrName(TQComponentTypeDefKYT*) { return TQString(""); }
@@ -23,7 +24,7 @@ TQAttrDefKYT* PQueryCatalogueKYT::getViewAttr(TQComponentTypeDefKYT*, const char
 PDatastoreCatalogueKYT::PDatastoreCatalogueKYT(TQDatastoreKYT* ds) : _ds(ds) {}
 PDatastoreCatalogueKYT::~PDatastoreCatalogueKYT() = default;
 
-TQDatastoreDefKYT* PDatastoreCatalogueKYT::_def() { return static_cast<TQDatastoreDefKYT*>(_ds->datastoreDef()); }
+TQDatastoreDefKYT* PDatastoreCatalogueKYT::_def() { return static_cast<TQDatastoreDefKYT*>(baseOfKYT(_ds)->datastoreDef()); }
 
 TQComponentTypeDefKYT* PDatastoreCatalogueKYT::getView(long id, int& mustDelete) {
     if (TQComponentTypeDefKYT* view = _def()->getComponentTypeView_RO(id, mustDelete)) return view;
@@ -160,7 +161,7 @@ TQAttrDefKYT* PDatastoreCatalogueKYT::getViewAttr(TQComponentTypeDefKYT* view, c
 }
 
 int PDatastoreCatalogueKYT::isLSVersionAtLeast(int major, int minor, int release, int fix) {
-    TQHandle* handle = _ds->handle("DSKYT");
+    TQHandle* handle = baseOfKYT(_ds)->handle("DSKYT");
     if (handle == nullptr) return 0;
     return static_cast<PConnectHandleKYT*>(handle->handle())->isLSVersionAtLeast(major, minor, release, fix);
 }

@@ -10,21 +10,22 @@
 #include "PKeyCollection.h"
 #include "PLogManagerKYT.h"
 #include "PMethodFrameKYT.h"
+#include "PSessionKYT.h"
 #include "PThrow.h"
 #include "TQAny.h"
+#include "TQCQExpr.h"
+#include "TQComponentTypeViewDefKYT.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQItemTypeDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
-#include "TQComponentTypeViewDefKYT.h"
 #include "TQNVPair.h"
 #include "TQOpCode.h"
 #include "TQQExpr.h"
-#include "TQCQExpr.h"
-#include "TQQTerm.h"
 #include "TQQSubExpr.h"
+#include "TQQTerm.h"
 #include "TQQueryException.h"
 #include "tqAttrMapping.h"
+#include "tqDatastore.h"
 #include "tqSchemaMapping.h"
 
 namespace {
@@ -142,7 +143,7 @@ SubExprInfo::~SubExprInfo() {
 
 PExpressionHandlerKYT::PExpressionHandlerKYT(TQCQExpr* cqExpr, TQDatastoreKYT* ds)
     : _cqExpr(nullptr), _ds(nullptr), _dsDef(nullptr), _subExprMap(nullptr), _maxResults(-1), _logger(nullptr) {
-    _logger.reset(ds != nullptr ? PLogManagerKYT::makeLogManager("PExpressionHandlerKYT", ds)
+    _logger.reset(ds != nullptr ? PLogManagerKYT::makeLogManager("PExpressionHandlerKYT", baseOfKYT(ds))
                             : PLogManagerKYT::makeLogManager("PExpressionHandlerKYT"));
     PTraceScopeKYT trace(_logger, "PEXPRESSIONHANDLERKYT::PEXPRESSIONHANDLERKYT(cqExpr,ds)");
     initialize();
@@ -221,7 +222,7 @@ TQString PExpressionHandlerKYT::getNativeEntityName(TQQSubExpr& qsubexpr, short 
             logInfo("No datastore to translate through.");
             return TQString("");
         }
-        if (_dsDef == nullptr) _dsDef = static_cast<TQDatastoreDefKYT*>(_ds->datastoreDef());
+        if (_dsDef == nullptr) _dsDef = static_cast<TQDatastoreDefKYT*>(baseOfKYT(_ds)->datastoreDef());
         {
             long count = 0;
             TQString* list = qsubexpr.getDisplayList(count);
@@ -231,7 +232,7 @@ TQString PExpressionHandlerKYT::getNativeEntityName(TQQSubExpr& qsubexpr, short 
             delete[] list;
         }
         const TQString mappingName = qsubexpr.getMappingName();
-        tqSchemaMapping* mapping = mappingName.length() > 0 ? _ds->getMapping(mappingName) : nullptr;
+        tqSchemaMapping* mapping = mappingName.length() > 0 ? baseOfKYT(_ds)->getMapping(mappingName) : nullptr;
         if (mapping == nullptr) {
             logInfo(TQString("Schema mapping not found for strMappingName = ") + mappingName);
             return TQString("");
@@ -279,7 +280,7 @@ TQString PExpressionHandlerKYT::getNativeAttrName(TQString attrName, TQQSubExpr&
         if (attrName.length() == 0) return TQString("");
         if (!qsubexpr.isTranslation()) return addAtToAttr(encloseInApostrophes(attrName));
         const TQString mappingName = qsubexpr.getMappingName();
-        tqSchemaMapping* mapping = mappingName.length() > 0 && _ds != nullptr ? _ds->getMapping(mappingName) : nullptr;
+        tqSchemaMapping* mapping = mappingName.length() > 0 && _ds != nullptr ? baseOfKYT(_ds)->getMapping(mappingName) : nullptr;
         tqAttrMapping* attrMapping = mapping != nullptr ? mapping->getAttrMappingByMappedName(attrName) : nullptr;
         if (attrMapping == nullptr) {
             logInfo(TQString("Schema mapping not found for strMappingName = ") + mappingName + "for attrName = " +
@@ -308,7 +309,7 @@ int PExpressionHandlerKYT::isDocument(TQString nativeEntityName) {
     return inMethodFrameKYT(_logger, scope, [&]() -> int {
         std::string name = text(nativeEntityName);
         if (enclosedIn(name, '\'') && name.size() >= 2) name = text(stripBeginEnd(nativeEntityName));
-        if (_dsDef == nullptr && _ds != nullptr) _dsDef = static_cast<TQDatastoreDefKYT*>(_ds->datastoreDef());
+        if (_dsDef == nullptr && _ds != nullptr) _dsDef = static_cast<TQDatastoreDefKYT*>(baseOfKYT(_ds)->datastoreDef());
         if (_dsDef == nullptr)
             vloRaiseCore<TQUsageError>(478, {SOURCE, "PExpressionHandlerKYT::isDocument", 0},
                                        std::string(" " + name).c_str());

@@ -18,11 +18,11 @@
 #include "PSessionKYT.h"
 #include "PThrow.h"
 #include "PVector.h"
+#include "SqlLogicalExpression.h"
 #include "TQComponentTypeDefKYT.h"
 #include "TQDatastoreDefKYT.h"
-#include "TQDatastoreKYT.h"
 #include "TQQueryException.h"
-#include "SqlLogicalExpression.h"
+#include "tqDatastore.h"
 
 namespace {
 using querytrace::aboutToDelete;
@@ -49,7 +49,7 @@ PQueryEngineKYT::PQueryEngineKYT(TQDatastoreKYT* ds, KYTDBType* dbType, PQueryCa
       _treeObjects(nullptr),
       _catalogue(catalogue),
       _ownsCatalogue(0) {
-    _logger.reset(ds != nullptr ? PLogManagerKYT::makeLogManager("PQueryEngineKYT", ds)
+    _logger.reset(ds != nullptr ? PLogManagerKYT::makeLogManager("PQueryEngineKYT", baseOfKYT(ds))
                             : PLogManagerKYT::makeLogManager("PQueryEngineKYT"));
     const char* scope = "PQUERYENGINEKYT::PQUERYENGINEKYT(ds)";
     try {
@@ -59,7 +59,7 @@ PQueryEngineKYT::PQueryEngineKYT(TQDatastoreKYT* ds, KYTDBType* dbType, PQueryCa
                 std::snprintf(line, sizeof line, "parm ds addr: %p", static_cast<void*>(ds));
                 return TQString(line);
             });
-            if (ds != nullptr) _dsDef = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
+            if (ds != nullptr) _dsDef = static_cast<TQDatastoreDefKYT*>(baseOfKYT(ds)->datastoreDef());
             if (_dbType == nullptr) {
                 if (ds == nullptr) PQueryUtilKYT::internalError("PQueryEngineKYT: no datastore and no database kind");
                 _dbType = new KYTDBType(sessionOfKYT(*ds).dbType());

@@ -217,10 +217,11 @@ OptObjCol* SQLTreeOptimizer::rewrite(SqlPrimitiveStatement* node, OptObjCol* sta
 OptObjCol* SQLTreeOptimizer::rewrite(SqlArithmeticPrimitive* node, OptObjCol* state) {
     return walk(node, "SQLTREEOPTIMIZER::REWRITE(SQLARITHMETICPRIMITIVE)", [&]() -> OptObjCol* {
         switch (node->classId) {
-        case 19: return rewrite(static_cast<SqlColumnReference*>(node), state);
-        case 20: return rewrite(static_cast<SqlLiteral*>(node), state);
-        case 21: return rewrite(static_cast<SqlFunctionInvocation*>(node), state);
-        case 24: return rewrite(static_cast<SqlParenthesizedLogicalExpression*>(node), state);
+        case SQL_COLUMN_REFERENCE: return rewrite(static_cast<SqlColumnReference*>(node), state);
+        case SQL_LITERAL: return rewrite(static_cast<SqlLiteral*>(node), state);
+        case SQL_FUNCTION_INVOCATION: return rewrite(static_cast<SqlFunctionInvocation*>(node), state);
+        case SQL_PARENTHESIZED_LOGICAL_EXPRESSION:
+            return rewrite(static_cast<SqlParenthesizedLogicalExpression*>(node), state);
         default: opt::raise5002({opt::VISITOR_FILE, "SQLTreeOptimizer::rewrite", __LINE__});
         }
     });
@@ -228,7 +229,8 @@ OptObjCol* SQLTreeOptimizer::rewrite(SqlArithmeticPrimitive* node, OptObjCol* st
 
 OptObjCol* SQLTreeOptimizer::rewrite(SqlArithmeticFactor* node, OptObjCol* state) {
     return walk(node, "SQLTREEOPTIMIZER::REWRITE(SQLARITHMETICFACTOR)", [&]() -> OptObjCol* {
-        if (node->classId == 18) return rewrite(static_cast<SqlArithmeticFactorWithUnaryOperator*>(node), state);
+        if (node->classId == SqlArithmeticFactorWithUnaryOperator::NAMES.classId)
+            return rewrite(static_cast<SqlArithmeticFactorWithUnaryOperator*>(node), state);
         if (node->isSqlArithmeticPrimitive()) return rewrite(static_cast<SqlArithmeticPrimitive*>(node), state);
         opt::raise5002({opt::VISITOR_FILE, "SQLTreeOptimizer::rewrite", __LINE__});
     });
@@ -236,7 +238,8 @@ OptObjCol* SQLTreeOptimizer::rewrite(SqlArithmeticFactor* node, OptObjCol* state
 
 OptObjCol* SQLTreeOptimizer::rewrite(SqlArithmeticTerm* node, OptObjCol* state) {
     return walk(node, "SQLTREEOPTIMIZER::REWRITE(SQLARITHMETICTERM)", [&]() -> OptObjCol* {
-        if (node->classId == 17) return rewrite(static_cast<SqlArithmeticTermWithBinaryOperator*>(node), state);
+        if (node->classId == SqlArithmeticTermWithBinaryOperator::NAMES.classId)
+            return rewrite(static_cast<SqlArithmeticTermWithBinaryOperator*>(node), state);
         if (node->isSqlArithmeticFactor()) return rewrite(static_cast<SqlArithmeticFactor*>(node), state);
         opt::raise5002({opt::VISITOR_FILE, "SQLTreeOptimizer::rewrite", __LINE__});
     });
@@ -244,7 +247,7 @@ OptObjCol* SQLTreeOptimizer::rewrite(SqlArithmeticTerm* node, OptObjCol* state) 
 
 OptObjCol* SQLTreeOptimizer::rewrite(SqlArithmeticExpression* node, OptObjCol* state) {
     return walk(node, "SQLTREEOPTIMIZER::REWRITE(SQLARITHMETICEXPRESSION)", [&]() -> OptObjCol* {
-        if (node->classId == 16)
+        if (node->classId == SqlArithmeticExpressionWithBinaryOperator::NAMES.classId)
             return rewrite(static_cast<SqlArithmeticExpressionWithBinaryOperator*>(node), state);
         if (node->isSqlArithmeticTerm()) return rewrite(static_cast<SqlArithmeticTerm*>(node), state);
         opt::raise5002({opt::VISITOR_FILE, "SQLTreeOptimizer::rewrite", __LINE__});
@@ -254,10 +257,11 @@ OptObjCol* SQLTreeOptimizer::rewrite(SqlArithmeticExpression* node, OptObjCol* s
 OptObjCol* SQLTreeOptimizer::rewrite(SqlComparison* node, OptObjCol* state) {
     return walk(node, "SQLTREEOPTIMIZER::REWRITE(SQLCOMPARISON)", [&]() -> OptObjCol* {
         switch (node->classId) {
-        case 12: return rewrite(static_cast<SqlComparisonWithOperator*>(node), state);
-        case 13: return rewrite(static_cast<SqlComparisonWithTernaryOperator*>(node), state);
-        case 14: return rewrite(static_cast<SqlLogicalTautology*>(node), state);
-        case 15: return rewrite(static_cast<SqlLogicalFallacy*>(node), state);
+        case SQL_COMPARISON_WITH_OPERATOR: return rewrite(static_cast<SqlComparisonWithOperator*>(node), state);
+        case SQL_COMPARISON_WITH_TERNARY_OPERATOR:
+            return rewrite(static_cast<SqlComparisonWithTernaryOperator*>(node), state);
+        case SQL_LOGICAL_TAUTOLOGY: return rewrite(static_cast<SqlLogicalTautology*>(node), state);
+        case SQL_LOGICAL_FALLACY: return rewrite(static_cast<SqlLogicalFallacy*>(node), state);
         default: break;
         }
         if (node->isSqlArithmeticExpression()) return rewrite(static_cast<SqlArithmeticExpression*>(node), state);
@@ -267,10 +271,12 @@ OptObjCol* SQLTreeOptimizer::rewrite(SqlComparison* node, OptObjCol* state) {
 
 OptObjCol* SQLTreeOptimizer::rewrite(SqlLogicalPrimitive* node, OptObjCol* state) {
     return walk(node, "SQLTREEOPTIMIZER::REWRITE(SQLLOGICALPRIMITIVE)", [&]() -> OptObjCol* {
-        if (node->classId == 10) return rewrite(static_cast<SqlLogicalPrimitiveWithUnaryOperator*>(node), state);
+        if (node->classId == SqlLogicalPrimitiveWithUnaryOperator::NAMES.classId)
+            return rewrite(static_cast<SqlLogicalPrimitiveWithUnaryOperator*>(node), state);
         // Our subquery class sits beside SqlComparison, not below it, so
         // this level sends it on by its id.
-        if (node->classId == 11) return rewrite(static_cast<SqlLogicalPrimitiveSubQuery*>(node), state);
+        if (node->classId == SQL_LOGICAL_PRIMITIVE_SUBQUERY)
+            return rewrite(static_cast<SqlLogicalPrimitiveSubQuery*>(node), state);
         if (node->isSqlComparison()) return rewrite(static_cast<SqlComparison*>(node), state);
         opt::raise5002({opt::VISITOR_FILE, "SQLTreeOptimizer::rewrite", __LINE__});
     });
@@ -278,7 +284,8 @@ OptObjCol* SQLTreeOptimizer::rewrite(SqlLogicalPrimitive* node, OptObjCol* state
 
 OptObjCol* SQLTreeOptimizer::rewrite(SqlLogicalTerm* node, OptObjCol* state) {
     return walk(node, "SQLTREEOPTIMIZER::REWRITE(SQLLOGICALTERM)", [&]() -> OptObjCol* {
-        if (node->classId == 8) return rewrite(static_cast<SqlLogicalTermWithBinaryOperator*>(node), state);
+        if (node->classId == SqlLogicalTermWithBinaryOperator::NAMES.classId)
+            return rewrite(static_cast<SqlLogicalTermWithBinaryOperator*>(node), state);
         if (node->isSqlLogicalPrimitive()) return rewrite(static_cast<SqlLogicalPrimitive*>(node), state);
         opt::raise5002({opt::VISITOR_FILE, "SQLTreeOptimizer::rewrite", __LINE__});
     });
@@ -286,7 +293,8 @@ OptObjCol* SQLTreeOptimizer::rewrite(SqlLogicalTerm* node, OptObjCol* state) {
 
 OptObjCol* SQLTreeOptimizer::rewrite(SqlLogicalExpression* node, OptObjCol* state) {
     return walk(node, "SQLTREEOPTIMIZER::REWRITE(SQLLOGICALEXPRESSION)", [&]() -> OptObjCol* {
-        if (node->classId == 6) return rewrite(static_cast<SqlLogicalExpressionWithBinaryOperator*>(node), state);
+        if (node->classId == SqlLogicalExpressionWithBinaryOperator::NAMES.classId)
+            return rewrite(static_cast<SqlLogicalExpressionWithBinaryOperator*>(node), state);
         if (node->isSqlLogicalTerm()) return rewrite(static_cast<SqlLogicalTerm*>(node), state);
         opt::raise5002({opt::VISITOR_FILE, "SQLTreeOptimizer::rewrite", __LINE__});
     });
@@ -295,10 +303,10 @@ OptObjCol* SQLTreeOptimizer::rewrite(SqlLogicalExpression* node, OptObjCol* stat
 OptObjCol* SQLTreeOptimizer::rewrite(SqlResult* node, OptObjCol* state) {
     return walk(node, "SQLTREEOPTIMIZER::REWRITE(SQLRESULT)", [&]() -> OptObjCol* {
         switch (node->classId) {
-        case 27: return rewrite(static_cast<SqlArithmeticExpressionResult*>(node), state);
-        case 29: return rewrite(static_cast<SqlOneColResult*>(node), state);
-        case 30: return rewrite(static_cast<SqlComponentResult*>(node), state);
-        case 31: return rewrite(static_cast<SqlGeneralResult*>(node), state);
+        case SQL_ARITHMETIC_EXPRESSION_RESULT: return rewrite(static_cast<SqlArithmeticExpressionResult*>(node), state);
+        case SQL_ONE_COL_RESULT: return rewrite(static_cast<SqlOneColResult*>(node), state);
+        case SQL_COMPONENT_RESULT: return rewrite(static_cast<SqlComponentResult*>(node), state);
+        case SQL_GENERAL_RESULT: return rewrite(static_cast<SqlGeneralResult*>(node), state);
         default: opt::raise5002({opt::VISITOR_FILE, "SQLTreeOptimizer::rewrite", __LINE__});
         }
     });
@@ -307,10 +315,10 @@ OptObjCol* SQLTreeOptimizer::rewrite(SqlResult* node, OptObjCol* state) {
 OptObjCol* SQLTreeOptimizer::rewrite(SqlStatement* node, OptObjCol* state) {
     return walk(node, "SQLTREEOPTIMIZER::REWRITE(SQLSTATEMENT)", [&]() -> OptObjCol* {
         switch (node->classId) {
-        case 1: return rewrite(static_cast<SqlStatementWithOrderBy*>(node), state);
-        case 2: return rewrite(static_cast<SqlStatementWithSetOperator*>(node), state);
-        case 3: return rewrite(static_cast<SqlUnionStatement*>(node), state);
-        case 5: return rewrite(static_cast<SqlPrimitiveStatement*>(node), state);
+        case SQL_STATEMENT_WITH_ORDER_BY: return rewrite(static_cast<SqlStatementWithOrderBy*>(node), state);
+        case SQL_STATEMENT_WITH_SET_OPERATOR: return rewrite(static_cast<SqlStatementWithSetOperator*>(node), state);
+        case SQL_UNION_STATEMENT: return rewrite(static_cast<SqlUnionStatement*>(node), state);
+        case SQL_PRIMITIVE_STATEMENT: return rewrite(static_cast<SqlPrimitiveStatement*>(node), state);
         default: opt::raise5002({opt::VISITOR_FILE, "SQLTreeOptimizer::rewrite", __LINE__});
         }
     });

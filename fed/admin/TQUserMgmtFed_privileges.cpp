@@ -1,16 +1,12 @@
 // What the user management reads of a user's privilege set: whether the
 // user administers, and the set's privileges as one common privilege. The
-// sets are the access control's, which sits above the administration.
+// sets are the access control's, which sits above the administration and
+// answers through PAccessControlFed.h.
 #include <memory>
 
-#include "TQACLMgmtFed.h"
-#include "TQCommonPrivilege.h"
-#include "TQPrivilegeFed.h"
-#include "TQPrivilegeSetFed.h"
+#include "PAccessControlFed.h"
 #include "TQUserMgmtFed.h"
-#include "tqCollection.h"
 #include "tqDatastore.h"
-#include "tqIterator.h"
 #include "tqPrivilegeSet.h"
 
 // The privilege set the library server holds for the user decides, not the
@@ -22,25 +18,12 @@ int TQUserMgmtFed::isAdminUser(const char* userName) {
     name.upperCase();
     std::unique_ptr<tqPrivilegeSet> set(getUserPrivilege(name));
     if (set == nullptr) return 0;
-    std::unique_ptr<tqCollection> listed(set->listPrivileges());
-    if (listed == nullptr) return 0;
-    int admin = 0;
-    std::unique_ptr<tqIterator> it(listed->createIterator());
-    while (it->more() != 0) {
-        std::unique_ptr<TQPrivilegeFed> privilege(static_cast<TQPrivilegeFed*>(it->next()->value()));
-        if (privilege == nullptr) continue;
-        const long code = privilege->getID();
-        if (code == 800 || (code >= 900 && code <= 908)) admin = 1;
-    }
-    return admin;
+    return PAccessControlFed::installed().administers(set.get());
 }
 
 TQCommonPrivilege* TQUserMgmtFed::getCommonPrivilege(const char* userName) {
     TQString user = userName != nullptr ? userName : "";
     if (user.length() == 0) user = _requiredDatastore("TQUserMgmtFed::getCommonPrivilege")->userName();
     user.upperCase();
-    TQACLMgmtFed acl(getDatastore());
-    std::unique_ptr<tqPrivilegeSet> set(acl.retrieveUserPrivilegeSet(user));
-    if (set == nullptr) return nullptr;
-    return static_cast<TQPrivilegeSetFed*>(set.get())->getPrivilege();
+    return PAccessControlFed::installed().commonPrivilege(getDatastore(), user);
 }

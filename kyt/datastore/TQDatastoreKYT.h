@@ -2,13 +2,13 @@
 // The main connector's datastore: the object an application constructs,
 // connects and uses for every operation against one library server.
 //
-// The bodies are all in kyt/datastore/; what the areas below need of a
-// connected datastore (the connection with its idle protocol, the
-// stored-procedure call, the transaction manager of the calling thread, the
-// callback threads) is held by its session (PSessionKYT.h), which they reach
-// through sessionOfKYT. This header names the managers by forward
-// declaration only, so that an area that includes it includes nothing above
-// it. The members and virtual operations stand in the order the datastore's
+// The header and all the bodies are in kyt/datastore/, the top area; what
+// the areas below need of a connected datastore (the connection with its
+// idle protocol, the stored-procedure call, the transaction manager of the
+// calling thread, the callback threads, and the connector's own operations
+// of PDatastoreOpsKYT.h) is held by its session (PSessionKYT.h), which they
+// reach through sessionOfKYT and never include this header. It names the
+// managers by forward declaration only. The members and virtual operations stand in the order the datastore's
 // interface fixes (the connector's own virtual operations follow those of
 // tqDatastore).
 #include <cstdint>
@@ -69,14 +69,8 @@ class Connection;
 // The connector's flag type: an int holding 0 or 1.
 using TQBoolean = int;
 
-// The view that the rows of one cursor block last resolved their object
-// type to, kept by the cursor from one row to the next while the block
-// loads (the rows of a block mostly share a view). Held by the definition
-// cache, never freed through this.
-struct PRowViewKYT {
-    TQString name;
-    TQComponentTypeDefKYT* view = nullptr;
-};
+// The view the rows of one cursor block share (PDatastoreOpsKYT.h).
+struct PRowViewKYT;
 
 class VLO_EXPORT TQDatastoreKYT : public tqDatastore {
 public:
@@ -371,7 +365,7 @@ private:
     void _handleServerLine(const TQString& line, TQString* values, tqCollection* result);
     void _releaseSession(KYT::Connection*& conn);
     // The steps of connect, over what one call knows on its way
-    // (session/TQDatastoreKYT_connect.cpp).
+    // (datastore/TQDatastoreKYT_connect.cpp).
     struct ConnectRequest;
     void _refuseConnect(ConnectRequest& r);
     void _readConnectString(ConnectRequest& r);
@@ -397,7 +391,7 @@ private:
     void logoff();
     void _checkPassword(const char* userId, const char* password);
     // The steps of logon, over what one call knows on its way
-    // (session/TQDatastoreKYT_signon.cpp).
+    // (datastore/TQDatastoreKYT_signon.cpp).
     struct LogonRequest;
     void _checkLogonValues(LogonRequest& r, const char* szNewPassword);
     void _fillLogonCall(LogonRequest& r);
@@ -534,9 +528,7 @@ private:
     long _idleTimeout;
 
     friend class TQDatastoreKYTTestAccess;
-    // The session below the facade, for the areas under datastore/.
-    friend PSessionKYT& sessionOfKYT(TQDatastoreKYT& datastore) noexcept { return *datastore._session; }
-    friend class PLinkCRUDKYT;
-    // Makes the DDOs of its blocks through _createDDOOfPid.
-    friend class TQResultSetCursorKYT;
+    // The session's look-ups of the datastore and the operations it hands
+    // the areas below (datastore/TQDatastoreKYT.cpp).
+    friend class PFacadeOpsKYT;
 };

@@ -1,14 +1,13 @@
-// The datastore definition hands out the administration facade, and what
-// the definitions ask of it, both of which live with the administration.
+// What the definitions ask of the administration, and the makers of the
+// administration facade and of those answers that the datastore definition
+// hands out, registered as the library loads.
 #include <memory>
 #include <mutex>
 
 #include "PAdminDomainsMgmtImpKYT.h"
 #include "PAdministrationKYT.h"
-#include "PMutex.h"
-#include "PMutexWrapper.h"
 #include "TQDatastoreAdminKYT.h"
-#include "TQDatastoreDefKYT.h"
+#include "tqDatastore.h"
 
 namespace {
 
@@ -59,18 +58,11 @@ private:
     std::unique_ptr<PAdminDomainsMgmtImpKYT> _domains;
 };
 
+[[maybe_unused]] const bool registered = (PAdministrationKYT::registerMakers(
+                                              {[](tqDatastore* ds) { return new TQDatastoreAdminKYT(ds); },
+                                               [](TQDatastoreAdminKYT* admin, tqDatastore* ds) -> PAdministrationKYT* {
+                                                   return new PAdministrationImpKYT(admin, ds);
+                                               }}),
+                                          true);
+
 }  // namespace
-
-TQDatastoreAdminKYT* TQDatastoreDefKYT::datastoreAdmin() {
-    // Two threads asking at once must share one facade.
-    PMutexWrapper lock(_adminMutex, 1);
-    if (_datastoreAdmin == nullptr) _datastoreAdmin = new TQDatastoreAdminKYT(getDatastore());
-    return static_cast<TQDatastoreAdminKYT*>(_datastoreAdmin);
-}
-
-PAdministrationKYT* TQDatastoreDefKYT::administration() {
-    TQDatastoreAdminKYT* admin = datastoreAdmin();
-    PMutexWrapper lock(_adminMutex, 1);
-    if (_administration == nullptr) _administration = new PAdministrationImpKYT(admin, getDatastore());
-    return _administration;
-}
