@@ -7,7 +7,12 @@
 
 #include "PgBridge.h"
 #include "PgShared.h"
+#include "Outcomes.h"
 #include "TabraProcedures.h"
+
+// The probe runs none of the handlers, so no manager transaction is ever
+// noted: a rolled-back transaction has nothing to forget.
+void libserver::forgetNotedTransactions() {}
 
 namespace {
 
