@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "ParmElements.h"
+
 namespace libserver {
+
+using namespace parmelement;
 
 bool readComponent(StreamReader& r, WrittenComponent& c, int depth) {
     if (depth > 32) {
@@ -11,26 +15,32 @@ bool readComponent(StreamReader& r, WrittenComponent& c, int depth) {
         return false;
     }
     int16_t count = 0;
-    if (!r.s(15, c.action) || !r.t(33, c.compId) || !r.t(77, c.parentCompId) || !r.s(69, count)) return false;
+    if (!r.s(kAction, c.action) || !r.t(kCompId, c.compId) || !r.t(kParentCompId, c.parentCompId) ||
+        !r.s(kNumOfAttrs, count))
+        return false;
     // Room for the attributes at once (a count the block cannot hold fails
     // below, past the room made for a plausible one).
     if (count > 0) c.attrs.reserve(std::min<size_t>(static_cast<size_t>(count), 256));
     for (int16_t i = 0; i < count; ++i) {
         WrittenAttr a;
-        if (!r.l(16, a.attrId) || !r.l(36, a.compositeId) || !r.l(18, a.length) || !r.s(19, a.sqlType)) return false;
+        if (!r.l(kAttributeId, a.attrId) || !r.l(kCompositeAttrId, a.compositeId) || !r.l(kAttributeLength, a.length) ||
+            !r.s(kAttributeType, a.sqlType))
+            return false;
         a.isNull = a.length == -1;
         if (!a.isNull) {
-            const Element* v = r.next(20);
+            const Element* v = r.next(kAttributeValue);
             if (v == nullptr) return false;
             a.value = *v;
         }
         c.attrs.push_back(std::move(a));
     }
-    if (!r.s(68, count)) return false;
+    if (!r.s(kNumChildTypes, count)) return false;
     for (int16_t i = 0; i < count; ++i) {
         WrittenChildType type;
         int16_t children = 0;
-        if (!r.l(38, type.compTypeId) || !r.l(38, type.parentCompTypeId) || !r.s(70, children)) return false;
+        if (!r.l(kCompTypeId, type.compTypeId) || !r.l(kCompTypeId, type.parentCompTypeId) ||
+            !r.s(kNumOfChildren, children))
+            return false;
         for (int16_t k = 0; k < children; ++k) {
             WrittenComponent child;
             if (!readComponent(r, child, depth + 1)) return false;
@@ -42,12 +52,13 @@ bool readComponent(StreamReader& r, WrittenComponent& c, int depth) {
 }
 
 bool readHeader(StreamReader& r, WrittenItem& item) {
-    if (!r.t(180, item.release) || !r.l(93, item.semanticType) || !r.l(55, item.itemTypeId) ||
-        !r.l(138, item.itemTypeViewId) || !r.l(38, item.compViewId) || !r.s(177, item.checkInOut) ||
-        !r.l(136, item.aclCode))
+    if (!r.t(kRelease, item.release) || !r.l(kSemanticType, item.semanticType) || !r.l(kItemTypeId, item.itemTypeId) ||
+        !r.l(kItemTypeViewId, item.itemTypeViewId) || !r.l(kCompViewId, item.compViewId) ||
+        !r.s(kCheckInOut, item.checkInOut) || !r.l(kAclCode, item.aclCode))
         return false;
-    if (r.at(212) && !r.s(212, item.destroy)) return false;
-    if (!r.t(53, item.itemId) || !r.t(33, item.compId) || !r.s(107, item.version) || !r.s(176, item.componentFlag))
+    if (r.at(kDestroy) && !r.s(kDestroy, item.destroy)) return false;
+    if (!r.t(kItemId, item.itemId) || !r.t(kCompId, item.compId) || !r.s(kVersion, item.version) ||
+        !r.s(kComponentFlag, item.componentFlag))
         return false;
     return item.componentFlag != 1 || readComponent(r, item.root, 0);
 }
@@ -55,13 +66,14 @@ bool readHeader(StreamReader& r, WrittenItem& item) {
 bool readResource(StreamReader& r, WrittenItem& item) {
     item.hasResource = true;
     int16_t replicas = 0;
-    if (!r.s(173, item.retObjToken) || !r.s(174, item.actualRM) || !r.s(175, item.actualColl) || !r.s(181, replicas))
+    if (!r.s(kRetObjToken, item.retObjToken) || !r.s(kActualRM, item.actualRM) || !r.s(kActualColl, item.actualColl) ||
+        !r.s(kNumOfReplicas, replicas))
         return false;
     for (int16_t i = 0; i < replicas; ++i) {
         int16_t rm = 0, coll = 0, priority = 0;
-        if (!r.s(161, rm) || !r.s(162, coll) || !r.s(182, priority)) return false;
+        if (!r.s(kReplRM, rm) || !r.s(kReplColl, coll) || !r.s(kPriority, priority)) return false;
     }
-    if (!r.s(100, item.nuvRefFlag)) return false;
+    if (!r.s(kNUVRefFlag, item.nuvRefFlag)) return false;
     return item.nuvRefFlag <= 0 || readTextReference(r);
 }
 
@@ -69,15 +81,16 @@ bool readTextReference(StreamReader& r) {
     std::string t;
     int16_t version = 0, tokenType = 0;
     int32_t port = 0;
-    if (!r.t(53, t) || !r.s(107, version)) return false;
-    for (int16_t id : {105, 51, 26, 44, 92, 10, 43})
+    if (!r.t(kItemId, t) || !r.s(kVersion, version)) return false;
+    for (int16_t id : {kUserId, kInetAddress, kCollName, kExtObjName, kSecurityToken, kAccessData, kEncryptionKey})
         if (!r.t(id, t)) return false;
-    return r.next(87) != nullptr && r.l(83, port) && r.s(14, tokenType) && r.t(84, t);
+    return r.next(kResourceLength) != nullptr && r.l(kPort, port) && r.s(kAccessTokenType, tokenType) &&
+           r.t(kPrefetchCollName, t);
 }
 
 bool readVersionTail(StreamReader& r, WrittenItem& item) {
-    if (!r.s(107, item.newVersion)) return false;
-    if (r.at(106) && !r.s(106, item.versionFlag)) return false;
+    if (!r.s(kVersion, item.newVersion)) return false;
+    if (r.at(kVersionFlag) && !r.s(kVersionFlag, item.versionFlag)) return false;
     return true;
 }
 
