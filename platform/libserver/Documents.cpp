@@ -31,14 +31,12 @@ struct DocRequest {
     std::vector<PartGroup> parts;
 };
 
-// Operations as the client numbers them: 5 create, 6 update, 7 prepare a
-// create, 8 prepare an update.
 DocRequest decodeDoc(Call& call, int operation) {
     const std::vector<Element> elements = requestElements(call, 12);
     std::string error;
     StreamReader r(elements, error);
     DocRequest d;
-    const bool update = operation == 6 || operation == 8;
+    const bool update = operation == kOpUpdateDocPart || operation == kOpPrepareUpdateDocPart;
     bool ok = readHeader(r, d.document) && (!update || readVersionTail(r, d.document)) && r.s(150, d.partCount);
     for (int16_t i = 0; ok && i < d.partCount; ++i) {
         PartGroup part;
@@ -90,8 +88,8 @@ void writeDoc(Call& call, int operation) {
     const CatalogueReads reads(call);
     if (!allowed(call, kPrivItemWrite)) return;
     const DocRequest d = decodeDoc(call, operation);
-    const bool create = operation == 5 || operation == 7;
-    const bool final = operation == 5 || operation == 6;
+    const bool create = operation == kOpCreateDocPart || operation == kOpPrepareCreateDocPart;
+    const bool final = !isPrepare(operation);
     const bool prepare = !final;
     if (!create && heldByAnother(call, untilZero(d.document.itemId))) {
         answerCodes(call, kCheckedOutByAnother);
@@ -241,17 +239,7 @@ void deleteDocs(Call& call) {
     std::vector<std::string> ids;
     for (const Element& e : elements)
         if (e.id == 53) ids.push_back(untilZero(e.value));
-    for (const std::string& id : ids) {
-        if (query(call, "SELECT 1 FROM LS_ITEM WHERE ITEMID = ?", {txt(id)}).empty()) {
-            answerCodes(call, kNotFound);
-            return;
-        }
-        if (heldByAnother(call, id)) {
-            answerCodes(call, kCheckedOutByAnother);
-            return;
-        }
-        if (!itemAllowed(call, id, kPrivItemWrite)) return;
-    }
+    if (!deletable(call, ids)) return;
     for (const std::string& id : ids) {
         for (auto& p : query(call, "SELECT PARTITEMID FROM LS_PART WHERE DOCITEMID = ?", {txt(id)})) removeItem(call, p[0].s);
         query(call, "DELETE FROM LS_PART WHERE DOCITEMID = ?", {txt(id)});
@@ -263,13 +251,11 @@ void deleteDocs(Call& call) {
 }  // namespace
 
 void addDocuments() {
-    const std::pair<const char*, int> procedures[] = {
-        {"KYTCREATEDOCPART", 5}, {"KYTUPDATEDOCPART", 6}, {"KYTPREPCRTDOCPART", 7}, {"KYTPREPUPDDOCPART", 8}};
-    for (const auto& [name, operation] : procedures) {
-        const int op = operation;
-        if (op == 5 || op == 6) serveWrite(name, [op](Call& call) { writeDoc(call, op); });
-        else servePrepare(name, [op](Call& call) { writeDoc(call, op); });
-    }
+    serveItemOps({{"KYTCREATEDOCPART", kOpCreateDocPart},
+                  {"KYTUPDATEDOCPART", kOpUpdateDocPart},
+                  {"KYTPREPCRTDOCPART", kOpPrepareCreateDocPart},
+                  {"KYTPREPUPDDOCPART", kOpPrepareUpdateDocPart}},
+                 writeDoc);
     serve("KYTGETDOCTOC", docToc);
     serveWrite("KYTDELETEDOC", deleteDocs);
 }
