@@ -12,7 +12,6 @@ namespace {
 
 constexpr long kClassAction = 33;
 constexpr long kClassActionList = 34;
-constexpr size_t kNameLimit = 32;
 constexpr int16_t kMemberElement = 117;
 constexpr long kInvalidCondition = 7015;
 
