@@ -51,6 +51,27 @@ sword endTransaction(SvcCtx* svc, Error* err, bool commit) {
     return OCI_SUCCESS;
 }
 
+// A new handle or descriptor of `type` in the environment `parenth`:
+// descriptors are the LOB locators and timestamps, handles the other types.
+sword allocateIn(const void* parenth, void** out, ub4 type, bool descriptor) {
+    Env* env = as<Env>(parenth, OCI_HTYPE_ENV);
+    if (!env || !out) return OCI_INVALID_HANDLE;
+    std::lock_guard<std::recursive_mutex> lock(env->mutex);
+    if ((type == OCI_DTYPE_LOB || type == OCI_DTYPE_TIMESTAMP) != descriptor) return OCI_INVALID_HANDLE;
+    Handle* h = allocate(env, type);
+    if (!h) return OCI_INVALID_HANDLE;
+    *out = h;
+    return OCI_SUCCESS;
+}
+
+// Frees `h` under its environment's lock.
+sword destroyLocked(Handle* h) {
+    Env* env = h->env;
+    std::lock_guard<std::recursive_mutex> lock(env->mutex);
+    destroy(h);
+    return OCI_SUCCESS;
+}
+
 }  // namespace
 
 extern "C" {
@@ -66,14 +87,7 @@ sword OCIEnvCreate(OCIEnv** envhpp, ub4 mode, void*, void* (*)(void*, size_t), v
 }
 
 sword OCIHandleAlloc(const void* parenth, void** hndlpp, ub4 type, size_t, void**) {
-    Env* env = as<Env>(parenth, OCI_HTYPE_ENV);
-    if (!env || !hndlpp) return OCI_INVALID_HANDLE;
-    std::lock_guard<std::recursive_mutex> lock(env->mutex);
-    if (type == OCI_DTYPE_LOB || type == OCI_DTYPE_TIMESTAMP) return OCI_INVALID_HANDLE;
-    Handle* h = allocate(env, type);
-    if (!h) return OCI_INVALID_HANDLE;
-    *hndlpp = h;
-    return OCI_SUCCESS;
+    return allocateIn(parenth, hndlpp, type, false);
 }
 
 sword OCIHandleFree(void* hndlp, ub4 type) {
@@ -83,19 +97,11 @@ sword OCIHandleFree(void* hndlp, ub4 type) {
         destroy(h);
         return OCI_SUCCESS;
     }
-    Env* env = h->env;
-    std::lock_guard<std::recursive_mutex> lock(env->mutex);
-    destroy(h);
-    return OCI_SUCCESS;
+    return destroyLocked(h);
 }
 
 sword OCIDescriptorAlloc(const void* parenth, void** descpp, ub4 type, size_t, void**) {
-    Env* env = as<Env>(parenth, OCI_HTYPE_ENV);
-    if (!env || !descpp) return OCI_INVALID_HANDLE;
-    std::lock_guard<std::recursive_mutex> lock(env->mutex);
-    if (type != OCI_DTYPE_LOB && type != OCI_DTYPE_TIMESTAMP) return OCI_INVALID_HANDLE;
-    *descpp = allocate(env, type);
-    return OCI_SUCCESS;
+    return allocateIn(parenth, descpp, type, true);
 }
 
 sword OCIDescriptorFree(void* descp, ub4 type) {
@@ -103,10 +109,7 @@ sword OCIDescriptorFree(void* descp, ub4 type) {
     if (!h) return OCI_INVALID_HANDLE;
     if (type == OCI_DTYPE_PARAM) return OCI_SUCCESS;   // parameters go with their statement
     if (type != OCI_DTYPE_LOB && type != OCI_DTYPE_TIMESTAMP) return OCI_INVALID_HANDLE;
-    Env* env = h->env;
-    std::lock_guard<std::recursive_mutex> lock(env->mutex);
-    destroy(h);
-    return OCI_SUCCESS;
+    return destroyLocked(h);
 }
 
 sword OCIAttrSet(void* trgthndlp, ub4 trghndltyp, void* attributep, ub4 size, ub4 attrtype, OCIError* errhp) {
