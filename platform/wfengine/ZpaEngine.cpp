@@ -567,6 +567,17 @@ ZPA_CORE_EXPORT int32_t ZpaControl(const char* command, const char* argument, ch
 // ---- global connect and the execution service ---------------------------
 
 #define H ZpaHandle
+namespace {
+// An entry that queries one kind of object: recorded, failed when a test
+// armed it, then run.
+int32_t queryEntry(const char* entry, H service, Kind kind, const char* filter, const char* sort,
+                   const int32_t* threshold, const char* extra, H* vector) {
+    ENTER(entry, int64_t(service), filter, sort, threshold);
+    INJECT(entry);
+    return query(service, kind, filter, sort, threshold, extra, vector);
+}
+}  // namespace
+
 #define CORE(ret, name) ZPA_CORE_EXPORT ret zpacore_##name
 
 CORE(int32_t, ZpajGlobalConnect)(void) {
@@ -629,29 +640,19 @@ CORE(int32_t, ZpajExecutionServiceLogoff)(H service) {
 }
 
 CORE(int32_t, ZpajExecutionServiceQueryWorkitems)(H service, const char* filter, const char* sort, const int32_t* threshold, H* vector) {
-    ENTER("ZpajExecutionServiceQueryWorkitems", int64_t(service), filter, sort, threshold);
-    INJECT("ZpajExecutionServiceQueryWorkitems");
-    return query(service, Kind::workitem, filter, sort, threshold, "", vector);
+    return queryEntry("ZpajExecutionServiceQueryWorkitems", service, Kind::workitem, filter, sort, threshold, "", vector);
 }
 CORE(int32_t, ZpajExecutionServiceQueryProcessInstances)(H service, const char* filter, const char* sort, const int32_t* threshold, H* vector) {
-    ENTER("ZpajExecutionServiceQueryProcessInstances", int64_t(service), filter, sort, threshold);
-    INJECT("ZpajExecutionServiceQueryProcessInstances");
-    return query(service, Kind::instance, filter, sort, threshold, "", vector);
+    return queryEntry("ZpajExecutionServiceQueryProcessInstances", service, Kind::instance, filter, sort, threshold, "", vector);
 }
 CORE(int32_t, ZpajExecutionServiceQueryProcessTemplates)(H service, const char* filter, const char* sort, const int32_t* threshold, H* vector) {
-    ENTER("ZpajExecutionServiceQueryProcessTemplates", int64_t(service), filter, sort, threshold);
-    INJECT("ZpajExecutionServiceQueryProcessTemplates");
-    return query(service, Kind::templ, filter, sort, threshold, "", vector);
+    return queryEntry("ZpajExecutionServiceQueryProcessTemplates", service, Kind::templ, filter, sort, threshold, "", vector);
 }
 CORE(int32_t, ZpajExecutionServiceQueryProcessInstanceNotifications)(H service, const char* filter, const char* sort, const int32_t* threshold, H* vector) {
-    ENTER("ZpajExecutionServiceQueryProcessInstanceNotifications", int64_t(service), filter, sort, threshold);
-    INJECT("ZpajExecutionServiceQueryProcessInstanceNotifications");
-    return query(service, Kind::pnote, filter, sort, threshold, " AND t.kind = 3", vector);
+    return queryEntry("ZpajExecutionServiceQueryProcessInstanceNotifications", service, Kind::pnote, filter, sort, threshold, " AND t.kind = 3", vector);
 }
 CORE(int32_t, ZpajExecutionServiceQueryActivityInstanceNotifications)(H service, const char* filter, const char* sort, const int32_t* threshold, H* vector) {
-    ENTER("ZpajExecutionServiceQueryActivityInstanceNotifications", int64_t(service), filter, sort, threshold);
-    INJECT("ZpajExecutionServiceQueryActivityInstanceNotifications");
-    return query(service, Kind::anote, filter, sort, threshold, " AND t.kind = 4", vector);
+    return queryEntry("ZpajExecutionServiceQueryActivityInstanceNotifications", service, Kind::anote, filter, sort, threshold, " AND t.kind = 4", vector);
 }
 CORE(int32_t, ZpajExecutionServiceQueryWorklists)(H service, H* vector) {
     ENTER("ZpajExecutionServiceQueryWorklists", int64_t(service));
