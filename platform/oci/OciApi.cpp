@@ -37,7 +37,13 @@ Handle* allocate(Env* env, ub4 type) {
     return h;
 }
 
-sword endTransaction(SvcCtx* svc, Error* err, bool commit) {
+// Commits or rolls back the session's work, with the service context's
+// handles checked and its environment locked.
+sword endTransaction(OCISvcCtx* svchp, OCIError* errhp, bool commit) {
+    SvcCtx* svc = as<SvcCtx>(svchp, OCI_HTYPE_SVCCTX);
+    Error* err = as<Error>(errhp, OCI_HTYPE_ERROR);
+    if (!svc || !err) return OCI_INVALID_HANDLE;
+    std::lock_guard<std::recursive_mutex> lock(svc->env->mutex);
     Session* s = svc->session && lookup(svc->session, OCI_HTYPE_SESSION) ? svc->session : nullptr;
     if (!s || !s->begun) return fail(err, svc->env, 3114, "not connected to ORACLE");
     note(commit ? "OCITransCommit" : "OCITransRollback");
@@ -254,20 +260,8 @@ sword OCISessionEnd(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp, ub4) {
     return OCI_SUCCESS;
 }
 
-sword OCITransCommit(OCISvcCtx* svchp, OCIError* errhp, ub4) {
-    SvcCtx* svc = as<SvcCtx>(svchp, OCI_HTYPE_SVCCTX);
-    Error* err = as<Error>(errhp, OCI_HTYPE_ERROR);
-    if (!svc || !err) return OCI_INVALID_HANDLE;
-    std::lock_guard<std::recursive_mutex> lock(svc->env->mutex);
-    return endTransaction(svc, err, true);
-}
+sword OCITransCommit(OCISvcCtx* svchp, OCIError* errhp, ub4) { return endTransaction(svchp, errhp, true); }
 
-sword OCITransRollback(OCISvcCtx* svchp, OCIError* errhp, ub4) {
-    SvcCtx* svc = as<SvcCtx>(svchp, OCI_HTYPE_SVCCTX);
-    Error* err = as<Error>(errhp, OCI_HTYPE_ERROR);
-    if (!svc || !err) return OCI_INVALID_HANDLE;
-    std::lock_guard<std::recursive_mutex> lock(svc->env->mutex);
-    return endTransaction(svc, err, false);
-}
+sword OCITransRollback(OCISvcCtx* svchp, OCIError* errhp, ub4) { return endTransaction(svchp, errhp, false); }
 
 }  // extern "C"
