@@ -568,6 +568,17 @@ ZPA_CORE_EXPORT int32_t ZpaControl(const char* command, const char* argument, ch
 
 #define H ZpaHandle
 namespace {
+// The rows of `item`, an object of `kind`, and of `container` (0 for none:
+// its row is 0 then); false when a handle is not one.
+bool rowsOf(Engine& e, ZpaHandle item, Kind kind, ZpaHandle container, int64_t& row, int64_t& from) {
+    Object* o = e.find(item, kind);
+    Object* c = container ? e.find(container, Kind::container) : nullptr;
+    if (!o || (container && !c)) return false;
+    row = o->row;
+    from = c ? c->row : 0;
+    return true;
+}
+
 // An entry that queries one kind of object: recorded, failed when a test
 // armed it, then run.
 int32_t queryEntry(const char* entry, H service, Kind kind, const char* filter, const char* sort,
@@ -852,12 +863,8 @@ CORE(int32_t, ZpajWorkitemCancelCheckOut)(H item) {
 CORE(int32_t, ZpajWorkitemCheckIn)(H item, H container, int32_t flags) {
     ENTER("ZpajWorkitemCheckIn", int64_t(item), int64_t(container), int64_t(flags));
     INJECT("ZpajWorkitemCheckIn");
-    Object* o = e.find(item, Kind::workitem);
-    if (!o) return ZPA_ERROR_INVALID_HANDLE;
-    Object* c = container ? e.find(container, Kind::container) : nullptr;
-    if (container && !c) return ZPA_ERROR_INVALID_HANDLE;
-    const int64_t row = o->row;
-    const int64_t from = c ? c->row : 0;
+    int64_t row = 0, from = 0;
+    if (!rowsOf(e, item, Kind::workitem, container, row, from)) return ZPA_ERROR_INVALID_HANDLE;
     if (int32_t rc = changeItemState(item, {ZPA_ITEM_RUNNING}, ZPA_ITEM_FINISHED)) return rc;
     if (from) {
         int64_t out = containerOf("workitems", "out_container", row);
@@ -1061,12 +1068,8 @@ CORE(int32_t, ZpajProcessInstanceInContainer)(H item, H* container) {
 CORE(int32_t, ZpajProcessInstanceStart)(H item, H container) {
     ENTER("ZpajProcessInstanceStart", int64_t(item), int64_t(container));
     INJECT("ZpajProcessInstanceStart");
-    Object* o = e.find(item, Kind::instance);
-    if (!o) return ZPA_ERROR_INVALID_HANDLE;
-    Object* c = container ? e.find(container, Kind::container) : nullptr;
-    if (container && !c) return ZPA_ERROR_INVALID_HANDLE;
-    const int64_t row = o->row;
-    const int64_t from = c ? c->row : 0;
+    int64_t row = 0, from = 0;
+    if (!rowsOf(e, item, Kind::instance, container, row, from)) return ZPA_ERROR_INVALID_HANDLE;
     Value state = e.get("instances", "state", row);
     if (!state.exists) return ZPA_ERROR_DOES_NOT_EXIST;
     if (state.number == ZPA_PROCESS_RUNNING) return ZPA_ERROR_ALREADY_STARTED;
