@@ -25,13 +25,6 @@ constexpr long kClassPrivGroup = 12;
 constexpr long kClassACL = 13;
 constexpr long kClassDomain = 17;
 
-// Failures of a request itself: an empty or over-long name, a member that
-// is not there.
-constexpr long kBadName = 7015;
-constexpr long kNoData = 7005;
-
-constexpr size_t kNameLimit = 32;
-
 bool tableExists(Connection& db, const char* name) {
     return !query(db, sql(db.dialect(), Sql::tableExists), {txt(name)}).empty();
 }

@@ -12,7 +12,6 @@ namespace {
 
 constexpr long kClassAttrGroup = 6;
 constexpr long kFirstUserGroup = 1000;
-constexpr size_t kNameLimit = 32;
 constexpr int16_t kMemberElement = 16;
 
 bool held(Call& call, long id) { return !query(call, "SELECT 1 FROM LS_ATTRGROUP WHERE ID = ?", {num(id)}).empty(); }

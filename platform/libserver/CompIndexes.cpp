@@ -11,7 +11,6 @@ namespace libserver {
 
 namespace {
 
-constexpr size_t kNameLimit = 32;
 constexpr int16_t kAttrElement = 111;
 constexpr int16_t kGroupElement = 112;
 constexpr int16_t kOrderElement = 113;

@@ -132,16 +132,21 @@ void listResourceManagers(tabracli::ProcedureCall& call) {
     call.addResultSet(rows);
 }
 
+// The elements of the request block in parameter `clobParam`; false, with
+// the request refused, for a block that does not hold together.
+bool sentElements(Call& call, int clobParam, std::vector<Element>& elements) {
+    std::string error;
+    const Parts parts = receivedBlock(call, clobParam);
+    if (readBlock(parts.clob, parts.blob, elements, error)) return true;
+    answerCodes(call, kBadRequest);
+    return false;
+}
+
 void defineResourceManagers(tabracli::ProcedureCall& call) {
     if (!allowed(call, kPrivAdmin)) return;
     ensureManagerTables(call);
     std::vector<Element> elements;
-    std::string error;
-    const Parts parts = receivedBlock(call, 11);
-    if (!readBlock(parts.clob, parts.blob, elements, error)) {
-        answerCodes(call, 7015);
-        return;
-    }
+    if (!sentElements(call, 11, elements)) return;
     std::map<int, std::string> text;
     std::map<int, long> number;
     for (const Element& e : elements) {
@@ -220,12 +225,7 @@ void defineReplicationRules(tabracli::ProcedureCall& call) {
     ensureManagerTables(call);
     query(call, "CREATE TABLE IF NOT EXISTS REPL(RMCODE INTEGER, CODE INTEGER, TORM INTEGER, TOCODE INTEGER)");
     std::vector<Element> elements;
-    std::string error;
-    const Parts parts = receivedBlock(call, 14);
-    if (!readBlock(parts.clob, parts.blob, elements, error)) {
-        answerCodes(call, 7015);
-        return;
-    }
+    if (!sentElements(call, 14, elements)) return;
     const long rmCode = static_cast<long>(call.param(11).integer());
     const long code = static_cast<long>(call.param(12).integer());
     // Rules join collections the server has.

@@ -31,15 +31,6 @@ struct DocRequest {
     std::vector<PartGroup> parts;
 };
 
-// The document operations, numbered and named as the client numbers and
-// names them.
-enum DocOperation : int {
-    kOpCreateDocPart = 5,
-    kOpUpdateDocPart = 6,
-    kOpPrepareCreateDocPart = 7,
-    kOpPrepareUpdateDocPart = 8,
-};
-
 DocRequest decodeDoc(Call& call, int operation) {
     const std::vector<Element> elements = requestElements(call, 12);
     std::string error;
@@ -102,7 +93,7 @@ void writeDoc(Call& call, int operation) {
     if (!allowed(call, kPrivItemWrite)) return;
     const DocRequest d = decodeDoc(call, operation);
     const bool create = operation == kOpCreateDocPart || operation == kOpPrepareCreateDocPart;
-    const bool final = operation == kOpCreateDocPart || operation == kOpUpdateDocPart;
+    const bool final = !isPrepare(operation);
     const bool prepare = !final;
     if (!create && heldByAnother(call, untilZero(d.document.itemId))) {
         answerCodes(call, kCheckedOutByAnother);
@@ -263,17 +254,7 @@ void deleteDocs(Call& call) {
     std::vector<std::string> ids;
     for (const Element& e : elements)
         if (e.id == 53) ids.push_back(untilZero(e.value));
-    for (const std::string& id : ids) {
-        if (query(call, "SELECT 1 FROM LS_ITEM WHERE ITEMID = ?", {txt(id)}).empty()) {
-            answerCodes(call, kNotFound);
-            return;
-        }
-        if (heldByAnother(call, id)) {
-            answerCodes(call, kCheckedOutByAnother);
-            return;
-        }
-        if (!itemAllowed(call, id, kPrivItemWrite)) return;
-    }
+    if (!deletable(call, ids)) return;
     for (const std::string& id : ids) {
         for (auto& p : query(call, "SELECT PARTITEMID FROM LS_PART WHERE DOCITEMID = ?", {txt(id)}))
             removeItem(call, p[0].s);
@@ -286,17 +267,11 @@ void deleteDocs(Call& call) {
 }  // namespace
 
 void addDocuments() {
-    const std::pair<const char*, int> procedures[] = {
-        {"KYTCREATEDOCPART", kOpCreateDocPart},
-        {"KYTUPDATEDOCPART", kOpUpdateDocPart},
-        {"KYTPREPCRTDOCPART", kOpPrepareCreateDocPart},
-        {"KYTPREPUPDDOCPART", kOpPrepareUpdateDocPart}};
-    for (const auto& [name, operation] : procedures) {
-        const int op = operation;
-        if (op == kOpCreateDocPart || op == kOpUpdateDocPart)
-            serveWrite(name, [op](Call& call) { writeDoc(call, op); });
-        else servePrepare(name, [op](Call& call) { writeDoc(call, op); });
-    }
+    serveItemOps({{"KYTCREATEDOCPART", kOpCreateDocPart},
+                  {"KYTUPDATEDOCPART", kOpUpdateDocPart},
+                  {"KYTPREPCRTDOCPART", kOpPrepareCreateDocPart},
+                  {"KYTPREPUPDDOCPART", kOpPrepareUpdateDocPart}},
+                 writeDoc);
     serve("KYTGETDOCTOC", docToc);
     serveWrite("KYTDELETEDOC", deleteDocs);
 }

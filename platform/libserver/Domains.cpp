@@ -9,7 +9,6 @@ namespace libserver {
 
 namespace {
 
-constexpr long kNoData = 7005;
 constexpr long kNotInThisState = 7162;   // a server without domains
 constexpr long kClassDomain = 17;
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+
 namespace libserver {
+
 
 bool readComponent(StreamReader& r, WrittenComponent& c, int depth) {
     if (depth > 32) {
@@ -80,7 +82,8 @@ bool readTextReference(StreamReader& r) {
     int16_t version = 0, tokenType = 0;
     int32_t port = 0;
     if (!r.t(element::kItemId, t) || !r.s(element::kVersion, version)) return false;
-    for (int16_t id : {105, 51, 26, 44, 92, 10, 43})
+    for (int16_t id : {element::kUserId, element::kInetAddress, element::kCollName, element::kExtObjName,
+                       element::kSecurityToken, element::kAccessData, element::kEncryptionKey})
         if (!r.t(id, t)) return false;
     return r.next(element::kResourceLength) != nullptr && r.l(element::kPort, port) &&
            r.s(element::kAccessTokenType, tokenType) && r.t(element::kPrefetchCollName, t);

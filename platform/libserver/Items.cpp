@@ -490,12 +490,11 @@ std::string newTransaction(Call& call) {
 
 namespace {
 
-// Operations as the client numbers them: 1 create, 2 update, 3 prepare a
-// create, 4 prepare an update, 11 prepare a collection token.
 void writeItems(Call& call, int operation) {
     const CatalogueReads reads(call);
     if (!allowed(call, kPrivItemWrite)) return;
-    const bool updateForm = operation == 2 || operation == 4 || operation == 11;
+    const bool updateForm = operation == kOpUpdateItems || operation == kOpPrepareUpdateResourceItem ||
+                            operation == kOpPrepareSMSToken;
     std::vector<WrittenItem> items;
     std::string error;
     if (!decodeItems(call, 12, updateForm, items, error))
@@ -506,33 +505,34 @@ void writeItems(Call& call, int operation) {
         // A create keeps the id its prepare call gave, which no item has
         // yet: one naming an item that is there would rewrite it under the
         // ACL a new item gets instead of its own.
-        if (operation == 1 && !item.itemId.empty() && item.itemId != "0" &&
+        if (operation == kOpCreateItems && !item.itemId.empty() && item.itemId != "0" &&
             !query(call, "SELECT 1 FROM LS_ITEM WHERE ITEMID = ?", {txt(item.itemId)}).empty()) {
             answerCodes(call, kAlreadyExists);
             return;
         }
-        if (operation != 1 && operation != 3 && heldByAnother(call, item.itemId)) {
+        if (operation != kOpCreateItems && operation != kOpPrepareCreateResourceItem && heldByAnother(call, item.itemId)) {
             answerCodes(call, kCheckedOutByAnother);
             return;
         }
-        const bool allowedHere = operation == 1 || operation == 3
+        const bool allowedHere = operation == kOpCreateItems || operation == kOpPrepareCreateResourceItem
                                      ? newItemAllowed(call, item.itemTypeId, item.aclCode, kPrivItemWrite)
                                      : itemAllowed(call, item.itemId, kPrivItemWrite);
         if (!allowedHere) return;
     }
     BlockWriter reply;
     for (const WrittenItem& item : items) {
-        if (operation == 3 || operation == 4 || operation == 11) {
-            const std::string itemId = operation == 3 ? newItemId(call) : item.itemId;
-            const std::string compId = operation == 3 ? newCompId(call) : item.compId;
+        if (isPrepare(operation)) {
+            const bool created = operation == kOpPrepareCreateResourceItem;
+            const std::string itemId = created ? newItemId(call) : item.itemId;
+            const std::string compId = created ? newCompId(call) : item.compId;
             reply.text(element::kItemId, itemId)
                 .text(element::kCompId, compId)
-                .shortValue(element::kVersion, operation == 3 ? 1 : item.version);
+                .shortValue(element::kVersion, created ? 1 : item.version);
             reply.longValue(element::kItemTypeViewId, item.itemTypeViewId);
-            answerTokenGroup(call, reply, item, itemId, operation == 3);
+            answerTokenGroup(call, reply, item, itemId, created);
             continue;
         }
-        const bool create = operation == 1;
+        const bool create = operation == kOpCreateItems;
         // A prepared item keeps the ids its prepare call gave.
         const std::string itemId = create && (item.itemId.empty() || item.itemId == "0") ? newItemId(call) : item.itemId;
         const std::string compId = create && (item.compId.empty() || item.compId == "0") ? newCompId(call) : item.compId;
@@ -555,8 +555,8 @@ void writeItems(Call& call, int operation) {
         reply.shortValue(element::kRetObjToken, 0);
     }
     answerBlock(call, 12, reply.parts());
-    if (operation == 1 || operation == 2) recordManagerTransactions(call);
-    if (operation == 3 || operation == 4 || operation == 11) {
+    if (operation == kOpCreateItems || operation == kOpUpdateItems) recordManagerTransactions(call);
+    if (isPrepare(operation)) {
         const std::string txId = newTransaction(call);
         noteManagerTransaction(call, txId);
         call.param(16).setBytes(txId);
@@ -853,17 +853,7 @@ void deleteItems(Call& call) {
         ids.push_back(trimmed(itemId));
     }
     if (!error.empty()) throw tabracli::ProcedureError{-99999, "22000", "bad delete request: " + error};
-    for (const std::string& id : ids) {
-        if (query(call, "SELECT 1 FROM LS_ITEM WHERE ITEMID = ?", {txt(id)}).empty()) {
-            answerCodes(call, kNotFound);
-            return;
-        }
-        if (heldByAnother(call, id)) {
-            answerCodes(call, kCheckedOutByAnother);
-            return;
-        }
-        if (!itemAllowed(call, id, kPrivItemWrite)) return;
-    }
+    if (!deletable(call, ids)) return;
     for (const std::string& id : ids) removeItem(call, id);
     answerCodes(call, kOk);
 }
@@ -933,17 +923,36 @@ void checkOut(Call& call) {
 
 std::string transactionToken(Call& call) { return "VLOTX" + sessionUser(call); }
 
-void addItems() {
-    const std::pair<const char*, int> writes[] = {{"KYTCREATEITEMS", 1},
-                                                  {"KYTUPDATEITEMS", 2},
-                                                  {"KYTPREPCRTRSITEM", 3},
-                                                  {"KYTPREPUPDRSITEM", 4},
-                                                  {"KYTPREPSMSTOKEN", 11}};
-    for (const auto& [name, operation] : writes) {
-        const int op = operation;
-        if (op == 1 || op == 2) serveWrite(name, [op](Call& call) { writeItems(call, op); });
-        else servePrepare(name, [op](Call& call) { writeItems(call, op); });
+bool deletable(Call& call, const std::vector<std::string>& ids) {
+    for (const std::string& id : ids) {
+        if (query(call, "SELECT 1 FROM LS_ITEM WHERE ITEMID = ?", {txt(id)}).empty()) {
+            answerCodes(call, kNotFound);
+            return false;
+        }
+        if (heldByAnother(call, id)) {
+            answerCodes(call, kCheckedOutByAnother);
+            return false;
+        }
+        if (!itemAllowed(call, id, kPrivItemWrite)) return false;
     }
+    return true;
+}
+
+void serveItemOps(std::initializer_list<std::pair<const char*, ItemOp>> procedures, void (*run)(Call&, int)) {
+    for (const auto& [name, operation] : procedures) {
+        const int op = operation;
+        if (isPrepare(op)) servePrepare(name, [op, run](Call& call) { run(call, op); });
+        else serveWrite(name, [op, run](Call& call) { run(call, op); });
+    }
+}
+
+void addItems() {
+    serveItemOps({{"KYTCREATEITEMS", kOpCreateItems},
+                  {"KYTUPDATEITEMS", kOpUpdateItems},
+                  {"KYTPREPCRTRSITEM", kOpPrepareCreateResourceItem},
+                  {"KYTPREPUPDRSITEM", kOpPrepareUpdateResourceItem},
+                  {"KYTPREPSMSTOKEN", kOpPrepareSMSToken}},
+                 writeItems);
     serve("KYTGETITEM", getItem);
     serveWrite("KYTDELETEITEM", deleteItems);
     serveWrite("KYTCHECKINITEM", checkIn);

@@ -1,7 +1,10 @@
 #pragma once
 // What the item procedures share with documents, links and routing.
 #include <ctime>
+#include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ItemStream.h"
 #include "LibraryServer.h"
@@ -9,6 +12,36 @@
 namespace libserver {
 
 constexpr long kCheckedOutByAnother = 7400;
+
+// The item operations as the connector numbers them, one stored procedure
+// each.
+enum ItemOp : int {
+    kOpCreateItems = 1,
+    kOpUpdateItems = 2,
+    kOpPrepareCreateResourceItem = 3,
+    kOpPrepareUpdateResourceItem = 4,
+    kOpCreateDocPart = 5,
+    kOpUpdateDocPart = 6,
+    kOpPrepareCreateDocPart = 7,
+    kOpPrepareUpdateDocPart = 8,
+    kOpPrepareSMSToken = 11,
+};
+
+// The operations that only prepare a write: they answer the ids and tokens
+// the content is then sent with.
+constexpr bool isPrepare(int operation) {
+    return operation == kOpPrepareCreateResourceItem || operation == kOpPrepareUpdateResourceItem ||
+           operation == kOpPrepareCreateDocPart || operation == kOpPrepareUpdateDocPart ||
+           operation == kOpPrepareSMSToken;
+}
+
+// Serves each item operation's procedure by `run`: the writes as writes, the
+// prepare calls as prepares.
+// True when every item of `ids` is there, not checked out by another user
+// and the caller may write it; otherwise false with the answer given.
+bool deletable(Call& call, const std::vector<std::string>& ids);
+
+void serveItemOps(std::initializer_list<std::pair<const char*, ItemOp>> procedures, void (*run)(Call&, int));
 
 std::string timestampNow();   // "YYYY-MM-DD-HH.MM.SS.ffffff", UTC
 // Writes the date and time of day of `t` as digits at places 0-3, 5-6,

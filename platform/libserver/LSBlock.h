@@ -65,17 +65,22 @@ private:
 // The element ids that requests and replies carry, by the names the
 // connector gives them.
 namespace element {
+constexpr int16_t kAccessData = 10;
 constexpr int16_t kAccessTokenType = 14;
 constexpr int16_t kAction = 15;
 constexpr int16_t kAttributeId = 16;
 constexpr int16_t kAttributeLength = 18;
 constexpr int16_t kAttributeType = 19;
 constexpr int16_t kAttributeValue = 20;
+constexpr int16_t kCollName = 26;
 constexpr int16_t kCollCode = 27;
 constexpr int16_t kCompId = 33;
 constexpr int16_t kCompositeAttrId = 36;
 constexpr int16_t kCompTypeId = 38;
 constexpr int16_t kCompViewId = 38;
+constexpr int16_t kEncryptionKey = 43;
+constexpr int16_t kExtObjName = 44;
+constexpr int16_t kInetAddress = 51;
 constexpr int16_t kItemId = 53;
 constexpr int16_t kItemTypeId = 55;
 constexpr int16_t kNumChildTypes = 68;

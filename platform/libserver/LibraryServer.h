@@ -5,6 +5,7 @@
 // back. Each procedure reads its request with the stand-in's own block
 // reader and works on the session's connection, inside the session's
 // transaction: the connector's commit and rollback decide what stays.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,13 @@ constexpr long kLogonRefused = 7172;      // unknown user or wrong password
 constexpr long kPrivilegeMissing = 7215;  // reason code: the privilege's code
 constexpr long kAlreadyExists = 7027;     // a definition of that name or key is there
 constexpr long kInUse = 7023;             // still used by another definition or by items
+// Failures of a request itself: an empty or over-long name, a member or a
+// definition it names that is not there.
+constexpr long kBadName = 7015;
+constexpr long kNoData = 7005;
+
+// A definition's name: 1 to 32 characters.
+constexpr size_t kNameLimit = 32;
 
 // Privileges the stand-in checks; a privilege set holds some of them.
 constexpr long kPrivAdmin = 40;        // definitions, users, configuration

@@ -131,26 +131,23 @@ bool readFields(const std::string& text, const std::string& format, Fields& f) {
         return upTo ? n > 0 : n == count;
     };
     auto at = [&](const char* token) { return format.compare(p, std::strlen(token), token) == 0; };
+    // The fields of a fixed number of digits, by the token that stands for them.
+    struct Fixed {
+        const char* token;
+        size_t digits;
+        std::string Fields::*field;
+    };
+    static constexpr Fixed kFixed[] = {{"YYYY", 4, &Fields::year},  {"HH24", 2, &Fields::hour},
+                                       {"MM", 2, &Fields::month},   {"DD", 2, &Fields::day},
+                                       {"MI", 2, &Fields::minute},  {"SS", 2, &Fields::second}};
     while (p < format.size()) {
-        if (at("YYYY")) {
-            if (!digits(4, f.year, false)) return false;
-            p += 4;
-        } else if (at("HH24")) {
-            if (!digits(2, f.hour, false)) return false;
-            f.hasTime = true;
-            p += 4;
-        } else if (at("MM")) {
-            if (!digits(2, f.month, false)) return false;
-            p += 2;
-        } else if (at("DD")) {
-            if (!digits(2, f.day, false)) return false;
-            p += 2;
-        } else if (at("MI")) {
-            if (!digits(2, f.minute, false)) return false;
-            p += 2;
-        } else if (at("SS")) {
-            if (!digits(2, f.second, false)) return false;
-            p += 2;
+        const Fixed* fixed = nullptr;
+        for (const Fixed& candidate : kFixed)
+            if (fixed == nullptr && at(candidate.token)) fixed = &candidate;
+        if (fixed != nullptr) {
+            if (!digits(fixed->digits, f.*fixed->field, false)) return false;
+            if (fixed->field == &Fields::hour) f.hasTime = true;
+            p += std::strlen(fixed->token);
         } else if (at("FF") && p + 2 < format.size() && format[p + 2] >= '1' && format[p + 2] <= '9') {
             if (!digits(static_cast<size_t>(format[p + 2] - '0'), f.fraction, true)) return false;
             p += 3;

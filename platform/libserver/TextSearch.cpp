@@ -33,6 +33,26 @@ std::string upper(std::string s) {
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
 
+// The text quoted from `at` (just past the opening quote) up to its closing
+// `quote`, a quote written twice read as one; `at` is left on the closing
+// quote, or at the end of `s` when there is none.
+std::string unquoted(const std::string& s, size_t& at, char quote) {
+    std::string text;
+    for (; at < s.size(); ++at) {
+        if (s[at] != quote) {
+            text += s[at];
+            continue;
+        }
+        if (at + 1 < s.size() && s[at + 1] == quote) {
+            text += quote;
+            ++at;
+            continue;
+        }
+        break;
+    }
+    return text;
+}
+
 // The text of one Tabra term, its escapes read; `prefix` tells whether a
 // trailing "%" made it a prefix.
 std::string termText(const std::string& term, bool escaped, bool& prefix) {
@@ -102,21 +122,11 @@ std::string textQuery(const std::string& tabra, const QuerySyntax& syntax) {
         while (i < tabra.size() && isSpace(tabra[i])) ++i;
     };
     auto readQuoted = [&]() {
-        std::string text;
-        for (++i; i < tabra.size(); ++i) {
-            if (tabra[i] != '"') {
-                text += tabra[i];
-                continue;
-            }
-            if (i + 1 < tabra.size() && tabra[i + 1] == '"') {
-                text += '"';
-                ++i;
-                continue;
-            }
-            ++i;
-            return text;
-        }
-        throw TextSearchError("a search term is not closed");
+        ++i;
+        std::string text = unquoted(tabra, i, '"');
+        if (i >= tabra.size()) throw TextSearchError("a search term is not closed");
+        ++i;
+        return text;
     };
     while (true) {
         skipSpace();
@@ -140,17 +150,8 @@ std::string textQuery(const std::string& tabra, const QuerySyntax& syntax) {
             bool prefix = false;
             const std::string text = termText(term, escaped, prefix);
             tokens.push_back({Token::term, syntax.term(text, prefix)});
-        } else if (c == '&') {
-            tokens.push_back({Token::andOp, ""});
-            ++i;
-        } else if (c == '|') {
-            tokens.push_back({Token::orOp, ""});
-            ++i;
-        } else if (c == '(') {
-            tokens.push_back({Token::open, ""});
-            ++i;
-        } else if (c == ')') {
-            tokens.push_back({Token::close, ""});
+        } else if (c == '&' || c == '|' || c == '(' || c == ')') {
+            tokens.push_back({c == '&' ? Token::andOp : c == '|' ? Token::orOp : c == '(' ? Token::open : Token::close, ""});
             ++i;
         } else if (isWordChar(c)) {
             const std::string w = word();
@@ -486,19 +487,7 @@ std::string withTextSearch(Call& call, const std::string& sql, bool oracle) {
         }
         // The text: a SQL literal, its quotes doubled.
         size_t j = i + static_cast<size_t>(m.length(0));
-        std::string text;
-        for (; j < sql.size(); ++j) {
-            if (sql[j] != '\'') {
-                text += sql[j];
-                continue;
-            }
-            if (j + 1 < sql.size() && sql[j + 1] == '\'') {
-                text += '\'';
-                ++j;
-                continue;
-            }
-            break;
-        }
+        const std::string text = unquoted(sql, j, '\'');
         size_t close = j + 1;
         while (close < sql.size() && isSpace(sql[close])) ++close;
         if (j >= sql.size() || close >= sql.size() || sql[close] != ')')

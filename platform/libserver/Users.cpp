@@ -15,8 +15,6 @@ namespace libserver {
 
 namespace {
 
-constexpr long kBadName = 7015;
-constexpr long kNoData = 7005;
 constexpr size_t kIdLimit = 32;
 constexpr size_t kDescriptionLimit = 128;
 

@@ -12,7 +12,6 @@ namespace {
 
 constexpr long kClassAction = 33;
 constexpr long kClassActionList = 34;
-constexpr size_t kNameLimit = 32;
 constexpr int16_t kMemberElement = 117;
 constexpr long kInvalidCondition = 7015;
 
@@ -33,16 +32,26 @@ long judged(Call& call, const char* table, long action, const std::string& name,
     return kOk;
 }
 
-void defineAction(Call& call) {
-    if (!allowed(call, kPrivAdmin)) return;
+// The action (parameter 10), code (12) and name (13) of a define request,
+// judged against `table`: false, with the answer given, when the caller may
+// not define or the request is refused.
+bool sentDefinition(Call& call, const char* table, long& action, long& code, std::string& name) {
+    if (!allowed(call, kPrivAdmin)) return false;
     ensureDefinitionTables(database(call));
-    const long action = static_cast<long>(call.param(10).integer());
-    long code = static_cast<long>(call.param(12).integer());
-    const std::string name = textParam(call, 13);
-    if (const long rc = judged(call, "LS_ACTION", action, name, code); rc != kOk) {
+    action = static_cast<long>(call.param(10).integer());
+    code = static_cast<long>(call.param(12).integer());
+    name = textParam(call, 13);
+    if (const long rc = judged(call, table, action, name, code); rc != kOk) {
         answerCodes(call, rc);
-        return;
+        return false;
     }
+    return true;
+}
+
+void defineAction(Call& call) {
+    long action = 0, code = 0;
+    std::string name;
+    if (!sentDefinition(call, "LS_ACTION", action, code, name)) return;
     if (action == 3) {
         if (!query(call, "SELECT 1 FROM LS_ACTIONLISTMEMBER WHERE ACTIONCODE = ?", {num(code)}).empty()) {
             answerCodes(call, kInUse);   // an action list holds it
@@ -68,15 +77,9 @@ void defineAction(Call& call) {
 }
 
 void defineActionList(Call& call) {
-    if (!allowed(call, kPrivAdmin)) return;
-    ensureDefinitionTables(database(call));
-    const long action = static_cast<long>(call.param(10).integer());
-    long code = static_cast<long>(call.param(12).integer());
-    const std::string name = textParam(call, 13);
-    if (const long rc = judged(call, "LS_ACTIONLIST", action, name, code); rc != kOk) {
-        answerCodes(call, rc);
-        return;
-    }
+    long action = 0, code = 0;
+    std::string name;
+    if (!sentDefinition(call, "LS_ACTIONLIST", action, code, name)) return;
     if (action == 3) {
         query(call, "DELETE FROM LS_ACTIONLISTMEMBER WHERE LISTCODE = ?", {num(code)});
         query(call, "DELETE FROM LS_ACTIONLIST WHERE CODE = ?", {num(code)});

@@ -90,18 +90,29 @@ bool postgresServer(const char* alias, std::string& conninfo, std::string& owner
     return true;
 }
 
+// Runs `inPostgres` with the connection string and the owner's password
+// when `alias` names a PostgreSQL server, `inFile` otherwise; guarded's
+// exit code.
+template <class P, class F>
+int onServer(const char* alias, P&& inPostgres, F&& inFile) {
+    std::string conninfo, owner;
+    return guarded([&] {
+        if (postgresServer(alias, conninfo, owner)) inPostgres(conninfo, owner);
+        else inFile();
+    });
+}
+
 int addUser(int argc, char** argv) {
     if (argc != 4 && !(argc == 6 && std::string(argv[4]) == "privset")) return usage();
     std::string password;
     if (!passwordFromInput(password, "the user's")) return 2;
     const std::string privilegeSet = argc == 6 ? argv[5] : "VLOALL";
-    std::string conninfo, owner;
-    if (const int rc = guarded([&] {
-            if (postgresServer(argv[2], conninfo, owner))
+    if (const int rc = onServer(
+            argv[2],
+            [&](const std::string& conninfo, std::string& owner) {
                 libserver::addPostgresUser(conninfo, owner, argv[3], password, privilegeSet);
-            else
-                libserver::addLibraryServerUser(argv[2], argv[3], password, privilegeSet);
-        }))
+            },
+            [&] { libserver::addLibraryServerUser(argv[2], argv[3], password, privilegeSet); }))
         return rc;
     std::cout << "user " << argv[3] << " added to " << argv[2] << "\n";
     return 0;
@@ -111,13 +122,12 @@ int changePassword(int argc, char** argv) {
     if (argc != 4) return usage();
     std::string password;
     if (!passwordFromInput(password, "the new")) return 2;
-    std::string conninfo, owner;
-    if (const int rc = guarded([&] {
-            if (postgresServer(argv[2], conninfo, owner))
+    if (const int rc = onServer(
+            argv[2],
+            [&](const std::string& conninfo, std::string& owner) {
                 libserver::setPostgresPassword(conninfo, owner, argv[3], password);
-            else
-                libserver::setLibraryServerPassword(argv[2], argv[3], password);
-        }))
+            },
+            [&] { libserver::setLibraryServerPassword(argv[2], argv[3], password); }))
         return rc;
     std::cout << "password of " << argv[3] << " changed on " << argv[2] << "\n";
     return 0;
@@ -125,13 +135,12 @@ int changePassword(int argc, char** argv) {
 
 int deleteUser(int argc, char** argv) {
     if (argc != 4) return usage();
-    std::string conninfo, owner;
-    if (const int rc = guarded([&] {
-            if (postgresServer(argv[2], conninfo, owner))
+    if (const int rc = onServer(
+            argv[2],
+            [&](const std::string& conninfo, std::string& owner) {
                 libserver::deletePostgresUser(conninfo, owner, argv[3]);
-            else
-                libserver::deleteLibraryServerUser(argv[2], argv[3]);
-        }))
+            },
+            [&] { libserver::deleteLibraryServerUser(argv[2], argv[3]); }))
         return rc;
     std::cout << "user " << argv[3] << " deleted from " << argv[2] << "\n";
     return 0;

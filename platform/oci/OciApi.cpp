@@ -37,7 +37,13 @@ Handle* allocate(Env* env, ub4 type) {
     return h;
 }
 
-sword endTransaction(SvcCtx* svc, Error* err, bool commit) {
+// Commits or rolls back the session's work, with the service context's
+// handles checked and its environment locked.
+sword endTransaction(OCISvcCtx* svchp, OCIError* errhp, bool commit) {
+    SvcCtx* svc = as<SvcCtx>(svchp, OCI_HTYPE_SVCCTX);
+    Error* err = as<Error>(errhp, OCI_HTYPE_ERROR);
+    if (!svc || !err) return OCI_INVALID_HANDLE;
+    std::lock_guard<std::recursive_mutex> lock(svc->env->mutex);
     Session* s = svc->session && lookup(svc->session, OCI_HTYPE_SESSION) ? svc->session : nullptr;
     if (!s || !s->begun) return fail(err, svc->env, 3114, "not connected to ORACLE");
     note(commit ? "OCITransCommit" : "OCITransRollback");
@@ -48,6 +54,27 @@ sword endTransaction(SvcCtx* svc, Error* err, bool commit) {
     if (!sqlite3_get_autocommit(s->db) &&
         sqlite3_exec(s->db, commit ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail(err, svc->env, commit ? 2091 : 1013, sqlite3_errmsg(s->db));
+    return OCI_SUCCESS;
+}
+
+// A new handle or descriptor of `type` in the environment `parenth`:
+// descriptors are the LOB locators and timestamps, handles the other types.
+sword allocateIn(const void* parenth, void** out, ub4 type, bool descriptor) {
+    Env* env = as<Env>(parenth, OCI_HTYPE_ENV);
+    if (!env || !out) return OCI_INVALID_HANDLE;
+    std::lock_guard<std::recursive_mutex> lock(env->mutex);
+    if ((type == OCI_DTYPE_LOB || type == OCI_DTYPE_TIMESTAMP) != descriptor) return OCI_INVALID_HANDLE;
+    Handle* h = allocate(env, type);
+    if (!h) return OCI_INVALID_HANDLE;
+    *out = h;
+    return OCI_SUCCESS;
+}
+
+// Frees `h` under its environment's lock.
+sword destroyLocked(Handle* h) {
+    Env* env = h->env;
+    std::lock_guard<std::recursive_mutex> lock(env->mutex);
+    destroy(h);
     return OCI_SUCCESS;
 }
 
@@ -66,14 +93,7 @@ sword OCIEnvCreate(OCIEnv** envhpp, ub4 mode, void*, void* (*)(void*, size_t), v
 }
 
 sword OCIHandleAlloc(const void* parenth, void** hndlpp, ub4 type, size_t, void**) {
-    Env* env = as<Env>(parenth, OCI_HTYPE_ENV);
-    if (!env || !hndlpp) return OCI_INVALID_HANDLE;
-    std::lock_guard<std::recursive_mutex> lock(env->mutex);
-    if (type == OCI_DTYPE_LOB || type == OCI_DTYPE_TIMESTAMP) return OCI_INVALID_HANDLE;
-    Handle* h = allocate(env, type);
-    if (!h) return OCI_INVALID_HANDLE;
-    *hndlpp = h;
-    return OCI_SUCCESS;
+    return allocateIn(parenth, hndlpp, type, false);
 }
 
 sword OCIHandleFree(void* hndlp, ub4 type) {
@@ -83,19 +103,11 @@ sword OCIHandleFree(void* hndlp, ub4 type) {
         destroy(h);
         return OCI_SUCCESS;
     }
-    Env* env = h->env;
-    std::lock_guard<std::recursive_mutex> lock(env->mutex);
-    destroy(h);
-    return OCI_SUCCESS;
+    return destroyLocked(h);
 }
 
 sword OCIDescriptorAlloc(const void* parenth, void** descpp, ub4 type, size_t, void**) {
-    Env* env = as<Env>(parenth, OCI_HTYPE_ENV);
-    if (!env || !descpp) return OCI_INVALID_HANDLE;
-    std::lock_guard<std::recursive_mutex> lock(env->mutex);
-    if (type != OCI_DTYPE_LOB && type != OCI_DTYPE_TIMESTAMP) return OCI_INVALID_HANDLE;
-    *descpp = allocate(env, type);
-    return OCI_SUCCESS;
+    return allocateIn(parenth, descpp, type, true);
 }
 
 sword OCIDescriptorFree(void* descp, ub4 type) {
@@ -103,10 +115,7 @@ sword OCIDescriptorFree(void* descp, ub4 type) {
     if (!h) return OCI_INVALID_HANDLE;
     if (type == OCI_DTYPE_PARAM) return OCI_SUCCESS;   // parameters go with their statement
     if (type != OCI_DTYPE_LOB && type != OCI_DTYPE_TIMESTAMP) return OCI_INVALID_HANDLE;
-    Env* env = h->env;
-    std::lock_guard<std::recursive_mutex> lock(env->mutex);
-    destroy(h);
-    return OCI_SUCCESS;
+    return destroyLocked(h);
 }
 
 sword OCIAttrSet(void* trgthndlp, ub4 trghndltyp, void* attributep, ub4 size, ub4 attrtype, OCIError* errhp) {
@@ -251,20 +260,8 @@ sword OCISessionEnd(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp, ub4) {
     return OCI_SUCCESS;
 }
 
-sword OCITransCommit(OCISvcCtx* svchp, OCIError* errhp, ub4) {
-    SvcCtx* svc = as<SvcCtx>(svchp, OCI_HTYPE_SVCCTX);
-    Error* err = as<Error>(errhp, OCI_HTYPE_ERROR);
-    if (!svc || !err) return OCI_INVALID_HANDLE;
-    std::lock_guard<std::recursive_mutex> lock(svc->env->mutex);
-    return endTransaction(svc, err, true);
-}
+sword OCITransCommit(OCISvcCtx* svchp, OCIError* errhp, ub4) { return endTransaction(svchp, errhp, true); }
 
-sword OCITransRollback(OCISvcCtx* svchp, OCIError* errhp, ub4) {
-    SvcCtx* svc = as<SvcCtx>(svchp, OCI_HTYPE_SVCCTX);
-    Error* err = as<Error>(errhp, OCI_HTYPE_ERROR);
-    if (!svc || !err) return OCI_INVALID_HANDLE;
-    std::lock_guard<std::recursive_mutex> lock(svc->env->mutex);
-    return endTransaction(svc, err, false);
-}
+sword OCITransRollback(OCISvcCtx* svchp, OCIError* errhp, ub4) { return endTransaction(svchp, errhp, false); }
 
 }  // extern "C"

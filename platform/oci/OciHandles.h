@@ -95,26 +95,26 @@ struct Rows {
     std::vector<std::vector<tabracli::ResultValue>> rows;
 };
 
-struct Bind : Handle {
+// The caller's buffers a bind or define handle takes a value from or puts
+// one in.
+struct Placement : Handle {
     ub4 position = 0;
     void* valuep = nullptr;
     sb4 size = 0;
     ub2 dty = 0;
     sb2* indp = nullptr;
-    ub2* alenp = nullptr;
     ub2* rcodep = nullptr;
-    explicit Bind(Env* e) : Handle(OCI_HTYPE_BIND, e) {}
+    using Handle::Handle;
 };
 
-struct Define : Handle {
-    ub4 position = 0;
-    void* valuep = nullptr;
-    sb4 size = 0;
-    ub2 dty = 0;
-    sb2* indp = nullptr;
+struct Bind : Placement {
+    ub2* alenp = nullptr;
+    explicit Bind(Env* e) : Placement(OCI_HTYPE_BIND, e) {}
+};
+
+struct Define : Placement {
     ub2* rlenp = nullptr;
-    ub2* rcodep = nullptr;
-    explicit Define(Env* e) : Handle(OCI_HTYPE_DEFINE, e) {}
+    explicit Define(Env* e) : Placement(OCI_HTYPE_DEFINE, e) {}
 };
 
 struct Param : Handle {

@@ -463,24 +463,7 @@ sword runCall(Stmt& s, Session* session, Error* err) {
 
     // Values are copied into the record only while a test records calls.
     const bool recording = tabracli::Procedures::recording();
-    tabracli::CallRecord rec;
-    rec.name = call.name;
-    rec.alias = call.alias;
-    rec.user = call.user;
-    for (const tabracli::ProcedureParam& p : call.params) {
-        tabracli::RecordedParam r;
-        r.number = p.number;
-        r.direction = p.direction;
-        r.cType = p.cType;
-        r.sqlType = p.sqlType;
-        r.columnSize = p.columnSize;
-        r.capacity = p.capacity;
-        if (recording && p.isInput()) {
-            r.inputNull = p.isNull();
-            r.input = p.bytes();
-        }
-        rec.params.push_back(r);
-    }
+    tabracli::CallRecord rec = tabracli::recordOf(call, recording);
     auto failed = [&](sb4 code, const std::string& message) {
         rec.failed = true;
         tabracli::Procedures::record(rec);
@@ -548,6 +531,26 @@ Param* paramFor(Stmt& s, ub4 pos) {
     return p;
 }
 
+// The bind or define handle at `position` (`found`, or a new one the
+// statement owns), pointed at the caller's buffers.
+template <class H>
+H* placed(Stmt& s, H* found, std::vector<H*>& owned, ub4 position, void* valuep, sb4 size, ub2 dty, void* indp,
+          ub2* rcodep) {
+    H* h = found;
+    if (!h) {
+        h = new H(s.env);
+        registerHandle(h);
+        owned.push_back(h);
+    }
+    h->position = position;
+    h->valuep = valuep;
+    h->size = size;
+    h->dty = dty;
+    h->indp = static_cast<sb2*>(indp);
+    h->rcodep = rcodep;
+    return h;
+}
+
 }  // namespace
 
 extern "C" {
@@ -581,19 +584,8 @@ sword OCIBindByPos(OCIStmt* stmtp, OCIBind** bindp, OCIError* errhp, ub4 positio
     std::lock_guard<std::recursive_mutex> lock(s->env->mutex);
     if (position < 1) return fail(err, 1036, "illegal variable name/number");
     if (maxarr_len > 1) return fail(err, 3115, "unsupported network datatype or representation");
-    Bind* b = s->bindAt(position);
-    if (!b) {
-        b = new Bind(s->env);
-        registerHandle(b);
-        s->binds.push_back(b);
-    }
-    b->position = position;
-    b->valuep = valuep;
-    b->size = value_sz;
-    b->dty = dty;
-    b->indp = static_cast<sb2*>(indp);
+    Bind* b = placed(*s, s->bindAt(position), s->binds, position, valuep, value_sz, dty, indp, rcodep);
     b->alenp = alenp;
-    b->rcodep = rcodep;
     if (bindp) *bindp = reinterpret_cast<OCIBind*>(b);
     return OCI_SUCCESS;
 }
@@ -649,19 +641,8 @@ sword OCIDefineByPos(OCIStmt* stmtp, OCIDefine** defnp, OCIError* errhp, ub4 pos
     if (!s || !err) return OCI_INVALID_HANDLE;
     std::lock_guard<std::recursive_mutex> lock(s->env->mutex);
     if (position < 1) return fail(err, 24334, "no descriptor for this position");
-    Define* d = s->defineAt(position);
-    if (!d) {
-        d = new Define(s->env);
-        registerHandle(d);
-        s->defines.push_back(d);
-    }
-    d->position = position;
-    d->valuep = valuep;
-    d->size = value_sz;
-    d->dty = dty;
-    d->indp = static_cast<sb2*>(indp);
+    Define* d = placed(*s, s->defineAt(position), s->defines, position, valuep, value_sz, dty, indp, rcodep);
     d->rlenp = rlenp;
-    d->rcodep = rcodep;
     if (defnp) *defnp = reinterpret_cast<OCIDefine*>(d);
     return OCI_SUCCESS;
 }

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "RMServer.h"
 #include "RMStore.h"
@@ -60,6 +61,17 @@ std::string trimmed(const std::string& text) {
     return text.substr(from, to - from);
 }
 
+// The setting an option that takes a text sets; null for another option.
+std::string vlorm::Settings::*textOption(const std::string& arg) {
+    static const std::pair<const char*, std::string vlorm::Settings::*> kTexts[] = {
+        {"--root", &vlorm::Settings::root},       {"--user", &vlorm::Settings::user},
+        {"--listen", &vlorm::Settings::listen},   {"--servlet", &vlorm::Settings::servlet},
+        {"--outside", &vlorm::Settings::outside}, {"--name", &vlorm::Settings::name}};
+    for (const auto& [option, member] : kTexts)
+        if (arg == option) return member;
+    return nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,18 +89,8 @@ int main(int argc, char** argv) {
             return 0;
         } else if (!hasValue) {
             return usage(("no value for " + arg).c_str());
-        } else if (arg == "--root") {
-            settings.root = argv[++i];
-        } else if (arg == "--user") {
-            settings.user = argv[++i];
-        } else if (arg == "--listen") {
-            settings.listen = argv[++i];
-        } else if (arg == "--servlet") {
-            settings.servlet = argv[++i];
-        } else if (arg == "--outside") {
-            settings.outside = argv[++i];
-        } else if (arg == "--name") {
-            settings.name = argv[++i];
+        } else if (std::string vlorm::Settings::*text = textOption(arg)) {
+            settings.*text = argv[++i];
         } else if (arg == "--peer") {
             // NAME=HOST:PORT, or NAME=HOST:PORT/SERVLET.
             const std::string value = argv[++i];

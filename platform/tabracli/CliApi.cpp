@@ -203,6 +203,24 @@ const ColumnInfo* describedColumn(Stmt* s, SQLUSMALLINT column, SQLRETURN& rc) {
     if (injected(s, function, injectedRc)) return injectedRc;             \
     if (!s->conn->db) return s->error("08003", -900, "The connection is not open.")
 
+// The binding of `number` (from 1) as new, the list grown to hold it.
+template <class Binding>
+Binding& freshBinding(std::vector<Binding>& all, size_t number) {
+    if (all.size() < number) all.resize(number);
+    Binding& b = all[number - 1];
+    b = Binding{};
+    return b;
+}
+
+// A binding to the file the caller names; its data goes in and out as bytes.
+template <class Binding>
+void bindToFile(Binding& b, SQLCHAR* fileName, SQLSMALLINT* fileNameLength, SQLUINTEGER* fileOptions,
+                SQLINTEGER* indicator) {
+    static_cast<FileBinding&>(b) = FileBinding{true, fileName, fileNameLength, fileOptions, indicator};
+    b.bound = true;
+    b.cType = SQL_C_BINARY;
+}
+
 }  // namespace
 
 bool tabracli::Procedures::loadLibrary(const std::string& library, std::string& error) {
@@ -452,9 +470,7 @@ SQLRETURN SQLBindParameter(SQLHSTMT stmt, SQLUSMALLINT number, SQLSMALLINT direc
     if (number < 1) return s->error("07009", -99999, "Invalid parameter number.");
     if (direction != SQL_PARAM_INPUT && direction != SQL_PARAM_OUTPUT && direction != SQL_PARAM_INPUT_OUTPUT)
         return s->error("HY105", -99999, "Invalid parameter type.");
-    if (s->params.size() < number) s->params.resize(number);
-    ParamBinding& b = s->params[number - 1];
-    b = ParamBinding{};
+    ParamBinding& b = freshBinding(s->params, number);
     b.bound = true;
     b.direction = direction;
     b.cType = cType;
@@ -523,9 +539,7 @@ SQLRETURN SQLBindCol(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT cType, SQLP
     if (column < 1) return s->error("07009", -99999, "Bookmark columns are not supported.");
     // A column may be bound before the result it belongs to is current, so
     // the number is not checked against the current result.
-    if (s->cols.size() < column) s->cols.resize(column);
-    ColBinding& b = s->cols[column - 1];
-    b = ColBinding{};
+    ColBinding& b = freshBinding(s->cols, column);
     if (!buffer && !indicator) return SQL_SUCCESS;   // unbinds the column
     b.bound = true;
     b.cType = cType;
@@ -688,17 +702,9 @@ SQLRETURN SQLBindFileToParam(SQLHSTMT stmt, SQLUSMALLINT number, SQLSMALLINT sql
                              SQLINTEGER* indicator) {
     STMT_ENTRY("SQLBindFileToParam");
     if (number < 1) return s->error("07009", -99999, "Invalid parameter number.");
-    if (s->params.size() < number) s->params.resize(number);
-    ParamBinding& b = s->params[number - 1];
-    b = ParamBinding{};
-    b.bound = true;
-    b.file = true;
-    b.cType = SQL_C_BINARY;
+    ParamBinding& b = freshBinding(s->params, number);
+    bindToFile(b, fileName, fileNameLength, fileOptions, indicator);
     b.sqlType = sqlType;
-    b.fileName = fileName;
-    b.fileNameLength = fileNameLength;
-    b.fileOptions = fileOptions;
-    b.fileIndicator = indicator;
     return SQL_SUCCESS;
 }
 
@@ -706,17 +712,9 @@ SQLRETURN SQLBindFileToCol(SQLHSTMT stmt, SQLUSMALLINT column, SQLCHAR* fileName
                            SQLUINTEGER* fileOptions, SQLSMALLINT, SQLINTEGER* length, SQLINTEGER* indicator) {
     STMT_ENTRY("SQLBindFileToCol");
     if (column < 1) return s->error("07009", -99999, "Invalid column number.");
-    if (s->cols.size() < column) s->cols.resize(column);
-    ColBinding& b = s->cols[column - 1];
-    b = ColBinding{};
-    b.bound = true;
-    b.file = true;
-    b.cType = SQL_C_BINARY;
-    b.fileName = fileName;
-    b.fileNameLength = fileNameLength;
-    b.fileOptions = fileOptions;
+    ColBinding& b = freshBinding(s->cols, column);
+    bindToFile(b, fileName, fileNameLength, fileOptions, indicator);
     b.fileLength = length;
-    b.fileIndicator = indicator;
     return SQL_SUCCESS;
 }
 

@@ -204,7 +204,17 @@ private:
 std::vector<ColumnInfo> describeColumns(sqlite3* db, sqlite3_stmt* st, int count, bool haveRow);
 ResultRows materialise(sqlite3* db, const std::string& select, std::string& error);
 
-struct ParamBinding {
+// What a parameter or column bound to a file (SQLBindFileToParam,
+// SQLBindFileToCol) keeps of the call.
+struct FileBinding {
+    bool file = false;
+    SQLCHAR* fileName = nullptr;
+    SQLSMALLINT* fileNameLength = nullptr;
+    SQLUINTEGER* fileOptions = nullptr;
+    SQLINTEGER* fileIndicator = nullptr;
+};
+
+struct ParamBinding : FileBinding {
     bool bound = false;
     SQLSMALLINT direction = SQL_PARAM_INPUT;
     SQLSMALLINT cType = SQL_C_CHAR;
@@ -214,27 +224,15 @@ struct ParamBinding {
     void* value = nullptr;
     SQLLEN capacity = 0;
     SQLLEN* indicator = nullptr;
-    // SQLBindFileToParam
-    bool file = false;
-    SQLCHAR* fileName = nullptr;
-    SQLSMALLINT* fileNameLength = nullptr;
-    SQLUINTEGER* fileOptions = nullptr;
-    SQLINTEGER* fileIndicator = nullptr;
 };
 
-struct ColBinding {
+struct ColBinding : FileBinding {
     bool bound = false;
     SQLSMALLINT cType = SQL_C_CHAR;
     void* buffer = nullptr;
     SQLLEN capacity = 0;
     SQLLEN* indicator = nullptr;
-    // SQLBindFileToCol
-    bool file = false;
-    SQLCHAR* fileName = nullptr;
-    SQLSMALLINT* fileNameLength = nullptr;
-    SQLUINTEGER* fileOptions = nullptr;
-    SQLINTEGER* fileLength = nullptr;
-    SQLINTEGER* fileIndicator = nullptr;
+    SQLINTEGER* fileLength = nullptr;   // SQLBindFileToCol
 };
 
 struct Stmt : Handle {

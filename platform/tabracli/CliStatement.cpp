@@ -588,31 +588,6 @@ SQLRETURN Stmt::_callParams(ProcedureCall& call) {
     return SQL_SUCCESS;
 }
 
-// The record of a call as it goes out; input values are copied only while
-// a test records calls.
-static CallRecord recordOf(const ProcedureCall& call, bool recording) {
-    CallRecord rec;
-    rec.name = call.name;
-    rec.alias = call.alias;
-    rec.user = call.user;
-    rec.path = call.path;
-    for (const ProcedureParam& p : call.params) {
-        RecordedParam r;
-        r.number = p.number;
-        r.direction = p.direction;
-        r.cType = p.cType;
-        r.sqlType = p.sqlType;
-        r.columnSize = p.columnSize;
-        r.capacity = p.capacity;
-        if (recording && p.isInput()) {
-            r.inputNull = p.isNull();
-            r.input = p.bytes();
-        }
-        rec.params.push_back(r);
-    }
-    return rec;
-}
-
 SQLRETURN Stmt::_runCall() {
     ProcedureCall call;
     call.name = analysis.procedure;

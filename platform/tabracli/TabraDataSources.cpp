@@ -143,6 +143,13 @@ void storeLogin(Registry& r, const std::string& db, const Login& login) {
            login.expired ? "1" : "0"});
 }
 
+// The database an alias names; empty for an alias not registered.
+std::string dbOf(Registry& r, const std::string& alias) {
+    std::string db;
+    r.run("SELECT db FROM alias WHERE name = ?", {upper(alias)}, [&](sqlite3_stmt* st) { db = col(st, 0); });
+    return db;
+}
+
 }  // namespace
 
 std::string DataSources::folder() {
@@ -201,8 +208,7 @@ void DataSources::remove(const std::string& alias) {
 
 bool DataSources::addLogin(const std::string& alias, const Login& login) {
     Registry r;
-    std::string db;
-    r.run("SELECT db FROM alias WHERE name = ?", {upper(alias)}, [&](sqlite3_stmt* st) { db = col(st, 0); });
+    const std::string db = dbOf(r, alias);
     if (db.empty()) return false;
     tabracli::storeLogin(r, db, login);
     return true;
@@ -210,8 +216,7 @@ bool DataSources::addLogin(const std::string& alias, const Login& login) {
 
 bool DataSources::removeLogin(const std::string& alias, const std::string& user) {
     Registry r;
-    std::string db;
-    r.run("SELECT db FROM alias WHERE name = ?", {upper(alias)}, [&](sqlite3_stmt* st) { db = col(st, 0); });
+    const std::string db = dbOf(r, alias);
     if (db.empty()) return false;
     r.run("DELETE FROM login WHERE db = ? AND user = ?", {db, upper(user)});
     return true;
@@ -219,8 +224,7 @@ bool DataSources::removeLogin(const std::string& alias, const std::string& user)
 
 bool DataSources::setProcedures(const std::string& alias, const std::string& library) {
     Registry r;
-    std::string db;
-    r.run("SELECT db FROM alias WHERE name = ?", {upper(alias)}, [&](sqlite3_stmt* st) { db = col(st, 0); });
+    const std::string db = dbOf(r, alias);
     if (db.empty()) return false;
     r.run("DELETE FROM procedures WHERE db = ?", {db});
     if (!library.empty()) r.run("INSERT INTO procedures VALUES(?, ?)", {db, library});

@@ -52,22 +52,31 @@ void Faults::clear() {
     armed = 0;
 }
 
-bool Faults::take(const char* function, std::string& sqlState, int& nativeError, std::string& message) {
-    if (armed.load(std::memory_order_relaxed) == 0) return false;
+namespace {
+// Fires the first armed fault whose function `matches` picks, once its count
+// of calls is due.
+template <class Match>
+bool fire(Match matches, std::string& sqlState, int& nativeError, std::string& message) {
     std::lock_guard<std::mutex> lock(faultMutex());
     auto& all = faults();
     for (auto it = all.begin(); it != all.end(); ++it) {
-        if (it->function == function) {
-            if (--it->due > 0) return false;
-            sqlState = it->sqlState;
-            nativeError = it->nativeError;
-            message = it->message;
-            all.erase(it);
-            armed = all.size();
-            return true;
-        }
+        if (!matches(it->function)) continue;
+        if (--it->due > 0) return false;
+        sqlState = it->sqlState;
+        nativeError = it->nativeError;
+        message = it->message;
+        all.erase(it);
+        armed = all.size();
+        return true;
     }
     return false;
+}
+}  // namespace
+
+bool Faults::take(const char* function, std::string& sqlState, int& nativeError, std::string& message) {
+    if (armed.load(std::memory_order_relaxed) == 0) return false;
+    return fire([function](const std::string& armedFor) { return armedFor == function; }, sqlState, nativeError,
+                message);
 }
 
 bool Faults::takeStatement(const std::string& text, std::string& sqlState, int& nativeError, std::string& message) {
@@ -80,20 +89,11 @@ bool Faults::takeStatement(const std::string& text, std::string& sqlState, int& 
                 return false;
         return true;
     };
-    std::lock_guard<std::mutex> lock(faultMutex());
-    auto& all = faults();
-    for (auto it = all.begin(); it != all.end(); ++it) {
-        if (it->function.compare(0, kPrefix.size(), kPrefix) != 0 || !begins(it->function.substr(kPrefix.size())))
-            continue;
-        if (--it->due > 0) return false;
-        sqlState = it->sqlState;
-        nativeError = it->nativeError;
-        message = it->message;
-        all.erase(it);
-        armed = all.size();
-        return true;
-    }
-    return false;
+    return fire(
+        [&](const std::string& armedFor) {
+            return armedFor.compare(0, kPrefix.size(), kPrefix) == 0 && begins(armedFor.substr(kPrefix.size()));
+        },
+        sqlState, nativeError, message);
 }
 
 }  // namespace tabracli

@@ -307,4 +307,27 @@ bool Procedures::withheld(const std::string& name, int param) {
     return isWithheld(detail::upperAscii(name), param);
 }
 
+CallRecord recordOf(const ProcedureCall& call, bool recording) {
+    CallRecord rec;
+    rec.name = call.name;
+    rec.alias = call.alias;
+    rec.user = call.user;
+    rec.path = call.path;
+    for (const ProcedureParam& p : call.params) {
+        RecordedParam r;
+        r.number = p.number;
+        r.direction = p.direction;
+        r.cType = p.cType;
+        r.sqlType = p.sqlType;
+        r.columnSize = p.columnSize;
+        r.capacity = p.capacity;
+        if (recording && p.isInput()) {
+            r.inputNull = p.isNull();
+            r.input = p.bytes();
+        }
+        rec.params.push_back(r);
+    }
+    return rec;
+}
+
 }  // namespace tabracli

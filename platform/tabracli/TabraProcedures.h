@@ -139,6 +139,10 @@ struct CallRecord {
     bool failed = false;
 };
 
+// The record of `call` as it goes out; input values are copied only while
+// `recording` (a test records calls).
+TABRACLI_API CallRecord recordOf(const ProcedureCall& call, bool recording);
+
 // The record of calls is for tests: it is off until a test switches it on,
 // keeps at most kRecordLimit calls (the newest), and never keeps the input
 // or output of a parameter that a procedure's server declared a credential

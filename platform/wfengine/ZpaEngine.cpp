@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ZpaClock.h"
 #include "ZpaFilter.h"
 #include "zpa.h"
 #include "zpactl.h"
@@ -69,15 +70,6 @@ const char* SCHEMA =
     " number INTEGER, text TEXT, PRIMARY KEY(container, name));";
 
 const size_t TEXT_LIMIT = 4096;
-
-std::string now() {
-    time_t t = time(nullptr);
-    struct tm parts;
-    gmtime_r(&t, &parts);
-    char text[32];
-    strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
-    return text;
-}
 
 std::string cut(const char* text) {
     if (!text) return "";
@@ -431,7 +423,7 @@ int64_t containerOf(const char* table, const char* column, int64_t row) {
     Value v = e.get(table, column, row);
     if (!v.exists) return 0;
     if (!v.null) return v.number;
-    e.run("INSERT INTO containers(made) VALUES(?)", {now()});
+    e.run("INSERT INTO containers(made) VALUES(?)", {zpa::now()});
     int64_t id = e.lastRow();
     e.setNumber(table, column, row, id);
     return id;
@@ -464,7 +456,7 @@ int32_t changeInstanceState(uint32_t h, std::initializer_list<int64_t> from, int
     Value state = e.get("instances", "state", o->row);
     if (!state.exists) return ZPA_ERROR_DOES_NOT_EXIST;
     if (std::find(from.begin(), from.end(), state.number) == from.end()) return ZPA_ERROR_WRONG_STATE;
-    std::string t = now();
+    std::string t = zpa::now();
     e.setNumber("instances", "state", o->row, to);
     e.set("instances", "state_changed", o->row, t);
     e.set("instances", "modified", o->row, t);
@@ -480,7 +472,7 @@ int32_t changeItemState(uint32_t h, std::initializer_list<int64_t> from, int64_t
     if (!state.exists) return ZPA_ERROR_DOES_NOT_EXIST;
     if (from.size() && std::find(from.begin(), from.end(), state.number) == from.end()) return ZPA_ERROR_WRONG_STATE;
     e.setNumber("workitems", "state", o->row, to);
-    e.set("workitems", "modified", o->row, now());
+    e.set("workitems", "modified", o->row, zpa::now());
     return ZPA_OK;
 }
 
@@ -575,6 +567,28 @@ ZPA_CORE_EXPORT int32_t ZpaControl(const char* command, const char* argument, ch
 // ---- global connect and the execution service ---------------------------
 
 #define H ZpaHandle
+namespace {
+// The rows of `item`, an object of `kind`, and of `container` (0 for none:
+// its row is 0 then); false when a handle is not one.
+bool rowsOf(Engine& e, ZpaHandle item, Kind kind, ZpaHandle container, int64_t& row, int64_t& from) {
+    Object* o = e.find(item, kind);
+    Object* c = container ? e.find(container, Kind::container) : nullptr;
+    if (!o || (container && !c)) return false;
+    row = o->row;
+    from = c ? c->row : 0;
+    return true;
+}
+
+// An entry that queries one kind of object: recorded, failed when a test
+// armed it, then run.
+int32_t queryEntry(const char* entry, H service, Kind kind, const char* filter, const char* sort,
+                   const int32_t* threshold, const char* extra, H* vector) {
+    ENTER(entry, int64_t(service), filter, sort, threshold);
+    INJECT(entry);
+    return query(service, kind, filter, sort, threshold, extra, vector);
+}
+}  // namespace
+
 #define CORE(ret, name) ZPA_CORE_EXPORT ret zpacore_##name
 
 CORE(int32_t, ZpajGlobalConnect)(void) {
@@ -637,29 +651,19 @@ CORE(int32_t, ZpajExecutionServiceLogoff)(H service) {
 }
 
 CORE(int32_t, ZpajExecutionServiceQueryWorkitems)(H service, const char* filter, const char* sort, const int32_t* threshold, H* vector) {
-    ENTER("ZpajExecutionServiceQueryWorkitems", int64_t(service), filter, sort, threshold);
-    INJECT("ZpajExecutionServiceQueryWorkitems");
-    return query(service, Kind::workitem, filter, sort, threshold, "", vector);
+    return queryEntry("ZpajExecutionServiceQueryWorkitems", service, Kind::workitem, filter, sort, threshold, "", vector);
 }
 CORE(int32_t, ZpajExecutionServiceQueryProcessInstances)(H service, const char* filter, const char* sort, const int32_t* threshold, H* vector) {
-    ENTER("ZpajExecutionServiceQueryProcessInstances", int64_t(service), filter, sort, threshold);
-    INJECT("ZpajExecutionServiceQueryProcessInstances");
-    return query(service, Kind::instance, filter, sort, threshold, "", vector);
+    return queryEntry("ZpajExecutionServiceQueryProcessInstances", service, Kind::instance, filter, sort, threshold, "", vector);
 }
 CORE(int32_t, ZpajExecutionServiceQueryProcessTemplates)(H service, const char* filter, const char* sort, const int32_t* threshold, H* vector) {
-    ENTER("ZpajExecutionServiceQueryProcessTemplates", int64_t(service), filter, sort, threshold);
-    INJECT("ZpajExecutionServiceQueryProcessTemplates");
-    return query(service, Kind::templ, filter, sort, threshold, "", vector);
+    return queryEntry("ZpajExecutionServiceQueryProcessTemplates", service, Kind::templ, filter, sort, threshold, "", vector);
 }
 CORE(int32_t, ZpajExecutionServiceQueryProcessInstanceNotifications)(H service, const char* filter, const char* sort, const int32_t* threshold, H* vector) {
-    ENTER("ZpajExecutionServiceQueryProcessInstanceNotifications", int64_t(service), filter, sort, threshold);
-    INJECT("ZpajExecutionServiceQueryProcessInstanceNotifications");
-    return query(service, Kind::pnote, filter, sort, threshold, " AND t.kind = 3", vector);
+    return queryEntry("ZpajExecutionServiceQueryProcessInstanceNotifications", service, Kind::pnote, filter, sort, threshold, " AND t.kind = 3", vector);
 }
 CORE(int32_t, ZpajExecutionServiceQueryActivityInstanceNotifications)(H service, const char* filter, const char* sort, const int32_t* threshold, H* vector) {
-    ENTER("ZpajExecutionServiceQueryActivityInstanceNotifications", int64_t(service), filter, sort, threshold);
-    INJECT("ZpajExecutionServiceQueryActivityInstanceNotifications");
-    return query(service, Kind::anote, filter, sort, threshold, " AND t.kind = 4", vector);
+    return queryEntry("ZpajExecutionServiceQueryActivityInstanceNotifications", service, Kind::anote, filter, sort, threshold, " AND t.kind = 4", vector);
 }
 CORE(int32_t, ZpajExecutionServiceQueryWorklists)(H service, H* vector) {
     ENTER("ZpajExecutionServiceQueryWorklists", int64_t(service));
@@ -806,7 +810,7 @@ CORE(int32_t, ZpajItemTransfer)(H item, const char* user) {
     if (!user || e.ids("SELECT rowid FROM accounts WHERE userid = ?", {user}, {}).empty())
         return ZPA_ERROR_NEW_OWNER_NOT_FOUND;
     e.set(tableOf(o->kind), "owner", o->row, std::string(user));
-    e.set(tableOf(o->kind), "received", o->row, now());
+    e.set(tableOf(o->kind), "received", o->row, zpa::now());
     return ZPA_OK;
 }
 
@@ -814,7 +818,7 @@ CORE(int32_t, ZpajWorkitemStart)(H item) {
     ENTER("ZpajWorkitemStart", int64_t(item));
     INJECT("ZpajWorkitemStart");
     int32_t rc = changeItemState(item, {ZPA_ITEM_READY}, ZPA_ITEM_RUNNING);
-    if (rc == ZPA_OK) e.set("workitems", "started", e.find(item)->row, now());
+    if (rc == ZPA_OK) e.set("workitems", "started", e.find(item)->row, zpa::now());
     return rc;
 }
 CORE(int32_t, ZpajWorkitemForceRestart)(H item) {
@@ -844,7 +848,7 @@ CORE(int32_t, ZpajWorkitemCheckOut)(H item, int32_t kind, int32_t flags, H* prog
         processState(e.get("workitems", "process_name", o->row).text) != ZPA_PROCESS_RUNNING)
         return 503;  // checkout not possible
     e.setNumber("workitems", "state", o->row, ZPA_ITEM_RUNNING);
-    e.set("workitems", "started", o->row, now());
+    e.set("workitems", "started", o->row, zpa::now());
     Object data;
     data.kind = Kind::programData;
     data.row = o->row;
@@ -859,12 +863,8 @@ CORE(int32_t, ZpajWorkitemCancelCheckOut)(H item) {
 CORE(int32_t, ZpajWorkitemCheckIn)(H item, H container, int32_t flags) {
     ENTER("ZpajWorkitemCheckIn", int64_t(item), int64_t(container), int64_t(flags));
     INJECT("ZpajWorkitemCheckIn");
-    Object* o = e.find(item, Kind::workitem);
-    if (!o) return ZPA_ERROR_INVALID_HANDLE;
-    Object* c = container ? e.find(container, Kind::container) : nullptr;
-    if (container && !c) return ZPA_ERROR_INVALID_HANDLE;
-    const int64_t row = o->row;
-    const int64_t from = c ? c->row : 0;
+    int64_t row = 0, from = 0;
+    if (!rowsOf(e, item, Kind::workitem, container, row, from)) return ZPA_ERROR_INVALID_HANDLE;
     if (int32_t rc = changeItemState(item, {ZPA_ITEM_RUNNING}, ZPA_ITEM_FINISHED)) return rc;
     if (from) {
         int64_t out = containerOf("workitems", "out_container", row);
@@ -1012,7 +1012,7 @@ CORE(int32_t, ZpajProcessTemplateCreateInstance)(H item, const char* name, int32
     Value templateName = e.get("templates", "name", t->row);
     if (!templateName.exists) return ZPA_ERROR_DOES_NOT_EXIST;
     if (!name || !*name) return ZPA_ERROR_INVALID_NAME;
-    std::string stamp = now();
+    std::string stamp = zpa::now();
     if (!e.run("INSERT INTO instances(name, template, state, owner, modified, state_changed) VALUES(?, ?, 1, ?, ?, ?)",
                {cut(name), templateName.text, userOf(t->service), stamp, stamp}))
         return ZPA_ERROR_INTERNAL;
@@ -1055,7 +1055,7 @@ CORE(int32_t, ZpajProcessInstanceSetDescription)(H item, const char* text) {
     if (!o) return ZPA_ERROR_INVALID_HANDLE;
     if (!e.get("instances", "id", o->row).exists) return ZPA_ERROR_DOES_NOT_EXIST;
     e.set("instances", "description", o->row, optText(text));
-    e.set("instances", "modified", o->row, now());
+    e.set("instances", "modified", o->row, zpa::now());
     return ZPA_OK;
 }
 CORE(int32_t, ZpajProcessInstanceInContainer)(H item, H* container) {
@@ -1068,12 +1068,8 @@ CORE(int32_t, ZpajProcessInstanceInContainer)(H item, H* container) {
 CORE(int32_t, ZpajProcessInstanceStart)(H item, H container) {
     ENTER("ZpajProcessInstanceStart", int64_t(item), int64_t(container));
     INJECT("ZpajProcessInstanceStart");
-    Object* o = e.find(item, Kind::instance);
-    if (!o) return ZPA_ERROR_INVALID_HANDLE;
-    Object* c = container ? e.find(container, Kind::container) : nullptr;
-    if (container && !c) return ZPA_ERROR_INVALID_HANDLE;
-    const int64_t row = o->row;
-    const int64_t from = c ? c->row : 0;
+    int64_t row = 0, from = 0;
+    if (!rowsOf(e, item, Kind::instance, container, row, from)) return ZPA_ERROR_INVALID_HANDLE;
     Value state = e.get("instances", "state", row);
     if (!state.exists) return ZPA_ERROR_DOES_NOT_EXIST;
     if (state.number == ZPA_PROCESS_RUNNING) return ZPA_ERROR_ALREADY_STARTED;
@@ -1085,7 +1081,7 @@ CORE(int32_t, ZpajProcessInstanceStart)(H item, H container) {
     std::string name = e.get("instances", "name", row).text;
     std::string owner = e.get("instances", "owner", row).text;
     std::string templ = e.get("instances", "template", row).text;
-    std::string stamp = now();
+    std::string stamp = zpa::now();
     sqlite3_stmt* s = e.prepare("SELECT node, priority FROM template_nodes WHERE template = ? ORDER BY rowid");
     std::vector<std::pair<std::string, int64_t>> nodes;
     if (s) {

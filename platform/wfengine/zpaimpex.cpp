@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "ZpaClock.h"
+
 namespace {
 
 enum Exit { done = 0, usage = 1, logon = 2, refused = 3, unusable = 4 };
@@ -44,15 +46,6 @@ struct Process {
     bool hasDescription = false;
     std::vector<Activity> activities;
 };
-
-std::string now() {
-    time_t t = time(nullptr);
-    struct tm parts;
-    gmtime_r(&t, &parts);
-    char text[32];
-    strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
-    return text;
-}
 
 class Log {
 public:
@@ -140,7 +133,7 @@ int importFile(sqlite3* db, const std::string& file, bool replace, Log& log) {
             step(db, "DELETE FROM templates WHERE name = ?", {p.name});
             step(db, "DELETE FROM template_nodes WHERE template = ?", {p.name});
         }
-        std::string stamp = now();
+        std::string stamp = zpa::now();
         sqlite3_stmt* s = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO templates(name, description, created, modified) VALUES(?, ?, ?, ?)", -1, &s,
                            nullptr);
