@@ -91,6 +91,10 @@ PParseUpdatedAutoLinks::PParseUpdatedAutoLinks(tqCollection* newRules, TQSequent
 
 PParseUpdatedAutoLinks::~PParseUpdatedAutoLinks() = default;
 
+void PParseUpdatedAutoLinks::throwException(const char* text) {
+    vloRaiseKYT<TQUsageError>(5257, "PParseUpdatedAutoLinks::throwException", text);
+}
+
 void PParseUpdatedAutoLinks::checkNameChanges(TQAutoLinkDefKYT* stored, TQAutoLinkDefKYT* fresh) {
     if (!(stored->getSourceEntityName() == fresh->getSourceEntityName()))
         fresh->setSourceEntityName(stored->getSourceEntityName());

@@ -47,6 +47,9 @@ public:
     PVector* getDeletedAutoLinks() { return &_deleted; }
     PVector* getUnchangedAutoLinks() { return &_unchanged; }
 
+    // TQUsageError 5257 with the text appended.
+    [[noreturn]] static void throwException(const char* text);
+
 private:
     PParseUpdatedAutoLinks(const PParseUpdatedAutoLinks&) = delete;
     PParseUpdatedAutoLinks& operator=(const PParseUpdatedAutoLinks&) = delete;

@@ -10,7 +10,6 @@
 #include "ConnectedDefsFixture.h"
 #include "ErrorOf.h"
 #include "PAutoLinkRuleKeyKYT.h"
-#include "PRaiseKYT.h"
 #include "TQAutoLinkDefKYT.h"
 #include "TQItemTypeRelationDefKYT.h"
 #include "TQLinkTypeDefKYT.h"
@@ -122,9 +121,7 @@ TEST_F(ConnectedDefsTest, TheParserSortsRulesIntoFourLists) {
     EXPECT_EQ(rules(onlyStored.getDeletedAutoLinks()), (Rules{s1.get(), s2.get(), s3.get()}));
     PParseUpdatedAutoLinks neither(nullptr, nullptr);
     EXPECT_EQ(neither.getAddedAutoLinks()->size(), 0u);
-    // A rule the parse refuses is TQUsageError 5257 with the reason appended.
-    EXPECT_EQ(errorOf<TQUsageError>([] { vloRaiseKYT<TQUsageError>(5257, {"PParseUpdatedAutoLinks::parse"}, "x"); }),
-              5257u);
+    EXPECT_EQ(errorOf<TQUsageError>([] { PParseUpdatedAutoLinks::throwException("x"); }), 5257u);
 }
 
 TEST_F(ConnectedDefsTest, LinkAndSemanticTypesAreValuesThatTheDefinitionWrites) {
