@@ -19,16 +19,6 @@
 #include "tqService.h"
 #include "tqServiceMgr.h"
 
-namespace {
-
-
-template <class E>
-[[noreturn]] void raiseCore(unsigned long id, const TQString& name, const char* function, unsigned long line) {
-    vloRaise<E>(PCoreStatics::coreMessage(id, "") + name, id, PThrowSite{function, line});
-}
-
-}  // namespace
-
 long PUserMgmtImpFed::retrieveID(short keywordClass, const char* name) {
     if (keywordClass != 17) return -1;
     const TQString wanted = name != nullptr ? name : "";
