@@ -13,7 +13,9 @@ class TQLogMessageInserts;
 // the catalogue message number, the severity and up to five locations.
 class VLO_EXPORT TQExceptionBase : public tqLogException {
 public:
-    enum TQSeverity { TQ_SEVERITY_DEFAULT = 0 };
+    // The connectors pass severities besides the default (the listed
+    // refusals carry 1): the type holds any int, not only the names below.
+    enum TQSeverity : int { TQ_SEVERITY_DEFAULT = 0 };
     static constexpr unsigned long MAX_LOCATIONS = 5;
 
     TQExceptionBase(const char* text, unsigned long errorId, TQSeverity severity, long errorCode,
