@@ -116,9 +116,9 @@ PBuildCompStructKYT::PBuildCompStructKYT() : _logger(PLogManagerKYT::makeLogMana
 
 PBuildCompStructKYT::~PBuildCompStructKYT() = default;
 
-TQString PBuildCompStructKYT::loggedDetail(short messageId, const TQString& text) {
+void PBuildCompStructKYT::throwKYTException(short messageId, TQString text) {
     if (_logger->isEnabled_error()) _logger->error(PClsEnvKYT::gantryMsg(messageId) + text);
-    return text;
+    vloRaiseKYT<TQException>(messageId, {kBuildSite}, text);
 }
 
 void PBuildCompStructKYT::deleteValues(PVector* values) {
@@ -133,7 +133,7 @@ TQDatastoreDefKYT* PBuildCompStructKYT::_definitionOf(TQDDOBase* ddo) {
     tqDatastore* ds = held != nullptr ? held->getDatastore() : nullptr;
     _dsDef = ds != nullptr ? static_cast<TQDatastoreDefKYT*>(ds->datastoreDef()) : nullptr;
     if (_dsDef == nullptr)
-        vloRaiseKYT<TQException>(3854, {kBuildSite}, loggedDetail(3854, "\nNo datastore definition."));
+        throwKYTException(3854, "\nNo datastore definition.");
     return _dsDef;
 }
 
@@ -168,7 +168,7 @@ void PBuildCompStructKYT::storeComponentStruct(TQDDOBase* ddo, PSpParmKYT* parm,
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit(" + PBuildCompStructKYT::storeComponentStruct");
     TreeScope tree(*this);
     if (ddo == nullptr || componentType == nullptr)
-        vloRaiseKYT<TQException>(3854, {kBuildSite}, loggedDetail(3854, "\nComponent or its definition is NULL."));
+        throwKYTException(3854, "\nComponent or its definition is NULL.");
     parm->store(kAction, action);
     parm->store(kCompId, static_cast<const char*>(componentIdOf(ddo)));
     auto* parent = vloCastLikely<tqDataObject, TQDDO>(ddo->getParent());
@@ -234,7 +234,7 @@ PVector* PBuildCompStructKYT::checkAttributes(TQDDOBase* ddo, tqEntityDef* compo
 void PBuildCompStructKYT::_readOwnValues(TQDDOBase* ddo, tqEntityDef* componentType, long lType, bool isUpdate,
                                          std::vector<OwnValue>& out) {
     auto* component = asComponentType(componentType);
-    if (component == nullptr) vloRaiseKYT<TQException>(3854, {kBuildSite}, loggedDetail(3854, "\nNo attribute list."));
+    if (component == nullptr) throwKYTException(3854, "\nNo attribute list.");
     AttrList& list = _attrListOf(component);
     const std::size_t count = list.attrs.size();
     // The items are found first, all of them, and their values asked for:
@@ -266,16 +266,14 @@ void PBuildCompStructKYT::_readOwnValues(TQDDOBase* ddo, tqEntityDef* componentT
         const unsigned short id = ids[i];
         if (id == 0) {
             if (attr->isNullable()) continue;
-            vloRaiseKYT<TQException>(3617, {kBuildSite},
-                                     loggedDetail(3617, TQString("\nAttribute: ") + attr->getName()));
+            throwKYTException(3617, TQString("\nAttribute: ") + attr->getName());
         }
         if (isUpdate && ddo->isDataChanged(id) == 0) continue;
         if (!isSendableType(attr->getType())) continue;
         const TQAny& value = ddo->dataValue(id);
         const bool null = value.isNull() != 0;
         if (null && !attr->isNullable())
-            vloRaiseKYT<TQException>(5218, {kBuildSite},
-                                     loggedDetail(5218, TQString("\nAttribute: ") + attr->getName()));
+            throwKYTException(5218, TQString("\nAttribute: ") + attr->getName());
         if (null && !isUpdateType(lType)) continue;
         // A value held as an object of its own (a text, a decimal) is asked
         // for now, to be there when it is written.
@@ -343,8 +341,7 @@ void PBuildCompStructKYT::_checkReferenceAttrDefs(PVector* values, TQDDOBase* dd
         } else {
             target = PUtilCRUDKYT::pidOf(referenced);
             if (target == nullptr)
-                vloRaiseKYT<TQException>(3854, {kBuildSite},
-                                         loggedDetail(3854, TQString("\nReferenced object has no pid: ") + groupName));
+                throwKYTException(3854, TQString("\nReferenced object has no pid: ") + groupName);
             if (!target->isSet()) return;
         }
     } else {
@@ -377,9 +374,7 @@ void PBuildCompStructKYT::_checkReferenceAttrDefs(PVector* values, TQDDOBase* dd
                 std::unique_ptr<tqEntityDef> entity(def->retrieveEntity(static_cast<const char*>(target->getObjectType())));
                 auto* component = dynamic_cast<TQComponentTypeDefKYT*>(entity.get());
                 if (component == nullptr)
-                    vloRaiseKYT<TQException>(
-                        3854, {kBuildSite},
-                        loggedDetail(3854, TQString("\nReferenced item type: ") + target->getObjectType()));
+                    throwKYTException(3854, TQString("\nReferenced item type: ") + target->getObjectType());
                 sent = TQAny(component->getComponentTypeId());
                 break;
             }
@@ -390,8 +385,7 @@ void PBuildCompStructKYT::_checkReferenceAttrDefs(PVector* values, TQDDOBase* dd
                 break;
             case 120: continue;
             default:
-                vloRaiseKYT<TQException>(3854, {kBuildSite},
-                                         loggedDetail(3854, TQString("\nReference member id: ") + TQString(memberId)));
+                throwKYTException(3854, TQString("\nReference member id: ") + TQString(memberId));
         }
         values->addLast(new PCreateAttributeValueStructKYT(attr, sent, type));
     }
@@ -405,7 +399,7 @@ void PBuildCompStructKYT::addRMSystemAttributes(PVector* values, TQDDOBase* ddo,
     if (held == nullptr || PItemRequestKYT::isResourceDDO(held) == 0) return;
     auto* lob = dynamic_cast<TQLobKYT*>(held);
     PResourceMetaKYT* meta = lob != nullptr ? lob->_getResourceMeta() : nullptr;
-    if (meta == nullptr) vloRaiseKYT<TQException>(3854, {kBuildSite}, loggedDetail(3854, "\nNo resource metadata."));
+    if (meta == nullptr) throwKYTException(3854, "\nNo resource metadata.");
     int count = 0;
     std::unique_ptr<TQNVPair*[]> pairs(meta->getResAttrsToUpdate(&count));
     const long groupId = meta->getObjectTypeCode();
@@ -423,7 +417,7 @@ void PBuildCompStructKYT::addRMSystemAttributes(PVector* values, TQDDOBase* ddo,
     // the content's resource manager, length or name.
     std::unique_ptr<PVector> all(lob->_getResAttrs());
     if (all == nullptr)
-        vloRaiseKYT<TQException>(3854, {kBuildSite}, loggedDetail(3854, "\nNo resource attribute list."));
+        throwKYTException(3854, "\nNo resource attribute list.");
     const unsigned long n = all->size();
     unsigned long next = 0;
     auto dropRest = [&] {
@@ -438,7 +432,7 @@ void PBuildCompStructKYT::addRMSystemAttributes(PVector* values, TQDDOBase* ddo,
             TQAttrDefKYT* attr = lentAttr(def, static_cast<const char*>(name), owned);
             if (attr == nullptr) {
                 ++next;
-                vloRaiseKYT<TQException>(3729, {kBuildSite}, loggedDetail(3729, TQString("\nAttribute:") + name));
+                throwKYTException(3729, TQString("\nAttribute:") + name);
             }
             auto value = std::make_unique<PCreateAttributeValueStructKYT>(*attr, groupId, pair->getValue(),
                                                                           valueTypeOf(attr->getType()));
@@ -484,13 +478,11 @@ void PBuildCompStructKYT::storeChildTypeStructs(TQDDOBase* ddo, PSpParmKYT* parm
         {
             std::unique_ptr<tqIterator> it(coll->createIterator());
             if (it == nullptr)
-                vloRaiseKYT<TQException>(3854, {kBuildSite},
-                                         loggedDetail(3854, "\nNo iterator for a child collection."));
+                throwKYTException(3854, "\nNo iterator for a child collection.");
             for (TQAny* element = it->next(); element != nullptr; element = it->next()) {
                 auto* child = vloCastLikely<TQDDOBase, TQDDO>(static_cast<tqDataObjectBase*>(*element));
                 if (child == nullptr)
-                    vloRaiseKYT<TQException>(3854, {kBuildSite},
-                                             loggedDetail(3854, "\nEmpty entry in a child collection."));
+                    throwKYTException(3854, "\nEmpty entry in a child collection.");
                 present.push_back(child);
             }
         }
@@ -501,8 +493,7 @@ void PBuildCompStructKYT::storeChildTypeStructs(TQDDOBase* ddo, PSpParmKYT* parm
             for (long i = 0; i < k && list != nullptr; ++i) {
                 auto* gone = dynamic_cast<TQDDOBase*>(static_cast<tqDataObjectBase*>(list[i]));
                 if (gone == nullptr)
-                    vloRaiseKYT<TQException>(3854, {kBuildSite},
-                                             loggedDetail(3854, "\nEmpty entry in a child collection."));
+                    throwKYTException(3854, "\nEmpty entry in a child collection.");
                 removed.push_back(gone);
             }
         }
@@ -517,8 +508,7 @@ void PBuildCompStructKYT::storeChildTypeStructs(TQDDOBase* ddo, PSpParmKYT* parm
         }
         auto* childType = asComponentType(childHeld);
         if (childType == nullptr)
-            vloRaiseKYT<TQException>(3854, {kBuildSite},
-                                     loggedDetail(3854, TQString("\nNo definition for child type: ") + name));
+            throwKYTException(3854, TQString("\nNo definition for child type: ") + name);
         // The definition goes with this round: so does its list.
         struct Forget {
             PBuildCompStructKYT* builder;

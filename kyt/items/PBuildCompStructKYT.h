@@ -48,9 +48,9 @@ public:
     // The update types send null values; the create types and the move do not.
     static bool isUpdateType(long lType) { return lType == 2 || lType == 4 || lType == 6 || lType == 8; }
 
-    // The text that follows message `messageId` in a refusal of the build;
-    // the whole text is logged at error level first.
-    TQString loggedDetail(short messageId, const TQString& text);
+    // TQException `messageId` with the connector's text and `text` appended,
+    // logged at error level first.
+    [[noreturn]] void throwKYTException(short messageId, TQString text);
 
 private:
     PBuildCompStructKYT(const PBuildCompStructKYT&) = delete;

@@ -102,9 +102,7 @@ void PCreateAttributeValueStructKYT::_read(T& into, const char* expected, Read r
     try {
         into = read();
     } catch (...) {
-        vloRaiseKYT<TQUsageError>(5065, {"PCreateAttributeValueStructKYT::addAttributesToSPParms"}, nullptr,
-                                  insertsKYT({_attributeName(), _context, getTypeCode(_held()), expected}),
-                                  kListedSeverityKYT);
+        _throwDataTypeMismatchException(expected, _held());
     }
 }
 
@@ -141,7 +139,7 @@ void PCreateAttributeValueStructKYT::addAttributesToSPParms(PSpParmKYT* parm) {
             }
             _setDataToBinaryType(parm);
             return;
-        default: vloRaiseCore<TQUsageError>(395, {"PCreateAttributeValueStructKYT::addAttributesToSPParms"});
+        default: _throwAnException();
     }
 }
 
@@ -190,14 +188,27 @@ void PCreateAttributeValueStructKYT::_setDataToTextType(PSpParmKYT* parm, const 
     _addAttributeToSpParms(parm, text, sqlType);
 }
 
+void PCreateAttributeValueStructKYT::_throwAnException() {
+    vloRaiseCore<TQUsageError>(395, {"PCreateAttributeValueStructKYT::addAttributesToSPParms"});
+}
+
+void PCreateAttributeValueStructKYT::_throwSizeOutOfBoundsException(const TQString& name, long length, long size) {
+    vloRaiseKYT<TQUsageError>(5237, {"PCreateAttributeValueStructKYT::_setDataToBinaryType"}, nullptr,
+                              insertsKYT({name, number(length), number(size)}), kListedSeverityKYT);
+}
+
+void PCreateAttributeValueStructKYT::_throwDataTypeMismatchException(const char* expected, const TQAny& value) {
+    vloRaiseKYT<TQUsageError>(5065, {"PCreateAttributeValueStructKYT::addAttributesToSPParms"}, nullptr,
+                              insertsKYT({_attributeName(), _context, getTypeCode(value), expected}),
+                              kListedSeverityKYT);
+}
+
 void PCreateAttributeValueStructKYT::_setDataToBinaryType(PSpParmKYT* parm) {
     TQByteArray bytes;
     _read(bytes, "cpp.TQByteArray", [&] { return static_cast<TQByteArray>(_held()); });
     const long size = _def->getSize();
     if (bytes.length() > size)
-        vloRaiseKYT<TQUsageError>(5237, {"PCreateAttributeValueStructKYT::_setDataToBinaryType"}, nullptr,
-                                  insertsKYT({_attributeName(), number(bytes.length()), number(size)}),
-                                  kListedSeverityKYT);
+        _throwSizeOutOfBoundsException(_attributeName(), bytes.length(), size);
     _addAttributeToSpParms(parm, bytes.getData(), bytes.length(), kBlob);
 }
 
@@ -222,7 +233,7 @@ short PCreateAttributeValueStructKYT::_textSqlType() {
         case 2: return kChar;
         case 19: return kClob;
         case 119: return kLongVarChar;
-        default: vloRaiseCore<TQUsageError>(395, {"PCreateAttributeValueStructKYT::addAttributesToSPParms"});
+        default: _throwAnException();
     }
 }
 

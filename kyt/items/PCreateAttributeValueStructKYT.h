@@ -65,6 +65,9 @@ private:
 
     short _textSqlType();
     void _checkMinMax(const TQAny& value, TQAttrDefKYT* def, int kind);
+    [[noreturn]] void _throwAnException();
+    [[noreturn]] void _throwSizeOutOfBoundsException(const TQString& name, long length, long size);
+    [[noreturn]] void _throwDataTypeMismatchException(const char* expected, const TQAny& value);
 
     long _attributeId = 0;
     long _compositeAttributeId = 0;
