@@ -26,6 +26,23 @@ const char* nameWordType(short entityType) { return entityType == 2 ? "14" : "1"
 
 bool isLob(long dataType) { return dataType == 18 || dataType == 19 || dataType == 25; }
 
+// The mappings of an entity with its catalogue id: its text indexes (type 2) or its attributes' native
+// attributes, with their words when `words`; `columns` are selected for the one kind or the other.
+TQString mappingQuery(short type, long id, const char* textColumns, const char* attrColumns, bool words,
+                      const TQString& tail) {
+    if (type == 2)
+        return TQString("SELECT DISTINCT ") + textColumns +
+               " FROM FASERVERS, FATEXTNATIVEENT, FATEXTMAP WHERE FATEXTNATIVEENT.txtnatentid = "
+               "FATEXTMAP.txtnatentid AND FATEXTNATIVEENT.serverid = FASERVERS.serverid AND FATEXTMAP.TxtFedEntId = " +
+               TQString(id) + tail;
+    return TQString("SELECT DISTINCT ") + attrColumns + " FROM FAFEDATTRIBUTE, FANATIVEENTITYATTR, FAFEDATTRMAP, " +
+           (words ? "FANLSWORD, " : "") +
+           "FASERVERS WHERE FAFEDATTRIBUTE.fattrid = FAFEDATTRMAP.fattrid AND FAFEDATTRMAP.entityattrid = "
+           "FANATIVEENTITYATTR.entityattrid AND FANATIVEENTITYATTR.serverid = FASERVERS.serverid AND " +
+           (words ? "FANATIVEENTITYATTR.entitynlsid = FANLSWORD.nlsid AND " : "") + "FAFEDATTRIBUTE.fentityid = " +
+           TQString(id) + tail;
+}
+
 }  // namespace
 
 TQEntityDefFed::TQEntityDefFed(tqDatastore* datastore) : tqEntityDef(datastore), datastoreDef(nullptr), intId(0) {
@@ -257,17 +274,8 @@ TQString* TQEntityDefFed::listSchemaMappingNames(long& count) {
     if (type == 3) return nullptr;
     const long id = _fetchIntId();
     PCatalogSqlFed sql(getDatastore(), "TQEntityDefFed::listSchemaMappingNames");
-    const TQString statement =
-        type == 2 ? TQString("SELECT DISTINCT FASERVERS.servername, FATEXTNATIVEENT.TEXTINDEX FROM FASERVERS, "
-                             "FATEXTNATIVEENT, FATEXTMAP WHERE FATEXTNATIVEENT.txtnatentid = FATEXTMAP.txtnatentid AND "
-                             "FATEXTNATIVEENT.serverid = FASERVERS.serverid AND FATEXTMAP.TxtFedEntId = ") +
-                        TQString(id)
-                  : TQString("SELECT DISTINCT FASERVERS.servername, FANLSWORD.name FROM FAFEDATTRIBUTE, "
-                             "FANATIVEENTITYATTR, FAFEDATTRMAP, FANLSWORD, FASERVERS WHERE FAFEDATTRIBUTE.fattrid = "
-                             "FAFEDATTRMAP.fattrid AND FAFEDATTRMAP.entityattrid = FANATIVEENTITYATTR.entityattrid AND "
-                             "FANATIVEENTITYATTR.serverid = FASERVERS.serverid AND FANATIVEENTITYATTR.entitynlsid = "
-                             "FANLSWORD.nlsid AND FAFEDATTRIBUTE.fentityid = ") +
-                        TQString(id);
+    const TQString statement = mappingQuery(type, id, "FASERVERS.servername, FATEXTNATIVEENT.TEXTINDEX",
+                                            "FASERVERS.servername, FANLSWORD.name", true, "");
     std::vector<TQString> names;
     sql.rows(statement, [&](TQDDO& row) {
         names.push_back(getName() + ";" + anyToString(row.getData(1)) + ";" + anyToString(row.getData(2)));
@@ -283,17 +291,8 @@ TQString* TQEntityDefFed::listSchemaMappingNamesByServer(const char* serverName,
     const TQString server(serverName != nullptr ? serverName : "");
     const long id = _fetchIntId();
     PCatalogSqlFed sql(getDatastore(), "TQEntityDefFed::listSchemaMappingNamesByServer");
-    const TQString statement =
-        type == 2 ? TQString("SELECT DISTINCT FATEXTNATIVEENT.textindex FROM FASERVERS, FATEXTNATIVEENT, FATEXTMAP "
-                             "WHERE FATEXTNATIVEENT.txtnatentid = FATEXTMAP.txtnatentid AND FATEXTNATIVEENT.serverid = "
-                             "FASERVERS.serverid AND FATEXTMAP.TxtFedEntId = ") +
-                        TQString(id) + " AND FASERVERS.servername = " + PCatalogSqlFed::literal(server)
-                  : TQString("SELECT DISTINCT FANLSWORD.name FROM FAFEDATTRIBUTE, FANATIVEENTITYATTR, FAFEDATTRMAP, "
-                             "FANLSWORD, FASERVERS WHERE FAFEDATTRIBUTE.fattrid = FAFEDATTRMAP.fattrid AND "
-                             "FAFEDATTRMAP.entityattrid = FANATIVEENTITYATTR.entityattrid AND "
-                             "FANATIVEENTITYATTR.serverid = FASERVERS.serverid AND FANATIVEENTITYATTR.entitynlsid = "
-                             "FANLSWORD.nlsid AND FAFEDATTRIBUTE.fentityid = ") +
-                        TQString(id) + " AND FASERVERS.servername = " + PCatalogSqlFed::literal(server);
+    const TQString statement = mappingQuery(type, id, "FATEXTNATIVEENT.textindex", "FANLSWORD.name", true,
+                                            TQString(" AND FASERVERS.servername = ") + PCatalogSqlFed::literal(server));
     std::vector<TQString> names = sql.texts(statement);
     sql.commit();
     for (TQString& n : names) n = getName() + ";" + server + ";" + n;
@@ -306,16 +305,7 @@ TQString* TQEntityDefFed::listDataSourceNames(long& count) {
     if (type == 3) return nullptr;
     const long id = _fetchIntId();
     PCatalogSqlFed sql(getDatastore(), "TQEntityDefFed::listDataSourceNames");
-    const TQString statement =
-        type == 2 ? TQString("SELECT DISTINCT FASERVERS.servername FROM FASERVERS, FATEXTNATIVEENT, FATEXTMAP WHERE "
-                             "FATEXTNATIVEENT.txtnatentid = FATEXTMAP.txtnatentid AND FATEXTNATIVEENT.serverid = "
-                             "FASERVERS.serverid AND FATEXTMAP.TxtFedEntId = ") +
-                        TQString(id)
-                  : TQString("SELECT DISTINCT FASERVERS.servername FROM FAFEDATTRIBUTE, FANATIVEENTITYATTR, "
-                             "FAFEDATTRMAP, FASERVERS WHERE FAFEDATTRIBUTE.fattrid = FAFEDATTRMAP.fattrid AND "
-                             "FAFEDATTRMAP.entityattrid = FANATIVEENTITYATTR.entityattrid AND "
-                             "FANATIVEENTITYATTR.serverid = FASERVERS.serverid AND FAFEDATTRIBUTE.fentityid = ") +
-                        TQString(id);
+    const TQString statement = mappingQuery(type, id, "FASERVERS.servername", "FASERVERS.servername", false, "");
     std::vector<TQString> names = sql.texts(statement);
     sql.commit();
     return nameArray(names, count);

@@ -160,16 +160,23 @@ TQQTerm* conditionTerm(const TQString& condition) {
     return comparison(copy);
 }
 
-TQQExpr* parametricExpr(const TQString& text) {
-    PParseSeparatedString clauses(text, ';', 1);
-    requireKeywords(clauses, "PARAMETRIC_SEARCH", "OPTION");
-    auto expr = std::make_unique<TQQExpr>();
-    expr->setQLType(3);
+// The search clause of a parametric or text query string: present, not empty, its parentheses taken off.
+TQString searchClause(PParseSeparatedString& clauses, const char* keyword) {
+    requireKeywords(clauses, keyword, "OPTION");
     bool found = false;
-    TQString search = firstValue(clauses, "PARAMETRIC_SEARCH", found);
+    TQString search = firstValue(clauses, keyword, found);
     if (!found) throwUsageError(406, FUNCTION, TQString(" [") + "SEARCH" + "]");
     if (search.length() == 0) throwUsageError(331, FUNCTION, "");
     removeDelim(search, 0);
+    return search;
+}
+
+TQQExpr* parametricExpr(const TQString& text) {
+    PParseSeparatedString clauses(text, ';', 1);
+    const TQString search = searchClause(clauses, "PARAMETRIC_SEARCH");
+    auto expr = std::make_unique<TQQExpr>();
+    expr->setQLType(3);
+    bool found = false;
     PParseSeparatedString groups(search, ';', 1);
     for (unsigned long g = 1; g <= groups.numberOfStrings(); ++g) {
         auto sub = std::make_unique<TQQSubExpr>();
@@ -206,14 +213,8 @@ TQQExpr* parametricExpr(const TQString& text) {
 
 TQQExpr* textExpr(const TQString& text) {
     PParseSeparatedString clauses(text, ';', 1);
-    requireKeywords(clauses, "TEXT_SEARCH", "OPTION");
-    auto expr = std::make_unique<TQQExpr>();
-    expr->setQLType(1);
+    const TQString search = searchClause(clauses, "TEXT_SEARCH");
     bool found = false;
-    TQString search = firstValue(clauses, "TEXT_SEARCH", found);
-    if (!found) throwUsageError(406, FUNCTION, TQString(" [") + "SEARCH" + "]");
-    if (search.length() == 0) throwUsageError(331, FUNCTION, "");
-    removeDelim(search, 0);
     PParseSeparatedString textClauses(search, ';', 1);
     TQString condition = firstValue(textClauses, "COND", found);
     if (!found) throwUsageError(331, FUNCTION, "");
@@ -232,6 +233,8 @@ TQQExpr* textExpr(const TQString& text) {
     std::string prepared = static_cast<const char*>(condition);
     if (prepared.size() >= 2 && prepared.front() == '\'' && prepared.back() == '\'')
         prepared = prepared.substr(1, prepared.size() - 2);
+    auto expr = std::make_unique<TQQExpr>();
+    expr->setQLType(1);
     auto addSub = [&](const TQString* index) {
         auto sub = std::make_unique<TQQSubExpr>();
         sub->setTranslation(1);

@@ -93,6 +93,14 @@ void PSpCallFed::bindLanguage(int number, short direction) {
     bind(number, direction, SQL_C_CHAR, SQL_CHAR, 3, _language, nullptr);
 }
 
+void PSpCallFed::listAll(const char* procedure, short direction, int message, PSourceLocation at) {
+    open(0);
+    int32_t all = -1;   // SQL_C_LONG is 32 bits wide
+    bind(10, direction, SQL_C_LONG, SQL_INTEGER, 0, &all, nullptr);
+    bindLanguage(11, direction);
+    executeOrRaise(procedure, 11, message, at);
+}
+
 void PSpCallFed::bindBlock(int number, PSourceLocation at) {
     const long bound = _parm->bindBlock(number);
     if (bound != SQL_SUCCESS && bound != SQL_SUCCESS_WITH_INFO)

@@ -42,6 +42,9 @@ public:
     // Binds the connection's language code, CHAR(3), from a buffer the call
     // keeps until it executes.
     void bindLanguage(int number, short direction);
+    // Opens a listing of every entry: 10 is -1 (all), 11 the language, both
+    // bound with `direction`; then executes `procedure` as executeOrRaise.
+    void listAll(const char* procedure, short direction, int message, PSourceLocation at = PSourceLocation::current());
     // Binds the parameter block at `number`; a block that cannot be bound
     // is never sent unbound (394).
     void bindBlock(int number, PSourceLocation at = PSourceLocation::current());

@@ -20,11 +20,7 @@ short PUserMgmtImpFed::getSysPswdDurationTime() {
     short duration = 0;
     PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FUNCTION);
     call.run([&] {
-        call.open(0);
-        int32_t all = -1;   // SQL_C_LONG is 32 bits wide
-        call.bind(10, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, &all, nullptr);
-        call.bindLanguage(11, SQL_PARAM_INPUT);
-        call.executeOrRaise("KYTLISTCNTRLPARM", 11, 2603);
+        call.listAll("KYTLISTCNTRLPARM", SQL_PARAM_INPUT, 2603);
         long indicator = 0;
         call.bindColumn(17, SQL_C_SHORT, &duration, 0, &indicator);
         while (call.fetch()) {

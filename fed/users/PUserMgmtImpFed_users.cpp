@@ -31,11 +31,7 @@ std::map<long, TQString> PUserMgmtImpFed::_domainNames() {
     std::map<long, TQString> names;
     PSpCallFed call(_connectHandle(), _catalogDatastore(), _lastSQLCode, _lastSQLState, FUNCTION);
     call.run([&] {
-        call.open(0);
-        int32_t all = -1;   // SQL_C_LONG is 32 bits wide
-        call.bind(10, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, &all, nullptr);
-        call.bindLanguage(11, SQL_PARAM_INPUT_OUTPUT);
-        call.executeOrRaise("KYTLISTDOMAIN", 11, 2603);
+        call.listAll("KYTLISTDOMAIN", SQL_PARAM_INPUT_OUTPUT, 2603);
         int32_t code = 0;
         char name[33] = {};
         long codeIndicator = 0, nameIndicator = 0;

@@ -29,6 +29,16 @@
 using PCacheCallKYT::located;
 using PCacheCallKYT::stepOrReset;
 
+template <class Def>
+void PDatastoreDefCacheKYT::_cacheCopy(Def* def, bool replacing, void (PDatastoreDefCacheKYT::*clear)()) {
+    stepOrReset(
+        [&] {
+            if (replacing) _removeFromCache(def);
+            _addToCache(def->clone());
+        },
+        [&] { (this->*clear)(); });
+}
+
 namespace {
 
 constexpr long CACHING_OPTION = 71;
@@ -539,7 +549,7 @@ void PDatastoreDefCacheKYT::addAttr(TQAttrDefKYT* attr) {
     Call call(this);
     located("PDatastoreDefCacheKYT::addAttr", [&] {
         datastoreDefImp->addAttr(attr);
-        if (attrCacheLoaded) stepOrReset([&] { _addToCache(attr->clone()); }, [&] { clearAttrCache(); });
+        if (attrCacheLoaded) _cacheCopy(attr, false, &PDatastoreDefCacheKYT::clearAttrCache);
     });
 }
 
@@ -555,13 +565,7 @@ void PDatastoreDefCacheKYT::updateAttr(TQAttrDefKYT* attr) {
     Call call(this);
     located("PDatastoreDefCacheKYT::updateAttr", [&] {
         datastoreDefImp->updateAttr(attr);
-        if (!attrCacheLoaded) return;
-        stepOrReset(
-            [&] {
-                _removeFromCache(attr);
-                _addToCache(attr->clone());
-            },
-            [&] { clearAttrCache(); });
+        if (attrCacheLoaded) _cacheCopy(attr, true, &PDatastoreDefCacheKYT::clearAttrCache);
     });
 }
 
@@ -803,7 +807,7 @@ long PDatastoreDefCacheKYT::addAttrGroup(TQAttrGroupDefKYT* group) {
     Call call(this);
     return located("PDatastoreDefCacheKYT::addAttrGroup", [&] {
         const long id = datastoreDefImp->addAttrGroup(group);
-        if (attrGroupCacheLoaded) stepOrReset([&] { _addToCache(group->clone()); }, [&] { clearAttrGroupCache(); });
+        if (attrGroupCacheLoaded) _cacheCopy(group, false, &PDatastoreDefCacheKYT::clearAttrGroupCache);
         return id;
     });
 }
@@ -820,13 +824,7 @@ void PDatastoreDefCacheKYT::updateAttrGroup(TQAttrGroupDefKYT* group) {
     Call call(this);
     located("PDatastoreDefCacheKYT::updateAttrGroup", [&] {
         datastoreDefImp->updateAttrGroup(group);
-        if (!attrGroupCacheLoaded) return;
-        stepOrReset(
-            [&] {
-                _removeFromCache(group);
-                _addToCache(group->clone());
-            },
-            [&] { clearAttrGroupCache(); });
+        if (attrGroupCacheLoaded) _cacheCopy(group, true, &PDatastoreDefCacheKYT::clearAttrGroupCache);
     });
 }
 

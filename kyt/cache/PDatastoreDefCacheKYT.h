@@ -480,6 +480,11 @@ private:
         loose.clear();
     }
 
+    // A copy of a new definition into the cache, or of a changed one in
+    // place of the old (`replacing`); a failure on the way empties the cache
+    // by `clear`.
+    template <class Def>
+    void _cacheCopy(Def* def, bool replacing, void (PDatastoreDefCacheKYT::*clear)());
     // Attributes.
     void _addToCache(TQAttrDefKYT* attr);
     void _removeFromCache(TQAttrDefKYT* attr);
