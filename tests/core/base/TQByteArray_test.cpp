@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -42,6 +43,46 @@ TEST(TQByteArray, LargeCopiesHoldEveryByte) {
         EXPECT_EQ(bytes->getData()[length - 1], static_cast<char>(from[length - 1] ^ 1));
         EXPECT_EQ(std::memcmp(bytes->getData() + 1, from + 1, static_cast<size_t>(length - 2)), 0);
     }
+}
+
+// The buffer of a large array freed serves a later large copy that fits
+// it: each copy, larger, smaller or the same size as the array freed before
+// it, made whole or set from its own bytes, holds exactly its own bytes,
+// and arrays alive at once never share a buffer.
+TEST(TQByteArray, LargeCopiesAfterFreedOnesHoldTheirOwnBytes) {
+    const long MB = 1L << 20;
+    std::string source(static_cast<size_t>(32 * MB), '\0');
+    for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<char>(i * 131 + i / 4093);
+    struct Case {
+        long length;
+        long from;  // where in the source the copy starts
+    };
+    const Case cases[] = {{12 * MB + 1, 0}, {12 * MB + 1, 7}, {9 * MB, 3}, {20 * MB, 1},
+                          {8 * MB - 1, 5},  {24 * MB, 2},     {12 * MB, 11}};
+    std::unique_ptr<TQByteArray> previous;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        auto made = std::make_unique<TQByteArray>(source.data() + c.from, c.length, 0);
+        if (previous) {
+            EXPECT_NE(made->getData(), previous->getData());
+        }
+        previous.reset();
+        ASSERT_EQ(made->length(), c.length);
+        EXPECT_EQ(std::memcmp(made->getData(), source.data() + c.from, static_cast<size_t>(c.length)), 0);
+        previous = std::move(made);
+    }
+    // Set from its own bytes, one fewer: the copy is made before the old
+    // buffer goes.
+    previous->setData(previous->getData() + 1, previous->length() - 1);
+    ASSERT_EQ(previous->length(), 12 * MB - 1);
+    EXPECT_EQ(std::memcmp(previous->getData(), source.data() + 12, static_cast<size_t>(12 * MB - 1)), 0);
+    // An adopted buffer, freed, serves a copy of its size.
+    char* adopted = new char[static_cast<size_t>(10 * MB)];
+    std::memset(adopted, 'a', static_cast<size_t>(10 * MB));
+    previous.reset(new TQByteArray(adopted, 10 * MB, 1));
+    previous.reset();
+    TQByteArray after(source.data(), 10 * MB, 0);
+    EXPECT_EQ(std::memcmp(after.getData(), source.data(), static_cast<size_t>(10 * MB)), 0);
 }
 
 TEST(TQByteArray, NothingToStoreLeavesNoBuffer) {
