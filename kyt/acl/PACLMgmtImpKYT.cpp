@@ -15,6 +15,7 @@
 #include "PItemTypeRowsKYT.h"
 #include "PKeyCollection.h"
 #include "PLogManagerKYT.h"
+#include "PParmElementsKYT.h"
 #include "PPatronInfoKYT.h"
 #include "PPrivilegeListKYT.h"
 #include "PSessionKYT.h"
@@ -33,6 +34,8 @@
 #include "TQPrivilegeSetKYT.h"
 #include "TQSortString.h"
 #include "tqDatastore.h"
+
+using namespace parmelement;
 
 using namespace paclimp;
 
@@ -598,7 +601,7 @@ PKeyLongCollection* PACLMgmtImpKYT::listCompiledACL(const char* userName) {
     runSpKYT(_ds, _session(), site(method), "KYTLISTCOMPILEDACL", 1, 5022,
              [&](PSpCallKYT& call) {
                  copyFieldKYT(user, kName, userName, "userName", PFieldKYT::userId, site(method));
-                 call.parms->store(static_cast<short>(136), -1L);
+                 call.parms->store(kAclCode, -1L);
                  call.statement->bindChar(10, user, kName, KYT::PARAM_IN, nullptr);
                  call.statement->bind(11, one, KYT::PARAM_IN, nullptr);
                  call.parms->bind(12, KYT::PARAM_IN);

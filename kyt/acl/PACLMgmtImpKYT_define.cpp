@@ -17,6 +17,7 @@
 #include "PDefSpCallKYT.h"
 #include "PKeyCollection.h"
 #include "PLogManagerKYT.h"
+#include "PParmElementsKYT.h"
 #include "PPatronInfoKYT.h"
 #include "PPrivilegeListKYT.h"
 #include "PRaiseKYT.h"
@@ -36,6 +37,8 @@
 #include "TQPrivilegeSetKYT.h"
 #include "TQSortString.h"
 #include "tqDatastore.h"
+
+using namespace parmelement;
 
 using namespace paclimp;
 
@@ -201,9 +204,9 @@ TQString* PACLMgmtImpKYT::defineUserACL(TQAccessControlListKYT* acl, short actio
                          if (first == nullptr) continue;
                          char nameField[kName];
                          copyFieldKYT(nameField, kName, userName, "userGroupName", PFieldKYT::userId, site(method));
-                         call.parms->store(static_cast<short>(105), nameField);
+                         call.parms->store(kUserId, nameField);
                          auto* set = static_cast<TQPrivilegeSetKYT*>(first->getPrivilegeSet());
-                         call.parms->store(static_cast<short>(156), set != nullptr ? set->getID() : -1L);
+                         call.parms->store(kPrivSetCode, set != nullptr ? set->getID() : -1L);
                      }
                  }
                  call.statement->bind(10, action, KYT::PARAM_IN, nullptr);
@@ -299,7 +302,7 @@ long PACLMgmtImpKYT::_definePrivilegeList(const _PrivilegeList& kind, long id, c
                              if (found == -1) vloRaiseNamedKYT<TQNotExistException>(3786, site(method), privilegeName);
                              p->setID(found);
                          }
-                         call.parms->store(static_cast<short>(85), p->getID());
+                         call.parms->store(kPrivilegeCode, p->getID());
                      });
                      freeKeywords(keywords);
                      keywords = nullptr;

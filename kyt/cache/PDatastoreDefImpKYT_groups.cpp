@@ -13,6 +13,7 @@
 #include "PDefCollectionKYT.h"
 #include "PDefManagementImpKYT.h"
 #include "PDefSpCallKYT.h"
+#include "PParmElementsKYT.h"
 #include "PRaiseKYT.h"
 #include "PSessionKYT.h"
 #include "TQAttrDefKYT.h"
@@ -21,6 +22,8 @@
 #include "TQLogMessageInserts.h"
 #include "TQNLSKeywordDefKYT.h"
 #include "TQSequentialCollection.h"
+
+using namespace parmelement;
 
 namespace {
 
@@ -283,7 +286,7 @@ short storeGroupMembers(PDatastoreDefCacheKYT* cache, TQAttrGroupDefKYT* group, 
             member->setGroupMemberId(memberId);
             member->setGroupId(id);
         }
-        parms.store(16, static_cast<long>(member->getGroupMemberId()));
+        parms.store(kAttributeId, static_cast<long>(member->getGroupMemberId()));
         ++count;
     });
     return count;

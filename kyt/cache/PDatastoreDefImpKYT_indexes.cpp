@@ -11,6 +11,7 @@
 #include "PDefSpCallKYT.h"
 #include "PItemTypeRowsKYT.h"
 #include "PLogManagerKYT.h"
+#include "PParmElementsKYT.h"
 #include "PPlainCollectionKYT.h"
 #include "PRaiseKYT.h"
 #include "PSessionKYT.h"
@@ -18,6 +19,8 @@
 #include "TQAttrDefKYT.h"
 #include "TQComponentTypeIndexDefKYT.h"
 #include "TQSequentialCollection.h"
+
+using namespace parmelement;
 
 namespace {
 
@@ -64,9 +67,9 @@ long PDatastoreDefImpKYT::defineComponentTypeIndex(TQComponentTypeIndexDefKYT* i
             checkConnected();
             PDefCollectionKYT::forEach<tqAttrDef>(attrs, [&](tqAttrDef* a) {
                 auto* attr = static_cast<TQAttrDefKYT*>(a);
-                call.parms->store(111, static_cast<long>(attr->getGroupMemberId()));
-                call.parms->store(112, static_cast<long>(attr->getGroupId()));
-                call.parms->store(113, static_cast<short>(attr->getIndexOrder()));
+                call.parms->store(kGroupMemberId, static_cast<long>(attr->getGroupMemberId()));
+                call.parms->store(kGroupId, static_cast<long>(attr->getGroupId()));
+                call.parms->store(kIndexOrder, static_cast<short>(attr->getIndexOrder()));
                 ++count;
             });
             call.statement->bind(10, actionValue, KYT::PARAM_IN, nullptr);

@@ -9,11 +9,14 @@
 #include "PDatastoreDefCacheKYT.h"
 #include "PDatastoreDefImpKYT.h"
 #include "PDefSpCallKYT.h"
+#include "PParmElementsKYT.h"
 #include "PPlainCollectionKYT.h"
 #include "PItemTypeRowsKYT.h"
 #include "PRaiseKYT.h"
 #include "TQSequentialCollection.h"
 #include "TQXDOClassificationDefKYT.h"
+
+using namespace parmelement;
 
 namespace {
 
@@ -66,9 +69,9 @@ long PDatastoreDefImpKYT::defineXDO(TQXDOClassificationDefKYT* classification, s
             [&](PDefSpCallKYT& call) {
                 checkConnected();
                 PPlainCollectionKYT::forEach<TQString>(options, [&](TQString* texts) {
-                    call.parms->store(123, static_cast<short>(texts[0].asInt()));
-                    call.parms->store(124, static_cast<short>(texts[1].asInt()));
-                    call.parms->store(125, static_cast<const char*>(texts[2]));
+                    call.parms->store(kSystemType, static_cast<short>(texts[0].asInt()));
+                    call.parms->store(kFactoryFlag, static_cast<short>(texts[1].asInt()));
+                    call.parms->store(kOptionText, static_cast<const char*>(texts[2]));
                     ++count;
                 });
                 if (action == 3) count = 0;

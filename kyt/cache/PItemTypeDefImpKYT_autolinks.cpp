@@ -8,7 +8,7 @@
 #include "KYTResultSet.h"
 #include "KYTStatement.h"
 #include "PAutoLinkRuleKeyKYT.h"
-#include "PBlockElementsKYT.h"
+#include "PParmElementsKYT.h"
 #include "PClsEnvKYT.h"
 #include "PDatastoreDefCacheKYT.h"
 #include "PDatastoreOption.h"
@@ -34,7 +34,7 @@
 
 namespace {
 
-using namespace PBlockElementKYT;
+using namespace parmelement;
 
 std::vector<TQAutoLinkDefKYT*> rulesOf(tqCollection* list) { return plainElementsOfKYT<TQAutoLinkDefKYT>(list); }
 
@@ -179,12 +179,12 @@ void PItemTypeDefImpKYT::defineAutoLink(short action, TQSequentialCollection* ru
                 if (sentAction == 1 && groupId < 0) groupId = 0;
                 if (sentAction == 3) linkType = 0;
                 block.store(kItemTypeId, sourceItemType);
-                block.store(kCompTypeId, sourceComp);
+                block.store(kComponentTypeId, sourceComp);
                 block.store(kItemTypeId, targetItemType);
-                block.store(kCompTypeId, targetComp);
+                block.store(kComponentTypeId, targetComp);
                 block.store(kLinkTypeId, linkType);
-                block.store(kAttrId, attrId);
-                block.store(kCompositeId, groupId);
+                block.store(kAttributeId, attrId);
+                block.store(kCompositeAttrId, groupId);
                 block.store(kLinkSequenceNo, sequence);
                 ++count;
                 ++position;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "KYTStatement.h"
-#include "PBlockElementsKYT.h"
+#include "PParmElementsKYT.h"
 #include "PClsEnvKYT.h"
 #include "PConnectHandleKYT.h"
 #include "PDatastoreDefCacheKYT.h"
@@ -38,7 +38,7 @@
 
 namespace {
 
-using namespace PBlockElementKYT;
+using namespace parmelement;
 
 // The text-search attribute of a document part on update (see
 // defineComponentType). The attribute sent is a copy that the call owns,
@@ -422,8 +422,8 @@ void PItemTypeDefImpKYT::_storeEmptyReference(PSpParmKYT& block) {
     block.store(kConstraint, "");
     block.store(kFkPairNumber, static_cast<short>(0));
     if (isLSVersion83()) block.store(kFkPairFlag, static_cast<short>(0));
-    block.store(kAttrId, -1L);
-    block.store(kCompositeId, -1L);
+    block.store(kAttributeId, -1L);
+    block.store(kCompositeAttrId, -1L);
     block.store(kTargetColumn, "");
 }
 
@@ -452,12 +452,12 @@ int PItemTypeDefImpKYT::_storeFKtoSpParm(TQForeignKeyDefKYT* key, const char* at
             attrId = _cache->retrieveID(1, target);
         }
         if (attrId == -1) vloRaiseNamedKYT(3729, {method}, target);
-        block.store(kAttrId, attrId);
-        block.store(kCompositeId, groupId);
+        block.store(kAttributeId, attrId);
+        block.store(kCompositeAttrId, groupId);
         block.store(kTargetColumn, "");
     } else {
-        block.store(kAttrId, -1L);
-        block.store(kCompositeId, -1L);
+        block.store(kAttributeId, -1L);
+        block.store(kCompositeAttrId, -1L);
         block.store(kTargetColumn, static_cast<const char*>(target));
     }
     return 1;
@@ -616,8 +616,8 @@ short PItemTypeDefImpKYT::_storeCompTypeAttrs(PCompTypeSendKYT& send, PSpParmKYT
                                " Attribute Name= " + a->getName() + " Component Type Name= " + name);
             vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(5389), 5389, PThrowSite{method});
         }
-        block.store(kAttrId, attrId);
-        block.store(kCompositeId, composite);
+        block.store(kAttributeId, attrId);
+        block.store(kCompositeAttrId, composite);
         block.store(kAttrSequenceNo, numbered ? a->getSequenceNo() : position);
         storeAttrSettingsKYT(block, a, flag);
         textIndexes.storeTextIndex(a, flag);

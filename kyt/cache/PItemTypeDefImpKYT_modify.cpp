@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "KYTStatement.h"
-#include "PBlockElementsKYT.h"
+#include "PParmElementsKYT.h"
 #include "PClsEnvKYT.h"
 #include "PConnectHandleKYT.h"
 #include "PDatastoreDefCacheKYT.h"
@@ -28,7 +28,7 @@
 
 namespace {
 
-using namespace PBlockElementKYT;
+using namespace parmelement;
 
 // The ids of the attributes getAttrs(92) would list, read in place once:
 // an unchanged update asks for the new attributes of every component type.
@@ -142,8 +142,8 @@ long PItemTypeDefImpKYT::modifyCompAttrs(tqEntityDef* entity) {
             long written = 0;
             auto entry = [&](TQAttrDefKYT* a, long attrId, long groupId, short deleteRule) {
                 const short flag = attrId == 20 && a->isTextSearchable() ? 23 : a->getAttrFlag();
-                block.store(kAttrId, attrId);
-                block.store(kCompositeId, groupId);
+                block.store(kAttributeId, attrId);
+                block.store(kCompositeAttrId, groupId);
                 storeAttrSettingsKYT(block, a, flag);
                 textIndexes.storeTextIndex(a, flag);
                 block.store(kDeleteRule, deleteRule);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "KYTStatement.h"
-#include "PBlockElementsKYT.h"
+#include "PParmElementsKYT.h"
 #include "PItemTypeRowsKYT.h"
 #include "PClsEnvKYT.h"
 #include "PDatastoreDefCacheKYT.h"
@@ -22,9 +22,7 @@
 
 namespace {
 
-using namespace PBlockElementKYT;
-
-constexpr long kRelationGroup = 1055;
+using namespace parmelement;
 
 std::vector<TQItemTypeRelationDefKYT*> relationsOf(tqCollection* list) {
     return plainElementsOfKYT<TQItemTypeRelationDefKYT>(list);
@@ -86,13 +84,13 @@ void PItemTypeDefImpKYT::defineItemTypeRelation(tqCollection* relations, short a
                 lastRM = relation->getDefaultRMCode();
                 lastColl = relation->getDefaultCollCode();
                 lastPrefetch = relation->getDefaultPrefetchCollCode();
-                block.store(kRelationMark, kRelationGroup);
+                block.store(kRequestStructure, kRelationGroup);
                 block.store(kItemTypeId, source);
                 block.store(kItemTypeId, target);
                 if (action == 1 || action == 2) {
                     block.store(kRMCode, lastRM);
                     block.store(kCollCode, lastColl);
-                    block.store(kACLCode, relation->getDefaultACLCode());
+                    block.store(kAclCode, relation->getDefaultACLCode());
                     block.store(kCollCode, lastPrefetch);
                     block.store(kVersionControl, relation->getVersionControl());
                 }

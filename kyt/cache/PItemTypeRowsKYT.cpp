@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "KYTResultSet.h"
-#include "PBlockElementsKYT.h"
+#include "PParmElementsKYT.h"
 #include "PDefManagementImpKYT.h"
 #include "PLogManagerKYT.h"
 #include "PSpParmKYT.h"
@@ -41,7 +41,7 @@ std::vector<PForeignKeyPairKYT> foreignKeyPairsOf(TQForeignKeyDefKYT* key) {
 }
 
 void storeAttrSettingsKYT(PSpParmKYT& block, TQAttrDefKYT* a, short flag) {
-    using namespace PBlockElementKYT;
+    using namespace parmelement;
     block.store(kAttrFlag, flag);
     block.store(kDefaultType, a->getDefaultType());
     block.store(kMinValue, a->getMin());

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "KYTStatement.h"
-#include "PBlockElementsKYT.h"
+#include "PParmElementsKYT.h"
 #include "PClsEnvKYT.h"
 #include "PConnectHandleKYT.h"
 #include "PDBCallSpecKYT.h"
@@ -40,7 +40,7 @@
 
 namespace {
 
-using namespace PBlockElementKYT;
+using namespace parmelement;
 
 // One procedure call with the bracket the caller asks for: with ownTx 0 the
 // call runs inside the caller's implicit transaction and a failure leaves
@@ -278,8 +278,8 @@ short PItemTypeViewDefImpKYT::_storeViewEntries(PSpParmKYT& block, tqCollection*
                 if (attrId < 0) vloRaiseNamedKYT<TQUsageError>(3729, method, memberName);
             }
         }
-        block.store(kAttrId, attrId);
-        block.store(kCompositeId, groupId);
+        block.store(kAttributeId, attrId);
+        block.store(kCompositeAttrId, groupId);
         block.store(kAttrFlag, source->getAttrViewFlag());
         block.store(kViewOperator, source->getViewOperator());
         block.store(kCompareValue, static_cast<const char*>(compare));

@@ -23,6 +23,7 @@
 #include "PLobResourceKYT.h"
 #include "PLobUtilKYT.h"
 #include "PLogManagerKYT.h"
+#include "PParmElementsKYT.h"
 #include "PRaiseKYT.h"
 #include "PSessionKYT.h"
 #include "PSpParmKYT.h"
@@ -39,6 +40,8 @@
 #include "TQStorageManageInfoKYT.h"
 #include "pHTTPStreamKYT.h"
 #include "tqDatastore.h"
+
+using namespace parmelement;
 
 using lobkyt::traced;
 
@@ -187,19 +190,19 @@ void TQLobKYT::_sendSMSChange() {
     const short version = _resourceMeta->getUpdateState();
     PLobItemWriterKYT::Reply reply;
     const bool sent = _lobUtil->updateObjectData(this, [&](PSpParmKYT* parms) {
-        parms->store(180, "8.3.0.00");
-        parms->store(209, static_cast<short>(0));
-        parms->store(53, static_cast<char*>(pid.getItemId()));
-        parms->store(107, version);
-        parms->store(107, version);
-        parms->store(22, static_cast<short>(1));
-        parms->store(69, static_cast<short>(2));
+        parms->store(kRelease, kClientRelease);
+        parms->store(kReplicationFlag, static_cast<short>(0));
+        parms->store(kItemId, static_cast<char*>(pid.getItemId()));
+        parms->store(kVersion, version);
+        parms->store(kVersion, version);
+        parms->store(kCheckIn, static_cast<short>(1));
+        parms->store(kNumOfAttrs, static_cast<short>(2));
         _resourceMeta->storeRMSystemAttrs(parms);
         if (getXDOClassId() == 2 && _resourceMeta->getTextSearchable() != 0) {
-            parms->store(100, static_cast<short>(1));
+            parms->store(kNUVRefFlag, static_cast<short>(1));
             _lobUtil->storeTextSearchReference(parms, this);
         } else {
-            parms->store(100, static_cast<short>(0));
+            parms->store(kNUVRefFlag, static_cast<short>(0));
         }
     }, reply);
     if (!sent) vloRaiseKYT<TQDatastoreError>(5372, {"TQLobKYT", fn, __LINE__});
@@ -313,10 +316,10 @@ void TQLobKYT::_fetchReplicas(const TQString& itemId, short version, long viewId
         statement.bind(10, one, KYT::PARAM_IN, nullptr);
         statement.bind(11, alsoOne, KYT::PARAM_IN, nullptr);
         PSpParmKYT parms(&statement, 1, handle, 1, 0);
-        parms.store(53, static_cast<char*>(const_cast<TQString&>(itemId)));
-        parms.store(107, version);
-        parms.store(138, viewId);
-        parms.store(129, compTypeId);
+        parms.store(kItemId, static_cast<char*>(const_cast<TQString&>(itemId)));
+        parms.store(kVersion, version);
+        parms.store(kItemTypeViewId, viewId);
+        parms.store(kTargetCompType, compTypeId);
         parms.bind(12, KYT::PARAM_INOUT);
         KYT::ResultSet rows(9);
         statement.bind(14, rows);
@@ -339,9 +342,9 @@ void TQLobKYT::_fetchReplicas(const TQString& itemId, short version, long viewId
         char idBuffer[27] = {};
         short replyVersion = 0;
         char token[257] = {};
-        PUtilCRUDKYT::checkParseRC(parms.extractString(53, sizeof idBuffer, idBuffer), 53);
-        PUtilCRUDKYT::checkParseRC(parms.extractShort(107, replyVersion), 107);
-        PUtilCRUDKYT::checkParseRC(parms.extractString(92, sizeof token - 1, token), 92);
+        PUtilCRUDKYT::checkParseRC(parms.extractString(kItemId, sizeof idBuffer, idBuffer), kItemId);
+        PUtilCRUDKYT::checkParseRC(parms.extractShort(kVersion, replyVersion), kVersion);
+        PUtilCRUDKYT::checkParseRC(parms.extractString(kSecurityToken, sizeof token - 1, token), kSecurityToken);
         token[sizeof token - 1] = '\0';
 
         TQRMInfoKYT* first = _replicaInfo->getSpecificRMInfo(0);

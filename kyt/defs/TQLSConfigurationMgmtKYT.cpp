@@ -8,6 +8,7 @@
 #include "PAdministrationKYT.h"
 #include "PConnectHandleKYT.h"
 #include "PDefSpCallKYT.h"
+#include "PParmElementsKYT.h"
 #include "PRaiseKYT.h"
 #include "PSessionKYT.h"
 #include "PThrow.h"
@@ -17,7 +18,34 @@
 #include "os/OsWipe.h"
 #include "tqDatastore.h"
 
+using namespace parmelement;
+
 namespace {
+
+// The elements of a library-server configuration update that no other
+// request sends.
+constexpr short kServerName = 189;
+constexpr short kServerDesc = 190;
+constexpr short kSegmentThreshold = 191;
+constexpr short kAclBindingLevel = 192;
+constexpr short kPublicAccess = 193;
+constexpr short kDefaultAclChoice = 194;
+constexpr short kSmsChoice = 195;
+constexpr short kTraceLevel = 196;
+constexpr short kUserCount = 197;   // the most users, then the current users
+constexpr short kMaxLogonRetry = 198;
+constexpr short kSysAdminEvents = 199;
+constexpr short kSystemFlag = 200;
+constexpr short kTraceFile = 201;
+constexpr short kMaxResultSet = 202;
+constexpr short kDatabaseType = 203;
+constexpr short kInterval = 204;   // the check interval, then the unused-user interval
+constexpr short kTrustedLogon = 205;
+constexpr short kTimeOut = 206;
+constexpr short kTraceUser = 214;
+constexpr short kMaxLogFiles = 215;
+constexpr short kMaxLogFileSize = 217;
+constexpr short kExtendedSystemFlag = 223;
 
 constexpr unsigned kPasswordElement = 48;
 
@@ -93,42 +121,42 @@ void TQLSConfigurationMgmtKYT::defineConfigParameters(TQLSCfgDefKYT* config) {
             baseOfKYT(_ds), operation, "KYTDEFCNTRLPARMS", 1,
             [&](PDefSpCallKYT& call) {
                 PSpParmKYT& p = *call.parms;
-                p.store(180, "8.3.0.00");
-                p.store(15, static_cast<short>(2));
-                p.store(59, config->getLibraryServerID());
-                p.store(189, static_cast<const char*>(config->getLibraryServerName()));
-                p.store(190, static_cast<const char*>(config->getLibraryServerDesc()));
-                p.store(191, config->getSystemSegmentThreshold());
-                p.store(192, config->getACLBindingLevel());
-                p.store(136, config->getLibraryACLCode());
-                p.store(193, config->getPublicAccessEnabled());
-                p.store(194, config->getDefaultACLChoice());
-                p.store(195, config->getSMSChoice());
-                p.store(196, config->getSystemTraceLevel());
-                p.store(197, config->getMaxUsers());
-                p.store(15, config->getMaxUserAction());
-                p.store(197, config->getCurrentUsers());
-                p.store(198, config->getMaxLogonRetry());
-                p.store(186, config->getPasswordDuration());
-                p.store(199, config->getSysAdminEventFlag());
-                p.store(200, config->getSystemFlag());
-                p.store(105, static_cast<const char*>(config->getNUVUserID()));
-                p.store(188, passwordElement, passwordLength, 4);
-                p.store(201, static_cast<const char*>(config->getTraceFileName()));
-                p.store(43, keyElement, static_cast<long>(KEY_MAX), 4);
-                p.store(57, static_cast<const char*>(config->getLanguageCode()));
-                p.store(202, config->getMaxResultsetSize());
-                p.store(203, config->getDatabaseType());
-                p.store(184, config->getPlatform());
-                p.store(205, config->getTrustedLogon());
-                p.store(204, config->getInterval());
-                p.store(206, config->getTimeOut());
-                p.store(204, config->getNuvInterval());
+                p.store(kRelease, kClientRelease);
+                p.store(kAction, static_cast<short>(2));
+                p.store(kLibraryServerId, config->getLibraryServerID());
+                p.store(kServerName, static_cast<const char*>(config->getLibraryServerName()));
+                p.store(kServerDesc, static_cast<const char*>(config->getLibraryServerDesc()));
+                p.store(kSegmentThreshold, config->getSystemSegmentThreshold());
+                p.store(kAclBindingLevel, config->getACLBindingLevel());
+                p.store(kAclCode, config->getLibraryACLCode());
+                p.store(kPublicAccess, config->getPublicAccessEnabled());
+                p.store(kDefaultAclChoice, config->getDefaultACLChoice());
+                p.store(kSmsChoice, config->getSMSChoice());
+                p.store(kTraceLevel, config->getSystemTraceLevel());
+                p.store(kUserCount, config->getMaxUsers());
+                p.store(kAction, config->getMaxUserAction());
+                p.store(kUserCount, config->getCurrentUsers());
+                p.store(kMaxLogonRetry, config->getMaxLogonRetry());
+                p.store(kDuration, config->getPasswordDuration());
+                p.store(kSysAdminEvents, config->getSysAdminEventFlag());
+                p.store(kSystemFlag, config->getSystemFlag());
+                p.store(kUserId, static_cast<const char*>(config->getNUVUserID()));
+                p.store(kPassword, passwordElement, passwordLength, 4);
+                p.store(kTraceFile, static_cast<const char*>(config->getTraceFileName()));
+                p.store(kEncryptionKey, keyElement, static_cast<long>(KEY_MAX), 4);
+                p.store(kLanguageCode, static_cast<const char*>(config->getLanguageCode()));
+                p.store(kMaxResultSet, config->getMaxResultsetSize());
+                p.store(kDatabaseType, config->getDatabaseType());
+                p.store(kPlatform, config->getPlatform());
+                p.store(kTrustedLogon, config->getTrustedLogon());
+                p.store(kInterval, config->getInterval());
+                p.store(kTimeOut, config->getTimeOut());
+                p.store(kInterval, config->getNuvInterval());
                 if (is83) {
-                    p.store(214, static_cast<const char*>(config->getTraceUser()));
-                    p.store(215, config->getMaxLogfileNum());
-                    p.store(217, config->getMaxLogfileSize());
-                    p.store(223, config->getExtendedSystemFlag());
+                    p.store(kTraceUser, static_cast<const char*>(config->getTraceUser()));
+                    p.store(kMaxLogFiles, config->getMaxLogfileNum());
+                    p.store(kMaxLogFileSize, config->getMaxLogfileSize());
+                    p.store(kExtendedSystemFlag, config->getExtendedSystemFlag());
                 }
                 p.bind(10, KYT::PARAM_IN);
             },

@@ -12,6 +12,7 @@
 #include "PConnectHandleKYT.h"
 #include "PDefSpCallKYT.h"
 #include "PLogManagerKYT.h"
+#include "PParmElementsKYT.h"
 #include "PRaiseKYT.h"
 #include "PSessionKYT.h"
 #include "TQAdminDomainDefKYT.h"
@@ -22,6 +23,8 @@
 #include "TQSequentialCollection.h"
 #include "tqDatastore.h"
 #include "tqIterator.h"
+
+using namespace parmelement;
 
 namespace {
 
@@ -184,8 +187,8 @@ void TQRMConfigurationMgmtKYT::_defineUpdateReplicaRules(tqCollection* replicas,
                 std::unique_ptr<tqIterator> it(replicas->createIterator());
                 while (it->more()) {
                     auto* pair = static_cast<TQRMSMSPairDefKYT*>(it->next()->value());
-                    call.parms->store(161, pair->getRMCode());
-                    call.parms->store(162, pair->getSMSCode());
+                    call.parms->store(kReplRM, pair->getRMCode());
+                    call.parms->store(kReplColl, pair->getSMSCode());
                     ++count;
                 }
             }

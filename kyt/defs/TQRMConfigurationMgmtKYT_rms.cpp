@@ -16,6 +16,7 @@
 #include "PDefSourceKYT.h"
 #include "PDefSpCallKYT.h"
 #include "PLogManagerKYT.h"
+#include "PParmElementsKYT.h"
 #include "PRMRowsKYT.h"
 #include "PRaiseKYT.h"
 #include "PRetiredDefsKYT.h"
@@ -31,6 +32,8 @@
 #include "os/OsWipe.h"
 #include "tqDatastore.h"
 #include "tqIterator.h"
+
+using namespace parmelement;
 
 namespace {
 
@@ -138,21 +141,21 @@ short TQRMConfigurationMgmtKYT::_defineUpdateResourceMgr(TQResourceMgrDefKYT* rm
             _ds, operation, "KYTDEFINERMS", 1,
             [&](PDefSpCallKYT& call) {
                 PSpParmKYT& p = *call.parms;
-                p.store(180, "8.3.0.00");
-                p.store(15, action);
-                p.store(184, static_cast<short>(rm != nullptr ? rm->getPlatform() : 0));
-                p.store(185, rm != nullptr ? static_cast<const char*>(rm->getName()) : "");
-                p.store(51, rm != nullptr ? static_cast<const char*>(rm->getINETAddress()) : "");
-                p.store(83, accessType != nullptr ? accessType->getPortNumber() : 0L);
-                p.store(158, static_cast<short>(rm != nullptr ? rm->getFlags() : 0));
-                p.store(186, rm != nullptr ? rm->getTokenDuration() : 0L);
-                p.store(187, domainCode);
-                p.store(14, accessType != nullptr ? accessType->getAccessType() : 0L);
-                p.store(10, accessType != nullptr ? static_cast<const char*>(accessType->getAccessData()) : "");
-                p.store(105, rm != nullptr ? static_cast<const char*>(rm->getRMUserid()) : "");
-                p.store(188, element, elementLength, 4);
-                p.store(180, rm != nullptr ? static_cast<const char*>(rm->getVersion()) : "");
-                p.store(87, static_cast<double>(rm != nullptr ? rm->getMaxFileSize() : 0));
+                p.store(kRelease, kClientRelease);
+                p.store(kAction, action);
+                p.store(kPlatform, static_cast<short>(rm != nullptr ? rm->getPlatform() : 0));
+                p.store(kRMName, rm != nullptr ? static_cast<const char*>(rm->getName()) : "");
+                p.store(kInetAddress, rm != nullptr ? static_cast<const char*>(rm->getINETAddress()) : "");
+                p.store(kPort, accessType != nullptr ? accessType->getPortNumber() : 0L);
+                p.store(kRMFlags, static_cast<short>(rm != nullptr ? rm->getFlags() : 0));
+                p.store(kDuration, rm != nullptr ? rm->getTokenDuration() : 0L);
+                p.store(kDomainCode, domainCode);
+                p.store(kAccessTokenType, accessType != nullptr ? accessType->getAccessType() : 0L);
+                p.store(kAccessData, accessType != nullptr ? static_cast<const char*>(accessType->getAccessData()) : "");
+                p.store(kUserId, rm != nullptr ? static_cast<const char*>(rm->getRMUserid()) : "");
+                p.store(kPassword, element, elementLength, 4);
+                p.store(kRelease, rm != nullptr ? static_cast<const char*>(rm->getVersion()) : "");
+                p.store(kResourceLength, static_cast<double>(rm != nullptr ? rm->getMaxFileSize() : 0));
                 call.statement->bind(10, codeValue, KYT::PARAM_INOUT, nullptr);
                 p.bind(11, KYT::PARAM_IN);
             },

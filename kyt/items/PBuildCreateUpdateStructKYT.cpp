@@ -174,7 +174,7 @@ void PBuildCreateUpdateStructKYT::storeCreateBaseStruct(PSpParmKYT* pSpParms, TQ
     const bool checkIn = isCreateType(lType) ? (lOptions & kItemCheckInOnCreate) != 0 : (lOptions & TQ_LU_CHECKIN) != 0;
     TQPidKYT* pid = kytPid(pDdo);
 
-    pSpParms->store(kRelease, "8.3.0.00");
+    pSpParms->store(kRelease, kClientRelease);
     pSpParms->store(kSemanticType, semanticType);
     pSpParms->store(kItemTypeId, view->getItemTypeId());
     pSpParms->store(kItemTypeViewId, view->getIntId());

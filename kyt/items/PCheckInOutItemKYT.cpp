@@ -9,6 +9,7 @@
 #include "PDBCallSpecKYT.h"
 #include "PDefSpCallKYT.h"
 #include "PLogManagerKYT.h"
+#include "PParmElementsKYT.h"
 #include "PRaiseKYT.h"
 #include "PSessionKYT.h"
 #include "PSpParmKYT.h"
@@ -23,9 +24,10 @@
 #include "tqAbstractItemCRUDKYT.h"
 #include "tqDatastore.h"
 
+using namespace parmelement;
+
 namespace {
 
-const char* const kRelease = "8.3.0.00";
 // The lengths of the reply's texts; every buffer has room for a terminator
 // beyond them, so a value of full length still ends.
 constexpr long kIdLength = 26;
@@ -82,15 +84,15 @@ void PCheckInOutItemKYT::checkInItem(tqDataObject* item) {
         PSpParmKYT parms(&statement, 1, handle, 1, 0);
         const long viewId = _dsDef->retrieveID(18, static_cast<const char*>(item->getObjectType()));
         const TQString itemId = pid->getItemId();
-        parms.store(180, kRelease);
-        parms.store(211, static_cast<short>(1));
-        parms.store(138, viewId);
-        parms.store(22, static_cast<const char*>(itemId));
+        parms.store(kRelease, kClientRelease);
+        parms.store(kForceCheckIn, static_cast<short>(1));
+        parms.store(kItemTypeViewId, viewId);
+        parms.store(kCheckInItemId, static_cast<const char*>(itemId));
         parms.bind(12, KYT::PARAM_IN);
         if (_log->isEnabled_trace()) {
             _trace = TQString("\ncall statement = Call KYTCHECKINITEM(?,?,?,?,?,?,?,?,?, ?,?,?,?,?,?)") +
                      "\n\tNumber of Items : 1\n\tTx flag : " + TQString(txState) + "\n\tTx Id : " + txId +
-                     "\n\tRelease Version : " + kRelease + "\n\tForce Check In : 1\n\tItemTypeView Id : " +
+                     "\n\tRelease Version : " + kClientRelease + "\n\tForce Check In : 1\n\tItemTypeView Id : " +
                      TQString(viewId) + "\n\nItem Id : " + itemId;
             _log->trace(_trace);
         }
@@ -135,16 +137,16 @@ void PCheckInOutItemKYT::checkOutItem(tqDataObject* item) {
         const long viewId = _dsDef->retrieveID(18, static_cast<const char*>(item->getObjectType()));
         const TQString itemId = pid->getItemId();
         const short version = static_cast<short>(TQString(pid->getVersionNumber()).asInt());
-        parms->store(180, kRelease);
-        parms->store(138, viewId);
-        parms->store(23, static_cast<const char*>(itemId));
-        parms->store(155, static_cast<short>(0));
-        parms->store(107, version);
+        parms->store(kRelease, kClientRelease);
+        parms->store(kItemTypeViewId, viewId);
+        parms->store(kCheckOutItemId, static_cast<const char*>(itemId));
+        parms->store(kItemRequest, static_cast<short>(0));
+        parms->store(kVersion, version);
         parms->bind(13, KYT::PARAM_INOUT);
         if (_log->isEnabled_trace()) {
             _trace = TQString("\n\tcall statement = Call KYTCHECKOUTITEM(?,?,?,?,?,?,?,?,?, ?,?,?,?,?,?,?)") +
                      "\n\tQuery : " + TQString(query) + "\n\tTx flag : " + TQString(txState) + "\n\tTx Id : " + txId +
-                     "\n\tRelease Version : " + kRelease + "\n\tItemTypeView Id : " + TQString(viewId) +
+                     "\n\tRelease Version : " + kClientRelease + "\n\tItemTypeView Id : " + TQString(viewId) +
                      "\n\tItem Id : " + itemId + "\n\tToken Option : 0" + "\n\nVersion Id : " + TQString(version);
             _log->trace(_trace);
         }
@@ -192,11 +194,11 @@ void PCheckInOutItemKYT::_readReply(PSpParmKYT* parms) {
     char user[kUserLength + 1] = {};
     char stamp[kIdLength + 1] = {};
     short flag = 0;
-    PUtilCRUDKYT::checkParseRC(parms->extractString(23, kIdLength, itemId), 23);
-    PUtilCRUDKYT::checkParseRC(parms->extractString(105, kUserLength, user), 105);
+    PUtilCRUDKYT::checkParseRC(parms->extractString(kCheckOutItemId, kIdLength, itemId), kCheckOutItemId);
+    PUtilCRUDKYT::checkParseRC(parms->extractString(kUserId, kUserLength, user), kUserId);
     _checkOutUser = TQString(user);
-    PUtilCRUDKYT::checkParseRC(parms->extractString(157, kIdLength, stamp), 157);
-    PUtilCRUDKYT::checkParseRC(parms->extractShort(122, flag), 122);
+    PUtilCRUDKYT::checkParseRC(parms->extractString(kCheckOutStamp, kIdLength, stamp), kCheckOutStamp);
+    PUtilCRUDKYT::checkParseRC(parms->extractShort(kCheckedOut, flag), kCheckedOut);
     _checkedOut = flag == 1 ? 1 : 0;
 }
 

@@ -15,6 +15,7 @@
 #include "PItemRequestKYT.h"
 #include "PLinkCRUDKYT.h"
 #include "PLogManagerKYT.h"
+#include "PParmElementsKYT.h"
 #include "PRaiseKYT.h"
 #include "PResourceMetaKYT.h"
 #include "PSPBuilderKYT.h"
@@ -36,6 +37,8 @@
 #include "TQTextKYT.h"
 #include "tqCollection.h"
 #include "tqIterator.h"
+
+using namespace parmelement;
 
 namespace {
 
@@ -437,9 +440,9 @@ int PCreateUpdateDocKYT::_createUpdatedPartStructs(PSpParmKYT* parm, TQDDO* docu
     if (builder == nullptr) vloRaiseKYT<TQSystemError>(5372, {kFile, fn, __LINE__});
     TQParts* parts = getParts(document);
     if (parts == nullptr) {
-        parm->store(150, static_cast<short>(0));
+        parm->store(kNumOfParts, static_cast<short>(0));
     } else if (action == 1) {
-        parm->store(150, static_cast<short>(parts->cardinality()));
+        parm->store(kNumOfParts, static_cast<short>(parts->cardinality()));
         eachOf<TQLobKYT>(parts, fn, [&](TQLobKYT* part) {
             _storePartStruct(parm, document, part, 1, options, operation, builder.get());
         });
@@ -453,7 +456,7 @@ int PCreateUpdateDocKYT::_createUpdatedPartStructs(PSpParmKYT* parm, TQDDO* docu
         if (updated == nullptr) vloRaiseKYT<TQSystemError>(3854, {kFile, fn, __LINE__});
         if (attributeOnly->size() > 0 && versionFlag > 0)
             vloRaiseKYT<TQDatastoreError>(3735, {kFile, fn, __LINE__}, "\nCan't update document model parts with versioning on without content changes.");
-        parm->store(150, static_cast<short>(updated->size() + static_cast<unsigned long>(added.count + removed.count) +
+        parm->store(kNumOfParts, static_cast<short>(updated->size() + static_cast<unsigned long>(added.count + removed.count) +
                                             attributeOnly->size()));
         for (long i = 0; i < added.count; ++i) _storePartStruct(parm, document, added.at(i), 1, options, operation, builder.get());
         for (unsigned long i = 0; i < updated->size(); ++i)
@@ -478,8 +481,8 @@ int PCreateUpdateDocKYT::_storePartStruct(PSpParmKYT* parm, TQDDO*, TQLobKYT* pa
     if (_log->isEnabled_debug())
         _log->debug(TQString("\n\tTQ_KYT_ID_ACTION : ") + TQString(action) + "\n\tTQ_KYT_ID_PARTNUM : " +
                     TQString(partNumber));
-    parm->store(15, action);
-    parm->store(149, partNumber);
+    parm->store(kAction, action);
+    parm->store(kPartNumber, partNumber);
     const long opts = (operation == kOpPrepareCreateDocPart || operation == kOpPrepareUpdateDocPart) ? options | kNoComponentData : options;
     switch (action) {
         case 1: builder->store(parm, part, opts, true, operation, 1); break;
@@ -504,7 +507,7 @@ void PCreateUpdateDocKYT::_extractDocReply(PSpParmKYT* parm, TQDDO* document, TQ
     PExtractCommonStructKYT common;
     common.extract(parm, document, view, 0, operation, action);
     short count = 0;
-    PUtilCRUDKYT::checkParseRC(parm->extractShort(150, count), 150);
+    PUtilCRUDKYT::checkParseRC(parm->extractShort(kNumOfParts, count), kNumOfParts);
     if (_log->isEnabled_debug()) _log->debug(TQString("\nNumber of Parts : ") + TQString(count));
     TQParts* parts = getParts(document);
     if (parts == nullptr || count == 0) return;
@@ -518,8 +521,8 @@ void PCreateUpdateDocKYT::_extractDocReply(PSpParmKYT* parm, TQDDO* document, TQ
         if (part == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {kFile, fn, __LINE__});
         short partAction = 0;
         long partNumber = 0;
-        PUtilCRUDKYT::checkParseRC(parm->extractShort(15, partAction), 15);
-        PUtilCRUDKYT::checkParseRC(parm->extractLong(149, partNumber), 149);
+        PUtilCRUDKYT::checkParseRC(parm->extractShort(kAction, partAction), kAction);
+        PUtilCRUDKYT::checkParseRC(parm->extractLong(kPartNumber, partNumber), kPartNumber);
         part->setPartNumber(static_cast<int>(partNumber));
         HeldView partView;
         partView.def = PItemRequestKYT::getItemTypeViewDefFromDDO(part, _dsDef, partView.mustDelete);
@@ -687,18 +690,18 @@ int PCreateUpdateDocKYT::_updateObjData(PSpParmKYT* parm, TQParts* parts) {
         pid->setVersionNumber(static_cast<const char*>(TQString(meta->getUpdateState())));
         part->_changeStorage();
         const short version = meta->getUpdateState();
-        parm->store(180, "8.3.0.00");
-        parm->store(209, static_cast<short>(0));
-        parm->store(53, static_cast<char*>(pid->getItemId()));
-        parm->store(107, version);
-        parm->store(107, version);
-        parm->store(22, static_cast<short>(1));
-        parm->store(69, static_cast<short>(2));
+        parm->store(kRelease, kClientRelease);
+        parm->store(kReplicationFlag, static_cast<short>(0));
+        parm->store(kItemId, static_cast<char*>(pid->getItemId()));
+        parm->store(kVersion, version);
+        parm->store(kVersion, version);
+        parm->store(kCheckIn, static_cast<short>(1));
+        parm->store(kNumOfAttrs, static_cast<short>(2));
         meta->storeRMSystemAttrs(parm);
         short searchable = 0;
         if (part->getXDOClassId() == 2)
             if (auto* text = dynamic_cast<TQTextKYT*>(part)) searchable = text->getTextSearchable();
-        parm->store(100, searchable);
+        parm->store(kNUVRefFlag, searchable);
         if (searchable > 0) PBuildCreateUpdateStructKYT::_createNUVRefStruct(parm, part);
         ++count;
     }

@@ -12,6 +12,7 @@
 #include "PDeleteStepsKYT.h"
 #include "PLinkCRUDKYT.h"
 #include "PLogManagerKYT.h"
+#include "PParmElementsKYT.h"
 #include "PRaiseKYT.h"
 #include "PSessionKYT.h"
 #include "PSpParmKYT.h"
@@ -27,6 +28,8 @@
 #include "tqCollection.h"
 #include "tqDatastore.h"
 #include "tqIterator.h"
+
+using namespace parmelement;
 
 namespace {
 
@@ -144,11 +147,11 @@ void PDeleteDocKYT::prepareSPParms(PSpParmKYT* parms, tqCollection* documents, l
         const TQString itemId = pid->getItemId();
         const short version =
             allVersions(option) ? static_cast<short>(-1) : static_cast<short>(TQString(pid->getVersionNumber()).asInt());
-        if (newer) parms->store(180, "8.3.0.00");
-        parms->store(96, 1012L);
-        parms->store(53, static_cast<const char*>(itemId));
-        parms->store(107, version);
-        if (newer) parms->store(212, static_cast<short>(isDestroy(option) ? 1 : 0));
+        if (newer) parms->store(kRelease, kClientRelease);
+        parms->store(kRequestStructure, kDeleteStructure);
+        parms->store(kItemId, static_cast<const char*>(itemId));
+        parms->store(kVersion, version);
+        if (newer) parms->store(kDestroy, static_cast<short>(isDestroy(option) ? 1 : 0));
     }
     if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" - PDeleteDocKYT::prepareSPParms");
 }

@@ -10,6 +10,7 @@
 #include "PDeleteStepsKYT.h"
 #include "PLinkCRUDKYT.h"
 #include "PLogManagerKYT.h"
+#include "PParmElementsKYT.h"
 #include "PRaiseKYT.h"
 #include "PSessionKYT.h"
 #include "PSpParmKYT.h"
@@ -26,9 +27,10 @@
 #include "tqDatastore.h"
 #include "tqIterator.h"
 
+using namespace parmelement;
+
 namespace {
 
-const char* const kRelease = "8.3.0.00";
 
 // The USAGE ERROR text of a deletion that a restrict delete rule refused.
 const char* const kRestrictText =
@@ -129,16 +131,16 @@ void PDeleteItemAndLinksKYT::deleteItem(tqCollection* items, long option) {
                 const TQString itemId = pid->getItemId();
                 const short version = allVersions(option) ? static_cast<short>(-1)
                                                           : static_cast<short>(TQString(pid->getVersionNumber()).asInt());
-                if (newer) parms.store(180, kRelease);
-                parms.store(96, 1012L);
-                parms.store(53, static_cast<const char*>(itemId));
-                parms.store(107, version);
-                parms.store(41, static_cast<short>(0));
-                parms.store(81, static_cast<short>(0));
-                parms.store(40, static_cast<short>(1));
-                parms.store(25, static_cast<short>(0));
-                parms.store(45, static_cast<short>(1));
-                if (newer) parms.store(212, static_cast<short>(isDestroy(option) ? 1 : 0));
+                if (newer) parms.store(kRelease, kClientRelease);
+                parms.store(kRequestStructure, kDeleteStructure);
+                parms.store(kItemId, static_cast<const char*>(itemId));
+                parms.store(kVersion, version);
+                parms.store(kDeleteParent, static_cast<short>(0));
+                parms.store(kParentLinkType, static_cast<short>(0));
+                parms.store(kDeleteChild, static_cast<short>(1));
+                parms.store(kChildLinkType, static_cast<short>(0));
+                parms.store(kForceDelete, static_cast<short>(1));
+                if (newer) parms.store(kDestroy, static_cast<short>(isDestroy(option) ? 1 : 0));
                 if (_log->isEnabled_trace()) {
                     _trace = TQString(" --itemId: ") + itemId + " --versionId: " + TQString(version) +
                              " --deleteParent: 0 --ParentLinkType: 0 --deleteChild: 1 --childLinkType: 0 --forceDelete: 1";

@@ -2,7 +2,10 @@
 
 #include <memory>
 
+#include "PParmElementsKYT.h"
 #include "PUtilCRUDKYT.h"
+
+using namespace parmelement;
 
 namespace {
 
@@ -30,23 +33,23 @@ long readLong(PReplySourceKYT& source, short id) {
 
 short PGetItemReplyKYT::readTokens(PReplySourceKYT& source, short viewCount,
                                    const std::function<void(const PTokenEntryKYT&)>& each) {
-    const short lanCacheFlags = readShort(source, 158);
+    const short lanCacheFlags = readShort(source, kRMFlags);
     for (short v = 0; v < viewCount; ++v) {
-        const short entries = readShort(source, 75);
+        const short entries = readShort(source, kNumOfResources);
         for (short e = 0; e < entries; ++e) {
             PTokenEntryKYT t;
-            t.itemId = readText(source, 53, 26);
-            t.compId = readText(source, 33, 26);
-            t.version = readShort(source, 107);
-            t.token = readText(source, 92, 256);
-            t.primaryFlag = readShort(source, 158);
-            t.replicaRM = readShort(source, 161);
-            t.replicaColl = readShort(source, 162);
-            t.replicaResourceFlag = readShort(source, 146);
-            PUtilCRUDKYT::checkParseRC(source.extractDouble(87, t.replicaLength), 87);
-            t.created = readText(source, 207, 27);
-            t.updated = readText(source, 208, 27);
-            t.replicaFlag = readShort(source, 158);
+            t.itemId = readText(source, kItemId, 26);
+            t.compId = readText(source, kCompId, 26);
+            t.version = readShort(source, kVersion);
+            t.token = readText(source, kSecurityToken, 256);
+            t.primaryFlag = readShort(source, kRMFlags);
+            t.replicaRM = readShort(source, kReplRM);
+            t.replicaColl = readShort(source, kReplColl);
+            t.replicaResourceFlag = readShort(source, kResourceFlag);
+            PUtilCRUDKYT::checkParseRC(source.extractDouble(kResourceLength, t.replicaLength), kResourceLength);
+            t.created = readText(source, kCreated, 27);
+            t.updated = readText(source, kReplicaUpdated, 27);
+            t.replicaFlag = readShort(source, kRMFlags);
             each(t);
         }
     }
@@ -54,7 +57,7 @@ short PGetItemReplyKYT::readTokens(PReplySourceKYT& source, short viewCount,
 }
 
 void PGetItemReplyKYT::readSequence(PReplySourceKYT& source, short level, CompTypeIdRetSeq& seq) {
-    seq.itemTypeViewId = readLong(source, 126);
+    seq.itemTypeViewId = readLong(source, kViewItemTypeViewId);
     if (level < 1 || level > 4) return;
     auto add = [&](long id, long depth) {
         if (seq.compViewIds.empty()) seq.firstCompViewId = id;
@@ -62,14 +65,14 @@ void PGetItemReplyKYT::readSequence(PReplySourceKYT& source, short level, CompTy
         seq.depths[id] = depth;
     };
     if (level == 3) {
-        seq.depthGroups = readShort(source, 116);
+        seq.depthGroups = readShort(source, kNumOfDepthGroups);
         for (short g = 0; g < seq.depthGroups; ++g) {
-            const short count = readShort(source, 71);
-            for (short i = 0; i < count; ++i) add(readLong(source, 38), g);
+            const short count = readShort(source, kNumOfProjections);
+            for (short i = 0; i < count; ++i) add(readLong(source, kCompViewId), g);
         }
         return;
     }
-    const short count = readShort(source, 71);
+    const short count = readShort(source, kNumOfProjections);
     seq.depthGroups = level == 4 ? 2 : 1;
-    for (short i = 0; i < count; ++i) add(readLong(source, 38), level == 1 ? 0 : level == 2 ? 1 : (i == 0 ? 0 : 1));
+    for (short i = 0; i < count; ++i) add(readLong(source, kCompViewId), level == 1 ? 0 : level == 2 ? 1 : (i == 0 ? 0 : 1));
 }

@@ -8,6 +8,7 @@
 #include "PExactCast.h"
 #include "PHeldDefKYT.h"
 #include "PLinkCRUDKYT.h"
+#include "PParmElementsKYT.h"
 #include "PRaiseKYT.h"
 #include "PSessionKYT.h"
 #include "PSpParmKYT.h"
@@ -30,6 +31,8 @@
 #include "tqEntityDef.h"
 #include "tqIterator.h"
 #include "tqLog.h"
+
+using namespace parmelement;
 
 TQItemTypeViewDefKYT* PItemRequestKYT::getItemTypeViewDefFromDDO(TQDDO* ddo, TQDatastoreDefKYT* def, int& mustDelete) {
     mustDelete = 0;
@@ -219,9 +222,9 @@ long PItemRequestKYT::getComponentTypeIdFromCollection(tqCollection* coll, tqEnt
 
 tqCollection* PItemRequestKYT::getChildCollection(PVector* collections, PSpParmKYT* reply, tqEntityDef* parent) {
     long ignored = 0;
-    PUtilCRUDKYT::checkParseRC(reply->extractLong(96, ignored), 96);
+    PUtilCRUDKYT::checkParseRC(reply->extractLong(kRequestStructure, ignored), kRequestStructure);
     long compTypeId = 0;
-    PUtilCRUDKYT::checkParseRC(reply->extractLong(37, compTypeId), 37);
+    PUtilCRUDKYT::checkParseRC(reply->extractLong(kComponentTypeId, compTypeId), kComponentTypeId);
     for (unsigned long i = 0; collections != nullptr && i < collections->size(); ++i) {
         auto* coll = static_cast<tqCollection*>((*collections)[i]);
         if (getComponentTypeIdFromCollection(coll, parent) == compTypeId) return coll;

@@ -9,6 +9,7 @@
 #include "PDBCallSpecKYT.h"
 #include "PExtractCommonStructKYT.h"
 #include "PLinkCRUDKYT.h"
+#include "PParmElementsKYT.h"
 #include "PRaiseKYT.h"
 #include "PSessionKYT.h"
 #include "PSpParmKYT.h"
@@ -30,6 +31,8 @@
 #include "TQItemTypeViewDefKYT.h"
 #include "TQPidKYT.h"
 #include "TQXDOClassificationDefKYT.h"
+
+using namespace parmelement;
 
 namespace {
 
@@ -331,14 +334,14 @@ void PMoveObjectKYT::storeReindexStruct(PSpParmKYT* parm, TQDDO* ddo, long optio
     }
     const bool debug = _log->isEnabled_debug();
     if (PItemRequestKYT::isResourceDDO(ddo)) {
-        for (short id : {173, 174, 175, 181, 100}) parm->store(id, static_cast<short>(0));
+        for (short id : {kRetObjToken, kActualRM, kActualColl, kNumOfReplicas, kNUVRefFlag}) parm->store(id, static_cast<short>(0));
         if (debug) _log->debug("TQ_KYT_ID_RET_OBJTOKEN, ACTUAL_RMCODE, ACTUAL_SMSCOLLCODE, NUM_OF_REPLICAS, NUVREFFLAG = 0");
     }
     const short versionFlag = (options & 0x2) ? 1 : 0;
     const short removeFromFolder = (options & 0x10000) ? 0 : 1;
-    parm->store(106, versionFlag);
-    parm->store(147, removeFromFolder);
-    parm->store(62, static_cast<short>(0));
+    parm->store(kVersionFlag, versionFlag);
+    parm->store(kRemoveFromFolder, removeFromFolder);
+    parm->store(kMoveOption, static_cast<short>(0));
     if (debug)
         _log->debug(TQString("TQ_KYT_ID_VERSION_FLAG = ") + TQString(versionFlag) + ", 147 = " +
                     TQString(removeFromFolder) + ", 62 = 0");

@@ -12,6 +12,7 @@
 #include "PDBCallSpecKYT.h"
 #include "PHeldDefKYT.h"
 #include "PLogManagerKYT.h"
+#include "PParmElementsKYT.h"
 #include "PRaiseKYT.h"
 #include "PRetrieveProjectionUtilKYT.h"
 #include "PSessionKYT.h"
@@ -31,6 +32,8 @@
 #include "tqCollection.h"
 #include "tqDatastore.h"
 #include "tqIterator.h"
+
+using namespace parmelement;
 
 namespace {
 
@@ -336,9 +339,9 @@ TQPidKYT* PRetrieveItemKYT::createPid() {
 void PRetrieveItemKYT::_prepareGetItemStruct(PSpParmKYT* request) {
     const char* fn = "PRetrieveItemKYT::prepareGetItemStruct";
     auto* handle = static_cast<PConnectHandleKYT*>(baseOfKYT(_ds)->connection()->handle());
-    request->store(180, "8.3.0.00");
-    request->store(88, handle->getRMCode());
-    request->store(27, handle->getSMSCollCode());
+    request->store(kRelease, kClientRelease);
+    request->store(kRMCode, handle->getRMCode());
+    request->store(kCollCode, handle->getSMSCollCode());
     if (handle->hasLSVersion() && handle->isLSVersionAtLeast(8, 2, 0, 302)) {
         long flags = 0;
         const bool debug = _log->isEnabled_debug();
@@ -353,7 +356,7 @@ void PRetrieveItemKYT::_prepareGetItemStruct(PSpParmKYT* request) {
             flags |= 4;
             if (debug) _log->debug("Library Sever requested to perform committed read");
         }
-        request->store(216, flags);
+        request->store(kRetrievalFlags, flags);
     }
     for (const std::string& key : _keys) {
         HeldView held;
@@ -362,23 +365,23 @@ void PRetrieveItemKYT::_prepareGetItemStruct(PSpParmKYT* request) {
         if (held.def == nullptr)
             vloRaiseKYT<TQException>(3962, {kFile, fn, __LINE__}, TQString("\nCompTypeViewId: ") + TQString(id));
         const long itemTypeViewId = held.def->getItemTypeViewId();
-        request->store(126, itemTypeViewId);
-        request->store(37, id);
-        request->store(38, id);
-        request->store(164, static_cast<short>(held.def->isRoot() ? 0 : 1));
+        request->store(kViewItemTypeViewId, itemTypeViewId);
+        request->store(kComponentTypeId, id);
+        request->store(kCompViewId, id);
+        request->store(kNotRootView, static_cast<short>(held.def->isRoot() ? 0 : 1));
         const short projections = _options.getNumOfProjections(itemTypeViewId, id);
-        request->store(71, projections);
+        request->store(kNumOfProjections, projections);
         if (projections > 0) _options.writeProjectionElements(request, itemTypeViewId);
         const std::vector<TQDDO*>& members = _byView[key];
-        request->store(72, static_cast<short>(members.size()));
+        request->store(kNumOfItems, static_cast<short>(members.size()));
         for (TQDDO* ddo : members) {
             TQPidKYT* pid = pidOf(ddo);
-            request->store(96, 1051L);
-            request->store(107, _options.getVersionForRequest(pid));
-            request->store(53, static_cast<const char*>(pid->getItemId()));
-            request->store(33, static_cast<const char*>(pid->getComponentId()));
-            request->store(23, _options.levelTwoCount());
-            request->store(155, _options.itemRequest());
+            request->store(kRequestStructure, kRetrieveStructure);
+            request->store(kVersion, _options.getVersionForRequest(pid));
+            request->store(kItemId, static_cast<const char*>(pid->getItemId()));
+            request->store(kCompId, static_cast<const char*>(pid->getComponentId()));
+            request->store(kLevelTwoCount, _options.levelTwoCount());
+            request->store(kItemRequest, _options.itemRequest());
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "PConnectHandleKYT.h"
 #include "PDBCallSpecKYT.h"
 #include "PLogManagerKYT.h"
+#include "PParmElementsKYT.h"
 #include "PRaiseKYT.h"
 #include "PResourceMetaKYT.h"
 #include "PSessionKYT.h"
@@ -26,6 +27,8 @@
 #include "tqDatastore.h"
 #include "tqEntityDef.h"
 #include "tqIterator.h"
+
+using namespace parmelement;
 
 namespace {
 
@@ -112,11 +115,11 @@ void PRetrievePartItemKYT::prepareGetItemStruct(PSpParmKYT* request, tqCollectio
         // An id longer than the server's ids would be cut to another item's.
         const TQString itemId = pid->getItemId();
         if (itemId.length() > 26) vloRaiseKYT<TQException>(3974, {kFile, fn, __LINE__});
-        request->store(96, 1051L);
-        request->store(138, itemTypeViewId);
-        request->store(38, compViewId);
-        request->store(53, static_cast<const char*>(itemId));
-        request->store(107, static_cast<short>(pid->getVersionNumber().asInt()));
+        request->store(kRequestStructure, kRetrieveStructure);
+        request->store(kItemTypeViewId, itemTypeViewId);
+        request->store(kCompViewId, compViewId);
+        request->store(kItemId, static_cast<const char*>(itemId));
+        request->store(kVersion, static_cast<short>(pid->getVersionNumber().asInt()));
     }
 }
 
@@ -127,22 +130,22 @@ void PRetrievePartItemKYT::extractGetItemStruct(PSpParmKYT* reply, tqCollection*
         TQDDO* ddo = ddoOf(it->next());
         long ignored = 0;
         short version = 0, count = 0;
-        PUtilCRUDKYT::checkParseRC(reply->extractLong(96, ignored), 96);
-        readText(reply, 53, 27);
-        PUtilCRUDKYT::checkParseRC(reply->extractShort(107, version), 107);
-        PUtilCRUDKYT::checkParseRC(reply->extractShort(74, count), 74);
+        PUtilCRUDKYT::checkParseRC(reply->extractLong(kRequestStructure, ignored), kRequestStructure);
+        readText(reply, kItemId, 27);
+        PUtilCRUDKYT::checkParseRC(reply->extractShort(kVersion, version), kVersion);
+        PUtilCRUDKYT::checkParseRC(reply->extractShort(kNumOfDocParts, count), kNumOfDocParts);
         auto parts = std::make_unique<TQParts>();
         parts->setTracking(0);
         for (short p = 0; p < count; ++p) {
             long itemTypeId = 0, compTypeId = 0, partNumber = 0;
             short partVersion = 0;
-            PUtilCRUDKYT::checkParseRC(reply->extractLong(96, ignored), 96);
-            PUtilCRUDKYT::checkParseRC(reply->extractLong(55, itemTypeId), 55);
-            PUtilCRUDKYT::checkParseRC(reply->extractLong(129, compTypeId), 129);
-            const TQString partItemId = readText(reply, 53, 27);
-            const TQString partCompId = readText(reply, 33, 19);
-            PUtilCRUDKYT::checkParseRC(reply->extractShort(107, partVersion), 107);
-            PUtilCRUDKYT::checkParseRC(reply->extractLong(149, partNumber), 149);
+            PUtilCRUDKYT::checkParseRC(reply->extractLong(kRequestStructure, ignored), kRequestStructure);
+            PUtilCRUDKYT::checkParseRC(reply->extractLong(kItemTypeId, itemTypeId), kItemTypeId);
+            PUtilCRUDKYT::checkParseRC(reply->extractLong(kTargetCompType, compTypeId), kTargetCompType);
+            const TQString partItemId = readText(reply, kItemId, 27);
+            const TQString partCompId = readText(reply, kCompId, 19);
+            PUtilCRUDKYT::checkParseRC(reply->extractShort(kVersion, partVersion), kVersion);
+            PUtilCRUDKYT::checkParseRC(reply->extractLong(kPartNumber, partNumber), kPartNumber);
             int mustDelete = 0;
             tqEntityDef* entity = _dsDef->retrieveEntity_RO(itemTypeId, mustDelete);
             if (entity == nullptr)

@@ -6,6 +6,7 @@
 #include "PDefCollectionKYT.h"
 #include "PHeldDefKYT.h"
 #include "PLogManagerKYT.h"
+#include "PParmElementsKYT.h"
 #include "PSpParmKYT.h"
 #include "PThrow.h"
 #include "TQAny.h"
@@ -17,6 +18,8 @@
 #include "tqAttrGroupDef.h"
 #include "tqCollection.h"
 #include "tqIterator.h"
+
+using namespace parmelement;
 
 namespace {
 
@@ -372,8 +375,8 @@ void PRetrieveProjectionUtilKYT::createProjectionStruct(long compTypeViewId, PSp
         for (const std::string& name : entry->attributes)
             if (name != SYSTEM_ATTRS) written.push_back(name);
     }
-    parms->store(38, compTypeViewId);
-    parms->store(69, static_cast<short>(written.size()));
+    parms->store(kCompViewId, compTypeViewId);
+    parms->store(kNumOfAttrs, static_cast<short>(written.size()));
     for (const std::string& name : written) createAttributeStruct(name, parms);
     leave(fn);
 }
@@ -403,7 +406,7 @@ void PRetrieveProjectionUtilKYT::createAttributeStruct(const std::string& name, 
             vloRaise<TQUsageError>(_failure(3729, TQString(" [") + attr.c_str() + "]"), 3729,
                                    {kFile, qualifiedOf(fn), __LINE__});
     }
-    parms->store(16, attrId);
-    parms->store(36, groupId);
+    parms->store(kAttributeId, attrId);
+    parms->store(kCompositeAttrId, groupId);
     leave(fn);
 }

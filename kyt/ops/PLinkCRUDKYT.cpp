@@ -16,6 +16,7 @@
 #include "PItemTrack.h"
 #include "PLinkSupportKYT.h"
 #include "PMutexWrapper.h"
+#include "PParmElementsKYT.h"
 #include "PRaiseKYT.h"
 #include "PSessionKYT.h"
 #include "PSpParmKYT.h"
@@ -32,6 +33,8 @@
 #include "TQSequentialCollection.h"
 #include "TQSequentialIterator.h"
 #include "tqDatastore.h"
+
+using namespace parmelement;
 
 namespace plinks {
 
@@ -320,11 +323,11 @@ void PLinkCRUDKYT::performLinkingOrUnlinking(PVector* pPLinks) {
             statement.bind(12, count, KYT::PARAM_IN, nullptr);
             for (unsigned long i = first; i < last; ++i) {
                 const Entry& e = entries[i];
-                parms.store(static_cast<short>(15), static_cast<short>(e.action));
-                parms.store(static_cast<short>(97), static_cast<const char*>(e.target));
-                parms.store(static_cast<short>(95), static_cast<const char*>(e.source));
-                parms.store(static_cast<short>(61), static_cast<const char*>(e.linkItem));
-                parms.store(static_cast<short>(63), e.code);
+                parms.store(kAction, static_cast<short>(e.action));
+                parms.store(kLinkTarget, static_cast<const char*>(e.target));
+                parms.store(kLinkSource, static_cast<const char*>(e.source));
+                parms.store(kLinkItem, static_cast<const char*>(e.linkItem));
+                parms.store(kLinkTypeCode, e.code);
             }
             parms.bind(10, KYT::PARAM_IN);
             const long rc = sessionOfKYT(*datastore).callSP(&parms, "PLinkCRUDKYT::performLinkingOrUnlinking");

@@ -15,6 +15,7 @@
 #include "PDBCallSpecKYT.h"
 #include "PLogManagerKYT.h"
 #include "PMethodFrameKYT.h"
+#include "PParmElementsKYT.h"
 #include "PQueryEngineKYT.h"
 #include "PSessionKYT.h"
 #include "PSpParmKYT.h"
@@ -31,6 +32,8 @@
 #include "tqDatastore.h"
 #include "tqEntityDef.h"
 #include "tqIterator.h"
+
+using namespace parmelement;
 
 namespace {
 
@@ -195,11 +198,11 @@ long TQResultSetCursorKYT::prepareAndExecuteSpForCount(KYT::Statement* statement
 }
 
 void TQResultSetCursorKYT::prepSPParms(KYT::Statement*, PSpParmKYT& parms) {
-    parms.store(96, 0L);
-    parms.store(90, _maxResults);
-    parms.store(91, 0L);
-    parms.store(127, static_cast<const char*>(_orderByString));
-    parms.store(163, static_cast<const char*>(_queryString));
+    parms.store(kRequestStructure, 0L);
+    parms.store(kSearchRows, _maxResults);
+    parms.store(kSearchLevel, 0L);
+    parms.store(kOrderBy, static_cast<const char*>(_orderByString));
+    parms.store(kQueryString, static_cast<const char*>(_queryString));
     // The request for the latest versions belongs to the cursor: every open
     // sends it, though the block retrievals must not see the bit.
     if ((_retrieveOption & kVersionLatest) != 0) {
@@ -209,10 +212,10 @@ void TQResultSetCursorKYT::prepSPParms(KYT::Statement*, PSpParmKYT& parms) {
         _traceLong("new retrieve option: %ld", _retrieveOption);
         _sendVersionLatest = 1;
     }
-    parms.store(172, static_cast<short>(_sendVersionLatest));
-    parms.store(90, _optRows);
-    parms.store(91, _optLevel);
-    parms.store(91, _privilegeCode);
+    parms.store(kLatestVersionOnly, static_cast<short>(_sendVersionLatest));
+    parms.store(kSearchRows, _optRows);
+    parms.store(kSearchLevel, _optLevel);
+    parms.store(kSearchLevel, _privilegeCode);
     addQueryToParm(parms);
     parms.bind(12, KYT::PARAM_IN);
 }
@@ -220,29 +223,29 @@ void TQResultSetCursorKYT::prepSPParms(KYT::Statement*, PSpParmKYT& parms) {
 void TQResultSetCursorKYT::addQueryToParm(PSpParmKYT& parms) {
     long count = 0;
     QueryPart** parts = _queryEngine->getQueryParts(count);
-    parms.store(165, count);
+    parms.store(kNumOfQueryParts, count);
     if (_queryEngine->getSendAllItemTypes() == 1) {
         getAllItemTypeInfo();
-        parms.store(114, _itemTypeViewCount);
+        parms.store(kNumOfItemTypeViews, _itemTypeViewCount);
         for (long i = 0; i < _itemTypeViewCount; ++i) {
-            parms.store(55, _itemTypeIds[i]);
-            parms.store(138, _itemTypeViewIds[i]);
+            parms.store(kItemTypeId, _itemTypeIds[i]);
+            parms.store(kItemTypeViewId, _itemTypeViewIds[i]);
         }
     } else {
-        parms.store(114, 0L);
+        parms.store(kNumOfItemTypeViews, 0L);
     }
     for (long i = 0; i < count; ++i) {
         QueryPart* part = parts[i];
-        parms.store(166, static_cast<const char*>(part->text));
+        parms.store(kQueryPart, static_cast<const char*>(part->text));
         MarkerInfo* marker = part->marker;
         if (marker == nullptr) continue;
-        parms.store(170, static_cast<const char*>(marker->tableAlias));
-        parms.store(167, static_cast<const char*>(marker->itemIdColumn));
-        parms.store(168, static_cast<const char*>(marker->itemTypeIdColumn));
-        parms.store(169, static_cast<const char*>(marker->versionIdColumn));
-        parms.store(171, marker->hasACL);
-        parms.store(55, marker->itemTypeId);
-        parms.store(138, marker->itemTypeViewId);
+        parms.store(kMarkerTableAlias, static_cast<const char*>(marker->tableAlias));
+        parms.store(kMarkerItemIdColumn, static_cast<const char*>(marker->itemIdColumn));
+        parms.store(kMarkerItemTypeIdColumn, static_cast<const char*>(marker->itemTypeIdColumn));
+        parms.store(kMarkerVersionIdColumn, static_cast<const char*>(marker->versionIdColumn));
+        parms.store(kMarkerHasACL, marker->hasACL);
+        parms.store(kItemTypeId, marker->itemTypeId);
+        parms.store(kItemTypeViewId, marker->itemTypeViewId);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "PConnectHandleKYT.h"
 #include "PDBCallSpecKYT.h"
 #include "PLogManagerKYT.h"
+#include "PParmElementsKYT.h"
 #include "PRoutingAnchorKYT.h"
 #include "PRoutingCheckKYT.h"
 #include "PRoutingFrameKYT.h"
@@ -30,6 +31,8 @@
 #include "TQSequentialCollection.h"
 #include "TQWorkPackageKYT.h"
 #include "tqDatastore.h"
+
+using namespace parmelement;
 
 namespace routing {
 
@@ -63,8 +66,8 @@ void packContainer(PSpParmKYT& parms, tqCollection* data, bool strip) {
             name.strip();
             value.strip();
         }
-        parms.store(static_cast<short>(178), static_cast<const char*>(name));
-        parms.store(static_cast<short>(179), static_cast<const char*>(value));
+        parms.store(kPairName, static_cast<const char*>(name));
+        parms.store(kPairValue, static_cast<const char*>(value));
     }
 }
 

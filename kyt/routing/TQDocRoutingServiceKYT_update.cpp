@@ -5,6 +5,7 @@
 
 #include "PClsEnvKYT.h"
 #include "PConnectHandleKYT.h"
+#include "PParmElementsKYT.h"
 #include "PRoutingCheckKYT.h"
 #include "PRoutingFrameKYT.h"
 #include "PRoutingIdsKYT.h"
@@ -16,6 +17,8 @@
 #include "TQResumeListEntryKYT.h"
 #include "tqCollection.h"
 #include "tqIterator.h"
+
+using namespace parmelement;
 
 namespace {
 
@@ -93,10 +96,10 @@ void TQDocRoutingServiceKYT::_updateWorkPackage(TQString workPackagePid, int sus
                 if (typeId < 0)
                     vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3886, static_cast<const char*>(typeName)), 3886,
                                            here);
-                call.parms->store(static_cast<short>(96), 1061L);
-                call.parms->store(static_cast<short>(55), typeId);
-                if (level2) call.parms->store(static_cast<short>(114), static_cast<long>(entry->getQuantityNeeded()));
-                else call.parms->store(static_cast<short>(114), static_cast<short>(entry->getQuantityNeeded()));
+                call.parms->store(kRequestStructure, kResumeStructure);
+                call.parms->store(kItemTypeId, typeId);
+                if (level2) call.parms->store(kQuantityNeeded, static_cast<long>(entry->getQuantityNeeded()));
+                else call.parms->store(kQuantityNeeded, static_cast<short>(entry->getQuantityNeeded()));
             }
         }
         call.parms->bind(17, KYT::PARAM_IN);

@@ -10,6 +10,7 @@
 #include "PDBCallSpecKYT.h"
 #include "PDocRoutingCacheKYT.h"
 #include "PLogManagerKYT.h"
+#include "PParmElementsKYT.h"
 #include "PRoutingDefsCallKYT.h"
 #include "PRoutingFrameKYT.h"
 #include "PRoutingGuardKYT.h"
@@ -22,6 +23,8 @@
 #include "TQWorkFlowActionKYT.h"
 #include "TQWorkFlowActionListKYT.h"
 #include "tqIterator.h"
+
+using namespace parmelement;
 
 namespace {
 
@@ -201,7 +204,7 @@ long TQDocRoutingServiceMgmtKYT::_defineWorkFlowActionList(TQWorkFlowActionListK
                                               routing::mgmtSite(qualified, __LINE__));
                     action->_actionCode = _knownActionCode(actionName, routing::mgmtSite(qualified, __LINE__));
                 }
-                parms.store(static_cast<short>(117), action->_actionCode);
+                parms.store(kRouteActionCode, action->_actionCode);
             }
             it.reset();
             short sentAction = defineAction;

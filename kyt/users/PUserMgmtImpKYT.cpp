@@ -9,6 +9,7 @@
 
 #include "KYTDateTime.h"
 #include "PDefSpCallKYT.h"
+#include "PParmElementsKYT.h"
 #include "PRaiseKYT.h"
 #include "PStepKYT.h"
 #include "PSessionKYT.h"
@@ -42,6 +43,7 @@
 #include "TQUserDefKYT.h"
 #include "TQUserGroupDefKYT.h"
 #include "tqDatastore.h"
+
 
 namespace {
 
@@ -311,7 +313,7 @@ void PUserMgmtImpKYT::defineUserGroup(TQUserGroupDefKYT* group, short action) {
                          if (member.length() == 0) vloRaiseNamedKYT<TQException>(5255, site(method));
                          char field[kId];
                          copyFieldKYT(field, kId, member, "userId", PFieldKYT::userId, site(method));
-                         call.parms->store(static_cast<short>(105), field);
+                         call.parms->store(parmelement::kUserId, field);
                      });
                  }
                  call.statement->bind(10, actionValue, KYT::PARAM_IN, nullptr);

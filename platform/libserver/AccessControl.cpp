@@ -707,8 +707,8 @@ void defineUserACL(Call& call) {
     std::vector<std::pair<std::string, long>> wanted;
     std::string pendingUser;
     for (const Element& e : requestElements(call, 18)) {
-        if (e.id == 105) pendingUser = untilZero(e.value);
-        else if (e.id == 156) wanted.emplace_back(pendingUser, e.asLong());
+        if (e.id == element::kUserId) pendingUser = untilZero(e.value);
+        else if (e.id == element::kPrivSetCode) wanted.emplace_back(pendingUser, e.asLong());
     }
     if (static_cast<long>(wanted.size()) != intParam(call, 17)) return answerCodes(call, kBadRequest);
     for (auto& w : wanted) {

@@ -158,7 +158,7 @@ void defineResourceManagers(tabracli::ProcedureCall& call) {
     // Element 180 comes twice: the release first, the version last.
     std::string version;
     for (const Element& e : elements)
-        if (e.id == 180) version = e.value;
+        if (e.id == element::kRelease) version = e.value;
     const long action = number[15];
     long code = static_cast<long>(call.param(10).integer());
     const std::string password = untilZero(text[188]);

@@ -37,10 +37,10 @@ DocRequest decodeDoc(Call& call, int operation) {
     StreamReader r(elements, error);
     DocRequest d;
     const bool update = operation == kOpUpdateDocPart || operation == kOpPrepareUpdateDocPart;
-    bool ok = readHeader(r, d.document) && (!update || readVersionTail(r, d.document)) && r.s(150, d.partCount);
+    bool ok = readHeader(r, d.document) && (!update || readVersionTail(r, d.document)) && r.s(element::kNumOfParts, d.partCount);
     for (int16_t i = 0; ok && i < d.partCount; ++i) {
         PartGroup part;
-        ok = r.s(element::kAction, part.action) && r.l(149, part.partNumber) && readHeader(r, part.item);
+        ok = r.s(element::kAction, part.action) && r.l(element::kPartNumber, part.partNumber) && readHeader(r, part.item);
         if (ok && part.action != 3)
             ok = readResource(r, part.item) && (part.action != 2 || readVersionTail(r, part.item));
         d.parts.push_back(std::move(part));
@@ -136,7 +136,7 @@ void writeDoc(Call& call, int operation) {
     if (final && !(aclKnown && docRow.made))
         keepItemACL(call, docId, d.document.itemTypeId, d.document.aclCode, create);
     reply.shortValue(element::kRetObjToken, 0);
-    reply.shortValue(150, d.partCount);
+    reply.shortValue(element::kNumOfParts, d.partCount);
     const long docCompType = compTypeOfView(call, d.document.compViewId);
     // A row made just now holds the version written; one that was there
     // holds its latest.
@@ -155,7 +155,7 @@ void writeDoc(Call& call, int operation) {
             }
             continue;
         }
-        reply.shortValue(element::kAction, part.action).longValue(149, part.partNumber);
+        reply.shortValue(element::kAction, part.action).longValue(element::kPartNumber, part.partNumber);
         std::string partId, partComp;
         int16_t partVersion = 1;
         const IndexedItem partRow = writeGroup(call, reply, part.item, final, part.action == 1, partId, partComp,
@@ -209,7 +209,7 @@ void docToc(Call& call) {
     const std::vector<Element> elements = requestElements(call, 11);
     std::vector<std::pair<int32_t, std::string>> docs;
     for (size_t i = 0; i + 4 < elements.size(); i += 5) {
-        if (elements[i].id != 96 || elements[i + 3].id != 53 || elements[i + 4].id != 107)
+        if (elements[i].id != element::kRequestStructure || elements[i + 3].id != element::kItemId || elements[i + 4].id != element::kVersion)
             throw tabracli::ProcedureError{-99999, "22000", "bad table-of-contents request layout"};
         docs.emplace_back(elements[i + 4].asShort(), untilZero(elements[i + 3].value));
     }
@@ -230,18 +230,18 @@ void docToc(Call& call) {
     for (const auto& [version, docId] : docs) {
         const auto found = partsOf.find(docId);
         const auto& parts = found != partsOf.end() ? found->second : none;
-        reply.longValue(96, 1051)
+        reply.longValue(element::kRequestStructure, element::kRetrieveStructure)
             .text(element::kItemId, docId)
             .shortValue(element::kVersion, static_cast<int16_t>(version));
-        reply.shortValue(74, static_cast<int16_t>(parts.size()));
+        reply.shortValue(element::kNumOfDocParts, static_cast<int16_t>(parts.size()));
         for (auto& p : parts) {
-            reply.longValue(96, 1051)
+            reply.longValue(element::kRequestStructure, element::kRetrieveStructure)
                 .longValue(element::kItemTypeId, static_cast<int32_t>(p[1].i))
-                .longValue(129, static_cast<int32_t>(p[2].i));
+                .longValue(element::kTargetCompType, static_cast<int32_t>(p[2].i));
             reply.text(element::kItemId, p[3].s)
                 .text(element::kCompId, p[4].s)
                 .shortValue(element::kVersion, static_cast<int16_t>(p[5].i));
-            reply.longValue(149, static_cast<int32_t>(p[6].i));
+            reply.longValue(element::kPartNumber, static_cast<int32_t>(p[6].i));
         }
     }
     answerBlock(call, 11, reply.parts());
@@ -253,7 +253,7 @@ void deleteDocs(Call& call) {
     const std::vector<Element> elements = requestElements(call, 12);
     std::vector<std::string> ids;
     for (const Element& e : elements)
-        if (e.id == 53) ids.push_back(untilZero(e.value));
+        if (e.id == element::kItemId) ids.push_back(untilZero(e.value));
     if (!deletable(call, ids)) return;
     for (const std::string& id : ids) {
         for (auto& p : query(call, "SELECT PARTITEMID FROM LS_PART WHERE DOCITEMID = ?", {txt(id)}))

@@ -218,8 +218,8 @@ std::vector<SentAttr> sentAttrs(Call& call, int clobParam) {
     bool expectNew = true;
     std::set<int16_t> seen;   // an attribute's own elements come first; a reference repeats some
     for (const Element& e : requestElements(call, clobParam)) {
-        if (e.id == 131) expectNew = true;
-        if (e.id == 16 && expectNew) {
+        if (e.id == element::kDeleteRule) expectNew = true;
+        if (e.id == element::kAttributeId && expectNew) {
             expectNew = false;
             out.emplace_back();
             out.back().attrId = e.asLong();
@@ -228,17 +228,17 @@ std::vector<SentAttr> sentAttrs(Call& call, int clobParam) {
         }
         if (out.empty() || !seen.insert(e.id).second) continue;
         SentAttr& a = out.back();
-        if (e.id == 36) a.groupId = e.asLong();
-        else if (e.id == 94) a.sequence = e.type == 2 || e.type == 502 ? e.asShort() : e.asLong();
-        else if (e.id == 17) a.flags = e.asShort();
-        else if (e.id == 30) a.defaultType = e.asShort();
-        else if (e.id == 34) a.min = e.asLong();
-        else if (e.id == 35) a.max = e.asLong();
-        else if (e.id == 31) a.defaultValue = untilZero(e.value);
-        else if (e.id == 21) a.indexCCSID = numberOf(e);
-        else if (e.id == 65) a.modelCCSID = numberOf(e);
-        else if (e.id == 64) a.minChanges = numberOf(e);
-        else if (e.id == 29) a.commitCount = numberOf(e);
+        if (e.id == element::kCompositeAttrId) a.groupId = e.asLong();
+        else if (e.id == element::kAttrSequenceNo) a.sequence = e.type == 2 || e.type == 502 ? e.asShort() : e.asLong();
+        else if (e.id == element::kAttrFlag) a.flags = e.asShort();
+        else if (e.id == element::kDefaultType) a.defaultType = e.asShort();
+        else if (e.id == element::kMinValue) a.min = e.asLong();
+        else if (e.id == element::kMaxValue) a.max = e.asLong();
+        else if (e.id == element::kDefaultValue) a.defaultValue = untilZero(e.value);
+        else if (e.id == element::kIndexCCSID) a.indexCCSID = numberOf(e);
+        else if (e.id == element::kModelCCSID) a.modelCCSID = numberOf(e);
+        else if (e.id == element::kMinChanges) a.minChanges = numberOf(e);
+        else if (e.id == element::kCommitCount) a.commitCount = numberOf(e);
         else
             for (int t = 0; t < 9; ++t)
                 if (e.id == kIndexTextIds[t]) a.indexTexts[t] = untilZero(e.value);
@@ -435,7 +435,7 @@ void getItemType(Call& call) {
     long id = -1;
     if (call.param(11).integer() == 1)
         for (const Element& e : requestElements(call, 12))
-            if (e.id == 55) id = e.asLong();
+            if (e.id == element::kItemTypeId) id = e.asLong();
     if (id != -1 && rowsOf(call, 0, "OWNER = ?", {num(id)}).empty()) {
         answerCodes(call, 7917);
         return;
@@ -462,7 +462,7 @@ void defineRelations(Call& call) {
     const size_t width = action == 3 ? 3 : 8;
     std::vector<std::vector<long long>> groups;
     for (size_t at = 0; at < elements.size(); at += width) {
-        if (elements[at].id != 96 || number(elements[at]) != 1055 || at + width > elements.size()) {
+        if (elements[at].id != element::kRequestStructure || number(elements[at]) != element::kRelationGroup || at + width > elements.size()) {
             answerCodes(call, kBadRequest);
             return;
         }

@@ -240,7 +240,7 @@ void writeChildren(Call& call, BlockWriter& reply, const std::string& itemId, in
                    const std::string& compId) {
     reply.shortValue(element::kNumChildTypes, static_cast<int16_t>(c.childTypes.size()));
     for (const WrittenChildType& t : c.childTypes) {
-        reply.longValue(38, t.compTypeId);
+        reply.longValue(element::kCompTypeId, t.compTypeId);
         reply.shortValue(element::kNumOfChildren, static_cast<int16_t>(t.children.size()));
         for (const WrittenComponent& child : t.children) {
             std::string id = child.compId;
@@ -587,28 +587,28 @@ std::vector<RequestedView> decodeGetItem(Call& call) {
     auto bad = [&] { return tabracli::ProcedureError{-99999, "22000", "bad get-item request: " + error}; };
     if (!r.t(element::kRelease, release) || !r.s(element::kRMCode, rm) || !r.s(element::kCollCode, coll)) throw bad();
     int32_t flags = 0;
-    if (r.at(216) && !r.l(216, flags)) throw bad();
+    if (r.at(element::kRetrievalFlags) && !r.l(element::kRetrievalFlags, flags)) throw bad();
     while (!r.finished()) {
         RequestedView v;
         int32_t again = 0;
         int16_t child = 0, projections = 0, count = 0;
-        if (!r.l(126, v.itemTypeViewId) || !r.l(37, v.compViewId) || !r.l(38, again) || !r.s(164, child) ||
-            !r.s(71, projections))
+        if (!r.l(element::kViewItemTypeViewId, v.itemTypeViewId) || !r.l(element::kComponentTypeId, v.compViewId) || !r.l(element::kCompViewId, again) || !r.s(element::kNotRootView, child) ||
+            !r.s(element::kNumOfProjections, projections))
             throw bad();
         for (int16_t p = 0; p < projections; ++p) {
             int32_t view = 0, attr = 0, group = 0;
             int16_t attrs = 0;
-            if (!r.l(38, view) || !r.s(element::kNumOfAttrs, attrs)) throw bad();
+            if (!r.l(element::kCompViewId, view) || !r.s(element::kNumOfAttrs, attrs)) throw bad();
             for (int16_t a = 0; a < attrs; ++a)
                 if (!r.l(element::kAttributeId, attr) || !r.l(element::kCompositeAttrId, group)) throw bad();
         }
-        if (!r.s(72, count)) throw bad();
+        if (!r.s(element::kNumOfItems, count)) throw bad();
         for (int16_t i = 0; i < count; ++i) {
             int32_t marker = 0;
             int16_t version = 0, levelTwo = 0, request = 0;
             std::string itemId, compId;
-            if (!r.l(96, marker) || !r.s(element::kVersion, version) || !r.t(element::kItemId, itemId) ||
-                !r.t(element::kCompId, compId) || !r.s(23, levelTwo) || !r.s(155, request))
+            if (!r.l(element::kRequestStructure, marker) || !r.s(element::kVersion, version) || !r.t(element::kItemId, itemId) ||
+                !r.t(element::kCompId, compId) || !r.s(element::kLevelTwoCount, levelTwo) || !r.s(element::kItemRequest, request))
                 throw bad();
             v.itemIds.push_back(untilZero(itemId));
             v.versions.push_back(version);
@@ -751,7 +751,7 @@ void getItem(Call& call) {
             const auto found = rowOf.find(id);
             if (found != rowOf.end() && (*found->second)[4].kind != Value::null) resources.push_back(found->second);
         }
-        reply.shortValue(75, static_cast<int16_t>(resources.size()));
+        reply.shortValue(element::kNumOfResources, static_cast<int16_t>(resources.size()));
         for (const std::vector<Value>* held : resources) {
             const std::vector<Value>& r = *held;   // ITEMID, ACL, COMPONENTID, VERSIONID, RMCODE, COLLCODE, RESOURCELENGTH
             long rm = static_cast<long>(r[4].i), coll = static_cast<long>(r[5].i);
@@ -774,8 +774,8 @@ void getItem(Call& call) {
             reply.shortValue(element::kRMFlags, 1)
                 .shortValue(element::kReplRM, static_cast<int16_t>(rm))
                 .shortValue(element::kReplColl, static_cast<int16_t>(coll));
-            reply.shortValue(element::kResourceFlag, 1).doubleValue(87, length);
-            reply.text(element::kCreated, created).text(208, updated).shortValue(element::kRMFlags, 0);
+            reply.shortValue(element::kResourceFlag, 1).doubleValue(element::kResourceLength, length);
+            reply.text(element::kCreated, created).text(element::kReplicaUpdated, updated).shortValue(element::kRMFlags, 0);
         }
     }
     // Each item in the version asked for, the latest for none.
@@ -796,7 +796,7 @@ void getItem(Call& call) {
     };
     std::vector<tabracli::ResultRows> sets;
     for (const RequestedView& v : views) {
-        reply.longValue(126, v.itemTypeViewId);
+        reply.longValue(element::kViewItemTypeViewId, v.itemTypeViewId);
         const long root = compTypeOfView(call, v.compViewId);
         std::vector<std::vector<long>> groups{{root}};
         for (auto& g : childTypesOf(call, root)) groups.push_back(g);
@@ -805,11 +805,11 @@ void getItem(Call& call) {
         // type shows some of its attributes).
         auto viewOf = [&](long id) { return static_cast<int32_t>(id == root ? v.compViewId : id); };
         if (level == 3) {
-            reply.shortValue(116, static_cast<int16_t>(groups.size()));
+            reply.shortValue(element::kNumOfDepthGroups, static_cast<int16_t>(groups.size()));
             for (const auto& g : groups) {
-                reply.shortValue(71, static_cast<int16_t>(g.size()));
+                reply.shortValue(element::kNumOfProjections, static_cast<int16_t>(g.size()));
                 for (long id : g) {
-                    reply.longValue(38, viewOf(id));
+                    reply.longValue(element::kCompViewId, viewOf(id));
                     ids.push_back(id);
                 }
             }
@@ -819,8 +819,8 @@ void getItem(Call& call) {
                 if (level == 4) ids.push_back(root);
                 for (size_t g = 1; g < groups.size(); ++g) ids.insert(ids.end(), groups[g].begin(), groups[g].end());
             }
-            reply.shortValue(71, static_cast<int16_t>(ids.size()));
-            for (long id : ids) reply.longValue(38, viewOf(id));
+            reply.shortValue(element::kNumOfProjections, static_cast<int16_t>(ids.size()));
+            for (long id : ids) reply.longValue(element::kCompViewId, viewOf(id));
         }
         const std::vector<int16_t> versions = versionsOf(v);
         for (long id : ids) sets.push_back(rowsOfItems(call, id, v.itemIds, versions, viewOf(id)));
@@ -846,7 +846,7 @@ void deleteItems(Call& call) {
         int32_t marker = 0;
         int16_t version = 0, flag = 0;
         if (r.at(element::kRelease) && !r.t(element::kRelease, release)) break;
-        if (!r.l(96, marker) || !r.t(element::kItemId, itemId) || !r.s(element::kVersion, version)) break;
+        if (!r.l(element::kRequestStructure, marker) || !r.t(element::kItemId, itemId) || !r.s(element::kVersion, version)) break;
         for (int16_t id : {41, 81, 40, 25, 45})
             if (!r.s(id, flag)) break;
         if (r.at(element::kDestroy) && !r.s(element::kDestroy, flag)) break;
@@ -865,8 +865,8 @@ void checkIn(Call& call) {
     StreamReader r(elements, error);
     int16_t force = 0;
     int32_t view = 0;
-    if (!r.t(element::kRelease, release) || !r.s(211, force) || !r.l(element::kItemTypeViewId, view) ||
-        !r.t(22, itemId))
+    if (!r.t(element::kRelease, release) || !r.s(element::kForceCheckIn, force) || !r.l(element::kItemTypeViewId, view) ||
+        !r.t(element::kCheckInItemId, itemId))
         throw tabracli::ProcedureError{-99999, "22000", "bad check-in request: " + error};
     itemId = trimmed(itemId);
     call.param(11).setInteger(1);
@@ -890,8 +890,8 @@ void checkOut(Call& call) {
     StreamReader r(elements, error);
     int32_t view = 0;
     int16_t tokenOption = 0, version = 0;
-    if (!r.t(element::kRelease, release) || !r.l(element::kItemTypeViewId, view) || !r.t(23, itemId) ||
-        !r.s(155, tokenOption) || !r.s(element::kVersion, version))
+    if (!r.t(element::kRelease, release) || !r.l(element::kItemTypeViewId, view) || !r.t(element::kCheckOutItemId, itemId) ||
+        !r.s(element::kItemRequest, tokenOption) || !r.s(element::kVersion, version))
         throw tabracli::ProcedureError{-99999, "22000", "bad check-out request: " + error};
     itemId = trimmed(itemId);
     long rc = kOk;
@@ -911,10 +911,10 @@ void checkOut(Call& call) {
         std::fprintf(stderr, "[vlolibserver] check-out of [%s] query %ld: %s\n", itemId.c_str(), queryOnly,
                      held.empty() ? "not held" : held[0][0].s.c_str());
     BlockWriter reply;
-    reply.text(23, itemId);
+    reply.text(element::kCheckOutItemId, itemId);
     reply.text(element::kUserId, held.empty() ? "" : held[0][0].s);
-    reply.text(157, held.empty() ? "" : held[0][1].s);
-    reply.shortValue(122, held.empty() ? 0 : 1);
+    reply.text(element::kCheckOutStamp, held.empty() ? "" : held[0][1].s);
+    reply.shortValue(element::kCheckedOut, held.empty() ? 0 : 1);
     answerBlock(call, 13, reply.parts());
     answerCodes(call, rc);
 }

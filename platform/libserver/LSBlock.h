@@ -115,6 +115,63 @@ constexpr int16_t kPriority = 182;
 constexpr int16_t kUpdated = 183;
 constexpr int16_t kCreated = 207;
 constexpr int16_t kDestroy = 212;
+
+// Elements a few requests carry; a number a request reuses with another
+// meaning has a name for each.
+constexpr int16_t kAttrFlag = 17;
+constexpr int16_t kIndexCCSID = 21;
+constexpr int16_t kCheckIn = 22;
+constexpr int16_t kCheckInItemId = 22;
+constexpr int16_t kCheckOutItemId = 23;
+constexpr int16_t kLevelTwoCount = 23;
+constexpr int16_t kCommitCount = 29;
+constexpr int16_t kDefaultType = 30;
+constexpr int16_t kDefaultValue = 31;
+constexpr int16_t kMinValue = 34;
+constexpr int16_t kMaxValue = 35;
+constexpr int16_t kComponentTypeId = 37;
+constexpr int16_t kMoveOption = 62;
+constexpr int16_t kMinChanges = 64;
+constexpr int16_t kModelCCSID = 65;
+constexpr int16_t kNumOfProjections = 71;
+constexpr int16_t kNumOfItems = 72;
+constexpr int16_t kNumOfDocParts = 74;
+constexpr int16_t kNumOfResources = 75;
+constexpr int16_t kSearchRows = 90;
+constexpr int16_t kAttrSequenceNo = 94;
+constexpr int16_t kRequestStructure = 96;
+constexpr int16_t kNumOfDepthGroups = 116;
+constexpr int16_t kCheckedOut = 122;
+constexpr int16_t kViewItemTypeViewId = 126;
+constexpr int16_t kOrderBy = 127;
+constexpr int16_t kTargetCompType = 129;
+constexpr int16_t kDeleteRule = 131;
+constexpr int16_t kViewOperator = 139;
+constexpr int16_t kCompareValue = 140;
+constexpr int16_t kRemoveFromFolder = 147;
+constexpr int16_t kPartNumber = 149;
+constexpr int16_t kNumOfParts = 150;
+constexpr int16_t kItemRequest = 155;
+constexpr int16_t kPrivSetCode = 156;
+constexpr int16_t kCheckOutStamp = 157;
+constexpr int16_t kNotRootView = 164;
+constexpr int16_t kQueryPart = 166;
+constexpr int16_t kMarkerItemIdColumn = 167;
+constexpr int16_t kMarkerItemTypeIdColumn = 168;
+constexpr int16_t kMarkerVersionIdColumn = 169;
+constexpr int16_t kMarkerTableAlias = 170;
+constexpr int16_t kMarkerHasACL = 171;
+constexpr int16_t kLatestVersionOnly = 172;
+constexpr int16_t kPairName = 178;
+constexpr int16_t kPairValue = 179;
+constexpr int16_t kReplicaUpdated = 208;
+constexpr int16_t kReplicationFlag = 209;
+constexpr int16_t kForceCheckIn = 211;
+constexpr int16_t kRetrievalFlags = 216;
+
+// The values of kRequestStructure.
+constexpr int32_t kRetrieveStructure = 1051;
+constexpr int32_t kRelationGroup = 1055;
 }  // namespace element
 
 // Reads every element of the two parts. False, with `error` saying why, for

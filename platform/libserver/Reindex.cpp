@@ -28,7 +28,7 @@ Reindex decodeReindex(Call& call) {
     bool ok = readHeader(r, d.item);
     if (ok && r.at(element::kRetObjToken))
         for (int16_t id : {173, 174, 175, 181, 100}) ok = ok && r.s(id, flag);
-    ok = ok && r.s(element::kVersionFlag, d.versionFlag) && r.s(147, flag) && r.s(62, flag);
+    ok = ok && r.s(element::kVersionFlag, d.versionFlag) && r.s(element::kRemoveFromFolder, flag) && r.s(element::kMoveOption, flag);
     if (ok && !r.finished()) {
         error = "elements after the link option";
         ok = false;

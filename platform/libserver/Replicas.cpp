@@ -37,8 +37,8 @@ void getReplicas(Call& call) {
     std::string itemId;
     int16_t version = 0;
     for (const Element& e : requestElements(call, 12)) {
-        if (e.id == 53) itemId = untilZero(e.value);
-        else if (e.id == 107) version = e.asShort();
+        if (e.id == element::kItemId) itemId = untilZero(e.value);
+        else if (e.id == element::kVersion) version = e.asShort();
     }
     auto item = query(call, "SELECT RMCODE FROM LS_ITEM WHERE ITEMID = ?", {txt(itemId)});
     if (item.empty()) return answerCodes(call, kNotFound);

@@ -131,7 +131,7 @@ void storeContainer(Connection& db, const std::string& compId, const std::vector
     run(db, "DELETE FROM LS_CONTAINER WHERE COMPID = ?", {text(compId)});
     long pos = 0;
     for (size_t i = 0; i + 1 < elements.size(); i += 2)
-        if (elements[i].id == 178 && elements[i + 1].id == 179)
+        if (elements[i].id == element::kPairName && elements[i + 1].id == element::kPairValue)
             run(db, "INSERT INTO LS_CONTAINER VALUES(?, ?, ?, ?)",
                 {text(compId), text(elements[i].value), text(elements[i + 1].value), number(pos++)});
 }

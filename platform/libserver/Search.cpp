@@ -27,12 +27,12 @@ namespace {
 std::string joinedStatement(Dialect dialect, const std::string& codes, const std::vector<Element>& elements) {
     std::string text;
     for (const Element& e : elements)
-        if (e.id == 166) text += untilZero(e.value);
+        if (e.id == element::kQueryPart) text += untilZero(e.value);
     std::string sql, alias;
     for (const Element& e : elements) {
-        if (e.id == 166) sql += untilZero(e.value);
-        else if (e.id == 170) alias = untilZero(e.value);
-        else if (e.id == 167) {
+        if (e.id == element::kQueryPart) sql += untilZero(e.value);
+        else if (e.id == element::kMarkerTableAlias) alias = untilZero(e.value);
+        else if (e.id == element::kMarkerItemIdColumn) {
             const std::string column = untilZero(e.value);
             std::string condition = shownItemCondition(dialect, codes, alias, column);
             if (!codes.empty() && viewShowsOnlyReadable(text, alias, column)) condition = "1 = 1";

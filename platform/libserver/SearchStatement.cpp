@@ -151,12 +151,12 @@ SearchOptions searchOptions(const std::vector<Element>& request) {
     bool limitSeen = false;
     for (const Element& e : request) {
         if (e.isNull) continue;
-        if (e.id == 90 && !limitSeen) {
+        if (e.id == element::kSearchRows && !limitSeen) {
             limitSeen = true;
             o.maxResults = e.asLong();
-        } else if (e.id == 127) {
+        } else if (e.id == element::kOrderBy) {
             o.orderBy = e.value.substr(0, e.value.find('\0'));
-        } else if (e.id == 172) {
+        } else if (e.id == element::kLatestVersionOnly) {
             o.latestOnly = e.asShort() != 0;
         }
     }

@@ -33,8 +33,8 @@ std::vector<ObjectData> decodeObjectData(Call& call) {
     while (!r.finished()) {
         ObjectData d;
         int16_t flag = 0, version = 0, count = 0;
-        if (!r.t(element::kRelease, release) || !r.s(209, flag) || !r.t(element::kItemId, d.itemId) ||
-            !r.s(element::kVersion, version) || !r.s(element::kVersion, version) || !r.s(22, flag) ||
+        if (!r.t(element::kRelease, release) || !r.s(element::kReplicationFlag, flag) || !r.t(element::kItemId, d.itemId) ||
+            !r.s(element::kVersion, version) || !r.s(element::kVersion, version) || !r.s(element::kCheckIn, flag) ||
             !r.s(element::kNumOfAttrs, count))
             throw bad();
         d.itemId = untilZero(d.itemId);

@@ -178,7 +178,7 @@ void listUser(Call& call) {
 std::vector<std::string> membersIn(Call& call, int clobParam) {
     std::vector<std::string> out;
     for (const Element& e : requestElements(call, clobParam)) {
-        if (e.id != 105) continue;
+        if (e.id != element::kUserId) continue;
         std::string member = untilZero(e.value);
         while (!member.empty() && member.back() == ' ') member.pop_back();
         member.erase(0, member.find_first_not_of(' '));

@@ -52,8 +52,8 @@ std::vector<ViewAttr> viewAttrs(Call& call, int clobParam, long count) {
     while (!r.finished()) {
         ViewAttr a;
         std::string value;
-        if (!r.l(element::kAttributeId, a.attrId) || !r.l(element::kCompositeAttrId, a.groupId) || !r.s(17, a.flag) ||
-            !r.s(139, a.op) || !r.t(140, value))
+        if (!r.l(element::kAttributeId, a.attrId) || !r.l(element::kCompositeAttrId, a.groupId) || !r.s(element::kAttrFlag, a.flag) ||
+            !r.s(element::kViewOperator, a.op) || !r.t(element::kCompareValue, value))
             throw tabracli::ProcedureError{-99999, "22000", "bad view request: " + error};
         a.compareValue = untilZero(value);
         out.push_back(a);
@@ -135,7 +135,7 @@ void defineItemTypeView(Call& call) {
     const long acl = static_cast<long>(call.param(16).integer());
     std::vector<long> members;
     for (const Element& e : requestElements(call, 18))
-        if (e.id == 38) members.push_back(e.asLong());
+        if (e.id == element::kCompViewId) members.push_back(e.asLong());
     if (static_cast<long long>(members.size()) != call.param(17).integer()) return answerCodes(call, kBadRequest);
     if (action == 3) {
         if (id == itemType || catalogRows(call, 5, "C2 = ? AND C2 <> C1", {num(id)}).empty())

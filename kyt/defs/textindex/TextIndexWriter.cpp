@@ -1,12 +1,15 @@
 #include "TextIndexWriter.h"
 
 #include "OracleTextIndexManager.h"
+#include "PParmElementsKYT.h"
 #include "PRaiseKYT.h"
 #include "PSpParmKYT.h"
 #include "TQAttrDefKYT.h"
 #include "TQException.h"
 #include "TabraTextIndexImpl.h"
 #include "TextIndexFunctions.h"
+
+using namespace parmelement;
 
 namespace TextIndexImpl {
 
@@ -46,14 +49,14 @@ void ParmWriter::storeOracleTextIndex(tqTextIndexKYT* index, short attrFlags) {
         vloRaiseKYT<TQUsageError>(7226, "TextIndexImpl::ParmWriter::storeOracleTextIndex", "tqTabraTextIndexKYT");
     tqTextIndexOptionsKYT* options = index->options();
     const unsigned long count = options != nullptr ? options->count() : 0;
-    _parms->store(218, static_cast<short>(index->type().id()));
-    _parms->store(219, static_cast<short>(count));
+    _parms->store(kTextIndexType, static_cast<short>(index->type().id()));
+    _parms->store(kNumOfTextOptions, static_cast<short>(count));
     for (unsigned long i = 0; i < count; ++i) {
         tqTextIndexOptionKYT* option = options->option(i);
         auto* typed = dynamic_cast<TextIndexOptionImpl*>(option);
         storeText(_parms, 220, option->name());
         storeText(_parms, 221, option->value());
-        _parms->store(222, typed != nullptr ? typed->kind().id() : OptionKind::OTHER.id());
+        _parms->store(kTextOptionKind, typed != nullptr ? typed->kind().id() : OptionKind::OTHER.id());
     }
 }
 
@@ -68,10 +71,10 @@ void ParmWriter::storeTabraTextIndex(tqTextIndexKYT* index) {
             vloRaiseKYT<TQUsageError>(7226, "TextIndexImpl::ParmWriter::storeTabraTextIndex", "tqOracleTextIndexKYT");
         record = tabra->definition();
     }
-    _parms->store(21, record->getIndexCCSID());
-    _parms->store(65, record->getModelCCSID());
-    _parms->store(64, record->getMinChanges());
-    _parms->store(29, record->getCommitCount());
+    _parms->store(kIndexCCSID, record->getIndexCCSID());
+    _parms->store(kModelCCSID, record->getModelCCSID());
+    _parms->store(kMinChanges, record->getMinChanges());
+    _parms->store(kCommitCount, record->getCommitCount());
     storeText(_parms, 57, record->getIndexLangCode());
     storeText(_parms, 46, record->getFormat());
     storeText(_parms, 103, record->getUpdateFrequency());
