@@ -204,6 +204,12 @@ public:
         restartManager(SIGTERM);
         connect()->disconnect();
         std::this_thread::sleep_for(std::chrono::seconds(kTxTimeoutSeconds) + std::chrono::milliseconds(1500));
+        // Inside PostgreSQL the worker settles what the killed run left
+        // (manager transactions, deletions) in its own time: on a loaded
+        // machine that can outlast the time-out above. Judge once it has
+        // nothing left, or after a bound, when whatever is still unsettled
+        // shows as a problem.
+        if (pg != nullptr) eventually([&] { return rowsOf("LS_PENDINGDELETE") + rowsOf("LS_MANAGERTX") == 0; }, 30);
         Found found = survey();
         for (const std::string& object : storedObjects())
             if (found.objects.count(object) == 0) found.problems.push_back("orphaned content " + object);
