@@ -2,10 +2,13 @@
 // the final call of the same transaction: one whose transaction was rolled
 // back (an add that failed after its content reached a manager) is not
 // recorded by the session's next transaction, which would have the
-// managers commit that content with no item to name it.
+// managers commit that content with no item to name it. A call's run that
+// is rolled back to be run again records, in its second run, what its
+// first had taken.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,6 +80,78 @@ TEST(NotedTransactions, ARolledBackTransactionsIdsAreNotRecordedByTheNext) {
     libserver::recordManagerTransactions(s.call);
     EXPECT_EQ(s.recorded(), std::vector<std::string>{});
     s.rollback();
+}
+
+// A connection as a server inside PostgreSQL gives its calls, over the
+// same SQLite tables: the calls' runs are savepoints the test rolls back.
+class SharedConnection final : public libserver::Connection {
+public:
+    explicit SharedConnection(sqlite3* db) : _db(db) {}
+    libserver::Dialect dialect() const override { return libserver::Dialect::postgres; }
+    std::unique_ptr<libserver::Statement> prepare(const std::string& sql) override { return _db.prepare(sql); }
+    // The worker's wake-up has no counterpart here.
+    bool execute(const std::string& sql) override { return sql.rfind("NOTIFY ", 0) == 0 || _db.execute(sql); }
+    bool begin() override { return _db.begin(); }
+    bool beginWrite() override { return _db.beginWrite(); }
+    bool commit() override { return _db.commit(); }
+    bool rollback() override { return _db.rollback(); }
+    void waitForLocks(int milliseconds) override { _db.waitForLocks(milliseconds); }
+    long long changes() const override { return _db.changes(); }
+    long long totalChanges() const override { return _db.totalChanges(); }
+    std::string lastError() const override { return _db.lastError(); }
+    std::string identity() const override { return ""; }
+    std::unique_ptr<libserver::Connection> openAnother() const override { return nullptr; }
+
+private:
+    libserver::SqliteConnection _db;
+};
+
+TEST(NotedTransactions, ACallRunAgainAfterASerialisationFailureRecordsItsIdsOnce) {
+    Session s;
+    libserver::useConnection(s.call, std::make_shared<SharedConnection>(s.db));
+    s.call.db = nullptr;   // the calls carry no SQLite handle there
+    using End = libserver::RunEnd;
+    // One call's run inside the server, ended as `end` says (rolled back
+    // to its savepoint unless it stands).
+    auto run = [&](void (*work)(tabracli::ProcedureCall&), End end) {
+        s.exec("SAVEPOINT run");
+        work(s.call);
+        if (end != End::stands) s.exec("ROLLBACK TO run");
+        s.exec("RELEASE run");
+        libserver::endNotedRun(end);
+    };
+    auto prepareCall = [](tabracli::ProcedureCall& call) { libserver::noteManagerTransaction(call, "T-1"); };
+    auto prepareAgain = [](tabracli::ProcedureCall& call) { libserver::noteManagerTransaction(call, "T-2"); };
+    auto finalCall = [](tabracli::ProcedureCall& call) { libserver::recordManagerTransactions(call); };
+
+    // The final call's first run took T-1 out and recorded it, then was
+    // rolled back: the second run records it.
+    s.exec("BEGIN");
+    run(prepareCall, End::stands);
+    run(finalCall, End::again);
+    EXPECT_EQ(s.recorded(), std::vector<std::string>{});
+    run(finalCall, End::stands);
+    EXPECT_EQ(s.recorded(), std::vector<std::string>{"T-1"});
+    s.exec("COMMIT");
+    s.exec("DELETE FROM LS_MANAGERTX");
+
+    // A prepare call run again hands out another id: the first run's goes
+    // with its savepoint.
+    s.exec("BEGIN");
+    run(prepareCall, End::again);
+    run(prepareAgain, End::stands);
+    run(finalCall, End::stands);
+    EXPECT_EQ(s.recorded(), std::vector<std::string>{"T-2"});
+    s.exec("COMMIT");
+    s.exec("DELETE FROM LS_MANAGERTX");
+
+    // A final call that failed for good leaves its ids to no later call.
+    s.exec("BEGIN");
+    run(prepareCall, End::stands);
+    run(finalCall, End::failed);
+    run(finalCall, End::stands);
+    EXPECT_EQ(s.recorded(), std::vector<std::string>{});
+    s.exec("COMMIT");
 }
 
 }  // namespace
