@@ -1,6 +1,8 @@
 // The library server and the manager agree on the outcome of a delete: the
 // content goes only with a committed deletion, and a manager out of reach
-// at the commit gets the deletion once it is back. A manager that takes
+// at the commit gets the deletion once it is back; an update that waited
+// for a deletion of its document fails once the deletion is committed,
+// and leaves it deleted. A manager that takes
 // connections but never answers does not hold up a logon. Committed adds
 // leave no manager transactions behind; one whose commit does not reach
 // the manager stays for the next logon to settle. On a server inside
@@ -13,6 +15,7 @@
 
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "FaultFixture.h"
 
@@ -80,6 +83,38 @@ TEST_F(Outcomes, ADeletionRolledBackKeepsItemAndContent) {
     const Found found = survey();
     EXPECT_EQ(found.problems, std::vector<std::string>{});
     EXPECT_EQ(found.titles.count("kept"), 1u);
+}
+
+// An update that meets a deletion of its document, committed while the
+// update waited for it, fails: the document does not come back, and its
+// deletion is settled.
+TEST_F(Outcomes, AnUpdateThatMeetsADeletionCommittedMeanwhileLeavesTheDocumentDeleted) {
+    auto deleting = connect(), updating = connect();
+    newDocument(*deleting, "contested")->add();
+    auto retrieved = [](TQDatastoreKYT& ds) {
+        std::unique_ptr<tqResultSetCursor> cursor(ds.execute("/Report[@Title = \"contested\"]", 7, nullptr));
+        std::unique_ptr<TQDDO> doc(cursor->fetchNext());
+        if (doc) doc->retrieve();
+        return doc;
+    };
+    const std::unique_ptr<TQDDO> toDelete = retrieved(*deleting), toUpdate = retrieved(*updating);
+    ASSERT_TRUE(toDelete && toUpdate);
+    deleting->startTransaction();
+    toDelete->del();
+    Failure update;
+    std::thread writer([&] { update = failureOf([&] { rewriteParts(*toUpdate, "contested", 1); }); });
+    // The update reaches the item while the deletion's transaction holds it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_FALSE(failureOf([&] { deleting->commit(); }).raised);
+    writer.join();
+    EXPECT_TRUE(update.raised) << "the update of a deleted document stood";
+    updating->disconnect();
+    deleting->disconnect();
+    EXPECT_TRUE(eventually([&] { return rowsOf("LS_PENDINGDELETE") == 0; }))
+        << rowsOf("LS_PENDINGDELETE") << " deletions left";
+    const Found found = survey();
+    EXPECT_EQ(found.problems, std::vector<std::string>{});
+    EXPECT_EQ(found.titles.count("contested"), 0u);
 }
 
 TEST_F(Outcomes, ADeletionCommittedWhileTheManagerIsDownCompletesOnceItIsBack) {
