@@ -111,47 +111,43 @@ TEST(NotedTransactions, ACallRunAgainAfterASerialisationFailureRecordsItsIdsOnce
     libserver::useConnection(s.call, std::make_shared<SharedConnection>(s.db));
     s.call.db = nullptr;   // the calls carry no SQLite handle there
     using End = libserver::RunEnd;
-    // One call's run inside the server, ended as `end` says (rolled back
-    // to its savepoint unless it stands).
-    auto run = [&](void (*work)(tabracli::ProcedureCall&), End end) {
-        s.exec("SAVEPOINT run");
-        work(s.call);
-        if (end != End::stands) s.exec("ROLLBACK TO run");
-        s.exec("RELEASE run");
-        libserver::endNotedRun(end);
+    // One call's run: a prepare call handing out `noted`, or (null) the
+    // final call; rolled back to its savepoint unless it stands.
+    struct Run {
+        const char* noted;
+        End end;
     };
-    auto prepareCall = [](tabracli::ProcedureCall& call) { libserver::noteManagerTransaction(call, "T-1"); };
-    auto prepareAgain = [](tabracli::ProcedureCall& call) { libserver::noteManagerTransaction(call, "T-2"); };
-    auto finalCall = [](tabracli::ProcedureCall& call) { libserver::recordManagerTransactions(call); };
-
-    // The final call's first run took T-1 out and recorded it, then was
-    // rolled back: the second run records it.
-    s.exec("BEGIN");
-    run(prepareCall, End::stands);
-    run(finalCall, End::again);
-    EXPECT_EQ(s.recorded(), std::vector<std::string>{});
-    run(finalCall, End::stands);
-    EXPECT_EQ(s.recorded(), std::vector<std::string>{"T-1"});
-    s.exec("COMMIT");
-    s.exec("DELETE FROM LS_MANAGERTX");
-
-    // A prepare call run again hands out another id: the first run's goes
-    // with its savepoint.
-    s.exec("BEGIN");
-    run(prepareCall, End::again);
-    run(prepareAgain, End::stands);
-    run(finalCall, End::stands);
-    EXPECT_EQ(s.recorded(), std::vector<std::string>{"T-2"});
-    s.exec("COMMIT");
-    s.exec("DELETE FROM LS_MANAGERTX");
-
-    // A final call that failed for good leaves its ids to no later call.
-    s.exec("BEGIN");
-    run(prepareCall, End::stands);
-    run(finalCall, End::failed);
-    run(finalCall, End::stands);
-    EXPECT_EQ(s.recorded(), std::vector<std::string>{});
-    s.exec("COMMIT");
+    const struct {
+        const char* what;
+        std::vector<Run> runs;
+        std::vector<std::string> recorded;
+    } cases[] = {
+        {"the final call run again records what its first run took",
+         {{"T-1", End::stands}, {nullptr, End::again}, {nullptr, End::stands}},
+         {"T-1"}},
+        {"a prepare call run again hands out another id: the first goes with its savepoint",
+         {{"T-1", End::again}, {"T-2", End::stands}, {nullptr, End::stands}},
+         {"T-2"}},
+        {"a final call that failed for good leaves its ids to no later call",
+         {{"T-1", End::stands}, {nullptr, End::failed}, {nullptr, End::stands}},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        s.exec("BEGIN");
+        for (const Run& run : c.runs) {
+            s.exec("SAVEPOINT run");
+            if (run.noted != nullptr) libserver::noteManagerTransaction(s.call, run.noted);
+            else libserver::recordManagerTransactions(s.call);
+            if (run.end != End::stands) s.exec("ROLLBACK TO run");
+            s.exec("RELEASE run");
+            libserver::endNotedRun(run.end);
+        }
+        EXPECT_EQ(s.recorded(), c.recorded);
+        // As the end of a transaction inside the server does.
+        s.exec("ROLLBACK");
+        libserver::forgetNotedTransactions();
+    }
 }
 
 }  // namespace
