@@ -115,6 +115,9 @@ void writeDoc(Call& call, int operation) {
                     .empty();
     };
     if (create && isItem(idOr(d.document.itemId, ""))) return answerCodes(call, kAlreadyExists);
+    // An update of a document deleted meanwhile writes nothing: its row
+    // would be made again.
+    if (!create && !isItem(untilZero(d.document.itemId))) return answerCodes(call, kNotFound);
     for (const PartGroup& part : d.parts) {
         const std::string partId = idOr(part.item.itemId, "");
         if (part.action == 1 ? isItem(partId) : !isPart(partId))

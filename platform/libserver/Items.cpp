@@ -323,7 +323,14 @@ IndexedItem indexItem(Call& call, const WrittenItem& item, const std::string& it
 
 // An update of an item that another user holds checked out is refused.
 bool heldByAnother(Call& call, const std::string& itemId) {
-    auto rows = query(call, "SELECT CHECKOUTUSER FROM LS_ITEM WHERE ITEMID = ?", {txt(itemId)});
+    // Every writer of an item asks this first. Where writers run at once
+    // (PostgreSQL), the row is then held to the end of the writer's
+    // transaction: another writer of the item waits, and reads what the
+    // first left, a deletion among it (an update that had not seen it
+    // would write the deleted item's row again).
+    static const std::string read = "SELECT CHECKOUTUSER FROM LS_ITEM WHERE ITEMID = ?";
+    static const std::string held = read + " FOR UPDATE";
+    auto rows = query(call, dialectOf(call) == Dialect::postgres ? held : read, {txt(itemId)});
     return !rows.empty() && rows[0][0].kind == Value::text && !rows[0][0].s.empty() && rows[0][0].s != sessionUser(call);
 }
 

@@ -13,6 +13,8 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -432,6 +434,17 @@ std::map<std::string, std::set<std::string>>& pendingIds() {
 
 std::string sessionToken(Call& call) { return untilZero(call.param(8).bytes()); }
 
+// Under pendingLock, inside PostgreSQL: what the running call's run changed
+// of pendingIds (endNotedRun).
+struct RunNotes {
+    std::vector<std::pair<std::string, std::string>> noted;   // token, id
+    std::map<std::string, std::set<std::string>> taken;       // by token
+};
+RunNotes& runNotes() {
+    static auto* kept = new RunNotes;
+    return *kept;
+}
+
 // The time `ago` milliseconds back as the rows note it, as SQLite writes
 // the time to the millisecond ("YYYY-MM-DD HH:MM:SS.SSS"), without asking
 // SQLite's date functions.
@@ -489,10 +502,15 @@ const char kNotedKey = 0;
 void noteManagerTransaction(Call& call, const std::string& txId) {
     const std::string token = sessionToken(call);
     sqlite3* handle = database(call).sqliteHandle();
+    const bool shared = database(call).dialect() == Dialect::postgres;
     std::lock_guard<std::mutex> lock(pendingLock);
-    pendingIds()[token].insert(txId);
+    const bool added = pendingIds()[token].insert(txId).second;
     // PostgreSQL tells the end of a whole transaction apart from that of a
-    // call's savepoint itself (forgetNotedTransactions).
+    // call's savepoint itself (forgetNotedTransactions, endNotedRun).
+    if (shared) {
+        if (added) runNotes().noted.emplace_back(token, txId);
+        return;
+    }
     if (handle == nullptr || call.states == nullptr) return;
     std::unique_ptr<tabracli::ConnectionState>& kept = (*call.states)[&kNotedKey];
     if (!kept) kept = std::make_unique<NotedTransactions>(handle);
@@ -502,15 +520,33 @@ void noteManagerTransaction(Call& call, const std::string& txId) {
 void forgetNotedTransactions() {
     std::lock_guard<std::mutex> lock(pendingLock);
     pendingIds().clear();
+    runNotes() = RunNotes{};
+}
+
+void endNotedRun(RunEnd end) {
+    std::lock_guard<std::mutex> lock(pendingLock);
+    RunNotes& run = runNotes();
+    if (end == RunEnd::again)
+        for (auto& [token, ids] : run.taken) pendingIds()[token].insert(ids.begin(), ids.end());
+    if (end != RunEnd::stands)
+        for (auto& [token, id] : run.noted) {
+            auto found = pendingIds().find(token);
+            if (found == pendingIds().end()) continue;
+            found->second.erase(id);
+            if (found->second.empty()) pendingIds().erase(found);
+        }
+    run = RunNotes{};
 }
 
 void recordManagerTransactions(Call& call) {
     std::set<std::string> ids;
+    const bool shared = database(call).dialect() == Dialect::postgres;
     {
         std::lock_guard<std::mutex> lock(pendingLock);
         auto found = pendingIds().find(sessionToken(call));
         if (found == pendingIds().end()) return;
         ids.swap(found->second);
+        if (shared) runNotes().taken[found->first].insert(ids.begin(), ids.end());
         pendingIds().erase(found);
     }
     const std::string noted = notedTime(0);

@@ -54,6 +54,14 @@ void recordManagerTransactions(Call& call);
 // end of a rolled-back transaction (not of a call's savepoint, whose run
 // is tried again).
 void forgetNotedTransactions();
+// Inside PostgreSQL a call runs in a savepoint of its own, rolled back and
+// run again after a serialisation failure or a deadlock. What a run changed
+// of the notes above goes with its savepoint: an id it noted is dropped,
+// and one it took out for the rows it recorded is noted again when the call
+// runs again (the rows went with the savepoint), not when it failed for good
+// (its add failed: the connector ends that transaction at the manager).
+enum class RunEnd { stands, again, failed };
+void endNotedRun(RunEnd end);
 
 // Records that the object of `itemId` goes once the session's transaction
 // is committed.

@@ -113,6 +113,19 @@ public:
         return doc;
     }
 
+    // A document's parts written again, each still starting as its title gives.
+    static void rewriteParts(TQDDO& doc, const std::string& title, int round) {
+        std::unique_ptr<tqIterator> it(partsOf(doc)->createIterator());
+        while (TQAny* held = it->next()) {
+            auto* part = dynamic_cast<TQLobKYT*>(static_cast<tqDataObjectBase*>(held->value()));
+            part->retrieve();
+            const std::string text =
+                partText(title, static_cast<int>(part->getPartNumber())) + "-r" + std::to_string(round);
+            part->setContent(const_cast<char*>(text.data()), static_cast<long long>(text.size()));
+        }
+        doc.update();
+    }
+
     struct Child {
         std::string output;
         bool killed = false;

@@ -44,18 +44,6 @@ int loadChild(const std::string& prefix, int threads, int count) {
 
 namespace {
 
-// A document's parts written again, each still starting as its title gives.
-void rewriteParts(TQDDO& doc, const std::string& title, int round) {
-    std::unique_ptr<tqIterator> it(EndToEnd::partsOf(doc)->createIterator());
-    while (TQAny* held = it->next()) {
-        auto* part = dynamic_cast<TQLobKYT*>(static_cast<tqDataObjectBase*>(held->value()));
-        part->retrieve();
-        const std::string text = partText(title, static_cast<int>(part->getPartNumber())) + "-r" + std::to_string(round);
-        part->setContent(const_cast<char*>(text.data()), static_cast<long long>(text.size()));
-    }
-    doc.update();
-}
-
 std::string failureLine(const TQException& e) {
     std::string line = std::to_string(e.errorId());
     for (unsigned long i = 0; i < e.textCount(); ++i) line += std::string(" | ") + e.text(i);
@@ -110,7 +98,7 @@ int churnChild(const std::string& prefix, int threads, int seconds) {
                 }
                 const std::string changed = pick(false);
                 try {
-                    if (auto doc = changed.empty() ? nullptr : find(ds, changed)) rewriteParts(*doc, changed, n);
+                    if (auto doc = changed.empty() ? nullptr : find(ds, changed)) Faults::rewriteParts(*doc, changed, n);
                 } catch (const TQException&) {
                     say("unchanged " + changed);
                 }

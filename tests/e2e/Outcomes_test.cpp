@@ -1,18 +1,22 @@
 // The library server and the manager agree on the outcome of a delete: the
 // content goes only with a committed deletion, and a manager out of reach
-// at the commit gets the deletion once it is back. A manager that takes
+// at the commit gets the deletion once it is back; an update that waited
+// for a deletion of its document fails once the deletion is committed,
+// and leaves it deleted. A manager that takes
 // connections but never answers does not hold up a logon. Committed adds
 // leave no manager transactions behind; one whose commit does not reach
 // the manager stays for the next logon to settle. On a server inside
 // PostgreSQL its worker does that settling: two workers settle each row
 // once, and a worker killed, its backend terminated or the server
-// restarted in the middle of a batch leaves nothing behind.
+// restarted in the middle of a batch leaves nothing behind, and a final
+// call run again after a serialisation failure records its transactions.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "FaultFixture.h"
 
@@ -80,6 +84,38 @@ TEST_F(Outcomes, ADeletionRolledBackKeepsItemAndContent) {
     const Found found = survey();
     EXPECT_EQ(found.problems, std::vector<std::string>{});
     EXPECT_EQ(found.titles.count("kept"), 1u);
+}
+
+// An update that meets a deletion of its document, committed while the
+// update waited for it, fails: the document does not come back, and its
+// deletion is settled.
+TEST_F(Outcomes, AnUpdateThatMeetsADeletionCommittedMeanwhileLeavesTheDocumentDeleted) {
+    auto deleting = connect(), updating = connect();
+    newDocument(*deleting, "contested")->add();
+    auto retrieved = [](TQDatastoreKYT& ds) {
+        std::unique_ptr<tqResultSetCursor> cursor(ds.execute("/Report[@Title = \"contested\"]", 7, nullptr));
+        std::unique_ptr<TQDDO> doc(cursor->fetchNext());
+        if (doc) doc->retrieve();
+        return doc;
+    };
+    const std::unique_ptr<TQDDO> toDelete = retrieved(*deleting), toUpdate = retrieved(*updating);
+    ASSERT_TRUE(toDelete && toUpdate);
+    deleting->startTransaction();
+    toDelete->del();
+    Failure update;
+    std::thread writer([&] { update = failureOf([&] { rewriteParts(*toUpdate, "contested", 1); }); });
+    // The update reaches the item while the deletion's transaction holds it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_FALSE(failureOf([&] { deleting->commit(); }).raised);
+    writer.join();
+    EXPECT_TRUE(update.raised) << "the update of a deleted document stood";
+    updating->disconnect();
+    deleting->disconnect();
+    EXPECT_TRUE(eventually([&] { return rowsOf("LS_PENDINGDELETE") == 0; }))
+        << rowsOf("LS_PENDINGDELETE") << " deletions left";
+    const Found found = survey();
+    EXPECT_EQ(found.problems, std::vector<std::string>{});
+    EXPECT_EQ(found.titles.count("contested"), 0u);
 }
 
 TEST_F(Outcomes, ADeletionCommittedWhileTheManagerIsDownCompletesOnceItIsBack) {
@@ -190,6 +226,35 @@ TEST_F(Outcomes, TwoWorkersSettleEachRowOnce) {
     const Found found = survey();
     EXPECT_EQ(found.problems, std::vector<std::string>{});
     EXPECT_EQ(found.titles.size(), static_cast<size_t>(kBacklogAdds - kBacklogDeletes));
+}
+
+// A final call whose first run meets a serialisation failure is run again
+// inside the server, and that run records the add's manager transactions,
+// each once.
+TEST_F(Outcomes, AFinalCallRunAgainAfterASerialisationFailureRecordsTheAddsTransactions) {
+    if (pg == nullptr) GTEST_SKIP() << "a call of the SQLite kind is not run again";
+    worker.reset();   // the rows stay to be counted
+    // The first row written to LS_MANAGERTX fails as a serialisation
+    // failure would; those after it are counted.
+    postgresAnswer(ls.postgres,
+                   "CREATE SEQUENCE vlols.e2e_tries; CREATE TABLE vlols.e2e_recorded(TXID text);"
+                   " CREATE FUNCTION vlols.e2e_first_fails() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER AS $$"
+                   " BEGIN IF nextval('vlols.e2e_tries') = 1 THEN RAISE EXCEPTION 'forced' USING ERRCODE = '40001';"
+                   " END IF; INSERT INTO vlols.e2e_recorded VALUES (NEW.TXID); RETURN NEW; END $$;"
+                   " CREATE TRIGGER e2e_first_fails BEFORE INSERT ON vlols.LS_MANAGERTX FOR EACH ROW"
+                   " EXECUTE FUNCTION vlols.e2e_first_fails()");
+    auto ds = connect();
+    EXPECT_FALSE(failureOf([&] { newDocument(*ds, "run-again")->add(); }).raised);
+    ds->disconnect();
+    const long tries = std::stol("0" + postgresAnswer(ls.postgres, "SELECT last_value FROM vlols.e2e_tries"));
+    ASSERT_GE(tries, 1) << "the add recorded no transaction";
+    EXPECT_GE(tries, 2) << "the call run again recorded nothing";
+    // Every row the second run wrote stands, each transaction once.
+    EXPECT_EQ(postgresAnswer(ls.postgres, "SELECT COUNT(*) || ' ' || COUNT(DISTINCT TXID) FROM vlols.e2e_recorded"),
+              std::to_string(tries - 1) + " " + std::to_string(tries - 1));
+    EXPECT_EQ(rowsOf("LS_MANAGERTX"), tries - 1);
+    const Found found = survey();
+    EXPECT_EQ(found.titles.count("run-again"), 1u);
 }
 
 // A password in the worker's connection string would sit in every process

@@ -2,10 +2,13 @@
 // the final call of the same transaction: one whose transaction was rolled
 // back (an add that failed after its content reached a manager) is not
 // recorded by the session's next transaction, which would have the
-// managers commit that content with no item to name it.
+// managers commit that content with no item to name it. A call's run that
+// is rolled back to be run again records, in its second run, what its
+// first had taken.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,6 +80,74 @@ TEST(NotedTransactions, ARolledBackTransactionsIdsAreNotRecordedByTheNext) {
     libserver::recordManagerTransactions(s.call);
     EXPECT_EQ(s.recorded(), std::vector<std::string>{});
     s.rollback();
+}
+
+// A connection as a server inside PostgreSQL gives its calls, over the
+// same SQLite tables: the calls' runs are savepoints the test rolls back.
+class SharedConnection final : public libserver::Connection {
+public:
+    explicit SharedConnection(sqlite3* db) : _db(db) {}
+    libserver::Dialect dialect() const override { return libserver::Dialect::postgres; }
+    std::unique_ptr<libserver::Statement> prepare(const std::string& sql) override { return _db.prepare(sql); }
+    // The worker's wake-up has no counterpart here.
+    bool execute(const std::string& sql) override { return sql.rfind("NOTIFY ", 0) == 0 || _db.execute(sql); }
+    bool begin() override { return _db.begin(); }
+    bool beginWrite() override { return _db.beginWrite(); }
+    bool commit() override { return _db.commit(); }
+    bool rollback() override { return _db.rollback(); }
+    void waitForLocks(int milliseconds) override { _db.waitForLocks(milliseconds); }
+    long long changes() const override { return _db.changes(); }
+    long long totalChanges() const override { return _db.totalChanges(); }
+    std::string lastError() const override { return _db.lastError(); }
+    std::string identity() const override { return ""; }
+    std::unique_ptr<libserver::Connection> openAnother() const override { return nullptr; }
+
+private:
+    libserver::SqliteConnection _db;
+};
+
+TEST(NotedTransactions, ACallRunAgainAfterASerialisationFailureRecordsItsIdsOnce) {
+    Session s;
+    libserver::useConnection(s.call, std::make_shared<SharedConnection>(s.db));
+    s.call.db = nullptr;   // the calls carry no SQLite handle there
+    using End = libserver::RunEnd;
+    // One call's run: a prepare call handing out `noted`, or (null) the
+    // final call; rolled back to its savepoint unless it stands.
+    struct Run {
+        const char* noted;
+        End end;
+    };
+    const struct {
+        const char* what;
+        std::vector<Run> runs;
+        std::vector<std::string> recorded;
+    } cases[] = {
+        {"the final call run again records what its first run took",
+         {{"T-1", End::stands}, {nullptr, End::again}, {nullptr, End::stands}},
+         {"T-1"}},
+        {"a prepare call run again hands out another id: the first goes with its savepoint",
+         {{"T-1", End::again}, {"T-2", End::stands}, {nullptr, End::stands}},
+         {"T-2"}},
+        {"a final call that failed for good leaves its ids to no later call",
+         {{"T-1", End::stands}, {nullptr, End::failed}, {nullptr, End::stands}},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        s.exec("BEGIN");
+        for (const Run& run : c.runs) {
+            s.exec("SAVEPOINT run");
+            if (run.noted != nullptr) libserver::noteManagerTransaction(s.call, run.noted);
+            else libserver::recordManagerTransactions(s.call);
+            if (run.end != End::stands) s.exec("ROLLBACK TO run");
+            s.exec("RELEASE run");
+            libserver::endNotedRun(run.end);
+        }
+        EXPECT_EQ(s.recorded(), c.recorded);
+        // As the end of a transaction inside the server does.
+        s.exec("ROLLBACK");
+        libserver::forgetNotedTransactions();
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,12 @@ const PDriverError ERROR_ROWS[] = {
     {1000000, nullptr, &vloRaise<TQException>, 394, false, ""},
 };
 const PDriverErrorTable ERRORS = {ERROR_ROWS, &SERVER_ERRORS};
+
+// Through a standard driver manager, one connect of the process at a time:
+// the PostgreSQL ODBC driver sets the process's locale while it connects and
+// reads the name it set, which another thread's connect frees meanwhile.
+// (The stand-in client connects at once: its connect checks the password.)
+std::mutex connecting;
 
 SQLPOINTER attributeValue(unsigned long value) { return reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(value)); }
 
@@ -174,8 +181,13 @@ void PTabraConnection::open(const char* userName, const char* password, const ch
     os::wipe(connect);
     SQLCHAR out[CONNECT_STRING_SIZE + 1] = {};
     SQLSMALLINT outLength = 0;
-    SQLRETURN rc = _cli.SQLDriverConnect(_hdbc, nullptr, reinterpret_cast<SQLCHAR*>(in), SQL_NTS, out,
-                                         SQLSMALLINT(CONNECT_STRING_SIZE), &outLength, SQL_DRIVER_NOPROMPT);
+    SQLRETURN rc;
+    {
+        std::unique_lock<std::mutex> alone(connecting, std::defer_lock);
+        if (_cli.emulated) alone.lock();
+        rc = _cli.SQLDriverConnect(_hdbc, nullptr, reinterpret_cast<SQLCHAR*>(in), SQL_NTS, out,
+                                   SQLSMALLINT(CONNECT_STRING_SIZE), &outLength, SQL_DRIVER_NOPROMPT);
+    }
     os::wipe(in, sizeof in);
     handleStatus(rc, nullptr);
     _open = true;

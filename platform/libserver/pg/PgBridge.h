@@ -56,6 +56,10 @@ void vlols_release(VlolsAnswer *answer);
 /* The server rolled a transaction (or subtransaction) of this backend back:
  * what the procedures keep of the schema is learnt again. */
 void vlols_rolled_back(void);
+/* How a call's run, in its subtransaction, ended: it stands, it was rolled
+ * back to be run again, or rolled back for good. */
+enum VlolsRunEnd { VLOLS_RUN_STANDS = 0, VLOLS_RUN_AGAIN = 1, VLOLS_RUN_FAILED = 2 };
+void vlols_run_ended(int how);
 
 /* ---- The other way: the handlers' statements, run through SPI. Every
  * call catches the server's errors: it answers 0 and the error, copied

@@ -167,6 +167,16 @@ extern "C" void vlols_transaction_rolled_back() {
     }
 }
 
+extern "C" void vlols_run_ended(int how) {
+    try {
+        libserver::endNotedRun(how == VLOLS_RUN_STANDS ? libserver::RunEnd::stands
+                               : how == VLOLS_RUN_AGAIN ? libserver::RunEnd::again
+                                                        : libserver::RunEnd::failed);
+    } catch (...) {
+        // As a rollback's note: nothing may leave here.
+    }
+}
+
 long nextNumber(const std::string& counter, long floor) {
     const std::string sequence = sequenceOf(counter);
     if (!knownSequences()[sequence]) makeSequence(sequence, floor);

@@ -337,6 +337,7 @@ serve(FunctionCallInfo fcinfo, bool answersRow)
 					vlols_spi_clear();
 					vlols_spi_unwind();
 					RollbackAndReleaseCurrentSubTransaction();
+					vlols_run_ended(VLOLS_RUN_AGAIN);
 				}
 				else
 				{
@@ -367,6 +368,7 @@ serve(FunctionCallInfo fcinfo, bool answersRow)
 				answer = NULL;
 				SPI_finish();
 				ReleaseCurrentSubTransaction();
+				vlols_run_ended(VLOLS_RUN_STANDS);
 			}
 			MemoryContextSwitchTo(callContext);
 			CurrentResourceOwner = owner;
@@ -390,9 +392,13 @@ serve(FunctionCallInfo fcinfo, bool answersRow)
 			{
 				FreeErrorData(error);
 				retry = true;
+				vlols_run_ended(VLOLS_RUN_AGAIN);
 			}
 			else
+			{
+				vlols_run_ended(VLOLS_RUN_FAILED);
 				ReThrowError(error);
+			}
 		}
 		PG_END_TRY();
 		if (!retry)

@@ -13,6 +13,7 @@
 // The probe runs none of the handlers, so no manager transaction is ever
 // noted: a rolled-back transaction has nothing to forget.
 void libserver::forgetNotedTransactions() {}
+void libserver::endNotedRun(RunEnd) {}
 
 namespace {
 
