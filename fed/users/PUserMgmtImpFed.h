@@ -34,6 +34,13 @@ class tqCollection;
 class tqDatastore;
 class tqLog;
 
+// The administration domains the checks of a definition name, and the
+// privilege that makes a set's default domain the super-domain.
+VLO_EXPORT extern const TQString PUBLIC_DOMAIN;
+VLO_EXPORT extern const TQString SUPER_DOMAIN;
+VLO_EXPORT extern const TQString DEFAULT_DOMAIN;
+VLO_EXPORT extern const TQString SYSTEM_SUPER_DOMAIN_ADMIN;
+
 class VLO_EXPORT PUserMgmtImpFed : public PCatalogueSessionFed {
 public:
     // 310 when `datastore` is not connected.
