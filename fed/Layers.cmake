@@ -21,22 +21,15 @@ set(VLO_FED_AREAS catalog users workflow core defs admin members ops acl query)
 # installs; the datastore knows its open cursors as PDatastoreCursorFed
 # (core/); the definitions and the administration find their datastore's
 # state through PDatastoreFed_Extra::of (core/), and check a password with a
-# logon of its own through fedAcceptsLogon, which the face installs. Code that works on a lower area's objects but needs a higher
-# area lives with the higher one: the checks of user definitions against
-# privilege sets, and the administration's access-control management, are
-# in acl/.
+# logon of its own through fedAcceptsLogon, which the face installs; the
+# checks of user definitions read privilege sets and administration domains
+# through PPrivilegeSetsFed (users/), which the access control installs.
+# Code that works on a lower area's objects but needs a higher area lives
+# with the higher one: the administration's access-control management is in
+# acl/.
 set(VLO_FED_UPWARD)
 
-# The calls that still point up the layers, each named "from>to:Qualified::name"
+# The calls that point up the layers, each named "from>to:Qualified::name"
 # for the call check (cmake/VloCallCheck.cmake), which fails on any other
-# upward call and on a named one that is no longer made.
+# upward call and on a named one that is no longer made: none.
 set(VLO_FED_UPWARD_CALLS)
-# The user records' worker keeps the checks that read privilege sets and the
-# administration's domains in acl/ (fed/acl/PUserMgmtImpFed_domains.cpp).
-list(APPEND VLO_FED_UPWARD_CALLS
-  "admin>acl:PUserMgmtImpFed::getUserPrivilegeSet"
-  "users>acl:PUserMgmtImpFed::_privSetNames"
-  "users>acl:PUserMgmtImpFed::hasSuperWorkflowPriv"
-  "users>acl:PUserMgmtImpFed::validateDomains"
-  "users>acl:PUserMgmtImpFed::validateGroupDomain"
-)

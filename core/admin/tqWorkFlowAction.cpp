@@ -5,6 +5,7 @@
 
 #include "PFileData.h"
 #include "PThrow.h"
+#include "PWorkFlowObjectDefaults.h"
 
 #define VLO_ACTION_NOT_AVAILABLE(operation) \
     throwUsageError(341, "tqWorkFlowAction::" operation)
@@ -27,21 +28,7 @@ tqWorkFlowAction::tqWorkFlowAction(tqDatastore* datastore, const char* name, con
 
 tqWorkFlowAction::~tqWorkFlowAction() { delete[] _iconData; }
 
-void tqWorkFlowAction::checkin() { VLO_ACTION_NOT_AVAILABLE("checkin"); }
-
-void tqWorkFlowAction::checkout() { VLO_ACTION_NOT_AVAILABLE("checkout"); }
-
-void tqWorkFlowAction::unlockCheckedOut() { VLO_ACTION_NOT_AVAILABLE("unlockCheckedOut"); }
-
-TQString tqWorkFlowAction::getCheckedOutUserid() { VLO_ACTION_NOT_AVAILABLE("getCheckedOutUserid"); }
-
-TQString tqWorkFlowAction::getItemId() const { return _itemId; }
-
-void tqWorkFlowAction::setItemId(const char* itemId) { _itemId = itemId; }
-
-TQString tqWorkFlowAction::getCompId() const { return _compId; }
-
-void tqWorkFlowAction::setCompId(const char* compId) { _compId = compId; }
+VLO_WORKFLOW_OBJECT_DEFAULTS(tqWorkFlowAction)
 
 void tqWorkFlowAction::setIconDataFromFile(const char* path) {
     pfile::PFileBytes icon =
@@ -119,14 +106,6 @@ void tqWorkFlowAction::setAction(const char*) { VLO_ACTION_NOT_AVAILABLE("setAct
 int tqWorkFlowAction::isPredefined() const { return _predefined; }
 
 void tqWorkFlowAction::setPredefined(int predefined) { _predefined = predefined; }
-
-void tqWorkFlowAction::add() { VLO_ACTION_NOT_AVAILABLE("add"); }
-
-void tqWorkFlowAction::del() { VLO_ACTION_NOT_AVAILABLE("del"); }
-
-void tqWorkFlowAction::update() { VLO_ACTION_NOT_AVAILABLE("update"); }
-
-void tqWorkFlowAction::retrieve() { VLO_ACTION_NOT_AVAILABLE("retrieve"); }
 
 TQString tqWorkFlowAction::getDescription() const { return _description; }
 

@@ -1,6 +1,7 @@
 #include "tqWorkFlowActionList.h"
 
 #include "PThrow.h"
+#include "PWorkFlowObjectDefaults.h"
 
 #define VLO_LIST_NOT_AVAILABLE(operation) \
     throwUsageError(341, "tqWorkFlowActionList::" operation)
@@ -14,21 +15,7 @@ tqWorkFlowActionList::tqWorkFlowActionList(tqDatastore* datastore, const char* n
 
 tqWorkFlowActionList::~tqWorkFlowActionList() = default;
 
-void tqWorkFlowActionList::checkin() { VLO_LIST_NOT_AVAILABLE("checkin"); }
-
-void tqWorkFlowActionList::checkout() { VLO_LIST_NOT_AVAILABLE("checkout"); }
-
-void tqWorkFlowActionList::unlockCheckedOut() { VLO_LIST_NOT_AVAILABLE("unlockCheckedOut"); }
-
-TQString tqWorkFlowActionList::getCheckedOutUserid() { VLO_LIST_NOT_AVAILABLE("getCheckedOutUserid"); }
-
-TQString tqWorkFlowActionList::getItemId() const { return _itemId; }
-
-void tqWorkFlowActionList::setItemId(const char* itemId) { _itemId = itemId; }
-
-TQString tqWorkFlowActionList::getCompId() const { return _compId; }
-
-void tqWorkFlowActionList::setCompId(const char* compId) { _compId = compId; }
+VLO_WORKFLOW_OBJECT_DEFAULTS(tqWorkFlowActionList)
 
 tqCollection* tqWorkFlowActionList::getWorkFlowActions() { VLO_LIST_NOT_AVAILABLE("getWorkFlowActions"); }
 
@@ -41,14 +28,6 @@ void tqWorkFlowActionList::removeAllWorkFlowActions() { VLO_LIST_NOT_AVAILABLE("
 void tqWorkFlowActionList::removeWorkFlowAction(const char*) { VLO_LIST_NOT_AVAILABLE("removeWorkFlowAction"); }
 
 void tqWorkFlowActionList::setWorkFlowActions(tqCollection*) { VLO_LIST_NOT_AVAILABLE("setWorkFlowActions"); }
-
-void tqWorkFlowActionList::add() { VLO_LIST_NOT_AVAILABLE("add"); }
-
-void tqWorkFlowActionList::del() { VLO_LIST_NOT_AVAILABLE("del"); }
-
-void tqWorkFlowActionList::update() { VLO_LIST_NOT_AVAILABLE("update"); }
-
-void tqWorkFlowActionList::retrieve() { VLO_LIST_NOT_AVAILABLE("retrieve"); }
 
 void tqWorkFlowActionList::setDatastore(tqDatastore* datastore) { _datastore = datastore; }
 

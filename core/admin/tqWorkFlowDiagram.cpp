@@ -4,9 +4,7 @@
 
 #include "PFileData.h"
 #include "PThrow.h"
-
-#define VLO_DIAGRAM_NOT_AVAILABLE(operation) \
-    throwUsageError(341, "tqWorkFlowDiagram::" operation)
+#include "PWorkFlowObjectDefaults.h"
 
 tqWorkFlowDiagram::tqWorkFlowDiagram() : _data(nullptr), _datastore(nullptr) {}
 
@@ -17,21 +15,7 @@ tqWorkFlowDiagram::tqWorkFlowDiagram(tqDatastore* datastore, const char* name, c
 
 tqWorkFlowDiagram::~tqWorkFlowDiagram() { delete[] _data; }
 
-void tqWorkFlowDiagram::checkin() { VLO_DIAGRAM_NOT_AVAILABLE("checkin"); }
-
-void tqWorkFlowDiagram::checkout() { VLO_DIAGRAM_NOT_AVAILABLE("checkout"); }
-
-void tqWorkFlowDiagram::unlockCheckedOut() { VLO_DIAGRAM_NOT_AVAILABLE("unlockCheckedOut"); }
-
-TQString tqWorkFlowDiagram::getCheckedOutUserid() { VLO_DIAGRAM_NOT_AVAILABLE("getCheckedOutUserid"); }
-
-TQString tqWorkFlowDiagram::getItemId() const { return _itemId; }
-
-void tqWorkFlowDiagram::setItemId(const char* itemId) { _itemId = itemId; }
-
-TQString tqWorkFlowDiagram::getCompId() const { return _compId; }
-
-void tqWorkFlowDiagram::setCompId(const char* compId) { _compId = compId; }
+VLO_WORKFLOW_OBJECT_DEFAULTS(tqWorkFlowDiagram)
 
 TQString tqWorkFlowDiagram::getACLName() const { return _aclName; }
 
@@ -62,14 +46,6 @@ void tqWorkFlowDiagram::setDataFromFile(const char* path) {
     delete[] _data;
     _data = text.bytes.release();
 }
-
-void tqWorkFlowDiagram::add() { VLO_DIAGRAM_NOT_AVAILABLE("add"); }
-
-void tqWorkFlowDiagram::del() { VLO_DIAGRAM_NOT_AVAILABLE("del"); }
-
-void tqWorkFlowDiagram::update() { VLO_DIAGRAM_NOT_AVAILABLE("update"); }
-
-void tqWorkFlowDiagram::retrieve() { VLO_DIAGRAM_NOT_AVAILABLE("retrieve"); }
 
 tqDatastore* tqWorkFlowDiagram::getDatastore() { return _datastore; }
 

@@ -190,13 +190,29 @@ private:
     bool _dropsOnRemove() const { return _deleteOption == 1 || _deleteOption == 3; }
 
     Node* _find(SearchArg key) const;
-    void _rotateLeft(Node* x);
-    void _rotateRight(Node* x);
+    // The balancing is written once for a node on its parent's left
+    // (`Left`) and mirrored for the right, chosen as it is compiled.
+    template <bool Left>
+    static Node*& _child(Node* node) {
+        if constexpr (Left) return node->left;
+        else return node->right;
+    }
+    // Turns `x` down to its `Left` side, its child on the other side up.
+    template <bool Left>
+    void _rotate(Node* x);
     void _replaceInParent(Node* node, Node* replacement);
     void _insertFixup(Node* node);
+    // One step of the insert fixup with `parent` on the `Left` of `grand`:
+    // true when the red violation moved up to `node` and the walk goes on.
+    // The steps are inlined into their loops as the mirrored code was.
+    template <bool Left>
+    [[gnu::always_inline]] inline bool _insertStep(Node*& node, Node* parent, Node* grand);
     void _remove(Node* node);
     void _unlink(Node* node);
     void _removeFixup(Node* x, Node* parent);
+    // One step of the removal fixup with `x` on the `Left` of `parent`.
+    template <bool Left>
+    [[gnu::always_inline]] inline void _removeStep(Node*& x, Node*& parent);
     void _invalidateCursors() const;
     void _register(Cursor* cursor) const;
     void _unregister(Cursor* cursor) const;
@@ -460,23 +476,36 @@ void RedBlackTree<K>::_replaceInParent(Node* node, Node* replacement) {
 }
 
 template <class K>
-void RedBlackTree<K>::_rotateLeft(Node* x) {
-    Node* y = x->right;
-    x->right = y->left;
-    if (y->left != nullptr) y->left->parent = x;
+template <bool Left>
+void RedBlackTree<K>::_rotate(Node* x) {
+    Node* y = _child<!Left>(x);
+    _child<!Left>(x) = _child<Left>(y);
+    if (_child<Left>(y) != nullptr) _child<Left>(y)->parent = x;
     _replaceInParent(x, y);
-    y->left = x;
+    _child<Left>(y) = x;
     x->parent = y;
 }
 
 template <class K>
-void RedBlackTree<K>::_rotateRight(Node* x) {
-    Node* y = x->left;
-    x->left = y->right;
-    if (y->right != nullptr) y->right->parent = x;
-    _replaceInParent(x, y);
-    y->right = x;
-    x->parent = y;
+template <bool Left>
+bool RedBlackTree<K>::_insertStep(Node*& node, Node* parent, Node* grand) {
+    Node* uncle = _child<!Left>(grand);
+    if (!_isBlack(uncle)) {
+        parent->colour = BLACK;
+        uncle->colour = BLACK;
+        grand->colour = RED;
+        node = grand;
+        return true;
+    }
+    if (node == _child<!Left>(parent)) {
+        _rotate<Left>(parent);
+        node = parent;
+        parent = node->parent;
+    }
+    parent->colour = BLACK;
+    grand->colour = RED;
+    _rotate<!Left>(grand);
+    return false;
 }
 
 template <class K>
@@ -485,43 +514,9 @@ void RedBlackTree<K>::_insertFixup(Node* node) {
            node->parent->parent != nullptr) {
         Node* parent = node->parent;
         Node* grand = parent->parent;
-        if (parent == grand->left) {
-            Node* uncle = grand->right;
-            if (!_isBlack(uncle)) {
-                parent->colour = BLACK;
-                uncle->colour = BLACK;
-                grand->colour = RED;
-                node = grand;
-                continue;
-            }
-            if (node == parent->right) {
-                _rotateLeft(parent);
-                node = parent;
-                parent = node->parent;
-            }
-            parent->colour = BLACK;
-            grand->colour = RED;
-            _rotateRight(grand);
-            break;
-        } else {
-            Node* uncle = grand->left;
-            if (!_isBlack(uncle)) {
-                parent->colour = BLACK;
-                uncle->colour = BLACK;
-                grand->colour = RED;
-                node = grand;
-                continue;
-            }
-            if (node == parent->left) {
-                _rotateRight(parent);
-                node = parent;
-                parent = node->parent;
-            }
-            parent->colour = BLACK;
-            grand->colour = RED;
-            _rotateLeft(grand);
-            break;
-        }
+        const bool goesOn = parent == grand->left ? _insertStep<true>(node, parent, grand)
+                                                  : _insertStep<false>(node, parent, grand);
+        if (!goesOn) break;
     }
     _root->colour = BLACK;
 }
@@ -567,59 +562,41 @@ void RedBlackTree<K>::_unlink(Node* node) {
 template <class K>
 void RedBlackTree<K>::_removeFixup(Node* x, Node* parent) {
     while (x != _root && _isBlack(x)) {
-        if (x == parent->left) {
-            Node* w = parent->right;
-            if (w->colour == RED) {
-                w->colour = BLACK;
-                parent->colour = RED;
-                _rotateLeft(parent);
-                w = parent->right;
-            }
-            if (_isBlack(w->left) && _isBlack(w->right)) {
-                w->colour = RED;
-                x = parent;
-                parent = x->parent;
-            } else {
-                if (_isBlack(w->right)) {
-                    w->left->colour = BLACK;
-                    w->colour = RED;
-                    _rotateRight(w);
-                    w = parent->right;
-                }
-                w->colour = parent->colour;
-                parent->colour = BLACK;
-                w->right->colour = BLACK;
-                _rotateLeft(parent);
-                x = _root;
-            }
-        } else {
-            Node* w = parent->left;
-            if (w->colour == RED) {
-                w->colour = BLACK;
-                parent->colour = RED;
-                _rotateRight(parent);
-                w = parent->left;
-            }
-            if (_isBlack(w->left) && _isBlack(w->right)) {
-                w->colour = RED;
-                x = parent;
-                parent = x->parent;
-            } else {
-                if (_isBlack(w->left)) {
-                    w->right->colour = BLACK;
-                    w->colour = RED;
-                    _rotateLeft(w);
-                    w = parent->left;
-                }
-                w->colour = parent->colour;
-                parent->colour = BLACK;
-                w->left->colour = BLACK;
-                _rotateRight(parent);
-                x = _root;
-            }
-        }
+        if (x == parent->left)
+            _removeStep<true>(x, parent);
+        else
+            _removeStep<false>(x, parent);
     }
     if (x != nullptr) x->colour = BLACK;
+}
+
+template <class K>
+template <bool Left>
+void RedBlackTree<K>::_removeStep(Node*& x, Node*& parent) {
+    Node* w = _child<!Left>(parent);
+    if (w->colour == RED) {
+        w->colour = BLACK;
+        parent->colour = RED;
+        _rotate<Left>(parent);
+        w = _child<!Left>(parent);
+    }
+    if (_isBlack(w->left) && _isBlack(w->right)) {
+        w->colour = RED;
+        x = parent;
+        parent = x->parent;
+        return;
+    }
+    if (_isBlack(_child<!Left>(w))) {
+        _child<Left>(w)->colour = BLACK;
+        w->colour = RED;
+        _rotate<!Left>(w);
+        w = _child<!Left>(parent);
+    }
+    w->colour = parent->colour;
+    parent->colour = BLACK;
+    _child<!Left>(w)->colour = BLACK;
+    _rotate<Left>(parent);
+    x = _root;
 }
 
 // --- cursor table -----------------------------------------------------------

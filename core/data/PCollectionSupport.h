@@ -156,3 +156,28 @@ private:
 };
 
 }  // namespace pcoll
+
+// The element edits of a collection that records its changes for the server
+// through its `_steps()`: each edit is checked and recorded before the
+// sequential collection changes, and an iterator is checked first, so that
+// a refused insertion leaves no record. The class writes its own
+// removeAllElements.
+#define VLO_TRACKED_COLLECTION_EDITS(Class)                                                \
+    void Class::addElement(const TQAny& element) {                                         \
+        _steps().adding(element, #Class "::addElement");                                   \
+        TQSequentialCollection::addElement(element);                                       \
+    }                                                                                      \
+    void Class::insertElementAt(const TQAny& element, tqIterator& where) {                 \
+        _nodeAt(where, "TQSequentialCollection::insertElementAt");                         \
+        _steps().adding(element, #Class "::insertElementAt");                              \
+        TQSequentialCollection::insertElementAt(element, where);                           \
+    }                                                                                      \
+    void Class::replaceElementAt(const TQAny& element, tqIterator& where) {                \
+        TQAny* old = _nodeAt(where, "TQSequentialCollection::replaceElementAt")->value;    \
+        if (_steps().replacing(old, element, #Class "::replaceElementAt"))                 \
+            TQSequentialCollection::replaceElementAt(element, where);                      \
+    }                                                                                      \
+    void Class::removeElementAt(tqIterator& where) {                                       \
+        _steps().note(*_nodeAt(where, "TQSequentialCollection::removeElementAt")->value, 'r'); \
+        TQSequentialCollection::removeElementAt(where);                                    \
+    }

@@ -76,29 +76,9 @@ void TQChildCollection::_refuseDuplicate(const TQAny& element, const char* funct
     if (pcoll::holds(*this, pcoll::objectOf(element))) throwUsageError(306, function);
 }
 
-void TQChildCollection::addElement(const TQAny& element) {
-    _steps().adding(element, "TQChildCollection::addElement");
-    TQSequentialCollection::addElement(element);
-}
-
-// The iterator is checked first: a refused insertion must leave no record,
-// or the connector would create a component that is not there.
-void TQChildCollection::insertElementAt(const TQAny& element, tqIterator& where) {
-    _nodeAt(where, "TQSequentialCollection::insertElementAt");
-    _steps().adding(element, "TQChildCollection::insertElementAt");
-    TQSequentialCollection::insertElementAt(element, where);
-}
-
-void TQChildCollection::replaceElementAt(const TQAny& element, tqIterator& where) {
-    TQAny* old = _nodeAt(where, "TQSequentialCollection::replaceElementAt")->value;
-    if (_steps().replacing(old, element, "TQChildCollection::replaceElementAt"))
-        TQSequentialCollection::replaceElementAt(element, where);
-}
-
-void TQChildCollection::removeElementAt(tqIterator& where) {
-    _steps().note(*_nodeAt(where, "TQSequentialCollection::removeElementAt")->value, 'r');
-    TQSequentialCollection::removeElementAt(where);
-}
+// A refused insertion must leave no record, or the connector would create
+// a component that is not there.
+VLO_TRACKED_COLLECTION_EDITS(TQChildCollection)
 
 void TQChildCollection::removeAllElements() {
     _steps().removingAll(*this, true);

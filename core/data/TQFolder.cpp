@@ -65,28 +65,7 @@ void TQFolder::_refuseDuplicate(const TQAny& element, const char* function) {
     if (pcoll::holds(*this, pcoll::objectOf(element))) throwUsageError(306, function);
 }
 
-void TQFolder::addElement(const TQAny& element) {
-    _steps().adding(element, "TQFolder::addElement");
-    TQSequentialCollection::addElement(element);
-}
-
-// The iterator is checked first: a refused insertion must leave no record.
-void TQFolder::insertElementAt(const TQAny& element, tqIterator& where) {
-    _nodeAt(where, "TQSequentialCollection::insertElementAt");
-    _steps().adding(element, "TQFolder::insertElementAt");
-    TQSequentialCollection::insertElementAt(element, where);
-}
-
-void TQFolder::replaceElementAt(const TQAny& element, tqIterator& where) {
-    TQAny* old = _nodeAt(where, "TQSequentialCollection::replaceElementAt")->value;
-    if (_steps().replacing(old, element, "TQFolder::replaceElementAt"))
-        TQSequentialCollection::replaceElementAt(element, where);
-}
-
-void TQFolder::removeElementAt(tqIterator& where) {
-    _steps().note(*_nodeAt(where, "TQSequentialCollection::removeElementAt")->value, 'r');
-    TQSequentialCollection::removeElementAt(where);
-}
+VLO_TRACKED_COLLECTION_EDITS(TQFolder)
 
 void TQFolder::removeAllElements() {
     _steps().removingAll(*this, true);

@@ -96,28 +96,7 @@ void TQLinkCollection::_refuseDuplicate(const TQAny& element, const char* functi
         if (_linkOf(*node->value) == link) throwUsageError(306, function);
 }
 
-void TQLinkCollection::addElement(const TQAny& element) {
-    _steps().adding(element, "TQLinkCollection::addElement");
-    TQSequentialCollection::addElement(element);
-}
-
-// The iterator is checked first: a refused insertion must leave no record.
-void TQLinkCollection::insertElementAt(const TQAny& element, tqIterator& where) {
-    _nodeAt(where, "TQSequentialCollection::insertElementAt");
-    _steps().adding(element, "TQLinkCollection::insertElementAt");
-    TQSequentialCollection::insertElementAt(element, where);
-}
-
-void TQLinkCollection::replaceElementAt(const TQAny& element, tqIterator& where) {
-    TQAny* old = _nodeAt(where, "TQSequentialCollection::replaceElementAt")->value;
-    if (_steps().replacing(old, element, "TQLinkCollection::replaceElementAt"))
-        TQSequentialCollection::replaceElementAt(element, where);
-}
-
-void TQLinkCollection::removeElementAt(tqIterator& where) {
-    _steps().note(*_nodeAt(where, "TQSequentialCollection::removeElementAt")->value, 'r');
-    TQSequentialCollection::removeElementAt(where);
-}
+VLO_TRACKED_COLLECTION_EDITS(TQLinkCollection)
 
 void TQLinkCollection::removeAllElements() {
     _steps().removingAll(*this, false);

@@ -71,28 +71,7 @@ void TQParts::_refuseDuplicate(const TQAny& element, const char* function) {
     if (pcoll::holds(*this, pcoll::objectOf(element))) throwUsageError(306, function);
 }
 
-void TQParts::addElement(const TQAny& element) {
-    _steps().adding(element, "TQParts::addElement");
-    TQSequentialCollection::addElement(element);
-}
-
-// The iterator is checked first: a refused insertion must leave no record.
-void TQParts::insertElementAt(const TQAny& element, tqIterator& where) {
-    _nodeAt(where, "TQSequentialCollection::insertElementAt");
-    _steps().adding(element, "TQParts::insertElementAt");
-    TQSequentialCollection::insertElementAt(element, where);
-}
-
-void TQParts::replaceElementAt(const TQAny& element, tqIterator& where) {
-    TQAny* old = _nodeAt(where, "TQSequentialCollection::replaceElementAt")->value;
-    if (_steps().replacing(old, element, "TQParts::replaceElementAt"))
-        TQSequentialCollection::replaceElementAt(element, where);
-}
-
-void TQParts::removeElementAt(tqIterator& where) {
-    _steps().note(*_nodeAt(where, "TQSequentialCollection::removeElementAt")->value, 'r');
-    TQSequentialCollection::removeElementAt(where);
-}
+VLO_TRACKED_COLLECTION_EDITS(TQParts)
 
 void TQParts::removeAllElements() {
     _steps().removingAll(*this, true);

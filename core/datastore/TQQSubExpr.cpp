@@ -1,35 +1,10 @@
 #include "TQQSubExpr.h"
 
+#include "PHeldArray.h"
 #include "PNVPairVector.h"
 #include "PVector.h"
 #include "TQNVPair.h"
 #include "TQQTerm.h"
-
-namespace {
-
-// Replaces `array` (of `count` entries) by copies of `names`, or by none.
-void assignNames(TQString*& array, long& count, const TQString* names, long n) {
-    TQString* copies = nullptr;
-    if (names && n > 0) {
-        copies = new TQString[n];
-        for (long i = 0; i < n; ++i) copies[i] = names[i];
-    } else {
-        n = 0;
-    }
-    delete[] array;
-    array = copies;
-    count = n;
-}
-
-TQString* copyNames(const TQString* array, long count, long& n) {
-    n = count;
-    if (count == 0) return nullptr;
-    TQString* copies = new TQString[count];
-    for (long i = 0; i < count; ++i) copies[i] = array[i];
-    return copies;
-}
-
-}  // namespace
 
 TQQSubExpr::TQQSubExpr()
     : _entityNameCount(0), _entityNames(nullptr), _displayCount(0), _displayList(nullptr), _queryTerm(nullptr),
@@ -47,17 +22,20 @@ TQString TQQSubExpr::getEntityName() { return _entityNameCount > 0 ? _entityName
 
 void TQQSubExpr::setEntityName(const char* name) {
     TQString one(name);
-    assignNames(_entityNames, _entityNameCount, &one, 1);
+    pheld::assign(_entityNames, _entityNameCount, &one, 1);
 }
 
 void TQQSubExpr::setAssociatedEntityName(const char* name) { _associatedEntityName = name; }
 
 TQString TQQSubExpr::getAssociatedEntityName() { return _associatedEntityName; }
 
-TQString* TQQSubExpr::getEntityNames(long& count) { return copyNames(_entityNames, _entityNameCount, count); }
+TQString* TQQSubExpr::getEntityNames(long& count) {
+    count = _entityNameCount;
+    return pheld::copiesOf(_entityNames, _entityNameCount);
+}
 
 void TQQSubExpr::setEntityNames(const TQString* names, long count) {
-    assignNames(_entityNames, _entityNameCount, names, count);
+    pheld::assign(_entityNames, _entityNameCount, names, count);
 }
 
 TQString TQQSubExpr::getMappingName() { return _mappingName; }
@@ -72,10 +50,13 @@ int TQQSubExpr::isTranslation() { return _translation; }
 
 void TQQSubExpr::setTranslation(int flag) { _translation = flag; }
 
-TQString* TQQSubExpr::getDisplayList(long& count) { return copyNames(_displayList, _displayCount, count); }
+TQString* TQQSubExpr::getDisplayList(long& count) {
+    count = _displayCount;
+    return pheld::copiesOf(_displayList, _displayCount);
+}
 
 void TQQSubExpr::setDisplayList(const TQString* names, long count) {
-    assignNames(_displayList, _displayCount, names, count);
+    pheld::assign(_displayList, _displayCount, names, count);
 }
 
 TQQTerm* TQQSubExpr::getQueryTerm() { return _queryTerm; }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "PHeldArray.h"
 #include "PSqlText.h"
 #include "PThrow.h"
 #include "TQNVPair.h"
@@ -107,30 +108,10 @@ TQQTerm::~TQQTerm() {
     delete[] _options;
 }
 
-void TQQTerm::_assignValues(const TQString* values, long count) {
-    TQString* copies = nullptr;
-    if (values && count > 0) {
-        copies = new TQString[count];
-        for (long i = 0; i < count; ++i) copies[i] = values[i];
-    } else {
-        count = 0;
-    }
-    delete[] _values;
-    _values = copies;
-    _valueCount = count;
-}
+void TQQTerm::_assignValues(const TQString* values, long count) { pheld::assign(_values, _valueCount, values, count); }
 
 void TQQTerm::_assignOptions(const TQNVPair* options, long count) {
-    TQNVPair* copies = nullptr;
-    if (options && count > 0) {
-        copies = new TQNVPair[count];
-        for (long i = 0; i < count; ++i) copies[i] = options[i];
-    } else {
-        count = 0;
-    }
-    delete[] _options;
-    _options = copies;
-    _optionCount = count;
+    pheld::assign(_options, _optionCount, options, count);
 }
 
 short TQQTerm::getOpCode() { return _opCode; }
@@ -178,10 +159,7 @@ void TQQTerm::setValue(const char* value) {
 
 TQString* TQQTerm::getValues(long& count) {
     count = _valueCount;
-    if (_valueCount == 0) return nullptr;
-    TQString* copies = new TQString[_valueCount];
-    for (long i = 0; i < _valueCount; ++i) copies[i] = _values[i];
-    return copies;
+    return pheld::copiesOf(_values, _valueCount);
 }
 
 void TQQTerm::setValues(const TQString* values, long count) { _assignValues(values, count); }
@@ -190,10 +168,7 @@ int TQQTerm::hasMultiValues() { return _valueCount > 1 ? 1 : 0; }
 
 TQNVPair* TQQTerm::getOptions(long& count) {
     count = _optionCount;
-    if (_optionCount == 0) return nullptr;
-    TQNVPair* copies = new TQNVPair[_optionCount];
-    for (long i = 0; i < _optionCount; ++i) copies[i] = _options[i];
-    return copies;
+    return pheld::copiesOf(_options, _optionCount);
 }
 
 void TQQTerm::setOptions(const TQNVPair* options, long count) { _assignOptions(options, count); }

@@ -23,11 +23,6 @@
 #include "tqDatastore.h"
 #include "tqIterator.h"
 
-const TQString PUBLIC_DOMAIN("PublicDomain");
-const TQString SUPER_DOMAIN("SuperDomain");
-const TQString DEFAULT_DOMAIN("DefaultDomain");
-const TQString SYSTEM_SUPER_DOMAIN_ADMIN("SystemSuperDomainAdmin");
-
 namespace {
 
 constexpr size_t NAME_SIZE = 32;

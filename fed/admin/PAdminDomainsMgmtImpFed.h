@@ -18,12 +18,6 @@ class tqCollection;
 class tqDatastore;
 class tqLog;
 
-// The shared domain names.
-VLO_EXPORT extern const TQString PUBLIC_DOMAIN;
-VLO_EXPORT extern const TQString SUPER_DOMAIN;
-VLO_EXPORT extern const TQString DEFAULT_DOMAIN;
-VLO_EXPORT extern const TQString SYSTEM_SUPER_DOMAIN_ADMIN;
-
 class VLO_EXPORT PAdminDomainsMgmtImpFed : public PCatalogueSessionFed {
 public:
     // 458 without a datastore, 310 when it is not connected.

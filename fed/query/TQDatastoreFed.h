@@ -28,6 +28,7 @@ class TQResultSetCursorFed;
 class PDatastoreFed_Extra;
 class PMemberPoolFed;
 struct PConnectStateFed;
+struct PThrowSite;
 struct PDataSourceEntryFed;
 class TQException;
 class TQHandle;
@@ -316,13 +317,25 @@ private:
         bool requestedAccounts = false;
     };
     MemberRun _beginMemberRun(TQCQExpr* query);
+    // A federated query string as the query tree the query forms run, on
+    // this datastore; 310 when it is not connected and 303 for a language
+    // other than 6, raised at `site`.
+    std::unique_ptr<TQCQExpr> _textQuery(const char* text, short qlType, const PThrowSite& site);
+    // The member of one member query: its server, its key in the pool, the
+    // account it is connected with, and how trace lines name it.
+    struct QueryMember {
+        TQString serverName;
+        std::string key;
+        TQString user;
+        TQString traced;
+    };
     // Sets `current` to the member for `memberQuery`, its mappings registered
-    // and connected with the user's account on the server (`user` gets that
-    // account). False, the member deleted, when the query goes on without it.
-    // `method` names the calling form in errors, `prefix` starts its debug
-    // lines and `connectFailure` is its wording of a failed connect.
-    bool _connectQueryMember(TQCQExpr* memberQuery, const TQString& serverType, const TQString& serverName,
-                             const std::string& key, const MemberRun& run, tqDatastore*& current, TQString& user,
+    // and connected with the user's account on the server, and fills
+    // `member`. False when the query goes on without it: the server is
+    // excluded by the search template (`current` untouched), or the member
+    // was deleted. `method` names the calling form in errors, `prefix` starts
+    // its debug lines and `connectFailure` is its wording of a failed connect.
+    bool _connectQueryMember(TQCQExpr* memberQuery, const MemberRun& run, tqDatastore*& current, QueryMember& member,
                              const char* method, const char* prefix, const char* connectFailure);
 
     // Trace and debug lines, each followed by the object's address.

@@ -9,12 +9,11 @@
 // once its own executeWithCallback returned, so a member whose call failed
 // is never waited for.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "PCallbackThreadFed.h"
 #include "PDatastoreFed_Extra.h"
-#include "PMemberPoolFed.h"
-#include "PQueryStringFed.h"
 #include "PThrow.h"
 #include "TQCQExpr.h"
 #include "TQDatastoreFed.h"
@@ -74,38 +73,27 @@ void TQDatastoreFed::executeWithCallback(TQCQExpr* query, tqCallback* callback) 
     try {
         if (queries != nullptr && count != 0) {
             const MemberRun run = _beginMemberRun(query);
-            const bool failQuery = run.failQuery;
-
             for (long i = 0; i < count; ++i) {
-                TQCQExpr* memberQuery = queries[i];
-                TQString serverType = memberQuery->getDatastoreType();
-                TQString serverName = memberQuery->getDatastoreName();
-                if (run.templateName.length() != 0 && isServerExcluded(serverName, run.templateName) == 1) continue;
-                const std::string key = PMemberPoolFed::memberKey(serverType, serverName);
-                TQString user;
-                if (!_connectQueryMember(memberQuery, serverType, serverName, key, run, current, user, EWC, CQ,
-                                         "*** connect failure, at = "))
+                QueryMember member;
+                if (!_connectQueryMember(queries[i], run, current, member, EWC, CQ, "*** connect failure, at = "))
                     continue;
-
                 try {
-                    TQString pieces = TQString("dsName: ") + current->datastoreName() + " dsType: " +
-                                      current->datastoreType() + " ds: " + _addressOf(current);
-                    _debug(TQString(CQ) + "before BE ds.executeWithCallback(): " + pieces);
-                    logCQExpr("BE TQCQExpr: ", memberQuery);
-                    current->executeWithCallback(memberQuery, worker);
+                    _debug(TQString(CQ) + "before BE ds.executeWithCallback(): " + member.traced);
+                    logCQExpr("BE TQCQExpr: ", queries[i]);
+                    current->executeWithCallback(queries[i], worker);
                     worker->addDatastore(current);
                     current = nullptr;
                     started = true;
-                    _debug(TQString(CQ) + "after BE ds.executeWithCallback(): " + pieces);
+                    _debug(TQString(CQ) + "after BE ds.executeWithCallback(): " + member.traced);
                 } catch (const TQException& e) {
                     if (current == nullptr) throw;  // the member runs; only the trace line failed
                     _debug(TQString("TQDatastoreFed::executeWithCallBack(TQCQExpr) *** execution failure, at = ") +
-                           serverName + " username: " + user + " excName: " + e.name() + " excText: " + e.text(0) +
-                           " ds: " + _addressOf(current));
+                           member.serverName + " username: " + member.user + " excName: " + e.name() +
+                           " excText: " + e.text(0) + " ds: " + _addressOf(current));
                     _discardMember(current);
                     current = nullptr;
-                    if (failQuery)
-                        vloRaise<TQDatastoreAccessError>(_memberText(e, serverName, user), 484,
+                    if (run.failQuery)
+                        vloRaise<TQDatastoreAccessError>(_memberText(e, member.serverName, member.user), 484,
                                                          PThrowSite{EWC},
                                                          PCoreStatics::emptyInserts(), e.errorCode(), e.errorState());
                 }
@@ -148,14 +136,9 @@ void TQDatastoreFed::executeWithCallback(const char* command, short qlType, cons
     _trace("Entry TQDatastoreFed::executeWithCallback(char*,short,TQNVPair,tqCallback) ");
     _debug(TQString(STR) + "command: " + (command != nullptr ? command : "") +
            " langType: " + TQString(static_cast<long>(qlType)));
-    if (_connected == 0) vloRaiseCore<TQDatastoreError>(310, EWC, "");
-    if (qlType != 6) throwUsageError(303, EWC, "");
-    TQCQExpr expression(PQueryStringFed::parse(command));
-    expression.setQLType(6);
-    expression.setDatastoreType(datastoreType());
-    expression.setDatastoreName(datastoreName());
+    std::unique_ptr<TQCQExpr> expression = _textQuery(command, qlType, PThrowSite{EWC});
     try {
-        executeWithCallback(&expression, callback);
+        executeWithCallback(expression.get(), callback);
     } catch (TQException& e) {
         e.addLocation(vloLocation(EWC));
         throw;

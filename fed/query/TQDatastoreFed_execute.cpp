@@ -161,10 +161,15 @@ TQDatastoreFed::MemberRun TQDatastoreFed::_beginMemberRun(TQCQExpr* query) {
     return run;
 }
 
-bool TQDatastoreFed::_connectQueryMember(TQCQExpr* memberQuery, const TQString& serverType, const TQString& serverName,
-                                         const std::string& key, const MemberRun& run, tqDatastore*& current,
-                                         TQString& user, const char* method, const char* prefix,
+bool TQDatastoreFed::_connectQueryMember(TQCQExpr* memberQuery, const MemberRun& run, tqDatastore*& current,
+                                         QueryMember& member, const char* method, const char* prefix,
                                          const char* connectFailure) {
+    const TQString serverType = memberQuery->getDatastoreType();
+    TQString& serverName = member.serverName;
+    TQString& user = member.user;
+    serverName = memberQuery->getDatastoreName();
+    if (run.templateName.length() != 0 && isServerExcluded(serverName, run.templateName) == 1) return false;
+    const std::string& key = member.key = PMemberPoolFed::memberKey(serverType, serverName);
     int usable = 1;
     {
         long names = 0;
@@ -227,6 +232,8 @@ bool TQDatastoreFed::_connectQueryMember(TQCQExpr* memberQuery, const TQString& 
         current = nullptr;
         return false;
     }
+    member.traced = TQString("dsName: ") + current->datastoreName() + " dsType: " + current->datastoreType() +
+                    " ds: " + _addressOf(current);
     return true;
 }
 
@@ -257,44 +264,33 @@ tqResultSetCursor* TQDatastoreFed::execute(TQCQExpr* query) {
     tqDatastore* current = nullptr;
     try {
         const MemberRun run = _beginMemberRun(query);
-        const bool failQuery = run.failQuery;
-
         for (long i = 0; i < count; ++i) {
-            TQCQExpr* memberQuery = queries[i];
-            TQString serverType = memberQuery->getDatastoreType();
-            TQString serverName = memberQuery->getDatastoreName();
-            if (run.templateName.length() != 0 && isServerExcluded(serverName, run.templateName) == 1) continue;
-            const std::string key = PMemberPoolFed::memberKey(serverType, serverName);
-            TQString user;
-            if (!_connectQueryMember(memberQuery, serverType, serverName, key, run, current, user, EXECUTE, CQ,
-                                     "*** execution failure, at = "))
+            QueryMember member;
+            if (!_connectQueryMember(queries[i], run, current, member, EXECUTE, CQ, "*** execution failure, at = "))
                 continue;
-
             std::unique_ptr<tqResultSetCursor> memberCursor;
             try {
-                TQString pieces = TQString("dsName: ") + current->datastoreName() + " dsType: " +
-                                  current->datastoreType() + " ds: " + _addressOf(current);
-                _debug(TQString(CQ) + "before BE ds.execute(): " + pieces);
-                logCQExpr("BE TQCQExpr: ", memberQuery);
-                memberCursor.reset(current->execute(memberQuery));
-                _debug(TQString(CQ) + "after BE ds.execute(): " + pieces);
+                _debug(TQString(CQ) + "before BE ds.execute(): " + member.traced);
+                logCQExpr("BE TQCQExpr: ", queries[i]);
+                memberCursor.reset(current->execute(queries[i]));
+                _debug(TQString(CQ) + "after BE ds.execute(): " + member.traced);
             } catch (const TQException& e) {
-                _debug(TQString(CQ) + "*** execution failure, at = " + serverName + " username: " + user +
+                _debug(TQString(CQ) + "*** execution failure, at = " + member.serverName + " username: " + member.user +
                        " excName: " + e.name() + " excText: " + e.text(0) + " ds: " + _addressOf(current));
                 memberCursor.reset();
-                if (failQuery)
-                    vloRaise<TQDatastoreAccessError>(_memberText(e, serverName, user), 484,
+                if (run.failQuery)
+                    vloRaise<TQDatastoreAccessError>(_memberText(e, member.serverName, member.user), 484,
                                                      PThrowSite{EXECUTE},
-                                                     PCoreStatics::emptyInserts(), e.errorCode(), serverName);
+                                                     PCoreStatics::emptyInserts(), e.errorCode(), member.serverName);
             }
             if (memberCursor != nullptr && memberCursor->isValid() == 1 && memberCursor->isEnd() == 0) {
-                members.emplace_back(key, current);
+                members.emplace_back(member.key, current);
                 haveMembers = true;
                 current = nullptr;
                 cursor->addRSCursor(memberCursor.release());
             } else {
                 memberCursor.reset();
-                _members->pool(key, current);
+                _members->pool(member.key, current);
                 current = nullptr;
             }
         }
@@ -320,13 +316,17 @@ tqResultSetCursor* TQDatastoreFed::execute(const char* queryString, short qlType
     _trace("Entry TQDatastoreFed::execute(char*,short,TQNVPair) ");
     _debug(TQString("TQDatastoreFed::execute(char*,short,TQNVPair) command: ") + (queryString != nullptr ? queryString : "") +
            " langType: " + TQString(static_cast<long>(qlType)));
-    if (_connected == 0) vloRaiseCore<TQDatastoreError>(310, EXECUTE, "");
-    if (qlType != 6) throwUsageError(303, EXECUTE, "");
-    TQCQExpr expression(PQueryStringFed::parse(queryString));
-    expression.setQLType(6);
-    expression.setDatastoreType(datastoreType());
-    expression.setDatastoreName(datastoreName());
-    return execute(&expression);
+    return execute(_textQuery(queryString, qlType, PThrowSite{EXECUTE}).get());
+}
+
+std::unique_ptr<TQCQExpr> TQDatastoreFed::_textQuery(const char* text, short qlType, const PThrowSite& site) {
+    if (_connected == 0) vloRaiseCore<TQDatastoreError>(310, site, "");
+    if (qlType != 6) throwUsageError(303, site, "");
+    auto expression = std::make_unique<TQCQExpr>(PQueryStringFed::parse(text));
+    expression->setQLType(6);
+    expression->setDatastoreType(datastoreType());
+    expression->setDatastoreName(datastoreName());
+    return expression;
 }
 
 tqQuery* TQDatastoreFed::createQuery(const char* queryString, short qlType, const TQNVPair*) {

@@ -17,6 +17,7 @@
 #include "vloexport.h"
 
 class PAdminDomainsMgmtImpFed;
+struct PBoundValueFed;
 class PConnectHandleFed;
 class PSpCallFed;
 class PVector;
@@ -33,6 +34,13 @@ class TQUserMapDataFed;
 class tqCollection;
 class tqDatastore;
 class tqLog;
+
+// The administration domains the checks of a definition name, and the
+// privilege that makes a set's default domain the super-domain.
+VLO_EXPORT extern const TQString PUBLIC_DOMAIN;
+VLO_EXPORT extern const TQString SUPER_DOMAIN;
+VLO_EXPORT extern const TQString DEFAULT_DOMAIN;
+VLO_EXPORT extern const TQString SYSTEM_SUPER_DOMAIN_ADMIN;
 
 class VLO_EXPORT PUserMgmtImpFed : public PCatalogueSessionFed {
 public:
@@ -213,11 +221,18 @@ private:
     long _control(const char* function);
     void _setControlBit(long bit, int enabled, const char* function);
     long _serverId(const TQString& serverName, const char* function);
+    // One unit of work: `statement` with `bound` and the id of the named
+    // server last; 2542 when it writes no row.
+    void _writeOnServer(const char* serverName, const char* statement, std::vector<PBoundValueFed> bound,
+                        const char* function);
     TQString _serverTypeName(short type, const char* function);
     tqCollection* _listByName(const char* table, const char* nameColumn, const char* name, bool group,
                               const char* function);
-    void _write(TQUserMapDataFed& map, const TQString& fedUser, bool add, const char* function);
-    void _writeGroup(TQGroupMapDataFed& map, bool add, const char* function);
+    // An add or update of a user's or (`group`) a group's mapping to a
+    // member-server account, one unit of work; `owner` names the user or
+    // group. The map keeps the stored form of its password.
+    template <class Map>
+    void _writeMapping(Map& map, const TQString& owner, bool group, bool add, const char* function);
 
     TQString _userName;
     tqLog* _logger = nullptr;

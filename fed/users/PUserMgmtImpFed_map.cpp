@@ -237,77 +237,87 @@ long PUserMgmtImpFed::_serverId(const TQString& serverName, const char* function
 
 // ----------------------------------------------------------------- writes
 
-void PUserMgmtImpFed::_write(TQUserMapDataFed& map, const TQString& fedUser, bool add, const char* function) {
+namespace {
+
+// The statements of a user's and of a group's mappings: whether one exists
+// (owner and server bound), its insert (owner, server, account, password)
+// and its update (account, password, owner, server).
+struct MappingStatements {
+    const char* exists;
+    const char* insert;
+    const char* update;
+};
+const MappingStatements userMappings{
+    "SELECT COUNT(*) FROM FAUSERMAP WHERE USERID = ? AND SERVERID = ?",
+    "INSERT INTO FAUSERMAP (USERID, SERVERID, SRVUSERNAME, SRVUSERPW) VALUES (?, ?, ?, ?)",
+    "UPDATE FAUSERMAP SET SRVUSERNAME = ?, SRVUSERPW = ? WHERE USERID = ? AND SERVERID = ?"};
+const MappingStatements groupMappings{
+    "SELECT COUNT(*) FROM FAGROUPMAP WHERE UGROUPID = ? AND SERVERID = ?",
+    "INSERT INTO FAGROUPMAP (UGROUPID, SERVERID, SRVUSERNAME, SRVUSERPW) VALUES (?, ?, ?, ?)",
+    "UPDATE FAGROUPMAP SET SRVUSERNAME = ?, SRVUSERPW = ? WHERE UGROUPID = ? AND SERVERID = ?"};
+
+}  // namespace
+
+template <class Map>
+void PUserMgmtImpFed::_writeMapping(Map& map, const TQString& owner, bool group, bool add, const char* function) {
+    const MappingStatements& sql = group ? groupMappings : userMappings;
     unitOfWork(_catalogDatastore(), function, [&] {
         TQString plain = map.getMapPassword();
         TQString stored = encryptPassword(plain);
         wipe(plain);
         map.setMapPassword(stored);
         const long server = _serverId(map.getMapServerName(), function);
-        const bool exists = count(_connectHandle(), "SELECT COUNT(*) FROM FAUSERMAP WHERE USERID = ? AND SERVERID = ?",
-                                  [&] {
-                                      std::vector<PBoundValueFed> v = values({fedUser});
-                                      v.push_back(PBoundValueFed::ofNumber(server));
-                                      return v;
-                                  }()) > 0;
+        std::vector<PBoundValueFed> key = values({owner});
+        key.push_back(PBoundValueFed::ofNumber(server));
+        const bool exists = count(_connectHandle(), sql.exists, std::move(key)) > 0;
         if (add && exists) vloRaiseFed<TQAlreadyExistException>(2541, {function, __LINE__});
         if (!add && !exists) vloRaiseFed<TQNotExistException>(2542, {function, __LINE__});
+        std::vector<PBoundValueFed> v = add ? values({owner}) : values({map.getMapUserName(), stored, owner});
+        v.push_back(PBoundValueFed::ofNumber(server));
         if (add) {
-            std::vector<PBoundValueFed> v = values({fedUser});
-            v.push_back(PBoundValueFed::ofNumber(server));
             v.push_back(PBoundValueFed::ofText(map.getMapUserName()));
             v.push_back(PBoundValueFed::ofText(stored));
-            runWrite(_connectHandle(), "INSERT INTO FAUSERMAP (USERID, SERVERID, SRVUSERNAME, SRVUSERPW) VALUES (?, ?, ?, ?)",
-                     std::move(v));
-        } else {
-            std::vector<PBoundValueFed> v = values({map.getMapUserName(), stored, fedUser});
-            v.push_back(PBoundValueFed::ofNumber(server));
-            runWrite(_connectHandle(),
-                     "UPDATE FAUSERMAP SET SRVUSERNAME = ?, SRVUSERPW = ? WHERE USERID = ? AND SERVERID = ?",
-                     std::move(v));
         }
+        runWrite(_connectHandle(), add ? sql.insert : sql.update, std::move(v));
         wipe(stored);
     });
 }
 
 void PUserMgmtImpFed::addMapUser(TQUserMapDataFed& map) {
     TQString user = map.getFedUserName();
-    _write(map, user.upperCase(), true, "PUserMgmtImpFed::addMapUser");
+    _writeMapping(map, user.upperCase(), false, true, "PUserMgmtImpFed::addMapUser");
 }
 
 void PUserMgmtImpFed::addOwnMapUser(TQUserMapDataFed& map) {
-    _write(map, _userName, true, "PUserMgmtImpFed::addOwnMapUser");
+    _writeMapping(map, _userName, false, true, "PUserMgmtImpFed::addOwnMapUser");
 }
 
 void PUserMgmtImpFed::updateMapUser(TQUserMapDataFed& map) {
     TQString user = map.getFedUserName();
-    _write(map, user.upperCase(), false, "PUserMgmtImpFed::updateMapUser");
+    _writeMapping(map, user.upperCase(), false, false, "PUserMgmtImpFed::updateMapUser");
 }
 
 void PUserMgmtImpFed::updateOwnMapUser(TQUserMapDataFed& map) {
-    _write(map, _userName, false, "PUserMgmtImpFed::updateOwnMapUser");
+    _writeMapping(map, _userName, false, false, "PUserMgmtImpFed::updateOwnMapUser");
+}
+
+void PUserMgmtImpFed::_writeOnServer(const char* serverName, const char* statement, std::vector<PBoundValueFed> bound,
+                                     const char* function) {
+    unitOfWork(_catalogDatastore(), function, [&] {
+        bound.push_back(PBoundValueFed::ofNumber(_serverId(serverName, function)));
+        if (runWrite(_connectHandle(), statement, std::move(bound)) == 0)
+            vloRaiseFed<TQNotExistException>(2542, {function, __LINE__});
+    });
 }
 
 void PUserMgmtImpFed::removeMapUser(const char* mapUserName, const char* serverName) {
-    static constexpr const char* FUNCTION = "PUserMgmtImpFed::removeMapUser";
-    unitOfWork(_catalogDatastore(), FUNCTION, [&] {
-        const long server = _serverId(serverName, FUNCTION);
-        std::vector<PBoundValueFed> v = values({mapUserName});
-        v.push_back(PBoundValueFed::ofNumber(server));
-        if (runWrite(_connectHandle(), "DELETE FROM FAUSERMAP WHERE SRVUSERNAME = ? AND SERVERID = ?", std::move(v)) == 0)
-            vloRaiseFed<TQNotExistException>(2542, {FUNCTION, __LINE__});
-    });
+    _writeOnServer(serverName, "DELETE FROM FAUSERMAP WHERE SRVUSERNAME = ? AND SERVERID = ?", values({mapUserName}),
+                   "PUserMgmtImpFed::removeMapUser");
 }
 
 void PUserMgmtImpFed::removeMapUser(const char* serverName) {
-    static constexpr const char* FUNCTION = "PUserMgmtImpFed::removeMapUser";
-    unitOfWork(_catalogDatastore(), FUNCTION, [&] {
-        const long server = _serverId(serverName, FUNCTION);
-        std::vector<PBoundValueFed> v = values({_userName});
-        v.push_back(PBoundValueFed::ofNumber(server));
-        if (runWrite(_connectHandle(), "DELETE FROM FAUSERMAP WHERE USERID = ? AND SERVERID = ?", std::move(v)) == 0)
-            vloRaiseFed<TQNotExistException>(2542, {FUNCTION, __LINE__});
-    });
+    _writeOnServer(serverName, "DELETE FROM FAUSERMAP WHERE USERID = ? AND SERVERID = ?", values({_userName}),
+                   "PUserMgmtImpFed::removeMapUser");
 }
 
 void PUserMgmtImpFed::changeMapPassword(const char* serverName, const char* oldPassword, const char* newPassword) {
@@ -333,69 +343,24 @@ void PUserMgmtImpFed::changeMapPassword(const char* serverName, const char* oldP
 }
 
 void PUserMgmtImpFed::changeMapPassword(const char* serverName, const char* newPassword) {
-    static constexpr const char* FUNCTION = "PUserMgmtImpFed::changeMapPassword";
-    unitOfWork(_catalogDatastore(), FUNCTION, [&] {
-        const long server = _serverId(serverName, FUNCTION);
-        TQString storedNew = encryptPassword(newPassword);
-        std::vector<PBoundValueFed> v = values({storedNew, _userName});
-        v.push_back(PBoundValueFed::ofNumber(server));
-        wipe(storedNew);
-        if (runWrite(_connectHandle(), "UPDATE FAUSERMAP SET SRVUSERPW = ? WHERE USERID = ? AND SERVERID = ?",
-                     std::move(v)) == 0)
-            vloRaiseFed<TQNotExistException>(2542, {FUNCTION, __LINE__});
-    });
-}
-
-void PUserMgmtImpFed::_writeGroup(TQGroupMapDataFed& map, bool add, const char* function) {
-    unitOfWork(_catalogDatastore(), function, [&] {
-        TQString plain = map.getMapPassword();
-        TQString stored = encryptPassword(plain);
-        wipe(plain);
-        map.setMapPassword(stored);
-        const TQString group = map.getGroupName();
-        const long server = _serverId(map.getMapServerName(), function);
-        std::vector<PBoundValueFed> key = values({group});
-        key.push_back(PBoundValueFed::ofNumber(server));
-        const bool exists =
-            count(_connectHandle(), "SELECT COUNT(*) FROM FAGROUPMAP WHERE UGROUPID = ? AND SERVERID = ?", std::move(key)) > 0;
-        if (add && exists) vloRaiseFed<TQAlreadyExistException>(2541, {function, __LINE__});
-        if (!add && !exists) vloRaiseFed<TQNotExistException>(2542, {function, __LINE__});
-        if (add) {
-            std::vector<PBoundValueFed> v = values({group});
-            v.push_back(PBoundValueFed::ofNumber(server));
-            v.push_back(PBoundValueFed::ofText(map.getMapUserName()));
-            v.push_back(PBoundValueFed::ofText(stored));
-            runWrite(_connectHandle(),
-                     "INSERT INTO FAGROUPMAP (UGROUPID, SERVERID, SRVUSERNAME, SRVUSERPW) VALUES (?, ?, ?, ?)",
-                     std::move(v));
-        } else {
-            std::vector<PBoundValueFed> v = values({map.getMapUserName(), stored, group});
-            v.push_back(PBoundValueFed::ofNumber(server));
-            runWrite(_connectHandle(),
-                     "UPDATE FAGROUPMAP SET SRVUSERNAME = ?, SRVUSERPW = ? WHERE UGROUPID = ? AND SERVERID = ?",
-                     std::move(v));
-        }
-        wipe(stored);
-    });
+    TQString storedNew = encryptPassword(newPassword);
+    std::vector<PBoundValueFed> v = values({storedNew, _userName});
+    wipe(storedNew);
+    _writeOnServer(serverName, "UPDATE FAUSERMAP SET SRVUSERPW = ? WHERE USERID = ? AND SERVERID = ?", std::move(v),
+                   "PUserMgmtImpFed::changeMapPassword");
 }
 
 void PUserMgmtImpFed::addGroupMapping(TQGroupMapDataFed& map) {
-    _writeGroup(map, true, "PUserMgmtImpFed::addGroupMapping");
+    _writeMapping(map, map.getGroupName(), true, true, "PUserMgmtImpFed::addGroupMapping");
 }
 
 void PUserMgmtImpFed::updateGroupMapping(TQGroupMapDataFed& map) {
-    _writeGroup(map, false, "PUserMgmtImpFed::updateGroupMapping");
+    _writeMapping(map, map.getGroupName(), true, false, "PUserMgmtImpFed::updateGroupMapping");
 }
 
 void PUserMgmtImpFed::removeGroupMapping(const char* groupName, const char* serverName) {
-    static constexpr const char* FUNCTION = "PUserMgmtImpFed::removeGroupMapping";
-    unitOfWork(_catalogDatastore(), FUNCTION, [&] {
-        const long server = _serverId(serverName, FUNCTION);
-        std::vector<PBoundValueFed> v = values({groupName});
-        v.push_back(PBoundValueFed::ofNumber(server));
-        if (runWrite(_connectHandle(), "DELETE FROM FAGROUPMAP WHERE UGROUPID = ? AND SERVERID = ?", std::move(v)) == 0)
-            vloRaiseFed<TQNotExistException>(2542, {FUNCTION, __LINE__});
-    });
+    _writeOnServer(serverName, "DELETE FROM FAGROUPMAP WHERE UGROUPID = ? AND SERVERID = ?", values({groupName}),
+                   "PUserMgmtImpFed::removeGroupMapping");
 }
 
 // --------------------------------------------------------------- switches
