@@ -58,6 +58,20 @@ std::string idOr(const std::string& sent, std::string made) {
     return id.empty() || id == "0" ? made : id;
 }
 
+// Those of `ids` that name an item, in one statement.
+std::set<std::string> itemsAmong(Call& call, const std::vector<std::string>& ids) {
+    std::set<std::string> there;
+    if (ids.empty()) return there;
+    std::vector<Value> args;
+    std::string text = "SELECT ITEMID FROM LS_ITEM WHERE ITEMID IN (";
+    for (const std::string& id : ids) {
+        text += args.empty() ? "?" : ", ?";
+        args.push_back(txt(id));
+    }
+    for (auto& row : query(call, text + ")", args)) there.insert(row[0].s);
+    return there;
+}
+
 // Writes one item (document or part) and answers its group; answers what
 // the final call left in the item's row and the version it wrote.
 IndexedItem writeGroup(Call& call, BlockWriter& reply, const WrittenItem& item, bool final, bool create,
@@ -105,19 +119,24 @@ void writeDoc(Call& call, int operation) {
     // The document's ACL is what the user was checked against, so the
     // request touches no other item: a part updated or deleted is one of
     // the document's own, and a new document or part (and the write token
-    // a prepare call answers for it) takes no id an item has.
-    auto isItem = [&](const std::string& id) {
-        return !id.empty() && !query(call, "SELECT 1 FROM LS_ITEM WHERE ITEMID = ?", {txt(id)}).empty();
-    };
-    auto isPart = [&](const std::string& id) {
-        return !query(call, "SELECT 1 FROM LS_PART WHERE DOCITEMID = ? AND PARTITEMID = ?",
-                      {txt(untilZero(d.document.itemId)), txt(id)})
-                    .empty();
-    };
-    if (create && isItem(idOr(d.document.itemId, ""))) return answerCodes(call, kAlreadyExists);
+    // a prepare call answers for it) takes no id an item has. The ids sent
+    // for new items are looked up together, and the document's parts once.
+    std::vector<std::string> newIds;
+    if (create && !idOr(d.document.itemId, "").empty()) newIds.push_back(idOr(d.document.itemId, ""));
+    bool partsNamed = false;
+    for (const PartGroup& part : d.parts) {
+        if (part.action != 1) partsNamed = true;
+        else if (!idOr(part.item.itemId, "").empty()) newIds.push_back(idOr(part.item.itemId, ""));
+    }
+    const std::set<std::string> taken = itemsAmong(call, newIds);
+    std::set<std::string> ownParts;
+    if (partsNamed)
+        for (auto& row : query(call, "SELECT PARTITEMID FROM LS_PART WHERE DOCITEMID = ?", {txt(untilZero(d.document.itemId))}))
+            ownParts.insert(row[0].s);
+    if (create && taken.count(idOr(d.document.itemId, "")) != 0) return answerCodes(call, kAlreadyExists);
     for (const PartGroup& part : d.parts) {
         const std::string partId = idOr(part.item.itemId, "");
-        if (part.action == 1 ? isItem(partId) : !isPart(partId))
+        if (part.action == 1 ? taken.count(partId) != 0 : ownParts.count(partId) == 0)
             return answerCodes(call, part.action == 1 ? kAlreadyExists : kNotFound);
     }
     BlockWriter reply;
