@@ -170,7 +170,7 @@ void writeDoc(Call& call, int operation) {
                 const std::string partId = untilZero(part.item.itemId);
                 unindexPartText(call, docCompType, docId, untilZero(part.item.compId));
                 removeItem(call, partId);
-                query(call, "DELETE FROM LS_PART WHERE DOCITEMID = ? AND PARTITEMID = ?", {txt(docId), txt(partId)});
+                query(call, itemRowsSql(call, ItemRowsWrite::dropPart), {txt(docId), txt(partId)});
             }
             continue;
         }
@@ -180,13 +180,7 @@ void writeDoc(Call& call, int operation) {
         const IndexedItem partRow = writeGroup(call, reply, part.item, final, part.action == 1, partId, partComp,
                                                partVersion, part.item.aclCode, nul());
         if (final) {
-            query(call,
-                  formOnce(dialectOf(call),
-                           [](Dialect d) {
-                               return insertReplacing(
-                                   d, "INTO LS_PART VALUES (?, ?, ?, ?, ?, ?, ?)", "DOCITEMID, PARTITEMID",
-                                   "DOCITEMID, PARTITEMID, PARTNUMBER, ITEMTYPEID, COMPTYPEID, COMPONENTID, VERSIONID");
-                           }),
+            query(call, itemRowsSql(call, ItemRowsWrite::keepPart),
                   {txt(docId), txt(partId), num(part.partNumber), num(part.item.itemTypeId),
                    num(compTypeOfView(call, part.item.compViewId)), txt(partComp),
                    num(part.item.version > 0 ? part.item.version : 1)});
@@ -277,7 +271,7 @@ void deleteDocs(Call& call) {
     for (const std::string& id : ids) {
         for (auto& p : query(call, "SELECT PARTITEMID FROM LS_PART WHERE DOCITEMID = ?", {txt(id)}))
             removeItem(call, p[0].s);
-        query(call, "DELETE FROM LS_PART WHERE DOCITEMID = ?", {txt(id)});
+        query(call, itemRowsSql(call, ItemRowsWrite::dropParts), {txt(id)});
         removeItem(call, id);
     }
     answerCodes(call, kOk);

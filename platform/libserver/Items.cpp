@@ -267,7 +267,7 @@ void removeItem(Call& call, const std::string& itemId) {
     removeReplicas(call, itemId);
     removeComponent(call, static_cast<long>(found[0][0].i), itemId, found[0][1].s, -1);
     query(call, "DELETE FROM LS_ITEM WHERE ITEMID = ?", {txt(itemId)});
-    query(call, "DELETE FROM LS_VERSION WHERE ITEMID = ?", {txt(itemId)});
+    query(call, itemRowsSql(call, ItemRowsWrite::dropVersions), {txt(itemId)});
     query(call, "DELETE FROM LS_LINK WHERE SOURCEITEMID = ? OR TARGETITEMID = ?", {txt(itemId), txt(itemId)});
 }
 

@@ -2,6 +2,7 @@
 
 #include "ItemTypes.h"
 #include "Items.h"
+#include "Kept.h"
 
 namespace libserver {
 
@@ -46,8 +47,92 @@ void dropVersion(Call& call, long rootCompType, const std::string& itemId, int16
         ensureItemTable(call, type);
         query(call, "DELETE FROM " + tableOf(type) + " WHERE ITEMID = ? AND VERSIONID = ?", {txt(itemId), num(version)});
     }
-    query(call, "DELETE FROM LS_VERSION WHERE ITEMID = ? AND VERSIONID = ?", {txt(itemId), num(version)});
+    query(call, itemRowsSql(call, ItemRowsWrite::dropVersion), {txt(itemId), num(version)});
 }
+
+// A version's row is keyed by its number as text, a part's by the part's
+// item id: the two kinds never share a key.
+constexpr int kVersionRow = 0, kPartRow = 1;
+
+}  // namespace
+
+std::string versionRowsSelect(const std::string& table) {
+    return "SELECT ITEMID, VERSIONID, CREATETS, CREATEUSERID FROM " + table + " WHERE KIND = " +
+           std::to_string(kVersionRow);
+}
+
+std::string partRowsSelect(const std::string& table) {
+    return "SELECT ITEMID AS DOCITEMID, SUBID AS PARTITEMID, PARTNUMBER, ITEMTYPEID, COMPTYPEID, COMPONENTID,"
+           " VERSIONID FROM " + table + " WHERE KIND = " + std::to_string(kPartRow);
+}
+
+void makeItemRows(Connection& db) {
+    makeTables(db,
+               "CREATE TABLE IF NOT EXISTS LS_ITEMROWS(ITEMID TEXT NOT NULL, KIND INTEGER NOT NULL, SUBID TEXT NOT NULL,"
+               " VERSIONID INTEGER, CREATETS TEXT, CREATEUSERID TEXT, PARTNUMBER INTEGER, ITEMTYPEID INTEGER,"
+               " COMPTYPEID INTEGER, COMPONENTID TEXT, PRIMARY KEY (ITEMID, KIND, SUBID)) WITHOUT ROWID;"
+               "CREATE VIEW IF NOT EXISTS LS_VERSION AS " + versionRowsSelect("LS_ITEMROWS") + ";"
+               "CREATE VIEW IF NOT EXISTS LS_PART AS " + partRowsSelect("LS_ITEMROWS"),
+               "the library server's tables");
+}
+
+bool rowsTogether(Call& call) {
+    Connection& db = database(call);
+    if (db.dialect() != Dialect::sqlite) return false;
+    Kept* k = kept(call);
+    if (k != nullptr && k->tablesVersion >= 0) return k->tablesVersion >= kRowsTogetherVersion;
+    const auto rows = query(db, sql(db.dialect(), Sql::tablesVersion));
+    const long long version = rows.empty() ? 0 : rows[0][0].i;
+    if (k != nullptr) k->tablesVersion = version;
+    return version >= kRowsTogetherVersion;
+}
+
+const std::string& itemRowsSql(Call& call, ItemRowsWrite write) {
+    struct Forms {
+        std::string apart[2];   // by dialect
+        std::string together;
+    };
+    static const std::vector<Forms> forms = [] {
+        const std::string v = std::to_string(kVersionRow), p = std::to_string(kPartRow);
+        auto apart = [](auto make) { return std::vector<std::string>{make(Dialect::sqlite), make(Dialect::postgres)}; };
+        std::vector<Forms> all(6);
+        auto set = [&](ItemRowsWrite w, std::vector<std::string> two, std::string together) {
+            Forms& f = all[static_cast<size_t>(w)];
+            f.apart[0] = two[0];
+            f.apart[1] = two[1];
+            f.together = std::move(together);
+        };
+        set(ItemRowsWrite::keepVersion, apart([](Dialect d) {
+                return insertIgnoring(d, "INTO LS_VERSION (ITEMID, VERSIONID, CREATETS, CREATEUSERID) VALUES (?, ?, ?, ?)");
+            }),
+            "INSERT OR IGNORE INTO LS_ITEMROWS (ITEMID, KIND, SUBID, VERSIONID, CREATETS, CREATEUSERID)"
+            " VALUES (?1, " + v + ", ?2, ?2, ?3, ?4)");
+        set(ItemRowsWrite::dropVersion, apart([](Dialect) {
+                return std::string("DELETE FROM LS_VERSION WHERE ITEMID = ? AND VERSIONID = ?");
+            }),
+            "DELETE FROM LS_ITEMROWS WHERE ITEMID = ? AND KIND = " + v + " AND SUBID = ?");
+        set(ItemRowsWrite::dropVersions, apart([](Dialect) { return std::string("DELETE FROM LS_VERSION WHERE ITEMID = ?"); }),
+            "DELETE FROM LS_ITEMROWS WHERE ITEMID = ? AND KIND = " + v);
+        set(ItemRowsWrite::keepPart, apart([](Dialect d) {
+                return insertReplacing(d, "INTO LS_PART VALUES (?, ?, ?, ?, ?, ?, ?)", "DOCITEMID, PARTITEMID",
+                                       "DOCITEMID, PARTITEMID, PARTNUMBER, ITEMTYPEID, COMPTYPEID, COMPONENTID, VERSIONID");
+            }),
+            "INSERT OR REPLACE INTO LS_ITEMROWS (ITEMID, KIND, SUBID, PARTNUMBER, ITEMTYPEID, COMPTYPEID, COMPONENTID,"
+            " VERSIONID) VALUES (?1, " + p + ", ?2, ?3, ?4, ?5, ?6, ?7)");
+        set(ItemRowsWrite::dropPart, apart([](Dialect) {
+                return std::string("DELETE FROM LS_PART WHERE DOCITEMID = ? AND PARTITEMID = ?");
+            }),
+            "DELETE FROM LS_ITEMROWS WHERE ITEMID = ? AND KIND = " + p + " AND SUBID = ?");
+        set(ItemRowsWrite::dropParts, apart([](Dialect) { return std::string("DELETE FROM LS_PART WHERE DOCITEMID = ?"); }),
+            "DELETE FROM LS_ITEMROWS WHERE ITEMID = ? AND KIND = " + p);
+        return all;
+    }();
+    const Forms& f = forms[static_cast<size_t>(write)];
+    if (rowsTogether(call)) return f.together;
+    return f.apart[static_cast<int>(dialectOf(call))];
+}
+
+namespace {
 
 }  // namespace
 
@@ -69,7 +154,8 @@ const std::vector<SystemView>& systemViews() {
 
 void ensureSystemViews(Connection& db) {
     // The table and every view there: nothing to do.
-    bool present = !query(db, sql(db.dialect(), Sql::objectExists), {txt("LS_VERSION")}).empty();
+    const bool versionsKept = !query(db, sql(db.dialect(), Sql::objectExists), {txt("LS_VERSION")}).empty();
+    bool present = versionsKept;
     for (const SystemView& v : systemViews())
         present = present && !query(db, sql(db.dialect(), Sql::objectExists), {txt(v.name)}).empty();
     if (present) return;
@@ -80,8 +166,9 @@ void ensureSystemViews(Connection& db) {
         query(db, std::string(db.dialect() == Dialect::sqlite ? "CREATE VIEW IF NOT EXISTS " : "CREATE OR REPLACE VIEW ") +
                       v.name + " AS " + v.select);
     // Items written before versions were kept have their one version.
-    query(db, insertIgnoring(db.dialect(), "INTO LS_VERSION (ITEMID, VERSIONID, CREATETS) SELECT ITEMID, VERSIONID,"
-                                           " CREATETS FROM LS_ITEM"));
+    if (!versionsKept)
+        query(db, insertIgnoring(db.dialect(), "INTO LS_VERSION (ITEMID, VERSIONID, CREATETS) SELECT ITEMID, VERSIONID,"
+                                               " CREATETS FROM LS_ITEM"));
 }
 
 int16_t latestVersion(Call& call, const std::string& itemId) {
@@ -118,9 +205,7 @@ int16_t versionToUpdate(Call& call, const WrittenItem& item, const std::string& 
 
 void keepVersion(Call& call, long itemTypeId, const std::string& itemId, long rootCompType, int16_t version,
                  bool newItem) {
-    query(call, formOnce(dialectOf(call), [](Dialect d) {
-              return insertIgnoring(d, "INTO LS_VERSION (ITEMID, VERSIONID, CREATETS, CREATEUSERID) VALUES (?, ?, ?, ?)");
-          }),
+    query(call, itemRowsSql(call, ItemRowsWrite::keepVersion),
           {txt(itemId), num(version), txt(timestampNow()), txt(sessionUser(call))});
     // A new item's row names the one version it has.
     if (!newItem)
