@@ -58,17 +58,20 @@ std::string idOr(const std::string& sent, std::string made) {
     return id.empty() || id == "0" ? made : id;
 }
 
-// Those of `ids` that name an item, in one statement.
+// Those of `ids` that name an item, in one statement: a look-up of the key
+// for each (a list of values to match would be sorted into a table of its
+// own first, which costs more than the look-ups).
 std::set<std::string> itemsAmong(Call& call, const std::vector<std::string>& ids) {
     std::set<std::string> there;
     if (ids.empty()) return there;
     std::vector<Value> args;
-    std::string text = "SELECT ITEMID FROM LS_ITEM WHERE ITEMID IN (";
+    std::string text;
     for (const std::string& id : ids) {
-        text += args.empty() ? "?" : ", ?";
+        text += args.empty() ? "" : " UNION ALL ";
+        text += "SELECT ITEMID FROM LS_ITEM WHERE ITEMID = ?";
         args.push_back(txt(id));
     }
-    for (auto& row : query(call, text + ")", args)) there.insert(row[0].s);
+    for (auto& row : query(call, text, args)) there.insert(row[0].s);
     return there;
 }
 
