@@ -1,5 +1,7 @@
 #include "Versions.h"
 
+#include <array>
+
 #include "ItemTypes.h"
 #include "Items.h"
 #include "Kept.h"
@@ -50,8 +52,9 @@ void dropVersion(Call& call, long rootCompType, const std::string& itemId, int16
     query(call, itemRowsSql(call, ItemRowsWrite::dropVersion), {txt(itemId), num(version)});
 }
 
-// A version's row is keyed by its number as text, a part's by the part's
-// item id: the two kinds never share a key.
+// Under its item, a version's row is keyed by its number, a part's by the
+// part's item id (the key's last column takes either as it is, without a
+// conversion).
 constexpr int kVersionRow = 0, kPartRow = 1;
 
 }  // namespace
@@ -68,7 +71,7 @@ std::string partRowsSelect(const std::string& table) {
 
 void makeItemRows(Connection& db) {
     makeTables(db,
-               "CREATE TABLE IF NOT EXISTS LS_ITEMROWS(ITEMID TEXT NOT NULL, KIND INTEGER NOT NULL, SUBID TEXT NOT NULL,"
+               "CREATE TABLE IF NOT EXISTS LS_ITEMROWS(ITEMID TEXT NOT NULL, KIND INTEGER NOT NULL, SUBID NOT NULL,"
                " VERSIONID INTEGER, CREATETS TEXT, CREATEUSERID TEXT, PARTNUMBER INTEGER, ITEMTYPEID INTEGER,"
                " COMPTYPEID INTEGER, COMPONENTID TEXT, PRIMARY KEY (ITEMID, KIND, SUBID)) WITHOUT ROWID;"
                "CREATE VIEW IF NOT EXISTS LS_VERSION AS " + versionRowsSelect("LS_ITEMROWS") + ";"
@@ -89,52 +92,42 @@ bool rowsTogether(Call& call) {
 
 const std::string& itemRowsSql(Call& call, ItemRowsWrite write) {
     struct Forms {
-        std::string apart[2];   // by dialect
+        std::array<std::string, 2> apart;   // by dialect
         std::string together;
     };
+    // In the order of ItemRowsWrite.
     static const std::vector<Forms> forms = [] {
         const std::string v = std::to_string(kVersionRow), p = std::to_string(kPartRow);
-        auto apart = [](auto make) { return std::vector<std::string>{make(Dialect::sqlite), make(Dialect::postgres)}; };
-        std::vector<Forms> all(6);
-        auto set = [&](ItemRowsWrite w, std::vector<std::string> two, std::string together) {
-            Forms& f = all[static_cast<size_t>(w)];
-            f.apart[0] = two[0];
-            f.apart[1] = two[1];
-            f.together = std::move(together);
+        const char* const versionRow = "INTO LS_VERSION (ITEMID, VERSIONID, CREATETS, CREATEUSERID) VALUES (?, ?, ?, ?)";
+        const char* const partRow = "INTO LS_PART VALUES (?, ?, ?, ?, ?, ?, ?)";
+        auto part = [partRow](Dialect d) {
+            return insertReplacing(d, partRow, "DOCITEMID, PARTITEMID",
+                                   "DOCITEMID, PARTITEMID, PARTNUMBER, ITEMTYPEID, COMPTYPEID, COMPONENTID, VERSIONID");
         };
-        set(ItemRowsWrite::keepVersion, apart([](Dialect d) {
-                return insertIgnoring(d, "INTO LS_VERSION (ITEMID, VERSIONID, CREATETS, CREATEUSERID) VALUES (?, ?, ?, ?)");
-            }),
-            "INSERT OR IGNORE INTO LS_ITEMROWS (ITEMID, KIND, SUBID, VERSIONID, CREATETS, CREATEUSERID)"
-            " VALUES (?1, " + v + ", ?2, ?2, ?3, ?4)");
-        set(ItemRowsWrite::dropVersion, apart([](Dialect) {
-                return std::string("DELETE FROM LS_VERSION WHERE ITEMID = ? AND VERSIONID = ?");
-            }),
-            "DELETE FROM LS_ITEMROWS WHERE ITEMID = ? AND KIND = " + v + " AND SUBID = ?");
-        set(ItemRowsWrite::dropVersions, apart([](Dialect) { return std::string("DELETE FROM LS_VERSION WHERE ITEMID = ?"); }),
-            "DELETE FROM LS_ITEMROWS WHERE ITEMID = ? AND KIND = " + v);
-        set(ItemRowsWrite::keepPart, apart([](Dialect d) {
-                return insertReplacing(d, "INTO LS_PART VALUES (?, ?, ?, ?, ?, ?, ?)", "DOCITEMID, PARTITEMID",
-                                       "DOCITEMID, PARTITEMID, PARTNUMBER, ITEMTYPEID, COMPTYPEID, COMPONENTID, VERSIONID");
-            }),
-            "INSERT OR REPLACE INTO LS_ITEMROWS (ITEMID, KIND, SUBID, PARTNUMBER, ITEMTYPEID, COMPTYPEID, COMPONENTID,"
-            " VERSIONID) VALUES (?1, " + p + ", ?2, ?3, ?4, ?5, ?6, ?7)");
-        set(ItemRowsWrite::dropPart, apart([](Dialect) {
-                return std::string("DELETE FROM LS_PART WHERE DOCITEMID = ? AND PARTITEMID = ?");
-            }),
-            "DELETE FROM LS_ITEMROWS WHERE ITEMID = ? AND KIND = " + p + " AND SUBID = ?");
-        set(ItemRowsWrite::dropParts, apart([](Dialect) { return std::string("DELETE FROM LS_PART WHERE DOCITEMID = ?"); }),
-            "DELETE FROM LS_ITEMROWS WHERE ITEMID = ? AND KIND = " + p);
-        return all;
+        // A text the same in both dialects.
+        auto both = [](const char* text) { return std::array<std::string, 2>{text, text}; };
+        return std::vector<Forms>{
+            {{insertIgnoring(Dialect::sqlite, versionRow), insertIgnoring(Dialect::postgres, versionRow)},
+             "INSERT OR IGNORE INTO LS_ITEMROWS (ITEMID, KIND, SUBID, VERSIONID, CREATETS, CREATEUSERID) VALUES (?1, " + v +
+                 ", ?2, ?2, ?3, ?4)"},
+            {both("DELETE FROM LS_VERSION WHERE ITEMID = ? AND VERSIONID = ?"),
+             "DELETE FROM LS_ITEMROWS WHERE ITEMID = ? AND KIND = " + v + " AND SUBID = ?"},
+            {both("DELETE FROM LS_VERSION WHERE ITEMID = ?"),
+             "DELETE FROM LS_ITEMROWS WHERE ITEMID = ? AND KIND = " + v},
+            {{part(Dialect::sqlite), part(Dialect::postgres)},
+             "INSERT OR REPLACE INTO LS_ITEMROWS (ITEMID, KIND, SUBID, PARTNUMBER, ITEMTYPEID, COMPTYPEID, COMPONENTID,"
+             " VERSIONID) VALUES (?1, " + p + ", ?2, ?3, ?4, ?5, ?6, ?7)"},
+            {both("DELETE FROM LS_PART WHERE DOCITEMID = ? AND PARTITEMID = ?"),
+             "DELETE FROM LS_ITEMROWS WHERE ITEMID = ? AND KIND = " + p + " AND SUBID = ?"},
+            {both("DELETE FROM LS_PART WHERE DOCITEMID = ?"),
+             "DELETE FROM LS_ITEMROWS WHERE ITEMID = ? AND KIND = " + p},
+        };
     }();
     const Forms& f = forms[static_cast<size_t>(write)];
     if (rowsTogether(call)) return f.together;
     return f.apart[static_cast<int>(dialectOf(call))];
 }
 
-namespace {
-
-}  // namespace
 
 const std::vector<SystemView>& systemViews() {
     static const std::vector<SystemView> views = {
