@@ -161,12 +161,8 @@ void writeDoc(Call& call, int operation) {
     reply.shortValue(150, d.partCount);
     const long docCompType = compTypeOfView(call, d.document.compViewId);
     // A row made just now holds the version written; one that was there
-    // holds its latest.
-    int16_t docVersion = docRow.made ? writtenVersion : 1;
-    if (final && !docRow.made) {
-        auto rows = query(call, "SELECT VERSIONID FROM LS_ITEM WHERE ITEMID = ?", {txt(docId)});
-        if (!rows.empty()) docVersion = static_cast<int16_t>(rows[0][0].i);
-    }
+    // holds its latest, which the write answered.
+    const int16_t docVersion = docRow.made ? writtenVersion : final ? docRow.latest : 1;
     for (const PartGroup& part : d.parts) {
         if (part.action == 3) {
             if (final) {

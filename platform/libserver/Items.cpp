@@ -317,8 +317,8 @@ IndexedItem indexItem(Call& call, const WrittenItem& item, const std::string& it
     }
     if (item.checkInOut == 1) query(call, "UPDATE LS_ITEM SET CHECKOUTUSER = NULL, CHECKOUTTS = NULL WHERE ITEMID = ?",
                                     {txt(itemId)});
-    keepVersion(call, item.itemTypeId, itemId, compTypeId, version, made);
-    return IndexedItem{made, item.hasResource, rm, coll};
+    const int16_t latest = keepVersion(call, item.itemTypeId, itemId, compTypeId, version, made);
+    return IndexedItem{made, item.hasResource, rm, coll, latest};
 }
 
 // An update of an item that another user holds checked out is refused.

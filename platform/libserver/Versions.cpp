@@ -196,20 +196,27 @@ int16_t versionToUpdate(Call& call, const WrittenItem& item, const std::string& 
     return next;
 }
 
-void keepVersion(Call& call, long itemTypeId, const std::string& itemId, long rootCompType, int16_t version,
-                 bool newItem) {
+int16_t keepVersion(Call& call, long itemTypeId, const std::string& itemId, long rootCompType, int16_t version,
+                    bool newItem) {
     query(call, itemRowsSql(call, ItemRowsWrite::keepVersion),
           {txt(itemId), num(version), txt(timestampNow()), txt(sessionUser(call))});
-    // A new item's row names the one version it has.
-    if (!newItem)
-        query(call, "UPDATE LS_ITEM SET VERSIONID = (SELECT MAX(VERSIONID) FROM LS_VERSION WHERE ITEMID = ?) WHERE ITEMID = ?",
-              {txt(itemId), txt(itemId)});
+    // A new item's row names the one version it has; another's takes its
+    // highest, which the update answers.
+    int16_t latest = version;
+    if (!newItem) {
+        const auto rows = query(call,
+                                "UPDATE LS_ITEM SET VERSIONID = (SELECT MAX(VERSIONID) FROM LS_VERSION WHERE ITEMID = ?)"
+                                " WHERE ITEMID = ? RETURNING VERSIONID",
+                                {txt(itemId), txt(itemId)});
+        if (!rows.empty()) latest = rows[0][0].kind == Value::integer ? static_cast<int16_t>(rows[0][0].i) : 0;
+    }
     long control = 0, maximum = 0;
     versionPolicy(call, itemTypeId, control, maximum);
-    if (maximum <= 0) return;
+    if (maximum <= 0) return latest;
     auto versions = query(call, "SELECT VERSIONID FROM LS_VERSION WHERE ITEMID = ? ORDER BY VERSIONID", {txt(itemId)});
     for (size_t i = 0; i + static_cast<size_t>(maximum) < versions.size(); ++i)
         dropVersion(call, rootCompType, itemId, static_cast<int16_t>(versions[i][0].i));
+    return latest;
 }
 
 }  // namespace libserver

@@ -35,9 +35,9 @@ int16_t versionToUpdate(Call& call, const WrittenItem& item, const std::string& 
 
 // Records a version of an item and drops the oldest ones past the item
 // type's maximum; `newItem`: its row in LS_ITEM was made just now, with
-// this version.
-void keepVersion(Call& call, long itemTypeId, const std::string& itemId, long rootCompType, int16_t version,
-                 bool newItem);
+// this version. Answers the version the item's row names now.
+int16_t keepVersion(Call& call, long itemTypeId, const std::string& itemId, long rootCompType, int16_t version,
+                    bool newItem);
 
 // A version of an item that the client named: the latest for 0 or less.
 int16_t requestedVersion(Call& call, const std::string& itemId, int16_t sent);
