@@ -58,6 +58,23 @@ std::string idOr(const std::string& sent, std::string made) {
     return id.empty() || id == "0" ? made : id;
 }
 
+// Those of `ids` that name an item, in one statement: a look-up of the key
+// for each (a list of values to match would be sorted into a table of its
+// own first, which costs more than the look-ups).
+std::set<std::string> itemsAmong(Call& call, const std::vector<std::string>& ids) {
+    std::set<std::string> there;
+    if (ids.empty()) return there;
+    std::vector<Value> args;
+    std::string text;
+    for (const std::string& id : ids) {
+        text += args.empty() ? "" : " UNION ALL ";
+        text += "SELECT ITEMID FROM LS_ITEM WHERE ITEMID = ?";
+        args.push_back(txt(id));
+    }
+    for (auto& row : query(call, text, args)) there.insert(row[0].s);
+    return there;
+}
+
 // Writes one item (document or part) and answers its group; answers what
 // the final call left in the item's row and the version it wrote.
 IndexedItem writeGroup(Call& call, BlockWriter& reply, const WrittenItem& item, bool final, bool create,
@@ -105,22 +122,28 @@ void writeDoc(Call& call, int operation) {
     // The document's ACL is what the user was checked against, so the
     // request touches no other item: a part updated or deleted is one of
     // the document's own, and a new document or part (and the write token
-    // a prepare call answers for it) takes no id an item has.
-    auto isItem = [&](const std::string& id) {
-        return !id.empty() && !query(call, "SELECT 1 FROM LS_ITEM WHERE ITEMID = ?", {txt(id)}).empty();
-    };
-    auto isPart = [&](const std::string& id) {
-        return !query(call, "SELECT 1 FROM LS_PART WHERE DOCITEMID = ? AND PARTITEMID = ?",
-                      {txt(untilZero(d.document.itemId)), txt(id)})
-                    .empty();
-    };
-    if (create && isItem(idOr(d.document.itemId, ""))) return answerCodes(call, kAlreadyExists);
-    // An update of a document deleted meanwhile writes nothing: its row
-    // would be made again.
-    if (!create && !isItem(untilZero(d.document.itemId))) return answerCodes(call, kNotFound);
+    // a prepare call answers for it) takes no id an item has. The ids sent
+    // for new items are looked up together, and the document's parts once.
+    // An update's own document is looked up with them: one deleted meanwhile
+    // is not found, and the update writes nothing (its row would be made
+    // again).
+    std::vector<std::string> newIds;
+    if (!idOr(d.document.itemId, "").empty()) newIds.push_back(idOr(d.document.itemId, ""));
+    bool partsNamed = false;
+    for (const PartGroup& part : d.parts) {
+        if (part.action != 1) partsNamed = true;
+        else if (!idOr(part.item.itemId, "").empty()) newIds.push_back(idOr(part.item.itemId, ""));
+    }
+    const std::set<std::string> taken = itemsAmong(call, newIds);
+    std::set<std::string> ownParts;
+    if (partsNamed)
+        for (auto& row : query(call, "SELECT PARTITEMID FROM LS_PART WHERE DOCITEMID = ?", {txt(untilZero(d.document.itemId))}))
+            ownParts.insert(row[0].s);
+    if (create && taken.count(idOr(d.document.itemId, "")) != 0) return answerCodes(call, kAlreadyExists);
+    if (!create && taken.count(idOr(d.document.itemId, "")) == 0) return answerCodes(call, kNotFound);
     for (const PartGroup& part : d.parts) {
         const std::string partId = idOr(part.item.itemId, "");
-        if (part.action == 1 ? isItem(partId) : !isPart(partId))
+        if (part.action == 1 ? taken.count(partId) != 0 : ownParts.count(partId) == 0)
             return answerCodes(call, part.action == 1 ? kAlreadyExists : kNotFound);
     }
     BlockWriter reply;
@@ -142,19 +165,15 @@ void writeDoc(Call& call, int operation) {
     reply.shortValue(element::kNumOfParts, d.partCount);
     const long docCompType = compTypeOfView(call, d.document.compViewId);
     // A row made just now holds the version written; one that was there
-    // holds its latest.
-    int16_t docVersion = docRow.made ? writtenVersion : 1;
-    if (final && !docRow.made) {
-        auto rows = query(call, "SELECT VERSIONID FROM LS_ITEM WHERE ITEMID = ?", {txt(docId)});
-        if (!rows.empty()) docVersion = static_cast<int16_t>(rows[0][0].i);
-    }
+    // holds its latest, which the write answered.
+    const int16_t docVersion = docRow.made ? writtenVersion : final ? docRow.latest : 1;
     for (const PartGroup& part : d.parts) {
         if (part.action == 3) {
             if (final) {
                 const std::string partId = untilZero(part.item.itemId);
                 unindexPartText(call, docCompType, docId, untilZero(part.item.compId));
                 removeItem(call, partId);
-                query(call, "DELETE FROM LS_PART WHERE DOCITEMID = ? AND PARTITEMID = ?", {txt(docId), txt(partId)});
+                query(call, itemRowsSql(call, ItemRowsWrite::dropPart), {txt(docId), txt(partId)});
             }
             continue;
         }
@@ -164,13 +183,7 @@ void writeDoc(Call& call, int operation) {
         const IndexedItem partRow = writeGroup(call, reply, part.item, final, part.action == 1, partId, partComp,
                                                partVersion, part.item.aclCode, nul());
         if (final) {
-            query(call,
-                  formOnce(dialectOf(call),
-                           [](Dialect d) {
-                               return insertReplacing(
-                                   d, "INTO LS_PART VALUES (?, ?, ?, ?, ?, ?, ?)", "DOCITEMID, PARTITEMID",
-                                   "DOCITEMID, PARTITEMID, PARTNUMBER, ITEMTYPEID, COMPTYPEID, COMPONENTID, VERSIONID");
-                           }),
+            query(call, itemRowsSql(call, ItemRowsWrite::keepPart),
                   {txt(docId), txt(partId), num(part.partNumber), num(part.item.itemTypeId),
                    num(compTypeOfView(call, part.item.compViewId)), txt(partComp),
                    num(part.item.version > 0 ? part.item.version : 1)});
@@ -261,7 +274,7 @@ void deleteDocs(Call& call) {
     for (const std::string& id : ids) {
         for (auto& p : query(call, "SELECT PARTITEMID FROM LS_PART WHERE DOCITEMID = ?", {txt(id)}))
             removeItem(call, p[0].s);
-        query(call, "DELETE FROM LS_PART WHERE DOCITEMID = ?", {txt(id)});
+        query(call, itemRowsSql(call, ItemRowsWrite::dropParts), {txt(id)});
         removeItem(call, id);
     }
     answerCodes(call, kOk);

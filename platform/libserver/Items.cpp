@@ -267,7 +267,7 @@ void removeItem(Call& call, const std::string& itemId) {
     removeReplicas(call, itemId);
     removeComponent(call, static_cast<long>(found[0][0].i), itemId, found[0][1].s, -1);
     query(call, "DELETE FROM LS_ITEM WHERE ITEMID = ?", {txt(itemId)});
-    query(call, "DELETE FROM LS_VERSION WHERE ITEMID = ?", {txt(itemId)});
+    query(call, itemRowsSql(call, ItemRowsWrite::dropVersions), {txt(itemId)});
     query(call, "DELETE FROM LS_LINK WHERE SOURCEITEMID = ? OR TARGETITEMID = ?", {txt(itemId), txt(itemId)});
 }
 
@@ -317,8 +317,8 @@ IndexedItem indexItem(Call& call, const WrittenItem& item, const std::string& it
     }
     if (item.checkInOut == 1) query(call, "UPDATE LS_ITEM SET CHECKOUTUSER = NULL, CHECKOUTTS = NULL WHERE ITEMID = ?",
                                     {txt(itemId)});
-    keepVersion(call, item.itemTypeId, itemId, compTypeId, version, made);
-    return IndexedItem{made, item.hasResource, rm, coll};
+    const int16_t latest = keepVersion(call, item.itemTypeId, itemId, compTypeId, version, made);
+    return IndexedItem{made, item.hasResource, rm, coll, latest};
 }
 
 // An update of an item that another user holds checked out is refused.

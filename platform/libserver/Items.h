@@ -74,12 +74,14 @@ void removeComponent(Call& call, long compTypeId, const std::string& itemId, con
 void writeChildren(Call& call, BlockWriter& reply, const std::string& itemId, int16_t version, const WrittenComponent& c,
                    const std::string& compId);
 // What a write left in the item's row of LS_ITEM, so that the caller need
-// not read it back: whether the row was made by it (then it holds the
-// version written), and the content's place when the write named one.
+// not read it back: whether the row was made by it, the version the row
+// names (a new row's is the version written), and the content's place
+// when the write named one.
 struct IndexedItem {
     bool made = false;
     bool placed = false;
     long rm = 0, coll = 0;
+    int16_t latest = 0;
 };
 IndexedItem indexItem(Call& call, const WrittenItem& item, const std::string& itemId, const std::string& compId,
                       long compTypeId, int16_t version, const Value& aclCode = nul());

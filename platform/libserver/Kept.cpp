@@ -26,6 +26,7 @@ void Kept::forgetStatements() { statements.clear(); }
 
 void Kept::forgetSchema() {
     schemaReady = false;
+    tablesVersion = -1;
     tables.clear();
     columns.clear();
     componentWrites.clear();

@@ -50,6 +50,7 @@ struct Kept : tabracli::ConnectionState {
     bool stale = false;
     long long schemaVersion = -1;
     bool schemaReady = false;   // the stand-in's own tables are there
+    long long tablesVersion = -1;   // of the stand-in's own tables, once read (their layout)
     // Tables known to be there.
     std::unordered_set<std::string> tables;
     // The columns of a table with their declared types, in the table's order

@@ -345,7 +345,10 @@ namespace {
 
 void finishSchema(Connection& db) {
     ensureSystemViews(db);
-    if (!db.execute(setTablesVersion(db.dialect(), 3)))
+    // The layout of the tables that are there (a file whose making stopped
+    // half way has those it had made).
+    const bool together = !query(db, sql(db.dialect(), Sql::tableExists), {txt("LS_ITEMROWS")}).empty();
+    if (!db.execute(setTablesVersion(db.dialect(), together ? kRowsTogetherVersion : 3)))
         throw tabracli::ProcedureError{-204, "42704", "the library server's tables cannot be brought up: " + db.lastError()};
 }
 
@@ -356,13 +359,16 @@ void ensureSchema(Connection& db) {
     const long long have = version.empty() ? 0 : version[0][0].i;
     // 1: the first tables; 2: the outcome tables and the check-out privilege
     // (upgradeSchema); 3: the versions and the system views the query
-    // compiler names (ensureSystemViews).
+    // compiler names (ensureSystemViews); 4 (a new SQLite file): versions
+    // and parts in one table (rowsTogether). A file keeps the layout it was
+    // made with.
     if (have >= 3) return;
     if (have == 1) upgradeSchema(db);
     if (have >= 1) return finishSchema(db);
     // The tables every item write touches are kept in their keys' order
     // alone (WITHOUT ROWID), so that a write changes one tree of each,
     // not a table and its key's index.
+    if (db.dialect() == Dialect::sqlite) makeItemRows(db);
     makeTables(db, sql(db.dialect(), Sql::firstTables), "the library server's tables");
     if (!db.execute(setTablesVersion(db.dialect(), 1)))
         throw tabracli::ProcedureError{-204, "42704", "the library server's tables cannot be made: " + db.lastError()};

@@ -5,6 +5,7 @@
 #include "AccessControl.h"
 #include "ItemTypes.h"
 #include "Items.h"
+#include "Versions.h"
 
 namespace libserver {
 
@@ -55,7 +56,7 @@ void reindexItem(Call& call) {
         return answerCodes(call, kBadRequest);
     const int16_t version = static_cast<int16_t>(found[0][3].i);
     removeComponent(call, static_cast<long>(found[0][1].i), itemId, found[0][2].s, -1);
-    query(call, "DELETE FROM LS_VERSION WHERE ITEMID = ?", {txt(itemId)});
+    query(call, itemRowsSql(call, ItemRowsWrite::dropVersions), {txt(itemId)});
     const std::string compId = newCompId(call);
     query(call, "UPDATE LS_ITEM SET ITEMTYPEID = ?, COMPTYPEID = ?, COMPONENTID = ?, VERSIONID = ? WHERE ITEMID = ?",
           {num(toType), num(toComp), txt(compId), num(version), txt(itemId)});

@@ -35,6 +35,7 @@ struct Table {
     bool rowid = false;          // a component type's table with row numbers
     std::string content;         // a text index: the table it indexes
     const char* select = nullptr;   // a system view: the query it shows
+    std::string rows;   // versions or parts kept in one table: the query that reads them there
 };
 
 std::string upper(std::string s) {
@@ -82,9 +83,17 @@ void learnTables(Call& call, SearchViews& v) {
     v.tables.clear();
     auto add = [&v](Table t) { v.tables.emplace(upper(t.name), std::move(t)); };
     add({"LS_ITEM", Kind::items});
-    add({"LS_VERSION", Kind::versions});
+    // Where versions and parts are rows of one table, their views read it
+    // as the views of the file do (which the search's own reads bypass).
+    const bool together = rowsTogether(call);
+    Table versions{"LS_VERSION", Kind::versions}, parts{"LS_PART", Kind::parts};
+    if (together) {
+        versions.rows = versionRowsSelect("main.LS_ITEMROWS");
+        parts.rows = partRowsSelect("main.LS_ITEMROWS");
+    }
+    add(std::move(versions));
     add({"LS_LINK", Kind::links});
-    add({"LS_PART", Kind::parts});
+    add(std::move(parts));
     for (const SystemView& s : systemViews()) {
         Table t{s.name, Kind::system};
         t.select = s.select;
@@ -228,7 +237,7 @@ void makeViews(SearchViews& v, const Table& t) {
         return;
     }
     auto readable = [&v](const std::string& itemId) { return readableItem(Dialect::sqlite, v.codes, itemId, "main."); };
-    const std::string table = "main." + quoted(t.name);
+    const std::string table = t.rows.empty() ? "main." + quoted(t.name) : "(" + t.rows + ")";
     std::string select;
     switch (t.kind) {
         case Kind::items: select = readableItemsSelect(Dialect::sqlite, v.codes, "main."); break;

@@ -1,7 +1,10 @@
 #include "Versions.h"
 
+#include <array>
+
 #include "ItemTypes.h"
 #include "Items.h"
+#include "Kept.h"
 
 namespace libserver {
 
@@ -46,10 +49,85 @@ void dropVersion(Call& call, long rootCompType, const std::string& itemId, int16
         ensureItemTable(call, type);
         query(call, "DELETE FROM " + tableOf(type) + " WHERE ITEMID = ? AND VERSIONID = ?", {txt(itemId), num(version)});
     }
-    query(call, "DELETE FROM LS_VERSION WHERE ITEMID = ? AND VERSIONID = ?", {txt(itemId), num(version)});
+    query(call, itemRowsSql(call, ItemRowsWrite::dropVersion), {txt(itemId), num(version)});
 }
 
+// Under its item, a version's row is keyed by its number, a part's by the
+// part's item id (the key's last column takes either as it is, without a
+// conversion).
+constexpr int kVersionRow = 0, kPartRow = 1;
+
 }  // namespace
+
+std::string versionRowsSelect(const std::string& table) {
+    return "SELECT ITEMID, VERSIONID, CREATETS, CREATEUSERID FROM " + table + " WHERE KIND = " +
+           std::to_string(kVersionRow);
+}
+
+std::string partRowsSelect(const std::string& table) {
+    return "SELECT ITEMID AS DOCITEMID, SUBID AS PARTITEMID, PARTNUMBER, ITEMTYPEID, COMPTYPEID, COMPONENTID,"
+           " VERSIONID FROM " + table + " WHERE KIND = " + std::to_string(kPartRow);
+}
+
+void makeItemRows(Connection& db) {
+    makeTables(db,
+               "CREATE TABLE IF NOT EXISTS LS_ITEMROWS(ITEMID TEXT NOT NULL, KIND INTEGER NOT NULL, SUBID NOT NULL,"
+               " VERSIONID INTEGER, CREATETS TEXT, CREATEUSERID TEXT, PARTNUMBER INTEGER, ITEMTYPEID INTEGER,"
+               " COMPTYPEID INTEGER, COMPONENTID TEXT, PRIMARY KEY (ITEMID, KIND, SUBID)) WITHOUT ROWID;"
+               "CREATE VIEW IF NOT EXISTS LS_VERSION AS " + versionRowsSelect("LS_ITEMROWS") + ";"
+               "CREATE VIEW IF NOT EXISTS LS_PART AS " + partRowsSelect("LS_ITEMROWS"),
+               "the library server's tables");
+}
+
+bool rowsTogether(Call& call) {
+    Connection& db = database(call);
+    if (db.dialect() != Dialect::sqlite) return false;
+    Kept* k = kept(call);
+    if (k != nullptr && k->tablesVersion >= 0) return k->tablesVersion >= kRowsTogetherVersion;
+    const auto rows = query(db, sql(db.dialect(), Sql::tablesVersion));
+    const long long version = rows.empty() ? 0 : rows[0][0].i;
+    if (k != nullptr) k->tablesVersion = version;
+    return version >= kRowsTogetherVersion;
+}
+
+const std::string& itemRowsSql(Call& call, ItemRowsWrite write) {
+    struct Forms {
+        std::array<std::string, 2> apart;   // by dialect
+        std::string together;
+    };
+    // In the order of ItemRowsWrite.
+    static const std::vector<Forms> forms = [] {
+        const std::string v = std::to_string(kVersionRow), p = std::to_string(kPartRow);
+        const char* const versionRow = "INTO LS_VERSION (ITEMID, VERSIONID, CREATETS, CREATEUSERID) VALUES (?, ?, ?, ?)";
+        const char* const partRow = "INTO LS_PART VALUES (?, ?, ?, ?, ?, ?, ?)";
+        auto part = [partRow](Dialect d) {
+            return insertReplacing(d, partRow, "DOCITEMID, PARTITEMID",
+                                   "DOCITEMID, PARTITEMID, PARTNUMBER, ITEMTYPEID, COMPTYPEID, COMPONENTID, VERSIONID");
+        };
+        // A text the same in both dialects.
+        auto both = [](const char* text) { return std::array<std::string, 2>{text, text}; };
+        return std::vector<Forms>{
+            {{insertIgnoring(Dialect::sqlite, versionRow), insertIgnoring(Dialect::postgres, versionRow)},
+             "INSERT OR IGNORE INTO LS_ITEMROWS (ITEMID, KIND, SUBID, VERSIONID, CREATETS, CREATEUSERID) VALUES (?1, " + v +
+                 ", ?2, ?2, ?3, ?4)"},
+            {both("DELETE FROM LS_VERSION WHERE ITEMID = ? AND VERSIONID = ?"),
+             "DELETE FROM LS_ITEMROWS WHERE ITEMID = ? AND KIND = " + v + " AND SUBID = ?"},
+            {both("DELETE FROM LS_VERSION WHERE ITEMID = ?"),
+             "DELETE FROM LS_ITEMROWS WHERE ITEMID = ? AND KIND = " + v},
+            {{part(Dialect::sqlite), part(Dialect::postgres)},
+             "INSERT OR REPLACE INTO LS_ITEMROWS (ITEMID, KIND, SUBID, PARTNUMBER, ITEMTYPEID, COMPTYPEID, COMPONENTID,"
+             " VERSIONID) VALUES (?1, " + p + ", ?2, ?3, ?4, ?5, ?6, ?7)"},
+            {both("DELETE FROM LS_PART WHERE DOCITEMID = ? AND PARTITEMID = ?"),
+             "DELETE FROM LS_ITEMROWS WHERE ITEMID = ? AND KIND = " + p + " AND SUBID = ?"},
+            {both("DELETE FROM LS_PART WHERE DOCITEMID = ?"),
+             "DELETE FROM LS_ITEMROWS WHERE ITEMID = ? AND KIND = " + p},
+        };
+    }();
+    const Forms& f = forms[static_cast<size_t>(write)];
+    if (rowsTogether(call)) return f.together;
+    return f.apart[static_cast<int>(dialectOf(call))];
+}
+
 
 const std::vector<SystemView>& systemViews() {
     static const std::vector<SystemView> views = {
@@ -69,7 +147,8 @@ const std::vector<SystemView>& systemViews() {
 
 void ensureSystemViews(Connection& db) {
     // The table and every view there: nothing to do.
-    bool present = !query(db, sql(db.dialect(), Sql::objectExists), {txt("LS_VERSION")}).empty();
+    const bool versionsKept = !query(db, sql(db.dialect(), Sql::objectExists), {txt("LS_VERSION")}).empty();
+    bool present = versionsKept;
     for (const SystemView& v : systemViews())
         present = present && !query(db, sql(db.dialect(), Sql::objectExists), {txt(v.name)}).empty();
     if (present) return;
@@ -80,8 +159,9 @@ void ensureSystemViews(Connection& db) {
         query(db, std::string(db.dialect() == Dialect::sqlite ? "CREATE VIEW IF NOT EXISTS " : "CREATE OR REPLACE VIEW ") +
                       v.name + " AS " + v.select);
     // Items written before versions were kept have their one version.
-    query(db, insertIgnoring(db.dialect(), "INTO LS_VERSION (ITEMID, VERSIONID, CREATETS) SELECT ITEMID, VERSIONID,"
-                                           " CREATETS FROM LS_ITEM"));
+    if (!versionsKept)
+        query(db, insertIgnoring(db.dialect(), "INTO LS_VERSION (ITEMID, VERSIONID, CREATETS) SELECT ITEMID, VERSIONID,"
+                                               " CREATETS FROM LS_ITEM"));
 }
 
 int16_t latestVersion(Call& call, const std::string& itemId) {
@@ -116,22 +196,27 @@ int16_t versionToUpdate(Call& call, const WrittenItem& item, const std::string& 
     return next;
 }
 
-void keepVersion(Call& call, long itemTypeId, const std::string& itemId, long rootCompType, int16_t version,
-                 bool newItem) {
-    query(call, formOnce(dialectOf(call), [](Dialect d) {
-              return insertIgnoring(d, "INTO LS_VERSION (ITEMID, VERSIONID, CREATETS, CREATEUSERID) VALUES (?, ?, ?, ?)");
-          }),
+int16_t keepVersion(Call& call, long itemTypeId, const std::string& itemId, long rootCompType, int16_t version,
+                    bool newItem) {
+    query(call, itemRowsSql(call, ItemRowsWrite::keepVersion),
           {txt(itemId), num(version), txt(timestampNow()), txt(sessionUser(call))});
-    // A new item's row names the one version it has.
-    if (!newItem)
-        query(call, "UPDATE LS_ITEM SET VERSIONID = (SELECT MAX(VERSIONID) FROM LS_VERSION WHERE ITEMID = ?) WHERE ITEMID = ?",
-              {txt(itemId), txt(itemId)});
+    // A new item's row names the one version it has; another's takes its
+    // highest, which the update answers.
+    int16_t latest = version;
+    if (!newItem) {
+        const auto rows = query(call,
+                                "UPDATE LS_ITEM SET VERSIONID = (SELECT MAX(VERSIONID) FROM LS_VERSION WHERE ITEMID = ?)"
+                                " WHERE ITEMID = ? RETURNING VERSIONID",
+                                {txt(itemId), txt(itemId)});
+        if (!rows.empty()) latest = rows[0][0].kind == Value::integer ? static_cast<int16_t>(rows[0][0].i) : 0;
+    }
     long control = 0, maximum = 0;
     versionPolicy(call, itemTypeId, control, maximum);
-    if (maximum <= 0) return;
+    if (maximum <= 0) return latest;
     auto versions = query(call, "SELECT VERSIONID FROM LS_VERSION WHERE ITEMID = ? ORDER BY VERSIONID", {txt(itemId)});
     for (size_t i = 0; i + static_cast<size_t>(maximum) < versions.size(); ++i)
         dropVersion(call, rootCompType, itemId, static_cast<int16_t>(versions[i][0].i));
+    return latest;
 }
 
 }  // namespace libserver

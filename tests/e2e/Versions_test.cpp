@@ -2,7 +2,11 @@
 // versions always, on request or never; each update under "always" makes a
 // version of its own values, old versions read back by their pid, the
 // oldest go past the maximum, and queries find every version, the latest
-// ones or a version named by its system attribute.
+// ones or a version named by its system attribute. A file made in the
+// former layout of versions and parts keeps it, and is read and written as
+// before.
+#include <sqlite3.h>
+
 #include <thread>
 
 #include "EndToEndFixture.h"
@@ -175,6 +179,127 @@ TEST_F(Versions, TwoSessionsUpdatingOneItemAtOnceEachMakeAVersion) {
     const Strings last = found("/Draft[@Title = \"Shared\"]", latest);
     ASSERT_EQ(last.size(), 1u);
     EXPECT_EQ(last[0].substr(0, last[0].find(':')), std::to_string(1 + 2 * kUpdates));
+}
+
+// The stand-in's own tables as a file shows them: "LAYOUT n" (the version
+// of its tables), then "NAME type" for each of LS_VERSION, LS_PART and
+// LS_ITEMROWS there, then the statement's one number, or what SQLite said.
+Strings layoutOf(const std::string& file, const std::string& count = "SELECT 0") {
+    sqlite3* db = nullptr;
+    Strings out;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return {"not opened"};
+    }
+    sqlite3_busy_timeout(db, 10000);
+    for (const std::string& text :
+         {std::string("SELECT 'LAYOUT ' || user_version FROM pragma_user_version"),
+          std::string("SELECT name || ' ' || type FROM sqlite_master WHERE name IN ('LS_VERSION', 'LS_PART', 'LS_ITEMROWS')"
+                      " ORDER BY name"),
+          count}) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, text.c_str(), -1, &st, nullptr) != SQLITE_OK) out.push_back(sqlite3_errmsg(db));
+        while (st != nullptr && sqlite3_step(st) == SQLITE_ROW)
+            out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+// Rewrites a file's versions and parts in the tables the stand-in made
+// before they were kept together, as such a file has them.
+std::string toFormerLayout(const std::string& file) {
+    sqlite3* db = nullptr;
+    std::string error;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 10000);
+        char* message = nullptr;
+        if (sqlite3_exec(db,
+                         "BEGIN IMMEDIATE;"
+                         "CREATE TEMP TABLE V AS SELECT * FROM LS_VERSION; CREATE TEMP TABLE P AS SELECT * FROM LS_PART;"
+                         "DROP VIEW LS_VERSION; DROP VIEW LS_PART; DROP TABLE LS_ITEMROWS;"
+                         "CREATE TABLE LS_PART(DOCITEMID TEXT, PARTITEMID TEXT, PARTNUMBER INTEGER, ITEMTYPEID INTEGER,"
+                         " COMPTYPEID INTEGER, COMPONENTID TEXT, VERSIONID INTEGER, PRIMARY KEY (DOCITEMID, PARTITEMID))"
+                         " WITHOUT ROWID;"
+                         "CREATE TABLE LS_VERSION(ITEMID TEXT, VERSIONID INTEGER, CREATETS TEXT, CREATEUSERID TEXT,"
+                         " PRIMARY KEY (ITEMID, VERSIONID)) WITHOUT ROWID;"
+                         "INSERT INTO LS_PART SELECT * FROM P; INSERT INTO LS_VERSION SELECT * FROM V;"
+                         "PRAGMA user_version = 3; COMMIT",
+                         nullptr, nullptr, &message) != SQLITE_OK)
+            error = message != nullptr ? message : "failed";
+        sqlite3_free(message);
+    } else {
+        error = "not opened";
+    }
+    sqlite3_close(db);
+    return error;
+}
+
+// A new file keeps versions and parts in one table; one of the former
+// layout is read, written and deleted from in its own.
+TEST_F(Versions, AFileOfTheFormerLayoutIsReadAndWrittenInIt) {
+    if (postgresKind()) GTEST_SKIP() << "the layout of a SQLite file";
+    TQItemTypeDefKYT folio(ds.get());
+    folio.setName("Folio");
+    folio.setClassification(2);
+    folio.setVersionControl(1);
+    for (const char* attr : {"Title", "Pages"})
+        folio.addAttr(static_cast<TQDatastoreDefKYT*>(ds->datastoreDef())->retrieveAttr(attr));
+    auto* text = new TQItemTypeRelationDefKYT(ds.get());   // the definition owns it
+    text->setTargetItemTypeName("VloPartText");
+    text->setTargetItemTypeID(kTextPartType);
+    folio.addItemTypeRelation(text);
+    folio.add();
+    auto newFolio = [&](const char* title, const std::string& content) {
+        std::unique_ptr<TQDDO> doc(ds->createDDO("Folio", 1));
+        doc->setData(doc->dataId("ATTR", "Title"), TQAny(TQString(title)));
+        doc->setData(doc->dataId("ATTR", "Pages"), TQAny(1L));
+        auto* part = dynamic_cast<TQLobKYT*>(ds->createDDO("VloPartText", 0));
+        part->setContent(const_cast<char*>(content.data()), static_cast<long long>(content.size()));
+        part->setPartNumber(1);
+        partsOf(*doc)->addElement(TQAny(static_cast<tqDataObjectBase*>(static_cast<tqXDO*>(part))));
+        doc->add();
+        return pidOf(*doc);
+    };
+    auto draft = add("Draft", "Plan", 1);
+    setPages(*draft, 2);
+    const std::string draftPid = pidOf(*draft), first = newFolio("First", "Text of the first.");
+    EXPECT_EQ(layoutOf(ls.file), (Strings{"LAYOUT 4", "LS_ITEMROWS table", "LS_PART view", "LS_VERSION view", "0"}));
+    draft.reset();
+    ds->disconnect();
+    ASSERT_EQ(toFormerLayout(ls.file), "");
+
+    ds = connect();
+    std::unique_ptr<TQDDO> plan(ds->createDDO(draftPid.c_str()));
+    EXPECT_EQ(pagesOfVersion(*plan, "1"), "1");
+    EXPECT_EQ(pagesOfVersion(*plan, "2"), "2");
+    plan->retrieve();
+    setPages(*plan, 3);
+    EXPECT_EQ(found("/Draft"), (Strings{"1:1", "2:2", "3:3"}));
+    // The first folio read back, its part changed (a version of both), then
+    // deleted with its parts; a second one added.
+    std::unique_ptr<TQDDO> doc(ds->createDDO(first.c_str()));
+    doc->retrieve();
+    EXPECT_EQ(contentOf(*doc), "Text of the first.");
+    const std::string revised = "Revised text.";
+    firstPart(*doc)->setContent(const_cast<char*>(revised.data()), static_cast<long long>(revised.size()));
+    doc->update();
+    EXPECT_EQ(versionOf(*doc), "2");
+    std::unique_ptr<TQDDO> again(ds->createDDO(pidOf(*doc).c_str()));
+    again->retrieve();
+    EXPECT_EQ(contentOf(*again), revised);
+    const std::string second = newFolio("Second", "Text of the second.");
+    doc->del();
+    std::unique_ptr<TQDDO> other(ds->createDDO(second.c_str()));
+    other->retrieve();
+    EXPECT_EQ(contentOf(*other), "Text of the second.");
+    EXPECT_EQ(found("/Folio"), Strings{"1:1"});
+    // The file keeps its layout: the parts of the second folio alone, and
+    // the plan's three versions.
+    EXPECT_EQ(layoutOf(ls.file, "SELECT COUNT(*) FROM LS_PART"),
+              (Strings{"LAYOUT 3", "LS_PART table", "LS_VERSION table", "1"}));
+    EXPECT_EQ(layoutOf(ls.file, "SELECT COUNT(*) FROM LS_VERSION WHERE ITEMID = '" + itemIdOf(*plan) + "'").back(), "3");
 }
 
 }  // namespace

@@ -161,9 +161,11 @@ TEST_F(LibraryServerSearch, TheLibraryServersSearchShowsAStatementOnlyWhatItsUse
           "INSERT INTO LS_ITEM(ITEMID, ITEMTYPEID, COMPTYPEID, COMPONENTID, VERSIONID, CHECKOUTUSER, ACLCODE) VALUES"
           " ('HIDDENITEM', 2000, 2002, 'HC1', 2, 'KEEPER', 50), ('HIDDENPART', 2000, 2002, 'PC1', 1, NULL, 50),"
           " ('OPENITEM', 2000, 2002, 'OC1', 1, NULL, NULL)",
-          "INSERT INTO LS_VERSION(ITEMID, VERSIONID) VALUES ('HIDDENITEM', 1), ('HIDDENITEM', 2), ('OPENITEM', 1)",
+          // A new file keeps versions and parts in one table, under their item.
+          "INSERT INTO LS_ITEMROWS(ITEMID, KIND, SUBID, VERSIONID) VALUES ('HIDDENITEM', 0, 1, 1), ('HIDDENITEM', 0, 2, 2),"
+          " ('OPENITEM', 0, 1, 1)",
           "INSERT INTO LS_LINK VALUES ('OPENITEM', 'HIDDENITEM', 1, NULL)",
-          "INSERT INTO LS_PART(DOCITEMID, PARTITEMID, PARTNUMBER) VALUES ('HIDDENITEM', 'HIDDENPART', 1)"})
+          "INSERT INTO LS_ITEMROWS(ITEMID, KIND, SUBID, PARTNUMBER) VALUES ('HIDDENITEM', 1, 'HIDDENPART', 1)"})
         exec(fixture, c);
     libserver::openSession("KEEPERSESSION", "KEEPER");
     libserver::openSession("STRANGERSESSION", "STRANGER");
