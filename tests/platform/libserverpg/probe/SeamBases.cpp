@@ -2,10 +2,15 @@
 // destructors itself: it is built from the PostgreSQL backend's files
 // alone, without the handlers and the seam's own sources.
 #include "Database.h"
+#include "Outcomes.h"
 
 namespace libserver {
 
 Statement::~Statement() = default;
 Connection::~Connection() = default;
+
+// The tests' handlers note no manager transaction: a rolled-back
+// transaction has nothing to forget.
+void forgetNotedTransactions() {}
 
 }  // namespace libserver
