@@ -296,12 +296,16 @@ protected:
         }
         // The connector's data source: the connector reads the server's
         // cursors itself. The test handlers' source is read by these tests
-        // through the driver alone, which reads the cursors there.
+        // through the driver alone, which reads the cursors there; their
+        // second source is read as the connector's is.
         std::ofstream(s.folder + "/odbc.ini", std::ios::app)
             << "\n[LSPG]\nDriver=PostgreSQL\nServername=" << s.socket << "\nPort=" << s.port
             << "\nDatabase=bobdb\nByteaAsLongVarBinary=1\nUseServerSidePrepare=0\nFetchRefcursors=0\n"
             << "\n[LSFAKE]\nDriver=PostgreSQL\nServername=" << s.socket << "\nPort=" << s.port
-            << "\nDatabase=alicedb\nByteaAsLongVarBinary=1\nUseServerSidePrepare=0\nFetchRefcursors=1\n";
+            << "\nDatabase=alicedb\nByteaAsLongVarBinary=1\nUseServerSidePrepare=0\nFetchRefcursors=1\n"
+            << "\n[LSFAKEOWN]\nDriver=PostgreSQL\nServername=" << s.socket << "\nPort=" << s.port
+            << "\nDatabase=alicedb\nByteaAsLongVarBinary=1\nUseServerSidePrepare=0\nFetchRefcursors=0\n"
+            << "pqopt=options=-cvlols.null_result_sets=on\n";
         if (!psql("CREATE ROLE lsowner NOLOGIN;\n" + libserver::pg::installSql(s.module, "VLOLS", "bob", "lsowner"),
                   output)) {
             s.why = "the install failed: " + output;
@@ -867,6 +871,60 @@ TEST_F(InsidePostgres, AHandlersStatementsRunOnTheSeamsConnectionInsideTheServer
     }
     EXPECT_EQ(rows, (std::vector<std::string>{"DEU Deutsch 2", "FRA Francais 3"}));
     odbc.freeHandle(SQL_HANDLE_STMT, st);
+}
+
+TEST_F(InsidePostgres, ASetTheHandlerLeavesUnansweredIsNullOnlyForAReaderThatTakesNullAsAnEmptySet) {
+    // KYTGETATTRTYPE of the tests' handlers declares two result sets and
+    // answers the first. The driver's own reading of the cursors (LSFAKE)
+    // fails on a NULL one: it is handed an empty cursor. The connector's
+    // data source (LSFAKEOWN, as the server's set-up writes it) reads the
+    // cursors itself and is handed none for the second set.
+    for (bool driverReads : {true, false}) {
+        SCOPED_TRACE(driverReads ? "the driver reads the cursors" : "the caller reads the cursors");
+        Odbc odbc;
+        if (!odbc.load()) GTEST_SKIP() << "no ODBC driver manager (libodbc.so.2)";
+        ASSERT_TRUE(odbc.open(std::string("DSN=") + (driverReads ? "LSFAKE" : "LSFAKEOWN") + ";UID=alice;PWD=sample-only"));
+        SQLHSTMT st = nullptr;
+        ASSERT_EQ(odbc.allocHandle(SQL_HANDLE_STMT, odbc.dbc, &st), SQL_SUCCESS);
+        SQLCHAR call[] = "CALL KYTGETATTRTYPE(?,?,?,?,?,?,?,?,?,?,?,?)";
+        ASSERT_EQ(odbc.prepare(st, call, SQL_NTS), SQL_SUCCESS);
+        Commons commons;
+        commons.bind(odbc, st);
+        char name[5] = "ATTR";
+        SQLLEN nameLength = SQL_NTS;
+        SQLINTEGER eleventh = 0, twelfth = 0;
+        odbc.bindParameter(st, 10, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_CHAR, 4, 0, name, sizeof name, &nameLength);
+        odbc.bindParameter(st, 11, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, 0, &eleventh, 0, nullptr);
+        odbc.bindParameter(st, 12, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, 0, &twelfth, 0, nullptr);
+        ASSERT_TRUE(SQL_SUCCEEDED(odbc.execute(st))) << odbc.diagnosis(st);
+        EXPECT_EQ(commons.codes[0], 0);
+        SQLSMALLINT columns = 0;
+        ASSERT_TRUE(SQL_SUCCEEDED(odbc.numResultCols(st, &columns)));
+        if (driverReads) {
+            // The answered set, then an empty one with no columns.
+            ASSERT_EQ(columns, 1);
+            ASSERT_EQ(odbc.fetch(st), SQL_SUCCESS);
+            SQLINTEGER id = 0;
+            odbc.getData(st, 1, SQL_C_LONG, &id, 0, nullptr);
+            EXPECT_EQ(id, 7);
+            EXPECT_EQ(odbc.fetch(st), SQL_NO_DATA);
+            ASSERT_EQ(odbc.moreResults(st), SQL_SUCCESS);
+            ASSERT_TRUE(SQL_SUCCEEDED(odbc.numResultCols(st, &columns)));
+            EXPECT_EQ(columns, 0);
+            EXPECT_EQ(odbc.moreResults(st), SQL_NO_DATA);
+        } else {
+            // The call's row: the outputs, then the two cursors' names.
+            ASSERT_GE(columns, 2);
+            ASSERT_EQ(odbc.fetch(st), SQL_SUCCESS);
+            char cursor[64] = {0};
+            SQLLEN length = 0;
+            ASSERT_TRUE(SQL_SUCCEEDED(odbc.getData(st, SQLUSMALLINT(columns - 1), SQL_C_CHAR, cursor, sizeof cursor, &length)));
+            EXPECT_NE(length, SQL_NULL_DATA);
+            ASSERT_TRUE(SQL_SUCCEEDED(odbc.getData(st, SQLUSMALLINT(columns), SQL_C_CHAR, cursor, sizeof cursor, &length)));
+            EXPECT_EQ(length, SQL_NULL_DATA);
+        }
+        odbc.freeHandle(SQL_HANDLE_STMT, st);
+    }
 }
 
 TEST_F(InsidePostgres, ADeadlockInsideIsRunAgainBeforeTheCallerSeesIt) {
