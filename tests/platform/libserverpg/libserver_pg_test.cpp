@@ -770,6 +770,24 @@ struct Commons {
     }
 };
 
+// `call` prepared on a new statement of `odbc` connected to `connect`, the
+// nine common parameters bound; null (the step that failed reported) when
+// it cannot be.
+SQLHSTMT preparedCall(Odbc& odbc, const std::string& connect, const char* call, Commons& commons) {
+    if (!odbc.open(connect)) return nullptr;
+    SQLHSTMT st = nullptr;
+    if (odbc.allocHandle(SQL_HANDLE_STMT, odbc.dbc, &st) != SQL_SUCCESS) {
+        ADD_FAILURE() << "no statement on " << connect;
+        return nullptr;
+    }
+    if (odbc.prepare(st, reinterpret_cast<SQLCHAR*>(const_cast<char*>(call)), SQL_NTS) != SQL_SUCCESS) {
+        ADD_FAILURE() << call << " cannot be prepared: " << odbc.diagnosis(st);
+        return nullptr;
+    }
+    commons.bind(odbc, st);
+    return st;
+}
+
 // KYTLOGOFF through the driver on `connect`, bound as the connector binds
 // it (7 and 8 in and out): the driver leaves the output markers out, the
 // procedure's arguments are the inputs, and the handler's codes land in
@@ -777,13 +795,9 @@ struct Commons {
 void logoffThrough(const std::string& connect, Commons& commons) {
     Odbc odbc;
     if (!odbc.load()) GTEST_SKIP() << "no ODBC driver manager (libodbc.so.2)";
-    ASSERT_TRUE(odbc.open(connect));
-    SQLHSTMT st = nullptr;
-    ASSERT_EQ(odbc.allocHandle(SQL_HANDLE_STMT, odbc.dbc, &st), SQL_SUCCESS);
-    SQLCHAR call[] = "CALL KYTLOGOFF(?,?,?,?,?,?,?,?,?)";
-    ASSERT_EQ(odbc.prepare(st, call, SQL_NTS), SQL_SUCCESS);
     commons.textDirection = SQL_PARAM_INPUT_OUTPUT;
-    commons.bind(odbc, st);
+    SQLHSTMT st = preparedCall(odbc, connect, "CALL KYTLOGOFF(?,?,?,?,?,?,?,?,?)", commons);
+    ASSERT_NE(st, nullptr);
     EXPECT_TRUE(SQL_SUCCEEDED(odbc.execute(st))) << odbc.diagnosis(st);
     odbc.freeHandle(SQL_HANDLE_STMT, st);
 }
@@ -802,13 +816,10 @@ TEST_F(InsidePostgres, OutputsInOutValuesAndResultSetsComeBackIntoTheCallersBuff
     // characters) in and out, one result set with a binary column.
     Odbc odbc;
     if (!odbc.load()) GTEST_SKIP() << "no ODBC driver manager (libodbc.so.2)";
-    ASSERT_TRUE(odbc.open("DSN=LSFAKE;UID=alice;PWD=sample-only"));
-    SQLHSTMT st = nullptr;
-    ASSERT_EQ(odbc.allocHandle(SQL_HANDLE_STMT, odbc.dbc, &st), SQL_SUCCESS);
-    SQLCHAR call[] = "CALL KYTLISTMIMETYPE(?,?,?,?,?,?,?,?,?,?,?)";
-    ASSERT_EQ(odbc.prepare(st, call, SQL_NTS), SQL_SUCCESS);
     Commons commons;
-    commons.bind(odbc, st);
+    SQLHSTMT st =
+        preparedCall(odbc, "DSN=LSFAKE;UID=alice;PWD=sample-only", "CALL KYTLISTMIMETYPE(?,?,?,?,?,?,?,?,?,?,?)", commons);
+    ASSERT_NE(st, nullptr);
     SQLBIGINT id = 21;
     char language[4] = "XY";
     SQLLEN languageLength = SQL_NTS;
@@ -849,14 +860,10 @@ TEST_F(InsidePostgres, AHandlersStatementsRunOnTheSeamsConnectionInsideTheServer
     // seam's PostgreSQL connection: the languages from parameter 6 on.
     Odbc odbc;
     if (!odbc.load()) GTEST_SKIP() << "no ODBC driver manager (libodbc.so.2)";
-    ASSERT_TRUE(odbc.open("DSN=LSFAKE;UID=alice;PWD=sample-only"));
-    SQLHSTMT st = nullptr;
-    ASSERT_EQ(odbc.allocHandle(SQL_HANDLE_STMT, odbc.dbc, &st), SQL_SUCCESS);
-    SQLCHAR call[] = "CALL KYTLISTNLSLANG(?,?,?,?,?,?,?,?,?)";
-    ASSERT_EQ(odbc.prepare(st, call, SQL_NTS), SQL_SUCCESS);
     Commons commons;
     commons.sixth = 2;
-    commons.bind(odbc, st);
+    SQLHSTMT st = preparedCall(odbc, "DSN=LSFAKE;UID=alice;PWD=sample-only", "CALL KYTLISTNLSLANG(?,?,?,?,?,?,?,?,?)", commons);
+    ASSERT_NE(st, nullptr);
     ASSERT_TRUE(SQL_SUCCEEDED(odbc.execute(st))) << odbc.diagnosis(st);
     EXPECT_EQ(commons.codes[0], 0);
     std::vector<std::string> rows;
@@ -883,13 +890,10 @@ TEST_F(InsidePostgres, ASetTheHandlerLeavesUnansweredIsNullOnlyForAReaderThatTak
         SCOPED_TRACE(driverReads ? "the driver reads the cursors" : "the caller reads the cursors");
         Odbc odbc;
         if (!odbc.load()) GTEST_SKIP() << "no ODBC driver manager (libodbc.so.2)";
-        ASSERT_TRUE(odbc.open(std::string("DSN=") + (driverReads ? "LSFAKE" : "LSFAKEOWN") + ";UID=alice;PWD=sample-only"));
-        SQLHSTMT st = nullptr;
-        ASSERT_EQ(odbc.allocHandle(SQL_HANDLE_STMT, odbc.dbc, &st), SQL_SUCCESS);
-        SQLCHAR call[] = "CALL KYTGETATTRTYPE(?,?,?,?,?,?,?,?,?,?,?,?)";
-        ASSERT_EQ(odbc.prepare(st, call, SQL_NTS), SQL_SUCCESS);
         Commons commons;
-        commons.bind(odbc, st);
+        SQLHSTMT st = preparedCall(odbc, std::string("DSN=") + (driverReads ? "LSFAKE" : "LSFAKEOWN") + ";UID=alice;PWD=sample-only",
+                                   "CALL KYTGETATTRTYPE(?,?,?,?,?,?,?,?,?,?,?,?)", commons);
+        ASSERT_NE(st, nullptr);
         char name[5] = "ATTR";
         SQLLEN nameLength = SQL_NTS;
         SQLINTEGER eleventh = 0, twelfth = 0;
