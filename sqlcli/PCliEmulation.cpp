@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <strings.h>
 #include <string>
 #include <unordered_map>
@@ -102,8 +103,12 @@ struct Statement {
     // The scale of decimal columns whose driver hands their values out as
     // numbers of its own (without trailing zeros).
     std::map<SQLUSMALLINT, int> decimalScales;
-    // The cursors of a procedure's result sets still to be read, in order.
-    std::vector<std::string> cursors;
+    // The cursors of a procedure's result sets still to be read, in order;
+    // none for a set the procedure left without one (an empty set).
+    std::vector<std::optional<std::string>> cursors;
+    // On a set the procedure left without a cursor: no rows and no
+    // columns, answered here without asking the server.
+    bool atEmptySet = false;
 };
 
 struct Locator {
@@ -135,6 +140,16 @@ void releaseLocators(Statement& s) {
 
 // The statement's record, made on first use. Callers hold the lock.
 Statement& statementOf(void* stmt) { return statements[stmt]; }
+
+bool atEmptySet(void* stmt) {
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    auto found = statements.find(stmt);
+    return found != statements.end() && found->second.atEmptySet;
+}
+
+SQLRETURN noSuchColumn(void* stmt, SQLUSMALLINT column) {
+    return fail(stmt, "07009", "The column " + std::to_string(column) + " is not in the result set.");
+}
 
 // A whole column value of the current row through SQLGetData, in pieces:
 // text as text, for a driver whose text values as binary ones are not the
@@ -312,6 +327,12 @@ SQLRETURN fetch(SQLHSTMT stmt, SQLRETURN (*next)(SQLHSTMT, void*), void* argumen
     std::unique_lock<std::recursive_mutex> guard(lock);
     diagnostics.erase(stmt);
     auto found = statements.find(stmt);
+    if (found != statements.end() && found->second.atEmptySet) {
+        Statement& s = found->second;
+        if (s.rowsFetched) *s.rowsFetched = 0;
+        for (SQLULEN row = 0; s.rowStatus && row < s.arraySize; ++row) s.rowStatus[row] = SQL_ROW_NOROW;
+        return SQL_NO_DATA;
+    }
     if (found == statements.end() || (found->second.lobColumns.empty() && found->second.decimalScales.empty())) {
         guard.unlock();
         return next(stmt, argument);
@@ -414,7 +435,7 @@ SQLRETURN freeStmt(SQLHSTMT stmt, SQLUSMALLINT option) {
         if (auto found = statements.find(stmt); found != statements.end()) {
             Statement& s = found->second;
             if (option == SQL_CLOSE || option == SQL_DROP)
-                releaseLocators(s), s.decimalScales.clear(), s.cursors.clear();
+                releaseLocators(s), s.decimalScales.clear(), s.cursors.clear(), s.atEmptySet = false;
             if (option == SQL_UNBIND) s.columns.clear(), s.lobColumns.clear();
             if (option == SQL_RESET_PARAMS) s.lobParams.clear();
             if (option == SQL_DROP) statements.erase(found), connections.erase(stmt);
@@ -482,7 +503,9 @@ SQLRETURN setStmtAttr(SQLHSTMT stmt, SQLINTEGER attribute, SQLPOINTER value, SQL
 // A new execution answers result sets of its own.
 void forgetCursors(SQLHSTMT stmt) {
     std::lock_guard<std::recursive_mutex> guard(lock);
-    statementOf(stmt).cursors.clear();
+    Statement& s = statementOf(stmt);
+    s.cursors.clear();
+    s.atEmptySet = false;
 }
 
 SQLRETURN execute(SQLHSTMT stmt) {
@@ -500,20 +523,26 @@ bool isCall(const SQLCHAR* text, SQLINTEGER length) {
 }
 
 // Reads the next of the procedure's cursors on its statement, as its next
-// result set: whatever the statement held before is closed.
+// result set: whatever the statement held before is closed. A set without
+// a cursor is empty, and takes no trip to the server.
 SQLRETURN readNextCursor(SQLHSTMT stmt) {
-    std::string name;
+    std::optional<std::string> name;
     {
         std::lock_guard<std::recursive_mutex> guard(lock);
         Statement& s = statementOf(stmt);
-        if (s.cursors.empty()) return SQL_NO_DATA;
-        name = s.cursors.front();
+        if (s.cursors.empty()) {
+            s.atEmptySet = false;
+            return SQL_NO_DATA;
+        }
+        name = std::move(s.cursors.front());
         s.cursors.erase(s.cursors.begin());
+        s.atEmptySet = !name;
     }
-    std::string fetch = "FETCH ALL FROM \"";
-    for (char c : name) fetch += c == '"' ? std::string("\"\"") : std::string(1, c);
-    fetch += "\"";
     raw.SQLFreeStmt(stmt, SQL_CLOSE);
+    if (!name) return SQL_SUCCESS;
+    std::string fetch = "FETCH ALL FROM \"";
+    for (char c : *name) fetch += c == '"' ? std::string("\"\"") : std::string(1, c);
+    fetch += "\"";
     return raw.SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(fetch.data()), SQLINTEGER(fetch.size()));
 }
 
@@ -538,13 +567,15 @@ SQLRETURN readCursorsOfCall(SQLHSTMT stmt) {
     if (cursorColumns.empty()) return SQL_SUCCESS;
     SQLRETURN rc = raw.SQLFetch(stmt);
     if (!SQL_SUCCEEDED(rc)) return rc;
-    std::vector<std::string> names;
+    std::vector<std::optional<std::string>> names;
     for (SQLUSMALLINT c : cursorColumns) {
         char name[256] = {0};
         SQLLEN indicator = 0;
         rc = raw.SQLGetData(stmt, c, SQL_C_CHAR, name, sizeof name, &indicator);
         if (!SQL_SUCCEEDED(rc)) return rc;
-        if (indicator != SQL_NULL_DATA) names.emplace_back(name);
+        // A set without a cursor keeps its place: the sets after it are
+        // still read as the ones they are.
+        names.push_back(indicator == SQL_NULL_DATA ? std::nullopt : std::optional<std::string>(name));
     }
     {
         std::lock_guard<std::recursive_mutex> guard(lock);
@@ -570,7 +601,7 @@ SQLRETURN moreResults(SQLHSTMT stmt) {
     {
         std::lock_guard<std::recursive_mutex> guard(lock);
         auto found = statements.find(stmt);
-        reading = found != statements.end() && !found->second.cursors.empty();
+        reading = found != statements.end() && (!found->second.cursors.empty() || found->second.atEmptySet);
     }
     return reading ? readNextCursor(stmt) : raw.SQLMoreResults(stmt);
 }
@@ -623,8 +654,15 @@ std::string declaredType(SQLHSTMT stmt, SQLUSMALLINT column) {
     return found ? std::string(type) : std::string();
 }
 
+SQLRETURN numResultCols(SQLHSTMT stmt, SQLSMALLINT* columns) {
+    if (!atEmptySet(stmt)) return raw.SQLNumResultCols(stmt, columns);
+    if (columns) *columns = 0;
+    return SQL_SUCCESS;
+}
+
 SQLRETURN describeCol(SQLHSTMT stmt, SQLUSMALLINT column, SQLCHAR* name, SQLSMALLINT capacity, SQLSMALLINT* length,
                       SQLSMALLINT* sqlType, SQLULEN* size, SQLSMALLINT* digits, SQLSMALLINT* nullable) {
+    if (atEmptySet(stmt)) return noSuchColumn(stmt, column);
     SQLSMALLINT type = 0;
     SQLULEN columnSize = 0;
     SQLSMALLINT scale = 0;
@@ -662,6 +700,7 @@ SQLRETURN describeCol(SQLHSTMT stmt, SQLUSMALLINT column, SQLCHAR* name, SQLSMAL
 
 SQLRETURN colAttribute(SQLHSTMT stmt, SQLUSMALLINT column, SQLUSMALLINT field, SQLPOINTER text,
                        SQLSMALLINT capacity, SQLSMALLINT* length, SQLLEN* number) {
+    if (atEmptySet(stmt)) return noSuchColumn(stmt, column);
     SQLRETURN rc = raw.SQLColAttribute(stmt, column, field, text, capacity, length, number);
     if (SQL_SUCCEEDED(rc) && number && (field == SQL_DESC_CONCISE_TYPE || field == SQL_DESC_TYPE))
         *number = cliSqlType(*number);
@@ -783,6 +822,7 @@ void PCliEmulation::install(PTabraClient& c) {
     c.SQLMoreResults = moreResults;
     c.SQLFetch = fetchNext;
     c.SQLFetchScroll = fetchScroll;
+    c.SQLNumResultCols = numResultCols;
     c.SQLDescribeCol = describeCol;
     c.SQLColAttribute = colAttribute;
     c.SQLGetLength = getLength;

@@ -14,6 +14,10 @@
 // - the CLI's large-object SQL and C type codes are sent as the ODBC codes
 //   of the long types, and long binary and character columns are described
 //   with the large-object codes.
+// - a procedure's result sets, which a server answers as cursors named in
+//   the call's row, are read one a set on the call's statement; a set the
+//   row names no cursor for is an empty set in its place (no row, no
+//   column), answered without a trip to the server.
 // A failure of the emulation itself is reported through SQLError and
 // SQLGetDiagRec on the statement, as a driver's would be.
 struct PTabraClient;

@@ -260,14 +260,16 @@ void writeClientTree(const SetUp& s, Owner& o) {
     putIniSection(odbc + "/odbcinst.ini", "PostgreSQL", "Driver=" + psqlOdbcDriver() + "\nDontDLClose=1\n", 0644);
     // The connector reads the procedures' cursor parameters as result sets
     // itself (the driver's own reading of them, FetchRefcursors, crashes
-    // on a call with outputs), binary values are long binary values, as the
-    // connector's blocks and large objects are bound, and the driver types
-    // the parameters itself.
+    // on a call with outputs) and takes a NULL one as an empty set, which
+    // the server then hands out without a cursor to fetch; binary values are
+    // long binary values, as the connector's blocks and large objects are
+    // bound, and the driver types the parameters itself.
     const char* host = PQhost(o.conn());
     putIniSection(odbc + "/odbc.ini", upperCased(s.alias),
                   "Driver=PostgreSQL\nServername=" + std::string(host != nullptr ? host : "") +
                       "\nPort=" + PQport(o.conn()) + "\nDatabase=" + PQdb(o.conn()) +
-                      "\nFetchRefcursors=0\nByteaAsLongVarBinary=1\nUseServerSidePrepare=0\n",
+                      "\nFetchRefcursors=0\nByteaAsLongVarBinary=1\nUseServerSidePrepare=0\n"
+                      "pqopt=options=-cvlols.null_result_sets=on\n",
                   0644);
     std::ofstream env(s.clientRoot + "/environment", std::ios::trunc);
     env << "# Sourced by a client of " << upperCased(s.alias) << ": the connector reaches it through the ODBC driver manager.\n"

@@ -4,7 +4,11 @@
  * arguments to the procedures' C++ side (PgBridge.cpp) and turns what that
  * answers into the procedure's result row: the caller's output parameters
  * in his order, then one cursor for each result set (the ODBC driver reads
- * them as result sets when it fetches cursors).
+ * them as result sets when it fetches cursors). A set the procedure did not
+ * answer is an empty cursor, or NULL for a reader that takes NULL as an
+ * empty set (vlols.null_result_sets, which the connector's data sources set
+ * when they connect): the driver's own reading of cursors fails on a NULL
+ * one.
  *
  * Only this file meets the server's error handling. A C++ failure comes
  * back as an answer and is raised here; a server error raised while the
@@ -28,6 +32,7 @@
 #include "miscadmin.h"
 #include "utils/array.h"
 #include "utils/builtins.h"
+#include "utils/guc.h"
 #include "utils/lsyscache.h"
 #include "utils/memutils.h"
 #include "utils/resowner.h"
@@ -70,9 +75,16 @@ onSubtransaction(SubXactEvent event, SubTransactionId mySubid, SubTransactionId 
 	}
 }
 
+/* Whether the caller reads a NULL cursor as an empty set. */
+static bool nullResultSets = false;
+
 void
 _PG_init(void)
 {
+	DefineCustomBoolVariable("vlols.null_result_sets",
+							 "A result set a library server procedure does not answer is a NULL cursor.",
+							 "Set by a reader that takes a NULL cursor as an empty set; others are handed an empty cursor.",
+							 &nullResultSets, false, PGC_USERSET, 0, NULL, NULL, NULL);
 	RegisterXactCallback(onTransaction, NULL);
 	RegisterSubXactCallback(onSubtransaction, NULL);
 }
@@ -255,9 +267,18 @@ resultRow(const VlolsAnswer *answer, TupleDesc desc, const char *procedure)
 		if (!nulls[i])
 			values[i] = vlols_datum_of(&v, TupleDescAttr(desc, i)->atttypid);
 	}
-	/* A cursor the caller's driver is handed must name an open one. */
+	/*
+	 * A set the handler answered is an open cursor, rows or none (it carries
+	 * the set's columns). A set it did not answer names no cursor where the
+	 * caller reads that as an empty set, without a trip to fetch it; it is
+	 * an empty cursor for any other reader.
+	 */
 	for (i = 0; i < cursors; ++i)
-		values[outputs + i] = CStringGetTextDatum(openResult(answer, i < sets ? i : -1));
+	{
+		nulls[outputs + i] = i >= sets && nullResultSets;
+		if (!nulls[outputs + i])
+			values[outputs + i] = CStringGetTextDatum(openResult(answer, i < sets ? i : -1));
+	}
 	return HeapTupleGetDatum(heap_form_tuple(desc, values, nulls));
 }
 

@@ -296,12 +296,16 @@ protected:
         }
         // The connector's data source: the connector reads the server's
         // cursors itself. The test handlers' source is read by these tests
-        // through the driver alone, which reads the cursors there.
+        // through the driver alone, which reads the cursors there; their
+        // second source is read as the connector's is.
         std::ofstream(s.folder + "/odbc.ini", std::ios::app)
             << "\n[LSPG]\nDriver=PostgreSQL\nServername=" << s.socket << "\nPort=" << s.port
             << "\nDatabase=bobdb\nByteaAsLongVarBinary=1\nUseServerSidePrepare=0\nFetchRefcursors=0\n"
             << "\n[LSFAKE]\nDriver=PostgreSQL\nServername=" << s.socket << "\nPort=" << s.port
-            << "\nDatabase=alicedb\nByteaAsLongVarBinary=1\nUseServerSidePrepare=0\nFetchRefcursors=1\n";
+            << "\nDatabase=alicedb\nByteaAsLongVarBinary=1\nUseServerSidePrepare=0\nFetchRefcursors=1\n"
+            << "\n[LSFAKEOWN]\nDriver=PostgreSQL\nServername=" << s.socket << "\nPort=" << s.port
+            << "\nDatabase=alicedb\nByteaAsLongVarBinary=1\nUseServerSidePrepare=0\nFetchRefcursors=0\n"
+            << "pqopt=options=-cvlols.null_result_sets=on\n";
         if (!psql("CREATE ROLE lsowner NOLOGIN;\n" + libserver::pg::installSql(s.module, "VLOLS", "bob", "lsowner"),
                   output)) {
             s.why = "the install failed: " + output;
@@ -766,6 +770,24 @@ struct Commons {
     }
 };
 
+// `call` prepared on a new statement of `odbc` connected to `connect`, the
+// nine common parameters bound; null (the step that failed reported) when
+// it cannot be.
+SQLHSTMT preparedCall(Odbc& odbc, const std::string& connect, const char* call, Commons& commons) {
+    if (!odbc.open(connect)) return nullptr;
+    SQLHSTMT st = nullptr;
+    if (odbc.allocHandle(SQL_HANDLE_STMT, odbc.dbc, &st) != SQL_SUCCESS) {
+        ADD_FAILURE() << "no statement on " << connect;
+        return nullptr;
+    }
+    if (odbc.prepare(st, reinterpret_cast<SQLCHAR*>(const_cast<char*>(call)), SQL_NTS) != SQL_SUCCESS) {
+        ADD_FAILURE() << call << " cannot be prepared: " << odbc.diagnosis(st);
+        return nullptr;
+    }
+    commons.bind(odbc, st);
+    return st;
+}
+
 // KYTLOGOFF through the driver on `connect`, bound as the connector binds
 // it (7 and 8 in and out): the driver leaves the output markers out, the
 // procedure's arguments are the inputs, and the handler's codes land in
@@ -773,13 +795,9 @@ struct Commons {
 void logoffThrough(const std::string& connect, Commons& commons) {
     Odbc odbc;
     if (!odbc.load()) GTEST_SKIP() << "no ODBC driver manager (libodbc.so.2)";
-    ASSERT_TRUE(odbc.open(connect));
-    SQLHSTMT st = nullptr;
-    ASSERT_EQ(odbc.allocHandle(SQL_HANDLE_STMT, odbc.dbc, &st), SQL_SUCCESS);
-    SQLCHAR call[] = "CALL KYTLOGOFF(?,?,?,?,?,?,?,?,?)";
-    ASSERT_EQ(odbc.prepare(st, call, SQL_NTS), SQL_SUCCESS);
     commons.textDirection = SQL_PARAM_INPUT_OUTPUT;
-    commons.bind(odbc, st);
+    SQLHSTMT st = preparedCall(odbc, connect, "CALL KYTLOGOFF(?,?,?,?,?,?,?,?,?)", commons);
+    ASSERT_NE(st, nullptr);
     EXPECT_TRUE(SQL_SUCCEEDED(odbc.execute(st))) << odbc.diagnosis(st);
     odbc.freeHandle(SQL_HANDLE_STMT, st);
 }
@@ -798,13 +816,10 @@ TEST_F(InsidePostgres, OutputsInOutValuesAndResultSetsComeBackIntoTheCallersBuff
     // characters) in and out, one result set with a binary column.
     Odbc odbc;
     if (!odbc.load()) GTEST_SKIP() << "no ODBC driver manager (libodbc.so.2)";
-    ASSERT_TRUE(odbc.open("DSN=LSFAKE;UID=alice;PWD=sample-only"));
-    SQLHSTMT st = nullptr;
-    ASSERT_EQ(odbc.allocHandle(SQL_HANDLE_STMT, odbc.dbc, &st), SQL_SUCCESS);
-    SQLCHAR call[] = "CALL KYTLISTMIMETYPE(?,?,?,?,?,?,?,?,?,?,?)";
-    ASSERT_EQ(odbc.prepare(st, call, SQL_NTS), SQL_SUCCESS);
     Commons commons;
-    commons.bind(odbc, st);
+    SQLHSTMT st =
+        preparedCall(odbc, "DSN=LSFAKE;UID=alice;PWD=sample-only", "CALL KYTLISTMIMETYPE(?,?,?,?,?,?,?,?,?,?,?)", commons);
+    ASSERT_NE(st, nullptr);
     SQLBIGINT id = 21;
     char language[4] = "XY";
     SQLLEN languageLength = SQL_NTS;
@@ -845,14 +860,10 @@ TEST_F(InsidePostgres, AHandlersStatementsRunOnTheSeamsConnectionInsideTheServer
     // seam's PostgreSQL connection: the languages from parameter 6 on.
     Odbc odbc;
     if (!odbc.load()) GTEST_SKIP() << "no ODBC driver manager (libodbc.so.2)";
-    ASSERT_TRUE(odbc.open("DSN=LSFAKE;UID=alice;PWD=sample-only"));
-    SQLHSTMT st = nullptr;
-    ASSERT_EQ(odbc.allocHandle(SQL_HANDLE_STMT, odbc.dbc, &st), SQL_SUCCESS);
-    SQLCHAR call[] = "CALL KYTLISTNLSLANG(?,?,?,?,?,?,?,?,?)";
-    ASSERT_EQ(odbc.prepare(st, call, SQL_NTS), SQL_SUCCESS);
     Commons commons;
     commons.sixth = 2;
-    commons.bind(odbc, st);
+    SQLHSTMT st = preparedCall(odbc, "DSN=LSFAKE;UID=alice;PWD=sample-only", "CALL KYTLISTNLSLANG(?,?,?,?,?,?,?,?,?)", commons);
+    ASSERT_NE(st, nullptr);
     ASSERT_TRUE(SQL_SUCCEEDED(odbc.execute(st))) << odbc.diagnosis(st);
     EXPECT_EQ(commons.codes[0], 0);
     std::vector<std::string> rows;
@@ -867,6 +878,57 @@ TEST_F(InsidePostgres, AHandlersStatementsRunOnTheSeamsConnectionInsideTheServer
     }
     EXPECT_EQ(rows, (std::vector<std::string>{"DEU Deutsch 2", "FRA Francais 3"}));
     odbc.freeHandle(SQL_HANDLE_STMT, st);
+}
+
+TEST_F(InsidePostgres, ASetTheHandlerLeavesUnansweredIsNullOnlyForAReaderThatTakesNullAsAnEmptySet) {
+    // KYTGETATTRTYPE of the tests' handlers declares two result sets and
+    // answers the first. The driver's own reading of the cursors (LSFAKE)
+    // fails on a NULL one: it is handed an empty cursor. The connector's
+    // data source (LSFAKEOWN, as the server's set-up writes it) reads the
+    // cursors itself and is handed none for the second set.
+    for (bool driverReads : {true, false}) {
+        SCOPED_TRACE(driverReads ? "the driver reads the cursors" : "the caller reads the cursors");
+        Odbc odbc;
+        if (!odbc.load()) GTEST_SKIP() << "no ODBC driver manager (libodbc.so.2)";
+        Commons commons;
+        SQLHSTMT st = preparedCall(odbc, std::string("DSN=") + (driverReads ? "LSFAKE" : "LSFAKEOWN") + ";UID=alice;PWD=sample-only",
+                                   "CALL KYTGETATTRTYPE(?,?,?,?,?,?,?,?,?,?,?,?)", commons);
+        ASSERT_NE(st, nullptr);
+        char name[5] = "ATTR";
+        SQLLEN nameLength = SQL_NTS;
+        SQLINTEGER eleventh = 0, twelfth = 0;
+        odbc.bindParameter(st, 10, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_CHAR, 4, 0, name, sizeof name, &nameLength);
+        odbc.bindParameter(st, 11, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, 0, &eleventh, 0, nullptr);
+        odbc.bindParameter(st, 12, SQL_PARAM_INPUT_OUTPUT, SQL_C_LONG, SQL_INTEGER, 0, 0, &twelfth, 0, nullptr);
+        ASSERT_TRUE(SQL_SUCCEEDED(odbc.execute(st))) << odbc.diagnosis(st);
+        EXPECT_EQ(commons.codes[0], 0);
+        SQLSMALLINT columns = 0;
+        ASSERT_TRUE(SQL_SUCCEEDED(odbc.numResultCols(st, &columns)));
+        if (driverReads) {
+            // The answered set, then an empty one with no columns.
+            ASSERT_EQ(columns, 1);
+            ASSERT_EQ(odbc.fetch(st), SQL_SUCCESS);
+            SQLINTEGER id = 0;
+            odbc.getData(st, 1, SQL_C_LONG, &id, 0, nullptr);
+            EXPECT_EQ(id, 7);
+            EXPECT_EQ(odbc.fetch(st), SQL_NO_DATA);
+            ASSERT_EQ(odbc.moreResults(st), SQL_SUCCESS);
+            ASSERT_TRUE(SQL_SUCCEEDED(odbc.numResultCols(st, &columns)));
+            EXPECT_EQ(columns, 0);
+            EXPECT_EQ(odbc.moreResults(st), SQL_NO_DATA);
+        } else {
+            // The call's row: the outputs, then the two cursors' names.
+            ASSERT_GE(columns, 2);
+            ASSERT_EQ(odbc.fetch(st), SQL_SUCCESS);
+            char cursor[64] = {0};
+            SQLLEN length = 0;
+            ASSERT_TRUE(SQL_SUCCEEDED(odbc.getData(st, SQLUSMALLINT(columns - 1), SQL_C_CHAR, cursor, sizeof cursor, &length)));
+            EXPECT_NE(length, SQL_NULL_DATA);
+            ASSERT_TRUE(SQL_SUCCEEDED(odbc.getData(st, SQLUSMALLINT(columns), SQL_C_CHAR, cursor, sizeof cursor, &length)));
+            EXPECT_EQ(length, SQL_NULL_DATA);
+        }
+        odbc.freeHandle(SQL_HANDLE_STMT, st);
+    }
 }
 
 TEST_F(InsidePostgres, ADeadlockInsideIsRunAgainBeforeTheCallerSeesIt) {

@@ -46,6 +46,15 @@ extern "C" __attribute__((visibility("default"))) void tabracliRegisterProcedure
         call.param(1).setInteger(0);
         call.addResultSet(std::move(rows));
     });
+    // Two result sets declared, the first answered: the second is left to
+    // the module.
+    tabracli::Procedures::add("KYTGETATTRTYPE", [](ProcedureCall& call) {
+        tabracli::ResultRows rows;
+        rows.columns = {{"ID", SQL_INTEGER}};
+        rows.rows.push_back({ResultValue::ofInteger(7)});
+        call.addResultSet(std::move(rows));
+        call.param(1).setInteger(0);
+    });
     // The first call of each backend meets a deadlock; the call is run
     // again inside, and answers how many times it ran.
     tabracli::Procedures::add("KYTLOGOFF", [](ProcedureCall& call) {

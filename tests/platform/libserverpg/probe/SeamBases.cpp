@@ -12,4 +12,8 @@ Connection::~Connection() = default;
 void forgetNotedTransactions() {}
 void endNotedRun(RunEnd) {}
 
+// The tests' handlers note no manager transaction: a rolled-back
+// transaction has nothing to forget.
+void forgetNotedTransactions() {}
+
 }  // namespace libserver
