@@ -9,11 +9,9 @@ namespace libserver {
 
 Statement::~Statement() = default;
 Connection::~Connection() = default;
+// The tests' handlers note no manager transaction: a rolled-back
+// transaction or a run begun again has nothing to forget.
 void forgetNotedTransactions() {}
 void endNotedRun(RunEnd) {}
-
-// The tests' handlers note no manager transaction: a rolled-back
-// transaction has nothing to forget.
-void forgetNotedTransactions() {}
 
 }  // namespace libserver
