@@ -4,8 +4,10 @@
 // type, and the operations of this area that are not provided.
 #include <sys/time.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -27,14 +29,23 @@ namespace {
 
 // Positions 10, 13 and 16 of a time stamp get the given separators; a text
 // too short for one of them keeps what it has.
+// A stamp fits the stack: every stored or read part converts several.
 TQString withSeparators(TQString text, size_t limit, char date, char time) {
-    std::string s(static_cast<char*>(text), text.length());
-    if (s.size() > limit) s.resize(limit);
+    const size_t length = std::min(static_cast<size_t>(text.length()), limit);
+    char small[64];
+    std::string large;
+    char* s = small;
+    if (length >= sizeof small) {
+        large.resize(length);
+        s = large.data();
+    }
+    std::memcpy(s, static_cast<char*>(text), length);
+    s[length] = '\0';
     const size_t positions[] = {10, 13, 16};
     const char separators[] = {date, time, time};
     for (int i = 0; i < 3; ++i)
-        if (positions[i] < s.size()) s[positions[i]] = separators[i];
-    return TQString(s.c_str());
+        if (positions[i] < length) s[positions[i]] = separators[i];
+    return TQString(s);
 }
 
 }  // namespace
