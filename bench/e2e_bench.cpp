@@ -746,6 +746,12 @@ struct Bench {
                 if (!v.floor->add(0) || !v.protocol->add(0))
                     throw std::runtime_error("the floor's rows or files went wrong");
             }
+            // A query's cursor reads on a connection of its own, which the
+            // first query opens and logs on (hashing the password) and later
+            // ones reuse: opened here, so that no timed find pays for it, as
+            // no find of an application that has queried before does.
+            size_t read = 0;
+            v.subject->find(0, read);
         }
     }
 

@@ -4,7 +4,10 @@
 // type, and the operations of this area that are not provided.
 #include <sys/time.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -26,28 +29,55 @@ namespace {
 
 // Positions 10, 13 and 16 of a time stamp get the given separators; a text
 // too short for one of them keeps what it has.
+// A stamp fits the stack: every stored or read part converts several.
 TQString withSeparators(TQString text, size_t limit, char date, char time) {
-    std::string s(static_cast<char*>(text), text.length());
-    if (s.size() > limit) s.resize(limit);
+    const size_t length = std::min(static_cast<size_t>(text.length()), limit);
+    char small[64];
+    std::string large;
+    char* s = small;
+    if (length >= sizeof small) {
+        large.resize(length);
+        s = large.data();
+    }
+    std::memcpy(s, static_cast<char*>(text), length);
+    s[length] = '\0';
     const size_t positions[] = {10, 13, 16};
     const char separators[] = {date, time, time};
     for (int i = 0; i < 3; ++i)
-        if (positions[i] < s.size()) s[positions[i]] = separators[i];
-    return TQString(s.c_str());
+        if (positions[i] < length) s[positions[i]] = separators[i];
+    return TQString(s);
 }
 
 }  // namespace
 
+// "YYYY-MM-DD HH:MM:SS.mmm00000" in local time, written digit by digit:
+// every stored part asks for two.
 TQString TQLobKYT::_createTimeStamp() {
     timeval now{};
     gettimeofday(&now, nullptr);
     tm local{};
     const time_t seconds = now.tv_sec;
     localtime_r(&seconds, &local);
-    char buffer[30] = {0};
-    strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S.", &local);
-    const size_t used = std::char_traits<char>::length(buffer);
-    snprintf(buffer + used, sizeof buffer - used, "%3.3d00000", static_cast<int>(now.tv_usec / 1000));
+    char buffer[40];
+    char* at = std::to_chars(buffer, buffer + 12, local.tm_year + 1900).ptr;
+    auto two = [&at](char separator, int value) {
+        at[0] = separator;
+        at[1] = static_cast<char>('0' + value / 10 % 10);
+        at[2] = static_cast<char>('0' + value % 10);
+        at += 3;
+    };
+    two('-', local.tm_mon + 1);
+    two('-', local.tm_mday);
+    two(' ', local.tm_hour);
+    two(':', local.tm_min);
+    two(':', local.tm_sec);
+    const int milliseconds = static_cast<int>(now.tv_usec / 1000);
+    *at++ = '.';
+    *at++ = static_cast<char>('0' + milliseconds / 100 % 10);
+    *at++ = static_cast<char>('0' + milliseconds / 10 % 10);
+    *at++ = static_cast<char>('0' + milliseconds % 10);
+    for (int i = 0; i < 5; ++i) *at++ = '0';
+    *at = '\0';
     return TQString(buffer);
 }
 

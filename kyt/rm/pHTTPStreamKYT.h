@@ -256,6 +256,7 @@ private:
     int _thirdPartyPort, _serverPort, _offline, _bitRate, _duration;
     pHTTPOptionsKYT* _options;
     std::string _header;
+    bool _headerDebug = false;  // the header being built is logged line by line
 
     // Connection. A disconnect closes the socket and, unless the socket's
     // entry and exit lines are written, leaves the fresh one to the next use.

@@ -98,15 +98,28 @@ void pHTTPStreamKYT::_checkValue(std::string_view value) const {
 }
 
 // At debug level the header is logged before and after each append, as
-// every logged header masked.
+// every logged header masked. Whether it is is asked once for a header
+// (see _buildBase), not for each of its lines.
 void pHTTPStreamKYT::_line(const std::string& line) { _line({std::string_view(line)}); }
 
 void pHTTPStreamKYT::_line(std::initializer_list<std::string_view> parts) {
-    for (std::string_view part : parts) _checkValue(part);
-    const bool debug = _logger->isEnabled_debug();
+    size_t length = 2;
+    for (std::string_view part : parts) {
+        _checkValue(part);
+        length += part.size();
+    }
+    const bool debug = _headerDebug;
     if (debug) _log(Log::debug, "Header before append:\n" + _header);
-    for (std::string_view part : parts) _header.append(part);
-    _header += "\r\n";
+    // The line's room is made at once and its parts copied in.
+    const size_t at = _header.size();
+    _header.resize(at + length);
+    char* out = _header.data() + at;
+    for (std::string_view part : parts) {
+        if (!part.empty()) std::memcpy(out, part.data(), part.size());
+        out += part.size();
+    }
+    out[0] = '\r';
+    out[1] = '\n';
     if (debug) _log(Log::debug, "Header after append:\n" + _header);
 }
 
@@ -116,7 +129,8 @@ void pHTTPStreamKYT::_endHeader() {
 }
 
 void pHTTPStreamKYT::_buildBase(const char* method, const char* order, bool thirdParty, bool encodeContentLength) {
-    if (_logger->isEnabled_debug())
+    _headerDebug = _logger->isEnabled_debug();
+    if (_headerDebug)
         _log(Log::debug, std::string("method: ") + method + "\norder: " + order +
                           "\nthirdParty: " + (thirdParty ? "1" : "0") +
                           "\nencodeContentLength: " + (encodeContentLength ? "1" : "0"));
@@ -259,7 +273,8 @@ void pHTTPStreamKYT::BuildDelete() {
 }
 
 void pHTTPStreamKYT::BuildEndTrans(short function) {
-    if (_logger->isEnabled_debug()) _log(Log::debug, "function: " + std::to_string(function));
+    _headerDebug = _logger->isEnabled_debug();
+    if (_headerDebug) _log(Log::debug, "function: " + std::to_string(function));
     _header.clear();
     // Every line goes straight into the header, which is sized for them at once.
     _header.reserve(320 + _servlet.size() + _endTransPath.size() + _host.size() + _user.size() + _txToken.size() +

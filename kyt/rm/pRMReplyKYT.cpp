@@ -319,24 +319,28 @@ void pRMReplyKYT::_setVariable(std::string_view line) {
     for (size_t i = open + 1; i < close; ++i) sum += static_cast<signed char>(line[i]);
     const int i = _index(sum);
     if (i < 0) return;
-    std::string value(line.substr(close + 1, valueEnd - close - 1));
+    const std::string_view value = line.substr(close + 1, valueEnd - close - 1);
     switch (kFields[i].kind) {
-    case Kind::TEXT:
+    case Kind::TEXT: {
+        // Written into the field's own string, which keeps its room from
+        // reply to reply.
+        std::string& field = _texts[i];
+        field.assign(value);
         if (sum == RM_TIMESTAMP) {
             // The resource manager's stamp lacks the last five fraction
             // digits and uses blanks and colons where the server's form has
             // "-" and ".".
-            value += "00000";
-            if (value.size() > 16) value[10] = '-', value[13] = '.', value[16] = '.';
+            field += "00000";
+            if (field.size() > 16) field[10] = '-', field[13] = '.', field[16] = '.';
         }
-        _texts[i] = value;
         break;
+    }
     case Kind::INT32:
     case Kind::INT16: {
         const long high = kFields[i].kind == Kind::INT16 ? SHRT_MAX : INT_MAX;
         const long low = kFields[i].kind == Kind::INT16 ? SHRT_MIN : INT_MIN;
         long number = 0;
-        if (!readInteger(value, low, high, number)) number = sum == RM_RETURN_CODE ? -1 : 0;
+        if (!readInteger(std::string(value), low, high, number)) number = sum == RM_RETURN_CODE ? -1 : 0;
         _numbers[i] = number;
         break;
     }

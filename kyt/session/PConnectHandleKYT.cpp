@@ -21,6 +21,10 @@ void copyField(char* field, int size, const char* text) {
 
 const char* orEmpty(const char* text) { return text != nullptr ? text : ""; }
 
+// The handles of the process whose user has a trace level of the library
+// server: while there is none, a logger need not look for its session's.
+std::atomic<int> tracedHandles{0};
+
 }  // namespace
 
 PConnectHandleKYT::PConnectHandleKYT(KYT::Connection* connection, tqDatastore* datastore)
@@ -48,6 +52,7 @@ PConnectHandleKYT::PConnectHandleKYT(void*, void*)
 }
 
 PConnectHandleKYT::~PConnectHandleKYT() {
+    setTraceServerLevel(0);
     _deletePrivileges();
     if (_clientInfo) _clientInfo->reset();  // the token must not outlive the handle in freed memory
     delete _clientInfo;
@@ -92,7 +97,7 @@ void PConnectHandleKYT::setLogonInfo(const char* clientInfo, const char* token, 
 
 void PConnectHandleKYT::clearLogonInfo() {
     _dropWaitingLogID();
-    _traceServerLevel = 0;
+    setTraceServerLevel(0);
     _clientInfo->reset();
     _userName = "";
     _languageCode = "";
@@ -117,7 +122,13 @@ void PConnectHandleKYT::setUserId(const char* userId) { _userId = orEmpty(userId
 TQString& PConnectHandleKYT::getUserId() { return _userId; }
 void PConnectHandleKYT::setLSTuple(const char* tuple) { _lsTuple = orEmpty(tuple); }
 TQString& PConnectHandleKYT::getLSTuple() { return _lsTuple; }
-void PConnectHandleKYT::setTraceServerLevel(short level) { _traceServerLevel = level; }
+// The count of handles with a level changes only when a handle's level
+// turns on or off; the exchange makes each turn count once.
+void PConnectHandleKYT::setTraceServerLevel(short level) {
+    const short was = _traceServerLevel.exchange(level);
+    if ((was != 0) != (level != 0)) tracedHandles.fetch_add(level != 0 ? 1 : -1, std::memory_order_relaxed);
+}
+bool PConnectHandleKYT::anyTraceServerLevel() { return tracedHandles.load(std::memory_order_relaxed) != 0; }
 short PConnectHandleKYT::getTraceServerLevel() { return _traceServerLevel; }
 void PConnectHandleKYT::setConnectionTimeout(long seconds) { _connectionTimeout = seconds; }
 long PConnectHandleKYT::getConnectionTimeout() { return _connectionTimeout; }
@@ -190,35 +201,37 @@ void PConnectHandleKYT::_setBit(int bit, int on) {
     _systemFlags = static_cast<short>(flags);
 }
 
-void PConnectHandleKYT::_entryExit(const TQString& line) {
-    if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(line);
-}
+// Callers ask first, so that a line is put together only when it is
+// written: the getters are asked several times for each document.
+bool PConnectHandleKYT::_entryExitOn() { return _log->isEnabled_trace_entry_exit(); }
+
+void PConnectHandleKYT::_entryExit(const TQString& line) { _log->trace_entry_exit(line); }
 
 void PConnectHandleKYT::_info(const TQString& line) {
     if (_log->isEnabled_info()) _log->info(line);
 }
 
 short PConnectHandleKYT::systemFlags() {
-    _entryExit(TQString(" +- PConnecthandleKYT::systemFlags(): system flags: ") + TQString(_systemFlags));
+    if (_entryExitOn()) _entryExit(TQString(" +- PConnecthandleKYT::systemFlags(): system flags: ") + TQString(_systemFlags));
     return _systemFlags;
 }
 
 void PConnectHandleKYT::setSystemFlags(short flags) {
-    _entryExit(TQString(" + PConnecthandleKYT::setSystemFlags(): original: ") + TQString(_systemFlags));
+    if (_entryExitOn()) _entryExit(TQString(" + PConnecthandleKYT::setSystemFlags(): original: ") + TQString(_systemFlags));
     _systemFlags = flags;
-    _entryExit(TQString(" - PConnecthandleKYT::setSystemFlags(): updated: ") + TQString(_systemFlags));
+    if (_entryExitOn()) _entryExit(TQString(" - PConnecthandleKYT::setSystemFlags(): updated: ") + TQString(_systemFlags));
 }
 
 long PConnectHandleKYT::extendedSystemFlags() {
-    _entryExit(TQString(" +- PConnecthandleKYT::extendedSystemFlags(): extended SystemFlags : ") +
+    if (_entryExitOn()) _entryExit(TQString(" +- PConnecthandleKYT::extendedSystemFlags(): extended SystemFlags : ") +
                TQString(_extendedSystemFlags));
     return _extendedSystemFlags;
 }
 
 void PConnectHandleKYT::setExtendedSystemFlags(long flags) {
-    _entryExit(TQString(" + PConnecthandleKYT::setExtendedSystemFlags(): original: ") + TQString(_extendedSystemFlags));
+    if (_entryExitOn()) _entryExit(TQString(" + PConnecthandleKYT::setExtendedSystemFlags(): original: ") + TQString(_extendedSystemFlags));
     _extendedSystemFlags = flags;
-    _entryExit(TQString(" - PConnecthandleKYT::setExtendedSystemFlags(): updated: ") + TQString(_extendedSystemFlags));
+    if (_entryExitOn()) _entryExit(TQString(" - PConnecthandleKYT::setExtendedSystemFlags(): updated: ") + TQString(_extendedSystemFlags));
 }
 
 int PConnectHandleKYT::textSearchEnabled() { return _bit(0); }
@@ -231,15 +244,15 @@ int PConnectHandleKYT::systemFlagBit12() { return _bit(12); }
 
 // The two flags whose reads and changes are traced with the system flags.
 int PConnectHandleKYT::_tracedBit(const char* method, int bit) {
-    _entryExit(TQString(" +- PConnecthandleKYT::") + method + "(): enable flag: " + TQString(_bit(bit)) +
+    if (_entryExitOn()) _entryExit(TQString(" +- PConnecthandleKYT::") + method + "(): enable flag: " + TQString(_bit(bit)) +
                " system flags: " + TQString(_systemFlags));
     return _bit(bit);
 }
 
 void PConnectHandleKYT::_setTracedBit(const char* method, int bit, int enable) {
-    _entryExit(TQString(" + PConnecthandleKYT::") + method + "(): enable flag: " + TQString(enable));
+    if (_entryExitOn()) _entryExit(TQString(" + PConnecthandleKYT::") + method + "(): enable flag: " + TQString(enable));
     _setBit(bit, enable);
-    _entryExit(TQString(" - PConnecthandleKYT::") + method + "(): System flags: " + TQString(_systemFlags));
+    if (_entryExitOn()) _entryExit(TQString(" - PConnecthandleKYT::") + method + "(): System flags: " + TQString(_systemFlags));
 }
 
 int PConnectHandleKYT::generateDDLEnabled() { return _tracedBit("generateDDLEnabled", 9); }
@@ -254,7 +267,7 @@ void PConnectHandleKYT::setLSVersion(const char* version) {
 }
 
 TQString& PConnectHandleKYT::getLSVersion() {
-    _entryExit(TQString("+-PConnectHandleKYT.getLSVersion() return: [") + _lsVersion + "]");
+    if (_entryExitOn()) _entryExit(TQString("+-PConnectHandleKYT.getLSVersion() return: [") + _lsVersion + "]");
     return _lsVersion;
 }
 
@@ -320,7 +333,7 @@ void PConnectHandleKYT::setLSTraceLevel(short level) {
 }
 
 short PConnectHandleKYT::getLSTraceLevel() {
-    _entryExit(TQString("+-PConnectHandleKYT.getLSTraceLevel() return: [") + TQString(_lsTraceLevel) + "]");
+    if (_entryExitOn()) _entryExit(TQString("+-PConnectHandleKYT.getLSTraceLevel() return: [") + TQString(_lsTraceLevel) + "]");
     return _lsTraceLevel;
 }
 
@@ -330,20 +343,20 @@ void PConnectHandleKYT::setLSTraceFileName(const char* name) {
 }
 
 TQString& PConnectHandleKYT::getLSTraceFileName() {
-    _entryExit(TQString("+-PConnectHandleKYT.getLSTraceFileName() return: [") + _lsTraceFileName + "]");
+    if (_entryExitOn()) _entryExit(TQString("+-PConnectHandleKYT.getLSTraceFileName() return: [") + _lsTraceFileName + "]");
     return _lsTraceFileName;
 }
 
 void PConnectHandleKYT::setMaxTxDuration(long seconds) {
-    _entryExit(TQString(" + PConnectHandleKYT::setMaxTxDuration(") + TQString(seconds) + " seconds)");
+    if (_entryExitOn()) _entryExit(TQString(" + PConnectHandleKYT::setMaxTxDuration(") + TQString(seconds) + " seconds)");
     _maxTxDuration = seconds;
-    _entryExit(TQString(" - PConnecthandleKYT::setMaxTxDuration(): Recorded expected actual Max Tx Duration to be '") +
+    if (_entryExitOn()) _entryExit(TQString(" - PConnecthandleKYT::setMaxTxDuration(): Recorded expected actual Max Tx Duration to be '") +
                TQString(seconds) + "' seconds.");
 }
 
 long PConnectHandleKYT::getMaxTxDuration() {
-    _entryExit(" + PConnectHandleKYT::getMaxTxDuration()");
-    _entryExit(TQString(" - PConnectHandleKYT::getMaxTxDuration(): Returned recored value (if any) for expected "
+    if (_entryExitOn()) _entryExit(" + PConnectHandleKYT::getMaxTxDuration()");
+    if (_entryExitOn()) _entryExit(TQString(" - PConnectHandleKYT::getMaxTxDuration(): Returned recored value (if any) for expected "
                         "actual Max Tx Duration, '") +
                TQString(_maxTxDuration) + "' seconds.");
     return _maxTxDuration;

@@ -45,6 +45,8 @@ public:
     TQString& getLSTuple();
     void setTraceServerLevel(short level);
     short getTraceServerLevel();
+    // False while no handle of the process has a trace level (one read).
+    static bool anyTraceServerLevel();
     void setConnectionTimeout(long seconds);
     long getConnectionTimeout();
     void setDBType(short dbType);
@@ -135,6 +137,7 @@ private:
     void _setTracedBit(const char* method, int bit, int enable);
     void _deletePrivileges();
     void _dropWaitingLogID();
+    bool _entryExitOn();
     void _entryExit(const TQString& line);
     void _info(const TQString& line);
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "PConnectHandleKYT.h"
 #include "PKeptRooms.h"
 #include "PMutex.h"
 #include "PMutexWrapper.h"
@@ -98,8 +99,10 @@ PLogManagerKYT* PLazyLogKYT::get() const {
     return own;
 }
 
+// Asked by every enabled question: while no handle of the process has a
+// trace level, one read answers without looking for the session.
 int PLogManagerKYT::isUserTraceOn() {
-    if (_datastore == nullptr) return 0;
+    if (_datastore == nullptr || !PConnectHandleKYT::anyTraceServerLevel()) return 0;
     return sessionOfKYT(*datastoreKYTOf(_datastore)).userTraceLevel() != 0 ? 1 : 0;
 }
 

@@ -1,5 +1,6 @@
 #include "PUtilCRUDKYT.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -105,22 +106,30 @@ int PUtilCRUDKYT::isLSVersionAbove(tqDataObject* ddo, int w, int x, int y, int z
     }
 }
 
+// Each of the four dotted parts is read as atoi reads it; the text is read
+// in place, as the version is asked for several times a document.
 int PUtilCRUDKYT::isLSVersionAbove(const TQString& version, int w, int x, int y, int z) {
-    TQString held = version;
-    std::string text(static_cast<char*>(held));
-    if (text.empty()) return 0;
-    std::string parts[4];
-    size_t start = 0;
+    const char* text = const_cast<TQString&>(version);
+    if (text == nullptr || *text == '\0') return 0;
+    const char* begins[4];
+    const char* ends[4];
+    const char* at = text;
     for (int i = 0; i < 3; ++i) {
-        size_t dot = text.find('.', start);
-        if (dot == std::string::npos) return 0;
-        parts[i] = text.substr(start, dot - start);
-        start = dot + 1;
+        const char* dot = std::strchr(at, '.');
+        if (dot == nullptr) return 0;
+        begins[i] = at;
+        ends[i] = dot;
+        at = dot + 1;
     }
-    parts[3] = text.substr(start);
+    begins[3] = at;
+    ends[3] = at + std::strlen(at);
     const int wanted[4] = {w, x, y, z};
     for (int i = 0; i < 4; ++i) {
-        int have = std::atoi(parts[i].c_str());
+        char part[32];
+        const size_t n = std::min(static_cast<size_t>(ends[i] - begins[i]), sizeof part - 1);
+        std::memcpy(part, begins[i], n);
+        part[n] = '\0';
+        const int have = std::atoi(part);
         if (have != wanted[i]) return have > wanted[i] ? 1 : 0;
     }
     return 0;

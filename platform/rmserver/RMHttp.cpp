@@ -56,7 +56,7 @@ namespace {
 
 // Whether a header's name (kept in lower case) is `name` in any case; with
 // no copy made, as every order looks up a dozen fields.
-bool namedAs(const std::string& lowered, const std::string& name) {
+bool namedAs(const std::string& lowered, std::string_view name) {
     if (lowered.size() != name.size()) return false;
     for (size_t i = 0; i < name.size(); ++i)
         if (lowered[i] != lowerAscii(name[i])) return false;
@@ -65,29 +65,29 @@ bool namedAs(const std::string& lowered, const std::string& name) {
 
 }  // namespace
 
-std::string Request::field(const std::string& name) const {
+std::string Request::field(std::string_view name) const {
     for (const auto& header : headers)
         if (namedAs(header.first, name)) return header.second;
     auto found = query.find(name);
-    return found != query.end() ? found->second : "";
+    return found != query.end() ? found->second : std::string();
 }
 
-std::string Request::header(const std::string& name) const {
+std::string Request::header(std::string_view name) const {
     for (const auto& header : headers)
         if (namedAs(header.first, name)) return header.second;
     return "";
 }
 
-bool Request::hasHeader(const std::string& name) const {
+bool Request::hasHeader(std::string_view name) const {
     for (const auto& header : headers)
         if (namedAs(header.first, name)) return true;
     return false;
 }
 
-bool Request::hasField(const std::string& name) const {
+bool Request::hasField(std::string_view name) const {
     for (const auto& header : headers)
         if (namedAs(header.first, name)) return true;
-    return query.count(name) != 0;
+    return query.find(name) != query.end();
 }
 
 bool waitReadable(int socket, Clock::time_point deadline) {
@@ -172,6 +172,11 @@ ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::
         }
     }
 
+    // Room for every line at once: growing the list would move each
+    // header's two strings again.
+    size_t lines = 0;
+    for (size_t at = head.find("\r\n", lineEnd); at != std::string::npos; at = head.find("\r\n", at + 2)) ++lines;
+    request.headers.reserve(request.headers.size() + lines + 1);
     for (size_t at = lineEnd + 2; lineEnd < head.size(); at = lineEnd + 2) {
         lineEnd = head.find("\r\n", at);
         if (lineEnd == std::string::npos) lineEnd = head.size();

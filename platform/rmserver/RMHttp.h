@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,15 +22,16 @@ struct Request {
     // Names in lower case, values as received.
     std::vector<std::pair<std::string, std::string>> headers;
     // The parameters of the target's query, decoded ('+' a blank, %xx a byte).
-    std::map<std::string, std::string> query;
+    // Looked up by a name's view, with no string made for it.
+    std::map<std::string, std::string, std::less<>> query;
 
     // The header's value, else the query parameter's (a content URL carries
     // its fields in the query); "" when neither holds one.
-    std::string field(const std::string& name) const;
-    bool hasField(const std::string& name) const;
+    std::string field(std::string_view name) const;
+    bool hasField(std::string_view name) const;
     // A header line's value alone ("" when there is none).
-    std::string header(const std::string& name) const;
-    bool hasHeader(const std::string& name) const;
+    std::string header(std::string_view name) const;
+    bool hasHeader(std::string_view name) const;
 };
 
 enum class ReadResult { Ok, Closed, TooLarge, Malformed, TimedOut };

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <fstream>
 #include <set>
+#include <string_view>
 
 namespace vlorm {
 
@@ -235,14 +236,26 @@ bool RMStore::fileName(const std::string& name, std::string& out) {
         out = "%";
         return true;
     }
-    out.reserve(name.size());
-    for (size_t i = 0; i < name.size(); ++i) {
+    auto plain = [&name](size_t i) {
         const unsigned char c = static_cast<unsigned char>(name[i]);
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '_' || (c == '.' && i > 0);
-        if (plain) {
-            out += static_cast<char>(c);
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+               (c == '.' && i > 0);
+    };
+    // Names are nearly always plain throughout: the run up to the first
+    // byte that is not goes over in one piece.
+    size_t run = 0;
+    while (run < name.size() && plain(run)) ++run;
+    if (run == name.size()) {
+        out = name;
+        return out.size() <= 255;
+    }
+    out.reserve(name.size() + 16);
+    out.assign(name, 0, run);
+    for (size_t i = run; i < name.size(); ++i) {
+        if (plain(i)) {
+            out += name[i];
         } else {
+            const unsigned char c = static_cast<unsigned char>(name[i]);
             out += '%';
             out += kHex[c >> 4];
             out += kHex[c & 0x0f];
@@ -254,8 +267,14 @@ bool RMStore::fileName(const std::string& name, std::string& out) {
 bool RMStore::_paths(const ObjectKey& key, std::string& content, std::string& meta) const {
     std::string collection, name;
     if (!fileName(key.collection, collection) || !fileName(key.name, name) || key.name.empty()) return false;
-    content = _root + "/" + collection + "/" + name;
-    meta = _root + "/.meta/" + collection + "/" + name;
+    // Each path put together in place: every store and fetch asks for both.
+    static constexpr std::string_view kMeta = "/.meta/";
+    content.clear();
+    content.reserve(_root.size() + collection.size() + name.size() + 2);
+    content.append(_root).append(1, '/').append(collection).append(1, '/').append(name);
+    meta.clear();
+    meta.reserve(_root.size() + kMeta.size() + collection.size() + name.size() + 1);
+    meta.append(_root).append(kMeta).append(collection).append(1, '/').append(name);
     return true;
 }
 

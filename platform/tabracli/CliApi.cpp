@@ -204,9 +204,14 @@ const ColumnInfo* describedColumn(Stmt* s, SQLUSMALLINT column, SQLRETURN& rc) {
     if (!s->conn->db) return s->error("08003", -900, "The connection is not open.")
 
 // The binding of `number` (from 1) as new, the list grown to hold it.
+// Calls bind their parameters one by one from the first: room for a
+// call's few is made at once, not again at each power of two.
 template <class Binding>
 Binding& freshBinding(std::vector<Binding>& all, size_t number) {
-    if (all.size() < number) all.resize(number);
+    if (all.size() < number) {
+        if (all.capacity() < 8) all.reserve(number < 8 ? 8 : number);
+        all.resize(number);
+    }
     Binding& b = all[number - 1];
     b = Binding{};
     return b;

@@ -3,6 +3,8 @@
 // resource managers, time stamps and comparison.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ctime>
 #include <sstream>
 #include <string>
 
@@ -185,9 +187,24 @@ TEST_F(LobTest, TimeStampsConvertBothWaysAndShortTextsStayInside) {
     TQString rm = lob._convertToRMDate(ls);
     EXPECT_STREQ(static_cast<char*>(rm), "2003-05-06 07:08:09.123456");
     EXPECT_STREQ(static_cast<char*>(lob._convertToLSDate(rm)), static_cast<const char*>("2003-05-06-07.08.09.123456"));
+    // Local time to the second, then the milliseconds and five zeros.
+    auto localNow = [] {
+        const time_t now = time(nullptr);
+        tm local{};
+        localtime_r(&now, &local);
+        char text[32];
+        strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+        return std::string(text);
+    };
+    const std::string before = localNow();
     TQString made = lob._createTimeStamp();
+    const std::string after = localNow();
     EXPECT_EQ(made.length(), 28u);
-    EXPECT_EQ(std::string(static_cast<char*>(made)).substr(23), "00000");
+    const std::string madeText(static_cast<char*>(made));
+    EXPECT_EQ(madeText.substr(23), "00000");
+    EXPECT_TRUE(madeText.substr(0, 19) == before || madeText.substr(0, 19) == after) << madeText;
+    EXPECT_EQ(madeText[19], '.');
+    for (size_t i = 20; i < 23; ++i) EXPECT_TRUE(isdigit(static_cast<unsigned char>(madeText[i]))) << madeText;
     EXPECT_EQ(lob._convertToLSDate(made).length(), 26u);
     for (const char* shortText : {"", "2003", "2003-05-06 07", "2003-05-06 07:08"}) {
         EXPECT_EQ(lob._convertToLSDate(shortText).length(), strlen(shortText));

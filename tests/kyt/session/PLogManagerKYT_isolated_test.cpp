@@ -129,6 +129,23 @@ TEST_F(LoggerTest, TheUsersServerTraceLevelSwitchesTheUsersLinesOn) {
     m->trace("x");
     ASSERT_EQ(core.lines.size(), 1u);
     EXPECT_EQ(core.lines[0].second, std::string("?-") + handle->getSessionId() + "-?-x");
+    // Other handles turning their levels on and off, or going with one,
+    // leave this one's counted; its own level off turns its lines off.
+    auto* second = new PConnectHandleKYT(none, &ds);
+    second->setTraceServerLevel(2);
+    second->setTraceServerLevel(4);
+    second->setTraceServerLevel(0);
+    second->setTraceServerLevel(1);
+    delete second;
+    EXPECT_TRUE(PConnectHandleKYT::anyTraceServerLevel());
+    EXPECT_TRUE(m->isEnabled_trace());
+    handle->setTraceServerLevel(0);
+    EXPECT_FALSE(PConnectHandleKYT::anyTraceServerLevel());
+    EXPECT_FALSE(m->isEnabled_trace());
+    handle->setTraceServerLevel(3);
+    handle->clearLogonInfo();
+    EXPECT_FALSE(PConnectHandleKYT::anyTraceServerLevel());
+    EXPECT_FALSE(m->isEnabled_info());
     PLogManagerKYT::releaseLogManager(m);
 
     // Only a main-connector datastore gives the prefix.
