@@ -49,6 +49,16 @@ template <class E = TQException>
                 site, PCoreStatics::emptyInserts(), returnCode, stateText);
 }
 
+// An exception that carries more than a text and its number (a query
+// error's positions and reason code, a class chosen by a database code),
+// built where the failure was met: located at `site`, logged and thrown as
+// it is.
+template <std::derived_from<TQExceptionBase> E>
+[[noreturn]] void vloRaiseKYT(E exception, const PThrowSite& site) {
+    vloPrepareThrow(exception, site);
+    throw exception;
+}
+
 // A text composed where the failure was met, with the message number it is
 // raised under; it goes to vloRaise as it is.
 struct PComposedTextKYT {
