@@ -1,9 +1,13 @@
 #pragma once
 #include "vloexport.h"
-// The compiler's throws: every query error takes its text from the
-// connector's catalogue and is located in the file the system has always
-// named for it ("kyt/xqpeSemantics", "kyt/xqpe_tab").
-#include "PThrow.h"
+// The compiler's query errors: each takes its text from the connector's
+// catalogue and is located in the file the system has always named for it
+// ("kyt/xqpeSemantics", "kyt/xqpe_tab"). The functions here build the
+// exception; the caller raises it through the connector's family:
+//     vloRaiseKYT(xqpe::queryError(5012, left, right), xqpe::inSemantics(WHERE));
+#include "PCoreStatics.h"
+#include "PRaiseKYT.h"
+#include "TQQueryException.h"
 #include "TQString.h"
 
 class TQLogMessageInserts;
@@ -13,14 +17,22 @@ constexpr const char* SEMANTICS_FILE = "kyt/xqpeSemantics";
 constexpr const char* PARSER_FILE = "kyt/xqpe_tab";
 constexpr const char* LEXER_FILE = "kyt/PQueryEngineKYT";
 
-[[noreturn]] VLO_EXPORT void raiseQueryError(long messageId, long left, long right, const PThrowSite& site);
-[[noreturn]] VLO_EXPORT void raiseQueryError(long messageId, TQLogMessageInserts& inserts, long left,
-                                  long right, const PThrowSite& site);
+// Where a failure of the translations is located: the semantics' file and
+// the function, without a line.
+inline PThrowSite inSemantics(const char* function) { return {SEMANTICS_FILE, function, 0}; }
+
+// Query error `id` at the positions, with the inserts, without a reason.
+VLO_EXPORT TQQueryException queryError(long id, const TQLogMessageInserts& inserts, long left = 0, long right = 0);
+inline TQQueryException queryError(long id, long left = 0, long right = 0) {
+    return queryError(id, PCoreStatics::emptyInserts(), left, right);
+}
+// Query error `id` with a reason code and the inserts, without positions.
+VLO_EXPORT TQQueryException reasonedError(long id, long reason,
+                                          const TQLogMessageInserts& inserts = PCoreStatics::emptyInserts());
 // The internal error 5002 of an impossible state or of an operation that
-// this build of the compiler does not provide.
-[[noreturn]] VLO_EXPORT void internalError(const char* function);
-// The same with the reason code that tells the impossible states apart.
-[[noreturn]] VLO_EXPORT void internalError(const char* function, long reason);
+// this build of the compiler does not provide; the reason code, where one
+// is given, tells the impossible states apart.
+inline TQQueryException internalFailure(long reason = 0) { return reasonedError(5002, reason); }
 
 // A compile may make at most this many tree objects: a step is translated
 // once per branch of the one before, so a few nested wildcards would
