@@ -1,20 +1,16 @@
 #include "XQPEErrors.h"
 
 #include "PClsEnvKYT.h"
+#include "PCoreStatics.h"
 #include "TQLogMessageInserts.h"
 
 namespace xqpe {
 
-TQQueryException queryError(long id, const TQLogMessageInserts& inserts, long left, long right) {
+TQQueryException QueryError::operator()() const {
     const TQString text = PClsEnvKYT::gantryMsg(static_cast<int>(id));
-    TQLogMessageInserts listed = inserts;
+    TQLogMessageInserts listed = inserts != nullptr ? *inserts : PCoreStatics::emptyInserts();
+    if (reason != 0) return TQQueryException(id, reason, listed, static_cast<const char*>(text));
     return TQQueryException(id, listed, left, right, static_cast<const char*>(text));
-}
-
-TQQueryException reasonedError(long id, long reason, const TQLogMessageInserts& inserts) {
-    const TQString text = PClsEnvKYT::gantryMsg(static_cast<int>(id));
-    TQLogMessageInserts listed = inserts;
-    return TQQueryException(id, reason, listed, static_cast<const char*>(text));
 }
 
 }  // namespace xqpe

@@ -49,9 +49,7 @@ long PQueryEngineKYT::getCompIDByName(const char* name, long left, long right) {
     return inMethodFrameKYT(_logger, scope, [&]() -> long {
         qwalk::View view;
         view.view = _cat()->getView(name, view.mustDelete);
-        if (!view)
-            vloRaiseKYT(xqpe::queryError(7087, insertsKYT({TQString(name)}), left, right),
-                        qerr::at("PQueryEngineKYT::getCompIDByName"));
+        if (!view) vloRaiseKYT(qerr::namedError(7087, name, left, right), qerr::at("PQueryEngineKYT::getCompIDByName"));
         return view->getComponentViewId();
     });
 }
@@ -122,9 +120,7 @@ long PQueryEngineKYT::getAttrID(const char* name, int isRefAttr, long left, long
         for (const auto& s : special)
             if (same(name, s.name)) return s.id;
         const long id = _cat()->getAttrIdByName(name);
-        if (id == -1)
-            vloRaiseKYT(xqpe::queryError(7089, insertsKYT({TQString(name)}), left, right),
-                        qerr::at("PQueryEngineKYT::getAttrID"));
+        if (id == -1) vloRaiseKYT(qerr::namedError(7089, name, left, right), qerr::at("PQueryEngineKYT::getAttrID"));
         _debug(scope, [&] { return formatLong("id: %ld", id); });
         return id;
     });
@@ -136,14 +132,13 @@ long PQueryEngineKYT::getDereferenceAttrID(const char* attrName, long left, long
     return inMethodFrameKYT(_logger, scope, [&]() -> long {
         _debug(scope, [&] { return quoted("parm name: ", attrName); });
         if (isDereferenceAttr(attrName) != 1)
-            vloRaiseKYT(xqpe::queryError(5014, insertsKYT({TQString(attrName)}), left, right), qerr::at(function));
+            vloRaiseKYT(qerr::namedError(5014, attrName, left, right), qerr::at(function));
         if (same(attrName, "SOURCEITEMREF")) return -105;
         if (same(attrName, "TARGETITEMREF")) return -106;
         if (same(attrName, "LINKITEMREF")) return -107;
         if (same(attrName, "REFERENCER")) return -72;
         const long id = _cat()->getAttrGroupIdByName(attrName);
-        if (id == -1)
-            vloRaiseKYT(xqpe::queryError(7090, insertsKYT({TQString(attrName)}), left, right), qerr::at(function));
+        if (id == -1) vloRaiseKYT(qerr::namedError(7090, attrName, left, right), qerr::at(function));
         return id;
     });
 }
