@@ -2,8 +2,9 @@
 #include "vloexport.h"
 // The compiler's query errors: each takes its text from the connector's
 // catalogue and is located in the file the system has always named for it
-// ("kyt/xqpeSemantics", "kyt/xqpe_tab"). The functions here build the
-// exception; the caller raises it through the connector's family:
+// ("kyt/xqpeSemantics", "kyt/xqpe_tab"). The functions here return a query
+// error's parts; the caller raises it through the connector's family, which
+// builds the exception from them:
 //     vloRaiseKYT(xqpe::queryError(5012, left, right), xqpe::inSemantics(WHERE));
 #include "PRaiseKYT.h"
 #include "TQQueryException.h"
