@@ -5,6 +5,7 @@
 // line, `{file, function, line}` a file the system has always shown. A text
 // composed elsewhere goes to vloRaise as it is.
 #include <initializer_list>
+#include <type_traits>
 
 #include "PClsEnvKYT.h"
 #include "PThrow.h"
@@ -47,6 +48,26 @@ template <class E = TQException>
     TQString stateText = state;
     vloRaise<E>(name != nullptr ? PClsEnvKYT::gantryMsg(message, rc, name) : PClsEnvKYT::gantryMsg(message, rc), id,
                 site, PCoreStatics::emptyInserts(), returnCode, stateText);
+}
+
+// A failure whose exception carries more than a text and its number (a
+// query error's positions and reason code, a class chosen by a database
+// code): either the exception, built where the failure was met, or what
+// builds it when called (so that the failing branch holds no exception of
+// its own); located at `site`, logged and thrown as it is. Kept out of line,
+// as the failure branch it ends.
+template <class Failure>
+    requires std::derived_from<Failure, TQExceptionBase> ||
+             std::derived_from<std::invoke_result_t<const Failure&>, TQExceptionBase>
+[[noreturn, gnu::noinline, gnu::cold]] void vloRaiseKYT(Failure failure, const PThrowSite& site) {
+    if constexpr (std::derived_from<Failure, TQExceptionBase>) {
+        vloPrepareThrow(failure, site);
+        throw failure;
+    } else {
+        auto exception = failure();
+        vloPrepareThrow(exception, site);
+        throw exception;
+    }
 }
 
 // A text composed where the failure was met, with the message number it is

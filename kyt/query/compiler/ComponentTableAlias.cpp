@@ -60,8 +60,8 @@ TQString* ComponentTableAlias::toString(PQueryEngineKYT* qe) {
 void ComponentTableAlias::setReferenceStatus(long status) {
     if (status < QE_NO_REFERENCE_STATUS || status > QE_AFTER_BACKWARD_REFERENCE_STATUS) {
         TQLogMessageInserts inserts = insertsKYT({TQString(status)});
-        xqpe::raiseQueryError(7125, inserts, 0, 0,
-                              {xqpe::SEMANTICS_FILE, "ComponentTableAlias::setReferenceStatus", __LINE__});
+        vloRaiseKYT(xqpe::queryError(7125, inserts, 0, 0),
+                    {xqpe::SEMANTICS_FILE, "ComponentTableAlias::setReferenceStatus", __LINE__});
     }
     referenceStatus = status;
 }
@@ -69,8 +69,8 @@ void ComponentTableAlias::setReferenceStatus(long status) {
 void ComponentTableAlias::setReferenceAttrID(long id) {
     if (id < 0) {
         TQLogMessageInserts inserts = insertsKYT({TQString(id)});
-        xqpe::raiseQueryError(7126, inserts, 0, 0,
-                              {xqpe::SEMANTICS_FILE, "ComponentTableAlias::setReferenceAttrID", __LINE__});
+        vloRaiseKYT(xqpe::queryError(7126, inserts, 0, 0),
+                    {xqpe::SEMANTICS_FILE, "ComponentTableAlias::setReferenceAttrID", __LINE__});
     }
     referenceAttrID = id;
 }

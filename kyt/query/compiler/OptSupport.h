@@ -5,7 +5,7 @@
 // the catalogue text alone, located in the unit the system names for them.
 #include "PLogManagerKYT.h"
 #include "PTraceScopeKYT.h"
-#include "PThrow.h"
+#include "PRaiseKYT.h"
 #include "TQString.h"
 
 namespace opt {
@@ -23,9 +23,6 @@ VLO_EXPORT void debug(const char* scope, const TQString& text);
 VLO_EXPORT void diagnostic(const char* scope, const char* text);
 // "about to delete addr: %p" at debug level.
 VLO_EXPORT void traceDelete(const char* scope, const void* address);
-// Connector message 5002 and core message 303, without inserts.
-[[noreturn]] VLO_EXPORT void raise5002(const PThrowSite& site);
-[[noreturn]] VLO_EXPORT void raise303(const PThrowSite& site);
 
 // The entry ("+ ") and exit ("- ") lines of a scope at trace level, as
 // PTraceScopeKYT writes them, without its copy of the name: a walk opens

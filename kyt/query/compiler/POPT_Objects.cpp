@@ -37,14 +37,6 @@ void traceDelete(const char* scope, const void* address) {
     debug(scope, TQString(line));
 }
 
-void raise5002(const PThrowSite& site) {
-    vloRaise<TQException>(PClsEnvKYT::gantryMsg(5002), 5002, site);
-}
-
-void raise303(const PThrowSite& site) {
-    vloRaise<TQException>(PClsEnv::gantryMsg(303), 303, site);
-}
-
 }  // namespace opt
 
 // --- OptObj ---------------------------------------------------------------
@@ -76,7 +68,8 @@ SqlStatementGroup::~SqlStatementGroup() { delete _statements; }
 
 void SqlStatementGroup::addStatement(SqlStatement* statement) {
     opt::traced("SQLSTATEMENTGROUP::ADDSTATEMENT(-)", [&] {
-        if (!statement) opt::raise303({opt::OBJECTS_FILE, "SqlStatementGroup::addStatement", __LINE__});
+        if (!statement)
+            vloRaiseCore<TQException>(303, {opt::OBJECTS_FILE, "SqlStatementGroup::addStatement", __LINE__}, "");
         _statements->addLast(statement);
     });
 }
@@ -110,7 +103,7 @@ void BaseTableReplacementMap::setOuterAlias(long alias) {
 long BaseTableReplacementMap::getOuterAlias() {
     return opt::traced("BASETABLEREPLACEMENTMAP::GETOUTERALIAS()", [&] {
         if (_outerAliasSet == 0)
-            opt::raise5002({opt::OBJECTS_FILE, "BaseTableReplacementMap::getOuterAlias", __LINE__});
+            vloRaiseKYT(5002, {opt::OBJECTS_FILE, "BaseTableReplacementMap::getOuterAlias", __LINE__});
         return _outerAlias;
     });
 }
@@ -138,21 +131,22 @@ int BaseTableReplacementMap::containsAlias(long alias) { return _aliases.element
 
 void SqlJoinInfo::setComparison(QEClassInstance* comparison) {
     opt::traced("SQLJOININFO::SETCOMPARISON(-)", [&] {
-        if (!comparison) opt::raise303({opt::OBJECTS_FILE, "SqlJoinInfo::setComparison", __LINE__});
+        if (!comparison)
+            vloRaiseCore<TQException>(303, {opt::OBJECTS_FILE, "SqlJoinInfo::setComparison", __LINE__}, "");
         _comparison = comparison;
     });
 }
 
 void SqlJoinInfo::setLeft(ComponentTableAlias* left) {
     opt::traced("SQLJOININFO::SETLEFT(-)", [&] {
-        if (!left) opt::raise303({opt::OBJECTS_FILE, "SqlJoinInfo::setLeft", __LINE__});
+        if (!left) vloRaiseCore<TQException>(303, {opt::OBJECTS_FILE, "SqlJoinInfo::setLeft", __LINE__}, "");
         _left = left;
     });
 }
 
 void SqlJoinInfo::setRight(ComponentTableAlias* right) {
     opt::traced("SQLJOININFO::SETRIGHT(-)", [&] {
-        if (!right) opt::raise303({opt::OBJECTS_FILE, "SqlJoinInfo::setRight", __LINE__});
+        if (!right) vloRaiseCore<TQException>(303, {opt::OBJECTS_FILE, "SqlJoinInfo::setRight", __LINE__}, "");
         _right = right;
     });
 }
@@ -171,7 +165,7 @@ OptObjCol::OptObjCol() : PKeyStringCollection(0, 1) { setDeleteOption(1, &delete
 
 void OptObjCol::addObject(const char* key, OptObj* obj) {
     opt::traced("OPTOBJCOL::ADD(const char*, UnionStatus*)", [&] {
-        if (!obj) opt::raise303({opt::OBJECTS_FILE, "OptObjCol::addObject", __LINE__});
+        if (!obj) vloRaiseCore<TQException>(303, {opt::OBJECTS_FILE, "OptObjCol::addObject", __LINE__}, "");
         auto* list = static_cast<PVector*>(elementWithKey(TQString(key)));
         if (!list) {
             list = new PVector(10, 0);
@@ -185,7 +179,8 @@ void OptObjCol::addObject(const char* key, OptObj* obj) {
             return;
         }
         OptObj* first = firstOf(list);
-        if (first && obj->isSameType(first) == 0) opt::raise5002({opt::OBJECTS_FILE, "OptObjCol::addObject", __LINE__});
+        if (first && obj->isSameType(first) == 0)
+            vloRaiseKYT(5002, {opt::OBJECTS_FILE, "OptObjCol::addObject", __LINE__});
         list->addLast(obj);
     });
 }
@@ -219,7 +214,7 @@ void OptObjCol::mergeItems(OptObjCol* other) {
                     continue;
                 }
                 if (!containsSameType(other, key))
-                    opt::raise5002({opt::OBJECTS_FILE, "OptObjCol::mergeItems", __LINE__});
+                    vloRaiseKYT(5002, {opt::OBJECTS_FILE, "OptObjCol::mergeItems", __LINE__});
                 for (unsigned long i = 0; i < theirs->size(); ++i) mine->addLast((*theirs)[i]);
                 delete theirs;  // the list only: its objects now stand here
                 other->updateAt(cursor, nullptr);

@@ -5,7 +5,7 @@
 XQPESpan::~XQPESpan() = default;
 
 SqlStatement* ExpressionWithOptionalSortBy::getSql(SqlContext*, PQueryEngineKYT*) {
-    xqpe::internalError("ExpressionWithOptionalSortBy::getSql");
+    vloRaiseKYT(xqpe::internalFailure(), xqpe::inSemantics("ExpressionWithOptionalSortBy::getSql"));
 }
 
 Expression::Expression(long leftPos, long rightPos) : ExpressionWithOptionalSortBy(leftPos, rightPos) {
@@ -13,9 +13,9 @@ Expression::Expression(long leftPos, long rightPos) : ExpressionWithOptionalSort
 }
 
 void LogicalOrSetExpression::merge(SqlPrimitiveStatement*, SqlPrimitiveStatement*) {
-    xqpe::internalError("LogicalOrSetExpression::merge");
+    vloRaiseKYT(xqpe::internalFailure(), xqpe::inSemantics("LogicalOrSetExpression::merge"));
 }
 
 SqlStatement* NodeGenerator::getSql(SqlContext*, PQueryEngineKYT*) {
-    xqpe::internalError("NodeGenerator::getSql");
+    vloRaiseKYT(xqpe::internalFailure(), xqpe::inSemantics("NodeGenerator::getSql"));
 }

@@ -13,7 +13,7 @@ PThreadLocalStorage* const instanceListSlot = PThreadLocalStorage::createInstanc
 QEClassInstance::QEClassInstance() : classId(0) {
     PVector* list = static_cast<PVector*>(instanceListSlot->get());
     // A node nobody will sweep would leak: refuse to make it.
-    if (!list) xqpe::internalError("QEClassInstance::QEClassInstance");
+    if (!list) vloRaiseKYT(xqpe::internalFailure(), xqpe::inSemantics("QEClassInstance::QEClassInstance"));
     // The list's fixed increment would copy it once per hundred nodes, which
     // makes a long query quadratic; doubling keeps every addition constant.
     if (list->size() == list->maxSize()) list->resize(list->maxSize() * 2);

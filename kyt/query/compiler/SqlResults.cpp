@@ -100,12 +100,12 @@ TQString* SqlComponentResult::_componentList(PQueryEngineKYT* qe) {
         case -204: return new TQString("SELECT 1 ");
         case -215: {
             if (status != ComponentTableAlias::QE_AFTER_BACKWARD_REFERENCE_STATUS)
-                xqpe::raiseQueryError(5001, 0, 0, {xqpe::SEMANTICS_FILE, WHERE, 0});
+                vloRaiseKYT(xqpe::queryError(5001, 0, 0), {xqpe::SEMANTICS_FILE, WHERE, 0});
             const TQString source[] = {"SOURCEITEMID", "SOURCECOMPID", "SOURCEVERSIONID", "SOURCECOMPTYPEID",
                                        "SOURCEITEMTYPEID"};
             return list(source, true);
         }
-        default: xqpe::internalError(WHERE, 6);
+        default: vloRaiseKYT(xqpe::internalFailure(6), xqpe::inSemantics(WHERE));
         }
     }
     switch (status) {
@@ -124,9 +124,9 @@ TQString* SqlComponentResult::_componentList(PQueryEngineKYT* qe) {
     case ComponentTableAlias::QE_BEFORE_REFERENCE_STATUS: {
         TQLogMessageInserts inserts;
         inserts.insert(aliasText);
-        xqpe::raiseQueryError(7124, inserts, 0, 0, {xqpe::SEMANTICS_FILE, WHERE, 0});
+        vloRaiseKYT(xqpe::queryError(7124, inserts, 0, 0), {xqpe::SEMANTICS_FILE, WHERE, 0});
     }
-    default: xqpe::raiseQueryError(5270, 0, 0, {xqpe::SEMANTICS_FILE, WHERE, 0});
+    default: vloRaiseKYT(xqpe::queryError(5270, 0, 0), {xqpe::SEMANTICS_FILE, WHERE, 0});
     }
 }
 
@@ -167,13 +167,13 @@ void SqlGeneralResult::addColumn(SqlArithmeticExpressionResult* column) {
 }
 
 void SqlGeneralResult::addResult(SqlComponentResult* result) {
-    if (alias) xqpe::internalError("SqlGeneralResult::addResult", 3);
+    if (alias) vloRaiseKYT(xqpe::internalFailure(3), xqpe::inSemantics("SqlGeneralResult::addResult"));
     alias = result->alias;
 }
 
 TQString* SqlGeneralResult::toString(PQueryEngineKYT* qe) {
     return xqpe::traced("SQLGENERALRESULT::TOSTRING(qe)", [&] {
-        if (!alias) xqpe::internalError("SqlGeneralResult::toString", 4);
+        if (!alias) vloRaiseKYT(xqpe::internalFailure(4), xqpe::inSemantics("SqlGeneralResult::toString"));
         std::unique_ptr<TQString> text(_componentList(qe));
         for (unsigned long i = 0; results && i < results->size(); ++i) {
             auto* column = static_cast<SqlArithmeticExpressionResult*>((*results)[i]);

@@ -116,7 +116,8 @@ SqlStatement* SqlStatementWithOrderBy::deepCopy() {
 }
 
 long SqlStatementWithOrderBy::emptyFrom() {
-    if (statement->emptyFrom() != 0) xqpe::internalError("SqlStatementWithOrderBy::emptyFrom", 1);
+    if (statement->emptyFrom() != 0)
+        vloRaiseKYT(xqpe::internalFailure(1), xqpe::inSemantics("SqlStatementWithOrderBy::emptyFrom"));
     return 0;
 }
 
@@ -423,16 +424,16 @@ PVector* SqlPrimitiveStatement::getResultItemTypes(PQueryEngineKYT* qe) {
         case ComponentTableAlias::QE_BEFORE_REFERENCE_STATUS: {
             TQLogMessageInserts inserts;
             inserts.insert(TQString(view));
-            xqpe::raiseQueryError(7124, inserts, 0, 0, {xqpe::SEMANTICS_FILE, WHERE, 0});
+            vloRaiseKYT(xqpe::queryError(7124, inserts, 0, 0), {xqpe::SEMANTICS_FILE, WHERE, 0});
         }
         case ComponentTableAlias::QE_AFTER_REFERENCE_STATUS: type = qe->getItemTypeID(alias->dereferenceTargetId); break;
         case ComponentTableAlias::QE_AFTER_BACKWARD_REFERENCE_STATUS:
-            if (view != -215) xqpe::raiseQueryError(5270, 0, 0, {xqpe::SEMANTICS_FILE, WHERE, 0});
+            if (view != -215) vloRaiseKYT(xqpe::queryError(5270, 0, 0), {xqpe::SEMANTICS_FILE, WHERE, 0});
             type = qe->getItemTypeID(-208);
             break;
         default:
             if (view == -215 || view == -202 || view == -203 || view == -204)
-                xqpe::raiseQueryError(5001, 0, 0, {xqpe::SEMANTICS_FILE, WHERE, 0});
+                vloRaiseKYT(xqpe::queryError(5001, 0, 0), {xqpe::SEMANTICS_FILE, WHERE, 0});
             if (view == -299) return types;
             type = qe->getItemTypeID(view);
         }

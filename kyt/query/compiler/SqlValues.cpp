@@ -223,7 +223,7 @@ TQString* SqlParenthesizedLogicalExpression::toString(PQueryEngineKYT* qe) {
 }
 
 TQString* SqlParenthesizedLogicalExpression::toStringNoAlias(PQueryEngineKYT*) {
-    xqpe::internalError("SqlParenthesizedLogicalExpression::toStringNoAlias", 2);
+    vloRaiseKYT(xqpe::internalFailure(2), xqpe::inSemantics("SqlParenthesizedLogicalExpression::toStringNoAlias"));
 }
 
 SqlLogicalExpression* SqlParenthesizedLogicalExpression::deepCopy() {

@@ -36,9 +36,11 @@ SqlStatement* combineOperands(Node* node, const char* scope, const char* where, 
     SqlStatement* leftStatement = node->leftOperand->getSql(context, qe);
     SqlStatement* rightStatement = node->rightOperand->getSql(context, qe);
     if (leftStatement->interExcept())
-        xqpe::fail(5004, node->leftOperand->getLeft(), node->leftOperand->getRight(), where);
+        vloRaiseKYT(xqpe::queryError(5004, node->leftOperand->getLeft(), node->leftOperand->getRight()),
+                    xqpe::inSemantics(where));
     if (rightStatement->interExcept())
-        xqpe::fail(5004, node->rightOperand->getLeft(), node->rightOperand->getRight(), where);
+        vloRaiseKYT(xqpe::queryError(5004, node->rightOperand->getLeft(), node->rightOperand->getRight()),
+                    xqpe::inSemantics(where));
     return xqpe::foldIntoBranches(scope, leftStatement, rightStatement, node, qe, true);
 }
 
@@ -47,11 +49,12 @@ SqlStatement* combineOperands(Node* node, const char* scope, const char* where, 
 void refuseTwoSequences(ExpressionWithOptionalSortBy* a, ExpressionWithOptionalSortBy* b, long left, long right,
                         const char* where) {
     if (a->yieldsNodes() && !a->isSingleValuedPath() && b->yieldsNodes() && !b->isSingleValuedPath())
-        xqpe::fail(5006, left, right, where);
+        vloRaiseKYT(xqpe::queryError(5006, left, right), xqpe::inSemantics(where));
 }
 
 void refuseNoValues(ExpressionWithOptionalSortBy* operand, const char* where) {
-    if (!operand->yieldsValues()) xqpe::fail(5007, operand->getLeft(), operand->getRight(), where);
+    if (!operand->yieldsValues())
+        vloRaiseKYT(xqpe::queryError(5007, operand->getLeft(), operand->getRight()), xqpe::inSemantics(where));
 }
 
 // Step 4 of a merge: the copy of the right operand takes the tables and
@@ -64,7 +67,7 @@ void takeOver(SqlPrimitiveStatement* incoming, SqlPrimitiveStatement* replaced, 
 
 SqlArithmeticExpression* valueOf(SqlPrimitiveStatement* statement, const char* where) {
     SqlArithmeticExpression* value = statement->result ? statement->result->getExpression() : nullptr;
-    if (!value) xqpe::internalError(where);
+    if (!value) vloRaiseKYT(xqpe::internalFailure(), xqpe::inSemantics(where));
     return value;
 }
 
@@ -90,7 +93,8 @@ std::pair<SqlArithmeticExpression*, SqlArithmeticExpression*> branchValues(Node*
                                                                            SqlPrimitiveStatement* incoming,
                                                                            const char* where, bool rightFirst) {
     auto refuse = [&](SqlPrimitiveStatement* branch, ExpressionWithOptionalSortBy* operand) {
-        if (isComponents(branch->result)) xqpe::fail(5007, operand->getLeft(), operand->getRight(), where);
+        if (isComponents(branch->result))
+            vloRaiseKYT(xqpe::queryError(5007, operand->getLeft(), operand->getRight()), xqpe::inSemantics(where));
     };
     if (rightFirst) refuse(incoming, node->rightOperand);
     refuse(replaced, node->leftOperand);
@@ -147,11 +151,13 @@ SqlStatement* ArithmeticFactorWithUnaryOperator::getSql(SqlContext* context, PQu
     return xqpe::traced(SCOPE, [&]() -> SqlStatement* {
         refuseNoValues(operand, WHERE);
         SqlStatement* statement = operand->getSql(context, qe);
-        if (statement->interExcept()) xqpe::fail(5004, operand->getLeft(), operand->getRight(), WHERE);
+        if (statement->interExcept())
+            vloRaiseKYT(xqpe::queryError(5004, operand->getLeft(), operand->getRight()), xqpe::inSemantics(WHERE));
         xqpe::forEachBranch(SCOPE, statement, [&](SqlParentChild* entry) {
             auto* branch = static_cast<SqlPrimitiveStatement*>(entry->child);
             if (branch->isEmpty()) return;
-            if (isComponents(branch->result)) xqpe::fail(5007, operand->getLeft(), operand->getRight(), WHERE);
+            if (isComponents(branch->result))
+                vloRaiseKYT(xqpe::queryError(5007, operand->getLeft(), operand->getRight()), xqpe::inSemantics(WHERE));
             SqlArithmeticExpression* value = valueOf(branch, WHERE);
             branch->result = new SqlArithmeticExpressionResult(new SqlArithmeticFactorWithUnaryOperator(
                 op ? new TQString(*op) : nullptr, new SqlParenthesizedLogicalExpression(value)));

@@ -171,7 +171,7 @@ SortSpecList::~SortSpecList() {
     xqpeDeleteAllOwned("SORTSPECLIST::~SORTSPECLIST()", sortSpecs);
 }
 void SortSpecList::addSortSpec(SortSpec* sortSpec, long leftPos, long rightPos) {
-    if (!sortSpecs) xqpe::internalError("SortSpecList::addSortSpec");
+    if (!sortSpecs) vloRaiseKYT(xqpe::internalFailure(), xqpe::inSemantics("SortSpecList::addSortSpec"));
     if (sortSpecs->size() == 0) left = static_cast<int32_t>(leftPos);
     right = static_cast<int32_t>(rightPos);
     sortSpecs->addLast(sortSpec);
@@ -182,6 +182,7 @@ ExpressionWithSortBy::ExpressionWithSortBy(Expression* e, SortSpecList* s, long 
     classId = 38;
 }
 int ExpressionWithSortBy::isSingleValuedPath() {
-    if (!logicalOrSetExpression) xqpe::internalError("ExpressionWithSortBy::isSingleValuedPath");
+    if (!logicalOrSetExpression)
+        vloRaiseKYT(xqpe::internalFailure(), xqpe::inSemantics("ExpressionWithSortBy::isSingleValuedPath"));
     return logicalOrSetExpression->isSingleValuedPath();
 }

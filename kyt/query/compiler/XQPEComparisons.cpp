@@ -62,7 +62,7 @@ void versionAsText(ExpressionWithOptionalSortBy* version, SqlStatement* statemen
 SqlStatement* ComparisonWithOperator::getSql(SqlContext* context, PQueryEngineKYT* qe) {
     static constexpr const char* WHERE = "ComparisonWithOperator::getSql";
     if (!FunctionInvocation::checkArgument(leftOperand) || !FunctionInvocation::checkArgument(rightOperand))
-        xqpe::fail(5263, left, right, WHERE);
+        vloRaiseKYT(xqpe::queryError(5263, left, right), xqpe::inSemantics(WHERE));
     {
         PVector operands(2, 0);
         operands.addLast(leftOperand);
@@ -74,8 +74,11 @@ SqlStatement* ComparisonWithOperator::getSql(SqlContext* context, PQueryEngineKY
     SqlStatement* rightStatement = rightOperand->getSql(context, qe);
     versionAsText(leftOperand, leftStatement, rightOperand, qe);
     versionAsText(rightOperand, rightStatement, leftOperand, qe);
-    if (leftStatement->interExcept()) xqpe::fail(5004, leftOperand->getLeft(), leftOperand->getRight(), WHERE);
-    if (rightStatement->interExcept()) xqpe::fail(5004, rightOperand->getLeft(), rightOperand->getRight(), WHERE);
+    if (leftStatement->interExcept())
+        vloRaiseKYT(xqpe::queryError(5004, leftOperand->getLeft(), leftOperand->getRight()), xqpe::inSemantics(WHERE));
+    if (rightStatement->interExcept())
+        vloRaiseKYT(xqpe::queryError(5004, rightOperand->getLeft(), rightOperand->getRight()),
+                    xqpe::inSemantics(WHERE));
     return xqpe::foldIntoBranches("COMPARISONWITHOPERATOR::GETSQL(-)", leftStatement, rightStatement, this, qe, true);
 }
 
@@ -83,10 +86,11 @@ void ComparisonWithOperator::merge(SqlPrimitiveStatement* target, SqlPrimitiveSt
     if (target->isEmpty()) return;
     auto isComponents = [](SqlResult* r) { return r && (r->classId == 30 || r->classId == 31); };
     if (isComponents(source->result) || isComponents(target->result))
-        xqpe::fail(5018, left, right, "ComparisonWithOperator::merge");
+        vloRaiseKYT(xqpe::queryError(5018, left, right), xqpe::inSemantics("ComparisonWithOperator::merge"));
     SqlArithmeticExpression* leftValue = source->result ? source->result->getExpression() : nullptr;
     SqlArithmeticExpression* rightValue = target->result ? target->result->getExpression() : nullptr;
-    if (!leftValue || !rightValue) xqpe::internalError("ComparisonWithOperator::merge");
+    if (!leftValue || !rightValue)
+        vloRaiseKYT(xqpe::internalFailure(), xqpe::inSemantics("ComparisonWithOperator::merge"));
     PQueryUtilKYT::PVectorPrepend(target->from->components, source->from->components);
     auto* condition = new SqlComparisonWithOperator(leftValue, new TQString(*op), rightValue,
                                                     escape ? new TQString(*escape) : nullptr);
@@ -201,7 +205,7 @@ SqlStatement* ComparisonWithBetween::getSql(SqlContext* context, PQueryEngineKYT
             PVector* args = function->arguments->expressions;
             if (!args || args->size() != 3) {
                 delete branches;
-                xqpe::internalError("ComparisonWithBetween::getSql");
+                vloRaiseKYT(xqpe::internalFailure(), xqpe::inSemantics("ComparisonWithBetween::getSql"));
             }
             auto* condition = new SqlComparisonWithTernaryOperator(
                 static_cast<SqlComparison*>((*args)[0]), new TQString(*function->name),

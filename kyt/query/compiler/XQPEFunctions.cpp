@@ -87,7 +87,7 @@ TQString quotesPass(const TQString& value, Literal* literal) {
     }
     if (!expectingOpen) {
         xqpe::debug(SCOPE, "Incorrect text search value: unterminated single-quoted term.");
-        xqpe::fail(5015, literal->getLeft(), literal->getRight(), WHERE);
+        vloRaiseKYT(xqpe::queryError(5015, literal->getLeft(), literal->getRight()), xqpe::inSemantics(WHERE));
     }
     return TQString(text.data(), text.size());
 }
@@ -100,7 +100,7 @@ TQString backendFunctionName(const TQString& written, bool tabra) {
     auto refuse = [&] {
         TQLogMessageInserts inserts;
         inserts.insert(written);
-        xqpe::fail(7227, inserts, 0, 0, WHERE);
+        vloRaiseKYT(xqpe::queryError(7227, inserts, 0, 0), xqpe::inSemantics(WHERE));
     };
     if (tabra) {
         if (is(local, "score-oracle") || is(local, "contains-text-oracle")) refuse();
@@ -123,7 +123,8 @@ ExpressionWithOptionalSortBy* textSearchArgument(ExpressionWithOptionalSortBy* n
                                                  bool native, bool tabra, bool phrase) {
     Literal* literal = searchLiteral(node);
     if (literal && basic) {
-        if (literal->kind != Literal::STRING) xqpe::fail(5016, literal->getLeft(), literal->getRight(), WHERE);
+        if (literal->kind != Literal::STRING)
+            vloRaiseKYT(xqpe::queryError(5016, literal->getLeft(), literal->getRight()), xqpe::inSemantics(WHERE));
         KYTDBType kind = qe->getDBType();
         TQString generated;
         try {
@@ -140,7 +141,8 @@ ExpressionWithOptionalSortBy* textSearchArgument(ExpressionWithOptionalSortBy* n
     }
     if (literal && native) {
         if (literal->kind != Literal::STRING) {
-            if (tabra) xqpe::fail(5016, literal->getLeft(), literal->getRight(), WHERE);
+            if (tabra)
+                vloRaiseKYT(xqpe::queryError(5016, literal->getLeft(), literal->getRight()), xqpe::inSemantics(WHERE));
         } else {
             TQString value = literal->text ? *literal->text : TQString();
             PQueryUtilKYT::TQStringReplace(value, "\"", "\"\"");
@@ -209,9 +211,9 @@ SqlStatement* FunctionInvocation::_latestVersion(SqlContext* context, PQueryEngi
     auto* only = count == 1 ? static_cast<ExpressionWithOptionalSortBy*>((*arguments->expressions)[0]) : nullptr;
     if (!xqpe::isA(only, 49) || static_cast<BasicExpressionWithPredicate*>(only)->predicate ||
         !xqpe::isA(static_cast<BasicExpressionWithPredicate*>(only)->expression, 60))
-        xqpe::fail(7131, 0, 0, WHERE);
+        vloRaiseKYT(xqpe::queryError(7131, 0, 0), xqpe::inSemantics(WHERE));
     SqlRelativeContext* relative = xqpe::relativeOf(context);
-    if (!relative) xqpe::fail(7132, 0, 0, WHERE);
+    if (!relative) vloRaiseKYT(xqpe::queryError(7132, 0, 0), xqpe::inSemantics(WHERE));
     auto* items = new ComponentTableAlias(-211, qe->aliasNumber(), 0, 0, 0);
     auto* result = new SqlArithmeticExpressionResult(new SqlColumnReference(items, -108));
     auto* tables = new PVector(10, 0);
@@ -219,7 +221,8 @@ SqlStatement* FunctionInvocation::_latestVersion(SqlContext* context, PQueryEngi
     ComponentTableAlias* c = relative->contextAlias->copy();
     SqlColumnReference* column = nullptr;
     if (c->referenceStatus == 2) column = new SqlColumnReference(c, c->referenceAttrID, -61);
-    else if (c->referenceStatus == 1) xqpe::fail(7133, 0, 0, WHERE);
+    else if (c->referenceStatus == 1)
+        vloRaiseKYT(xqpe::queryError(7133, 0, 0), xqpe::inSemantics(WHERE));
     else column = new SqlColumnReference(c, 0, c->compTypeViewId == -215 ? -105 : -104);
     auto* condition =
         new SqlComparisonWithOperator(column, new TQString("="), new SqlColumnReference(items, -104), nullptr);
@@ -240,13 +243,13 @@ SqlStatement* FunctionInvocation::getSql(SqlContext* context, PQueryEngineKYT* q
         TQString local = backendFunctionName(written, tabra);
         const bool phrase = is(local, "score-basic");
         if (phrase && !tabra) local = "contains-text-basic";
-        if (is(local, "current-version")) xqpe::fail(7130, 0, 0, WHERE);
+        if (is(local, "current-version")) vloRaiseKYT(xqpe::queryError(7130, 0, 0), xqpe::inSemantics(WHERE));
         if (is(local, "latest-version")) return _latestVersion(context, qe);
 
         if (!builtByTranslation && !isLanguageName(written) && !isSqlIdentifier(written)) {
             TQLogMessageInserts inserts;
             inserts.insert(written);
-            xqpe::fail(5020, inserts, left, right, WHERE);
+            vloRaiseKYT(xqpe::queryError(5020, inserts, left, right), xqpe::inSemantics(WHERE));
         }
         const unsigned long count = arguments && arguments->expressions ? arguments->expressions->size() : 0;
         for (unsigned long i = 0; i < count; ++i) {
@@ -254,7 +257,7 @@ SqlStatement* FunctionInvocation::getSql(SqlContext* context, PQueryEngineKYT* q
             TQLogMessageInserts inserts;
             inserts.insert(TQString(static_cast<long>(i + 1)));
             inserts.insert(local);
-            xqpe::fail(7145, inserts, 0, 0, WHERE);
+            vloRaiseKYT(xqpe::queryError(7145, inserts, 0, 0), xqpe::inSemantics(WHERE));
         }
         SqlStatement* statement = new SqlPrimitiveStatement(
             new SqlArithmeticExpressionResult(
@@ -267,7 +270,8 @@ SqlStatement* FunctionInvocation::getSql(SqlContext* context, PQueryEngineKYT* q
             const bool last = i + 1 == count;
             node = textSearchArgument(node, qe, basic && last, native && (!tabra || last), tabra, phrase);
             SqlStatement* argument = node->getSql(context, qe);
-            if (argument->interExcept()) xqpe::fail(5004, node->getLeft(), node->getRight(), WHERE);
+            if (argument->interExcept())
+                vloRaiseKYT(xqpe::queryError(5004, node->getLeft(), node->getRight()), xqpe::inSemantics(WHERE));
             SqlStatement* merged = xqpe::copyIntoBranches(SCOPE, statement, argument, this, true);
             if (!merged) merged = createEmptySqlStatement(qe);
             if (statement->classId == 5) statement = merged;
@@ -282,7 +286,7 @@ void FunctionInvocation::merge(SqlPrimitiveStatement* first, SqlPrimitiveStateme
     PQueryUtilKYT::PVectorAppend(first->from->components, second->from->components);
     first->where = combineSqlConditions(second->where, first->where, "AND");
     SqlArithmeticExpression* value = first->result ? first->result->getExpression() : nullptr;
-    if (!value) xqpe::internalError("FunctionInvocation::merge");
+    if (!value) vloRaiseKYT(xqpe::internalFailure(), xqpe::inSemantics("FunctionInvocation::merge"));
     first->result = second->result->copy();
     auto* call = static_cast<SqlFunctionInvocation*>(first->result->getExpression());
     call->arguments->expressions->addLast(value);

@@ -45,7 +45,7 @@ void XQPELexer::LexerError(int msgId, int withToken) {
     long left = _readPos - YYLeng();
     long right = _readPos - 1;
     if (withToken != 1)
-        xqpe::raiseQueryError(msgId, left, right, {xqpe::LEXER_FILE, "XQPELexer::LexerError", __LINE__});
+        vloRaiseKYT(xqpe::queryError(msgId, left, right), {xqpe::LEXER_FILE, "XQPELexer::LexerError", __LINE__});
     TQString insert("'");
     insert += YYText();
     insert += "' (";
@@ -55,7 +55,7 @@ void XQPELexer::LexerError(int msgId, int withToken) {
     insert += ")";
     TQLogMessageInserts inserts;
     inserts.insert(insert);
-    xqpe::raiseQueryError(msgId, inserts, left, right, {xqpe::LEXER_FILE, "XQPELexer::LexerError", __LINE__});
+    vloRaiseKYT(xqpe::queryError(msgId, inserts, left, right), {xqpe::LEXER_FILE, "XQPELexer::LexerError", __LINE__});
 }
 
 int XQPELexer::setLocation(int token) {

@@ -23,8 +23,7 @@ long XQPEParseResult::_depth(QEClassInstance* node) const {
 void XQPEParseResult::nest(QEClassInstance* node, long left, long right, QEClassInstance* a,
                            QEClassInstance* b, QEClassInstance* c) {
     long depth = 1 + std::max(_depth(a), std::max(_depth(b), _depth(c)));
-    if (depth > MAX_NESTING)
-        xqpe::raiseQueryError(5020, left, right, {xqpe::PARSER_FILE, "yyparse", __LINE__});
+    if (depth > MAX_NESTING) vloRaiseKYT(xqpe::queryError(5020, left, right), {xqpe::PARSER_FILE, "yyparse", __LINE__});
     long& kept = _depths[node];
     kept = std::max(kept, depth);
 }

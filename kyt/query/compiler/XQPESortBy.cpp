@@ -34,7 +34,8 @@ SqlStatement* ExpressionWithSortBy::getSql(SqlContext* context, PQueryEngineKYT*
                 auto* sortItem = static_cast<SortSpec*>((*sortSpecs->sortSpecs)[n - 1]);
                 ExpressionWithOptionalSortBy* key = sortItem->key;
                 if (key->yieldsNodes() && !key->isSingleValuedPath())
-                    xqpe::fail(5000, sortItem->getLeft(), sortItem->getRight(), WHERE);
+                    vloRaiseKYT(xqpe::queryError(5000, sortItem->getLeft(), sortItem->getRight()),
+                                xqpe::inSemantics(WHERE));
                 char name[32];
                 std::snprintf(name, sizeof name, "Exp_%lu", n);
                 SqlArithmeticExpressionResult* column = nullptr;
@@ -44,20 +45,26 @@ SqlStatement* ExpressionWithSortBy::getSql(SqlContext* context, PQueryEngineKYT*
                     if (branch->isEmpty()) continue;
                     QEClassInstance::checkBudget();
                     if (branch->componentResult(qe) == 0)
-                        xqpe::fail(5001, logicalOrSetExpression->getLeft(), logicalOrSetExpression->getRight(), WHERE);
+                        vloRaiseKYT(xqpe::queryError(5001, logicalOrSetExpression->getLeft(),
+                                                     logicalOrSetExpression->getRight()),
+                                    xqpe::inSemantics(WHERE));
                     auto* components = static_cast<SqlComponentResult*>(branch->result);
                     ComponentTableAlias* alias = components->alias;
                     if (alias->compTypeViewId == -210 || alias->compTypeViewId == -211)
-                        xqpe::fail(5000, sortSpecs->getLeft(), sortSpecs->getRight(), WHERE);
+                        vloRaiseKYT(xqpe::queryError(5000, sortSpecs->getLeft(), sortSpecs->getRight()),
+                                    xqpe::inSemantics(WHERE));
                     auto* keyContext = new SqlRelativeContext(1, alias, branch->where != nullptr ? 1 : 0, 1, 0);
                     SqlStatement* keyStatement = key->getSql(keyContext, qe);
                     if (keyStatement->classId != 5 || keyStatement->isEmpty())
-                        xqpe::fail(5000, sortItem->getLeft(), sortItem->getRight(), WHERE);
+                        vloRaiseKYT(xqpe::queryError(5000, sortItem->getLeft(), sortItem->getRight()),
+                                    xqpe::inSemantics(WHERE));
                     auto* primitive = static_cast<SqlPrimitiveStatement*>(keyStatement);
                     // A key that selects components (the context item, the
                     // parent step) has no column to sort on.
                     column = dynamic_cast<SqlArithmeticExpressionResult*>(primitive->result);
-                    if (column == nullptr) xqpe::fail(5000, sortItem->getLeft(), sortItem->getRight(), WHERE);
+                    if (column == nullptr)
+                        vloRaiseKYT(xqpe::queryError(5000, sortItem->getLeft(), sortItem->getRight()),
+                                    xqpe::inSemantics(WHERE));
                     delete column->name;
                     column->name = new TQString(name);
                     if (branch->result->classId != 31) branch->result = new SqlGeneralResult(components);

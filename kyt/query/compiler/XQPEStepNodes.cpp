@@ -130,7 +130,7 @@ PVector* ElementSql::componentsWithoutJoin() {
             PQueryUtilKYT::PVectorAddLong(list.v, -210);
         }
         break;
-    case -209: xqpe::fail(5012, left, right, WHERE);
+    case -209: vloRaiseKYT(xqpe::queryError(5012, left, right), xqpe::inSemantics(WHERE));
     case -202:
     case -203:
     case -215:
@@ -193,20 +193,20 @@ PVector* ElementSql::pathsFromContext(long contextView, long contextStatus) {
     }
     if (contextStatus == 0 && !qe->isSysComp(contextView)) {
         const long parent = qe->getParentCompId(contextView);
-        if (parent == 0) xqpe::fail(5010, left, right, WHERE);
+        if (parent == 0) vloRaiseKYT(xqpe::queryError(5010, left, right), xqpe::inSemantics(WHERE));
         auto* paths = new PVector(10, 0);
         auto* path = new PVector(10, 0);
         PQueryUtilKYT::PVectorAddLong(path, parent);
         paths->addLast(path);
         return paths;
     } else if (contextStatus == 1) {
-        xqpe::fail(7127, 0, 0, WHERE);
+        vloRaiseKYT(xqpe::queryError(7127, 0, 0), xqpe::inSemantics(WHERE));
     } else if (contextStatus == 2) {
-        xqpe::fail(7128, 0, 0, WHERE);
+        vloRaiseKYT(xqpe::queryError(7128, 0, 0), xqpe::inSemantics(WHERE));
     } else {
         TQLogMessageInserts inserts;
         inserts.insert(qe->getQueryString());
-        xqpe::fail(5263, inserts, 0, 0, WHERE);
+        vloRaiseKYT(xqpe::queryError(5263, inserts, 0, 0), xqpe::inSemantics(WHERE));
     }
 }
 
@@ -223,7 +223,8 @@ SqlStatement* ElementSql::joinedPath(PVector* path, long wildcardJoin) {
         Table next{e, qe->aliasNumber(), 0, 0, 0};
         Table leftSide = current, rightSide = next;
         if (componentTypeId == -209) {
-            if (current.status != 0 || qe->isSysComp(current.view)) xqpe::fail(5002, 0, 0, WHERE);
+            if (current.status != 0 || qe->isSysComp(current.view))
+                vloRaiseKYT(xqpe::queryError(5002, 0, 0), xqpe::inSemantics(WHERE));
             leftSide = Table{next.view, next.number, 0, 0, 0};
             rightSide = current;
         }
@@ -268,7 +269,7 @@ SqlLogicalExpression* ElementSql::keyConditions(const Table& leftSide, const Tab
         SqlArithmeticExpression* operands[2] = {nullptr, nullptr};
         for (int side = 0; side < 2; ++side) {
             PVector* keys = side == 0 ? leftKeys.v : rightKeys.v;
-            if (i >= keys->size()) xqpe::fail(5002, left, right, WHERE);
+            if (i >= keys->size()) vloRaiseKYT(xqpe::queryError(5002, left, right), xqpe::inSemantics(WHERE));
             const TQAny& key = *static_cast<TQAny*>((*keys)[i]);
             const Table& t = side == 0 ? leftSide : rightSide;
             if (key.typeCode() == TQAny::tc_string) {
@@ -288,7 +289,7 @@ SqlLogicalExpression* ElementSql::keyConditions(const Table& leftSide, const Tab
             } else {
                 xqpe::errorLine(SCOPE, TQString("Unknown join type code = ") +
                                            TQString(static_cast<long>(key.typeCode())));
-                xqpe::fail(5002, left, right, WHERE);
+                vloRaiseKYT(xqpe::queryError(5002, left, right), xqpe::inSemantics(WHERE));
             }
         }
         pairs = combineSqlConditions(
@@ -314,7 +315,7 @@ SqlStatement* ElementNodeGenerator::getSql(SqlContext* context, PQueryEngineKYT*
         }
         QEClassInstance::checkBudget();
         PFilterAnalyzerKYT* filters = qe->getFilterAnalyzer();
-        if (!context) xqpe::fail(5012, left, right, WHERE);
+        if (!context) vloRaiseKYT(xqpe::queryError(5012, left, right), xqpe::inSemantics(WHERE));
         SqlRelativeContext* relative = xqpe::relativeOf(context);
         ComponentTableAlias* contextTable = relative ? relative->contextAlias : nullptr;
         const bool noJoin = !relative || (relative->joinWithContext == 0 && forceJoinToTable == 0 &&
@@ -361,7 +362,7 @@ struct AttributeSql {
 };
 
 SqlStatement* AttributeSql::withoutContext() {
-    if (context->child == 1) xqpe::fail(5013, left, right, WHERE);
+    if (context->child == 1) vloRaiseKYT(xqpe::queryError(5013, left, right), xqpe::inSemantics(WHERE));
     OwnedIds parents{nullptr};
     if (attributeId == -110) {
         parents.v = new PVector(10, 0);
@@ -472,13 +473,13 @@ ComponentTableAlias* AttributeSql::pathTables(PVector* path, SqlFrom*& from, Sql
     if (!primitive) {
         xqpe::errorLine(SCOPE, TQString("The resulting SQL statement for this attribute MUST be a "
                                         "SqlPrimitiveStatement. ") + describe());
-        xqpe::fail(5002, left, right, WHERE);
+        vloRaiseKYT(xqpe::queryError(5002, left, right), xqpe::inSemantics(WHERE));
     }
     if (primitive->isEmpty()) {
         xqpe::errorLine(SCOPE,
                         TQString("The resulting SQL statement for this attribute MUST NOT be empty. ") +
                             describe());
-        xqpe::fail(5002, left, right, WHERE);
+        vloRaiseKYT(xqpe::queryError(5002, left, right), xqpe::inSemantics(WHERE));
     }
     from = primitive->from;
     where = primitive->where;
@@ -494,7 +495,7 @@ SqlStatement* AttributeNodeGenerator::getSql(SqlContext* context, PQueryEngineKY
         QEClassInstance::checkBudget();
         if (!context) {
             xqpe::errorLine(SCOPE, describe());
-            xqpe::fail(5012, left, right, WHERE);
+            vloRaiseKYT(xqpe::queryError(5012, left, right), xqpe::inSemantics(WHERE));
         }
         SqlRelativeContext* relative = xqpe::relativeOf(context);
         AttributeSql step{this, context, qe, relative, relative ? relative->contextAlias : nullptr, attributeId,
@@ -510,11 +511,11 @@ SqlStatement* DereferenceNodeGenerator::getSql(SqlContext* context, PQueryEngine
     static constexpr const char* WHERE = "DereferenceNodeGenerator::getSql";
     return xqpe::traced(SCOPE, [&]() -> SqlStatement* {
         const long isRef = qe->isReferenceAttr(attributeId);
-        if (!context) xqpe::fail(5012, left, right, WHERE);
+        if (!context) vloRaiseKYT(xqpe::queryError(5012, left, right), xqpe::inSemantics(WHERE));
         if (attributeId != -1 && qe->isDereferenceAttr(attributeId) == 0) {
             TQLogMessageInserts inserts;
             inserts.insert(TQString("with ID = ") + TQString(attributeId));
-            xqpe::fail(5014, inserts, left, right, WHERE);
+            vloRaiseKYT(xqpe::queryError(5014, inserts, left, right), xqpe::inSemantics(WHERE));
         }
         auto* attribute = new AttributeNodeGenerator(attributeId, isRef, left, right);
         SqlStatement* statements = attribute->getSql(context, qe);

@@ -39,10 +39,6 @@ VLO_EXPORT SqlPrimitiveStatement* primitiveOf(SqlStatement* statement);
 VLO_EXPORT SqlPrimitiveStatement* existsWrapper(SqlStatement* statement);
 // A new FROM clause over no table.
 VLO_EXPORT SqlPrimitiveStatement* valueStatement(SqlLogicalExpression* value);
-// Query error id at the positions, located in the compiler's semantics.
-[[noreturn]] VLO_EXPORT void fail(long id, long left, long right, const char* function);
-[[noreturn]] VLO_EXPORT void fail(long id, TQLogMessageInserts& inserts, long left, long right,
-                                  const char* function);
 // The trace convention's debug and error lines.
 VLO_EXPORT void debug(const char* scope, const TQString& text);
 // Whether debug lines are written, and the debug line whose text is made

@@ -28,7 +28,7 @@ SqlStatement* ParenthesizedExpression::getSql(SqlContext* context, PQueryEngineK
 
 SqlStatement* Dot::getSql(SqlContext* context, PQueryEngineKYT*) {
     SqlRelativeContext* relative = xqpe::relativeOf(context);
-    if (!relative) xqpe::fail(5012, left, right, "Dot::getSql");
+    if (!relative) vloRaiseKYT(xqpe::queryError(5012, left, right), xqpe::inSemantics("Dot::getSql"));
     return new SqlPrimitiveStatement(new SqlComponentResult(relative->contextAlias), new SqlFrom(new PVector(10, 0)),
                                      relative->joinWithContext == 1 ? new SqlLogicalTautology() : nullptr, 0);
 }
@@ -95,7 +95,8 @@ TQString InLiteralExpressions::getFinalString(Literal* literal, SqlContext* cont
                 if (!statement || !statement->result || statement->result->classId != 27 ||
                     !statement->result->getExpression()) {
                     xqpe::errorLine(SCOPE, "structure incorrect in INLITERALEXPRESSIONS::GETFINALSTRING");
-                    xqpe::fail(5002, left, right, "InLiteralExpressions::getFinalString");
+                    vloRaiseKYT(xqpe::queryError(5002, left, right),
+                                xqpe::inSemantics("InLiteralExpressions::getFinalString"));
                 }
                 TQString* printed = statement->result->getExpression()->toString(qe);
                 TQString out = *printed;
@@ -123,7 +124,8 @@ SqlStatement* InLiteralExpressions::getSql(SqlContext* context, PQueryEngineKYT*
             if (!literal) {
                 TQLogMessageInserts inserts;
                 inserts.insert(TQString(static_cast<long>(i + 1)));
-                xqpe::fail(5274, inserts, left, right, "InLiteralExpressions::getSql");
+                vloRaiseKYT(xqpe::queryError(5274, inserts, left, right),
+                            xqpe::inSemantics("InLiteralExpressions::getSql"));
             }
             literals.push_back(literal);
         }

@@ -36,12 +36,6 @@ SqlPrimitiveStatement* valueStatement(SqlLogicalExpression* value) {
     return new SqlPrimitiveStatement(new SqlArithmeticExpressionResult(static_cast<SqlArithmeticExpression*>(value)),
                                      new SqlFrom(new PVector(10, 0)), nullptr, 0);
 }
-void fail(long id, long left, long right, const char* function) {
-    raiseQueryError(id, left, right, {SEMANTICS_FILE, function, 0});
-}
-void fail(long id, TQLogMessageInserts& inserts, long left, long right, const char* function) {
-    raiseQueryError(id, inserts, left, right, {SEMANTICS_FILE, function, 0});
-}
 bool debugOn() { return semanticsLog()->isEnabled_debug(); }
 void debug(const char* scope, const TQString& text) {
     PLogManagerKYT* log = semanticsLog();
@@ -101,7 +95,8 @@ SqlParenthesizedLogicalExpression* paren(SqlLogicalExpression* c) { return new S
 SqlStatement* conditionStatement(ExpressionWithOptionalSortBy* operand, SqlStatement* statement,
                                  const char* function) {
     if (operand->yieldsNodes() && !statement->isEmpty()) return xqpe::existsWrapper(statement);
-    if (statement->interExcept()) xqpe::fail(5004, operand->getLeft(), operand->getRight(), function);
+    if (statement->interExcept())
+        vloRaiseKYT(xqpe::queryError(5004, operand->getLeft(), operand->getRight()), xqpe::inSemantics(function));
     return statement;
 }
 
@@ -145,7 +140,8 @@ SqlStatement* setStatement(Node* node, SqlStatement* left, SqlStatement* right, 
                            const char* where) {
     for (ExpressionWithOptionalSortBy* operand : {static_cast<ExpressionWithOptionalSortBy*>(node->leftOperand),
                                                   static_cast<ExpressionWithOptionalSortBy*>(node->rightOperand)})
-        if (!operand->yieldsNodes()) xqpe::fail(5005, operand->getLeft(), operand->getRight(), where);
+        if (!operand->yieldsNodes())
+            vloRaiseKYT(xqpe::queryError(5005, operand->getLeft(), operand->getRight()), xqpe::inSemantics(where));
     return new SqlStatementWithSetOperator(left, new TQString(opText), right);
 }
 
@@ -185,13 +181,14 @@ SqlStatement* LogicalOrSetExpressionWithBinaryOperator::getSql(SqlContext* conte
         const char* text = op ? static_cast<const char*>(*op) : "";
         const bool isOr = equalsIgnoreCase(text, "or");
         if (!isOr && !equalsIgnoreCase(text, "union") && !equalsIgnoreCase(text, "except"))
-            xqpe::internalError(WHERE, 5);
+            vloRaiseKYT(xqpe::internalFailure(5), xqpe::inSemantics(WHERE));
         SqlStatement* left = leftOperand->getSql(context, qe);
         SqlStatement* right = rightOperand->getSql(context, qe);
         if (!isOr) return setStatement(this, left, right, *op, WHERE);
         if ((leftOperand->yieldsValues() && !leftOperand->yieldsNodes()) ||
             (rightOperand->yieldsValues() && !rightOperand->yieldsNodes()))
-            xqpe::fail(5003, rightOperand->getLeft(), rightOperand->getRight(), WHERE);
+            vloRaiseKYT(xqpe::queryError(5003, rightOperand->getLeft(), rightOperand->getRight()),
+                        xqpe::inSemantics(WHERE));
         return conditionsFolded(this, left, right, SCOPE, WHERE, context, qe);
     });
 }
@@ -209,9 +206,11 @@ SqlStatement* LogicalOrSetTermWithBinaryOperator::getSql(SqlContext* context, PQ
         if (!op || !equalsIgnoreCase(static_cast<const char*>(*op), "and"))
             return setStatement(this, left, right, op ? *op : TQString(), WHERE);
         if (leftOperand->yieldsValues() && !leftOperand->yieldsNodes())
-            xqpe::fail(5003, leftOperand->getLeft(), leftOperand->getRight(), WHERE);
+            vloRaiseKYT(xqpe::queryError(5003, leftOperand->getLeft(), leftOperand->getRight()),
+                        xqpe::inSemantics(WHERE));
         if (rightOperand->yieldsValues() && !rightOperand->yieldsNodes())
-            xqpe::fail(5003, rightOperand->getLeft(), rightOperand->getRight(), WHERE);
+            vloRaiseKYT(xqpe::queryError(5003, rightOperand->getLeft(), rightOperand->getRight()),
+                        xqpe::inSemantics(WHERE));
         return conditionsFolded(this, left, right, SCOPE, WHERE, context, qe);
     });
 }
@@ -227,7 +226,7 @@ SqlStatement* SequencedValueWithUnaryOperator::getSql(SqlContext* context, PQuer
         SqlStatement* statement = operand->getSql(context, qe);
         if (!operand->yieldsNodes() && statement->emptyFrom() == 1 && statement->classId != 2) {
             if (!operand->isCondition() && !operand->yieldsBoolean())
-                xqpe::fail(5003, operand->getLeft(), operand->getRight(), WHERE);
+                vloRaiseKYT(xqpe::queryError(5003, operand->getLeft(), operand->getRight()), xqpe::inSemantics(WHERE));
             PVector* branches = statement->getPrimitiveStatements();
             for (unsigned long i = 0; i < branches->size(); ++i) {
                 SqlPrimitiveStatement* branch =

@@ -39,9 +39,11 @@ SqlStatement* continueOver(const char* scope, SqlStatement* prefix, const Contin
     xqpe::forEachBranch(scope, prefix, [&](SqlParentChild* entry) {
         auto* branch = static_cast<SqlPrimitiveStatement*>(entry->child);
         const bool componentResult = branch->result && (branch->result->classId == 30 || branch->result->classId == 31);
-        if (how.resultTestFirst && !componentResult) xqpe::fail(5009, how.errorLeft, how.errorRight, how.function);
+        if (how.resultTestFirst && !componentResult)
+            vloRaiseKYT(xqpe::queryError(5009, how.errorLeft, how.errorRight), xqpe::inSemantics(how.function));
         if (branch->isEmpty()) return;
-        if (!componentResult) xqpe::fail(5009, how.errorLeft, how.errorRight, how.function);
+        if (!componentResult)
+            vloRaiseKYT(xqpe::queryError(5009, how.errorLeft, how.errorRight), xqpe::inSemantics(how.function));
         auto* context = new SqlRelativeContext(how.child, static_cast<SqlComponentResult*>(branch->result)->alias,
                                                how.joinIfWhere ? (branch->where ? 1 : 0) : how.joinWithContext,
                                                how.wildcardAttrsOnly, 0);
@@ -97,7 +99,7 @@ SqlStatement* Step::getSql(SqlContext* context, PQueryEngineKYT* qe) {
     static constexpr const char* SCOPE = "STEP::GETSQL(-)";
     return xqpe::traced(SCOPE, [&]() -> SqlStatement* {
         QEClassInstance::checkBudget();
-        if (!context) xqpe::fail(5012, left, right, "Step::getSql");
+        if (!context) vloRaiseKYT(xqpe::queryError(5012, left, right), xqpe::inSemantics("Step::getSql"));
         context->wildcardAttrsOnly = context->wildcardAttrsOnly && usesWildcardAttrsOnly(nodeTest, context, predicate, qe);
         SqlStatement* statement = nodeTest->getSql(context, qe);
         if (!predicate) return statement;
@@ -118,7 +120,7 @@ NodeGenerator* ComplexPath::getLastNodeInPath() {
         if (xqpe::isA(leftPath, 52)) return static_cast<ComplexPath*>(leftPath)->rightStep->nodeTest;
         if (xqpe::isA(leftPath, 53)) return static_cast<Step*>(leftPath)->nodeTest;
         xqpe::errorLine(SCOPE, "Invalid subclass of Path.");
-        xqpe::fail(5002, left, right, "ComplexPath::getLastNodeInPath");
+        vloRaiseKYT(xqpe::queryError(5002, left, right), xqpe::inSemantics("ComplexPath::getLastNodeInPath"));
     });
 }
 
@@ -179,7 +181,7 @@ SqlStatement* BasicExpressionWithPredicate::getSql(SqlContext* context, PQueryEn
     return xqpe::traced(SCOPE, [&]() -> SqlStatement* {
         if (!predicate) return expression->getSql(context, qe);
         if (xqpe::isA(expression, 63) || xqpe::isA(expression, 58) || xqpe::isA(expression, 62))
-            xqpe::fail(5008, left, right, "BasicExpressionWithPredicate::getSql");
+            vloRaiseKYT(xqpe::queryError(5008, left, right), xqpe::inSemantics("BasicExpressionWithPredicate::getSql"));
         return filteredBy(predicate, expression->getSql(context, qe), this, expression->getLeft(),
                           expression->getRight(), SCOPE, "BasicExpressionWithPredicate::getSql", qe);
     });
@@ -192,7 +194,8 @@ void BasicExpressionWithPredicate::merge(SqlPrimitiveStatement* incoming, SqlPri
 SqlStatement* Predicate::getSql(SqlContext* context, PQueryEngineKYT* qe) {
     QEClassInstance::checkBudget();
     if (expression->yieldsValues() == 1 && expression->yieldsNodes() == 0)
-        xqpe::fail(5017, expression->getLeft(), expression->getRight(), "Predicate::getSql");
+        vloRaiseKYT(xqpe::queryError(5017, expression->getLeft(), expression->getRight()),
+                    xqpe::inSemantics("Predicate::getSql"));
     SqlStatement* statement = expression->getSql(context, qe);
     if (!statement->isEmpty() && expression->yieldsNodes() == 1) return xqpe::existsWrapper(statement);
     return statement;

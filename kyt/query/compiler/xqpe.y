@@ -346,7 +346,8 @@ nodeGenerator
     | AT nameTest
         { ACT(Hold name($2);
               if (*name == "*")
-                  xqpe::raiseQueryError(5019, @2.first_column, @2.last_column, {xqpe::PARSER_FILE, "yyparse", __LINE__});
+                  vloRaiseKYT(xqpe::queryError(5019, @2.first_column, @2.last_column),
+                              {xqpe::PARSER_FILE, "yyparse", __LINE__});
               long id = result->getQueryEngine()->getAttrID(*name, 0, @2.first_column - 1, @2.last_column);
               $$ = new AttributeNodeGenerator(id, 0, 0, 0);) }
     | AT nameTest DEREF nameTest

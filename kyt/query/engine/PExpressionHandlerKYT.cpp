@@ -11,7 +11,7 @@
 #include "PLogManagerKYT.h"
 #include "PMethodFrameKYT.h"
 #include "PSessionKYT.h"
-#include "PThrow.h"
+#include "PRaiseKYT.h"
 #include "TQAny.h"
 #include "TQCQExpr.h"
 #include "TQComponentTypeViewDefKYT.h"
@@ -76,13 +76,14 @@ std::string doubled(const std::string& s, char c) {
     return out;
 }
 
-[[noreturn]] void queryError(int id, const char* function, const TQString* insert = nullptr) {
-    TQQueryException exception(
-        id, static_cast<const char*>(insert != nullptr ? PClsEnvKYT::gantryMsg(id, static_cast<const char*>(*insert))
-                                                       : PClsEnvKYT::gantryMsg(id)));
-    vloPrepareThrow(exception, PThrowSite{SOURCE, function, 0});
-    throw exception;
+// Query error `id` with the connector's text, the insert put into it where
+// one is given; the caller raises it at inHandler(function).
+TQQueryException handlerError(int id, const TQString* insert = nullptr) {
+    const TQString text =
+        insert != nullptr ? PClsEnvKYT::gantryMsg(id, static_cast<const char*>(*insert)) : PClsEnvKYT::gantryMsg(id);
+    return TQQueryException(id, static_cast<const char*>(text));
 }
+PThrowSite inHandler(const char* function) { return {SOURCE, function, 0}; }
 
 void traceLine(const std::string& line) {
     PLogManagerKYT* log = PLogManagerKYT::getDefaultLogManager();
@@ -409,7 +410,7 @@ TQString PExpressionHandlerKYT::valuesToString(const TQString* values, long coun
 
 TQString PExpressionHandlerKYT::toXQPE() {
     return inMethodFrameKYT(_logger, "PEXPRESSIONHANDLERKYT::TOXQPE()", [&]() -> TQString {
-        if (_cqExpr == nullptr) queryError(5268, "PExpressionHandlerKYT::toXQPE");
+        if (_cqExpr == nullptr) vloRaiseKYT(handlerError(5268), inHandler("PExpressionHandlerKYT::toXQPE"));
         TQString result = qExprToXQPE(_cqExpr->getQueryExpr());
         if (isEmptyString(result)) {
             logInfo(TQString("Generating a fictitious XQPE query since ") + "the whole query expression has been ignored.");
@@ -423,7 +424,7 @@ TQString PExpressionHandlerKYT::toXQPE() {
 TQString PExpressionHandlerKYT::qExprToXQPE(TQQExpr* qExpr) {
     const char* function = "PExpressionHandlerKYT::qExprToXQPE";
     return inMethodFrameKYT(_logger, "PEXPRESSIONHANDLERKYT::QEXPRTOXQPE(qExpr)", [&]() -> TQString {
-        if (qExpr == nullptr) queryError(7108, function);
+        if (qExpr == nullptr) vloRaiseKYT(handlerError(7108), inHandler(function));
         if (qExpr->isLeaf()) {
             const short type = qExpr->getQLType();
             logDebug(TQString("leaf of query-language type ") + TQString(static_cast<long>(type)));
@@ -441,7 +442,7 @@ TQString PExpressionHandlerKYT::qExprToXQPE(TQQExpr* qExpr) {
         }
         TQQExpr* left = qExpr->left();
         TQQExpr* right = qExpr->right();
-        if (left == nullptr || right == nullptr) queryError(7109, function, &opText);
+        if (left == nullptr || right == nullptr) vloRaiseKYT(handlerError(7109, &opText), inHandler(function));
         const TQString l = qExprToXQPE(left);
         const TQString r = qExprToXQPE(right);
         logDebug(TQString("left = ") + l + ", right = " + r);
@@ -461,10 +462,10 @@ TQString PExpressionHandlerKYT::qExprToXQPE(TQQExpr* qExpr) {
 namespace {
 // The single sub-expression of a leaf, checked as both leaf conversions need it.
 TQQSubExpr* onlySubExpr(TQQExpr* qExpr, const char* function) {
-    if (!qExpr->isLeaf()) queryError(7111, function);
-    if (qExpr->subQueryCount() != 1) queryError(7112, function);
+    if (!qExpr->isLeaf()) vloRaiseKYT(handlerError(7111), inHandler(function));
+    if (qExpr->subQueryCount() != 1) vloRaiseKYT(handlerError(7112), inHandler(function));
     TQQSubExpr* sub = qExpr->getSubQuery(0);
-    if (sub == nullptr) queryError(7113, function);
+    if (sub == nullptr) vloRaiseKYT(handlerError(7113), inHandler(function));
     return sub;
 }
 }  // namespace
@@ -490,8 +491,8 @@ TQString PExpressionHandlerKYT::qExprTextToXQPE(TQQExpr* qExpr) {
     return inMethodFrameKYT(_logger, "PEXPRESSIONHANDLERKYT::QEXPRTEXTTOXQPE(qExpr)", [&]() -> TQString {
         TQQSubExpr* sub = onlySubExpr(qExpr, function);
         TQQTerm* term = sub->getQueryTerm();
-        if (term == nullptr) queryError(7115, function);
-        if (!term->isLeaf()) queryError(7116, function);
+        if (term == nullptr) vloRaiseKYT(handlerError(7115), inHandler(function));
+        if (!term->isLeaf()) vloRaiseKYT(handlerError(7116), inHandler(function));
         const TQString entity = getNativeEntityName(*sub, qExpr->getQLType());
         if (isEmptyString(entity)) {
             logInfo("Ignoring a text search condition since native entity name is not found.");
@@ -499,7 +500,7 @@ TQString PExpressionHandlerKYT::qExprTextToXQPE(TQQExpr* qExpr) {
         }
         TQString result = TQString("/") + entity + "[" + toXString(17) + "(" + textSearchAttrName(entity) + ", ";
         const TQString value = term->getStringTerm();
-        if (isEmptyString(value)) queryError(5269, function);
+        if (isEmptyString(value)) vloRaiseKYT(handlerError(5269), inHandler(function));
         appendTextSearchValue(value, result);
         result += ")=1]";
         return result;
@@ -527,28 +528,28 @@ TQString PExpressionHandlerKYT::qTermParametricToXQPE(TQQTerm* term, TQQSubExpr*
         TQString result;
         if (left == nullptr && right == nullptr) {
             logDebug("condition");
-            if (isEmptyString(name) && code != 17) queryError(7117, function, &opText);
+            if (isEmptyString(name) && code != 17) vloRaiseKYT(handlerError(7117, &opText), inHandler(function));
             if (isEmptyString(attr) && code != 17) {
                 logInfo(TQString("Ignoring a parametric condition with opcode ") + opText +
                         " because the native attribute name " + "has not been found.");
                 return _falseCondition;
             }
-            if (values == nullptr || count < 1) queryError(7118, function);
+            if (values == nullptr || count < 1) vloRaiseKYT(handlerError(7118), inHandler(function));
             if ((code == TQOpCode::OP_BETWEEN || code == TQOpCode::OP_NOTBETWEEN) && count != 2)
-                queryError(7119, function, &opText);
+                vloRaiseKYT(handlerError(7119, &opText), inHandler(function));
             result = _parametricCondition(code, opText, attr, values.get(), count, qsubexpr);
         } else {
             logDebug("inner term");
-            if (!isEmptyString(name) || values != nullptr) queryError(7120, function);
+            if (!isEmptyString(name) || values != nullptr) vloRaiseKYT(handlerError(7120), inHandler(function));
             if (code == TQOpCode::OP_AND || code == TQOpCode::OP_OR) {
-                if (left == nullptr || right == nullptr) queryError(7121, function, &opText);
+                if (left == nullptr || right == nullptr) vloRaiseKYT(handlerError(7121, &opText), inHandler(function));
                 const TQString l = qTermParametricToXQPE(left, qsubexpr);
                 const TQString r = qTermParametricToXQPE(right, qsubexpr);
                 logDebug(TQString("left = ") + l + ", right = " + r);
                 result = TQString("(") + l + ")" + toXString(code) + "(" + r + ")";
             } else if (code == TQOpCode::OP_NOT) {
-                if (left != nullptr && right != nullptr) queryError(7122, function, &opText);
-                if (left == nullptr && right == nullptr) queryError(7123, function, &opText);
+                if (left != nullptr && right != nullptr) vloRaiseKYT(handlerError(7122, &opText), inHandler(function));
+                if (left == nullptr && right == nullptr) vloRaiseKYT(handlerError(7123, &opText), inHandler(function));
                 const TQString n = qTermParametricToXQPE(left != nullptr ? left : right, qsubexpr);
                 result = toXString(8) + "(" + n + ")";
             } else {

@@ -36,9 +36,8 @@ template <class Make>
 void debugLine(PLogManagerKYT* logger, const char* scope, Make&& make) {
     if (logger != nullptr && logger->isEnabled_debug()) debugLine(logger, scope, TQString(make()));
 }
-void errorLine(PLogManagerKYT* logger, const char* scope, const TQString& text) {
-    if (logger != nullptr && logger->isEnabled_error()) logger->error(TQString("  ") + scope + "=> " + text);
-}
+// Where a filter's failures are located.
+constexpr const char* kFilterGetXqpe = "PFilterQueryEngineKYT::PFilterKYT::getXqpe";
 
 // A whole number in the 32-bit range, with an optional sign and nothing
 // else: a filter must never compare with a number read off a prefix.
@@ -121,11 +120,6 @@ PFilterQueryEngineKYT::PFilterKYT::~PFilterKYT() {
     { PTraceScopeKYT trace(_logger, "PFILTERKYT::~PFILTERKYT()"); }
 }
 
-void PFilterQueryEngineKYT::PFilterKYT::_raise(const char* scope, const TQString& text, long left, long right) {
-    errorLine(_logger, scope, text);
-    qerr::raise(5002, "PFilterQueryEngineKYT::PFilterKYT::getXqpe", {}, left, right);
-}
-
 int PFilterQueryEngineKYT::PFilterKYT::needDatetimeMapping() {
     const char* scope = "PFILTERKYT::NEEDDATETIMEMAPPING()";
     PTraceScopeKYT trace(_logger, scope);
@@ -157,7 +151,7 @@ ComparisonWithOperator* PFilterQueryEngineKYT::PFilterKYT::getXqpe(long left, lo
         case FILTER_ATTR_TYPE_DECIMAL:
             if (!isDecimalNumber(value)) {
                 delete op;
-                _raise(scope, badValue, left, right);
+                vloRaiseKYT(qerr::internalFailure(_logger, scope, badValue, left, right), qerr::at(kFilterGetXqpe));
             }
             debugLine(_logger, scope, [&] { return TQString("filterCompareValueString: <<") + value + ">>"; });
             literal = new Literal(new TQString(_filterCompareValue), left, right);
@@ -166,7 +160,7 @@ ComparisonWithOperator* PFilterQueryEngineKYT::PFilterKYT::getXqpe(long left, lo
         case FILTER_ATTR_TYPE_LONG: {
             if (!isWholeNumber(value)) {
                 delete op;
-                _raise(scope, badValue, left, right);
+                vloRaiseKYT(qerr::internalFailure(_logger, scope, badValue, left, right), qerr::at(kFilterGetXqpe));
             }
             const long number = std::strtol(value, nullptr, 10);
             debugLine(_logger, scope, [&] { return formatLong("filterCompareValueLong: %ld", number); });
@@ -175,7 +169,10 @@ ComparisonWithOperator* PFilterQueryEngineKYT::PFilterKYT::getXqpe(long left, lo
         }
         default:
             delete op;
-            _raise(scope, TQString("Unknown _filterAttrType = ") + TQString(_filterAttrType), left, right);
+            vloRaiseKYT(
+                qerr::internalFailure(_logger, scope,
+                                      TQString("Unknown _filterAttrType = ") + TQString(_filterAttrType), left, right),
+                qerr::at(kFilterGetXqpe));
         }
         BasicExpression* operand = literal;
         if (needDatetimeMapping() == 1) {
@@ -185,11 +182,13 @@ ComparisonWithOperator* PFilterQueryEngineKYT::PFilterKYT::getXqpe(long left, lo
                 operand = createDatetimeFunctionInvocation(literal, _luAttrType);
             } catch (TQException&) {
                 delete op;
-                _raise(scope,
-                       TQString("Error creating LU Datetime Function. ") +
-                           "Check the format of the filter compare value = " + value + " for LU attribute type = " +
-                           TQString(static_cast<long>(_luAttrType)),
-                       left, right);
+                vloRaiseKYT(
+                    qerr::internalFailure(_logger, scope,
+                                          TQString("Error creating LU Datetime Function. ") +
+                                              "Check the format of the filter compare value = " + value +
+                                              " for LU attribute type = " + TQString(static_cast<long>(_luAttrType)),
+                                          left, right),
+                    qerr::at(kFilterGetXqpe));
             }
         }
         auto* rightOperand = new BasicExpressionWithPredicate(operand, nullptr, left, right);
@@ -211,19 +210,16 @@ PFilterQueryEngineKYT::~PFilterQueryEngineKYT() {
     { PTraceScopeKYT trace(_logger, "PFILTERQUERYENGINEKYT::~PFILTERQUERYENGINEKYT()"); }
 }
 
-void PFilterQueryEngineKYT::_raise(const char* scope, const TQString& text, const char* function) {
-    errorLine(_logger, scope, text);
-    qerr::raise(5002, function);
-}
-
 int PFilterQueryEngineKYT::isFilteringNecessary(long compTypeViewId) {
     const char* scope = "PFILTERQUERYENGINEKYT::ISFILTERINGNECESSARY(compTypeViewId)";
     return inMethodFrameKYT(_logger, scope, [&]() -> int {
         debugLine(_logger, scope, [&] { return formatLong("parm compTypeViewId: %ld", compTypeViewId); });
         switch (compTypeViewId) {
         case -304: case -303: case -302: case -301: case -216: case -214: case -211: case -210: case -209:
-            _raise(scope, TQString("Invalid input component type view ID = ") + TQString(compTypeViewId),
-                   "PFilterQueryEngineKYT::isFilteringNecessary");
+            vloRaiseKYT(
+                qerr::internalFailure(_logger, scope,
+                                      TQString("Invalid input component type view ID = ") + TQString(compTypeViewId)),
+                qerr::at("PFilterQueryEngineKYT::isFilteringNecessary"));
         default: break;
         }
         if (PQueryEngineKYT::isSysComp(compTypeViewId)) {
@@ -234,8 +230,10 @@ int PFilterQueryEngineKYT::isFilteringNecessary(long compTypeViewId) {
         int mustDelete = 0;
         TQComponentTypeDefKYT* view = catalogue->getView(compTypeViewId, mustDelete);
         if (view == nullptr)
-            _raise(scope, TQString("Cannot retrieve the view for compTypeViewId = ") + TQString(compTypeViewId),
-                   "PFilterQueryEngineKYT::isFilteringNecessary");
+            vloRaiseKYT(qerr::internalFailure(
+                            _logger, scope,
+                            TQString("Cannot retrieve the view for compTypeViewId = ") + TQString(compTypeViewId)),
+                        qerr::at("PFilterQueryEngineKYT::isFilteringNecessary"));
         int filtered = 0;
         try {
             filtered = catalogue->getFilterAttrName(view).length() > 0 ? 1 : 0;
@@ -257,10 +255,10 @@ void PFilterQueryEngineKYT::verifyThatViewIsFiltered(long compTypeViewId) {
     inMethodFrameKYT(_logger, scope, [&] {
         debugLine(_logger, scope, [&] { return formatLong("parm compTypeViewId: %ld", compTypeViewId); });
         if (isFilteringNecessary(compTypeViewId) == 0)
-            _raise(scope,
-                   TQString("Component type view with ID = ") + TQString(compTypeViewId) +
-                       " is NOT filtered, but is expected to be filtered.",
-                   "PFilterQueryEngineKYT::verifyThatViewIsFiltered");
+            vloRaiseKYT(qerr::internalFailure(_logger, scope,
+                                              TQString("Component type view with ID = ") + TQString(compTypeViewId) +
+                                                  " is NOT filtered, but is expected to be filtered."),
+                        qerr::at("PFilterQueryEngineKYT::verifyThatViewIsFiltered"));
     });
 }
 
@@ -274,8 +272,10 @@ PFilterQueryEngineKYT::PFilterKYT* PFilterQueryEngineKYT::getFilter(long compTyp
         int viewMustDelete = 0;
         TQComponentTypeDefKYT* view = catalogue->getView(compTypeViewId, viewMustDelete);
         if (view == nullptr)
-            _raise(scope, TQString("Cannot retrieve the view for compTypeViewId = ") + TQString(compTypeViewId),
-                   function);
+            vloRaiseKYT(qerr::internalFailure(
+                            _logger, scope,
+                            TQString("Cannot retrieve the view for compTypeViewId = ") + TQString(compTypeViewId)),
+                        qerr::at(function));
         TQString name;
         TQAttrDefKYT* attr = nullptr;
         int attrMustDelete = 0;
@@ -292,8 +292,10 @@ PFilterQueryEngineKYT::PFilterKYT* PFilterQueryEngineKYT::getFilter(long compTyp
                 debugLine(_logger, scope, [&] { return aboutToDelete(view); });
                 delete view;
             }
-            _raise(scope, TQString("Cannot retrieve the attribute definition for filterAttr with name ") + name,
-                   function);
+            vloRaiseKYT(qerr::internalFailure(
+                            _logger, scope,
+                            TQString("Cannot retrieve the attribute definition for filterAttr with name ") + name),
+                        qerr::at(function));
         }
         long attrId = -1;
         short op = 0;
@@ -324,8 +326,10 @@ PFilterQueryEngineKYT::PFilterKYT* PFilterQueryEngineKYT::getFilter(long compTyp
         default: break;
         }
         if (op != 1)
-            _raise(scope, TQString("Currently unsupported filterCompareOperator = ") + TQString(static_cast<long>(op)),
-                   function);
+            vloRaiseKYT(qerr::internalFailure(_logger, scope,
+                                              TQString("Currently unsupported filterCompareOperator = ") +
+                                                  TQString(static_cast<long>(op))),
+                        qerr::at(function));
         return new PFilterKYT(compTypeViewId, name, attrId, kind, op, TQString("="), value, type);
     });
 }
@@ -450,8 +454,11 @@ Step* PFilterAnalyzerKYT::getXqpeForWildcard(long wildcardCompTypeViewId, long l
         _debug(scope, [&] { return formatLong("parm wildcardCompTypeViewId: %ld", wildcardCompTypeViewId); });
         if (wildcardCompTypeViewId != ROOT_FILTER_WILDCARD &&
             wildcardCompTypeViewId != BACKWARD_REF_TRAVERSAL_FILTER_WILDCARD) {
-            errorLine(_logger, scope, TQString("Unknown wildcardCompTypeViewId = ") + TQString(wildcardCompTypeViewId));
-            qerr::raise(5002, "PFilterAnalyzerKYT::getXqpeForWildcard", {}, left, right);
+            vloRaiseKYT(
+                qerr::internalFailure(_logger, scope,
+                                      TQString("Unknown wildcardCompTypeViewId = ") + TQString(wildcardCompTypeViewId),
+                                      left, right),
+                qerr::at("PFilterAnalyzerKYT::getXqpeForWildcard"));
         }
         auto* element = new ElementNodeGenerator(-208, left, right);
         element->setCheckForFiltering(0);
@@ -483,18 +490,20 @@ Step* PFilterAnalyzerKYT::getXqpe(long compTypeViewId, ElementNodeGenerator* ori
         _debug(scope, [&] { return formatLong("parm compTypeViewId: %ld", compTypeViewId); });
         _debug(scope, [&] { return formatLong("parm originalElement null?: %d", originalElement == nullptr ? 1 : 0); });
         if (originalElement == nullptr) {
-            errorLine(_logger, scope, "No calling element for the filtered step.");
-            qerr::raise(5002, "PFilterAnalyzerKYT::getXqpe");
+            vloRaiseKYT(qerr::internalFailure(_logger, scope, "No calling element for the filtered step."),
+                        qerr::at("PFilterAnalyzerKYT::getXqpe"));
         }
         const long left = originalElement->getLeft();
         const long right = originalElement->getRight();
         if (compTypeViewId == ROOT_FILTER_WILDCARD || compTypeViewId == BACKWARD_REF_TRAVERSAL_FILTER_WILDCARD)
             return getXqpeForWildcard(compTypeViewId, left, right);
         if (compTypeViewId == ROOT_FILTERING_SCOPE || compTypeViewId == BACKWARD_REF_TRAVERSAL_FILTERING_SCOPE) {
-            errorLine(_logger, scope,
-                      TQString("Cannot use compTypeViewId = ") + TQString(compTypeViewId) +
-                          " to represent an actual wildcard to be used in the generation of filtering XQPE.");
-            qerr::raise(5002, "PFilterAnalyzerKYT::getXqpe", {}, left, right);
+            vloRaiseKYT(qerr::internalFailure(
+                            _logger, scope,
+                            TQString("Cannot use compTypeViewId = ") + TQString(compTypeViewId) +
+                                " to represent an actual wildcard to be used in the generation of filtering XQPE.",
+                            left, right),
+                        qerr::at("PFilterAnalyzerKYT::getXqpe"));
         }
         const long elementId = originalElement->componentTypeId == -209 ? -209 : compTypeViewId;
         auto* element = new ElementNodeGenerator(elementId, left, right);
@@ -524,8 +533,9 @@ LogicalOrSetExpression* PFilterAnalyzerKYT::getXqpe(PVector* components, Element
             _debug(scope, [&] { return TQString("parm components: ") + PQueryUtilKYT::PVectorOfLongToString(components); });
         _debug(scope, [&] { return formatLong("parm originalElement null?: %d", originalElement == nullptr ? 1 : 0); });
         if (components == nullptr || components->size() == 0 || originalElement == nullptr) {
-            errorLine(_logger, scope, "No component or no calling element for the filtered step.");
-            qerr::raise(5002, "PFilterAnalyzerKYT::getXqpe");
+            vloRaiseKYT(
+                qerr::internalFailure(_logger, scope, "No component or no calling element for the filtered step."),
+                qerr::at("PFilterAnalyzerKYT::getXqpe"));
         }
         const long left = originalElement->getLeft();
         const long right = originalElement->getRight();

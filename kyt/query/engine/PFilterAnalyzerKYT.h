@@ -51,8 +51,6 @@ public:
         int needDatetimeMapping();
 
     private:
-        [[noreturn]] void _raise(const char* scope, const TQString& text, long left, long right);
-
         PLogHolderKYT _logger;
         long _compTypeViewId;
         TQString _filterAttrName;
@@ -79,8 +77,6 @@ public:
     PVector* getBackwardRefTraversalFilterCompTypeIds();
 
 private:
-    [[noreturn]] void _raise(const char* scope, const TQString& text, const char* function);
-
     PQueryEngineKYT* _queryEngine;
     TQDatastoreDefKYT* _datastoreDef;
     PLogHolderKYT _logger;

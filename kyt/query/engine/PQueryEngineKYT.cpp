@@ -112,11 +112,6 @@ void PQueryEngineKYT::_debugValues(const char* scope, std::initializer_list<std:
     for (const auto& [pattern, value] : lines) _debug(scope, formatLong(pattern, value));
 }
 
-void PQueryEngineKYT::_internal(const char* scope, const TQString& text, const char* function) {
-    if (_logger != nullptr && _logger->isEnabled_error()) _logger->error(TQString("  ") + scope + "=> " + text);
-    qerr::raise(5002, function);
-}
-
 PQueryCatalogueKYT* PQueryEngineKYT::_cat() {
     if (_catalogue == nullptr) PQueryUtilKYT::internalError("PQueryEngineKYT: no catalogue to read");
     return _catalogue;
@@ -124,7 +119,7 @@ PQueryCatalogueKYT* PQueryEngineKYT::_cat() {
 
 TQComponentTypeDefKYT* PQueryEngineKYT::_viewOrRaise(long id, int& mustDelete, const char* function) {
     TQComponentTypeDefKYT* view = _cat()->getView(id, mustDelete);
-    if (view == nullptr) qerr::noComponent(id, function);
+    if (view == nullptr) vloRaiseKYT(qerr::noComponent(id), qerr::at(function));
     return view;
 }
 
@@ -265,7 +260,9 @@ void PQueryEngineKYT::parseRawQuery() {
             const std::string text = work.substr(0, open);
             const size_t close = work.find('\f', open + 1);
             _debug(scope, [&] { return formatLong("startpos: %ld", static_cast<long>(open + 1)); });
-            if (close == std::string::npos) _internal(scope, "marker without its closing form feed", function);
+            if (close == std::string::npos)
+                vloRaiseKYT(qerr::internalFailure(_logger, scope, "marker without its closing form feed"),
+                            qerr::at(function));
             _debug(scope, [&] { return formatLong("endpos:   %ld", static_cast<long>(close + 1)); });
             // The text between the form feeds is trusted no further than
             // this: a decimal number of a recorded marker that no part has
@@ -278,7 +275,9 @@ void PQueryEngineKYT::parseRawQuery() {
             }
             if (number < 0 || number >= markers || (*_markers)[static_cast<unsigned long>(number)] == nullptr ||
                 part >= _numQueryParts - 1)
-                _internal(scope, TQString("bad parameter marker: <<") + digits.c_str() + ">>", function);
+                vloRaiseKYT(
+                    qerr::internalFailure(_logger, scope, TQString("bad parameter marker: <<") + digits.c_str() + ">>"),
+                    qerr::at(function));
             auto* marker = static_cast<MarkerInfo*>((*_markers)[static_cast<unsigned long>(number)]);
             _queryParts[part] = new QueryPart(text.c_str(), marker);
             _markers->replace(nullptr, number);

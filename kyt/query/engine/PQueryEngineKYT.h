@@ -236,7 +236,6 @@ private:
     bool _debugOn();
     // One line a number, each its value put into its printf pattern.
     void _debugValues(const char* scope, std::initializer_list<std::pair<const char*, long>> lines);
-    [[noreturn]] void _internal(const char* scope, const TQString& text, const char* function);
 
     long _aliasCount;
     PQueryOptionsKYT* _options;

@@ -117,7 +117,8 @@ void PQueryEngineKYT::_translate() {
     if (_parseTree == nullptr) PQueryUtilKYT::internalError("the parser built no query");
     _sqlTree = _parseTree->getSql(nullptr, this);
     if (_sqlTree->componentResult(this) == 0)
-        qerr::raise(5001, "PQueryEngineKYT::sqlString", {}, _parseTree->getLeft(), _parseTree->getRight());
+        vloRaiseKYT(xqpe::queryError(5001, _parseTree->getLeft(), _parseTree->getRight()),
+                    qerr::at("PQueryEngineKYT::sqlString"));
     _sqlTree = SQLOptimizer().runOptimizations(_sqlTree, this);
     std::unique_ptr<TQString> text(_sqlTree->toString(this));
     _rawSqlString = text ? *text : TQString();
@@ -159,8 +160,9 @@ TQString PQueryEngineKYT::sqlString() {
                 const long left = _parseTree ? _parseTree->getLeft() : 0;
                 const long right = _parseTree ? _parseTree->getRight() : 0;
                 try {
-                    qerr::raise(5020, "PQueryEngineKYT::sqlString", {TQString("query too large to translate")},
-                                left, right);
+                    vloRaiseKYT(
+                        xqpe::queryError(5020, insertsKYT({TQString("query too large to translate")}), left, right),
+                        qerr::at("PQueryEngineKYT::sqlString"));
                 } catch (TQQueryException& e) {
                     e.setQueryString(_qlString);
                     throw;

@@ -49,7 +49,7 @@ long PQueryEngineKYT::getCompIDByName(const char* name, long left, long right) {
     return inMethodFrameKYT(_logger, scope, [&]() -> long {
         qwalk::View view;
         view.view = _cat()->getView(name, view.mustDelete);
-        if (!view) qerr::raise(7087, "PQueryEngineKYT::getCompIDByName", {TQString(name)}, left, right);
+        if (!view) vloRaiseKYT(qerr::namedError(7087, name, left, right), qerr::at("PQueryEngineKYT::getCompIDByName"));
         return view->getComponentViewId();
     });
 }
@@ -80,13 +80,13 @@ TQString PQueryEngineKYT::getComponentName(long compID) {
                 case -204: return TQString("Checkedout");
                 case -203:
                 case -202: return TQString("Links");
-                default: qerr::noComponent(compID, function);
+                default: vloRaiseKYT(qerr::noComponent(compID), qerr::at(function));
             }
         }
         try {
             return getCompNameByID(compID);
         } catch (TQException&) {
-            qerr::noComponent(compID, function);
+            vloRaiseKYT(qerr::noComponent(compID), qerr::at(function));
         }
     });
 }
@@ -120,7 +120,7 @@ long PQueryEngineKYT::getAttrID(const char* name, int isRefAttr, long left, long
         for (const auto& s : special)
             if (same(name, s.name)) return s.id;
         const long id = _cat()->getAttrIdByName(name);
-        if (id == -1) qerr::raise(7089, "PQueryEngineKYT::getAttrID", {TQString(name)}, left, right);
+        if (id == -1) vloRaiseKYT(qerr::namedError(7089, name, left, right), qerr::at("PQueryEngineKYT::getAttrID"));
         _debug(scope, [&] { return formatLong("id: %ld", id); });
         return id;
     });
@@ -131,13 +131,14 @@ long PQueryEngineKYT::getDereferenceAttrID(const char* attrName, long left, long
     const char* function = "PQueryEngineKYT::getDereferenceAttrID";
     return inMethodFrameKYT(_logger, scope, [&]() -> long {
         _debug(scope, [&] { return quoted("parm name: ", attrName); });
-        if (isDereferenceAttr(attrName) != 1) qerr::raise(5014, function, {TQString(attrName)}, left, right);
+        if (isDereferenceAttr(attrName) != 1)
+            vloRaiseKYT(qerr::namedError(5014, attrName, left, right), qerr::at(function));
         if (same(attrName, "SOURCEITEMREF")) return -105;
         if (same(attrName, "TARGETITEMREF")) return -106;
         if (same(attrName, "LINKITEMREF")) return -107;
         if (same(attrName, "REFERENCER")) return -72;
         const long id = _cat()->getAttrGroupIdByName(attrName);
-        if (id == -1) qerr::raise(7090, function, {TQString(attrName)}, left, right);
+        if (id == -1) vloRaiseKYT(qerr::namedError(7090, attrName, left, right), qerr::at(function));
         return id;
     });
 }
@@ -147,7 +148,9 @@ TQString PQueryEngineKYT::getAttrName(long attrID, int isRefAttr) {
     return inMethodFrameKYT(_logger, scope, [&]() -> TQString {
         _debug(scope, [&] { return formatLong("parm attrID: %ld", attrID); });
         if (isRefAttr == 1) {
-            if (isReferenceAttr(attrID) != 1) qerr::raise(7091, "PQueryEngineKYT::getAttrName", {TQString(attrID)});
+            if (isReferenceAttr(attrID) != 1)
+                vloRaiseKYT(xqpe::queryError(7091, insertsKYT({TQString(attrID)})),
+                            qerr::at("PQueryEngineKYT::getAttrName"));
             return _cat()->getAttrGroupNameById(attrID);
         }
         TQString name = _cat()->getAttrNameByID(attrID);
@@ -172,7 +175,7 @@ long PQueryEngineKYT::getItemTypeID(long compID) {
         _debug(scope, [&] { return formatLong("parm compID: %ld", compID); });
         if (isSysComp(compID)) {
             if (compID == -211 || compID == -210 || compID == -208) return -214;
-            qerr::noComponent(compID, function);
+            vloRaiseKYT(qerr::noComponent(compID), qerr::at(function));
         }
         qwalk::View view = _requiredView(compID, function);
         const long id = view->getItemTypeId();
@@ -193,7 +196,7 @@ int PQueryEngineKYT::isSysRootComp(long compID) {
             case -204:
             case -203:
             case -202: return 0;
-            default: qerr::noComponent(compID, "PQueryEngineKYT::isSysRootComp");
+            default: vloRaiseKYT(qerr::noComponent(compID), qerr::at("PQueryEngineKYT::isSysRootComp"));
         }
     });
 }
@@ -258,7 +261,7 @@ TQString PQueryEngineKYT::createTableName(long viewID) {
                 case -204: name = prefix + "KYTSTCHECKEDOUT"; break;
                 case -203:
                 case -202: name = prefix + "KYTSTLINKS001001"; break;
-                default: qerr::noComponent(viewID, function);
+                default: vloRaiseKYT(qerr::noComponent(viewID), qerr::at(function));
             }
         } else {
             qwalk::View view = _requiredView(viewID, function);
@@ -305,7 +308,8 @@ TQString PQueryEngineKYT::createColumnName(long groupID, long attrID) {
                 // A system column with no catalogue attribute of its name has
                 // no column in the group.
                 if (memberID == -1)
-                    qerr::raise(7098, "PQueryEngineKYT::createColumnName", {TQString(systemID)});
+                    vloRaiseKYT(xqpe::queryError(7098, insertsKYT({TQString(systemID)})),
+                                qerr::at("PQueryEngineKYT::createColumnName"));
             }
             name = TQString("ATTR") + fiveDigits(groupID) + fiveDigits(memberID);
         } else if (isSysAttr(attrID)) {
@@ -335,7 +339,7 @@ TQString PQueryEngineKYT::getSysAttrName(long attributeID) {
             /* -52 */ "SOURCEVERSIONID", "SOURCECOMPID"};
         static_assert(sizeof names / sizeof names[0] == 67, "one slot per id from -117 to -51");
         const char* name = attributeID >= -117 && attributeID <= -51 ? names[attributeID + 117] : nullptr;
-        if (name == nullptr) qerr::raiseReason(5002, 8, "PQueryEngineKYT::getSysAttrName");
+        if (name == nullptr) vloRaiseKYT(xqpe::reasonedError(5002, 8), qerr::at("PQueryEngineKYT::getSysAttrName"));
         _debug(scope, [&] { return quoted("name: ", name); });
         return TQString(name);
     });

@@ -99,8 +99,10 @@ PVector* PQueryEngineKYT::getAllComponents(int isRootOnly, long includeFilteredV
                 case -5: keep = _filtered(root); break;
                 case -6: keep = !_filtered(root); break;
                 default:
-                    _internal(scope, TQString("Unknown value includeFilteredViews = ") + TQString(includeFilteredViews),
-                              "PQueryEngineKYT::getAllComponents");
+                    vloRaiseKYT(qerr::internalFailure(
+                                    _logger, scope,
+                                    TQString("Unknown value includeFilteredViews = ") + TQString(includeFilteredViews)),
+                                qerr::at("PQueryEngineKYT::getAllComponents"));
             }
             if (keep) PQueryUtilKYT::PVectorAddLong(result.v, id);
             return 0;
@@ -146,6 +148,13 @@ struct PQueryEngineKYT::CompPathQuery {
 namespace {
 const char* const kIntermediateScope = "PQUERYENGINEKYT::GETINTERMEDIATE(-)";
 const char* const kIntermediate = "PQueryEngineKYT::getIntermediate";
+// The description of a system-defined view met where only a user-defined
+// one may stand.
+TQString systemDefinedHere(const char* which, long id, const char* expectedAs) {
+    return TQString("System-defined ") + which + " = " + TQString(id) +
+           " should not appear at this stage.  Only a user-defined component type view is expected as " + expectedAs +
+           ".";
+}
 }  // namespace
 
 PVector* PQueryEngineKYT::getIntermediate(long contextCompId, long compId, int child, int isDereference,
@@ -167,9 +176,10 @@ PVector* PQueryEngineKYT::getIntermediate(long contextCompId, long compId, int c
         if (referenceStatus == QE_AFTER_REFERENCE_STATUS) return _compPathsAfterReference(q);
         if (referenceStatus == QE_AFTER_BACKWARD_REFERENCE_STATUS) return _compPathsAfterBackwardReference(q);
         if (referenceStatus != QE_NO_REFERENCE_STATUS)
-            _internal(scope,
-                      TQString("Expect referenceStatus = ") + TQString(referenceStatus) + " to be QE_NO_REFERENCE_STATUS",
-                      function);
+            vloRaiseKYT(qerr::internalFailure(_logger, scope,
+                                              TQString("Expect referenceStatus = ") + TQString(referenceStatus) +
+                                                  " to be QE_NO_REFERENCE_STATUS"),
+                        qerr::at(function));
         return _compPathsWithoutReference(q);
     });
 }
@@ -210,7 +220,8 @@ PVector* PQueryEngineKYT::_compPathsOfWildcard(CompPathQuery& q, bool roots, lon
 
 PVector* PQueryEngineKYT::_compPathsBeforeReference(CompPathQuery& q) {
     const char* function = kIntermediate;
-    if (q.sysContext) qerr::raise(7099, function, {getSysComponentName(q.contextCompId)});
+    if (q.sysContext)
+        vloRaiseKYT(xqpe::queryError(7099, insertsKYT({getSysComponentName(q.contextCompId)})), qerr::at(function));
     if (q.compId == -208) return _compPathsOfWildcard(q, true, ROOT_FILTERING_SCOPE, ROOT_FILTER_WILDCARD, {});
     if (!q.sysComp && isRootComp(q.compId)) q.result.add({q.compId});
     return q.result.release();
@@ -221,7 +232,8 @@ PVector* PQueryEngineKYT::_compPathsAfterReference(CompPathQuery& q) {
     const long compId = q.compId, T = q.T;
     const int child = q.child;
     qwalk::Paths& result = q.result;
-    if (q.sysContext) qerr::raise(7099, function, {getSysComponentName(q.contextCompId)});
+    if (q.sysContext)
+        vloRaiseKYT(xqpe::queryError(7099, insertsKYT({getSysComponentName(q.contextCompId)})), qerr::at(function));
     if (isLinkOrRefTable(compId)) {
         if (T == -208 || isRootComp(T)) result.add({compId});
     } else if (compId == -216) {
@@ -239,7 +251,9 @@ PVector* PQueryEngineKYT::_compPathsAfterReference(CompPathQuery& q) {
         qwalk::View target = _requiredView(T, function);
         addPathsToChildren(result.v, T, target.view, child, 0);
     } else if (q.sysComp) {
-        qerr::raise(7101, function, {TQString(compId), TQString("INBOUNDLINK, REFERENCEDBY, KYTPARTS, and \"*\"")});
+        vloRaiseKYT(xqpe::queryError(7101, insertsKYT({TQString(compId),
+                                                       TQString("INBOUNDLINK, REFERENCEDBY, KYTPARTS, and \"*\"")})),
+                    qerr::at(function));
     } else if (T == -208) {
         if (!_filtered(getRootCompTypeViewId(compId))) {
             if (child == 1 ? isFirstLevelChildComp(compId) : !isRootComp(compId)) result.add({compId});
@@ -261,7 +275,7 @@ PVector* PQueryEngineKYT::_compPathsAfterBackwardReference(CompPathQuery& q) {
             _logger->error(TQString("  ") + scope + "=> contextCompId = " + TQString(q.contextCompId) +
                            " is not allowed to be in AFTER_BACKWARD_REFERENCE_STATUS (only REFERENCEDBY is "
                            "allowed).");
-        qerr::raise(5270, function);
+        vloRaiseKYT(xqpe::queryError(5270), qerr::at(function));
     }
     if (compId == -208) {
         int mustDelete = 0;
@@ -286,7 +300,7 @@ PVector* PQueryEngineKYT::_compPathsAfterBackwardReference(CompPathQuery& q) {
                             return 0;
                         });
     } else if (q.sysComp) {
-        qerr::raise(5271, function);
+        vloRaiseKYT(xqpe::queryError(5271), qerr::at(function));
     } else if (isRootComp(compId)) {
         // A root is referenced by nothing below it.
     } else if (child == 1) {
@@ -345,11 +359,9 @@ PVector* PQueryEngineKYT::_compPathsWithoutReference(CompPathQuery& q) {
             }
         }
     } else if (q.sysContext) {
-        _internal(scope,
-                  TQString("System-defined contextCompId = ") + TQString(contextCompId) +
-                      " should not appear at this stage.  Only a user-defined component type view is expected as "
-                      "a context.",
-                  function);
+        vloRaiseKYT(
+            qerr::internalFailure(_logger, scope, systemDefinedHere("contextCompId", contextCompId, "a context")),
+            qerr::at(function));
     } else {
         _compPathsFromUserContext(q);
     }
@@ -378,10 +390,10 @@ void PQueryEngineKYT::_compPathsFromStar(CompPathQuery& q) {
             if (!isRootComp(id) && (child != 1 || isFirstLevelChildComp(id))) result.add({id});
         });
     } else {
-        _internal(scope,
-                  TQString("Unknown query-defined compId = ") + TQString(compId) +
-                      " in the context of * in QE_NO_REFERENCE_STATUS.",
-                  function);
+        vloRaiseKYT(qerr::internalFailure(_logger, scope,
+                                          TQString("Unknown query-defined compId = ") + TQString(compId) +
+                                              " in the context of * in QE_NO_REFERENCE_STATUS."),
+                    qerr::at(function));
     }
 }
 
@@ -399,11 +411,8 @@ void PQueryEngineKYT::_compPathsFromUserContext(CompPathQuery& q) {
         const long parts = getKYTPARTSComponentTypeViewID(contextCompId);
         if (parts != -1) q.result.add({parts});
     } else if (q.sysComp) {
-        _internal(scope,
-                  TQString("System-defined compId = ") + TQString(compId) +
-                      " should not appear at this stage.  Only a user-defined component type view is expected as "
-                      "the target.",
-                  function);
+        vloRaiseKYT(qerr::internalFailure(_logger, scope, systemDefinedHere("compId", compId, "the target")),
+                    qerr::at(function));
     } else {
         _compPathDirect(q, contextCompId);
     }
@@ -448,8 +457,10 @@ PVector* PQueryEngineKYT::getPathsToLinkAttr(long linkAttrId) {
                 result.add({-203, -213});
                 break;
             default:
-                _internal(scope, TQString("Cannot create paths to attribute with ID = ") + TQString(linkAttrId),
-                          "PQueryEngineKYT::getPathsToLinkAttr");
+                vloRaiseKYT(
+                    qerr::internalFailure(
+                        _logger, scope, TQString("Cannot create paths to attribute with ID = ") + TQString(linkAttrId)),
+                    qerr::at("PQueryEngineKYT::getPathsToLinkAttr"));
         }
         return result.release();
     });
@@ -532,7 +543,8 @@ PVector* PQueryEngineKYT::attrGetIntermediate(long contextCompId, long attrId, i
                         attrId == 2 || attrId == -102, qwalk::Paths()};
         if (attrId == -1) return q.result.release();
         if (status == QE_BEFORE_REFERENCE_STATUS)
-            qerr::raise(7103, function, {TQString(attrId), TQString(contextCompId)});
+            vloRaiseKYT(xqpe::queryError(7103, insertsKYT({TQString(attrId), TQString(contextCompId)})),
+                        qerr::at(function));
         if (status == QE_AFTER_REFERENCE_STATUS) return _attrPathsAfterReference(q);
         if (status == QE_AFTER_BACKWARD_REFERENCE_STATUS) return _attrPathsAfterBackwardReference(q);
         return _attrPathsWithoutReference(q);
@@ -547,7 +559,9 @@ PVector* PQueryEngineKYT::_attrLinkPaths(AttrPathQuery& q) {
 PVector* PQueryEngineKYT::_attrPathsAfterReference(AttrPathQuery& q) {
     const char* scope = kAttrIntermediateScope;
     const char* function = kAttrIntermediate;
-    auto diagnostic = [&](const TQString& text) { _internal(scope, text, function); };
+    auto diagnostic = [&](const TQString& text) {
+        vloRaiseKYT(qerr::internalFailure(_logger, scope, text), qerr::at(function));
+    };
     const long attrId = q.attrId, T = q.T;
     const int child = q.child, isRefAttr = q.isRefAttr;
     qwalk::Paths& result = q.result;
@@ -587,11 +601,13 @@ PVector* PQueryEngineKYT::_attrPathsAfterReference(AttrPathQuery& q) {
 PVector* PQueryEngineKYT::_attrPathsAfterBackwardReference(AttrPathQuery& q) {
     const char* scope = kAttrIntermediateScope;
     const char* function = kAttrIntermediate;
-    auto diagnostic = [&](const TQString& text) { _internal(scope, text, function); };
+    auto diagnostic = [&](const TQString& text) {
+        vloRaiseKYT(qerr::internalFailure(_logger, scope, text), qerr::at(function));
+    };
     const long attrId = q.attrId;
     const int child = q.child, isRefAttr = q.isRefAttr;
     qwalk::Paths& result = q.result;
-    if (q.contextCompId != -215) qerr::raise(5270, function);
+    if (q.contextCompId != -215) vloRaiseKYT(xqpe::queryError(5270), qerr::at(function));
     if (isLinkAttr(attrId)) return _attrLinkPaths(q);
     int onContext = 0;
     if (attrId == -114) {
@@ -625,7 +641,9 @@ PVector* PQueryEngineKYT::_attrPathsAfterBackwardReference(AttrPathQuery& q) {
 PVector* PQueryEngineKYT::_attrPathsWithoutReference(AttrPathQuery& q) {
     const char* scope = kAttrIntermediateScope;
     const char* function = kAttrIntermediate;
-    auto diagnostic = [&](const TQString& text) { _internal(scope, text, function); };
+    auto diagnostic = [&](const TQString& text) {
+        vloRaiseKYT(qerr::internalFailure(_logger, scope, text), qerr::at(function));
+    };
     const long contextCompId = q.contextCompId, attrId = q.attrId;
     const int child = q.child, isRefAttr = q.isRefAttr;
     qwalk::Paths& result = q.result;
@@ -666,7 +684,9 @@ PVector* PQueryEngineKYT::_attrPathsWithoutReference(AttrPathQuery& q) {
 PVector* PQueryEngineKYT::_attrPathsFromStar(AttrPathQuery& q) {
     const char* scope = kAttrIntermediateScope;
     const char* function = kAttrIntermediate;
-    auto diagnostic = [&](const TQString& text) { _internal(scope, text, function); };
+    auto diagnostic = [&](const TQString& text) {
+        vloRaiseKYT(qerr::internalFailure(_logger, scope, text), qerr::at(function));
+    };
     const long attrId = q.attrId;
     const int child = q.child;
     qwalk::Paths& result = q.result;

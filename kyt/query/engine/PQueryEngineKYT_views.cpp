@@ -46,44 +46,51 @@ PVector* PQueryEngineKYT::getSysAttrID(long L, long R, int isRight, long leftAtt
         const int sysL = isSysComp(L), sysR = isSysComp(R);
         const auto itemsOrVersions = [](long id) { return id == -211 || id == -210; };
         const auto unreachable = [&] {
-            _internal(scope,
-                      TQString("Executed unreachable code while determining query join columns. Left Component ID = ") +
-                          TQString(L) + ", Right Component ID = " + TQString(R) + ".",
-                      function);
+            vloRaiseKYT(
+                qerr::internalFailure(
+                    _logger, scope,
+                    TQString("Executed unreachable code while determining query join columns. Left Component ID = ") +
+                        TQString(L) + ", Right Component ID = " + TQString(R) + "."),
+                qerr::at(function));
         };
         if (leftReferenceStatus == QE_BEFORE_REFERENCE_STATUS) {
-            if (sysL || sysR) qerr::raise(7093, function, {TQString(L), TQString(R)});
+            if (sysL || sysR)
+                vloRaiseKYT(xqpe::queryError(7093, insertsKYT({TQString(L), TQString(R)})), qerr::at(function));
             if (forceJoinToTable || _filtered(R)) both({{-61, nullptr}, {-63, nullptr}}, {{-104, nullptr}, {-108, nullptr}});
             else both({{-64, nullptr}}, {{getCompTypeId(R), nullptr}});
         } else if (leftReferenceStatus == QE_AFTER_REFERENCE_STATUS) {
-            if (sysL) qerr::raise(7094, function, {TQString(L)});
+            if (sysL) vloRaiseKYT(xqpe::queryError(7094, insertsKYT({TQString(L)})), qerr::at(function));
             if (!sysR) both({{-61, nullptr}, {-63, nullptr}}, {{-104, nullptr}, {-108, nullptr}});
             else if (R == -215) both({{-61, nullptr}, {-63, nullptr}}, {{-106, nullptr}, {-56, nullptr}});
             else if (R == -204) both({{-61, nullptr}}, {{-104, nullptr}});
             else if (R == -203) both({{-61, nullptr}}, {{-106, nullptr}});
             else if (R == -202) both({{-61, nullptr}}, {{-105, nullptr}});
-            else qerr::raise(7095, function, {TQString(R)});
+            else
+                vloRaiseKYT(xqpe::queryError(7095, insertsKYT({TQString(R)})), qerr::at(function));
         } else if (leftReferenceStatus == QE_AFTER_BACKWARD_REFERENCE_STATUS) {
-            if (L != -215 || sysR) qerr::raise(5270, function);
+            if (L != -215 || sysR) vloRaiseKYT(xqpe::queryError(5270), qerr::at(function));
             both({{-51, nullptr}, {-52, nullptr}}, {{-102, nullptr}, {-108, nullptr}});
         } else if (!sysL && !sysR) {
             qwalk::View right = _requiredView(R, function);
             if (right->getParentId() == L) both({{-102, nullptr}, {-108, nullptr}}, {{-103, nullptr}, {-108, nullptr}});
             else if (isRootComp(L)) both({{-104, nullptr}, {-108, nullptr}}, {{-104, nullptr}, {-108, nullptr}});
-            else qerr::noComponent(L, function);
+            else
+                vloRaiseKYT(qerr::noComponent(L), qerr::at(function));
         } else if (!sysL) {
             if (R == -215) both({{-104, nullptr}, {-108, nullptr}}, {{-106, nullptr}, {-56, nullptr}});
             else if (R == -204) both({{-104, nullptr}}, {{-104, nullptr}});
             else if (R == -203) both({{-104, nullptr}}, {{-106, nullptr}});
             else if (R == -202) both({{-104, nullptr}}, {{-105, nullptr}});
-            else qerr::noComponent(R, function);
+            else
+                vloRaiseKYT(qerr::noComponent(R), qerr::at(function));
         } else if (!sysR) {
             if (L == -215) both({{-51, nullptr}, {-52, nullptr}}, {{-102, nullptr}, {-108, nullptr}});
             else if (itemsOrVersions(L)) both({{-104, nullptr}, {-108, nullptr}}, {{-104, nullptr}, {-108, nullptr}});
             else if (L == -204) unreachable();
             else if (L == -203) both({{linkLeft(-105), nullptr}}, {{-104, nullptr}});
             else if (L == -202) both({{linkLeft(-106), nullptr}}, {{-104, nullptr}});
-            else qerr::noComponent(L, function);
+            else
+                vloRaiseKYT(qerr::noComponent(L), qerr::at(function));
         } else if (itemsOrVersions(L) && R == -215) {
             both({{-102, nullptr}, {-108, nullptr}}, {{-55, nullptr}, {-56, nullptr}});
         } else if (itemsOrVersions(L) && R == -203) {
@@ -96,11 +103,12 @@ PVector* PQueryEngineKYT::getSysAttrID(long L, long R, int isRight, long leftAtt
             if (L == -204) unreachable();
             else if (L == -203) both({{linkLeft(-105), nullptr}}, {{-104, nullptr}});
             else if (L == -202) both({{linkLeft(-106), nullptr}}, {{-104, nullptr}});
-            else qerr::noComponent(L, function);
+            else
+                vloRaiseKYT(qerr::noComponent(L), qerr::at(function));
         } else if (R == -213 && (L == -203 || L == -202)) {
             both({{-109, nullptr}, {4, nullptr}, {0, "ENU"}}, {{-111, nullptr}, {-112, nullptr}, {-113, nullptr}});
         } else {
-            qerr::raiseReason(7092, 7, function, {TQString(L), TQString(R)});
+            vloRaiseKYT(xqpe::reasonedError(7092, 7, insertsKYT({TQString(L), TQString(R)})), qerr::at(function));
         }
         const std::vector<Col>& side = isRight == 1 ? r : l;
         auto* out = new PVector(10);
@@ -139,20 +147,23 @@ long PQueryEngineKYT::getJoinColumnForPIDAttr(long attrID, int isRefAttr, long c
     const char* function = "PQueryEngineKYT::getJoinColumnForPIDAttr";
     return inMethodFrameKYT(_logger, scope, [&]() -> long {
         long column = attrID;
-        if (isRefAttr) qerr::raise(7104, function, {TQString(attrID)});
+        if (isRefAttr) vloRaiseKYT(xqpe::queryError(7104, insertsKYT({TQString(attrID)})), qerr::at(function));
         if (status == QE_AFTER_REFERENCE_STATUS) {
             if (attrID == 2) column = -62;
             else if (attrID == 3) column = -61;
             else if (attrID == 4) column = -63;
-            else qerr::raise(7105, function, {TQString(attrID)});
+            else
+                vloRaiseKYT(xqpe::queryError(7105, insertsKYT({TQString(attrID)})), qerr::at(function));
         } else if (status == QE_BEFORE_REFERENCE_STATUS) {
-            qerr::raise(7103, function, {TQString(attrID), TQString(compTypeViewId)});
+            vloRaiseKYT(xqpe::queryError(7103, insertsKYT({TQString(attrID), TQString(compTypeViewId)})),
+                        qerr::at(function));
         }
         if (compTypeViewId == -215) {
             if (attrID == 2) column = -51;
             else if (attrID == 3) column = -105;
             else if (attrID == 4) column = -52;
-            else qerr::raise(7105, function, {TQString(attrID)});
+            else
+                vloRaiseKYT(xqpe::queryError(7105, insertsKYT({TQString(attrID)})), qerr::at(function));
         }
         _debug(scope, [&] { return formatLong("joinCol: %ld", column); });
         return column;
@@ -165,10 +176,11 @@ long PQueryEngineKYT::getJoinColumnForCompTypeIdAttr(long compTypeViewId, long s
         if (status == QE_NO_REFERENCE_STATUS && compTypeViewId == -210) return -114;
         if (status == QE_AFTER_REFERENCE_STATUS) return -64;
         if (status == QE_AFTER_BACKWARD_REFERENCE_STATUS && compTypeViewId == -215) return -53;
-        _internal(scope,
-                  TQString("Invalid combination of compTypeViewId = ") + TQString(compTypeViewId) +
-                      " and compReferenceStatus = " + TQString(status),
-                  "PQueryEngineKYT::getJoinColumnForCompTypeIdAttr");
+        vloRaiseKYT(
+            qerr::internalFailure(_logger, scope,
+                                  TQString("Invalid combination of compTypeViewId = ") + TQString(compTypeViewId) +
+                                      " and compReferenceStatus = " + TQString(status)),
+            qerr::at("PQueryEngineKYT::getJoinColumnForCompTypeIdAttr"));
     });
 }
 
@@ -180,7 +192,9 @@ long PQueryEngineKYT::getCompTypeId(long compTypeViewId) {
         _debug(scope, [&] { return formatLong("parm compTypeViewId: %ld", compTypeViewId); });
         qwalk::View view;
         view.view = _cat()->getView(compTypeViewId, view.mustDelete);
-        if (!view) qerr::raise(7088, "PQueryEngineKYT::getCompTypeId", {TQString(compTypeViewId)});
+        if (!view)
+            vloRaiseKYT(xqpe::queryError(7088, insertsKYT({TQString(compTypeViewId)})),
+                        qerr::at("PQueryEngineKYT::getCompTypeId"));
         const long id = view->getComponentTypeId();
         _debug(scope, [&] { return formatLong("got comp type ID: %ld", id); });
         return id;
@@ -295,8 +309,10 @@ tqCollection* PQueryEngineKYT::listActiveCompTypeViewsWithReferences(int isRootO
             qwalk::eachView(source, copies, [&](TQComponentTypeDefKYT* view) -> int {
                 if (!containsReferenceAttr(view)) return 0;
                 if (includeFilteredViews != -1 && includeFilteredViews != -2 && includeFilteredViews != -3)
-                    _internal(scope, TQString("Unknown value includeFilteredViews = ") + TQString(includeFilteredViews),
-                              "PQueryEngineKYT::listActiveCompTypeViewsWithReferences");
+                    vloRaiseKYT(qerr::internalFailure(
+                                    _logger, scope,
+                                    TQString("Unknown value includeFilteredViews = ") + TQString(includeFilteredViews)),
+                                qerr::at("PQueryEngineKYT::listActiveCompTypeViewsWithReferences"));
                 const int filtered = _filtered(view->getComponentViewId());
                 if (includeFilteredViews == -3 && filtered) return 0;
                 if (includeFilteredViews == -2 && !filtered) return 0;
@@ -370,8 +386,10 @@ PVector* PQueryEngineKYT::getAllKYTPARTSComponents(long includeFilteredViews) {
             else if (includeFilteredViews == -5) keep = filtered;
             else if (includeFilteredViews == -4) keep = 1;
             else
-                _internal(scope, TQString("Unknown value includeFilteredViews = ") + TQString(includeFilteredViews),
-                          "PQueryEngineKYT::getAllKYTPARTSComponents");
+                vloRaiseKYT(qerr::internalFailure(
+                                _logger, scope,
+                                TQString("Unknown value includeFilteredViews = ") + TQString(includeFilteredViews)),
+                            qerr::at("PQueryEngineKYT::getAllKYTPARTSComponents"));
             if (keep) PQueryUtilKYT::PVectorAddLong(result.v, getKYTPARTSComponentTypeViewID(view));
             return 0;
         });

@@ -1,34 +1,12 @@
 #include "PQueryErrorsKYT.h"
 
-#include "PClsEnvKYT.h"
-#include "PThrow.h"
-#include "TQLogMessageInserts.h"
-#include "TQQueryException.h"
+#include "PLogManagerKYT.h"
 
 namespace qerr {
 
-namespace {
-TQLogMessageInserts insertsOf(std::initializer_list<TQString> texts) {
-    TQLogMessageInserts inserts;
-    for (const TQString& t : texts) inserts.insert(t);
-    return inserts;
-}
-}  // namespace
-
-void raise(long n, const char* function, std::initializer_list<TQString> texts, long left, long right) {
-    const TQString text = PClsEnvKYT::gantryMsg(static_cast<int>(n));
-    TQLogMessageInserts inserts = insertsOf(texts);
-    TQQueryException exception(n, inserts, left, right, static_cast<const char*>(text));
-    vloPrepareThrow(exception, PThrowSite{ENGINE_FILE, function, 0});
-    throw exception;
-}
-
-void raiseReason(long n, long reason, const char* function, std::initializer_list<TQString> texts) {
-    const TQString text = PClsEnvKYT::gantryMsg(static_cast<int>(n));
-    TQLogMessageInserts inserts = insertsOf(texts);
-    TQQueryException exception(n, reason, inserts, static_cast<const char*>(text));
-    vloPrepareThrow(exception, PThrowSite{ENGINE_FILE, function, 0});
-    throw exception;
+xqpe::QueryError internalFailure(PLogManagerKYT* log, const char* scope, const TQString& text, long left, long right) {
+    if (log != nullptr && log->isEnabled_error()) log->error(TQString("  ") + scope + "=> " + text);
+    return xqpe::queryError(5002, left, right);
 }
 
 }  // namespace qerr

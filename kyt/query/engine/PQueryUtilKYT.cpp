@@ -7,7 +7,7 @@
 
 #include "PLogManagerKYT.h"
 #include "PMethodFrameKYT.h"
-#include "PThrow.h"
+#include "PRaiseKYT.h"
 #include "PVector.h"
 #include "QEClassInstance.h"
 #include "TQQueryException.h"
@@ -170,9 +170,7 @@ void PQueryUtilKYT::internalError(const char* errorString) {
     inMethodFrameKYT(classLogger(), scope, [&] {
         PLogManagerKYT* log = classLogger();
         if (log != nullptr && log->isEnabled_error()) log->error(TQString("  ") + scope + "=> " + errorString);
-        TQQueryException exception(5002L);
-        vloPrepareThrow(exception, PThrowSite{"kyt/PQueryUtilKYT", "PQueryUtilKYT::internalError", __LINE__});
-        throw exception;
+        vloRaiseKYT(TQQueryException(5002L), {"kyt/PQueryUtilKYT", "PQueryUtilKYT::internalError", __LINE__});
     });
     __builtin_unreachable();
 }

@@ -7,7 +7,8 @@
 
 SqlStatement* SQLOptimizer::runOptimizations(SqlStatement* tree, PQueryEngineKYT* engine) {
     return opt::traced("QUERYOPTIMIZER::RUNOPTIMIZATIONS(-)", [&] {
-        if (!tree || !engine) opt::raise303({opt::DRIVER_FILE, "SQLOptimizer::runOptimizations", __LINE__});
+        if (!tree || !engine)
+            vloRaiseCore<TQException>(303, {opt::DRIVER_FILE, "SQLOptimizer::runOptimizations", __LINE__}, "");
         if (engine->isOptimizationEnabled(2)) {
             SQLUnionRewrite unionRewrite(engine);
             tree = unionRewrite.optimize(tree, nullptr);

@@ -109,7 +109,7 @@ OptObjCol* SQLTreeOptimizer::rewrite(SqlArithmeticExpressionList* node, OptObjCo
         for (unsigned long i = 0; node->expressions && i < node->expressions->size(); ++i) {
             auto* element = static_cast<QEClassInstance*>((*node->expressions)[i]);
             if (!element || !element->isSqlArithmeticExpression())
-                opt::raise5002({opt::VISITOR_FILE, "SQLTreeOptimizer::rewrite", __LINE__});
+                vloRaiseKYT(5002, {opt::VISITOR_FILE, "SQLTreeOptimizer::rewrite", __LINE__});
             merged.add(rewrite(static_cast<SqlArithmeticExpression*>(element), state));
         }
         return merged.release();
@@ -222,7 +222,7 @@ OptObjCol* SQLTreeOptimizer::rewrite(SqlArithmeticPrimitive* node, OptObjCol* st
         case SQL_FUNCTION_INVOCATION: return rewrite(static_cast<SqlFunctionInvocation*>(node), state);
         case SQL_PARENTHESIZED_LOGICAL_EXPRESSION:
             return rewrite(static_cast<SqlParenthesizedLogicalExpression*>(node), state);
-        default: opt::raise5002({opt::VISITOR_FILE, "SQLTreeOptimizer::rewrite", __LINE__});
+        default: vloRaiseKYT(5002, {opt::VISITOR_FILE, "SQLTreeOptimizer::rewrite", __LINE__});
         }
     });
 }
@@ -232,7 +232,7 @@ OptObjCol* SQLTreeOptimizer::rewrite(SqlArithmeticFactor* node, OptObjCol* state
         if (node->classId == SqlArithmeticFactorWithUnaryOperator::NAMES.classId)
             return rewrite(static_cast<SqlArithmeticFactorWithUnaryOperator*>(node), state);
         if (node->isSqlArithmeticPrimitive()) return rewrite(static_cast<SqlArithmeticPrimitive*>(node), state);
-        opt::raise5002({opt::VISITOR_FILE, "SQLTreeOptimizer::rewrite", __LINE__});
+        vloRaiseKYT(5002, {opt::VISITOR_FILE, "SQLTreeOptimizer::rewrite", __LINE__});
     });
 }
 
@@ -241,7 +241,7 @@ OptObjCol* SQLTreeOptimizer::rewrite(SqlArithmeticTerm* node, OptObjCol* state) 
         if (node->classId == SqlArithmeticTermWithBinaryOperator::NAMES.classId)
             return rewrite(static_cast<SqlArithmeticTermWithBinaryOperator*>(node), state);
         if (node->isSqlArithmeticFactor()) return rewrite(static_cast<SqlArithmeticFactor*>(node), state);
-        opt::raise5002({opt::VISITOR_FILE, "SQLTreeOptimizer::rewrite", __LINE__});
+        vloRaiseKYT(5002, {opt::VISITOR_FILE, "SQLTreeOptimizer::rewrite", __LINE__});
     });
 }
 
@@ -250,7 +250,7 @@ OptObjCol* SQLTreeOptimizer::rewrite(SqlArithmeticExpression* node, OptObjCol* s
         if (node->classId == SqlArithmeticExpressionWithBinaryOperator::NAMES.classId)
             return rewrite(static_cast<SqlArithmeticExpressionWithBinaryOperator*>(node), state);
         if (node->isSqlArithmeticTerm()) return rewrite(static_cast<SqlArithmeticTerm*>(node), state);
-        opt::raise5002({opt::VISITOR_FILE, "SQLTreeOptimizer::rewrite", __LINE__});
+        vloRaiseKYT(5002, {opt::VISITOR_FILE, "SQLTreeOptimizer::rewrite", __LINE__});
     });
 }
 
@@ -265,7 +265,7 @@ OptObjCol* SQLTreeOptimizer::rewrite(SqlComparison* node, OptObjCol* state) {
         default: break;
         }
         if (node->isSqlArithmeticExpression()) return rewrite(static_cast<SqlArithmeticExpression*>(node), state);
-        opt::raise5002({opt::VISITOR_FILE, "SQLTreeOptimizer::rewrite", __LINE__});
+        vloRaiseKYT(5002, {opt::VISITOR_FILE, "SQLTreeOptimizer::rewrite", __LINE__});
     });
 }
 
@@ -278,7 +278,7 @@ OptObjCol* SQLTreeOptimizer::rewrite(SqlLogicalPrimitive* node, OptObjCol* state
         if (node->classId == SQL_LOGICAL_PRIMITIVE_SUBQUERY)
             return rewrite(static_cast<SqlLogicalPrimitiveSubQuery*>(node), state);
         if (node->isSqlComparison()) return rewrite(static_cast<SqlComparison*>(node), state);
-        opt::raise5002({opt::VISITOR_FILE, "SQLTreeOptimizer::rewrite", __LINE__});
+        vloRaiseKYT(5002, {opt::VISITOR_FILE, "SQLTreeOptimizer::rewrite", __LINE__});
     });
 }
 
@@ -287,7 +287,7 @@ OptObjCol* SQLTreeOptimizer::rewrite(SqlLogicalTerm* node, OptObjCol* state) {
         if (node->classId == SqlLogicalTermWithBinaryOperator::NAMES.classId)
             return rewrite(static_cast<SqlLogicalTermWithBinaryOperator*>(node), state);
         if (node->isSqlLogicalPrimitive()) return rewrite(static_cast<SqlLogicalPrimitive*>(node), state);
-        opt::raise5002({opt::VISITOR_FILE, "SQLTreeOptimizer::rewrite", __LINE__});
+        vloRaiseKYT(5002, {opt::VISITOR_FILE, "SQLTreeOptimizer::rewrite", __LINE__});
     });
 }
 
@@ -296,7 +296,7 @@ OptObjCol* SQLTreeOptimizer::rewrite(SqlLogicalExpression* node, OptObjCol* stat
         if (node->classId == SqlLogicalExpressionWithBinaryOperator::NAMES.classId)
             return rewrite(static_cast<SqlLogicalExpressionWithBinaryOperator*>(node), state);
         if (node->isSqlLogicalTerm()) return rewrite(static_cast<SqlLogicalTerm*>(node), state);
-        opt::raise5002({opt::VISITOR_FILE, "SQLTreeOptimizer::rewrite", __LINE__});
+        vloRaiseKYT(5002, {opt::VISITOR_FILE, "SQLTreeOptimizer::rewrite", __LINE__});
     });
 }
 
@@ -307,7 +307,7 @@ OptObjCol* SQLTreeOptimizer::rewrite(SqlResult* node, OptObjCol* state) {
         case SQL_ONE_COL_RESULT: return rewrite(static_cast<SqlOneColResult*>(node), state);
         case SQL_COMPONENT_RESULT: return rewrite(static_cast<SqlComponentResult*>(node), state);
         case SQL_GENERAL_RESULT: return rewrite(static_cast<SqlGeneralResult*>(node), state);
-        default: opt::raise5002({opt::VISITOR_FILE, "SQLTreeOptimizer::rewrite", __LINE__});
+        default: vloRaiseKYT(5002, {opt::VISITOR_FILE, "SQLTreeOptimizer::rewrite", __LINE__});
         }
     });
 }
@@ -319,7 +319,7 @@ OptObjCol* SQLTreeOptimizer::rewrite(SqlStatement* node, OptObjCol* state) {
         case SQL_STATEMENT_WITH_SET_OPERATOR: return rewrite(static_cast<SqlStatementWithSetOperator*>(node), state);
         case SQL_UNION_STATEMENT: return rewrite(static_cast<SqlUnionStatement*>(node), state);
         case SQL_PRIMITIVE_STATEMENT: return rewrite(static_cast<SqlPrimitiveStatement*>(node), state);
-        default: opt::raise5002({opt::VISITOR_FILE, "SQLTreeOptimizer::rewrite", __LINE__});
+        default: vloRaiseKYT(5002, {opt::VISITOR_FILE, "SQLTreeOptimizer::rewrite", __LINE__});
         }
     });
 }

@@ -40,9 +40,11 @@ void put(OptObjCol* col, const char* key, T* obj) {
     owned.release();
 }
 
-[[noreturn]] void fail(const char* scope, const char* function, const char* text, unsigned long line) {
+// Where a failure of the rewrite is located, its descriptive text (where
+// there is one) written first as the diagnostic before it.
+PThrowSite failedAt(const char* scope, const char* function, const char* text, unsigned long line) {
     if (text) opt::diagnostic(scope, text);
-    opt::raise5002({opt::UNION_FILE, function, line});
+    return {opt::UNION_FILE, function, line};
 }
 
 SqlPrimitiveStatement* primitive(SqlStatement* statement) {
@@ -70,7 +72,7 @@ T* firstOfKind(const char* scope, OptObjCol* col, const char* key, bool (*isKind
     return opt::traced(scope, [&] {
         PVector* list = col ? col->getObjects(key) : nullptr;
         auto* first = list && list->size() > 0 ? static_cast<OptObj*>((*list)[0]) : nullptr;
-        if (!first || !isKind(first)) opt::raise5002(site);
+        if (!first || !isKind(first)) vloRaiseKYT(5002, site);
         return static_cast<T*>(first);
     });
 }
@@ -131,7 +133,7 @@ TQString SQLUnionRewrite::getCompKey(ComponentTableAlias* alias) {
 SqlStatement* SQLUnionRewrite::optimize(SqlStatement* tree, OptObjCol* state) {
     return opt::traced("SQLUNIONREWRITE::OPTIMIZE(-)", [&]() -> SqlStatement* {
         if (!tree) return nullptr;
-        if (state) opt::raise303({opt::UNION_FILE, "SQLUnionRewrite::optimize", __LINE__});
+        if (state) vloRaiseCore<TQException>(303, {opt::UNION_FILE, "SQLUnionRewrite::optimize", __LINE__}, "");
         Col found;
         {
             Col own(new OptObjCol());
@@ -168,8 +170,8 @@ OptObjCol* SQLUnionRewrite::rewrite(SqlStatementWithOrderBy* node, OptObjCol* st
     return opt::traced(SCOPE, [&]() -> OptObjCol* {
         if (_state(state) != STATE_COLLECT) return SQLTreeOptimizer::rewrite(node, state);
         if (getUnionStatusFromArg(state)->getStatus() == 1)
-            fail(SCOPE, "SQLUnionRewrite::rewrite", "Error, unexpected SqlStatementWithOrderBy within a UNION.",
-                 __LINE__);
+            vloRaiseKYT(5002, failedAt(SCOPE, "SQLUnionRewrite::rewrite",
+                                       "Error, unexpected SqlStatementWithOrderBy within a UNION.", __LINE__));
         return statementCol(node);  // a sorted query stays whole
     });
 }
@@ -251,7 +253,8 @@ OptObjCol* SQLUnionRewrite::getInitialCompViewGroups(SqlUnionStatement* unionSta
     static constexpr const char* SCOPE = "SQLUNIONREWRITE::GETINITIALCOMPVIEWGROUPS(-)";
     return opt::traced(SCOPE, [&]() -> OptObjCol* {
         if (!unionStatement)
-            fail(SCOPE, "SQLUnionRewrite::getInitialCompViewGroups", "passed in null union statement", __LINE__);
+            vloRaiseKYT(5002, failedAt(SCOPE, "SQLUnionRewrite::getInitialCompViewGroups",
+                                       "passed in null union statement", __LINE__));
         const unsigned long count = unionStatement->getNumObjects();
         if (count == 0) return nullptr;
         Col groups(new OptObjCol());
@@ -333,9 +336,9 @@ void SQLUnionRewrite::addStatementToGroups(SqlSingleStatement* entry, PVector* g
     static constexpr const char* FUNCTION = "SQLUnionRewrite::addStatementToGroups";
     static constexpr const char* ONLY_PRIMITIVE = "Error, statement can only be SqlPrimitiveStatements";
     opt::traced(SCOPE, [&] {
-        if (!entry || !groups) fail(SCOPE, FUNCTION, nullptr, __LINE__);
+        if (!entry || !groups) vloRaiseKYT(5002, failedAt(SCOPE, FUNCTION, nullptr, __LINE__));
         SqlPrimitiveStatement* statement = primitive(entry->getStatement());
-        if (!statement) fail(SCOPE, FUNCTION, ONLY_PRIMITIVE, __LINE__);
+        if (!statement) vloRaiseKYT(5002, failedAt(SCOPE, FUNCTION, ONLY_PRIMITIVE, __LINE__));
         for (unsigned long i = 0; i < groups->size(); ++i) {
             auto* container = static_cast<SqlStatementContainer*>(static_cast<OptObj*>((*groups)[i]));
             SqlResult* theirs = container->getResult();
@@ -345,7 +348,7 @@ void SQLUnionRewrite::addStatementToGroups(SqlSingleStatement* entry, PVector* g
                 return;
             }
             SqlPrimitiveStatement* matched = primitive(static_cast<SqlSingleStatement*>(container)->getStatement());
-            if (!matched) fail(SCOPE, FUNCTION, ONLY_PRIMITIVE, __LINE__);
+            if (!matched) vloRaiseKYT(5002, failedAt(SCOPE, FUNCTION, ONLY_PRIMITIVE, __LINE__));
             auto group = std::make_unique<SqlStatementGroup>();
             group->addStatement(statement);
             group->addStatement(matched);
@@ -363,7 +366,9 @@ void SQLUnionRewrite::addStatementToGroups(SqlSingleStatement* entry, PVector* g
 void SQLUnionRewrite::rewriteGroups(SqlUnionStatement* unionStatement) {
     static constexpr const char* SCOPE = "SQLUNIONREWRITE::REWRITEGROUPS";
     opt::traced(SCOPE, [&] {
-        if (!unionStatement) fail(SCOPE, "SQLUnionRewrite::rewriteGroups", "passed in null union statement", __LINE__);
+        if (!unionStatement)
+            vloRaiseKYT(5002,
+                        failedAt(SCOPE, "SQLUnionRewrite::rewriteGroups", "passed in null union statement", __LINE__));
         const unsigned long count = unionStatement->getNumObjects();
         Containers merged(count);
         for (unsigned long i = 0; i < count; ++i)
@@ -377,12 +382,12 @@ SqlSingleStatement* SQLUnionRewrite::createNewSqlStatement(SqlStatementContainer
     static constexpr const char* SCOPE = "SQLUNIONREWRITE::CREATENEWSQLSTATEMENT";
     static constexpr const char* FUNCTION = "SQLUnionRewrite::createNewSqlStatement";
     return opt::traced(SCOPE, [&]() -> SqlSingleStatement* {
-        if (!container) fail(SCOPE, FUNCTION, "passed in null SQLSTATEMENTCONTAINER", __LINE__);
+        if (!container) vloRaiseKYT(5002, failedAt(SCOPE, FUNCTION, "passed in null SQLSTATEMENTCONTAINER", __LINE__));
         if (container->isSingleStatement())
             return new SqlSingleStatement(static_cast<SqlSingleStatement*>(container)->getStatement());
         auto* group = static_cast<SqlStatementGroup*>(container);
         if (group->getNumStatements() == 0)
-            fail(SCOPE, FUNCTION, "The statement group passed in has no statements", __LINE__);
+            vloRaiseKYT(5002, failedAt(SCOPE, FUNCTION, "The statement group passed in has no statements", __LINE__));
         Col replace(new OptObjCol());
         BaseTableReplacementMap* map = createReplacementMap(group);
         put(replace.get(), KEY_REPLMAP, map);
@@ -396,7 +401,9 @@ SqlSingleStatement* SQLUnionRewrite::createNewSqlStatement(SqlStatementContainer
         SqlLogicalExpression* condition = nullptr;
         for (unsigned long i = 0; i < group->getNumStatements(); ++i) {
             SqlPrimitiveStatement* statement = primitive(group->getStatementAtPosition(i));
-            if (!statement) fail(SCOPE, FUNCTION, "Error, statement can only be SqlPrimitiveStatements", __LINE__);
+            if (!statement)
+                vloRaiseKYT(5002,
+                            failedAt(SCOPE, FUNCTION, "Error, statement can only be SqlPrimitiveStatements", __LINE__));
             auto* exists = new SqlLogicalPrimitiveSubQuery(new TQString("EXISTS"), statement);
             if (i == 0) {
                 kept = statement->result;
@@ -426,7 +433,8 @@ BaseTableReplacementMap* SQLUnionRewrite::createReplacementMap(SqlStatementGroup
         for (unsigned long i = 0; i < group->getNumStatements(); ++i) {
             const long index = group->getStatementAtPosition(i)->getGroupIndex();
             if (index < 0 || static_cast<unsigned long>(index) >= _recordedAliases->size())
-                fail(SCOPE, "SQLUnionRewrite::createReplacementMap", "no id or invalid ID set.", __LINE__);
+                vloRaiseKYT(5002, failedAt(SCOPE, "SQLUnionRewrite::createReplacementMap", "no id or invalid ID set.",
+                                           __LINE__));
             auto* recorded = static_cast<ComponentTableAlias*>((*_recordedAliases)[static_cast<unsigned long>(index)]);
             if (!map) {
                 map = std::make_unique<BaseTableReplacementMap>(recorded->copy());

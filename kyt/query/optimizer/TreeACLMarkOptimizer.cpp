@@ -103,7 +103,7 @@ SqlLiteral* TreeACLMarkOptimizer::function_AM(ComponentTableAlias* table, const 
 
 ACLColumnNames* TreeACLMarkOptimizer::getColumnNames(ComponentTableAlias* table) {
     return opt::traced("TREEACLMARKOPTIMIZER::GETCOLUMNNAMES(-)", [&] {
-        if (!table) opt::raise5002({opt::MARKING_FILE, "TreeACLMarkOptimizer::getColumnNames", __LINE__});
+        if (!table) vloRaiseKYT(5002, {opt::MARKING_FILE, "TreeACLMarkOptimizer::getColumnNames", __LINE__});
         auto names = std::make_unique<ACLColumnNames>();
         const long status = table->getReferenceStatus();
         const long referenceAttr = table->getReferenceAttrID();

@@ -36,7 +36,7 @@ public:
         if (found == names.end()) {
             TQLogMessageInserts inserts;
             inserts.insert(TQString(id));
-            xqpe::raiseQueryError(7088, inserts, 0, 0, {"kyt/PQueryEngineKYT", "ScriptedEngine", 0});
+            vloRaiseKYT(xqpe::queryError(7088, inserts, 0, 0), {"kyt/PQueryEngineKYT", "ScriptedEngine", 0});
         }
         return TQString(found->second.c_str());
     }

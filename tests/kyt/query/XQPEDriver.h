@@ -48,7 +48,7 @@ private:
     [[noreturn]] void _raise(long error, const char* name, long left, long right) {
         TQLogMessageInserts inserts;
         inserts.insert(name);
-        xqpe::raiseQueryError(error, inserts, left, right, {"kyt/PQueryEngineKYT", "ScriptedCatalogue", 0});
+        vloRaiseKYT(xqpe::queryError(error, inserts, left, right), {"kyt/PQueryEngineKYT", "ScriptedCatalogue", 0});
     }
 };
 
