@@ -59,9 +59,8 @@ public:
 private:
     friend class TQDecimal;
 
-    // Raises TQUsageError 303 for a result beyond 18 digits, located at
-    // `function`.
-    [[noreturn]] static void _overflow(const char* function);
+    // The text of TQUsageError 303, raised for a result beyond 18 digits.
+    static constexpr char kOverflowText[] = "Arithmetic Exception: Result exceeds 18 digits";
     unsigned long long _magnitude() const;
     bool _isNegative() const { return _sign == -1; }
     // Stores a magnitude below 10^18 and a sign; a larger one raises 303

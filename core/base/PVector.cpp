@@ -7,26 +7,6 @@
 #include "TQException.h"
 #include "TQString.h"
 
-namespace {
-
-// Out-of-range texts read "<392 text> : <index + 1> > <size>", or
-// " < 1 " in place of the size part when the position is below 1.
-[[noreturn]] void raiseOutOfBounds(const TQString& position, bool belowOne, unsigned long size,
-                                   const char* function, unsigned long line) {
-    TQString text = PClsEnv::gantryMsg(392);
-    text += " : ";
-    text += position;
-    if (belowOne) {
-        text += " < 1 ";
-    } else {
-        text += " > ";
-        text += TQString(size);
-    }
-    vloRaise<TQUsageError>(text, 392, PThrowSite{function, line});
-}
-
-}  // namespace
-
 PVector::PVector(unsigned long capacity, unsigned long increment)
     : _size(0),
       _capacity(capacity),
@@ -62,12 +42,19 @@ void PVector::remove(unsigned long index) {
 
 void PVector::replace(void* element, long index) {
     if (index < 0 || static_cast<unsigned long>(index) >= _size)
-        raiseOutOfBounds(TQString(index + 1), index < 0, _size, "PVector::replace", __LINE__);
+        vloRaise<TQUsageError>(_outOfBounds(TQString(index + 1), index < 0, _size), 392, "PVector::replace");
     _elements[index] = element;
 }
 
-void PVector::_raiseIndex(unsigned long index) const {
-    // The largest index wraps to position 0.
-    raiseOutOfBounds(TQString(index + 1), index + 1 == 0, _size, "PVector::operator`[]'",
-                     __LINE__);
+TQString PVector::_outOfBounds(const TQString& position, bool belowOne, unsigned long size) {
+    TQString text = PClsEnv::gantryMsg(392);
+    text += " : ";
+    text += position;
+    if (belowOne) {
+        text += " < 1 ";
+    } else {
+        text += " > ";
+        text += TQString(size);
+    }
+    return text;
 }

@@ -1,6 +1,9 @@
 #pragma once
 #include <utility>
 
+#include "PThrow.h"
+#include "TQException.h"
+#include "TQString.h"
 #include "vloexport.h"
 
 // A bare growable array of untyped pointers, indexed from 0: the plain list
@@ -27,7 +30,10 @@ public:
         return ++_size;
     }
     void* operator[](unsigned long index) const {
-        if (index >= _size) _raiseIndex(index);
+        // The largest index wraps to position 0.
+        if (index >= _size)
+            vloRaise<TQUsageError>(_outOfBounds(TQString(index + 1), index + 1 == 0, _size), 392,
+                                   "PVector::operator`[]'");
         return _elements[index];
     }
     // An index at or past the size leaves the vector as it is.
@@ -43,7 +49,9 @@ public:
 
 private:
     void _grow();
-    [[noreturn]] void _raiseIndex(unsigned long index) const;
+    // The text of an index out of range: "<392 text> : <position> > <size>",
+    // or " < 1 " in place of the size part when the position is below 1.
+    static TQString _outOfBounds(const TQString& position, bool belowOne, unsigned long size);
 
     unsigned long _size;
     unsigned long _capacity;

@@ -201,9 +201,10 @@ private:
     void _register(Cursor* cursor) const;
     void _unregister(Cursor* cursor) const;
 
-    [[noreturn]] __attribute__((noinline, cold)) static void _raise(int messageId,
-                                                                    const char* method,
-                                                                    unsigned long line);
+    // The qualified name a misuse is located at: the tree's name and
+    // `method`. Container misuse reports the bare catalogue text under
+    // error id 0.
+    __attribute__((noinline, cold)) static TQString _where(const char* method);
 
     Node* _newNode(Node* parent, const KeyPrefix& prefix, void* element, KeyArg key);
     void _dropNode(Node* node);
@@ -227,11 +228,8 @@ private:
 // ---------------------------------------------------------------------------
 
 template <class K>
-void RedBlackTree<K>::_raise(int messageId, const char* method, unsigned long line) {
-    // Container misuse reports the bare catalogue text under error id 0.
-    TQString function = TQString(RedBlackTreeKey<K>::NAME) + method;
-    vloRaise<TQUsageError>(PClsEnv::gantryMsg(messageId), 0,
-                           PThrowSite{function, line});
+TQString RedBlackTree<K>::_where(const char* method) {
+    return TQString(RedBlackTreeKey<K>::NAME) + method;
 }
 
 template <class K>
@@ -245,7 +243,7 @@ RedBlackTree<K>::RedBlackTree(unsigned long sizeHint, int unique)
       _deleteOption(0),
       _deleter(nullptr),
       _nodes(sizeof(Node)) {
-    if (unique == 0) _raise(303, "::__ctor", __LINE__);
+    if (unique == 0) vloRaise<TQUsageError>(PClsEnv::gantryMsg(303), 0, PThrowSite{_where("::__ctor")});
 }
 
 template <class K>
@@ -290,7 +288,7 @@ int RedBlackTree<K>::add(void* element, KeyArg key) {
         else if (c > 0)
             link = &parent->right;
         else
-            _raise(306, "::add", __LINE__);
+            vloRaise<TQUsageError>(PClsEnv::gantryMsg(306), 0, PThrowSite{_where("::add")});
     }
     Node* node = _newNode(parent, prefix, element, key);
     *link = node;
@@ -375,33 +373,35 @@ void RedBlackTree<K>::_dropNode(Node* node) {
 
 template <class K>
 void RedBlackTree<K>::setDeleteOption(int option, Deleter deleter) {
-    if (option != 0 && deleter == nullptr) _raise(303, "::setDeleteOption", __LINE__);
+    if (option != 0 && deleter == nullptr)
+        vloRaise<TQUsageError>(PClsEnv::gantryMsg(303), 0, PThrowSite{_where("::setDeleteOption")});
     _deleteOption = option;
     _deleter = deleter;
 }
 
 template <class K>
 void* RedBlackTree<K>::elementAt(const Cursor& cursor) const {
-    if (cursor._node == nullptr) _raise(304, "::Cursor::element", __LINE__);
+    if (cursor._node == nullptr)
+        vloRaise<TQUsageError>(PClsEnv::gantryMsg(304), 0, PThrowSite{_where("::Cursor::element")});
     return cursor._node->element;
 }
 
 template <class K>
 K RedBlackTree<K>::keyAt(const Cursor& cursor) const {
-    if (cursor._node == nullptr) _raise(304, "::keyAt", __LINE__);
+    if (cursor._node == nullptr) vloRaise<TQUsageError>(PClsEnv::gantryMsg(304), 0, PThrowSite{_where("::keyAt")});
     return cursor._node->key;
 }
 
 template <class K>
 void RedBlackTree<K>::updateAt(const Cursor& cursor, void* element) {
-    if (cursor._node == nullptr) _raise(304, "::updateAt", __LINE__);
+    if (cursor._node == nullptr) vloRaise<TQUsageError>(PClsEnv::gantryMsg(304), 0, PThrowSite{_where("::updateAt")});
     if (_deleteOption == 2 || _deleteOption == 3) _deleter(cursor._node->element);
     cursor._node->element = element;
 }
 
 template <class K>
 void* RedBlackTree<K>::removeAt(const Cursor& cursor) {
-    if (cursor._node == nullptr) _raise(304, "::removeAt", __LINE__);
+    if (cursor._node == nullptr) vloRaise<TQUsageError>(PClsEnv::gantryMsg(304), 0, PThrowSite{_where("::removeAt")});
     void* element = cursor._node->element;
     // The cursor's node is the key's node in its own tree; a cursor of
     // another tree names its key only.
@@ -675,7 +675,7 @@ int RedBlackTree<K>::Cursor::setToFirst() {
 
 template <class K>
 int RedBlackTree<K>::Cursor::setToNext() {
-    if (_node == nullptr) RedBlackTree::_raise(304, "::Cursor::setToNext", __LINE__);
+    if (_node == nullptr) vloRaise<TQUsageError>(PClsEnv::gantryMsg(304), 0, PThrowSite{_where("::Cursor::setToNext")});
     Node* node = _node;
     if (node->right != nullptr) {
         node = node->right;
@@ -694,6 +694,6 @@ int RedBlackTree<K>::Cursor::setToNext() {
 
 template <class K>
 void* RedBlackTree<K>::Cursor::element() const {
-    if (_node == nullptr) RedBlackTree::_raise(304, "::Cursor::element", __LINE__);
+    if (_node == nullptr) vloRaise<TQUsageError>(PClsEnv::gantryMsg(304), 0, PThrowSite{_where("::Cursor::element")});
     return _node->element;
 }
