@@ -70,6 +70,20 @@ VLO_EXPORT void vloSetThrowLogWriter(PThrowLogWriter writer);
 // as on its way, record the site, log it at error level.
 VLO_EXPORT void vloPrepareThrow(TQExceptionBase& exception, const PThrowSite& site);
 
+// The exception vloRaise throws, built from an already composed message
+// text, marked, located and logged, for a caller that throws it itself: a
+// function that composes a failure returns it, and the call site throws
+// (`throw pError::failure(code, {...})`).
+template <class E>
+E vloPrepared(const char* text, unsigned long errorId, const PThrowSite& site,
+              const TQLogMessageInserts& inserts = PCoreStatics::emptyInserts(), long errorCode = 0,
+              const char* errorState = "",
+              TQExceptionBase::TQSeverity severity = TQExceptionBase::TQ_SEVERITY_DEFAULT) {
+    E exception(text, errorId, severity, errorCode, errorState, inserts);
+    vloPrepareThrow(exception, site);
+    return exception;
+}
+
 // The one throw sequence of the system: the exception of class E is built
 // from an already composed message text, marked, located, logged and thrown
 // by value. Connectors compose the text from their own catalogues; a
@@ -79,9 +93,7 @@ template <class E>
                            const TQLogMessageInserts& inserts = PCoreStatics::emptyInserts(), long errorCode = 0,
                            const char* errorState = "",
                            TQExceptionBase::TQSeverity severity = TQExceptionBase::TQ_SEVERITY_DEFAULT) {
-    E exception(text, errorId, severity, errorCode, errorState, inserts);
-    vloPrepareThrow(exception, site);
-    throw exception;
+    throw vloPrepared<E>(text, errorId, site, inserts, errorCode, errorState, severity);
 }
 
 // Throws E with the core catalogue's text of `messageId` followed by
