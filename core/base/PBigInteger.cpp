@@ -21,6 +21,10 @@ long _atolPrefix(const char* text, size_t count) {
 
 }  // namespace
 
+TQUsageError PBigInteger::_overflow(const char* function) {
+    return vloPrepared<TQUsageError>(kOverflowText, 303, PThrowSite{function});
+}
+
 PBigInteger::PBigInteger() : _high(0), _low(0), _sign(0) {}
 
 PBigInteger::PBigInteger(const char* digits) : _high(0), _low(0), _sign(1) { _fromDigits(digits); }

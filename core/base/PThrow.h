@@ -88,11 +88,13 @@ E vloPrepared(const char* text, unsigned long errorId, const PThrowSite& site,
 // from an already composed message text, marked, located, logged and thrown
 // by value. Connectors compose the text from their own catalogues; a
 // connector whose failures carry a severity of their own gives it last.
+// The family stays out of line and cold, so that a check on a hot path
+// costs its caller a call and its arguments only.
 template <class E>
-[[noreturn]] void vloRaise(const char* text, unsigned long errorId, const PThrowSite& site,
-                           const TQLogMessageInserts& inserts = PCoreStatics::emptyInserts(), long errorCode = 0,
-                           const char* errorState = "",
-                           TQExceptionBase::TQSeverity severity = TQExceptionBase::TQ_SEVERITY_DEFAULT) {
+[[noreturn, gnu::noinline, gnu::cold]] void vloRaise(
+    const char* text, unsigned long errorId, const PThrowSite& site,
+    const TQLogMessageInserts& inserts = PCoreStatics::emptyInserts(), long errorCode = 0, const char* errorState = "",
+    TQExceptionBase::TQSeverity severity = TQExceptionBase::TQ_SEVERITY_DEFAULT) {
     throw vloPrepared<E>(text, errorId, site, inserts, errorCode, errorState, severity);
 }
 
@@ -100,13 +102,14 @@ template <class E>
 // `appended`; a null `appended` appends the qualified method name, the most
 // common form ("Function not available :tqDatastore::connect").
 template <class E>
-[[noreturn]] void vloRaiseCore(unsigned long messageId, const PThrowSite& site, const char* appended = nullptr,
-                               const TQLogMessageInserts& inserts = PCoreStatics::emptyInserts()) {
+[[noreturn, gnu::noinline, gnu::cold]] void vloRaiseCore(
+    unsigned long messageId, const PThrowSite& site, const char* appended = nullptr,
+    const TQLogMessageInserts& inserts = PCoreStatics::emptyInserts()) {
     TQString text = PCoreStatics::coreMessage(messageId, appended ? appended : site.function);
     vloRaise<E>(text, messageId, site, inserts);
 }
 
-[[noreturn]] inline void throwUsageError(unsigned long messageId, const PThrowSite& site,
-                                         const char* appended = nullptr) {
+[[noreturn, gnu::noinline, gnu::cold]] inline void throwUsageError(unsigned long messageId, const PThrowSite& site,
+                                                                   const char* appended = nullptr) {
     vloRaiseCore<TQUsageError>(messageId, site, appended);
 }

@@ -2,10 +2,26 @@
 
 #include <cstring>
 
-#include "PClsEnv.h"
 #include "PThrow.h"
-#include "TQException.h"
 #include "TQString.h"
+
+namespace {
+
+// What follows the 392 text for a position out of range: " : <position> >
+// <size>", or " < 1 " in place of the size part when it is below 1.
+TQString boundsText(const TQString& position, bool belowOne, unsigned long size) {
+    TQString text = " : ";
+    text += position;
+    if (belowOne) {
+        text += " < 1 ";
+    } else {
+        text += " > ";
+        text += TQString(size);
+    }
+    return text;
+}
+
+}  // namespace
 
 PVector::PVector(unsigned long capacity, unsigned long increment)
     : _size(0),
@@ -42,19 +58,10 @@ void PVector::remove(unsigned long index) {
 
 void PVector::replace(void* element, long index) {
     if (index < 0 || static_cast<unsigned long>(index) >= _size)
-        vloRaise<TQUsageError>(_outOfBounds(TQString(index + 1), index < 0, _size), 392, "PVector::replace");
+        throwUsageError(392, "PVector::replace", boundsText(TQString(index + 1), index < 0, _size));
     _elements[index] = element;
 }
 
-TQString PVector::_outOfBounds(const TQString& position, bool belowOne, unsigned long size) {
-    TQString text = PClsEnv::gantryMsg(392);
-    text += " : ";
-    text += position;
-    if (belowOne) {
-        text += " < 1 ";
-    } else {
-        text += " > ";
-        text += TQString(size);
-    }
-    return text;
+TQString PVector::_outOfBounds(unsigned long index, unsigned long size) {
+    return boundsText(TQString(index + 1), index + 1 == 0, size);
 }

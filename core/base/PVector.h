@@ -2,7 +2,6 @@
 #include <utility>
 
 #include "PThrow.h"
-#include "TQException.h"
 #include "TQString.h"
 #include "vloexport.h"
 
@@ -30,10 +29,7 @@ public:
         return ++_size;
     }
     void* operator[](unsigned long index) const {
-        // The largest index wraps to position 0.
-        if (index >= _size)
-            vloRaise<TQUsageError>(_outOfBounds(TQString(index + 1), index + 1 == 0, _size), 392,
-                                   "PVector::operator`[]'");
+        if (index >= _size) throwUsageError(392, "PVector::operator`[]'", _outOfBounds(index, _size));
         return _elements[index];
     }
     // An index at or past the size leaves the vector as it is.
@@ -49,9 +45,9 @@ public:
 
 private:
     void _grow();
-    // The text of an index out of range: "<392 text> : <position> > <size>",
-    // or " < 1 " in place of the size part when the position is below 1.
-    static TQString _outOfBounds(const TQString& position, bool belowOne, unsigned long size);
+    // What follows the 392 text for an index out of range; the largest
+    // index wraps to position 0.
+    static TQString _outOfBounds(unsigned long index, unsigned long size);
 
     unsigned long _size;
     unsigned long _capacity;

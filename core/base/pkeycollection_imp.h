@@ -201,10 +201,11 @@ private:
     void _register(Cursor* cursor) const;
     void _unregister(Cursor* cursor) const;
 
-    // The qualified name a misuse is located at: the tree's name and
-    // `method`. Container misuse reports the bare catalogue text under
-    // error id 0.
-    __attribute__((noinline, cold)) static TQString _where(const char* method);
+    // A misuse of the tree, for the caller to throw: the bare catalogue
+    // text under error id 0, located at the tree's name and `method` on
+    // the caller's line.
+    __attribute__((noinline, cold)) static TQUsageError _misuse(int messageId, const char* method,
+                                                                PSourceLocation at = PSourceLocation::current());
 
     Node* _newNode(Node* parent, const KeyPrefix& prefix, void* element, KeyArg key);
     void _dropNode(Node* node);
@@ -228,8 +229,9 @@ private:
 // ---------------------------------------------------------------------------
 
 template <class K>
-TQString RedBlackTree<K>::_where(const char* method) {
-    return TQString(RedBlackTreeKey<K>::NAME) + method;
+TQUsageError RedBlackTree<K>::_misuse(int messageId, const char* method, PSourceLocation at) {
+    const TQString function = TQString(RedBlackTreeKey<K>::NAME) + method;
+    return vloPrepared<TQUsageError>(PClsEnv::gantryMsg(messageId), 0, PThrowSite{function, at.line()});
 }
 
 template <class K>
@@ -243,7 +245,7 @@ RedBlackTree<K>::RedBlackTree(unsigned long sizeHint, int unique)
       _deleteOption(0),
       _deleter(nullptr),
       _nodes(sizeof(Node)) {
-    if (unique == 0) vloRaise<TQUsageError>(PClsEnv::gantryMsg(303), 0, PThrowSite{_where("::__ctor")});
+    if (unique == 0) throw _misuse(303, "::__ctor");
 }
 
 template <class K>
@@ -288,7 +290,7 @@ int RedBlackTree<K>::add(void* element, KeyArg key) {
         else if (c > 0)
             link = &parent->right;
         else
-            vloRaise<TQUsageError>(PClsEnv::gantryMsg(306), 0, PThrowSite{_where("::add")});
+            throw _misuse(306, "::add");
     }
     Node* node = _newNode(parent, prefix, element, key);
     *link = node;
@@ -373,35 +375,33 @@ void RedBlackTree<K>::_dropNode(Node* node) {
 
 template <class K>
 void RedBlackTree<K>::setDeleteOption(int option, Deleter deleter) {
-    if (option != 0 && deleter == nullptr)
-        vloRaise<TQUsageError>(PClsEnv::gantryMsg(303), 0, PThrowSite{_where("::setDeleteOption")});
+    if (option != 0 && deleter == nullptr) throw _misuse(303, "::setDeleteOption");
     _deleteOption = option;
     _deleter = deleter;
 }
 
 template <class K>
 void* RedBlackTree<K>::elementAt(const Cursor& cursor) const {
-    if (cursor._node == nullptr)
-        vloRaise<TQUsageError>(PClsEnv::gantryMsg(304), 0, PThrowSite{_where("::Cursor::element")});
+    if (cursor._node == nullptr) throw _misuse(304, "::Cursor::element");
     return cursor._node->element;
 }
 
 template <class K>
 K RedBlackTree<K>::keyAt(const Cursor& cursor) const {
-    if (cursor._node == nullptr) vloRaise<TQUsageError>(PClsEnv::gantryMsg(304), 0, PThrowSite{_where("::keyAt")});
+    if (cursor._node == nullptr) throw _misuse(304, "::keyAt");
     return cursor._node->key;
 }
 
 template <class K>
 void RedBlackTree<K>::updateAt(const Cursor& cursor, void* element) {
-    if (cursor._node == nullptr) vloRaise<TQUsageError>(PClsEnv::gantryMsg(304), 0, PThrowSite{_where("::updateAt")});
+    if (cursor._node == nullptr) throw _misuse(304, "::updateAt");
     if (_deleteOption == 2 || _deleteOption == 3) _deleter(cursor._node->element);
     cursor._node->element = element;
 }
 
 template <class K>
 void* RedBlackTree<K>::removeAt(const Cursor& cursor) {
-    if (cursor._node == nullptr) vloRaise<TQUsageError>(PClsEnv::gantryMsg(304), 0, PThrowSite{_where("::removeAt")});
+    if (cursor._node == nullptr) throw _misuse(304, "::removeAt");
     void* element = cursor._node->element;
     // The cursor's node is the key's node in its own tree; a cursor of
     // another tree names its key only.
@@ -675,7 +675,7 @@ int RedBlackTree<K>::Cursor::setToFirst() {
 
 template <class K>
 int RedBlackTree<K>::Cursor::setToNext() {
-    if (_node == nullptr) vloRaise<TQUsageError>(PClsEnv::gantryMsg(304), 0, PThrowSite{_where("::Cursor::setToNext")});
+    if (_node == nullptr) throw _misuse(304, "::Cursor::setToNext");
     Node* node = _node;
     if (node->right != nullptr) {
         node = node->right;
@@ -694,6 +694,6 @@ int RedBlackTree<K>::Cursor::setToNext() {
 
 template <class K>
 void* RedBlackTree<K>::Cursor::element() const {
-    if (_node == nullptr) vloRaise<TQUsageError>(PClsEnv::gantryMsg(304), 0, PThrowSite{_where("::Cursor::element")});
+    if (_node == nullptr) throw _misuse(304, "::Cursor::element");
     return _node->element;
 }
