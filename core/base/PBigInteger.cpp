@@ -21,9 +21,8 @@ long _atolPrefix(const char* text, size_t count) {
 
 }  // namespace
 
-void PBigInteger::_overflow(const char* function) {
-    vloRaise<TQUsageError>("Arithmetic Exception: Result exceeds 18 digits", 303,
-                           PThrowSite{function});
+TQUsageError PBigInteger::_overflow(const char* function) {
+    return vloPrepared<TQUsageError>(kOverflowText, 303, PThrowSite{function});
 }
 
 PBigInteger::PBigInteger() : _high(0), _low(0), _sign(0) {}
@@ -80,7 +79,7 @@ unsigned long long PBigInteger::_magnitude() const {
 }
 
 void PBigInteger::_set(unsigned long long magnitude, short sign, const char* function) {
-    if (magnitude >= kLimit) _overflow(function);
+    if (magnitude >= kLimit) vloRaise<TQUsageError>(kOverflowText, 303, function);
     _high = static_cast<unsigned long>(magnitude / kBase);
     _low = static_cast<unsigned long>(magnitude % kBase);
     _sign = sign;
@@ -105,7 +104,7 @@ void PBigInteger::_fromDigits(const char* digits) {
         // cannot be held and must not be cut off silently.
         const size_t excess = n - kMaxDigits;
         for (size_t i = 0; i < excess; ++i)
-            if (digits[i] != '0') _overflow("PBigInteger::PBigInteger");
+            if (digits[i] != '0') vloRaise<TQUsageError>(kOverflowText, 303, "PBigInteger::PBigInteger");
         digits += excess;
         n = kMaxDigits;
     }
@@ -161,7 +160,7 @@ PBigInteger& PBigInteger::operator*=(const PBigInteger& other) {
         return *this;
     }
     const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
-    if (product >= kLimit) _overflow("PBigInteger::operator`*='");
+    if (product >= kLimit) vloRaise<TQUsageError>(kOverflowText, 303, "PBigInteger::operator`*='");
     _set(static_cast<unsigned long long>(product), _isNegative() != other._isNegative() ? -1 : 1,
          "PBigInteger::operator`*='");
     return *this;

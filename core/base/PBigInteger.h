@@ -3,6 +3,7 @@
 #include "vloexport.h"
 
 class TQDecimal;
+class TQUsageError;
 
 // A signed integer of up to 18 decimal digits, kept as two base-10^9 parts:
 // the unscaled value of a TQDecimal. Arithmetic is exact over the whole
@@ -59,9 +60,12 @@ public:
 private:
     friend class TQDecimal;
 
-    // Raises TQUsageError 303 for a result beyond 18 digits, located at
-    // `function`.
-    [[noreturn]] static void _overflow(const char* function);
+    // The text of TQUsageError 303, raised for a result beyond 18 digits.
+    static constexpr char kOverflowText[] = "Arithmetic Exception: Result exceeds 18 digits";
+    // The same failure located at `function`, for a caller that throws it
+    // itself: a loop that calls out keeps its frame lean that way, where
+    // the family's call would have it set up for the call's arguments.
+    [[gnu::noinline, gnu::cold]] static TQUsageError _overflow(const char* function);
     unsigned long long _magnitude() const;
     bool _isNegative() const { return _sign == -1; }
     // Stores a magnitude below 10^18 and a sign; a larger one raises 303

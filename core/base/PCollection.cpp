@@ -7,11 +7,7 @@
 #include "PThrow.h"
 #include "TQException.h"
 
-void PCollection::_raise(int messageId, const char* function, unsigned long line) {
-    // Container misuse reports the bare catalogue text under error id 0.
-    vloRaise<TQUsageError>(PClsEnv::gantryMsg(messageId), 0,
-                           PThrowSite{function, line});
-}
+// Container misuse reports the bare catalogue text under error id 0.
 
 PCollection::PCollection(unsigned long maxElements)
     : _cursorCount(0),
@@ -58,19 +54,19 @@ void* PCollection::remove(unsigned long index) {
 }
 
 void* PCollection::at(unsigned long index) {
-    if (index >= _count) _raise(305, "PCollection::at", __LINE__);
+    if (index >= _count) vloRaise<TQUsageError>(PClsEnv::gantryMsg(305), 0, "PCollection::at");
     return _elements[index];
 }
 
 void PCollection::add(void* element, Cursor& cursor) {
     if (cursor._position < 0 || static_cast<unsigned long>(cursor._position) >= _count)
-        _raise(304, "PCollection::add", __LINE__);
+        vloRaise<TQUsageError>(PClsEnv::gantryMsg(304), 0, "PCollection::add");
     add(element, static_cast<unsigned long>(cursor._position));
 }
 
 void* PCollection::removeAt(Cursor& cursor) {
     if (cursor._position < 0 || static_cast<unsigned long>(cursor._position) >= _count)
-        _raise(304, "PCollection::removeAt", __LINE__);
+        vloRaise<TQUsageError>(PClsEnv::gantryMsg(304), 0, "PCollection::removeAt");
     return remove(static_cast<unsigned long>(cursor._position));
 }
 
@@ -89,18 +85,18 @@ void PCollection::removeAll() {
 
 void* PCollection::elementAt(Cursor& cursor) {
     if (cursor._position < 0 || static_cast<unsigned long>(cursor._position) >= _count)
-        _raise(304, "PCollection::elementAt", __LINE__);
+        vloRaise<TQUsageError>(PClsEnv::gantryMsg(304), 0, "PCollection::elementAt");
     return _elements[cursor._position];
 }
 
 void PCollection::updateAt(Cursor& cursor, void* element) {
     if (cursor._position < 0 || static_cast<unsigned long>(cursor._position) >= _count)
-        _raise(304, "PCollection::updateAt", __LINE__);
+        vloRaise<TQUsageError>(PClsEnv::gantryMsg(304), 0, "PCollection::updateAt");
     _elements[cursor._position] = element;
 }
 
 void PCollection::setToPosition(unsigned long position, Cursor& cursor) {
-    if (position == 0) _raise(303, "PCollection::setToPosition", __LINE__);
+    if (position == 0) vloRaise<TQUsageError>(PClsEnv::gantryMsg(303), 0, "PCollection::setToPosition");
     // setToFirst, then position - 1 steps forward, taken in one move.
     unsigned long count = cursor._collection->_count;
     unsigned long steps = position - 1;
@@ -109,7 +105,7 @@ void PCollection::setToPosition(unsigned long position, Cursor& cursor) {
         return;
     }
     cursor._position = -1;
-    if (steps > count) _raise(304, "PCollection::Cursor::setToNext", __LINE__);
+    if (steps > count) vloRaise<TQUsageError>(PClsEnv::gantryMsg(304), 0, "PCollection::Cursor::setToNext");
 }
 
 // --- cursor table -------------------------------------------------------------
@@ -168,7 +164,7 @@ int PCollection::Cursor::setToFirst() {
 }
 
 int PCollection::Cursor::setToNext() {
-    if (!isValid()) _raise(304, "PCollection::Cursor::setToNext", __LINE__);
+    if (!isValid()) vloRaise<TQUsageError>(PClsEnv::gantryMsg(304), 0, "PCollection::Cursor::setToNext");
     if (static_cast<unsigned long>(++_position) >= _collection->_count) {
         _position = -1;
         return 0;
@@ -177,7 +173,7 @@ int PCollection::Cursor::setToNext() {
 }
 
 int PCollection::Cursor::setToPrevious() {
-    if (!isValid()) _raise(304, "PCollection::Cursor::setToPrevious", __LINE__);
+    if (!isValid()) vloRaise<TQUsageError>(PClsEnv::gantryMsg(304), 0, "PCollection::Cursor::setToPrevious");
     return --_position >= 0 ? 1 : 0;
 }
 
@@ -187,6 +183,6 @@ int PCollection::Cursor::setToLast() {
 }
 
 void* PCollection::Cursor::element() {
-    if (!isValid()) _raise(304, "PCollection::Cursor::element", __LINE__);
+    if (!isValid()) vloRaise<TQUsageError>(PClsEnv::gantryMsg(304), 0, "PCollection::Cursor::element");
     return _collection->_elements[_position];
 }

@@ -81,7 +81,6 @@ private:
     void _register(Cursor* cursor);
     void _unregister(Cursor* cursor);
     void _setCursorCapacity(unsigned long capacity);
-    [[noreturn]] static void _raise(int messageId, const char* function, unsigned long line);
 
     unsigned long _cursorCount;
     unsigned long _count;

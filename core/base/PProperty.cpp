@@ -22,9 +22,15 @@ int PProperty::operator==(const PProperty& other) const {
     return name == other.name && value == other.value && set == other.set && changed == other.changed ? 1 : 0;
 }
 
-void vloRaiseDuplicateProperty(const PThrowSite& site, const char* name) {
-    throwUsageError(379, site, TQString(": ") + name);
+namespace {
+
+// 379 "Property name already exists :" with ": " and the name, for the
+// caller to throw: composed out of the list's hot paths.
+[[gnu::noinline, gnu::cold]] TQUsageError takenName(const PThrowSite& site, const char* name) {
+    return vloPrepared<TQUsageError>(PCoreStatics::coreMessage(379, TQString(": ") + name), 379, site);
 }
+
+}  // namespace
 
 [[gnu::hot]] PPropertyVector::PPropertyVector() : _count(0), _moreCapacity(0), _more(nullptr) {}
 
@@ -119,7 +125,7 @@ void PPropertyVector::_checkId(unsigned short id) const {
     const char* wanted = name ? name : "";
     // The first property of a list has no name to clash with.
     if (*wanted != '\0' && _count != 0 && propertyId(wanted) != 0)
-        vloRaiseDuplicateProperty(function, wanted);
+        throw takenName(function, wanted);
     if (value != nullptr)
         _emplace(name, *value);
     else
@@ -167,7 +173,7 @@ void PPropertyVector::rename(unsigned short id, const char* name, const char* fu
     PProperty& property = at(id);
     unsigned short holder = propertyId(name);
     if (holder == id) return;
-    if (holder != 0) vloRaiseDuplicateProperty(function, name);
+    if (holder != 0) throw takenName(function, name);
     property.name = name;
 }
 

@@ -90,6 +90,3 @@ private:
     PProperty** _more;  // ids past _INLINE
     alignas(PProperty) unsigned char _inline[_INLINE * sizeof(PProperty)];
 };
-
-// Raises 379 "Property name already exists :" with ": " and the name.
-[[noreturn]] VLO_EXPORT void vloRaiseDuplicateProperty(const PThrowSite& site, const char* name);

@@ -70,31 +70,46 @@ VLO_EXPORT void vloSetThrowLogWriter(PThrowLogWriter writer);
 // as on its way, record the site, log it at error level.
 VLO_EXPORT void vloPrepareThrow(TQExceptionBase& exception, const PThrowSite& site);
 
+// The exception vloRaise throws, built from an already composed message
+// text, marked, located and logged, for a caller that throws it itself: a
+// function that composes a failure returns it, and the call site throws
+// (`throw pError::failure(code, {...})`).
+template <class E>
+E vloPrepared(const char* text, unsigned long errorId, const PThrowSite& site,
+              const TQLogMessageInserts& inserts = PCoreStatics::emptyInserts(), long errorCode = 0,
+              const char* errorState = "",
+              TQExceptionBase::TQSeverity severity = TQExceptionBase::TQ_SEVERITY_DEFAULT) {
+    E exception(text, errorId, severity, errorCode, errorState, inserts);
+    vloPrepareThrow(exception, site);
+    return exception;
+}
+
 // The one throw sequence of the system: the exception of class E is built
 // from an already composed message text, marked, located, logged and thrown
 // by value. Connectors compose the text from their own catalogues; a
 // connector whose failures carry a severity of their own gives it last.
+// The family stays out of line and cold, so that a check on a hot path
+// costs its caller a call and its arguments only.
 template <class E>
-[[noreturn]] void vloRaise(const char* text, unsigned long errorId, const PThrowSite& site,
-                           const TQLogMessageInserts& inserts = PCoreStatics::emptyInserts(), long errorCode = 0,
-                           const char* errorState = "",
-                           TQExceptionBase::TQSeverity severity = TQExceptionBase::TQ_SEVERITY_DEFAULT) {
-    E exception(text, errorId, severity, errorCode, errorState, inserts);
-    vloPrepareThrow(exception, site);
-    throw exception;
+[[noreturn, gnu::noinline, gnu::cold]] void vloRaise(
+    const char* text, unsigned long errorId, const PThrowSite& site,
+    const TQLogMessageInserts& inserts = PCoreStatics::emptyInserts(), long errorCode = 0, const char* errorState = "",
+    TQExceptionBase::TQSeverity severity = TQExceptionBase::TQ_SEVERITY_DEFAULT) {
+    throw vloPrepared<E>(text, errorId, site, inserts, errorCode, errorState, severity);
 }
 
 // Throws E with the core catalogue's text of `messageId` followed by
 // `appended`; a null `appended` appends the qualified method name, the most
 // common form ("Function not available :tqDatastore::connect").
 template <class E>
-[[noreturn]] void vloRaiseCore(unsigned long messageId, const PThrowSite& site, const char* appended = nullptr,
-                               const TQLogMessageInserts& inserts = PCoreStatics::emptyInserts()) {
+[[noreturn, gnu::noinline, gnu::cold]] void vloRaiseCore(
+    unsigned long messageId, const PThrowSite& site, const char* appended = nullptr,
+    const TQLogMessageInserts& inserts = PCoreStatics::emptyInserts()) {
     TQString text = PCoreStatics::coreMessage(messageId, appended ? appended : site.function);
     vloRaise<E>(text, messageId, site, inserts);
 }
 
-[[noreturn]] inline void throwUsageError(unsigned long messageId, const PThrowSite& site,
-                                         const char* appended = nullptr) {
+[[noreturn, gnu::noinline, gnu::cold]] inline void throwUsageError(unsigned long messageId, const PThrowSite& site,
+                                                                   const char* appended = nullptr) {
     vloRaiseCore<TQUsageError>(messageId, site, appended);
 }

@@ -2,19 +2,15 @@
 
 #include <cstring>
 
-#include "PClsEnv.h"
 #include "PThrow.h"
-#include "TQException.h"
 #include "TQString.h"
 
 namespace {
 
-// Out-of-range texts read "<392 text> : <index + 1> > <size>", or
-// " < 1 " in place of the size part when the position is below 1.
-[[noreturn]] void raiseOutOfBounds(const TQString& position, bool belowOne, unsigned long size,
-                                   const char* function, unsigned long line) {
-    TQString text = PClsEnv::gantryMsg(392);
-    text += " : ";
+// What follows the 392 text for a position out of range: " : <position> >
+// <size>", or " < 1 " in place of the size part when it is below 1.
+TQString boundsText(const TQString& position, bool belowOne, unsigned long size) {
+    TQString text = " : ";
     text += position;
     if (belowOne) {
         text += " < 1 ";
@@ -22,7 +18,7 @@ namespace {
         text += " > ";
         text += TQString(size);
     }
-    vloRaise<TQUsageError>(text, 392, PThrowSite{function, line});
+    return text;
 }
 
 }  // namespace
@@ -62,12 +58,10 @@ void PVector::remove(unsigned long index) {
 
 void PVector::replace(void* element, long index) {
     if (index < 0 || static_cast<unsigned long>(index) >= _size)
-        raiseOutOfBounds(TQString(index + 1), index < 0, _size, "PVector::replace", __LINE__);
+        throwUsageError(392, "PVector::replace", boundsText(TQString(index + 1), index < 0, _size));
     _elements[index] = element;
 }
 
-void PVector::_raiseIndex(unsigned long index) const {
-    // The largest index wraps to position 0.
-    raiseOutOfBounds(TQString(index + 1), index + 1 == 0, _size, "PVector::operator`[]'",
-                     __LINE__);
+TQString PVector::_outOfBounds(unsigned long index, unsigned long size) {
+    return boundsText(TQString(index + 1), index + 1 == 0, size);
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <utility>
 
+#include "PThrow.h"
+#include "TQString.h"
 #include "vloexport.h"
 
 // A bare growable array of untyped pointers, indexed from 0: the plain list
@@ -27,7 +29,7 @@ public:
         return ++_size;
     }
     void* operator[](unsigned long index) const {
-        if (index >= _size) _raiseIndex(index);
+        if (index >= _size) throwUsageError(392, "PVector::operator`[]'", _outOfBounds(index, _size));
         return _elements[index];
     }
     // An index at or past the size leaves the vector as it is.
@@ -43,7 +45,9 @@ public:
 
 private:
     void _grow();
-    [[noreturn]] void _raiseIndex(unsigned long index) const;
+    // What follows the 392 text for an index out of range; the largest
+    // index wraps to position 0.
+    static TQString _outOfBounds(unsigned long index, unsigned long size);
 
     unsigned long _size;
     unsigned long _capacity;

@@ -239,18 +239,15 @@ void TQAny::setSubType(short subType) { _subType = subType; }
 
 // --- conversions ----------------------------------------------------------
 
-void TQAny::_wrongType(const char* function, const char* expected) const {
-    vloRaiseCore<TQException>(418, function, expected);
-}
-
 TQAny::operator short() const {
-    if (_typeCode != tc_short && _typeCode != tc_ushort) _wrongType("TQAny::operator short", " tc_short");
+    if (_typeCode != tc_short && _typeCode != tc_ushort)
+        vloRaiseCore<TQException>(418, "TQAny::operator short", " tc_short");
     return _value.s;
 }
 
 TQAny::operator unsigned short() const {
     if (_typeCode != tc_ushort && _typeCode != tc_short)
-        _wrongType("TQAny::operator unsigned short", " tc_ushort");
+        vloRaiseCore<TQException>(418, "TQAny::operator unsigned short", " tc_ushort");
     return _value.us;
 }
 
@@ -260,7 +257,7 @@ TQAny::operator long() const {
         case tc_ulong: return static_cast<long>(_value.ul);
         case tc_short: return _value.s;
         case tc_ushort: return _value.us;
-        default: _wrongType("TQAny::operator long", " tc_long");
+        default: vloRaiseCore<TQException>(418, "TQAny::operator long", " tc_long");
     }
 }
 
@@ -271,39 +268,39 @@ TQAny::operator unsigned long() const {
         // A short widens to 32 bits with its sign: -1 reads as 4294967295.
         case tc_short: return static_cast<uint32_t>(static_cast<int32_t>(_value.s));
         case tc_ushort: return _value.us;
-        default: _wrongType("TQAny::operator unsigned long", " tc_ulong");
+        default: vloRaiseCore<TQException>(418, "TQAny::operator unsigned long", " tc_ulong");
     }
 }
 
 TQAny::operator double() const {
-    if (_typeCode != tc_double) _wrongType("TQAny::operator double", " tc_double");
+    if (_typeCode != tc_double) vloRaiseCore<TQException>(418, "TQAny::operator double", " tc_double");
     return _value.d;
 }
 
 TQAny::operator float() const {
-    if (_typeCode != tc_float) _wrongType("TQAny::operator float", " tc_float");
+    if (_typeCode != tc_float) vloRaiseCore<TQException>(418, "TQAny::operator float", " tc_float");
     return _value.f;
 }
 
 TQAny::operator int() const {
-    if (_typeCode != tc_boolean) _wrongType("TQAny::operator int", " tc_boolean");
+    if (_typeCode != tc_boolean) vloRaiseCore<TQException>(418, "TQAny::operator int", " tc_boolean");
     return _value.i;
 }
 
 TQAny::operator TypeCode() const {
-    if (_typeCode != tc_typecode) _wrongType("TQAny::operator TypeCode", " tc_typecode");
+    if (_typeCode != tc_typecode) vloRaiseCore<TQException>(418, "TQAny::operator TypeCode", " tc_typecode");
     return _value.tc;
 }
 
 TQAny::operator TQString() const {
-    if (_typeCode != tc_string) _wrongType("TQAny::operator TQString", " tc_string");
+    if (_typeCode != tc_string) vloRaiseCore<TQException>(418, "TQAny::operator TQString", " tc_string");
     return _value.p ? *static_cast<const TQString*>(_value.p) : TQString();
 }
 
-#define VLO_OWNED_CONVERSION(Type, code, expected)                              \
-    TQAny::operator Type() const {                                              \
-        if (_typeCode != code) _wrongType("TQAny::operator " #Type, expected); \
-        return _value.p ? *static_cast<const Type*>(_value.p) : Type();         \
+#define VLO_OWNED_CONVERSION(Type, code, expected)                                                 \
+    TQAny::operator Type() const {                                                                 \
+        if (_typeCode != code) vloRaiseCore<TQException>(418, "TQAny::operator " #Type, expected); \
+        return _value.p ? *static_cast<const Type*>(_value.p) : Type();                            \
     }
 
 VLO_OWNED_CONVERSION(TQDecimal, tc_decimal, " tc_decimal")
@@ -315,17 +312,17 @@ VLO_OWNED_CONVERSION(TQByteArray, tc_bytearray, " tc_bytearray")
 #undef VLO_OWNED_CONVERSION
 
 TQAny::operator tqDataObjectBase*() const {
-    if (_typeCode != tc_dobase) _wrongType("TQAny::operator tqDataObjectBase*", " tc_dobase");
+    if (_typeCode != tc_dobase) vloRaiseCore<TQException>(418, "TQAny::operator tqDataObjectBase*", " tc_dobase");
     return static_cast<tqDataObjectBase*>(_value.p);
 }
 
 TQAny::operator tqCollection*() const {
-    if (_typeCode != tc_collection) _wrongType("TQAny::operator tqCollection*", " tc_collection");
+    if (_typeCode != tc_collection) vloRaiseCore<TQException>(418, "TQAny::operator tqCollection*", " tc_collection");
     return static_cast<tqCollection*>(_value.p);
 }
 
 TQAny::operator void*() const {
-    if (_typeCode != tc_voidptr) _wrongType("TQAny::operator void*", " tc_voidptr");
+    if (_typeCode != tc_voidptr) vloRaiseCore<TQException>(418, "TQAny::operator void*", " tc_voidptr");
     return _value.p;
 }
 

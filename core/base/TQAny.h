@@ -207,7 +207,6 @@ private:
     void _release();
     void _setPlain(TypeCode code, const Value& value);
     void _setOwned(TypeCode code, void* copy);
-    [[noreturn]] void _wrongType(const char* function, const char* expected) const;
 
     TypeCode _typeCode;
     short _subType;

@@ -324,7 +324,7 @@ TQDecimal TQDecimal::operator/(const TQDecimal& other) const {
     for (long i = 0; i < scale && (quotient != 0 || remainder != 0); ++i) {
         quotient = quotient * 10 + remainder * 10 / divisor;
         remainder = remainder * 10 % divisor;
-        if (quotient >= 1000000000000000000ULL) PBigInteger::_overflow("TQDecimal::operator/");
+        if (quotient >= 1000000000000000000ULL) throw PBigInteger::_overflow("TQDecimal::operator/");
     }
     PBigInteger value(static_cast<unsigned long>(quotient));
     if (left._value->_isNegative() != right._value->_isNegative()) value._sign = -1;

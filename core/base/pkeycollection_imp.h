@@ -217,9 +217,11 @@ private:
     void _register(Cursor* cursor) const;
     void _unregister(Cursor* cursor) const;
 
-    [[noreturn]] __attribute__((noinline, cold)) static void _raise(int messageId,
-                                                                    const char* method,
-                                                                    unsigned long line);
+    // A misuse of the tree, for the caller to throw: the bare catalogue
+    // text under error id 0, located at the tree's name and `method` on
+    // the caller's line.
+    __attribute__((noinline, cold)) static TQUsageError _misuse(int messageId, const char* method,
+                                                                PSourceLocation at = PSourceLocation::current());
 
     Node* _newNode(Node* parent, const KeyPrefix& prefix, void* element, KeyArg key);
     void _dropNode(Node* node);
@@ -243,11 +245,9 @@ private:
 // ---------------------------------------------------------------------------
 
 template <class K>
-void RedBlackTree<K>::_raise(int messageId, const char* method, unsigned long line) {
-    // Container misuse reports the bare catalogue text under error id 0.
-    TQString function = TQString(RedBlackTreeKey<K>::NAME) + method;
-    vloRaise<TQUsageError>(PClsEnv::gantryMsg(messageId), 0,
-                           PThrowSite{function, line});
+TQUsageError RedBlackTree<K>::_misuse(int messageId, const char* method, PSourceLocation at) {
+    const TQString function = TQString(RedBlackTreeKey<K>::NAME) + method;
+    return vloPrepared<TQUsageError>(PClsEnv::gantryMsg(messageId), 0, PThrowSite{function, at.line()});
 }
 
 template <class K>
@@ -261,7 +261,7 @@ RedBlackTree<K>::RedBlackTree(unsigned long sizeHint, int unique)
       _deleteOption(0),
       _deleter(nullptr),
       _nodes(sizeof(Node)) {
-    if (unique == 0) _raise(303, "::__ctor", __LINE__);
+    if (unique == 0) throw _misuse(303, "::__ctor");
 }
 
 template <class K>
@@ -306,7 +306,7 @@ int RedBlackTree<K>::add(void* element, KeyArg key) {
         else if (c > 0)
             link = &parent->right;
         else
-            _raise(306, "::add", __LINE__);
+            throw _misuse(306, "::add");
     }
     Node* node = _newNode(parent, prefix, element, key);
     *link = node;
@@ -391,33 +391,33 @@ void RedBlackTree<K>::_dropNode(Node* node) {
 
 template <class K>
 void RedBlackTree<K>::setDeleteOption(int option, Deleter deleter) {
-    if (option != 0 && deleter == nullptr) _raise(303, "::setDeleteOption", __LINE__);
+    if (option != 0 && deleter == nullptr) throw _misuse(303, "::setDeleteOption");
     _deleteOption = option;
     _deleter = deleter;
 }
 
 template <class K>
 void* RedBlackTree<K>::elementAt(const Cursor& cursor) const {
-    if (cursor._node == nullptr) _raise(304, "::Cursor::element", __LINE__);
+    if (cursor._node == nullptr) throw _misuse(304, "::Cursor::element");
     return cursor._node->element;
 }
 
 template <class K>
 K RedBlackTree<K>::keyAt(const Cursor& cursor) const {
-    if (cursor._node == nullptr) _raise(304, "::keyAt", __LINE__);
+    if (cursor._node == nullptr) throw _misuse(304, "::keyAt");
     return cursor._node->key;
 }
 
 template <class K>
 void RedBlackTree<K>::updateAt(const Cursor& cursor, void* element) {
-    if (cursor._node == nullptr) _raise(304, "::updateAt", __LINE__);
+    if (cursor._node == nullptr) throw _misuse(304, "::updateAt");
     if (_deleteOption == 2 || _deleteOption == 3) _deleter(cursor._node->element);
     cursor._node->element = element;
 }
 
 template <class K>
 void* RedBlackTree<K>::removeAt(const Cursor& cursor) {
-    if (cursor._node == nullptr) _raise(304, "::removeAt", __LINE__);
+    if (cursor._node == nullptr) throw _misuse(304, "::removeAt");
     void* element = cursor._node->element;
     // The cursor's node is the key's node in its own tree; a cursor of
     // another tree names its key only.
@@ -652,7 +652,7 @@ int RedBlackTree<K>::Cursor::setToFirst() {
 
 template <class K>
 int RedBlackTree<K>::Cursor::setToNext() {
-    if (_node == nullptr) RedBlackTree::_raise(304, "::Cursor::setToNext", __LINE__);
+    if (_node == nullptr) throw _misuse(304, "::Cursor::setToNext");
     Node* node = _node;
     if (node->right != nullptr) {
         node = node->right;
@@ -671,6 +671,6 @@ int RedBlackTree<K>::Cursor::setToNext() {
 
 template <class K>
 void* RedBlackTree<K>::Cursor::element() const {
-    if (_node == nullptr) RedBlackTree::_raise(304, "::Cursor::element", __LINE__);
+    if (_node == nullptr) throw _misuse(304, "::Cursor::element");
     return _node->element;
 }

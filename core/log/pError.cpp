@@ -145,11 +145,11 @@ pError::pError(int code, int items, ...) {
         }
     }
     va_end(args);
-    _raise(code, list.data(), static_cast<int>(list.size()));
+    throw _failure(code, list.data(), static_cast<int>(list.size()));
 }
 
-void pError::raise(int code, std::initializer_list<pErrorItem> items) {
-    _raise(code, items.begin(), static_cast<int>(items.size()));
+TQXDOError pError::failure(int code, std::initializer_list<pErrorItem> items) {
+    return _failure(code, items.begin(), static_cast<int>(items.size()));
 }
 
 std::string pError::formatItems(const pErrorItem* items, int count) {
@@ -173,9 +173,9 @@ std::string pError::formatItems(const pErrorItem* items, int count) {
     return details;
 }
 
-void pError::_raise(int code, const pErrorItem* items, int count) {
+TQXDOError pError::_failure(int code, const pErrorItem* items, int count) {
     std::string text = code == -1 ? "Unknown" : textOf(code);
     if (count > 0) text += " :: " + formatItems(items, count);
-    vloRaise<TQXDOError>(text.c_str(), 0, PThrowSite{"pError::pError"},
-                         PCoreStatics::emptyInserts(), code, nameOf(code));
+    return vloPrepared<TQXDOError>(text.c_str(), 0, PThrowSite{"pError::pError"}, PCoreStatics::emptyInserts(), code,
+                                   nameOf(code));
 }

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "TQException.h"
 #include "vloexport.h"
 
 // One detail of a pError: a text, a signed or unsigned number, a
@@ -33,19 +34,21 @@ struct VLO_EXPORT pErrorItem {
 
 
 // Turns an operating-system or Windows Sockets error number and a list of
-// details into a logged and thrown TQXDOError: error id 0, the number as
-// error code, its symbolic name as error state, and its fixed text followed
-// by " :: " and the details. Socket, name-resolution, time-out and file
-// failures of the URL reader all leave through here. Internal to the core
-// library; exported only for its tests.
+// details into a logged TQXDOError: error id 0, the number as error code,
+// its symbolic name as error state, and its fixed text followed by " :: "
+// and the details. Socket, name-resolution, time-out and file failures of
+// the URL reader all leave through here. Internal to the core library;
+// exported only for its tests.
 class VLO_EXPORT pError {
 public:
     // The items follow as pairs of a kind (0 text, 1 signed long, 2 unsigned
     // long, 3 pointer) and a value; `items` counts the pairs. Never returns.
     pError(int code, int items, ...);
 
-    // The same from a typed list, for the library's own callers.
-    [[noreturn]] static void raise(int code, std::initializer_list<pErrorItem> items = {});
+    // The same from a typed list, for the library's own callers: the
+    // constructor's failure, prepared for the caller to throw
+    // (`throw pError::failure(code, {...})`).
+    static TQXDOError failure(int code, std::initializer_list<pErrorItem> items = {});
 
     // "Unknown" for a number without a table entry, "unrecoverable" for -1.
     static const char* nameOf(int code);
@@ -56,5 +59,5 @@ public:
     static std::string formatItems(const pErrorItem* items, int count);
 
 private:
-    [[noreturn]] static void _raise(int code, const pErrorItem* items, int count);
+    static TQXDOError _failure(int code, const pErrorItem* items, int count);
 };

@@ -47,7 +47,7 @@ char* newContentBuffer(unsigned long length, const char* label) {
     char* buffer = nullptr;
     if (length <= pHTTPStream::kMaxBodyLength && !__builtin_add_overflow(length, 1UL, &size))
         buffer = new (std::nothrow) char[size];
-    if (!buffer) pError::raise(static_cast<int>(os::ERROR_NOT_ENOUGH_MEMORY_CODE), {label, length});
+    if (!buffer) throw pError::failure(static_cast<int>(os::ERROR_NOT_ENOUGH_MEMORY_CODE), {label, length});
     return buffer;
 }
 

@@ -88,7 +88,7 @@ pHTTPStream::pHTTPStream()
       _timeOutMicroseconds(0) {
     memset(&_remote, 0, sizeof(_remote));
     _remote.sin_family = AF_INET;
-    if (_granularity == 0) pError::raise(-1, {"System information granularity allocation error"});
+    if (_granularity == 0) throw pError::failure(-1, {"System information granularity allocation error"});
     _bufferSize = _granularityFactor * _granularity;
     _socket = new pSocket();
     _setSocketBuffers();
@@ -116,9 +116,9 @@ void pHTTPStream::setHost(const char* name) {
         if (c >= 64) byName = true;
     if (byName) {
         uint32_t code = os::resolveIPv4(_host.c_str(), &address);
-        if (code != 0) pError::raise(static_cast<int>(code), {"[Host]", _host.c_str()});
+        if (code != 0) throw pError::failure(static_cast<int>(code), {"[Host]", _host.c_str()});
     } else if (!os::parseIPv4(_host.c_str(), &address)) {
-        pError::raise(static_cast<int>(os::WSAHOST_NOT_FOUND_CODE), {"[Host]", _host.c_str()});
+        throw pError::failure(static_cast<int>(os::WSAHOST_NOT_FOUND_CODE), {"[Host]", _host.c_str()});
     }
     _remote.sin_family = AF_INET;
     _remote.sin_addr.s_addr = address;
@@ -148,7 +148,7 @@ void pHTTPStream::_buildHTTPHeader(int lines, ...) {
                 const char* piece = va_arg(args, const char*);
                 if (holdsLineBreak(piece)) {
                     va_end(args);
-                    pError::raise(-1, {kLineBreakRefused});
+                    throw pError::failure(-1, {kLineBreakRefused});
                 }
                 request += piece ? piece : "";
                 if (kind == 2) {
@@ -159,7 +159,7 @@ void pHTTPStream::_buildHTTPHeader(int lines, ...) {
         } else {
             if (holdsLineBreak(text)) {
                 va_end(args);
-                pError::raise(-1, {kLineBreakRefused});
+                throw pError::failure(-1, {kLineBreakRefused});
             }
             request += text ? text : "";
         }
@@ -173,7 +173,7 @@ void pHTTPStream::_buildHTTPHeader(int lines, ...) {
             const char* value = va_arg(args, const char*);
             if (holdsLineBreak(name)) {
                 va_end(args);
-                pError::raise(-1, {kLineBreakRefused});
+                throw pError::failure(-1, {kLineBreakRefused});
             }
             request += boundary + kCRLF + "Content-Disposition: form-data; name=\"" + (name ? name : "") +
                        "\"" + kCRLF + kCRLF + (value ? value : "") + kCRLF;
@@ -182,7 +182,7 @@ void pHTTPStream::_buildHTTPHeader(int lines, ...) {
         const char* fileName = va_arg(args, const char*);
         if (holdsLineBreak(name) || holdsLineBreak(fileName)) {
             va_end(args);
-            pError::raise(-1, {kLineBreakRefused});
+            throw pError::failure(-1, {kLineBreakRefused});
         }
         request += boundary + kCRLF + "Content-Disposition: form-data; name=\"" + (name ? name : "") +
                    "\"; filename=\"" + (fileName ? fileName : "") + "\"" + kCRLF +
@@ -196,9 +196,9 @@ void pHTTPStream::Connect() {
     _socket->reset();
     _setSocketBuffers();
     if (_socket->connect(reinterpret_cast<const sockaddr*>(&_remote), sizeof(_remote)) != 0)
-        pError::raise(static_cast<int>(os::getLastError()),
-                      {"[Remote host name]", _host.c_str(), "[Port]", _port, "[Socket]",
-                       _socket->getSocket(), "[Addr]", static_cast<const void*>(&_remote)});
+        throw pError::failure(static_cast<int>(os::getLastError()),
+                              {"[Remote host name]", _host.c_str(), "[Port]", _port, "[Socket]",
+                               _socket->getSocket(), "[Addr]", static_cast<const void*>(&_remote)});
 }
 
 void pHTTPStream::SendHeader() {
@@ -207,9 +207,9 @@ void pHTTPStream::SendHeader() {
     while (sent < _request.size()) {
         long n = _socket->send(_request.data() + sent, static_cast<int>(_request.size() - sent));
         if (n < 0)
-            pError::raise(static_cast<int>(os::getLastError()),
-                          {"[Remote host name]", _host.c_str(), "[Port]", _port, "[Socket]",
-                           _socket->getSocket()});
+            throw pError::failure(static_cast<int>(os::getLastError()),
+                                  {"[Remote host name]", _host.c_str(), "[Port]", _port, "[Socket]",
+                                   _socket->getSocket()});
         sent += static_cast<size_t>(n);
     }
 }
@@ -219,26 +219,19 @@ void pHTTPStream::_waitReadable(unsigned long received, bool withCount) {
     if (ready > 0) return;
     const int code = ready == 0 ? static_cast<int>(os::WSAETIMEDOUT_CODE) : static_cast<int>(os::getLastError());
     if (withCount)
-        pError::raise(code, {"[Remote host name]", _host.c_str(), "[Port]", _port, "[Socket]",
-                             _socket->getSocket(), "[Bytes received]", received, "[Time out]",
-                             _timeOutSeconds, "//", _timeOutMicroseconds});
-    pError::raise(code, {"[Remote host name]", _host.c_str(), "[Port]", _port, "[Socket]",
-                         _socket->getSocket(), "[Time out]", _timeOutSeconds, "//",
-                         _timeOutMicroseconds});
+        throw pError::failure(code, {"[Remote host name]", _host.c_str(), "[Port]", _port, "[Socket]",
+                                     _socket->getSocket(), "[Bytes received]", received, "[Time out]",
+                                     _timeOutSeconds, "//", _timeOutMicroseconds});
+    throw pError::failure(code, {"[Remote host name]", _host.c_str(), "[Port]", _port, "[Socket]",
+                                 _socket->getSocket(), "[Time out]", _timeOutSeconds, "//",
+                                 _timeOutMicroseconds});
 }
 
-void pHTTPStream::_raiseReceive(unsigned long received, unsigned long remaining, const char* buffer) {
-    pError::raise(static_cast<int>(os::getLastError()),
-                  {"[Remote host name]", _host.c_str(), "[Port]", _port, "[Socket]", _socket->getSocket(),
-                   "[pBuffer]", static_cast<const void*>(buffer), "[Bytes received]", received,
-                   "[Bytes remaining for chunk]", remaining});
-}
-
-// A reply header the reader will not take: the connection is dropped and
-// the reply refused as a bad response, whatever its status said.
-void pHTTPStream::_refuseReply() {
-    disconnect();
-    throwUsageError(370, "pHTTPStream::GetObjectInfo", "pHTTPStream::GetObjectInfo():BadResponse");
+TQXDOError pHTTPStream::_receiveFailure(unsigned long received, unsigned long remaining, const char* buffer) {
+    return pError::failure(static_cast<int>(os::getLastError()),
+                           {"[Remote host name]", _host.c_str(), "[Port]", _port, "[Socket]", _socket->getSocket(),
+                            "[pBuffer]", static_cast<const void*>(buffer), "[Bytes received]", received,
+                            "[Bytes remaining for chunk]", remaining});
 }
 
 void pHTTPStream::GetObjectInfo(bool stopAtHeaderEnd) {
@@ -249,20 +242,24 @@ void pHTTPStream::GetObjectInfo(bool stopAtHeaderEnd) {
     unsigned long counted = 0;
     unsigned long headerBytes = 0;
     bool headerEnded = false;
+    // A reply header the reader will not take: the connection is dropped
+    // and the reply refused as a bad response, whatever its status said.
+    bool refused = false;
     std::string line;
     while (!(headerEnded && counted >= expected)) {
         _waitReadable(counted, false);
         char byte;
         const long n = _socket->recv(&byte, 1);
         if (n == 0) break;
-        if (n < 0) _raiseReceive(counted, 0, &byte);
+        if (n < 0) throw _receiveFailure(counted, 0, &byte);
         if (headerEnded) {
             ++counted;
             // Body bytes are dropped; only enough of the current line is
             // kept to see an "</HTML>" that ends the reading.
             if (line.size() >= kMaxHeaderBytes) line.erase(0, line.size() - 6);
         } else if (++headerBytes > kMaxHeaderBytes) {
-            _refuseReply();
+            refused = true;
+            break;
         }
         line += byte;
         if (byte != '\n') continue;
@@ -271,12 +268,13 @@ void pHTTPStream::GetObjectInfo(bool stopAtHeaderEnd) {
         if (!headerEnded) {
             if (isHeader(line, "Content-Length")) {
                 const size_t at = strlen("Content-Length:");
-                if (!isPlainLength(line, at)) _refuseReply();
+                const bool plain = isPlainLength(line, at);
                 const char* value = line.c_str() + at;
                 while (*value == ' ' || *value == '\t') ++value;
-                const unsigned long length = parseLength(value);
+                const unsigned long length = plain ? parseLength(value) : 0;
                 // Two lengths that differ leave the body's end unknown.
-                if (_lengthAnnounced && length != _contentLength) _refuseReply();
+                refused = !plain || (_lengthAnnounced && length != _contentLength);
+                if (refused) break;
                 expected = length;
                 _contentLength = length;
                 _lengthAnnounced = true;
@@ -291,6 +289,10 @@ void pHTTPStream::GetObjectInfo(bool stopAtHeaderEnd) {
             }
         }
         line.clear();
+    }
+    if (refused) {
+        disconnect();
+        throwUsageError(370, "pHTTPStream::GetObjectInfo", "pHTTPStream::GetObjectInfo():BadResponse");
     }
 }
 
@@ -330,7 +332,7 @@ void pHTTPStream::_recvToClose(char** buffer) {
         if (n == 0) break;
         if (n < 0) {
             delete[] bytes;
-            _raiseReceive(received, 0, nullptr);
+            throw _receiveFailure(received, 0, nullptr);
         }
         received += static_cast<unsigned long>(n);
     }
@@ -353,11 +355,11 @@ void pHTTPStream::RecvBuffer(char** buffer) {
             const unsigned long missing = _contentLength - received;
             const int chunk = missing > INT_MAX ? INT_MAX : static_cast<int>(missing);
             const long n = _socket->recv(*buffer + received, chunk);
-            if (n < 0) _raiseReceive(received, missing, *buffer);
+            if (n < 0) throw _receiveFailure(received, missing, *buffer);
             if (n == 0) {
                 // The server closed before the announced length arrived.
                 os::setLastError(os::WSAEDISCON_CODE);
-                _raiseReceive(received, missing, *buffer);
+                throw _receiveFailure(received, missing, *buffer);
             }
             received += static_cast<unsigned long>(n);
         }
@@ -387,7 +389,7 @@ void pHTTPStream::RecvMap() {
                 os::unmapView(view, length);
                 CloseFile();
                 os::setLastError(code);
-                _raiseReceive(offset + filled, missing, view);
+                throw _receiveFailure(offset + filled, missing, view);
             }
             filled += static_cast<unsigned long>(n);
         }
@@ -403,8 +405,8 @@ void pHTTPStream::OpenFile(const char* name, int access, int creation, bool reco
     if (_file >= 0) CloseFile();
     _file = creation == CREATE_ALWAYS ? os::fileCreate(name) : os::fileOpenRead(name);
     if (_file < 0)
-        pError::raise(static_cast<int>(os::getLastError()),
-                      {"[File name]", name ? name : "", "[Access]", access, "[Creation]", creation});
+        throw pError::failure(static_cast<int>(os::getLastError()),
+                              {"[File name]", name ? name : "", "[Access]", access, "[Creation]", creation});
     if (record && creation == OPEN_EXISTING) {
         const int64_t size = os::fileSize(_file);
         _contentLength = size > 0 ? static_cast<unsigned long>(size) : 0;
@@ -416,9 +418,9 @@ void pHTTPStream::CreateFileMap(int protection) {
     // A writable mapping needs the file extended first: pages past the end
     // of a file have no storage behind them.
     if (_mapWritable && !os::fileSetLength(_file, _contentLength))
-        pError::raise(static_cast<int>(os::getLastError()),
-                      {"[File handle]", reinterpret_cast<const void*>(static_cast<intptr_t>(_file)),
-                       "[Access]", protection, "[File size]", _contentLength});
+        throw pError::failure(static_cast<int>(os::getLastError()),
+                              {"[File handle]", reinterpret_cast<const void*>(static_cast<intptr_t>(_file)),
+                               "[Access]", protection, "[File size]", _contentLength});
     _mapped = true;
 }
 
@@ -431,20 +433,20 @@ char* pHTTPStream::MapView(unsigned long offset, int access) {
     if (length == 0) return nullptr;
     void* view = os::mapView(_file, offset, length, access == ACCESS_WRITE);
     if (!view)
-        pError::raise(static_cast<int>(os::getLastError()),
-                      {"[Buffer size]", static_cast<unsigned long>(_bufferSize), "[File map]",
-                       reinterpret_cast<const void*>(static_cast<intptr_t>(_file)), "[Access]",
-                       static_cast<unsigned long>(access), "[File Buffer]", static_cast<const void*>(nullptr)});
+        throw pError::failure(static_cast<int>(os::getLastError()),
+                              {"[Buffer size]", static_cast<unsigned long>(_bufferSize), "[File map]",
+                               reinterpret_cast<const void*>(static_cast<intptr_t>(_file)), "[Access]",
+                               static_cast<unsigned long>(access), "[File Buffer]", static_cast<const void*>(nullptr)});
     return static_cast<char*>(view);
 }
 
 void pHTTPStream::UnmapView(char* view) {
     if (!view) return;
     if (!os::unmapView(view, _viewLength))
-        pError::raise(static_cast<int>(os::getLastError()),
-                      {"[File handle]", reinterpret_cast<const void*>(static_cast<intptr_t>(_file)),
-                       "[File map]", reinterpret_cast<const void*>(static_cast<intptr_t>(_file)),
-                       "[File buffer]", static_cast<const void*>(view)});
+        throw pError::failure(static_cast<int>(os::getLastError()),
+                              {"[File handle]", reinterpret_cast<const void*>(static_cast<intptr_t>(_file)),
+                               "[File map]", reinterpret_cast<const void*>(static_cast<intptr_t>(_file)),
+                               "[File buffer]", static_cast<const void*>(view)});
 }
 
 void pHTTPStream::CloseFile() {
@@ -460,9 +462,9 @@ void pHTTPStream::CloseFile() {
 void pHTTPStream::WriteFile(const char* name, const char* bytes, unsigned long length) {
     const int file = os::fileCreate(name);
     if (file < 0)
-        pError::raise(static_cast<int>(os::getLastError()),
-                      {"[File name]", name ? name : "", "[Access]", ACCESS_READ | ACCESS_WRITE,
-                       "[Creation]", static_cast<int>(CREATE_ALWAYS)});
+        throw pError::failure(static_cast<int>(os::getLastError()),
+                              {"[File name]", name ? name : "", "[Access]", ACCESS_READ | ACCESS_WRITE,
+                               "[Creation]", static_cast<int>(CREATE_ALWAYS)});
     if (length == 0) {
         os::fileClose(file);
         return;
@@ -470,19 +472,19 @@ void pHTTPStream::WriteFile(const char* name, const char* bytes, unsigned long l
     if (!os::fileSetLength(file, length)) {
         const uint32_t code = os::getLastError();
         os::fileClose(file);
-        pError::raise(static_cast<int>(code),
-                      {"[File handle]", reinterpret_cast<const void*>(static_cast<intptr_t>(file)),
-                       "[Access]", static_cast<int>(PROTECT_READWRITE), "[File size]", length});
+        throw pError::failure(static_cast<int>(code),
+                              {"[File handle]", reinterpret_cast<const void*>(static_cast<intptr_t>(file)),
+                               "[Access]", static_cast<int>(PROTECT_READWRITE), "[File size]", length});
     }
     void* view = os::mapView(file, 0, length, true);
     if (!view) {
         const uint32_t code = os::getLastError();
         os::fileClose(file);
-        pError::raise(static_cast<int>(code),
-                      {"[Buffer size]", length, "[File map]",
-                       reinterpret_cast<const void*>(static_cast<intptr_t>(file)), "[Access]",
-                       static_cast<unsigned long>(ACCESS_WRITE), "[File Buffer]",
-                       static_cast<const void*>(nullptr)});
+        throw pError::failure(static_cast<int>(code),
+                              {"[Buffer size]", length, "[File map]",
+                               reinterpret_cast<const void*>(static_cast<intptr_t>(file)), "[Access]",
+                               static_cast<unsigned long>(ACCESS_WRITE), "[File Buffer]",
+                               static_cast<const void*>(nullptr)});
     }
     memcpy(view, bytes, length);
     os::unmapView(view, length);
@@ -534,14 +536,14 @@ void pHTTPStream::getTimeOut(int* seconds, int* microseconds) {
 // The buffer size must fit an int: it sizes socket buffers and views.
 void pHTTPStream::setGranularityFactor(int factor) {
     const double size = static_cast<double>(_granularity) * factor;
-    if (size < 0 || size > INT_MAX) pError::raise(-1, {"Overflow (granularity factor set too high)"});
+    if (size < 0 || size > INT_MAX) throw pError::failure(-1, {"Overflow (granularity factor set too high)"});
     _granularityFactor = factor;
     _bufferSize = static_cast<int>(size);
     if (_bufferSize != 0) setBufferSize(_bufferSize);
 }
 
 void pHTTPStream::setBufferSize(int size) {
-    if (size < _bufferSize) pError::raise(-1, {"Buffer size must be larger than granularity setting"});
+    if (size < _bufferSize) throw pError::failure(-1, {"Buffer size must be larger than granularity setting"});
     _socket->setOption(SOL_SOCKET, SO_RCVBUF, &size, sizeof(size));
     _socket->setOption(SOL_SOCKET, SO_SNDBUF, &size, sizeof(size));
 }
@@ -577,9 +579,9 @@ void pHTTPStream::SendBuffer(char* buffer) {
         const unsigned long rest = _contentLength - sent;
         const long n = _socket->send(buffer + sent, rest > INT_MAX ? INT_MAX : static_cast<int>(rest));
         if (n < 0)
-            pError::raise(static_cast<int>(os::getLastError()),
-                          {"[Remote host name]", _host.c_str(), "[Port]", _port, "[Socket]",
-                           _socket->getSocket()});
+            throw pError::failure(static_cast<int>(os::getLastError()),
+                                  {"[Remote host name]", _host.c_str(), "[Port]", _port, "[Socket]",
+                                   _socket->getSocket()});
         sent += static_cast<unsigned long>(n);
     }
 }

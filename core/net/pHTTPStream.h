@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "TQException.h"
 #include "TQString.h"
 #include "vloexport.h"
 
@@ -119,9 +120,9 @@ private:
 
     void _setSocketBuffers();
     void _waitReadable(unsigned long received, bool withCount);
-    [[noreturn]] void _raiseReceive(unsigned long received, unsigned long remaining, const char* buffer);
+    // A failed receive, with what had come and what was still missing.
+    TQXDOError _receiveFailure(unsigned long received, unsigned long remaining, const char* buffer);
     void _recvToClose(char** buffer);
-    [[noreturn]] void _refuseReply();
 
     pSocket* _socket;
     sockaddr_in _remote;

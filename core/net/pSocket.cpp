@@ -20,8 +20,8 @@ pSocket::~pSocket() {
 void pSocket::_create() {
     _socket = os::socketCreate(_family, _type, _protocol);
     if (_socket < 0)
-        pError::raise(static_cast<int>(os::getLastError()),
-                      {"[Type]", _type, "[Family]", _family, "[Protocol]", _protocol});
+        throw pError::failure(static_cast<int>(os::getLastError()),
+                              {"[Type]", _type, "[Family]", _family, "[Protocol]", _protocol});
 }
 
 void pSocket::reset() {
@@ -34,15 +34,15 @@ void pSocket::close() {
     const int old = _socket;
     _socket = -1;
     if (os::socketClose(old) != 0)
-        pError::raise(static_cast<int>(os::getLastError()), {"[Socket]", old});
+        throw pError::failure(static_cast<int>(os::getLastError()), {"[Socket]", old});
 }
 
 void pSocket::getOption(int level, int name, void* value, int* length) {
     socklen_t size = length ? static_cast<socklen_t>(*length) : 0;
     if (os::socketGetOption(_socket, level, name, value, &size) != 0)
-        pError::raise(static_cast<int>(os::getLastError()),
-                      {"[Socket]", _socket, "[Level]", level, "[Opt Name]", name, "[Opt Val]",
-                       static_cast<const void*>(value), "[Opt Len]", length ? *length : 0});
+        throw pError::failure(static_cast<int>(os::getLastError()),
+                              {"[Socket]", _socket, "[Level]", level, "[Opt Name]", name, "[Opt Val]",
+                               static_cast<const void*>(value), "[Opt Len]", length ? *length : 0});
     if (length) *length = static_cast<int>(size);
 }
 
@@ -50,27 +50,27 @@ void pSocket::setOption(int level, int name, void* value, int length) {
     if (os::socketSetOption(_socket, level, name, value, static_cast<socklen_t>(length)) != 0) {
         // An int option is shown as its number, anything else by address.
         if (value && length == static_cast<int>(sizeof(int)))
-            pError::raise(static_cast<int>(os::getLastError()),
-                          {"[Socket]", _socket, "[Level]", level, "[Opt Name]", name, "[Opt Val]",
-                           *static_cast<int*>(value), "[Opt Len]", length});
-        pError::raise(static_cast<int>(os::getLastError()),
-                      {"[Socket]", _socket, "[Level]", level, "[Opt Name]", name, "[Opt Val]",
-                       static_cast<const void*>(value), "[Opt Len]", length});
+            throw pError::failure(static_cast<int>(os::getLastError()),
+                                  {"[Socket]", _socket, "[Level]", level, "[Opt Name]", name, "[Opt Val]",
+                                   *static_cast<int*>(value), "[Opt Len]", length});
+        throw pError::failure(static_cast<int>(os::getLastError()),
+                              {"[Socket]", _socket, "[Level]", level, "[Opt Name]", name, "[Opt Val]",
+                               static_cast<const void*>(value), "[Opt Len]", length});
     }
 }
 
 void pSocket::getName(sockaddr* address) {
     socklen_t length = sizeof(sockaddr_in);
     if (os::socketGetName(_socket, address, &length) != 0)
-        pError::raise(static_cast<int>(os::getLastError()),
-                      {"[Socket]", _socket, "[&Sock Addr]", static_cast<const void*>(address)});
+        throw pError::failure(static_cast<int>(os::getLastError()),
+                              {"[Socket]", _socket, "[&Sock Addr]", static_cast<const void*>(address)});
 }
 
 void pSocket::getPeerName(sockaddr* address) {
     socklen_t length = sizeof(sockaddr_in);
     if (os::socketGetPeerName(_socket, address, &length) != 0)
-        pError::raise(static_cast<int>(os::getLastError()),
-                      {"[Socket]", _socket, "[&Sock Addr]", static_cast<const void*>(address)});
+        throw pError::failure(static_cast<int>(os::getLastError()),
+                              {"[Socket]", _socket, "[&Sock Addr]", static_cast<const void*>(address)});
 }
 
 void pSocket::setReuseAddress() {

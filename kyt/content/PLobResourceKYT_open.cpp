@@ -90,7 +90,8 @@ void PLobResourceKYT::_startHandler(const TQString& file, bool temporary, const 
     const int rc = os::startProgram({static_cast<char*>(handler), static_cast<char*>(name)}, {}, child);
     if (rc != 0) {
         if (temporary) removeTemporary(file, directory);
-        pXDOErrorKYT::raise(static_cast<int>(os::windowsError(rc)), {"[Open handler]", static_cast<char*>(handler)});
+        throw pXDOErrorKYT::failure(static_cast<int>(os::windowsError(rc)),
+                                    {"[Open handler]", static_cast<char*>(handler)});
     }
     if (_synchronous) {
         os::waitProgram(child);

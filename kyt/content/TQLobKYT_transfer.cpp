@@ -101,8 +101,8 @@ void TQLobKYT::_storeOnObjectServer(int request, int location) {
                 const double now = http.getContentLength();
                 http.setContentLength(announced);
                 http.disconnect();
-                pXDOErrorKYT::raise(-1, {"[File name]", static_cast<char*>(const_cast<TQString&>(fileName)),
-                                         "[Content Length]", announced, "[File size]", now});
+                throw pXDOErrorKYT::failure(-1, {"[File name]", static_cast<char*>(const_cast<TQString&>(fileName)),
+                                                 "[Content Length]", announced, "[File size]", now});
             }
             http.CreateFileMap(pHTTPStreamKYT::PAGE_READONLY_PROTECT);
         } else if (location == CONTENT_FROM_MEM) {
@@ -110,7 +110,7 @@ void TQLobKYT::_storeOnObjectServer(int request, int location) {
             const double held = bytes != nullptr ? static_cast<double>(bytes->length()) : 0.0;
             // Never send more than the object holds.
             if (held < announced)
-                pXDOErrorKYT::raise(-1, {"[Bytes in memory]", held, "[Content Length]", announced});
+                throw pXDOErrorKYT::failure(-1, {"[Bytes in memory]", held, "[Content Length]", announced});
         }
         if (location == CONTENT_FROM_STREAM) {
             // No operation hands the object an input stream: its streamed
@@ -191,7 +191,7 @@ void TQLobKYT::_retrieveFromObjectServer(int request, int location) {
                 const double length = http.getContentLength();
                 if (expected >= 0.0 && length > expected) {
                     http.disconnect();
-                    pXDOErrorKYT::raise(-1, {"[Content Length]", length, "[Expected]", expected});
+                    throw pXDOErrorKYT::failure(-1, {"[Content Length]", length, "[Expected]", expected});
                 }
                 const auto mime = [&] { return _resourceMeta->getMime(); };
                 switch (location) {

@@ -12,6 +12,7 @@
 // interface fixes (the connector's own virtual operations follow those of
 // tqDatastore).
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <vector>
 #include <mutex>
@@ -42,6 +43,7 @@ class PTimeoutConnKYT;
 class PTxManagerKYT;
 class PVector;
 class TQAttrDefKYT;
+class TQDatastoreAccessError;
 class TQDDO;
 class TQException;
 class tqDataObject;
@@ -374,7 +376,7 @@ private:
     void _decideConnectWay(ConnectRequest& r);
     void _applyServerEntry(ConnectRequest& r, bool keep);
     void _constructConnection(ConnectRequest& r);
-    [[noreturn]] void _raiseOpenFailure(ConnectRequest& r, const TQException& failure, const TQString& failureUser);
+    std::exception_ptr _openFailure(ConnectRequest& r, const TQException& failure, const TQString& failureUser);
     bool _catalogueRetry(ConnectRequest& r, const TQException& failure, const TQString& failureUser, bool quiet,
                          const std::function<void()>& openAgain);
     void _openDatabase(ConnectRequest& r);
@@ -396,10 +398,10 @@ private:
     void _checkLogonValues(LogonRequest& r, const char* szNewPassword);
     void _fillLogonCall(LogonRequest& r);
     void _runLogonCall(LogonRequest& r);
-    [[noreturn]] void _raiseLogonDatabaseError(LogonRequest& r, const TQException& caught);
+    TQDatastoreAccessError _logonDatabaseFailure(LogonRequest& r, const TQException& caught);
     bool _answerRefusedLogon(LogonRequest& r);
     void _reopenAsLogonUser(LogonRequest& r);
-    [[noreturn]] void _raiseLogonRefusal(LogonRequest& r, const TQString& state);
+    std::exception_ptr _logonRefusal(LogonRequest& r, const TQString& state);
     void _takeLogonResults(LogonRequest& r);
 
     // disconnect

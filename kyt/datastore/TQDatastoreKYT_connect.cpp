@@ -309,8 +309,10 @@ void TQDatastoreKYT::_constructConnection(ConnectRequest& r) {
     r.conn->setAccessMode(static_cast<long>(mode) == kAccessModeOne ? 1 : 0);
 }
 
-// 11. What a failed open becomes.
-void TQDatastoreKYT::_raiseOpenFailure(ConnectRequest& r, const TQException& failure, const TQString& failureUser) {
+// 11. What a failed open becomes, of the class its state and code pick,
+// for the caller to throw.
+std::exception_ptr TQDatastoreKYT::_openFailure(ConnectRequest& r, const TQException& failure,
+                                                const TQString& failureUser) {
     const TQString text(failure.text(0) != nullptr ? failure.text(0) : "");
     const TQString state(failure.errorState());
     const long code = _lastErrorCode;
@@ -320,10 +322,13 @@ void TQDatastoreKYT::_raiseOpenFailure(ConnectRequest& r, const TQException& fai
         const bool expired = (state == "08001" && code == -30082 && text.indexOf(TQString("\"1\""), 1) != 0) ||
                              (state == "08004" && code == -1404);
         if (expired)
-            vloRaise<TQPasswordExpiredException>(full, 586, site, PCoreStatics::emptyInserts(), code, state);
-        vloRaise<TQDatabaseLogonFailure>(full, 394, site, PCoreStatics::emptyInserts(), code, state);
+            return std::make_exception_ptr(
+                vloPrepared<TQPasswordExpiredException>(full, 586, site, PCoreStatics::emptyInserts(), code, state));
+        return std::make_exception_ptr(
+            vloPrepared<TQDatabaseLogonFailure>(full, 394, site, PCoreStatics::emptyInserts(), code, state));
     }
-    vloRaise<TQDatastoreAccessError>(text, 394, site, PCoreStatics::emptyInserts(), code, state);
+    return std::make_exception_ptr(
+        vloPrepared<TQDatastoreAccessError>(text, 394, site, PCoreStatics::emptyInserts(), code, state));
 }
 
 // 9. Catalogue retry after a failed open. The quiet form throws nothing for
@@ -335,7 +340,7 @@ bool TQDatastoreKYT::_catalogueRetry(ConnectRequest& r, const TQException& failu
     if (r.conn->isDBCataloged(_lastErrorCode)) {
         if (quiet) return false;
         _releaseSession(r.conn);
-        _raiseOpenFailure(r, failure, failureUser);
+        std::rethrow_exception(_openFailure(r, failure, failureUser));
     }
     if (r.listUnread == 1) {
         r.listUnread = 0;
@@ -344,7 +349,7 @@ bool TQDatastoreKYT::_catalogueRetry(ConnectRequest& r, const TQException& failu
     if (r.entryFound == 0) {
         if (quiet) return false;
         _releaseSession(r.conn);
-        _raiseOpenFailure(r, failure, failureUser);
+        std::rethrow_exception(_openFailure(r, failure, failureUser));
     }
     if (r.heldEntry == nullptr) {
         try {
@@ -367,7 +372,7 @@ bool TQDatastoreKYT::_catalogueRetry(ConnectRequest& r, const TQException& failu
             return false;
         }
         _releaseSession(r.conn);
-        _raiseOpenFailure(r, again, failureUser);
+        std::rethrow_exception(_openFailure(r, again, failureUser));
     }
     return false;
 }
@@ -447,8 +452,8 @@ void TQDatastoreKYT::_openAsCaller(ConnectRequest& r) {
         // the caller's to see.
         if (!opened && !isAuthenticationFailure(_lastErrorState, _lastErrorCode)) {
             _releaseSession(r.conn);
-            if (r.quietFailure) _raiseOpenFailure(r, *r.quietFailure, r.U);
-            _raiseOpenFailure(r, failure, r.U);
+            if (r.quietFailure) std::rethrow_exception(_openFailure(r, *r.quietFailure, r.U));
+            std::rethrow_exception(_openFailure(r, failure, r.U));
         }
         TQExceptionBase::setThrown(0);   // answered by the shared connect user
     }

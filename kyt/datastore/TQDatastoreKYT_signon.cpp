@@ -330,7 +330,7 @@ void TQDatastoreKYT::_runLogonCall(LogonRequest& r) {
             _session->_timing->spStartMillis = 0;
             _log->error("TQDatastoreKYT::callSP [?], cardinality = ?, elapsed time = ? msecs.");
         }
-        _raiseLogonDatabaseError(r, e);
+        throw _logonDatabaseFailure(r, e);
     }
     if (timed && _log->isEnabled_perf()) {
         const os::SystemTime now = os::systemTime();
@@ -346,8 +346,8 @@ void TQDatastoreKYT::_runLogonCall(LogonRequest& r) {
 }
 
 // The database layer's failures become access errors carrying the return
-// codes as they stand.
-void TQDatastoreKYT::_raiseLogonDatabaseError(LogonRequest& r, const TQException& caught) {
+// codes as they stand, for the caller to throw.
+TQDatastoreAccessError TQDatastoreKYT::_logonDatabaseFailure(LogonRequest& r, const TQException& caught) {
     const char* const function = kLogon;
     const LogonCall& call = r.call;
     _lastErrorCode = caught.errorCode();
@@ -356,8 +356,8 @@ void TQDatastoreKYT::_raiseLogonDatabaseError(LogonRequest& r, const TQException
     const unsigned long id = caught.errorCode() == -1109 ? 595 : 394;
     const TQString text = PClsEnv::gantryMsg(static_cast<int>(id)) + " TQDatastoreKYT.connect [SERVER = " +
                           r.dsName + ", USERID = " + r.user + "];  " + PClsEnvLS::gantryMsg(call.returnCode);
-    vloRaise<TQDatastoreAccessError>(text, id, PThrowSite{function},
-                                     PCoreStatics::emptyInserts(), call.returnCode, state);
+    return vloPrepared<TQDatastoreAccessError>(text, id, PThrowSite{function}, PCoreStatics::emptyInserts(),
+                                               call.returnCode, state);
 }
 
 // A logon the library server refused. True when the server wants the
@@ -386,9 +386,9 @@ bool TQDatastoreKYT::_answerRefusedLogon(LogonRequest& r) {
                 // Already closed.
             }
         }
-        _raiseLogonDatabaseError(r, e);
+        throw _logonDatabaseFailure(r, e);
     }
-    if (r.list.connectUser != 1) _raiseLogonRefusal(r, state);
+    if (r.list.connectUser != 1) std::rethrow_exception(_logonRefusal(r, state));
     _serverName = r.dsName;
     delete _dsHandle;
     _dsHandle = nullptr;
@@ -416,8 +416,9 @@ void TQDatastoreKYT::_reopenAsLogonUser(LogonRequest& r) {
     if (_session->_schemaName.length() != 0) connection->setSchema(_session->_schemaName);
 }
 
-// What a refusal that is not retried becomes.
-void TQDatastoreKYT::_raiseLogonRefusal(LogonRequest& r, const TQString& state) {
+// What a refusal that is not retried becomes, of the class the server's
+// return code picks, for the caller to throw.
+std::exception_ptr TQDatastoreKYT::_logonRefusal(LogonRequest& r, const TQString& state) {
     const char* const function = kLogon;
     const LogonCall& call = r.call;
     const TQString serverText = PClsEnvLS::gantryMsg(call.returnCode);
@@ -426,11 +427,11 @@ void TQDatastoreKYT::_raiseLogonRefusal(LogonRequest& r, const TQString& state) 
     const PThrowSite site{function};
     switch (call.returnCode) {
     case 7172: case 7127: case 7191: case 7198:
-        vloRaise<TQLogonFailure>(PClsEnv::gantryMsg(394) + where, 394, site, PCoreStatics::emptyInserts(),
-                                 call.returnCode, state);
+        return std::make_exception_ptr(vloPrepared<TQLogonFailure>(
+            PClsEnv::gantryMsg(394) + where, 394, site, PCoreStatics::emptyInserts(), call.returnCode, state));
     case 7171:
-        vloRaise<TQPasswordExpiredException>(PClsEnv::gantryMsg(586) + where, 586, site,
-                                             PCoreStatics::emptyInserts(), call.returnCode, state);
+        return std::make_exception_ptr(vloPrepared<TQPasswordExpiredException>(
+            PClsEnv::gantryMsg(586) + where, 586, site, PCoreStatics::emptyInserts(), call.returnCode, state));
     default:
         break;
     }
@@ -447,11 +448,10 @@ void TQDatastoreKYT::_raiseLogonRefusal(LogonRequest& r, const TQString& state) 
             "    ORVANELUROOT points);\n"
             "  - an erroneous environment configuration.\n"
             "------------------------------------------------------------------\n");
-    if (_lastErrorCode == -1109)
-        vloRaise<TQDatastoreAccessError>(PClsEnvKYT::gantryMsg(7225) + where, 595, site,
-                                         PCoreStatics::emptyInserts(), call.returnCode, state);
-    vloRaise<TQDatastoreAccessError>(PClsEnv::gantryMsg(394) + where, 394, site,
-                                     PCoreStatics::emptyInserts(), call.returnCode, state);
+    const bool unloaded = _lastErrorCode == -1109;
+    return std::make_exception_ptr(vloPrepared<TQDatastoreAccessError>(
+        (unloaded ? PClsEnvKYT::gantryMsg(7225) : PClsEnv::gantryMsg(394)) + where, unloaded ? 595 : 394, site,
+        PCoreStatics::emptyInserts(), call.returnCode, state));
 }
 
 // An accepted logon: the privileges and the server's settings read, and

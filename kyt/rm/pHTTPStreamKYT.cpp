@@ -81,15 +81,15 @@ public:
         if (n < 0) {
             const uint32_t code = os::getLastError();
             _stream.disconnect();
-            _stream._raiseSocket(code);
+            throw _stream._socketFailure(code);
         }
         return n;
     }
 
     // A reply cut off inside its header is a lost connection, not a reply.
-    void endedInHeader() override {
+    std::exception_ptr endedInHeader() override {
         _stream.disconnect();
-        _stream._raiseSocket(os::WSAEDISCON_CODE);
+        return std::make_exception_ptr(_stream._socketFailure(os::WSAEDISCON_CODE));
     }
 
 private:
@@ -100,7 +100,7 @@ private:
         if (got < 0) {
             const uint32_t code = os::getLastError();
             _stream.disconnect();
-            _stream._raiseSocket(code);
+            throw _stream._socketFailure(code);
         }
         _held = static_cast<size_t>(got);
         return got > 0;
@@ -298,12 +298,12 @@ void pHTTPStreamKYT::setHost(const char* name) {
     if (byName) {
         if (!resolvedHosts().find(_host, address)) {
             const uint32_t code = os::resolveIPv4(_host.c_str(), &address);
-            if (code != 0) pXDOErrorKYT::raise(static_cast<int>(code), {"[Host]", _host.c_str()});
+            if (code != 0) throw pXDOErrorKYT::failure(static_cast<int>(code), {"[Host]", _host.c_str()});
             resolvedHosts().keep(_host, address);
         }
     } else if (!os::parseIPv4(_host.c_str(), &address)) {
         // Not a dotted address either: nothing to connect to.
-        pXDOErrorKYT::raise(static_cast<int>(os::WSAHOST_NOT_FOUND_CODE), {"[Host]", _host.c_str()});
+        throw pXDOErrorKYT::failure(static_cast<int>(os::WSAHOST_NOT_FOUND_CODE), {"[Host]", _host.c_str()});
     }
     _address.sin_addr.s_addr = address;
 }
@@ -341,10 +341,10 @@ void pHTTPStreamKYT::_applyBufferSize(int size) {
     _appliedBufferSize = size;
 }
 
-void pHTTPStreamKYT::_raiseSocket(uint32_t code) {
+TQXDOError pHTTPStreamKYT::_socketFailure(uint32_t code) {
     const int handle = _socket == nullptr ? -1 : _socket->getSocket() >= 0 ? _socket->getSocket() : _closedHandle;
-    pXDOErrorKYT::raise(static_cast<int>(code), {"[Remote host name]", _host.c_str(), "[Port]", _port,
-                                                 "[Socket]", handle});
+    return pXDOErrorKYT::failure(static_cast<int>(code),
+                                 {"[Remote host name]", _host.c_str(), "[Port]", _port, "[Socket]", handle});
 }
 
 void pHTTPStreamKYT::Connect() {
@@ -373,13 +373,13 @@ void pHTTPStreamKYT::Connect() {
         disconnect();
         const void* address = static_cast<const void*>(&_address);
         if (_managerName.empty())
-            pXDOErrorKYT::raise(static_cast<int>(code), {"[Remote host name]", _host.c_str(), "[Port]", _port,
-                                                         "[Socket]", handle, "[Addr]", address});
+            throw pXDOErrorKYT::failure(static_cast<int>(code), {"[Remote host name]", _host.c_str(), "[Port]", _port,
+                                                                 "[Socket]", handle, "[Addr]", address});
         // A host and port say little to a user of several managers; the
         // name is the one the administration shows.
-        pXDOErrorKYT::raise(static_cast<int>(code), {"[Remote host name]", _host.c_str(), "[Port]", _port,
-                                                     "[Socket]", handle, "[Addr]", address,
-                                                     "[Resource manager]", _managerName.c_str()});
+        throw pXDOErrorKYT::failure(static_cast<int>(code), {"[Remote host name]", _host.c_str(), "[Port]", _port,
+                                                             "[Socket]", handle, "[Addr]", address,
+                                                             "[Resource manager]", _managerName.c_str()});
     }
     if (_logOn(Log::perf))
         _log(Log::perf, "pHTTPStreamKYT::connect -> connected to " + _host + " on port: " + std::to_string(_port));
@@ -398,7 +398,7 @@ void pHTTPStreamKYT::SendHeader(bool bodyFollows) {
         if (n < 0) {
             const uint32_t code = os::getLastError();
             disconnect();
-            _raiseSocket(code);
+            throw _socketFailure(code);
         }
         sent += static_cast<size_t>(n);
     }
@@ -419,7 +419,7 @@ void pHTTPStreamKYT::SendHeaderAndBuffer(const char* data, bool& headerSent) {
         if (n < 0) {
             const uint32_t code = os::getLastError();
             disconnect();
-            _raiseSocket(code);
+            throw _socketFailure(code);
         }
         const size_t took = static_cast<size_t>(n);
         if (took > left) bodySent = took - left;
@@ -453,25 +453,26 @@ long pHTTPStreamKYT::_receive(char* bytes, size_t size, double received, bool wi
     if (limited && !_readLimitSet) {
         const int ready = os::socketWaitReadable(_socket->getSocket(), static_cast<int>(seconds),
                                                  static_cast<int>(_timeOutMicroseconds));
-        if (ready <= 0) _raiseTimeOut(ready == 0 ? os::WSAETIMEDOUT_CODE : os::getLastError(), received, withCount);
+        if (ready <= 0)
+            throw _timeOutFailure(ready == 0 ? os::WSAETIMEDOUT_CODE : os::getLastError(), received, withCount);
     }
     const long n = _socket->recv(bytes, most, 0);
     if (n < 0 && _readLimitSet && os::getLastError() == os::WSAEWOULDBLOCK_CODE)
-        _raiseTimeOut(os::WSAETIMEDOUT_CODE, received, withCount);
+        throw _timeOutFailure(os::WSAETIMEDOUT_CODE, received, withCount);
     return n;
 }
 
-void pHTTPStreamKYT::_raiseTimeOut(uint32_t code, double received, bool withCount) {
+TQXDOError pHTTPStreamKYT::_timeOutFailure(uint32_t code, double received, bool withCount) {
     const int handle = _socket->getSocket();
     disconnect();
     if (withCount)
-        pXDOErrorKYT::raise(static_cast<int>(code),
-                            {"[Remote host name]", _host.c_str(), "[Port]", _port, "[Socket]", handle,
-                             "[Bytes received]", received, "[Time out]", _timeOutSeconds, "//",
-                             _timeOutMicroseconds});
-    pXDOErrorKYT::raise(static_cast<int>(code),
-                        {"[Remote host name]", _host.c_str(), "[Port]", _port, "[Socket]", handle,
-                         "[Time out]", _timeOutSeconds, "//", _timeOutMicroseconds});
+        return pXDOErrorKYT::failure(static_cast<int>(code),
+                                     {"[Remote host name]", _host.c_str(), "[Port]", _port, "[Socket]", handle,
+                                      "[Bytes received]", received, "[Time out]", _timeOutSeconds, "//",
+                                      _timeOutMicroseconds});
+    return pXDOErrorKYT::failure(static_cast<int>(code),
+                                 {"[Remote host name]", _host.c_str(), "[Port]", _port, "[Socket]", handle,
+                                  "[Time out]", _timeOutSeconds, "//", _timeOutMicroseconds});
 }
 
 void pHTTPStreamKYT::GetObjectInfo(bool keepLength) {

@@ -21,6 +21,7 @@
 
 #include "PKeptRoomsOperators.h"
 #include "PLogHolderKYT.h"
+#include "TQException.h"
 #include "pHTTPOptionsKYT.h"
 #include "pRMReplyKYT.h"
 #include "vloexport.h"
@@ -211,9 +212,12 @@ private:
     // At most `size` bytes the socket holds, under the read time-out (the
     // time-out raised; -1 and the last error on another failure).
     long _receive(char* bytes, size_t size, double received, bool withCount);
-    [[noreturn]] void _raiseTimeOut(uint32_t code, double received, bool withCount);
-    [[noreturn]] void _raiseSocket(uint32_t code);
-    [[noreturn]] void _raiseReceive(uint32_t code, const void* buffer, double received, double remaining);
+    // The failures of the exchange, for the caller to throw: a receive that
+    // timed out and one that failed drop the connection first; a failed
+    // send or receive names the socket the exchange had.
+    TQXDOError _timeOutFailure(uint32_t code, double received, bool withCount);
+    TQXDOError _socketFailure(uint32_t code);
+    TQXDOError _receiveFailure(uint32_t code, const void* buffer, double received, double remaining);
     // `placed` bytes of the content are in `buffer` already.
     void _receiveInto(char* buffer, double length, double done, uint64_t placed = 0);
     // The bytes from `sent` on.

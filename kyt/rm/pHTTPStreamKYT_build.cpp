@@ -94,7 +94,7 @@ const std::string& pHTTPStreamKYT::getHeader() const { return _header; }
 void pHTTPStreamKYT::_checkValue(std::string_view value) const {
     unsigned bad = 0;
     for (unsigned char c : value) bad |= static_cast<unsigned>(c < 0x20) | static_cast<unsigned>(c == 0x7f);
-    if (bad != 0) pXDOErrorKYT::raise(-1, {"Control character in request header"});
+    if (bad != 0) throw pXDOErrorKYT::failure(-1, {"Control character in request header"});
 }
 
 // At debug level the header is logged before and after each append, as

@@ -18,7 +18,7 @@ void pHTTPStreamKYT::SendStream(std::strstream* stream) {
     } unfreeze{stream};
     // Never read past the stream's bytes, whatever length was set.
     if (available < _contentLength)
-        pXDOErrorKYT::raise(-1, {"[Bytes in stream]", available, " [Content Length]", _contentLength});
+        throw pXDOErrorKYT::failure(-1, {"[Bytes in stream]", available, " [Content Length]", _contentLength});
     _sendAll(bytes, _contentLength, true);
     _log(Log::perf, "pHTTPSreamKYT::SendStream(strstream*) sent");
     _log(Log::entry, " - ::SendStream");
@@ -28,7 +28,7 @@ void pHTTPStreamKYT::RecvStream(std::iostream** stream) {
     _log(Log::entry, " + ::RecvStream");
     const size_t length = static_cast<size_t>(_contentLength);
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[length ? length : 1]);
-    if (!buffer) pXDOErrorKYT::raise(14, {"[Content Length]", _contentLength});
+    if (!buffer) throw pXDOErrorKYT::failure(14, {"[Content Length]", _contentLength});
     _receiveInto(buffer.get(), _contentLength, 0);
     std::strstream* received = new std::strstream();
     received->write(buffer.get(), static_cast<std::streamsize>(length));

@@ -29,7 +29,7 @@ void pHTTPStreamKYT::setGranularityFactor(int factor) {
     _makeSocket();
     const double size = static_cast<double>(_granularity) * factor;
     if (!(size > 0 && size < 4294967295.0))
-        pXDOErrorKYT::raise(-1, {"Overflow (granularity factor set too high)"});
+        throw pXDOErrorKYT::failure(-1, {"Overflow (granularity factor set too high)"});
     _granularityFactor = factor;
     _bufferSize = static_cast<uint32_t>(size);
     _bufferSizeChosen = true;
@@ -38,7 +38,7 @@ void pHTTPStreamKYT::setGranularityFactor(int factor) {
 
 void pHTTPStreamKYT::setBufferSize(int size) {
     if (size < 0 || static_cast<uint32_t>(size) < _bufferSize)
-        pXDOErrorKYT::raise(-1, {"Buffer size must be larger than granularity setting"});
+        throw pXDOErrorKYT::failure(-1, {"Buffer size must be larger than granularity setting"});
     _makeSocket();
     _bufferSizeChosen = true;
     _applyBufferSize(size);
@@ -76,15 +76,14 @@ void pHTTPStreamKYT::OpenFile(const char* name, uint32_t access, uint32_t dispos
                           ", itemID - " + _itemId + ", txID - " + _txId + ", txToken - ********, libName - " +
                           _libName + ", version - " + std::to_string(_version));
         disconnect();
-        try {
-            pXDOErrorKYT::raise(static_cast<int>(code), {"[File name]", path.c_str(), "[Access]",
-                                                          static_cast<unsigned int>(access), "[Creation]",
-                                                          static_cast<unsigned int>(disposition)});
-        } catch (const TQXDOError& e) {
-            vloRaise<TQException>(e.text(0), e.errorId(),
-                                  PThrowSite{"pHTTPStreamKYT::OpenFile"},
-                                  PCoreStatics::emptyInserts(), e.errorCode(), e.errorState());
-        }
+        // The socket failure's text, number, code and state, raised as a
+        // plain exception of this operation.
+        const TQXDOError e =
+            pXDOErrorKYT::failure(static_cast<int>(code), {"[File name]", path.c_str(), "[Access]",
+                                                           static_cast<unsigned int>(access), "[Creation]",
+                                                           static_cast<unsigned int>(disposition)});
+        vloRaise<TQException>(e.text(0), e.errorId(), PThrowSite{"pHTTPStreamKYT::OpenFile"},
+                              PCoreStatics::emptyInserts(), e.errorCode(), e.errorState());
     }
     if (create) _createdFile = path;
     if (record) {
@@ -110,8 +109,8 @@ void pHTTPStreamKYT::CreateFileMap(uint32_t protect) {
     if (_mapWritable && !os::fileGrowForFilling(_file, static_cast<uint64_t>(_contentLength))) {
         const uint32_t code = os::getLastError();
         disconnect();
-        pXDOErrorKYT::raise(static_cast<int>(code), {"[File handle]", _file, "[Access]",
-                                                      static_cast<int>(protect), "[File size]", _contentLength});
+        throw pXDOErrorKYT::failure(static_cast<int>(code), {"[File handle]", _file, "[Access]",
+                                                             static_cast<int>(protect), "[File size]", _contentLength});
     }
     _mapped = true;
 }
@@ -130,14 +129,14 @@ void pHTTPStreamKYT::_sendAll(const char* bytes, double total, bool fromStream, 
         if (n < 0) {
             const uint32_t code = os::getLastError();
             if (fromStream)
-                pXDOErrorKYT::raise(static_cast<int>(code),
-                                    {"[Remote host name]", _host.c_str(), "[Port]", _port, "[Socket]",
-                                     _socket->getSocket(), "[pBuffer]", static_cast<const void*>(bytes),
-                                     "[Bytes sent]", static_cast<double>(sent)});
-            pXDOErrorKYT::raise(static_cast<int>(code),
-                                {"[Remote host name]", _host.c_str(), "[Port]", _port, "[Socket]",
-                                 _socket->getSocket(), "[pBuffer]", static_cast<const void*>(bytes),
-                                 "[Content Length]", total});
+                throw pXDOErrorKYT::failure(static_cast<int>(code),
+                                            {"[Remote host name]", _host.c_str(), "[Port]", _port, "[Socket]",
+                                             _socket->getSocket(), "[pBuffer]", static_cast<const void*>(bytes),
+                                             "[Bytes sent]", static_cast<double>(sent)});
+            throw pXDOErrorKYT::failure(static_cast<int>(code),
+                                        {"[Remote host name]", _host.c_str(), "[Port]", _port, "[Socket]",
+                                         _socket->getSocket(), "[pBuffer]", static_cast<const void*>(bytes),
+                                         "[Content Length]", total});
         }
         sent += static_cast<uint64_t>(n);
         if (_logger->isEnabled_debug())
@@ -152,12 +151,12 @@ void pHTTPStreamKYT::SendBuffer(const char* data) {
     _log(Log::entry, " - ::SendBuffer");
 }
 
-void pHTTPStreamKYT::_raiseReceive(uint32_t code, const void* buffer, double received, double remaining) {
+TQXDOError pHTTPStreamKYT::_receiveFailure(uint32_t code, const void* buffer, double received, double remaining) {
     const int handle = _socket->getSocket();
     disconnect();
-    pXDOErrorKYT::raise(static_cast<int>(code),
-                        {"[Remote host name]", _host.c_str(), "[Port]", _port, "[Socket]", handle, "[pBuffer]",
-                         buffer, "[Bytes received]", received, "[Bytes remaining for chunk]", remaining});
+    return pXDOErrorKYT::failure(static_cast<int>(code),
+                                 {"[Remote host name]", _host.c_str(), "[Port]", _port, "[Socket]", handle, "[pBuffer]",
+                                  buffer, "[Bytes received]", received, "[Bytes remaining for chunk]", remaining});
 }
 
 // Receives exactly `length` bytes into `buffer`; `done` counts the bytes
@@ -179,8 +178,8 @@ void pHTTPStreamKYT::_receiveInto(char* buffer, double total, double done, uint6
         _logProcessed(received, length);
         const long n = _receive(buffer + received, length - received, done + static_cast<double>(received), true);
         if (n <= 0)
-            _raiseReceive(n == 0 ? os::WSAEDISCON_CODE : os::getLastError(), buffer,
-                          done + static_cast<double>(received), static_cast<double>(length - received));
+            throw _receiveFailure(n == 0 ? os::WSAEDISCON_CODE : os::getLastError(), buffer,
+                                  done + static_cast<double>(received), static_cast<double>(length - received));
         received += static_cast<uint64_t>(n);
         if (_logger->isEnabled_debug())
             _log(Log::debug, "Bytes Received: " + std::to_string(n) + "\nGap: " + std::to_string(length - received));
@@ -249,9 +248,10 @@ void pHTTPStreamKYT::_mapViews(bool receiving, Move move) {
             _closeFileHandles();
             if (receiving) _removeCreatedFile();
             disconnect();
-            pXDOErrorKYT::raise(static_cast<int>(code), {"[Buffer size]", static_cast<unsigned int>(_bufferSize),
-                                                          "[File map]", _file, "[Access]", receiving ? 2 : 4,
-                                                          "[File Buffer]", static_cast<const void*>(nullptr)});
+            throw pXDOErrorKYT::failure(static_cast<int>(code),
+                                        {"[Buffer size]", static_cast<unsigned int>(_bufferSize), "[File map]", _file,
+                                         "[Access]", receiving ? 2 : 4, "[File Buffer]",
+                                         static_cast<const void*>(nullptr)});
         }
         try {
             move(view, size, offset);

@@ -5,6 +5,7 @@
 // its end, so that content behind it stays with the source for whoever
 // reads the content.
 #include <cstddef>
+#include <exception>
 #include <string>
 
 #include "vloexport.h"
@@ -22,6 +23,7 @@ public:
     virtual size_t appendLine(std::string& line, size_t most);
     // Up to `size` bytes; 0 when the peer has closed the connection.
     virtual long read(char* bytes, size_t size) = 0;
-    // The connection ended inside a reply header: raises, never returns.
-    [[noreturn]] virtual void endedInHeader() = 0;
+    // The connection ended inside a reply header: the failure the reader
+    // throws.
+    virtual std::exception_ptr endedInHeader() = 0;
 };

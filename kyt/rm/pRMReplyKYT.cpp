@@ -201,7 +201,7 @@ std::string pRMReplyKYT::read(pRMByteSourceKYT& source, bool keepLength, double&
         // A line at a time, never past the first byte that breaks a limit:
         // the limits are then found at the byte they would be one by one.
         const size_t most = std::min(MAX_LINE + 1 - line.size(), MAX_HEADER + 1 - header.size() - line.size());
-        if (source.appendLine(line, most) == 0) source.endedInHeader();
+        if (source.appendLine(line, most) == 0) std::rethrow_exception(source.endedInHeader());
         refuseIf(line.size() > MAX_LINE, _log, "Received bytes greater than length 512");
         refuseIf(header.size() + line.size() > MAX_HEADER, _log, "Reply header larger than 64 KB");
         if (line.back() != '\n') continue;

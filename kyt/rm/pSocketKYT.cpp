@@ -43,7 +43,7 @@ void pSocketKYT::_entry(const char* sign, const char* name) {
 void pSocketKYT::_create() {
     _socket = os::socketCreate(_family, _type, _protocol);
     if (_socket < 0)
-        pXDOErrorKYT::raise(lastError(), {"[Type]", _type, "[Family]", _family, "[Protocol]", _protocol});
+        throw pXDOErrorKYT::failure(lastError(), {"[Type]", _type, "[Family]", _family, "[Protocol]", _protocol});
 }
 
 void pSocketKYT::resetSocket() {
@@ -57,7 +57,7 @@ void pSocketKYT::resetSocket() {
 void pSocketKYT::closeSocket() {
     _entry(" + ", "closeSocket");
     if (_socket >= 0) {
-        if (os::socketClose(_socket) != 0) pXDOErrorKYT::raise(lastError(), {"[Socket]", _socket});
+        if (os::socketClose(_socket) != 0) throw pXDOErrorKYT::failure(lastError(), {"[Socket]", _socket});
         _socket = -1;
     }
     _entry(" - ", "closeSocket");
@@ -74,9 +74,9 @@ void pSocketKYT::getSockOpt(int level, int name, char* value, int* length) {
     _entry(" + ", "getSockOpt");
     socklen_t size = length ? static_cast<socklen_t>(*length) : 0;
     if (os::socketGetOption(_socket, level, name, value, &size) != 0)
-        pXDOErrorKYT::raise(lastError(), {"[Socket]", _socket, "[Level]", level, "[Opt Name]", name,
-                                          "[Opt Val]", static_cast<const void*>(value), "[Opt Len]",
-                                          length ? *length : 0});
+        throw pXDOErrorKYT::failure(lastError(), {"[Socket]", _socket, "[Level]", level, "[Opt Name]", name,
+                                                  "[Opt Val]", static_cast<const void*>(value), "[Opt Len]",
+                                                  length ? *length : 0});
     if (length) *length = static_cast<int>(size);
     _entry(" - ", "getSockOpt");
 }
@@ -84,8 +84,8 @@ void pSocketKYT::getSockOpt(int level, int name, char* value, int* length) {
 void pSocketKYT::setSockOpt(int level, int name, const void* value, int length) {
     _entry(" + ", "setSockOpt");
     if (os::socketSetOption(_socket, level, name, value, static_cast<socklen_t>(length)) != 0)
-        pXDOErrorKYT::raise(lastError(), {"[Socket]", _socket, "[Level]", level, "[Opt Name]", name,
-                                          "[Opt Val]", value, "[Opt Len]", length});
+        throw pXDOErrorKYT::failure(lastError(), {"[Socket]", _socket, "[Level]", level, "[Opt Name]", name,
+                                                  "[Opt Val]", value, "[Opt Len]", length});
     _entry(" - ", "setSockOpt");
 }
 
@@ -93,7 +93,8 @@ void pSocketKYT::_address(const char* name, int (*read)(int, sockaddr*, socklen_
     _entry(" + ", name);
     socklen_t length = sizeof(sockaddr_in);
     if (read(_socket, address, &length) != 0)
-        pXDOErrorKYT::raise(lastError(), {"[Socket]", _socket, "[&Sock Addr]", static_cast<const void*>(address)});
+        throw pXDOErrorKYT::failure(lastError(),
+                                    {"[Socket]", _socket, "[&Sock Addr]", static_cast<const void*>(address)});
     _entry(" - ", name);
 }
 

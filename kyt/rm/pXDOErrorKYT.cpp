@@ -69,14 +69,14 @@ pXDOErrorKYT::pXDOErrorKYT(int code, int n, ...) {
         }
     }
     va_end(args);
-    _raise(code, items.data(), static_cast<int>(items.size()));
+    throw _failure(code, items.data(), static_cast<int>(items.size()));
 }
 
-void pXDOErrorKYT::raise(int code, std::initializer_list<pErrorItem> items) {
-    _raise(code, items.begin(), static_cast<int>(items.size()));
+TQXDOError pXDOErrorKYT::failure(int code, std::initializer_list<pErrorItem> items) {
+    return _failure(code, items.begin(), static_cast<int>(items.size()));
 }
 
-void pXDOErrorKYT::_raise(int code, const pErrorItem* items, int count) {
+TQXDOError pXDOErrorKYT::_failure(int code, const pErrorItem* items, int count) {
     // An address tells the application nothing and tells an attacker where
     // the heap lies: it goes, with the label that names it.
     std::vector<pErrorItem> shown;
@@ -94,7 +94,7 @@ void pXDOErrorKYT::_raise(int code, const pErrorItem* items, int count) {
     // The connector's own message for the failure; a code it has none for
     // takes the message of a failure without one of its own.
     const int message = messageOf(code);
-    vloRaise<TQXDOError>(text.c_str(), static_cast<unsigned long>(message != 0 ? message : kNoOwnMessage),
-                         PThrowSite{"pXDOErrorKYT::pXDOErrorKYT"}, PCoreStatics::emptyInserts(),
-                         code, nameOf(code));
+    return vloPrepared<TQXDOError>(text.c_str(), static_cast<unsigned long>(message != 0 ? message : kNoOwnMessage),
+                                   PThrowSite{"pXDOErrorKYT::pXDOErrorKYT"}, PCoreStatics::emptyInserts(), code,
+                                   nameOf(code));
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Raises an operating-system or Windows Sockets failure of the resource-
-// manager client as a logged TQXDOError: the connector's message for the
+// Turns an operating-system or Windows Sockets failure of the resource-
+// manager client into a logged TQXDOError: the connector's message for the
 // code as its error id (kNoOwnMessage for a code without one), the error
 // code, its Windows name as the state, and the connector's catalogue text
 // for the code followed by " :: " and the caller's details. Addresses among
@@ -9,6 +9,7 @@
 // Internal to the connector; exported only for its tests.
 #include <initializer_list>
 
+#include "TQException.h"
 #include "TQString.h"
 #include "pError.h"
 #include "vloexport.h"
@@ -22,8 +23,10 @@ public:
     // 2 an unsigned int, 3 an address, 4 a double. Never returns.
     pXDOErrorKYT(int code, int n, ...);
 
-    // The same from a typed list, for the connector's own callers.
-    [[noreturn]] static void raise(int code, std::initializer_list<pErrorItem> items = {});
+    // The same from a typed list, for the connector's own callers: the
+    // constructor's failure, prepared for the caller to throw
+    // (`throw pXDOErrorKYT::failure(code, {...})`).
+    static TQXDOError failure(int code, std::initializer_list<pErrorItem> items = {});
 
     // "unrecoverable" for -1, "Unknown" for a number the tables lack.
     static const char* nameOf(int code);
@@ -33,5 +36,5 @@ public:
     static TQString textOf(int code);
 
 private:
-    [[noreturn]] static void _raise(int code, const pErrorItem* items, int count);
+    static TQXDOError _failure(int code, const pErrorItem* items, int count);
 };

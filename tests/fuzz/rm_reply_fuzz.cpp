@@ -27,7 +27,7 @@ public:
         _at += n;
         return static_cast<long>(n);
     }
-    void endedInHeader() override { throw std::runtime_error("ended"); }
+    std::exception_ptr endedInHeader() override { return std::make_exception_ptr(std::runtime_error("ended")); }
 
 private:
     const uint8_t* _data;

@@ -27,7 +27,7 @@ TEST(pError, NamesTextsAndDetails) {
     };
     for (const Case& c : cases) {
         try {
-            pError::raise(c.code);
+            throw pError::failure(c.code);
             FAIL();
         } catch (const TQXDOError& e) {
             EXPECT_EQ(e.errorId(), 0u);

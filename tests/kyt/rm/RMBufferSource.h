@@ -20,7 +20,9 @@ public:
         _at += n;
         return static_cast<long>(n);
     }
-    void endedInHeader() override { throw std::runtime_error("ended in header"); }
+    std::exception_ptr endedInHeader() override {
+        return std::make_exception_ptr(std::runtime_error("ended in header"));
+    }
     size_t left() const { return _bytes.size() - _at; }
 
 private:

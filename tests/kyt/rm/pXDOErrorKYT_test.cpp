@@ -78,8 +78,8 @@ TEST(pXDOErrorKYT, NoAddressReachesTheText) {
     char hex[32];
     snprintf(hex, sizeof hex, "%p", address);
     try {
-        pXDOErrorKYT::raise(10054, {"[Remote host name]", "127.0.0.1", "[Port]", 8080, "[pBuffer]", address,
-                                    "[Bytes received]", 12.0});
+        throw pXDOErrorKYT::failure(10054, {"[Remote host name]", "127.0.0.1", "[Port]", 8080, "[pBuffer]", address,
+                                            "[Bytes received]", 12.0});
         ADD_FAILURE() << "no throw";
     } catch (const TQXDOError& e) {
         const std::string text = textOf(e);
@@ -106,7 +106,7 @@ TEST(pXDOErrorKYT, TheErrorIdIsTheConnectorsMessage) {
     } cases[] = {{10101, 5337}, {10061, 5326}, {10054, 5325}, {10060, 5332}, {2, 5364}, {-1, 3601}, {12345, 3601}};
     for (const Case& c : cases) {
         try {
-            pXDOErrorKYT::raise(c.code);
+            throw pXDOErrorKYT::failure(c.code);
             ADD_FAILURE() << c.code;
         } catch (const TQXDOError& e) {
             EXPECT_EQ(e.errorId(), c.id) << c.code;
