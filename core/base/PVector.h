@@ -29,7 +29,11 @@ public:
         return ++_size;
     }
     void* operator[](unsigned long index) const {
-        if (index >= _size) throwUsageError(392, "PVector::operator`[]'", _outOfBounds(index, _size));
+        // Named as the library's own file: an application's copy of this
+        // header would otherwise give the failure its own location.
+        if (index >= _size)
+            throwUsageError(392, PThrowSite("common/PVector", "PVector::operator`[]'", __LINE__),
+                            _outOfBounds(index, _size));
         return _elements[index];
     }
     // An index at or past the size leaves the vector as it is.
