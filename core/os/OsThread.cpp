@@ -248,7 +248,7 @@ public:
     static constexpr std::chrono::microseconds kAwake{50};
 
     static Park& instance() {
-        static Park* park = _made = new Park();  // never freed
+        static Park* park = _make();  // never freed
         return *park;
     }
 
@@ -381,6 +381,19 @@ private:
             delete parked[i];
         }
         for (pthread_t thread : left) pthread_join(thread, nullptr);
+    }
+
+    static Park* _make() {
+        auto* park = new Park();
+        _made = park;
+        pthread_atfork(nullptr, nullptr, &Park::_forgetInChild);
+        return park;
+    }
+
+    // A child of fork has none of the parent's threads: its park starts
+    // empty, and its exit waits for no thread that it does not have.
+    static void _forgetInChild() {
+        if (Park* park = _made) new (park) Park();
     }
 
     static inline std::atomic<Park*> _made{nullptr};

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <system_error>
 #include <thread>
 
@@ -381,6 +385,30 @@ TEST(OsParkedThread, WorkThatLetsGoOfItsObjectAndARefusedStart) {
     ASSERT_EQ(thread.start(serve, &served), 0);  // disarmed by the failure
     thread.join();
     EXPECT_TRUE(served.done.load());
+}
+
+// A child forked while a thread is parked has no such thread: its exit,
+// which ends the parked threads, waits for none.
+TEST(OsParkedThreadAcrossFork, AChildExitsWithoutTheParentsThreads) {
+    Served served;
+    os::ParkedThread thread;
+    ASSERT_EQ(thread.start(serve, &served), 0);
+    thread.join();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) std::exit(0);
+    int status = 0;
+    pid_t ended = 0;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((ended = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (ended == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "the child did not exit";
+    }
+    ASSERT_EQ(ended, child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace
