@@ -242,10 +242,12 @@ class Park {
 public:
     static constexpr int kKept = 4;
     // How long a thread that finished its work stays awake for the next.
-    // The next work of a delivery loop comes within a few microseconds;
-    // a thread asleep is woken by a system call, and its processor, halted
-    // meanwhile, by another processor.
-    static constexpr std::chrono::microseconds kAwake{50};
+    // The next query of an application that issues them one after the
+    // other comes once its own thread has woken from the wait for the last
+    // one's end, which on a loaded machine takes up to some 100
+    // microseconds; a thread asleep is woken by a system call, and its
+    // processor, halted meanwhile, by another processor.
+    static constexpr std::chrono::microseconds kAwake{200};
 
     static Park& instance() {
         static Park* park = _make();  // never freed
