@@ -271,7 +271,7 @@ Catalogue catalogueOf(const std::string& library, const std::string& name, int& 
 }
 
 bool isRaiseName(const std::string& name) {
-    static const std::regex family("(raise|Raise|RAISE|refuse|Refuse|throw|Throw|fail|Fail|gantryMsg|coreMessage)");
+    static const std::regex family("(raise|Raise|RAISE|refuse|Refuse|throw|Throw|fail|Fail|gantryMsg|coreMessage|Error$)");
     return std::regex_search(lastPart(name), family);
 }
 
