@@ -14,7 +14,7 @@ tsan="-fsanitize=thread"
 # Test executables, and the GoogleTest suites of each that start threads.
 targets=(
   core_base_tests                              # string heaps, thread-local storage, mutexes
-  core_os_tests                                # the recursive lock taken by several threads, waited threads
+  core_os_tests                                # the recursive lock taken by several threads, waited and parked threads
   core_log_tests                               # the thrown flag read on another thread
   core_log_TQLogAccessor_isolated_test         # loggers shared by threads
   core_log_TQLogManager_default_isolated_test  # the configuration watcher
@@ -39,7 +39,7 @@ targets=(
   e2e_tests                                    # two clients at once; callback, end-trans and watchdog threads, over the stand-ins
   e2e_fault_tests                              # writers of several threads at once; a flood of connections beside a client
 )
-suites='TQStringPoolTest|PThreadLocalStorage|PMutex|PMutexWrapper|RecursiveLockTest|OsWaitedThread|TQException|TQLogAccessorTest|LogManagerTest'
+suites='TQStringPoolTest|PThreadLocalStorage|PMutex|PMutexWrapper|RecursiveLockTest|OsWaitedThread|OsParkedThread|TQException|TQLogAccessorTest|LogManagerTest'
 suites+='|PoolTest|SessionTest|CallbackTest|StaffTest|LobTest|PoolThreadsTest|ManagerTest|CallbackSchemasTest'
 suites+='|TxManagerTest|TxLinesTest|IdleWatchdogTest|DefsTest|TextIndexThreadsTest|KeptRooms|TQAny'
 suites+='|FedDisconnectTest'

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <mutex>
 #include <new>
 
@@ -215,6 +217,244 @@ void WaitedThread::abandon() {
 long WaitedThread::id() const {
     long id = static_cast<long>(static_cast<unsigned long>(_thread) & 0x7fffffffUL);
     return id == 0 ? 1 : id;
+}
+
+struct ParkedThread::Work {
+    void (*body)(void*) = nullptr;
+    void* argument = nullptr;
+    std::mutex mutex;
+    std::condition_variable ended;
+    std::atomic<bool> done{false};
+    std::atomic<int> holders{2};  // the object and the thread that runs it
+
+    void release() {
+        if (holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+    }
+};
+
+namespace {
+
+// The threads that ParkedThread objects run their work on: those parked
+// wait for work here, the rest are on it. The park lives for the process (a
+// thread may finish its work during exit); closing it ends the parked
+// threads, and those at work end after it.
+class Park {
+public:
+    static constexpr int kKept = 4;
+    // How long a thread that finished its work stays awake for the next.
+    // The next query of an application that issues them one after the
+    // other comes once its own thread has woken from the wait for the last
+    // one's end, which on a loaded machine takes up to some 100
+    // microseconds; a thread asleep is woken by a system call, and its
+    // processor, halted meanwhile, by another processor.
+    static constexpr std::chrono::microseconds kAwake{200};
+
+    static Park& instance() {
+        static Park* park = _make();  // never freed
+        return *park;
+    }
+
+    // At the end of the process or of the library: the parked threads end
+    // and are joined, and so are those that have left.
+    static void closeIfMade() {
+        if (Park* park = _made) park->_close();
+    }
+
+    int hand(ParkedThread::Work* work) {
+        Worker* worker = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _joinLeft();
+            if (_parkedCount > 0) worker = _parked[--_parkedCount];
+        }
+        if (worker != nullptr) {
+            {
+                std::lock_guard<std::mutex> lock(worker->mutex);
+                worker->work.store(work, std::memory_order_release);
+            }
+            worker->wake.notify_one();
+            return 0;
+        }
+        worker = new Worker();
+        worker->work.store(work, std::memory_order_relaxed);
+        pthread_t thread;
+        if (int error = pthread_create(&thread, nullptr, &Park::_serve, worker); error != 0) {
+            delete worker;
+            return error;
+        }
+        return 0;
+    }
+
+private:
+    struct Worker {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::atomic<ParkedThread::Work*> work{nullptr};
+        std::atomic<bool> stop{false};
+        pthread_t self{};  // written by the thread itself
+    };
+
+    static void* _serve(void* argument) {
+        auto* worker = static_cast<Worker*>(argument);
+        worker->self = pthread_self();
+        Park& park = instance();
+        ParkedThread::Work* work = worker->work.exchange(nullptr, std::memory_order_acquire);
+        while (work != nullptr) {
+            work->body(work->argument);
+            bool parked = false;
+            {
+                // The work ends under the park's lock, so that a close finds
+                // this thread parked or gone, never on its way between.
+                std::lock_guard<std::mutex> lock(park._mutex);
+                {
+                    std::lock_guard<std::mutex> ended(work->mutex);
+                    work->done.store(true, std::memory_order_release);
+                }
+                work->ended.notify_all();
+                if (!park._closed && park._parkedCount < kKept) {
+                    park._parked[park._parkedCount++] = worker;
+                    parked = true;
+                } else if (park._closed) {
+                    pthread_detach(worker->self);
+                } else {
+                    park._left.push_back(worker->self);
+                }
+            }
+            work->release();
+            if (!parked) {
+                delete worker;
+                return nullptr;
+            }
+            work = _await(*worker);
+        }
+        return nullptr;  // stopped by a close, which joins and frees the worker
+    }
+
+    // The next work of a parked thread, or null when the park closes.
+    static ParkedThread::Work* _await(Worker& worker) {
+        const auto until = std::chrono::steady_clock::now() + kAwake;
+        for (unsigned turn = 1;; ++turn) {
+            if (worker.work.load(std::memory_order_relaxed) != nullptr || worker.stop.load(std::memory_order_relaxed))
+                break;
+            if (turn % 64 == 0 && std::chrono::steady_clock::now() >= until) break;
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+        std::unique_lock<std::mutex> lock(worker.mutex);
+        worker.wake.wait(lock, [&] {
+            return worker.work.load(std::memory_order_relaxed) != nullptr || worker.stop.load(std::memory_order_relaxed);
+        });
+        return worker.work.exchange(nullptr, std::memory_order_acquire);
+    }
+
+    // Under _mutex: the threads that have left and ended are joined.
+    void _joinLeft() {
+        for (size_t i = 0; i < _left.size();) {
+            if (pthread_tryjoin_np(_left[i], nullptr) != 0) {
+                ++i;
+                continue;
+            }
+            _left[i] = _left.back();
+            _left.pop_back();
+        }
+    }
+
+    void _close() {
+        Worker* parked[kKept];
+        int count = 0;
+        std::vector<pthread_t> left;
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _closed = true;
+            for (; count < _parkedCount; ++count) parked[count] = _parked[count];
+            _parkedCount = 0;
+            left.swap(_left);
+        }
+        for (int i = 0; i < count; ++i) {
+            {
+                std::lock_guard<std::mutex> lock(parked[i]->mutex);
+                parked[i]->stop.store(true, std::memory_order_relaxed);
+            }
+            parked[i]->wake.notify_one();
+        }
+        for (int i = 0; i < count; ++i) {
+            pthread_join(parked[i]->self, nullptr);
+            delete parked[i];
+        }
+        for (pthread_t thread : left) pthread_join(thread, nullptr);
+    }
+
+    static Park* _make() {
+        auto* park = new Park();
+        _made = park;
+        pthread_atfork(nullptr, nullptr, &Park::_forgetInChild);
+        return park;
+    }
+
+    // A child of fork has none of the parent's threads: its park starts
+    // empty, and its exit waits for no thread that it does not have.
+    static void _forgetInChild() {
+        if (Park* park = _made) new (park) Park();
+    }
+
+    static inline std::atomic<Park*> _made{nullptr};
+
+    std::mutex _mutex;
+    Worker* _parked[kKept] = {};  // the last parked on top: its cache is the warmest
+    int _parkedCount = 0;
+    std::vector<pthread_t> _left;  // threads past their last work, not joined yet
+    bool _closed = false;
+};
+
+// Ends the parked threads when the process ends or the library is unloaded,
+// before the code they wait in goes.
+struct ParkCloser {
+    ~ParkCloser() { Park::closeIfMade(); }
+} parkCloser;
+
+}  // namespace
+
+ParkedThread::~ParkedThread() { join(); }
+
+int ParkedThread::start(void (*body)(void*), void* argument) {
+    if (_work != nullptr) return EINVAL;
+    if (int error = takeFault(Call::startThread); error != 0) return error;
+    auto* work = new Work();
+    work->body = body;
+    work->argument = argument;
+    // Set before the work can run: the body may let go of this object.
+    _work = work;
+    if (int error = Park::instance().hand(work); error != 0) {
+        _work = nullptr;
+        delete work;
+        return error;
+    }
+    return 0;
+}
+
+void ParkedThread::join() {
+    if (_work == nullptr) return;
+    {
+        std::unique_lock<std::mutex> lock(_work->mutex);
+        _work->ended.wait(lock, [this] { return _work->done.load(std::memory_order_relaxed); });
+    }
+    _release();
+}
+
+bool ParkedThread::tryJoin() {
+    if (_work == nullptr) return true;
+    if (!_work->done.load(std::memory_order_acquire)) return false;
+    _release();
+    return true;
+}
+
+void ParkedThread::abandon() { _release(); }
+
+void ParkedThread::_release() {
+    Work* work = _work;
+    _work = nullptr;
+    if (work != nullptr) work->release();
 }
 
 }  // namespace os

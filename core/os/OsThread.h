@@ -70,4 +70,47 @@ private:
     void* _stack = nullptr;  // a kept stack, given back at the join
 };
 
+// A thread for a piece of work that its starter waits for, as WaitedThread,
+// whose system thread is not ended with the work: it is kept, parked, for
+// the next start of any such object in the process (a query's callback
+// threads, one after the other). A start hands the work to a parked thread
+// when there is one and makes a new one otherwise; a parked thread first
+// spins a little, so that work handed to it at once finds it awake, and
+// then sleeps. A few threads are kept at most; the others end after their
+// work. Kept threads end at the process's exit or when the library is
+// unloaded. A join waits for the work's end, not the thread's. Thread-local
+// values of one work are seen by the next one on the same thread: work
+// clears what it must not pass on. The start fails as startThread's does
+// under failNext. The destructor joins work that was started and not
+// joined.
+class VLO_EXPORT ParkedThread {
+public:
+    ParkedThread() = default;
+    ~ParkedThread();
+
+    // Runs body(argument) on a kept or new thread; 0, or the error number
+    // when no thread could be made.
+    int start(void (*body)(void*), void* argument);
+    bool joinable() const { return _work != nullptr; }
+    void join();
+    // True when the work has ended (or none was started), and then as after
+    // join; false while it still runs.
+    bool tryJoin();
+    // Lets go of work that must not be waited for here (its own body is
+    // ending it). The object may then go. The thread must not call it
+    // before its starter is out of start: owners keep the two apart with a
+    // lock.
+    void abandon();
+
+    struct Work;  // shared by the object and the thread that runs it
+
+private:
+    ParkedThread(const ParkedThread&) = delete;
+    ParkedThread& operator=(const ParkedThread&) = delete;
+
+    void _release();
+
+    Work* _work = nullptr;
+};
+
 }  // namespace os

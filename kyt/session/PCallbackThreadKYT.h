@@ -76,11 +76,10 @@ private:
 
     TQException* _exception;
     std::mutex _threadMutex;  // the handle: started, waited for, let go of
-    // Started on the starter's processor and stack kept: the application's
-    // thread sleeps once it has issued the query, so the callback thread
-    // takes its place instead of waking another processor, and at its end
-    // gives back no stack pages for the next one to fault in again.
-    os::WaitedThread _thread;
+    // On a thread kept from an earlier query, awake for a moment after it:
+    // a query issued soon after the last one's end costs no new thread and
+    // no wake-up of a sleeping one.
+    os::ParkedThread _thread;
     bool _joining;  // a waiter joins the thread outside _threadMutex
     std::function<void()> _body;
     std::atomic<std::thread::id> _threadId;

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <system_error>
 #include <thread>
 
@@ -280,6 +284,131 @@ TEST(OsThread, JoinIfEndedJoinsOnlyAThreadThatHasEnded) {
     EXPECT_TRUE(done.load());
     EXPECT_FALSE(thread.joinable());
     EXPECT_FALSE(os::joinIfEnded(thread));
+}
+
+struct Served {
+    std::atomic<bool> release{true};
+    std::atomic<bool> done{false};
+    std::atomic<std::thread::id> on{};
+};
+
+void serve(void* served) {
+    Served* s = static_cast<Served*>(served);
+    s->on = std::this_thread::get_id();
+    while (!s->release) std::this_thread::yield();
+    s->done = true;
+}
+
+// Work runs on a thread other than its starter's; a join or a tryJoin that
+// answers true comes only after the work's end; the next work, started
+// after, runs on the same thread, kept for it.
+TEST(OsParkedThread, RunsEachWorkToItsEndOnAKeptThread) {
+    std::thread::id kept;
+    for (bool byTryJoin : {false, true, false}) {
+        Served served;
+        served.release = false;
+        os::ParkedThread thread;
+        EXPECT_TRUE(thread.tryJoin());
+        ASSERT_EQ(thread.start(serve, &served), 0);
+        EXPECT_EQ(thread.start(serve, &served), EINVAL);  // one work per start
+        for (int i = 0; i < 3; ++i) EXPECT_FALSE(thread.tryJoin());
+        EXPECT_TRUE(thread.joinable());
+        served.release = true;
+        if (byTryJoin) {
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!thread.tryJoin() && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+        } else {
+            thread.join();
+        }
+        EXPECT_FALSE(thread.joinable());
+        EXPECT_TRUE(served.done.load()) << byTryJoin;
+        EXPECT_NE(served.on.load(), std::this_thread::get_id());
+        if (kept != std::thread::id()) {
+            EXPECT_EQ(served.on.load(), kept) << byTryJoin;
+        }
+        kept = served.on;
+        thread.join();  // a second join does nothing
+    }
+}
+
+// More works at once than threads are kept: each has a thread of its own,
+// the extra threads end after their work, and starts go on as before.
+TEST(OsParkedThread, WorksAtOnceHaveThreadsOfTheirOwn) {
+    constexpr int kAtOnce = 7;
+    for (int round = 0; round < 2; ++round) {
+        Served served[kAtOnce];
+        os::ParkedThread threads[kAtOnce];
+        for (int i = 0; i < kAtOnce; ++i) {
+            served[i].release = false;
+            ASSERT_EQ(threads[i].start(serve, &served[i]), 0);
+        }
+        for (int i = 0; i < kAtOnce; ++i)
+            while (served[i].on.load() == std::thread::id()) std::this_thread::yield();
+        for (int i = 0; i < kAtOnce; ++i)
+            for (int j = i + 1; j < kAtOnce; ++j) EXPECT_NE(served[i].on.load(), served[j].on.load()) << i << " " << j;
+        for (auto& s : served) s.release = true;
+        for (auto& t : threads) t.join();
+        for (auto& s : served) EXPECT_TRUE(s.done.load());
+    }
+}
+
+struct OwnEnd {
+    os::ParkedThread* thread = nullptr;
+    std::atomic<bool> started{false};
+    std::atomic<bool> ended{false};
+};
+
+void letGoOfOwn(void* own) {
+    OwnEnd* o = static_cast<OwnEnd*>(own);
+    while (!o->started) std::this_thread::yield();
+    o->thread->abandon();
+    delete o->thread;
+    o->ended = true;
+}
+
+// Work that lets go of its own object and deletes it leaves the thread
+// kept for the next work; an armed failure refuses a start without running
+// anything.
+TEST(OsParkedThread, WorkThatLetsGoOfItsObjectAndARefusedStart) {
+    OwnEnd own;
+    own.thread = new os::ParkedThread;
+    ASSERT_EQ(own.thread->start(letGoOfOwn, &own), 0);
+    own.started = true;
+    while (!own.ended) std::this_thread::yield();
+
+    Served served;
+    os::ParkedThread thread;
+    os::failNext(os::Call::startThread, EAGAIN);
+    EXPECT_EQ(thread.start(serve, &served), EAGAIN);
+    EXPECT_FALSE(thread.joinable());
+    EXPECT_FALSE(served.done.load());
+    ASSERT_EQ(thread.start(serve, &served), 0);  // disarmed by the failure
+    thread.join();
+    EXPECT_TRUE(served.done.load());
+}
+
+// A child forked while a thread is parked has no such thread: its exit,
+// which ends the parked threads, waits for none.
+TEST(OsParkedThreadAcrossFork, AChildExitsWithoutTheParentsThreads) {
+    Served served;
+    os::ParkedThread thread;
+    ASSERT_EQ(thread.start(serve, &served), 0);
+    thread.join();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) std::exit(0);
+    int status = 0;
+    pid_t ended = 0;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((ended = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (ended == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "the child did not exit";
+    }
+    ASSERT_EQ(ended, child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace
