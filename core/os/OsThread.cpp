@@ -292,6 +292,9 @@ private:
         std::atomic<ParkedThread::Work*> work{nullptr};
         std::atomic<bool> stop{false};
         pthread_t self{};  // written by the thread itself
+        // The work this thread holds until it lets go of it: a child of
+        // fork, which has no such thread, still sees it from here.
+        ParkedThread::Work* held = nullptr;
     };
 
     static void* _serve(void* argument) {
@@ -300,6 +303,7 @@ private:
         Park& park = instance();
         ParkedThread::Work* work = worker->work.exchange(nullptr, std::memory_order_acquire);
         while (work != nullptr) {
+            worker->held = work;
             work->body(work->argument);
             bool parked = false;
             {
@@ -321,6 +325,7 @@ private:
                 }
             }
             work->release();
+            worker->held = nullptr;
             if (!parked) {
                 delete worker;
                 return nullptr;
@@ -393,10 +398,21 @@ private:
     }
 
     // A child of fork has none of the parent's threads: its park starts
-    // empty, and its exit waits for no thread that it does not have.
+    // empty, and its exit waits for no thread that it does not have. The
+    // parent's parked workers (and the work one may still hold) are kept
+    // where the child can reach them, never freed: their threads are not
+    // the child's to join. The lock may have been held by a parent's
+    // thread at the fork, so it is made anew.
     static void _forgetInChild() {
-        if (Park* park = _made) new (park) Park();
+        Park* park = _made;
+        if (park == nullptr) return;
+        for (int i = 0; i < park->_parkedCount; ++i) _inherited[i] = park->_parked[i];
+        park->_parkedCount = 0;
+        park->_left.clear();
+        new (&park->_mutex) std::mutex();
     }
+
+    static inline Worker* _inherited[kKept] = {};
 
     static inline std::atomic<Park*> _made{nullptr};
 
