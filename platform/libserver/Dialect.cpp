@@ -331,4 +331,18 @@ std::string setTablesVersion(Dialect dialect, int version) {
            "') ON CONFLICT (NAME) DO UPDATE SET VALUE = EXCLUDED.VALUE";
 }
 
+std::string arrayValue(const std::vector<std::string>& values) {
+    std::string out = "{";
+    for (const std::string& v : values) {
+        if (out.size() > 1) out += ',';
+        out += '"';
+        for (const char c : v) {
+            if (c == '"' || c == '\\') out += '\\';
+            out += c;
+        }
+        out += '"';
+    }
+    return out + "}";
+}
+
 }  // namespace libserver

@@ -5,6 +5,7 @@
 // a dialect is refused when asked for (a ProcedureError naming the text),
 // never run in another dialect's form.
 #include <string>
+#include <vector>
 
 #include "Database.h"
 
@@ -88,5 +89,9 @@ LIBSERVER_API const char* withoutRowid(Dialect dialect);
 LIBSERVER_API std::string columnType(Dialect dialect, const std::string& declared);
 // Setting the version of the stand-in's tables to `version`.
 LIBSERVER_API std::string setTablesVersion(Dialect dialect, int version);
+// `values` as one array value of PostgreSQL's text form ("{"a","b"}"),
+// each quoted, for a marker read as an array ("unnest(CAST(? AS text[]))"):
+// one text serves a list of any length, and its plan is made once.
+LIBSERVER_API std::string arrayValue(const std::vector<std::string>& values);
 
 }  // namespace libserver

@@ -672,23 +672,25 @@ tabracli::ResultRows rowsOfItems(Call& call, long compTypeId, const std::vector<
     // Each item in the version asked for.
     std::string which;
     std::vector<Value> args;
-    for (size_t i = 0; i < itemIds.size(); ++i) {
-        which += which.empty() ? "(ITEMID = ? AND VERSIONID = ?)" : " OR (ITEMID = ? AND VERSIONID = ?)";
-        args.push_back(txt(itemIds[i]));
-        args.push_back(num(versions[i]));
-    }
-    // PostgreSQL weighs every row of the table against every pair: the ids
-    // come first as a list, which it looks each row up in at once (SQLite
-    // finds each pair by the table's key).
-    if (dialectOf(call) == Dialect::postgres && !itemIds.empty()) {
-        std::string ids;
-        std::vector<Value> listed;
-        for (const std::string& id : itemIds) {
-            ids += ids.empty() ? "?" : ", ?";
-            listed.push_back(txt(id));
+    if (dialectOf(call) == Dialect::postgres) {
+        // The pairs as two arrays, a set joined to the table's rows (by
+        // hashing, or through its key on a large table): one text, and one
+        // plan, for any number of items. PostgreSQL weighs every row of the
+        // table against pairs written out one by one.
+        if (!itemIds.empty()) {
+            std::vector<std::string> numbers;
+            numbers.reserve(versions.size());
+            for (const int16_t v : versions) numbers.push_back(std::to_string(v));
+            which = "(ITEMID, VERSIONID) IN (SELECT * FROM unnest(CAST(? AS bpchar[]), CAST(? AS integer[])))";
+            args = {txt(arrayValue(itemIds)), txt(arrayValue(numbers))};
         }
-        which = "ITEMID IN (" + ids + ") AND (" + which + ")";
-        args.insert(args.begin(), listed.begin(), listed.end());
+    } else {
+        // SQLite finds each pair by the table's key.
+        for (size_t i = 0; i < itemIds.size(); ++i) {
+            which += which.empty() ? "(ITEMID = ? AND VERSIONID = ?)" : " OR (ITEMID = ? AND VERSIONID = ?)";
+            args.push_back(txt(itemIds[i]));
+            args.push_back(num(versions[i]));
+        }
     }
     // A document's parts component holds the text index of its text parts
     // alone; the parts themselves come with the table of contents.

@@ -195,12 +195,6 @@ const std::vector<std::vector<Value>>& catalogueQuery(Call& call, const std::str
 
 std::vector<std::vector<Value>> queryItems(Call& call, const std::string& sql, const std::vector<std::string>& itemIds,
                                            const std::string& tail) {
-    // The places of a short last group are bound to NULL, which names no
-    // item: every group runs the same text.
-    constexpr size_t kGroup = 50;
-    std::string text = sql + "?";
-    for (size_t i = 1; i < kGroup; ++i) text += ", ?";
-    text += ")" + tail;
     // Each item's rows in the statement's order, with the times it is named:
     // its last naming takes them, the ones before take copies. Each item is
     // read once, in the order of its first naming: one named again in a
@@ -215,13 +209,39 @@ std::vector<std::vector<Value>> queryItems(Call& call, const std::string& sql, c
     distinct.reserve(itemIds.size());
     for (const std::string& id : itemIds)
         if (found[id].named++ == 0) distinct.push_back(&id);
-    for (size_t from = 0; from < distinct.size(); from += kGroup) {
-        std::vector<Value> args;
-        args.reserve(kGroup);
-        for (size_t i = from; i < from + kGroup; ++i) args.push_back(i < distinct.size() ? txt(*distinct[i]) : nul());
-        for (auto& row : query(call, text, args)) {
+    auto take = [&found](std::vector<std::vector<Value>> read) {
+        for (auto& row : read) {
             const auto held = found.find(row[0].s);
             if (held != found.end()) held->second.rows.push_back(std::move(row));
+        }
+    };
+    static const std::string kList = "IN (";
+    if (dialectOf(call) == Dialect::postgres && sql.size() >= kList.size() &&
+        sql.compare(sql.size() - kList.size(), kList.size(), kList) == 0) {
+        // Every item in one statement, their ids one array value: the text
+        // is the same for any number of them, and its one plan, made for no
+        // particular ids, serves every run (a list of values is planned anew
+        // for its values every run). As a set the ids are joined to the
+        // table's rows by hashing or through its key, whichever its size
+        // makes cheaper; compared as a list, each row read would be
+        // weighed against every id.
+        if (distinct.empty()) return {};
+        std::vector<std::string> ids;
+        ids.reserve(distinct.size());
+        for (const std::string* id : distinct) ids.push_back(*id);
+        take(query(call, sql + "SELECT unnest(CAST(? AS text[])))" + tail, {txt(arrayValue(ids))}));
+    } else {
+        // The places of a short last group are bound to NULL, which names no
+        // item: every group runs the same text.
+        constexpr size_t kGroup = 50;
+        std::string text = sql + "?";
+        for (size_t i = 1; i < kGroup; ++i) text += ", ?";
+        text += ")" + tail;
+        for (size_t from = 0; from < distinct.size(); from += kGroup) {
+            std::vector<Value> args;
+            args.reserve(kGroup);
+            for (size_t i = from; i < from + kGroup; ++i) args.push_back(i < distinct.size() ? txt(*distinct[i]) : nul());
+            take(query(call, text, args));
         }
     }
     std::vector<std::vector<Value>> rows;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "CallShapes.h"
+#include "Dialect.h"
 #include "LSBlock.h"
 #include "PgBridge.h"
 #include "PgInstall.h"
@@ -490,6 +491,27 @@ TEST_F(InsidePostgres, TheHandlersStatementsRunThroughSpiWithTheColumnsTypes) {
     EXPECT_NE(out.find("ERROR:  23505: voided: duplicate key"), std::string::npos) << out;
     EXPECT_NE(out.find("run failed 23505\nrun failed 23505"), std::string::npos) << out;
     ASSERT_TRUE(psql("SELECT 1", out));
+}
+
+// A list of ids bound as one array value reads back, through the server's
+// own reading of an array, as the very texts it was made of: quotes,
+// backslashes, commas, braces, a text that reads NULL unquoted and an empty
+// one each stay what they were.
+TEST_F(InsidePostgres, AnArrayValueReadsBackAsTheTextsItWasMadeOf) {
+    const std::vector<std::string> values = {"A1001001A", "with \"quotes\"", "back\\slash\\", "a,b", "{braced}",
+                                             "NULL", "", " spaced ", "it's"};
+    std::string literal;
+    for (const char c : libserver::arrayValue(values)) literal += c == '\'' ? std::string("''") : std::string(1, c);
+    std::string out;
+    ASSERT_TRUE(psql("SELECT COALESCE(v, '<null>') FROM unnest(CAST('" + literal +
+                         "' AS text[])) WITH ORDINALITY AS t(v, n) ORDER BY n",
+                     out))
+        << out;
+    std::string expected;
+    for (const std::string& v : values) expected += v + "\n";
+    EXPECT_EQ(out, expected);
+    ASSERT_TRUE(psql("SELECT cardinality(CAST('" + libserver::arrayValue({}) + "' AS text[]))", out)) << out;
+    EXPECT_EQ(out, "0\n");
 }
 
 // What the handlers know of the tables is kept while the schema's
