@@ -670,34 +670,43 @@ tabracli::ResultRows rowsOfItems(Call& call, long compTypeId, const std::vector<
         columns += (columns.empty() ? "" : ", ") + quotedColumn(dialectOf(call), name);
     }
     // Each item in the version asked for.
-    std::string which;
+    std::string text;
     std::vector<Value> args;
     if (dialectOf(call) == Dialect::postgres) {
-        // The pairs as two arrays, a set joined to the table's rows (by
-        // hashing, or through its key on a large table): one text, and one
-        // plan, for any number of items. PostgreSQL weighs every row of the
-        // table against pairs written out one by one.
+        // The pairs as two arrays: one text, and one plan, for any number
+        // of items, each pair looked up through the table's key on its own
+        // (the subquery kept apart, OFFSET 0). Written out one by one, the
+        // server weighs every row of the table against every pair; joined
+        // as a set, it reads the whole of a small table. The order's
+        // columns come last, and are dropped (the view may hide them).
         if (!itemIds.empty()) {
             std::vector<std::string> numbers;
             numbers.reserve(versions.size());
             for (const int16_t v : versions) numbers.push_back(std::to_string(v));
-            which = "(ITEMID, VERSIONID) IN (SELECT * FROM unnest(CAST(? AS bpchar[]), CAST(? AS integer[])))";
+            text = "SELECT found.* FROM (SELECT DISTINCT * FROM unnest(CAST(? AS bpchar[]), CAST(? AS integer[])))"
+                   " AS asked(id, version) CROSS JOIN LATERAL (SELECT " + columns + (columns.empty() ? "" : ", ") +
+                   "ITEMID, COMPONENTID FROM " + table +
+                   " WHERE ITEMID = asked.id AND VERSIONID = asked.version OFFSET 0) AS found ORDER BY " +
+                   std::to_string(out.columns.size() + 1) + ", " + std::to_string(out.columns.size() + 2);
             args = {txt(arrayValue(itemIds)), txt(arrayValue(numbers))};
         }
     } else {
         // SQLite finds each pair by the table's key.
+        std::string which;
         for (size_t i = 0; i < itemIds.size(); ++i) {
             which += which.empty() ? "(ITEMID = ? AND VERSIONID = ?)" : " OR (ITEMID = ? AND VERSIONID = ?)";
             args.push_back(txt(itemIds[i]));
             args.push_back(num(versions[i]));
         }
+        text = "SELECT " + columns + " FROM " + table + " WHERE " + which + " ORDER BY ITEMID, COMPONENTID";
     }
     // A document's parts component holds the text index of its text parts
     // alone; the parts themselves come with the table of contents.
     if (args.empty() || !query(call, "SELECT 1 FROM LS_ITSET WHERE SETNO = 1 AND C3 = ? AND upper(C1) LIKE 'KYTPARTS%'",
                                {num(compTypeId)}).empty())
         return out;
-    out.rows = query(call, "SELECT " + columns + " FROM " + table + " WHERE " + which + " ORDER BY ITEMID, COMPONENTID", args);
+    out.rows = query(call, text, args);
+    for (auto& row : out.rows) row.resize(out.columns.size());
     // Dates and times as the database shows them.
     for (auto& row : out.rows)
         for (size_t i = 0; i < row.size(); ++i)

@@ -221,15 +221,18 @@ std::vector<std::vector<Value>> queryItems(Call& call, const std::string& sql, c
         // Every item in one statement, their ids one array value: the text
         // is the same for any number of them, and its one plan, made for no
         // particular ids, serves every run (a list of values is planned anew
-        // for its values every run). As a set the ids are joined to the
-        // table's rows by hashing or through its key, whichever its size
-        // makes cheaper; compared as a list, each row read would be
-        // weighed against every id.
+        // for its values every run). Each id is looked up through the key
+        // on its own (the subquery kept apart, OFFSET 0): joined as a set,
+        // the server would read the whole of a small table for fifty ids;
+        // compared as a list, it would weigh each row read against every id.
         if (distinct.empty()) return {};
         std::vector<std::string> ids;
         ids.reserve(distinct.size());
         for (const std::string* id : distinct) ids.push_back(*id);
-        take(query(call, sql + "SELECT unnest(CAST(? AS text[])))" + tail, {txt(arrayValue(ids))}));
+        take(query(call,
+                   "SELECT found.* FROM unnest(CAST(? AS text[])) AS asked(id) CROSS JOIN LATERAL (" + sql +
+                       "asked.id) OFFSET 0) AS found" + tail,
+                   {txt(arrayValue(ids))}));
     } else {
         // The places of a short last group are bound to NULL, which names no
         // item: every group runs the same text.

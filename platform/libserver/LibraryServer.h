@@ -86,8 +86,8 @@ std::vector<std::vector<Value>> query(Call& call, const std::string& sql, const 
 const std::vector<std::vector<Value>>& catalogueQuery(Call& call, const std::string& sql, const std::vector<Value>& args = {});
 // The rows of `sql`, which ends in "IN (" and selects the item id first,
 // for the items of `itemIds`, read 50 items a statement (on PostgreSQL all
-// in one, the list a subquery of an array of texts; `tail`, such as an
-// ORDER BY, follows the list); each item's rows are answered in the order
+// in one, from an array of texts; `tail`, such as an ORDER BY of a selected
+// column by its bare name, follows the list); each item's rows are answered in the order
 // of `itemIds`, once for each time it is named, in the order the statement
 // gave them.
 std::vector<std::vector<Value>> queryItems(Call& call, const std::string& sql, const std::vector<std::string>& itemIds,
