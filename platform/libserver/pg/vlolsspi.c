@@ -224,11 +224,12 @@ vlols_spi_prepare(const char *sql, int markers, unsigned *types, int *readOnly, 
 			}
 		}
 		*readOnly = reads ? 1 : 0;
-		/* A query of many values (the items of a block, fifty at a time)
+		/* A query of many values (a list written out marker by marker)
 		 * is planned for the values of each run: the list is then one
 		 * constant the server looks rows up in by hashing, where a plan
 		 * of no values builds and walks it again for every row it
-		 * reads. */
+		 * reads. The handlers' reads of a block of items bind their ids
+		 * as one array instead, and keep one plan. */
 		if (reads && markers >= VLOLS_LIST_MARKERS)
 		{
 			ListCell   *cell;
