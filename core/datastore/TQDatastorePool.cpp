@@ -30,6 +30,7 @@ T _locked(PMutex& mutex, const T& setting) {
     return setting;
 }
 
+// A setting written under the pool's lock.
 template <class T>
 void _lockedSet(PMutex& mutex, T& setting, const T& value) {
     PMutexWrapper lock(&mutex, 1);
@@ -37,7 +38,8 @@ void _lockedSet(PMutex& mutex, T& setting, const T& value) {
 }
 
 // The settings that shape the pool's connections change only while it
-// holds none (the caller holds the lock); the value it has is always taken.
+// holds none (552 otherwise), though the value they have is always
+// accepted; the caller holds the lock.
 template <class T>
 void _setWhileEmpty(T& setting, const T& value, int held, const PThrowSite& site, const char* call) {
     if (held != 0 && value != setting) throwUsageError(552, site, call);
