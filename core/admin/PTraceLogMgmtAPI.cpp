@@ -1,12 +1,11 @@
 #include "PTraceLogMgmtAPI.h"
 
 #include <cstring>
-#include <fstream>
 #include <string>
 
+#include "PLogConfiguration.h"
 #include "PThrow.h"
 #include "TQLogMessageInserts.h"
-#include "os/OsProcess.h"
 
 namespace {
 
@@ -42,8 +41,6 @@ const PriorityName PRIORITY_NAMES[] = {
     {"INFO", "INFO"},   {"TRACE_ENTRY_EXIT", "TRACE_ENTRY_EXIT"}, {"TRACE_FULL", "TRACE"},
 };
 
-const char CONFIG_FILE[] = "vlologconfig.properties";
-
 template <size_t N>
 bool _isOneOf(const TQString& key, const char* const (&keys)[N]) {
     for (const char* k : keys)
@@ -63,45 +60,6 @@ TQString _shown(const TQString& value) {
     for (const PriorityName& p : PRIORITY_NAMES)
         if (value == p.stored) return p.shown;
     return value;
-}
-
-bool _isWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-std::string _trim(const std::string& text) {
-    size_t begin = 0, end = text.size();
-    while (begin < end && _isWhite(text[begin])) ++begin;
-    while (end > begin && _isWhite(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
-}
-
-bool _endsWithSeparator(const std::string& path) {
-    return !path.empty() && (path.back() == '/' || path.back() == '\\');
-}
-
-// The directory that holds the log configuration, found as the log manager
-// finds it: ORVANELUROOT names the product root, whose
-// lugmt/orvaneluconfig.properties names the working directory under the key
-// ORVANELUWorkingDirectory; the settings lie in its lugmt/connectors/.
-// Empty when any of that is missing.
-std::string _configurationDirectory() {
-    std::string root = os::environment("ORVANELUROOT");
-    if (root.empty()) return "";
-    if (!_endsWithSeparator(root)) root += '/';
-    std::ifstream in(root + "lugmt/orvaneluconfig.properties");
-    if (!in) return "";
-    const std::string key = "ORVANELUWorkingDirectory";
-    std::string line;
-    while (std::getline(in, line)) {
-        line = _trim(line);
-        if (line.empty() || line[0] == '#') continue;
-        const size_t equals = line.find('=');
-        if (equals == std::string::npos || _trim(line.substr(0, equals)) != key) continue;
-        std::string value = _trim(line.substr(equals + 1));
-        if (value.empty()) continue;
-        if (!_endsWithSeparator(value)) value += '/';
-        return value + "lugmt/connectors/";
-    }
-    return "";
 }
 
 bool _digitsOnly(const TQString& text) {
@@ -134,9 +92,9 @@ PTraceLogMgmtAPI::PTraceLogMgmtAPI() { localInitialize(); }
 PTraceLogMgmtAPI::~PTraceLogMgmtAPI() {}
 
 void PTraceLogMgmtAPI::localInitialize() {
-    const std::string directory = _configurationDirectory();
+    const std::string directory = plog::configurationDirectory();
     if (directory.empty()) vloRaiseCore<TQException>(486, "PTraceLogMgmtAPI::localInitialize", "");
-    initialize(TQString((directory + CONFIG_FILE).c_str()));
+    initialize(TQString((directory + plog::kConfigFile).c_str()));
 }
 
 void PTraceLogMgmtAPI::mapKeyToActualKey(const TQString& key, TQString& actualKey) { actualKey = key; }

@@ -5,17 +5,9 @@
 #define VLO_ACL_NOT_AVAILABLE(operation) \
     throwUsageError(341, "tqAccessControlList::" operation)
 
-tqAccessControlList::tqAccessControlList() : _datastore(nullptr) {}
+tqAccessControlList::tqAccessControlList() = default;
 
 tqAccessControlList::~tqAccessControlList() = default;
-
-void tqAccessControlList::setDatastore(tqDatastore* datastore) { _datastore = datastore; }
-
-tqDatastore* tqAccessControlList::getDatastore() { return _datastore; }
-
-void tqAccessControlList::setName(const char* name) { _name = name; }
-
-TQString tqAccessControlList::getName() { return _name; }
 
 void tqAccessControlList::setDescription(const char* description) { _description = description; }
 

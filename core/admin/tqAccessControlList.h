@@ -1,24 +1,20 @@
 #pragma once
+#include "PBoundNamedDef.h"
 #include "TQString.h"
 #include "vloexport.h"
 
 class TQACLData;
 class tqCollection;
-class tqDatastore;
 
 // An access-control list: who may do what to the items it is attached to.
 // The base keeps the datastore (not owned), the name and the description;
 // the entry operations raise TQUsageError 341 until a connector overrides
 // them. Connectors keep this order of operations (setters before getters).
-class VLO_EXPORT tqAccessControlList {
+class VLO_EXPORT tqAccessControlList : public PBoundNamedDef {
 public:
     tqAccessControlList();
-    virtual ~tqAccessControlList();
+    ~tqAccessControlList() override;
 
-    virtual void setDatastore(tqDatastore* datastore);
-    virtual tqDatastore* getDatastore();
-    virtual void setName(const char* name);
-    virtual TQString getName();
     virtual void setDescription(const char* description);
     virtual TQString getDescription();
     // A new collection of TQAny values pointing to TQACLData entries.
@@ -33,7 +29,5 @@ public:
     virtual void clearCache();
 
 private:
-    tqDatastore* _datastore;
-    TQString _name;
     TQString _description;
 };

@@ -4,17 +4,9 @@
 
 #define VLO_SET_NOT_AVAILABLE(operation) throwUsageError(341, "tqPrivilegeSet::" operation)
 
-tqPrivilegeSet::tqPrivilegeSet() : _datastore(nullptr) {}
+tqPrivilegeSet::tqPrivilegeSet() = default;
 
 tqPrivilegeSet::~tqPrivilegeSet() = default;
-
-void tqPrivilegeSet::setDatastore(tqDatastore* datastore) { _datastore = datastore; }
-
-tqDatastore* tqPrivilegeSet::getDatastore() { return _datastore; }
-
-void tqPrivilegeSet::setName(const char* name) { _name = name; }
-
-TQString tqPrivilegeSet::getName() { return _name; }
 
 void tqPrivilegeSet::setDescription(const char* description) { _description = description; }
 

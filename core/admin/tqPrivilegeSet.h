@@ -1,9 +1,9 @@
 #pragma once
+#include "PBoundNamedDef.h"
 #include "TQString.h"
 #include "vloexport.h"
 
 class tqCollection;
-class tqDatastore;
 class tqPrivilege;
 class tqPrivilegeGroup;
 
@@ -12,15 +12,11 @@ class tqPrivilegeGroup;
 // keeps the datastore (not owned), the name and the description; the member
 // operations raise TQUsageError 341 until a connector overrides them.
 // Connectors keep this order of operations (here setters before getters).
-class VLO_EXPORT tqPrivilegeSet {
+class VLO_EXPORT tqPrivilegeSet : public PBoundNamedDef {
 public:
     tqPrivilegeSet();
-    virtual ~tqPrivilegeSet();
+    ~tqPrivilegeSet() override;
 
-    virtual void setDatastore(tqDatastore* datastore);
-    virtual tqDatastore* getDatastore();
-    virtual void setName(const char* name);
-    virtual TQString getName();
     virtual void setDescription(const char* description);
     virtual TQString getDescription();
     // A new collection of TQAny values pointing to the members.
@@ -33,7 +29,5 @@ public:
     virtual void clearCache();
 
 private:
-    tqDatastore* _datastore;
-    TQString _name;
     TQString _description;
 };

@@ -1,21 +1,12 @@
 #include "tqUserDef.h"
 
-#include "tqDatastore.h"
 #include "os/OsWipe.h"
 
-tqUserDef::tqUserDef() : _datastore(nullptr) {}
+tqUserDef::tqUserDef() = default;
 
 tqUserDef::~tqUserDef() { _wipePassword(); }
 
-void tqUserDef::setDatastore(tqDatastore* datastore) { _datastore = datastore; }
-
-tqDatastore* tqUserDef::getDatastore() { return _datastore; }
-
-void tqUserDef::setName(const char* name) { _name = name; }
-
-TQString tqUserDef::getName() { return _name; }
-
-TQString tqUserDef::datastoreType() { return _datastore ? _datastore->datastoreType() : TQString(); }
+TQString tqUserDef::datastoreType() { return _boundType(); }
 
 void tqUserDef::setDescription(const char* description) { _description = description; }
 

@@ -1,8 +1,8 @@
 #pragma once
+#include "PBoundNamedDef.h"
 #include "TQString.h"
 #include "vloexport.h"
 
-class tqDatastore;
 
 // A user of the repository: name (user id), full name, description and the
 // password to be given to the user. The password has no getter: only the
@@ -10,15 +10,11 @@ class tqDatastore;
 // overwritten in memory whenever it is replaced and when the definition is
 // destroyed, and this class never logs it. Connectors keep this order of
 // operations (setters before getters); the datastore is not owned.
-class VLO_EXPORT tqUserDef {
+class VLO_EXPORT tqUserDef : public PBoundNamedDef {
 public:
     tqUserDef();
-    virtual ~tqUserDef();
+    ~tqUserDef() override;
 
-    virtual void setDatastore(tqDatastore* datastore);
-    virtual tqDatastore* getDatastore();
-    virtual void setName(const char* name);
-    virtual TQString getName();
     // The bound datastore's type; the empty text when none is bound.
     virtual TQString datastoreType();
     virtual void setDescription(const char* description);
@@ -42,8 +38,6 @@ private:
 
     void _wipePassword();
 
-    tqDatastore* _datastore;
-    TQString _name;
     TQString _fullName;
     TQString _description;
     TQString _password;

@@ -1,24 +1,15 @@
 #include "tqUserGroupDef.h"
 
 #include "PThrow.h"
-#include "tqDatastore.h"
 
 #define VLO_USERGROUP_NOT_AVAILABLE(operation) \
     throwUsageError(341, "tqUserGroupDef::" operation)
 
-tqUserGroupDef::tqUserGroupDef() : _datastore(nullptr) {}
+tqUserGroupDef::tqUserGroupDef() = default;
 
 tqUserGroupDef::~tqUserGroupDef() = default;
 
-void tqUserGroupDef::setDatastore(tqDatastore* datastore) { _datastore = datastore; }
-
-tqDatastore* tqUserGroupDef::getDatastore() { return _datastore; }
-
-void tqUserGroupDef::setName(const char* name) { _name = name; }
-
-TQString tqUserGroupDef::getName() { return _name; }
-
-TQString tqUserGroupDef::datastoreType() { return _datastore ? _datastore->datastoreType() : TQString(); }
+TQString tqUserGroupDef::datastoreType() { return _boundType(); }
 
 void tqUserGroupDef::setDescription(const char* description) { _description = description; }
 

@@ -1,24 +1,20 @@
 #pragma once
+#include "PBoundNamedDef.h"
 #include "TQString.h"
 #include "vloexport.h"
 
 class tqCollection;
-class tqDatastore;
 class tqUserDef;
 
 // A group of users: name, description and members. The base keeps the
 // datastore (not owned) and the texts; the member operations raise
 // TQUsageError 341 until a connector overrides them. Connectors keep this
 // order of operations (setters before getters).
-class VLO_EXPORT tqUserGroupDef {
+class VLO_EXPORT tqUserGroupDef : public PBoundNamedDef {
 public:
     tqUserGroupDef();
-    virtual ~tqUserGroupDef();
+    ~tqUserGroupDef() override;
 
-    virtual void setDatastore(tqDatastore* datastore);
-    virtual tqDatastore* getDatastore();
-    virtual void setName(const char* name);
-    virtual TQString getName();
     // The bound datastore's type; the empty text when none is bound.
     virtual TQString datastoreType();
     virtual void setDescription(const char* description);
@@ -32,7 +28,5 @@ public:
     virtual void clearCache();
 
 private:
-    tqDatastore* _datastore;
-    TQString _name;
     TQString _description;
 };

@@ -315,4 +315,15 @@ long findBeforeLast(const char* text, long length, char c, long from) {
     return -1;
 }
 
+bool threeFields(const char* text, char c, int& a, int& b, int& third) {
+    const long length = static_cast<long>(std::strlen(text));
+    const long first = findBeforeLast(text, length, c, 0);
+    const long second = first < 0 ? -1 : findBeforeLast(text, length, c, first + 1);
+    a = std::atoi(text);
+    if (second < 0) return false;
+    b = std::atoi(text + first + 1);
+    third = std::atoi(text + second + 1);
+    return true;
+}
+
 }  // namespace PCalendar

@@ -37,4 +37,9 @@ TQString format(time_t time, int yearOffset, const char* format);
 // character of the text (a separator there does not count); -1 when none.
 long findBeforeLast(const char* text, long length, char c, long from);
 
+// The numbers of a text of three fields "a<c>b<c>c" (each read as atoi
+// reads it): false, with b and c untouched, when the text has no two
+// separators before its last character.
+bool threeFields(const char* text, char c, int& a, int& b, int& third);
+
 }  // namespace PCalendar

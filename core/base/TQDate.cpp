@@ -65,17 +65,10 @@ TQDate& TQDate::operator=(const TQDate& other) {
 TQDate TQDate::fromString(const char* text) {
     static const char* const kFunction = "TQDate::fromString";
     if (!text) throwUsageError(303, kFunction, ": Date null ");
-    const long length = static_cast<long>(std::strlen(text));
-    const long first = PCalendar::findBeforeLast(text, length, '-', 0);
-    const long second = first < 0 ? -1 : PCalendar::findBeforeLast(text, length, '-', first + 1);
-    int month = 0, day = 0;
-    if (second >= 0) {
-        month = std::atoi(text + first + 1);
-        day = std::atoi(text + second + 1);
-    }
-    if (second < 0 || month < 1 || month > 12 || day < 1 || day > 31)
+    int year = 0, month = 0, day = 0;
+    if (!PCalendar::threeFields(text, '-', year, month, day) || month < 1 || month > 12 || day < 1 || day > 31)
         throwUsageError(303, kFunction, TQString(": Date :") + text);
-    return TQDate(std::atoi(text), month, day);
+    return TQDate(year, month, day);
 }
 
 int TQDate::operator==(const TQDate& other) const {

@@ -2,15 +2,11 @@
 
 TQHandle::TQHandle(void* handle, const char* typeName) : _handle(handle), _type(typeName) {}
 
-TQHandle::TQHandle(const TQHandle& other) : _handle(other._handle), _type(other._type) {}
+TQHandle::TQHandle(const TQHandle& other) = default;
 
-TQHandle& TQHandle::operator=(const TQHandle& other) {
-    _handle = other._handle;
-    _type = other._type;
-    return *this;
-}
+TQHandle& TQHandle::operator=(const TQHandle& other) = default;
 
-TQHandle::~TQHandle() {}
+TQHandle::~TQHandle() = default;
 
 void* TQHandle::handle() { return _handle; }
 

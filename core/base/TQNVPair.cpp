@@ -4,15 +4,11 @@ TQNVPair::TQNVPair(const char* name) : _name(name) {}
 
 TQNVPair::TQNVPair(const char* name, const TQAny& value) : _name(name), _value(value) {}
 
-TQNVPair::TQNVPair(const TQNVPair& other) : _name(other._name), _value(other._value) {}
+TQNVPair::TQNVPair(const TQNVPair& other) = default;
 
-TQNVPair& TQNVPair::operator=(const TQNVPair& other) {
-    _name = other._name;
-    _value = other._value;
-    return *this;
-}
+TQNVPair& TQNVPair::operator=(const TQNVPair& other) = default;
 
-TQNVPair::~TQNVPair() {}
+TQNVPair::~TQNVPair() = default;
 
 TQString TQNVPair::getName() const { return _name; }
 

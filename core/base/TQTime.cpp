@@ -40,17 +40,9 @@ TQTime::~TQTime() {}
 TQTime TQTime::fromString(const char* text) {
     static const char* const kFunction = "TQTime::fromString";
     if (!text) throwUsageError(303, kFunction, ": Time null ");
-    const long length = static_cast<long>(std::strlen(text));
-    const long first = PCalendar::findBeforeLast(text, length, '.', 0);
-    const long second = first < 0 ? -1 : PCalendar::findBeforeLast(text, length, '.', first + 1);
-    const int hours = std::atoi(text);
-    int minutes = -1, seconds = -1;
-    if (second >= 0) {
-        minutes = std::atoi(text + first + 1);
-        seconds = std::atoi(text + second + 1);
-    }
-    if (second < 0 || hours < 0 || hours > 24 || minutes < 0 || minutes > 60 || seconds < 0 ||
-        seconds > 60)
+    int hours = 0, minutes = 0, seconds = 0;
+    if (!PCalendar::threeFields(text, '.', hours, minutes, seconds) || hours < 0 || hours > 24 || minutes < 0 ||
+        minutes > 60 || seconds < 0 || seconds > 60)
         throwUsageError(303, kFunction, TQString(": Time :") + text);
     return TQTime(hours, minutes, seconds, -1);
 }

@@ -121,6 +121,10 @@ int holds(tqCollection& collection, tqDataObjectBase* object) {
     return 0;
 }
 
+void refuseHeld(tqCollection& collection, const TQAny& element, const PThrowSite& site) {
+    if (holds(collection, objectOf(element))) throwUsageError(306, site);
+}
+
 int holdsCollection(TQDDOBase* item, const char* name, tqCollection* collection) {
     unsigned short id = item->dataId(name);
     if (id == 0) return 0;

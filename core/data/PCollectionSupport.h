@@ -50,6 +50,11 @@ void deleteDataObjects(tqCollection& collection);
 // 1 when an element of `collection` holds `object` (by identity).
 int holds(tqCollection& collection, tqDataObjectBase* object);
 
+// A collection that deletes its data objects holds each at most once, or it
+// would delete one twice: TQUsageError 306 at `site` when `collection`
+// holds the element's object already.
+void refuseHeld(tqCollection& collection, const TQAny& element, const PThrowSite& site);
+
 // The datastore's "DATASTORE_EXTENSION" when it implements `function`;
 // otherwise TQUsageError 459 at `location`. A datastore that has no such
 // extension counts as not supporting the function. The look-up is the

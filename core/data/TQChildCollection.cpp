@@ -29,7 +29,9 @@ pcoll::PTrackedSteps TQChildCollection::_steps() {
     return pcoll::PTrackedSteps::ofDataObjects(
         _tracker, [this](const TQAny& element) { return _trackable(element); },
         [this](tqDataObjectBase* object) { return _cloneForTracking(object); },
-        [this](const TQAny& element, const char* function) { _refuseDuplicate(element, function); });
+        [this](const TQAny& element, const char* function) {
+            pcoll::refuseHeld(*this, element, PThrowSite{function});
+        });
 }
 
 // The copy carries what deleting the component and its own components on
@@ -68,12 +70,6 @@ TQDDOBase* TQChildCollection::_cloneForTracking(tqDataObjectBase* object) {
     }
     held.release();
     return copy;
-}
-
-// The collection deletes its children; holding one twice would delete it
-// twice.
-void TQChildCollection::_refuseDuplicate(const TQAny& element, const char* function) {
-    if (pcoll::holds(*this, pcoll::objectOf(element))) throwUsageError(306, function);
 }
 
 // A refused insertion must leave no record, or the connector would create

@@ -46,7 +46,6 @@ private:
     tqDataObjectBase* _trackable(const TQAny& element);
     pcoll::PTrackedSteps _steps();
     TQDDOBase* _cloneForTracking(tqDataObjectBase* object);
-    void _refuseDuplicate(const TQAny& element, const char* function);
 
     PItemTracker _tracker;
 };

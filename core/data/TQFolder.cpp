@@ -54,16 +54,12 @@ tqDataObjectBase* TQFolder::_trackable(const TQAny& element) {
 pcoll::PTrackedSteps TQFolder::_steps() {
     return pcoll::PTrackedSteps::ofDataObjects(
         _tracker, [this](const TQAny& element) { return _trackable(element); }, &pcoll::skeletonOf,
-        [this](const TQAny& element, const char* function) { _refuseDuplicate(element, function); });
+        [this](const TQAny& element, const char* function) {
+            pcoll::refuseHeld(*this, element, PThrowSite{function});
+        });
 }
 
 void TQFolder::_updateItemList(const TQAny& element, char action) { _steps().record(element, action); }
-
-// The folder deletes its members; holding one object twice would delete
-// it twice.
-void TQFolder::_refuseDuplicate(const TQAny& element, const char* function) {
-    if (pcoll::holds(*this, pcoll::objectOf(element))) throwUsageError(306, function);
-}
 
 VLO_TRACKED_COLLECTION_EDITS(TQFolder)
 

@@ -64,7 +64,6 @@ private:
     // 400 otherwise.
     tqDataObjectBase* _trackable(const TQAny& element);
     pcoll::PTrackedSteps _steps();
-    void _refuseDuplicate(const TQAny& element, const char* function);
     void _checkItem(TQDDO* folder, TQDDO* member, const char* function, const char* appended);
     void _trace(const char* text);
     void _debug(const char* text, TQDDO* folder, TQDDO* member);

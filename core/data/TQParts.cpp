@@ -61,15 +61,12 @@ pcoll::PTrackedSteps TQParts::_steps() {
     return pcoll::PTrackedSteps::ofDataObjects(
         _tracker, [](const TQAny& element) { return _trackablePart(element, "TQParts::_updateItemList"); },
         &pcoll::skeletonOf,
-        [this](const TQAny& element, const char* function) { _refuseDuplicate(element, function); });
+        [this](const TQAny& element, const char* function) {
+            pcoll::refuseHeld(*this, element, PThrowSite{function});
+        });
 }
 
 void TQParts::_updateItemList(const TQAny& element, char action) { _steps().record(element, action); }
-
-// The collection deletes its parts; holding one twice would delete it twice.
-void TQParts::_refuseDuplicate(const TQAny& element, const char* function) {
-    if (pcoll::holds(*this, pcoll::objectOf(element))) throwUsageError(306, function);
-}
 
 VLO_TRACKED_COLLECTION_EDITS(TQParts)
 

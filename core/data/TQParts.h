@@ -61,7 +61,6 @@ protected:
 
 private:
     pcoll::PTrackedSteps _steps();
-    void _refuseDuplicate(const TQAny& element, const char* function);
 
     PItemTracker _tracker;
     PParts_Extra* _extra;

@@ -12,29 +12,26 @@
 
 namespace {
 
-void run(tqDatastore& ds, pstore::Operation operation, tqDataObject* object, const pstore::Options& o) {
+// Calls `operation` (a datastore's call of one kind, its overloads taken
+// generically) in the form the options were given in.
+template <class Operation>
+void inForm(const pstore::Options& o, Operation operation) {
     using Form = pstore::Options::Form;
+    if (o.form == Form::list) operation(o.parms, o.count);
+    else if (o.form == Form::word) operation(o.option);
+    else operation();
+}
+
+void run(tqDatastore& ds, pstore::Operation operation, tqDataObject* object, const pstore::Options& o) {
     switch (operation) {
     case pstore::Operation::add:
-        if (o.form == Form::list) ds.addObject(object, o.parms, o.count);
-        else if (o.form == Form::word) ds.addObject(object, o.option);
-        else ds.addObject(object);
-        return;
+        return inForm(o, [&](auto... given) { ds.addObject(object, given...); });
     case pstore::Operation::retrieve:
-        if (o.form == Form::list) ds.retrieveObject(object, o.parms, o.count);
-        else if (o.form == Form::word) ds.retrieveObject(object, o.option);
-        else ds.retrieveObject(object);
-        return;
+        return inForm(o, [&](auto... given) { ds.retrieveObject(object, given...); });
     case pstore::Operation::update:
-        if (o.form == Form::list) ds.updateObject(object, o.parms, o.count);
-        else if (o.form == Form::word) ds.updateObject(object, o.option);
-        else ds.updateObject(object);
-        return;
+        return inForm(o, [&](auto... given) { ds.updateObject(object, given...); });
     case pstore::Operation::del:
-        if (o.form == Form::list) ds.deleteObject(object, o.parms, o.count);
-        else if (o.form == Form::word) ds.deleteObject(object, o.option);
-        else ds.deleteObject(object);
-        return;
+        return inForm(o, [&](auto... given) { ds.deleteObject(object, given...); });
     }
 }
 

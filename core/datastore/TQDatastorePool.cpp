@@ -23,6 +23,29 @@ namespace {
 using CreateObjectFn = void* (*)(const char* className);
 using CreateObjectWithConfigFn = void* (*)(const char* className, const char* configString);
 
+// A setting read under the pool's lock.
+template <class T>
+T _locked(PMutex& mutex, const T& setting) {
+    PMutexWrapper lock(&mutex, 1);
+    return setting;
+}
+
+// A setting written under the pool's lock.
+template <class T>
+void _lockedSet(PMutex& mutex, T& setting, const T& value) {
+    PMutexWrapper lock(&mutex, 1);
+    setting = value;
+}
+
+// The settings that shape the pool's connections change only while it
+// holds none (552 otherwise), though the value they have is always
+// accepted; the caller holds the lock.
+template <class T>
+void _setWhileEmpty(T& setting, const T& value, int held, const PThrowSite& site, const char* call) {
+    if (held != 0 && value != setting) throwUsageError(552, site, call);
+    setting = value;
+}
+
 // The free-list entry of `userId`; each list holds at most one per user ID.
 PDSourceFreePool* _entryOf(PVector* list, int count, const TQString& userId, unsigned long* index = nullptr) {
     if (count <= 0) return nullptr;
@@ -34,6 +57,25 @@ PDSourceFreePool* _entryOf(PVector* list, int count, const TQString& userId, uns
         }
     }
     return nullptr;
+}
+
+// Files `made` (taken over) in the entry of `userId` on a free list, making
+// the entry when the user has none; the password it is stored with comes
+// from `stored`. When `samePassword` refuses the password the entry holds,
+// 464, and the record is deleted.
+template <class Record, class SamePassword, class Stored>
+void _fileUnderUser(PVector* list, int& count, Record* made, const char* userId, SamePassword samePassword,
+                    Stored stored, const PThrowSite& site, const char* call) {
+    std::unique_ptr<Record> record(made);
+    PDSourceFreePool* entry = _entryOf(list, count, TQString(userId));
+    if (entry) {
+        if (!samePassword(entry->password)) throwUsageError(464, site, call);
+    } else {
+        entry = new PDSourceFreePool(userId, stored());
+        list->addLast(entry);
+    }
+    entry->records->addLast(record.release());
+    ++count;
 }
 
 // Takes record `r` out of the entry at `e`, and the entry out of its list
@@ -100,73 +142,47 @@ TQDatastorePool::~TQDatastorePool() {
 
 // ---- settings ----
 
-TQString TQDatastorePool::getDatastoreName() const {
-    PMutexWrapper lock(&_mutex, 1);
-    return _datastoreName;
-}
+TQString TQDatastorePool::getDatastoreName() const { return _locked(_mutex, _datastoreName); }
 
 void TQDatastorePool::setDatastoreName(const char* name) {
     PMutexWrapper lock(&_mutex, 1);
-    TQString value(name);
-    if (_size() != 0 && value != _datastoreName)
-        throwUsageError(552, "TQDatastorePool::setDatastoreName", "TQDatastorePool::setDatastoreName()");
-    _datastoreName = value;
+    _setWhileEmpty(_datastoreName, TQString(name), _size(),
+                   PThrowSite{"TQDatastorePool::setDatastoreName"}, "TQDatastorePool::setDatastoreName()");
 }
 
-TQString TQDatastorePool::getConnectString() const {
-    PMutexWrapper lock(&_mutex, 1);
-    return _connectString;
-}
+TQString TQDatastorePool::getConnectString() const { return _locked(_mutex, _connectString); }
 
 void TQDatastorePool::setConnectString(const char* connectString) {
     PMutexWrapper lock(&_mutex, 1);
-    TQString value(connectString);
-    if (_size() != 0 && value != _connectString)
-        throwUsageError(552, "TQDatastorePool::setConnectString", "TQDatastorePool::setConnectString()");
-    _connectString = value;
+    _setWhileEmpty(_connectString, TQString(connectString), _size(),
+                   PThrowSite{"TQDatastorePool::setConnectString"}, "TQDatastorePool::setConnectString()");
 }
 
-TQString TQDatastorePool::getConfigurationString() const {
-    PMutexWrapper lock(&_mutex, 1);
-    return _configurationString;
-}
+TQString TQDatastorePool::getConfigurationString() const { return _locked(_mutex, _configurationString); }
 
 void TQDatastorePool::setConfigurationString(const char* configuration) {
     PMutexWrapper lock(&_mutex, 1);
-    TQString value(configuration);
-    if (_size() != 0 && value != _configurationString)
-        throwUsageError(552, "TQDatastorePool::setConfigurationString", "TQDatastorePool::setConfigurationString()");
-    _configurationString = value;
+    _setWhileEmpty(_configurationString, TQString(configuration), _size(),
+                   PThrowSite{"TQDatastorePool::setConfigurationString"}, "TQDatastorePool::setConfigurationString()");
 }
 
-int TQDatastorePool::getMaxPoolSize() const {
-    PMutexWrapper lock(&_mutex, 1);
-    return _maxPoolSize;
-}
+int TQDatastorePool::getMaxPoolSize() const { return _locked(_mutex, _maxPoolSize); }
 
 void TQDatastorePool::setMaxPoolSize(int size) {
     PMutexWrapper lock(&_mutex, 1);
-    if (_size() != 0 && size != _maxPoolSize)
-        throwUsageError(552, "TQDatastorePool::setMaxPoolSize", "TQDatastorePool::setMaxPoolSize()");
-    _maxPoolSize = size;
+    _setWhileEmpty(_maxPoolSize, size, _size(),
+                   PThrowSite{"TQDatastorePool::setMaxPoolSize"}, "TQDatastorePool::setMaxPoolSize()");
 }
 
-int TQDatastorePool::getMinPoolSize() const {
-    PMutexWrapper lock(&_mutex, 1);
-    return _minPoolSize;
-}
+int TQDatastorePool::getMinPoolSize() const { return _locked(_mutex, _minPoolSize); }
 
 void TQDatastorePool::setMinPoolSize(int size) {
     PMutexWrapper lock(&_mutex, 1);
-    if (_size() != 0 && size != _minPoolSize)
-        throwUsageError(552, "TQDatastorePool::setMinPoolSize", "TQDatastorePool::setMinPoolSize()");
-    _minPoolSize = size;
+    _setWhileEmpty(_minPoolSize, size, _size(),
+                   PThrowSite{"TQDatastorePool::setMinPoolSize"}, "TQDatastorePool::setMinPoolSize()");
 }
 
-int TQDatastorePool::getTimeOut() const {
-    PMutexWrapper lock(&_mutex, 1);
-    return _timeOut;
-}
+int TQDatastorePool::getTimeOut() const { return _locked(_mutex, _timeOut); }
 
 void TQDatastorePool::setTimeOut(int minutes) {
     PMutexWrapper lock(&_mutex, 1);
@@ -187,50 +203,23 @@ void TQDatastorePool::setNextLevel(TQNVPair* options) {
     if (options != _nextLevel) throwUsageError(552, "TQDatastorePool::setNextLevel", "TQDatastorePool::setNextLevel()");
 }
 
-void TQDatastorePool::setValidate(int validate) {
-    PMutexWrapper lock(&_mutex, 1);
-    _validate = validate;
-}
+void TQDatastorePool::setValidate(int validate) { _lockedSet(_mutex, _validate, validate); }
 
-int TQDatastorePool::getValidate() {
-    PMutexWrapper lock(&_mutex, 1);
-    return _validate;
-}
+int TQDatastorePool::getValidate() { return _locked(_mutex, _validate); }
 
-PVector* TQDatastorePool::getFreePool() {
-    PMutexWrapper lock(&_mutex, 1);
-    return _freePool;
-}
+PVector* TQDatastorePool::getFreePool() { return _locked(_mutex, _freePool); }
 
-PVector* TQDatastorePool::getFreeIdPool() {
-    PMutexWrapper lock(&_mutex, 1);
-    return _freeIdPool;
-}
+PVector* TQDatastorePool::getFreeIdPool() { return _locked(_mutex, _freeIdPool); }
 
-int TQDatastorePool::getFreeConnections() {
-    PMutexWrapper lock(&_mutex, 1);
-    return _connectionInFreePool;
-}
+int TQDatastorePool::getFreeConnections() { return _locked(_mutex, _connectionInFreePool); }
 
-void TQDatastorePool::setFreeConnections(int count) {
-    PMutexWrapper lock(&_mutex, 1);
-    _connectionInFreePool = count;
-}
+void TQDatastorePool::setFreeConnections(int count) { _lockedSet(_mutex, _connectionInFreePool, count); }
 
-int TQDatastorePool::getFreeIdConnections() {
-    PMutexWrapper lock(&_mutex, 1);
-    return _connectionInFreeIdPool;
-}
+int TQDatastorePool::getFreeIdConnections() { return _locked(_mutex, _connectionInFreeIdPool); }
 
-void TQDatastorePool::setFreeIdConnections(int count) {
-    PMutexWrapper lock(&_mutex, 1);
-    _connectionInFreeIdPool = count;
-}
+void TQDatastorePool::setFreeIdConnections(int count) { _lockedSet(_mutex, _connectionInFreeIdPool, count); }
 
-int TQDatastorePool::getUsedConnections() {
-    PMutexWrapper lock(&_mutex, 1);
-    return _connectionInUsedPool;
-}
+int TQDatastorePool::getUsedConnections() { return _locked(_mutex, _connectionInUsedPool); }
 
 // ---- hand-out ----
 
@@ -514,34 +503,20 @@ void TQDatastorePool::_putDSToUsedPool(tqDatastore* datastore, const char* userI
 
 void TQDatastorePool::_putDSToFreePool(tqDatastore* datastore, const char* userId, const char* password) {
     _trace("+ TQDatastorePool::_putDSToFreePool()");
-    std::unique_ptr<PDSourceTimed> record(new PDSourceTimed(datastore, 0));
-    PDSourceFreePool* entry = _entryOf(_freePool, _connectionInFreePool, TQString(userId));
-    if (entry) {
-        if (_decryptPw(entry->password) != TQString(password))
-            throwUsageError(464, "TQDatastorePool::_putDSToFreePool", "TQDatastorePool::_putDSToFreePool()");
-    } else {
-        entry = new PDSourceFreePool(userId, _encryptPw(password));
-        _freePool->addLast(entry);
-    }
-    entry->records->addLast(record.release());
-    ++_connectionInFreePool;
+    _fileUnderUser(
+        _freePool, _connectionInFreePool, new PDSourceTimed(datastore, 0), userId,
+        [&](const TQString& held) { return _decryptPw(held) == TQString(password); },
+        [&] { return _encryptPw(password); }, PThrowSite{"TQDatastorePool::_putDSToFreePool"},
+        "TQDatastorePool::_putDSToFreePool()");
     _trace(TQString("- TQDatastorePool::_putDSToFreePool() _connectionInFreePool=") + TQString(_connectionInFreePool));
 }
 
 void TQDatastorePool::_putDSToFreePoolNoCrypt(tqDatastore* datastore, const char* userId, const char* password) {
     _trace("+ TQDatastorePool::_putDSToFreePoolNoCrypt()");
-    std::unique_ptr<PDSourceTimed> record(new PDSourceTimed(datastore, 0));
-    PDSourceFreePool* entry = _entryOf(_freePool, _connectionInFreePool, TQString(userId));
-    if (entry) {
-        if (entry->password != TQString(password))
-            throwUsageError(464, "TQDatastorePool::_putDSToFreePoolNoCrypt",
-                            "TQDatastorePool::_putDSToFreePoolNoCrypt()");
-    } else {
-        entry = new PDSourceFreePool(userId, password);
-        _freePool->addLast(entry);
-    }
-    entry->records->addLast(record.release());
-    ++_connectionInFreePool;
+    _fileUnderUser(
+        _freePool, _connectionInFreePool, new PDSourceTimed(datastore, 0), userId,
+        [&](const TQString& held) { return held == TQString(password); }, [&] { return TQString(password); },
+        PThrowSite{"TQDatastorePool::_putDSToFreePoolNoCrypt"}, "TQDatastorePool::_putDSToFreePoolNoCrypt()");
     _trace(TQString("- TQDatastorePool::__putDSToFreePoolNoCrypt() _connectionInFreePool=") +
            TQString(_connectionInFreePool));
 }
@@ -549,18 +524,10 @@ void TQDatastorePool::_putDSToFreePoolNoCrypt(tqDatastore* datastore, const char
 void TQDatastorePool::_putDSToFreeIdPoolNoCrypt(tqDatastore* datastore, const char* userId, const char* password,
                                                 long sessionId) {
     _trace("+ TQDatastorePool::_putDSToFreeIdPoolNoCrypt.()");
-    std::unique_ptr<PDSourceIdTimed> record(new PDSourceIdTimed(datastore, sessionId, 0));
-    PDSourceFreePool* entry = _entryOf(_freeIdPool, _connectionInFreeIdPool, TQString(userId));
-    if (entry) {
-        if (entry->password != TQString(password))
-            throwUsageError(464, "TQDatastorePool::_putDSToFreeIdPoolNoCrypt",
-                            "TQDatastorePool::_putDSToFreeIdPoolNoCrypt()");
-    } else {
-        entry = new PDSourceFreePool(userId, password);
-        _freeIdPool->addLast(entry);
-    }
-    entry->records->addLast(record.release());
-    ++_connectionInFreeIdPool;
+    _fileUnderUser(
+        _freeIdPool, _connectionInFreeIdPool, new PDSourceIdTimed(datastore, sessionId, 0), userId,
+        [&](const TQString& held) { return held == TQString(password); }, [&] { return TQString(password); },
+        PThrowSite{"TQDatastorePool::_putDSToFreeIdPoolNoCrypt"}, "TQDatastorePool::_putDSToFreeIdPoolNoCrypt()");
     _trace(TQString("- TQDatastorePool::_putDSToFreeIdPoolNoCrypt() _connectionInFreeIdPool=") +
            TQString(_connectionInFreeIdPool));
 }

@@ -30,6 +30,20 @@ void takeAll(std::vector<T>& items, List list) {
     delete[] array;
 }
 
+// What an expression tree collects, as a new array: a leaf's values from
+// `leaf`, an operator's from its operands through `all`, left first.
+template <class T, class Leaf>
+T* collected(TQQExpr* left, TQQExpr* right, bool isLeaf, T* (TQQExpr::*all)(long&), long& count, Leaf leaf) {
+    std::vector<T> items;
+    if (isLeaf) {
+        leaf(items);
+    } else {
+        if (left) takeAll(items, [&](long& n) { return (left->*all)(n); });
+        if (right) takeAll(items, [&](long& n) { return (right->*all)(n); });
+    }
+    return toArray(items, count);
+}
+
 }  // namespace
 
 TQQExpr::TQQExpr()
@@ -87,25 +101,16 @@ int TQQExpr::isTranslation() {
 }
 
 TQString* TQQExpr::getMappingNames(long& count) {
-    std::vector<TQString> names;
-    if (isLeaf()) {
-        for (long i = 0; i < _subCount(); ++i) names.push_back(_subAt(i)->getMappingName());
-    } else {
-        if (_left) takeAll(names, [&](long& n) { return _left->getMappingNames(n); });
-        if (_right) takeAll(names, [&](long& n) { return _right->getMappingNames(n); });
-    }
-    return toArray(names, count);
+    return collected<TQString>(
+        _left, _right, isLeaf(), &TQQExpr::getMappingNames, count, [&](std::vector<TQString>& names) {
+            for (long i = 0; i < _subCount(); ++i) names.push_back(_subAt(i)->getMappingName());
+        });
 }
 
 int* TQQExpr::getMappingTypes(long& count) {
-    std::vector<int> types;
-    if (isLeaf()) {
+    return collected<int>(_left, _right, isLeaf(), &TQQExpr::getMappingTypes, count, [&](std::vector<int>& types) {
         for (long i = 0; i < _subCount(); ++i) types.push_back(_subAt(i)->getMappingType());
-    } else {
-        if (_left) takeAll(types, [&](long& n) { return _left->getMappingTypes(n); });
-        if (_right) takeAll(types, [&](long& n) { return _right->getMappingTypes(n); });
-    }
-    return toArray(types, count);
+    });
 }
 
 TQString TQQExpr::getAssociatedMapping() { return _associatedMapping; }
@@ -113,16 +118,13 @@ TQString TQQExpr::getAssociatedMapping() { return _associatedMapping; }
 void TQQExpr::setAssociatedMapping(const char* mapping) { _associatedMapping = mapping; }
 
 TQString* TQQExpr::getEntityNames(long& count) {
-    std::vector<TQString> names;
-    if (isLeaf()) {
-        // Sub-expressions from the last to the first, each with its names
-        // in their own order.
-        for (long i = _subCount() - 1; i >= 0; --i) takeAll(names, [&](long& n) { return _subAt(i)->getEntityNames(n); });
-    } else {
-        if (_left) takeAll(names, [&](long& n) { return _left->getEntityNames(n); });
-        if (_right) takeAll(names, [&](long& n) { return _right->getEntityNames(n); });
-    }
-    return toArray(names, count);
+    return collected<TQString>(
+        _left, _right, isLeaf(), &TQQExpr::getEntityNames, count, [&](std::vector<TQString>& names) {
+            // Sub-expressions from the last to the first, each with its
+            // names in their own order.
+            for (long i = _subCount() - 1; i >= 0; --i)
+                takeAll(names, [&](long& n) { return _subAt(i)->getEntityNames(n); });
+        });
 }
 
 TQString TQQExpr::getAssociatedEntityName() {

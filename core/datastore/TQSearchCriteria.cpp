@@ -18,6 +18,17 @@ TQString* _copyOf(const TQString* values, long n) {
     return copy;
 }
 
+// A copy (the caller's) of the `count` values held, whose number goes to
+// `n`; null and 0 when none are held.
+TQString* _handedOut(const TQString* held, int32_t count, long& n) {
+    if (held == nullptr || count <= 0) {
+        n = 0;
+        return nullptr;
+    }
+    n = count;
+    return _copyOf(held, n);
+}
+
 }  // namespace
 
 TQSearchCriteria::TQSearchCriteria()
@@ -153,14 +164,7 @@ void TQSearchCriteria::setDefaultValues(const TQString* vals, long n) {
     _defaultValueCount = static_cast<int32_t>(n);
 }
 
-TQString* TQSearchCriteria::getDefaultValues(long& n) {
-    if (_defaultValues == nullptr || _defaultValueCount <= 0) {
-        n = 0;
-        return nullptr;
-    }
-    n = _defaultValueCount;
-    return _copyOf(_defaultValues, n);
-}
+TQString* TQSearchCriteria::getDefaultValues(long& n) { return _handedOut(_defaultValues, _defaultValueCount, n); }
 
 void TQSearchCriteria::setValue(const char* value) {
     if (value == nullptr) throwUsageError(303, "TQSearchCriteria::setValue", "");
@@ -186,14 +190,7 @@ TQString TQSearchCriteria::getValue() {
     return TQString();
 }
 
-TQString* TQSearchCriteria::getValues(long& n) {
-    if (_values == nullptr || _valueCount <= 0) {
-        n = 0;
-        return nullptr;
-    }
-    n = _valueCount;
-    return _copyOf(_values, n);
-}
+TQString* TQSearchCriteria::getValues(long& n) { return _handedOut(_values, _valueCount, n); }
 
 int TQSearchCriteria::hasMultiValues() { return _valueCount > 1 ? 1 : 0; }
 

@@ -15,6 +15,22 @@ namespace {
 
 tqAttrMapping* _mappingOf(TQAny* element) { return static_cast<tqAttrMapping*>(element->value()); }
 
+// The first attribute mapping of `mappings` (none yet: null) that has an
+// attribute named `name` on the side the two members read.
+tqAttrMapping* _mappingNaming(TQSequentialCollection* mappings, const char* name, short (tqAttrMapping::*count)(),
+                              TQString (tqAttrMapping::*nameAt)(short)) {
+    if (mappings == nullptr) return nullptr;
+    TQString wanted(name);
+    std::unique_ptr<tqIterator> it(mappings->createIterator());
+    while (it->more()) {
+        tqAttrMapping* mapping = _mappingOf(it->next());
+        short attrs = (mapping->*count)();
+        for (short i = 1; i <= attrs; ++i)
+            if ((mapping->*nameAt)(i) == wanted) return mapping;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 tqSchemaMapping::tqSchemaMapping()
@@ -151,29 +167,11 @@ void tqSchemaMapping::add() {}
 void tqSchemaMapping::del() {}
 
 tqAttrMapping* tqSchemaMapping::getAttrMappingByMappedName(const char* name) {
-    if (_attrMappings == nullptr) return nullptr;
-    TQString wanted(name);
-    std::unique_ptr<tqIterator> it(_attrMappings->createIterator());
-    while (it->more()) {
-        tqAttrMapping* mapping = _mappingOf(it->next());
-        short count = mapping->numberOfMappedAttr();
-        for (short i = 1; i <= count; ++i)
-            if (mapping->getMappedAttrName(i) == wanted) return mapping;
-    }
-    return nullptr;
+    return _mappingNaming(_attrMappings, name, &tqAttrMapping::numberOfMappedAttr, &tqAttrMapping::getMappedAttrName);
 }
 
 tqAttrMapping* tqSchemaMapping::getAttrMappingByMapToName(const char* name) {
-    if (_attrMappings == nullptr) return nullptr;
-    TQString wanted(name);
-    std::unique_ptr<tqIterator> it(_attrMappings->createIterator());
-    while (it->more()) {
-        tqAttrMapping* mapping = _mappingOf(it->next());
-        short count = mapping->numberOfMapToAttr();
-        for (short i = 1; i <= count; ++i)
-            if (mapping->getMapToAttrName(i) == wanted) return mapping;
-    }
-    return nullptr;
+    return _mappingNaming(_attrMappings, name, &tqAttrMapping::numberOfMapToAttr, &tqAttrMapping::getMapToAttrName);
 }
 
 int tqSchemaMapping::isAssocEntityTextSearchable() { return _assocEntityTextSearchable; }

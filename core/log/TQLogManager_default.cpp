@@ -13,6 +13,7 @@
 #include <string>
 
 #include "PBaseStatics.h"
+#include "PLogConfiguration.h"
 #include "PLogStatics.h"
 #include "PMutex.h"
 #include "PMutexWrapper.h"
@@ -31,7 +32,7 @@ using plog::_LogState;
 
 namespace {
 
-constexpr const char* CONFIG_FILE = "vlologconfig.properties";
+constexpr const char* CONFIG_FILE = plog::kConfigFile;
 constexpr const char* FALLBACK_LOG = "tqlog.log";
 constexpr const char* UNREADABLE_TEXT =
     " (the log configuration file) can not be found or an error was encountered while it was being read.";
@@ -227,29 +228,36 @@ void _applyLine(const std::string& line, _LogState& state) {
                                                             : 1;
 }
 
-// Finds the configuration directory: ORVANELUROOT names the product root,
-// whose lugmt/orvaneluconfig.properties names the working directory, whose
-// lugmt/connectors/ holds the log configuration. Anything missing on the way
-// means the current directory.
+// Anything missing on the way to the configuration directory means the
+// current directory.
 void _locateConfiguration(_LogState& state) {
-    state.configDirectory.clear();
-    state.shownConfigPath.clear();
+    state.configDirectory = plog::configurationDirectory(&state.shownConfigPath);
+    if (!state.configDirectory.empty()) state.shownConfigPath = state.configDirectory + CONFIG_FILE;
+}
+
+}  // namespace
+
+std::string plog::configurationDirectory(std::string* propertiesFile) {
+    if (propertiesFile) propertiesFile->clear();
     std::string root = os::environment("ORVANELUROOT");
-    if (root.empty()) return;
+    if (root.empty()) return "";
     _appendSeparator(root);
-    std::string path = root + "lugmt/orvaneluconfig.properties";
-    state.shownConfigPath = path;
+    const std::string path = root + "lugmt/orvaneluconfig.properties";
+    if (propertiesFile) *propertiesFile = path;
     std::ifstream in(path);
-    if (!in) return;
-    _readLines(in, [&state](const std::string& line) {
+    if (!in) return "";
+    std::string directory;
+    _readLines(in, [&directory](const std::string& line) {
         std::string value;
         if (!_lookup(line, "ORVANELUWorkingDirectory", value)) return true;
         _appendSeparator(value);
-        state.configDirectory = value + "lugmt/connectors/";
-        state.shownConfigPath = state.configDirectory + CONFIG_FILE;
+        directory = value + "lugmt/connectors/";
         return false;
     });
+    return directory;
 }
+
+namespace {
 
 // --- priority -------------------------------------------------------------
 
