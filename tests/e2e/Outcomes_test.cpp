@@ -1,8 +1,8 @@
 // The library server and the manager agree on the outcome of a delete: the
 // content goes only with a committed deletion, and a manager out of reach
-// at the commit gets the deletion once it is back; an update that waited
-// for a deletion of its document fails once the deletion is committed,
-// and leaves it deleted. A manager that takes
+// at the commit gets the deletion once it is back; an update, a check-out
+// or a check-in that waited for a deletion of its document fails once the
+// deletion is committed, and leaves it deleted. A manager that takes
 // connections but never answers does not hold up a logon. Committed adds
 // leave no manager transactions behind; one whose commit does not reach
 // the manager stays for the next logon to settle. On a server inside
@@ -86,28 +86,41 @@ TEST_F(Outcomes, ADeletionRolledBackKeepsItemAndContent) {
     EXPECT_EQ(found.titles.count("kept"), 1u);
 }
 
+// The document titled `title`, retrieved (null when there is none).
+std::unique_ptr<TQDDO> retrievedReport(TQDatastoreKYT& ds, const std::string& title) {
+    std::unique_ptr<tqResultSetCursor> cursor(ds.execute(("/Report[@Title = \"" + title + "\"]").c_str(), 7, nullptr));
+    std::unique_ptr<TQDDO> doc(cursor->fetchNext());
+    if (doc) doc->retrieve();
+    return doc;
+}
+
+// Runs `write` on its own thread while `deleting`'s transaction, which ran
+// `deletion`, holds what the write reaches, then commits that
+// transaction; what the write raised.
+Failure writtenWhileDeletionCommits(TQDatastoreKYT& deleting, const std::function<void()>& deletion,
+                                    const std::function<void()>& write) {
+    deleting.startTransaction();
+    deletion();
+    Failure written;
+    std::thread writer([&] { written = failureOf(write); });
+    // The write reaches the item while the deletion's transaction holds it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_FALSE(failureOf([&] { deleting.commit(); }).raised);
+    writer.join();
+    return written;
+}
+
 // An update that meets a deletion of its document, committed while the
 // update waited for it, fails: the document does not come back, and its
 // deletion is settled.
 TEST_F(Outcomes, AnUpdateThatMeetsADeletionCommittedMeanwhileLeavesTheDocumentDeleted) {
     auto deleting = connect(), updating = connect();
     newDocument(*deleting, "contested")->add();
-    auto retrieved = [](TQDatastoreKYT& ds) {
-        std::unique_ptr<tqResultSetCursor> cursor(ds.execute("/Report[@Title = \"contested\"]", 7, nullptr));
-        std::unique_ptr<TQDDO> doc(cursor->fetchNext());
-        if (doc) doc->retrieve();
-        return doc;
-    };
-    const std::unique_ptr<TQDDO> toDelete = retrieved(*deleting), toUpdate = retrieved(*updating);
+    const std::unique_ptr<TQDDO> toDelete = retrievedReport(*deleting, "contested"),
+                                 toUpdate = retrievedReport(*updating, "contested");
     ASSERT_TRUE(toDelete && toUpdate);
-    deleting->startTransaction();
-    toDelete->del();
-    Failure update;
-    std::thread writer([&] { update = failureOf([&] { rewriteParts(*toUpdate, "contested", 1); }); });
-    // The update reaches the item while the deletion's transaction holds it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    EXPECT_FALSE(failureOf([&] { deleting->commit(); }).raised);
-    writer.join();
+    const Failure update = writtenWhileDeletionCommits(*deleting, [&] { toDelete->del(); },
+                                                       [&] { rewriteParts(*toUpdate, "contested", 1); });
     EXPECT_TRUE(update.raised) << "the update of a deleted document stood";
     updating->disconnect();
     deleting->disconnect();
@@ -116,6 +129,34 @@ TEST_F(Outcomes, AnUpdateThatMeetsADeletionCommittedMeanwhileLeavesTheDocumentDe
     const Found found = survey();
     EXPECT_EQ(found.problems, std::vector<std::string>{});
     EXPECT_EQ(found.titles.count("contested"), 0u);
+}
+
+// A check-out or a check-in that meets a deletion of its document,
+// committed while it waited for the document, answers that the document is
+// not there: neither reports a success having changed nothing.
+TEST_F(Outcomes, ACheckOutOrCheckInThatMeetsADeletionCommittedMeanwhileFails) {
+    for (const bool checkIn : {false, true}) {
+        const std::string title = checkIn ? "checked-in" : "checked-out";
+        const char* const call = checkIn ? "check-in" : "check-out";
+        SCOPED_TRACE(call);
+        auto deleting = connect(), checking = connect();
+        newDocument(*deleting, title)->add();
+        const std::unique_ptr<TQDDO> toDelete = retrievedReport(*deleting, title),
+                                     toCheck = retrievedReport(*checking, title);
+        ASSERT_TRUE(toDelete && toCheck);
+        auto* ext = static_cast<TQDatastoreExtKYT*>(checking->getExtension("DATASTORE_EXTENSION"));
+        if (checkIn) ext->checkOut(toCheck.get());
+        const Failure checked = writtenWhileDeletionCommits(*deleting, [&] { toDelete->del(); }, [&] {
+            if (checkIn) ext->checkIn(toCheck.get());
+            else ext->checkOut(toCheck.get());
+        });
+        EXPECT_TRUE(checked.raised) << "the " << call << " of a deleted document stood";
+        checking->disconnect();
+        deleting->disconnect();
+    }
+    EXPECT_TRUE(eventually([&] { return rowsOf("LS_PENDINGDELETE") == 0; }))
+        << rowsOf("LS_PENDINGDELETE") << " deletions left";
+    EXPECT_EQ(survey().titles, (std::map<std::string, int>{}));
 }
 
 TEST_F(Outcomes, ADeletionCommittedWhileTheManagerIsDownCompletesOnceItIsBack) {
