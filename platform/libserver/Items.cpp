@@ -865,8 +865,14 @@ void deleteItems(Call& call) {
         ids.push_back(trimmed(itemId));
     }
     if (!error.empty()) throw tabracli::ProcedureError{-99999, "22000", "bad delete request: " + error};
-    if (!deletable(call, ids)) return;
-    for (const std::string& id : ids) removeItem(call, id);
+    // A part deleted on its own leaves its document's list of parts too: an
+    // update of the document would write it again.
+    std::vector<std::string> documents;
+    if (!deletable(call, ids, &documents)) return;
+    for (size_t n = 0; n < ids.size(); ++n) {
+        removeItem(call, ids[n]);
+        if (!documents[n].empty()) query(call, itemRowsSql(call, ItemRowsWrite::dropPart), {txt(documents[n]), txt(ids[n])});
+    }
     answerCodes(call, kOk);
 }
 
@@ -938,8 +944,26 @@ void checkOut(Call& call) {
 
 std::string transactionToken(Call& call) { return "VLOTX" + sessionUser(call); }
 
-bool deletable(Call& call, const std::vector<std::string>& ids) {
+namespace {
+
+// The document `itemId` is a part of ("" when it is none), read before
+// the part is held.
+std::string documentOfPart(Call& call, const std::string& itemId) {
+    constexpr short kPartClassification = 3;
+    auto type = query(call, "SELECT ITEMTYPEID FROM LS_ITEM WHERE ITEMID = ?", {txt(itemId)});
+    if (type.empty() || classificationOf(call, static_cast<long>(type[0][0].i)) != kPartClassification) return "";
+    auto document = query(call, "SELECT DOCITEMID FROM LS_PART WHERE PARTITEMID = ?", {txt(itemId)});
+    return document.empty() ? "" : document[0][0].s;
+}
+
+}  // namespace
+
+bool deletable(Call& call, const std::vector<std::string>& ids, std::vector<std::string>* documents) {
     for (const std::string& id : ids) {
+        if (documents != nullptr) {
+            documents->push_back(documentOfPart(call, id));
+            if (!documents->back().empty()) holdItem(call, documents->back());
+        }
         const HeldItem item = holdItem(call, id);
         if (!item.found) {
             answerCodes(call, kNotFound);

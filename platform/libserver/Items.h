@@ -39,8 +39,11 @@ constexpr bool isPrepare(int operation) {
 // prepare calls as prepares.
 // True when every item of `ids` is there, not checked out by another user
 // and the caller may write it; otherwise false with the answer given. Each
-// item is held for the deletion first (holdItem()).
-bool deletable(Call& call, const std::vector<std::string>& ids);
+// item is held for the deletion first (holdItem()). With `documents`, an
+// item that is a document's part has its document held before it, as an
+// update of the document holds the two, and `documents` gets, for each of
+// `ids`, the document it is a part of ("" for none).
+bool deletable(Call& call, const std::vector<std::string>& ids, std::vector<std::string>* documents = nullptr);
 
 void serveItemOps(std::initializer_list<std::pair<const char*, ItemOp>> procedures, void (*run)(Call&, int));
 

@@ -2,7 +2,8 @@
 // content goes only with a committed deletion, and a manager out of reach
 // at the commit gets the deletion once it is back; an update, a check-out
 // or a check-in that waited for a deletion of its document fails once the
-// deletion is committed, and leaves it deleted. A manager that takes
+// deletion is committed, and leaves it deleted, as an update does that
+// waited for the deletion of one of its parts. A manager that takes
 // connections but never answers does not hold up a logon. Committed adds
 // leave no manager transactions behind; one whose commit does not reach
 // the manager stays for the next logon to settle. On a server inside
@@ -19,6 +20,7 @@
 #include <thread>
 
 #include "FaultFixture.h"
+#include "PDeleteItemAndLinksKYT.h"
 
 namespace e2e {
 namespace {
@@ -157,6 +159,36 @@ TEST_F(Outcomes, ACheckOutOrCheckInThatMeetsADeletionCommittedMeanwhileFails) {
     EXPECT_TRUE(eventually([&] { return rowsOf("LS_PENDINGDELETE") == 0; }))
         << rowsOf("LS_PENDINGDELETE") << " deletions left";
     EXPECT_EQ(survey().titles, (std::map<std::string, int>{}));
+}
+
+// A part deleted on its own (as a client other than the connector may ask)
+// while an update of its document waits for it: the deletion holds the
+// document first and takes the part out of it, so the update, which names
+// the part, fails instead of writing the part again. The document keeps its
+// other parts, and the deleted part's content goes.
+TEST_F(Outcomes, AnUpdateThatMeetsAPartsDeletionCommittedMeanwhileDoesNotWriteThePartAgain) {
+    auto deleting = connect(), updating = connect();
+    newDocument(*deleting, "contested")->add();
+    const std::unique_ptr<TQDDO> toDelete = retrievedReport(*deleting, "contested"),
+                                 toUpdate = retrievedReport(*updating, "contested");
+    ASSERT_TRUE(toDelete && toUpdate);
+    std::unique_ptr<tqIterator> parts(partsOf(*toDelete)->createIterator());
+    auto* part = dynamic_cast<TQLobKYT*>(static_cast<tqDataObjectBase*>(parts->next()->value()));
+    ASSERT_NE(part, nullptr);
+    const std::string deletedObject = "VLO.DOCS/" + itemIdOf(*part);
+    const Failure update = writtenWhileDeletionCommits(
+        *deleting, [&] { PDeleteItemAndLinksKYT(deleting.get(), deleting->getTxManagerKYT()).deleteItem(part, 0); },
+        [&] { rewriteParts(*toUpdate, "contested", 1); });
+    EXPECT_TRUE(update.raised) << "the update wrote the deleted part again";
+    updating->disconnect();
+    deleting->disconnect();
+    EXPECT_TRUE(eventually([&] { return rowsOf("LS_PENDINGDELETE") == 0; }))
+        << rowsOf("LS_PENDINGDELETE") << " deletions left";
+    const Found found = survey();
+    EXPECT_EQ(found.problems, std::vector<std::string>{"contested: 2 parts"});
+    EXPECT_EQ(found.objects.count(deletedObject), 0u);
+    const std::vector<std::string> stored = storedObjects();
+    EXPECT_EQ(std::set<std::string>(stored.begin(), stored.end()), found.objects);
 }
 
 TEST_F(Outcomes, ADeletionCommittedWhileTheManagerIsDownCompletesOnceItIsBack) {
