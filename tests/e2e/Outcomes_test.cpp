@@ -9,8 +9,9 @@
 // the manager stays for the next logon to settle. On a server inside
 // PostgreSQL its worker does that settling: two workers settle each row
 // once, and a worker killed, its backend terminated or the server
-// restarted in the middle of a batch leaves nothing behind, and a final
-// call run again after a serialisation failure records its transactions.
+// restarted in the middle of a batch leaves nothing behind, a batch that
+// failed is tried again soon, and a final call run again after a
+// serialisation failure records its transactions.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -328,6 +329,29 @@ TEST_F(Outcomes, AFinalCallRunAgainAfterASerialisationFailureRecordsTheAddsTrans
     EXPECT_EQ(rowsOf("LS_MANAGERTX"), tries - 1);
     const Found found = survey();
     EXPECT_EQ(found.titles.count("run-again"), 1u);
+}
+
+// A batch that fails is tried again within a moment, not after the
+// worker's wait for work (ten seconds).
+TEST_F(Outcomes, AWorkersFailedBatchIsTriedAgainSoon) {
+    if (pg == nullptr) GTEST_SKIP() << "a server of the SQLite kind settles at its commits and logons";
+    worker.reset();
+    ASSERT_GE(leaveBacklog(*this, "retried-", 3, 1), 4);
+    // The first batch that drops a manager transaction's row fails at its
+    // commit, as a serialisation failure there would.
+    postgresAnswer(ls.postgres,
+                   "CREATE SEQUENCE vlols.e2e_batches;"
+                   " CREATE FUNCTION vlols.e2e_first_fails() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER AS $$"
+                   " BEGIN IF nextval('vlols.e2e_batches') = 1 THEN RAISE EXCEPTION 'forced' USING ERRCODE = '40001';"
+                   " END IF; RETURN NULL; END $$;"
+                   " CREATE CONSTRAINT TRIGGER e2e_first_fails AFTER DELETE ON vlols.LS_MANAGERTX"
+                   " DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION vlols.e2e_first_fails()");
+    const auto started = std::chrono::steady_clock::now();
+    worker = std::make_unique<vlostandins::ServerWorker>(VLO_E2E_BIN_DIR, ls.postgres, dir + "/retried.log");
+    EXPECT_TRUE(eventually([&] { return rowsOf("LS_MANAGERTX") + rowsOf("LS_PENDINGDELETE") == 0; }));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_GE(std::stol("0" + postgresAnswer(ls.postgres, "SELECT last_value FROM vlols.e2e_batches")), 2)
+        << "no batch failed";
 }
 
 // A password in the worker's connection string would sit in every process
