@@ -113,6 +113,13 @@ Failure writtenWhileDeletionCommits(TQDatastoreKYT& deleting, const std::functio
     return written;
 }
 
+// What the survey finds once every deletion is settled.
+Faults::Found surveyOnceDeletionsAreSettled(Outcomes& t) {
+    EXPECT_TRUE(Outcomes::eventually([&] { return t.rowsOf("LS_PENDINGDELETE") == 0; }))
+        << t.rowsOf("LS_PENDINGDELETE") << " deletions left";
+    return t.survey();
+}
+
 // An update that meets a deletion of its document, committed while the
 // update waited for it, fails: the document does not come back, and its
 // deletion is settled.
@@ -127,9 +134,7 @@ TEST_F(Outcomes, AnUpdateThatMeetsADeletionCommittedMeanwhileLeavesTheDocumentDe
     EXPECT_TRUE(update.raised) << "the update of a deleted document stood";
     updating->disconnect();
     deleting->disconnect();
-    EXPECT_TRUE(eventually([&] { return rowsOf("LS_PENDINGDELETE") == 0; }))
-        << rowsOf("LS_PENDINGDELETE") << " deletions left";
-    const Found found = survey();
+    const Found found = surveyOnceDeletionsAreSettled(*this);
     EXPECT_EQ(found.problems, std::vector<std::string>{});
     EXPECT_EQ(found.titles.count("contested"), 0u);
 }
@@ -157,9 +162,7 @@ TEST_F(Outcomes, ACheckOutOrCheckInThatMeetsADeletionCommittedMeanwhileFails) {
         checking->disconnect();
         deleting->disconnect();
     }
-    EXPECT_TRUE(eventually([&] { return rowsOf("LS_PENDINGDELETE") == 0; }))
-        << rowsOf("LS_PENDINGDELETE") << " deletions left";
-    EXPECT_EQ(survey().titles, (std::map<std::string, int>{}));
+    EXPECT_EQ(surveyOnceDeletionsAreSettled(*this).titles, (std::map<std::string, int>{}));
 }
 
 // A part deleted on its own (as a client other than the connector may ask)
@@ -183,9 +186,7 @@ TEST_F(Outcomes, AnUpdateThatMeetsAPartsDeletionCommittedMeanwhileDoesNotWriteTh
     EXPECT_TRUE(update.raised) << "the update wrote the deleted part again";
     updating->disconnect();
     deleting->disconnect();
-    EXPECT_TRUE(eventually([&] { return rowsOf("LS_PENDINGDELETE") == 0; }))
-        << rowsOf("LS_PENDINGDELETE") << " deletions left";
-    const Found found = survey();
+    const Found found = surveyOnceDeletionsAreSettled(*this);
     EXPECT_EQ(found.problems, std::vector<std::string>{"contested: 2 parts"});
     EXPECT_EQ(found.objects.count(deletedObject), 0u);
     const std::vector<std::string> stored = storedObjects();
