@@ -871,7 +871,8 @@ void deleteItems(Call& call) {
     if (!deletable(call, ids, &documents)) return;
     for (size_t n = 0; n < ids.size(); ++n) {
         removeItem(call, ids[n]);
-        if (!documents[n].empty()) query(call, itemRowsSql(call, ItemRowsWrite::dropPart), {txt(documents[n]), txt(ids[n])});
+        if (!documents[n].empty())
+            query(call, itemRowsSql(call, ItemRowsWrite::dropPart), {txt(documents[n]), txt(ids[n])});
     }
     answerCodes(call, kOk);
 }

@@ -646,7 +646,9 @@ TEST_F(InsidePostgres, ASearchReadsAsTheReaderOnlyWhatItsUserMayRead) {
 TEST_F(InsidePostgres, CountersHandEachCallerNumbersOfHisOwnAtLeastTheFloor) {
     for (const std::string counter : {"PROBE", "ITEM"}) {
         SCOPED_TRACE(counter);
-        auto numbers = [&](int floor) { return "SELECT vlols_probe('numbers " + std::to_string(floor) + " " + counter + "');"; };
+        auto numbers = [&](int floor) {
+            return "SELECT vlols_probe('numbers " + std::to_string(floor) + " " + counter + "');";
+        };
         std::string out;
         ASSERT_TRUE(psql(numbers(1000) + numbers(10) + numbers(5000), out));
         EXPECT_EQ(out, "1000 1001\n\n1002 1003\n\n5000 5001\n\n");
