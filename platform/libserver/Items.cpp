@@ -321,18 +321,23 @@ IndexedItem indexItem(Call& call, const WrittenItem& item, const std::string& it
     return IndexedItem{made, item.hasResource, rm, coll, latest};
 }
 
-// An update of an item that another user holds checked out is refused.
-bool heldByAnother(Call& call, const std::string& itemId) {
-    // Every writer of an item asks this first. Where writers run at once
-    // (PostgreSQL), the row is then held to the end of the writer's
-    // transaction: another writer of the item waits, and reads what the
-    // first left, a deletion among it (an update that had not seen it
-    // would write the deleted item's row again).
+HeldItem holdItem(Call& call, const std::string& itemId) {
+    // Every writer of an item asks this first, and decides on the item's
+    // existence by this read: one read before it would not see a deletion
+    // committed while the writer waited here, and the writer would change
+    // nothing and answer a success, or write the deleted item's row again.
     static const std::string read = "SELECT CHECKOUTUSER FROM LS_ITEM WHERE ITEMID = ?";
     static const std::string held = read + " FOR UPDATE";
     auto rows = query(call, dialectOf(call) == Dialect::postgres ? held : read, {txt(itemId)});
-    return !rows.empty() && rows[0][0].kind == Value::text && !rows[0][0].s.empty() && rows[0][0].s != sessionUser(call);
+    HeldItem item;
+    item.found = !rows.empty();
+    item.byAnother = item.found && rows[0][0].kind == Value::text && !rows[0][0].s.empty() &&
+                     rows[0][0].s != sessionUser(call);
+    return item;
 }
+
+// An update of an item that another user holds checked out is refused.
+bool heldByAnother(Call& call, const std::string& itemId) { return holdItem(call, itemId).byAnother; }
 
 void answerTokenGroup(Call& call, BlockWriter& reply, const WrittenItem& item, const std::string& itemId, bool create) {
     short rm = item.actualRM, coll = item.actualColl;
@@ -871,8 +876,15 @@ void deleteItems(Call& call) {
         ids.push_back(trimmed(itemId));
     }
     if (!error.empty()) throw tabracli::ProcedureError{-99999, "22000", "bad delete request: " + error};
-    if (!deletable(call, ids)) return;
-    for (const std::string& id : ids) removeItem(call, id);
+    // A part deleted on its own leaves its document's list of parts too: an
+    // update of the document would write it again.
+    std::vector<std::string> documents;
+    if (!deletable(call, ids, &documents)) return;
+    for (size_t n = 0; n < ids.size(); ++n) {
+        removeItem(call, ids[n]);
+        if (!documents[n].empty())
+            query(call, itemRowsSql(call, ItemRowsWrite::dropPart), {txt(documents[n]), txt(ids[n])});
+    }
     answerCodes(call, kOk);
 }
 
@@ -889,10 +901,12 @@ void checkIn(Call& call) {
     itemId = trimmed(itemId);
     call.param(11).setInteger(1);
     if (!itemAllowed(call, itemId, kPrivItemWrite)) return;
+    const HeldItem item = holdItem(call, itemId);
+    if (!item.found) return answerCodes(call, kNotFound);
     // The client always asks to force; another user's check-out is
     // released only for a user who holds, on the item, the privilege to
     // release it.
-    if (heldByAnother(call, itemId) && (force == 0 || !itemHolds(call, itemId, kPrivReleaseCheckOut))) {
+    if (item.byAnother && (force == 0 || !itemHolds(call, itemId, kPrivReleaseCheckOut))) {
         answerCodes(call, kCheckedOutByAnother);
         return;
     }
@@ -915,8 +929,9 @@ void checkOut(Call& call) {
     long rc = kOk;
     if (!itemAllowed(call, itemId, queryOnly == 0 ? kPrivItemWrite : kPrivItemRead)) return;
     if (queryOnly == 0) {
-        if (query(call, "SELECT 1 FROM LS_ITEM WHERE ITEMID = ?", {txt(itemId)}).empty()) rc = kNotFound;
-        else if (heldByAnother(call, itemId)) rc = kCheckedOutByAnother;
+        const HeldItem item = holdItem(call, itemId);
+        if (!item.found) rc = kNotFound;
+        else if (item.byAnother) rc = kCheckedOutByAnother;
         else {
             query(call, "UPDATE LS_ITEM SET CHECKOUTUSER = ?, CHECKOUTTS = ? WHERE ITEMID = ?",
                   {txt(sessionUser(call)), txt(timestampNow()), txt(itemId)});
@@ -941,13 +956,32 @@ void checkOut(Call& call) {
 
 std::string transactionToken(Call& call) { return "VLOTX" + sessionUser(call); }
 
-bool deletable(Call& call, const std::vector<std::string>& ids) {
+namespace {
+
+// The document `itemId` is a part of ("" when it is none), read before
+// the part is held.
+std::string documentOfPart(Call& call, const std::string& itemId) {
+    constexpr short kPartClassification = 3;
+    auto type = query(call, "SELECT ITEMTYPEID FROM LS_ITEM WHERE ITEMID = ?", {txt(itemId)});
+    if (type.empty() || classificationOf(call, static_cast<long>(type[0][0].i)) != kPartClassification) return "";
+    auto document = query(call, "SELECT DOCITEMID FROM LS_PART WHERE PARTITEMID = ?", {txt(itemId)});
+    return document.empty() ? "" : document[0][0].s;
+}
+
+}  // namespace
+
+bool deletable(Call& call, const std::vector<std::string>& ids, std::vector<std::string>* documents) {
     for (const std::string& id : ids) {
-        if (query(call, "SELECT 1 FROM LS_ITEM WHERE ITEMID = ?", {txt(id)}).empty()) {
+        if (documents != nullptr) {
+            documents->push_back(documentOfPart(call, id));
+            if (!documents->back().empty()) holdItem(call, documents->back());
+        }
+        const HeldItem item = holdItem(call, id);
+        if (!item.found) {
             answerCodes(call, kNotFound);
             return false;
         }
-        if (heldByAnother(call, id)) {
+        if (item.byAnother) {
             answerCodes(call, kCheckedOutByAnother);
             return false;
         }

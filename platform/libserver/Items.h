@@ -38,8 +38,12 @@ constexpr bool isPrepare(int operation) {
 // Serves each item operation's procedure by `run`: the writes as writes, the
 // prepare calls as prepares.
 // True when every item of `ids` is there, not checked out by another user
-// and the caller may write it; otherwise false with the answer given.
-bool deletable(Call& call, const std::vector<std::string>& ids);
+// and the caller may write it; otherwise false with the answer given. Each
+// item is held for the deletion first (holdItem()). With `documents`, an
+// item that is a document's part has its document held before it, as an
+// update of the document holds the two, and `documents` gets, for each of
+// `ids`, the document it is a part of ("" for none).
+bool deletable(Call& call, const std::vector<std::string>& ids, std::vector<std::string>* documents = nullptr);
 
 void serveItemOps(std::initializer_list<std::pair<const char*, ItemOp>> procedures, void (*run)(Call&, int));
 
@@ -86,7 +90,17 @@ struct IndexedItem {
 IndexedItem indexItem(Call& call, const WrittenItem& item, const std::string& itemId, const std::string& compId,
                       long compTypeId, int16_t version, const Value& aclCode = nul());
 void removeItem(Call& call, const std::string& itemId);
-bool heldByAnother(Call& call, const std::string& itemId);
+// What a writer of an item reads of it before anything else: whether it is
+// there, and whether another user holds it checked out. Where writers run
+// at once (PostgreSQL) the row is then held to the end of the writer's
+// transaction, and what the writer reads of the item after this is what
+// another writer it waited for left: a deletion among it.
+struct HeldItem {
+    bool found = false;
+    bool byAnother = false;
+};
+HeldItem holdItem(Call& call, const std::string& itemId);
+bool heldByAnother(Call& call, const std::string& itemId);   // holdItem(...).byAnother
 void answerTokenGroup(Call& call, BlockWriter& reply, const WrittenItem& item, const std::string& itemId, bool create);
 
 }  // namespace libserver

@@ -28,6 +28,7 @@ void Kept::forgetSchema() {
     schemaReady = false;
     tablesVersion = -1;
     tables.clear();
+    textIndexes.clear();
     columns.clear();
     componentWrites.clear();
     reads.clear();

@@ -1,8 +1,9 @@
 #pragma once
 // What the library server keeps for one connection between its calls: the
 // statements it has prepared, by their text, and what it has learnt of the
-// schema (its own tables there, the data tables and their columns; an
-// attribute's declared type is read only when its column has to be added).
+// schema (its own tables there, the data tables, their columns and text
+// indexes; an attribute's declared type is read only when its column has to
+// be added).
 // The connection owns it and frees it before it closes. What it knows of
 // the schema is forgotten when the connection rolls back (the work undone
 // may have made a table), when the database's schema version has moved
@@ -53,6 +54,8 @@ struct Kept : tabracli::ConnectionState {
     long long tablesVersion = -1;   // of the stand-in's own tables, once read (their layout)
     // Tables known to be there.
     std::unordered_set<std::string> tables;
+    // Text indexes asked about, by name: whether each is there.
+    std::unordered_map<std::string, bool> textIndexes;
     // The columns of a table with their declared types, in the table's order
     // (read on the first question about them).
     std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> columns;

@@ -42,12 +42,13 @@ void reindexItem(Call& call) {
     if (!allowed(call, kPrivItemWrite)) return;
     const Reindex d = decodeReindex(call);
     const std::string itemId = untilZero(d.item.itemId);
+    const HeldItem held = holdItem(call, itemId);
     auto found = query(call, "SELECT ITEMTYPEID, COMPTYPEID, COMPONENTID, VERSIONID FROM LS_ITEM WHERE ITEMID = ?",
                        {txt(itemId)});
     if (found.empty()) return answerCodes(call, kNotFound);
     // Moving an item rewrites it: only a user who may write it moves it.
     if (!itemAllowed(call, itemId, kPrivItemWrite)) return;
-    if (heldByAnother(call, itemId)) return answerCodes(call, kCheckedOutByAnother);
+    if (held.byAnother) return answerCodes(call, kCheckedOutByAnother);
     const long fromType = static_cast<long>(found[0][0].i), toType = d.item.itemTypeId;
     const long toComp = compTypeOfView(call, d.item.compViewId);
     // Another item type of the same classification; its root component.

@@ -63,6 +63,7 @@ void updateObjectData(Call& call) {
         throw tabracli::ProcedureError{-99999, "22000", "parameter 11 does not count the items"};
     // Everything is checked before anything changes.
     for (const ObjectData& d : moved) {
+        const HeldItem held = holdItem(call, d.itemId);
         auto item = query(call, "SELECT RMCODE FROM LS_ITEM WHERE ITEMID = ?", {txt(d.itemId)});
         if (item.empty()) {
             answerCodes(call, kNotFound);
@@ -79,7 +80,7 @@ void updateObjectData(Call& call) {
             answerCodes(call, kNotFound);
             return;
         }
-        if (heldByAnother(call, d.itemId)) {
+        if (held.byAnother) {
             answerCodes(call, kCheckedOutByAnother);
             return;
         }

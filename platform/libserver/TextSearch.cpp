@@ -10,6 +10,7 @@
 #include "Dialect.h"
 #include "ItemTypes.h"
 #include "Items.h"
+#include "Kept.h"
 #include "ResourceManagers.h"
 #include "SearchAccess.h"
 
@@ -275,9 +276,18 @@ std::vector<std::string> postgresTextIndexes(Call& call, const std::string& tabl
     return out;
 }
 
-// True when `column` of `table` has its text index.
+// True when `column` of `table` has its text index. Known while the schema
+// stands: every write of a content asks it of its table.
 bool textIndexed(Call& call, const std::string& table, const std::string& column) {
-    return !catalogueQuery(call, sql(call, Sql::objectExists), {txt(indexName(table, column))}).empty();
+    const std::string index = indexName(table, column);
+    Kept* k = kept(call);
+    if (k != nullptr) {
+        const auto known = k->textIndexes.find(index);
+        if (known != k->textIndexes.end()) return known->second;
+    }
+    const bool there = !catalogueQuery(call, sql(call, Sql::objectExists), {txt(index)}).empty();
+    if (k != nullptr) k->textIndexes.emplace(index, there);
+    return there;
 }
 
 }  // namespace

@@ -11,8 +11,9 @@
 // row is settled by one of them, the others take other rows), and one
 // killed at any moment leaves its rows to the next batch of another or of
 // itself once started again. It is woken by the commits, and looks again
-// every few seconds while rows wait (a manager that was down); it goes on
-// through a restart of the server, connecting again until it is back.
+// every second while rows wait (a manager that was down) and soon after a
+// batch that failed; it goes on through a restart of the server,
+// connecting again until it is back.
 // SIGTERM or SIGINT ends it after its batch. Each batch that settled rows
 // prints one line "settled N" on standard output.
 #include <libpq-fe.h>
@@ -46,6 +47,18 @@ constexpr int kAfterWaking = 1000;
 constexpr int kWhileWaiting = 1000;
 constexpr int kIdle = 10000;
 constexpr int kReconnectEvery = 1000;
+// A batch that failed (a lock time-out, a conflict with a client's
+// transaction) is tried again soon, and each failure in a row doubles the
+// wait up to its bound, so that a batch that keeps failing does not keep
+// the server busy.
+constexpr int kRetryFirst = 200;
+constexpr int kRetryAtMost = 5000;
+
+int retryWait(int failures) {
+    int wait = kRetryFirst;
+    for (int n = 1; n < failures && wait < kRetryAtMost; ++n) wait *= 2;
+    return wait < kRetryAtMost ? wait : kRetryAtMost;
+}
 
 using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
@@ -57,24 +70,25 @@ bool ran(PGconn* conn, const char* sql, ExecStatusType wanted, Result* kept = nu
     return ok;
 }
 
-// Waits up to `milliseconds` for a notice on the connection (or a signal);
-// false when the connection is lost.
-bool await(PGconn* conn, int milliseconds) {
+enum class Awaited { lost, timedOut, woken };
+
+// Waits up to `milliseconds` for a notice on the connection (or a signal).
+Awaited await(PGconn* conn, int milliseconds) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (!stopping) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return true;
+        if (left.count() <= 0) return Awaited::timedOut;
         pollfd p{PQsocket(conn), POLLIN, 0};
         if (poll(&p, 1, static_cast<int>(left.count())) < 0) continue;   // a signal
-        if (!PQconsumeInput(conn)) return false;
+        if (!PQconsumeInput(conn)) return Awaited::lost;
         bool woken = false;
         while (PGnotify* n = PQnotifies(conn)) {
             woken = true;
             PQfreemem(n);
         }
-        if (woken) return true;
+        if (woken) return Awaited::woken;
     }
-    return true;
+    return Awaited::timedOut;
 }
 
 // Settles batches while there is work; false when the connection is lost.
@@ -82,27 +96,32 @@ bool serve(PGconn* conn, const std::string& settle) {
     const std::string listen = std::string("LISTEN ") + libserver::pg::kSettleChannel;
     if (!ran(conn, listen.c_str(), PGRES_COMMAND_OK)) return false;
     bool woken = false;
+    int failures = 0;   // batches failed in a row
     while (!stopping) {
-        if (woken && !await(conn, kAfterWaking)) return false;
+        if (woken && await(conn, kAfterWaking) == Awaited::lost) return false;
         Result result(nullptr, PQclear);
         long settled = 0, waiting = 0;
+        bool failed = true;
         if (ran(conn, "BEGIN", PGRES_COMMAND_OK) && ran(conn, settle.c_str(), PGRES_TUPLES_OK, &result) &&
             PQntuples(result.get()) == 1) {
             settled = std::atol(PQgetvalue(result.get(), 0, 0));
             waiting = std::atol(PQgetvalue(result.get(), 0, 1));
-            if (!ran(conn, "COMMIT", PGRES_COMMAND_OK)) settled = 0;
+            failed = !ran(conn, "COMMIT", PGRES_COMMAND_OK);
+            if (failed) settled = 0;
         } else {
             ran(conn, "ROLLBACK", PGRES_COMMAND_OK);
         }
         if (PQstatus(conn) != CONNECTION_OK) return false;
+        failures = failed ? failures + 1 : 0;
         if (settled > 0) {
             std::printf("settled %ld\n", settled);
             std::fflush(stdout);
             woken = false;
             continue;   // a full batch may have left more
         }
-        if (!await(conn, waiting > 0 ? kWhileWaiting : kIdle)) return false;
-        woken = true;
+        const Awaited awaited = await(conn, failed ? retryWait(failures) : waiting > 0 ? kWhileWaiting : kIdle);
+        if (awaited == Awaited::lost) return false;
+        woken = awaited == Awaited::woken;
     }
     return true;
 }

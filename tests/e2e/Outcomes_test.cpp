@@ -1,15 +1,17 @@
 // The library server and the manager agree on the outcome of a delete: the
 // content goes only with a committed deletion, and a manager out of reach
-// at the commit gets the deletion once it is back; an update that waited
-// for a deletion of its document fails once the deletion is committed,
-// and leaves it deleted. A manager that takes
+// at the commit gets the deletion once it is back; an update, a check-out
+// or a check-in that waited for a deletion of its document fails once the
+// deletion is committed, and leaves it deleted, as an update does that
+// waited for the deletion of one of its parts. A manager that takes
 // connections but never answers does not hold up a logon. Committed adds
 // leave no manager transactions behind; one whose commit does not reach
 // the manager stays for the next logon to settle. On a server inside
 // PostgreSQL its worker does that settling: two workers settle each row
 // once, and a worker killed, its backend terminated or the server
-// restarted in the middle of a batch leaves nothing behind, and a final
-// call run again after a serialisation failure records its transactions.
+// restarted in the middle of a batch leaves nothing behind, a batch that
+// failed is tried again soon, and a final call run again after a
+// serialisation failure records its transactions.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -19,6 +21,7 @@
 #include <thread>
 
 #include "FaultFixture.h"
+#include "PDeleteItemAndLinksKYT.h"
 
 namespace e2e {
 namespace {
@@ -86,36 +89,108 @@ TEST_F(Outcomes, ADeletionRolledBackKeepsItemAndContent) {
     EXPECT_EQ(found.titles.count("kept"), 1u);
 }
 
+// The document titled `title`, retrieved (null when there is none).
+std::unique_ptr<TQDDO> retrievedReport(TQDatastoreKYT& ds, const std::string& title) {
+    std::unique_ptr<tqResultSetCursor> cursor(ds.execute(("/Report[@Title = \"" + title + "\"]").c_str(), 7, nullptr));
+    std::unique_ptr<TQDDO> doc(cursor->fetchNext());
+    if (doc) doc->retrieve();
+    return doc;
+}
+
+// Runs `write` on its own thread while `deleting`'s transaction, which ran
+// `deletion`, holds what the write reaches, then commits that
+// transaction; what the write raised.
+Failure writtenWhileDeletionCommits(TQDatastoreKYT& deleting, const std::function<void()>& deletion,
+                                    const std::function<void()>& write) {
+    deleting.startTransaction();
+    deletion();
+    Failure written;
+    std::thread writer([&] { written = failureOf(write); });
+    // The write reaches the item while the deletion's transaction holds it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_FALSE(failureOf([&] { deleting.commit(); }).raised);
+    writer.join();
+    return written;
+}
+
+// What the survey finds once every deletion is settled.
+Faults::Found surveyOnceDeletionsAreSettled(Outcomes& t) {
+    EXPECT_TRUE(Outcomes::eventually([&] { return t.rowsOf("LS_PENDINGDELETE") == 0; }))
+        << t.rowsOf("LS_PENDINGDELETE") << " deletions left";
+    return t.survey();
+}
+
 // An update that meets a deletion of its document, committed while the
 // update waited for it, fails: the document does not come back, and its
 // deletion is settled.
 TEST_F(Outcomes, AnUpdateThatMeetsADeletionCommittedMeanwhileLeavesTheDocumentDeleted) {
     auto deleting = connect(), updating = connect();
     newDocument(*deleting, "contested")->add();
-    auto retrieved = [](TQDatastoreKYT& ds) {
-        std::unique_ptr<tqResultSetCursor> cursor(ds.execute("/Report[@Title = \"contested\"]", 7, nullptr));
-        std::unique_ptr<TQDDO> doc(cursor->fetchNext());
-        if (doc) doc->retrieve();
-        return doc;
-    };
-    const std::unique_ptr<TQDDO> toDelete = retrieved(*deleting), toUpdate = retrieved(*updating);
+    const std::unique_ptr<TQDDO> toDelete = retrievedReport(*deleting, "contested"),
+                                 toUpdate = retrievedReport(*updating, "contested");
     ASSERT_TRUE(toDelete && toUpdate);
-    deleting->startTransaction();
-    toDelete->del();
-    Failure update;
-    std::thread writer([&] { update = failureOf([&] { rewriteParts(*toUpdate, "contested", 1); }); });
-    // The update reaches the item while the deletion's transaction holds it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    EXPECT_FALSE(failureOf([&] { deleting->commit(); }).raised);
-    writer.join();
+    const Failure update = writtenWhileDeletionCommits(*deleting, [&] { toDelete->del(); },
+                                                       [&] { rewriteParts(*toUpdate, "contested", 1); });
     EXPECT_TRUE(update.raised) << "the update of a deleted document stood";
     updating->disconnect();
     deleting->disconnect();
-    EXPECT_TRUE(eventually([&] { return rowsOf("LS_PENDINGDELETE") == 0; }))
-        << rowsOf("LS_PENDINGDELETE") << " deletions left";
-    const Found found = survey();
+    const Found found = surveyOnceDeletionsAreSettled(*this);
     EXPECT_EQ(found.problems, std::vector<std::string>{});
     EXPECT_EQ(found.titles.count("contested"), 0u);
+}
+
+// A check-out or a check-in that meets a deletion of its document,
+// committed while it waited for the document, answers that the document is
+// not there: neither reports a success having changed nothing.
+TEST_F(Outcomes, ACheckOutOrCheckInThatMeetsADeletionCommittedMeanwhileFails) {
+    for (const bool checkIn : {false, true}) {
+        const std::string title = checkIn ? "checked-in" : "checked-out";
+        const char* const call = checkIn ? "check-in" : "check-out";
+        SCOPED_TRACE(call);
+        auto deleting = connect(), checking = connect();
+        newDocument(*deleting, title)->add();
+        const std::unique_ptr<TQDDO> toDelete = retrievedReport(*deleting, title),
+                                     toCheck = retrievedReport(*checking, title);
+        ASSERT_TRUE(toDelete && toCheck);
+        auto* ext = static_cast<TQDatastoreExtKYT*>(checking->getExtension("DATASTORE_EXTENSION"));
+        if (checkIn) ext->checkOut(toCheck.get());
+        const Failure checked = writtenWhileDeletionCommits(*deleting, [&] { toDelete->del(); }, [&] {
+            if (checkIn) ext->checkIn(toCheck.get());
+            else ext->checkOut(toCheck.get());
+        });
+        EXPECT_TRUE(checked.raised) << "the " << call << " of a deleted document stood";
+        checking->disconnect();
+        deleting->disconnect();
+    }
+    EXPECT_EQ(surveyOnceDeletionsAreSettled(*this).titles, (std::map<std::string, int>{}));
+}
+
+// A part deleted on its own (as a client other than the connector may ask)
+// while an update of its document waits for it: the deletion holds the
+// document first and takes the part out of it, so the update, which names
+// the part, fails instead of writing the part again. The document keeps its
+// other parts, and the deleted part's content goes.
+TEST_F(Outcomes, AnUpdateThatMeetsAPartsDeletionCommittedMeanwhileDoesNotWriteThePartAgain) {
+    auto deleting = connect(), updating = connect();
+    newDocument(*deleting, "contested")->add();
+    const std::unique_ptr<TQDDO> toDelete = retrievedReport(*deleting, "contested"),
+                                 toUpdate = retrievedReport(*updating, "contested");
+    ASSERT_TRUE(toDelete && toUpdate);
+    std::unique_ptr<tqIterator> parts(partsOf(*toDelete)->createIterator());
+    auto* part = dynamic_cast<TQLobKYT*>(static_cast<tqDataObjectBase*>(parts->next()->value()));
+    ASSERT_NE(part, nullptr);
+    const std::string deletedObject = "VLO.DOCS/" + itemIdOf(*part);
+    const Failure update = writtenWhileDeletionCommits(
+        *deleting, [&] { PDeleteItemAndLinksKYT(deleting.get(), deleting->getTxManagerKYT()).deleteItem(part, 0); },
+        [&] { rewriteParts(*toUpdate, "contested", 1); });
+    EXPECT_TRUE(update.raised) << "the update wrote the deleted part again";
+    updating->disconnect();
+    deleting->disconnect();
+    const Found found = surveyOnceDeletionsAreSettled(*this);
+    EXPECT_EQ(found.problems, std::vector<std::string>{"contested: 2 parts"});
+    EXPECT_EQ(found.objects.count(deletedObject), 0u);
+    const std::vector<std::string> stored = storedObjects();
+    EXPECT_EQ(std::set<std::string>(stored.begin(), stored.end()), found.objects);
 }
 
 TEST_F(Outcomes, ADeletionCommittedWhileTheManagerIsDownCompletesOnceItIsBack) {
@@ -255,6 +330,29 @@ TEST_F(Outcomes, AFinalCallRunAgainAfterASerialisationFailureRecordsTheAddsTrans
     EXPECT_EQ(rowsOf("LS_MANAGERTX"), tries - 1);
     const Found found = survey();
     EXPECT_EQ(found.titles.count("run-again"), 1u);
+}
+
+// A batch that fails is tried again within a moment, not after the
+// worker's wait for work (ten seconds).
+TEST_F(Outcomes, AWorkersFailedBatchIsTriedAgainSoon) {
+    if (pg == nullptr) GTEST_SKIP() << "a server of the SQLite kind settles at its commits and logons";
+    worker.reset();
+    ASSERT_GE(leaveBacklog(*this, "retried-", 3, 1), 4);
+    // The first batch that drops a manager transaction's row fails at its
+    // commit, as a serialisation failure there would.
+    postgresAnswer(ls.postgres,
+                   "CREATE SEQUENCE vlols.e2e_batches;"
+                   " CREATE FUNCTION vlols.e2e_first_fails() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER AS $$"
+                   " BEGIN IF nextval('vlols.e2e_batches') = 1 THEN RAISE EXCEPTION 'forced' USING ERRCODE = '40001';"
+                   " END IF; RETURN NULL; END $$;"
+                   " CREATE CONSTRAINT TRIGGER e2e_first_fails AFTER DELETE ON vlols.LS_MANAGERTX"
+                   " DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION vlols.e2e_first_fails()");
+    const auto started = std::chrono::steady_clock::now();
+    worker = std::make_unique<vlostandins::ServerWorker>(VLO_E2E_BIN_DIR, ls.postgres, dir + "/retried.log");
+    EXPECT_TRUE(eventually([&] { return rowsOf("LS_MANAGERTX") + rowsOf("LS_PENDINGDELETE") == 0; }));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_GE(std::stol("0" + postgresAnswer(ls.postgres, "SELECT last_value FROM vlols.e2e_batches")), 2)
+        << "no batch failed";
 }
 
 // A password in the worker's connection string would sit in every process

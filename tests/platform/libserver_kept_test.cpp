@@ -1,8 +1,8 @@
 // What the library server keeps of the schema for a connection holds only
 // while the schema does: a table made in work rolled back is made again, a
 // column another connection added is seen at the next procedure, a column
-// added here is seen at once, and a table that is not there is not taken for
-// one that is.
+// added here is seen at once, and a table (or a text index) that is not
+// there is not taken for one that is.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -16,6 +16,7 @@
 #include "Kept.h"
 #include "RMToken.h"
 #include "ResourceManagers.h"
+#include "TextSearch.h"
 #include "TempConfigTree.h"
 
 namespace {
@@ -150,6 +151,57 @@ TEST(LibraryServerKept, WhatIsKeptOfTheSchemaFollowsTheSchema) {
         EXPECT_TRUE(libserver::tableColumns(call, missing).empty());
         libserver::ensureItemTable(call, 4002);
         EXPECT_TRUE(tableThere(mine.db, missing));
+    }
+}
+
+// Whether a column has its text index is kept while the schema stands: an
+// index made here is seen at once, and one made in work rolled back or
+// dropped by another connection is not taken for one that is there.
+TEST(LibraryServerKept, WhatIsKeptOfTheTextIndexesFollowsTheSchema) {
+    vlotest::TempDir dir{"lskepttext"};
+    const std::string file = dir.path() + "/ls.sqlite";
+    Connection mine(file), other(file);
+    const std::string table = libserver::tableOf(4001), column = "ATTR0000001001";
+    const std::string search = "SELECT t.ITEMID FROM " + table + " t WHERE contains(t." + column + ", '\"word\"') = 1";
+    auto indexed = [&](libserver::Call& call) {
+        try {
+            libserver::withTextSearch(call, search);
+            return true;
+        } catch (const libserver::TextSearchError&) {
+            return false;
+        }
+    };
+    {
+        auto call = mine.call();
+        libserver::ensureItemTable(call, 4001);
+        libserver::ensureColumn(call, table, column, "VARCHAR(40)");
+        EXPECT_FALSE(indexed(call));
+        libserver::ensureTextIndex(call, table, column);
+        EXPECT_TRUE(indexed(call)) << "made here";
+    }
+    // Another connection drops the table with its index, and it is made
+    // again here without one.
+    {
+        auto call = other.call();
+        libserver::dropTextIndexes(call, table);
+        other.run(("DROP TABLE " + table).c_str());
+    }
+    {
+        auto call = mine.call();
+        libserver::ensureItemTable(call, 4001);
+        libserver::ensureColumn(call, table, column, "VARCHAR(40)");
+        EXPECT_FALSE(indexed(call)) << "dropped by another connection";
+    }
+    mine.run("BEGIN");
+    {
+        auto call = mine.call();
+        libserver::ensureTextIndex(call, table, column);
+        EXPECT_TRUE(indexed(call));
+    }
+    mine.run("ROLLBACK");
+    {
+        auto call = mine.call();
+        EXPECT_FALSE(indexed(call)) << "made in work rolled back";
     }
 }
 

@@ -1,5 +1,6 @@
 #include "PgShared.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -35,11 +36,9 @@ VlolsValue integer(long long n) {
     return v;
 }
 
-// The first column of the first row of `sql` (with `$n` markers) on
-// `values`; `found` tells whether there was a row. Plans are kept for the
-// backend's later calls.
-long long first(const std::string& sql, const std::vector<VlolsValue>& values, std::string* textValue = nullptr,
-                bool* found = nullptr) {
+// The rows of `sql` (with `$n` markers) on `values`, freed by the caller.
+// Plans are kept for the backend's later calls.
+VlolsRows runKept(const std::string& sql, const std::vector<VlolsValue>& values) {
     static std::map<std::string, void*> plans;
     void*& plan = plans[sql];
     VlolsError e{};
@@ -56,6 +55,14 @@ long long first(const std::string& sql, const std::vector<VlolsValue>& values, s
     }
     VlolsRows rows{};
     if (!vlols_spi_run(plan, values.data(), static_cast<int>(values.size()), &rows, &e)) fail(e, sql);
+    return rows;
+}
+
+// The first column of the first row of `sql` on `values`; `found` tells
+// whether there was a row.
+long long first(const std::string& sql, const std::vector<VlolsValue>& values, std::string* textValue = nullptr,
+                bool* found = nullptr) {
+    VlolsRows rows = runKept(sql, values);
     long long n = 0;
     if (found) *found = rows.rows > 0 && rows.columns > 0;
     if (rows.rows > 0 && rows.columns > 0) {
@@ -130,6 +137,47 @@ std::map<std::string, bool>& knownSequences() {
     return known;
 }
 
+// Numbers of items and components are taken a block at a time, by one
+// statement: an add asks for two of each for a document of one part. The
+// numbers of a block are this backend's until it hands them out; those
+// left when it ends are never handed out. Forgotten with the sequences:
+// the numbers of one made in work rolled back would be handed out again.
+constexpr int kBlockOfNumbers = 32;
+
+struct BlockOfNumbers {
+    std::vector<long long> numbers;   // ascending
+    size_t next = 0;
+};
+
+std::map<std::string, BlockOfNumbers>& blocksOfNumbers() {
+    static std::map<std::string, BlockOfNumbers> blocks;
+    return blocks;
+}
+
+bool takenInBlocks(const std::string& counter) { return counter == "ITEM" || counter == "COMPONENT"; }
+
+// The next number of the block of `sequence`, taking a new block when the
+// last is used up; false when it is below `floor`.
+bool numberFromBlock(const std::string& sequence, long floor, long long& number) {
+    BlockOfNumbers& block = blocksOfNumbers()[sequence];
+    if (block.next >= block.numbers.size()) {
+        VlolsRows rows = runKept("SELECT nextval('" + sequence + "') FROM generate_series(1, " +
+                                 std::to_string(kBlockOfNumbers) + ")",
+                             {});
+        block.numbers.clear();
+        block.next = 0;
+        for (long row = 0; row < rows.rows && rows.columns > 0; ++row) {
+            const VlolsValue& v = rows.values[static_cast<size_t>(row) * static_cast<size_t>(rows.columns)];
+            if (v.kind == VLOLS_INTEGER) block.numbers.push_back(v.integer);
+        }
+        vlols_rows_free(&rows);
+        std::sort(block.numbers.begin(), block.numbers.end());
+    }
+    if (block.next >= block.numbers.size() || block.numbers[block.next] < floor) return false;
+    number = block.numbers[block.next++];
+    return true;
+}
+
 // Makes a counter's sequence at its first use. Two backends making it at
 // once meet on the catalogue's keys: the one that loses rolls its attempt
 // back and uses the other's.
@@ -155,7 +203,10 @@ void makeSequence(const std::string& sequence, long floor) {
 
 }  // namespace
 
-void forgetSequences() { knownSequences().clear(); }
+void forgetSequences() {
+    knownSequences().clear();
+    blocksOfNumbers().clear();
+}
 
 extern "C" void vlols_shared_rolled_back() { forgetSequences(); }
 
@@ -180,8 +231,10 @@ extern "C" void vlols_run_ended(int how) {
 long nextNumber(const std::string& counter, long floor) {
     const std::string sequence = sequenceOf(counter);
     if (!knownSequences()[sequence]) makeSequence(sequence, floor);
+    long long n = 0;
+    if (takenInBlocks(counter) && numberFromBlock(sequence, floor, n)) return static_cast<long>(n);
     const std::string next = "SELECT nextval('" + sequence + "')";
-    long long n = first(next, {});
+    n = first(next, {});
     if (n < floor) {
         // A floor above what the sequence reached (a caller that asks for
         // more than the first one did): moved once, under a lock of the

@@ -663,33 +663,39 @@ TEST_F(InsidePostgres, ASearchReadsAsTheReaderOnlyWhatItsUserMayRead) {
     EXPECT_EQ(out, "bob\n");
 }
 
+// A counter's numbers, and those of items, which a backend takes a block
+// at a time.
 TEST_F(InsidePostgres, CountersHandEachCallerNumbersOfHisOwnAtLeastTheFloor) {
-    std::string out;
-    ASSERT_TRUE(psql("SELECT vlols_probe('numbers 1000'); SELECT vlols_probe('numbers 10');"
-                     " SELECT vlols_probe('numbers 5000')",
-                     out));
-    EXPECT_EQ(out, "1000 1001\n\n1002 1003\n\n5000 5001\n\n");
-    // Four clients at once, each in his own transaction: no number twice.
-    std::vector<std::string> outputs(4);
-    std::vector<std::thread> clients;
-    for (std::string& o : outputs)
-        clients.emplace_back([&o] {
-            std::string script = "BEGIN;\n";
-            for (int i = 0; i < 25; ++i) script += "SELECT vlols_probe('numbers 1');\n";
-            psql(script + "COMMIT;\n", o);
-        });
-    for (std::thread& c : clients) c.join();
-    std::set<long> seen;
-    size_t handed = 0;
-    for (const std::string& o : outputs) {
-        std::istringstream numbers(o);
-        for (long n; numbers >> n;) {
-            ++handed;
-            EXPECT_GT(n, 5001);
-            EXPECT_TRUE(seen.insert(n).second) << n << " twice";
+    for (const std::string counter : {"PROBE", "ITEM"}) {
+        SCOPED_TRACE(counter);
+        auto numbers = [&](int floor) {
+            return "SELECT vlols_probe('numbers " + std::to_string(floor) + " " + counter + "');";
+        };
+        std::string out;
+        ASSERT_TRUE(psql(numbers(1000) + numbers(10) + numbers(5000), out));
+        EXPECT_EQ(out, "1000 1001\n\n1002 1003\n\n5000 5001\n\n");
+        // Four clients at once, each in his own transaction: no number twice.
+        std::vector<std::string> outputs(4);
+        std::vector<std::thread> clients;
+        for (std::string& o : outputs)
+            clients.emplace_back([&o, &numbers] {
+                std::string script = "BEGIN;\n";
+                for (int i = 0; i < 25; ++i) script += numbers(1) + "\n";
+                psql(script + "COMMIT;\n", o);
+            });
+        for (std::thread& c : clients) c.join();
+        std::set<long> seen;
+        size_t handed = 0;
+        for (const std::string& o : outputs) {
+            std::istringstream handedOut(o);
+            for (long n; handedOut >> n;) {
+                ++handed;
+                EXPECT_GT(n, 5001);
+                EXPECT_TRUE(seen.insert(n).second) << n << " twice";
+            }
         }
+        EXPECT_EQ(handed, 200u);
     }
-    EXPECT_EQ(handed, 200u);
 }
 
 // The driver manager's functions the connector calls.

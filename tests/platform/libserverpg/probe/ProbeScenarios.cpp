@@ -150,11 +150,14 @@ extern "C" char* vlols_probe_run(const char* scenario) {
             t.lines += "failed " + e.sqlState + " " + e.message + "\n";
         }
     } else if (name.rfind("numbers ", 0) == 0) {
-        // "numbers FLOOR": two numbers of the counter PROBE, at least FLOOR.
-        const long floor = std::atol(name.c_str() + 8);
+        // "numbers FLOOR [COUNTER]": two numbers of the counter (PROBE when
+        // none is named), at least FLOOR.
+        char* rest = nullptr;
+        const long floor = std::strtol(name.c_str() + 8, &rest, 10);
+        const std::string counter = rest != nullptr && *rest == ' ' ? std::string(rest + 1) : std::string("PROBE");
         try {
-            const long a = libserver::pg::nextNumber("PROBE", floor);
-            const long b = libserver::pg::nextNumber("PROBE", floor);
+            const long a = libserver::pg::nextNumber(counter, floor);
+            const long b = libserver::pg::nextNumber(counter, floor);
             t.lines += std::to_string(a) + " " + std::to_string(b) + "\n";
         } catch (const tabracli::ProcedureError& e) {
             t.lines += "failed " + e.sqlState + " " + e.message + "\n";
