@@ -242,10 +242,12 @@ private:
 
 // Commits at every manager the transactions that sessions' commits have
 // made durable, and drops the rows of those that every manager confirmed,
-// in one transaction of the side connection. A transaction whose row is
-// not there was rolled back, or settled already. Gives back those whose
-// rows stay (a manager refused them, was silent lately, or the round
-// ended), for a later batch.
+// in one transaction of the side connection. Every one of `recorded` had
+// its row committed (a session's commit recorded it, or the caller read
+// it just now): one whose row went meanwhile was settled by another
+// process, and its manager answers that it knows it no more, which
+// confirms it. Gives back those whose rows stay (a manager refused them,
+// was silent lately, or the round ended), for a later batch.
 std::vector<Recorded> finishCommitted(Connection& db, const std::vector<Recorded>& recorded, Round& round) {
     std::vector<long> managers;
     std::vector<const Recorded*> told;
@@ -255,29 +257,9 @@ std::vector<Recorded> finishCommitted(Connection& db, const std::vector<Recorded
         trace("managers not read: " + e.message);
         return recorded;
     }
-    // The transactions whose rows are there (the others were rolled back,
-    // or settled already).
     std::vector<const Recorded*> there;
-    {
-        // All read in one read transaction.
-        const bool inOne = db.begin();
-        struct End {
-            Connection& db;
-            bool begun;
-            ~End() {
-                if (begun) db.commit();
-            }
-        } end{db, inOne};
-        OneStatement look(db, "SELECT 1 FROM LS_MANAGERTX WHERE TXID = ? AND LIBNAME = ?");
-        for (const Recorded& tx : recorded) {
-            const Step step = look.run(tx);
-            if (step == Step::failed) {
-                trace("transaction " + tx.txId + " not read: " + db.lastError());
-                return recorded;
-            }
-            if (step == Step::row) there.push_back(&tx);
-        }
-    }
+    there.reserve(recorded.size());
+    for (const Recorded& tx : recorded) there.push_back(&tx);
     // Every manager is told, over one connection, all the transactions of
     // one library server.
     std::vector<bool> all(there.size(), true);
