@@ -93,14 +93,18 @@ public:
     }
     bool t(int16_t id, std::string& out) {
         const Element* el = next(id);
-        if (el != nullptr) out = _owned != nullptr ? std::move((*_owned)[_at - 1].value) : el->value;
-        return el != nullptr;
+        if (el == nullptr) return false;
+        if (_owned != nullptr) out.swap((*_owned)[_at - 1].value);
+        else out = el->value;
+        return true;
     }
     // The element `id` as a whole, into `out`.
     bool take(int16_t id, Element& out) {
         const Element* el = next(id);
-        if (el != nullptr) out = _owned != nullptr ? std::move((*_owned)[_at - 1]) : *el;
-        return el != nullptr;
+        if (el == nullptr) return false;
+        if (_owned != nullptr) out = std::move((*_owned)[_at - 1]);
+        else out = *el;
+        return true;
     }
     std::string& error() { return _error; }
 
