@@ -55,6 +55,83 @@ struct Round {
     bool over() const { return deadline != Deadline::max() && std::chrono::steady_clock::now() >= deadline; }
 };
 
+// A connection that keeps the statements it prepared, by their text: the
+// outcome work runs the same few reads and deletions at every batch, and
+// preparing them again (a join of two tables among them) cost more than
+// running them. One kept statement serves one caller at a time: a text
+// asked for again while its statement is out is prepared afresh.
+class KeptStatements final : public Connection {
+public:
+    explicit KeptStatements(std::unique_ptr<Connection> inner) : _inner(std::move(inner)) {}
+    ~KeptStatements() override { _kept.clear(); }
+
+    Dialect dialect() const override { return _inner->dialect(); }
+    std::unique_ptr<Statement> prepare(const std::string& sql) override {
+        // Texts that carry values of their own would grow the list without
+        // end: those not lent out go when it is full.
+        if (_kept.size() >= kKeptAtMost && _kept.count(sql) == 0)
+            for (auto at = _kept.begin(); at != _kept.end();) at = at->second.out ? std::next(at) : _kept.erase(at);
+        Held& held = _kept[sql];
+        if (held.statement == nullptr) held.statement = _inner->prepare(sql);
+        if (held.statement == nullptr) {
+            _kept.erase(sql);
+            return nullptr;
+        }
+        if (held.out) return _inner->prepare(sql);
+        held.out = true;
+        return std::make_unique<Lent>(held);
+    }
+    bool execute(const std::string& sql) override { return _inner->execute(sql); }
+    bool begin() override { return _inner->begin(); }
+    bool beginWrite() override { return _inner->beginWrite(); }
+    bool commit() override { return _inner->commit(); }
+    bool rollback() override { return _inner->rollback(); }
+    void waitForLocks(int milliseconds) override { _inner->waitForLocks(milliseconds); }
+    long long changes() const override { return _inner->changes(); }
+    long long totalChanges() const override { return _inner->totalChanges(); }
+    std::string lastError() const override { return _inner->lastError(); }
+    std::string identity() const override { return _inner->identity(); }
+    std::unique_ptr<Connection> openAnother() const override { return _inner->openAnother(); }
+    std::vector<std::vector<Value>> searchRows(const std::string& reader, const std::string& sql,
+                                               const std::vector<long long>& codes) override {
+        return _inner->searchRows(reader, sql, codes);
+    }
+    sqlite3* sqliteHandle() const override { return _inner->sqliteHandle(); }
+    long long schemaGeneration() override { return _inner->schemaGeneration(); }
+
+private:
+    struct Held {
+        std::unique_ptr<Statement> statement;
+        bool out = false;
+    };
+    // A kept statement as a caller holds it: given back reset.
+    class Lent final : public Statement {
+    public:
+        explicit Lent(Held& held) : _held(held) {}
+        ~Lent() override {
+            _held.statement->reset();
+            _held.out = false;
+        }
+        void bind(int position, const Value& value) override { _held.statement->bind(position, value); }
+        Step step() override { return _held.statement->step(); }
+        int columnCount() const override { return _held.statement->columnCount(); }
+        Value column(int index) const override { return _held.statement->column(index); }
+        std::string columnName(int index) const override { return _held.statement->columnName(index); }
+        std::string declaredType(int index) const override { return _held.statement->declaredType(index); }
+        void reset() override { _held.statement->reset(); }
+        bool readOnly() const override { return _held.statement->readOnly(); }
+
+    private:
+        Held& _held;
+    };
+
+    static constexpr size_t kKeptAtMost = 64;
+    const std::unique_ptr<Connection> _inner;
+    // Node-based: a lent statement's entry stays where it is while others
+    // are added.
+    std::map<std::string, Held> _kept;
+};
+
 // The outcome work runs on a connection of its own, in autocommit: what
 // it finishes stays finished whatever the session's transaction does.
 struct Side {
@@ -81,8 +158,9 @@ Connection* sideConnection(Connection& db) {
     if (name.empty()) return nullptr;
     std::unique_ptr<Connection>& held = side().connections[name];
     if (held == nullptr) {
-        held = db.openAnother();
-        if (held == nullptr) return nullptr;
+        std::unique_ptr<Connection> opened = db.openAnother();
+        if (opened == nullptr) return nullptr;
+        held = std::make_unique<KeptStatements>(std::move(opened));
         held->waitForLocks(30000);
     }
     return held.get();
