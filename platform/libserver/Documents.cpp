@@ -32,9 +32,9 @@ struct DocRequest {
 };
 
 DocRequest decodeDoc(Call& call, int operation) {
-    const std::vector<Element> elements = requestElements(call, 12);
+    std::vector<Element> elements = requestElements(call, 12);
     std::string error;
-    StreamReader r(elements, error);
+    StreamReader r(StreamReader::Consuming{}, elements, error);
     DocRequest d;
     const bool update = operation == kOpUpdateDocPart || operation == kOpPrepareUpdateDocPart;
     bool ok = readHeader(r, d.document) && (!update || readVersionTail(r, d.document)) && r.s(element::kNumOfParts, d.partCount);
@@ -127,23 +127,27 @@ void writeDoc(Call& call, int operation) {
     // An update's own document is looked up with them: one deleted meanwhile
     // is not found, and the update writes nothing (its row would be made
     // again).
+    const std::string docSent = idOr(d.document.itemId, "");
+    std::vector<std::string> partsSent;
+    partsSent.reserve(d.parts.size());
     std::vector<std::string> newIds;
-    if (!idOr(d.document.itemId, "").empty()) newIds.push_back(idOr(d.document.itemId, ""));
+    if (!docSent.empty()) newIds.push_back(docSent);
     bool partsNamed = false;
     for (const PartGroup& part : d.parts) {
+        partsSent.push_back(idOr(part.item.itemId, ""));
         if (part.action != 1) partsNamed = true;
-        else if (!idOr(part.item.itemId, "").empty()) newIds.push_back(idOr(part.item.itemId, ""));
+        else if (!partsSent.back().empty()) newIds.push_back(partsSent.back());
     }
     const std::set<std::string> taken = itemsAmong(call, newIds);
     std::set<std::string> ownParts;
     if (partsNamed)
         for (auto& row : query(call, "SELECT PARTITEMID FROM LS_PART WHERE DOCITEMID = ?", {txt(untilZero(d.document.itemId))}))
             ownParts.insert(row[0].s);
-    if (create && taken.count(idOr(d.document.itemId, "")) != 0) return answerCodes(call, kAlreadyExists);
-    if (!create && taken.count(idOr(d.document.itemId, "")) == 0) return answerCodes(call, kNotFound);
-    for (const PartGroup& part : d.parts) {
-        const std::string partId = idOr(part.item.itemId, "");
-        if (part.action == 1 ? taken.count(partId) != 0 : ownParts.count(partId) == 0)
+    if (create && taken.count(docSent) != 0) return answerCodes(call, kAlreadyExists);
+    if (!create && taken.count(docSent) == 0) return answerCodes(call, kNotFound);
+    for (size_t k = 0; k < d.parts.size(); ++k) {
+        const PartGroup& part = d.parts[k];
+        if (part.action == 1 ? taken.count(partsSent[k]) != 0 : ownParts.count(partsSent[k]) == 0)
             return answerCodes(call, part.action == 1 ? kAlreadyExists : kNotFound);
     }
     BlockWriter reply;

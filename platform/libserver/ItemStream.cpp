@@ -25,11 +25,7 @@ bool readComponent(StreamReader& r, WrittenComponent& c, int depth) {
             !r.l(element::kAttributeLength, a.length) || !r.s(element::kAttributeType, a.sqlType))
             return false;
         a.isNull = a.length == -1;
-        if (!a.isNull) {
-            const Element* v = r.next(element::kAttributeValue);
-            if (v == nullptr) return false;
-            a.value = *v;
-        }
+        if (!a.isNull && !r.take(element::kAttributeValue, a.value)) return false;
         c.attrs.push_back(std::move(a));
     }
     if (!r.s(element::kNumChildTypes, count)) return false;

@@ -62,6 +62,11 @@ struct WrittenItem {
 class StreamReader {
 public:
     StreamReader(const std::vector<Element>& elements, std::string& error) : _e(elements), _error(error) {}
+    // Over elements the caller reads once, through this reader alone: the
+    // texts and values taken from them are moved out, not copied.
+    struct Consuming {};
+    StreamReader(Consuming, std::vector<Element>& elements, std::string& error)
+        : _e(elements), _error(error), _owned(&elements) {}
 
     bool at(int16_t id) const { return _at < _e.size() && _e[_at].id == id; }
     bool finished() const { return _at >= _e.size(); }
@@ -88,8 +93,18 @@ public:
     }
     bool t(int16_t id, std::string& out) {
         const Element* el = next(id);
-        if (el != nullptr) out = el->value;
-        return el != nullptr;
+        if (el == nullptr) return false;
+        if (_owned != nullptr) out.swap((*_owned)[_at - 1].value);
+        else out = el->value;
+        return true;
+    }
+    // The element `id` as a whole, into `out`.
+    bool take(int16_t id, Element& out) {
+        const Element* el = next(id);
+        if (el == nullptr) return false;
+        if (_owned != nullptr) out = std::move((*_owned)[_at - 1]);
+        else out = *el;
+        return true;
     }
     std::string& error() { return _error; }
 
@@ -97,6 +112,7 @@ private:
     const std::vector<Element>& _e;
     size_t _at = 0;
     std::string& _error;
+    std::vector<Element>* _owned = nullptr;
 };
 
 bool readComponent(StreamReader& r, WrittenComponent& c, int depth);

@@ -861,7 +861,10 @@ std::vector<std::string> hiddenColumns(Call& call, long compViewId) {
 
 long compTypeOfView(Call& call, long viewId) {
     ensureCatalog(call);
-    const auto& rows = catalogueQuery(call, "SELECT " + catalogueNumber(dialectOf(call), "C4") + " FROM LS_ITSET WHERE SETNO = 3 AND C3 = ?", {num(viewId)});
+    const auto& rows = catalogueQuery(call, formOnce(dialectOf(call), [](Dialect d) {
+                                          return "SELECT " + catalogueNumber(d, "C4") + " FROM LS_ITSET WHERE SETNO = 3 AND C3 = ?";
+                                      }),
+                                      {num(viewId)});
     return rows.empty() ? viewId : static_cast<long>(rows[0][0].i);
 }
 
@@ -881,18 +884,28 @@ std::vector<std::vector<long>> childTypesOf(Call& call, long compTypeId) {
 
 long itemTypeOfCompType(Call& call, long compTypeId) {
     ensureCatalog(call);
-    const auto& rows = catalogueQuery(call, "SELECT " + catalogueNumber(dialectOf(call), "C4") + " FROM LS_ITSET WHERE SETNO = 1 AND C3 = ?", {num(compTypeId)});
+    const auto& rows = catalogueQuery(call, formOnce(dialectOf(call), [](Dialect d) {
+                                          return "SELECT " + catalogueNumber(d, "C4") + " FROM LS_ITSET WHERE SETNO = 1 AND C3 = ?";
+                                      }),
+                                      {num(compTypeId)});
     return rows.empty() ? 0 : static_cast<long>(rows[0][0].i);
 }
 
 void storageOf(Call& call, long itemTypeId, short& rmCode, short& collCode) {
-    const auto& rows = catalogueQuery(call, "SELECT " + catalogueNumber(dialectOf(call), "C7") + ", " + catalogueNumber(dialectOf(call), "C8") + " FROM LS_ITSET WHERE SETNO = 0 AND OWNER = ?", {num(itemTypeId)});
+    const auto& rows = catalogueQuery(call, formOnce(dialectOf(call), [](Dialect d) {
+                                          return "SELECT " + catalogueNumber(d, "C7") + ", " + catalogueNumber(d, "C8") +
+                                                 " FROM LS_ITSET WHERE SETNO = 0 AND OWNER = ?";
+                                      }),
+                                      {num(itemTypeId)});
     rmCode = rows.empty() || rows[0][0].i <= 0 ? 1 : static_cast<short>(rows[0][0].i);
     collCode = rows.empty() || rows[0][1].i <= 0 ? 1 : static_cast<short>(rows[0][1].i);
 }
 
 short classificationOf(Call& call, long itemTypeId) {
-    const auto& rows = catalogueQuery(call, "SELECT " + catalogueNumber(dialectOf(call), "C4") + " FROM LS_ITSET WHERE SETNO = 0 AND OWNER = ?", {num(itemTypeId)});
+    const auto& rows = catalogueQuery(call, formOnce(dialectOf(call), [](Dialect d) {
+                                          return "SELECT " + catalogueNumber(d, "C4") + " FROM LS_ITSET WHERE SETNO = 0 AND OWNER = ?";
+                                      }),
+                                      {num(itemTypeId)});
     return rows.empty() ? 0 : static_cast<short>(rows[0][0].i);
 }
 

@@ -60,8 +60,8 @@ Value valueFor(const WrittenAttr& a) {
 }
 
 bool decodeItems(Call& call, int clobParam, bool updateForm, std::vector<WrittenItem>& items, std::string& error) {
-    const std::vector<Element> elements = requestElements(call, clobParam);
-    StreamReader r(elements, error);
+    std::vector<Element> elements = requestElements(call, clobParam);
+    StreamReader r(StreamReader::Consuming{}, elements, error);
     while (!r.finished()) {
         WrittenItem item;
         if (!readHeader(r, item)) return false;

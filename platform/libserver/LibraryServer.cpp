@@ -10,6 +10,8 @@
 #include "Dialect.h"
 #include "TabraCrypto.h"
 
+#include <string.h>
+
 #include <atomic>
 #include <charconv>
 #include <cstdio>
@@ -68,8 +70,10 @@ Value txt(const std::string& s) { return Value::ofText(s); }
 Value nul() { return Value{}; }
 
 void wipe(std::string& s) {
-    volatile char* p = s.data();
-    for (size_t i = 0; i < s.size(); ++i) p[i] = 0;
+    // Cleared in words, and never left out as a store nothing reads: a
+    // byte at a time was most of what telling a manager a batch of
+    // transactions cost (every order carries the credentials).
+    if (!s.empty()) explicit_bzero(s.data(), s.size());
     s.clear();
 }
 

@@ -55,6 +55,83 @@ struct Round {
     bool over() const { return deadline != Deadline::max() && std::chrono::steady_clock::now() >= deadline; }
 };
 
+// A connection that keeps the statements it prepared, by their text: the
+// outcome work runs the same few reads and deletions at every batch, and
+// preparing them again (a join of two tables among them) cost more than
+// running them. One kept statement serves one caller at a time: a text
+// asked for again while its statement is out is prepared afresh.
+class KeptStatements final : public Connection {
+public:
+    explicit KeptStatements(std::unique_ptr<Connection> inner) : _inner(std::move(inner)) {}
+    ~KeptStatements() override { _kept.clear(); }
+
+    Dialect dialect() const override { return _inner->dialect(); }
+    std::unique_ptr<Statement> prepare(const std::string& sql) override {
+        // Texts that carry values of their own would grow the list without
+        // end: those not lent out go when it is full.
+        if (_kept.size() >= kKeptAtMost && _kept.count(sql) == 0)
+            for (auto at = _kept.begin(); at != _kept.end();) at = at->second.out ? std::next(at) : _kept.erase(at);
+        Held& held = _kept[sql];
+        if (held.statement == nullptr) held.statement = _inner->prepare(sql);
+        if (held.statement == nullptr) {
+            _kept.erase(sql);
+            return nullptr;
+        }
+        if (held.out) return _inner->prepare(sql);
+        held.out = true;
+        return std::make_unique<Lent>(held);
+    }
+    bool execute(const std::string& sql) override { return _inner->execute(sql); }
+    bool begin() override { return _inner->begin(); }
+    bool beginWrite() override { return _inner->beginWrite(); }
+    bool commit() override { return _inner->commit(); }
+    bool rollback() override { return _inner->rollback(); }
+    void waitForLocks(int milliseconds) override { _inner->waitForLocks(milliseconds); }
+    long long changes() const override { return _inner->changes(); }
+    long long totalChanges() const override { return _inner->totalChanges(); }
+    std::string lastError() const override { return _inner->lastError(); }
+    std::string identity() const override { return _inner->identity(); }
+    std::unique_ptr<Connection> openAnother() const override { return _inner->openAnother(); }
+    std::vector<std::vector<Value>> searchRows(const std::string& reader, const std::string& sql,
+                                               const std::vector<long long>& codes) override {
+        return _inner->searchRows(reader, sql, codes);
+    }
+    sqlite3* sqliteHandle() const override { return _inner->sqliteHandle(); }
+    long long schemaGeneration() override { return _inner->schemaGeneration(); }
+
+private:
+    struct Held {
+        std::unique_ptr<Statement> statement;
+        bool out = false;
+    };
+    // A kept statement as a caller holds it: given back reset.
+    class Lent final : public Statement {
+    public:
+        explicit Lent(Held& held) : _held(held) {}
+        ~Lent() override {
+            _held.statement->reset();
+            _held.out = false;
+        }
+        void bind(int position, const Value& value) override { _held.statement->bind(position, value); }
+        Step step() override { return _held.statement->step(); }
+        int columnCount() const override { return _held.statement->columnCount(); }
+        Value column(int index) const override { return _held.statement->column(index); }
+        std::string columnName(int index) const override { return _held.statement->columnName(index); }
+        std::string declaredType(int index) const override { return _held.statement->declaredType(index); }
+        void reset() override { _held.statement->reset(); }
+        bool readOnly() const override { return _held.statement->readOnly(); }
+
+    private:
+        Held& _held;
+    };
+
+    static constexpr size_t kKeptAtMost = 64;
+    const std::unique_ptr<Connection> _inner;
+    // Node-based: a lent statement's entry stays where it is while others
+    // are added.
+    std::map<std::string, Held> _kept;
+};
+
 // The outcome work runs on a connection of its own, in autocommit: what
 // it finishes stays finished whatever the session's transaction does.
 struct Side {
@@ -81,8 +158,9 @@ Connection* sideConnection(Connection& db) {
     if (name.empty()) return nullptr;
     std::unique_ptr<Connection>& held = side().connections[name];
     if (held == nullptr) {
-        held = db.openAnother();
-        if (held == nullptr) return nullptr;
+        std::unique_ptr<Connection> opened = db.openAnother();
+        if (opened == nullptr) return nullptr;
+        held = std::make_unique<KeptStatements>(std::move(opened));
         held->waitForLocks(30000);
     }
     return held.get();
@@ -242,10 +320,12 @@ private:
 
 // Commits at every manager the transactions that sessions' commits have
 // made durable, and drops the rows of those that every manager confirmed,
-// in one transaction of the side connection. A transaction whose row is
-// not there was rolled back, or settled already. Gives back those whose
-// rows stay (a manager refused them, was silent lately, or the round
-// ended), for a later batch.
+// in one transaction of the side connection. Every one of `recorded` had
+// its row committed (a session's commit recorded it, or the caller read
+// it just now): one whose row went meanwhile was settled by another
+// process, and its manager answers that it knows it no more, which
+// confirms it. Gives back those whose rows stay (a manager refused them,
+// was silent lately, or the round ended), for a later batch.
 std::vector<Recorded> finishCommitted(Connection& db, const std::vector<Recorded>& recorded, Round& round) {
     std::vector<long> managers;
     std::vector<const Recorded*> told;
@@ -255,29 +335,9 @@ std::vector<Recorded> finishCommitted(Connection& db, const std::vector<Recorded
         trace("managers not read: " + e.message);
         return recorded;
     }
-    // The transactions whose rows are there (the others were rolled back,
-    // or settled already).
     std::vector<const Recorded*> there;
-    {
-        // All read in one read transaction.
-        const bool inOne = db.begin();
-        struct End {
-            Connection& db;
-            bool begun;
-            ~End() {
-                if (begun) db.commit();
-            }
-        } end{db, inOne};
-        OneStatement look(db, "SELECT 1 FROM LS_MANAGERTX WHERE TXID = ? AND LIBNAME = ?");
-        for (const Recorded& tx : recorded) {
-            const Step step = look.run(tx);
-            if (step == Step::failed) {
-                trace("transaction " + tx.txId + " not read: " + db.lastError());
-                return recorded;
-            }
-            if (step == Step::row) there.push_back(&tx);
-        }
-    }
+    there.reserve(recorded.size());
+    for (const Recorded& tx : recorded) there.push_back(&tx);
     // Every manager is told, over one connection, all the transactions of
     // one library server.
     std::vector<bool> all(there.size(), true);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cctype>
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
@@ -80,10 +81,12 @@ int connectTo(const std::string& host, long port, std::string& error, Deadline d
 }
 
 // A connection to one manager; what was read past the end of a reply is
-// kept for the next one.
+// kept for the next one, from `at` on (the replies to orders sent together
+// are taken one after the other without moving those behind them).
 struct HttpConnection {
     int fd = -1;
     std::string read;
+    size_t at = 0;
     HttpConnection() = default;
     HttpConnection(const HttpConnection&) = delete;
     HttpConnection& operator=(const HttpConnection&) = delete;
@@ -91,18 +94,34 @@ struct HttpConnection {
     void drop() {
         if (fd >= 0) close(fd);
         fd = -1;
+        forget();
+    }
+    void forget() {
         read.clear();
+        at = 0;
     }
 };
 
 // The order as it goes out: the request line and base lines are ours,
 // `lines` (each ended with CR LF) the order's own, `body` after the head.
 // A connection kept for more orders says so.
+// Appended to `out`, so that orders sent together are written in one.
+void appendRequest(std::string& out, const Manager& manager, const std::string& method, const std::string& lines,
+                   const std::string& body, bool keep) {
+    char port[24];
+    const size_t portLength = static_cast<size_t>(std::to_chars(port, port + sizeof port, manager.port).ptr - port);
+    out.append(method).append(1, ' ').append(manager.servlet).append(" HTTP/1.1\r\naccept: */*\r\nauthorization: Basic ");
+    out.append(manager.credentials).append("\r\nhost: ").append(manager.host).append(1, ':').append(port, portLength);
+    out.append("\r\n");
+    if (keep) out.append("connection: Keep-Alive\r\n");
+    out.append(lines).append("\r\n").append(body);
+}
+
 std::string requestText(const Manager& manager, const std::string& method, const std::string& lines,
                         const std::string& body, bool keep) {
-    return method + " " + manager.servlet + " HTTP/1.1\r\n" + "accept: */*\r\n" + "authorization: Basic " +
-           manager.credentials + "\r\n" + "host: " + manager.host + ":" + std::to_string(manager.port) + "\r\n" +
-           (keep ? "connection: Keep-Alive\r\n" : "") + lines + "\r\n" + body;
+    std::string out;
+    appendRequest(out, manager, method, lines, body, keep);
+    return out;
 }
 
 // Sends `request` whole, and wipes it (it holds the credentials).
@@ -149,17 +168,19 @@ Reply readReply(HttpConnection& c, bool whole, std::chrono::steady_clock::time_p
         c.read.append(buffer, static_cast<size_t>(n));
         return true;
     };
-    const std::string until = whole ? "\r\n\r\n" : "\r\n";
-    while (c.read.find(until) == std::string::npos && receive()) {
+    const char* const until = whole ? "\r\n\r\n" : "\r\n";
+    while (c.read.find(until, c.at) == std::string::npos && receive()) {
     }
-    reply.nothing = c.read.empty();
+    reply.nothing = c.read.size() == c.at;
     bool complete = !whole;
     size_t used = c.read.size();
     if (whole) {
-        const size_t headEnd = c.read.find("\r\n\r\n");
+        const size_t headEnd = c.read.find("\r\n\r\n", c.at);
         if (headEnd != std::string::npos) {
-            std::string head = c.read.substr(0, headEnd);
-            for (char& ch : head) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            std::string head = c.read.substr(c.at, headEnd - c.at);
+            // The names looked for are ASCII.
+            for (char& ch : head)
+                if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
             const size_t at = head.find("\r\ncontent-length:");
             const size_t length = at == std::string::npos ? 0 : std::strtoul(head.c_str() + at + 17, nullptr, 10);
             reply.closes = head.find("\r\nconnection: close") != std::string::npos;
@@ -170,12 +191,13 @@ Reply readReply(HttpConnection& c, bool whole, std::chrono::steady_clock::time_p
             if (body != nullptr) *body = c.read.substr(headEnd + 4, length);
         }
     }
-    const size_t end = c.read.find("\r\n");
-    reply.status = end == std::string::npos ? std::string() : c.read.substr(0, end);
+    const size_t end = c.read.find("\r\n", c.at);
+    reply.status = end == std::string::npos ? std::string() : c.read.substr(c.at, end - c.at);
     reply.complete = complete;
     if (reply.status.compare(0, 9, "HTTP/1.1 ") == 0 && reply.status.size() >= 12 && complete)
         reply.code = std::atoi(reply.status.c_str() + 9);
-    c.read.erase(0, used);
+    c.at = used;
+    if (c.at == c.read.size()) c.forget();
     if (!whole || !complete || reply.closes) reply.closes = true;
     return reply;
 }
@@ -228,17 +250,19 @@ bool exchangeKept(HttpConnection& c, const Manager& manager, const std::vector<s
     while (next < lines.size()) {
         const bool reused = c.fd >= 0;
         if (!reused) {
-            c.read.clear();
+            c.forget();
             c.fd = connectTo(manager.host, manager.port, error, deadline);
             if (c.fd < 0) return false;
         }
         const size_t upTo = std::min(lines.size(), next + kInFlight);
+        // Room for them all at once: the text is wiped once sent, and a
+        // string that grows leaves copies of the credentials behind.
+        size_t room = 0;
+        for (size_t k = next; k < upTo; ++k)
+            room += lines[k].size() + manager.credentials.size() + manager.servlet.size() + manager.host.size() + 128;
         std::string requests;
-        for (size_t k = next; k < upTo; ++k) {
-            std::string one = requestText(manager, "POST", lines[k], std::string(), true);
-            requests += one;
-            wipe(one);
-        }
+        requests.reserve(room);
+        for (size_t k = next; k < upTo; ++k) appendRequest(requests, manager, "POST", lines[k], std::string(), true);
         sendWhole(c.fd, requests);
         const auto replyBy = replyDeadline(deadline);
         const size_t first = next;

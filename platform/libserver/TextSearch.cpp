@@ -366,8 +366,10 @@ bool contentText(Call& call, long rmCode, long collCode, const std::string& item
 // The parts component of a document's root: its child type whose name
 // begins with KYTPARTS, in any case.
 long partsTypeOf(Call& call, long docCompTypeId) {
-    const auto& rows = catalogueQuery(call, "SELECT " + catalogueNumber(dialectOf(call), "C3") +
-                                                " FROM LS_ITSET WHERE SETNO = 1 AND C5 = ? AND upper(C1) LIKE 'KYTPARTS%'",
+    const auto& rows = catalogueQuery(call, formOnce(dialectOf(call), [](Dialect d) {
+                                          return "SELECT " + catalogueNumber(d, "C3") +
+                                                 " FROM LS_ITSET WHERE SETNO = 1 AND C5 = ? AND upper(C1) LIKE 'KYTPARTS%'";
+                                      }),
                                       {num(docCompTypeId)});
     return rows.empty() ? 0 : static_cast<long>(rows[0][0].i);
 }

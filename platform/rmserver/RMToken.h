@@ -42,14 +42,21 @@ inline std::string hmac(const std::string& key, const std::string& message) {
     return tabracli::crypto::hmacSha256(key, message);
 }
 
-inline std::string hex(const std::string& bytes) {
+// Appends the hexadecimal of `size` bytes at `bytes` to `out`.
+inline void appendHex(std::string& out, const char* bytes, size_t size) {
     static const char kHex[] = "0123456789abcdef";
-    std::string out(2 * bytes.size(), '\0');
-    for (size_t i = 0; i < bytes.size(); ++i) {
+    const size_t at = out.size();
+    out.resize(at + 2 * size);
+    for (size_t i = 0; i < size; ++i) {
         const unsigned char c = static_cast<unsigned char>(bytes[i]);
-        out[2 * i] = kHex[c >> 4];
-        out[2 * i + 1] = kHex[c & 15];
+        out[at + 2 * i] = kHex[c >> 4];
+        out[at + 2 * i + 1] = kHex[c & 15];
     }
+}
+
+inline std::string hex(const std::string& bytes) {
+    std::string out;
+    appendHex(out, bytes.data(), bytes.size());
     return out;
 }
 
@@ -57,9 +64,21 @@ inline std::string hex(const std::string& bytes) {
 // them (Base64 of "user:password").
 inline std::string keyOf(const std::string& credentials) { return hmac(credentials, "vlo content token key"); }
 
+// Appends the seal of the token's fields to `out`.
+inline void appendSeal(std::string& out, const Keyed& key, const std::string& libName, const std::string& itemId,
+                       const std::string& access, const std::string& expiry, const std::string& nonce) {
+    std::string message;
+    message.reserve(libName.size() + itemId.size() + access.size() + expiry.size() + nonce.size() + 4);
+    message.append(libName).append(1, '\n').append(itemId).append(1, '\n').append(access).append(1, '\n');
+    message.append(expiry).append(1, '\n').append(nonce);
+    appendHex(out, key.digest(message).data(), 16);
+}
+
 inline std::string seal(const Keyed& key, const std::string& libName, const std::string& itemId,
                         const std::string& access, const std::string& expiry, const std::string& nonce) {
-    return hex(key.digest(libName + '\n' + itemId + '\n' + access + '\n' + expiry + '\n' + nonce).substr(0, 16));
+    std::string out;
+    appendSeal(out, key, libName, itemId, access, expiry, nonce);
+    return out;
 }
 
 inline std::string seal(const std::string& key, const std::string& libName, const std::string& itemId,
@@ -68,10 +87,16 @@ inline std::string seal(const std::string& key, const std::string& libName, cons
 }
 
 // `nonceBytes`: 16 random bytes.
+// Written into one string: the library server makes one for every part
+// it hands out.
 inline std::string make(const Keyed& key, const std::string& libName, const std::string& itemId,
                         const std::string& access, int64_t expiry, const std::string& nonceBytes) {
     const std::string expires = std::to_string(expiry), nonce = hex(nonceBytes);
-    return "V1." + expires + "." + access + "." + nonce + "." + seal(key, libName, itemId, access, expires, nonce);
+    std::string token;
+    token.reserve(3 + expires.size() + 1 + access.size() + 1 + nonce.size() + 1 + 32);
+    token.append("V1.").append(expires).append(1, '.').append(access).append(1, '.').append(nonce).append(1, '.');
+    appendSeal(token, key, libName, itemId, access, expires, nonce);
+    return token;
 }
 
 inline std::string make(const std::string& key, const std::string& libName, const std::string& itemId,

@@ -3,11 +3,18 @@
 // transaction, in order, also when the manager closes the connection after
 // every reply; a refusal leaves that one unconfirmed and the others are
 // told still; a manager out of reach confirms nothing and is told apart
-// from one that answered.
+// from one that answered; replies that come together on a kept
+// connection, or cut anywhere, are each read whole and in order.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LoopbackResourceManager.h"
@@ -109,6 +116,96 @@ TEST(SettleAtManager, WhatIsRefusedOrNotAnsweredStaysUnconfirmed) {
         if (c.answered) {
             EXPECT_EQ(sent, ids.size()) << c.what;
         }
+    }
+}
+
+// A manager that keeps the connection: it reads every order of the batch,
+// then writes their replies back to back in pieces of `piece` bytes, the
+// status of each from `statuses` (cycled), as a manager answering orders
+// sent ahead does.
+class PipeliningManager {
+public:
+    PipeliningManager(size_t orders, size_t piece, std::vector<std::string> statuses)
+        : _listener(socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(_listener, 4);
+        getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &length);
+        _port = ntohs(address.sin_port);
+        _thread = std::thread([this, orders, piece, statuses] {
+            const int fd = accept(_listener, nullptr, nullptr);
+            if (fd < 0) return;
+            std::string read;
+            char buffer[4096];
+            auto heads = [&read] {
+                size_t count = 0;
+                for (size_t at = read.find("\r\n\r\n"); at != std::string::npos; at = read.find("\r\n\r\n", at + 4))
+                    ++count;
+                return count;
+            };
+            while (heads() < orders) {
+                const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+                if (n <= 0) break;
+                read.append(buffer, static_cast<size_t>(n));
+            }
+            std::string replies;
+            for (size_t k = 0; k < orders; ++k) {
+                const std::string body = "done " + std::to_string(k);
+                replies += "HTTP/1.1 " + statuses[k % statuses.size()] + "\r\nContent-Length: " +
+                           std::to_string(body.size()) + "\r\n\r\n" + body;
+            }
+            for (size_t at = 0; at < replies.size(); at += piece) {
+                send(fd, replies.data() + at, std::min(piece, replies.size() - at), MSG_NOSIGNAL);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            _orders = read;
+            shutdown(fd, SHUT_WR);
+            while (recv(fd, buffer, sizeof buffer, 0) > 0) {
+            }
+            close(fd);
+        });
+    }
+    ~PipeliningManager() {
+        shutdown(_listener, SHUT_RDWR);
+        if (_thread.joinable()) _thread.join();
+        close(_listener);
+    }
+    int port() const { return _port; }
+    // What the orders were, once the connection ended.
+    std::string orders() {
+        if (_thread.joinable()) _thread.join();
+        return _orders;
+    }
+
+private:
+    int _listener;
+    int _port = 0;
+    std::thread _thread;
+    std::string _orders;
+};
+
+TEST(SettleAtManager, RepliesThatComeTogetherOrCutAnywhereAreEachReadInTheirOrder) {
+    // Whole replies in one piece, cut inside a head, inside a body, and a
+    // byte at a time.
+    for (const size_t piece : {size_t{1} << 20, size_t{7}, size_t{50}, size_t{1}}) {
+        const std::vector<std::string> statuses = {"200 OK", "404 Not Found", "500 Internal Server Error"};
+        PipeliningManager rm(9, piece, statuses);
+        Definitions defs(rm.port());
+        const std::vector<std::string> ids = transactions(9);
+        std::vector<bool> confirmed;
+        std::string error;
+        bool answered = false;
+        EXPECT_FALSE(libserver::commitAllAtManager(defs.connection, "LIBSRV", 1, ids, confirmed, error, kSoon(), &answered))
+            << "piece " << piece;
+        EXPECT_TRUE(answered) << "piece " << piece;
+        // 200 and 404 confirm, 500 does not: each reply went to its own order.
+        EXPECT_EQ(confirmed, std::vector<bool>({true, true, false, true, true, false, true, true, false})) << "piece " << piece;
+        EXPECT_NE(error.find("500"), std::string::npos) << error;
+        const std::string orders = rm.orders();
+        for (const std::string& id : ids) EXPECT_NE(orders.find("txid: " + id), std::string::npos) << id;
     }
 }
 
