@@ -3,7 +3,6 @@
 // and the resource attributes of content objects.
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -814,7 +813,7 @@ void PRetrieveItemKYT::_readReferenceColumn(CursorRead& read, short i, std::vect
     case 105: gp->setComponentId(isNull ? "" : static_cast<const char*>(c.text())); break;
     case 115: {
         char text[24] = {};
-        if (!isNull) std::snprintf(text, sizeof text, "%lu", static_cast<unsigned long>(static_cast<unsigned short>(c.s)));
+        if (!isNull) std::to_chars(text, text + sizeof text - 1, static_cast<unsigned short>(c.s));
         gp->setVersionNumber(text);
         break;
     }
