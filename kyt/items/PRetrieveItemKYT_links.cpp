@@ -41,12 +41,10 @@ void PRetrieveItemKYT::extractSecurityToken(PSpParmKYT* reply) {
     const char* fn = "PRetrieveItemKYT::extractSecurityToken";
     PSpReplySourceKYT source(reply);
     try {
-        std::vector<PTokenEntryKYT> entries;
-        const short lanCacheFlags =
-            PGetItemReplyKYT::readTokens(source, _viewCount, [&](const PTokenEntryKYT& t) { entries.push_back(t); });
-        // The flags are the reply's, the same for every entry; each part
-        // keeps them with its token, where its content fetch reads them.
-        for (const PTokenEntryKYT& t : entries) applyToken(t, lanCacheFlags);
+        // Each part keeps the reply's flags with its token, where its
+        // content fetch reads them.
+        PGetItemReplyKYT::readTokens(source, _viewCount,
+                                     [&](const PTokenEntryKYT& t) { applyToken(t, t.lanCacheFlags); });
     } catch (TQException& e) {
         e.addLocation(vloLocation({kFile, fn, __LINE__}));
         throw;
