@@ -115,10 +115,10 @@ TQString stripped(const char* text) {
 }
 
 // The attribute name after its first '.', the whole name without one.
-TQString afterDot(const TQString& name) {
-    const unsigned long dot = name.indexOf('.');
-    if (dot == 0) return name;
-    return name.subString(dot + 1, name.length() - dot);
+// The part of a name after its first dot (the whole name without one).
+const char* afterDot(const char* name) {
+    const char* dot = std::strchr(name, '.');
+    return dot != nullptr ? dot + 1 : name;
 }
 
 }  // namespace
@@ -461,7 +461,10 @@ TQAny cellValue(KYT::ResultSet& rs, unsigned int number, Column& c, TQAttrDefKYT
 
 TQNVPair* PRetrieveItemKYT::createResourceAttrPair(TQAttrDefKYT* attr, void* cellPtr, short columnType, bool isNull) {
     auto* c = static_cast<Column*>(cellPtr);
-    const TQString name = afterDot(attr->getName());
+    // The name is read in place where the definition holds it whole.
+    const TQString* plain = attr->plainName();
+    const TQString built = plain != nullptr ? TQString() : attr->getName();
+    const char* name = afterDot(static_cast<const char*>(plain != nullptr ? *plain : built));
     TQAny value;
     if (!isNull) {
         switch (attr->getType()) {
@@ -475,7 +478,7 @@ TQNVPair* PRetrieveItemKYT::createResourceAttrPair(TQAttrDefKYT* attr, void* cel
         default: break;
         }
     }
-    return new TQNVPair(static_cast<const char*>(name), value);
+    return new TQNVPair(name, value);
 }
 
 void PRetrieveItemKYT::setResourceMetaIntoDDO(std::vector<TQNVPair*>& attrs, TQDDO* ddo) {
