@@ -9,18 +9,6 @@ using namespace parmelement;
 
 namespace {
 
-// A character element read into a zeroed buffer one byte longer than the
-// length passed, so that a value of full length stays terminated. The
-// reply's texts fit a buffer on the stack.
-TQString readText(PReplySourceKYT& source, short id, long maxLength) {
-    constexpr long kOnStack = 256;
-    char onStack[kOnStack + 1] = {};
-    std::unique_ptr<char[]> onHeap(maxLength > kOnStack ? new char[static_cast<size_t>(maxLength) + 1]() : nullptr);
-    char* buffer = onHeap != nullptr ? onHeap.get() : onStack;
-    PUtilCRUDKYT::checkParseRC(source.extractString(id, maxLength, buffer), id);
-    return TQString(buffer);
-}
-
 short readShort(PReplySourceKYT& source, short id) {
     short value = 0;
     PUtilCRUDKYT::checkParseRC(source.extractShort(id, value), id);
@@ -40,6 +28,18 @@ long readLong(PReplySourceKYT& source, short id) {
 }
 
 }  // namespace
+
+// A character element read into a zeroed buffer one byte longer than the
+// length passed, so that a value of full length stays terminated. The
+// reply's texts fit a buffer on the stack.
+TQString PGetItemReplyKYT::readText(PReplySourceKYT& source, short id, long maxLength) {
+    constexpr long kOnStack = 256;
+    char onStack[kOnStack + 1] = {};
+    std::unique_ptr<char[]> onHeap(maxLength > kOnStack ? new char[static_cast<size_t>(maxLength) + 1]() : nullptr);
+    char* buffer = onHeap != nullptr ? onHeap.get() : onStack;
+    PUtilCRUDKYT::checkParseRC(source.extractString(id, maxLength, buffer), id);
+    return TQString(buffer);
+}
 
 short PGetItemReplyKYT::readTokens(PReplySourceKYT& source, short viewCount,
                                    const std::function<void(const PTokenEntryKYT&)>& each) {

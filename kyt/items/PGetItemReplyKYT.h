@@ -55,4 +55,7 @@ public:
                             const std::function<void(const PTokenEntryKYT&)>& each);
     // One sequence at content level `level` (0 reads only the view id).
     static void readSequence(PReplySourceKYT& source, short level, CompTypeIdRetSeq& seq);
+    // A character element of at most `maxLength` characters; one that
+    // cannot be read raises (3854).
+    static TQString readText(PReplySourceKYT& source, short elementId, long maxLength);
 };
