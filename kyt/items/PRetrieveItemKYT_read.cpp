@@ -115,7 +115,6 @@ TQString stripped(const char* text) {
 }
 
 // The attribute name after its first '.', the whole name without one.
-// The part of a name after its first dot (the whole name without one).
 const char* afterDot(const char* name) {
     const char* dot = std::strchr(name, '.');
     return dot != nullptr ? dot + 1 : name;
