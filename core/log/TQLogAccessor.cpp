@@ -80,7 +80,16 @@ struct _NamedSeenTable {
 };
 // On the heap: the library's thread-local storage is static, and a program
 // that loads it late has little of that to spare.
-thread_local std::unique_ptr<_NamedSeenTable> tNamedSeen;
+thread_local _NamedSeenTable* tNamedSeen = nullptr;
+// Frees the thread's table when the thread ends. The table is read through
+// the plain pointer above, which needs no guard of its own: an object with
+// a destructor is found through a second look-up of the thread's storage
+// each time it is named.
+struct _NamedSeenOwner {
+    std::unique_ptr<_NamedSeenTable> table;
+    ~_NamedSeenOwner() { tNamedSeen = nullptr; }
+};
+thread_local _NamedSeenOwner tNamedSeenOwner;
 
 }  // namespace
 
@@ -102,7 +111,10 @@ tqLog* TQLogAccessor::getInstance(const char* name) {
     if (name != nullptr && factory == state.defaultFactory) {
         if (state.defaultInstalled.load(std::memory_order_relaxed) == 0)
             state.defaultInstalled.store(++state.installations, std::memory_order_release);
-        if (tNamedSeen == nullptr) tNamedSeen = std::make_unique<_NamedSeenTable>();
+        if (tNamedSeen == nullptr) {
+            tNamedSeenOwner.table = std::make_unique<_NamedSeenTable>();
+            tNamedSeen = tNamedSeenOwner.table.get();
+        }
         const size_t slot = tNamedSeen->next++ % kNamedSeen;
         tNamedSeen->hint[_NamedSeenTable::hintOf(name)] = static_cast<uint8_t>(slot);
         _NamedSeen& kept = tNamedSeen->entries[slot];

@@ -410,8 +410,11 @@ void PBuildCompStructKYT::addRMSystemAttributes(PVector* values, TQDDOBase* ddo,
         std::unique_ptr<TQAttrDefKYT> owned;
         TQAttrDefKYT* attr = lentAttr(def, static_cast<const char*>(name), owned);
         if (attr == nullptr) continue;
-        values->addLast(new PCreateAttributeValueStructKYT(*attr, groupId, pairs[i]->getValue(),
-                                                           valueTypeOf(attr->getType())));
+        auto value = std::make_unique<PCreateAttributeValueStructKYT>(attr, std::move(owned), groupId,
+                                                                      pairs[i]->getValue(),
+                                                                      valueTypeOf(attr->getType()));
+        values->addLast(value.get());
+        value.release();
     }
     // The part's whole metadata follows: without it the server never learns
     // the content's resource manager, length or name.
@@ -434,7 +437,8 @@ void PBuildCompStructKYT::addRMSystemAttributes(PVector* values, TQDDOBase* ddo,
                 ++next;
                 throwKYTException(3729, TQString("\nAttribute:") + name);
             }
-            auto value = std::make_unique<PCreateAttributeValueStructKYT>(*attr, groupId, pair->getValue(),
+            auto value = std::make_unique<PCreateAttributeValueStructKYT>(attr, std::move(owned), groupId,
+                                                                          pair->getValue(),
                                                                           valueTypeOf(attr->getType()));
             value->setDoMinMaxCheck(0);
             values->addLast(value.get());

@@ -8,6 +8,7 @@
 class PLogManagerKYT;
 class PSpParmKYT;
 class TQDDO;
+class TQItemTypeViewDefKYT;
 class tqDatastore;
 
 class VLO_EXPORT PBuildCreateUpdateStructKYT {
@@ -22,6 +23,13 @@ public:
                short sNewVersion, short sVersionFlag, long lType);
     void storeCreateBaseStruct(PSpParmKYT* pSpParms, TQDDO* pDdo, long lType, long lOptions, bool bIsResource,
                                short sAction);
+    // The view of `pDdo` that the caller holds while this builder writes the
+    // request: that item's header is written from it rather than from a
+    // second look-up of the same view.
+    void lendView(TQDDO* pDdo, TQItemTypeViewDefKYT* view) {
+        _lentFor = pDdo;
+        _lentView = view;
+    }
     // The text-search reference of a content object.
     static void _createNUVRefStruct(PSpParmKYT* pSpParms, TQDDO* pDdo);
 
@@ -41,4 +49,6 @@ private:
     // option.
     const tqDatastore* _levelOf = nullptr;
     bool _destroyKnown = false;
+    const TQDDO* _lentFor = nullptr;
+    TQItemTypeViewDefKYT* _lentView = nullptr;
 };

@@ -70,6 +70,16 @@ PCreateAttributeValueStructKYT::PCreateAttributeValueStructKYT(const TQAttrDefKY
     _valueType = valueType;
 }
 
+PCreateAttributeValueStructKYT::PCreateAttributeValueStructKYT(TQAttrDefKYT* def, std::unique_ptr<TQAttrDefKYT> owned,
+                                                               long groupId, TQAny value, short valueType)
+    : _valueType(valueType), _def(def), _ownsDef(owned != nullptr) {
+    _attributeId = def->getGroupMemberId();
+    _compositeAttributeId = groupId;
+    _attributeType = static_cast<short>(def->getType());
+    _value = value;
+    owned.release();
+}
+
 PCreateAttributeValueStructKYT::~PCreateAttributeValueStructKYT() {
     if (_ownsDef) delete _def;
 }

@@ -3,6 +3,8 @@
 // update stored procedures read: attribute id, composite id, length, SQL
 // type and the value. Checks the value against its definition (type, binary
 // size, and - unless switched off - the bounds) before anything is written.
+#include <memory>
+
 #include "TQAny.h"
 #include "TQString.h"
 #include "vloexport.h"
@@ -27,6 +29,11 @@ public:
     // The same for an attribute of group `groupId`, from a definition the
     // caller only lends: the struct's own copy is the one given the group.
     PCreateAttributeValueStructKYT(const TQAttrDefKYT& def, long groupId, TQAny value, short valueType);
+    // The same from a definition the cache holds, which outlives the
+    // struct, or from one the caller hands over (`owned`, the same object):
+    // neither is copied, and the group is kept beside it.
+    PCreateAttributeValueStructKYT(TQAttrDefKYT* def, std::unique_ptr<TQAttrDefKYT> owned, long groupId,
+                                   TQAny value, short valueType);
     ~PCreateAttributeValueStructKYT();
 
     void addAttributesToSPParms(PSpParmKYT* parm);

@@ -198,6 +198,7 @@ void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long o
             caller->setSpParm(stream.get());
             builder.reset(new (std::nothrow) PBuildCreateUpdateStructKYT());
             if (builder == nullptr) vloRaiseKYT<TQSystemError>(5372, {kFile, fn, __LINE__});
+            builder->lendView(document, view.def);
             switch (operation) {
                 case kOpCreateDocPart:
                 case kOpPrepareCreateDocPart: {

@@ -1,6 +1,6 @@
 #include "PExtractCommonStructKYT.h"
 
-#include <cstdio>
+#include <charconv>
 #include <memory>
 #include <vector>
 
@@ -118,8 +118,9 @@ void PExtractCompStructKYT::extractChildStruct(PSpParmKYT* parm, TQChildCollecti
         if (!deleted) {
             TQPidKYT* pid = PUtilCRUDKYT::pidOf(child);
             auto* component = dynamic_cast<TQComponentTypeDefKYT*>(def.get());
-            char typeId[24];
-            std::snprintf(typeId, sizeof typeId, "%ld", component != nullptr ? component->getComponentTypeId() : -1L);
+            char typeId[24] = {};
+            std::to_chars(typeId, typeId + sizeof typeId - 1,
+                          component != nullptr ? component->getComponentTypeId() : -1L);
             auto* held = dynamic_cast<TQDDO*>(child);
             tqDatastore* ds = held != nullptr ? held->getDatastore() : nullptr;
             const TQString dsName = ds != nullptr ? ds->datastoreName() : TQString();
@@ -182,8 +183,8 @@ void PExtractCommonStructKYT::extract(PSpParmKYT* parm, TQDDO* ddo, tqEntityDef*
 
     TQPidKYT* pid = PUtilCRUDKYT::pidOf(ddo);
     if (pid == nullptr) vloRaiseKYT<TQDatastoreError>(3974, fn);
-    char versionText[16];
-    std::snprintf(versionText, sizeof versionText, "%d", version);
+    char versionText[16] = {};
+    std::to_chars(versionText, versionText + sizeof versionText - 1, version);
     pid->setVersionNumber(versionText);
     pid->setItemId(itemId);
     pid->setComponentId(componentId);

@@ -1,6 +1,6 @@
 #include "PExtractRSStructKYT.h"
 
-#include <cstdio>
+#include <charconv>
 #include <memory>
 #include <string>
 
@@ -164,8 +164,8 @@ void PExtractRSStructKYT::extract(PSpParmKYT* parm, TQDDO* ddo, long operation) 
     read(parm, kCompId, kCompIdLength, componentId);
     read(parm, kVersion, version);
     PUtilCRUDKYT::checkParseRC(parm->extractLong(kItemTypeViewId, viewId), kItemTypeViewId);
-    char versionText[16];
-    std::snprintf(versionText, sizeof versionText, "%d", version);
+    char versionText[16] = {};
+    std::to_chars(versionText, versionText + sizeof versionText - 1, version);
     pid->setItemId(itemId);
     pid->setComponentId(componentId);
     pid->setVersionNumber(versionText);

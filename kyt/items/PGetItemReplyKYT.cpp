@@ -9,17 +9,15 @@ using namespace parmelement;
 
 namespace {
 
-// A character element read into a zeroed buffer one byte longer than the
-// length passed, so that a value of full length stays terminated.
-TQString readText(PReplySourceKYT& source, short id, long maxLength) {
-    std::unique_ptr<char[]> buffer(new char[static_cast<size_t>(maxLength) + 1]());
-    PUtilCRUDKYT::checkParseRC(source.extractString(id, maxLength, buffer.get()), id);
-    return TQString(buffer.get());
-}
-
 short readShort(PReplySourceKYT& source, short id) {
     short value = 0;
     PUtilCRUDKYT::checkParseRC(source.extractShort(id, value), id);
+    return value;
+}
+
+double readDouble(PReplySourceKYT& source, short id) {
+    double value = 0;
+    PUtilCRUDKYT::checkParseRC(source.extractDouble(id, value), id);
     return value;
 }
 
@@ -31,25 +29,39 @@ long readLong(PReplySourceKYT& source, short id) {
 
 }  // namespace
 
+// A character element read into a zeroed buffer one byte longer than the
+// length passed, so that a value of full length stays terminated. The
+// reply's texts fit a buffer on the stack.
+TQString PGetItemReplyKYT::readText(PReplySourceKYT& source, short id, long maxLength) {
+    constexpr long kOnStack = 256;
+    char onStack[kOnStack + 1] = {};
+    std::unique_ptr<char[]> onHeap(maxLength > kOnStack ? new char[static_cast<size_t>(maxLength) + 1]() : nullptr);
+    char* buffer = onHeap != nullptr ? onHeap.get() : onStack;
+    PUtilCRUDKYT::checkParseRC(source.extractString(id, maxLength, buffer), id);
+    return TQString(buffer);
+}
+
 short PGetItemReplyKYT::readTokens(PReplySourceKYT& source, short viewCount,
                                    const std::function<void(const PTokenEntryKYT&)>& each) {
     const short lanCacheFlags = readShort(source, kRMFlags);
     for (short v = 0; v < viewCount; ++v) {
         const short entries = readShort(source, kNumOfResources);
         for (short e = 0; e < entries; ++e) {
-            PTokenEntryKYT t;
-            t.itemId = readText(source, kItemId, 26);
-            t.compId = readText(source, kCompId, 26);
-            t.version = readShort(source, kVersion);
-            t.token = readText(source, kSecurityToken, 256);
-            t.primaryFlag = readShort(source, kRMFlags);
-            t.replicaRM = readShort(source, kReplRM);
-            t.replicaColl = readShort(source, kReplColl);
-            t.replicaResourceFlag = readShort(source, kResourceFlag);
-            PUtilCRUDKYT::checkParseRC(source.extractDouble(kResourceLength, t.replicaLength), kResourceLength);
-            t.created = readText(source, kCreated, 27);
-            t.updated = readText(source, kReplicaUpdated, 27);
-            t.replicaFlag = readShort(source, kRMFlags);
+            // Read in the reply's order (a braced list is evaluated from
+            // the left), each text made in its place.
+            const PTokenEntryKYT t{readText(source, kItemId, 26),
+                                   readText(source, kCompId, 26),
+                                   readShort(source, kVersion),
+                                   readText(source, kSecurityToken, 256),
+                                   readShort(source, kRMFlags),
+                                   readShort(source, kReplRM),
+                                   readShort(source, kReplColl),
+                                   readShort(source, kResourceFlag),
+                                   readDouble(source, kResourceLength),
+                                   readText(source, kCreated, 27),
+                                   readText(source, kReplicaUpdated, 27),
+                                   readShort(source, kRMFlags),
+                                   lanCacheFlags};
             each(t);
         }
     }

@@ -33,6 +33,7 @@ struct PTokenEntryKYT {
     TQString created;
     TQString updated;
     short replicaFlag = 0;
+    short lanCacheFlags = 0;  // the reply's, the same in each of its entries
 };
 
 class VLO_EXPORT PReplySourceKYT {
@@ -48,9 +49,13 @@ public:
 class VLO_EXPORT PGetItemReplyKYT {
 public:
     // The LAN-cache flags, then `viewCount` groups of entries; each entry is
-    // handed to `each`. An element that cannot be read raises (3854).
+    // handed to `each` as it is read, the flags in it. An element that
+    // cannot be read raises (3854).
     static short readTokens(PReplySourceKYT& source, short viewCount,
                             const std::function<void(const PTokenEntryKYT&)>& each);
     // One sequence at content level `level` (0 reads only the view id).
     static void readSequence(PReplySourceKYT& source, short level, CompTypeIdRetSeq& seq);
+    // A character element of at most `maxLength` characters; one that
+    // cannot be read raises (3854).
+    static TQString readText(PReplySourceKYT& source, short elementId, long maxLength);
 };

@@ -134,9 +134,6 @@ protected:
     // Puts a token entry on the content object it names; false when it
     // names none.
     bool applyToken(const PTokenEntryKYT& entry, short lanCacheFlags);
-    // The LAN-cache flags of a reply, put on the definition of the
-    // session's manager.
-    void applyLanCacheFlags(short lanCacheFlags);
     void retrieveLinks();
     void retrieveParts(tqCollection* ddos);
     void retrieveContentForParts(TQDDO* ddo);

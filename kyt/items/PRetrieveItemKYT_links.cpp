@@ -5,10 +5,8 @@
 #include <vector>
 
 #include "PClsEnvKYT.h"
-#include "PConnectHandleKYT.h"
 #include "PItemRequestKYT.h"
 #include "PLinkCRUDKYT.h"
-#include "PLobUtilKYT.h"
 #include "PLogManagerKYT.h"
 #include "PRaiseKYT.h"
 #include "PResourceMetaKYT.h"
@@ -28,7 +26,6 @@
 #include "TQPidKYT.h"
 #include "TQRMInfoKYT.h"
 #include "TQReplicaInfoKYT.h"
-#include "TQResourceMgrDefKYT.h"
 #include "TQSequentialCollection.h"
 #include "tqCollection.h"
 #include "tqDatastore.h"
@@ -44,38 +41,13 @@ void PRetrieveItemKYT::extractSecurityToken(PSpParmKYT* reply) {
     const char* fn = "PRetrieveItemKYT::extractSecurityToken";
     PSpReplySourceKYT source(reply);
     try {
-        std::vector<PTokenEntryKYT> entries;
-        const short lanCacheFlags =
-            PGetItemReplyKYT::readTokens(source, _viewCount, [&](const PTokenEntryKYT& t) { entries.push_back(t); });
-        // The flags are the reply's, the same for every entry: the
-        // manager's definition is read once a reply, not once an entry.
-        bool applied = false;
-        for (const PTokenEntryKYT& t : entries)
-            if (applyToken(t, lanCacheFlags) && !applied) {
-                applyLanCacheFlags(lanCacheFlags);
-                applied = true;
-            }
+        // Each part keeps the reply's flags with its token, where its
+        // content fetch reads them.
+        PGetItemReplyKYT::readTokens(source, _viewCount,
+                                     [&](const PTokenEntryKYT& t) { applyToken(t, t.lanCacheFlags); });
     } catch (TQException& e) {
         e.addLocation(vloLocation({kFile, fn, __LINE__}));
         throw;
-    }
-}
-
-void PRetrieveItemKYT::applyLanCacheFlags(short lanCacheFlags) {
-    auto* handle = static_cast<PConnectHandleKYT*>(baseOfKYT(_ds)->connection()->handle());
-    PLobUtilKYT util(baseOfKYT(_ds));
-    int mustDelete = 0;
-    TQResourceMgrDefKYT* rm = util.getRM_RO(handle->getRMCode(), &mustDelete);
-    if (rm != nullptr) {
-        if (mustDelete) {
-            rm->setFlags(lanCacheFlags);
-            delete rm;
-        } else {
-            // The cache's definition is shared between threads: the flags go
-            // on a copy of it.
-            TQResourceMgrDefKYT copy(*rm);
-            copy.setFlags(lanCacheFlags);
-        }
     }
 }
 

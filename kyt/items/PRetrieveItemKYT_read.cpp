@@ -3,7 +3,6 @@
 // and the resource attributes of content objects.
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -116,10 +115,9 @@ TQString stripped(const char* text) {
 }
 
 // The attribute name after its first '.', the whole name without one.
-TQString afterDot(const TQString& name) {
-    const unsigned long dot = name.indexOf('.');
-    if (dot == 0) return name;
-    return name.subString(dot + 1, name.length() - dot);
+const char* afterDot(const char* name) {
+    const char* dot = std::strchr(name, '.');
+    return dot != nullptr ? dot + 1 : name;
 }
 
 }  // namespace
@@ -462,7 +460,10 @@ TQAny cellValue(KYT::ResultSet& rs, unsigned int number, Column& c, TQAttrDefKYT
 
 TQNVPair* PRetrieveItemKYT::createResourceAttrPair(TQAttrDefKYT* attr, void* cellPtr, short columnType, bool isNull) {
     auto* c = static_cast<Column*>(cellPtr);
-    const TQString name = afterDot(attr->getName());
+    // The name is read in place where the definition holds it whole.
+    const TQString* plain = attr->plainName();
+    const TQString built = plain != nullptr ? TQString() : attr->getName();
+    const char* name = afterDot(static_cast<const char*>(plain != nullptr ? *plain : built));
     TQAny value;
     if (!isNull) {
         switch (attr->getType()) {
@@ -476,7 +477,7 @@ TQNVPair* PRetrieveItemKYT::createResourceAttrPair(TQAttrDefKYT* attr, void* cel
         default: break;
         }
     }
-    return new TQNVPair(static_cast<const char*>(name), value);
+    return new TQNVPair(name, value);
 }
 
 void PRetrieveItemKYT::setResourceMetaIntoDDO(std::vector<TQNVPair*>& attrs, TQDDO* ddo) {
@@ -814,7 +815,7 @@ void PRetrieveItemKYT::_readReferenceColumn(CursorRead& read, short i, std::vect
     case 105: gp->setComponentId(isNull ? "" : static_cast<const char*>(c.text())); break;
     case 115: {
         char text[24] = {};
-        if (!isNull) std::snprintf(text, sizeof text, "%lu", static_cast<unsigned long>(static_cast<unsigned short>(c.s)));
+        if (!isNull) std::to_chars(text, text + sizeof text - 1, static_cast<unsigned short>(c.s));
         gp->setVersionNumber(text);
         break;
     }

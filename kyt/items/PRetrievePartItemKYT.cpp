@@ -13,6 +13,7 @@
 #include "PResourceMetaKYT.h"
 #include "PSessionKYT.h"
 #include "PSpParmKYT.h"
+#include "PSpReplySourceKYT.h"
 #include "PThrow.h"
 #include "PUtilCRUDKYT.h"
 #include "TQComponentTypeViewDefKYT.h"
@@ -38,12 +39,9 @@ TQDDO* ddoOf(TQAny* element) {
     return element != nullptr ? dynamic_cast<TQDDO*>(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
 }
 
-// A character element read into a zeroed buffer one byte longer than the
-// length passed, so that a value of full length stays terminated.
 TQString readText(PSpParmKYT* reply, short id, long maxLength) {
-    std::unique_ptr<char[]> buffer(new char[static_cast<size_t>(maxLength) + 1]());
-    PUtilCRUDKYT::checkParseRC(reply->extractString(id, maxLength, buffer.get()), id);
-    return TQString(buffer.get());
+    PSpReplySourceKYT source(reply);
+    return PGetItemReplyKYT::readText(source, id, maxLength);
 }
 
 }  // namespace
