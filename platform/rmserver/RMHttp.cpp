@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace vlorm {
@@ -26,12 +28,28 @@ int hexValue(char c) {
 // a call a character that every request paid some hundred times.
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
 
-// Every byte of the line looked at without a branch, so that the compiler
-// takes many at once: every line of every header passes through here.
+bool controlByte(unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7f; }
+
+// Every line of every header passes through here: eight bytes are looked
+// at at once, and only a word that holds a byte below 0x20 or a DEL (a tab,
+// which is allowed, or a control byte) byte by byte.
 bool hasControlByte(std::string_view text) {
-    unsigned bad = 0;
-    for (unsigned char c : text) bad |= static_cast<unsigned>((c < 0x20) & (c != '\t')) | static_cast<unsigned>(c == 0x7f);
-    return bad != 0;
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    const char* at = text.data();
+    size_t left = text.size();
+    for (; left >= 8; at += 8, left -= 8) {
+        uint64_t word;
+        std::memcpy(&word, at, 8);
+        const uint64_t del = word ^ (kOnes * 0x7f);
+        // Exact for "some byte is below 0x20" and "some byte is 0x7f".
+        const uint64_t flagged = ((word - kOnes * 0x20) & ~word & kHighs) | ((del - kOnes) & ~del & kHighs);
+        if (flagged == 0) continue;
+        for (size_t i = 0; i < 8; ++i)
+            if (controlByte(static_cast<unsigned char>(at[i]))) return true;
+    }
+    for (; left > 0; ++at, --left)
+        if (controlByte(static_cast<unsigned char>(*at))) return true;
+    return false;
 }
 
 }  // namespace
@@ -113,7 +131,10 @@ ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::
     }
     // Large enough for a header and a small body that came with it: a store
     // of a few KB is then read with one call, its body left in `extra`.
+    // A header that the first receive brings whole is read where it was
+    // received, so that the body that came with it is copied once only.
     char buffer[16384];
+    std::string_view received;
     while (end == std::string::npos) {
         if (head.size() > kMaxHeader) return ReadResult::TooLarge;
         // One receive that waits: the socket's own receive time-out (at
@@ -130,21 +151,28 @@ ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::
         if (head.empty()) {
             started();
             deadline = Clock::now() + headerTime;
+            const std::string_view piece(buffer, static_cast<size_t>(got));
+            end = piece.find("\r\n\r\n");
+            if (end != std::string_view::npos) {
+                received = piece;
+                break;
+            }
         }
         const size_t from = head.size() < 3 ? 0 : head.size() - 3;
         head.append(buffer, static_cast<size_t>(got));
         end = head.find("\r\n\r\n", from);
     }
+    if (received.data() == nullptr) received = head;
     if (end + 4 > kMaxHeader) return ReadResult::TooLarge;
-    extra = head.substr(end + 4);
-    head.resize(end);
+    extra.assign(received.substr(end + 4));
+    const std::string_view header = received.substr(0, end);
 
     // Lines end with CR LF; a line that holds another control byte (a lone
     // LF above all) is refused rather than guessed at. The header is read
     // where it lies, line by line.
-    size_t lineEnd = head.find("\r\n");
-    if (lineEnd == std::string::npos) lineEnd = head.size();
-    const std::string_view first(head.data(), lineEnd);
+    size_t lineEnd = header.find("\r\n");
+    if (lineEnd == std::string::npos) lineEnd = header.size();
+    const std::string_view first(header.data(), lineEnd);
     if (hasControlByte(first)) return ReadResult::Malformed;
     const size_t a = first.find(' ');
     const size_t b = first.rfind(' ');
@@ -175,12 +203,12 @@ ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::
     // Room for every line at once: growing the list would move each
     // header's two strings again.
     size_t lines = 0;
-    for (size_t at = head.find("\r\n", lineEnd); at != std::string::npos; at = head.find("\r\n", at + 2)) ++lines;
+    for (size_t at = header.find("\r\n", lineEnd); at != std::string::npos; at = header.find("\r\n", at + 2)) ++lines;
     request.headers.reserve(request.headers.size() + lines + 1);
-    for (size_t at = lineEnd + 2; lineEnd < head.size(); at = lineEnd + 2) {
-        lineEnd = head.find("\r\n", at);
-        if (lineEnd == std::string::npos) lineEnd = head.size();
-        const std::string_view line(head.data() + at, lineEnd - at);
+    for (size_t at = lineEnd + 2; lineEnd < header.size(); at = lineEnd + 2) {
+        lineEnd = header.find("\r\n", at);
+        if (lineEnd == std::string::npos) lineEnd = header.size();
+        const std::string_view line(header.data() + at, lineEnd - at);
         if (hasControlByte(line)) return ReadResult::Malformed;
         const size_t colon = line.find(':');
         if (colon == std::string_view::npos || colon == 0) return ReadResult::Malformed;
