@@ -74,7 +74,7 @@ namespace {
 
 // Whether a header's name (kept in lower case) is `name` in any case; with
 // no copy made, as every order looks up a dozen fields.
-bool namedAs(const std::string& lowered, std::string_view name) {
+bool namedAs(std::string_view lowered, std::string_view name) {
     if (lowered.size() != name.size()) return false;
     for (size_t i = 0; i < name.size(); ++i)
         if (lowered[i] != lowerAscii(name[i])) return false;
@@ -85,14 +85,14 @@ bool namedAs(const std::string& lowered, std::string_view name) {
 
 std::string Request::field(std::string_view name) const {
     for (const auto& header : headers)
-        if (namedAs(header.first, name)) return header.second;
+        if (namedAs(header.first, name)) return std::string(header.second);
     auto found = query.find(name);
     return found != query.end() ? found->second : std::string();
 }
 
 std::string Request::header(std::string_view name) const {
     for (const auto& header : headers)
-        if (namedAs(header.first, name)) return header.second;
+        if (namedAs(header.first, name)) return std::string(header.second);
     return "";
 }
 
@@ -200,15 +200,19 @@ ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::
         }
     }
 
-    // Room for every line at once: growing the list would move each
-    // header's two strings again.
-    size_t lines = 0;
-    for (size_t at = header.find("\r\n", lineEnd); at != std::string::npos; at = header.find("\r\n", at + 2)) ++lines;
-    request.headers.reserve(request.headers.size() + lines + 1);
-    for (size_t at = lineEnd + 2; lineEnd < header.size(); at = lineEnd + 2) {
-        lineEnd = header.find("\r\n", at);
-        if (lineEnd == std::string::npos) lineEnd = header.size();
-        const std::string_view line(header.data() + at, lineEnd - at);
+    // The header lines are kept in the request as one string, each line's
+    // name and value a view into it, and the names lowered there.
+    request.headers.clear();
+    request.lines.assign(lineEnd < header.size() ? header.substr(lineEnd + 2) : std::string_view());
+    std::string& text = request.lines;
+    const std::string_view all(text);
+    size_t count = 1;
+    for (size_t at = all.find("\r\n"); at != std::string_view::npos; at = all.find("\r\n", at + 2)) ++count;
+    request.headers.reserve(count);
+    for (size_t at = 0, end = 0; !all.empty() && at <= all.size(); at = end + 2) {
+        end = all.find("\r\n", at);
+        if (end == std::string_view::npos) end = all.size();
+        const std::string_view line = all.substr(at, end - at);
         if (hasControlByte(line)) return ReadResult::Malformed;
         const size_t colon = line.find(':');
         if (colon == std::string_view::npos || colon == 0) return ReadResult::Malformed;
@@ -216,14 +220,14 @@ ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::
         // write any run of blanks.
         size_t skip = colon + 1;
         while (skip < line.size() && (line[skip] == ' ' || line[skip] == '\t')) ++skip;
-        std::string name(line.substr(0, colon));
-        for (char& c : name) c = lowerAscii(c);
-        request.headers.emplace_back(std::move(name), std::string(line.substr(skip)));
+        for (size_t i = at; i < at + colon; ++i) text[i] = lowerAscii(text[i]);
+        request.headers.emplace_back(line.substr(0, colon), line.substr(skip));
+        if (end == all.size()) break;
     }
     // One request, one length: a peer in front of us that took another of
     // two lengths, or the chunks instead of the length, would read the
     // body as the start of a next request, and we the other way round.
-    const std::string* length = nullptr;
+    const std::string_view* length = nullptr;
     bool chunked = false;
     for (const auto& [name, value] : request.headers) {
         if (name == "transfer-encoding") chunked = true;

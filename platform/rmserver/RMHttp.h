@@ -18,9 +18,18 @@
 namespace vlorm {
 
 struct Request {
+    Request() = default;
+    // The header lines are views into `lines`: a copy would point into the
+    // original's.
+    Request(const Request&) = delete;
+    Request& operator=(const Request&) = delete;
+
     std::string method, target, path, version;
-    // Names in lower case, values as received.
-    std::vector<std::pair<std::string, std::string>> headers;
+    // The header lines as received, their names lowered in place.
+    std::string lines;
+    // Names in lower case, values as received: views into `lines`, no
+    // string made for each.
+    std::vector<std::pair<std::string_view, std::string_view>> headers;
     // The parameters of the target's query, decoded ('+' a blank, %xx a byte).
     // Looked up by a name's view, with no string made for it.
     std::map<std::string, std::string, std::less<>> query;

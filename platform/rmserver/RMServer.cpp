@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 #include <thread>
 
 #include "RMToken.h"
@@ -87,9 +88,9 @@ std::string lower(std::string text) {
 
 // Compares without stopping at the first difference, so the time taken
 // says nothing about how much of a secret was right.
-bool sameSecret(const std::string& a, const std::string& b) {
+bool sameSecret(std::string_view a, std::string_view b) {
     unsigned char diff = a.size() == b.size() ? 0 : 1;
-    const std::string& other = a.size() == b.size() ? b : a;
+    const std::string_view other = a.size() == b.size() ? b : a;
     for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ other[i]);
     return diff == 0;
 }
@@ -422,8 +423,8 @@ void RMServer::_noSpace(int socket, const std::string& what) {
 bool RMServer::_authorized(const Request& request) const {
     for (const auto& header : request.headers) {
         if (header.first != "authorization") continue;
-        const std::string& value = header.second;
-        if (value.size() < 6 || lower(value.substr(0, 5)) != "basic" || (value[5] != ' ' && value[5] != '\t'))
+        const std::string_view value = header.second;
+        if (value.size() < 6 || lower(std::string(value.substr(0, 5))) != "basic" || (value[5] != ' ' && value[5] != '\t'))
             return false;
         size_t from = 6, to = value.size();
         while (from < to && (value[from] == ' ' || value[from] == '\t')) ++from;
