@@ -83,11 +83,13 @@ bool namedAs(std::string_view lowered, std::string_view name) {
 
 }  // namespace
 
-std::string Request::field(std::string_view name) const {
+std::string Request::field(std::string_view name) const { return std::string(fieldView(name)); }
+
+std::string_view Request::fieldView(std::string_view name) const {
     for (const auto& header : headers)
-        if (namedAs(header.first, name)) return std::string(header.second);
+        if (namedAs(header.first, name)) return header.second;
     auto found = query.find(name);
-    return found != query.end() ? found->second : std::string();
+    return found != query.end() ? std::string_view(found->second) : std::string_view();
 }
 
 std::string Request::header(std::string_view name) const {
@@ -206,9 +208,8 @@ ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::
     request.lines.assign(lineEnd < header.size() ? header.substr(lineEnd + 2) : std::string_view());
     std::string& text = request.lines;
     const std::string_view all(text);
-    size_t count = 1;
-    for (size_t at = all.find("\r\n"); at != std::string_view::npos; at = all.find("\r\n", at + 2)) ++count;
-    request.headers.reserve(count);
+    // Room for as many lines as a request of the protocol brings, at once.
+    request.headers.reserve(32);
     for (size_t at = 0, end = 0; !all.empty() && at <= all.size(); at = end + 2) {
         end = all.find("\r\n", at);
         if (end == std::string_view::npos) end = all.size();
@@ -250,15 +251,26 @@ bool sendAll(int socket, const char* bytes, size_t count) {
     return true;
 }
 
-std::string replyHead(const std::string& status, const std::vector<std::pair<std::string, std::string>>& headers,
-                      uint64_t length, bool keepAlive) {
-    // Room for the body a small reply appends to its head.
+void appendReplyHead(std::string& out, std::string_view status, const HeaderLine* headers, size_t count,
+                     uint64_t length, bool keepAlive) {
+    out.append(status).append("\r\n");
+    for (size_t i = 0; i < count; ++i) out.append(headers[i].first).append(": ").append(headers[i].second).append("\r\n");
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* at = end;
+    do {
+        *--at = static_cast<char>('0' + length % 10);
+        length /= 10;
+    } while (length > 0);
+    out.append("Content-Length: ").append(at, static_cast<size_t>(end - at)).append("\r\n");
+    out += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
+}
+
+std::string replyHead(std::string_view status, std::initializer_list<HeaderLine> headers, uint64_t length,
+                      bool keepAlive) {
     std::string head;
     head.reserve(512);
-    head.append(status).append("\r\n");
-    for (const auto& header : headers) head.append(header.first).append(": ").append(header.second).append("\r\n");
-    head.append("Content-Length: ").append(std::to_string(length)).append("\r\n");
-    head += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
+    appendReplyHead(head, status, headers.begin(), headers.size(), length, keepAlive);
     return head;
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -37,6 +38,8 @@ struct Request {
     // The header's value, else the query parameter's (a content URL carries
     // its fields in the query); "" when neither holds one.
     std::string field(std::string_view name) const;
+    // The same as a view into the request, valid while the request is.
+    std::string_view fieldView(std::string_view name) const;
     bool hasField(std::string_view name) const;
     // A header line's value alone ("" when there is none).
     std::string header(std::string_view name) const;
@@ -79,10 +82,15 @@ bool receiveBody(int socket, std::string& extra, uint64_t count, Take take,
 // "%xx" and '+' decoded.
 std::string urlDecode(const std::string& text);
 
+// A header line of a reply: its name and value.
+using HeaderLine = std::pair<std::string_view, std::string_view>;
+
 // A status line, our headers, "Content-Length: ", "Connection: " (close
-// unless `keepAlive`) and the empty line.
-std::string replyHead(const std::string& status, const std::vector<std::pair<std::string, std::string>>& headers,
-                      uint64_t length, bool keepAlive = false);
+// unless `keepAlive`) and the empty line, appended to `out`.
+void appendReplyHead(std::string& out, std::string_view status, const HeaderLine* headers, size_t count,
+                     uint64_t length, bool keepAlive = false);
+std::string replyHead(std::string_view status, std::initializer_list<HeaderLine> headers, uint64_t length,
+                      bool keepAlive = false);
 
 }  // namespace vlorm
 

@@ -192,7 +192,7 @@ bool RMServer::_relay(int socket, const Request& request, const std::string& rmN
 }
 
 bool RMServer::_answerOutside(int socket, const Request& request, ObjectKey& key, const TxKey& tx) {
-    const std::string order = request.field("order");
+    const std::string_view order = request.fieldView("order");
     const std::string protocol = lower(request.field("protocol"));
     if (order == "play") {
         _sendContent(socket, request, key);
