@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace vlorm {
@@ -26,12 +28,28 @@ int hexValue(char c) {
 // a call a character that every request paid some hundred times.
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
 
-// Every byte of the line looked at without a branch, so that the compiler
-// takes many at once: every line of every header passes through here.
+bool controlByte(unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7f; }
+
+// Every line of every header passes through here: eight bytes are looked
+// at at once, and only a word that holds a byte below 0x20 or a DEL (a tab,
+// which is allowed, or a control byte) byte by byte.
 bool hasControlByte(std::string_view text) {
-    unsigned bad = 0;
-    for (unsigned char c : text) bad |= static_cast<unsigned>((c < 0x20) & (c != '\t')) | static_cast<unsigned>(c == 0x7f);
-    return bad != 0;
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    const char* at = text.data();
+    size_t left = text.size();
+    for (; left >= 8; at += 8, left -= 8) {
+        uint64_t word;
+        std::memcpy(&word, at, 8);
+        const uint64_t del = word ^ (kOnes * 0x7f);
+        // Exact for "some byte is below 0x20" and "some byte is 0x7f".
+        const uint64_t flagged = ((word - kOnes * 0x20) & ~word & kHighs) | ((del - kOnes) & ~del & kHighs);
+        if (flagged == 0) continue;
+        for (size_t i = 0; i < 8; ++i)
+            if (controlByte(static_cast<unsigned char>(at[i]))) return true;
+    }
+    for (; left > 0; ++at, --left)
+        if (controlByte(static_cast<unsigned char>(*at))) return true;
+    return false;
 }
 
 }  // namespace
@@ -56,7 +74,7 @@ namespace {
 
 // Whether a header's name (kept in lower case) is `name` in any case; with
 // no copy made, as every order looks up a dozen fields.
-bool namedAs(const std::string& lowered, std::string_view name) {
+bool namedAs(std::string_view lowered, std::string_view name) {
     if (lowered.size() != name.size()) return false;
     for (size_t i = 0; i < name.size(); ++i)
         if (lowered[i] != lowerAscii(name[i])) return false;
@@ -65,16 +83,18 @@ bool namedAs(const std::string& lowered, std::string_view name) {
 
 }  // namespace
 
-std::string Request::field(std::string_view name) const {
+std::string Request::field(std::string_view name) const { return std::string(fieldView(name)); }
+
+std::string_view Request::fieldView(std::string_view name) const {
     for (const auto& header : headers)
         if (namedAs(header.first, name)) return header.second;
     auto found = query.find(name);
-    return found != query.end() ? found->second : std::string();
+    return found != query.end() ? std::string_view(found->second) : std::string_view();
 }
 
 std::string Request::header(std::string_view name) const {
     for (const auto& header : headers)
-        if (namedAs(header.first, name)) return header.second;
+        if (namedAs(header.first, name)) return std::string(header.second);
     return "";
 }
 
@@ -113,7 +133,10 @@ ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::
     }
     // Large enough for a header and a small body that came with it: a store
     // of a few KB is then read with one call, its body left in `extra`.
+    // A header that the first receive brings whole is read where it was
+    // received, so that the body that came with it is copied once only.
     char buffer[16384];
+    std::string_view received;
     while (end == std::string::npos) {
         if (head.size() > kMaxHeader) return ReadResult::TooLarge;
         // One receive that waits: the socket's own receive time-out (at
@@ -130,21 +153,28 @@ ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::
         if (head.empty()) {
             started();
             deadline = Clock::now() + headerTime;
+            const std::string_view piece(buffer, static_cast<size_t>(got));
+            end = piece.find("\r\n\r\n");
+            if (end != std::string_view::npos) {
+                received = piece;
+                break;
+            }
         }
         const size_t from = head.size() < 3 ? 0 : head.size() - 3;
         head.append(buffer, static_cast<size_t>(got));
         end = head.find("\r\n\r\n", from);
     }
+    if (received.data() == nullptr) received = head;
     if (end + 4 > kMaxHeader) return ReadResult::TooLarge;
-    extra = head.substr(end + 4);
-    head.resize(end);
+    extra.assign(received.substr(end + 4));
+    const std::string_view header = received.substr(0, end);
 
     // Lines end with CR LF; a line that holds another control byte (a lone
     // LF above all) is refused rather than guessed at. The header is read
     // where it lies, line by line.
-    size_t lineEnd = head.find("\r\n");
-    if (lineEnd == std::string::npos) lineEnd = head.size();
-    const std::string_view first(head.data(), lineEnd);
+    size_t lineEnd = header.find("\r\n");
+    if (lineEnd == std::string::npos) lineEnd = header.size();
+    const std::string_view first(header.data(), lineEnd);
     if (hasControlByte(first)) return ReadResult::Malformed;
     const size_t a = first.find(' ');
     const size_t b = first.rfind(' ');
@@ -172,15 +202,18 @@ ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::
         }
     }
 
-    // Room for every line at once: growing the list would move each
-    // header's two strings again.
-    size_t lines = 0;
-    for (size_t at = head.find("\r\n", lineEnd); at != std::string::npos; at = head.find("\r\n", at + 2)) ++lines;
-    request.headers.reserve(request.headers.size() + lines + 1);
-    for (size_t at = lineEnd + 2; lineEnd < head.size(); at = lineEnd + 2) {
-        lineEnd = head.find("\r\n", at);
-        if (lineEnd == std::string::npos) lineEnd = head.size();
-        const std::string_view line(head.data() + at, lineEnd - at);
+    // The header lines are kept in the request as one string, each line's
+    // name and value a view into it, and the names lowered there.
+    request.headers.clear();
+    request.lines.assign(lineEnd < header.size() ? header.substr(lineEnd + 2) : std::string_view());
+    std::string& text = request.lines;
+    const std::string_view all(text);
+    // Room for as many lines as a request of the protocol brings, at once.
+    request.headers.reserve(32);
+    for (size_t at = 0, end = 0; !all.empty() && at <= all.size(); at = end + 2) {
+        end = all.find("\r\n", at);
+        if (end == std::string_view::npos) end = all.size();
+        const std::string_view line = all.substr(at, end - at);
         if (hasControlByte(line)) return ReadResult::Malformed;
         const size_t colon = line.find(':');
         if (colon == std::string_view::npos || colon == 0) return ReadResult::Malformed;
@@ -188,14 +221,14 @@ ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::
         // write any run of blanks.
         size_t skip = colon + 1;
         while (skip < line.size() && (line[skip] == ' ' || line[skip] == '\t')) ++skip;
-        std::string name(line.substr(0, colon));
-        for (char& c : name) c = lowerAscii(c);
-        request.headers.emplace_back(std::move(name), std::string(line.substr(skip)));
+        for (size_t i = at; i < at + colon; ++i) text[i] = lowerAscii(text[i]);
+        request.headers.emplace_back(line.substr(0, colon), line.substr(skip));
+        if (end == all.size()) break;
     }
     // One request, one length: a peer in front of us that took another of
     // two lengths, or the chunks instead of the length, would read the
     // body as the start of a next request, and we the other way round.
-    const std::string* length = nullptr;
+    const std::string_view* length = nullptr;
     bool chunked = false;
     for (const auto& [name, value] : request.headers) {
         if (name == "transfer-encoding") chunked = true;
@@ -218,15 +251,26 @@ bool sendAll(int socket, const char* bytes, size_t count) {
     return true;
 }
 
-std::string replyHead(const std::string& status, const std::vector<std::pair<std::string, std::string>>& headers,
-                      uint64_t length, bool keepAlive) {
-    // Room for the body a small reply appends to its head.
+void appendReplyHead(std::string& out, std::string_view status, const HeaderLine* headers, size_t count,
+                     uint64_t length, bool keepAlive) {
+    out.append(status).append("\r\n");
+    for (size_t i = 0; i < count; ++i) out.append(headers[i].first).append(": ").append(headers[i].second).append("\r\n");
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* at = end;
+    do {
+        *--at = static_cast<char>('0' + length % 10);
+        length /= 10;
+    } while (length > 0);
+    out.append("Content-Length: ").append(at, static_cast<size_t>(end - at)).append("\r\n");
+    out += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
+}
+
+std::string replyHead(std::string_view status, std::initializer_list<HeaderLine> headers, uint64_t length,
+                      bool keepAlive) {
     std::string head;
     head.reserve(512);
-    head.append(status).append("\r\n");
-    for (const auto& header : headers) head.append(header.first).append(": ").append(header.second).append("\r\n");
-    head.append("Content-Length: ").append(std::to_string(length)).append("\r\n");
-    head += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
+    appendReplyHead(head, status, headers.begin(), headers.size(), length, keepAlive);
     return head;
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -18,9 +19,18 @@
 namespace vlorm {
 
 struct Request {
+    Request() = default;
+    // The header lines are views into `lines`: a copy would point into the
+    // original's.
+    Request(const Request&) = delete;
+    Request& operator=(const Request&) = delete;
+
     std::string method, target, path, version;
-    // Names in lower case, values as received.
-    std::vector<std::pair<std::string, std::string>> headers;
+    // The header lines as received, their names lowered in place.
+    std::string lines;
+    // Names in lower case, values as received: views into `lines`, no
+    // string made for each.
+    std::vector<std::pair<std::string_view, std::string_view>> headers;
     // The parameters of the target's query, decoded ('+' a blank, %xx a byte).
     // Looked up by a name's view, with no string made for it.
     std::map<std::string, std::string, std::less<>> query;
@@ -28,6 +38,8 @@ struct Request {
     // The header's value, else the query parameter's (a content URL carries
     // its fields in the query); "" when neither holds one.
     std::string field(std::string_view name) const;
+    // The same as a view into the request, valid while the request is.
+    std::string_view fieldView(std::string_view name) const;
     bool hasField(std::string_view name) const;
     // A header line's value alone ("" when there is none).
     std::string header(std::string_view name) const;
@@ -70,10 +82,15 @@ bool receiveBody(int socket, std::string& extra, uint64_t count, Take take,
 // "%xx" and '+' decoded.
 std::string urlDecode(const std::string& text);
 
+// A header line of a reply: its name and value.
+using HeaderLine = std::pair<std::string_view, std::string_view>;
+
 // A status line, our headers, "Content-Length: ", "Connection: " (close
-// unless `keepAlive`) and the empty line.
-std::string replyHead(const std::string& status, const std::vector<std::pair<std::string, std::string>>& headers,
-                      uint64_t length, bool keepAlive = false);
+// unless `keepAlive`) and the empty line, appended to `out`.
+void appendReplyHead(std::string& out, std::string_view status, const HeaderLine* headers, size_t count,
+                     uint64_t length, bool keepAlive = false);
+std::string replyHead(std::string_view status, std::initializer_list<HeaderLine> headers, uint64_t length,
+                      bool keepAlive = false);
 
 }  // namespace vlorm
 

@@ -20,15 +20,17 @@ void appendEscaped(std::string& out, const std::string& text) {
         out += '-';
         return;
     }
-    for (unsigned char c : text) {
+    // The bytes between two escaped ones go in as one run.
+    size_t plain = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c <= 0x20 || c == '%' || c == 0x7f || (c == '-' && text.size() == 1)) {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0f];
-        } else {
-            out += static_cast<char>(c);
+            const char escaped[3] = {'%', kHex[c >> 4], kHex[c & 0x0f]};
+            out.append(text, plain, i - plain).append(escaped, 3);
+            plain = i + 1;
         }
     }
+    out.append(text, plain, std::string::npos);
 }
 
 int hexValue(char c) {

@@ -15,6 +15,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <string_view>
 
 #include "RMServer.h"
 
@@ -47,7 +48,7 @@ std::string outsidePath(const Request& request) {
 }
 
 // A line value must not end the header it goes into.
-bool plainValue(const std::string& value) { return value.find_first_of("\r\n") == std::string::npos; }
+bool plainValue(std::string_view value) { return value.find_first_of("\r\n") == std::string_view::npos; }
 
 int connectTo(const std::string& host, const std::string& port) {
     addrinfo hints{};
@@ -150,7 +151,7 @@ bool insideFolder(const std::string& folder, const std::string& relative, std::s
 
 // Header lines that belong to one connection, or that the next manager
 // must not see: the client's credentials are this manager's, not its.
-bool passedOn(const std::string& name) {
+bool passedOn(std::string_view name) {
     return name != "authorization" && name != "rm-name" && name != "host" && name != "connection" &&
            name != "keep-alive" && name != "expect" && name != "transfer-encoding" && name != "content-length" &&
            name.compare(0, 6, "proxy-") != 0;
@@ -169,7 +170,7 @@ bool RMServer::_relay(int socket, const Request& request, const std::string& rmN
     std::string head = request.method + " " + target + " HTTP/1.1\r\nhost: " + peer->second.host + ":" +
                        peer->second.port + "\r\nconnection: close\r\n";
     for (const auto& [name, value] : request.headers)
-        if (passedOn(name) && plainValue(name) && plainValue(value)) head += name + ": " + value + "\r\n";
+        if (passedOn(name) && plainValue(name) && plainValue(value)) head.append(name).append(": ").append(value).append("\r\n");
     head += "\r\n";
     const int fd = connectTo(peer->second.host, peer->second.port);
     if (fd < 0 || !sendAll(fd, head.data(), head.size())) {
@@ -191,7 +192,7 @@ bool RMServer::_relay(int socket, const Request& request, const std::string& rmN
 }
 
 bool RMServer::_answerOutside(int socket, const Request& request, ObjectKey& key, const TxKey& tx) {
-    const std::string order = request.field("order");
+    const std::string_view order = request.fieldView("order");
     const std::string protocol = lower(request.field("protocol"));
     if (order == "play") {
         _sendContent(socket, request, key);

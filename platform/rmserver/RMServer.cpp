@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 #include <thread>
 
 #include "RMToken.h"
@@ -87,9 +88,9 @@ std::string lower(std::string text) {
 
 // Compares without stopping at the first difference, so the time taken
 // says nothing about how much of a secret was right.
-bool sameSecret(const std::string& a, const std::string& b) {
+bool sameSecret(std::string_view a, std::string_view b) {
     unsigned char diff = a.size() == b.size() ? 0 : 1;
-    const std::string& other = a.size() == b.size() ? b : a;
+    const std::string_view other = a.size() == b.size() ? b : a;
     for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ other[i]);
     return diff == 0;
 }
@@ -127,17 +128,44 @@ std::string objectName(const Request& request) {
 
 std::string RMServer::base64(const std::string& text) { return tabracli::crypto::encodeBase64(text); }
 
-std::string RMServer::document(const std::vector<std::pair<int, std::string>>& variables) {
-    // Appended in place: every reply writes one.
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kytrm>\n";
-    text.reserve(256);
-    for (const auto& variable : variables)
-        for (const Variable& v : kVariables)
-            if (v.sum == variable.first) {
-                text.append(1, '<').append(v.name).append(1, '>').append(variable.second);
-                text.append("</").append(v.name).append(">\n");
-            }
-    text += "</kytrm>\n";
+namespace {
+
+constexpr std::string_view kDocumentStart = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kytrm>\n";
+constexpr std::string_view kDocumentEnd = "</kytrm>\n";
+
+// Our name of the variable the client knows by `sum`; empty for none.
+std::string_view variableName(int sum) {
+    for (const Variable& v : kVariables)
+        if (v.sum == sum) return v.name;
+    return {};
+}
+
+size_t documentSize(RMServer::Variables variables) {
+    size_t size = kDocumentStart.size() + kDocumentEnd.size();
+    for (const auto& [sum, value] : variables) {
+        const std::string_view name = variableName(sum);
+        if (!name.empty()) size += 2 * name.size() + 6 + value.size();  // <n>v</n>LF
+    }
+    return size;
+}
+
+void appendDocument(std::string& out, RMServer::Variables variables) {
+    out.append(kDocumentStart);
+    for (const auto& [sum, value] : variables) {
+        const std::string_view name = variableName(sum);
+        if (name.empty()) continue;
+        out.append(1, '<').append(name).append(1, '>').append(value);
+        out.append("</").append(name).append(">\n");
+    }
+    out.append(kDocumentEnd);
+}
+
+}  // namespace
+
+std::string RMServer::document(Variables variables) {
+    std::string text;
+    text.reserve(documentSize(variables));
+    appendDocument(text, variables);
     return text;
 }
 
@@ -377,13 +405,16 @@ void RMServer::_log(const std::string& line) const {
     if (_settings.verbose) fprintf(stderr, "vlorm: %s\n", line.c_str());
 }
 
-void RMServer::_reply(int socket, const std::string& status,
-                      const std::vector<std::pair<int, std::string>>& variables) {
-    const std::string body = document(variables);
-    std::vector<std::pair<std::string, std::string>> headers = {{"Content-Type", "text/xml; charset=UTF-8"}};
-    if (status == kUnauthorized) headers.emplace_back("WWW-Authenticate", "Basic realm=\"vlorm\"");
-    std::string reply = replyHead(status, headers, body.size(), keepConnection);
-    reply += body;
+void RMServer::_reply(int socket, std::string_view status, Variables variables) {
+    // Head and document written into one string, with room made once:
+    // every order answers with one.
+    const size_t size = documentSize(variables);
+    const HeaderLine headers[] = {{"Content-Type", "text/xml; charset=UTF-8"},
+                                  {"WWW-Authenticate", "Basic realm=\"vlorm\""}};
+    std::string reply;
+    reply.reserve(256 + size);
+    appendReplyHead(reply, status, headers, status == kUnauthorized ? 2 : 1, size, keepConnection);
+    appendDocument(reply, variables);
     if (!sendAll(socket, reply.data(), reply.size())) keepConnection = false;
 }
 
@@ -422,8 +453,8 @@ void RMServer::_noSpace(int socket, const std::string& what) {
 bool RMServer::_authorized(const Request& request) const {
     for (const auto& header : request.headers) {
         if (header.first != "authorization") continue;
-        const std::string& value = header.second;
-        if (value.size() < 6 || lower(value.substr(0, 5)) != "basic" || (value[5] != ' ' && value[5] != '\t'))
+        const std::string_view value = header.second;
+        if (value.size() < 6 || lower(std::string(value.substr(0, 5))) != "basic" || (value[5] != ' ' && value[5] != '\t'))
             return false;
         size_t from = 6, to = value.size();
         while (from < to && (value[from] == ' ' || value[from] == '\t')) ++from;
@@ -556,12 +587,14 @@ void RMServer::_sendContent(int socket, const Request& request, const ObjectKey&
         return value.find("HTTP/1") == std::string::npos && value.find("Content-Length: ") == std::string::npos &&
                value.find("filename: ") == std::string::npos;
     };
-    std::vector<std::pair<std::string, std::string>> headers = {
-        {"Content-Type",
-         !meta.contentType.empty() && harmless(meta.contentType) ? meta.contentType : "application/octet-stream"}};
-    if (!meta.fileName.empty() && harmless(meta.fileName) && meta.fileName.size() + 12 <= 511)
-        headers.emplace_back("filename", meta.fileName);
-    const std::string head = replyHead(kOk, headers, count, keepConnection);
+    const HeaderLine headers[] = {
+        {"Content-Type", !meta.contentType.empty() && harmless(meta.contentType) ? std::string_view(meta.contentType)
+                                                                                 : "application/octet-stream"},
+        {"filename", meta.fileName}};
+    const bool named = !meta.fileName.empty() && harmless(meta.fileName) && meta.fileName.size() + 12 <= 511;
+    std::string head;
+    head.reserve(512);
+    appendReplyHead(head, kOk, headers, named ? 2 : 1, count, keepConnection);
     // The head goes out with the first piece of the content, in one send: a
     // client woken by the head alone would only wait again for the body.
     char buffer[65536];
@@ -590,7 +623,7 @@ void RMServer::_sendContent(int socket, const Request& request, const ObjectKey&
 }
 
 void RMServer::_answer(int socket, Request& request, std::string& extra) {
-    const std::string order = request.field("order");
+    const std::string_view order = request.fieldView("order");
     // A store names its object itself when the request names none.
     const bool storing = order == "store" || order == "store-from" || order == "store-from-async";
     ObjectKey key{request.field("collection"), storing ? request.field("objname") : objectName(request)};
@@ -602,7 +635,7 @@ void RMServer::_answer(int socket, Request& request, std::string& extra) {
     const bool reading = order == "retrieve" || order == "cache-retrieve" || order == "retrieve-to" ||
                          order == "retrieve-to-async" || order == "play";
     const char access = order == "retrieve-to" || order == "retrieve-to-async" ? 'W' : 'R';
-    if (_settings.verbose) _log(order + " " + key.collection + "/" + key.name);
+    if (_settings.verbose) _log(std::string(order) + " " + key.collection + "/" + key.name);
 
     // A body not read to its end would be read as the next request: until
     // it has been, no reply keeps the connection, whatever ends the request.

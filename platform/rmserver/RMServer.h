@@ -2,11 +2,13 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <initializer_list>
 #include <mutex>
 #include <chrono>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -82,7 +84,8 @@ public:
     // The reply document: "<kytrm>" with one "<name>value</name>" line for
     // each (sum, value); the client knows a variable by the sum of its
     // name's character codes.
-    static std::string document(const std::vector<std::pair<int, std::string>>& variables);
+    using Variables = std::initializer_list<std::pair<int, std::string_view>>;
+    static std::string document(Variables variables);
     static std::string base64(const std::string& text);
 
 private:
@@ -120,7 +123,7 @@ private:
         ~OpenObject();
     };
     bool _tokenAllows(const Request& request, char access, OpenObject& opened);
-    void _reply(int socket, const std::string& status, const std::vector<std::pair<int, std::string>>& variables);
+    void _reply(int socket, std::string_view status, Variables variables);
     void _failure(int socket, RMStore::Result result, const std::string& what);
     // The body, written to a new file (a nameless one, `path` left empty,
     // for a new object where the store has them, else one at `path` in
