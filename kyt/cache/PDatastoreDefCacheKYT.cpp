@@ -39,6 +39,19 @@ void PDatastoreDefCacheKYT::_cacheCopy(Def* def, bool replacing, void (PDatastor
         [&] { (this->*clear)(); });
 }
 
+template <class Def, class Server>
+long PDatastoreDefCacheKYT::_changed(const char* method, Def* def, Change change, int PDatastoreDefCacheKYT::*loaded,
+                                     void (PDatastoreDefCacheKYT::*clear)(), Server server) {
+    Call call(this);
+    return located(method, [&] {
+        const long answer = server();
+        if (!(this->*loaded)) return answer;
+        if (change == Change::remove) _removeFromCache(def);
+        else _cacheCopy(def, change == Change::update, clear);
+        return answer;
+    });
+}
+
 namespace {
 
 constexpr long CACHING_OPTION = 71;
@@ -546,27 +559,18 @@ tqCollection* PDatastoreDefCacheKYT::listAttrs() {
 }
 
 void PDatastoreDefCacheKYT::addAttr(TQAttrDefKYT* attr) {
-    Call call(this);
-    located("PDatastoreDefCacheKYT::addAttr", [&] {
-        datastoreDefImp->addAttr(attr);
-        if (attrCacheLoaded) _cacheCopy(attr, false, &PDatastoreDefCacheKYT::clearAttrCache);
-    });
+    _changed("PDatastoreDefCacheKYT::addAttr", attr, Change::add, &PDatastoreDefCacheKYT::attrCacheLoaded,
+             &PDatastoreDefCacheKYT::clearAttrCache, [&] { datastoreDefImp->addAttr(attr); return 0L; });
 }
 
 void PDatastoreDefCacheKYT::delAttr(TQAttrDefKYT* attr) {
-    Call call(this);
-    located("PDatastoreDefCacheKYT::delAttr", [&] {
-        datastoreDefImp->delAttr(attr);
-        if (attrCacheLoaded) _removeFromCache(attr);
-    });
+    _changed("PDatastoreDefCacheKYT::delAttr", attr, Change::remove, &PDatastoreDefCacheKYT::attrCacheLoaded,
+             &PDatastoreDefCacheKYT::clearAttrCache, [&] { datastoreDefImp->delAttr(attr); return 0L; });
 }
 
 void PDatastoreDefCacheKYT::updateAttr(TQAttrDefKYT* attr) {
-    Call call(this);
-    located("PDatastoreDefCacheKYT::updateAttr", [&] {
-        datastoreDefImp->updateAttr(attr);
-        if (attrCacheLoaded) _cacheCopy(attr, true, &PDatastoreDefCacheKYT::clearAttrCache);
-    });
+    _changed("PDatastoreDefCacheKYT::updateAttr", attr, Change::update, &PDatastoreDefCacheKYT::attrCacheLoaded,
+             &PDatastoreDefCacheKYT::clearAttrCache, [&] { datastoreDefImp->updateAttr(attr); return 0L; });
 }
 
 void PDatastoreDefCacheKYT::clearAttrCache() {
@@ -804,28 +808,21 @@ tqCollection* PDatastoreDefCacheKYT::listAttrsInGroup(long groupId) {
 }
 
 long PDatastoreDefCacheKYT::addAttrGroup(TQAttrGroupDefKYT* group) {
-    Call call(this);
-    return located("PDatastoreDefCacheKYT::addAttrGroup", [&] {
-        const long id = datastoreDefImp->addAttrGroup(group);
-        if (attrGroupCacheLoaded) _cacheCopy(group, false, &PDatastoreDefCacheKYT::clearAttrGroupCache);
-        return id;
-    });
+    return _changed("PDatastoreDefCacheKYT::addAttrGroup", group, Change::add,
+                    &PDatastoreDefCacheKYT::attrGroupCacheLoaded, &PDatastoreDefCacheKYT::clearAttrGroupCache,
+                    [&] { return datastoreDefImp->addAttrGroup(group); });
 }
 
 void PDatastoreDefCacheKYT::delAttrGroup(TQAttrGroupDefKYT* group) {
-    Call call(this);
-    located("PDatastoreDefCacheKYT::delAttrGroup", [&] {
-        datastoreDefImp->delAttrGroup(group);
-        if (attrGroupCacheLoaded) _removeFromCache(group);
-    });
+    _changed("PDatastoreDefCacheKYT::delAttrGroup", group, Change::remove,
+             &PDatastoreDefCacheKYT::attrGroupCacheLoaded, &PDatastoreDefCacheKYT::clearAttrGroupCache,
+             [&] { datastoreDefImp->delAttrGroup(group); return 0L; });
 }
 
 void PDatastoreDefCacheKYT::updateAttrGroup(TQAttrGroupDefKYT* group) {
-    Call call(this);
-    located("PDatastoreDefCacheKYT::updateAttrGroup", [&] {
-        datastoreDefImp->updateAttrGroup(group);
-        if (attrGroupCacheLoaded) _cacheCopy(group, true, &PDatastoreDefCacheKYT::clearAttrGroupCache);
-    });
+    _changed("PDatastoreDefCacheKYT::updateAttrGroup", group, Change::update,
+             &PDatastoreDefCacheKYT::attrGroupCacheLoaded, &PDatastoreDefCacheKYT::clearAttrGroupCache,
+             [&] { datastoreDefImp->updateAttrGroup(group); return 0L; });
 }
 
 void PDatastoreDefCacheKYT::clearAttrGroupCache() {

@@ -485,6 +485,14 @@ private:
     // by `clear`.
     template <class Def>
     void _cacheCopy(Def* def, bool replacing, void (PDatastoreDefCacheKYT::*clear)());
+    // A change of a definition: the worker makes it (`server`, whose answer
+    // is answered), then a cache whose kind is `loaded` follows it: a
+    // deletion takes the held definition out, an addition or an update
+    // (`replacing`) enters a copy as _cacheCopy does.
+    enum class Change { add, update, remove };
+    template <class Def, class Server>
+    long _changed(const char* method, Def* def, Change change, int PDatastoreDefCacheKYT::*loaded,
+                  void (PDatastoreDefCacheKYT::*clear)(), Server server);
     // Attributes.
     void _addToCache(TQAttrDefKYT* attr);
     void _removeFromCache(TQAttrDefKYT* attr);
@@ -523,6 +531,36 @@ private:
 
     // Item types.
     TQItemTypeDefKYT* _getItemType(const char* name, long id, int readOnly);
+    // What the item types and the component types do not share: a look-up's
+    // method, the loaded flag and maps, the worker's reads, the id a read is
+    // held under, the filter of a listing of names, the cache's copy of all,
+    // and what a writable caller gets when the server answers with a type
+    // the cache holds already: a copy of the held one (`copyHeld`) or the
+    // server's answer.
+    struct TypeLookup {
+        const char* method;
+        int PDatastoreDefCacheKYT::*loaded;
+        PKeyLongCollection* PDatastoreDefCacheKYT::*byId;
+        PKeyStringCollection* PDatastoreDefCacheKYT::*byName;
+        TQComponentTypeDefKYT* (*read)(PItemTypeDefImpKYT* worker, const char* name, long id);
+        long (*idOf)(TQComponentTypeDefKYT* read);
+        bool copyHeld;
+        tqCollection* (*list)(PItemTypeDefImpKYT* worker);
+        TQString* (*listNames)(PItemTypeDefImpKYT* worker, long filter, long* count);
+        int (*admits)(long filter, TQComponentTypeDefKYT* type);
+        tqCollection* (PDatastoreDefCacheKYT::*cloned)();
+    };
+    static const TypeLookup& _itemTypeKind();
+    static const TypeLookup& _compTypeKind();
+    // One type by name, or with a null name by id: with caching on from the
+    // maps, loading them first; a miss asks the worker and enters a copy (a
+    // read-only caller gets the entry, else an object of its own).
+    TQComponentTypeDefKYT* _getType(const TypeLookup& kind, const char* name, long id, int readOnly);
+    // Copies of every type of the kind, from the worker with caching off.
+    tqCollection* _listTypes(const TypeLookup& kind, const char* method);
+    // The names of the held types that the kind's filter admits; with no
+    // map held the worker's listing.
+    TQString* _listTypeNames(const TypeLookup& kind, const char* method, long filter, long& count);
     void _enterTree(TQComponentTypeDefKYT* def);
     void _dropCompKeys(TQComponentTypeDefKYT* old);
     void _reloadAfterChange(long itemTypeId);
