@@ -499,6 +499,11 @@ private:
     TQAttrDefKYT* _getAttrObject(const char* name);
     TQAttrDefKYT* _getAttrObject(long id);
     tqCollection* _getClonedAttrCollection();
+    // An attribute by name (`byName`) or by id: a group attribute (a dotted
+    // name, an id past 65535) is made from its member; else, with caching
+    // on, a copy of the held one, and a miss asks the server, whose answer
+    // is answered and a copy of it entered.
+    TQAttrDefKYT* _getAttr(bool byName, const char* name, long id);
     void _enterGroupAttr(TQAttrDefKYT* attr);
     TQAttrDefKYT* _attrsOf(TQAny& out);
     // Groups.
@@ -508,6 +513,8 @@ private:
     TQAttrGroupDefKYT* _getAttrGroupObject(const char* name, int readOnly);
     tqCollection* _getAttrGroupInternal(long option, int readOnly);
     TQAttrGroupDefKYT* _enterServerGroup(TQAttrGroupDefKYT* group, int readOnly);
+    // A group by name (`byName`) or by id, as getAttrGroup answers it.
+    TQAttrGroupDefKYT* _getAttrGroup(bool byName, const char* name, long id, int readOnly, int* mustDelete);
     // Keywords.
     void _loadNLSKeywordsCache(short keywordClass);
     long _getKeywordCode(short keywordClass, const char* name);
