@@ -6,30 +6,22 @@
 
 #include "KYTStatement.h"
 #include "PClsEnvKYT.h"
-#include "PConnectHandleKYT.h"
-#include "PDBCallSpecKYT.h"
 #include "PDeleteItemAndLinksKYT.h"
 #include "PDeleteStepsKYT.h"
 #include "PLinkCRUDKYT.h"
 #include "PLogManagerKYT.h"
-#include "PParmElementsKYT.h"
 #include "PRaiseKYT.h"
 #include "PSessionKYT.h"
 #include "PSpParmKYT.h"
 #include "PThrow.h"
 #include "PTxManagerKYT.h"
-#include "PUtilCRUDKYT.h"
 #include "TQAny.h"
 #include "TQDDO.h"
-#include "TQHandle.h"
-#include "TQPidKYT.h"
 #include "TQSequentialCollection.h"
 #include "tqAbstractItemCRUDKYT.h"
 #include "tqCollection.h"
 #include "tqDatastore.h"
 #include "tqIterator.h"
-
-using namespace parmelement;
 
 namespace {
 
