@@ -103,7 +103,7 @@ public:
     void checkConnected();
     // Empties every cache and frees what was retired; the workers and the
     // reserved words stay.
-    void clear();
+    void clear() override;
     int isTraceOn() override;
     void* getObjectFromPKeyColl(PKeyLongCollection* coll, long id);
     void* getObjectFromPKeyColl(PKeyStringCollection* coll, const char* name);
