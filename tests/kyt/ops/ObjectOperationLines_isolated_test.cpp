@@ -6,7 +6,6 @@
 #include "CapturingLog.h"
 #include "ErrorOf.h"
 #include "ItemStateDouble.h"
-#include "LibraryServerDouble.h"
 #include "LinksFixture.h"
 #include "TQException.h"
 #include "TQLogAccessor.h"
@@ -56,12 +55,7 @@ TEST_F(ObjectOperationLinesTest, EachDeletionTracesTheDestroyChoiceUnderItsDelet
                          "\n\tDestroy option has been specified"),
               1);
 
-    ds().disconnect();
-    lsdouble::LogonAnswer answer;
-    answer.users = {{"BOB", {"bobpw", false}}};
-    answer.version = "8.2.0.19";
-    lsdouble::addLogon(answer);
-    ds().connect("VLOLIB", "bob", "bobpw", "");
+    reconnectAt("8.2.0.19");
     for (TQDDO* d : {item("Q", "Policy"), item("E", "Claim", 1)})
         EXPECT_EQ(vlotest::errorOf<TQSystemError>([&] { ds().deleteObject(d, 131072); }), 7191u);
     EXPECT_EQ(containing("\n\tPDeleteItemAndLinksKYT::deleteItem() \n\tLS version does not support Destroy option"), 1);
