@@ -185,13 +185,19 @@ TQDDOBase::PDataItemValue* TQDDOBase::_valueAt(unsigned long index) const {
 }
 
 // An id outside the items raises what the plain vector the values once lived
-// in raised (same text, function and place), so one is made for the failure.
-// Id 0 reaches it as the largest index, which it reports as "< 1".
+// in raised: its text, number, function and file. Id 0 reaches it as the
+// largest index, which it reports as "< 1".
 namespace {
-[[gnu::noinline, gnu::cold]] void _raiseOutOfItems(unsigned long index, unsigned long count) {
-    PVector same(count != 0 ? count : 1);
-    for (unsigned long i = 0; i < count; ++i) same.addLast(nullptr);
-    (void)same[index];
+[[noreturn, gnu::noinline, gnu::cold]] void _raiseOutOfItems(unsigned long index, unsigned long count) {
+    TQString bounds = " : ";
+    bounds += TQString(index + 1);
+    if (index + 1 == 0) {
+        bounds += " < 1 ";
+    } else {
+        bounds += " > ";
+        bounds += TQString(count);
+    }
+    throwUsageError(392, PThrowSite("common/PVector", "PVector::operator`[]'", __LINE__), bounds);
 }
 }  // namespace
 

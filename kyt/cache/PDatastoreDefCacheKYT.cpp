@@ -39,6 +39,19 @@ void PDatastoreDefCacheKYT::_cacheCopy(Def* def, bool replacing, void (PDatastor
         [&] { (this->*clear)(); });
 }
 
+template <class Def, class Server>
+long PDatastoreDefCacheKYT::_changed(const char* method, Def* def, Change change, int PDatastoreDefCacheKYT::*loaded,
+                                     void (PDatastoreDefCacheKYT::*clear)(), Server server) {
+    Call call(this);
+    return located(method, [&] {
+        const long answer = server();
+        if (!(this->*loaded)) return answer;
+        if (change == Change::remove) _removeFromCache(def);
+        else _cacheCopy(def, change == Change::update, clear);
+        return answer;
+    });
+}
+
 namespace {
 
 constexpr long CACHING_OPTION = 71;
@@ -57,6 +70,36 @@ void eachAttr(tqCollection* coll, F f) {
 template <class F>
 void eachGroup(tqCollection* coll, F f) {
     PDefCollectionKYT::forEach<tqAttrGroupDef>(coll, [&](tqAttrGroupDef* g) { f(static_cast<TQAttrGroupDefKYT*>(g)); });
+}
+
+// Copies of the definitions of a collection, in a new one; none for none.
+template <class Def>
+tqCollection* copiesOf(tqCollection* coll) {
+    if (coll == nullptr) return nullptr;
+    auto* out = new TQSequentialCollection();
+    PDefCollectionKYT::forEach<Def>(coll, [&](Def* d) { PDefCollectionKYT::add<Def>(out, d->clone()); });
+    return out;
+}
+
+// Enters `def` into `first` and `second` under its keys there, or, when the
+// second refuses it, into neither.
+template <class First, class FirstKey, class Second, class SecondKey>
+void enterInBoth(void* def, First* first, const FirstKey& firstKey, Second* second, const SecondKey& secondKey) {
+    first->add(def, firstKey);
+    try {
+        second->add(def, secondKey);
+    } catch (...) {
+        first->removeElementWithKey(firstKey);
+        throw;
+    }
+}
+
+// A member attribute named as a member of its group.
+void nameInGroup(TQAttrDefKYT* member, const TQString& groupName, const TQString& memberName, long groupId) {
+    member->setAttrGroupMemberName(memberName);
+    member->setAttrGroupName(groupName);
+    member->setName(groupName + "." + memberName);
+    member->setGroupId(groupId);
 }
 
 // Every datastore definition holds a cache of this kind.
@@ -265,13 +308,7 @@ void PDatastoreDefCacheKYT::loadAttrCache() {
         try {
             for (; entered < listed.size(); ++entered) {
                 TQAttrDefKYT* a = listed[entered];
-                attrsById->add(a, a->getIntId());
-                try {
-                    attrsByName->add(a, a->getName());
-                } catch (...) {
-                    attrsById->removeElementWithKey(a->getIntId());
-                    throw;
-                }
+                enterInBoth(a, attrsById, a->getIntId(), attrsByName, a->getName());
             }
         } catch (...) {
             // A load that fails part way leaves the kind empty, so the next
@@ -294,13 +331,7 @@ void PDatastoreDefCacheKYT::_addToCache(TQAttrDefKYT* attr) {
     const TQString name = attr->getName();
     if (auto* old = static_cast<TQAttrDefKYT*>(attrsById->elementWithKey(attr->getIntId()))) _removeFromCache(old);
     if (auto* old = static_cast<TQAttrDefKYT*>(attrsByName->elementWithKey(name))) _removeFromCache(old);
-    attrsById->add(attr, attr->getIntId());
-    try {
-        attrsByName->add(attr, name);
-    } catch (...) {
-        attrsById->removeElementWithKey(attr->getIntId());
-        throw;
-    }
+    enterInBoth(attr, attrsById, attr->getIntId(), attrsByName, name);
     held.release();
 }
 
@@ -329,16 +360,20 @@ TQAttrDefKYT* PDatastoreDefCacheKYT::_attrsOf(TQAny& out) {
     return out.isNull() ? nullptr : static_cast<TQAttrDefKYT*>(static_cast<tqAttrDef*>(out.value()));
 }
 
-TQAttrDefKYT* PDatastoreDefCacheKYT::getAttr(const char* name) {
+TQAttrDefKYT* PDatastoreDefCacheKYT::_getAttr(bool byName, const char* name, long id) {
     Call call(this);
     return located("PDatastoreDefCacheKYT::getAttr", [&]() -> TQAttrDefKYT* {
-        if (name != nullptr && TQString(name).indexOf('.') > 0) return getGroupAttr(name);
+        if (byName && name != nullptr && TQString(name).indexOf('.') > 0) return getGroupAttr(name);
+        if (!byName && id > 65535) return getGroupAttr(id);
+        // The server reads -1 as "all" and would answer an unrelated one.
+        if (!byName && id < 1) return nullptr;
         if (_caching()) {
             if (!attrCacheLoaded) loadAttrCache();
-            if (TQAttrDefKYT* copy = _getAttrObject(name)) return copy;
+            if (TQAttrDefKYT* copy = byName ? _getAttrObject(name) : _getAttrObject(id)) return copy;
         }
         TQAny out;
-        datastoreDefImp->listAttrsByCaller(out, name, 2, -1);
+        if (byName) datastoreDefImp->listAttrsByCaller(out, name, 2, -1);
+        else datastoreDefImp->listAttrsByCaller(out, "", 3, id);
         TQAttrDefKYT* found = _attrsOf(out);
         if (found != nullptr && _caching()) {
             std::unique_ptr<TQAttrDefKYT> owned(found);
@@ -349,27 +384,9 @@ TQAttrDefKYT* PDatastoreDefCacheKYT::getAttr(const char* name) {
     });
 }
 
-TQAttrDefKYT* PDatastoreDefCacheKYT::getAttr(long id) {
-    Call call(this);
-    return located("PDatastoreDefCacheKYT::getAttr", [&]() -> TQAttrDefKYT* {
-        if (id > 65535) return getGroupAttr(id);
-        // The server reads -1 as "all" and would answer an unrelated one.
-        if (id < 1) return nullptr;
-        if (_caching()) {
-            if (!attrCacheLoaded) loadAttrCache();
-            if (TQAttrDefKYT* copy = _getAttrObject(id)) return copy;
-        }
-        TQAny out;
-        datastoreDefImp->listAttrsByCaller(out, "", 3, id);
-        TQAttrDefKYT* found = _attrsOf(out);
-        if (found != nullptr && _caching()) {
-            std::unique_ptr<TQAttrDefKYT> owned(found);
-            _addToCache(found->clone());
-            return owned.release();
-        }
-        return found;
-    });
-}
+TQAttrDefKYT* PDatastoreDefCacheKYT::getAttr(const char* name) { return _getAttr(true, name, -1); }
+
+TQAttrDefKYT* PDatastoreDefCacheKYT::getAttr(long id) { return _getAttr(false, nullptr, id); }
 
 // Names the member copy M after its group G and enters a copy when the
 // cache is on and loaded and has no entry of that name.
@@ -394,10 +411,7 @@ TQAttrDefKYT* PDatastoreDefCacheKYT::getGroupAttr(const char* qualifiedName) {
         TQAttrGroupDefKYT* group = getAttrGroup(static_cast<const char*>(groupName), 1, &mustDelete);
         std::unique_ptr<TQAttrGroupDefKYT> ownedGroup(mustDelete ? group : nullptr);
         if (group == nullptr) return nullptr;
-        member->setAttrGroupMemberName(memberName);
-        member->setAttrGroupName(groupName);
-        member->setName(groupName + "." + memberName);
-        member->setGroupId(group->getID());
+        nameInGroup(member.get(), groupName, memberName, group->getID());
         _enterGroupAttr(member.get());
         return member.release();
     });
@@ -416,11 +430,7 @@ TQAttrDefKYT* PDatastoreDefCacheKYT::getGroupAttr(long groupAttrId) {
         TQAttrGroupDefKYT* group = getAttrGroup(groupId, 1, &mustDelete);
         std::unique_ptr<TQAttrGroupDefKYT> ownedGroup(mustDelete ? group : nullptr);
         if (group == nullptr) return nullptr;
-        const TQString memberName = memberNameOf(member.get());
-        member->setAttrGroupMemberName(memberName);
-        member->setAttrGroupName(group->getName());
-        member->setName(group->getName() + "." + memberName);
-        member->setGroupId(group->getID());
+        nameInGroup(member.get(), group->getName(), memberNameOf(member.get()), group->getID());
         _enterGroupAttr(member.get());
         return member.release();
     });
@@ -476,10 +486,7 @@ TQAttrDefKYT* PDatastoreDefCacheKYT::retrieveAttrInternal(const char* name, long
         }
         std::unique_ptr<TQAttrGroupDefKYT> ownedGroup(groupMustDelete ? group : nullptr);
         if (group == nullptr) return nullptr;
-        member->setAttrGroupMemberName(memberName);
-        member->setAttrGroupName(groupName);
-        member->setName(groupName + "." + memberName);
-        member->setGroupId(group->getID());
+        nameInGroup(member.get(), groupName, memberName, group->getID());
         if (readOnly) {
             TQAttrDefKYT* entered = member.release();
             _addToCache(entered);
@@ -546,27 +553,18 @@ tqCollection* PDatastoreDefCacheKYT::listAttrs() {
 }
 
 void PDatastoreDefCacheKYT::addAttr(TQAttrDefKYT* attr) {
-    Call call(this);
-    located("PDatastoreDefCacheKYT::addAttr", [&] {
-        datastoreDefImp->addAttr(attr);
-        if (attrCacheLoaded) _cacheCopy(attr, false, &PDatastoreDefCacheKYT::clearAttrCache);
-    });
+    _changed("PDatastoreDefCacheKYT::addAttr", attr, Change::add, &PDatastoreDefCacheKYT::attrCacheLoaded,
+             &PDatastoreDefCacheKYT::clearAttrCache, [&] { datastoreDefImp->addAttr(attr); return 0L; });
 }
 
 void PDatastoreDefCacheKYT::delAttr(TQAttrDefKYT* attr) {
-    Call call(this);
-    located("PDatastoreDefCacheKYT::delAttr", [&] {
-        datastoreDefImp->delAttr(attr);
-        if (attrCacheLoaded) _removeFromCache(attr);
-    });
+    _changed("PDatastoreDefCacheKYT::delAttr", attr, Change::remove, &PDatastoreDefCacheKYT::attrCacheLoaded,
+             &PDatastoreDefCacheKYT::clearAttrCache, [&] { datastoreDefImp->delAttr(attr); return 0L; });
 }
 
 void PDatastoreDefCacheKYT::updateAttr(TQAttrDefKYT* attr) {
-    Call call(this);
-    located("PDatastoreDefCacheKYT::updateAttr", [&] {
-        datastoreDefImp->updateAttr(attr);
-        if (attrCacheLoaded) _cacheCopy(attr, true, &PDatastoreDefCacheKYT::clearAttrCache);
-    });
+    _changed("PDatastoreDefCacheKYT::updateAttr", attr, Change::update, &PDatastoreDefCacheKYT::attrCacheLoaded,
+             &PDatastoreDefCacheKYT::clearAttrCache, [&] { datastoreDefImp->updateAttr(attr); return 0L; });
 }
 
 void PDatastoreDefCacheKYT::clearAttrCache() {
@@ -579,12 +577,7 @@ void PDatastoreDefCacheKYT::clearAttrCache() {
     attrsById->removeAll();
 }
 
-tqCollection* PDatastoreDefCacheKYT::cloneAttrCollection(tqCollection* coll) {
-    if (coll == nullptr) return nullptr;
-    auto* out = new TQSequentialCollection();
-    eachAttr(coll, [&](TQAttrDefKYT* a) { PDefCollectionKYT::add<tqAttrDef>(out, a->clone()); });
-    return out;
-}
+tqCollection* PDatastoreDefCacheKYT::cloneAttrCollection(tqCollection* coll) { return copiesOf<TQAttrDefKYT>(coll); }
 
 void PDatastoreDefCacheKYT::clearAttrCollection(tqCollection* coll) {
     eachAttr(coll, [](TQAttrDefKYT* a) { delete a; });
@@ -614,13 +607,7 @@ void PDatastoreDefCacheKYT::_addToCache(TQAttrGroupDefKYT* group) {
         _removeFromCache(old);
     if (auto* old = static_cast<TQAttrGroupDefKYT*>(attrGroupsByName->elementWithKey(group->getName())))
         _removeFromCache(old);
-    attrGroupsByName->add(group, group->getName());
-    try {
-        attrGroupsById->add(group, group->getID());
-    } catch (...) {
-        attrGroupsByName->removeElementWithKey(group->getName());
-        throw;
-    }
+    enterInBoth(group, attrGroupsByName, group->getName(), attrGroupsById, group->getID());
     attrGroupList->addLast(held.release());
 }
 
@@ -663,20 +650,25 @@ TQAttrGroupDefKYT* PDatastoreDefCacheKYT::_enterServerGroup(TQAttrGroupDefKYT* g
     return owned.release();
 }
 
-TQAttrGroupDefKYT* PDatastoreDefCacheKYT::getAttrGroup(const char* name, int readOnly, int* mustDelete) {
+TQAttrGroupDefKYT* PDatastoreDefCacheKYT::_getAttrGroup(bool byName, const char* name, long id, int readOnly,
+                                                        int* mustDelete) {
     Call call(this);
     if (mustDelete != nullptr) *mustDelete = 1;
     return located("PDatastoreDefCacheKYT::getAttrGroup", [&]() -> TQAttrGroupDefKYT* {
+        // The server reads -1 as "all" and would answer an unrelated one.
+        if (!byName && id < 1) return nullptr;
         const int caching = _caching();
         if (caching) {
             if (!attrGroupCacheLoaded) loadAttrGroupCache();
-            if (TQAttrGroupDefKYT* found = _getAttrGroupObject(name, readOnly)) {
+            TQAttrGroupDefKYT* found = byName ? _getAttrGroupObject(name, readOnly) : _getAttrGroupObject(id, readOnly);
+            if (found != nullptr) {
                 if (readOnly && mustDelete != nullptr) *mustDelete = 0;
                 return found;
             }
         }
         TQAny out;
-        datastoreDefImp->listAttrGroupByCaller(out, name, 2, -1);
+        if (byName) datastoreDefImp->listAttrGroupByCaller(out, name, 2, -1);
+        else datastoreDefImp->listAttrGroupByCaller(out, nullptr, 3, id);
         auto* found = static_cast<TQAttrGroupDefKYT*>(
             static_cast<tqAttrGroupDef*>(out.isNull() ? nullptr : out.value()));
         if (found == nullptr || !caching) return found;
@@ -685,28 +677,12 @@ TQAttrGroupDefKYT* PDatastoreDefCacheKYT::getAttrGroup(const char* name, int rea
     });
 }
 
+TQAttrGroupDefKYT* PDatastoreDefCacheKYT::getAttrGroup(const char* name, int readOnly, int* mustDelete) {
+    return _getAttrGroup(true, name, -1, readOnly, mustDelete);
+}
+
 TQAttrGroupDefKYT* PDatastoreDefCacheKYT::getAttrGroup(long id, int readOnly, int* mustDelete) {
-    Call call(this);
-    if (mustDelete != nullptr) *mustDelete = 1;
-    return located("PDatastoreDefCacheKYT::getAttrGroup", [&]() -> TQAttrGroupDefKYT* {
-        // The server reads -1 as "all" and would answer an unrelated one.
-        if (id < 1) return nullptr;
-        const int caching = _caching();
-        if (caching) {
-            if (!attrGroupCacheLoaded) loadAttrGroupCache();
-            if (TQAttrGroupDefKYT* found = _getAttrGroupObject(id, readOnly)) {
-                if (readOnly && mustDelete != nullptr) *mustDelete = 0;
-                return found;
-            }
-        }
-        TQAny out;
-        datastoreDefImp->listAttrGroupByCaller(out, nullptr, 3, id);
-        auto* found = static_cast<TQAttrGroupDefKYT*>(
-            static_cast<tqAttrGroupDef*>(out.isNull() ? nullptr : out.value()));
-        if (found == nullptr || !caching) return found;
-        if (readOnly && mustDelete != nullptr) *mustDelete = 0;
-        return _enterServerGroup(found, readOnly);
-    });
+    return _getAttrGroup(false, nullptr, id, readOnly, mustDelete);
 }
 
 TQString* PDatastoreDefCacheKYT::listAttrGroupNames(long& count) {
@@ -804,28 +780,21 @@ tqCollection* PDatastoreDefCacheKYT::listAttrsInGroup(long groupId) {
 }
 
 long PDatastoreDefCacheKYT::addAttrGroup(TQAttrGroupDefKYT* group) {
-    Call call(this);
-    return located("PDatastoreDefCacheKYT::addAttrGroup", [&] {
-        const long id = datastoreDefImp->addAttrGroup(group);
-        if (attrGroupCacheLoaded) _cacheCopy(group, false, &PDatastoreDefCacheKYT::clearAttrGroupCache);
-        return id;
-    });
+    return _changed("PDatastoreDefCacheKYT::addAttrGroup", group, Change::add,
+                    &PDatastoreDefCacheKYT::attrGroupCacheLoaded, &PDatastoreDefCacheKYT::clearAttrGroupCache,
+                    [&] { return datastoreDefImp->addAttrGroup(group); });
 }
 
 void PDatastoreDefCacheKYT::delAttrGroup(TQAttrGroupDefKYT* group) {
-    Call call(this);
-    located("PDatastoreDefCacheKYT::delAttrGroup", [&] {
-        datastoreDefImp->delAttrGroup(group);
-        if (attrGroupCacheLoaded) _removeFromCache(group);
-    });
+    _changed("PDatastoreDefCacheKYT::delAttrGroup", group, Change::remove,
+             &PDatastoreDefCacheKYT::attrGroupCacheLoaded, &PDatastoreDefCacheKYT::clearAttrGroupCache,
+             [&] { datastoreDefImp->delAttrGroup(group); return 0L; });
 }
 
 void PDatastoreDefCacheKYT::updateAttrGroup(TQAttrGroupDefKYT* group) {
-    Call call(this);
-    located("PDatastoreDefCacheKYT::updateAttrGroup", [&] {
-        datastoreDefImp->updateAttrGroup(group);
-        if (attrGroupCacheLoaded) _cacheCopy(group, true, &PDatastoreDefCacheKYT::clearAttrGroupCache);
-    });
+    _changed("PDatastoreDefCacheKYT::updateAttrGroup", group, Change::update,
+             &PDatastoreDefCacheKYT::attrGroupCacheLoaded, &PDatastoreDefCacheKYT::clearAttrGroupCache,
+             [&] { datastoreDefImp->updateAttrGroup(group); return 0L; });
 }
 
 void PDatastoreDefCacheKYT::clearAttrGroupCache() {
@@ -842,10 +811,7 @@ void PDatastoreDefCacheKYT::clearAttrGroupCache() {
 }
 
 tqCollection* PDatastoreDefCacheKYT::cloneAttrGroupCollection(tqCollection* coll) {
-    if (coll == nullptr) return nullptr;
-    auto* out = new TQSequentialCollection();
-    eachGroup(coll, [&](TQAttrGroupDefKYT* g) { PDefCollectionKYT::add<tqAttrGroupDef>(out, g->clone()); });
-    return out;
+    return copiesOf<TQAttrGroupDefKYT>(coll);
 }
 
 void PDatastoreDefCacheKYT::clearAttrGroupCollection(tqCollection* coll) {

@@ -103,7 +103,7 @@ public:
     void checkConnected();
     // Empties every cache and frees what was retired; the workers and the
     // reserved words stay.
-    void clear();
+    void clear() override;
     int isTraceOn() override;
     void* getObjectFromPKeyColl(PKeyLongCollection* coll, long id);
     void* getObjectFromPKeyColl(PKeyStringCollection* coll, const char* name);
@@ -485,12 +485,25 @@ private:
     // by `clear`.
     template <class Def>
     void _cacheCopy(Def* def, bool replacing, void (PDatastoreDefCacheKYT::*clear)());
+    // A change of a definition: the worker makes it (`server`, whose answer
+    // is answered), then a cache whose kind is `loaded` follows it: a
+    // deletion takes the held definition out, an addition or an update
+    // (`replacing`) enters a copy as _cacheCopy does.
+    enum class Change { add, update, remove };
+    template <class Def, class Server>
+    long _changed(const char* method, Def* def, Change change, int PDatastoreDefCacheKYT::*loaded,
+                  void (PDatastoreDefCacheKYT::*clear)(), Server server);
     // Attributes.
     void _addToCache(TQAttrDefKYT* attr);
     void _removeFromCache(TQAttrDefKYT* attr);
     TQAttrDefKYT* _getAttrObject(const char* name);
     TQAttrDefKYT* _getAttrObject(long id);
     tqCollection* _getClonedAttrCollection();
+    // An attribute by name (`byName`) or by id: a group attribute (a dotted
+    // name, an id past 65535) is made from its member; else, with caching
+    // on, a copy of the held one, and a miss asks the server, whose answer
+    // is answered and a copy of it entered.
+    TQAttrDefKYT* _getAttr(bool byName, const char* name, long id);
     void _enterGroupAttr(TQAttrDefKYT* attr);
     TQAttrDefKYT* _attrsOf(TQAny& out);
     // Groups.
@@ -500,6 +513,8 @@ private:
     TQAttrGroupDefKYT* _getAttrGroupObject(const char* name, int readOnly);
     tqCollection* _getAttrGroupInternal(long option, int readOnly);
     TQAttrGroupDefKYT* _enterServerGroup(TQAttrGroupDefKYT* group, int readOnly);
+    // A group by name (`byName`) or by id, as getAttrGroup answers it.
+    TQAttrGroupDefKYT* _getAttrGroup(bool byName, const char* name, long id, int readOnly, int* mustDelete);
     // Keywords.
     void _loadNLSKeywordsCache(short keywordClass);
     long _getKeywordCode(short keywordClass, const char* name);
@@ -523,6 +538,36 @@ private:
 
     // Item types.
     TQItemTypeDefKYT* _getItemType(const char* name, long id, int readOnly);
+    // What the item types and the component types do not share: a look-up's
+    // method, the loaded flag and maps, the worker's reads, the id a read is
+    // held under, the filter of a listing of names, the cache's copy of all,
+    // and what a writable caller gets when the server answers with a type
+    // the cache holds already: a copy of the held one (`copyHeld`) or the
+    // server's answer.
+    struct TypeLookup {
+        const char* method;
+        int PDatastoreDefCacheKYT::*loaded;
+        PKeyLongCollection* PDatastoreDefCacheKYT::*byId;
+        PKeyStringCollection* PDatastoreDefCacheKYT::*byName;
+        TQComponentTypeDefKYT* (*read)(PItemTypeDefImpKYT* worker, const char* name, long id);
+        long (*idOf)(TQComponentTypeDefKYT* read);
+        bool copyHeld;
+        tqCollection* (*list)(PItemTypeDefImpKYT* worker);
+        TQString* (*listNames)(PItemTypeDefImpKYT* worker, long filter, long* count);
+        int (*admits)(long filter, TQComponentTypeDefKYT* type);
+        tqCollection* (PDatastoreDefCacheKYT::*cloned)();
+    };
+    static const TypeLookup& _itemTypeKind();
+    static const TypeLookup& _compTypeKind();
+    // One type by name, or with a null name by id: with caching on from the
+    // maps, loading them first; a miss asks the worker and enters a copy (a
+    // read-only caller gets the entry, else an object of its own).
+    TQComponentTypeDefKYT* _getType(const TypeLookup& kind, const char* name, long id, int readOnly);
+    // Copies of every type of the kind, from the worker with caching off.
+    tqCollection* _listTypes(const TypeLookup& kind, const char* method);
+    // The names of the held types that the kind's filter admits; with no
+    // map held the worker's listing.
+    TQString* _listTypeNames(const TypeLookup& kind, const char* method, long filter, long& count);
     void _enterTree(TQComponentTypeDefKYT* def);
     void _dropCompKeys(TQComponentTypeDefKYT* old);
     void _reloadAfterChange(long itemTypeId);

@@ -51,30 +51,26 @@ tqCollection* PDatastoreDefCacheKYT::getCompTypeClonedColl() {
     return PCacheCallKYT::clonedEntries<TQComponentTypeDefKYT>(compTypesById);
 }
 
+const PDatastoreDefCacheKYT::TypeLookup& PDatastoreDefCacheKYT::_compTypeKind() {
+    static const TypeLookup kind{
+        "PDatastoreDefCacheKYT::getCompType",
+        &PDatastoreDefCacheKYT::compTypeCacheLoaded,
+        &PDatastoreDefCacheKYT::compTypesById,
+        &PDatastoreDefCacheKYT::compTypesByName,
+        [](PItemTypeDefImpKYT* worker, const char* n, long i) {
+            return n != nullptr ? worker->getCompType(n) : worker->getCompType(i);
+        },
+        [](TQComponentTypeDefKYT* c) { return c->getComponentTypeId(); },
+        false,
+        [](PItemTypeDefImpKYT* worker) { return worker->listCompTypes(); },
+        [](PItemTypeDefImpKYT* worker, long filter, long* count) { return worker->listCompTypeNames(filter, count); },
+        &admitsCompType,
+        &PDatastoreDefCacheKYT::getCompTypeClonedColl};
+    return kind;
+}
+
 TQComponentTypeDefKYT* PDatastoreDefCacheKYT::_getCompType(const char* name, long id, int readOnly) {
-    Call call(this);
-    return located("PDatastoreDefCacheKYT::getCompType", [&]() -> TQComponentTypeDefKYT* {
-        if (!_caching()) return name != nullptr ? itemTypeDefImp->getCompType(name) : itemTypeDefImp->getCompType(id);
-        if (!compTypeCacheLoaded) loadItemTypeCache();
-        // A read that brought nothing leaves no maps: the worker answers.
-        if (compTypesById == nullptr)
-            return name != nullptr ? itemTypeDefImp->getCompType(name) : itemTypeDefImp->getCompType(id);
-        auto* held = static_cast<TQComponentTypeDefKYT*>(name != nullptr ? compTypesByName->elementWithKey(name)
-                                                                         : compTypesById->elementWithKey(id));
-        if (held != nullptr) return readOnly ? held : held->clone();
-        std::unique_ptr<TQComponentTypeDefKYT> read(name != nullptr ? itemTypeDefImp->getCompType(name)
-                                                                    : itemTypeDefImp->getCompType(id));
-        if (read == nullptr) return nullptr;
-        // The server strips blanks: a name may be answered with a component
-        // type the cache holds already. A read-only caller gets that entry,
-        // never an object the cache does not own.
-        if (auto* same = static_cast<TQComponentTypeDefKYT*>(compTypesById->elementWithKey(read->getComponentTypeId())))
-            return readOnly ? same : read.release();
-        TQComponentTypeDefKYT* entered = readOnly ? read.release() : read->clone();
-        setFullyQualifiedNames(entered);
-        addToCache(entered);
-        return readOnly ? entered : read.release();
-    });
+    return _getType(_compTypeKind(), name, id, readOnly);
 }
 
 TQComponentTypeDefKYT* PDatastoreDefCacheKYT::getCompType(const char* name, int readOnly) {
@@ -86,12 +82,7 @@ TQComponentTypeDefKYT* PDatastoreDefCacheKYT::getCompType(long id, int readOnly)
 }
 
 tqCollection* PDatastoreDefCacheKYT::listCompTypes() {
-    Call call(this);
-    return located("PDatastoreDefCacheKYT::listCompTypes", [&]() -> tqCollection* {
-        if (!_caching()) return itemTypeDefImp->listCompTypes();
-        if (!compTypeCacheLoaded) loadItemTypeCache();
-        return getCompTypeClonedColl();
-    });
+    return _listTypes(_compTypeKind(), "PDatastoreDefCacheKYT::listCompTypes");
 }
 
 tqCollection* PDatastoreDefCacheKYT::getCompTypeColl() {
@@ -123,18 +114,7 @@ tqCollection* PDatastoreDefCacheKYT::getCompTypeColl() {
 }
 
 TQString* PDatastoreDefCacheKYT::listCompTypeNames(long filter, long& count) {
-    Call call(this);
-    return located("PDatastoreDefCacheKYT::listCompTypeNames", [&]() -> TQString* {
-        count = 0;
-        if (compTypesById == nullptr) return itemTypeDefImp->listCompTypeNames(filter, &count);
-        std::vector<TQString> names;
-        PKeyLongCollection::Cursor c(*compTypesById);
-        for (c.setToFirst(); c.isValid(); c.setToNext()) {
-            auto* comp = static_cast<TQComponentTypeDefKYT*>(c.element());
-            if (admitsCompType(filter, comp)) names.push_back(comp->getName());
-        }
-        return PCacheCallKYT::nameArray(names, count);
-    });
+    return _listTypeNames(_compTypeKind(), "PDatastoreDefCacheKYT::listCompTypeNames", filter, count);
 }
 
 tqCollection* PDatastoreDefCacheKYT::listCompTypeAttrs(const char* compTypeName) {

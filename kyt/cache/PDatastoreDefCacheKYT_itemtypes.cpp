@@ -360,56 +360,91 @@ tqCollection* PDatastoreDefCacheKYT::getItemTypeClonedColl() {
     return PCacheCallKYT::clonedEntries<TQItemTypeDefKYT>(itemTypesById);
 }
 
-TQItemTypeDefKYT* PDatastoreDefCacheKYT::_getItemType(const char* name, long id, int readOnly) {
+TQComponentTypeDefKYT* PDatastoreDefCacheKYT::_getType(const TypeLookup& kind, const char* name, long id,
+                                                       int readOnly) {
     Call call(this);
-    return located("PDatastoreDefCacheKYT::getItemType", [&]() -> TQItemTypeDefKYT* {
-        if (!_caching()) return name != nullptr ? itemTypeDefImp->getItemType(name) : itemTypeDefImp->getItemType(id);
-        if (!itemTypeCacheLoaded) loadItemTypeCache();
+    return located(kind.method, [&]() -> TQComponentTypeDefKYT* {
+        if (!_caching()) return kind.read(itemTypeDefImp, name, id);
+        if (!(this->*kind.loaded)) loadItemTypeCache();
+        PKeyLongCollection* byId = this->*kind.byId;
         // A read that brought nothing leaves no maps: the worker answers.
-        if (itemTypesById == nullptr)
-            return name != nullptr ? itemTypeDefImp->getItemType(name) : itemTypeDefImp->getItemType(id);
-        auto* held = static_cast<TQItemTypeDefKYT*>(name != nullptr ? itemTypesByName->elementWithKey(TQString(name))
-                                                                    : itemTypesById->elementWithKey(id));
-        if (held != nullptr) return readOnly ? held : new TQItemTypeDefKYT(*held);
-        std::unique_ptr<TQItemTypeDefKYT> read(name != nullptr ? itemTypeDefImp->getItemType(name)
-                                                               : itemTypeDefImp->getItemType(id));
+        if (byId == nullptr) return kind.read(itemTypeDefImp, name, id);
+        auto* held = static_cast<TQComponentTypeDefKYT*>(name != nullptr ? (this->*kind.byName)->elementWithKey(TQString(name))
+                                                                         : byId->elementWithKey(id));
+        if (held != nullptr) return readOnly ? held : held->clone();
+        std::unique_ptr<TQComponentTypeDefKYT> read(kind.read(itemTypeDefImp, name, id));
         if (read == nullptr) return nullptr;
-        // The server strips blanks: the answer may be an item type the cache
-        // holds under its own number.
-        if (auto* same = static_cast<TQItemTypeDefKYT*>(itemTypesById->elementWithKey(read->getItemTypeId())))
-            return readOnly ? same : new TQItemTypeDefKYT(*same);
-        auto* entered = new TQItemTypeDefKYT(*read);
+        // The server strips blanks: the answer may be a type the cache holds
+        // under its own number. A read-only caller gets that entry, never an
+        // object the cache does not own.
+        if (auto* same = static_cast<TQComponentTypeDefKYT*>(byId->elementWithKey(kind.idOf(read.get()))))
+            return readOnly ? same : kind.copyHeld ? same->clone() : read.release();
+        TQComponentTypeDefKYT* entered = readOnly ? read.release() : read->clone();
         setFullyQualifiedNames(entered);
         addToCache(entered);
         return readOnly ? entered : read.release();
     });
 }
 
+tqCollection* PDatastoreDefCacheKYT::_listTypes(const TypeLookup& kind, const char* method) {
+    Call call(this);
+    return located(method, [&]() -> tqCollection* {
+        if (!_caching()) return kind.list(itemTypeDefImp);
+        if (!(this->*kind.loaded)) loadItemTypeCache();
+        return (this->*kind.cloned)();
+    });
+}
+
+TQString* PDatastoreDefCacheKYT::_listTypeNames(const TypeLookup& kind, const char* method, long filter, long& count) {
+    Call call(this);
+    return located(method, [&]() -> TQString* {
+        count = 0;
+        PKeyLongCollection* byId = this->*kind.byId;
+        if (byId == nullptr) return kind.listNames(itemTypeDefImp, filter, &count);
+        std::vector<TQString> names;
+        PKeyLongCollection::Cursor c(*byId);
+        for (c.setToFirst(); c.isValid(); c.setToNext()) {
+            auto* type = static_cast<TQComponentTypeDefKYT*>(c.element());
+            if (kind.admits(filter, type)) names.push_back(type->getName());
+        }
+        return PCacheCallKYT::nameArray(names, count);
+    });
+}
+
+const PDatastoreDefCacheKYT::TypeLookup& PDatastoreDefCacheKYT::_itemTypeKind() {
+    // Every object the item-type maps hold or the worker reads is an item type.
+    static const TypeLookup kind{
+        "PDatastoreDefCacheKYT::getItemType",
+        &PDatastoreDefCacheKYT::itemTypeCacheLoaded,
+        &PDatastoreDefCacheKYT::itemTypesById,
+        &PDatastoreDefCacheKYT::itemTypesByName,
+        [](PItemTypeDefImpKYT* worker, const char* n, long i) -> TQComponentTypeDefKYT* {
+            return n != nullptr ? worker->getItemType(n) : worker->getItemType(i);
+        },
+        [](TQComponentTypeDefKYT* t) { return static_cast<TQItemTypeDefKYT*>(t)->getItemTypeId(); },
+        true,
+        [](PItemTypeDefImpKYT* worker) -> tqCollection* { return worker->listItemTypes(); },
+        [](PItemTypeDefImpKYT* worker, long filter, long* count) { return worker->listItemTypeNames(filter, count); },
+        [](long filter, TQComponentTypeDefKYT* t) {
+            return admitsItemTypeId(filter, static_cast<TQItemTypeDefKYT*>(t)->getItemTypeId());
+        },
+        &PDatastoreDefCacheKYT::getItemTypeClonedColl};
+    return kind;
+}
+
+TQItemTypeDefKYT* PDatastoreDefCacheKYT::_getItemType(const char* name, long id, int readOnly) {
+    return static_cast<TQItemTypeDefKYT*>(_getType(_itemTypeKind(), name, id, readOnly));
+}
+
 TQItemTypeDefKYT* PDatastoreDefCacheKYT::getItemType(const char* name) { return _getItemType(name ? name : "", -1, 0); }
 TQItemTypeDefKYT* PDatastoreDefCacheKYT::getItemType(long id) { return _getItemType(nullptr, id, 0); }
 
 tqCollection* PDatastoreDefCacheKYT::listItemTypes() {
-    Call call(this);
-    return located("PDatastoreDefCacheKYT::listItemTypes", [&]() -> tqCollection* {
-        if (!_caching()) return itemTypeDefImp->listItemTypes();
-        if (!itemTypeCacheLoaded) loadItemTypeCache();
-        return getItemTypeClonedColl();
-    });
+    return _listTypes(_itemTypeKind(), "PDatastoreDefCacheKYT::listItemTypes");
 }
 
 TQString* PDatastoreDefCacheKYT::listItemTypeNames(long filter, long& count) {
-    Call call(this);
-    return located("PDatastoreDefCacheKYT::listItemTypeNames", [&]() -> TQString* {
-        count = 0;
-        if (itemTypesById == nullptr) return itemTypeDefImp->listItemTypeNames(filter, &count);
-        std::vector<TQString> names;
-        PKeyLongCollection::Cursor c(*itemTypesById);
-        for (c.setToFirst(); c.isValid(); c.setToNext()) {
-            auto* t = static_cast<TQItemTypeDefKYT*>(c.element());
-            if (admitsItemTypeId(filter, t->getItemTypeId())) names.push_back(t->getName());
-        }
-        return PCacheCallKYT::nameArray(names, count);
-    });
+    return _listTypeNames(_itemTypeKind(), "PDatastoreDefCacheKYT::listItemTypeNames", filter, count);
 }
 
 long PDatastoreDefCacheKYT::addItemType(tqEntityDef* entity) {

@@ -6,39 +6,27 @@
 
 #include "KYTStatement.h"
 #include "PClsEnvKYT.h"
-#include "PConnectHandleKYT.h"
-#include "PDBCallSpecKYT.h"
 #include "PDeleteItemAndLinksKYT.h"
 #include "PDeleteStepsKYT.h"
 #include "PLinkCRUDKYT.h"
 #include "PLogManagerKYT.h"
-#include "PParmElementsKYT.h"
 #include "PRaiseKYT.h"
 #include "PSessionKYT.h"
 #include "PSpParmKYT.h"
 #include "PThrow.h"
 #include "PTxManagerKYT.h"
-#include "PUtilCRUDKYT.h"
 #include "TQAny.h"
 #include "TQDDO.h"
-#include "TQHandle.h"
-#include "TQPidKYT.h"
 #include "TQSequentialCollection.h"
 #include "tqAbstractItemCRUDKYT.h"
 #include "tqCollection.h"
 #include "tqDatastore.h"
 #include "tqIterator.h"
 
-using namespace parmelement;
-
 namespace {
 
 const char* const kIteratorText = "\ntqCollection iterator is not created.";
 const char* const kNoDDOText = "\nddo does not exist in tqCollection.";
-
-using deletesteps::allVersions;
-using deletesteps::isDestroy;
-using deletesteps::pidOf;
 
 TQDDO* ddoOf(TQAny* element) {
     tqDataObjectBase* object = element != nullptr ? static_cast<tqDataObjectBase*>(*element) : nullptr;
@@ -51,12 +39,10 @@ namespace {
 
 TQDatastoreKYT* connectedForDocs(tqDatastore* datastore, PTxManagerKYT* txManager) {
     const char* fn = "PDeleteDocKYT::PDeleteDocKYT";
-    auto* kyt = datastoreKYTOf(datastore);
-    if (kyt == nullptr || txManager == nullptr)
+    if (datastoreKYTOf(datastore) == nullptr || txManager == nullptr)
         vloRaise<TQUsageError>("Invalid Data Object", 385, fn);
     // Like the item deleter: a deletion needs a session.
-    if (baseOfKYT(kyt)->isConnected() != 1) vloRaiseCore<TQDatastoreError>(310, fn, "");
-    return kyt;
+    return deletesteps::connected(datastore, fn);
 }
 
 }  // namespace
@@ -86,37 +72,29 @@ void PDeleteDocKYT::del(tqCollection* documents, long option) {
 
     const std::vector<TQDDO*> ddos = deletesteps::markNotDeleted(documents, base, kIteratorText, fn);
 
-    deletesteps::inImplicitTx(
-        _tx,
-        [&] {
-            auto* kyt = datastoreKYTOf(_ds);
-            _connectHandle = nullptr;   // stays null when the session has none
-            _connectHandle = deletesteps::connectHandleOf(kyt, fn);
-            KYT::Statement statement(*_connectHandle->getConnection(), "KYTDELETEDOC", PDBCallSpecKYT::getInstance());
-            PSpParmKYT parms(&statement, 1, _connectHandle, 1, 0);
-            short one = 1;
-            statement.bind(10, one, KYT::PARAM_IN, nullptr);
-            statement.bind(11, count, KYT::PARAM_IN, nullptr);
-            statement.bind(14, txState, KYT::PARAM_IN, nullptr);
+    short one = 1;
+    deletesteps::callInImplicitTx(
+        _tx, _ds, _connectHandle, "KYTDELETEDOC", {{10, &one}, {11, &count}, {14, &txState}},
+        [&](KYT::Statement& statement, PSpParmKYT& parms) {
             statement.bindChar(15, txId, 27, KYT::PARAM_INOUT, nullptr);
             prepareSPParms(&parms, documents, option);
             parms.bind(12, KYT::PARAM_IN);
-            sessionOfKYT(*kyt).callSP(&parms);
+        },
+        [&](PSpParmKYT& parms) {
             const long rc = parms.returnCode();
-            if (rc != 0) {
-                const long sqlCode = parms.extReturnCode();
-                const long sqlState = parms.extReasonCode();
-                const PThrowSite site{fn};
-                const TQLogMessageInserts& none = PCoreStatics::emptyInserts();
-                const TQString state = parms.getState();
-                if ((sqlCode == -438 && sqlState == 88003) || sqlCode == 20803)
-                    vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(7244), 7244, site, none, rc, state);
-                if (sqlCode == -532) vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3972), 3972, site, none, rc, state);
-                vloRaise<TQUsageError>(
-                    tqAbstractItemCRUDKYT::getErrorMessageKYT(static_cast<int>(rc)),
-                    static_cast<unsigned long>(tqAbstractItemCRUDKYT::getErrorMessageIdKYT(static_cast<int>(rc))), site,
-                    none, rc, state);
-            }
+            if (rc == 0) return;
+            const long sqlCode = parms.extReturnCode();
+            const long sqlState = parms.extReasonCode();
+            const PThrowSite site{fn};
+            const TQLogMessageInserts& none = PCoreStatics::emptyInserts();
+            const TQString state = parms.getState();
+            if ((sqlCode == -438 && sqlState == 88003) || sqlCode == 20803)
+                vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(7244), 7244, site, none, rc, state);
+            if (sqlCode == -532) vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(3972), 3972, site, none, rc, state);
+            vloRaise<TQUsageError>(
+                tqAbstractItemCRUDKYT::getErrorMessageKYT(static_cast<int>(rc)),
+                static_cast<unsigned long>(tqAbstractItemCRUDKYT::getErrorMessageIdKYT(static_cast<int>(rc))), site,
+                none, rc, state);
         },
         true, fn);
 
@@ -133,25 +111,8 @@ void PDeleteDocKYT::prepareSPParms(PSpParmKYT* parms, tqCollection* documents, l
     while (it->more()) {
         TQDDO* ddo = ddoOf(it->next());
         if (ddo == nullptr) vloRaiseKYT<TQDatastoreError>(3854, fn, kNoDDOText);
-        TQPidKYT* pid = pidOf(ddo);
-        const int newer = PUtilCRUDKYT::isLSVersionAbove(ddo, 8, 2, 0, 19);
-        if (!newer && isDestroy(option)) {
-            if (_log->isEnabled_error())
-                _log->error("\n\tPDeleteDocKYT::prepareSPParms() \n\tLS version does not support Destroy option");
-            vloRaiseKYT<TQSystemError>(7191, fn);
-        }
-        if (newer && _log->isEnabled_trace())
-            _log->trace(TQString("\n\tPDeleteDocKYT::prepareSPParms() \n\tLS version supports destroy option") +
-                        (isDestroy(option) ? "\n\tDestroy option has been specified"
-                                           : "\n\tDestroy option has not been specified"));
-        const TQString itemId = pid->getItemId();
-        const short version =
-            allVersions(option) ? static_cast<short>(-1) : static_cast<short>(TQString(pid->getVersionNumber()).asInt());
-        if (newer) parms->store(kRelease, kClientRelease);
-        parms->store(kRequestStructure, kDeleteStructure);
-        parms->store(kItemId, static_cast<const char*>(itemId));
-        parms->store(kVersion, version);
-        if (newer) parms->store(kDestroy, static_cast<short>(isDestroy(option) ? 1 : 0));
+        deletesteps::storeDeletion(*parms, ddo, option, _log, "\n\tPDeleteDocKYT::prepareSPParms() ",
+                                   "\n\tPDeleteDocKYT::prepareSPParms() ", [](const TQString&, short) {}, fn);
     }
     if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" - PDeleteDocKYT::prepareSPParms");
 }

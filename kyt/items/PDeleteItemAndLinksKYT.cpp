@@ -5,8 +5,6 @@
 
 #include "KYTStatement.h"
 #include "PClsEnvKYT.h"
-#include "PConnectHandleKYT.h"
-#include "PDBCallSpecKYT.h"
 #include "PDeleteStepsKYT.h"
 #include "PLinkCRUDKYT.h"
 #include "PLogManagerKYT.h"
@@ -16,11 +14,8 @@
 #include "PSpParmKYT.h"
 #include "PThrow.h"
 #include "PTxManagerKYT.h"
-#include "PUtilCRUDKYT.h"
 #include "TQAny.h"
 #include "TQDDO.h"
-#include "TQHandle.h"
-#include "TQPidKYT.h"
 #include "TQSequentialCollection.h"
 #include "tqAbstractItemCRUDKYT.h"
 #include "tqCollection.h"
@@ -47,10 +42,6 @@ const char* const kRestrictText =
     " to require intentional removal or deletion of such"
     " referenced items or components.";
 
-using deletesteps::allVersions;
-using deletesteps::isDestroy;
-using deletesteps::pidOf;
-
 }  // namespace
 
 int PDeleteItemAndLinksKYT::isValidOption(long option) {
@@ -68,10 +59,7 @@ const char* PDeleteItemAndLinksKYT::validOptionsText() {
 namespace {
 
 TQDatastoreKYT* connectedForItems(tqDatastore* datastore, PTxManagerKYT*) {
-    auto* kyt = datastoreKYTOf(datastore);
-    if (kyt == nullptr || baseOfKYT(kyt)->isConnected() != 1)
-        vloRaiseCore<TQDatastoreError>(310, "PDeleteItemAndLinksKYT::PDeleteItemAndLinksKYT", "");
-    return kyt;
+    return deletesteps::connected(datastore, "PDeleteItemAndLinksKYT::PDeleteItemAndLinksKYT");
 }
 
 }  // namespace
@@ -101,54 +89,31 @@ void PDeleteItemAndLinksKYT::deleteItem(tqCollection* items, long option) {
         deletesteps::markNotDeleted(items, base, "\nIterator of tqCollection is not created.", fn);
     short count = static_cast<short>(items->cardinality());
 
-    deletesteps::inImplicitTx(
-        _tx,
-        [&] {
-            auto* kyt = datastoreKYTOf(_ds);
-            _connectHandle = nullptr;   // stays null when the session has none
-            _connectHandle = deletesteps::connectHandleOf(kyt, fn);
-            KYT::Statement statement(*_connectHandle->getConnection(), "KYTDELETEITEM", PDBCallSpecKYT::getInstance());
-            PSpParmKYT parms(&statement, 1, _connectHandle, 1, 0);
-            short zero = 0;
-            statement.bind(10, count, KYT::PARAM_IN, nullptr);
-            statement.bind(13, zero, KYT::PARAM_IN, nullptr);
-
+    short zero = 0;
+    deletesteps::callInImplicitTx(
+        _tx, _ds, _connectHandle, "KYTDELETEITEM", {{10, &count}, {13, &zero}},
+        [&](KYT::Statement&, PSpParmKYT& parms) {
             // Second pass: one element group per item.
-            for (TQDDO* ddo : ddos) {
-                TQPidKYT* pid = pidOf(ddo);
-                const int newer = PUtilCRUDKYT::isLSVersionAbove(ddo, 8, 2, 0, 19);
-                if (!newer && isDestroy(option)) {
-                    if (_log->isEnabled_error())
-                        _log->error("\n\tPDeleteItemAndLinksKYT::deleteItem() \n\tLS version does not support Destroy option");
-                    vloRaiseKYT<TQSystemError>(7191, fn);
-                }
-                if (newer && _log->isEnabled_trace()) {
-                    _trace = TQString("\n\tLS version supports destroy option");
-                    _trace += isDestroy(option) ? "\n\tDestroy option has been specified"
-                                                : "\n\tDestroy option has not been specified";
-                    _log->trace(_trace);
-                }
-                const TQString itemId = pid->getItemId();
-                const short version = allVersions(option) ? static_cast<short>(-1)
-                                                          : static_cast<short>(TQString(pid->getVersionNumber()).asInt());
-                if (newer) parms.store(kRelease, kClientRelease);
-                parms.store(kRequestStructure, kDeleteStructure);
-                parms.store(kItemId, static_cast<const char*>(itemId));
-                parms.store(kVersion, version);
-                parms.store(kDeleteParent, static_cast<short>(0));
-                parms.store(kParentLinkType, static_cast<short>(0));
-                parms.store(kDeleteChild, static_cast<short>(1));
-                parms.store(kChildLinkType, static_cast<short>(0));
-                parms.store(kForceDelete, static_cast<short>(1));
-                if (newer) parms.store(kDestroy, static_cast<short>(isDestroy(option) ? 1 : 0));
-                if (_log->isEnabled_trace()) {
-                    _trace = TQString(" --itemId: ") + itemId + " --versionId: " + TQString(version) +
-                             " --deleteParent: 0 --ParentLinkType: 0 --deleteChild: 1 --childLinkType: 0 --forceDelete: 1";
-                    _log->trace(_trace);
-                }
-            }
+            for (TQDDO* ddo : ddos)
+                deletesteps::storeDeletion(
+                    parms, ddo, option, _log, "\n\tPDeleteItemAndLinksKYT::deleteItem() ", "",
+                    [&](const TQString& itemId, short version) {
+                        parms.store(kDeleteParent, static_cast<short>(0));
+                        parms.store(kParentLinkType, static_cast<short>(0));
+                        parms.store(kDeleteChild, static_cast<short>(1));
+                        parms.store(kChildLinkType, static_cast<short>(0));
+                        parms.store(kForceDelete, static_cast<short>(1));
+                        if (_log->isEnabled_trace()) {
+                            _trace = TQString(" --itemId: ") + itemId + " --versionId: " + TQString(version) +
+                                     " --deleteParent: 0 --ParentLinkType: 0 --deleteChild: 1 --childLinkType: 0"
+                                     " --forceDelete: 1";
+                            _log->trace(_trace);
+                        }
+                    },
+                    fn);
             parms.bind(11, KYT::PARAM_IN);
-            sessionOfKYT(*kyt).callSP(&parms);
+        },
+        [&](PSpParmKYT& parms) {
             const long rc = parms.returnCode();
             const TQString state = parms.getState();
             if (rc != 0) {

@@ -2,15 +2,20 @@
 
 #include <memory>
 
+#include "KYTStatement.h"
 #include "PConnectHandleKYT.h"
+#include "PDBCallSpecKYT.h"
 #include "PDeleteItemAndLinksKYT.h"
 #include "PDeleteWorkerKYT.h"
 #include "PLinkCRUDKYT.h"
 #include "PLogManagerKYT.h"
+#include "PParmElementsKYT.h"
 #include "PRaiseKYT.h"
 #include "PSessionKYT.h"
+#include "PSpParmKYT.h"
 #include "PThrow.h"
 #include "PTxManagerKYT.h"
+#include "PUtilCRUDKYT.h"
 #include "TQAny.h"
 #include "TQDDO.h"
 #include "TQHandle.h"
@@ -43,6 +48,12 @@ std::vector<TQDDO*> markNotDeleted(tqCollection* objects, tqAbstractItemCRUDKYT&
         ddos.push_back(ddo);
     }
     return ddos;
+}
+
+TQDatastoreKYT* connected(tqDatastore* datastore, const PThrowSite& site) {
+    auto* kyt = datastoreKYTOf(datastore);
+    if (kyt == nullptr || baseOfKYT(kyt)->isConnected() != 1) vloRaiseCore<TQDatastoreError>(310, site, "");
+    return kyt;
 }
 
 PConnectHandleKYT* connectHandleOf(TQDatastoreKYT* datastore, const PThrowSite& site) {
@@ -87,6 +98,52 @@ void inImplicitTx(PTxManagerKYT* tx, const std::function<void()>& call, bool oth
         if (otherAs3854) vloRaiseKYT<TQException>(3854, site);
         throw;
     }
+}
+
+void callInImplicitTx(PTxManagerKYT* tx, tqDatastore* datastore, PConnectHandleKYT*& connectHandle,
+                      const char* procedure, std::initializer_list<ShortInput> shorts,
+                      const std::function<void(KYT::Statement&, PSpParmKYT&)>& fill,
+                      const std::function<void(PSpParmKYT&)>& read, bool otherAs3854, const PThrowSite& site) {
+    inImplicitTx(
+        tx,
+        [&] {
+            auto* kyt = datastoreKYTOf(datastore);
+            connectHandle = nullptr;  // stays null when the session has none
+            connectHandle = connectHandleOf(kyt, site);
+            KYT::Statement statement(*connectHandle->getConnection(), procedure, PDBCallSpecKYT::getInstance());
+            PSpParmKYT parms(&statement, 1, connectHandle, 1, 0);
+            for (const ShortInput& input : shorts) statement.bind(input.position, *input.value, KYT::PARAM_IN, nullptr);
+            fill(statement, parms);
+            sessionOfKYT(*kyt).callSP(&parms);
+            read(parms);
+        },
+        otherAs3854, site);
+}
+
+void storeDeletion(PSpParmKYT& parms, TQDDO* ddo, long option, PLogManagerKYT* log, const char* errorHead,
+                   const char* traceHead, const std::function<void(const TQString& itemId, short version)>& more,
+                   const PThrowSite& site) {
+    using namespace parmelement;
+    TQPidKYT* pid = pidOf(ddo);
+    const int newer = PUtilCRUDKYT::isLSVersionAbove(ddo, 8, 2, 0, 19);
+    if (!newer && isDestroy(option)) {
+        if (log->isEnabled_error())
+            log->error(TQString(errorHead) + "\n\tLS version does not support Destroy option");
+        vloRaiseKYT<TQSystemError>(7191, site);
+    }
+    if (newer && log->isEnabled_trace())
+        log->trace(TQString(traceHead) + "\n\tLS version supports destroy option" +
+                   (isDestroy(option) ? "\n\tDestroy option has been specified"
+                                      : "\n\tDestroy option has not been specified"));
+    const TQString itemId = pid->getItemId();
+    const short version =
+        allVersions(option) ? static_cast<short>(-1) : static_cast<short>(TQString(pid->getVersionNumber()).asInt());
+    if (newer) parms.store(kRelease, kClientRelease);
+    parms.store(kRequestStructure, kDeleteStructure);
+    parms.store(kItemId, static_cast<const char*>(itemId));
+    parms.store(kVersion, version);
+    more(itemId, version);
+    if (newer) parms.store(kDestroy, static_cast<short>(isDestroy(option) ? 1 : 0));
 }
 
 }  // namespace deletesteps

@@ -5,6 +5,7 @@
 // and the marking of the deleted DDOs with their links taken out of the
 // other DDOs in memory. Exceptions name the caller's `function` and `file`.
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "PThrow.h"
@@ -12,6 +13,7 @@
 class PConnectHandleKYT;
 class PLinkCRUDKYT;
 class PLogManagerKYT;
+class PSpParmKYT;
 class PTxManagerKYT;
 class TQString;
 class TQDDO;
@@ -19,6 +21,10 @@ class TQDatastoreKYT;
 class TQPidKYT;
 class tqAbstractItemCRUDKYT;
 class tqCollection;
+class tqDatastore;
+namespace KYT {
+class Statement;
+}
 
 namespace deletesteps {
 
@@ -34,6 +40,10 @@ TQPidKYT* pidOf(TQDDO* ddo);
 std::vector<TQDDO*> markNotDeleted(tqCollection* objects, tqAbstractItemCRUDKYT& base, const char* iteratorText,
                                    const PThrowSite& site);
 
+// The connected datastore of `datastore`; none, or one without a session:
+// TQDatastoreError 310.
+TQDatastoreKYT* connected(tqDatastore* datastore, const PThrowSite& site);
+
 // The session's connect handle; none: TQDatastoreError 310.
 PConnectHandleKYT* connectHandleOf(TQDatastoreKYT* datastore, const PThrowSite& site);
 
@@ -41,6 +51,32 @@ PConnectHandleKYT* connectHandleOf(TQDatastoreKYT* datastore, const PThrowSite& 
 // rolls back; a TQException gets the caller's location and goes on, anything
 // else goes on as it is or, with `otherAs3854`, as TQException 3854.
 void inImplicitTx(PTxManagerKYT* tx, const std::function<void()>& call, bool otherAs3854, const PThrowSite& site);
+
+// An input parameter of the call that is a short: its position and value.
+struct ShortInput {
+    unsigned int position;
+    short* value;
+};
+
+// In an implicit transaction as inImplicitTx runs it: the stored procedure
+// `procedure` over the session of `datastore`, whose connect handle is kept
+// in `connectHandle` (null while there is none); `shorts` are bound, then
+// `fill` binds the rest, then it is called and `read` reads its reply.
+// What is bound lives beyond the call.
+void callInImplicitTx(PTxManagerKYT* tx, tqDatastore* datastore, PConnectHandleKYT*& connectHandle,
+                      const char* procedure, std::initializer_list<ShortInput> shorts,
+                      const std::function<void(KYT::Statement&, PSpParmKYT&)>& fill,
+                      const std::function<void(PSpParmKYT&)>& read, bool otherAs3854, const PThrowSite& site);
+
+// One deletion's elements in the request: the release (from a server that
+// can destroy), the request structure, the item id, the version (-1: every
+// version), what `more` stores, and the destroy flag (from a server that
+// can destroy). A server that cannot refuses the destroy options:
+// TQSystemError 7191, logged with `errorHead` before the reason; a server
+// that can is traced with `traceHead` before the choice.
+void storeDeletion(PSpParmKYT& parms, TQDDO* ddo, long option, PLogManagerKYT* log, const char* errorHead,
+                   const char* traceHead, const std::function<void(const TQString& itemId, short version)>& more,
+                   const PThrowSite& site);
 
 // Once the server has the deletion and it is committed: each DDO marked as
 // a successful DELETE and its links taken out of the other DDOs. Links that

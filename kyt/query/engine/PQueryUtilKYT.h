@@ -32,7 +32,8 @@ public:
 
 // Owns a vector and frees it, its elements first by FreeElements, when it
 // goes out of scope, whichever way that happens, unless released. Null is
-// held as nothing.
+// held as nothing. The vector is freed out of line: here it is only named,
+// and a delete of it would free its memory without running its destructor.
 template <void (*FreeElements)(PVector*)>
 struct PVectorOwnerKYT {
     PVector* v;
@@ -42,7 +43,7 @@ struct PVectorOwnerKYT {
     ~PVectorOwnerKYT() {
         if (v == nullptr) return;
         FreeElements(v);
-        delete v;
+        PQueryUtilKYT::PVectorDelete(v);
     }
     PVector* release() {
         PVector* out = v;

@@ -74,15 +74,16 @@ struct Raised {
     unsigned long id;
     std::string text;
     std::string function;
+    std::string file;
 };
 
 Raised raised(const std::function<void()>& call) {
     try {
         call();
     } catch (const TQUsageError& e) {
-        return {e.errorId(), e.text(0), e.locationAtIndex(0)->functionName()};
+        return {e.errorId(), e.text(0), e.locationAtIndex(0)->functionName(), e.locationAtIndex(0)->fileName()};
     }
-    return {0, "", ""};
+    return {0, "", "", ""};
 }
 
 }  // namespace
@@ -258,9 +259,12 @@ TEST(TQDDOBase, MisuseRaisesTheCatalogueErrors) {
          "TQDDODef::getDataPropertyByName"},
         {[&] { base.setData(2, TQAny(1L)); }, 381, "PAV0381A: Some properties are not set yet ",
          "TQDDODef::freezeDataProperties"},
-        {[&] { base.getData(3); }, 392, nullptr, nullptr},
-        {[&] { base.setData(3, TQAny(1L)); }, 392, nullptr, nullptr},
-        {[&] { base.isNull(3); }, 392, nullptr, nullptr},
+        // An item id past the items raises as the vector the values once
+        // lived in did.
+        {[&] { base.getData(3); }, 392, "PAV0392A: Index out of bounds : : 3 > 2 ", "PVector::operator`[]'"},
+        {[&] { base.setData(3, TQAny(1L)); }, 392, "PAV0392A: Index out of bounds : : 3 > 2 ",
+         "PVector::operator`[]'"},
+        {[&] { base.isNull(3); }, 392, "PAV0392A: Index out of bounds : : 3 > 2 ", "PVector::operator`[]'"},
         {[&] { base.getProperty(0); }, 392, nullptr, nullptr},
         {[&] { base.getProperty(3); }, 392, nullptr, nullptr},
         {[&] { base.getDataName(0); }, 392, nullptr, nullptr},
@@ -271,6 +275,9 @@ TEST(TQDDOBase, MisuseRaisesTheCatalogueErrors) {
         if (c.text) {
             EXPECT_EQ(r.text, c.text);
             EXPECT_EQ(r.function, c.function);
+            if (c.id == 392) {
+                EXPECT_EQ(r.file, "common/PVector");
+            }
         }
     }
     // Nothing changed; once the property is set the value can be stored.

@@ -8,6 +8,7 @@
 
 #include "../defs/ConnectedDefsFixture.h"
 #include "../session/OracleConnectFixture.h"
+#include "LibraryServerDouble.h"
 #include "LinkDouble.h"
 #include "PLink.h"
 #include "PLinkCRUDKYT.h"
@@ -47,6 +48,16 @@ protected:
     void TearDown() override {
         held.clear();
         defstest::ConnectedDefsOn<Server>::TearDown();
+    }
+
+    // The same session against a library server of another version.
+    void reconnectAt(const char* version) {
+        this->ds().disconnect();
+        lsdouble::LogonAnswer answer;
+        answer.users = {{"BOB", {"bobpw", false}}, {"alice", {"secret1", false}}};
+        answer.version = version;
+        lsdouble::addLogon(answer);
+        this->ds().connect("VLOLIB", "bob", "bobpw", "");
     }
 
     // An item DDO bound to the datastore; empty item id: not yet added.

@@ -7,6 +7,7 @@
 #include "ErrorOf.h"
 #include "ItemStateDouble.h"
 #include "LinksFixture.h"
+#include "TQException.h"
 #include "TQLogAccessor.h"
 
 namespace {
@@ -39,6 +40,26 @@ TEST_F(ObjectOperationLinesTest, DeleteWritesItsLinesOnlyForAnAcceptedOption) {
     ds().deleteObject(p, -1);
     EXPECT_EQ(containing(" + TQDatastoreKYT::deleteObject(tqDataObject*='Policy[ITEMID='P']',option='-1')"), 1);
     EXPECT_EQ(containing(" - TQDatastoreKYT::deleteObject(tqDataObject*='Policy[ITEMID='P']',option='-1')"), 1);
+}
+
+// Each deletion's lines: a server that can destroy has the choice traced,
+// one that cannot has the refusal of a destroy logged; the document deleter
+// heads both with its step, the item deleter heads only the refusal and
+// traces each item's element group.
+TEST_F(ObjectOperationLinesTest, EachDeletionTracesTheDestroyChoiceUnderItsDeletersHead) {
+    ds().deleteObject(item("P", "Policy"), 0);
+    ds().deleteObject(item("D", "Claim", 1), 131072);
+    EXPECT_EQ(containing("\n\tLS version supports destroy option\n\tDestroy option has not been specified"), 1);
+    EXPECT_EQ(containing(" --itemId: P --versionId: "), 1);
+    EXPECT_EQ(containing("\n\tPDeleteDocKYT::prepareSPParms() \n\tLS version supports destroy option"
+                         "\n\tDestroy option has been specified"),
+              1);
+
+    reconnectAt("8.2.0.19");
+    for (TQDDO* d : {item("Q", "Policy"), item("E", "Claim", 1)})
+        EXPECT_EQ(vlotest::errorOf<TQSystemError>([&] { ds().deleteObject(d, 131072); }), 7191u);
+    EXPECT_EQ(containing("\n\tPDeleteItemAndLinksKYT::deleteItem() \n\tLS version does not support Destroy option"), 1);
+    EXPECT_EQ(containing("\n\tPDeleteDocKYT::prepareSPParms() \n\tLS version does not support Destroy option"), 1);
 }
 
 TEST_F(ObjectOperationLinesTest, AChildComponentIsNamedInTheUsageErrorLine) {

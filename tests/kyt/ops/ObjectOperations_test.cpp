@@ -77,15 +77,6 @@ protected:
         for (TQDDO* d : ddos) c->addElement(TQAny(static_cast<tqDataObjectBase*>(d)));
         return c;
     }
-    // The same session against a library server of another version.
-    void reconnectAt(const char* version) {
-        ds().disconnect();
-        lsdouble::LogonAnswer answer;
-        answer.users = {{"BOB", {"bobpw", false}}, {"alice", {"secret1", false}}};
-        answer.version = version;
-        lsdouble::addLogon(answer);
-        ds().connect("VLOLIB", "bob", "bobpw", "");
-    }
     short txState() { return ds().getTxManagerKYT()->getTxState(0); }
 };
 
