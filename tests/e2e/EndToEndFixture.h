@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -426,6 +427,22 @@ Failure failureOf(F&& call) {
         return {true, e.errorId(), static_cast<const char*>(e.text(0))};
     }
     return {};
+}
+
+// Runs `write` on its own thread while `deleting`'s transaction, which ran
+// `deletion`, holds what the write reaches, then commits that
+// transaction; what the write raised.
+inline Failure writtenWhileDeletionCommits(TQDatastoreKYT& deleting, const std::function<void()>& deletion,
+                                           const std::function<void()>& write) {
+    deleting.startTransaction();
+    deletion();
+    Failure written;
+    std::thread writer([&] { written = failureOf(write); });
+    // The write reaches the item while the deletion's transaction holds it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_FALSE(failureOf([&] { deleting.commit(); }).raised);
+    writer.join();
+    return written;
 }
 
 }  // namespace e2e

@@ -1,7 +1,9 @@
 // Moving an item to another item type over the installed stand-ins: the
 // item keeps its id and the values both types share, is found as an item
 // of the new type only, and reads back so in a second session; a move to a
-// type of another classification is refused and the item stays.
+// type of another classification is refused and the item stays; a move
+// that waited for a deletion of the item fails once the deletion is
+// committed, and leaves it deleted.
 #include "EndToEndFixture.h"
 
 namespace e2e {
@@ -55,6 +57,24 @@ TEST_F(MoveItem, AMoveToAnotherClassificationIsRefusedAndTheItemStays) {
     const Failure refused = failureOf([&] { ds->moveObject(memo.get(), "Report"); });
     EXPECT_EQ(refused.id, 4026u) << refused.text;
     EXPECT_EQ(titles(*ds, "/Memo"), Strings{"Notice"});
+}
+
+TEST_F(MoveItem, AMoveThatMeetsADeletionCommittedMeanwhileLeavesTheItemDeleted) {
+    std::unique_ptr<TQDDO> memo(ds->createDDO("Memo", 2));
+    memo->setData(memo->dataId("ATTR", "Title"), TQAny(TQString("Withdrawn")));
+    memo->add();
+    auto moving = connect();
+    std::unique_ptr<tqResultSetCursor> cursor(moving->execute("/Memo[@Title = \"Withdrawn\"]", 7, nullptr));
+    std::unique_ptr<TQDDO> toMove(cursor->fetchNext());
+    cursor.reset();
+    ASSERT_NE(toMove, nullptr);
+    toMove->retrieve();
+    const Failure moved = writtenWhileDeletionCommits(*ds, [&] { memo->del(); },
+                                                      [&] { moving->moveObject(toMove.get(), "Letter"); });
+    EXPECT_TRUE(moved.raised) << "the move of a deleted item stood";
+    moving->disconnect();
+    EXPECT_EQ(titles(*ds, "/Letter"), Strings{});
+    EXPECT_EQ(titles(*ds, "/Memo"), Strings{});
 }
 
 }  // namespace

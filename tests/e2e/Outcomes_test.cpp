@@ -97,22 +97,6 @@ std::unique_ptr<TQDDO> retrievedReport(TQDatastoreKYT& ds, const std::string& ti
     return doc;
 }
 
-// Runs `write` on its own thread while `deleting`'s transaction, which ran
-// `deletion`, holds what the write reaches, then commits that
-// transaction; what the write raised.
-Failure writtenWhileDeletionCommits(TQDatastoreKYT& deleting, const std::function<void()>& deletion,
-                                    const std::function<void()>& write) {
-    deleting.startTransaction();
-    deletion();
-    Failure written;
-    std::thread writer([&] { written = failureOf(write); });
-    // The write reaches the item while the deletion's transaction holds it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    EXPECT_FALSE(failureOf([&] { deleting.commit(); }).raised);
-    writer.join();
-    return written;
-}
-
 // What the survey finds once every deletion is settled.
 Faults::Found surveyOnceDeletionsAreSettled(Outcomes& t) {
     EXPECT_TRUE(Outcomes::eventually([&] { return t.rowsOf("LS_PENDINGDELETE") == 0; }))
