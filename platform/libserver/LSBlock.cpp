@@ -40,9 +40,18 @@ void BlockWriter::_number(std::string& out, T value) const {
 }
 
 void BlockWriter::_header(int16_t id, uint16_t type, int32_t length) {
-    _number(_elements, id);
-    _number(_elements, type);
-    _number(_elements, length);
+    // The three fields in one append: a reply holds a hundred headers.
+    unsigned char h[8];
+    std::memcpy(h, &id, 2);
+    std::memcpy(h + 2, &type, 2);
+    std::memcpy(h + 4, &length, 4);
+    if (_bigEndian) {
+        std::swap(h[0], h[1]);
+        std::swap(h[2], h[3]);
+        std::swap(h[4], h[7]);
+        std::swap(h[5], h[6]);
+    }
+    _elements.append(reinterpret_cast<const char*>(h), sizeof h);
 }
 
 BlockWriter& BlockWriter::text(int16_t id, const std::string& value, uint16_t type) {
