@@ -6,6 +6,11 @@
 
 namespace libserver {
 
+const Element* StreamReader::missing(int16_t id) {
+    if (_at >= _e.size()) _error = "element " + std::to_string(id) + " missing";
+    else _error = "element " + std::to_string(id) + " expected, " + std::to_string(_e[_at].id) + " found";
+    return nullptr;
+}
 
 bool readComponent(StreamReader& r, WrittenComponent& c, int depth) {
     if (depth > 32) {

@@ -71,14 +71,7 @@ public:
     bool at(int16_t id) const { return _at < _e.size() && _e[_at].id == id; }
     bool finished() const { return _at >= _e.size(); }
     const Element* next(int16_t id) {
-        if (_at >= _e.size()) {
-            _error = "element " + std::to_string(id) + " missing";
-            return nullptr;
-        }
-        if (_e[_at].id != id) {
-            _error = "element " + std::to_string(id) + " expected, " + std::to_string(_e[_at].id) + " found";
-            return nullptr;
-        }
+        if (_at >= _e.size() || _e[_at].id != id) return missing(id);
         return &_e[_at++];
     }
     bool s(int16_t id, int16_t& out) {
@@ -109,6 +102,10 @@ public:
     std::string& error() { return _error; }
 
 private:
+    // Says which element was looked for and what stood there; kept out of
+    // the reads, which run a hundred times a request.
+    [[gnu::cold, gnu::noinline]] const Element* missing(int16_t id);
+
     const std::vector<Element>& _e;
     size_t _at = 0;
     std::string& _error;

@@ -24,18 +24,8 @@ T load(const std::string& from, size_t at, bool swap) {
     return v;
 }
 
-template <class T>
-T native(const std::string& bytes) {
-    T v{};
-    std::memcpy(&v, bytes.data(), bytes.size() < sizeof(T) ? bytes.size() : sizeof(T));
-    return v;
-}
-
 }  // namespace
 
-int16_t Element::asShort() const { return native<int16_t>(value); }
-int32_t Element::asLong() const { return native<int32_t>(value); }
-int64_t Element::asBigInt() const { return native<int64_t>(value); }
 double Element::asDouble() const { return std::strtod(value.c_str(), nullptr); }
 
 BlockWriter::BlockWriter(bool bigEndian) : _bigEndian(bigEndian) {}
@@ -50,9 +40,18 @@ void BlockWriter::_number(std::string& out, T value) const {
 }
 
 void BlockWriter::_header(int16_t id, uint16_t type, int32_t length) {
-    _number(_elements, id);
-    _number(_elements, type);
-    _number(_elements, length);
+    // The three fields in one append: a reply holds a hundred headers.
+    unsigned char h[8];
+    std::memcpy(h, &id, 2);
+    std::memcpy(h + 2, &type, 2);
+    std::memcpy(h + 4, &length, 4);
+    if (_bigEndian) {
+        std::swap(h[0], h[1]);
+        std::swap(h[2], h[3]);
+        std::swap(h[4], h[7]);
+        std::swap(h[5], h[6]);
+    }
+    _elements.append(reinterpret_cast<const char*>(h), sizeof h);
 }
 
 BlockWriter& BlockWriter::text(int16_t id, const std::string& value, uint16_t type) {
@@ -134,17 +133,30 @@ bool readBlock(const std::string& clob, const std::string& blob, std::vector<Ele
     }
     size_t at = 10;
     size_t textAt = 0;
+    const size_t blobEnd = static_cast<size_t>(blobLength);
+    const char* const bytes = blob.data();
     // Each element is made where it stays: a request holds a hundred and
     // more, every procedure call reads one.
-    elements.reserve(static_cast<size_t>(blobLength) / 10);
-    while (at < static_cast<size_t>(blobLength)) {
-        if (at + 8 > static_cast<size_t>(blobLength)) {
+    elements.reserve(blobEnd / 10);
+    while (at < blobEnd) {
+        if (at + 8 > blobEnd) {
             error = "element header cut off";
             return false;
         }
-        const int16_t id = load<int16_t>(blob, at, swap);
-        const uint16_t type = load<uint16_t>(blob, at + 2, swap);
-        const int32_t length = load<int32_t>(blob, at + 4, swap);
+        // The header read in place, turned only for a block of the other
+        // byte order.
+        uint16_t rawId = 0, type = 0;
+        uint32_t rawLength = 0;
+        std::memcpy(&rawId, bytes + at, 2);
+        std::memcpy(&type, bytes + at + 2, 2);
+        std::memcpy(&rawLength, bytes + at + 4, 4);
+        if (swap) {
+            rawId = __builtin_bswap16(rawId);
+            type = __builtin_bswap16(type);
+            rawLength = __builtin_bswap32(rawLength);
+        }
+        const int16_t id = static_cast<int16_t>(rawId);
+        const int32_t length = static_cast<int32_t>(rawLength);
         at += 8;
         const unsigned base = type > 500 ? type - 500u : type;
         if (base < 1 || base > 6 || (type > 6 && type < 501) || type > 506) {
@@ -166,16 +178,16 @@ bool readBlock(const std::string& clob, const std::string& blob, std::vector<Ele
                 error = "text without its four zero bytes";
                 return false;
             }
-            e.value.assign(clob, textAt, end - textAt);
+            e.value.assign(clob.data() + textAt, end - textAt);
             textAt = end + 4;
         } else {
             const size_t width = base == 2 ? 2 : base == 3 ? 4 : base == 6 ? 8 : static_cast<size_t>(length);
-            if (at + width > static_cast<size_t>(blobLength)) {
+            if (at + width > blobEnd) {
                 elements.pop_back();
                 error = "value cut off";
                 return false;
             }
-            e.value.assign(blob, at, width);
+            e.value.assign(bytes + at, width);
             if (swap && base != 4) std::reverse(e.value.begin(), e.value.end());
             at += width;
         }

@@ -11,6 +11,7 @@
 // part, each followed by four zero bytes. 501 to 506 are the same types with
 // NULL allowed. Numbers are in the writer's byte order.
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,10 +24,20 @@ struct Element {
     bool isNull = false;
     std::string value;    // texts: the characters; numbers: their native bytes; bytes: as sent
 
-    int16_t asShort() const;
-    int32_t asLong() const;
-    int64_t asBigInt() const;
+    // Read in place (a request's reader asks them a hundred times); a value
+    // shorter than the number is read as far as it goes.
+    int16_t asShort() const { return native<int16_t>(); }
+    int32_t asLong() const { return native<int32_t>(); }
+    int64_t asBigInt() const { return native<int64_t>(); }
     double asDouble() const;   // type 5: the text read with '.' as decimal point
+
+private:
+    template <class T>
+    T native() const {
+        T v{};
+        std::memcpy(&v, value.data(), value.size() < sizeof(T) ? value.size() : sizeof(T));
+        return v;
+    }
 };
 
 struct Parts {

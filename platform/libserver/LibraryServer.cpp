@@ -13,9 +13,9 @@
 #include <string.h>
 
 #include <atomic>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -161,31 +161,28 @@ const std::vector<std::vector<Value>>& catalogueQuery(Call& call, const std::str
         last = query(call, sql, args);
         return last;
     }
-    // The text, then each value's kind, length and characters, written in
-    // place: a procedure asks the same reads a score of times.
+    // The text, then each value's kind and its bytes (an integer's eight,
+    // a text's length in eight and its characters), written in place: a
+    // procedure asks the same reads a score of times.
     // The connection's own buffer: asked a score of times a procedure, a
     // key of its own each time was most of what a read answered again cost.
     std::string& key = k->readKey;
     key.assign(sql);
-    auto number = [&key](long long n) {
-        char digits[24];
-        key.append(digits, static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits));
+    auto raw = [&key](long long n) {
+        char bytes[sizeof n];
+        std::memcpy(bytes, &n, sizeof n);
+        key.append(bytes, sizeof bytes);
     };
     for (const Value& v : args) {
         key += '\0';
         key += static_cast<char>('0' + v.kind);
         if (v.kind == Value::integer) {
-            char digits[24];
-            const size_t length = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, v.i).ptr - digits);
-            number(static_cast<long long>(length));
-            key += ':';
-            key.append(digits, length);
+            raw(v.i);
             continue;
         }
         const std::string real = v.kind == Value::real ? std::to_string(v.d) : std::string();
         const std::string& value = v.kind == Value::real ? real : v.s;
-        number(static_cast<long long>(value.size()));
-        key += ':';
+        raw(static_cast<long long>(value.size()));
         key += value;
     }
     // Handed out in place: the rows a read keeps were copied for every

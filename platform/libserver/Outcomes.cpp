@@ -298,25 +298,35 @@ std::map<const sqlite3*, Committing>& committing() {
     return *kept;
 }
 
-// A statement of the side connection on one transaction's row, prepared
-// once for all the rows of a batch.
-class OneStatement {
-public:
-    OneStatement(Connection& db, const char* sql) : _st(db.prepare(sql)) {}
-    // The answer to the first step on the row of `tx`.
-    Step run(const Recorded& tx) {
-        if (_st == nullptr) return Step::failed;
-        const Value id = txt(tx.txId), library = txt(tx.libName);
-        _st->bind(1, id);
-        _st->bind(2, library);
-        const Step step = _st->step();
-        _st->reset();
-        return step;
+// The rows of the transactions `told` dropped, those of one library server
+// up to kDropAtOnce at a time in one statement (the places of a short
+// group stay NULL, which names no row: every group runs the same text).
+constexpr size_t kDropAtOnce = 64;
+void dropTold(Connection& db, const std::vector<const Recorded*>& told) {
+    static const std::string text = [] {
+        std::string t = "DELETE FROM LS_MANAGERTX WHERE LIBNAME = ? AND TXID IN (?";
+        for (size_t k = 1; k < kDropAtOnce; ++k) t += ", ?";
+        return t + ")";
+    }();
+    const std::unique_ptr<Statement> drop = db.prepare(text);
+    if (drop == nullptr) return;
+    std::map<std::string, std::vector<const Recorded*>> byLibrary;
+    for (const Recorded* tx : told) byLibrary[tx->libName].push_back(tx);
+    std::vector<Value> values;   // alive until the statement is reset
+    values.reserve(kDropAtOnce);
+    for (const auto& [libName, ofLibrary] : byLibrary) {
+        const Value library = txt(libName);
+        for (size_t from = 0; from < ofLibrary.size(); from += kDropAtOnce) {
+            values.clear();
+            for (size_t k = from; k < std::min(ofLibrary.size(), from + kDropAtOnce); ++k)
+                values.push_back(txt(ofLibrary[k]->txId));
+            drop->bind(1, library);
+            for (size_t k = 0; k < values.size(); ++k) drop->bind(static_cast<int>(k) + 2, values[k]);
+            drop->step();
+            drop->reset();
+        }
     }
-
-private:
-    const std::unique_ptr<Statement> _st;
-};
+}
 
 // Commits at every manager the transactions that sessions' commits have
 // made durable, and drops the rows of those that every manager confirmed,
@@ -374,8 +384,7 @@ std::vector<Recorded> finishCommitted(Connection& db, const std::vector<Recorded
     {
         // One that is not dropped now is at a later logon: the manager
         // answers that it knows the transaction no more.
-        OneStatement drop(db, "DELETE FROM LS_MANAGERTX WHERE TXID = ? AND LIBNAME = ?");
-        for (const Recorded* tx : told) drop.run(*tx);
+        dropTold(db, told);
     }
     if (inOne && !db.commit()) db.rollback();
     return left;

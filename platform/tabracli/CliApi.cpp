@@ -211,6 +211,7 @@ Binding& freshBinding(std::vector<Binding>& all, size_t number) {
     if (all.size() < number) {
         if (all.capacity() < 8) all.reserve(number < 8 ? 8 : number);
         all.resize(number);
+        return all[number - 1];   // made just now
     }
     Binding& b = all[number - 1];
     b = Binding{};

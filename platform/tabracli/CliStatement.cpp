@@ -556,6 +556,9 @@ static std::string unquoteLiteral(const std::string& text) {
 SQLRETURN Stmt::_callParams(ProcedureCall& call) {
     literals.clear();
     literalLengths.clear();
+    // Room for every argument at once: a call's score of parameters were
+    // copied at each growth.
+    call.params.reserve(call.params.size() + analysis.arguments.size());
     int marker = 0;
     for (size_t k = 0; k < analysis.arguments.size(); ++k) {
         ProcedureParam p;
