@@ -600,6 +600,11 @@ TEST_F(VlormTest, ACrashedManagerRecoversFromItsJournal) {
     const std::string open = "2026-12-18-08.00.00.000001", committed = "2026-12-18-08.00.00.000002",
                       doubt = "2026-12-18-08.00.00.000003";
     ASSERT_EQ(store("C", "NEW-OPEN", "stored, never committed", open).rc(), "0");
+    // Names that the journal writes escaped (a blank, a '%', a lone "-")
+    // read back as they were: their rollback finds them.
+    const std::pair<std::string, std::string> escaped[] = {{"-", "a b"}, {"C", "50%"}, {"C", "-"}};
+    for (const auto& [collection, name] : escaped)
+        ASSERT_EQ(store(collection, name, "odd, never committed", open).rc(), "0") << name;
     ASSERT_EQ(store("C", "OLD-R", "replaced, never committed", open, "replace").rc(), "0");
     ASSERT_EQ(send(order("delete", "C", "OLD-D", open)).rc(), "0");
     Order move = order("changeSMS", "C", "OLD-M", open);
@@ -622,6 +627,7 @@ TEST_F(VlormTest, ACrashedManagerRecoversFromItsJournal) {
 
     std::this_thread::sleep_for(std::chrono::milliseconds(3500));
     EXPECT_EQ(retrieve("C", "NEW-OPEN").code(), 404);
+    for (const auto& [collection, name] : escaped) EXPECT_EQ(retrieve(collection, name).code(), 404) << name;
     EXPECT_EQ(content("C", "OLD-R"), "old to replace");
     EXPECT_EQ(content("C", "OLD-D"), "old to delete");
     EXPECT_EQ(content("C", "OLD-M"), "old to move");
