@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -20,11 +21,19 @@ void appendEscaped(std::string& out, const std::string& text) {
         out += '-';
         return;
     }
+    // Which bytes are escaped, looked up: every byte of every record is.
+    static constexpr auto kEscaped = [] {
+        std::array<bool, 256> escaped{};
+        for (int c = 0; c < 256; ++c) escaped[c] = c <= 0x20 || c == '%' || c == 0x7f;
+        return escaped;
+    }();
+    // A lone "-" would read as an empty field.
+    const bool lone = text.size() == 1 && text[0] == '-';
     // The bytes between two escaped ones go in as one run.
     size_t plain = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c <= 0x20 || c == '%' || c == 0x7f || (c == '-' && text.size() == 1)) {
+        if (kEscaped[c] || lone) {
             const char escaped[3] = {'%', kHex[c >> 4], kHex[c & 0x0f]};
             out.append(text, plain, i - plain).append(escaped, 3);
             plain = i + 1;

@@ -154,7 +154,8 @@ void appendDocument(std::string& out, RMServer::Variables variables) {
     for (const auto& [sum, value] : variables) {
         const std::string_view name = variableName(sum);
         if (name.empty()) continue;
-        out.append(1, '<').append(name).append(1, '>').append(value);
+        out.push_back('<');
+        out.append(name).append(1, '>').append(value);
         out.append("</").append(name).append(">\n");
     }
     out.append(kDocumentEnd);

@@ -627,7 +627,7 @@ RMStore::Result RMStore::_put(ObjectKey& key, const std::string& incoming, int i
             record.saved = ".saved/" + std::to_string(++_next);
             saved = _savedFile(record.saved);
         }
-        if (!_note(tx, record) || (replacing && !_saveCopy(content, metaPath, saved))) {
+        if (!_note(tx, std::move(record)) || (replacing && !_saveCopy(content, metaPath, saved))) {
             dropIncoming();
             return Result::Failed;
         }

@@ -534,22 +534,17 @@ TEST_F(VlormTest, MalformedRequestsGetAnAnswerAndLeaveNothingBehind) {
     // beside a word's edge): a control byte or a DEL is refused; a tab, a
     // blank, '~' and bytes above 0x7f are text.
     const std::string value = "abcdefghijklmnopq";
-    for (size_t at : {size_t{0}, size_t{6}, size_t{7}, size_t{8}, size_t{15}, size_t{16}}) {
-        for (char bad : {'\x01', '\x1f', '\x7f', '\n', '\0'}) {
+    const std::pair<char, int> bytes[] = {{'\x01', 400}, {'\x1f', 400}, {'\x7f', 400}, {'\n', 400},
+                                          {'\0', 400},   {'\t', 404},   {' ', 404},    {'~', 404},
+                                          {'\x80', 404}, {'\xff', 404}};
+    for (size_t at : {size_t{0}, size_t{6}, size_t{7}, size_t{8}, size_t{15}, size_t{16}})
+        for (const auto& [byte, code] : bytes) {
             Order o = order("retrieve", "C", "NONE");
             std::string line = value;
-            line[at] = bad;
+            line[at] = byte;
             o.lines.push_back({"x-probe", line});
-            EXPECT_EQ(send(o).code(), 400) << "byte " << int(bad) << " at " << at;
+            EXPECT_EQ(send(o).code(), code) << "byte " << int(byte) << " at " << at;
         }
-        for (char fine : {'\t', ' ', '~', '\x80', '\xff'}) {
-            Order o = order("retrieve", "C", "NONE");
-            std::string line = value;
-            line[at] = fine;
-            o.lines.push_back({"x-probe", line});
-            EXPECT_EQ(send(o).code(), 404) << "byte " << int(fine) << " at " << at;
-        }
-    }
     EXPECT_EQ(roundTrip(rm.port, "POST /vlorm/store HTTP/1.1\r\nx: " + std::string(70000, 'y') + "\r\n\r\n").code(),
               431);
     Order noLength = order("store", "C", "N");
@@ -605,6 +600,11 @@ TEST_F(VlormTest, ACrashedManagerRecoversFromItsJournal) {
     const std::string open = "2026-12-18-08.00.00.000001", committed = "2026-12-18-08.00.00.000002",
                       doubt = "2026-12-18-08.00.00.000003";
     ASSERT_EQ(store("C", "NEW-OPEN", "stored, never committed", open).rc(), "0");
+    // Names that the journal writes escaped (a blank, a '%', a lone "-")
+    // read back as they were: their rollback finds them.
+    const std::pair<std::string, std::string> escaped[] = {{"-", "a b"}, {"C", "50%"}, {"C", "-"}};
+    for (const auto& [collection, name] : escaped)
+        ASSERT_EQ(store(collection, name, "odd, never committed", open).rc(), "0") << name;
     ASSERT_EQ(store("C", "OLD-R", "replaced, never committed", open, "replace").rc(), "0");
     ASSERT_EQ(send(order("delete", "C", "OLD-D", open)).rc(), "0");
     Order move = order("changeSMS", "C", "OLD-M", open);
@@ -627,6 +627,7 @@ TEST_F(VlormTest, ACrashedManagerRecoversFromItsJournal) {
 
     std::this_thread::sleep_for(std::chrono::milliseconds(3500));
     EXPECT_EQ(retrieve("C", "NEW-OPEN").code(), 404);
+    for (const auto& [collection, name] : escaped) EXPECT_EQ(retrieve(collection, name).code(), 404) << name;
     EXPECT_EQ(content("C", "OLD-R"), "old to replace");
     EXPECT_EQ(content("C", "OLD-D"), "old to delete");
     EXPECT_EQ(content("C", "OLD-M"), "old to move");
