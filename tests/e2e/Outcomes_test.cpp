@@ -154,13 +154,7 @@ TEST_F(Outcomes, ACheckOutOrCheckInThatMeetsADeletionCommittedMeanwhileFails) {
 // held it: the membership fails, and no link names the deleted document.
 TEST_F(Outcomes, AFolderMembershipThatMeetsADeletionCommittedMeanwhileLeavesNoLinkToTheDocument) {
     auto deleting = connect(), linking = connect();
-    TQItemTypeDefKYT binderType(linking.get());
-    binderType.setName("Binder");
-    binderType.setClassification(0);
-    binderType.addAttr(static_cast<TQDatastoreDefKYT*>(linking->datastoreDef())->retrieveAttr("Title"));
-    binderType.add();
-    std::unique_ptr<TQDDO> binder(linking->createDDO("Binder", 2));
-    binder->setData(binder->dataId("ATTR", "Title"), TQAny(TQString("Year-end")));
+    const std::unique_ptr<TQDDO> binder = newBinder(*linking, "Year-end");
     binder->add();
     const long links = rowsOf("LS_LINK");
     newDocument(*deleting, "filed")->add();
