@@ -3,6 +3,8 @@
 // answers the links of one item in one direction with what the server
 // knows of the item at their other end, leaving out the links to items the
 // user may not read.
+#include <set>
+
 #include "AccessControl.h"
 #include "Items.h"
 
@@ -42,12 +44,17 @@ void linkItems(Call& call) {
     const std::vector<LinkChange> changes = decodeLinks(call);
     if (call.param(12).integer() != static_cast<long long>(changes.size()))
         throw tabracli::ProcedureError{-99999, "22000", "parameter 12 does not count the links"};
-    for (const LinkChange& c : changes)
-        for (const std::string& end : {c.source, c.target})
-            if (query(call, "SELECT 1 FROM LS_ITEM WHERE ITEMID = ?", {txt(end)}).empty()) {
-                answerCodes(call, kNotFound);
-                return;
-            }
+    // Every end is held before it is looked for, so that a deletion of one
+    // committed meanwhile answers as a missing end does and leaves no link
+    // to it behind; in ascending order, so that two linkers holding ends of
+    // each other's links do not wait for each other.
+    std::set<std::string> ends;
+    for (const LinkChange& c : changes) ends.insert({c.source, c.target});
+    for (const std::string& end : ends)
+        if (!holdItem(call, end).found) {
+            answerCodes(call, kNotFound);
+            return;
+        }
     // A link changes its source; its target must be one the user may read.
     for (const LinkChange& c : changes)
         if (!itemAllowed(call, c.source, kPrivItemWrite) || !itemAllowed(call, c.target, kPrivItemRead)) return;

@@ -25,6 +25,7 @@
 
 #include "AccessControl.h"
 #include "ItemTypes.h"
+#include "Items.h"
 #include "LibraryServer.h"
 
 namespace libserver {
@@ -211,6 +212,9 @@ void addStart() {
             if (step.from == "START" && node.empty()) node = step.to;
         if (node.empty()) return answerCodes(call, 7500);
         const std::string routed = textOf(call, 10);
+        // Held first: a deletion of the item committed meanwhile leaves no
+        // package routing it.
+        if (!holdItem(call, routed).found) return answerCodes(call, 7502);
         auto item = run(database(call), "SELECT COMPTYPEID, VERSIONID FROM LS_ITEM WHERE ITEMID = ?", {text(routed)});
         if (item.empty()) return answerCodes(call, 7502);
         if (!itemAllowed(call, routed, kPrivItemWrite)) return;

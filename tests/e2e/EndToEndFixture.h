@@ -236,6 +236,19 @@ public:
         report.add();
     }
 
+    // The item type Binder, of the attribute Title (defineReport defines
+    // it), whose items may be folders; a new folder of it titled `title`.
+    static std::unique_ptr<TQDDO> newBinder(TQDatastoreKYT& ds, const char* title) {
+        TQItemTypeDefKYT binderType(&ds);
+        binderType.setName("Binder");
+        binderType.setClassification(0);
+        binderType.addAttr(static_cast<TQDatastoreDefKYT*>(ds.datastoreDef())->retrieveAttr("Title"));
+        binderType.add();
+        std::unique_ptr<TQDDO> binder(ds.createDDO("Binder", 2));
+        binder->setData(binder->dataId("ATTR", "Title"), TQAny(TQString(title)));
+        return binder;
+    }
+
     // The routing process Review: START, Draft, Approval, END.
     static void defineReview(TQDocRoutingServiceKYT& routing) {
         TQDocRoutingServiceMgmtKYT* defs = routing.getDocRoutingServiceMgmt();

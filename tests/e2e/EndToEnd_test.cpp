@@ -48,13 +48,7 @@ void sampleFlow(EndToEnd& fixture) {
     EXPECT_EQ(ext->isCheckedOut(annual.get()), 0);
 
     // A folder holds a document.
-    TQItemTypeDefKYT binderType(ds.get());
-    binderType.setName("Binder");
-    binderType.setClassification(0);
-    binderType.addAttr(static_cast<TQDatastoreDefKYT*>(ds->datastoreDef())->retrieveAttr("Title"));
-    binderType.add();
-    std::unique_ptr<TQDDO> binder(ds->createDDO("Binder", 2));
-    binder->setData(binder->dataId("ATTR", "Title"), TQAny(TQString("Year-end")));
+    std::unique_ptr<TQDDO> binder = EndToEnd::newBinder(*ds, "Year-end");
     auto* members = dynamic_cast<TQFolder*>(static_cast<tqCollection*>(binder->getData(binder->dataId("ATTR", "TQFolder"))));
     TQDDO* budget = EndToEnd::addReport(*ds, "Budget", 12, "Figures.").release();   // the folder owns its members
     members->addElement(TQAny(static_cast<tqDataObjectBase*>(budget)));
@@ -256,15 +250,9 @@ int readBack() {
 TEST_F(EndToEnd, ASecondProcessReadsBackWhatTheFirstStored) {
     auto ds = connect();
     defineReport(*ds);
-    TQItemTypeDefKYT binderType(ds.get());
-    binderType.setName("Binder");
-    binderType.setClassification(0);
-    binderType.addAttr(static_cast<TQDatastoreDefKYT*>(ds->datastoreDef())->retrieveAttr("Title"));
-    binderType.add();
+    std::unique_ptr<TQDDO> binder = newBinder(*ds, "Year-end");
     auto annual = addReport(*ds, "Annual report", 42, "Text of the annual report.");
     auto audit = addReport(*ds, "Audit findings", 7, "Text of the audit.");
-    std::unique_ptr<TQDDO> binder(ds->createDDO("Binder", 2));
-    binder->setData(binder->dataId("ATTR", "Title"), TQAny(TQString("Year-end")));
     auto* members = dynamic_cast<TQFolder*>(static_cast<tqCollection*>(binder->getData(binder->dataId("ATTR", "TQFolder"))));
     members->addElement(TQAny(static_cast<tqDataObjectBase*>(annual.release())));
     binder->add();

@@ -3,15 +3,16 @@
 // at the commit gets the deletion once it is back; an update, a check-out
 // or a check-in that waited for a deletion of its document fails once the
 // deletion is committed, and leaves it deleted, as an update does that
-// waited for the deletion of one of its parts. A manager that takes
-// connections but never answers does not hold up a logon. Committed adds
-// leave no manager transactions behind; one whose commit does not reach
-// the manager stays for the next logon to settle. On a server inside
-// PostgreSQL its worker does that settling: two workers settle each row
-// once, and a worker killed, its backend terminated or the server
-// restarted in the middle of a batch leaves nothing behind, a batch that
-// failed is tried again soon, and a final call run again after a
-// serialisation failure records its transactions.
+// waited for the deletion of one of its parts; a folder membership or a
+// route started that waited for it fails, leaving no link or work for it.
+// A manager that takes connections but never answers does not hold up a
+// logon. Committed adds leave no manager transactions behind; one whose
+// commit does not reach the manager stays for the next logon to settle.
+// On a server inside PostgreSQL its worker does that settling: two
+// workers settle each row once, and a worker killed, its backend
+// terminated or the server restarted in the middle of a batch leaves
+// nothing behind, a batch that failed is tried again soon, and a final
+// call run again after a serialisation failure records its transactions.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -147,6 +148,50 @@ TEST_F(Outcomes, ACheckOutOrCheckInThatMeetsADeletionCommittedMeanwhileFails) {
         deleting->disconnect();
     }
     EXPECT_EQ(surveyOnceDeletionsAreSettled(*this).titles, (std::map<std::string, int>{}));
+}
+
+// A document put into a folder while its deletion, committed meanwhile,
+// held it: the membership fails, and no link names the deleted document.
+TEST_F(Outcomes, AFolderMembershipThatMeetsADeletionCommittedMeanwhileLeavesNoLinkToTheDocument) {
+    auto deleting = connect(), linking = connect();
+    const std::unique_ptr<TQDDO> binder = newBinder(*linking, "Year-end");
+    binder->add();
+    const long links = rowsOf("LS_LINK");
+    newDocument(*deleting, "filed")->add();
+    const std::unique_ptr<TQDDO> toDelete = retrievedReport(*deleting, "filed"),
+                                 toFile = retrievedReport(*linking, "filed");
+    ASSERT_TRUE(toDelete && toFile);
+    auto* ext = static_cast<TQDatastoreExtKYT*>(linking->getExtension("DATASTORE_EXTENSION"));
+    const Failure filed = writtenWhileDeletionCommits(*deleting, [&] { toDelete->del(); },
+                                                      [&] { ext->addToFolder(binder.get(), toFile.get()); });
+    EXPECT_TRUE(filed.raised) << "the deleted document was put into the folder";
+    EXPECT_EQ(rowsOf("LS_LINK"), links) << "a link names the deleted document";
+    linking->disconnect();
+    deleting->disconnect();
+    EXPECT_EQ(surveyOnceDeletionsAreSettled(*this).titles, (std::map<std::string, int>{}));
+}
+
+// A document started on a routing process while its deletion, committed
+// meanwhile, held it: the start fails, and no work package is left for the
+// deleted document beside the one of another document.
+TEST_F(Outcomes, ARouteStartedAsADeletionCommitsMeanwhileLeavesNoWorkForTheDocument) {
+    auto deleting = connect(), routing = connect();
+    TQDocRoutingServiceKYT service(routing.get());
+    defineReview(service);
+    const std::unique_ptr<TQDDO> kept = newDocument(*routing, "kept");
+    kept->add();
+    service.startProcess("Review", pidOf(*kept).c_str(), 1, "");
+    newDocument(*deleting, "routed")->add();
+    const std::unique_ptr<TQDDO> toDelete = retrievedReport(*deleting, "routed"),
+                                 toRoute = retrievedReport(*routing, "routed");
+    ASSERT_TRUE(toDelete && toRoute);
+    const Failure started = writtenWhileDeletionCommits(
+        *deleting, [&] { toDelete->del(); }, [&] { service.startProcess("Review", pidOf(*toRoute).c_str(), 1, ""); });
+    EXPECT_TRUE(started.raised) << "the deleted document was routed";
+    EXPECT_NE(started.text.find("7502"), std::string::npos) << started.text;
+    EXPECT_EQ(rowsOf("LS_PACKAGE"), 1) << "work is left for the deleted document";
+    routing->disconnect();
+    deleting->disconnect();
 }
 
 // A part deleted on its own (as a client other than the connector may ask)
