@@ -186,6 +186,15 @@ void dropPackage(Connection& db, const std::string& compId) {
     run(db, "DELETE FROM LS_CONTAINER WHERE COMPID = ?", {text(compId)});
 }
 
+// A read of the package a call moves, ends, changes or checks out, holding
+// its row to the end of the transaction. The caller decides by this read:
+// a package another mover moved or ended while this one waited is not found
+// and is answered as a missing package, never moved a second time. A
+// SQLite writer already holds the whole database.
+std::string held(Connection& db, const std::string& sql) {
+    return db.dialect() == Dialect::postgres ? sql + " FOR UPDATE" : sql;
+}
+
 // The item a work package routes; "" for no such package.
 std::string routedItem(Connection& db, const std::string& compId) {
     auto rows = run(db, "SELECT ROUTEDITEM FROM LS_PACKAGE WHERE COMPID = ?", {text(compId)});
@@ -243,7 +252,8 @@ void addRoute() {
         ensure(database(call));
         const std::vector<Element> sent = readSent(call, 15);
         const std::string compId = textOf(call, 10);
-        auto found = run(database(call), "SELECT PROCESS, NODE, SUSPENDSTATE, ITEMID FROM LS_PACKAGE WHERE COMPID = ?",
+        auto found = run(database(call),
+                         held(database(call), "SELECT PROCESS, NODE, SUSPENDSTATE, ITEMID FROM LS_PACKAGE WHERE COMPID = ?"),
                          {text(compId)});
         if (found.empty()) return answerCodes(call, 7502);
         if (!itemAllowed(call, routedItem(database(call), compId), kPrivItemWrite)) return;
@@ -276,7 +286,8 @@ void addRoute() {
         if (!allowed(call, kPrivItemWrite)) return;
         ensure(database(call));
         const std::string compId = textOf(call, 10);
-        if (run(database(call), "SELECT 1 FROM LS_PACKAGE WHERE COMPID = ? AND ITEMID = ?", {text(compId), text(textOf(call, 11))})
+        if (run(database(call), held(database(call), "SELECT 1 FROM LS_PACKAGE WHERE COMPID = ? AND ITEMID = ?"),
+                {text(compId), text(textOf(call, 11))})
                 .empty())
             return answerCodes(call, 7503);
         if (!itemAllowed(call, routedItem(database(call), compId), kPrivItemWrite)) return;
@@ -307,7 +318,8 @@ void addGetWork() {
         const long type = numberOf(call, 10);
         const std::string id = textOf(call, 11);
         const std::string owner = textOf(call, 13);
-        const long needed = numberOf(call, 14) == 1 ? kPrivItemWrite : kPrivItemRead;
+        const bool checkOut = numberOf(call, 14) == 1;
+        const long needed = checkOut ? kPrivItemWrite : kPrivItemRead;
         if (type == 2) {
             bool exists = false;
             const std::vector<std::string> nodes = nodesOf(database(call), id, exists);
@@ -318,8 +330,18 @@ void addGetWork() {
             work = packageRows(database(call), where, args);
             keepAllowed(call, work, needed);
             if (work.rows.size() > 1) work.rows.resize(1);
+            // The package handed out is held before it is marked; one moved
+            // or taken off the list while this call waited is not handed.
+            if (checkOut && !work.rows.empty() &&
+                run(database(call),
+                    held(database(call), "SELECT 1 FROM LS_PACKAGE WHERE COMPID = ? AND NODE = ? AND SUSPENDSTATE = 0"),
+                    {work.rows[0][0], work.rows[0][18]})
+                    .empty())
+                work.rows.clear();
         } else {
-            work = packageRows(database(call), "WHERE COMPID = ? AND ITEMID = ?", {text(id), text(textOf(call, 12))});
+            const std::string where = "WHERE COMPID = ? AND ITEMID = ?";
+            work = packageRows(database(call), checkOut ? held(database(call), where) : where,
+                               {text(id), text(textOf(call, 12))});
             if (work.rows.empty()) return answer(7503);
             if (!itemHolds(call, work.rows[0][12].s, needed)) {
                 work.rows.clear();
@@ -328,7 +350,7 @@ void addGetWork() {
         }
         if (!work.rows.empty()) {
             const std::string compId = work.rows[0][0].s;
-            if (numberOf(call, 14) == 1)
+            if (checkOut)
                 run(database(call), "UPDATE LS_PACKAGE SET CHECKEDOUT = ? WHERE COMPID = ?", {text(call.user), text(compId)});
             for (auto& r : run(database(call), "SELECT TYPEID, QUANTITY FROM LS_RESUME WHERE COMPID = ? ORDER BY POS",
                                {text(compId)})) {
@@ -351,7 +373,8 @@ void addUpdate() {
         const std::vector<Element> resume = readSent(call, 17);
         const std::vector<Element> data = readSent(call, 19);
         const std::string compId = textOf(call, 11);
-        auto found = run(database(call), "SELECT SUSPENDSTATE FROM LS_PACKAGE WHERE COMPID = ? AND ITEMID = ?",
+        auto found = run(database(call),
+                         held(database(call), "SELECT SUSPENDSTATE FROM LS_PACKAGE WHERE COMPID = ? AND ITEMID = ?"),
                          {text(compId), text(textOf(call, 12))});
         if (found.empty()) return answerCodes(call, 7503);
         if (!itemAllowed(call, routedItem(database(call), compId), kPrivItemWrite)) return;

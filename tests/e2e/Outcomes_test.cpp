@@ -5,6 +5,7 @@
 // deletion is committed, and leaves it deleted, as an update does that
 // waited for the deletion of one of its parts; a folder membership or a
 // route started that waited for it fails, leaving no link or work for it.
+// Of two routers at one work package the one that waited fails.
 // A manager that takes connections but never answers does not hold up a
 // logon. Committed adds leave no manager transactions behind; one whose
 // commit does not reach the manager stays for the next logon to settle.
@@ -192,6 +193,77 @@ TEST_F(Outcomes, ARouteStartedAsADeletionCommitsMeanwhileLeavesNoWorkForTheDocum
     EXPECT_EQ(rowsOf("LS_PACKAGE"), 1) << "work is left for the deleted document";
     routing->disconnect();
     deleting->disconnect();
+}
+
+// Two routers at one work package at once: the second waits for the first
+// mover's transaction and then fails as on a missing package, instead of
+// moving it again or answering a package id that does not exist (a
+// check-out is handed no package); the package table holds what the one
+// move made.
+TEST_F(Outcomes, TheSecondOfTwoMoversOfOnePackageFailsOnceTheFirstCommits) {
+    auto first = connect(), second = connect();
+    TQDocRoutingServiceKYT firstService(first.get()), secondService(second.get());
+    defineReview(firstService);
+    using Mover = std::function<std::string(TQDocRoutingServiceKYT&, const char*)>;
+    const Mover submit = [](TQDocRoutingServiceKYT& s, const char* pid) {
+        return std::string(static_cast<const char*>(s.continueProcess(pid, "submit", "")));
+    };
+    const Mover end = [](TQDocRoutingServiceKYT& s, const char* pid) {
+        s.terminateProcess(pid);
+        return std::string();
+    };
+    const Mover reprioritise = [](TQDocRoutingServiceKYT& s, const char* pid) {
+        s.setWorkPackagePriority(pid, 7);
+        return std::string();
+    };
+    bool handed = false;
+    const Mover checkOut = [&](TQDocRoutingServiceKYT& s, const char* pid) {
+        const std::unique_ptr<TQWorkPackageKYT> work(s.retrieveWorkPackage(pid, 1));
+        handed = work != nullptr;
+        return std::string();
+    };
+    const struct {
+        const char* name;
+        Mover firstMove, secondMove;
+        const char* refusal;   // none: the package is not handed out
+    } cases[] = {
+        {"submit, submit", submit, submit, "7502"},   {"submit, end", submit, end, "7503"},
+        {"submit, priority", submit, reprioritise, "7503"}, {"submit, check-out", submit, checkOut, nullptr},
+        {"end, submit", end, submit, "7502"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<TQDDO> doc = newDocument(*first, c.name);
+        doc->add();
+        const std::string pid = pidOf(*doc);
+        const std::string started = static_cast<const char*>(firstService.startProcess("Review", pid.c_str(), 1, ""));
+        std::string moved;
+        const Failure late = writtenWhileDeletionCommits(
+            *first, [&] { moved = c.firstMove(firstService, started.c_str()); },
+            [&] { c.secondMove(secondService, started.c_str()); });
+        if (c.refusal == nullptr) {
+            EXPECT_FALSE(late.raised) << late.text;
+            EXPECT_FALSE(handed) << "a package that was moved on was checked out";
+        } else {
+            EXPECT_TRUE(late.raised) << "the package was moved twice";
+            EXPECT_NE(late.text.find(c.refusal), std::string::npos) << late.text;
+        }
+        long count = 0;
+        std::unique_ptr<TQString[]> routed(secondService.listWorkPackagePidStringsWithItem(pid.c_str(), count));
+        if (moved.empty()) {
+            EXPECT_EQ(count, 0) << "the ended package is left";
+            continue;
+        }
+        ASSERT_EQ(count, 1);
+        const std::string movedComp = moved.substr(moved.find(" WPC"), 20);
+        EXPECT_NE(std::string(static_cast<const char*>(routed[0])).find(movedComp), std::string::npos) << moved;
+        std::unique_ptr<TQWorkPackageKYT> package(secondService.retrieveWorkPackage(moved.c_str(), 0));
+        EXPECT_EQ(std::string(static_cast<const char*>(package->getWorkNodeName())), "Approval");
+        EXPECT_EQ(package->getPriority(), 1);
+    }
+    EXPECT_EQ(rowsOf("LS_PACKAGE"), 4);
+    second->disconnect();
+    first->disconnect();
 }
 
 // A part deleted on its own (as a client other than the connector may ask)
