@@ -198,12 +198,16 @@ TEST_F(Outcomes, ARouteStartedAsADeletionCommitsMeanwhileLeavesNoWorkForTheDocum
 // Two routers at one work package at once: the second waits for the first
 // mover's transaction and then fails as on a missing package, instead of
 // moving it again or answering a package id that does not exist (a
-// check-out is handed no package); the package table holds what the one
-// move made.
+// check-out, by its id or from a work list, is handed no package); the
+// package table holds what the one move made.
 TEST_F(Outcomes, TheSecondOfTwoMoversOfOnePackageFailsOnceTheFirstCommits) {
     auto first = connect(), second = connect();
     TQDocRoutingServiceKYT firstService(first.get()), secondService(second.get());
     defineReview(firstService);
+    TQWorkListKYT desk;
+    desk.setName("Desk");
+    desk.setWorkNodeNames(new TQString[1]{TQString("Draft")}, 1, firstService.getDocRoutingServiceMgmt());   // the list takes them
+    firstService.getDocRoutingServiceMgmt()->add(&desk);
     using Mover = std::function<std::string(TQDocRoutingServiceKYT&, const char*)>;
     const Mover submit = [](TQDocRoutingServiceKYT& s, const char* pid) {
         return std::string(static_cast<const char*>(s.continueProcess(pid, "submit", "")));
@@ -222,6 +226,11 @@ TEST_F(Outcomes, TheSecondOfTwoMoversOfOnePackageFailsOnceTheFirstCommits) {
         handed = work != nullptr;
         return std::string();
     };
+    const Mover fromDesk = [&](TQDocRoutingServiceKYT& s, const char*) {   // checks the package out
+        const std::unique_ptr<TQWorkPackageKYT> work(s.getNextWorkPackage("Desk", ""));
+        handed = work != nullptr;
+        return std::string();
+    };
     const struct {
         const char* name;
         Mover firstMove, secondMove;
@@ -229,6 +238,7 @@ TEST_F(Outcomes, TheSecondOfTwoMoversOfOnePackageFailsOnceTheFirstCommits) {
     } cases[] = {
         {"submit, submit", submit, submit, "7502"},   {"submit, end", submit, end, "7503"},
         {"submit, priority", submit, reprioritise, "7503"}, {"submit, check-out", submit, checkOut, nullptr},
+        {"submit, next from the list", submit, fromDesk, nullptr},
         {"end, submit", end, submit, "7502"},
     };
     for (const auto& c : cases) {
@@ -261,7 +271,7 @@ TEST_F(Outcomes, TheSecondOfTwoMoversOfOnePackageFailsOnceTheFirstCommits) {
         EXPECT_EQ(std::string(static_cast<const char*>(package->getWorkNodeName())), "Approval");
         EXPECT_EQ(package->getPriority(), 1);
     }
-    EXPECT_EQ(rowsOf("LS_PACKAGE"), 4);
+    EXPECT_EQ(rowsOf("LS_PACKAGE"), 5);
     second->disconnect();
     first->disconnect();
 }
