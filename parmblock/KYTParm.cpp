@@ -10,7 +10,9 @@
 #include <cstring>
 #include <string>
 
+#include "PLogFloor.h"
 #include "TQLogAccessor.h"
+#include "TQLogPriority_default.h"
 #include "tqLog.h"
 
 namespace {
@@ -20,7 +22,9 @@ namespace {
 // logger is at hand here.
 tqLog* defaultLog() { return TQLogAccessor::getInstance(); }
 
-bool tracing() { return defaultLog()->isEnabled_trace(); }
+// Asked for every element built or read: the published floor answers
+// without a call while the default log is quiet.
+bool tracing() { return !plog::quietAt(TQLogPriority_default::TRACE_INT) && defaultLog()->isEnabled_trace(); }
 
 void traceText(const std::string& text) { defaultLog()->trace(text.c_str()); }
 

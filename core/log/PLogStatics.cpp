@@ -2,8 +2,11 @@
 
 #include <pthread.h>
 
+#include <climits>
+#include <mutex>
 #include <new>
 
+#include "PLogFloor.h"
 #include "PMutex.h"
 #include "TQLogPriority_default.h"
 #include "os/OsProcess.h"
@@ -56,6 +59,31 @@ PMutex& _sizeMutex() { return gSizeMutex; }
 PMutex& _countMutex() { return gCountMutex; }
 _HostFacts& _hostFacts() { return gHostFacts; }
 _LogState& _logState() { return gLogState; }
+
+std::atomic<int> gLogFloor{INT_MIN};
+
+namespace {
+bool gOwnLog = false;  // under floorMutex()
+std::mutex& floorMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+}  // namespace
+
+// Under one mutex, so that a priority change and an installation racing
+// each other cannot leave the other's answer published.
+void _publishLogFloor() {
+    std::lock_guard<std::mutex> lock(floorMutex());
+    gLogFloor.store(gOwnLog ? INT_MIN : gCurrentPriority.getPriorityInt(), std::memory_order_relaxed);
+}
+
+void _setOwnLogInstalled(bool own) {
+    {
+        std::lock_guard<std::mutex> lock(floorMutex());
+        gOwnLog = own;
+    }
+    _publishLogFloor();
+}
 
 _AccessorState::~_AccessorState() {
     if (!defaultFactory) return;

@@ -7,6 +7,8 @@
 #include <string>
 #include <thread>
 
+#include "vloexport.h"
+
 class PMutex;
 class tqLog;
 class tqLogManagerFactory;
@@ -54,7 +56,8 @@ struct _StreamHolder {
 };
 _StreamHolder& _streamHolder();
 
-TQLogPriority_default& _currentPriority();
+// Exported for the tests that set the level directly.
+VLO_EXPORT TQLogPriority_default& _currentPriority();
 
 // Bytes-written counter and size limit; exception counts and the
 // suppression switch. Insert substitution has its mutex in the base area

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "PLogFloor.h"
 #include "PLogStatics.h"
 #include "PMutexWrapper.h"
 #include "PThrow.h"
@@ -130,6 +131,8 @@ void TQLogAccessor::setLogManager(tqLog* log) {
     PMutexWrapper guard(&plog::_accessorMutex(), 1);
     plog::_accessorState().log = log;
     plog::_accessorState().published.store(log, std::memory_order_release);
+    // Any log set here may write what the default would not.
+    plog::_setOwnLogInstalled(log != nullptr);
 }
 
 void TQLogAccessor::setLogManagerFactory(tqLogManagerFactory* factory) {
@@ -139,6 +142,7 @@ void TQLogAccessor::setLogManagerFactory(tqLogManagerFactory* factory) {
     state.log = nullptr;
     state.published.store(nullptr, std::memory_order_release);
     state.defaultInstalled.store(0, std::memory_order_release);
+    plog::_setOwnLogInstalled(factory != nullptr && factory != state.defaultFactory);
 }
 
 int TQLogAccessor::setOptionValue(void* option, void* value) {

@@ -1,5 +1,8 @@
 #include "TQLogPriority_default.h"
 
+#include "PLogFloor.h"
+#include "PLogStatics.h"
+
 const char* const TQLogPriority_default::DISABLE_STR = "DISABLE";
 const char* const TQLogPriority_default::FATAL_STR = "FATAL";
 const char* const TQLogPriority_default::ERROR_STR = "ERROR";
@@ -23,6 +26,7 @@ TQLogPriority_default::TQLogPriority_default(int value, const char* name) : _val
         _value.store(value);
         _name.store(name);
     }
+    if (this == &plog::_currentPriority()) plog::_publishLogFloor();
 }
 
 TQLogPriority_default::~TQLogPriority_default() = default;
@@ -31,6 +35,7 @@ void TQLogPriority_default::setPriority(int value, const char* name) {
     _value.store(value);
     _name.store(name);
     gPrioritySet.store(1);
+    if (this == &plog::_currentPriority()) plog::_publishLogFloor();
 }
 
 const char* TQLogPriority_default::toString() const { return _name.load(); }

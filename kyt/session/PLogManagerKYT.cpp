@@ -4,6 +4,7 @@
 
 #include "PConnectHandleKYT.h"
 #include "PKeptRooms.h"
+#include "PLogFloor.h"
 #include "PMutex.h"
 #include "PMutexWrapper.h"
 #include "PSessionKYT.h"
@@ -150,17 +151,35 @@ void PLogManagerKYT::debug(const char* text) { trace(text); }
 
 void PLogManagerKYT::forcedLog(int level, const char* text) { _write(level, text); }
 
+namespace {
+using Level = TQLogPriority_default;
+// Nothing at `level` can pass: the installed log writes nothing that low and
+// no handle of the process has a trace level of the library server. One
+// load each, where a disabled trace is asked hundreds of times a document.
+bool silentAt(int level) { return plog::quietAt(level) && !PConnectHandleKYT::anyTraceServerLevel(); }
+}  // namespace
+
 bool PLogManagerKYT::isEnabled_logging() { return _coreLog->isEnabled_logging(); }
 bool PLogManagerKYT::isEnabled_fatal() { return _coreLog->isEnabled_error(); }
-bool PLogManagerKYT::isEnabled_error() { return isUserTraceOn() != 0 || _coreLog->isEnabled_error(); }
-bool PLogManagerKYT::isEnabled_perf() { return isUserTraceOn() != 0 || _coreLog->isEnabled_perf(); }
-bool PLogManagerKYT::isEnabled_info() { return isUserTraceOn() != 0 || _coreLog->isEnabled_info(); }
-bool PLogManagerKYT::isEnabled_trace_native_api() { return _coreLog->isEnabled_trace(); }
-bool PLogManagerKYT::isEnabled_trace_entry_exit() {
-    return isUserTraceOn() != 0 || _coreLog->isEnabled_trace_entry_exit();
+bool PLogManagerKYT::isEnabled_error() {
+    return !silentAt(Level::ERROR_INT) && (isUserTraceOn() != 0 || _coreLog->isEnabled_error());
 }
-bool PLogManagerKYT::isEnabled_trace() { return isUserTraceOn() != 0 || _coreLog->isEnabled_trace(); }
-bool PLogManagerKYT::isEnabled_debug() { return _coreLog->isEnabled_trace(); }
+bool PLogManagerKYT::isEnabled_perf() {
+    return !silentAt(Level::PERF_INT) && (isUserTraceOn() != 0 || _coreLog->isEnabled_perf());
+}
+bool PLogManagerKYT::isEnabled_info() {
+    return !silentAt(Level::INFO_INT) && (isUserTraceOn() != 0 || _coreLog->isEnabled_info());
+}
+bool PLogManagerKYT::isEnabled_trace_native_api() {
+    return !plog::quietAt(Level::TRACE_INT) && _coreLog->isEnabled_trace();
+}
+bool PLogManagerKYT::isEnabled_trace_entry_exit() {
+    return !silentAt(Level::TRACE_ENTRY_EXIT_INT) && (isUserTraceOn() != 0 || _coreLog->isEnabled_trace_entry_exit());
+}
+bool PLogManagerKYT::isEnabled_trace() {
+    return !silentAt(Level::TRACE_INT) && (isUserTraceOn() != 0 || _coreLog->isEnabled_trace());
+}
+bool PLogManagerKYT::isEnabled_debug() { return !plog::quietAt(Level::TRACE_INT) && _coreLog->isEnabled_trace(); }
 
 int equalsIgnoreCase(TQString a, TQString b) { return equalsIgnoreCase(static_cast<const char*>(a), static_cast<const char*>(b)); }
 

@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "PLogFloor.h"
+#include "PLogStatics.h"
 #include "TQLogAccessor.h"
 #include "TQLogPriority_default.h"
 #include "tqLog.h"
@@ -159,3 +161,39 @@ TEST(TQLogPriorityTest, ConstantsAndTheSetFlag) {
 }
 
 }  // namespace
+
+// The floor callers read in place of asking the log: it follows the current
+// priority while the default log is in use and asks again while an
+// application's own log or factory is installed.
+TEST(TQLogAccessorTest, ThePublishedFloorFollowsLevelAndInstallation) {
+    using P = TQLogPriority_default;
+    TQLogPriority_default& current = plog::_currentPriority();
+    const int kept = current.getPriorityInt();
+    const char* keptName = current.toString();
+
+    current.setPriority(P::ERROR_INT, P::ERROR_STR);
+    EXPECT_TRUE(plog::quietAt(P::TRACE_INT));
+    EXPECT_TRUE(plog::quietAt(P::PERF_INT));
+    EXPECT_FALSE(plog::quietAt(P::ERROR_INT));
+    current.setPriority(P::TRACE_INT, P::TRACE_STR);
+    EXPECT_FALSE(plog::quietAt(P::TRACE_INT));
+    EXPECT_TRUE(plog::quietAt(P::DEBUG_INT));
+    current.setPriority(P::DISABLE_INT, P::DISABLE_STR);
+    EXPECT_TRUE(plog::quietAt(P::FATAL_INT));
+
+    RecordingLog mine;
+    TQLogAccessor::setLogManager(&mine);
+    EXPECT_FALSE(plog::quietAt(P::DEBUG_INT));
+    current.setPriority(P::ERROR_INT, P::ERROR_STR);  // the own log still decides
+    EXPECT_FALSE(plog::quietAt(P::DEBUG_INT));
+    TQLogAccessor::setLogManager(nullptr);
+    EXPECT_TRUE(plog::quietAt(P::TRACE_INT));
+
+    CountingFactory factory;
+    TQLogAccessor::setLogManagerFactory(&factory);
+    EXPECT_FALSE(plog::quietAt(P::DEBUG_INT));
+    TQLogAccessor::setLogManagerFactory(nullptr);
+    EXPECT_TRUE(plog::quietAt(P::TRACE_INT));
+
+    current.setPriority(kept, keptName);
+}

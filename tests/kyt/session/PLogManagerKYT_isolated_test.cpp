@@ -12,6 +12,7 @@
 #include "PConnectHandleKYT.h"
 #include "PLogHolderKYT.h"
 #include "PLogManagerKYT.h"
+#include "PLogStatics.h"
 #include "PTraceScopeKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQLogAccessor.h"
@@ -185,6 +186,44 @@ TEST_F(LoggerTest, ScopesAndTheWarningLine) {
 }
 
 // Run under the sanitizers, a manager given back twice or never shows here.
+// Over the default log the answers come from the published level, without
+// the core log being asked: they must still follow a level change and the
+// user's server trace level.
+TEST(LoggerOverTheDefaultLog, AnswersFollowTheLevelAndTheUsersServerTrace) {
+    TQLogAccessor::setLogManagerFactory(nullptr);
+    TQLogPriority_default& current = plog::_currentPriority();
+    const int kept = current.getPriorityInt();
+    const char* keptName = current.toString();
+    current.setPriority(P::ERROR_INT, P::ERROR_STR);
+
+    TQDatastoreKYT ds("KYTSERVERSFILE=(f);KYTENVFILE=(e)");
+    KYT::Connection* none = nullptr;
+    PConnectHandleKYT* handle = new PConnectHandleKYT(none, &ds);
+    TQDatastoreKYTTestAccess::attach(ds, handle);
+    PLogManagerKYT* m = PLogManagerKYT::makeLogManager("TQDatastoreKYT", &ds);
+    EXPECT_TRUE(m->isEnabled_error());
+    EXPECT_FALSE(m->isEnabled_info());
+    EXPECT_FALSE(m->isEnabled_trace());
+    EXPECT_FALSE(m->isEnabled_trace_entry_exit());
+    EXPECT_FALSE(m->isEnabled_debug());
+
+    current.setPriority(P::TRACE_INT, P::TRACE_STR);
+    EXPECT_TRUE(m->isEnabled_trace());
+    EXPECT_TRUE(m->isEnabled_trace_entry_exit());
+    EXPECT_TRUE(m->isEnabled_debug());
+    EXPECT_TRUE(m->isEnabled_trace_native_api());
+
+    current.setPriority(P::ERROR_INT, P::ERROR_STR);
+    handle->setTraceServerLevel(3);
+    EXPECT_TRUE(m->isEnabled_trace());
+    EXPECT_TRUE(m->isEnabled_info());
+    EXPECT_FALSE(m->isEnabled_debug());
+    handle->setTraceServerLevel(0);
+    EXPECT_FALSE(m->isEnabled_trace());
+    PLogManagerKYT::releaseLogManager(m);
+    current.setPriority(kept, keptName);
+}
+
 TEST(PLogHolderKYT, GivesBackWhatItHoldsOnceAndNeverTheDefault) {
     PLogHolderKYT a(PLogManagerKYT::makeLogManager("HolderA"));
     a.reset(PLogManagerKYT::makeLogManager("HolderB"));
