@@ -859,14 +859,23 @@ std::vector<std::string> hiddenColumns(Call& call, long compViewId) {
     return hidden;
 }
 
-long compTypeOfView(Call& call, long viewId) {
+namespace {
+// The C4 of the catalogue row of set SetNo whose C3 is the key (a view's
+// component type, a component type's item type), or `missing` where none is
+// kept; the text is made once a set and dialect.
+template <int SetNo>
+long ownerInSet(Call& call, long key, long missing) {
     ensureCatalog(call);
     const auto& rows = catalogueQuery(call, formOnce(dialectOf(call), [](Dialect d) {
-                                          return "SELECT " + catalogueNumber(d, "C4") + " FROM LS_ITSET WHERE SETNO = 3 AND C3 = ?";
+                                          return "SELECT " + catalogueNumber(d, "C4") + " FROM LS_ITSET WHERE SETNO = " +
+                                                 std::to_string(SetNo) + " AND C3 = ?";
                                       }),
-                                      {num(viewId)});
-    return rows.empty() ? viewId : static_cast<long>(rows[0][0].i);
+                                      {num(key)});
+    return rows.empty() ? missing : static_cast<long>(rows[0][0].i);
 }
+}  // namespace
+
+long compTypeOfView(Call& call, long viewId) { return ownerInSet<3>(call, viewId, viewId); }
 
 std::vector<std::vector<long>> childTypesOf(Call& call, long compTypeId) {
     std::vector<std::vector<long>> levels;
@@ -882,14 +891,7 @@ std::vector<std::vector<long>> childTypesOf(Call& call, long compTypeId) {
     return levels;
 }
 
-long itemTypeOfCompType(Call& call, long compTypeId) {
-    ensureCatalog(call);
-    const auto& rows = catalogueQuery(call, formOnce(dialectOf(call), [](Dialect d) {
-                                          return "SELECT " + catalogueNumber(d, "C4") + " FROM LS_ITSET WHERE SETNO = 1 AND C3 = ?";
-                                      }),
-                                      {num(compTypeId)});
-    return rows.empty() ? 0 : static_cast<long>(rows[0][0].i);
-}
+long itemTypeOfCompType(Call& call, long compTypeId) { return ownerInSet<1>(call, compTypeId, 0); }
 
 void storageOf(Call& call, long itemTypeId, short& rmCode, short& collCode) {
     const auto& rows = catalogueQuery(call, formOnce(dialectOf(call), [](Dialect d) {
