@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "PIndexBounds.h"
 #include "PThrow.h"
 #include "TQString.h"
 
@@ -62,6 +63,10 @@ void PVector::replace(void* element, long index) {
     _elements[index] = element;
 }
 
-TQString PVector::_outOfBounds(unsigned long index, unsigned long size) {
+TQString pIndexBoundsText(unsigned long index, unsigned long size) {
     return boundsText(TQString(index + 1), index + 1 == 0, size);
+}
+
+TQString PVector::_outOfBounds(unsigned long index, unsigned long size) {
+    return pIndexBoundsText(index, size);
 }

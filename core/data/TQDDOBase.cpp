@@ -4,6 +4,7 @@
 #include <new>
 
 #include "PDataItemProperty.h"
+#include "PIndexBounds.h"
 #include "PProperty.h"
 #include "PThrow.h"
 #include "PVector.h"
@@ -187,23 +188,11 @@ TQDDOBase::PDataItemValue* TQDDOBase::_valueAt(unsigned long index) const {
 // An id outside the items raises what the plain vector the values once lived
 // in raised: its text, number, function and file. Id 0 reaches it as the
 // largest index, which it reports as "< 1".
-namespace {
-[[noreturn, gnu::noinline, gnu::cold]] void _raiseOutOfItems(unsigned long index, unsigned long count) {
-    TQString bounds = " : ";
-    bounds += TQString(index + 1);
-    if (index + 1 == 0) {
-        bounds += " < 1 ";
-    } else {
-        bounds += " > ";
-        bounds += TQString(count);
-    }
-    throwUsageError(392, PThrowSite("common/PVector", "PVector::operator`[]'", __LINE__), bounds);
-}
-}  // namespace
-
 TQDDOBase::PDataItemValue& TQDDOBase::_value(unsigned short id) const {
     const unsigned long index = static_cast<unsigned long>(id) - 1;
-    if (__builtin_expect(index >= _valueCount, 0)) _raiseOutOfItems(index, _valueCount);
+    if (__builtin_expect(index >= _valueCount, 0))
+        throwUsageError(392, PThrowSite("common/PVector", "PVector::operator`[]'", __LINE__),
+                        pIndexBoundsText(index, _valueCount));
     return *_valueAt(index);
 }
 
