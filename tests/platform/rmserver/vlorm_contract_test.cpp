@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <atomic>
 #include <filesystem>
@@ -197,9 +198,12 @@ TEST(Vlorm, RefusesToStartWithoutPasswordOrWithBadArguments) {
 TEST_F(VlormTest, StoreRetrieveReplaceDeleteKeepTheBytesInTheFolder) {
     std::string bytes(100000, '\0');
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + (i >> 8));
-    const time_t before = time(nullptr);
+    // The precise clock, as the manager's stamp reads it: time() reads a
+    // coarse one that can still show the last second a moment into the next.
+    const auto now = [] { return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()); };
+    const time_t before = now();
     Reply r = store("COLL1", "A1001", bytes);
-    const time_t after = time(nullptr);
+    const time_t after = now();
     ASSERT_EQ(r.code(), 200) << r.body;
     EXPECT_EQ(r.rc(), "0");
     EXPECT_EQ(r.variables[1458], "A1001");
