@@ -9,10 +9,6 @@ tqAccessControlList::tqAccessControlList() = default;
 
 tqAccessControlList::~tqAccessControlList() = default;
 
-void tqAccessControlList::setDescription(const char* description) { _description = description; }
-
-TQString tqAccessControlList::getDescription() { return _description; }
-
 tqCollection* tqAccessControlList::listACLData() { VLO_ACL_NOT_AVAILABLE("listACLData"); }
 
 TQString* tqAccessControlList::listUsrGrps(long&) { VLO_ACL_NOT_AVAILABLE("listUsrGrps"); }

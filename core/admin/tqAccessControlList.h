@@ -1,5 +1,5 @@
 #pragma once
-#include "PBoundNamedDef.h"
+#include "PBoundNamedDescribedDef.h"
 #include "TQString.h"
 #include "vloexport.h"
 
@@ -10,13 +10,11 @@ class tqCollection;
 // The base keeps the datastore (not owned), the name and the description;
 // the entry operations raise TQUsageError 341 until a connector overrides
 // them. Connectors keep this order of operations (setters before getters).
-class VLO_EXPORT tqAccessControlList : public PBoundNamedDef {
+class VLO_EXPORT tqAccessControlList : public PBoundNamedDescribedDef {
 public:
     tqAccessControlList();
     ~tqAccessControlList() override;
 
-    virtual void setDescription(const char* description);
-    virtual TQString getDescription();
     // A new collection of TQAny values pointing to TQACLData entries.
     virtual tqCollection* listACLData();
     // Name lists: a new array (delete[] by the caller); count receives its
@@ -27,7 +25,4 @@ public:
     virtual void addACLData(TQACLData* entry);
     virtual void removeACLData(TQACLData* entry);
     virtual void clearCache();
-
-private:
-    TQString _description;
 };

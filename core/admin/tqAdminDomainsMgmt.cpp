@@ -10,15 +10,11 @@
 #define VLO_DOMAINS_LIST(operation) VLO_DOMAINS_NOT_AVAILABLE(operation, operation "()")
 #define VLO_DOMAINS_MEMBERS(operation) VLO_DOMAINS_NOT_AVAILABLE(operation, operation " ")
 
-tqAdminDomainsMgmt::tqAdminDomainsMgmt() : _datastore(nullptr) {}
+tqAdminDomainsMgmt::tqAdminDomainsMgmt() = default;
 
-tqAdminDomainsMgmt::tqAdminDomainsMgmt(tqDatastore* datastore) : _datastore(datastore) {}
+tqAdminDomainsMgmt::tqAdminDomainsMgmt(tqDatastore* datastore) : PBoundToDatastore(datastore) {}
 
 tqAdminDomainsMgmt::~tqAdminDomainsMgmt() = default;
-
-tqDatastore* tqAdminDomainsMgmt::getDatastore() { return _datastore; }
-
-void tqAdminDomainsMgmt::setDatastore(tqDatastore* datastore) { _datastore = datastore; }
 
 long tqAdminDomainsMgmt::getIDfromName(const char*) { VLO_DOMAINS_PLAIN("getIDfromName"); }
 

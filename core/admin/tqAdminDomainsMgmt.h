@@ -1,4 +1,5 @@
 #pragma once
+#include "PBoundToDatastore.h"
 #include "TQString.h"
 #include "vloexport.h"
 
@@ -13,14 +14,12 @@ class tqDatastore;
 // member operations the first argument is the domain's name; lists come
 // back as new arrays (delete[] by the caller) whose length goes to count.
 // Connectors keep this order of operations and append their own.
-class VLO_EXPORT tqAdminDomainsMgmt {
+class VLO_EXPORT tqAdminDomainsMgmt : public PBoundToDatastore {
 public:
     tqAdminDomainsMgmt();
     explicit tqAdminDomainsMgmt(tqDatastore* datastore);
-    virtual ~tqAdminDomainsMgmt();
+    ~tqAdminDomainsMgmt() override;
 
-    virtual tqDatastore* getDatastore();
-    virtual void setDatastore(tqDatastore* datastore);
     virtual long getIDfromName(const char* name);
     virtual tqAdminDomainDef* createAdminDomain();
     virtual tqAdminDomainDef* retrieve(tqAdminDomainDef* domain);
@@ -53,6 +52,4 @@ public:
 private:
     tqAdminDomainsMgmt(const tqAdminDomainsMgmt&) = delete;
     tqAdminDomainsMgmt& operator=(const tqAdminDomainsMgmt&) = delete;
-
-    tqDatastore* _datastore;
 };

@@ -8,13 +8,9 @@
     throwUsageError(341, "tqAuthorizationMgmt::" operation, "tqAuthorizationMgmt::" text)
 #define VLO_AUTH_PLAIN(operation) VLO_AUTH_NOT_AVAILABLE(operation, operation)
 
-tqAuthorizationMgmt::tqAuthorizationMgmt() : _datastore(nullptr) {}
+tqAuthorizationMgmt::tqAuthorizationMgmt() = default;
 
 tqAuthorizationMgmt::~tqAuthorizationMgmt() = default;
-
-tqDatastore* tqAuthorizationMgmt::getDatastore() { return _datastore; }
-
-void tqAuthorizationMgmt::setDatastore(tqDatastore* datastore) { _datastore = datastore; }
 
 tqCollection* tqAuthorizationMgmt::listPrivilegeSets() { VLO_AUTH_PLAIN("listPrivilegeSets"); }
 

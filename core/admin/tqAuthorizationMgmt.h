@@ -1,10 +1,10 @@
 #pragma once
+#include "PBoundToDatastore.h"
 #include "TQString.h"
 #include "vloexport.h"
 
 class tqAccessControlList;
 class tqCollection;
-class tqDatastore;
 class tqPrivilege;
 class tqPrivilegeGroup;
 class tqPrivilegeSet;
@@ -17,13 +17,11 @@ class tqPrivilegeSet;
 // group, privilege, set. Name lists are new arrays (delete[] by the caller)
 // whose length goes to count; definition lists are new collections of TQAny
 // values pointing to the definitions.
-class VLO_EXPORT tqAuthorizationMgmt {
+class VLO_EXPORT tqAuthorizationMgmt : public PBoundToDatastore {
 public:
     tqAuthorizationMgmt();
-    virtual ~tqAuthorizationMgmt();
+    ~tqAuthorizationMgmt() override;
 
-    virtual tqDatastore* getDatastore();
-    virtual void setDatastore(tqDatastore* datastore);
     virtual tqCollection* listPrivilegeSets();
     virtual TQString* listPrivilegeSetNames(long& count);
     virtual tqPrivilegeSet* createPrivilegeSet();
@@ -63,6 +61,4 @@ public:
 private:
     tqAuthorizationMgmt(const tqAuthorizationMgmt&) = delete;
     tqAuthorizationMgmt& operator=(const tqAuthorizationMgmt&) = delete;
-
-    tqDatastore* _datastore;
 };

@@ -5,13 +5,9 @@
 #define VLO_ADMIN_NOT_AVAILABLE(operation) \
     throwUsageError(341, "tqDatastoreAdmin::" operation)
 
-tqDatastoreAdmin::tqDatastoreAdmin() : _datastore(nullptr) {}
+tqDatastoreAdmin::tqDatastoreAdmin() = default;
 
 tqDatastoreAdmin::~tqDatastoreAdmin() = default;
-
-tqDatastore* tqDatastoreAdmin::getDatastore() { return _datastore; }
-
-void tqDatastoreAdmin::setDatastore(tqDatastore* datastore) { _datastore = datastore; }
 
 tqAccessControl* tqDatastoreAdmin::accessControl() { VLO_ADMIN_NOT_AVAILABLE("accessControl"); }
 

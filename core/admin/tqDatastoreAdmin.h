@@ -1,10 +1,10 @@
 #pragma once
+#include "PBoundToDatastore.h"
 #include "vloexport.h"
 
 class tqAccessControl;
 class tqAuthorizationMgmt;
 class tqConfigurationMgmt;
-class tqDatastore;
 class tqUserManagement;
 class tqWorkFlowMgmt;
 
@@ -14,13 +14,11 @@ class tqWorkFlowMgmt;
 // this order of operations; what a connector returns, and who owns it, is
 // the connector's business. The base only holds the datastore (not owned)
 // and answers every management operation with TQUsageError 341.
-class VLO_EXPORT tqDatastoreAdmin {
+class VLO_EXPORT tqDatastoreAdmin : public PBoundToDatastore {
 public:
     tqDatastoreAdmin();
-    virtual ~tqDatastoreAdmin();
+    ~tqDatastoreAdmin() override;
 
-    virtual tqDatastore* getDatastore();
-    virtual void setDatastore(tqDatastore* datastore);
     virtual tqAccessControl* accessControl();
     virtual tqAuthorizationMgmt* authorizationMgmt();
     virtual tqConfigurationMgmt* configurationManagement();
@@ -31,6 +29,4 @@ public:
 private:
     tqDatastoreAdmin(const tqDatastoreAdmin&) = delete;
     tqDatastoreAdmin& operator=(const tqDatastoreAdmin&) = delete;
-
-    tqDatastore* _datastore;
 };

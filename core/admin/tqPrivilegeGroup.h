@@ -1,26 +1,20 @@
 #pragma once
+#include "PBoundDescribedDef.h"
 #include "TQString.h"
 #include "vloexport.h"
 
 class tqCollection;
-class tqDatastore;
 class tqPrivilege;
 
 // A named group of privileges. The base keeps the datastore (not owned),
 // the name and the description; the member operations depend on the
 // repository and raise TQUsageError 341 until a connector overrides them.
 // Connectors keep this order of operations (getters before setters).
-class VLO_EXPORT tqPrivilegeGroup {
+class VLO_EXPORT tqPrivilegeGroup : public PBoundDescribedDef {
 public:
     tqPrivilegeGroup();
-    virtual ~tqPrivilegeGroup();
+    ~tqPrivilegeGroup() override;
 
-    virtual tqDatastore* getDatastore();
-    virtual void setDatastore(tqDatastore* datastore);
-    virtual TQString getName();
-    virtual void setName(const char* name);
-    virtual TQString getDescription();
-    virtual void setDescription(const char* description);
     // A new collection of TQAny values pointing to the members.
     virtual tqCollection* listPrivileges();
     // A new array (delete[] by the caller); count receives its length.
@@ -28,9 +22,4 @@ public:
     virtual void addPrivilege(tqPrivilege* privilege);
     virtual void removePrivilege(const char* name);
     virtual void clearCache();
-
-private:
-    tqDatastore* _datastore;
-    TQString _name;
-    TQString _description;
 };

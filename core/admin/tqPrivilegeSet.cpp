@@ -8,10 +8,6 @@ tqPrivilegeSet::tqPrivilegeSet() = default;
 
 tqPrivilegeSet::~tqPrivilegeSet() = default;
 
-void tqPrivilegeSet::setDescription(const char* description) { _description = description; }
-
-TQString tqPrivilegeSet::getDescription() { return _description; }
-
 tqCollection* tqPrivilegeSet::listPrivileges() { VLO_SET_NOT_AVAILABLE("listPrivileges"); }
 
 TQString* tqPrivilegeSet::listPrivilegeNames(long&) { VLO_SET_NOT_AVAILABLE("listPrivilegeNames"); }

@@ -1,5 +1,5 @@
 #pragma once
-#include "PBoundNamedDef.h"
+#include "PBoundNamedDescribedDef.h"
 #include "TQString.h"
 #include "vloexport.h"
 
@@ -12,13 +12,11 @@ class tqPrivilegeGroup;
 // keeps the datastore (not owned), the name and the description; the member
 // operations raise TQUsageError 341 until a connector overrides them.
 // Connectors keep this order of operations (here setters before getters).
-class VLO_EXPORT tqPrivilegeSet : public PBoundNamedDef {
+class VLO_EXPORT tqPrivilegeSet : public PBoundNamedDescribedDef {
 public:
     tqPrivilegeSet();
     ~tqPrivilegeSet() override;
 
-    virtual void setDescription(const char* description);
-    virtual TQString getDescription();
     // A new collection of TQAny values pointing to the members.
     virtual tqCollection* listPrivileges();
     // A new array (delete[] by the caller); count receives its length.
@@ -27,7 +25,4 @@ public:
     virtual void removePrivilege(const char* name);
     virtual void addPrivilegeGroup(tqPrivilegeGroup* group);
     virtual void clearCache();
-
-private:
-    TQString _description;
 };

@@ -7,13 +7,9 @@
 #define VLO_USERMGMT_NOT_AVAILABLE(operation, text) \
     throwUsageError(341, "tqUserManagement::" operation, "tqUserManagement::" text)
 
-tqUserManagement::tqUserManagement() : _datastore(nullptr) {}
+tqUserManagement::tqUserManagement() = default;
 
 tqUserManagement::~tqUserManagement() = default;
-
-tqDatastore* tqUserManagement::getDatastore() { return _datastore; }
-
-void tqUserManagement::setDatastore(tqDatastore* datastore) { _datastore = datastore; }
 
 tqUserDef* tqUserManagement::retrieveUserDef(const char*) {
     VLO_USERMGMT_NOT_AVAILABLE("retrieveUserDef", "retrieveUserDef");

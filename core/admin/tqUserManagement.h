@@ -1,9 +1,9 @@
 #pragma once
+#include "PBoundToDatastore.h"
 #include "TQString.h"
 #include "vloexport.h"
 
 class tqCollection;
-class tqDatastore;
 class tqProfile;
 class tqUserDef;
 class tqUserGroupDef;
@@ -14,13 +14,11 @@ class tqUserGroupDef;
 // Connectors keep this order of operations. Name lists are new arrays
 // (delete[] by the caller) whose length goes to count; definition lists are
 // new collections of TQAny values pointing to the definitions.
-class VLO_EXPORT tqUserManagement {
+class VLO_EXPORT tqUserManagement : public PBoundToDatastore {
 public:
     tqUserManagement();
-    virtual ~tqUserManagement();
+    ~tqUserManagement() override;
 
-    virtual tqDatastore* getDatastore();
-    virtual void setDatastore(tqDatastore* datastore);
     virtual tqUserDef* retrieveUserDef(const char* userName);
     virtual void add(tqUserGroupDef* group);
     virtual void add(tqUserDef* user);
@@ -53,6 +51,4 @@ public:
 private:
     tqUserManagement(const tqUserManagement&) = delete;
     tqUserManagement& operator=(const tqUserManagement&) = delete;
-
-    tqDatastore* _datastore;
 };

@@ -315,4 +315,18 @@ TEST(AdminDefinitions, OperationsKeepTheirSlots) {
     EXPECT_EQ(vtableSlot(&tqAdminDomainDef::setSMSCollectionNames), 22);
     EXPECT_EQ(vtableSlot(&tqAdminDomainsMgmt::removeUserNames), 30);
     EXPECT_EQ(vtableSlot(&tqImportDataSources::setConfiguration), 3);
+
+    // The managers and the privilege group start with the datastore, getter
+    // before setter, and go on with their own operations after it.
+    const long setters[] = {vtableSlot(&tqDatastoreAdmin::setDatastore),    vtableSlot(&tqUserManagement::setDatastore),
+                            vtableSlot(&tqAuthorizationMgmt::setDatastore), vtableSlot(&tqConfigurationMgmt::setDatastore),
+                            vtableSlot(&tqWorkFlowMgmt::setDatastore),      vtableSlot(&tqAdminDomainsMgmt::setDatastore),
+                            vtableSlot(&tqPrivilegeGroup::setDatastore)};
+    for (long slot : setters) EXPECT_EQ(slot, 2);
+    EXPECT_EQ(vtableSlot(&tqDatastoreAdmin::accessControl), 3);
+    EXPECT_EQ(vtableSlot(&tqConfigurationMgmt::clearCache), 3);
+    EXPECT_EQ(vtableSlot(&tqAdminDomainsMgmt::getIDfromName), 3);
+    EXPECT_EQ(vtableSlot(&tqPrivilegeGroup::listPrivileges), 7);
+    EXPECT_EQ(vtableSlot(&tqPrivilegeSet::getDescription), 6);
+    EXPECT_EQ(vtableSlot(&tqAccessControlList::listACLData), 7);
 }
