@@ -1,19 +1,29 @@
 #include "KeyObject.h"
 
-KeyObjectLong::KeyObjectLong(long key, void* object) : _key(key), _object(object) {}
+template <class Key>
+Key PKeyObject<Key>::getKey() const {
+    return _key;
+}
+
+template <class Key>
+void* PKeyObject<Key>::getObj() const {
+    return _object;
+}
+
+template <class Key>
+void PKeyObject<Key>::setObj(void* object) {
+    _object = object;
+}
+
+template class PKeyObject<long>;
+template class PKeyObject<short>;
+template class PKeyObject<TQString>;
+
+KeyObjectLong::KeyObjectLong(long key, void* object) : PKeyObject(key, object) {}
 KeyObjectLong::~KeyObjectLong() {}
-long KeyObjectLong::getKey() const { return _key; }
-void* KeyObjectLong::getObj() const { return _object; }
-void KeyObjectLong::setObj(void* object) { _object = object; }
 
-KeyObjectShort::KeyObjectShort(short key, void* object) : _key(key), _object(object) {}
+KeyObjectShort::KeyObjectShort(short key, void* object) : PKeyObject(key, object) {}
 KeyObjectShort::~KeyObjectShort() {}
-short KeyObjectShort::getKey() const { return _key; }
-void* KeyObjectShort::getObj() const { return _object; }
-void KeyObjectShort::setObj(void* object) { _object = object; }
 
-KeyObjectString::KeyObjectString(const TQString& key, void* object) : _key(key), _object(object) {}
+KeyObjectString::KeyObjectString(const TQString& key, void* object) : PKeyObject(key, object) {}
 KeyObjectString::~KeyObjectString() {}
-TQString KeyObjectString::getKey() const { return _key; }
-void* KeyObjectString::getObj() const { return _object; }
-void KeyObjectString::setObj(void* object) { _object = object; }
