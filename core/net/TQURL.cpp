@@ -209,6 +209,19 @@ void TQURL::_freeContent() {
     _stream->setContent(nullptr);
 }
 
+char* TQURL::_keepContent(char* buffer, unsigned long length) {
+    buffer[length] = '\0';
+    _content = buffer;
+    _stream->setContent(_content);
+    return _content;
+}
+
+void TQURL::_dropContent(char* buffer, const TQException& caught, const PThrowSite& site) {
+    delete[] buffer;
+    _freeContent();
+    throw relayed(caught, site);
+}
+
 int TQURL::isFileFound() {
     if (_protocol == "file") return os::fileExists(_file) ? 1 : 0;
     try {
@@ -233,14 +246,9 @@ char* TQURL::getContentToBuffer() {
         _stream->RecvBuffer(&buffer);
         _stream->disconnect();
         refuseLongBody(_stream, _stream->getContentLength(), "TQURL::getContentToBuffer", kContentBadResponse);
-        buffer[_stream->getContentLength()] = '\0';
-        _content = buffer;
-        _stream->setContent(_content);
-        return _content;
+        return _keepContent(buffer, _stream->getContentLength());
     } catch (const TQException& e) {
-        delete[] buffer;
-        _freeContent();
-        throw relayed(e, "TQURL::getContentToBuffer");
+        _dropContent(buffer, e, "TQURL::getContentToBuffer");
     }
 }
 
@@ -257,14 +265,9 @@ char* TQURL::getFileToBuffer(TQString path) {
             throw;
         }
         _stream->CopyMap(buffer);
-        buffer[length] = '\0';
-        _content = buffer;
-        _stream->setContent(_content);
-        return _content;
+        return _keepContent(buffer, length);
     } catch (const TQException& e) {
-        delete[] buffer;
-        _freeContent();
-        throw relayed(e, "TQURL::getFileToBuffer");
+        _dropContent(buffer, e, "TQURL::getFileToBuffer");
     }
 }
 

@@ -2,7 +2,9 @@
 #include "TQString.h"
 #include "vloexport.h"
 
+class TQException;
 class pHTTPStream;
+struct PThrowSite;
 
 // Names a resource by an "http", "ftp" or "file" address and reads it: whole
 // into memory, line by line from there, into a local file, or only to learn
@@ -66,6 +68,11 @@ private:
     void parseURL();
     void initConnection(const char* method);
     void _freeContent();
+    // A filled buffer of `length` bytes becomes the content, terminated.
+    char* _keepContent(char* buffer, unsigned long length);
+    // A read that failed drops its buffer and the content, and passes the
+    // failure on from `site`.
+    [[noreturn]] void _dropContent(char* buffer, const TQException& caught, const PThrowSite& site);
 
     pHTTPStream* _stream;
     int _port;
