@@ -2,23 +2,20 @@
 
 #include "PThrow.h"
 
-#define VLO_ACL_NOT_AVAILABLE(operation) \
-    throwUsageError(341, "tqAccessControlList::" operation)
-
 tqAccessControlList::tqAccessControlList() = default;
 
 tqAccessControlList::~tqAccessControlList() = default;
 
-tqCollection* tqAccessControlList::listACLData() { VLO_ACL_NOT_AVAILABLE("listACLData"); }
+tqCollection* tqAccessControlList::listACLData() { throwUsageError(341, "tqAccessControlList::listACLData"); }
 
-TQString* tqAccessControlList::listUsrGrps(long&) { VLO_ACL_NOT_AVAILABLE("listUsrGrps"); }
+TQString* tqAccessControlList::listUsrGrps(long&) { throwUsageError(341, "tqAccessControlList::listUsrGrps"); }
 
-TQString* tqAccessControlList::listUsers(long&) { VLO_ACL_NOT_AVAILABLE("listUsers"); }
+TQString* tqAccessControlList::listUsers(long&) { throwUsageError(341, "tqAccessControlList::listUsers"); }
 
-TQString* tqAccessControlList::listGroups(long&) { VLO_ACL_NOT_AVAILABLE("listGroups"); }
+TQString* tqAccessControlList::listGroups(long&) { throwUsageError(341, "tqAccessControlList::listGroups"); }
 
-void tqAccessControlList::addACLData(TQACLData*) { VLO_ACL_NOT_AVAILABLE("addACLData"); }
+void tqAccessControlList::addACLData(TQACLData*) { throwUsageError(341, "tqAccessControlList::addACLData"); }
 
-void tqAccessControlList::removeACLData(TQACLData*) { VLO_ACL_NOT_AVAILABLE("removeACLData"); }
+void tqAccessControlList::removeACLData(TQACLData*) { throwUsageError(341, "tqAccessControlList::removeACLData"); }
 
-void tqAccessControlList::clearCache() { VLO_ACL_NOT_AVAILABLE("clearCache"); }
+void tqAccessControlList::clearCache() { throwUsageError(341, "tqAccessControlList::clearCache"); }

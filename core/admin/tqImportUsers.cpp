@@ -2,16 +2,14 @@
 
 #include "PThrow.h"
 
-#define VLO_IMPORT_NOT_AVAILABLE(operation) throwUsageError(341, "tqImportUsers::" operation)
-
 tqImportUsers::tqImportUsers() = default;
 
 tqImportUsers::~tqImportUsers() = default;
 
-TQString* tqImportUsers::listUsers(long&) { VLO_IMPORT_NOT_AVAILABLE("listUsers"); }
+TQString* tqImportUsers::listUsers(long&) { throwUsageError(341, "tqImportUsers::listUsers"); }
 
-TQString* tqImportUsers::listUserGroups(long&) { VLO_IMPORT_NOT_AVAILABLE("listUserGroups"); }
+TQString* tqImportUsers::listUserGroups(long&) { throwUsageError(341, "tqImportUsers::listUserGroups"); }
 
-tqCollection* tqImportUsers::listUserDefs() { VLO_IMPORT_NOT_AVAILABLE("listUserDefs"); }
+tqCollection* tqImportUsers::listUserDefs() { throwUsageError(341, "tqImportUsers::listUserDefs"); }
 
-tqCollection* tqImportUsers::listUserGroupDefs() { VLO_IMPORT_NOT_AVAILABLE("listUserGroupDefs"); }
+tqCollection* tqImportUsers::listUserGroupDefs() { throwUsageError(341, "tqImportUsers::listUserGroupDefs"); }

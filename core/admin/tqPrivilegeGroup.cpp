@@ -2,20 +2,17 @@
 
 #include "PThrow.h"
 
-#define VLO_GROUP_NOT_AVAILABLE(operation) \
-    throwUsageError(341, "tqPrivilegeGroup::" operation)
-
 tqPrivilegeGroup::tqPrivilegeGroup() = default;
 
 tqPrivilegeGroup::~tqPrivilegeGroup() = default;
 
 
-tqCollection* tqPrivilegeGroup::listPrivileges() { VLO_GROUP_NOT_AVAILABLE("listPrivileges"); }
+tqCollection* tqPrivilegeGroup::listPrivileges() { throwUsageError(341, "tqPrivilegeGroup::listPrivileges"); }
 
-TQString* tqPrivilegeGroup::listPrivilegeNames(long&) { VLO_GROUP_NOT_AVAILABLE("listPrivilegeNames"); }
+TQString* tqPrivilegeGroup::listPrivilegeNames(long&) { throwUsageError(341, "tqPrivilegeGroup::listPrivilegeNames"); }
 
-void tqPrivilegeGroup::addPrivilege(tqPrivilege*) { VLO_GROUP_NOT_AVAILABLE("addPrivilege"); }
+void tqPrivilegeGroup::addPrivilege(tqPrivilege*) { throwUsageError(341, "tqPrivilegeGroup::addPrivilege"); }
 
-void tqPrivilegeGroup::removePrivilege(const char*) { VLO_GROUP_NOT_AVAILABLE("removePrivilege"); }
+void tqPrivilegeGroup::removePrivilege(const char*) { throwUsageError(341, "tqPrivilegeGroup::removePrivilege"); }
 
-void tqPrivilegeGroup::clearCache() { VLO_GROUP_NOT_AVAILABLE("clearCache"); }
+void tqPrivilegeGroup::clearCache() { throwUsageError(341, "tqPrivilegeGroup::clearCache"); }

@@ -2,20 +2,18 @@
 
 #include "PThrow.h"
 
-#define VLO_SET_NOT_AVAILABLE(operation) throwUsageError(341, "tqPrivilegeSet::" operation)
-
 tqPrivilegeSet::tqPrivilegeSet() = default;
 
 tqPrivilegeSet::~tqPrivilegeSet() = default;
 
-tqCollection* tqPrivilegeSet::listPrivileges() { VLO_SET_NOT_AVAILABLE("listPrivileges"); }
+tqCollection* tqPrivilegeSet::listPrivileges() { throwUsageError(341, "tqPrivilegeSet::listPrivileges"); }
 
-TQString* tqPrivilegeSet::listPrivilegeNames(long&) { VLO_SET_NOT_AVAILABLE("listPrivilegeNames"); }
+TQString* tqPrivilegeSet::listPrivilegeNames(long&) { throwUsageError(341, "tqPrivilegeSet::listPrivilegeNames"); }
 
-void tqPrivilegeSet::addPrivilege(tqPrivilege*) { VLO_SET_NOT_AVAILABLE("addPrivilege"); }
+void tqPrivilegeSet::addPrivilege(tqPrivilege*) { throwUsageError(341, "tqPrivilegeSet::addPrivilege"); }
 
-void tqPrivilegeSet::removePrivilege(const char*) { VLO_SET_NOT_AVAILABLE("removePrivilege"); }
+void tqPrivilegeSet::removePrivilege(const char*) { throwUsageError(341, "tqPrivilegeSet::removePrivilege"); }
 
-void tqPrivilegeSet::addPrivilegeGroup(tqPrivilegeGroup*) { VLO_SET_NOT_AVAILABLE("addPrivilegeGroup"); }
+void tqPrivilegeSet::addPrivilegeGroup(tqPrivilegeGroup*) { throwUsageError(341, "tqPrivilegeSet::addPrivilegeGroup"); }
 
-void tqPrivilegeSet::clearCache() { VLO_SET_NOT_AVAILABLE("clearCache"); }
+void tqPrivilegeSet::clearCache() { throwUsageError(341, "tqPrivilegeSet::clearCache"); }

@@ -2,9 +2,6 @@
 
 #include "PThrow.h"
 
-#define VLO_USERGROUP_NOT_AVAILABLE(operation) \
-    throwUsageError(341, "tqUserGroupDef::" operation)
-
 tqUserGroupDef::tqUserGroupDef() = default;
 
 tqUserGroupDef::~tqUserGroupDef() = default;
@@ -15,12 +12,12 @@ void tqUserGroupDef::setDescription(const char* description) { _description = de
 
 TQString tqUserGroupDef::getDescription() { return _description; }
 
-tqCollection* tqUserGroupDef::listUsers() { VLO_USERGROUP_NOT_AVAILABLE("listUsers"); }
+tqCollection* tqUserGroupDef::listUsers() { throwUsageError(341, "tqUserGroupDef::listUsers"); }
 
-TQString* tqUserGroupDef::listUserNames(long&) { VLO_USERGROUP_NOT_AVAILABLE("listUserNames"); }
+TQString* tqUserGroupDef::listUserNames(long&) { throwUsageError(341, "tqUserGroupDef::listUserNames"); }
 
-void tqUserGroupDef::addUser(tqUserDef*) { VLO_USERGROUP_NOT_AVAILABLE("addUser"); }
+void tqUserGroupDef::addUser(tqUserDef*) { throwUsageError(341, "tqUserGroupDef::addUser"); }
 
-void tqUserGroupDef::removeUser(const char*) { VLO_USERGROUP_NOT_AVAILABLE("removeUser"); }
+void tqUserGroupDef::removeUser(const char*) { throwUsageError(341, "tqUserGroupDef::removeUser"); }
 
-void tqUserGroupDef::clearCache() { VLO_USERGROUP_NOT_AVAILABLE("clearCache"); }
+void tqUserGroupDef::clearCache() { throwUsageError(341, "tqUserGroupDef::clearCache"); }

@@ -7,9 +7,6 @@
 #include "PThrow.h"
 #include "PWorkFlowObjectDefaults.h"
 
-#define VLO_ACTION_NOT_AVAILABLE(operation) \
-    throwUsageError(341, "tqWorkFlowAction::" operation)
-
 tqWorkFlowAction::tqWorkFlowAction() : tqWorkFlowAction(nullptr) {}
 
 tqWorkFlowAction::tqWorkFlowAction(tqDatastore* datastore)
@@ -99,9 +96,9 @@ TQString tqWorkFlowAction::getShortcut() const { return _shortcut; }
 
 void tqWorkFlowAction::setShortcut(const char* shortcut) { _shortcut = shortcut; }
 
-TQString tqWorkFlowAction::getAction() const { VLO_ACTION_NOT_AVAILABLE("getAction"); }
+TQString tqWorkFlowAction::getAction() const { throwUsageError(341, "tqWorkFlowAction::getAction"); }
 
-void tqWorkFlowAction::setAction(const char*) { VLO_ACTION_NOT_AVAILABLE("setAction"); }
+void tqWorkFlowAction::setAction(const char*) { throwUsageError(341, "tqWorkFlowAction::setAction"); }
 
 int tqWorkFlowAction::isPredefined() const { return _predefined; }
 

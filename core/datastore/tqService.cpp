@@ -2,10 +2,6 @@
 
 #include "PThrow.h"
 
-// The base body of an operation a connector service has to give.
-#define VLO_SERVICE_NOT_AVAILABLE(operation) \
-    throwUsageError(341, "tqService::" operation)
-
 tqService::tqService() = default;
 
 tqService::tqService(const char* serviceType, const char* serviceName)
@@ -14,10 +10,10 @@ tqService::tqService(const char* serviceType, const char* serviceName)
 tqService::~tqService() = default;
 
 void tqService::connect(const char*, const char*, const char*, const char*) {
-    VLO_SERVICE_NOT_AVAILABLE("connect");
+    throwUsageError(341, "tqService::connect");
 }
 
-void tqService::disconnect() { VLO_SERVICE_NOT_AVAILABLE("disconnect"); }
+void tqService::disconnect() { throwUsageError(341, "tqService::disconnect"); }
 
 int tqService::isConnected() { return 0; }
 
@@ -38,15 +34,15 @@ TQString tqService::serviceCategory() const { return TQString(); }
 
 TQString tqService::userName() const { return _userName; }
 
-TQHandle* tqService::connection() { VLO_SERVICE_NOT_AVAILABLE("connection"); }
+TQHandle* tqService::connection() { throwUsageError(341, "tqService::connection"); }
 
-tqExtension* tqService::getExtension(const char*) { VLO_SERVICE_NOT_AVAILABLE("getExtension"); }
+tqExtension* tqService::getExtension(const char*) { throwUsageError(341, "tqService::getExtension"); }
 
-void tqService::addExtension(const char*, tqExtension*) { VLO_SERVICE_NOT_AVAILABLE("addExtension"); }
+void tqService::addExtension(const char*, tqExtension*) { throwUsageError(341, "tqService::addExtension"); }
 
-void tqService::removeExtension(const char*) { VLO_SERVICE_NOT_AVAILABLE("removeExtension"); }
+void tqService::removeExtension(const char*) { throwUsageError(341, "tqService::removeExtension"); }
 
-TQString* tqService::listExtensionNames(long&) { VLO_SERVICE_NOT_AVAILABLE("listExtensionNames"); }
+TQString* tqService::listExtensionNames(long&) { throwUsageError(341, "tqService::listExtensionNames"); }
 
 void tqService::setServiceName(const char* name) { _serviceName = name; }
 
