@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "PJoinedNode.h"
 #include "PNVPairVector.h"
 #include "PThrow.h"
 #include "PVector.h"
@@ -51,15 +52,7 @@ TQQExpr::TQQExpr()
       _parameters(nullptr) {}
 
 TQQExpr::TQQExpr(TQQExpr* left, short op, TQQExpr* right) : TQQExpr() {
-    bool accepted = op == OP_NOT ? left == nullptr : (op == OP_AND || op == OP_OR) && left && right;
-    if (!accepted) {
-        // An out-of-range code has no text: TQOpCode raises 392 for it here.
-        TQString appended = TQString(": ") + TQOpCode::toString(op);
-        throwUsageError(303, "TQQExpr::TQQExpr", appended);
-    }
-    _opCode = op;
-    _left = left;
-    _right = right;
+    pjoin::join(_opCode, _left, _right, left, op, right, "TQQExpr::TQQExpr");
 }
 
 TQQExpr::~TQQExpr() {

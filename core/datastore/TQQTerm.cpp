@@ -5,6 +5,7 @@
 #include <string>
 
 #include "PHeldArray.h"
+#include "PJoinedNode.h"
 #include "PSqlText.h"
 #include "PThrow.h"
 #include "TQNVPair.h"
@@ -94,11 +95,7 @@ TQQTerm::TQQTerm(const char* name, short op, const TQString* values, long count)
 }
 
 TQQTerm::TQQTerm(TQQTerm* left, short op, TQQTerm* right) : TQQTerm() {
-    bool accepted = op == OP_NOT ? left == nullptr : (op == OP_AND || op == OP_OR) && left && right;
-    if (!accepted) throwUsageError(303, "TQQTerm::TQQTerm", TQString(": ") + TQOpCode::toString(op));
-    _opCode = op;
-    _left = left;
-    _right = right;
+    pjoin::join(_opCode, _left, _right, left, op, right, "TQQTerm::TQQTerm");
 }
 
 TQQTerm::~TQQTerm() {
