@@ -260,6 +260,41 @@ TEST(LibraryServerKept, CatalogueReadsAreReadAgainOnceAnythingCouldHaveChangedTh
     }
 }
 
+// Inside a transaction the reads are kept across procedures without asking
+// the database again; a commit of another connection between two of this
+// connection's transactions is still seen by the first write of the next.
+TEST(LibraryServerKept, CatalogueReadsKeptInsideATransactionFollowCommitsBetweenTransactions) {
+    vlotest::TempDir dir{"lskepttx"};
+    const std::string file = dir.path() + "/ls.sqlite";
+    Connection mine(file), other(file);
+    mine.run("CREATE TABLE CATALOGUE(K INTEGER PRIMARY KEY, V INTEGER); INSERT INTO CATALOGUE VALUES (1, 0)");
+    auto write = [&] {
+        auto call = mine.call();
+        const libserver::CatalogueReads reads(call);
+        const auto rows = libserver::catalogueQuery(call, "SELECT V FROM CATALOGUE WHERE K = ?", {libserver::num(1)});
+        return rows.empty() ? -1 : rows[0][0].i;
+    };
+    for (long long v = 1; v <= 3; ++v) {
+        mine.run("BEGIN");
+        EXPECT_EQ(write(), v - 1);
+        EXPECT_EQ(write(), v - 1);
+        mine.run("COMMIT");
+        // Another connection commits while this one is between transactions,
+        // alone or twice over; or this one's own committed write.
+        if (v == 2) {
+            other.run("UPDATE CATALOGUE SET V = 1");
+            other.run("UPDATE CATALOGUE SET V = 2");
+        } else if (v == 3) {
+            mine.run("UPDATE CATALOGUE SET V = 3");
+        } else {
+            other.run("UPDATE CATALOGUE SET V = 1");
+        }
+        mine.run("BEGIN");
+        EXPECT_EQ(write(), v) << "after commit " << v;
+        mine.run("COMMIT");
+    }
+}
+
 // An access check's answer serves the next calls over the same items only
 // while it must be the same: each way the user's rights could have changed
 // since, and any other user, privilege or item, asks again.
