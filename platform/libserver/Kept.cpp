@@ -1,5 +1,7 @@
 #include "Kept.h"
 
+#include <sqlite3.h>
+
 #include "Dialect.h"
 
 namespace libserver {
@@ -56,7 +58,24 @@ long long schemaVersionOf(Kept& k) {
 }
 // PostgreSQL has no number that moves with other sessions' commits: its
 // form answers -1 (unknown) without asking the server.
-long long dataVersionOf(Kept& k) { return k.db->dialect() == Dialect::postgres ? -1 : versionOf(k, Sql::dataVersion); }
+// Inside a transaction SQLite's pager counts the changes of the database
+// without a statement: a count that moves with every commit, this
+// connection's own too, and is brought up to date when a transaction
+// begins. While it stands, no commit came, so the number the statement
+// answered last stands too: a transaction asks the statement once.
+long long dataVersionOf(Kept& k) {
+    if (k.db->dialect() == Dialect::postgres) return -1;
+    sqlite3* handle = k.db->sqliteHandle();
+    unsigned int pager = 0;
+    const bool counted = handle != nullptr && sqlite3_txn_state(handle, "main") != SQLITE_TXN_NONE &&
+                         sqlite3_file_control(handle, "main", SQLITE_FCNTL_DATA_VERSION, &pager) == SQLITE_OK;
+    if (counted && k.pagerCounted && pager == k.pagerVersion) return k.dataVersion;
+    const long long version = versionOf(k, Sql::dataVersion);
+    k.pagerCounted = counted && version >= 0;
+    k.pagerVersion = pager;
+    k.dataVersion = version;
+    return version;
+}
 
 }  // namespace
 

@@ -32,6 +32,7 @@ struct Kept : tabracli::ConnectionState {
     ~Kept() override;
     void rolledBack() override {
         stale = true;
+        pagerCounted = false;
         grantedItems.clear();
     }
 
@@ -50,6 +51,12 @@ struct Kept : tabracli::ConnectionState {
 
     bool stale = false;
     long long schemaVersion = -1;
+    // The database's data version as the statement answered it last, and
+    // the pager's count of changes then (pagerCounted: read inside a
+    // transaction).
+    long long dataVersion = -1;
+    unsigned int pagerVersion = 0;
+    bool pagerCounted = false;
     bool schemaReady = false;   // the stand-in's own tables are there
     long long tablesVersion = -1;   // of the stand-in's own tables, once read (their layout)
     // Tables known to be there.

@@ -67,6 +67,14 @@ bool hasColumn(libserver::Call& call, const std::string& table, const std::strin
     return std::any_of(columns.begin(), columns.end(), [&](const auto& c) { return c.first == column; });
 }
 
+// One item write on `c`: what it reads of the catalogue.
+long long catalogueWrite(Connection& c) {
+    auto call = c.call();
+    const libserver::CatalogueReads reads(call);
+    const auto rows = libserver::catalogueQuery(call, "SELECT V FROM CATALOGUE WHERE K = ?", {libserver::num(1)});
+    return rows.empty() ? -1 : rows[0][0].i;
+}
+
 }  // namespace
 
 // A data table and a column are named by the last five digits of their
@@ -213,13 +221,7 @@ TEST(LibraryServerKept, CatalogueReadsAreReadAgainOnceAnythingCouldHaveChangedTh
     const std::string file = dir.path() + "/ls.sqlite";
     Connection mine(file), other(file);
     mine.run("CREATE TABLE CATALOGUE(K INTEGER PRIMARY KEY, V INTEGER); INSERT INTO CATALOGUE VALUES (1, 0)");
-    // One item write: what it reads of the catalogue.
-    auto write = [&] {
-        auto call = mine.call();
-        const libserver::CatalogueReads reads(call);
-        const auto rows = libserver::catalogueQuery(call, "SELECT V FROM CATALOGUE WHERE K = ?", {libserver::num(1)});
-        return rows.empty() ? -1 : rows[0][0].i;
-    };
+    auto write = [&] { return catalogueWrite(mine); };
     auto keptReads = [&] {
         libserver::Call call;   // no procedure of its own
         call.db = mine.db;
@@ -257,6 +259,36 @@ TEST(LibraryServerKept, CatalogueReadsAreReadAgainOnceAnythingCouldHaveChangedTh
         EXPECT_EQ(keptReads(), 1u) << c.change;
         value = c.apply();
         EXPECT_EQ(write(), value) << c.change;
+    }
+}
+
+// Inside a transaction the reads are kept across procedures without asking
+// the database again; a commit of another connection between two of this
+// connection's transactions is still seen by the first write of the next.
+TEST(LibraryServerKept, CatalogueReadsKeptInsideATransactionFollowCommitsBetweenTransactions) {
+    vlotest::TempDir dir{"lskepttx"};
+    const std::string file = dir.path() + "/ls.sqlite";
+    Connection mine(file), other(file);
+    mine.run("CREATE TABLE CATALOGUE(K INTEGER PRIMARY KEY, V INTEGER); INSERT INTO CATALOGUE VALUES (1, 0)");
+    auto write = [&] { return catalogueWrite(mine); };
+    for (long long v = 1; v <= 3; ++v) {
+        mine.run("BEGIN");
+        EXPECT_EQ(write(), v - 1);
+        EXPECT_EQ(write(), v - 1);
+        mine.run("COMMIT");
+        // Another connection commits while this one is between transactions,
+        // alone or twice over; or this one's own committed write.
+        if (v == 2) {
+            other.run("UPDATE CATALOGUE SET V = 1");
+            other.run("UPDATE CATALOGUE SET V = 2");
+        } else if (v == 3) {
+            mine.run("UPDATE CATALOGUE SET V = 3");
+        } else {
+            other.run("UPDATE CATALOGUE SET V = 1");
+        }
+        mine.run("BEGIN");
+        EXPECT_EQ(write(), v) << "after commit " << v;
+        mine.run("COMMIT");
     }
 }
 
