@@ -80,7 +80,13 @@ PBuildCreateUpdateStructKYT::PBuildCreateUpdateStructKYT() : _logger(PLogManager
 PBuildCreateUpdateStructKYT::~PBuildCreateUpdateStructKYT() = default;
 
 void PBuildCreateUpdateStructKYT::_remakeLogger(TQDDO* pDdo) {
-    _logger.reset(pDdo != nullptr ? PLogManagerKYT::makeLogManager(kClass, pDdo) : PLogManagerKYT::makeLogManager(kClass));
+    // The log follows the item's datastore: the items of one request share
+    // theirs.
+    tqDatastore* ds = pDdo != nullptr ? pDdo->getDatastore() : nullptr;
+    if (_logged && ds == _loggedFor) return;
+    _logger.reset(PLogManagerKYT::makeLogManager(kClass, ds));
+    _loggedFor = ds;
+    _logged = true;
 }
 
 short PBuildCreateUpdateStructKYT::headerVersion(TQDDO* pDdo, long lType, bool bIsResource) {
@@ -192,9 +198,14 @@ void PBuildCreateUpdateStructKYT::storeCreateBaseStruct(PSpParmKYT* pSpParms, TQ
         pSpParms->store(kComponentFlag, static_cast<short>(0));
     } else {
         pSpParms->store(kComponentFlag, static_cast<short>(1));
-        std::unique_ptr<PBuildCompStructKYT> components(new (std::nothrow) PBuildCompStructKYT());
-        if (components == nullptr) vloRaiseKYT<TQSystemError>(5375, fn);
-        components->storeComponentStruct(pDdo, pSpParms, sAction, view, lType);
+        // One component builder serves the items of a datastore: it keeps
+        // that datastore's definition.
+        if (_components == nullptr || _componentsFor != ds) {
+            _components.reset(new (std::nothrow) PBuildCompStructKYT());
+            if (_components == nullptr) vloRaiseKYT<TQSystemError>(5375, fn);
+            _componentsFor = ds;
+        }
+        _components->storeComponentStruct(pDdo, pSpParms, sAction, view, lType);
     }
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit(" - PBuildCreateUpdateStructKYT::storeCreateBaseStruct");
 }
@@ -259,11 +270,11 @@ void PBuildCreateUpdateStructKYT::_createNUVRefStruct(PSpParmKYT* pSpParms, TQDD
     PLobUtilKYT* util = lob != nullptr ? lob->getLobUtil() : nullptr;
     if (util == nullptr || pid == nullptr)
         vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{fn});
-    PLogHolderKYT log(PLogManagerKYT::makeLogManager(kClass, pDdo));
     const int rmCode = lob->_getRMCode();
     // A resource manager or access type that is not defined is logged with
     // the code, then refused.
     auto refuse = [&](const char* what) {
+        PLogHolderKYT log(PLogManagerKYT::makeLogManager(kClass, pDdo));
         if (log->isEnabled_error())
             log->error((std::string("PBuildCreateUpdateStructKYT::_createNUVRefStruct-->") + what + "(" +
                         std::to_string(rmCode))

@@ -2,9 +2,12 @@
 // The element stream of one item in a create, update, prepare or move
 // request: the item header with the component tree, the resource part of a
 // resource item and, for an update, the version tail.
+#include <memory>
+
 #include "PLogHolderKYT.h"
 #include "vloexport.h"
 
+class PBuildCompStructKYT;
 class PLogManagerKYT;
 class PSpParmKYT;
 class TQDDO;
@@ -45,10 +48,17 @@ private:
     void _remakeLogger(TQDDO* pDdo);
 
     PLogHolderKYT _logger;
+    // The datastore the log was last made for, once one was.
+    const tqDatastore* _loggedFor = nullptr;
+    bool _logged = false;
     // Whether the server of the datastore `_levelOf` knows the destroy
     // option.
     const tqDatastore* _levelOf = nullptr;
     bool _destroyKnown = false;
+    // The component builder, kept for the items of the datastore
+    // `_componentsFor`.
+    std::unique_ptr<PBuildCompStructKYT> _components;
+    const tqDatastore* _componentsFor = nullptr;
     const TQDDO* _lentFor = nullptr;
     TQItemTypeViewDefKYT* _lentView = nullptr;
 };

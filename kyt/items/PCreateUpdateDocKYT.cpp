@@ -204,7 +204,7 @@ void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long o
                 case kOpPrepareCreateDocPart: {
                     const long opts = operation == kOpPrepareCreateDocPart ? options | kNoComponentData : options;
                     builder->store(stream.get(), document, opts, false, operation, 1);
-                    _createUpdatedPartStructs(stream.get(), document, 1, opts, operation, versionFlag);
+                    _createUpdatedPartStructs(stream.get(), document, 1, opts, operation, versionFlag, builder.get());
                     break;
                 }
                 case kOpUpdateDocPart:
@@ -212,7 +212,7 @@ void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long o
                     const long opts = operation == kOpPrepareUpdateDocPart ? options | kNoComponentData : options;
                     const short version = operation == kOpPrepareUpdateDocPart ? -1 : pidVersion(document);
                     builder->store(stream.get(), document, 0, opts, false, version, versionFlag, operation);
-                    _createUpdatedPartStructs(stream.get(), document, 2, opts, operation, versionFlag);
+                    _createUpdatedPartStructs(stream.get(), document, 2, opts, operation, versionFlag, builder.get());
                     break;
                 }
                 default: vloRaiseKYT<TQException>(3854, {kFile, fn, __LINE__});
@@ -434,18 +434,17 @@ PVector* PCreateUpdateDocKYT::getUpdatedParts(TQParts* parts, PVector* attribute
 // ---------------------------------------------------------------- part groups
 
 int PCreateUpdateDocKYT::_createUpdatedPartStructs(PSpParmKYT* parm, TQDDO* document, short action, long options,
-                                                   long operation, short versionFlag) {
+                                                   long operation, short versionFlag,
+                                                   PBuildCreateUpdateStructKYT* builder) {
     const char* fn = "PCreateUpdateDocKYT::_createUpdatedPartStructs";
     _trace(" + ", "_createUpdatedPartStructs");
-    std::unique_ptr<PBuildCreateUpdateStructKYT> builder(new (std::nothrow) PBuildCreateUpdateStructKYT());
-    if (builder == nullptr) vloRaiseKYT<TQSystemError>(5372, {kFile, fn, __LINE__});
     TQParts* parts = getParts(document);
     if (parts == nullptr) {
         parm->store(kNumOfParts, static_cast<short>(0));
     } else if (action == 1) {
         parm->store(kNumOfParts, static_cast<short>(parts->cardinality()));
         eachOf<TQLobKYT>(parts, fn, [&](TQLobKYT* part) {
-            _storePartStruct(parm, document, part, 1, options, operation, builder.get());
+            _storePartStruct(parm, document, part, 1, options, operation, builder);
         });
     } else {
         Tracks added, removed;
@@ -459,13 +458,13 @@ int PCreateUpdateDocKYT::_createUpdatedPartStructs(PSpParmKYT* parm, TQDDO* docu
             vloRaiseKYT<TQDatastoreError>(3735, {kFile, fn, __LINE__}, "\nCan't update document model parts with versioning on without content changes.");
         parm->store(kNumOfParts, static_cast<short>(updated->size() + static_cast<unsigned long>(added.count + removed.count) +
                                             attributeOnly->size()));
-        for (long i = 0; i < added.count; ++i) _storePartStruct(parm, document, added.at(i), 1, options, operation, builder.get());
+        for (long i = 0; i < added.count; ++i) _storePartStruct(parm, document, added.at(i), 1, options, operation, builder);
         for (unsigned long i = 0; i < updated->size(); ++i)
-            _storePartStruct(parm, document, partAt(updated.get(), i), 2, options, operation, builder.get());
+            _storePartStruct(parm, document, partAt(updated.get(), i), 2, options, operation, builder);
         for (unsigned long i = 0; i < attributeOnly->size(); ++i)
-            _storePartStruct(parm, document, partAt(attributeOnly.get(), i), 2, options, operation, builder.get());
+            _storePartStruct(parm, document, partAt(attributeOnly.get(), i), 2, options, operation, builder);
         for (long i = 0; i < removed.count; ++i)
-            _storePartStruct(parm, document, removed.at(i), 3, options, operation, builder.get());
+            _storePartStruct(parm, document, removed.at(i), 3, options, operation, builder);
     }
     _trace(" - ", "_createUpdatedPartStructs");
     return 0;

@@ -53,8 +53,9 @@ private:
     short _setDocumentAndPartVersion(TQDDO* document, long options, short* callSP, short action);
     int _setPartVersion(TQLobKYT* part, TQItemTypeViewDefKYT* view, short action);
     static int _attrsChanged(TQDDO* ddo, tqEntityDef* definition);
+    // The parts' groups, written by the builder that wrote the document's.
     int _createUpdatedPartStructs(PSpParmKYT* parm, TQDDO* document, short action, long options, long operation,
-                                  short versionFlag);
+                                  short versionFlag, PBuildCreateUpdateStructKYT* builder);
     int _storePartStruct(PSpParmKYT* parm, TQDDO* document, TQLobKYT* part, short action, long options, long operation,
                          PBuildCreateUpdateStructKYT* builder);
     int _isChangeSMS(TQDDO* document);

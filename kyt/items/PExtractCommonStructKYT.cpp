@@ -170,7 +170,12 @@ PExtractCommonStructKYT::~PExtractCommonStructKYT() = default;
 void PExtractCommonStructKYT::extract(PSpParmKYT* parm, TQDDO* ddo, tqEntityDef* entityDef, int readObjectToken,
                                       long operation, short action) {
     const char* const fn = "PExtractCommonStructKYT::extract";
-    _logger.reset(PLogManagerKYT::makeLogManager("PExtractCommonStructKYT", ddo));
+    tqDatastore* ds = ddo != nullptr ? ddo->getDatastore() : nullptr;
+    if (!_logged || ds != _loggedFor) {
+        _logger.reset(PLogManagerKYT::makeLogManager("PExtractCommonStructKYT", ds));
+        _loggedFor = ds;
+        _logged = true;
+    }
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit(" + PExtractCommonStructKYT::extract");
     char itemId[kItemIdLength + 1] = {};
     char componentId[kCompIdLength + 1] = {};

@@ -12,6 +12,7 @@ class PVector;
 class TQChildCollection;
 class TQDDO;
 class TQDDOBase;
+class tqDatastore;
 class tqEntityDef;
 
 class VLO_EXPORT PExtractCompStructKYT {
@@ -60,5 +61,9 @@ private:
     PExtractCommonStructKYT& operator=(const PExtractCommonStructKYT&) = delete;
 
     PLogHolderKYT _logger;
+    // The datastore the log was last made for, once one was: the groups of
+    // one reply share it.
+    const tqDatastore* _loggedFor = nullptr;
+    bool _logged = false;
     PVector* _deferred = nullptr;
 };
