@@ -418,17 +418,19 @@ void PBuildCompStructKYT::addRMSystemAttributes(PVector* values, TQDDOBase* ddo,
     }
     // The part's whole metadata follows: without it the server never learns
     // the content's resource manager, length or name.
-    std::unique_ptr<PVector> all(lob->_getResAttrs());
+    // Read from the metadata's own array: a list made of it would only be
+    // walked once and freed.
+    int n = 0;
+    std::unique_ptr<TQNVPair*[]> all(meta->getKeyValues(&n));
     if (all == nullptr)
         throwKYTException(3854, "\nNo resource attribute list.");
-    const unsigned long n = all->size();
-    unsigned long next = 0;
+    int next = 0;
     auto dropRest = [&] {
-        for (; next < n; ++next) delete static_cast<TQNVPair*>((*all)[next]);
+        for (; next < n; ++next) delete all[next];
     };
     try {
         for (; next < n; ++next) {
-            std::unique_ptr<TQNVPair> pair(static_cast<TQNVPair*>((*all)[next]));
+            std::unique_ptr<TQNVPair> pair(all[next]);
             if (pair == nullptr) continue;
             const TQString name = pair->getName();
             std::unique_ptr<TQAttrDefKYT> owned;

@@ -158,10 +158,12 @@ void PBuildCreateUpdateStructKYT::storeCreateBaseStruct(PSpParmKYT* pSpParms, TQ
     if (ds == nullptr) vloRaiseCore<TQDatastoreAccessError>(391, fn, "");
     auto* dsDef = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
     HeldView held;
-    if (pDdo == _lentFor && _lentView != nullptr)
+    if (pDdo == _lentFor && _lentView != nullptr) {
         held.def = _lentView;  // the caller's, not deleted here
-    else
+    } else {
         held.def = PItemRequestKYT::getItemTypeViewDefFromDDO(pDdo, dsDef, held.mustDelete);
+        if (!held.mustDelete && viewReadFor(pDdo) == nullptr) _viewsRead.push_back(ViewRead{pDdo, held.def});
+    }
     TQItemTypeViewDefKYT* view = held.def;
 
     const bool destroy = (lOptions & kDestroyDelete) != 0;

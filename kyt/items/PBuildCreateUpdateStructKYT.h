@@ -3,6 +3,7 @@
 // request: the item header with the component tree, the resource part of a
 // resource item and, for an update, the version tail.
 #include <memory>
+#include <vector>
 
 #include "PLogHolderKYT.h"
 #include "vloexport.h"
@@ -33,6 +34,13 @@ public:
         _lentFor = pDdo;
         _lentView = view;
     }
+    // The view of `pDdo` that this builder read from the definition cache
+    // while writing its header, where the cache keeps it; else null.
+    TQItemTypeViewDefKYT* viewReadFor(const TQDDO* pDdo) const {
+        for (const ViewRead& read : _viewsRead)
+            if (read.ddo == pDdo) return read.view;
+        return nullptr;
+    }
     // The text-search reference of a content object.
     static void _createNUVRefStruct(PSpParmKYT* pSpParms, TQDDO* pDdo);
 
@@ -61,4 +69,10 @@ private:
     const tqDatastore* _componentsFor = nullptr;
     const TQDDO* _lentFor = nullptr;
     TQItemTypeViewDefKYT* _lentView = nullptr;
+    // The views the cache lent for the items written, for the reply's read.
+    struct ViewRead {
+        const TQDDO* ddo;
+        TQItemTypeViewDefKYT* view;
+    };
+    std::vector<ViewRead> _viewsRead;
 };

@@ -236,7 +236,7 @@ void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long o
                                       PThrowSite{kFile, fn, __LINE__}, PCoreStatics::emptyInserts(), rc, state);
             }
             stream->extractLobParameters();
-            _extractDocReply(stream.get(), document, view.def, operation);
+            _extractDocReply(stream.get(), document, view.def, operation, builder.get());
         }
         if (operation == kOpCreateDocPart || operation == kOpUpdateDocPart) {
             if (sessionOfKYT(*_ds).ops().isSetupLikeKYTDocumentModelFolder(document)) _linkWorker->updateKYTFolderRelationships(document);
@@ -501,7 +501,8 @@ int PCreateUpdateDocKYT::_storePartStruct(PSpParmKYT* parm, TQDDO*, TQLobKYT* pa
 
 // ---------------------------------------------------------------- the reply
 
-void PCreateUpdateDocKYT::_extractDocReply(PSpParmKYT* parm, TQDDO* document, TQItemTypeViewDefKYT* view, long operation) {
+void PCreateUpdateDocKYT::_extractDocReply(PSpParmKYT* parm, TQDDO* document, TQItemTypeViewDefKYT* view, long operation,
+                                           const PBuildCreateUpdateStructKYT* builder) {
     const char* fn = "PCreateUpdateDocKYT::_extractDocReply";
     const short action = (operation == kOpUpdateDocPart || operation == kOpPrepareUpdateDocPart) ? 2 : 1;
     PExtractCommonStructKYT common;
@@ -525,7 +526,9 @@ void PCreateUpdateDocKYT::_extractDocReply(PSpParmKYT* parm, TQDDO* document, TQ
         PUtilCRUDKYT::checkParseRC(parm->extractLong(kPartNumber, partNumber), kPartNumber);
         part->setPartNumber(static_cast<int>(partNumber));
         HeldView partView;
-        partView.def = PItemRequestKYT::getItemTypeViewDefFromDDO(part, _dsDef, partView.mustDelete);
+        partView.def = builder != nullptr ? builder->viewReadFor(part) : nullptr;
+        if (partView.def == nullptr)
+            partView.def = PItemRequestKYT::getItemTypeViewDefFromDDO(part, _dsDef, partView.mustDelete);
         common.extract(parm, part, partView.def, 1, operation, partAction);
     };
     for (long i = 0; i < added.count; ++i) readPart(added.at(i));
