@@ -54,7 +54,9 @@ using namespace parmelement;
 TQString componentIdOf(tqDataObject* ddo) {
     TQPidKYT* pid = PUtilCRUDKYT::pidOf(ddo);
     TQString id = pid != nullptr ? pid->getComponentId() : TQString();
-    return id.length() != 0 ? id : TQString("0");
+    // Answered as it is, not copied once more to answer it.
+    if (id.GetLength() == 0) id.SetString("0", 1);
+    return id;
 }
 
 // The data-item type a value of an attribute type is held as.

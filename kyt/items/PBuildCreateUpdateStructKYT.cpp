@@ -50,7 +50,8 @@ TQPidKYT* kytPid(TQDDO* ddo) {
     return ddo != nullptr ? dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject())) : nullptr;
 }
 
-TQString orZero(const TQString& text) { return text.length() != 0 ? text : TQString("0"); }
+// The id's text where it is held, or "0" for none.
+const char* orZero(const TQString& text) { return text.GetLength() != 0 ? text.GetString() : "0"; }
 
 // A version text that does not begin with a number reads as 0.
 short pidVersion(TQDDO* ddo) {
@@ -193,8 +194,12 @@ void PBuildCreateUpdateStructKYT::storeCreateBaseStruct(PSpParmKYT* pSpParms, TQ
     pSpParms->store(kCheckInOut, static_cast<short>(checkIn ? 1 : 0));
     pSpParms->store(kAclCode, PItemRequestKYT::getACLCode(pDdo, dsDef));
     if (destroyKnown) pSpParms->store(kDestroy, static_cast<short>(destroy ? 1 : 0));
-    pSpParms->store(kItemId, static_cast<const char*>(orZero(pid != nullptr ? pid->getItemId() : TQString())));
-    pSpParms->store(kCompId, static_cast<const char*>(orZero(pid != nullptr ? pid->getComponentId() : TQString())));
+    {
+        const TQString itemId = pid != nullptr ? pid->getItemId() : TQString();
+        const TQString compId = pid != nullptr ? pid->getComponentId() : TQString();
+        pSpParms->store(kItemId, orZero(itemId));
+        pSpParms->store(kCompId, orZero(compId));
+    }
     pSpParms->store(kVersion, headerVersion(pDdo, lType, bIsResource));
     if ((lOptions & kNoComponentData) != 0) {
         pSpParms->store(kComponentFlag, static_cast<short>(0));
