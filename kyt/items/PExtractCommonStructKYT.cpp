@@ -45,13 +45,15 @@ tqEntityDef* childDefinition(tqEntityDef* parentDef, TQDDOBase* child, const cha
 
 // ---------------------------------------------------------------- child tree
 
-PExtractCompStructKYT::PExtractCompStructKYT() : _logger(PLogManagerKYT::makeLogManager("PExtractCompStructKYT")) {}
+PExtractCompStructKYT::PExtractCompStructKYT() = default;
 
 PExtractCompStructKYT::~PExtractCompStructKYT() = default;
 
 void PExtractCompStructKYT::_remakeLogger(TQDDO* ddo) {
-    _logger.reset(ddo != nullptr ? PLogManagerKYT::makeLogManager("PExtractCompStructKYT", ddo)
-                             : PLogManagerKYT::makeLogManager("PExtractCompStructKYT"));
+    tqDatastore* ds = ddo != nullptr ? ddo->getDatastore() : nullptr;
+    if (_logger.get() != nullptr && ds == _loggedFor) return;
+    _logger.reset(PLogManagerKYT::makeLogManager("PExtractCompStructKYT", ds));
+    _loggedFor = ds;
 }
 
 void PExtractCompStructKYT::extract(PSpParmKYT* parm, TQString itemId, tqEntityDef* entityDef, TQDDO* root,

@@ -38,9 +38,12 @@ private:
     PExtractCompStructKYT(const PExtractCompStructKYT&) = delete;
     PExtractCompStructKYT& operator=(const PExtractCompStructKYT&) = delete;
 
+    // Makes the log for the datastore of `ddo`, unless it is made for it.
     void _remakeLogger(TQDDO* ddo);
 
+    // Made when a child tree is read: most items have none.
     PLogHolderKYT _logger;
+    const tqDatastore* _loggedFor = nullptr;
     PVector* _deferred = nullptr;
 };
 
