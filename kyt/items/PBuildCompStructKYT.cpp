@@ -54,7 +54,9 @@ using namespace parmelement;
 TQString componentIdOf(tqDataObject* ddo) {
     TQPidKYT* pid = PUtilCRUDKYT::pidOf(ddo);
     TQString id = pid != nullptr ? pid->getComponentId() : TQString();
-    return id.length() != 0 ? id : TQString("0");
+    // Answered as it is, not copied once more to answer it.
+    if (id.GetLength() == 0) id.SetString("0", 1);
+    return id;
 }
 
 // The data-item type a value of an attribute type is held as.
@@ -418,17 +420,19 @@ void PBuildCompStructKYT::addRMSystemAttributes(PVector* values, TQDDOBase* ddo,
     }
     // The part's whole metadata follows: without it the server never learns
     // the content's resource manager, length or name.
-    std::unique_ptr<PVector> all(lob->_getResAttrs());
+    // Read from the metadata's own array: a list made of it would only be
+    // walked once and freed.
+    int n = 0;
+    std::unique_ptr<TQNVPair*[]> all(meta->getKeyValues(&n));
     if (all == nullptr)
         throwKYTException(3854, "\nNo resource attribute list.");
-    const unsigned long n = all->size();
-    unsigned long next = 0;
+    int next = 0;
     auto dropRest = [&] {
-        for (; next < n; ++next) delete static_cast<TQNVPair*>((*all)[next]);
+        for (; next < n; ++next) delete all[next];
     };
     try {
         for (; next < n; ++next) {
-            std::unique_ptr<TQNVPair> pair(static_cast<TQNVPair*>((*all)[next]));
+            std::unique_ptr<TQNVPair> pair(all[next]);
             if (pair == nullptr) continue;
             const TQString name = pair->getName();
             std::unique_ptr<TQAttrDefKYT> owned;

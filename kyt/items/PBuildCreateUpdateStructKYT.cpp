@@ -50,7 +50,8 @@ TQPidKYT* kytPid(TQDDO* ddo) {
     return ddo != nullptr ? dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject())) : nullptr;
 }
 
-TQString orZero(const TQString& text) { return text.length() != 0 ? text : TQString("0"); }
+// The id's text where it is held, or "0" for none.
+const char* orZero(const TQString& text) { return text.GetLength() != 0 ? text.GetString() : "0"; }
 
 // A version text that does not begin with a number reads as 0.
 short pidVersion(TQDDO* ddo) {
@@ -80,7 +81,13 @@ PBuildCreateUpdateStructKYT::PBuildCreateUpdateStructKYT() : _logger(PLogManager
 PBuildCreateUpdateStructKYT::~PBuildCreateUpdateStructKYT() = default;
 
 void PBuildCreateUpdateStructKYT::_remakeLogger(TQDDO* pDdo) {
-    _logger.reset(pDdo != nullptr ? PLogManagerKYT::makeLogManager(kClass, pDdo) : PLogManagerKYT::makeLogManager(kClass));
+    // The log follows the item's datastore: the items of one request share
+    // theirs.
+    tqDatastore* ds = pDdo != nullptr ? pDdo->getDatastore() : nullptr;
+    if (_logged && ds == _loggedFor) return;
+    _logger.reset(PLogManagerKYT::makeLogManager(kClass, ds));
+    _loggedFor = ds;
+    _logged = true;
 }
 
 short PBuildCreateUpdateStructKYT::headerVersion(TQDDO* pDdo, long lType, bool bIsResource) {
@@ -152,10 +159,12 @@ void PBuildCreateUpdateStructKYT::storeCreateBaseStruct(PSpParmKYT* pSpParms, TQ
     if (ds == nullptr) vloRaiseCore<TQDatastoreAccessError>(391, fn, "");
     auto* dsDef = static_cast<TQDatastoreDefKYT*>(ds->datastoreDef());
     HeldView held;
-    if (pDdo == _lentFor && _lentView != nullptr)
+    if (pDdo == _lentFor && _lentView != nullptr) {
         held.def = _lentView;  // the caller's, not deleted here
-    else
+    } else {
         held.def = PItemRequestKYT::getItemTypeViewDefFromDDO(pDdo, dsDef, held.mustDelete);
+        if (!held.mustDelete && viewReadFor(pDdo) == nullptr) _viewsRead.push_back(ViewRead{pDdo, held.def});
+    }
     TQItemTypeViewDefKYT* view = held.def;
 
     const bool destroy = (lOptions & kDestroyDelete) != 0;
@@ -185,16 +194,25 @@ void PBuildCreateUpdateStructKYT::storeCreateBaseStruct(PSpParmKYT* pSpParms, TQ
     pSpParms->store(kCheckInOut, static_cast<short>(checkIn ? 1 : 0));
     pSpParms->store(kAclCode, PItemRequestKYT::getACLCode(pDdo, dsDef));
     if (destroyKnown) pSpParms->store(kDestroy, static_cast<short>(destroy ? 1 : 0));
-    pSpParms->store(kItemId, static_cast<const char*>(orZero(pid != nullptr ? pid->getItemId() : TQString())));
-    pSpParms->store(kCompId, static_cast<const char*>(orZero(pid != nullptr ? pid->getComponentId() : TQString())));
+    {
+        const TQString itemId = pid != nullptr ? pid->getItemId() : TQString();
+        const TQString compId = pid != nullptr ? pid->getComponentId() : TQString();
+        pSpParms->store(kItemId, orZero(itemId));
+        pSpParms->store(kCompId, orZero(compId));
+    }
     pSpParms->store(kVersion, headerVersion(pDdo, lType, bIsResource));
     if ((lOptions & kNoComponentData) != 0) {
         pSpParms->store(kComponentFlag, static_cast<short>(0));
     } else {
         pSpParms->store(kComponentFlag, static_cast<short>(1));
-        std::unique_ptr<PBuildCompStructKYT> components(new (std::nothrow) PBuildCompStructKYT());
-        if (components == nullptr) vloRaiseKYT<TQSystemError>(5375, fn);
-        components->storeComponentStruct(pDdo, pSpParms, sAction, view, lType);
+        // One component builder serves the items of a datastore: it keeps
+        // that datastore's definition.
+        if (_components == nullptr || _componentsFor != ds) {
+            _components.reset(new (std::nothrow) PBuildCompStructKYT());
+            if (_components == nullptr) vloRaiseKYT<TQSystemError>(5375, fn);
+            _componentsFor = ds;
+        }
+        _components->storeComponentStruct(pDdo, pSpParms, sAction, view, lType);
     }
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit(" - PBuildCreateUpdateStructKYT::storeCreateBaseStruct");
 }
@@ -259,11 +277,11 @@ void PBuildCreateUpdateStructKYT::_createNUVRefStruct(PSpParmKYT* pSpParms, TQDD
     PLobUtilKYT* util = lob != nullptr ? lob->getLobUtil() : nullptr;
     if (util == nullptr || pid == nullptr)
         vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{fn});
-    PLogHolderKYT log(PLogManagerKYT::makeLogManager(kClass, pDdo));
     const int rmCode = lob->_getRMCode();
     // A resource manager or access type that is not defined is logged with
     // the code, then refused.
     auto refuse = [&](const char* what) {
+        PLogHolderKYT log(PLogManagerKYT::makeLogManager(kClass, pDdo));
         if (log->isEnabled_error())
             log->error((std::string("PBuildCreateUpdateStructKYT::_createNUVRefStruct-->") + what + "(" +
                         std::to_string(rmCode))

@@ -2,9 +2,13 @@
 // The element stream of one item in a create, update, prepare or move
 // request: the item header with the component tree, the resource part of a
 // resource item and, for an update, the version tail.
+#include <memory>
+#include <vector>
+
 #include "PLogHolderKYT.h"
 #include "vloexport.h"
 
+class PBuildCompStructKYT;
 class PLogManagerKYT;
 class PSpParmKYT;
 class TQDDO;
@@ -30,6 +34,13 @@ public:
         _lentFor = pDdo;
         _lentView = view;
     }
+    // The view of `pDdo` that this builder read from the definition cache
+    // while writing its header, where the cache keeps it; else null.
+    TQItemTypeViewDefKYT* viewReadFor(const TQDDO* pDdo) const {
+        for (const ViewRead& read : _viewsRead)
+            if (read.ddo == pDdo) return read.view;
+        return nullptr;
+    }
     // The text-search reference of a content object.
     static void _createNUVRefStruct(PSpParmKYT* pSpParms, TQDDO* pDdo);
 
@@ -45,10 +56,23 @@ private:
     void _remakeLogger(TQDDO* pDdo);
 
     PLogHolderKYT _logger;
+    // The datastore the log was last made for, once one was.
+    const tqDatastore* _loggedFor = nullptr;
+    bool _logged = false;
     // Whether the server of the datastore `_levelOf` knows the destroy
     // option.
     const tqDatastore* _levelOf = nullptr;
     bool _destroyKnown = false;
+    // The component builder, kept for the items of the datastore
+    // `_componentsFor`.
+    std::unique_ptr<PBuildCompStructKYT> _components;
+    const tqDatastore* _componentsFor = nullptr;
     const TQDDO* _lentFor = nullptr;
     TQItemTypeViewDefKYT* _lentView = nullptr;
+    // The views the cache lent for the items written, for the reply's read.
+    struct ViewRead {
+        const TQDDO* ddo;
+        TQItemTypeViewDefKYT* view;
+    };
+    std::vector<ViewRead> _viewsRead;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <type_traits>
 
 #include "KYTParmBlock.h"
 #include "PClsEnvKYT.h"
@@ -110,7 +111,14 @@ TQString PCreateAttributeValueStructKYT::getTypeCode(TQAny value) {
 template <class T, class Read>
 void PCreateAttributeValueStructKYT::_read(T& into, const char* expected, Read read) {
     try {
-        into = read();
+        // A text is set in place: its assignment would hand back a copy of
+        // it, made and freed for nothing.
+        if constexpr (std::is_same_v<T, TQString>) {
+            const TQString text = read();
+            into.SetString(text.GetString(), text.GetLength());
+        } else {
+            into = read();
+        }
     } catch (...) {
         _throwDataTypeMismatchException(expected, _held());
     }

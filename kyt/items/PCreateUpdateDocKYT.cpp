@@ -204,7 +204,7 @@ void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long o
                 case kOpPrepareCreateDocPart: {
                     const long opts = operation == kOpPrepareCreateDocPart ? options | kNoComponentData : options;
                     builder->store(stream.get(), document, opts, false, operation, 1);
-                    _createUpdatedPartStructs(stream.get(), document, 1, opts, operation, versionFlag);
+                    _createUpdatedPartStructs(stream.get(), document, 1, opts, operation, versionFlag, builder.get());
                     break;
                 }
                 case kOpUpdateDocPart:
@@ -212,7 +212,7 @@ void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long o
                     const long opts = operation == kOpPrepareUpdateDocPart ? options | kNoComponentData : options;
                     const short version = operation == kOpPrepareUpdateDocPart ? -1 : pidVersion(document);
                     builder->store(stream.get(), document, 0, opts, false, version, versionFlag, operation);
-                    _createUpdatedPartStructs(stream.get(), document, 2, opts, operation, versionFlag);
+                    _createUpdatedPartStructs(stream.get(), document, 2, opts, operation, versionFlag, builder.get());
                     break;
                 }
                 default: vloRaiseKYT<TQException>(3854, {kFile, fn, __LINE__});
@@ -236,7 +236,7 @@ void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long o
                                       PThrowSite{kFile, fn, __LINE__}, PCoreStatics::emptyInserts(), rc, state);
             }
             stream->extractLobParameters();
-            _extractDocReply(stream.get(), document, view.def, operation);
+            _extractDocReply(stream.get(), document, view.def, operation, builder.get());
         }
         if (operation == kOpCreateDocPart || operation == kOpUpdateDocPart) {
             if (sessionOfKYT(*_ds).ops().isSetupLikeKYTDocumentModelFolder(document)) _linkWorker->updateKYTFolderRelationships(document);
@@ -434,18 +434,17 @@ PVector* PCreateUpdateDocKYT::getUpdatedParts(TQParts* parts, PVector* attribute
 // ---------------------------------------------------------------- part groups
 
 int PCreateUpdateDocKYT::_createUpdatedPartStructs(PSpParmKYT* parm, TQDDO* document, short action, long options,
-                                                   long operation, short versionFlag) {
+                                                   long operation, short versionFlag,
+                                                   PBuildCreateUpdateStructKYT* builder) {
     const char* fn = "PCreateUpdateDocKYT::_createUpdatedPartStructs";
     _trace(" + ", "_createUpdatedPartStructs");
-    std::unique_ptr<PBuildCreateUpdateStructKYT> builder(new (std::nothrow) PBuildCreateUpdateStructKYT());
-    if (builder == nullptr) vloRaiseKYT<TQSystemError>(5372, {kFile, fn, __LINE__});
     TQParts* parts = getParts(document);
     if (parts == nullptr) {
         parm->store(kNumOfParts, static_cast<short>(0));
     } else if (action == 1) {
         parm->store(kNumOfParts, static_cast<short>(parts->cardinality()));
         eachOf<TQLobKYT>(parts, fn, [&](TQLobKYT* part) {
-            _storePartStruct(parm, document, part, 1, options, operation, builder.get());
+            _storePartStruct(parm, document, part, 1, options, operation, builder);
         });
     } else {
         Tracks added, removed;
@@ -459,13 +458,13 @@ int PCreateUpdateDocKYT::_createUpdatedPartStructs(PSpParmKYT* parm, TQDDO* docu
             vloRaiseKYT<TQDatastoreError>(3735, {kFile, fn, __LINE__}, "\nCan't update document model parts with versioning on without content changes.");
         parm->store(kNumOfParts, static_cast<short>(updated->size() + static_cast<unsigned long>(added.count + removed.count) +
                                             attributeOnly->size()));
-        for (long i = 0; i < added.count; ++i) _storePartStruct(parm, document, added.at(i), 1, options, operation, builder.get());
+        for (long i = 0; i < added.count; ++i) _storePartStruct(parm, document, added.at(i), 1, options, operation, builder);
         for (unsigned long i = 0; i < updated->size(); ++i)
-            _storePartStruct(parm, document, partAt(updated.get(), i), 2, options, operation, builder.get());
+            _storePartStruct(parm, document, partAt(updated.get(), i), 2, options, operation, builder);
         for (unsigned long i = 0; i < attributeOnly->size(); ++i)
-            _storePartStruct(parm, document, partAt(attributeOnly.get(), i), 2, options, operation, builder.get());
+            _storePartStruct(parm, document, partAt(attributeOnly.get(), i), 2, options, operation, builder);
         for (long i = 0; i < removed.count; ++i)
-            _storePartStruct(parm, document, removed.at(i), 3, options, operation, builder.get());
+            _storePartStruct(parm, document, removed.at(i), 3, options, operation, builder);
     }
     _trace(" - ", "_createUpdatedPartStructs");
     return 0;
@@ -502,7 +501,8 @@ int PCreateUpdateDocKYT::_storePartStruct(PSpParmKYT* parm, TQDDO*, TQLobKYT* pa
 
 // ---------------------------------------------------------------- the reply
 
-void PCreateUpdateDocKYT::_extractDocReply(PSpParmKYT* parm, TQDDO* document, TQItemTypeViewDefKYT* view, long operation) {
+void PCreateUpdateDocKYT::_extractDocReply(PSpParmKYT* parm, TQDDO* document, TQItemTypeViewDefKYT* view, long operation,
+                                           const PBuildCreateUpdateStructKYT* builder) {
     const char* fn = "PCreateUpdateDocKYT::_extractDocReply";
     const short action = (operation == kOpUpdateDocPart || operation == kOpPrepareUpdateDocPart) ? 2 : 1;
     PExtractCommonStructKYT common;
@@ -526,7 +526,9 @@ void PCreateUpdateDocKYT::_extractDocReply(PSpParmKYT* parm, TQDDO* document, TQ
         PUtilCRUDKYT::checkParseRC(parm->extractLong(kPartNumber, partNumber), kPartNumber);
         part->setPartNumber(static_cast<int>(partNumber));
         HeldView partView;
-        partView.def = PItemRequestKYT::getItemTypeViewDefFromDDO(part, _dsDef, partView.mustDelete);
+        partView.def = builder != nullptr ? builder->viewReadFor(part) : nullptr;
+        if (partView.def == nullptr)
+            partView.def = PItemRequestKYT::getItemTypeViewDefFromDDO(part, _dsDef, partView.mustDelete);
         common.extract(parm, part, partView.def, 1, operation, partAction);
     };
     for (long i = 0; i < added.count; ++i) readPart(added.at(i));

@@ -45,13 +45,15 @@ tqEntityDef* childDefinition(tqEntityDef* parentDef, TQDDOBase* child, const cha
 
 // ---------------------------------------------------------------- child tree
 
-PExtractCompStructKYT::PExtractCompStructKYT() : _logger(PLogManagerKYT::makeLogManager("PExtractCompStructKYT")) {}
+PExtractCompStructKYT::PExtractCompStructKYT() = default;
 
 PExtractCompStructKYT::~PExtractCompStructKYT() = default;
 
 void PExtractCompStructKYT::_remakeLogger(TQDDO* ddo) {
-    _logger.reset(ddo != nullptr ? PLogManagerKYT::makeLogManager("PExtractCompStructKYT", ddo)
-                             : PLogManagerKYT::makeLogManager("PExtractCompStructKYT"));
+    tqDatastore* ds = ddo != nullptr ? ddo->getDatastore() : nullptr;
+    if (_logger.get() != nullptr && ds == _loggedFor) return;
+    _logger.reset(PLogManagerKYT::makeLogManager("PExtractCompStructKYT", ds));
+    _loggedFor = ds;
 }
 
 void PExtractCompStructKYT::extract(PSpParmKYT* parm, TQString itemId, tqEntityDef* entityDef, TQDDO* root,
@@ -170,7 +172,12 @@ PExtractCommonStructKYT::~PExtractCommonStructKYT() = default;
 void PExtractCommonStructKYT::extract(PSpParmKYT* parm, TQDDO* ddo, tqEntityDef* entityDef, int readObjectToken,
                                       long operation, short action) {
     const char* const fn = "PExtractCommonStructKYT::extract";
-    _logger.reset(PLogManagerKYT::makeLogManager("PExtractCommonStructKYT", ddo));
+    tqDatastore* ds = ddo != nullptr ? ddo->getDatastore() : nullptr;
+    if (!_logged || ds != _loggedFor) {
+        _logger.reset(PLogManagerKYT::makeLogManager("PExtractCommonStructKYT", ds));
+        _loggedFor = ds;
+        _logged = true;
+    }
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit(" + PExtractCommonStructKYT::extract");
     char itemId[kItemIdLength + 1] = {};
     char componentId[kCompIdLength + 1] = {};

@@ -12,6 +12,7 @@ class PVector;
 class TQChildCollection;
 class TQDDO;
 class TQDDOBase;
+class tqDatastore;
 class tqEntityDef;
 
 class VLO_EXPORT PExtractCompStructKYT {
@@ -37,9 +38,12 @@ private:
     PExtractCompStructKYT(const PExtractCompStructKYT&) = delete;
     PExtractCompStructKYT& operator=(const PExtractCompStructKYT&) = delete;
 
+    // Makes the log for the datastore of `ddo`, unless it is made for it.
     void _remakeLogger(TQDDO* ddo);
 
+    // Made when a child tree is read: most items have none.
     PLogHolderKYT _logger;
+    const tqDatastore* _loggedFor = nullptr;
     PVector* _deferred = nullptr;
 };
 
@@ -60,5 +64,9 @@ private:
     PExtractCommonStructKYT& operator=(const PExtractCommonStructKYT&) = delete;
 
     PLogHolderKYT _logger;
+    // The datastore the log was last made for, once one was: the groups of
+    // one reply share it.
+    const tqDatastore* _loggedFor = nullptr;
+    bool _logged = false;
     PVector* _deferred = nullptr;
 };
