@@ -153,24 +153,38 @@ size_t documentSize(RMServer::Variables variables) {
     return size;
 }
 
-void appendDocument(std::string& out, RMServer::Variables variables) {
-    out.append(kDocumentStart);
+// The document of `size` bytes (documentSize) appended to `out`: its room
+// made at once and every piece copied into place.
+void appendDocument(std::string& out, RMServer::Variables variables, size_t size) {
+    const size_t at = out.size();
+    out.resize(at + size);
+    char* to = out.data() + at;
+    auto put = [&to](std::string_view piece) {
+        std::memcpy(to, piece.data(), piece.size());
+        to += piece.size();
+    };
+    put(kDocumentStart);
     for (const auto& [sum, value] : variables) {
         const std::string_view name = variableName(sum);
         if (name.empty()) continue;
-        out.push_back('<');
-        out.append(name).append(1, '>').append(value);
-        out.append("</").append(name).append(">\n");
+        *to++ = '<';
+        put(name);
+        *to++ = '>';
+        put(value);
+        *to++ = '<';
+        *to++ = '/';
+        put(name);
+        *to++ = '>';
+        *to++ = '\n';
     }
-    out.append(kDocumentEnd);
+    put(kDocumentEnd);
 }
 
 }  // namespace
 
 std::string RMServer::document(Variables variables) {
     std::string text;
-    text.reserve(documentSize(variables));
-    appendDocument(text, variables);
+    appendDocument(text, variables, documentSize(variables));
     return text;
 }
 
@@ -422,7 +436,7 @@ void RMServer::_reply(int socket, std::string_view status, Variables variables) 
     std::string reply;
     reply.reserve(256 + size);
     appendReplyHead(reply, status, headers, status == kUnauthorized ? 2 : 1, size, keepConnection);
-    appendDocument(reply, variables);
+    appendDocument(reply, variables, size);
     if (!sendAll(socket, reply.data(), reply.size())) keepConnection = false;
 }
 
