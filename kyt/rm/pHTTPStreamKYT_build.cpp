@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -90,10 +91,24 @@ const std::string& pHTTPStreamKYT::getHeader() const { return _header; }
 
 // A value goes out exactly as set; one that holds a line break or another
 // control byte would end its line early and inject lines of its own.
-// Every byte is looked at, without a branch for each.
+// Every byte is looked at, eight at once, without a branch for each.
 void pHTTPStreamKYT::_checkValue(std::string_view value) const {
-    unsigned bad = 0;
-    for (unsigned char c : value) bad |= static_cast<unsigned>(c < 0x20) | static_cast<unsigned>(c == 0x7f);
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    const char* at = value.data();
+    size_t left = value.size();
+    uint64_t flagged = 0;
+    for (; left >= 8; at += 8, left -= 8) {
+        uint64_t word;
+        std::memcpy(&word, at, sizeof word);
+        const uint64_t del = word ^ (kOnes * 0x7f);
+        // Exact for "some byte is below 0x20" and "some byte is 0x7f".
+        flagged |= ((word - kOnes * 0x20) & ~word & kHighs) | ((del - kOnes) & ~del & kHighs);
+    }
+    unsigned bad = flagged != 0 ? 1u : 0u;
+    for (; left > 0; ++at, --left) {
+        const unsigned char c = static_cast<unsigned char>(*at);
+        bad |= static_cast<unsigned>(c < 0x20) | static_cast<unsigned>(c == 0x7f);
+    }
     if (bad != 0) throw pXDOErrorKYT::failure(-1, {"Control character in request header"});
 }
 
@@ -280,8 +295,9 @@ void pHTTPStreamKYT::BuildEndTrans(short function) {
     _header.reserve(320 + _servlet.size() + _endTransPath.size() + _host.size() + _user.size() + _txToken.size() +
                     _libName.size() + _txId.size() + _authorization.size());
     _acceptLanguage = PLanguageKYT::acceptLanguage();
-    char port[16];
-    snprintf(port, sizeof port, "%d", _port);
+    char digits[16];
+    const char* const digitsEnd = std::to_chars(digits, digits + sizeof digits, _port).ptr;
+    const std::string_view port(digits, static_cast<size_t>(digitsEnd - digits));
     _line({"POST ", _servlet, _endTransPath, " HTTP/1.1"});
     _line({"connection: Keep-Alive"});
     _line({"accept: */*"});
