@@ -168,14 +168,15 @@ ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::
         if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
         if (got <= 0) return head.empty() ? ReadResult::Closed : ReadResult::Malformed;
         if (head.empty()) {
-            started();
-            deadline = Clock::now() + headerTime;
             const std::string_view piece(buffer, static_cast<size_t>(got));
             end = piece.find("\r\n\r\n");
             if (end != std::string_view::npos) {
+                // Whole at once: served now, with no time to be read in.
                 received = piece;
                 break;
             }
+            started();
+            deadline = Clock::now() + headerTime;
         }
         const size_t from = head.size() < 3 ? 0 : head.size() - 3;
         head.append(buffer, static_cast<size_t>(got));

@@ -72,7 +72,8 @@ constexpr Clock::duration kReadSlice = std::chrono::seconds(1);
 // follower) and on return the bytes after the header (the start of a
 // body). The first byte must come by `idleUntil` (else Closed), the whole
 // header within `headerTime` of it (else TimedOut); `started` is called
-// when the first byte is there. A request with two content lengths that
+// when the first byte is there and the header is not yet whole (one that
+// comes whole with its first receive is served at once). A request with two content lengths that
 // differ, or with a content length and a transfer encoding, is Malformed.
 ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::time_point idleUntil,
                        Clock::duration headerTime, const std::function<void()>& started);

@@ -382,7 +382,8 @@ void RMServer::_serve(uint64_t id, int socket, Request& request, std::string& ex
                                             [&] { _setState(id, State::Reading); });
         first = false;
         peerClosed = read == ReadResult::Closed;
-        _setState(id, State::Serving);
+        // A connection that ended has nothing to serve: it goes at once.
+        if (!peerClosed) _setState(id, State::Serving);
         keepConnection = false;
         if (read == ReadResult::Ok) {
             const std::string connection = lower(request.field("connection"));
