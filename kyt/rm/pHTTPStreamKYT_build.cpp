@@ -119,13 +119,10 @@ void pHTTPStreamKYT::_line(const std::string& line) { _line({std::string_view(li
 
 void pHTTPStreamKYT::_line(std::initializer_list<std::string_view> parts) {
     size_t length = 2;
-    for (std::string_view part : parts) {
-        _checkValue(part);
-        length += part.size();
-    }
-    const bool debug = _headerDebug;
-    if (debug) _log(Log::debug, "Header before append:\n" + _header);
-    // The line's room is made at once and its parts copied in.
+    for (std::string_view part : parts) length += part.size();
+    // The line's room is made at once and its parts copied in; the line is
+    // then checked where it lies, all its parts at once, and one that is
+    // refused leaves the header as it was.
     const size_t at = _header.size();
     _header.resize(at + length);
     char* out = _header.data() + at;
@@ -135,7 +132,16 @@ void pHTTPStreamKYT::_line(std::initializer_list<std::string_view> parts) {
     }
     out[0] = '\r';
     out[1] = '\n';
-    if (debug) _log(Log::debug, "Header after append:\n" + _header);
+    try {
+        _checkValue(std::string_view(_header).substr(at, length - 2));
+    } catch (...) {
+        _header.resize(at);
+        throw;
+    }
+    if (_headerDebug) {
+        _log(Log::debug, "Header before append:\n" + _header.substr(0, at));
+        _log(Log::debug, "Header after append:\n" + _header);
+    }
 }
 
 void pHTTPStreamKYT::_endHeader() {
