@@ -1,6 +1,7 @@
 #include "pRMReplyKYT.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -146,6 +147,21 @@ size_t pRMByteSourceKYT::appendLine(std::string& line, size_t most) {
 pRMReplyKYT::pRMReplyKYT(tqLog* log) : _log(log) { clear(); }
 
 int pRMReplyKYT::_index(int sum) {
+    // Every variable read and every field asked for looks its sum up: the
+    // sums below kTabled are found in a table made once (the first field
+    // of a sum, as the search finds it); a larger one is searched for.
+    constexpr int kTabled = 2048;
+    static const std::array<signed char, kTabled> table = [] {
+        std::array<signed char, kTabled> made;
+        made.fill(-1);
+        // From the last field to the first, so that the first of a sum stays.
+        for (int i = FIELD_COUNT - 1; i >= 0; --i) {
+            const int field = kFields[i].sum;
+            if (field >= 0 && field < kTabled) made[static_cast<size_t>(field)] = static_cast<signed char>(i);
+        }
+        return made;
+    }();
+    if (sum >= 0 && sum < kTabled) return table[static_cast<size_t>(sum)];
     for (int i = 0; i < FIELD_COUNT; ++i)
         if (kFields[i].sum == sum) return i;
     return -1;
