@@ -701,17 +701,20 @@ void RMServer::_answer(int socket, Request& request, std::string& extra) {
         return;
     }
     // A read of another manager's object, through this one as its LAN
-    // cache: that manager judges the request's token.
-    std::string rmName = request.field("rm-name");
-    while (!rmName.empty() && (rmName.front() == ' ' || rmName.front() == '\t')) rmName.erase(0, 1);
-    while (!rmName.empty() && (rmName.back() == ' ' || rmName.back() == '\t')) rmName.pop_back();
-    if (reading && order != "cache-retrieve" && !_settings.name.empty() && !rmName.empty() && rmName != _settings.name) {
-        if (headerLength > 0) {
-            keepConnection = false;
-            return _reply(socket, kBad, {{1083, std::to_string(kBadRequest)}, {999, "a read carries no body"}});
+    // cache: that manager judges the request's token. Only a read to a
+    // manager with a name of its own looks at the name the request gives.
+    if (reading && order != "cache-retrieve" && !_settings.name.empty()) {
+        std::string rmName = request.field("rm-name");
+        while (!rmName.empty() && (rmName.front() == ' ' || rmName.front() == '\t')) rmName.erase(0, 1);
+        while (!rmName.empty() && (rmName.back() == ' ' || rmName.back() == '\t')) rmName.pop_back();
+        if (!rmName.empty() && rmName != _settings.name) {
+            if (headerLength > 0) {
+                keepConnection = false;
+                return _reply(socket, kBad, {{1083, std::to_string(kBadRequest)}, {999, "a read carries no body"}});
+            }
+            if (!_relay(socket, request, rmName)) keepConnection = false;
+            return;
         }
-        if (!_relay(socket, request, rmName)) keepConnection = false;
-        return;
     }
     OpenObject judged;
     if (!_authorized(request) && !(reading && _tokenAllows(request, access, judged))) {
