@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -65,5 +66,17 @@ const char* PLanguageKYT::languageTag(int languageId) {
 }
 
 std::string PLanguageKYT::acceptLanguage() {
-    return std::string(languageTag(languageId(setlocale(LC_MESSAGES, nullptr)))) + ", en-US";
+    const char* const locale = setlocale(LC_MESSAGES, nullptr);
+    // Every request asks, and the locale seldom changes: each thread keeps
+    // the answer for the locale it last saw, and works it out again only
+    // for another one.
+    thread_local std::string seen;
+    thread_local std::string answer;
+    if (locale != nullptr && !answer.empty() && seen == locale) return answer;
+    std::string made = std::string(languageTag(languageId(locale))) + ", en-US";
+    if (locale != nullptr) {
+        seen = locale;
+        answer = made;
+    }
+    return made;
 }

@@ -301,9 +301,20 @@ void pHTTPStreamKYT::setHost(const char* name) {
             if (code != 0) throw pXDOErrorKYT::failure(static_cast<int>(code), {"[Host]", _host.c_str()});
             resolvedHosts().keep(_host, address);
         }
-    } else if (!os::parseIPv4(_host.c_str(), &address)) {
-        // Not a dotted address either: nothing to connect to.
-        throw pXDOErrorKYT::failure(static_cast<int>(os::WSAHOST_NOT_FOUND_CODE), {"[Host]", _host.c_str()});
+    } else {
+        // A dotted address is read once a thread while it stays the one
+        // named: every exchange names its host afresh.
+        thread_local std::string dotted;
+        thread_local uint32_t dottedAddress = 0;
+        if (!dotted.empty() && dotted == _host) {
+            address = dottedAddress;
+        } else if (os::parseIPv4(_host.c_str(), &address)) {
+            dotted = _host;
+            dottedAddress = address;
+        } else {
+            // Not a dotted address either: nothing to connect to.
+            throw pXDOErrorKYT::failure(static_cast<int>(os::WSAHOST_NOT_FOUND_CODE), {"[Host]", _host.c_str()});
+        }
     }
     _address.sin_addr.s_addr = address;
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -90,10 +91,24 @@ const std::string& pHTTPStreamKYT::getHeader() const { return _header; }
 
 // A value goes out exactly as set; one that holds a line break or another
 // control byte would end its line early and inject lines of its own.
-// Every byte is looked at, without a branch for each.
+// Every byte is looked at, eight at once, without a branch for each.
 void pHTTPStreamKYT::_checkValue(std::string_view value) const {
-    unsigned bad = 0;
-    for (unsigned char c : value) bad |= static_cast<unsigned>(c < 0x20) | static_cast<unsigned>(c == 0x7f);
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    const char* at = value.data();
+    size_t left = value.size();
+    uint64_t flagged = 0;
+    for (; left >= 8; at += 8, left -= 8) {
+        uint64_t word;
+        std::memcpy(&word, at, sizeof word);
+        const uint64_t del = word ^ (kOnes * 0x7f);
+        // Exact for "some byte is below 0x20" and "some byte is 0x7f".
+        flagged |= ((word - kOnes * 0x20) & ~word & kHighs) | ((del - kOnes) & ~del & kHighs);
+    }
+    unsigned bad = flagged != 0 ? 1u : 0u;
+    for (; left > 0; ++at, --left) {
+        const unsigned char c = static_cast<unsigned char>(*at);
+        bad |= static_cast<unsigned>(c < 0x20) | static_cast<unsigned>(c == 0x7f);
+    }
     if (bad != 0) throw pXDOErrorKYT::failure(-1, {"Control character in request header"});
 }
 
@@ -104,13 +119,10 @@ void pHTTPStreamKYT::_line(const std::string& line) { _line({std::string_view(li
 
 void pHTTPStreamKYT::_line(std::initializer_list<std::string_view> parts) {
     size_t length = 2;
-    for (std::string_view part : parts) {
-        _checkValue(part);
-        length += part.size();
-    }
-    const bool debug = _headerDebug;
-    if (debug) _log(Log::debug, "Header before append:\n" + _header);
-    // The line's room is made at once and its parts copied in.
+    for (std::string_view part : parts) length += part.size();
+    // The line's room is made at once and its parts copied in; the line is
+    // then checked where it lies, all its parts at once, and one that is
+    // refused leaves the header as it was.
     const size_t at = _header.size();
     _header.resize(at + length);
     char* out = _header.data() + at;
@@ -120,7 +132,16 @@ void pHTTPStreamKYT::_line(std::initializer_list<std::string_view> parts) {
     }
     out[0] = '\r';
     out[1] = '\n';
-    if (debug) _log(Log::debug, "Header after append:\n" + _header);
+    try {
+        _checkValue(std::string_view(_header).substr(at, length - 2));
+    } catch (...) {
+        _header.resize(at);
+        throw;
+    }
+    if (_headerDebug) {
+        _log(Log::debug, "Header before append:\n" + _header.substr(0, at));
+        _log(Log::debug, "Header after append:\n" + _header);
+    }
 }
 
 void pHTTPStreamKYT::_endHeader() {
@@ -280,8 +301,9 @@ void pHTTPStreamKYT::BuildEndTrans(short function) {
     _header.reserve(320 + _servlet.size() + _endTransPath.size() + _host.size() + _user.size() + _txToken.size() +
                     _libName.size() + _txId.size() + _authorization.size());
     _acceptLanguage = PLanguageKYT::acceptLanguage();
-    char port[16];
-    snprintf(port, sizeof port, "%d", _port);
+    char digits[16];
+    const char* const digitsEnd = std::to_chars(digits, digits + sizeof digits, _port).ptr;
+    const std::string_view port(digits, static_cast<size_t>(digitsEnd - digits));
     _line({"POST ", _servlet, _endTransPath, " HTTP/1.1"});
     _line({"connection: Keep-Alive"});
     _line({"accept: */*"});

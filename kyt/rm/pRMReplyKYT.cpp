@@ -1,6 +1,7 @@
 #include "pRMReplyKYT.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -102,6 +103,8 @@ bool wellFormedUTF8(const unsigned char* bytes, size_t count) {
     return true;
 }
 
+const char kMalformedUTF8[] = "MultiByteToWideChar failed. The error code is: 1113";
+
 // A reply that breaks a limit or is not well formed is refused with 3854;
 // `debugLine` says why, at debug level.
 void refuseIf(bool refused, tqLog* log, const char* debugLine) {
@@ -144,6 +147,21 @@ size_t pRMByteSourceKYT::appendLine(std::string& line, size_t most) {
 pRMReplyKYT::pRMReplyKYT(tqLog* log) : _log(log) { clear(); }
 
 int pRMReplyKYT::_index(int sum) {
+    // Every variable read and every field asked for looks its sum up: the
+    // sums below kTabled are found in a table made once (the first field
+    // of a sum, as the search finds it); a larger one is searched for.
+    constexpr int kTabled = 2048;
+    static const std::array<signed char, kTabled> table = [] {
+        std::array<signed char, kTabled> made;
+        made.fill(-1);
+        // From the last field to the first, so that the first of a sum stays.
+        for (int i = FIELD_COUNT - 1; i >= 0; --i) {
+            const int field = kFields[i].sum;
+            if (field >= 0 && field < kTabled) made[static_cast<size_t>(field)] = static_cast<signed char>(i);
+        }
+        return made;
+    }();
+    if (sum >= 0 && sum < kTabled) return table[static_cast<size_t>(sum)];
     for (int i = 0; i < FIELD_COUNT; ++i)
         if (kFields[i].sum == sum) return i;
     return -1;
@@ -284,14 +302,12 @@ void pRMReplyKYT::_readDocument(pRMByteSourceKYT& source) {
         received += static_cast<size_t>(n);
     }
     document.resize(received);
-    if (_utf8) {
-        int count = 0;
-        char* decoded = decodeUTF8String(document.data(), static_cast<int>(document.size()), &count, _log);
-        parseDocument(decoded, static_cast<size_t>(count));
-        delete[] decoded;
-    } else {
-        parseDocument(document.data(), document.size());
-    }
+    // A document said to be UTF-8 must be well formed (an empty one is
+    // not); it is read where it lies, as the check changes none of its bytes.
+    refuseIf(_utf8 && (document.empty() || !wellFormedUTF8(reinterpret_cast<const unsigned char*>(document.data()),
+                                                            document.size())),
+             _log, kMalformedUTF8);
+    parseDocument(document.data(), document.size());
 }
 
 void pRMReplyKYT::parseDocument(const char* text, size_t length) {
@@ -302,9 +318,11 @@ void pRMReplyKYT::parseDocument(const char* text, size_t length) {
         if (!end) return;
         const std::string_view line(text + at, static_cast<size_t>(end - (text + at)));
         at = static_cast<size_t>(end - text) + 1;
-        // A line without "</" is neither the end nor a field.
-        if (!contains(line, "</")) continue;
-        if (contains(line, "</kytrm>")) return;
+        // A line without "</" is neither the end nor a field; the end, when
+        // the line holds it, lies at its first "</" or after it.
+        const size_t close = line.find("</");
+        if (close == std::string_view::npos) continue;
+        if (line.find("</kytrm>", close) != std::string_view::npos) return;
         _setVariable(line);
     }
 }
@@ -350,7 +368,7 @@ void pRMReplyKYT::_setVariable(std::string_view line) {
 char* pRMReplyKYT::decodeUTF8String(const char* bytes, int count, int* outCount, tqLog* log) {
     refuseIf(!bytes || count <= 0 ||
                  !wellFormedUTF8(reinterpret_cast<const unsigned char*>(bytes), static_cast<size_t>(count)),
-             log, "MultiByteToWideChar failed. The error code is: 1113");
+             log, kMalformedUTF8);
     char* text = new (std::nothrow) char[static_cast<size_t>(count) + 1];
     if (!text) {
         if (log && log->isEnabled_debug()) log->debug("malloc failure.");

@@ -83,6 +83,16 @@ bool namedAs(std::string_view lowered, std::string_view name) {
 
 }  // namespace
 
+void Request::clear() {
+    method.clear();
+    target.clear();
+    path.clear();
+    version.clear();
+    headers.clear();
+    lines.clear();
+    query.clear();
+}
+
 std::string Request::field(std::string_view name) const { return std::string(fieldView(name)); }
 
 std::string_view Request::fieldView(std::string_view name) const {
@@ -92,17 +102,18 @@ std::string_view Request::fieldView(std::string_view name) const {
     return found != query.end() ? std::string_view(found->second) : std::string_view();
 }
 
-std::string Request::header(std::string_view name) const {
+const std::string_view* Request::findHeader(std::string_view name) const {
     for (const auto& header : headers)
-        if (namedAs(header.first, name)) return std::string(header.second);
-    return "";
+        if (namedAs(header.first, name)) return &header.second;
+    return nullptr;
 }
 
-bool Request::hasHeader(std::string_view name) const {
-    for (const auto& header : headers)
-        if (namedAs(header.first, name)) return true;
-    return false;
+std::string Request::header(std::string_view name) const {
+    const std::string_view* value = findHeader(name);
+    return value != nullptr ? std::string(*value) : std::string();
 }
+
+bool Request::hasHeader(std::string_view name) const { return findHeader(name) != nullptr; }
 
 bool Request::hasField(std::string_view name) const {
     for (const auto& header : headers)
@@ -123,8 +134,14 @@ bool waitReadable(int socket, Clock::time_point deadline) {
 
 ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::time_point idleUntil,
                        Clock::duration headerTime, const std::function<void()>& started) {
-    std::string head = std::move(extra);
-    extra.clear();
+    request.clear();
+    // What a former request's read brought of this one (seldom anything):
+    // copied, so that `extra` keeps its room for this one's body.
+    std::string head;
+    if (!extra.empty()) {
+        head.assign(extra);
+        extra.clear();
+    }
     size_t end = head.find("\r\n\r\n");
     Clock::time_point deadline = idleUntil;
     if (!head.empty()) {
@@ -151,14 +168,15 @@ ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::
         if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
         if (got <= 0) return head.empty() ? ReadResult::Closed : ReadResult::Malformed;
         if (head.empty()) {
-            started();
-            deadline = Clock::now() + headerTime;
             const std::string_view piece(buffer, static_cast<size_t>(got));
             end = piece.find("\r\n\r\n");
             if (end != std::string_view::npos) {
+                // Whole at once: served now, with no time to be read in.
                 received = piece;
                 break;
             }
+            started();
+            deadline = Clock::now() + headerTime;
         }
         const size_t from = head.size() < 3 ? 0 : head.size() - 3;
         head.append(buffer, static_cast<size_t>(got));
@@ -185,7 +203,7 @@ ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::
     if (request.version.compare(0, 5, "HTTP/") != 0 || request.target.empty()) return ReadResult::Malformed;
 
     const size_t mark = request.target.find('?');
-    request.path = request.target.substr(0, mark);
+    request.path.assign(request.target, 0, mark);
     if (mark != std::string::npos) {
         const std::string rest = request.target.substr(mark + 1);
         size_t from = 0;

@@ -35,6 +35,10 @@ struct Request {
     // Looked up by a name's view, with no string made for it.
     std::map<std::string, std::string, std::less<>> query;
 
+    // Empty again, the room of its texts kept: a worker reads request
+    // after request into one, with nothing allocated again for each.
+    void clear();
+
     // The header's value, else the query parameter's (a content URL carries
     // its fields in the query); "" when neither holds one.
     std::string field(std::string_view name) const;
@@ -44,6 +48,9 @@ struct Request {
     // A header line's value alone ("" when there is none).
     std::string header(std::string_view name) const;
     bool hasHeader(std::string_view name) const;
+    // The header line's value as a view into the request, or null when
+    // there is no such line.
+    const std::string_view* findHeader(std::string_view name) const;
 };
 
 enum class ReadResult { Ok, Closed, TooLarge, Malformed, TimedOut };
@@ -58,13 +65,15 @@ bool waitReadable(int socket, Clock::time_point deadline);
 // receive time-out, which every connection it accepts takes.
 constexpr Clock::duration kReadSlice = std::chrono::seconds(1);
 
-// Reads one request header from `socket`, up to and with the empty line.
+// Reads one request header from `socket`, up to and with the empty line,
+// into `request` (emptied first).
 // The socket's receive time-out must be at most kReadSlice.
 // `extra` holds on entry what was read already (a former request's
 // follower) and on return the bytes after the header (the start of a
 // body). The first byte must come by `idleUntil` (else Closed), the whole
 // header within `headerTime` of it (else TimedOut); `started` is called
-// when the first byte is there. A request with two content lengths that
+// when the first byte is there and the header is not yet whole (one that
+// comes whole with its first receive is served at once). A request with two content lengths that
 // differ, or with a content length and a transfer encoding, is Malformed.
 ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::time_point idleUntil,
                        Clock::duration headerTime, const std::function<void()>& started);

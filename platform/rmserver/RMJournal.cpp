@@ -28,12 +28,15 @@ void appendEscaped(std::string& out, const std::string& text) {
         return escaped;
     }();
     // A lone "-" would read as an empty field.
-    const bool lone = text.size() == 1 && text[0] == '-';
+    if (text.size() == 1 && text[0] == '-') {
+        out += "%2D";
+        return;
+    }
     // The bytes between two escaped ones go in as one run.
     size_t plain = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (kEscaped[c] || lone) {
+        if (kEscaped[c]) {
             const char escaped[3] = {'%', kHex[c >> 4], kHex[c & 0x0f]};
             out.append(text, plain, i - plain).append(escaped, 3);
             plain = i + 1;

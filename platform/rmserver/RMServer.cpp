@@ -81,8 +81,11 @@ const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
 const char kTimeout[] = "HTTP/1.1 408 Request Timeout";
 const char kExpectationFailed[] = "HTTP/1.1 417 Expectation Failed";
 
+// ASCII letters lowered, as the C locale that the manager runs in lowers
+// them, without a call for each byte.
 std::string lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
     return text;
 }
 
@@ -96,7 +99,7 @@ bool sameSecret(std::string_view a, std::string_view b) {
 }
 
 // A whole decimal number and nothing else.
-bool decimal(const std::string& text, uint64_t& value) {
+bool decimal(std::string_view text, uint64_t& value) {
     if (text.empty() || text.size() > 19) return false;
     value = 0;
     for (char c : text) {
@@ -113,7 +116,8 @@ bool parseRange(const std::string& text, uint64_t& first, uint64_t& last) {
     const size_t dash = text.find('-', 6);
     const size_t slash = text.find('/', 6);
     if (dash == std::string::npos || slash == std::string::npos || slash < dash) return false;
-    return decimal(text.substr(6, dash - 6), first) && decimal(text.substr(dash + 1, slash - dash - 1), last);
+    const std::string_view all(text);
+    return decimal(all.substr(6, dash - 6), first) && decimal(all.substr(dash + 1, slash - dash - 1), last);
 }
 
 // The object a request means: its "objname: ", or, when that is empty,
@@ -149,24 +153,38 @@ size_t documentSize(RMServer::Variables variables) {
     return size;
 }
 
-void appendDocument(std::string& out, RMServer::Variables variables) {
-    out.append(kDocumentStart);
+// The document of `size` bytes (documentSize) appended to `out`: its room
+// made at once and every piece copied into place.
+void appendDocument(std::string& out, RMServer::Variables variables, size_t size) {
+    const size_t at = out.size();
+    out.resize(at + size);
+    char* to = out.data() + at;
+    auto put = [&to](std::string_view piece) {
+        std::memcpy(to, piece.data(), piece.size());
+        to += piece.size();
+    };
+    put(kDocumentStart);
     for (const auto& [sum, value] : variables) {
         const std::string_view name = variableName(sum);
         if (name.empty()) continue;
-        out.push_back('<');
-        out.append(name).append(1, '>').append(value);
-        out.append("</").append(name).append(">\n");
+        *to++ = '<';
+        put(name);
+        *to++ = '>';
+        put(value);
+        *to++ = '<';
+        *to++ = '/';
+        put(name);
+        *to++ = '>';
+        *to++ = '\n';
     }
-    out.append(kDocumentEnd);
+    put(kDocumentEnd);
 }
 
 }  // namespace
 
 std::string RMServer::document(Variables variables) {
     std::string text;
-    text.reserve(documentSize(variables));
-    appendDocument(text, variables);
+    appendDocument(text, variables, documentSize(variables));
     return text;
 }
 
@@ -304,6 +322,10 @@ bool RMServer::_startWorker() {
 
 void RMServer::_work() {
     uint64_t id = 0;
+    // The worker's request and the bytes read past its header, kept from
+    // connection to connection with the room they took.
+    Request request;
+    std::string extra;
     for (;;) {
         sockaddr_in from{};
         socklen_t fromLength = sizeof from;
@@ -343,17 +365,16 @@ void RMServer::_work() {
         if (_idle == 0) _startWorker();
         lock.unlock();
         _store.expire(std::chrono::seconds(_settings.txTimeout));
-        _serve(id, connection);
+        _serve(id, connection, request, extra);
     }
 }
 
-void RMServer::_serve(uint64_t id, int socket) {
+void RMServer::_serve(uint64_t id, int socket, Request& request, std::string& extra) {
     // The send time-out and the no-delay come from the listener.
-    std::string extra;
+    extra.clear();
     bool first = true;
     bool peerClosed = false;
     while (!_stopping) {
-        Request request;
         const auto idleUntil = std::chrono::steady_clock::now() +
                                std::chrono::seconds(first ? _settings.headerSeconds : _settings.idleSeconds);
         const ReadResult read = readRequest(socket, request, extra, idleUntil,
@@ -361,7 +382,8 @@ void RMServer::_serve(uint64_t id, int socket) {
                                             [&] { _setState(id, State::Reading); });
         first = false;
         peerClosed = read == ReadResult::Closed;
-        _setState(id, State::Serving);
+        // A connection that ended has nothing to serve: it goes at once.
+        if (!peerClosed) _setState(id, State::Serving);
         keepConnection = false;
         if (read == ReadResult::Ok) {
             const std::string connection = lower(request.field("connection"));
@@ -415,7 +437,7 @@ void RMServer::_reply(int socket, std::string_view status, Variables variables) 
     std::string reply;
     reply.reserve(256 + size);
     appendReplyHead(reply, status, headers, status == kUnauthorized ? 2 : 1, size, keepConnection);
-    appendDocument(reply, variables);
+    appendDocument(reply, variables, size);
     if (!sendAll(socket, reply.data(), reply.size())) keepConnection = false;
 }
 
@@ -642,7 +664,8 @@ void RMServer::_answer(int socket, Request& request, std::string& extra) {
     // it has been, no reply keeps the connection, whatever ends the request.
     const bool keep = keepConnection;
     uint64_t length = 0, headerLength = 0;
-    const bool lengthOk = !request.hasHeader("content-length") || decimal(request.header("content-length"), headerLength);
+    const std::string_view* lengthLine = request.findHeader("content-length");
+    const bool lengthOk = lengthLine == nullptr || decimal(*lengthLine, headerLength);
     if (withBody || headerLength > 0 || !lengthOk) keepConnection = false;
 
     if (request.path != _settings.servlet) {
@@ -671,22 +694,27 @@ void RMServer::_answer(int socket, Request& request, std::string& extra) {
         _reply(socket, kBad, {{1083, std::to_string(kBadRequest)}, {999, "malformed content length"}});
         return;
     }
-    if (withBody && !decimal(request.field("content-length"), length)) {
+    // The header's length, read above, else one the query gives.
+    if (withBody && lengthLine != nullptr) length = headerLength;
+    if (withBody && lengthLine == nullptr && !decimal(request.fieldView("content-length"), length)) {
         _reply(socket, kLengthRequired, {{1083, std::to_string(kBadRequest)}, {999, "no content length"}});
         return;
     }
     // A read of another manager's object, through this one as its LAN
-    // cache: that manager judges the request's token.
-    std::string rmName = request.field("rm-name");
-    while (!rmName.empty() && (rmName.front() == ' ' || rmName.front() == '\t')) rmName.erase(0, 1);
-    while (!rmName.empty() && (rmName.back() == ' ' || rmName.back() == '\t')) rmName.pop_back();
-    if (reading && order != "cache-retrieve" && !_settings.name.empty() && !rmName.empty() && rmName != _settings.name) {
-        if (headerLength > 0) {
-            keepConnection = false;
-            return _reply(socket, kBad, {{1083, std::to_string(kBadRequest)}, {999, "a read carries no body"}});
+    // cache: that manager judges the request's token. Only a read to a
+    // manager with a name of its own looks at the name the request gives.
+    if (reading && order != "cache-retrieve" && !_settings.name.empty()) {
+        std::string rmName = request.field("rm-name");
+        while (!rmName.empty() && (rmName.front() == ' ' || rmName.front() == '\t')) rmName.erase(0, 1);
+        while (!rmName.empty() && (rmName.back() == ' ' || rmName.back() == '\t')) rmName.pop_back();
+        if (!rmName.empty() && rmName != _settings.name) {
+            if (headerLength > 0) {
+                keepConnection = false;
+                return _reply(socket, kBad, {{1083, std::to_string(kBadRequest)}, {999, "a read carries no body"}});
+            }
+            if (!_relay(socket, request, rmName)) keepConnection = false;
+            return;
         }
-        if (!_relay(socket, request, rmName)) keepConnection = false;
-        return;
     }
     OpenObject judged;
     if (!_authorized(request) && !(reading && _tokenAllows(request, access, judged))) {
@@ -709,12 +737,12 @@ void RMServer::_answer(int socket, Request& request, std::string& extra) {
         const int body = _receive(socket, extra, length, order == "store", incoming);
         if (body < 0) return;
         keepConnection = keep;
-        ObjectMeta meta{request.field("filename"), request.field("content-type"), "", "", request.field("item-id")};
+        const std::string itemId = request.field("item-id");
+        ObjectMeta meta{request.field("filename"), request.field("content-type"), "", "", itemId};
         // Every byte of the body went into the file: its size is known.
         uint64_t size = length;
-        const RMStore::Result result =
-            order == "store" ? _store.store(key, incoming, meta, tx, size, request.field("item-id"), body)
-                             : _store.replace(key, incoming, meta, tx, size, body);
+        const RMStore::Result result = order == "store" ? _store.store(key, incoming, meta, tx, size, itemId, body)
+                                                        : _store.replace(key, incoming, meta, tx, size, body);
         if (result != RMStore::Result::Done) return _failure(socket, result, "object");
         stored(size, meta);
         // With the reply out, the file for the next store is made now

@@ -108,7 +108,9 @@ private:
     // A worker: accepts a connection and serves it, until the stop.
     void _work();
     void _setState(uint64_t id, State state);
-    void _serve(uint64_t id, int socket);
+    // Serves the connection `socket`, reading its requests into `request`
+    // and `extra` (the worker's own).
+    void _serve(uint64_t id, int socket, Request& request, std::string& extra);
     void _answer(int socket, Request& request, std::string& extra);
     bool _authorized(const Request& request) const;
     // An object a read opened to judge its token, kept for the reply, so

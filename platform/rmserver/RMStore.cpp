@@ -52,21 +52,28 @@ bool TxKey::active() const { return !txId.empty() && txId != kNoTx; }
 std::string timestamp(int digits) {
     timeval now{};
     gettimeofday(&now, nullptr);
-    tm local{};
-    const time_t seconds = now.tv_sec;
-    localtime_r(&seconds, &local);
     // Spelt digit by digit: every store stamps its object, and a formatted
-    // print cost more than the rest of the stamp.
-    char text[] = "0000-00-00 00:00:00.000000";
-    auto spell = [&text](size_t at, size_t width, long value) {
+    // print cost more than the rest of the stamp. The date and time of a
+    // second are worked out once on each thread: a store and its reply
+    // stamp the same second, and the local time of a second stays what it
+    // is (the zone is read once, at the first conversion).
+    thread_local time_t spelt = -1;
+    thread_local char text[] = "0000-00-00 00:00:00.000000";
+    auto spell = [](size_t at, size_t width, long value) {
         for (size_t i = width; i > 0; --i, value /= 10) text[at + i - 1] = static_cast<char>('0' + value % 10);
     };
-    spell(0, 4, local.tm_year + 1900L);
-    spell(5, 2, local.tm_mon + 1L);
-    spell(8, 2, local.tm_mday);
-    spell(11, 2, local.tm_hour);
-    spell(14, 2, local.tm_min);
-    spell(17, 2, local.tm_sec);
+    if (now.tv_sec != spelt) {
+        tm local{};
+        const time_t seconds = now.tv_sec;
+        localtime_r(&seconds, &local);
+        spell(0, 4, local.tm_year + 1900L);
+        spell(5, 2, local.tm_mon + 1L);
+        spell(8, 2, local.tm_mday);
+        spell(11, 2, local.tm_hour);
+        spell(14, 2, local.tm_min);
+        spell(17, 2, local.tm_sec);
+        spelt = now.tv_sec;
+    }
     spell(20, 6, static_cast<long>(now.tv_usec));
     return std::string(text, 20 + static_cast<size_t>(digits < 1 ? 1 : digits > 6 ? 6 : digits));
 }
@@ -229,11 +236,14 @@ bool RMStore::open(std::string& error) {
     return true;
 }
 
-bool RMStore::fileName(const std::string& name, std::string& out) {
+namespace {
+
+// Appends the one file name of `name` (see RMStore::fileName) to `out`;
+// false when it is longer than a file name may be.
+bool appendFileName(std::string& out, const std::string& name) {
     static const char kHex[] = "0123456789ABCDEF";
-    out.clear();
     if (name.empty()) {
-        out = "%";
+        out += '%';
         return true;
     }
     auto plain = [&name](size_t i) {
@@ -245,36 +255,42 @@ bool RMStore::fileName(const std::string& name, std::string& out) {
     // byte that is not goes over in one piece.
     size_t run = 0;
     while (run < name.size() && plain(run)) ++run;
-    if (run == name.size()) {
-        out = name;
-        return out.size() <= 255;
-    }
-    out.reserve(name.size() + 16);
-    out.assign(name, 0, run);
+    const size_t from = out.size();
+    out.append(name, 0, run);
     for (size_t i = run; i < name.size(); ++i) {
         if (plain(i)) {
             out += name[i];
         } else {
             const unsigned char c = static_cast<unsigned char>(name[i]);
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0f];
+            const char escaped[3] = {'%', kHex[c >> 4], kHex[c & 0x0f]};
+            out.append(escaped, 3);
         }
     }
-    return out.size() <= 255;
+    return out.size() - from <= 255;
+}
+
+}  // namespace
+
+bool RMStore::fileName(const std::string& name, std::string& out) {
+    out.clear();
+    return appendFileName(out, name);
 }
 
 bool RMStore::_paths(const ObjectKey& key, std::string& content, std::string& meta) const {
-    std::string collection, name;
-    if (!fileName(key.collection, collection) || !fileName(key.name, name) || key.name.empty()) return false;
-    // Each path put together in place: every store and fetch asks for both.
-    static constexpr std::string_view kMeta = "/.meta/";
+    if (key.name.empty()) return false;
+    // Each path put together in place, the names written straight into
+    // it: every store and fetch asks for both.
+    static constexpr std::string_view kMeta = "/.meta";
     content.clear();
-    content.reserve(_root.size() + collection.size() + name.size() + 2);
-    content.append(_root).append(1, '/').append(collection).append(1, '/').append(name);
+    content.reserve(_root.size() + key.collection.size() + key.name.size() + 24);
+    content.append(_root).append(1, '/');
+    if (!appendFileName(content, key.collection)) return false;
+    content.append(1, '/');
+    if (!appendFileName(content, key.name)) return false;
+    // The older layout's metadata file: the same names below .meta.
     meta.clear();
-    meta.reserve(_root.size() + kMeta.size() + collection.size() + name.size() + 1);
-    meta.append(_root).append(kMeta).append(collection).append(1, '/').append(name);
+    meta.reserve(content.size() + kMeta.size());
+    meta.append(_root).append(kMeta).append(content, _root.size(), std::string::npos);
     return true;
 }
 
@@ -297,8 +313,13 @@ bool RMStore::_ensureFolder(const std::string& path) {
 }
 
 bool RMStore::_ensureCollection(const std::string& collection) {
+    // Asked at every store: a collection whose folder is there is known by
+    // its name, with no path put together.
+    if (_collections.count(collection) != 0) return true;
     std::string folder;
-    return fileName(collection, folder) && _ensureFolder(_root + "/" + folder);
+    if (!fileName(collection, folder) || !_ensureFolder(_root + "/" + folder)) return false;
+    _collections.insert(collection);
+    return true;
 }
 
 bool RMStore::_ensureMetaFolder(const std::string& collection) {
@@ -326,9 +347,17 @@ namespace {
 const char kSame[] = "\x01";
 
 std::string metaText(const ObjectMeta& meta, const std::string& name) {
-    const std::string& updated = meta.updated == meta.created && !meta.created.empty() ? kSame : meta.updated;
-    const std::string& itemId = meta.itemId == name && !name.empty() ? kSame : meta.itemId;
-    return meta.fileName + '\n' + meta.contentType + '\n' + meta.created + '\n' + updated + '\n' + itemId + '\n';
+    // Both sides of each choice are strings already: no copy is made.
+    static const std::string same(kSame);
+    const std::string& updated = meta.updated == meta.created && !meta.created.empty() ? same : meta.updated;
+    const std::string& itemId = meta.itemId == name && !name.empty() ? same : meta.itemId;
+    // Put together in place: every store writes one.
+    std::string text;
+    text.reserve(meta.fileName.size() + meta.contentType.size() + meta.created.size() + updated.size() +
+                 itemId.size() + 5);
+    for (const std::string* value : {&meta.fileName, &meta.contentType, &meta.created, &updated, &itemId})
+        text.append(*value).append(1, '\n');
+    return text;
 }
 
 // Puts back what metaText wrote as kSame.
@@ -444,13 +473,11 @@ bool RMStore::_heldByOther(const std::string& content, const TxKey& tx) const {
     return found != _holders.end() && (!tx.active() || found->second != _txName(tx));
 }
 
-bool RMStore::_note(const TxKey& tx, JournalRecord record) {
+bool RMStore::_note(const TxKey& tx, JournalRecord record, const std::string& content, const std::string* from) {
     record.tx = _txName(tx);
     if (!_log.append(record)) return false;
-    std::string content, metaPath;
-    if (_paths({record.collection, record.name}, content, metaPath)) _holders[content] = record.tx;
-    if (record.kind == 'M' && _paths({record.fromCollection, record.fromName}, content, metaPath))
-        _holders[content] = record.tx;
+    _holders[content] = record.tx;
+    if (from != nullptr) _holders[*from] = record.tx;
     Open& open = _journal[record.tx];
     open.entries.push_back(std::move(record));
     open.last = std::chrono::steady_clock::now();
@@ -574,16 +601,19 @@ RMStore::Result RMStore::_put(ObjectKey& key, const std::string& incoming, int i
     std::lock_guard<std::mutex> lock(_mutex);
     // Whether the object is there, once a look has told.
     bool absent = false;
+    // The paths of the object, once put together for the name a store
+    // chooses.
+    bool named = false;
+    std::string content, metaPath;
     if (!replacing && key.name.empty()) {
         const std::string base = nameBase.empty() ? "OBJ" : nameBase;
-        std::string content, metaPath;
         key.name = base;
-        for (unsigned long n = 2; _paths(key, content, metaPath) && (exists(content) || _holders.count(content)); ++n)
+        for (unsigned long n = 2;
+             (named = _paths(key, content, metaPath)) && (exists(content) || _holders.count(content)); ++n)
             key.name = base + "." + std::to_string(n);
         absent = true;
     }
-    std::string content, metaPath;
-    if (!_paths(key, content, metaPath)) {
+    if (!named && !_paths(key, content, metaPath)) {
         dropIncoming();
         return Result::BadName;
     }
@@ -627,7 +657,7 @@ RMStore::Result RMStore::_put(ObjectKey& key, const std::string& incoming, int i
             record.saved = ".saved/" + std::to_string(++_next);
             saved = _savedFile(record.saved);
         }
-        if (!_note(tx, std::move(record)) || (replacing && !_saveCopy(content, metaPath, saved))) {
+        if (!_note(tx, std::move(record), content) || (replacing && !_saveCopy(content, metaPath, saved))) {
             dropIncoming();
             return Result::Failed;
         }
@@ -680,7 +710,8 @@ RMStore::Result RMStore::remove(const ObjectKey& key, const TxKey& tx) {
     if (!exists(content)) return Result::Missing;
     if (tx.active()) {
         const std::string named = ".saved/" + std::to_string(++_next), saved = _savedFile(named);
-        if (!_note(tx, {'S', "", key.collection, key.name, named, "", ""}) || !_saveCopy(content, metaPath, saved))
+        if (!_note(tx, {'S', "", key.collection, key.name, named, "", ""}, content) ||
+            !_saveCopy(content, metaPath, saved))
             return Result::Failed;
         _synced(key);
         return Result::Done;
@@ -701,7 +732,8 @@ RMStore::Result RMStore::move(const ObjectKey& key, const std::string& targetCol
     if (content == toContent) return Result::Done;
     if (exists(toContent)) return Result::Exists;
     if (!_ensureCollection(targetCollection)) return Result::Failed;
-    if (tx.active() && !_note(tx, {'M', "", target.collection, target.name, "", key.collection, key.name}))
+    if (tx.active() &&
+        !_note(tx, {'M', "", target.collection, target.name, "", key.collection, key.name}, toContent, &content))
         return Result::Failed;
     if (rename(content.c_str(), toContent.c_str()) != 0) return Result::Failed;
     if (exists(metaPath) && _ensureMetaFolder(targetCollection)) rename(metaPath.c_str(), toMeta.c_str());

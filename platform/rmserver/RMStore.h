@@ -165,8 +165,10 @@ private:
                    ObjectMeta& meta);
     void _syncFolder(const std::string& path);
     bool _saveCopy(const std::string& content, const std::string& meta, const std::string& saved);
-    // Journals a change of `tx` before it is made.
-    bool _note(const TxKey& tx, JournalRecord record);
+    // Journals a change of `tx` before it is made; the object's content
+    // path `content` (and a moved object's former one, `from`) is held by
+    // `tx` from then on.
+    bool _note(const TxKey& tx, JournalRecord record, const std::string& content, const std::string* from = nullptr);
     bool _undo(const std::vector<JournalRecord>& entries);
     void _dropSaved(const std::vector<JournalRecord>& entries);
     // A journal's name of a saved copy made relative to the folder; false,
@@ -184,6 +186,8 @@ private:
     bool _sync = true;
     // The folders known to be there, so that a store makes none again.
     std::set<std::string> _folders;
+    // The collections whose folders are there, by their names.
+    std::set<std::string, std::less<>> _collections;
     // Whether each collection has a folder of the older layout's metadata
     // files, looked at once: a collection without one has no stale file
     // for a store to remove or a sync to reach.

@@ -1017,6 +1017,33 @@ TEST_F(VlormTest, KeepsAConnectionForRequestAfterRequestUntilAskedToClose) {
     close(refused);
 }
 
+// Each request is read on its own, however its worker read the one before:
+// an object named in the query of a content URL is not the object of the
+// next request on the connection, nor of a request on the worker's next
+// connection.
+TEST_F(VlormTest, ARequestTakesNothingFromTheOneReadBeforeIt) {
+    const std::string bytes = "named in a query";
+    ASSERT_EQ(store("C", "Q1", bytes).code(), 200);
+    const std::string named = "GET /vlorm/store?order=retrieve&collection=C&objname=Q1 HTTP/1.1\r\nauthorization: " +
+                              kGood + "\r\n\r\n";
+    const std::string unnamed =
+        "GET /vlorm/store HTTP/1.1\r\nauthorization: " + kGood + "\r\norder: retrieve\r\ncollection: C\r\n\r\n";
+    const std::string alone = roundTrip(rm.port, unnamed).status;
+    EXPECT_NE(alone, "HTTP/1.1 200 OK");
+    const int s = openConnection(rm.port);
+    ASSERT_GE(s, 0);
+    sendText(s, named);
+    EXPECT_EQ(readOne(s).body, bytes);
+    sendText(s, unnamed);
+    EXPECT_EQ(readOne(s).status, alone);
+    close(s);
+    // One connection after another, served by the workers in turn.
+    for (int n = 0; n < 8; ++n) {
+        EXPECT_EQ(roundTrip(rm.port, named).body, bytes);
+        EXPECT_EQ(roundTrip(rm.port, unnamed).status, alone);
+    }
+}
+
 // A kept connection pays no wait of its own: a hundred retrieves one after
 // another on it take well under the time the kernel's holding back of each
 // reply's last piece would cost (some 40 ms each).
