@@ -1,6 +1,7 @@
 #include "TabraTextIndexImpl.h"
 
 #include "KYTGlobals.h"
+#include "PKeptRooms.h"
 #include "PMutexWrapper.h"
 #include "PSessionKYT.h"
 #include "PThrow.h"
@@ -130,6 +131,12 @@ TabraTextIndex* TabraManager::copyTextIndex(const TabraTextIndex* index) {
 }
 
 TabraTextIndexWrapper::~TabraTextIndexWrapper() = default;
+
+namespace {
+using KeptHandles = PKeptRooms<sizeof(TabraTextIndexWrapper), 64>;
+}  // namespace
+
+VLO_KEPT_ROOMS_DEFINE(TabraTextIndexWrapper, KeptHandles)
 
 tqTextIndexKYT* TabraTextIndexWrapper::cloneWrapped(tqTextIndexKYT*) { return _manager->copyTextIndex(wrappedIndex()); }
 void TabraTextIndexWrapper::indexDefinition(const TQTextIndexDefKYT* definition) {

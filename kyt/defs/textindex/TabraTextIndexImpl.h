@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "PKeptRoomsOperators.h"
 #include "PMutex.h"
 #include "TextIndexSlots.h"
 #include "TextIndexWrapper.h"
@@ -92,6 +93,10 @@ class VLO_EXPORT TabraTextIndexWrapper
 public:
     using TypedWrapper::TypedWrapper;
     ~TabraTextIndexWrapper() override;
+
+    // Every getTextIndex of an attribute makes a handle that its caller
+    // soon gives back: the thread reuses the memory of those it freed.
+    VLO_KEPT_ROOMS_OPERATORS
 
     tqTextIndexKYT* cloneWrapped(tqTextIndexKYT* index) override;
     VLO_TABRA_TEXT_INDEX_CALLS
