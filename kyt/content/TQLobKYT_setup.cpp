@@ -193,6 +193,9 @@ int TQLobKYT::isLanCacheEnabled(TQString lanCache) {
         _debugWith([&] { return TQString("\n\tlanCache : ") + lanCache; });
         bool viaCache = false;
         _initRMConfig();
+        // One look-up of the configuration serves both definitions below:
+        // this runs for every part retrieved.
+        TQRMConfigurationMgmtKYT* configuration = _rmConfiguration();
         PConnectHandleKYT* handle = _getConnectHandle();
         const int defaultCode = handle != nullptr ? handle->getRMCode() : 0;
         TQAny option;
@@ -203,7 +206,7 @@ int TQLobKYT::isLanCacheEnabled(TQString lanCache) {
         PHeldDefKYT<TQResourceMgrDefKYT> defaultHeld;
         bool excluded = false;
         if (defaultCode > 0) {
-            heldRM(_rmConfiguration(), defaultCode, defaultHeld);
+            heldRM(configuration, defaultCode, defaultHeld);
             if (!defaultHeld.def) vloRaiseKYT<TQUsageError>(3901, {"TQLobKYT", "TQLobKYT::isLanCacheEnabled", __LINE__});
             excluded = defaultHeld.def->getPlatform() == 3;
         }
@@ -250,7 +253,7 @@ int TQLobKYT::isLanCacheEnabled(TQString lanCache) {
         http.setAuthorization("");
         if (!viaCache) {
             PHeldDefKYT<TQResourceMgrDefKYT> ownerHeld;
-            heldRM(_rmConfiguration(), _getRMCode(), ownerHeld);
+            heldRM(configuration, _getRMCode(), ownerHeld);
             TQResourceMgrDefKYT* ownerDef = ownerHeld.def;
             if (!ownerDef) vloRaiseKYT<TQUsageError>(3901, {"TQLobKYT", "TQLobKYT::isLanCacheEnabled", __LINE__});
             if (ownerDef->getPlatform() == 3) {
