@@ -130,7 +130,43 @@ int TQTimestamp::operator==(const TQTimestamp& other) const {
 
 int TQTimestamp::operator!=(const TQTimestamp& other) const { return !(*this == other); }
 
+namespace {
+
+char* twoDigits(char* out, int value) {
+    out[0] = static_cast<char>('0' + value / 10);
+    out[1] = static_cast<char>('0' + value % 10);
+    return out + 2;
+}
+
+}  // namespace
+
 TQString TQTimestamp::asString(const char* format) const {
+    // The standard form is written digit by digit: every part a find reads
+    // brings its time stamps in it. A year of other than four digits,
+    // nanoseconds out of their range or a separator the general path reads
+    // as part of its pattern take that path.
+    if (format == nullptr && _nanos >= 0 && _nanos <= 999999999 && _separator != '%' && _separator != '\0') {
+        const struct tm local = PCalendar::breakDown(_time);
+        const int year = local.tm_year + _yearOffset + 1900;
+        if (year >= 1000 && year <= 9999) {
+            char text[26];
+            char* out = twoDigits(twoDigits(text, year / 100), year % 100);
+            *out++ = '-';
+            out = twoDigits(out, local.tm_mon + 1);
+            *out++ = '-';
+            out = twoDigits(out, local.tm_mday);
+            *out++ = _separator;
+            out = twoDigits(out, local.tm_hour);
+            *out++ = '.';
+            out = twoDigits(out, local.tm_min);
+            *out++ = '.';
+            out = twoDigits(out, local.tm_sec);
+            *out++ = '.';
+            const int micros = _nanos / 1000;
+            out = twoDigits(twoDigits(twoDigits(out, micros / 10000), micros / 100 % 100), micros % 100);
+            return TQString(text, static_cast<unsigned long>(out - text));
+        }
+    }
     char standard[] = "%Y-%m-%d-%H.%M.%S";
     standard[8] = _separator;
     TQString text = PCalendar::format(_time, _yearOffset, format ? format : standard);

@@ -102,10 +102,8 @@ void TQLobKYT::_initDataMembers() {
     _resourceMeta->setContentLoaded(0);
     _resourceMeta->setInstanceOpenHandler(_classOpenHandler, true);
     _httpStream->setTimeOut(86400, 0);
-    if (getPidObject() == nullptr) {
-        TQPidKYT pid;
-        tqResource::setPidObject(&pid);
-    }
+    // The identifier is set by the construction that called this, with its
+    // object type: one made here would be replaced at once.
     tqXDO::setClassName("TQLobKYT");
     tqResource::setClassName("TQLobKYT");
 }

@@ -48,7 +48,7 @@ void TQLobKYT::_setCode(const char* method, const char* label, int TQLobKYT::*fi
         _logManager->trace_entry_exit(TQString("+ TQLobKYT::") + method + "(int code=" + TQString(code) + ")");
     this->*field = code;
     ((*_resourceMeta).*store)(code);
-    _debug(TQString("\n\tSet ") + label + " : " + TQString(code));
+    _debugWith([&] { return TQString("\n\tSet ") + label + " : " + TQString(code); });
     if (_logManager->isEnabled_trace_entry_exit())
         _logManager->trace_entry_exit(TQString("- TQLobKYT::") + method + "(int code)");
 }

@@ -90,18 +90,23 @@ TQRMInfoKYT* TQLobKYT::_chooseReplica(unsigned long n) {
     PLogManagerKYT* log = _logManager;
     _replicaInfo->resetPriorityRMTracker();
     TQRMInfoKYT* primary = _replicaInfo->getSpecificRMInfo(0);
-    _debug(TQString("\n\tPrimary RM Code : ") + TQString(primary->getRMCode()) + "\n\tPrimary RM Coll Code : " +
-           TQString(primary->getCollectionId()) + "\n\tPrimary RM rmflag : " + TQString(primary->getRMFlag()) +
-           "\n\tSys Admin says status of primary RM : " + availability(primary->getRMFlag()) +
-           "\n\tLibrary Server watchdog says status of primary RM : " + online(primary->getRMFlag()) +
-           "\n\tNumber of replicas : " + TQString(n - 1));
+    _debugWith([&] {
+        return TQString("\n\tPrimary RM Code : ") + TQString(primary->getRMCode()) +
+               "\n\tPrimary RM Coll Code : " + TQString(primary->getCollectionId()) +
+               "\n\tPrimary RM rmflag : " + TQString(primary->getRMFlag()) +
+               "\n\tSys Admin says status of primary RM : " + availability(primary->getRMFlag()) +
+               "\n\tLibrary Server watchdog says status of primary RM : " + online(primary->getRMFlag()) +
+               "\n\tNumber of replicas : " + TQString(n - 1);
+    });
     if (usable(primary->getRMFlag())) return primary;
     TQRMInfoKYT* best = _replicaInfo->getNextBestRMInfo();
     if (best != nullptr)
-        _debug(TQString("\n\tReplica #1 : ") + TQString(best->getRMCode()) + "\n\t\trmflag : " +
-               TQString(best->getRMFlag()) + "\n\t\tSys Admin says status of this RM : " +
-               availability(best->getRMFlag()) + "\n\t\tLibrary Server watchdog says status of this RM : " +
-               online(best->getRMFlag()));
+        _debugWith([&] {
+            return TQString("\n\tReplica #1 : ") + TQString(best->getRMCode()) +
+                   "\n\t\trmflag : " + TQString(best->getRMFlag()) +
+                   "\n\t\tSys Admin says status of this RM : " + availability(best->getRMFlag()) +
+                   "\n\t\tLibrary Server watchdog says status of this RM : " + online(best->getRMFlag());
+        });
     if (best != nullptr && usable(best->getRMFlag())) return best;
     if (marks(primary->getRMFlag()) & 0x04) {
         TQString first = primary->getRMName();
@@ -130,8 +135,10 @@ void TQLobKYT::_setBaseParms() {
         short after = _resourceMeta->getContentLength() > 0.0 ? static_cast<short>(before & 0xff73)
                                                               : static_cast<short>((before | 0x04) & 0xff77);
         _setResourceFlag(after);
-        _debug(TQString("\n\tReplica cardinality including primary RM : ") + TQString(n) +
-               "\n\tResource flag before: " + TQString(before) + "\n\tResource flag after: " + TQString(after));
+        _debugWith([&] {
+            return TQString("\n\tReplica cardinality including primary RM : ") + TQString(n) +
+                   "\n\tResource flag before: " + TQString(before) + "\n\tResource flag after: " + TQString(after);
+        });
 
         TQRMInfoKYT* chosen = nullptr;
         std::unique_ptr<TQResourceMgrDefKYT> def;
@@ -146,9 +153,12 @@ void TQLobKYT::_setBaseParms() {
             const int coll = _getCollCode();
             chosen = getORCreateRMInfo(code, coll);
             def.reset(_rmDef(code));
-            _debug(TQString("\n\tPrimary RM Code : ") + TQString(code) + "\n\tPrimary RM Coll Code : " + TQString(coll) +
-                   "\n\tPrimary rmflag : " + TQString(chosen->getRMFlag()) +
-                   "\n\tSys Admin says status of primary RM : " + availability(chosen->getRMFlag()));
+            _debugWith([&] {
+                return TQString("\n\tPrimary RM Code : ") + TQString(code) +
+                       "\n\tPrimary RM Coll Code : " + TQString(coll) +
+                       "\n\tPrimary rmflag : " + TQString(chosen->getRMFlag()) +
+                       "\n\tSys Admin says status of primary RM : " + availability(chosen->getRMFlag());
+            });
             if (marks(chosen->getRMFlag()) & 0x04) {
                 def.reset();
                 vloRaiseNamedKYT<TQUsageError>(7186, {"TQLobKYT", "TQLobKYT::_setBaseParms", __LINE__}, chosen->getRMName());
@@ -193,6 +203,9 @@ int TQLobKYT::isLanCacheEnabled(TQString lanCache) {
         _debugWith([&] { return TQString("\n\tlanCache : ") + lanCache; });
         bool viaCache = false;
         _initRMConfig();
+        // One look-up of the configuration serves both definitions below:
+        // this runs for every part retrieved.
+        TQRMConfigurationMgmtKYT* configuration = _rmConfiguration();
         PConnectHandleKYT* handle = _getConnectHandle();
         const int defaultCode = handle != nullptr ? handle->getRMCode() : 0;
         TQAny option;
@@ -203,7 +216,7 @@ int TQLobKYT::isLanCacheEnabled(TQString lanCache) {
         PHeldDefKYT<TQResourceMgrDefKYT> defaultHeld;
         bool excluded = false;
         if (defaultCode > 0) {
-            heldRM(_rmConfiguration(), defaultCode, defaultHeld);
+            heldRM(configuration, defaultCode, defaultHeld);
             if (!defaultHeld.def) vloRaiseKYT<TQUsageError>(3901, {"TQLobKYT", "TQLobKYT::isLanCacheEnabled", __LINE__});
             excluded = defaultHeld.def->getPlatform() == 3;
         }
@@ -250,7 +263,7 @@ int TQLobKYT::isLanCacheEnabled(TQString lanCache) {
         http.setAuthorization("");
         if (!viaCache) {
             PHeldDefKYT<TQResourceMgrDefKYT> ownerHeld;
-            heldRM(_rmConfiguration(), _getRMCode(), ownerHeld);
+            heldRM(configuration, _getRMCode(), ownerHeld);
             TQResourceMgrDefKYT* ownerDef = ownerHeld.def;
             if (!ownerDef) vloRaiseKYT<TQUsageError>(3901, {"TQLobKYT", "TQLobKYT::isLanCacheEnabled", __LINE__});
             if (ownerDef->getPlatform() == 3) {

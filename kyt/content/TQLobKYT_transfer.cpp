@@ -89,7 +89,8 @@ void TQLobKYT::_storeOnObjectServer(int request, int location) {
         const double announced = http.getContentLength();
         if (const OrderRow* row = rowOf(kStoreOrders, request)) {
             (http.*(row->build))();
-            _trace(TQString("TQLobKYT::storeOnObjectServer(): set the parameters for ") + row->label + " request");
+            if (_logManager->isEnabled_trace())
+                _trace(TQString("TQLobKYT::storeOnObjectServer(): set the parameters for ") + row->label + " request");
         }
         const TQString fileName = location == CONTENT_FROM_FILE ? getFullFileName() : TQString("");
         if (location == CONTENT_FROM_FILE) {
@@ -128,7 +129,9 @@ void TQLobKYT::_storeOnObjectServer(int request, int location) {
                 (location == CONTENT_FROM_MEM || location == CONTENT_FROM_FILE) && http.getContentLength() > 0;
             const TQString mime = _resourceMeta->getMime();
             if (location == CONTENT_FROM_MEM && bodyFollows) {
-                _debug(TQString("TQLobKYT::storeOnObjectServer(): CONTENT_FROM_MEM") + "\nMime Type: " + mime);
+                _debugWith([&] {
+                    return TQString("TQLobKYT::storeOnObjectServer(): CONTENT_FROM_MEM") + "\nMime Type: " + mime;
+                });
                 http.SendHeaderAndBuffer(getContentBytes() != nullptr ? getContentBytes()->getData() : "", headerSent);
             } else {
                 http.SendHeader(bodyFollows);
@@ -178,8 +181,9 @@ void TQLobKYT::_retrieveFromObjectServer(int request, int location) {
             isLanCacheEnabled("TRUE");
             if (const OrderRow* row = rowOf(kRetrieveOrders, request)) {
                 (http.*(row->build))();
-                _trace(TQString("TQLobKYT::_retrieveFromObjectServer(): set the parameters for ") + row->label +
-                       " request");
+                if (_logManager->isEnabled_trace())
+                    _trace(TQString("TQLobKYT::_retrieveFromObjectServer(): set the parameters for ") + row->label +
+                           " request");
             }
             // What the object can expect: the range asked for, else the
             // length the metadata records (unknown when negative).

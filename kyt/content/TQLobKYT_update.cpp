@@ -409,7 +409,9 @@ int TQLobKYT::_isOrgFileNameChanged() {
         const int result =
             PUtilCRUDKYT::isLSVersionAbove(static_cast<TQDDO*>(this), 8, 2, 0, 699) == 1 && _resourceMeta->isOrgFileNameChanged() == 1 ? 1
                                                                                                                     : 0;
-        _debug(TQString("TQLobKYT::_isOrgFileNameChanged(), the result is: ") + TQString(static_cast<long>(result)));
+        _debugWith([&] {
+            return TQString("TQLobKYT::_isOrgFileNameChanged(), the result is: ") + TQString(static_cast<long>(result));
+        });
         return result;
     });
 }

@@ -219,13 +219,12 @@ TQDDO* TQDatastoreKYT::_createDDOOfType(const char* objectType, long Flags, cons
         std::unique_ptr<TQDDO> ddo;
         if (classification == TQ_KYT_CLASS_RESOURCE_ITEM || classification == TQ_KYT_CLASS_DOCUMENT_PART) {
             ddo.reset(_createContentObject(view.def));
+            // The identifier is complete before the object takes its copy.
             TQPidKYT pid = newPid();
+            pid.setComponentTypeId(unsignedText(componentTypeId));
             ddo->setPidObject(&pid);
-            auto* held = dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject()));
-            if (held == nullptr) vloRaiseKYT<TQException>(3974, function);
-            TQPidKYT typed(*held);
-            typed.setComponentTypeId(unsignedText(componentTypeId));
-            ddo->setPidObject(&typed);
+            if (dynamic_cast<const TQPidKYT*>(ddo->getPidObject()) == nullptr)
+                vloRaiseKYT<TQException>(3974, function);
         } else {
             // A plain DDO keeps a copy of the identifier it is given, so the
             // identifier is complete before it is made: one copy, not three.

@@ -1,5 +1,6 @@
 #include "PRetrievePartItemKYT.h"
 
+#include <charconv>
 #include <cstring>
 #include <memory>
 
@@ -173,10 +174,18 @@ void PRetrievePartItemKYT::extractGetItemStruct(PSpParmKYT* reply, tqCollection*
 
 void PRetrievePartItemKYT::setPartInfoInDDOPid(long compTypeId, const char* compId, const char* itemId, short version,
                                                TQLobKYT* part) {
-    TQPidKYT pid(*part->getPidObject());
-    pid.setComponentTypeId(static_cast<const char*>(TQString(compTypeId)));
-    pid.setComponentId(compId);
-    pid.setItemId(itemId);
-    pid.setVersionNumber(static_cast<const char*>(TQString(static_cast<long>(version))));
-    part->setPidObject(&pid);
+    // Set where the part holds it: the part was just made for this reply,
+    // and a copy set over it cost a copy, a clone and two deletions a part.
+    if (part->getPidObject() == nullptr) {
+        TQPidKYT made;
+        part->setPidObject(&made);
+    }
+    auto* pid = const_cast<TQPidKYT*>(part->getPidObject());
+    char text[24];
+    *std::to_chars(text, text + sizeof text - 1, compTypeId).ptr = '\0';
+    pid->setComponentTypeId(text);
+    pid->setComponentId(compId);
+    pid->setItemId(itemId);
+    *std::to_chars(text, text + sizeof text - 1, static_cast<long>(version)).ptr = '\0';
+    pid->setVersionNumber(text);
 }

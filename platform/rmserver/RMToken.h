@@ -17,6 +17,7 @@
 // compile it into themselves; the digests are libcrypto's (TabraCrypto.h).
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "TabraCrypto.h"
 
@@ -65,8 +66,8 @@ inline std::string hex(const std::string& bytes) {
 inline std::string keyOf(const std::string& credentials) { return hmac(credentials, "vlo content token key"); }
 
 // Appends the seal of the token's fields to `out`.
-inline void appendSeal(std::string& out, const Keyed& key, const std::string& libName, const std::string& itemId,
-                       const std::string& access, const std::string& expiry, const std::string& nonce) {
+inline void appendSeal(std::string& out, const Keyed& key, std::string_view libName, std::string_view itemId,
+                       std::string_view access, std::string_view expiry, std::string_view nonce) {
     std::string message;
     message.reserve(libName.size() + itemId.size() + access.size() + expiry.size() + nonce.size() + 4);
     message.append(libName).append(1, '\n').append(itemId).append(1, '\n').append(access).append(1, '\n');
@@ -110,12 +111,15 @@ enum class Check { Good, Malformed, Expired, Forged, NoRight };
 // of library server `libName` at time `now`.
 inline Check check(const Keyed& key, const std::string& token, const std::string& libName,
                    const std::string& itemId, char access, int64_t now) {
-    std::string fields[5];
+    // The fields are read where the token holds them: the manager judges
+    // a token on every read.
+    const std::string_view text(token);
+    std::string_view fields[5];
     size_t from = 0;
     for (int i = 0; i < 5; ++i) {
-        const size_t dot = i < 4 ? token.find('.', from) : token.size();
-        if (dot == std::string::npos) return Check::Malformed;
-        fields[i] = token.substr(from, dot - from);
+        const size_t dot = i < 4 ? text.find('.', from) : text.size();
+        if (dot == std::string_view::npos) return Check::Malformed;
+        fields[i] = text.substr(from, dot - from);
         from = dot + 1;
     }
     if (fields[0] != "V1" || fields[1].empty() || fields[1].size() > 18 || fields[3].size() != 32 ||
@@ -126,10 +130,12 @@ inline Check check(const Keyed& key, const std::string& token, const std::string
         if (c < '0' || c > '9') return Check::Malformed;
         expiry = expiry * 10 + (c - '0');
     }
-    if (!tabracli::crypto::equalConstantTime(seal(key, libName, itemId, fields[2], fields[1], fields[3]), fields[4]))
-        return Check::Forged;
+    std::string sealed;
+    sealed.reserve(32);
+    appendSeal(sealed, key, libName, itemId, fields[2], fields[1], fields[3]);
+    if (!tabracli::crypto::equalConstantTime(sealed, std::string(fields[4]))) return Check::Forged;
     if (now >= expiry) return Check::Expired;
-    if (fields[2].find(access) == std::string::npos) return Check::NoRight;
+    if (fields[2].find(access) == std::string_view::npos) return Check::NoRight;
     return Check::Good;
 }
 

@@ -203,6 +203,30 @@ TEST(TQTimestamp, PrintsSixDigitsWhateverTheFormat) {
     EXPECT_STREQ(TQTimestamp(1950, 1, 2, 3, 4, 5, 0).asString(nullptr), "1950-01-02-03.04.05.000000");
 }
 
+// The standard form, written digit by digit, reads as the same pattern
+// given explicitly, down to years of other than four digits, nanoseconds
+// out of range and separators the pattern itself would read.
+TEST(TQTimestamp, StandardFormIsTheExplicitPattern) {
+    struct Case { int year, month, day, hours, minutes, seconds, nanos; char separator; };
+    const Case cases[] = {
+        {2004, 2, 29, 10, 11, 12, 5000, '-'},     {1950, 1, 2, 3, 4, 5, 0, '-'},
+        {2050, 12, 31, 23, 59, 59, 999999999, ' '}, {1000, 1, 1, 0, 0, 0, 1000, 'T'},
+        {9999, 6, 15, 12, 30, 45, 123456789, '-'},  {999, 3, 4, 5, 6, 7, 1000, '-'},
+        {10000, 3, 4, 5, 6, 7, 1000, '-'},          {2004, 2, 29, 10, 11, 12, -1, '-'},
+        {2004, 2, 29, 10, 11, 12, 1000000000, '-'}, {2004, 2, 29, 10, 11, 12, 999, '%'},
+        {2004, 2, 29, 10, 11, 12, 999, '\0'},
+    };
+    for (const Case& c : cases) {
+        TQTimestamp t(c.year, c.month, c.day, c.hours, c.minutes, c.seconds, 0, -1, c.separator);
+        t.setNanos(c.nanos);
+        char pattern[] = "%Y-%m-%d-%H.%M.%S";
+        pattern[8] = c.separator;
+        const std::string explicitForm(static_cast<const char*>(t.asString(pattern)));
+        EXPECT_EQ(std::string(static_cast<const char*>(t.asString(nullptr))), explicitForm)
+            << c.year << " " << c.nanos << " " << static_cast<int>(c.separator);
+    }
+}
+
 TEST(TQTimestamp, EqualityTakesEveryPartAndTheSeparator) {
     const TQTimestamp a(2004, 2, 29, 10, 11, 12, 1000, -1, '-');
     TQTimestamp b(a);
