@@ -89,7 +89,6 @@ bool ensureRoom(char*& buffer, int32_t& size, int32_t used, int64_t needed, int6
     if (newSize > INT32_MAX || newSize < static_cast<int64_t>(used) + needed) return false;
     char* grown = static_cast<char*>(std::realloc(buffer, static_cast<size_t>(newSize)));
     if (grown == nullptr) return false;
-    std::memset(grown + size, 0, static_cast<size_t>(newSize - size));
     if (tracing())
         traceText(printed("  ******** Reallocate %s from %d to %d", which, size, static_cast<int>(newSize)));
     buffer = grown;
@@ -210,8 +209,11 @@ long KYTParmInitNULL(_KYTPARMLOB_STRUCT* block) {
 
 long KYTParmInitForBuild(_KYTPARMLOB_STRUCT* block, long size) {
     if (size < KYTPARM_HEADER_SIZE || size > INT32_MAX) size = KYTPARM_DEFAULT_SIZE;
-    block->clob = static_cast<char*>(std::calloc(static_cast<size_t>(size), 1));
-    block->blob = static_cast<char*>(std::calloc(static_cast<size_t>(size), 1));
+    // Nothing past what is written is sent, and an answer is read only
+    // within what came back: the parts are not cleared (a get-item call's
+    // are tens of kilobytes each).
+    block->clob = static_cast<char*>(std::malloc(static_cast<size_t>(size)));
+    block->blob = static_cast<char*>(std::malloc(static_cast<size_t>(size)));
     block->marker = KYTPARM_MARKER;
     block->clobSize = block->blobSize = static_cast<int32_t>(size);
     block->clobUsed = 0;
@@ -224,6 +226,7 @@ long KYTParmInitForBuild(_KYTPARMLOB_STRUCT* block, long size) {
         block->clobSize = block->blobSize = block->blobUsed = 0;
         return KYTPARM_TOO_LONG;
     }
+    std::memset(block->blob, 0, KYTPARM_HEADER_SIZE);
     writeField<int16_t>(block->blob, KYTPARM_MARKER);
     traceBlock("Init Build", size, size);
     return KYTPARM_OK;
@@ -350,6 +353,8 @@ long KYTParmBuildList(_KYTPARMLOB_STRUCT* block, ...) {
 
 long KYTParmPrepForSend(_KYTPARMLOB_STRUCT* block) {
     if (block->blob == nullptr) return KYTPARM_OK;
+    // An empty character part goes as one zero byte.
+    if (block->clobUsed == 0 && block->clob != nullptr) block->clob[0] = 0;
     if (block->clobUsed == 0) block->clobUsed = 1;
     writeField<int32_t>(block->blob + 2, block->clobUsed);
     writeField<int32_t>(block->blob + 6, block->blobUsed);
