@@ -184,7 +184,11 @@ bool buildInRoom(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short data
     writeField<int32_t>(at + 4, static_cast<int32_t>(length));
     block->blobUsed += KYTPARM_ELEMENT_HEADER_SIZE;
     if (fixed != 0) {
-        std::memcpy(at + KYTPARM_ELEMENT_HEADER_SIZE, value, static_cast<size_t>(fixed));
+        // One copy of a known width each, which the compiler writes in place.
+        char* to = at + KYTPARM_ELEMENT_HEADER_SIZE;
+        if (fixed == 2) std::memcpy(to, value, 2);
+        else if (fixed == 4) std::memcpy(to, value, 4);
+        else std::memcpy(to, value, 8);
         block->blobUsed += fixed;
     } else {
         std::memcpy(block->clob + block->clobUsed, value, static_cast<size_t>(length));

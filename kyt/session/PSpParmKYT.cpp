@@ -1,6 +1,7 @@
 #include "PSpParmKYT.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "KYTParm.h"
@@ -109,6 +110,11 @@ void PSpParmKYT::_build(short elementId, unsigned short dataType, long length, c
 }
 
 void PSpParmKYT::store(short elementId, long value) {
+    if (value >= INT32_MIN && value <= INT32_MAX) {
+        const int32_t v = static_cast<int32_t>(value);
+        _build(elementId, KYTPARM_LONG, 4, &v);
+        return;
+    }
     const int previous = _buildFailed;
     _buildFailed = 1;  // until the value is known to fit
     const int32_t v = elementLong("PSpParmKYT::store", elementId, value);
