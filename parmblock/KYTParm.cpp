@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <system_error>
 
 #include "PLogFloor.h"
 #include "TQLogAccessor.h"
@@ -430,8 +431,16 @@ long KYTParmInitForParseNoOffset(_KYTPARMLOB_STRUCT* block, char* clob, char* bl
 namespace {
 
 // A decimal written with either mark as its point: the other mark becomes
-// the locale's before the text is read.
-double decimalOf(char* work, bool trace) {
+// the locale's before the text is read. The usual text, a number of digits
+// with a point and nothing else, is read without the locale, to the same
+// value; any other is read as strtod reads it.
+double decimalOf(char* work, int32_t length, bool trace) {
+    const bool digitFirst = work[0] >= '0' && work[0] <= '9';
+    if (!trace && (digitFirst || (work[0] == '-' && work[1] >= '0' && work[1] <= '9'))) {
+        double value = 0;
+        const auto read = std::from_chars(work, work + length, value);
+        if (read.ec == std::errc() && read.ptr == work + length) return value;
+    }
     const char point = std::localeconv()->decimal_point[0];
     const char other = point == ',' ? '.' : ',';
     bool replaced = false;
@@ -483,7 +492,7 @@ long extractText(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short data
         char work[65] = {};
         std::memcpy(work, text, static_cast<size_t>(count));
         block->clobUsed += count + 4;
-        const double number = decimalOf(work, trace);
+        const double number = decimalOf(work, count, trace);
         std::memcpy(destination, &number, sizeof number);
         if (trace) description = printed("double: %-.32e", number);
     }
