@@ -530,9 +530,36 @@ long extractFixed(_KYTPARMLOB_STRUCT* block, bool swap, short elementId, unsigne
 
 }  // namespace
 
+namespace {
+
+// The elements read most: a short or a long of this writer's byte order,
+// not null, that the block holds whole, read in place with tracing off.
+// False, the block untouched, for every other: the general path reads it.
+bool extractInPlace(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dataType, long bufferLength,
+                    void* destination) {
+    if (dataType != KYTPARM_SHORT && dataType != KYTPARM_LONG) return false;
+    const int32_t width = dataType == KYTPARM_SHORT ? 2 : 4;
+    if (block->marker != KYTPARM_MARKER || block->blob == nullptr || block->blobUsed < 0 || destination == nullptr ||
+        static_cast<int64_t>(block->blobUsed) + KYTPARM_ELEMENT_HEADER_SIZE + width > block->blobSize ||
+        !plog::quietAt(TQLogPriority_default::TRACE_INT))
+        return false;
+    const char* at = block->blob + block->blobUsed;
+    const int32_t length = readField<int32_t>(at + 4, false);
+    if (readField<int16_t>(at, false) != elementId || readField<uint16_t>(at + 2, false) != dataType || length < 0 ||
+        length > bufferLength)
+        return false;
+    if (width == 2) std::memcpy(destination, at + KYTPARM_ELEMENT_HEADER_SIZE, 2);
+    else std::memcpy(destination, at + KYTPARM_ELEMENT_HEADER_SIZE, 4);
+    block->blobUsed += KYTPARM_ELEMENT_HEADER_SIZE + width;
+    return true;
+}
+
+}  // namespace
+
 long KYTParmExtract(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dataType, long bufferLength,
                     short* nullIndicator, void* destination) {
     if (nullIndicator != nullptr) *nullIndicator = 0;
+    if (extractInPlace(block, elementId, dataType, bufferLength, destination)) return KYTPARM_OK;
     const bool swap = block->marker != KYTPARM_MARKER;
     if (block->blob == nullptr || block->blobUsed < 0 ||
         static_cast<int64_t>(block->blobUsed) + KYTPARM_ELEMENT_HEADER_SIZE > block->blobSize) {
