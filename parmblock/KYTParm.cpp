@@ -333,10 +333,43 @@ namespace {
 
 }  // namespace
 
-long KYTParmBuild(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dataType, long length,
-                  const void* value) {
+namespace {
+
+// The most common elements of all, a short or a long (not null) into room
+// the block has, while tracing is off: written without a call, so that the
+// writing needs no frame. False, the block untouched, for every other.
+inline bool buildFixedInRoom(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dataType, long length,
+                             const void* value) {
+    if ((dataType != KYTPARM_SHORT && dataType != KYTPARM_LONG) || elementId == 0 || length < 0 ||
+        length > INT32_MAX || value == nullptr || block->blob == nullptr ||
+        !plog::quietAt(TQLogPriority_default::TRACE_INT))
+        return false;
+    const int32_t width = dataType == KYTPARM_SHORT ? 2 : 4;
+    // As buildInRoom asks: never less than 10 bytes of room.
+    const int64_t needed = KYTPARM_ELEMENT_HEADER_SIZE + (width > 2 ? width : 2);
+    if (static_cast<int64_t>(block->blobSize) < static_cast<int64_t>(block->blobUsed) + needed) return false;
+    char* at = block->blob + block->blobUsed;
+    writeField<int16_t>(at, elementId);
+    writeField<uint16_t>(at + 2, dataType);
+    writeField<int32_t>(at + 4, static_cast<int32_t>(length));
+    if (width == 2) std::memcpy(at + KYTPARM_ELEMENT_HEADER_SIZE, value, 2);
+    else std::memcpy(at + KYTPARM_ELEMENT_HEADER_SIZE, value, 4);
+    block->blobUsed += KYTPARM_ELEMENT_HEADER_SIZE + width;
+    return true;
+}
+
+[[gnu::noinline]] long buildAny(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dataType, long length,
+                                const void* value) {
     if (buildInRoom(block, elementId, dataType, length, value)) return KYTPARM_OK;
     return buildElement(block, elementId, dataType, length, value);
+}
+
+}  // namespace
+
+long KYTParmBuild(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dataType, long length,
+                  const void* value) {
+    if (buildFixedInRoom(block, elementId, dataType, length, value)) return KYTPARM_OK;
+    return buildAny(block, elementId, dataType, length, value);
 }
 
 long KYTParmBuildList(_KYTPARMLOB_STRUCT* block, ...) {
