@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <system_error>
 
 #include "PLogFloor.h"
 #include "TQLogAccessor.h"
@@ -89,7 +90,6 @@ bool ensureRoom(char*& buffer, int32_t& size, int32_t used, int64_t needed, int6
     if (newSize > INT32_MAX || newSize < static_cast<int64_t>(used) + needed) return false;
     char* grown = static_cast<char*>(std::realloc(buffer, static_cast<size_t>(newSize)));
     if (grown == nullptr) return false;
-    std::memset(grown + size, 0, static_cast<size_t>(newSize - size));
     if (tracing())
         traceText(printed("  ******** Reallocate %s from %d to %d", which, size, static_cast<int>(newSize)));
     buffer = grown;
@@ -185,7 +185,11 @@ bool buildInRoom(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short data
     writeField<int32_t>(at + 4, static_cast<int32_t>(length));
     block->blobUsed += KYTPARM_ELEMENT_HEADER_SIZE;
     if (fixed != 0) {
-        std::memcpy(at + KYTPARM_ELEMENT_HEADER_SIZE, value, static_cast<size_t>(fixed));
+        // One copy of a known width each, which the compiler writes in place.
+        char* to = at + KYTPARM_ELEMENT_HEADER_SIZE;
+        if (fixed == 2) std::memcpy(to, value, 2);
+        else if (fixed == 4) std::memcpy(to, value, 4);
+        else std::memcpy(to, value, 8);
         block->blobUsed += fixed;
     } else {
         std::memcpy(block->clob + block->clobUsed, value, static_cast<size_t>(length));
@@ -210,8 +214,11 @@ long KYTParmInitNULL(_KYTPARMLOB_STRUCT* block) {
 
 long KYTParmInitForBuild(_KYTPARMLOB_STRUCT* block, long size) {
     if (size < KYTPARM_HEADER_SIZE || size > INT32_MAX) size = KYTPARM_DEFAULT_SIZE;
-    block->clob = static_cast<char*>(std::calloc(static_cast<size_t>(size), 1));
-    block->blob = static_cast<char*>(std::calloc(static_cast<size_t>(size), 1));
+    // Nothing past what is written is sent, and an answer is read only
+    // within what came back: the parts are not cleared (a get-item call's
+    // are tens of kilobytes each).
+    block->clob = static_cast<char*>(std::malloc(static_cast<size_t>(size)));
+    block->blob = static_cast<char*>(std::malloc(static_cast<size_t>(size)));
     block->marker = KYTPARM_MARKER;
     block->clobSize = block->blobSize = static_cast<int32_t>(size);
     block->clobUsed = 0;
@@ -224,6 +231,7 @@ long KYTParmInitForBuild(_KYTPARMLOB_STRUCT* block, long size) {
         block->clobSize = block->blobSize = block->blobUsed = 0;
         return KYTPARM_TOO_LONG;
     }
+    std::memset(block->blob, 0, KYTPARM_HEADER_SIZE);
     writeField<int16_t>(block->blob, KYTPARM_MARKER);
     traceBlock("Init Build", size, size);
     return KYTPARM_OK;
@@ -325,10 +333,43 @@ namespace {
 
 }  // namespace
 
-long KYTParmBuild(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dataType, long length,
-                  const void* value) {
+namespace {
+
+// The most common elements of all, a short or a long (not null) into room
+// the block has, while tracing is off: written without a call, so that the
+// writing needs no frame. False, the block untouched, for every other.
+inline bool buildFixedInRoom(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dataType, long length,
+                             const void* value) {
+    if ((dataType != KYTPARM_SHORT && dataType != KYTPARM_LONG) || elementId == 0 || length < 0 ||
+        length > INT32_MAX || value == nullptr || block->blob == nullptr ||
+        !plog::quietAt(TQLogPriority_default::TRACE_INT))
+        return false;
+    const int32_t width = dataType == KYTPARM_SHORT ? 2 : 4;
+    // As buildInRoom asks: never less than 10 bytes of room.
+    const int64_t needed = KYTPARM_ELEMENT_HEADER_SIZE + (width > 2 ? width : 2);
+    if (static_cast<int64_t>(block->blobSize) < static_cast<int64_t>(block->blobUsed) + needed) return false;
+    char* at = block->blob + block->blobUsed;
+    writeField<int16_t>(at, elementId);
+    writeField<uint16_t>(at + 2, dataType);
+    writeField<int32_t>(at + 4, static_cast<int32_t>(length));
+    if (width == 2) std::memcpy(at + KYTPARM_ELEMENT_HEADER_SIZE, value, 2);
+    else std::memcpy(at + KYTPARM_ELEMENT_HEADER_SIZE, value, 4);
+    block->blobUsed += KYTPARM_ELEMENT_HEADER_SIZE + width;
+    return true;
+}
+
+[[gnu::noinline]] long buildAny(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dataType, long length,
+                                const void* value) {
     if (buildInRoom(block, elementId, dataType, length, value)) return KYTPARM_OK;
     return buildElement(block, elementId, dataType, length, value);
+}
+
+}  // namespace
+
+long KYTParmBuild(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dataType, long length,
+                  const void* value) {
+    if (buildFixedInRoom(block, elementId, dataType, length, value)) return KYTPARM_OK;
+    return buildAny(block, elementId, dataType, length, value);
 }
 
 long KYTParmBuildList(_KYTPARMLOB_STRUCT* block, ...) {
@@ -350,6 +391,8 @@ long KYTParmBuildList(_KYTPARMLOB_STRUCT* block, ...) {
 
 long KYTParmPrepForSend(_KYTPARMLOB_STRUCT* block) {
     if (block->blob == nullptr) return KYTPARM_OK;
+    // An empty character part goes as one zero byte.
+    if (block->clobUsed == 0 && block->clob != nullptr) block->clob[0] = 0;
     if (block->clobUsed == 0) block->clobUsed = 1;
     writeField<int32_t>(block->blob + 2, block->clobUsed);
     writeField<int32_t>(block->blob + 6, block->blobUsed);
@@ -421,8 +464,16 @@ long KYTParmInitForParseNoOffset(_KYTPARMLOB_STRUCT* block, char* clob, char* bl
 namespace {
 
 // A decimal written with either mark as its point: the other mark becomes
-// the locale's before the text is read.
-double decimalOf(char* work, bool trace) {
+// the locale's before the text is read. The usual text, a number of digits
+// with a point and nothing else, is read without the locale, to the same
+// value; any other is read as strtod reads it.
+double decimalOf(char* work, int32_t length, bool trace) {
+    const bool digitFirst = work[0] >= '0' && work[0] <= '9';
+    if (!trace && (digitFirst || (work[0] == '-' && work[1] >= '0' && work[1] <= '9'))) {
+        double value = 0;
+        const auto read = std::from_chars(work, work + length, value);
+        if (read.ec == std::errc() && read.ptr == work + length) return value;
+    }
     const char point = std::localeconv()->decimal_point[0];
     const char other = point == ',' ? '.' : ',';
     bool replaced = false;
@@ -474,7 +525,7 @@ long extractText(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short data
         char work[65] = {};
         std::memcpy(work, text, static_cast<size_t>(count));
         block->clobUsed += count + 4;
-        const double number = decimalOf(work, trace);
+        const double number = decimalOf(work, count, trace);
         std::memcpy(destination, &number, sizeof number);
         if (trace) description = printed("double: %-.32e", number);
     }
@@ -512,9 +563,36 @@ long extractFixed(_KYTPARMLOB_STRUCT* block, bool swap, short elementId, unsigne
 
 }  // namespace
 
+namespace {
+
+// The elements read most: a short or a long of this writer's byte order,
+// not null, that the block holds whole, read in place with tracing off.
+// False, the block untouched, for every other: the general path reads it.
+bool extractInPlace(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dataType, long bufferLength,
+                    void* destination) {
+    if (dataType != KYTPARM_SHORT && dataType != KYTPARM_LONG) return false;
+    const int32_t width = dataType == KYTPARM_SHORT ? 2 : 4;
+    if (block->marker != KYTPARM_MARKER || block->blob == nullptr || block->blobUsed < 0 || destination == nullptr ||
+        static_cast<int64_t>(block->blobUsed) + KYTPARM_ELEMENT_HEADER_SIZE + width > block->blobSize ||
+        !plog::quietAt(TQLogPriority_default::TRACE_INT))
+        return false;
+    const char* at = block->blob + block->blobUsed;
+    const int32_t length = readField<int32_t>(at + 4, false);
+    if (readField<int16_t>(at, false) != elementId || readField<uint16_t>(at + 2, false) != dataType || length < 0 ||
+        length > bufferLength)
+        return false;
+    if (width == 2) std::memcpy(destination, at + KYTPARM_ELEMENT_HEADER_SIZE, 2);
+    else std::memcpy(destination, at + KYTPARM_ELEMENT_HEADER_SIZE, 4);
+    block->blobUsed += KYTPARM_ELEMENT_HEADER_SIZE + width;
+    return true;
+}
+
+}  // namespace
+
 long KYTParmExtract(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dataType, long bufferLength,
                     short* nullIndicator, void* destination) {
     if (nullIndicator != nullptr) *nullIndicator = 0;
+    if (extractInPlace(block, elementId, dataType, bufferLength, destination)) return KYTPARM_OK;
     const bool swap = block->marker != KYTPARM_MARKER;
     if (block->blob == nullptr || block->blobUsed < 0 ||
         static_cast<int64_t>(block->blobUsed) + KYTPARM_ELEMENT_HEADER_SIZE > block->blobSize) {

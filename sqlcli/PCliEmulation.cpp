@@ -9,6 +9,7 @@
 #include <optional>
 #include <strings.h>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -514,11 +515,13 @@ SQLRETURN execute(SQLHSTMT stmt) {
     return SQL_SUCCEEDED(rc) ? raw.SQLExecute(stmt) : rc;
 }
 
+// Looks at the text's head in place: a call's text is not copied to be
+// told from other statements.
 bool isCall(const SQLCHAR* text, SQLINTEGER length) {
-    std::string head(reinterpret_cast<const char*>(text),
-                     length == SQL_NTS ? std::strlen(reinterpret_cast<const char*>(text)) : size_t(length));
+    const std::string_view head(reinterpret_cast<const char*>(text),
+                                length == SQL_NTS ? std::strlen(reinterpret_cast<const char*>(text)) : size_t(length));
     size_t at = head.find_first_not_of(" \t\r\n{");
-    return at != std::string::npos && head.size() - at > 5 && strncasecmp(head.c_str() + at, "CALL", 4) == 0 &&
+    return at != std::string_view::npos && head.size() - at > 5 && strncasecmp(head.data() + at, "CALL", 4) == 0 &&
            std::isspace(static_cast<unsigned char>(head[at + 4]));
 }
 

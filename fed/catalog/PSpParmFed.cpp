@@ -1,5 +1,6 @@
 #include "PSpParmFed.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -136,8 +137,15 @@ long PSpParmFed::bindBlock(int number) {
 
 void PSpParmFed::extractLobParameters() {
     // The answer came back in the buffers that were sent: read it only
-    // within their real sizes, whatever its header claims.
-    KYTParmInitForParseBounded(_current, _current->clob, _current->clobSize, _current->blob, _current->blobSize, 0);
+    // within their real sizes, whatever its header claims, and within what
+    // was sent or came back (the parts are not cleared past what was
+    // written).
+    auto held = [](long size, long sent, long indicator) {
+        return indicator == SQL_NO_TOTAL ? size : std::min(size, std::max(sent, indicator));
+    };
+    const long clobHeld = held(_current->clobSize, _current->clobUsed, _clobIndicator);
+    const long blobHeld = held(_current->blobSize, _current->blobUsed, _blobIndicator);
+    KYTParmInitForParseBounded(_current, _current->clob, clobHeld, _current->blob, blobHeld, 0);
 }
 
 long PSpParmFed::callSP() {

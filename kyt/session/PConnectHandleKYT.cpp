@@ -21,11 +21,9 @@ void copyField(char* field, int size, const char* text) {
 
 const char* orEmpty(const char* text) { return text != nullptr ? text : ""; }
 
-// The handles of the process whose user has a trace level of the library
-// server: while there is none, a logger need not look for its session's.
-std::atomic<int> tracedHandles{0};
-
 }  // namespace
+
+std::atomic<int> PConnectHandleKYT::_tracedHandles{0};
 
 PConnectHandleKYT::PConnectHandleKYT(KYT::Connection* connection, tqDatastore* datastore)
     : _traceServerLevel(0), _privSetCode(0), _grantSetCode(0), _thirdCode(0), _rmCode(0), _collCode(0),
@@ -126,9 +124,8 @@ TQString& PConnectHandleKYT::getLSTuple() { return _lsTuple; }
 // turns on or off; the exchange makes each turn count once.
 void PConnectHandleKYT::setTraceServerLevel(short level) {
     const short was = _traceServerLevel.exchange(level);
-    if ((was != 0) != (level != 0)) tracedHandles.fetch_add(level != 0 ? 1 : -1, std::memory_order_relaxed);
+    if ((was != 0) != (level != 0)) _tracedHandles.fetch_add(level != 0 ? 1 : -1, std::memory_order_relaxed);
 }
-bool PConnectHandleKYT::anyTraceServerLevel() { return tracedHandles.load(std::memory_order_relaxed) != 0; }
 short PConnectHandleKYT::getTraceServerLevel() { return _traceServerLevel; }
 void PConnectHandleKYT::setConnectionTimeout(long seconds) { _connectionTimeout = seconds; }
 long PConnectHandleKYT::getConnectionTimeout() { return _connectionTimeout; }

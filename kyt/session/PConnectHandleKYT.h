@@ -45,8 +45,9 @@ public:
     TQString& getLSTuple();
     void setTraceServerLevel(short level);
     short getTraceServerLevel();
-    // False while no handle of the process has a trace level (one read).
-    static bool anyTraceServerLevel();
+    // False while no handle of the process has a trace level (one read,
+    // in place: every trace question of the connector asks it).
+    static bool anyTraceServerLevel() { return _tracedHandles.load(std::memory_order_relaxed) != 0; }
     void setConnectionTimeout(long seconds);
     long getConnectionTimeout();
     void setDBType(short dbType);
@@ -123,6 +124,11 @@ public:
     void parseLSVersion();
 
 private:
+    // The handles of the process whose user has a trace level of the
+    // library server: while there is none, a logger need not look for its
+    // session's.
+    static std::atomic<int> _tracedHandles;
+
     PConnectHandleKYT(const PConnectHandleKYT&) = delete;
     PConnectHandleKYT& operator=(const PConnectHandleKYT&) = delete;
 

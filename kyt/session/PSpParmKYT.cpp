@@ -1,5 +1,7 @@
 #include "PSpParmKYT.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "KYTParm.h"
@@ -51,6 +53,7 @@ void PSpParmKYT::_initAllParameters() {
     _traceLevel = 0;
     _buildFailed = 0;
     _clobCapacity = _blobCapacity = 0;
+    _clobSent = _blobSent = 0;
     _handle = nullptr;
     _textDirection = KYT::PARAM_IN;
 }
@@ -107,6 +110,11 @@ void PSpParmKYT::_build(short elementId, unsigned short dataType, long length, c
 }
 
 void PSpParmKYT::store(short elementId, long value) {
+    if (value >= INT32_MIN && value <= INT32_MAX) {
+        const int32_t v = static_cast<int32_t>(value);
+        _build(elementId, KYTPARM_LONG, 4, &v);
+        return;
+    }
     const int previous = _buildFailed;
     _buildFailed = 1;  // until the value is known to fit
     const int32_t v = elementLong("PSpParmKYT::store", elementId, value);
@@ -160,6 +168,8 @@ void PSpParmKYT::bind(int index, KYT::ParamType type) {
     KYTParmPrepForSend(&_block);
     _clobCapacity = _block.clobSize;
     _blobCapacity = _block.blobSize;
+    _clobSent = _block.clobUsed;
+    _blobSent = _block.blobUsed;
     const unsigned int clobIndex = static_cast<unsigned int>(index);
     bindLob(*_statement, _clob, _block.clob, _block.clobSize, _block.clobUsed, clobIndex, type);
     bindLob(*_statement, _blob, _block.blob, _block.blobSize, _block.blobUsed, clobIndex + 1, type);
@@ -192,14 +202,31 @@ const TQString& PSpParmKYT::getName() { return _statement->getName(); }
 long PSpParmKYT::clobLength() { return _block.clobSize; }
 long PSpParmKYT::blobLength() { return _block.blobSize; }
 
+namespace {
+
+// The bytes of a sent part that hold something after the call: what was
+// sent, or the longer answer the driver says came back, within the buffer.
+long answered(const KYT::Lob* lob, int32_t sent, int32_t capacity) {
+    const long back = lob != nullptr ? static_cast<long>(lob->length()) : 0;
+    return std::min<long>(capacity, std::max<long>(sent, back));
+}
+
+}  // namespace
+
 void PSpParmKYT::extractLobParameters() {
     // The answer came back in the buffers that were sent: read it only
     // within their real sizes, whatever its header claims.
     if (_clobCapacity == 0 && _blobCapacity == 0) {
         _clobCapacity = _block.clobSize;
         _blobCapacity = _block.blobSize;
+        _clobSent = _clobCapacity;
+        _blobSent = _blobCapacity;
     }
-    KYTParmInitForParseBounded(&_block, _block.clob, _clobCapacity, _block.blob, _blobCapacity, 0);
+    // Of each buffer only what was sent or came back holds bytes: the parts
+    // are not cleared past what was written.
+    const long clobHeld = answered(_clob, _clobSent, _clobCapacity);
+    const long blobHeld = answered(_blob, _blobSent, _blobCapacity);
+    KYTParmInitForParseBounded(&_block, _block.clob, clobHeld, _block.blob, blobHeld, 0);
 }
 
 long PSpParmKYT::extractShort(short elementId, short& value) {

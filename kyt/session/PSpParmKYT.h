@@ -92,6 +92,8 @@ private:
     int _buildFailed;
     int32_t _clobCapacity;    // the buffers' real sizes, for reading the answer
     int32_t _blobCapacity;
+    int32_t _clobSent;        // the bytes of each part sent, the rest unwritten
+    int32_t _blobSent;
     // The session whose client information and token are parameters 7 and
     // 8, bound when the call runs (null: both are null parameters).
     PConnectHandleKYT* _handle;

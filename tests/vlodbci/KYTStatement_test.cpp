@@ -330,6 +330,9 @@ TEST_F(DbciTest, InOutLargeObjectsAreWrittenBackWithinTheirBuffers) {
     EXPECT_EQ(std::string(cbuf.data()), std::string(16, 'c'));
     EXPECT_EQ(cbuf[17], '#');
     EXPECT_EQ(std::string(bbuf.data(), 3), "\x01\x02\x03");
+    // Each object's length is now what came back, never more than its buffer.
+    EXPECT_EQ(c.length(), 17u);
+    EXPECT_EQ(b.length(), 3u);
 }
 
 TEST_F(DbciTest, LargeObjectsOutliveTheirStatementOnlyForDeletion) {

@@ -165,7 +165,7 @@ void PTabraCallableStatement::bind(unsigned int param, IResultSet* resultSet) {
 void PTabraCallableStatement::_bindLob(unsigned int param, PTabraLob* lob, bool binary, ParamType paramType) {
     _checkAttached("KYT::PTabraCallableStatement::bind");
     _checkPosition(param, "KYT::PTabraCallableStatement::bind");
-    unsigned int length = lob->_length();
+    unsigned int length = lob->_column > 0 ? lob->_length() : lob->_capacity();
     void* buffer = lob->_buffer;
     SQLLEN capacity = SQLLEN(length);
     if (!buffer) {

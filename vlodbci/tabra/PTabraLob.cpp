@@ -1,5 +1,7 @@
 #include "PTabraLob.h"
 
+#include <algorithm>
+
 #include "PTabraConnection.h"
 #include "PThrow.h"
 
@@ -48,9 +50,18 @@ unsigned int PTabraLob::_length() const {
         }
         cli.SQLFreeHandle(SQL_HANDLE_STMT, temporary);
         _lengthField = length;
+        return _capacity();
     }
-    return _lengthField < 0 ? 0 : static_cast<unsigned int>(_lengthField);
+    // A parameter object's value is what its buffer holds: the amount
+    // written before the call, the length the call answered after it (a
+    // longer answer, or one of unknown length, fills the buffer).
+    if (_buffer == nullptr) return _capacity();
+    if (_indicator == SQL_NO_TOTAL) return _capacity();
+    if (_indicator < 0) return 0;
+    return static_cast<unsigned int>(std::min<SQLLEN>(_indicator, SQLLEN(_capacity())));
 }
+
+unsigned int PTabraLob::_capacity() const { return _lengthField < 0 ? 0 : static_cast<unsigned int>(_lengthField); }
 
 // Successive calls deliver successive pieces of the value; the result is the
 // number of bytes placed in `buffer` (a character piece leaves room for its

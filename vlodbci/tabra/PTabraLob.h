@@ -20,6 +20,8 @@ public:
     void _checkAttached(const char* function) const;
 
     unsigned int _length() const;
+    // The buffer's size, bound as a parameter's room.
+    unsigned int _capacity() const;
     int _read(char* buffer, unsigned int amount, SQLSMALLINT cType);
     int _write(char* buffer, unsigned int bufferSize, unsigned int amount);
     void _close();

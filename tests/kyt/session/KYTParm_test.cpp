@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -315,4 +316,39 @@ TEST(KYTParm, DoublesTravelWithAPointWhateverTheLocale) {
     EXPECT_EQ(KYTParmExtractNotNull(&r.b, 1, 5, 64, &back), 0);
     std::setlocale(LC_NUMERIC, "C");
     EXPECT_EQ(back, 2.5);
+}
+
+// A double's text is read to the value strtod gives it in the C locale
+// (with either mark as the point): the writer's own texts across the range,
+// and texts of other writers that a quick reading could take otherwise.
+TEST(KYTParm, DoubleTextsReadToTheValueStrtodGives) {
+    std::vector<std::string> texts;
+    for (double value : {0.0, -0.0, -0.25, 0.1, 1e300, 5e-324, 2.2250738585072014e-308, 123456789.125,
+                         -1.7976931348623157e308, 3.0}) {
+        Block k;
+        ASSERT_EQ(KYTParmBuild(&k.b, 1, 5, 8, &value), 0);
+        texts.push_back(k.clob().substr(0, k.clob().size() - 4));
+    }
+    for (const char* text : {"1,5", " 2.5", "+3", "0x10", "inf", "-inf", "nan", "1e400", "-1e-400", "2.5abc", "7",
+                             "-0", ".5", "5.", "1e5", "-", "1e", "12345678901234567890123456789012345678901234"})
+        texts.push_back(text);
+    for (const std::string& text : texts) {
+        lsdouble::Parts parts = lsdouble::BlockWriter().doubleValue(1, 0.0).parts();
+        parts.clob = text + std::string(4, '\0');
+        const int32_t clobLength = static_cast<int32_t>(parts.clob.size());
+        std::memcpy(parts.blob.data() + 2, &clobLength, sizeof clobLength);
+        Reader r(parts);
+        ASSERT_EQ(r.init, 0) << text;
+        double read = -1;
+        ASSERT_EQ(KYTParmExtractNotNull(&r.b, 1, 5, 64, &read), 0) << text;
+        std::string pointed = text;
+        for (char& c : pointed)
+            if (c == ',') c = '.';
+        const double expected = std::strtod(pointed.c_str(), nullptr);
+        if (std::isnan(expected)) {
+            EXPECT_TRUE(std::isnan(read)) << text;
+        } else {
+            EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << text << ": " << read << " against " << expected;
+        }
+    }
 }

@@ -129,6 +129,31 @@ TEST_F(SpCallTest, EveryDataTypeGoesOutAndTheAnswerComesBackInTheSameBlock) {
     EXPECT_EQ(parms.extractLong(5, l), 7056);   // NULL where the reader allows none
 }
 
+TEST_F(SpCallTest, AnAnswerIsReadOnlyWithinWhatCameBack) {
+    // The answer's header claims far more of the buffer than the server
+    // wrote: the rest of the buffer was never written, and is not read.
+    tabracli::Procedures::add(kBlockProcedure, [&](ProcedureCall& call) {
+        lsdouble::BlockWriter answer;
+        answer.longValue(1, 7);
+        lsdouble::Parts parts = answer.parts();
+        const int32_t claimed = 1500;
+        std::memcpy(parts.blob.data() + 6, &claimed, sizeof claimed);
+        lsdouble::answerBlock(call, 10, parts);
+        lsdouble::answerCodes(call, 0);
+    });
+    KYT::Statement st(*conn, kBlockProcedure, PDBCallSpecKYT::getInstance());
+    PSpParmKYT parms(&st, 1, handle, 1, 0);
+    parms.store(1, 5L);
+    parms.setLobParametersForOutput(10);
+    ds->callSP(&parms);
+    parms.extractLobParameters();
+    EXPECT_EQ(parms.blobLength(), 22);   // header and one long element
+    long value = 0;
+    EXPECT_EQ(parms.extractLong(1, value), 0);
+    EXPECT_EQ(value, 7);
+    EXPECT_EQ(parms.extractLong(2, value), 7046);
+}
+
 TEST_F(SpCallTest, ABlockWithoutElementsAndAnObjectWithoutBlock) {
     std::vector<std::string> sent;
     bool nulls = false;
