@@ -54,9 +54,13 @@ long long schemaVersionOf(Kept& k) {
     const long long generation = k.db->schemaGeneration();
     return generation >= 0 ? generation : versionOf(k, Sql::schemaVersion);
 }
-// PostgreSQL has no number that moves with other sessions' commits: its
-// form answers -1 (unknown) without asking the server.
-long long dataVersionOf(Kept& k) { return k.db->dialect() == Dialect::postgres ? -1 : versionOf(k, Sql::dataVersion); }
+// On PostgreSQL each statement reads under a snapshot of its own: the
+// version is the one read as the procedure began, before anything it keeps
+// was read, so what it keeps is at least as new as the version it is kept
+// under.
+long long dataVersionOf(Kept& k) {
+    return k.db->dialect() == Dialect::postgres ? k.procedureDataVersion : versionOf(k, Sql::dataVersion);
+}
 
 }  // namespace
 
@@ -105,6 +109,7 @@ void checkKept(Call& call) {
     if (k == nullptr) return;
     ++k->procedures;
     k->keepingReads = false;
+    if (k->db->dialect() == Dialect::postgres) k->procedureDataVersion = versionOf(*k, Sql::dataVersion);
     const long long version = schemaVersionOf(*k);
     if (k->stale || version != k->schemaVersion || version < 0) {
         k->forgetSchema();
