@@ -18,7 +18,14 @@ struct Forms {
 // In the order of Sql.
 constexpr Forms kForms[] = {
     {Sql::schemaVersion, "schemaVersion", "PRAGMA schema_version", "SELECT -1"},
-    {Sql::dataVersion, "dataVersion", "PRAGMA data_version", "SELECT -1"},
+    // PostgreSQL counts no commits; the snapshot a statement reads under
+    // stands for what is committed while no other transaction is in
+    // progress: every transaction that ends after it moves its upper
+    // bound, so the same bound with none in progress, then and now, means
+    // that nothing was committed in between. Otherwise it is unknown (-1).
+    {Sql::dataVersion, "dataVersion", "PRAGMA data_version",
+     "SELECT CASE WHEN EXISTS (SELECT 1 FROM pg_snapshot_xip(pg_current_snapshot())) THEN -1"
+     " ELSE CAST(CAST(pg_snapshot_xmax(pg_current_snapshot()) AS text) AS bigint) END"},
     {Sql::tablesVersion, "tablesVersion", "PRAGMA user_version",
      "SELECT COALESCE((SELECT CAST(VALUE AS INTEGER) FROM LS_SETTING WHERE NAME = 'TABLESVERSION'), 0)"},
     {Sql::tableExists, "tableExists", "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?",

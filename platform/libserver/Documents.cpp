@@ -225,6 +225,7 @@ void writeDoc(Call& call, int operation) {
 }
 
 void docToc(Call& call) {
+    const CatalogueReads reads(call);
     if (!allowed(call, kPrivItemRead)) return;
     const std::vector<Element> elements = requestElements(call, 11);
     std::vector<std::pair<int32_t, std::string>> docs;

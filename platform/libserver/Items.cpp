@@ -707,7 +707,7 @@ tabracli::ResultRows rowsOfItems(Call& call, long compTypeId, const std::vector<
     }
     // A document's parts component holds the text index of its text parts
     // alone; the parts themselves come with the table of contents.
-    if (args.empty() || !query(call, "SELECT 1 FROM LS_ITSET WHERE SETNO = 1 AND C3 = ? AND upper(C1) LIKE 'KYTPARTS%'",
+    if (args.empty() || !catalogueQuery(call, "SELECT 1 FROM LS_ITSET WHERE SETNO = 1 AND C3 = ? AND upper(C1) LIKE 'KYTPARTS%'",
                                {num(compTypeId)}).empty())
         return out;
     out.rows = query(call, text, args);
@@ -721,6 +721,9 @@ tabracli::ResultRows rowsOfItems(Call& call, long compTypeId, const std::vector<
 }
 
 void getItem(Call& call) {
+    // The reads of a found block (its items, their tables of contents,
+    // their parts) ask the same of the catalogue, call after call.
+    const CatalogueReads reads(call);
     if (!allowed(call, kPrivItemRead)) return;
     const std::vector<RequestedView> views = decodeGetItem(call);
     const long level = static_cast<long>(call.param(13).integer());
@@ -744,8 +747,8 @@ void getItem(Call& call) {
     // The copy a user reads is the replica on his own default manager and
     // collection when there is one, else the primary copy.
     long userRM = 1, userColl = 1;
-    auto user = query(call, "SELECT COALESCE(RMCODE, 1), COALESCE(COLLCODE, 1) FROM LS_USER WHERE USERID = ?",
-                      {txt(sessionUser(call))});
+    const auto& user = catalogueQuery(call, "SELECT COALESCE(RMCODE, 1), COALESCE(COLLCODE, 1) FROM LS_USER WHERE USERID = ?",
+                                      {txt(sessionUser(call))});
     if (!user.empty()) {
         userRM = static_cast<long>(user[0][0].i);
         userColl = static_cast<long>(user[0][1].i);

@@ -56,15 +56,17 @@ long long schemaVersionOf(Kept& k) {
     const long long generation = k.db->schemaGeneration();
     return generation >= 0 ? generation : versionOf(k, Sql::schemaVersion);
 }
-// PostgreSQL has no number that moves with other sessions' commits: its
-// form answers -1 (unknown) without asking the server.
+// On PostgreSQL each statement reads under a snapshot of its own: the
+// version is the one read as the procedure began, before anything it keeps
+// was read, so what it keeps is at least as new as the version it is kept
+// under.
 // Inside a transaction SQLite's pager counts the changes of the database
 // without a statement: a count that moves with every commit, this
 // connection's own too, and is brought up to date when a transaction
 // begins. While it stands, no commit came, so the number the statement
 // answered last stands too: a transaction asks the statement once.
 long long dataVersionOf(Kept& k) {
-    if (k.db->dialect() == Dialect::postgres) return -1;
+    if (k.db->dialect() == Dialect::postgres) return k.procedureDataVersion;
     sqlite3* handle = k.db->sqliteHandle();
     unsigned int pager = 0;
     const bool counted = handle != nullptr && sqlite3_txn_state(handle, "main") != SQLITE_TXN_NONE &&
@@ -124,6 +126,7 @@ void checkKept(Call& call) {
     if (k == nullptr) return;
     ++k->procedures;
     k->keepingReads = false;
+    if (k->db->dialect() == Dialect::postgres) k->procedureDataVersion = versionOf(*k, Sql::dataVersion);
     const long long version = schemaVersionOf(*k);
     if (k->stale || version != k->schemaVersion || version < 0) {
         k->forgetSchema();

@@ -88,6 +88,8 @@ struct Kept : tabracli::ConnectionState {
     unsigned long long readsProcedure = 0;   // the last that kept reads
     long long readsDataVersion = -1;
     long long readsChanges = -1;     // the connection's changes when it ended
+    // On PostgreSQL, the data version as the running procedure began.
+    long long procedureDataVersion = -1;
     std::unordered_map<std::string, std::vector<std::vector<Value>>> reads;
     std::string readKey;   // the key of the read being answered
 

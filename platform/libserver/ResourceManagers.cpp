@@ -298,6 +298,10 @@ namespace {
 const char* const kManagerRead =
     "SELECT R.INET, A.PORT, A.DATA, R.RMUSER, R.PASSWORD FROM RMDEF R"
     " JOIN RMACCESS A ON A.CODE = R.CODE AND A.NAME = 'http' WHERE R.CODE = ?";
+// The same, then how long its tokens live (seconds).
+const char* const kTokenManagerRead =
+    "SELECT R.INET, A.PORT, A.DATA, R.RMUSER, R.PASSWORD, R.TOKENDUR FROM RMDEF R"
+    " JOIN RMACCESS A ON A.CODE = R.CODE AND A.NAME = 'http' WHERE R.CODE = ?";
 
 std::vector<std::vector<Value>> managerQuery(Connection& db, const std::string& sql, const std::vector<Value>& args) {
     return query(db, sql, args);
@@ -535,13 +539,18 @@ std::string ContentTokens::make(long rmCode, const std::string& itemId, const st
         // The definition as stored; while its account and password are the
         // ones the connection's kept key came from, that key seals.
         std::string user, password;
+        long long seconds = 0;
         {
-            const auto& rm = catalogueQuery(_call, kManagerRead, {num(rmCode)});
+            const auto& rm = catalogueQuery(_call, kTokenManagerRead, {num(rmCode)});
             if (!rm.empty()) {
                 user = rm[0][3].s;
                 password = rm[0][4].s;
+                seconds = rm[0][5].i;
             }
         }
+        // A token lives for the manager's token duration, a day where it
+        // sets none.
+        made.seconds = seconds <= 0 ? 86400 : seconds;
         Kept* k = kept(_call);
         Kept::Sealing* held = nullptr;
         if (k != nullptr && !password.empty())
@@ -549,13 +558,9 @@ std::string ContentTokens::make(long rmCode, const std::string& itemId, const st
                 if (s->rmCode == rmCode && s->key != nullptr) held = s.get();
         if (held != nullptr && sameBytes(held->storedUser, user) && sameBytes(held->storedPassword, password)) {
             made.defined = true;
-            const auto& duration = catalogueQuery(_call, "SELECT TOKENDUR FROM RMDEF WHERE CODE = ?", {num(rmCode)});
-            made.seconds = duration.empty() || duration[0][0].i <= 0 ? 86400 : duration[0][0].i;
             made.key = held->key;
         } else if (readManager(_call, rmCode, manager, error)) {
             made.defined = true;
-            const auto& duration = catalogueQuery(_call, "SELECT TOKENDUR FROM RMDEF WHERE CODE = ?", {num(rmCode)});
-            made.seconds = duration.empty() || duration[0][0].i <= 0 ? 86400 : duration[0][0].i;
             made.key = sealingKey(rmCode, manager.credentials);
             if (k != nullptr)
                 for (auto& s : k->sealings)

@@ -533,6 +533,44 @@ TEST_F(InsidePostgres, TheSchemasGenerationMovesWithEveryChangeOfARelationAndOnl
     EXPECT_EQ(out, "since moved\n\nsince same\n\nsince moved\n\n");
 }
 
+// What a connection keeps between calls (catalogue reads, an access
+// check's answer) holds while the data version stays: whatever another
+// backend commits between two reads of it, the first or the second
+// answers none (-1) or the two differ, also when its transaction was open
+// at the first.
+TEST_F(InsidePostgres, TheDataVersionMovesWithEveryCommitElsewhere) {
+    const Server& s = server();
+    const std::string version = libserver::sql(libserver::Dialect::postgres, libserver::Sql::dataVersion);
+    const std::string elsewhere = "\\! " + s.bin + "/psql -X -q -h " + s.socket + " -p " + s.port +
+                                  " -U vloadmin -d bobdb -o /dev/null -c 'BEGIN' -c 'INSERT INTO public.vlo_written VALUES (1)'";
+    struct Case {
+        const char* what;
+        std::string before, between;   // psql meta-commands before the first read and between the two
+    };
+    const Case cases[] = {
+        {"a write committed", "", elsewhere + " -c 'COMMIT'\n"},
+        // Committed after a later one: the upper bound does not move again.
+        {"a write whose transaction was open at the first read, after a later one committed",
+         "\\! (" + elsewhere.substr(3) + " -c 'SELECT pg_sleep(1)' -c 'COMMIT' &) ; sleep 0.3\n" + elsewhere +
+             " -c 'COMMIT'\n",
+         "\\! sleep 1.5\n"},
+    };
+    std::string out;
+    // A table of its own: a temporary one would be dropped by a transaction
+    // of its own as the backend ends, which moves the bound anyway.
+    ASSERT_TRUE(psql("CREATE TABLE public.vlo_written(K integer)", out)) << out;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(psql(c.before + "SELECT (" + version + ") AS first \\gset\n" + c.between + "SELECT :first, (" +
+                             version + ");\n",
+                         out))
+            << c.what << ": " << out;
+        const auto bar = out.find('|');
+        ASSERT_NE(bar, std::string::npos) << c.what << ": " << out;
+        const long long first = std::stoll(out.substr(0, bar)), second = std::stoll(out.substr(bar + 1));
+        EXPECT_TRUE(first == -1 || second != first) << c.what << ": " << first << " then " << second;
+    }
+}
+
 // A search runs the statement a client writes as the server's reader: it
 // sees the item data only as far as the session's user may read it, and
 // nothing else of the server, whatever the statement says. A server of its
