@@ -1,7 +1,33 @@
 #include "TQReplicaInfoKYT.h"
 
+#include <charconv>
+#include <cstring>
+#include <initializer_list>
+#include <string_view>
+
 #include "PThrow.h"
 #include "TQRMInfoKYT.h"
+
+namespace {
+
+// The key of codes in decimal, `separator` between them, written at once:
+// every part read files its records under their keys and looks them up.
+std::string keyOf(std::string_view separator, std::initializer_list<long> codes) {
+    char text[128];
+    char* out = text;
+    char* const end = text + sizeof text;
+    for (long code : codes) {
+        if (out != text) {
+            if (static_cast<size_t>(end - out) < separator.size()) break;
+            std::memcpy(out, separator.data(), separator.size());
+            out += separator.size();
+        }
+        out = std::to_chars(out, end, code).ptr;
+    }
+    return std::string(text, out);
+}
+
+}  // namespace
 
 TQReplicaInfoKYT::TQReplicaInfoKYT() : _ds(nullptr), _records(new PVector(10)), _tracker(0) {}
 
@@ -15,8 +41,8 @@ TQDatastoreKYT* TQReplicaInfoKYT::getDatastore() { return _ds; }
 
 TQReplicaInfoKYT::Keys TQReplicaInfoKYT::_keysOf(TQRMInfoKYT* rm) {
     Keys keys;
-    keys.shortKey = std::to_string(rm->getRMCode()) + replicaKeySeparator + std::to_string(rm->getCollectionId());
-    keys.longKey = keys.shortKey + replicaKeySeparator + std::to_string(rm->getPriority());
+    keys.shortKey = keyOf(replicaKeySeparator, {rm->getRMCode(), rm->getCollectionId()});
+    keys.longKey = keyOf(replicaKeySeparator, {rm->getRMCode(), rm->getCollectionId(), rm->getPriority()});
     return keys;
 }
 
@@ -80,13 +106,12 @@ void TQReplicaInfoKYT::updateRMInfo(TQRMInfoKYT* rm, long index) {
 }
 
 TQRMInfoKYT* TQReplicaInfoKYT::getRMInfo(int rmCode, int collectionId) {
-    auto it = _byKey.find(std::to_string(rmCode) + replicaKeySeparator + std::to_string(collectionId));
+    auto it = _byKey.find(keyOf(replicaKeySeparator, {rmCode, collectionId}));
     return it != _byKey.end() ? it->second : nullptr;
 }
 
 TQRMInfoKYT* TQReplicaInfoKYT::getRMInfo(int rmCode, int collectionId, int priority) {
-    auto it = _byKeyWithPriority.find(std::to_string(rmCode) + replicaKeySeparator + std::to_string(collectionId) +
-                                      replicaKeySeparator + std::to_string(priority));
+    auto it = _byKeyWithPriority.find(keyOf(replicaKeySeparator, {rmCode, collectionId, priority}));
     return it != _byKeyWithPriority.end() ? it->second : nullptr;
 }
 

@@ -486,7 +486,8 @@ void PRetrieveItemKYT::setResourceMetaIntoDDO(std::vector<TQNVPair*>& attrs, TQD
     try {
         PResourceMetaKYT* meta = lob->_getResourceMeta();
         if (meta->getDatastore() == nullptr) meta->setDatastore(baseOfKYT(_ds));
-        PVector pairs(10, 0);
+        // Room for every pair at once: a part brings a dozen.
+        PVector pairs(attrs.size() > 10 ? attrs.size() : 10, 0);
         for (TQNVPair* p : attrs) pairs.addLast(p);
         // A row without resource columns leaves the metadata as it is.
         if (pairs.size() > 0) meta->setKeyValues(&pairs);
