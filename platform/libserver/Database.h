@@ -145,6 +145,15 @@ public:
     // another that committed; -1 where the database answers its own
     // statement of it instead (Sql::schemaVersion).
     virtual long long schemaGeneration() { return -1; }
+    // Whether every transaction that ended between the data versions
+    // `from` and `to` (Sql::dataVersion, read in that order) was one of
+    // this connection's own that committed, counted since it was last
+    // asked; false where that cannot be told.
+    virtual bool onlyOwnEndsBetween(long long from, long long to) {
+        (void)from;
+        (void)to;
+        return false;
+    }
 
 protected:
     Connection() = default;

@@ -126,7 +126,17 @@ void checkKept(Call& call) {
     if (k == nullptr) return;
     ++k->procedures;
     k->keepingReads = false;
-    if (k->db->dialect() == Dialect::postgres) k->procedureDataVersion = versionOf(*k, Sql::dataVersion);
+    if (k->db->dialect() == Dialect::postgres) {
+        const long long before = k->procedureDataVersion, now = versionOf(*k, Sql::dataVersion);
+        // Moved by this connection's own commits alone, the version still
+        // stands for what was kept under it: its own writes are counted by
+        // its changes.
+        if (k->db->onlyOwnEndsBetween(before, now)) {
+            if (k->readsDataVersion == before) k->readsDataVersion = now;
+            if (k->grantedDataVersion == before) k->grantedDataVersion = now;
+        }
+        k->procedureDataVersion = now;
+    }
     const long long version = schemaVersionOf(*k);
     if (k->stale || version != k->schemaVersion || version < 0) {
         k->forgetSchema();

@@ -121,6 +121,14 @@ const char *vlols_database_identity(void);
  * changed (its definition, columns, indexes or row rules), by this backend
  * or by another that committed; -1 when it cannot be told. */
 long long vlols_schema_generation(void);
+/* Counts the transaction ids this backend's own transactions take as
+ * they end (an XactEvent). */
+void vlols_own_ended(int event);
+/* Non-zero when the ids this backend's own transactions committed since
+ * the last question fill the data versions' range [from, to) exactly (two
+ * upper bounds of snapshots with no transaction in progress): then no
+ * other session's transaction ended in between. Counts again from here. */
+int vlols_own_ends_fill(long long from, long long to);
 /* The name of a type oid, for a column's declared type. */
 const char *vlols_type_name(unsigned type);
 

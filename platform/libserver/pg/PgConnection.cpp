@@ -272,4 +272,6 @@ std::string PgConnection::identity() const { return vlols_database_identity(); }
 
 long long PgConnection::schemaGeneration() { return vlols_schema_generation(); }
 
+bool PgConnection::onlyOwnEndsBetween(long long from, long long to) { return vlols_own_ends_fill(from, to) != 0; }
+
 }  // namespace libserver::pg

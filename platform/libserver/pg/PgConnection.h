@@ -34,6 +34,7 @@ public:
     // session of the server: none here.
     std::unique_ptr<Connection> openAnother() const override { return nullptr; }
     long long schemaGeneration() override;
+    bool onlyOwnEndsBetween(long long from, long long to) override;
 
     // The SQLSTATE of the last failure ("" when none failed).
     const std::string& lastState() const { return _state; }

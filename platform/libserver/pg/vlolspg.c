@@ -57,6 +57,7 @@ void		vlols_spi_unwind(void);
 static void
 onTransaction(XactEvent event, void *arg)
 {
+	vlols_own_ended((int) event);
 	if (event == XACT_EVENT_ABORT || event == XACT_EVENT_PARALLEL_ABORT)
 	{
 		vlols_rolled_back();

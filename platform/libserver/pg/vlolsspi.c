@@ -813,6 +813,60 @@ vlols_schema_generation(void)
 	return generation;
 }
 
+/*
+ * The transaction ids this backend's own transactions committed since the
+ * procedures last asked: how many, the least and the greatest (full ids).
+ * A transaction that ends otherwise (rolled back, prepared) leaves them
+ * uncounted until the next question.
+ */
+static bool ownUncounted = false;
+static uint64 ownLeast = 0;
+static uint64 ownGreatest = 0;
+static int64 ownCount = 0;
+
+static void
+noteOwnId(uint64 id)
+{
+	if (ownCount == 0 || id < ownLeast)
+		ownLeast = id;
+	if (ownCount == 0 || id > ownGreatest)
+		ownGreatest = id;
+	++ownCount;
+}
+
+void
+vlols_own_ended(int event)
+{
+	if (event == XACT_EVENT_PRE_COMMIT)
+	{
+		FullTransactionId top = GetTopFullTransactionIdIfAny();
+		TransactionId *children = NULL;
+		int			count;
+		int			i;
+
+		if (!FullTransactionIdIsValid(top))
+			return;
+		noteOwnId(U64FromFullTransactionId(top));
+		count = xactGetCommittedChildren(&children);
+		/* A child's id comes after its parent's. */
+		for (i = 0; i < count; ++i)
+			noteOwnId(U64FromFullTransactionId(top) + (uint32) (children[i] - XidFromFullTransactionId(top)));
+	}
+	else if (event != XACT_EVENT_COMMIT)
+		ownUncounted = true;
+}
+
+int
+vlols_own_ends_fill(long long from, long long to)
+{
+	const int	filled = !ownUncounted && from >= 0 && to > from && ownCount == to - from &&
+		ownLeast >= (uint64) from && ownGreatest < (uint64) to;
+
+	ownUncounted = false;
+	ownCount = 0;
+	return filled;
+}
+
 const char *
 vlols_database_identity(void)
 {

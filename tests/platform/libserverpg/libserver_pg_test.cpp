@@ -571,6 +571,40 @@ TEST_F(InsidePostgres, TheDataVersionMovesWithEveryCommitElsewhere) {
     }
 }
 
+// A data version moved by this backend's own commits alone still stands
+// for what was kept under it (its own writes are counted apart): the ids
+// its transactions committed, a child's with its parent's, fill the range
+// exactly, and any other session's commit, or a transaction of its own
+// that did not commit, leaves it unfilled.
+TEST_F(InsidePostgres, TheDataVersionMovedByOwnCommitsAloneIsTold) {
+    const Server& s = server();
+    const std::string elsewhere = "\\! " + s.bin + "/psql -X -q -h " + s.socket + " -p " + s.port +
+                                  " -U vloadmin -d bobdb -c 'INSERT INTO public.vlo_own VALUES (0)'\n";
+    const std::string probe = "SELECT vlols_probe('own ends');\n";
+    std::string out;
+    ASSERT_TRUE(psql("CREATE TABLE public.vlo_own(K integer);\n" + probe +
+                         // Its own, a child's id beside its parent's.
+                         "BEGIN;\nINSERT INTO public.vlo_own VALUES (1);\nSAVEPOINT a;\n"
+                         "INSERT INTO public.vlo_own VALUES (2);\nRELEASE a;\nCOMMIT;\n" + probe +
+                         // Nothing at all.
+                         probe +
+                         // Another session's.
+                         elsewhere + probe +
+                         // Its own and another's.
+                         "INSERT INTO public.vlo_own VALUES (3);\n" + elsewhere + probe +
+                         // Its own, with a child rolled back.
+                         "BEGIN;\nINSERT INTO public.vlo_own VALUES (4);\nSAVEPOINT b;\n"
+                         "INSERT INTO public.vlo_own VALUES (5);\nROLLBACK TO b;\nCOMMIT;\n" + probe +
+                         // Its own, rolled back.
+                         "BEGIN;\nINSERT INTO public.vlo_own VALUES (6);\nROLLBACK;\n" + probe +
+                         // Its own again, alone.
+                         "INSERT INTO public.vlo_own VALUES (7);\n" + probe,
+                     out))
+        << out;
+    EXPECT_EQ(out, "not filled\n\nfilled\n\nnot filled\n\nnot filled\n\nnot filled\n\nnot filled\n\nnot filled\n\n"
+                   "filled\n\n");
+}
+
 // A search runs the statement a client writes as the server's reader: it
 // sees the item data only as far as the session's user may read it, and
 // nothing else of the server, whatever the statement says. A server of its

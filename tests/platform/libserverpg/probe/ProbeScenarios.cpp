@@ -203,6 +203,29 @@ extern "C" char* vlols_probe_run(const char* scenario) {
         void* count = t.prepare("SELECT count(*), max(K) FROM S", 0);
         t.run(count, {});
         vlols_spi_free(count);
+    } else if (name == "own ends") {
+        // The snapshot's upper bound now (with none in progress), and
+        // whether this backend's own commits alone fill the ids since the
+        // bound of the question before.
+        static long long before = -1;
+        VlolsRows columns{};
+        VlolsError e{};
+        std::vector<unsigned> none;
+        int readOnly = 0;
+        void* plan = vlols_spi_prepare("SELECT CAST(CAST(pg_snapshot_xmax(s) AS text) AS bigint),"
+                                       " (SELECT count(*) FROM pg_snapshot_xip(s)) FROM pg_current_snapshot() AS s",
+                                       0, none.data(), &readOnly, &columns, &e);
+        vlols_rows_free(&columns);
+        VlolsRows rows{};
+        if (plan == nullptr || !vlols_spi_run(plan, nullptr, 0, &rows, &e) || rows.rows != 1) {
+            t.lines += "unread\n";
+        } else {
+            const long long now = rows.values[1].integer == 0 ? rows.values[0].integer : -1;
+            t.lines += now < 0 ? "busy\n" : vlols_own_ends_fill(before, now) ? "filled\n" : "not filled\n";
+            before = now;
+        }
+        vlols_rows_free(&rows);
+        if (plan != nullptr) vlols_spi_free(plan);
     }
     return strdup(t.lines.c_str());
 }

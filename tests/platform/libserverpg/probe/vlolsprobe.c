@@ -7,6 +7,7 @@
 
 #include <stdlib.h>
 
+#include "access/xact.h"
 #include "executor/spi.h"
 #include "fmgr.h"
 #include "utils/builtins.h"
@@ -20,6 +21,16 @@ char	   *vlols_probe_run(const char *scenario);
 void		vlols_spi_clear(void);
 int			vlols_spi_open(void);
 int			vlols_spi_voided(char *sqlstate, const char **message);
+void		vlols_own_ended(int event);
+
+/* The module's transaction ends are counted as the library server's are. */
+static void
+onTransaction(XactEvent event, void *arg)
+{
+	vlols_own_ended((int) event);
+}
+
+static bool hearingEnds = false;
 
 Datum
 vlols_probe(PG_FUNCTION_ARGS)
@@ -30,6 +41,11 @@ vlols_probe(PG_FUNCTION_ARGS)
 	char		state[6];
 	const char *message;
 
+	if (!hearingEnds)
+	{
+		RegisterXactCallback(onTransaction, NULL);
+		hearingEnds = true;
+	}
 	if (SPI_connect() != SPI_OK_CONNECT)
 		elog(ERROR, "SPI_connect failed");
 	transcript = vlols_probe_run(scenario);
