@@ -27,6 +27,7 @@
 #include "TQRMConfigurationMgmtKYT.h"
 #include "TQRMInfoKYT.h"
 #include "TQResourceMgrDefKYT.h"
+#include "os/OsWipe.h"
 #include "pHTTPStreamKYT.h"
 #include "tqDatastore.h"
 
@@ -49,11 +50,16 @@ void heldRM(TQRMConfigurationMgmtKYT* configuration, int rmCode, PHeldDefKYT<TQR
     held.def = configuration->_getResourceMgrDefById_RO(static_cast<short>(rmCode), &held.mustDelete);
 }
 
-std::string trimmed(const std::string& text) {
+// Trims in place, so that no second copy of a credential is left unwiped.
+void trim(std::string& text) {
     const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return "";
+    if (first == std::string::npos) {
+        text.clear();
+        return;
+    }
     const size_t last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
+    text.erase(last + 1);
+    text.erase(0, first);
 }
 
 }  // namespace
@@ -125,6 +131,20 @@ TQRMInfoKYT* TQLobKYT::_chooseReplica(unsigned long n) {
     return primary;
 }
 
+// The manager's user and password, joined and encoded, into the request
+// and the record only: nothing here writes them to a log, and the plain
+// copy is wiped.
+void TQLobKYT::_setCredentials(TQRMInfoKYT* rm, TQResourceMgrDefKYT* def, bool trimmed) {
+    std::string joined(static_cast<char*>(def->getRMUserid()));
+    joined += ':';
+    joined += static_cast<char*>(def->getRMPasswd());
+    if (trimmed) trim(joined);
+    TQString encoded = _base64->encode(joined.c_str());
+    os::wipe(joined);
+    _httpStream->setAuthorization(static_cast<char*>(encoded));
+    rm->setRMTuple(static_cast<char*>(encoded));
+}
+
 void TQLobKYT::_setBaseParms() {
     PLogManagerKYT* log = _logManager;
     if (log->isEnabled_trace_entry_exit()) log->trace_entry_exit("+ TQLobKYT::_setBaseParms()");
@@ -141,28 +161,29 @@ void TQLobKYT::_setBaseParms() {
         });
 
         TQRMInfoKYT* chosen = nullptr;
-        std::unique_ptr<TQResourceMgrDefKYT> def;
+        // The definition is read where the configuration holds it, not
+        // copied: this runs for every part stored.
+        TQRMConfigurationMgmtKYT* configuration = _rmConfiguration();
+        PHeldDefKYT<TQResourceMgrDefKYT> held;
         if (n > 1) {
             chosen = _chooseReplica(n);
             _setRMCode(chosen->getRMCode());
             _setCollCode(chosen->getCollectionId());
             if (getAsyncFlag()) _setResourceFlag(_resourceMeta->getResourceFlag() | 0x10);
-            def.reset(_rmDef(chosen->getRMCode()));
+            heldRM(configuration, chosen->getRMCode(), held);
         } else {
             const int code = _getRMCode();
             const int coll = _getCollCode();
             chosen = getORCreateRMInfo(code, coll);
-            def.reset(_rmDef(code));
+            heldRM(configuration, code, held);
             _debugWith([&] {
                 return TQString("\n\tPrimary RM Code : ") + TQString(code) +
                        "\n\tPrimary RM Coll Code : " + TQString(coll) +
                        "\n\tPrimary rmflag : " + TQString(chosen->getRMFlag()) +
                        "\n\tSys Admin says status of primary RM : " + availability(chosen->getRMFlag());
             });
-            if (marks(chosen->getRMFlag()) & 0x04) {
-                def.reset();
+            if (marks(chosen->getRMFlag()) & 0x04)
                 vloRaiseNamedKYT<TQUsageError>(7186, {"TQLobKYT", "TQLobKYT::_setBaseParms", __LINE__}, chosen->getRMName());
-            }
         }
         if (chosen->getRMCode() <= 0) _initUserDfltRMInfo(chosen);
         if (_resourceMeta->getDatastore() == nullptr) _resourceMeta->setDatastore(getDatastore());
@@ -173,16 +194,7 @@ void TQLobKYT::_setBaseParms() {
         http.setHost(chosen->getHost());
         http.setPort(chosen->getPort());
         _fillItemFields(chosen, getInputContentlength());
-        if (def) {
-            // The credentials go into the request and the record only;
-            // nothing here writes them to a log.
-            std::string joined = trimmed(std::string(static_cast<char*>(def->getRMUserid())) + ":" +
-                                         static_cast<char*>(def->getRMPasswd()));
-            TQString encoded = _base64->encode(joined.c_str());
-            http.setAuthorization(static_cast<char*>(encoded));
-            chosen->setRMTuple(static_cast<char*>(encoded));
-            def.reset();
-        }
+        if (held.def) _setCredentials(chosen, held.def, true);
         http.setObjName(static_cast<char*>(_resourceMeta->getResourceName()));
         http.setRCList(n > 1 ? static_cast<char*>(_replicaInfo->getReplicaTupleList(chosen->getRMCode(),
                                                                                       chosen->getCollectionId()))
@@ -266,13 +278,7 @@ int TQLobKYT::isLanCacheEnabled(TQString lanCache) {
             heldRM(configuration, _getRMCode(), ownerHeld);
             TQResourceMgrDefKYT* ownerDef = ownerHeld.def;
             if (!ownerDef) vloRaiseKYT<TQUsageError>(3901, {"TQLobKYT", "TQLobKYT::isLanCacheEnabled", __LINE__});
-            if (ownerDef->getPlatform() == 3) {
-                std::string joined = std::string(static_cast<char*>(ownerDef->getRMUserid())) + ":" +
-                                     static_cast<char*>(ownerDef->getRMPasswd());
-                TQString encoded = _base64->encode(joined.c_str());
-                http.setAuthorization(static_cast<char*>(encoded));
-                owner->setRMTuple(static_cast<char*>(encoded));
-            }
+            if (ownerDef->getPlatform() == 3) _setCredentials(owner, ownerDef, false);
         }
         return viaCache ? 1 : 0;
     });
