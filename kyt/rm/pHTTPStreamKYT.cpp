@@ -195,7 +195,9 @@ void pHTTPStreamKYT::setDatastore(tqDatastore* datastore) {
                                        : PLogManagerKYT::makeLogManager("pHTTPStreamKYT");
     _logger.reset(logger);
     _datastore = datastore;
-    _reply = pRMReplyKYT(_logger);
+    // Cleared in place: a reply made anew would cost its thirty texts again.
+    _reply.clear();
+    _reply.setLog(_logger);
 }
 
 pSocketKYT* pHTTPStreamKYT::socket() { return _socket; }
