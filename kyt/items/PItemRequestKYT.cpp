@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <typeinfo>
 
 #include "PClsEnvKYT.h"
 #include "PConnectHandleKYT.h"
@@ -21,10 +22,12 @@
 #include "TQDDO.h"
 #include "TQDatastoreDefKYT.h"
 #include "TQHandle.h"
+#include "TQImageKYT.h"
 #include "TQItemTypeDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
 #include "TQLogAccessor.h"
 #include "TQPidKYT.h"
+#include "TQTextKYT.h"
 #include "tqCollection.h"
 #include "tqDataObject.h"
 #include "tqDatastore.h"
@@ -62,15 +65,25 @@ tqEntityDef* PItemRequestKYT::getRootEntity(TQString name, TQDatastoreDefKYT* de
     return entity;
 }
 
+// Asked of every part an add writes and every token a find reads: the
+// classes a document and its parts are made of are known by their
+// identity, before any walk of the class tree.
 int PItemRequestKYT::isResourceDDO(tqDataObject* ddo) {
-    auto* held = vloExactCast<TQDDO>(ddo);
+    auto* held = vloCastLikely<TQDDO, TQDDO, TQTextKYT, TQLobKYT, TQImageKYT>(ddo);
     if (held == nullptr || held->getDatastore() == nullptr) return 0;
     auto* def = static_cast<TQDatastoreDefKYT*>(held->getDatastore()->datastoreDef());
     TQString name = PUtilCRUDKYT::getEntityNameFromDDO(held);
     PHeldDefKYT<tqEntityDef> entity;
     entity.def = def->retrieveEntity_RO(name, entity.mustDelete);
     short classification = -1;
-    if (auto* view = dynamic_cast<TQItemTypeViewDefKYT*>(entity.def)) classification = view->getClassification();
+    // Neither class derives from the other: the first whose identity
+    // matches is the only one that can.
+    const std::type_info* type = entity.def != nullptr ? &typeid(*entity.def) : nullptr;
+    if (type != nullptr && *type == typeid(TQItemTypeDefKYT))
+        classification = static_cast<TQItemTypeDefKYT*>(entity.def)->getClassification();
+    else if (type != nullptr && *type == typeid(TQItemTypeViewDefKYT))
+        classification = static_cast<TQItemTypeViewDefKYT*>(entity.def)->getClassification();
+    else if (auto* view = dynamic_cast<TQItemTypeViewDefKYT*>(entity.def)) classification = view->getClassification();
     else if (auto* itemType = dynamic_cast<TQItemTypeDefKYT*>(entity.def)) classification = itemType->getClassification();
     return classification == TQ_KYT_CLASS_RESOURCE_ITEM || classification == TQ_KYT_CLASS_DOCUMENT_PART ? 1 : 0;
 }
