@@ -472,8 +472,6 @@ private:
     bool _linksOnlyAfter(const TQException& e);
     // The request fields both set-ups fill alike.
     void _fillItemFields(TQRMInfoKYT* rm, double contentLength);
-    // The request's and the record's credentials from a manager's definition.
-    void _setCredentials(TQRMInfoKYT* rm, TQResourceMgrDefKYT* def, bool trimmed);
     void _setRemoteParms();
     // The third-party host, user, password and port, for every transfer that
     // names a remote file.

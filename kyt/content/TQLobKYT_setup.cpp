@@ -62,6 +62,21 @@ void trim(std::string& text) {
     text.erase(0, first);
 }
 
+// The manager's user and password, joined and encoded, into the request
+// and the record only: nothing here writes them to a log, and the plain
+// copy is wiped.
+void setCredentials(pHTTPStreamKYT& http, PBase64& base64, TQRMInfoKYT* rm, TQResourceMgrDefKYT* def,
+                    bool trimmed) {
+    std::string joined(static_cast<char*>(def->getRMUserid()));
+    joined += ':';
+    joined += static_cast<char*>(def->getRMPasswd());
+    if (trimmed) trim(joined);
+    TQString encoded = base64.encode(joined.c_str());
+    os::wipe(joined);
+    http.setAuthorization(static_cast<char*>(encoded));
+    rm->setRMTuple(static_cast<char*>(encoded));
+}
+
 }  // namespace
 
 // The request fields every order names the object and its item by: the
@@ -131,20 +146,6 @@ TQRMInfoKYT* TQLobKYT::_chooseReplica(unsigned long n) {
     return primary;
 }
 
-// The manager's user and password, joined and encoded, into the request
-// and the record only: nothing here writes them to a log, and the plain
-// copy is wiped.
-void TQLobKYT::_setCredentials(TQRMInfoKYT* rm, TQResourceMgrDefKYT* def, bool trimmed) {
-    std::string joined(static_cast<char*>(def->getRMUserid()));
-    joined += ':';
-    joined += static_cast<char*>(def->getRMPasswd());
-    if (trimmed) trim(joined);
-    TQString encoded = _base64->encode(joined.c_str());
-    os::wipe(joined);
-    _httpStream->setAuthorization(static_cast<char*>(encoded));
-    rm->setRMTuple(static_cast<char*>(encoded));
-}
-
 void TQLobKYT::_setBaseParms() {
     PLogManagerKYT* log = _logManager;
     if (log->isEnabled_trace_entry_exit()) log->trace_entry_exit("+ TQLobKYT::_setBaseParms()");
@@ -194,7 +195,7 @@ void TQLobKYT::_setBaseParms() {
         http.setHost(chosen->getHost());
         http.setPort(chosen->getPort());
         _fillItemFields(chosen, getInputContentlength());
-        if (held.def) _setCredentials(chosen, held.def, true);
+        if (held.def) setCredentials(http, *_base64, chosen, held.def, true);
         http.setObjName(static_cast<char*>(_resourceMeta->getResourceName()));
         http.setRCList(n > 1 ? static_cast<char*>(_replicaInfo->getReplicaTupleList(chosen->getRMCode(),
                                                                                       chosen->getCollectionId()))
@@ -278,7 +279,7 @@ int TQLobKYT::isLanCacheEnabled(TQString lanCache) {
             heldRM(configuration, _getRMCode(), ownerHeld);
             TQResourceMgrDefKYT* ownerDef = ownerHeld.def;
             if (!ownerDef) vloRaiseKYT<TQUsageError>(3901, {"TQLobKYT", "TQLobKYT::isLanCacheEnabled", __LINE__});
-            if (ownerDef->getPlatform() == 3) _setCredentials(owner, ownerDef, false);
+            if (ownerDef->getPlatform() == 3) setCredentials(http, *_base64, owner, ownerDef, false);
         }
         return viaCache ? 1 : 0;
     });
