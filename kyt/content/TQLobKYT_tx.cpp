@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "PHeldDefKYT.h"
 #include "PLobResourceKYT.h"
 #include "PLobUtilKYT.h"
 #include "PLogManagerKYT.h"
@@ -14,6 +15,7 @@
 #include "PUtilCRUDKYT.h"
 #include "TQLobKYT.h"
 #include "TQLobKYTScope.h"
+#include "TQRMConfigurationMgmtKYT.h"
 #include "TQRMInfoKYT.h"
 #include "TQResourceMgrDefKYT.h"
 #include "pHTTPStreamKYT.h"
@@ -128,8 +130,13 @@ void TQLobKYT::_setResourceMeta() {
 
         // A mainframe resource manager names the collection it chose.
         const int rmCode = _getRMCode();
-        std::unique_ptr<TQResourceMgrDefKYT> def(_rmDef(rmCode));
-        if (def && def->getPlatform() == 3) {
+        // Its definition is read where the configuration holds it, not
+        // copied: this runs for every part stored.
+        PHeldDefKYT<TQResourceMgrDefKYT> def;
+        TQRMConfigurationMgmtKYT* configuration = _rmConfiguration();
+        if (configuration != nullptr && rmCode >= 1)
+            def.def = configuration->_getResourceMgrDefById_RO(static_cast<short>(rmCode), &def.mustDelete);
+        if (def.def != nullptr && def.def->getPlatform() == 3) {
             _smsCollName = text(1478);
             _collCode = _lobUtil->getCollIdByName(_smsCollName, static_cast<short>(rmCode));
             meta.setCollCode(_collCode);
