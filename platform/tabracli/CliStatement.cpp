@@ -287,6 +287,13 @@ const Analysis& analysed(const std::string& text) {
 }  // namespace
 
 SQLRETURN Stmt::prepare(std::string_view text) {
+    // A call prepared again with the text it holds (a statement handle kept
+    // for the same procedure) has nothing to read again: it holds no SQLite
+    // statement, and its analysis depends on the text alone.
+    if (prepared && analysis.kind == StatementKind::call && !st && sourceText == text) {
+        closeCursor();
+        return SQL_SUCCESS;
+    }
     finalize();
     sourceText.assign(text);
     analysis = analysed(sourceText);
