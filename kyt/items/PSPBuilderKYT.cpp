@@ -46,8 +46,9 @@ PSPBuilderKYT::~PSPBuilderKYT() {
 void PSPBuilderKYT::_initHandles(TQDDO* ddo) {
     if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit(" + PSPBuilderKYT::_initHandles(TQDDO*)");
     _ds = ddo != nullptr ? datastoreKYTOf(ddo->getDatastore()) : nullptr;
-    if (_ds != nullptr && baseOfKYT(_ds)->isConnected() != 0 && baseOfKYT(_ds)->connection() != nullptr) {
-        _handle = static_cast<PConnectHandleKYT*>(baseOfKYT(_ds)->connection()->handle());
+    TQHandle* session = _ds != nullptr && baseOfKYT(_ds)->isConnected() != 0 ? baseOfKYT(_ds)->connection() : nullptr;
+    if (session != nullptr) {
+        _handle = static_cast<PConnectHandleKYT*>(session->handle());
         if (_handle != nullptr) {
             _connection = _handle->getConnection();
             _statement = new KYT::Statement(*_connection, nullptr, nullptr);

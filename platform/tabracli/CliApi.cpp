@@ -210,6 +210,8 @@ template <class Binding>
 Binding& freshBinding(std::vector<Binding>& all, size_t number) {
     if (all.size() < number) {
         if (all.capacity() < 8) all.reserve(number < 8 ? 8 : number);
+        // The next in order, as calls bind: one made in place.
+        if (all.size() + 1 == number) return all.emplace_back();
         all.resize(number);
         return all[number - 1];   // made just now
     }

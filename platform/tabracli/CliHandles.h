@@ -235,10 +235,15 @@ struct ColBinding : FileBinding {
     SQLINTEGER* fileLength = nullptr;   // SQLBindFileToCol
 };
 
+// The reading of no text, a statement's before it is first prepared.
+const std::shared_ptr<const Analysis>& noAnalysis();
+
 struct Stmt : Handle {
     Conn* conn;
     std::string sourceText;   // as the caller prepared it
-    Analysis analysis;
+    // Shared with the thread's store of texts read: a statement prepared
+    // again takes the reading without copying it.
+    std::shared_ptr<const Analysis> analysis = noAnalysis();
     bool prepared = false;
     sqlite3_stmt* st = nullptr;
     bool hiddenRowid = false;

@@ -236,7 +236,7 @@ void Stmt::finalize() {
     if (st) {
         // Only queries are kept: what they give depends on the schema alone,
         // which the generation guards.
-        if (prepared && analysis.kind == StatementKind::plain && conn->db && sqlite3_stmt_readonly(st) &&
+        if (prepared && analysis->kind == StatementKind::plain && conn->db && sqlite3_stmt_readonly(st) &&
             sqlite3_column_count(st) > 0)
             conn->keepQuery(sourceText, Conn::KeptQuery{st, hiddenRowid, std::move(preparedColumns), preparedGeneration});
         else
@@ -256,7 +256,7 @@ void Stmt::setResult(std::unique_ptr<ResultSource> r) {
 
 const std::vector<ColumnInfo>* Stmt::columns() const {
     if (current) return &current->columns;
-    if (prepared && analysis.kind == StatementKind::plain && st) return &preparedColumns;
+    if (prepared && analysis->kind == StatementKind::plain && st) return &preparedColumns;
     return nullptr;
 }
 
@@ -266,7 +266,7 @@ SQLINTEGER Stmt::addLocator(SQLSMALLINT cType, std::string data) {
     return id;
 }
 
-SQLRETURN Stmt::_sqliteError(int rc) { return sqliteError(*this, conn->db, rc, analysis.isDelete); }
+SQLRETURN Stmt::_sqliteError(int rc) { return sqliteError(*this, conn->db, rc, analysis->isDelete); }
 
 namespace {
 
@@ -275,23 +275,35 @@ namespace {
 // its statements anew): each thread keeps what it read, so that only
 // SQLite's own preparation is repeated. The store is emptied when full, so
 // a program of ever new texts holds a bounded number.
-const Analysis& analysed(const std::string& text) {
+std::shared_ptr<const Analysis> analysed(const std::string& text) {
     constexpr size_t kKept = 512;
-    thread_local std::unordered_map<std::string, Analysis> kept;
+    thread_local std::unordered_map<std::string, std::shared_ptr<const Analysis>> kept;
     auto it = kept.find(text);
     if (it != kept.end()) return it->second;
     if (kept.size() >= kKept) kept.clear();
-    return kept.emplace(text, analyse(text)).first->second;
+    return kept.emplace(text, std::make_shared<const Analysis>(analyse(text))).first->second;
 }
 
 }  // namespace
 
+const std::shared_ptr<const Analysis>& noAnalysis() {
+    static const std::shared_ptr<const Analysis> none = std::make_shared<const Analysis>();
+    return none;
+}
+
 SQLRETURN Stmt::prepare(std::string_view text) {
+    // A call prepared again with the text it holds (a statement handle kept
+    // for the same procedure) has nothing to read again: it holds no SQLite
+    // statement, and its analysis depends on the text alone.
+    if (prepared && analysis->kind == StatementKind::call && !st && sourceText == text) {
+        closeCursor();
+        return SQL_SUCCESS;
+    }
     finalize();
     sourceText.assign(text);
     analysis = analysed(sourceText);
-    if (!analysis.error.empty()) return error("42601", -104, analysis.error);
-    if (analysis.kind == StatementKind::plain) {
+    if (!analysis->error.empty()) return error("42601", -104, analysis->error);
+    if (analysis->kind == StatementKind::plain) {
         Conn::KeptQuery kept;
         if (conn->takeQuery(sourceText, kept)) {
             st = kept.st;
@@ -304,15 +316,15 @@ SQLRETURN Stmt::prepare(std::string_view text) {
         // Read before SQLite reads the schema: a change while it prepares
         // leaves the query unkept.
         preparedGeneration = schemaGeneration();
-        if (!analysis.sqlWithRowid.empty() &&
-            sqlite3_prepare_v3(conn->db, analysis.sqlWithRowid.c_str(), int(analysis.sqlWithRowid.size()),
+        if (!analysis->sqlWithRowid.empty() &&
+            sqlite3_prepare_v3(conn->db, analysis->sqlWithRowid.c_str(), int(analysis->sqlWithRowid.size()),
                                SQLITE_PREPARE_PERSISTENT, &st, nullptr) == SQLITE_OK && st) {
             hiddenRowid = true;
         } else {
             if (st) sqlite3_finalize(st);
             st = nullptr;
             const char* tail = nullptr;
-            int rc = sqlite3_prepare_v3(conn->db, analysis.sql.c_str(), int(analysis.sql.size()),
+            int rc = sqlite3_prepare_v3(conn->db, analysis->sql.c_str(), int(analysis->sql.size()),
                                         SQLITE_PREPARE_PERSISTENT, &st, &tail);
             if (rc != SQLITE_OK) return _sqliteError(rc);
             while (tail && (*tail == ' ' || *tail == ';')) ++tail;
@@ -336,7 +348,7 @@ SQLRETURN Stmt::execute() {
     std::string state, message;
     int native = 0;
     if (Faults::takeStatement(sourceText, state, native, message)) return error(state.c_str(), native, message);
-    switch (analysis.kind) {
+    switch (analysis->kind) {
     case StatementKind::plain: return _runPlain();
     case StatementKind::positioned: return _runPositioned();
     case StatementKind::call: {
@@ -345,9 +357,9 @@ SQLRETURN Stmt::execute() {
         schemaMayHaveChanged();
         return called;
     }
-    case StatementKind::setPath: conn->path = analysis.path; return SQL_SUCCESS;
+    case StatementKind::setPath: conn->path = analysis->path; return SQL_SUCCESS;
     case StatementKind::lock:
-        conn->locks.push_back(analysis.sql);
+        conn->locks.push_back(analysis->sql);
         Locks::record(sourceText);
         return SQL_SUCCESS;
     }
@@ -499,27 +511,27 @@ SQLRETURN Stmt::_runPlain() {
         sqlite3_reset(st);
         return e;
     }
-    rowCount = analysis.changesRows ? SQLLEN(sqlite3_changes64(conn->db)) : -1;
+    rowCount = analysis->changesRows ? SQLLEN(sqlite3_changes64(conn->db)) : -1;
     sqlite3_reset(st);
     // What writes and changes no rows may have changed a schema (and a
     // rollback may have undone a change).
-    if (!analysis.changesRows) schemaMayHaveChanged();
-    if (!analysis.createdTable.empty()) conn->noteCreated(analysis.createdTable, analysis.createdSchema);
-    if (!analysis.droppedTable.empty()) conn->noteDropped(analysis.droppedTable);
-    if (analysis.searchedChange && rowCount == 0) return SQL_NO_DATA;
+    if (!analysis->changesRows) schemaMayHaveChanged();
+    if (!analysis->createdTable.empty()) conn->noteCreated(analysis->createdTable, analysis->createdSchema);
+    if (!analysis->droppedTable.empty()) conn->noteDropped(analysis->droppedTable);
+    if (analysis->searchedChange && rowCount == 0) return SQL_NO_DATA;
     return SQL_SUCCESS;
 }
 
 SQLRETURN Stmt::_runPositioned() {
     Stmt* cursor = nullptr;
     for (Stmt* s : conn->stmts)
-        if (s != this && upperAscii(s->cursorName) == upperAscii(analysis.cursor)) cursor = s;
-    if (!cursor) return error("34000", -504, "Cursor " + analysis.cursor + " is not defined.");
+        if (s != this && upperAscii(s->cursorName) == upperAscii(analysis->cursor)) cursor = s;
+    if (!cursor) return error("34000", -504, "Cursor " + analysis->cursor + " is not defined.");
     int64_t rowid = 0;
-    if (!cursor->current || !cursor->onRow) return error("24504", -508, "Cursor " + analysis.cursor + " is not on a row.");
+    if (!cursor->current || !cursor->onRow) return error("24504", -508, "Cursor " + analysis->cursor + " is not on a row.");
     if (!cursor->current->rowid(rowid))
-        return error("42828", -510, "Cursor " + analysis.cursor + " cannot be used to change rows.");
-    std::string sql = analysis.sql + " WHERE _ROWID_ = " + std::to_string(rowid);
+        return error("42828", -510, "Cursor " + analysis->cursor + " cannot be used to change rows.");
+    std::string sql = analysis->sql + " WHERE _ROWID_ = " + std::to_string(rowid);
     sqlite3_stmt* change = nullptr;
     int rc = sqlite3_prepare_v2(conn->db, sql.c_str(), int(sql.size()), &change, nullptr);
     if (rc != SQLITE_OK) return _sqliteError(rc);
@@ -536,8 +548,8 @@ SQLRETURN Stmt::_runPositioned() {
     }
     sqlite3_finalize(change);
     rowCount = SQLLEN(sqlite3_changes64(conn->db));
-    if (rowCount == 0) return error("24504", -508, "Cursor " + analysis.cursor + " is not on a row.");
-    if (analysis.isDelete) cursor->onRow = false;   // between rows until the next fetch
+    if (rowCount == 0) return error("24504", -508, "Cursor " + analysis->cursor + " is not on a row.");
+    if (analysis->isDelete) cursor->onRow = false;   // between rows until the next fetch
     return SQL_SUCCESS;
 }
 
@@ -558,12 +570,12 @@ SQLRETURN Stmt::_callParams(ProcedureCall& call) {
     literalLengths.clear();
     // Room for every argument at once: a call's score of parameters were
     // copied at each growth.
-    call.params.reserve(call.params.size() + analysis.arguments.size());
+    call.params.reserve(call.params.size() + analysis->arguments.size());
     int marker = 0;
-    for (size_t k = 0; k < analysis.arguments.size(); ++k) {
+    for (size_t k = 0; k < analysis->arguments.size(); ++k) {
         ProcedureParam p;
         p.number = int(k + 1);
-        const std::string& arg = analysis.arguments[k];
+        const std::string& arg = analysis->arguments[k];
         if (arg == "?") {
             ++marker;
             if (size_t(marker) > params.size() || !params[size_t(marker - 1)].bound)
@@ -593,7 +605,7 @@ SQLRETURN Stmt::_callParams(ProcedureCall& call) {
 
 SQLRETURN Stmt::_runCall() {
     ProcedureCall call;
-    call.name = analysis.procedure;
+    call.name = analysis->procedure;
     call.kind = DatabaseKind::tabra;
     call.alias = conn->alias;
     call.user = conn->user;
@@ -618,8 +630,8 @@ SQLRETURN Stmt::_runCall() {
         return error(state.c_str(), native, message);
     }
     ProcedureHandler handler;
-    if (!(analysis.procedureSchema.size() &&
-          Procedures::find(analysis.procedureSchema + "." + call.name, conn->procedures, handler)) &&
+    if (!(analysis->procedureSchema.size() &&
+          Procedures::find(analysis->procedureSchema + "." + call.name, conn->procedures, handler)) &&
         !Procedures::find(call.name, conn->procedures, handler)) {
         rec.failed = true;
         keep();

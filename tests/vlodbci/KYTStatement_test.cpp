@@ -103,6 +103,47 @@ TEST_F(DbciTest, TheRegistrySpecReachesTheDriverWithItsCallText) {
     EXPECT_THROW(KYT::Statement(*conn, "NOSUCHPROC", PDBCallSpecKYT::getInstance()), TQUsageError);
 }
 
+// A statement's handle goes back to its connection reset, and the next
+// statement may run on it: that one sees no binding of the one before,
+// whatever text either ran, and a closed connection hands none of its
+// handles to a statement made after it opens again.
+TEST_F(DbciTest, AStatementSeesNothingOfTheOneBeforeOnItsConnection) {
+    tabracli::Procedures::add("TRIPLE", [](ProcedureCall& call) {
+        call.param(2).setInteger(call.param(1).integer() * 3);
+    });
+    tabracli::Procedures::add("NEGATE", [](ProcedureCall& call) { call.param(1).setInteger(-call.param(1).integer()); });
+    auto triple = [&](long in) {
+        KYT::Statement st(*conn, "CALL TRIPLE(?, ?)", nullptr);
+        long out = 0;
+        st.bind(1, in, KYT::PARAM_IN, nullptr);
+        st.bind(2, out, KYT::PARAM_OUT, nullptr);
+        st.execute();
+        return out;
+    };
+    auto negate = [&](long value) {
+        KYT::Statement st(*conn, "CALL NEGATE(?)", nullptr);
+        st.bind(1, value, KYT::PARAM_INOUT, nullptr);
+        st.execute();
+        return value;
+    };
+    EXPECT_EQ(triple(2), 6);
+    EXPECT_EQ(triple(5), 15);
+    EXPECT_EQ(negate(4), -4);
+    EXPECT_EQ(triple(7), 21);
+    {
+        // The statement before bound the second parameter: this one did not.
+        KYT::Statement st(*conn, "CALL TRIPLE(?, ?)", nullptr);
+        long in = 1;
+        st.bind(1, in, KYT::PARAM_IN, nullptr);
+        EXPECT_THROW(st.execute(), TQDatastoreAccessError);
+    }
+    EXPECT_EQ(negate(-9), 9);
+    conn->close();
+    conn->open("alice", "secret1", nullptr);
+    EXPECT_EQ(triple(3), 9);
+    EXPECT_EQ(negate(8), -8);
+}
+
 TEST_F(DbciTest, ProcedureFailuresAndResultSetFailuresAreRaised) {
     tabracli::Procedures::add("FAILS", [](ProcedureCall&) {
         throw tabracli::ProcedureError{-438, "38001", "the procedure failed"};

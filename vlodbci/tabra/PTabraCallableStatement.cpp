@@ -38,8 +38,12 @@ SQLSMALLINT direction(ParamType type) {
 PTabraCallableStatement::PTabraCallableStatement(PTabraConnection* connection, const char* sql, int paramCount, int)
     : _paramCount(paramCount), _connection(connection), _params(nullptr), _recordCount(0), _hstmt(nullptr),
       _text(sql), _nullPlaceholder(0), _firstPending(true) {
-    SQLRETURN rc = _connection->_client().SQLAllocHandle(SQL_HANDLE_STMT, _connection->_connectionHandle(), &_hstmt);
-    _check(rc);
+    _hstmt = _connection->_takeStatement(sql);
+    if (!_hstmt) {
+        SQLRETURN rc =
+            _connection->_client().SQLAllocHandle(SQL_HANDLE_STMT, _connection->_connectionHandle(), &_hstmt);
+        _check(rc);
+    }
     if (_paramCount <= 0) _paramCount = DEFAULT_PARAMETERS;
     _recordCount = _paramCount;
     _params = new ParamRecord[size_t(_recordCount)]();
@@ -49,7 +53,7 @@ PTabraCallableStatement::PTabraCallableStatement(PTabraConnection* connection, c
 PTabraCallableStatement::~PTabraCallableStatement() {
     if (!_connection) return;   // detached: the handle went then
     try {
-        _release();
+        _release(true);
     } catch (...) {
         // A destructor reports nothing: the handle is gone either way.
     }
@@ -58,7 +62,7 @@ PTabraCallableStatement::~PTabraCallableStatement() {
 
 void PTabraCallableStatement::_detach() {
     try {
-        _release();
+        _release(false);
     } catch (...) {
         // The connection is closing: the handle is gone either way.
     }
@@ -69,15 +73,21 @@ void PTabraCallableStatement::_checkAttached(const char* function) const {
     if (!_connection) throwUsageError(341, function);
 }
 
-void PTabraCallableStatement::_release() {
+void PTabraCallableStatement::_release(bool keep) {
     if (_hstmt) {
         const PTabraClient& cli = _connection->_client();
         SQLHSTMT h = _hstmt;
         _hstmt = nullptr;
-        cli.SQLFreeStmt(h, SQL_UNBIND);
-        cli.SQLFreeStmt(h, SQL_RESET_PARAMS);
-        cli.SQLFreeStmt(h, SQL_CLOSE);
-        cli.SQLFreeHandle(SQL_HANDLE_STMT, h);
+        // Only a result set binds columns: a handle that gave none has no
+        // column to unbind.
+        const bool kept = keep && !_gaveResults && SQL_SUCCEEDED(cli.SQLFreeStmt(h, SQL_RESET_PARAMS)) &&
+                          SQL_SUCCEEDED(cli.SQLFreeStmt(h, SQL_CLOSE)) && _connection->_keepStatement(h, _text);
+        if (!kept) {
+            cli.SQLFreeStmt(h, SQL_UNBIND);
+            cli.SQLFreeStmt(h, SQL_RESET_PARAMS);
+            cli.SQLFreeStmt(h, SQL_CLOSE);
+            cli.SQLFreeHandle(SQL_HANDLE_STMT, h);
+        }
     }
     delete[] _params;
     _params = nullptr;
@@ -90,7 +100,7 @@ void PTabraCallableStatement::_release() {
 void PTabraCallableStatement::_check(SQLRETURN rc) {
     if (SQL_SUCCEEDED(rc)) return;
     PTabraConnection::Failure f = _connection->_diagnose(rc, _hstmt);
-    _release();
+    _release(false);
     _connection->throwException(f.code, f.sqlState, f.text);
 }
 
@@ -127,6 +137,7 @@ void PTabraCallableStatement::execute() {
 IResultSet* PTabraCallableStatement::getNextResultSet() {
     _checkAttached("KYT::PTabraCallableStatement::getNextResultSet");
     if (!_hstmt) return nullptr;
+    _gaveResults = true;
     if (_firstPending) {
         _firstPending = false;
         PTabraResultSet* rs = new PTabraResultSet(0);
@@ -159,6 +170,7 @@ void PTabraCallableStatement::bind(unsigned int param, IResultSet* resultSet) {
     _checkAttached("KYT::PTabraCallableStatement::bind");
     PTabraResultSet* rs = dynamic_cast<PTabraResultSet*>(resultSet);
     if (!rs) throwUsageError(303, "KYT::PTabraCallableStatement::bind", " [result set]");
+    _gaveResults = true;
     rs->_attach(this, _hstmt, int(param) == _paramCount + 1);
 }
 

@@ -62,7 +62,11 @@ private:
         SQLLEN lengthOrIndicator;
     };
 
-    void _release();
+    // Gives the handle back: kept by the connection, reset, when `keep`
+    // and no result set was ever read through it (a result set object the
+    // caller still holds must not reach another statement's rows), freed
+    // otherwise.
+    void _release(bool keep);
     void _checkAttached(const char* function) const;
     void _check(SQLRETURN rc);
     void _checkPosition(unsigned int param, const char* function);
@@ -78,6 +82,7 @@ private:
     const char* _text;
     char _nullPlaceholder;
     bool _firstPending;
+    bool _gaveResults = false;
 };
 
 }  // namespace KYT

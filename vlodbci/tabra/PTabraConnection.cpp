@@ -198,6 +198,7 @@ void PTabraConnection::open(const char* userName, const char* password, const ch
 void PTabraConnection::close() {
     _trace("+ void PTabraConnection::close()");
     _registry.detachAll();
+    _freeKeptStatements();
     if (_open) {
         _cli.SQLDisconnect(_hdbc);
         _cli.SQLFreeHandle(SQL_HANDLE_DBC, _hdbc);
@@ -208,6 +209,37 @@ void PTabraConnection::close() {
 }
 
 bool PTabraConnection::isOpen() { return _open; }
+
+SQLHSTMT PTabraConnection::_takeStatement(const char* key) {
+    std::lock_guard<std::mutex> guard(_keptLock);
+    if (_kept.empty()) return nullptr;
+    size_t at = _kept.size() - 1;
+    for (size_t i = _kept.size(); i-- > 0;)
+        if (_kept[i].key == key) {
+            at = i;
+            break;
+        }
+    SQLHSTMT handle = _kept[at].handle;
+    _kept.erase(_kept.begin() + static_cast<std::ptrdiff_t>(at));
+    return handle;
+}
+
+bool PTabraConnection::_keepStatement(SQLHSTMT handle, const char* key) {
+    std::lock_guard<std::mutex> guard(_keptLock);
+    if (!_open || _kept.size() >= kStatementsKept) return false;
+    if (_kept.capacity() == 0) _kept.reserve(kStatementsKept);
+    _kept.push_back(KeptStatement{handle, key});
+    return true;
+}
+
+void PTabraConnection::_freeKeptStatements() {
+    std::vector<KeptStatement> kept;
+    {
+        std::lock_guard<std::mutex> guard(_keptLock);
+        kept.swap(_kept);
+    }
+    for (const KeptStatement& k : kept) _cli.SQLFreeHandle(SQL_HANDLE_STMT, k.handle);
+}
 
 void PTabraConnection::commit() {
     _trace("+ void PTabraConnection::commit()");

@@ -4,6 +4,7 @@
 // schema path, and the status handling that turns every failing client call
 // into an exception of the core library. A database the client does not
 // know yet is catalogued through the command processor tabracmd.
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,16 @@ public:
     // The statements, result sets and large objects that use this
     // connection's handles, detached by close and by the destructor.
     PDriverDependents& _dependents() { return _registry; }
+    // Statement handles given back reset (cursor closed, no parameter or
+    // column bound) while the connection is open, for the next statement:
+    // allocating and freeing one for every call cost more than the reset.
+    // `key` is the text the handle ran (or will run), compared by address:
+    // a handle of the same text is handed out first, as the client then
+    // need not read the text again. Take answers null when none is kept;
+    // keep answers false (the caller frees the handle) when the connection
+    // keeps enough or is not open.
+    SQLHSTMT _takeStatement(const char* key);
+    bool _keepStatement(SQLHSTMT handle, const char* key);
 
     // The text, native code and state of a failing status, read from the
     // handles; split from handleStatus so a statement can read them before
@@ -80,6 +91,7 @@ private:
     void catalogNode(CatalogInfo* info);
     void catalogDB(CatalogInfo* info);
     void _trace(const char* line);
+    void _freeKeptStatements();
 
     const PTabraClient& _cli;
     SQLHENV _henv;
@@ -93,6 +105,13 @@ private:
     unsigned int _accessMode;
     std::string _catalogLogs;   // the log directory of the cataloguing under way
     PDriverDependents _registry;
+    struct KeptStatement {
+        SQLHSTMT handle;
+        const char* key;
+    };
+    static constexpr size_t kStatementsKept = 8;
+    std::mutex _keptLock;
+    std::vector<KeptStatement> _kept;
 };
 
 }  // namespace KYT
