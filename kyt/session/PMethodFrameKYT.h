@@ -9,10 +9,11 @@
 class tqLog;
 
 // Any log, or the connector's own manager, whose scope asks nothing while
-// its level is silent.
+// its level is silent; `kind` is the scope's.
 template <class Log, class Body>
-auto _inMethodFrameOfKYT(Log* log, const char* name, Body&& body) -> decltype(body()) {
-    PTraceScopeKYT scope(log, name);
+auto _inMethodFrameOfKYT(Log* log, const char* name, Body&& body, int kind = PTraceScopeKYT::TRACE_SCOPE)
+    -> decltype(body()) {
+    PTraceScopeKYT scope(log, name, kind);
     try {
         return body();
     } catch (...) {
