@@ -97,11 +97,13 @@ thread_local _NamedSeenOwner tNamedSeenOwner;
 tqLog* TQLogAccessor::getInstance(const char* name) {
     plog::_AccessorState& state = plog::_accessorState();
     const uint64_t installation = name != nullptr ? state.defaultInstalled.load(std::memory_order_acquire) : 0;
-    if (installation != 0 && tNamedSeen != nullptr) {
-        const _NamedSeen& hinted = tNamedSeen->entries[tNamedSeen->hint[_NamedSeenTable::hintOf(name)]];
+    // The table is read through one look-up of the thread's storage.
+    const _NamedSeenTable* table = installation != 0 ? tNamedSeen : nullptr;
+    if (table != nullptr) {
+        const _NamedSeen& hinted = table->entries[table->hint[_NamedSeenTable::hintOf(name)]];
         if (hinted.at == name && hinted.installation == installation && std::strcmp(hinted.name.c_str(), name) == 0)
             return hinted.log;
-        for (const _NamedSeen& seen : tNamedSeen->entries)
+        for (const _NamedSeen& seen : table->entries)
             if (seen.at == name && seen.installation == installation && std::strcmp(seen.name.c_str(), name) == 0)
                 return seen.log;
     }

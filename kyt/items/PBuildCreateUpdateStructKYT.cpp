@@ -76,7 +76,9 @@ using HeldView = PHeldDefKYT<TQItemTypeViewDefKYT>;
 
 }  // namespace
 
-PBuildCreateUpdateStructKYT::PBuildCreateUpdateStructKYT() : _logger(PLogManagerKYT::makeLogManager(kClass)) {}
+// The manager is made by the first store, for the item's datastore: none is
+// made here only to be given back at once.
+PBuildCreateUpdateStructKYT::PBuildCreateUpdateStructKYT() = default;
 
 PBuildCreateUpdateStructKYT::~PBuildCreateUpdateStructKYT() = default;
 

@@ -164,8 +164,9 @@ void PExtractCompStructKYT::_clearTracking(TQChildCollection* children) {
 
 // ---------------------------------------------------------------- common group
 
-PExtractCommonStructKYT::PExtractCommonStructKYT()
-    : _logger(PLogManagerKYT::makeLogManager("PExtractCommonStructKYT")) {}
+// The manager is made by the first extract, for the item's datastore: none
+// is made here only to be given back at once.
+PExtractCommonStructKYT::PExtractCommonStructKYT() = default;
 
 PExtractCommonStructKYT::~PExtractCommonStructKYT() = default;
 

@@ -27,7 +27,7 @@ PMutex& defaultManagerMutex() {
 
 tqDatastore* kytDatastore(tqDatastore* ds) {
     if (ds == nullptr) return nullptr;
-    return ds->datastoreType() == "KYT" ? ds : nullptr;
+    return ds->typeIs("KYT") ? ds : nullptr;
 }
 
 void appendPart(TQString& line, const TQString& part) {
@@ -153,11 +153,9 @@ void PLogManagerKYT::forcedLog(int level, const char* text) { _write(level, text
 
 namespace {
 using Level = TQLogPriority_default;
-// Nothing at `level` can pass: the installed log writes nothing that low and
-// no handle of the process has a trace level of the library server. One
-// load each, where a disabled trace is asked hundreds of times a document.
-bool silentAt(int level) { return plog::quietAt(level) && !PConnectHandleKYT::anyTraceServerLevel(); }
 }  // namespace
+
+bool PLogManagerKYT::silentAt(int level) { return plog::quietAt(level) && !PConnectHandleKYT::anyTraceServerLevel(); }
 
 bool PLogManagerKYT::isEnabled_logging() { return _coreLog->isEnabled_logging(); }
 bool PLogManagerKYT::isEnabled_fatal() { return _coreLog->isEnabled_error(); }

@@ -62,6 +62,12 @@ public:
     // 1 when the datastore's user has a trace level of the library server.
     virtual int isUserTraceOn();
 
+    // Nothing at `level` can pass: the installed log writes nothing that low
+    // and no handle of the process has a trace level of the library server,
+    // so every manager says no there. One load each, where a disabled trace
+    // is asked hundreds of times a document.
+    static bool silentAt(int level);
+
     // The process-wide manager without name or datastore; never deleted.
     static PLogManagerKYT* getDefaultLogManager();
     static PLogManagerKYT* makeLogManager(const char* name);

@@ -17,11 +17,11 @@ namespace {
 }  // namespace
 
 PTraceScopeKYT::PTraceScopeKYT(tqLog* logger, const char* name, int kind)
-    : _kind(kind), _name(name != nullptr ? name : ""), _copy(nullptr), _logger(logger) {
+    : _kind(kind), _name(name != nullptr ? name : ""), _copy(nullptr), _logger(logger), _known(false) {
     _line("+ ");
 }
 
-PTraceScopeKYT::~PTraceScopeKYT() {
+void PTraceScopeKYT::_leave() {
     _line("- ");
     delete _copy;
 }
