@@ -214,7 +214,6 @@ int tqDatastore::isConnected() { return 0; }
 TQString tqDatastore::datastoreName() const { return _datastoreName; }
 
 TQString tqDatastore::datastoreType() const { return _datastoreType; }
-bool tqDatastore::typeIs(const char* type) const { return _datastoreType == type; }
 
 TQString tqDatastore::userName() const { return _userName; }
 

@@ -98,10 +98,6 @@ public:
     virtual int isConnected();
     virtual TQString datastoreName() const;
     virtual TQString datastoreType() const;
-    // Whether the type text the datastore was made with is `type`, read in
-    // place where datastoreType() hands out a copy: asked by every log
-    // manager a connector makes.
-    bool typeIs(const char* type) const;
     virtual TQString userName() const;
     virtual TQHandle* connection();
     virtual TQHandle* handle(const char* handleType);

@@ -27,7 +27,7 @@ PMutex& defaultManagerMutex() {
 
 tqDatastore* kytDatastore(tqDatastore* ds) {
     if (ds == nullptr) return nullptr;
-    return ds->typeIs("KYT") ? ds : nullptr;
+    return ds->datastoreType() == "KYT" ? ds : nullptr;
 }
 
 void appendPart(TQString& line, const TQString& part) {
