@@ -54,25 +54,13 @@ PBigInteger& PBigInteger::operator=(const PBigInteger& other) {
     return *this;
 }
 
-PBigInteger& PBigInteger::operator=(int value) {
-    _fromSigned(value);
-    return *this;
-}
+PBigInteger& PBigInteger::operator=(int value) { return *this = PBigInteger(value); }
 
-PBigInteger& PBigInteger::operator=(unsigned int value) {
-    _fromUnsigned(value);
-    return *this;
-}
+PBigInteger& PBigInteger::operator=(unsigned int value) { return *this = PBigInteger(value); }
 
-PBigInteger& PBigInteger::operator=(long value) {
-    _fromSigned(value);
-    return *this;
-}
+PBigInteger& PBigInteger::operator=(long value) { return *this = PBigInteger(value); }
 
-PBigInteger& PBigInteger::operator=(unsigned long value) {
-    _fromUnsigned(value);
-    return *this;
-}
+PBigInteger& PBigInteger::operator=(unsigned long value) { return *this = PBigInteger(value); }
 
 unsigned long long PBigInteger::_magnitude() const {
     return static_cast<unsigned long long>(_high) * kBase + _low;

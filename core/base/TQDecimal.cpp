@@ -80,25 +80,13 @@ TQDecimal& TQDecimal::operator=(const TQDecimal& other) {
     return *this;
 }
 
-TQDecimal& TQDecimal::operator=(int value) {
-    _assign(TQDecimal(value));
-    return *this;
-}
+TQDecimal& TQDecimal::operator=(int value) { return *this = TQDecimal(value); }
 
-TQDecimal& TQDecimal::operator=(unsigned int value) {
-    _assign(TQDecimal(value));
-    return *this;
-}
+TQDecimal& TQDecimal::operator=(unsigned int value) { return *this = TQDecimal(value); }
 
-TQDecimal& TQDecimal::operator=(long value) {
-    _assign(TQDecimal(value));
-    return *this;
-}
+TQDecimal& TQDecimal::operator=(long value) { return *this = TQDecimal(value); }
 
-TQDecimal& TQDecimal::operator=(unsigned long value) {
-    _assign(TQDecimal(value));
-    return *this;
-}
+TQDecimal& TQDecimal::operator=(unsigned long value) { return *this = TQDecimal(value); }
 
 TQDecimal::~TQDecimal() { delete _value; }
 

@@ -47,6 +47,13 @@ TEST(PBigInteger, NumbersKeepSignAndMagnitude) {
     EXPECT_EQ(show(v), "-7");
     v = 7u;
     EXPECT_EQ(show(v), "7");
+    v = -3;
+    EXPECT_EQ(show(v), "-3");
+    v = 4000000000UL;
+    EXPECT_EQ(show(v), "4000000000");
+    // A value too large to hold is refused and leaves the number as it was.
+    EXPECT_THROW(v = 1000000000000000000UL, TQUsageError);
+    EXPECT_EQ(show(v), "4000000000");
 }
 
 TEST(PBigInteger, AdditionAndSubtractionAcrossSignsAndParts) {

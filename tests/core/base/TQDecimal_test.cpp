@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <functional>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "TQDecimal.h"
 #include "TQException.h"
@@ -80,6 +82,18 @@ TEST(TQDecimal, NumbersAndDoubles) {
     assigned = -9L;
     EXPECT_STREQ(assigned.toString(), "-9");
     EXPECT_EQ(assigned.getScale(), 0);
+    // Every integer form replaces value and scale alike.
+    const std::pair<std::function<void(TQDecimal&)>, const char*> forms[] = {
+        {[](TQDecimal& x) { x = -12; }, "-12"},
+        {[](TQDecimal& x) { x = 12u; }, "12"},
+        {[](TQDecimal& x) { x = 4000000000UL; }, "4000000000"},
+    };
+    for (const auto& [assign, want] : forms) {
+        TQDecimal x(150, 2);
+        assign(x);
+        EXPECT_STREQ(x.toString(), want);
+        EXPECT_EQ(x.getScale(), 0) << want;
+    }
 }
 
 TEST(TQDecimal, ConversionsTruncateTowardZero) {
