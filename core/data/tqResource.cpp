@@ -26,25 +26,13 @@ void tqResource::setDatastore(tqDatastore* datastore) { TQDDO::setDatastore(data
 
 tqDatastore* tqResource::getDatastore() const { return TQDDO::getDatastore(); }
 
-tqDataObjectBase& tqResource::add() {
-    TQDDO::add();
-    return static_cast<TQDDO&>(*this);
-}
+tqDataObjectBase& tqResource::add() { return TQDDO::add(); }
 
-tqDataObjectBase& tqResource::retrieve() {
-    TQDDO::retrieve();
-    return static_cast<TQDDO&>(*this);
-}
+tqDataObjectBase& tqResource::retrieve() { return TQDDO::retrieve(); }
 
-tqDataObjectBase& tqResource::update() {
-    TQDDO::update();
-    return static_cast<TQDDO&>(*this);
-}
+tqDataObjectBase& tqResource::update() { return TQDDO::update(); }
 
-tqDataObjectBase& tqResource::del() {
-    TQDDO::del();
-    return static_cast<TQDDO&>(*this);
-}
+tqDataObjectBase& tqResource::del() { return TQDDO::del(); }
 
 tqDataObjectBase& tqResource::operator=(const tqDataObjectBase&) { return static_cast<tqXDO&>(*this); }
 
