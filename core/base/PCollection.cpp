@@ -9,6 +9,21 @@
 
 // Container misuse reports the bare catalogue text under error id 0.
 
+namespace {
+
+// The element array and the cursor table grow and shrink alike: the first
+// `used` entries move into a new array of `capacity` entries.
+template <class Entry>
+void _resize(Entry**& table, const unsigned long& used, unsigned long& held, unsigned long capacity) {
+    Entry** fresh = new Entry*[capacity];
+    if (used != 0) std::memcpy(fresh, table, used * sizeof(Entry*));
+    delete[] table;
+    table = fresh;
+    held = capacity;
+}
+
+}  // namespace
+
 PCollection::PCollection(unsigned long maxElements)
     : _cursorCount(0),
       _count(0),
@@ -28,11 +43,7 @@ PCollection::~PCollection() {
 // --- elements ---------------------------------------------------------------
 
 void PCollection::_setElementCapacity(unsigned long capacity) {
-    void** elements = new void*[capacity];
-    if (_count != 0) std::memcpy(elements, _elements, _count * sizeof(void*));
-    delete[] _elements;
-    _elements = elements;
-    _capacity = capacity;
+    _resize(_elements, _count, _capacity, capacity);
 }
 
 void PCollection::add(void* element, unsigned long index) {
@@ -116,11 +127,7 @@ void PCollection::_invalidateCursors() {
 }
 
 void PCollection::_setCursorCapacity(unsigned long capacity) {
-    KeyObjectLong** table = new KeyObjectLong*[capacity];
-    if (_cursorCount != 0) std::memcpy(table, _cursors, _cursorCount * sizeof(KeyObjectLong*));
-    delete[] _cursors;
-    _cursors = table;
-    _cursorCapacity = capacity;
+    _resize(_cursors, _cursorCount, _cursorCapacity, capacity);
 }
 
 void PCollection::_register(Cursor* cursor) {
