@@ -272,59 +272,34 @@ TQAny::operator unsigned long() const {
     }
 }
 
-TQAny::operator double() const {
-    if (_typeCode != tc_double) vloRaiseCore<TQException>(418, "TQAny::operator double", " tc_double");
-    return _value.d;
-}
-
-TQAny::operator float() const {
-    if (_typeCode != tc_float) vloRaiseCore<TQException>(418, "TQAny::operator float", " tc_float");
-    return _value.f;
-}
-
-TQAny::operator int() const {
-    if (_typeCode != tc_boolean) vloRaiseCore<TQException>(418, "TQAny::operator int", " tc_boolean");
-    return _value.i;
-}
-
-TQAny::operator TypeCode() const {
-    if (_typeCode != tc_typecode) vloRaiseCore<TQException>(418, "TQAny::operator TypeCode", " tc_typecode");
-    return _value.tc;
-}
-
-TQAny::operator TQString() const {
-    if (_typeCode != tc_string) vloRaiseCore<TQException>(418, "TQAny::operator TQString", " tc_string");
-    return _value.p ? *static_cast<const TQString*>(_value.p) : TQString();
-}
-
-#define VLO_OWNED_CONVERSION(Type, code, expected)                                                 \
+// A conversion that reads one kind of value: any other kind raises 418
+// naming the operator and the kind it expects.
+#define VLO_CHECKED_CONVERSION(Type, code, expected, value)                                       \
     TQAny::operator Type() const {                                                                 \
         if (_typeCode != code) vloRaiseCore<TQException>(418, "TQAny::operator " #Type, expected); \
-        return _value.p ? *static_cast<const Type*>(_value.p) : Type();                            \
+        return value;                                                                              \
     }
+// The kinds held behind the value's pointer, copied out; no object reads as
+// the type's empty value.
+#define VLO_OWNED_CONVERSION(Type, code, expected) \
+    VLO_CHECKED_CONVERSION(Type, code, expected, _value.p ? *static_cast<const Type*>(_value.p) : Type())
 
+VLO_CHECKED_CONVERSION(double, tc_double, " tc_double", _value.d)
+VLO_CHECKED_CONVERSION(float, tc_float, " tc_float", _value.f)
+VLO_CHECKED_CONVERSION(int, tc_boolean, " tc_boolean", _value.i)
+VLO_CHECKED_CONVERSION(TypeCode, tc_typecode, " tc_typecode", _value.tc)
+VLO_OWNED_CONVERSION(TQString, tc_string, " tc_string")
 VLO_OWNED_CONVERSION(TQDecimal, tc_decimal, " tc_decimal")
 VLO_OWNED_CONVERSION(TQNVPair, tc_nvpair, " tc_nvpair")
 VLO_OWNED_CONVERSION(TQDate, tc_date, " tc_date")
 VLO_OWNED_CONVERSION(TQTime, tc_time, " tc_time")
 VLO_OWNED_CONVERSION(TQTimestamp, tc_timestamp, " tc_timestamp")
 VLO_OWNED_CONVERSION(TQByteArray, tc_bytearray, " tc_bytearray")
+VLO_CHECKED_CONVERSION(tqDataObjectBase*, tc_dobase, " tc_dobase", static_cast<tqDataObjectBase*>(_value.p))
+VLO_CHECKED_CONVERSION(tqCollection*, tc_collection, " tc_collection", static_cast<tqCollection*>(_value.p))
+VLO_CHECKED_CONVERSION(void*, tc_voidptr, " tc_voidptr", _value.p)
 #undef VLO_OWNED_CONVERSION
-
-TQAny::operator tqDataObjectBase*() const {
-    if (_typeCode != tc_dobase) vloRaiseCore<TQException>(418, "TQAny::operator tqDataObjectBase*", " tc_dobase");
-    return static_cast<tqDataObjectBase*>(_value.p);
-}
-
-TQAny::operator tqCollection*() const {
-    if (_typeCode != tc_collection) vloRaiseCore<TQException>(418, "TQAny::operator tqCollection*", " tc_collection");
-    return static_cast<tqCollection*>(_value.p);
-}
-
-TQAny::operator void*() const {
-    if (_typeCode != tc_voidptr) vloRaiseCore<TQException>(418, "TQAny::operator void*", " tc_voidptr");
-    return _value.p;
-}
+#undef VLO_CHECKED_CONVERSION
 
 // --- equality and text ----------------------------------------------------
 

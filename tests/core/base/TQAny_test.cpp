@@ -2,6 +2,7 @@
 
 #include <sstream>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "TQAny.h"
@@ -15,16 +16,17 @@
 
 namespace {
 
-// The first text of the TQException 418 that `convert` raises.
+// The first text of the TQException 418 that `convert` raises and the
+// function its first location names.
 template <class F>
-std::string conversionFailure(F convert) {
+std::pair<std::string, std::string> conversionFailure(F convert) {
     try {
         convert();
     } catch (const TQException& e) {
         EXPECT_EQ(e.errorId(), 418u);
-        return e.text(0);
+        return {e.text(0), e.locationAtIndex(0) ? e.locationAtIndex(0)->functionName() : ""};
     }
-    return "converted";
+    return {"converted", ""};
 }
 
 }  // namespace
@@ -88,26 +90,30 @@ TEST(TQAny, NumberConversionsFollowTheirCodes) {
 }
 
 TEST(TQAny, WrongConversionsNameTheExpectedType) {
-    struct Case { std::string text; const char* want; };
+    struct Case { std::pair<std::string, std::string> failure; const char* want; const char* function; };
     const TQAny one(1), f(1.5f), s(TQString("x")), nul;
     const Case cases[] = {
-        {conversionFailure([&] { (void)static_cast<long>(one); }), " tc_long"},
-        {conversionFailure([&] { (void)static_cast<double>(f); }), " tc_double"},
-        {conversionFailure([&] { (void)static_cast<int>(f); }), " tc_boolean"},
-        {conversionFailure([&] { (void)static_cast<short>(one); }), " tc_short"},
-        {conversionFailure([&] { (void)static_cast<unsigned long>(f); }), " tc_ulong"},
-        {conversionFailure([&] { (void)static_cast<float>(TQAny(1.5)); }), " tc_float"},
-        {conversionFailure([&] { TQString x = nul; }), " tc_string"},
-        {conversionFailure([&] { TQDecimal x = s; }), " tc_decimal"},
-        {conversionFailure([&] { TQDate x = s; }), " tc_date"},
-        {conversionFailure([&] { TQByteArray x = s; }), " tc_bytearray"},
-        {conversionFailure([&] { TQNVPair x = s; }), " tc_nvpair"},
-        {conversionFailure([&] { tqCollection* x = s; (void)x; }), " tc_collection"},
-        {conversionFailure([&] { void* x = s; (void)x; }), " tc_voidptr"},
-        {conversionFailure([&] { TQAny::TypeCode x = one; (void)x; }), " tc_typecode"},
+        {conversionFailure([&] { (void)static_cast<long>(one); }), " tc_long", "long"},
+        {conversionFailure([&] { (void)static_cast<double>(f); }), " tc_double", "double"},
+        {conversionFailure([&] { (void)static_cast<int>(f); }), " tc_boolean", "int"},
+        {conversionFailure([&] { (void)static_cast<short>(one); }), " tc_short", "short"},
+        {conversionFailure([&] { (void)static_cast<unsigned short>(one); }), " tc_ushort", "unsigned short"},
+        {conversionFailure([&] { (void)static_cast<unsigned long>(f); }), " tc_ulong", "unsigned long"},
+        {conversionFailure([&] { (void)static_cast<float>(TQAny(1.5)); }), " tc_float", "float"},
+        {conversionFailure([&] { TQString x = nul; }), " tc_string", "TQString"},
+        {conversionFailure([&] { TQDecimal x = s; }), " tc_decimal", "TQDecimal"},
+        {conversionFailure([&] { TQDate x = s; }), " tc_date", "TQDate"},
+        {conversionFailure([&] { TQByteArray x = s; }), " tc_bytearray", "TQByteArray"},
+        {conversionFailure([&] { TQNVPair x = s; }), " tc_nvpair", "TQNVPair"},
+        {conversionFailure([&] { tqCollection* x = s; (void)x; }), " tc_collection", "tqCollection*"},
+        {conversionFailure([&] { tqDataObjectBase* x = s; (void)x; }), " tc_dobase", "tqDataObjectBase*"},
+        {conversionFailure([&] { void* x = s; (void)x; }), " tc_voidptr", "void*"},
+        {conversionFailure([&] { TQAny::TypeCode x = one; (void)x; }), " tc_typecode", "TypeCode"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.text, std::string("PAV0418A: Invalid type conversion, expected type :") + c.want + " ");
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.failure.first, std::string("PAV0418A: Invalid type conversion, expected type :") + c.want + " ");
+        EXPECT_EQ(c.failure.second, std::string("TQAny::operator ") + c.function);
+    }
     EXPECT_EQ(static_cast<int>(one), 1);  // unchanged by the failures
 }
 
