@@ -115,25 +115,28 @@ TQAny* TQFederatedCollection::retrieveElementAt(tqIterator& where) {
 
 // Inside a member the member's own operation does the work, so a member
 // collection keeps its count, its ends and any bookkeeping of its own.
-void TQFederatedCollection::insertElementAt(const TQAny& element, tqIterator& where) {
+tqIterator* TQFederatedCollection::_ownPlace(const TQAny& element, tqIterator& where, const char* function,
+                                             void (tqCollection::*change)(const TQAny&, tqIterator&)) {
     TQFederatedIterator* federated;
-    TQSequentialIterator* level = _levelAt(where, "TQFederatedCollection::insertElementAt", federated);
-    if (level != nullptr && level != federated->_memberIterator) {
-        level->getCollection().insertElementAt(element, *level);
-        return;
-    }
-    TQSequentialCollection::insertElementAt(element, level != nullptr ? *level : where);
+    TQSequentialIterator* level = _levelAt(where, function, federated);
+    if (level == nullptr) return &where;
+    if (level == federated->_memberIterator) return level;
+    (level->getCollection().*change)(element, *level);
+    return nullptr;
+}
+
+void TQFederatedCollection::insertElementAt(const TQAny& element, tqIterator& where) {
+    tqIterator* own =
+        _ownPlace(element, where, "TQFederatedCollection::insertElementAt", &tqCollection::insertElementAt);
+    if (own == nullptr) return;
+    TQSequentialCollection::insertElementAt(element, *own);
     ++_memberCount;
 }
 
 void TQFederatedCollection::replaceElementAt(const TQAny& element, tqIterator& where) {
-    TQFederatedIterator* federated;
-    TQSequentialIterator* level = _levelAt(where, "TQFederatedCollection::replaceElementAt", federated);
-    if (level != nullptr && level != federated->_memberIterator) {
-        level->getCollection().replaceElementAt(element, *level);
-        return;
-    }
-    TQSequentialCollection::replaceElementAt(element, level != nullptr ? *level : where);
+    tqIterator* own =
+        _ownPlace(element, where, "TQFederatedCollection::replaceElementAt", &tqCollection::replaceElementAt);
+    if (own != nullptr) TQSequentialCollection::replaceElementAt(element, *own);
 }
 
 // Through a federated iterator only leaves are removed: standing on an

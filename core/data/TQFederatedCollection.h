@@ -60,6 +60,11 @@ private:
     // naming `function` for anything else.
     TQSequentialIterator* _levelAt(tqIterator& where, const char* function,
                                    TQFederatedIterator*& federated) const;
+    // Where a positional change at `where` falls: inside a member the
+    // member's own `change` does the work and the answer is null; else the
+    // iterator that this collection's own operation takes.
+    tqIterator* _ownPlace(const TQAny& element, tqIterator& where, const char* function,
+                          void (tqCollection::*change)(const TQAny&, tqIterator&));
 
     unsigned long _count;
     unsigned long _memberCount;
