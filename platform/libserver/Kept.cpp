@@ -65,12 +65,16 @@ long long schemaVersionOf(Kept& k) {
 // connection's own too, and is brought up to date when a transaction
 // begins. While it stands, no commit came, so the number the statement
 // answered last stands too: a transaction asks the statement once.
+bool pagerCount(Kept& k, unsigned int& pager) {
+    sqlite3* handle = k.db->sqliteHandle();
+    return handle != nullptr && sqlite3_txn_state(handle, "main") != SQLITE_TXN_NONE &&
+           sqlite3_file_control(handle, "main", SQLITE_FCNTL_DATA_VERSION, &pager) == SQLITE_OK;
+}
+
 long long dataVersionOf(Kept& k) {
     if (k.db->dialect() == Dialect::postgres) return k.procedureDataVersion;
-    sqlite3* handle = k.db->sqliteHandle();
     unsigned int pager = 0;
-    const bool counted = handle != nullptr && sqlite3_txn_state(handle, "main") != SQLITE_TXN_NONE &&
-                         sqlite3_file_control(handle, "main", SQLITE_FCNTL_DATA_VERSION, &pager) == SQLITE_OK;
+    const bool counted = pagerCount(k, pager);
     if (counted && k.pagerCounted && pager == k.pagerVersion) return k.dataVersion;
     const long long version = versionOf(k, Sql::dataVersion);
     k.pagerCounted = counted && version >= 0;
@@ -121,7 +125,7 @@ void keepConnection(Call& call, std::shared_ptr<Connection> connection) {
     (*call.states)[&kKeptKey] = std::make_unique<Kept>(std::move(connection));
 }
 
-void checkKept(Call& call) {
+void checkKept(Call& call, bool unwritten) {
     Kept* k = kept(call);
     if (k == nullptr) return;
     ++k->procedures;
@@ -137,12 +141,24 @@ void checkKept(Call& call) {
         }
         k->procedureDataVersion = now;
     }
+    // In a transaction that has written nothing the schema is the one its
+    // version was read for last, while the pager has counted no commit
+    // since (another connection's or this one's): this connection changes
+    // the schema only by writing, another only by committing.
+    unsigned int pager = 0;
+    if (unwritten && !k->stale && k->schemaPagerCounted && pagerCount(*k, pager) && pager == k->schemaPager) return;
     const long long version = schemaVersionOf(*k);
     if (k->stale || version != k->schemaVersion || version < 0) {
         k->forgetSchema();
         k->stale = false;
         k->schemaVersion = version;
     }
+    k->schemaPagerCounted = version >= 0 && pagerCount(*k, pager);
+    k->schemaPager = pager;
+}
+
+bool transactionUnwritten(Call& call) {
+    return call.db != nullptr && sqlite3_txn_state(call.db, "main") != SQLITE_TXN_WRITE;
 }
 
 bool grantedBefore(Call& call, const std::string& user, const std::vector<std::string>& itemIds, long privilege) {

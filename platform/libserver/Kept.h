@@ -33,6 +33,7 @@ struct Kept : tabracli::ConnectionState {
     void rolledBack() override {
         stale = true;
         pagerCounted = false;
+        schemaPagerCounted = false;
         grantedItems.clear();
     }
 
@@ -51,6 +52,10 @@ struct Kept : tabracli::ConnectionState {
 
     bool stale = false;
     long long schemaVersion = -1;
+    // The pager's count of changes when the schema's version was read last
+    // (schemaPagerCounted: read inside a transaction).
+    unsigned int schemaPager = 0;
+    bool schemaPagerCounted = false;
     // The database's data version as the statement answered it last, and
     // the pager's count of changes then (pagerCounted: read inside a
     // transaction).
@@ -155,7 +160,12 @@ Kept* kept(Call& call);
 // Makes the kept state of the call's connection anew, over `connection`.
 void keepConnection(Call& call, std::shared_ptr<Connection> connection);
 // At the start of every procedure: forgets what no longer holds.
-void checkKept(Call& call);
+// `unwritten`: the connection's transaction had written nothing when the
+// procedure began (before it took the write lock).
+void checkKept(Call& call, bool unwritten = false);
+// Whether the SQLite connection of the call has written nothing in its
+// transaction (or has none); false on another backend.
+bool transactionUnwritten(Call& call);
 // Whether the last access check of this connection found that `user` holds
 // `privilege` on every item of `itemIds` (not empty), and its answer still
 // stands.

@@ -419,10 +419,11 @@ void run(const std::string& name, Call& call, const tabracli::ProcedureHandler& 
     // reads anything: a transaction that read first could not write once
     // another session committed in between, and waiting for the lock must
     // not happen while holding anything of this process.
+    const bool unwritten = transactionUnwritten(call);
     if (writes) takeWriteLock(call);
     // The tables are made once per connection, unless what it knows of the
     // schema no longer holds.
-    checkKept(call);
+    checkKept(call, unwritten);
     Kept* k = kept(call);
     if (k == nullptr || !k->schemaReady) {
         Connection& db = database(call);

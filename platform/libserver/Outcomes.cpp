@@ -459,13 +459,18 @@ int afterCommit(void*, sqlite3* handle, const char* name, int pages) {
         }
     }
     if (!recorded.empty()) {
+        // Most commits only add theirs to those waiting: the batch is
+        // settled once enough wait besides the commit's own.
         const std::string file = db.identity();
+        bool due = false;
         if (!file.empty()) {
             std::lock_guard<std::mutex> lock(pendingLock);
             std::vector<Recorded>& waiting = committed()[file];
-            waiting.insert(waiting.end(), recorded.begin(), recorded.end());
+            waiting.insert(waiting.end(), std::make_move_iterator(recorded.begin()),
+                           std::make_move_iterator(recorded.end()));
+            due = waiting.size() - std::min(recorded.size(), waiting.size()) >= kSettleBatch;
         }
-        settleCommittedOf(db, false, recorded.size());
+        if (due) settleCommittedOf(db, false, recorded.size());
     }
     // The commit's own deletions; and, while some are left, the others
     // again (not at every commit: the writer holding an object ends its

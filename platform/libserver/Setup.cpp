@@ -15,6 +15,8 @@ namespace libserver {
 
 namespace {
 
+constexpr int kNewFilePageSize = 2048;
+
 // The server's SQLite file, opened for the set-up.
 class Database {
 public:
@@ -25,6 +27,14 @@ public:
             throw std::runtime_error("cannot open " + file + ": " + e.message);
         }
         _db->waitForLocks(10000);
+        // A new file's pages are half SQLite's default size: an add puts a
+        // few small rows at the right-hand end of several trees, and its
+        // commit writes each page it changed, whole and checksummed, to the
+        // log, so smaller pages write about 40% fewer bytes an add. A file
+        // there keeps its own size (the log fixes it anyway).
+        const auto pages = query(*_db, "PRAGMA page_count");
+        if (!pages.empty() && pages[0][0].kind == Value::integer && pages[0][0].i == 0)
+            _db->execute("PRAGMA page_size = " + std::to_string(kNewFilePageSize));
         _db->execute("PRAGMA journal_mode=WAL");
     }
     Connection& db() { return *_db; }

@@ -51,6 +51,21 @@ TEST_F(Outcomes, CommittedAddsLeaveNoManagerTransactionsBehind) {
     EXPECT_EQ(found.titles.count("rolled-back"), 0u);
 }
 
+// While a session adds, its committed transactions are settled a batch at
+// a time, the commit's own left to its client: the rows wait until a batch
+// is full besides it, then only that one stays.
+TEST_F(Outcomes, ASessionsCommittedAddsAreSettledABatchAtATime) {
+    if (postgresKind()) GTEST_SKIP() << "a server inside PostgreSQL leaves the settling to its worker";
+    constexpr long kBatch = 64;
+    auto ds = connect();
+    for (long n = 0; n < kBatch; ++n) newDocument(*ds, "waiting-" + std::to_string(n))->add();
+    EXPECT_EQ(rowsOf("LS_MANAGERTX"), kBatch) << "none settled before a batch is full";
+    newDocument(*ds, "last")->add();
+    EXPECT_EQ(rowsOf("LS_MANAGERTX"), 1) << "the batch settled at the commit, the last add's own left";
+    ds->disconnect();
+    EXPECT_TRUE(eventually([&] { return rowsOf("LS_MANAGERTX") == 0; })) << rowsOf("LS_MANAGERTX") << " left";
+}
+
 TEST_F(Outcomes, AnAddWhoseCommitDoesNotReachTheManagerIsSettledAtTheNextLogon) {
     auto earlier = connect();
     newDocument(*earlier, "before")->add();

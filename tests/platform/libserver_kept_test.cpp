@@ -48,7 +48,7 @@ struct Connection {
         libserver::Call c;
         c.db = db;
         c.states = &states;
-        libserver::checkKept(c);
+        libserver::checkKept(c, libserver::transactionUnwritten(c));
         return c;
     }
 };
@@ -160,6 +160,59 @@ TEST(LibraryServerKept, WhatIsKeptOfTheSchemaFollowsTheSchema) {
         libserver::ensureItemTable(call, 4002);
         EXPECT_TRUE(tableThere(mine.db, missing));
     }
+}
+
+// Inside a transaction that has written nothing the schema's version is
+// read once: a later procedure of it takes what was learnt. A change of
+// this connection's own outside a procedure, in the same transaction, and
+// another connection's committed between two transactions (also one that
+// the application began with a read), are each seen by the next procedure.
+TEST(LibraryServerKept, TheSchemasVersionIsReadOnceInATransactionThatWroteNothing) {
+    vlotest::TempDir dir{"lskeptonce"};
+    const std::string file = dir.path() + "/ls.sqlite";
+    Connection mine(file), other(file);
+    const std::string table = libserver::tableOf(4001);
+    {
+        auto call = other.call();
+        libserver::ensureItemTable(call, 4001);
+    }
+    int asked = 0;
+    sqlite3_trace_v2(
+        mine.db, SQLITE_TRACE_STMT,
+        [](unsigned, void* count, void* statement, void*) {
+            if (std::string(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))) == "PRAGMA schema_version")
+                ++*static_cast<int*>(count);
+            return 0;
+        },
+        &asked);
+    auto columnThere = [&](const char* column) {
+        auto call = mine.call();
+        return hasColumn(call, table, column);
+    };
+
+    mine.run("BEGIN");
+    EXPECT_FALSE(columnThere("ATTR0000001001"));
+    EXPECT_FALSE(columnThere("ATTR0000001001"));
+    EXPECT_EQ(asked, 1) << "asked again in a transaction that wrote nothing";
+    mine.run(("ALTER TABLE " + table + " ADD COLUMN ATTR0000001001 INTEGER").c_str());
+    EXPECT_TRUE(columnThere("ATTR0000001001")) << "this connection's own change in the transaction";
+    mine.run("COMMIT");
+
+    other.run(("ALTER TABLE " + table + " ADD COLUMN ATTR0000001002 INTEGER").c_str());
+    mine.run("BEGIN");
+    EXPECT_TRUE(columnThere("ATTR0000001002")) << "another connection's change, committed between";
+    EXPECT_TRUE(columnThere("ATTR0000001002"));
+    mine.run("COMMIT");
+    EXPECT_EQ(asked, 3);
+
+    // A transaction the application began with a read of its own, after
+    // another connection's change.
+    other.run(("ALTER TABLE " + table + " ADD COLUMN ATTR0000001003 INTEGER").c_str());
+    mine.run("BEGIN; SELECT COUNT(*) FROM sqlite_master");
+    EXPECT_TRUE(columnThere("ATTR0000001003"));
+    mine.run("COMMIT");
+    EXPECT_EQ(asked, 4);
+    sqlite3_trace_v2(mine.db, 0, nullptr, nullptr);
 }
 
 // Whether a column has its text index is kept while the schema stands: an

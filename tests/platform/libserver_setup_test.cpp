@@ -1,7 +1,8 @@
 // Making library servers: a draw of random bytes that fails fails what
 // needed it; a name already taken is refused unless the server is
 // replaced, and the old server's file then stays or moves as asked; one
-// client tree names several servers.
+// client tree names several servers; a new file takes pages smaller than
+// SQLite's default, a file there keeps its own and serves as well.
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -43,6 +44,20 @@ void mark(const std::string& file, const std::string& value) {
     EXPECT_EQ(sqlite3_exec(db, text.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
 }
+// The size of a file's pages; 0 when it cannot be read.
+long pageSizeOf(const std::string& file) {
+    sqlite3* db = nullptr;
+    long size = 0;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            size = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return size;
+}
+
 std::string markOf(const std::string& file) {
     if (!std::filesystem::exists(file)) return "(no file)";
     sqlite3* db = nullptr;
@@ -189,6 +204,33 @@ TEST_F(LibraryServerSetUp, ANameTakenIsRefusedUnlessReplacedAndTheOldFileStaysOr
     tabracli::DataSourceInfo info;
     ASSERT_TRUE(tabracli::DataSources::find("LSDB", info));
     EXPECT_EQ(info.file, path("third.sqlite"));
+}
+
+// A server on a file of its own takes the smaller pages; one made on a
+// file that holds tables already, with SQLite's default pages, keeps them,
+// and its administrator logs on as on the other.
+TEST_F(LibraryServerSetUp, ANewFileTakesSmallerPagesAndAFileThereKeepsItsOwn) {
+    mark(path("there.sqlite"), "there");
+    const long defaultSize = pageSizeOf(path("there.sqlite"));
+    ASSERT_GT(defaultSize, 0);
+    libserver::SetUp fresh = server("LSDB", "ls.sqlite");
+    libserver::setUpLibraryServer(fresh);
+    libserver::SetUp onOld = server("LSTWO", "there.sqlite");
+    libserver::setUpLibraryServer(onOld);
+    EXPECT_LT(pageSizeOf(path("ls.sqlite")), defaultSize);
+    EXPECT_EQ(pageSizeOf(path("there.sqlite")), defaultSize);
+    EXPECT_EQ(markOf(path("there.sqlite")), "there");
+    const std::string password = libserver::encodeBase64("setup-test-pw");
+    for (const char* alias : {"LSDB", "LSTWO"}) {
+        SCOPED_TRACE(alias);
+        SQLHDBC c = connect((std::string("DSN=") + alias + ";UID=editor;PWD=setup-test-pw").c_str());
+        ASSERT_NE(c, nullptr) << lastDiag.message;
+        SQLHSTMT s = stmt(c);
+        Logon logon("EDITOR", password.c_str());
+        EXPECT_EQ(logon.run(s), SQL_SUCCESS) << diagOf(nullptr, nullptr, s).message;
+        EXPECT_EQ(logon.token().size(), 32u);
+        SQLFreeHandle(SQL_HANDLE_STMT, s);
+    }
 }
 
 TEST_F(LibraryServerSetUp, OneClientTreeKeepsTheLinesOfEveryServer) {
