@@ -138,6 +138,7 @@ void checkKept(Call& call, bool unwritten) {
         if (k->db->onlyOwnEndsBetween(before, now)) {
             if (k->readsDataVersion == before) k->readsDataVersion = now;
             if (k->grantedDataVersion == before) k->grantedDataVersion = now;
+            if (k->userDataVersion == before) k->userDataVersion = now;
         }
         k->procedureDataVersion = now;
     }

@@ -35,6 +35,7 @@ struct Kept : tabracli::ConnectionState {
         pagerCounted = false;
         schemaPagerCounted = false;
         grantedItems.clear();
+        userDataVersion = -1;
     }
 
     // A prepared statement of `sql`, reset and unbound; nullptr when the
@@ -117,6 +118,13 @@ struct Kept : tabracli::ConnectionState {
     const void* userCall = nullptr;
     unsigned long long userProcedure = 0;
     unsigned long long userSessions = 0;
+    // On PostgreSQL, where the sessions are a table every backend writes,
+    // the user of `userToken` stands for later calls too while the data
+    // version it was read under stands (a session opened or closed
+    // elsewhere commits and moves it), the sessions of this process did not
+    // move and nothing was rolled back; -1: it stands for none.
+    std::string userToken;
+    long long userDataVersion = -1;
 
     // The sealing key of each manager this connection has made content
     // tokens for, with the credentials it was derived from: a later call

@@ -334,6 +334,16 @@ std::string sessionUser(Call& call) {
     if (k != nullptr && k->userCall == &call && k->userProcedure == k->procedures && k->userSessions == moved)
         return k->user;
     const std::string token = textParam(call, 8);
+    // Inside PostgreSQL it stands for the connection's next calls too,
+    // under the data version this procedure began with (Kept.h).
+    const bool versioned = shared != nullptr && k != nullptr && k->db->dialect() == Dialect::postgres;
+    const long long version = versioned ? k->procedureDataVersion : -1;
+    if (versioned && version >= 0 && k->userDataVersion == version && k->userSessions == moved &&
+        k->userToken == token) {
+        k->userCall = &call;
+        k->userProcedure = k->procedures;
+        return k->user;
+    }
     std::string user;
     if (shared != nullptr) {
         user = shared->sessionUser(token);
@@ -347,6 +357,8 @@ std::string sessionUser(Call& call) {
         k->userCall = &call;
         k->userProcedure = k->procedures;
         k->userSessions = moved;
+        k->userToken = versioned ? token : std::string();
+        k->userDataVersion = version;
     }
     return user;
 }

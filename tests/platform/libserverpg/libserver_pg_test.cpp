@@ -605,6 +605,17 @@ TEST_F(InsidePostgres, TheDataVersionMovedByOwnCommitsAloneIsTold) {
                    "filled\n\n");
 }
 
+// `bytes` written as a bytea literal of psql.
+std::string byteaLiteral(const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string h = "'\\x";
+    for (unsigned char c : bytes) {
+        h += digits[c >> 4];
+        h += digits[c & 15];
+    }
+    return h + "'::bytea";
+}
+
 // A search runs the statement a client writes as the server's reader: it
 // sees the item data only as far as the session's user may read it, and
 // nothing else of the server, whatever the statement says. A server of its
@@ -644,15 +655,7 @@ TEST_F(InsidePostgres, ASearchReadsAsTheReaderOnlyWhatItsUserMayRead) {
                      "INSERT INTO KYTUT00977001 VALUES ('OPENITEM', 'OC1', 1, 1);\n",
                      out, "", "searchdb"))
         << out;
-    auto hex = [](const std::string& bytes) {
-        static const char digits[] = "0123456789abcdef";
-        std::string h = "'\\x";
-        for (unsigned char c : bytes) {
-            h += digits[c >> 4];
-            h += digits[c & 15];
-        }
-        return h + "'::bytea";
-    };
+    const auto hex = byteaLiteral;
     // bob's KYTSEARCH for the session `token`, counting the rows.
     auto count = [&](const char* token, const std::string& statement) -> long long {
         const libserver::Parts block = libserver::BlockWriter().text(166, statement).parts();
@@ -733,6 +736,46 @@ TEST_F(InsidePostgres, ASearchReadsAsTheReaderOnlyWhatItsUserMayRead) {
                      out, "bob", "searchdb"))
         << out;
     EXPECT_EQ(out, "bob\n");
+}
+
+// A backend keeps a session's user for its next calls, yet a session
+// ended, elsewhere or by its own logoff, is refused at its next call
+// (7215: no user holds the right to read): a server of its own, one
+// backend making the calls (the same search twice, the second on what the
+// first kept), another backend ending a session in between.
+TEST_F(InsidePostgres, ASessionEndedAnywhereIsRefusedAtTheNextCall) {
+    const Server& s = server();
+    std::string out;
+    ASSERT_TRUE(psql("CREATE DATABASE sessiondb", out)) << out;
+    ASSERT_TRUE(psql("CREATE ROLE sessionowner NOLOGIN;\n" +
+                         libserver::pg::installSql(s.module, "VLOLS", "bob", "sessionowner", "sessionreader") +
+                         "SELECT \"VLOLS\".vlols_setup('admin', '127.0.0.1', 1, 'rmuser', 'rm-secret');\n"
+                         "SET search_path = \"VLOLS\";\n"
+                         "INSERT INTO LS_USER(USERID, USERNAME, PRIVSETCODE) VALUES ('READERA', 'readera', 1),"
+                         " ('READERB', 'readerb', 1);\n"
+                         "INSERT INTO LS_SESSION(TOKEN, USERID) VALUES ('SESSIONA', 'READERA'), ('SESSIONB', 'READERB');\n",
+                     out, "", "sessiondb"))
+        << out;
+    const libserver::Parts block = libserver::BlockWriter().text(166, "SELECT ITEMID FROM LS_ITEM").parts();
+    auto search = [&](const char* token) {
+        return std::string("BEGIN;\nCALL kytsearch(0, -1, 'client', '") + token + "', 1, '\\x'::bytea, " +
+               byteaLiteral(block.clob) + ", " + byteaLiteral(block.blob) + ");\nCOMMIT;\n";
+    };
+    auto logoff = [](const char* token) {
+        return std::string("BEGIN;\nCALL kytlogoff(0, -1, 'client', '") + token + "');\nCOMMIT;\n";
+    };
+    const std::string elsewhere = "\\! " + s.bin + "/psql -X -q -h " + s.socket + " -p " + s.port +
+                                  " -U vloadmin -d sessiondb -o /dev/null -c 'SET ROLE bob' -c 'BEGIN'"
+                                  " -c \"CALL \\\"VLOLS\\\".kytlogoff(0, -1, 'client', 'SESSIONA')\" -c 'COMMIT'\n";
+    ASSERT_TRUE(psql("SET search_path = \"VLOLS\";\n" + search("SESSIONA") + search("SESSIONA") + elsewhere +
+                         search("SESSIONA") + search("SESSIONB") + search("SESSIONB") + logoff("SESSIONB") +
+                         search("SESSIONB"),
+                     out, "bob", "sessiondb"))
+        << out;
+    std::vector<std::string> codes;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) codes.push_back(line.substr(0, line.find('|')));
+    EXPECT_EQ(codes, (std::vector<std::string>{"0", "0", "7215", "0", "0", "0", "7215"})) << out;
 }
 
 // A counter's numbers, and those of items, which a backend takes a block
