@@ -45,10 +45,14 @@ void answerBlock(Call& call, int clobParam, const Parts& parts) {
 }
 
 std::vector<Element> requestElements(Call& call, int clobParam) {
-    const Parts parts = receivedBlock(call, clobParam);
+    // Read where the caller's buffers hold the two parts: a request is read
+    // once, and copying its parts first cost as much as a tenth of reading.
+    std::string clobScratch, blobScratch;
+    const std::string_view clob = call.param(clobParam).bytesIn(clobScratch);
+    const std::string_view blob = call.param(clobParam + 1).bytesIn(blobScratch);
     std::vector<Element> elements;
     std::string error;
-    if (!readBlock(parts.clob, parts.blob, elements, error))
+    if (!readBlock(clob, blob, elements, error))
         throw tabracli::ProcedureError{-99999, "22000", call.name + ": the request block does not hold together: " + error};
     return elements;
 }
@@ -67,6 +71,7 @@ std::string decodeBase64(const std::string& text) { return tabracli::crypto::dec
 
 Value num(long long n) { return Value::ofInteger(n); }
 Value txt(const std::string& s) { return Value::ofText(s); }
+Value txt(std::string&& s) { return Value::ofText(std::move(s)); }
 Value nul() { return Value{}; }
 
 void wipe(std::string& s) {

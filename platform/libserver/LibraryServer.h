@@ -94,6 +94,7 @@ std::vector<std::vector<Value>> queryItems(Call& call, const std::string& sql, c
                                            const std::string& tail = "");
 Value num(long long n);
 Value txt(const std::string& s);
+Value txt(std::string&& s);   // takes the text over
 Value nul();
 // A double-quoted SQL identifier.
 std::string quoted(const std::string& name);
