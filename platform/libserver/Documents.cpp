@@ -54,8 +54,9 @@ DocRequest decodeDoc(Call& call, int operation) {
 }
 
 std::string idOr(const std::string& sent, std::string made) {
-    const std::string id = untilZero(sent);
-    return id.empty() || id == "0" ? made : id;
+    std::string id = untilZero(sent);
+    if (id.empty() || id == "0") return made;
+    return id;
 }
 
 // Those of `ids` that name an item, in one statement: a look-up of the key
