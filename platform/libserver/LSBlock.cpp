@@ -26,7 +26,15 @@ T load(std::string_view from, size_t at, bool swap) {
 
 }  // namespace
 
-double Element::asDouble() const { return std::strtod(value.c_str(), nullptr); }
+double Element::asDouble() const {
+    // The writer's own form read without a locale to ask; any other text
+    // (a sign, blanks, an infinity) as the C library reads it.
+    double v = 0;
+    const char* const end = value.data() + value.size();
+    const auto read = std::from_chars(value.data(), end, v);
+    if (read.ec == std::errc() && read.ptr == end && !value.empty()) return v;
+    return std::strtod(value.c_str(), nullptr);
+}
 
 BlockWriter::BlockWriter(bool bigEndian) : _bigEndian(bigEndian) {
     // Room for a reply's usual headers and texts at once, not again at each
@@ -193,7 +201,13 @@ bool readBlock(std::string_view clob, std::string_view blob, std::vector<Element
                 error = "value cut off";
                 return false;
             }
-            e.value.assign(bytes + at, width);
+            // A number's width is known here: its bytes are copied as one.
+            switch (base) {
+            case 2: e.value.assign(bytes + at, 2); break;
+            case 3: e.value.assign(bytes + at, 4); break;
+            case 6: e.value.assign(bytes + at, 8); break;
+            default: e.value.assign(bytes + at, width);
+            }
             if (swap && base != 4) std::reverse(e.value.begin(), e.value.end());
             at += width;
         }
