@@ -573,10 +573,11 @@ SQLRETURN Stmt::_callParams(ProcedureCall& call) {
     call.params.reserve(call.params.size() + analysis->arguments.size());
     int marker = 0;
     for (size_t k = 0; k < analysis->arguments.size(); ++k) {
-        ProcedureParam p;
+        // Written in its place (a call that fails here is not run).
+        ProcedureParam& p = call.params.emplace_back();
         p.number = int(k + 1);
         const std::string& arg = analysis->arguments[k];
-        if (arg == "?") {
+        if (arg.size() == 1 && arg[0] == '?') {
             ++marker;
             if (size_t(marker) > params.size() || !params[size_t(marker - 1)].bound)
                 return error("07002", -313, "Parameter " + std::to_string(marker) + " is not bound.");
@@ -598,7 +599,6 @@ SQLRETURN Stmt::_callParams(ProcedureCall& call) {
             p.lengthOrIndicator = &literalLengths.back();
             p.columnSize = literals.back().size();
         }
-        call.params.push_back(p);
     }
     return SQL_SUCCESS;
 }
