@@ -3,6 +3,7 @@
 // parts, and the object data a client reports after moving content. A part
 // is an item of its part item type, its content on the resource manager
 // of that type; LS_PART lists each document's parts by number.
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -38,12 +39,14 @@ DocRequest decodeDoc(Call& call, int operation) {
     DocRequest d;
     const bool update = operation == kOpUpdateDocPart || operation == kOpPrepareUpdateDocPart;
     bool ok = readHeader(r, d.document) && (!update || readVersionTail(r, d.document)) && r.s(element::kNumOfParts, d.partCount);
+    // Each part is read into its place in the list (a request that fails
+    // to read is refused whole).
+    if (ok && d.partCount > 0) d.parts.reserve(std::min<size_t>(static_cast<size_t>(d.partCount), 64));
     for (int16_t i = 0; ok && i < d.partCount; ++i) {
-        PartGroup part;
+        PartGroup& part = d.parts.emplace_back();
         ok = r.s(element::kAction, part.action) && r.l(element::kPartNumber, part.partNumber) && readHeader(r, part.item);
         if (ok && part.action != 3)
             ok = readResource(r, part.item) && (part.action != 2 || readVersionTail(r, part.item));
-        d.parts.push_back(std::move(part));
     }
     if (ok && !r.finished()) {
         error = "elements after the last part";
@@ -54,8 +57,9 @@ DocRequest decodeDoc(Call& call, int operation) {
 }
 
 std::string idOr(const std::string& sent, std::string made) {
-    const std::string id = untilZero(sent);
-    return id.empty() || id == "0" ? made : id;
+    std::string id = untilZero(sent);
+    if (id.empty() || id == "0") return made;
+    return id;
 }
 
 // Those of `ids` that name an item, in one statement: a look-up of the key

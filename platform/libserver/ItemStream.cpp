@@ -25,13 +25,14 @@ bool readComponent(StreamReader& r, WrittenComponent& c, int depth) {
     // below, past the room made for a plausible one).
     if (count > 0) c.attrs.reserve(std::min<size_t>(static_cast<size_t>(count), 256));
     for (int16_t i = 0; i < count; ++i) {
-        WrittenAttr a;
+        // Read into its place in the list (a component that fails to read
+        // is not used).
+        WrittenAttr& a = c.attrs.emplace_back();
         if (!r.l(element::kAttributeId, a.attrId) || !r.l(element::kCompositeAttrId, a.compositeId) ||
             !r.l(element::kAttributeLength, a.length) || !r.s(element::kAttributeType, a.sqlType))
             return false;
         a.isNull = a.length == -1;
         if (!a.isNull && !r.take(element::kAttributeValue, a.value)) return false;
-        c.attrs.push_back(std::move(a));
     }
     if (!r.s(element::kNumChildTypes, count)) return false;
     for (int16_t i = 0; i < count; ++i) {

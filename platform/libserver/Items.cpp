@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,23 +40,31 @@ namespace libserver {
 namespace {
 
 std::string padded(char lead, long number, size_t width) {
-    std::string digits = std::to_string(number);
-    return std::string(1, lead) + std::string(width - 1 - digits.size(), '0') + digits;
+    // Written in place: every new item and component takes one.
+    char digits[24];
+    const size_t count = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+    if (count + 1 > width) return std::string(1, lead) + std::string(digits, count);
+    std::string id(width, '0');
+    id[0] = lead;
+    std::memcpy(id.data() + width - count, digits, count);
+    return id;
 }
 
 Value valueFor(const WrittenAttr& a) {
     if (a.isNull) return nul();
-    std::string text = a.value.value;
     switch (a.sqlType) {
         case 500: return num(a.value.asShort());
         case 496: return num(a.value.asLong());
         case 492: return num(a.value.asBigInt());
         case 484:
         case 480: return Value::ofReal(a.value.asDouble());
-        case 404: return Value::ofBytes(text);
-        default:
-            while (!text.empty() && text.back() == '\0') text.pop_back();
-            return txt(text);
+        case 404: return Value::ofBytes(a.value.value);
+        default: {
+            const std::string& text = a.value.value;
+            size_t length = text.size();
+            while (length > 0 && text[length - 1] == '\0') --length;
+            return txt(text.substr(0, length));
+        }
     }
 }
 

@@ -14,17 +14,26 @@ Kept::Sealing::~Sealing() {
 }
 
 Statement* Kept::statement(const std::string& sql) {
+    Recent& last = recent[sql.size() % std::size(recent)];
+    if (last.text != nullptr && *last.text == sql) return last.statement;
     auto found = statements.find(sql);
-    if (found != statements.end()) return found->second.get();
-    std::unique_ptr<Statement> st = db->prepare(sql);
-    if (st == nullptr) return nullptr;
-    // Texts that carry values of their own (a version in the text, a list
-    // of columns) would grow the cache without end: start again when full.
-    if (statements.size() >= kStatementsKept) forgetStatements();
-    return statements.emplace(sql, std::move(st)).first->second.get();
+    if (found == statements.end()) {
+        std::unique_ptr<Statement> st = db->prepare(sql);
+        if (st == nullptr) return nullptr;
+        // Texts that carry values of their own (a version in the text, a
+        // list of columns) would grow the cache without end: start again
+        // when full.
+        if (statements.size() >= kStatementsKept) forgetStatements();
+        found = statements.emplace(sql, std::move(st)).first;
+    }
+    last = Recent{&found->first, found->second.get()};
+    return last.statement;
 }
 
-void Kept::forgetStatements() { statements.clear(); }
+void Kept::forgetStatements() {
+    for (Recent& r : recent) r = Recent{};
+    statements.clear();
+}
 
 void Kept::forgetSchema() {
     schemaReady = false;

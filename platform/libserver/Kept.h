@@ -50,6 +50,14 @@ struct Kept : tabracli::ConnectionState {
     Connection* const db;
     std::unordered_map<std::string, std::unique_ptr<Statement>> statements;
     static constexpr size_t kStatementsKept = 256;
+    // The statements asked for last, by their text's length: a text of the
+    // length asked is compared before the text is hashed (a call asks a
+    // dozen statements, each text a few hundred characters).
+    struct Recent {
+        const std::string* text = nullptr;   // the key in `statements`
+        Statement* statement = nullptr;
+    };
+    Recent recent[64];
 
     bool stale = false;
     long long schemaVersion = -1;

@@ -14,7 +14,7 @@ namespace libserver {
 namespace {
 
 template <class T>
-T load(const std::string& from, size_t at, bool swap) {
+T load(std::string_view from, size_t at, bool swap) {
     unsigned char b[sizeof(T)];
     std::memcpy(b, from.data() + at, sizeof(T));
     if (swap)
@@ -26,9 +26,22 @@ T load(const std::string& from, size_t at, bool swap) {
 
 }  // namespace
 
-double Element::asDouble() const { return std::strtod(value.c_str(), nullptr); }
+double Element::asDouble() const {
+    // The writer's own form read without a locale to ask; any other text
+    // (a sign, blanks, an infinity) as the C library reads it.
+    double v = 0;
+    const char* const end = value.data() + value.size();
+    const auto read = std::from_chars(value.data(), end, v);
+    if (read.ec == std::errc() && read.ptr == end && !value.empty()) return v;
+    return std::strtod(value.c_str(), nullptr);
+}
 
-BlockWriter::BlockWriter(bool bigEndian) : _bigEndian(bigEndian) {}
+BlockWriter::BlockWriter(bool bigEndian) : _bigEndian(bigEndian) {
+    // Room for a reply's usual headers and texts at once, not again at each
+    // doubling.
+    _elements.reserve(512);
+    _clob.reserve(256);
+}
 
 template <class T>
 void BlockWriter::_number(std::string& out, T value) const {
@@ -109,6 +122,7 @@ BlockWriter& BlockWriter::null(int16_t id, uint16_t type) {
 Parts BlockWriter::parts() const {
     Parts p;
     p.clob = _clob.empty() ? std::string(1, '\0') : _clob;
+    p.blob.reserve(10 + _elements.size());
     _number(p.blob, static_cast<int16_t>(-2));
     _number(p.blob, static_cast<int32_t>(p.clob.size()));
     _number(p.blob, static_cast<int32_t>(10 + _elements.size()));
@@ -116,7 +130,7 @@ Parts BlockWriter::parts() const {
     return p;
 }
 
-bool readBlock(const std::string& clob, const std::string& blob, std::vector<Element>& elements,
+bool readBlock(std::string_view clob, std::string_view blob, std::vector<Element>& elements,
                std::string& error) {
     elements.clear();
     if (blob.size() < 10) {
@@ -173,7 +187,7 @@ bool readBlock(const std::string& clob, const std::string& blob, std::vector<Ele
         }
         if (base == 1 || base == 5) {
             const size_t end = clob.find(std::string_view("\0\0\0\0", 4), textAt);
-            if (end == std::string::npos || end + 4 > static_cast<size_t>(clobLength)) {
+            if (end == std::string_view::npos || end + 4 > static_cast<size_t>(clobLength)) {
                 elements.pop_back();
                 error = "text without its four zero bytes";
                 return false;
@@ -187,7 +201,13 @@ bool readBlock(const std::string& clob, const std::string& blob, std::vector<Ele
                 error = "value cut off";
                 return false;
             }
-            e.value.assign(bytes + at, width);
+            // A number's width is known here: its bytes are copied as one.
+            switch (base) {
+            case 2: e.value.assign(bytes + at, 2); break;
+            case 3: e.value.assign(bytes + at, 4); break;
+            case 6: e.value.assign(bytes + at, 8); break;
+            default: e.value.assign(bytes + at, width);
+            }
             if (swap && base != 4) std::reverse(e.value.begin(), e.value.end());
             at += width;
         }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace libserver {
@@ -187,7 +188,7 @@ constexpr int32_t kRelationGroup = 1055;
 
 // Reads every element of the two parts. False, with `error` saying why, for
 // a stream that does not hold together; nothing is read past either part.
-bool readBlock(const std::string& clob, const std::string& blob, std::vector<Element>& elements,
+bool readBlock(std::string_view clob, std::string_view blob, std::vector<Element>& elements,
                std::string& error);
 
 }  // namespace libserver

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <stdexcept>
 #include <unordered_map>
@@ -45,10 +46,14 @@ void answerBlock(Call& call, int clobParam, const Parts& parts) {
 }
 
 std::vector<Element> requestElements(Call& call, int clobParam) {
-    const Parts parts = receivedBlock(call, clobParam);
+    // Read where the caller's buffers hold the two parts: a request is read
+    // once, and copying its parts first cost as much as a tenth of reading.
+    std::string clobScratch, blobScratch;
+    const std::string_view clob = call.param(clobParam).bytesIn(clobScratch);
+    const std::string_view blob = call.param(clobParam + 1).bytesIn(blobScratch);
     std::vector<Element> elements;
     std::string error;
-    if (!readBlock(parts.clob, parts.blob, elements, error))
+    if (!readBlock(clob, blob, elements, error))
         throw tabracli::ProcedureError{-99999, "22000", call.name + ": the request block does not hold together: " + error};
     return elements;
 }
@@ -67,6 +72,7 @@ std::string decodeBase64(const std::string& text) { return tabracli::crypto::dec
 
 Value num(long long n) { return Value::ofInteger(n); }
 Value txt(const std::string& s) { return Value::ofText(s); }
+Value txt(std::string&& s) { return Value::ofText(std::move(s)); }
 Value nul() { return Value{}; }
 
 void wipe(std::string& s) {
@@ -116,8 +122,11 @@ void exec(Call& call, const std::string& sql) {
     if (!ran) throw tabracli::ProcedureError{-104, "42601", text + " in: " + sql};
 }
 
-std::vector<std::vector<Value>> rowsOf(Connection& db, Statement& st, const std::string& sql,
-                                       const std::vector<Value>& args) {
+namespace {
+
+using Values = std::span<const Value>;
+
+std::vector<std::vector<Value>> rowsOf(Connection& db, Statement& st, const std::string& sql, Values args) {
     // The values outlive the steps, and the statement is unbound before
     // they go: the engine reads them in place, without a copy.
     for (size_t i = 0; i < args.size(); ++i) st.bind(static_cast<int>(i) + 1, args[i]);
@@ -139,13 +148,13 @@ std::vector<std::vector<Value>> rowsOf(Connection& db, Statement& st, const std:
     return rows;
 }
 
-std::vector<std::vector<Value>> query(Connection& db, const std::string& sql, const std::vector<Value>& args) {
+std::vector<std::vector<Value>> query(Connection& db, const std::string& sql, Values args) {
     std::unique_ptr<Statement> st = db.prepare(sql);
     if (st == nullptr) fail(db, sql);
     return rowsOf(db, *st, sql, args);
 }
 
-std::vector<std::vector<Value>> query(Call& call, const std::string& sql, const std::vector<Value>& args) {
+std::vector<std::vector<Value>> query(Call& call, const std::string& sql, Values args) {
     Kept* k = kept(call);
     if (k == nullptr) return query(database(call), sql, args);
     Statement* st = k->statement(sql);
@@ -153,7 +162,7 @@ std::vector<std::vector<Value>> query(Call& call, const std::string& sql, const 
     return rowsOf(*k->db, *st, sql, args);
 }
 
-const std::vector<std::vector<Value>>& catalogueQuery(Call& call, const std::string& sql, const std::vector<Value>& args) {
+const std::vector<std::vector<Value>>& catalogueQuery(Call& call, const std::string& sql, Values args) {
     Kept* k = kept(call);
     if (k == nullptr || !k->keepingReads) {
         // Answered from the thread's last rows: a caller reads them at once.
@@ -192,6 +201,33 @@ const std::vector<std::vector<Value>>& catalogueQuery(Call& call, const std::str
     std::string owned = key;   // the buffer is the next read's once this one runs
     auto rows = query(call, sql, args);
     return k->reads.insert_or_assign(std::move(owned), std::move(rows)).first->second;
+}
+
+}  // namespace
+
+std::vector<std::vector<Value>> rowsOf(Connection& db, Statement& st, const std::string& sql,
+                                       const std::vector<Value>& args) {
+    return rowsOf(db, st, sql, Values(args));
+}
+
+std::vector<std::vector<Value>> query(Connection& db, const std::string& sql, const std::vector<Value>& args) {
+    return query(db, sql, Values(args));
+}
+
+std::vector<std::vector<Value>> query(Call& call, const std::string& sql, const std::vector<Value>& args) {
+    return query(call, sql, Values(args));
+}
+
+std::vector<std::vector<Value>> query(Call& call, const std::string& sql, std::initializer_list<Value> args) {
+    return query(call, sql, Values(args.begin(), args.size()));
+}
+
+const std::vector<std::vector<Value>>& catalogueQuery(Call& call, const std::string& sql, std::initializer_list<Value> args) {
+    return catalogueQuery(call, sql, Values(args.begin(), args.size()));
+}
+
+const std::vector<std::vector<Value>>& catalogueQuery(Call& call, const std::string& sql, const std::vector<Value>& args) {
+    return catalogueQuery(call, sql, Values(args));
 }
 
 std::vector<std::vector<Value>> queryItems(Call& call, const std::string& sql, const std::vector<std::string>& itemIds,

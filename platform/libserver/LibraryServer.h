@@ -6,6 +6,7 @@
 // reader and works on the session's connection, inside the session's
 // transaction: the connector's commit and rollback decide what stays.
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,12 +79,16 @@ std::vector<std::vector<Value>> rowsOf(Connection& db, Statement& st, const std:
 // On the session's connection the statement is prepared once and kept for
 // the connection's later calls.
 std::vector<std::vector<Value>> query(Call& call, const std::string& sql, const std::vector<Value>& args = {});
+// The same with the values written at the call: they are bound where they
+// stand, not copied into a list first.
+std::vector<std::vector<Value>> query(Call& call, const std::string& sql, std::initializer_list<Value> args);
 // A read of the catalogue (definitions, privileges, managers) that one
 // procedure may make several times: inside a CatalogueReads (Kept.h) the
 // rows of its first run answer it again; otherwise the same as query.
 // The rows stand until the next catalogue read of the thread, or the
 // procedure's end: one kept past either takes a copy.
 const std::vector<std::vector<Value>>& catalogueQuery(Call& call, const std::string& sql, const std::vector<Value>& args = {});
+const std::vector<std::vector<Value>>& catalogueQuery(Call& call, const std::string& sql, std::initializer_list<Value> args);
 // The rows of `sql`, which ends in "IN (" and selects the item id first,
 // for the items of `itemIds`, read 50 items a statement (on PostgreSQL all
 // in one, from an array of texts; `tail`, such as an ORDER BY of a selected
@@ -94,6 +99,7 @@ std::vector<std::vector<Value>> queryItems(Call& call, const std::string& sql, c
                                            const std::string& tail = "");
 Value num(long long n);
 Value txt(const std::string& s);
+Value txt(std::string&& s);   // takes the text over
 Value nul();
 // A double-quoted SQL identifier.
 std::string quoted(const std::string& name);

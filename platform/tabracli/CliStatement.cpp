@@ -573,10 +573,11 @@ SQLRETURN Stmt::_callParams(ProcedureCall& call) {
     call.params.reserve(call.params.size() + analysis->arguments.size());
     int marker = 0;
     for (size_t k = 0; k < analysis->arguments.size(); ++k) {
-        ProcedureParam p;
+        // Written in its place (a call that fails here is not run).
+        ProcedureParam& p = call.params.emplace_back();
         p.number = int(k + 1);
         const std::string& arg = analysis->arguments[k];
-        if (arg == "?") {
+        if (arg.size() == 1 && arg[0] == '?') {
             ++marker;
             if (size_t(marker) > params.size() || !params[size_t(marker - 1)].bound)
                 return error("07002", -313, "Parameter " + std::to_string(marker) + " is not bound.");
@@ -598,7 +599,6 @@ SQLRETURN Stmt::_callParams(ProcedureCall& call) {
             p.lengthOrIndicator = &literalLengths.back();
             p.columnSize = literals.back().size();
         }
-        call.params.push_back(p);
     }
     return SQL_SUCCESS;
 }
@@ -624,22 +624,25 @@ SQLRETURN Stmt::_runCall() {
     };
     std::string state, message;
     int native = 0;
-    if (Faults::take(("CALL " + call.name).c_str(), state, native, message)) {
+    // The fault's name is spelt out only while a test has armed one.
+    if (detail::armedFaults.load(std::memory_order_relaxed) != 0 &&
+        Faults::take(("CALL " + call.name).c_str(), state, native, message)) {
         rec.failed = true;
         keep();
         return error(state.c_str(), native, message);
     }
-    ProcedureHandler handler;
-    if (!(analysis->procedureSchema.size() &&
-          Procedures::find(analysis->procedureSchema + "." + call.name, conn->procedures, handler)) &&
-        !Procedures::find(call.name, conn->procedures, handler)) {
+    std::shared_ptr<const ProcedureHandler> handler;
+    if (!analysis->procedureSchema.empty())
+        handler = Procedures::handlerOf(analysis->procedureSchema + "." + call.name, conn->procedures);
+    if (handler == nullptr) handler = Procedures::handlerOf(call.name, conn->procedures);
+    if (handler == nullptr) {
         rec.failed = true;
         keep();
         return error("42884", -440, "No procedure " + call.name + " with " + std::to_string(call.params.size()) +
                                         " parameters was found.");
     }
     try {
-        handler(call);
+        (*handler)(call);
     } catch (const ProcedureError& e) {
         rec.failed = true;
         keep();

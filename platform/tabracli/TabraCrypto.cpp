@@ -53,17 +53,32 @@ KeyedHmacSha256::~KeyedHmacSha256() {
     EVP_MD_CTX_free(_outer);
 }
 
+namespace {
+
+// The context each digest of a thread works in: made once a thread, not
+// for every digest. After a digest it holds only the digest it answered
+// (every digest starts by copying a hashed pad over it).
+struct DigestScratch {
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    DigestScratch() = default;
+    DigestScratch(const DigestScratch&) = delete;
+    DigestScratch& operator=(const DigestScratch&) = delete;
+    ~DigestScratch() { EVP_MD_CTX_free(ctx); }
+};
+
+}  // namespace
+
 std::string KeyedHmacSha256::digest(const std::string& message) const {
     std::string out(SHA256_DIGEST_LENGTH, '\0');
     unsigned char inner[SHA256_DIGEST_LENGTH];
     unsigned int innerLength = 0, length = 0;
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    thread_local DigestScratch scratch;
+    EVP_MD_CTX* ctx = scratch.ctx;
     const bool ok = ctx != nullptr && EVP_MD_CTX_copy_ex(ctx, _inner) == 1 &&
                     EVP_DigestUpdate(ctx, message.data(), message.size()) == 1 &&
                     EVP_DigestFinal_ex(ctx, inner, &innerLength) == 1 && EVP_MD_CTX_copy_ex(ctx, _outer) == 1 &&
                     EVP_DigestUpdate(ctx, inner, innerLength) == 1 &&
                     EVP_DigestFinal_ex(ctx, reinterpret_cast<unsigned char*>(out.data()), &length) == 1;
-    EVP_MD_CTX_free(ctx);
     OPENSSL_cleanse(inner, sizeof inner);
     if (!ok || length != out.size()) throw std::runtime_error("tabracli: HMAC-SHA-256 failed");
     return out;

@@ -22,10 +22,22 @@ std::mutex& registryMutex() {
 // two libraries loaded into one process may serve the same name, each on
 // its own data sources, and whichever connected last must not take the
 // name from the other.
-using Registered = std::map<std::string, ProcedureHandler>;
-std::map<std::string, Registered>& handlers() {
-    static std::map<std::string, Registered> h;
+// Each handler is held shared: a call takes a reference to it, not a copy
+// of what it captured, and a handler removed while it runs stays until it
+// returns.
+using Registered = std::map<std::string, std::shared_ptr<const ProcedureHandler>, std::less<>>;
+std::map<std::string, Registered, std::less<>>& handlers() {
+    static std::map<std::string, Registered, std::less<>> h;
     return h;
+}
+
+// The handlers of `name`, found without a copy of a name already in upper
+// case (as a statement's analysis gives it); nullptr for none.
+const Registered* registeredAs(const std::string& name) {
+    bool upper = true;
+    for (char c : name) upper = upper && !(c >= 'a' && c <= 'z');
+    auto it = upper ? handlers().find(name) : handlers().find(detail::upperAscii(name));
+    return it == handlers().end() ? nullptr : &it->second;
 }
 // Per thread: a library registers on the thread that connects.
 std::string& registeringLibrary() {
@@ -74,7 +86,14 @@ bool ProcedureParam::isNull() const {
 }
 
 std::string ProcedureParam::bytes() const {
-    if (isNull()) return std::string();
+    std::string formatted;
+    const std::string_view value = bytesIn(formatted);
+    if (value.data() != formatted.data()) formatted.assign(value);
+    return formatted;
+}
+
+std::string_view ProcedureParam::bytesIn(std::string& scratch) const {
+    if (isNull()) return std::string_view();
     const char* p = static_cast<const char*>(buffer);
     SQLLEN ind = lengthOrIndicator ? *lengthOrIndicator : SQL_NTS;
     // After a truncated output the indicator holds the full length, which
@@ -86,26 +105,28 @@ std::string ProcedureParam::bytes() const {
     switch (cType) {
     case SQL_C_CHAR:
         if (ind == SQL_NTS || !lengthOrIndicator)
-            return std::string(p, capacity > 0 ? strnlen(p, size_t(capacity)) : std::strlen(p));
-        return std::string(p, held(ind));
+            return std::string_view(p, capacity > 0 ? strnlen(p, size_t(capacity)) : std::strlen(p));
+        return std::string_view(p, held(ind));
     case SQL_C_BINARY:
     case SQL_C_DBCHAR:
-        if (ind >= 0 && lengthOrIndicator) return std::string(p, held(ind));
-        return std::string(p, size_t(capacity > 0 ? capacity : SQLLEN(columnSize)));
+        if (ind >= 0 && lengthOrIndicator) return std::string_view(p, held(ind));
+        return std::string_view(p, size_t(capacity > 0 ? capacity : SQLLEN(columnSize)));
     case SQL_C_DOUBLE:
     case SQL_C_FLOAT: {
         char buf[64];
         std::snprintf(buf, sizeof buf, "%.17g", real());
-        return buf;
+        scratch = buf;
+        break;
     }
     case SQL_C_TYPE_DATE:
-    case SQL_C_DATE: return detail::formatDate(*static_cast<const DATE_STRUCT*>(buffer));
+    case SQL_C_DATE: scratch = detail::formatDate(*static_cast<const DATE_STRUCT*>(buffer)); break;
     case SQL_C_TYPE_TIME:
-    case SQL_C_TIME: return detail::formatTime(*static_cast<const TIME_STRUCT*>(buffer));
+    case SQL_C_TIME: scratch = detail::formatTime(*static_cast<const TIME_STRUCT*>(buffer)); break;
     case SQL_C_TYPE_TIMESTAMP:
-    case SQL_C_TIMESTAMP: return detail::formatTimestamp(*static_cast<const TIMESTAMP_STRUCT*>(buffer));
-    default: return std::to_string(integer());
+    case SQL_C_TIMESTAMP: scratch = detail::formatTimestamp(*static_cast<const TIMESTAMP_STRUCT*>(buffer)); break;
+    default: scratch = std::to_string(integer());
     }
+    return scratch;
 }
 
 long long ProcedureParam::integer() const {
@@ -235,7 +256,8 @@ void ProcedureCall::addResultSet(const std::string& select) {
 
 void Procedures::add(const std::string& name, ProcedureHandler handler) {
     std::lock_guard<std::mutex> lock(registryMutex());
-    handlers()[detail::upperAscii(name)][registeringLibrary()] = std::move(handler);
+    handlers()[detail::upperAscii(name)][registeringLibrary()] =
+        std::make_shared<const ProcedureHandler>(std::move(handler));
 }
 
 void Procedures::registering(const std::string& library) { registeringLibrary() = library; }
@@ -253,21 +275,26 @@ void Procedures::clear() {
 
 bool Procedures::find(const std::string& name, ProcedureHandler& handler) {
     std::lock_guard<std::mutex> lock(registryMutex());
-    auto it = handlers().find(detail::upperAscii(name));
-    if (it == handlers().end() || it->second.empty()) return false;
-    handler = it->second.begin()->second;
+    const Registered* all = registeredAs(name);
+    if (all == nullptr || all->empty()) return false;
+    handler = *all->begin()->second;
     return true;
 }
 
 bool Procedures::find(const std::string& name, const std::string& library, ProcedureHandler& handler) {
-    std::lock_guard<std::mutex> lock(registryMutex());
-    auto it = handlers().find(detail::upperAscii(name));
-    if (it == handlers().end()) return false;
-    auto own = it->second.find(library);
-    if (own == it->second.end()) own = it->second.find("");
-    if (own == it->second.end()) return false;
-    handler = own->second;
+    const std::shared_ptr<const ProcedureHandler> found = handlerOf(name, library);
+    if (found == nullptr) return false;
+    handler = *found;
     return true;
+}
+
+std::shared_ptr<const ProcedureHandler> Procedures::handlerOf(const std::string& name, const std::string& library) {
+    std::lock_guard<std::mutex> lock(registryMutex());
+    const Registered* all = registeredAs(name);
+    if (all == nullptr) return nullptr;
+    auto own = all->find(library);
+    if (own == all->end()) own = all->find(std::string_view());
+    return own == all->end() ? nullptr : own->second;
 }
 
 std::vector<CallRecord> Procedures::calls() {

@@ -40,6 +40,10 @@ struct TABRACLI_API ProcedureParam {
     bool isOutput() const;
     bool isNull() const;
     std::string bytes() const;     // character and binary values (CHAR, BINARY, DBCHAR)
+    // The same bytes where the caller's buffer holds them (character and
+    // binary values), read in place; other values are written into
+    // `scratch` and viewed there. Valid while the buffer and `scratch` are.
+    std::string_view bytesIn(std::string& scratch) const;
     long long integer() const;     // integer C types; text is parsed
     double real() const;
 
@@ -161,6 +165,9 @@ public:
     // The handler a session of a data source naming `library` ("" for none)
     // may call.
     static bool find(const std::string& name, const std::string& library, ProcedureHandler& handler);
+    // The same handler, shared with the registry rather than copied (what
+    // it captured is not copied a call); nullptr for none.
+    static std::shared_ptr<const ProcedureHandler> handlerOf(const std::string& name, const std::string& library);
     // While a library's registration entry runs: the library its handlers
     // belong to ("" afterwards).
     static void registering(const std::string& library);

@@ -3,6 +3,7 @@
 // that does not hold together is refused with the reason.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -41,6 +42,23 @@ TEST(LibraryServerBlock, WhatTheWriterWritesReadsBackInEitherByteOrder) {
         EXPECT_EQ(e[6].length, -1);
         EXPECT_FALSE(e[7].isNull);
         EXPECT_EQ(e[7].value, "");
+    }
+}
+
+TEST(LibraryServerBlock, ADoubleReadsAsTheCLibraryReadsItsText) {
+    // The writer's own texts, and texts another writer could send.
+    const char* texts[] = {"5.00000000000000000000000000000000e-01", "-1.23456789012345677877040859521366e+300",
+                           "4.94065645841246544176568792868221e-324", "1e400", "-1e-400", "0", "+2.5", " 7.25",
+                           "inf", "-nan", "0x1p-3", "12abc", "", "."};
+    for (const char* text : texts) {
+        BlockWriter w;
+        w.text(40, text, 5);
+        const Parts p = w.parts();
+        std::vector<Element> e;
+        std::string error;
+        ASSERT_TRUE(libserver::readBlock(p.clob, p.blob, e, error)) << error;
+        const double read = e.at(0).asDouble(), expected = std::strtod(text, nullptr);
+        EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << text << ": " << read << " against " << expected;
     }
 }
 
