@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -97,19 +98,48 @@ bool ensureRoom(char*& buffer, int32_t& size, int32_t used, int64_t needed, int6
     return true;
 }
 
-std::string doubleText(double value) {
+// Room for the text of any double, "%.32e" of the largest with its sign.
+constexpr size_t kDoubleTextRoom = 64;
+
+// A whole number of at most 2^53 is its own exact decimal of at most 16
+// digits: its text is those digits and zeros, with no rounding to do.
+size_t wholeDoubleText(double value, char* out) {
+    char* p = out;
+    if (std::signbit(value)) *p++ = '-';
+    uint64_t number = static_cast<uint64_t>(std::fabs(value));
+    char digits[20];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number != 0);
+    *p++ = digits[count - 1];
+    *p++ = '.';
+    for (int i = count - 2; i >= 0; --i) *p++ = digits[i];
+    for (int i = count - 1; i < 32; ++i) *p++ = '0';
+    const int exponent = count - 1;
+    *p++ = 'e';
+    *p++ = '+';
+    *p++ = static_cast<char>('0' + exponent / 10);
+    *p++ = static_cast<char>('0' + exponent % 10);
+    return static_cast<size_t>(p - out);
+}
+
+// The text of `value` into `out` (kDoubleTextRoom bytes), without its end;
+// its length.
+size_t doubleText(double value, char* out) {
     // A finite value is written as "%.32e" writes it in the C locale, without
-    // the formatted print, which cost more than the rest of the element.
+    // the formatted print, which cost more than the rest of the element; a
+    // whole one, as sizes are, without the general conversion either.
     if (std::isfinite(value)) {
-        char digits[64];
-        const auto written = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific, 32);
-        return std::string(digits, written.ptr);
+        if (std::fabs(value) <= 9007199254740992.0 && std::trunc(value) == value) return wholeDoubleText(value, out);
+        const auto written = std::to_chars(out, out + kDoubleTextRoom, value, std::chars_format::scientific, 32);
+        return static_cast<size_t>(written.ptr - out);
     }
-    char text[64];
-    std::snprintf(text, sizeof text, "%-.32e", value);
-    for (char* p = text; *p != '\0'; ++p)
+    std::snprintf(out, kDoubleTextRoom, "%-.32e", value);
+    for (char* p = out; *p != '\0'; ++p)
         if (*p == ',') *p = '.';
-    return text;
+    return std::strlen(out);
 }
 
 std::string binaryDescription(const unsigned char* v, long n) {
@@ -274,13 +304,12 @@ namespace {
     const unsigned type = baseType(dataType);
     int64_t blobValue = 0;
     int64_t clobValue = 0;
-    std::string text;
+    char text[kDoubleTextRoom];
     if (!isNull) {
         switch (type) {
         case KYTPARM_CHAR: clobValue = length; break;
         case KYTPARM_DOUBLE:
-            text = doubleText(*static_cast<const double*>(value));
-            clobValue = static_cast<int64_t>(text.size());
+            clobValue = static_cast<int64_t>(doubleText(*static_cast<const double*>(value), text));
             break;
         case KYTPARM_SHORT: blobValue = 2; break;
         case KYTPARM_LONG: blobValue = 4; break;
@@ -314,7 +343,7 @@ namespace {
     switch (type) {
     case KYTPARM_CHAR:
     case KYTPARM_DOUBLE: {
-        const char* bytes = type == KYTPARM_CHAR ? static_cast<const char*>(value) : text.data();
+        const char* bytes = type == KYTPARM_CHAR ? static_cast<const char*>(value) : text;
         std::memcpy(block->clob + block->clobUsed, bytes, static_cast<size_t>(clobValue));
         std::memset(block->clob + block->clobUsed + clobValue, 0, 4);
         block->clobUsed += static_cast<int32_t>(clobValue + 4);
