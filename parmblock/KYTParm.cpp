@@ -242,13 +242,69 @@ long KYTParmInitNULL(_KYTPARMLOB_STRUCT* block) {
     return KYTPARM_OK;
 }
 
+namespace {
+
+// The parts of the default size that a thread freed, kept for its next
+// blocks: a call makes and frees a block of two, and a part of that size is
+// beyond what the heap keeps at hand for a thread, so that each went the
+// heap's long way, at the cost of writing a dozen elements. A part is a
+// plain block of the heap; under AddressSanitizer, which must see each one
+// freed, none is kept.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr unsigned kMostKeptParts = 0;
+#else
+constexpr unsigned kMostKeptParts = 8;
+#endif
+
+struct KeptParts {
+    char* parts[8];
+    unsigned count;
+    bool closing;  // the thread is ending: parts go back to the heap
+    bool registered;
+};
+// Trivially made and destroyed, in static storage of the thread: one load
+// off the thread pointer.
+constinit thread_local KeptParts tKeptParts __attribute__((tls_model("initial-exec"))) = {{}, 0, false, false};
+
+// Gives the heap back what the thread kept when it ends.
+struct KeptPartsCloser {
+    ~KeptPartsCloser() {
+        KeptParts& kept = tKeptParts;
+        kept.closing = true;
+        while (kept.count > 0) std::free(kept.parts[--kept.count]);
+    }
+};
+
+char* takePart(size_t size) {
+    KeptParts& kept = tKeptParts;
+    if (size == static_cast<size_t>(KYTPARM_DEFAULT_SIZE) && kept.count > 0) return kept.parts[--kept.count];
+    return static_cast<char*>(std::malloc(size));
+}
+
+void givePart(char* part, long allocated) {
+    if (part == nullptr) return;
+    KeptParts& kept = tKeptParts;
+    if (allocated != KYTPARM_DEFAULT_SIZE || kept.count >= kMostKeptParts || kept.closing) {
+        std::free(part);
+        return;
+    }
+    if (!kept.registered) {
+        kept.registered = true;
+        static thread_local KeptPartsCloser closer;
+        (void)closer;
+    }
+    kept.parts[kept.count++] = part;
+}
+
+}  // namespace
+
 long KYTParmInitForBuild(_KYTPARMLOB_STRUCT* block, long size) {
     if (size < KYTPARM_HEADER_SIZE || size > INT32_MAX) size = KYTPARM_DEFAULT_SIZE;
     // Nothing past what is written is sent, and an answer is read only
     // within what came back: the parts are not cleared (a get-item call's
     // are tens of kilobytes each).
-    block->clob = static_cast<char*>(std::malloc(static_cast<size_t>(size)));
-    block->blob = static_cast<char*>(std::malloc(static_cast<size_t>(size)));
+    block->clob = takePart(static_cast<size_t>(size));
+    block->blob = takePart(static_cast<size_t>(size));
     block->marker = KYTPARM_MARKER;
     block->clobSize = block->blobSize = static_cast<int32_t>(size);
     block->clobUsed = 0;
@@ -725,6 +781,12 @@ long KYTParmExtractNotNullList(_KYTPARMLOB_STRUCT* block, ...) {
 long KYTParmFree(_KYTPARMLOB_STRUCT* block) {
     std::free(block->blob);
     std::free(block->clob);
+    return KYTPARM_OK;
+}
+
+long KYTParmFreeBuilt(_KYTPARMLOB_STRUCT* block, long clobAllocated, long blobAllocated) {
+    givePart(block->blob, blobAllocated);
+    givePart(block->clob, clobAllocated);
     return KYTPARM_OK;
 }
 

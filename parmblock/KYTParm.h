@@ -45,5 +45,9 @@ long KYTParmExtractNotNullList(_KYTPARMLOB_STRUCT* block, ...);
 
 // Frees the buffers of a block made by KYTParmInitForBuild.
 long KYTParmFree(_KYTPARMLOB_STRUCT* block);
+// The same for a block whose parts' allocated sizes the caller knows (a
+// parsed block holds the answer's lengths instead): parts of the default
+// size are kept by the calling thread for its next blocks.
+long KYTParmFreeBuilt(_KYTPARMLOB_STRUCT* block, long clobAllocated, long blobAllocated);
 
 void KYTParmDump(const char* label, const char* bytes, unsigned length);

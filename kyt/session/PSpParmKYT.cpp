@@ -35,7 +35,12 @@ PSpParmKYT::PSpParmKYT(KYT::Statement* statement, int useParmLobs, long initialS
 }
 
 PSpParmKYT::~PSpParmKYT() {
-    if (_useParmLobs != 0) KYTParmFree(&_block);
+    if (_useParmLobs != 0) {
+        // Once bound or read, the block holds the answer's lengths; the
+        // parts' sizes were taken when they were bound.
+        const bool taken = _clobCapacity != 0 || _blobCapacity != 0;
+        KYTParmFreeBuilt(&_block, taken ? _clobCapacity : _block.clobSize, taken ? _blobCapacity : _block.blobSize);
+    }
     delete _clob;
     delete _blob;
 }
@@ -58,14 +63,14 @@ void PSpParmKYT::_initAllParameters() {
     _textDirection = KYT::PARAM_IN;
 }
 
-void PSpParmKYT::initLobsForBuild() {
-    KYTParmInitNULL(&_block);
-    KYTParmInitForBuildDefault(&_block);
-}
+void PSpParmKYT::initLobsForBuild() { initLobsForBuild(KYTPARM_DEFAULT_SIZE); }
 
 void PSpParmKYT::initLobsForBuild(long size) {
     KYTParmInitNULL(&_block);
     KYTParmInitForBuild(&_block, size);
+    // Sizes taken from an earlier block no longer hold.
+    _clobCapacity = _blobCapacity = 0;
+    _clobSent = _blobSent = 0;
 }
 
 void PSpParmKYT::initCommonParameters(PConnectHandleKYT* handle, int inOut) {

@@ -45,6 +45,8 @@ struct Reader {
     }
 };
 
+const short kShortSeven = 7;
+
 }  // namespace
 
 TEST(KYTParm, EveryDataTypeIsLaidOutByteForByte) {
@@ -310,6 +312,43 @@ TEST(KYTParm, DoublesAreWrittenWithThirtyTwoDigitsOfTheirExactValue) {
         ASSERT_EQ(KYTParmBuild(&k.b, 1, 5, 8, &c.value), 0) << c.text;
         EXPECT_EQ(k.clob(), std::string(c.text) + std::string(4, '\0')) << c.text;
     }
+}
+
+// A thread keeps the parts of default-size blocks it frees for its next
+// block, told their sizes after the block was read; a block in kept parts
+// is written and grows as a new one does.
+TEST(KYTParm, PartsOfTheDefaultSizeAreKeptForTheThreadsNextBlock) {
+    _KYTPARMLOB_STRUCT first{};
+    ASSERT_EQ(KYTParmInitForBuildDefault(&first), 0);
+    ASSERT_EQ(KYTParmBuild(&first, 1, 1, 3, "abc"), 0);
+    const char* clob = first.clob;
+    const char* blob = first.blob;
+    const long clobSize = first.clobSize;
+    const long blobSize = first.blobSize;
+    // As after a call: the block now holds the answer's lengths.
+    ASSERT_EQ(KYTParmPrepForSend(&first), 0);
+    ASSERT_EQ(KYTParmInitForParseBounded(&first, first.clob, clobSize, first.blob, blobSize, 0), 0);
+    KYTParmFreeBuilt(&first, clobSize, blobSize);
+
+    Block again;
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_EQ(again.b.clob, clob);
+    EXPECT_EQ(again.b.blob, blob);
+#else
+    (void)clob;
+    (void)blob;
+#endif
+    EXPECT_EQ(again.b.clobSize, KYTPARM_DEFAULT_SIZE);
+    EXPECT_EQ(again.b.blobSize, KYTPARM_DEFAULT_SIZE);
+    const std::string longText(3000, 'x');
+    ASSERT_EQ(KYTParmBuild(&again.b, 2, 1, long(longText.size()), longText.data()), 0);
+    ASSERT_EQ(KYTParmBuild(&again.b, 3, 2, 2, &kShortSeven), 0);
+    Block fresh;
+    ASSERT_EQ(KYTParmBuild(&fresh.b, 2, 1, long(longText.size()), longText.data()), 0);
+    ASSERT_EQ(KYTParmBuild(&fresh.b, 3, 2, 2, &kShortSeven), 0);
+    EXPECT_EQ(again.b.clobSize, fresh.b.clobSize);
+    EXPECT_EQ(hex(again.clob()), hex(fresh.clob()));
+    EXPECT_EQ(hex(again.blob()), hex(fresh.blob()));
 }
 
 TEST(KYTParm, DoublesTravelWithAPointWhateverTheLocale) {
