@@ -80,8 +80,10 @@ struct _NamedSeenTable {
     static size_t hintOf(const char* name) { return (reinterpret_cast<uintptr_t>(name) >> 3) % kHints; }
 };
 // On the heap: the library's thread-local storage is static, and a program
-// that loads it late has little of that to spare.
-thread_local _NamedSeenTable* tNamedSeen = nullptr;
+// that loads it late has little of that to spare. The pointer itself is
+// there too, one load off the thread pointer instead of a call that finds
+// the library's block first.
+thread_local _NamedSeenTable* tNamedSeen __attribute__((tls_model("initial-exec"))) = nullptr;
 // Frees the thread's table when the thread ends. The table is read through
 // the plain pointer above, which needs no guard of its own: an object with
 // a destructor is found through a second look-up of the thread's storage
