@@ -420,29 +420,6 @@ namespace {
 
 namespace {
 
-// The most common elements of all, a short or a long (not null) into room
-// the block has, while tracing is off: written without a call, so that the
-// writing needs no frame. False, the block untouched, for every other.
-inline bool buildFixedInRoom(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dataType, long length,
-                             const void* value) {
-    if ((dataType != KYTPARM_SHORT && dataType != KYTPARM_LONG) || elementId == 0 || length < 0 ||
-        length > INT32_MAX || value == nullptr || block->blob == nullptr ||
-        !plog::quietAt(TQLogPriority_default::TRACE_INT))
-        return false;
-    const int32_t width = dataType == KYTPARM_SHORT ? 2 : 4;
-    // As buildInRoom asks: never less than 10 bytes of room.
-    const int64_t needed = KYTPARM_ELEMENT_HEADER_SIZE + (width > 2 ? width : 2);
-    if (static_cast<int64_t>(block->blobSize) < static_cast<int64_t>(block->blobUsed) + needed) return false;
-    char* at = block->blob + block->blobUsed;
-    writeField<int16_t>(at, elementId);
-    writeField<uint16_t>(at + 2, dataType);
-    writeField<int32_t>(at + 4, static_cast<int32_t>(length));
-    if (width == 2) std::memcpy(at + KYTPARM_ELEMENT_HEADER_SIZE, value, 2);
-    else std::memcpy(at + KYTPARM_ELEMENT_HEADER_SIZE, value, 4);
-    block->blobUsed += KYTPARM_ELEMENT_HEADER_SIZE + width;
-    return true;
-}
-
 [[gnu::noinline]] long buildAny(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dataType, long length,
                                 const void* value) {
     if (buildInRoom(block, elementId, dataType, length, value)) return KYTPARM_OK;
@@ -453,7 +430,7 @@ inline bool buildFixedInRoom(_KYTPARMLOB_STRUCT* block, short elementId, unsigne
 
 long KYTParmBuild(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dataType, long length,
                   const void* value) {
-    if (buildFixedInRoom(block, elementId, dataType, length, value)) return KYTPARM_OK;
+    if (KYTParmBuildFixedInRoom(block, elementId, dataType, length, value)) return KYTPARM_OK;
     return buildAny(block, elementId, dataType, length, value);
 }
 
@@ -648,36 +625,10 @@ long extractFixed(_KYTPARMLOB_STRUCT* block, bool swap, short elementId, unsigne
 
 }  // namespace
 
-namespace {
-
-// The elements read most: a short or a long of this writer's byte order,
-// not null, that the block holds whole, read in place with tracing off.
-// False, the block untouched, for every other: the general path reads it.
-bool extractInPlace(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dataType, long bufferLength,
-                    void* destination) {
-    if (dataType != KYTPARM_SHORT && dataType != KYTPARM_LONG) return false;
-    const int32_t width = dataType == KYTPARM_SHORT ? 2 : 4;
-    if (block->marker != KYTPARM_MARKER || block->blob == nullptr || block->blobUsed < 0 || destination == nullptr ||
-        static_cast<int64_t>(block->blobUsed) + KYTPARM_ELEMENT_HEADER_SIZE + width > block->blobSize ||
-        !plog::quietAt(TQLogPriority_default::TRACE_INT))
-        return false;
-    const char* at = block->blob + block->blobUsed;
-    const int32_t length = readField<int32_t>(at + 4, false);
-    if (readField<int16_t>(at, false) != elementId || readField<uint16_t>(at + 2, false) != dataType || length < 0 ||
-        length > bufferLength)
-        return false;
-    if (width == 2) std::memcpy(destination, at + KYTPARM_ELEMENT_HEADER_SIZE, 2);
-    else std::memcpy(destination, at + KYTPARM_ELEMENT_HEADER_SIZE, 4);
-    block->blobUsed += KYTPARM_ELEMENT_HEADER_SIZE + width;
-    return true;
-}
-
-}  // namespace
-
 long KYTParmExtract(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dataType, long bufferLength,
                     short* nullIndicator, void* destination) {
     if (nullIndicator != nullptr) *nullIndicator = 0;
-    if (extractInPlace(block, elementId, dataType, bufferLength, destination)) return KYTPARM_OK;
+    if (KYTParmExtractFixedInPlace(block, elementId, dataType, bufferLength, destination)) return KYTPARM_OK;
     const bool swap = block->marker != KYTPARM_MARKER;
     if (block->blob == nullptr || block->blobUsed < 0 ||
         static_cast<int64_t>(block->blobUsed) + KYTPARM_ELEMENT_HEADER_SIZE > block->blobSize) {

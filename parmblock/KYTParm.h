@@ -6,7 +6,12 @@
 // Plain functions; none throws. Each returns 0 or one of the error codes of
 // KYTParmBlock.h, and traces what it does to the default logger at trace
 // level.
+#include <cstdint>
+#include <cstring>
+
 #include "KYTParmBlock.h"
+#include "PLogFloor.h"
+#include "TQLogPriority_default.h"
 
 long KYTParmInitNULL(_KYTPARMLOB_STRUCT* block);
 long KYTParmInitForBuild(_KYTPARMLOB_STRUCT* block, long size);
@@ -17,6 +22,34 @@ long KYTParmInitForBuildDefault(_KYTPARMLOB_STRUCT* block);
 long KYTParmBuild(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dataType, long length,
                   const void* value);
 long KYTParmBuildList(_KYTPARMLOB_STRUCT* block, ...);
+
+// The most common elements of all, a short or a long (not null) into room
+// the block has, while tracing is off: written where the caller is, so
+// that a caller that knows the type and width has the checks of those
+// folded away. False, the block untouched, for every other: KYTParmBuild
+// writes it (and traces it).
+inline bool KYTParmBuildFixedInRoom(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dataType, long length,
+                                    const void* value) {
+    if ((dataType != KYTPARM_SHORT && dataType != KYTPARM_LONG) || elementId == 0 || length < 0 ||
+        length > INT32_MAX || value == nullptr || block->blob == nullptr ||
+        !plog::quietAt(TQLogPriority_default::TRACE_INT))
+        return false;
+    const int32_t width = dataType == KYTPARM_SHORT ? 2 : 4;
+    // As the general path asks: never less than 10 bytes of room.
+    const int64_t needed = KYTPARM_ELEMENT_HEADER_SIZE + (width > 2 ? width : 2);
+    if (static_cast<int64_t>(block->blobSize) < static_cast<int64_t>(block->blobUsed) + needed) return false;
+    char* at = block->blob + block->blobUsed;
+    const int16_t id = elementId;
+    const uint16_t type = dataType;
+    const int32_t count = static_cast<int32_t>(length);
+    std::memcpy(at, &id, 2);
+    std::memcpy(at + 2, &type, 2);
+    std::memcpy(at + 4, &count, 4);
+    if (width == 2) std::memcpy(at + KYTPARM_ELEMENT_HEADER_SIZE, value, 2);
+    else std::memcpy(at + KYTPARM_ELEMENT_HEADER_SIZE, value, 4);
+    block->blobUsed += KYTPARM_ELEMENT_HEADER_SIZE + width;
+    return true;
+}
 
 // Writes the two part lengths into the header.
 long KYTParmPrepForSend(_KYTPARMLOB_STRUCT* block);
@@ -40,6 +73,32 @@ long KYTParmExtract(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short d
                     long bufferLength, short* nullIndicator, void* destination);
 long KYTParmExtractNotNull(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dataType,
                            long bufferLength, void* destination);
+
+// The elements read most: a short or a long of this writer's byte order,
+// not null, that the block holds whole, read in place with tracing off,
+// where the caller is. False, the block untouched, for every other:
+// KYTParmExtract reads it (and traces it).
+inline bool KYTParmExtractFixedInPlace(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dataType,
+                                       long bufferLength, void* destination) {
+    if (dataType != KYTPARM_SHORT && dataType != KYTPARM_LONG) return false;
+    const int32_t width = dataType == KYTPARM_SHORT ? 2 : 4;
+    if (block->marker != KYTPARM_MARKER || block->blob == nullptr || block->blobUsed < 0 || destination == nullptr ||
+        static_cast<int64_t>(block->blobUsed) + KYTPARM_ELEMENT_HEADER_SIZE + width > block->blobSize ||
+        !plog::quietAt(TQLogPriority_default::TRACE_INT))
+        return false;
+    const char* at = block->blob + block->blobUsed;
+    int16_t id;
+    uint16_t type;
+    int32_t length;
+    std::memcpy(&id, at, 2);
+    std::memcpy(&type, at + 2, 2);
+    std::memcpy(&length, at + 4, 4);
+    if (id != elementId || type != dataType || length < 0 || length > bufferLength) return false;
+    if (width == 2) std::memcpy(destination, at + KYTPARM_ELEMENT_HEADER_SIZE, 2);
+    else std::memcpy(destination, at + KYTPARM_ELEMENT_HEADER_SIZE, 4);
+    block->blobUsed += KYTPARM_ELEMENT_HEADER_SIZE + width;
+    return true;
+}
 long KYTParmExtractList(_KYTPARMLOB_STRUCT* block, ...);
 long KYTParmExtractNotNullList(_KYTPARMLOB_STRUCT* block, ...);
 

@@ -114,9 +114,13 @@ void PSpParmKYT::_build(short elementId, unsigned short dataType, long length, c
     raiseRefusedElement("PSpParmKYT::store", elementId, dataType, result);
 }
 
+// A short or a long is written here when it has room and tracing is off
+// (nearly every element of a call): the block's check of type and width
+// folds away.
 void PSpParmKYT::store(short elementId, long value) {
     if (value >= INT32_MIN && value <= INT32_MAX) {
         const int32_t v = static_cast<int32_t>(value);
+        if (KYTParmBuildFixedInRoom(&_block, elementId, KYTPARM_LONG, 4, &v)) return;
         _build(elementId, KYTPARM_LONG, 4, &v);
         return;
     }
@@ -127,7 +131,10 @@ void PSpParmKYT::store(short elementId, long value) {
     _build(elementId, KYTPARM_LONG, 4, &v);
 }
 
-void PSpParmKYT::store(short elementId, short value) { _build(elementId, KYTPARM_SHORT, 2, &value); }
+void PSpParmKYT::store(short elementId, short value) {
+    if (KYTParmBuildFixedInRoom(&_block, elementId, KYTPARM_SHORT, 2, &value)) return;
+    _build(elementId, KYTPARM_SHORT, 2, &value);
+}
 
 void PSpParmKYT::store(short elementId, double value) { _build(elementId, KYTPARM_DOUBLE, 8, &value); }
 
@@ -234,12 +241,19 @@ void PSpParmKYT::extractLobParameters() {
     KYTParmInitForParseBounded(&_block, _block.clob, clobHeld, _block.blob, blobHeld, 0);
 }
 
+// As a store: a short or a long is read here when the block holds it whole
+// in this writer's byte order and tracing is off.
 long PSpParmKYT::extractShort(short elementId, short& value) {
+    if (KYTParmExtractFixedInPlace(&_block, elementId, KYTPARM_SHORT, 2, &value)) return KYTPARM_OK;
     return KYTParmExtractNotNull(&_block, elementId, KYTPARM_SHORT, 2, &value);
 }
 
 long PSpParmKYT::extractLong(short elementId, long& value) {
     int32_t v = 0;
+    if (KYTParmExtractFixedInPlace(&_block, elementId, KYTPARM_LONG, 4, &v)) {
+        value = v;
+        return KYTPARM_OK;
+    }
     const long result = KYTParmExtractNotNull(&_block, elementId, KYTPARM_LONG, 4, &v);
     if (result == KYTPARM_OK) value = v;
     return result;
