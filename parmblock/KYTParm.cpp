@@ -106,16 +106,13 @@ constexpr size_t kDoubleTextRoom = 64;
 size_t wholeDoubleText(double value, char* out) {
     char* p = out;
     if (std::signbit(value)) *p++ = '-';
-    uint64_t number = static_cast<uint64_t>(std::fabs(value));
-    char digits[20];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + number % 10);
-        number /= 10;
-    } while (number != 0);
-    *p++ = digits[count - 1];
+    char digits[20] = {};
+    const int count =
+        static_cast<int>(std::to_chars(digits, digits + sizeof digits, static_cast<uint64_t>(std::fabs(value))).ptr -
+                         digits);
+    *p++ = digits[0];
     *p++ = '.';
-    for (int i = count - 2; i >= 0; --i) *p++ = digits[i];
+    for (int i = 1; i < count; ++i) *p++ = digits[i];
     for (int i = count - 1; i < 32; ++i) *p++ = '0';
     const int exponent = count - 1;
     *p++ = 'e';
