@@ -23,6 +23,13 @@ long KYTParmBuild(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dat
                   const void* value);
 long KYTParmBuildList(_KYTPARMLOB_STRUCT* block, ...);
 
+// An element's id, data type and length, in this writer's byte order.
+inline void KYTParmWriteElementHeader(char* at, int16_t elementId, uint16_t dataType, int32_t length) {
+    std::memcpy(at, &elementId, 2);
+    std::memcpy(at + 2, &dataType, 2);
+    std::memcpy(at + 4, &length, 4);
+}
+
 // The most common elements of all, a short or a long (not null) into room
 // the block has, while tracing is off: written where the caller is, so
 // that a caller that knows the type and width has the checks of those
@@ -39,15 +46,33 @@ inline bool KYTParmBuildFixedInRoom(_KYTPARMLOB_STRUCT* block, short elementId, 
     const int64_t needed = KYTPARM_ELEMENT_HEADER_SIZE + (width > 2 ? width : 2);
     if (static_cast<int64_t>(block->blobSize) < static_cast<int64_t>(block->blobUsed) + needed) return false;
     char* at = block->blob + block->blobUsed;
-    const int16_t id = elementId;
-    const uint16_t type = dataType;
-    const int32_t count = static_cast<int32_t>(length);
-    std::memcpy(at, &id, 2);
-    std::memcpy(at + 2, &type, 2);
-    std::memcpy(at + 4, &count, 4);
+    KYTParmWriteElementHeader(at, elementId, dataType, static_cast<int32_t>(length));
     if (width == 2) std::memcpy(at + KYTPARM_ELEMENT_HEADER_SIZE, value, 2);
     else std::memcpy(at + KYTPARM_ELEMENT_HEADER_SIZE, value, 4);
     block->blobUsed += KYTPARM_ELEMENT_HEADER_SIZE + width;
+    return true;
+}
+
+// A text (not null) into room both parts have, while tracing is off, as
+// KYTParmBuildFixedInRoom does for shorts and longs. False, the block
+// untouched, for every other.
+inline bool KYTParmBuildTextInRoom(_KYTPARMLOB_STRUCT* block, short elementId, const char* text, long length) {
+    if (elementId == 0 || length < 0 || length > INT32_MAX || text == nullptr || block->blob == nullptr ||
+        block->clob == nullptr || !plog::quietAt(TQLogPriority_default::TRACE_INT))
+        return false;
+    // As the general path asks: never less than 10 bytes of room in the
+    // binary part, and the text with its four zero bytes in the other.
+    if (static_cast<int64_t>(block->blobSize) < static_cast<int64_t>(block->blobUsed) + KYTPARM_ELEMENT_HEADER_SIZE + 2 ||
+        static_cast<int64_t>(block->clobSize) < static_cast<int64_t>(block->clobUsed) + length + 4)
+        return false;
+    char* at = block->blob + block->blobUsed;
+    const int32_t count = static_cast<int32_t>(length);
+    KYTParmWriteElementHeader(at, elementId, KYTPARM_CHAR, count);
+    block->blobUsed += KYTPARM_ELEMENT_HEADER_SIZE;
+    char* to = block->clob + block->clobUsed;
+    std::memcpy(to, text, static_cast<size_t>(length));
+    std::memset(to + length, 0, 4);
+    block->clobUsed += count + 4;
     return true;
 }
 

@@ -139,10 +139,13 @@ void PSpParmKYT::store(short elementId, short value) {
 void PSpParmKYT::store(short elementId, double value) { _build(elementId, KYTPARM_DOUBLE, 8, &value); }
 
 void PSpParmKYT::store(short elementId, const char* text) {
-    _build(elementId, KYTPARM_CHAR, text != nullptr ? static_cast<long>(std::strlen(text)) : 0, text);
+    const long length = text != nullptr ? static_cast<long>(std::strlen(text)) : 0;
+    if (KYTParmBuildTextInRoom(&_block, elementId, text, length)) return;
+    _build(elementId, KYTPARM_CHAR, length, text);
 }
 
 void PSpParmKYT::store(short elementId, const char* data, long length) {
+    if (KYTParmBuildTextInRoom(&_block, elementId, data, length)) return;
     _build(elementId, KYTPARM_CHAR, length, data);
 }
 
