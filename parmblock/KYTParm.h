@@ -30,6 +30,13 @@ inline void KYTParmWriteElementHeader(char* at, int16_t elementId, uint16_t data
     std::memcpy(at + 4, &length, 4);
 }
 
+// The same, read back where this writer's byte order holds.
+inline void KYTParmReadElementHeader(const char* at, int16_t& elementId, uint16_t& dataType, int32_t& length) {
+    std::memcpy(&elementId, at, 2);
+    std::memcpy(&dataType, at + 2, 2);
+    std::memcpy(&length, at + 4, 4);
+}
+
 // The most common elements of all, a short or a long (not null) into room
 // the block has, while tracing is off: written where the caller is, so
 // that a caller that knows the type and width has the checks of those
@@ -99,6 +106,20 @@ long KYTParmExtract(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short d
 long KYTParmExtractNotNull(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dataType,
                            long bufferLength, void* destination);
 
+// The next element of a block of this writer's byte order whose binary part
+// holds its header and `valueBytes` more, while tracing is off: where it
+// lies, its header read; null for every other.
+inline const char* KYTParmNextElementInPlace(const _KYTPARMLOB_STRUCT* block, int32_t valueBytes, int16_t& elementId,
+                                             uint16_t& dataType, int32_t& length) {
+    if (block->marker != KYTPARM_MARKER || block->blob == nullptr || block->blobUsed < 0 ||
+        static_cast<int64_t>(block->blobUsed) + KYTPARM_ELEMENT_HEADER_SIZE + valueBytes > block->blobSize ||
+        !plog::quietAt(TQLogPriority_default::TRACE_INT))
+        return nullptr;
+    const char* at = block->blob + block->blobUsed;
+    KYTParmReadElementHeader(at, elementId, dataType, length);
+    return at;
+}
+
 // The elements read most: a short or a long of this writer's byte order,
 // not null, that the block holds whole, read in place with tracing off,
 // where the caller is. False, the block untouched, for every other:
@@ -107,23 +128,43 @@ inline bool KYTParmExtractFixedInPlace(_KYTPARMLOB_STRUCT* block, short elementI
                                        long bufferLength, void* destination) {
     if (dataType != KYTPARM_SHORT && dataType != KYTPARM_LONG) return false;
     const int32_t width = dataType == KYTPARM_SHORT ? 2 : 4;
-    if (block->marker != KYTPARM_MARKER || block->blob == nullptr || block->blobUsed < 0 || destination == nullptr ||
-        static_cast<int64_t>(block->blobUsed) + KYTPARM_ELEMENT_HEADER_SIZE + width > block->blobSize ||
-        !plog::quietAt(TQLogPriority_default::TRACE_INT))
-        return false;
-    const char* at = block->blob + block->blobUsed;
     int16_t id;
     uint16_t type;
     int32_t length;
-    std::memcpy(&id, at, 2);
-    std::memcpy(&type, at + 2, 2);
-    std::memcpy(&length, at + 4, 4);
-    if (id != elementId || type != dataType || length < 0 || length > bufferLength) return false;
+    const char* at = destination != nullptr ? KYTParmNextElementInPlace(block, width, id, type, length) : nullptr;
+    if (at == nullptr || id != elementId || type != dataType || length < 0 || length > bufferLength) return false;
     if (width == 2) std::memcpy(destination, at + KYTPARM_ELEMENT_HEADER_SIZE, 2);
     else std::memcpy(destination, at + KYTPARM_ELEMENT_HEADER_SIZE, 4);
     block->blobUsed += KYTPARM_ELEMENT_HEADER_SIZE + width;
     return true;
 }
+
+// A text of this writer's byte order, not null, that ends at its stated
+// length with its four zero bytes and holds no zero byte before them,
+// read into `destination` (zeroed past the text up to `bufferLength`) with
+// tracing off, where the caller is: the text KYTParmExtract would read.
+// False, the block untouched, for every other.
+inline bool KYTParmExtractTextInPlace(_KYTPARMLOB_STRUCT* block, short elementId, long bufferLength,
+                                      char* destination) {
+    if (block->clob == nullptr || block->clobUsed < 0 || destination == nullptr || bufferLength <= 0) return false;
+    int16_t id;
+    uint16_t type;
+    int32_t length;
+    if (KYTParmNextElementInPlace(block, 0, id, type, length) == nullptr || id != elementId || type != KYTPARM_CHAR ||
+        length < 0 || length > bufferLength ||
+        static_cast<int64_t>(block->clobUsed) + length + 4 > block->clobSize)
+        return false;
+    const char* text = block->clob + block->clobUsed;
+    if (text[length] != 0 || text[length + 1] != 0 || text[length + 2] != 0 || text[length + 3] != 0 ||
+        std::memchr(text, 0, static_cast<size_t>(length)) != nullptr)
+        return false;
+    std::memcpy(destination, text, static_cast<size_t>(length));
+    std::memset(destination + length, 0, static_cast<size_t>(bufferLength - length));
+    block->blobUsed += KYTPARM_ELEMENT_HEADER_SIZE;
+    block->clobUsed += length + 4;
+    return true;
+}
+
 long KYTParmExtractList(_KYTPARMLOB_STRUCT* block, ...);
 long KYTParmExtractNotNullList(_KYTPARMLOB_STRUCT* block, ...);
 

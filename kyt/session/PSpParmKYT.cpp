@@ -267,5 +267,6 @@ long PSpParmKYT::extractDouble(short elementId, double& value) {
 }
 
 long PSpParmKYT::extractString(short elementId, long bufferLength, char* text) {
+    if (KYTParmExtractTextInPlace(&_block, elementId, bufferLength, text)) return KYTPARM_OK;
     return KYTParmExtractNotNull(&_block, elementId, KYTPARM_CHAR, bufferLength, text);
 }

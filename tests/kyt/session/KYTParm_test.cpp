@@ -166,6 +166,46 @@ TEST(KYTParm, ReadingTakesTheServersElementsInOrder) {
     EXPECT_EQ(KYTParmExtractNotNull(&r.b, 8, 1, 3, text), 7049);   // one character too many
 }
 
+// The in-place reader of a text takes only texts that end where they say
+// and reads them as the general reader does; every other it leaves alone.
+TEST(KYTParm, ATextReadInPlaceIsTheTextTheGeneralReaderReads) {
+    const struct {
+        std::string value;
+        long buffer;
+        int32_t statedLength;  // -1: as written
+        bool inPlace;
+    } cases[] = {
+        {"hello", 16, -1, true},
+        {"hello", 5, -1, true},   // exactly the buffer: no terminator
+        {"", 4, -1, true},
+        {"hello", 4, -1, false},  // too long for the buffer
+        {std::string("a\0b", 3), 8, -1, false},
+        {"abc", 8, 2, false},     // ends past its stated length
+    };
+    for (const auto& c : cases) {
+        lsdouble::Parts parts = lsdouble::BlockWriter().text(1, c.value).parts();
+        if (c.statedLength >= 0) std::memcpy(&parts.blob[KYTPARM_HEADER_SIZE + 4], &c.statedLength, 4);
+        Reader fast(parts);
+        Reader general(parts);
+        char inPlace[32];
+        char read[32];
+        std::memset(inPlace, 'x', sizeof inPlace);
+        std::memset(read, 'x', sizeof read);
+        const long generalResult = KYTParmExtractNotNull(&general.b, 1, KYTPARM_CHAR, c.buffer, read);
+        ASSERT_EQ(KYTParmExtractTextInPlace(&fast.b, 1, c.buffer, inPlace), c.inPlace) << c.value;
+        if (c.inPlace) {
+            EXPECT_EQ(generalResult, 0) << c.value;
+            EXPECT_EQ(std::string(inPlace, sizeof inPlace), std::string(read, sizeof read)) << c.value;
+            EXPECT_EQ(fast.b.clobUsed, general.b.clobUsed) << c.value;
+            EXPECT_EQ(fast.b.blobUsed, general.b.blobUsed) << c.value;
+        } else {
+            EXPECT_EQ(fast.b.blobUsed, KYTPARM_HEADER_SIZE) << c.value;
+            EXPECT_EQ(fast.b.clobUsed, 0) << c.value;
+            EXPECT_EQ(std::string(inPlace, sizeof inPlace), std::string(sizeof inPlace, 'x')) << c.value;
+        }
+    }
+}
+
 TEST(KYTParm, ReadingRefusesWhatWasNotAskedFor) {
     lsdouble::BlockWriter w;
     w.longValue(1, 5, 503).null(2, 503);
