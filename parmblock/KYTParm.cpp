@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -97,19 +98,45 @@ bool ensureRoom(char*& buffer, int32_t& size, int32_t used, int64_t needed, int6
     return true;
 }
 
-std::string doubleText(double value) {
+// Room for the text of any double, "%.32e" of the largest with its sign.
+constexpr size_t kDoubleTextRoom = 64;
+
+// A whole number of at most 2^53 is its own exact decimal of at most 16
+// digits: its text is those digits and zeros, with no rounding to do.
+size_t wholeDoubleText(double value, char* out) {
+    char* p = out;
+    if (std::signbit(value)) *p++ = '-';
+    char digits[20] = {};
+    const int count =
+        static_cast<int>(std::to_chars(digits, digits + sizeof digits, static_cast<uint64_t>(std::fabs(value))).ptr -
+                         digits);
+    *p++ = digits[0];
+    *p++ = '.';
+    for (int i = 1; i < count; ++i) *p++ = digits[i];
+    for (int i = count - 1; i < 32; ++i) *p++ = '0';
+    const int exponent = count - 1;
+    *p++ = 'e';
+    *p++ = '+';
+    *p++ = static_cast<char>('0' + exponent / 10);
+    *p++ = static_cast<char>('0' + exponent % 10);
+    return static_cast<size_t>(p - out);
+}
+
+// The text of `value` into `out` (kDoubleTextRoom bytes), without its end;
+// its length.
+size_t doubleText(double value, char* out) {
     // A finite value is written as "%.32e" writes it in the C locale, without
-    // the formatted print, which cost more than the rest of the element.
+    // the formatted print, which cost more than the rest of the element; a
+    // whole one, as sizes are, without the general conversion either.
     if (std::isfinite(value)) {
-        char digits[64];
-        const auto written = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific, 32);
-        return std::string(digits, written.ptr);
+        if (std::fabs(value) <= 9007199254740992.0 && std::trunc(value) == value) return wholeDoubleText(value, out);
+        const auto written = std::to_chars(out, out + kDoubleTextRoom, value, std::chars_format::scientific, 32);
+        return static_cast<size_t>(written.ptr - out);
     }
-    char text[64];
-    std::snprintf(text, sizeof text, "%-.32e", value);
-    for (char* p = text; *p != '\0'; ++p)
+    std::snprintf(out, kDoubleTextRoom, "%-.32e", value);
+    for (char* p = out; *p != '\0'; ++p)
         if (*p == ',') *p = '.';
-    return text;
+    return std::strlen(out);
 }
 
 std::string binaryDescription(const unsigned char* v, long n) {
@@ -212,13 +239,69 @@ long KYTParmInitNULL(_KYTPARMLOB_STRUCT* block) {
     return KYTPARM_OK;
 }
 
+namespace {
+
+// The parts of the default size that a thread freed, kept for its next
+// blocks: a call makes and frees a block of two, and a part of that size is
+// beyond what the heap keeps at hand for a thread, so that each went the
+// heap's long way, at the cost of writing a dozen elements. A part is a
+// plain block of the heap; under AddressSanitizer, which must see each one
+// freed, none is kept.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr unsigned kMostKeptParts = 0;
+#else
+constexpr unsigned kMostKeptParts = 8;
+#endif
+
+struct KeptParts {
+    char* parts[8];
+    unsigned count;
+    bool closing;  // the thread is ending: parts go back to the heap
+    bool registered;
+};
+// Trivially made and destroyed, in static storage of the thread: one load
+// off the thread pointer.
+constinit thread_local KeptParts tKeptParts __attribute__((tls_model("initial-exec"))) = {{}, 0, false, false};
+
+// Gives the heap back what the thread kept when it ends.
+struct KeptPartsCloser {
+    ~KeptPartsCloser() {
+        KeptParts& kept = tKeptParts;
+        kept.closing = true;
+        while (kept.count > 0) std::free(kept.parts[--kept.count]);
+    }
+};
+
+char* takePart(size_t size) {
+    KeptParts& kept = tKeptParts;
+    if (size == static_cast<size_t>(KYTPARM_DEFAULT_SIZE) && kept.count > 0) return kept.parts[--kept.count];
+    return static_cast<char*>(std::malloc(size));
+}
+
+void givePart(char* part, long allocated) {
+    if (part == nullptr) return;
+    KeptParts& kept = tKeptParts;
+    if (allocated != KYTPARM_DEFAULT_SIZE || kept.count >= kMostKeptParts || kept.closing) {
+        std::free(part);
+        return;
+    }
+    if (!kept.registered) {
+        kept.registered = true;
+        static thread_local KeptPartsCloser closer;
+        (void)closer;
+    }
+    kept.parts[kept.count++] = part;
+}
+
+}  // namespace
+
 long KYTParmInitForBuild(_KYTPARMLOB_STRUCT* block, long size) {
     if (size < KYTPARM_HEADER_SIZE || size > INT32_MAX) size = KYTPARM_DEFAULT_SIZE;
     // Nothing past what is written is sent, and an answer is read only
     // within what came back: the parts are not cleared (a get-item call's
     // are tens of kilobytes each).
-    block->clob = static_cast<char*>(std::malloc(static_cast<size_t>(size)));
-    block->blob = static_cast<char*>(std::malloc(static_cast<size_t>(size)));
+    block->clob = takePart(static_cast<size_t>(size));
+    block->blob = takePart(static_cast<size_t>(size));
     block->marker = KYTPARM_MARKER;
     block->clobSize = block->blobSize = static_cast<int32_t>(size);
     block->clobUsed = 0;
@@ -274,13 +357,12 @@ namespace {
     const unsigned type = baseType(dataType);
     int64_t blobValue = 0;
     int64_t clobValue = 0;
-    std::string text;
+    char text[kDoubleTextRoom];
     if (!isNull) {
         switch (type) {
         case KYTPARM_CHAR: clobValue = length; break;
         case KYTPARM_DOUBLE:
-            text = doubleText(*static_cast<const double*>(value));
-            clobValue = static_cast<int64_t>(text.size());
+            clobValue = static_cast<int64_t>(doubleText(*static_cast<const double*>(value), text));
             break;
         case KYTPARM_SHORT: blobValue = 2; break;
         case KYTPARM_LONG: blobValue = 4; break;
@@ -314,7 +396,7 @@ namespace {
     switch (type) {
     case KYTPARM_CHAR:
     case KYTPARM_DOUBLE: {
-        const char* bytes = type == KYTPARM_CHAR ? static_cast<const char*>(value) : text.data();
+        const char* bytes = type == KYTPARM_CHAR ? static_cast<const char*>(value) : text;
         std::memcpy(block->clob + block->clobUsed, bytes, static_cast<size_t>(clobValue));
         std::memset(block->clob + block->clobUsed + clobValue, 0, 4);
         block->clobUsed += static_cast<int32_t>(clobValue + 4);
@@ -335,29 +417,6 @@ namespace {
 
 namespace {
 
-// The most common elements of all, a short or a long (not null) into room
-// the block has, while tracing is off: written without a call, so that the
-// writing needs no frame. False, the block untouched, for every other.
-inline bool buildFixedInRoom(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dataType, long length,
-                             const void* value) {
-    if ((dataType != KYTPARM_SHORT && dataType != KYTPARM_LONG) || elementId == 0 || length < 0 ||
-        length > INT32_MAX || value == nullptr || block->blob == nullptr ||
-        !plog::quietAt(TQLogPriority_default::TRACE_INT))
-        return false;
-    const int32_t width = dataType == KYTPARM_SHORT ? 2 : 4;
-    // As buildInRoom asks: never less than 10 bytes of room.
-    const int64_t needed = KYTPARM_ELEMENT_HEADER_SIZE + (width > 2 ? width : 2);
-    if (static_cast<int64_t>(block->blobSize) < static_cast<int64_t>(block->blobUsed) + needed) return false;
-    char* at = block->blob + block->blobUsed;
-    writeField<int16_t>(at, elementId);
-    writeField<uint16_t>(at + 2, dataType);
-    writeField<int32_t>(at + 4, static_cast<int32_t>(length));
-    if (width == 2) std::memcpy(at + KYTPARM_ELEMENT_HEADER_SIZE, value, 2);
-    else std::memcpy(at + KYTPARM_ELEMENT_HEADER_SIZE, value, 4);
-    block->blobUsed += KYTPARM_ELEMENT_HEADER_SIZE + width;
-    return true;
-}
-
 [[gnu::noinline]] long buildAny(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dataType, long length,
                                 const void* value) {
     if (buildInRoom(block, elementId, dataType, length, value)) return KYTPARM_OK;
@@ -368,7 +427,7 @@ inline bool buildFixedInRoom(_KYTPARMLOB_STRUCT* block, short elementId, unsigne
 
 long KYTParmBuild(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dataType, long length,
                   const void* value) {
-    if (buildFixedInRoom(block, elementId, dataType, length, value)) return KYTPARM_OK;
+    if (KYTParmBuildFixedInRoom(block, elementId, dataType, length, value)) return KYTPARM_OK;
     return buildAny(block, elementId, dataType, length, value);
 }
 
@@ -563,36 +622,10 @@ long extractFixed(_KYTPARMLOB_STRUCT* block, bool swap, short elementId, unsigne
 
 }  // namespace
 
-namespace {
-
-// The elements read most: a short or a long of this writer's byte order,
-// not null, that the block holds whole, read in place with tracing off.
-// False, the block untouched, for every other: the general path reads it.
-bool extractInPlace(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dataType, long bufferLength,
-                    void* destination) {
-    if (dataType != KYTPARM_SHORT && dataType != KYTPARM_LONG) return false;
-    const int32_t width = dataType == KYTPARM_SHORT ? 2 : 4;
-    if (block->marker != KYTPARM_MARKER || block->blob == nullptr || block->blobUsed < 0 || destination == nullptr ||
-        static_cast<int64_t>(block->blobUsed) + KYTPARM_ELEMENT_HEADER_SIZE + width > block->blobSize ||
-        !plog::quietAt(TQLogPriority_default::TRACE_INT))
-        return false;
-    const char* at = block->blob + block->blobUsed;
-    const int32_t length = readField<int32_t>(at + 4, false);
-    if (readField<int16_t>(at, false) != elementId || readField<uint16_t>(at + 2, false) != dataType || length < 0 ||
-        length > bufferLength)
-        return false;
-    if (width == 2) std::memcpy(destination, at + KYTPARM_ELEMENT_HEADER_SIZE, 2);
-    else std::memcpy(destination, at + KYTPARM_ELEMENT_HEADER_SIZE, 4);
-    block->blobUsed += KYTPARM_ELEMENT_HEADER_SIZE + width;
-    return true;
-}
-
-}  // namespace
-
 long KYTParmExtract(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dataType, long bufferLength,
                     short* nullIndicator, void* destination) {
     if (nullIndicator != nullptr) *nullIndicator = 0;
-    if (extractInPlace(block, elementId, dataType, bufferLength, destination)) return KYTPARM_OK;
+    if (KYTParmExtractFixedInPlace(block, elementId, dataType, bufferLength, destination)) return KYTPARM_OK;
     const bool swap = block->marker != KYTPARM_MARKER;
     if (block->blob == nullptr || block->blobUsed < 0 ||
         static_cast<int64_t>(block->blobUsed) + KYTPARM_ELEMENT_HEADER_SIZE > block->blobSize) {
@@ -696,6 +729,12 @@ long KYTParmExtractNotNullList(_KYTPARMLOB_STRUCT* block, ...) {
 long KYTParmFree(_KYTPARMLOB_STRUCT* block) {
     std::free(block->blob);
     std::free(block->clob);
+    return KYTPARM_OK;
+}
+
+long KYTParmFreeBuilt(_KYTPARMLOB_STRUCT* block, long clobAllocated, long blobAllocated) {
+    givePart(block->blob, blobAllocated);
+    givePart(block->clob, clobAllocated);
     return KYTPARM_OK;
 }
 

@@ -80,8 +80,10 @@ struct _NamedSeenTable {
     static size_t hintOf(const char* name) { return (reinterpret_cast<uintptr_t>(name) >> 3) % kHints; }
 };
 // On the heap: the library's thread-local storage is static, and a program
-// that loads it late has little of that to spare.
-thread_local _NamedSeenTable* tNamedSeen = nullptr;
+// that loads it late has little of that to spare. The pointer itself is
+// there too, one load off the thread pointer instead of a call that finds
+// the library's block first.
+thread_local _NamedSeenTable* tNamedSeen __attribute__((tls_model("initial-exec"))) = nullptr;
 // Frees the thread's table when the thread ends. The table is read through
 // the plain pointer above, which needs no guard of its own: an object with
 // a destructor is found through a second look-up of the thread's storage
@@ -92,21 +94,14 @@ struct _NamedSeenOwner {
 };
 thread_local _NamedSeenOwner tNamedSeenOwner;
 
-}  // namespace
-
-tqLog* TQLogAccessor::getInstance(const char* name) {
+// Every request the hint does not answer: the rest of the table, or a new
+// log from the factory.
+[[gnu::noinline]] tqLog* _namedSlowly(const char* name, const _NamedSeenTable* table, uint64_t installation) {
     plog::_AccessorState& state = plog::_accessorState();
-    const uint64_t installation = name != nullptr ? state.defaultInstalled.load(std::memory_order_acquire) : 0;
-    // The table is read through one look-up of the thread's storage.
-    const _NamedSeenTable* table = installation != 0 ? tNamedSeen : nullptr;
-    if (table != nullptr) {
-        const _NamedSeen& hinted = table->entries[table->hint[_NamedSeenTable::hintOf(name)]];
-        if (hinted.at == name && hinted.installation == installation && std::strcmp(hinted.name.c_str(), name) == 0)
-            return hinted.log;
+    if (table != nullptr)
         for (const _NamedSeen& seen : table->entries)
             if (seen.at == name && seen.installation == installation && std::strcmp(seen.name.c_str(), name) == 0)
                 return seen.log;
-    }
     // Held throughout, so that two first requests for one name share a log.
     PMutexWrapper guard(&plog::_accessorMutex(), 1);
     tqLogManagerFactory* factory = _installedFactory();
@@ -127,6 +122,24 @@ tqLog* TQLogAccessor::getInstance(const char* name) {
         kept.log = log;
     }
     return log;
+}
+
+}  // namespace
+
+// Nearly every request is for a name the thread was given before, at the
+// place its hint says: that answer takes no frame of its own; the rest,
+// and every first request, go the long way.
+tqLog* TQLogAccessor::getInstance(const char* name) {
+    plog::_AccessorState& state = plog::_accessorState();
+    const uint64_t installation = name != nullptr ? state.defaultInstalled.load(std::memory_order_acquire) : 0;
+    // The table is read through one look-up of the thread's storage.
+    const _NamedSeenTable* table = installation != 0 ? tNamedSeen : nullptr;
+    if (table != nullptr) {
+        const _NamedSeen& hinted = table->entries[table->hint[_NamedSeenTable::hintOf(name)]];
+        if (hinted.at == name && hinted.installation == installation && std::strcmp(hinted.name.c_str(), name) == 0)
+            return hinted.log;
+    }
+    return _namedSlowly(name, table, installation);
 }
 
 void TQLogAccessor::setLogManager(tqLog* log) {

@@ -434,7 +434,9 @@ void PTxManagerKYT::_notifyResourceManagers(int function, bool withDatastore) {
         TQRMInfoKYT* rm = _rmInfo.front();
         const TQString token(rm->getTxToken());
         note(rm, token);
-        pEndTranThreadKYT order(lsTuple, withDatastore ? baseOfKYT(_ds) : nullptr, rm, _txId, function, token, _threadMgr);
+        // Run here, the order reads the record where this manager holds it.
+        pEndTranThreadKYT order(pEndTranThreadKYT::OnCallersThread{}, lsTuple, withDatastore ? baseOfKYT(_ds) : nullptr,
+                                rm, _txId, function, token);
         order.runHere();
         return;
     }

@@ -21,12 +21,23 @@ std::string address(const void* object) {
 
 pEndTranThreadKYT::pEndTranThreadKYT(TQString lsTuple, tqDatastore* ds, TQRMInfoKYT* rm, TQString txId,
                                      int function, TQString token, pEndTranThreadMgrKYT* mgr)
-    : _mgr(mgr), _rm(new TQRMInfoKYT(rm)), _function(function), _token(token), _txId(txId), _lsTuple(lsTuple),
-      _ds(ds) {}
+    : _mgr(mgr), _rm(new TQRMInfoKYT(rm)), _ownsRecord(true), _function(function), _token(token), _txId(txId),
+      _lsTuple(lsTuple), _ds(ds) {}
+
+pEndTranThreadKYT::pEndTranThreadKYT(OnCallersThread, const TQString& lsTuple, tqDatastore* ds, TQRMInfoKYT* rm,
+                                     const TQString& txId, int function, const TQString& token)
+    : _mgr(nullptr), _rm(rm), _ownsRecord(false), _function(function), _token(token), _txId(txId), _lsTuple(lsTuple),
+      _ds(ds) {
+    // No record reads as an empty one, as the copy of none does.
+    if (_rm == nullptr) {
+        _rm = new TQRMInfoKYT(nullptr);
+        _ownsRecord = true;
+    }
+}
 
 pEndTranThreadKYT::~pEndTranThreadKYT() {
     join();   // the record copy is the thread's until it ends
-    delete _rm;
+    if (_ownsRecord) delete _rm;
 }
 
 void pEndTranThreadKYT::setTimeOutSeconds(long seconds) { timeOutSeconds = seconds; }

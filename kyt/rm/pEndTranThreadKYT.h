@@ -21,6 +21,12 @@ public:
 
     pEndTranThreadKYT(TQString lsTuple, tqDatastore* ds, TQRMInfoKYT* rm, TQString txId, int function, TQString token,
                       pEndTranThreadMgrKYT* mgr);
+    // An order for runHere only: it reads `rm` where the caller holds it,
+    // which outlives the order; a worker's thread may outlive the caller's
+    // record, so the form above copies it.
+    struct OnCallersThread {};
+    pEndTranThreadKYT(OnCallersThread, const TQString& lsTuple, tqDatastore* ds, TQRMInfoKYT* rm, const TQString& txId,
+                      int function, const TQString& token);
     ~pEndTranThreadKYT() override;
 
     // The bound on connecting to, sending to and hearing from a resource
@@ -35,6 +41,7 @@ protected:
 private:
     pEndTranThreadMgrKYT* _mgr;
     TQRMInfoKYT* _rm;
+    bool _ownsRecord;
     int _function;
     TQString _token;
     TQString _txId;

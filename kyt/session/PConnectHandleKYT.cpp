@@ -1,8 +1,10 @@
 #include "PConnectHandleKYT.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "PLogManagerKYT.h"
 #include "PSPClientInfoKYT.h"
@@ -164,29 +166,43 @@ void PConnectHandleKYT::applyLogID() {
     std::lock_guard<std::mutex> lock(_logIdLock);
     if (!_logIdWaits) return;
     _logIdWaits = false;
-    const std::string part = std::string(";LID=") + (_waitingLogId.empty() ? "?" : _waitingLogId) + ";";
-    std::string text(_clientInfo->clientInfo, strnlen(_clientInfo->clientInfo, PSPClientInfoKYT::CLIENT_INFO_SIZE));
-    const size_t old = text.find(";LID=");
-    if (old != std::string::npos) {
-        std::string kept = text.substr(0, old);
-        const size_t close = text.find(';', old + 1);
-        if (close != std::string::npos && close + 1 < text.size()) {
-            std::string rest = text.substr(close);
-            if (!rest.empty() && rest.back() == ';') rest.pop_back();
-            kept += rest;
+    // Put together in place: it runs once a transaction.
+    constexpr size_t kSize = PSPClientInfoKYT::CLIENT_INFO_SIZE;
+    const std::string_view info(_clientInfo->clientInfo, strnlen(_clientInfo->clientInfo, kSize));
+    const std::string_view id = _waitingLogId.empty() ? std::string_view("?") : std::string_view(_waitingLogId);
+    // What is kept of the text: all of it, or what lies before an old part
+    // and after its closing ';' (less a last ';').
+    std::string_view head = info;
+    std::string_view tail;
+    const size_t old = info.find(";LID=");
+    if (old != std::string_view::npos) {
+        head = info.substr(0, old);
+        const size_t close = info.find(';', old + 1);
+        if (close != std::string_view::npos && close + 1 < info.size()) {
+            tail = info.substr(close);
+            if (tail.back() == ';') tail.remove_suffix(1);
         }
-        text = kept;
     }
     // The new part always closes the text; what does not fit before it is
     // cut from the kept text, never from the log id.
-    const size_t room = PSPClientInfoKYT::CLIENT_INFO_SIZE - 1;
-    if (part.size() >= room) {
-        text = part.substr(0, room);
-    } else {
-        if (text.size() + part.size() > room) text.resize(room - part.size());
-        text += part;
+    char text[kSize] = {};
+    const size_t room = kSize - 1;
+    size_t used = 0;
+    auto append = [&](std::string_view piece, size_t limit) {
+        const size_t n = std::min(piece.size(), limit - used);
+        std::memcpy(text + used, piece.data(), n);
+        used += n;
+    };
+    const size_t part = 5 + id.size() + 1;
+    if (part < room) {
+        const size_t keptRoom = room - part;
+        append(head, keptRoom);
+        append(tail, keptRoom);
     }
-    copyField(_clientInfo->clientInfo, PSPClientInfoKYT::CLIENT_INFO_SIZE, text.c_str());
+    append(";LID=", room);
+    append(id, room);
+    append(";", room);
+    std::memcpy(_clientInfo->clientInfo, text, kSize);
 }
 
 int PConnectHandleKYT::_bit(int bit) { return (static_cast<uint16_t>(_systemFlags) >> bit) & 1; }

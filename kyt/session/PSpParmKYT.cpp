@@ -35,7 +35,12 @@ PSpParmKYT::PSpParmKYT(KYT::Statement* statement, int useParmLobs, long initialS
 }
 
 PSpParmKYT::~PSpParmKYT() {
-    if (_useParmLobs != 0) KYTParmFree(&_block);
+    if (_useParmLobs != 0) {
+        // Once bound or read, the block holds the answer's lengths; the
+        // parts' sizes were taken when they were bound.
+        const bool taken = _clobCapacity != 0 || _blobCapacity != 0;
+        KYTParmFreeBuilt(&_block, taken ? _clobCapacity : _block.clobSize, taken ? _blobCapacity : _block.blobSize);
+    }
     delete _clob;
     delete _blob;
 }
@@ -58,14 +63,14 @@ void PSpParmKYT::_initAllParameters() {
     _textDirection = KYT::PARAM_IN;
 }
 
-void PSpParmKYT::initLobsForBuild() {
-    KYTParmInitNULL(&_block);
-    KYTParmInitForBuildDefault(&_block);
-}
+void PSpParmKYT::initLobsForBuild() { initLobsForBuild(KYTPARM_DEFAULT_SIZE); }
 
 void PSpParmKYT::initLobsForBuild(long size) {
     KYTParmInitNULL(&_block);
     KYTParmInitForBuild(&_block, size);
+    // Sizes taken from an earlier block no longer hold.
+    _clobCapacity = _blobCapacity = 0;
+    _clobSent = _blobSent = 0;
 }
 
 void PSpParmKYT::initCommonParameters(PConnectHandleKYT* handle, int inOut) {
@@ -109,9 +114,13 @@ void PSpParmKYT::_build(short elementId, unsigned short dataType, long length, c
     raiseRefusedElement("PSpParmKYT::store", elementId, dataType, result);
 }
 
+// A short or a long is written here when it has room and tracing is off
+// (nearly every element of a call): the block's check of type and width
+// folds away.
 void PSpParmKYT::store(short elementId, long value) {
     if (value >= INT32_MIN && value <= INT32_MAX) {
         const int32_t v = static_cast<int32_t>(value);
+        if (KYTParmBuildFixedInRoom(&_block, elementId, KYTPARM_LONG, 4, &v)) return;
         _build(elementId, KYTPARM_LONG, 4, &v);
         return;
     }
@@ -122,15 +131,21 @@ void PSpParmKYT::store(short elementId, long value) {
     _build(elementId, KYTPARM_LONG, 4, &v);
 }
 
-void PSpParmKYT::store(short elementId, short value) { _build(elementId, KYTPARM_SHORT, 2, &value); }
+void PSpParmKYT::store(short elementId, short value) {
+    if (KYTParmBuildFixedInRoom(&_block, elementId, KYTPARM_SHORT, 2, &value)) return;
+    _build(elementId, KYTPARM_SHORT, 2, &value);
+}
 
 void PSpParmKYT::store(short elementId, double value) { _build(elementId, KYTPARM_DOUBLE, 8, &value); }
 
 void PSpParmKYT::store(short elementId, const char* text) {
-    _build(elementId, KYTPARM_CHAR, text != nullptr ? static_cast<long>(std::strlen(text)) : 0, text);
+    const long length = text != nullptr ? static_cast<long>(std::strlen(text)) : 0;
+    if (KYTParmBuildTextInRoom(&_block, elementId, text, length)) return;
+    _build(elementId, KYTPARM_CHAR, length, text);
 }
 
 void PSpParmKYT::store(short elementId, const char* data, long length) {
+    if (KYTParmBuildTextInRoom(&_block, elementId, data, length)) return;
     _build(elementId, KYTPARM_CHAR, length, data);
 }
 
@@ -229,12 +244,19 @@ void PSpParmKYT::extractLobParameters() {
     KYTParmInitForParseBounded(&_block, _block.clob, clobHeld, _block.blob, blobHeld, 0);
 }
 
+// As a store: a short or a long is read here when the block holds it whole
+// in this writer's byte order and tracing is off.
 long PSpParmKYT::extractShort(short elementId, short& value) {
+    if (KYTParmExtractFixedInPlace(&_block, elementId, KYTPARM_SHORT, 2, &value)) return KYTPARM_OK;
     return KYTParmExtractNotNull(&_block, elementId, KYTPARM_SHORT, 2, &value);
 }
 
 long PSpParmKYT::extractLong(short elementId, long& value) {
     int32_t v = 0;
+    if (KYTParmExtractFixedInPlace(&_block, elementId, KYTPARM_LONG, 4, &v)) {
+        value = v;
+        return KYTPARM_OK;
+    }
     const long result = KYTParmExtractNotNull(&_block, elementId, KYTPARM_LONG, 4, &v);
     if (result == KYTPARM_OK) value = v;
     return result;
@@ -245,5 +267,6 @@ long PSpParmKYT::extractDouble(short elementId, double& value) {
 }
 
 long PSpParmKYT::extractString(short elementId, long bufferLength, char* text) {
+    if (KYTParmExtractTextInPlace(&_block, elementId, bufferLength, text)) return KYTPARM_OK;
     return KYTParmExtractNotNull(&_block, elementId, KYTPARM_CHAR, bufferLength, text);
 }

@@ -1,6 +1,7 @@
 #include "PUIDKYT.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -48,21 +49,13 @@ uint32_t PUIDKYT::addressNumber(const char* dotted) {
 }
 
 // The four numbers in decimal, one after the other, cut to MAX_LENGTH.
-// Written digit by digit: every transaction makes an id, and a formatted
-// print costs more than the rest of the id together.
+// Written by the standard conversion: every transaction makes an id, and
+// a formatted print costs more than the rest of the id together.
 void PUIDKYT::format(char* out, uint32_t time, uint32_t address, uint32_t thread, uint32_t process) {
     char text[40];  // four numbers of at most 10 digits
-    size_t length = 0;
-    for (uint32_t number : {time, address, thread, process}) {
-        char digits[10];
-        size_t count = 0;
-        do {
-            digits[count++] = static_cast<char>('0' + number % 10);
-            number /= 10;
-        } while (number != 0);
-        while (count > 0) text[length++] = digits[--count];
-    }
-    length = std::min<size_t>(length, MAX_LENGTH);
+    char* end = text;
+    for (uint32_t number : {time, address, thread, process}) end = std::to_chars(end, text + sizeof text, number).ptr;
+    const size_t length = std::min<size_t>(static_cast<size_t>(end - text), MAX_LENGTH);
     std::memcpy(out, text, length);
     out[length] = '\0';
 }

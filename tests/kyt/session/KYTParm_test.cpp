@@ -45,6 +45,8 @@ struct Reader {
     }
 };
 
+const short kShortSeven = 7;
+
 }  // namespace
 
 TEST(KYTParm, EveryDataTypeIsLaidOutByteForByte) {
@@ -162,6 +164,46 @@ TEST(KYTParm, ReadingTakesTheServersElementsInOrder) {
     EXPECT_EQ(KYTParmExtractNotNull(&r.b, 7, 5, 64, &d), 0);
     EXPECT_EQ(d, -0.25);
     EXPECT_EQ(KYTParmExtractNotNull(&r.b, 8, 1, 3, text), 7049);   // one character too many
+}
+
+// The in-place reader of a text takes only texts that end where they say
+// and reads them as the general reader does; every other it leaves alone.
+TEST(KYTParm, ATextReadInPlaceIsTheTextTheGeneralReaderReads) {
+    const struct {
+        std::string value;
+        long buffer;
+        int32_t statedLength;  // -1: as written
+        bool inPlace;
+    } cases[] = {
+        {"hello", 16, -1, true},
+        {"hello", 5, -1, true},   // exactly the buffer: no terminator
+        {"", 4, -1, true},
+        {"hello", 4, -1, false},  // too long for the buffer
+        {std::string("a\0b", 3), 8, -1, false},
+        {"abc", 8, 2, false},     // ends past its stated length
+    };
+    for (const auto& c : cases) {
+        lsdouble::Parts parts = lsdouble::BlockWriter().text(1, c.value).parts();
+        if (c.statedLength >= 0) std::memcpy(&parts.blob[KYTPARM_HEADER_SIZE + 4], &c.statedLength, 4);
+        Reader fast(parts);
+        Reader general(parts);
+        char inPlace[32];
+        char read[32];
+        std::memset(inPlace, 'x', sizeof inPlace);
+        std::memset(read, 'x', sizeof read);
+        const long generalResult = KYTParmExtractNotNull(&general.b, 1, KYTPARM_CHAR, c.buffer, read);
+        ASSERT_EQ(KYTParmExtractTextInPlace(&fast.b, 1, c.buffer, inPlace), c.inPlace) << c.value;
+        if (c.inPlace) {
+            EXPECT_EQ(generalResult, 0) << c.value;
+            EXPECT_EQ(std::string(inPlace, sizeof inPlace), std::string(read, sizeof read)) << c.value;
+            EXPECT_EQ(fast.b.clobUsed, general.b.clobUsed) << c.value;
+            EXPECT_EQ(fast.b.blobUsed, general.b.blobUsed) << c.value;
+        } else {
+            EXPECT_EQ(fast.b.blobUsed, KYTPARM_HEADER_SIZE) << c.value;
+            EXPECT_EQ(fast.b.clobUsed, 0) << c.value;
+            EXPECT_EQ(std::string(inPlace, sizeof inPlace), std::string(sizeof inPlace, 'x')) << c.value;
+        }
+    }
 }
 
 TEST(KYTParm, ReadingRefusesWhatWasNotAskedFor) {
@@ -292,6 +334,16 @@ TEST(KYTParm, DoublesAreWrittenWithThirtyTwoDigitsOfTheirExactValue) {
         {5e-324, "4.94065645841246544176568792868221e-324"},
         {123456789.125, "1.23456789125000000000000000000000e+08"},
         {-1.7976931348623157e308, "-1.79769313486231570814527423731704e+308"},
+        // Whole numbers, as sizes are, up to where every one is a double and
+        // just past it.
+        {-0.0, "-0.00000000000000000000000000000000e+00"},
+        {7.0, "7.00000000000000000000000000000000e+00"},
+        {10.0, "1.00000000000000000000000000000000e+01"},
+        {1234.0, "1.23400000000000000000000000000000e+03"},
+        {-987654321.0, "-9.87654321000000000000000000000000e+08"},
+        {1e15, "1.00000000000000000000000000000000e+15"},
+        {9007199254740992.0, "9.00719925474099200000000000000000e+15"},
+        {9007199254740994.0, "9.00719925474099400000000000000000e+15"},
         {HUGE_VAL, "inf"},
         {-HUGE_VAL, "-inf"},
     };
@@ -300,6 +352,43 @@ TEST(KYTParm, DoublesAreWrittenWithThirtyTwoDigitsOfTheirExactValue) {
         ASSERT_EQ(KYTParmBuild(&k.b, 1, 5, 8, &c.value), 0) << c.text;
         EXPECT_EQ(k.clob(), std::string(c.text) + std::string(4, '\0')) << c.text;
     }
+}
+
+// A thread keeps the parts of default-size blocks it frees for its next
+// block, told their sizes after the block was read; a block in kept parts
+// is written and grows as a new one does.
+TEST(KYTParm, PartsOfTheDefaultSizeAreKeptForTheThreadsNextBlock) {
+    _KYTPARMLOB_STRUCT first{};
+    ASSERT_EQ(KYTParmInitForBuildDefault(&first), 0);
+    ASSERT_EQ(KYTParmBuild(&first, 1, 1, 3, "abc"), 0);
+    const char* clob = first.clob;
+    const char* blob = first.blob;
+    const long clobSize = first.clobSize;
+    const long blobSize = first.blobSize;
+    // As after a call: the block now holds the answer's lengths.
+    ASSERT_EQ(KYTParmPrepForSend(&first), 0);
+    ASSERT_EQ(KYTParmInitForParseBounded(&first, first.clob, clobSize, first.blob, blobSize, 0), 0);
+    KYTParmFreeBuilt(&first, clobSize, blobSize);
+
+    Block again;
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_EQ(again.b.clob, clob);
+    EXPECT_EQ(again.b.blob, blob);
+#else
+    (void)clob;
+    (void)blob;
+#endif
+    EXPECT_EQ(again.b.clobSize, KYTPARM_DEFAULT_SIZE);
+    EXPECT_EQ(again.b.blobSize, KYTPARM_DEFAULT_SIZE);
+    const std::string longText(3000, 'x');
+    ASSERT_EQ(KYTParmBuild(&again.b, 2, 1, long(longText.size()), longText.data()), 0);
+    ASSERT_EQ(KYTParmBuild(&again.b, 3, 2, 2, &kShortSeven), 0);
+    Block fresh;
+    ASSERT_EQ(KYTParmBuild(&fresh.b, 2, 1, long(longText.size()), longText.data()), 0);
+    ASSERT_EQ(KYTParmBuild(&fresh.b, 3, 2, 2, &kShortSeven), 0);
+    EXPECT_EQ(again.b.clobSize, fresh.b.clobSize);
+    EXPECT_EQ(hex(again.clob()), hex(fresh.clob()));
+    EXPECT_EQ(hex(again.blob()), hex(fresh.blob()));
 }
 
 TEST(KYTParm, DoublesTravelWithAPointWhateverTheLocale) {

@@ -49,6 +49,12 @@ TEST(PConnectHandleKYT, LogIdPartAlwaysClosesTheClientInformation) {
     const std::string info = h.getClientInfo();
     EXPECT_EQ(info.size(), 254u);
     EXPECT_EQ(info.substr(info.size() - 26), ";LID=12345678901234567890;");
+    // A log id longer than the field leaves nothing of the text before it
+    // and is cut itself.
+    const std::string longId(300, '7');
+    h.setLogID(longId.c_str());
+    h.applyLogID();
+    EXPECT_EQ(std::string(h.getClientInfo()), ";LID=" + longId.substr(0, 249));
 }
 
 TEST(PConnectHandleKYT, OverlongLogonTextsAreCutAndTerminated) {
