@@ -30,11 +30,13 @@
 #include "TQDDO.h"
 #include "TQDatastoreDefKYT.h"
 #include "TQException.h"
+#include "TQImageKYT.h"
 #include "TQItemTypeViewDefKYT.h"
 #include "TQLobKYT.h"
 #include "TQLogAccessor.h"
 #include "TQNVPair.h"
 #include "TQPidKYT.h"
+#include "TQTextKYT.h"
 #include "tqCollection.h"
 #include "tqDatastore.h"
 #include "tqIterator.h"
@@ -397,9 +399,9 @@ void PBuildCompStructKYT::addRMSystemAttributes(PVector* values, TQDDOBase* ddo,
                                                 TQDatastoreDefKYT* def, long lType) {
     auto* component = asComponentType(componentType);
     if (lType == 10 || component == nullptr || !component->isRoot()) return;
-    auto* held = vloExactCast<TQDDO>(ddo);
+    auto* held = vloCastLikely<TQDDO, TQDDO, TQTextKYT, TQLobKYT, TQImageKYT>(ddo);
     if (held == nullptr || PItemRequestKYT::isResourceDDO(held) == 0) return;
-    auto* lob = dynamic_cast<TQLobKYT*>(held);
+    TQLobKYT* lob = PItemRequestKYT::contentOf(held);
     PResourceMetaKYT* meta = lob != nullptr ? lob->_getResourceMeta() : nullptr;
     if (meta == nullptr) throwKYTException(3854, "\nNo resource metadata.");
     int count = 0;
@@ -495,7 +497,7 @@ void PBuildCompStructKYT::storeChildTypeStructs(TQDDOBase* ddo, PSpParmKYT* parm
             }
         }
         std::vector<TQDDOBase*> removed;
-        if (auto* children = dynamic_cast<TQChildCollection*>(coll)) {
+        if (auto* children = vloExactCast<TQChildCollection>(coll)) {
             long k = 0;
             std::unique_ptr<void*[]> list(children->listRemovedTracks(k));
             for (long i = 0; i < k && list != nullptr; ++i) {

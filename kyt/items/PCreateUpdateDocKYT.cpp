@@ -9,6 +9,7 @@
 #include "PBuildCreateUpdateStructKYT.h"
 #include "PClsEnvKYT.h"
 #include "PCoreStatics.h"
+#include "PExactCast.h"
 #include "PExtractCommonStructKYT.h"
 #include "PHeldDefKYT.h"
 #include "PItemOptionsKYT.h"
@@ -48,6 +49,9 @@ constexpr long kNoComponentData = 0x400;
 
 using HeldView = PHeldDefKYT<TQItemTypeViewDefKYT>;
 
+// A part as a collection holds it.
+TQLobKYT* asPart(tqDataObjectBase* object) { return PItemRequestKYT::contentOf(object); }
+
 // An array of tracked parts, freed on leaving.
 struct Tracks {
     void** list = nullptr;
@@ -56,10 +60,7 @@ struct Tracks {
     Tracks(const Tracks&) = delete;
     Tracks& operator=(const Tracks&) = delete;
     ~Tracks() { delete[] list; }
-    TQLobKYT* at(long i) const {
-        auto* base = static_cast<tqDataObjectBase*>(list[i]);
-        return dynamic_cast<TQLobKYT*>(base);
-    }
+    TQLobKYT* at(long i) const { return asPart(static_cast<tqDataObjectBase*>(list[i])); }
 };
 
 TQLobKYT* partAt(PVector* list, unsigned long i) {
@@ -68,7 +69,7 @@ TQLobKYT* partAt(PVector* list, unsigned long i) {
 
 TQPidKYT* pidOf(tqDataObject* ddo) {
     const TQPid* pid = ddo != nullptr ? ddo->getPidObject() : nullptr;
-    return pid != nullptr ? dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(pid)) : nullptr;
+    return pid != nullptr ? vloExactCast<TQPidKYT>(const_cast<TQPid*>(pid)) : nullptr;
 }
 
 short pidVersion(tqDataObject* ddo) {
@@ -85,7 +86,12 @@ bool eachOf(tqCollection* collection, const char* fn, Visit&& visit) {
     if (it == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {kFile, fn, __LINE__});
     while (it->more()) {
         TQAny* element = it->next();
-        auto* object = element != nullptr ? dynamic_cast<T*>(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
+        auto* held = element != nullptr ? static_cast<tqDataObjectBase*>(element->value()) : nullptr;
+        T* object = nullptr;
+        if constexpr (std::is_same_v<T, TQLobKYT>)
+            object = asPart(held);
+        else
+            object = dynamic_cast<T*>(held);
         if (object == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {kFile, fn, __LINE__});
         if constexpr (std::is_same_v<std::invoke_result_t<Visit&, T*>, bool>) {
             if (visit(object)) return true;
@@ -397,7 +403,7 @@ PVector* PCreateUpdateDocKYT::getUpdatedParts(TQParts* parts, PVector* attribute
     if (it == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {kFile, fn, __LINE__}, "\nTQPart's iterator is NULL.");
     while (it->more()) {
         TQAny* element = it->next();
-        auto* part = element != nullptr ? dynamic_cast<TQLobKYT*>(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
+        auto* part = element != nullptr ? asPart(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
         if (part == nullptr) vloRaiseCore<TQUsageError>(385, {kFile, fn, __LINE__}, "");
         if (part->isContentChanged()) {
             const TQPidKYT* pid = part->getPidObject();
@@ -409,7 +415,7 @@ PVector* PCreateUpdateDocKYT::getUpdatedParts(TQParts* parts, PVector* attribute
         if (action != 2) continue;
         bool isAdded = false;
         for (long i = 0; !isAdded && added != nullptr && i < addedCount; ++i)
-            isAdded = dynamic_cast<TQLobKYT*>(static_cast<tqDataObjectBase*>(added[i])) == part;
+            isAdded = asPart(static_cast<tqDataObjectBase*>(added[i])) == part;
         if (isAdded) continue;
         PResourceMetaKYT* meta = part->_getResourceMeta();
         const bool lacksMeta = meta == nullptr || meta->getCreatedTimestamp().length() == 0 ||
@@ -610,7 +616,7 @@ int PCreateUpdateDocKYT::_isChangeSMS(TQDDO* document) {
     std::unique_ptr<tqIterator> it(parts->createIterator());
     while (it != nullptr && it->more()) {
         TQAny* element = it->next();
-        auto* part = element != nullptr ? dynamic_cast<TQLobKYT*>(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
+        auto* part = element != nullptr ? asPart(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
         if (part == nullptr || !partChangeSMSRequested(part)) continue;
         // The move's prepare step then treats the part as content-changed.
         part->setContentChanged(true);
@@ -684,7 +690,7 @@ int PCreateUpdateDocKYT::_updateObjData(PSpParmKYT* parm, TQParts* parts) {
     if (parts != nullptr && it == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {kFile, fn, __LINE__});
     while (it != nullptr && it->more()) {
         TQAny* element = it->next();
-        auto* part = element != nullptr ? dynamic_cast<TQLobKYT*>(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
+        auto* part = element != nullptr ? asPart(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
         if (part == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {kFile, fn, __LINE__});
         if (!partChangeSMSRequested(part)) continue;
         PResourceMetaKYT* meta = part->_getResourceMeta();
@@ -750,5 +756,5 @@ TQParts* PCreateUpdateDocKYT::getParts(TQDDO* ddo) {
     if (id == 0) return nullptr;
     const TQAny held = ddo->getData(id);
     if (held.typeCode() != TQAny::tc_collection) return nullptr;
-    return dynamic_cast<TQParts*>(static_cast<tqCollection*>(held));
+    return vloExactCast<TQParts>(static_cast<tqCollection*>(held));
 }

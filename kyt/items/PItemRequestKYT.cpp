@@ -25,8 +25,10 @@
 #include "TQImageKYT.h"
 #include "TQItemTypeDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
+#include "TQLobKYT.h"
 #include "TQLogAccessor.h"
 #include "TQPidKYT.h"
+#include "TQStreamKYT.h"
 #include "TQTextKYT.h"
 #include "tqCollection.h"
 #include "tqDataObject.h"
@@ -86,6 +88,10 @@ int PItemRequestKYT::isResourceDDO(tqDataObject* ddo) {
     else if (auto* view = dynamic_cast<TQItemTypeViewDefKYT*>(entity.def)) classification = view->getClassification();
     else if (auto* itemType = dynamic_cast<TQItemTypeDefKYT*>(entity.def)) classification = itemType->getClassification();
     return classification == TQ_KYT_CLASS_RESOURCE_ITEM || classification == TQ_KYT_CLASS_DOCUMENT_PART ? 1 : 0;
+}
+
+TQLobKYT* PItemRequestKYT::contentOf(tqDataObjectBase* object) {
+    return vloCastLikelyWhole<TQLobKYT, TQTextKYT, TQLobKYT, TQImageKYT, TQStreamKYT>(object);
 }
 
 long PItemRequestKYT::getCompViewId(TQDDO* ddo, TQDatastoreDefKYT* def) {
