@@ -164,6 +164,8 @@ void PBuildCreateUpdateStructKYT::storeCreateBaseStruct(PSpParmKYT* pSpParms, TQ
     HeldView held;
     if (pDdo == _lentFor && _lentView != nullptr) {
         held.def = _lentView;  // the caller's, not deleted here
+    } else if (TQItemTypeViewDefKYT* read = viewReadFor(pDdo)) {
+        held.def = read;  // read for an earlier call of the same document, held by the cache
     } else {
         held.def = PItemRequestKYT::getItemTypeViewDefFromDDO(pDdo, dsDef, held.mustDelete);
         if (!held.mustDelete && viewReadFor(pDdo) == nullptr) _viewsRead.push_back(ViewRead{pDdo, held.def});

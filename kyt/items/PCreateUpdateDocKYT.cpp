@@ -136,32 +136,43 @@ void PCreateUpdateDocKYT::_rollbackQuietly() {
 
 // ---------------------------------------------------------------- operations
 
+struct PCreateUpdateDocKYT::DocumentCalls {
+    std::unique_ptr<PBuildCreateUpdateStructKYT> builder;
+    HeldView view;
+};
+
 void PCreateUpdateDocKYT::_sendDoc(TQDDO* document, long options, const char* function, const char* operation,
-                                   long prepareStep, long step) {
+                                   long prepareStep, long step, DocumentCalls& calls) {
     if (document == nullptr) vloRaiseCore<TQUsageError>(385, {kFile, function, __LINE__}, "");
     setLastOperation(document, operation, "FAIL");
     startImplicitTransaction();
-    _createUpdateDoc(document, options, prepareStep);
-    _createUpdateDoc(document, options, step);
+    // The document and its parts are the same in both calls: their views
+    // are read once, for the first.
+    _createUpdateDoc(document, options, prepareStep, &calls);
+    _createUpdateDoc(document, options, step, &calls);
 }
 
 void PCreateUpdateDocKYT::createDoc(TQDDO* document, long options) {
     if (_log->isEnabled_perf()) _log->perf(" + PCreateUpdateDocKYT::createDoc()");
-    _sendDoc(document, options, "PCreateUpdateDocKYT::createDoc", "ADD", kOpPrepareCreateDocPart, kOpCreateDocPart);
+    DocumentCalls calls;
+    _sendDoc(document, options, "PCreateUpdateDocKYT::createDoc", "ADD", kOpPrepareCreateDocPart, kOpCreateDocPart,
+             calls);
     try {
         commitImplicitTransaction();
     } catch (TQException&) {
         _rollbackQuietly();
         throw;
     }
-    _resetAttrs(document);
+    _resetAttrs(document, calls.view.def);
     setLastOperation(document, "ADD", "SUCCESS");
     if (_log->isEnabled_perf()) _log->perf(" - PCreateUpdateDocKYT::createDoc()");
 }
 
 void PCreateUpdateDocKYT::updateDoc(TQDDO* document, long options) {
     if (_log->isEnabled_perf()) _log->perf(" + PCreateUpdateDocKYT::updateDoc()");
-    _sendDoc(document, options, "PCreateUpdateDocKYT::updateDoc", "UPDATE", kOpPrepareUpdateDocPart, kOpUpdateDocPart);
+    DocumentCalls calls;
+    _sendDoc(document, options, "PCreateUpdateDocKYT::updateDoc", "UPDATE", kOpPrepareUpdateDocPart, kOpUpdateDocPart,
+             calls);
     // Everything between the final call and the commit is rolled back on
     // failure; the change flags are reset only once the commit went through.
     try {
@@ -175,21 +186,23 @@ void PCreateUpdateDocKYT::updateDoc(TQDDO* document, long options) {
         _rollbackQuietly();
         throw;
     }
-    _resetAttrs(document);
+    _resetAttrs(document, calls.view.def);
     setLastOperation(document, "UPDATE", "SUCCESS");
     if (_log->isEnabled_perf()) _log->perf(" - PCreateUpdateDocKYT::updateDoc()");
 }
 
 // ---------------------------------------------------------------- one step
 
-void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long operation) {
+void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long operation, DocumentCalls* calls) {
     const char* fn = "PCreateUpdateDocKYT::createUpdateDoc";
     if (_log->isEnabled_perf()) _log->perf(" + PCreateUpdateDocKYT::createUpdateDoc(TQDDO*, long, long)");
     const short action = (operation == kOpUpdateDocPart || operation == kOpPrepareUpdateDocPart) ? 2 : 1;
     std::unique_ptr<PSPBuilderKYT> caller;
     std::unique_ptr<PSpParmKYT> stream;
-    std::unique_ptr<PBuildCreateUpdateStructKYT> builder;
-    HeldView view;
+    DocumentCalls own;
+    DocumentCalls& shared = calls != nullptr ? *calls : own;
+    std::unique_ptr<PBuildCreateUpdateStructKYT>& builder = shared.builder;
+    HeldView& view = shared.view;
     try {
         short callSP = 1;
         short versionFlag = 0;
@@ -197,13 +210,16 @@ void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long o
         if (callSP) {
             caller.reset(new (std::nothrow) PSPBuilderKYT(document, static_cast<int>(operation)));
             if (caller == nullptr) vloRaiseKYT<TQSystemError>(5372, {kFile, fn, __LINE__});
-            view.def = PItemRequestKYT::getItemTypeViewDefFromDDO(document, _dsDef, view.mustDelete);
+            if (view.def == nullptr)
+                view.def = PItemRequestKYT::getItemTypeViewDefFromDDO(document, _dsDef, view.mustDelete);
             if (view.def == nullptr) vloRaiseKYT<TQSystemError>(3886, {kFile, fn, __LINE__});
             caller->setClassification(view.def->getClassification());
             stream.reset(caller->createSpParm());
             caller->setSpParm(stream.get());
-            builder.reset(new (std::nothrow) PBuildCreateUpdateStructKYT());
-            if (builder == nullptr) vloRaiseKYT<TQSystemError>(5372, {kFile, fn, __LINE__});
+            if (builder == nullptr) {
+                builder.reset(new (std::nothrow) PBuildCreateUpdateStructKYT());
+                if (builder == nullptr) vloRaiseKYT<TQSystemError>(5372, {kFile, fn, __LINE__});
+            }
             builder->lendView(document, view.def);
             switch (operation) {
                 case kOpCreateDocPart:
@@ -718,22 +734,23 @@ int PCreateUpdateDocKYT::_updateObjData(PSpParmKYT* parm, TQParts* parts) {
     return count;
 }
 
-void PCreateUpdateDocKYT::_resetAttrs(TQDDO* document) {
+void PCreateUpdateDocKYT::_resetAttrs(TQDDO* document, TQItemTypeViewDefKYT* known) {
     const char* fn = "PCreateUpdateDocKYT::_resetAttrs";
     _trace(" + ", "_resetAttrs");
-    HeldView view;
-    view.def = PItemRequestKYT::getItemTypeViewDefFromDDO(document, _dsDef, view.mustDelete);
-    if (view.def == nullptr) vloRaiseKYT<TQDatastoreError>(3886, {kFile, fn, __LINE__});
+    HeldView read;
+    if (known == nullptr) read.def = PItemRequestKYT::getItemTypeViewDefFromDDO(document, _dsDef, read.mustDelete);
+    TQItemTypeViewDefKYT* view = known != nullptr ? known : read.def;
+    if (view == nullptr) vloRaiseKYT<TQDatastoreError>(3886, {kFile, fn, __LINE__});
     document->resetDataChanged();
-    if (view.def->hasSubEntities()) {
-        std::unique_ptr<PVector> collections(PItemRequestKYT::getSubEntityCollectionFromDDO(document, view.def));
+    if (view->hasSubEntities()) {
+        std::unique_ptr<PVector> collections(PItemRequestKYT::getSubEntityCollectionFromDDO(document, view));
         for (unsigned long c = 0; collections != nullptr && c < collections->size(); ++c) {
             auto* children = static_cast<tqCollection*>((*collections)[c]);
             if (children == nullptr) continue;
             std::unique_ptr<tqIterator> it(children->createIterator());
             while (it != nullptr && it->more()) {
                 TQAny* element = it->next();
-                auto* child = element != nullptr ? dynamic_cast<TQDDO*>(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
+                auto* child = element != nullptr ? vloExactCast<TQDDO>(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
                 if (child != nullptr) child->resetDataChanged();
             }
         }
