@@ -113,9 +113,10 @@ long PItemRequestKYT::getCompViewId(TQDDO* ddo, TQDatastoreDefKYT* def) {
 // An ACL name that names no ACL is refused: answering -1 would file the
 // item under its type's default ACL and report success.
 long PItemRequestKYT::getACLCode(TQDDO* ddo, TQDatastoreDefKYT* def) {
-    tqLog* log = TQLogAccessor::getInstance("PUtilCRUDKYT");
+    // Most items keep their ACL: nothing is logged for them.
     unsigned short id = ddo->propertyId("SYSROOTATTRS.ACLCODE");
     if (id == 0 || ddo->isPropertyChanged(id) == 0) return -1;
+    tqLog* log = TQLogAccessor::getInstance("PUtilCRUDKYT");
     TQString name;
     try {
         name = static_cast<TQString>(ddo->getProperty(id));
@@ -200,7 +201,7 @@ PVector* PItemRequestKYT::getSubEntityCollectionFromDDO(TQDDO* ddo, TQComponentT
         if (coll == nullptr) continue;
         if (result->size() > 0) checkForCardinality(coll, names[i], def);
         long removed = 0;
-        if (auto* children = dynamic_cast<TQChildCollection*>(coll)) delete[] children->listRemovedTracks(removed);
+        if (auto* children = vloExactCast<TQChildCollection>(coll)) delete[] children->listRemovedTracks(removed);
         if (coll->cardinality() != 0 || removed > 0) result->addLast(coll);
     }
     if (result->size() == 0) return nullptr;
