@@ -197,7 +197,8 @@ void PBuildCompStructKYT::storeAttributeStructs(TQDDOBase* ddo, PSpParmKYT* parm
     std::vector<OwnValue>& own = _own;
     own.clear();
     _readOwnValues(ddo, componentType, lType, action == 2, own);
-    PVector more(10, 0);
+    // Room for a part's whole metadata (twelve values) at the first add.
+    PVector more(16, 0);
     try {
         checkReferenceAttributes(&more, ddo, componentType, _dsDef, lType);
         addRMSystemAttributes(&more, ddo, componentType, _dsDef, lType);
