@@ -21,3 +21,17 @@ template <class To, class From>
 inline To* vloExactCast(From* object) {
     return vloCastLikely<To, To>(object);
 }
+
+// The same for a pointer to a base that the object holds more than once (a
+// content object is a data object twice over, once as an XDO): the whole
+// object's address comes from its own table, so the class found by its
+// identity is reached from whichever of those bases `object` points at.
+template <class To, class... Likely, class From>
+inline To* vloCastLikelyWhole(From* object) {
+    if (object == nullptr) return nullptr;
+    const std::type_info& type = typeid(*object);
+    void* whole = dynamic_cast<void*>(object);
+    To* found = nullptr;
+    (void)((type == typeid(Likely) ? (found = static_cast<Likely*>(whole), true) : false) || ...);
+    return found != nullptr ? found : dynamic_cast<To*>(object);
+}

@@ -1,5 +1,13 @@
 #include "TQNVPair.h"
 
+#include "PKeptRooms.h"
+
+namespace {
+using KeptPairs = PKeptRooms<sizeof(TQNVPair), 64>;
+}  // namespace
+
+VLO_KEPT_ROOMS_DEFINE(TQNVPair, KeptPairs)
+
 TQNVPair::TQNVPair(const char* name) : _name(name) {}
 
 TQNVPair::TQNVPair(const char* name, const TQAny& value) : _name(name), _value(value) {}

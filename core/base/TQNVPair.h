@@ -1,4 +1,5 @@
 #pragma once
+#include "PKeptRoomsOperators.h"
 #include "TQAny.h"
 #include "TQString.h"
 #include "vloexport.h"
@@ -14,6 +15,11 @@ public:
     TQNVPair(const TQNVPair& other);
     TQNVPair& operator=(const TQNVPair& other);
     virtual ~TQNVPair();
+
+    // The pairs of a content object's metadata are made and freed a dozen
+    // at a time for every part sent: a thread reuses the memory of those it
+    // freed (see PKeptRooms.h); arrays of pairs take the heap's.
+    VLO_KEPT_ROOMS_OPERATORS
 
     TQString getName() const;
     TQAny getValue() const;

@@ -265,7 +265,7 @@ void* PDatastoreDefCacheKYT::getObjectFromPKeyColl(PKeyLongCollection* coll, lon
 void* PDatastoreDefCacheKYT::getObjectFromPKeyColl(PKeyStringCollection* coll, const char* name) {
     Call call(this);
     if (coll == nullptr || coll->isEmpty()) return nullptr;
-    return coll->elementWithKey(TQString(name));
+    return coll->elementWithKey(name);
 }
 
 int PDatastoreDefCacheKYT::isSameName(const char* a, const char* b) {
@@ -346,7 +346,7 @@ void PDatastoreDefCacheKYT::_removeFromCache(TQAttrDefKYT* attr) {
 
 TQAttrDefKYT* PDatastoreDefCacheKYT::_getAttrObject(const char* name) {
     if (attrsByName == nullptr) return nullptr;
-    auto* held = static_cast<TQAttrDefKYT*>(attrsByName->elementWithKey(TQString(name)));
+    auto* held = static_cast<TQAttrDefKYT*>(attrsByName->elementWithKey(name));
     return held ? held->clone() : nullptr;
 }
 
@@ -633,7 +633,7 @@ TQAttrGroupDefKYT* PDatastoreDefCacheKYT::_getAttrGroupObject(long id, int readO
 
 TQAttrGroupDefKYT* PDatastoreDefCacheKYT::_getAttrGroupObject(const char* name, int readOnly) {
     if (attrGroupsByName == nullptr) return nullptr;
-    auto* held = static_cast<TQAttrGroupDefKYT*>(attrGroupsByName->elementWithKey(TQString(name)));
+    auto* held = static_cast<TQAttrGroupDefKYT*>(attrGroupsByName->elementWithKey(name));
     if (held == nullptr) return nullptr;
     return readOnly ? held : held->clone();
 }

@@ -54,13 +54,13 @@ void removeFirst(PVector* list, Same same) {
 
 TQItemTypeViewDefKYT* PDatastoreDefCacheKYT::getActiveItemTypeViewObject(const char* itemTypeName) {
     if (activeItemTypeViewsByName == nullptr) return nullptr;
-    auto* held = static_cast<TQItemTypeViewDefKYT*>(activeItemTypeViewsByName->elementWithKey(TQString(itemTypeName)));
+    auto* held = static_cast<TQItemTypeViewDefKYT*>(activeItemTypeViewsByName->elementWithKey(itemTypeName));
     return held != nullptr ? held->clone() : nullptr;
 }
 
 TQComponentTypeViewDefKYT* PDatastoreDefCacheKYT::getActiveComponentTypeViewObject(const char* compTypeName) {
     if (activeCompTypeViewsByName == nullptr) return nullptr;
-    auto* held = asCompView(activeCompTypeViewsByName->elementWithKey(TQString(compTypeName)));
+    auto* held = asCompView(activeCompTypeViewsByName->elementWithKey(compTypeName));
     return held != nullptr ? held->clone() : nullptr;
 }
 
@@ -111,7 +111,7 @@ typename Kind::View* PDatastoreDefCacheKYT::_activeView(const char* name, int re
             if (!itemTypeCacheLoaded) loadItemTypeCache();
             // The name of a type, or of one of its views.
             auto* type = this->*types != nullptr
-                             ? static_cast<typename Kind::Type*>((this->*types)->elementWithKey(TQString(wanted)))
+                             ? static_cast<typename Kind::Type*>((this->*types)->elementWithKey(wanted))
                              : nullptr;
             if (type != nullptr) {
                 typeName = Kind::typeName(type);

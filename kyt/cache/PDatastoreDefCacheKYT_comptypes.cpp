@@ -37,7 +37,7 @@ int admitsCompType(long filter, TQComponentTypeDefKYT* c) {
 
 TQComponentTypeDefKYT* PDatastoreDefCacheKYT::getCompTypeObject(const char* name) {
     if (compTypesByName == nullptr) return nullptr;
-    auto* c = static_cast<TQComponentTypeDefKYT*>(compTypesByName->elementWithKey(TQString(name)));
+    auto* c = static_cast<TQComponentTypeDefKYT*>(compTypesByName->elementWithKey(name));
     return c != nullptr ? c->clone() : nullptr;
 }
 

@@ -346,7 +346,7 @@ void PDatastoreDefCacheKYT::setFullyQualifiedNames(TQComponentTypeDefKYT* root) 
 
 TQItemTypeDefKYT* PDatastoreDefCacheKYT::getItemTypeObject(const char* name) {
     if (itemTypesByName == nullptr) return nullptr;
-    auto* t = static_cast<TQItemTypeDefKYT*>(itemTypesByName->elementWithKey(TQString(name)));
+    auto* t = static_cast<TQItemTypeDefKYT*>(itemTypesByName->elementWithKey(name));
     return t != nullptr ? new TQItemTypeDefKYT(*t) : nullptr;
 }
 
@@ -369,7 +369,7 @@ TQComponentTypeDefKYT* PDatastoreDefCacheKYT::_getType(const TypeLookup& kind, c
         PKeyLongCollection* byId = this->*kind.byId;
         // A read that brought nothing leaves no maps: the worker answers.
         if (byId == nullptr) return kind.read(itemTypeDefImp, name, id);
-        auto* held = static_cast<TQComponentTypeDefKYT*>(name != nullptr ? (this->*kind.byName)->elementWithKey(TQString(name))
+        auto* held = static_cast<TQComponentTypeDefKYT*>(name != nullptr ? (this->*kind.byName)->elementWithKey(name)
                                                                          : byId->elementWithKey(id));
         if (held != nullptr) return readOnly ? held : held->clone();
         std::unique_ptr<TQComponentTypeDefKYT> read(kind.read(itemTypeDefImp, name, id));

@@ -95,7 +95,7 @@ TQLinkTypeDefKYT* PDatastoreDefCacheKYT::getLinkType(const char* name) {
         if (!_caching()) return linkTypeDefImp->getLinkType(name);
         loadLinkTypeCache();
         if (linkTypesByName != nullptr)
-            if (auto* held = static_cast<TQLinkTypeDefKYT*>(linkTypesByName->elementWithKey(TQString(name))))
+            if (auto* held = static_cast<TQLinkTypeDefKYT*>(linkTypesByName->elementWithKey(name)))
                 return new TQLinkTypeDefKYT(*held);
         TQLinkTypeDefKYT* found = linkTypeDefImp->getLinkType(name);
         if (found != nullptr) _addToCache(new TQLinkTypeDefKYT(*found));
@@ -503,5 +503,5 @@ void* PDatastoreDefCacheKYT::_definitionMap(short keywordClass, const char* name
                                 : keywordClass == 3 ? compTypeViewsByName
                                 : keywordClass == 5 ? compTypesByName
                                                     : itemTypeViewsByName;
-    return map != nullptr ? map->elementWithKey(TQString(name != nullptr ? name : "")) : nullptr;
+    return map != nullptr ? map->elementWithKey(name != nullptr ? name : "") : nullptr;
 }

@@ -161,20 +161,20 @@ long PDatastoreDefCacheKYT::retrieveID(short keywordClass, const char* name) {
         switch (keywordClass) {
             case 1:
                 if (attrCacheLoaded)
-                    if (auto* a = static_cast<TQAttrDefKYT*>(attrsByName->elementWithKey(TQString(name))))
+                    if (auto* a = static_cast<TQAttrDefKYT*>(attrsByName->elementWithKey(name)))
                         found = a->getGroupMemberId();
                 break;
             case 4:
                 if (_caching()) {
                     if (!linkTypeCacheLoaded) loadLinkTypeCache();
                     if (linkTypesByName != nullptr)
-                        if (auto* l = static_cast<TQLinkTypeDefKYT*>(linkTypesByName->elementWithKey(TQString(name))))
+                        if (auto* l = static_cast<TQLinkTypeDefKYT*>(linkTypesByName->elementWithKey(name)))
                             found = l->getCode();
                 }
                 break;
             case 6:
                 if (attrGroupCacheLoaded && _caching())
-                    if (auto* g = static_cast<TQAttrGroupDefKYT*>(attrGroupsByName->elementWithKey(TQString(name))))
+                    if (auto* g = static_cast<TQAttrGroupDefKYT*>(attrGroupsByName->elementWithKey(name)))
                         found = g->getID();
                 break;
             case 14:
@@ -459,7 +459,7 @@ void PDatastoreDefCacheKYT::_populateORACLEKeywords() {
         if (reservedWords->words == nullptr) reservedWords->words = new PKeyStringCollection(0, 1);
         if (reservedWords->wordValue == nullptr) reservedWords->wordValue = new TQAny();
         for (const char* word : RESERVED_WORDS)
-            if (reservedWords->words->elementWithKey(TQString(word)) == nullptr)
+            if (reservedWords->words->elementWithKey(word) == nullptr)
                 reservedWords->words->add(reservedWords->wordValue, TQString(word));
         reservedWords->loaded = 1;
     });

@@ -126,7 +126,7 @@ TQItemTypeViewDefKYT* PDatastoreDefCacheKYT::getItemTypeViewObject(long id) {
 
 TQItemTypeViewDefKYT* PDatastoreDefCacheKYT::getItemTypeViewObject(const char* name) {
     if (itemTypeViewsByName == nullptr) return nullptr;
-    TQItemTypeViewDefKYT* held = asItemTypeView(itemTypeViewsByName->elementWithKey(TQString(name)));
+    TQItemTypeViewDefKYT* held = asItemTypeView(itemTypeViewsByName->elementWithKey(name));
     return held != nullptr ? held->clone() : nullptr;
 }
 
@@ -139,7 +139,7 @@ TQComponentTypeViewDefKYT* PDatastoreDefCacheKYT::getCompTypeViewObject(long id,
 
 TQComponentTypeViewDefKYT* PDatastoreDefCacheKYT::getCompTypeViewObject(const char* name, int readOnly) {
     if (compTypeViewsByName == nullptr) return nullptr;
-    TQComponentTypeViewDefKYT* held = asCompView(compTypeViewsByName->elementWithKey(TQString(name)));
+    TQComponentTypeViewDefKYT* held = asCompView(compTypeViewsByName->elementWithKey(name));
     if (held == nullptr || readOnly) return held;
     return held->clone();
 }
@@ -160,7 +160,7 @@ TQItemTypeViewDefKYT* PDatastoreDefCacheKYT::_getItemTypeView(const char* name, 
             if (!_caching()) return fetch().release();
             if (!compTypeViewCacheLoaded) loadItemTypeCache();
             if (readOnly) {
-                void* held = name != nullptr ? (itemTypeViewsByName ? itemTypeViewsByName->elementWithKey(TQString(name)) : nullptr)
+                void* held = name != nullptr ? (itemTypeViewsByName ? itemTypeViewsByName->elementWithKey(name) : nullptr)
                                              : (itemTypeViewsById ? itemTypeViewsById->elementWithKey(id) : nullptr);
                 if (held != nullptr) return asItemTypeView(held);
             } else if (TQItemTypeViewDefKYT* copy = name != nullptr ? getItemTypeViewObject(name) : getItemTypeViewObject(id)) {

@@ -7,6 +7,7 @@
 
 #include "KYTStrStream.h"
 #include "PBase64.h"
+#include "PExactCast.h"
 #include "PKeptRooms.h"
 #include "PLobResourceKYT.h"
 #include "PLobUtilKYT.h"
@@ -122,7 +123,7 @@ TQLobKYT::~TQLobKYT() {
     _httpStream.reset();
 }
 
-const TQPidKYT* TQLobKYT::getPidObject() { return dynamic_cast<const TQPidKYT*>(tqResource::getPidObject()); }
+const TQPidKYT* TQLobKYT::getPidObject() { return vloExactCast<const TQPidKYT>(tqResource::getPidObject()); }
 
 TQDatastoreKYT* TQLobKYT::_kytDatastore() { return datastoreKYTOf(getDatastore()); }
 

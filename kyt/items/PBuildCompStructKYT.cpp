@@ -30,11 +30,13 @@
 #include "TQDDO.h"
 #include "TQDatastoreDefKYT.h"
 #include "TQException.h"
+#include "TQImageKYT.h"
 #include "TQItemTypeViewDefKYT.h"
 #include "TQLobKYT.h"
 #include "TQLogAccessor.h"
 #include "TQNVPair.h"
 #include "TQPidKYT.h"
+#include "TQTextKYT.h"
 #include "tqCollection.h"
 #include "tqDatastore.h"
 #include "tqIterator.h"
@@ -195,7 +197,8 @@ void PBuildCompStructKYT::storeAttributeStructs(TQDDOBase* ddo, PSpParmKYT* parm
     std::vector<OwnValue>& own = _own;
     own.clear();
     _readOwnValues(ddo, componentType, lType, action == 2, own);
-    PVector more(10, 0);
+    // Room for a part's whole metadata (twelve values) at the first add.
+    PVector more(16, 0);
     try {
         checkReferenceAttributes(&more, ddo, componentType, _dsDef, lType);
         addRMSystemAttributes(&more, ddo, componentType, _dsDef, lType);
@@ -397,9 +400,9 @@ void PBuildCompStructKYT::addRMSystemAttributes(PVector* values, TQDDOBase* ddo,
                                                 TQDatastoreDefKYT* def, long lType) {
     auto* component = asComponentType(componentType);
     if (lType == 10 || component == nullptr || !component->isRoot()) return;
-    auto* held = vloExactCast<TQDDO>(ddo);
+    auto* held = vloCastLikely<TQDDO, TQDDO, TQTextKYT, TQLobKYT, TQImageKYT>(ddo);
     if (held == nullptr || PItemRequestKYT::isResourceDDO(held) == 0) return;
-    auto* lob = dynamic_cast<TQLobKYT*>(held);
+    TQLobKYT* lob = PItemRequestKYT::contentOf(held);
     PResourceMetaKYT* meta = lob != nullptr ? lob->_getResourceMeta() : nullptr;
     if (meta == nullptr) throwKYTException(3854, "\nNo resource metadata.");
     int count = 0;
@@ -495,7 +498,7 @@ void PBuildCompStructKYT::storeChildTypeStructs(TQDDOBase* ddo, PSpParmKYT* parm
             }
         }
         std::vector<TQDDOBase*> removed;
-        if (auto* children = dynamic_cast<TQChildCollection*>(coll)) {
+        if (auto* children = vloExactCast<TQChildCollection>(coll)) {
             long k = 0;
             std::unique_ptr<void*[]> list(children->listRemovedTracks(k));
             for (long i = 0; i < k && list != nullptr; ++i) {

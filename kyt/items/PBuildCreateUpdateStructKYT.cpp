@@ -8,6 +8,7 @@
 
 #include "PBuildCompStructKYT.h"
 #include "PClsEnvKYT.h"
+#include "PExactCast.h"
 #include "PHeldDefKYT.h"
 #include "PItemOptionsKYT.h"
 #include "PItemRequestKYT.h"
@@ -47,7 +48,7 @@ bool isCreateType(long t) { return t == 1 || t == 3 || t == 5 || t == 7; }
 bool isPreparingType(long t) { return t == 3 || t == 4 || t == 7 || t == 8; }
 
 TQPidKYT* kytPid(TQDDO* ddo) {
-    return ddo != nullptr ? dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject())) : nullptr;
+    return ddo != nullptr ? vloExactCast<TQPidKYT>(const_cast<TQPid*>(ddo->getPidObject())) : nullptr;
 }
 
 // The id's text where it is held, or "0" for none.
@@ -60,7 +61,7 @@ short pidVersion(TQDDO* ddo) {
 }
 
 PResourceMetaKYT* metaOf(TQDDO* ddo) {
-    auto* lob = dynamic_cast<TQLobKYT*>(ddo);
+    auto* lob = PItemRequestKYT::contentOf(ddo);
     return lob != nullptr ? lob->_getResourceMeta() : nullptr;
 }
 
@@ -143,7 +144,7 @@ void PBuildCreateUpdateStructKYT::store(PSpParmKYT* pSpParms, TQDDO* pDdo, long 
     pSpParms->store(kVersion, sNewVersion);
     if (lType == kOpUpdateDocPart || lType == kOpPrepareUpdateDocPart) {
         // A pending move to another storage collection keeps the version.
-        auto* lob = bIsResource ? dynamic_cast<TQLobKYT*>(pDdo) : nullptr;
+        auto* lob = bIsResource ? PItemRequestKYT::contentOf(pDdo) : nullptr;
         pSpParms->store(kVersionFlag, lob != nullptr && lob->isChangeSMSRequested() ? static_cast<short>(0) : sVersionFlag);
     } else if (lVersionCtr == 0 || lVersionCtr == 1) {
         pSpParms->store(kVersionFlag, static_cast<short>(0));
@@ -163,6 +164,8 @@ void PBuildCreateUpdateStructKYT::storeCreateBaseStruct(PSpParmKYT* pSpParms, TQ
     HeldView held;
     if (pDdo == _lentFor && _lentView != nullptr) {
         held.def = _lentView;  // the caller's, not deleted here
+    } else if (TQItemTypeViewDefKYT* read = viewReadFor(pDdo)) {
+        held.def = read;  // read for an earlier call of the same document, held by the cache
     } else {
         held.def = PItemRequestKYT::getItemTypeViewDefFromDDO(pDdo, dsDef, held.mustDelete);
         if (!held.mustDelete && viewReadFor(pDdo) == nullptr) _viewsRead.push_back(ViewRead{pDdo, held.def});
@@ -229,7 +232,7 @@ void PBuildCreateUpdateStructKYT::_storeResourcePart(PSpParmKYT* pSpParms, TQDDO
         pSpParms->store(kNUVRefFlag, static_cast<short>(0));
         return;
     }
-    auto* lob = dynamic_cast<TQLobKYT*>(pDdo);
+    auto* lob = PItemRequestKYT::contentOf(pDdo);
     if (lob == nullptr)
         vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854) + "\nResource item is not a content object.", 3854,
                               PThrowSite{"PBuildCreateUpdateStructKYT::store"});
@@ -274,7 +277,7 @@ std::string textSearchKey() {
 
 void PBuildCreateUpdateStructKYT::_createNUVRefStruct(PSpParmKYT* pSpParms, TQDDO* pDdo) {
     const char* const fn = "PBuildCreateUpdateStructKYT::_createNUVRefStruct";
-    auto* lob = dynamic_cast<TQLobKYT*>(pDdo);
+    auto* lob = PItemRequestKYT::contentOf(pDdo);
     TQPidKYT* pid = kytPid(pDdo);
     PLobUtilKYT* util = lob != nullptr ? lob->getLobUtil() : nullptr;
     if (util == nullptr || pid == nullptr)

@@ -6,6 +6,7 @@
 
 #include "KYTParmBlock.h"
 #include "PClsEnvKYT.h"
+#include "PKeptRooms.h"
 #include "PLogManagerKYT.h"
 #include "PParmElementsKYT.h"
 #include "PRaiseKYT.h"
@@ -28,7 +29,11 @@ TQString number(long value) {
     return TQString(text);
 }
 
+using KeptValues = PKeptRooms<sizeof(PCreateAttributeValueStructKYT), 64>;
+
 }  // namespace
+
+VLO_KEPT_ROOMS_DEFINE(PCreateAttributeValueStructKYT, KeptValues)
 
 PCreateAttributeValueStructKYT::PCreateAttributeValueStructKYT(TQAttrDefKYT* def, TQDDO* ddo, TQString context)
     : _context(context) {

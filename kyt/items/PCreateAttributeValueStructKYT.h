@@ -5,6 +5,7 @@
 // size, and - unless switched off - the bounds) before anything is written.
 #include <memory>
 
+#include "PKeptRoomsOperators.h"
 #include "TQAny.h"
 #include "TQString.h"
 #include "vloexport.h"
@@ -35,6 +36,10 @@ public:
     PCreateAttributeValueStructKYT(TQAttrDefKYT* def, std::unique_ptr<TQAttrDefKYT> owned, long groupId,
                                    TQAny value, short valueType);
     ~PCreateAttributeValueStructKYT();
+
+    // A request's values are made and freed a dozen at a time: a thread
+    // reuses the memory of those it freed (see PKeptRooms.h).
+    VLO_KEPT_ROOMS_OPERATORS
 
     void addAttributesToSPParms(PSpParmKYT* parm);
 

@@ -9,6 +9,7 @@
 #include "PBuildCreateUpdateStructKYT.h"
 #include "PClsEnvKYT.h"
 #include "PCoreStatics.h"
+#include "PExactCast.h"
 #include "PExtractCommonStructKYT.h"
 #include "PHeldDefKYT.h"
 #include "PItemOptionsKYT.h"
@@ -48,6 +49,9 @@ constexpr long kNoComponentData = 0x400;
 
 using HeldView = PHeldDefKYT<TQItemTypeViewDefKYT>;
 
+// A part as a collection holds it.
+TQLobKYT* asPart(tqDataObjectBase* object) { return PItemRequestKYT::contentOf(object); }
+
 // An array of tracked parts, freed on leaving.
 struct Tracks {
     void** list = nullptr;
@@ -56,10 +60,7 @@ struct Tracks {
     Tracks(const Tracks&) = delete;
     Tracks& operator=(const Tracks&) = delete;
     ~Tracks() { delete[] list; }
-    TQLobKYT* at(long i) const {
-        auto* base = static_cast<tqDataObjectBase*>(list[i]);
-        return dynamic_cast<TQLobKYT*>(base);
-    }
+    TQLobKYT* at(long i) const { return asPart(static_cast<tqDataObjectBase*>(list[i])); }
 };
 
 TQLobKYT* partAt(PVector* list, unsigned long i) {
@@ -68,7 +69,7 @@ TQLobKYT* partAt(PVector* list, unsigned long i) {
 
 TQPidKYT* pidOf(tqDataObject* ddo) {
     const TQPid* pid = ddo != nullptr ? ddo->getPidObject() : nullptr;
-    return pid != nullptr ? dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(pid)) : nullptr;
+    return pid != nullptr ? vloExactCast<TQPidKYT>(const_cast<TQPid*>(pid)) : nullptr;
 }
 
 short pidVersion(tqDataObject* ddo) {
@@ -85,7 +86,12 @@ bool eachOf(tqCollection* collection, const char* fn, Visit&& visit) {
     if (it == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {kFile, fn, __LINE__});
     while (it->more()) {
         TQAny* element = it->next();
-        auto* object = element != nullptr ? dynamic_cast<T*>(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
+        auto* held = element != nullptr ? static_cast<tqDataObjectBase*>(element->value()) : nullptr;
+        T* object = nullptr;
+        if constexpr (std::is_same_v<T, TQLobKYT>)
+            object = asPart(held);
+        else
+            object = dynamic_cast<T*>(held);
         if (object == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {kFile, fn, __LINE__});
         if constexpr (std::is_same_v<std::invoke_result_t<Visit&, T*>, bool>) {
             if (visit(object)) return true;
@@ -130,32 +136,43 @@ void PCreateUpdateDocKYT::_rollbackQuietly() {
 
 // ---------------------------------------------------------------- operations
 
+struct PCreateUpdateDocKYT::DocumentCalls {
+    std::unique_ptr<PBuildCreateUpdateStructKYT> builder;
+    HeldView view;
+};
+
 void PCreateUpdateDocKYT::_sendDoc(TQDDO* document, long options, const char* function, const char* operation,
-                                   long prepareStep, long step) {
+                                   long prepareStep, long step, DocumentCalls& calls) {
     if (document == nullptr) vloRaiseCore<TQUsageError>(385, {kFile, function, __LINE__}, "");
     setLastOperation(document, operation, "FAIL");
     startImplicitTransaction();
-    _createUpdateDoc(document, options, prepareStep);
-    _createUpdateDoc(document, options, step);
+    // The document and its parts are the same in both calls: their views
+    // are read once, for the first.
+    _createUpdateDoc(document, options, prepareStep, &calls);
+    _createUpdateDoc(document, options, step, &calls);
 }
 
 void PCreateUpdateDocKYT::createDoc(TQDDO* document, long options) {
     if (_log->isEnabled_perf()) _log->perf(" + PCreateUpdateDocKYT::createDoc()");
-    _sendDoc(document, options, "PCreateUpdateDocKYT::createDoc", "ADD", kOpPrepareCreateDocPart, kOpCreateDocPart);
+    DocumentCalls calls;
+    _sendDoc(document, options, "PCreateUpdateDocKYT::createDoc", "ADD", kOpPrepareCreateDocPart, kOpCreateDocPart,
+             calls);
     try {
         commitImplicitTransaction();
     } catch (TQException&) {
         _rollbackQuietly();
         throw;
     }
-    _resetAttrs(document);
+    _resetAttrs(document, calls.view.def);
     setLastOperation(document, "ADD", "SUCCESS");
     if (_log->isEnabled_perf()) _log->perf(" - PCreateUpdateDocKYT::createDoc()");
 }
 
 void PCreateUpdateDocKYT::updateDoc(TQDDO* document, long options) {
     if (_log->isEnabled_perf()) _log->perf(" + PCreateUpdateDocKYT::updateDoc()");
-    _sendDoc(document, options, "PCreateUpdateDocKYT::updateDoc", "UPDATE", kOpPrepareUpdateDocPart, kOpUpdateDocPart);
+    DocumentCalls calls;
+    _sendDoc(document, options, "PCreateUpdateDocKYT::updateDoc", "UPDATE", kOpPrepareUpdateDocPart, kOpUpdateDocPart,
+             calls);
     // Everything between the final call and the commit is rolled back on
     // failure; the change flags are reset only once the commit went through.
     try {
@@ -169,21 +186,23 @@ void PCreateUpdateDocKYT::updateDoc(TQDDO* document, long options) {
         _rollbackQuietly();
         throw;
     }
-    _resetAttrs(document);
+    _resetAttrs(document, calls.view.def);
     setLastOperation(document, "UPDATE", "SUCCESS");
     if (_log->isEnabled_perf()) _log->perf(" - PCreateUpdateDocKYT::updateDoc()");
 }
 
 // ---------------------------------------------------------------- one step
 
-void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long operation) {
+void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long operation, DocumentCalls* calls) {
     const char* fn = "PCreateUpdateDocKYT::createUpdateDoc";
     if (_log->isEnabled_perf()) _log->perf(" + PCreateUpdateDocKYT::createUpdateDoc(TQDDO*, long, long)");
     const short action = (operation == kOpUpdateDocPart || operation == kOpPrepareUpdateDocPart) ? 2 : 1;
     std::unique_ptr<PSPBuilderKYT> caller;
     std::unique_ptr<PSpParmKYT> stream;
-    std::unique_ptr<PBuildCreateUpdateStructKYT> builder;
-    HeldView view;
+    DocumentCalls own;
+    DocumentCalls& shared = calls != nullptr ? *calls : own;
+    std::unique_ptr<PBuildCreateUpdateStructKYT>& builder = shared.builder;
+    HeldView& view = shared.view;
     try {
         short callSP = 1;
         short versionFlag = 0;
@@ -191,13 +210,16 @@ void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long o
         if (callSP) {
             caller.reset(new (std::nothrow) PSPBuilderKYT(document, static_cast<int>(operation)));
             if (caller == nullptr) vloRaiseKYT<TQSystemError>(5372, {kFile, fn, __LINE__});
-            view.def = PItemRequestKYT::getItemTypeViewDefFromDDO(document, _dsDef, view.mustDelete);
+            if (view.def == nullptr)
+                view.def = PItemRequestKYT::getItemTypeViewDefFromDDO(document, _dsDef, view.mustDelete);
             if (view.def == nullptr) vloRaiseKYT<TQSystemError>(3886, {kFile, fn, __LINE__});
             caller->setClassification(view.def->getClassification());
             stream.reset(caller->createSpParm());
             caller->setSpParm(stream.get());
-            builder.reset(new (std::nothrow) PBuildCreateUpdateStructKYT());
-            if (builder == nullptr) vloRaiseKYT<TQSystemError>(5372, {kFile, fn, __LINE__});
+            if (builder == nullptr) {
+                builder.reset(new (std::nothrow) PBuildCreateUpdateStructKYT());
+                if (builder == nullptr) vloRaiseKYT<TQSystemError>(5372, {kFile, fn, __LINE__});
+            }
             builder->lendView(document, view.def);
             switch (operation) {
                 case kOpCreateDocPart:
@@ -397,7 +419,7 @@ PVector* PCreateUpdateDocKYT::getUpdatedParts(TQParts* parts, PVector* attribute
     if (it == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {kFile, fn, __LINE__}, "\nTQPart's iterator is NULL.");
     while (it->more()) {
         TQAny* element = it->next();
-        auto* part = element != nullptr ? dynamic_cast<TQLobKYT*>(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
+        auto* part = element != nullptr ? asPart(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
         if (part == nullptr) vloRaiseCore<TQUsageError>(385, {kFile, fn, __LINE__}, "");
         if (part->isContentChanged()) {
             const TQPidKYT* pid = part->getPidObject();
@@ -409,7 +431,7 @@ PVector* PCreateUpdateDocKYT::getUpdatedParts(TQParts* parts, PVector* attribute
         if (action != 2) continue;
         bool isAdded = false;
         for (long i = 0; !isAdded && added != nullptr && i < addedCount; ++i)
-            isAdded = dynamic_cast<TQLobKYT*>(static_cast<tqDataObjectBase*>(added[i])) == part;
+            isAdded = asPart(static_cast<tqDataObjectBase*>(added[i])) == part;
         if (isAdded) continue;
         PResourceMetaKYT* meta = part->_getResourceMeta();
         const bool lacksMeta = meta == nullptr || meta->getCreatedTimestamp().length() == 0 ||
@@ -610,7 +632,7 @@ int PCreateUpdateDocKYT::_isChangeSMS(TQDDO* document) {
     std::unique_ptr<tqIterator> it(parts->createIterator());
     while (it != nullptr && it->more()) {
         TQAny* element = it->next();
-        auto* part = element != nullptr ? dynamic_cast<TQLobKYT*>(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
+        auto* part = element != nullptr ? asPart(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
         if (part == nullptr || !partChangeSMSRequested(part)) continue;
         // The move's prepare step then treats the part as content-changed.
         part->setContentChanged(true);
@@ -684,7 +706,7 @@ int PCreateUpdateDocKYT::_updateObjData(PSpParmKYT* parm, TQParts* parts) {
     if (parts != nullptr && it == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {kFile, fn, __LINE__});
     while (it != nullptr && it->more()) {
         TQAny* element = it->next();
-        auto* part = element != nullptr ? dynamic_cast<TQLobKYT*>(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
+        auto* part = element != nullptr ? asPart(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
         if (part == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {kFile, fn, __LINE__});
         if (!partChangeSMSRequested(part)) continue;
         PResourceMetaKYT* meta = part->_getResourceMeta();
@@ -712,22 +734,23 @@ int PCreateUpdateDocKYT::_updateObjData(PSpParmKYT* parm, TQParts* parts) {
     return count;
 }
 
-void PCreateUpdateDocKYT::_resetAttrs(TQDDO* document) {
+void PCreateUpdateDocKYT::_resetAttrs(TQDDO* document, TQItemTypeViewDefKYT* known) {
     const char* fn = "PCreateUpdateDocKYT::_resetAttrs";
     _trace(" + ", "_resetAttrs");
-    HeldView view;
-    view.def = PItemRequestKYT::getItemTypeViewDefFromDDO(document, _dsDef, view.mustDelete);
-    if (view.def == nullptr) vloRaiseKYT<TQDatastoreError>(3886, {kFile, fn, __LINE__});
+    HeldView read;
+    if (known == nullptr) read.def = PItemRequestKYT::getItemTypeViewDefFromDDO(document, _dsDef, read.mustDelete);
+    TQItemTypeViewDefKYT* view = known != nullptr ? known : read.def;
+    if (view == nullptr) vloRaiseKYT<TQDatastoreError>(3886, {kFile, fn, __LINE__});
     document->resetDataChanged();
-    if (view.def->hasSubEntities()) {
-        std::unique_ptr<PVector> collections(PItemRequestKYT::getSubEntityCollectionFromDDO(document, view.def));
+    if (view->hasSubEntities()) {
+        std::unique_ptr<PVector> collections(PItemRequestKYT::getSubEntityCollectionFromDDO(document, view));
         for (unsigned long c = 0; collections != nullptr && c < collections->size(); ++c) {
             auto* children = static_cast<tqCollection*>((*collections)[c]);
             if (children == nullptr) continue;
             std::unique_ptr<tqIterator> it(children->createIterator());
             while (it != nullptr && it->more()) {
                 TQAny* element = it->next();
-                auto* child = element != nullptr ? dynamic_cast<TQDDO*>(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
+                auto* child = element != nullptr ? vloExactCast<TQDDO>(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
                 if (child != nullptr) child->resetDataChanged();
             }
         }
@@ -750,5 +773,5 @@ TQParts* PCreateUpdateDocKYT::getParts(TQDDO* ddo) {
     if (id == 0) return nullptr;
     const TQAny held = ddo->getData(id);
     if (held.typeCode() != TQAny::tc_collection) return nullptr;
-    return dynamic_cast<TQParts*>(static_cast<tqCollection*>(held));
+    return vloExactCast<TQParts>(static_cast<tqCollection*>(held));
 }

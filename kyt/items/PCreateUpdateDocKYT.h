@@ -44,12 +44,15 @@ private:
     PCreateUpdateDocKYT(const PCreateUpdateDocKYT&) = delete;
     PCreateUpdateDocKYT& operator=(const PCreateUpdateDocKYT&) = delete;
 
-    void _createUpdateDoc(TQDDO* document, long options, long operation);
+    // What the calls of one document share: their requests' builder, which
+    // keeps the views it read, and the document's own view.
+    struct DocumentCalls;
+    void _createUpdateDoc(TQDDO* document, long options, long operation, DocumentCalls* calls = nullptr);
     // What a create and an update start with: the document reads as failed
     // until its commit went through, and both parts run in the implicit
     // transaction.
     void _sendDoc(TQDDO* document, long options, const char* function, const char* operation, long prepareStep,
-                  long step);
+                  long step, DocumentCalls& calls);
     short _setDocumentAndPartVersion(TQDDO* document, long options, short* callSP, short action);
     int _setPartVersion(TQLobKYT* part, TQItemTypeViewDefKYT* view, short action);
     static int _attrsChanged(TQDDO* ddo, tqEntityDef* definition);
@@ -63,7 +66,8 @@ private:
     // Moves each part whose move was requested and writes its object-data
     // group; answers the number of groups written.
     int _updateObjData(PSpParmKYT* parm, TQParts* parts);
-    void _resetAttrs(TQDDO* document);
+    // `view`: the document's, where the caller holds it.
+    void _resetAttrs(TQDDO* document, TQItemTypeViewDefKYT* view = nullptr);
     // The reply of a document step: the document, then one group per part
     // (read with the views the step's builder read, where it kept them).
     void _extractDocReply(PSpParmKYT* parm, TQDDO* document, TQItemTypeViewDefKYT* view, long operation,

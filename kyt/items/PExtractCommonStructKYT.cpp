@@ -207,7 +207,7 @@ void PExtractCommonStructKYT::extract(PSpParmKYT* parm, TQDDO* ddo, tqEntityDef*
     short tokenFollows = 0;
     PUtilCRUDKYT::checkParseRC(parm->extractShort(kRetObjToken, tokenFollows), kRetObjToken);
     if (readObjectToken != 0 && tokenFollows != 0) {
-        auto* lob = dynamic_cast<TQLobKYT*>(ddo);
+        TQLobKYT* lob = PItemRequestKYT::contentOf(ddo);
         if (lob == nullptr) vloRaiseKYT<TQDatastoreError>(3854, fn, "\nObject token for an object without content.");
         PExtractRSTokenStructKYT tokens;
         tokens.extractRSToken(parm, lob, operation, action);

@@ -25,8 +25,10 @@
 #include "TQImageKYT.h"
 #include "TQItemTypeDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
+#include "TQLobKYT.h"
 #include "TQLogAccessor.h"
 #include "TQPidKYT.h"
+#include "TQStreamKYT.h"
 #include "TQTextKYT.h"
 #include "tqCollection.h"
 #include "tqDataObject.h"
@@ -88,6 +90,10 @@ int PItemRequestKYT::isResourceDDO(tqDataObject* ddo) {
     return classification == TQ_KYT_CLASS_RESOURCE_ITEM || classification == TQ_KYT_CLASS_DOCUMENT_PART ? 1 : 0;
 }
 
+TQLobKYT* PItemRequestKYT::contentOf(tqDataObjectBase* object) {
+    return vloCastLikelyWhole<TQLobKYT, TQTextKYT, TQLobKYT, TQImageKYT, TQStreamKYT>(object);
+}
+
 long PItemRequestKYT::getCompViewId(TQDDO* ddo, TQDatastoreDefKYT* def) {
     long result = -1;
     TQPidKYT* pid = PUtilCRUDKYT::pidOf(ddo);
@@ -107,9 +113,10 @@ long PItemRequestKYT::getCompViewId(TQDDO* ddo, TQDatastoreDefKYT* def) {
 // An ACL name that names no ACL is refused: answering -1 would file the
 // item under its type's default ACL and report success.
 long PItemRequestKYT::getACLCode(TQDDO* ddo, TQDatastoreDefKYT* def) {
-    tqLog* log = TQLogAccessor::getInstance("PUtilCRUDKYT");
+    // Most items keep their ACL: nothing is logged for them.
     unsigned short id = ddo->propertyId("SYSROOTATTRS.ACLCODE");
     if (id == 0 || ddo->isPropertyChanged(id) == 0) return -1;
+    tqLog* log = TQLogAccessor::getInstance("PUtilCRUDKYT");
     TQString name;
     try {
         name = static_cast<TQString>(ddo->getProperty(id));
@@ -194,7 +201,7 @@ PVector* PItemRequestKYT::getSubEntityCollectionFromDDO(TQDDO* ddo, TQComponentT
         if (coll == nullptr) continue;
         if (result->size() > 0) checkForCardinality(coll, names[i], def);
         long removed = 0;
-        if (auto* children = dynamic_cast<TQChildCollection*>(coll)) delete[] children->listRemovedTracks(removed);
+        if (auto* children = vloExactCast<TQChildCollection>(coll)) delete[] children->listRemovedTracks(removed);
         if (coll->cardinality() != 0 || removed > 0) result->addLast(coll);
     }
     if (result->size() == 0) return nullptr;

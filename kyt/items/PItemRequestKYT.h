@@ -15,8 +15,10 @@ class TQComponentTypeDefKYT;
 class TQDDO;
 class TQDatastoreDefKYT;
 class TQItemTypeViewDefKYT;
+class TQLobKYT;
 class tqCollection;
 class tqDataObject;
+class tqDataObjectBase;
 class tqDatastore;
 class tqEntityDef;
 
@@ -27,6 +29,10 @@ public:
     static long getEntityIdFromObjectType(TQString objectType, TQDatastoreDefKYT* def);
     static tqEntityDef* getRootEntity(TQString name, TQDatastoreDefKYT* def);
     static int isResourceDDO(tqDataObject* ddo);
+    // `object` as a content object, null for any other: the content
+    // classes themselves are known by their identity, from whichever of the
+    // object's two data-object bases `object` points at.
+    static TQLobKYT* contentOf(tqDataObjectBase* object);
     static long getCompViewId(TQDDO* ddo, TQDatastoreDefKYT* def);
     // The ACL code a create or update request carries: -1 for no change
     // (or the default ACL), else the changed ACL name's code.
