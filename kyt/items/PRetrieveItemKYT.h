@@ -156,8 +156,11 @@ private:
     void _readReferenceColumn(CursorRead& read, short i, std::vector<TQString>& groups,
                               std::map<std::string, std::unique_ptr<TQPidKYT>>& groupPids);
     void _readRowColumns(CursorRead& read, TQDDO* ddo, std::vector<TQString>& groups,
-                         std::map<std::string, std::unique_ptr<TQPidKYT>>& groupPids,
-                         std::vector<TQNVPair*>& resourceAttrs);
+                         std::map<std::string, std::unique_ptr<TQPidKYT>>& groupPids);
+    // A resource-manager attribute's name (in `built` when the definition
+    // does not hold it whole) and its cell's value.
+    static const char* _resourceAttrName(TQAttrDefKYT* attr, TQString& built);
+    TQAny _resourceAttrValue(TQAttrDefKYT* attr, void* cell, short columnType, bool isNull);
 
 protected:
     void clearChildComponentsOfRootDDO(TQDDO* root, TQComponentTypeDefKYT* rootView);
@@ -209,6 +212,11 @@ protected:
     // Null: setAttributePropertiesInDDO asks the definition.
     const TQString* _attrNameHint = nullptr;
     // The marks every object of a batch gets, before and once it is read.
+    // The name of the ACL the last row named, held for the rows of one
+    // retrieve (a definition may change between retrieves).
+    bool _aclNameHeld = false;
+    long _aclNameCode = 0;
+    TQString _aclName;
     const TQAny _markFail = lastOperationMark("RETRIEVE", "FAIL");
     const TQAny _markSuccess = lastOperationMark("RETRIEVE", "SUCCESS");
 

@@ -317,7 +317,14 @@ void PRetrieveItemKYT::_setSystemColumn(int code, TQDDO* ddo, void* cellPtr, sho
         } else {
             if (_log->isEnabled_debug()) _log->debug("Fetching ACL name");
             const long aclCode = column->type == KYT::DT_SHORT ? column->s : column->l;
-            setACLNameInDDO(ddo, static_cast<int>(aclCode));
+            // The rows of a call mostly share their ACL: its name is asked
+            // once for them.
+            if (!_aclNameHeld || _aclNameCode != aclCode) {
+                _aclName = getACLName(static_cast<int>(aclCode));
+                _aclNameCode = aclCode;
+                _aclNameHeld = true;
+            }
+            putACLName(ddo, _aclName);
         }
         break;
     case kLastChangedTS:
@@ -459,11 +466,19 @@ TQAny cellValue(KYT::ResultSet& rs, unsigned int number, Column& c, TQAttrDefKYT
 }  // namespace
 
 TQNVPair* PRetrieveItemKYT::createResourceAttrPair(TQAttrDefKYT* attr, void* cellPtr, short columnType, bool isNull) {
-    auto* c = static_cast<Column*>(cellPtr);
+    TQString built;
+    return new TQNVPair(_resourceAttrName(attr, built), _resourceAttrValue(attr, cellPtr, columnType, isNull));
+}
+
+const char* PRetrieveItemKYT::_resourceAttrName(TQAttrDefKYT* attr, TQString& built) {
     // The name is read in place where the definition holds it whole.
     const TQString* plain = attr->plainName();
-    const TQString built = plain != nullptr ? TQString() : attr->getName();
-    const char* name = afterDot(static_cast<const char*>(plain != nullptr ? *plain : built));
+    if (plain == nullptr) built = attr->getName();
+    return afterDot(static_cast<const char*>(plain != nullptr ? *plain : built));
+}
+
+TQAny PRetrieveItemKYT::_resourceAttrValue(TQAttrDefKYT* attr, void* cellPtr, short columnType, bool isNull) {
+    auto* c = static_cast<Column*>(cellPtr);
     TQAny value;
     if (!isNull) {
         switch (attr->getType()) {
@@ -477,7 +492,7 @@ TQNVPair* PRetrieveItemKYT::createResourceAttrPair(TQAttrDefKYT* attr, void* cel
         default: break;
         }
     }
-    return new TQNVPair(name, value);
+    return value;
 }
 
 void PRetrieveItemKYT::setResourceMetaIntoDDO(std::vector<TQNVPair*>& attrs, TQDDO* ddo) {
@@ -727,6 +742,9 @@ struct PRetrieveItemKYT::CursorRead {
     TQString groupName{};
     bool groupNameFetched = false;
     bool firstRow = true;
+    // The row's resource-manager attributes, made where they are kept: a
+    // part brings a dozen, each of which was a pair of its own on the heap.
+    std::vector<TQNVPair> pairs{};
 };
 
 // The row's DDO: the root already in the tree, the parent a federated
@@ -862,8 +880,7 @@ void PRetrieveItemKYT::_readReferenceColumn(CursorRead& read, short i, std::vect
 // to their properties, resource-manager attributes to `resourceAttrs`,
 // reference members to their group's pid, the rest as values.
 void PRetrieveItemKYT::_readRowColumns(CursorRead& read, TQDDO* ddo, std::vector<TQString>& groups,
-                                       std::map<std::string, std::unique_ptr<TQPidKYT>>& groupPids,
-                                       std::vector<TQNVPair*>& resourceAttrs) {
+                                       std::map<std::string, std::unique_ptr<TQPidKYT>>& groupPids) {
     KYT::ResultSet& rs = read.rs;
     for (short i = 0; i < read.count; ++i) {
         Column& c = read.table.columns[static_cast<size_t>(i)];
@@ -897,7 +914,9 @@ void PRetrieveItemKYT::_readRowColumns(CursorRead& read, TQDDO* ddo, std::vector
             const bool isNull = rs.isNull(number);
             const unsigned short t = c.attr->getType();
             if ((t == 1 || t == 2) && c.buffer == nullptr) continue;
-            resourceAttrs.push_back(createResourceAttrPair(c.attr, &c, static_cast<short>(c.type), isNull));
+            TQString built;
+            read.pairs.emplace_back(_resourceAttrName(c.attr, built),
+                                    _resourceAttrValue(c.attr, &c, static_cast<short>(c.type), isNull));
             continue;
         }
         if (isReferenceMember(c.attr->getGroupMemberId())) {
@@ -946,6 +965,7 @@ void PRetrieveItemKYT::readCursorSetValues(KYT::Statement& statement, std::map<s
 
     CursorRead read{rs, table, count, view, itemView.def, resourceRoot, readValues, fn,
                     view->getName(), TQString(view->getComponentViewId())};
+    read.pairs.reserve(static_cast<size_t>(count > 0 ? count : 0));
     while (count >= 1 && rs.next()) {
         _rowWord = 0;
         Column& vc = table.columns[static_cast<size_t>(posVersion)];
@@ -961,14 +981,8 @@ void PRetrieveItemKYT::readCursorSetValues(KYT::Statement& statement, std::map<s
 
         std::vector<TQString> groups;
         std::map<std::string, std::unique_ptr<TQPidKYT>> groupPids;
-        std::vector<TQNVPair*> resourceAttrs;
-        struct PairsGuard {
-            std::vector<TQNVPair*>& v;
-            ~PairsGuard() {
-                for (auto it = v.rbegin(); it != v.rend(); ++it) delete *it;
-            }
-        } pairsGuard{resourceAttrs};
-        _readRowColumns(read, ddo, groups, groupPids, resourceAttrs);
+        read.pairs.clear();
+        _readRowColumns(read, ddo, groups, groupPids);
 
         for (const TQString& group : groups) {
             TQPidKYT* gp = groupPids[std::string(static_cast<const char*>(group))].get();
@@ -978,7 +992,12 @@ void PRetrieveItemKYT::readCursorSetValues(KYT::Statement& statement, std::map<s
             if (id == 0) ddo->addData(static_cast<const char*>(group), value);
             else ddo->setData(id, value);
         }
-        if (resourceRoot) setResourceMetaIntoDDO(resourceAttrs, ddo);
+        if (resourceRoot) {
+            std::vector<TQNVPair*> resourceAttrs;
+            resourceAttrs.reserve(read.pairs.size());
+            for (TQNVPair& pair : read.pairs) resourceAttrs.push_back(&pair);
+            setResourceMetaIntoDDO(resourceAttrs, ddo);
+        }
 
         attachReadRow(ddo, createdDDO, created, view, parentCompId, depth, folded, read.checkOutUser,
                       read.checkOutTime);
