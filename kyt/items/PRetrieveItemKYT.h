@@ -153,6 +153,9 @@ private:
     TQDDO* _rowDDO(CursorRead& read, const TQString& itemId, const TQString& compId, const TQString& parentCompId,
                    const TQString& versionId, long depth, std::unique_ptr<TQDDO>& createdDDO, bool& folded);
     void _resolveColumnAttr(CursorRead& read, short i);
+    // clearChildComponentsOfRootDDO with the root view's child type names
+    // (`count` of them) at hand.
+    void _clearRootChildren(TQDDO* root, const TQString* names, long count);
     void _readReferenceColumn(CursorRead& read, short i, std::vector<TQString>& groups,
                               std::map<std::string, std::unique_ptr<TQPidKYT>>& groupPids);
     void _readRowColumns(CursorRead& read, TQDDO* ddo, std::vector<TQString>& groups,

@@ -544,23 +544,25 @@ void PRetrieveItemKYT::setResourceMetaIntoDDO(std::vector<TQNVPair*>& attrs, TQD
 // ---------------------------------------------------------------- children
 
 void PRetrieveItemKYT::clearChildComponentsOfRootDDO(TQDDO* root, TQComponentTypeDefKYT* rootView) {
+    long count = 0;
+    std::unique_ptr<TQString[]> names;
+    if (rootView->hasSubEntities()) names.reset(rootView->listSubEntityNames(112, count));
+    _clearRootChildren(root, names.get(), count);
+}
+
+void PRetrieveItemKYT::_clearRootChildren(TQDDO* root, const TQString* names, long count) {
     if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" + PRetrieveItemKYT::clearChildComponentsOfRootDDO");
-    if (rootView->hasSubEntities()) {
-        long count = 0;
-        TQString* names = rootView->listSubEntityNames(112, count);
-        std::unique_ptr<TQString[]> owned(names);
-        for (long i = 0; i < count; ++i) {
-            const unsigned short id = root->dataId("CHILD", static_cast<const char*>(names[i]));
-            if (id == 0) continue;
-            if (_log->isEnabled_debug()) _log->debug(TQString("child: ") + names[i]);
-            TQAny held = root->getData(id);
-            if (held.typeCode() != TQAny::tc_collection) continue;
-            auto* coll = dynamic_cast<TQChildCollection*>(static_cast<tqCollection*>(held));
-            if (coll == nullptr) continue;
-            coll->removeAllElements();
-            coll->_deleteItemList();
-            coll->setTracking(0);
-        }
+    for (long i = 0; i < count; ++i) {
+        const unsigned short id = root->dataId("CHILD", static_cast<const char*>(names[i]));
+        if (id == 0) continue;
+        if (_log->isEnabled_debug()) _log->debug(TQString("child: ") + names[i]);
+        TQAny held = root->getData(id);
+        if (held.typeCode() != TQAny::tc_collection) continue;
+        auto* coll = dynamic_cast<TQChildCollection*>(static_cast<tqCollection*>(held));
+        if (coll == nullptr) continue;
+        coll->removeAllElements();
+        coll->_deleteItemList();
+        coll->setTracking(0);
     }
     if (_options.isFed() != 0) {
         for (unsigned short id = 1; id <= root->dataCount(); ++id) {
@@ -745,6 +747,8 @@ struct PRetrieveItemKYT::CursorRead {
     // The row's resource-manager attributes, made where they are kept: a
     // part brings a dozen, each of which was a pair of its own on the heap.
     std::vector<TQNVPair> pairs{};
+    std::unique_ptr<TQString[]> childNames{};
+    long childCount = -1;
 };
 
 // The row's DDO: the root already in the tree, the parent a federated
@@ -759,7 +763,12 @@ TQDDO* PRetrieveItemKYT::_rowDDO(CursorRead& read, const TQString& itemId, const
     if (depth == 0) ddo = findInTree(_keyTree, formCompKey(view, itemId, compId, versionId));
     if (_options.isFed() == 1 && depth == 0 && ddo == nullptr) vloRaiseKYT<TQException>(3653, {kFile, fn, __LINE__});
     if (ddo != nullptr) {
-        clearChildComponentsOfRootDDO(ddo, view);
+        // The view's child types, listed once for the rows of its result set.
+        if (read.childCount < 0) {
+            read.childCount = 0;
+            if (view->hasSubEntities()) read.childNames.reset(view->listSubEntityNames(112, read.childCount));
+        }
+        _clearRootChildren(ddo, read.childNames.get(), read.childCount);
         setLastOperation(ddo, _markSuccess);
     } else if (_options.isFed() != 0) {
         std::unique_ptr<tqEntityDef> parentView(view->retrieveParent());
