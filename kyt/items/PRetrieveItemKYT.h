@@ -215,6 +215,14 @@ protected:
     // Null: setAttributePropertiesInDDO asks the definition.
     const TQString* _attrNameHint = nullptr;
     // The marks every object of a batch gets, before and once it is read.
+    // Whether the type of the last object a reply's token named is a
+    // resource type, held while one reply's tokens are read.
+    struct {
+        bool held = false;
+        bool resource = false;
+        tqDatastore* datastore = nullptr;
+        TQString name;
+    } _tokenType;
     // The name of the ACL the last row named, held for the rows of one
     // retrieve (a definition may change between retrieves).
     bool _aclNameHeld = false;
