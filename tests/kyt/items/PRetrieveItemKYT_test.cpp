@@ -100,6 +100,7 @@ protected:
         store.compViews.push_back({2100, 1101, 1100, "Line"});
         store.compViews.push_back({2101, 1102, 1100, "LineTax", 2100});
         store.acls[1600] = "Ledger";
+        store.acls[1601] = "Archive";
         store.attrs.push_back({1300, "Total", 1300});
         dsHolder = std::make_unique<defstest::DefsDatastore>();
         dsRef = dsHolder.get();
@@ -614,6 +615,28 @@ TEST_F(RetrieveHardeningTest, NullDateAndTimeReplaceEarlierValues) {
     EXPECT_EQ(static_cast<long>(item(*ddo, "Total")), 5);
     EXPECT_EQ(static_cast<unsigned short>(ddo->getPropertyByName("item-type")), 4);
     EXPECT_EQ(static_cast<TQString>(ddo->getPropertyByName("Checked_Out_UserID")), TQString(""));
+}
+
+TEST_F(RetrieveHardeningTest, EachItemOfOneRetrieveGetsItsOwnAclsName) {
+    // The name is held from row to row: a row of another ACL, and one of
+    // the first again, must each get their own.
+    rootTable({col("ITEMID", SQL_CHAR, 26), col("COMPONENTID", SQL_CHAR, 18), col("VERSIONID", SQL_SMALLINT),
+               col("ACLCODE", SQL_INTEGER)},
+              {{text("A1001"), text("C1001"), num(1), num(1600)},
+               {text("A1002"), text("C1002"), num(1), num(1601)},
+               {text("A1003"), text("C1003"), num(1), num(1600)},
+               {text("A1004"), text("C1004"), num(1), num(1699)}});
+    std::vector<std::unique_ptr<TQDDO>> ddos;
+    TQSequentialCollection all;
+    for (const char* id : {"A1001", "A1002", "A1003", "A1004"}) {
+        ddos.push_back(invoice(id));
+        all.addElement(TQAny(static_cast<tqDataObjectBase*>(ddos.back().get())));
+    }
+    run([&] { ds().retrieveObjects(&all, 0x20, nullptr); });
+    const char* expected[] = {"Ledger", "Archive", "Ledger", ""};
+    for (size_t i = 0; i < ddos.size(); ++i)
+        EXPECT_EQ(static_cast<TQString>(ddos[i]->getPropertyByName("SYSROOTATTRS.ACLCODE")), TQString(expected[i]))
+            << "item " << i;
 }
 
 TEST_F(RetrieveHardeningTest, AclNameIsSkippedWhenAsked) {
