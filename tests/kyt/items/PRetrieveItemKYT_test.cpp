@@ -806,6 +806,49 @@ TEST_F(RetrieveItemTest, DatastoreDefaultsTheOptionWord) {
 
 namespace {
 
+TEST_F(RetrieveHardeningTest, TokensReachTheContentItemsAfterAnItemOfAnotherType) {
+    // Whether an object's type is a resource type is held from token to
+    // token: after an ordinary item the content items must still get theirs.
+    int mustDelete = 0;
+    auto* photoType = dynamic_cast<TQItemTypeDefKYT*>(def().retrieveEntity_RO("Photo", mustDelete));
+    ASSERT_NE(photoType, nullptr);
+    photoType->setXDOClassName("TQLobKYT");
+    TQDatastoreKYTTestAccess::setFactoryLibrary(ds(), "vlotestkytfac");
+    TQItemTypeViewDefKYT* view = def().retrieveItemTypeView_RO("Photo", mustDelete);
+    ASSERT_NE(view, nullptr);
+    fillItems();
+    items->tables[view->getComponentViewId()] = tabracli::ResultRows{
+        {col("ITEMID", SQL_CHAR, 26), col("COMPONENTID", SQL_CHAR, 18), col("VERSIONID", SQL_SMALLINT)},
+        {{text("R1"), text("RC1"), num(1)}, {text("R2"), text("RC2"), num(1)}}};
+    auto entry = [](const char* itemId, const char* compId, const char* token) {
+        lsdouble::TokenEntry e;
+        e.itemId = itemId;
+        e.compId = compId;
+        e.token = token;
+        return e;
+    };
+    items->tokens = {{entry("A1001", "C1001", "TA")}, {entry("R1", "RC1", "T1"), entry("R2", "RC2", "T2")}};
+    auto photo = [&](const char* itemId, const char* compId) {
+        std::unique_ptr<TQDDO> ddo(ds().createDDO("Photo", 4));
+        TQPidKYT pid(*static_cast<const TQPidKYT*>(ddo->getPidObject()));
+        pid.setItemId(itemId);
+        pid.setComponentId(compId);
+        pid.setVersionNumber("1");
+        ddo->setPidObject(&pid);
+        return ddo;
+    };
+    auto first = invoice("A1001");
+    auto r1 = photo("R1", "RC1"), r2 = photo("R2", "RC2");
+    TQSequentialCollection all;
+    for (TQDDO* ddo : {first.get(), r1.get(), r2.get()}) all.addElement(TQAny(static_cast<tqDataObjectBase*>(ddo)));
+    run([&] { ds().retrieveObjects(&all, 0x20, nullptr); });
+    for (auto [ddo, token] : {std::pair{r1.get(), "T1"}, std::pair{r2.get(), "T2"}}) {
+        auto* lob = dynamic_cast<TQLobKYT*>(ddo);
+        ASSERT_NE(lob, nullptr);
+        EXPECT_EQ(std::string(static_cast<const char*>(lob->_getResourceMeta()->getToken())), token);
+    }
+}
+
 TEST_F(RetrieveHardeningTest, OlderServersGetNoRetrievalFlags) {
     ds().disconnect();
     lsdouble::LogonAnswer older;
