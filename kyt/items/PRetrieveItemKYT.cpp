@@ -221,6 +221,7 @@ void PRetrieveItemKYT::_run(tqCollection* ddos, long options, const TQNVPair* pa
     const char* fn = "PRetrieveItemKYT::retrieveItem";
     if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(TQString(" + ") + fn);
     if (ddos == nullptr || ddos->cardinality() == 0) vloRaiseCore<TQUsageError>(385, {kFile, fn, __LINE__}, "");
+    _aclNameHeld = false;
     if (_batchPrepared) {
         callGetItem();
     } else {

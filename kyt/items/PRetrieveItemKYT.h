@@ -153,11 +153,17 @@ private:
     TQDDO* _rowDDO(CursorRead& read, const TQString& itemId, const TQString& compId, const TQString& parentCompId,
                    const TQString& versionId, long depth, std::unique_ptr<TQDDO>& createdDDO, bool& folded);
     void _resolveColumnAttr(CursorRead& read, short i);
+    // clearChildComponentsOfRootDDO with the root view's child type names
+    // (`count` of them) at hand.
+    void _clearRootChildren(TQDDO* root, const TQString* names, long count);
     void _readReferenceColumn(CursorRead& read, short i, std::vector<TQString>& groups,
                               std::map<std::string, std::unique_ptr<TQPidKYT>>& groupPids);
     void _readRowColumns(CursorRead& read, TQDDO* ddo, std::vector<TQString>& groups,
-                         std::map<std::string, std::unique_ptr<TQPidKYT>>& groupPids,
-                         std::vector<TQNVPair*>& resourceAttrs);
+                         std::map<std::string, std::unique_ptr<TQPidKYT>>& groupPids);
+    // A resource-manager attribute's name (in `built` when the definition
+    // does not hold it whole) and its cell's value.
+    static const char* _resourceAttrName(TQAttrDefKYT* attr, TQString& built);
+    TQAny _resourceAttrValue(TQAttrDefKYT* attr, void* cell, short columnType, bool isNull);
 
 protected:
     void clearChildComponentsOfRootDDO(TQDDO* root, TQComponentTypeDefKYT* rootView);
@@ -209,6 +215,19 @@ protected:
     // Null: setAttributePropertiesInDDO asks the definition.
     const TQString* _attrNameHint = nullptr;
     // The marks every object of a batch gets, before and once it is read.
+    // Whether the type of the last object a reply's token named is a
+    // resource type, held while one reply's tokens are read.
+    struct {
+        bool held = false;
+        bool resource = false;
+        tqDatastore* datastore = nullptr;
+        TQString name;
+    } _tokenType;
+    // The name of the ACL the last row named, held for the rows of one
+    // retrieve (a definition may change between retrieves).
+    bool _aclNameHeld = false;
+    long _aclNameCode = 0;
+    TQString _aclName;
     const TQAny _markFail = lastOperationMark("RETRIEVE", "FAIL");
     const TQAny _markSuccess = lastOperationMark("RETRIEVE", "SUCCESS");
 

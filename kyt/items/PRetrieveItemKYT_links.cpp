@@ -40,6 +40,7 @@ const char* const kFile = "PRetrieveItemKYT";
 void PRetrieveItemKYT::extractSecurityToken(PSpParmKYT* reply) {
     const char* fn = "PRetrieveItemKYT::extractSecurityToken";
     PSpReplySourceKYT source(reply);
+    _tokenType.held = false;
     try {
         // Each part keeps the reply's flags with its token, where its
         // content fetch reads them.
@@ -53,7 +54,17 @@ void PRetrieveItemKYT::extractSecurityToken(PSpParmKYT* reply) {
 
 bool PRetrieveItemKYT::applyToken(const PTokenEntryKYT& t, short lanCacheFlags) {
     TQDDO* ddo = findInTree(_keyTree, formCompKey(nullptr, t.itemId, t.compId, TQString(static_cast<long>(t.version))));
-    if (ddo == nullptr || PItemRequestKYT::isResourceDDO(ddo) == 0) return false;
+    if (ddo == nullptr || ddo->getDatastore() == nullptr) return false;
+    // The objects a reply names mostly share a type: whether it is a
+    // resource type is asked of the definitions once for a run of them.
+    const TQString type = PUtilCRUDKYT::getEntityNameFromDDO(ddo);
+    if (!_tokenType.held || _tokenType.datastore != ddo->getDatastore() || !(type == _tokenType.name)) {
+        _tokenType.resource = PItemRequestKYT::isResourceDDO(ddo) != 0;
+        _tokenType.name = type;
+        _tokenType.datastore = ddo->getDatastore();
+        _tokenType.held = true;
+    }
+    if (!_tokenType.resource) return false;
     auto* lob = dynamic_cast<TQLobKYT*>(ddo);
     if (lob == nullptr) return false;
     PResourceMetaKYT* meta = lob->_getResourceMeta();

@@ -317,7 +317,14 @@ void PRetrieveItemKYT::_setSystemColumn(int code, TQDDO* ddo, void* cellPtr, sho
         } else {
             if (_log->isEnabled_debug()) _log->debug("Fetching ACL name");
             const long aclCode = column->type == KYT::DT_SHORT ? column->s : column->l;
-            setACLNameInDDO(ddo, static_cast<int>(aclCode));
+            // The rows of a call mostly share their ACL: its name is asked
+            // once for them.
+            if (!_aclNameHeld || _aclNameCode != aclCode) {
+                _aclName = getACLName(static_cast<int>(aclCode));
+                _aclNameCode = aclCode;
+                _aclNameHeld = true;
+            }
+            putACLName(ddo, _aclName);
         }
         break;
     case kLastChangedTS:
@@ -459,11 +466,19 @@ TQAny cellValue(KYT::ResultSet& rs, unsigned int number, Column& c, TQAttrDefKYT
 }  // namespace
 
 TQNVPair* PRetrieveItemKYT::createResourceAttrPair(TQAttrDefKYT* attr, void* cellPtr, short columnType, bool isNull) {
-    auto* c = static_cast<Column*>(cellPtr);
+    TQString built;
+    return new TQNVPair(_resourceAttrName(attr, built), _resourceAttrValue(attr, cellPtr, columnType, isNull));
+}
+
+const char* PRetrieveItemKYT::_resourceAttrName(TQAttrDefKYT* attr, TQString& built) {
     // The name is read in place where the definition holds it whole.
     const TQString* plain = attr->plainName();
-    const TQString built = plain != nullptr ? TQString() : attr->getName();
-    const char* name = afterDot(static_cast<const char*>(plain != nullptr ? *plain : built));
+    if (plain == nullptr) built = attr->getName();
+    return afterDot(static_cast<const char*>(plain != nullptr ? *plain : built));
+}
+
+TQAny PRetrieveItemKYT::_resourceAttrValue(TQAttrDefKYT* attr, void* cellPtr, short columnType, bool isNull) {
+    auto* c = static_cast<Column*>(cellPtr);
     TQAny value;
     if (!isNull) {
         switch (attr->getType()) {
@@ -477,7 +492,7 @@ TQNVPair* PRetrieveItemKYT::createResourceAttrPair(TQAttrDefKYT* attr, void* cel
         default: break;
         }
     }
-    return new TQNVPair(name, value);
+    return value;
 }
 
 void PRetrieveItemKYT::setResourceMetaIntoDDO(std::vector<TQNVPair*>& attrs, TQDDO* ddo) {
@@ -529,23 +544,25 @@ void PRetrieveItemKYT::setResourceMetaIntoDDO(std::vector<TQNVPair*>& attrs, TQD
 // ---------------------------------------------------------------- children
 
 void PRetrieveItemKYT::clearChildComponentsOfRootDDO(TQDDO* root, TQComponentTypeDefKYT* rootView) {
+    long count = 0;
+    std::unique_ptr<TQString[]> names;
+    if (rootView->hasSubEntities()) names.reset(rootView->listSubEntityNames(112, count));
+    _clearRootChildren(root, names.get(), count);
+}
+
+void PRetrieveItemKYT::_clearRootChildren(TQDDO* root, const TQString* names, long count) {
     if (_log->isEnabled_trace_entry_exit()) _log->trace_entry_exit(" + PRetrieveItemKYT::clearChildComponentsOfRootDDO");
-    if (rootView->hasSubEntities()) {
-        long count = 0;
-        TQString* names = rootView->listSubEntityNames(112, count);
-        std::unique_ptr<TQString[]> owned(names);
-        for (long i = 0; i < count; ++i) {
-            const unsigned short id = root->dataId("CHILD", static_cast<const char*>(names[i]));
-            if (id == 0) continue;
-            if (_log->isEnabled_debug()) _log->debug(TQString("child: ") + names[i]);
-            TQAny held = root->getData(id);
-            if (held.typeCode() != TQAny::tc_collection) continue;
-            auto* coll = dynamic_cast<TQChildCollection*>(static_cast<tqCollection*>(held));
-            if (coll == nullptr) continue;
-            coll->removeAllElements();
-            coll->_deleteItemList();
-            coll->setTracking(0);
-        }
+    for (long i = 0; i < count; ++i) {
+        const unsigned short id = root->dataId("CHILD", static_cast<const char*>(names[i]));
+        if (id == 0) continue;
+        if (_log->isEnabled_debug()) _log->debug(TQString("child: ") + names[i]);
+        TQAny held = root->getData(id);
+        if (held.typeCode() != TQAny::tc_collection) continue;
+        auto* coll = dynamic_cast<TQChildCollection*>(static_cast<tqCollection*>(held));
+        if (coll == nullptr) continue;
+        coll->removeAllElements();
+        coll->_deleteItemList();
+        coll->setTracking(0);
     }
     if (_options.isFed() != 0) {
         for (unsigned short id = 1; id <= root->dataCount(); ++id) {
@@ -727,6 +744,11 @@ struct PRetrieveItemKYT::CursorRead {
     TQString groupName{};
     bool groupNameFetched = false;
     bool firstRow = true;
+    // The row's resource-manager attributes, made where they are kept: a
+    // part brings a dozen, each of which was a pair of its own on the heap.
+    std::vector<TQNVPair> pairs{};
+    std::unique_ptr<TQString[]> childNames{};
+    long childCount = -1;
 };
 
 // The row's DDO: the root already in the tree, the parent a federated
@@ -741,7 +763,12 @@ TQDDO* PRetrieveItemKYT::_rowDDO(CursorRead& read, const TQString& itemId, const
     if (depth == 0) ddo = findInTree(_keyTree, formCompKey(view, itemId, compId, versionId));
     if (_options.isFed() == 1 && depth == 0 && ddo == nullptr) vloRaiseKYT<TQException>(3653, {kFile, fn, __LINE__});
     if (ddo != nullptr) {
-        clearChildComponentsOfRootDDO(ddo, view);
+        // The view's child types, listed once for the rows of its result set.
+        if (read.childCount < 0) {
+            read.childCount = 0;
+            if (view->hasSubEntities()) read.childNames.reset(view->listSubEntityNames(112, read.childCount));
+        }
+        _clearRootChildren(ddo, read.childNames.get(), read.childCount);
         setLastOperation(ddo, _markSuccess);
     } else if (_options.isFed() != 0) {
         std::unique_ptr<tqEntityDef> parentView(view->retrieveParent());
@@ -862,8 +889,7 @@ void PRetrieveItemKYT::_readReferenceColumn(CursorRead& read, short i, std::vect
 // to their properties, resource-manager attributes to `resourceAttrs`,
 // reference members to their group's pid, the rest as values.
 void PRetrieveItemKYT::_readRowColumns(CursorRead& read, TQDDO* ddo, std::vector<TQString>& groups,
-                                       std::map<std::string, std::unique_ptr<TQPidKYT>>& groupPids,
-                                       std::vector<TQNVPair*>& resourceAttrs) {
+                                       std::map<std::string, std::unique_ptr<TQPidKYT>>& groupPids) {
     KYT::ResultSet& rs = read.rs;
     for (short i = 0; i < read.count; ++i) {
         Column& c = read.table.columns[static_cast<size_t>(i)];
@@ -897,7 +923,9 @@ void PRetrieveItemKYT::_readRowColumns(CursorRead& read, TQDDO* ddo, std::vector
             const bool isNull = rs.isNull(number);
             const unsigned short t = c.attr->getType();
             if ((t == 1 || t == 2) && c.buffer == nullptr) continue;
-            resourceAttrs.push_back(createResourceAttrPair(c.attr, &c, static_cast<short>(c.type), isNull));
+            TQString built;
+            read.pairs.emplace_back(_resourceAttrName(c.attr, built),
+                                    _resourceAttrValue(c.attr, &c, static_cast<short>(c.type), isNull));
             continue;
         }
         if (isReferenceMember(c.attr->getGroupMemberId())) {
@@ -946,6 +974,7 @@ void PRetrieveItemKYT::readCursorSetValues(KYT::Statement& statement, std::map<s
 
     CursorRead read{rs, table, count, view, itemView.def, resourceRoot, readValues, fn,
                     view->getName(), TQString(view->getComponentViewId())};
+    read.pairs.reserve(static_cast<size_t>(count > 0 ? count : 0));
     while (count >= 1 && rs.next()) {
         _rowWord = 0;
         Column& vc = table.columns[static_cast<size_t>(posVersion)];
@@ -961,14 +990,8 @@ void PRetrieveItemKYT::readCursorSetValues(KYT::Statement& statement, std::map<s
 
         std::vector<TQString> groups;
         std::map<std::string, std::unique_ptr<TQPidKYT>> groupPids;
-        std::vector<TQNVPair*> resourceAttrs;
-        struct PairsGuard {
-            std::vector<TQNVPair*>& v;
-            ~PairsGuard() {
-                for (auto it = v.rbegin(); it != v.rend(); ++it) delete *it;
-            }
-        } pairsGuard{resourceAttrs};
-        _readRowColumns(read, ddo, groups, groupPids, resourceAttrs);
+        read.pairs.clear();
+        _readRowColumns(read, ddo, groups, groupPids);
 
         for (const TQString& group : groups) {
             TQPidKYT* gp = groupPids[std::string(static_cast<const char*>(group))].get();
@@ -978,7 +1001,12 @@ void PRetrieveItemKYT::readCursorSetValues(KYT::Statement& statement, std::map<s
             if (id == 0) ddo->addData(static_cast<const char*>(group), value);
             else ddo->setData(id, value);
         }
-        if (resourceRoot) setResourceMetaIntoDDO(resourceAttrs, ddo);
+        if (resourceRoot) {
+            std::vector<TQNVPair*> resourceAttrs;
+            resourceAttrs.reserve(read.pairs.size());
+            for (TQNVPair& pair : read.pairs) resourceAttrs.push_back(&pair);
+            setResourceMetaIntoDDO(resourceAttrs, ddo);
+        }
 
         attachReadRow(ddo, createdDDO, created, view, parentCompId, depth, folded, read.checkOutUser,
                       read.checkOutTime);

@@ -192,7 +192,11 @@ TQString tqAbstractItemCRUDKYT::getACLName(int aclCode) {
 
 void tqAbstractItemCRUDKYT::setACLNameInDDO(TQDDO* ddo, int aclCode) {
     if (ddo == nullptr) vloRaiseCore<TQUsageError>(385, {"tqAbstractItemCRUDKYT::setACLNameInDDO", __LINE__}, "");
-    const TQString name = getACLName(aclCode);
+    putACLName(ddo, getACLName(aclCode));
+}
+
+void tqAbstractItemCRUDKYT::putACLName(TQDDO* ddo, const TQString& name) {
+    if (ddo == nullptr) vloRaiseCore<TQUsageError>(385, {"tqAbstractItemCRUDKYT::setACLNameInDDO", __LINE__}, "");
     const unsigned short id = ddo->propertyId("SYSROOTATTRS.ACLCODE");
     if (id == 0) {
         ddo->addProperty("SYSROOTATTRS.ACLCODE", TQAny(name));

@@ -63,6 +63,9 @@ protected:
     void setLastChangedUserIdPropertyInDDO(TQDDO* ddo, TQString user);
     void setACLNameInDDO(TQDDO* ddo, int aclCode);
     TQString getACLName(int aclCode);
+    // Puts an ACL's name, found by the caller, into the DDO as
+    // setACLNameInDDO does.
+    void putACLName(TQDDO* ddo, const TQString& name);
     int ddoHasLinks(TQDDO* ddo);
     long getSemanticType(TQDDO* ddo);
     void setPidInDDO(TQString itemId, TQString compId, int version, TQString objectType, int compTypeId, TQDDO* ddo);

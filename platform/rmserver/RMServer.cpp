@@ -497,17 +497,17 @@ RMServer::OpenObject::~OpenObject() {
     if (fd >= 0) close(fd);
 }
 
-bool RMServer::_tokenAllows(const Request& request, char access, OpenObject& opened) {
+bool RMServer::_tokenAllows(const Request& request, const ObjectKey& key, const TxKey& tx, char access,
+                            OpenObject& opened) {
     const std::string token = request.field("token");
     if (token.empty()) return false;
     OpenObject object;
-    if (_store.openContent({request.field("collection"), objectName(request)}, object.fd, object.size, object.meta) !=
-        RMStore::Result::Done) {
+    if (_store.openContent(key, object.fd, object.size, object.meta) != RMStore::Result::Done) {
         object.fd = -1;
         return false;
     }
     if (object.meta.itemId.empty() ||
-        vlotoken::check(*_tokenKey, token, request.field("libname"), object.meta.itemId, access,
+        vlotoken::check(*_tokenKey, token, tx.libName, object.meta.itemId, access,
                         static_cast<int64_t>(time(nullptr))) != vlotoken::Check::Good)
         return false;
     std::swap(opened.fd, object.fd);
@@ -717,7 +717,7 @@ void RMServer::_answer(int socket, Request& request, std::string& extra) {
         }
     }
     OpenObject judged;
-    if (!_authorized(request) && !(reading && _tokenAllows(request, access, judged))) {
+    if (!_authorized(request) && !(reading && _tokenAllows(request, key, tx, access, judged))) {
         // The body is read and dropped, so that the client reads the
         // refusal instead of a reset; a large one, or one the client waits
         // to be asked for, is not waited for.

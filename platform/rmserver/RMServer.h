@@ -124,7 +124,9 @@ private:
         OpenObject& operator=(const OpenObject&) = delete;
         ~OpenObject();
     };
-    bool _tokenAllows(const Request& request, char access, OpenObject& opened);
+    // `key` and `tx` as the order reads them from `request`.
+    bool _tokenAllows(const Request& request, const ObjectKey& key, const TxKey& tx, char access,
+                      OpenObject& opened);
     void _reply(int socket, std::string_view status, Variables variables);
     void _failure(int socket, RMStore::Result result, const std::string& what);
     // The body, written to a new file (a nameless one, `path` left empty,

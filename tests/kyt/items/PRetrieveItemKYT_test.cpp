@@ -100,6 +100,7 @@ protected:
         store.compViews.push_back({2100, 1101, 1100, "Line"});
         store.compViews.push_back({2101, 1102, 1100, "LineTax", 2100});
         store.acls[1600] = "Ledger";
+        store.acls[1601] = "Archive";
         store.attrs.push_back({1300, "Total", 1300});
         dsHolder = std::make_unique<defstest::DefsDatastore>();
         dsRef = dsHolder.get();
@@ -616,6 +617,28 @@ TEST_F(RetrieveHardeningTest, NullDateAndTimeReplaceEarlierValues) {
     EXPECT_EQ(static_cast<TQString>(ddo->getPropertyByName("Checked_Out_UserID")), TQString(""));
 }
 
+TEST_F(RetrieveHardeningTest, EachItemOfOneRetrieveGetsItsOwnAclsName) {
+    // The name is held from row to row: a row of another ACL, and one of
+    // the first again, must each get their own.
+    rootTable({col("ITEMID", SQL_CHAR, 26), col("COMPONENTID", SQL_CHAR, 18), col("VERSIONID", SQL_SMALLINT),
+               col("ACLCODE", SQL_INTEGER)},
+              {{text("A1001"), text("C1001"), num(1), num(1600)},
+               {text("A1002"), text("C1002"), num(1), num(1601)},
+               {text("A1003"), text("C1003"), num(1), num(1600)},
+               {text("A1004"), text("C1004"), num(1), num(1699)}});
+    std::vector<std::unique_ptr<TQDDO>> ddos;
+    TQSequentialCollection all;
+    for (const char* id : {"A1001", "A1002", "A1003", "A1004"}) {
+        ddos.push_back(invoice(id));
+        all.addElement(TQAny(static_cast<tqDataObjectBase*>(ddos.back().get())));
+    }
+    run([&] { ds().retrieveObjects(&all, 0x20, nullptr); });
+    const char* expected[] = {"Ledger", "Archive", "Ledger", ""};
+    for (size_t i = 0; i < ddos.size(); ++i)
+        EXPECT_EQ(static_cast<TQString>(ddos[i]->getPropertyByName("SYSROOTATTRS.ACLCODE")), TQString(expected[i]))
+            << "item " << i;
+}
+
 TEST_F(RetrieveHardeningTest, AclNameIsSkippedWhenAsked) {
     auto ddo = invoice("A1001");
     run([&] { ds().retrieveObject(ddo.get(), 0x20 | 0x10000); });
@@ -782,6 +805,49 @@ TEST_F(RetrieveItemTest, DatastoreDefaultsTheOptionWord) {
 }  // namespace
 
 namespace {
+
+TEST_F(RetrieveHardeningTest, TokensReachTheContentItemsAfterAnItemOfAnotherType) {
+    // Whether an object's type is a resource type is held from token to
+    // token: after an ordinary item the content items must still get theirs.
+    int mustDelete = 0;
+    auto* photoType = dynamic_cast<TQItemTypeDefKYT*>(def().retrieveEntity_RO("Photo", mustDelete));
+    ASSERT_NE(photoType, nullptr);
+    photoType->setXDOClassName("TQLobKYT");
+    TQDatastoreKYTTestAccess::setFactoryLibrary(ds(), "vlotestkytfac");
+    TQItemTypeViewDefKYT* view = def().retrieveItemTypeView_RO("Photo", mustDelete);
+    ASSERT_NE(view, nullptr);
+    fillItems();
+    items->tables[view->getComponentViewId()] = tabracli::ResultRows{
+        {col("ITEMID", SQL_CHAR, 26), col("COMPONENTID", SQL_CHAR, 18), col("VERSIONID", SQL_SMALLINT)},
+        {{text("R1"), text("RC1"), num(1)}, {text("R2"), text("RC2"), num(1)}}};
+    auto entry = [](const char* itemId, const char* compId, const char* token) {
+        lsdouble::TokenEntry e;
+        e.itemId = itemId;
+        e.compId = compId;
+        e.token = token;
+        return e;
+    };
+    items->tokens = {{entry("A1001", "C1001", "TA")}, {entry("R1", "RC1", "T1"), entry("R2", "RC2", "T2")}};
+    auto photo = [&](const char* itemId, const char* compId) {
+        std::unique_ptr<TQDDO> ddo(ds().createDDO("Photo", 4));
+        TQPidKYT pid(*static_cast<const TQPidKYT*>(ddo->getPidObject()));
+        pid.setItemId(itemId);
+        pid.setComponentId(compId);
+        pid.setVersionNumber("1");
+        ddo->setPidObject(&pid);
+        return ddo;
+    };
+    auto first = invoice("A1001");
+    auto r1 = photo("R1", "RC1"), r2 = photo("R2", "RC2");
+    TQSequentialCollection all;
+    for (TQDDO* ddo : {first.get(), r1.get(), r2.get()}) all.addElement(TQAny(static_cast<tqDataObjectBase*>(ddo)));
+    run([&] { ds().retrieveObjects(&all, 0x20, nullptr); });
+    for (auto [ddo, token] : {std::pair{r1.get(), "T1"}, std::pair{r2.get(), "T2"}}) {
+        auto* lob = dynamic_cast<TQLobKYT*>(ddo);
+        ASSERT_NE(lob, nullptr);
+        EXPECT_EQ(std::string(static_cast<const char*>(lob->_getResourceMeta()->getToken())), token);
+    }
+}
 
 TEST_F(RetrieveHardeningTest, OlderServersGetNoRetrievalFlags) {
     ds().disconnect();
