@@ -539,8 +539,8 @@ TEST_F(VlormTest, MalformedRequestsGetAnAnswerAndLeaveNothingBehind) {
     // blank, '~' and bytes above 0x7f are text.
     const std::string value = "abcdefghijklmnopq";
     const std::pair<char, int> bytes[] = {{'\x01', 400}, {'\x1f', 400}, {'\x7f', 400}, {'\n', 400},
-                                          {'\0', 400},   {'\t', 404},   {' ', 404},    {'~', 404},
-                                          {'\x80', 404}, {'\xff', 404}};
+                                          {'\r', 400},   {'\0', 400},   {'\t', 404},   {' ', 404},
+                                          {'~', 404},    {'\x80', 404}, {'\xff', 404}};
     for (size_t at : {size_t{0}, size_t{6}, size_t{7}, size_t{8}, size_t{15}, size_t{16}})
         for (const auto& [byte, code] : bytes) {
             Order o = order("retrieve", "C", "NONE");
