@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -46,7 +47,16 @@ size_t nextControlByte(std::string_view text, size_t from) {
         // Exact for "some byte is below 0x20" and "some byte is 0x7f".
         const uint64_t flagged = ((word - kOnes * 0x20) & ~word & kHighs) | ((del - kOnes) & ~del & kHighs);
         if (flagged == 0) continue;
-        for (size_t i = 0; i < 8; ++i)
+        // The lowest byte flagged is one of them (no borrow reaches it from
+        // below); those above it may only seem to be. A line's CR is found
+        // at once; after a tab the rest of the word is looked at byte by byte.
+        size_t i = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            i = static_cast<size_t>(std::countr_zero(flagged)) / 8;
+            if (text[at + i] != '\t') return at + i;
+            ++i;
+        }
+        for (; i < 8; ++i)
             if (controlByte(static_cast<unsigned char>(text[at + i]))) return at + i;
     }
     for (; at < text.size(); ++at)
@@ -55,6 +65,28 @@ size_t nextControlByte(std::string_view text, size_t from) {
 }
 
 bool hasControlByte(std::string_view text) { return nextControlByte(text, 0) != text.size(); }
+
+// A header's name lowered where it lies, eight letters at once: every
+// request's names pass through here.
+void lowerInPlace(char* text, size_t size) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    size_t at = 0;
+    for (; size - at >= 8; at += 8) {
+        uint64_t word;
+        std::memcpy(&word, text + at, 8);
+        // Each byte's low seven bits plus a constant: the high bit tells
+        // whether they are above 'Z', or at least 'A', with no carry into
+        // the next byte; bytes above 0x7f are left as they are.
+        const uint64_t low = word & ~kHighs;
+        const uint64_t aboveZ = low + kOnes * (0x7f - 'Z');
+        const uint64_t fromA = low + kOnes * (0x80 - 'A');
+        const uint64_t upper = (fromA ^ aboveZ) & ~word & kHighs;
+        if (upper == 0) continue;
+        word |= upper >> 2;
+        std::memcpy(text + at, &word, 8);
+    }
+    for (; at < size; ++at) text[at] = lowerAscii(text[at]);
+}
 
 }  // namespace
 
@@ -245,7 +277,7 @@ ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::
         // write any run of blanks.
         size_t skip = colon + 1;
         while (skip < line.size() && (line[skip] == ' ' || line[skip] == '\t')) ++skip;
-        for (size_t i = at; i < at + colon; ++i) text[i] = lowerAscii(text[i]);
+        lowerInPlace(text.data() + at, colon);
         request.headers.emplace_back(line.substr(0, colon), line.substr(skip));
         if (end == all.size()) break;
     }
