@@ -207,7 +207,10 @@ bool pRMReplyKYT::isStatusOK() const {
 }
 
 std::string pRMReplyKYT::read(pRMByteSourceKYT& source, bool keepLength, double& contentLength) {
+    // A reply's header is a few lines: room for one that long is made at
+    // once, instead of growing the text line by line.
     std::string header;
+    header.reserve(MAX_LINE + 1);
     std::string line;
     bool informational = false;
     size_t interimReplies = 0;

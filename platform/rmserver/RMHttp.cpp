@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -30,26 +31,61 @@ char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('
 
 bool controlByte(unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7f; }
 
-// Every line of every header passes through here: eight bytes are looked
-// at at once, and only a word that holds a byte below 0x20 or a DEL (a tab,
-// which is allowed, or a control byte) byte by byte.
-bool hasControlByte(std::string_view text) {
+// Where the first byte from `from` on that no header line may hold lies
+// (a control byte other than a tab, or a DEL); the text's size when there
+// is none. A header line ends at the CR of its CR LF, so one look over the
+// header finds each line's end and each byte that would refuse it. Eight
+// bytes are looked at at once, and only a word that holds a byte below 0x20
+// or a DEL (a tab, which is allowed, or a control byte) byte by byte.
+size_t nextControlByte(std::string_view text, size_t from) {
     constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
-    const char* at = text.data();
-    size_t left = text.size();
-    for (; left >= 8; at += 8, left -= 8) {
+    size_t at = from;
+    for (; text.size() - at >= 8; at += 8) {
         uint64_t word;
-        std::memcpy(&word, at, 8);
+        std::memcpy(&word, text.data() + at, 8);
         const uint64_t del = word ^ (kOnes * 0x7f);
         // Exact for "some byte is below 0x20" and "some byte is 0x7f".
         const uint64_t flagged = ((word - kOnes * 0x20) & ~word & kHighs) | ((del - kOnes) & ~del & kHighs);
         if (flagged == 0) continue;
-        for (size_t i = 0; i < 8; ++i)
-            if (controlByte(static_cast<unsigned char>(at[i]))) return true;
+        // The lowest byte flagged is one of them (no borrow reaches it from
+        // below); those above it may only seem to be. A line's CR is found
+        // at once; after a tab the rest of the word is looked at byte by byte.
+        size_t i = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            i = static_cast<size_t>(std::countr_zero(flagged)) / 8;
+            if (text[at + i] != '\t') return at + i;
+            ++i;
+        }
+        for (; i < 8; ++i)
+            if (controlByte(static_cast<unsigned char>(text[at + i]))) return at + i;
     }
-    for (; left > 0; ++at, --left)
-        if (controlByte(static_cast<unsigned char>(*at))) return true;
-    return false;
+    for (; at < text.size(); ++at)
+        if (controlByte(static_cast<unsigned char>(text[at]))) return at;
+    return text.size();
+}
+
+bool hasControlByte(std::string_view text) { return nextControlByte(text, 0) != text.size(); }
+
+// A header's name lowered where it lies, eight letters at once: every
+// request's names pass through here.
+void lowerInPlace(char* text, size_t size) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    size_t at = 0;
+    for (; size - at >= 8; at += 8) {
+        uint64_t word;
+        std::memcpy(&word, text + at, 8);
+        // Each byte's low seven bits plus a constant: the high bit tells
+        // whether they are above 'Z', or at least 'A', with no carry into
+        // the next byte; bytes above 0x7f are left as they are.
+        const uint64_t low = word & ~kHighs;
+        const uint64_t aboveZ = low + kOnes * (0x7f - 'Z');
+        const uint64_t fromA = low + kOnes * (0x80 - 'A');
+        const uint64_t upper = (fromA ^ aboveZ) & ~word & kHighs;
+        if (upper == 0) continue;
+        word |= upper >> 2;
+        std::memcpy(text + at, &word, 8);
+    }
+    for (; at < size; ++at) text[at] = lowerAscii(text[at]);
 }
 
 }  // namespace
@@ -229,17 +265,19 @@ ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::
     // Room for as many lines as a request of the protocol brings, at once.
     request.headers.reserve(32);
     for (size_t at = 0, end = 0; !all.empty() && at <= all.size(); at = end + 2) {
-        end = all.find("\r\n", at);
-        if (end == std::string_view::npos) end = all.size();
+        // The line ends at its CR LF, or with the header; any other control
+        // byte before that refuses it.
+        end = nextControlByte(all, at);
+        if (end < all.size() && (all[end] != '\r' || end + 1 == all.size() || all[end + 1] != '\n'))
+            return ReadResult::Malformed;
         const std::string_view line = all.substr(at, end - at);
-        if (hasControlByte(line)) return ReadResult::Malformed;
         const size_t colon = line.find(':');
         if (colon == std::string_view::npos || colon == 0) return ReadResult::Malformed;
         // The protocol writes ": " and then the value; other clients may
         // write any run of blanks.
         size_t skip = colon + 1;
         while (skip < line.size() && (line[skip] == ' ' || line[skip] == '\t')) ++skip;
-        for (size_t i = at; i < at + colon; ++i) text[i] = lowerAscii(text[i]);
+        lowerInPlace(text.data() + at, colon);
         request.headers.emplace_back(line.substr(0, colon), line.substr(skip));
         if (end == all.size()) break;
     }

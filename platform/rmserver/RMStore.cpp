@@ -98,10 +98,12 @@ namespace {
 // The name under which an open file can be given a name of its own.
 std::string openFileName(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
-// Gives the nameless open file `fd` the name `path`; fails when `path` is
-// taken.
-bool nameFile(int fd, const std::string& path) {
+bool linkThroughProc(int fd, const std::string& path) {
     return linkat(AT_FDCWD, openFileName(fd).c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+bool linkDescriptor(int fd, const std::string& path) {
+    return linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0;
 }
 
 }  // namespace
@@ -114,10 +116,18 @@ bool RMStore::_namelessWorks() {
     const int fd = _makeNameless();
     if (fd < 0) return false;
     const std::string probe = _root + "/.incoming/probe";
-    const bool named = nameFile(fd, probe);
+    // The descriptor itself names the file where the manager may link any
+    // open file (a privilege it may lack): every store then spares the
+    // walk through /proc, some microseconds while its client waits.
+    _linkByDescriptor = linkDescriptor(fd, probe);
+    const bool named = _linkByDescriptor || linkThroughProc(fd, probe);
     close(fd);
     if (named) unlink(probe.c_str());
     return named;
+}
+
+bool RMStore::_nameFile(int fd, const std::string& path) const {
+    return _linkByDescriptor ? linkDescriptor(fd, path) : linkThroughProc(fd, path);
 }
 
 int RMStore::newBody(std::string& path) {
@@ -664,7 +674,7 @@ RMStore::Result RMStore::_put(ObjectKey& key, const std::string& incoming, int i
     }
     bool placed = false;
     if (nameless) {
-        placed = nameFile(fd, content);
+        placed = _nameFile(fd, content);
         held.fd = -1;
         if (close(fd) != 0 && placed) {
             unlink(content.c_str());

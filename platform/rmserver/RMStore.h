@@ -155,8 +155,12 @@ private:
     // its own).
     // A nameless body (`keepOpen`) stays open, as closing it would free it.
     bool _prepare(int fd, const ObjectMeta& meta, const std::string& name, bool& inFile, bool keepOpen);
-    // Whether a nameless file made in .incoming can be given a name.
+    // Whether a nameless file made in .incoming can be given a name (and
+    // whether by its descriptor alone, see _nameFile).
     bool _namelessWorks();
+    // Gives the nameless open file `fd` the name `path`; fails when `path`
+    // is taken.
+    bool _nameFile(int fd, const std::string& path) const;
     int _makeNameless();
     bool _writeMeta(const std::string& path, const ObjectMeta& meta, const std::string& name);
     // The metadata of the object `name`: from the content file's attribute
@@ -195,6 +199,7 @@ private:
     bool _hasMetaFolder(const std::string& collection);
     // Nameless bodies made ahead (under _mutex), where they work.
     bool _nameless = false;
+    bool _linkByDescriptor = false;
     std::vector<int> _spareBodies;
     std::mutex _mutex;
     uint64_t _next = 0;

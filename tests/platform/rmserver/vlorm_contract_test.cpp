@@ -539,8 +539,8 @@ TEST_F(VlormTest, MalformedRequestsGetAnAnswerAndLeaveNothingBehind) {
     // blank, '~' and bytes above 0x7f are text.
     const std::string value = "abcdefghijklmnopq";
     const std::pair<char, int> bytes[] = {{'\x01', 400}, {'\x1f', 400}, {'\x7f', 400}, {'\n', 400},
-                                          {'\0', 400},   {'\t', 404},   {' ', 404},    {'~', 404},
-                                          {'\x80', 404}, {'\xff', 404}};
+                                          {'\r', 400},   {'\0', 400},   {'\t', 404},   {' ', 404},
+                                          {'~', 404},    {'\x80', 404}, {'\xff', 404}};
     for (size_t at : {size_t{0}, size_t{6}, size_t{7}, size_t{8}, size_t{15}, size_t{16}})
         for (const auto& [byte, code] : bytes) {
             Order o = order("retrieve", "C", "NONE");
@@ -549,6 +549,16 @@ TEST_F(VlormTest, MalformedRequestsGetAnAnswerAndLeaveNothingBehind) {
             o.lines.push_back({"x-probe", line});
             EXPECT_EQ(send(o).code(), code) << "byte " << int(byte) << " at " << at;
         }
+    // A tab and a control byte just after it, in the same eight bytes or
+    // across two: the tab is text, the byte behind it is not.
+    for (size_t at : {size_t{0}, size_t{6}, size_t{7}, size_t{14}}) {
+        Order o = order("retrieve", "C", "NONE");
+        std::string line = value;
+        line[at] = '\t';
+        line[at + 1] = '\x01';
+        o.lines.push_back({"x-probe", line});
+        EXPECT_EQ(send(o).code(), 400) << "tab at " << at;
+    }
     EXPECT_EQ(roundTrip(rm.port, "POST /vlorm/store HTTP/1.1\r\nx: " + std::string(70000, 'y') + "\r\n\r\n").code(),
               431);
     Order noLength = order("store", "C", "N");
