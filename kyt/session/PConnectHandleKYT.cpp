@@ -190,6 +190,7 @@ void PConnectHandleKYT::applyLogID() {
     size_t used = 0;
     auto append = [&](std::string_view piece, size_t limit) {
         const size_t n = std::min(piece.size(), limit - used);
+        if (n == 0) return;   // an empty view may hold no address at all
         std::memcpy(text + used, piece.data(), n);
         used += n;
     };
