@@ -67,6 +67,7 @@
 
 #include "RatioReporter.h"
 #include "VloStandIns.h"
+#include "os/OsLibrary.h"
 #include "os/OsTempFile.h"
 #include "vlokyt.h"
 #include "vlolu.h"
@@ -143,6 +144,11 @@ void syncBelow(const std::string& folder, bool synced) {
         std::lock_guard<std::mutex> lock(syncMutex);
         syncRules.push_back({folder, synced ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF"});
     }
+    // The rule starts SQLite, after which the settings the client makes for
+    // the process when it is loaded are refused: it is loaded first, as in a
+    // program that reaches SQLite only through it.
+    static void* const client = os::openLibrary("tabracli");
+    (void)client;
     static const bool registered =
         sqlite3_auto_extension(reinterpret_cast<void (*)()>(reinterpret_cast<void*>(&applySyncRule))) == SQLITE_OK;
     if (!registered) throw std::runtime_error("cannot register the synchronous setting with sqlite3");

@@ -238,16 +238,25 @@ TQString TQPid::pidString() {
     // class that answers true for _plainIdStrings leaves the type, name and
     // object-type getters as TQPid has them too (TQPidKYT does).
     if (_isPlain(*this)) {
-        std::string ids;
+        // The thread's buffers, kept from one identifier to the next: the
+        // text is built without a block of the heap but for the answer.
+        struct Layers {
+            std::string ids, inner, outer;
+        };
+        thread_local Layers layers;
+        std::string& ids = layers.ids;
+        std::string& inner = layers.inner;
+        std::string& outer = layers.outer;
+        ids.clear();
         for (long i = 0; i < _idStringCount; ++i) appendCounted(ids, _idStringAt(i).GetString());
-        std::string inner;
+        inner.clear();
         inner.reserve(ids.size() + _datastoreType.GetLength() + _datastoreName.GetLength() +
                       _objectType.GetLength() + 4 * 24);
         appendCounted(inner, _datastoreType.GetString());
         appendCounted(inner, _datastoreName.GetString());
         appendCounted(inner, _objectType.GetString());
         appendCounted(inner, ids.c_str());
-        std::string outer;
+        outer.clear();
         outer.reserve(inner.size() + 24);
         appendCounted(outer, inner.c_str());
         return TQString(outer.data(), static_cast<unsigned long>(outer.size()));

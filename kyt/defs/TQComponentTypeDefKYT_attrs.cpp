@@ -10,6 +10,7 @@
 #include "TQComponentTypeDefKYT.h"
 #include "TQDatastoreDefKYT.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <typeinfo>
@@ -354,10 +355,10 @@ std::vector<TQAttrDefKYT*> TQComponentTypeDefKYT::_allAttributes_RO(long filter)
         });
         delete members;
     }
-    std::vector<TQAttrDefKYT*> kept;
-    for (TQAttrDefKYT* attr : all)
-        if (PAttrFilterKYT::keeps(filter, attr)) kept.push_back(attr);
-    return kept;
+    // Those the filter keeps, in their order, where they stand.
+    auto dropped = [filter](TQAttrDefKYT* attr) { return !PAttrFilterKYT::keeps(filter, attr); };
+    all.erase(std::remove_if(all.begin(), all.end(), dropped), all.end());
+    return all;
 }
 
 tqCollection* TQComponentTypeDefKYT::listAllAttributes(long filter) {

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <string_view>
 
 #include <sqlite3.h>
 
@@ -25,10 +26,19 @@ struct Block {
 // By database file, then counter; guarded by blocksLock alone, which is
 // never held while waiting for the database (a writer holding the write
 // lock takes numbers from here while another may wait for that lock).
+// Found by the file's name as SQLite keeps it, which every number taken
+// asks for: without a copy of it.
+using Blocks = std::map<std::string, std::map<std::string, Block>, std::less<>>;
 std::mutex blocksLock;
-std::map<std::string, std::map<std::string, Block>>& blocks() {
-    static auto* kept = new std::map<std::string, std::map<std::string, Block>>;
+Blocks& blocks() {
+    static auto* kept = new Blocks;
     return *kept;
+}
+
+// The same as the connection's identity, for SQLite's connections alone.
+std::string_view fileOf(sqlite3* handle) {
+    const char* name = sqlite3_db_filename(handle, "main");
+    return name != nullptr ? name : "";
 }
 
 const char* const kReserved[] = {"ITEM", "COMPONENT"};
@@ -45,12 +55,15 @@ void reserve(Call& call, bool mayOutdateView) {
     if (handle == nullptr) return;
     const int state = sqlite3_txn_state(handle, "main");
     if (state == SQLITE_TXN_WRITE || (state == SQLITE_TXN_READ && !mayOutdateView)) return;
-    const std::string file = session.identity();
+    const std::string_view file = fileOf(handle);
     auto low = [&] {
         std::lock_guard<std::mutex> guard(blocksLock);
-        auto& mine = blocks()[file];
-        for (const char* counter : kReserved)
-            if (mine[counter].end - mine[counter].next < kBlock / 4) return true;
+        auto mine = blocks().find(file);
+        if (mine == blocks().end()) return true;
+        for (const char* counter : kReserved) {
+            auto block = mine->second.find(counter);
+            if (block == mine->second.end() || block->second.end - block->second.next < kBlock / 4) return true;
+        }
         return false;
     };
     if (!low()) return;
@@ -72,7 +85,8 @@ void reserve(Call& call, bool mayOutdateView) {
         }
         if (db.commit()) {
             std::lock_guard<std::mutex> guard(blocksLock);
-            for (auto& [counter, block] : taken) blocks()[file][counter] = block;
+            auto mine = blocks().try_emplace(std::string(file)).first;
+            for (auto& [counter, block] : taken) mine->second[counter] = block;
             return;
         }
     } catch (const tabracli::ProcedureError&) {
@@ -147,8 +161,11 @@ void servePrepare(const std::string& name, tabracli::ProcedureHandler handler) {
 }
 
 bool reservedNumber(Call& call, const std::string& counter, long floor, long& value) {
+    // Numbers are reserved on SQLite alone.
+    sqlite3* handle = database(call).sqliteHandle();
+    if (handle == nullptr) return false;
     std::lock_guard<std::mutex> lock(blocksLock);
-    auto file = blocks().find(database(call).identity());
+    auto file = blocks().find(fileOf(handle));
     if (file == blocks().end()) return false;
     auto found = file->second.find(counter);
     if (found == file->second.end() || found->second.next >= found->second.end) return false;
