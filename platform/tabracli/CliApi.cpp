@@ -3,7 +3,6 @@
 
 #include <dlfcn.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -23,25 +22,6 @@ namespace {
 // before its first connection starts SQLite; should SQLite be running
 // already, it keeps its statistics and this changes nothing.
 [[maybe_unused]] const int memoryStatisticsOff = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-
-// The SQLite this client runs on may be built without the small allocator
-// each connection would keep, and then takes every page its caches read
-// from the heap, one block a page. These lines serve the pages of all the
-// connections of the process (beyond them SQLite takes blocks again); set
-// at load, like the statistics above. From the heap, not this library's
-// image: SQLite keeps them should the library be unloaded.
-constexpr int kPageLines = 1024;
-int keepPageLines() {
-    int header = 0;
-    if (sqlite3_config(SQLITE_CONFIG_PCACHE_HDRSZ, &header) != SQLITE_OK) return SQLITE_MISUSE;
-    const int line = (4096 + header + 7) / 8 * 8;   // a page of the default size with SQLite's header of it
-    void* lines = std::malloc(size_t(line) * kPageLines);
-    if (lines == nullptr) return SQLITE_NOMEM;
-    const int rc = sqlite3_config(SQLITE_CONFIG_PAGECACHE, lines, line, kPageLines);
-    if (rc != SQLITE_OK) std::free(lines);
-    return rc;
-}
-[[maybe_unused]] const int pageLinesKept = keepPageLines();
 
 // Opens a data source's procedure library (once; it stays loaded) and lets
 // it register its handlers, at every connect, so that handlers a program
