@@ -104,6 +104,13 @@ public:
     // How long a statement waits for a lock another connection holds
     // before it fails.
     virtual void waitForLocks(int milliseconds) = 0;
+    // For a procedure that only reads: its later statements see the
+    // database as it stands now, one state for all of them, until the
+    // first that may write or lock; where each statement would see what
+    // other connections committed before it, the answers of one read could
+    // otherwise disagree. A transaction that reads one state anyway has
+    // nothing to do.
+    virtual void readOneState() {}
     // The rows the last INSERT, UPDATE or DELETE of this connection
     // changed (0 when none ran).
     virtual long long changes() const = 0;

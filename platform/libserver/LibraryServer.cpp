@@ -469,6 +469,12 @@ void run(const std::string& name, Call& call, const tabracli::ProcedureHandler& 
     // not happen while holding anything of this process.
     const bool unwritten = transactionUnwritten(call);
     if (writes) takeWriteLock(call);
+    // One that only reads answers from one state of the database, what it
+    // keeps from earlier calls checked against that same state: read
+    // statement by statement, an item's latest version could go (another
+    // session's update passing the maximum) between the read of its number
+    // and that of its rows.
+    else database(call).readOneState();
     // The tables are made once per connection, unless what it knows of the
     // schema no longer holds.
     checkKept(call, unwritten);

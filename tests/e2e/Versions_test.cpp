@@ -155,12 +155,15 @@ TEST_F(Versions, TwoSessionsUpdatingOneItemAtOnceEachMakeAVersion) {
                 auto own = connect();
                 for (long n = 0; n < kUpdates; ++n) {
                     try {
-                        // The latest version, as the other session left it.
+                        // The latest version, as the other session left it, read
+                        // with its values by the cursor in one call. A read
+                        // of that version by its number in a later call could
+                        // rightly find nothing: the other session's updates
+                        // may have passed the maximum since.
                         std::unique_ptr<tqResultSetCursor> cursor(
                             own->execute("/Draft[@Title = \"Shared\"]", 7, const_cast<TQNVPair*>(latest)));
                         std::unique_ptr<TQDDO> item(cursor->fetchNext());
                         if (item == nullptr) throw std::runtime_error("not found");
-                        item->retrieve();
                         setPages(*item, s * 100 + n);
                     } catch (const TQException& e) {
                         failures[s].push_back(std::to_string(e.errorId()) + ": " + static_cast<const char*>(e.text(0)));

@@ -102,6 +102,11 @@ void vlols_rows_free(VlolsRows *rows);
  * the procedure's own rights are back afterwards, whatever happened. */
 int vlols_spi_search(const char *sql, const char *reader, const long long *codes, int count, VlolsRows *rows,
                      VlolsError *error);
+/* The call's later statements read the database as it stands now, one
+ * state for all of them (each sees the call's own writes too), until the
+ * first that may write or lock; released when the call ends. */
+void vlols_spi_hold_state(void);
+void vlols_spi_release_state(void);
 /* Runs statements without values. */
 int vlols_spi_execute(const char *sql, VlolsError *error);
 /* Non-zero when a statement of the call failed while it ran: the call's

@@ -253,6 +253,8 @@ void PgConnection::waitForLocks(int milliseconds) {
     execute("SET LOCAL lock_timeout = " + std::to_string(milliseconds < 0 ? 0 : milliseconds));
 }
 
+void PgConnection::readOneState() { vlols_spi_hold_state(); }
+
 std::vector<std::vector<Value>> PgConnection::searchRows(const std::string& reader, const std::string& sql,
                                                          const std::vector<long long>& codes) {
     VlolsRows rows{};

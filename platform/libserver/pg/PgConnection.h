@@ -24,6 +24,7 @@ public:
     bool commit() override;
     bool rollback() override;
     void waitForLocks(int milliseconds) override;
+    void readOneState() override;
     long long changes() const override { return _changes; }
     long long totalChanges() const override { return _totalChanges; }
     std::string lastError() const override { return _error; }

@@ -357,6 +357,7 @@ serve(FunctionCallInfo fcinfo, bool answersRow)
 					vlols_release(answer);
 					answer = NULL;
 					vlols_spi_clear();
+					vlols_spi_release_state();
 					vlols_spi_unwind();
 					RollbackAndReleaseCurrentSubTransaction();
 					vlols_run_ended(VLOLS_RUN_AGAIN);
@@ -388,6 +389,7 @@ serve(FunctionCallInfo fcinfo, bool answersRow)
 				MemoryContextSwitchTo(spiContext);
 				vlols_release(answer);
 				answer = NULL;
+				vlols_spi_release_state();
 				SPI_finish();
 				ReleaseCurrentSubTransaction();
 				vlols_run_ended(VLOLS_RUN_STANDS);
@@ -402,6 +404,7 @@ serve(FunctionCallInfo fcinfo, bool answersRow)
 			if (answer != NULL)
 				vlols_release(answer);
 			vlols_spi_clear();
+			vlols_spi_release_state();
 			MemoryContextSwitchTo(callContext);
 			error = CopyErrorData();
 			FlushErrorState();

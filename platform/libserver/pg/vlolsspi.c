@@ -31,6 +31,7 @@
 #include "utils/memutils.h"
 #include "utils/plancache.h"
 #include "utils/resowner.h"
+#include "utils/snapmgr.h"
 #include "utils/syscache.h"
 
 #include "PgBridge.h"
@@ -55,6 +56,49 @@ static int	voidedAt = 0;
 void		vlols_spi_clear(void);
 int			vlols_spi_open(void);
 void		vlols_spi_unwind(void);
+
+/*
+ * The one state of the database a call that only reads sees, taken as it
+ * began (NULL when there is none): each statement would otherwise see
+ * what other sessions committed before it began, and the call's reads of
+ * one item could disagree. Kept until the call's first prepared statement
+ * that may write or lock, and from there on each statement sees what was
+ * committed before it, as in any other call: a write must meet the rows
+ * as they stand.
+ */
+static Snapshot heldState = NULL;
+
+static bool onlyReads(CachedPlanSource *source);
+
+static void
+dropState(void)
+{
+	if (heldState != NULL)
+		UnregisterSnapshotFromOwner(heldState, TopTransactionResourceOwner);
+	heldState = NULL;
+}
+
+void
+vlols_spi_hold_state(void)
+{
+	dropState();
+	heldState = RegisterSnapshotOnOwner(GetTransactionSnapshot(), TopTransactionResourceOwner);
+}
+
+void
+vlols_spi_release_state(void)
+{
+	dropState();
+}
+
+/* Runs `plan` under the held state, or with a new one for each statement. */
+static int
+runPlan(SPIPlanPtr plan, Datum *values, const char *nulls)
+{
+	if (heldState != NULL)
+		return SPI_execute_snapshot(plan, values, nulls, heldState, InvalidSnapshot, false, true, 0);
+	return SPI_execute_plan(plan, values, nulls, false, 0);
+}
 
 /* The subtransactions of the call still open. */
 int
@@ -497,7 +541,14 @@ vlols_spi_run(void *plan, const VlolsValue *values, int count, VlolsRows *rows, 
 			if (values[i].kind != VLOLS_NULL)
 				datums[i] = vlols_datum_of(&values[i], type);
 		}
-		rc = SPI_execute_plan(p, datums, nulls, false, 0);
+		if (heldState != NULL)
+		{
+			List	   *sources = SPI_plan_get_plan_sources(p);
+
+			if (list_length(sources) != 1 || !onlyReads((CachedPlanSource *) linitial(sources)))
+				dropState();
+		}
+		rc = runPlan(p, datums, nulls);
 		if (rc < 0)
 			ereport(ERROR, (errcode(ERRCODE_INTERNAL_ERROR), errmsg("%s", SPI_result_code_string(rc))));
 		if (rc == SPI_OK_INSERT || rc == SPI_OK_UPDATE || rc == SPI_OK_DELETE || rc == SPI_OK_MERGE ||
@@ -612,7 +663,7 @@ vlols_spi_search(const char *sql, const char *reader, const long long *codes, in
 		sources = SPI_plan_get_plan_sources(plan);
 		if (list_length(sources) != 1 || !onlyReads((CachedPlanSource *) linitial(sources)))
 			ereport(ERROR, (errcode(ERRCODE_SYNTAX_ERROR), errmsg("the search statement is not one query")));
-		rc = SPI_execute_plan(plan, NULL, NULL, false, 0);
+		rc = runPlan(plan, NULL, NULL);
 		if (rc < 0)
 			ereport(ERROR, (errcode(ERRCODE_INTERNAL_ERROR), errmsg("%s", SPI_result_code_string(rc))));
 		rows->changed = -1;
@@ -650,6 +701,10 @@ vlols_spi_execute(const char *sql, VlolsError *error)
 
 	if (isVoided)
 		return answerVoided(error);
+	/* A text without values (a table made when it is missing, its
+	 * rights) runs as it stands, and leaves the held state to the
+	 * statements after it: a reading call makes its tables on its first
+	 * use of them, between its reads. */
 	PG_TRY();
 	{
 		int			rc = SPI_execute(sql, false, 0);

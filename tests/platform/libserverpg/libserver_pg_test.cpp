@@ -571,6 +571,22 @@ TEST_F(InsidePostgres, TheDataVersionMovesWithEveryCommitElsewhere) {
     }
 }
 
+// A call that only reads answers from the state it began with: a row
+// another session commits while the call runs is not seen by its later
+// reads, until a statement that locks rows (a write or lock meets the rows
+// as they stand).
+TEST_F(InsidePostgres, AReadingCallSeesTheStateItBeganWithUntilItLocks) {
+    const Server& s = server();
+    const std::string elsewhere = s.bin + "/psql -X -q -h " + s.socket + " -p " + s.port +
+                                  " -U vloadmin -d bobdb -o /dev/null -c 'INSERT INTO public.vlo_seen VALUES (1)'";
+    std::string out;
+    ASSERT_TRUE(psql("CREATE TABLE public.vlo_seen(K integer);\nINSERT INTO public.vlo_seen VALUES (0);", out)) << out;
+    ASSERT_TRUE(psql("\\! (sleep 0.3; " + elsewhere + ") &\nSELECT vlols_probe('one state');\n", out)) << out;
+    EXPECT_EQ(out, "prepared reads columns 1 count\nprepared reads columns 1 waited\nprepared reads columns 1 k\n"
+                   "ran changed -1 rows 1 [i:1]\nran changed -1 rows 1 [i:1]\nran changed -1 rows 1 [i:1]\n"
+                   "ran changed -1 rows 2 [i:0] [i:1]\nran changed -1 rows 1 [i:2]\n\n");
+}
+
 // A data version moved by this backend's own commits alone still stands
 // for what was kept under it (its own writes are counted apart): the ids
 // its transactions committed, a child's with its parent's, fill the range

@@ -203,6 +203,17 @@ extern "C" char* vlols_probe_run(const char* scenario) {
         void* count = t.prepare("SELECT count(*), max(K) FROM S", 0);
         t.run(count, {});
         vlols_spi_free(count);
+    } else if (name == "one state") {
+        // A call that only reads, holding the state it began with: a row
+        // another session commits while it sleeps is seen only from its
+        // first statement that locks rows on.
+        vlols_spi_hold_state();
+        void* count = t.prepare("SELECT count(*) FROM public.vlo_seen", 0);
+        void* wait = t.prepare("SELECT 1 AS WAITED FROM pg_sleep(2)", 0);
+        void* lock = t.prepare("SELECT K FROM public.vlo_seen ORDER BY K FOR UPDATE", 0);
+        for (void* plan : {count, wait, count, lock, count}) t.run(plan, {});
+        vlols_spi_release_state();
+        for (void* plan : {count, wait, lock}) vlols_spi_free(plan);
     } else if (name == "own ends") {
         // The snapshot's upper bound now (with none in progress), and
         // whether this backend's own commits alone fill the ids since the
