@@ -163,15 +163,7 @@ TabraStmtCallSpec::TabraStmtCallSpec(const char* name, const char* parameterList
 
 // ---------------------------------------------------------------- holder and registry
 
-namespace {
-// The table's key sums the first half of a name, and a hundred names that
-// share their first letters meet in few sums: with the tables' usual ten
-// buckets (half of them never reached) each call's look-up compared a dozen
-// names; with this many, about two.
-constexpr int kCallSpecBuckets = 127;
-}  // namespace
-
-PCallSpecHandleKYT::PCallSpecHandleKYT() : _oracle(kCallSpecBuckets), _tabra(kCallSpecBuckets) {
+PCallSpecHandleKYT::PCallSpecHandleKYT() {
     _oracle.setOwnsValues(1);
     _oracle.setType(pHashTableKYT::ORACLE_CALL_SPEC);
     _tabra.setOwnsValues(1);
