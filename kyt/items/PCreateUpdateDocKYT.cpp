@@ -193,6 +193,10 @@ void PCreateUpdateDocKYT::updateDoc(TQDDO* document, long options) {
 
 // ---------------------------------------------------------------- one step
 
+void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long operation) {
+    _createUpdateDoc(document, options, operation, nullptr);
+}
+
 void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long operation, DocumentCalls* calls) {
     const char* fn = "PCreateUpdateDocKYT::createUpdateDoc";
     if (_log->isEnabled_perf()) _log->perf(" + PCreateUpdateDocKYT::createUpdateDoc(TQDDO*, long, long)");
@@ -733,6 +737,8 @@ int PCreateUpdateDocKYT::_updateObjData(PSpParmKYT* parm, TQParts* parts) {
     _trace(" - ", "_updateObjData");
     return count;
 }
+
+void PCreateUpdateDocKYT::_resetAttrs(TQDDO* document) { _resetAttrs(document, nullptr); }
 
 void PCreateUpdateDocKYT::_resetAttrs(TQDDO* document, TQItemTypeViewDefKYT* known) {
     const char* fn = "PCreateUpdateDocKYT::_resetAttrs";

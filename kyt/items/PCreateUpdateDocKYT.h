@@ -47,7 +47,8 @@ private:
     // What the calls of one document share: their requests' builder, which
     // keeps the views it read, and the document's own view.
     struct DocumentCalls;
-    void _createUpdateDoc(TQDDO* document, long options, long operation, DocumentCalls* calls = nullptr);
+    void _createUpdateDoc(TQDDO* document, long options, long operation);
+    void _createUpdateDoc(TQDDO* document, long options, long operation, DocumentCalls* calls);
     // What a create and an update start with: the document reads as failed
     // until its commit went through, and both parts run in the implicit
     // transaction.
@@ -66,8 +67,9 @@ private:
     // Moves each part whose move was requested and writes its object-data
     // group; answers the number of groups written.
     int _updateObjData(PSpParmKYT* parm, TQParts* parts);
+    void _resetAttrs(TQDDO* document);
     // `view`: the document's, where the caller holds it.
-    void _resetAttrs(TQDDO* document, TQItemTypeViewDefKYT* view = nullptr);
+    void _resetAttrs(TQDDO* document, TQItemTypeViewDefKYT* view);
     // The reply of a document step: the document, then one group per part
     // (read with the views the step's builder read, where it kept them).
     void _extractDocReply(PSpParmKYT* parm, TQDDO* document, TQItemTypeViewDefKYT* view, long operation,
