@@ -20,6 +20,18 @@ void _deleteAll(TQSequentialCollection* list) {
     while (it.more()) delete _attrOf(it.next());
 }
 
+// The names of a list's attributes in list order, as `nameOf` gives them;
+// null, and a count of 0, for an empty list.
+template <class NameOf>
+TQString* _names(TQSequentialCollection* list, long& count, NameOf nameOf) {
+    count = static_cast<long>(list->cardinality());
+    if (count == 0) return nullptr;
+    TQString* names = new TQString[count];
+    std::unique_ptr<tqIterator> it(list->createIterator());
+    for (long i = 0; it->more(); ++i) names[i] = nameOf(_attrOf(it->next()));
+    return names;
+}
+
 // A routine is named when its name is neither empty nor "null".
 bool _present(const TQString& routine) { return routine.length() != 0 && routine != "null"; }
 
@@ -63,12 +75,7 @@ TQString tqAttrMapping::getMappedAttrName(short n) {
 TQString tqAttrMapping::getMappedAttrName() { return getMappedAttrName(1); }
 
 TQString* tqAttrMapping::listMappedAttrNames(long& count) {
-    count = static_cast<long>(_mappedAttrs->cardinality());
-    if (count == 0) return nullptr;
-    TQString* names = new TQString[count];
-    std::unique_ptr<tqIterator> it(_mappedAttrs->createIterator());
-    for (long i = 0; it->more(); ++i) names[i] = _attrOf(it->next())->getName();
-    return names;
+    return _names(_mappedAttrs, count, [](tqAttrDef* attr) { return attr->getName(); });
 }
 
 void tqAttrMapping::addMapToAttr(tqAttrDef* attr) {
@@ -90,14 +97,7 @@ TQString tqAttrMapping::getMapToAttrName(short n) {
 
 TQString tqAttrMapping::getMapToAttrName() { return getMapToAttrName(1); }
 
-TQString* tqAttrMapping::listMapToAttrNames(long& count) {
-    count = static_cast<long>(_mapToAttrs->cardinality());
-    if (count == 0) return nullptr;
-    TQString* names = new TQString[count];
-    std::unique_ptr<tqIterator> it(_mapToAttrs->createIterator());
-    for (long i = 0; it->more(); ++i) names[i] = _qualifiedName(_attrOf(it->next()));
-    return names;
-}
+TQString* tqAttrMapping::listMapToAttrNames(long& count) { return _names(_mapToAttrs, count, &_qualifiedName); }
 
 void tqAttrMapping::setToNative(const char* routine) { _toNative = routine; }
 

@@ -80,10 +80,16 @@ TEST(tqAttrMapping, NamesPositionsAndDuplicates) {
     m.removeMappedAttr("absent");
     EXPECT_EQ(m.numberOfMappedAttr(), 1);
     EXPECT_STREQ(m.getName(), "second");
+    // Mapped attributes are listed by their plain names, qualified or not.
+    m.addMappedAttr(attr("third", true));
+    long count = 0;
+    std::unique_ptr<TQString[]> mapped(m.listMappedAttrNames(count));
+    ASSERT_EQ(count, 2);
+    EXPECT_STREQ(mapped[0], "second");
+    EXPECT_STREQ(mapped[1], "third");
 
     m.addMapToAttr(attr("to1", true));
     m.addMapToAttr(new UnqualifiedAttr());
-    long count = 0;
     std::unique_ptr<TQString[]> names(m.listMapToAttrNames(count));
     ASSERT_EQ(count, 2);
     EXPECT_STREQ(names[0], "E.to1");
