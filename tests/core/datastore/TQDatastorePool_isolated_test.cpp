@@ -370,6 +370,25 @@ TEST_F(PoolTest, AFullPoolHandsOutADatastoreOfAnotherSessionUnderItsOwnId) {
     EXPECT_EQ(pool->getConnection("v", "p", 9), nullptr);
 }
 
+TEST_F(PoolTest, AFullValidatingPoolChecksTheDatastoreOfAnotherSessionFirst) {
+    pool->clearConnections();
+    pool->setDatastoreName("SRV");
+    pool->setMaxPoolSize(1);
+    pool->setValidate(1);
+    std::unique_ptr<TQDatastoreSession> s(pool->getConnection("u", "p", 0));
+    s->setId(7);
+    pool->returnConnection(s.get());
+    std::unique_ptr<TQDatastoreSession> s9(pool->getConnection("u", "p", 9));
+    ASSERT_NE(s9, nullptr);
+    EXPECT_EQ(s9->getDatastore(), s->getDatastore());
+    EXPECT_EQ(s9->getId(), 7);
+    pool->returnConnection(s9.get());
+    plugin().setValidateAnswer(s->getDatastore(), 1);
+    EXPECT_EQ(pool->getConnection("u", "p", 9), nullptr);
+    EXPECT_EQ(plugin().live(), 0);
+    EXPECT_EQ(pool->getFreeIdConnections(), 0);
+}
+
 TEST_F(PoolTest, ClearConnectionsRefusesWhileHandedOutElseResetsThePool) {
     pool->setMaxPoolSize(4);
     pool->setTimeOut(1000);
