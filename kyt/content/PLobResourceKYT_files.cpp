@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <new>
@@ -15,6 +16,7 @@
 #include "PRaiseKYT.h"
 #include "PThrow.h"
 #include "TQByteArray.h"
+#include "os/OsFileRoom.h"
 #include "os/OsLargeBlock.h"
 
 namespace {
@@ -136,17 +138,28 @@ void PLobResourceKYT::fileToFile(TQString source, TQString target) {
     // The content length decides how much is copied, not the source's size;
     // a source that ends sooner is a failed read, never an endless loop.
     const double total = getContentLength() > 0 ? getContentLength() : 0.0;
+    // The target's room is reserved for the whole copy before its first
+    // chunk, never for more than a file source holds; a copy that fails
+    // gives back what it did not fill.
+    const bool reserved = S_ISREG(from.st_mode) && total > 0 && from.st_size > 0;
+    if (reserved) os::reserveFileRoom(out.get(), static_cast<long>(std::min(total, static_cast<double>(from.st_size))));
     double copied = 0;
     const bool tracing = _log()->isEnabled_trace();
-    while (copied < total) {
-        const double left = total - copied;
-        const long chunk = left < COPY_BUFFER_SIZE ? static_cast<long>(left) : COPY_BUFFER_SIZE;
-        if (readFully(in.get(), buffer.get(), chunk) != chunk) vloRaiseKYT<TQUsageError>(5378, {function});
-        if (!writeFully(out.get(), buffer.get(), chunk))
-            vloRaiseKYT<TQUsageError>(5361, {function}, fileNameText(target));
-        copied += chunk;
-        if (tracing)
-            _traceText(TQString("Bytes Processed: ") + TQString(copied) + "\nBytes To Process: " + TQString(total - copied));
+    try {
+        while (copied < total) {
+            const double left = total - copied;
+            const long chunk = left < COPY_BUFFER_SIZE ? static_cast<long>(left) : COPY_BUFFER_SIZE;
+            if (readFully(in.get(), buffer.get(), chunk) != chunk) vloRaiseKYT<TQUsageError>(5378, {function});
+            if (!writeFully(out.get(), buffer.get(), chunk))
+                vloRaiseKYT<TQUsageError>(5361, {function}, fileNameText(target));
+            copied += chunk;
+            if (tracing)
+                _traceText(TQString("Bytes Processed: ") + TQString(copied) + "\nBytes To Process: " +
+                           TQString(total - copied));
+        }
+    } catch (...) {
+        if (reserved) os::releaseRoomPastEnd(out.get());
+        throw;
     }
     if (::close(out.release()) != 0) vloRaiseKYT<TQUsageError>(5361, {function}, fileNameText(target));
 }

@@ -22,8 +22,11 @@ namespace {
 constexpr short KW_ITEM_TYPE = 2;
 constexpr short KW_COMP_TYPE = 5;
 
-// How far ahead a copy asks for the held attributes it reads next.
-constexpr std::size_t kAhead = 2;
+// How far ahead a copy asks for the held attributes it reads next. An
+// attribute's copy is over before the lines asked for one or two places on
+// have come in from memory: four keep enough requests in flight (six did no
+// better, eight worse).
+constexpr std::size_t kAhead = 4;
 
 // The held value, looked up through `find` first while `unknown`; a failed
 // look-up (not connected, not found) leaves it as it was.
@@ -116,7 +119,7 @@ TQComponentTypeDefKYT::TQComponentTypeDefKYT(const TQComponentTypeDefKYT& other)
         _indexes.reserve(other._indexes.size());
         _keys.reserve(other._keys.size());
         _children.reserve(other._children.size());
-        // While one attribute is copied, the one two places on is asked
+        // While one attribute is copied, the one four places on is asked
         // for; past the last, one of the first child's.
         const std::size_t childCount = other._children.size();
         const TQComponentTypeDefKYT* firstChild = childCount > 0 ? compToCopy(other._children[0]) : nullptr;

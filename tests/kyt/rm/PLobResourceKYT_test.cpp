@@ -103,6 +103,12 @@ TEST_F(HolderTest, CopyingStopsAtTheContentLengthAndRaisesAShortSource) {
     lob.setContentLength(11);   // one byte more than the source holds: no endless loop
     EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { lob.fileToFile(dir.file("src").c_str(), dir.file("d2").c_str()); }),
               5378u);
+    // The failed copy leaves its target empty, with no room on the disk
+    // still held for it.
+    struct stat failed {};
+    ASSERT_EQ(::stat(dir.file("d2").c_str(), &failed), 0);
+    EXPECT_EQ(failed.st_size, 0);
+    EXPECT_EQ(failed.st_blocks, 0);
     EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { lob.fileToFile(dir.file("none").c_str(), dir.file("d3").c_str()); }),
               5374u);
 }
