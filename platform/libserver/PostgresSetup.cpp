@@ -263,13 +263,16 @@ void writeClientTree(const SetUp& s, Owner& o) {
     // on a call with outputs) and takes a NULL one as an empty set, which
     // the server then hands out without a cursor to fetch; binary values are
     // long binary values, as the connector's blocks and large objects are
-    // bound, and the driver types the parameters itself.
+    // bound, and the driver types the parameters itself. Binary values come
+    // in the escape form: the driver takes a block's text bytes as they are,
+    // where it decodes two hex digits for each byte of every block a call
+    // answers or hands back.
     const char* host = PQhost(o.conn());
     putIniSection(odbc + "/odbc.ini", upperCased(s.alias),
                   "Driver=PostgreSQL\nServername=" + std::string(host != nullptr ? host : "") +
                       "\nPort=" + PQport(o.conn()) + "\nDatabase=" + PQdb(o.conn()) +
                       "\nFetchRefcursors=0\nByteaAsLongVarBinary=1\nUseServerSidePrepare=0\n"
-                      "pqopt=options=-cvlols.null_result_sets=on\n",
+                      "pqopt=options='-cvlols.null_result_sets=on -cbytea_output=escape'\n",
                   0644);
     std::ofstream env(s.clientRoot + "/environment", std::ios::trunc);
     env << "# Sourced by a client of " << upperCased(s.alias) << ": the connector reaches it through the ODBC driver manager.\n"

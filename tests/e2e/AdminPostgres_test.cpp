@@ -1,6 +1,7 @@
 // vlolsadmin on a library server inside PostgreSQL: a cluster of the
 // test's own, the owner trusted over its socket, every other role logging
 // on with its password.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -259,6 +260,74 @@ TEST_F(AdminPostgres, UsersAreRolesThatExecuteTheProceduresAloneAndTheShellKeeps
     EXPECT_EQ(ownerQuery("SELECT count(*) FROM pg_roles WHERE rolname = 'clerk'"), "0\n");
     EXPECT_EQ(admin("listusers", {}, "", said), 0) << said;
     EXPECT_EQ(said, "EDITOR VLOALL\n");
+}
+
+// A client reads binary values back byte for byte through the data source
+// its tree names, in whatever form the server hands them to the driver:
+// every call's parameter blocks are such values. Every byte value, and the
+// bytes the escape and hex forms begin with.
+TEST_F(AdminPostgres, TheClientsDataSourceReadsEveryByteValueBack) {
+    std::string said;
+    if (create({"postgres", ls.postgres, "admin", "editor", "rm", "127.0.0.1:9", "rmuser", "rmkeeper", "client",
+                ls.clientRoot},
+               said) != 0)
+        GTEST_SKIP() << "the server's module does not make a server yet: " << said;
+    void* manager = dlopen("libodbc.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (manager == nullptr) GTEST_SKIP() << "no ODBC driver manager (libodbc.so.2)";
+    // The driver manager's calls, with the standard values of their codes.
+    using AllocHandle = short (*)(short, void*, void**);
+    using SetEnvAttr = short (*)(void*, int, void*, int);
+    using DriverConnect = short (*)(void*, void*, const unsigned char*, short, unsigned char*, short, short*, unsigned short);
+    using ExecDirect = short (*)(void*, const unsigned char*, int);
+    using Fetch = short (*)(void*);
+    using GetData = short (*)(void*, unsigned short, short, void*, long, long*);
+    using FreeHandle = short (*)(short, void*);
+    using Disconnect = short (*)(void*);
+    auto allocHandle = reinterpret_cast<AllocHandle>(dlsym(manager, "SQLAllocHandle"));
+    auto setEnvAttr = reinterpret_cast<SetEnvAttr>(dlsym(manager, "SQLSetEnvAttr"));
+    auto driverConnect = reinterpret_cast<DriverConnect>(dlsym(manager, "SQLDriverConnect"));
+    auto execDirect = reinterpret_cast<ExecDirect>(dlsym(manager, "SQLExecDirect"));
+    auto fetch = reinterpret_cast<Fetch>(dlsym(manager, "SQLFetch"));
+    auto getData = reinterpret_cast<GetData>(dlsym(manager, "SQLGetData"));
+    auto freeHandle = reinterpret_cast<FreeHandle>(dlsym(manager, "SQLFreeHandle"));
+    auto disconnect = reinterpret_cast<Disconnect>(dlsym(manager, "SQLDisconnect"));
+    ASSERT_TRUE(allocHandle && setEnvAttr && driverConnect && execDirect && fetch && getData && freeHandle && disconnect);
+    constexpr short kEnv = 1, kDbc = 2, kStmt = 3, kBinary = -2;
+    setenv("ODBCSYSINI", (ls.clientRoot + "/odbc").c_str(), 1);
+    setenv("ODBCINI", (ls.clientRoot + "/odbc/odbc.ini").c_str(), 1);
+    void *env = nullptr, *dbc = nullptr, *stmt = nullptr;
+    ASSERT_EQ(allocHandle(kEnv, nullptr, &env), 0);
+    setEnvAttr(env, 200 /* the ODBC version */, reinterpret_cast<void*>(3), 0);
+    ASSERT_EQ(allocHandle(kDbc, env, &dbc), 0);
+    const std::string connect = "DSN=PGLIB;UID=editor;PWD=" + ls.adminPassword;
+    ASSERT_EQ(driverConnect(dbc, nullptr, reinterpret_cast<const unsigned char*>(connect.c_str()), -3, nullptr, 0,
+                            nullptr, 0),
+              0);
+    ASSERT_EQ(allocHandle(kStmt, dbc, &stmt), 0);
+    std::string every, hex;
+    for (int b = 0; b < 256; ++b) {
+        every += static_cast<char>(b);
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", b);
+        hex += two;
+    }
+    const std::string sql = "SELECT decode('" + hex + "', 'hex'), decode('5c78305c5c', 'hex')";
+    ASSERT_EQ(execDirect(stmt, reinterpret_cast<const unsigned char*>(sql.c_str()), -3), 0);
+    ASSERT_EQ(fetch(stmt), 0);
+    const struct Case {
+        unsigned short column;
+        std::string want;
+    } cases[] = {{1, every}, {2, "\\x0\\\\"}};
+    for (const Case& c : cases) {
+        char read[512] = {};
+        long length = 0;
+        EXPECT_EQ(getData(stmt, c.column, kBinary, read, sizeof read, &length), 0) << c.column;
+        EXPECT_EQ(std::string(read, static_cast<size_t>(length > 0 ? length : 0)), c.want) << c.column;
+    }
+    freeHandle(kStmt, stmt);
+    disconnect(dbc);
+    freeHandle(kDbc, dbc);
+    freeHandle(kEnv, env);
 }
 
 }  // namespace
