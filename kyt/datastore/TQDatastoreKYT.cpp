@@ -12,6 +12,7 @@
 #include "PDatastoreOpsKYT.h"
 #include "PKeyCollection.h"
 #include "PLobUtilKYT.h"
+#include "PMadeOnceKYT.h"
 #include "PMoveObjectKYT.h"
 #include "PMutex.h"
 #include "PMutexWrapper.h"
@@ -111,7 +112,7 @@ void TQDatastoreKYT::_releaseFacade() {
     delete _moveWorker;
     _moveWorker = nullptr;
     delete _datastoreDef;
-    _datastoreDef = nullptr;
+    forgetKYT(_datastoreDef);
     delete _session->_txManager;
     _session->_txManager = nullptr;
 }
@@ -143,7 +144,7 @@ void TQDatastoreKYT::_dropDefinition() {
     {
         std::lock_guard<std::recursive_mutex> lock(_registryMutex);
         leaving = _datastoreDef;
-        _datastoreDef = nullptr;
+        forgetKYT(_datastoreDef);
     }
     delete leaving;
 }
