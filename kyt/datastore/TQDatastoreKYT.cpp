@@ -35,6 +35,12 @@ public:
         if (typeid(*datastore) == typeid(TQDatastoreKYT)) return static_cast<TQDatastoreKYT*>(datastore);
         return dynamic_cast<TQDatastoreKYT*>(datastore);
     }
+    // What getOption copies out for the definition-caching option; a class
+    // derived from this one may answer getOption otherwise, and is asked.
+    static const TQAny* cachingOptionOf(tqDatastore* datastore) noexcept {
+        if (typeid(*datastore) != typeid(TQDatastoreKYT)) return nullptr;
+        return static_cast<TQDatastoreKYT*>(datastore)->_cachingOption;
+    }
 
     TQDDO* createDDO(const char* objectType, long flags) override { return _ds.createDDO(objectType, flags); }
     TQDDO* createDDO(const char* objectType, long flags, bool setAttrs) override {
@@ -94,7 +100,8 @@ private:
 
 namespace {
 const bool facadeLookupInstalled =
-    (installFacadeLookupKYT({&PFacadeOpsKYT::sessionOf, &PFacadeOpsKYT::datastoreOf}), true);
+    (installFacadeLookupKYT({&PFacadeOpsKYT::sessionOf, &PFacadeOpsKYT::datastoreOf, &PFacadeOpsKYT::cachingOptionOf}),
+     true);
 }
 
 
