@@ -218,11 +218,17 @@ int PDatastoreDefCacheKYT::isTraceOn() { return _logManager != nullptr && _logMa
 int PDatastoreDefCacheKYT::_caching() {
     if (_callDepth > 0 && _callCaching >= 0) return _callCaching;
     long caching = 0;
-    located("PDatastoreDefCacheKYT::cacheIsOn", [&] {
-        TQAny value;
-        _datastore->getOption(CACHING_OPTION, value);
-        caching = value;
-    });
+    // The option where the connector's own datastore keeps it, else as the
+    // datastore answers it.
+    if (const TQAny* kept = cachingOptionKYT(_datastore)) {
+        caching = static_cast<long>(*kept);
+    } else {
+        located("PDatastoreDefCacheKYT::cacheIsOn", [&] {
+            TQAny value;
+            _datastore->getOption(CACHING_OPTION, value);
+            caching = value;
+        });
+    }
     if (caching != 0 && caching != 1)
         throwUsageError(313, "PDatastoreDefCacheKYT::cacheIsOn", "");
     if (_callDepth > 0) _callCaching = static_cast<int>(caching);

@@ -48,6 +48,24 @@ TQString withSeparators(TQString text, size_t limit, char date, char time) {
     return TQString(s);
 }
 
+// The local time of one second, kept by the thread that asked for it: the
+// stamps of a part, and of the parts stored after it, mostly fall in the
+// second asked for last, and breaking a second down costs more than the
+// rest of a stamp.
+const tm& localTimeOf(time_t seconds) {
+    thread_local time_t keptSecond = 0;
+    thread_local bool kept = false;
+    thread_local tm local{};
+    if (!kept || keptSecond != seconds) {
+        tm fresh{};
+        localtime_r(&seconds, &fresh);
+        local = fresh;
+        keptSecond = seconds;
+        kept = true;
+    }
+    return local;
+}
+
 }  // namespace
 
 // "YYYY-MM-DD HH:MM:SS.mmm00000" in local time, written digit by digit:
@@ -55,9 +73,7 @@ TQString withSeparators(TQString text, size_t limit, char date, char time) {
 TQString TQLobKYT::_createTimeStamp() {
     timeval now{};
     gettimeofday(&now, nullptr);
-    tm local{};
-    const time_t seconds = now.tv_sec;
-    localtime_r(&seconds, &local);
+    const tm& local = localTimeOf(now.tv_sec);
     char buffer[40];
     char* at = std::to_chars(buffer, buffer + 12, local.tm_year + 1900).ptr;
     auto two = [&at](char separator, int value) {

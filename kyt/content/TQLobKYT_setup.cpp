@@ -81,7 +81,9 @@ void setCredentials(pHTTPStreamKYT& http, PBase64& base64, TQRMInfoKYT* rm, TQRe
 
 // The request fields every order names the object and its item by: the
 // user, MIME type, library, item, the manager's collection and
-// transaction, the client file, dates, range and version.
+// transaction, the client file, range and version. The object's dates
+// follow from the caller: an order that is not a retrieval sends the
+// manager's record's own dates where it has them.
 void TQLobKYT::_fillItemFields(TQRMInfoKYT* rm, double contentLength) {
     pHTTPStreamKYT& http = *_httpStream;
     http.setUser(static_cast<char*>(getDatastore()->userName()));
@@ -97,8 +99,6 @@ void TQLobKYT::_fillItemFields(TQRMInfoKYT* rm, double contentLength) {
     http.setToken(rm->getToken());
     http.setFileName(static_cast<char*>(getInputFilename()));
     http.setContentLength(contentLength);
-    http.setCreateDate(static_cast<char*>(_convertToRMDate(getCreatedTimestamp())));
-    http.setUpdateDate(static_cast<char*>(_convertToRMDate(getUpdatedTimestamp())));
     http.setFilePath(static_cast<char*>(_inputFilepath));
     http.setContentRange(static_cast<char*>(_contentRange));
     http.setVersion(static_cast<short>(std::atoi(static_cast<char*>(pid.getVersionNumber()))));
@@ -195,15 +195,21 @@ void TQLobKYT::_setBaseParms() {
         http.setHost(chosen->getHost());
         http.setPort(chosen->getPort());
         _fillItemFields(chosen, getInputContentlength());
+        // The object's stamps are made now when it has none, whichever dates
+        // the request then carries.
+        const TQString created = getCreatedTimestamp();
+        const TQString updated = getUpdatedTimestamp();
         if (held.def) setCredentials(http, *_base64, chosen, held.def, true);
         http.setObjName(static_cast<char*>(_resourceMeta->getResourceName()));
         http.setRCList(n > 1 ? static_cast<char*>(_replicaInfo->getReplicaTupleList(chosen->getRMCode(),
                                                                                       chosen->getCollectionId()))
                              : "");
-        if (chosen->getUpdatedTimestamp().length() > 1)
-            http.setUpdateDate(static_cast<char*>(_convertToRMDate(chosen->getUpdatedTimestamp())));
-        if (chosen->getCreatedTimestamp().length() > 1)
-            http.setCreateDate(static_cast<char*>(_convertToRMDate(chosen->getCreatedTimestamp())));
+        // The manager's record's dates where it has them, else the object's:
+        // each is converted once, for the one the request carries.
+        const TQString rmCreated = chosen->getCreatedTimestamp();
+        const TQString rmUpdated = chosen->getUpdatedTimestamp();
+        http.setCreateDate(static_cast<char*>(_convertToRMDate(rmCreated.length() > 1 ? rmCreated : created)));
+        http.setUpdateDate(static_cast<char*>(_convertToRMDate(rmUpdated.length() > 1 ? rmUpdated : updated)));
     } catch (...) {
         PTraceScopeKYT::tracePropagated(log, "TQLobKYT::_setBaseParms()");
         throw;
@@ -270,6 +276,8 @@ int TQLobKYT::isLanCacheEnabled(TQString lanCache) {
         if (owner->getRMCode() <= 0) _initUserDfltRMInfo(owner);
         if (_resourceMeta->getDatastore() == nullptr) _resourceMeta->setDatastore(getDatastore());
         _fillItemFields(owner, _resourceMeta->getContentLength());
+        http.setCreateDate(static_cast<char*>(_convertToRMDate(getCreatedTimestamp())));
+        http.setUpdateDate(static_cast<char*>(_convertToRMDate(getUpdatedTimestamp())));
         http.setObjName(static_cast<char*>(_resourceMeta->getResourceName()));
         http.setOrgFileName(static_cast<char*>(_resourceMeta->getOrgFileName()));
         http.setRCList("");

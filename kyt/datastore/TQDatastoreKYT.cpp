@@ -12,6 +12,7 @@
 #include "PDatastoreOpsKYT.h"
 #include "PKeyCollection.h"
 #include "PLobUtilKYT.h"
+#include "PMadeOnceKYT.h"
 #include "PMoveObjectKYT.h"
 #include "PMutex.h"
 #include "PMutexWrapper.h"
@@ -33,6 +34,12 @@ public:
     static TQDatastoreKYT* datastoreOf(tqDatastore* datastore) noexcept {
         if (typeid(*datastore) == typeid(TQDatastoreKYT)) return static_cast<TQDatastoreKYT*>(datastore);
         return dynamic_cast<TQDatastoreKYT*>(datastore);
+    }
+    // What getOption copies out for the definition-caching option; a class
+    // derived from this one may answer getOption otherwise, and is asked.
+    static const TQAny* cachingOptionOf(tqDatastore* datastore) noexcept {
+        if (typeid(*datastore) != typeid(TQDatastoreKYT)) return nullptr;
+        return static_cast<TQDatastoreKYT*>(datastore)->_cachingOption;
     }
 
     TQDDO* createDDO(const char* objectType, long flags) override { return _ds.createDDO(objectType, flags); }
@@ -93,7 +100,8 @@ private:
 
 namespace {
 const bool facadeLookupInstalled =
-    (installFacadeLookupKYT({&PFacadeOpsKYT::sessionOf, &PFacadeOpsKYT::datastoreOf}), true);
+    (installFacadeLookupKYT({&PFacadeOpsKYT::sessionOf, &PFacadeOpsKYT::datastoreOf, &PFacadeOpsKYT::cachingOptionOf}),
+     true);
 }
 
 
@@ -111,7 +119,7 @@ void TQDatastoreKYT::_releaseFacade() {
     delete _moveWorker;
     _moveWorker = nullptr;
     delete _datastoreDef;
-    _datastoreDef = nullptr;
+    forgetKYT(_datastoreDef);
     delete _session->_txManager;
     _session->_txManager = nullptr;
 }
@@ -143,7 +151,7 @@ void TQDatastoreKYT::_dropDefinition() {
     {
         std::lock_guard<std::recursive_mutex> lock(_registryMutex);
         leaving = _datastoreDef;
-        _datastoreDef = nullptr;
+        forgetKYT(_datastoreDef);
     }
     delete leaving;
 }

@@ -5,6 +5,7 @@
 #include "PConnectHandleKYT.h"
 #include "PKeyCollection.h"
 #include "PLogManagerKYT.h"
+#include "PMadeOnceKYT.h"
 #include "PMethodFrameKYT.h"
 #include "PMutex.h"
 #include "PMutexWrapper.h"
@@ -72,11 +73,11 @@ int TQDatastoreKYT::workflowEnabled() {
 
 TQString TQDatastoreKYT::getLogID() const { return _session->logId(); }
 
+// Asked many times by every operation: once made, the definition is read
+// without the registry's lock until the datastore drops it.
 tqDatastoreDef* TQDatastoreKYT::datastoreDef() {
-    std::lock_guard<std::recursive_mutex> lock(_registryMutex);
-    if (_datastoreDef == nullptr) {
+    return madeOnceKYT(_datastoreDef, _registryMutex, [&] {
         if (_connected != 1) vloRaiseCore<TQDatastoreError>(310, "TQDatastoreKYT::datastoreDef", "");
-        _datastoreDef = new TQDatastoreDefKYT(this);
-    }
-    return _datastoreDef;
+        return new TQDatastoreDefKYT(this);
+    });
 }

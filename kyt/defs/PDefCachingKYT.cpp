@@ -1,6 +1,7 @@
 #include "PDefCachingKYT.h"
 
 #include "PDatastoreOption.h"
+#include "PSessionKYT.h"
 #include "TQAny.h"
 #include "tqDatastore.h"
 
@@ -9,9 +10,14 @@ void requireConnectedKYT(tqDatastore* datastore, const PThrowSite& site) {
 }
 
 int definitionCachingKYT(tqDatastore* datastore, const PThrowSite& site, const char* appended) {
-    TQAny value;
-    datastore->getOption(kOptionDefinitionCaching, value);
-    const long caching = static_cast<long>(value);
+    long caching = 0;
+    if (const TQAny* kept = cachingOptionKYT(datastore)) {
+        caching = static_cast<long>(*kept);
+    } else {
+        TQAny value;
+        datastore->getOption(kOptionDefinitionCaching, value);
+        caching = static_cast<long>(value);
+    }
     if (caching != 0 && caching != 1) throwUsageError(313, site, appended);
     return static_cast<int>(caching);
 }

@@ -1,5 +1,6 @@
 #include "TQConfigurationMgmtKYT.h"
 
+#include "PMadeOnceKYT.h"
 #include "TQLSConfigurationMgmtKYT.h"
 #include "TQRMConfigurationMgmtKYT.h"
 
@@ -10,16 +11,13 @@ TQConfigurationMgmtKYT::~TQConfigurationMgmtKYT() {
     delete _ls;
 }
 
+// Made once and kept until the root goes: read without the lock once made.
 TQLSConfigurationMgmtKYT* TQConfigurationMgmtKYT::lsConfigurationMgmt() {
-    std::lock_guard<std::mutex> lock(_makeLock);
-    if (_ls == nullptr) _ls = new TQLSConfigurationMgmtKYT(getDatastore());
-    return _ls;
+    return madeOnceKYT(_ls, _makeLock, [&] { return new TQLSConfigurationMgmtKYT(getDatastore()); });
 }
 
 TQRMConfigurationMgmtKYT* TQConfigurationMgmtKYT::rmConfigurationMgmt() {
-    std::lock_guard<std::mutex> lock(_makeLock);
-    if (_rm == nullptr) _rm = new TQRMConfigurationMgmtKYT(getDatastore());
-    return _rm;
+    return madeOnceKYT(_rm, _makeLock, [&] { return new TQRMConfigurationMgmtKYT(getDatastore()); });
 }
 
 // The resource-manager configuration keeps its own cache and clears it

@@ -13,6 +13,7 @@
 // own type, and its code lives with the administration (kyt/admin/); the
 // user and the authorization management, which sit above it, are made
 // through the makers their areas register (kyt/admin/PAdminManagersKYT.h).
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -135,12 +136,19 @@ private:
     void rollbackImplicitTx();
 
     // Made once under the facade's lock; a constructor that raises leaves the
-    // slot empty, so that a later call tries again.
+    // slot empty, so that a later call tries again. A slot once filled keeps
+    // its object until the facade goes, so a caller that finds it filled
+    // takes it without the lock.
     template <class Made, class Slot>
     Slot* _handOut(Slot*& slot) {
+        if (Slot* made = std::atomic_ref<Slot*>(slot).load(std::memory_order_acquire)) return made;
         std::lock_guard<std::mutex> guard(_makeLock);
-        if (slot == nullptr) slot = new Made(_ds);
-        return slot;
+        Slot* made = slot;
+        if (made == nullptr) {
+            made = new Made(_ds);
+            std::atomic_ref<Slot*>(slot).store(made, std::memory_order_release);
+        }
+        return made;
     }
 
     tqDatastore* _ds;

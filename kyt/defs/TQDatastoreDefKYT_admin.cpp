@@ -2,8 +2,8 @@
 // definitions ask of it; both are made by the administration, which sits
 // above the definitions and registers its makers (PAdministrationKYT.h).
 #include "PAdministrationKYT.h"
+#include "PMadeOnceKYT.h"
 #include "PMutex.h"
-#include "PMutexWrapper.h"
 #include "TQDatastoreAdminKYT.h"
 #include "TQDatastoreDefKYT.h"
 
@@ -13,16 +13,14 @@ PAdministrationKYT::Makers makers{};
 
 void PAdministrationKYT::registerMakers(const Makers& registered) { makers = registered; }
 
+// Two threads asking at once must share one facade; once made, it is read
+// without the lock (every stored part asks for it several times).
 TQDatastoreAdminKYT* TQDatastoreDefKYT::datastoreAdmin() {
-    // Two threads asking at once must share one facade.
-    PMutexWrapper lock(_adminMutex, 1);
-    if (_datastoreAdmin == nullptr) _datastoreAdmin = makers.admin(getDatastore());
-    return static_cast<TQDatastoreAdminKYT*>(_datastoreAdmin);
+    return static_cast<TQDatastoreAdminKYT*>(
+        madeOnceKYT(_datastoreAdmin, *_adminMutex, [&]() -> tqDatastoreAdmin* { return makers.admin(getDatastore()); }));
 }
 
 PAdministrationKYT* TQDatastoreDefKYT::administration() {
     TQDatastoreAdminKYT* admin = datastoreAdmin();
-    PMutexWrapper lock(_adminMutex, 1);
-    if (_administration == nullptr) _administration = makers.administration(admin, getDatastore());
-    return _administration;
+    return madeOnceKYT(_administration, *_adminMutex, [&] { return makers.administration(admin, getDatastore()); });
 }

@@ -97,18 +97,26 @@ void pHTTPStreamKYT::_checkValue(std::string_view value) const {
     const char* at = value.data();
     size_t left = value.size();
     uint64_t flagged = 0;
-    for (; left >= 8; at += 8, left -= 8) {
+    // Exact for "some byte is below 0x20" and "some byte is 0x7f".
+    auto flags = [&](const char* eight) {
         uint64_t word;
-        std::memcpy(&word, at, sizeof word);
+        std::memcpy(&word, eight, sizeof word);
         const uint64_t del = word ^ (kOnes * 0x7f);
-        // Exact for "some byte is below 0x20" and "some byte is 0x7f".
-        flagged |= ((word - kOnes * 0x20) & ~word & kHighs) | ((del - kOnes) & ~del & kHighs);
+        return ((word - kOnes * 0x20) & ~word & kHighs) | ((del - kOnes) & ~del & kHighs);
+    };
+    unsigned bad = 0;
+    if (left >= 8) {
+        // The last eight bytes are looked at as one word too, over bytes
+        // already looked at where they overlap: the rest needs no loop.
+        flagged = flags(at + left - 8);
+        for (; left >= 8; at += 8, left -= 8) flagged |= flags(at);
+    } else {
+        for (; left > 0; ++at, --left) {
+            const unsigned char c = static_cast<unsigned char>(*at);
+            bad |= static_cast<unsigned>(c < 0x20) | static_cast<unsigned>(c == 0x7f);
+        }
     }
-    unsigned bad = flagged != 0 ? 1u : 0u;
-    for (; left > 0; ++at, --left) {
-        const unsigned char c = static_cast<unsigned char>(*at);
-        bad |= static_cast<unsigned>(c < 0x20) | static_cast<unsigned>(c == 0x7f);
-    }
+    if (flagged != 0) bad = 1;
     if (bad != 0) throw pXDOErrorKYT::failure(-1, {"Control character in request header"});
 }
 

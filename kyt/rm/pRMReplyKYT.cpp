@@ -144,7 +144,10 @@ size_t pRMByteSourceKYT::appendLine(std::string& line, size_t most) {
     return taken;
 }
 
-pRMReplyKYT::pRMReplyKYT(tqLog* log) : _log(log) { clear(); }
+// Made for every exchange with a manager: its fields start empty as made,
+// with nothing to clear.
+pRMReplyKYT::pRMReplyKYT(tqLog* log)
+    : _log(log), _numbers{}, _statusCode(0), _replyLength(0), _lengthSeen(false), _utf8(false) {}
 
 int pRMReplyKYT::_index(int sum) {
     // Every variable read and every field asked for looks its sum up: the

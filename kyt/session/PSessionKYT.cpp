@@ -17,6 +17,11 @@ TQDatastoreKYT* datastoreKYTOf(tqDatastore* datastore) noexcept {
     return datastore != nullptr ? facadeLookup.datastore(datastore) : nullptr;
 }
 
+const TQAny* cachingOptionKYT(tqDatastore* datastore) noexcept {
+    return datastore != nullptr && facadeLookup.cachingOption != nullptr ? facadeLookup.cachingOption(datastore)
+                                                                         : nullptr;
+}
+
 PTxManagerKYT* PSessionKYT::txManager() {
     return inMethodFrameKYT(_log, "TQDatastoreKYT::getTxManagerKYT()", [&] {
         PTxManagerKYT* manager = PCallbackThreadKYT::getTxManagerForCurrentThread(_datastore);

@@ -27,6 +27,7 @@ class PMutex;
 class PSpParmKYT;
 class PTimeoutConnKYT;
 class PTxManagerKYT;
+class TQAny;
 class TQDatastoreKYT;
 class tqDatastore;
 struct PThrowSite;
@@ -169,10 +170,17 @@ inline tqDatastore* baseOfKYT(TQDatastoreKYT* datastore) noexcept {
     return datastore != nullptr ? sessionOfKYT(*datastore).datastore() : nullptr;
 }
 
-// The two look-ups need the facade's class, which sits above the session:
-// the facade installs them as the library loads.
+// The definition-caching option of a datastore of exactly this connector's
+// class, where the datastore keeps it, so that it is read without a copy;
+// null for any other datastore, or one that keeps no such option, whose
+// getOption answers instead. Definition look-ups ask it many times a call.
+VLO_EXPORT const TQAny* cachingOptionKYT(tqDatastore* datastore) noexcept;
+
+// The look-ups need the facade's class, which sits above the session: the
+// facade installs them as the library loads.
 struct PFacadeLookupKYT {
     PSessionKYT& (*session)(TQDatastoreKYT& datastore) noexcept;
     TQDatastoreKYT* (*datastore)(tqDatastore* datastore) noexcept;
+    const TQAny* (*cachingOption)(tqDatastore* datastore) noexcept;
 };
 VLO_EXPORT void installFacadeLookupKYT(const PFacadeLookupKYT& lookup) noexcept;
