@@ -719,23 +719,28 @@ tabracli::ResultRows rowsOfItems(Call& call, long compTypeId, const std::vector<
         // values walked first (CROSS JOIN keeps that order): written as one
         // OR of every pair, each row found went through a set of the rows
         // already found, which cost more than finding it. A pair asked
-        // twice is asked once, so that no row comes twice.
+        // twice is asked once, so that no row comes twice. The pairs go in
+        // the order of their ids: when no id comes twice, each item's rows
+        // follow in the key's order (ITEMID, COMPONENTID, VERSIONID), so
+        // the rows come as ordered and no sort copies them again.
         std::vector<size_t> order(itemIds.size());
         for (size_t i = 0; i < order.size(); ++i) order[i] = i;
         const auto pairOf = [&](size_t i) { return std::pair<std::string_view, int16_t>(itemIds[i], versions[i]); };
         std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return pairOf(a) < pairOf(b); });
-        std::vector<bool> again(itemIds.size(), false);
-        for (size_t k = 1; k < order.size(); ++k)
-            if (pairOf(order[k]) == pairOf(order[k - 1])) again[order[k]] = true;
+        bool idsDistinct = true;
         std::string pairs;
-        for (size_t i = 0; i < itemIds.size(); ++i) {
-            if (again[i]) continue;
+        for (size_t k = 0; k < order.size(); ++k) {
+            if (k > 0 && itemIds[order[k]] == itemIds[order[k - 1]]) {
+                idsDistinct = false;
+                if (versions[order[k]] == versions[order[k - 1]]) continue;
+            }
             pairs += pairs.empty() ? "(?, ?)" : ", (?, ?)";
-            args.push_back(txt(itemIds[i]));
-            args.push_back(num(versions[i]));
+            args.push_back(txt(itemIds[order[k]]));
+            args.push_back(num(versions[order[k]]));
         }
         text = "SELECT " + columns + " FROM (VALUES " + pairs + ") AS asked CROSS JOIN " + table +
-               " ON ITEMID = asked.column1 AND VERSIONID = asked.column2 ORDER BY ITEMID, COMPONENTID";
+               " ON ITEMID = asked.column1 AND VERSIONID = asked.column2" +
+               (idsDistinct ? "" : " ORDER BY ITEMID, COMPONENTID");
     }
     out.rows = query(call, text, args);
     for (auto& row : out.rows) row.resize(out.columns.size());
