@@ -752,6 +752,50 @@ tabracli::ResultRows rowsOfItems(Call& call, long compTypeId, const std::vector<
     return out;
 }
 
+// The rows of the items asked for: ITEMID, ACL, COMPONENTID, VERSIONID,
+// RMCODE, COLLCODE, RESOURCELENGTH. On SQLite the item type's half of the
+// ACL (itemACLRead's) is asked once for each type, not joined to every
+// row: a block's items share a type or two.
+std::vector<std::vector<Value>> readItemRows(Call& call, const std::vector<std::string>& asked) {
+    if (dialectOf(call) != Dialect::sqlite)
+        return queryItems(call,
+                          itemACLRead(dialectOf(call),
+                                      ", item.COMPONENTID, item.VERSIONID, item.RMCODE, item.COLLCODE, item.RESOURCELENGTH"),
+                          asked);
+    std::vector<std::vector<Value>> rows = queryItems(
+        call,
+        "SELECT item.ITEMID, item.ACLCODE, item.COMPONENTID, item.VERSIONID, item.RMCODE, item.COLLCODE,"
+        " item.RESOURCELENGTH, item.ITEMTYPEID FROM LS_ITEM item WHERE item.ITEMID IN (",
+        asked);
+    struct TypeACL {
+        Value type;
+        bool perItem = false;   // (C5 & 1) = 1: the item's own ACL, when it has one
+        Value acl;              // else C6, 1 without one
+    };
+    std::vector<TypeACL> types;
+    for (std::vector<Value>& row : rows) {
+        const Value& type = row[7];
+        auto known = std::find_if(types.begin(), types.end(), [&](const TypeACL& t) {
+            return type.kind == Value::integer && t.type.kind == Value::integer && t.type.i == type.i;
+        });
+        if (known == types.end()) {
+            TypeACL made{type, false, num(1)};
+            const auto& held = catalogueQuery(
+                call, "SELECT (COALESCE(type.C5, 0) & 1) = 1, COALESCE(type.C6, 1) FROM LS_ITSET type WHERE type.SETNO = 0 AND type.OWNER = ?",
+                {type});
+            if (!held.empty()) {
+                made.perItem = held[0][0].i == 1;
+                made.acl = held[0][1];
+            }
+            types.push_back(std::move(made));
+            known = types.end() - 1;
+        }
+        if (!(known->perItem && row[1].kind != Value::null)) row[1] = known->acl;
+        row.pop_back();
+    }
+    return rows;
+}
+
 void getItem(Call& call) {
     // The reads of a found block (its items, their tables of contents,
     // their parts) ask the same of the catalogue, call after call.
@@ -765,8 +809,7 @@ void getItem(Call& call) {
     for (const RequestedView& v : views) asked.insert(asked.end(), v.itemIds.begin(), v.itemIds.end());
     // One read of the items' rows serves the access check, the versions
     // asked for as the latest and the content's places.
-    const std::vector<std::vector<Value>> itemRows = queryItems(
-        call, itemACLRead(dialectOf(call), ", item.COMPONENTID, item.VERSIONID, item.RMCODE, item.COLLCODE, item.RESOURCELENGTH"), asked);
+    const std::vector<std::vector<Value>> itemRows = readItemRows(call, asked);
     std::vector<long> acls;
     acls.reserve(itemRows.size());
     // Keyed by the rows' own ids, which outlive the map.
