@@ -242,14 +242,26 @@ void docToc(Call& call) {
     for (const auto& doc : docs) asked.push_back(doc.second);
     if (!itemsAllowed(call, asked, kPrivItemRead)) return;
     // The parts of every document, each document's in the order of their
-    // numbers.
+    // numbers. On SQLite each document's parts are put in that order here:
+    // a sort of the whole statement copied every row of every document
+    // once more (no number sorts first there, as SQLite sorts it).
     const std::set<std::string> distinct(asked.begin(), asked.end());
+    const bool sortedHere = dialectOf(call) != Dialect::postgres;
     std::map<std::string, std::vector<std::vector<Value>>> partsOf;
     for (auto& p : queryItems(call,
                               "SELECT DOCITEMID, ITEMTYPEID, COMPTYPEID, PARTITEMID, COMPONENTID, VERSIONID,"
                               " PARTNUMBER FROM LS_PART WHERE DOCITEMID IN (",
-                              std::vector<std::string>(distinct.begin(), distinct.end()), " ORDER BY PARTNUMBER"))
+                              std::vector<std::string>(distinct.begin(), distinct.end()),
+                              sortedHere ? "" : " ORDER BY PARTNUMBER"))
         partsOf[p[0].s].push_back(std::move(p));
+    if (sortedHere)
+        for (auto& entry : partsOf)
+            std::stable_sort(entry.second.begin(), entry.second.end(),
+                             [](const std::vector<Value>& a, const std::vector<Value>& b) {
+                                 const bool aNull = a[6].kind == Value::null, bNull = b[6].kind == Value::null;
+                                 if (aNull || bNull) return aNull && !bNull;
+                                 return a[6].i < b[6].i;
+                             });
     BlockWriter reply;
     const std::vector<std::vector<Value>> none;
     for (const auto& [version, docId] : docs) {

@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 
 #include "AccessControl.h"
@@ -624,6 +625,10 @@ std::vector<RequestedView> decodeGetItem(Call& call) {
                 if (!r.l(element::kAttributeId, attr) || !r.l(element::kCompositeAttrId, group)) throw bad();
         }
         if (!r.s(element::kNumOfItems, count)) throw bad();
+        if (count > 0) {
+            v.itemIds.reserve(static_cast<size_t>(count));
+            v.versions.reserve(static_cast<size_t>(count));
+        }
         for (int16_t i = 0; i < count; ++i) {
             int32_t marker = 0;
             int16_t version = 0, levelTwo = 0, request = 0;
@@ -631,10 +636,12 @@ std::vector<RequestedView> decodeGetItem(Call& call) {
             if (!r.l(element::kRequestStructure, marker) || !r.s(element::kVersion, version) || !r.t(element::kItemId, itemId) ||
                 !r.t(element::kCompId, compId) || !r.s(element::kLevelTwoCount, levelTwo) || !r.s(element::kItemRequest, request))
                 throw bad();
-            v.itemIds.push_back(untilZero(itemId));
+            const size_t zero = itemId.find('\0');
+            if (zero != std::string::npos) itemId.resize(zero);
+            v.itemIds.push_back(std::move(itemId));
             v.versions.push_back(version);
         }
-        views.push_back(v);
+        views.push_back(std::move(v));
     }
     return views;
 }
@@ -683,6 +690,11 @@ tabracli::ResultRows rowsOfItems(Call& call, long compTypeId, const std::vector<
         out.columns.push_back(columnOf(name, type));
         columns += (columns.empty() ? "" : ", ") + quotedColumn(dialectOf(call), name);
     }
+    // A document's parts component holds the text index of its text parts
+    // alone; the parts themselves come with the table of contents.
+    if (itemIds.empty() || !catalogueQuery(call, "SELECT 1 FROM LS_ITSET WHERE SETNO = 1 AND C3 = ? AND upper(C1) LIKE 'KYTPARTS%'",
+                                           {num(compTypeId)}).empty())
+        return out;
     // Each item in the version asked for.
     std::string text;
     std::vector<Value> args;
@@ -693,32 +705,43 @@ tabracli::ResultRows rowsOfItems(Call& call, long compTypeId, const std::vector<
         // server weighs every row of the table against every pair; joined
         // as a set, it reads the whole of a small table. The order's
         // columns come last, and are dropped (the view may hide them).
-        if (!itemIds.empty()) {
-            std::vector<std::string> numbers;
-            numbers.reserve(versions.size());
-            for (const int16_t v : versions) numbers.push_back(std::to_string(v));
-            text = "SELECT found.* FROM (SELECT DISTINCT * FROM unnest(CAST(? AS bpchar[]), CAST(? AS integer[])))"
-                   " AS asked(id, version) CROSS JOIN LATERAL (SELECT " + columns + (columns.empty() ? "" : ", ") +
-                   "ITEMID, COMPONENTID FROM " + table +
-                   " WHERE ITEMID = asked.id AND VERSIONID = asked.version OFFSET 0) AS found ORDER BY " +
-                   std::to_string(out.columns.size() + 1) + ", " + std::to_string(out.columns.size() + 2);
-            args = {txt(arrayValue(itemIds)), txt(arrayValue(numbers))};
-        }
+        std::vector<std::string> numbers;
+        numbers.reserve(versions.size());
+        for (const int16_t v : versions) numbers.push_back(std::to_string(v));
+        text = "SELECT found.* FROM (SELECT DISTINCT * FROM unnest(CAST(? AS bpchar[]), CAST(? AS integer[])))"
+               " AS asked(id, version) CROSS JOIN LATERAL (SELECT " + columns + (columns.empty() ? "" : ", ") +
+               "ITEMID, COMPONENTID FROM " + table +
+               " WHERE ITEMID = asked.id AND VERSIONID = asked.version OFFSET 0) AS found ORDER BY " +
+               std::to_string(out.columns.size() + 1) + ", " + std::to_string(out.columns.size() + 2);
+        args = {txt(arrayValue(itemIds)), txt(arrayValue(numbers))};
     } else {
-        // SQLite finds each pair by the table's key.
-        std::string which;
-        for (size_t i = 0; i < itemIds.size(); ++i) {
-            which += which.empty() ? "(ITEMID = ? AND VERSIONID = ?)" : " OR (ITEMID = ? AND VERSIONID = ?)";
-            args.push_back(txt(itemIds[i]));
-            args.push_back(num(versions[i]));
+        // SQLite finds each pair by the table's key, the pairs a list of
+        // values walked first (CROSS JOIN keeps that order): written as one
+        // OR of every pair, each row found went through a set of the rows
+        // already found, which cost more than finding it. A pair asked
+        // twice is asked once, so that no row comes twice. The pairs go in
+        // the order of their ids: when no id comes twice, each item's rows
+        // follow in the key's order (ITEMID, COMPONENTID, VERSIONID), so
+        // the rows come as ordered and no sort copies them again.
+        std::vector<size_t> order(itemIds.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        const auto pairOf = [&](size_t i) { return std::pair<std::string_view, int16_t>(itemIds[i], versions[i]); };
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return pairOf(a) < pairOf(b); });
+        bool idsDistinct = true;
+        std::string pairs;
+        for (size_t k = 0; k < order.size(); ++k) {
+            if (k > 0 && itemIds[order[k]] == itemIds[order[k - 1]]) {
+                idsDistinct = false;
+                if (versions[order[k]] == versions[order[k - 1]]) continue;
+            }
+            pairs += pairs.empty() ? "(?, ?)" : ", (?, ?)";
+            args.push_back(txt(itemIds[order[k]]));
+            args.push_back(num(versions[order[k]]));
         }
-        text = "SELECT " + columns + " FROM " + table + " WHERE " + which + " ORDER BY ITEMID, COMPONENTID";
+        text = "SELECT " + columns + " FROM (VALUES " + pairs + ") AS asked CROSS JOIN " + table +
+               " ON ITEMID = asked.column1 AND VERSIONID = asked.column2" +
+               (idsDistinct ? "" : " ORDER BY ITEMID, COMPONENTID");
     }
-    // A document's parts component holds the text index of its text parts
-    // alone; the parts themselves come with the table of contents.
-    if (args.empty() || !catalogueQuery(call, "SELECT 1 FROM LS_ITSET WHERE SETNO = 1 AND C3 = ? AND upper(C1) LIKE 'KYTPARTS%'",
-                               {num(compTypeId)}).empty())
-        return out;
     out.rows = query(call, text, args);
     for (auto& row : out.rows) row.resize(out.columns.size());
     // Dates and times as the database shows them.
@@ -727,6 +750,50 @@ tabracli::ResultRows rowsOfItems(Call& call, long compTypeId, const std::vector<
             if (row[i].kind == Value::real && out.columns[i].sqlType != SQL_DOUBLE && out.columns[i].sqlType != SQL_DECIMAL)
                 row[i] = txt(std::to_string(row[i].d));
     return out;
+}
+
+// The rows of the items asked for: ITEMID, ACL, COMPONENTID, VERSIONID,
+// RMCODE, COLLCODE, RESOURCELENGTH. On SQLite the item type's half of the
+// ACL (itemACLRead's) is asked once for each type, not joined to every
+// row: a block's items share a type or two.
+std::vector<std::vector<Value>> readItemRows(Call& call, const std::vector<std::string>& asked) {
+    if (dialectOf(call) != Dialect::sqlite)
+        return queryItems(call,
+                          itemACLRead(dialectOf(call),
+                                      ", item.COMPONENTID, item.VERSIONID, item.RMCODE, item.COLLCODE, item.RESOURCELENGTH"),
+                          asked);
+    std::vector<std::vector<Value>> rows = queryItems(
+        call,
+        "SELECT item.ITEMID, item.ACLCODE, item.COMPONENTID, item.VERSIONID, item.RMCODE, item.COLLCODE,"
+        " item.RESOURCELENGTH, item.ITEMTYPEID FROM LS_ITEM item WHERE item.ITEMID IN (",
+        asked);
+    struct TypeACL {
+        Value type;
+        bool perItem = false;   // (C5 & 1) = 1: the item's own ACL, when it has one
+        Value acl;              // else C6, 1 without one
+    };
+    std::vector<TypeACL> types;
+    for (std::vector<Value>& row : rows) {
+        const Value& type = row[7];
+        auto known = std::find_if(types.begin(), types.end(), [&](const TypeACL& t) {
+            return type.kind == Value::integer && t.type.kind == Value::integer && t.type.i == type.i;
+        });
+        if (known == types.end()) {
+            TypeACL made{type, false, num(1)};
+            const auto& held = catalogueQuery(
+                call, "SELECT (COALESCE(type.C5, 0) & 1) = 1, COALESCE(type.C6, 1) FROM LS_ITSET type WHERE type.SETNO = 0 AND type.OWNER = ?",
+                {type});
+            if (!held.empty()) {
+                made.perItem = held[0][0].i == 1;
+                made.acl = held[0][1];
+            }
+            types.push_back(std::move(made));
+            known = types.end() - 1;
+        }
+        if (!(known->perItem && row[1].kind != Value::null)) row[1] = known->acl;
+        row.pop_back();
+    }
+    return rows;
 }
 
 void getItem(Call& call) {
@@ -742,11 +809,11 @@ void getItem(Call& call) {
     for (const RequestedView& v : views) asked.insert(asked.end(), v.itemIds.begin(), v.itemIds.end());
     // One read of the items' rows serves the access check, the versions
     // asked for as the latest and the content's places.
-    const std::vector<std::vector<Value>> itemRows = queryItems(
-        call, itemACLRead(dialectOf(call), ", item.COMPONENTID, item.VERSIONID, item.RMCODE, item.COLLCODE, item.RESOURCELENGTH"), asked);
+    const std::vector<std::vector<Value>> itemRows = readItemRows(call, asked);
     std::vector<long> acls;
     acls.reserve(itemRows.size());
-    std::unordered_map<std::string, const std::vector<Value>*> rowOf;
+    // Keyed by the rows' own ids, which outlive the map.
+    std::unordered_map<std::string_view, const std::vector<Value>*> rowOf;
     for (const std::vector<Value>& row : itemRows) {
         acls.push_back(static_cast<long>(row[1].i));
         rowOf.emplace(row[0].s, &row);

@@ -288,6 +288,38 @@ TEST_F(EndToEnd, BinaryContentOfAPartReadsBackByteForByte) {
     ds->disconnect();
 }
 
+// A document's parts read back in the order of their numbers, whatever the
+// order they were added in.
+TEST_F(EndToEnd, APartsListReadsBackInTheOrderOfItsNumbers) {
+    auto ds = connect();
+    defineReport(*ds);
+    std::unique_ptr<TQDDO> doc(ds->createDDO("Report", 1));
+    doc->setData(doc->dataId("ATTR", "Title"), TQAny(TQString("Chapters")));
+    for (const auto& [number, text] : {std::pair<int, std::string>{3, "three"}, {1, "one"}, {2, "two"}}) {
+        auto* part = dynamic_cast<TQLobKYT*>(ds->createDDO("VloPartText", 0));
+        part->setContent(const_cast<char*>(text.data()), static_cast<long long>(text.size()));
+        part->setPartNumber(number);
+        partsOf(*doc)->addElement(TQAny(static_cast<tqDataObjectBase*>(static_cast<tqXDO*>(part))));
+    }
+    doc->add();
+    std::unique_ptr<tqResultSetCursor> cursor(ds->execute("/Report[@Title = \"Chapters\"]", 7, nullptr));
+    std::unique_ptr<TQDDO> found(cursor->fetchNext());
+    ASSERT_NE(found, nullptr);
+    found->retrieve();
+    std::string read;
+    std::unique_ptr<tqIterator> it(partsOf(*found)->createIterator());
+    while (TQAny* held = it->next()) {
+        auto* part = dynamic_cast<TQLobKYT*>(static_cast<tqDataObjectBase*>(held->value()));
+        part->retrieve();
+        TQByteArray* bytes = part->getContentBytes();
+        read += std::to_string(part->getPartNumber()) + ":" +
+                (bytes == nullptr ? "" : std::string(bytes->getData(), bytes->length())) + "|";
+    }
+    EXPECT_EQ(read, "1:one|2:two|3:three|");
+    cursor.reset();
+    ds->disconnect();
+}
+
 // The library server is told a wrong password for the manager: the store
 // is refused, and neither side keeps anything of the document.
 class FailingStore : public EndToEnd {
