@@ -13,7 +13,6 @@ SECTIONS
     *(.text.hot._ZN22TQResultSetCursorTabra12_dropCurrentEv)
     *(.text.hot._ZN22TQResultSetCursorTabra15_buildShapedRowEv)
     *(.text.hot._ZN12_GLOBAL__N_113fillShapedRowEP18PCursorColumnTabratP5TQDDOR9PRowTerms*)
-    *(.text._ZN14PKeptDateTabra2ofEPKc)
     *(.text.hot._ZNK22TQResultSetCursorTabra5_stmtEv)
   }
 }
