@@ -34,6 +34,20 @@ function(vlo_library name)
   set_property(GLOBAL APPEND PROPERTY VLO_DELIVERABLES ${name})
 endfunction()
 
+# vlo_row_order(<name> <script>): the functions that a cursor runs for every
+# row it reads laid out side by side, in the order a row calls them, from a
+# fixed place in a page, as the linker script <script> lists their sections.
+# A row's code and the database engine's together are larger than the
+# processor's instruction cache; kept together from a fixed place, the row's
+# code falls in the same cache sets whatever the rest of the library holds.
+# A function the script does not name, or no longer finds, is laid out as
+# before.
+function(vlo_row_order name script)
+  target_compile_options(${name} PRIVATE -ffunction-sections)
+  target_link_options(${name} PRIVATE "LINKER:-T,${script}")
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${script})
+endfunction()
+
 # vlo_static_part(<name> <folder>): a static, position-independent library
 # with hidden symbols, built from the folder's sources with the house
 # warnings and linked into each deliverable that shares it. It adds nothing

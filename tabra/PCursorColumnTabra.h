@@ -39,6 +39,14 @@ struct PKeptDateTabra {
                              static_cast<uint64_t>(month) << 16 | static_cast<uint64_t>(day) << 32;
         const char* zone = os::environmentText("TZ", zoneMark);
         if (date && key == parts && (zone != nullptr) == zoneSet && (!zone || zoneText == zone)) return *date;
+        return _make(year, month, day, key, zone);
+    }
+
+private:
+    // A new date, made apart from the rows' short way: columns seldom change
+    // their dates from row to row.
+    [[gnu::noinline, gnu::cold]] const TQDate& _make(int16_t year, uint16_t month, uint16_t day, uint64_t key,
+                                                     const char* zone) {
         date.reset();
         date.emplace(year, month, day);
         parts = key;
