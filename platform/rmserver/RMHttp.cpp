@@ -67,25 +67,71 @@ size_t nextControlByte(std::string_view text, size_t from) {
 bool hasControlByte(std::string_view text) { return nextControlByte(text, 0) != text.size(); }
 
 // A header's name lowered where it lies, eight letters at once: every
-// request's names pass through here.
-void lowerInPlace(char* text, size_t size) {
+// request's names pass through here. `room` bytes from `text` on may be
+// read and written back unchanged (at least `size`): a name shorter than a
+// word, as most are, is lowered as one word with the bytes past it kept.
+void lowerInPlace(char* text, size_t size, size_t room) {
     constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    // Each byte's low seven bits plus a constant: the high bit tells
+    // whether they are above 'Z', or at least 'A', with no carry into the
+    // next byte; bytes above 0x7f are left as they are.
+    auto upperOf = [](uint64_t word) {
+        const uint64_t low = word & ~kHighs;
+        const uint64_t aboveZ = low + kOnes * (0x7f - 'Z');
+        const uint64_t fromA = low + kOnes * (0x80 - 'A');
+        return (fromA ^ aboveZ) & ~word & kHighs;
+    };
     size_t at = 0;
     for (; size - at >= 8; at += 8) {
         uint64_t word;
         std::memcpy(&word, text + at, 8);
-        // Each byte's low seven bits plus a constant: the high bit tells
-        // whether they are above 'Z', or at least 'A', with no carry into
-        // the next byte; bytes above 0x7f are left as they are.
-        const uint64_t low = word & ~kHighs;
-        const uint64_t aboveZ = low + kOnes * (0x7f - 'Z');
-        const uint64_t fromA = low + kOnes * (0x80 - 'A');
-        const uint64_t upper = (fromA ^ aboveZ) & ~word & kHighs;
+        const uint64_t upper = upperOf(word);
         if (upper == 0) continue;
         word |= upper >> 2;
         std::memcpy(text + at, &word, 8);
     }
+    if (at == size) return;
+    if constexpr (std::endian::native == std::endian::little) {
+        if (room - at >= 8) {
+            uint64_t word;
+            std::memcpy(&word, text + at, 8);
+            // Only the name's own bytes, the low ones of the word.
+            const uint64_t upper = upperOf(word) & ((uint64_t{1} << (8 * (size - at))) - 1);
+            if (upper != 0) {
+                word |= upper >> 2;
+                std::memcpy(text + at, &word, 8);
+            }
+            return;
+        }
+    }
     for (; at < size; ++at) text[at] = lowerAscii(text[at]);
+}
+
+// Where the first "\r\n\r\n" from `from` on starts; npos for none. Eight
+// bytes are looked at at once for a line feed, the end of the four; only
+// at one is what comes before it compared.
+size_t headerEnd(std::string_view text, size_t from) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    auto endsAt = [&](size_t lf) {
+        return text[lf] == '\n' && lf >= from + 3 && std::memcmp(text.data() + lf - 3, "\r\n\r", 3) == 0;
+    };
+    size_t at = from;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; text.size() - at >= 8; at += 8) {
+            uint64_t word;
+            std::memcpy(&word, text.data() + at, 8);
+            const uint64_t lf = word ^ (kOnes * '\n');
+            // Exact for "some byte is a line feed": the lowest byte flagged
+            // is one; those above it may only seem to be, and are looked at.
+            for (uint64_t flagged = (lf - kOnes) & ~lf & kHighs; flagged != 0; flagged &= flagged - 1) {
+                const size_t i = at + static_cast<size_t>(std::countr_zero(flagged)) / 8;
+                if (endsAt(i)) return i - 3;
+            }
+        }
+    }
+    for (; at < text.size(); ++at)
+        if (endsAt(at)) return at - 3;
+    return std::string_view::npos;
 }
 
 }  // namespace
@@ -178,7 +224,7 @@ ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::
         head.assign(extra);
         extra.clear();
     }
-    size_t end = head.find("\r\n\r\n");
+    size_t end = headerEnd(head, 0);
     Clock::time_point deadline = idleUntil;
     if (!head.empty()) {
         started();
@@ -205,7 +251,7 @@ ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::
         if (got <= 0) return head.empty() ? ReadResult::Closed : ReadResult::Malformed;
         if (head.empty()) {
             const std::string_view piece(buffer, static_cast<size_t>(got));
-            end = piece.find("\r\n\r\n");
+            end = headerEnd(piece, 0);
             if (end != std::string_view::npos) {
                 // Whole at once: served now, with no time to be read in.
                 received = piece;
@@ -216,7 +262,7 @@ ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::
         }
         const size_t from = head.size() < 3 ? 0 : head.size() - 3;
         head.append(buffer, static_cast<size_t>(got));
-        end = head.find("\r\n\r\n", from);
+        end = headerEnd(head, from);
     }
     if (received.data() == nullptr) received = head;
     if (end + 4 > kMaxHeader) return ReadResult::TooLarge;
@@ -277,7 +323,7 @@ ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::
         // write any run of blanks.
         size_t skip = colon + 1;
         while (skip < line.size() && (line[skip] == ' ' || line[skip] == '\t')) ++skip;
-        lowerInPlace(text.data() + at, colon);
+        lowerInPlace(text.data() + at, colon, text.size() - at);
         request.headers.emplace_back(line.substr(0, colon), line.substr(skip));
         if (end == all.size()) break;
     }

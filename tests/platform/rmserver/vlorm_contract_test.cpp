@@ -1054,6 +1054,26 @@ TEST_F(VlormTest, ARequestTakesNothingFromTheOneReadBeforeIt) {
     }
 }
 
+// A header is whole only at its empty line, wherever the pieces it came in
+// were cut (a cut inside the line ends above all), and its names are taken
+// in any case, short ones and long ones alike.
+TEST_F(VlormTest, AHeaderIsReadWhereverItsPiecesAreCut) {
+    const std::string bytes = "read in pieces";
+    ASSERT_EQ(store("C", "P1", bytes).code(), 200);
+    const std::string text = "GET /vlorm/store HTTP/1.1\r\nAuthorization: " + kGood +
+                             "\r\nORDER: retrieve\r\nCollection: C\r\nObjName: P1\r\nCONTENT-RANGE: bytes 5-7/14\r\n\r\n";
+    const size_t end = text.size();
+    for (size_t cut : {size_t{1}, size_t{30}, end - 24, end - 5, end - 4, end - 3, end - 2, end - 1}) {
+        const int s = openConnection(rm.port);
+        ASSERT_GE(s, 0);
+        sendText(s, text.substr(0, cut));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        sendText(s, text.substr(cut));
+        EXPECT_EQ(readOne(s).body, "in ") << "cut at " << cut << " of " << end;
+        close(s);
+    }
+}
+
 // A kept connection pays no wait of its own: a hundred retrieves one after
 // another on it take well under the time the kernel's holding back of each
 // reply's last piece would cost (some 40 ms each).
