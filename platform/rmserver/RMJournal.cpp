@@ -68,17 +68,15 @@ bool unescaped(const std::string& field, std::string& out) {
     return true;
 }
 
-std::string line(const JournalRecord& r) {
-    // Written in place: every change of an object writes one.
-    std::string text(1, r.kind);
-    text.reserve(16 + r.tx.size() + r.collection.size() + r.name.size() + r.saved.size() + r.fromCollection.size() +
-                 r.fromName.size());
+// The record's line appended to `text`, in place: every change of an
+// object writes one.
+void appendLine(std::string& text, const JournalRecord& r) {
+    text += r.kind;
     for (const std::string* field : {&r.tx, &r.collection, &r.name, &r.saved, &r.fromCollection, &r.fromName}) {
         text += ' ';
         appendEscaped(text, *field);
     }
     text += '\n';
-    return text;
 }
 
 bool parse(const std::string& text, JournalRecord& r) {
@@ -161,7 +159,10 @@ bool RMJournal::read(std::vector<JournalRecord>& records, std::string& error) co
 }
 
 bool RMJournal::append(const JournalRecord& record) {
-    const std::string text = line(record);
+    // Written in the journal's own buffer, which keeps its room.
+    std::string& text = _line;
+    text.clear();
+    appendLine(text, record);
     // A creation's record waits for the next synced one (its transaction's
     // end at the latest), which takes it to disk with it: lost with the
     // machine before that, it can leave the new object behind, never lose
@@ -177,7 +178,7 @@ bool RMJournal::rewrite(const std::vector<JournalRecord>& records) {
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     std::string text;
-    for (const JournalRecord& record : records) text += line(record);
+    for (const JournalRecord& record : records) appendLine(text, record);
     if (!writeWhole(fd, text) || (_sync && fsync(fd) != 0)) {
         close(fd);
         unlink(temporary.c_str());

@@ -430,11 +430,13 @@ void RMServer::_log(const std::string& line) const {
 
 void RMServer::_reply(int socket, std::string_view status, Variables variables) {
     // Head and document written into one string, with room made once:
-    // every order answers with one.
+    // every order answers with one. The string is the worker's own and
+    // keeps its room from reply to reply.
     const size_t size = documentSize(variables);
     const HeaderLine headers[] = {{"Content-Type", "text/xml; charset=UTF-8"},
                                   {"WWW-Authenticate", "Basic realm=\"vlorm\""}};
-    std::string reply;
+    thread_local std::string reply;
+    reply.clear();
     reply.reserve(256 + size);
     appendReplyHead(reply, status, headers, status == kUnauthorized ? 2 : 1, size, keepConnection);
     appendDocument(reply, variables, size);
@@ -582,7 +584,7 @@ void RMServer::_stored(int socket, const ObjectKey& key, uint64_t size, const Ob
             {853, size < 0x7fffffffu ? std::to_string(size) : "0"},
             {1452, meta.created},
             {1467, meta.updated},
-            {1767, timestamp(1)}});
+            {1767, timestampText(1)}});
 }
 
 void RMServer::_sendContent(int socket, const Request& request, const ObjectKey& key, OpenObject* opened) {
@@ -615,7 +617,9 @@ void RMServer::_sendContent(int socket, const Request& request, const ObjectKey&
                                                                                  : "application/octet-stream"},
         {"filename", meta.fileName}};
     const bool named = !meta.fileName.empty() && harmless(meta.fileName) && meta.fileName.size() + 12 <= 511;
-    std::string head;
+    // The worker's own, as a reply document's.
+    thread_local std::string head;
+    head.clear();
     head.reserve(512);
     appendReplyHead(head, kOk, headers, named ? 2 : 1, count, keepConnection);
     // The head goes out with the first piece of the content, in one send: a

@@ -49,7 +49,9 @@ void clearFolder(const std::string& path, const std::set<std::string>& keep = {}
 
 bool TxKey::active() const { return !txId.empty() && txId != kNoTx; }
 
-std::string timestamp(int digits) {
+std::string timestamp(int digits) { return std::string(timestampText(digits)); }
+
+std::string_view timestampText(int digits) {
     timeval now{};
     gettimeofday(&now, nullptr);
     // Spelt digit by digit: every store stamps its object, and a formatted
@@ -75,7 +77,7 @@ std::string timestamp(int digits) {
         spelt = now.tv_sec;
     }
     spell(20, 6, static_cast<long>(now.tv_usec));
-    return std::string(text, 20 + static_cast<size_t>(digits < 1 ? 1 : digits > 6 ? 6 : digits));
+    return std::string_view(text, 20 + static_cast<size_t>(digits < 1 ? 1 : digits > 6 ? 6 : digits));
 }
 
 namespace {
@@ -87,7 +89,8 @@ std::string withoutTrailingSlash(std::string path) {
 
 }  // namespace
 
-RMStore::RMStore(std::string root) : _root(withoutTrailingSlash(std::move(root))), _log(_root + "/.journal") {}
+RMStore::RMStore(std::string root)
+    : _root(withoutTrailingSlash(std::move(root))), _incoming(_root + "/.incoming"), _log(_root + "/.journal") {}
 
 RMStore::~RMStore() {
     for (int fd : _spareBodies) close(fd);
@@ -109,7 +112,7 @@ bool linkDescriptor(int fd, const std::string& path) {
 }  // namespace
 
 int RMStore::_makeNameless() {
-    return ::open((_root + "/.incoming").c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600);
+    return ::open(_incoming.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600);
 }
 
 bool RMStore::_namelessWorks() {
@@ -476,7 +479,13 @@ bool RMStore::_saveCopy(const std::string& content, const std::string& meta, con
     return true;
 }
 
-std::string RMStore::_txName(const TxKey& tx) { return tx.libName + '\n' + tx.txId; }
+std::string RMStore::_txName(const TxKey& tx) {
+    // Put together in place: every change and every end asks for it.
+    std::string name;
+    name.reserve(tx.libName.size() + 1 + tx.txId.size());
+    name.append(tx.libName).append(1, '\n').append(tx.txId);
+    return name;
+}
 
 bool RMStore::_heldByOther(const std::string& content, const TxKey& tx) const {
     auto found = _holders.find(content);

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "RMJournal.h"
@@ -187,6 +188,8 @@ private:
     static std::string _txName(const TxKey& tx);
 
     std::string _root;
+    // <root>/.incoming, where every nameless body is made.
+    std::string _incoming;
     bool _sync = true;
     // The folders known to be there, so that a store makes none again.
     std::set<std::string> _folders;
@@ -215,5 +218,8 @@ private:
 // The current local time in the manager's date form
 // "YYYY-MM-DD HH:MM:SS.ffffff"; `digits` fraction digits (1 to 6).
 std::string timestamp(int digits);
+// The same, in the calling thread's own text, good until its next stamp:
+// what a reply sends at once needs no string of its own.
+std::string_view timestampText(int digits);
 
 }  // namespace vlorm
