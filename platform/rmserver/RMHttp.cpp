@@ -134,6 +134,25 @@ size_t headerEnd(std::string_view text, size_t from) {
     return std::string_view::npos;
 }
 
+// The lines a header received whole at once walked to the empty line that
+// ends them: where its "\r\n\r\n" starts, or npos when `text` holds no
+// whole header or a line holds a control byte other than a tab (the header's
+// end is then looked for alone, and its lines judged once it is whole). The
+// end (CR) of each line, up to `room` of them, goes to `ends`; `count` is
+// how many lines there are. Each line is then read with no second look for
+// its end, and the end of the header costs no look of its own.
+size_t walkLines(std::string_view text, uint32_t* ends, size_t room, size_t& count) {
+    count = 0;
+    for (size_t at = 0;;) {
+        const size_t cr = nextControlByte(text, at);
+        if (cr + 1 >= text.size() || text[cr] != '\r' || text[cr + 1] != '\n') return std::string_view::npos;
+        if (cr == at && at >= 2) return at - 2;
+        if (count < room) ends[count] = static_cast<uint32_t>(cr);
+        ++count;
+        at = cr + 2;
+    }
+}
+
 }  // namespace
 
 std::string urlDecode(const std::string& text) {
@@ -236,6 +255,11 @@ ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::
     // received, so that the body that came with it is copied once only.
     char buffer[16384];
     std::string_view received;
+    // The ends of the lines of a header received whole at once, when there
+    // are no more than this (a request of the protocol has some twenty).
+    uint32_t lineEnds[64];
+    size_t lineCount = 0;
+    bool walked = false;
     while (end == std::string::npos) {
         if (head.size() > kMaxHeader) return ReadResult::TooLarge;
         // One receive that waits: the socket's own receive time-out (at
@@ -251,7 +275,9 @@ ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::
         if (got <= 0) return head.empty() ? ReadResult::Closed : ReadResult::Malformed;
         if (head.empty()) {
             const std::string_view piece(buffer, static_cast<size_t>(got));
-            end = headerEnd(piece, 0);
+            end = walkLines(piece, lineEnds, std::size(lineEnds), lineCount);
+            walked = end != std::string_view::npos && lineCount <= std::size(lineEnds);
+            if (end == std::string_view::npos) end = headerEnd(piece, 0);
             if (end != std::string_view::npos) {
                 // Whole at once: served now, with no time to be read in.
                 received = piece;
@@ -272,10 +298,10 @@ ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::
     // Lines end with CR LF; a line that holds another control byte (a lone
     // LF above all) is refused rather than guessed at. The header is read
     // where it lies, line by line.
-    size_t lineEnd = header.find("\r\n");
+    size_t lineEnd = walked ? lineEnds[0] : header.find("\r\n");
     if (lineEnd == std::string::npos) lineEnd = header.size();
     const std::string_view first(header.data(), lineEnd);
-    if (hasControlByte(first)) return ReadResult::Malformed;
+    if (!walked && hasControlByte(first)) return ReadResult::Malformed;
     const size_t a = first.find(' ');
     const size_t b = first.rfind(' ');
     if (a == std::string_view::npos || b == a) return ReadResult::Malformed;
@@ -310,10 +336,11 @@ ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::
     const std::string_view all(text);
     // Room for as many lines as a request of the protocol brings, at once.
     request.headers.reserve(32);
+    size_t walkedLine = 0;
     for (size_t at = 0, end = 0; !all.empty() && at <= all.size(); at = end + 2) {
         // The line ends at its CR LF, or with the header; any other control
         // byte before that refuses it.
-        end = nextControlByte(all, at);
+        end = walked ? lineEnds[++walkedLine] - (lineEnd + 2) : nextControlByte(all, at);
         if (end < all.size() && (all[end] != '\r' || end + 1 == all.size() || all[end + 1] != '\n'))
             return ReadResult::Malformed;
         const std::string_view line = all.substr(at, end - at);

@@ -1056,7 +1056,8 @@ TEST_F(VlormTest, ARequestTakesNothingFromTheOneReadBeforeIt) {
 
 // A header is whole only at its empty line, wherever the pieces it came in
 // were cut (a cut inside the line ends above all), and its names are taken
-// in any case, short ones and long ones alike.
+// in any case, short ones and long ones alike; a header of many more lines
+// than a request of the protocol has is read, and judged, the same.
 TEST_F(VlormTest, AHeaderIsReadWhereverItsPiecesAreCut) {
     const std::string bytes = "read in pieces";
     ASSERT_EQ(store("C", "P1", bytes).code(), 200);
@@ -1072,6 +1073,12 @@ TEST_F(VlormTest, AHeaderIsReadWhereverItsPiecesAreCut) {
         EXPECT_EQ(readOne(s).body, "in ") << "cut at " << cut << " of " << end;
         close(s);
     }
+    std::string many = text.substr(0, text.size() - 2);
+    for (int n = 0; n < 100; ++n) many += "x-line-" + std::to_string(n) + ": " + std::to_string(n) + "\r\n";
+    EXPECT_EQ(roundTrip(rm.port, many + "\r\n").body, "in ");
+    std::string lone = many;
+    lone.replace(lone.find("x-line-80") - 1, 1, " ");
+    EXPECT_EQ(roundTrip(rm.port, lone + "\r\n").code(), 400) << "a carriage return alone far down";
 }
 
 // A kept connection pays no wait of its own: a hundred retrieves one after
