@@ -10,6 +10,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vlorm {
 
 namespace {
@@ -40,6 +44,19 @@ bool controlByte(unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7f;
 size_t nextControlByte(std::string_view text, size_t from) {
     constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
     size_t at = from;
+#if defined(__SSE2__)
+    // Where the processor has them, sixteen bytes at once, and exactly: a
+    // byte below 0x20 or a DEL, and not a tab.
+    const __m128i below = _mm_set1_epi8(0x1f), del = _mm_set1_epi8(0x7f), tab = _mm_set1_epi8('\t');
+    for (; text.size() - at >= 16; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        const __m128i control = _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(bytes, below), below),
+                                             _mm_cmpeq_epi8(bytes, del));
+        const unsigned found =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi8(bytes, tab), control)));
+        if (found != 0) return at + static_cast<size_t>(std::countr_zero(found));
+    }
+#endif
     for (; text.size() - at >= 8; at += 8) {
         uint64_t word;
         std::memcpy(&word, text.data() + at, 8);
