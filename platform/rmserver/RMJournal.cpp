@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace vlorm {
@@ -32,14 +34,31 @@ void appendEscaped(std::string& out, const std::string& text) {
         out += "%2D";
         return;
     }
-    // The bytes between two escaped ones go in as one run.
-    size_t plain = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (kEscaped[c]) {
-            const char escaped[3] = {'%', kHex[c >> 4], kHex[c & 0x0f]};
-            out.append(text, plain, i - plain).append(escaped, 3);
-            plain = i + 1;
+    // The bytes between two escaped ones go in as one run. Eight bytes are
+    // looked at at once, and only a word that may hold one to escape (a
+    // byte up to a blank, a '%' or a DEL) byte by byte.
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    auto mayEscape = [](uint64_t word) {
+        const uint64_t percent = word ^ (kOnes * '%'), del = word ^ (kOnes * 0x7f);
+        return (((word - kOnes * 0x21) & ~word) | ((percent - kOnes) & ~percent) | ((del - kOnes) & ~del)) & kHighs;
+    };
+    size_t plain = 0, i = 0;
+    while (i < text.size()) {
+        if (text.size() - i >= 8) {
+            uint64_t word;
+            std::memcpy(&word, text.data() + i, 8);
+            if (mayEscape(word) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        for (const size_t stop = std::min(text.size(), i + 8); i < stop; ++i) {
+            const unsigned char c = static_cast<unsigned char>(text[i]);
+            if (kEscaped[c]) {
+                const char escaped[3] = {'%', kHex[c >> 4], kHex[c & 0x0f]};
+                out.append(text, plain, i - plain).append(escaped, 3);
+                plain = i + 1;
+            }
         }
     }
     out.append(text, plain, std::string::npos);

@@ -614,9 +614,10 @@ TEST_F(VlormTest, ACrashedManagerRecoversFromItsJournal) {
     const std::string open = "2026-12-18-08.00.00.000001", committed = "2026-12-18-08.00.00.000002",
                       doubt = "2026-12-18-08.00.00.000003";
     ASSERT_EQ(store("C", "NEW-OPEN", "stored, never committed", open).rc(), "0");
-    // Names that the journal writes escaped (a blank, a '%', a lone "-")
-    // read back as they were: their rollback finds them.
-    const std::pair<std::string, std::string> escaped[] = {{"-", "a b"}, {"C", "50%"}, {"C", "-"}};
+    // Names that the journal writes escaped (a blank, a '%', a lone "-"),
+    // short or long, read back as they were: their rollback finds them.
+    const std::pair<std::string, std::string> escaped[] = {
+        {"-", "a b"}, {"C", "50%"}, {"C", "-"}, {"C", "a name past a word: 100%, a tab\tkept"}};
     for (const auto& [collection, name] : escaped)
         ASSERT_EQ(store(collection, name, "odd, never committed", open).rc(), "0") << name;
     ASSERT_EQ(store("C", "OLD-R", "replaced, never committed", open, "replace").rc(), "0");
