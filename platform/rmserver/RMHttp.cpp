@@ -172,19 +172,32 @@ size_t walkLines(std::string_view text, uint32_t* ends, size_t room, size_t& cou
 
 }  // namespace
 
-std::string urlDecode(const std::string& text) {
-    std::string out;
+namespace {
+
+// `text` decoded ("%xx" and '+') appended to `out`; the bytes between two
+// coded ones go in as one run.
+void appendDecoded(std::string& out, std::string_view text) {
+    size_t plain = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '+') {
-            out += ' ';
+            out.append(text, plain, i - plain).append(1, ' ');
+            plain = i + 1;
         } else if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
                    hexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            const char decoded = static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            out.append(text, plain, i - plain).append(1, decoded);
             i += 2;
-        } else {
-            out += text[i];
+            plain = i + 1;
         }
     }
+    out.append(text, plain);
+}
+
+}  // namespace
+
+std::string urlDecode(const std::string& text) {
+    std::string out;
+    appendDecoded(out, text);
     return out;
 }
 
@@ -330,16 +343,24 @@ ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::
     const size_t mark = request.target.find('?');
     request.path.assign(request.target, 0, mark);
     if (mark != std::string::npos) {
-        const std::string rest = request.target.substr(mark + 1);
+        // Read where the target holds it; the first of two parameters of
+        // one name is the one kept.
+        const std::string_view rest = std::string_view(request.target).substr(mark + 1);
+        std::string name;
         size_t from = 0;
         while (from <= rest.size()) {
             size_t stop = rest.find('&', from);
-            if (stop == std::string::npos) stop = rest.size();
-            const std::string pair = rest.substr(from, stop - from);
+            if (stop == std::string_view::npos) stop = rest.size();
+            const std::string_view pair = rest.substr(from, stop - from);
             const size_t eq = pair.find('=');
-            if (eq != std::string::npos) {
-                const std::string name = urlDecode(pair.substr(0, eq));
-                if (request.query.count(name) == 0) request.query[name] = urlDecode(pair.substr(eq + 1));
+            if (eq != std::string_view::npos) {
+                name.clear();
+                appendDecoded(name, pair.substr(0, eq));
+                if (request.query.find(name) == request.query.end()) {
+                    std::string value;
+                    appendDecoded(value, pair.substr(eq + 1));
+                    request.query.emplace(name, std::move(value));
+                }
             }
             from = stop + 1;
         }

@@ -111,13 +111,12 @@ bool decimal(std::string_view text, uint64_t& value) {
 
 // "bytes first-last/total" as the client writes it; false for anything
 // else (then the whole content goes).
-bool parseRange(const std::string& text, uint64_t& first, uint64_t& last) {
+bool parseRange(std::string_view text, uint64_t& first, uint64_t& last) {
     if (text.compare(0, 6, "bytes ") != 0) return false;
     const size_t dash = text.find('-', 6);
     const size_t slash = text.find('/', 6);
-    if (dash == std::string::npos || slash == std::string::npos || slash < dash) return false;
-    const std::string_view all(text);
-    return decimal(all.substr(6, dash - 6), first) && decimal(all.substr(dash + 1, slash - dash - 1), last);
+    if (dash == std::string_view::npos || slash == std::string_view::npos || slash < dash) return false;
+    return decimal(text.substr(6, dash - 6), first) && decimal(text.substr(dash + 1, slash - dash - 1), last);
 }
 
 // The object a request means: its "objname: ", or, when that is empty,
@@ -501,7 +500,7 @@ RMServer::OpenObject::~OpenObject() {
 
 bool RMServer::_tokenAllows(const Request& request, const ObjectKey& key, const TxKey& tx, char access,
                             OpenObject& opened) {
-    const std::string token = request.field("token");
+    const std::string_view token = request.fieldView("token");
     if (token.empty()) return false;
     OpenObject object;
     if (_store.openContent(key, object.fd, object.size, object.meta) != RMStore::Result::Done) {
@@ -602,7 +601,7 @@ void RMServer::_sendContent(int socket, const Request& request, const ObjectKey&
     const uint64_t size = object.size;
     const ObjectMeta& meta = object.meta;
     uint64_t offset = 0, count = size, first = 0, last = 0;
-    if (size > 0 && parseRange(request.field("content-range"), first, last) && first <= last && first < size) {
+    if (size > 0 && parseRange(request.fieldView("content-range"), first, last) && first <= last && first < size) {
         offset = first;
         count = std::min(last, size - 1) - first + 1;
     }

@@ -7,6 +7,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -259,10 +260,17 @@ bool appendFileName(std::string& out, const std::string& name) {
         out += '%';
         return true;
     }
+    // Which bytes stay as they are, looked up: every byte of every name is.
+    static constexpr auto kPlain = [] {
+        std::array<bool, 256> plain{};
+        for (int c = 0; c < 256; ++c)
+            plain[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                       c == '_' || c == '.';
+        return plain;
+    }();
     auto plain = [&name](size_t i) {
         const unsigned char c = static_cast<unsigned char>(name[i]);
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-               (c == '.' && i > 0);
+        return kPlain[c] && (c != '.' || i > 0);
     };
     // Names are nearly always plain throughout: the run up to the first
     // byte that is not goes over in one piece.

@@ -333,6 +333,9 @@ TEST_F(VlormTest, RefusesRequestsWithoutTheManagersCredentials) {
                       "&objname=KEPT&collection=C"
                       "&content-length=6&content-range=bytes+7-12%2F12&update-date=x&log-id=%3F HTTP/1.1\r\n\r\n";
     EXPECT_EQ(roundTrip(rm.port, url).body, "bytes");
+    std::string twice = url;
+    twice.replace(twice.find(" HTTP/1.1"), 0, "&objname=NONE&collection=D");
+    EXPECT_EQ(roundTrip(rm.port, twice).body, "bytes") << "of a name given twice, the first holds";
     std::string byCredentials = url;
     byCredentials.replace(byCredentials.find(token), token.size(), forged);
     EXPECT_EQ(roundTrip(rm.port, byCredentials).code(), 401);
