@@ -387,28 +387,29 @@ void expandMeta(ObjectMeta& meta, const std::string& name) {
     if (meta.itemId == kSame) meta.itemId = name;
 }
 
-void parseMeta(const std::string& text, ObjectMeta& meta) {
+void parseMeta(std::string_view text, ObjectMeta& meta) {
     std::string* fields[] = {&meta.fileName, &meta.contentType, &meta.created, &meta.updated, &meta.itemId};
     size_t from = 0;
     for (std::string* field : fields) {
         if (from >= text.size()) break;
         size_t end = text.find('\n', from);
-        if (end == std::string::npos) end = text.size();
-        *field = text.substr(from, end - from);
+        if (end == std::string_view::npos) end = text.size();
+        field->assign(text.substr(from, end - from));
         from = end + 1;
     }
 }
 
 // The metadata attribute of an open file (fd >= 0) or of the file at
 // `path`: false when it has none.
-bool readAttribute(int fd, const std::string& path, std::string& text) {
+// `buffer` (4096 bytes) holds it when it fits, `text` when it is larger;
+// `read` is where it was read.
+bool readAttribute(int fd, const std::string& path, char* buffer, std::string& text, std::string_view& read) {
     auto get = [&](char* into, size_t size) {
         return fd >= 0 ? fgetxattr(fd, kMetaAttribute, into, size) : lgetxattr(path.c_str(), kMetaAttribute, into, size);
     };
-    char buffer[4096];
-    ssize_t n = get(buffer, sizeof buffer);
+    ssize_t n = get(buffer, 4096);
     if (n >= 0) {
-        text.assign(buffer, static_cast<size_t>(n));
+        read = std::string_view(buffer, static_cast<size_t>(n));
         return true;
     }
     // Larger than the buffer: asked for its size, then read whole.
@@ -419,6 +420,7 @@ bool readAttribute(int fd, const std::string& path, std::string& text) {
         n = get(text.data(), text.size());
         if (n >= 0) {
             text.resize(static_cast<size_t>(n));
+            read = text;
             return true;
         }
     }
@@ -461,9 +463,12 @@ bool RMStore::_writeMeta(const std::string& path, const ObjectMeta& meta, const 
 
 bool RMStore::_readMeta(int fd, const std::string& content, const std::string& path, const std::string& name,
                         ObjectMeta& meta) {
+    // Read where the attribute lands, with no string made for it.
+    char buffer[4096];
     std::string text;
-    if (readAttribute(fd, content, text)) {
-        parseMeta(text, meta);
+    std::string_view read;
+    if (readAttribute(fd, content, buffer, text, read)) {
+        parseMeta(read, meta);
         expandMeta(meta, name);
         return true;
     }
