@@ -95,6 +95,7 @@ RMStore::RMStore(std::string root)
 
 RMStore::~RMStore() {
     for (int fd : _spareBodies) close(fd);
+    for (const auto& [collection, fd] : _folderFds) close(fd);
 }
 
 namespace {
@@ -519,9 +520,29 @@ bool RMStore::_note(const TxKey& tx, JournalRecord record, const std::string& co
 // The folders that name an object, synced after a rename into them (the
 // older layout's metadata folder only where there is one).
 void RMStore::_synced(const ObjectKey& key) {
+    if (!_sync) return;
+    // A collection's folder stays open once synced, so that every store
+    // into it syncs it with no open and close of its own (the folders of
+    // the first kFolderFds collections; the manager never removes one).
+    constexpr size_t kFolderFds = 64;
+    const auto open = _folderFds.find(key.collection);
+    if (open != _folderFds.end() && !_hasMetaFolder(key.collection)) {
+        fsync(open->second);
+        return;
+    }
     std::string folder;
-    if (!_sync || !fileName(key.collection, folder)) return;
-    syncFolder(_root + "/" + folder);
+    if (!fileName(key.collection, folder)) return;
+    if (open != _folderFds.end()) {
+        fsync(open->second);
+    } else if (_folderFds.size() < kFolderFds) {
+        const int fd = ::open((_root + "/" + folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            fsync(fd);
+            _folderFds.emplace(key.collection, fd);
+        }
+    } else {
+        syncFolder(_root + "/" + folder);
+    }
     if (_hasMetaFolder(key.collection)) syncFolder(_root + "/.meta/" + folder);
 }
 

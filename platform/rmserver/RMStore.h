@@ -195,6 +195,8 @@ private:
     std::set<std::string> _folders;
     // The collections whose folders are there, by their names.
     std::set<std::string, std::less<>> _collections;
+    // The folders of collections kept open to be synced, by their names.
+    std::map<std::string, int, std::less<>> _folderFds;
     // Whether each collection has a folder of the older layout's metadata
     // files, looked at once: a collection without one has no stale file
     // for a store to remove or a sync to reach.
