@@ -170,10 +170,6 @@ size_t walkLines(std::string_view text, uint32_t* ends, size_t room, size_t& cou
     }
 }
 
-}  // namespace
-
-namespace {
-
 // `text` decoded ("%xx" and '+') appended to `out`; the bytes between two
 // coded ones go in as one run.
 void appendDecoded(std::string& out, std::string_view text) {
