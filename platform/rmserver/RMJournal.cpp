@@ -15,13 +15,14 @@ namespace vlorm {
 namespace {
 
 // Fields are written with every blank, control byte and '%' as "%XX", so
-// that a blank separates them and a line end ends the record; appended to
-// the record in place, an empty field as "-".
-void appendEscaped(std::string& out, const std::string& text) {
+// that a blank separates them and a line end ends the record; written in
+// place at `to` (room for three bytes a byte of the field, and for three
+// more), an empty field as "-". Where the writing ended.
+char* putEscaped(char* to, const std::string& text) {
     static const char kHex[] = "0123456789ABCDEF";
     if (text.empty()) {
-        out += '-';
-        return;
+        *to++ = '-';
+        return to;
     }
     // Which bytes are escaped, looked up: every byte of every record is.
     static constexpr auto kEscaped = [] {
@@ -31,23 +32,24 @@ void appendEscaped(std::string& out, const std::string& text) {
     }();
     // A lone "-" would read as an empty field.
     if (text.size() == 1 && text[0] == '-') {
-        out += "%2D";
-        return;
+        std::memcpy(to, "%2D", 3);
+        return to + 3;
     }
-    // The bytes between two escaped ones go in as one run. Eight bytes are
-    // looked at at once, and only a word that may hold one to escape (a
-    // byte up to a blank, a '%' or a DEL) byte by byte.
+    // Eight bytes are looked at at once, and only a word that may hold one
+    // to escape (a byte up to a blank, a '%' or a DEL) byte by byte.
     constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
     auto mayEscape = [](uint64_t word) {
         const uint64_t percent = word ^ (kOnes * '%'), del = word ^ (kOnes * 0x7f);
         return (((word - kOnes * 0x21) & ~word) | ((percent - kOnes) & ~percent) | ((del - kOnes) & ~del)) & kHighs;
     };
-    size_t plain = 0, i = 0;
+    size_t i = 0;
     while (i < text.size()) {
         if (text.size() - i >= 8) {
             uint64_t word;
             std::memcpy(&word, text.data() + i, 8);
             if (mayEscape(word) == 0) {
+                std::memcpy(to, &word, 8);
+                to += 8;
                 i += 8;
                 continue;
             }
@@ -55,13 +57,15 @@ void appendEscaped(std::string& out, const std::string& text) {
         for (const size_t stop = std::min(text.size(), i + 8); i < stop; ++i) {
             const unsigned char c = static_cast<unsigned char>(text[i]);
             if (kEscaped[c]) {
-                const char escaped[3] = {'%', kHex[c >> 4], kHex[c & 0x0f]};
-                out.append(text, plain, i - plain).append(escaped, 3);
-                plain = i + 1;
+                *to++ = '%';
+                *to++ = kHex[c >> 4];
+                *to++ = kHex[c & 0x0f];
+            } else {
+                *to++ = static_cast<char>(c);
             }
         }
     }
-    out.append(text, plain, std::string::npos);
+    return to;
 }
 
 int hexValue(char c) {
@@ -90,12 +94,21 @@ bool unescaped(const std::string& field, std::string& out) {
 // The record's line appended to `text`, in place: every change of an
 // object writes one.
 void appendLine(std::string& text, const JournalRecord& r) {
-    text += r.kind;
-    for (const std::string* field : {&r.tx, &r.collection, &r.name, &r.saved, &r.fromCollection, &r.fromName}) {
-        text += ' ';
-        appendEscaped(text, *field);
+    const std::string* fields[] = {&r.tx, &r.collection, &r.name, &r.saved, &r.fromCollection, &r.fromName};
+    // Room for the longest the line can be, made once, and then cut to
+    // what was written.
+    size_t room = 2;
+    for (const std::string* field : fields) room += 1 + 3 * std::max<size_t>(field->size(), 1);
+    const size_t at = text.size();
+    text.resize(at + room);
+    char* to = text.data() + at;
+    *to++ = r.kind;
+    for (const std::string* field : fields) {
+        *to++ = ' ';
+        to = putEscaped(to, *field);
     }
-    text += '\n';
+    *to++ = '\n';
+    text.resize(static_cast<size_t>(to - text.data()));
 }
 
 bool parse(const std::string& text, JournalRecord& r) {
