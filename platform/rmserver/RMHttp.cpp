@@ -10,6 +10,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vlorm {
 
 namespace {
@@ -40,6 +44,19 @@ bool controlByte(unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7f;
 size_t nextControlByte(std::string_view text, size_t from) {
     constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
     size_t at = from;
+#if defined(__SSE2__)
+    // Where the processor has them, sixteen bytes at once, and exactly: a
+    // byte below 0x20 or a DEL, and not a tab.
+    const __m128i below = _mm_set1_epi8(0x1f), del = _mm_set1_epi8(0x7f), tab = _mm_set1_epi8('\t');
+    for (; text.size() - at >= 16; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        const __m128i control = _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(bytes, below), below),
+                                             _mm_cmpeq_epi8(bytes, del));
+        const unsigned found =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi8(bytes, tab), control)));
+        if (found != 0) return at + static_cast<size_t>(std::countr_zero(found));
+    }
+#endif
     for (; text.size() - at >= 8; at += 8) {
         uint64_t word;
         std::memcpy(&word, text.data() + at, 8);
@@ -67,42 +84,116 @@ size_t nextControlByte(std::string_view text, size_t from) {
 bool hasControlByte(std::string_view text) { return nextControlByte(text, 0) != text.size(); }
 
 // A header's name lowered where it lies, eight letters at once: every
-// request's names pass through here.
-void lowerInPlace(char* text, size_t size) {
+// request's names pass through here. `room` bytes from `text` on may be
+// read and written back unchanged (at least `size`): a name shorter than a
+// word, as most are, is lowered as one word with the bytes past it kept.
+void lowerInPlace(char* text, size_t size, size_t room) {
     constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    // Each byte's low seven bits plus a constant: the high bit tells
+    // whether they are above 'Z', or at least 'A', with no carry into the
+    // next byte; bytes above 0x7f are left as they are.
+    auto upperOf = [](uint64_t word) {
+        const uint64_t low = word & ~kHighs;
+        const uint64_t aboveZ = low + kOnes * (0x7f - 'Z');
+        const uint64_t fromA = low + kOnes * (0x80 - 'A');
+        return (fromA ^ aboveZ) & ~word & kHighs;
+    };
     size_t at = 0;
     for (; size - at >= 8; at += 8) {
         uint64_t word;
         std::memcpy(&word, text + at, 8);
-        // Each byte's low seven bits plus a constant: the high bit tells
-        // whether they are above 'Z', or at least 'A', with no carry into
-        // the next byte; bytes above 0x7f are left as they are.
-        const uint64_t low = word & ~kHighs;
-        const uint64_t aboveZ = low + kOnes * (0x7f - 'Z');
-        const uint64_t fromA = low + kOnes * (0x80 - 'A');
-        const uint64_t upper = (fromA ^ aboveZ) & ~word & kHighs;
+        const uint64_t upper = upperOf(word);
         if (upper == 0) continue;
         word |= upper >> 2;
         std::memcpy(text + at, &word, 8);
     }
+    if (at == size) return;
+    if constexpr (std::endian::native == std::endian::little) {
+        if (room - at >= 8) {
+            uint64_t word;
+            std::memcpy(&word, text + at, 8);
+            // Only the name's own bytes, the low ones of the word.
+            const uint64_t upper = upperOf(word) & ((uint64_t{1} << (8 * (size - at))) - 1);
+            if (upper != 0) {
+                word |= upper >> 2;
+                std::memcpy(text + at, &word, 8);
+            }
+            return;
+        }
+    }
     for (; at < size; ++at) text[at] = lowerAscii(text[at]);
+}
+
+// Where the first "\r\n\r\n" from `from` on starts; npos for none. Eight
+// bytes are looked at at once for a line feed, the end of the four; only
+// at one is what comes before it compared.
+size_t headerEnd(std::string_view text, size_t from) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    auto endsAt = [&](size_t lf) {
+        return text[lf] == '\n' && lf >= from + 3 && std::memcmp(text.data() + lf - 3, "\r\n\r", 3) == 0;
+    };
+    size_t at = from;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; text.size() - at >= 8; at += 8) {
+            uint64_t word;
+            std::memcpy(&word, text.data() + at, 8);
+            const uint64_t lf = word ^ (kOnes * '\n');
+            // Exact for "some byte is a line feed": the lowest byte flagged
+            // is one; those above it may only seem to be, and are looked at.
+            for (uint64_t flagged = (lf - kOnes) & ~lf & kHighs; flagged != 0; flagged &= flagged - 1) {
+                const size_t i = at + static_cast<size_t>(std::countr_zero(flagged)) / 8;
+                if (endsAt(i)) return i - 3;
+            }
+        }
+    }
+    for (; at < text.size(); ++at)
+        if (endsAt(at)) return at - 3;
+    return std::string_view::npos;
+}
+
+// The lines a header received whole at once walked to the empty line that
+// ends them: where its "\r\n\r\n" starts, or npos when `text` holds no
+// whole header or a line holds a control byte other than a tab (the header's
+// end is then looked for alone, and its lines judged once it is whole). The
+// end (CR) of each line, up to `room` of them, goes to `ends`; `count` is
+// how many lines there are. Each line is then read with no second look for
+// its end, and the end of the header costs no look of its own.
+size_t walkLines(std::string_view text, uint32_t* ends, size_t room, size_t& count) {
+    count = 0;
+    for (size_t at = 0;;) {
+        const size_t cr = nextControlByte(text, at);
+        if (cr + 1 >= text.size() || text[cr] != '\r' || text[cr + 1] != '\n') return std::string_view::npos;
+        if (cr == at && at >= 2) return at - 2;
+        if (count < room) ends[count] = static_cast<uint32_t>(cr);
+        ++count;
+        at = cr + 2;
+    }
+}
+
+// `text` decoded ("%xx" and '+') appended to `out`; the bytes between two
+// coded ones go in as one run.
+void appendDecoded(std::string& out, std::string_view text) {
+    size_t plain = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            out.append(text, plain, i - plain).append(1, ' ');
+            plain = i + 1;
+        } else if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
+                   hexValue(text[i + 2]) >= 0) {
+            const char decoded = static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            out.append(text, plain, i - plain).append(1, decoded);
+            i += 2;
+            plain = i + 1;
+        }
+    }
+    out.append(text, plain);
 }
 
 }  // namespace
 
 std::string urlDecode(const std::string& text) {
     std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '+') {
-            out += ' ';
-        } else if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
-                   hexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
+    appendDecoded(out, text);
     return out;
 }
 
@@ -178,7 +269,7 @@ ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::
         head.assign(extra);
         extra.clear();
     }
-    size_t end = head.find("\r\n\r\n");
+    size_t end = headerEnd(head, 0);
     Clock::time_point deadline = idleUntil;
     if (!head.empty()) {
         started();
@@ -190,6 +281,11 @@ ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::
     // received, so that the body that came with it is copied once only.
     char buffer[16384];
     std::string_view received;
+    // The ends of the lines of a header received whole at once, when there
+    // are no more than this (a request of the protocol has some twenty).
+    uint32_t lineEnds[64];
+    size_t lineCount = 0;
+    bool walked = false;
     while (end == std::string::npos) {
         if (head.size() > kMaxHeader) return ReadResult::TooLarge;
         // One receive that waits: the socket's own receive time-out (at
@@ -205,7 +301,9 @@ ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::
         if (got <= 0) return head.empty() ? ReadResult::Closed : ReadResult::Malformed;
         if (head.empty()) {
             const std::string_view piece(buffer, static_cast<size_t>(got));
-            end = piece.find("\r\n\r\n");
+            end = walkLines(piece, lineEnds, std::size(lineEnds), lineCount);
+            walked = end != std::string_view::npos && lineCount <= std::size(lineEnds);
+            if (end == std::string_view::npos) end = headerEnd(piece, 0);
             if (end != std::string_view::npos) {
                 // Whole at once: served now, with no time to be read in.
                 received = piece;
@@ -216,7 +314,7 @@ ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::
         }
         const size_t from = head.size() < 3 ? 0 : head.size() - 3;
         head.append(buffer, static_cast<size_t>(got));
-        end = head.find("\r\n\r\n", from);
+        end = headerEnd(head, from);
     }
     if (received.data() == nullptr) received = head;
     if (end + 4 > kMaxHeader) return ReadResult::TooLarge;
@@ -226,10 +324,10 @@ ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::
     // Lines end with CR LF; a line that holds another control byte (a lone
     // LF above all) is refused rather than guessed at. The header is read
     // where it lies, line by line.
-    size_t lineEnd = header.find("\r\n");
+    size_t lineEnd = walked ? lineEnds[0] : header.find("\r\n");
     if (lineEnd == std::string::npos) lineEnd = header.size();
     const std::string_view first(header.data(), lineEnd);
-    if (hasControlByte(first)) return ReadResult::Malformed;
+    if (!walked && hasControlByte(first)) return ReadResult::Malformed;
     const size_t a = first.find(' ');
     const size_t b = first.rfind(' ');
     if (a == std::string_view::npos || b == a) return ReadResult::Malformed;
@@ -241,16 +339,24 @@ ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::
     const size_t mark = request.target.find('?');
     request.path.assign(request.target, 0, mark);
     if (mark != std::string::npos) {
-        const std::string rest = request.target.substr(mark + 1);
+        // Read where the target holds it; the first of two parameters of
+        // one name is the one kept.
+        const std::string_view rest = std::string_view(request.target).substr(mark + 1);
+        std::string name;
         size_t from = 0;
         while (from <= rest.size()) {
             size_t stop = rest.find('&', from);
-            if (stop == std::string::npos) stop = rest.size();
-            const std::string pair = rest.substr(from, stop - from);
+            if (stop == std::string_view::npos) stop = rest.size();
+            const std::string_view pair = rest.substr(from, stop - from);
             const size_t eq = pair.find('=');
-            if (eq != std::string::npos) {
-                const std::string name = urlDecode(pair.substr(0, eq));
-                if (request.query.count(name) == 0) request.query[name] = urlDecode(pair.substr(eq + 1));
+            if (eq != std::string_view::npos) {
+                name.clear();
+                appendDecoded(name, pair.substr(0, eq));
+                if (request.query.find(name) == request.query.end()) {
+                    std::string value;
+                    appendDecoded(value, pair.substr(eq + 1));
+                    request.query.emplace(name, std::move(value));
+                }
             }
             from = stop + 1;
         }
@@ -264,10 +370,11 @@ ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::
     const std::string_view all(text);
     // Room for as many lines as a request of the protocol brings, at once.
     request.headers.reserve(32);
+    size_t walkedLine = 0;
     for (size_t at = 0, end = 0; !all.empty() && at <= all.size(); at = end + 2) {
         // The line ends at its CR LF, or with the header; any other control
         // byte before that refuses it.
-        end = nextControlByte(all, at);
+        end = walked ? lineEnds[++walkedLine] - (lineEnd + 2) : nextControlByte(all, at);
         if (end < all.size() && (all[end] != '\r' || end + 1 == all.size() || all[end + 1] != '\n'))
             return ReadResult::Malformed;
         const std::string_view line = all.substr(at, end - at);
@@ -277,7 +384,7 @@ ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::
         // write any run of blanks.
         size_t skip = colon + 1;
         while (skip < line.size() && (line[skip] == ' ' || line[skip] == '\t')) ++skip;
-        lowerInPlace(text.data() + at, colon);
+        lowerInPlace(text.data() + at, colon, text.size() - at);
         request.headers.emplace_back(line.substr(0, colon), line.substr(skip));
         if (end == all.size()) break;
     }

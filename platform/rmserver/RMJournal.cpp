@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace vlorm {
@@ -13,13 +15,14 @@ namespace vlorm {
 namespace {
 
 // Fields are written with every blank, control byte and '%' as "%XX", so
-// that a blank separates them and a line end ends the record; appended to
-// the record in place, an empty field as "-".
-void appendEscaped(std::string& out, const std::string& text) {
+// that a blank separates them and a line end ends the record; written in
+// place at `to` (room for three bytes a byte of the field, and for three
+// more), an empty field as "-". Where the writing ended.
+char* putEscaped(char* to, const std::string& text) {
     static const char kHex[] = "0123456789ABCDEF";
     if (text.empty()) {
-        out += '-';
-        return;
+        *to++ = '-';
+        return to;
     }
     // Which bytes are escaped, looked up: every byte of every record is.
     static constexpr auto kEscaped = [] {
@@ -29,20 +32,40 @@ void appendEscaped(std::string& out, const std::string& text) {
     }();
     // A lone "-" would read as an empty field.
     if (text.size() == 1 && text[0] == '-') {
-        out += "%2D";
-        return;
+        std::memcpy(to, "%2D", 3);
+        return to + 3;
     }
-    // The bytes between two escaped ones go in as one run.
-    size_t plain = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (kEscaped[c]) {
-            const char escaped[3] = {'%', kHex[c >> 4], kHex[c & 0x0f]};
-            out.append(text, plain, i - plain).append(escaped, 3);
-            plain = i + 1;
+    // Eight bytes are looked at at once, and only a word that may hold one
+    // to escape (a byte up to a blank, a '%' or a DEL) byte by byte.
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    auto mayEscape = [](uint64_t word) {
+        const uint64_t percent = word ^ (kOnes * '%'), del = word ^ (kOnes * 0x7f);
+        return (((word - kOnes * 0x21) & ~word) | ((percent - kOnes) & ~percent) | ((del - kOnes) & ~del)) & kHighs;
+    };
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text.size() - i >= 8) {
+            uint64_t word;
+            std::memcpy(&word, text.data() + i, 8);
+            if (mayEscape(word) == 0) {
+                std::memcpy(to, &word, 8);
+                to += 8;
+                i += 8;
+                continue;
+            }
+        }
+        for (const size_t stop = std::min(text.size(), i + 8); i < stop; ++i) {
+            const unsigned char c = static_cast<unsigned char>(text[i]);
+            if (kEscaped[c]) {
+                *to++ = '%';
+                *to++ = kHex[c >> 4];
+                *to++ = kHex[c & 0x0f];
+            } else {
+                *to++ = static_cast<char>(c);
+            }
         }
     }
-    out.append(text, plain, std::string::npos);
+    return to;
 }
 
 int hexValue(char c) {
@@ -68,17 +91,24 @@ bool unescaped(const std::string& field, std::string& out) {
     return true;
 }
 
-std::string line(const JournalRecord& r) {
-    // Written in place: every change of an object writes one.
-    std::string text(1, r.kind);
-    text.reserve(16 + r.tx.size() + r.collection.size() + r.name.size() + r.saved.size() + r.fromCollection.size() +
-                 r.fromName.size());
-    for (const std::string* field : {&r.tx, &r.collection, &r.name, &r.saved, &r.fromCollection, &r.fromName}) {
-        text += ' ';
-        appendEscaped(text, *field);
+// The record's line appended to `text`, in place: every change of an
+// object writes one.
+void appendLine(std::string& text, const JournalRecord& r) {
+    const std::string* fields[] = {&r.tx, &r.collection, &r.name, &r.saved, &r.fromCollection, &r.fromName};
+    // Room for the longest the line can be, made once, and then cut to
+    // what was written.
+    size_t room = 2;
+    for (const std::string* field : fields) room += 1 + 3 * std::max<size_t>(field->size(), 1);
+    const size_t at = text.size();
+    text.resize(at + room);
+    char* to = text.data() + at;
+    *to++ = r.kind;
+    for (const std::string* field : fields) {
+        *to++ = ' ';
+        to = putEscaped(to, *field);
     }
-    text += '\n';
-    return text;
+    *to++ = '\n';
+    text.resize(static_cast<size_t>(to - text.data()));
 }
 
 bool parse(const std::string& text, JournalRecord& r) {
@@ -161,7 +191,10 @@ bool RMJournal::read(std::vector<JournalRecord>& records, std::string& error) co
 }
 
 bool RMJournal::append(const JournalRecord& record) {
-    const std::string text = line(record);
+    // Written in the journal's own buffer, which keeps its room.
+    std::string& text = _line;
+    text.clear();
+    appendLine(text, record);
     // A creation's record waits for the next synced one (its transaction's
     // end at the latest), which takes it to disk with it: lost with the
     // machine before that, it can leave the new object behind, never lose
@@ -177,7 +210,7 @@ bool RMJournal::rewrite(const std::vector<JournalRecord>& records) {
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     std::string text;
-    for (const JournalRecord& record : records) text += line(record);
+    for (const JournalRecord& record : records) appendLine(text, record);
     if (!writeWhole(fd, text) || (_sync && fsync(fd) != 0)) {
         close(fd);
         unlink(temporary.c_str());

@@ -46,6 +46,8 @@ public:
 
 private:
     std::string _path;
+    // The line being appended (its writer holds the store's lock).
+    std::string _line;
     int _fd = -1;
     uint64_t _size = 0;
     bool _sync = true;

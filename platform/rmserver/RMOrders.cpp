@@ -193,6 +193,12 @@ bool RMServer::_relay(int socket, const Request& request, const std::string& rmN
 
 bool RMServer::_answerOutside(int socket, const Request& request, ObjectKey& key, const TxKey& tx) {
     const std::string_view order = request.fieldView("order");
+    // Every other order is the manager's own: its request is not asked
+    // for an outside protocol.
+    if (order != "play" && order != "catalog" && order != "store-from" && order != "store-from-async" &&
+        order != "replace-from" && order != "replace-from-async" && order != "retrieve-to" &&
+        order != "retrieve-to-async")
+        return false;
     const std::string protocol = lower(request.field("protocol"));
     if (order == "play") {
         _sendContent(socket, request, key);

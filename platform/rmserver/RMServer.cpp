@@ -111,13 +111,12 @@ bool decimal(std::string_view text, uint64_t& value) {
 
 // "bytes first-last/total" as the client writes it; false for anything
 // else (then the whole content goes).
-bool parseRange(const std::string& text, uint64_t& first, uint64_t& last) {
+bool parseRange(std::string_view text, uint64_t& first, uint64_t& last) {
     if (text.compare(0, 6, "bytes ") != 0) return false;
     const size_t dash = text.find('-', 6);
     const size_t slash = text.find('/', 6);
-    if (dash == std::string::npos || slash == std::string::npos || slash < dash) return false;
-    const std::string_view all(text);
-    return decimal(all.substr(6, dash - 6), first) && decimal(all.substr(dash + 1, slash - dash - 1), last);
+    if (dash == std::string_view::npos || slash == std::string_view::npos || slash < dash) return false;
+    return decimal(text.substr(6, dash - 6), first) && decimal(text.substr(dash + 1, slash - dash - 1), last);
 }
 
 // The object a request means: its "objname: ", or, when that is empty,
@@ -430,11 +429,13 @@ void RMServer::_log(const std::string& line) const {
 
 void RMServer::_reply(int socket, std::string_view status, Variables variables) {
     // Head and document written into one string, with room made once:
-    // every order answers with one.
+    // every order answers with one. The string is the worker's own and
+    // keeps its room from reply to reply.
     const size_t size = documentSize(variables);
     const HeaderLine headers[] = {{"Content-Type", "text/xml; charset=UTF-8"},
                                   {"WWW-Authenticate", "Basic realm=\"vlorm\""}};
-    std::string reply;
+    thread_local std::string reply;
+    reply.clear();
     reply.reserve(256 + size);
     appendReplyHead(reply, status, headers, status == kUnauthorized ? 2 : 1, size, keepConnection);
     appendDocument(reply, variables, size);
@@ -499,7 +500,7 @@ RMServer::OpenObject::~OpenObject() {
 
 bool RMServer::_tokenAllows(const Request& request, const ObjectKey& key, const TxKey& tx, char access,
                             OpenObject& opened) {
-    const std::string token = request.field("token");
+    const std::string_view token = request.fieldView("token");
     if (token.empty()) return false;
     OpenObject object;
     if (_store.openContent(key, object.fd, object.size, object.meta) != RMStore::Result::Done) {
@@ -582,7 +583,7 @@ void RMServer::_stored(int socket, const ObjectKey& key, uint64_t size, const Ob
             {853, size < 0x7fffffffu ? std::to_string(size) : "0"},
             {1452, meta.created},
             {1467, meta.updated},
-            {1767, timestamp(1)}});
+            {1767, timestampText(1)}});
 }
 
 void RMServer::_sendContent(int socket, const Request& request, const ObjectKey& key, OpenObject* opened) {
@@ -600,7 +601,7 @@ void RMServer::_sendContent(int socket, const Request& request, const ObjectKey&
     const uint64_t size = object.size;
     const ObjectMeta& meta = object.meta;
     uint64_t offset = 0, count = size, first = 0, last = 0;
-    if (size > 0 && parseRange(request.field("content-range"), first, last) && first <= last && first < size) {
+    if (size > 0 && parseRange(request.fieldView("content-range"), first, last) && first <= last && first < size) {
         offset = first;
         count = std::min(last, size - 1) - first + 1;
     }
@@ -615,7 +616,9 @@ void RMServer::_sendContent(int socket, const Request& request, const ObjectKey&
                                                                                  : "application/octet-stream"},
         {"filename", meta.fileName}};
     const bool named = !meta.fileName.empty() && harmless(meta.fileName) && meta.fileName.size() + 12 <= 511;
-    std::string head;
+    // The worker's own, as a reply document's.
+    thread_local std::string head;
+    head.clear();
     head.reserve(512);
     appendReplyHead(head, kOk, headers, named ? 2 : 1, count, keepConnection);
     // The head goes out with the first piece of the content, in one send: a

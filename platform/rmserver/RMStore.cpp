@@ -7,6 +7,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -49,7 +50,9 @@ void clearFolder(const std::string& path, const std::set<std::string>& keep = {}
 
 bool TxKey::active() const { return !txId.empty() && txId != kNoTx; }
 
-std::string timestamp(int digits) {
+std::string timestamp(int digits) { return std::string(timestampText(digits)); }
+
+std::string_view timestampText(int digits) {
     timeval now{};
     gettimeofday(&now, nullptr);
     // Spelt digit by digit: every store stamps its object, and a formatted
@@ -75,7 +78,7 @@ std::string timestamp(int digits) {
         spelt = now.tv_sec;
     }
     spell(20, 6, static_cast<long>(now.tv_usec));
-    return std::string(text, 20 + static_cast<size_t>(digits < 1 ? 1 : digits > 6 ? 6 : digits));
+    return std::string_view(text, 20 + static_cast<size_t>(digits < 1 ? 1 : digits > 6 ? 6 : digits));
 }
 
 namespace {
@@ -87,10 +90,12 @@ std::string withoutTrailingSlash(std::string path) {
 
 }  // namespace
 
-RMStore::RMStore(std::string root) : _root(withoutTrailingSlash(std::move(root))), _log(_root + "/.journal") {}
+RMStore::RMStore(std::string root)
+    : _root(withoutTrailingSlash(std::move(root))), _incoming(_root + "/.incoming"), _log(_root + "/.journal") {}
 
 RMStore::~RMStore() {
     for (int fd : _spareBodies) close(fd);
+    for (const auto& [collection, fd] : _folderFds) close(fd);
 }
 
 namespace {
@@ -109,7 +114,7 @@ bool linkDescriptor(int fd, const std::string& path) {
 }  // namespace
 
 int RMStore::_makeNameless() {
-    return ::open((_root + "/.incoming").c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600);
+    return ::open(_incoming.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600);
 }
 
 bool RMStore::_namelessWorks() {
@@ -256,10 +261,17 @@ bool appendFileName(std::string& out, const std::string& name) {
         out += '%';
         return true;
     }
+    // Which bytes stay as they are, looked up: every byte of every name is.
+    static constexpr auto kPlain = [] {
+        std::array<bool, 256> plain{};
+        for (int c = 0; c < 256; ++c)
+            plain[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                       c == '_' || c == '.';
+        return plain;
+    }();
     auto plain = [&name](size_t i) {
         const unsigned char c = static_cast<unsigned char>(name[i]);
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-               (c == '.' && i > 0);
+        return kPlain[c] && (c != '.' || i > 0);
     };
     // Names are nearly always plain throughout: the run up to the first
     // byte that is not goes over in one piece.
@@ -376,28 +388,29 @@ void expandMeta(ObjectMeta& meta, const std::string& name) {
     if (meta.itemId == kSame) meta.itemId = name;
 }
 
-void parseMeta(const std::string& text, ObjectMeta& meta) {
+void parseMeta(std::string_view text, ObjectMeta& meta) {
     std::string* fields[] = {&meta.fileName, &meta.contentType, &meta.created, &meta.updated, &meta.itemId};
     size_t from = 0;
     for (std::string* field : fields) {
         if (from >= text.size()) break;
         size_t end = text.find('\n', from);
-        if (end == std::string::npos) end = text.size();
-        *field = text.substr(from, end - from);
+        if (end == std::string_view::npos) end = text.size();
+        field->assign(text.substr(from, end - from));
         from = end + 1;
     }
 }
 
 // The metadata attribute of an open file (fd >= 0) or of the file at
 // `path`: false when it has none.
-bool readAttribute(int fd, const std::string& path, std::string& text) {
+// `buffer` (4096 bytes) holds it when it fits, `text` when it is larger;
+// `read` is where it was read.
+bool readAttribute(int fd, const std::string& path, char* buffer, std::string& text, std::string_view& read) {
     auto get = [&](char* into, size_t size) {
         return fd >= 0 ? fgetxattr(fd, kMetaAttribute, into, size) : lgetxattr(path.c_str(), kMetaAttribute, into, size);
     };
-    char buffer[4096];
-    ssize_t n = get(buffer, sizeof buffer);
+    ssize_t n = get(buffer, 4096);
     if (n >= 0) {
-        text.assign(buffer, static_cast<size_t>(n));
+        read = std::string_view(buffer, static_cast<size_t>(n));
         return true;
     }
     // Larger than the buffer: asked for its size, then read whole.
@@ -408,6 +421,7 @@ bool readAttribute(int fd, const std::string& path, std::string& text) {
         n = get(text.data(), text.size());
         if (n >= 0) {
             text.resize(static_cast<size_t>(n));
+            read = text;
             return true;
         }
     }
@@ -450,9 +464,12 @@ bool RMStore::_writeMeta(const std::string& path, const ObjectMeta& meta, const 
 
 bool RMStore::_readMeta(int fd, const std::string& content, const std::string& path, const std::string& name,
                         ObjectMeta& meta) {
+    // Read where the attribute lands, with no string made for it.
+    char buffer[4096];
     std::string text;
-    if (readAttribute(fd, content, text)) {
-        parseMeta(text, meta);
+    std::string_view read;
+    if (readAttribute(fd, content, buffer, text, read)) {
+        parseMeta(read, meta);
         expandMeta(meta, name);
         return true;
     }
@@ -476,7 +493,13 @@ bool RMStore::_saveCopy(const std::string& content, const std::string& meta, con
     return true;
 }
 
-std::string RMStore::_txName(const TxKey& tx) { return tx.libName + '\n' + tx.txId; }
+std::string RMStore::_txName(const TxKey& tx) {
+    // Put together in place: every change and every end asks for it.
+    std::string name;
+    name.reserve(tx.libName.size() + 1 + tx.txId.size());
+    name.append(tx.libName).append(1, '\n').append(tx.txId);
+    return name;
+}
 
 bool RMStore::_heldByOther(const std::string& content, const TxKey& tx) const {
     auto found = _holders.find(content);
@@ -497,9 +520,29 @@ bool RMStore::_note(const TxKey& tx, JournalRecord record, const std::string& co
 // The folders that name an object, synced after a rename into them (the
 // older layout's metadata folder only where there is one).
 void RMStore::_synced(const ObjectKey& key) {
+    if (!_sync) return;
+    // A collection's folder stays open once synced, so that every store
+    // into it syncs it with no open and close of its own (the folders of
+    // the first kFolderFds collections; the manager never removes one).
+    constexpr size_t kFolderFds = 64;
+    const auto open = _folderFds.find(key.collection);
+    if (open != _folderFds.end() && !_hasMetaFolder(key.collection)) {
+        fsync(open->second);
+        return;
+    }
     std::string folder;
-    if (!_sync || !fileName(key.collection, folder)) return;
-    syncFolder(_root + "/" + folder);
+    if (!fileName(key.collection, folder)) return;
+    if (open != _folderFds.end()) {
+        fsync(open->second);
+    } else if (_folderFds.size() < kFolderFds) {
+        const int fd = ::open((_root + "/" + folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            fsync(fd);
+            _folderFds.emplace(key.collection, fd);
+        }
+    } else {
+        syncFolder(_root + "/" + folder);
+    }
     if (_hasMetaFolder(key.collection)) syncFolder(_root + "/.meta/" + folder);
 }
 

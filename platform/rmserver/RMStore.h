@@ -5,6 +5,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "RMJournal.h"
@@ -187,11 +188,15 @@ private:
     static std::string _txName(const TxKey& tx);
 
     std::string _root;
+    // <root>/.incoming, where every nameless body is made.
+    std::string _incoming;
     bool _sync = true;
     // The folders known to be there, so that a store makes none again.
     std::set<std::string> _folders;
     // The collections whose folders are there, by their names.
     std::set<std::string, std::less<>> _collections;
+    // The folders of collections kept open to be synced, by their names.
+    std::map<std::string, int, std::less<>> _folderFds;
     // Whether each collection has a folder of the older layout's metadata
     // files, looked at once: a collection without one has no stale file
     // for a store to remove or a sync to reach.
@@ -215,5 +220,8 @@ private:
 // The current local time in the manager's date form
 // "YYYY-MM-DD HH:MM:SS.ffffff"; `digits` fraction digits (1 to 6).
 std::string timestamp(int digits);
+// The same, in the calling thread's own text, good until its next stamp:
+// what a reply sends at once needs no string of its own.
+std::string_view timestampText(int digits);
 
 }  // namespace vlorm

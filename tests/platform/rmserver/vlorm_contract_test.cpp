@@ -333,6 +333,9 @@ TEST_F(VlormTest, RefusesRequestsWithoutTheManagersCredentials) {
                       "&objname=KEPT&collection=C"
                       "&content-length=6&content-range=bytes+7-12%2F12&update-date=x&log-id=%3F HTTP/1.1\r\n\r\n";
     EXPECT_EQ(roundTrip(rm.port, url).body, "bytes");
+    std::string twice = url;
+    twice.replace(twice.find(" HTTP/1.1"), 0, "&objname=NONE&collection=D");
+    EXPECT_EQ(roundTrip(rm.port, twice).body, "bytes") << "of a name given twice, the first holds";
     std::string byCredentials = url;
     byCredentials.replace(byCredentials.find(token), token.size(), forged);
     EXPECT_EQ(roundTrip(rm.port, byCredentials).code(), 401);
@@ -614,9 +617,10 @@ TEST_F(VlormTest, ACrashedManagerRecoversFromItsJournal) {
     const std::string open = "2026-12-18-08.00.00.000001", committed = "2026-12-18-08.00.00.000002",
                       doubt = "2026-12-18-08.00.00.000003";
     ASSERT_EQ(store("C", "NEW-OPEN", "stored, never committed", open).rc(), "0");
-    // Names that the journal writes escaped (a blank, a '%', a lone "-")
-    // read back as they were: their rollback finds them.
-    const std::pair<std::string, std::string> escaped[] = {{"-", "a b"}, {"C", "50%"}, {"C", "-"}};
+    // Names that the journal writes escaped (a blank, a '%', a lone "-"),
+    // short or long, read back as they were: their rollback finds them.
+    const std::pair<std::string, std::string> escaped[] = {
+        {"-", "a b"}, {"C", "50%"}, {"C", "-"}, {"C", "a name past a word: 100%, a tab\tkept"}};
     for (const auto& [collection, name] : escaped)
         ASSERT_EQ(store(collection, name, "odd, never committed", open).rc(), "0") << name;
     ASSERT_EQ(store("C", "OLD-R", "replaced, never committed", open, "replace").rc(), "0");
@@ -1052,6 +1056,33 @@ TEST_F(VlormTest, ARequestTakesNothingFromTheOneReadBeforeIt) {
         EXPECT_EQ(roundTrip(rm.port, named).body, bytes);
         EXPECT_EQ(roundTrip(rm.port, unnamed).status, alone);
     }
+}
+
+// A header is whole only at its empty line, wherever the pieces it came in
+// were cut (a cut inside the line ends above all), and its names are taken
+// in any case, short ones and long ones alike; a header of many more lines
+// than a request of the protocol has is read, and judged, the same.
+TEST_F(VlormTest, AHeaderIsReadWhereverItsPiecesAreCut) {
+    const std::string bytes = "read in pieces";
+    ASSERT_EQ(store("C", "P1", bytes).code(), 200);
+    const std::string text = "GET /vlorm/store HTTP/1.1\r\nAuthorization: " + kGood +
+                             "\r\nORDER: retrieve\r\nCollection: C\r\nObjName: P1\r\nCONTENT-RANGE: bytes 5-7/14\r\n\r\n";
+    const size_t end = text.size();
+    for (size_t cut : {size_t{1}, size_t{30}, end - 24, end - 5, end - 4, end - 3, end - 2, end - 1}) {
+        const int s = openConnection(rm.port);
+        ASSERT_GE(s, 0);
+        sendText(s, text.substr(0, cut));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        sendText(s, text.substr(cut));
+        EXPECT_EQ(readOne(s).body, "in ") << "cut at " << cut << " of " << end;
+        close(s);
+    }
+    std::string many = text.substr(0, text.size() - 2);
+    for (int n = 0; n < 100; ++n) many += "x-line-" + std::to_string(n) + ": " + std::to_string(n) + "\r\n";
+    EXPECT_EQ(roundTrip(rm.port, many + "\r\n").body, "in ");
+    std::string lone = many;
+    lone.replace(lone.find("x-line-80") - 1, 1, " ");
+    EXPECT_EQ(roundTrip(rm.port, lone + "\r\n").code(), 400) << "a carriage return alone far down";
 }
 
 // A kept connection pays no wait of its own: a hundred retrieves one after
