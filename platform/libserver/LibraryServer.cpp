@@ -46,6 +46,11 @@ void answerBlock(Call& call, int clobParam, const Parts& parts) {
     call.param(clobParam + 1).setBytes(parts.blob);
 }
 
+void answerBlock(Call& call, int clobParam, BlockWriter& reply) {
+    call.param(clobParam).setBytes(reply.clobPart());
+    call.param(clobParam + 1).setBytes(reply.blobPart());
+}
+
 std::vector<Element> requestElements(Call& call, int clobParam) {
     // Read where the caller's buffers hold the two parts: a request is read
     // once, and copying its parts first cost as much as a tenth of reading.
