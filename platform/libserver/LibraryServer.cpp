@@ -79,9 +79,27 @@ std::string encodeBase64(const std::string& bytes) { return tabracli::crypto::en
 
 std::string decodeBase64(const std::string& text) { return tabracli::crypto::decodeBase64(text); }
 
-Value num(long long n) { return Value::ofInteger(n); }
-Value txt(const std::string& s) { return Value::ofText(s); }
-Value txt(std::string&& s) { return Value::ofText(std::move(s)); }
+// Made where they are returned, as the client's own makers make them: a
+// call's score of values each passed through a maker in the client's
+// library and a string moved twice.
+Value num(long long n) {
+    Value v;
+    v.kind = Value::integer;
+    v.i = n;
+    return v;
+}
+Value txt(const std::string& s) {
+    Value v;
+    v.kind = Value::text;
+    v.s = s;
+    return v;
+}
+Value txt(std::string&& s) {
+    Value v;
+    v.kind = Value::text;
+    v.s = std::move(s);
+    return v;
+}
 Value nul() { return Value{}; }
 
 void wipe(std::string& s) {
