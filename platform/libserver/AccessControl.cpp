@@ -170,17 +170,17 @@ namespace {
 // every read of an item would otherwise pay for.
 bool holdsOn(Call& call, const std::string& user, long aclCode, long privilege) {
     if (aclCode == -1) return privilegesOn(call, user, aclCode).count(privilege) != 0;
-    return !catalogueQuery(call,
-                  "SELECT 1 FROM LS_USER u JOIN LS_PRIVSETMEMBER own ON own.SETCODE = u.PRIVSETCODE AND own.PRIVCODE = ?3"
-                  " WHERE u.USERID = ?1 AND EXISTS (SELECT 1 FROM LS_ACLRULE r JOIN LS_PRIVSETMEMBER m"
-                  "  ON m.SETCODE = r.SETCODE AND m.PRIVCODE = ?3 WHERE r.ACLCODE = ?2 AND"
-                  "  CASE WHEN EXISTS (SELECT 1 FROM LS_ACLRULE y WHERE y.ACLCODE = ?2 AND y.PATRONTYPE = 0"
-                  "   AND y.PATRON = ?1) THEN r.PATRONTYPE = 0 AND r.PATRON = ?1"
-                  "  ELSE (r.PATRONTYPE = 1 AND EXISTS (SELECT 1 FROM LS_GROUPMEMBER g WHERE g.USERID = ?1"
-                  "   AND g.GROUPNAME = r.PATRON)) OR r.PATRONTYPE = 2 END)"
-                  " LIMIT 1",
-                  {txt(user), num(aclCode), num(privilege)})
-                .empty();
+    // Made once: every item read asks it.
+    static const std::string kHoldsOn =
+        "SELECT 1 FROM LS_USER u JOIN LS_PRIVSETMEMBER own ON own.SETCODE = u.PRIVSETCODE AND own.PRIVCODE = ?3"
+        " WHERE u.USERID = ?1 AND EXISTS (SELECT 1 FROM LS_ACLRULE r JOIN LS_PRIVSETMEMBER m"
+        "  ON m.SETCODE = r.SETCODE AND m.PRIVCODE = ?3 WHERE r.ACLCODE = ?2 AND"
+        "  CASE WHEN EXISTS (SELECT 1 FROM LS_ACLRULE y WHERE y.ACLCODE = ?2 AND y.PATRONTYPE = 0"
+        "   AND y.PATRON = ?1) THEN r.PATRONTYPE = 0 AND r.PATRON = ?1"
+        "  ELSE (r.PATRONTYPE = 1 AND EXISTS (SELECT 1 FROM LS_GROUPMEMBER g WHERE g.USERID = ?1"
+        "   AND g.GROUPNAME = r.PATRON)) OR r.PATRONTYPE = 2 END)"
+        " LIMIT 1";
+    return !catalogueQuery(call, kHoldsOn, {txt(user), num(aclCode), num(privilege)}).empty();
 }
 
 }  // namespace

@@ -38,18 +38,33 @@ public:
     }
     int columnCount() const override { return sqlite3_column_count(_st); }
     Value column(int c) const override {
+        // Each value made in the one it returns: a row's values were each
+        // made through the client's maker and their texts moved twice.
+        Value v;
         switch (sqlite3_column_type(_st, c)) {
-            case SQLITE_INTEGER: return Value::ofInteger(sqlite3_column_int64(_st, c));
-            case SQLITE_FLOAT: return Value::ofReal(sqlite3_column_double(_st, c));
-            case SQLITE_TEXT:
-                return Value::ofText(std::string(reinterpret_cast<const char*>(sqlite3_column_text(_st, c)),
-                                                 static_cast<size_t>(sqlite3_column_bytes(_st, c))));
+            case SQLITE_INTEGER:
+                v.kind = Value::integer;
+                v.i = sqlite3_column_int64(_st, c);
+                break;
+            case SQLITE_FLOAT:
+                v.kind = Value::real;
+                v.d = sqlite3_column_double(_st, c);
+                break;
+            case SQLITE_TEXT: {
+                const char* text = reinterpret_cast<const char*>(sqlite3_column_text(_st, c));
+                v.kind = Value::text;
+                v.s.assign(text, static_cast<size_t>(sqlite3_column_bytes(_st, c)));
+                break;
+            }
             case SQLITE_BLOB: {
                 const char* p = static_cast<const char*>(sqlite3_column_blob(_st, c));
-                return Value::ofBytes(std::string(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(_st, c))));
+                v.kind = Value::bytes;
+                v.s.assign(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(_st, c)));
+                break;
             }
-            default: return Value{};
+            default: break;
         }
+        return v;
     }
     std::string columnName(int c) const override {
         const char* name = sqlite3_column_name(_st, c);

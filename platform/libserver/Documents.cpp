@@ -217,7 +217,7 @@ void writeDoc(Call& call, int operation) {
             answerTokenGroup(call, reply, part.item, partId, part.action == 1);
         }
     }
-    answerBlock(call, 12, reply.parts());
+    answerBlock(call, 12, reply);
     if (final) recordManagerTransactions(call);
     if (prepare) {
         const std::string txId = newTransaction(call);
@@ -281,7 +281,7 @@ void docToc(Call& call) {
             reply.longValue(element::kPartNumber, static_cast<int32_t>(p[6].i));
         }
     }
-    answerBlock(call, 11, reply.parts());
+    answerBlock(call, 11, reply);
     answerCodes(call, kOk);
 }
 

@@ -576,7 +576,7 @@ void writeItems(Call& call, int operation) {
         else reply.shortValue(element::kNumChildTypes, 0);
         reply.shortValue(element::kRetObjToken, 0);
     }
-    answerBlock(call, 12, reply.parts());
+    answerBlock(call, 12, reply);
     if (operation == kOpCreateItems || operation == kOpUpdateItems) recordManagerTransactions(call);
     if (isPrepare(operation)) {
         const std::string txId = newTransaction(call);
@@ -927,7 +927,7 @@ void getItem(Call& call) {
         const std::vector<int16_t> versions = versionsOf(v);
         for (long id : ids) sets.push_back(rowsOfItems(call, id, v.itemIds, versions, viewOf(id)));
     }
-    answerBlock(call, 14, reply.parts());
+    answerBlock(call, 14, reply);
     answerCodes(call, kOk);
     for (auto& s : sets) call.addResultSet(std::move(s));
 }
@@ -1027,7 +1027,7 @@ void checkOut(Call& call) {
     reply.text(element::kUserId, held.empty() ? "" : held[0][0].s);
     reply.text(element::kCheckOutStamp, held.empty() ? "" : held[0][1].s);
     reply.shortValue(element::kCheckedOut, held.empty() ? 0 : 1);
-    answerBlock(call, 13, reply.parts());
+    answerBlock(call, 13, reply);
     answerCodes(call, rc);
 }
 

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
+
 #include "Dialect.h"
 
 namespace libserver {
@@ -14,8 +16,14 @@ Kept::Sealing::~Sealing() {
 }
 
 Statement* Kept::statement(const std::string& sql) {
+    const uintptr_t place = reinterpret_cast<uintptr_t>(&sql);
+    Recent& here = placed[((place >> 5) ^ (place >> 11)) % std::size(placed)];
+    if (here.text != nullptr && *here.text == sql) return here.statement;
     Recent& last = recent[sql.size() % std::size(recent)];
-    if (last.text != nullptr && *last.text == sql) return last.statement;
+    if (last.text != nullptr && *last.text == sql) {
+        here = last;
+        return last.statement;
+    }
     auto found = statements.find(sql);
     if (found == statements.end()) {
         std::unique_ptr<Statement> st = db->prepare(sql);
@@ -26,13 +34,15 @@ Statement* Kept::statement(const std::string& sql) {
         if (statements.size() >= kStatementsKept) forgetStatements();
         found = statements.emplace(sql, std::move(st)).first;
     }
-    last = Recent{&found->first, found->second.get()};
+    last = here = Recent{&found->first, found->second.get()};
     return last.statement;
 }
 
 void Kept::forgetStatements() {
     for (Recent& r : recent) r = Recent{};
+    for (Recent& r : placed) r = Recent{};
     statements.clear();
+    ++statementsForgotten;
 }
 
 void Kept::forgetSchema() {
@@ -117,20 +127,25 @@ const char kKeptKey = 0;
 
 }  // namespace
 
-Kept* kept(Call& call) {
+Kept* keptOf(Call& call) {
+    call.found = {};
     if (call.states == nullptr) return nullptr;
     auto& slot = (*call.states)[&kKeptKey];
     // A connection a backend gave (no SQLite handle in the call) stays;
     // one over another SQLite handle than the call's is made anew.
-    if (call.db == nullptr) return static_cast<Kept*>(slot.get());
-    if (slot == nullptr || static_cast<Kept*>(slot.get())->db->sqliteHandle() != call.db)
+    if (call.db != nullptr &&
+        (slot == nullptr || static_cast<Kept*>(slot.get())->db->sqliteHandle() != call.db))
         slot = std::make_unique<Kept>(std::make_shared<SqliteConnection>(call.db));
+    // Found again through the call while it runs: the slot changes only
+    // here and in keepConnection, which finds it anew.
+    call.found = {call.states, call.db, slot.get()};
     return static_cast<Kept*>(slot.get());
 }
 
 void keepConnection(Call& call, std::shared_ptr<Connection> connection) {
     if (call.states == nullptr)
         throw tabracli::ProcedureError{-902, "58004", call.name + ": the call keeps nothing for its connection"};
+    call.found = {};
     (*call.states)[&kKeptKey] = std::make_unique<Kept>(std::move(connection));
 }
 

@@ -11,8 +11,11 @@
 // and when a procedure of this connection makes, alters or drops a table.
 // The statements stay: SQLite prepares a kept statement again by itself
 // when the schema has moved under it.
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -58,6 +61,13 @@ struct Kept : tabracli::ConnectionState {
         Statement* statement = nullptr;
     };
     Recent recent[64];
+    // The same by where the text asked for lies: a text kept for the life
+    // of the process (most are) is found at its place, whichever texts of
+    // its length were asked for since; whatever lies there is compared.
+    Recent placed[64];
+    // Moves whenever the statements are forgotten: a statement made later
+    // may sit where a forgotten one was.
+    unsigned long long statementsForgotten = 0;
 
     bool stale = false;
     long long schemaVersion = -1;
@@ -104,7 +114,24 @@ struct Kept : tabracli::ConnectionState {
     long long readsChanges = -1;     // the connection's changes when it ended
     // On PostgreSQL, the data version as the running procedure began.
     long long procedureDataVersion = -1;
-    std::unordered_map<std::string, std::vector<std::vector<Value>>> reads;
+    // Keyed by the kept statement (and the count of its forgettings), then
+    // the values bound; found by a hash of the statement, the key's length
+    // and its last eight bytes however few there are: a table of a score
+    // would otherwise compare the keys one by one, those of one length byte
+    // by byte, and hashing every byte cost as much.
+    struct ReadKeyHash {
+        size_t operator()(const std::string& key) const noexcept {
+            if (key.size() < 16) return std::hash<std::string_view>{}(key);
+            uint64_t statement, forgotten, last;
+            std::memcpy(&statement, key.data(), 8);
+            std::memcpy(&forgotten, key.data() + 8, 8);
+            std::memcpy(&last, key.data() + key.size() - 8, 8);
+            uint64_t h = (statement ^ (forgotten << 32) ^ key.size()) * 0x9E3779B97F4A7C15ull;
+            h = (h ^ (h >> 29) ^ last) * 0xBF58476D1CE4E5B9ull;
+            return static_cast<size_t>(h ^ (h >> 32));
+        }
+    };
+    std::unordered_map<std::string, std::vector<std::vector<Value>>, ReadKeyHash> reads;
     std::string readKey;   // the key of the read being answered
 
     // The items the last access check of this connection found that
@@ -172,7 +199,15 @@ private:
 
 // The connection's kept state, made on first use; nullptr where the caller
 // of the procedure keeps none.
-Kept* kept(Call& call);
+Kept* keptOf(Call& call);
+// The same, as the call found it last while its connection is the one it
+// was found for.
+inline Kept* kept(Call& call) {
+    const tabracli::ProcedureCall::FoundState& found = call.found;
+    if (found.state != nullptr && found.states == call.states && found.db == call.db)
+        return static_cast<Kept*>(found.state);
+    return keptOf(call);
+}
 // Makes the kept state of the call's connection anew, over `connection`.
 void keepConnection(Call& call, std::shared_ptr<Connection> connection);
 // At the start of every procedure: forgets what no longer holds.

@@ -13,6 +13,9 @@ namespace libserver {
 
 namespace {
 
+// The binary part's header: its marker and the two parts' lengths.
+constexpr size_t kHeader = 10;
+
 template <class T>
 T load(std::string_view from, size_t at, bool swap) {
     unsigned char b[sizeof(T)];
@@ -41,6 +44,9 @@ BlockWriter::BlockWriter(bool bigEndian) : _bigEndian(bigEndian) {
     // doubling.
     _elements.reserve(512);
     _clob.reserve(256);
+    // Written once the parts are finished: the binary part is then one run
+    // of bytes.
+    _elements.assign(kHeader, '\0');
 }
 
 template <class T>
@@ -121,13 +127,27 @@ BlockWriter& BlockWriter::null(int16_t id, uint16_t type) {
 
 Parts BlockWriter::parts() const {
     Parts p;
-    p.clob = _clob.empty() ? std::string(1, '\0') : _clob;
-    p.blob.reserve(10 + _elements.size());
+    p.clob = clobPart();
+    p.blob.reserve(_elements.size());
     _number(p.blob, static_cast<int16_t>(-2));
     _number(p.blob, static_cast<int32_t>(p.clob.size()));
-    _number(p.blob, static_cast<int32_t>(10 + _elements.size()));
-    p.blob += _elements;
+    _number(p.blob, static_cast<int32_t>(_elements.size()));
+    p.blob.append(_elements, kHeader, std::string::npos);
     return p;
+}
+
+std::string_view BlockWriter::clobPart() const {
+    return _clob.empty() ? std::string_view("\0", 1) : std::string_view(_clob);
+}
+
+std::string_view BlockWriter::blobPart() {
+    std::string header;
+    header.reserve(kHeader);
+    _number(header, static_cast<int16_t>(-2));
+    _number(header, static_cast<int32_t>(clobPart().size()));
+    _number(header, static_cast<int32_t>(_elements.size()));
+    _elements.replace(0, kHeader, header);
+    return _elements;
 }
 
 bool readBlock(std::string_view clob, std::string_view blob, std::vector<Element>& elements,

@@ -63,6 +63,10 @@ public:
 
     // The finished parts; an empty character part is sent as one zero byte.
     Parts parts() const;
+    // The same parts where the writer holds them, for a caller that copies
+    // them out at once: valid until the writer writes again or goes.
+    std::string_view clobPart() const;
+    std::string_view blobPart();
 
 private:
     void _header(int16_t id, uint16_t type, int32_t length);
@@ -71,7 +75,7 @@ private:
 
     bool _bigEndian;
     std::string _clob;
-    std::string _elements;
+    std::string _elements;   // after room for the binary part's header
 };
 
 // The element ids that requests and replies carry, by the names the

@@ -13,6 +13,7 @@
 #include <string.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +46,11 @@ void answerBlock(Call& call, int clobParam, const Parts& parts) {
     call.param(clobParam + 1).setBytes(parts.blob);
 }
 
+void answerBlock(Call& call, int clobParam, BlockWriter& reply) {
+    call.param(clobParam).setBytes(reply.clobPart());
+    call.param(clobParam + 1).setBytes(reply.blobPart());
+}
+
 std::vector<Element> requestElements(Call& call, int clobParam) {
     // Read where the caller's buffers hold the two parts: a request is read
     // once, and copying its parts first cost as much as a tenth of reading.
@@ -61,18 +67,39 @@ std::vector<Element> requestElements(Call& call, int clobParam) {
 std::string untilZero(const std::string& bytes) { return bytes.substr(0, bytes.find('\0')); }
 
 std::string textParam(Call& call, int number) {
-    std::string t = untilZero(call.param(number).bytes());
-    while (!t.empty() && t.back() == ' ') t.pop_back();
-    return t;
+    // Cut where the caller's buffer holds it: only the answer is copied.
+    std::string scratch;
+    std::string_view t = call.param(number).bytesIn(scratch);
+    t = t.substr(0, t.find('\0'));
+    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    return std::string(t);
 }
 
 std::string encodeBase64(const std::string& bytes) { return tabracli::crypto::encodeBase64(bytes); }
 
 std::string decodeBase64(const std::string& text) { return tabracli::crypto::decodeBase64(text); }
 
-Value num(long long n) { return Value::ofInteger(n); }
-Value txt(const std::string& s) { return Value::ofText(s); }
-Value txt(std::string&& s) { return Value::ofText(std::move(s)); }
+// Made where they are returned, as the client's own makers make them: a
+// call's score of values each passed through a maker in the client's
+// library and a string moved twice.
+Value num(long long n) {
+    Value v;
+    v.kind = Value::integer;
+    v.i = n;
+    return v;
+}
+Value txt(const std::string& s) {
+    Value v;
+    v.kind = Value::text;
+    v.s = s;
+    return v;
+}
+Value txt(std::string&& s) {
+    Value v;
+    v.kind = Value::text;
+    v.s = std::move(s);
+    return v;
+}
 Value nul() { return Value{}; }
 
 void wipe(std::string& s) {
@@ -170,18 +197,25 @@ const std::vector<std::vector<Value>>& catalogueQuery(Call& call, const std::str
         last = query(call, sql, args);
         return last;
     }
-    // The text, then each value's kind and its bytes (an integer's eight,
-    // a text's length in eight and its characters), written in place: a
-    // procedure asks the same reads a score of times.
+    // The statement of the text, kept for as long as its key stands, then
+    // each value's kind and its bytes (an integer's eight, a text's length
+    // in eight and its characters), written in place: a procedure asks the
+    // same reads a score of times, and the text, a few hundred characters,
+    // was most of what building and hashing the key cost.
     // The connection's own buffer: asked a score of times a procedure, a
     // key of its own each time was most of what a read answered again cost.
+    Statement* st = k->statement(sql);
+    if (st == nullptr) fail(*k->db, sql);
     std::string& key = k->readKey;
-    key.assign(sql);
+    key.clear();
     auto raw = [&key](long long n) {
         char bytes[sizeof n];
         std::memcpy(bytes, &n, sizeof n);
         key.append(bytes, sizeof bytes);
     };
+    const uintptr_t statement = reinterpret_cast<uintptr_t>(st);
+    raw(static_cast<long long>(statement));
+    raw(static_cast<long long>(k->statementsForgotten));
     for (const Value& v : args) {
         key += '\0';
         key += static_cast<char>('0' + v.kind);
@@ -199,7 +233,7 @@ const std::vector<std::vector<Value>>& catalogueQuery(Call& call, const std::str
     auto found = k->reads.find(key);
     if (found != k->reads.end()) return found->second;
     std::string owned = key;   // the buffer is the next read's once this one runs
-    auto rows = query(call, sql, args);
+    auto rows = rowsOf(*k->db, *st, sql, args);
     return k->reads.insert_or_assign(std::move(owned), std::move(rows)).first->second;
 }
 
@@ -400,11 +434,10 @@ std::string sessionUser(Call& call) {
 }
 
 bool holds(Call& call, long privilege) {
-    return !catalogueQuery(call,
-                  "SELECT 1 FROM LS_USER u JOIN LS_PRIVSETMEMBER m ON m.SETCODE = u.PRIVSETCODE"
-                  " WHERE u.USERID = ? AND m.PRIVCODE = ?",
-                  {txt(sessionUser(call)), num(privilege)})
-                .empty();
+    static const std::string kHolds =
+        "SELECT 1 FROM LS_USER u JOIN LS_PRIVSETMEMBER m ON m.SETCODE = u.PRIVSETCODE"
+        " WHERE u.USERID = ? AND m.PRIVCODE = ?";
+    return !catalogueQuery(call, kHolds, {txt(sessionUser(call)), num(privilege)}).empty();
 }
 
 bool allowed(Call& call, long privilege) {

@@ -58,6 +58,8 @@ constexpr long kPrivReleaseCheckOut = 43;   // check in an item another user has
 void answerCodes(Call& call, long returnCode, long reasonCode = 0, long sqlCode = 0, long sqlState = 0);
 Parts receivedBlock(Call& call, int clobParam);
 void answerBlock(Call& call, int clobParam, const Parts& parts);
+// The same of the parts `reply` has written, copied from where it holds them.
+void answerBlock(Call& call, int clobParam, BlockWriter& reply);
 // Reads a request block; throws a ProcedureError when it does not hold together.
 std::vector<Element> requestElements(Call& call, int clobParam);
 std::string untilZero(const std::string& bytes);

@@ -72,7 +72,7 @@ void reindexItem(Call& call) {
     if (d.item.componentFlag == 1) writeChildren(call, reply, itemId, version, d.item.root, compId);
     else reply.shortValue(element::kNumChildTypes, 0);
     reply.shortValue(element::kRetObjToken, 0);
-    answerBlock(call, 11, reply.parts());
+    answerBlock(call, 11, reply);
     answerCodes(call, kOk);
 }
 

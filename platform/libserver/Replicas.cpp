@@ -49,7 +49,7 @@ void getReplicas(Call& call) {
     reply.text(element::kItemId, itemId)
         .shortValue(element::kVersion, version)
         .text(element::kSecurityToken, objectToken(call, itemId, static_cast<long>(item[0][0].i), "R"));
-    answerBlock(call, 12, reply.parts());
+    answerBlock(call, 12, reply);
     tabracli::ResultRows rows;
     rows.columns = {{"ITEMID", SQL_CHAR, 26, 0, SQL_NO_NULLS},          {"VERSIONID", SQL_SMALLINT, 5, 0, SQL_NULLABLE},
                     {"RMCODE", SQL_SMALLINT, 5, 0, SQL_NULLABLE},        {"COLLCODE", SQL_SMALLINT, 5, 0, SQL_NULLABLE},

@@ -96,6 +96,13 @@ std::string textArg(SQLCHAR* p, SQLINTEGER length) {
     return length == SQL_NTS || length < 0 ? std::string(s) : std::string(s, size_t(length));
 }
 
+// The caller's text where it lies, for a call that copies what it keeps.
+std::string_view textView(SQLCHAR* p, SQLINTEGER length) {
+    if (!p) return std::string_view();
+    const char* s = reinterpret_cast<const char*>(p);
+    return length == SQL_NTS || length < 0 ? std::string_view(s) : std::string_view(s, size_t(length));
+}
+
 // Copies a text result; SQL_SUCCESS_WITH_INFO (01004) when cut short.
 SQLRETURN putText(Handle* h, const std::string& value, SQLCHAR* out, SQLLEN capacity, SQLSMALLINT* length) {
     if (length) *length = SQLSMALLINT(value.size());
@@ -457,7 +464,7 @@ SQLRETURN SQLDataSources(SQLHENV henv, SQLUSMALLINT direction, SQLCHAR* name, SQ
 
 SQLRETURN SQLPrepare(SQLHSTMT stmt, SQLCHAR* text, SQLINTEGER length) {
     STMT_ENTRY("SQLPrepare");
-    return s->prepare(textArg(text, length));
+    return s->prepare(textView(text, length));
 }
 
 SQLRETURN SQLExecute(SQLHSTMT stmt) {
@@ -467,7 +474,7 @@ SQLRETURN SQLExecute(SQLHSTMT stmt) {
 
 SQLRETURN SQLExecDirect(SQLHSTMT stmt, SQLCHAR* text, SQLINTEGER length) {
     STMT_ENTRY("SQLExecDirect");
-    SQLRETURN rc = s->prepare(textArg(text, length));
+    SQLRETURN rc = s->prepare(textView(text, length));
     return rc == SQL_SUCCESS ? s->execute() : rc;
 }
 

@@ -91,6 +91,18 @@ struct Conn : Handle {
     // What procedure libraries keep for this connection: destroyed before
     // the database closes, told of every rollback (see ConnectionState).
     ConnectionStates procedureStates;
+    // The handlers its CALLs found last, each with the reading of the
+    // call's text, the library and the count of the registry's changes it
+    // was found for, by where the reading lies: a connection runs a few
+    // calls again and again, each from a statement of its own, and finding
+    // the handler by name cost as much as the call's other steps.
+    struct CalledHandler {
+        std::shared_ptr<const Analysis> analysis;
+        std::string library;
+        unsigned long long registryChanges = 0;
+        std::weak_ptr<const ProcedureHandler> handler;
+    };
+    CalledHandler called[8];
     // Installed on the database when it opens: tells the kept states.
     static void rolledBack(void* conn);
 
@@ -315,6 +327,9 @@ private:
 };
 
 SQLRETURN sqliteError(Handle& h, sqlite3* db, int rc, bool isDelete);
+// Moves whenever a handler is added to the registry of procedures or taken
+// from it.
+unsigned long long registryChanges();
 std::string upperAscii(std::string s);
 
 }  // namespace tabracli::detail

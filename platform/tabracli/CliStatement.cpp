@@ -631,10 +631,19 @@ SQLRETURN Stmt::_runCall() {
         keep();
         return error(state.c_str(), native, message);
     }
+    // Read before the look-up: a change while it runs is found next time.
+    const unsigned long long registry = registryChanges();
+    const uintptr_t reading = reinterpret_cast<uintptr_t>(analysis.get());
+    Conn::CalledHandler& called = conn->called[((reading >> 6) ^ (reading >> 12)) % std::size(conn->called)];
     std::shared_ptr<const ProcedureHandler> handler;
-    if (!analysis->procedureSchema.empty())
-        handler = Procedures::handlerOf(analysis->procedureSchema + "." + call.name, conn->procedures);
-    if (handler == nullptr) handler = Procedures::handlerOf(call.name, conn->procedures);
+    if (called.analysis == analysis && called.registryChanges == registry && called.library == conn->procedures)
+        handler = called.handler.lock();
+    if (handler == nullptr) {
+        if (!analysis->procedureSchema.empty())
+            handler = Procedures::handlerOf(analysis->procedureSchema + "." + call.name, conn->procedures);
+        if (handler == nullptr) handler = Procedures::handlerOf(call.name, conn->procedures);
+        if (handler != nullptr) called = Conn::CalledHandler{analysis, conn->procedures, registry, handler};
+    }
     if (handler == nullptr) {
         rec.failed = true;
         keep();

@@ -18,6 +18,8 @@ std::mutex& registryMutex() {
     static std::mutex m;
     return m;
 }
+// Moved under the registry's lock by every change of its handlers.
+std::atomic<unsigned long long> handlersChanged{0};
 // By name, then by the library that added the handler ("" when none did):
 // two libraries loaded into one process may serve the same name, each on
 // its own data sources, and whichever connected last must not take the
@@ -239,6 +241,8 @@ ResultValue ResultValue::ofBytes(std::string v) {
 
 ConnectionState::~ConnectionState() = default;
 
+unsigned long long detail::registryChanges() { return handlersChanged.load(); }
+
 ProcedureParam& ProcedureCall::param(int number) {
     if (number < 1 || size_t(number) > params.size())
         throw std::out_of_range("procedure " + name + " has no parameter " + std::to_string(number));
@@ -258,6 +262,7 @@ void Procedures::add(const std::string& name, ProcedureHandler handler) {
     std::lock_guard<std::mutex> lock(registryMutex());
     handlers()[detail::upperAscii(name)][registeringLibrary()] =
         std::make_shared<const ProcedureHandler>(std::move(handler));
+    ++handlersChanged;
 }
 
 void Procedures::registering(const std::string& library) { registeringLibrary() = library; }
@@ -265,12 +270,14 @@ void Procedures::registering(const std::string& library) { registeringLibrary() 
 void Procedures::remove(const std::string& name) {
     std::lock_guard<std::mutex> lock(registryMutex());
     handlers().erase(detail::upperAscii(name));
+    ++handlersChanged;
 }
 
 void Procedures::clear() {
     std::lock_guard<std::mutex> lock(registryMutex());
     handlers().clear();
     records().clear();
+    ++handlersChanged;
 }
 
 bool Procedures::find(const std::string& name, ProcedureHandler& handler) {

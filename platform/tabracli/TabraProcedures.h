@@ -109,6 +109,14 @@ public:
     std::string path;              // the session's SQL path ("SET PATH = ..."), empty when never set
     sqlite3* db = nullptr;         // the session's connection, inside its transaction
     ConnectionStates* states = nullptr;   // the connection's kept states; null where the caller keeps none
+    // The state one library last found for this call in `states`, with the
+    // map and the handle it was found for: a procedure asks for it a
+    // hundred times. Only that library sets or reads it.
+    struct FoundState {
+        const ConnectionStates* states = nullptr;
+        const sqlite3* db = nullptr;
+        ConnectionState* state = nullptr;
+    } found;
     std::vector<ProcedureParam> params;   // in argument order; number = position
     std::vector<ResultRows> results;
 

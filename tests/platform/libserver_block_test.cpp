@@ -20,7 +20,11 @@ Parts sample(bool bigEndian) {
     BlockWriter w(bigEndian);
     w.text(53, "A1001").shortValue(107, -3).longValue(149, 70000).bigInt(138, 1LL << 40);
     w.bytes(12, std::string("\x01\x00\x02", 3)).doubleValue(40, 0.5).null(33, 501).text(33, "");
-    return w.parts();
+    const Parts p = w.parts();
+    // The parts the writer hands out where it holds them are the same bytes.
+    EXPECT_EQ(w.clobPart(), p.clob);
+    EXPECT_EQ(w.blobPart(), p.blob);
+    return p;
 }
 
 TEST(LibraryServerBlock, WhatTheWriterWritesReadsBackInEitherByteOrder) {
@@ -42,6 +46,17 @@ TEST(LibraryServerBlock, WhatTheWriterWritesReadsBackInEitherByteOrder) {
         EXPECT_EQ(e[6].length, -1);
         EXPECT_FALSE(e[7].isNull);
         EXPECT_EQ(e[7].value, "");
+
+        // No text at all: the character part is one zero byte either way.
+        BlockWriter numbers(bigEndian);
+        numbers.shortValue(107, 2);
+        const Parts copied = numbers.parts();
+        EXPECT_EQ(copied.clob, std::string(1, '\0'));
+        EXPECT_EQ(numbers.clobPart(), copied.clob);
+        EXPECT_EQ(numbers.blobPart(), copied.blob);
+        ASSERT_TRUE(libserver::readBlock(numbers.clobPart(), numbers.blobPart(), e, error)) << error;
+        ASSERT_EQ(e.size(), 1u);
+        EXPECT_EQ(e[0].asShort(), 2);
     }
 }
 

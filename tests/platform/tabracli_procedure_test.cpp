@@ -137,6 +137,27 @@ TEST_F(CliTest, ProcedureFailuresReachTheCaller) {
     EXPECT_EQ(calls[3].params[1].input, "hi");
 }
 
+// A statement that runs its CALL again after the registry changed reaches
+// the handler registered now, and none once it is gone.
+TEST_F(CliTest, ACallRunAgainReachesTheHandlerRegisteredNow) {
+    char out[16] = {0};
+    SQLLEN outInd = 0;
+    SQLHSTMT s = stmt();
+    SQLBindParameter(s, 1, SQL_PARAM_OUTPUT, SQL_C_CHAR, SQL_VARCHAR, 15, 0, out, sizeof out, &outInd);
+    auto answering = [](const char* answer) { return [answer](ProcedureCall& call) { call.param(1).setBytes(answer); }; };
+    for (const char* answer : {"first", "second"}) {
+        tabracli::Procedures::add("ANSWERS", answering(answer));
+        for (int run = 0; run < 2; ++run) {
+            ASSERT_EQ(SQLExecDirect(s, sql("CALL ANSWERS(?)"), SQL_NTS), SQL_SUCCESS) << answer;
+            EXPECT_STREQ(out, answer);
+        }
+    }
+    tabracli::Procedures::remove("ANSWERS");
+    EXPECT_EQ(SQLExecDirect(s, sql("CALL ANSWERS(?)"), SQL_NTS), SQL_ERROR);
+    EXPECT_EQ(diagOf(nullptr, nullptr, s).state, "42884");
+    SQLFreeHandle(SQL_HANDLE_STMT, s);
+}
+
 // Each way of naming the session's path reaches the handler; the latest wins.
 TEST_F(CliTest, PathAndCurrentSqlidAreSeenByTheHandler) {
     std::string seenPath;
