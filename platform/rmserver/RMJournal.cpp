@@ -221,13 +221,18 @@ bool RMJournal::rewrite(const std::vector<JournalRecord>& records) {
         unlink(temporary.c_str());
         return false;
     }
-    if (_sync) syncFolder(folderOf(_path));
+    // The new file is the journal now, synced or not: what is appended
+    // goes there. An unsynced rename is reported, as the old file may be
+    // the one found after a crash.
+    const bool named = !_sync || syncFolder(folderOf(_path));
+    const int saved = errno;
     const int appending = ::open(_path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (appending < 0) return false;
     if (_fd >= 0) close(_fd);
     _fd = appending;
     _size = text.size();
-    return true;
+    errno = saved;
+    return named;
 }
 
 }  // namespace vlorm

@@ -38,7 +38,9 @@ public:
     // synced); false when it may not be written.
     bool append(const JournalRecord& record);
     // Replaces the file's records with `records` (synced, atomically) and
-    // opens it for appending.
+    // opens it for appending. False too when the new file took the old
+    // one's name but its folder could not be synced: it is the journal
+    // then, but the old one may be what a crash leaves.
     bool rewrite(const std::vector<JournalRecord>& records);
     uint64_t size() const { return _size; }
     // Off: records are written and not synced (for measurements only).
