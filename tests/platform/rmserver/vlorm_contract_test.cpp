@@ -12,6 +12,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "RMToken.h"
@@ -596,6 +597,28 @@ TEST_F(VlormTest, ServesClientsAtOnce) {
 
 namespace {
 
+// A value added to an environment variable (after a ':' to one it has) for
+// the programs started while it lives.
+class Added {
+public:
+    Added(const char* name, const std::string& value) : _name(name) {
+        const char* before = getenv(name);
+        if (before != nullptr) _before = before;
+        const std::string now = _before && !_before->empty() ? *_before + ":" + value : value;
+        setenv(name, now.c_str(), 1);
+    }
+    ~Added() {
+        if (_before)
+            setenv(_name, _before->c_str(), 1);
+        else
+            unsetenv(_name);
+    }
+
+private:
+    const char* _name;
+    std::optional<std::string> _before;
+};
+
 Order endOrder(const std::string& tx, const char* function) {
     Order o;
     o.order = "end-trans";
@@ -615,19 +638,9 @@ TEST_F(VlormTest, AFolderSyncThatFailsFailsTheChange) {
     const std::string flag = rm.dir + "/folder-syncs-fail";
     {
         // libasan checks that it is loaded first; the preloaded file is.
-        const char* asan = getenv("ASAN_OPTIONS");
-        const std::string before = asan != nullptr ? asan : "";
-        setenv("ASAN_OPTIONS", (before + (before.empty() ? "" : ":") + "verify_asan_link_order=0").c_str(), 1);
-        setenv("LD_PRELOAD", VLORM_FAILING_SYNC, 1);
-        setenv("VLORM_TEST_FOLDER_SYNC_FAILS", flag.c_str(), 1);
-        const bool restarted = rm.restart(SIGTERM);
-        unsetenv("LD_PRELOAD");
-        unsetenv("VLORM_TEST_FOLDER_SYNC_FAILS");
-        if (asan != nullptr)
-            setenv("ASAN_OPTIONS", before.c_str(), 1);
-        else
-            unsetenv("ASAN_OPTIONS");
-        ASSERT_TRUE(restarted);
+        const Added asan("ASAN_OPTIONS", "verify_asan_link_order=0"), preload("LD_PRELOAD", VLORM_FAILING_SYNC),
+            fails("VLORM_TEST_FOLDER_SYNC_FAILS", flag);
+        ASSERT_TRUE(rm.restart(SIGTERM));
     }
     const std::string tx = "2027-01-02-08.00.00.000001";
     for (const char* name : {"R", "D", "M", "TR", "TD", "TM"}) ASSERT_EQ(store("C", name, "old").rc(), "0");
