@@ -200,6 +200,10 @@ bool RMJournal::append(const JournalRecord& record) {
     // machine before that, it can leave the new object behind, never lose
     // one. Every other record guards data that is already there.
     const bool synced = _sync && record.kind != 'C';
+    // A file renamed into place whose folder could not be synced (see
+    // rewrite) may not be the journal after a crash: no record counts as
+    // written in it until that sync is done.
+    if (_sync && !_named && !(_named = syncFolder(folderOf(_path)))) return false;
     if (_fd < 0 || !writeWhole(_fd, text) || (synced && fdatasync(_fd) != 0)) return false;
     _size += text.size();
     return true;
@@ -221,13 +225,19 @@ bool RMJournal::rewrite(const std::vector<JournalRecord>& records) {
         unlink(temporary.c_str());
         return false;
     }
-    if (_sync) syncFolder(folderOf(_path));
+    // The new file is the journal now, synced or not: what is appended
+    // goes there. An unsynced rename is reported, as the old file may be
+    // the one found after a crash.
+    const bool named = !_sync || syncFolder(folderOf(_path));
+    const int saved = errno;
     const int appending = ::open(_path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (appending < 0) return false;
     if (_fd >= 0) close(_fd);
     _fd = appending;
     _size = text.size();
-    return true;
+    _named = named;
+    errno = saved;
+    return named;
 }
 
 }  // namespace vlorm

@@ -38,7 +38,10 @@ public:
     // synced); false when it may not be written.
     bool append(const JournalRecord& record);
     // Replaces the file's records with `records` (synced, atomically) and
-    // opens it for appending.
+    // opens it for appending. False too when the new file took the old
+    // one's name but its folder could not be synced: it is the journal
+    // then, but the old one may be what a crash leaves, so appending fails
+    // until that sync is done.
     bool rewrite(const std::vector<JournalRecord>& records);
     uint64_t size() const { return _size; }
     // Off: records are written and not synced (for measurements only).
@@ -51,6 +54,8 @@ private:
     int _fd = -1;
     uint64_t _size = 0;
     bool _sync = true;
+    // False while the folder that names the file is not known synced.
+    bool _named = true;
 };
 
 // Syncs a folder, so that a rename or a new file in it survives a crash.

@@ -174,9 +174,7 @@ void RMStore::setSync(bool sync) {
     _log.setSync(sync);
 }
 
-void RMStore::_syncFolder(const std::string& path) {
-    if (_sync) syncFolder(path);
-}
+bool RMStore::_syncFolder(const std::string& path) { return !_sync || syncFolder(path); }
 
 bool RMStore::open(std::string& error) {
     // The root with every folder above it that is missing.
@@ -239,7 +237,10 @@ bool RMStore::open(std::string& error) {
     }
     clearFolder(_root + "/.incoming");
     clearFolder(_root + "/.saved", kept);
-    _syncFolder(_root);
+    if (!_syncFolder(_root)) {
+        error = "cannot sync " + _root + ": " + strerror(errno);
+        return false;
+    }
     // A body that is never in .incoming under a name leaves nothing there
     // when the manager stops or crashes while it arrives.
     _nameless = _namelessWorks();
@@ -323,13 +324,11 @@ std::string RMStore::contentPath(const ObjectKey& key) const {
 
 bool RMStore::_ensureFolder(const std::string& path) {
     if (_folders.count(path)) return true;
-    if (mkdir(path.c_str(), 0700) == 0) {
-        // A new folder is named in the one above it, which must survive a
-        // crash as the objects in it do.
-        _syncFolder(path.substr(0, path.rfind('/')));
-    } else if (errno != EEXIST) {
+    // A new folder is named in the one above it, which must survive a
+    // crash as the objects in it do. One found there is synced too: it may
+    // be one whose making was answered as failed for want of that sync.
+    if ((mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) || !_syncFolder(path.substr(0, path.rfind('/'))))
         return false;
-    }
     _folders.insert(path);
     return true;
 }
@@ -519,31 +518,41 @@ bool RMStore::_note(const TxKey& tx, JournalRecord record, const std::string& co
 
 // The folders that name an object, synced after a rename into them (the
 // older layout's metadata folder only where there is one).
-void RMStore::_synced(const ObjectKey& key) {
-    if (!_sync) return;
+bool RMStore::_synced(const ObjectKey& key) {
+    if (!_sync) return true;
     // A collection's folder stays open once synced, so that every store
     // into it syncs it with no open and close of its own (the folders of
     // the first kFolderFds collections; the manager never removes one).
     constexpr size_t kFolderFds = 64;
+    // A kept folder whose sync failed is closed and forgotten: the file
+    // system tells a write-back error once to each open file, so a later
+    // sync of the same descriptor could pass over what was lost. The next
+    // change opens the folder again.
+    auto keptSynced = [this](std::map<std::string, int, std::less<>>::iterator kept) {
+        if (fsync(kept->second) == 0) return true;
+        close(kept->second);
+        _folderFds.erase(kept);
+        return false;
+    };
     const auto open = _folderFds.find(key.collection);
-    if (open != _folderFds.end() && !_hasMetaFolder(key.collection)) {
-        fsync(open->second);
-        return;
-    }
+    if (open != _folderFds.end() && !_hasMetaFolder(key.collection)) return keptSynced(open);
     std::string folder;
-    if (!fileName(key.collection, folder)) return;
+    if (!fileName(key.collection, folder)) return false;
+    bool synced = false;
     if (open != _folderFds.end()) {
-        fsync(open->second);
+        synced = keptSynced(open);
     } else if (_folderFds.size() < kFolderFds) {
         const int fd = ::open((_root + "/" + folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0) {
-            fsync(fd);
+        synced = fd >= 0 && fsync(fd) == 0;
+        if (synced)
             _folderFds.emplace(key.collection, fd);
-        }
+        else if (fd >= 0)
+            close(fd);
     } else {
-        syncFolder(_root + "/" + folder);
+        synced = syncFolder(_root + "/" + folder);
     }
-    if (_hasMetaFolder(key.collection)) syncFolder(_root + "/.meta/" + folder);
+    if (_hasMetaFolder(key.collection) && !syncFolder(_root + "/.meta/" + folder)) synced = false;
+    return synced;
 }
 
 bool RMStore::_hasMetaFolder(const std::string& collection) {
@@ -588,13 +597,13 @@ bool RMStore::_undo(const std::vector<JournalRecord>& entries) {
             if (rename(content.c_str(), fromContent.c_str()) != 0) whole = false;
             if (exists(metaPath) && _ensureMetaFolder(entry->fromCollection))
                 rename(metaPath.c_str(), fromMeta.c_str());
-            _synced({entry->fromCollection, entry->fromName});
+            if (!_synced({entry->fromCollection, entry->fromName})) whole = false;
             break;
         }
         default:
             break;
         }
-        _synced({entry->collection, entry->name});
+        if (!_synced({entry->collection, entry->name})) whole = false;
     }
     return whole;
 }
@@ -729,7 +738,10 @@ RMStore::Result RMStore::_put(ObjectKey& key, const std::string& incoming, int i
     // An older layout's metadata file of a replaced object would hide
     // nothing (the attribute is read first) but is stale: it goes.
     if (placed && inFile && saved.empty() && _hasMetaFolder(key.collection)) unlink(metaPath.c_str());
-    if (!placed || (!inFile && (!_ensureMetaFolder(key.collection) || !_writeMeta(metaPath, meta, key.name)))) {
+    // A rename whose folder was not synced may not outlive a crash: the
+    // store failed as a write would, and what it placed is undone.
+    if (!placed || (!inFile && (!_ensureMetaFolder(key.collection) || !_writeMeta(metaPath, meta, key.name))) ||
+        !_synced(key)) {
         dropIncoming();
         if (!saved.empty()) {
             rename(saved.c_str(), content.c_str());
@@ -737,10 +749,10 @@ RMStore::Result RMStore::_put(ObjectKey& key, const std::string& incoming, int i
         } else if (!replacing && (placed || !nameless)) {
             // A nameless body that found its name taken leaves what holds it.
             unlink(content.c_str());
+            if (placed && !inFile) unlink(metaPath.c_str());
         }
         return Result::Failed;
     }
-    _synced(key);
     return Result::Done;
 }
 
@@ -766,13 +778,17 @@ RMStore::Result RMStore::remove(const ObjectKey& key, const TxKey& tx) {
         if (!_note(tx, {'S', "", key.collection, key.name, named, "", ""}, content) ||
             !_saveCopy(content, metaPath, saved))
             return Result::Failed;
-        _synced(key);
+        // Not kept aside for sure: the object stays, as the failure says.
+        if (!_synced(key)) {
+            rename(saved.c_str(), content.c_str());
+            if (exists(saved + ".meta")) rename((saved + ".meta").c_str(), metaPath.c_str());
+            return Result::Failed;
+        }
         return Result::Done;
     }
     if (unlink(content.c_str()) != 0) return Result::Failed;
     unlink(metaPath.c_str());
-    _synced(key);
-    return Result::Done;
+    return _synced(key) ? Result::Done : Result::Failed;
 }
 
 RMStore::Result RMStore::move(const ObjectKey& key, const std::string& targetCollection, const TxKey& tx) {
@@ -789,9 +805,14 @@ RMStore::Result RMStore::move(const ObjectKey& key, const std::string& targetCol
         !_note(tx, {'M', "", target.collection, target.name, "", key.collection, key.name}, toContent, &content))
         return Result::Failed;
     if (rename(content.c_str(), toContent.c_str()) != 0) return Result::Failed;
-    if (exists(metaPath) && _ensureMetaFolder(targetCollection)) rename(metaPath.c_str(), toMeta.c_str());
-    _synced(target);
-    _synced(key);
+    const bool metaMoved =
+        exists(metaPath) && _ensureMetaFolder(targetCollection) && rename(metaPath.c_str(), toMeta.c_str()) == 0;
+    // A move not synced in both folders is moved back, as the failure says.
+    if (!_synced(target) || !_synced(key)) {
+        rename(toContent.c_str(), content.c_str());
+        if (metaMoved) rename(toMeta.c_str(), metaPath.c_str());
+        return Result::Failed;
+    }
     return Result::Done;
 }
 
@@ -827,8 +848,9 @@ RMStore::End RMStore::_end(const std::string& name, bool commit) {
         if (!_log.append(end)) return End::Incomplete;
         _dropSaved(found->second.entries);
     } else {
-        if (!_undo(found->second.entries)) return End::Incomplete;
-        _log.append(end);
+        // Undone but not journalled as ended, it stays open: ending it again
+        // undoes again, which does no harm.
+        if (!_undo(found->second.entries) || !_log.append(end)) return End::Incomplete;
     }
     for (auto held = _holders.begin(); held != _holders.end();)
         held = held->second == name ? _holders.erase(held) : std::next(held);

@@ -168,7 +168,8 @@ private:
     // (of `fd` when it is open), else from an older layout's file at `path`.
     bool _readMeta(int fd, const std::string& content, const std::string& path, const std::string& name,
                    ObjectMeta& meta);
-    void _syncFolder(const std::string& path);
+    // False when syncing is on and the sync failed.
+    bool _syncFolder(const std::string& path);
     bool _saveCopy(const std::string& content, const std::string& meta, const std::string& saved);
     // Journals a change of `tx` before it is made; the object's content
     // path `content` (and a moved object's former one, `from`) is held by
@@ -181,7 +182,8 @@ private:
     bool _savedName(std::string& saved, std::string& error) const;
     // The path of the saved copy the journal names `saved`.
     std::string _savedFile(const std::string& saved) const;
-    void _synced(const ObjectKey& key);
+    // False when a folder could not be synced.
+    bool _synced(const ObjectKey& key);
     End _end(const std::string& name, bool commit);
     Result _put(ObjectKey& key, const std::string& incoming, int incomingFd, ObjectMeta& meta, const TxKey& tx,
                 uint64_t& length, bool replacing, const std::string& nameBase);

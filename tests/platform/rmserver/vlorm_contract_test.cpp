@@ -11,6 +11,8 @@
 #include <ctime>
 #include <atomic>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <thread>
 
 #include "RMToken.h"
@@ -595,6 +597,28 @@ TEST_F(VlormTest, ServesClientsAtOnce) {
 
 namespace {
 
+// A value added to an environment variable (after a ':' to one it has) for
+// the programs started while it lives.
+class Added {
+public:
+    Added(const char* name, const std::string& value) : _name(name) {
+        const char* before = getenv(name);
+        if (before != nullptr) _before = before;
+        const std::string now = _before && !_before->empty() ? *_before + ":" + value : value;
+        setenv(name, now.c_str(), 1);
+    }
+    ~Added() {
+        if (_before)
+            setenv(_name, _before->c_str(), 1);
+        else
+            unsetenv(_name);
+    }
+
+private:
+    const char* _name;
+    std::optional<std::string> _before;
+};
+
 Order endOrder(const std::string& tx, const char* function) {
     Order o;
     o.order = "end-trans";
@@ -603,6 +627,70 @@ Order endOrder(const std::string& tx, const char* function) {
 }
 
 }  // namespace
+
+// A change is reported done only once the folders that name it are
+// synced. A folder sync that fails (a failing disk, played by an fsync
+// preloaded into the manager) fails the change as a failed write does, and
+// the object stays as the failure says wherever it can be put back; a
+// rollback that cannot sync what it puts back is incomplete, and asked
+// again once the disk works, it ends whole.
+TEST_F(VlormTest, AFolderSyncThatFailsFailsTheChange) {
+    const std::string flag = rm.dir + "/folder-syncs-fail";
+    {
+        // libasan checks that it is loaded first; the preloaded file is.
+        const Added asan("ASAN_OPTIONS", "verify_asan_link_order=0"), preload("LD_PRELOAD", VLORM_FAILING_SYNC),
+            fails("VLORM_TEST_FOLDER_SYNC_FAILS", flag);
+        ASSERT_TRUE(rm.restart(SIGTERM));
+    }
+    const std::string tx = "2027-01-02-08.00.00.000001";
+    for (const char* name : {"R", "D", "M", "TR", "TD", "TM"}) ASSERT_EQ(store("C", name, "old").rc(), "0");
+    ASSERT_EQ(store("C2", "THERE", "a target collection").rc(), "0");
+    auto remove = [&](const std::string& name, const std::string& txid) {
+        return send(order("delete", "C", name, txid));
+    };
+    auto move = [&](const std::string& name, const std::string& txid) {
+        Order o = order("changeSMS", "C", name, txid);
+        o.lines.push_back({"target-collection", "C2"});
+        return send(o);
+    };
+    // `left`: what C holds under the name afterwards ("" none; nullptr for
+    // a change that cannot be taken back, the object gone or new).
+    struct Case {
+        const char* name;
+        std::function<Reply()> change;
+        const char* left;
+    };
+    const Case cases[] = {
+        {"S", [&] { return store("C", "S", "new"); }, ""},
+        {"R", [&] { return store("C", "R", "new", kNoTx, "replace"); }, nullptr},
+        {"D", [&] { return remove("D", kNoTx); }, nullptr},
+        {"M", [&] { return move("M", kNoTx); }, "old"},
+        {"TS", [&] { return store("C", "TS", "new", tx); }, ""},
+        {"TR", [&] { return store("C", "TR", "new", tx, "replace"); }, "old"},
+        {"TD", [&] { return remove("TD", tx); }, "old"},
+        {"TM", [&] { return move("TM", tx); }, "old"},
+    };
+    writeFile(flag, "");
+    for (const Case& c : cases) {
+        const Reply r = c.change();
+        EXPECT_EQ(r.code(), 500) << c.name;
+        EXPECT_EQ(r.rc(), "21") << c.name;
+        if (c.left == nullptr) continue;
+        const std::string left = *c.left == '\0' ? "(HTTP/1.1 404 Not Found)" : c.left;
+        EXPECT_EQ(content("C", c.name), left) << c.name;
+        EXPECT_FALSE(fileExists(rm.root + "/C2/" + c.name)) << c.name;
+    }
+    Reply r = send(endOrder(tx, "rollback"));
+    EXPECT_EQ(r.code(), 500);
+    EXPECT_EQ(r.rc(), "21");
+
+    unlink(flag.c_str());
+    EXPECT_EQ(send(endOrder(tx, "rollback")).rc(), "0");
+    for (const char* name : {"TR", "TD", "TM"}) EXPECT_EQ(content("C", name), "old") << name;
+    EXPECT_EQ(retrieve("C", "TS").code(), 404);
+    EXPECT_EQ(store("C", "S", "new").rc(), "0");
+    EXPECT_EQ(content("C", "S"), "new");
+}
 
 // A crash (SIGKILL) leaves the journal; the next start reads it before
 // serving: committed transactions stay, open ones are in doubt and open
