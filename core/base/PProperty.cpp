@@ -5,6 +5,7 @@
 #include <new>
 #include <utility>
 
+#include "PKeptRooms.h"
 #include "PThrow.h"
 #include "PVector.h"
 
@@ -23,6 +24,16 @@ int PProperty::operator==(const PProperty& other) const {
 }
 
 namespace {
+
+// The properties past a vector's inline ones: nearly every data object a
+// retrieve makes carries a few of them (its system attributes, check-out
+// and last-operation marks), each made and freed with the object.
+using KeptProperties = PKeptRooms<sizeof(PProperty), 512>;
+
+void freeProperty(PProperty* property) noexcept {
+    property->~PProperty();
+    KeptProperties::give(property, sizeof(PProperty));
+}
 
 // 379 "Property name already exists :" with ": " and the name, for the
 // caller to throw: composed out of the list's hot paths.
@@ -54,7 +65,7 @@ PPropertyVector::PPropertyVector(const PPropertyVector& other) : _count(0), _mor
     for (unsigned long i = 0; i < count && i < _INLINE; ++i)
         reinterpret_cast<PProperty*>(_inline + i * sizeof(PProperty))->~PProperty();
     if (count < _INLINE) return;
-    for (unsigned long i = _INLINE; i < count; ++i) delete _more[i - _INLINE];
+    for (unsigned long i = _INLINE; i < count; ++i) freeProperty(_more[i - _INLINE]);
     delete[] _more;
 }
 
@@ -63,7 +74,7 @@ PPropertyVector::PPropertyVector(const PPropertyVector& other) : _count(0), _mor
         if (i < _INLINE)
             _slot(i)->~PProperty();
         else
-            delete _more[i - _INLINE];
+            freeProperty(_more[i - _INLINE]);
     }
     delete[] _more;
     _count = 0;
@@ -84,7 +95,7 @@ PPropertyVector::PPropertyVector(const PPropertyVector& other) : _count(0), _mor
         _more = more;
         _moreCapacity = capacity;
     }
-    return ::operator new(sizeof(PProperty));
+    return KeptProperties::take(sizeof(PProperty));
 }
 
 [[gnu::hot]] void PPropertyVector::_commit(PProperty* property) {
@@ -101,7 +112,7 @@ void PPropertyVector::_emplace(Args&&... args) {
     try {
         _commit(new (place) PProperty(std::forward<Args>(args)...));
     } catch (...) {
-        if (onHeap) ::operator delete(place);
+        if (onHeap) KeptProperties::give(place, sizeof(PProperty));
         throw;
     }
 }
