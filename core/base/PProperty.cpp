@@ -35,6 +35,19 @@ void freeProperty(PProperty* property) noexcept {
     KeptProperties::give(property, sizeof(PProperty));
 }
 
+// The links to them, kept the same way at their first size: larger lists
+// are few and take the heap.
+constexpr unsigned long kMoreStep = 5;
+using KeptLinks = PKeptRooms<kMoreStep * sizeof(PProperty*), 512>;
+
+PProperty** takeLinks(unsigned long capacity) {
+    return static_cast<PProperty**>(KeptLinks::take(capacity * sizeof(PProperty*)));
+}
+
+void giveLinks(PProperty** links, unsigned long capacity) noexcept {
+    KeptLinks::give(links, capacity * sizeof(PProperty*));
+}
+
 // 379 "Property name already exists :" with ": " and the name, for the
 // caller to throw: composed out of the list's hot paths.
 [[gnu::noinline, gnu::cold]] TQUsageError takenName(const PThrowSite& site, const char* name) {
@@ -66,7 +79,7 @@ PPropertyVector::PPropertyVector(const PPropertyVector& other) : _count(0), _mor
         reinterpret_cast<PProperty*>(_inline + i * sizeof(PProperty))->~PProperty();
     if (count < _INLINE) return;
     for (unsigned long i = _INLINE; i < count; ++i) freeProperty(_more[i - _INLINE]);
-    delete[] _more;
+    giveLinks(_more, _moreCapacity);
 }
 
 [[gnu::hot]] void PPropertyVector::_clear() {
@@ -76,7 +89,7 @@ PPropertyVector::PPropertyVector(const PPropertyVector& other) : _count(0), _mor
         else
             freeProperty(_more[i - _INLINE]);
     }
-    delete[] _more;
+    giveLinks(_more, _moreCapacity);
     _count = 0;
     _moreCapacity = 0;
     _more = nullptr;
@@ -88,10 +101,10 @@ PPropertyVector::PPropertyVector(const PPropertyVector& other) : _count(0), _mor
 [[gnu::hot]] void* PPropertyVector::_reserve() {
     if (_count < _INLINE) return _inline + _count * sizeof(PProperty);
     if (_count - _INLINE >= _moreCapacity) {
-        const unsigned long capacity = _moreCapacity + 5;
-        PProperty** more = new PProperty*[capacity];
+        const unsigned long capacity = _moreCapacity + kMoreStep;
+        PProperty** more = takeLinks(capacity);
         for (unsigned long i = 0; i < _moreCapacity; ++i) more[i] = _more[i];
-        delete[] _more;
+        giveLinks(_more, _moreCapacity);
         _more = more;
         _moreCapacity = capacity;
     }
