@@ -5,6 +5,7 @@
 #include <new>
 #include <utility>
 
+#include "PKeptRooms.h"
 #include "PThrow.h"
 #include "PVector.h"
 
@@ -23,6 +24,29 @@ int PProperty::operator==(const PProperty& other) const {
 }
 
 namespace {
+
+// The properties past a vector's inline ones: nearly every data object a
+// retrieve makes carries a few of them (its system attributes, check-out
+// and last-operation marks), each made and freed with the object.
+using KeptProperties = PKeptRooms<sizeof(PProperty), 512>;
+
+void freeProperty(PProperty* property) noexcept {
+    property->~PProperty();
+    KeptProperties::give(property, sizeof(PProperty));
+}
+
+// The links to them, kept the same way at their first size: larger lists
+// are few and take the heap.
+constexpr unsigned long kMoreStep = 5;
+using KeptLinks = PKeptRooms<kMoreStep * sizeof(PProperty*), 512>;
+
+PProperty** takeLinks(unsigned long capacity) {
+    return static_cast<PProperty**>(KeptLinks::take(capacity * sizeof(PProperty*)));
+}
+
+void giveLinks(PProperty** links, unsigned long capacity) noexcept {
+    KeptLinks::give(links, capacity * sizeof(PProperty*));
+}
 
 // 379 "Property name already exists :" with ": " and the name, for the
 // caller to throw: composed out of the list's hot paths.
@@ -54,8 +78,8 @@ PPropertyVector::PPropertyVector(const PPropertyVector& other) : _count(0), _mor
     for (unsigned long i = 0; i < count && i < _INLINE; ++i)
         reinterpret_cast<PProperty*>(_inline + i * sizeof(PProperty))->~PProperty();
     if (count < _INLINE) return;
-    for (unsigned long i = _INLINE; i < count; ++i) delete _more[i - _INLINE];
-    delete[] _more;
+    for (unsigned long i = _INLINE; i < count; ++i) freeProperty(_more[i - _INLINE]);
+    giveLinks(_more, _moreCapacity);
 }
 
 [[gnu::hot]] void PPropertyVector::_clear() {
@@ -63,9 +87,9 @@ PPropertyVector::PPropertyVector(const PPropertyVector& other) : _count(0), _mor
         if (i < _INLINE)
             _slot(i)->~PProperty();
         else
-            delete _more[i - _INLINE];
+            freeProperty(_more[i - _INLINE]);
     }
-    delete[] _more;
+    giveLinks(_more, _moreCapacity);
     _count = 0;
     _moreCapacity = 0;
     _more = nullptr;
@@ -77,14 +101,14 @@ PPropertyVector::PPropertyVector(const PPropertyVector& other) : _count(0), _mor
 [[gnu::hot]] void* PPropertyVector::_reserve() {
     if (_count < _INLINE) return _inline + _count * sizeof(PProperty);
     if (_count - _INLINE >= _moreCapacity) {
-        const unsigned long capacity = _moreCapacity + 5;
-        PProperty** more = new PProperty*[capacity];
+        const unsigned long capacity = _moreCapacity + kMoreStep;
+        PProperty** more = takeLinks(capacity);
         for (unsigned long i = 0; i < _moreCapacity; ++i) more[i] = _more[i];
-        delete[] _more;
+        giveLinks(_more, _moreCapacity);
         _more = more;
         _moreCapacity = capacity;
     }
-    return ::operator new(sizeof(PProperty));
+    return KeptProperties::take(sizeof(PProperty));
 }
 
 [[gnu::hot]] void PPropertyVector::_commit(PProperty* property) {
@@ -101,7 +125,7 @@ void PPropertyVector::_emplace(Args&&... args) {
     try {
         _commit(new (place) PProperty(std::forward<Args>(args)...));
     } catch (...) {
-        if (onHeap) ::operator delete(place);
+        if (onHeap) KeptProperties::give(place, sizeof(PProperty));
         throw;
     }
 }
