@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -398,21 +399,32 @@ constexpr size_t kSettleBatch = 64;
 // fewer than so many wait; beyond, a manager silent for long would only
 // grow the list, and the logons settle them from their rows.
 constexpr size_t kWaitingAtMost = 16 * 1024;
-std::map<std::string, std::vector<Recorded>>& committed() {
-    static auto* kept = new std::map<std::string, std::vector<Recorded>>;
+std::map<std::string, std::vector<Recorded>, std::less<>>& committed() {
+    static auto* kept = new std::map<std::string, std::vector<Recorded>, std::less<>>;
     return *kept;
+}
+// Those waiting of `file`, under pendingLock: found by the file's name as
+// SQLite holds it, with no copy of it made at every commit.
+std::vector<Recorded>& waitingOf(std::string_view file) {
+    auto found = committed().find(file);
+    if (found == committed().end()) found = committed().emplace(std::string(file), std::vector<Recorded>()).first;
+    return found->second;
+}
+// The name of the file of a session's connection ("" when it has none).
+std::string_view fileOf(const sqlite3* handle) {
+    const char* file = sqlite3_db_filename(const_cast<sqlite3*>(handle), "main");
+    return file != nullptr ? std::string_view(file) : std::string_view();
 }
 
 // The last `fresh` of those waiting are left for a later batch: they are
 // the commit's own, whose end-trans its client sends next; told first by
 // us, the client would hear that the manager knows them no more.
-void settleCommittedOf(Connection& session, bool all, size_t fresh = 0) {
-    const std::string file = session.identity();
+void settleCommittedOf(Connection& session, std::string_view file, bool all, size_t fresh = 0) {
     if (file.empty()) return;
     std::vector<Recorded> batch;
     {
         std::lock_guard<std::mutex> lock(pendingLock);
-        std::vector<Recorded>& waiting = committed()[file];
+        std::vector<Recorded>& waiting = waitingOf(file);
         const size_t ready = all ? waiting.size() : waiting.size() - std::min(fresh, waiting.size());
         if (!all && ready < kSettleBatch) return;
         batch.assign(std::make_move_iterator(waiting.begin()), std::make_move_iterator(waiting.begin() + ready));
@@ -435,7 +447,7 @@ void settleCommittedOf(Connection& session, bool all, size_t fresh = 0) {
     }
     if (left.empty()) return;
     std::lock_guard<std::mutex> lock(pendingLock);
-    std::vector<Recorded>& waiting = committed()[file];
+    std::vector<Recorded>& waiting = waitingOf(file);
     if (waiting.size() + left.size() > kWaitingAtMost) return;
     waiting.insert(waiting.begin(), std::make_move_iterator(left.begin()), std::make_move_iterator(left.end()));
 }
@@ -447,31 +459,32 @@ void settleCommittedOf(Connection& session, bool all, size_t fresh = 0) {
 int afterCommit(void*, sqlite3* handle, const char* name, int pages) {
     if (pages >= 1000) sqlite3_wal_checkpoint_v2(handle, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     SqliteConnection db(handle);
-    std::vector<Recorded> recorded;
-    bool deletes = false;
+    // Most commits only add theirs to those waiting, in one hold of the
+    // lock: the batch is settled once enough wait besides the commit's own.
+    std::string_view file;
+    size_t fresh = 0;
+    bool deletes = false, due = false;
     {
         std::lock_guard<std::mutex> lock(pendingLock);
         auto found = committing().find(handle);
         if (found != committing().end()) {
-            recorded.swap(found->second.recorded);
+            std::vector<Recorded>& recorded = found->second.recorded;
+            fresh = recorded.size();
+            if (fresh != 0) file = fileOf(handle);
+            if (fresh != 0 && !file.empty()) {
+                std::vector<Recorded>& waiting = waitingOf(file);
+                waiting.insert(waiting.end(), std::make_move_iterator(recorded.begin()),
+                               std::make_move_iterator(recorded.end()));
+                due = waiting.size() - std::min(fresh, waiting.size()) >= kSettleBatch;
+            }
+            // Emptied, not given up: the next transaction records into the
+            // room this one made.
+            recorded.clear();
             deletes = found->second.deletes;
             found->second.deletes = false;
         }
     }
-    if (!recorded.empty()) {
-        // Most commits only add theirs to those waiting: the batch is
-        // settled once enough wait besides the commit's own.
-        const std::string file = db.identity();
-        bool due = false;
-        if (!file.empty()) {
-            std::lock_guard<std::mutex> lock(pendingLock);
-            std::vector<Recorded>& waiting = committed()[file];
-            waiting.insert(waiting.end(), std::make_move_iterator(recorded.begin()),
-                           std::make_move_iterator(recorded.end()));
-            due = waiting.size() - std::min(recorded.size(), waiting.size()) >= kSettleBatch;
-        }
-        if (due) settleCommittedOf(db, false, recorded.size());
-    }
+    if (due) settleCommittedOf(db, file, false, fresh);
     // The commit's own deletions; and, while some are left, the others
     // again (not at every commit: the writer holding an object ends its
     // transaction in its own time).
@@ -656,7 +669,11 @@ void deleteContentOnCommit(Call& call, long rmCode, long collCode, const std::st
     sqlite3_wal_hook(handle, afterCommit, nullptr);
 }
 
-void settleCommitted(Call& call) { settleCommittedOf(database(call), true); }
+void settleCommitted(Call& call) {
+    Connection& db = database(call);
+    const std::string file = db.identity();
+    settleCommittedOf(db, file, true);
+}
 
 void settleOutcomes(Call& call) {
     // Another thread of this process settling, or taking numbers, would
