@@ -380,8 +380,14 @@ std::vector<Recorded> finishCommitted(Connection& db, const std::vector<Recorded
         else left.push_back(*there[k]);
     }
     if (told.empty()) return left;
-    // One commit of the side connection for the whole batch.
-    const bool inOne = db.beginWrite();
+    // One commit of the side connection for the whole batch. On SQLite the
+    // rows of one library server, up to a statement's worth, go in one
+    // statement, a transaction of its own in autocommit: a transaction
+    // around it would only add its begin and its commit.
+    const bool oneStatement =
+        db.dialect() == Dialect::sqlite && told.size() <= kDropAtOnce &&
+        std::all_of(told.begin(), told.end(), [&](const Recorded* tx) { return tx->libName == told.front()->libName; });
+    const bool inOne = !oneStatement && db.beginWrite();
     {
         // One that is not dropped now is at a later logon: the manager
         // answers that it knows the transaction no more.
