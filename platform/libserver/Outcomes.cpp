@@ -302,8 +302,9 @@ std::map<const sqlite3*, Committing>& committing() {
 // The rows of the transactions `told` dropped, those of one library server
 // up to kDropAtOnce at a time in one statement (the places of a short
 // group stay NULL, which names no row: every group runs the same text).
+// Their ids go over to the statement's values.
 constexpr size_t kDropAtOnce = 64;
-void dropTold(Connection& db, const std::vector<const Recorded*>& told) {
+void dropTold(Connection& db, const std::vector<Recorded*>& told) {
     static const std::string text = [] {
         std::string t = "DELETE FROM LS_MANAGERTX WHERE LIBNAME = ? AND TXID IN (?";
         for (size_t k = 1; k < kDropAtOnce; ++k) t += ", ?";
@@ -311,8 +312,8 @@ void dropTold(Connection& db, const std::vector<const Recorded*>& told) {
     }();
     const std::unique_ptr<Statement> drop = db.prepare(text);
     if (drop == nullptr) return;
-    std::map<std::string, std::vector<const Recorded*>> byLibrary;
-    for (const Recorded* tx : told) byLibrary[tx->libName].push_back(tx);
+    std::map<std::string, std::vector<Recorded*>> byLibrary;
+    for (Recorded* tx : told) byLibrary[tx->libName].push_back(tx);
     std::vector<Value> values;   // alive until the statement is reset
     values.reserve(kDropAtOnce);
     for (const auto& [libName, ofLibrary] : byLibrary) {
@@ -320,7 +321,7 @@ void dropTold(Connection& db, const std::vector<const Recorded*>& told) {
         for (size_t from = 0; from < ofLibrary.size(); from += kDropAtOnce) {
             values.clear();
             for (size_t k = from; k < std::min(ofLibrary.size(), from + kDropAtOnce); ++k)
-                values.push_back(txt(ofLibrary[k]->txId));
+                values.push_back(txt(std::move(ofLibrary[k]->txId)));
             drop->bind(1, library);
             for (size_t k = 0; k < values.size(); ++k) drop->bind(static_cast<int>(k) + 2, values[k]);
             drop->step();
@@ -337,18 +338,18 @@ void dropTold(Connection& db, const std::vector<const Recorded*>& told) {
 // process, and its manager answers that it knows it no more, which
 // confirms it. Gives back those whose rows stay (a manager refused them,
 // was silent lately, or the round ended), for a later batch.
-std::vector<Recorded> finishCommitted(Connection& db, const std::vector<Recorded>& recorded, Round& round) {
+std::vector<Recorded> finishCommitted(Connection& db, std::vector<Recorded> recorded, Round& round) {
     std::vector<long> managers;
-    std::vector<const Recorded*> told;
+    std::vector<Recorded*> told;
     try {
         managers = managerCodes(db);
     } catch (const tabracli::ProcedureError& e) {
         trace("managers not read: " + e.message);
         return recorded;
     }
-    std::vector<const Recorded*> there;
+    std::vector<Recorded*> there;
     there.reserve(recorded.size());
-    for (const Recorded& tx : recorded) there.push_back(&tx);
+    for (Recorded& tx : recorded) there.push_back(&tx);
     // Every manager is told, over one connection, all the transactions of
     // one library server.
     std::vector<bool> all(there.size(), true);
@@ -377,7 +378,7 @@ std::vector<Recorded> finishCommitted(Connection& db, const std::vector<Recorded
     std::vector<Recorded> left;
     for (size_t k = 0; k < there.size(); ++k) {
         if (all[k]) told.push_back(there[k]);
-        else left.push_back(*there[k]);
+        else left.push_back(std::move(*there[k]));
     }
     if (told.empty()) return left;
     // One commit of the side connection for the whole batch. On SQLite the
@@ -445,7 +446,7 @@ void settleCommittedOf(Connection& session, std::string_view file, bool all, siz
         round.deadline = std::chrono::steady_clock::now() + kLogonSettleTime;
         Connection* own = sideConnection(session);
         if (own == nullptr) return;
-        if (!batch.empty()) left = finishCommitted(*own, batch, round);
+        if (!batch.empty()) left = finishCommitted(*own, std::move(batch), round);
         // At a logoff, what was deleted goes too once the transactions are
         // told: a deletion refused while one of them held its object, or
         // one another process left.
@@ -714,7 +715,10 @@ Settled settleShared(Connection& db) {
                                std::to_string(kSettleAtOnce) + takenAlone(db, "M"),
                            {txt(notedTime(kLeftToTheClient))}))
         recorded.push_back({row[0].s, row[1].s});
-    if (!recorded.empty()) done.settled += static_cast<long>(recorded.size() - finishCommitted(db, recorded, round).size());
+    if (!recorded.empty()) {
+        const size_t read = recorded.size();
+        done.settled += static_cast<long>(read - finishCommitted(db, std::move(recorded), round).size());
+    }
     done.settled += static_cast<long>(finishDeletions(db, round).done);
     const auto left = query(db, "SELECT (SELECT COUNT(*) FROM LS_MANAGERTX) + (SELECT COUNT(*) FROM LS_PENDINGDELETE)");
     done.waiting = left.empty() ? 0 : static_cast<long>(left[0][0].i);
