@@ -362,8 +362,10 @@ std::vector<Recorded> finishCommitted(Connection& db, std::vector<Recorded> reco
         for (size_t k = 0; k < there.size(); ++k)
             if (all[k]) byLibrary[there[k]->libName].push_back(k);
         for (auto& [libName, indexes] : byLibrary) {
+            // The ids are lent to the orders and given back after them.
             std::vector<std::string> ids;
-            for (size_t k : indexes) ids.push_back(there[k]->txId);
+            ids.reserve(indexes.size());
+            for (size_t k : indexes) ids.push_back(std::move(there[k]->txId));
             std::vector<bool> confirmed;
             std::string error;
             bool answered = false;
@@ -371,8 +373,10 @@ std::vector<Recorded> finishCommitted(Connection& db, std::vector<Recorded> reco
                 trace("transactions not ended at manager " + std::to_string(rm) + ": " + error);
                 if (!answered) silent(rm, round);
             }
-            for (size_t n = 0; n < indexes.size(); ++n)
+            for (size_t n = 0; n < indexes.size(); ++n) {
+                there[indexes[n]]->txId = std::move(ids[n]);
                 if (!confirmed[n]) all[indexes[n]] = false;
+            }
         }
     }
     std::vector<Recorded> left;
