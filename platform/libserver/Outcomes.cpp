@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -301,8 +302,9 @@ std::map<const sqlite3*, Committing>& committing() {
 // The rows of the transactions `told` dropped, those of one library server
 // up to kDropAtOnce at a time in one statement (the places of a short
 // group stay NULL, which names no row: every group runs the same text).
+// Their ids go over to the statement's values.
 constexpr size_t kDropAtOnce = 64;
-void dropTold(Connection& db, const std::vector<const Recorded*>& told) {
+void dropTold(Connection& db, const std::vector<Recorded*>& told) {
     static const std::string text = [] {
         std::string t = "DELETE FROM LS_MANAGERTX WHERE LIBNAME = ? AND TXID IN (?";
         for (size_t k = 1; k < kDropAtOnce; ++k) t += ", ?";
@@ -310,8 +312,8 @@ void dropTold(Connection& db, const std::vector<const Recorded*>& told) {
     }();
     const std::unique_ptr<Statement> drop = db.prepare(text);
     if (drop == nullptr) return;
-    std::map<std::string, std::vector<const Recorded*>> byLibrary;
-    for (const Recorded* tx : told) byLibrary[tx->libName].push_back(tx);
+    std::map<std::string, std::vector<Recorded*>> byLibrary;
+    for (Recorded* tx : told) byLibrary[tx->libName].push_back(tx);
     std::vector<Value> values;   // alive until the statement is reset
     values.reserve(kDropAtOnce);
     for (const auto& [libName, ofLibrary] : byLibrary) {
@@ -319,7 +321,7 @@ void dropTold(Connection& db, const std::vector<const Recorded*>& told) {
         for (size_t from = 0; from < ofLibrary.size(); from += kDropAtOnce) {
             values.clear();
             for (size_t k = from; k < std::min(ofLibrary.size(), from + kDropAtOnce); ++k)
-                values.push_back(txt(ofLibrary[k]->txId));
+                values.push_back(txt(std::move(ofLibrary[k]->txId)));
             drop->bind(1, library);
             for (size_t k = 0; k < values.size(); ++k) drop->bind(static_cast<int>(k) + 2, values[k]);
             drop->step();
@@ -336,18 +338,18 @@ void dropTold(Connection& db, const std::vector<const Recorded*>& told) {
 // process, and its manager answers that it knows it no more, which
 // confirms it. Gives back those whose rows stay (a manager refused them,
 // was silent lately, or the round ended), for a later batch.
-std::vector<Recorded> finishCommitted(Connection& db, const std::vector<Recorded>& recorded, Round& round) {
+std::vector<Recorded> finishCommitted(Connection& db, std::vector<Recorded> recorded, Round& round) {
     std::vector<long> managers;
-    std::vector<const Recorded*> told;
+    std::vector<Recorded*> told;
     try {
         managers = managerCodes(db);
     } catch (const tabracli::ProcedureError& e) {
         trace("managers not read: " + e.message);
         return recorded;
     }
-    std::vector<const Recorded*> there;
+    std::vector<Recorded*> there;
     there.reserve(recorded.size());
-    for (const Recorded& tx : recorded) there.push_back(&tx);
+    for (Recorded& tx : recorded) there.push_back(&tx);
     // Every manager is told, over one connection, all the transactions of
     // one library server.
     std::vector<bool> all(there.size(), true);
@@ -360,8 +362,10 @@ std::vector<Recorded> finishCommitted(Connection& db, const std::vector<Recorded
         for (size_t k = 0; k < there.size(); ++k)
             if (all[k]) byLibrary[there[k]->libName].push_back(k);
         for (auto& [libName, indexes] : byLibrary) {
+            // The ids are lent to the orders and given back after them.
             std::vector<std::string> ids;
-            for (size_t k : indexes) ids.push_back(there[k]->txId);
+            ids.reserve(indexes.size());
+            for (size_t k : indexes) ids.push_back(std::move(there[k]->txId));
             std::vector<bool> confirmed;
             std::string error;
             bool answered = false;
@@ -369,18 +373,26 @@ std::vector<Recorded> finishCommitted(Connection& db, const std::vector<Recorded
                 trace("transactions not ended at manager " + std::to_string(rm) + ": " + error);
                 if (!answered) silent(rm, round);
             }
-            for (size_t n = 0; n < indexes.size(); ++n)
+            for (size_t n = 0; n < indexes.size(); ++n) {
+                there[indexes[n]]->txId = std::move(ids[n]);
                 if (!confirmed[n]) all[indexes[n]] = false;
+            }
         }
     }
     std::vector<Recorded> left;
     for (size_t k = 0; k < there.size(); ++k) {
         if (all[k]) told.push_back(there[k]);
-        else left.push_back(*there[k]);
+        else left.push_back(std::move(*there[k]));
     }
     if (told.empty()) return left;
-    // One commit of the side connection for the whole batch.
-    const bool inOne = db.beginWrite();
+    // One commit of the side connection for the whole batch. On SQLite the
+    // rows of one library server, up to a statement's worth, go in one
+    // statement, a transaction of its own in autocommit: a transaction
+    // around it would only add its begin and its commit.
+    const bool oneStatement =
+        db.dialect() == Dialect::sqlite && told.size() <= kDropAtOnce &&
+        std::all_of(told.begin(), told.end(), [&](const Recorded* tx) { return tx->libName == told.front()->libName; });
+    const bool inOne = !oneStatement && db.beginWrite();
     {
         // One that is not dropped now is at a later logon: the manager
         // answers that it knows the transaction no more.
@@ -398,21 +410,32 @@ constexpr size_t kSettleBatch = 64;
 // fewer than so many wait; beyond, a manager silent for long would only
 // grow the list, and the logons settle them from their rows.
 constexpr size_t kWaitingAtMost = 16 * 1024;
-std::map<std::string, std::vector<Recorded>>& committed() {
-    static auto* kept = new std::map<std::string, std::vector<Recorded>>;
+std::map<std::string, std::vector<Recorded>, std::less<>>& committed() {
+    static auto* kept = new std::map<std::string, std::vector<Recorded>, std::less<>>;
     return *kept;
+}
+// Those waiting of `file`, under pendingLock: found by the file's name as
+// SQLite holds it, with no copy of it made at every commit.
+std::vector<Recorded>& waitingOf(std::string_view file) {
+    auto found = committed().find(file);
+    if (found == committed().end()) found = committed().emplace(std::string(file), std::vector<Recorded>()).first;
+    return found->second;
+}
+// The name of the file of a session's connection ("" when it has none).
+std::string_view fileOf(const sqlite3* handle) {
+    const char* file = sqlite3_db_filename(const_cast<sqlite3*>(handle), "main");
+    return file != nullptr ? std::string_view(file) : std::string_view();
 }
 
 // The last `fresh` of those waiting are left for a later batch: they are
 // the commit's own, whose end-trans its client sends next; told first by
 // us, the client would hear that the manager knows them no more.
-void settleCommittedOf(Connection& session, bool all, size_t fresh = 0) {
-    const std::string file = session.identity();
+void settleCommittedOf(Connection& session, std::string_view file, bool all, size_t fresh = 0) {
     if (file.empty()) return;
     std::vector<Recorded> batch;
     {
         std::lock_guard<std::mutex> lock(pendingLock);
-        std::vector<Recorded>& waiting = committed()[file];
+        std::vector<Recorded>& waiting = waitingOf(file);
         const size_t ready = all ? waiting.size() : waiting.size() - std::min(fresh, waiting.size());
         if (!all && ready < kSettleBatch) return;
         batch.assign(std::make_move_iterator(waiting.begin()), std::make_move_iterator(waiting.begin() + ready));
@@ -427,7 +450,7 @@ void settleCommittedOf(Connection& session, bool all, size_t fresh = 0) {
         round.deadline = std::chrono::steady_clock::now() + kLogonSettleTime;
         Connection* own = sideConnection(session);
         if (own == nullptr) return;
-        if (!batch.empty()) left = finishCommitted(*own, batch, round);
+        if (!batch.empty()) left = finishCommitted(*own, std::move(batch), round);
         // At a logoff, what was deleted goes too once the transactions are
         // told: a deletion refused while one of them held its object, or
         // one another process left.
@@ -435,7 +458,7 @@ void settleCommittedOf(Connection& session, bool all, size_t fresh = 0) {
     }
     if (left.empty()) return;
     std::lock_guard<std::mutex> lock(pendingLock);
-    std::vector<Recorded>& waiting = committed()[file];
+    std::vector<Recorded>& waiting = waitingOf(file);
     if (waiting.size() + left.size() > kWaitingAtMost) return;
     waiting.insert(waiting.begin(), std::make_move_iterator(left.begin()), std::make_move_iterator(left.end()));
 }
@@ -447,31 +470,32 @@ void settleCommittedOf(Connection& session, bool all, size_t fresh = 0) {
 int afterCommit(void*, sqlite3* handle, const char* name, int pages) {
     if (pages >= 1000) sqlite3_wal_checkpoint_v2(handle, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     SqliteConnection db(handle);
-    std::vector<Recorded> recorded;
-    bool deletes = false;
+    // Most commits only add theirs to those waiting, in one hold of the
+    // lock: the batch is settled once enough wait besides the commit's own.
+    std::string_view file;
+    size_t fresh = 0;
+    bool deletes = false, due = false;
     {
         std::lock_guard<std::mutex> lock(pendingLock);
         auto found = committing().find(handle);
         if (found != committing().end()) {
-            recorded.swap(found->second.recorded);
+            std::vector<Recorded>& recorded = found->second.recorded;
+            fresh = recorded.size();
+            if (fresh != 0) file = fileOf(handle);
+            if (fresh != 0 && !file.empty()) {
+                std::vector<Recorded>& waiting = waitingOf(file);
+                waiting.insert(waiting.end(), std::make_move_iterator(recorded.begin()),
+                               std::make_move_iterator(recorded.end()));
+                due = waiting.size() - std::min(fresh, waiting.size()) >= kSettleBatch;
+            }
+            // Emptied, not given up: the next transaction records into the
+            // room this one made.
+            recorded.clear();
             deletes = found->second.deletes;
             found->second.deletes = false;
         }
     }
-    if (!recorded.empty()) {
-        // Most commits only add theirs to those waiting: the batch is
-        // settled once enough wait besides the commit's own.
-        const std::string file = db.identity();
-        bool due = false;
-        if (!file.empty()) {
-            std::lock_guard<std::mutex> lock(pendingLock);
-            std::vector<Recorded>& waiting = committed()[file];
-            waiting.insert(waiting.end(), std::make_move_iterator(recorded.begin()),
-                           std::make_move_iterator(recorded.end()));
-            due = waiting.size() - std::min(recorded.size(), waiting.size()) >= kSettleBatch;
-        }
-        if (due) settleCommittedOf(db, false, recorded.size());
-    }
+    if (due) settleCommittedOf(db, file, false, fresh);
     // The commit's own deletions; and, while some are left, the others
     // again (not at every commit: the writer holding an object ends its
     // transaction in its own time).
@@ -656,7 +680,11 @@ void deleteContentOnCommit(Call& call, long rmCode, long collCode, const std::st
     sqlite3_wal_hook(handle, afterCommit, nullptr);
 }
 
-void settleCommitted(Call& call) { settleCommittedOf(database(call), true); }
+void settleCommitted(Call& call) {
+    Connection& db = database(call);
+    const std::string file = db.identity();
+    settleCommittedOf(db, file, true);
+}
 
 void settleOutcomes(Call& call) {
     // Another thread of this process settling, or taking numbers, would
@@ -691,7 +719,10 @@ Settled settleShared(Connection& db) {
                                std::to_string(kSettleAtOnce) + takenAlone(db, "M"),
                            {txt(notedTime(kLeftToTheClient))}))
         recorded.push_back({row[0].s, row[1].s});
-    if (!recorded.empty()) done.settled += static_cast<long>(recorded.size() - finishCommitted(db, recorded, round).size());
+    if (!recorded.empty()) {
+        const size_t read = recorded.size();
+        done.settled += static_cast<long>(read - finishCommitted(db, std::move(recorded), round).size());
+    }
     done.settled += static_cast<long>(finishDeletions(db, round).done);
     const auto left = query(db, "SELECT (SELECT COUNT(*) FROM LS_MANAGERTX) + (SELECT COUNT(*) FROM LS_PENDINGDELETE)");
     done.waiting = left.empty() ? 0 : static_cast<long>(left[0][0].i);
