@@ -156,15 +156,23 @@ TEST_F(AdminPostgres, TheSqliteKindsArgumentsAreRefusedWithPostgres) {
 }
 
 TEST_F(AdminPostgres, AServerThatCannotBeInstalledLeavesNoRoleNoEntryAndNoClientTree) {
+    // A settings table of another shape where the install puts its own:
+    // the install fails after it has made the server's roles, which must go
+    // with the rest of its transaction.
+    ASSERT_EQ(ownerQuery("CREATE SCHEMA vlols; CREATE TABLE vlols.LS_SETTING(X integer)"), "CREATE SCHEMA\nCREATE TABLE\n");
     std::string said;
-    const int rc = create({"postgres", ls.postgres, "admin", "editor", "rm", "127.0.0.1:9", "rmuser", "rmkeeper",
-                           "client", ls.clientRoot},
-                          said);
-    if (rc == 0) GTEST_SKIP() << "the library server's module is built in: the server was made";
-    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(create({"postgres", ls.postgres, "admin", "editor", "rm", "127.0.0.1:9", "rmuser", "rmkeeper", "client",
+                      ls.clientRoot},
+                     said),
+              1);
     EXPECT_NE(said.find("vlolsadmin: "), std::string::npos) << said;
+    EXPECT_EQ(said.find("pg-editor-pw"), std::string::npos) << said;
+    EXPECT_EQ(said.find("pg-rm-pw"), std::string::npos) << said;
     EXPECT_EQ(ownerQuery("SELECT count(*) FROM pg_roles WHERE rolname IN ('editor', 'pglib_callers', 'pglib_owner',"
-                         " 'pglib_logins')"),
+                         " 'pglib_logins', 'pglib_reader')"),
+              "0\n");
+    EXPECT_EQ(ownerQuery("SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace"
+                         " WHERE n.nspname = 'vlols'"),
               "0\n");
     EXPECT_FALSE(std::filesystem::exists(ls.registry + "/postgres-servers"));
     EXPECT_FALSE(std::filesystem::exists(ls.clientRoot));
