@@ -184,8 +184,13 @@ unsigned long numberAt(const std::string& text, size_t from, size_t end) {
 // `body` when given). A connection is fit for another order only once a
 // reply was read whole and did not announce a close. The head is judged
 // where it was read: its lines are looked at in place, without a copy.
-Reply readReply(HttpConnection& c, bool whole, std::chrono::steady_clock::time_point replyBy, std::string* body) {
-    Reply reply;
+// Into `reply`, whose room for the status line serves the replies read
+// one after another.
+void readReply(HttpConnection& c, bool whole, std::chrono::steady_clock::time_point replyBy, std::string* body,
+               Reply& reply) {
+    reply.code = 0;
+    reply.status.clear();
+    reply.nothing = reply.complete = reply.closes = false;
     // Large enough for the many short replies to orders sent together.
     char buffer[16384];
     auto receive = [&]() {
@@ -235,7 +240,7 @@ Reply readReply(HttpConnection& c, bool whole, std::chrono::steady_clock::time_p
         if (body != nullptr) *body = c.read.substr(headEnd + 4, length);
     }
     const size_t end = c.read.find("\r\n", c.at, 2);
-    reply.status = end == std::string::npos ? std::string() : c.read.substr(c.at, end - c.at);
+    if (end != std::string::npos) reply.status.assign(c.read, c.at, end - c.at);
     reply.complete = complete;
     if (reply.status.compare(0, 9, "HTTP/1.1 ") == 0 && reply.status.size() >= 12 && complete) {
         const char* code = reply.status.c_str() + 9;
@@ -249,7 +254,6 @@ Reply readReply(HttpConnection& c, bool whole, std::chrono::steady_clock::time_p
     c.at = used;
     if (c.at == c.read.size()) c.forget();
     if (!whole || !complete || reply.closes) reply.closes = true;
-    return reply;
 }
 
 std::string noReply(const Manager& manager, const Reply& reply) {
@@ -278,7 +282,8 @@ int exchange(const Manager& manager, const std::string& lines, std::string& stat
     }
     sendWhole(c.fd, request);
     const bool whole = replyBody != nullptr;
-    const Reply reply = readReply(c, whole, replyDeadline(deadline), replyBody);
+    Reply reply;
+    readReply(c, whole, replyDeadline(deadline), replyBody, reply);
     status = reply.status;
     if (reply.code == 0) error = noReply(manager, reply);
     return reply.code;
@@ -308,6 +313,7 @@ bool exchangeKept(HttpConnection& c, const Manager& manager, const Orders& order
         ~Wiped() { wipe(text); }
     } wipedBase{base};
     const size_t count = orders.count();
+    Reply reply;
     size_t next = 0;
     while (next < count) {
         const bool reused = c.fd >= 0;
@@ -332,7 +338,7 @@ bool exchangeKept(HttpConnection& c, const Manager& manager, const Orders& order
         const auto replyBy = replyDeadline(deadline);
         const size_t first = next;
         while (next < upTo) {
-            const Reply reply = readReply(c, true, replyBy, nullptr);
+            readReply(c, true, replyBy, nullptr, reply);
             if (reply.code == 0) {
                 c.drop();
                 // Closed while kept, or after the replies it gave: the
