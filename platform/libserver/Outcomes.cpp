@@ -339,10 +339,10 @@ void dropTold(Connection& db, const std::vector<Recorded*>& told) {
 // confirms it. Gives back those whose rows stay (a manager refused them,
 // was silent lately, or the round ended), for a later batch.
 std::vector<Recorded> finishCommitted(Connection& db, std::vector<Recorded> recorded, Round& round) {
-    std::vector<long> managers;
+    std::vector<std::unique_ptr<DefinedManager>> managers;
     std::vector<Recorded*> told;
     try {
-        managers = managerCodes(db);
+        managers = definedManagers(db);
     } catch (const tabracli::ProcedureError& e) {
         trace("managers not read: " + e.message);
         return recorded;
@@ -353,7 +353,8 @@ std::vector<Recorded> finishCommitted(Connection& db, std::vector<Recorded> reco
     // Every manager is told, over one connection, all the transactions of
     // one library server.
     std::vector<bool> all(there.size(), true);
-    for (long rm : managers) {
+    for (const auto& defined : managers) {
+        const long rm = defined->code;
         if (round.failed.count(rm) != 0 || (!round.atLogon && managerQuiet(rm)) || round.over()) {
             all.assign(there.size(), false);
             continue;
@@ -369,7 +370,14 @@ std::vector<Recorded> finishCommitted(Connection& db, std::vector<Recorded> reco
             std::vector<bool> confirmed;
             std::string error;
             bool answered = false;
-            if (!commitAllAtManager(db, libName, rm, ids, confirmed, error, round.deadline, &answered)) {
+            bool ended = false;
+            if (!defined->reachable) {
+                confirmed.assign(ids.size(), false);
+                error = "no resource manager " + std::to_string(rm);
+            } else {
+                ended = commitAllAt(defined->manager, libName, ids, confirmed, error, round.deadline, &answered);
+            }
+            if (!ended) {
                 trace("transactions not ended at manager " + std::to_string(rm) + ": " + error);
                 if (!answered) silent(rm, round);
             }

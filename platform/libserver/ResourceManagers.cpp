@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
+#include <string_view>
 
 #include "Kept.h"
 #include "LibraryServer.h"
@@ -106,14 +107,20 @@ struct HttpConnection {
 // `lines` (each ended with CR LF) the order's own, `body` after the head.
 // A connection kept for more orders says so.
 // Appended to `out`, so that orders sent together are written in one.
-void appendRequest(std::string& out, const Manager& manager, const std::string& method, const std::string& lines,
-                   const std::string& body, bool keep) {
+// appendBase writes what comes before the order's own lines: the same for
+// every order to one manager.
+void appendBase(std::string& out, const Manager& manager, const std::string& method, bool keep) {
     char port[24];
     const size_t portLength = static_cast<size_t>(std::to_chars(port, port + sizeof port, manager.port).ptr - port);
     out.append(method).append(1, ' ').append(manager.servlet).append(" HTTP/1.1\r\naccept: */*\r\nauthorization: Basic ");
     out.append(manager.credentials).append("\r\nhost: ").append(manager.host).append(1, ':').append(port, portLength);
     out.append("\r\n");
     if (keep) out.append("connection: Keep-Alive\r\n");
+}
+
+void appendRequest(std::string& out, const Manager& manager, const std::string& method, const std::string& lines,
+                   const std::string& body, bool keep) {
+    appendBase(out, manager, method, keep);
     out.append(lines).append("\r\n").append(body);
 }
 
@@ -146,12 +153,44 @@ struct Reply {
     bool closes = false;   // the connection cannot carry another order
 };
 
+// Whether `text` from `at` on starts with `name` (lower case) in any case
+// of its ASCII letters, within `end`.
+bool namedAt(const std::string& text, size_t at, size_t end, std::string_view name) {
+    if (at + name.size() > end) return false;
+    for (size_t k = 0; k < name.size(); ++k) {
+        char ch = text[at + k];
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+        if (ch != name[k]) return false;
+    }
+    return true;
+}
+
+// The number written at `from` of `text`, up to `end`, as strtoul reads
+// it: a run of digits after spaces is taken as it stands, anything else is
+// left to strtoul.
+unsigned long numberAt(const std::string& text, size_t from, size_t end) {
+    size_t at = from;
+    while (at < end && text[at] == ' ') ++at;
+    unsigned long value = 0;
+    size_t digits = 0;
+    for (; at + digits < end && text[at + digits] >= '0' && text[at + digits] <= '9'; ++digits)
+        value = value * 10 + static_cast<unsigned long>(text[at + digits] - '0');
+    if (digits == 0 || digits > 18) return std::strtoul(text.substr(from, end - from).c_str(), nullptr, 10);
+    return value;
+}
+
 // Reads the next reply on `c` by `replyBy`: its status line, and with
 // `whole` its head and its body as long as the head announces (into
 // `body` when given). A connection is fit for another order only once a
-// reply was read whole and did not announce a close.
-Reply readReply(HttpConnection& c, bool whole, std::chrono::steady_clock::time_point replyBy, std::string* body) {
-    Reply reply;
+// reply was read whole and did not announce a close. The head is judged
+// where it was read: its lines are looked at in place, without a copy.
+// Into `reply`, whose room for the status line serves the replies read
+// one after another.
+void readReply(HttpConnection& c, bool whole, std::chrono::steady_clock::time_point replyBy, std::string* body,
+               Reply& reply) {
+    reply.code = 0;
+    reply.status.clear();
+    reply.nothing = reply.complete = reply.closes = false;
     // Large enough for the many short replies to orders sent together.
     char buffer[16384];
     auto receive = [&]() {
@@ -168,38 +207,53 @@ Reply readReply(HttpConnection& c, bool whole, std::chrono::steady_clock::time_p
         c.read.append(buffer, static_cast<size_t>(n));
         return true;
     };
-    const char* const until = whole ? "\r\n\r\n" : "\r\n";
-    while (c.read.find(until, c.at) == std::string::npos && receive()) {
+    const std::string_view until = whole ? std::string_view("\r\n\r\n") : std::string_view("\r\n");
+    // Looked for again only in what came since, less what may hold the
+    // start of the mark.
+    size_t found = c.read.find(until.data(), c.at, until.size());
+    while (found == std::string::npos) {
+        const size_t from = std::max(c.at, c.read.size() - std::min(c.read.size(), until.size() - 1));
+        if (!receive()) break;
+        found = c.read.find(until.data(), from, until.size());
     }
     reply.nothing = c.read.size() == c.at;
     bool complete = !whole;
     size_t used = c.read.size();
-    if (whole) {
-        const size_t headEnd = c.read.find("\r\n\r\n", c.at);
-        if (headEnd != std::string::npos) {
-            std::string head = c.read.substr(c.at, headEnd - c.at);
-            // The names looked for are ASCII.
-            for (char& ch : head)
-                if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-            const size_t at = head.find("\r\ncontent-length:");
-            const size_t length = at == std::string::npos ? 0 : std::strtoul(head.c_str() + at + 17, nullptr, 10);
-            reply.closes = head.find("\r\nconnection: close") != std::string::npos;
-            while (c.read.size() - headEnd - 4 < length && receive()) {
+    if (whole && found != std::string::npos) {
+        const size_t headEnd = found;
+        // The head's lines after the status line: the first that announces
+        // a length gives it, and any that says the connection closes.
+        size_t length = 0;
+        bool lengthSeen = false;
+        for (size_t line = c.read.find("\r\n", c.at, 2); line != std::string::npos && line < headEnd;
+             line = c.read.find("\r\n", line + 2, 2)) {
+            if (!lengthSeen && namedAt(c.read, line + 2, headEnd, "content-length:")) {
+                length = numberAt(c.read, line + 17, headEnd);
+                lengthSeen = true;
             }
-            complete = c.read.size() - headEnd - 4 >= length;
-            used = std::min(c.read.size(), headEnd + 4 + length);
-            if (body != nullptr) *body = c.read.substr(headEnd + 4, length);
+            if (!reply.closes && namedAt(c.read, line + 2, headEnd, "connection: close")) reply.closes = true;
         }
+        while (c.read.size() - headEnd - 4 < length && receive()) {
+        }
+        complete = c.read.size() - headEnd - 4 >= length;
+        used = std::min(c.read.size(), headEnd + 4 + length);
+        if (body != nullptr) *body = c.read.substr(headEnd + 4, length);
     }
-    const size_t end = c.read.find("\r\n", c.at);
-    reply.status = end == std::string::npos ? std::string() : c.read.substr(c.at, end - c.at);
+    const size_t end = c.read.find("\r\n", c.at, 2);
+    if (end != std::string::npos) reply.status.assign(c.read, c.at, end - c.at);
     reply.complete = complete;
-    if (reply.status.compare(0, 9, "HTTP/1.1 ") == 0 && reply.status.size() >= 12 && complete)
-        reply.code = std::atoi(reply.status.c_str() + 9);
+    if (reply.status.compare(0, 9, "HTTP/1.1 ") == 0 && reply.status.size() >= 12 && complete) {
+        const char* code = reply.status.c_str() + 9;
+        const auto digit = [](char ch) { return ch >= '0' && ch <= '9'; };
+        // Three digits and no more, as a status has them, are read as they
+        // stand; anything else as atoi reads it.
+        reply.code = digit(code[0]) && digit(code[1]) && digit(code[2]) && !digit(code[3])
+                         ? (code[0] - '0') * 100 + (code[1] - '0') * 10 + (code[2] - '0')
+                         : std::atoi(code);
+    }
     c.at = used;
     if (c.at == c.read.size()) c.forget();
     if (!whole || !complete || reply.closes) reply.closes = true;
-    return reply;
 }
 
 std::string noReply(const Manager& manager, const Reply& reply) {
@@ -228,46 +282,63 @@ int exchange(const Manager& manager, const std::string& lines, std::string& stat
     }
     sendWhole(c.fd, request);
     const bool whole = replyBody != nullptr;
-    const Reply reply = readReply(c, whole, replyDeadline(deadline), replyBody);
+    Reply reply;
+    readReply(c, whole, replyDeadline(deadline), replyBody, reply);
     status = reply.status;
     if (reply.code == 0) error = noReply(manager, reply);
     return reply.code;
 }
 
-// The kept form of exchange: the orders `lines` go out over `c` (connected
-// when it is not), several at a time without waiting for each reply (at
-// most kInFlight, so that neither side's buffers fill), and `answered` is
-// called with each order's index and reply in their order. A connection
-// that the manager closes is made again for the orders left unanswered;
-// one made afresh that gives no reply ends it. False, with `error`, when
-// the manager could not be reached, gave no whole reply, or `answered`
-// said stop.
-template <typename Answered>
-bool exchangeKept(HttpConnection& c, const Manager& manager, const std::vector<std::string>& lines, std::string& error,
+// The kept form of exchange: the POST orders `orders` go out over `c`
+// (connected when it is not), several at a time without waiting for each
+// reply (at most kInFlight, so that neither side's buffers fill), and
+// `answered` is called with each order's index and reply in their order.
+// `orders` tells how many there are (count()), at most how long the lines
+// of one are (room(k)), and appends them (append(out, k)), each line ended
+// with CR LF; they go without a body. A connection that the manager closes
+// is made again for the orders left unanswered; one made afresh that gives
+// no reply ends it. False, with `error`, when the manager could not be
+// reached, gave no whole reply, or `answered` said stop.
+template <typename Orders, typename Answered>
+bool exchangeKept(HttpConnection& c, const Manager& manager, const Orders& orders, std::string& error,
                   Deadline deadline, Answered answered) {
     constexpr size_t kInFlight = 64;   // a settling batch at once; some 20 KB each way
+    // What comes before each order's own lines, written once: it holds the
+    // credentials, and is wiped when done.
+    std::string base;
+    base.reserve(manager.credentials.size() + manager.servlet.size() + manager.host.size() + 128);
+    appendBase(base, manager, "POST", true);
+    struct Wiped {
+        std::string& text;
+        ~Wiped() { wipe(text); }
+    } wipedBase{base};
+    const size_t count = orders.count();
+    Reply reply;
     size_t next = 0;
-    while (next < lines.size()) {
+    while (next < count) {
         const bool reused = c.fd >= 0;
         if (!reused) {
             c.forget();
             c.fd = connectTo(manager.host, manager.port, error, deadline);
             if (c.fd < 0) return false;
         }
-        const size_t upTo = std::min(lines.size(), next + kInFlight);
+        const size_t upTo = std::min(count, next + kInFlight);
         // Room for them all at once: the text is wiped once sent, and a
         // string that grows leaves copies of the credentials behind.
         size_t room = 0;
-        for (size_t k = next; k < upTo; ++k)
-            room += lines[k].size() + manager.credentials.size() + manager.servlet.size() + manager.host.size() + 128;
+        for (size_t k = next; k < upTo; ++k) room += base.size() + orders.room(k) + 2;
         std::string requests;
         requests.reserve(room);
-        for (size_t k = next; k < upTo; ++k) appendRequest(requests, manager, "POST", lines[k], std::string(), true);
+        for (size_t k = next; k < upTo; ++k) {
+            requests.append(base);
+            orders.append(requests, k);
+            requests.append("\r\n");
+        }
         sendWhole(c.fd, requests);
         const auto replyBy = replyDeadline(deadline);
         const size_t first = next;
         while (next < upTo) {
-            const Reply reply = readReply(c, true, replyBy, nullptr);
+            readReply(c, true, replyBy, nullptr, reply);
             if (reply.code == 0) {
                 c.drop();
                 // Closed while kept, or after the replies it gave: the
@@ -341,6 +412,37 @@ std::vector<long> managerCodes(Connection& db) {
     std::vector<long> codes;
     for (auto& row : query(db, "SELECT DISTINCT CODE FROM RMDEF ORDER BY CODE")) codes.push_back(static_cast<long>(row[0].i));
     return codes;
+}
+
+std::vector<std::unique_ptr<DefinedManager>> definedManagers(Connection& db) {
+    auto rows = query(db,
+                      "SELECT R.CODE, A.CODE, R.INET, A.PORT, A.DATA, R.RMUSER, R.PASSWORD FROM RMDEF R"
+                      " LEFT JOIN RMACCESS A ON A.CODE = R.CODE AND A.NAME = 'http' ORDER BY R.CODE");
+    std::vector<std::unique_ptr<DefinedManager>> defined;
+    const Value* last = nullptr;
+    for (auto& row : rows) {
+        // A code of several rows is one manager: the first with an access
+        // gives it.
+        const bool same = last != nullptr && last->kind == row[0].kind && last->i == row[0].i;
+        last = &row[0];
+        if (!same) {
+            defined.push_back(std::make_unique<DefinedManager>());
+            defined.back()->code = static_cast<long>(row[0].i);
+        }
+        DefinedManager& rm = *defined.back();
+        if (rm.reachable || row[1].kind == Value::null) continue;
+        rm.reachable = true;
+        rm.manager.host = row[2].s;
+        rm.manager.servlet = row[4].s;
+        rm.manager.port = static_cast<long>(row[3].i);
+        std::string password = decodeBase64(row[6].s);
+        std::string joined = row[5].s + ":" + password;
+        rm.manager.credentials = encodeBase64(joined);
+        wipe(password);
+        wipe(joined);
+    }
+    for (auto& row : rows) wipe(row[6].s);
+    return defined;
 }
 
 bool deleteContent(Connection& db, const std::string& libName, const std::string& user, long rmCode, long collCode,
@@ -420,11 +522,29 @@ bool copyContent(Call& call, long rmCode, long collCode, long toRM, long toColl,
 
 namespace {
 
-// The lines of an end-trans commit order for one transaction.
-std::string endTransCommit(const std::string& libName, const std::string& txId) {
-    return "order: end-trans\r\nfunction: commit\r\nlibname: " + libName + "\r\ntxid: " + txId +
-           "\r\ncontent-length: 0\r\n";
+// The lines of an end-trans commit order for one transaction, appended to
+// `out`; kEndTransRoom is what they take besides the two names.
+constexpr size_t kEndTransRoom = 80;
+void appendEndTransCommit(std::string& out, const std::string& libName, const std::string& txId) {
+    out.append("order: end-trans\r\nfunction: commit\r\nlibname: ").append(libName).append("\r\ntxid: ");
+    out.append(txId).append("\r\ncontent-length: 0\r\n");
 }
+
+std::string endTransCommit(const std::string& libName, const std::string& txId) {
+    std::string lines;
+    lines.reserve(kEndTransRoom + libName.size() + txId.size());
+    appendEndTransCommit(lines, libName, txId);
+    return lines;
+}
+
+// The end-trans commit orders of `txIds`, as exchangeKept sends them.
+struct EndTransCommits {
+    const std::string& libName;
+    const std::vector<std::string>& txIds;
+    size_t count() const { return txIds.size(); }
+    size_t room(size_t k) const { return kEndTransRoom + libName.size() + txIds[k].size(); }
+    void append(std::string& out, size_t k) const { appendEndTransCommit(out, libName, txIds[k]); }
+};
 
 // 404: the manager knows the transaction no more, it ended before.
 bool commitConfirmed(int code) { return code == 200 || code == 404; }
@@ -450,10 +570,14 @@ bool commitAllAtManager(Connection& db, const std::string& libName, long rmCode,
     if (answered != nullptr) *answered = false;
     Manager manager;
     if (!managerOf(db, rmCode, manager, error)) return false;
-    std::vector<std::string> orders;
-    orders.reserve(txIds.size());
-    for (const std::string& txId : txIds)
-        orders.push_back(endTransCommit(libName, txId));
+    return commitAllAt(manager, libName, txIds, confirmed, error, deadline, answered);
+}
+
+bool commitAllAt(const Manager& manager, const std::string& libName, const std::vector<std::string>& txIds,
+                 std::vector<bool>& confirmed, std::string& error, Deadline deadline, bool* answered) {
+    confirmed.assign(txIds.size(), false);
+    if (answered != nullptr) *answered = false;
+    const EndTransCommits orders{libName, txIds};
     HttpConnection c;
     // A refusal is the manager's word on that transaction alone: the
     // others are told all the same.

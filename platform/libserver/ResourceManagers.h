@@ -38,6 +38,15 @@ struct Manager {
 bool managerOf(Connection& db, long rmCode, Manager& manager, std::string& error);
 // The codes of every manager defined.
 std::vector<long> managerCodes(Connection& db);
+// Every manager defined, in the order of their codes, with its "http"
+// access when it has one (as managerOf reads it), read in one statement:
+// a settling batch tells them all.
+struct DefinedManager {
+    long code = 0;
+    bool reachable = false;   // it has an "http" access: `manager` holds it
+    Manager manager;
+};
+std::vector<std::unique_ptr<DefinedManager>> definedManagers(Connection& db);
 
 // Sends the order "delete" for the object of `itemId` (named after the item)
 // in collection `collCode` of manager `rmCode`, for library server `libName`
@@ -68,6 +77,9 @@ bool commitAtManager(Connection& db, const std::string& libName, long rmCode, co
 bool commitAllAtManager(Connection& db, const std::string& libName, long rmCode, const std::vector<std::string>& txIds,
                         std::vector<bool>& confirmed, std::string& error, Deadline deadline,
                         bool* answered = nullptr);
+// The same, told to a manager read before (definedManagers).
+bool commitAllAt(const Manager& manager, const std::string& libName, const std::vector<std::string>& txIds,
+                 std::vector<bool>& confirmed, std::string& error, Deadline deadline, bool* answered = nullptr);
 
 // A security token of the library server of `call` for the content of
 // `itemId` on manager `rmCode` (RMToken.h): sealed with the manager's key,

@@ -187,6 +187,31 @@ private:
     std::string _orders;
 };
 
+TEST(SettleAtManager, EveryManagerIsReadOnceWithItsAccessOrWithout) {
+    // Manager 1 twice in RMDEF (one row without an access of its own kind
+    // joined), manager 3 with no "http" access: a batch cannot tell it, and
+    // must say so rather than pass it by.
+    Definitions defs(4711);
+    sqlite3_exec(defs.db,
+                 "INSERT INTO RMDEF VALUES (3, '10.0.0.3', 'other', 'eA==');"
+                 "INSERT INTO RMACCESS VALUES (3, 'ftp', 21, '/');"
+                 "INSERT INTO RMDEF VALUES (1, '127.0.0.1', 'rmkeeper', 'cm0tU2VjcmV0LTc3');",
+                 nullptr, nullptr, nullptr);
+    const auto defined = libserver::definedManagers(defs.connection);
+    ASSERT_EQ(defined.size(), 2u);
+    EXPECT_EQ(defined[0]->code, 1);
+    ASSERT_TRUE(defined[0]->reachable);
+    libserver::Manager one;
+    std::string error;
+    ASSERT_TRUE(libserver::managerOf(defs.connection, 1, one, error)) << error;
+    EXPECT_EQ(defined[0]->manager.host, one.host);
+    EXPECT_EQ(defined[0]->manager.port, 4711);
+    EXPECT_EQ(defined[0]->manager.servlet, one.servlet);
+    EXPECT_EQ(defined[0]->manager.credentials, one.credentials);
+    EXPECT_EQ(defined[1]->code, 3);
+    EXPECT_FALSE(defined[1]->reachable);
+}
+
 TEST(SettleAtManager, RepliesThatComeTogetherOrCutAnywhereAreEachReadInTheirOrder) {
     // Whole replies in one piece, cut inside a head, inside a body, and a
     // byte at a time.
