@@ -692,6 +692,46 @@ TEST_F(VlormTest, AFolderSyncThatFailsFailsTheChange) {
     EXPECT_EQ(content("C", "S"), "new");
 }
 
+// A replace or a delete under a transaction first puts the old copy aside
+// in .saved, where a rollback finds it: the change is reported done only
+// once that folder is synced, else the copy could be lost with the
+// machine while the change it guards survives. A folder the manager makes
+// for its own is synced into the one above it before it serves.
+TEST_F(VlormTest, ACopyPutAsideAndAFolderMadeAreSyncedFirst) {
+    const std::string flag = rm.dir + "/folder-syncs-fail";
+    const Added asan("ASAN_OPTIONS", "verify_asan_link_order=0"), preload("LD_PRELOAD", VLORM_FAILING_SYNC),
+        fails("VLORM_TEST_FOLDER_SYNC_FAILS", flag);
+    ASSERT_TRUE(rm.restart(SIGTERM));
+    const std::string tx = "2027-01-02-09.00.00.000001";
+    for (const char* name : {"TR", "TD"}) ASSERT_EQ(store("C", name, "old").rc(), "0");
+    const std::pair<const char*, std::function<Reply()>> changes[] = {
+        {"TR", [&] { return store("C", "TR", "new", tx, "replace"); }},
+        {"TD", [&] { return send(order("delete", "C", "TD", tx)); }},
+    };
+    writeFile(flag, std::filesystem::canonical(rm.root + "/.saved").string());
+    for (const auto& [name, change] : changes) {
+        const Reply r = change();
+        EXPECT_EQ(r.code(), 500) << name;
+        EXPECT_EQ(r.rc(), "21") << name;
+        EXPECT_EQ(content("C", name), "old") << name;
+    }
+    EXPECT_TRUE(folderEmpty(rm.root + "/.saved"));
+    EXPECT_EQ(store("C", "TS", "new", tx).rc(), "0") << "a creation puts nothing aside";
+    unlink(flag.c_str());
+    for (const auto& [name, change] : changes) EXPECT_EQ(change().rc(), "0") << name;
+    EXPECT_EQ(send(endOrder(tx, "rollback")).rc(), "0");
+    for (const auto& [name, change] : changes) EXPECT_EQ(content("C", name), "old") << name;
+    EXPECT_EQ(retrieve("C", "TS").code(), 404);
+
+    // A fresh folder whose name could not be synced where it was made.
+    writeFile(flag, std::filesystem::canonical(rm.dir).string());
+    Vlorm fresh({"--root", rm.dir + "/fresh/objects"}, std::string(Vlorm::kPassword) + "\n", false);
+    for (int i = 0; i < 200 && !fresh.ended() && readFile(fresh.dir + "/out").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(fresh.ended()) << "served a folder that may not outlive a crash";
+    EXPECT_NE(fresh.wait(), 0);
+}
+
 // A crash (SIGKILL) leaves the journal; the next start reads it before
 // serving: committed transactions stay, open ones are in doubt and open
 // again, so that their library server can still end them, and are rolled
