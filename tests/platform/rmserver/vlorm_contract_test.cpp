@@ -732,6 +732,40 @@ TEST_F(VlormTest, ACopyPutAsideAndAFolderMadeAreSyncedFirst) {
     EXPECT_NE(fresh.wait(), 0);
 }
 
+// A journal record whose write fails part-way (a disk that fills up) fails
+// its change and leaves the journal as it was: no piece of it is left for
+// the next record to run into, which would then not read back after a
+// crash (here a commit, whose transaction would be in doubt again).
+TEST_F(VlormTest, AJournalWriteCutShortLeavesTheJournalAsItWas) {
+    const std::string flag = rm.dir + "/journal-writes-fail", journal = rm.root + "/.journal";
+    {
+        const Added asan("ASAN_OPTIONS", "verify_asan_link_order=0"), preload("LD_PRELOAD", VLORM_SHORT_WRITE),
+            fails("VLORM_TEST_JOURNAL_WRITES_FAIL", flag);
+        ASSERT_TRUE(rm.restart(SIGTERM));
+    }
+    const std::string tx = "2027-01-02-09.00.00.000002";
+    ASSERT_EQ(store("C", "OLD", "old").rc(), "0");
+    ASSERT_EQ(store("C", "NEW", "new", tx).rc(), "0");
+    const std::string before = readFile(journal);
+    writeFile(flag, "");
+    Reply r = store("C", "OLD", "replaced", tx, "replace");
+    EXPECT_EQ(r.code(), 500);
+    EXPECT_EQ(r.rc(), "21");
+    r = send(endOrder(tx, "commit"));
+    EXPECT_EQ(r.code(), 500);
+    EXPECT_EQ(r.rc(), "21");
+    unlink(flag.c_str());
+    EXPECT_EQ(readFile(journal), before);
+    EXPECT_EQ(content("C", "OLD"), "old");
+    ASSERT_EQ(send(endOrder(tx, "commit")).rc(), "0");
+
+    ASSERT_TRUE(rm.restart(SIGKILL));
+    r = send(endOrder(tx, "rollback"));
+    EXPECT_EQ(r.rc(), "16") << "the commit reads back: the transaction has ended";
+    EXPECT_EQ(content("C", "NEW"), "new");
+    EXPECT_EQ(content("C", "OLD"), "old");
+}
+
 // A crash (SIGKILL) leaves the journal; the next start reads it before
 // serving: committed transactions stay, open ones are in doubt and open
 // again, so that their library server can still end them, and are rolled
