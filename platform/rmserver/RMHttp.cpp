@@ -262,12 +262,24 @@ bool waitReadable(int socket, Clock::time_point deadline) {
 ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::time_point idleUntil,
                        Clock::duration headerTime, const std::function<void()>& started) {
     request.clear();
-    // What a former request's read brought of this one (seldom anything):
-    // copied, so that `extra` keeps its room for this one's body.
+    // What a former request's read brought of this one: copied, so that
+    // `extra` keeps its room for this one's body. A client that sends
+    // requests one after another without waiting (the end of each of many
+    // transactions) has several whole ones there: only this one's header
+    // is taken out, and what follows it stays, so that a run of them is
+    // not copied whole once for each.
     std::string head;
+    bool taken = false;
     if (!extra.empty()) {
-        head.assign(extra);
-        extra.clear();
+        const size_t whole = headerEnd(extra, 0);
+        taken = whole != std::string::npos && whole + 4 <= kMaxHeader;
+        if (taken) {
+            head.assign(extra, 0, whole + 4);
+            extra.erase(0, whole + 4);
+        } else {
+            head.assign(extra);
+            extra.clear();
+        }
     }
     size_t end = headerEnd(head, 0);
     Clock::time_point deadline = idleUntil;
@@ -318,7 +330,7 @@ ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::
     }
     if (received.data() == nullptr) received = head;
     if (end + 4 > kMaxHeader) return ReadResult::TooLarge;
-    extra.assign(received.substr(end + 4));
+    if (!taken) extra.assign(received.substr(end + 4));
     const std::string_view header = received.substr(0, end);
 
     // Lines end with CR LF; a line that holds another control byte (a lone

@@ -1168,6 +1168,17 @@ TEST_F(VlormTest, KeepsAConnectionForRequestAfterRequestUntilAskedToClose) {
     sendText(s, get.text() + get.text());
     EXPECT_EQ(readOne(s).body, bytes);
     EXPECT_EQ(readOne(s).body, bytes);
+    // A store with its body and two reads at once: each is read from where
+    // the one before it ended.
+    const std::string second = "stored in a run";
+    Order putB = order("store", "C", "KB");
+    putB.body = &second;
+    Order getB = order("retrieve", "C", "KB");
+    getB.method = "GET";
+    sendText(s, putB.text() + getB.text() + get.text());
+    EXPECT_EQ(readOne(s).status, "HTTP/1.1 200 OK");
+    EXPECT_EQ(readOne(s).body, second);
+    EXPECT_EQ(readOne(s).body, bytes);
     get.lines.push_back({"connection", "close"});
     sendText(s, get.text());
     r = readOne(s);
