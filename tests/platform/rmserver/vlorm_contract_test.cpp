@@ -699,9 +699,11 @@ TEST_F(VlormTest, AFolderSyncThatFailsFailsTheChange) {
 // for its own is synced into the one above it before it serves.
 TEST_F(VlormTest, ACopyPutAsideAndAFolderMadeAreSyncedFirst) {
     const std::string flag = rm.dir + "/folder-syncs-fail";
-    const Added asan("ASAN_OPTIONS", "verify_asan_link_order=0"), preload("LD_PRELOAD", VLORM_FAILING_SYNC),
-        fails("VLORM_TEST_FOLDER_SYNC_FAILS", flag);
-    ASSERT_TRUE(rm.restart(SIGTERM));
+    {
+        const Added asan("ASAN_OPTIONS", "verify_asan_link_order=0"), preload("LD_PRELOAD", VLORM_FAILING_SYNC),
+            fails("VLORM_TEST_FOLDER_SYNC_FAILS", flag);
+        ASSERT_TRUE(rm.restart(SIGTERM));
+    }
     const std::string tx = "2027-01-02-09.00.00.000001";
     for (const char* name : {"TR", "TD"}) ASSERT_EQ(store("C", name, "old").rc(), "0");
     const std::pair<const char*, std::function<Reply()>> changes[] = {
@@ -725,11 +727,17 @@ TEST_F(VlormTest, ACopyPutAsideAndAFolderMadeAreSyncedFirst) {
 
     // A fresh folder whose name could not be synced where it was made.
     writeFile(flag, std::filesystem::canonical(rm.dir).string());
-    Vlorm fresh({"--root", rm.dir + "/fresh/objects"}, std::string(Vlorm::kPassword) + "\n", false);
-    for (int i = 0; i < 200 && !fresh.ended() && readFile(fresh.dir + "/out").empty(); ++i)
+    std::optional<Vlorm> fresh;
+    {
+        const Added asan("ASAN_OPTIONS", "verify_asan_link_order=0"), preload("LD_PRELOAD", VLORM_FAILING_SYNC),
+            fails("VLORM_TEST_FOLDER_SYNC_FAILS", flag);
+        fresh.emplace(std::vector<std::string>{"--root", rm.dir + "/fresh/objects"},
+                      std::string(Vlorm::kPassword) + "\n", false);
+    }
+    for (int i = 0; i < 200 && !fresh->ended() && readFile(fresh->dir + "/out").empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_TRUE(fresh.ended()) << "served a folder that may not outlive a crash";
-    EXPECT_NE(fresh.wait(), 0);
+    ASSERT_TRUE(fresh->ended()) << "served a folder that may not outlive a crash";
+    EXPECT_NE(fresh->wait(), 0);
 }
 
 // A journal record whose write fails part-way (a disk that fills up) fails
