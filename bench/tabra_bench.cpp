@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,11 +28,16 @@ constexpr int ROWS = 100000;
 constexpr double BOUND = 2.0;
 constexpr const char* QUERY = "SELECT ID, NAME, SALARY, HIRED FROM STAFF";
 
+// The run's folder of data sources ("" until made): removed, with all it
+// holds, once the run is over.
+std::string runFolder;
+
 // One data source with the filled table, made once for the whole run.
 const char* dataSource() {
     static const bool made = [] {
         static char folder[] = "/tmp/vlo-tabra-bench-XXXXXX";
         if (!mkdtemp(folder)) return false;
+        runFolder = folder;
         tabracli::DataSources::setFolder(folder);
         tabracli::DataSources::create({"BENCHDB", "bench.sqlite", {{"alice", "bench", false}}, true, "ALICE"});
         TQDatastoreTabra ds;
@@ -111,6 +117,10 @@ BENCHMARK(BM_RawSQLCLI)->Unit(benchmark::kMillisecond);
 // Eleven runs of the two in random order by default, so that a change of
 // load on the machine falls on both; flags given on the command line win.
 int main(int argc, char** argv) {
-    return bench::runWithRatios(argc, argv, {{"BM_TabraExecuteDDOs", "BM_RawSQLCLI", BOUND, true}},
-                                {"--benchmark_repetitions=11", "--benchmark_enable_random_interleaving=true"});
+    const int status =
+        bench::runWithRatios(argc, argv, {{"BM_TabraExecuteDDOs", "BM_RawSQLCLI", BOUND, true}},
+                             {"--benchmark_repetitions=11", "--benchmark_enable_random_interleaving=true"});
+    std::error_code ignored;
+    if (!runFolder.empty()) std::filesystem::remove_all(runFolder, ignored);
+    return status;
 }

@@ -259,17 +259,32 @@ bool waitReadable(int socket, Clock::time_point deadline) {
     }
 }
 
-ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::time_point idleUntil,
+ReadResult readRequest(int socket, Request& request, Received& extra, Clock::time_point idleUntil,
                        Clock::duration headerTime, const std::function<void()>& started) {
     request.clear();
-    // What a former request's read brought of this one (seldom anything):
-    // copied, so that `extra` keeps its room for this one's body.
+    // What a former request's read brought of this one: copied, so that
+    // `extra` keeps its room for this one's body. A client that sends
+    // requests one after another without waiting (the end of each of many
+    // transactions) has several whole ones there: only this one's header
+    // is taken out, and what follows it stays where it is, so that a run
+    // of them is not copied once for each.
     std::string head;
+    bool taken = false;
+    size_t end = std::string::npos;
     if (!extra.empty()) {
-        head.assign(extra);
-        extra.clear();
+        const std::string_view pending = extra.view();
+        const size_t whole = headerEnd(pending, 0);
+        taken = whole != std::string_view::npos && whole + 4 <= kMaxHeader;
+        if (taken) {
+            head.assign(pending.substr(0, whole + 4));
+            extra.drop(whole + 4);
+            end = whole;
+        } else {
+            head.assign(pending);
+            extra.clear();
+            end = headerEnd(head, 0);
+        }
     }
-    size_t end = headerEnd(head, 0);
     Clock::time_point deadline = idleUntil;
     if (!head.empty()) {
         started();
@@ -318,7 +333,7 @@ ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::
     }
     if (received.data() == nullptr) received = head;
     if (end + 4 > kMaxHeader) return ReadResult::TooLarge;
-    extra.assign(received.substr(end + 4));
+    if (!taken) extra.assign(received.substr(end + 4));
     const std::string_view header = received.substr(0, end);
 
     // Lines end with CR LF; a line that holds another control byte (a lone

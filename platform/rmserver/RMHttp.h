@@ -55,6 +55,35 @@ struct Request {
 
 enum class ReadResult { Ok, Closed, TooLarge, Malformed, TimedOut };
 
+// The bytes a connection's reads brought past what has been served: the
+// start of a body, or requests a client sent without waiting for the
+// replies. What is served is dropped off the front by moving a mark, so
+// that a run of requests is not moved down once for each of them.
+class Received {
+public:
+    bool empty() const { return _from == _bytes.size(); }
+    size_t size() const { return _bytes.size() - _from; }
+    const char* data() const { return _bytes.data() + _from; }
+    std::string_view view() const { return std::string_view(_bytes).substr(_from); }
+    void drop(size_t count) {
+        _from += count;
+        if (_from >= _bytes.size()) clear();
+    }
+    void assign(std::string_view bytes) {
+        _bytes.assign(bytes);
+        _from = 0;
+    }
+    // Kept room and all: the next body is read into it.
+    void clear() {
+        _bytes.clear();
+        _from = 0;
+    }
+
+private:
+    std::string _bytes;
+    size_t _from = 0;
+};
+
 using Clock = std::chrono::steady_clock;
 
 // Waits until `socket` has bytes to read (or is closed); false once
@@ -75,7 +104,7 @@ constexpr Clock::duration kReadSlice = std::chrono::seconds(1);
 // when the first byte is there and the header is not yet whole (one that
 // comes whole with its first receive is served at once). A request with two content lengths that
 // differ, or with a content length and a transfer encoding, is Malformed.
-ReadResult readRequest(int socket, Request& request, std::string& extra, Clock::time_point idleUntil,
+ReadResult readRequest(int socket, Request& request, Received& extra, Clock::time_point idleUntil,
                        Clock::duration headerTime, const std::function<void()>& started);
 
 // Sends every byte; false when the peer is gone or a send times out.
@@ -85,7 +114,7 @@ bool sendAll(int socket, const char* bytes, size_t count);
 // them to `take` piece by piece; false when the connection ends early or
 // no piece comes within `chunkTime`.
 template <typename Take>
-bool receiveBody(int socket, std::string& extra, uint64_t count, Take take,
+bool receiveBody(int socket, Received& extra, uint64_t count, Take take,
                  Clock::duration chunkTime = std::chrono::seconds(10));
 
 // "%xx" and '+' decoded.

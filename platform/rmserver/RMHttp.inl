@@ -7,10 +7,10 @@
 namespace vlorm {
 
 template <typename Take>
-bool receiveBody(int socket, std::string& extra, uint64_t count, Take take, Clock::duration chunkTime) {
+bool receiveBody(int socket, Received& extra, uint64_t count, Take take, Clock::duration chunkTime) {
     const size_t first = static_cast<size_t>(std::min<uint64_t>(extra.size(), count));
     if (first > 0 && !take(extra.data(), first)) return false;
-    extra.erase(0, first);
+    extra.drop(first);
     uint64_t due = count - first;
     char buffer[65536];
     while (due > 0) {

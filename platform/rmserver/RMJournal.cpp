@@ -204,7 +204,21 @@ bool RMJournal::append(const JournalRecord& record) {
     // rewrite) may not be the journal after a crash: no record counts as
     // written in it until that sync is done.
     if (_sync && !_named && !(_named = syncFolder(folderOf(_path)))) return false;
-    if (_fd < 0 || !writeWhole(_fd, text) || (synced && fdatasync(_fd) != 0)) return false;
+    if (_fd < 0) return false;
+    // A write that fails part-way (a full disk) leaves a piece of a line,
+    // which the next record would run into, so that neither would read
+    // back: the file is cut back to its last whole record before anything
+    // follows. A record written whole and not synced is cut too, as its
+    // change is not made.
+    const off_t whole = static_cast<off_t>(_size);
+    if (_cut && ftruncate(_fd, whole) != 0) return false;
+    _cut = false;
+    if (!writeWhole(_fd, text) || (synced && fdatasync(_fd) != 0)) {
+        const int failed = errno;
+        _cut = ftruncate(_fd, whole) != 0;
+        errno = failed;
+        return false;
+    }
     _size += text.size();
     return true;
 }
@@ -236,6 +250,7 @@ bool RMJournal::rewrite(const std::vector<JournalRecord>& records) {
     _fd = appending;
     _size = text.size();
     _named = named;
+    _cut = false;
     errno = saved;
     return named;
 }

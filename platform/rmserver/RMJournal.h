@@ -35,7 +35,8 @@ public:
     // Reads every whole record the file holds (none when there is no file).
     bool read(std::vector<JournalRecord>& records, std::string& error) const;
     // Appends one record and syncs it (a creation's with the next record
-    // synced); false when it may not be written.
+    // synced); false when it may not be written, the file then cut back to
+    // what it held before.
     bool append(const JournalRecord& record);
     // Replaces the file's records with `records` (synced, atomically) and
     // opens it for appending. False too when the new file took the old
@@ -56,6 +57,9 @@ private:
     bool _sync = true;
     // False while the folder that names the file is not known synced.
     bool _named = true;
+    // True while a failed append's bytes may still follow the last whole
+    // record (the file could not be cut back): nothing is appended then.
+    bool _cut = false;
 };
 
 // Syncs a folder, so that a rename or a new file in it survives a crash.

@@ -324,7 +324,7 @@ void RMServer::_work() {
     // The worker's request and the bytes read past its header, kept from
     // connection to connection with the room they took.
     Request request;
-    std::string extra;
+    Received extra;
     for (;;) {
         sockaddr_in from{};
         socklen_t fromLength = sizeof from;
@@ -368,7 +368,7 @@ void RMServer::_work() {
     }
 }
 
-void RMServer::_serve(uint64_t id, int socket, Request& request, std::string& extra) {
+void RMServer::_serve(uint64_t id, int socket, Request& request, Received& extra) {
     // The send time-out and the no-delay come from the listener.
     extra.clear();
     bool first = true;
@@ -517,7 +517,7 @@ bool RMServer::_tokenAllows(const Request& request, const ObjectKey& key, const 
     return true;
 }
 
-int RMServer::_receive(int socket, std::string& extra, uint64_t length, bool newObject, std::string& path) {
+int RMServer::_receive(int socket, Received& extra, uint64_t length, bool newObject, std::string& path) {
     int fd = -1;
     if (newObject) {
         fd = _store.newBody(path);
@@ -648,7 +648,7 @@ void RMServer::_sendContent(int socket, const Request& request, const ObjectKey&
     if (!sent || count > 0) keepConnection = false;
 }
 
-void RMServer::_answer(int socket, Request& request, std::string& extra) {
+void RMServer::_answer(int socket, Request& request, Received& extra) {
     const std::string_view order = request.fieldView("order");
     // A store names its object itself when the request names none.
     const bool storing = order == "store" || order == "store-from" || order == "store-from-async";

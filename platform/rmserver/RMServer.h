@@ -110,8 +110,8 @@ private:
     void _setState(uint64_t id, State state);
     // Serves the connection `socket`, reading its requests into `request`
     // and `extra` (the worker's own).
-    void _serve(uint64_t id, int socket, Request& request, std::string& extra);
-    void _answer(int socket, Request& request, std::string& extra);
+    void _serve(uint64_t id, int socket, Request& request, Received& extra);
+    void _answer(int socket, Request& request, Received& extra);
     bool _authorized(const Request& request) const;
     // An object a read opened to judge its token, kept for the reply, so
     // that what was judged is what is sent and the object is opened once.
@@ -133,7 +133,7 @@ private:
     // for a new object where the store has them, else one at `path` in
     // .incoming): the file left open for the store to take over, or -1 (the
     // refusal sent, when one is due).
-    int _receive(int socket, std::string& extra, uint64_t length, bool newObject, std::string& path);
+    int _receive(int socket, Received& extra, uint64_t length, bool newObject, std::string& path);
     bool _copyLocal(const std::string& from, const std::string& path);
     // `opened`, when it holds the object, is sent instead of opening it again.
     void _sendContent(int socket, const Request& request, const ObjectKey& key, OpenObject* opened = nullptr);

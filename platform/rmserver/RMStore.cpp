@@ -96,6 +96,7 @@ RMStore::RMStore(std::string root)
 RMStore::~RMStore() {
     for (int fd : _spareBodies) close(fd);
     for (const auto& [collection, fd] : _folderFds) close(fd);
+    if (_savedFd >= 0) close(_savedFd);
 }
 
 namespace {
@@ -177,10 +178,33 @@ void RMStore::setSync(bool sync) {
 bool RMStore::_syncFolder(const std::string& path) { return !_sync || syncFolder(path); }
 
 bool RMStore::open(std::string& error) {
-    // The root with every folder above it that is missing.
+    // The root with every folder above it that is missing. A folder made
+    // here is named in the one above it, which is synced so that the
+    // folder outlives a crash with what it will hold (the root itself, at
+    // the end, names .saved and .incoming).
+    std::string unsynced;
+    int unsyncedError = 0;
+    auto make = [&](const std::string& folder) {
+        if (mkdir(folder.c_str(), 0700) != 0) return errno == EEXIST;
+        const size_t slash = folder.rfind('/');
+        const std::string above = slash == 0 ? "/" : folder.substr(0, slash);
+        if (!_syncFolder(above) && unsynced.empty()) {
+            unsynced = above;
+            unsyncedError = errno;
+        }
+        return true;
+    };
     for (size_t at = _root.find('/', 1); at != std::string::npos; at = _root.find('/', at + 1))
-        makeFolder(_root.substr(0, at));
-    for (const std::string& folder : {_root, _root + "/.saved", _root + "/.incoming"}) {
+        make(_root.substr(0, at));
+    if (!make(_root)) {
+        error = "cannot make " + _root + ": " + strerror(errno);
+        return false;
+    }
+    if (!unsynced.empty()) {
+        error = "cannot sync " + unsynced + ": " + strerror(unsyncedError);
+        return false;
+    }
+    for (const std::string& folder : {_root + "/.saved", _root + "/.incoming"}) {
         if (!makeFolder(folder)) {
             error = "cannot make " + folder + ": " + strerror(errno);
             return false;
@@ -485,11 +509,31 @@ bool RMStore::_readMeta(int fd, const std::string& content, const std::string& p
 
 bool RMStore::_saveCopy(const std::string& content, const std::string& meta, const std::string& saved) {
     if (rename(content.c_str(), saved.c_str()) != 0) return false;
-    if (exists(meta) && rename(meta.c_str(), (saved + ".meta").c_str()) != 0) {
+    const bool metaSaved = exists(meta);
+    if (metaSaved && rename(meta.c_str(), (saved + ".meta").c_str()) != 0) {
         rename(saved.c_str(), content.c_str());
         return false;
     }
+    // A rollback puts back only the copy it finds: one whose name in .saved
+    // did not reach the disk would be lost with the machine, and the old
+    // content with it, once the change after it is synced.
+    if (!_savedSynced()) {
+        rename(saved.c_str(), content.c_str());
+        if (metaSaved) rename((saved + ".meta").c_str(), meta.c_str());
+        return false;
+    }
     return true;
+}
+
+bool RMStore::_savedSynced() {
+    if (!_sync) return true;
+    if (_savedFd < 0) _savedFd = ::open((_root + "/.saved").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (_savedFd >= 0 && fsync(_savedFd) == 0) return true;
+    // Closed and opened again at the next copy, as a kept collection
+    // folder is (see _synced): a failed sync is told once a descriptor.
+    if (_savedFd >= 0) close(_savedFd);
+    _savedFd = -1;
+    return false;
 }
 
 std::string RMStore::_txName(const TxKey& tx) {

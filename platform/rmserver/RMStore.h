@@ -170,7 +170,11 @@ private:
                    ObjectMeta& meta);
     // False when syncing is on and the sync failed.
     bool _syncFolder(const std::string& path);
+    // Renames the object's files to the saved copy `saved` and syncs
+    // .saved: false, with the object put back, when either fails.
     bool _saveCopy(const std::string& content, const std::string& meta, const std::string& saved);
+    // False when syncing is on and .saved could not be synced.
+    bool _savedSynced();
     // Journals a change of `tx` before it is made; the object's content
     // path `content` (and a moved object's former one, `from`) is held by
     // `tx` from then on.
@@ -199,6 +203,8 @@ private:
     std::set<std::string, std::less<>> _collections;
     // The folders of collections kept open to be synced, by their names.
     std::map<std::string, int, std::less<>> _folderFds;
+    // .saved, kept open to be synced as those are (-1 until needed).
+    int _savedFd = -1;
     // Whether each collection has a folder of the older layout's metadata
     // files, looked at once: a collection without one has no stale file
     // for a store to remove or a sync to reach.

@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -83,6 +84,17 @@ public:
         _status = os::waitProgram(_pid);
         _pid = 0;
         return _status;
+    }
+
+    // Whether this vlorm has ended on its own, looked at without waiting
+    // (its exit status then kept for wait()).
+    bool ended() {
+        int status = 0;
+        if (_pid <= 0) return true;
+        if (waitpid(_pid, &status, WNOHANG) != _pid) return false;
+        _status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        _pid = 0;
+        return true;
     }
 
     // Exit status of a vlorm that ended on its own.

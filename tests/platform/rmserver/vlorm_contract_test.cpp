@@ -692,6 +692,88 @@ TEST_F(VlormTest, AFolderSyncThatFailsFailsTheChange) {
     EXPECT_EQ(content("C", "S"), "new");
 }
 
+// A replace or a delete under a transaction first puts the old copy aside
+// in .saved, where a rollback finds it: the change is reported done only
+// once that folder is synced, else the copy could be lost with the
+// machine while the change it guards survives. A folder the manager makes
+// for its own is synced into the one above it before it serves.
+TEST_F(VlormTest, ACopyPutAsideAndAFolderMadeAreSyncedFirst) {
+    const std::string flag = rm.dir + "/folder-syncs-fail";
+    {
+        const Added asan("ASAN_OPTIONS", "verify_asan_link_order=0"), preload("LD_PRELOAD", VLORM_FAILING_SYNC),
+            fails("VLORM_TEST_FOLDER_SYNC_FAILS", flag);
+        ASSERT_TRUE(rm.restart(SIGTERM));
+    }
+    const std::string tx = "2027-01-02-09.00.00.000001";
+    for (const char* name : {"TR", "TD"}) ASSERT_EQ(store("C", name, "old").rc(), "0");
+    const std::pair<const char*, std::function<Reply()>> changes[] = {
+        {"TR", [&] { return store("C", "TR", "new", tx, "replace"); }},
+        {"TD", [&] { return send(order("delete", "C", "TD", tx)); }},
+    };
+    writeFile(flag, std::filesystem::canonical(rm.root + "/.saved").string());
+    for (const auto& [name, change] : changes) {
+        const Reply r = change();
+        EXPECT_EQ(r.code(), 500) << name;
+        EXPECT_EQ(r.rc(), "21") << name;
+        EXPECT_EQ(content("C", name), "old") << name;
+    }
+    EXPECT_TRUE(folderEmpty(rm.root + "/.saved"));
+    EXPECT_EQ(store("C", "TS", "new", tx).rc(), "0") << "a creation puts nothing aside";
+    unlink(flag.c_str());
+    for (const auto& [name, change] : changes) EXPECT_EQ(change().rc(), "0") << name;
+    EXPECT_EQ(send(endOrder(tx, "rollback")).rc(), "0");
+    for (const auto& [name, change] : changes) EXPECT_EQ(content("C", name), "old") << name;
+    EXPECT_EQ(retrieve("C", "TS").code(), 404);
+
+    // A fresh folder whose name could not be synced where it was made.
+    writeFile(flag, std::filesystem::canonical(rm.dir).string());
+    std::optional<Vlorm> fresh;
+    {
+        const Added asan("ASAN_OPTIONS", "verify_asan_link_order=0"), preload("LD_PRELOAD", VLORM_FAILING_SYNC),
+            fails("VLORM_TEST_FOLDER_SYNC_FAILS", flag);
+        fresh.emplace(std::vector<std::string>{"--root", rm.dir + "/fresh/objects"},
+                      std::string(Vlorm::kPassword) + "\n", false);
+    }
+    for (int i = 0; i < 200 && !fresh->ended() && readFile(fresh->dir + "/out").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(fresh->ended()) << "served a folder that may not outlive a crash";
+    EXPECT_NE(fresh->wait(), 0);
+}
+
+// A journal record whose write fails part-way (a disk that fills up) fails
+// its change and leaves the journal as it was: no piece of it is left for
+// the next record to run into, which would then not read back after a
+// crash (here a commit, whose transaction would be in doubt again).
+TEST_F(VlormTest, AJournalWriteCutShortLeavesTheJournalAsItWas) {
+    const std::string flag = rm.dir + "/journal-writes-fail", journal = rm.root + "/.journal";
+    {
+        const Added asan("ASAN_OPTIONS", "verify_asan_link_order=0"), preload("LD_PRELOAD", VLORM_SHORT_WRITE),
+            fails("VLORM_TEST_JOURNAL_WRITES_FAIL", flag);
+        ASSERT_TRUE(rm.restart(SIGTERM));
+    }
+    const std::string tx = "2027-01-02-09.00.00.000002";
+    ASSERT_EQ(store("C", "OLD", "old").rc(), "0");
+    ASSERT_EQ(store("C", "NEW", "new", tx).rc(), "0");
+    const std::string before = readFile(journal);
+    writeFile(flag, "");
+    Reply r = store("C", "OLD", "replaced", tx, "replace");
+    EXPECT_EQ(r.code(), 500);
+    EXPECT_EQ(r.rc(), "21");
+    r = send(endOrder(tx, "commit"));
+    EXPECT_EQ(r.code(), 500);
+    EXPECT_EQ(r.rc(), "21");
+    unlink(flag.c_str());
+    EXPECT_EQ(readFile(journal), before);
+    EXPECT_EQ(content("C", "OLD"), "old");
+    ASSERT_EQ(send(endOrder(tx, "commit")).rc(), "0");
+
+    ASSERT_TRUE(rm.restart(SIGKILL));
+    r = send(endOrder(tx, "rollback"));
+    EXPECT_EQ(r.rc(), "16") << "the commit reads back: the transaction has ended";
+    EXPECT_EQ(content("C", "NEW"), "new");
+    EXPECT_EQ(content("C", "OLD"), "old");
+}
+
 // A crash (SIGKILL) leaves the journal; the next start reads it before
 // serving: committed transactions stay, open ones are in doubt and open
 // again, so that their library server can still end them, and are rolled
@@ -1093,6 +1175,17 @@ TEST_F(VlormTest, KeepsAConnectionForRequestAfterRequestUntilAskedToClose) {
     get.method = "GET";
     sendText(s, get.text() + get.text());
     EXPECT_EQ(readOne(s).body, bytes);
+    EXPECT_EQ(readOne(s).body, bytes);
+    // A store with its body and two reads at once: each is read from where
+    // the one before it ended.
+    const std::string second = "stored in a run";
+    Order putB = order("store", "C", "KB");
+    putB.body = &second;
+    Order getB = order("retrieve", "C", "KB");
+    getB.method = "GET";
+    sendText(s, putB.text() + getB.text() + get.text());
+    EXPECT_EQ(readOne(s).status, "HTTP/1.1 200 OK");
+    EXPECT_EQ(readOne(s).body, second);
     EXPECT_EQ(readOne(s).body, bytes);
     get.lines.push_back({"connection", "close"});
     sendText(s, get.text());
