@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -46,14 +45,24 @@ bool readCount(const std::string& text, double& value) {
     return true;
 }
 
-// An optionally signed decimal that fits the range; false otherwise.
-bool readInteger(const std::string& text, long low, long high, long& value) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long result = strtol(text.c_str(), &end, 10);
-    if (errno != 0 || end == text.c_str() || *end != '\0' || text[0] == ' ' || text[0] == '+')
-        return false;
+// An optionally signed decimal that fits the range; false otherwise. Read
+// where it lies, as the C library reads a NUL-terminated copy of it: blanks
+// other than a leading space are skipped before the sign, and the number
+// ends at the text's end or at a NUL.
+bool readInteger(std::string_view text, long low, long high, long& value) {
+    if (text.empty() || text[0] == ' ' || text[0] == '+') return false;
+    size_t at = 0;
+    while (at < text.size() && (text[at] == ' ' || (text[at] >= '\t' && text[at] <= '\r'))) ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+    const size_t digits = at;
+    // Past 2^40 no range asked for holds the number: it is refused.
+    constexpr long kBeyond = 1L << 40;
+    long magnitude = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
+        if (magnitude < kBeyond) magnitude = magnitude * 10 + (text[at] - '0');
+    if (at == digits || (at < text.size() && text[at] != '\0') || magnitude >= kBeyond) return false;
+    const long result = negative ? -magnitude : magnitude;
     if (result < low || result > high) return false;
     value = result;
     return true;
@@ -364,7 +373,7 @@ void pRMReplyKYT::_setVariable(std::string_view line) {
         const long high = kFields[i].kind == Kind::INT16 ? SHRT_MAX : INT_MAX;
         const long low = kFields[i].kind == Kind::INT16 ? SHRT_MIN : INT_MIN;
         long number = 0;
-        if (!readInteger(std::string(value), low, high, number)) number = sum == RM_RETURN_CODE ? -1 : 0;
+        if (!readInteger(value, low, high, number)) number = sum == RM_RETURN_CODE ? -1 : 0;
         _numbers[i] = number;
         break;
     }

@@ -162,7 +162,10 @@ TEST(pRMReplyKYT, ContentCodingOtherThanIdentityFails) {
 TEST(pRMReplyKYT, ReturnCodeThatCannotBeReadIsAFailure) {
     struct Case { const char* value; long code; bool ok; };
     const Case cases[] = {{"0", 0, true}, {"5", 5, false}, {"", -1, false}, {"zero", -1, false},
-                          {"0x", -1, false}, {"99999999999", -1, false}, {"-3", -3, false}};
+                          {"0x", -1, false}, {"99999999999", -1, false}, {"-3", -3, false},
+                          {"+5", -1, false}, {" 5", -1, false}, {"5 ", -1, false}, {"-", -1, false},
+                          {"\t+7", 7, false}, {"2147483647", 2147483647, false}, {"2147483648", -1, false},
+                          {"-2147483648", -2147483648L, false}, {"99999999999999999999999", -1, false}};
     for (const Case& c : cases) {
         pRMReplyKYT parser;
         parser.parseDocument(RM::document({{1083, c.value}}).c_str(), RM::document({{1083, c.value}}).size());
