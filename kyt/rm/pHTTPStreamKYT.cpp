@@ -240,7 +240,9 @@ short pHTTPStreamKYT::_userTraceLevel() const {
 std::string pHTTPStreamKYT::_logId() const {
     TQDatastoreKYT* ds = datastoreKYTOf(_datastore);
     std::string id = ds ? static_cast<const char*>(sessionOfKYT(*const_cast<TQDatastoreKYT*>(ds)).logId()) : "";
-    return id.empty() ? "?" : id;
+    // Given back as it was made, not copied.
+    if (id.empty()) id = "?";
+    return id;
 }
 
 // ---- host, port, socket --------------------------------------------------

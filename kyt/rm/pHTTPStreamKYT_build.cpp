@@ -30,6 +30,12 @@ std::string length(double value) {
     return buffer;
 }
 
+// A number's decimal digits, as std::to_string writes them, in the
+// caller's room.
+std::string_view decimal(char (&room)[16], int value) {
+    return std::string_view(room, static_cast<size_t>(std::to_chars(room, room + sizeof room, value).ptr - room));
+}
+
 const char kAgent[] = "user-agent: KYT/8.3.0.00";
 const char kNoTx[] = "0000-00-00-00.00.00.000000";
 
@@ -169,24 +175,28 @@ void pHTTPStreamKYT::_buildBase(const char* method, const char* order, bool thir
                     _user.size() + _objName.size() + _token.size() + _libName.size() + _fileName.size() +
                     _itemId.size() + _txId.size());
     _acceptLanguage = PLanguageKYT::acceptLanguage();
-    std::string requestLine = std::string(method) + " " + _servlet;
+    // The request line's parts go into the header as they are; only the
+    // encoded length is made for it.
+    std::string query;
     if (encodeContentLength) {
         // A range asked for is written once; the next request writes the
         // content length again.
-        requestLine += "?content-length=" + length(_options->useRangeLength ? _options->rangeLength : _contentLength);
+        query = "?content-length=" + length(_options->useRangeLength ? _options->rangeLength : _contentLength);
         _options->useRangeLength = false;
     }
-    _line({requestLine, " HTTP/1.1"});
+    _line({method, " ", _servlet, query, " HTTP/1.1"});
     _line({"accept: */*"});
     _line({"authorization: Basic ", _authorization});
     _line({"accept-language: ", _acceptLanguage});
     _line({"accept-encoding: gzip, deflate"});
     _line({kAgent});
     _line({"cache-control: no-transform"});
-    _line({"host: ", _host, ":", std::to_string(_port)});
+    char port[16];
+    char version[16];
+    _line({"host: ", _host, ":", decimal(port, _port)});
     _line({"connection: Keep-Alive"});
     _line({"order: ", order});
-    _line({"version: ", std::to_string(_version)});
+    _line({"version: ", decimal(version, _version)});
     _line({"collection: ", _collection});
     _line({"user: ", _user});
     _line({"objname: ", _objName});
