@@ -18,6 +18,10 @@ namespace {
 
 std::string text(const char* value) { return value ? value : ""; }
 
+// A field is given its new value in the room it has: a stream kept from
+// order to order sets the same fields again for each.
+std::string_view viewOf(const char* value) { return value ? std::string_view(value) : std::string_view(); }
+
 // Lengths are written without fraction digits, so contents beyond 4 GB are
 // exact.
 std::string length(double value) {
@@ -41,52 +45,52 @@ const char kNoTx[] = "0000-00-00-00.00.00.000000";
 
 }  // namespace
 
-void pHTTPStreamKYT::setServlet(const char* path) { _servlet = text(path); }
-void pHTTPStreamKYT::setCollection(const char* name) { _collection = text(name); }
-void pHTTPStreamKYT::setTargetCollection(const char* name) { _targetCollection = text(name); }
-void pHTTPStreamKYT::setContentType(const char* mime) { _contentType = text(mime); }
-void pHTTPStreamKYT::setLibName(const char* tuple) { _libName = text(tuple); }
+void pHTTPStreamKYT::setServlet(const char* path) { _servlet = viewOf(path); }
+void pHTTPStreamKYT::setCollection(const char* name) { _collection = viewOf(name); }
+void pHTTPStreamKYT::setTargetCollection(const char* name) { _targetCollection = viewOf(name); }
+void pHTTPStreamKYT::setContentType(const char* mime) { _contentType = viewOf(mime); }
+void pHTTPStreamKYT::setLibName(const char* tuple) { _libName = viewOf(tuple); }
 void pHTTPStreamKYT::setVersion(short version) { _version = version; }
-void pHTTPStreamKYT::setUser(const char* user) { _user = text(user); }
-void pHTTPStreamKYT::setTxId(const char* id) { _txId = text(id); }
-void pHTTPStreamKYT::setItemId(const char* id) { _itemId = text(id); }
-void pHTTPStreamKYT::setToken(const char* token) { _token = text(token); }
-void pHTTPStreamKYT::setTxToken(const char* token) { _txToken = text(token); }
-void pHTTPStreamKYT::setFileName(const char* name) { _fileName = text(name); }
-void pHTTPStreamKYT::setFilePath(const char* path) { _filePath = text(path); }
-void pHTTPStreamKYT::setFileList(const char* list) { _fileList = text(list); }
+void pHTTPStreamKYT::setUser(const char* user) { _user = viewOf(user); }
+void pHTTPStreamKYT::setTxId(const char* id) { _txId = viewOf(id); }
+void pHTTPStreamKYT::setItemId(const char* id) { _itemId = viewOf(id); }
+void pHTTPStreamKYT::setToken(const char* token) { _token = viewOf(token); }
+void pHTTPStreamKYT::setTxToken(const char* token) { _txToken = viewOf(token); }
+void pHTTPStreamKYT::setFileName(const char* name) { _fileName = viewOf(name); }
+void pHTTPStreamKYT::setFilePath(const char* path) { _filePath = viewOf(path); }
+void pHTTPStreamKYT::setFileList(const char* list) { _fileList = viewOf(list); }
 void pHTTPStreamKYT::setContentLength(double value) { _contentLength = value; }
 double pHTTPStreamKYT::getContentLength() const { return _contentLength; }
-void pHTTPStreamKYT::setHostName(const char* name) { _hostName = text(name); }
-void pHTTPStreamKYT::setUserId(const char* id) { _userId = text(id); }
-void pHTTPStreamKYT::setPassword(const char* password) { _password = text(password); }
+void pHTTPStreamKYT::setHostName(const char* name) { _hostName = viewOf(name); }
+void pHTTPStreamKYT::setUserId(const char* id) { _userId = viewOf(id); }
+void pHTTPStreamKYT::setPassword(const char* password) { _password = viewOf(password); }
 void pHTTPStreamKYT::setProtocol(const char* protocol) {
-    _protocol = text(protocol);
+    _protocol = viewOf(protocol);
     for (char& c : _protocol) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
 }
 void pHTTPStreamKYT::setThirdPartyPort(int port) { _thirdPartyPort = port; }
-void pHTTPStreamKYT::setCreateDate(const char* date) { _createDate = text(date); }
-void pHTTPStreamKYT::setUpdateDate(const char* date) { _updateDate = text(date); }
-void pHTTPStreamKYT::setContentRange(const char* range) { _contentRange = text(range); }
-void pHTTPStreamKYT::setMode(const char* mode) { _mode = text(mode); }
-void pHTTPStreamKYT::setStreamMode(const char* mode) { _streamMode = text(mode); }
-void pHTTPStreamKYT::setStartTime(const char* time) { _startTime = text(time); }
-void pHTTPStreamKYT::setStopTime(const char* time) { _stopTime = text(time); }
-void pHTTPStreamKYT::setGroup(const char* group) { _group = text(group); }
+void pHTTPStreamKYT::setCreateDate(const char* date) { _createDate = viewOf(date); }
+void pHTTPStreamKYT::setUpdateDate(const char* date) { _updateDate = viewOf(date); }
+void pHTTPStreamKYT::setContentRange(const char* range) { _contentRange = viewOf(range); }
+void pHTTPStreamKYT::setMode(const char* mode) { _mode = viewOf(mode); }
+void pHTTPStreamKYT::setStreamMode(const char* mode) { _streamMode = viewOf(mode); }
+void pHTTPStreamKYT::setStartTime(const char* time) { _startTime = viewOf(time); }
+void pHTTPStreamKYT::setStopTime(const char* time) { _stopTime = viewOf(time); }
+void pHTTPStreamKYT::setGroup(const char* group) { _group = viewOf(group); }
 void pHTTPStreamKYT::setServerPort(int port) { _serverPort = port; }
 void pHTTPStreamKYT::setOffline(int offline) { _offline = offline; }
 void pHTTPStreamKYT::setBitRate(int rate) { _bitRate = rate; }
 void pHTTPStreamKYT::setDuration(int duration) { _duration = duration; }
-void pHTTPStreamKYT::setObjName(const char* name) { _objName = text(name); }
-void pHTTPStreamKYT::setAuthorization(const char* credentials) { _authorization = text(credentials); }
+void pHTTPStreamKYT::setObjName(const char* name) { _objName = viewOf(name); }
+void pHTTPStreamKYT::setAuthorization(const char* credentials) { _authorization = viewOf(credentials); }
 void pHTTPStreamKYT::setOrgFileName(const char* name) { _reply.setText(pRMReplyKYT::ORG_FILE_NAME, text(name)); }
 const char* pHTTPStreamKYT::getOrgFileName() const { return _reply.text(pRMReplyKYT::ORG_FILE_NAME).c_str(); }
-void pHTTPStreamKYT::setEndTransPath(const char* path) { _endTransPath = text(path); }
-void pHTTPStreamKYT::setRetrieveToProtocol(const char* protocol) { _retrieveToProtocol = text(protocol); }
+void pHTTPStreamKYT::setEndTransPath(const char* path) { _endTransPath = viewOf(path); }
+void pHTTPStreamKYT::setRetrieveToProtocol(const char* protocol) { _retrieveToProtocol = viewOf(protocol); }
 
-void pHTTPStreamKYT::setRCList(const char* list) { _options->rcList = text(list); }
+void pHTTPStreamKYT::setRCList(const char* list) { _options->rcList = viewOf(list); }
 std::string pHTTPStreamKYT::getRCList() const { return _options->rcList; }
-void pHTTPStreamKYT::setRMName(const char* name) { _options->rmName = text(name); }
+void pHTTPStreamKYT::setRMName(const char* name) { _options->rmName = viewOf(name); }
 std::string pHTTPStreamKYT::getRMName() const { return _options->rmName; }
 void pHTTPStreamKYT::setRangeLength(double value) { _options->rangeLength = value; }
 double pHTTPStreamKYT::getRangeLength() const { return _options->rangeLength; }
