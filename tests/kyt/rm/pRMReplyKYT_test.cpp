@@ -57,7 +57,8 @@ TEST(pRMReplyKYT, ContinueThenFinalResponse) {
     double length = 0;
     const std::string bytes = "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n0123456789";
     RMBufferSource source(bytes);
-    parser.read(source, true, length);
+    // The header comes back as received, the interim reply's included.
+    EXPECT_EQ(parser.read(source, true, length), bytes.substr(0, bytes.size() - 10));
     EXPECT_EQ(length, 10);
     EXPECT_TRUE(parser.isStatusOK());
     EXPECT_EQ(parser.statusLine(), "HTTP/1.1 200 OK\r\n");
