@@ -133,7 +133,7 @@ void pHTTPStreamKYT::_checkValue(std::string_view value) const {
 // At debug level the header is logged before and after each append, as
 // every logged header masked. Whether it is is asked once for a header
 // (see _buildBase), not for each of its lines.
-void pHTTPStreamKYT::_line(const std::string& line) { _line({std::string_view(line)}); }
+void pHTTPStreamKYT::_line(const std::string& line) { _line({std::string_view(), std::string_view(line)}); }
 
 void pHTTPStreamKYT::_line(std::initializer_list<std::string_view> parts) {
     size_t length = 2;
@@ -150,11 +150,17 @@ void pHTTPStreamKYT::_line(std::initializer_list<std::string_view> parts) {
     }
     out[0] = '\r';
     out[1] = '\n';
-    try {
-        _checkValue(std::string_view(_header).substr(at, length - 2));
-    } catch (...) {
-        _header.resize(at);
-        throw;
+    // The first part is the line's name (or the request's method), which
+    // this class writes itself: only what follows it can hold bytes of a
+    // caller's, and a line of fixed text alone has nothing to check.
+    const size_t fixed = parts.size() > 0 ? parts.begin()->size() : 0;
+    if (length - 2 > fixed) {
+        try {
+            _checkValue(std::string_view(_header).substr(at + fixed, length - 2 - fixed));
+        } catch (...) {
+            _header.resize(at);
+            throw;
+        }
     }
     if (_headerDebug) {
         _log(Log::debug, "Header before append:\n" + _header.substr(0, at));
