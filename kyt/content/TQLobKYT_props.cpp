@@ -30,7 +30,7 @@ namespace {
 // Positions 10, 13 and 16 of a time stamp get the given separators; a text
 // too short for one of them keeps what it has.
 // A stamp fits the stack: every stored or read part converts several.
-TQString withSeparators(TQString text, size_t limit, char date, char time) {
+TQString withSeparators(const TQString& text, size_t limit, char date, char time) {
     const size_t length = std::min(static_cast<size_t>(text.length()), limit);
     char small[64];
     std::string large;
@@ -39,7 +39,7 @@ TQString withSeparators(TQString text, size_t limit, char date, char time) {
         large.resize(length);
         s = large.data();
     }
-    std::memcpy(s, static_cast<char*>(text), length);
+    std::memcpy(s, text.GetString(), length);
     s[length] = '\0';
     const size_t positions[] = {10, 13, 16};
     const char separators[] = {date, time, time};

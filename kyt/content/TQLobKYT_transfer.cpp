@@ -67,9 +67,11 @@ TQString sixDecimals(double value) {
 
 void TQLobKYT::_validatePrimaryRMForStoreOrReplace(int request, int location) {
     traced(_logManager, "TQLobKYT::_validatePrimaryRMForStoreOrReplace(int,int)", [&] {
-        _trace("validatePrimaryRMForStoreOrReplace: store the object on RM..");
+        // The lines are made only when they are written: every part stored
+        // passes here.
+        if (_logManager->isEnabled_trace()) _trace("validatePrimaryRMForStoreOrReplace: store the object on RM..");
         _storeOnObjectServer(request, location);
-        _trace("validatePrimaryRMForStoreOrReplace: success");
+        if (_logManager->isEnabled_trace()) _trace("validatePrimaryRMForStoreOrReplace: success");
     });
 }
 

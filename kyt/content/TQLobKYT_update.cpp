@@ -406,9 +406,12 @@ void TQLobKYT::_updateLinks() {
 
 int TQLobKYT::_isOrgFileNameChanged() {
     return traced(_logManager, "TQLobKYT::_isOrgFileNameChanged()", [&] {
-        const int result =
-            PUtilCRUDKYT::isLSVersionAbove(static_cast<TQDDO*>(this), 8, 2, 0, 699) == 1 && _resourceMeta->isOrgFileNameChanged() == 1 ? 1
-                                                                                                                    : 0;
+        // The object's own mark first: the server's version is read only
+        // for a name that changed, and every part stored asks.
+        const int result = _resourceMeta->isOrgFileNameChanged() == 1 &&
+                                   PUtilCRUDKYT::isLSVersionAbove(static_cast<TQDDO*>(this), 8, 2, 0, 699) == 1
+                               ? 1
+                               : 0;
         _debugWith([&] {
             return TQString("TQLobKYT::_isOrgFileNameChanged(), the result is: ") + TQString(static_cast<long>(result));
         });
@@ -424,6 +427,6 @@ void TQLobKYT::_setOrgFileNameToUpdate() {
         TQNVPair* pair = new (std::nothrow) TQNVPair("ORIFNAME", TQAny(name));
         if (pair == nullptr) vloRaiseKYT<TQSystemError>(5375, {"TQLobKYT", "TQLobKYT::_setOrgFileNameToUpdate", __LINE__});
         _resourceMeta->addResAttrToUpdate(pair);
-        _debug(TQString("TQLobKYT::_setOrgFileNameToUpdate(), original file name set to: ") + name);
+        _debugWith([&] { return TQString("TQLobKYT::_setOrgFileNameToUpdate(), original file name set to: ") + name; });
     });
 }

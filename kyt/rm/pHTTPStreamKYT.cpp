@@ -240,7 +240,9 @@ short pHTTPStreamKYT::_userTraceLevel() const {
 std::string pHTTPStreamKYT::_logId() const {
     TQDatastoreKYT* ds = datastoreKYTOf(_datastore);
     std::string id = ds ? static_cast<const char*>(sessionOfKYT(*const_cast<TQDatastoreKYT*>(ds)).logId()) : "";
-    return id.empty() ? "?" : id;
+    // Given back as it was made, not copied.
+    if (id.empty()) id = "?";
+    return id;
 }
 
 // ---- host, port, socket --------------------------------------------------
@@ -440,10 +442,10 @@ void pHTTPStreamKYT::SendHeaderAndBuffer(const char* data, bool& headerSent) {
     }
     headerSent = true;
     if (_logOn(Log::perf)) _log(Log::perf, "pHTTPSreamKYT::SendHeader() sent");
-    _log(Log::entry, " + ::SendBuffer");
+    if (_logOn(Log::entry)) _log(Log::entry, " + ::SendBuffer");
     _sendAll(data, _contentLength, false, bodySent);
-    _log(Log::perf, "pHTTPSreamKYT::SendBuffer(char*) sent");
-    _log(Log::entry, " - ::SendBuffer");
+    if (_logOn(Log::perf)) _log(Log::perf, "pHTTPSreamKYT::SendBuffer(char*) sent");
+    if (_logOn(Log::entry)) _log(Log::entry, " - ::SendBuffer");
 }
 
 long pHTTPStreamKYT::_receive(char* bytes, size_t size, double received, bool withCount) {

@@ -234,7 +234,8 @@ private:
     void _buildFrom(const char* order, bool withDates);
     void _buildRetrieveTo(const char* order);
     void _line(const std::string& text);
-    // One line of these parts, each checked as _line checks a line.
+    // One line of these parts, each checked as _line checks a line but the
+    // first, the line's own fixed name.
     void _line(std::initializer_list<std::string_view> parts);
     void _endHeader();
     void _checkValue(std::string_view value) const;

@@ -18,6 +18,10 @@ namespace {
 
 std::string text(const char* value) { return value ? value : ""; }
 
+// A field is given its new value in the room it has: a stream kept from
+// order to order sets the same fields again for each.
+std::string_view viewOf(const char* value) { return value ? std::string_view(value) : std::string_view(); }
+
 // Lengths are written without fraction digits, so contents beyond 4 GB are
 // exact.
 std::string length(double value) {
@@ -30,57 +34,63 @@ std::string length(double value) {
     return buffer;
 }
 
+// A number's decimal digits, as std::to_string writes them, in the
+// caller's room.
+std::string_view decimal(char (&room)[16], int value) {
+    return std::string_view(room, static_cast<size_t>(std::to_chars(room, room + sizeof room, value).ptr - room));
+}
+
 const char kAgent[] = "user-agent: KYT/8.3.0.00";
 const char kNoTx[] = "0000-00-00-00.00.00.000000";
 
 }  // namespace
 
-void pHTTPStreamKYT::setServlet(const char* path) { _servlet = text(path); }
-void pHTTPStreamKYT::setCollection(const char* name) { _collection = text(name); }
-void pHTTPStreamKYT::setTargetCollection(const char* name) { _targetCollection = text(name); }
-void pHTTPStreamKYT::setContentType(const char* mime) { _contentType = text(mime); }
-void pHTTPStreamKYT::setLibName(const char* tuple) { _libName = text(tuple); }
+void pHTTPStreamKYT::setServlet(const char* path) { _servlet = viewOf(path); }
+void pHTTPStreamKYT::setCollection(const char* name) { _collection = viewOf(name); }
+void pHTTPStreamKYT::setTargetCollection(const char* name) { _targetCollection = viewOf(name); }
+void pHTTPStreamKYT::setContentType(const char* mime) { _contentType = viewOf(mime); }
+void pHTTPStreamKYT::setLibName(const char* tuple) { _libName = viewOf(tuple); }
 void pHTTPStreamKYT::setVersion(short version) { _version = version; }
-void pHTTPStreamKYT::setUser(const char* user) { _user = text(user); }
-void pHTTPStreamKYT::setTxId(const char* id) { _txId = text(id); }
-void pHTTPStreamKYT::setItemId(const char* id) { _itemId = text(id); }
-void pHTTPStreamKYT::setToken(const char* token) { _token = text(token); }
-void pHTTPStreamKYT::setTxToken(const char* token) { _txToken = text(token); }
-void pHTTPStreamKYT::setFileName(const char* name) { _fileName = text(name); }
-void pHTTPStreamKYT::setFilePath(const char* path) { _filePath = text(path); }
-void pHTTPStreamKYT::setFileList(const char* list) { _fileList = text(list); }
+void pHTTPStreamKYT::setUser(const char* user) { _user = viewOf(user); }
+void pHTTPStreamKYT::setTxId(const char* id) { _txId = viewOf(id); }
+void pHTTPStreamKYT::setItemId(const char* id) { _itemId = viewOf(id); }
+void pHTTPStreamKYT::setToken(const char* token) { _token = viewOf(token); }
+void pHTTPStreamKYT::setTxToken(const char* token) { _txToken = viewOf(token); }
+void pHTTPStreamKYT::setFileName(const char* name) { _fileName = viewOf(name); }
+void pHTTPStreamKYT::setFilePath(const char* path) { _filePath = viewOf(path); }
+void pHTTPStreamKYT::setFileList(const char* list) { _fileList = viewOf(list); }
 void pHTTPStreamKYT::setContentLength(double value) { _contentLength = value; }
 double pHTTPStreamKYT::getContentLength() const { return _contentLength; }
-void pHTTPStreamKYT::setHostName(const char* name) { _hostName = text(name); }
-void pHTTPStreamKYT::setUserId(const char* id) { _userId = text(id); }
-void pHTTPStreamKYT::setPassword(const char* password) { _password = text(password); }
+void pHTTPStreamKYT::setHostName(const char* name) { _hostName = viewOf(name); }
+void pHTTPStreamKYT::setUserId(const char* id) { _userId = viewOf(id); }
+void pHTTPStreamKYT::setPassword(const char* password) { _password = viewOf(password); }
 void pHTTPStreamKYT::setProtocol(const char* protocol) {
-    _protocol = text(protocol);
+    _protocol = viewOf(protocol);
     for (char& c : _protocol) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
 }
 void pHTTPStreamKYT::setThirdPartyPort(int port) { _thirdPartyPort = port; }
-void pHTTPStreamKYT::setCreateDate(const char* date) { _createDate = text(date); }
-void pHTTPStreamKYT::setUpdateDate(const char* date) { _updateDate = text(date); }
-void pHTTPStreamKYT::setContentRange(const char* range) { _contentRange = text(range); }
-void pHTTPStreamKYT::setMode(const char* mode) { _mode = text(mode); }
-void pHTTPStreamKYT::setStreamMode(const char* mode) { _streamMode = text(mode); }
-void pHTTPStreamKYT::setStartTime(const char* time) { _startTime = text(time); }
-void pHTTPStreamKYT::setStopTime(const char* time) { _stopTime = text(time); }
-void pHTTPStreamKYT::setGroup(const char* group) { _group = text(group); }
+void pHTTPStreamKYT::setCreateDate(const char* date) { _createDate = viewOf(date); }
+void pHTTPStreamKYT::setUpdateDate(const char* date) { _updateDate = viewOf(date); }
+void pHTTPStreamKYT::setContentRange(const char* range) { _contentRange = viewOf(range); }
+void pHTTPStreamKYT::setMode(const char* mode) { _mode = viewOf(mode); }
+void pHTTPStreamKYT::setStreamMode(const char* mode) { _streamMode = viewOf(mode); }
+void pHTTPStreamKYT::setStartTime(const char* time) { _startTime = viewOf(time); }
+void pHTTPStreamKYT::setStopTime(const char* time) { _stopTime = viewOf(time); }
+void pHTTPStreamKYT::setGroup(const char* group) { _group = viewOf(group); }
 void pHTTPStreamKYT::setServerPort(int port) { _serverPort = port; }
 void pHTTPStreamKYT::setOffline(int offline) { _offline = offline; }
 void pHTTPStreamKYT::setBitRate(int rate) { _bitRate = rate; }
 void pHTTPStreamKYT::setDuration(int duration) { _duration = duration; }
-void pHTTPStreamKYT::setObjName(const char* name) { _objName = text(name); }
-void pHTTPStreamKYT::setAuthorization(const char* credentials) { _authorization = text(credentials); }
+void pHTTPStreamKYT::setObjName(const char* name) { _objName = viewOf(name); }
+void pHTTPStreamKYT::setAuthorization(const char* credentials) { _authorization = viewOf(credentials); }
 void pHTTPStreamKYT::setOrgFileName(const char* name) { _reply.setText(pRMReplyKYT::ORG_FILE_NAME, text(name)); }
 const char* pHTTPStreamKYT::getOrgFileName() const { return _reply.text(pRMReplyKYT::ORG_FILE_NAME).c_str(); }
-void pHTTPStreamKYT::setEndTransPath(const char* path) { _endTransPath = text(path); }
-void pHTTPStreamKYT::setRetrieveToProtocol(const char* protocol) { _retrieveToProtocol = text(protocol); }
+void pHTTPStreamKYT::setEndTransPath(const char* path) { _endTransPath = viewOf(path); }
+void pHTTPStreamKYT::setRetrieveToProtocol(const char* protocol) { _retrieveToProtocol = viewOf(protocol); }
 
-void pHTTPStreamKYT::setRCList(const char* list) { _options->rcList = text(list); }
+void pHTTPStreamKYT::setRCList(const char* list) { _options->rcList = viewOf(list); }
 std::string pHTTPStreamKYT::getRCList() const { return _options->rcList; }
-void pHTTPStreamKYT::setRMName(const char* name) { _options->rmName = text(name); }
+void pHTTPStreamKYT::setRMName(const char* name) { _options->rmName = viewOf(name); }
 std::string pHTTPStreamKYT::getRMName() const { return _options->rmName; }
 void pHTTPStreamKYT::setRangeLength(double value) { _options->rangeLength = value; }
 double pHTTPStreamKYT::getRangeLength() const { return _options->rangeLength; }
@@ -123,7 +133,7 @@ void pHTTPStreamKYT::_checkValue(std::string_view value) const {
 // At debug level the header is logged before and after each append, as
 // every logged header masked. Whether it is is asked once for a header
 // (see _buildBase), not for each of its lines.
-void pHTTPStreamKYT::_line(const std::string& line) { _line({std::string_view(line)}); }
+void pHTTPStreamKYT::_line(const std::string& line) { _line({std::string_view(), std::string_view(line)}); }
 
 void pHTTPStreamKYT::_line(std::initializer_list<std::string_view> parts) {
     size_t length = 2;
@@ -140,11 +150,17 @@ void pHTTPStreamKYT::_line(std::initializer_list<std::string_view> parts) {
     }
     out[0] = '\r';
     out[1] = '\n';
-    try {
-        _checkValue(std::string_view(_header).substr(at, length - 2));
-    } catch (...) {
-        _header.resize(at);
-        throw;
+    // The first part is the line's name (or the request's method), which
+    // this class writes itself: only what follows it can hold bytes of a
+    // caller's, and a line of fixed text alone has nothing to check.
+    const size_t fixed = parts.size() > 0 ? parts.begin()->size() : 0;
+    if (length - 2 > fixed) {
+        try {
+            _checkValue(std::string_view(_header).substr(at + fixed, length - 2 - fixed));
+        } catch (...) {
+            _header.resize(at);
+            throw;
+        }
     }
     if (_headerDebug) {
         _log(Log::debug, "Header before append:\n" + _header.substr(0, at));
@@ -169,24 +185,28 @@ void pHTTPStreamKYT::_buildBase(const char* method, const char* order, bool thir
                     _user.size() + _objName.size() + _token.size() + _libName.size() + _fileName.size() +
                     _itemId.size() + _txId.size());
     _acceptLanguage = PLanguageKYT::acceptLanguage();
-    std::string requestLine = std::string(method) + " " + _servlet;
+    // The request line's parts go into the header as they are; only the
+    // encoded length is made for it.
+    std::string query;
     if (encodeContentLength) {
         // A range asked for is written once; the next request writes the
         // content length again.
-        requestLine += "?content-length=" + length(_options->useRangeLength ? _options->rangeLength : _contentLength);
+        query = "?content-length=" + length(_options->useRangeLength ? _options->rangeLength : _contentLength);
         _options->useRangeLength = false;
     }
-    _line({requestLine, " HTTP/1.1"});
+    _line({method, " ", _servlet, query, " HTTP/1.1"});
     _line({"accept: */*"});
     _line({"authorization: Basic ", _authorization});
     _line({"accept-language: ", _acceptLanguage});
     _line({"accept-encoding: gzip, deflate"});
     _line({kAgent});
     _line({"cache-control: no-transform"});
-    _line({"host: ", _host, ":", std::to_string(_port)});
+    char port[16];
+    char version[16];
+    _line({"host: ", _host, ":", decimal(port, _port)});
     _line({"connection: Keep-Alive"});
     _line({"order: ", order});
-    _line({"version: ", std::to_string(_version)});
+    _line({"version: ", decimal(version, _version)});
     _line({"collection: ", _collection});
     _line({"user: ", _user});
     _line({"objname: ", _objName});

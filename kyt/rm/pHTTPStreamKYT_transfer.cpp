@@ -62,7 +62,7 @@ void pHTTPStreamKYT::_removeCreatedFile() {
 }
 
 void pHTTPStreamKYT::OpenFile(const char* name, uint32_t access, uint32_t disposition, bool record) {
-    _log(Log::entry, " + ::OpenFile");
+    if (_logOn(Log::entry)) _log(Log::entry, " + ::OpenFile");
     _closeFileHandles();
     _createdFile.clear();
     // Only a name the caller gives is opened: the original file name may
@@ -97,7 +97,7 @@ void pHTTPStreamKYT::OpenFile(const char* name, uint32_t access, uint32_t dispos
             _contentLength = static_cast<double>(size);
         }
     }
-    _log(Log::entry, " - ::OpenFile");
+    if (_logOn(Log::entry)) _log(Log::entry, " - ::OpenFile");
 }
 
 void pHTTPStreamKYT::CreateFileMap(uint32_t protect) {
@@ -145,10 +145,10 @@ void pHTTPStreamKYT::_sendAll(const char* bytes, double total, bool fromStream, 
 }
 
 void pHTTPStreamKYT::SendBuffer(const char* data) {
-    _log(Log::entry, " + ::SendBuffer");
+    if (_logOn(Log::entry)) _log(Log::entry, " + ::SendBuffer");
     _sendAll(data, _contentLength, false);
-    _log(Log::perf, "pHTTPSreamKYT::SendBuffer(char*) sent");
-    _log(Log::entry, " - ::SendBuffer");
+    if (_logOn(Log::perf)) _log(Log::perf, "pHTTPSreamKYT::SendBuffer(char*) sent");
+    if (_logOn(Log::entry)) _log(Log::entry, " - ::SendBuffer");
 }
 
 TQXDOError pHTTPStreamKYT::_receiveFailure(uint32_t code, const void* buffer, double received, double remaining) {
@@ -187,13 +187,13 @@ void pHTTPStreamKYT::_receiveInto(char* buffer, double total, double done, uint6
 }
 
 void pHTTPStreamKYT::RecvBuffer(char* data) {
-    _log(Log::entry, " + ::RecvBuffer");
+    if (_logOn(Log::entry)) _log(Log::entry, " + ::RecvBuffer");
     _receiveInto(data, _contentLength, 0);
-    _log(Log::entry, " - ::RecvBuffer");
+    if (_logOn(Log::entry)) _log(Log::entry, " - ::RecvBuffer");
 }
 
 std::unique_ptr<char[]> pHTTPStreamKYT::RecvNewBuffer() {
-    _log(Log::entry, " + ::RecvBuffer");
+    if (_logOn(Log::entry)) _log(Log::entry, " + ::RecvBuffer");
     const size_t count = static_cast<size_t>(_contentLength);
     std::unique_ptr<char[]> buffer;
     uint64_t placed = 0;
@@ -207,7 +207,7 @@ std::unique_ptr<char[]> pHTTPStreamKYT::RecvNewBuffer() {
         if (!buffer) return buffer;
     }
     _receiveInto(buffer.get(), _contentLength, 0, placed);
-    _log(Log::entry, " - ::RecvBuffer");
+    if (_logOn(Log::entry)) _log(Log::entry, " - ::RecvBuffer");
     return buffer;
 }
 
@@ -270,19 +270,19 @@ void pHTTPStreamKYT::_mapViews(bool receiving, Move move) {
 }
 
 void pHTTPStreamKYT::SendMap() {
-    _log(Log::entry, " + ::SendMap");
+    if (_logOn(Log::entry)) _log(Log::entry, " + ::SendMap");
     _mapViews(false, [&](void* view, uint64_t size, uint64_t) {
         _sendAll(static_cast<const char*>(view), static_cast<double>(size), true);
     });
-    _log(Log::perf, "pHTTPSreamKYT::SendMap() sent");
-    _log(Log::entry, " - ::SendMap");
+    if (_logOn(Log::perf)) _log(Log::perf, "pHTTPSreamKYT::SendMap() sent");
+    if (_logOn(Log::entry)) _log(Log::entry, " - ::SendMap");
 }
 
 void pHTTPStreamKYT::RecvMap() {
-    _log(Log::entry, " + ::RecvMap");
+    if (_logOn(Log::entry)) _log(Log::entry, " + ::RecvMap");
     _mapViews(true, [&](void* view, uint64_t size, uint64_t offset) {
         _receiveInto(static_cast<char*>(view), static_cast<double>(size), static_cast<double>(offset));
     });
     _createdFile.clear();
-    _log(Log::entry, " - ::RecvMap");
+    if (_logOn(Log::entry)) _log(Log::entry, " - ::RecvMap");
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -26,15 +25,15 @@ constexpr double kMaxExactLength = 9007199254740992.0;
 bool contains(std::string_view line, const char* part) { return line.find(part) != std::string_view::npos; }
 
 // The text after `prefix` up to, not including, the line's CR LF (or LF).
-std::string valueAfter(const std::string& line, size_t at) {
+std::string_view valueAfter(std::string_view line, size_t at) {
     size_t end = line.size();
     if (end > at && line[end - 1] == '\n') --end;
     if (end > at && line[end - 1] == '\r') --end;
-    return end > at ? line.substr(at, end - at) : std::string();
+    return end > at ? line.substr(at, end - at) : std::string_view();
 }
 
 // A plain decimal count: digits only, at least one, exact in a double.
-bool readCount(const std::string& text, double& value) {
+bool readCount(std::string_view text, double& value) {
     if (text.empty() || text.size() > 16) return false;
     double result = 0;
     for (char c : text) {
@@ -46,21 +45,32 @@ bool readCount(const std::string& text, double& value) {
     return true;
 }
 
-// An optionally signed decimal that fits the range; false otherwise.
-bool readInteger(const std::string& text, long low, long high, long& value) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long result = strtol(text.c_str(), &end, 10);
-    if (errno != 0 || end == text.c_str() || *end != '\0' || text[0] == ' ' || text[0] == '+')
-        return false;
+// An optionally signed decimal that fits the range; false otherwise. Read
+// where it lies, as the C library reads a NUL-terminated copy of it: blanks
+// other than a leading space are skipped before the sign, and the number
+// ends at the text's end or at a NUL.
+bool readInteger(std::string_view text, long low, long high, long& value) {
+    if (text.empty() || text[0] == ' ' || text[0] == '+') return false;
+    size_t at = 0;
+    while (at < text.size() && (text[at] == ' ' || (text[at] >= '\t' && text[at] <= '\r'))) ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+    const size_t digits = at;
+    // Past 2^40 no range asked for holds the number: it is refused.
+    constexpr long kBeyond = 1L << 40;
+    long magnitude = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
+        if (magnitude < kBeyond) magnitude = magnitude * 10 + (text[at] - '0');
+    if (at == digits || (at < text.size() && text[at] != '\0') || magnitude >= kBeyond) return false;
+    const long result = negative ? -magnitude : magnitude;
     if (result < low || result > high) return false;
     value = result;
     return true;
 }
 
-bool startsWithIgnoringCase(const std::string& line, const char* prefix) {
-    return strncasecmp(line.c_str(), prefix, strlen(prefix)) == 0;
+bool startsWithIgnoringCase(std::string_view line, const char* prefix) {
+    const size_t length = strlen(prefix);
+    return line.size() >= length && strncasecmp(line.data(), prefix, length) == 0;
 }
 
 // True for well-formed UTF-8: shortest forms, no surrogates, at most
@@ -211,28 +221,27 @@ bool pRMReplyKYT::isStatusOK() const {
 
 std::string pRMReplyKYT::read(pRMByteSourceKYT& source, bool keepLength, double& contentLength) {
     // A reply's header is a few lines: room for one that long is made at
-    // once, instead of growing the text line by line.
+    // once, instead of growing the text line by line. Each line is read
+    // into the header itself and judged where it lies there.
     std::string header;
     header.reserve(MAX_LINE + 1);
-    std::string line;
+    size_t lineStart = 0;
     bool informational = false;
     size_t interimReplies = 0;
     _replyLength = 0;
     _lengthSeen = false;
     _utf8 = false;
-    line.reserve(MAX_LINE + 1);
     for (;;) {
         // A line at a time, never past the first byte that breaks a limit:
         // the limits are then found at the byte they would be one by one.
-        const size_t most = std::min(MAX_LINE + 1 - line.size(), MAX_HEADER + 1 - header.size() - line.size());
-        if (source.appendLine(line, most) == 0) std::rethrow_exception(source.endedInHeader());
-        refuseIf(line.size() > MAX_LINE, _log, "Received bytes greater than length 512");
-        refuseIf(header.size() + line.size() > MAX_HEADER, _log, "Reply header larger than 64 KB");
-        if (line.back() != '\n') continue;
-        header += line;
-        const bool ended = _headerLine(line, keepLength, contentLength);
+        const size_t most = std::min(MAX_LINE + 1 - (header.size() - lineStart), MAX_HEADER + 1 - header.size());
+        if (source.appendLine(header, most) == 0) std::rethrow_exception(source.endedInHeader());
+        refuseIf(header.size() - lineStart > MAX_LINE, _log, "Received bytes greater than length 512");
+        refuseIf(header.size() > MAX_HEADER, _log, "Reply header larger than 64 KB");
+        if (header.back() != '\n') continue;
+        const bool ended = _headerLine(std::string_view(header).substr(lineStart), keepLength, contentLength);
         informational = informational || (_statusCode >= 100 && _statusCode < 200);
-        line.clear();
+        lineStart = header.size();
         if (!ended) continue;
         if (!keepLength && _replyLength > 0) _readDocument(source);
         if (!informational) return header;
@@ -250,11 +259,13 @@ std::string pRMReplyKYT::read(pRMByteSourceKYT& source, bool keepLength, double&
     }
 }
 
-bool pRMReplyKYT::_headerLine(const std::string& line, bool& keepLength, double& contentLength) {
+bool pRMReplyKYT::_headerLine(std::string_view line, bool& keepLength, double& contentLength) {
+    // The empty line that ends the header holds none of the fields below.
+    if (line == "\r\n") return true;
     // Content coding is advertised to proxies but never undone here: a
     // coded body would be taken for the content itself.
     if (startsWithIgnoringCase(line, "content-encoding:")) {
-        std::string value = valueAfter(line, strlen("content-encoding:"));
+        std::string value(valueAfter(line, strlen("content-encoding:")));
         const size_t begin = value.find_first_not_of(" \t");
         const size_t end = value.find_last_not_of(" \t");
         value = begin == std::string::npos ? "" : value.substr(begin, end - begin + 1);
@@ -262,7 +273,7 @@ bool pRMReplyKYT::_headerLine(const std::string& line, bool& keepLength, double&
         return false;
     }
     size_t at = line.find("Content-Length: ");
-    if (at != std::string::npos) {
+    if (at != std::string_view::npos) {
         double length = 0;
         refuseIf(!readCount(valueAfter(line, at + strlen("Content-Length: ")), length), _log, "Invalid Content-Length");
         // Two different lengths leave the body's end unknown.
@@ -273,16 +284,17 @@ bool pRMReplyKYT::_headerLine(const std::string& line, bool& keepLength, double&
         return false;
     }
     at = line.find("filename: ");
-    if (at != std::string::npos) {
+    if (at != std::string_view::npos) {
         _texts[_index(ORG_FILE_NAME)] = valueAfter(line, at + strlen("filename: "));
         return false;
     }
     at = line.find("HTTP/1");
-    if (at != std::string::npos) {
+    if (at != std::string_view::npos) {
         _statusLine = line.substr(0, STATUS_WIDTH);
-        // The code is the three digits after "HTTP/1.x ", nowhere else.
+        // The code is the three digits after "HTTP/1.x ", nowhere else. The
+        // line lies at the end of the header text, whose NUL ends it.
         _statusCode = 0;
-        const char* p = line.c_str() + at + strlen("HTTP/1");
+        const char* p = line.data() + at + strlen("HTTP/1");
         if (p[0] == '.' && p[1] >= '0' && p[1] <= '9' && p[2] == ' ' && p[3] >= '1' && p[3] <= '9' &&
             p[4] >= '0' && p[4] <= '9' && p[5] >= '0' && p[5] <= '9' && (p[6] == ' ' || p[6] == '\r' || p[6] == '\n'))
             _statusCode = (p[3] - '0') * 100 + (p[4] - '0') * 10 + (p[5] - '0');
@@ -294,7 +306,7 @@ bool pRMReplyKYT::_headerLine(const std::string& line, bool& keepLength, double&
         _utf8 = true;
         return false;
     }
-    return line == "\r\n";
+    return false;
 }
 
 void pRMReplyKYT::_readDocument(pRMByteSourceKYT& source) {
@@ -364,7 +376,7 @@ void pRMReplyKYT::_setVariable(std::string_view line) {
         const long high = kFields[i].kind == Kind::INT16 ? SHRT_MAX : INT_MAX;
         const long low = kFields[i].kind == Kind::INT16 ? SHRT_MIN : INT_MIN;
         long number = 0;
-        if (!readInteger(std::string(value), low, high, number)) number = sum == RM_RETURN_CODE ? -1 : 0;
+        if (!readInteger(value, low, high, number)) number = sum == RM_RETURN_CODE ? -1 : 0;
         _numbers[i] = number;
         break;
     }

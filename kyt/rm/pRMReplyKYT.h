@@ -87,7 +87,7 @@ private:
     static const Field kFields[];
     static constexpr int FIELD_COUNT = 30;
 
-    bool _headerLine(const std::string& line, bool& keepLength, double& contentLength);
+    bool _headerLine(std::string_view line, bool& keepLength, double& contentLength);
     void _readDocument(pRMByteSourceKYT& source);
     void _setVariable(std::string_view line);
     static int _index(int sum);

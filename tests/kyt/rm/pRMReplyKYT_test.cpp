@@ -57,7 +57,8 @@ TEST(pRMReplyKYT, ContinueThenFinalResponse) {
     double length = 0;
     const std::string bytes = "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n0123456789";
     RMBufferSource source(bytes);
-    parser.read(source, true, length);
+    // The header comes back as received, the interim reply's included.
+    EXPECT_EQ(parser.read(source, true, length), bytes.substr(0, bytes.size() - 10));
     EXPECT_EQ(length, 10);
     EXPECT_TRUE(parser.isStatusOK());
     EXPECT_EQ(parser.statusLine(), "HTTP/1.1 200 OK\r\n");
@@ -162,7 +163,10 @@ TEST(pRMReplyKYT, ContentCodingOtherThanIdentityFails) {
 TEST(pRMReplyKYT, ReturnCodeThatCannotBeReadIsAFailure) {
     struct Case { const char* value; long code; bool ok; };
     const Case cases[] = {{"0", 0, true}, {"5", 5, false}, {"", -1, false}, {"zero", -1, false},
-                          {"0x", -1, false}, {"99999999999", -1, false}, {"-3", -3, false}};
+                          {"0x", -1, false}, {"99999999999", -1, false}, {"-3", -3, false},
+                          {"+5", -1, false}, {" 5", -1, false}, {"5 ", -1, false}, {"-", -1, false},
+                          {"\t+7", 7, false}, {"2147483647", 2147483647, false}, {"2147483648", -1, false},
+                          {"-2147483648", -2147483648L, false}, {"99999999999999999999999", -1, false}};
     for (const Case& c : cases) {
         pRMReplyKYT parser;
         parser.parseDocument(RM::document({{1083, c.value}}).c_str(), RM::document({{1083, c.value}}).size());
