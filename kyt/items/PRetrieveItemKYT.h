@@ -164,6 +164,12 @@ private:
     // does not hold it whole) and its cell's value.
     static const char* _resourceAttrName(TQAttrDefKYT* attr, TQString& built);
     TQAny _resourceAttrValue(TQAttrDefKYT* attr, void* cell, short columnType, bool isNull);
+    // A found row's resource-manager attribute, kept until its row is read.
+    struct FoundResourceValue;
+    // The content object's metadata from `pairs` or from `found` (one of
+    // them given), then its replica records from the metadata.
+    void _resourceMetaInto(TQDDO* ddo, const std::vector<TQNVPair*>* pairs,
+                           const std::vector<FoundResourceValue>* found);
 
 protected:
     void clearChildComponentsOfRootDDO(TQDDO* root, TQComponentTypeDefKYT* rootView);
