@@ -126,6 +126,9 @@ protected:
     void resetBatch();
     // The composite key of a component; a missing part is TQException 3854.
     TQString formCompKey(TQComponentTypeDefKYT* view, TQString itemId, TQString compId, TQString versionId);
+    // formCompKey's key as the key trees hold it, made in one piece.
+    std::string _compKey(TQComponentTypeDefKYT* view, const TQString& itemId, const TQString& compId,
+                         const TQString& versionId);
     TQDDO* findInTree(const std::map<std::string, TQDDO*>& tree, const TQString& key);
     TQPidKYT* createPid();
     TQAny getTimestamp(void* cell, short columnType);

@@ -779,7 +779,10 @@ TQDDO* PRetrieveItemKYT::_rowDDO(CursorRead& read, const TQString& itemId, const
     TQComponentTypeViewDefKYT* view = read.view;
     const char* fn = read.fn;
     TQDDO* ddo = nullptr;
-    if (depth == 0) ddo = findInTree(_keyTree, formCompKey(view, itemId, compId, versionId));
+    if (depth == 0) {
+        const auto filed = _keyTree.find(_compKey(view, itemId, compId, versionId));
+        if (filed != _keyTree.end()) ddo = filed->second;
+    }
     if (_options.isFed() == 1 && depth == 0 && ddo == nullptr) vloRaiseKYT<TQException>(3653, {kFile, fn, __LINE__});
     if (ddo != nullptr) {
         // The view's child types, listed once for the rows of its result set.
