@@ -330,10 +330,14 @@ void PRetrieveItemKYT::_setSystemColumn(int code, TQDDO* ddo, void* cellPtr, sho
     case kLastChangedTS:
     case kCreateTS: {
         const TQAny ts = getTimestamp(column->cell(), columnType);
-        if (!ts.isNull()) {
-            if (code == kCreateTS) setCreateTSPropertyInDDO(ddo, static_cast<TQTimestamp>(ts));
-            else setLastChangedTSPropertyInDDO(ddo, static_cast<TQTimestamp>(ts));
-        }
+        if (ts.isNull()) break;
+        // Every row brings both: the value read is the one the property
+        // holds, put as the setters put it without a time stamp and a value
+        // made again from it.
+        if (ddo != nullptr && ts.typeCode() == TQAny::tc_timestamp)
+            putProperty(ddo, code == kCreateTS ? "SYSROOTATTRS.CREATETS" : "SYSROOTATTRS.LASTCHANGEDTS", ts);
+        else if (code == kCreateTS) setCreateTSPropertyInDDO(ddo, static_cast<TQTimestamp>(ts));
+        else setLastChangedTSPropertyInDDO(ddo, static_cast<TQTimestamp>(ts));
         break;
     }
     case kCreateUserId: setUserIdPropertyInDDO(ddo, column->text()); break;
