@@ -15,6 +15,7 @@ class PSpParmKYT;
 class PVersionRecordKYT;
 class TQDatastoreAdminKYT;
 class TQDatastoreDefKYT;
+class TQAny;
 class TQMimeTypeMgmtKYT;
 class TQNVPair;
 class tqDatastore;
@@ -187,6 +188,10 @@ private:
     void _setBit(short bit, bool on) { _v.resourceFlag = static_cast<short>(on ? (_v.resourceFlag | bit) : (_v.resourceFlag & ~bit)); }
     TQMimeTypeMgmtKYT* _mimeTypes();
     void _applyPair(const TQNVPair& pair);
+    // One key value by its name, as _applyPair takes it from a pair: item
+    // retrieval hands a found row's values over without making pairs.
+    void _applyValue(const char* key, const TQAny& value);
+    friend class PRetrieveItemKYT;
     static int _pairsFor(int xdoClassId);
 
     // The values a copy takes over as they are.

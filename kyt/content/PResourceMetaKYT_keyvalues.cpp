@@ -27,12 +27,15 @@ bool isStreamPart(int xdoClassId) { return xdoClassId == 4 || xdoClassId == 5; }
 }  // namespace
 
 void PResourceMetaKYT::_applyPair(const TQNVPair& pair) {
-    TQString name = pair.getName();
-    const TQAny value = pair.getValue();
-    if (name.length() == 0 || value.isNull()) return;
+    const TQString name = pair.getName();
+    _applyValue(static_cast<const char*>(name), pair.getValue());
+}
+
+void PResourceMetaKYT::_applyValue(const char* name, const TQAny& value) {
+    if (name == nullptr || *name == '\0' || value.isNull()) return;
     // Every part a retrieve reads brings a dozen pairs: the names are told
     // apart by their lengths first, as the text up to its first NUL.
-    const std::string_view key(static_cast<const char*>(name));
+    const std::string_view key(name);
     if (key == "RMCODE") setRMCode(static_cast<short>(value));
     else if (key == "SMSCOLLCODE") setCollCode(static_cast<short>(value));
     else if (key == "RESOURCELENGTH") setContentLength(static_cast<double>(value));
@@ -53,7 +56,7 @@ void PResourceMetaKYT::_applyPair(const TQNVPair& pair) {
     else if (key == "CCSID") setCCSID(static_cast<int>(static_cast<long>(value)));
     else return;   // not a key of the record, or XDOCLASSID, which the record keeps itself
     if (_log()->isEnabled_debug()) {
-        TQString line = "  " + name + " = " + value.toString();
+        TQString line = "  " + TQString(name) + " = " + value.toString();
         _log()->debug(static_cast<char*>(line));
     }
 }

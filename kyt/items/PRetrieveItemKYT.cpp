@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "KYTDateTime.h"
 #include "KYTResultSet.h"
@@ -277,8 +278,7 @@ int PRetrieveItemKYT::transCollectionToHash(tqIterator* it, long options) {
             _byView[key].push_back(ddo);
             _keys.push_back(key);
         }
-        const TQString compKey = formCompKey(held.def, pid->getItemId(), pid->getComponentId(), pid->getVersionNumber());
-        _keyTree.emplace(std::string(static_cast<const char*>(compKey)), ddo);
+        _keyTree.emplace(_compKey(held.def, pid->getItemId(), pid->getComponentId(), pid->getVersionNumber()), ddo);
     }
     if (_options.isSet(0x10) && _byView.empty() && _singleObject) vloRaiseKYT<TQException>(7176, {kFile, fn, __LINE__});
     _batchPrepared = 1;
@@ -301,6 +301,13 @@ void PRetrieveItemKYT::resetBatch() {
 }
 
 TQString PRetrieveItemKYT::formCompKey(TQComponentTypeDefKYT* view, TQString itemId, TQString compId, TQString versionId) {
+    return TQString(_compKey(view, itemId, compId, versionId).c_str());
+}
+
+// Every object a retrieve sends and every row it reads is filed or looked
+// up under its key: the key is written where the tree keeps it.
+std::string PRetrieveItemKYT::_compKey(TQComponentTypeDefKYT* view, const TQString& itemId, const TQString& compId,
+                                       const TQString& versionId) {
     const bool root = view == nullptr || view->isRoot();
     const bool latest = (_options.getOptions() & 0x100) != 0;
     const char* line = nullptr;
@@ -316,10 +323,15 @@ TQString PRetrieveItemKYT::formCompKey(TQComponentTypeDefKYT* view, TQString ite
                         PClsEnvKYT::gantryMsg(3974);
         vloRaise<TQException>(text, 3854, PThrowSite{kFile, "PRetrieveItemKYT::formCompKey", __LINE__});
     }
-    TQString key;
-    if (!root) key += TQString(view->getComponentViewId());
-    key += root ? itemId : compId;
-    if (!latest) key += versionId;
+    std::string key;
+    const TQString& id = root ? itemId : compId;
+    key.reserve(24 + id.length() + versionId.length());
+    if (!root) key += std::to_string(view->getComponentViewId());
+    // The trees are keyed by the text up to its first NUL.
+    const char* idText = id;
+    const size_t idLength = std::strlen(idText);
+    key.append(idText, idLength);
+    if (!latest && idLength == id.length()) key += static_cast<const char*>(versionId);
     return key;
 }
 

@@ -126,6 +126,9 @@ protected:
     void resetBatch();
     // The composite key of a component; a missing part is TQException 3854.
     TQString formCompKey(TQComponentTypeDefKYT* view, TQString itemId, TQString compId, TQString versionId);
+    // formCompKey's key as the key trees hold it, made in one piece.
+    std::string _compKey(TQComponentTypeDefKYT* view, const TQString& itemId, const TQString& compId,
+                         const TQString& versionId);
     TQDDO* findInTree(const std::map<std::string, TQDDO*>& tree, const TQString& key);
     TQPidKYT* createPid();
     TQAny getTimestamp(void* cell, short columnType);
@@ -164,6 +167,12 @@ private:
     // does not hold it whole) and its cell's value.
     static const char* _resourceAttrName(TQAttrDefKYT* attr, TQString& built);
     TQAny _resourceAttrValue(TQAttrDefKYT* attr, void* cell, short columnType, bool isNull);
+    // A found row's resource-manager attribute, kept until its row is read.
+    struct FoundResourceValue;
+    // The content object's metadata from `pairs` or from `found` (one of
+    // them given), then its replica records from the metadata.
+    void _resourceMetaInto(TQDDO* ddo, const std::vector<TQNVPair*>* pairs,
+                           const std::vector<FoundResourceValue>* found);
 
 protected:
     void clearChildComponentsOfRootDDO(TQDDO* root, TQComponentTypeDefKYT* rootView);

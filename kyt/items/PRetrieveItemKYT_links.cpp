@@ -53,7 +53,8 @@ void PRetrieveItemKYT::extractSecurityToken(PSpParmKYT* reply) {
 }
 
 bool PRetrieveItemKYT::applyToken(const PTokenEntryKYT& t, short lanCacheFlags) {
-    TQDDO* ddo = findInTree(_keyTree, formCompKey(nullptr, t.itemId, t.compId, TQString(static_cast<long>(t.version))));
+    const auto filed = _keyTree.find(_compKey(nullptr, t.itemId, t.compId, TQString(static_cast<long>(t.version))));
+    TQDDO* ddo = filed != _keyTree.end() ? filed->second : nullptr;
     if (ddo == nullptr || ddo->getDatastore() == nullptr) return false;
     // The objects a reply names mostly share a type: whether it is a
     // resource type is asked of the definitions once for a run of them.

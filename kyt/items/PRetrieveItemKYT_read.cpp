@@ -330,10 +330,14 @@ void PRetrieveItemKYT::_setSystemColumn(int code, TQDDO* ddo, void* cellPtr, sho
     case kLastChangedTS:
     case kCreateTS: {
         const TQAny ts = getTimestamp(column->cell(), columnType);
-        if (!ts.isNull()) {
-            if (code == kCreateTS) setCreateTSPropertyInDDO(ddo, static_cast<TQTimestamp>(ts));
-            else setLastChangedTSPropertyInDDO(ddo, static_cast<TQTimestamp>(ts));
-        }
+        if (ts.isNull()) break;
+        // Every row brings both: the value read is the one the property
+        // holds, put as the setters put it without a time stamp and a value
+        // made again from it.
+        if (ddo != nullptr && ts.typeCode() == TQAny::tc_timestamp)
+            putProperty(ddo, code == kCreateTS ? "SYSROOTATTRS.CREATETS" : "SYSROOTATTRS.LASTCHANGEDTS", ts);
+        else if (code == kCreateTS) setCreateTSPropertyInDDO(ddo, static_cast<TQTimestamp>(ts));
+        else setLastChangedTSPropertyInDDO(ddo, static_cast<TQTimestamp>(ts));
         break;
     }
     case kCreateUserId: setUserIdPropertyInDDO(ddo, column->text()); break;
@@ -495,17 +499,36 @@ TQAny PRetrieveItemKYT::_resourceAttrValue(TQAttrDefKYT* attr, void* cellPtr, sh
     return value;
 }
 
+// The name where the attribute's definition holds it whole (its row's
+// reading keeps the definition), else the one built for it.
+struct PRetrieveItemKYT::FoundResourceValue {
+    const char* name = nullptr;
+    TQString built;
+    TQAny value;
+    const char* key() const { return name != nullptr ? name : afterDot(static_cast<const char*>(built)); }
+};
+
 void PRetrieveItemKYT::setResourceMetaIntoDDO(std::vector<TQNVPair*>& attrs, TQDDO* ddo) {
+    _resourceMetaInto(ddo, &attrs, nullptr);
+}
+
+void PRetrieveItemKYT::_resourceMetaInto(TQDDO* ddo, const std::vector<TQNVPair*>* attrs,
+                                         const std::vector<FoundResourceValue>* found) {
     auto* lob = dynamic_cast<TQLobKYT*>(ddo);
     if (lob == nullptr) return;
     try {
         PResourceMetaKYT* meta = lob->_getResourceMeta();
         if (meta->getDatastore() == nullptr) meta->setDatastore(baseOfKYT(_ds));
-        // Room for every pair at once: a part brings a dozen.
-        PVector pairs(attrs.size() > 10 ? attrs.size() : 10, 0);
-        for (TQNVPair* p : attrs) pairs.addLast(p);
-        // A row without resource columns leaves the metadata as it is.
-        if (pairs.size() > 0) meta->setKeyValues(&pairs);
+        if (attrs != nullptr) {
+            // Room for every pair at once: a part brings a dozen.
+            PVector pairs(attrs->size() > 10 ? attrs->size() : 10, 0);
+            for (TQNVPair* p : *attrs) pairs.addLast(p);
+            // A row without resource columns leaves the metadata as it is.
+            if (pairs.size() > 0) meta->setKeyValues(&pairs);
+        } else {
+            // The values as the pairs would bring them, in the row's order.
+            for (const FoundResourceValue& v : *found) meta->_applyValue(v.key(), v.value);
+        }
         TQReplicaInfoKYT* replicas = lob->getReplicaInfo();
         const unsigned long count = replicas->cardinality();
         if (count > 0) {
@@ -744,9 +767,9 @@ struct PRetrieveItemKYT::CursorRead {
     TQString groupName{};
     bool groupNameFetched = false;
     bool firstRow = true;
-    // The row's resource-manager attributes, made where they are kept: a
-    // part brings a dozen, each of which was a pair of its own on the heap.
-    std::vector<TQNVPair> pairs{};
+    // The row's resource-manager attributes, kept as they are read: a part
+    // brings a dozen, each of which was a pair of its own on the heap.
+    std::vector<FoundResourceValue> found{};
     std::unique_ptr<TQString[]> childNames{};
     long childCount = -1;
 };
@@ -760,7 +783,10 @@ TQDDO* PRetrieveItemKYT::_rowDDO(CursorRead& read, const TQString& itemId, const
     TQComponentTypeViewDefKYT* view = read.view;
     const char* fn = read.fn;
     TQDDO* ddo = nullptr;
-    if (depth == 0) ddo = findInTree(_keyTree, formCompKey(view, itemId, compId, versionId));
+    if (depth == 0) {
+        const auto filed = _keyTree.find(_compKey(view, itemId, compId, versionId));
+        if (filed != _keyTree.end()) ddo = filed->second;
+    }
     if (_options.isFed() == 1 && depth == 0 && ddo == nullptr) vloRaiseKYT<TQException>(3653, {kFile, fn, __LINE__});
     if (ddo != nullptr) {
         // The view's child types, listed once for the rows of its result set.
@@ -923,9 +949,11 @@ void PRetrieveItemKYT::_readRowColumns(CursorRead& read, TQDDO* ddo, std::vector
             const bool isNull = rs.isNull(number);
             const unsigned short t = c.attr->getType();
             if ((t == 1 || t == 2) && c.buffer == nullptr) continue;
-            TQString built;
-            read.pairs.emplace_back(_resourceAttrName(c.attr, built),
-                                    _resourceAttrValue(c.attr, &c, static_cast<short>(c.type), isNull));
+            FoundResourceValue& v = read.found.emplace_back();
+            const TQString* plain = c.attr->plainName();
+            if (plain != nullptr) v.name = afterDot(static_cast<const char*>(*plain));
+            else v.built = c.attr->getName();
+            v.value = _resourceAttrValue(c.attr, &c, static_cast<short>(c.type), isNull);
             continue;
         }
         if (isReferenceMember(c.attr->getGroupMemberId())) {
@@ -974,7 +1002,7 @@ void PRetrieveItemKYT::readCursorSetValues(KYT::Statement& statement, std::map<s
 
     CursorRead read{rs, table, count, view, itemView.def, resourceRoot, readValues, fn,
                     view->getName(), TQString(view->getComponentViewId())};
-    read.pairs.reserve(static_cast<size_t>(count > 0 ? count : 0));
+    read.found.reserve(static_cast<size_t>(count > 0 ? count : 0));
     while (count >= 1 && rs.next()) {
         _rowWord = 0;
         Column& vc = table.columns[static_cast<size_t>(posVersion)];
@@ -990,7 +1018,7 @@ void PRetrieveItemKYT::readCursorSetValues(KYT::Statement& statement, std::map<s
 
         std::vector<TQString> groups;
         std::map<std::string, std::unique_ptr<TQPidKYT>> groupPids;
-        read.pairs.clear();
+        read.found.clear();
         _readRowColumns(read, ddo, groups, groupPids);
 
         for (const TQString& group : groups) {
@@ -1001,12 +1029,7 @@ void PRetrieveItemKYT::readCursorSetValues(KYT::Statement& statement, std::map<s
             if (id == 0) ddo->addData(static_cast<const char*>(group), value);
             else ddo->setData(id, value);
         }
-        if (resourceRoot) {
-            std::vector<TQNVPair*> resourceAttrs;
-            resourceAttrs.reserve(read.pairs.size());
-            for (TQNVPair& pair : read.pairs) resourceAttrs.push_back(&pair);
-            setResourceMetaIntoDDO(resourceAttrs, ddo);
-        }
+        if (resourceRoot) _resourceMetaInto(ddo, nullptr, &read.found);
 
         attachReadRow(ddo, createdDDO, created, view, parentCompId, depth, folded, read.checkOutUser,
                       read.checkOutTime);
