@@ -134,7 +134,10 @@ void writeDoc(Call& call, int operation) {
         answerCodes(call, kCheckedOutByAnother);
         return;
     }
-    if (!(create ? newItemAllowed(call, d.document.itemTypeId, d.document.aclCode, kPrivItemWrite)
+    // A new document's ACL decides on the write and is what its rows take.
+    NewItemACL acl;
+    if (create) acl = newItemACL(call, d.document.itemTypeId, d.document.aclCode);
+    if (!(create ? newItemAllowed(call, acl, kPrivItemWrite)
                  : itemAllowed(call, untilZero(d.document.itemId), kPrivItemWrite)))
         return;
     // The document's ACL is what the user was checked against, so the
@@ -172,9 +175,7 @@ void writeDoc(Call& call, int operation) {
     std::string docId, docComp;
     // A new document's ACL is known before it is written: its rows take it
     // at once, unless its row of LS_ITEM was there already.
-    NewItemACL acl;
     bool aclKnown = final && create && d.document.componentFlag == 1;
-    if (aclKnown) acl = newItemACL(call, d.document.itemTypeId, d.document.aclCode);
     aclKnown = aclKnown && acl.deciding != 0 && acl.deciding != -1;   // those two write the default
     int16_t writtenVersion = 1;
     long docCompType = 0;

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -291,9 +292,10 @@ IndexedItem indexItem(Call& call, const WrittenItem& item, const std::string& it
         if (rm <= 0 || coll <= 0) storageOf(call, item.itemTypeId, rm, coll);
     }
     const Value rmValue = item.hasResource ? num(rm) : nul(), collValue = item.hasResource ? num(coll) : nul();
-    // A new row names its ACL at once when the caller knows it. The values
-    // are made in their places (a list to copy them from made each text
-    // twice).
+    // A new row names its ACL at once when the caller knows it, and its
+    // content's place when it has content (else those are left NULL). The
+    // values are made in their places (a list to copy them from made each
+    // text twice).
     const bool named = aclCode.kind != Value::null;
     std::vector<Value> values;
     values.reserve(10);
@@ -304,23 +306,27 @@ IndexedItem indexItem(Call& call, const WrittenItem& item, const std::string& it
     values.push_back(num(version));
     values.push_back(num(item.semanticType));
     values.push_back(txt(timestampNow()));
-    values.push_back(rmValue);
-    values.push_back(collValue);
+    if (item.hasResource) {
+        values.push_back(rmValue);
+        values.push_back(collValue);
+    }
     if (named) values.push_back(aclCode);
-    const Dialect dialect = dialectOf(call);
+    // By dialect, content and ACL.
+    static const std::array<std::string, 8> inserts = [] {
+        std::array<std::string, 8> made;
+        for (const Dialect d : {Dialect::sqlite, Dialect::postgres})
+            for (int placed = 0; placed < 2; ++placed)
+                for (int acl = 0; acl < 2; ++acl)
+                    made[static_cast<size_t>(static_cast<int>(d) * 4 + placed * 2 + acl)] = insertIgnoring(
+                        d, std::string("INTO LS_ITEM (ITEMID, ITEMTYPEID, COMPTYPEID, COMPONENTID, VERSIONID,"
+                                       " SEMANTICTYPE, CREATETS") +
+                               (placed ? ", RMCODE, COLLCODE" : "") + (acl ? ", ACLCODE" : "") +
+                               ") VALUES (?, ?, ?, ?, ?, ?, ?" + (placed ? ", ?, ?" : "") + (acl ? ", ?" : "") + ")");
+        return made;
+    }();
     query(call,
-          named ? formOnce(dialect,
-                           [](Dialect d) {
-                               return insertIgnoring(d, "INTO LS_ITEM (ITEMID, ITEMTYPEID, COMPTYPEID, COMPONENTID,"
-                                                        " VERSIONID, SEMANTICTYPE, CREATETS, RMCODE, COLLCODE, ACLCODE)"
-                                                        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-                           })
-                : formOnce(dialect,
-                           [](Dialect d) {
-                               return insertIgnoring(d, "INTO LS_ITEM (ITEMID, ITEMTYPEID, COMPTYPEID, COMPONENTID,"
-                                                        " VERSIONID, SEMANTICTYPE, CREATETS, RMCODE, COLLCODE)"
-                                                        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-                           }),
+          inserts[static_cast<size_t>(static_cast<int>(dialectOf(call)) * 4 + (item.hasResource ? 2 : 0) +
+                                      (named ? 1 : 0))],
           values);
     // A row made just now holds the version, the semantic type and the
     // content's place already.
