@@ -94,11 +94,12 @@ std::set<std::string> itemsAmong(Call& call, const std::vector<std::string>& ids
 
 // Writes one item (document or part) and answers its group; answers what
 // the final call left in the item's row and the version it wrote.
-// `compType` is the item's root component type.
+// `compType` is the item's root component type. A new item's `itemId`
+// comes in as the caller read it from the request (empty for none).
 IndexedItem writeGroup(Call& call, BlockWriter& reply, const WrittenItem& item, bool final, bool create,
                        std::string& itemId, std::string& compId, int16_t& version, int32_t rootACL,
                        const Value& rowACL, long& compType) {
-    itemId = create ? idOr(item.itemId, "") : untilZero(item.itemId);
+    if (!create) itemId = untilZero(item.itemId);
     if (itemId.empty()) itemId = newItemId(call);
     compId = create ? idOr(item.compId, "") : untilZero(item.compId);
     if (compId.empty()) compId = newCompId(call);
@@ -148,7 +149,7 @@ void writeDoc(Call& call, int operation) {
     // An update's own document is looked up with them: one deleted meanwhile
     // is not found, and the update writes nothing (its row would be made
     // again).
-    const std::string docSent = idOr(d.document.itemId, "");
+    std::string docSent = idOr(d.document.itemId, "");
     std::vector<std::string> partsSent;
     partsSent.reserve(d.parts.size());
     std::vector<std::string> newIds;
@@ -172,7 +173,8 @@ void writeDoc(Call& call, int operation) {
             return answerCodes(call, part.action == 1 ? kAlreadyExists : kNotFound);
     }
     BlockWriter reply;
-    std::string docId, docComp;
+    // The ids sent for new items are taken over.
+    std::string docId = create ? std::move(docSent) : std::string(), docComp;
     // A new document's ACL is known before it is written: its rows take it
     // at once, unless its row of LS_ITEM was there already.
     bool aclKnown = final && create && d.document.componentFlag == 1;
@@ -190,7 +192,8 @@ void writeDoc(Call& call, int operation) {
     // A row made just now holds the version written; one that was there
     // holds its latest, which the write answered.
     const int16_t docVersion = docRow.made ? writtenVersion : final ? docRow.latest : 1;
-    for (const PartGroup& part : d.parts) {
+    for (size_t k = 0; k < d.parts.size(); ++k) {
+        const PartGroup& part = d.parts[k];
         if (part.action == 3) {
             if (final) {
                 const std::string partId = untilZero(part.item.itemId);
@@ -201,7 +204,7 @@ void writeDoc(Call& call, int operation) {
             continue;
         }
         reply.shortValue(element::kAction, part.action).longValue(element::kPartNumber, part.partNumber);
-        std::string partId, partComp;
+        std::string partId = part.action == 1 ? std::move(partsSent[k]) : std::string(), partComp;
         int16_t partVersion = 1;
         long partCompType = 0;
         const IndexedItem partRow = writeGroup(call, reply, part.item, final, part.action == 1, partId, partComp,
