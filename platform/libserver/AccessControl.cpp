@@ -257,13 +257,12 @@ long defaultACLOf(Call& call, const std::string& user) {
 }  // namespace
 
 bool newItemAllowed(Call& call, long itemTypeId, long sentACL, long privilege) {
-    long acl = 1, flags = 0;
-    if (!typeACL(call, itemTypeId, acl, flags)) return true;   // the type's absence is answered by the caller
-    if ((flags & 1) != 0) {
-        if (sentACL > 0) acl = sentACL;
-        else if ((flags >> 1) == 1) acl = defaultACLOf(call, sessionUser(call));
-    }
-    if (holdsOn(call, sessionUser(call), acl, privilege)) return true;
+    return newItemAllowed(call, newItemACL(call, itemTypeId, sentACL), privilege);
+}
+
+bool newItemAllowed(Call& call, const NewItemACL& acl, long privilege) {
+    if (!acl.typed) return true;   // the type's absence is answered by the caller
+    if (holdsOn(call, sessionUser(call), acl.deciding, privilege)) return true;
     answerCodes(call, kPrivilegeMissing, privilege);
     return false;
 }
@@ -292,6 +291,7 @@ NewItemACL newItemACL(Call& call, long itemTypeId, long sentACL) {
     NewItemACL out;
     long acl = 1, flags = 0;
     const bool typed = typeACL(call, itemTypeId, acl, flags);
+    out.typed = typed;
     if (sentACL > 0) {
         out.named = true;
         out.rowACL = sentACL;

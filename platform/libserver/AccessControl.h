@@ -84,8 +84,11 @@ struct NewItemACL {
     bool named = false;
     long rowACL = 0;
     long deciding = 1;
+    bool typed = false;   // the item type is there
 };
 NewItemACL newItemACL(Call& call, long itemTypeId, long sentACL);
+// newItemAllowed for the ACL a new item gets, read once for both.
+bool newItemAllowed(Call& call, const NewItemACL& acl, long privilege);
 // The search condition of one access-control marker: the row of `alias`
 // (its item id in `itemIdColumn`) is one the session's user may read.
 // Throws for a name that is not a plain identifier.

@@ -65,30 +65,45 @@ std::string idOr(const std::string& sent, std::string made) {
 // Those of `ids` that name an item, in one statement: a look-up of the key
 // for each (a list of values to match would be sorted into a table of its
 // own first, which costs more than the look-ups).
+// The statement for a few ids is spelt out once.
+std::string itemsAmongText(size_t count) {
+    std::string text;
+    for (size_t i = 0; i < count; ++i) {
+        text += i == 0 ? "" : " UNION ALL ";
+        text += "SELECT ITEMID FROM LS_ITEM WHERE ITEMID = ?";
+    }
+    return text;
+}
+
 std::set<std::string> itemsAmong(Call& call, const std::vector<std::string>& ids) {
     std::set<std::string> there;
     if (ids.empty()) return there;
+    static const std::vector<std::string> texts = [] {
+        std::vector<std::string> made;
+        for (size_t count = 0; count <= 8; ++count) made.push_back(itemsAmongText(count));
+        return made;
+    }();
+    const std::string made = ids.size() < texts.size() ? std::string() : itemsAmongText(ids.size());
     std::vector<Value> args;
-    std::string text;
-    for (const std::string& id : ids) {
-        text += args.empty() ? "" : " UNION ALL ";
-        text += "SELECT ITEMID FROM LS_ITEM WHERE ITEMID = ?";
-        args.push_back(txt(id));
-    }
-    for (auto& row : query(call, text, args)) there.insert(row[0].s);
+    args.reserve(ids.size());
+    for (const std::string& id : ids) args.push_back(txt(id));
+    for (auto& row : query(call, ids.size() < texts.size() ? texts[ids.size()] : made, args))
+        there.insert(std::move(row[0].s));
     return there;
 }
 
 // Writes one item (document or part) and answers its group; answers what
 // the final call left in the item's row and the version it wrote.
+// `compType` is the item's root component type. A new item's `itemId`
+// comes in as the caller read it from the request (empty for none).
 IndexedItem writeGroup(Call& call, BlockWriter& reply, const WrittenItem& item, bool final, bool create,
                        std::string& itemId, std::string& compId, int16_t& version, int32_t rootACL,
-                       const Value& rowACL) {
-    itemId = create ? idOr(item.itemId, "") : untilZero(item.itemId);
+                       const Value& rowACL, long& compType) {
+    if (!create) itemId = untilZero(item.itemId);
     if (itemId.empty()) itemId = newItemId(call);
     compId = create ? idOr(item.compId, "") : untilZero(item.compId);
     if (compId.empty()) compId = newCompId(call);
-    const long compType = compTypeOfView(call, item.compViewId);
+    compType = compTypeOfView(call, item.compViewId);
     version = create || !final ? (item.version > 0 ? item.version : 1) : versionToUpdate(call, item, itemId, compType);
     IndexedItem indexed;
     reply.text(element::kItemId, itemId)
@@ -120,7 +135,10 @@ void writeDoc(Call& call, int operation) {
         answerCodes(call, kCheckedOutByAnother);
         return;
     }
-    if (!(create ? newItemAllowed(call, d.document.itemTypeId, d.document.aclCode, kPrivItemWrite)
+    // A new document's ACL decides on the write and is what its rows take.
+    NewItemACL acl;
+    if (create) acl = newItemACL(call, d.document.itemTypeId, d.document.aclCode);
+    if (!(create ? newItemAllowed(call, acl, kPrivItemWrite)
                  : itemAllowed(call, untilZero(d.document.itemId), kPrivItemWrite)))
         return;
     // The document's ACL is what the user was checked against, so the
@@ -131,7 +149,7 @@ void writeDoc(Call& call, int operation) {
     // An update's own document is looked up with them: one deleted meanwhile
     // is not found, and the update writes nothing (its row would be made
     // again).
-    const std::string docSent = idOr(d.document.itemId, "");
+    std::string docSent = idOr(d.document.itemId, "");
     std::vector<std::string> partsSent;
     partsSent.reserve(d.parts.size());
     std::vector<std::string> newIds;
@@ -155,27 +173,27 @@ void writeDoc(Call& call, int operation) {
             return answerCodes(call, part.action == 1 ? kAlreadyExists : kNotFound);
     }
     BlockWriter reply;
-    std::string docId, docComp;
+    // The ids sent for new items are taken over.
+    std::string docId = create ? std::move(docSent) : std::string(), docComp;
     // A new document's ACL is known before it is written: its rows take it
     // at once, unless its row of LS_ITEM was there already.
-    NewItemACL acl;
     bool aclKnown = final && create && d.document.componentFlag == 1;
-    if (aclKnown) acl = newItemACL(call, d.document.itemTypeId, d.document.aclCode);
     aclKnown = aclKnown && acl.deciding != 0 && acl.deciding != -1;   // those two write the default
     int16_t writtenVersion = 1;
+    long docCompType = 0;
     const IndexedItem docRow =
         writeGroup(call, reply, d.document, final, create, docId, docComp, writtenVersion,
                    aclKnown ? static_cast<int32_t>(acl.deciding) : d.document.aclCode,
-                   aclKnown && acl.named ? num(acl.rowACL) : nul());
+                   aclKnown && acl.named ? num(acl.rowACL) : nul(), docCompType);
     if (final && !(aclKnown && docRow.made))
         keepItemACL(call, docId, d.document.itemTypeId, d.document.aclCode, create);
     reply.shortValue(element::kRetObjToken, 0);
     reply.shortValue(element::kNumOfParts, d.partCount);
-    const long docCompType = compTypeOfView(call, d.document.compViewId);
     // A row made just now holds the version written; one that was there
     // holds its latest, which the write answered.
     const int16_t docVersion = docRow.made ? writtenVersion : final ? docRow.latest : 1;
-    for (const PartGroup& part : d.parts) {
+    for (size_t k = 0; k < d.parts.size(); ++k) {
+        const PartGroup& part = d.parts[k];
         if (part.action == 3) {
             if (final) {
                 const std::string partId = untilZero(part.item.itemId);
@@ -186,14 +204,15 @@ void writeDoc(Call& call, int operation) {
             continue;
         }
         reply.shortValue(element::kAction, part.action).longValue(element::kPartNumber, part.partNumber);
-        std::string partId, partComp;
+        std::string partId = part.action == 1 ? std::move(partsSent[k]) : std::string(), partComp;
         int16_t partVersion = 1;
+        long partCompType = 0;
         const IndexedItem partRow = writeGroup(call, reply, part.item, final, part.action == 1, partId, partComp,
-                                               partVersion, part.item.aclCode, nul());
+                                               partVersion, part.item.aclCode, nul(), partCompType);
         if (final) {
             query(call, itemRowsSql(call, ItemRowsWrite::keepPart),
-                  {txt(docId), txt(partId), num(part.partNumber), num(part.item.itemTypeId),
-                   num(compTypeOfView(call, part.item.compViewId)), txt(partComp),
+                  {txt(docId), txt(partId), num(part.partNumber), num(part.item.itemTypeId), num(partCompType),
+                   txt(partComp),
                    num(part.item.version > 0 ? part.item.version : 1)});
             // The content's place is read back only from a row that was
             // there and whose place this write did not name.

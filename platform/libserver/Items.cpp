@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -125,14 +126,15 @@ using ComponentWrite = Kept::ComponentWrite;
 // that is there keeps its creation and takes the rest: the values after
 // its key and creation, in the same order (what the update sets is only
 // spelt out for such a row). An attribute sent twice takes its last value,
-// in both forms.
+// in both forms. A new row's last change is its creation: the two take
+// the same values, bound once.
 ComponentWrite planWrite(Call& call, long compTypeId, const std::string& table, bool isRoot, const WrittenComponent& c) {
     ensureItemTable(call, compTypeId);
     ComponentWrite w;
     std::string columns = "ITEMID, COMPONENTID, VERSIONID, CREATETS, CREATEUSERID, LASTCHANGEDTS, LASTCHANGEDUSERID";
-    std::string places = "?, ?, ?, ?, ?, ?, ?";
+    std::string places = "?, ?, ?, ?, ?, ?4, ?5";
     std::string set = "LASTCHANGEDTS = ?, LASTCHANGEDUSERID = ?";
-    size_t count = 7;
+    size_t count = 5;
     auto add = [&](const std::string& column, const char* place, const char* assignment) {
         columns += ", ";
         columns += column;
@@ -166,23 +168,25 @@ ComponentWrite planWrite(Call& call, long compTypeId, const std::string& table, 
 
 // The connection's write of the component's table and attributes, planned
 // on its first use: spelling it out and looking through the table's
-// columns was half of what a component written cost.
-std::shared_ptr<const ComponentWrite> componentWrite(Call& call, long compTypeId, const std::string& table, bool isRoot,
-                                                     const WrittenComponent& c) {
+// columns was half of what a component written cost. Kept by the
+// component type (which names the table) and the attributes sent.
+std::shared_ptr<const ComponentWrite> componentWrite(Call& call, long compTypeId, bool isRoot, const WrittenComponent& c) {
     Kept* k = kept(call);
-    if (k == nullptr) return std::make_shared<const ComponentWrite>(planWrite(call, compTypeId, table, isRoot, c));
-    std::string key;
-    key.reserve(table.size() + 2 + 4 * c.attrs.size());
-    key = table;
+    if (k == nullptr)
+        return std::make_shared<const ComponentWrite>(planWrite(call, compTypeId, tableOf(compTypeId), isRoot, c));
+    thread_local std::string key;   // the look-up's, not one made each time
+    key.clear();
+    key.append(reinterpret_cast<const char*>(&compTypeId), sizeof compTypeId);
     key += isRoot ? 'R' : 'C';
     for (const WrittenAttr& a : c.attrs) key.append(reinterpret_cast<const char*>(&a.attrId), sizeof a.attrId);
     auto found = k->componentWrites.find(key);
     if (found != k->componentWrites.end()) return found->second;
     // Planning may add a column, which forgets what the connection knew of
     // the schema, kept writes included: the plan is kept after it.
-    auto planned = std::make_shared<const ComponentWrite>(planWrite(call, compTypeId, table, isRoot, c));
+    std::string owned = key;
+    auto planned = std::make_shared<const ComponentWrite>(planWrite(call, compTypeId, tableOf(compTypeId), isRoot, c));
     if (k->componentWrites.size() >= Kept::kComponentWritesKept) k->componentWrites.clear();
-    k->componentWrites.emplace(std::move(key), planned);
+    k->componentWrites.emplace(std::move(owned), planned);
     return planned;
 }
 
@@ -191,19 +195,15 @@ std::shared_ptr<const ComponentWrite> componentWrite(Call& call, long compTypeId
 void writeComponent(Call& call, long compTypeId, const std::string& itemId, int16_t version, const WrittenComponent& c,
                     const std::string& compId, const std::string& parentCompId, bool isRoot, int32_t semantic,
                     int32_t acl) {
-    const std::string table = tableOf(compTypeId);
-    const std::shared_ptr<const ComponentWrite> w = componentWrite(call, compTypeId, table, isRoot, c);
-    const std::string user = sessionUser(call), now = timestampNow();
-    constexpr size_t insertedOnly = 5;   // the row's key and creation
+    const std::shared_ptr<const ComponentWrite> w = componentWrite(call, compTypeId, isRoot, c);
+    constexpr size_t insertedOnly = 3;   // the row's key
     std::vector<Value> values;
     values.reserve(w->values + 3);
     values.push_back(txt(itemId));
     values.push_back(txt(compId));
     values.push_back(num(version));
-    values.push_back(txt(now));
-    values.push_back(txt(user));
-    values.push_back(txt(now));
-    values.push_back(txt(user));
+    values.push_back(txt(timestampNow()));
+    values.push_back(txt(sessionUser(call)));
     if (isRoot) {
         values.push_back(num(semantic));
         values.push_back(acl == -1 || acl == 0 ? nul() : num(acl));
@@ -225,9 +225,10 @@ void writeComponent(Call& call, long compTypeId, const std::string& itemId, int1
     // index of the table was refused with the row. Its key is made alone
     // and the values written to it, so that the refusal is raised.
     query(call,
-          insertIgnoring(dialectOf(call), "INTO " + table + " (ITEMID, COMPONENTID, VERSIONID, CREATETS, CREATEUSERID)"
-                                          " VALUES (?, ?, ?, ?, ?)"),
-          {txt(itemId), txt(compId), num(version), txt(now), txt(user)});
+          insertIgnoring(dialectOf(call), "INTO " + tableOf(compTypeId) +
+                                              " (ITEMID, COMPONENTID, VERSIONID, CREATETS, CREATEUSERID)"
+                                              " VALUES (?, ?, ?, ?, ?)"),
+          {txt(itemId), txt(compId), num(version), args[0], args[1]});
     query(call, w->update, args);
 }
 
@@ -291,26 +292,41 @@ IndexedItem indexItem(Call& call, const WrittenItem& item, const std::string& it
         if (rm <= 0 || coll <= 0) storageOf(call, item.itemTypeId, rm, coll);
     }
     const Value rmValue = item.hasResource ? num(rm) : nul(), collValue = item.hasResource ? num(coll) : nul();
-    // A new row names its ACL at once when the caller knows it.
-    std::vector<Value> values = {txt(itemId),         num(item.itemTypeId), num(compTypeId),
-                                 txt(compId),         num(version),         num(item.semanticType),
-                                 txt(timestampNow()), rmValue,              collValue};
+    // A new row names its ACL at once when the caller knows it, and its
+    // content's place when it has content (else those are left NULL). The
+    // values are made in their places (a list to copy them from made each
+    // text twice).
     const bool named = aclCode.kind != Value::null;
+    std::vector<Value> values;
+    values.reserve(10);
+    values.push_back(txt(itemId));
+    values.push_back(num(item.itemTypeId));
+    values.push_back(num(compTypeId));
+    values.push_back(txt(compId));
+    values.push_back(num(version));
+    values.push_back(num(item.semanticType));
+    values.push_back(txt(timestampNow()));
+    if (item.hasResource) {
+        values.push_back(rmValue);
+        values.push_back(collValue);
+    }
     if (named) values.push_back(aclCode);
-    const Dialect dialect = dialectOf(call);
+    // By dialect, content and ACL.
+    static const std::array<std::string, 8> inserts = [] {
+        std::array<std::string, 8> made;
+        for (const Dialect d : {Dialect::sqlite, Dialect::postgres})
+            for (int placed = 0; placed < 2; ++placed)
+                for (int acl = 0; acl < 2; ++acl)
+                    made[static_cast<size_t>(static_cast<int>(d) * 4 + placed * 2 + acl)] = insertIgnoring(
+                        d, std::string("INTO LS_ITEM (ITEMID, ITEMTYPEID, COMPTYPEID, COMPONENTID, VERSIONID,"
+                                       " SEMANTICTYPE, CREATETS") +
+                               (placed ? ", RMCODE, COLLCODE" : "") + (acl ? ", ACLCODE" : "") +
+                               ") VALUES (?, ?, ?, ?, ?, ?, ?" + (placed ? ", ?, ?" : "") + (acl ? ", ?" : "") + ")");
+        return made;
+    }();
     query(call,
-          named ? formOnce(dialect,
-                           [](Dialect d) {
-                               return insertIgnoring(d, "INTO LS_ITEM (ITEMID, ITEMTYPEID, COMPTYPEID, COMPONENTID,"
-                                                        " VERSIONID, SEMANTICTYPE, CREATETS, RMCODE, COLLCODE, ACLCODE)"
-                                                        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-                           })
-                : formOnce(dialect,
-                           [](Dialect d) {
-                               return insertIgnoring(d, "INTO LS_ITEM (ITEMID, ITEMTYPEID, COMPTYPEID, COMPONENTID,"
-                                                        " VERSIONID, SEMANTICTYPE, CREATETS, RMCODE, COLLCODE)"
-                                                        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-                           }),
+          inserts[static_cast<size_t>(static_cast<int>(dialectOf(call)) * 4 + (item.hasResource ? 2 : 0) +
+                                      (named ? 1 : 0))],
           values);
     // A row made just now holds the version, the semantic type and the
     // content's place already.

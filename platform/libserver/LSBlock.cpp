@@ -170,8 +170,10 @@ bool readBlock(std::string_view clob, std::string_view blob, std::vector<Element
     const size_t blobEnd = static_cast<size_t>(blobLength);
     const char* const bytes = blob.data();
     // Each element is made where it stays: a request holds a hundred and
-    // more, every procedure call reads one.
-    elements.reserve(blobEnd / 10);
+    // more, every procedure call reads one. Every element takes at least
+    // its header's eight bytes: room for that many is never outgrown, where
+    // a guess short of a request of texts had every element moved once.
+    elements.reserve((blobEnd - at) / 8);
     while (at < blobEnd) {
         if (at + 8 > blobEnd) {
             error = "element header cut off";
