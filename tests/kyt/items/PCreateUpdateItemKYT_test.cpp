@@ -621,6 +621,41 @@ TEST_F(CreateUpdateItemTest, ACreateAndAnUpdateOfAResourceItemCarryItsSystemAttr
     }
 }
 
+// A changed definition of a system attribute reaches the next create: once
+// the cache is cleared while caching, and at once while not caching.
+TEST_F(CreateUpdateItemTest, EachCreateSendsTheSystemAttributesAsTheyAreDefinedThen) {
+    const struct {
+        long caching;
+        long nextId;
+    } rounds[] = {{1, 58}, {0, 68}};
+    long sentId = 48;  // EXTOBJECTNAME
+    auto create = [&] {
+        TQLobKYT photo(dsRef, "Photo");
+        photo._getResourceMeta()->setMimeTypeId(7);
+        photo.setResourceName("OBJ0042");
+        run([&] { worker().prepCreateItem(&photo, 0); });
+        photo._setRMCode(1);
+        photo._setCollCode(1);
+        run([&] { worker().createItem(&photo, 0, false); });
+        return items->writes.requests.back().items.at(0).root;
+    };
+    for (const auto& r : rounds) {
+        caching(r.caching);
+        const WrittenComponent before = create();
+        ASSERT_NE(attrOf(before, static_cast<int32_t>(sentId)), nullptr) << r.caching;
+        for (defstore::Attr& a : store.attrs)
+            if (a.name == "EXTOBJECTNAME") a.id = r.nextId;
+        items->writes.columnOfAttr[r.nextId] = "";
+        if (r.caching != 0) def().clearCache();
+        const WrittenComponent after = create();
+        EXPECT_EQ(attrOf(after, static_cast<int32_t>(sentId)), nullptr) << r.caching;
+        const WrittenAttr* name = attrOf(after, static_cast<int32_t>(r.nextId));
+        ASSERT_NE(name, nullptr) << r.caching;
+        EXPECT_EQ(name->value.value, "OBJ0042");
+        sentId = r.nextId;
+    }
+}
+
 TEST_F(CreateUpdateItemTest, AResourceItemWhoseSystemAttributeIsUndefinedIsRefused) {
     store.attrs.erase(store.attrs.end() - 1);   // OBJECTCREATED
     TQLobKYT photo(dsRef, "Photo");
