@@ -93,6 +93,23 @@ void PBuildCreateUpdateStructKYT::_remakeLogger(TQDDO* pDdo) {
     _logged = true;
 }
 
+namespace {
+// Up to this many views are found by walking the list: fewer than a
+// table's upkeep costs.
+constexpr std::size_t kWalkedViews = 16;
+}  // namespace
+
+void PBuildCreateUpdateStructKYT::_noteViewRead(const TQDDO* pDdo, TQItemTypeViewDefKYT* view) {
+    _viewsRead.push_back(ViewRead{pDdo, view});
+    if (_viewsRead.size() < kWalkedViews) return;
+    if (_viewIndex.empty()) {
+        _viewIndex.reserve(2 * kWalkedViews);
+        for (const ViewRead& read : _viewsRead) _viewIndex.emplace(read.ddo, read.view);
+    } else {
+        _viewIndex.emplace(pDdo, view);
+    }
+}
+
 short PBuildCreateUpdateStructKYT::headerVersion(TQDDO* pDdo, long lType, bool bIsResource) {
     short version = 0;
     switch (lType) {
@@ -168,7 +185,7 @@ void PBuildCreateUpdateStructKYT::storeCreateBaseStruct(PSpParmKYT* pSpParms, TQ
         held.def = read;  // read for an earlier call of the same document, held by the cache
     } else {
         held.def = PItemRequestKYT::getItemTypeViewDefFromDDO(pDdo, dsDef, held.mustDelete);
-        if (!held.mustDelete && viewReadFor(pDdo) == nullptr) _viewsRead.push_back(ViewRead{pDdo, held.def});
+        if (!held.mustDelete) _noteViewRead(pDdo, held.def);
     }
     TQItemTypeViewDefKYT* view = held.def;
 

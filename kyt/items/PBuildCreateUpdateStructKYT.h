@@ -3,6 +3,7 @@
 // request: the item header with the component tree, the resource part of a
 // resource item and, for an update, the version tail.
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "PLogHolderKYT.h"
@@ -37,6 +38,10 @@ public:
     // The view of `pDdo` that this builder read from the definition cache
     // while writing its header, where the cache keeps it; else null.
     TQItemTypeViewDefKYT* viewReadFor(const TQDDO* pDdo) const {
+        if (!_viewIndex.empty()) {
+            const auto found = _viewIndex.find(pDdo);
+            return found != _viewIndex.end() ? found->second : nullptr;
+        }
         for (const ViewRead& read : _viewsRead)
             if (read.ddo == pDdo) return read.view;
         return nullptr;
@@ -54,6 +59,7 @@ private:
 
     void _storeResourcePart(PSpParmKYT* pSpParms, TQDDO* pDdo, long lType);
     void _remakeLogger(TQDDO* pDdo);
+    void _noteViewRead(const TQDDO* pDdo, TQItemTypeViewDefKYT* view);
 
     PLogHolderKYT _logger;
     // The datastore the log was last made for, once one was.
@@ -75,4 +81,7 @@ private:
         TQItemTypeViewDefKYT* view;
     };
     std::vector<ViewRead> _viewsRead;
+    // The same by document once a request holds many items, so that each
+    // item's look-up does not walk all those before it.
+    std::unordered_map<const TQDDO*, TQItemTypeViewDefKYT*> _viewIndex;
 };

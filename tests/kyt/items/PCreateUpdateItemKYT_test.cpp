@@ -16,6 +16,7 @@
 #include "PBuildCreateUpdateStructKYT.h"
 #include "PCreateUpdateItemKYT.h"
 #include "PResourceMetaKYT.h"
+#include "PSpParmKYT.h"
 #include "PTxManagerKYT.h"
 #include "TQAny.h"
 #include "TQAttrDefKYT.h"
@@ -729,6 +730,26 @@ TEST_F(CreateUpdateItemTest, HeaderVersionFollowsTheRequestType) {
     ddo->setPidObject(&pid);
     PBuildCreateUpdateStructKYT::headerVersion(ddo.get(), 8, false);
     EXPECT_EQ(PBuildCreateUpdateStructKYT::headerVersion(ddo.get(), 6, false), 4);
+}
+
+// The reply of a request is read with the view each item's header was
+// written from, however many items the request holds.
+TEST_F(CreateUpdateItemTest, TheBuilderKnowsTheViewOfEveryItemOfALongRequest) {
+    int mustDelete = 0;
+    TQItemTypeViewDefKYT* invoice = def().retrieveItemTypeView_RO("Invoice", mustDelete);
+    TQItemTypeViewDefKYT* claim = def().retrieveItemTypeView_RO("Claim", mustDelete);
+    ASSERT_TRUE(invoice != nullptr && claim != nullptr && mustDelete == 0);
+    std::vector<std::unique_ptr<TQDDO>> ddos;
+    for (int i = 0; i < 40; ++i) ddos.emplace_back(ds().createDDO(i % 2 == 0 ? "Invoice" : "Claim", 1));
+    std::unique_ptr<TQDDO> other(ds().createDDO("Invoice", 1));
+    PSpParmKYT parm(nullptr, 1, nullptr, 0, 0);
+    PBuildCreateUpdateStructKYT builder;
+    for (size_t i = 0; i < ddos.size(); ++i) {
+        run([&] { builder.store(&parm, ddos[i].get(), 0x400, false, 1, 1); });
+        for (size_t k : {size_t{0}, i / 2, i})
+            EXPECT_EQ(builder.viewReadFor(ddos[k].get()), k % 2 == 0 ? invoice : claim) << i << " " << k;
+        EXPECT_EQ(builder.viewReadFor(other.get()), nullptr) << i;
+    }
 }
 
 TEST_F(CreateUpdateItemTest, CheckInFlagFollowsTheOptionOfTheRequestType) {
