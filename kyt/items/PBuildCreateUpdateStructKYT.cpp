@@ -204,7 +204,8 @@ void PBuildCreateUpdateStructKYT::storeCreateBaseStruct(PSpParmKYT* pSpParms, TQ
     }
 
     long semanticType = 1;
-    if (pDdo->propertyId("semantic-type") > 0) semanticType = static_cast<long>(pDdo->getPropertyByName("semantic-type"));
+    if (const unsigned short semantic = pDdo->propertyId("semantic-type"); semantic > 0)
+        semanticType = static_cast<long>(pDdo->getProperty(semantic));  // found once, not looked up again by name
     const bool checkIn = isCreateType(lType) ? (lOptions & kItemCheckInOnCreate) != 0 : (lOptions & TQ_LU_CHECKIN) != 0;
     TQPidKYT* pid = kytPid(pDdo);
 

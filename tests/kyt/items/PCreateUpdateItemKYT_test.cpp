@@ -752,6 +752,20 @@ TEST_F(CreateUpdateItemTest, TheBuilderKnowsTheViewOfEveryItemOfALongRequest) {
     }
 }
 
+TEST_F(CreateUpdateItemTest, TheHeaderCarriesTheSemanticTypeTheItemHolds) {
+    auto plain = invoice(1);
+    auto typed = invoice(2);
+    if (const unsigned short id = typed->propertyId("semantic-type"); id > 0)
+        typed->setProperty(id, TQAny(1600L));
+    else
+        typed->addProperty("semantic-type", TQAny(1600L));
+    run([&] { worker().createItem(plain.get(), 0, true); });
+    run([&] { worker().createItem(typed.get(), 0, true); });
+    ASSERT_EQ(items->writes.requests.size(), 2u);
+    EXPECT_EQ(items->writes.requests[0].items.at(0).semanticType, 1);
+    EXPECT_EQ(items->writes.requests[1].items.at(0).semanticType, 1600);
+}
+
 TEST_F(CreateUpdateItemTest, CheckInFlagFollowsTheOptionOfTheRequestType) {
     auto first = invoice(1);
     run([&] { worker().createItem(first.get(), 0x4000, true); });
