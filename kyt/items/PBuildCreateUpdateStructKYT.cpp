@@ -101,13 +101,23 @@ constexpr std::size_t kWalkedViews = 16;
 
 void PBuildCreateUpdateStructKYT::_noteViewRead(const TQDDO* pDdo, TQItemTypeViewDefKYT* view) {
     _viewsRead.push_back(ViewRead{pDdo, view});
-    if (_viewsRead.size() < kWalkedViews) return;
-    if (_viewIndex.empty()) {
-        _viewIndex.reserve(2 * kWalkedViews);
-        for (const ViewRead& read : _viewsRead) _viewIndex.emplace(read.ddo, read.view);
-    } else {
-        _viewIndex.emplace(pDdo, view);
+    if (_viewsRead.size() < kWalkedViews || pDdo == nullptr) return;
+    if (2 * _viewsRead.size() <= _viewSlots.size()) {
+        _slotView(pDdo, view);
+        return;
     }
+    std::size_t size = 4 * kWalkedViews;
+    while (size < 4 * _viewsRead.size()) size *= 2;
+    _viewSlots.assign(size, ViewRead{nullptr, nullptr});
+    for (const ViewRead& read : _viewsRead)
+        if (read.ddo != nullptr) _slotView(read.ddo, read.view);
+}
+
+void PBuildCreateUpdateStructKYT::_slotView(const TQDDO* pDdo, TQItemTypeViewDefKYT* view) {
+    const std::size_t mask = _viewSlots.size() - 1;
+    std::size_t at = _slotOf(pDdo) & mask;
+    while (_viewSlots[at].ddo != nullptr) at = (at + 1) & mask;
+    _viewSlots[at] = ViewRead{pDdo, view};
 }
 
 short PBuildCreateUpdateStructKYT::headerVersion(TQDDO* pDdo, long lType, bool bIsResource) {
