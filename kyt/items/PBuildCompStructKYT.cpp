@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PClsEnvKYT.h"
@@ -15,6 +16,7 @@
 #include "PParmElementsKYT.h"
 #include "PRaiseKYT.h"
 #include "PResourceMetaKYT.h"
+#include "PRetiredDefsKYT.h"
 #include "PSessionKYT.h"
 #include "PSpParmKYT.h"
 #include "PThrow.h"
@@ -68,25 +70,79 @@ short valueTypeOf(unsigned short attrType) {
     return 1;
 }
 
-// Attribute types a request can carry: the numbers, texts, dates and
-// times, and the large and long types, which go through the value object
-// like the others.
+// The definitions of the plain attributes a part's metadata names, as the
+// cache answered them, kept on the thread from one request to the next:
+// every part names the same dozen. They are used only while definition
+// caching is on and no definition has left a cache since they were read
+// (PRetiredDefsKYT::departures()): a cached entry leaves only by being
+// retired or cleared, so until then each is still what the look-up would
+// answer, and it is readable as long as any read-only result is.
+struct KeptAttrs {
+    TQDatastoreDefKYT* def = nullptr;
+    unsigned long departures = 0;
+    std::vector<std::pair<std::string, TQAttrDefKYT*>> byName;
+    std::size_t next = 0;
+
+    // The kept definitions of `def`, emptied first when they may be stale;
+    // null while caching is off.
+    static KeptAttrs* of(TQDatastoreDefKYT* def, tqDatastore* ds) {
+        const TQAny* caching = cachingOptionKYT(ds);
+        if (caching == nullptr || static_cast<long>(*caching) == 0) return nullptr;
+        thread_local KeptAttrs kept;
+        const unsigned long now = PRetiredDefsKYT::departures();
+        if (kept.def != def || kept.departures != now) {
+            kept.def = def;
+            kept.departures = now;
+            kept.byName.clear();
+            kept.next = 0;
+        }
+        return &kept;
+    }
+
+    TQAttrDefKYT* find(const char* name) {
+        // The names come in the same order each time: the next one is
+        // nearly always where the last one ended.
+        const std::size_t n = byName.size();
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t at = next + k < n ? next + k : next + k - n;
+            if (byName[at].first == name) {
+                next = at + 1;
+                return byName[at].second;
+            }
+        }
+        return nullptr;
+    }
+};
+
 // The definition of the plain attribute `name`, where the cache keeps it
 // when it keeps it: its value struct takes a copy of its own, so a copy
 // made here would only be thrown away. A copy made for the caller (no
 // cache, or a name the cache does not hold, which is then asked for as
-// before) goes to `owned`.
-TQAttrDefKYT* lentAttr(TQDatastoreDefKYT* def, const char* name, std::unique_ptr<TQAttrDefKYT>& owned) {
+// before) goes to `owned`. Found among `kept` first, where given; what the
+// cache lends is added to them.
+TQAttrDefKYT* lentAttr(TQDatastoreDefKYT* def, const char* name, std::unique_ptr<TQAttrDefKYT>& owned,
+                       KeptAttrs* kept = nullptr) {
     if (std::strchr(name, '.') == nullptr) {
+        if (kept != nullptr)
+            if (TQAttrDefKYT* known = kept->find(name)) return known;
         int mustDelete = 0;
         TQAttrDefKYT* held = def->retrieveAttr_RO(name, mustDelete);
         if (mustDelete) owned.reset(held);
-        if (held != nullptr) return held;
+        if (held != nullptr) {
+            if (!mustDelete && kept != nullptr) {
+                kept->byName.emplace_back(name, held);
+                kept->next = kept->byName.size();
+            }
+            return held;
+        }
     }
     owned.reset(dynamic_cast<TQAttrDefKYT*>(def->retrieveAttr(name)));
     return owned.get();
 }
 
+// Attribute types a request can carry: the numbers, texts, dates and
+// times, and the large and long types, which go through the value object
+// like the others.
 bool isSendableType(unsigned short attrType) {
     return (attrType >= 1 && attrType <= 10) || attrType == 18 || attrType == 19 || attrType == 119;
 }
@@ -408,12 +464,13 @@ void PBuildCompStructKYT::addRMSystemAttributes(PVector* values, TQDDOBase* ddo,
     int count = 0;
     std::unique_ptr<TQNVPair*[]> pairs(meta->getResAttrsToUpdate(&count));
     const long groupId = meta->getObjectTypeCode();
+    KeptAttrs* kept = KeptAttrs::of(def, held->getDatastore());
     // No pending changes answers no array; the metadata below is still due.
     for (int i = 0; pairs != nullptr && i < count && pairs[i] != nullptr; ++i) {
         const TQString name = pairs[i]->getName();
         if (name.length() == 0) break;
         std::unique_ptr<TQAttrDefKYT> owned;
-        TQAttrDefKYT* attr = lentAttr(def, static_cast<const char*>(name), owned);
+        TQAttrDefKYT* attr = lentAttr(def, static_cast<const char*>(name), owned, kept);
         if (attr == nullptr) continue;
         auto value = std::make_unique<PCreateAttributeValueStructKYT>(attr, std::move(owned), groupId,
                                                                       pairs[i]->getValue(),
@@ -439,7 +496,7 @@ void PBuildCompStructKYT::addRMSystemAttributes(PVector* values, TQDDOBase* ddo,
             if (pair == nullptr) continue;
             const TQString name = pair->getName();
             std::unique_ptr<TQAttrDefKYT> owned;
-            TQAttrDefKYT* attr = lentAttr(def, static_cast<const char*>(name), owned);
+            TQAttrDefKYT* attr = lentAttr(def, static_cast<const char*>(name), owned, kept);
             if (attr == nullptr) {
                 ++next;
                 throwKYTException(3729, TQString("\nAttribute:") + name);

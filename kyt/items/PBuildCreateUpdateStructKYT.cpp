@@ -93,6 +93,33 @@ void PBuildCreateUpdateStructKYT::_remakeLogger(TQDDO* pDdo) {
     _logged = true;
 }
 
+namespace {
+// Up to this many views are found by walking the list: fewer than a
+// table's upkeep costs.
+constexpr std::size_t kWalkedViews = 16;
+}  // namespace
+
+void PBuildCreateUpdateStructKYT::_noteViewRead(const TQDDO* pDdo, TQItemTypeViewDefKYT* view) {
+    _viewsRead.push_back(ViewRead{pDdo, view});
+    if (_viewsRead.size() < kWalkedViews || pDdo == nullptr) return;
+    if (2 * _viewsRead.size() <= _viewSlots.size()) {
+        _slotView(pDdo, view);
+        return;
+    }
+    std::size_t size = 4 * kWalkedViews;
+    while (size < 4 * _viewsRead.size()) size *= 2;
+    _viewSlots.assign(size, ViewRead{nullptr, nullptr});
+    for (const ViewRead& read : _viewsRead)
+        if (read.ddo != nullptr) _slotView(read.ddo, read.view);
+}
+
+void PBuildCreateUpdateStructKYT::_slotView(const TQDDO* pDdo, TQItemTypeViewDefKYT* view) {
+    const std::size_t mask = _viewSlots.size() - 1;
+    std::size_t at = _slotOf(pDdo) & mask;
+    while (_viewSlots[at].ddo != nullptr) at = (at + 1) & mask;
+    _viewSlots[at] = ViewRead{pDdo, view};
+}
+
 short PBuildCreateUpdateStructKYT::headerVersion(TQDDO* pDdo, long lType, bool bIsResource) {
     short version = 0;
     switch (lType) {
@@ -168,7 +195,7 @@ void PBuildCreateUpdateStructKYT::storeCreateBaseStruct(PSpParmKYT* pSpParms, TQ
         held.def = read;  // read for an earlier call of the same document, held by the cache
     } else {
         held.def = PItemRequestKYT::getItemTypeViewDefFromDDO(pDdo, dsDef, held.mustDelete);
-        if (!held.mustDelete && viewReadFor(pDdo) == nullptr) _viewsRead.push_back(ViewRead{pDdo, held.def});
+        if (!held.mustDelete) _noteViewRead(pDdo, held.def);
     }
     TQItemTypeViewDefKYT* view = held.def;
 
@@ -187,7 +214,8 @@ void PBuildCreateUpdateStructKYT::storeCreateBaseStruct(PSpParmKYT* pSpParms, TQ
     }
 
     long semanticType = 1;
-    if (pDdo->propertyId("semantic-type") > 0) semanticType = static_cast<long>(pDdo->getPropertyByName("semantic-type"));
+    if (const unsigned short semantic = pDdo->propertyId("semantic-type"); semantic > 0)
+        semanticType = static_cast<long>(pDdo->getProperty(semantic));  // found once, not looked up again by name
     const bool checkIn = isCreateType(lType) ? (lOptions & kItemCheckInOnCreate) != 0 : (lOptions & TQ_LU_CHECKIN) != 0;
     TQPidKYT* pid = kytPid(pDdo);
 

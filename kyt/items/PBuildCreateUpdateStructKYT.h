@@ -2,6 +2,8 @@
 // The element stream of one item in a create, update, prepare or move
 // request: the item header with the component tree, the resource part of a
 // resource item and, for an update, the version tail.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -37,6 +39,13 @@ public:
     // The view of `pDdo` that this builder read from the definition cache
     // while writing its header, where the cache keeps it; else null.
     TQItemTypeViewDefKYT* viewReadFor(const TQDDO* pDdo) const {
+        if (pDdo != nullptr && !_viewSlots.empty()) {
+            const std::size_t mask = _viewSlots.size() - 1;
+            for (std::size_t at = _slotOf(pDdo) & mask;; at = (at + 1) & mask) {
+                if (_viewSlots[at].ddo == pDdo) return _viewSlots[at].view;
+                if (_viewSlots[at].ddo == nullptr) return nullptr;
+            }
+        }
         for (const ViewRead& read : _viewsRead)
             if (read.ddo == pDdo) return read.view;
         return nullptr;
@@ -54,6 +63,11 @@ private:
 
     void _storeResourcePart(PSpParmKYT* pSpParms, TQDDO* pDdo, long lType);
     void _remakeLogger(TQDDO* pDdo);
+    void _noteViewRead(const TQDDO* pDdo, TQItemTypeViewDefKYT* view);
+    void _slotView(const TQDDO* pDdo, TQItemTypeViewDefKYT* view);
+    static std::size_t _slotOf(const TQDDO* pDdo) {
+        return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(pDdo) >> 4) * 0x9E3779B97F4A7C15ULL >> 32);
+    }
 
     PLogHolderKYT _logger;
     // The datastore the log was last made for, once one was.
@@ -75,4 +89,9 @@ private:
         TQItemTypeViewDefKYT* view;
     };
     std::vector<ViewRead> _viewsRead;
+    // The same by document once a request holds many items, so that each
+    // item's look-up does not walk all those before it: an open table, a
+    // power of two long and at most half full, with no room made for each
+    // entry.
+    std::vector<ViewRead> _viewSlots;
 };

@@ -47,7 +47,7 @@ PCreateAttributeValueStructKYT::PCreateAttributeValueStructKYT(TQAttrDefKYT* def
 
 PCreateAttributeValueStructKYT::PCreateAttributeValueStructKYT(TQAttrDefKYT* def, TQAny value, short valueType) {
     _fillFromDefinition(def);
-    _value = value;
+    _value.swap(value);  // the caller's copy, not copied again
     _valueType = valueType;
 }
 
@@ -55,7 +55,7 @@ PCreateAttributeValueStructKYT::PCreateAttributeValueStructKYT(TQAttrDefKYT* def
                                                                Definition) {
     _fillFromDefinition(def, false);
     _ownsDef = false;
-    _value = value;
+    _value.swap(value);  // the caller's copy, not copied again
     _valueType = valueType;
 }
 
@@ -72,7 +72,7 @@ PCreateAttributeValueStructKYT::PCreateAttributeValueStructKYT(const TQAttrDefKY
     auto own = std::make_unique<TQAttrDefKYT>(def);
     own->setGroupId(groupId);
     _fillFromDefinition(own.release(), false);
-    _value = value;
+    _value.swap(value);  // the caller's copy, not copied again
     _valueType = valueType;
 }
 
@@ -82,7 +82,7 @@ PCreateAttributeValueStructKYT::PCreateAttributeValueStructKYT(TQAttrDefKYT* def
     _attributeId = def->getGroupMemberId();
     _compositeAttributeId = groupId;
     _attributeType = static_cast<short>(def->getType());
-    _value = value;
+    _value.swap(value);  // the caller's copy, not copied again
     owned.release();
 }
 

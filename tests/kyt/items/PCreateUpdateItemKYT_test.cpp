@@ -16,6 +16,7 @@
 #include "PBuildCreateUpdateStructKYT.h"
 #include "PCreateUpdateItemKYT.h"
 #include "PResourceMetaKYT.h"
+#include "PSpParmKYT.h"
 #include "PTxManagerKYT.h"
 #include "TQAny.h"
 #include "TQAttrDefKYT.h"
@@ -621,6 +622,41 @@ TEST_F(CreateUpdateItemTest, ACreateAndAnUpdateOfAResourceItemCarryItsSystemAttr
     }
 }
 
+// A changed definition of a system attribute reaches the next create: once
+// the cache is cleared while caching, and at once while not caching.
+TEST_F(CreateUpdateItemTest, EachCreateSendsTheSystemAttributesAsTheyAreDefinedThen) {
+    const struct {
+        long caching;
+        long nextId;
+    } rounds[] = {{1, 58}, {0, 68}};
+    long sentId = 48;  // EXTOBJECTNAME
+    auto create = [&] {
+        TQLobKYT photo(dsRef, "Photo");
+        photo._getResourceMeta()->setMimeTypeId(7);
+        photo.setResourceName("OBJ0042");
+        run([&] { worker().prepCreateItem(&photo, 0); });
+        photo._setRMCode(1);
+        photo._setCollCode(1);
+        run([&] { worker().createItem(&photo, 0, false); });
+        return items->writes.requests.back().items.at(0).root;
+    };
+    for (const auto& r : rounds) {
+        caching(r.caching);
+        const WrittenComponent before = create();
+        ASSERT_NE(attrOf(before, static_cast<int32_t>(sentId)), nullptr) << r.caching;
+        for (defstore::Attr& a : store.attrs)
+            if (a.name == "EXTOBJECTNAME") a.id = r.nextId;
+        items->writes.columnOfAttr[r.nextId] = "";
+        if (r.caching != 0) def().clearCache();
+        const WrittenComponent after = create();
+        EXPECT_EQ(attrOf(after, static_cast<int32_t>(sentId)), nullptr) << r.caching;
+        const WrittenAttr* name = attrOf(after, static_cast<int32_t>(r.nextId));
+        ASSERT_NE(name, nullptr) << r.caching;
+        EXPECT_EQ(name->value.value, "OBJ0042");
+        sentId = r.nextId;
+    }
+}
+
 TEST_F(CreateUpdateItemTest, AResourceItemWhoseSystemAttributeIsUndefinedIsRefused) {
     store.attrs.erase(store.attrs.end() - 1);   // OBJECTCREATED
     TQLobKYT photo(dsRef, "Photo");
@@ -694,6 +730,40 @@ TEST_F(CreateUpdateItemTest, HeaderVersionFollowsTheRequestType) {
     ddo->setPidObject(&pid);
     PBuildCreateUpdateStructKYT::headerVersion(ddo.get(), 8, false);
     EXPECT_EQ(PBuildCreateUpdateStructKYT::headerVersion(ddo.get(), 6, false), 4);
+}
+
+// The reply of a request is read with the view each item's header was
+// written from, however many items the request holds.
+TEST_F(CreateUpdateItemTest, TheBuilderKnowsTheViewOfEveryItemOfALongRequest) {
+    int mustDelete = 0;
+    TQItemTypeViewDefKYT* invoice = def().retrieveItemTypeView_RO("Invoice", mustDelete);
+    TQItemTypeViewDefKYT* claim = def().retrieveItemTypeView_RO("Claim", mustDelete);
+    ASSERT_TRUE(invoice != nullptr && claim != nullptr && mustDelete == 0);
+    std::vector<std::unique_ptr<TQDDO>> ddos;
+    for (int i = 0; i < 40; ++i) ddos.emplace_back(ds().createDDO(i % 2 == 0 ? "Invoice" : "Claim", 1));
+    std::unique_ptr<TQDDO> other(ds().createDDO("Invoice", 1));
+    PSpParmKYT parm(nullptr, 1, nullptr, 0, 0);
+    PBuildCreateUpdateStructKYT builder;
+    for (size_t i = 0; i < ddos.size(); ++i) {
+        run([&] { builder.store(&parm, ddos[i].get(), 0x400, false, 1, 1); });
+        for (size_t k : {size_t{0}, i / 2, i})
+            EXPECT_EQ(builder.viewReadFor(ddos[k].get()), k % 2 == 0 ? invoice : claim) << i << " " << k;
+        EXPECT_EQ(builder.viewReadFor(other.get()), nullptr) << i;
+    }
+}
+
+TEST_F(CreateUpdateItemTest, TheHeaderCarriesTheSemanticTypeTheItemHolds) {
+    auto plain = invoice(1);
+    auto typed = invoice(2);
+    if (const unsigned short id = typed->propertyId("semantic-type"); id > 0)
+        typed->setProperty(id, TQAny(1600L));
+    else
+        typed->addProperty("semantic-type", TQAny(1600L));
+    run([&] { worker().createItem(plain.get(), 0, true); });
+    run([&] { worker().createItem(typed.get(), 0, true); });
+    ASSERT_EQ(items->writes.requests.size(), 2u);
+    EXPECT_EQ(items->writes.requests[0].items.at(0).semanticType, 1);
+    EXPECT_EQ(items->writes.requests[1].items.at(0).semanticType, 1600);
 }
 
 TEST_F(CreateUpdateItemTest, CheckInFlagFollowsTheOptionOfTheRequestType) {
