@@ -1,10 +1,50 @@
 #include "PBaseString.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "OsWipe.h"
 
 PBaseStringManager::~PBaseStringManager() = default;
+
+namespace {
+
+// Copies text into a string's storage in pieces placed by the destination's
+// address: up to the next 16-byte boundary in 1, 2, 4 and 8 bytes, then 16
+// bytes at a time, then the rest in 8, 4, 2 and 1. Blocks start on such a
+// boundary, so a text copied out of a block just filled the same way (a
+// string grown, or the copy that appending hands back) reads nearly every
+// piece exactly as it was written, and the processor hands each such load
+// the data of its one store still waiting in its buffer. The library's copy
+// moves overlapping wide pieces instead, and a load that spans several
+// waiting stores waits for all of them to reach the cache: that wait was
+// most of the time of appending to a long string. Long texts, seldom read
+// back so soon, keep the library's copy. Out of line, as the library's copy
+// was, so that the functions that call it stay as small as they were.
+[[gnu::hot, gnu::noinline]] void copyText(char* to, const char* from, unsigned long count) {
+    if (count > 256) {
+        memcpy(to, from, count);
+        return;
+    }
+#define VLO_PIECE(n)                                        \
+    if (count >= n && (reinterpret_cast<uintptr_t>(to) & n)) { \
+        __builtin_memcpy(to, from, n);                      \
+        to += n, from += n, count -= n;                     \
+    }
+    VLO_PIECE(1) VLO_PIECE(2) VLO_PIECE(4) VLO_PIECE(8)
+#undef VLO_PIECE
+#pragma GCC unroll 1
+    for (; count >= 16; to += 16, from += 16, count -= 16) __builtin_memcpy(to, from, 16);
+#define VLO_PIECE(n)                   \
+    if (count & n) {                   \
+        __builtin_memcpy(to, from, n); \
+        to += n, from += n;            \
+    }
+    VLO_PIECE(8) VLO_PIECE(4) VLO_PIECE(2) VLO_PIECE(1)
+#undef VLO_PIECE
+}
+
+}  // namespace
 
 PBaseString& PBaseString::operator=(const PBaseString& other) {
     _assign(other);
@@ -15,8 +55,8 @@ PBaseString& PBaseString::operator=(const PBaseString& other) {
                         unsigned long extraLength) {
     unsigned long granted = 0;
     char* block = _manager->allocate(length + 1, &granted);
-    if (keep) memcpy(block, _data, keep);
-    if (extraLength) memcpy(block + keep, extra, extraLength);
+    copyText(block, _data, keep);
+    copyText(block + keep, extra, extraLength);
     block[keep + extraLength] = '\0';
     if (!_isInline()) _manager->release(_data);
     _data = block;
@@ -24,11 +64,16 @@ PBaseString& PBaseString::operator=(const PBaseString& other) {
     _length = keep + extraLength;
 }
 
+// A heap-held text is copied with its NUL, in one move: every copy that
+// assignment and appending hand back of a long string comes through here.
 void PBaseString::_copyHeap(const PBaseString& other, PBaseStringManager* manager) {
-    _data = _inline;
-    _length = 0;
+    unsigned long granted = 0;
+    char* block = manager->allocate(other._length + 1, &granted);
+    copyText(block, other._data, other._length + 1);
+    _data = block;
+    _length = other._length;
     _manager = manager;
-    _grow(other._length, 0, other._data, other._length);
+    _capacity = granted - 1;
 }
 
 void PBaseString::_appendGrowing(const char* bytes, unsigned long length) {

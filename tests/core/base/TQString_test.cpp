@@ -130,6 +130,29 @@ TEST(TQStringTest, LongStringsGrowThroughEverySizeClass) {
     EXPECT_EQ(bytesOf(s), want);
 }
 
+// Texts are copied into and out of blocks in pieces that depend on where
+// each byte lands; every length around the piece sizes, from every place in
+// a line, with the texts short and long and holding NUL bytes.
+TEST(TQStringTest, GrowingAndCopyingKeepEveryByteWhereverThePiecesFall) {
+    std::string source(700, '\0');
+    for (unsigned long i = 0; i < source.size(); ++i) source[i] = static_cast<char>(i * 7 + i / 256);
+    for (unsigned long first : {16UL, 17UL, 31UL, 33UL, 47UL, 82UL, 250UL, 300UL}) {
+        for (unsigned long from = 0; from < 16; ++from) {
+            for (unsigned long extra : {0UL, 1UL, 2UL, 3UL, 5UL, 7UL, 8UL, 9UL, 15UL, 16UL, 17UL, 31UL, 39UL, 82UL,
+                                        257UL, 300UL}) {
+                TQString s(source.data() + from, first);
+                s += TQString(source.data() + 3 * from + 1, extra);
+                const std::string want = source.substr(from, first) + source.substr(3 * from + 1, extra);
+                ASSERT_EQ(bytesOf(s), want) << first << " from " << from << " and " << extra;
+                ASSERT_EQ(s.GetString()[want.size()], '\0');
+                const TQString copy(s);
+                ASSERT_EQ(bytesOf(copy), want) << first << " from " << from << " and " << extra;
+                ASSERT_EQ(copy.GetString()[want.size()], '\0');
+            }
+        }
+    }
+}
+
 TEST(TQStringTest, ConcatenationReadsTheJoinedTextAsCText) {
     const TQString ab("ab");
     EXPECT_EQ(bytesOf(ab + TQString("cd")), "abcd");
