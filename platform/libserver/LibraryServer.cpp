@@ -198,7 +198,7 @@ const std::vector<std::vector<Value>>& catalogueQuery(Call& call, const std::str
         return last;
     }
     // The statement of the text, kept for as long as its key stands, then
-    // each value's kind and its bytes (an integer's eight, a text's length
+    // each value's kind and its bytes (an integer's or a real's eight, a text's length
     // in eight and its characters), written in place: a procedure asks the
     // same reads a score of times, and the text, a few hundred characters,
     // was most of what building and hashing the key cost.
@@ -223,10 +223,16 @@ const std::vector<std::vector<Value>>& catalogueQuery(Call& call, const std::str
             raw(v.i);
             continue;
         }
-        const std::string real = v.kind == Value::real ? std::to_string(v.d) : std::string();
-        const std::string& value = v.kind == Value::real ? real : v.s;
-        raw(static_cast<long long>(value.size()));
-        key += value;
+        // A real as its bits: printed, values that differ past the sixth
+        // decimal shared one key and the rows of the first asked.
+        if (v.kind == Value::real) {
+            long long bits;
+            std::memcpy(&bits, &v.d, sizeof bits);
+            raw(bits);
+            continue;
+        }
+        raw(static_cast<long long>(v.s.size()));
+        key += v.s;
     }
     // Handed out in place: the rows a read keeps were copied for every
     // caller, who only looks at them.
