@@ -40,26 +40,32 @@ public:
     Value column(int c) const override {
         // Each value made in the one it returns: a row's values were each
         // made through the client's maker and their texts moved twice.
+        // The column is found once, and read through its value: each
+        // column call finds it again and checks the connection's
+        // allocation state on its way out, three of them a text. The value
+        // is read at once, by the one thread that uses the statement,
+        // before it steps again.
         Value v;
-        switch (sqlite3_column_type(_st, c)) {
+        sqlite3_value* cell = sqlite3_column_value(_st, c);
+        switch (sqlite3_value_type(cell)) {
             case SQLITE_INTEGER:
                 v.kind = Value::integer;
-                v.i = sqlite3_column_int64(_st, c);
+                v.i = sqlite3_value_int64(cell);
                 break;
             case SQLITE_FLOAT:
                 v.kind = Value::real;
-                v.d = sqlite3_column_double(_st, c);
+                v.d = sqlite3_value_double(cell);
                 break;
             case SQLITE_TEXT: {
-                const char* text = reinterpret_cast<const char*>(sqlite3_column_text(_st, c));
+                const char* text = reinterpret_cast<const char*>(sqlite3_value_text(cell));
                 v.kind = Value::text;
-                v.s.assign(text, static_cast<size_t>(sqlite3_column_bytes(_st, c)));
+                v.s.assign(text, static_cast<size_t>(sqlite3_value_bytes(cell)));
                 break;
             }
             case SQLITE_BLOB: {
-                const char* p = static_cast<const char*>(sqlite3_column_blob(_st, c));
+                const char* p = static_cast<const char*>(sqlite3_value_blob(cell));
                 v.kind = Value::bytes;
-                v.s.assign(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(_st, c)));
+                v.s.assign(p ? p : "", static_cast<size_t>(sqlite3_value_bytes(cell)));
                 break;
             }
             default: break;

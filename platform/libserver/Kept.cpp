@@ -52,7 +52,7 @@ void Kept::forgetSchema() {
     textIndexes.clear();
     columns.clear();
     componentWrites.clear();
-    reads.clear();
+    dropReads();
 }
 
 namespace {
@@ -109,7 +109,7 @@ CatalogueReads::CatalogueReads(Call& call) : _kept(kept(call)) {
     const long long version = dataVersionOf(*_kept);
     if (_kept->procedures != _kept->readsProcedure + 1 || version < 0 || version != _kept->readsDataVersion ||
         _kept->db->totalChanges() != _kept->readsChanges)
-        _kept->reads.clear();
+        _kept->dropReads();
     _kept->readsDataVersion = version;
     _kept->keepingReads = true;
 }

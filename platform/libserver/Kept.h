@@ -133,6 +133,26 @@ struct Kept : tabracli::ConnectionState {
     };
     std::unordered_map<std::string, std::vector<std::vector<Value>>, ReadKeyHash> reads;
     std::string readKey;   // the key of the read being answered
+    // The reads answered last, each in a slot of its statement and values,
+    // with the values it was asked with and the rows kept for it in
+    // `reads`: a procedure asks the same few a score of times, and building
+    // and finding the key was most of what answering one again cost. One
+    // stands while the reads it points into do (readsDropped counts their
+    // clearings) and its statement is the same (statementsForgotten).
+    struct ReadHit {
+        const Statement* statement = nullptr;
+        unsigned long long forgotten = 0;
+        unsigned long long dropped = 0;
+        std::vector<Value> args;
+        const std::vector<std::vector<Value>>* rows = nullptr;
+    };
+    ReadHit readHits[64];
+    unsigned long long readsDropped = 0;
+    // Clears `reads`, and with them every ReadHit.
+    void dropReads() {
+        reads.clear();
+        ++readsDropped;
+    }
 
     // The items the last access check of this connection found that
     // `grantedUser` holds `grantedPrivilege` on. The answer stands while

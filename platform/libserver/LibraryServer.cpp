@@ -12,6 +12,7 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -198,7 +199,7 @@ const std::vector<std::vector<Value>>& catalogueQuery(Call& call, const std::str
         return last;
     }
     // The statement of the text, kept for as long as its key stands, then
-    // each value's kind and its bytes (an integer's eight, a text's length
+    // each value's kind and its bytes (an integer's or a real's eight, a text's length
     // in eight and its characters), written in place: a procedure asks the
     // same reads a score of times, and the text, a few hundred characters,
     // was most of what building and hashing the key cost.
@@ -206,6 +207,35 @@ const std::vector<std::vector<Value>>& catalogueQuery(Call& call, const std::str
     // key of its own each time was most of what a read answered again cost.
     Statement* st = k->statement(sql);
     if (st == nullptr) fail(*k->db, sql);
+    const uintptr_t statement = reinterpret_cast<uintptr_t>(st);
+    // The slot of the statement and its values: one statement is asked
+    // with several in turn (each view of a type).
+    uint64_t place = (statement >> 4) ^ (statement >> 10);
+    for (const Value& v : args) {
+        uint64_t bytes = 0;
+        if (v.kind != Value::integer) std::memcpy(&bytes, v.s.data(), std::min(v.s.size(), sizeof bytes));
+        place = (place ^ static_cast<uint64_t>(v.kind == Value::integer ? v.i : v.s.size()) ^ (bytes << 7)) *
+                0x9E3779B97F4A7C15ull;
+        place ^= place >> 29;
+    }
+    Kept::ReadHit& hit = k->readHits[place % std::size(k->readHits)];
+    // Values the same as those of the key in every byte the key holds of
+    // them, and more: a hit is the read the key would find.
+    auto same = [](const Value& a, const Value& b) {
+        return a.kind == b.kind && (a.kind == Value::integer ? a.i == b.i
+                                                            : std::memcmp(&a.d, &b.d, sizeof a.d) == 0 && a.s == b.s);
+    };
+    if (hit.rows != nullptr && hit.statement == st && hit.forgotten == k->statementsForgotten &&
+        hit.dropped == k->readsDropped && std::equal(args.begin(), args.end(), hit.args.begin(), hit.args.end(), same))
+        return *hit.rows;
+    auto remember = [&](const std::vector<std::vector<Value>>& rows) -> const std::vector<std::vector<Value>>& {
+        hit.statement = st;
+        hit.forgotten = k->statementsForgotten;
+        hit.dropped = k->readsDropped;
+        hit.args.assign(args.begin(), args.end());
+        hit.rows = &rows;
+        return rows;
+    };
     std::string& key = k->readKey;
     key.clear();
     auto raw = [&key](long long n) {
@@ -213,7 +243,6 @@ const std::vector<std::vector<Value>>& catalogueQuery(Call& call, const std::str
         std::memcpy(bytes, &n, sizeof n);
         key.append(bytes, sizeof bytes);
     };
-    const uintptr_t statement = reinterpret_cast<uintptr_t>(st);
     raw(static_cast<long long>(statement));
     raw(static_cast<long long>(k->statementsForgotten));
     for (const Value& v : args) {
@@ -223,18 +252,24 @@ const std::vector<std::vector<Value>>& catalogueQuery(Call& call, const std::str
             raw(v.i);
             continue;
         }
-        const std::string real = v.kind == Value::real ? std::to_string(v.d) : std::string();
-        const std::string& value = v.kind == Value::real ? real : v.s;
-        raw(static_cast<long long>(value.size()));
-        key += value;
+        // A real as its bits: printed, values that differ past the sixth
+        // decimal shared one key and the rows of the first asked.
+        if (v.kind == Value::real) {
+            long long bits;
+            std::memcpy(&bits, &v.d, sizeof bits);
+            raw(bits);
+            continue;
+        }
+        raw(static_cast<long long>(v.s.size()));
+        key += v.s;
     }
     // Handed out in place: the rows a read keeps were copied for every
     // caller, who only looks at them.
     auto found = k->reads.find(key);
-    if (found != k->reads.end()) return found->second;
+    if (found != k->reads.end()) return remember(found->second);
     std::string owned = key;   // the buffer is the next read's once this one runs
     auto rows = rowsOf(*k->db, *st, sql, args);
-    return k->reads.insert_or_assign(std::move(owned), std::move(rows)).first->second;
+    return remember(k->reads.insert_or_assign(std::move(owned), std::move(rows)).first->second);
 }
 
 }  // namespace

@@ -65,12 +65,14 @@ bool SqliteResult::rowid(int64_t& out) {
 }
 
 RowsResult::RowsResult(ResultRows rows) : _rows(std::move(rows)) {
-    for (const ResultColumn& c : _rows.columns) {
+    // The rows' own columns are read here only: their names are taken over.
+    columns.reserve(_rows.columns.size());
+    for (ResultColumn& c : _rows.columns) {
         ColumnInfo info;
-        info.name = c.name;
+        info.name = std::move(c.name);
         info.type = TypeInfo{c.sqlType, c.size, c.scale};
         info.nullable = c.nullable;
-        columns.push_back(info);
+        columns.push_back(std::move(info));
     }
 }
 

@@ -641,7 +641,10 @@ bool parseTime(std::string_view text, TIME_STRUCT& out) {
     return true;
 }
 
-bool parseTimestamp(std::string_view text, TIMESTAMP_STRUCT& out) {
+namespace {
+
+// A timestamp in any other form the scan reads.
+[[gnu::noinline]] bool scannedTimestamp(std::string_view text, TIMESTAMP_STRUCT& out) {
     Groups g = scan(text);
     if (g.value.size() < 3 || g.digits[0] != 4 || !validDate(g.value[1], g.value[2])) return false;
     out = TIMESTAMP_STRUCT{};
@@ -663,6 +666,43 @@ bool parseTimestamp(std::string_view text, TIMESTAMP_STRUCT& out) {
         for (; d > 9; --d) f /= 10;
         out.fraction = SQLUINTEGER(f);
     }
+    return true;
+}
+
+}  // namespace
+
+[[gnu::hot]] bool parseTimestamp(std::string_view text, TIMESTAMP_STRUCT& out) {
+    // The forms nearly every stored timestamp has, "YYYY-MM-DD-HH.MM.SS"
+    // with six digits of fraction or none, any separator the scan takes
+    // between the groups: read where they stand, with the scan's checks
+    // and its results, without collecting groups.
+    const size_t size = text.size();
+    if (size != 26 && size != 19) return scannedTimestamp(text, out);
+    auto digits = [&](size_t at, size_t count, unsigned& value) {
+        unsigned v = 0;
+        for (size_t i = at; i < at + count; ++i) {
+            const unsigned d = unsigned(text[i]) - unsigned('0');
+            if (d > 9) return false;
+            v = v * 10 + d;
+        }
+        value = v;
+        return true;
+    };
+    unsigned year, month, day, hour, minute, second, fraction = 0;
+    if (!digits(0, 4, year) || !separator(text[4]) || !digits(5, 2, month) || !separator(text[7]) ||
+        !digits(8, 2, day) || !separator(text[10]) || !digits(11, 2, hour) || !separator(text[13]) ||
+        !digits(14, 2, minute) || !separator(text[16]) || !digits(17, 2, second) ||
+        (size == 26 && (!separator(text[19]) || !digits(20, 6, fraction))))
+        return scannedTimestamp(text, out);
+    if (!validDate(month, day) || !validTime(hour, minute, second)) return false;
+    out = TIMESTAMP_STRUCT{};
+    out.year = SQLSMALLINT(year);
+    out.month = SQLUSMALLINT(month);
+    out.day = SQLUSMALLINT(day);
+    out.hour = SQLUSMALLINT(hour);
+    out.minute = SQLUSMALLINT(minute);
+    out.second = SQLUSMALLINT(second);
+    out.fraction = SQLUINTEGER(fraction * 1000);
     return true;
 }
 

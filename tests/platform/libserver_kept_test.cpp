@@ -315,6 +315,33 @@ TEST(LibraryServerKept, CatalogueReadsAreReadAgainOnceAnythingCouldHaveChangedTh
     }
 }
 
+// One statement asked in turn with values that differ in one byte, in kind
+// alone or not at all: each answers its own rows, kept or read, in one
+// procedure and in the next.
+TEST(LibraryServerKept, KeptCatalogueReadsAnswerEachOfTheirValues) {
+    vlotest::TempDir dir{"lskeptvalues"};
+    Connection mine(dir.path() + "/ls.sqlite");
+    mine.run("CREATE TABLE CATALOGUE(K, V INTEGER); INSERT INTO CATALOGUE VALUES (1, 10), ('1', 11), (2, 20),"
+             " ('abcdefgh1', 30), ('abcdefgh2', 31), (2.5, 40), (2.5000001, 41)");
+    const std::string sql = "SELECT V FROM CATALOGUE WHERE K IS ?";
+    struct Case { libserver::Value value; long long want; };
+    const Case cases[] = {
+        {libserver::num(1), 10},          {libserver::txt("1"), 11},          {libserver::num(2), 20},
+        {libserver::txt("abcdefgh1"), 30}, {libserver::txt("abcdefgh2"), 31}, {libserver::nul(), -1},
+        {libserver::Value::ofReal(2.5), 40}, {libserver::Value::ofReal(2.5000001), 41},
+    };
+    for (int procedure = 0; procedure < 2; ++procedure) {
+        auto call = mine.call();
+        const libserver::CatalogueReads reads(call);
+        for (int round = 0; round < 2; ++round)
+            for (const Case& c : cases) {
+                const auto& rows = libserver::catalogueQuery(call, sql, {c.value});
+                EXPECT_EQ(rows.empty() ? -1 : rows[0][0].i, c.want)
+                    << "procedure " << procedure << ", round " << round << ", wanting " << c.want;
+            }
+    }
+}
+
 // Inside a transaction the reads are kept across procedures without asking
 // the database again; a commit of another connection between two of this
 // connection's transactions is still seen by the first write of the next.

@@ -224,6 +224,55 @@ TEST_F(CliTest, TextsReadAsDatesGiveTheirPartsOrInvalidDatetimeFormat) {
     SQLFreeHandle(SQL_HANDLE_STMT, s);
 }
 
+TEST_F(CliTest, TextsReadAsTimestampsGiveTheirPartsOrInvalidDatetimeFormat) {
+    struct Case { const char* text; bool read; TIMESTAMP_STRUCT want; };
+    const Case cases[] = {
+        {"2024-02-29-10.11.12.123456", true, {2024, 2, 29, 10, 11, 12, 123456000}},
+        {"2024-02-29 10:11:12.000001", true, {2024, 2, 29, 10, 11, 12, 1000}},
+        {"0000-01-01T24.00.60.999999", true, {0, 1, 1, 24, 0, 60, 999999000}},
+        {"2024-02-29-10.11.12", true, {2024, 2, 29, 10, 11, 12, 0}},
+        {"2024-02-29", true, {2024, 2, 29, 0, 0, 0, 0}},
+        {"2024-02-29-10.11.12.5", true, {2024, 2, 29, 10, 11, 12, 500000000}},
+        {"2024-02-29-10.11.12.1234567891", true, {2024, 2, 29, 10, 11, 12, 123456789}},
+        {"2024-2-9-1.2.3.123456", true, {2024, 2, 9, 1, 2, 3, 123456000}},
+        {"2024-02-29--10.11.12.12345", true, {2024, 2, 29, 10, 11, 12, 123450000}},
+        {"2024-02-29-10.11.12.123456.7", true, {2024, 2, 29, 10, 11, 12, 123456000}},
+        {"2024-02-29-10.11.12.12345x", false, {}},
+        {"2024-02-29-10.60.12.123456", false, {}},
+        {"2024-02-29-25.11.12.123456", false, {}},
+        {"2024-02-29-10.11.61.123456", false, {}},
+        {"2024-13-29-10.11.12.123456", false, {}},
+        {"2024-02-00-10.11.12.123456", false, {}},
+        {"2024/02/29-10.11.12.123456", false, {}},
+        {"024-02-29-10.11.12.1234567", false, {}},
+        {"2024-02-29-10.11", false, {}},
+        {"20240229101112123456789012", false, {}},
+    };
+    exec("create table stamps (k integer, t varchar(40))");
+    int key = 0;
+    for (const Case& c : cases)
+        exec(("insert into stamps values(" + std::to_string(++key) + ", '" + c.text + "')").c_str());
+    SQLHSTMT s = stmt();
+    ASSERT_EQ(SQLExecDirect(s, sql("select t from stamps order by k"), SQL_NTS), SQL_SUCCESS);
+    TIMESTAMP_STRUCT stamp{};
+    SQLLEN indicator = 0;
+    SQLBindCol(s, 1, SQL_C_TYPE_TIMESTAMP, &stamp, sizeof stamp, &indicator);
+    for (const Case& c : cases) {
+        stamp = TIMESTAMP_STRUCT{};
+        const SQLRETURN rc = SQLFetch(s);
+        if (!c.read) {
+            EXPECT_EQ(rc, SQL_ERROR) << c.text;
+            EXPECT_STREQ(diagOf(nullptr, nullptr, s).state.c_str(), "22007") << c.text;
+            continue;
+        }
+        ASSERT_EQ(rc, SQL_SUCCESS) << c.text;
+        EXPECT_EQ(std::memcmp(&stamp, &c.want, sizeof stamp), 0)
+            << c.text << " read as " << stamp.year << "-" << stamp.month << "-" << stamp.day << " " << stamp.hour
+            << ":" << stamp.minute << ":" << stamp.second << "." << stamp.fraction;
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, s);
+}
+
 TEST_F(CliTest, CharFetchTruncatesWithInfoAndGetDataReadsInChunks) {
     exec("create table t (v varchar(20))");
     exec("insert into t values('abcdefghij')");
