@@ -111,8 +111,10 @@ void TQLobKYT::_initDataMembers() {
 
 namespace {
 // A document's parts, and the parts of the documents a find returns, as a
-// thread frees them; about 80 KB a thread at most.
-using KeptLobs = PKeptRooms<sizeof(TQLobKYT), 32>;
+// thread frees them: enough for the parts of a fetched block of the
+// cursor's usual size, which are all made before the first is freed;
+// about 160 KB a thread at most.
+using KeptLobs = PKeptRooms<sizeof(TQLobKYT), 64>;
 }  // namespace
 
 VLO_KEPT_ROOMS_DEFINE(TQLobKYT, KeptLobs)
