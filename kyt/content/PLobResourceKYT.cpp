@@ -23,7 +23,8 @@ PLobResourceKYT::PLobResourceKYT(const PLobResourceKYT& other)
 }
 
 namespace {
-using KeptResources = PKeptRooms<sizeof(PLobResourceKYT), 32>;
+// As many as the parts' own rooms (TQLobKYT.cpp).
+using KeptResources = PKeptRooms<sizeof(PLobResourceKYT), 64>;
 }  // namespace
 
 VLO_KEPT_ROOMS_DEFINE(PLobResourceKYT, KeptResources)

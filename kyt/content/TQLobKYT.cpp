@@ -2,6 +2,7 @@
 // cloning of the content object.
 #include "TQLobKYT.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -17,7 +18,10 @@
 #include "TQExceptionLocation.h"
 #include "TQLobKYTScope.h"
 #include "TQNVPair.h"
+#include "TQImageKYT.h"
 #include "TQStorageManageInfoKYT.h"
+#include "TQTextKYT.h"
+#include "TQVideoStreamKYT.h"
 #include "pHTTPStreamKYT.h"
 #include "tqDatastore.h"
 
@@ -110,9 +114,31 @@ void TQLobKYT::_initDataMembers() {
 }
 
 namespace {
+// Every kind of content object is made in a room of the largest kind's
+// size, so that a text, image or stream part (what a find mostly returns)
+// reuses a room freed by a part of any kind instead of taking the heap's
+// slow path; the kinds differ by a few bytes.
+constexpr std::size_t kLobRoom =
+    std::max({sizeof(TQLobKYT), sizeof(TQTextKYT), sizeof(TQImageKYT), sizeof(TQStreamKYT), sizeof(TQVideoStreamKYT)});
+
 // A document's parts, and the parts of the documents a find returns, as a
-// thread frees them; about 80 KB a thread at most.
-using KeptLobs = PKeptRooms<sizeof(TQLobKYT), 32>;
+// thread frees them: enough for the parts of a fetched block of the
+// cursor's usual size, which are all made before the first is freed;
+// about 160 KB a thread at most.
+using LobRooms = PKeptRooms<kLobRoom, 64>;
+
+// A class's own operator new and delete get the size of the object's own
+// class, so a room is taken and given back at the common size for every
+// kind; a larger derived class of a caller's goes to the heap both ways.
+struct KeptLobs {
+    static void* take(std::size_t bytes) { return bytes <= kLobRoom ? LobRooms::take(kLobRoom) : ::operator new(bytes); }
+    static void give(void* room, std::size_t bytes) noexcept {
+        if (bytes <= kLobRoom)
+            LobRooms::give(room, kLobRoom);
+        else
+            ::operator delete(room);
+    }
+};
 }  // namespace
 
 VLO_KEPT_ROOMS_DEFINE(TQLobKYT, KeptLobs)

@@ -83,8 +83,7 @@ public:
     // A content object is some 2.5 KB, above the sizes the heap keeps at
     // hand: each one made went through the heap's slow path and had it
     // gather its small free blocks first. A thread reuses the memory of the
-    // parts it freed (see PKeptRooms.h); a derived class of another size
-    // takes the heap's.
+    // parts it freed (see PKeptRooms.h), the same for every kind of part.
     VLO_KEPT_ROOMS_OPERATORS
 
     using tqResource::add;

@@ -179,7 +179,8 @@ void pHTTPStreamKYT::_init(tqDatastore* datastore) {
 }
 
 namespace {
-using KeptStreams = PKeptRooms<sizeof(pHTTPStreamKYT), 32>;
+// One a part: as many as the parts' own rooms (TQLobKYT.cpp).
+using KeptStreams = PKeptRooms<sizeof(pHTTPStreamKYT), 64>;
 }  // namespace
 
 VLO_KEPT_ROOMS_DEFINE(pHTTPStreamKYT, KeptStreams)

@@ -72,6 +72,32 @@ TEST(ObjectFactory, ThePlugInMakesTheFourClasses) {
     dlclose(library);
 }
 
+// A find makes and frees parts of every kind by the block: each kind takes
+// the room a part of any kind freed last, whole, and comes out as made.
+TEST(ContentRooms, EachKindReusesTheRoomAPartOfAnotherKindFreed) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "every object takes the heap's memory under AddressSanitizer";
+#endif
+    using Make = TQLobKYT* (*)();
+    const Make kinds[] = {[]() -> TQLobKYT* { return new TQLobKYT(); }, []() -> TQLobKYT* { return new TQTextKYT(); },
+                          []() -> TQLobKYT* { return new TQImageKYT(); }, []() -> TQLobKYT* { return new TQStreamKYT(); },
+                          []() -> TQLobKYT* { return new TQVideoStreamKYT(); }};
+    const short classIds[] = {1, 2, 3, 4, 4};
+    const char* names[] = {"TQLobKYT", "TQTextKYT", "TQImageKYT", "TQStreamKYT", "TQVideoStreamKYT"};
+    for (size_t freed = 0; freed < 5; ++freed) {
+        for (size_t made = 0; made < 5; ++made) {
+            TQLobKYT* first = kinds[freed]();
+            const void* room = first;
+            delete first;
+            std::unique_ptr<TQLobKYT> next(kinds[made]());
+            EXPECT_EQ(static_cast<const void*>(next.get()), room) << freed << " then " << made;
+            EXPECT_EQ(next->getXDOClassId(), classIds[made]) << freed << " then " << made;
+            EXPECT_EQ(std::string(static_cast<const char*>(next->tqXDO::getClassName())), names[made])
+                << freed << " then " << made;
+        }
+    }
+}
+
 // The tqXDO side and the resource side keep a name each; both must follow
 // the most derived class, also in a skeleton.
 TEST(ContentClassName, EachClassAndItsSkeletonAnswerTheirOwnNameOnBothSides) {
