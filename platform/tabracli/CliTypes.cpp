@@ -695,14 +695,9 @@ namespace {
         (size == 26 && (!separator(text[19]) || !digits(20, 6, fraction))))
         return scannedTimestamp(text, out);
     if (!validDate(month, day) || !validTime(hour, minute, second)) return false;
-    out = TIMESTAMP_STRUCT{};
-    out.year = SQLSMALLINT(year);
-    out.month = SQLUSMALLINT(month);
-    out.day = SQLUSMALLINT(day);
-    out.hour = SQLUSMALLINT(hour);
-    out.minute = SQLUSMALLINT(minute);
-    out.second = SQLUSMALLINT(second);
-    out.fraction = SQLUINTEGER(fraction * 1000);
+    out = TIMESTAMP_STRUCT{SQLSMALLINT(year),    SQLUSMALLINT(month),  SQLUSMALLINT(day),
+                           SQLUSMALLINT(hour),   SQLUSMALLINT(minute), SQLUSMALLINT(second),
+                           SQLUINTEGER(fraction * 1000)};
     return true;
 }
 
