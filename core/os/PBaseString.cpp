@@ -18,11 +18,12 @@ namespace {
 // the data of its one store still waiting in its buffer. The library's copy
 // moves overlapping wide pieces instead, and a load that spans several
 // waiting stores waits for all of them to reach the cache: that wait was
-// most of the time of appending to a long string. Long texts, seldom read
-// back so soon, keep the library's copy. Out of line, as the library's copy
+// most of the time of appending to a long string. Short texts (under 64
+// bytes), for which the pieces cost more instructions than the wait they
+// save, and long texts, seldom read back so soon, keep the library's copy. Out of line, as the library's copy
 // was, so that the functions that call it stay as small as they were.
 [[gnu::hot, gnu::noinline]] void copyText(char* to, const char* from, unsigned long count) {
-    if (count > 256) {
+    if (count < 64 || count > 256) {
         memcpy(to, from, count);
         return;
     }
