@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include <sys/time.h>
+
 #include "ContentFixture.h"
 #include "ErrorOf.h"
 #include "TQAny.h"
@@ -187,9 +189,14 @@ TEST_F(LobTest, TimeStampsConvertBothWaysAndShortTextsStayInside) {
     TQString rm = lob._convertToRMDate(ls);
     EXPECT_STREQ(static_cast<char*>(rm), "2003-05-06 07:08:09.123456");
     EXPECT_STREQ(static_cast<char*>(lob._convertToLSDate(rm)), static_cast<const char*>("2003-05-06-07.08.09.123456"));
-    // Local time to the second, then the milliseconds and five zeros.
+    // Local time to the second, then the milliseconds and five zeros. The
+    // second is read from the clock the stamp reads: time() answers from a
+    // coarser one, which in the first milliseconds of a second can still
+    // give the last.
     auto localNow = [] {
-        const time_t now = time(nullptr);
+        timeval precise{};
+        gettimeofday(&precise, nullptr);
+        const time_t now = precise.tv_sec;
         tm local{};
         localtime_r(&now, &local);
         char text[32];
