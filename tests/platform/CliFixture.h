@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,19 @@ protected:
         EXPECT_EQ(SQLFetch(s), SQL_SUCCESS);
         SQLFreeHandle(SQL_HANDLE_STMT, s);
         return v;
+    }
+
+    // Stores the text of each case in a new table, a row each, and opens
+    // `s` on them read back in that order (a text column, for the caller
+    // to bind as the type under test).
+    template <class Case, size_t N>
+    void readTextsBack(const char* table, const Case (&cases)[N], SQLHSTMT& s) {
+        const std::string name = table;
+        exec(("create table " + name + " (k integer, t varchar(40))").c_str());
+        for (size_t i = 0; i < N; ++i)
+            exec(("insert into " + name + " values(" + std::to_string(i + 1) + ", '" + cases[i].text + "')").c_str());
+        s = stmt();
+        ASSERT_EQ(SQLExecDirect(s, sql(("select t from " + name + " order by k").c_str()), SQL_NTS), SQL_SUCCESS);
     }
 
     Diag lastDiag;

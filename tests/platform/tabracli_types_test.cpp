@@ -199,12 +199,8 @@ TEST_F(CliTest, TextsReadAsDatesGiveTheirPartsOrInvalidDatetimeFormat) {
         {"2024-00-10", 0, 0, 0},     {"2024-01-32", 0, 0, 0},   {"2024/01/05", 0, 0, 0},
         {"24-01-05", 0, 0, 0},       {"2024-01-0x", 0, 0, 0},   {"20240105", 0, 0, 0},
     };
-    exec("create table dates (k integer, t varchar(30))");
-    int key = 0;
-    for (const Case& c : cases)
-        exec(("insert into dates values(" + std::to_string(++key) + ", '" + c.text + "')").c_str());
-    SQLHSTMT s = stmt();
-    ASSERT_EQ(SQLExecDirect(s, sql("select t from dates order by k"), SQL_NTS), SQL_SUCCESS);
+    SQLHSTMT s = nullptr;
+    ASSERT_NO_FATAL_FAILURE(readTextsBack("dates", cases, s));
     DATE_STRUCT date{};
     SQLLEN indicator = 0;
     SQLBindCol(s, 1, SQL_C_TYPE_DATE, &date, sizeof date, &indicator);
@@ -248,12 +244,8 @@ TEST_F(CliTest, TextsReadAsTimestampsGiveTheirPartsOrInvalidDatetimeFormat) {
         {"2024-02-29-10.11", false, {}},
         {"20240229101112123456789012", false, {}},
     };
-    exec("create table stamps (k integer, t varchar(40))");
-    int key = 0;
-    for (const Case& c : cases)
-        exec(("insert into stamps values(" + std::to_string(++key) + ", '" + c.text + "')").c_str());
-    SQLHSTMT s = stmt();
-    ASSERT_EQ(SQLExecDirect(s, sql("select t from stamps order by k"), SQL_NTS), SQL_SUCCESS);
+    SQLHSTMT s = nullptr;
+    ASSERT_NO_FATAL_FAILURE(readTextsBack("stamps", cases, s));
     TIMESTAMP_STRUCT stamp{};
     SQLLEN indicator = 0;
     SQLBindCol(s, 1, SQL_C_TYPE_TIMESTAMP, &stamp, sizeof stamp, &indicator);

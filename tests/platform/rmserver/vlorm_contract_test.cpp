@@ -619,6 +619,19 @@ private:
     std::optional<std::string> _before;
 };
 
+// What a manager started while it lives runs with: a test's preloaded
+// fault (`library`), which acts while the file the variable `flagVariable`
+// names is there.
+class Preloaded {
+public:
+    Preloaded(const char* library, const char* flagVariable, const std::string& flag)
+        : _asan("ASAN_OPTIONS", "verify_asan_link_order=0"), _preload("LD_PRELOAD", library), _flag(flagVariable, flag) {}
+
+private:
+    // libasan checks that it is loaded first; the preloaded file is.
+    Added _asan, _preload, _flag;
+};
+
 Order endOrder(const std::string& tx, const char* function) {
     Order o;
     o.order = "end-trans";
@@ -637,9 +650,7 @@ Order endOrder(const std::string& tx, const char* function) {
 TEST_F(VlormTest, AFolderSyncThatFailsFailsTheChange) {
     const std::string flag = rm.dir + "/folder-syncs-fail";
     {
-        // libasan checks that it is loaded first; the preloaded file is.
-        const Added asan("ASAN_OPTIONS", "verify_asan_link_order=0"), preload("LD_PRELOAD", VLORM_FAILING_SYNC),
-            fails("VLORM_TEST_FOLDER_SYNC_FAILS", flag);
+        const Preloaded faults(VLORM_FAILING_SYNC, "VLORM_TEST_FOLDER_SYNC_FAILS", flag);
         ASSERT_TRUE(rm.restart(SIGTERM));
     }
     const std::string tx = "2027-01-02-08.00.00.000001";
@@ -700,8 +711,7 @@ TEST_F(VlormTest, AFolderSyncThatFailsFailsTheChange) {
 TEST_F(VlormTest, ACopyPutAsideAndAFolderMadeAreSyncedFirst) {
     const std::string flag = rm.dir + "/folder-syncs-fail";
     {
-        const Added asan("ASAN_OPTIONS", "verify_asan_link_order=0"), preload("LD_PRELOAD", VLORM_FAILING_SYNC),
-            fails("VLORM_TEST_FOLDER_SYNC_FAILS", flag);
+        const Preloaded faults(VLORM_FAILING_SYNC, "VLORM_TEST_FOLDER_SYNC_FAILS", flag);
         ASSERT_TRUE(rm.restart(SIGTERM));
     }
     const std::string tx = "2027-01-02-09.00.00.000001";
@@ -729,8 +739,7 @@ TEST_F(VlormTest, ACopyPutAsideAndAFolderMadeAreSyncedFirst) {
     writeFile(flag, std::filesystem::canonical(rm.dir).string());
     std::optional<Vlorm> fresh;
     {
-        const Added asan("ASAN_OPTIONS", "verify_asan_link_order=0"), preload("LD_PRELOAD", VLORM_FAILING_SYNC),
-            fails("VLORM_TEST_FOLDER_SYNC_FAILS", flag);
+        const Preloaded faults(VLORM_FAILING_SYNC, "VLORM_TEST_FOLDER_SYNC_FAILS", flag);
         fresh.emplace(std::vector<std::string>{"--root", rm.dir + "/fresh/objects"},
                       std::string(Vlorm::kPassword) + "\n", false);
     }
@@ -747,8 +756,7 @@ TEST_F(VlormTest, ACopyPutAsideAndAFolderMadeAreSyncedFirst) {
 TEST_F(VlormTest, AJournalWriteCutShortLeavesTheJournalAsItWas) {
     const std::string flag = rm.dir + "/journal-writes-fail", journal = rm.root + "/.journal";
     {
-        const Added asan("ASAN_OPTIONS", "verify_asan_link_order=0"), preload("LD_PRELOAD", VLORM_SHORT_WRITE),
-            fails("VLORM_TEST_JOURNAL_WRITES_FAIL", flag);
+        const Preloaded faults(VLORM_SHORT_WRITE, "VLORM_TEST_JOURNAL_WRITES_FAIL", flag);
         ASSERT_TRUE(rm.restart(SIGTERM));
     }
     const std::string tx = "2027-01-02-09.00.00.000002";
