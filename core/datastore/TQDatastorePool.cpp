@@ -78,17 +78,53 @@ void _fileUnderUser(PVector* list, int& count, Record* made, const char* userId,
     ++count;
 }
 
-// Takes record `r` out of the entry at `e`, and the entry out of its list
-// when it is left empty.
-void* _takeRecord(PVector* list, unsigned long e, unsigned long r) {
-    PDSourceFreePool* entry = static_cast<PDSourceFreePool*>((*list)[e]);
-    void* record = (*entry->records)[r];
-    entry->records->remove(r);
-    if (entry->records->size() == 0) {
-        list->remove(e);
-        delete entry->records;
-        delete entry;
+// Takes the first record of `userId`'s entry on a free list that `wanted`
+// picks, when `samePassword` accepts the password the entry holds; the
+// entry leaves its list when it is left empty. Null when there is none.
+template <class Record, class SamePassword, class Wanted>
+std::unique_ptr<Record> _takeFiled(PVector* list, int& count, const char* userId, SamePassword samePassword,
+                                   Wanted wanted) {
+    unsigned long e = 0;
+    PDSourceFreePool* entry = _entryOf(list, count, TQString(userId), &e);
+    if (entry == nullptr || entry->records->size() == 0 || !samePassword(entry->password)) return nullptr;
+    for (unsigned long r = 0; r < entry->records->size(); ++r) {
+        Record* record = static_cast<Record*>((*entry->records)[r]);
+        if (!wanted(*record)) continue;
+        entry->records->remove(r);
+        if (entry->records->size() == 0) {
+            list->remove(e);
+            delete entry->records;
+            delete entry;
+        }
+        --count;
+        return std::unique_ptr<Record>(record);
     }
+    return nullptr;
+}
+
+// The datastore a free list handed out: bare, or in a session.
+tqDatastore* _datastoreOf(tqDatastore* datastore) { return datastore; }
+tqDatastore* _datastoreOf(const std::unique_ptr<TQDatastoreSession>& session) { return session->getDatastore(); }
+
+// Takes from a free list with `take` until `valid` accepts the datastore of
+// what it took, while the list holds any; `valid` destroys a datastore it
+// refuses, and the session that held it goes with it. Null when `take`
+// finds none.
+template <class Take, class Valid>
+auto _firstValid(const int& count, Take take, Valid valid) {
+    while (count > 0) {
+        auto taken = take();
+        if (taken == nullptr) break;
+        if (valid(_datastoreOf(taken))) return taken;
+    }
+    return decltype(take()){};
+}
+
+// Takes record `i` out of the list of handed-out datastores.
+std::unique_ptr<PDSourceUsedPool> _takeUsed(PVector* used, int& count, unsigned long i) {
+    std::unique_ptr<PDSourceUsedPool> record(static_cast<PDSourceUsedPool*>((*used)[i]));
+    used->remove(i);
+    --count;
     return record;
 }
 
@@ -350,37 +386,23 @@ TQDatastoreSession* TQDatastorePool::_getConnectionValidated(const char* userId,
 
 tqDatastore* TQDatastorePool::_getDSFromFreePool(const char* userId, const char* password) {
     _trace("+ TQDatastorePool::_getDSFromFreePool()");
-    tqDatastore* datastore = nullptr;
-    unsigned long e = 0;
-    PDSourceFreePool* entry = _entryOf(_freePool, _connectionInFreePool, TQString(userId), &e);
-    if (entry && entry->records->size() > 0 && _decryptPw(entry->password) == TQString(password)) {
-        PDSourceTimed* record = static_cast<PDSourceTimed*>(_takeRecord(_freePool, e, 0));
-        datastore = record->datastore;
-        delete record;
-        --_connectionInFreePool;
-    }
+    std::unique_ptr<PDSourceTimed> record = _takeFiled<PDSourceTimed>(
+        _freePool, _connectionInFreePool, userId,
+        [&](const TQString& held) { return _decryptPw(held) == TQString(password); },
+        [](const PDSourceTimed&) { return true; });
     _trace(TQString("- TQDatastorePool::_getDSFromFreePool() _connectionInFreePool=") +
            TQString(_connectionInFreePool));
-    return datastore;
+    return record ? record->datastore : nullptr;
 }
 
 TQDatastoreSession* TQDatastorePool::_getDSFromFreeIdPool(const char* userId, const char* password,
                                                           long sessionId) {
     _trace("+ TQDatastorePool::_getDSFromFreeIdPool(matched Id)");
-    TQDatastoreSession* session = nullptr;
-    unsigned long e = 0;
-    PDSourceFreePool* entry = _entryOf(_freeIdPool, _connectionInFreeIdPool, TQString(userId), &e);
-    if (entry && _decryptPw(entry->password) == TQString(password)) {
-        for (unsigned long r = 0; r < entry->records->size(); ++r) {
-            PDSourceIdTimed* record = static_cast<PDSourceIdTimed*>((*entry->records)[r]);
-            if (record->sessionId != sessionId) continue;
-            _takeRecord(_freeIdPool, e, r);
-            session = new TQDatastoreSession(record->datastore, record->sessionId);
-            delete record;
-            --_connectionInFreeIdPool;
-            break;
-        }
-    }
+    std::unique_ptr<PDSourceIdTimed> record = _takeFiled<PDSourceIdTimed>(
+        _freeIdPool, _connectionInFreeIdPool, userId,
+        [&](const TQString& held) { return _decryptPw(held) == TQString(password); },
+        [sessionId](const PDSourceIdTimed& filed) { return filed.sessionId == sessionId; });
+    TQDatastoreSession* session = record ? new TQDatastoreSession(record->datastore, record->sessionId) : nullptr;
     _trace(TQString("- TQDatastorePool::_getDSFromFreeIdPool(matched Id) _connectionInFreeIdPool=") +
            TQString(_connectionInFreeIdPool));
     return session;
@@ -388,15 +410,11 @@ TQDatastoreSession* TQDatastorePool::_getDSFromFreeIdPool(const char* userId, co
 
 TQDatastoreSession* TQDatastorePool::_getDSFromFreeIdPool(const char* userId, const char* password) {
     _trace("+ TQDatastorePool::_getDSFromFreeIdPool(1st in queue)");
-    TQDatastoreSession* session = nullptr;
-    unsigned long e = 0;
-    PDSourceFreePool* entry = _entryOf(_freeIdPool, _connectionInFreeIdPool, TQString(userId), &e);
-    if (entry && entry->records->size() > 0 && _decryptPw(entry->password) == TQString(password)) {
-        PDSourceIdTimed* record = static_cast<PDSourceIdTimed*>(_takeRecord(_freeIdPool, e, 0));
-        session = new TQDatastoreSession(record->datastore, record->sessionId);
-        delete record;
-        --_connectionInFreeIdPool;
-    }
+    std::unique_ptr<PDSourceIdTimed> record = _takeFiled<PDSourceIdTimed>(
+        _freeIdPool, _connectionInFreeIdPool, userId,
+        [&](const TQString& held) { return _decryptPw(held) == TQString(password); },
+        [](const PDSourceIdTimed&) { return true; });
+    TQDatastoreSession* session = record ? new TQDatastoreSession(record->datastore, record->sessionId) : nullptr;
     _trace(session ? TQString("- TQDatastorePool::_getDSFromFreeIdPool(1st in queue) _connectionInFreeIdPool=") +
                          TQString(_connectionInFreeIdPool)
                    : TQString("- TQDatastorePool::_getDSFromFreeIdPool(1st in queue) return dsSession is NULL"));
@@ -437,16 +455,13 @@ short TQDatastorePool::_validateDatastore(tqDatastore* datastore, const char* us
 
 tqDatastore* TQDatastorePool::_getDSFromFreePoolValidated(const char* userId, const char* password) {
     _trace(TQString("+ TQDatastorePool::_getDSFromFreePoolValidated(no sId) with userId") + TQString(userId));
-    tqDatastore* found = nullptr;
-    while (found == nullptr && _connectionInFreePool > 0) {
-        tqDatastore* datastore = _getDSFromFreePool(userId, password);
-        if (datastore == nullptr) break;
-        if (_validateDatastore(datastore, userId, password, " ::_getDSFromFreePoolValidated((no sId)..call delete ds") ==
-            0) {
-            _putDSToUsedPool(datastore, userId, password);
-            found = datastore;
-        }
-    }
+    tqDatastore* found = _firstValid(
+        _connectionInFreePool, [&] { return _getDSFromFreePool(userId, password); },
+        [&](tqDatastore* datastore) {
+            return _validateDatastore(datastore, userId, password,
+                                      " ::_getDSFromFreePoolValidated((no sId)..call delete ds") == 0;
+        });
+    if (found) _putDSToUsedPool(found, userId, password);
     _trace(TQString("- TQDatastorePool::_getDSFromFreePoolValidated() _connectionInFreePool=") +
            TQString(_connectionInFreePool));
     return found;
@@ -456,38 +471,32 @@ TQDatastoreSession* TQDatastorePool::_getDSFromFreeIdPoolValidated(const char* u
                                                                    long sessionId) {
     _trace(TQString("+ TQDatastorePool::_getDSFromFreeIdPoolValidated(sId) with userId") + TQString(userId) +
            ";sessionId=" + TQString(sessionId));
-    TQDatastoreSession* found = nullptr;
-    while (found == nullptr && _connectionInFreeIdPool > 0) {
-        std::unique_ptr<TQDatastoreSession> session(_getDSFromFreeIdPool(userId, password, sessionId));
-        if (!session) break;
-        tqDatastore* datastore = session->getDatastore();
-        if (_validateDatastore(datastore, userId, password, " ::_getDSFromFreeIdPoolValidated((sId)..call delete ds") ==
-            0) {
-            _putDSToUsedPool(datastore, userId, password);
-            found = session.release();
-        }
-    }
+    std::unique_ptr<TQDatastoreSession> found = _firstValid(
+        _connectionInFreeIdPool,
+        [&] { return std::unique_ptr<TQDatastoreSession>(_getDSFromFreeIdPool(userId, password, sessionId)); },
+        [&](tqDatastore* datastore) {
+            return _validateDatastore(datastore, userId, password,
+                                      " ::_getDSFromFreeIdPoolValidated((sId)..call delete ds") == 0;
+        });
+    if (found) _putDSToUsedPool(found->getDatastore(), userId, password);
     _trace(TQString("- TQDatastorePool::_getDSFromFreeIdPoolValidated(sId) _connectionInFreeIdPool=") +
            TQString(_connectionInFreeIdPool));
-    return found;
+    return found.release();
 }
 
 TQDatastoreSession* TQDatastorePool::_getDSFromFreeIdPoolValidated(const char* userId, const char* password) {
     _trace(TQString("+ TQDatastorePool::getDSFromFreeIdPoolValidated(no sId) with userId") + TQString(userId));
-    TQDatastoreSession* found = nullptr;
-    while (found == nullptr && _connectionInFreeIdPool > 0) {
-        std::unique_ptr<TQDatastoreSession> session(_getDSFromFreeIdPool(userId, password));
-        if (!session) break;
-        tqDatastore* datastore = session->getDatastore();
-        if (_validateDatastore(datastore, userId, password,
-                               " ::_getDSFromFreeIdPoolValidated((no sId)..call delete ds") == 0) {
-            _putDSToUsedPool(datastore, userId, password);
-            found = session.release();
-        }
-    }
+    std::unique_ptr<TQDatastoreSession> found = _firstValid(
+        _connectionInFreeIdPool,
+        [&] { return std::unique_ptr<TQDatastoreSession>(_getDSFromFreeIdPool(userId, password)); },
+        [&](tqDatastore* datastore) {
+            return _validateDatastore(datastore, userId, password,
+                                      " ::_getDSFromFreeIdPoolValidated((no sId)..call delete ds") == 0;
+        });
+    if (found) _putDSToUsedPool(found->getDatastore(), userId, password);
     _trace(TQString("- TQDatastorePool::_getDSFromFreeIdPoolValidated(no sId) _connectionInFreeIdPool=") +
            TQString(_connectionInFreeIdPool));
-    return found;
+    return found.release();
 }
 
 // ---- filing ----
@@ -672,9 +681,7 @@ void TQDatastorePool::returnConnection(TQDatastoreSession* session) {
 void TQDatastorePool::_returnConnection(tqDatastore* datastore, long sessionId, bool bySession) {
     long i = datastore ? _findUsed(datastore) : -1;
     if (i < 0) throwUsageError(554, "TQDatastorePool::returnConnection", "TQDatastorePool::returnConnection()");
-    std::unique_ptr<PDSourceUsedPool> record(static_cast<PDSourceUsedPool*>((*_usedPool)[i]));
-    _usedPool->remove(i);
-    --_connectionInUsedPool;
+    std::unique_ptr<PDSourceUsedPool> record = _takeUsed(_usedPool, _connectionInUsedPool, i);
     if (!bySession)
         _trace(TQString(" ::returnConnection(no sId) _connectionInUsedPool=") + TQString(_connectionInUsedPool));
     try {
@@ -696,9 +703,7 @@ void TQDatastorePool::removeConnection(tqDatastore* datastore) {
     _trace(TQString("+ TQDatastorePool::removeConnection() with no Id ds=") + _address(datastore));
     long i = _findUsed(datastore);
     if (i < 0) return;
-    delete static_cast<PDSourceUsedPool*>((*_usedPool)[i]);
-    _usedPool->remove(i);
-    --_connectionInUsedPool;
+    _takeUsed(_usedPool, _connectionInUsedPool, i);
     _discard(datastore);
     _trace(TQString("- TQDatastorePool::removeConnection() with no Id _connectionInUsedPool=") +
            TQString(_connectionInUsedPool));
@@ -710,9 +715,7 @@ void TQDatastorePool::removeConnection(TQDatastoreSession* session) {
     tqDatastore* datastore = session ? session->getDatastore() : nullptr;
     long i = datastore ? _findUsed(datastore) : -1;
     if (i < 0) return;
-    delete static_cast<PDSourceUsedPool*>((*_usedPool)[i]);
-    _usedPool->remove(i);
-    --_connectionInUsedPool;
+    _takeUsed(_usedPool, _connectionInUsedPool, i);
     _discard(datastore);
     _trace(TQString("- TQDatastorePool::removeConnection() with Id _connectionInUsedPool=") +
            TQString(_connectionInUsedPool) + ";ds=" + _address(datastore));
@@ -807,13 +810,10 @@ void TQDatastorePool::_emptyFreeList(PVector* list, int& count, bool byId, const
 
 void TQDatastorePool::_emptyUsedList() {
     for (unsigned long i = 0; _usedPool->size() > 0; ++i) {
-        PDSourceUsedPool* record = static_cast<PDSourceUsedPool*>((*_usedPool)[0]);
-        tqDatastore* datastore = record->datastore;
+        tqDatastore* datastore = static_cast<PDSourceUsedPool*>((*_usedPool)[0])->datastore;
         _trace(TQString(" ::~TQDatastorePool _usedPool loop i=") + TQString(i));
         _trace(TQString(" ::~TQDatastorePool about to discon/delete _usedPool ds=") + _address(datastore));
-        _usedPool->remove(0);
-        delete record;
-        --_connectionInUsedPool;
+        _takeUsed(_usedPool, _connectionInUsedPool, 0);
         _discard(datastore);
         _trace(TQString(" ::~TQDatastorePool _connectionInUsedPool=") + TQString(_connectionInUsedPool));
     }
