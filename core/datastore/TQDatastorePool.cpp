@@ -545,8 +545,6 @@ void TQDatastorePool::_putDSToFreeIdPoolNoCrypt(tqDatastore* datastore, const ch
 
 tqDatastore* TQDatastorePool::_createNewConnection(const char* userId, const char* password) {
     _trace("+ TQDatastorePool::_createNewConnection()");
-    if (_datastoreName.length() == 0)
-        throwUsageError(474, "TQDatastorePool::_createNewConnection", "TQDatastorePool::_createNewConnection()");
     tqDatastore* datastore = _connectNew(userId, password, "TQDatastorePool::_createNewConnection",
                                          " ::_creatNewConnection() connected to serverName=");
     try {
@@ -567,9 +565,6 @@ tqDatastore* TQDatastorePool::_createNewConnection(const char* userId, const cha
 TQDatastoreSession* TQDatastorePool::_createNewConnectionWithId(const char* userId, const char* password,
                                                                long sessionId) {
     _trace("+ TQDatastorePool::_createNewConnectionWithId()");
-    if (_datastoreName.length() == 0)
-        throwUsageError(474, "TQDatastorePool::_createNewConnectionWithId",
-                        "TQDatastorePool::_createNewConnectionWithId()");
     tqDatastore* datastore = _connectNew(userId, password, "TQDatastorePool::_createNewConnectionWithId",
                                          " ::_createNewConnectionWithId() connected to serverName=");
     std::unique_ptr<TQDatastoreSession> session(new TQDatastoreSession(datastore, sessionId));
@@ -578,12 +573,14 @@ TQDatastoreSession* TQDatastorePool::_createNewConnectionWithId(const char* user
     return session.release();
 }
 
-// Makes and connects a datastore. One whose connect fails, or that is not
-// connected afterwards, is destroyed: the pool would hold it nowhere. The
-// second case raises 310, so a caller never takes an unconnected datastore
-// for a pooled one.
+// Makes and connects a datastore; 474 when the pool names no datastore. One
+// whose connect fails, or that is not connected afterwards, is destroyed:
+// the pool would hold it nowhere. The second case raises 310, so a caller
+// never takes an unconnected datastore for a pooled one.
 tqDatastore* TQDatastorePool::_connectNew(const char* userId, const char* password, const char* function,
                                           const char* connectedTrace) {
+    const TQString appended = TQString(function) + "()";
+    if (_datastoreName.length() == 0) throwUsageError(474, function, appended);
     tqDatastore* datastore = _createDSFromFactory(_dsType, _factoryDLLName);
     try {
         datastore->connect(_datastoreName, userId, password, _connectString);
@@ -602,7 +599,6 @@ tqDatastore* TQDatastorePool::_connectNew(const char* userId, const char* passwo
     }
     if (!connected) {
         _discard(datastore);
-        TQString appended = TQString(function) + "()";
         vloRaiseCore<TQDatastoreError>(310, function, appended);
     }
     return datastore;
