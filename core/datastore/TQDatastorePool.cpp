@@ -579,8 +579,7 @@ TQDatastoreSession* TQDatastorePool::_createNewConnectionWithId(const char* user
 // never takes an unconnected datastore for a pooled one.
 tqDatastore* TQDatastorePool::_connectNew(const char* userId, const char* password, const char* function,
                                           const char* connectedTrace) {
-    const TQString appended = TQString(function) + "()";
-    if (_datastoreName.length() == 0) throwUsageError(474, function, appended);
+    if (_datastoreName.length() == 0) throwUsageError(474, function, TQString(function) + "()");
     tqDatastore* datastore = _createDSFromFactory(_dsType, _factoryDLLName);
     try {
         datastore->connect(_datastoreName, userId, password, _connectString);
@@ -599,6 +598,7 @@ tqDatastore* TQDatastorePool::_connectNew(const char* userId, const char* passwo
     }
     if (!connected) {
         _discard(datastore);
+        TQString appended = TQString(function) + "()";
         vloRaiseCore<TQDatastoreError>(310, function, appended);
     }
     return datastore;
