@@ -26,32 +26,41 @@ TQString PBase64::encode(const char* text) {
     if (!text) return TQString();
     const unsigned char* in = reinterpret_cast<const unsigned char*>(text);
     const size_t length = std::strlen(text);
-    // Built in a growing buffer: the encoder takes input of any length.
-    std::string out;
-    out.reserve((length + 2) / 3 * 4);
-    size_t i = 0;
-    for (; i + 3 <= length; i += 3) {
+    // Written by index into a buffer of the output's size: on the stack for
+    // the short texts encoded most (a store's credential, on every part),
+    // on the heap for longer ones, as the encoder takes input of any length.
+    const size_t outLength = (length + 2) / 3 * 4;
+    char small[256];
+    std::string large;
+    char* out = small;
+    if (outLength > sizeof small) {
+        large.resize(outLength);
+        out = large.data();
+    }
+    size_t i = 0, o = 0;
+    for (; i + 3 <= length; i += 3, o += 4) {
         const unsigned int b0 = in[i], b1 = in[i + 1], b2 = in[i + 2];
-        out += kAlphabet[b0 >> 2];
-        out += kAlphabet[((b0 & 3) << 4) | (b1 >> 4)];
-        out += kAlphabet[((b1 & 15) << 2) | (b2 >> 6)];
-        out += kAlphabet[b2 & 63];
+        out[o] = kAlphabet[b0 >> 2];
+        out[o + 1] = kAlphabet[((b0 & 3) << 4) | (b1 >> 4)];
+        out[o + 2] = kAlphabet[((b1 & 15) << 2) | (b2 >> 6)];
+        out[o + 3] = kAlphabet[b2 & 63];
     }
     if (length - i == 1) {
         const unsigned int b0 = in[i];
-        out += kAlphabet[b0 >> 2];
-        out += kAlphabet[(b0 & 3) << 4];
-        out += "==";
+        out[o] = kAlphabet[b0 >> 2];
+        out[o + 1] = kAlphabet[(b0 & 3) << 4];
+        out[o + 2] = '=';
+        out[o + 3] = '=';
     } else if (length - i == 2) {
         const unsigned int b0 = in[i], b1 = in[i + 1];
-        out += kAlphabet[b0 >> 2];
-        out += kAlphabet[((b0 & 3) << 4) | (b1 >> 4)];
-        out += kAlphabet[(b1 & 15) << 2];
-        out += '=';
+        out[o] = kAlphabet[b0 >> 2];
+        out[o + 1] = kAlphabet[((b0 & 3) << 4) | (b1 >> 4)];
+        out[o + 2] = kAlphabet[(b1 & 15) << 2];
+        out[o + 3] = '=';
     }
     // What is encoded here is often a credential: the scratch copy is wiped.
-    TQString result(out.c_str());
-    os::wipe(out);
+    TQString result(out, static_cast<unsigned long>(outLength));
+    os::wipe(out, outLength);
     return result;
 }
 

@@ -229,7 +229,8 @@ TQRMInfoKYT* TQLobKYT::getORCreateRMInfo(int rmCode, int collCode) {
         record->setProtocol(static_cast<char*>(http->getName()));
         record->setPort(static_cast<int>(http->getPortNumber()));
         record->setServlet(static_cast<char*>(http->getAccessData()));
-        if (TQString(record->getToken()).length() == 0)
+        // The record's token is its own text, never null.
+        if (record->getToken()[0] == '\0')
             record->setToken(static_cast<char*>(_resourceMeta->getToken()));
         return record;
     });

@@ -1,6 +1,7 @@
 // The storage-collection cache: lists of owned copies by name, and
 // an index from "code:manager code" to the name. Every operation holds the
 // object's mutex; answers are new copies.
+#include <charconv>
 #include <memory>
 #include <string>
 
@@ -18,11 +19,17 @@ using Lock = std::lock_guard<os::RecursiveLock>;
 // Names are matched exactly, as the server's listing by name does.
 std::string nameKey(const char* name) { return name != nullptr ? name : ""; }
 
-std::string codeKey(TQSMSCollectionDefKYT* c) {
-    return std::to_string(c->getSMSCollectionCode()) + ":" + std::to_string(c->getRMCode());
+// "code:manager code", both in decimal. Made in place: every part stored
+// or read looks its collection's name up under one.
+std::string codeKey(short smsCode, short rmCode) {
+    char key[16];
+    char* end = std::to_chars(key, key + sizeof key, smsCode).ptr;
+    *end++ = ':';
+    end = std::to_chars(end, key + sizeof key, rmCode).ptr;
+    return std::string(key, static_cast<size_t>(end - key));
 }
 
-std::string codeKey(short smsCode, short rmCode) { return std::to_string(smsCode) + ":" + std::to_string(rmCode); }
+std::string codeKey(TQSMSCollectionDefKYT* c) { return codeKey(c->getSMSCollectionCode(), c->getRMCode()); }
 
 void append(tqCollection* out, TQSMSCollectionDefKYT* c) {
     TQAny element(static_cast<void*>(new TQSMSCollectionDefKYT(*c)));
@@ -85,12 +92,13 @@ TQRMConfigurationMgmtKYT::CollectionList* TQRMConfigurationMgmtKYT::_getCachedSM
     return held != _collLists.end() ? &held->second : nullptr;
 }
 
+// The caller holds the mutex; the index names the list by its own key.
 TQSMSCollectionDefKYT* TQRMConfigurationMgmtKYT::_findCachedSMSCollectionById(short smsCode, short rmCode) {
     auto indexed = _collIndex.find(codeKey(smsCode, rmCode));
     if (indexed == _collIndex.end()) return nullptr;
-    CollectionList* list = _getCachedSMSCollections(indexed->second.c_str());
-    if (list == nullptr) return nullptr;
-    for (const auto& c : *list)
+    auto listed = _collLists.find(indexed->second);
+    if (listed == _collLists.end()) return nullptr;
+    for (const auto& c : listed->second)
         if (c->getSMSCollectionCode() == smsCode && c->getRMCode() == rmCode) return c.get();
     return nullptr;
 }

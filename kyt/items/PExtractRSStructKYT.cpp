@@ -77,14 +77,15 @@ void PExtractRSTokenStructKYT::extractRSToken(PSpParmKYT* parm, TQLobKYT* object
         TQRMInfoKYT* record = replicas->getRMInfo(rmCode, collCode);
         const bool isNew = record == nullptr;
         if (isNew) record = new TQRMInfoKYT();
-        std::string txId(static_cast<const char*>(tx->getTxID()));
-        std::string txToken(static_cast<const char*>(tx->getTxToken()));
+        // The manager's texts as it hands them: the records copy them.
+        TQString txId = tx->getTxID();
+        TQString txToken = tx->getTxToken();
         record->setRMCode(rmCode);
         record->setCollectionId(collCode);
         record->setResourceFlag(resourceFlag);
         record->setRMFlag(rmFlags);
-        record->setTxId(txId.data());
-        record->setTxToken(txToken.data());
+        record->setTxId(static_cast<char*>(txId));
+        record->setTxToken(static_cast<char*>(txToken));
         record->setToken(token);
         record->setCreatedTimestamp(created);
         record->setUpdatedTimestamp(updated);
@@ -102,8 +103,8 @@ void PExtractRSTokenStructKYT::extractRSToken(PSpParmKYT* parm, TQLobKYT* object
         if (count > 0 && meta != nullptr) meta->setResourceFlag(meta->getResourceFlag() & 0x7f);
         for (short r = 0; r < count; ++r) {
             TQRMInfoKYT* replica = extractReplicas(parm, object, operation, action);
-            replica->setTxId(txId.data());
-            replica->setTxToken(txToken.data());
+            replica->setTxId(static_cast<char*>(txId));
+            replica->setTxToken(static_cast<char*>(txToken));
             replica->setToken(token);
             if (replicas->getRMInfo(replica->getRMCode(), replica->getCollectionId()) != replica)
                 replicas->addRMInfo(replica);

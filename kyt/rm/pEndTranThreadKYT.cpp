@@ -1,8 +1,11 @@
 #include "pEndTranThreadKYT.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "PLogManagerKYT.h"
 #include "TQRMInfoKYT.h"
@@ -50,7 +53,11 @@ void pEndTranThreadKYT::_run() {
     if (log->isEnabled_trace_entry_exit()) log->trace_entry_exit(("+ pEndTranThreadKYT::_run() " + self()).c_str());
     const bool connector = _ds != nullptr && _ds->datastoreType() == "KYT";
     std::string failure;
-    std::string status;
+    // The reply's status line, kept for the error line only: it is copied
+    // into room of its own width on the stack, not into a string of its own
+    // for every commit.
+    char statusText[pRMReplyKYT::STATUS_WIDTH + 1];
+    std::string_view status;
     long returnCode = 0;
     try {
         // The exchange lives on the worker's stack: on the heap, a block of
@@ -79,7 +86,10 @@ void pEndTranThreadKYT::_run() {
         stream->GetObjectInfo(false);
         stream->disconnect();
         stream->logReturnInfo();
-        status = stream->reply().statusLine();
+        const std::string& line = stream->reply().statusLine();
+        const size_t width = std::min(line.size(), pRMReplyKYT::STATUS_WIDTH);
+        std::memcpy(statusText, line.data(), width);
+        status = std::string_view(statusText, width);
         returnCode = stream->getStatus();
         if (!stream->isStatusOK() || returnCode != 0) failure = "refused";
         if (log->isEnabled_debug())
@@ -93,11 +103,13 @@ void pEndTranThreadKYT::_run() {
         failure = "not reached";
     }
     if (!failure.empty() && log->isEnabled_error()) {
-        while (!status.empty() && (status.back() == '\n' || status.back() == '\r')) status.pop_back();
+        while (!status.empty() && (status.back() == '\n' || status.back() == '\r')) status.remove_suffix(1);
         log->error((std::string("pEndTranThreadKYT: end-trans ") + (_function == ROLLBACK ? "rollback" : "commit") +
                     " " + failure + ": RM " + _rm->getRMName() + " (" + _rm->getHost() + ":" +
-                    std::to_string(_rm->getPort()) + "), txid " + _rm->getTxId() + ", status '" + status +
-                    "', code " + std::to_string(returnCode))
+                    std::to_string(_rm->getPort()) + "), txid " + _rm->getTxId() + ", status '")
+                       .append(status)
+                       .append("', code ")
+                       .append(std::to_string(returnCode))
                        .c_str());
     }
     if (log->isEnabled_debug())

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <strings.h>
 #include <new>
 
@@ -312,20 +313,27 @@ bool pRMReplyKYT::_headerLine(std::string_view line, bool& keepLength, double& c
 void pRMReplyKYT::_readDocument(pRMByteSourceKYT& source) {
     refuseIf(_replyLength > MAX_DOCUMENT, _log, "Reply document larger than 1 MB");
     const size_t length = static_cast<size_t>(_replyLength);
-    std::string document(length, '\0');
+    // The usual document, a few hundred bytes, is read into room on the
+    // stack; only a larger one takes room on the heap. Every exchange reads one.
+    char small[4096];
+    small[0] = '\0';  // what is read fills it; the compiler cannot see that
+    std::unique_ptr<char[]> large;
+    char* document = small;
+    if (length > sizeof small) {
+        large.reset(new char[length]);
+        document = large.get();
+    }
     size_t received = 0;
     while (received < length) {
-        const long n = source.read(&document[received], length - received);
+        const long n = source.read(document + received, length - received);
         if (n <= 0) break;  // an early close ends the document
         received += static_cast<size_t>(n);
     }
-    document.resize(received);
     // A document said to be UTF-8 must be well formed (an empty one is
     // not); it is read where it lies, as the check changes none of its bytes.
-    refuseIf(_utf8 && (document.empty() || !wellFormedUTF8(reinterpret_cast<const unsigned char*>(document.data()),
-                                                            document.size())),
+    refuseIf(_utf8 && (received == 0 || !wellFormedUTF8(reinterpret_cast<const unsigned char*>(document), received)),
              _log, kMalformedUTF8);
-    parseDocument(document.data(), document.size());
+    parseDocument(document, received);
 }
 
 void pRMReplyKYT::parseDocument(const char* text, size_t length) {

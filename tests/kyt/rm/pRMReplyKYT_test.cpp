@@ -85,6 +85,32 @@ TEST(pRMReplyKYT, DocumentsAboveOneMegabyteAreRefused) {
     EXPECT_EQ(readReply(parser, "HTTP/1.1 200 OK\r\nContent-Length: 1048577\r\n\r\n", false, length), 3854);
 }
 
+// A document is read whole at every size up to the limit, the few hundred
+// bytes a manager usually sends as well as a larger one; one that ends
+// early keeps the lines that came whole.
+TEST(pRMReplyKYT, DocumentsOfEverySizeAreReadWholeAndAnEarlyEndKeepsTheWholeLines) {
+    const size_t overhead = RM::document({{999, "ok"}, {1458, ""}}).size();
+    for (size_t size : {size_t{300}, size_t{4095}, size_t{4096}, size_t{4097}, size_t{70000}, size_t{1048576}}) {
+        const std::string name(size - overhead, 'n');
+        pRMReplyKYT parser;
+        double length = 0;
+        const std::string text = RM::document({{999, "ok"}, {1458, name}});
+        ASSERT_EQ(text.size(), size);
+        EXPECT_EQ(readReply(parser, reply("HTTP/1.1 200 OK", "", text), false, length), 0) << size;
+        EXPECT_EQ(parser.rmMessage(), "ok") << size;
+        EXPECT_EQ(parser.text(pRMReplyKYT::RESOURCE_NAME), name) << size;
+    }
+    for (size_t cut : {size_t{100}, size_t{5000}}) {
+        pRMReplyKYT parser;
+        double length = 0;
+        const std::string text = RM::document({{999, "ok"}, {1458, std::string(6000, 'n')}});
+        const std::string bytes = reply("HTTP/1.1 200 OK", "", text);
+        EXPECT_EQ(readReply(parser, bytes.substr(0, bytes.size() - text.size() + cut), false, length), 0) << cut;
+        EXPECT_EQ(parser.rmMessage(), "ok") << cut;
+        EXPECT_EQ(parser.text(pRMReplyKYT::RESOURCE_NAME), "") << cut;
+    }
+}
+
 TEST(pRMReplyKYT, HeaderLinesOfMoreThan511BytesFail) {
     for (size_t size : {511u, 512u}) {
         pRMReplyKYT parser;
