@@ -198,8 +198,10 @@ int16_t versionToUpdate(Call& call, const WrittenItem& item, const std::string& 
 
 int16_t keepVersion(Call& call, long itemTypeId, const std::string& itemId, long rootCompType, int16_t version,
                     bool newItem) {
-    query(call, itemRowsSql(call, ItemRowsWrite::keepVersion),
-          {txt(itemId), num(version), txt(timestampNow()), txt(sessionUser(call))});
+    thread_local std::vector<Value> room;
+    ValuesInPlace in(room);
+    in.text(itemId).integer(version).text(timestampNowKept()).text(sessionUser(call));
+    query(call, itemRowsSql(call, ItemRowsWrite::keepVersion), in.values());
     // A new item's row names the one version it has; another's takes its
     // highest, which the update answers.
     int16_t latest = version;
