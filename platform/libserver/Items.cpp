@@ -340,8 +340,9 @@ IndexedItem indexItem(Call& call, const WrittenItem& item, const std::string& it
         makeReplicas(call, itemId, version, rm, coll);
         indexContentText(call, compTypeId, itemId, compId, version, rm, coll);
     }
-    if (item.checkInOut == 1) query(call, "UPDATE LS_ITEM SET CHECKOUTUSER = NULL, CHECKOUTTS = NULL WHERE ITEMID = ?",
-                                    {txt(itemId)});
+    // A row made just now is checked out by no one.
+    if (item.checkInOut == 1 && !made)
+        query(call, "UPDATE LS_ITEM SET CHECKOUTUSER = NULL, CHECKOUTTS = NULL WHERE ITEMID = ?", {txt(itemId)});
     const int16_t latest = keepVersion(call, item.itemTypeId, itemId, compTypeId, version, made);
     return IndexedItem{made, item.hasResource, rm, coll, latest};
 }

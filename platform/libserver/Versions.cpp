@@ -202,16 +202,15 @@ int16_t keepVersion(Call& call, long itemTypeId, const std::string& itemId, long
     ValuesInPlace in(room);
     in.text(itemId).integer(version).text(timestampNowKept()).text(sessionUser(call));
     query(call, itemRowsSql(call, ItemRowsWrite::keepVersion), in.values());
-    // A new item's row names the one version it has; another's takes its
-    // highest, which the update answers.
+    // A new item's row names the one version it has, which any maximum
+    // keeps; another's takes its highest, which the update answers.
+    if (newItem) return version;
     int16_t latest = version;
-    if (!newItem) {
-        const auto rows = query(call,
-                                "UPDATE LS_ITEM SET VERSIONID = (SELECT MAX(VERSIONID) FROM LS_VERSION WHERE ITEMID = ?)"
-                                " WHERE ITEMID = ? RETURNING VERSIONID",
-                                {txt(itemId), txt(itemId)});
-        if (!rows.empty()) latest = rows[0][0].kind == Value::integer ? static_cast<int16_t>(rows[0][0].i) : 0;
-    }
+    const auto rows = query(call,
+                            "UPDATE LS_ITEM SET VERSIONID = (SELECT MAX(VERSIONID) FROM LS_VERSION WHERE ITEMID = ?)"
+                            " WHERE ITEMID = ? RETURNING VERSIONID",
+                            {txt(itemId), txt(itemId)});
+    if (!rows.empty()) latest = rows[0][0].kind == Value::integer ? static_cast<int16_t>(rows[0][0].i) : 0;
     long control = 0, maximum = 0;
     versionPolicy(call, itemTypeId, control, maximum);
     if (maximum <= 0) return latest;
