@@ -52,20 +52,26 @@ std::string padded(char lead, long number, size_t width) {
     return id;
 }
 
-Value valueFor(const WrittenAttr& a) {
-    if (a.isNull) return nul();
+// The attribute's value written into `v`.
+void putValue(Value& v, const WrittenAttr& a) {
+    v.s.clear();
+    if (a.isNull) {
+        v.kind = Value::null;
+        return;
+    }
     switch (a.sqlType) {
-        case 500: return num(a.value.asShort());
-        case 496: return num(a.value.asLong());
-        case 492: return num(a.value.asBigInt());
+        case 500: v.kind = Value::integer; v.i = a.value.asShort(); return;
+        case 496: v.kind = Value::integer; v.i = a.value.asLong(); return;
+        case 492: v.kind = Value::integer; v.i = a.value.asBigInt(); return;
         case 484:
-        case 480: return Value::ofReal(a.value.asDouble());
-        case 404: return Value::ofBytes(a.value.value);
+        case 480: v.kind = Value::real; v.d = a.value.asDouble(); return;
+        case 404: v.kind = Value::bytes; v.s = a.value.value; return;
         default: {
             const std::string& text = a.value.value;
             size_t length = text.size();
             while (length > 0 && text[length - 1] == '\0') --length;
-            return txt(text.substr(0, length));
+            v.kind = Value::text;
+            v.s.assign(text, 0, length);
         }
     }
 }
@@ -95,7 +101,9 @@ void spellDateTime(char* text, const struct tm& t) {
     spellDigits(text + 17, 2, t.tm_sec);
 }
 
-std::string timestampNow() {
+std::string timestampNow() { return timestampNowKept(); }
+
+const std::string& timestampNowKept() {
     struct timeval tv;
     gettimeofday(&tv, nullptr);
     // Written digit by digit: a formatted print of it was a noticeable
@@ -197,21 +205,19 @@ void writeComponent(Call& call, long compTypeId, const std::string& itemId, int1
                     int32_t acl) {
     const std::shared_ptr<const ComponentWrite> w = componentWrite(call, compTypeId, isRoot, c);
     constexpr size_t insertedOnly = 3;   // the row's key
-    std::vector<Value> values;
-    values.reserve(w->values + 3);
-    values.push_back(txt(itemId));
-    values.push_back(txt(compId));
-    values.push_back(num(version));
-    values.push_back(txt(timestampNow()));
-    values.push_back(txt(sessionUser(call)));
+    thread_local std::vector<Value> room;
+    ValuesInPlace in(room);
+    in.text(itemId).text(compId).integer(version).text(timestampNowKept()).text(sessionUser(call));
     if (isRoot) {
-        values.push_back(num(semantic));
-        values.push_back(acl == -1 || acl == 0 ? nul() : num(acl));
+        in.integer(semantic);
+        if (acl == -1 || acl == 0) in.null();
+        else in.integer(acl);
     } else {
-        values.push_back(txt(parentCompId));
+        in.text(parentCompId);
     }
-    values.resize(w->values);
-    for (size_t i = 0; i < c.attrs.size(); ++i) values[w->placeOf[i]] = valueFor(c.attrs[i]);
+    in.nullsTo(w->values);
+    for (size_t i = 0; i < c.attrs.size(); ++i) putValue(in[w->placeOf[i]], c.attrs[i]);
+    std::vector<Value>& values = in.values();
     query(call, w->insert, values);
     if (database(call).changes() != 0) return;
     std::vector<Value>& args = values;
@@ -297,20 +303,13 @@ IndexedItem indexItem(Call& call, const WrittenItem& item, const std::string& it
     // values are made in their places (a list to copy them from made each
     // text twice).
     const bool named = aclCode.kind != Value::null;
-    std::vector<Value> values;
-    values.reserve(10);
-    values.push_back(txt(itemId));
-    values.push_back(num(item.itemTypeId));
-    values.push_back(num(compTypeId));
-    values.push_back(txt(compId));
-    values.push_back(num(version));
-    values.push_back(num(item.semanticType));
-    values.push_back(txt(timestampNow()));
-    if (item.hasResource) {
-        values.push_back(rmValue);
-        values.push_back(collValue);
-    }
-    if (named) values.push_back(aclCode);
+    thread_local std::vector<Value> room;
+    ValuesInPlace in(room);
+    in.text(itemId).integer(item.itemTypeId).integer(compTypeId).text(compId).integer(version);
+    in.integer(item.semanticType).text(timestampNowKept());
+    if (item.hasResource) in.value(rmValue).value(collValue);
+    if (named) in.value(aclCode);
+    const std::vector<Value>& values = in.values();
     // By dialect, content and ACL.
     static const std::array<std::string, 8> inserts = [] {
         std::array<std::string, 8> made;
@@ -341,8 +340,9 @@ IndexedItem indexItem(Call& call, const WrittenItem& item, const std::string& it
         makeReplicas(call, itemId, version, rm, coll);
         indexContentText(call, compTypeId, itemId, compId, version, rm, coll);
     }
-    if (item.checkInOut == 1) query(call, "UPDATE LS_ITEM SET CHECKOUTUSER = NULL, CHECKOUTTS = NULL WHERE ITEMID = ?",
-                                    {txt(itemId)});
+    // A row made just now is checked out by no one.
+    if (item.checkInOut == 1 && !made)
+        query(call, "UPDATE LS_ITEM SET CHECKOUTUSER = NULL, CHECKOUTTS = NULL WHERE ITEMID = ?", {txt(itemId)});
     const int16_t latest = keepVersion(call, item.itemTypeId, itemId, compTypeId, version, made);
     return IndexedItem{made, item.hasResource, rm, coll, latest};
 }

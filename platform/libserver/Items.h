@@ -48,6 +48,58 @@ bool deletable(Call& call, const std::vector<std::string>& ids, std::vector<std:
 void serveItemOps(std::initializer_list<std::pair<const char*, ItemOp>> procedures, void (*run)(Call&, int));
 
 std::string timestampNow();   // "YYYY-MM-DD-HH.MM.SS.ffffff", UTC
+// The same, in the thread's own text: good until the thread asks again.
+const std::string& timestampNowKept();
+
+// A statement's values written into room the thread keeps for that
+// statement: an add binds the same rows each time, and a text assigned
+// where the last one was keeps its storage instead of being made and freed
+// again (ids and time stamps are longer than a string holds in itself).
+class ValuesInPlace {
+public:
+    explicit ValuesInPlace(std::vector<Value>& room) : _room(room) {}
+    ValuesInPlace& text(const std::string& s) {
+        Value& v = _next(Value::text);
+        v.s.assign(s);
+        return *this;
+    }
+    ValuesInPlace& integer(long long n) {
+        _next(Value::integer).i = n;
+        return *this;
+    }
+    ValuesInPlace& null() {
+        _next(Value::null);
+        return *this;
+    }
+    ValuesInPlace& value(const Value& from) {
+        _next(from.kind) = from;
+        return *this;
+    }
+    // The next value, to be written by the caller.
+    Value& next() { return _next(Value::null); }
+    // Nulls up to `count` values.
+    void nullsTo(size_t count) {
+        while (_count < count) null();
+    }
+    Value& operator[](size_t i) { return _room[i]; }
+    // The values written, as the statement binds them.
+    std::vector<Value>& values() {
+        _room.resize(_count);
+        return _room;
+    }
+
+private:
+    Value& _next(Value::Kind kind) {
+        if (_count == _room.size()) _room.emplace_back();
+        Value& v = _room[_count++];
+        v.kind = kind;
+        if (kind != Value::text) v.s.clear();
+        return v;
+    }
+
+    std::vector<Value>& _room;
+    size_t _count = 0;
+};
 // Writes the date and time of day of `t` as digits at places 0-3, 5-6,
 // 8-9, 11-12, 14-15 and 17-18 of `text`, the places both of the stand-in's
 // time stamp forms keep them; the separators are the caller's.

@@ -198,18 +198,19 @@ int16_t versionToUpdate(Call& call, const WrittenItem& item, const std::string& 
 
 int16_t keepVersion(Call& call, long itemTypeId, const std::string& itemId, long rootCompType, int16_t version,
                     bool newItem) {
-    query(call, itemRowsSql(call, ItemRowsWrite::keepVersion),
-          {txt(itemId), num(version), txt(timestampNow()), txt(sessionUser(call))});
-    // A new item's row names the one version it has; another's takes its
-    // highest, which the update answers.
+    thread_local std::vector<Value> room;
+    ValuesInPlace in(room);
+    in.text(itemId).integer(version).text(timestampNowKept()).text(sessionUser(call));
+    query(call, itemRowsSql(call, ItemRowsWrite::keepVersion), in.values());
+    // A new item's row names the one version it has, which any maximum
+    // keeps; another's takes its highest, which the update answers.
+    if (newItem) return version;
     int16_t latest = version;
-    if (!newItem) {
-        const auto rows = query(call,
-                                "UPDATE LS_ITEM SET VERSIONID = (SELECT MAX(VERSIONID) FROM LS_VERSION WHERE ITEMID = ?)"
-                                " WHERE ITEMID = ? RETURNING VERSIONID",
-                                {txt(itemId), txt(itemId)});
-        if (!rows.empty()) latest = rows[0][0].kind == Value::integer ? static_cast<int16_t>(rows[0][0].i) : 0;
-    }
+    const auto rows = query(call,
+                            "UPDATE LS_ITEM SET VERSIONID = (SELECT MAX(VERSIONID) FROM LS_VERSION WHERE ITEMID = ?)"
+                            " WHERE ITEMID = ? RETURNING VERSIONID",
+                            {txt(itemId), txt(itemId)});
+    if (!rows.empty()) latest = rows[0][0].kind == Value::integer ? static_cast<int16_t>(rows[0][0].i) : 0;
     long control = 0, maximum = 0;
     versionPolicy(call, itemTypeId, control, maximum);
     if (maximum <= 0) return latest;
