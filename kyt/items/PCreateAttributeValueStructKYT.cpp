@@ -269,9 +269,15 @@ void PCreateAttributeValueStructKYT::_checkMinMax(const TQAny& value, TQAttrDefK
     int below = 0;
     int above = 0;
     if (kind == 1) {
-        // Only a text or a char has a length; any other kind fails in the conversion.
-        const TQString text = value.typeCode() == TQAny::tc_char ? value.toString() : static_cast<TQString>(value);
-        measured = static_cast<long>(text.length());
+        // Only a text or a char has a length; any other kind fails in the
+        // conversion. A text held is measured where it is, not copied.
+        if (value.typeCode() == TQAny::tc_string) {
+            const auto* held = static_cast<const TQString*>(value.value());
+            measured = held != nullptr ? static_cast<long>(held->length()) : 0;
+        } else {
+            const TQString text = value.typeCode() == TQAny::tc_char ? value.toString() : static_cast<TQString>(value);
+            measured = static_cast<long>(text.length());
+        }
         if (min <= 0 && max <= 0) max = size;
         below = 5390;
         above = 5389;
