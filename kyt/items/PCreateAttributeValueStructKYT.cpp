@@ -11,6 +11,7 @@
 #include "PParmElementsKYT.h"
 #include "PRaiseKYT.h"
 #include "PSpParmKYT.h"
+#include "PSpParmRunKYT.h"
 #include "PThrow.h"
 #include "TQByteArray.h"
 #include "TQAttrDefKYT.h"
@@ -136,8 +137,12 @@ void PCreateAttributeValueStructKYT::_setDataToWholeType(PSpParmKYT* parm, const
     T value = 0;
     _read(value, expected, [&] { return static_cast<T>(_held()); });
     if (_doMinMaxCheck) _checkMinMax(TQAny(value), _def, _valueType);
-    _addAttributeToSpParms(parm, 0L, sqlType);
-    parm->store(kAttributeValue, value);
+    PSpParmRunKYT::store(*parm, {PSpParmRunKYT::asLong(kAttributeId, _attributeId),
+                                 PSpParmRunKYT::asLong(kCompositeAttrId, _compositeAttributeId),
+                                 PSpParmRunKYT::asLong(kAttributeLength, 0L),
+                                 PSpParmRunKYT::asShort(kAttributeType, sqlType),
+                                 std::is_same_v<T, short> ? PSpParmRunKYT::asShort(kAttributeValue, static_cast<short>(value))
+                                                          : PSpParmRunKYT::asLong(kAttributeValue, static_cast<long>(value))});
 }
 
 void PCreateAttributeValueStructKYT::addAttributesToSPParms(PSpParmKYT* parm) {
@@ -167,10 +172,10 @@ void PCreateAttributeValueStructKYT::addAttributesToSPParms(PSpParmKYT* parm) {
 }
 
 void PCreateAttributeValueStructKYT::_addAttributeToSpParms(PSpParmKYT* parm, long length, short sqlType) {
-    parm->store(kAttributeId, _attributeId);
-    parm->store(kCompositeAttrId, _compositeAttributeId);
-    parm->store(kAttributeLength, length);
-    parm->store(kAttributeType, sqlType);
+    PSpParmRunKYT::store(*parm, {PSpParmRunKYT::asLong(kAttributeId, _attributeId),
+                                 PSpParmRunKYT::asLong(kCompositeAttrId, _compositeAttributeId),
+                                 PSpParmRunKYT::asLong(kAttributeLength, length),
+                                 PSpParmRunKYT::asShort(kAttributeType, sqlType)});
 }
 
 void PCreateAttributeValueStructKYT::_addAttributeToSpParms(PSpParmKYT* parm, const TQString& text, short sqlType) {
