@@ -113,15 +113,23 @@ TQDDO* TQDatastoreKYT::createDDO(const char* objectType, long Flags) {
 
 void TQDatastoreKYT::setAttributesInDDO(TQDDO* ddo, TQComponentTypeDefKYT* entityTypeDef, bool setDefaults) {
     // Held by the definition, never copies: nothing here is freed.
-    const std::vector<TQAttrDefKYT*> listed = entityTypeDef->_allAttributes_RO(93);
-    for (TQAttrDefKYT* attr : listed) {
-        if (attr == nullptr) continue;
+    const auto addItem = [&](TQAttrDefKYT* attr) {
+        if (attr == nullptr) return;
         unsigned short id = ddo->addData(attr->getName());
         ddo->addDataProperty(id, "type", TQAny(dataItemType(attr->getType())));
         ddo->addDataProperty(id, "attribute-id", TQAny(attr->getIntId()));
         ddo->addDataProperty(id, "size", TQAny(static_cast<long>(attr->getSize())));
         ddo->addDataProperty(id, "nullable", TQAny(attr->isNullable() ? 1 : 0));
         if (setDefaults) setAttrDefaultValueInDDO(ddo, static_cast<short>(id), attr);
+    };
+    // A type without attribute groups lists its own attributes that the
+    // filter keeps, in their order: they are read where it holds them, not
+    // from a list made and freed for every new object.
+    if (entityTypeDef->_groups.empty()) {
+        for (TQAttrDefKYT* attr : entityTypeDef->_attrs)
+            if (PAttrFilterKYT::keeps(93, attr) != 0) addItem(attr);
+    } else {
+        for (TQAttrDefKYT* attr : entityTypeDef->_allAttributes_RO(93)) addItem(attr);
     }
     // A cached definition whose groups are listed already answers from the
     // groups it holds: the listing would clone each one for its name alone.

@@ -3,17 +3,20 @@
 
 #include "PDefCollectionKYT.h"
 #include "PDefNameKYT.h"
+#include "PExactCast.h"
 #include "PRaiseKYT.h"
 #include "TQComponentTypeDefKYT.h"
+#include "TQComponentTypeViewDefKYT.h"
 #include "TQDatastoreDefKYT.h"
 
 namespace {
 
-// A plain component type, the most common entry (and the copy a child is
-// set under while it is being made), is told by its exact class.
+// A plain component type (the copy a child is set under while it is being
+// made) and a component-type view (the children of a view the cache holds,
+// which every new data object and every create request lists) are told by
+// their exact class.
 TQComponentTypeDefKYT* asComp(tqEntityDef* e) {
-    if (e != nullptr && typeid(*e) == typeid(TQComponentTypeDefKYT)) return static_cast<TQComponentTypeDefKYT*>(e);
-    return dynamic_cast<TQComponentTypeDefKYT*>(e);
+    return vloCastLikely<TQComponentTypeDefKYT, TQComponentTypeDefKYT, TQComponentTypeViewDefKYT>(e);
 }
 long intIdOf(tqEntityDef* e) { return asComp(e) ? asComp(e)->getIntId() : -1; }
 
@@ -194,13 +197,18 @@ TQString* TQComponentTypeDefKYT::listSubEntityNames(long filter, long& count) {
         // The held children's names, as listSubEntities would copy them
         // only to read their names and free the copies: a data object is
         // made with a child collection for each, once per object.
-        std::vector<TQComponentTypeDefKYT*> kept;
+        // Counted first, then named: no list of them is made on the way.
+        auto kept = [filter](tqEntityDef* c) {
+            TQComponentTypeDefKYT* comp = asComp(c);
+            return comp != nullptr && (filter == 112 || keepsChild(filter, comp)) ? comp : nullptr;
+        };
+        std::size_t n = 0;
         for (tqEntityDef* c : _children)
-            if (TQComponentTypeDefKYT* comp = asComp(c); comp != nullptr && (filter == 112 || keepsChild(filter, comp)))
-                kept.push_back(comp);
-        if (kept.empty()) return nullptr;
-        TQString* out = new TQString[kept.size()];
-        for (TQComponentTypeDefKYT* comp : kept) out[count++] = comp->getName();
+            if (kept(c) != nullptr) ++n;
+        if (n == 0) return nullptr;
+        TQString* out = new TQString[n];
+        for (tqEntityDef* c : _children)
+            if (TQComponentTypeDefKYT* comp = kept(c)) out[count++] = comp->getName();
         return out;
     }
     return PDefCollectionKYT::names<tqEntityDef>(listSubEntities(filter), count, 1);

@@ -529,12 +529,13 @@ tqEntityDef* PBuildCompStructKYT::_heldChildType(TQComponentTypeDefKYT* type, co
 void PBuildCompStructKYT::storeChildTypeStructs(TQDDOBase* ddo, PSpParmKYT* parm, tqEntityDef* componentType,
                                                 long lType) {
     auto* component = asComponentType(componentType);
-    auto* holder = vloExactCast<TQDDO>(ddo);
     // A component without child collections has no child types to send;
-    // listing its type's children would only copy their definitions.
+    // listing its type's children would only copy their definitions, and
+    // casting a part, which is not exactly a plain data object, would walk
+    // its classes for nothing.
     long childItems = 0;
     delete[] ddo->dataIdsByNameSpace("CHILD", childItems);
-    if (childItems == 0) holder = nullptr;
+    auto* holder = childItems != 0 ? vloExactCast<TQDDO>(ddo) : nullptr;
     std::unique_ptr<PVector> collections(component != nullptr && holder != nullptr
                                              ? PItemRequestKYT::getSubEntityCollectionFromDDO(holder, component)
                                              : nullptr);

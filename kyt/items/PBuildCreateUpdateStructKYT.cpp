@@ -19,6 +19,7 @@
 #include "PSPBuilderKYT.h"
 #include "PSessionKYT.h"
 #include "PSpParmKYT.h"
+#include "PSpParmRunKYT.h"
 #include "PThrow.h"
 #include "PUtilCRUDKYT.h"
 #include "TQAccessTypeDef.h"
@@ -220,12 +221,18 @@ void PBuildCreateUpdateStructKYT::storeCreateBaseStruct(PSpParmKYT* pSpParms, TQ
     TQPidKYT* pid = kytPid(pDdo);
 
     pSpParms->store(kRelease, kClientRelease);
-    pSpParms->store(kSemanticType, semanticType);
-    pSpParms->store(kItemTypeId, view->getItemTypeId());
-    pSpParms->store(kItemTypeViewId, view->getIntId());
-    pSpParms->store(kCompViewId, view->getComponentViewId());
-    pSpParms->store(kCheckInOut, static_cast<short>(checkIn ? 1 : 0));
-    pSpParms->store(kAclCode, PItemRequestKYT::getACLCode(pDdo, dsDef));
+    {
+        const long itemTypeId = view->getItemTypeId();
+        const long viewId = view->getIntId();
+        const long compViewId = view->getComponentViewId();
+        const long aclCode = PItemRequestKYT::getACLCode(pDdo, dsDef);
+        PSpParmRunKYT::store(*pSpParms, {PSpParmRunKYT::asLong(kSemanticType, semanticType),
+                                         PSpParmRunKYT::asLong(kItemTypeId, itemTypeId),
+                                         PSpParmRunKYT::asLong(kItemTypeViewId, viewId),
+                                         PSpParmRunKYT::asLong(kCompViewId, compViewId),
+                                         PSpParmRunKYT::asShort(kCheckInOut, static_cast<short>(checkIn ? 1 : 0)),
+                                         PSpParmRunKYT::asLong(kAclCode, aclCode)});
+    }
     if (destroyKnown) pSpParms->store(kDestroy, static_cast<short>(destroy ? 1 : 0));
     {
         const TQString itemId = pid != nullptr ? pid->getItemId() : TQString();
@@ -253,11 +260,10 @@ void PBuildCreateUpdateStructKYT::storeCreateBaseStruct(PSpParmKYT* pSpParms, TQ
 void PBuildCreateUpdateStructKYT::_storeResourcePart(PSpParmKYT* pSpParms, TQDDO* pDdo, long lType) {
     if (isPreparingType(lType)) {
         // The server chooses the resource manager and returns the object token.
-        pSpParms->store(kRetObjToken, static_cast<short>(1));
-        pSpParms->store(kActualRM, static_cast<short>(0));
-        pSpParms->store(kActualColl, static_cast<short>(0));
-        pSpParms->store(kNumOfReplicas, static_cast<short>(0));
-        pSpParms->store(kNUVRefFlag, static_cast<short>(0));
+        PSpParmRunKYT::store(*pSpParms, {PSpParmRunKYT::asShort(kRetObjToken, 1), PSpParmRunKYT::asShort(kActualRM, 0),
+                                         PSpParmRunKYT::asShort(kActualColl, 0),
+                                         PSpParmRunKYT::asShort(kNumOfReplicas, 0),
+                                         PSpParmRunKYT::asShort(kNUVRefFlag, 0)});
         return;
     }
     auto* lob = PItemRequestKYT::contentOf(pDdo);

@@ -11,6 +11,7 @@
 #include "PParmElementsKYT.h"
 #include "PRaiseKYT.h"
 #include "PSpParmKYT.h"
+#include "PSpParmRunKYT.h"
 #include "PThrow.h"
 #include "TQByteArray.h"
 #include "TQAttrDefKYT.h"
@@ -136,8 +137,12 @@ void PCreateAttributeValueStructKYT::_setDataToWholeType(PSpParmKYT* parm, const
     T value = 0;
     _read(value, expected, [&] { return static_cast<T>(_held()); });
     if (_doMinMaxCheck) _checkMinMax(TQAny(value), _def, _valueType);
-    _addAttributeToSpParms(parm, 0L, sqlType);
-    parm->store(kAttributeValue, value);
+    PSpParmRunKYT::store(*parm, {PSpParmRunKYT::asLong(kAttributeId, _attributeId),
+                                 PSpParmRunKYT::asLong(kCompositeAttrId, _compositeAttributeId),
+                                 PSpParmRunKYT::asLong(kAttributeLength, 0L),
+                                 PSpParmRunKYT::asShort(kAttributeType, sqlType),
+                                 std::is_same_v<T, short> ? PSpParmRunKYT::asShort(kAttributeValue, static_cast<short>(value))
+                                                          : PSpParmRunKYT::asLong(kAttributeValue, static_cast<long>(value))});
 }
 
 void PCreateAttributeValueStructKYT::addAttributesToSPParms(PSpParmKYT* parm) {
@@ -167,10 +172,10 @@ void PCreateAttributeValueStructKYT::addAttributesToSPParms(PSpParmKYT* parm) {
 }
 
 void PCreateAttributeValueStructKYT::_addAttributeToSpParms(PSpParmKYT* parm, long length, short sqlType) {
-    parm->store(kAttributeId, _attributeId);
-    parm->store(kCompositeAttrId, _compositeAttributeId);
-    parm->store(kAttributeLength, length);
-    parm->store(kAttributeType, sqlType);
+    PSpParmRunKYT::store(*parm, {PSpParmRunKYT::asLong(kAttributeId, _attributeId),
+                                 PSpParmRunKYT::asLong(kCompositeAttrId, _compositeAttributeId),
+                                 PSpParmRunKYT::asLong(kAttributeLength, length),
+                                 PSpParmRunKYT::asShort(kAttributeType, sqlType)});
 }
 
 void PCreateAttributeValueStructKYT::_addAttributeToSpParms(PSpParmKYT* parm, const TQString& text, short sqlType) {
@@ -269,9 +274,15 @@ void PCreateAttributeValueStructKYT::_checkMinMax(const TQAny& value, TQAttrDefK
     int below = 0;
     int above = 0;
     if (kind == 1) {
-        // Only a text or a char has a length; any other kind fails in the conversion.
-        const TQString text = value.typeCode() == TQAny::tc_char ? value.toString() : static_cast<TQString>(value);
-        measured = static_cast<long>(text.length());
+        // Only a text or a char has a length; any other kind fails in the
+        // conversion. A text held is measured where it is, not copied.
+        if (value.typeCode() == TQAny::tc_string) {
+            const auto* held = static_cast<const TQString*>(value.value());
+            measured = held != nullptr ? static_cast<long>(held->length()) : 0;
+        } else {
+            const TQString text = value.typeCode() == TQAny::tc_char ? value.toString() : static_cast<TQString>(value);
+            measured = static_cast<long>(text.length());
+        }
         if (min <= 0 && max <= 0) max = size;
         below = 5390;
         above = 5389;

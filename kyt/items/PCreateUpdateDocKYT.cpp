@@ -22,6 +22,7 @@
 #include "PSPBuilderKYT.h"
 #include "PSessionKYT.h"
 #include "PSpParmKYT.h"
+#include "PSpParmRunKYT.h"
 #include "PThrow.h"
 #include "PUtilCRUDKYT.h"
 #include "PVector.h"
@@ -507,8 +508,7 @@ int PCreateUpdateDocKYT::_storePartStruct(PSpParmKYT* parm, TQDDO*, TQLobKYT* pa
     if (_log->isEnabled_debug())
         _log->debug(TQString("\n\tTQ_KYT_ID_ACTION : ") + TQString(action) + "\n\tTQ_KYT_ID_PARTNUM : " +
                     TQString(partNumber));
-    parm->store(kAction, action);
-    parm->store(kPartNumber, partNumber);
+    PSpParmRunKYT::store(*parm, {PSpParmRunKYT::asShort(kAction, action), PSpParmRunKYT::asLong(kPartNumber, partNumber)});
     const long opts = (operation == kOpPrepareCreateDocPart || operation == kOpPrepareUpdateDocPart) ? options | kNoComponentData : options;
     switch (action) {
         case 1: builder->store(parm, part, opts, true, operation, 1); break;

@@ -69,6 +69,9 @@ public:
     long extractString(short elementId, long bufferLength, char* text);
 
 private:
+    // Writes runs of shorts and longs into the block in one step.
+    friend struct PSpParmRunKYT;
+
     PSpParmKYT(const PSpParmKYT&) = delete;
     PSpParmKYT& operator=(const PSpParmKYT&) = delete;
 

@@ -1,6 +1,7 @@
 #include "PUtilCRUDKYT.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -27,10 +28,17 @@ namespace {
 // fault: no separator, line break, quote or parenthesis, and no byte that a
 // double-byte code page could read as a lead byte. Object types are checked
 // for every DDO a query builds, and nearly all are such plain view names.
+// The bytes are looked up in a table: one test a byte instead of eight.
+constexpr std::array<bool, 256> kNotInOnePart = [] {
+    std::array<bool, 256> table{};
+    for (unsigned char c : {';', '\n', '\r', '"', '\'', '(', ')'}) table[c] = true;
+    for (std::size_t c = 0x80; c < table.size(); ++c) table[c] = true;
+    return table;
+}();
+
 bool isOnePartName(const char* text) {
     for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c != '\0'; ++c)
-        if (*c == ';' || *c == '\n' || *c == '\r' || *c == '"' || *c == '\'' || *c == '(' || *c == ')' || *c >= 0x80)
-            return false;
+        if (kNotInOnePart[*c]) return false;
     return true;
 }
 

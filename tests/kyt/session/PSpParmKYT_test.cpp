@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "PConnectHandleKYT.h"
 #include "PDBCallSpecKYT.h"
 #include "PSpParmKYT.h"
+#include "PSpParmRunKYT.h"
 #include "TQDatastoreKYT.h"
 #include "TQException.h"
 
@@ -201,6 +203,58 @@ TEST_F(SpCallTest, ARefusedElementIsRaisedAndTheBlockIsNeverSent) {
     EXPECT_EQ(parms.blobLength(), before);
     EXPECT_THROW(parms.setLobParameters(10), TQUsageError);
     EXPECT_EQ(calls, 0);
+}
+
+TEST_F(SpCallTest, ARunOfShortsAndLongsSendsWhatItsElementsStoredOneByOneWould) {
+    std::vector<lsdouble::Parts> sent;
+    tabracli::Procedures::add(kBlockProcedure, [&](ProcedureCall& call) {
+        sent.push_back(lsdouble::receivedBlock(call, 10));
+        lsdouble::answerCodes(call, 0);
+    });
+    using Run = PSpParmRunKYT;
+    // A block with room for the run, and blocks that run out of room before
+    // it, in it, and at its last element.
+    for (long size : {0L, 12L, 40L, 70L}) {
+        sent.clear();
+        for (bool asRun : {false, true}) {
+            KYT::Statement st(*conn, kBlockProcedure, PDBCallSpecKYT::getInstance());
+            std::unique_ptr<PSpParmKYT> parms(size == 0 ? new PSpParmKYT(&st, 1, handle, 1, 0)
+                                                        : new PSpParmKYT(&st, 1, size, handle, 1, 0));
+            parms->store(1, "head");
+            if (asRun) {
+                Run::store(*parms, {Run::asLong(2, -7L), Run::asShort(3, short(-2)), Run::asLong(4, 2147483647L),
+                                    Run::asLong(5, -2147483648L), Run::asShort(6, short(32767))});
+            } else {
+                parms->store(2, -7L);
+                parms->store(3, short(-2));
+                parms->store(4, 2147483647L);
+                parms->store(5, -2147483648L);
+                parms->store(6, short(32767));
+            }
+            parms->store(7, 9L);
+            parms->setLobParameters(10);
+            ds->callSP(parms.get());
+        }
+        ASSERT_EQ(sent.size(), 2u) << size;
+        EXPECT_EQ(sent[1].clob, sent[0].clob) << size;
+        EXPECT_EQ(sent[1].blob, sent[0].blob) << size;
+        std::vector<Element> seen;
+        std::string readError;
+        ASSERT_TRUE(lsdouble::readBlock(sent[1].clob, sent[1].blob, seen, readError)) << readError;
+        ASSERT_EQ(seen.size(), 7u);
+        EXPECT_EQ(seen[3].asLong(), 2147483647);
+        EXPECT_EQ(seen[5].type, 2);
+    }
+
+    // An element the block refuses is refused in a run as on its own, and
+    // the block is never sent.
+    sent.clear();
+    KYT::Statement st(*conn, kBlockProcedure, PDBCallSpecKYT::getInstance());
+    PSpParmKYT parms(&st, 1, handle, 1, 0);
+    EXPECT_THROW(Run::store(parms, {Run::asLong(1, 1L), Run::asLong(2, 5000000000L)}), TQUsageError);
+    EXPECT_THROW(Run::store(parms, {Run::asShort(0, short(1))}), TQUsageError);
+    EXPECT_THROW(parms.setLobParameters(10), TQUsageError);
+    EXPECT_TRUE(sent.empty());
 }
 
 TEST_F(SpCallTest, PartsAboveTheServersLimitAreRefusedAtBind) {
