@@ -164,10 +164,19 @@ TEST_F(LobTest, CodesAndRecordsOfResourceManagers) {
     EXPECT_EQ(fresh._getRMCode(), 2);
     EXPECT_STREQ(static_cast<char*>(fresh.getRMName()), "OWNERRM");
 
+    fresh._getResourceMeta()->setToken("tok-25");
     TQRMInfoKYT* record = fresh.getORCreateRMInfo(2, 5);
     EXPECT_STREQ(record->getHost(), "127.0.0.1");
     EXPECT_EQ(record->getPort(), rm2.port());
     EXPECT_STREQ(record->getCollection(), "OWN.COLL05");
+    EXPECT_STREQ(record->getRMName(), "OWNERRM");
+    EXPECT_STREQ(record->getProtocol(), "http");
+    EXPECT_STREQ(record->getServlet(), "/vlorm/store");
+    EXPECT_STREQ(record->getToken(), "tok-25");
+    // Without a collection the record is still the manager's.
+    TQRMInfoKYT* noCollection = fresh.getORCreateRMInfo(2, -1);
+    EXPECT_STREQ(noCollection->getServlet(), "/vlorm/store");
+    EXPECT_STREQ(noCollection->getRMName(), "OWNERRM");
     EXPECT_EQ(fresh.getORCreateRMInfo(2, 5), record);
     EXPECT_EQ(fresh.getORCreateRMInfo(-1, 3)->getRMCode(), -1);
     EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { fresh.querySMSInfo(); }), 341u);
