@@ -73,6 +73,10 @@ private:
     // identifier of exactly this class in place, as its getters answer them,
     // without a copy of each for every object routed.
     friend struct PObjectRouteFed;
+    // The main connector asks of every object a retrieve reads whether its
+    // identifier's texts are set, reading them in place for an identifier of
+    // exactly its own class.
+    friend struct PPidTextsKYT;
 
     void _parse(const char* pidString);
     void _deleteIdStrings();

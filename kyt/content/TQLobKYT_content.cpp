@@ -9,6 +9,7 @@
 
 #include "PLobResourceKYT.h"
 #include "PLogManagerKYT.h"
+#include "PPidTextsKYT.h"
 #include "PRaiseKYT.h"
 #include "TQAny.h"
 #include "TQByteArray.h"
@@ -109,6 +110,12 @@ void TQLobKYT::_checkMimeType() {
         TQString mime = _resourceMeta->getMime();
         if (!(mime.length() == 0 || mime == "text/plain" || mime == "dummy")) return;
         const TQPidKYT* pid = getPidObject();
+        // Read where the identifier holds it: every part retrieved asks.
+        if (pid != nullptr && PPidTextsKYT::readable(*pid)) {
+            const TQString& held = PPidTextsKYT::objectType(*pid);
+            if (held == "TQVideoStreamKYT" || held == "TQStreamKYT") _resourceMeta->setMime("video/mpeg");
+            return;
+        }
         TQString type = pid != nullptr ? pid->getObjectType() : TQString("");
         if (type == "TQVideoStreamKYT" || type == "TQStreamKYT") _resourceMeta->setMime("video/mpeg");
     });

@@ -194,6 +194,11 @@ TQRMInfoKYT* TQLobKYT::getORCreateRMInfo(int rmCode, int collCode) {
         if (_replicaInfo->getDatastore() == nullptr && _kytDatastore() != nullptr)
             _replicaInfo->setDatastore(_kytDatastore());
         TQRMInfoKYT* record = _replicaInfo->getRMInfo(rmCode, collCode);
+        // A record the set makes here it completes from the configuration
+        // the lines below read, when both read it of this object's datastore
+        // and the codes name a manager and a collection: what they would set
+        // it holds already. Every part retrieved makes one.
+        bool completed = false;
         if (record == nullptr) {
             auto* made = new (std::nothrow) TQRMInfoKYT();
             if (made == nullptr) vloRaiseKYT<TQDatastoreError>(5372, {"TQLobKYT", "TQLobKYT::_getORCreateRMInfo", __LINE__});
@@ -202,6 +207,8 @@ TQRMInfoKYT* TQLobKYT::getORCreateRMInfo(int rmCode, int collCode) {
             _replicaInfo->addRMInfo(made);
             record = _replicaInfo->getRMInfo(rmCode, collCode);
             if (record == nullptr) return nullptr;
+            completed = rmCode != -1 && collCode != -1 && getDatastore() != nullptr &&
+                        _replicaInfo->getDatastore() == _kytDatastore() && _lobUtil->getDatastore() == getDatastore();
         }
         if (rmCode == -1 || getDatastore() == nullptr) return record;
         // The definition is read where the configuration holds it, not
@@ -213,25 +220,26 @@ TQRMInfoKYT* TQLobKYT::getORCreateRMInfo(int rmCode, int collCode) {
         TQAccessTypeDef* http = def->_getAccessType_RO("http");
         // Without an "http" access type the manager cannot be reached.
         if (!http) vloRaiseNamedKYT<TQUsageError>(3901, {"TQLobKYT", "TQLobKYT::getORCreateRMInfo", __LINE__}, def->getName());
-        record->setRMCode(rmCode);
-        record->setRMName(static_cast<char*>(def->getName()));
-        record->setCollectionId(collCode);
-        // A collection the configuration does not list keeps the name the
-        // replica set gave it, as the set itself does.
-        if (collCode > 0) {
-            try {
-                record->setCollection(
-                    static_cast<char*>(_lobUtil->getCollNameById(static_cast<short>(rmCode), collCode)));
-            } catch (const TQException&) {
+        if (!completed) {
+            record->setRMCode(rmCode);
+            record->setRMName(static_cast<char*>(def->getName()));
+            record->setCollectionId(collCode);
+            // A collection the configuration does not list keeps the name the
+            // replica set gave it, as the set itself does.
+            if (collCode > 0) {
+                try {
+                    record->setCollection(
+                        static_cast<char*>(_lobUtil->getCollNameById(static_cast<short>(rmCode), collCode)));
+                } catch (const TQException&) {
+                }
             }
+            record->setHost(static_cast<char*>(def->getINETAddress()));
+            record->setProtocol(static_cast<char*>(http->getName()));
+            record->setPort(static_cast<int>(http->getPortNumber()));
+            record->setServlet(static_cast<char*>(http->getAccessData()));
         }
-        record->setHost(static_cast<char*>(def->getINETAddress()));
-        record->setProtocol(static_cast<char*>(http->getName()));
-        record->setPort(static_cast<int>(http->getPortNumber()));
-        record->setServlet(static_cast<char*>(http->getAccessData()));
         // The record's token is its own text, never null.
-        if (record->getToken()[0] == '\0')
-            record->setToken(static_cast<char*>(_resourceMeta->getToken()));
+        if (record->getToken()[0] == '\0') record->setToken(static_cast<char*>(_resourceMeta->getToken()));
         return record;
     });
 }

@@ -72,7 +72,8 @@ bool PRetrieveItemKYT::applyToken(const PTokenEntryKYT& t, short lanCacheFlags) 
     meta->setToken(t.token);
     meta->setLanCacheFlags(lanCacheFlags);
     TQReplicaInfoKYT* replicas = lob->getReplicaInfo();
-    replicas->clearAll();
+    // A part made for this reply holds no records yet: nothing to clear.
+    if (replicas->cardinality() != 0) replicas->clearAll();
     auto* primary = new TQRMInfoKYT();
     primary->setRMFlag(t.primaryFlag);
     replicas->addRMInfo(primary);

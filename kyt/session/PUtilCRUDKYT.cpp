@@ -11,6 +11,7 @@
 #include "PConnectHandleKYT.h"
 #include "PExactCast.h"
 #include "PParseSeparatedString.h"
+#include "PPidTextsKYT.h"
 #include "PRaiseKYT.h"
 #include "PThrow.h"
 #include "TQAny.h"
@@ -42,12 +43,28 @@ bool isOnePartName(const char* text) {
     return true;
 }
 
+// Whether `text` would strip to nothing: every byte of it white space.
+bool isBlank(const TQString& text) {
+    const char* bytes = text.GetString();
+    for (unsigned long i = 0, n = text.length(); i < n; ++i) {
+        const char c = bytes[i];
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\v' && c != '\f' && c != '\r') return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 TQString PUtilCRUDKYT::getObjectType(TQPidKYT* pid, int mode) {
     if (pid == nullptr) vloRaiseKYT<TQException>(3974, "PUtilCRUDKYT::getObjectType");
     if (mode == 1 && isPidComplete(pid) == 0)
         vloRaiseKYT<TQException>(3974, "PUtilCRUDKYT::getObjectType");
+    // A plain view name, as nearly every object type is, is handed back in
+    // one copy.
+    if (PPidTextsKYT::readable(*pid)) {
+        const TQString& type = PPidTextsKYT::objectType(*pid);
+        if (isOnePartName(type.GetString())) return type;
+    }
     return entityNameOf(pid->getObjectType());
 }
 
@@ -60,7 +77,14 @@ TQString PUtilCRUDKYT::entityNameOf(TQString type) {
 }
 
 int PUtilCRUDKYT::isPidComplete(TQPidKYT* pid) {
-    if (pid == nullptr || pid->getIdStringCount() < 3) return 0;
+    if (pid == nullptr) return 0;
+    if (PPidTextsKYT::readable(*pid)) {
+        if (PPidTextsKYT::count(*pid) < 3) return 0;
+        for (long i = 0; i < 3; ++i)
+            if (isBlank(PPidTextsKYT::idString(*pid, i))) return 0;
+        return isBlank(PPidTextsKYT::objectType(*pid)) ? 0 : 1;
+    }
+    if (pid->getIdStringCount() < 3) return 0;
     TQString texts[] = {pid->getItemId(), pid->getComponentId(), pid->getVersionNumber(), pid->getObjectType()};
     for (TQString& text : texts) {
         text.strip();

@@ -13,6 +13,7 @@
 #include "ContentFixture.h"
 #include "ErrorOf.h"
 #include "TQAny.h"
+#include "TQPidKYT.h"
 #include "TQRMInfoKYT.h"
 #include "TQStorageManageInfoKYT.h"
 
@@ -164,13 +165,44 @@ TEST_F(LobTest, CodesAndRecordsOfResourceManagers) {
     EXPECT_EQ(fresh._getRMCode(), 2);
     EXPECT_STREQ(static_cast<char*>(fresh.getRMName()), "OWNERRM");
 
+    fresh._getResourceMeta()->setToken("tok-25");
     TQRMInfoKYT* record = fresh.getORCreateRMInfo(2, 5);
     EXPECT_STREQ(record->getHost(), "127.0.0.1");
     EXPECT_EQ(record->getPort(), rm2.port());
     EXPECT_STREQ(record->getCollection(), "OWN.COLL05");
+    EXPECT_STREQ(record->getRMName(), "OWNERRM");
+    EXPECT_STREQ(record->getProtocol(), "http");
+    EXPECT_STREQ(record->getServlet(), "/vlorm/store");
+    EXPECT_STREQ(record->getToken(), "tok-25");
+    // Without a collection the record is still the manager's.
+    TQRMInfoKYT* noCollection = fresh.getORCreateRMInfo(2, -1);
+    EXPECT_STREQ(noCollection->getServlet(), "/vlorm/store");
+    EXPECT_STREQ(noCollection->getRMName(), "OWNERRM");
     EXPECT_EQ(fresh.getORCreateRMInfo(2, 5), record);
     EXPECT_EQ(fresh.getORCreateRMInfo(-1, 3)->getRMCode(), -1);
     EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { fresh.querySMSInfo(); }), 341u);
+}
+
+TEST_F(LobTest, AStreamPartWithoutItsOwnMimeTypeIsSentAsVideo) {
+    // `mime` null: the part has none of its own.
+    struct Case {
+        const char* objectType;
+        const char* mime;
+        const char* want;
+    } cases[] = {{"TQStreamKYT", nullptr, "video/mpeg"},
+                 {"TQVideoStreamKYT", nullptr, "video/mpeg"},
+                 {"TQStreamKYT", "application/octet-stream", "application/octet-stream"},
+                 {"Letters", nullptr, "text/plain"},
+                 {"TQStreamKYTX", nullptr, "text/plain"}};
+    for (const Case& c : cases) {
+        TQLobKYT lob(ds);
+        TQPidKYT pid;
+        pid.setObjectType(c.objectType);
+        lob.setPidObject(&pid);
+        if (c.mime != nullptr) lob.setMimeType(TQString(c.mime));
+        lob._checkMimeType();
+        EXPECT_STREQ(static_cast<char*>(lob.getMimeType()), c.want) << c.objectType;
+    }
 }
 
 class NoHttpTest : public ContentTest {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "../defs/ConnectedDefsFixture.h"
 #include "ErrorOf.h"
@@ -52,6 +53,45 @@ TEST(UtilCRUDKYTTest, ObjectTypeOfPlainAndFederatedPids) {
     EXPECT_EQ(PUtilCRUDKYT::getObjectType(&partial, 0), TQString("Claim"));
     partial.setVersionNumber("1");
     EXPECT_EQ(PUtilCRUDKYT::getObjectType(&partial, 1), TQString("Claim"));
+}
+
+// A pid whose class answers the version itself, not from what TQPid holds.
+class VersionedPid : public TQPidKYT {
+public:
+    TQString getVersionNumber() override { return "7"; }
+};
+
+TEST(UtilCRUDKYTTest, PidIsCompleteWhenNoTextIsBlank) {
+    // `versioned`: the answer when the pid's class gives the version.
+    struct Case {
+        const char* item;
+        const char* component;
+        const char* version;
+        const char* type;
+        int complete, versioned;
+    } cases[] = {{"A1", "C1", "1", "Claim", 1, 1},  {" A1 ", "\tC1", "1\n", " Claim", 1, 1},
+                 {"", "C1", "1", "Claim", 0, 0},    {"A1", " \t\n\v\f\r", "1", "Claim", 0, 0},
+                 {"A1", "C1", "  ", "Claim", 0, 1}, {"A1", "C1", "1", "\r\n", 0, 0},
+                 {"A1", "C1", "1", "", 0, 0}};
+    for (const Case& c : cases) {
+        TQPidKYT plain;
+        VersionedPid versioned;
+        for (TQPidKYT* pid : {static_cast<TQPidKYT*>(&plain), static_cast<TQPidKYT*>(&versioned)}) {
+            pid->setObjectType(c.type);
+            pid->setItemId(c.item);
+            pid->setComponentId(c.component);
+            pid->setVersionNumber(c.version);
+        }
+        const std::string at = std::string("[") + c.item + "][" + c.component + "][" + c.version + "][" + c.type + "]";
+        EXPECT_EQ(PUtilCRUDKYT::isPidComplete(&plain), c.complete) << at;
+        EXPECT_EQ(PUtilCRUDKYT::isPidComplete(&versioned), c.versioned) << at << " versioned";
+    }
+    TQPidKYT two = pidOf("Claim");
+    two.setIdStringCount(2);
+    two.setItemId("A1");
+    two.setComponentId("C1");
+    EXPECT_EQ(PUtilCRUDKYT::isPidComplete(&two), 0);
+    EXPECT_EQ(PUtilCRUDKYT::isPidComplete(nullptr), 0);
 }
 
 TEST(UtilCRUDKYTTest, EntityNamesAndFederatedNames) {
