@@ -203,6 +203,8 @@ namespace {
 // no copy made, as every order looks up a dozen fields.
 bool namedAs(std::string_view lowered, std::string_view name) {
     if (lowered.size() != name.size()) return false;
+    // The manager asks for its fields in lower case: one comparison.
+    if (lowered == name) return true;
     for (size_t i = 0; i < name.size(); ++i)
         if (lowered[i] != lowerAscii(name[i])) return false;
     return true;

@@ -1316,6 +1316,14 @@ TEST_F(VlormTest, AHeaderIsReadWhereverItsPiecesAreCut) {
     std::string lone = many;
     lone.replace(lone.find("x-line-80") - 1, 1, " ");
     EXPECT_EQ(roundTrip(rm.port, lone + "\r\n").code(), 400) << "a carriage return alone far down";
+    // Among a few lines as among many: a name of the same length and the
+    // same first and last letters as another is not that one, and of two
+    // lines of one name the first is taken.
+    ASSERT_EQ(store("D", "P2", "another").code(), 200);
+    const std::string lookalikes = "GET /vlorm/store HTTP/1.1\r\nAuthorization: " + kGood +
+                                   "\r\nobjnxme: P2\r\nColxxxxxon: D\r\nORDER: retrieve\r\nCollection: C\r\n"
+                                   "ObjName: P1\r\nobjname: P2\r\ncollection: D\r\n\r\n";
+    EXPECT_EQ(roundTrip(rm.port, lookalikes).body, bytes);
 }
 
 // A kept connection pays no wait of its own: a hundred retrieves one after
