@@ -599,8 +599,10 @@ namespace {
 // The nonces of the process's tokens come from one draw of random bytes a
 // few hundred tokens' worth at a time; a child process draws its own, so
 // that no two processes hand out the same one.
-bool drawNonce(std::string& nonce) {
-    constexpr size_t kNonce = 16, kDrawn = 256 * kNonce;
+constexpr size_t kNonce = 16;
+
+bool drawNonce(char (&nonce)[kNonce]) {
+    constexpr size_t kDrawn = 256 * kNonce;
     static std::mutex lock;
     static std::string drawn;
     static size_t at = 0;
@@ -616,7 +618,7 @@ bool drawNonce(std::string& nonce) {
             return false;
         }
     }
-    nonce.assign(drawn, at, kNonce);
+    drawn.copy(nonce, kNonce, at);
     // What is handed out is not kept.
     std::fill(drawn.begin() + static_cast<std::ptrdiff_t>(at), drawn.begin() + static_cast<std::ptrdiff_t>(at + kNonce), '\0');
     at += kNonce;
@@ -698,10 +700,10 @@ std::string ContentTokens::make(long rmCode, const std::string& itemId, const st
         sealing = _managers.end() - 1;
     }
     if (!sealing->defined) return "";
-    std::string nonce;
+    char nonce[kNonce];
     if (!drawNonce(nonce)) return "";
     return vlotoken::make(*sealing->key, _call.alias, itemId, access,
-                          static_cast<int64_t>(time(nullptr)) + sealing->seconds, nonce);
+                          static_cast<int64_t>(time(nullptr)) + sealing->seconds, std::string_view(nonce, kNonce));
 }
 
 std::string contentToken(Call& call, long rmCode, const std::string& itemId, const std::string& access) {

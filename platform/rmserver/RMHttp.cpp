@@ -203,6 +203,8 @@ namespace {
 // no copy made, as every order looks up a dozen fields.
 bool namedAs(std::string_view lowered, std::string_view name) {
     if (lowered.size() != name.size()) return false;
+    // The manager asks for its fields in lower case: one comparison.
+    if (lowered == name) return true;
     for (size_t i = 0; i < name.size(); ++i)
         if (lowered[i] != lowerAscii(name[i])) return false;
     return true;
@@ -431,17 +433,39 @@ bool sendAll(int socket, const char* bytes, size_t count) {
 
 void appendReplyHead(std::string& out, std::string_view status, const HeaderLine* headers, size_t count,
                      uint64_t length, bool keepAlive) {
-    out.append(status).append("\r\n");
-    for (size_t i = 0; i < count; ++i) out.append(headers[i].first).append(": ").append(headers[i].second).append("\r\n");
     char digits[24];
-    char* end = digits + sizeof digits;
-    char* at = end;
+    char* const end = digits + sizeof digits;
+    char* first = end;
     do {
-        *--at = static_cast<char>('0' + length % 10);
+        *--first = static_cast<char>('0' + length % 10);
         length /= 10;
     } while (length > 0);
-    out.append("Content-Length: ").append(at, static_cast<size_t>(end - at)).append("\r\n");
-    out += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
+    constexpr std::string_view kLineEnd = "\r\n", kLength = "Content-Length: ";
+    const std::string_view connection = keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
+    const std::string_view number(first, static_cast<size_t>(end - first));
+    // Its room made at once and every piece copied into place: every
+    // reply has a head.
+    size_t size = status.size() + kLineEnd.size() + kLength.size() + number.size() + kLineEnd.size() + connection.size();
+    for (size_t i = 0; i < count; ++i) size += headers[i].first.size() + 2 + headers[i].second.size() + kLineEnd.size();
+    const size_t at = out.size();
+    out.resize(at + size);
+    char* to = out.data() + at;
+    auto put = [&to](std::string_view piece) {
+        std::memcpy(to, piece.data(), piece.size());
+        to += piece.size();
+    };
+    put(status);
+    put(kLineEnd);
+    for (size_t i = 0; i < count; ++i) {
+        put(headers[i].first);
+        put(": ");
+        put(headers[i].second);
+        put(kLineEnd);
+    }
+    put(kLength);
+    put(number);
+    put(kLineEnd);
+    put(connection);
 }
 
 std::string replyHead(std::string_view status, std::initializer_list<HeaderLine> headers, uint64_t length,

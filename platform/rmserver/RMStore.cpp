@@ -880,7 +880,8 @@ RMStore::Result RMStore::openContent(const ObjectKey& key, int& fd, uint64_t& si
 
 RMStore::End RMStore::endTransaction(const TxKey& tx, bool commit) {
     std::lock_guard<std::mutex> lock(_mutex);
-    return _end(_txName(tx), commit);
+    _ending.assign(tx.libName).append(1, '\n').append(tx.txId);
+    return _end(_ending, commit);
 }
 
 RMStore::End RMStore::_end(const std::string& name, bool commit) {

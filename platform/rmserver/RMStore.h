@@ -216,6 +216,10 @@ private:
     std::vector<int> _spareBodies;
     std::mutex _mutex;
     uint64_t _next = 0;
+    // The name of the transaction an end order names (under `_mutex`),
+    // put together in a room kept from end to end: every transaction ends
+    // with one such order at least.
+    std::string _ending;
     std::map<std::string, Open> _journal;
     // The open transaction that changed each object (by its content path):
     // no other may change it before that one ends, so that no rollback

@@ -15,6 +15,8 @@
 //
 // Header only: the manager (vlorm) and the library server's stand-in each
 // compile it into themselves; the digests are libcrypto's (TabraCrypto.h).
+#include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,6 +36,8 @@ public:
     Keyed& operator=(const Keyed&) = delete;
 
     std::string digest(const std::string& message) const { return _hmac.digest(message); }
+    // The 32 bytes of the digest of `size` bytes at `message`, to `out`.
+    void digest(const char* message, size_t size, unsigned char* out) const { _hmac.digest(message, size, out); }
 
 private:
     tabracli::crypto::KeyedHmacSha256 _hmac;
@@ -43,16 +47,21 @@ inline std::string hmac(const std::string& key, const std::string& message) {
     return tabracli::crypto::hmacSha256(key, message);
 }
 
+// The hexadecimal of `size` bytes at `bytes`, written to the `2 * size`
+// bytes at `to`.
+inline void writeHex(char* to, const unsigned char* bytes, size_t size) {
+    static const char kHex[] = "0123456789abcdef";
+    for (size_t i = 0; i < size; ++i) {
+        to[2 * i] = kHex[bytes[i] >> 4];
+        to[2 * i + 1] = kHex[bytes[i] & 15];
+    }
+}
+
 // Appends the hexadecimal of `size` bytes at `bytes` to `out`.
 inline void appendHex(std::string& out, const char* bytes, size_t size) {
-    static const char kHex[] = "0123456789abcdef";
     const size_t at = out.size();
     out.resize(at + 2 * size);
-    for (size_t i = 0; i < size; ++i) {
-        const unsigned char c = static_cast<unsigned char>(bytes[i]);
-        out[at + 2 * i] = kHex[c >> 4];
-        out[at + 2 * i + 1] = kHex[c & 15];
-    }
+    writeHex(out.data() + at, reinterpret_cast<const unsigned char*>(bytes), size);
 }
 
 inline std::string hex(const std::string& bytes) {
@@ -65,14 +74,38 @@ inline std::string hex(const std::string& bytes) {
 // them (Base64 of "user:password").
 inline std::string keyOf(const std::string& credentials) { return hmac(credentials, "vlo content token key"); }
 
+// The number of hexadecimal digits of a seal.
+constexpr size_t kSealSize = 32;
+
+// The seal of the token's fields, written to the kSealSize bytes at `to`
+// (which none of the fields may share). Its message is put together on the
+// stack when it is of a usual size: a library server seals a token for
+// every part it hands out, the manager judges one on every token read.
+inline void writeSeal(char* to, const Keyed& key, std::string_view libName, std::string_view itemId,
+                      std::string_view access, std::string_view expiry, std::string_view nonce) {
+    const size_t size = libName.size() + itemId.size() + access.size() + expiry.size() + nonce.size() + 4;
+    char room[256];
+    std::string large;
+    if (size > sizeof room) large.resize(size);
+    char* const message = size > sizeof room ? large.data() : room;
+    char* at = message;
+    for (std::string_view piece : {libName, itemId, access, expiry}) {
+        piece.copy(at, piece.size());
+        at += piece.size();
+        *at++ = '\n';
+    }
+    nonce.copy(at, nonce.size());
+    unsigned char digest[32];
+    key.digest(message, size, digest);
+    writeHex(to, digest, kSealSize / 2);
+}
+
 // Appends the seal of the token's fields to `out`.
 inline void appendSeal(std::string& out, const Keyed& key, std::string_view libName, std::string_view itemId,
                        std::string_view access, std::string_view expiry, std::string_view nonce) {
-    std::string message;
-    message.reserve(libName.size() + itemId.size() + access.size() + expiry.size() + nonce.size() + 4);
-    message.append(libName).append(1, '\n').append(itemId).append(1, '\n').append(access).append(1, '\n');
-    message.append(expiry).append(1, '\n').append(nonce);
-    appendHex(out, key.digest(message).data(), 16);
+    char sealed[kSealSize];
+    writeSeal(sealed, key, libName, itemId, access, expiry, nonce);
+    out.append(sealed, sizeof sealed);
 }
 
 inline std::string seal(const Keyed& key, const std::string& libName, const std::string& itemId,
@@ -88,20 +121,35 @@ inline std::string seal(const std::string& key, const std::string& libName, cons
 }
 
 // `nonceBytes`: 16 random bytes.
-// Written into one string: the library server makes one for every part
-// it hands out.
-inline std::string make(const Keyed& key, const std::string& libName, const std::string& itemId,
-                        const std::string& access, int64_t expiry, const std::string& nonceBytes) {
-    const std::string expires = std::to_string(expiry), nonce = hex(nonceBytes);
-    std::string token;
-    token.reserve(3 + expires.size() + 1 + access.size() + 1 + nonce.size() + 1 + 32);
-    token.append("V1.").append(expires).append(1, '.').append(access).append(1, '.').append(nonce).append(1, '.');
-    appendSeal(token, key, libName, itemId, access, expires, nonce);
+// Written in place into one string of its final size: the library server
+// makes one for every part it hands out.
+inline std::string make(const Keyed& key, std::string_view libName, std::string_view itemId,
+                        std::string_view access, int64_t expiry, std::string_view nonceBytes) {
+    char expires[24];
+    const size_t expiresSize = static_cast<size_t>(std::to_chars(expires, expires + sizeof expires, expiry).ptr - expires);
+    const size_t nonceSize = 2 * nonceBytes.size();
+    std::string token(3 + expiresSize + 1 + access.size() + 1 + nonceSize + 1 + kSealSize, '\0');
+    char* at = token.data();
+    auto put = [&at](std::string_view piece) {
+        piece.copy(at, piece.size());
+        at += piece.size();
+    };
+    put("V1.");
+    const std::string_view expiryText(at, expiresSize);
+    put(std::string_view(expires, expiresSize));
+    *at++ = '.';
+    put(access);
+    *at++ = '.';
+    const std::string_view nonce(at, nonceSize);
+    writeHex(at, reinterpret_cast<const unsigned char*>(nonceBytes.data()), nonceBytes.size());
+    at += nonceSize;
+    *at++ = '.';
+    writeSeal(at, key, libName, itemId, access, expiryText, nonce);
     return token;
 }
 
-inline std::string make(const std::string& key, const std::string& libName, const std::string& itemId,
-                        const std::string& access, int64_t expiry, const std::string& nonceBytes) {
+inline std::string make(const std::string& key, std::string_view libName, std::string_view itemId,
+                        std::string_view access, int64_t expiry, std::string_view nonceBytes) {
     return make(Keyed(key), libName, itemId, access, expiry, nonceBytes);
 }
 
@@ -130,10 +178,9 @@ inline Check check(const Keyed& key, std::string_view token, const std::string& 
         if (c < '0' || c > '9') return Check::Malformed;
         expiry = expiry * 10 + (c - '0');
     }
-    std::string sealed;
-    sealed.reserve(32);
-    appendSeal(sealed, key, libName, itemId, fields[2], fields[1], fields[3]);
-    if (!tabracli::crypto::equalConstantTime(sealed, std::string(fields[4]))) return Check::Forged;
+    char sealed[kSealSize];
+    writeSeal(sealed, key, libName, itemId, fields[2], fields[1], fields[3]);
+    if (!tabracli::crypto::equalConstantTime(sealed, fields[4].data(), kSealSize)) return Check::Forged;
     if (now >= expiry) return Check::Expired;
     if (fields[2].find(access) == std::string_view::npos) return Check::NoRight;
     return Check::Good;

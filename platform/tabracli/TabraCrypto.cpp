@@ -1,5 +1,9 @@
 #include "TabraCrypto.h"
 
+// A keyed digest copies its hashed pads as plain states: through the EVP
+// layer each copy would free and allocate the state again. The plain SHA-256
+// calls are marked deprecated in OpenSSL 3 and are kept there as they are.
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/sha.h>
@@ -19,7 +23,12 @@ std::string hmacSha256(const std::string& key, const std::string& message) {
     return KeyedHmacSha256(key).digest(message);
 }
 
-KeyedHmacSha256::KeyedHmacSha256(const std::string& key) {
+// The states after the inner and the outer padded block.
+struct KeyedHmacSha256::Pads {
+    SHA256_CTX inner, outer;
+};
+
+KeyedHmacSha256::KeyedHmacSha256(const std::string& key) : _pads(new Pads) {
     constexpr size_t kBlock = 64;
     unsigned char block[kBlock] = {};
     unsigned char pad[kBlock];
@@ -31,57 +40,41 @@ KeyedHmacSha256::KeyedHmacSha256(const std::string& key) {
     } else {
         std::memcpy(block, key.data(), key.size());
     }
-    _inner = EVP_MD_CTX_new();
-    _outer = EVP_MD_CTX_new();
-    ok = ok && _inner != nullptr && _outer != nullptr;
-    for (auto [ctx, mask] : {std::pair<EVP_MD_CTX*, unsigned char>{_inner, 0x36}, {_outer, 0x5c}}) {
+    for (auto [state, mask] : {std::pair<SHA256_CTX*, unsigned char>{&_pads->inner, 0x36}, {&_pads->outer, 0x5c}}) {
         for (size_t i = 0; i < kBlock; ++i) pad[i] = static_cast<unsigned char>(block[i] ^ mask);
-        ok = ok && EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr) == 1 && EVP_DigestUpdate(ctx, pad, kBlock) == 1;
+        ok = ok && SHA256_Init(state) == 1 && SHA256_Update(state, pad, kBlock) == 1;
     }
     OPENSSL_cleanse(block, sizeof block);
     OPENSSL_cleanse(pad, sizeof pad);
     if (!ok) {
-        EVP_MD_CTX_free(_inner);
-        EVP_MD_CTX_free(_outer);
+        OPENSSL_cleanse(_pads, sizeof *_pads);
+        delete _pads;
         throw std::runtime_error("tabracli: HMAC-SHA-256 failed");
     }
 }
 
 KeyedHmacSha256::~KeyedHmacSha256() {
-    // Freeing a digest's state wipes it.
-    EVP_MD_CTX_free(_inner);
-    EVP_MD_CTX_free(_outer);
+    OPENSSL_cleanse(_pads, sizeof *_pads);
+    delete _pads;
 }
-
-namespace {
-
-// The context each digest of a thread works in: made once a thread, not
-// for every digest. After a digest it holds only the digest it answered
-// (every digest starts by copying a hashed pad over it).
-struct DigestScratch {
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    DigestScratch() = default;
-    DigestScratch(const DigestScratch&) = delete;
-    DigestScratch& operator=(const DigestScratch&) = delete;
-    ~DigestScratch() { EVP_MD_CTX_free(ctx); }
-};
-
-}  // namespace
 
 std::string KeyedHmacSha256::digest(const std::string& message) const {
     std::string out(SHA256_DIGEST_LENGTH, '\0');
-    unsigned char inner[SHA256_DIGEST_LENGTH];
-    unsigned int innerLength = 0, length = 0;
-    thread_local DigestScratch scratch;
-    EVP_MD_CTX* ctx = scratch.ctx;
-    const bool ok = ctx != nullptr && EVP_MD_CTX_copy_ex(ctx, _inner) == 1 &&
-                    EVP_DigestUpdate(ctx, message.data(), message.size()) == 1 &&
-                    EVP_DigestFinal_ex(ctx, inner, &innerLength) == 1 && EVP_MD_CTX_copy_ex(ctx, _outer) == 1 &&
-                    EVP_DigestUpdate(ctx, inner, innerLength) == 1 &&
-                    EVP_DigestFinal_ex(ctx, reinterpret_cast<unsigned char*>(out.data()), &length) == 1;
-    OPENSSL_cleanse(inner, sizeof inner);
-    if (!ok || length != out.size()) throw std::runtime_error("tabracli: HMAC-SHA-256 failed");
+    digest(message.data(), message.size(), reinterpret_cast<unsigned char*>(out.data()));
     return out;
+}
+
+void KeyedHmacSha256::digest(const void* message, size_t size, unsigned char* out) const {
+    unsigned char inner[SHA256_DIGEST_LENGTH];
+    SHA256_CTX state = _pads->inner;
+    bool ok = SHA256_Update(&state, message, size) == 1 && SHA256_Final(inner, &state) == 1;
+    state = _pads->outer;
+    ok = ok && SHA256_Update(&state, inner, sizeof inner) == 1 && SHA256_Final(out, &state) == 1;
+    // The state ends holding only the digest it answered: the final step
+    // clears the block it buffered, and the outer pad's copy took the place
+    // of the inner digest's.
+    OPENSSL_cleanse(inner, sizeof inner);
+    if (!ok) throw std::runtime_error("tabracli: HMAC-SHA-256 failed");
 }
 
 std::string pbkdf2Sha256(const std::string& password, const std::string& salt, uint32_t iterations) {
@@ -97,6 +90,8 @@ std::string pbkdf2Sha256(const std::string& password, const std::string& salt, u
 bool equalConstantTime(const std::string& a, const std::string& b) {
     return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
+
+bool equalConstantTime(const void* a, const void* b, size_t size) { return CRYPTO_memcmp(a, b, size) == 0; }
 
 std::string encodeBase64(const std::string& bytes) {
     std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');

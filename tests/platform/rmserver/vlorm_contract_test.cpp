@@ -157,6 +157,50 @@ TEST(VlormToken, ATokenSealedByTheEarlierCodeStillVerifies) {
     EXPECT_EQ(vlotoken::check(key, token, "OLDLIB", "ITEMOLD0002", 'R', 1767225600), vlotoken::Check::Forged);
 }
 
+// A token's bytes are those sealed before for the same fields, whatever
+// their lengths (a sealed message ending on either side of a digest
+// block's last room for its length, and one too long to be put together
+// on the stack), and each judges good; a token whose seal, nonce or
+// expiry was changed is refused.
+TEST(VlormToken, TokensKeepTheirBytesForFieldsOfEveryLength) {
+    struct Case {
+        std::string libName, itemId, access;
+        int64_t expiry;
+        std::string nonce;
+        const char* token;
+    };
+    const Case cases[] = {
+        {"L", "I", "R", 1, std::string(16, '\0'),
+         "V1.1.R.00000000000000000000000000000000.8cb457f2fea24a4feda28b5beba5f463"},
+        {"LIBSRV01", "VLOITEM7Q2026X000417", "RW", 1767225600, "0123456789abcdef",
+         "V1.1767225600.RW.30313233343536373839616263646566.46ce3f405078f213becf649deff25141"},
+        {"LIB", std::string(9, 'x'), "R", 4102444800LL, "sixteen nonce by",
+         "V1.4102444800.R.7369787465656e206e6f6e6365206279.219d6e7789804c3ec0e666a252240c78"},
+        {"LIB", std::string(10, 'x'), "R", 4102444800LL, "sixteen nonce by",
+         "V1.4102444800.R.7369787465656e206e6f6e6365206279.fba083b86414b3876ec035a3338e40e8"},
+        {"LIB", std::string(17, 'y'), "RW", 999999999999999999LL, "\xff\xfe\x01\x80sixteen by..",
+         "V1.999999999999999999.RW.fffe01807369787465656e2062792e2e.d9ba548ec0f176c42c298678170aeb5e"},
+        {"A-LONGER-LIBRARY", std::string(300, 'z'), "RW", 1767225600, "0123456789abcdef",
+         "V1.1767225600.RW.30313233343536373839616263646566.d05d665803a7aa71b76a05b179d34b7f"},
+    };
+    const std::string key = vlotoken::keyOf("cm1iZW5jaDpybS1iZW5jaC1vbmx5");
+    const vlotoken::Keyed kept(key);
+    for (const Case& c : cases) {
+        const std::string token = vlotoken::make(key, c.libName, c.itemId, c.access, c.expiry, c.nonce);
+        EXPECT_EQ(token, c.token) << c.itemId;
+        EXPECT_EQ(vlotoken::make(kept, c.libName, c.itemId, c.access, c.expiry, c.nonce), c.token) << "key kept";
+        EXPECT_EQ(vlotoken::check(kept, token, c.libName, c.itemId, 'R', c.expiry - 1), vlotoken::Check::Good)
+            << c.itemId;
+        // The last digit of the seal, of the nonce, of the expiry.
+        for (size_t at : {token.size() - 1, token.size() - 34, token.find('.', 3) - 1}) {
+            std::string changed = token;
+            changed[at] = changed[at] == '0' ? '1' : '0';
+            EXPECT_EQ(vlotoken::check(kept, changed, c.libName, c.itemId, 'R', 0), vlotoken::Check::Forged)
+                << changed;
+        }
+    }
+}
+
 TEST(Vlorm, PrintsItsPortAloneAndStopsCleanlyOnEitherSignal) {
     for (int signal : {SIGTERM, SIGINT}) {
         Vlorm rm;
@@ -1272,6 +1316,14 @@ TEST_F(VlormTest, AHeaderIsReadWhereverItsPiecesAreCut) {
     std::string lone = many;
     lone.replace(lone.find("x-line-80") - 1, 1, " ");
     EXPECT_EQ(roundTrip(rm.port, lone + "\r\n").code(), 400) << "a carriage return alone far down";
+    // Among a few lines as among many: a name of the same length and the
+    // same first and last letters as another is not that one, and of two
+    // lines of one name the first is taken.
+    ASSERT_EQ(store("D", "P2", "another").code(), 200);
+    const std::string lookalikes = "GET /vlorm/store HTTP/1.1\r\nAuthorization: " + kGood +
+                                   "\r\nobjnxme: P2\r\nColxxxxxon: D\r\nORDER: retrieve\r\nCollection: C\r\n"
+                                   "ObjName: P1\r\nobjname: P2\r\ncollection: D\r\n\r\n";
+    EXPECT_EQ(roundTrip(rm.port, lookalikes).body, bytes);
 }
 
 // A kept connection pays no wait of its own: a hundred retrieves one after
