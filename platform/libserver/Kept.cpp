@@ -125,7 +125,46 @@ namespace {
 
 const char kKeptKey = 0;
 
+// The judge of the preparation running on this thread, if any: SQLite asks
+// the authorizer only from inside a preparation of the connection it is
+// set on, on the thread that prepares.
+struct Judging {
+    Judge judge;
+    void* data;
+};
+thread_local const Judging* judging = nullptr;
+
+int watch(void*, int action, const char* first, const char* second, const char* database, const char* view) {
+    if (judging != nullptr) return judging->judge(judging->data, action, first, second, database, view);
+    return SQLITE_OK;
+}
+
+// Watched from its first call: its authorizer is set once, since each
+// setting makes every statement of the connection be prepared again.
+void watchHandle(Kept& k) {
+    sqlite3* handle = k.db->sqliteHandle();
+    if (k.watched || handle == nullptr) return;
+    sqlite3_set_authorizer(handle, watch, nullptr);
+    k.watched = true;
+}
+
 }  // namespace
+
+int judgedPrepare(Call& call, sqlite3* db, const std::string& sql, Judge judge, void* data, sqlite3_stmt** st,
+                  const char** tail) {
+    Kept* k = kept(call);
+    if (k == nullptr || !k->watched || k->db->sqliteHandle() != db) {
+        sqlite3_set_authorizer(db, judge, data);
+        const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), st, tail);
+        sqlite3_set_authorizer(db, nullptr, nullptr);
+        return rc;
+    }
+    const Judging here{judge, data};
+    judging = &here;
+    const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), st, tail);
+    judging = nullptr;
+    return rc;
+}
 
 Kept* keptOf(Call& call) {
     call.found = {};
@@ -136,6 +175,7 @@ Kept* keptOf(Call& call) {
     if (call.db != nullptr &&
         (slot == nullptr || static_cast<Kept*>(slot.get())->db->sqliteHandle() != call.db))
         slot = std::make_unique<Kept>(std::make_shared<SqliteConnection>(call.db));
+    if (call.db != nullptr) watchHandle(*static_cast<Kept*>(slot.get()));
     // Found again through the call while it runs: the slot changes only
     // here and in keepConnection, which finds it anew.
     call.found = {call.states, call.db, slot.get()};

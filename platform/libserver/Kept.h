@@ -69,6 +69,10 @@ struct Kept : tabracli::ConnectionState {
     // may sit where a forgotten one was.
     unsigned long long statementsForgotten = 0;
 
+    // The connection's SQLite handle answers to this process's authorizer
+    // (judgedPrepare), set once for the connection's life.
+    bool watched = false;
+
     bool stale = false;
     long long schemaVersion = -1;
     // The pager's count of changes when the schema's version was read last
@@ -228,6 +232,17 @@ inline Kept* kept(Call& call) {
         return static_cast<Kept*>(found.state);
     return keptOf(call);
 }
+// Prepares `sql` on the call's SQLite connection with `judge` asked about
+// every action of it, as an authorizer is (sqlite3_prepare_v2's answer).
+// Setting an authorizer makes SQLite prepare every statement of the
+// connection again at its next step: on a connection whose handle this
+// process watches (Kept::watched) the one set for its life asks `judge` for
+// the length of this preparation alone; on any other `judge` is set for it
+// and taken away after.
+using Judge = int (*)(void* data, int action, const char* first, const char* second, const char* database,
+                      const char* view);
+int judgedPrepare(Call& call, sqlite3* db, const std::string& sql, Judge judge, void* data, sqlite3_stmt** st,
+                  const char** tail);
 // Makes the kept state of the call's connection anew, over `connection`.
 void keepConnection(Call& call, std::shared_ptr<Connection> connection);
 // At the start of every procedure: forgets what no longer holds.
