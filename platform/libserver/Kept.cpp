@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "Dialect.h"
 
@@ -57,6 +59,97 @@ void Kept::forgetSchema() {
 
 namespace {
 
+// The judge of the preparation running on this thread, if any: SQLite asks
+// the authorizer only from inside a preparation of the connection it is
+// set on, on the thread that prepares.
+struct Judging {
+    Judge judge;
+    void* data;
+};
+thread_local const Judging* judging = nullptr;
+
+// Statements prepared on a watched connection that may change a schema:
+// definitions, attachments, a pragma that sets the schema's version and
+// returns to a savepoint (which may undo a definition). The schema's own
+// table is written only once a pragma opened it to writes: from then on
+// nothing of the process is taken to stand.
+std::atomic<unsigned long long> definitionsPrepared{0};
+std::atomic<bool> schemaOpened{false};
+
+bool mayDefine(int action, const char* first, const char* second) {
+    switch (action) {
+        case SQLITE_CREATE_INDEX:
+        case SQLITE_CREATE_TABLE:
+        case SQLITE_CREATE_TEMP_INDEX:
+        case SQLITE_CREATE_TEMP_TABLE:
+        case SQLITE_CREATE_TEMP_TRIGGER:
+        case SQLITE_CREATE_TEMP_VIEW:
+        case SQLITE_CREATE_TRIGGER:
+        case SQLITE_CREATE_VIEW:
+        case SQLITE_DROP_INDEX:
+        case SQLITE_DROP_TABLE:
+        case SQLITE_DROP_TEMP_INDEX:
+        case SQLITE_DROP_TEMP_TABLE:
+        case SQLITE_DROP_TEMP_TRIGGER:
+        case SQLITE_DROP_TEMP_VIEW:
+        case SQLITE_DROP_TRIGGER:
+        case SQLITE_DROP_VIEW:
+        case SQLITE_ATTACH:
+        case SQLITE_DETACH:
+        case SQLITE_ALTER_TABLE:
+        case SQLITE_REINDEX:
+        case SQLITE_ANALYZE:
+        case SQLITE_CREATE_VTABLE:
+        case SQLITE_DROP_VTABLE: return true;
+        case SQLITE_PRAGMA:
+            if (second == nullptr || first == nullptr) return false;
+            if (sqlite3_stricmp(first, "writable_schema") == 0) {
+                schemaOpened.store(true, std::memory_order_release);
+                return true;
+            }
+            return sqlite3_stricmp(first, "schema_version") == 0;
+        case SQLITE_SAVEPOINT: return first != nullptr && sqlite3_stricmp(first, "ROLLBACK") == 0;
+        default: return false;
+    }
+}
+
+int watch(void*, int action, const char* first, const char* second, const char* database, const char* view) {
+    if (judging != nullptr) return judging->judge(judging->data, action, first, second, database, view);
+    if (mayDefine(action, first, second)) definitionsPrepared.fetch_add(1, std::memory_order_acq_rel);
+    return SQLITE_OK;
+}
+
+// The next word of `text` from `at` (letters only, upper case), `at` moved past it.
+std::string wordAt(const char*& at) {
+    while (*at == ' ' || *at == '\t' || *at == '\r' || *at == '\n') ++at;
+    std::string word;
+    for (; (*at >= 'a' && *at <= 'z') || (*at >= 'A' && *at <= 'Z'); ++at)
+        word += static_cast<char>(*at >= 'a' ? *at - 'a' + 'A' : *at);
+    return word;
+}
+
+// Whether a statement of the connection that may change the schema is
+// prepared and not yet finalized: it may run after the version is read,
+// with nothing prepared then. Rows written, transactions begun or ended
+// whole change no schema; anything else not read-only is taken to.
+bool definitionUnfinished(sqlite3* db) {
+    for (sqlite3_stmt* p = sqlite3_next_stmt(db, nullptr); p != nullptr; p = sqlite3_next_stmt(db, p)) {
+        const char* text = sqlite3_sql(p);
+        if (text == nullptr) return true;
+        const std::string first = wordAt(text);
+        if (first == "ROLLBACK") {
+            for (std::string next = wordAt(text); !next.empty(); next = wordAt(text))
+                if (next == "TO") return true;
+            continue;
+        }
+        if (sqlite3_stmt_readonly(p) != 0) continue;
+        if (first != "INSERT" && first != "UPDATE" && first != "DELETE" && first != "REPLACE" && first != "WITH" &&
+            first != "SELECT" && first != "VALUES")
+            return true;
+    }
+    return false;
+}
+
 // The number a pragma answers (a version of the database), through the
 // connection's kept statement; -1 when it cannot be read.
 long long versionOf(Kept& k, Sql text) {
@@ -73,7 +166,29 @@ long long versionOf(Kept& k, Sql text) {
 
 long long schemaVersionOf(Kept& k) {
     const long long generation = k.db->schemaGeneration();
-    return generation >= 0 ? generation : versionOf(k, Sql::schemaVersion);
+    if (generation >= 0) return generation;
+    if (!k.watched) return versionOf(k, Sql::schemaVersion);
+    // Counted before the version is read: a definition prepared meanwhile
+    // is read for next time. Unfinished ones are looked for only once a
+    // definition was prepared since they were last found to be none.
+    const unsigned long long definitions = definitionsPrepared.load(std::memory_order_acquire);
+    const long long version = versionOf(k, Sql::schemaVersion);
+    if (!k.definitionsSeen || definitions != k.definitionsAtRead) {
+        k.definitionsSeen = !definitionUnfinished(k.db->sqliteHandle());
+        k.definitionsAtRead = definitions;
+    }
+    return version;
+}
+
+// Whether the schema's version read last still stands in a transaction
+// that has written: no other connection can have changed the schema while
+// this one holds the right to write, and this one prepared nothing since
+// that could have.
+bool definitionsStand(Kept& k) {
+    sqlite3* handle = k.db->sqliteHandle();
+    return k.watched && k.definitionsSeen && handle != nullptr && !schemaOpened.load(std::memory_order_acquire) &&
+           sqlite3_txn_state(handle, "main") == SQLITE_TXN_WRITE &&
+           definitionsPrepared.load(std::memory_order_acquire) == k.definitionsAtRead;
 }
 // On PostgreSQL each statement reads under a snapshot of its own: the
 // version is the one read as the procedure began, before anything it keeps
@@ -124,20 +239,6 @@ CatalogueReads::~CatalogueReads() {
 namespace {
 
 const char kKeptKey = 0;
-
-// The judge of the preparation running on this thread, if any: SQLite asks
-// the authorizer only from inside a preparation of the connection it is
-// set on, on the thread that prepares.
-struct Judging {
-    Judge judge;
-    void* data;
-};
-thread_local const Judging* judging = nullptr;
-
-int watch(void*, int action, const char* first, const char* second, const char* database, const char* view) {
-    if (judging != nullptr) return judging->judge(judging->data, action, first, second, database, view);
-    return SQLITE_OK;
-}
 
 // Watched from its first call: its authorizer is set once, since each
 // setting makes every statement of the connection be prepared again.
@@ -211,7 +312,9 @@ void checkKept(Call& call, bool unwritten) {
     // since (another connection's or this one's): this connection changes
     // the schema only by writing, another only by committing.
     unsigned int pager = 0;
-    if (unwritten && !k->stale && k->schemaPagerCounted && pagerCount(*k, pager) && pager == k->schemaPager) return;
+    if (!k->stale && k->schemaPagerCounted && pagerCount(*k, pager) && pager == k->schemaPager &&
+        (unwritten || definitionsStand(*k)))
+        return;
     const long long version = schemaVersionOf(*k);
     if (k->stale || version != k->schemaVersion || version < 0) {
         k->forgetSchema();

@@ -73,6 +73,15 @@ struct Kept : tabracli::ConnectionState {
     // (judgedPrepare), set once for the connection's life.
     bool watched = false;
 
+    // The count of statements that may change the schema the process had
+    // prepared when the schema's version was read last (definitionsSeen:
+    // none of them was left unfinished on this connection then). Inside a
+    // transaction that has written no other connection can change the
+    // schema, and this one changes it only by such a statement: while the
+    // count stands the version stands.
+    unsigned long long definitionsAtRead = 0;
+    bool definitionsSeen = false;
+
     bool stale = false;
     long long schemaVersion = -1;
     // The pager's count of changes when the schema's version was read last
