@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cstring>
 #include <cstdint>
 #include <string>
 
@@ -128,27 +129,50 @@ std::string wordAt(const char*& at) {
     return word;
 }
 
-// Whether a statement of the connection that may change the schema is
-// prepared and not yet finalized: it may run after the version is read,
-// with nothing prepared then. Rows written, transactions begun or ended
-// whole change no schema; anything else not read-only is taken to.
+bool returnsToSavepoint(const char* rest) {
+    for (std::string next = wordAt(rest); !next.empty(); next = wordAt(rest))
+        if (next == "TO") return true;
+    return false;
+}
+
+// Whether a statement of the connection may yet change the schema with no
+// preparation of its own to tell: one that would (not read-only) and has
+// not run since it was prepared (once run, it runs again only after the
+// schema moved, and then is prepared again first), or a return to a
+// savepoint, which may undo a definition without ever being prepared again.
 bool definitionUnfinished(sqlite3* db) {
     for (sqlite3_stmt* p = sqlite3_next_stmt(db, nullptr); p != nullptr; p = sqlite3_next_stmt(db, p)) {
         const char* text = sqlite3_sql(p);
         if (text == nullptr) return true;
-        const std::string first = wordAt(text);
-        if (first == "ROLLBACK") {
-            for (std::string next = wordAt(text); !next.empty(); next = wordAt(text))
-                if (next == "TO") return true;
+        const char* rest = text;
+        if (wordAt(rest) == "ROLLBACK") {
+            if (returnsToSavepoint(rest)) return true;
             continue;
         }
-        if (sqlite3_stmt_readonly(p) != 0) continue;
-        if (first != "INSERT" && first != "UPDATE" && first != "DELETE" && first != "REPLACE" && first != "WITH" &&
-            first != "SELECT" && first != "VALUES")
+        if (mayChangeSchema(text) && sqlite3_stmt_readonly(p) == 0 &&
+            sqlite3_stmt_status(p, SQLITE_STMTSTATUS_RUN, 0) == 0)
             return true;
     }
     return false;
 }
+
+}  // namespace
+
+bool mayChangeSchema(const char* sql) {
+    const char* rest = sql;
+    const std::string first = wordAt(rest);
+    if (first == "SELECT" || first == "INSERT" || first == "UPDATE" || first == "DELETE" || first == "REPLACE" ||
+        first == "WITH" || first == "VALUES" || first == "BEGIN" || first == "COMMIT" || first == "END" ||
+        first == "RELEASE" || first == "SAVEPOINT" || first == "EXPLAIN")
+        return false;
+    if (first == "ROLLBACK") return returnsToSavepoint(rest);
+    if (first == "PRAGMA") return std::strpbrk(rest, "=(") != nullptr;
+    return true;
+}
+
+void noteDefinitionRun() { definitionsPrepared.fetch_add(1, std::memory_order_acq_rel); }
+
+namespace {
 
 // The number a pragma answers (a version of the database), through the
 // connection's kept statement; -1 when it cannot be read.
@@ -180,16 +204,18 @@ long long schemaVersionOf(Kept& k) {
     return version;
 }
 
-// Whether the schema's version read last still stands in a transaction
-// that has written: no other connection can have changed the schema while
-// this one holds the right to write, and this one prepared nothing since
-// that could have.
+// Whether this connection prepared nothing that could have changed the
+// schema since its version was read last.
 bool definitionsStand(Kept& k) {
-    sqlite3* handle = k.db->sqliteHandle();
-    return k.watched && k.definitionsSeen && handle != nullptr && !schemaOpened.load(std::memory_order_acquire) &&
-           sqlite3_txn_state(handle, "main") == SQLITE_TXN_WRITE &&
+    return k.watched && k.definitionsSeen && !schemaOpened.load(std::memory_order_acquire) &&
            definitionsPrepared.load(std::memory_order_acquire) == k.definitionsAtRead;
 }
+
+bool writing(Kept& k) {
+    sqlite3* handle = k.db->sqliteHandle();
+    return handle != nullptr && sqlite3_txn_state(handle, "main") == SQLITE_TXN_WRITE;
+}
+
 // On PostgreSQL each statement reads under a snapshot of its own: the
 // version is the one read as the procedure began, before anything it keeps
 // was read, so what it keeps is at least as new as the version it is kept
@@ -253,13 +279,11 @@ void watchHandle(Kept& k) {
 
 int judgedPrepare(Call& call, sqlite3* db, const std::string& sql, Judge judge, void* data, sqlite3_stmt** st,
                   const char** tail) {
+    // A handle no kept state watches answers to the process's authorizer
+    // from now on as well: taking it away after would leave a connection
+    // that another kept state watches unwatched.
     Kept* k = kept(call);
-    if (k == nullptr || !k->watched || k->db->sqliteHandle() != db) {
-        sqlite3_set_authorizer(db, judge, data);
-        const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), st, tail);
-        sqlite3_set_authorizer(db, nullptr, nullptr);
-        return rc;
-    }
+    if (k == nullptr || !k->watched || k->db->sqliteHandle() != db) sqlite3_set_authorizer(db, watch, nullptr);
     const Judging here{judge, data};
     judging = &here;
     const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), st, tail);
@@ -311,10 +335,21 @@ void checkKept(Call& call, bool unwritten) {
     // version was read for last, while the pager has counted no commit
     // since (another connection's or this one's): this connection changes
     // the schema only by writing, another only by committing.
+    // In one that has written no other connection can change the schema
+    // (this one holds the right to write), and this one changes it only by
+    // a statement prepared since, or run once prepared (definitionsStand).
     unsigned int pager = 0;
-    if (!k->stale && k->schemaPagerCounted && pagerCount(*k, pager) && pager == k->schemaPager &&
-        (unwritten || definitionsStand(*k)))
+    const bool counted = !k->stale && k->schemaPagerCounted && pagerCount(*k, pager);
+    if (counted && pager == k->schemaPager && (unwritten || (definitionsStand(*k) && writing(*k)))) return;
+    // In a later transaction the pager has counted this connection's own
+    // commits too: the schema stands while no other connection committed
+    // since (the database's data version moves with the commits of others
+    // alone, and a procedure that keeps catalogue reads asks for it anyway)
+    // and this one prepared nothing that could have changed it.
+    if (counted && definitionsStand(*k) && k->schemaDataVersion >= 0 && dataVersionOf(*k) == k->schemaDataVersion) {
+        k->schemaPager = pager;
         return;
+    }
     const long long version = schemaVersionOf(*k);
     if (k->stale || version != k->schemaVersion || version < 0) {
         k->forgetSchema();
@@ -323,6 +358,8 @@ void checkKept(Call& call, bool unwritten) {
     }
     k->schemaPagerCounted = version >= 0 && pagerCount(*k, pager);
     k->schemaPager = pager;
+    // Read in the same transaction, and so of the same state, as the version.
+    k->schemaDataVersion = k->schemaPagerCounted && k->watched ? dataVersionOf(*k) : -1;
 }
 
 bool transactionUnwritten(Call& call) {

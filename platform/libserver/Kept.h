@@ -81,6 +81,10 @@ struct Kept : tabracli::ConnectionState {
     // count stands the version stands.
     unsigned long long definitionsAtRead = 0;
     bool definitionsSeen = false;
+    // The database's data version when the schema's version was read last
+    // inside a transaction (-1: none such): while no other connection
+    // commits it stands, and so does the schema unless this one changed it.
+    long long schemaDataVersion = -1;
 
     bool stale = false;
     long long schemaVersion = -1;
@@ -244,14 +248,20 @@ inline Kept* kept(Call& call) {
 // Prepares `sql` on the call's SQLite connection with `judge` asked about
 // every action of it, as an authorizer is (sqlite3_prepare_v2's answer).
 // Setting an authorizer makes SQLite prepare every statement of the
-// connection again at its next step: on a connection whose handle this
-// process watches (Kept::watched) the one set for its life asks `judge` for
-// the length of this preparation alone; on any other `judge` is set for it
-// and taken away after.
+// connection again at its next step: the one the process sets on a
+// connection's handle for its life (Kept::watched; set here on a handle not
+// yet watched) asks `judge` for the length of this preparation alone.
 using Judge = int (*)(void* data, int action, const char* first, const char* second, const char* database,
                       const char* view);
 int judgedPrepare(Call& call, sqlite3* db, const std::string& sql, Judge judge, void* data, sqlite3_stmt** st,
                   const char** tail);
+// Whether the statement `sql` may change a schema when it runs (a
+// definition, a pragma given a value, a return to a savepoint ...): rows
+// written, reads and whole transactions do not.
+bool mayChangeSchema(const char* sql);
+// Before each run of such a statement that is not read-only: the schema's
+// version is read again at the next procedure.
+void noteDefinitionRun();
 // Makes the kept state of the call's connection anew, over `connection`.
 void keepConnection(Call& call, std::shared_ptr<Connection> connection);
 // At the start of every procedure: forgets what no longer holds.
