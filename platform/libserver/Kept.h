@@ -10,7 +10,11 @@
 // since (another connection changed it, or this one outside a procedure),
 // and when a procedure of this connection makes, alters or drops a table.
 // The statements stay: SQLite prepares a kept statement again by itself
-// when the schema has moved under it.
+// when the schema has moved under it. The version is not asked again while
+// it must stand: inside a transaction that wrote nothing, and otherwise
+// while no other connection committed and this one prepared (or ran again)
+// nothing that could change the schema, which the connection's authorizer
+// counts.
 #include <cstdint>
 #include <cstring>
 #include <memory>
