@@ -341,15 +341,6 @@ void checkKept(Call& call, bool unwritten) {
     unsigned int pager = 0;
     const bool counted = !k->stale && k->schemaPagerCounted && pagerCount(*k, pager);
     if (counted && pager == k->schemaPager && (unwritten || (definitionsStand(*k) && writing(*k)))) return;
-    // In a later transaction the pager has counted this connection's own
-    // commits too: the schema stands while no other connection committed
-    // since (the database's data version moves with the commits of others
-    // alone, and a procedure that keeps catalogue reads asks for it anyway)
-    // and this one prepared nothing that could have changed it.
-    if (counted && definitionsStand(*k) && k->schemaDataVersion >= 0 && dataVersionOf(*k) == k->schemaDataVersion) {
-        k->schemaPager = pager;
-        return;
-    }
     const long long version = schemaVersionOf(*k);
     if (k->stale || version != k->schemaVersion || version < 0) {
         k->forgetSchema();
@@ -358,8 +349,6 @@ void checkKept(Call& call, bool unwritten) {
     }
     k->schemaPagerCounted = version >= 0 && pagerCount(*k, pager);
     k->schemaPager = pager;
-    // Read in the same transaction, and so of the same state, as the version.
-    k->schemaDataVersion = k->schemaPagerCounted && k->watched ? dataVersionOf(*k) : -1;
 }
 
 bool transactionUnwritten(Call& call) {

@@ -10,9 +10,9 @@
 // since (another connection changed it, or this one outside a procedure),
 // and when a procedure of this connection makes, alters or drops a table.
 // The statements stay: SQLite prepares a kept statement again by itself
-// when the schema has moved under it. The version is not asked again while
-// it must stand: inside a transaction that wrote nothing, and otherwise
-// while no other connection committed and this one prepared (or ran again)
+// when the schema has moved under it. Inside a transaction the version is
+// not asked again while it must stand: while the transaction wrote
+// nothing, and once it has, while this connection prepared (or ran again)
 // nothing that could change the schema, which the connection's authorizer
 // counts.
 #include <cstdint>
@@ -85,10 +85,6 @@ struct Kept : tabracli::ConnectionState {
     // count stands the version stands.
     unsigned long long definitionsAtRead = 0;
     bool definitionsSeen = false;
-    // The database's data version when the schema's version was read last
-    // inside a transaction (-1: none such): while no other connection
-    // commits it stands, and so does the schema unless this one changed it.
-    long long schemaDataVersion = -1;
 
     bool stale = false;
     long long schemaVersion = -1;

@@ -215,17 +215,15 @@ TEST(LibraryServerKept, TheSchemasVersionIsReadOnceInATransactionThatWroteNothin
     sqlite3_trace_v2(mine.db, 0, nullptr, nullptr);
 }
 
-// Inside a transaction that has written, and in later ones while no other
-// connection committed, the version is read again only once this
-// connection prepared a statement that may change the schema: a definition
-// run at once, one prepared before a procedure and run after it, and a
-// return to a savepoint that undid one are each seen by the next procedure,
-// and so is another connection's commit; procedures with nothing of these
-// in between ask nothing.
-TEST(LibraryServerKept, TheSchemasVersionIsReadAgainOnlyAfterADefinitionHereOrACommitElsewhere) {
+// Inside a transaction that has written, the version is read again only
+// once this connection prepared a statement that may change the schema: a
+// definition run at once, one prepared before a procedure and run after it,
+// and a return to a savepoint that undid one are each seen by the next
+// procedure; procedures with nothing prepared in between ask nothing.
+TEST(LibraryServerKept, InATransactionThatWroteTheSchemasVersionIsReadAgainOnlyAfterItsOwnDefinitions) {
     vlotest::TempDir dir{"lskeptwritten"};
     const std::string file = dir.path() + "/ls.sqlite";
-    Connection mine(file), other(file);
+    Connection mine(file);
     const std::string table = libserver::tableOf(4002);
     {
         auto call = mine.call();
@@ -273,25 +271,6 @@ TEST(LibraryServerKept, TheSchemasVersionIsReadAgainOnlyAfterADefinitionHereOrAC
     EXPECT_TRUE(columnThere("ATTR0000001002"));
     EXPECT_TRUE(columnThere("ATTR0000001002"));
     EXPECT_EQ(asked, before) << "asked again with nothing prepared that could change the schema";
-    mine.run("COMMIT");
-
-    // The next transaction, with no more than this connection's own commit
-    // since, asks nothing either; one after another connection committed
-    // asks again, also when the other connection changed rows alone. Each
-    // begins as a procedure finds it: reading.
-    const char* reading = "BEGIN; SELECT COUNT(*) FROM sqlite_master";
-    mine.run(reading);
-    EXPECT_TRUE(columnThere("ATTR0000001002"));
-    mine.run("COMMIT");
-    EXPECT_EQ(asked, before) << "asked again with only this connection's own commit since";
-    other.run(("INSERT INTO " + table + " (ITEMID, COMPONENTID, VERSIONID) VALUES ('A', 'B', 1)").c_str());
-    mine.run(reading);
-    EXPECT_TRUE(columnThere("ATTR0000001002"));
-    mine.run("COMMIT");
-    EXPECT_EQ(asked, before + 1) << "another connection committed";
-    other.run(addColumn("ATTR0000001004").c_str());
-    mine.run(reading);
-    EXPECT_TRUE(columnThere("ATTR0000001004")) << "another connection's change, committed between";
     mine.run("COMMIT");
     sqlite3_trace_v2(mine.db, 0, nullptr, nullptr);
 }
