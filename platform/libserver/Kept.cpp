@@ -137,9 +137,12 @@ bool returnsToSavepoint(const char* rest) {
 
 // Whether a statement of the connection may yet change the schema with no
 // preparation of its own to tell: one that would (not read-only) and has
-// not run since it was prepared (once run, it runs again only after the
-// schema moved, and then is prepared again first), or a return to a
-// savepoint, which may undo a definition without ever being prepared again.
+// not run since it was prepared, or a return to a savepoint, which may undo
+// a definition without ever being prepared again. Once run, a definition
+// changes the schema again only after the schema moved, when SQLite
+// prepares it again first (which the authorizer counts), or when a run that
+// failed is followed by one that does not: the library server's own
+// statements count each of their runs (noteDefinitionRun).
 bool definitionUnfinished(sqlite3* db) {
     for (sqlite3_stmt* p = sqlite3_next_stmt(db, nullptr); p != nullptr; p = sqlite3_next_stmt(db, p)) {
         const char* text = sqlite3_sql(p);
