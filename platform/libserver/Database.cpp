@@ -13,7 +13,8 @@ namespace {
 
 class SqliteStatement final : public Statement {
 public:
-    SqliteStatement(sqlite3_stmt* st, std::string& error) : _st(st), _error(error) {}
+    SqliteStatement(sqlite3_stmt* st, std::string& error)
+        : _st(st), _error(error), _defines(sqlite3_sql(st) == nullptr || mayChangeSchema(sqlite3_sql(st))) {}
     ~SqliteStatement() override { sqlite3_finalize(_st); }
 
     void bind(int position, const Value& v) override {
@@ -33,6 +34,9 @@ public:
     }
     Step step() override {
         _error.clear();
+        // A statement run again once it has run needs no new preparation
+        // when the schema stands: its run is what tells.
+        if (_defines && sqlite3_stmt_readonly(_st) == 0) noteDefinitionRun();
         const int rc = sqlite3_step(_st);
         return rc == SQLITE_ROW ? Step::row : rc == SQLITE_DONE ? Step::done : Step::failed;
     }
@@ -89,6 +93,7 @@ public:
 private:
     sqlite3_stmt* const _st;
     std::string& _error;   // the connection's
+    const bool _defines;   // may change the schema when it runs
 };
 
 }  // namespace

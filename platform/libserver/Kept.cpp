@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <cstring>
 #include <cstdint>
+#include <string>
 
 #include "Dialect.h"
 
@@ -57,6 +60,123 @@ void Kept::forgetSchema() {
 
 namespace {
 
+// The judge of the preparation running on this thread, if any: SQLite asks
+// the authorizer only from inside a preparation of the connection it is
+// set on, on the thread that prepares.
+struct Judging {
+    Judge judge;
+    void* data;
+};
+thread_local const Judging* judging = nullptr;
+
+// Statements prepared on a watched connection that may change a schema:
+// definitions, attachments, a pragma that sets the schema's version and
+// returns to a savepoint (which may undo a definition). The schema's own
+// table is written only once a pragma opened it to writes: from then on
+// nothing of the process is taken to stand.
+std::atomic<unsigned long long> definitionsPrepared{0};
+std::atomic<bool> schemaOpened{false};
+
+bool mayDefine(int action, const char* first, const char* second) {
+    switch (action) {
+        case SQLITE_CREATE_INDEX:
+        case SQLITE_CREATE_TABLE:
+        case SQLITE_CREATE_TEMP_INDEX:
+        case SQLITE_CREATE_TEMP_TABLE:
+        case SQLITE_CREATE_TEMP_TRIGGER:
+        case SQLITE_CREATE_TEMP_VIEW:
+        case SQLITE_CREATE_TRIGGER:
+        case SQLITE_CREATE_VIEW:
+        case SQLITE_DROP_INDEX:
+        case SQLITE_DROP_TABLE:
+        case SQLITE_DROP_TEMP_INDEX:
+        case SQLITE_DROP_TEMP_TABLE:
+        case SQLITE_DROP_TEMP_TRIGGER:
+        case SQLITE_DROP_TEMP_VIEW:
+        case SQLITE_DROP_TRIGGER:
+        case SQLITE_DROP_VIEW:
+        case SQLITE_ATTACH:
+        case SQLITE_DETACH:
+        case SQLITE_ALTER_TABLE:
+        case SQLITE_REINDEX:
+        case SQLITE_ANALYZE:
+        case SQLITE_CREATE_VTABLE:
+        case SQLITE_DROP_VTABLE: return true;
+        case SQLITE_PRAGMA:
+            if (second == nullptr || first == nullptr) return false;
+            if (sqlite3_stricmp(first, "writable_schema") == 0) {
+                schemaOpened.store(true, std::memory_order_release);
+                return true;
+            }
+            return sqlite3_stricmp(first, "schema_version") == 0;
+        case SQLITE_SAVEPOINT: return first != nullptr && sqlite3_stricmp(first, "ROLLBACK") == 0;
+        default: return false;
+    }
+}
+
+int watch(void*, int action, const char* first, const char* second, const char* database, const char* view) {
+    if (judging != nullptr) return judging->judge(judging->data, action, first, second, database, view);
+    if (mayDefine(action, first, second)) definitionsPrepared.fetch_add(1, std::memory_order_acq_rel);
+    return SQLITE_OK;
+}
+
+// The next word of `text` from `at` (letters only, upper case), `at` moved past it.
+std::string wordAt(const char*& at) {
+    while (*at == ' ' || *at == '\t' || *at == '\r' || *at == '\n') ++at;
+    std::string word;
+    for (; (*at >= 'a' && *at <= 'z') || (*at >= 'A' && *at <= 'Z'); ++at)
+        word += static_cast<char>(*at >= 'a' ? *at - 'a' + 'A' : *at);
+    return word;
+}
+
+bool returnsToSavepoint(const char* rest) {
+    for (std::string next = wordAt(rest); !next.empty(); next = wordAt(rest))
+        if (next == "TO") return true;
+    return false;
+}
+
+// Whether a statement of the connection may yet change the schema with no
+// preparation of its own to tell: one that would (not read-only) and has
+// not run since it was prepared, or a return to a savepoint, which may undo
+// a definition without ever being prepared again. Once run, a definition
+// changes the schema again only after the schema moved, when SQLite
+// prepares it again first (which the authorizer counts), or when a run that
+// failed is followed by one that does not: the library server's own
+// statements count each of their runs (noteDefinitionRun).
+bool definitionUnfinished(sqlite3* db) {
+    for (sqlite3_stmt* p = sqlite3_next_stmt(db, nullptr); p != nullptr; p = sqlite3_next_stmt(db, p)) {
+        const char* text = sqlite3_sql(p);
+        if (text == nullptr) return true;
+        const char* rest = text;
+        if (wordAt(rest) == "ROLLBACK") {
+            if (returnsToSavepoint(rest)) return true;
+            continue;
+        }
+        if (mayChangeSchema(text) && sqlite3_stmt_readonly(p) == 0 &&
+            sqlite3_stmt_status(p, SQLITE_STMTSTATUS_RUN, 0) == 0)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool mayChangeSchema(const char* sql) {
+    const char* rest = sql;
+    const std::string first = wordAt(rest);
+    if (first == "SELECT" || first == "INSERT" || first == "UPDATE" || first == "DELETE" || first == "REPLACE" ||
+        first == "WITH" || first == "VALUES" || first == "BEGIN" || first == "COMMIT" || first == "END" ||
+        first == "RELEASE" || first == "SAVEPOINT" || first == "EXPLAIN")
+        return false;
+    if (first == "ROLLBACK") return returnsToSavepoint(rest);
+    if (first == "PRAGMA") return std::strpbrk(rest, "=(") != nullptr;
+    return true;
+}
+
+void noteDefinitionRun() { definitionsPrepared.fetch_add(1, std::memory_order_acq_rel); }
+
+namespace {
+
 // The number a pragma answers (a version of the database), through the
 // connection's kept statement; -1 when it cannot be read.
 long long versionOf(Kept& k, Sql text) {
@@ -73,8 +193,32 @@ long long versionOf(Kept& k, Sql text) {
 
 long long schemaVersionOf(Kept& k) {
     const long long generation = k.db->schemaGeneration();
-    return generation >= 0 ? generation : versionOf(k, Sql::schemaVersion);
+    if (generation >= 0) return generation;
+    if (!k.watched) return versionOf(k, Sql::schemaVersion);
+    // Counted before the version is read: a definition prepared meanwhile
+    // is read for next time. Unfinished ones are looked for only once a
+    // definition was prepared since they were last found to be none.
+    const unsigned long long definitions = definitionsPrepared.load(std::memory_order_acquire);
+    const long long version = versionOf(k, Sql::schemaVersion);
+    if (!k.definitionsSeen || definitions != k.definitionsAtRead) {
+        k.definitionsSeen = !definitionUnfinished(k.db->sqliteHandle());
+        k.definitionsAtRead = definitions;
+    }
+    return version;
 }
+
+// Whether this connection prepared nothing that could have changed the
+// schema since its version was read last.
+bool definitionsStand(Kept& k) {
+    return k.watched && k.definitionsSeen && !schemaOpened.load(std::memory_order_acquire) &&
+           definitionsPrepared.load(std::memory_order_acquire) == k.definitionsAtRead;
+}
+
+bool writing(Kept& k) {
+    sqlite3* handle = k.db->sqliteHandle();
+    return handle != nullptr && sqlite3_txn_state(handle, "main") == SQLITE_TXN_WRITE;
+}
+
 // On PostgreSQL each statement reads under a snapshot of its own: the
 // version is the one read as the procedure began, before anything it keeps
 // was read, so what it keeps is at least as new as the version it is kept
@@ -125,7 +269,30 @@ namespace {
 
 const char kKeptKey = 0;
 
+// Watched from its first call: its authorizer is set once, since each
+// setting makes every statement of the connection be prepared again.
+void watchHandle(Kept& k) {
+    sqlite3* handle = k.db->sqliteHandle();
+    if (k.watched || handle == nullptr) return;
+    sqlite3_set_authorizer(handle, watch, nullptr);
+    k.watched = true;
+}
+
 }  // namespace
+
+int judgedPrepare(Call& call, sqlite3* db, const std::string& sql, Judge judge, void* data, sqlite3_stmt** st,
+                  const char** tail) {
+    // A handle no kept state watches answers to the process's authorizer
+    // from now on as well: taking it away after would leave a connection
+    // that another kept state watches unwatched.
+    Kept* k = kept(call);
+    if (k == nullptr || !k->watched || k->db->sqliteHandle() != db) sqlite3_set_authorizer(db, watch, nullptr);
+    const Judging here{judge, data};
+    judging = &here;
+    const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), st, tail);
+    judging = nullptr;
+    return rc;
+}
 
 Kept* keptOf(Call& call) {
     call.found = {};
@@ -136,6 +303,7 @@ Kept* keptOf(Call& call) {
     if (call.db != nullptr &&
         (slot == nullptr || static_cast<Kept*>(slot.get())->db->sqliteHandle() != call.db))
         slot = std::make_unique<Kept>(std::make_shared<SqliteConnection>(call.db));
+    if (call.db != nullptr) watchHandle(*static_cast<Kept*>(slot.get()));
     // Found again through the call while it runs: the slot changes only
     // here and in keepConnection, which finds it anew.
     call.found = {call.states, call.db, slot.get()};
@@ -170,8 +338,12 @@ void checkKept(Call& call, bool unwritten) {
     // version was read for last, while the pager has counted no commit
     // since (another connection's or this one's): this connection changes
     // the schema only by writing, another only by committing.
+    // In one that has written no other connection can change the schema
+    // (this one holds the right to write), and this one changes it only by
+    // a statement prepared since, or run once prepared (definitionsStand).
     unsigned int pager = 0;
-    if (unwritten && !k->stale && k->schemaPagerCounted && pagerCount(*k, pager) && pager == k->schemaPager) return;
+    const bool counted = !k->stale && k->schemaPagerCounted && pagerCount(*k, pager);
+    if (counted && pager == k->schemaPager && (unwritten || (definitionsStand(*k) && writing(*k)))) return;
     const long long version = schemaVersionOf(*k);
     if (k->stale || version != k->schemaVersion || version < 0) {
         k->forgetSchema();

@@ -10,7 +10,11 @@
 // since (another connection changed it, or this one outside a procedure),
 // and when a procedure of this connection makes, alters or drops a table.
 // The statements stay: SQLite prepares a kept statement again by itself
-// when the schema has moved under it.
+// when the schema has moved under it. Inside a transaction the version is
+// not asked again while it must stand: while the transaction wrote
+// nothing, and once it has, while this connection prepared (or ran again)
+// nothing that could change the schema, which the connection's authorizer
+// counts.
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -68,6 +72,19 @@ struct Kept : tabracli::ConnectionState {
     // Moves whenever the statements are forgotten: a statement made later
     // may sit where a forgotten one was.
     unsigned long long statementsForgotten = 0;
+
+    // The connection's SQLite handle answers to this process's authorizer
+    // (judgedPrepare), set once for the connection's life.
+    bool watched = false;
+
+    // The count of statements that may change the schema the process had
+    // prepared when the schema's version was read last (definitionsSeen:
+    // none of them was left unfinished on this connection then). Inside a
+    // transaction that has written no other connection can change the
+    // schema, and this one changes it only by such a statement: while the
+    // count stands the version stands.
+    unsigned long long definitionsAtRead = 0;
+    bool definitionsSeen = false;
 
     bool stale = false;
     long long schemaVersion = -1;
@@ -228,6 +245,23 @@ inline Kept* kept(Call& call) {
         return static_cast<Kept*>(found.state);
     return keptOf(call);
 }
+// Prepares `sql` on the call's SQLite connection with `judge` asked about
+// every action of it, as an authorizer is (sqlite3_prepare_v2's answer).
+// Setting an authorizer makes SQLite prepare every statement of the
+// connection again at its next step: the one the process sets on a
+// connection's handle for its life (Kept::watched; set here on a handle not
+// yet watched) asks `judge` for the length of this preparation alone.
+using Judge = int (*)(void* data, int action, const char* first, const char* second, const char* database,
+                      const char* view);
+int judgedPrepare(Call& call, sqlite3* db, const std::string& sql, Judge judge, void* data, sqlite3_stmt** st,
+                  const char** tail);
+// Whether the statement `sql` may change a schema when it runs (a
+// definition, a pragma given a value, a return to a savepoint ...): rows
+// written, reads and whole transactions do not.
+bool mayChangeSchema(const char* sql);
+// Before each run of such a statement that is not read-only: the schema's
+// version is read again at the next procedure.
+void noteDefinitionRun();
 // Makes the kept state of the call's connection anew, over `connection`.
 void keepConnection(Call& call, std::shared_ptr<Connection> connection);
 // At the start of every procedure: forgets what no longer holds.

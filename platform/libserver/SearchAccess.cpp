@@ -12,6 +12,7 @@
 
 #include "AccessControl.h"
 #include "ItemTypes.h"
+#include "Kept.h"
 #include "Versions.h"
 
 namespace libserver {
@@ -368,14 +369,12 @@ void ruleTable(Connection& db, const std::string& reader, const std::string& tab
 
 // `sql` prepared under the authorizer: one query that reads only what the
 // search shows.
-sqlite3_stmt* guardedStatement(const SearchViews& v, const std::string& sql) {
+sqlite3_stmt* guardedStatement(Call& call, const SearchViews& v, const std::string& sql) {
     Guard guard;
     guard.views = &v;
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
-    sqlite3_set_authorizer(v.db, authorize, &guard);
-    const int prepared = sqlite3_prepare_v2(v.db, sql.c_str(), static_cast<int>(sql.size()), &st, &tail);
-    sqlite3_set_authorizer(v.db, nullptr, nullptr);
+    const int prepared = judgedPrepare(call, v.db, sql, authorize, &guard, &st, &tail);
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owned(st, sqlite3_finalize);
     if (guard.actionRefused) refuse("the search statement does more than read");
     if (guard.readRefused) refuse("the search statement reads what the search does not show");
@@ -485,7 +484,7 @@ std::vector<std::vector<Value>> runSearch(Call& call, const std::string& sql, co
         const size_t before = v->made.size();
         for (const Table* t : named) makeViews(*v, *t);
         if (changed || v->made.size() != before) v->tempVersion = pragmaNumber(call, "PRAGMA temp.schema_version");
-        sqlite3_stmt* guarded = guardedStatement(*v, statement);
+        sqlite3_stmt* guarded = guardedStatement(call, *v, statement);
         std::unique_ptr<Statement> st = v->connection.adopt(guarded);
         auto rows = rowsOf(v->connection, *st, statement);
         if (sqlite3_stmt_status(guarded, SQLITE_STMTSTATUS_REPREPARE, 0) == 0) return rows;

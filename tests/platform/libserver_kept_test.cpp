@@ -215,6 +215,66 @@ TEST(LibraryServerKept, TheSchemasVersionIsReadOnceInATransactionThatWroteNothin
     sqlite3_trace_v2(mine.db, 0, nullptr, nullptr);
 }
 
+// Inside a transaction that has written, the version is read again only
+// once this connection prepared a statement that may change the schema: a
+// definition run at once, one prepared before a procedure and run after it,
+// and a return to a savepoint that undid one are each seen by the next
+// procedure; procedures with nothing prepared in between ask nothing.
+TEST(LibraryServerKept, InATransactionThatWroteTheSchemasVersionIsReadAgainOnlyAfterItsOwnDefinitions) {
+    vlotest::TempDir dir{"lskeptwritten"};
+    const std::string file = dir.path() + "/ls.sqlite";
+    Connection mine(file);
+    const std::string table = libserver::tableOf(4002);
+    {
+        auto call = mine.call();
+        libserver::ensureItemTable(call, 4002);
+    }
+    int asked = 0;
+    sqlite3_trace_v2(
+        mine.db, SQLITE_TRACE_STMT,
+        [](unsigned, void* count, void* statement, void*) {
+            if (std::string(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))) == "PRAGMA schema_version")
+                ++*static_cast<int*>(count);
+            return 0;
+        },
+        &asked);
+    auto columnThere = [&](const std::string& column) {
+        auto call = mine.call();
+        return hasColumn(call, table, column);
+    };
+    auto addColumn = [&](const std::string& column) { return "ALTER TABLE " + table + " ADD COLUMN " + column + " INTEGER"; };
+
+    mine.run(("BEGIN; UPDATE " + table + " SET ITEMID = ITEMID").c_str());
+    EXPECT_FALSE(columnThere("ATTR0000001001"));
+    EXPECT_FALSE(columnThere("ATTR0000001001"));
+    EXPECT_FALSE(columnThere("ATTR0000001001"));
+    EXPECT_EQ(asked, 1) << "asked again in a transaction that wrote, with no definition prepared";
+
+    mine.run(addColumn("ATTR0000001001").c_str());
+    EXPECT_TRUE(columnThere("ATTR0000001001")) << "a definition run at once";
+
+    sqlite3_stmt* later = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(mine.db, addColumn("ATTR0000001002").c_str(), -1, &later, nullptr), SQLITE_OK);
+    EXPECT_FALSE(columnThere("ATTR0000001002"));
+    ASSERT_EQ(sqlite3_step(later), SQLITE_DONE);
+    EXPECT_TRUE(columnThere("ATTR0000001002")) << "a definition prepared before one procedure and run after it";
+    sqlite3_finalize(later);
+
+    mine.run("SAVEPOINT inner");
+    mine.run(addColumn("ATTR0000001003").c_str());
+    EXPECT_TRUE(columnThere("ATTR0000001003"));
+    mine.run("ROLLBACK TO inner");
+    EXPECT_FALSE(columnThere("ATTR0000001003")) << "a definition undone by a return to a savepoint";
+    mine.run("RELEASE inner");
+
+    const int before = asked;
+    EXPECT_TRUE(columnThere("ATTR0000001002"));
+    EXPECT_TRUE(columnThere("ATTR0000001002"));
+    EXPECT_EQ(asked, before) << "asked again with nothing prepared that could change the schema";
+    mine.run("COMMIT");
+    sqlite3_trace_v2(mine.db, 0, nullptr, nullptr);
+}
+
 // Whether a column has its text index is kept while the schema stands: an
 // index made here is seen at once, and one made in work rolled back or
 // dropped by another connection is not taken for one that is there.
