@@ -1,7 +1,11 @@
 // Links in a DDO's link collections: putting them in and taking them out,
 // with or without a pending change, and reading the pending changes back as
 // PLink records by kind and direction.
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <unordered_set>
+#include <vector>
 
 #include "PItemTrack.h"
 #include "PLinkSupportKYT.h"
@@ -24,6 +28,40 @@ TQLink* linkOf(TQAny* element) {
     if (element == nullptr) return nullptr;
     return static_cast<TQLink*>(static_cast<void*>(*element));
 }
+
+// A DDO's items in name space "LINK" by name, read in one walk over its
+// items: looking each link type up with dataId searched every item for
+// every type, a cost that grew with the square of the number of link
+// collections.
+class LinkItems {
+public:
+    explicit LinkItems(TQDDO* ddo) {
+        long count = 0;
+        std::unique_ptr<unsigned short[]> ids(ddo->dataIdsByNameSpace("LINK", count));
+        _items.reserve(static_cast<std::size_t>(count));
+        for (long k = 0; k < count; ++k) _items.push_back({ddo->getDataName(ids[k]), ids[k]});
+        // The ids come in ascending order and a stable sort keeps it among
+        // equal names: the first of them is the one dataId finds.
+        std::stable_sort(_items.begin(), _items.end(), [](const Item& a, const Item& b) { return before(a.name, b.name); });
+    }
+
+    // What dataId("LINK", name) gives.
+    unsigned short id(const char* name) const {
+        auto at = std::lower_bound(_items.begin(), _items.end(), name,
+                                   [](const Item& item, const char* wanted) { return before(item.name, wanted); });
+        return at != _items.end() && std::strcmp(at->name, name) == 0 ? at->id : 0;
+    }
+
+private:
+    struct Item {
+        TQString name;
+        unsigned short id;
+    };
+    // Names compare as the C texts dataId compares.
+    static bool before(const char* a, const char* b) { return std::strcmp(a, b) < 0; }
+
+    std::vector<Item> _items;
+};
 
 }  // namespace
 
@@ -182,9 +220,10 @@ void PLinkCRUDKYT::clearLinkChanges(TQDDO* ddo, int change) {
     if (debugMode != 0) debugPrint(TQString("Clearing Link Changes for change ") + TQString(static_cast<long>(change)) + "...");
     long count = 0;
     std::unique_ptr<TQString[]> names(_def()->listLinkTypeNames(count));
+    const LinkItems items(ddo);
     for (long n = 0; n < count; ++n) {
         const TQString& name = names[n];
-        unsigned short id = ddo->dataId("LINK", name);
+        unsigned short id = items.id(name);
         if (id == 0) {
             if (debugMode != 0) debugPrint(TQString("No changes to be cleared for links of link type.") + name + " in this DDO.");
             _logDebug("   No changes to be cleared for links of this type..");
