@@ -220,19 +220,34 @@ void PLinkCRUDKYT::clearLinkChanges(TQDDO* ddo, int change) {
     if (debugMode != 0) debugPrint(TQString("Clearing Link Changes for change ") + TQString(static_cast<long>(change)) + "...");
     long count = 0;
     std::unique_ptr<TQString[]> names(_def()->listLinkTypeNames(count));
+    // Every type's collection is found, and asked for, before the first is
+    // cleared: the collections lie apart on the heap, and clearing them one
+    // after the other waited for each in turn.
     const LinkItems items(ddo);
+    // Only asked for: a value that is no collection raises below, in its
+    // turn, after the collections before it are cleared.
+    std::vector<unsigned short> ids(static_cast<std::size_t>(count));
+    const unsigned short values = ddo->dataCount();
+    for (long n = 0; n < count; ++n) {
+        ids[n] = items.id(names[n]);
+        if (ids[n] == 0 || ids[n] > values) continue;
+        const TQAny& value = ddo->dataValue(ids[n]);
+        if (value.typeCode() != TQAny::tc_collection || value.value() == nullptr) continue;
+        for (std::size_t at = 0; at < sizeof(TQLinkCollection); at += 64)
+            __builtin_prefetch(static_cast<const char*>(value.value()) + at);
+    }
     for (long n = 0; n < count; ++n) {
         const TQString& name = names[n];
-        unsigned short id = items.id(name);
-        if (id == 0) {
+        if (ids[n] == 0) {
             if (debugMode != 0) debugPrint(TQString("No changes to be cleared for links of link type.") + name + " in this DDO.");
             _logDebug("   No changes to be cleared for links of this type..");
             continue;
         }
-        auto* collection = static_cast<TQLinkCollection*>(plinks::collectionAt(ddo, id));
+        auto* collection = static_cast<TQLinkCollection*>(plinks::collectionAt(ddo, ids[n]));
         if (collection == nullptr) vloRaiseKYT<TQDatastoreError>(3854, "PLinkCRUDKYT::clearLinkChanges", kNoCollection);
         if (debugMode != 0) debugPrint(TQString("Clearing changes in collection for LinkTypeName = ") + name);
-        _logDebug(TQString("   Clearning changes in collection for LinkTypeName = '") + name + "'...");
+        if (log != nullptr && log->isEnabled_debug())
+            _logDebug(TQString("   Clearning changes in collection for LinkTypeName = '") + name + "'...");
         clearChangesInCollection(collection, change);
     }
     if (debugMode != 0) debugPrint(TQString("Cleared Link Changes for change ") + TQString(static_cast<long>(change)) + ".");
