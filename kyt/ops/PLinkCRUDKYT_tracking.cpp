@@ -32,10 +32,11 @@ TQLink* linkOf(TQAny* element) {
 // A DDO's items in name space "LINK" by name, read in one walk over its
 // items: looking each link type up with dataId searched every item for
 // every type, a cost that grew with the square of the number of link
-// collections.
+// collections. With no type to look up, the DDO is not read at all.
 class LinkItems {
 public:
-    explicit LinkItems(TQDDO* ddo) {
+    LinkItems(TQDDO* ddo, long types) {
+        if (types <= 0) return;
         long count = 0;
         std::unique_ptr<unsigned short[]> ids(ddo->dataIdsByNameSpace("LINK", count));
         _items.reserve(static_cast<std::size_t>(count));
@@ -74,11 +75,12 @@ PVector* PLinkCRUDKYT::getLinkChanges(TQDDO* ddo, int direction, int change) {
     plinks::Owned result;
     long count = 0;
     std::unique_ptr<TQString[]> names(_def()->listLinkTypeNames(count));
+    const LinkItems items(ddo, count);
     for (long n = 0; n < count; ++n) {
         const TQString& name = names[n];
         if (debugMode != 0) debugPrint(TQString("Checking for DDO collection for LinkTypeName = ") + name);
         _logDebug(TQString("   Checking DDO for the link collection of type '") + name + "'...");
-        unsigned short id = ddo->dataId("LINK", name);
+        unsigned short id = items.id(name);
         if (id == 0) {
             if (debugMode != 0) debugPrint(TQString("No links of link type ") + name + " in this DDO.");
             _logDebug(TQString("   No links of type '") + name + "' found in this DDO...");
@@ -223,7 +225,7 @@ void PLinkCRUDKYT::clearLinkChanges(TQDDO* ddo, int change) {
     // Every type's collection is found, and asked for, before the first is
     // cleared: the collections lie apart on the heap, and clearing them one
     // after the other waited for each in turn.
-    const LinkItems items(ddo);
+    const LinkItems items(ddo, count);
     // Only asked for: a value that is no collection raises below, in its
     // turn, after the collections before it are cleared.
     std::vector<unsigned short> ids(static_cast<std::size_t>(count));
