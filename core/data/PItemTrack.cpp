@@ -287,7 +287,12 @@ void PItemTracker::clear() {
 // list's own when they are as many as its elements.
 bool PItemTracker::dropAdditions() {
     if (_removed != 0) return false;
+    // The list, and the block of cells it empties into its spare ones, are
+    // asked for while the headers are on their way, not after them: the
+    // three lie apart on the heap.
+    __builtin_prefetch(_list, 1);
     for (void* held : _blocks) __builtin_prefetch(held, 1);
+    if (_list->_newest != nullptr) __builtin_prefetch(_list->_newest, 1);
     unsigned long alive = 0;
     for (void* held : _blocks) alive += static_cast<PTrackBlock*>(held)->alive;
     if (alive != _list->cardinality()) return false;

@@ -1,7 +1,11 @@
 // Links in a DDO's link collections: putting them in and taking them out,
 // with or without a pending change, and reading the pending changes back as
 // PLink records by kind and direction.
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <unordered_set>
+#include <vector>
 
 #include "PItemTrack.h"
 #include "PLinkSupportKYT.h"
@@ -25,6 +29,41 @@ TQLink* linkOf(TQAny* element) {
     return static_cast<TQLink*>(static_cast<void*>(*element));
 }
 
+// A DDO's items in name space "LINK" by name, read in one walk over its
+// items: looking each link type up with dataId searched every item for
+// every type, a cost that grew with the square of the number of link
+// collections. With no type to look up, the DDO is not read at all.
+class LinkItems {
+public:
+    LinkItems(TQDDO* ddo, long types) {
+        if (types <= 0) return;
+        long count = 0;
+        std::unique_ptr<unsigned short[]> ids(ddo->dataIdsByNameSpace("LINK", count));
+        _items.reserve(static_cast<std::size_t>(count));
+        for (long k = 0; k < count; ++k) _items.push_back({ddo->getDataName(ids[k]), ids[k]});
+        // The ids come in ascending order and a stable sort keeps it among
+        // equal names: the first of them is the one dataId finds.
+        std::stable_sort(_items.begin(), _items.end(), [](const Item& a, const Item& b) { return before(a.name, b.name); });
+    }
+
+    // What dataId("LINK", name) gives.
+    unsigned short id(const char* name) const {
+        auto at = std::lower_bound(_items.begin(), _items.end(), name,
+                                   [](const Item& item, const char* wanted) { return before(item.name, wanted); });
+        return at != _items.end() && std::strcmp(at->name, name) == 0 ? at->id : 0;
+    }
+
+private:
+    struct Item {
+        TQString name;
+        unsigned short id;
+    };
+    // Names compare as the C texts dataId compares.
+    static bool before(const char* a, const char* b) { return std::strcmp(a, b) < 0; }
+
+    std::vector<Item> _items;
+};
+
 }  // namespace
 
 PVector* PLinkCRUDKYT::getLinkChanges(TQDDO* ddo, int direction, int change) {
@@ -36,11 +75,12 @@ PVector* PLinkCRUDKYT::getLinkChanges(TQDDO* ddo, int direction, int change) {
     plinks::Owned result;
     long count = 0;
     std::unique_ptr<TQString[]> names(_def()->listLinkTypeNames(count));
+    const LinkItems items(ddo, count);
     for (long n = 0; n < count; ++n) {
         const TQString& name = names[n];
         if (debugMode != 0) debugPrint(TQString("Checking for DDO collection for LinkTypeName = ") + name);
         _logDebug(TQString("   Checking DDO for the link collection of type '") + name + "'...");
-        unsigned short id = ddo->dataId("LINK", name);
+        unsigned short id = items.id(name);
         if (id == 0) {
             if (debugMode != 0) debugPrint(TQString("No links of link type ") + name + " in this DDO.");
             _logDebug(TQString("   No links of type '") + name + "' found in this DDO...");
@@ -182,18 +222,34 @@ void PLinkCRUDKYT::clearLinkChanges(TQDDO* ddo, int change) {
     if (debugMode != 0) debugPrint(TQString("Clearing Link Changes for change ") + TQString(static_cast<long>(change)) + "...");
     long count = 0;
     std::unique_ptr<TQString[]> names(_def()->listLinkTypeNames(count));
+    // Every type's collection is found, and asked for, before the first is
+    // cleared: the collections lie apart on the heap, and clearing them one
+    // after the other waited for each in turn.
+    const LinkItems items(ddo, count);
+    // Only asked for: a value that is no collection raises below, in its
+    // turn, after the collections before it are cleared.
+    std::vector<unsigned short> ids(static_cast<std::size_t>(count));
+    const unsigned short values = ddo->dataCount();
+    for (long n = 0; n < count; ++n) {
+        ids[n] = items.id(names[n]);
+        if (ids[n] == 0 || ids[n] > values) continue;
+        const TQAny& value = ddo->dataValue(ids[n]);
+        if (value.typeCode() != TQAny::tc_collection || value.value() == nullptr) continue;
+        for (std::size_t at = 0; at < sizeof(TQLinkCollection); at += 64)
+            __builtin_prefetch(static_cast<const char*>(value.value()) + at);
+    }
     for (long n = 0; n < count; ++n) {
         const TQString& name = names[n];
-        unsigned short id = ddo->dataId("LINK", name);
-        if (id == 0) {
+        if (ids[n] == 0) {
             if (debugMode != 0) debugPrint(TQString("No changes to be cleared for links of link type.") + name + " in this DDO.");
             _logDebug("   No changes to be cleared for links of this type..");
             continue;
         }
-        auto* collection = static_cast<TQLinkCollection*>(plinks::collectionAt(ddo, id));
+        auto* collection = static_cast<TQLinkCollection*>(plinks::collectionAt(ddo, ids[n]));
         if (collection == nullptr) vloRaiseKYT<TQDatastoreError>(3854, "PLinkCRUDKYT::clearLinkChanges", kNoCollection);
         if (debugMode != 0) debugPrint(TQString("Clearing changes in collection for LinkTypeName = ") + name);
-        _logDebug(TQString("   Clearning changes in collection for LinkTypeName = '") + name + "'...");
+        if (log != nullptr && log->isEnabled_debug())
+            _logDebug(TQString("   Clearning changes in collection for LinkTypeName = '") + name + "'...");
         clearChangesInCollection(collection, change);
     }
     if (debugMode != 0) debugPrint(TQString("Cleared Link Changes for change ") + TQString(static_cast<long>(change)) + ".");

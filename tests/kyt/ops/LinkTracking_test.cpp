@@ -149,6 +149,33 @@ TEST_F(LinkTrackingTest, ClearingOneKindKeepsTheOtherInOrder) {
     }
 }
 
+// Clearing finds each link type's collection wherever it lies among the
+// DDO's items: after an item of the same name in another name space, in an
+// order other than the types', beside a link item of no type.
+TEST_F(LinkTrackingTest, ClearingReachesEveryTypesCollectionAmongOtherItems) {
+    auto w = worker();
+    TQDDO* a = item("A");
+    a->addData("ATTR", "Cites");
+    a->addData("LINK", "Unknown");
+    auto* one = link("Cites", a, item("B"));
+    w->addLinkToDDOWithoutTracking(a, one);
+    w->addLinkToDDO(a, link("Cites", a, item("C")));
+    w->addLinkToDDO(a, link("KYTCONTAINS", item("D"), a));
+    w->removeLinkFromDDO(a, one);
+    std::unique_ptr<TQLink> givenBack(one);
+    w->clearLinkChanges(a, W::CHANGE_ADDED);
+    Records left(w->getLinkChanges(a, W::DIRECTION_ALL, W::CHANGE_ALL));
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left.at(0)->getAction(), 2);
+    EXPECT_EQ(w->getDDOid(left.at(0)->getTarget()), TQString("B"));
+    w->clearLinkChanges(a, W::CHANGE_REMOVED);
+    EXPECT_EQ(Records(w->getLinkChanges(a, W::DIRECTION_ALL, W::CHANGE_ALL)).size(), 0u);
+    for (const char* type : {"Cites", "KYTCONTAINS"}) {
+        auto* links = static_cast<tqCollection*>(a->getDataByName("LINK", type));
+        EXPECT_EQ(links->cardinality(), 1u) << type;
+    }
+}
+
 // Writing one direction clears that direction only: the other direction's
 // changes stay for their own write.
 TEST_F(LinkTrackingTest, WritingOneDirectionKeepsTheOtherPending) {
