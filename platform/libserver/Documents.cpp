@@ -52,6 +52,7 @@ DocRequest decodeDoc(Call& call, int operation) {
         error = "elements after the last part";
         ok = false;
     }
+    keepElementRoom(std::move(elements));
     if (!ok) throw tabracli::ProcedureError{-99999, "22000", "bad document request: " + error};
     return d;
 }

@@ -86,6 +86,7 @@ bool decodeItems(Call& call, int clobParam, bool updateForm, std::vector<Written
         if (updateForm && !readVersionTail(r, item)) return false;
         items.push_back(std::move(item));
     }
+    keepElementRoom(std::move(elements));
     return true;
 }
 

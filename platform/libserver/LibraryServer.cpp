@@ -52,17 +52,38 @@ void answerBlock(Call& call, int clobParam, BlockWriter& reply) {
     call.param(clobParam + 1).setBytes(reply.blobPart());
 }
 
+namespace {
+
+// The room of the list last handed back on this thread. A request takes it
+// whole, so one read while another's list is still out (a nested call)
+// finds none and makes its own.
+thread_local std::vector<Element> keptElements;
+// Room beyond this many elements is let go rather than held for the
+// thread's life.
+constexpr size_t kKeptElementsAtMost = 4096;
+
+}  // namespace
+
 std::vector<Element> requestElements(Call& call, int clobParam) {
     // Read where the caller's buffers hold the two parts: a request is read
     // once, and copying its parts first cost as much as a tenth of reading.
     std::string clobScratch, blobScratch;
     const std::string_view clob = call.param(clobParam).bytesIn(clobScratch);
     const std::string_view blob = call.param(clobParam + 1).bytesIn(blobScratch);
+    // A list of a hundred elements and more is room the allocator serves
+    // slowly; made once a thread, not once a call.
     std::vector<Element> elements;
+    elements.swap(keptElements);
     std::string error;
     if (!readBlock(clob, blob, elements, error))
         throw tabracli::ProcedureError{-99999, "22000", call.name + ": the request block does not hold together: " + error};
     return elements;
+}
+
+void keepElementRoom(std::vector<Element>&& elements) {
+    if (elements.capacity() <= keptElements.capacity() || elements.capacity() > kKeptElementsAtMost) return;
+    elements.clear();
+    keptElements.swap(elements);
 }
 
 std::string untilZero(const std::string& bytes) { return bytes.substr(0, bytes.find('\0')); }

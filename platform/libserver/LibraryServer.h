@@ -62,6 +62,10 @@ void answerBlock(Call& call, int clobParam, const Parts& parts);
 void answerBlock(Call& call, int clobParam, BlockWriter& reply);
 // Reads a request block; throws a ProcedureError when it does not hold together.
 std::vector<Element> requestElements(Call& call, int clobParam);
+// Hands back a list requestElements gave, once its caller is done with it:
+// the thread's next request is read into its room, not into a list made
+// anew.
+void keepElementRoom(std::vector<Element>&& elements);
 std::string untilZero(const std::string& bytes);
 std::string textParam(Call& call, int number);   // up to the first zero byte, trailing blanks cut
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "LSBlock.h"
+#include "LibraryServer.h"
 
 namespace {
 
@@ -133,6 +134,65 @@ TEST(LibraryServerBlock, AStreamThatDoesNotHoldTogetherIsRefusedWithItsReason) {
     std::string error;
     EXPECT_FALSE(libserver::readBlock(std::string(1, '\0'), cut, e, error));
     EXPECT_EQ(error, "element header cut off");
+}
+
+// A request's two parts bound as a caller binds them: bytes with their
+// lengths.
+struct BoundRequest {
+    Parts parts;
+    SQLLEN lengths[2] = {};
+    tabracli::ProcedureCall call;
+
+    explicit BoundRequest(Parts p) : parts(std::move(p)) {
+        call.params.resize(2);
+        std::string* bytes[2] = {&parts.clob, &parts.blob};
+        for (int i = 0; i < 2; ++i) {
+            tabracli::ProcedureParam& param = call.param(i + 1);
+            param.cType = SQL_C_BINARY;
+            param.buffer = bytes[i]->data();
+            param.capacity = static_cast<SQLLEN>(bytes[i]->size());
+            lengths[i] = param.capacity;
+            param.lengthOrIndicator = &lengths[i];
+        }
+    }
+};
+
+TEST(LibraryServerBlock, ARequestReadIntoRoomHandedBackHoldsItsOwnElementsAlone) {
+    BlockWriter many;
+    for (int i = 0; i < 40; ++i) many.text(53, std::string(26, static_cast<char>('A' + i % 26))).longValue(149, i);
+    BlockWriter few;
+    few.text(33, "A1001").shortValue(107, -3);
+    BoundRequest big(many.parts()), small(few.parts());
+    const auto isBig = [](const std::vector<Element>& e) {
+        ASSERT_EQ(e.size(), 80u);
+        for (int i = 0; i < 40; ++i) {
+            EXPECT_EQ(e[2 * i].value, std::string(26, static_cast<char>('A' + i % 26)));
+            EXPECT_EQ(e[2 * i + 1].asLong(), i);
+        }
+    };
+    const auto isSmall = [](const std::vector<Element>& e) {
+        ASSERT_EQ(e.size(), 2u);
+        EXPECT_EQ(e[0].id, 33);
+        EXPECT_EQ(e[0].value, "A1001");
+        EXPECT_EQ(e[1].asShort(), -3);
+    };
+
+    std::vector<Element> first = libserver::requestElements(big.call, 1);
+    isBig(first);
+    const Element* const room = first.data();
+    libserver::keepElementRoom(std::move(first));
+    std::vector<Element> second = libserver::requestElements(small.call, 1);
+    EXPECT_EQ(second.data(), room) << "read into the room handed back";
+    isSmall(second);
+
+    // A request read while another's list is still out (a nested call) is
+    // read into room of its own.
+    libserver::keepElementRoom(std::move(second));
+    const std::vector<Element> outer = libserver::requestElements(big.call, 1);
+    const std::vector<Element> inner = libserver::requestElements(small.call, 1);
+    EXPECT_NE(inner.data(), outer.data());
+    isBig(outer);
+    isSmall(inner);
 }
 
 }  // namespace
