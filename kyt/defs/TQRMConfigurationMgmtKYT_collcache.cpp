@@ -22,10 +22,11 @@ std::string nameKey(const char* name) { return name != nullptr ? name : ""; }
 // "code:manager code", both in decimal. Made in place: every part stored
 // or read looks its collection's name up under one.
 std::string codeKey(short smsCode, short rmCode) {
+    // A short takes at most six characters: each code has seven places.
     char key[16];
-    char* end = std::to_chars(key, key + sizeof key, smsCode).ptr;
+    char* end = std::to_chars(key, key + 7, smsCode).ptr;
     *end++ = ':';
-    end = std::to_chars(end, key + sizeof key, rmCode).ptr;
+    end = std::to_chars(end, end + 7, rmCode).ptr;
     return std::string(key, static_cast<size_t>(end - key));
 }
 
