@@ -409,6 +409,14 @@ public:
     int removeItemTypeViewIfActive(const char* itemTypeName);
     tqCollection* listForeignKeys(const char* compTypeName);
     tqCollection* listItemTypeRelations();
+    // The version control of the first cached relation from `source` to
+    // `target` (-1 when none matches), read in place: 1 when the cached
+    // item types hold any relation and so answer, 0 when only the server's
+    // list can (as listItemTypeRelations would have gone to it).
+    int cachedRelationVersionControl(long source, long target, short& versionControl) override;
+    // What retrieveID of an item type and the read-only look-up by id then
+    // answer from the loaded maps, in one call (see the base's comment).
+    long heldItemTypeId(const char* name, TQItemTypeDefKYT*& held) override;
     // Indexes of one component type, or of all for null: with caching on
     // from the requests the server answered before, copies.
     tqCollection* listComponentTypeIndexes(const char* compTypeName = nullptr);

@@ -63,6 +63,27 @@ tqCollection* PDatastoreDefCacheKYT::listItemTypeRelations() {
     });
 }
 
+int PDatastoreDefCacheKYT::cachedRelationVersionControl(long source, long target, short& versionControl) {
+    Call call(this);
+    return located("PDatastoreDefCacheKYT::listItemTypeRelations", [&]() -> int {
+        if (!_isCached() || itemTypesById == nullptr || !itemTypeCacheLoaded) return 0;
+        int any = 0;
+        versionControl = -1;
+        PKeyLongCollection::Cursor c(*itemTypesById);
+        for (c.setToFirst(); c.isValid(); c.setToNext()) {
+            auto* itemType = static_cast<TQItemTypeDefKYT*>(c.element());
+            if (!itemType->_hasRelations) continue;
+            for (TQItemTypeRelationDefKYT* relation : itemType->_relations) {
+                any = 1;
+                if (relation->getSourceItemTypeID() != source || relation->getTargetItemTypeID() != target) continue;
+                versionControl = relation->getVersionControl();
+                return 1;
+            }
+        }
+        return any;
+    });
+}
+
 void PDatastoreDefCacheKYT::defineEntity(tqEntityDef* entity, short action) {
     Call call(this);
     if (auto* itemType = dynamic_cast<TQItemTypeDefKYT*>(entity)) {

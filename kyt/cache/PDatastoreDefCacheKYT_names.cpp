@@ -5,6 +5,7 @@
 #include "PCacheCallKYT.h"
 #include "PDatastoreDefCacheKYT.h"
 #include "TQComponentTypeDefKYT.h"
+#include "TQItemTypeDefKYT.h"
 #include "PDatastoreDefImpKYT.h"
 #include "PDefCollectionKYT.h"
 #include "PDefManagementImpKYT.h"
@@ -210,6 +211,23 @@ long PDatastoreDefCacheKYT::retrieveID(short keywordClass, const char* name) {
     });
     _trace("- PDatastoreDefCacheKYT::retrieveID()");
     return id;
+}
+
+long PDatastoreDefCacheKYT::heldItemTypeId(const char* name, TQItemTypeDefKYT*& held) {
+    held = nullptr;
+    if (name == nullptr || *name == '\0') return -1;
+    Call call(this);
+    // The long way traces its steps.
+    if (isTraceOn()) return -1;
+    return located("PDatastoreDefCacheKYT::retrieveID", [&]() -> long {
+        if (!_definitionsAnswer(2)) return -1;
+        auto* type = static_cast<TQComponentTypeDefKYT*>(_definitionMap(2, name));
+        const long id = type != nullptr ? type->getItemTypeId() : -1;
+        if (id < 1) return -1;
+        if (itemTypeCacheLoaded && itemTypesById != nullptr)
+            held = static_cast<TQItemTypeDefKYT*>(itemTypesById->elementWithKey(id));
+        return id;
+    });
 }
 
 // The loader fills new maps; their entries join the cache's only when the

@@ -35,6 +35,7 @@ public:
         if (typeid(*datastore) == typeid(TQDatastoreKYT)) return static_cast<TQDatastoreKYT*>(datastore);
         return dynamic_cast<TQDatastoreKYT*>(datastore);
     }
+    static bool ownClassOf(tqDatastore* datastore) noexcept { return typeid(*datastore) == typeid(TQDatastoreKYT); }
     // What getOption copies out for the definition-caching option; a class
     // derived from this one may answer getOption otherwise, and is asked.
     static const TQAny* cachingOptionOf(tqDatastore* datastore) noexcept {
@@ -100,7 +101,8 @@ private:
 
 namespace {
 const bool facadeLookupInstalled =
-    (installFacadeLookupKYT({&PFacadeOpsKYT::sessionOf, &PFacadeOpsKYT::datastoreOf, &PFacadeOpsKYT::cachingOptionOf}),
+    (installFacadeLookupKYT({&PFacadeOpsKYT::sessionOf, &PFacadeOpsKYT::datastoreOf, &PFacadeOpsKYT::cachingOptionOf,
+                             &PFacadeOpsKYT::ownClassOf}),
      true);
 }
 

@@ -131,4 +131,13 @@ public:
     virtual long generateAccessModule(long componentTypeId) = 0;
     virtual void defineItemTypeRelation(TQItemTypeRelationDefKYT* relation, short action) = 0;
     virtual void defineItemTypeRelations(tqCollection* relations, short action) = 0;
+    // 1 with the version control of the first matching relation (-1 for
+    // none) when the cached item types hold relations; 0 when only the
+    // server's list can answer.
+    virtual int cachedRelationVersionControl(long source, long target, short& versionControl) = 0;
+    // The id of the item type of that name when the loaded definitions
+    // answer it at once, with the cached definition itself in `held` when
+    // the item types are loaded too (else null); -1 when only the full
+    // look-up by name can answer (tracing on included).
+    virtual long heldItemTypeId(const char* name, TQItemTypeDefKYT*& held) = 0;
 };

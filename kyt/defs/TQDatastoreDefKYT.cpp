@@ -185,7 +185,10 @@ tqEntityDef* TQDatastoreDefKYT::getEntity(long id) {
 tqEntityDef* TQDatastoreDefKYT::retrieveEntity(long id) { return getEntity(id); }
 
 long TQDatastoreDefKYT::getEntityIdByName(const char* name) {
-    long id = retrieveID(Keyword::ITEM_TYPE, name);
+    TQItemTypeDefKYT* held = nullptr;
+    long id = _cache->heldItemTypeId(name, held);
+    if (id >= 1) return id;
+    id = retrieveID(Keyword::ITEM_TYPE, name);
     if (id <= 0) id = retrieveID(Keyword::ITEM_TYPE_VIEW, name);
     return id;
 }
@@ -405,6 +408,10 @@ tqEntityDef* TQDatastoreDefKYT::retrieveEntity_RO(long id, int& mustDelete) {
 
 tqEntityDef* TQDatastoreDefKYT::retrieveEntity_RO(const char* name, int& mustDelete) {
     mustDelete = !isCached();
+    if (!mustDelete) {
+        TQItemTypeDefKYT* held = nullptr;
+        if (_cache->heldItemTypeId(name, held) >= 1 && held != nullptr) return held;
+    }
     int kind = 1;
     long id = retrieveID(Keyword::ITEM_TYPE, name);
     if (id <= 0) {

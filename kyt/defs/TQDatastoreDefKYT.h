@@ -350,6 +350,7 @@ private:
     TQDatastoreDefKYT& operator=(const TQDatastoreDefKYT&) = delete;
 
     friend struct TQDatastoreDefKYTTestAccess;
+    friend class PCreateUpdateDocKYT;
 
     void checkConnected();
     int isCached();
@@ -369,6 +370,10 @@ private:
     void _verifyItemType(tqEntityDef* entity);
     void _deleteEntity(tqEntityDef* entity);
     void _relations(tqCollection* relations, short action, const char* function);
+    // The version control of the relation from one item type to another
+    // (-1 when there is none), as retrieveItemTypeRelation finds it but
+    // without copying the relations kept.
+    short _relationVersionControl(long sourceItemTypeId, long targetItemTypeId);
 
     TQDatastoreKYT* _datastoreKYT;
     PDefinitionCacheKYT* _cache;

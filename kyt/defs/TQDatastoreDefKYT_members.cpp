@@ -1,6 +1,7 @@
 // The datastore definition's reads for one component type: its attributes,
 // groups, children and foreign keys, and the item-type relations.
 #include <algorithm>
+#include <memory>
 
 #include "PDefinitionCacheKYT.h"
 #include "PDefCollectionKYT.h"
@@ -199,6 +200,14 @@ TQItemTypeRelationDefKYT* TQDatastoreDefKYT::retrieveItemTypeRelation(long sourc
     });
     delete all;
     return found;
+}
+
+short TQDatastoreDefKYT::_relationVersionControl(long sourceItemTypeId, long targetItemTypeId) {
+    checkConnected();
+    short versionControl = -1;
+    if (_cache->cachedRelationVersionControl(sourceItemTypeId, targetItemTypeId, versionControl)) return versionControl;
+    std::unique_ptr<TQItemTypeRelationDefKYT> relation(retrieveItemTypeRelation(sourceItemTypeId, targetItemTypeId));
+    return relation != nullptr ? relation->getVersionControl() : static_cast<short>(-1);
 }
 
 // XDO classifications.

@@ -185,6 +185,9 @@ public:
 private:
     TQItemTypeDefKYT& operator=(const TQItemTypeDefKYT&) = delete;
 
+    // Reads the kept relations in place, under its own lock.
+    friend class PDatastoreDefCacheKYT;
+
     long _sourceIdFor(const char* function);
     void _keep(TQItemTypeRelationDefKYT* relation);
     void _forget(const TQString& targetName);

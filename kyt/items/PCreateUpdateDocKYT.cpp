@@ -583,8 +583,7 @@ short PCreateUpdateDocKYT::_relationVersionControl(TQDDO* document, TQLobKYT* pa
     const long parentId =
         _dsDef->getEntityIdByName(static_cast<const char*>(PUtilCRUDKYT::getEntityNameFromDDO(document)));
     const long partId = _dsDef->getEntityIdByName(static_cast<const char*>(part->getPidObject()->getObjectType()));
-    std::unique_ptr<TQItemTypeRelationDefKYT> relation(_dsDef->retrieveItemTypeRelation(parentId, partId));
-    return relation != nullptr ? relation->getVersionControl() : static_cast<short>(-1);
+    return _dsDef->_relationVersionControl(parentId, partId);
 }
 
 void PCreateUpdateDocKYT::_storePartsInRM(TQDDO* document, PVector* toSend, PVector* updated, PVector* attributeOnly) {

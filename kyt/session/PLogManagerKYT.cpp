@@ -27,6 +27,7 @@ PMutex& defaultManagerMutex() {
 
 tqDatastore* kytDatastore(tqDatastore* ds) {
     if (ds == nullptr) return nullptr;
+    if (isOwnClassKYT(ds)) return ds;
     return ds->datastoreType() == "KYT" ? ds : nullptr;
 }
 

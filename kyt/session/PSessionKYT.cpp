@@ -17,6 +17,10 @@ TQDatastoreKYT* datastoreKYTOf(tqDatastore* datastore) noexcept {
     return datastore != nullptr ? facadeLookup.datastore(datastore) : nullptr;
 }
 
+bool isOwnClassKYT(tqDatastore* datastore) noexcept {
+    return datastore != nullptr && facadeLookup.ownClass != nullptr && facadeLookup.ownClass(datastore);
+}
+
 const TQAny* cachingOptionKYT(tqDatastore* datastore) noexcept {
     return datastore != nullptr && facadeLookup.cachingOption != nullptr ? facadeLookup.cachingOption(datastore)
                                                                          : nullptr;

@@ -175,6 +175,10 @@ inline tqDatastore* baseOfKYT(TQDatastoreKYT* datastore) noexcept {
 // null for any other datastore, or one that keeps no such option, whose
 // getOption answers instead. Definition look-ups ask it many times a call.
 VLO_EXPORT const TQAny* cachingOptionKYT(tqDatastore* datastore) noexcept;
+// True for a datastore of exactly this connector's class, whose type is
+// this connector's from its construction on: known without a copy of the
+// type's text.
+VLO_EXPORT bool isOwnClassKYT(tqDatastore* datastore) noexcept;
 
 // The look-ups need the facade's class, which sits above the session: the
 // facade installs them as the library loads.
@@ -182,5 +186,6 @@ struct PFacadeLookupKYT {
     PSessionKYT& (*session)(TQDatastoreKYT& datastore) noexcept;
     TQDatastoreKYT* (*datastore)(tqDatastore* datastore) noexcept;
     const TQAny* (*cachingOption)(tqDatastore* datastore) noexcept;
+    bool (*ownClass)(tqDatastore* datastore) noexcept;
 };
 VLO_EXPORT void installFacadeLookupKYT(const PFacadeLookupKYT& lookup) noexcept;

@@ -1,11 +1,13 @@
 // The datastore definition's own helpers over collections and keyed maps:
 // name matching as every look-up by name matches, values found by key, and
-// deleting what a collection holds while the collection stays.
+// deleting what a collection holds while the collection stays; the version
+// control a relation gives the parts stored under it.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
+#include "ConnectedDefsFixture.h"
 #include "PDefCollectionKYT.h"
 #include "PKeyCollection.h"
 #include "PVector.h"
@@ -14,6 +16,7 @@
 #include "TQAttrGroupDefKYT.h"
 #include "TQDatastoreDefKYT.h"
 #include "TQItemTypeDefKYT.h"
+#include "TQItemTypeRelationDefKYT.h"
 #include "TQSequentialCollection.h"
 
 struct TQDatastoreDefKYTTestAccess {
@@ -26,11 +29,51 @@ struct TQDatastoreDefKYTTestAccess {
     static void deleteCollectionObjects(tqCollection* c) { TQDatastoreDefKYT::deleteCollectionObjects(c); }
     static void deleteAttrObjects(tqCollection* c) { TQDatastoreDefKYT::deleteAttrObjects(c); }
     static void deleteAttrGroupObjects(tqCollection* c) { TQDatastoreDefKYT::deleteAttrGroupObjects(c); }
+    static short relationVersionControl(TQDatastoreDefKYT& d, long source, long target) {
+        return d._relationVersionControl(source, target);
+    }
 };
 
 namespace {
 
 using Access = TQDatastoreDefKYTTestAccess;
+using defstest::ConnectedDefsTest;
+
+// A relation's version control as a part stored under it is given: what a
+// copy of the relation carries, the server's list or the relations the
+// cached item types hold alike, and -1 for a pair that has none.
+TEST_F(ConnectedDefsTest, ARelationsVersionControlIsWhatItsCopyCarries) {
+    store.relations = {{1000, 301, "Claim", "KYTBASETEXT", 2},
+                       {1000, 1060, "Claim", "ClaimPart", 1},
+                       {1001, 301, "Policy", "KYTBASETEXT", 3}};
+    struct Case {
+        long source, target;
+        short version;
+    } cases[] = {{1000, 301, 2}, {1000, 1060, 1}, {1001, 301, 3}, {1000, 304, -1}, {1002, 301, -1}, {301, 1000, -1}};
+    auto check = [&](const char* state) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(state) + " " + std::to_string(c.source) + "->" + std::to_string(c.target));
+            std::unique_ptr<TQItemTypeRelationDefKYT> copy(def().retrieveItemTypeRelation(c.source, c.target));
+            EXPECT_EQ(copy != nullptr ? copy->getVersionControl() : -1, c.version);
+            EXPECT_EQ(Access::relationVersionControl(def(), c.source, c.target), c.version);
+        }
+    };
+    caching(0);
+    check("from the server");
+    caching(1);
+    check("cache on, nothing held");
+    // The cached item types take their relations in; the server then has
+    // none, and the held ones still answer.
+    for (const char* name : {"Claim", "Policy"}) {
+        int mustDelete = 1;
+        auto* itemType = dynamic_cast<TQItemTypeDefKYT*>(def().retrieveEntity_RO(name, mustDelete));
+        ASSERT_NE(itemType, nullptr);
+        ASSERT_EQ(mustDelete, 0);
+        delete itemType->retrieveItemTypeRelations();
+    }
+    store.relations.clear();
+    check("held");
+}
 
 template <class T>
 T* named(const char* name) {

@@ -1061,6 +1061,7 @@ private:
         d->setTargetItemTypeID(r.targetId);
         d->setSourceItemTypeName(r.sourceName.c_str());
         d->setTargetItemTypeName(r.targetName.c_str());
+        d->setVersionControl(r.versionControl);
         return d;
     }
     short textIndex(const char* call, int operation, long id) {

@@ -291,6 +291,7 @@ public:
             d->setTargetItemTypeID(r.targetId);
             d->setSourceItemTypeName(r.sourceName.c_str());
             d->setTargetItemTypeName(r.targetName.c_str());
+            d->setVersionControl(r.versionControl);
             return d;
         });
     }

@@ -99,6 +99,7 @@ struct Relation {
     long targetId;
     std::string sourceName;
     std::string targetName;
+    short versionControl = 0;
 };
 struct XDOClass {
     long id;
