@@ -1,6 +1,8 @@
 #include "PCollectionSupport.h"
 
+#include <cstddef>
 #include <memory>
+#include <typeinfo>
 #include <utility>
 
 #include "PDatastoreCalls.h"
@@ -33,19 +35,50 @@ int isItem(tqDataObjectBase* object) {
     return kind == 5 || kind == 1 || kind == 13 ? 1 : 0;
 }
 
+namespace {
+
+// What a cast of one kind last gave on this thread. The outcome of a cast
+// depends only on the object's class and on which of its parts the pointer
+// points to, so the same class seen through the same part gives the same
+// part again; a cast walks the class tree each time, and collections cast
+// every member they compare, track or name.
+struct SeenCast {
+    const std::type_info* type;
+    std::ptrdiff_t from;
+    std::ptrdiff_t to;
+    bool found;
+};
+
+template <class T>
+constinit thread_local SeenCast seenCast __attribute__((tls_model("initial-exec"))) = {nullptr, 0, 0, false};
+
+template <class T>
+T* castTo(tqDataObjectBase* object) {
+    const std::type_info* type = &typeid(*object);
+    char* whole = static_cast<char*>(dynamic_cast<void*>(object));
+    const std::ptrdiff_t from = reinterpret_cast<char*>(object) - whole;
+    SeenCast& seen = seenCast<T>;
+    if (seen.type == type && seen.from == from) return seen.found ? reinterpret_cast<T*>(whole + seen.to) : nullptr;
+    T* cast = dynamic_cast<T*>(object);
+    seen = {type, from, cast ? reinterpret_cast<char*>(cast) - whole : 0, cast != nullptr};
+    return cast;
+}
+
+}  // namespace
+
 tqDataObjectBase* identity(tqDataObjectBase* object) {
     if (object == nullptr || object->protocol() != 13) return object;
-    TQDDO* side = dynamic_cast<TQDDO*>(object);
+    TQDDO* side = castTo<TQDDO>(object);
     return side ? static_cast<tqDataObjectBase*>(side) : object;
 }
 
 TQString pidText(tqDataObjectBase* object) {
     if (object == nullptr) return TQString();
-    if (tqDataObject* data = dynamic_cast<tqDataObject*>(object)) {
+    if (tqDataObject* data = castTo<tqDataObject>(object)) {
         const TQPid* pid = data->getPidObject();
         return pid ? const_cast<TQPid*>(pid)->pidString() : TQString();
     }
-    if (tqXDO* content = dynamic_cast<tqXDO*>(object)) {
+    if (tqXDO* content = castTo<tqXDO>(object)) {
         const TQPid* pid = content->getPidObject();
         return pid ? const_cast<TQPid*>(pid)->pidString() : TQString();
     }

@@ -1,11 +1,12 @@
 #include "TQPid.h"
 
+#include <charconv>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
 #include <typeinfo>
 
-#include "PCountedText.h"
 #include "PStringId.h"
 #include "PThrow.h"
 
@@ -226,8 +227,27 @@ TQString TQPid::getPrimaryId() {
 
 namespace {
 
-// A C text as one element of the counted-string form.
-void appendCounted(std::string& out, const char* text) { vloAppendCounted(out, text, __builtin_strlen(text)); }
+unsigned long decimalDigits(unsigned long value) {
+    unsigned long digits = 1;
+    for (; value >= 10; value /= 10) ++digits;
+    return digits;
+}
+
+// The size of one element of the counted-string form holding `length` bytes.
+unsigned long countedSize(unsigned long length) { return decimalDigits(length) + 1 + length; }
+
+// Writes an element's count and blank at `at`, which has room for them.
+char* putCount(char* at, char* end, unsigned long length) {
+    at = std::to_chars(at, end, length).ptr;
+    *at = ' ';
+    return at + 1;
+}
+
+char* putCounted(char* at, char* end, const char* bytes, unsigned long length) {
+    at = putCount(at, end, length);
+    std::memcpy(at, bytes, length);
+    return at + length;
+}
 
 }  // namespace
 
@@ -238,28 +258,38 @@ TQString TQPid::pidString() {
     // class that answers true for _plainIdStrings leaves the type, name and
     // object-type getters as TQPid has them too (TQPidKYT does).
     if (_isPlain(*this)) {
-        // The thread's buffers, kept from one identifier to the next: the
-        // text is built without a block of the heap but for the answer.
-        struct Layers {
-            std::string ids, inner, outer;
-        };
-        thread_local Layers layers;
-        std::string& ids = layers.ids;
-        std::string& inner = layers.inner;
-        std::string& outer = layers.outer;
-        ids.clear();
-        for (long i = 0; i < _idStringCount; ++i) appendCounted(ids, _idStringAt(i).GetString());
-        inner.clear();
-        inner.reserve(ids.size() + _datastoreType.GetLength() + _datastoreName.GetLength() +
-                      _objectType.GetLength() + 4 * 24);
-        appendCounted(inner, _datastoreType.GetString());
-        appendCounted(inner, _datastoreName.GetString());
-        appendCounted(inner, _objectType.GetString());
-        appendCounted(inner, ids.c_str());
-        outer.clear();
-        outer.reserve(inner.size() + 24);
-        appendCounted(outer, inner.c_str());
-        return TQString(outer.data(), static_cast<unsigned long>(outer.size()));
+        // Every element is measured first, as the C text the element lists
+        // below would read, so the text is written once into room of its
+        // exact size: on the stack for the usual identifier.
+        const char* type = _datastoreType.GetString();
+        const char* name = _datastoreName.GetString();
+        const char* objectType = _objectType.GetString();
+        const unsigned long typeLength = std::strlen(type);
+        const unsigned long nameLength = std::strlen(name);
+        const unsigned long objectTypeLength = std::strlen(objectType);
+        unsigned long idsSize = 0;
+        for (long i = 0; i < _idStringCount; ++i) idsSize += countedSize(std::strlen(_idStringAt(i).GetString()));
+        const unsigned long innerSize =
+            countedSize(typeLength) + countedSize(nameLength) + countedSize(objectTypeLength) + countedSize(idsSize);
+        const unsigned long size = countedSize(innerSize);
+        char local[256];
+        std::string spill;
+        char* room = local;
+        if (size > sizeof local) {
+            spill.resize(size);
+            room = spill.data();
+        }
+        char* const end = room + size;
+        char* at = putCount(room, end, innerSize);
+        at = putCounted(at, end, type, typeLength);
+        at = putCounted(at, end, name, nameLength);
+        at = putCounted(at, end, objectType, objectTypeLength);
+        at = putCount(at, end, idsSize);
+        for (long i = 0; i < _idStringCount; ++i) {
+            const char* id = _idStringAt(i).GetString();
+            at = putCounted(at, end, id, std::strlen(id));
+        }
+        return TQString(room, size);
     }
     PStringId inner;
     inner.addString(getDatastoreType());

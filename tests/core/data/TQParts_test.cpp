@@ -82,6 +82,30 @@ TEST(TQParts, RemoveMemberMatchesByIdentity) {
     delete b;
 }
 
+// A resource is one part whichever of its faces an element holds, also when
+// the faces and other classes of parts come by in turn.
+TEST(TQParts, AResourceIsOnePartThroughEitherFace) {
+    TestDatastore ds;
+    TQParts parts;
+    auto* r = new TestResource(&ds, "r");
+    auto* p = new TestPart("p");
+    const TQAny itemFace(static_cast<tqDataObjectBase*>(static_cast<TQDDO*>(r)));
+    const TQAny contentFace(static_cast<tqDataObjectBase*>(static_cast<tqXDO*>(r)));
+    const TQAny partFace = part(p);
+    parts.addElement(contentFace);
+    parts.addElement(partFace);
+    for (int round = 0; round < 2; ++round)
+        for (const TQAny* again : {&itemFace, &contentFace, &itemFace, &partFace})
+            EXPECT_EQ(raised([&] { parts.addElement(*again); }).id, 306u) << round;
+    EXPECT_EQ(parts.cardinality(), 2u);
+    long n = 0;
+    void** added = parts.listAddedTracks(n);
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(added[0], static_cast<void*>(static_cast<tqDataObjectBase*>(static_cast<TQDDO*>(r))));
+    EXPECT_EQ(added[1], static_cast<void*>(static_cast<tqDataObjectBase*>(p)));
+    delete[] added;
+}
+
 TEST(TQParts, MemberOperationsCheckTheDocumentItem) {
     ConnectorItem ci;
     ci.ds.ext.supportAll();

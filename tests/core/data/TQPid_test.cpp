@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TQException.h"
 #include "TQPid.h"
@@ -80,6 +81,35 @@ TEST(TQPid, BadIndexesAndMalformedTextsRaise303AndChangeNothing) {
     };
     for (const auto& c : cases) EXPECT_EQ(usageErrorText(c.call), c.wantText);
     EXPECT_EQ(std::string(pid.pidString()), "23 2 XY2 LS3 Doc8 2 A12 B2");
+}
+
+// Counts of every width, and an identifier too long for the usual room.
+TEST(TQPid, TheTextFormCountsEveryLayer) {
+    auto counted = [](const std::string& text) { return std::to_string(text.size()) + " " + text; };
+    struct Case {
+        std::string type, name, objectType;
+        std::vector<std::string> ids;
+    };
+    const Case cases[] = {
+        {"XY", "LS", "Doc", {std::string(9, 'a')}},
+        {"XY", "LS", "Doc", {std::string(10, 'b'), std::string(99, 'c')}},
+        {"KYT", std::string(100, 'n'), "Doc", {std::string(300, 'd'), "", "e", "f", "g"}},
+        {"", "", "", {}},
+    };
+    for (const Case& c : cases) {
+        TQPid pid(static_cast<long>(c.ids.size()));
+        pid.setDatastoreType(c.type.c_str());
+        pid.setDatastoreName(c.name.c_str());
+        pid.setObjectType(c.objectType.c_str());
+        std::string ids;
+        for (size_t i = 0; i < c.ids.size(); ++i) {
+            pid.setIdString(static_cast<long>(i), c.ids[i].c_str());
+            ids += counted(c.ids[i]);
+        }
+        const std::string want = counted(counted(c.type) + counted(c.name) + counted(c.objectType) + counted(ids));
+        EXPECT_EQ(std::string(pid.pidString()), want);
+        EXPECT_EQ(std::string(TQPid(want.c_str()).pidString()), want);
+    }
 }
 
 TEST(TQPid, PidStringRoundTrips) {
