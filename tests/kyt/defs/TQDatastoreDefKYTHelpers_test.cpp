@@ -10,6 +10,7 @@
 #include "ConnectedDefsFixture.h"
 #include "PDefCollectionKYT.h"
 #include "PKeyCollection.h"
+#include "PPlainCollectionKYT.h"
 #include "PVector.h"
 #include "TQAny.h"
 #include "TQAttrDefKYT.h"
@@ -69,7 +70,9 @@ TEST_F(ConnectedDefsTest, ARelationsVersionControlIsWhatItsCopyCarries) {
         auto* itemType = dynamic_cast<TQItemTypeDefKYT*>(def().retrieveEntity_RO(name, mustDelete));
         ASSERT_NE(itemType, nullptr);
         ASSERT_EQ(mustDelete, 0);
-        delete itemType->retrieveItemTypeRelations();
+        tqCollection* copies = itemType->retrieveItemTypeRelations();
+        PPlainCollectionKYT::forEach<TQItemTypeRelationDefKYT>(copies, [](TQItemTypeRelationDefKYT* r) { delete r; });
+        delete copies;
     }
     store.relations.clear();
     check("held");
