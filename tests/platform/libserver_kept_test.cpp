@@ -75,6 +75,18 @@ long long catalogueWrite(Connection& c) {
     return rows.empty() ? -1 : rows[0][0].i;
 }
 
+// Counts each read of the schema's version on `db` in `asked`.
+void countSchemaVersionReads(sqlite3* db, int& asked) {
+    sqlite3_trace_v2(
+        db, SQLITE_TRACE_STMT,
+        [](unsigned, void* count, void* statement, void*) {
+            if (std::string(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))) == "PRAGMA schema_version")
+                ++*static_cast<int*>(count);
+            return 0;
+        },
+        &asked);
+}
+
 }  // namespace
 
 // A data table and a column are named by the last five digits of their
@@ -177,14 +189,7 @@ TEST(LibraryServerKept, TheSchemasVersionIsReadOnceInATransactionThatWroteNothin
         libserver::ensureItemTable(call, 4001);
     }
     int asked = 0;
-    sqlite3_trace_v2(
-        mine.db, SQLITE_TRACE_STMT,
-        [](unsigned, void* count, void* statement, void*) {
-            if (std::string(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))) == "PRAGMA schema_version")
-                ++*static_cast<int*>(count);
-            return 0;
-        },
-        &asked);
+    countSchemaVersionReads(mine.db, asked);
     auto columnThere = [&](const char* column) {
         auto call = mine.call();
         return hasColumn(call, table, column);
@@ -230,14 +235,7 @@ TEST(LibraryServerKept, InATransactionThatWroteTheSchemasVersionIsReadAgainOnlyA
         libserver::ensureItemTable(call, 4002);
     }
     int asked = 0;
-    sqlite3_trace_v2(
-        mine.db, SQLITE_TRACE_STMT,
-        [](unsigned, void* count, void* statement, void*) {
-            if (std::string(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))) == "PRAGMA schema_version")
-                ++*static_cast<int*>(count);
-            return 0;
-        },
-        &asked);
+    countSchemaVersionReads(mine.db, asked);
     auto columnThere = [&](const std::string& column) {
         auto call = mine.call();
         return hasColumn(call, table, column);
