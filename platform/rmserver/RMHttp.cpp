@@ -447,25 +447,19 @@ void appendReplyHead(std::string& out, std::string_view status, const HeaderLine
     // reply has a head.
     size_t size = status.size() + kLineEnd.size() + kLength.size() + number.size() + kLineEnd.size() + connection.size();
     for (size_t i = 0; i < count; ++i) size += headers[i].first.size() + 2 + headers[i].second.size() + kLineEnd.size();
-    const size_t at = out.size();
-    out.resize(at + size);
-    char* to = out.data() + at;
-    auto put = [&to](std::string_view piece) {
-        std::memcpy(to, piece.data(), piece.size());
-        to += piece.size();
-    };
-    put(status);
-    put(kLineEnd);
+    PlacedPieces head(out, size);
+    head.put(status);
+    head.put(kLineEnd);
     for (size_t i = 0; i < count; ++i) {
-        put(headers[i].first);
-        put(": ");
-        put(headers[i].second);
-        put(kLineEnd);
+        head.put(headers[i].first);
+        head.put(": ");
+        head.put(headers[i].second);
+        head.put(kLineEnd);
     }
-    put(kLength);
-    put(number);
-    put(kLineEnd);
-    put(connection);
+    head.put(kLength);
+    head.put(number);
+    head.put(kLineEnd);
+    head.put(connection);
 }
 
 std::string replyHead(std::string_view status, std::initializer_list<HeaderLine> headers, uint64_t length,

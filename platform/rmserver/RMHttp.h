@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -119,6 +120,25 @@ bool receiveBody(int socket, Received& extra, uint64_t count, Take take,
 
 // "%xx" and '+' decoded.
 std::string urlDecode(const std::string& text);
+
+// Pieces copied one after another into room made at once at the end of a
+// text: replies and documents know their size before they are written.
+class PlacedPieces {
+public:
+    PlacedPieces(std::string& out, size_t size) {
+        const size_t at = out.size();
+        out.resize(at + size);
+        _to = out.data() + at;
+    }
+    void put(std::string_view piece) {
+        std::memcpy(_to, piece.data(), piece.size());
+        _to += piece.size();
+    }
+    void put(char c) { *_to++ = c; }
+
+private:
+    char* _to;
+};
 
 // A header line of a reply: its name and value.
 using HeaderLine = std::pair<std::string_view, std::string_view>;

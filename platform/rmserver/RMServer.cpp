@@ -155,28 +155,21 @@ size_t documentSize(RMServer::Variables variables) {
 // The document of `size` bytes (documentSize) appended to `out`: its room
 // made at once and every piece copied into place.
 void appendDocument(std::string& out, RMServer::Variables variables, size_t size) {
-    const size_t at = out.size();
-    out.resize(at + size);
-    char* to = out.data() + at;
-    auto put = [&to](std::string_view piece) {
-        std::memcpy(to, piece.data(), piece.size());
-        to += piece.size();
-    };
-    put(kDocumentStart);
+    PlacedPieces document(out, size);
+    document.put(kDocumentStart);
     for (const auto& [sum, value] : variables) {
         const std::string_view name = variableName(sum);
         if (name.empty()) continue;
-        *to++ = '<';
-        put(name);
-        *to++ = '>';
-        put(value);
-        *to++ = '<';
-        *to++ = '/';
-        put(name);
-        *to++ = '>';
-        *to++ = '\n';
+        document.put('<');
+        document.put(name);
+        document.put('>');
+        document.put(value);
+        document.put("</");
+        document.put(name);
+        document.put('>');
+        document.put('\n');
     }
-    put(kDocumentEnd);
+    document.put(kDocumentEnd);
 }
 
 }  // namespace
