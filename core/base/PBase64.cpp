@@ -4,6 +4,7 @@
 #include <string>
 
 #include "os/OsWipe.h"
+#include "PStackRoom.h"
 
 namespace {
 
@@ -30,13 +31,8 @@ TQString PBase64::encode(const char* text) {
     // the short texts encoded most (a store's credential, on every part),
     // on the heap for longer ones, as the encoder takes input of any length.
     const size_t outLength = (length + 2) / 3 * 4;
-    char small[256];
-    std::string large;
-    char* out = small;
-    if (outLength > sizeof small) {
-        large.resize(outLength);
-        out = large.data();
-    }
+    PStackRoom<256> room(outLength);
+    char* out = room.data();
     size_t i = 0, o = 0;
     for (; i + 3 <= length; i += 3, o += 4) {
         const unsigned int b0 = in[i], b1 = in[i + 1], b2 = in[i + 2];

@@ -7,6 +7,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "PStackRoom.h"
 #include "PStringId.h"
 #include "PThrow.h"
 
@@ -272,13 +273,8 @@ TQString TQPid::pidString() {
         const unsigned long innerSize =
             countedSize(typeLength) + countedSize(nameLength) + countedSize(objectTypeLength) + countedSize(idsSize);
         const unsigned long size = countedSize(innerSize);
-        char local[256];
-        std::string spill;
-        char* room = local;
-        if (size > sizeof local) {
-            spill.resize(size);
-            room = spill.data();
-        }
+        PStackRoom<256> placed(size);
+        char* room = placed.data();
         char* const end = room + size;
         char* at = putCount(room, end, innerSize);
         at = putCounted(at, end, type, typeLength);

@@ -16,6 +16,7 @@
 #include "PLogManagerKYT.h"
 #include "PLobUtilKYT.h"
 #include "PRaiseKYT.h"
+#include "PStackRoom.h"
 #include "TQAny.h"
 #include "TQLobKYT.h"
 #include "TQLobKYTScope.h"
@@ -32,13 +33,8 @@ namespace {
 // A stamp fits the stack: every stored or read part converts several.
 TQString withSeparators(const TQString& text, size_t limit, char date, char time) {
     const size_t length = std::min(static_cast<size_t>(text.length()), limit);
-    char small[64];
-    std::string large;
-    char* s = small;
-    if (length >= sizeof small) {
-        large.resize(length);
-        s = large.data();
-    }
+    PStackRoom<64> room(length + 1);
+    char* s = room.data();
     std::memcpy(s, text.GetString(), length);
     s[length] = '\0';
     const size_t positions[] = {10, 13, 16};
