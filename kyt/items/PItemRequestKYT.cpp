@@ -152,7 +152,7 @@ int PItemRequestKYT::areDDOPropertiesChanged(TQDDO* ddo) {
     return 0;
 }
 
-tqCollection* PItemRequestKYT::getChildCollectionFromDDO(const TQString& childName, TQDDO* ddo) {
+tqCollection* PItemRequestKYT::getChildCollectionFromDDO(TQString childName, TQDDO* ddo) {
     unsigned short id = 0;
     TQAny value;
     try {

@@ -40,7 +40,7 @@ public:
     static int areDDOPropertiesChanged(TQDDO* ddo);
     // The "CHILD" collection of that name; null when the value is not a
     // collection; no such data item: TQUsageError 3847.
-    static tqCollection* getChildCollectionFromDDO(const TQString& childName, TQDDO* ddo);
+    static tqCollection* getChildCollectionFromDDO(TQString childName, TQDDO* ddo);
     static void checkForCardinality(tqCollection* coll, TQString childName, tqEntityDef* parent);
     // The child collections of the definition's child types that have
     // members or removed members, in the definition's order; null when
