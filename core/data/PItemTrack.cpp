@@ -1,6 +1,8 @@
 #include "PItemTrack.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -36,6 +38,7 @@ struct PTrackBlock {
     std::uint32_t back;      // the keys take the bytes from this on
     std::uint32_t alive;     // records in the block
     bool held;               // its tracker holds it
+    void* heap;              // the heap block the block lies in
 };
 
 constexpr std::size_t kRoomAlign = 64;
@@ -55,16 +58,25 @@ char* _roomAt(PTrackBlock* block, std::uint32_t offset) {
     return reinterpret_cast<char*>(block) + kHeader + offset;
 }
 
+// The block is aligned within plain heap room a little larger: an aligned
+// allocation passes by the thread's cache of freed blocks and splits a
+// block of the shared heap each time, some thirty times the work, and
+// every collection with change tracking (each document's parts) makes one.
+constexpr std::size_t kHeapAlign = alignof(std::max_align_t);
+constexpr std::size_t kSlack = kRoomAlign > kHeapAlign ? kRoomAlign - kHeapAlign : 0;
+
 PTrackBlock* _newBlock(std::uint32_t capacity) {
-    void* memory = ::operator new(kHeader + capacity, std::align_val_t(kRoomAlign));
-    auto* block = new (memory) PTrackBlock{capacity, 0, capacity, 0, true};
+    void* heap = ::operator new(kHeader + capacity + kSlack);
+    const auto at = (reinterpret_cast<std::uintptr_t>(heap) + kRoomAlign - 1) & ~(std::uintptr_t{kRoomAlign} - 1);
+    auto* block = new (reinterpret_cast<void*>(at)) PTrackBlock{capacity, 0, capacity, 0, true, heap};
     VLO_TRACK_POISON(_roomAt(block, 0), capacity);
     return block;
 }
 
 void _freeBlock(PTrackBlock* block) {
+    void* heap = block->heap;
     block->~PTrackBlock();
-    ::operator delete(static_cast<void*>(block), std::align_val_t(kRoomAlign));
+    ::operator delete(heap);
 }
 
 // The tracker lets go of a block: freed now when empty, else by the
