@@ -112,6 +112,10 @@ TQRMConfigurationMgmtKYT* PLobUtilKYT::_rm() { return _configuration()->rmConfig
 
 TQResourceMgrDefKYT* PLobUtilKYT::getRM(short rmCode) { return _rm()->retrieveResourceMgrByID(rmCode); }
 
+TQResourceMgrDefKYT* PLobUtilKYT::heldRM(short rmCode, int* mustDelete) {
+    return _rm()->_findResourceMgrDefById_RO(rmCode, mustDelete);
+}
+
 TQResourceMgrDefKYT* PLobUtilKYT::getRM_RO(short rmCode, int* mustDelete) {
     return _rm()->_getResourceMgrDefById_RO(rmCode, mustDelete);
 }

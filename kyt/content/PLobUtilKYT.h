@@ -47,6 +47,10 @@ public:
     TQResourceMgrDefKYT* getRM(short rmCode);
     // The cached definition; *mustDelete becomes 1 when it is a copy.
     TQResourceMgrDefKYT* getRM_RO(short rmCode, int* mustDelete);
+    // What getRM answers a copy of, read in place and with the same trace
+    // lines (none): the definition the configuration holds, or, when it
+    // keeps none, a new one and *mustDelete 1.
+    TQResourceMgrDefKYT* heldRM(short rmCode, int* mustDelete);
     // None is TQException 3854.
     TQString getRMNameById(short rmCode);
     // None is TQException 3854.

@@ -214,6 +214,9 @@ private:
     TQResourceMgrDefKYT* _indexedResourceMgr(short rmCode) const;
     // _getResourceMgrDefById_RO without its trace lines.
     TQResourceMgrDefKYT* _findResourceMgrDefById_RO(short rmCode, int* callerOwns);
+    // Reads a definition where it is held where a copy would only be read
+    // and freed (see PLobUtilKYT::heldRM).
+    friend class PLobUtilKYT;
     // Its look-ups past a cached hit (the lock held): the definitions read
     // by code, the listed ones, then the server.
     [[gnu::noinline]] TQResourceMgrDefKYT* _readResourceMgrDefById_RO(short rmCode, int* callerOwns);

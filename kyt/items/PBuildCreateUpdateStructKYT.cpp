@@ -327,9 +327,13 @@ void PBuildCreateUpdateStructKYT::_createNUVRefStruct(PSpParmKYT* pSpParms, TQDD
                            .c_str());
         vloRaise<TQException>(PClsEnvKYT::gantryMsg(3854), 3854, PThrowSite{fn});
     };
-    std::unique_ptr<TQResourceMgrDefKYT> rm(util->getRM(static_cast<short>(rmCode)));
+    // The definition is read where the configuration holds it: a copy made
+    // for every text part sent would only give its address and be freed.
+    int rmCopied = 0;
+    TQResourceMgrDefKYT* rm = util->heldRM(static_cast<short>(rmCode), &rmCopied);
+    std::unique_ptr<TQResourceMgrDefKYT> rmCopy(rmCopied != 0 ? rm : nullptr);
     if (rm == nullptr) refuse("RMdefintion not found for rmcode");
-    std::unique_ptr<TQAccessTypeDef> access(util->getHttpAccessType(rm.get()));
+    std::unique_ptr<TQAccessTypeDef> access(util->getHttpAccessType(rm));
     if (access == nullptr) refuse("No Access Types Defined");
     tqDatastore* ds = pDdo->getDatastore();
     const TQString user = ds != nullptr ? ds->userName() : TQString();
