@@ -182,19 +182,10 @@ PTrackedSteps::PTrackedSteps(PItemTracker& tracker, ObjectOf objectOf, Destroy d
       _copyOf(std::move(copyOf)),
       _refuseDuplicate(std::move(refuseDuplicate)) {}
 
-PTrackedSteps PTrackedSteps::ofDataObjects(PItemTracker& tracker,
-                                           std::function<tqDataObjectBase*(const TQAny& element)> trackable,
-                                           std::function<tqDataObjectBase*(tqDataObjectBase* object)> copyOf,
-                                           RefuseDuplicate refuseDuplicate) {
-    return PTrackedSteps(
-        tracker, &_heldObject, &destroyDataObject,
-        [trackable](const TQAny& element, TQString& key) -> void* {
-            tqDataObjectBase* object = trackable(element);
-            key = pidText(object);
-            return object;
-        },
-        [copyOf](void* object) -> void* { return copyOf(static_cast<tqDataObjectBase*>(object)); },
-        std::move(refuseDuplicate));
+PTrackedSteps PTrackedSteps::_ofDataObjects(PItemTracker& tracker, Trackable trackable, CopyOf copyOf,
+                                            RefuseDuplicate refuseDuplicate) {
+    return PTrackedSteps(tracker, &_heldObject, &destroyDataObject, std::move(trackable), std::move(copyOf),
+                         std::move(refuseDuplicate));
 }
 
 void* PTrackedSteps::_trackable(const TQAny& element, TQString& key) const { return _check(element, key); }

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <utility>
 
 #include "PThrow.h"
 #include "TQString.h"
@@ -99,10 +100,23 @@ public:
     // The steps of a collection of data objects: elements are followed by
     // identity and recorded under their pid text; `trackable` answers the
     // identity of an element's object or raises the collection's error.
-    static PTrackedSteps ofDataObjects(PItemTracker& tracker,
-                                       std::function<tqDataObjectBase*(const TQAny& element)> trackable,
-                                       std::function<tqDataObjectBase*(tqDataObjectBase* object)> copyOf,
-                                       RefuseDuplicate refuseDuplicate);
+    // The two are taken as the callables they are, not as std::function:
+    // wrapped around a std::function, the steps' own callables outgrew the
+    // room a std::function keeps within itself and took two heap blocks
+    // each time a collection made its steps, for every part added.
+    template <typename TrackableObject, typename CopyObject>
+    static PTrackedSteps ofDataObjects(PItemTracker& tracker, TrackableObject trackable, CopyObject copyOf,
+                                       RefuseDuplicate refuseDuplicate) {
+        return _ofDataObjects(
+            tracker,
+            [trackable](const TQAny& element, TQString& key) -> void* {
+                tqDataObjectBase* object = trackable(element);
+                key = pidText(object);
+                return object;
+            },
+            [copyOf](void* object) -> void* { return copyOf(static_cast<tqDataObjectBase*>(object)); },
+            std::move(refuseDuplicate));
+    }
 
     // Raises the collection's error unless tracking can take the element.
     void check(const TQAny& element) const;
@@ -150,6 +164,8 @@ public:
                       const ServerCall& call, bool deleteMatched) const;
 
 private:
+    static PTrackedSteps _ofDataObjects(PItemTracker& tracker, Trackable trackable, CopyOf copyOf,
+                                        RefuseDuplicate refuseDuplicate);
     void* _trackable(const TQAny& element, TQString& key) const;
 
     PItemTracker& _tracker;
