@@ -280,6 +280,8 @@ private:
     // listAllAttributes_RO's attributes in the same order, without the
     // collection: its readers read them once and would only free it again.
     std::vector<TQAttrDefKYT*> _allAttributes_RO(long filter);
+    // The same into `all`, whose room is reused.
+    void _allAttributes_RO(long filter, std::vector<TQAttrDefKYT*>& all);
 
     void _clearAll();
     // An id or name held empty until asked for, then looked up by the other;

@@ -344,7 +344,13 @@ tqCollection* TQComponentTypeDefKYT::listAllAttributes_RO(long filter, int& must
 }
 
 std::vector<TQAttrDefKYT*> TQComponentTypeDefKYT::_allAttributes_RO(long filter) {
-    std::vector<TQAttrDefKYT*> all(_attrs.begin(), _attrs.end());
+    std::vector<TQAttrDefKYT*> all;
+    _allAttributes_RO(filter, all);
+    return all;
+}
+
+void TQComponentTypeDefKYT::_allAttributes_RO(long filter, std::vector<TQAttrDefKYT*>& all) {
+    all.assign(_attrs.begin(), _attrs.end());
     for (TQComponentTypeAttrGroupDefKYT* group : _groups) {
         tqCollection* members = group->getAttrs(filter);
         PDefCollectionKYT::forEach<tqAttrDef>(members, [&](tqAttrDef* a) {
@@ -358,7 +364,6 @@ std::vector<TQAttrDefKYT*> TQComponentTypeDefKYT::_allAttributes_RO(long filter)
     // Those the filter keeps, in their order, where they stand.
     auto dropped = [filter](TQAttrDefKYT* attr) { return !PAttrFilterKYT::keeps(filter, attr); };
     all.erase(std::remove_if(all.begin(), all.end(), dropped), all.end());
-    return all;
 }
 
 tqCollection* TQComponentTypeDefKYT::listAllAttributes(long filter) {

@@ -172,9 +172,41 @@ namespace {
 const char* const kBuildSite = "PBuildCompStructKYT::throwKYTException";
 }  // namespace
 
-PBuildCompStructKYT::PBuildCompStructKYT() : _logger(PLogManagerKYT::makeLogManager(kClass)) {}
+struct PBuildCompStructKYT::Kept {
+    std::vector<AttrList> attrLists;
+    std::vector<OwnValue> own;
+    std::vector<unsigned short> ids;
+    bool lent = false;  // a builder of the thread holds them
+};
 
-PBuildCompStructKYT::~PBuildCompStructKYT() = default;
+PBuildCompStructKYT::Kept& PBuildCompStructKYT::_kept() {
+    thread_local Kept kept;
+    return kept;
+}
+
+PBuildCompStructKYT::PBuildCompStructKYT() : _logger(PLogManagerKYT::makeLogManager(kClass)) {
+    // A builder made while another of the thread works makes lists of its own.
+    Kept& kept = _kept();
+    if (kept.lent) return;
+    kept.lent = true;
+    _keptFrom = &kept;
+    _attrLists.swap(kept.attrLists);
+    _own.swap(kept.own);
+    _ids.swap(kept.ids);
+}
+
+PBuildCompStructKYT::~PBuildCompStructKYT() {
+    if (_keptFrom == nullptr) return;
+    // Given back only on the thread that lent them.
+    Kept& kept = _kept();
+    if (&kept != _keptFrom) return;
+    _own.clear();
+    _ids.clear();
+    kept.attrLists.swap(_attrLists);
+    kept.own.swap(_own);
+    kept.ids.swap(_ids);
+    kept.lent = false;
+}
 
 void PBuildCompStructKYT::throwKYTException(short messageId, TQString text) {
     if (_logger->isEnabled_error()) _logger->error(PClsEnvKYT::gantryMsg(messageId) + text);
@@ -200,25 +232,33 @@ TQDatastoreDefKYT* PBuildCompStructKYT::_definitionOf(TQDDOBase* ddo) {
 PBuildCompStructKYT::TreeScope::TreeScope(PBuildCompStructKYT& b) : builder(b) { ++builder._depth; }
 
 PBuildCompStructKYT::TreeScope::~TreeScope() {
-    if (--builder._depth == 0) builder._attrLists.clear();
+    if (--builder._depth == 0) builder._listsUsed = 0;
 }
 
 PBuildCompStructKYT::AttrList& PBuildCompStructKYT::_attrListOf(TQComponentTypeDefKYT* component) {
-    for (AttrList& list : _attrLists)
-        if (list.type == component) return list;
+    for (std::size_t i = 0; i < _listsUsed; ++i)
+        if (_attrLists[i].type == component) return _attrLists[i];
     // The definitions the view holds, read in place: they outlive the
-    // request, and each value borrows its own.
-    AttrList& list = _attrLists.emplace_back();
-    list.type = component;
-    list.attrs = component->_allAttributes_RO(TQAttrSelectionKYT::USER_NOT_RM);
+    // request, and each value borrows its own. A list of an earlier tree
+    // lends its room.
+    if (_listsUsed == _attrLists.size()) _attrLists.emplace_back();
+    AttrList& list = _attrLists[_listsUsed];
+    list.type = nullptr;
+    component->_allAttributes_RO(TQAttrSelectionKYT::USER_NOT_RM, list.attrs);
     list.at.assign(list.attrs.size(), 0);
+    list.noGroups = -1;
+    list.type = component;
+    ++_listsUsed;
     return list;
 }
 
 void PBuildCompStructKYT::_forget(const TQComponentTypeDefKYT* component) {
-    for (std::size_t i = 0; i < _attrLists.size(); ++i) {
+    for (std::size_t i = 0; i < _listsUsed; ++i) {
         if (_attrLists[i].type != component) continue;
-        _attrLists.erase(_attrLists.begin() + static_cast<std::ptrdiff_t>(i));
+        // The tree's lists are looked for by type alone: the last takes
+        // the slot, and the forgotten one's room waits after them.
+        std::swap(_attrLists[i], _attrLists[_listsUsed - 1]);
+        --_listsUsed;
         return;
     }
 }

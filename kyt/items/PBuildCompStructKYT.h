@@ -96,10 +96,20 @@ private:
     void _readOwnValues(TQDDOBase* ddo, tqEntityDef* componentType, long lType, bool isUpdate,
                         std::vector<OwnValue>& out);
 
+    // The lists a builder works in, kept by its thread for the next one:
+    // a builder is made for every document sent, and its lists took their
+    // room from the heap again each time.
+    struct Kept;
+    static Kept& _kept();
+
     PLogHolderKYT _logger;
     TQDatastoreDefKYT* _dsDef = nullptr;
+    // The first _listsUsed are the current tree's; those after them keep
+    // their room for the next types listed.
     std::vector<AttrList> _attrLists;
+    std::size_t _listsUsed = 0;
     std::vector<OwnValue> _own;
     std::vector<unsigned short> _ids;
     int _depth = 0;
+    Kept* _keptFrom = nullptr;  // the thread's lists this builder took, to give back
 };
