@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <new>
 #include <type_traits>
 #include <vector>
@@ -202,7 +203,9 @@ void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long o
     const char* fn = "PCreateUpdateDocKYT::createUpdateDoc";
     if (_log->isEnabled_perf()) _log->perf(" + PCreateUpdateDocKYT::createUpdateDoc(TQDDO*, long, long)");
     const short action = (operation == kOpUpdateDocPart || operation == kOpPrepareUpdateDocPart) ? 2 : 1;
-    std::unique_ptr<PSPBuilderKYT> caller;
+    // The call's builder lives on the stack: two are made for every
+    // document added.
+    std::optional<PSPBuilderKYT> caller;
     std::unique_ptr<PSpParmKYT> stream;
     DocumentCalls own;
     DocumentCalls& shared = calls != nullptr ? *calls : own;
@@ -213,8 +216,7 @@ void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long o
         short versionFlag = 0;
         if (action == 2) versionFlag = _setDocumentAndPartVersion(document, options, &callSP, action);
         if (callSP) {
-            caller.reset(new (std::nothrow) PSPBuilderKYT(document, static_cast<int>(operation)));
-            if (caller == nullptr) vloRaiseKYT<TQSystemError>(5372, {kFile, fn, __LINE__});
+            caller.emplace(document, static_cast<int>(operation));
             if (view.def == nullptr)
                 view.def = PItemRequestKYT::getItemTypeViewDefFromDDO(document, _dsDef, view.mustDelete);
             if (view.def == nullptr) vloRaiseKYT<TQSystemError>(3886, {kFile, fn, __LINE__});
@@ -271,9 +273,9 @@ void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long o
         }
         // Nothing to write, but the caller still wants the item checked in.
         if (!callSP && operation == kOpUpdateDocPart && (options & TQ_LU_CHECKIN)) sessionOfKYT(*_ds).ops().checkIn(document);
-        if (caller != nullptr) caller->closeStatement();
+        if (caller.has_value()) caller->closeStatement();
     } catch (...) {
-        if (caller != nullptr) caller->closeStatement();
+        if (caller.has_value()) caller->closeStatement();
         _rollbackQuietly();
         throw;
     }
@@ -541,9 +543,9 @@ void PCreateUpdateDocKYT::_extractDocReply(PSpParmKYT* parm, TQDDO* document, TQ
     Tracks added;
     added.list = parts->listAddedTracks(added.count);
     if (added.list == nullptr && added.count != 0) vloRaiseKYT<TQDatastoreError>(3854, {kFile, fn, __LINE__});
-    std::unique_ptr<PVector> attributeOnly(new (std::nothrow) PVector(10, 0));
-    if (attributeOnly == nullptr) vloRaiseKYT<TQDatastoreError>(5372, {kFile, fn, __LINE__});
-    std::unique_ptr<PVector> updated(getUpdatedParts(parts, attributeOnly.get(), action, _dsDef, added.list, added.count));
+    // On the stack: every reply of a document with parts lists them.
+    PVector attributeOnly(10, 0);
+    std::unique_ptr<PVector> updated(getUpdatedParts(parts, &attributeOnly, action, _dsDef, added.list, added.count));
     auto readPart = [&](TQLobKYT* part) {
         if (part == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {kFile, fn, __LINE__});
         short partAction = 0;
@@ -559,14 +561,13 @@ void PCreateUpdateDocKYT::_extractDocReply(PSpParmKYT* parm, TQDDO* document, TQ
     };
     for (long i = 0; i < added.count; ++i) readPart(added.at(i));
     for (unsigned long i = 0; i < updated->size(); ++i) readPart(partAt(updated.get(), i));
-    for (unsigned long i = 0; i < attributeOnly->size(); ++i) readPart(partAt(attributeOnly.get(), i));
+    for (unsigned long i = 0; i < attributeOnly.size(); ++i) readPart(partAt(&attributeOnly, i));
     if (operation == kOpPrepareCreateDocPart || operation == kOpPrepareUpdateDocPart) {
         // New content and changed content go to the resource managers now,
         // under the object tokens and the transaction the reply gave.
-        std::unique_ptr<PVector> toSend(new (std::nothrow) PVector(10, 0));
-        if (toSend == nullptr) vloRaiseKYT<TQSystemError>(5372, {kFile, fn, __LINE__});
-        for (long i = 0; i < added.count; ++i) toSend->addLast(added.at(i));
-        _storePartsInRM(document, toSend.get(), updated.get(), attributeOnly.get());
+        PVector toSend(10, 0);
+        for (long i = 0; i < added.count; ++i) toSend.addLast(added.at(i));
+        _storePartsInRM(document, &toSend, updated.get(), &attributeOnly);
         return;
     }
     parts->_deleteItemList();
