@@ -262,17 +262,26 @@ void PItemTracker::forget(void* object) {
 
 // Built from the records themselves rather than the counts: a connector
 // may have taken records out of the list on its own.
+// Counted first, then filled: the array is the only room taken, and every
+// document sent lists its parts' additions.
 void** PItemTracker::list(char action, long& count) const {
-    std::vector<void*> objects;
+    std::size_t found = 0;
+    {
+        TQSequentialIterator it(*_list);
+        while (TQAny* element = it.next()) {
+            PItemTrack* track = _recordOf(element);
+            if (track && track->getAction() == action) ++found;
+        }
+    }
+    count = static_cast<long>(found);
+    if (found == 0) return nullptr;
+    void** out = new void*[found];
+    std::size_t k = 0;
     TQSequentialIterator it(*_list);
     while (TQAny* element = it.next()) {
         PItemTrack* track = _recordOf(element);
-        if (track && track->getAction() == action) objects.push_back(track->getObject());
+        if (track && track->getAction() == action && k < found) out[k++] = track->getObject();
     }
-    count = static_cast<long>(objects.size());
-    if (objects.empty()) return nullptr;
-    void** out = new void*[objects.size()];
-    for (size_t k = 0; k < objects.size(); ++k) out[k] = objects[k];
     return out;
 }
 
