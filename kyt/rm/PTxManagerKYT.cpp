@@ -38,6 +38,9 @@ TQString ctimeOf(int32_t seconds) {
 // Resource-manager tokens are credentials: debug lines say only whether
 // there is one.
 TQString masked(const TQString& token) { return TQString(token.length() == 0 ? "" : "********"); }
+
+// The records of a transaction's resource managers kept for the next.
+constexpr std::size_t kSpareRMInfo = 4;
 }  // namespace
 
 PTxManagerKYT::PTxManagerKYT(TQDatastoreKYT* ds, int ownConnection)
@@ -48,12 +51,14 @@ PTxManagerKYT::PTxManagerKYT(TQDatastoreKYT* ds, int ownConnection)
         vloRaise<TQUsageError>("Invalid Datastore pointer", 303,
                                PThrowSite{"PTxManagerKYT::PTxManagerKYT"});
     _rmInfo.reserve(10);
+    _spareRMInfo.reserve(kSpareRMInfo);   // a record kept at reset takes no room then
     _threadMgr = new pEndTranThreadMgrKYT();
     _logger.reset(PLogManagerKYT::makeLogManager("PTxManagerKYT", baseOfKYT(ds)));
 }
 
 PTxManagerKYT::~PTxManagerKYT() {
     _clearRMInfo();
+    for (TQRMInfoKYT* rm : _spareRMInfo) delete rm;
     delete _threadMgr;
     if (_ownConnection != 0 && _connection != nullptr) {
         try {
@@ -485,7 +490,10 @@ void PTxManagerKYT::reset() {
 }
 
 void PTxManagerKYT::_clearRMInfo() {
-    for (TQRMInfoKYT* rm : _rmInfo) delete rm;
+    for (TQRMInfoKYT* rm : _rmInfo) {
+        if (_spareRMInfo.size() < kSpareRMInfo) _spareRMInfo.push_back(rm);
+        else delete rm;
+    }
     _rmInfo.clear();
 }
 
@@ -528,7 +536,16 @@ int PTxManagerKYT::_isRMInList(TQRMInfoKYT* rm) {
 void PTxManagerKYT::updateObject(TQRMInfoKYT* rm, PTxContentKYT* content) {
     Lock lock(_mutex);
     if (rm == nullptr || content == nullptr) return;
-    if (_isRMInList(rm) == 0) _rmInfo.push_back(new TQRMInfoKYT(rm));
+    if (_isRMInList(rm) != 0) return;
+    if (_spareRMInfo.empty()) {
+        _rmInfo.push_back(new TQRMInfoKYT(rm));
+        return;
+    }
+    // Filed only once whole: a copy that fails stays a spare.
+    TQRMInfoKYT* copy = _spareRMInfo.back();
+    copy->_copyFrom(*rm);
+    _rmInfo.push_back(copy);
+    _spareRMInfo.pop_back();
 }
 
 void PTxManagerKYT::updateObjectData(PTxContentKYT* content) {

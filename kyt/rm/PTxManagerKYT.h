@@ -111,6 +111,9 @@ private:
     TQString _txId;
     TQString _rmToken;
     std::vector<TQRMInfoKYT*> _rmInfo;
+    // The copies of the last transaction's records, whose room the next
+    // transaction's copies take: a record is copied for every add.
+    std::vector<TQRMInfoKYT*> _spareRMInfo;
     TQString _logId;
     std::mutex _logIdLock;
     int _ownConnection;

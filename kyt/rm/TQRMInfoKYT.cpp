@@ -10,23 +10,34 @@ TQRMInfoKYT::TQRMInfoKYT()
     : _rmCode(-1), _port(0), _collectionId(-1), _rmFlag(-1), _resourceFlag(2), _extension(nullptr) {}
 
 TQRMInfoKYT::TQRMInfoKYT(TQRMInfoKYT* other) : TQRMInfoKYT() {
-    if (other == nullptr) return;
-    _rmCode = other->_rmCode;
-    _rmTuple = other->_rmTuple;
-    _txToken = other->_txToken;
-    _rmName = other->_rmName;
-    _host = other->_host;
-    _port = other->_port;
-    _protocol = other->_protocol;
-    _servlet = other->_servlet;
-    _token = other->_token;
-    _collection = other->_collection;
-    _prefetchCollection = other->_prefetchCollection;
-    _collectionId = other->_collectionId;
-    _txId = other->_txId;
-    _rmFlag = other->_rmFlag;
-    _resourceFlag = other->_resourceFlag;
-    if (other->_extension != nullptr) _extension = new Extension(*other->_extension);
+    if (other != nullptr) _copyFrom(*other);
+}
+
+void TQRMInfoKYT::_copyFrom(const TQRMInfoKYT& other) {
+    if (&other == this) return;
+    _rmCode = other._rmCode;
+    _rmTuple = other._rmTuple;
+    _txToken = other._txToken;
+    _rmName = other._rmName;
+    _host = other._host;
+    _port = other._port;
+    _protocol = other._protocol;
+    _servlet = other._servlet;
+    _token = other._token;
+    _collection = other._collection;
+    _prefetchCollection = other._prefetchCollection;
+    _collectionId = other._collectionId;
+    _txId = other._txId;
+    _rmFlag = other._rmFlag;
+    _resourceFlag = other._resourceFlag;
+    // A record without the second part reads as its defaults; one kept
+    // from an earlier copy keeps its room and takes them.
+    if (other._extension != nullptr) {
+        if (_extension != nullptr) *_extension = *other._extension;
+        else _extension = new Extension(*other._extension);
+    } else if (_extension != nullptr) {
+        *_extension = Extension();
+    }
 }
 
 TQRMInfoKYT::TQRMInfoKYT(int rmCode, int collectionId, long rmFlag, long resourceFlag, long priority,

@@ -78,6 +78,13 @@ private:
     TQRMInfoKYT(const TQRMInfoKYT&) = delete;
     TQRMInfoKYT& operator=(const TQRMInfoKYT&) = delete;
 
+    // Every field of `other` (the copy constructor's work) into this
+    // record, in the room its texts already have: the transaction manager
+    // copies a record for every transaction and keeps the copies of the
+    // last one for the next.
+    void _copyFrom(const TQRMInfoKYT& other);
+    friend class PTxManagerKYT;
+
     // Priority, timestamps and length: the second record, made on first use.
     struct Extension {
         int priority = 0;

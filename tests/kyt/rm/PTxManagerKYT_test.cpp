@@ -92,6 +92,32 @@ TEST_F(TxManagerTest, CommitNotifiesEachTouchedResourceManagerOnceAfterTheLibrar
     EXPECT_EQ(rm2.requests()[0].field("token"), "TOK2");
 }
 
+// The next transaction's records take the room of the last one's: each
+// notice carries its own transaction's fields, none left from before.
+TEST_F(TxManagerTest, TheNextTransactionsNoticesCarryOnlyTheirOwnRecords) {
+    PTxManagerKYT* m = ds->getTxManagerKYT();
+    const std::string longTuple(120, 'Q');
+    ASSERT_NE(m->startImplicitTx(), nullptr);
+    m->setTxID("2024-05-01-10.00.00.000001");
+    touch(m, record(2, 20, rm2, "TOK2", "y"));
+    touch(m, record(1, 10, rm1, "TOK1-WITH-A-LONGER-TEXT", longTuple.c_str()));
+    m->commitImplicitTx();
+    ASSERT_NE(m->startImplicitTx(), nullptr);
+    m->setTxID("2024-05-01-10.00.00.000002");
+    TQRMInfoKYT* second = record(2, 21, rm2, "T3", "z");
+    second->setTxId(const_cast<char*>("2024-05-01-10.00.00.000002"));
+    touch(m, second);
+    EXPECT_EQ(m->getRMInfoCount(), 1u);
+    m->commitImplicitTx();
+    EXPECT_EQ(rm1.requests().size(), 1u);
+    ASSERT_EQ(rm2.requests().size(), 2u);
+    const vlotest::RMRequest r = rm2.requests()[1];
+    EXPECT_EQ(r.field("txid"), "2024-05-01-10.00.00.000002");
+    EXPECT_EQ(r.field("token"), "T3");
+    EXPECT_EQ(r.field("authorization"), "Basic z");
+    EXPECT_EQ(m->getRMInfoCount(), 0u);
+}
+
 // Several resource managers each get their order from a worker of its own.
 // A worker whose thread cannot be made: the commit raises 3854 after the
 // library server committed, no notice goes out and nothing stays open; the
