@@ -1,5 +1,10 @@
 #include "Database.h"
 
+#include <pthread.h>
+#include <unistd.h>
+
+#include <atomic>
+
 #include <sqlite3.h>
 
 #include "Kept.h"
@@ -196,6 +201,24 @@ Connection& database(tabracli::ProcedureCall& call) {
 
 void useConnection(tabracli::ProcedureCall& call, std::shared_ptr<Connection> connection) {
     keepConnection(call, std::move(connection));
+}
+
+namespace {
+
+std::atomic<pid_t> keptProcess{0};
+
+void forgetProcess() { keptProcess.store(0, std::memory_order_relaxed); }
+
+}  // namespace
+
+int thisProcess() {
+    pid_t id = keptProcess.load(std::memory_order_relaxed);
+    if (id != 0) return id;
+    // Kept once the handler that makes a child forget it is in place.
+    static const bool forgotten = pthread_atfork(nullptr, nullptr, &forgetProcess) == 0;
+    id = getpid();
+    if (forgotten) keptProcess.store(id, std::memory_order_relaxed);
+    return id;
 }
 
 }  // namespace libserver
