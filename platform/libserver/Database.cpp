@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include "Kept.h"
+#include "TabraFrames.h"
 
 namespace libserver {
 
@@ -106,7 +107,7 @@ private:
 std::unique_ptr<SqliteConnection> SqliteConnection::open(const std::string& file, bool create) {
     sqlite3* db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-    if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(file.c_str(), &db, flags, tabracli::wholeFramesVfs()) != SQLITE_OK) {
         const std::string text = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close(db);
         throw tabracli::ProcedureError{-902, "58004", text};
