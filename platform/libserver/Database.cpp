@@ -1,8 +1,14 @@
 #include "Database.h"
 
+#include <pthread.h>
+#include <unistd.h>
+
+#include <atomic>
+
 #include <sqlite3.h>
 
 #include "Kept.h"
+#include "TabraFrames.h"
 
 namespace libserver {
 
@@ -101,7 +107,7 @@ private:
 std::unique_ptr<SqliteConnection> SqliteConnection::open(const std::string& file, bool create) {
     sqlite3* db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-    if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(file.c_str(), &db, flags, tabracli::wholeFramesVfs()) != SQLITE_OK) {
         const std::string text = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close(db);
         throw tabracli::ProcedureError{-902, "58004", text};
@@ -196,6 +202,24 @@ Connection& database(tabracli::ProcedureCall& call) {
 
 void useConnection(tabracli::ProcedureCall& call, std::shared_ptr<Connection> connection) {
     keepConnection(call, std::move(connection));
+}
+
+namespace {
+
+std::atomic<pid_t> keptProcess{0};
+
+void forgetProcess() { keptProcess.store(0, std::memory_order_relaxed); }
+
+}  // namespace
+
+int thisProcess() {
+    pid_t id = keptProcess.load(std::memory_order_relaxed);
+    if (id != 0) return id;
+    // Kept once the handler that makes a child forget it is in place.
+    static const bool forgotten = pthread_atfork(nullptr, nullptr, &forgetProcess) == 0;
+    id = getpid();
+    if (forgotten) keptProcess.store(id, std::memory_order_relaxed);
+    return id;
 }
 
 }  // namespace libserver

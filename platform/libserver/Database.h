@@ -212,4 +212,9 @@ LIBSERVER_API Connection& database(tabracli::ProcedureCall& call);
 // gives its own before the first handler runs.
 LIBSERVER_API void useConnection(tabracli::ProcedureCall& call, std::shared_ptr<Connection> connection);
 
+// The id of the process the calls run in, for what a process keeps of its
+// own (the file of transaction ids it holds open, the nonces it has drawn):
+// asked of the system once, and again in a child after a fork.
+int thisProcess();
+
 }  // namespace libserver

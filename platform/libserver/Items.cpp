@@ -436,7 +436,7 @@ void closeTxIdFile(TxIdFile& held) {
 }
 
 int openTxIdFile(const std::string& file, TxIdFile& held) {
-    const pid_t self = getpid();
+    const pid_t self = thisProcess();
     if (held.fd >= 0) {
         struct stat info {};
         if (held.owner == self && fstat(held.fd, &info) == 0 && info.st_nlink > 0 &&

@@ -608,7 +608,7 @@ bool drawNonce(char (&nonce)[kNonce]) {
     static size_t at = 0;
     static pid_t drawnBy = 0;
     std::lock_guard<std::mutex> guard(lock);
-    const pid_t self = getpid();
+    const pid_t self = thisProcess();
     if (at + kNonce > drawn.size() || drawnBy != self) {
         drawn.assign(kDrawn, '\0');
         at = 0;

@@ -10,6 +10,7 @@
 #include "CliHandles.h"
 #include "TabraDataSources.h"
 #include "TabraFaults.h"
+#include "TabraFrames.h"
 
 using namespace tabracli;
 using namespace tabracli::detail;
@@ -356,7 +357,8 @@ SQLRETURN SQLDriverConnect(SQLHDBC dbc, SQLHWND, SQLCHAR* in, SQLSMALLINT inLeng
         if (!procedures.empty() && !loadProcedureLibrary(procedures, loadError))
             return c->error("08001", -30080, "The procedure library of the database cannot be loaded: " + loadError);
         sqlite3* db = nullptr;
-        int orc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        int orc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                  wholeFramesVfs());
         if (orc != SQLITE_OK) {
             std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
             sqlite3_close(db);

@@ -2,6 +2,8 @@
 // (DatabaseCases.h) hold for a file opened by the seam, and a call reaches
 // the connection a backend gave it.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -51,6 +53,18 @@ TEST_F(SeamFile, ACallWorksOnTheConnectionItWasGiven) {
 
     libserver::Call bare;   // neither a handle nor a connection
     EXPECT_THROW(libserver::database(bare), tabracli::ProcedureError);
+}
+
+TEST(ThisProcess, IsAskedAgainInAChildAfterAFork) {
+    const int parent = libserver::thisProcess();
+    EXPECT_EQ(parent, getpid());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(libserver::thisProcess() == getpid() && libserver::thisProcess() != parent ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child answered its parent's id";
+    EXPECT_EQ(libserver::thisProcess(), parent);
 }
 
 }  // namespace

@@ -1,0 +1,14 @@
+#pragma once
+// The file layer the stand-in opens its databases through: SQLite's own,
+// except that a frame of a write-ahead log reaches the file in one write
+// instead of two (its header, then its page).
+
+#include "tabracli.h"
+
+namespace tabracli {
+
+// The name to give sqlite3_open_v2 for it, or nullptr (SQLite's default
+// layer) when it cannot be registered.
+TABRACLI_API const char* wholeFramesVfs();
+
+}  // namespace tabracli
