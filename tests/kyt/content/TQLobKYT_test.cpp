@@ -34,7 +34,15 @@ TEST_F(LobTest, ADefaultObjectHoldsNothingAndNamesItsClass) {
     EXPECT_STREQ(static_cast<char*>(lob.getInputProtocol()), "ftp");
     EXPECT_EQ(lob.getInputContentlength(), -1.0);
     EXPECT_STREQ(static_cast<char*>(lob.getAssetGroup()), "AG");
-    EXPECT_NE(lob.getExtension("TQStorageManageInfoKYT"), nullptr);
+    // The storage extension it starts with is its own, the same however
+    // often asked, and names nothing yet.
+    const tqExtension* held = lob.getExtension("TQStorageManageInfoKYT");
+    EXPECT_EQ(lob.getExtension("TQStorageManageInfoKYT"), held);
+    TQLobKYT other;
+    EXPECT_NE(other.getExtension("TQStorageManageInfoKYT"), held);
+    auto* info = dynamic_cast<TQStorageManageInfoKYT*>(const_cast<tqExtension*>(held));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->isSet(), 0);
 }
 
 TEST_F(LobTest, BindingNeedsAConnectedDatastore) {
