@@ -157,6 +157,17 @@ void PPropertyVector::_checkId(unsigned short id) const {
     return count();
 }
 
+// What propertyId and then at(id).store or addProperty do, with the name
+// searched once: a miss of the search is what addProperty checks for.
+void PPropertyVector::_put(const char* name, const TQAny& value) {
+    const unsigned short id = propertyId(name);
+    if (id != 0) {
+        _slot(static_cast<unsigned long>(id) - 1)->store(value);
+        return;
+    }
+    _emplace(name, value);
+}
+
 unsigned short PPropertyVector::addProperty(const char* name, const char* function) {
     return _add(name, nullptr, function);
 }

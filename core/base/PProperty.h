@@ -76,6 +76,12 @@ private:
     PProperty* _slot(unsigned long index) const;
     void _checkId(unsigned short id) const;
     unsigned short _add(const char* name, const TQAny* value, const char* function);
+    // Stores `value` in the property of the name, adding one when none
+    // holds it: one search where a search and an add made two.
+    void _put(const char* name, const TQAny& value);
+    // The main connector sets or adds many properties of every object a
+    // retrieve reads.
+    friend struct PPropertyPutKYT;
     void* _reserve();
     void _commit(PProperty* property);
     template <class... Args>

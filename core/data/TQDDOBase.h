@@ -144,6 +144,10 @@ protected:
     int isXDO(unsigned short id);
 
 private:
+    // The main connector sets or adds the properties of objects of its own
+    // classes, which search them as this class does, in one search.
+    friend struct PPropertyPutKYT;
+
     struct PDataItemValue;
 
     void _start(TQDDODef* definition, unsigned short size);

@@ -14,6 +14,7 @@
 #include "PLobUtilKYT.h"
 #include "PLogManagerKYT.h"
 #include "PSessionKYT.h"
+#include "PStorageInfoKYT.h"
 #include "TQByteArray.h"
 #include "TQExceptionLocation.h"
 #include "TQLobKYTScope.h"
@@ -69,7 +70,7 @@ void TQLobKYT::_construct(TQDatastoreKYT* ds, const char* objectType) {
         if (ds != nullptr) setDatastore(ds);
     } catch (...) {
         // The destructor does not run for an object that was never made.
-        delete _storageManageInfo;
+        PStorageInfoKYT::drop(_storageManageInfo);
         throw;
     }
 }
@@ -101,7 +102,7 @@ void TQLobKYT::_initDataMembers() {
     _resourceMeta = std::make_unique<PLobResourceKYT>();
     _lobUtil = std::make_unique<PLobUtilKYT>();
     _base64 = std::make_unique<PBase64>();
-    _storageManageInfo = new TQStorageManageInfoKYT();
+    _storageManageInfo = PStorageInfoKYT::notMade();
     _txManager = nullptr;
     _resourceMeta->setContentSet(0);
     _resourceMeta->setContentLoaded(0);
@@ -144,7 +145,7 @@ struct KeptLobs {
 VLO_KEPT_ROOMS_DEFINE(TQLobKYT, KeptLobs)
 
 TQLobKYT::~TQLobKYT() {
-    delete _storageManageInfo;
+    PStorageInfoKYT::drop(_storageManageInfo);
     delete _outStream;
     _httpStream.reset();
 }

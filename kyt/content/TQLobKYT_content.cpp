@@ -11,6 +11,7 @@
 #include "PLogManagerKYT.h"
 #include "PPidTextsKYT.h"
 #include "PRaiseKYT.h"
+#include "PStorageInfoKYT.h"
 #include "TQAny.h"
 #include "TQByteArray.h"
 #include "TQLobKYT.h"
@@ -179,7 +180,7 @@ void TQLobKYT::addExtension(const char* name, tqExtension* ext) {
         vloRaiseCore<TQUsageError>(303, {"TQLobKYT", "TQLobKYT::addExtension", __LINE__},
                                         TQString(" TQLobKYT::setExtension(const char *, tqExtension*): ") + name);
     if (ext == _storageManageInfo) return;
-    delete _storageManageInfo;
+    PStorageInfoKYT::drop(_storageManageInfo);
     _storageManageInfo = ext;
 }
 
@@ -189,7 +190,7 @@ const tqExtension* TQLobKYT::getExtension(const char* name) {
         vloRaiseCore<TQUsageError>(
             303, {"TQLobKYT", "TQLobKYT::getExtension", __LINE__},
             TQString(" TQLobKYT::tqExtension* getExtension(const char *) : ") + (name ? name : ""));
-    return _storageManageInfo;
+    return PStorageInfoKYT::made(_storageManageInfo);
 }
 
 void TQLobKYT::removeExtension(const char* name) {
@@ -197,8 +198,7 @@ void TQLobKYT::removeExtension(const char* name) {
     if (!isStorageInfo(name))
         vloRaiseCore<TQUsageError>(303, {"TQLobKYT", "TQLobKYT::removeExtension", __LINE__},
                                         TQString(" TQLobKYT::removeExtension(const char *) : ") + (name ? name : ""));
-    delete _storageManageInfo;
-    _storageManageInfo = nullptr;
+    PStorageInfoKYT::drop(_storageManageInfo);
 }
 
 void TQLobKYT::_validateFile(TQString aFullFileName) {

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "PConnectHandleKYT.h"
+#include "PFreshRecordsKYT.h"
 #include "PHeldDefKYT.h"
 #include "PLobResourceKYT.h"
 #include "PLobUtilKYT.h"
@@ -211,6 +212,12 @@ TQRMInfoKYT* TQLobKYT::getORCreateRMInfo(int rmCode, int collCode) {
                         _replicaInfo->getDatastore() == _kytDatastore() && _lobUtil->getDatastore() == getDatastore();
         }
         if (rmCode == -1 || getDatastore() == nullptr) return record;
+        // A record its set has just completed from the same configuration,
+        // in the retrieve that reads this part's metadata, holds what the
+        // lines below would set.
+        if (!completed && PFreshRecordsKYT::take(record))
+            completed = collCode != -1 && record->getRMCode() == rmCode && record->getCollectionId() == collCode &&
+                        _replicaInfo->getDatastore() == _kytDatastore() && _lobUtil->getDatastore() == getDatastore();
         // The definition is read where the configuration holds it, not
         // copied: this runs for every part retrieved.
         PHeldDefKYT<TQResourceMgrDefKYT> held;

@@ -27,6 +27,7 @@
 #include "PRaiseKYT.h"
 #include "PSessionKYT.h"
 #include "PSpParmKYT.h"
+#include "PStorageInfoKYT.h"
 #include "PTxManagerKYT.h"
 #include "PUtilCRUDKYT.h"
 #include "TQComponentTypeViewDefKYT.h"
@@ -249,20 +250,9 @@ void TQLobKYT::changeSMSInfo(TQString collection) {
         PTraceScopeKYT::PERF_SCOPE);
 }
 
-namespace {
-
-// The collection the held storage-management extension names; none for no
-// extension, or for an extension of another class held under its name.
-TQString requestedCollection(tqExtension* held) {
-    auto* info = dynamic_cast<TQStorageManageInfoKYT*>(held);
-    return info != nullptr ? info->getCollectionName() : TQString("");
-}
-
-}  // namespace
-
 void TQLobKYT::_changeStorage() {
     traced(_logManager, "TQLobKYT::_changeStorage()", [&] {
-        const TQString collection = requestedCollection(_storageManageInfo);
+        const TQString collection = PStorageInfoKYT::collection(_storageManageInfo);
         const int rmCode = _resourceMeta->getRMCode();
         if (!_lobUtil->validateSMSCollection(collection, static_cast<short>(rmCode)))
             vloRaiseKYT<TQException>(3914, {"TQLobKYT", "TQLobKYT::_changeStorage", __LINE__}, TQString(" [") + collection + "]");
@@ -279,7 +269,7 @@ void TQLobKYT::_changeStorage() {
 
 void TQLobKYT::changeStorage() {
     traced(_logManager, "TQLobKYT::changeStorage()", [&] {
-        const TQString collection = requestedCollection(_storageManageInfo);
+        const TQString collection = PStorageInfoKYT::collection(_storageManageInfo);
         if (collection.length() == 0)
             vloRaiseKYT<TQDatastoreError>(3911, {"TQLobKYT", "TQLobKYT::changeStorage", __LINE__});
         changeSMSInfo(collection);

@@ -2,8 +2,9 @@
 // The storage-management extension of a content object: where and how the
 // storage system is to keep the content (expiration date, collection,
 // management and storage class, store site). A content object owns one from
-// construction until it is removed or replaced, and reads its collection
-// name when it changes the storage of its content.
+// construction (made when it is first asked for) until it is removed or
+// replaced, and reads its collection name when it changes the storage of
+// its content.
 #include "TQString.h"
 #include "tqStorageManageInfo.h"
 #include "vloexport.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "PClsEnvKYT.h"
+#include "PFreshRecordsKYT.h"
 #include "PItemRequestKYT.h"
 #include "PLinkCRUDKYT.h"
 #include "PLogManagerKYT.h"
@@ -73,7 +74,10 @@ bool PRetrieveItemKYT::applyToken(const PTokenEntryKYT& t, short lanCacheFlags) 
     meta->setLanCacheFlags(lanCacheFlags);
     TQReplicaInfoKYT* replicas = lob->getReplicaInfo();
     // A part made for this reply holds no records yet: nothing to clear.
-    if (replicas->cardinality() != 0) replicas->clearAll();
+    if (const unsigned long held = replicas->cardinality(); held != 0) {
+        for (unsigned long i = 0; i < held; ++i) PFreshRecordsKYT::forget(replicas->getSpecificRMInfo(i));
+        replicas->clearAll();
+    }
     auto* primary = new TQRMInfoKYT();
     primary->setRMFlag(t.primaryFlag);
     replicas->addRMInfo(primary);
@@ -84,7 +88,11 @@ bool PRetrieveItemKYT::applyToken(const PTokenEntryKYT& t, short lanCacheFlags) 
         second->setCollectionId(t.replicaColl);
         second->setRMFlag(t.replicaFlag);
         second->setResourceFlag(t.replicaResourceFlag);
+        // With a datastore the set completes the record from the
+        // configuration as it files it.
+        const bool completing = replicas->getDatastore() != nullptr;
         replicas->addRMInfo(second);
+        if (completing) PFreshRecordsKYT::completed(second);
     }
     return true;
 }
@@ -168,6 +176,9 @@ void retrievePartMeta(tqDatastore* ds, PTxManagerKYT* tx, TQSequentialCollection
         }
     }
     if (held.empty()) return;
+    // The manager records the tokens of this retrieve file complete are not
+    // filled again when the metadata below looks them up.
+    PFreshRecordsKYT fresh;
     try {
         PRetrieveItemKYT meta(ds, tx);
         meta.retrieveItem(&lobs, 512);

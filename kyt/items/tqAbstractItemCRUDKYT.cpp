@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <typeinfo>
 
 #include "PClsEnvKYT.h"
 #include "PLinkCRUDKYT.h"
@@ -16,11 +17,16 @@
 #include "TQDDO.h"
 #include "TQDatastoreDefKYT.h"
 #include "TQHandle.h"
+#include "TQImageKYT.h"
 #include "TQItemTypeDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
+#include "TQLobKYT.h"
 #include "TQLogMessageInserts.h"
 #include "TQNVPair.h"
 #include "TQPidKYT.h"
+#include "TQStreamKYT.h"
+#include "TQTextKYT.h"
+#include "TQVideoStreamKYT.h"
 #include "tqDatastore.h"
 #include "tqEntityDef.h"
 
@@ -136,7 +142,45 @@ TQString tqAbstractItemCRUDKYT::errorRtn(unsigned long, unsigned long, unsigned 
 
 // ---------------------------------------------------------------- DDO properties
 
+namespace {
+
+// The calls below compile only while the class named searches, sets and
+// adds its properties as TQDDOBase does: one that declares its own would
+// make the pointer one to its member.
+constexpr bool searchedByBase(unsigned short (TQDDOBase::*)(const char*) const) { return true; }
+constexpr bool setByBase(void (TQDDOBase::*)(unsigned short, const TQAny&)) { return true; }
+constexpr bool addedByBase(unsigned short (TQDDOBase::*)(const char*, const TQAny&)) { return true; }
+
+template <class T>
+constexpr bool propertiesOfBase() {
+    return searchedByBase(&T::propertyId) && setByBase(&T::setProperty) && addedByBase(&T::addProperty);
+}
+
+static_assert(propertiesOfBase<TQDDO>() && propertiesOfBase<TQLobKYT>() && propertiesOfBase<TQTextKYT>() &&
+              propertiesOfBase<TQImageKYT>() && propertiesOfBase<TQStreamKYT>() &&
+              propertiesOfBase<TQVideoStreamKYT>());
+
+}  // namespace
+
+// Every object a retrieve reads has several properties set or added by
+// name. For an object of exactly one of the connector's own classes, whose
+// search and add are TQDDOBase's, the name is searched once; an object of
+// any other class (an application's subclass may search its own way) is
+// asked through its virtual members as before.
+struct PPropertyPutKYT {
+    static bool plain(const TQDDO& ddo) {
+        const std::type_info& type = typeid(ddo);
+        return type == typeid(TQDDO) || type == typeid(TQTextKYT) || type == typeid(TQLobKYT) ||
+               type == typeid(TQImageKYT) || type == typeid(TQStreamKYT) || type == typeid(TQVideoStreamKYT);
+    }
+    static void put(TQDDO& ddo, const char* name, const TQAny& value) { ddo._properties._put(name, value); }
+};
+
 void tqAbstractItemCRUDKYT::putProperty(TQDDO* ddo, const char* name, const TQAny& value) {
+    if (PPropertyPutKYT::plain(*ddo)) {
+        PPropertyPutKYT::put(*ddo, name, value);
+        return;
+    }
     const unsigned short id = ddo->propertyId(name);
     if (id > 0) ddo->setProperty(id, value);
     else ddo->addProperty(name, value);

@@ -261,17 +261,20 @@ TEST_F(ContentURLTest, AMoveOffTheBestReplicaNamesTheManagerAsItsInsert) {
 }
 
 // The storage move reads its collection from the connector's own extension
-// only: another class held under that name is no extension of this kind.
+// only: another class held under that name is no extension of this kind,
+// and the one an object starts with, never asked for, names no collection.
 TEST_F(ContentURLTest, AForeignExtensionUnderTheStorageNameRequestsNoMove) {
     struct Foreign : tqExtension {
         std::string collection = "VLO.COLL03";
     };
-    auto lob = added("photo", "12345");
-    lob->addExtension("TQStorageManageInfoKYT", new Foreign);
-    EXPECT_EQ(vlotest::errorOf<TQDatastoreError>([&] { lob->changeStorage(); }), 3911u);
-    EXPECT_EQ(vlotest::errorOf<TQException>([&] { lob->_changeStorage(); }), 3914u);
-    EXPECT_TRUE(ordersOf(rm1, "changeSMS").empty());
-    EXPECT_EQ(std::string(static_cast<char*>(lob->getSMSCollName())), "VLO.COLL01");
+    for (bool foreign : {true, false}) {
+        auto lob = added("photo", "12345");
+        if (foreign) lob->addExtension("TQStorageManageInfoKYT", new Foreign);
+        EXPECT_EQ(vlotest::errorOf<TQDatastoreError>([&] { lob->changeStorage(); }), 3911u) << foreign;
+        EXPECT_EQ(vlotest::errorOf<TQException>([&] { lob->_changeStorage(); }), 3914u) << foreign;
+        EXPECT_TRUE(ordersOf(rm1, "changeSMS").empty()) << foreign;
+        EXPECT_EQ(std::string(static_cast<char*>(lob->getSMSCollName())), "VLO.COLL01") << foreign;
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "ContentFixture.h"
 #include "ErrorOf.h"
+#include "PFreshRecordsKYT.h"
 #include "TQAny.h"
 #include "TQPidKYT.h"
 #include "TQRMInfoKYT.h"
@@ -34,7 +35,15 @@ TEST_F(LobTest, ADefaultObjectHoldsNothingAndNamesItsClass) {
     EXPECT_STREQ(static_cast<char*>(lob.getInputProtocol()), "ftp");
     EXPECT_EQ(lob.getInputContentlength(), -1.0);
     EXPECT_STREQ(static_cast<char*>(lob.getAssetGroup()), "AG");
-    EXPECT_NE(lob.getExtension("TQStorageManageInfoKYT"), nullptr);
+    // The storage extension it starts with is its own, the same however
+    // often asked, and names nothing yet.
+    const tqExtension* held = lob.getExtension("TQStorageManageInfoKYT");
+    EXPECT_EQ(lob.getExtension("TQStorageManageInfoKYT"), held);
+    TQLobKYT other;
+    EXPECT_NE(other.getExtension("TQStorageManageInfoKYT"), held);
+    auto* info = dynamic_cast<TQStorageManageInfoKYT*>(const_cast<tqExtension*>(held));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->isSet(), 0);
 }
 
 TEST_F(LobTest, BindingNeedsAConnectedDatastore) {
@@ -181,6 +190,34 @@ TEST_F(LobTest, CodesAndRecordsOfResourceManagers) {
     EXPECT_EQ(fresh.getORCreateRMInfo(2, 5), record);
     EXPECT_EQ(fresh.getORCreateRMInfo(-1, 3)->getRMCode(), -1);
     EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { fresh.querySMSInfo(); }), 341u);
+}
+
+// A retrieve of parts' metadata takes a record its replica set has just
+// completed as it is, once; a lookup outside that retrieve (a content fetch
+// long after) fills the record from the definitions again.
+TEST_F(LobTest, ARecordJustCompletedIsTakenAsItIsOnceWithinItsRetrieveOnly) {
+    TQLobKYT lob(ds);
+    lob._getResourceMeta()->setToken("tok-25");
+    auto* record = new TQRMInfoKYT();
+    record->setRMCode(2);
+    record->setCollectionId(5);
+    {
+        PFreshRecordsKYT retrieve;
+        lob.getReplicaInfo()->addRMInfo(record);
+        PFreshRecordsKYT::completed(record);
+        EXPECT_STREQ(record->getHost(), "127.0.0.1");
+        record->setHost(const_cast<char*>("10.0.0.9"));
+        ASSERT_EQ(lob.getORCreateRMInfo(2, 5), record);
+        EXPECT_STREQ(record->getHost(), "10.0.0.9");
+        EXPECT_STREQ(record->getToken(), "tok-25");
+        lob.getORCreateRMInfo(2, 5);
+        EXPECT_STREQ(record->getHost(), "127.0.0.1");
+        record->setHost(const_cast<char*>("10.0.0.9"));
+        PFreshRecordsKYT::completed(record);
+    }
+    lob.getORCreateRMInfo(2, 5);
+    EXPECT_STREQ(record->getHost(), "127.0.0.1");
+    EXPECT_STREQ(record->getCollection(), "OWN.COLL05");
 }
 
 TEST_F(LobTest, AStreamPartWithoutItsOwnMimeTypeIsSentAsVideo) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <strings.h>
 
 #include "PRetrieveItemKYT.h"
 #include "TQAny.h"
@@ -126,6 +127,7 @@ struct Exposed : tqAbstractItemCRUDKYT {
     using tqAbstractItemCRUDKYT::ddoHasLinks;
     using tqAbstractItemCRUDKYT::getSemanticType;
     using tqAbstractItemCRUDKYT::isSystemAttribute;
+    using tqAbstractItemCRUDKYT::putProperty;
     using tqAbstractItemCRUDKYT::setACLNameInDDO;
     using tqAbstractItemCRUDKYT::setPidInDDO;
 };
@@ -160,6 +162,38 @@ TEST(ItemCRUDBase, PropertyHelpersKeepOnePropertyEach) {
     } catch (const TQUsageError& e) {
         EXPECT_EQ(e.errorId(), 385u);
     }
+}
+
+// An application's class that also finds a property by its name in lower
+// case.
+struct AnyCase : TQDDO {
+    unsigned short propertyId(const char* name) const override {
+        for (unsigned short id = 1; id <= propertyCount(); ++id)
+            if (strcasecmp(static_cast<const char*>(getPropertyName(id)), name) == 0) return id;
+        return 0;
+    }
+};
+
+TEST(ItemCRUDBase, PutPropertyReplacesWhatTheObjectsSearchFinds) {
+    TQDDO plain;
+    AnyCase own;
+    TQDDO* const objects[] = {&plain, &own};
+    for (TQDDO* ddo : objects) {
+        ddo->addProperty("", TQAny(TQString("unnamed")));
+        ddo->addProperty("Owner", TQAny(TQString("first")));
+        Exposed::putProperty(ddo, "Owner", TQAny(TQString("second")));
+        Exposed::putProperty(ddo, "Desk", TQAny(TQString("north")));
+        Exposed::putProperty(ddo, "", TQAny(TQString("renamed")));
+        EXPECT_EQ(ddo->propertyCount(), 3);
+        EXPECT_EQ(static_cast<TQString>(ddo->getPropertyByName("Owner")), TQString("second"));
+        EXPECT_EQ(static_cast<TQString>(ddo->getPropertyByName("Desk")), TQString("north"));
+        EXPECT_EQ(static_cast<TQString>(ddo->getProperty(1)), TQString("renamed"));
+        EXPECT_EQ(ddo->isPropertySet(3), 1);
+    }
+    // The object's own search finds "owner" under "Owner": no second one.
+    Exposed::putProperty(&own, "owner", TQAny(TQString("third")));
+    EXPECT_EQ(own.propertyCount(), 3);
+    EXPECT_EQ(static_cast<TQString>(own.getPropertyByName("Owner")), TQString("third"));
 }
 
 TEST(ItemCRUDBase, SystemAttributeNamesAreExact) {
