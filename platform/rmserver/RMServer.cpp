@@ -380,7 +380,16 @@ void RMServer::_serve(uint64_t id, int socket, Request& request, Received& extra
         if (read == ReadResult::Ok) {
             const std::string connection = lower(request.field("connection"));
             keepConnection = request.version == "HTTP/1.1" && connection.find("close") == std::string::npos;
+            // The reply waits for those of the requests already here behind
+            // this one, to go out with them in one send: the client sent
+            // them together and reads them together. Only a request with no
+            // body, nor a wait for one, is answered so: a body or its
+            // "continue" would otherwise wait for a reply held back.
+            const std::string_view* length = request.findHeader("content-length");
+            holdSends(socket, keepConnection && headerWaiting(extra) && (length == nullptr || *length == "0") &&
+                                  !request.hasHeader("transfer-encoding") && !request.hasHeader("expect"));
             _answer(socket, request, extra);
+            holdSends(socket, false);
         } else if (read == ReadResult::TooLarge) {
             _reply(socket, kTooLarge, {{1083, std::to_string(kBadRequest)}, {999, "request header too large"}});
         } else if (read == ReadResult::Malformed) {
@@ -388,9 +397,13 @@ void RMServer::_serve(uint64_t id, int socket, Request& request, Received& extra
         } else if (read == ReadResult::TimedOut) {
             _reply(socket, kTimeout, {{1083, std::to_string(kBadRequest)}, {999, "request header too slow"}});
         }
+        // What is held goes before the wait for the next request; the
+        // next one already here whole is read without a wait.
+        if ((!keepConnection || !headerWaiting(extra)) && !sendHeld(socket)) keepConnection = false;
         if (!keepConnection) break;
         _setState(id, State::Kept);
     }
+    sendHeld(socket);
     // The reply is out; a half close lets the peer read it to its end
     // before the connection goes. When the wait for a next request ended
     // with nothing sent (the usual end: the client closes once it has read
