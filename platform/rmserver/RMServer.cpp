@@ -377,6 +377,7 @@ void RMServer::_serve(uint64_t id, int socket, Request& request, Received& extra
         // A connection that ended has nothing to serve: it goes at once.
         if (!peerClosed) _setState(id, State::Serving);
         keepConnection = false;
+        bool nextHere = false;
         if (read == ReadResult::Ok) {
             const std::string connection = lower(request.field("connection"));
             keepConnection = request.version == "HTTP/1.1" && connection.find("close") == std::string::npos;
@@ -384,10 +385,16 @@ void RMServer::_serve(uint64_t id, int socket, Request& request, Received& extra
             // this one, to go out with them in one send: the client sent
             // them together and reads them together. Only a request with no
             // body, nor a wait for one, is answered so: a body or its
-            // "continue" would otherwise wait for a reply held back.
-            const std::string_view* length = request.findHeader("content-length");
-            holdSends(socket, keepConnection && headerWaiting(extra) && (length == nullptr || *length == "0") &&
-                                  !request.hasHeader("transfer-encoding") && !request.hasHeader("expect"));
+            // "continue" would otherwise wait for a reply held back. A length
+            // in the header or in the query tells a body. (Looked at only
+            // when more bytes are here; before a body is read, `extra` holds
+            // its start, so the look for a next header comes after the
+            // length.)
+            const std::string_view length = extra.empty() ? std::string_view() : request.fieldView("content-length");
+            nextHere = !extra.empty() && keepConnection && (length.empty() || length == "0") &&
+                       headerWaiting(extra) && !request.hasHeader("transfer-encoding") &&
+                       !request.hasHeader("expect");
+            holdSends(socket, nextHere);
             _answer(socket, request, extra);
             holdSends(socket, false);
         } else if (read == ReadResult::TooLarge) {
@@ -398,8 +405,9 @@ void RMServer::_serve(uint64_t id, int socket, Request& request, Received& extra
             _reply(socket, kTimeout, {{1083, std::to_string(kBadRequest)}, {999, "request header too slow"}});
         }
         // What is held goes before the wait for the next request; the
-        // next one already here whole is read without a wait.
-        if ((!keepConnection || !headerWaiting(extra)) && !sendHeld(socket)) keepConnection = false;
+        // next one already here whole (a request without a body leaves
+        // `extra` as it was) is read without a wait.
+        if ((!keepConnection || !nextHere) && !sendHeld(socket)) keepConnection = false;
         if (!keepConnection) break;
         _setState(id, State::Kept);
     }

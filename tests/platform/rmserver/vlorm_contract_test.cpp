@@ -1286,6 +1286,7 @@ TEST_F(VlormTest, ARunOfRequestsSentAtOnceIsAnsweredInOrder) {
     put.body = &later;
     Order last = get;
     last.lines.push_back({"connection", "close"});
+    const std::string inQuery = "a body\r\n\r\nwith an empty line";
     // What each reply must be: its status, and the content a read gives.
     struct Want {
         const char* status;
@@ -1303,6 +1304,14 @@ TEST_F(VlormTest, ARunOfRequestsSentAtOnceIsAnsweredInOrder) {
         }
         if (n == 200) {
             run += put.text();
+            want.push_back({"HTTP/1.1 200 OK", ""});
+        }
+        if (n == 150) {
+            // Its length in the query alone, its body holding what could
+            // end a header: a body all the same, waited for before the reply.
+            Order byQuery = order("store", "C", "RUNQUERY");
+            byQuery.target += "?content-length=" + std::to_string(inQuery.size());
+            run += byQuery.text() + inQuery;
             want.push_back({"HTTP/1.1 200 OK", ""});
         }
     }
@@ -1323,6 +1332,19 @@ TEST_F(VlormTest, ARunOfRequestsSentAtOnceIsAnsweredInOrder) {
     sender.join();
     close(s);
     EXPECT_EQ(content("C", "RUNSTORED"), later);
+    EXPECT_EQ(content("C", "RUNQUERY"), inQuery);
+
+    // The same store alone, its client waiting for the reply on a kept
+    // connection: answered at once, not held back for a next request.
+    Order alone = order("store", "C", "RUNALONE");
+    alone.target += "?content-length=" + std::to_string(inQuery.size());
+    const int k = openConnection(rm.port);
+    ASSERT_GE(k, 0);
+    sendText(k, alone.text() + inQuery);
+    const OneReply stored = readOne(k);
+    EXPECT_EQ(stored.status, "HTTP/1.1 200 OK");
+    EXPECT_EQ(stored.connection, "keep-alive");
+    close(k);
 }
 
 // Each request is read on its own, however its worker read the one before:
