@@ -275,7 +275,8 @@ ReadResult readRequest(int socket, Request& request, Received& extra, Clock::tim
     size_t end = std::string::npos;
     if (!extra.empty()) {
         const std::string_view pending = extra.view();
-        const size_t whole = headerEnd(pending, 0);
+        const size_t known = extra.knownHeaderEnd();
+        const size_t whole = known != std::string_view::npos ? known : headerEnd(pending, 0);
         taken = whole != std::string_view::npos && whole + 4 <= kMaxHeader;
         if (taken) {
             head.assign(pending.substr(0, whole + 4));
@@ -462,7 +463,11 @@ bool sendHeld(int socket) {
     return sent;
 }
 
-bool headerWaiting(const Received& extra) { return headerEnd(extra.view(), 0) != std::string_view::npos; }
+bool headerWaiting(const Received& extra) {
+    const size_t end = headerEnd(extra.view(), 0);
+    extra.knowHeaderEnd(end);
+    return end != std::string_view::npos;
+}
 
 bool sendAll(int socket, const char* bytes, size_t count) {
     if (held.socket == socket && (held.holding || !held.bytes.empty())) {

@@ -68,21 +68,30 @@ public:
     std::string_view view() const { return std::string_view(_bytes).substr(_from); }
     void drop(size_t count) {
         _from += count;
+        _headerEnd = std::string::npos;
         if (_from >= _bytes.size()) clear();
     }
     void assign(std::string_view bytes) {
         _bytes.assign(bytes);
         _from = 0;
+        _headerEnd = std::string::npos;
     }
     // Kept room and all: the next body is read into it.
     void clear() {
         _bytes.clear();
         _from = 0;
+        _headerEnd = std::string::npos;
     }
+    // Where the "\r\n\r\n" that ends the header at the front lies, once
+    // looked for (headerWaiting): the request's read then looks no more.
+    // npos when not known.
+    size_t knownHeaderEnd() const { return _headerEnd; }
+    void knowHeaderEnd(size_t at) const { _headerEnd = at; }
 
 private:
     std::string _bytes;
     size_t _from = 0;
+    mutable size_t _headerEnd = std::string::npos;
 };
 
 using Clock = std::chrono::steady_clock;

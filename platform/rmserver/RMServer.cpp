@@ -366,6 +366,8 @@ void RMServer::_serve(uint64_t id, int socket, Request& request, Received& extra
     extra.clear();
     bool first = true;
     bool peerClosed = false;
+    // Whether replies may be held (holdSends) and not yet sent.
+    bool holding = false;
     while (!_stopping) {
         const auto idleUntil = std::chrono::steady_clock::now() +
                                std::chrono::seconds(first ? _settings.headerSeconds : _settings.idleSeconds);
@@ -394,9 +396,12 @@ void RMServer::_serve(uint64_t id, int socket, Request& request, Received& extra
             nextHere = !extra.empty() && keepConnection && (length.empty() || length == "0") &&
                        headerWaiting(extra) && !request.hasHeader("transfer-encoding") &&
                        !request.hasHeader("expect");
-            holdSends(socket, nextHere);
+            if (nextHere) {
+                holding = true;
+                holdSends(socket, true);
+            }
             _answer(socket, request, extra);
-            holdSends(socket, false);
+            if (nextHere) holdSends(socket, false);
         } else if (read == ReadResult::TooLarge) {
             _reply(socket, kTooLarge, {{1083, std::to_string(kBadRequest)}, {999, "request header too large"}});
         } else if (read == ReadResult::Malformed) {
@@ -407,11 +412,14 @@ void RMServer::_serve(uint64_t id, int socket, Request& request, Received& extra
         // What is held goes before the wait for the next request; the
         // next one already here whole (a request without a body leaves
         // `extra` as it was) is read without a wait.
-        if ((!keepConnection || !nextHere) && !sendHeld(socket)) keepConnection = false;
+        if (holding && (!keepConnection || !nextHere)) {
+            if (!sendHeld(socket)) keepConnection = false;
+            holding = false;
+        }
         if (!keepConnection) break;
         _setState(id, State::Kept);
     }
-    sendHeld(socket);
+    if (holding) sendHeld(socket);
     // The reply is out; a half close lets the peer read it to its end
     // before the connection goes. When the wait for a next request ended
     // with nothing sent (the usual end: the client closes once it has read
