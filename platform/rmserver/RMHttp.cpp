@@ -275,7 +275,8 @@ ReadResult readRequest(int socket, Request& request, Received& extra, Clock::tim
     size_t end = std::string::npos;
     if (!extra.empty()) {
         const std::string_view pending = extra.view();
-        const size_t whole = headerEnd(pending, 0);
+        const size_t known = extra.knownHeaderEnd();
+        const size_t whole = known != std::string_view::npos ? known : headerEnd(pending, 0);
         taken = whole != std::string_view::npos && whole + 4 <= kMaxHeader;
         if (taken) {
             head.assign(pending.substr(0, whole + 4));
@@ -420,7 +421,10 @@ ReadResult readRequest(int socket, Request& request, Received& extra, Clock::tim
     return ReadResult::Ok;
 }
 
-bool sendAll(int socket, const char* bytes, size_t count) {
+namespace {
+
+// Every byte of `bytes`, sent as it stands.
+bool sendEvery(int socket, const char* bytes, size_t count) {
     while (count > 0) {
         const ssize_t sent = send(socket, bytes, count, MSG_NOSIGNAL);
         if (sent < 0 && errno == EINTR) continue;
@@ -429,6 +433,49 @@ bool sendAll(int socket, const char* bytes, size_t count) {
         count -= static_cast<size_t>(sent);
     }
     return true;
+}
+
+// The calling worker's held sends: for one socket at a time, as a worker
+// serves one connection at a time. Beyond the bound they go at once, so
+// that a long run of requests is answered as it is read.
+constexpr size_t kHeldAtMost = 32768;
+struct Held {
+    int socket = -1;
+    bool holding = false;
+    std::string bytes;
+};
+thread_local Held held;
+
+}  // namespace
+
+void holdSends(int socket, bool hold) {
+    // Bytes held for a connection that is gone go nowhere: its number may
+    // be another's by now.
+    if (held.socket != socket) held.bytes.clear();
+    held.socket = socket;
+    held.holding = hold;
+}
+
+bool sendHeld(int socket) {
+    if (held.socket != socket || held.bytes.empty()) return true;
+    const bool sent = sendEvery(socket, held.bytes.data(), held.bytes.size());
+    held.bytes.clear();
+    return sent;
+}
+
+bool headerWaiting(const Received& extra) {
+    const size_t end = headerEnd(extra.view(), 0);
+    extra.knowHeaderEnd(end);
+    return end != std::string_view::npos;
+}
+
+bool sendAll(int socket, const char* bytes, size_t count) {
+    if (held.socket == socket && (held.holding || !held.bytes.empty())) {
+        held.bytes.append(bytes, count);
+        if (held.holding && held.bytes.size() < kHeldAtMost) return true;
+        return sendHeld(socket);
+    }
+    return sendEvery(socket, bytes, count);
 }
 
 void appendReplyHead(std::string& out, std::string_view status, const HeaderLine* headers, size_t count,

@@ -68,21 +68,30 @@ public:
     std::string_view view() const { return std::string_view(_bytes).substr(_from); }
     void drop(size_t count) {
         _from += count;
+        _headerEnd = std::string::npos;
         if (_from >= _bytes.size()) clear();
     }
     void assign(std::string_view bytes) {
         _bytes.assign(bytes);
         _from = 0;
+        _headerEnd = std::string::npos;
     }
     // Kept room and all: the next body is read into it.
     void clear() {
         _bytes.clear();
         _from = 0;
+        _headerEnd = std::string::npos;
     }
+    // Where the "\r\n\r\n" that ends the header at the front lies, once
+    // looked for (headerWaiting): the request's read then looks no more.
+    // npos when not known.
+    size_t knownHeaderEnd() const { return _headerEnd; }
+    void knowHeaderEnd(size_t at) const { _headerEnd = at; }
 
 private:
     std::string _bytes;
     size_t _from = 0;
+    mutable size_t _headerEnd = std::string::npos;
 };
 
 using Clock = std::chrono::steady_clock;
@@ -109,7 +118,22 @@ ReadResult readRequest(int socket, Request& request, Received& extra, Clock::tim
                        Clock::duration headerTime, const std::function<void()>& started);
 
 // Sends every byte; false when the peer is gone or a send times out.
+// Bytes held for `socket` (holdSends) go first, in the same call.
 bool sendAll(int socket, const char* bytes, size_t count);
+
+// Replies to requests that a client sent one after another without waiting
+// (the ends of many transactions at once) go out together: while the
+// calling thread holds the sends of `socket`, sendAll keeps what it is
+// given for it (up to a bound, then sends it all) instead of sending it.
+// Held bytes go with the next send of the socket once holding stops, or
+// with sendHeld; a thread must send them before anything that waits for
+// its client.
+void holdSends(int socket, bool hold);
+// What is held for `socket` sent (true when nothing is); nothing held after.
+bool sendHeld(int socket);
+// Whether `extra` begins with a whole request header: the next request is
+// here, and can be read without waiting.
+bool headerWaiting(const Received& extra);
 
 // Receives exactly `count` bytes (after the `extra` already read) and hands
 // them to `take` piece by piece; false when the connection ends early or

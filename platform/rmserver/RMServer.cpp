@@ -366,6 +366,8 @@ void RMServer::_serve(uint64_t id, int socket, Request& request, Received& extra
     extra.clear();
     bool first = true;
     bool peerClosed = false;
+    // Whether replies may be held (holdSends) and not yet sent.
+    bool holding = false;
     while (!_stopping) {
         const auto idleUntil = std::chrono::steady_clock::now() +
                                std::chrono::seconds(first ? _settings.headerSeconds : _settings.idleSeconds);
@@ -377,10 +379,29 @@ void RMServer::_serve(uint64_t id, int socket, Request& request, Received& extra
         // A connection that ended has nothing to serve: it goes at once.
         if (!peerClosed) _setState(id, State::Serving);
         keepConnection = false;
+        bool nextHere = false;
         if (read == ReadResult::Ok) {
             const std::string connection = lower(request.field("connection"));
             keepConnection = request.version == "HTTP/1.1" && connection.find("close") == std::string::npos;
+            // The reply waits for those of the requests already here behind
+            // this one, to go out with them in one send: the client sent
+            // them together and reads them together. Only a request with no
+            // body, nor a wait for one, is answered so: a body or its
+            // "continue" would otherwise wait for a reply held back. A length
+            // in the header or in the query tells a body. (Looked at only
+            // when more bytes are here; before a body is read, `extra` holds
+            // its start, so the look for a next header comes after the
+            // length.)
+            const std::string_view length = extra.empty() ? std::string_view() : request.fieldView("content-length");
+            nextHere = !extra.empty() && keepConnection && (length.empty() || length == "0") &&
+                       headerWaiting(extra) && !request.hasHeader("transfer-encoding") &&
+                       !request.hasHeader("expect");
+            if (nextHere) {
+                holding = true;
+                holdSends(socket, true);
+            }
             _answer(socket, request, extra);
+            if (nextHere) holdSends(socket, false);
         } else if (read == ReadResult::TooLarge) {
             _reply(socket, kTooLarge, {{1083, std::to_string(kBadRequest)}, {999, "request header too large"}});
         } else if (read == ReadResult::Malformed) {
@@ -388,9 +409,17 @@ void RMServer::_serve(uint64_t id, int socket, Request& request, Received& extra
         } else if (read == ReadResult::TimedOut) {
             _reply(socket, kTimeout, {{1083, std::to_string(kBadRequest)}, {999, "request header too slow"}});
         }
+        // What is held goes before the wait for the next request; the
+        // next one already here whole (a request without a body leaves
+        // `extra` as it was) is read without a wait.
+        if (holding && (!keepConnection || !nextHere)) {
+            if (!sendHeld(socket)) keepConnection = false;
+            holding = false;
+        }
         if (!keepConnection) break;
         _setState(id, State::Kept);
     }
+    if (holding) sendHeld(socket);
     // The reply is out; a half close lets the peer read it to its end
     // before the connection goes. When the wait for a next request ended
     // with nothing sent (the usual end: the client closes once it has read

@@ -1264,6 +1264,89 @@ TEST_F(VlormTest, KeepsAConnectionForRequestAfterRequestUntilAskedToClose) {
     close(refused);
 }
 
+// A long run of requests sent at once without a body, as a library server
+// ends the transactions of many clients, with reads, a store and a close
+// among them: every reply comes whole and in its request's place, and
+// none after the one that closes.
+TEST_F(VlormTest, ARunOfRequestsSentAtOnceIsAnsweredInOrder) {
+    const std::string held = "held while ends wait";
+    const std::string tx[] = {"2026-12-18-08.00.00.000001", "2026-12-18-08.00.00.000002"};
+    for (const std::string& t : tx) ASSERT_EQ(store("C", "RUN" + t.substr(25), held, t).rc(), "0");
+    auto end = [&](const std::string& t) {
+        Order o;
+        o.order = "end-trans";
+        o.lines = {{"function", "commit"}, {"libname", "LIB01"}, {"txid", t}, {"authorization", kGood},
+                   {"content-length", "0"}};
+        return o.text();
+    };
+    Order get = order("retrieve", "C", "RUN1");
+    get.method = "GET";
+    const std::string later = "stored after the ends";
+    Order put = order("store", "C", "RUNSTORED");
+    put.body = &later;
+    Order last = get;
+    last.lines.push_back({"connection", "close"});
+    const std::string inQuery = "a body\r\n\r\nwith an empty line";
+    // What each reply must be: its status, and the content a read gives.
+    struct Want {
+        const char* status;
+        std::string body;
+    };
+    std::string run;
+    std::vector<Want> want;
+    // More ends than the replies held back at once can take.
+    for (int n = 0; n < 300; ++n) {
+        run += end(n < 2 ? tx[n] : "2026-12-18-08.00.00.1" + std::to_string(n));
+        want.push_back({n < 2 ? "HTTP/1.1 200 OK" : "HTTP/1.1 404 Not Found", ""});
+        if (n == 100 || n == 250) {
+            run += get.text();
+            want.push_back({"HTTP/1.1 200 OK", held});
+        }
+        if (n == 200) {
+            run += put.text();
+            want.push_back({"HTTP/1.1 200 OK", ""});
+        }
+        if (n == 150) {
+            // Its length in the query alone, its body holding what could
+            // end a header: a body all the same, waited for before the reply.
+            Order byQuery = order("store", "C", "RUNQUERY");
+            byQuery.target += "?content-length=" + std::to_string(inQuery.size());
+            run += byQuery.text() + inQuery;
+            want.push_back({"HTTP/1.1 200 OK", ""});
+        }
+    }
+    run += last.text() + end(tx[0]);
+    want.push_back({"HTTP/1.1 200 OK", held});
+    const int s = openConnection(rm.port);
+    ASSERT_GE(s, 0);
+    std::thread sender([&] { sendText(s, run); });
+    for (size_t k = 0; k < want.size(); ++k) {
+        const OneReply r = readOne(s);
+        ASSERT_EQ(r.status, want[k].status) << "reply " << k;
+        if (!want[k].body.empty()) {
+            EXPECT_EQ(r.body, want[k].body) << "reply " << k;
+        }
+        EXPECT_EQ(r.connection, k + 1 == want.size() ? "close" : "keep-alive") << "reply " << k;
+    }
+    EXPECT_TRUE(closedByManager(s)) << "nothing is answered after the close";
+    sender.join();
+    close(s);
+    EXPECT_EQ(content("C", "RUNSTORED"), later);
+    EXPECT_EQ(content("C", "RUNQUERY"), inQuery);
+
+    // The same store alone, its client waiting for the reply on a kept
+    // connection: answered at once, not held back for a next request.
+    Order alone = order("store", "C", "RUNALONE");
+    alone.target += "?content-length=" + std::to_string(inQuery.size());
+    const int k = openConnection(rm.port);
+    ASSERT_GE(k, 0);
+    sendText(k, alone.text() + inQuery);
+    const OneReply stored = readOne(k);
+    EXPECT_EQ(stored.status, "HTTP/1.1 200 OK");
+    EXPECT_EQ(stored.connection, "keep-alive");
+    close(k);
+}
+
 // Each request is read on its own, however its worker read the one before:
 // an object named in the query of a content URL is not the object of the
 // next request on the connection, nor of a request on the worker's next
