@@ -266,6 +266,10 @@ public:
             std::lock_guard<std::mutex> lock(_mutex);
             _joinLeft();
             if (_parkedCount > 0) worker = _parked[--_parkedCount];
+            // Before the work is stored, so that the thread that takes it
+            // counts this start among those before its work.
+            if (worker == nullptr || !worker->awake.load(std::memory_order_relaxed))
+                _sleeperStarts.fetch_add(1, std::memory_order_relaxed);
         }
         if (worker != nullptr) {
             {
@@ -291,6 +295,7 @@ private:
         std::condition_variable wake;
         std::atomic<ParkedThread::Work*> work{nullptr};
         std::atomic<bool> stop{false};
+        std::atomic<bool> awake{false};  // parked and still spinning for the next work
         pthread_t self{};  // written by the thread itself
         // The work this thread holds until it lets go of it: a child of
         // fork, which has no such thread, still sees it from here.
@@ -304,7 +309,15 @@ private:
         ParkedThread::Work* work = worker->work.exchange(nullptr, std::memory_order_acquire);
         while (work != nullptr) {
             worker->held = work;
+            const unsigned long sleeperStarts = park._sleeperStarts.load(std::memory_order_relaxed);
             work->body(work->argument);
+            // A work started on a thread asleep (or a new one) while this
+            // one ran: the next work of its starter, who often has been
+            // told of this work's end before the work is out of its body,
+            // went elsewhere, and the next after comes once that one has
+            // ended, long after the spin. On a loaded machine the spin then
+            // kept this processor from the very threads that were to run.
+            const bool spin = park._sleeperStarts.load(std::memory_order_relaxed) == sleeperStarts;
             bool parked = false;
             {
                 // The work ends under the park's lock, so that a close finds
@@ -316,6 +329,7 @@ private:
                 }
                 work->ended.notify_all();
                 if (!park._closed && park._parkedCount < kKept) {
+                    worker->awake.store(spin, std::memory_order_relaxed);
                     park._parked[park._parkedCount++] = worker;
                     parked = true;
                 } else if (park._closed) {
@@ -335,10 +349,11 @@ private:
         return nullptr;  // stopped by a close, which joins and frees the worker
     }
 
-    // The next work of a parked thread, or null when the park closes.
+    // The next work of a parked thread, or null when the park closes; it
+    // spins first when it was parked awake.
     static ParkedThread::Work* _await(Worker& worker) {
         const auto until = std::chrono::steady_clock::now() + kAwake;
-        for (unsigned turn = 1;; ++turn) {
+        for (unsigned turn = 1; worker.awake.load(std::memory_order_relaxed); ++turn) {
             if (worker.work.load(std::memory_order_relaxed) != nullptr || worker.stop.load(std::memory_order_relaxed))
                 break;
             if (turn % 64 == 0 && std::chrono::steady_clock::now() >= until) break;
@@ -346,6 +361,7 @@ private:
             __builtin_ia32_pause();
 #endif
         }
+        worker.awake.store(false, std::memory_order_relaxed);
         std::unique_lock<std::mutex> lock(worker.mutex);
         worker.wake.wait(lock, [&] {
             return worker.work.load(std::memory_order_relaxed) != nullptr || worker.stop.load(std::memory_order_relaxed);
@@ -420,6 +436,9 @@ private:
     Worker* _parked[kKept] = {};  // the last parked on top: its cache is the warmest
     int _parkedCount = 0;
     std::vector<pthread_t> _left;  // threads past their last work, not joined yet
+    // Starts that found no parked thread awake: each woke one asleep or
+    // made a new one.
+    std::atomic<unsigned long> _sleeperStarts{0};
     bool _closed = false;
 };
 

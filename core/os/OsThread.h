@@ -76,7 +76,8 @@ private:
 // threads, one after the other). A start hands the work to a parked thread
 // when there is one and makes a new one otherwise; a parked thread first
 // spins a little, so that work handed to it at once finds it awake, and
-// then sleeps. A few threads are kept at most; the others end after their
+// then sleeps. It sleeps at once when, while it worked, a start had to
+// wake a thread or make one: the next work has gone elsewhere. A few threads are kept at most; the others end after their
 // work. Kept threads end at the process's exit or when the library is
 // unloaded. A join waits for the work's end, not the thread's. Thread-local
 // values of one work are seen by the next one on the same thread: work

@@ -69,12 +69,14 @@ TQString workNodeAttrPath;
 TQNVPair workNodeProjection;
 
 namespace {
-SlotOwner callbackTxSlotOwner;
 SlotOwner lexerSlotOwner;
 SlotOwner queryTreeSlotOwner;
 }  // namespace
 
-PThreadLocalStorage* callbackTxSlot = callbackTxSlotOwner.slot;
+// Never freed: a callback thread clears its slot as it leaves, after the
+// final call that tells the application the results have ended, so while
+// the application may already be exiting and freeing what it owns.
+PThreadLocalStorage* callbackTxSlot = PThreadLocalStorage::createInstance();
 PThreadLocalStorage* lexerSlot = lexerSlotOwner.slot;
 PThreadLocalStorage* queryTreeSlot = queryTreeSlotOwner.slot;
 
