@@ -603,8 +603,41 @@ SQLRETURN Stmt::_callParams(ProcedureCall& call) {
     return SQL_SUCCESS;
 }
 
+namespace {
+
+// Lends a statement's kept room to a call for as long as it runs and takes
+// it back, grown to what the call needed, however the call ends. A call
+// run while another has the room (one nested in a handler) finds none and
+// makes its own.
+template <class Room>
+class LentRoom {
+public:
+    LentRoom(ProcedureCall& call, Room& room) : _call(call), _room(room) { _swap(); }
+    ~LentRoom() {
+        _swap();
+        _room.params.clear();
+    }
+    LentRoom(const LentRoom&) = delete;
+    LentRoom& operator=(const LentRoom&) = delete;
+
+private:
+    void _swap() {
+        _call.params.swap(_room.params);
+        _call.name.swap(_room.name);
+        _call.alias.swap(_room.alias);
+        _call.user.swap(_room.user);
+        _call.schema.swap(_room.schema);
+        _call.path.swap(_room.path);
+    }
+    ProcedureCall& _call;
+    Room& _room;
+};
+
+}  // namespace
+
 SQLRETURN Stmt::_runCall() {
     ProcedureCall call;
+    const LentRoom lent(call, _callRoom);
     call.name = analysis->procedure;
     call.kind = DatabaseKind::tabra;
     call.alias = conn->alias;
