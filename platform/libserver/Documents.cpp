@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <string_view>
+#include <vector>
 
 #include "AccessControl.h"
 #include "ItemTypes.h"
@@ -76,8 +78,10 @@ std::string itemsAmongText(size_t count) {
     return text;
 }
 
-std::set<std::string> itemsAmong(Call& call, const std::vector<std::string>& ids) {
-    std::set<std::string> there;
+// Those of `ids` that name an item (a request's new ids are few, and
+// mostly none is taken). The ids are bound from room the thread keeps.
+std::vector<std::string> itemsAmong(Call& call, const std::vector<std::string_view>& ids) {
+    std::vector<std::string> there;
     if (ids.empty()) return there;
     static const std::vector<std::string> texts = [] {
         std::vector<std::string> made;
@@ -85,12 +89,16 @@ std::set<std::string> itemsAmong(Call& call, const std::vector<std::string>& ids
         return made;
     }();
     const std::string made = ids.size() < texts.size() ? std::string() : itemsAmongText(ids.size());
-    std::vector<Value> args;
-    args.reserve(ids.size());
-    for (const std::string& id : ids) args.push_back(txt(id));
-    for (auto& row : query(call, ids.size() < texts.size() ? texts[ids.size()] : made, args))
-        there.insert(std::move(row[0].s));
+    thread_local std::vector<Value> room;
+    ValuesInPlace in(room);
+    for (const std::string_view id : ids) in.text(id);
+    for (auto& row : query(call, ids.size() < texts.size() ? texts[ids.size()] : made, in.written()))
+        there.push_back(std::move(row[0].s));
     return there;
+}
+
+bool among(const std::vector<std::string>& ids, const std::string& id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
 // Writes one item (document or part) and answers its group; answers what
@@ -150,10 +158,13 @@ void writeDoc(Call& call, int operation) {
     // An update's own document is looked up with them: one deleted meanwhile
     // is not found, and the update writes nothing (its row would be made
     // again).
+    // The ids are looked up where the request's copies hold them (the list
+    // of them is made once and never grows, so they stay where they are).
     std::string docSent = idOr(d.document.itemId, "");
     std::vector<std::string> partsSent;
     partsSent.reserve(d.parts.size());
-    std::vector<std::string> newIds;
+    std::vector<std::string_view> newIds;
+    newIds.reserve(d.parts.size() + 1);
     if (!docSent.empty()) newIds.push_back(docSent);
     bool partsNamed = false;
     for (const PartGroup& part : d.parts) {
@@ -161,16 +172,16 @@ void writeDoc(Call& call, int operation) {
         if (part.action != 1) partsNamed = true;
         else if (!partsSent.back().empty()) newIds.push_back(partsSent.back());
     }
-    const std::set<std::string> taken = itemsAmong(call, newIds);
+    const std::vector<std::string> taken = itemsAmong(call, newIds);
     std::set<std::string> ownParts;
     if (partsNamed)
         for (auto& row : query(call, "SELECT PARTITEMID FROM LS_PART WHERE DOCITEMID = ?", {txt(untilZero(d.document.itemId))}))
             ownParts.insert(row[0].s);
-    if (create && taken.count(docSent) != 0) return answerCodes(call, kAlreadyExists);
-    if (!create && taken.count(docSent) == 0) return answerCodes(call, kNotFound);
+    if (create && among(taken, docSent)) return answerCodes(call, kAlreadyExists);
+    if (!create && !among(taken, docSent)) return answerCodes(call, kNotFound);
     for (size_t k = 0; k < d.parts.size(); ++k) {
         const PartGroup& part = d.parts[k];
-        if (part.action == 1 ? taken.count(partsSent[k]) != 0 : ownParts.count(partsSent[k]) == 0)
+        if (part.action == 1 ? among(taken, partsSent[k]) : ownParts.count(partsSent[k]) == 0)
             return answerCodes(call, part.action == 1 ? kAlreadyExists : kNotFound);
     }
     BlockWriter reply;
@@ -211,10 +222,11 @@ void writeDoc(Call& call, int operation) {
         const IndexedItem partRow = writeGroup(call, reply, part.item, final, part.action == 1, partId, partComp,
                                                partVersion, part.item.aclCode, nul(), partCompType);
         if (final) {
-            query(call, itemRowsSql(call, ItemRowsWrite::keepPart),
-                  {txt(docId), txt(partId), num(part.partNumber), num(part.item.itemTypeId), num(partCompType),
-                   txt(partComp),
-                   num(part.item.version > 0 ? part.item.version : 1)});
+            thread_local std::vector<Value> room;
+            ValuesInPlace in(room);
+            in.text(docId).text(partId).integer(part.partNumber).integer(part.item.itemTypeId).integer(partCompType);
+            in.text(partComp).integer(part.item.version > 0 ? part.item.version : 1);
+            query(call, itemRowsSql(call, ItemRowsWrite::keepPart), in.written());
             // The content's place is read back only from a row that was
             // there and whose place this write did not name.
             bool placed = partRow.placed;

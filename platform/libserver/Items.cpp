@@ -218,10 +218,9 @@ void writeComponent(Call& call, long compTypeId, const std::string& itemId, int1
     }
     in.nullsTo(w->values);
     for (size_t i = 0; i < c.attrs.size(); ++i) putValue(in[w->placeOf[i]], c.attrs[i]);
-    std::vector<Value>& values = in.values();
-    query(call, w->insert, values);
+    query(call, w->insert, in.written());
     if (database(call).changes() != 0) return;
-    std::vector<Value>& args = values;
+    std::vector<Value>& args = in.values();
     args.erase(args.begin(), args.begin() + insertedOnly);
     args.push_back(txt(itemId));
     args.push_back(txt(compId));
@@ -310,7 +309,7 @@ IndexedItem indexItem(Call& call, const WrittenItem& item, const std::string& it
     in.integer(item.semanticType).text(timestampNowKept());
     if (item.hasResource) in.value(rmValue).value(collValue);
     if (named) in.value(aclCode);
-    const std::vector<Value>& values = in.values();
+    const std::span<const Value> values = in.written();
     // By dialect, content and ACL.
     static const std::array<std::string, 8> inserts = [] {
         std::array<std::string, 8> made;

@@ -203,7 +203,9 @@ std::vector<std::vector<Value>> query(Connection& db, const std::string& sql, Va
     return rowsOf(db, *st, sql, args);
 }
 
-std::vector<std::vector<Value>> query(Call& call, const std::string& sql, Values args) {
+}  // namespace
+
+std::vector<std::vector<Value>> query(Call& call, const std::string& sql, std::span<const Value> args) {
     Kept* k = kept(call);
     if (k == nullptr) return query(database(call), sql, args);
     Statement* st = k->statement(sql);
@@ -211,12 +213,14 @@ std::vector<std::vector<Value>> query(Call& call, const std::string& sql, Values
     return rowsOf(*k->db, *st, sql, args);
 }
 
+namespace {
+
 const std::vector<std::vector<Value>>& catalogueQuery(Call& call, const std::string& sql, Values args) {
     Kept* k = kept(call);
     if (k == nullptr || !k->keepingReads) {
         // Answered from the thread's last rows: a caller reads them at once.
         thread_local std::vector<std::vector<Value>> last;
-        last = query(call, sql, args);
+        last = libserver::query(call, sql, args);
         return last;
     }
     // The statement of the text, kept for as long as its key stands, then

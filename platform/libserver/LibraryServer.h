@@ -7,6 +7,7 @@
 // transaction: the connector's commit and rollback decide what stays.
 #include <cstddef>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +89,8 @@ std::vector<std::vector<Value>> query(Call& call, const std::string& sql, const 
 // The same with the values written at the call: they are bound where they
 // stand, not copied into a list first.
 std::vector<std::vector<Value>> query(Call& call, const std::string& sql, std::initializer_list<Value> args);
+// The same with the first values of a list whose room is kept for more.
+std::vector<std::vector<Value>> query(Call& call, const std::string& sql, std::span<const Value> args);
 // A read of the catalogue (definitions, privileges, managers) that one
 // procedure may make several times: inside a CatalogueReads (Kept.h) the
 // rows of its first run answer it again; otherwise the same as query.

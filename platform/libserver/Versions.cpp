@@ -201,7 +201,7 @@ int16_t keepVersion(Call& call, long itemTypeId, const std::string& itemId, long
     thread_local std::vector<Value> room;
     ValuesInPlace in(room);
     in.text(itemId).integer(version).text(timestampNowKept()).text(sessionUser(call));
-    query(call, itemRowsSql(call, ItemRowsWrite::keepVersion), in.values());
+    query(call, itemRowsSql(call, ItemRowsWrite::keepVersion), in.written());
     // A new item's row names the one version it has, which any maximum
     // keeps; another's takes its highest, which the update answers.
     if (newItem) return version;
