@@ -88,13 +88,23 @@ void keepElementRoom(std::vector<Element>&& elements) {
 
 std::string untilZero(const std::string& bytes) { return bytes.substr(0, bytes.find('\0')); }
 
-std::string textParam(Call& call, int number) {
-    // Cut where the caller's buffer holds it: only the answer is copied.
-    std::string scratch;
+namespace {
+
+// A text parameter up to its first zero byte, trailing blanks cut, where
+// the caller's buffer holds it (or in `scratch`).
+std::string_view textParamIn(Call& call, int number, std::string& scratch) {
     std::string_view t = call.param(number).bytesIn(scratch);
     t = t.substr(0, t.find('\0'));
     while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
-    return std::string(t);
+    return t;
+}
+
+}  // namespace
+
+std::string textParam(Call& call, int number) {
+    // Cut where the caller's buffer holds it: only the answer is copied.
+    std::string scratch;
+    return std::string(textParamIn(call, number, scratch));
 }
 
 std::string encodeBase64(const std::string& bytes) { return tabracli::crypto::encodeBase64(bytes); }
@@ -415,8 +425,8 @@ namespace {
 // Sessions live in the process that logged on (every call of a session
 // comes from there), not in the database, where a rollback of the
 // session's work would take them along.
-std::map<std::string, std::string>& sessions() {
-    static std::map<std::string, std::string> open;
+std::map<std::string, std::string, std::less<>>& sessions() {
+    static std::map<std::string, std::string, std::less<>> open;
     return open;
 }
 std::mutex sessionLock;
@@ -463,7 +473,10 @@ std::string sessionUser(Call& call) {
     const unsigned long long moved = sessionsMoved.load();
     if (k != nullptr && k->userCall == &call && k->userProcedure == k->procedures && k->userSessions == moved)
         return k->user;
-    const std::string token = textParam(call, 8);
+    // The token read where the caller's buffer holds it: every procedure
+    // asks once, and a copy of it was made and freed each time.
+    std::string scratch;
+    const std::string_view token = textParamIn(call, 8, scratch);
     // Inside PostgreSQL it stands for the connection's next calls too,
     // under the data version this procedure began with (Kept.h).
     const bool versioned = shared != nullptr && k != nullptr && k->db->dialect() == Dialect::postgres;
@@ -476,7 +489,7 @@ std::string sessionUser(Call& call) {
     }
     std::string user;
     if (shared != nullptr) {
-        user = shared->sessionUser(token);
+        user = shared->sessionUser(std::string(token));
     } else {
         std::lock_guard<std::mutex> guard(sessionLock);
         auto found = sessions().find(token);
@@ -487,7 +500,8 @@ std::string sessionUser(Call& call) {
         k->userCall = &call;
         k->userProcedure = k->procedures;
         k->userSessions = moved;
-        k->userToken = versioned ? token : std::string();
+        if (versioned) k->userToken.assign(token.data(), token.size());
+        else k->userToken.clear();
         k->userDataVersion = version;
     }
     return user;
