@@ -624,10 +624,6 @@ private:
     void _swap() {
         _call.params.swap(_room.params);
         _call.name.swap(_room.name);
-        _call.alias.swap(_room.alias);
-        _call.user.swap(_room.user);
-        _call.schema.swap(_room.schema);
-        _call.path.swap(_room.path);
     }
     ProcedureCall& _call;
     Room& _room;
