@@ -89,8 +89,8 @@ std::vector<std::string> itemsAmong(Call& call, const std::vector<std::string_vi
         return made;
     }();
     const std::string made = ids.size() < texts.size() ? std::string() : itemsAmongText(ids.size());
-    thread_local std::vector<Value> room;
-    ValuesInPlace in(room);
+    struct Room;
+    ValuesInPlace in(threadRoom<std::vector<Value>, Room>());
     for (const std::string_view id : ids) in.text(id);
     for (auto& row : query(call, ids.size() < texts.size() ? texts[ids.size()] : made, in.written()))
         there.push_back(std::move(row[0].s));
@@ -222,8 +222,8 @@ void writeDoc(Call& call, int operation) {
         const IndexedItem partRow = writeGroup(call, reply, part.item, final, part.action == 1, partId, partComp,
                                                partVersion, part.item.aclCode, nul(), partCompType);
         if (final) {
-            thread_local std::vector<Value> room;
-            ValuesInPlace in(room);
+            struct PartRoom;
+            ValuesInPlace in(threadRoom<std::vector<Value>, PartRoom>());
             in.text(docId).text(partId).integer(part.partNumber).integer(part.item.itemTypeId).integer(partCompType);
             in.text(partComp).integer(part.item.version > 0 ? part.item.version : 1);
             query(call, itemRowsSql(call, ItemRowsWrite::keepPart), in.written());

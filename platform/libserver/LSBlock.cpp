@@ -44,7 +44,15 @@ namespace {
 // The room of the thread's last writer: every procedure answers with one
 // or two, and each made and freed its two parts' room. A writer made while
 // another holds the room makes its own. Room past this size is let go.
-thread_local std::string keptClob, keptElements;
+struct KeptRoom {
+    std::string clob, elements;
+};
+// Reached through a call of its own: named in place, the compiler works out
+// where it lies again at every use.
+[[gnu::noinline]] KeptRoom& keptRoom() {
+    thread_local KeptRoom room;
+    return room;
+}
 constexpr size_t kKeptRoomAtMost = 64 * 1024;
 
 void keepRoom(std::string& room, std::string& kept) {
@@ -56,8 +64,9 @@ void keepRoom(std::string& room, std::string& kept) {
 }  // namespace
 
 BlockWriter::BlockWriter(bool bigEndian) : _bigEndian(bigEndian) {
-    _clob.swap(keptClob);
-    _elements.swap(keptElements);
+    KeptRoom& kept = keptRoom();
+    _clob.swap(kept.clob);
+    _elements.swap(kept.elements);
     // Room for a reply's usual headers and texts at once, not again at each
     // doubling.
     _elements.reserve(512);
@@ -68,8 +77,9 @@ BlockWriter::BlockWriter(bool bigEndian) : _bigEndian(bigEndian) {
 }
 
 BlockWriter::~BlockWriter() {
-    keepRoom(_clob, keptClob);
-    keepRoom(_elements, keptElements);
+    KeptRoom& kept = keptRoom();
+    keepRoom(_clob, kept.clob);
+    keepRoom(_elements, kept.elements);
 }
 
 template <class T>

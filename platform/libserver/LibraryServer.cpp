@@ -57,7 +57,8 @@ namespace {
 // The room of the list last handed back on this thread. A request takes it
 // whole, so one read while another's list is still out (a nested call)
 // finds none and makes its own.
-thread_local std::vector<Element> keptElements;
+struct KeptElements;
+std::vector<Element>& keptElements() { return threadRoom<std::vector<Element>, KeptElements>(); }
 // Room beyond this many elements is let go rather than held for the
 // thread's life.
 constexpr size_t kKeptElementsAtMost = 4096;
@@ -73,7 +74,7 @@ std::vector<Element> requestElements(Call& call, int clobParam) {
     // A list of a hundred elements and more is room the allocator serves
     // slowly; made once a thread, not once a call.
     std::vector<Element> elements;
-    elements.swap(keptElements);
+    elements.swap(keptElements());
     std::string error;
     if (!readBlock(clob, blob, elements, error))
         throw tabracli::ProcedureError{-99999, "22000", call.name + ": the request block does not hold together: " + error};
@@ -81,9 +82,10 @@ std::vector<Element> requestElements(Call& call, int clobParam) {
 }
 
 void keepElementRoom(std::vector<Element>&& elements) {
-    if (elements.capacity() <= keptElements.capacity() || elements.capacity() > kKeptElementsAtMost) return;
+    std::vector<Element>& kept = keptElements();
+    if (elements.capacity() <= kept.capacity() || elements.capacity() > kKeptElementsAtMost) return;
     elements.clear();
-    keptElements.swap(elements);
+    kept.swap(elements);
 }
 
 std::string untilZero(const std::string& bytes) { return bytes.substr(0, bytes.find('\0')); }

@@ -70,6 +70,16 @@ void keepElementRoom(std::vector<Element>&& elements);
 std::string untilZero(const std::string& bytes);
 std::string textParam(Call& call, int number);   // up to the first zero byte, trailing blanks cut
 
+// The thread's `T` of one place in the code (`Place`, a type of that
+// place's own), reached through a call of its own: the compiler works out
+// where a thread's variable lies again at nearly every use in the function
+// that names it, a score of times a row written.
+template <class T, class Place>
+[[gnu::noinline]] T& threadRoom() {
+    thread_local T room;
+    return room;
+}
+
 // The Base64 text of some bytes, as the connector's configuration files and
 // the manager's credentials carry them.
 std::string encodeBase64(const std::string& bytes);
