@@ -255,17 +255,29 @@ const std::vector<std::vector<Value>>& catalogueQuery(Call& call, const std::str
                 0x9E3779B97F4A7C15ull;
         place ^= place >> 29;
     }
-    Kept::ReadHit& hit = k->readHits[place % std::size(k->readHits)];
+    // Two slots a place, the newer first: a procedure asks a score of
+    // reads, and with one slot a place two of them that met in it took it
+    // from each other at every turn, each read then found through its key.
+    Kept::ReadHit* const slots = &k->readHits[(place % (std::size(k->readHits) / 2)) * 2];
     // Values the same as those of the key in every byte the key holds of
     // them, and more: a hit is the read the key would find.
     auto same = [](const Value& a, const Value& b) {
         return a.kind == b.kind && (a.kind == Value::integer ? a.i == b.i
                                                             : std::memcmp(&a.d, &b.d, sizeof a.d) == 0 && a.s == b.s);
     };
-    if (hit.rows != nullptr && hit.statement == st && hit.forgotten == k->statementsForgotten &&
-        hit.dropped == k->readsDropped && std::equal(args.begin(), args.end(), hit.args.begin(), hit.args.end(), same))
-        return *hit.rows;
+    auto stands = [&](const Kept::ReadHit& hit) {
+        return hit.rows != nullptr && hit.forgotten == k->statementsForgotten && hit.dropped == k->readsDropped;
+    };
+    for (int i = 0; i < 2; ++i) {
+        const Kept::ReadHit& hit = slots[i];
+        if (hit.statement == st && stands(hit) &&
+            std::equal(args.begin(), args.end(), hit.args.begin(), hit.args.end(), same))
+            return *hit.rows;
+    }
     auto remember = [&](const std::vector<std::vector<Value>>& rows) -> const std::vector<std::vector<Value>>& {
+        // The one there moves to the second slot while it stands.
+        if (stands(slots[0])) std::swap(slots[0], slots[1]);
+        Kept::ReadHit& hit = slots[0];
         hit.statement = st;
         hit.forgotten = k->statementsForgotten;
         hit.dropped = k->readsDropped;
