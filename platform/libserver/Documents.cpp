@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <map>
 #include <set>
-#include <string_view>
 #include <vector>
 
 #include "AccessControl.h"
@@ -26,6 +25,7 @@ struct PartGroup {
     int16_t action = 0;   // 1 add, 2 update, 3 delete
     int32_t partNumber = 0;
     WrittenItem item;
+    std::string sent;     // the item id sent, up to its first zero byte; "" for none
 };
 
 struct DocRequest {
@@ -78,21 +78,31 @@ std::string itemsAmongText(size_t count) {
     return text;
 }
 
-// Those of `ids` that name an item (a request's new ids are few, and
-// mostly none is taken). The ids are bound from room the thread keeps.
-std::vector<std::string> itemsAmong(Call& call, const std::vector<std::string_view>& ids) {
+// Those of the ids sent for the document (`docSent`, "" for none) and its
+// new parts that name an item (a request's new ids are few, and mostly
+// none is taken). The ids are bound from room the thread keeps.
+std::vector<std::string> itemsAmong(Call& call, const std::string& docSent, const std::vector<PartGroup>& parts) {
     std::vector<std::string> there;
-    if (ids.empty()) return there;
-    static const std::vector<std::string> texts = [] {
-        std::vector<std::string> made;
-        for (size_t count = 0; count <= 8; ++count) made.push_back(itemsAmongText(count));
-        return made;
-    }();
-    const std::string made = ids.size() < texts.size() ? std::string() : itemsAmongText(ids.size());
     struct Room;
     ValuesInPlace in(threadRoom<std::vector<Value>, Room>());
-    for (const std::string_view id : ids) in.text(id);
-    for (auto& row : query(call, ids.size() < texts.size() ? texts[ids.size()] : made, in.written()))
+    size_t count = 0;
+    if (!docSent.empty()) {
+        in.text(docSent);
+        ++count;
+    }
+    for (const PartGroup& part : parts) {
+        if (part.action != 1 || part.sent.empty()) continue;
+        in.text(part.sent);
+        ++count;
+    }
+    if (count == 0) return there;
+    static const std::vector<std::string> texts = [] {
+        std::vector<std::string> made;
+        for (size_t n = 0; n <= 8; ++n) made.push_back(itemsAmongText(n));
+        return made;
+    }();
+    const std::string made = count < texts.size() ? std::string() : itemsAmongText(count);
+    for (auto& row : query(call, count < texts.size() ? texts[count] : made, in.written()))
         there.push_back(std::move(row[0].s));
     return there;
 }
@@ -136,7 +146,7 @@ IndexedItem writeGroup(Call& call, BlockWriter& reply, const WrittenItem& item, 
 void writeDoc(Call& call, int operation) {
     const CatalogueReads reads(call);
     if (!allowed(call, kPrivItemWrite)) return;
-    const DocRequest d = decodeDoc(call, operation);
+    DocRequest d = decodeDoc(call, operation);
     const bool create = operation == kOpCreateDocPart || operation == kOpPrepareCreateDocPart;
     const bool final = !isPrepare(operation);
     const bool prepare = !final;
@@ -158,21 +168,13 @@ void writeDoc(Call& call, int operation) {
     // An update's own document is looked up with them: one deleted meanwhile
     // is not found, and the update writes nothing (its row would be made
     // again).
-    // The ids are looked up where the request's copies hold them (the list
-    // of them is made once and never grows, so they stay where they are).
     std::string docSent = idOr(d.document.itemId, "");
-    std::vector<std::string> partsSent;
-    partsSent.reserve(d.parts.size());
-    std::vector<std::string_view> newIds;
-    newIds.reserve(d.parts.size() + 1);
-    if (!docSent.empty()) newIds.push_back(docSent);
     bool partsNamed = false;
-    for (const PartGroup& part : d.parts) {
-        partsSent.push_back(idOr(part.item.itemId, ""));
+    for (PartGroup& part : d.parts) {
+        part.sent = idOr(part.item.itemId, "");
         if (part.action != 1) partsNamed = true;
-        else if (!partsSent.back().empty()) newIds.push_back(partsSent.back());
     }
-    const std::vector<std::string> taken = itemsAmong(call, newIds);
+    const std::vector<std::string> taken = itemsAmong(call, docSent, d.parts);
     std::set<std::string> ownParts;
     if (partsNamed)
         for (auto& row : query(call, "SELECT PARTITEMID FROM LS_PART WHERE DOCITEMID = ?", {txt(untilZero(d.document.itemId))}))
@@ -181,7 +183,7 @@ void writeDoc(Call& call, int operation) {
     if (!create && !among(taken, docSent)) return answerCodes(call, kNotFound);
     for (size_t k = 0; k < d.parts.size(); ++k) {
         const PartGroup& part = d.parts[k];
-        if (part.action == 1 ? among(taken, partsSent[k]) : ownParts.count(partsSent[k]) == 0)
+        if (part.action == 1 ? among(taken, part.sent) : ownParts.count(part.sent) == 0)
             return answerCodes(call, part.action == 1 ? kAlreadyExists : kNotFound);
     }
     BlockWriter reply;
@@ -205,7 +207,7 @@ void writeDoc(Call& call, int operation) {
     // holds its latest, which the write answered.
     const int16_t docVersion = docRow.made ? writtenVersion : final ? docRow.latest : 1;
     for (size_t k = 0; k < d.parts.size(); ++k) {
-        const PartGroup& part = d.parts[k];
+        PartGroup& part = d.parts[k];
         if (part.action == 3) {
             if (final) {
                 const std::string partId = untilZero(part.item.itemId);
@@ -216,7 +218,7 @@ void writeDoc(Call& call, int operation) {
             continue;
         }
         reply.shortValue(element::kAction, part.action).longValue(element::kPartNumber, part.partNumber);
-        std::string partId = part.action == 1 ? std::move(partsSent[k]) : std::string(), partComp;
+        std::string partId = part.action == 1 ? std::move(part.sent) : std::string(), partComp;
         int16_t partVersion = 1;
         long partCompType = 0;
         const IndexedItem partRow = writeGroup(call, reply, part.item, final, part.action == 1, partId, partComp,
