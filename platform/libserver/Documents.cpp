@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "AccessControl.h"
 #include "ItemTypes.h"
@@ -24,6 +25,7 @@ struct PartGroup {
     int16_t action = 0;   // 1 add, 2 update, 3 delete
     int32_t partNumber = 0;
     WrittenItem item;
+    std::string sent;     // the item id sent, up to its first zero byte; "" for none
 };
 
 struct DocRequest {
@@ -76,21 +78,37 @@ std::string itemsAmongText(size_t count) {
     return text;
 }
 
-std::set<std::string> itemsAmong(Call& call, const std::vector<std::string>& ids) {
-    std::set<std::string> there;
-    if (ids.empty()) return there;
+// Those of the ids sent for the document (`docSent`, "" for none) and its
+// new parts that name an item (a request's new ids are few, and mostly
+// none is taken). The ids are bound from room the thread keeps.
+std::vector<std::string> itemsAmong(Call& call, const std::string& docSent, const std::vector<PartGroup>& parts) {
+    std::vector<std::string> there;
+    struct Room;
+    ValuesInPlace in(threadRoom<std::vector<Value>, Room>());
+    size_t count = 0;
+    if (!docSent.empty()) {
+        in.text(docSent);
+        ++count;
+    }
+    for (const PartGroup& part : parts) {
+        if (part.action != 1 || part.sent.empty()) continue;
+        in.text(part.sent);
+        ++count;
+    }
+    if (count == 0) return there;
     static const std::vector<std::string> texts = [] {
         std::vector<std::string> made;
-        for (size_t count = 0; count <= 8; ++count) made.push_back(itemsAmongText(count));
+        for (size_t n = 0; n <= 8; ++n) made.push_back(itemsAmongText(n));
         return made;
     }();
-    const std::string made = ids.size() < texts.size() ? std::string() : itemsAmongText(ids.size());
-    std::vector<Value> args;
-    args.reserve(ids.size());
-    for (const std::string& id : ids) args.push_back(txt(id));
-    for (auto& row : query(call, ids.size() < texts.size() ? texts[ids.size()] : made, args))
-        there.insert(std::move(row[0].s));
+    const std::string made = count < texts.size() ? std::string() : itemsAmongText(count);
+    for (auto& row : query(call, count < texts.size() ? texts[count] : made, in.written()))
+        there.push_back(std::move(row[0].s));
     return there;
+}
+
+bool among(const std::vector<std::string>& ids, const std::string& id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
 // Writes one item (document or part) and answers its group; answers what
@@ -128,7 +146,7 @@ IndexedItem writeGroup(Call& call, BlockWriter& reply, const WrittenItem& item, 
 void writeDoc(Call& call, int operation) {
     const CatalogueReads reads(call);
     if (!allowed(call, kPrivItemWrite)) return;
-    const DocRequest d = decodeDoc(call, operation);
+    DocRequest d = decodeDoc(call, operation);
     const bool create = operation == kOpCreateDocPart || operation == kOpPrepareCreateDocPart;
     const bool final = !isPrepare(operation);
     const bool prepare = !final;
@@ -151,26 +169,21 @@ void writeDoc(Call& call, int operation) {
     // is not found, and the update writes nothing (its row would be made
     // again).
     std::string docSent = idOr(d.document.itemId, "");
-    std::vector<std::string> partsSent;
-    partsSent.reserve(d.parts.size());
-    std::vector<std::string> newIds;
-    if (!docSent.empty()) newIds.push_back(docSent);
     bool partsNamed = false;
-    for (const PartGroup& part : d.parts) {
-        partsSent.push_back(idOr(part.item.itemId, ""));
+    for (PartGroup& part : d.parts) {
+        part.sent = idOr(part.item.itemId, "");
         if (part.action != 1) partsNamed = true;
-        else if (!partsSent.back().empty()) newIds.push_back(partsSent.back());
     }
-    const std::set<std::string> taken = itemsAmong(call, newIds);
+    const std::vector<std::string> taken = itemsAmong(call, docSent, d.parts);
     std::set<std::string> ownParts;
     if (partsNamed)
         for (auto& row : query(call, "SELECT PARTITEMID FROM LS_PART WHERE DOCITEMID = ?", {txt(untilZero(d.document.itemId))}))
             ownParts.insert(row[0].s);
-    if (create && taken.count(docSent) != 0) return answerCodes(call, kAlreadyExists);
-    if (!create && taken.count(docSent) == 0) return answerCodes(call, kNotFound);
+    if (create && among(taken, docSent)) return answerCodes(call, kAlreadyExists);
+    if (!create && !among(taken, docSent)) return answerCodes(call, kNotFound);
     for (size_t k = 0; k < d.parts.size(); ++k) {
         const PartGroup& part = d.parts[k];
-        if (part.action == 1 ? taken.count(partsSent[k]) != 0 : ownParts.count(partsSent[k]) == 0)
+        if (part.action == 1 ? among(taken, part.sent) : ownParts.count(part.sent) == 0)
             return answerCodes(call, part.action == 1 ? kAlreadyExists : kNotFound);
     }
     BlockWriter reply;
@@ -194,7 +207,7 @@ void writeDoc(Call& call, int operation) {
     // holds its latest, which the write answered.
     const int16_t docVersion = docRow.made ? writtenVersion : final ? docRow.latest : 1;
     for (size_t k = 0; k < d.parts.size(); ++k) {
-        const PartGroup& part = d.parts[k];
+        PartGroup& part = d.parts[k];
         if (part.action == 3) {
             if (final) {
                 const std::string partId = untilZero(part.item.itemId);
@@ -205,16 +218,17 @@ void writeDoc(Call& call, int operation) {
             continue;
         }
         reply.shortValue(element::kAction, part.action).longValue(element::kPartNumber, part.partNumber);
-        std::string partId = part.action == 1 ? std::move(partsSent[k]) : std::string(), partComp;
+        std::string partId = part.action == 1 ? std::move(part.sent) : std::string(), partComp;
         int16_t partVersion = 1;
         long partCompType = 0;
         const IndexedItem partRow = writeGroup(call, reply, part.item, final, part.action == 1, partId, partComp,
                                                partVersion, part.item.aclCode, nul(), partCompType);
         if (final) {
-            query(call, itemRowsSql(call, ItemRowsWrite::keepPart),
-                  {txt(docId), txt(partId), num(part.partNumber), num(part.item.itemTypeId), num(partCompType),
-                   txt(partComp),
-                   num(part.item.version > 0 ? part.item.version : 1)});
+            struct PartRoom;
+            ValuesInPlace in(threadRoom<std::vector<Value>, PartRoom>());
+            in.text(docId).text(partId).integer(part.partNumber).integer(part.item.itemTypeId).integer(partCompType);
+            in.text(partComp).integer(part.item.version > 0 ? part.item.version : 1);
+            query(call, itemRowsSql(call, ItemRowsWrite::keepPart), in.written());
             // The content's place is read back only from a row that was
             // there and whose place this write did not name.
             bool placed = partRow.placed;

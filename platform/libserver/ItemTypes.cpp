@@ -883,7 +883,12 @@ std::vector<std::vector<long>> childTypesOf(Call& call, long compTypeId) {
     while (!current.empty() && levels.size() < 32) {
         std::vector<long> next;
         for (long parent : current)
-            for (const auto& row : catalogueQuery(call, "SELECT " + catalogueNumber(dialectOf(call), "C3") + " FROM LS_ITSET WHERE SETNO = 1 AND C5 = ? ORDER BY " + catalogueOrder(dialectOf(call)), {num(parent)}))
+            for (const auto& row : catalogueQuery(call, formOnce(dialectOf(call), [](Dialect d) {
+                                                      return "SELECT " + catalogueNumber(d, "C3") +
+                                                             " FROM LS_ITSET WHERE SETNO = 1 AND C5 = ? ORDER BY " +
+                                                             catalogueOrder(d);
+                                                  }),
+                                                  {num(parent)}))
                 next.push_back(static_cast<long>(row[0].i));
         if (!next.empty()) levels.push_back(next);
         current = next;

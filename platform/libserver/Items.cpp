@@ -110,17 +110,20 @@ const std::string& timestampNowKept() {
     // Written digit by digit: a formatted print of it was a noticeable
     // part of every write. A write asks for the time a dozen times within
     // one second: the date and time of day are spelt out once a second.
-    thread_local time_t spelt = -1;
-    thread_local std::string text = "0000-00-00-00.00.00.000000";
-    if (tv.tv_sec != spelt) {
+    struct Spelt {
+        time_t second = -1;
+        std::string text = "0000-00-00-00.00.00.000000";
+    };
+    Spelt& spelt = threadRoom<Spelt, Spelt>();
+    if (tv.tv_sec != spelt.second) {
         struct tm t;
         const time_t seconds = tv.tv_sec;
         gmtime_r(&seconds, &t);
-        spellDateTime(text.data(), t);
-        spelt = seconds;
+        spellDateTime(spelt.text.data(), t);
+        spelt.second = seconds;
     }
-    spellDigits(text.data() + 20, 6, static_cast<long>(tv.tv_usec));
-    return text;
+    spellDigits(spelt.text.data() + 20, 6, static_cast<long>(tv.tv_usec));
+    return spelt.text;
 }
 
 std::string newItemId(Call& call) { return padded('A', nextNumber(call, "ITEM", 1), 26); }
@@ -183,7 +186,8 @@ std::shared_ptr<const ComponentWrite> componentWrite(Call& call, long compTypeId
     Kept* k = kept(call);
     if (k == nullptr)
         return std::make_shared<const ComponentWrite>(planWrite(call, compTypeId, tableOf(compTypeId), isRoot, c));
-    thread_local std::string key;   // the look-up's, not one made each time
+    struct Key;
+    std::string& key = threadRoom<std::string, Key>();   // the look-up's, not one made each time
     key.clear();
     key.append(reinterpret_cast<const char*>(&compTypeId), sizeof compTypeId);
     key += isRoot ? 'R' : 'C';
@@ -206,8 +210,8 @@ void writeComponent(Call& call, long compTypeId, const std::string& itemId, int1
                     int32_t acl) {
     const std::shared_ptr<const ComponentWrite> w = componentWrite(call, compTypeId, isRoot, c);
     constexpr size_t insertedOnly = 3;   // the row's key
-    thread_local std::vector<Value> room;
-    ValuesInPlace in(room);
+    struct Room;
+    ValuesInPlace in(threadRoom<std::vector<Value>, Room>());
     in.text(itemId).text(compId).integer(version).text(timestampNowKept()).text(sessionUser(call));
     if (isRoot) {
         in.integer(semantic);
@@ -218,10 +222,9 @@ void writeComponent(Call& call, long compTypeId, const std::string& itemId, int1
     }
     in.nullsTo(w->values);
     for (size_t i = 0; i < c.attrs.size(); ++i) putValue(in[w->placeOf[i]], c.attrs[i]);
-    std::vector<Value>& values = in.values();
-    query(call, w->insert, values);
+    query(call, w->insert, in.written());
     if (database(call).changes() != 0) return;
-    std::vector<Value>& args = values;
+    std::vector<Value>& args = in.values();
     args.erase(args.begin(), args.begin() + insertedOnly);
     args.push_back(txt(itemId));
     args.push_back(txt(compId));
@@ -304,13 +307,13 @@ IndexedItem indexItem(Call& call, const WrittenItem& item, const std::string& it
     // values are made in their places (a list to copy them from made each
     // text twice).
     const bool named = aclCode.kind != Value::null;
-    thread_local std::vector<Value> room;
-    ValuesInPlace in(room);
+    struct Room;
+    ValuesInPlace in(threadRoom<std::vector<Value>, Room>());
     in.text(itemId).integer(item.itemTypeId).integer(compTypeId).text(compId).integer(version);
     in.integer(item.semanticType).text(timestampNowKept());
     if (item.hasResource) in.value(rmValue).value(collValue);
     if (named) in.value(aclCode);
-    const std::vector<Value>& values = in.values();
+    const std::span<const Value> values = in.written();
     // By dialect, content and ACL.
     static const std::array<std::string, 8> inserts = [] {
         std::array<std::string, 8> made;

@@ -2,7 +2,9 @@
 // What the item procedures share with documents, links and routing.
 #include <ctime>
 #include <initializer_list>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -63,6 +65,11 @@ public:
         v.s.assign(s);
         return *this;
     }
+    ValuesInPlace& text(std::string_view s) {
+        Value& v = _next(Value::text);
+        v.s.assign(s.data(), s.size());
+        return *this;
+    }
     ValuesInPlace& integer(long long n) {
         _next(Value::integer).i = n;
         return *this;
@@ -87,6 +94,9 @@ public:
         _room.resize(_count);
         return _room;
     }
+    // The same, the room past them kept as it is: rows of different
+    // lengths written in turn keep the room of their longer values.
+    std::span<const Value> written() const { return {_room.data(), _count}; }
 
 private:
     Value& _next(Value::Kind kind) {

@@ -39,7 +39,34 @@ double Element::asDouble() const {
     return std::strtod(value.c_str(), nullptr);
 }
 
+namespace {
+
+// The room of the thread's last writer: every procedure answers with one
+// or two, and each made and freed its two parts' room. A writer made while
+// another holds the room makes its own. Room past this size is let go.
+struct KeptRoom {
+    std::string clob, elements;
+};
+// Reached through a call of its own: named in place, the compiler works out
+// where it lies again at every use.
+[[gnu::noinline]] KeptRoom& keptRoom() {
+    thread_local KeptRoom room;
+    return room;
+}
+constexpr size_t kKeptRoomAtMost = 64 * 1024;
+
+void keepRoom(std::string& room, std::string& kept) {
+    if (room.capacity() <= kept.capacity() || room.capacity() > kKeptRoomAtMost) return;
+    room.clear();
+    kept.swap(room);
+}
+
+}  // namespace
+
 BlockWriter::BlockWriter(bool bigEndian) : _bigEndian(bigEndian) {
+    KeptRoom& kept = keptRoom();
+    _clob.swap(kept.clob);
+    _elements.swap(kept.elements);
     // Room for a reply's usual headers and texts at once, not again at each
     // doubling.
     _elements.reserve(512);
@@ -47,6 +74,12 @@ BlockWriter::BlockWriter(bool bigEndian) : _bigEndian(bigEndian) {
     // Written once the parts are finished: the binary part is then one run
     // of bytes.
     _elements.assign(kHeader, '\0');
+}
+
+BlockWriter::~BlockWriter() {
+    KeptRoom& kept = keptRoom();
+    keepRoom(_clob, kept.clob);
+    keepRoom(_elements, kept.elements);
 }
 
 template <class T>
@@ -80,21 +113,38 @@ BlockWriter& BlockWriter::text(int16_t id, const std::string& value, uint16_t ty
     return *this;
 }
 
+template <class T>
+void BlockWriter::_numberElement(int16_t id, uint16_t type, T value) {
+    // Header and value in one append: most of a reply's elements are
+    // numbers.
+    constexpr int32_t length = sizeof(T);
+    unsigned char e[8 + sizeof(T)];
+    std::memcpy(e, &id, 2);
+    std::memcpy(e + 2, &type, 2);
+    std::memcpy(e + 4, &length, 4);
+    std::memcpy(e + 8, &value, sizeof(T));
+    if (_bigEndian) {
+        std::swap(e[0], e[1]);
+        std::swap(e[2], e[3]);
+        std::swap(e[4], e[7]);
+        std::swap(e[5], e[6]);
+        for (size_t i = 0; i < sizeof(T) / 2; ++i) std::swap(e[8 + i], e[8 + sizeof(T) - 1 - i]);
+    }
+    _elements.append(reinterpret_cast<const char*>(e), sizeof e);
+}
+
 BlockWriter& BlockWriter::shortValue(int16_t id, int16_t value, uint16_t type) {
-    _header(id, type, 2);
-    _number(_elements, value);
+    _numberElement(id, type, value);
     return *this;
 }
 
 BlockWriter& BlockWriter::longValue(int16_t id, int32_t value, uint16_t type) {
-    _header(id, type, 4);
-    _number(_elements, value);
+    _numberElement(id, type, value);
     return *this;
 }
 
 BlockWriter& BlockWriter::bigInt(int16_t id, int64_t value, uint16_t type) {
-    _header(id, type, 8);
-    _number(_elements, value);
+    _numberElement(id, type, value);
     return *this;
 }
 

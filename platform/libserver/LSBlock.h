@@ -51,6 +51,10 @@ public:
     // `bigEndian` writes every number reversed, as a server of the other
     // byte order would.
     explicit BlockWriter(bool bigEndian = false);
+    // Its room is kept for the thread's next writer.
+    ~BlockWriter();
+    BlockWriter(const BlockWriter&) = default;
+    BlockWriter& operator=(const BlockWriter&) = default;
 
     BlockWriter& text(int16_t id, const std::string& value, uint16_t type = 1);
     BlockWriter& shortValue(int16_t id, int16_t value, uint16_t type = 2);
@@ -72,6 +76,9 @@ private:
     void _header(int16_t id, uint16_t type, int32_t length);
     template <class T>
     void _number(std::string& out, T value) const;
+    // A number's element, its header and value written as one.
+    template <class T>
+    void _numberElement(int16_t id, uint16_t type, T value);
 
     bool _bigEndian;
     std::string _clob;

@@ -57,7 +57,8 @@ namespace {
 // The room of the list last handed back on this thread. A request takes it
 // whole, so one read while another's list is still out (a nested call)
 // finds none and makes its own.
-thread_local std::vector<Element> keptElements;
+struct KeptElements;
+std::vector<Element>& keptElements() { return threadRoom<std::vector<Element>, KeptElements>(); }
 // Room beyond this many elements is let go rather than held for the
 // thread's life.
 constexpr size_t kKeptElementsAtMost = 4096;
@@ -73,7 +74,7 @@ std::vector<Element> requestElements(Call& call, int clobParam) {
     // A list of a hundred elements and more is room the allocator serves
     // slowly; made once a thread, not once a call.
     std::vector<Element> elements;
-    elements.swap(keptElements);
+    elements.swap(keptElements());
     std::string error;
     if (!readBlock(clob, blob, elements, error))
         throw tabracli::ProcedureError{-99999, "22000", call.name + ": the request block does not hold together: " + error};
@@ -81,20 +82,31 @@ std::vector<Element> requestElements(Call& call, int clobParam) {
 }
 
 void keepElementRoom(std::vector<Element>&& elements) {
-    if (elements.capacity() <= keptElements.capacity() || elements.capacity() > kKeptElementsAtMost) return;
+    std::vector<Element>& kept = keptElements();
+    if (elements.capacity() <= kept.capacity() || elements.capacity() > kKeptElementsAtMost) return;
     elements.clear();
-    keptElements.swap(elements);
+    kept.swap(elements);
 }
 
 std::string untilZero(const std::string& bytes) { return bytes.substr(0, bytes.find('\0')); }
 
-std::string textParam(Call& call, int number) {
-    // Cut where the caller's buffer holds it: only the answer is copied.
-    std::string scratch;
+namespace {
+
+// A text parameter up to its first zero byte, trailing blanks cut, where
+// the caller's buffer holds it (or in `scratch`).
+std::string_view textParamIn(Call& call, int number, std::string& scratch) {
     std::string_view t = call.param(number).bytesIn(scratch);
     t = t.substr(0, t.find('\0'));
     while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
-    return std::string(t);
+    return t;
+}
+
+}  // namespace
+
+std::string textParam(Call& call, int number) {
+    // Cut where the caller's buffer holds it: only the answer is copied.
+    std::string scratch;
+    return std::string(textParamIn(call, number, scratch));
 }
 
 std::string encodeBase64(const std::string& bytes) { return tabracli::crypto::encodeBase64(bytes); }
@@ -203,7 +215,9 @@ std::vector<std::vector<Value>> query(Connection& db, const std::string& sql, Va
     return rowsOf(db, *st, sql, args);
 }
 
-std::vector<std::vector<Value>> query(Call& call, const std::string& sql, Values args) {
+}  // namespace
+
+std::vector<std::vector<Value>> query(Call& call, const std::string& sql, std::span<const Value> args) {
     Kept* k = kept(call);
     if (k == nullptr) return query(database(call), sql, args);
     Statement* st = k->statement(sql);
@@ -211,12 +225,14 @@ std::vector<std::vector<Value>> query(Call& call, const std::string& sql, Values
     return rowsOf(*k->db, *st, sql, args);
 }
 
+namespace {
+
 const std::vector<std::vector<Value>>& catalogueQuery(Call& call, const std::string& sql, Values args) {
     Kept* k = kept(call);
     if (k == nullptr || !k->keepingReads) {
         // Answered from the thread's last rows: a caller reads them at once.
         thread_local std::vector<std::vector<Value>> last;
-        last = query(call, sql, args);
+        last = libserver::query(call, sql, args);
         return last;
     }
     // The statement of the text, kept for as long as its key stands, then
@@ -239,17 +255,29 @@ const std::vector<std::vector<Value>>& catalogueQuery(Call& call, const std::str
                 0x9E3779B97F4A7C15ull;
         place ^= place >> 29;
     }
-    Kept::ReadHit& hit = k->readHits[place % std::size(k->readHits)];
+    // Two slots a place, the newer first: a procedure asks a score of
+    // reads, and with one slot a place two of them that met in it took it
+    // from each other at every turn, each read then found through its key.
+    Kept::ReadHit* const slots = &k->readHits[(place % (std::size(k->readHits) / 2)) * 2];
     // Values the same as those of the key in every byte the key holds of
     // them, and more: a hit is the read the key would find.
     auto same = [](const Value& a, const Value& b) {
         return a.kind == b.kind && (a.kind == Value::integer ? a.i == b.i
                                                             : std::memcmp(&a.d, &b.d, sizeof a.d) == 0 && a.s == b.s);
     };
-    if (hit.rows != nullptr && hit.statement == st && hit.forgotten == k->statementsForgotten &&
-        hit.dropped == k->readsDropped && std::equal(args.begin(), args.end(), hit.args.begin(), hit.args.end(), same))
-        return *hit.rows;
+    auto stands = [&](const Kept::ReadHit& hit) {
+        return hit.rows != nullptr && hit.forgotten == k->statementsForgotten && hit.dropped == k->readsDropped;
+    };
+    for (int i = 0; i < 2; ++i) {
+        const Kept::ReadHit& hit = slots[i];
+        if (hit.statement == st && stands(hit) &&
+            std::equal(args.begin(), args.end(), hit.args.begin(), hit.args.end(), same))
+            return *hit.rows;
+    }
     auto remember = [&](const std::vector<std::vector<Value>>& rows) -> const std::vector<std::vector<Value>>& {
+        // The one there moves to the second slot while it stands.
+        if (stands(slots[0])) std::swap(slots[0], slots[1]);
+        Kept::ReadHit& hit = slots[0];
         hit.statement = st;
         hit.forgotten = k->statementsForgotten;
         hit.dropped = k->readsDropped;
@@ -411,8 +439,8 @@ namespace {
 // Sessions live in the process that logged on (every call of a session
 // comes from there), not in the database, where a rollback of the
 // session's work would take them along.
-std::map<std::string, std::string>& sessions() {
-    static std::map<std::string, std::string> open;
+std::map<std::string, std::string, std::less<>>& sessions() {
+    static std::map<std::string, std::string, std::less<>> open;
     return open;
 }
 std::mutex sessionLock;
@@ -459,7 +487,10 @@ std::string sessionUser(Call& call) {
     const unsigned long long moved = sessionsMoved.load();
     if (k != nullptr && k->userCall == &call && k->userProcedure == k->procedures && k->userSessions == moved)
         return k->user;
-    const std::string token = textParam(call, 8);
+    // The token read where the caller's buffer holds it: every procedure
+    // asks once, and a copy of it was made and freed each time.
+    std::string scratch;
+    const std::string_view token = textParamIn(call, 8, scratch);
     // Inside PostgreSQL it stands for the connection's next calls too,
     // under the data version this procedure began with (Kept.h).
     const bool versioned = shared != nullptr && k != nullptr && k->db->dialect() == Dialect::postgres;
@@ -472,7 +503,7 @@ std::string sessionUser(Call& call) {
     }
     std::string user;
     if (shared != nullptr) {
-        user = shared->sessionUser(token);
+        user = shared->sessionUser(std::string(token));
     } else {
         std::lock_guard<std::mutex> guard(sessionLock);
         auto found = sessions().find(token);
@@ -483,7 +514,8 @@ std::string sessionUser(Call& call) {
         k->userCall = &call;
         k->userProcedure = k->procedures;
         k->userSessions = moved;
-        k->userToken = versioned ? token : std::string();
+        if (versioned) k->userToken.assign(token.data(), token.size());
+        else k->userToken.clear();
         k->userDataVersion = version;
     }
     return user;

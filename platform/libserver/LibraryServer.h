@@ -7,6 +7,7 @@
 // transaction: the connector's commit and rollback decide what stays.
 #include <cstddef>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +70,16 @@ void keepElementRoom(std::vector<Element>&& elements);
 std::string untilZero(const std::string& bytes);
 std::string textParam(Call& call, int number);   // up to the first zero byte, trailing blanks cut
 
+// The thread's `T` of one place in the code (`Place`, a type of that
+// place's own), reached through a call of its own: the compiler works out
+// where a thread's variable lies again at nearly every use in the function
+// that names it, a score of times a row written.
+template <class T, class Place>
+[[gnu::noinline]] T& threadRoom() {
+    thread_local T room;
+    return room;
+}
+
 // The Base64 text of some bytes, as the connector's configuration files and
 // the manager's credentials carry them.
 std::string encodeBase64(const std::string& bytes);
@@ -88,6 +99,8 @@ std::vector<std::vector<Value>> query(Call& call, const std::string& sql, const 
 // The same with the values written at the call: they are bound where they
 // stand, not copied into a list first.
 std::vector<std::vector<Value>> query(Call& call, const std::string& sql, std::initializer_list<Value> args);
+// The same with the first values of a list whose room is kept for more.
+std::vector<std::vector<Value>> query(Call& call, const std::string& sql, std::span<const Value> args);
 // A read of the catalogue (definitions, privileges, managers) that one
 // procedure may make several times: inside a CatalogueReads (Kept.h) the
 // rows of its first run answer it again; otherwise the same as query.

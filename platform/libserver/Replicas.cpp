@@ -69,10 +69,12 @@ void getReplicas(Call& call) {
 void makeReplicas(Call& call, const std::string& itemId, int16_t version, long rmCode, long collCode) {
     ensureReplicaTables(call);
     // In the order written on SQLite; by their targets where rows have no
-    // number of their own.
-    auto rules = catalogueQuery(call,
-                                std::string("SELECT TORM, TOCODE FROM REPL WHERE RMCODE = ? AND CODE = ? ORDER BY ") +
-                                    (dialectOf(call) == Dialect::sqlite ? "ROWID" : "TORM, TOCODE"),
+    // number of their own. The text is spelt once: every item with
+    // content asks.
+    auto rules = catalogueQuery(call, formOnce(dialectOf(call), [](Dialect d) {
+                                    return std::string("SELECT TORM, TOCODE FROM REPL WHERE RMCODE = ? AND CODE = ? ORDER BY ") +
+                                           (d == Dialect::sqlite ? "ROWID" : "TORM, TOCODE");
+                                }),
                                 {num(rmCode), num(collCode)});
     long priority = 0;
     for (auto& rule : rules) {

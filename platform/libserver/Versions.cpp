@@ -198,10 +198,10 @@ int16_t versionToUpdate(Call& call, const WrittenItem& item, const std::string& 
 
 int16_t keepVersion(Call& call, long itemTypeId, const std::string& itemId, long rootCompType, int16_t version,
                     bool newItem) {
-    thread_local std::vector<Value> room;
-    ValuesInPlace in(room);
+    struct Room;
+    ValuesInPlace in(threadRoom<std::vector<Value>, Room>());
     in.text(itemId).integer(version).text(timestampNowKept()).text(sessionUser(call));
-    query(call, itemRowsSql(call, ItemRowsWrite::keepVersion), in.values());
+    query(call, itemRowsSql(call, ItemRowsWrite::keepVersion), in.written());
     // A new item's row names the one version it has, which any maximum
     // keeps; another's takes its highest, which the update answers.
     if (newItem) return version;

@@ -323,6 +323,12 @@ private:
     // The number and date texts a fetch makes, kept for the statement's
     // life so that converting a column makes no string of its own.
     std::string _fetchScratch;
+    // The room of the last call's list of parameters and its longer texts,
+    // lent to the next call: each call made and freed them.
+    struct CallRoom {
+        std::vector<ProcedureParam> params;
+        std::string name, alias, user, schema, path;
+    } _callRoom;
     SQLRETURN _sqliteError(int rc);
 };
 

@@ -603,8 +603,49 @@ SQLRETURN Stmt::_callParams(ProcedureCall& call) {
     return SQL_SUCCESS;
 }
 
+namespace {
+
+// Lends a statement's kept room to a call for as long as it runs and takes
+// it back, grown to what the call needed, however the call ends. A call
+// run while another has the room (one nested in a handler) finds none and
+// makes its own. A text is lent only when the one it is to hold is longer
+// than a string holds in place: swapping costs more than copying a short
+// one.
+template <class Room>
+class LentRoom {
+public:
+    static constexpr size_t kTexts = 5;
+    LentRoom(ProcedureCall& call, Room& room, const std::string* const (&texts)[kTexts])
+        : _call(call), _room(room) {
+        static const size_t inPlace = std::string().capacity();
+        for (size_t i = 0; i < kTexts; ++i) _lent[i] = texts[i]->size() > inPlace;
+        _swap();
+    }
+    ~LentRoom() {
+        _swap();
+        _room.params.clear();
+    }
+    LentRoom(const LentRoom&) = delete;
+    LentRoom& operator=(const LentRoom&) = delete;
+
+private:
+    void _swap() {
+        _call.params.swap(_room.params);
+        std::string* const calls[kTexts] = {&_call.name, &_call.alias, &_call.user, &_call.schema, &_call.path};
+        std::string* const rooms[kTexts] = {&_room.name, &_room.alias, &_room.user, &_room.schema, &_room.path};
+        for (size_t i = 0; i < kTexts; ++i)
+            if (_lent[i]) calls[i]->swap(*rooms[i]);
+    }
+    ProcedureCall& _call;
+    Room& _room;
+    bool _lent[kTexts];
+};
+
+}  // namespace
+
 SQLRETURN Stmt::_runCall() {
     ProcedureCall call;
+    const LentRoom lent(call, _callRoom, {&analysis->procedure, &conn->alias, &conn->user, &conn->schema, &conn->path});
     call.name = analysis->procedure;
     call.kind = DatabaseKind::tabra;
     call.alias = conn->alias;

@@ -400,6 +400,33 @@ TEST(LibraryServerKept, KeptCatalogueReadsAnswerEachOfTheirValues) {
     }
 }
 
+// Many more reads than a procedure keeps slots for, asked in turns that
+// make them meet in their slots and push each other out: each answers its
+// own rows every time.
+TEST(LibraryServerKept, KeptCatalogueReadsOfMoreValuesThanTheirSlotsAnswerEachValue) {
+    vlotest::TempDir dir{"lskeptmany"};
+    Connection mine(dir.path() + "/ls.sqlite");
+    mine.run("CREATE TABLE CATALOGUE(K INTEGER, V INTEGER)");
+    constexpr long long kValues = 300;
+    for (long long k = 0; k < kValues; ++k)
+        mine.run(("INSERT INTO CATALOGUE VALUES (" + std::to_string(k) + ", " + std::to_string(k * 10 + 1) + ")").c_str());
+    const std::string byKey = "SELECT V FROM CATALOGUE WHERE K = ?";
+    const std::string byNext = "SELECT V FROM CATALOGUE WHERE K = ? + 1";
+    auto call = mine.call();
+    const libserver::CatalogueReads reads(call);
+    for (int round = 0; round < 3; ++round)
+        for (long long n = 0; n < kValues; ++n) {
+            // From both ends in turn, by two statements.
+            const long long k = n % 2 == 0 ? n / 2 : kValues - 1 - n / 2;
+            const auto& rows = libserver::catalogueQuery(call, byKey, {libserver::num(k)});
+            ASSERT_EQ(rows.size(), 1u) << "key " << k << ", round " << round;
+            EXPECT_EQ(rows[0][0].i, k * 10 + 1) << "key " << k << ", round " << round;
+            const auto& next = libserver::catalogueQuery(call, byNext, {libserver::num(k)});
+            EXPECT_EQ(next.empty() ? -1 : next[0][0].i, k + 1 < kValues ? (k + 1) * 10 + 1 : -1)
+                << "key " << k << " + 1, round " << round;
+        }
+}
+
 // Inside a transaction the reads are kept across procedures without asking
 // the database again; a commit of another connection between two of this
 // connection's transactions is still seen by the first write of the next.
