@@ -46,12 +46,6 @@ int logClose(sqlite3_file* file) {
     return held != SQLITE_OK ? held : rc;
 }
 
-int logRead(sqlite3_file* file, void* into, int amount, sqlite3_int64 offset) {
-    LogFile* f = logOf(file);
-    if (const int rc = writeHeld(f); rc != SQLITE_OK) return rc;
-    return f->real->pMethods->xRead(f->real, into, amount, offset);
-}
-
 int logWrite(sqlite3_file* file, const void* from, int amount, sqlite3_int64 offset) {
     LogFile* f = logOf(file);
     if (f->heldAt >= 0 && offset == f->heldAt + kFrameHeader && amount > 0) {
@@ -80,55 +74,16 @@ int logWrite(sqlite3_file* file, const void* from, int amount, sqlite3_int64 off
     return f->real->pMethods->xWrite(f->real, from, amount, offset);
 }
 
-int logTruncate(sqlite3_file* file, sqlite3_int64 size) {
+// The base layer's method `Method` of the file, a held header written
+// first where `heldFirst` (every call that reads, writes, syncs, sizes or
+// locks the file; not those that ask only what the file or its device is).
+template <auto Method, bool heldFirst, typename... Args>
+int forward(sqlite3_file* file, Args... args) {
     LogFile* f = logOf(file);
-    if (const int rc = writeHeld(f); rc != SQLITE_OK) return rc;
-    return f->real->pMethods->xTruncate(f->real, size);
-}
-
-int logSync(sqlite3_file* file, int flags) {
-    LogFile* f = logOf(file);
-    if (const int rc = writeHeld(f); rc != SQLITE_OK) return rc;
-    return f->real->pMethods->xSync(f->real, flags);
-}
-
-int logFileSize(sqlite3_file* file, sqlite3_int64* size) {
-    LogFile* f = logOf(file);
-    if (const int rc = writeHeld(f); rc != SQLITE_OK) return rc;
-    return f->real->pMethods->xFileSize(f->real, size);
-}
-
-int logLock(sqlite3_file* file, int level) {
-    LogFile* f = logOf(file);
-    if (const int rc = writeHeld(f); rc != SQLITE_OK) return rc;
-    return f->real->pMethods->xLock(f->real, level);
-}
-
-int logUnlock(sqlite3_file* file, int level) {
-    LogFile* f = logOf(file);
-    if (const int rc = writeHeld(f); rc != SQLITE_OK) return rc;
-    return f->real->pMethods->xUnlock(f->real, level);
-}
-
-int logCheckReservedLock(sqlite3_file* file, int* out) {
-    LogFile* f = logOf(file);
-    return f->real->pMethods->xCheckReservedLock(f->real, out);
-}
-
-int logFileControl(sqlite3_file* file, int op, void* arg) {
-    LogFile* f = logOf(file);
-    if (const int rc = writeHeld(f); rc != SQLITE_OK) return rc;
-    return f->real->pMethods->xFileControl(f->real, op, arg);
-}
-
-int logSectorSize(sqlite3_file* file) {
-    LogFile* f = logOf(file);
-    return f->real->pMethods->xSectorSize(f->real);
-}
-
-int logDeviceCharacteristics(sqlite3_file* file) {
-    LogFile* f = logOf(file);
-    return f->real->pMethods->xDeviceCharacteristics(f->real);
+    if constexpr (heldFirst) {
+        if (const int rc = writeHeld(f); rc != SQLITE_OK) return rc;
+    }
+    return (f->real->pMethods->*Method)(f->real, args...);
 }
 
 // A log has no shared memory nor mapping of its own: SQLite asks those of
@@ -137,17 +92,17 @@ const sqlite3_io_methods kLogMethods = [] {
     sqlite3_io_methods m{};
     m.iVersion = 1;
     m.xClose = logClose;
-    m.xRead = logRead;
+    m.xRead = forward<&sqlite3_io_methods::xRead, true, void*, int, sqlite3_int64>;
     m.xWrite = logWrite;
-    m.xTruncate = logTruncate;
-    m.xSync = logSync;
-    m.xFileSize = logFileSize;
-    m.xLock = logLock;
-    m.xUnlock = logUnlock;
-    m.xCheckReservedLock = logCheckReservedLock;
-    m.xFileControl = logFileControl;
-    m.xSectorSize = logSectorSize;
-    m.xDeviceCharacteristics = logDeviceCharacteristics;
+    m.xTruncate = forward<&sqlite3_io_methods::xTruncate, true, sqlite3_int64>;
+    m.xSync = forward<&sqlite3_io_methods::xSync, true, int>;
+    m.xFileSize = forward<&sqlite3_io_methods::xFileSize, true, sqlite3_int64*>;
+    m.xLock = forward<&sqlite3_io_methods::xLock, true, int>;
+    m.xUnlock = forward<&sqlite3_io_methods::xUnlock, true, int>;
+    m.xCheckReservedLock = forward<&sqlite3_io_methods::xCheckReservedLock, false, int*>;
+    m.xFileControl = forward<&sqlite3_io_methods::xFileControl, true, int, void*>;
+    m.xSectorSize = forward<&sqlite3_io_methods::xSectorSize, false>;
+    m.xDeviceCharacteristics = forward<&sqlite3_io_methods::xDeviceCharacteristics, false>;
     return m;
 }();
 
