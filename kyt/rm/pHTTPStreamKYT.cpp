@@ -238,11 +238,12 @@ short pHTTPStreamKYT::_userTraceLevel() const {
     return ds ? sessionOfKYT(*const_cast<TQDatastoreKYT*>(ds)).userTraceLevel() : 0;
 }
 
-std::string pHTTPStreamKYT::_logId() const {
+TQString pHTTPStreamKYT::_logId() const {
     TQDatastoreKYT* ds = datastoreKYTOf(_datastore);
-    std::string id = ds ? static_cast<const char*>(sessionOfKYT(*const_cast<TQDatastoreKYT*>(ds)).logId()) : "";
-    // Given back as it was made, not copied.
-    if (id.empty()) id = "?";
+    // The session's own text, handed on as it is rather than copied into
+    // another string for each request.
+    TQString id = ds ? sessionOfKYT(*const_cast<TQDatastoreKYT*>(ds)).logId() : TQString("");
+    if (*static_cast<char*>(id) == '\0') id = TQString("?");
     return id;
 }
 

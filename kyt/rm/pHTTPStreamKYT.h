@@ -246,7 +246,8 @@ private:
     bool _logOn(Log level);
     void _log(Log level, const std::string& text);
     short _userTraceLevel() const;
-    std::string _logId() const;
+    // The session's log id, "?" when it has none.
+    TQString _logId() const;
 
     // Request fields.
     std::string _servlet, _host, _collection, _targetCollection, _contentType, _libName;
