@@ -7,8 +7,10 @@
 #include <cctype>
 #include <climits>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 #include "PKeptRooms.h"
@@ -147,12 +149,121 @@ pHTTPStreamKYT::pHTTPStreamKYT(const pHTTPStreamKYT& other) : _reply(nullptr) {
     *_options = *other._options;
 }
 
+// The rooms of the texts of the streams a thread freed, handed to the next
+// streams it makes. A stream is made for every part and every end of a
+// transaction, and its names, header lines and reply variables went
+// through the heap each time, some ten blocks a stream. Only a text that
+// holds a room of its own is kept, emptied; a thread keeps the rooms of a
+// few streams, and once its end has freed them it keeps none.
+namespace {
+// How many texts a stream and its reply hold.
+constexpr size_t kKeptTextCount = 67;
+}  // namespace
+
+// The stream's texts and its reply's, in one order.
+template <class Visit>
+void pHTTPStreamKYT::_eachText(Visit visit) {
+    std::string* const fields[] = {
+        &_servlet, &_host, &_collection, &_targetCollection, &_contentType, &_libName, &_user, &_txId,
+        &_itemId, &_token, &_txToken, &_fileName, &_filePath, &_fileList, &_hostName, &_userId, &_password,
+        &_protocol, &_createDate, &_updateDate, &_contentRange, &_mode, &_streamMode, &_startTime, &_stopTime,
+        &_group, &_objName, &_authorization, &_endTransPath, &_retrieveToProtocol, &_acceptLanguage,
+        &_managerName, &_header, &_createdFile, &_reply._statusLine, &_options->rcList, &_options->rmName};
+    static_assert(std::size(fields) + std::extent_v<decltype(pRMReplyKYT::_texts)> == kKeptTextCount,
+                  "every text of the stream");
+    for (std::string* field : fields) visit(*field);
+    for (std::string& text : _reply._texts) visit(text);
+}
+
+namespace {
+
+// The rooms of the texts of the streams a thread freed, handed to the next
+// streams it makes. A stream is made for every part and every end of a
+// transaction, and its names, header lines and reply variables went
+// through the heap each time, some ten blocks a stream. Only a text that
+// holds a room of its own is kept, emptied; a thread keeps the rooms of a
+// few streams, and once its end has freed them it keeps none.
+// A larger room, such as a long document's text, goes back to the heap.
+constexpr size_t kMostKeptRoom = 2048;
+
+struct KeptTexts {
+    static constexpr unsigned kSets = 4;
+    struct Set {
+        std::string texts[kKeptTextCount];
+        size_t used = 0;  // the texts from it on are empty
+    };
+    Set sets[kSets];
+    unsigned held = 0;
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kKeepTexts = false;  // every block freed where the sanitizer sees it
+#else
+constexpr bool kKeepTexts = true;
+#endif
+
+// Constant-initialised and trivially destroyed, so that a stream freed
+// after the thread's end has freed the rooms finds them gone.
+constinit thread_local KeptTexts* tKeptTexts = nullptr;
+constinit thread_local bool tKeptTextsClosed = false;
+
+// Made with the thread's first kept rooms, so that it frees them at the
+// thread's end.
+void closeKeptTextsAtThreadEnd() {
+    struct Closer {
+        ~Closer() {
+            tKeptTextsClosed = true;
+            delete tKeptTexts;
+            tKeptTexts = nullptr;
+        }
+    };
+    static thread_local Closer closer;
+    (void)closer;
+}
+
+}  // namespace
+
+void pHTTPStreamKYT::_takeKeptTexts() {
+    KeptTexts* kept = tKeptTexts;
+    if (kept == nullptr || kept->held == 0) return;
+    KeptTexts::Set& set = kept->sets[--kept->held];
+    size_t i = 0;
+    _eachText([&](std::string& field) {
+        if (i < set.used && set.texts[i].capacity() > field.capacity()) field.swap(set.texts[i]);
+        ++i;
+    });
+    set.used = 0;
+}
+
+void pHTTPStreamKYT::_keepTexts() {
+    if (!kKeepTexts || tKeptTextsClosed) return;
+    KeptTexts* kept = tKeptTexts;
+    if (kept == nullptr) {
+        kept = new (std::nothrow) KeptTexts();
+        if (kept == nullptr) return;
+        tKeptTexts = kept;
+        closeKeptTextsAtThreadEnd();
+    }
+    if (kept->held == KeptTexts::kSets) return;
+    KeptTexts::Set& set = kept->sets[kept->held++];
+    size_t i = 0;
+    _eachText([&](std::string& field) {
+        if (field.capacity() > 15 && field.capacity() <= kMostKeptRoom) {
+            field.clear();
+            set.texts[i].swap(field);
+            set.used = i + 1;
+        }
+        ++i;
+    });
+}
+
 void pHTTPStreamKYT::_init(tqDatastore* datastore) {
     _port = 0;
     _version = 0;
     _contentLength = 0;
     _thirdPartyPort = _serverPort = _offline = _bitRate = _duration = 0;
     _options = new pHTTPOptionsKYT();
+    _takeKeptTexts();
     _socket = nullptr;
     _closedHandle = -1;
     memset(&_address, 0, sizeof(_address));
@@ -188,6 +299,7 @@ VLO_KEPT_ROOMS_DEFINE(pHTTPStreamKYT, KeptStreams)
 pHTTPStreamKYT::~pHTTPStreamKYT() {
     _closeFileHandles();
     delete _socket;
+    _keepTexts();
     delete _options;
 }
 

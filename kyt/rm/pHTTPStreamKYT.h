@@ -202,6 +202,13 @@ public:
 private:
     pHTTPStreamKYT& operator=(const pHTTPStreamKYT&) = delete;
 
+    // A thread keeps the rooms of freed streams' texts for the next ones it
+    // makes (pHTTPStreamKYT.cpp).
+    template <class Visit>
+    void _eachText(Visit visit);
+    void _takeKeptTexts();
+    void _keepTexts();
+
     class SocketSource;
 
     void _init(tqDatastore* datastore);
