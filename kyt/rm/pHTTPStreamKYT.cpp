@@ -156,41 +156,28 @@ pHTTPStreamKYT::pHTTPStreamKYT(const pHTTPStreamKYT& other) : _reply(nullptr) {
 // holds a room of its own is kept, emptied; a thread keeps the rooms of a
 // few streams, and once its end has freed them it keeps none.
 namespace {
-// How many texts a stream and its reply hold.
-constexpr size_t kKeptTextCount = 67;
-}  // namespace
 
-// The stream's texts and its reply's, in one order.
-template <class Visit>
-void pHTTPStreamKYT::_eachText(Visit visit) {
-    std::string* const fields[] = {
-        &_servlet, &_host, &_collection, &_targetCollection, &_contentType, &_libName, &_user, &_txId,
-        &_itemId, &_token, &_txToken, &_fileName, &_filePath, &_fileList, &_hostName, &_userId, &_password,
-        &_protocol, &_createDate, &_updateDate, &_contentRange, &_mode, &_streamMode, &_startTime, &_stopTime,
-        &_group, &_objName, &_authorization, &_endTransPath, &_retrieveToProtocol, &_acceptLanguage,
-        &_managerName, &_header, &_createdFile, &_reply._statusLine, &_options->rcList, &_options->rmName};
-    static_assert(std::size(fields) + std::extent_v<decltype(pRMReplyKYT::_texts)> == kKeptTextCount,
-                  "every text of the stream");
-    for (std::string* field : fields) visit(*field);
-    for (std::string& text : _reply._texts) visit(text);
-}
+// How many texts a stream holds, its reply's thirty and its options' two
+// included.
+constexpr size_t kOwnTexts = 35;
+constexpr size_t kKeptTextCount = kOwnTexts + 2 + 30;
 
-namespace {
+// A larger room, such as a long document's text, goes back to the heap.
+constexpr size_t kMostKeptRoom = 2048;
 
 // The rooms of the texts of the streams a thread freed, handed to the next
 // streams it makes. A stream is made for every part and every end of a
 // transaction, and its names, header lines and reply variables went
 // through the heap each time, some ten blocks a stream. Only a text that
-// holds a room of its own is kept, emptied; a thread keeps the rooms of a
-// few streams, and once its end has freed them it keeps none.
-// A larger room, such as a long document's text, goes back to the heap.
-constexpr size_t kMostKeptRoom = 2048;
-
+// holds a room of its own is kept, emptied, with the place it came from;
+// a thread keeps the rooms of a few streams, and once its end has freed
+// them it keeps none.
 struct KeptTexts {
     static constexpr unsigned kSets = 4;
     struct Set {
-        std::string texts[kKeptTextCount];
-        size_t used = 0;  // the texts from it on are empty
+        std::string texts[kKeptTextCount];  // the first `count` hold rooms
+        unsigned char places[kKeptTextCount];
+        unsigned count = 0;
     };
     Set sets[kSets];
     unsigned held = 0;
@@ -203,9 +190,10 @@ constexpr bool kKeepTexts = true;
 #endif
 
 // Constant-initialised and trivially destroyed, so that a stream freed
-// after the thread's end has freed the rooms finds them gone.
-constinit thread_local KeptTexts* tKeptTexts = nullptr;
-constinit thread_local bool tKeptTextsClosed = false;
+// after the thread's end has freed the rooms finds them gone; in static
+// TLS, one load off the thread pointer.
+constinit thread_local KeptTexts* tKeptTexts __attribute__((tls_model("initial-exec"))) = nullptr;
+constinit thread_local bool tKeptTextsClosed __attribute__((tls_model("initial-exec"))) = false;
 
 // Made with the thread's first kept rooms, so that it frees them at the
 // thread's end.
@@ -223,16 +211,37 @@ void closeKeptTextsAtThreadEnd() {
 
 }  // namespace
 
+// The stream's texts, its reply's and its options', each at a place of its own.
+std::string& pHTTPStreamKYT::_text(size_t place) {
+    static constexpr std::string pHTTPStreamKYT::*kOwn[] = {
+        &pHTTPStreamKYT::_servlet,       &pHTTPStreamKYT::_host,          &pHTTPStreamKYT::_collection,
+        &pHTTPStreamKYT::_targetCollection, &pHTTPStreamKYT::_contentType, &pHTTPStreamKYT::_libName,
+        &pHTTPStreamKYT::_user,          &pHTTPStreamKYT::_txId,          &pHTTPStreamKYT::_itemId,
+        &pHTTPStreamKYT::_token,         &pHTTPStreamKYT::_txToken,       &pHTTPStreamKYT::_fileName,
+        &pHTTPStreamKYT::_filePath,      &pHTTPStreamKYT::_fileList,      &pHTTPStreamKYT::_hostName,
+        &pHTTPStreamKYT::_userId,        &pHTTPStreamKYT::_password,      &pHTTPStreamKYT::_protocol,
+        &pHTTPStreamKYT::_createDate,    &pHTTPStreamKYT::_updateDate,    &pHTTPStreamKYT::_contentRange,
+        &pHTTPStreamKYT::_mode,          &pHTTPStreamKYT::_streamMode,    &pHTTPStreamKYT::_startTime,
+        &pHTTPStreamKYT::_stopTime,      &pHTTPStreamKYT::_group,         &pHTTPStreamKYT::_objName,
+        &pHTTPStreamKYT::_authorization, &pHTTPStreamKYT::_endTransPath,  &pHTTPStreamKYT::_retrieveToProtocol,
+        &pHTTPStreamKYT::_acceptLanguage, &pHTTPStreamKYT::_managerName,  &pHTTPStreamKYT::_header,
+        &pHTTPStreamKYT::_createdFile};
+    static_assert(std::size(kOwn) + 1 == kOwnTexts, "every text of the stream");
+    static_assert(std::extent_v<decltype(pRMReplyKYT::_texts)> + kOwnTexts + 2 == kKeptTextCount,
+                  "every text of the reply");
+    if (place < std::size(kOwn)) return this->*kOwn[place];
+    if (place == std::size(kOwn)) return _reply._statusLine;
+    if (place == kOwnTexts) return _options->rcList;
+    if (place == kOwnTexts + 1) return _options->rmName;
+    return _reply._texts[place - kOwnTexts - 2];
+}
+
 void pHTTPStreamKYT::_takeKeptTexts() {
     KeptTexts* kept = tKeptTexts;
     if (kept == nullptr || kept->held == 0) return;
     KeptTexts::Set& set = kept->sets[--kept->held];
-    size_t i = 0;
-    _eachText([&](std::string& field) {
-        if (i < set.used && set.texts[i].capacity() > field.capacity()) field.swap(set.texts[i]);
-        ++i;
-    });
-    set.used = 0;
+    for (unsigned i = 0; i < set.count; ++i) _text(set.places[i]) = std::move(set.texts[i]);
+    set.count = 0;
 }
 
 void pHTTPStreamKYT::_keepTexts() {
@@ -246,15 +255,15 @@ void pHTTPStreamKYT::_keepTexts() {
     }
     if (kept->held == KeptTexts::kSets) return;
     KeptTexts::Set& set = kept->sets[kept->held++];
-    size_t i = 0;
-    _eachText([&](std::string& field) {
-        if (field.capacity() > 15 && field.capacity() <= kMostKeptRoom) {
-            field.clear();
-            set.texts[i].swap(field);
-            set.used = i + 1;
+    for (size_t place = 0; place < kKeptTextCount; ++place) {
+        std::string& text = _text(place);
+        const size_t room = text.capacity();
+        if (room > 15 && room <= kMostKeptRoom) {
+            text.clear();
+            set.texts[set.count] = std::move(text);
+            set.places[set.count++] = static_cast<unsigned char>(place);
         }
-        ++i;
-    });
+    }
 }
 
 void pHTTPStreamKYT::_init(tqDatastore* datastore) {

@@ -204,8 +204,7 @@ private:
 
     // A thread keeps the rooms of freed streams' texts for the next ones it
     // makes (pHTTPStreamKYT.cpp).
-    template <class Visit>
-    void _eachText(Visit visit);
+    std::string& _text(size_t place);
     void _takeKeptTexts();
     void _keepTexts();
 
