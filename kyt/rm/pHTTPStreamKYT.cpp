@@ -211,26 +211,29 @@ void closeKeptTextsAtThreadEnd() {
 
 }  // namespace
 
-// The stream's texts, its reply's and its options', each at a place of its own.
+// The stream's own texts, each at the place of its index.
+std::string pHTTPStreamKYT::* const pHTTPStreamKYT::_ownTexts[] = {
+    &pHTTPStreamKYT::_servlet,        &pHTTPStreamKYT::_host,          &pHTTPStreamKYT::_collection,
+    &pHTTPStreamKYT::_targetCollection, &pHTTPStreamKYT::_contentType, &pHTTPStreamKYT::_libName,
+    &pHTTPStreamKYT::_user,           &pHTTPStreamKYT::_txId,          &pHTTPStreamKYT::_itemId,
+    &pHTTPStreamKYT::_token,          &pHTTPStreamKYT::_txToken,       &pHTTPStreamKYT::_fileName,
+    &pHTTPStreamKYT::_filePath,       &pHTTPStreamKYT::_fileList,      &pHTTPStreamKYT::_hostName,
+    &pHTTPStreamKYT::_userId,         &pHTTPStreamKYT::_password,      &pHTTPStreamKYT::_protocol,
+    &pHTTPStreamKYT::_createDate,     &pHTTPStreamKYT::_updateDate,    &pHTTPStreamKYT::_contentRange,
+    &pHTTPStreamKYT::_mode,           &pHTTPStreamKYT::_streamMode,    &pHTTPStreamKYT::_startTime,
+    &pHTTPStreamKYT::_stopTime,       &pHTTPStreamKYT::_group,         &pHTTPStreamKYT::_objName,
+    &pHTTPStreamKYT::_authorization,  &pHTTPStreamKYT::_endTransPath,  &pHTTPStreamKYT::_retrieveToProtocol,
+    &pHTTPStreamKYT::_acceptLanguage, &pHTTPStreamKYT::_managerName,   &pHTTPStreamKYT::_header,
+    &pHTTPStreamKYT::_createdFile};
+
+// The stream's texts, then its reply's status line, its options' two texts
+// and its reply's fields, each at a place of its own.
 std::string& pHTTPStreamKYT::_text(size_t place) {
-    static constexpr std::string pHTTPStreamKYT::*kOwn[] = {
-        &pHTTPStreamKYT::_servlet,       &pHTTPStreamKYT::_host,          &pHTTPStreamKYT::_collection,
-        &pHTTPStreamKYT::_targetCollection, &pHTTPStreamKYT::_contentType, &pHTTPStreamKYT::_libName,
-        &pHTTPStreamKYT::_user,          &pHTTPStreamKYT::_txId,          &pHTTPStreamKYT::_itemId,
-        &pHTTPStreamKYT::_token,         &pHTTPStreamKYT::_txToken,       &pHTTPStreamKYT::_fileName,
-        &pHTTPStreamKYT::_filePath,      &pHTTPStreamKYT::_fileList,      &pHTTPStreamKYT::_hostName,
-        &pHTTPStreamKYT::_userId,        &pHTTPStreamKYT::_password,      &pHTTPStreamKYT::_protocol,
-        &pHTTPStreamKYT::_createDate,    &pHTTPStreamKYT::_updateDate,    &pHTTPStreamKYT::_contentRange,
-        &pHTTPStreamKYT::_mode,          &pHTTPStreamKYT::_streamMode,    &pHTTPStreamKYT::_startTime,
-        &pHTTPStreamKYT::_stopTime,      &pHTTPStreamKYT::_group,         &pHTTPStreamKYT::_objName,
-        &pHTTPStreamKYT::_authorization, &pHTTPStreamKYT::_endTransPath,  &pHTTPStreamKYT::_retrieveToProtocol,
-        &pHTTPStreamKYT::_acceptLanguage, &pHTTPStreamKYT::_managerName,  &pHTTPStreamKYT::_header,
-        &pHTTPStreamKYT::_createdFile};
-    static_assert(std::size(kOwn) + 1 == kOwnTexts, "every text of the stream");
+    static_assert(std::size(_ownTexts) + 1 == kOwnTexts, "every text of the stream");
     static_assert(std::extent_v<decltype(pRMReplyKYT::_texts)> + kOwnTexts + 2 == kKeptTextCount,
                   "every text of the reply");
-    if (place < std::size(kOwn)) return this->*kOwn[place];
-    if (place == std::size(kOwn)) return _reply._statusLine;
+    if (place < std::size(_ownTexts)) return this->*_ownTexts[place];
+    if (place == std::size(_ownTexts)) return _reply._statusLine;
     if (place == kOwnTexts) return _options->rcList;
     if (place == kOwnTexts + 1) return _options->rmName;
     return _reply._texts[place - kOwnTexts - 2];
@@ -255,15 +258,21 @@ void pHTTPStreamKYT::_keepTexts() {
     }
     if (kept->held == KeptTexts::kSets) return;
     KeptTexts::Set& set = kept->sets[kept->held++];
-    for (size_t place = 0; place < kKeptTextCount; ++place) {
-        std::string& text = _text(place);
+    // In the order of _text's places, each text looked at where it lies.
+    const auto keep = [&set](std::string& text, size_t place) {
         const size_t room = text.capacity();
         if (room > 15 && room <= kMostKeptRoom) {
             text.clear();
             set.texts[set.count] = std::move(text);
             set.places[set.count++] = static_cast<unsigned char>(place);
         }
-    }
+    };
+    size_t place = 0;
+    for (std::string pHTTPStreamKYT::*own : _ownTexts) keep(this->*own, place++);
+    keep(_reply._statusLine, place++);
+    keep(_options->rcList, place++);
+    keep(_options->rmName, place++);
+    for (std::string& text : _reply._texts) keep(text, place++);
 }
 
 void pHTTPStreamKYT::_init(tqDatastore* datastore) {

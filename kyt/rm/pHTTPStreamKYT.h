@@ -204,6 +204,7 @@ private:
 
     // A thread keeps the rooms of freed streams' texts for the next ones it
     // makes (pHTTPStreamKYT.cpp).
+    static std::string pHTTPStreamKYT::* const _ownTexts[34];
     std::string& _text(size_t place);
     void _takeKeptTexts();
     void _keepTexts();
