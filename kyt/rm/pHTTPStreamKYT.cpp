@@ -7,8 +7,10 @@
 #include <cctype>
 #include <climits>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 #include "PKeptRooms.h"
@@ -147,12 +149,139 @@ pHTTPStreamKYT::pHTTPStreamKYT(const pHTTPStreamKYT& other) : _reply(nullptr) {
     *_options = *other._options;
 }
 
+// The rooms of the texts of the streams a thread freed, handed to the next
+// streams it makes. A stream is made for every part and every end of a
+// transaction, and its names, header lines and reply variables went
+// through the heap each time, some ten blocks a stream. Only a text that
+// holds a room of its own is kept, emptied; a thread keeps the rooms of a
+// few streams, and once its end has freed them it keeps none.
+namespace {
+
+// How many texts a stream holds, its reply's thirty and its options' two
+// included.
+constexpr size_t kOwnTexts = 35;
+constexpr size_t kKeptTextCount = kOwnTexts + 2 + 30;
+
+// A larger room, such as a long document's text, goes back to the heap.
+constexpr size_t kMostKeptRoom = 2048;
+
+// The rooms of the texts of the streams a thread freed, handed to the next
+// streams it makes. A stream is made for every part and every end of a
+// transaction, and its names, header lines and reply variables went
+// through the heap each time, some ten blocks a stream. Only a text that
+// holds a room of its own is kept, emptied, with the place it came from;
+// a thread keeps the rooms of a few streams, and once its end has freed
+// them it keeps none.
+struct KeptTexts {
+    static constexpr unsigned kSets = 4;
+    struct Set {
+        std::string texts[kKeptTextCount];  // the first `count` hold rooms
+        unsigned char places[kKeptTextCount];
+        unsigned count = 0;
+    };
+    Set sets[kSets];
+    unsigned held = 0;
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kKeepTexts = false;  // every block freed where the sanitizer sees it
+#else
+constexpr bool kKeepTexts = true;
+#endif
+
+// Constant-initialised and trivially destroyed, so that a stream freed
+// after the thread's end has freed the rooms finds them gone; in static
+// TLS, one load off the thread pointer.
+constinit thread_local KeptTexts* tKeptTexts __attribute__((tls_model("initial-exec"))) = nullptr;
+constinit thread_local bool tKeptTextsClosed __attribute__((tls_model("initial-exec"))) = false;
+
+// Made with the thread's first kept rooms, so that it frees them at the
+// thread's end.
+void closeKeptTextsAtThreadEnd() {
+    struct Closer {
+        ~Closer() {
+            tKeptTextsClosed = true;
+            delete tKeptTexts;
+            tKeptTexts = nullptr;
+        }
+    };
+    static thread_local Closer closer;
+    (void)closer;
+}
+
+}  // namespace
+
+// The stream's own texts, each at the place of its index.
+std::string pHTTPStreamKYT::* const pHTTPStreamKYT::_ownTexts[] = {
+    &pHTTPStreamKYT::_servlet,        &pHTTPStreamKYT::_host,          &pHTTPStreamKYT::_collection,
+    &pHTTPStreamKYT::_targetCollection, &pHTTPStreamKYT::_contentType, &pHTTPStreamKYT::_libName,
+    &pHTTPStreamKYT::_user,           &pHTTPStreamKYT::_txId,          &pHTTPStreamKYT::_itemId,
+    &pHTTPStreamKYT::_token,          &pHTTPStreamKYT::_txToken,       &pHTTPStreamKYT::_fileName,
+    &pHTTPStreamKYT::_filePath,       &pHTTPStreamKYT::_fileList,      &pHTTPStreamKYT::_hostName,
+    &pHTTPStreamKYT::_userId,         &pHTTPStreamKYT::_password,      &pHTTPStreamKYT::_protocol,
+    &pHTTPStreamKYT::_createDate,     &pHTTPStreamKYT::_updateDate,    &pHTTPStreamKYT::_contentRange,
+    &pHTTPStreamKYT::_mode,           &pHTTPStreamKYT::_streamMode,    &pHTTPStreamKYT::_startTime,
+    &pHTTPStreamKYT::_stopTime,       &pHTTPStreamKYT::_group,         &pHTTPStreamKYT::_objName,
+    &pHTTPStreamKYT::_authorization,  &pHTTPStreamKYT::_endTransPath,  &pHTTPStreamKYT::_retrieveToProtocol,
+    &pHTTPStreamKYT::_acceptLanguage, &pHTTPStreamKYT::_managerName,   &pHTTPStreamKYT::_header,
+    &pHTTPStreamKYT::_createdFile};
+
+// The stream's texts, then its reply's status line, its options' two texts
+// and its reply's fields, each at a place of its own.
+std::string& pHTTPStreamKYT::_text(size_t place) {
+    static_assert(std::size(_ownTexts) + 1 == kOwnTexts, "every text of the stream");
+    static_assert(std::extent_v<decltype(pRMReplyKYT::_texts)> + kOwnTexts + 2 == kKeptTextCount,
+                  "every text of the reply");
+    if (place < std::size(_ownTexts)) return this->*_ownTexts[place];
+    if (place == std::size(_ownTexts)) return _reply._statusLine;
+    if (place == kOwnTexts) return _options->rcList;
+    if (place == kOwnTexts + 1) return _options->rmName;
+    return _reply._texts[place - kOwnTexts - 2];
+}
+
+void pHTTPStreamKYT::_takeKeptTexts() {
+    KeptTexts* kept = tKeptTexts;
+    if (kept == nullptr || kept->held == 0) return;
+    KeptTexts::Set& set = kept->sets[--kept->held];
+    for (unsigned i = 0; i < set.count; ++i) _text(set.places[i]) = std::move(set.texts[i]);
+    set.count = 0;
+}
+
+void pHTTPStreamKYT::_keepTexts() {
+    if (!kKeepTexts || tKeptTextsClosed) return;
+    KeptTexts* kept = tKeptTexts;
+    if (kept == nullptr) {
+        kept = new (std::nothrow) KeptTexts();
+        if (kept == nullptr) return;
+        tKeptTexts = kept;
+        closeKeptTextsAtThreadEnd();
+    }
+    if (kept->held == KeptTexts::kSets) return;
+    KeptTexts::Set& set = kept->sets[kept->held++];
+    // In the order of _text's places, each text looked at where it lies.
+    const auto keep = [&set](std::string& text, size_t place) {
+        const size_t room = text.capacity();
+        if (room > 15 && room <= kMostKeptRoom) {
+            text.clear();
+            set.texts[set.count] = std::move(text);
+            set.places[set.count++] = static_cast<unsigned char>(place);
+        }
+    };
+    size_t place = 0;
+    for (std::string pHTTPStreamKYT::*own : _ownTexts) keep(this->*own, place++);
+    keep(_reply._statusLine, place++);
+    keep(_options->rcList, place++);
+    keep(_options->rmName, place++);
+    for (std::string& text : _reply._texts) keep(text, place++);
+}
+
 void pHTTPStreamKYT::_init(tqDatastore* datastore) {
     _port = 0;
     _version = 0;
     _contentLength = 0;
     _thirdPartyPort = _serverPort = _offline = _bitRate = _duration = 0;
     _options = new pHTTPOptionsKYT();
+    _takeKeptTexts();
     _socket = nullptr;
     _closedHandle = -1;
     memset(&_address, 0, sizeof(_address));
@@ -188,6 +317,7 @@ VLO_KEPT_ROOMS_DEFINE(pHTTPStreamKYT, KeptStreams)
 pHTTPStreamKYT::~pHTTPStreamKYT() {
     _closeFileHandles();
     delete _socket;
+    _keepTexts();
     delete _options;
 }
 
@@ -238,11 +368,12 @@ short pHTTPStreamKYT::_userTraceLevel() const {
     return ds ? sessionOfKYT(*const_cast<TQDatastoreKYT*>(ds)).userTraceLevel() : 0;
 }
 
-std::string pHTTPStreamKYT::_logId() const {
+TQString pHTTPStreamKYT::_logId() const {
     TQDatastoreKYT* ds = datastoreKYTOf(_datastore);
-    std::string id = ds ? static_cast<const char*>(sessionOfKYT(*const_cast<TQDatastoreKYT*>(ds)).logId()) : "";
-    // Given back as it was made, not copied.
-    if (id.empty()) id = "?";
+    // The session's own text, handed on as it is rather than copied into
+    // another string for each request.
+    TQString id = ds ? sessionOfKYT(*const_cast<TQDatastoreKYT*>(ds)).logId() : TQString("");
+    if (*static_cast<char*>(id) == '\0') id = TQString("?");
     return id;
 }
 

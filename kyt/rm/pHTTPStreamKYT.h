@@ -202,6 +202,13 @@ public:
 private:
     pHTTPStreamKYT& operator=(const pHTTPStreamKYT&) = delete;
 
+    // A thread keeps the rooms of freed streams' texts for the next ones it
+    // makes (pHTTPStreamKYT.cpp).
+    static std::string pHTTPStreamKYT::* const _ownTexts[34];
+    std::string& _text(size_t place);
+    void _takeKeptTexts();
+    void _keepTexts();
+
     class SocketSource;
 
     void _init(tqDatastore* datastore);
@@ -246,7 +253,8 @@ private:
     bool _logOn(Log level);
     void _log(Log level, const std::string& text);
     short _userTraceLevel() const;
-    std::string _logId() const;
+    // The session's log id, "?" when it has none.
+    TQString _logId() const;
 
     // Request fields.
     std::string _servlet, _host, _collection, _targetCollection, _contentType, _libName;

@@ -24,14 +24,21 @@ std::string_view viewOf(const char* value) { return value ? std::string_view(val
 
 // Lengths are written without fraction digits, so contents beyond 4 GB are
 // exact.
-std::string length(double value) {
-    char buffer[64];
+// Written in the caller's room, which a header's line then copies.
+std::string_view length(char (&buffer)[64], double value) {
     // A whole length, as nearly every one is, has its digits as they are.
     if (value >= 0.0 && value < 9007199254740992.0 && value == std::floor(value) && !std::signbit(value))
-        return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer,
-                                                 static_cast<unsigned long long>(value)).ptr);
+        return std::string_view(
+            buffer, static_cast<size_t>(
+                        std::to_chars(buffer, buffer + sizeof buffer, static_cast<unsigned long long>(value)).ptr -
+                        buffer));
     snprintf(buffer, sizeof(buffer), "%1.0f", value);
-    return buffer;
+    return std::string_view(buffer);
+}
+
+std::string length(double value) {
+    char buffer[64];
+    return std::string(length(buffer, value));
 }
 
 // A number's decimal digits, as std::to_string writes them, in the
@@ -185,16 +192,18 @@ void pHTTPStreamKYT::_buildBase(const char* method, const char* order, bool thir
                     _user.size() + _objName.size() + _token.size() + _libName.size() + _fileName.size() +
                     _itemId.size() + _txId.size());
     _acceptLanguage = PLanguageKYT::acceptLanguage();
-    // The request line's parts go into the header as they are; only the
-    // encoded length is made for it.
-    std::string query;
+    // The request line's parts go into the header as they are, the encoded
+    // length's digits from room on the stack.
+    char lengthRoom[64];
+    std::string_view query, queryLength;
     if (encodeContentLength) {
         // A range asked for is written once; the next request writes the
         // content length again.
-        query = "?content-length=" + length(_options->useRangeLength ? _options->rangeLength : _contentLength);
+        query = "?content-length=";
+        queryLength = length(lengthRoom, _options->useRangeLength ? _options->rangeLength : _contentLength);
         _options->useRangeLength = false;
     }
-    _line({method, " ", _servlet, query, " HTTP/1.1"});
+    _line({method, " ", _servlet, query, queryLength, " HTTP/1.1"});
     _line({"accept: */*"});
     _line({"authorization: Basic ", _authorization});
     _line({"accept-language: ", _acceptLanguage});
@@ -215,7 +224,8 @@ void pHTTPStreamKYT::_buildBase(const char* method, const char* order, bool thir
     _line({"filename: ", _fileName});
     _line({"item-id: ", _itemId});
     _line({"txid: ", _txId.empty() ? std::string_view(kNoTx) : std::string_view(_txId)});
-    _line({"log-id: ", _logId()});
+    TQString logId = _logId();
+    _line({"log-id: ", std::string_view(static_cast<char*>(logId))});
     if (_userTraceLevel() != 0) _line({"log-level: TRACE_FULL"});
     if (thirdParty) {
         _line({"hostname: ", _hostName});
@@ -235,7 +245,8 @@ void pHTTPStreamKYT::BuildStore() {
     _buildBase("POST", "store", false, false);
     if (!_options->rcList.empty()) _line({"rclist: ", _options->rcList});
     _line({"content-type: ", _contentType});
-    _line({"content-length: ", length(_contentLength)});
+    char contentLength[64];
+    _line({"content-length: ", length(contentLength, _contentLength)});
     _endHeader();
 }
 
@@ -245,7 +256,8 @@ void pHTTPStreamKYT::BuildReplace() {
     _line({"content-type: ", _contentType});
     _line({"create-date: ", _createDate});
     _line({"update-date: ", _updateDate});
-    _line({"content-length: ", length(_contentLength)});
+    char contentLength[64];
+    _line({"content-length: ", length(contentLength, _contentLength)});
     _endHeader();
 }
 
@@ -392,7 +404,8 @@ const char* pHTTPStreamKYT::buildURL(const char* order, int withAuthorization) {
     url += "&update-date=" + E(_updateDate);
     const std::string& orgFileName = _reply.text(pRMReplyKYT::ORG_FILE_NAME);
     if (!orgFileName.empty() && orgFileName != "#") url += "&org-filename=" + E(orgFileName);
-    url += "&log-id=" + E(_logId());
+    TQString logId = _logId();
+    url += "&log-id=" + E(static_cast<char*>(logId));
     if (_userTraceLevel() != 0) url += "&log-level=TRACE_FULL";
     if (!_options->rmName.empty()) url += "&rm-name=+" + E(_options->rmName);
     if (withAuthorization) {

@@ -79,6 +79,9 @@ public:
     static char* decodeUTF8String(const char* bytes, int count, int* outCount, tqLog* log = nullptr);
 
 private:
+    // Its streams keep the texts' rooms from one stream to the next.
+    friend class pHTTPStreamKYT;
+
     enum class Kind { TEXT, INT32, INT16 };
     struct Field {
         int sum;

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,45 @@ TEST_F(ExchangeTest, ReplyFieldsDoNotOutliveTheirExchange) {
     s->GetObjectInfo(false);
     EXPECT_EQ(s->reply().text(pRMReplyKYT::RESOURCE_NAME), "");
     EXPECT_EQ(s->reply().text(pRMReplyKYT::CREATED), "");
+}
+
+// Streams made after others were freed on the thread start as empty as the
+// first, whatever their request and reply texts held.
+TEST_F(ExchangeTest, AStreamStartsEmptyAfterOthersWereFreed) {
+    const std::string name(40, 'n'), tuple(300, 't'), token(90, 'k'), list(50, 'r');
+    for (int round = 0; round < 2; ++round) {
+        std::vector<std::unique_ptr<pHTTPStreamKYT>> made;
+        for (int i = 0; i < 6; ++i) {
+            auto s = exchange(name.c_str());
+            s->setLibName(tuple.c_str());
+            s->setToken(token.c_str());
+            s->setTxId("2027-01-03-00.00.00.123456");
+            s->setRCList(list.c_str());
+            s->setRMName(list.c_str());
+            s->setOrgFileName(name.c_str());
+            store(*s, "abc", Form::Memory);
+            ASSERT_TRUE(s->isStatusOK()) << s->getRMMessage();
+            ASSERT_EQ(s->reply().text(pRMReplyKYT::RESOURCE_NAME), name);
+            made.push_back(std::move(s));
+        }
+    }
+    std::vector<std::unique_ptr<pHTTPStreamKYT>> fresh;
+    fresh.push_back(std::make_unique<pHTTPStreamKYT>());
+    fresh.push_back(std::make_unique<pHTTPStreamKYT>(*exchange()));
+    for (auto& made : fresh) {
+        pHTTPStreamKYT* const s = made.get();
+        for (int sum : {pRMReplyKYT::RESOURCE_NAME, pRMReplyKYT::CREATED, pRMReplyKYT::RM_TIMESTAMP,
+                        pRMReplyKYT::ORG_FILE_NAME, pRMReplyKYT::RM_MESSAGE})
+            EXPECT_EQ(s->reply().text(sum), "") << sum;
+        EXPECT_EQ(s->reply().statusLine(), "");
+        EXPECT_EQ(s->getRCList(), "");
+        EXPECT_EQ(s->getRMName(), "");
+        s->BuildStore();
+        const std::string& header = s->getHeader();
+        for (const std::string& old : {tuple, token, list, std::string("2027-01-03")})
+            EXPECT_EQ(header.find(old), std::string::npos) << header;
+        EXPECT_NE(header.find("\r\ntxid: 0000-00-00-00.00.00.000000\r\n"), std::string::npos) << header;
+    }
 }
 
 TEST_F(ExchangeTest, LongFieldsGoOutWhole) {
