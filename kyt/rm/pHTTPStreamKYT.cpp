@@ -149,12 +149,6 @@ pHTTPStreamKYT::pHTTPStreamKYT(const pHTTPStreamKYT& other) : _reply(nullptr) {
     *_options = *other._options;
 }
 
-// The rooms of the texts of the streams a thread freed, handed to the next
-// streams it makes. A stream is made for every part and every end of a
-// transaction, and its names, header lines and reply variables went
-// through the heap each time, some ten blocks a stream. Only a text that
-// holds a room of its own is kept, emptied; a thread keeps the rooms of a
-// few streams, and once its end has freed them it keeps none.
 namespace {
 
 // How many texts a stream holds, its reply's thirty and its options' two

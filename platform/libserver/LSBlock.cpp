@@ -9,6 +9,8 @@
 #include <string_view>
 #include <utility>
 
+#include "LibraryServer.h"
+
 namespace libserver {
 
 namespace {
@@ -47,12 +49,7 @@ namespace {
 struct KeptRoom {
     std::string clob, elements;
 };
-// Reached through a call of its own: named in place, the compiler works out
-// where it lies again at every use.
-[[gnu::noinline]] KeptRoom& keptRoom() {
-    thread_local KeptRoom room;
-    return room;
-}
+KeptRoom& keptRoom() { return threadRoom<KeptRoom, KeptRoom>(); }
 constexpr size_t kKeptRoomAtMost = 64 * 1024;
 
 void keepRoom(std::string& room, std::string& kept) {
