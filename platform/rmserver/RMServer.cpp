@@ -89,6 +89,20 @@ std::string lower(std::string text) {
     return text;
 }
 
+char lowered(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+// Whether `text` holds `word` (given in lower case) in any case, looked
+// at where it lies, with no lowered copy: every request's "connection: "
+// is asked whether it says close.
+bool holdsWord(std::string_view text, std::string_view word) {
+    for (size_t at = 0; at + word.size() <= text.size(); ++at) {
+        size_t i = 0;
+        while (i < word.size() && lowered(text[at + i]) == word[i]) ++i;
+        if (i == word.size()) return true;
+    }
+    return false;
+}
+
 // Compares without stopping at the first difference, so the time taken
 // says nothing about how much of a secret was right.
 bool sameSecret(std::string_view a, std::string_view b) {
@@ -381,8 +395,7 @@ void RMServer::_serve(uint64_t id, int socket, Request& request, Received& extra
         keepConnection = false;
         bool nextHere = false;
         if (read == ReadResult::Ok) {
-            const std::string connection = lower(request.field("connection"));
-            keepConnection = request.version == "HTTP/1.1" && connection.find("close") == std::string::npos;
+            keepConnection = request.version == "HTTP/1.1" && !holdsWord(request.fieldView("connection"), "close");
             // The reply waits for those of the requests already here behind
             // this one, to go out with them in one send: the client sent
             // them together and reads them together. Only a request with no
@@ -497,17 +510,18 @@ void RMServer::_noSpace(int socket, const std::string& what) {
 }
 
 bool RMServer::_authorized(const Request& request) const {
-    for (const auto& header : request.headers) {
-        if (header.first != "authorization") continue;
-        const std::string_view value = header.second;
-        if (value.size() < 6 || lower(std::string(value.substr(0, 5))) != "basic" || (value[5] != ' ' && value[5] != '\t'))
-            return false;
-        size_t from = 6, to = value.size();
-        while (from < to && (value[from] == ' ' || value[from] == '\t')) ++from;
-        while (to > from && (value[to - 1] == ' ' || value[to - 1] == '\t')) --to;
-        return to > from && sameSecret(value.substr(from, to - from), _settings.credentials);
-    }
-    return false;
+    // The first line of the name is the one judged.
+    const std::string_view* line = request.findHeader("authorization");
+    if (line == nullptr) return false;
+    const std::string_view value = *line;
+    if (value.size() < 6 || (value[5] != ' ' && value[5] != '\t')) return false;
+    // The scheme's name in any case, looked at where it lies.
+    for (size_t i = 0; i < 5; ++i)
+        if (lowered(value[i]) != "basic"[i]) return false;
+    size_t from = 6, to = value.size();
+    while (from < to && (value[from] == ' ' || value[from] == '\t')) ++from;
+    while (to > from && (value[to - 1] == ' ' || value[to - 1] == '\t')) --to;
+    return to > from && sameSecret(value.substr(from, to - from), _settings.credentials);
 }
 
 // A retrieve may come without credentials (the client sends them to some
@@ -814,7 +828,7 @@ void RMServer::_answer(int socket, Request& request, Received& extra) {
         return _reply(socket, kOk, {{1083, "0"}, {999, "done"}, {1458, key.name}});
     }
     if (order == "end-trans") {
-        const bool commit = request.field("function") != "rollback";
+        const bool commit = request.fieldView("function") != "rollback";
         switch (_store.endTransaction(tx, commit)) {
         case RMStore::End::Done:
             return _reply(socket, kOk, {{1083, "0"}, {999, commit ? "committed" : "rolled back"}});
