@@ -137,7 +137,8 @@ bool headerWaiting(const Received& extra);
 
 // Receives exactly `count` bytes (after the `extra` already read) and hands
 // them to `take` piece by piece; false when the connection ends early or
-// no piece comes within `chunkTime`.
+// no piece comes within `chunkTime`. The socket's receive time-out must be
+// at most kReadSlice.
 template <typename Take>
 bool receiveBody(int socket, Received& extra, uint64_t count, Take take,
                  Clock::duration chunkTime = std::chrono::seconds(10));

@@ -1585,6 +1585,44 @@ TEST(VlormLimits, ASlowHeaderOrAnIdleConnectionIsCutOffAtItsDeadline) {
     EXPECT_EQ(rm.stop(SIGTERM), 0);
 }
 
+// A body may come in pieces, each within the header time-out of the one
+// before it, however long the whole takes; one that stops coming is given
+// up at that deadline and leaves no object.
+TEST(VlormLimits, ABodyIsTakenPieceByPieceUntilAPieceIsLate) {
+    Vlorm rm({"--header-timeout", "1"});
+    ASSERT_GT(rm.port, 0);
+    const std::string bytes(300000, 'p');
+    for (const bool stalls : {false, true}) {
+        const std::string name = stalls ? "STALLED" : "STEADY";
+        Order o;
+        o.order = "store";
+        o.lines = {{"authorization", kGood}, {"collection", "C"}, {"objname", name}, {"txid", kNoTx}};
+        o.body = &bytes;
+        const std::string raw = o.text();
+        const size_t first = raw.size() - bytes.size() + 1000;
+        const int s = openConnection(rm.port);
+        sendText(s, raw.substr(0, first));
+        const auto start = std::chrono::steady_clock::now();
+        if (stalls) {
+            EXPECT_TRUE(closedByManager(s)) << "a body that stops coming";
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+            EXPECT_FALSE(fileExists(rm.root + "/C/" + name));
+        } else {
+            // Three more pieces, 0.6 s apart: the whole takes longer than
+            // the time-out.
+            const size_t piece = (raw.size() - first + 2) / 3;
+            for (size_t at = first; at < raw.size(); at += piece) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(600));
+                sendText(s, raw.substr(at, piece));
+            }
+            EXPECT_EQ(readOne(s).status, "HTTP/1.1 200 OK");
+            EXPECT_EQ(readFile(rm.root + "/C/" + name), bytes);
+        }
+        close(s);
+    }
+    EXPECT_EQ(rm.stop(SIGTERM), 0);
+}
+
 TEST(VlormLimits, AtABoundTheOldestIdleConnectionMakesRoom) {
     Vlorm rm({"--max-per-peer", "3", "--max-connections", "5"});
     ASSERT_GT(rm.port, 0);
