@@ -345,19 +345,25 @@ void pRMReplyKYT::parseDocument(const char* text, size_t length) {
         const std::string_view line(text + at, static_cast<size_t>(end - (text + at)));
         at = static_cast<size_t>(end - text) + 1;
         // A line without "</" is neither the end nor a field; the end, when
-        // the line holds it, lies at its first "</" or after it.
-        const size_t close = line.find("</");
+        // the line holds it, lies at its first "</" or after it. Its first
+        // '<' opens the variable, and the first "</" lies there or behind
+        // it: both are found in one look along the line.
+        const size_t open = line.find('<');
+        size_t close = open;
+        while (close != std::string_view::npos && (close + 1 == line.size() || line[close + 1] != '/'))
+            close = line.find('<', close + 1);
         if (close == std::string_view::npos) continue;
         if (line.find("</kytrm>", close) != std::string_view::npos) return;
-        _setVariable(line);
+        _setVariable(line, open, close);
     }
 }
 
-void pRMReplyKYT::_setVariable(std::string_view line) {
-    const size_t open = line.find('<');
+void pRMReplyKYT::_setVariable(std::string_view line, size_t open, size_t firstEnd) {
     const size_t close = line.find('>');
-    if (open == std::string_view::npos || close == std::string_view::npos || close < open) return;
-    const size_t valueEnd = line.find("</", close + 1);
+    if (close == std::string_view::npos || close < open) return;
+    // The value ends at the first "</" behind the '>': the line's first one
+    // when that lies behind it.
+    const size_t valueEnd = firstEnd > close ? firstEnd : line.find("</", close + 1);
     if (valueEnd == std::string_view::npos) return;
     int sum = 0;
     for (size_t i = open + 1; i < close; ++i) sum += static_cast<signed char>(line[i]);

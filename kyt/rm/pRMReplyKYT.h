@@ -92,7 +92,8 @@ private:
 
     bool _headerLine(std::string_view line, bool& keepLength, double& contentLength);
     void _readDocument(pRMByteSourceKYT& source);
-    void _setVariable(std::string_view line);
+    // `open` is where the line's first '<' lies, `firstEnd` its first "</".
+    void _setVariable(std::string_view line, size_t open, size_t firstEnd);
     static int _index(int sum);
 
     tqLog* _log;

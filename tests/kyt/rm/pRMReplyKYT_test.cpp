@@ -213,6 +213,28 @@ TEST(pRMReplyKYT, DocumentVariablesFillTheFieldsOfTheirSums) {
     EXPECT_EQ(parser.number(1184), 0);  // out of 16-bit range
 }
 
+// A line is judged by its first '<', its first '>' and the first "</"
+// behind that '>'; a line that holds the document's end ends the reading
+// there, with a variable in front of the end on it.
+TEST(pRMReplyKYT, DocumentLinesAreJudgedByTheirFirstMarks) {
+    struct Case { const char* line; const char* message; bool readOn; };
+    const Case cases[] = {
+        {"<rm-msg-szz>v</rm-msg-szz>", "v", true},      {"<rm-msg-szz>a>b</rm-msg-szz>", "a>b", true},
+        {"<rm-msg-szz>a</b>c</rm-msg-szz>", "a", true}, {"<rm-msg-szz></rm-msg-szz>\r", "", true},
+        {"<rm-msg-szz>v</", "v", true},                 {"x>y<rm-msg-szz>v</rm-msg-szz>", "", true},
+        {"</x><rm-msg-szz>v</rm-msg-szz>", "", true},   {"<rm-msg-szz>v<", "", true},
+        {"<a</rm-msg-szz>", "", true},                  {"<rm-msg-szz>v</kytrm>", "", false},
+        {"<rm-msg-szz>v</rm-msg-szz></kytrm>", "", false}, {"</kytrm><rm-msg-szz>v</rm-msg-szz>", "", false},
+    };
+    for (const Case& c : cases) {
+        pRMReplyKYT parser;
+        const std::string text = std::string(c.line) + "\n<status-vzz>7</status-vzz>\n";
+        parser.parseDocument(text.c_str(), text.size());
+        EXPECT_EQ(parser.rmMessage(), std::string(c.message)) << c.line;
+        EXPECT_EQ(parser.rmReturnCode(), c.readOn ? 7 : 0) << c.line;
+    }
+}
+
 TEST(pRMReplyKYT, LastLineWithoutLineFeedIsLost) {
     pRMReplyKYT parser;
     const std::string text = RM::document({{999, "kept"}, {1284, "text/plain"}}, false);
