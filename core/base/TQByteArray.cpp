@@ -4,9 +4,86 @@
 #include <mutex>
 #include <ostream>
 
+#include "PByteRooms.h"
 #include "os/OsLargeBlock.h"
 
 namespace {
+
+// The middling buffers a thread freed (see PByteRooms.h): a few, each with
+// the least it is known to hold, in static TLS as the kept rooms of objects
+// are, so that each call is a load off the thread pointer.
+class PThreadBuffers {
+public:
+    static constexpr size_t LEAST = 1024;
+    static constexpr size_t MOST = 16384;
+
+    static bool middling(size_t bytes) { return bytes >= LEAST && bytes <= MOST; }
+
+    // A kept buffer of at least `bytes` and at most twice that, or null.
+    static char* take(size_t bytes) {
+        Kept& kept = _kept;
+        unsigned best = kept.count;
+        for (unsigned i = 0; i < kept.count; ++i) {
+            const size_t holds = kept.holds[i];
+            if (holds >= bytes && holds / 2 <= bytes && (best == kept.count || holds < kept.holds[best])) best = i;
+        }
+        if (best == kept.count) return nullptr;
+        char* buffer = kept.buffer[best];
+        --kept.count;
+        kept.buffer[best] = kept.buffer[kept.count];
+        kept.holds[best] = kept.holds[kept.count];
+        return buffer;
+    }
+
+    // `buffer` (made with new[], at least `bytes` long) kept for the
+    // thread, or freed when it keeps enough or is ending.
+    static void give(char* buffer, size_t bytes) {
+        Kept& kept = _kept;
+        if (kept.count >= kMostKept || kept.closing) {
+            delete[] buffer;
+            return;
+        }
+        if (!kept.registered) {
+            kept.registered = true;
+            _closeAtThreadEnd();
+        }
+        kept.buffer[kept.count] = buffer;
+        kept.holds[kept.count] = bytes;
+        ++kept.count;
+    }
+
+    static unsigned count() { return _kept.count; }
+
+private:
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr unsigned kMostKept = 0;
+#else
+    static constexpr unsigned kMostKept = 4;
+#endif
+    struct Kept {
+        char* buffer[4];
+        size_t holds[4];
+        unsigned count;
+        bool closing;  // set once the thread's end has freed them
+        bool registered;
+    };
+    static inline constinit thread_local Kept _kept __attribute__((tls_model("initial-exec"))) = {
+        {}, {}, 0, false, false};
+
+    // Frees what the thread kept when it ends; buffers freed after that go
+    // straight back to the heap.
+    struct Closer {
+        ~Closer() {
+            Kept& kept = _kept;
+            kept.closing = true;
+            while (kept.count > 0) delete[] kept.buffer[--kept.count];
+        }
+    };
+    static void _closeAtThreadEnd() {
+        static thread_local Closer closer;
+        (void)closer;
+    }
+};
 
 // The buffer of the last large array freed, kept for the next large copy.
 // A buffer of many megabytes comes from the system and goes back to it
@@ -60,7 +137,9 @@ PKeptBuffer& keptBuffer() {
 // A new array holding a copy of `length` bytes (none when it is 0).
 char* newCopy(const char* data, long length) {
     const size_t bytes = length > 0 ? static_cast<size_t>(length) : 0;
-    char* copy = PKeptBuffer::large(bytes) ? keptBuffer().take(bytes) : nullptr;
+    char* copy = PThreadBuffers::middling(bytes) ? PByteRooms::take(bytes)
+                 : PKeptBuffer::large(bytes)     ? keptBuffer().take(bytes)
+                                                 : nullptr;
     if (copy == nullptr) {
         copy = new char[length];
         if (bytes > 0) os::adviseFilledWhole(copy, bytes);
@@ -69,16 +148,27 @@ char* newCopy(const char* data, long length) {
     return copy;
 }
 
-// Frees an array's buffer, `length` bytes of it in use, keeping a large one.
+// Frees an array's buffer, `length` bytes of it in use, keeping a middling
+// one for the thread and a large one for the process.
 void release(char* data, long length) {
     const size_t bytes = length > 0 ? static_cast<size_t>(length) : 0;
     if (data != nullptr && PKeptBuffer::large(bytes))
         keptBuffer().keep(data, bytes);
+    else if (data != nullptr && PThreadBuffers::middling(bytes))
+        PThreadBuffers::give(data, bytes);
     else
         delete[] data;
 }
 
 }  // namespace
+
+char* PByteRooms::take(std::size_t bytes) {
+    if (PThreadBuffers::middling(bytes))
+        if (char* kept = PThreadBuffers::take(bytes)) return kept;
+    return new char[bytes];
+}
+
+unsigned PByteRooms::keptCount() { return PThreadBuffers::count(); }
 
 TQByteArray::TQByteArray() : _length(0), _data(nullptr) {}
 

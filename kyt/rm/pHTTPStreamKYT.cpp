@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <unordered_map>
 
+#include "PByteRooms.h"
 #include "PKeptRooms.h"
 #include "PLogManagerKYT.h"
 #include "PSessionKYT.h"
@@ -48,7 +49,9 @@ public:
                 ? static_cast<size_t>(announced)
                 : held;
         _stream._dropEarly();
-        _stream._early.reset(new char[room]);
+        // The room is most often the content a byte array adopts: one that
+        // the thread's arrays freed serves it without the shared heap.
+        _stream._early.reset(PByteRooms::take(room));
         std::memcpy(_stream._early.get(), _piece + _next, held);
         _stream._earlySize = held;
         _stream._earlyRoom = room;

@@ -4,7 +4,9 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
+#include "PByteRooms.h"
 #include "TQByteArray.h"
 #include "TQHandle.h"
 
@@ -83,6 +85,59 @@ TEST(TQByteArray, LargeCopiesAfterFreedOnesHoldTheirOwnBytes) {
     previous.reset();
     TQByteArray after(source.data(), 10 * MB, 0);
     EXPECT_EQ(std::memcmp(after.getData(), source.data(), static_cast<size_t>(10 * MB)), 0);
+}
+
+// A buffer of 1 to 16 KB that an array frees is kept by its thread and
+// serves the thread's next one that fits it and needs at least half of it,
+// holding the new bytes; no other thread sees it, and nothing is kept under
+// AddressSanitizer.
+TEST(TQByteArray, MiddlingBuffersServeTheThreadsNextOnesThatFit) {
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr bool keeps = false;
+#else
+    constexpr bool keeps = true;
+#endif
+    struct Case {
+        long freed;    // the freed array's length
+        bool adopted;  // made by the caller and adopted, not copied
+        size_t asked;  // the next buffer asked for
+        bool kept, served;
+    };
+    const Case cases[] = {
+        {4096, false, 4096, true, true},    {4096, false, 2048, true, true},  {4096, false, 2047, true, false},
+        {4096, false, 4097, true, false},   {5000, true, 3000, true, true},   {16384, false, 9000, true, true},
+        {16385, false, 16385, false, false}, {1000, false, 1000, false, false},
+    };
+    for (const Case& c : cases) {
+        std::thread([&] {
+            const std::string old(static_cast<size_t>(c.freed), 'o');
+            const char* freed;
+            {
+                TQByteArray gone = c.adopted ? TQByteArray(new char[c.freed], c.freed, 1)
+                                             : TQByteArray(const_cast<char*>(old.data()), c.freed, 0);
+                freed = gone.getData();
+            }
+            EXPECT_EQ(PByteRooms::keptCount(), keeps && c.kept ? 1u : 0u) << c.freed;
+            const std::string fresh(c.asked, 'n');
+            TQByteArray next(const_cast<char*>(fresh.data()), static_cast<long>(c.asked), 0);
+            if (keeps && c.kept) {
+                EXPECT_EQ(next.getData() == freed, c.served) << c.freed << " then " << c.asked;
+                EXPECT_EQ(PByteRooms::keptCount(), c.served ? 0u : 1u);
+            }
+            EXPECT_EQ(std::memcmp(next.getData(), fresh.data(), c.asked), 0);
+            // The freed buffer, held by `next` or still kept, is this
+            // thread's alone.
+            const char* inOther = nullptr;
+            std::thread([&] {
+                std::unique_ptr<char[]> other(PByteRooms::take(c.freed));
+                inOther = other.get();
+            }).join();
+            if (keeps && c.kept) {
+                EXPECT_NE(inOther, freed);
+            }
+        }).join();
+    }
+    EXPECT_EQ(PByteRooms::keptCount(), 0u);
 }
 
 TEST(TQByteArray, NothingToStoreLeavesNoBuffer) {
