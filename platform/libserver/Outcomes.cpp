@@ -1,10 +1,12 @@
 #include "Outcomes.h"
 
+#include <pthread.h>
 #include <sys/time.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <iterator>
 #include <ctime>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include <mutex>
 #include <set>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -154,17 +157,26 @@ Side& side() {
 
 std::unique_lock<std::mutex> sideLock() { return std::unique_lock<std::mutex>(side().lock); }
 
-Connection* sideConnection(Connection& db) {
-    const std::string name = db.identity();
+namespace {
+
+// The side connection to the file `name`, opened by `open` the first time.
+template <typename Open>
+Connection* sideConnectionNamed(const std::string& name, Open open) {
     if (name.empty()) return nullptr;
     std::unique_ptr<Connection>& held = side().connections[name];
     if (held == nullptr) {
-        std::unique_ptr<Connection> opened = db.openAnother();
+        std::unique_ptr<Connection> opened = open();
         if (opened == nullptr) return nullptr;
         held = std::make_unique<KeptStatements>(std::move(opened));
         held->waitForLocks(30000);
     }
     return held.get();
+}
+
+}  // namespace
+
+Connection* sideConnection(Connection& db) {
+    return sideConnectionNamed(db.identity(), [&] { return db.openAnother(); });
 }
 
 namespace {
@@ -305,11 +317,12 @@ std::map<const sqlite3*, Committing>& committing() {
 // Their ids go over to the statement's values.
 constexpr size_t kDropAtOnce = 64;
 void dropTold(Connection& db, const std::vector<Recorded*>& told) {
-    static const std::string text = [] {
+    // Kept past the exit's destructors: the settler may be dropping at exit.
+    static const std::string& text = *new std::string([] {
         std::string t = "DELETE FROM LS_MANAGERTX WHERE LIBNAME = ? AND TXID IN (?";
         for (size_t k = 1; k < kDropAtOnce; ++k) t += ", ?";
         return t + ")";
-    }();
+    }());
     const std::unique_ptr<Statement> drop = db.prepare(text);
     if (drop == nullptr) return;
     std::map<std::string, std::vector<Recorded*>> byLibrary;
@@ -435,40 +448,156 @@ std::string_view fileOf(const sqlite3* handle) {
     return file != nullptr ? std::string_view(file) : std::string_view();
 }
 
-// The last `fresh` of those waiting are left for a later batch: they are
-// the commit's own, whose end-trans its client sends next; told first by
-// us, the client would hear that the manager knows them no more.
-void settleCommittedOf(Connection& session, std::string_view file, bool all, size_t fresh = 0) {
-    if (file.empty()) return;
-    std::vector<Recorded> batch;
-    {
-        std::lock_guard<std::mutex> lock(pendingLock);
-        std::vector<Recorded>& waiting = waitingOf(file);
-        const size_t ready = all ? waiting.size() : waiting.size() - std::min(fresh, waiting.size());
-        if (!all && ready < kSettleBatch) return;
-        batch.assign(std::make_move_iterator(waiting.begin()), std::make_move_iterator(waiting.begin() + ready));
-        waiting.erase(waiting.begin(), waiting.begin() + ready);
-    }
+// Those of `batch` told to every manager, and their rows dropped, over the
+// side connection to `file` (opened by `open` if need be); at a logoff,
+// the deletions left too. Gives back those left for a later batch.
+template <typename Open>
+std::vector<Recorded> settleBatch(const std::string& file, std::vector<Recorded> batch, bool all, Open open) {
+    std::lock_guard<std::mutex> lock(side().lock);
+    Round round;
+    // A manager that takes connections and never answers must not hold
+    // the batch for long; what is left waits for the next one.
+    round.deadline = std::chrono::steady_clock::now() + kLogonSettleTime;
+    Connection* own = sideConnectionNamed(file, open);
+    if (own == nullptr) return {};
     std::vector<Recorded> left;
-    {
-        std::lock_guard<std::mutex> lock(side().lock);
-        Round round;
-        // A manager that takes connections and never answers must not hold
-        // the client for long; what is left waits for the next batch.
-        round.deadline = std::chrono::steady_clock::now() + kLogonSettleTime;
-        Connection* own = sideConnection(session);
-        if (own == nullptr) return;
-        if (!batch.empty()) left = finishCommitted(*own, std::move(batch), round);
-        // At a logoff, what was deleted goes too once the transactions are
-        // told: a deletion refused while one of them held its object, or
-        // one another process left.
-        if (all) drainDeletions(*own, round);
-    }
+    if (!batch.empty()) left = finishCommitted(*own, std::move(batch), round);
+    // At a logoff, what was deleted goes too once the transactions are
+    // told: a deletion refused while one of them held its object, or
+    // one another process left.
+    if (all) drainDeletions(*own, round);
+    return left;
+}
+
+// Under pendingLock: those a batch left wait again for the next one, first.
+void waitAgain(std::string_view file, std::vector<Recorded>& left) {
     if (left.empty()) return;
-    std::lock_guard<std::mutex> lock(pendingLock);
     std::vector<Recorded>& waiting = waitingOf(file);
     if (waiting.size() + left.size() > kWaitingAtMost) return;
     waiting.insert(waiting.begin(), std::make_move_iterator(left.begin()), std::make_move_iterator(left.end()));
+}
+
+// The batches due are settled on a thread of the process's own, so that
+// the commit that makes one due only hands it over: its client goes on
+// with its next call while the managers are told. Made at the first batch;
+// it ends at the process's exit, leaving the batches not begun to the
+// logons, which settle them from their rows. A child of a fork has no
+// settler until a batch of its own is due. Under pendingLock.
+struct Settler {
+    std::condition_variable wake;      // a batch handed over, or the end
+    std::condition_variable settled;   // the batch in flight came back
+    // Handed over, by file: those of one file go as one batch.
+    std::map<std::string, std::vector<Recorded>, std::less<>> handed;
+    std::string settling;   // the file of the batch in flight ("" when none)
+    bool running = false, ending = false;
+    std::thread thread;
+};
+Settler& settler() {
+    static auto* kept = new Settler;   // used at exit by sessions still committing
+    return *kept;
+}
+
+std::unique_ptr<Connection> openFile(const std::string& file) {
+    try {
+        return SqliteConnection::open(file, false);
+    } catch (const tabracli::ProcedureError&) {
+        return nullptr;
+    }
+}
+
+void settleHanded() {
+    Settler& s = settler();
+    std::unique_lock<std::mutex> lock(pendingLock);
+    for (;;) {
+        s.wake.wait(lock, [&] { return s.ending || !s.handed.empty(); });
+        if (s.ending) return;
+        auto batch = s.handed.extract(s.handed.begin());
+        s.settling = batch.key();
+        lock.unlock();
+        std::vector<Recorded> left;
+        try {
+            left = settleBatch(batch.key(), std::move(batch.mapped()), false,
+                               [&] { return openFile(batch.key()); });
+        } catch (const std::exception& e) {
+            // The rows stay: a logon settles them.
+            trace(std::string("batch not settled: ") + e.what());
+        }
+        lock.lock();
+        waitAgain(batch.key(), left);
+        s.settling.clear();
+        s.settled.notify_all();
+    }
+}
+
+// At exit: the batch in flight is finished, the others left to their rows.
+void endSettler() {
+    std::thread ending;
+    {
+        std::lock_guard<std::mutex> lock(pendingLock);
+        Settler& s = settler();
+        s.ending = true;
+        s.running = false;
+        ending = std::move(s.thread);
+        s.wake.notify_all();
+    }
+    if (ending.joinable()) ending.join();
+}
+
+// A fork waits for the batch in flight to leave the side connection and
+// the lists, so that the child finds both whole; the child's settler is
+// none (the parent's thread is not in it) and the batches handed over are
+// the parent's to settle. Its waits and its thread are made anew: the
+// parent's thread may have been waiting in them.
+void beforeFork() {
+    side().lock.lock();
+    pendingLock.lock();
+}
+void afterForkInParent() {
+    pendingLock.unlock();
+    side().lock.unlock();
+}
+void afterForkInChild() {
+    Settler& s = settler();
+    ::new (static_cast<void*>(&s.wake)) std::condition_variable();
+    ::new (static_cast<void*>(&s.settled)) std::condition_variable();
+    ::new (static_cast<void*>(&s.thread)) std::thread();
+    s.handed.clear();
+    s.settling.clear();
+    s.running = false;
+    afterForkInParent();
+}
+
+// Under pendingLock: whether the settler runs (made now if need be).
+bool settlerRuns() {
+    Settler& s = settler();
+    if (s.running) return true;
+    if (s.ending) return false;
+    static const bool once = [] {
+        pthread_atfork(&beforeFork, &afterForkInParent, &afterForkInChild);
+        return std::atexit(&endSettler) == 0;
+    }();
+    if (!once) return false;
+    try {
+        s.thread = std::thread(&settleHanded);
+    } catch (const std::system_error& e) {
+        trace(std::string("no settler: ") + e.what());
+        return false;
+    }
+    s.running = true;
+    return true;
+}
+
+// Under pendingLock: those waiting of `file` but the last `fresh`, taken
+// out for a batch. The last `fresh` are the commit's own, whose end-trans
+// its client sends next; told first by us, the client would hear that the
+// manager knows them no more.
+std::vector<Recorded> takeReady(std::string_view file, size_t fresh) {
+    std::vector<Recorded>& waiting = waitingOf(file);
+    const size_t ready = waiting.size() - std::min(fresh, waiting.size());
+    std::vector<Recorded> batch(std::make_move_iterator(waiting.begin()),
+                                std::make_move_iterator(waiting.begin() + static_cast<std::ptrdiff_t>(ready)));
+    waiting.erase(waiting.begin(), waiting.begin() + static_cast<std::ptrdiff_t>(ready));
+    return batch;
 }
 
 // After every commit of a connection that recorded manager transactions
@@ -482,7 +611,8 @@ int afterCommit(void*, sqlite3* handle, const char* name, int pages) {
     // lock: the batch is settled once enough wait besides the commit's own.
     std::string_view file;
     size_t fresh = 0;
-    bool deletes = false, due = false;
+    bool deletes = false;
+    std::vector<Recorded> ownBatch;
     {
         std::lock_guard<std::mutex> lock(pendingLock);
         auto found = committing().find(handle);
@@ -494,7 +624,17 @@ int afterCommit(void*, sqlite3* handle, const char* name, int pages) {
                 std::vector<Recorded>& waiting = waitingOf(file);
                 waiting.insert(waiting.end(), std::make_move_iterator(recorded.begin()),
                                std::make_move_iterator(recorded.end()));
-                due = waiting.size() - std::min(fresh, waiting.size()) >= kSettleBatch;
+                if (waiting.size() - std::min(fresh, waiting.size()) >= kSettleBatch) {
+                    Settler& s = settler();
+                    if (settlerRuns()) {
+                        std::vector<Recorded>& handed = s.handed[std::string(file)];
+                        if (handed.empty()) handed = takeReady(file, fresh);
+                        else for (Recorded& tx : takeReady(file, fresh)) handed.push_back(std::move(tx));
+                        s.wake.notify_one();
+                    } else if (!s.ending) {
+                        ownBatch = takeReady(file, fresh);
+                    }
+                }
             }
             // Emptied, not given up: the next transaction records into the
             // room this one made.
@@ -503,7 +643,13 @@ int afterCommit(void*, sqlite3* handle, const char* name, int pages) {
             found->second.deletes = false;
         }
     }
-    if (due) settleCommittedOf(db, file, false, fresh);
+    if (!ownBatch.empty()) {
+        // No settler to take it: settled here, as the commit's own work.
+        std::vector<Recorded> left =
+            settleBatch(std::string(file), std::move(ownBatch), false, [&] { return db.openAnother(); });
+        std::lock_guard<std::mutex> lock(pendingLock);
+        waitAgain(file, left);
+    }
     // The commit's own deletions; and, while some are left, the others
     // again (not at every commit: the writer holding an object ends its
     // transaction in its own time).
@@ -691,7 +837,29 @@ void deleteContentOnCommit(Call& call, long rmCode, long collCode, const std::st
 void settleCommitted(Call& call) {
     Connection& db = database(call);
     const std::string file = db.identity();
-    settleCommittedOf(db, file, true);
+    if (file.empty()) return;
+    std::vector<Recorded> batch;
+    {
+        // Those handed to the settler and not begun are settled here with
+        // the others; one the settler is settling is waited for, since what
+        // it leaves waits again.
+        std::unique_lock<std::mutex> lock(pendingLock);
+        Settler& s = settler();
+        auto take = [&](std::vector<Recorded>& from) {
+            batch.insert(batch.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+            from.clear();
+        };
+        auto handed = s.handed.find(file);
+        if (handed != s.handed.end()) {
+            take(handed->second);
+            s.handed.erase(handed);
+        }
+        s.settled.wait(lock, [&] { return s.settling != file; });
+        take(waitingOf(file));
+    }
+    std::vector<Recorded> left = settleBatch(file, std::move(batch), true, [&] { return db.openAnother(); });
+    std::lock_guard<std::mutex> lock(pendingLock);
+    waitAgain(file, left);
 }
 
 void settleOutcomes(Call& call) {

@@ -53,7 +53,8 @@ TEST_F(Outcomes, CommittedAddsLeaveNoManagerTransactionsBehind) {
 
 // While a session adds, its committed transactions are settled a batch at
 // a time, the commit's own left to its client: the rows wait until a batch
-// is full besides it, then only that one stays.
+// is full besides it, then (settled off the committing thread, soon after
+// the commit) only that one stays.
 TEST_F(Outcomes, ASessionsCommittedAddsAreSettledABatchAtATime) {
     if (postgresKind()) GTEST_SKIP() << "a server inside PostgreSQL leaves the settling to its worker";
     constexpr long kBatch = 64;
@@ -61,9 +62,28 @@ TEST_F(Outcomes, ASessionsCommittedAddsAreSettledABatchAtATime) {
     for (long n = 0; n < kBatch; ++n) newDocument(*ds, "waiting-" + std::to_string(n))->add();
     EXPECT_EQ(rowsOf("LS_MANAGERTX"), kBatch) << "none settled before a batch is full";
     newDocument(*ds, "last")->add();
-    EXPECT_EQ(rowsOf("LS_MANAGERTX"), 1) << "the batch settled at the commit, the last add's own left";
+    EXPECT_TRUE(eventually([&] { return rowsOf("LS_MANAGERTX") == 1; })) << rowsOf("LS_MANAGERTX") << " left";
+    EXPECT_EQ(rowsOf("LS_MANAGERTX"), 1) << "the batch settled after the commit, the last add's own left";
     ds->disconnect();
     EXPECT_TRUE(eventually([&] { return rowsOf("LS_MANAGERTX") == 0; })) << rowsOf("LS_MANAGERTX") << " left";
+}
+
+// A client that exits, without its logoff, just after the commit that
+// made a batch due: the exit waits for the batch in flight or leaves it,
+// and a later logon settles what is left from the rows.
+TEST_F(Outcomes, AClientThatExitsWithABatchDueLeavesItToTheNextLogon) {
+    if (postgresKind()) GTEST_SKIP() << "a server inside PostgreSQL leaves the settling to its worker";
+    constexpr int kAdds = 65;   // the last commit makes a batch due
+    const Child child = runChild({"adds-then-exit", "leaver-", std::to_string(kAdds)}, std::chrono::microseconds(-1));
+    ASSERT_TRUE(child.done()) << child.output;
+    EXPECT_NE(child.output.find("exited\n"), std::string::npos) << "the exit did not end cleanly: " << child.output;
+    const long left = rowsOf("LS_MANAGERTX");
+    EXPECT_TRUE(left == 1 || left == kAdds) << left << ": the batch is settled whole or left whole";
+    connect()->disconnect();
+    EXPECT_TRUE(eventually([&] { return rowsOf("LS_MANAGERTX") == 0; })) << rowsOf("LS_MANAGERTX") << " left";
+    const Found found = survey();
+    EXPECT_EQ(found.problems, std::vector<std::string>{});
+    EXPECT_EQ(found.titles.size(), static_cast<size_t>(kAdds));
 }
 
 TEST_F(Outcomes, AnAddWhoseCommitDoesNotReachTheManagerIsSettledAtTheNextLogon) {
