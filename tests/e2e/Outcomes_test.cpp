@@ -53,8 +53,9 @@ TEST_F(Outcomes, CommittedAddsLeaveNoManagerTransactionsBehind) {
 
 // While a session adds, its committed transactions are settled a batch at
 // a time, the commit's own left to its client: the rows wait until a batch
-// is full besides it, then (settled off the committing thread, soon after
-// the commit) only that one stays.
+// is full besides it; the batch is told to the managers off the committing
+// thread, and its rows go with the session's next add, which leaves only
+// that one and those added since.
 TEST_F(Outcomes, ASessionsCommittedAddsAreSettledABatchAtATime) {
     if (postgresKind()) GTEST_SKIP() << "a server inside PostgreSQL leaves the settling to its worker";
     constexpr long kBatch = 64;
@@ -62,23 +63,27 @@ TEST_F(Outcomes, ASessionsCommittedAddsAreSettledABatchAtATime) {
     for (long n = 0; n < kBatch; ++n) newDocument(*ds, "waiting-" + std::to_string(n))->add();
     EXPECT_EQ(rowsOf("LS_MANAGERTX"), kBatch) << "none settled before a batch is full";
     newDocument(*ds, "last")->add();
-    EXPECT_TRUE(eventually([&] { return rowsOf("LS_MANAGERTX") == 1; })) << rowsOf("LS_MANAGERTX") << " left";
-    EXPECT_EQ(rowsOf("LS_MANAGERTX"), 1) << "the batch settled after the commit, the last add's own left";
+    EXPECT_EQ(rowsOf("LS_MANAGERTX"), kBatch + 1) << "nothing written besides the commit";
+    long since = 0;
+    EXPECT_TRUE(eventually([&] {
+        newDocument(*ds, "since-" + std::to_string(++since))->add();
+        return rowsOf("LS_MANAGERTX") == 1 + since;
+    })) << rowsOf("LS_MANAGERTX") << " left after " << since << " more";
     ds->disconnect();
     EXPECT_TRUE(eventually([&] { return rowsOf("LS_MANAGERTX") == 0; })) << rowsOf("LS_MANAGERTX") << " left";
 }
 
 // A client that exits, without its logoff, just after the commit that
 // made a batch due: the exit waits for the batch in flight or leaves it,
-// and a later logon settles what is left from the rows.
+// its rows stay (no later transaction dropped them), and a later logon
+// settles them.
 TEST_F(Outcomes, AClientThatExitsWithABatchDueLeavesItToTheNextLogon) {
     if (postgresKind()) GTEST_SKIP() << "a server inside PostgreSQL leaves the settling to its worker";
     constexpr int kAdds = 65;   // the last commit makes a batch due
     const Child child = runChild({"adds-then-exit", "leaver-", std::to_string(kAdds)}, std::chrono::microseconds(-1));
     ASSERT_TRUE(child.done()) << child.output;
     EXPECT_NE(child.output.find("exited\n"), std::string::npos) << "the exit did not end cleanly: " << child.output;
-    const long left = rowsOf("LS_MANAGERTX");
-    EXPECT_TRUE(left == 1 || left == kAdds) << left << ": the batch is settled whole or left whole";
+    EXPECT_EQ(rowsOf("LS_MANAGERTX"), kAdds);
     connect()->disconnect();
     EXPECT_TRUE(eventually([&] { return rowsOf("LS_MANAGERTX") == 0; })) << rowsOf("LS_MANAGERTX") << " left";
     const Found found = survey();
