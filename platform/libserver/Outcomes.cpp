@@ -548,8 +548,10 @@ void settleHanded() {
         try {
             left = settleBatch(
                 batch.key(), std::move(batch.mapped()), false, [&] { return openFile(batch.key()); }, {}, &told);
-        } catch (const std::exception& e) {
+        } catch (const tabracli::ProcedureError& e) {
             // The rows stay: a logon settles them.
+            trace("batch not settled: " + e.message);
+        } catch (const std::exception& e) {
             trace(std::string("batch not settled: ") + e.what());
         }
         lock.lock();
@@ -770,7 +772,7 @@ namespace {
 // session, with the content of an add that failed.
 class NotedTransactions : public tabracli::ConnectionState {
 public:
-    explicit NotedTransactions(const sqlite3* handle) : _handle(handle) {}
+    explicit NotedTransactions(const sqlite3* handle) : _handle(handle), _file(fileOf(handle)) {}
     void note(const std::string& token) { _tokens.insert(token); }
     void rolledBack() override {
         std::lock_guard<std::mutex> lock(pendingLock);
@@ -780,9 +782,8 @@ public:
         if (found == committing().end()) return;
         // The rows it dropped are back: the next transaction drops them.
         std::vector<Recorded>& dropping = found->second.dropping;
-        const std::string_view file = fileOf(_handle);
-        if (!dropping.empty() && !file.empty()) {
-            std::vector<Recorded>& again = settler().toDrop[std::string(file)];
+        if (!dropping.empty() && !_file.empty()) {
+            std::vector<Recorded>& again = settler().toDrop[_file];
             again.insert(again.end(), std::make_move_iterator(dropping.begin()), std::make_move_iterator(dropping.end()));
         }
         committing().erase(found);
@@ -790,6 +791,7 @@ public:
 
 private:
     const sqlite3* _handle;
+    const std::string _file;   // asked here: the rollback may not use the database
     std::set<std::string> _tokens;
 };
 const char kNotedKey = 0;

@@ -8,7 +8,8 @@
 //   stand-in commits the transactions so committed at every manager (as
 //   the client does itself), 64 at a time on a thread of the process's
 //   own and the rest at the session's logoff, and drops the rows of those
-//   that each manager has committed or no longer knows; those a manager
+//   that each manager has committed or no longer knows (in the next
+//   transaction that records some, or at the logoff); those a manager
 //   refused wait for the next batch. A manager out of reach, or a client
 //   killed between the two commits, leaves the row, which the next logon
 //   acts on in the same way.
