@@ -73,6 +73,27 @@ TEST_F(Outcomes, ASessionsCommittedAddsAreSettledABatchAtATime) {
     EXPECT_TRUE(eventually([&] { return rowsOf("LS_MANAGERTX") == 0; })) << rowsOf("LS_MANAGERTX") << " left";
 }
 
+// An add rolled back after a batch was told takes back what its
+// transaction did to the batch's rows: they stay, and the logoff drops
+// them.
+TEST_F(Outcomes, AnAddRolledBackAfterABatchWasToldLeavesItsRowsToTheLogoff) {
+    if (postgresKind()) GTEST_SKIP() << "a server inside PostgreSQL leaves the settling to its worker";
+    constexpr long kAdds = 65;   // the last commit makes a batch due
+    auto ds = connect();
+    for (long n = 0; n < kAdds; ++n) newDocument(*ds, "told-" + std::to_string(n))->add();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));   // the batch is told meanwhile
+    ds->startTransaction();
+    newDocument(*ds, "rolled-back")->add();
+    ds->rollback();
+    EXPECT_EQ(rowsOf("LS_MANAGERTX"), kAdds) << "what the rolled-back add wrote and dropped went with it";
+    ds->disconnect();
+    EXPECT_TRUE(eventually([&] { return rowsOf("LS_MANAGERTX") == 0; })) << rowsOf("LS_MANAGERTX") << " left";
+    const Found found = survey();
+    EXPECT_EQ(found.problems, std::vector<std::string>{});
+    EXPECT_EQ(found.titles.size(), static_cast<size_t>(kAdds));
+    EXPECT_EQ(found.titles.count("rolled-back"), 0u);
+}
+
 // A client that exits, without its logoff, just after the commit that
 // made a batch due: the exit waits for the batch in flight or leaves it,
 // its rows stay (no later transaction dropped them), and a later logon
