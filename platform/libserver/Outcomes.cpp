@@ -887,9 +887,13 @@ void recordManagerTransactions(Call& call) {
         std::lock_guard<std::mutex> lock(pendingLock);
         std::vector<Recorded>& recorded = committing()[handle].recorded;
         for (const std::string& id : ids) recorded.push_back({id, call.alias});
-        if (!settler().toDrop.empty()) {
+        // Only a connection whose rollback is told puts back what it took.
+        if (!settler().toDrop.empty() && call.states != nullptr && call.states->count(&kNotedKey) != 0) {
             auto found = settler().toDrop.find(fileOf(handle));
-            if (found != settler().toDrop.end()) told.swap(found->second);
+            if (found != settler().toDrop.end()) {
+                told.swap(found->second);
+                settler().toDrop.erase(found);
+            }
         }
     }
     if (!told.empty()) carryDrops(call, handle, told);
