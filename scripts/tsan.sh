@@ -37,7 +37,7 @@ targets=(
   kyt_admin_tests                              # the view cache's cases over the production item-type worker
   platform_rmserver_tests                      # vlorm's connection threads (its exit status shows a race), clients at once
   e2e_tests                                    # two clients at once; callback, end-trans and watchdog threads, over the stand-ins
-  e2e_fault_tests                              # writers of several threads at once; a flood of connections beside a client
+  e2e_fault_tests                              # writers of several threads at once; a flood of connections beside a client; the library server's settler
 )
 suites='TQStringPoolTest|PThreadLocalStorage|PMutex|PMutexWrapper|RecursiveLockTest|OsWaitedThread|OsParkedThread|TQException|TQLogAccessorTest|LogManagerTest'
 suites+='|PoolTest|SessionTest|CallbackTest|StaffTest|LobTest|PoolThreadsTest|ManagerTest|CallbackSchemasTest'
@@ -55,7 +55,7 @@ suites+='|CallbackThreadTest|QueryEntryTest'
 suites+='|ResultCursorCallback'
 suites+='|FedCallbackTest'
 suites+='|Vlorm|VlormTest|VlormClientTest|VlormExpiry|VlormLimits'
-suites+='|EndToEnd|ConnectorThreads|Load|Hostile'
+suites+='|EndToEnd|ConnectorThreads|Load|Hostile|Outcomes'
 
 # Tests kept out, one line each with the reason.
 excluded=(

@@ -1,10 +1,12 @@
 #include "Outcomes.h"
 
+#include <pthread.h>
 #include <sys/time.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <iterator>
 #include <ctime>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include <mutex>
 #include <set>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -22,6 +25,7 @@
 #include "Dialect.h"
 #include "PgInstall.h"
 #include "Items.h"
+#include "Kept.h"
 #include "ResourceManagers.h"
 
 namespace libserver {
@@ -154,17 +158,26 @@ Side& side() {
 
 std::unique_lock<std::mutex> sideLock() { return std::unique_lock<std::mutex>(side().lock); }
 
-Connection* sideConnection(Connection& db) {
-    const std::string name = db.identity();
+namespace {
+
+// The side connection to the file `name`, opened by `open` the first time.
+template <typename Open>
+Connection* sideConnectionNamed(const std::string& name, Open open) {
     if (name.empty()) return nullptr;
     std::unique_ptr<Connection>& held = side().connections[name];
     if (held == nullptr) {
-        std::unique_ptr<Connection> opened = db.openAnother();
+        std::unique_ptr<Connection> opened = open();
         if (opened == nullptr) return nullptr;
         held = std::make_unique<KeptStatements>(std::move(opened));
         held->waitForLocks(30000);
     }
     return held.get();
+}
+
+}  // namespace
+
+Connection* sideConnection(Connection& db) {
+    return sideConnectionNamed(db.identity(), [&] { return db.openAnother(); });
 }
 
 namespace {
@@ -287,9 +300,11 @@ struct Recorded {
 };
 
 // By session connection, under pendingLock: the transaction ids its open
-// transaction recorded, and whether it deleted content.
+// transaction recorded, those whose rows it dropped (told to the managers
+// already: carryDrops), and whether it deleted content.
 struct Committing {
     std::vector<Recorded> recorded;
+    std::vector<Recorded> dropping;
     bool deletes = false;
 };
 std::mutex pendingLock;
@@ -302,32 +317,41 @@ std::map<const sqlite3*, Committing>& committing() {
 // The rows of the transactions `told` dropped, those of one library server
 // up to kDropAtOnce at a time in one statement (the places of a short
 // group stay NULL, which names no row: every group runs the same text).
-// Their ids go over to the statement's values.
+// Their ids go over to the statement's values unless `keepIds`. False
+// when a group's deletion failed.
 constexpr size_t kDropAtOnce = 64;
-void dropTold(Connection& db, const std::vector<Recorded*>& told) {
-    static const std::string text = [] {
+const std::string& dropText() {
+    // Kept past the exit's destructors: the settler may be at work at exit.
+    static const std::string& text = *new std::string([] {
         std::string t = "DELETE FROM LS_MANAGERTX WHERE LIBNAME = ? AND TXID IN (?";
         for (size_t k = 1; k < kDropAtOnce; ++k) t += ", ?";
         return t + ")";
-    }();
-    const std::unique_ptr<Statement> drop = db.prepare(text);
-    if (drop == nullptr) return;
+    }());
+    return text;
+}
+bool dropTold(Statement& drop, const std::vector<Recorded*>& told, bool keepIds = false) {
     std::map<std::string, std::vector<Recorded*>> byLibrary;
     for (Recorded* tx : told) byLibrary[tx->libName].push_back(tx);
     std::vector<Value> values;   // alive until the statement is reset
     values.reserve(kDropAtOnce);
+    bool dropped = true;
     for (const auto& [libName, ofLibrary] : byLibrary) {
         const Value library = txt(libName);
         for (size_t from = 0; from < ofLibrary.size(); from += kDropAtOnce) {
             values.clear();
             for (size_t k = from; k < std::min(ofLibrary.size(), from + kDropAtOnce); ++k)
-                values.push_back(txt(std::move(ofLibrary[k]->txId)));
-            drop->bind(1, library);
-            for (size_t k = 0; k < values.size(); ++k) drop->bind(static_cast<int>(k) + 2, values[k]);
-            drop->step();
-            drop->reset();
+                values.push_back(keepIds ? txt(ofLibrary[k]->txId) : txt(std::move(ofLibrary[k]->txId)));
+            drop.bind(1, library);
+            for (size_t k = 0; k < values.size(); ++k) drop.bind(static_cast<int>(k) + 2, values[k]);
+            if (drop.step() != Step::done) dropped = false;
+            drop.reset();
         }
     }
+    return dropped;
+}
+void dropTold(Connection& db, const std::vector<Recorded*>& told) {
+    const std::unique_ptr<Statement> drop = db.prepare(dropText());
+    if (drop != nullptr) dropTold(*drop, told);
 }
 
 // Commits at every manager the transactions that sessions' commits have
@@ -337,8 +361,10 @@ void dropTold(Connection& db, const std::vector<Recorded*>& told) {
 // it just now): one whose row went meanwhile was settled by another
 // process, and its manager answers that it knows it no more, which
 // confirms it. Gives back those whose rows stay (a manager refused them,
-// was silent lately, or the round ended), for a later batch.
-std::vector<Recorded> finishCommitted(Connection& db, std::vector<Recorded> recorded, Round& round) {
+// was silent lately, or the round ended), for a later batch. With
+// `carried`, the rows of those told are not dropped here: they go to it.
+std::vector<Recorded> finishCommitted(Connection& db, std::vector<Recorded> recorded, Round& round,
+                                      std::vector<Recorded>* carried = nullptr) {
     std::vector<std::unique_ptr<DefinedManager>> managers;
     std::vector<Recorded*> told;
     try {
@@ -389,8 +415,9 @@ std::vector<Recorded> finishCommitted(Connection& db, std::vector<Recorded> reco
     }
     std::vector<Recorded> left;
     for (size_t k = 0; k < there.size(); ++k) {
-        if (all[k]) told.push_back(there[k]);
-        else left.push_back(std::move(*there[k]));
+        if (!all[k]) left.push_back(std::move(*there[k]));
+        else if (carried != nullptr) carried->push_back(std::move(*there[k]));
+        else told.push_back(there[k]);
     }
     if (told.empty()) return left;
     // One commit of the side connection for the whole batch. On SQLite the
@@ -435,40 +462,179 @@ std::string_view fileOf(const sqlite3* handle) {
     return file != nullptr ? std::string_view(file) : std::string_view();
 }
 
-// The last `fresh` of those waiting are left for a later batch: they are
-// the commit's own, whose end-trans its client sends next; told first by
-// us, the client would hear that the manager knows them no more.
-void settleCommittedOf(Connection& session, std::string_view file, bool all, size_t fresh = 0) {
-    if (file.empty()) return;
-    std::vector<Recorded> batch;
-    {
-        std::lock_guard<std::mutex> lock(pendingLock);
-        std::vector<Recorded>& waiting = waitingOf(file);
-        const size_t ready = all ? waiting.size() : waiting.size() - std::min(fresh, waiting.size());
-        if (!all && ready < kSettleBatch) return;
-        batch.assign(std::make_move_iterator(waiting.begin()), std::make_move_iterator(waiting.begin() + ready));
-        waiting.erase(waiting.begin(), waiting.begin() + ready);
+// Those of `batch` told to every manager over the side connection to
+// `file` (opened by `open` if need be), and their rows dropped there, or
+// left to `carried`; the rows of `told` (told before) are dropped too. At
+// a logoff, the deletions left go as well. Gives back those left for a
+// later batch.
+template <typename Open>
+std::vector<Recorded> settleBatch(const std::string& file, std::vector<Recorded> batch, bool all, Open open,
+                                  std::vector<Recorded> told = {}, std::vector<Recorded>* carried = nullptr) {
+    std::lock_guard<std::mutex> lock(side().lock);
+    Round round;
+    // A manager that takes connections and never answers must not hold
+    // the batch for long; what is left waits for the next one.
+    round.deadline = std::chrono::steady_clock::now() + kLogonSettleTime;
+    Connection* own = sideConnectionNamed(file, open);
+    if (own == nullptr) return {};
+    if (!told.empty()) {
+        std::vector<Recorded*> rows;
+        for (Recorded& tx : told) rows.push_back(&tx);
+        dropTold(*own, rows);
     }
     std::vector<Recorded> left;
-    {
-        std::lock_guard<std::mutex> lock(side().lock);
-        Round round;
-        // A manager that takes connections and never answers must not hold
-        // the client for long; what is left waits for the next batch.
-        round.deadline = std::chrono::steady_clock::now() + kLogonSettleTime;
-        Connection* own = sideConnection(session);
-        if (own == nullptr) return;
-        if (!batch.empty()) left = finishCommitted(*own, std::move(batch), round);
-        // At a logoff, what was deleted goes too once the transactions are
-        // told: a deletion refused while one of them held its object, or
-        // one another process left.
-        if (all) drainDeletions(*own, round);
-    }
+    if (!batch.empty()) left = finishCommitted(*own, std::move(batch), round, carried);
+    // At a logoff, what was deleted goes too once the transactions are
+    // told: a deletion refused while one of them held its object, or
+    // one another process left.
+    if (all) drainDeletions(*own, round);
+    return left;
+}
+
+// Under pendingLock: those a batch left wait again for the next one, first.
+void waitAgain(std::string_view file, std::vector<Recorded>& left) {
     if (left.empty()) return;
-    std::lock_guard<std::mutex> lock(pendingLock);
     std::vector<Recorded>& waiting = waitingOf(file);
     if (waiting.size() + left.size() > kWaitingAtMost) return;
     waiting.insert(waiting.begin(), std::make_move_iterator(left.begin()), std::make_move_iterator(left.end()));
+}
+
+// The batches due are settled on a thread of the process's own, so that
+// the commit that makes one due only hands it over: its client goes on
+// with its next call while the managers are told. The settler writes
+// nothing: the rows of those it told are dropped by the next transaction
+// of the file that records transactions (carryDrops), or at a logoff.
+// Dropped by the settler, in a transaction of its own, they made the
+// clients' next writes wait for SQLite's write lock, and a writer that
+// waits for it sleeps a millisecond or more. Made at the first batch; it
+// ends at the process's exit, leaving the batches not begun, and the rows
+// not dropped, to the logons, which settle them from their rows. A child
+// of a fork has no settler until a batch of its own is due. Under
+// pendingLock.
+struct Settler {
+    std::condition_variable wake;      // a batch handed over, or the end
+    std::condition_variable settled;   // the batch in flight came back
+    // Handed over, by file: those of one file go as one batch.
+    std::map<std::string, std::vector<Recorded>, std::less<>> handed;
+    // Told to every manager, by file: their rows wait to be dropped.
+    std::map<std::string, std::vector<Recorded>, std::less<>> toDrop;
+    std::string settling;   // the file of the batch in flight ("" when none)
+    bool running = false, ending = false;
+    std::thread thread;
+};
+Settler& settler() {
+    static auto* kept = new Settler;   // used at exit by sessions still committing
+    return *kept;
+}
+
+std::unique_ptr<Connection> openFile(const std::string& file) {
+    try {
+        return SqliteConnection::open(file, false);
+    } catch (const tabracli::ProcedureError&) {
+        return nullptr;
+    }
+}
+
+void settleHanded() {
+    Settler& s = settler();
+    std::unique_lock<std::mutex> lock(pendingLock);
+    for (;;) {
+        s.wake.wait(lock, [&] { return s.ending || !s.handed.empty(); });
+        if (s.ending) return;
+        auto batch = s.handed.extract(s.handed.begin());
+        s.settling = batch.key();
+        lock.unlock();
+        std::vector<Recorded> left, told;
+        try {
+            left = settleBatch(
+                batch.key(), std::move(batch.mapped()), false, [&] { return openFile(batch.key()); }, {}, &told);
+        } catch (const tabracli::ProcedureError& e) {
+            // The rows stay: a logon settles them.
+            trace("batch not settled: " + e.message);
+        } catch (const std::exception& e) {
+            trace(std::string("batch not settled: ") + e.what());
+        }
+        lock.lock();
+        waitAgain(batch.key(), left);
+        if (!told.empty()) {
+            std::vector<Recorded>& dropped = s.toDrop[batch.key()];
+            dropped.insert(dropped.end(), std::make_move_iterator(told.begin()), std::make_move_iterator(told.end()));
+        }
+        s.settling.clear();
+        s.settled.notify_all();
+    }
+}
+
+// At exit: the batch in flight is finished, the others left to their rows.
+void endSettler() {
+    std::thread ending;
+    {
+        std::lock_guard<std::mutex> lock(pendingLock);
+        Settler& s = settler();
+        s.ending = true;
+        s.running = false;
+        ending = std::move(s.thread);
+        s.wake.notify_all();
+    }
+    if (ending.joinable()) ending.join();
+}
+
+// A fork waits for the batch in flight to leave the side connection and
+// the lists, so that the child finds both whole; the child's settler is
+// none (the parent's thread is not in it) and the batches handed over are
+// the parent's to settle. Its waits and its thread are made anew: the
+// parent's thread may have been waiting in them.
+void beforeFork() {
+    side().lock.lock();
+    pendingLock.lock();
+}
+void afterForkInParent() {
+    pendingLock.unlock();
+    side().lock.unlock();
+}
+void afterForkInChild() {
+    Settler& s = settler();
+    ::new (static_cast<void*>(&s.wake)) std::condition_variable();
+    ::new (static_cast<void*>(&s.settled)) std::condition_variable();
+    ::new (static_cast<void*>(&s.thread)) std::thread();
+    s.handed.clear();
+    s.toDrop.clear();
+    s.settling.clear();
+    s.running = false;
+    afterForkInParent();
+}
+
+// Under pendingLock: whether the settler runs (made now if need be).
+bool settlerRuns() {
+    Settler& s = settler();
+    if (s.running) return true;
+    if (s.ending) return false;
+    static const bool once = [] {
+        pthread_atfork(&beforeFork, &afterForkInParent, &afterForkInChild);
+        return std::atexit(&endSettler) == 0;
+    }();
+    if (!once) return false;
+    try {
+        s.thread = std::thread(&settleHanded);
+    } catch (const std::system_error& e) {
+        trace(std::string("no settler: ") + e.what());
+        return false;
+    }
+    s.running = true;
+    return true;
+}
+
+// Under pendingLock: those waiting of `file` but the last `fresh`, taken
+// out for a batch. The last `fresh` are the commit's own, whose end-trans
+// its client sends next; told first by us, the client would hear that the
+// manager knows them no more.
+std::vector<Recorded> takeReady(std::string_view file, size_t fresh) {
+    std::vector<Recorded>& waiting = waitingOf(file);
+    const size_t ready = waiting.size() - std::min(fresh, waiting.size());
+    std::vector<Recorded> batch(std::make_move_iterator(waiting.begin()),
+                                std::make_move_iterator(waiting.begin() + static_cast<std::ptrdiff_t>(ready)));
+    waiting.erase(waiting.begin(), waiting.begin() + static_cast<std::ptrdiff_t>(ready));
+    return batch;
 }
 
 // After every commit of a connection that recorded manager transactions
@@ -482,7 +648,8 @@ int afterCommit(void*, sqlite3* handle, const char* name, int pages) {
     // lock: the batch is settled once enough wait besides the commit's own.
     std::string_view file;
     size_t fresh = 0;
-    bool deletes = false, due = false;
+    bool deletes = false;
+    std::vector<Recorded> ownBatch;
     {
         std::lock_guard<std::mutex> lock(pendingLock);
         auto found = committing().find(handle);
@@ -494,16 +661,33 @@ int afterCommit(void*, sqlite3* handle, const char* name, int pages) {
                 std::vector<Recorded>& waiting = waitingOf(file);
                 waiting.insert(waiting.end(), std::make_move_iterator(recorded.begin()),
                                std::make_move_iterator(recorded.end()));
-                due = waiting.size() - std::min(fresh, waiting.size()) >= kSettleBatch;
+                if (waiting.size() - std::min(fresh, waiting.size()) >= kSettleBatch) {
+                    Settler& s = settler();
+                    if (settlerRuns()) {
+                        std::vector<Recorded>& handed = s.handed[std::string(file)];
+                        if (handed.empty()) handed = takeReady(file, fresh);
+                        else for (Recorded& tx : takeReady(file, fresh)) handed.push_back(std::move(tx));
+                        s.wake.notify_one();
+                    } else if (!s.ending) {
+                        ownBatch = takeReady(file, fresh);
+                    }
+                }
             }
             // Emptied, not given up: the next transaction records into the
-            // room this one made.
+            // room this one made. The rows it dropped are gone for good.
             recorded.clear();
+            found->second.dropping.clear();
             deletes = found->second.deletes;
             found->second.deletes = false;
         }
     }
-    if (due) settleCommittedOf(db, file, false, fresh);
+    if (!ownBatch.empty()) {
+        // No settler to take it: settled here, as the commit's own work.
+        std::vector<Recorded> left =
+            settleBatch(std::string(file), std::move(ownBatch), false, [&] { return db.openAnother(); });
+        std::lock_guard<std::mutex> lock(pendingLock);
+        waitAgain(file, left);
+    }
     // The commit's own deletions; and, while some are left, the others
     // again (not at every commit: the writer holding an object ends its
     // transaction in its own time).
@@ -588,17 +772,26 @@ namespace {
 // session, with the content of an add that failed.
 class NotedTransactions : public tabracli::ConnectionState {
 public:
-    explicit NotedTransactions(const sqlite3* handle) : _handle(handle) {}
+    explicit NotedTransactions(const sqlite3* handle) : _handle(handle), _file(fileOf(handle)) {}
     void note(const std::string& token) { _tokens.insert(token); }
     void rolledBack() override {
         std::lock_guard<std::mutex> lock(pendingLock);
         for (const std::string& token : _tokens) pendingIds().erase(token);
         _tokens.clear();
-        committing().erase(_handle);
+        auto found = committing().find(_handle);
+        if (found == committing().end()) return;
+        // The rows it dropped are back: the next transaction drops them.
+        std::vector<Recorded>& dropping = found->second.dropping;
+        if (!dropping.empty() && !_file.empty()) {
+            std::vector<Recorded>& again = settler().toDrop[_file];
+            again.insert(again.end(), std::make_move_iterator(dropping.begin()), std::make_move_iterator(dropping.end()));
+        }
+        committing().erase(found);
     }
 
 private:
     const sqlite3* _handle;
+    const std::string _file;   // asked here: the rollback may not use the database
     std::set<std::string> _tokens;
 };
 const char kNotedKey = 0;
@@ -644,6 +837,30 @@ void endNotedRun(RunEnd end) {
     run = RunNotes{};
 }
 
+namespace {
+
+// The rows of transactions the settler told, dropped in the session's
+// transaction, which holds the write lock already: they go with its commit
+// (and come back to be dropped again with its rollback). Those whose drop
+// failed wait for the next transaction.
+void carryDrops(Call& call, const sqlite3* handle, std::vector<Recorded>& told) {
+    std::vector<Recorded*> rows;
+    rows.reserve(told.size());
+    for (Recorded& tx : told) rows.push_back(&tx);
+    bool dropped = false;
+    Kept* k = kept(call);
+    if (Statement* drop = k != nullptr ? k->statement(dropText()) : nullptr) {
+        dropped = dropTold(*drop, rows, true);
+    } else if (const std::unique_ptr<Statement> own = database(call).prepare(dropText())) {
+        dropped = dropTold(*own, rows, true);
+    }
+    std::lock_guard<std::mutex> lock(pendingLock);
+    std::vector<Recorded>& to = dropped ? committing()[handle].dropping : settler().toDrop[std::string(fileOf(handle))];
+    to.insert(to.end(), std::make_move_iterator(told.begin()), std::make_move_iterator(told.end()));
+}
+
+}  // namespace
+
 void recordManagerTransactions(Call& call) {
     std::set<std::string> ids;
     const bool shared = database(call).dialect() == Dialect::postgres;
@@ -665,11 +882,21 @@ void recordManagerTransactions(Call& call) {
         wakeWorker(call);
         return;
     }
+    std::vector<Recorded> told;
     {
         std::lock_guard<std::mutex> lock(pendingLock);
         std::vector<Recorded>& recorded = committing()[handle].recorded;
         for (const std::string& id : ids) recorded.push_back({id, call.alias});
+        // Only a connection whose rollback is told puts back what it took.
+        if (!settler().toDrop.empty() && call.states != nullptr && call.states->count(&kNotedKey) != 0) {
+            auto found = settler().toDrop.find(fileOf(handle));
+            if (found != settler().toDrop.end()) {
+                told.swap(found->second);
+                settler().toDrop.erase(found);
+            }
+        }
     }
+    if (!told.empty()) carryDrops(call, handle, told);
     sqlite3_wal_hook(handle, afterCommit, nullptr);
 }
 
@@ -691,7 +918,36 @@ void deleteContentOnCommit(Call& call, long rmCode, long collCode, const std::st
 void settleCommitted(Call& call) {
     Connection& db = database(call);
     const std::string file = db.identity();
-    settleCommittedOf(db, file, true);
+    if (file.empty()) return;
+    std::vector<Recorded> batch, told;
+    {
+        // Those handed to the settler and not begun are settled here with
+        // the others, and the rows of those it told dropped; one the
+        // settler is settling is waited for, since what it leaves waits
+        // again.
+        std::unique_lock<std::mutex> lock(pendingLock);
+        Settler& s = settler();
+        auto take = [&](std::vector<Recorded>& from) {
+            batch.insert(batch.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+            from.clear();
+        };
+        auto handed = s.handed.find(file);
+        if (handed != s.handed.end()) {
+            take(handed->second);
+            s.handed.erase(handed);
+        }
+        s.settled.wait(lock, [&] { return s.settling != file; });
+        take(waitingOf(file));
+        auto dropped = s.toDrop.find(file);
+        if (dropped != s.toDrop.end()) {
+            told.swap(dropped->second);
+            s.toDrop.erase(dropped);
+        }
+    }
+    std::vector<Recorded> left =
+        settleBatch(file, std::move(batch), true, [&] { return db.openAnother(); }, std::move(told));
+    std::lock_guard<std::mutex> lock(pendingLock);
+    waitAgain(file, left);
 }
 
 void settleOutcomes(Call& call) {

@@ -6,11 +6,13 @@
 //   written in the client's own transaction by the call that writes the
 //   items. Once that transaction is committed the row is there; the
 //   stand-in commits the transactions so committed at every manager (as
-//   the client does itself), 64 at a time and the rest at the session's
-//   logoff, and drops the rows of those that each manager has committed or
-//   no longer knows; those a manager refused wait for the next batch. A
-//   manager out of reach, or a client killed between the two commits,
-//   leaves the row, which the next logon acts on in the same way.
+//   the client does itself), 64 at a time on a thread of the process's
+//   own and the rest at the session's logoff, and drops the rows of those
+//   that each manager has committed or no longer knows (in the next
+//   transaction that records some, or at the logoff); those a manager
+//   refused wait for the next batch. A manager out of reach, or a client
+//   killed between the two commits, leaves the row, which the next logon
+//   acts on in the same way.
 // - LS_PENDINGDELETE: the object of every deleted item, written in the
 //   deleting transaction. The object is deleted only once that transaction
 //   is committed (a rolled-back deletion keeps item and object); what a

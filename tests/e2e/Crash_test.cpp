@@ -24,6 +24,17 @@ int childMain(int argc, char** argv) {
         std::cout << "ready" << std::endl;
         return churnChild(argv[3], std::atoi(argv[4]), std::atoi(argv[5]));
     }
+    if (mode == "adds-then-exit" && argc == 5) {
+        // Leaves without its logoff once its adds are done, saying so
+        // after every other exit handler ran (those registered later).
+        std::atexit([] { std::cout << "exited" << std::endl; });
+        static TQDatastoreKYT* ds = new TQDatastoreKYT();   // kept to the end, never logged off
+        ds->connect("E2ELIB", kAdmin, kAdminPassword, "");
+        std::cout << "ready" << std::endl;
+        for (int n = 0; n < std::atoi(argv[4]); ++n) Faults::newDocument(*ds, argv[3] + std::to_string(n))->add();
+        std::cout << "done" << std::endl;
+        std::exit(0);
+    }
     try {
         auto ds = std::make_unique<TQDatastoreKYT>();
         ds->connect("E2ELIB", kAdmin, kAdminPassword, "");

@@ -53,7 +53,9 @@ TEST_F(Outcomes, CommittedAddsLeaveNoManagerTransactionsBehind) {
 
 // While a session adds, its committed transactions are settled a batch at
 // a time, the commit's own left to its client: the rows wait until a batch
-// is full besides it, then only that one stays.
+// is full besides it; the batch is told to the managers off the committing
+// thread, and its rows go with the session's next add, which leaves only
+// that one and those added since.
 TEST_F(Outcomes, ASessionsCommittedAddsAreSettledABatchAtATime) {
     if (postgresKind()) GTEST_SKIP() << "a server inside PostgreSQL leaves the settling to its worker";
     constexpr long kBatch = 64;
@@ -61,9 +63,53 @@ TEST_F(Outcomes, ASessionsCommittedAddsAreSettledABatchAtATime) {
     for (long n = 0; n < kBatch; ++n) newDocument(*ds, "waiting-" + std::to_string(n))->add();
     EXPECT_EQ(rowsOf("LS_MANAGERTX"), kBatch) << "none settled before a batch is full";
     newDocument(*ds, "last")->add();
-    EXPECT_EQ(rowsOf("LS_MANAGERTX"), 1) << "the batch settled at the commit, the last add's own left";
+    EXPECT_EQ(rowsOf("LS_MANAGERTX"), kBatch + 1) << "nothing written besides the commit";
+    long since = 0;
+    EXPECT_TRUE(eventually([&] {
+        newDocument(*ds, "since-" + std::to_string(++since))->add();
+        return rowsOf("LS_MANAGERTX") == 1 + since;
+    })) << rowsOf("LS_MANAGERTX") << " left after " << since << " more";
     ds->disconnect();
     EXPECT_TRUE(eventually([&] { return rowsOf("LS_MANAGERTX") == 0; })) << rowsOf("LS_MANAGERTX") << " left";
+}
+
+// An add rolled back after a batch was told takes back what its
+// transaction did to the batch's rows: they stay, and the logoff drops
+// them.
+TEST_F(Outcomes, AnAddRolledBackAfterABatchWasToldLeavesItsRowsToTheLogoff) {
+    if (postgresKind()) GTEST_SKIP() << "a server inside PostgreSQL leaves the settling to its worker";
+    constexpr long kAdds = 65;   // the last commit makes a batch due
+    auto ds = connect();
+    for (long n = 0; n < kAdds; ++n) newDocument(*ds, "told-" + std::to_string(n))->add();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));   // the batch is told meanwhile
+    ds->startTransaction();
+    newDocument(*ds, "rolled-back")->add();
+    ds->rollback();
+    EXPECT_EQ(rowsOf("LS_MANAGERTX"), kAdds) << "what the rolled-back add wrote and dropped went with it";
+    ds->disconnect();
+    EXPECT_TRUE(eventually([&] { return rowsOf("LS_MANAGERTX") == 0; })) << rowsOf("LS_MANAGERTX") << " left";
+    const Found found = survey();
+    EXPECT_EQ(found.problems, std::vector<std::string>{});
+    EXPECT_EQ(found.titles.size(), static_cast<size_t>(kAdds));
+    EXPECT_EQ(found.titles.count("rolled-back"), 0u);
+}
+
+// A client that exits, without its logoff, just after the commit that
+// made a batch due: the exit waits for the batch in flight or leaves it,
+// its rows stay (no later transaction dropped them), and a later logon
+// settles them.
+TEST_F(Outcomes, AClientThatExitsWithABatchDueLeavesItToTheNextLogon) {
+    if (postgresKind()) GTEST_SKIP() << "a server inside PostgreSQL leaves the settling to its worker";
+    constexpr int kAdds = 65;   // the last commit makes a batch due
+    const Child child = runChild({"adds-then-exit", "leaver-", std::to_string(kAdds)}, std::chrono::microseconds(-1));
+    ASSERT_TRUE(child.done()) << child.output;
+    EXPECT_NE(child.output.find("exited\n"), std::string::npos) << "the exit did not end cleanly: " << child.output;
+    EXPECT_EQ(rowsOf("LS_MANAGERTX"), kAdds);
+    connect()->disconnect();
+    EXPECT_TRUE(eventually([&] { return rowsOf("LS_MANAGERTX") == 0; })) << rowsOf("LS_MANAGERTX") << " left";
+    const Found found = survey();
+    EXPECT_EQ(found.problems, std::vector<std::string>{});
+    EXPECT_EQ(found.titles.size(), static_cast<size_t>(kAdds));
 }
 
 TEST_F(Outcomes, AnAddWhoseCommitDoesNotReachTheManagerIsSettledAtTheNextLogon) {
