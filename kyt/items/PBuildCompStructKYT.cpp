@@ -16,6 +16,7 @@
 #include "PParmElementsKYT.h"
 #include "PRaiseKYT.h"
 #include "PResourceMetaKYT.h"
+#include "PResourcePairsKYT.h"
 #include "PRetiredDefsKYT.h"
 #include "PSessionKYT.h"
 #include "PSpParmKYT.h"
@@ -68,6 +69,14 @@ short valueTypeOf(unsigned short attrType) {
     if (attrType >= 3 && attrType <= 10) return static_cast<short>(attrType);
     if (attrType == 18) return 11;
     return 1;
+}
+
+// The value `slot` held, handed over without a copy of what it holds; the
+// slot is left empty.
+TQAny takenFrom(TQAny& slot) {
+    TQAny taken;
+    taken.swap(slot);
+    return taken;
 }
 
 // The definitions of the plain attributes a part's metadata names, as the
@@ -520,37 +529,21 @@ void PBuildCompStructKYT::addRMSystemAttributes(PVector* values, TQDDOBase* ddo,
     }
     // The part's whole metadata follows: without it the server never learns
     // the content's resource manager, length or name.
-    // Read from the metadata's own array: a list made of it would only be
-    // walked once and freed.
-    int n = 0;
-    std::unique_ptr<TQNVPair*[]> all(meta->getKeyValues(&n));
-    if (all == nullptr)
-        throwKYTException(3854, "\nNo resource attribute list.");
-    int next = 0;
-    auto dropRest = [&] {
-        for (; next < n; ++next) delete all[next];
-    };
-    try {
-        for (; next < n; ++next) {
-            std::unique_ptr<TQNVPair> pair(all[next]);
-            if (pair == nullptr) continue;
-            const TQString name = pair->getName();
-            std::unique_ptr<TQAttrDefKYT> owned;
-            TQAttrDefKYT* attr = lentAttr(def, static_cast<const char*>(name), owned, kept);
-            if (attr == nullptr) {
-                ++next;
-                throwKYTException(3729, TQString("\nAttribute:") + name);
-            }
-            auto value = std::make_unique<PCreateAttributeValueStructKYT>(attr, std::move(owned), groupId,
-                                                                          pair->getValue(),
-                                                                          valueTypeOf(attr->getType()));
-            value->setDoMinMaxCheck(0);
-            values->addLast(value.get());
-            value.release();
-        }
-    } catch (...) {
-        dropRest();
-        throw;
+    // Written into room on the stack: the values are read once here, and
+    // pairs made of them would only be copied from and freed.
+    PResourcePairKYT all[kResourcePairsKYT];
+    const int n = resourcePairsKYT(*meta, all);
+    for (int next = 0; next < n; ++next) {
+        const char* name = all[next].name;
+        std::unique_ptr<TQAttrDefKYT> owned;
+        TQAttrDefKYT* attr = lentAttr(def, name, owned, kept);
+        if (attr == nullptr) throwKYTException(3729, TQString("\nAttribute:") + TQString(name));
+        auto value = std::make_unique<PCreateAttributeValueStructKYT>(attr, std::move(owned), groupId,
+                                                                      takenFrom(all[next].value),
+                                                                      valueTypeOf(attr->getType()));
+        value->setDoMinMaxCheck(0);
+        values->addLast(value.get());
+        value.release();
     }
 }
 
