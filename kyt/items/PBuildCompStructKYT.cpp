@@ -14,6 +14,7 @@
 #include "PItemRequestKYT.h"
 #include "PLogManagerKYT.h"
 #include "PParmElementsKYT.h"
+#include "PPidReadKYT.h"
 #include "PRaiseKYT.h"
 #include "PResourceMetaKYT.h"
 #include "PResourcePairsKYT.h"
@@ -56,12 +57,13 @@ const char* const kClass = "PBuildCompStructKYT";
 
 using namespace parmelement;
 
-TQString componentIdOf(tqDataObject* ddo) {
+// The component id where the identifier holds it (or in `room`), "0" for
+// none.
+const char* componentIdOf(tqDataObject* ddo, TQString& room) {
     TQPidKYT* pid = PUtilCRUDKYT::pidOf(ddo);
-    TQString id = pid != nullptr ? pid->getComponentId() : TQString();
-    // Answered as it is, not copied once more to answer it.
-    if (id.GetLength() == 0) id.SetString("0", 1);
-    return id;
+    if (pid == nullptr) return "0";
+    const TQString& id = PPidReadKYT::text(*pid, PPidReadKYT::componentId, room);
+    return id.GetLength() != 0 ? id.GetString() : "0";
 }
 
 // The data-item type a value of an attribute type is held as.
@@ -279,9 +281,10 @@ void PBuildCompStructKYT::storeComponentStruct(TQDDOBase* ddo, PSpParmKYT* parm,
     if (ddo == nullptr || componentType == nullptr)
         throwKYTException(3854, "\nComponent or its definition is NULL.");
     parm->store(kAction, action);
-    parm->store(kCompId, static_cast<const char*>(componentIdOf(ddo)));
+    TQString room;
+    parm->store(kCompId, componentIdOf(ddo, room));
     auto* parent = vloCastLikely<tqDataObject, TQDDO>(ddo->getParent());
-    parm->store(kParentCompId, static_cast<const char*>(parent != nullptr ? componentIdOf(parent) : TQString("0")));
+    parm->store(kParentCompId, parent != nullptr ? componentIdOf(parent, room) : "0");
     if (action == 3) {
         // A deleted component names itself; nothing below it is sent.
         parm->store(kNumOfAttrs, static_cast<short>(0));

@@ -18,6 +18,7 @@
 #include "PLinkCRUDKYT.h"
 #include "PLogManagerKYT.h"
 #include "PParmElementsKYT.h"
+#include "PPidReadKYT.h"
 #include "PRaiseKYT.h"
 #include "PResourceMetaKYT.h"
 #include "PSPBuilderKYT.h"
@@ -76,7 +77,10 @@ TQPidKYT* pidOf(tqDataObject* ddo) {
 
 short pidVersion(tqDataObject* ddo) {
     TQPidKYT* pid = pidOf(ddo);
-    return pid != nullptr ? static_cast<short>(std::atoi(static_cast<const char*>(pid->getVersionNumber()))) : 0;
+    TQString room;
+    return pid != nullptr
+               ? static_cast<short>(std::atoi(PPidReadKYT::text(*pid, PPidReadKYT::versionNumber, room).GetString()))
+               : 0;
 }
 
 // Calls `visit` with each element of `collection` as a T; a visit that
@@ -432,7 +436,10 @@ PVector* PCreateUpdateDocKYT::getUpdatedParts(TQParts* parts, PVector* attribute
             const TQPidKYT* pid = part->getPidObject();
             if (pid == nullptr) vloRaiseKYT<TQException>(3974, {kFile, fn, __LINE__});
             auto* ids = const_cast<TQPidKYT*>(pid);
-            if (ids->getItemId().length() > 0 && ids->getComponentId().length() > 0) result->addLast(part);
+            TQString room;
+            if (PPidReadKYT::text(*ids, PPidReadKYT::itemId, room).length() > 0 &&
+                PPidReadKYT::text(*ids, PPidReadKYT::componentId, room).length() > 0)
+                result->addLast(part);
             continue;
         }
         if (action != 2) continue;
@@ -721,7 +728,8 @@ int PCreateUpdateDocKYT::_updateObjData(PSpParmKYT* parm, TQParts* parts) {
         const short version = meta->getUpdateState();
         parm->store(kRelease, kClientRelease);
         parm->store(kReplicationFlag, static_cast<short>(0));
-        parm->store(kItemId, static_cast<char*>(pid->getItemId()));
+        TQString room;
+        parm->store(kItemId, PPidReadKYT::text(*pid, PPidReadKYT::itemId, room).GetString());
         parm->store(kVersion, version);
         parm->store(kVersion, version);
         parm->store(kCheckIn, static_cast<short>(1));
