@@ -541,9 +541,10 @@ void PBuildCompStructKYT::addRMSystemAttributes(PVector* values, TQDDOBase* ddo,
         std::unique_ptr<TQAttrDefKYT> owned;
         TQAttrDefKYT* attr = lentAttr(def, name, owned, kept);
         if (attr == nullptr) throwKYTException(3729, TQString("\nAttribute:") + TQString(name));
-        auto value = std::make_unique<PCreateAttributeValueStructKYT>(attr, std::move(owned), groupId,
-                                                                      takenFrom(all[next].value),
-                                                                      valueTypeOf(attr->getType()));
+        // Made with new: the value goes straight into the constructor's
+        // parameter, where a forwarding maker would copy it.
+        std::unique_ptr<PCreateAttributeValueStructKYT> value(new PCreateAttributeValueStructKYT(
+            attr, std::move(owned), groupId, takenFrom(all[next].value), valueTypeOf(attr->getType())));
         value->setDoMinMaxCheck(0);
         values->addLast(value.get());
         value.release();
