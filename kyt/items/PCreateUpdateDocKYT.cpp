@@ -1,6 +1,7 @@
 #include "PCreateUpdateDocKYT.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <new>
@@ -142,6 +143,23 @@ void PCreateUpdateDocKYT::_rollbackQuietly() {
 
 // ---------------------------------------------------------------- operations
 
+namespace {
+
+// The mark an add or an update leaves on its document, made once: each was
+// two texts and a pair made, copied and freed for every document. Never
+// freed, so that no thread's last document outlives it.
+const TQAny& operationMark(const char* operation, bool success) {
+    static const TQAny* const marks[4] = {
+        new TQAny(tqAbstractItemCRUDKYT::lastOperationMark("ADD", "FAIL")),
+        new TQAny(tqAbstractItemCRUDKYT::lastOperationMark("ADD", "SUCCESS")),
+        new TQAny(tqAbstractItemCRUDKYT::lastOperationMark("UPDATE", "FAIL")),
+        new TQAny(tqAbstractItemCRUDKYT::lastOperationMark("UPDATE", "SUCCESS")),
+    };
+    return *marks[(std::strcmp(operation, "ADD") == 0 ? 0 : 2) + (success ? 1 : 0)];
+}
+
+}  // namespace
+
 struct PCreateUpdateDocKYT::DocumentCalls {
     std::unique_ptr<PBuildCreateUpdateStructKYT> builder;
     HeldView view;
@@ -150,7 +168,7 @@ struct PCreateUpdateDocKYT::DocumentCalls {
 void PCreateUpdateDocKYT::_sendDoc(TQDDO* document, long options, const char* function, const char* operation,
                                    long prepareStep, long step, DocumentCalls& calls) {
     if (document == nullptr) vloRaiseCore<TQUsageError>(385, {kFile, function, __LINE__}, "");
-    setLastOperation(document, operation, "FAIL");
+    setLastOperation(document, operationMark(operation, false));
     startImplicitTransaction();
     // The document and its parts are the same in both calls: their views
     // are read once, for the first.
@@ -170,7 +188,7 @@ void PCreateUpdateDocKYT::createDoc(TQDDO* document, long options) {
         throw;
     }
     _resetAttrs(document, calls.view.def);
-    setLastOperation(document, "ADD", "SUCCESS");
+    setLastOperation(document, operationMark("ADD", true));
     if (_log->isEnabled_perf()) _log->perf(" - PCreateUpdateDocKYT::createDoc()");
 }
 
@@ -193,7 +211,7 @@ void PCreateUpdateDocKYT::updateDoc(TQDDO* document, long options) {
         throw;
     }
     _resetAttrs(document, calls.view.def);
-    setLastOperation(document, "UPDATE", "SUCCESS");
+    setLastOperation(document, operationMark("UPDATE", true));
     if (_log->isEnabled_perf()) _log->perf(" - PCreateUpdateDocKYT::updateDoc()");
 }
 
