@@ -4,6 +4,7 @@
 // once for every part it sends, and pairs made on the heap would only be
 // copied from and freed.
 #include "TQAny.h"
+#include "vloexport.h"
 
 class PResourceMetaKYT;
 
@@ -16,5 +17,6 @@ struct PResourcePairKYT {
 constexpr int kResourcePairsKYT = 12;
 
 // Writes the values of `meta` into `out` (room for kResourcePairsKYT) and
-// answers how many there are: 9, or 12 for text and stream parts.
-int resourcePairsKYT(PResourceMetaKYT& meta, PResourcePairKYT* out);
+// answers how many there are: 9, or 12 for text and stream parts. Exported
+// for the connector's tests only.
+VLO_EXPORT int resourcePairsKYT(PResourceMetaKYT& meta, PResourcePairKYT* out);
