@@ -8,6 +8,7 @@
 #include "PLogManagerKYT.h"
 #include "PRaiseKYT.h"
 #include "PResourceMetaKYT.h"
+#include "PResourcePairsKYT.h"
 #include "PThrow.h"
 #include "TQAttrGroupDefKYT.h"
 #include "TQDatastoreDefKYT.h"
@@ -92,30 +93,56 @@ int PResourceMetaKYT::getKeyValueCount(int xdoClassId) {
     return group != nullptr ? static_cast<int>(group->getAttrCount()) : 0;
 }
 
+namespace {
+
+// Each value in the order the pairs are numbered; `put` takes the slot, the
+// name and the value. One list for the pairs made on the heap and for those
+// written into a caller's room.
+template <class Put>
+void lobValues(PResourceMetaKYT& m, Put&& put) {
+    put(0, "RMCODE", TQAny(static_cast<short>(m.getRMCode())));
+    put(1, "SMSCOLLCODE", TQAny(static_cast<short>(m.getCollCode())));
+    put(2, "RESOURCELENGTH", TQAny(m.getContentLength()));
+    put(3, "MIMETYPEID", TQAny(static_cast<long>(m.getMimeTypeId())));
+    put(4, "OBJECTUPDATED", TQAny(PResourceMetaKYT::_convertToLSDate(m.getUpdatedTimestamp())));
+    put(5, "RESOURCEFLAG", TQAny(m.getResourceFlag()));
+    put(6, "XDOCLASSID", TQAny(static_cast<long>(m.getObjectType())));
+    put(7, "EXTOBJECTNAME", TQAny(m.getResourceName()));
+    put(8, "OBJECTCREATED", TQAny(PResourceMetaKYT::_convertToLSDate(m.getCreatedTimestamp())));
+}
+
+template <class Put>
+void textValues(PResourceMetaKYT& m, Put&& put) {
+    put(9, "CCSID", TQAny(static_cast<long>(m.getCCSID())));
+    put(10, "LANGUAGECODE", TQAny(m.getLanguageCode()));
+    put(11, "FORMAT", TQAny(m.getFormat()));
+}
+
+template <class Put>
+void streamValues(PResourceMetaKYT& m, Put&& put) {
+    put(9, "MEDIAASSETGRP", TQAny(m.getStreamGroup()));
+    put(10, "MEDIADURSECONDS", TQAny(static_cast<long>(m.getStreamDuration())));
+    put(11, "MEDIABITRATE", TQAny(static_cast<long>(m.getStreamBitrate())));
+}
+
+auto newPairsInto(TQNVPair** out) {
+    return [out](int slot, const char* name, const TQAny& value) { out[slot] = new TQNVPair(name, value); };
+}
+
+}  // namespace
+
 int PResourceMetaKYT::getLobAttrKeyValues(TQNVPair** out) {
-    out[0] = new TQNVPair("RMCODE", TQAny(static_cast<short>(getRMCode())));
-    out[1] = new TQNVPair("SMSCOLLCODE", TQAny(static_cast<short>(getCollCode())));
-    out[2] = new TQNVPair("RESOURCELENGTH", TQAny(getContentLength()));
-    out[3] = new TQNVPair("MIMETYPEID", TQAny(static_cast<long>(getMimeTypeId())));
-    out[4] = new TQNVPair("OBJECTUPDATED", TQAny(_convertToLSDate(getUpdatedTimestamp())));
-    out[5] = new TQNVPair("RESOURCEFLAG", TQAny(getResourceFlag()));
-    out[6] = new TQNVPair("XDOCLASSID", TQAny(static_cast<long>(getObjectType())));
-    out[7] = new TQNVPair("EXTOBJECTNAME", TQAny(getResourceName()));
-    out[8] = new TQNVPair("OBJECTCREATED", TQAny(_convertToLSDate(getCreatedTimestamp())));
+    lobValues(*this, newPairsInto(out));
     return kLobPairs;
 }
 
 int PResourceMetaKYT::getTextAttrKeyValues(TQNVPair** out) {
-    out[9] = new TQNVPair("CCSID", TQAny(static_cast<long>(getCCSID())));
-    out[10] = new TQNVPair("LANGUAGECODE", TQAny(getLanguageCode()));
-    out[11] = new TQNVPair("FORMAT", TQAny(getFormat()));
+    textValues(*this, newPairsInto(out));
     return kExtraPairs;
 }
 
 int PResourceMetaKYT::getStreamAttrKeyValues(TQNVPair** out) {
-    out[9] = new TQNVPair("MEDIAASSETGRP", TQAny(getStreamGroup()));
-    out[10] = new TQNVPair("MEDIADURSECONDS", TQAny(static_cast<long>(getStreamDuration())));
-    out[11] = new TQNVPair("MEDIABITRATE", TQAny(static_cast<long>(getStreamBitrate())));
+    streamValues(*this, newPairsInto(out));
     return kExtraPairs;
 }
 
@@ -136,6 +163,23 @@ TQNVPair** PResourceMetaKYT::getKeyValues(int* count) {
     }
     *count = written;
     return out;
+}
+
+int resourcePairsKYT(PResourceMetaKYT& meta, PResourcePairKYT* out) {
+    auto into = [out](int slot, const char* name, TQAny&& value) {
+        out[slot].name = name;
+        out[slot].value.swap(value);
+    };
+    lobValues(meta, into);
+    int written = kLobPairs;
+    if (isTextPart(meta.getObjectType())) {
+        textValues(meta, into);
+        written += kExtraPairs;
+    } else if (isStreamPart(meta.getObjectType())) {
+        streamValues(meta, into);
+        written += kExtraPairs;
+    }
+    return written;
 }
 
 PVector* PResourceMetaKYT::getResAttrs() {

@@ -17,6 +17,7 @@
 #include "PLobResourceKYT.h"
 #include "PLobUtilKYT.h"
 #include "PLogManagerKYT.h"
+#include "PPidReadKYT.h"
 #include "PRaiseKYT.h"
 #include "PSessionKYT.h"
 #include "PTxManagerKYT.h"
@@ -93,7 +94,8 @@ void TQLobKYT::_fillItemFields(TQRMInfoKYT* rm, double contentLength) {
     // The object's own identifier, read in place: every part retrieved
     // comes through here.
     auto& pid = const_cast<TQPidKYT&>(*getPidObject());
-    http.setItemId(static_cast<char*>(pid.getItemId()));
+    TQString room;
+    http.setItemId(PPidReadKYT::text(pid, PPidReadKYT::itemId, room).GetString());
     http.setCollection(rm->getCollection());
     http.setTxId(rm->getTxId());
     http.setToken(rm->getToken());
@@ -101,7 +103,7 @@ void TQLobKYT::_fillItemFields(TQRMInfoKYT* rm, double contentLength) {
     http.setContentLength(contentLength);
     http.setFilePath(static_cast<char*>(_inputFilepath));
     http.setContentRange(static_cast<char*>(_contentRange));
-    http.setVersion(static_cast<short>(std::atoi(static_cast<char*>(pid.getVersionNumber()))));
+    http.setVersion(static_cast<short>(std::atoi(PPidReadKYT::text(pid, PPidReadKYT::versionNumber, room).GetString())));
 }
 
 // Of an object with replicas: the primary when it is usable, else the next

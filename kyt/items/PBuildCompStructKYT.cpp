@@ -14,8 +14,10 @@
 #include "PItemRequestKYT.h"
 #include "PLogManagerKYT.h"
 #include "PParmElementsKYT.h"
+#include "PPidReadKYT.h"
 #include "PRaiseKYT.h"
 #include "PResourceMetaKYT.h"
+#include "PResourcePairsKYT.h"
 #include "PRetiredDefsKYT.h"
 #include "PSessionKYT.h"
 #include "PSpParmKYT.h"
@@ -55,12 +57,13 @@ const char* const kClass = "PBuildCompStructKYT";
 
 using namespace parmelement;
 
-TQString componentIdOf(tqDataObject* ddo) {
+// The component id where the identifier holds it (or in `room`), "0" for
+// none.
+const char* componentIdOf(tqDataObject* ddo, TQString& room) {
     TQPidKYT* pid = PUtilCRUDKYT::pidOf(ddo);
-    TQString id = pid != nullptr ? pid->getComponentId() : TQString();
-    // Answered as it is, not copied once more to answer it.
-    if (id.GetLength() == 0) id.SetString("0", 1);
-    return id;
+    if (pid == nullptr) return "0";
+    const TQString& id = PPidReadKYT::text(*pid, PPidReadKYT::componentId, room);
+    return id.GetLength() != 0 ? id.GetString() : "0";
 }
 
 // The data-item type a value of an attribute type is held as.
@@ -68,6 +71,14 @@ short valueTypeOf(unsigned short attrType) {
     if (attrType >= 3 && attrType <= 10) return static_cast<short>(attrType);
     if (attrType == 18) return 11;
     return 1;
+}
+
+// The value `slot` held, handed over without a copy of what it holds; the
+// slot is left empty.
+TQAny takenFrom(TQAny& slot) {
+    TQAny taken;
+    taken.swap(slot);
+    return taken;
 }
 
 // The definitions of the plain attributes a part's metadata names, as the
@@ -270,9 +281,10 @@ void PBuildCompStructKYT::storeComponentStruct(TQDDOBase* ddo, PSpParmKYT* parm,
     if (ddo == nullptr || componentType == nullptr)
         throwKYTException(3854, "\nComponent or its definition is NULL.");
     parm->store(kAction, action);
-    parm->store(kCompId, static_cast<const char*>(componentIdOf(ddo)));
+    TQString room;
+    parm->store(kCompId, componentIdOf(ddo, room));
     auto* parent = vloCastLikely<tqDataObject, TQDDO>(ddo->getParent());
-    parm->store(kParentCompId, static_cast<const char*>(parent != nullptr ? componentIdOf(parent) : TQString("0")));
+    parm->store(kParentCompId, parent != nullptr ? componentIdOf(parent, room) : "0");
     if (action == 3) {
         // A deleted component names itself; nothing below it is sent.
         parm->store(kNumOfAttrs, static_cast<short>(0));
@@ -520,37 +532,22 @@ void PBuildCompStructKYT::addRMSystemAttributes(PVector* values, TQDDOBase* ddo,
     }
     // The part's whole metadata follows: without it the server never learns
     // the content's resource manager, length or name.
-    // Read from the metadata's own array: a list made of it would only be
-    // walked once and freed.
-    int n = 0;
-    std::unique_ptr<TQNVPair*[]> all(meta->getKeyValues(&n));
-    if (all == nullptr)
-        throwKYTException(3854, "\nNo resource attribute list.");
-    int next = 0;
-    auto dropRest = [&] {
-        for (; next < n; ++next) delete all[next];
-    };
-    try {
-        for (; next < n; ++next) {
-            std::unique_ptr<TQNVPair> pair(all[next]);
-            if (pair == nullptr) continue;
-            const TQString name = pair->getName();
-            std::unique_ptr<TQAttrDefKYT> owned;
-            TQAttrDefKYT* attr = lentAttr(def, static_cast<const char*>(name), owned, kept);
-            if (attr == nullptr) {
-                ++next;
-                throwKYTException(3729, TQString("\nAttribute:") + name);
-            }
-            auto value = std::make_unique<PCreateAttributeValueStructKYT>(attr, std::move(owned), groupId,
-                                                                          pair->getValue(),
-                                                                          valueTypeOf(attr->getType()));
-            value->setDoMinMaxCheck(0);
-            values->addLast(value.get());
-            value.release();
-        }
-    } catch (...) {
-        dropRest();
-        throw;
+    // Written into room on the stack: the values are read once here, and
+    // pairs made of them would only be copied from and freed.
+    PResourcePairKYT all[kResourcePairsKYT];
+    const int n = resourcePairsKYT(*meta, all);
+    for (int next = 0; next < n; ++next) {
+        const char* name = all[next].name;
+        std::unique_ptr<TQAttrDefKYT> owned;
+        TQAttrDefKYT* attr = lentAttr(def, name, owned, kept);
+        if (attr == nullptr) throwKYTException(3729, TQString("\nAttribute:") + TQString(name));
+        // Made with new: the value goes straight into the constructor's
+        // parameter, where a forwarding maker would copy it.
+        std::unique_ptr<PCreateAttributeValueStructKYT> value(new PCreateAttributeValueStructKYT(
+            attr, std::move(owned), groupId, takenFrom(all[next].value), valueTypeOf(attr->getType())));
+        value->setDoMinMaxCheck(0);
+        values->addLast(value.get());
+        value.release();
     }
 }
 

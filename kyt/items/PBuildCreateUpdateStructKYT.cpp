@@ -15,6 +15,7 @@
 #include "PLobUtilKYT.h"
 #include "PLogManagerKYT.h"
 #include "PParmElementsKYT.h"
+#include "PPidReadKYT.h"
 #include "PResourceMetaKYT.h"
 #include "PSPBuilderKYT.h"
 #include "PSessionKYT.h"
@@ -58,7 +59,10 @@ const char* orZero(const TQString& text) { return text.GetLength() != 0 ? text.G
 // A version text that does not begin with a number reads as 0.
 short pidVersion(TQDDO* ddo) {
     TQPidKYT* pid = kytPid(ddo);
-    return pid != nullptr ? static_cast<short>(std::atoi(static_cast<const char*>(pid->getVersionNumber()))) : 0;
+    TQString room;
+    return pid != nullptr
+               ? static_cast<short>(std::atoi(PPidReadKYT::text(*pid, PPidReadKYT::versionNumber, room).GetString()))
+               : 0;
 }
 
 PResourceMetaKYT* metaOf(TQDDO* ddo) {
@@ -235,10 +239,11 @@ void PBuildCreateUpdateStructKYT::storeCreateBaseStruct(PSpParmKYT* pSpParms, TQ
     }
     if (destroyKnown) pSpParms->store(kDestroy, static_cast<short>(destroy ? 1 : 0));
     {
-        const TQString itemId = pid != nullptr ? pid->getItemId() : TQString();
-        const TQString compId = pid != nullptr ? pid->getComponentId() : TQString();
-        pSpParms->store(kItemId, orZero(itemId));
-        pSpParms->store(kCompId, orZero(compId));
+        // Read where the identifier holds them.
+        TQString room;
+        pSpParms->store(kItemId, pid != nullptr ? orZero(PPidReadKYT::text(*pid, PPidReadKYT::itemId, room)) : "0");
+        pSpParms->store(kCompId,
+                        pid != nullptr ? orZero(PPidReadKYT::text(*pid, PPidReadKYT::componentId, room)) : "0");
     }
     pSpParms->store(kVersion, headerVersion(pDdo, lType, bIsResource));
     if ((lOptions & kNoComponentData) != 0) {
@@ -337,7 +342,8 @@ void PBuildCreateUpdateStructKYT::_createNUVRefStruct(PSpParmKYT* pSpParms, TQDD
     if (access == nullptr) refuse("No Access Types Defined");
     tqDatastore* ds = pDdo->getDatastore();
     const TQString user = ds != nullptr ? ds->userName() : TQString();
-    pSpParms->store(kItemId, static_cast<const char*>(pid->getItemId()));
+    TQString room;
+    pSpParms->store(kItemId, PPidReadKYT::text(*pid, PPidReadKYT::itemId, room).GetString());
     pSpParms->store(kVersion, pidVersion(pDdo));
     pSpParms->store(kUserId, static_cast<const char*>(user));
     pSpParms->store(kInetAddress, static_cast<const char*>(rm->getINETAddress()));

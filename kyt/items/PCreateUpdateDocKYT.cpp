@@ -1,6 +1,7 @@
 #include "PCreateUpdateDocKYT.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <new>
@@ -18,6 +19,7 @@
 #include "PLinkCRUDKYT.h"
 #include "PLogManagerKYT.h"
 #include "PParmElementsKYT.h"
+#include "PPidReadKYT.h"
 #include "PRaiseKYT.h"
 #include "PResourceMetaKYT.h"
 #include "PSPBuilderKYT.h"
@@ -76,7 +78,10 @@ TQPidKYT* pidOf(tqDataObject* ddo) {
 
 short pidVersion(tqDataObject* ddo) {
     TQPidKYT* pid = pidOf(ddo);
-    return pid != nullptr ? static_cast<short>(std::atoi(static_cast<const char*>(pid->getVersionNumber()))) : 0;
+    TQString room;
+    return pid != nullptr
+               ? static_cast<short>(std::atoi(PPidReadKYT::text(*pid, PPidReadKYT::versionNumber, room).GetString()))
+               : 0;
 }
 
 // Calls `visit` with each element of `collection` as a T; a visit that
@@ -138,6 +143,23 @@ void PCreateUpdateDocKYT::_rollbackQuietly() {
 
 // ---------------------------------------------------------------- operations
 
+namespace {
+
+// The mark an add or an update leaves on its document, made once: each was
+// two texts and a pair made, copied and freed for every document. Never
+// freed, so that no thread's last document outlives it.
+const TQAny& operationMark(const char* operation, bool success) {
+    static const TQAny* const marks[4] = {
+        new TQAny(tqAbstractItemCRUDKYT::lastOperationMark("ADD", "FAIL")),
+        new TQAny(tqAbstractItemCRUDKYT::lastOperationMark("ADD", "SUCCESS")),
+        new TQAny(tqAbstractItemCRUDKYT::lastOperationMark("UPDATE", "FAIL")),
+        new TQAny(tqAbstractItemCRUDKYT::lastOperationMark("UPDATE", "SUCCESS")),
+    };
+    return *marks[(std::strcmp(operation, "ADD") == 0 ? 0 : 2) + (success ? 1 : 0)];
+}
+
+}  // namespace
+
 struct PCreateUpdateDocKYT::DocumentCalls {
     std::unique_ptr<PBuildCreateUpdateStructKYT> builder;
     HeldView view;
@@ -146,7 +168,7 @@ struct PCreateUpdateDocKYT::DocumentCalls {
 void PCreateUpdateDocKYT::_sendDoc(TQDDO* document, long options, const char* function, const char* operation,
                                    long prepareStep, long step, DocumentCalls& calls) {
     if (document == nullptr) vloRaiseCore<TQUsageError>(385, {kFile, function, __LINE__}, "");
-    setLastOperation(document, operation, "FAIL");
+    setLastOperation(document, operationMark(operation, false));
     startImplicitTransaction();
     // The document and its parts are the same in both calls: their views
     // are read once, for the first.
@@ -166,7 +188,7 @@ void PCreateUpdateDocKYT::createDoc(TQDDO* document, long options) {
         throw;
     }
     _resetAttrs(document, calls.view.def);
-    setLastOperation(document, "ADD", "SUCCESS");
+    setLastOperation(document, operationMark("ADD", true));
     if (_log->isEnabled_perf()) _log->perf(" - PCreateUpdateDocKYT::createDoc()");
 }
 
@@ -189,7 +211,7 @@ void PCreateUpdateDocKYT::updateDoc(TQDDO* document, long options) {
         throw;
     }
     _resetAttrs(document, calls.view.def);
-    setLastOperation(document, "UPDATE", "SUCCESS");
+    setLastOperation(document, operationMark("UPDATE", true));
     if (_log->isEnabled_perf()) _log->perf(" - PCreateUpdateDocKYT::updateDoc()");
 }
 
@@ -432,7 +454,10 @@ PVector* PCreateUpdateDocKYT::getUpdatedParts(TQParts* parts, PVector* attribute
             const TQPidKYT* pid = part->getPidObject();
             if (pid == nullptr) vloRaiseKYT<TQException>(3974, {kFile, fn, __LINE__});
             auto* ids = const_cast<TQPidKYT*>(pid);
-            if (ids->getItemId().length() > 0 && ids->getComponentId().length() > 0) result->addLast(part);
+            TQString room;
+            if (PPidReadKYT::text(*ids, PPidReadKYT::itemId, room).length() > 0 &&
+                PPidReadKYT::text(*ids, PPidReadKYT::componentId, room).length() > 0)
+                result->addLast(part);
             continue;
         }
         if (action != 2) continue;
@@ -721,7 +746,8 @@ int PCreateUpdateDocKYT::_updateObjData(PSpParmKYT* parm, TQParts* parts) {
         const short version = meta->getUpdateState();
         parm->store(kRelease, kClientRelease);
         parm->store(kReplicationFlag, static_cast<short>(0));
-        parm->store(kItemId, static_cast<char*>(pid->getItemId()));
+        TQString room;
+        parm->store(kItemId, PPidReadKYT::text(*pid, PPidReadKYT::itemId, room).GetString());
         parm->store(kVersion, version);
         parm->store(kVersion, version);
         parm->store(kCheckIn, static_cast<short>(1));

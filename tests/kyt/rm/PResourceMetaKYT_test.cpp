@@ -17,6 +17,7 @@
 #include "PConnectHandleKYT.h"
 #include "PDBCallSpecKYT.h"
 #include "PResourceMetaKYT.h"
+#include "PResourcePairsKYT.h"
 #include "PSpParmKYT.h"
 #include "TQAny.h"
 #include "TQNVPair.h"
@@ -153,6 +154,33 @@ TEST(PResourceMetaKYT, KeyValuesAreWrittenTwelveForTextPartsAndNineOtherwise) {
         std::unique_ptr<PVector> attrs(meta.getResAttrs());
         EXPECT_EQ(static_cast<int>(attrs->size()), want) << xdo;
         for (unsigned long i = 0; i < attrs->size(); ++i) delete static_cast<TQNVPair*>((*attrs)[i]);
+    }
+}
+
+// The request builder writes a part's metadata from values in its own
+// room: they are the pairs getKeyValues answers, name for name and value
+// for value, for every kind of part.
+TEST(PResourceMetaKYT, TheValuesWrittenIntoRoomAreTheKeyValuesInTheirOrder) {
+    for (int xdo : {2, 3, 4, -1}) {
+        PResourceMetaKYT meta;
+        meta.setObjectType(xdo);
+        meta.setRMCode(3);
+        meta.setMimeTypeId(7);
+        meta.setResourceName("OBJ1");
+        meta.setLanguageCode("ENU");
+        meta.setCreatedTimestamp("2024-03-05 10:11:12.123456");
+        meta.setUpdatedTimestamp("2024-03-06 11:12:13.654321");
+        int count = 0;
+        std::unique_ptr<TQNVPair*[]> pairs(meta.getKeyValues(&count));
+        PResourcePairKYT room[kResourcePairsKYT];
+        ASSERT_EQ(resourcePairsKYT(meta, room), count) << xdo;
+        for (int i = 0; i < count; ++i) {
+            std::unique_ptr<TQNVPair> pair(pairs[i]);
+            EXPECT_STREQ(room[i].name, static_cast<char*>(pair->getName())) << xdo << " " << i;
+            EXPECT_EQ(room[i].value.typeCode(), pair->getValue().typeCode()) << xdo << " " << i;
+            EXPECT_STREQ(static_cast<char*>(room[i].value.toString()), static_cast<char*>(pair->getValue().toString()))
+                << xdo << " " << i;
+        }
     }
 }
 
