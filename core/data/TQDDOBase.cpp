@@ -165,6 +165,24 @@ void TQDDOBase::_ownShape() {
     _shapeShared = 0;
 }
 
+// Once kept, the definition is only read: it is made not modifiable here,
+// on the keeper's thread, so that objects taking it on other threads write
+// nothing of it but its count.
+void TQDDOBase::_keepShape() {
+    _definitionToHeap();
+    if (_definition->modifiable()) _definition->setNotModifiable();
+    _shapeShared = 1;
+}
+
+bool TQDDOBase::_takeShape(const TQDDOBase& keeper) {
+    if (_definition != nullptr || _valueCount != 0) return false;
+    const int updatable = _updatable;
+    _start(keeper._definition, _definitionSize);
+    _updatable = updatable;
+    _shapeShared = 1;
+    return true;
+}
+
 TQDDOBase::PDataItemValue* TQDDOBase::_valueAt(unsigned long index) const {
     static_assert(sizeof(PDataItemValue) == _VALUE_BYTES && alignof(PDataItemValue) <= 8,
                   "the room kept in the object for each value");
