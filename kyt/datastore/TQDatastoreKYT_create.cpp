@@ -148,6 +148,13 @@ struct KeptShapesKYT {
     enum { kSlots = 8 };
     KeptShapeKYT slots[kSlots];
     unsigned next = 0;
+
+    // The calling thread's, reached once a call: each reach of a
+    // thread-local object of a shared library is a call of its own.
+    static KeptShapesKYT& ofThread() {
+        thread_local KeptShapesKYT kept;
+        return kept;
+    }
 };
 
 // The kept shape of the new documents of `view` (folders or not; with the
@@ -158,7 +165,7 @@ struct KeptShapesKYT {
 template <class AddAttrs>
 const KeptShapeKYT* keptShapeOf(const TQDatastoreKYT* ds, const TQDatastoreDefKYT* def,
                                 TQComponentTypeDefKYT* view, bool folder, bool document, AddAttrs addAttrs) {
-    thread_local KeptShapesKYT kept;
+    KeptShapesKYT& kept = KeptShapesKYT::ofThread();
     const unsigned long now = PRetiredDefsKYT::departures();
     KeptShapeKYT* room = nullptr;
     for (KeptShapeKYT& slot : kept.slots) {
