@@ -150,10 +150,14 @@ struct KeptShapesKYT {
     unsigned next = 0;
 
     // The calling thread's, reached once a call: each reach of a
-    // thread-local object of a shared library is a call of its own.
+    // thread-local object of a shared library is a call of its own. Only
+    // the pointer is thread-local: this library's thread-local storage is
+    // static, and a program that loads it late (through a factory plug-in)
+    // has little of that room to give it.
     static KeptShapesKYT& ofThread() {
-        thread_local KeptShapesKYT kept;
-        return kept;
+        thread_local std::unique_ptr<KeptShapesKYT> kept;
+        if (kept == nullptr) kept = std::make_unique<KeptShapesKYT>();
+        return *kept;
     }
 };
 
