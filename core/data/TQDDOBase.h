@@ -198,8 +198,12 @@ private:
     // definition made for every one of them was the most of their cost
     // after the identifier, and a cache line of its own.
     TQDDODef* _definition;
-    // 1 while the definition is shared by shape (see the constructor from a
-    // model): it is read, never changed, until this object takes its own.
+    // _SHAPE_SHARED while the definition is shared by shape (see the
+    // constructor from a model): it is read, never changed, until this
+    // object takes its own. With _CHANGES_RESET as well, the object has
+    // cleared the changed flags of its data properties meanwhile: it reads
+    // them as cleared, and clears those of the copy it takes.
+    enum { _SHAPE_SHARED = 1, _CHANGES_RESET = 2 };
     int _shapeShared;
     int _updatable;
     unsigned long _valueCount;

@@ -12,6 +12,7 @@
 #include "PSharedShape.h"
 #include "TQAny.h"
 #include "TQDDO.h"
+#include "TQException.h"
 #include "tqCollection.h"
 #include "VectorCollection.h"
 
@@ -93,6 +94,38 @@ TEST(SharedShape, ValuesAndPropertiesAreEachObjectsOwn) {
     EXPECT_STREQ(lines->getAssociatedAttrName(), "lines");
     EXPECT_EQ(other.isDataSet(2), 0);
     EXPECT_EQ(other.isNull(2), 1);
+}
+
+// Clearing the changed flags of data properties reads as done at once on
+// the object alone, and holds in the copy it takes at its first change.
+TEST(SharedShape, ClearedChangeFlagsStayWithTheObjectAndItsCopy) {
+    const std::unique_ptr<PSharedShape> shape = keptShape();
+    TQDDO one("Invoice", 10);
+    TQDDO other("Invoice", 10);
+    ASSERT_TRUE(shape->shape(one));
+    ASSERT_TRUE(shape->shape(other));
+    one.resetDataPropertyChanged();
+    EXPECT_EQ(one.isDataPropertyChanged(1, 1), 0);
+    EXPECT_EQ(one.isDataPropertyChanged(1, 2), 0);
+    EXPECT_THROW(one.isDataPropertyChanged(1, 3), TQUsageError);  // ids are still checked
+    expectKeptShape(other, "beside a cleared one");
+
+    // A row made on the cleared object reads cleared too, after its own
+    // change of shape as well.
+    TQDDO row(nullptr, "Invoice", one);
+    EXPECT_EQ(row.isDataPropertyChanged(1, 1), 0);
+    row.addData("extra");
+    EXPECT_EQ(row.isDataPropertyChanged(1, 1), 0);
+
+    one.setDataProperty(1, 2, TQAny(1));
+    EXPECT_EQ(one.isDataPropertyChanged(1, 1), 0);
+    EXPECT_EQ(one.isDataPropertyChanged(1, 2), 1);
+    EXPECT_EQ(static_cast<int>(one.getDataProperty(1, 2)), 1);
+    EXPECT_EQ(static_cast<int>(other.getDataProperty(1, 2)), 0);
+    expectKeptShape(other, "beside a cleared one changed");
+    TQDDO later("Invoice", 10);
+    ASSERT_TRUE(shape->shape(later));
+    expectKeptShape(later, "made after a clearing");
 }
 
 TEST(SharedShape, AnObjectWithItemsIsNotShapedAndObjectsOutliveTheKeptShape) {
