@@ -162,10 +162,10 @@ struct KeptShapesKYT {
 };
 
 // The kept shape of the new documents of `view` (folders or not; with the
-// parts item of a document), built at its first use on the thread; null
-// when it cannot be built, for the caller to build the document the whole
-// way, raising what that raises. `addAttrs` adds the attribute items to a
-// model and notes each attribute's item.
+// parts item of a document), built at its first use on the thread. A read
+// of the definitions that fails on the way is raised, as building the
+// document itself would raise it; nothing is kept then. `addAttrs` adds
+// the attribute items to a model and notes each attribute's item.
 template <class AddAttrs>
 const KeptShapeKYT* keptShapeOf(const TQDatastoreKYT* ds, const TQDatastoreDefKYT* def,
                                 TQComponentTypeDefKYT* view, bool folder, bool document, AddAttrs addAttrs) {
@@ -188,14 +188,10 @@ const KeptShapeKYT* keptShapeOf(const TQDatastoreKYT* ds, const TQDatastoreDefKY
         model->addDataProperty(id, "type", TQAny(type));
         built.collections.emplace_back(id, kind);
     };
-    try {
-        addAttrs(model.get(), built.attrs);
-        forEachChildName(view, [&](const TQString& name) { addCollection("CHILD", name, 1072, CollectionKind::child); });
-        if (folder) addCollection("ATTR", "TQFolder", 1072, CollectionKind::folder);
-        if (document) addCollection("ATTR", "TQParts", 1073, CollectionKind::parts);
-    } catch (...) {
-        return nullptr;
-    }
+    addAttrs(model.get(), built.attrs);
+    forEachChildName(view, [&](const TQString& name) { addCollection("CHILD", name, 1072, CollectionKind::child); });
+    if (folder) addCollection("ATTR", "TQFolder", 1072, CollectionKind::folder);
+    if (document) addCollection("ATTR", "TQParts", 1073, CollectionKind::parts);
     built.shape = std::make_unique<PSharedShape>(std::move(model));
     built.datastore = ds;
     built.def = def;
