@@ -436,6 +436,16 @@ private:
     void _addAttrItems(TQDDO* ddo, TQComponentTypeDefKYT* entityTypeDef,
                        void (*each)(void* context, unsigned short id, TQAttrDefKYT* attr), void* context);
     TQDDO* _createContentObject(TQComponentTypeDefKYT* view);
+    // Gives `ddo`, which has no items yet, the shape that every new object
+    // of `view` (a view the definition cache holds) shares, with its
+    // defaults when `setDefaults`, its access-code property and its own
+    // collections; false, with nothing done, where the object is to be
+    // built the whole way instead.
+    bool _keptShapeInto(TQDDO* ddo, TQComponentTypeDefKYT* view, bool folder, bool document, bool setDefaults);
+    // The body of createChildDDO(entityTypeDef, subEntityTypeDef);
+    // `subHeld` says that the component view is the definition cache's own.
+    TQDDO* _createChildDDO(TQItemTypeViewDefKYT* entityTypeDef, TQComponentTypeViewDefKYT* subEntityTypeDef,
+                           bool subHeld);
     // The body of createDDO(objectType, Flags, setAttrs); `knownView`, when
     // given, is what the look-up of `knownName` found, so a caller that has
     // just looked the type up is not made to look it up again. A plain DDO

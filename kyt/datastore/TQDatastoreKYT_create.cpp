@@ -118,7 +118,8 @@ std::unique_ptr<tqCollection> newCollection(CollectionKind kind) {
     return std::make_unique<TQParts>();
 }
 
-// The shape of the new documents of one view (whether folders or not),
+// The shape of the new documents of one view (whether folders or not,
+// whether documents with parts or not),
 // built once and shared by each (see PSharedShape), with what each document
 // still takes for itself: the default values of its attributes and a
 // collection of its own in each collection item.
@@ -133,14 +134,16 @@ struct KeptShapeKYT {
     const TQDatastoreDefKYT* def = nullptr;
     const TQComponentTypeDefKYT* view = nullptr;
     bool folder = false;
+    bool document = false;
     unsigned long departures = 0;
     std::unique_ptr<PSharedShape> shape;
     std::vector<std::pair<unsigned short, TQAttrDefKYT*>> attrs;
     std::vector<std::pair<unsigned short, CollectionKind>> collections;
 
     bool answers(const TQDatastoreKYT* ds, const TQDatastoreDefKYT* d, const TQComponentTypeDefKYT* v, bool f,
-                 unsigned long now) const {
-        return shape != nullptr && view == v && datastore == ds && def == d && folder == f && departures == now;
+                 bool doc, unsigned long now) const {
+        return shape != nullptr && view == v && datastore == ds && def == d && folder == f && document == doc &&
+               departures == now;
     }
 };
 
@@ -173,7 +176,7 @@ const KeptShapeKYT* keptShapeOf(const TQDatastoreKYT* ds, const TQDatastoreDefKY
     const unsigned long now = PRetiredDefsKYT::departures();
     KeptShapeKYT* room = nullptr;
     for (KeptShapeKYT& slot : kept.slots) {
-        if (slot.answers(ds, def, view, folder, now)) return &slot;
+        if (slot.answers(ds, def, view, folder, document, now)) return &slot;
         if (room == nullptr && (slot.shape == nullptr || slot.departures != now)) room = &slot;
     }
     if (room == nullptr) {
@@ -197,6 +200,7 @@ const KeptShapeKYT* keptShapeOf(const TQDatastoreKYT* ds, const TQDatastoreDefKY
     built.def = def;
     built.view = view;
     built.folder = folder;
+    built.document = document;
     built.departures = now;
     *room = std::move(built);
     return room;
@@ -306,6 +310,29 @@ TQDDO* TQDatastoreKYT::_createContentObject(TQComponentTypeDefKYT* view) {
     return lob;
 }
 
+// Every new object of a view the cache holds shares one shape, used only
+// where nothing would be traced on the way, as building it may trace the
+// definition cache's reads.
+bool TQDatastoreKYT::_keptShapeInto(TQDDO* ddo, TQComponentTypeDefKYT* view, bool folder, bool document,
+                                    bool setDefaults) {
+    if (!_rowsQuiet()) return false;
+    const KeptShapeKYT* kept =
+        keptShapeOf(this, _datastoreDef, view, folder, document,
+                    [&](TQDDO* model, std::vector<std::pair<unsigned short, TQAttrDefKYT*>>& attrs) {
+                        _addAttrItems(model, view, &noteAttr, &attrs);
+                    });
+    if (!kept->shape->shape(*ddo)) return false;
+    if (setDefaults)
+        for (const auto& [id, attr] : kept->attrs) setAttrDefaultValueInDDO(ddo, static_cast<short>(id), attr);
+    ddo->addProperty("SYSROOTATTRS.ACLCODE", defaultAclCode());
+    for (const auto& [id, kind] : kept->collections) {
+        std::unique_ptr<tqCollection> collection = newCollection(kind);
+        ddo->setData(id, TQAny(collection.get()));
+        collection.release();
+    }
+    return true;
+}
+
 TQDDO* TQDatastoreKYT::createDDO(const char* objectType, long Flags, bool) {
     return inMethodFrameKYT(_log, "TQDatastoreKYT::createDDO(const char* objectType, long Flags, bool setAttrs)",
                             [&] { return _createDDOOfType(objectType, Flags, nullptr, nullptr); });
@@ -385,25 +412,8 @@ TQDDO* TQDatastoreKYT::_createDDOOfType(const char* objectType, long Flags, cons
             return ddo.release();
         }
         const bool document = classification == TQ_KYT_CLASS_DOCUMENT;
-        // Every document of a view the cache holds shares one shape, made
-        // where nothing would be traced on the way, as building it may
-        // trace the definition cache's reads.
-        const KeptShapeKYT* kept = nullptr;
-        if (viewHeld && (!document || Flags == 1 || Flags == 2) && _rowsQuiet()) {
-            kept = keptShapeOf(this, _datastoreDef, view.def, Flags == 2, document,
-                               [&](TQDDO* model, std::vector<std::pair<unsigned short, TQAttrDefKYT*>>& attrs) {
-                                   _addAttrItems(model, view.def, &noteAttr, &attrs);
-                               });
-        }
-        if (kept != nullptr && kept->shape->shape(*ddo)) {
-            if (Flags != -1)
-                for (const auto& [id, attr] : kept->attrs) setAttrDefaultValueInDDO(ddo.get(), static_cast<short>(id), attr);
-            ddo->addProperty("SYSROOTATTRS.ACLCODE", defaultAclCode());
-            for (const auto& [id, kind] : kept->collections) {
-                std::unique_ptr<tqCollection> collection = newCollection(kind);
-                ddo->setData(id, TQAny(collection.get()));
-                collection.release();
-            }
+        if (viewHeld && (!document || Flags == 1 || Flags == 2) &&
+            _keptShapeInto(ddo.get(), view.def, Flags == 2, document, Flags != -1)) {
             ddo->resetPropertyChanged();
             ddo->resetDataChanged();
             return ddo.release();
@@ -551,11 +561,16 @@ TQDDO* TQDatastoreKYT::createChildDDO(TQString objectType, TQString componentNam
         view.def = _datastoreDef->retrieveItemTypeView_RO(objectType, view.mustDelete);
         PHeldDefKYT<TQComponentTypeViewDefKYT> component;
         component.def = _datastoreDef->getComponentTypeView_RO(componentName, component.mustDelete);
-        return createChildDDO(view.def, component.def);
+        return _createChildDDO(view.def, component.def, component.mustDelete == 0);
     });
 }
 
 TQDDO* TQDatastoreKYT::createChildDDO(TQItemTypeViewDefKYT* entityTypeDef, TQComponentTypeViewDefKYT* subEntityTypeDef) {
+    return _createChildDDO(entityTypeDef, subEntityTypeDef, false);
+}
+
+TQDDO* TQDatastoreKYT::_createChildDDO(TQItemTypeViewDefKYT* entityTypeDef, TQComponentTypeViewDefKYT* subEntityTypeDef,
+                                       bool subHeld) {
     return inMethodFrameKYT(
         _log, "TQDatastoreKYT::createChildDDO(TQItemTypeViewDefKYT* entityTypeDef, TQComponentTypeViewDefKYT* subEntityTypeDef)",
         [&] {
@@ -587,8 +602,10 @@ TQDDO* TQDatastoreKYT::createChildDDO(TQItemTypeViewDefKYT* entityTypeDef, TQCom
             pid.setDatastoreName(datastoreName());
             pid.setComponentTypeId(unsignedText(subEntityTypeDef->getComponentTypeId()));
             auto ddo = std::make_unique<TQDDO>(this, pid, 10);
-            setAttributesInDDO(ddo.get(), subEntityTypeDef, true);
-            addChildCollections(ddo.get(), subEntityTypeDef);
+            if (!subHeld || !_keptShapeInto(ddo.get(), subEntityTypeDef, false, false, true)) {
+                setAttributesInDDO(ddo.get(), subEntityTypeDef, true);
+                addChildCollections(ddo.get(), subEntityTypeDef);
+            }
             ddo->resetPropertyChanged();
             ddo->resetDataChanged();
             return ddo.release();

@@ -166,10 +166,10 @@ TEST_F(CreateDDOTest, FlagsDecideTypeFolderAndDefaults) {
     EXPECT_EQ(plain->getData(plain->dataId("Total")).typeCode(), 0);  // Flags -1: no defaults
 }
 
-// The documents of one type are made on one shape, yet none of them sees
-// what another changes, of its shape or of its values, and one made later
-// has the shape the definitions give, as have documents once the cache has
-// been read again.
+// The documents of one type (and the child components of one view) are
+// made on one shape, yet none of them sees what another changes, of its
+// shape or of its values, and one made later has the shape the definitions
+// give, as have documents once the cache has been read again.
 TEST_F(CreateDDOTest, DocumentsOfATypeChangeApart) {
     giveAttributes("Invoice");
     const std::vector<std::string> items = {"ATTR/Total", "ATTR/Scan", "ATTR/Code", "CHILD/Line", "ATTR/TQParts"};
@@ -214,6 +214,33 @@ TEST_F(CreateDDOTest, DocumentsOfATypeChangeApart) {
     EXPECT_GT(folder->dataId("ATTR", "TQFolder"), 0);
     std::unique_ptr<TQDDO> again(ds().createDDO("Invoice", 1));
     expectAsMade(*again, "after a folder");
+
+    // The child components of one view likewise.
+    int heldChild = 0;
+    TQComponentTypeViewDefKYT* line = def().getComponentTypeView_RO("Line", heldChild);
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(heldChild, 0);
+    line->addAttr(attr("Amount", 4, 1105, "3", 1));
+    TQPidKYT childPid;
+    childPid.setObjectType("Line");
+    childPid.setItemId("A1001");
+    childPid.setComponentId("C7");
+    const auto expectChildAsMade = [&](TQDDO& child, const char* what) {
+        ASSERT_EQ(child.dataCount(), 2) << what;
+        EXPECT_EQ(itemName(child, 1), "ATTR/Amount") << what;
+        EXPECT_EQ(static_cast<long>(child.getData(1)), 3) << what;
+        EXPECT_EQ(itemName(child, 2), "CHILD/LineTax") << what;
+        EXPECT_EQ(static_cast<tqCollection*>(child.getData(2))->getOwner(), &child) << what;
+        EXPECT_EQ(propertyNames(child), std::vector<std::string>{"SYSROOTATTRS.ACLCODE"}) << what;
+    };
+    std::unique_ptr<TQDDO> firstLine(ds().createDDO(&childPid));
+    std::unique_ptr<TQDDO> secondLine(ds().createDDO(&childPid));
+    expectChildAsMade(*firstLine, "the first child");
+    firstLine->addData("Note");
+    firstLine->setDataName(1, "Sum");
+    expectChildAsMade(*secondLine, "beside a changed child");
+    std::unique_ptr<TQDDO> laterLine(ds().createDDO(&childPid));
+    expectChildAsMade(*laterLine, "a child made after the change");
 
     // Read again, the definitions give the view other attributes.
     def().clearCache();
