@@ -15,6 +15,7 @@ tsan="-fsanitize=thread"
 targets=(
   core_base_tests                              # string heaps, thread-local storage, mutexes
   core_os_tests                                # the recursive lock taken by several threads, waited and parked threads
+  core_data_tests                              # data objects of one kept shape changed and freed on several threads
   core_log_tests                               # the thrown flag read on another thread
   core_log_TQLogAccessor_isolated_test         # loggers shared by threads
   core_log_TQLogManager_default_isolated_test  # the configuration watcher
@@ -43,6 +44,7 @@ suites='TQStringPoolTest|PThreadLocalStorage|PMutex|PMutexWrapper|RecursiveLockT
 suites+='|PoolTest|SessionTest|CallbackTest|StaffTest|LobTest|PoolThreadsTest|ManagerTest|CallbackSchemasTest'
 suites+='|TxManagerTest|TxLinesTest|IdleWatchdogTest|DefsTest|TextIndexThreadsTest|KeptRooms|TQAny'
 suites+='|FedDisconnectTest'
+suites+='|SharedShape'
 suites+='|MemberThreadsTest'
 suites+='|CacheTest|CacheThroughDefTest'
 suites+='|ItemTypeCacheTest'

@@ -49,15 +49,15 @@ TQDDOBase::TQDDOBase(const char* objectType, TQDDOBase& model) {
     // The identifier is a fresh default one, whose object type is already
     // empty: a cursor's rows are made with an empty type and get theirs later.
     if (objectType != nullptr && *objectType != '\0') _heldPid().setObjectType(objectType);
-    _shapeShared = 1;
-    model._shapeShared = 1;
+    _shapeShared = _SHAPE_SHARED | (model._shapeShared & _CHANGES_RESET);
+    model._shapeShared |= _SHAPE_SHARED;
 }
 
 [[gnu::hot]] TQDDOBase::TQDDOBase(const TQPid& pid, TQDDOBase& model) : tqDataObject(pid) {
     model._definitionToHeap();
     _start(model._definition, 10);
-    _shapeShared = 1;
-    model._shapeShared = 1;
+    _shapeShared = _SHAPE_SHARED | (model._shapeShared & _CHANGES_RESET);
+    model._shapeShared |= _SHAPE_SHARED;
 }
 
 [[gnu::hot]] TQDDOBase::~TQDDOBase() { _releaseAll(); }
@@ -162,7 +162,26 @@ void TQDDOBase::_ownShape() {
         if (--_definition->_referenceCount == 0) delete _definition;
         _definition = own;
     }
+    if (_shapeShared & _CHANGES_RESET) _definition->resetDataPropertyChanged();
     _shapeShared = 0;
+}
+
+// Once kept, the definition is only read: it is made not modifiable here,
+// on the keeper's thread, so that objects taking it on other threads write
+// nothing of it but its count.
+void TQDDOBase::_keepShape() {
+    _definitionToHeap();
+    if (_definition->modifiable()) _definition->setNotModifiable();
+    _shapeShared |= _SHAPE_SHARED;
+}
+
+bool TQDDOBase::_takeShape(const TQDDOBase& keeper) {
+    if (_definition != nullptr || _valueCount != 0) return false;
+    const int updatable = _updatable;
+    _start(keeper._definition, _definitionSize);
+    _updatable = updatable;
+    _shapeShared = _SHAPE_SHARED | (keeper._shapeShared & _CHANGES_RESET);
+    return true;
 }
 
 TQDDOBase::PDataItemValue* TQDDOBase::_valueAt(unsigned long index) const {
@@ -530,13 +549,21 @@ void TQDDOBase::resetPropertyChanged() { _properties.resetChanged(); }
 
 int TQDDOBase::isPropertyChanged(unsigned short propertyId) const { return _properties.at(propertyId).changed; }
 
+// A shape still shared is not copied only to clear its flags: the object
+// reads them as cleared until it takes a copy of its own, which is cleared
+// then. A connector clears them on every object it reads.
 void TQDDOBase::resetDataPropertyChanged() {
+    if (_shapeShared && _definition->_referenceCount > 1) {
+        _shapeShared |= _CHANGES_RESET;
+        return;
+    }
     _ownShape();
     _changing().resetDataPropertyChanged();
 }
 
 int TQDDOBase::isDataPropertyChanged(unsigned short id, unsigned short propertyId) const {
-    return _reading().isDataPropertyChanged(id, propertyId);
+    const int changed = _reading().isDataPropertyChanged(id, propertyId);
+    return (_shapeShared & _CHANGES_RESET) != 0 ? 0 : changed;
 }
 
 void TQDDOBase::resetData(unsigned short id) {

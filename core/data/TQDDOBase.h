@@ -147,6 +147,8 @@ private:
     // The main connector sets or adds the properties of objects of its own
     // classes, which search them as this class does, in one search.
     friend struct PPropertyPutKYT;
+    // A shape kept apart from any object, shared by new objects of one kind.
+    friend class PSharedShape;
 
     struct PDataItemValue;
 
@@ -163,6 +165,12 @@ private:
     // Before a change of shape: a definition shared with objects that must
     // not see the change is copied first.
     void _ownShape();
+    // Makes this object, whose items no other object will change, the
+    // holder of a shape that others share from then on (see PSharedShape).
+    void _keepShape();
+    // Takes the shape `keeper` holds, with an empty value per item, when
+    // this object has no items yet; false otherwise.
+    bool _takeShape(const TQDDOBase& keeper);
     void _releaseAll();
     PDataItemValue& _value(unsigned short id) const;
     PDataItemValue& _checkedValue(unsigned short id, const char* function) const;
@@ -190,8 +198,12 @@ private:
     // definition made for every one of them was the most of their cost
     // after the identifier, and a cache line of its own.
     TQDDODef* _definition;
-    // 1 while the definition is shared by shape (see the constructor from a
-    // model): it is read, never changed, until this object takes its own.
+    // _SHAPE_SHARED while the definition is shared by shape (see the
+    // constructor from a model): it is read, never changed, until this
+    // object takes its own. With _CHANGES_RESET as well, the object has
+    // cleared the changed flags of its data properties meanwhile: it reads
+    // them as cleared, and clears those of the copy it takes.
+    enum { _SHAPE_SHARED = 1, _CHANGES_RESET = 2 };
     int _shapeShared;
     int _updatable;
     unsigned long _valueCount;

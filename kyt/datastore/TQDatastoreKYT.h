@@ -430,15 +430,31 @@ private:
     void setAttrDefaultValueInDDO(TQDDO* ddo, short dataid, TQAttrDefKYT* attrDef);
     static TQString normalizeTimeText(const TQString& text);
     void setAttributesInDDO(TQDDO* ddo, TQComponentTypeDefKYT* entityTypeDef, bool setDefaults);
+    // The attribute and attribute-group items of the view's objects, added
+    // to `ddo` in their order; `each`, when given, is called with each
+    // attribute's item as it is added.
+    void _addAttrItems(TQDDO* ddo, TQComponentTypeDefKYT* entityTypeDef,
+                       void (*each)(void* context, unsigned short id, TQAttrDefKYT* attr), void* context);
     TQDDO* _createContentObject(TQComponentTypeDefKYT* view);
+    // Gives `ddo`, which has no items yet, the shape that every new object
+    // of `view` (a view the definition cache holds) shares, with its
+    // defaults when `setDefaults`, its access-code property and its own
+    // collections; false, with nothing done, where the object is to be
+    // built the whole way instead.
+    bool _keptShapeInto(TQDDO* ddo, TQComponentTypeDefKYT* view, bool folder, bool document, bool setDefaults);
+    // The body of createChildDDO(entityTypeDef, subEntityTypeDef);
+    // `subHeld` says that the component view is the definition cache's own.
+    TQDDO* _createChildDDO(TQItemTypeViewDefKYT* entityTypeDef, TQComponentTypeViewDefKYT* subEntityTypeDef,
+                           bool subHeld);
     // The body of createDDO(objectType, Flags, setAttrs); `knownView`, when
     // given, is what the look-up of `knownName` found, so a caller that has
     // just looked the type up is not made to look it up again. A plain DDO
     // is made holding `finalPid`, when given, in place of the identifier it
     // would be replaced by later; `finalHeld` then tells whether it was.
+    // `knownHeld` says that `knownView` is the definition cache's own.
     TQDDO* _createDDOOfType(const char* objectType, long Flags, const TQString* knownName,
                             TQComponentTypeDefKYT* knownView, const TQPidKYT* finalPid = nullptr,
-                            bool* finalHeld = nullptr);
+                            bool* finalHeld = nullptr, bool knownHeld = false);
     // True when neither this datastore's log nor its definition cache would
     // write a line now, so that a cursor may make a block of DDOs without
     // the frames and the repeated look-ups that would write nothing. Asked

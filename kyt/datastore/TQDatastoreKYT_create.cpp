@@ -18,6 +18,8 @@
 #include "PLogManagerKYT.h"
 #include "PMethodFrameKYT.h"
 #include "PRaiseKYT.h"
+#include "PRetiredDefsKYT.h"
+#include "PSharedShape.h"
 #include "PThrow.h"
 #include "PUtilCRUDKYT.h"
 #include "PViewClassKYT.h"
@@ -83,13 +85,125 @@ void addCollectionItem(TQDDO* ddo, const char* nameSpace, const char* name, unsi
     collection.release();
 }
 
-void addChildCollections(TQDDO* ddo, TQComponentTypeDefKYT* view) {
+// Calls `each` with the name of each child of the view, in order.
+template <class Each>
+void forEachChildName(TQComponentTypeDefKYT* view, Each each) {
     // The listing itself, not hasSubEntities: a view the cache holds
     // answers hasSubEntities only once its children were listed.
     long count = 0;
     std::unique_ptr<TQString[]> names(view->listSubEntityNames(112, count));
-    for (long i = 0; i < count; ++i)
-        addCollectionItem(ddo, "CHILD", names[i], 1072, std::make_unique<TQChildCollection>());
+    for (long i = 0; i < count; ++i) each(names[i]);
+}
+
+void addChildCollections(TQDDO* ddo, TQComponentTypeDefKYT* view) {
+    forEachChildName(view, [&](const TQString& name) {
+        addCollectionItem(ddo, "CHILD", name, 1072, std::make_unique<TQChildCollection>());
+    });
+}
+
+// The collection an item of a new document starts with.
+enum class CollectionKind : unsigned char { child, folder, parts };
+
+// Notes an attribute's item for the defaults each new document sets.
+void noteAttr(void* context, unsigned short id, TQAttrDefKYT* attr) {
+    static_cast<std::vector<std::pair<unsigned short, TQAttrDefKYT*>>*>(context)->emplace_back(id, attr);
+}
+
+std::unique_ptr<tqCollection> newCollection(CollectionKind kind) {
+    switch (kind) {
+        case CollectionKind::child: return std::make_unique<TQChildCollection>();
+        case CollectionKind::folder: return std::make_unique<TQFolder>();
+        case CollectionKind::parts: break;
+    }
+    return std::make_unique<TQParts>();
+}
+
+// The shape of the new documents of one view (whether folders or not,
+// whether documents with parts or not),
+// built once and shared by each (see PSharedShape), with what each document
+// still takes for itself: the default values of its attributes and a
+// collection of its own in each collection item.
+//
+// Kept on the thread that built it, for a view the definition cache holds,
+// while no definition has left a cache since (PRetiredDefsKYT::departures()):
+// a cached definition leaves only by being retired or cleared, so until
+// then the view and its attributes are what the look-up answers and stay
+// readable. A few are kept a thread, the oldest giving way.
+struct KeptShapeKYT {
+    const TQDatastoreKYT* datastore = nullptr;
+    const TQDatastoreDefKYT* def = nullptr;
+    const TQComponentTypeDefKYT* view = nullptr;
+    bool folder = false;
+    bool document = false;
+    unsigned long departures = 0;
+    std::unique_ptr<PSharedShape> shape;
+    std::vector<std::pair<unsigned short, TQAttrDefKYT*>> attrs;
+    std::vector<std::pair<unsigned short, CollectionKind>> collections;
+
+    bool answers(const TQDatastoreKYT* ds, const TQDatastoreDefKYT* d, const TQComponentTypeDefKYT* v, bool f,
+                 bool doc, unsigned long now) const {
+        return shape != nullptr && view == v && datastore == ds && def == d && folder == f && document == doc &&
+               departures == now;
+    }
+};
+
+struct KeptShapesKYT {
+    enum { kSlots = 8 };
+    KeptShapeKYT slots[kSlots];
+    unsigned next = 0;
+
+    // The calling thread's, reached once a call: each reach of a
+    // thread-local object of a shared library is a call of its own. Only
+    // the pointer is thread-local: this library's thread-local storage is
+    // static, and a program that loads it late (through a factory plug-in)
+    // has little of that room to give it.
+    static KeptShapesKYT& ofThread() {
+        thread_local std::unique_ptr<KeptShapesKYT> kept;
+        if (kept == nullptr) kept = std::make_unique<KeptShapesKYT>();
+        return *kept;
+    }
+};
+
+// The kept shape of the new documents of `view` (folders or not; with the
+// parts item of a document), built at its first use on the thread. A read
+// of the definitions that fails on the way is raised, as building the
+// document itself would raise it; nothing is kept then. `addAttrs` adds
+// the attribute items to a model and notes each attribute's item.
+template <class AddAttrs>
+const KeptShapeKYT* keptShapeOf(const TQDatastoreKYT* ds, const TQDatastoreDefKYT* def,
+                                TQComponentTypeDefKYT* view, bool folder, bool document, AddAttrs addAttrs) {
+    KeptShapesKYT& kept = KeptShapesKYT::ofThread();
+    const unsigned long now = PRetiredDefsKYT::departures();
+    KeptShapeKYT* room = nullptr;
+    for (KeptShapeKYT& slot : kept.slots) {
+        if (slot.answers(ds, def, view, folder, document, now)) return &slot;
+        if (room == nullptr && (slot.shape == nullptr || slot.departures != now)) room = &slot;
+    }
+    if (room == nullptr) {
+        room = &kept.slots[kept.next];
+        kept.next = (kept.next + 1) % KeptShapesKYT::kSlots;
+    }
+    KeptShapeKYT built;
+    auto model = std::make_unique<TQDDO>();
+    const auto addCollection = [&](const char* nameSpace, const char* name, unsigned short type,
+                                   CollectionKind kind) {
+        unsigned short id = model->addData(nameSpace, name);
+        model->addDataProperty(id, "type", TQAny(type));
+        built.collections.emplace_back(id, kind);
+    };
+    addAttrs(model.get(), built.attrs);
+    forEachChildName(view, [&](const TQString& name) { addCollection("CHILD", name, 1072, CollectionKind::child); });
+    if (folder) addCollection("ATTR", "TQFolder", 1072, CollectionKind::folder);
+    if (document) addCollection("ATTR", "TQParts", 1073, CollectionKind::parts);
+    built.shape = std::make_unique<PSharedShape>(std::move(model));
+    built.datastore = ds;
+    built.def = def;
+    built.view = view;
+    built.folder = folder;
+    built.document = document;
+    built.departures = now;
+    *room = std::move(built);
+    return room;
 }
 
 // The component type id of a view. The definition cache does not give
@@ -112,6 +226,21 @@ TQDDO* TQDatastoreKYT::createDDO(const char* objectType, long Flags) {
 }
 
 void TQDatastoreKYT::setAttributesInDDO(TQDDO* ddo, TQComponentTypeDefKYT* entityTypeDef, bool setDefaults) {
+    struct Defaults {
+        TQDatastoreKYT* ds;
+        TQDDO* ddo;
+        static void set(void* context, unsigned short id, TQAttrDefKYT* attr) {
+            auto* defaults = static_cast<Defaults*>(context);
+            defaults->ds->setAttrDefaultValueInDDO(defaults->ddo, static_cast<short>(id), attr);
+        }
+    } defaults{this, ddo};
+    _addAttrItems(ddo, entityTypeDef, setDefaults ? &Defaults::set : nullptr, &defaults);
+    ddo->addProperty("SYSROOTATTRS.ACLCODE", defaultAclCode());
+}
+
+void TQDatastoreKYT::_addAttrItems(TQDDO* ddo, TQComponentTypeDefKYT* entityTypeDef,
+                                   void (*each)(void* context, unsigned short id, TQAttrDefKYT* attr),
+                                   void* context) {
     // Held by the definition, never copies: nothing here is freed.
     const auto addItem = [&](TQAttrDefKYT* attr) {
         if (attr == nullptr) return;
@@ -120,7 +249,7 @@ void TQDatastoreKYT::setAttributesInDDO(TQDDO* ddo, TQComponentTypeDefKYT* entit
         ddo->addDataProperty(id, "attribute-id", TQAny(attr->getIntId()));
         ddo->addDataProperty(id, "size", TQAny(static_cast<long>(attr->getSize())));
         ddo->addDataProperty(id, "nullable", TQAny(attr->isNullable() ? 1 : 0));
-        if (setDefaults) setAttrDefaultValueInDDO(ddo, static_cast<short>(id), attr);
+        if (each != nullptr) each(context, id, attr);
     };
     // A type without attribute groups lists its own attributes that the
     // filter keeps, in their order: they are read where it holds them, not
@@ -141,7 +270,6 @@ void TQDatastoreKYT::setAttributesInDDO(TQDDO* ddo, TQComponentTypeDefKYT* entit
             ddo->addDataProperty(id, "type", TQAny(static_cast<unsigned short>(48)));
             ddo->addDataProperty(id, "nullable", TQAny(1));
         }
-        ddo->addProperty("SYSROOTATTRS.ACLCODE", defaultAclCode());
         return;
     }
     std::unique_ptr<tqCollection> groups(entityTypeDef->listAttrGroups(99));
@@ -154,7 +282,6 @@ void TQDatastoreKYT::setAttributesInDDO(TQDDO* ddo, TQComponentTypeDefKYT* entit
             ddo->addDataProperty(id, "nullable", TQAny(1));
         }
     }
-    ddo->addProperty("SYSROOTATTRS.ACLCODE", defaultAclCode());
 }
 
 // The XDO class of a view comes from its item type, read through the
@@ -183,6 +310,29 @@ TQDDO* TQDatastoreKYT::_createContentObject(TQComponentTypeDefKYT* view) {
     return lob;
 }
 
+// Every new object of a view the cache holds shares one shape, used only
+// where nothing would be traced on the way, as building it may trace the
+// definition cache's reads.
+bool TQDatastoreKYT::_keptShapeInto(TQDDO* ddo, TQComponentTypeDefKYT* view, bool folder, bool document,
+                                    bool setDefaults) {
+    if (!_rowsQuiet()) return false;
+    const KeptShapeKYT* kept =
+        keptShapeOf(this, _datastoreDef, view, folder, document,
+                    [&](TQDDO* model, std::vector<std::pair<unsigned short, TQAttrDefKYT*>>& attrs) {
+                        _addAttrItems(model, view, &noteAttr, &attrs);
+                    });
+    if (!kept->shape->shape(*ddo)) return false;
+    if (setDefaults)
+        for (const auto& [id, attr] : kept->attrs) setAttrDefaultValueInDDO(ddo, static_cast<short>(id), attr);
+    ddo->addProperty("SYSROOTATTRS.ACLCODE", defaultAclCode());
+    for (const auto& [id, kind] : kept->collections) {
+        std::unique_ptr<tqCollection> collection = newCollection(kind);
+        ddo->setData(id, TQAny(collection.get()));
+        collection.release();
+    }
+    return true;
+}
+
 TQDDO* TQDatastoreKYT::createDDO(const char* objectType, long Flags, bool) {
     return inMethodFrameKYT(_log, "TQDatastoreKYT::createDDO(const char* objectType, long Flags, bool setAttrs)",
                             [&] { return _createDDOOfType(objectType, Flags, nullptr, nullptr); });
@@ -190,7 +340,7 @@ TQDDO* TQDatastoreKYT::createDDO(const char* objectType, long Flags, bool) {
 
 TQDDO* TQDatastoreKYT::_createDDOOfType(const char* objectType, long Flags, const TQString* knownName,
                                         TQComponentTypeDefKYT* knownView, const TQPidKYT* finalPid,
-                                        bool* finalHeld) {
+                                        bool* finalHeld, bool knownHeld) {
     {
         const char* function = "TQDatastoreKYT::createDDO";
         if (isConnected() == 0) vloRaiseCore<TQDatastoreError>(310, function, "");
@@ -207,14 +357,17 @@ TQDDO* TQDatastoreKYT::_createDDOOfType(const char* objectType, long Flags, cons
         };
 
         PHeldDefKYT<TQComponentTypeDefKYT> view;
+        bool viewHeld = false;  // the definition cache's own
         if (knownView != nullptr && knownName != nullptr && typeName == *knownName) {
             view.def = knownView;  // the caller's, not freed here
+            viewHeld = knownHeld;
         } else {
             view.def = _datastoreDef->getComponentTypeView_RO(typeName, view.mustDelete);
             // The component-type view look-up of the definition cache answers
             // child views only so far; a root's view comes from the item-type
             // view look-up.
             if (view.def == nullptr) view.def = _datastoreDef->retrieveItemTypeView_RO(typeName, view.mustDelete);
+            viewHeld = view.mustDelete == 0;
         }
         if (view.def == nullptr || !view.def->isRoot())
             vloRaiseCore<TQUsageError>(400, function, objectType);
@@ -258,10 +411,17 @@ TQDDO* TQDatastoreKYT::_createDDOOfType(const char* objectType, long Flags, cons
             ddo->resetDataChanged();
             return ddo.release();
         }
+        const bool document = classification == TQ_KYT_CLASS_DOCUMENT;
+        if (viewHeld && (!document || Flags == 1 || Flags == 2) &&
+            _keptShapeInto(ddo.get(), view.def, Flags == 2, document, Flags != -1)) {
+            ddo->resetPropertyChanged();
+            ddo->resetDataChanged();
+            return ddo.release();
+        }
         setAttributesInDDO(ddo.get(), view.def, Flags != -1);
         addChildCollections(ddo.get(), view.def);
         if (Flags == 2) addCollectionItem(ddo.get(), "ATTR", "TQFolder", 1072, std::make_unique<TQFolder>());
-        if (classification == TQ_KYT_CLASS_DOCUMENT) {
+        if (document) {
             if (Flags != 1 && Flags != 2)
             {
                 TQString flags = TQString("'") + TQString(Flags) + "'";
@@ -359,7 +519,8 @@ TQDDO* TQDatastoreKYT::_createDDOOfPid(TQPidKYT* pid, PRowViewKYT* known) {
             // found, in the frames they trace (frames that would write
             // nothing are left out for a quiet cursor's rows).
             const auto make = [&] {
-                return _createDDOOfType(objectType, semantic, &entityName, view.def, pid, &pidHeld);
+                return _createDDOOfType(objectType, semantic, &entityName, view.def, pid, &pidHeld,
+                                        view.mustDelete == 0);
             };
             if (known != nullptr) {
                 ddo.reset(make());
@@ -400,11 +561,16 @@ TQDDO* TQDatastoreKYT::createChildDDO(TQString objectType, TQString componentNam
         view.def = _datastoreDef->retrieveItemTypeView_RO(objectType, view.mustDelete);
         PHeldDefKYT<TQComponentTypeViewDefKYT> component;
         component.def = _datastoreDef->getComponentTypeView_RO(componentName, component.mustDelete);
-        return createChildDDO(view.def, component.def);
+        return _createChildDDO(view.def, component.def, component.mustDelete == 0);
     });
 }
 
 TQDDO* TQDatastoreKYT::createChildDDO(TQItemTypeViewDefKYT* entityTypeDef, TQComponentTypeViewDefKYT* subEntityTypeDef) {
+    return _createChildDDO(entityTypeDef, subEntityTypeDef, false);
+}
+
+TQDDO* TQDatastoreKYT::_createChildDDO(TQItemTypeViewDefKYT* entityTypeDef, TQComponentTypeViewDefKYT* subEntityTypeDef,
+                                       bool subHeld) {
     return inMethodFrameKYT(
         _log, "TQDatastoreKYT::createChildDDO(TQItemTypeViewDefKYT* entityTypeDef, TQComponentTypeViewDefKYT* subEntityTypeDef)",
         [&] {
@@ -436,8 +602,10 @@ TQDDO* TQDatastoreKYT::createChildDDO(TQItemTypeViewDefKYT* entityTypeDef, TQCom
             pid.setDatastoreName(datastoreName());
             pid.setComponentTypeId(unsignedText(subEntityTypeDef->getComponentTypeId()));
             auto ddo = std::make_unique<TQDDO>(this, pid, 10);
-            setAttributesInDDO(ddo.get(), subEntityTypeDef, true);
-            addChildCollections(ddo.get(), subEntityTypeDef);
+            if (!subHeld || !_keptShapeInto(ddo.get(), subEntityTypeDef, false, false, true)) {
+                setAttributesInDDO(ddo.get(), subEntityTypeDef, true);
+                addChildCollections(ddo.get(), subEntityTypeDef);
+            }
             ddo->resetPropertyChanged();
             ddo->resetDataChanged();
             return ddo.release();

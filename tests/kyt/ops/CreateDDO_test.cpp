@@ -166,6 +166,94 @@ TEST_F(CreateDDOTest, FlagsDecideTypeFolderAndDefaults) {
     EXPECT_EQ(plain->getData(plain->dataId("Total")).typeCode(), 0);  // Flags -1: no defaults
 }
 
+// The documents of one type (and the child components of one view) are
+// made on one shape, yet none of them sees what another changes, of its
+// shape or of its values, and one made later has the shape the definitions
+// give, as have documents once the cache has been read again.
+TEST_F(CreateDDOTest, DocumentsOfATypeChangeApart) {
+    giveAttributes("Invoice");
+    const std::vector<std::string> items = {"ATTR/Total", "ATTR/Scan", "ATTR/Code", "CHILD/Line", "ATTR/TQParts"};
+    const auto expectAsMade = [&](TQDDO& ddo, const char* what) {
+        ASSERT_EQ(ddo.dataCount(), items.size()) << what;
+        for (unsigned short id = 1; id <= items.size(); ++id) EXPECT_EQ(itemName(ddo, id), items[id - 1]) << what;
+        EXPECT_EQ(ddo.dataPropertyCount(1), 4) << what;
+        EXPECT_EQ(static_cast<long>(ddo.getDataPropertyByName(1, "attribute-id")), 1101) << what;
+        EXPECT_EQ(static_cast<long>(ddo.getData(1)), 7) << what;
+        EXPECT_EQ(propertyNames(ddo), (std::vector<std::string>{"item-type", "semantic-type", "SYSROOTATTRS.ACLCODE"}))
+            << what;
+        for (unsigned short id : {4, 5}) {
+            auto* collection = static_cast<tqCollection*>(ddo.getData(id));
+            ASSERT_NE(collection, nullptr) << what;
+            EXPECT_EQ(collection->getOwner(), &ddo) << what;  // each document's own
+            EXPECT_EQ(collection->cardinality(), 0) << what;
+        }
+        EXPECT_EQ(ddo.isDataChanged(1), 0) << what;
+    };
+    std::unique_ptr<TQDDO> one(ds().createDDO("Invoice", 1));
+    std::unique_ptr<TQDDO> other(ds().createDDO("Invoice", 1));
+    expectAsMade(*one, "the first");
+    expectAsMade(*other, "the second");
+    EXPECT_NE(one->getData(4).value(), other->getData(4).value());
+    EXPECT_NE(one->getData(5).value(), other->getData(5).value());
+
+    one->setData(1, TQAny(9L));
+    one->setDataName(2, "Picture");
+    one->addDataProperty(3, "label", TQAny(TQString("code")));
+    one->setDataProperty(1, 1, TQAny(static_cast<unsigned short>(5)));
+    one->addData("CHILD", "Extra");
+    one->addProperty("mine", TQAny(1));
+    expectAsMade(*other, "beside a changed one");
+    std::unique_ptr<TQDDO> later(ds().createDDO("Invoice", 1));
+    expectAsMade(*later, "made after the change");
+    EXPECT_EQ(one->dataCount(), 6);
+    EXPECT_EQ(itemName(*one, 2), "ATTR/Picture");
+    EXPECT_EQ(static_cast<long>(one->getData(1)), 9);
+
+    // A folder of the same type has its folder item; a document still not.
+    std::unique_ptr<TQDDO> folder(ds().createDDO("Invoice", 2));
+    EXPECT_GT(folder->dataId("ATTR", "TQFolder"), 0);
+    std::unique_ptr<TQDDO> again(ds().createDDO("Invoice", 1));
+    expectAsMade(*again, "after a folder");
+
+    // The child components of one view likewise.
+    int heldChild = 0;
+    TQComponentTypeViewDefKYT* line = def().getComponentTypeView_RO("Line", heldChild);
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(heldChild, 0);
+    line->addAttr(attr("Amount", 4, 1105, "3", 1));
+    TQPidKYT childPid;
+    childPid.setObjectType("Line");
+    childPid.setItemId("A1001");
+    childPid.setComponentId("C7");
+    const auto expectChildAsMade = [&](TQDDO& child, const char* what) {
+        ASSERT_EQ(child.dataCount(), 2) << what;
+        EXPECT_EQ(itemName(child, 1), "ATTR/Amount") << what;
+        EXPECT_EQ(static_cast<long>(child.getData(1)), 3) << what;
+        EXPECT_EQ(itemName(child, 2), "CHILD/LineTax") << what;
+        EXPECT_EQ(static_cast<tqCollection*>(child.getData(2))->getOwner(), &child) << what;
+        EXPECT_EQ(propertyNames(child), std::vector<std::string>{"SYSROOTATTRS.ACLCODE"}) << what;
+    };
+    std::unique_ptr<TQDDO> firstLine(ds().createDDO(&childPid));
+    std::unique_ptr<TQDDO> secondLine(ds().createDDO(&childPid));
+    expectChildAsMade(*firstLine, "the first child");
+    firstLine->addData("Note");
+    firstLine->setDataName(1, "Sum");
+    expectChildAsMade(*secondLine, "beside a changed child");
+    std::unique_ptr<TQDDO> laterLine(ds().createDDO(&childPid));
+    expectChildAsMade(*laterLine, "a child made after the change");
+
+    // Read again, the definitions give the view other attributes.
+    def().clearCache();
+    int mustDelete = 0;
+    TQItemTypeViewDefKYT* view = def().retrieveItemTypeView_RO("Invoice", mustDelete);
+    ASSERT_NE(view, nullptr);
+    view->addAttr(attr("Due", 3, 1104, "", 0));
+    std::unique_ptr<TQDDO> reread(ds().createDDO("Invoice", 1));
+    ASSERT_EQ(reread->dataCount(), 3);
+    EXPECT_EQ(itemName(*reread, 1), "ATTR/Due");
+    expectAsMade(*other, "after the cache was read again");
+}
+
 TEST_F(CreateDDOTest, RefusedNames) {
     EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { delete ds().createDDO("Line", 1); }), 400u);
     EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { delete ds().createDDO("Nothing", 1); }), 400u);
