@@ -144,6 +144,10 @@ std::vector<NewItemRow>* newItemRows(Call& call, const DocRequest& d, const std:
         if (!plan(rows[k + 1], d.parts[k].item, d.parts[k].sent)) return nullptr;
         rows[k + 1].aclCode = nul();
     }
+    // Where versions and parts are rows of one table, the write's are made
+    // together at its end.
+    const bool together = rowsTogether(call);
+    for (NewItemRow& row : rows) row.versionLater = together;
     return &rows;
 }
 
@@ -255,6 +259,14 @@ void writeDoc(Call& call, int operation) {
     // A row made just now holds the version written; one that was there
     // holds its latest, which the write answered.
     const int16_t docVersion = docRow.made ? writtenVersion : final ? docRow.latest : 1;
+    // The rows of the new items' versions and of the parts, where they are
+    // written together: each version's values, then each part's.
+    const bool rowsLater = made != nullptr && (*made)[0].versionLater;
+    struct RowsRoom;
+    ValuesInPlace later(threadRoom<std::vector<Value>, RowsRoom>());
+    if (rowsLater)
+        for (const NewItemRow& row : *made)
+            later.text(row.itemId).integer(row.version).text(timestampNowKept()).text(sessionUser(call));
     for (size_t k = 0; k < d.parts.size(); ++k) {
         PartGroup& part = d.parts[k];
         if (part.action == 3) {
@@ -274,11 +286,18 @@ void writeDoc(Call& call, int operation) {
                                                partVersion, part.item.aclCode, nul(), partCompType,
                                                made != nullptr ? &(*made)[k + 1] : nullptr);
         if (final) {
-            struct PartRoom;
-            ValuesInPlace in(threadRoom<std::vector<Value>, PartRoom>());
-            in.text(docId).text(partId).integer(part.partNumber).integer(part.item.itemTypeId).integer(partCompType);
-            in.text(partComp).integer(part.item.version > 0 ? part.item.version : 1);
-            query(call, itemRowsSql(call, ItemRowsWrite::keepPart), in.written());
+            auto keptPart = [&](ValuesInPlace& in) {
+                in.text(docId).text(partId).integer(part.partNumber).integer(part.item.itemTypeId);
+                in.integer(partCompType).text(partComp).integer(part.item.version > 0 ? part.item.version : 1);
+            };
+            if (rowsLater) {
+                keptPart(later);
+            } else {
+                struct PartRoom;
+                ValuesInPlace in(threadRoom<std::vector<Value>, PartRoom>());
+                keptPart(in);
+                query(call, itemRowsSql(call, ItemRowsWrite::keepPart), in.written());
+            }
             // The content's place is read back only from a row that was
             // there and whose place this write did not name.
             bool placed = partRow.placed;
@@ -300,6 +319,11 @@ void writeDoc(Call& call, int operation) {
             reply.shortValue(element::kRetObjToken, 1);
             answerTokenGroup(call, reply, part.item, partId, part.action == 1);
         }
+    }
+    if (rowsLater) {
+        static const std::string docAndPart = itemRowsTogetherSql(2, 1);
+        const size_t versions = made->size(), parts = d.parts.size();
+        query(call, versions == 2 && parts == 1 ? docAndPart : itemRowsTogetherSql(versions, parts), later.written());
     }
     answerBlock(call, 12, reply);
     if (final) recordManagerTransactions(call);

@@ -415,7 +415,9 @@ IndexedItem indexItem(Call& call, const WrittenItem& item, const std::string& it
     // A row made just now is checked out by no one.
     if (item.checkInOut == 1 && !made)
         query(call, "UPDATE LS_ITEM SET CHECKOUTUSER = NULL, CHECKOUTTS = NULL WHERE ITEMID = ?", {txt(itemId)});
-    const int16_t latest = keepVersion(call, item.itemTypeId, itemId, compTypeId, version, made);
+    const int16_t latest = madeRow != nullptr && madeRow->versionLater
+                               ? version
+                               : keepVersion(call, item.itemTypeId, itemId, compTypeId, version, made);
     return IndexedItem{made, item.hasResource, rm, coll, latest};
 }
 

@@ -158,6 +158,7 @@ struct NewItemRow {
     int16_t version = 1;
     Value aclCode;
     short rm = 0, coll = 0;
+    bool versionLater = false;   // the row of its version is the caller's to write
 };
 // Makes the rows of LS_ITEM of new items `rows`, in one statement, before
 // anything else of their writes: false, nothing of it written, when one of
