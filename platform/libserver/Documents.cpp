@@ -132,8 +132,12 @@ std::vector<NewItemRow>* newItemRows(Call& call, const DocRequest& d, const std:
     auto plan = [&](NewItemRow& row, const WrittenItem& item, const std::string& itemId) {
         row.item = &item;
         row.itemId = itemId;
-        row.compId = idOr(item.compId, "");
-        if (row.compId.empty()) return false;
+        // Written where the last request's was (idOr would make a text of
+        // its own).
+        std::string_view compId(item.compId);
+        compId = compId.substr(0, compId.find('\0'));
+        if (compId.empty() || compId == "0") return false;
+        row.compId.assign(compId);
         row.compTypeId = compTypeOfView(call, item.compViewId);
         row.version = item.version > 0 ? item.version : 1;
         return true;
