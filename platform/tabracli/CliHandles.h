@@ -93,7 +93,7 @@ struct Conn : Handle {
     ConnectionStates procedureStates;
     // The handlers its CALLs found last, each with the reading of the
     // call's text, the library and the count of the registry's changes it
-    // was found for, each in a slot of its own: a connection runs a few
+    // was found for, by where the reading lies: a connection runs a few
     // calls again and again, each from a statement of its own, and finding
     // the handler by name cost as much as the call's other steps.
     struct CalledHandler {

@@ -674,23 +674,8 @@ SQLRETURN Stmt::_runCall() {
     }
     // Read before the look-up: a change while it runs is found next time.
     const unsigned long long registry = registryChanges();
-    // The call's slot is looked for among them all: two calls whose
-    // readings lie where they fall on one slot drove each other out at
-    // every call. A new one takes a free slot, else the one where its
-    // reading lies.
-    Conn::CalledHandler* found = nullptr;
-    for (Conn::CalledHandler& c : conn->called)
-        if (c.analysis == analysis) {
-            found = &c;
-            break;
-        }
-    for (Conn::CalledHandler& c : conn->called)
-        if (found == nullptr && c.analysis == nullptr) found = &c;
-    if (found == nullptr) {
-        const uintptr_t reading = reinterpret_cast<uintptr_t>(analysis.get());
-        found = &conn->called[((reading >> 6) ^ (reading >> 12)) % std::size(conn->called)];
-    }
-    Conn::CalledHandler& called = *found;
+    const uintptr_t reading = reinterpret_cast<uintptr_t>(analysis.get());
+    Conn::CalledHandler& called = conn->called[((reading >> 6) ^ (reading >> 12)) % std::size(conn->called)];
     std::shared_ptr<const ProcedureHandler> handler;
     if (called.analysis == analysis && called.registryChanges == registry && called.library == conn->procedures)
         handler = called.handler.lock();
