@@ -111,19 +111,70 @@ bool among(const std::vector<std::string>& ids, const std::string& id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
+// The rows of LS_ITEM of a new document (`docSent` its id, `docACL` its
+// row's ACL) and its new parts, the document's first, to be made together
+// before anything else of the write; nullptr where they are not: inside
+// PostgreSQL (a statement refused there ends the whole transaction), and
+// where an id or a root component's id is not sent (one made here would be
+// made before those of the document's other components) or an id is sent
+// twice. The rows are the thread's room.
+std::vector<NewItemRow>* newItemRows(Call& call, const DocRequest& d, const std::string& docSent, const Value& docACL) {
+    if (dialectOf(call) != Dialect::sqlite || docSent.empty()) return nullptr;
+    for (size_t k = 0; k < d.parts.size(); ++k) {
+        const PartGroup& part = d.parts[k];
+        if (part.action != 1 || part.sent.empty() || part.sent == docSent) return nullptr;
+        for (size_t j = 0; j < k; ++j)
+            if (d.parts[j].sent == part.sent) return nullptr;
+    }
+    struct Room;
+    std::vector<NewItemRow>& rows = threadRoom<std::vector<NewItemRow>, Room>();
+    rows.resize(d.parts.size() + 1);
+    auto plan = [&](NewItemRow& row, const WrittenItem& item, const std::string& itemId) {
+        row.item = &item;
+        row.itemId = itemId;
+        // Written where the last request's was (idOr would make a text of
+        // its own).
+        std::string_view compId(item.compId);
+        compId = compId.substr(0, compId.find('\0'));
+        if (compId.empty() || compId == "0") return false;
+        row.compId.assign(compId);
+        row.compTypeId = compTypeOfView(call, item.compViewId);
+        row.version = item.version > 0 ? item.version : 1;
+        return true;
+    };
+    if (!plan(rows[0], d.document, docSent)) return nullptr;
+    rows[0].aclCode = docACL;
+    for (size_t k = 0; k < d.parts.size(); ++k) {
+        if (!plan(rows[k + 1], d.parts[k].item, d.parts[k].sent)) return nullptr;
+        rows[k + 1].aclCode = nul();
+    }
+    // Where versions and parts are rows of one table, the write's are made
+    // together at its end.
+    const bool together = rowsTogether(call);
+    for (NewItemRow& row : rows) row.versionLater = together;
+    return &rows;
+}
+
 // Writes one item (document or part) and answers its group; answers what
 // the final call left in the item's row and the version it wrote.
 // `compType` is the item's root component type. A new item's `itemId`
 // comes in as the caller read it from the request (empty for none).
 IndexedItem writeGroup(Call& call, BlockWriter& reply, const WrittenItem& item, bool final, bool create,
                        std::string& itemId, std::string& compId, int16_t& version, int32_t rootACL,
-                       const Value& rowACL, long& compType) {
+                       const Value& rowACL, long& compType, const NewItemRow* made = nullptr) {
     if (!create) itemId = untilZero(item.itemId);
     if (itemId.empty()) itemId = newItemId(call);
-    compId = create ? idOr(item.compId, "") : untilZero(item.compId);
-    if (compId.empty()) compId = newCompId(call);
-    compType = compTypeOfView(call, item.compViewId);
-    version = create || !final ? (item.version > 0 ? item.version : 1) : versionToUpdate(call, item, itemId, compType);
+    if (made != nullptr) {
+        compId = made->compId;
+        compType = made->compTypeId;
+        version = made->version;
+    } else {
+        compId = create ? idOr(item.compId, "") : untilZero(item.compId);
+        if (compId.empty()) compId = newCompId(call);
+        compType = compTypeOfView(call, item.compViewId);
+        version = create || !final ? (item.version > 0 ? item.version : 1)
+                                   : versionToUpdate(call, item, itemId, compType);
+    }
     IndexedItem indexed;
     reply.text(element::kItemId, itemId)
         .shortValue(element::kVersion, version)
@@ -136,7 +187,7 @@ IndexedItem writeGroup(Call& call, BlockWriter& reply, const WrittenItem& item, 
         } else {
             reply.shortValue(element::kNumChildTypes, 0);
         }
-        indexed = indexItem(call, item, itemId, compId, compType, version, rowACL);
+        indexed = indexItem(call, item, itemId, compId, compType, version, rowACL, made);
     } else {
         reply.shortValue(element::kNumChildTypes, 0);
     }
@@ -174,7 +225,16 @@ void writeDoc(Call& call, int operation) {
         part.sent = idOr(part.item.itemId, "");
         if (part.action != 1) partsNamed = true;
     }
-    const std::vector<std::string> taken = itemsAmong(call, docSent, d.parts);
+    // A new document's ACL is known before it is written: its rows take it
+    // at once, unless its row of LS_ITEM was there already.
+    bool aclKnown = final && create && d.document.componentFlag == 1;
+    aclKnown = aclKnown && acl.deciding != 0 && acl.deciding != -1;   // those two write the default
+    const Value docACL = aclKnown && acl.named ? num(acl.rowACL) : nul();
+    // A create's new rows of LS_ITEM, where they are made first: the
+    // table's key refuses an id an item has, and the ids are not read.
+    std::vector<NewItemRow>* made = final && create ? newItemRows(call, d, docSent, docACL) : nullptr;
+    const std::vector<std::string> taken =
+        made != nullptr ? std::vector<std::string>() : itemsAmong(call, docSent, d.parts);
     std::set<std::string> ownParts;
     if (partsNamed)
         for (auto& row : query(call, "SELECT PARTITEMID FROM LS_PART WHERE DOCITEMID = ?", {txt(untilZero(d.document.itemId))}))
@@ -186,19 +246,16 @@ void writeDoc(Call& call, int operation) {
         if (part.action == 1 ? among(taken, part.sent) : ownParts.count(part.sent) == 0)
             return answerCodes(call, part.action == 1 ? kAlreadyExists : kNotFound);
     }
+    if (made != nullptr && !makeNewItemRows(call, *made)) return answerCodes(call, kAlreadyExists);
     BlockWriter reply;
     // The ids sent for new items are taken over.
     std::string docId = create ? std::move(docSent) : std::string(), docComp;
-    // A new document's ACL is known before it is written: its rows take it
-    // at once, unless its row of LS_ITEM was there already.
-    bool aclKnown = final && create && d.document.componentFlag == 1;
-    aclKnown = aclKnown && acl.deciding != 0 && acl.deciding != -1;   // those two write the default
     int16_t writtenVersion = 1;
     long docCompType = 0;
     const IndexedItem docRow =
         writeGroup(call, reply, d.document, final, create, docId, docComp, writtenVersion,
-                   aclKnown ? static_cast<int32_t>(acl.deciding) : d.document.aclCode,
-                   aclKnown && acl.named ? num(acl.rowACL) : nul(), docCompType);
+                   aclKnown ? static_cast<int32_t>(acl.deciding) : d.document.aclCode, docACL, docCompType,
+                   made != nullptr ? &(*made)[0] : nullptr);
     if (final && !(aclKnown && docRow.made))
         keepItemACL(call, docId, d.document.itemTypeId, d.document.aclCode, create);
     reply.shortValue(element::kRetObjToken, 0);
@@ -206,6 +263,14 @@ void writeDoc(Call& call, int operation) {
     // A row made just now holds the version written; one that was there
     // holds its latest, which the write answered.
     const int16_t docVersion = docRow.made ? writtenVersion : final ? docRow.latest : 1;
+    // The rows of the new items' versions and of the parts, where they are
+    // written together: each version's values, then each part's.
+    const bool rowsLater = made != nullptr && (*made)[0].versionLater;
+    struct RowsRoom;
+    ValuesInPlace later(threadRoom<std::vector<Value>, RowsRoom>());
+    if (rowsLater)
+        for (const NewItemRow& row : *made)
+            later.text(row.itemId).integer(row.version).text(timestampNowKept()).text(sessionUser(call));
     for (size_t k = 0; k < d.parts.size(); ++k) {
         PartGroup& part = d.parts[k];
         if (part.action == 3) {
@@ -222,13 +287,21 @@ void writeDoc(Call& call, int operation) {
         int16_t partVersion = 1;
         long partCompType = 0;
         const IndexedItem partRow = writeGroup(call, reply, part.item, final, part.action == 1, partId, partComp,
-                                               partVersion, part.item.aclCode, nul(), partCompType);
+                                               partVersion, part.item.aclCode, nul(), partCompType,
+                                               made != nullptr ? &(*made)[k + 1] : nullptr);
         if (final) {
-            struct PartRoom;
-            ValuesInPlace in(threadRoom<std::vector<Value>, PartRoom>());
-            in.text(docId).text(partId).integer(part.partNumber).integer(part.item.itemTypeId).integer(partCompType);
-            in.text(partComp).integer(part.item.version > 0 ? part.item.version : 1);
-            query(call, itemRowsSql(call, ItemRowsWrite::keepPart), in.written());
+            auto keptPart = [&](ValuesInPlace& in) {
+                in.text(docId).text(partId).integer(part.partNumber).integer(part.item.itemTypeId);
+                in.integer(partCompType).text(partComp).integer(part.item.version > 0 ? part.item.version : 1);
+            };
+            if (rowsLater) {
+                keptPart(later);
+            } else {
+                struct PartRoom;
+                ValuesInPlace in(threadRoom<std::vector<Value>, PartRoom>());
+                keptPart(in);
+                query(call, itemRowsSql(call, ItemRowsWrite::keepPart), in.written());
+            }
             // The content's place is read back only from a row that was
             // there and whose place this write did not name.
             bool placed = partRow.placed;
@@ -250,6 +323,11 @@ void writeDoc(Call& call, int operation) {
             reply.shortValue(element::kRetObjToken, 1);
             answerTokenGroup(call, reply, part.item, partId, part.action == 1);
         }
+    }
+    if (rowsLater) {
+        static const std::string docAndPart = itemRowsTogetherSql(2, 1);
+        const size_t versions = made->size(), parts = d.parts.size();
+        query(call, versions == 2 && parts == 1 ? docAndPart : itemRowsTogetherSql(versions, parts), later.written());
     }
     answerBlock(call, 12, reply);
     if (final) recordManagerTransactions(call);

@@ -25,6 +25,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include <sqlite3.h>
+
 #include "AccessControl.h"
 #include "ItemStream.h"
 #include "ItemTypes.h"
@@ -292,16 +294,65 @@ void removeItem(Call& call, const std::string& itemId) {
     query(call, "DELETE FROM LS_LINK WHERE SOURCEITEMID = ? OR TARGETITEMID = ?", {txt(itemId), txt(itemId)});
 }
 
-// The item's row in LS_ITEM, made or brought up to date.
-IndexedItem indexItem(Call& call, const WrittenItem& item, const std::string& itemId, const std::string& compId,
-                      long compTypeId, int16_t version, const Value& aclCode) {
-    short rm = 0, coll = 0;
-    if (item.hasResource) {
-        rm = item.actualRM;
-        coll = item.actualColl;
-        if (rm <= 0 || coll <= 0) storageOf(call, item.itemTypeId, rm, coll);
+namespace {
+
+// Where a new item's content goes: where the request placed it, else the
+// storage of its item type.
+void contentPlace(Call& call, const WrittenItem& item, short& rm, short& coll) {
+    rm = 0;
+    coll = 0;
+    if (!item.hasResource) return;
+    rm = item.actualRM;
+    coll = item.actualColl;
+    if (rm <= 0 || coll <= 0) storageOf(call, item.itemTypeId, rm, coll);
+}
+
+std::string itemRowsText(size_t count) {
+    std::string text = "INSERT INTO LS_ITEM (ITEMID, ITEMTYPEID, COMPTYPEID, COMPONENTID, VERSIONID, SEMANTICTYPE,"
+                       " CREATETS, RMCODE, COLLCODE, ACLCODE) VALUES ";
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0) text += ", ";
+        text += "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
     }
-    const Value rmValue = item.hasResource ? num(rm) : nul(), collValue = item.hasResource ? num(coll) : nul();
+    return text;
+}
+
+}  // namespace
+
+bool makeNewItemRows(Call& call, std::vector<NewItemRow>& rows) {
+    struct Room;
+    ValuesInPlace in(threadRoom<std::vector<Value>, Room>());
+    for (NewItemRow& row : rows) {
+        const WrittenItem& item = *row.item;
+        contentPlace(call, item, row.rm, row.coll);
+        in.text(row.itemId).integer(item.itemTypeId).integer(row.compTypeId).text(row.compId).integer(row.version);
+        in.integer(item.semanticType).text(timestampNowKept());
+        // A column left out of the row is NULL: so is one bound NULL.
+        if (item.hasResource) in.integer(row.rm).integer(row.coll);
+        else in.null().null();
+        in.value(row.aclCode);
+    }
+    static const std::array<std::string, 5> texts = [] {
+        std::array<std::string, 5> made;
+        for (size_t n = 1; n < made.size(); ++n) made[n] = itemRowsText(n);
+        return made;
+    }();
+    const std::string more = rows.size() < texts.size() ? std::string() : itemRowsText(rows.size());
+    try {
+        query(call, rows.size() < texts.size() ? texts[rows.size()] : more, in.written());
+    } catch (const tabracli::ProcedureError&) {
+        sqlite3* handle = database(call).sqliteHandle();
+        if (handle != nullptr && sqlite3_extended_errcode(handle) == SQLITE_CONSTRAINT_PRIMARYKEY) return false;
+        throw;
+    }
+    return true;
+}
+
+namespace {
+
+// Makes the item's row, or leaves one that is there; true when made.
+bool madeHere(Call& call, const WrittenItem& item, const std::string& itemId, const std::string& compId,
+              long compTypeId, int16_t version, const Value& aclCode, const Value& rmValue, const Value& collValue) {
     // A new row names its ACL at once when the caller knows it, and its
     // content's place when it has content (else those are left NULL). The
     // values are made in their places (a list to copy them from made each
@@ -331,9 +382,26 @@ IndexedItem indexItem(Call& call, const WrittenItem& item, const std::string& it
           inserts[static_cast<size_t>(static_cast<int>(dialectOf(call)) * 4 + (item.hasResource ? 2 : 0) +
                                       (named ? 1 : 0))],
           values);
+    return database(call).changes() != 0;
+}
+
+}  // namespace
+
+// The item's row in LS_ITEM, made or brought up to date.
+IndexedItem indexItem(Call& call, const WrittenItem& item, const std::string& itemId, const std::string& compId,
+                      long compTypeId, int16_t version, const Value& aclCode, const NewItemRow* madeRow) {
+    short rm = 0, coll = 0;
+    if (madeRow != nullptr) {
+        rm = madeRow->rm;
+        coll = madeRow->coll;
+    } else {
+        contentPlace(call, item, rm, coll);
+    }
+    const Value rmValue = item.hasResource ? num(rm) : nul(), collValue = item.hasResource ? num(coll) : nul();
+    const bool made = madeRow != nullptr || madeHere(call, item, itemId, compId, compTypeId, version, aclCode, rmValue,
+                                                     collValue);
     // A row made just now holds the version, the semantic type and the
     // content's place already.
-    const bool made = database(call).changes() != 0;
     if (!made && item.hasResource)
         query(call, "UPDATE LS_ITEM SET VERSIONID = ?, SEMANTICTYPE = ?, RMCODE = ?, COLLCODE = ? WHERE ITEMID = ?",
               {num(version), num(item.semanticType), rmValue, collValue, txt(itemId)});
@@ -347,7 +415,9 @@ IndexedItem indexItem(Call& call, const WrittenItem& item, const std::string& it
     // A row made just now is checked out by no one.
     if (item.checkInOut == 1 && !made)
         query(call, "UPDATE LS_ITEM SET CHECKOUTUSER = NULL, CHECKOUTTS = NULL WHERE ITEMID = ?", {txt(itemId)});
-    const int16_t latest = keepVersion(call, item.itemTypeId, itemId, compTypeId, version, made);
+    const int16_t latest = madeRow != nullptr && madeRow->versionLater
+                               ? version
+                               : keepVersion(call, item.itemTypeId, itemId, compTypeId, version, made);
     return IndexedItem{made, item.hasResource, rm, coll, latest};
 }
 

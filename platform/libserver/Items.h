@@ -149,8 +149,28 @@ struct IndexedItem {
     long rm = 0, coll = 0;
     int16_t latest = 0;
 };
+// The row of LS_ITEM a new item's write makes, and the content's place it
+// names (worked out as the row is made).
+struct NewItemRow {
+    const WrittenItem* item = nullptr;
+    std::string itemId, compId;
+    long compTypeId = 0;
+    int16_t version = 1;
+    Value aclCode;
+    short rm = 0, coll = 0;
+    bool versionLater = false;   // the row of its version is the caller's to write
+};
+// Makes the rows of LS_ITEM of new items `rows`, in one statement, before
+// anything else of their writes: false, nothing of it written, when one of
+// them names an id an item has (the table's key refuses the statement
+// whole). On SQLite alone: inside PostgreSQL a refused statement ends the
+// whole transaction.
+bool makeNewItemRows(Call& call, std::vector<NewItemRow>& rows);
+// `made` is the item's row as makeNewItemRows made it, nullptr for a row this
+// write makes or brings up to date.
 IndexedItem indexItem(Call& call, const WrittenItem& item, const std::string& itemId, const std::string& compId,
-                      long compTypeId, int16_t version, const Value& aclCode = nul());
+                      long compTypeId, int16_t version, const Value& aclCode = nul(),
+                      const NewItemRow* made = nullptr);
 void removeItem(Call& call, const std::string& itemId);
 // What a writer of an item reads of it before anything else: whether it is
 // there, and whether another user holds it checked out. Where writers run

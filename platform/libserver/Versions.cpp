@@ -128,6 +128,31 @@ const std::string& itemRowsSql(Call& call, ItemRowsWrite write) {
     return f.apart[static_cast<int>(dialectOf(call))];
 }
 
+std::string itemRowsTogetherSql(size_t versions, size_t parts) {
+    const std::string v = std::to_string(kVersionRow), p = std::to_string(kPartRow);
+    std::string text = "INSERT INTO LS_ITEMROWS (ITEMID, KIND, SUBID, VERSIONID, CREATETS, CREATEUSERID, PARTNUMBER,"
+                       " ITEMTYPEID, COMPTYPEID, COMPONENTID) VALUES ";
+    size_t at = 0;   // the values bound before the row's
+    auto marker = [&at](size_t k) { return "?" + std::to_string(at + k); };
+    for (size_t i = 0; i < versions + parts; ++i) {
+        if (i > 0) text += ", ";
+        if (i < versions) {
+            text += "(" + marker(1) + ", " + v + ", " + marker(2) + ", " + marker(2) + ", " + marker(3) + ", " +
+                    marker(4) + ", NULL, NULL, NULL, NULL)";
+            at += 4;
+        } else {
+            text += "(" + marker(1) + ", " + p + ", " + marker(2) + ", " + marker(7) + ", NULL, NULL, " + marker(3) +
+                    ", " + marker(4) + ", " + marker(5) + ", " + marker(6) + ")";
+            at += 7;
+        }
+    }
+    // A version row that is there is left as it is; a part row that is
+    // there takes the new one's values, as its own write replaces it.
+    return text + " ON CONFLICT (ITEMID, KIND, SUBID) DO UPDATE SET VERSIONID = excluded.VERSIONID,"
+                  " CREATETS = excluded.CREATETS, CREATEUSERID = excluded.CREATEUSERID,"
+                  " PARTNUMBER = excluded.PARTNUMBER, ITEMTYPEID = excluded.ITEMTYPEID,"
+                  " COMPTYPEID = excluded.COMPTYPEID, COMPONENTID = excluded.COMPONENTID WHERE excluded.KIND = " + p;
+}
 
 const std::vector<SystemView>& systemViews() {
     static const std::vector<SystemView> views = {

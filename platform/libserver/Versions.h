@@ -68,5 +68,10 @@ enum class ItemRowsWrite {
     dropParts,      // every part of document ?
 };
 const std::string& itemRowsSql(Call& call, ItemRowsWrite write);
+// The rows of one write in one statement, where they are kept together
+// (rowsTogether): `versions` new versions' rows (their values in the
+// order of keepVersion's, four each) and then `parts` part rows (as
+// keepPart's, seven each), each row as its own write would leave it.
+std::string itemRowsTogetherSql(size_t versions, size_t parts);
 
 }  // namespace libserver

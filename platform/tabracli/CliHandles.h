@@ -93,16 +93,20 @@ struct Conn : Handle {
     ConnectionStates procedureStates;
     // The handlers its CALLs found last, each with the reading of the
     // call's text, the library and the count of the registry's changes it
-    // was found for, by where the reading lies: a connection runs a few
-    // calls again and again, each from a statement of its own, and finding
-    // the handler by name cost as much as the call's other steps.
+    // was found for: a connection runs a few calls again and again, each
+    // from a statement of its own, and finding the handler by name cost as
+    // much as the call's other steps. A call found anew takes the place of
+    // the one run longest ago (one taken by where its reading lies was
+    // driven out at every call by another whose reading fell there too).
     struct CalledHandler {
         std::shared_ptr<const Analysis> analysis;
         std::string library;
         unsigned long long registryChanges = 0;
         std::weak_ptr<const ProcedureHandler> handler;
+        unsigned long long lastRun = 0;   // the connection's count of calls then
     };
     CalledHandler called[8];
+    unsigned long long callsRun = 0;
     // Installed on the database when it opens: tells the kept states.
     static void rolledBack(void* conn);
 

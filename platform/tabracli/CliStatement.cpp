@@ -674,8 +674,16 @@ SQLRETURN Stmt::_runCall() {
     }
     // Read before the look-up: a change while it runs is found next time.
     const unsigned long long registry = registryChanges();
-    const uintptr_t reading = reinterpret_cast<uintptr_t>(analysis.get());
-    Conn::CalledHandler& called = conn->called[((reading >> 6) ^ (reading >> 12)) % std::size(conn->called)];
+    Conn::CalledHandler* slot = &conn->called[0];
+    for (Conn::CalledHandler& c : conn->called) {
+        if (c.analysis == analysis) {
+            slot = &c;
+            break;
+        }
+        if (c.lastRun < slot->lastRun) slot = &c;
+    }
+    Conn::CalledHandler& called = *slot;
+    called.lastRun = ++conn->callsRun;
     std::shared_ptr<const ProcedureHandler> handler;
     if (called.analysis == analysis && called.registryChanges == registry && called.library == conn->procedures)
         handler = called.handler.lock();
@@ -683,7 +691,8 @@ SQLRETURN Stmt::_runCall() {
         if (!analysis->procedureSchema.empty())
             handler = Procedures::handlerOf(analysis->procedureSchema + "." + call.name, conn->procedures);
         if (handler == nullptr) handler = Procedures::handlerOf(call.name, conn->procedures);
-        if (handler != nullptr) called = Conn::CalledHandler{analysis, conn->procedures, registry, handler};
+        if (handler != nullptr)
+            called = Conn::CalledHandler{analysis, conn->procedures, registry, handler, conn->callsRun};
     }
     if (handler == nullptr) {
         rec.failed = true;

@@ -128,9 +128,9 @@ Failure objectDataUpdateOf(TQDDO& ddo, short collCode) {
 }
 
 // The header of an item group as the connector writes it, without its
-// component data; naming item `itemId` (with no component id) in place of
-// the item's own when one is given.
-void storeHeader(PSpParmKYT& parms, TQDDO& ddo, const char* itemId = nullptr) {
+// component data; naming item `itemId` (with component `compId`, "" for
+// none) in place of the item's own when one is given.
+void storeHeader(PSpParmKYT& parms, TQDDO& ddo, const char* itemId = nullptr, const char* compId = "") {
     TQPidKYT pid = pidObjectOf(ddo);
     auto* def = static_cast<TQDatastoreDefKYT*>(static_cast<TQDatastoreKYT*>(ddo.getDatastore())->datastoreDef());
     TQString type = pid.getObjectType();
@@ -145,7 +145,7 @@ void storeHeader(PSpParmKYT& parms, TQDDO& ddo, const char* itemId = nullptr) {
     parms.store(177, static_cast<short>(0));
     parms.store(136, -1L);
     parms.store(53, itemId != nullptr ? itemId : static_cast<const char*>(pid.getItemId()));
-    parms.store(33, itemId != nullptr ? "" : static_cast<const char*>(pid.getComponentId()));
+    parms.store(33, itemId != nullptr ? compId : static_cast<const char*>(pid.getComponentId()));
     parms.store(107, versionOf(pid));
     parms.store(176, static_cast<short>(0));
     if (mustDelete) delete view;
@@ -632,50 +632,56 @@ TEST_F(AdminAccess, ADocumentsUpdateTouchesNoPartOfAnotherDocument) {
 // A document's create takes no id an item has: the ids it sends for the
 // document and its part are free (those of a report deleted), or one of
 // them is taken; a refused write leaves nothing behind, and an update
-// names only the document's own parts.
+// names only the document's own parts. The create sends its components'
+// ids too (as the prepare call answered them), or none.
 TEST_F(AdminAccess, ADocumentsCreateTakesNoIdAnItemHas) {
     defineMemoReport(false);
     auto writer = as("writer");
     std::unique_ptr<TQDDO> kept = addReport(*writer, "Kept report", 1, "Text of the kept report");
     const std::string keptPart = itemIdOf(*firstPart(*kept));
-    std::vector<std::string> freeDocs, freeParts;
-    for (const char* title : {"First gone", "Second gone"}) {
-        std::unique_ptr<TQDDO> gone = addReport(*writer, title, 1, "gone");
-        freeDocs.push_back(itemIdOf(*gone));
-        freeParts.push_back(itemIdOf(*firstPart(*gone)));
-        gone->del();
-    }
-    struct Case {
-        const char* what;
-        int operation;          // 5 create, 6 update
-        std::string docId;
-        short action;           // the part's: 1 add, 2 update; 0 for no part
-        std::string partId;
-        long returnCode;
-    };
-    const std::vector<Case> cases = {
-        {"fresh ids", 5, freeDocs[0], 1, freeParts[0], 0},
-        {"the same create again", 5, freeDocs[0], 1, freeParts[0], 7027},
-        {"a part id another document holds", 5, freeDocs[1], 1, keptPart, 7027},
-        {"an update naming another document's part", 6, freeDocs[0], 2, keptPart, 7010},
-        {"an update of the refused document", 6, freeDocs[1], 0, "", 7010},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        long returnCode = 0;
-        const Failure f = itemCallOf(*kept, c.operation, [&](PSpParmKYT& parms) {
-            storeHeader(parms, *kept, c.docId.c_str());
-            if (c.operation == 6) parms.store(107, static_cast<short>(1));
-            parms.store(150, static_cast<short>(c.action == 0 ? 0 : 1));
-            if (c.action == 0) return;
-            parms.store(15, c.action);
-            parms.store(149, 1L);
-            storeHeader(parms, *firstPart(*kept), c.partId.c_str());
-            for (short id : {173, 174, 175, 181, 100}) parms.store(id, static_cast<short>(id == 173 ? 1 : 0));
-            if (c.action == 2) parms.store(107, static_cast<short>(1));
-        }, returnCode);
-        EXPECT_FALSE(f.raised) << f.text;
-        EXPECT_EQ(returnCode, c.returnCode);
+    for (const bool compIdsSent : {false, true}) {
+        SCOPED_TRACE(compIdsSent ? "component ids sent" : "no component ids");
+        const char* docComp = compIdsSent ? "C00000000000990001" : "";
+        const char* partComp = compIdsSent ? "C00000000000990002" : "";
+        std::vector<std::string> freeDocs, freeParts;
+        for (const char* title : {"First gone", "Second gone"}) {
+            std::unique_ptr<TQDDO> gone = addReport(*writer, title, 1, "gone");
+            freeDocs.push_back(itemIdOf(*gone));
+            freeParts.push_back(itemIdOf(*firstPart(*gone)));
+            gone->del();
+        }
+        struct Case {
+            const char* what;
+            int operation;          // 5 create, 6 update
+            std::string docId;
+            short action;           // the part's: 1 add, 2 update; 0 for no part
+            std::string partId;
+            long returnCode;
+        };
+        const std::vector<Case> cases = {
+            {"fresh ids", 5, freeDocs[0], 1, freeParts[0], 0},
+            {"the same create again", 5, freeDocs[0], 1, freeParts[0], 7027},
+            {"a part id another document holds", 5, freeDocs[1], 1, keptPart, 7027},
+            {"an update naming another document's part", 6, freeDocs[0], 2, keptPart, 7010},
+            {"an update of the refused document", 6, freeDocs[1], 0, "", 7010},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            long returnCode = 0;
+            const Failure f = itemCallOf(*kept, c.operation, [&](PSpParmKYT& parms) {
+                storeHeader(parms, *kept, c.docId.c_str(), docComp);
+                if (c.operation == 6) parms.store(107, static_cast<short>(1));
+                parms.store(150, static_cast<short>(c.action == 0 ? 0 : 1));
+                if (c.action == 0) return;
+                parms.store(15, c.action);
+                parms.store(149, 1L);
+                storeHeader(parms, *firstPart(*kept), c.partId.c_str(), partComp);
+                for (short id : {173, 174, 175, 181, 100}) parms.store(id, static_cast<short>(id == 173 ? 1 : 0));
+                if (c.action == 2) parms.store(107, static_cast<short>(1));
+            }, returnCode);
+            EXPECT_FALSE(f.raised) << f.text;
+            EXPECT_EQ(returnCode, c.returnCode);
+        }
     }
     std::unique_ptr<TQDDO> again(writer->createDDO(TQString(pidOf(*kept).c_str())));
     again->retrieve();
