@@ -246,6 +246,16 @@ void writeDoc(Call& call, int operation) {
         if (part.action == 1 ? among(taken, part.sent) : ownParts.count(part.sent) == 0)
             return answerCodes(call, part.action == 1 ? kAlreadyExists : kNotFound);
     }
+    // Nor do two new items of one request take one id: the second would be
+    // written over the first and answered as made.
+    if (made == nullptr)
+        for (size_t k = 0; k < d.parts.size(); ++k) {
+            const PartGroup& part = d.parts[k];
+            if (part.action != 1 || part.sent.empty()) continue;
+            bool twice = create && part.sent == docSent;
+            for (size_t j = 0; j < k && !twice; ++j) twice = d.parts[j].action == 1 && d.parts[j].sent == part.sent;
+            if (twice) return answerCodes(call, kAlreadyExists);
+        }
     if (made != nullptr && !makeNewItemRows(call, *made)) return answerCodes(call, kAlreadyExists);
     BlockWriter reply;
     // The ids sent for new items are taken over.

@@ -662,6 +662,7 @@ TEST_F(AdminAccess, ADocumentsCreateTakesNoIdAnItemHas) {
             {"fresh ids", 5, freeDocs[0], 1, freeParts[0], 0},
             {"the same create again", 5, freeDocs[0], 1, freeParts[0], 7027},
             {"a part id another document holds", 5, freeDocs[1], 1, keptPart, 7027},
+            {"a part sent with the document's own id", 5, freeDocs[1], 1, freeDocs[1], 7027},
             {"an update naming another document's part", 6, freeDocs[0], 2, keptPart, 7010},
             {"an update of the refused document", 6, freeDocs[1], 0, "", 7010},
         };
