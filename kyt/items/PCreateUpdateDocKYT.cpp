@@ -605,20 +605,22 @@ void PCreateUpdateDocKYT::_extractDocReply(PSpParmKYT* parm, TQDDO* document, TQ
     if (tqCollection* tracking = parts->listTracking()) tracking->removeAllElements();
 }
 
-short PCreateUpdateDocKYT::_relationVersionControl(TQDDO* document, TQLobKYT* part) {
-    const long parentId =
-        _dsDef->getEntityIdByName(static_cast<const char*>(PUtilCRUDKYT::getEntityNameFromDDO(document)));
+short PCreateUpdateDocKYT::_relationVersionControl(TQDDO* document, long& parentId, TQLobKYT* part) {
+    // The document's item type is found by its name for the first part only.
+    if (parentId == kParentUnread)
+        parentId = _dsDef->getEntityIdByName(static_cast<const char*>(PUtilCRUDKYT::getEntityNameFromDDO(document)));
     const long partId = _dsDef->getEntityIdByName(static_cast<const char*>(part->getPidObject()->getObjectType()));
     return _dsDef->_relationVersionControl(parentId, partId);
 }
 
 void PCreateUpdateDocKYT::_storePartsInRM(TQDDO* document, PVector* toSend, PVector* updated, PVector* attributeOnly) {
     const char* fn = "PCreateUpdateDocKYT::_storePartsInRM";
+    long parentId = kParentUnread;
     try {
         for (unsigned long i = 0; i < toSend->size(); ++i) {
             TQLobKYT* part = partAt(toSend, i);
             if (part == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {kFile, fn, __LINE__});
-            part->_getResourceMeta()->setVersionFlag(_relationVersionControl(document, part));
+            part->_getResourceMeta()->setVersionFlag(_relationVersionControl(document, parentId, part));
             // Content another program placed on the resource manager is
             // only registered.
             if (part->get3rdPartyIngest())
@@ -629,7 +631,7 @@ void PCreateUpdateDocKYT::_storePartsInRM(TQDDO* document, PVector* toSend, PVec
         for (unsigned long i = 0; i < updated->size(); ++i) {
             TQLobKYT* part = partAt(updated, i);
             if (part == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {kFile, fn, __LINE__});
-            part->_getResourceMeta()->setVersionFlag(_relationVersionControl(document, part));
+            part->_getResourceMeta()->setVersionFlag(_relationVersionControl(document, parentId, part));
             if (part->get3rdPartyIngest()) {
                 part->replaceFrom();
                 continue;
@@ -775,10 +777,13 @@ void PCreateUpdateDocKYT::_resetAttrs(TQDDO* document, TQItemTypeViewDefKYT* kno
     if (view == nullptr) vloRaiseKYT<TQDatastoreError>(3886, {kFile, fn, __LINE__});
     document->resetDataChanged();
     if (view->hasSubEntities()) {
-        std::unique_ptr<PVector> collections(PItemRequestKYT::getSubEntityCollectionFromDDO(document, view));
-        for (unsigned long c = 0; collections != nullptr && c < collections->size(); ++c) {
-            auto* children = static_cast<tqCollection*>((*collections)[c]);
-            if (children == nullptr) continue;
+        // Only the children's flags are reset: the collections' checks ran
+        // when the document was written, and an empty collection has none.
+        long count = 0;
+        std::unique_ptr<TQString[]> names(view->listSubEntityNames(112, count));
+        for (long c = 0; c < count; ++c) {
+            tqCollection* children = PItemRequestKYT::getChildCollectionFromDDO(names[c], document);
+            if (children == nullptr || children->cardinality() == 0) continue;
             std::unique_ptr<tqIterator> it(children->createIterator());
             while (it != nullptr && it->more()) {
                 TQAny* element = it->next();

@@ -3,6 +3,8 @@
 // the library server in a prepare call and a final call inside one implicit
 // transaction; an update may end with a move of parts to another storage
 // collection. Change flags are reset only once the transaction committed.
+#include <climits>
+
 #include "PLogHolderKYT.h"
 #include "tqAbstractItemCRUDKYT.h"
 #include "vloexport.h"
@@ -77,8 +79,10 @@ private:
     // Sends the content of new and changed parts after a prepare step.
     void _storePartsInRM(TQDDO* document, PVector* toSend, PVector* updated, PVector* attributeOnly);
     // The relation's version control between the document's and the
-    // part's item types; -1 without a relation.
-    short _relationVersionControl(TQDDO* document, TQLobKYT* part);
+    // part's item types; -1 without a relation. `parentId` holds the
+    // document's item-type id once read (kParentUnread before).
+    static constexpr long kParentUnread = LONG_MIN;
+    short _relationVersionControl(TQDDO* document, long& parentId, TQLobKYT* part);
     void _rollbackQuietly();
     void _trace(const char* sign, const char* step);
 

@@ -14,6 +14,7 @@
 #include "PResourceMetaKYT.h"
 #include "PTxManagerKYT.h"
 #include "TQAttrDefKYT.h"
+#include "TQComponentTypeViewDefKYT.h"
 #include "TQDDO.h"
 #include "TQItemTypeViewDefKYT.h"
 #include "TQLobKYT.h"
@@ -67,6 +68,8 @@ protected:
         store.views.push_back({1521, 1521, "Leaf", 3});
         store.compTypes.push_back({1521, 1521, "Leaf"});
         store.relations.push_back({1520, 1521, "Dossier", "Leaf"});
+        store.compTypes.push_back({1522, 1520, "Note", 1520});
+        store.compViews.push_back({2522, 1522, 1520, "Note"});
         dsHolder = std::make_unique<defstest::DefsDatastore>();
         dsRef = dsHolder.get();
         dsRef->connect("VLOLIB", "bob", "bobpw", "");
@@ -80,6 +83,14 @@ protected:
         title->setGroupMemberId(1800);
         title->setNullable(1);
         view->addAttr(title);
+        TQComponentTypeViewDefKYT* note = def().getComponentTypeView_RO("Note", mustDelete);
+        ASSERT_NE(note, nullptr);
+        auto* text = new TQAttrDefKYT();
+        text->setName("Text");
+        text->setType(1);
+        text->setGroupMemberId(1801);
+        text->setNullable(1);
+        note->addAttr(text);
         lsdouble::addDocProcedures(items, docs);
     }
 
@@ -167,6 +178,31 @@ TEST_F(DocTest, CreateWithoutPartsPreparesThenCreates) {
     EXPECT_EQ(docs->requests[3].procedure, "KYTUPDATEDOCPART");
     EXPECT_TRUE(docs->requests[3].document.hasVersionTail);
     EXPECT_FALSE(doc->isDataChanged(titleId(*doc)));
+}
+
+// The flags of the document's children are cleared with its own once the
+// document is written, and only then.
+TEST_F(DocTest, CreateClearsTheChildrensChangeFlags) {
+    TQDDO* doc = dossier();
+    int mustDelete = 0;
+    TQDDO* note = ds().createChildDDO(view(), def().getComponentTypeView_RO("Note", mustDelete));
+    const unsigned short textId = note->dataId("ATTR", "Text");
+    ASSERT_NE(textId, 0);
+    note->setData(textId, TQAny(TQString("first note")));
+    const unsigned short notesId = doc->dataId("CHILD", "Note");
+    ASSERT_NE(notesId, 0);
+    static_cast<tqCollection*>(doc->getData(notesId))->addElement(TQAny(static_cast<tqDataObjectBase*>(note)));
+    ASSERT_TRUE(note->isDataChanged(textId));
+    PCreateUpdateDocKYT worker(&ds(), ds().getTxManagerKYT());
+
+    docs->returnCode = 16;   // refused: nothing is cleared
+    (void)failureOf([&] { worker.createDoc(doc, 0); });
+    EXPECT_TRUE(note->isDataChanged(textId));
+
+    docs->returnCode = 0;
+    run([&] { worker.createDoc(doc, 0); });
+    EXPECT_EQ(lastOperation(*doc), "ADD/SUCCESS");
+    EXPECT_FALSE(note->isDataChanged(textId));
 }
 
 TEST_F(DocTest, ServerConflictsRollBackAndKeepTheChangeFlags) {

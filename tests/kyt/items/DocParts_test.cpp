@@ -16,6 +16,7 @@
 #include "ItemDouble.h"
 #include "ItemStateDouble.h"
 #include "PCreateUpdateDocKYT.h"
+#include "PResourceMetaKYT.h"
 #include "TQDDO.h"
 #include "TQNVPair.h"
 #include "TQParts.h"
@@ -134,6 +135,19 @@ TEST_F(DocPartsTest, CreateStoresEachPartsBytesBetweenTheCallsAndCommitsOnce) {
     EXPECT_EQ(part->isContentChanged(), 0);
     EXPECT_EQ(lastOperation(doc), "ADD/SUCCESS");
     EXPECT_EQ(tx()->getTxState(), 0);
+}
+
+// Every part sent takes the version control of the relation between the
+// document's item type and its own, the first part as the last.
+TEST_F(DocPartsTest, EachPartSentTakesItsRelationsVersionControl) {
+    store.relations[0].versionControl = 2;
+    TQDDO* doc = dossier();
+    std::vector<TQLobKYT*> parts;
+    for (int i = 1; i <= 3; ++i) parts.push_back(addPart(doc, i, pattern(50 * static_cast<size_t>(i))));
+    PCreateUpdateDocKYT worker(ds, tx());
+    CONTENT_OK(worker.createDoc(doc, 0));
+    ASSERT_EQ(ordersOf(rm1, "store").size(), 3u);
+    for (TQLobKYT* part : parts) EXPECT_EQ(part->_getResourceMeta()->getVersionFlag(), 2) << part->getPartNumber();
 }
 
 TEST_F(DocPartsTest, AFailedStoreRollsBackBeforeTheFinalCall) {
