@@ -92,7 +92,21 @@ namespace {
 using KeptAttrs = PKeptRooms<sizeof(TQAttrDefKYT), 1024>;
 }  // namespace
 
-void* TQAttrDefKYT::operator new(std::size_t bytes) { return KeptAttrs::take(bytes); }
+// Out of kept rooms, a thread makes attributes by the hundred (a load of
+// the definitions) from the heap, which then mostly hands out one room after
+// another from memory not touched for long: each line of each was fetched
+// only as its constructor wrote it. The lines of the room a few ahead, where
+// the heap's next one most often lies, are asked for at once, so that they
+// come while the ones before are filled; a guess that misses fetches lines
+// that nothing uses, and never faults.
+void* TQAttrDefKYT::operator new(std::size_t bytes) {
+    if (bytes == sizeof(TQAttrDefKYT))
+        if (void* room = KeptAttrs::tryTake()) return room;
+    void* room = KeptAttrs::take(bytes);
+    const char* ahead = static_cast<const char*>(room) + 4 * (bytes + 8);
+    for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(ahead + at, 1);
+    return room;
+}
 
 void* TQAttrDefKYT::operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
     try {
