@@ -1,5 +1,6 @@
 #include "TQAttrDefKYT.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -103,8 +104,11 @@ void* TQAttrDefKYT::operator new(std::size_t bytes) {
     if (bytes == sizeof(TQAttrDefKYT))
         if (void* room = KeptAttrs::tryTake()) return room;
     void* room = KeptAttrs::take(bytes);
-    const char* ahead = static_cast<const char*>(room) + 4 * (bytes + 8);
-    for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(ahead + at, 1);
+    // The heap's block of a room: the room and the heap's word before it,
+    // in steps of 16 bytes.
+    const std::uintptr_t block = (bytes + sizeof(void*) + 15) & ~std::uintptr_t{15};
+    const std::uintptr_t ahead = reinterpret_cast<std::uintptr_t>(room) + 4 * block;
+    for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(reinterpret_cast<const void*>(ahead + at), 1);
     return room;
 }
 
