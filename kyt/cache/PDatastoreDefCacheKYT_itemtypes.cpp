@@ -39,7 +39,10 @@ int admitsItemTypeId(long filter, long id) {
 }
 
 // How many attributes ahead a load's naming walk asks for the next ones.
-constexpr std::size_t kAhead = 4;
+// Naming one takes a few dozen cycles and asks for some four lines, which
+// come from memory in a few hundred: four ahead left the walk waiting for
+// nearly every attribute, sixteen keep it busy.
+constexpr std::size_t kAhead = 16;
 
 void appendText(TQString& to, const TQString& text) { to.Append(text.GetString(), text.GetLength()); }
 

@@ -1,5 +1,6 @@
 #include "TQAttrDefKYT.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -92,7 +93,24 @@ namespace {
 using KeptAttrs = PKeptRooms<sizeof(TQAttrDefKYT), 1024>;
 }  // namespace
 
-void* TQAttrDefKYT::operator new(std::size_t bytes) { return KeptAttrs::take(bytes); }
+// Out of kept rooms, a thread makes attributes by the hundred (a load of
+// the definitions) from the heap, which then mostly hands out one room after
+// another from memory not touched for long: each line of each was fetched
+// only as its constructor wrote it. The lines of the room a few ahead, where
+// the heap's next one most often lies, are asked for at once, so that they
+// come while the ones before are filled; a guess that misses fetches lines
+// that nothing uses, and never faults.
+void* TQAttrDefKYT::operator new(std::size_t bytes) {
+    if (bytes == sizeof(TQAttrDefKYT))
+        if (void* room = KeptAttrs::tryTake()) return room;
+    void* room = KeptAttrs::take(bytes);
+    // The heap's block of a room: the room and the heap's word before it,
+    // in steps of 16 bytes.
+    const std::uintptr_t block = (bytes + sizeof(void*) + 15) & ~std::uintptr_t{15};
+    const std::uintptr_t ahead = reinterpret_cast<std::uintptr_t>(room) + 4 * block;
+    for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(reinterpret_cast<const void*>(ahead + at), 1);
+    return room;
+}
 
 void* TQAttrDefKYT::operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
     try {
