@@ -93,19 +93,18 @@ void TQComponentTypeDefKYT::addAttr(tqAttrDef* a) {
     size_t keySize;
     PDefNameKYT::keyBytes(name, key, keySize);
     // One pass answers both questions: a held name that matches, and (as
-    // addEntityAttrToCache asks) a held attribute of the same int id.
+    // addEntityAttrToCache asks) a held attribute of the same int id. The
+    // attribute itself may be held after one of its name (renamed since),
+    // so nothing is deleted before the whole list is seen.
     const long id = attr->getIntId();
     const bool named = name.length() > 0;
-    bool sameId = false;
+    bool sameName = false, sameId = false;
     for (TQAttrDefKYT* held : _attrs) {
         if (held == attr) return;
-        if (named && held->nameMatchesKey(key, keySize)) {
-            delete attr;
-            return;
-        }
+        sameName = sameName || (named && held->nameMatchesKey(key, keySize));
         sameId = sameId || held->getIntId() == id;
     }
-    if (sameId) {
+    if (sameName || sameId) {
         delete attr;
         return;
     }

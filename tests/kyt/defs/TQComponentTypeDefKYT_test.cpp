@@ -116,6 +116,13 @@ TEST_F(ConnectedDefsTest, AttributeCacheOwnsEveryEntryAndRefusesMisses) {
     comp.updateAttr(attr(&ds(), "Amount", 1100));  // replaces the held one, which is deleted
     TQComponentTypeDefKYT empty(&ds());
     empty.updateAttr(attr(&ds(), "Lost", 5));  // no cache: taken over and deleted
+    // A held attribute renamed to the name of one held before it, added
+    // again, is still the held object: kept, not deleted under the list.
+    comp.addAttr(attr(&ds(), "Filed", 1300));
+    tqAttrDef* filed = comp.getAttr("Filed");
+    filed->setName("Amount");
+    comp.addAttr(filed);
+    EXPECT_EQ(attrNames(comp.getAttrs(90L), 0), (Names{"Address.Street", "Amount", "Amount"}));
     // The leak check of the run shows that the group's attribute is freed
     // with the component type.
 }
