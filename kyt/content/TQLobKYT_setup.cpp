@@ -221,10 +221,11 @@ int TQLobKYT::isLanCacheEnabled(TQString lanCache) {
     return traced(_logManager, "TQLobKYT::isLanCacheEnabled(TQString lanCache)", [&] {
         _debugWith([&] { return TQString("\n\tlanCache : ") + lanCache; });
         bool viaCache = false;
-        _initRMConfig();
-        // One look-up of the configuration serves both definitions below:
-        // this runs for every part retrieved.
-        TQRMConfigurationMgmtKYT* configuration = _rmConfiguration();
+        // One look-up of the configuration, in the frame its first look-up
+        // has always had, serves both definitions below: this runs for
+        // every part retrieved.
+        TQRMConfigurationMgmtKYT* configuration =
+            traced(_logManager, "TQLobKYT::_initRMConfig()", [&] { return _rmConfiguration(); });
         PConnectHandleKYT* handle = _getConnectHandle();
         const int defaultCode = handle != nullptr ? handle->getRMCode() : 0;
         TQAny option;
