@@ -1,5 +1,6 @@
 #include "TQSequentialCollection.h"
 
+#include <bit>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -46,55 +47,69 @@ struct TQSequentialCollection::PBlock {
 
 namespace {
 
-// The newest block of cells of the last collection a thread emptied, kept
-// for the next block the thread makes: a worker hands its results over in
-// blocks of one size, each a new collection that the application deletes
-// before the next comes, and a block of a few hundred cells went through
-// the heap's slow lists twice for every one. A block is kept only up to a
-// bound, and given only where at least a quarter of its cells are asked
-// for; under AddressSanitizer, which must see each block freed, none is
-// kept.
-struct PSpareCells {
-    void* block;
-    unsigned long cells;
-    bool closing;  // set once the thread's end has freed the block
-    bool registered;
-};
+// The blocks of cells of the collections a thread emptied, one of each
+// size, kept for the next blocks the thread makes: a worker hands its
+// results over in blocks, each a new collection that the application
+// deletes before the next comes, and a collection grows through blocks of
+// doubling size, each of which went through the heap twice for every one;
+// the larger ones also made the heap merge every small block freed since
+// the last. Slot k keeps a block of 2^k to 2^(k+1)-1 cells, the newest
+// emptied; a block is kept only up to a bound, and given only where at
+// least a quarter of its cells are asked for; under AddressSanitizer,
+// which must see each block freed, none is kept.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr unsigned long MOST_SPARE_CELLS = 0;
 #else
 constexpr unsigned long MOST_SPARE_CELLS = 1024;
 #endif
-constinit thread_local PSpareCells spareCells __attribute__((tls_model("initial-exec"))) = {nullptr, 0, false, false};
+constexpr unsigned SPARE_SLOTS = 11;  // blocks of up to 2^10 cells
+struct PSpareCells {
+    void* block[SPARE_SLOTS];
+    unsigned long cells[SPARE_SLOTS];
+    bool closing;  // set once the thread's end has freed the blocks
+    bool registered;
+};
+constinit thread_local PSpareCells spareCells __attribute__((tls_model("initial-exec"))) = {};
+
+// The slot of a block of `cells` cells, 1 to MOST_SPARE_CELLS.
+unsigned slotOf(unsigned long cells) { return static_cast<unsigned>(std::bit_width(cells)) - 1; }
 
 struct PSpareCloser {
     ~PSpareCloser() {
         spareCells.closing = true;
-        ::operator delete(spareCells.block);
-        spareCells.block = nullptr;
+        for (unsigned k = 0; k < SPARE_SLOTS; ++k) {
+            ::operator delete(spareCells.block[k]);
+            spareCells.block[k] = nullptr;
+        }
     }
 };
 
 // The room of a block of `cells` cells of `cellBytes` after a header of
-// `headerBytes`: the kept block when it holds that many cells and not many
-// more, else a new one; `cells` becomes what the room holds. Apart from the
-// adding of an element, which it would otherwise crowd.
+// `headerBytes`: a kept block when it holds that many cells and not many
+// more (in the request's slot or the next), else a new one; `cells`
+// becomes what the room holds. Apart from the adding of an element, which
+// it would otherwise crowd.
 [[gnu::noinline]] void* blockRoom(std::size_t headerBytes, std::size_t cellBytes, unsigned long& cells) {
-    PSpareCells& spare = spareCells;
-    void* block = spare.block;
-    if (block != nullptr && spare.cells >= cells && spare.cells / 4 <= cells) {
-        spare.block = nullptr;
-        cells = spare.cells;
-        return block;
+    if (cells >= 1 && cells <= MOST_SPARE_CELLS) {
+        PSpareCells& spare = spareCells;
+        const unsigned first = slotOf(cells);
+        for (unsigned k = first; k <= first + 1 && k < SPARE_SLOTS; ++k) {
+            void* block = spare.block[k];
+            if (block != nullptr && spare.cells[k] >= cells && spare.cells[k] / 4 <= cells) {
+                spare.block[k] = nullptr;
+                cells = spare.cells[k];
+                return block;
+            }
+        }
     }
     return ::operator new(headerBytes + cells * cellBytes);
 }
 
-// Keeps a block of `cells` cells for the thread in place of the one kept,
-// which goes back to the heap.
+// Keeps a block of `cells` cells for the thread in place of the one its
+// slot kept, which goes back to the heap.
 void keepSpare(void* block, unsigned long cells) {
     PSpareCells& spare = spareCells;
-    if (cells > MOST_SPARE_CELLS || spare.closing) {
+    if (cells < 1 || cells > MOST_SPARE_CELLS || spare.closing) {
         ::operator delete(block);
         return;
     }
@@ -103,9 +118,10 @@ void keepSpare(void* block, unsigned long cells) {
         static thread_local PSpareCloser closer;
         (void)closer;
     }
-    ::operator delete(spare.block);
-    spare.block = block;
-    spare.cells = cells;
+    const unsigned k = slotOf(cells);
+    ::operator delete(spare.block[k]);
+    spare.block[k] = block;
+    spare.cells[k] = cells;
 }
 
 }  // namespace
@@ -332,14 +348,13 @@ void TQSequentialCollection::removeAllElements() {
     }
     while (_blocks) {
         PBlock* next = _blocks->next;
-        if (_blocks == _newest) keepSpare(_blocks, _blocks->cells);
-        else ::operator delete(_blocks);
+        keepSpare(_blocks, _blocks->cells);
         _blocks = next;
     }
     _newest = nullptr;
     while (_reusable) {
         PBlock* next = _reusable->next;
-        ::operator delete(_reusable);
+        keepSpare(_reusable, _reusable->cells);
         _reusable = next;
     }
     _head = _tail = nullptr;

@@ -27,7 +27,8 @@ class tqSort;
 // stays where it was made until it is removed; the room of a removed
 // element is used again by the next one added, and all of it goes when the
 // collection is emptied (removeAllElements) or deleted; the thread keeps
-// the newest block for the next block it makes (see the source file).
+// its blocks, one of each size, for the next blocks it makes (see the
+// source file).
 //
 // Positional operations take a TQSequentialIterator made by this
 // collection that stands on an element; anything else raises

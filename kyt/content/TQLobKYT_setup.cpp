@@ -223,10 +223,11 @@ int TQLobKYT::isLanCacheEnabled(TQString lanCache) {
     return traced(_logManager, "TQLobKYT::isLanCacheEnabled(TQString lanCache)", [&] {
         _debugWith([&] { return TQString("\n\tlanCache : ") + lanCache; });
         bool viaCache = false;
-        _initRMConfig();
-        // One look-up of the configuration serves both definitions below:
-        // this runs for every part retrieved.
-        TQRMConfigurationMgmtKYT* configuration = _rmConfiguration();
+        // One look-up of the configuration, in the frame its first look-up
+        // has always had, serves both definitions below: this runs for
+        // every part retrieved.
+        TQRMConfigurationMgmtKYT* configuration =
+            traced(_logManager, "TQLobKYT::_initRMConfig()", [&] { return _rmConfiguration(); });
         PConnectHandleKYT* handle = _getConnectHandle();
         const int defaultCode = handle != nullptr ? handle->getRMCode() : 0;
         TQAny option;
@@ -353,8 +354,10 @@ TQString TQLobKYT::_computeContentRange(long offset, long length, long resourcel
 void TQLobKYT::_buildContentRange(TQBoolean partial, int offset, int length) {
     traced(_logManager, "TQLobKYT::_buildContentRange(TQBoolean partial,int offset,int length)", [&] {
         const double total = getInputContentlength();
-        _contentRange = "";
-        if (!(total > 0.0)) return;
+        if (!(total > 0.0)) {
+            _contentRange = "";
+            return;
+        }
         // A whole length, as every stored length is, is its own count; any
         // other goes through the printed form it has always been read from.
         long n = 0;
@@ -366,6 +369,7 @@ void TQLobKYT::_buildContentRange(TQBoolean partial, int offset, int length) {
             n = std::atol(text);
         }
         if (partial) {
+            _contentRange = "";
             _contentRange = _computeContentRange(offset, length, n);
             _httpStream->setUseRangeLength(true);
             _httpStream->setRangeLength(static_cast<double>(length));
@@ -375,8 +379,9 @@ void TQLobKYT::_buildContentRange(TQBoolean partial, int offset, int length) {
             char range[64] = "bytes 0-";
             char* slash = std::to_chars(range + 8, range + 30, n - 1).ptr;
             *slash = '/';
-            *std::to_chars(slash + 1, slash + 22, n).ptr = '\0';
-            _contentRange = range;
+            char* const end = std::to_chars(slash + 1, slash + 22, n).ptr;
+            // Set in place: an assignment hands back a copy nobody reads.
+            _contentRange.SetString(range, static_cast<unsigned long>(end - range));
         }
     });
 }

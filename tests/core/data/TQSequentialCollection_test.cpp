@@ -470,11 +470,24 @@ TEST(TQSequentialCollection, EmptiedRoomServesOneCollectionAtATime) {
     };
     auto run = [&] {
         const int sizes[] = {50, 50, 350, 350, 20, 1500, 1, 50};
-        TQSequentialCollection a, b;
-        std::string inA, inB;
+        TQSequentialCollection a, b, c;
+        std::string inA, inB, inC;
         int turn = 0;
         for (int n : sizes) {
-            a.removeAllElements();  // its newest block is free for the next one made
+            // Two collections grown side by side, element by element, take
+            // their blocks of every size from those the last ones freed.
+            c.removeAllElements();
+            inC = letters(n, turn++);
+            {
+                TQSequentialCollection grown;
+                const std::string mine = letters(n, turn++);
+                for (int i = 0; i < n; ++i) {
+                    fill(grown, mine.substr(static_cast<size_t>(i), 1).c_str());
+                    fill(c, inC.substr(static_cast<size_t>(i), 1).c_str());
+                }
+                EXPECT_EQ(walk(grown), mine) << n;
+            }
+            a.removeAllElements();  // its blocks are free for the next ones made
             b.reserve(b.cardinality() + static_cast<unsigned long>(n));
             const std::string more = letters(n, turn++);
             fill(b, more.c_str());
@@ -489,6 +502,7 @@ TEST(TQSequentialCollection, EmptiedRoomServesOneCollectionAtATime) {
             EXPECT_EQ(walk(*block), own) << n;
             EXPECT_EQ(walk(a), inA) << n;
             EXPECT_EQ(walk(b), inB) << n;
+            EXPECT_EQ(walk(c), inC) << n;
         }
     };
     run();
