@@ -120,7 +120,13 @@ void* TQAttrDefKYT::operator new(std::size_t bytes, const std::nothrow_t&) noexc
     }
 }
 
-void TQAttrDefKYT::operator delete(void* attr, std::size_t bytes) noexcept { KeptAttrs::give(attr, bytes); }
+// Given back out of line: inlined where an attribute is made, the heap's
+// delete would be matched by the compiler against this class's new.
+namespace {
+[[gnu::noinline]] void giveBack(void* attr, std::size_t bytes) noexcept { KeptAttrs::give(attr, bytes); }
+}  // namespace
+
+void TQAttrDefKYT::operator delete(void* attr, std::size_t bytes) noexcept { giveBack(attr, bytes); }
 
 // Only when a constructor raises after the nothrow form; the size is not
 // known, so the room goes back to the heap.
