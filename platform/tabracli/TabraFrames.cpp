@@ -1,7 +1,10 @@
 #include "TabraFrames.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace tabracli {
@@ -14,7 +17,9 @@ namespace {
 // (a read, a sync, a truncation, a write elsewhere, its close) writes a
 // held header first, so the file never looks any different to SQLite; a
 // frame only counts once the shared index names it, which SQLite updates
-// after the frame's page is written.
+// after the frame's page is written. Where the log's descriptor is known,
+// the header and the page go out from where they lie (one pwritev);
+// elsewhere they are copied side by side first.
 constexpr int kFrameHeader = 24;
 
 sqlite3_vfs* base = nullptr;   // SQLite's default layer, which does the work
@@ -26,6 +31,7 @@ struct LogFile {
     unsigned char held[kFrameHeader];
     unsigned char* joined;   // room for a header and a page (sqlite3_malloc)
     int joinedSize;
+    int fd;                  // the base layer's descriptor of the log, or -1
 };
 
 LogFile* logOf(sqlite3_file* f) { return reinterpret_cast<LogFile*>(f); }
@@ -46,9 +52,38 @@ int logClose(sqlite3_file* file) {
     return held != SQLITE_OK ? held : rc;
 }
 
+// The held header and the page in one system call, answered as the base
+// layer answers a write: a short write goes on from where it stopped, and
+// a full device is SQLITE_FULL.
+int writeJoined(LogFile* f, const void* from, int amount) {
+    struct iovec parts[2] = {{f->held, kFrameHeader}, {const_cast<void*>(from), static_cast<size_t>(amount)}};
+    struct iovec* part = parts;
+    int left = 2;
+    off_t at = static_cast<off_t>(f->heldAt);
+    f->heldAt = -1;
+    while (left > 0) {
+        const ssize_t wrote = pwritev(f->fd, part, left, at);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) return wrote < 0 && errno != ENOSPC ? SQLITE_IOERR_WRITE : SQLITE_FULL;
+        at += wrote;
+        size_t done = static_cast<size_t>(wrote);
+        while (left > 0 && done >= part->iov_len) {
+            done -= part->iov_len;
+            ++part;
+            --left;
+        }
+        if (left > 0) {
+            part->iov_base = static_cast<unsigned char*>(part->iov_base) + done;
+            part->iov_len -= done;
+        }
+    }
+    return SQLITE_OK;
+}
+
 int logWrite(sqlite3_file* file, const void* from, int amount, sqlite3_int64 offset) {
     LogFile* f = logOf(file);
     if (f->heldAt >= 0 && offset == f->heldAt + kFrameHeader && amount > 0) {
+        if (f->fd >= 0) return writeJoined(f, from, amount);
         const int size = kFrameHeader + amount;
         if (size > f->joinedSize) {
             auto* room = static_cast<unsigned char*>(sqlite3_realloc(f->joined, size));
@@ -108,6 +143,25 @@ const sqlite3_io_methods kLogMethods = [] {
 
 constexpr size_t kRealAt = (sizeof(LogFile) + 15) / 16 * 16;
 
+// The descriptor the base layer opened the log `name` on. SQLite's Unix
+// layer keeps it after three pointers at the head of its file; taken only
+// where that descriptor is open on the very file named, else -1 (and
+// frames are copied whole before their write).
+int descriptorOf(const sqlite3_file* real, const char* name) {
+    if (name == nullptr || std::strncmp(base->zName, "unix", 4) != 0) return -1;
+    struct Head {
+        const void* methods;
+        const void* vfs;
+        const void* inode;
+        int fd;
+    };
+    Head head;
+    std::memcpy(&head, real, sizeof head);
+    struct stat byName {}, byFd {};
+    if (head.fd < 0 || stat(name, &byName) != 0 || fstat(head.fd, &byFd) != 0) return -1;
+    return byName.st_dev == byFd.st_dev && byName.st_ino == byFd.st_ino ? head.fd : -1;
+}
+
 int open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
     // Every other file is the base layer's, in the room SQLite gave.
     if ((flags & SQLITE_OPEN_WAL) == 0) return base->xOpen(base, name, file, flags, outFlags);
@@ -118,11 +172,13 @@ int open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* out
     f->heldAt = -1;
     f->joined = nullptr;
     f->joinedSize = 0;
+    f->fd = -1;
     const int rc = base->xOpen(base, name, f->real, flags, outFlags);
     if (rc != SQLITE_OK) {
         if (f->real->pMethods != nullptr) f->real->pMethods->xClose(f->real);
         return rc;
     }
+    f->fd = descriptorOf(f->real, name);
     f->file.pMethods = &kLogMethods;
     return SQLITE_OK;
 }

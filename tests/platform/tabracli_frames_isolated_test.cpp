@@ -1,12 +1,15 @@
 // The file layer the stand-in opens its databases through: each frame of a
 // write-ahead log reaches the file in one write, and the files it leaves
 // are SQLite's own, read alike by its default layer while the writer is
-// open and after it is gone. Counts the base layer's writes by replacing
-// its system call, which is why this runs in a process of its own.
+// open and after it is gone. Counts the writes to the log by replacing the
+// base layer's system call and by standing in front of the gathered write,
+// which is why this runs in a process of its own.
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <map>
@@ -22,6 +25,7 @@ constexpr int kPage = 2048, kFrameHeader = 24;
 std::map<ssize_t, long> writesOfSize;   // writes to the log, by size
 int logFd = -1;
 sqlite3_syscall_ptr realPwrite = nullptr, realPwrite64 = nullptr;
+size_t shortWrites = 0;   // where not 0, a gathered write to the log writes at most this much
 
 bool isLog(int fd) {
     if (logFd >= 0) return fd == logFd;
@@ -44,6 +48,37 @@ ssize_t countedPwrite64(int fd, const void* from, size_t size, off_t at) {
     if (isLog(fd)) ++writesOfSize[static_cast<ssize_t>(size)];
     return reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(realPwrite64)(fd, from, size, at);
 }
+
+ssize_t countedPwritev(const char* real, int fd, const struct iovec* parts, int count, off_t at) {
+    using Write = ssize_t (*)(int, const struct iovec*, int, off_t);
+    const auto write = reinterpret_cast<Write>(dlsym(RTLD_NEXT, real));
+    if (write == nullptr) {
+        errno = ENOSYS;
+        return -1;
+    }
+    if (isLog(fd)) {
+        ssize_t size = 0;
+        for (int k = 0; k < count; ++k) size += static_cast<ssize_t>(parts[k].iov_len);
+        ++writesOfSize[size];
+        if (shortWrites > 0 && count > 0) {
+            struct iovec first = parts[0];
+            if (first.iov_len > shortWrites) first.iov_len = shortWrites;
+            return write(fd, &first, 1, at);
+        }
+    }
+    return write(fd, parts, count, at);
+}
+
+}  // namespace
+
+extern "C" ssize_t pwritev(int fd, const struct iovec* parts, int count, off_t at) {
+    return countedPwritev("pwritev", fd, parts, count, at);
+}
+extern "C" ssize_t pwritev64(int fd, const struct iovec* parts, int count, off_t at) {
+    return countedPwritev("pwritev64", fd, parts, count, at);
+}
+
+namespace {
 
 void run(sqlite3* db, const char* sql) {
     char* error = nullptr;
@@ -139,6 +174,37 @@ TEST(WholeFrames, EachFrameIsOneWriteAndTheFilesReadAsSQLitesOwn) {
         sqlite3_close(reader);
     }
     base->xSetSystemCall(base, nullptr, nullptr);
+}
+
+// A write of a frame that the system takes only in part goes on from
+// where it stopped, within a header or a page.
+TEST(WholeFrames, AFrameWrittenInPartsReachesTheFileWhole) {
+    ASSERT_NE(tabracli::wholeFramesVfs(), nullptr);
+    for (size_t part : {size_t{7}, size_t{1000}}) {
+        SCOPED_TRACE(part);
+        vlotest::TempDir dir("vloframes");
+        const std::string file = dir.file("parts.sqlite");
+        logFd = -1;
+        writesOfSize.clear();
+        sqlite3* writer = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(file.c_str(), &writer, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                  tabracli::wholeFramesVfs()),
+                  SQLITE_OK);
+        run(writer, ("PRAGMA page_size=" + std::to_string(kPage)).c_str());
+        run(writer, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; PRAGMA synchronous=FULL");
+        shortWrites = part;
+        writeRows(writer);
+        shortWrites = 0;
+        EXPECT_GT(writesOfSize[kFrameHeader + kPage], 0) << "no frame went out gathered";
+        const std::string written = answer(writer, kRows);
+        EXPECT_EQ(written.substr(0, written.find('/')), "40") << written;
+        sqlite3* reader = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(file.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        EXPECT_EQ(answer(reader, kRows), written);
+        EXPECT_EQ(answer(reader, "PRAGMA integrity_check"), "ok;");
+        sqlite3_close(reader);
+        ASSERT_EQ(sqlite3_close(writer), SQLITE_OK);
+    }
 }
 
 }  // namespace
