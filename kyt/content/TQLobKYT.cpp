@@ -110,7 +110,7 @@ void TQLobKYT::_initDataMembers() {
     _httpStream->setTimeOut(86400, 0);
     // The identifier is set by the construction that called this, with its
     // object type: one made here would be replaced at once.
-    tqXDO::setClassName("TQLobKYT");
+    // The resource's class name sets the data object's as well.
     tqResource::setClassName("TQLobKYT");
 }
 
