@@ -99,7 +99,7 @@ void PLobResourceKYT::markContentSet() {
 }
 
 void PLobResourceKYT::setInstanceOpenHandler(TQString handler, bool synchronous) {
-    _openHandler = handler;
+    _openHandler.SetString(handler.GetString(), handler.GetLength());
     _synchronous = synchronous ? 1 : 0;
 }
 

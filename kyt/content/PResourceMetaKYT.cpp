@@ -53,7 +53,7 @@ void PResourceMetaKYT::setDatastore(tqDatastore* ds) {
 }
 
 void PResourceMetaKYT::setOrgFileName(TQString name) {
-    _v.orgFileName = name;
+    _put(_v.orgFileName, name);
     _v.orgFileNameChanged = 1;
 }
 
@@ -64,7 +64,7 @@ void PResourceMetaKYT::setFormat(TQString format) { _change(_v.format, format); 
 void PResourceMetaKYT::setCCSID(int ccsid) { _change(_v.ccsid, ccsid); }
 
 void PResourceMetaKYT::setRMAttribute(int number, TQString value) {
-    if (number >= 1 && number <= 11 && number != 3) _v.rmAttributes[number - 1] = value;
+    if (number >= 1 && number <= 11 && number != 3) _put(_v.rmAttributes[number - 1], value);
 }
 
 void PResourceMetaKYT::setVersionFlag(short flag) { _versionRecord->setVersionFlag(flag); }
@@ -92,7 +92,7 @@ TQMimeTypeMgmtKYT* PResourceMetaKYT::_mimeTypes() {
 TQString PResourceMetaKYT::getMime() {
     if (_v.mimeType.length() == 0 && _v.mimeTypeId != -1 && _v.defined) {
         std::unique_ptr<TQMimeTypeDefKYT> def(_mimeTypes()->retrieveMimeType(static_cast<long>(_v.mimeTypeId)));
-        if (def != nullptr) _v.mimeType = def->getMimeType();
+        if (def != nullptr) _put(_v.mimeType, def->getMimeType());
     }
     return _v.mimeType;
 }
@@ -102,7 +102,7 @@ void PResourceMetaKYT::setMime(TQString mime) {
         std::unique_ptr<TQMimeTypeDefKYT> def(_mimeTypes()->retrieveMimeType(static_cast<char*>(mime)));
         if (def == nullptr) vloRaiseNamedKYT(7177, {"PResourceMetaKYT::setMime"}, mime);
         _v.mimeTypeId = static_cast<int>(def->getId());
-        _v.mimeType = mime;
+        _put(_v.mimeType, mime);
     }
     _v.metaChanged = 1;
 }

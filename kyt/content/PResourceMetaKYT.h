@@ -44,7 +44,7 @@ public:
     int getObjectType() const { return _v.xdoClassId; }
     void setPartNumber(int number) { _v.partNumber = number; }
     int getPartNumber() const { return _v.partNumber; }
-    void setToken(TQString token) { _v.token = token; }
+    void setToken(TQString token) { _put(_v.token, token); }
     TQString getToken() const { return _v.token; }
     void setTokenFlag(short flag) { _v.tokenFlag = flag; }
     short getTokenFlag() const { return _v.tokenFlag; }
@@ -65,11 +65,11 @@ public:
     // Keeps the low 16 bits.
     void setResourceFlag(long flag) { _v.resourceFlag = static_cast<short>(flag); }
     short getResourceFlag() const { return _v.resourceFlag; }
-    void setCreatedTimestamp(TQString ts) { _v.createdTimestamp = ts; }
+    void setCreatedTimestamp(TQString ts) { _put(_v.createdTimestamp, ts); }
     TQString getCreatedTimestamp() const { return _v.createdTimestamp; }
-    void setUpdatedTimestamp(TQString ts) { _v.updatedTimestamp = ts; }
+    void setUpdatedTimestamp(TQString ts) { _put(_v.updatedTimestamp, ts); }
     TQString getUpdatedTimestamp() const { return _v.updatedTimestamp; }
-    void setRMObjectTimestamp(TQString ts) { _v.rmObjectTimestamp = ts; }
+    void setRMObjectTimestamp(TQString ts) { _put(_v.rmObjectTimestamp, ts); }
     TQString getRMObjectTimestamp() const { return _v.rmObjectTimestamp; }
     void setOrgFileName(TQString name);
     TQString getOrgFileName() const { return _v.orgFileName; }
@@ -79,7 +79,7 @@ public:
     // Text parts.
     void setTextSearchable(int flag);
     int getTextSearchable() const { return _v.textSearchable; }
-    void setNuvReference(TQString ref) { _v.nuvReference = ref; }
+    void setNuvReference(TQString ref) { _put(_v.nuvReference, ref); }
     TQString getNuvReference() const { return _v.nuvReference; }
     void setLanguageCode(TQString code);
     TQString getLanguageCode() const { return _v.languageCode; }
@@ -185,6 +185,14 @@ private:
         field = value;
         _v.metaChanged = 1;
     }
+    void _change(TQString& field, const TQString& value) {
+        _put(field, value);
+        _v.metaChanged = 1;
+    }
+    // A text's assignment hands back a copy of the text it took, made and
+    // freed at once; the setters, which run for every part stored, take
+    // the bytes alone.
+    static void _put(TQString& field, const TQString& value) { field.SetString(value.GetString(), value.GetLength()); }
     void _setBit(short bit, bool on) { _v.resourceFlag = static_cast<short>(on ? (_v.resourceFlag | bit) : (_v.resourceFlag & ~bit)); }
     TQMimeTypeMgmtKYT* _mimeTypes();
     void _applyPair(const TQNVPair& pair);

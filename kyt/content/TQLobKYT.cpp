@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 #include "KYTStrStream.h"
 #include "PBase64.h"
@@ -77,22 +78,21 @@ void TQLobKYT::_construct(TQDatastoreKYT* ds, const char* objectType) {
 
 void TQLobKYT::_initDataMembers() {
     _replicaInfo = std::make_unique<TQReplicaInfoKYT>();
-    _thirdPartyHostname = "";
-    _inputProtocol = "ftp";
-    _inputFilename = _inputFilelist = _inputFilepath = "";
-    _thirdPartyUserid = _thirdPartyPassword = _inputRclist = "";
+    // The texts were made empty with the object; those that start with a
+    // value take its bytes in place (a text's assignment hands back a copy,
+    // made and freed at once, and every part is made this way).
+    const auto put = [](TQString& field, std::string_view text) { field.SetString(text.data(), text.size()); };
+    put(_inputProtocol, "ftp");
     _inputContentlength = 0.0;
     _inputRetention = 0;
     _thirdPartyPort = 0;
     _replaceContent = _createNewVersion = _thirdPartyIngest = _asyncFlag = 0;
     _classOpenHandlerSynchronous = 1;
     _metaRetrieved = _storeForNewVersion = _newVersion = _changeSMSRequested = 0;
-    _contentRange = "";
-    _classOpenHandler = "IEXPLORE";
-    _userName = _rmName = _smsCollName = _type = "";
-    _streamAccessMode = _streamMode = "";
-    _playStart = _playStop = "00:00:00:00";
-    _assetGroup = "AG";
+    put(_classOpenHandler, "IEXPLORE");
+    put(_playStart, "00:00:00:00");
+    put(_playStop, "00:00:00:00");
+    put(_assetGroup, "AG");
     _versionControl = 0;
     _serverPort = _offline = _bitRate = _duration = 0;
     _rmCode = _collCode = 0;
@@ -110,7 +110,7 @@ void TQLobKYT::_initDataMembers() {
     _httpStream->setTimeOut(86400, 0);
     // The identifier is set by the construction that called this, with its
     // object type: one made here would be replaced at once.
-    tqXDO::setClassName("TQLobKYT");
+    // The resource's class name sets the data object's as well.
     tqResource::setClassName("TQLobKYT");
 }
 

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "PConnectHandleKYT.h"
+#include "PExactCast.h"
 #include "PFreshRecordsKYT.h"
 #include "PHeldDefKYT.h"
 #include "PLobResourceKYT.h"
@@ -97,10 +98,12 @@ PConnectHandleKYT* TQLobKYT::_getConnectHandle() {
 
 namespace {
 
+// Asked twice for every part stored: the definition and its configuration
+// are nearly always exactly these classes.
 TQConfigurationMgmtKYT* configurationOf(tqDatastoreDef* def) {
-    auto* kytDef = dynamic_cast<TQDatastoreDefKYT*>(def);
+    auto* kytDef = vloExactCast<TQDatastoreDefKYT>(def);
     if (kytDef == nullptr) return nullptr;
-    return dynamic_cast<TQConfigurationMgmtKYT*>(kytDef->datastoreAdmin()->configurationManagement());
+    return vloExactCast<TQConfigurationMgmtKYT>(kytDef->datastoreAdmin()->configurationManagement());
 }
 
 }  // namespace
