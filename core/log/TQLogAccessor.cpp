@@ -75,9 +75,14 @@ struct _NamedSeenTable {
     size_t next = 0;
     // Where each literal was last kept, by its address: a hit here spares
     // the walk through the table that each made object would otherwise cost.
-    static constexpr size_t kHints = 256;
+    // Literals lie a few bytes apart, so the low bits are folded with the
+    // higher ones: two names of one add seldom share a hint.
+    static constexpr size_t kHints = 1024;
     uint8_t hint[kHints] = {};
-    static size_t hintOf(const char* name) { return (reinterpret_cast<uintptr_t>(name) >> 3) % kHints; }
+    static size_t hintOf(const char* name) {
+        const uintptr_t at = reinterpret_cast<uintptr_t>(name);
+        return (at ^ (at >> 10) ^ (at >> 20)) % kHints;
+    }
 };
 // On the heap: the library's thread-local storage is static, and a program
 // that loads it late has little of that to spare. The pointer itself is
@@ -99,9 +104,14 @@ thread_local _NamedSeenOwner tNamedSeenOwner;
 [[gnu::noinline]] tqLog* _namedSlowly(const char* name, const _NamedSeenTable* table, uint64_t installation) {
     plog::_AccessorState& state = plog::_accessorState();
     if (table != nullptr)
-        for (const _NamedSeen& seen : table->entries)
-            if (seen.at == name && seen.installation == installation && std::strcmp(seen.name.c_str(), name) == 0)
+        for (size_t slot = 0; slot < kNamedSeen; ++slot) {
+            const _NamedSeen& seen = table->entries[slot];
+            if (seen.at == name && seen.installation == installation && std::strcmp(seen.name.c_str(), name) == 0) {
+                // The next request for the name finds it at once.
+                tNamedSeen->hint[_NamedSeenTable::hintOf(name)] = static_cast<uint8_t>(slot);
                 return seen.log;
+            }
+        }
     // Held throughout, so that two first requests for one name share a log.
     PMutexWrapper guard(&plog::_accessorMutex(), 1);
     tqLogManagerFactory* factory = _installedFactory();

@@ -304,11 +304,13 @@ namespace {
 // text index expects in every request, the same for the installation. It
 // protects nothing; it is a setting so that an installation can match its
 // text index, and it is never traced.
-std::string textSearchKey() {
-    std::string key;
-    if (!os::findEnvironment("ORVANELUNUVKEY", key) || key.size() != 2 || key[0] < 'a' || key[0] > 'z' ||
-        key[1] < 'a' || key[1] > 'z')
-        key = "nv";
+// Read for every text part sent: the thread's mark spares the search of an
+// environment that has not changed since, and a change still takes effect.
+const char* textSearchKey() {
+    thread_local os::EnvironmentMark mark;
+    const char* key = os::environmentText("ORVANELUNUVKEY", mark);
+    const auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
+    if (key == nullptr || !lower(key[0]) || !lower(key[1]) || key[2] != '\0') return "nv";
     return key;
 }
 
@@ -351,7 +353,7 @@ void PBuildCreateUpdateStructKYT::_createNUVRefStruct(PSpParmKYT* pSpParms, TQDD
     pSpParms->store(kExtObjName, static_cast<const char*>(lob->getResourceName()));
     pSpParms->store(kSecurityToken, "");
     pSpParms->store(kAccessData, static_cast<const char*>(access->getAccessData()));
-    pSpParms->store(kEncryptionKey, textSearchKey().c_str());
+    pSpParms->store(kEncryptionKey, textSearchKey());
     pSpParms->store(kResourceLength, lob->getInputContentlength());
     pSpParms->store(kPort, access->getPortNumber());
     pSpParms->store(kAccessTokenType, static_cast<short>(1));

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "PLogManagerKYT.h"
+#include "TQLogPriority_default.h"
 #include "TQRMInfoKYT.h"
 #include "pHTTPStreamKYT.h"
 #include "tqDatastore.h"
@@ -47,10 +48,25 @@ void pEndTranThreadKYT::setTimeOutSeconds(long seconds) { timeOutSeconds = secon
 long pEndTranThreadKYT::getTimeOutSeconds() { return timeOutSeconds; }
 
 void pEndTranThreadKYT::_run() {
-    PLogHolderKYT log(PLogManagerKYT::makeLogManager("PTxManagerKYT"));
+    // One end-trans a commit, nearly always writing nothing: the manager is
+    // made at the first question that the process's logs could answer yes.
+    PLogHolderKYT held;
+    auto logAt = [&held](int level) -> PLogManagerKYT* {
+        if (PLogManagerKYT::silentAt(level)) return nullptr;
+        if (held.get() == nullptr) {
+            try {
+                held.reset(PLogManagerKYT::makeLogManager("PTxManagerKYT"));
+            } catch (...) {
+                return nullptr;   // no room for a manager: the line is lost, not the worker
+            }
+        }
+        return held.get();
+    };
+    using Level = TQLogPriority_default;
     // The worker's address, for the lines that are written.
     auto self = [this] { return address(this); };
-    if (log->isEnabled_trace_entry_exit()) log->trace_entry_exit(("+ pEndTranThreadKYT::_run() " + self()).c_str());
+    if (PLogManagerKYT* log = logAt(Level::TRACE_ENTRY_EXIT_INT); log && log->isEnabled_trace_entry_exit())
+        log->trace_entry_exit(("+ pEndTranThreadKYT::_run() " + self()).c_str());
     const bool connector = _ds != nullptr && _ds->datastoreType() == "KYT";
     std::string failure;
     // The reply's status line, kept for the error line only: it is copied
@@ -92,28 +108,31 @@ void pEndTranThreadKYT::_run() {
         status = std::string_view(statusText, width);
         returnCode = stream->getStatus();
         if (!stream->isStatusOK() || returnCode != 0) failure = "refused";
-        if (log->isEnabled_debug())
+        if (PLogManagerKYT* log = logAt(Level::TRACE_INT); log && log->isEnabled_debug())
             log->debug((" pEndTranThreadKYT::_run() HTTP request completed ... " + self()).c_str());
     } catch (const std::bad_alloc&) {
-        if (log->isEnabled_debug()) log->debug("- pEndTranThreadKYT::_run() Error not enough memory ");
+        if (PLogManagerKYT* log = logAt(Level::TRACE_INT); log && log->isEnabled_debug())
+            log->debug("- pEndTranThreadKYT::_run() Error not enough memory ");
         failure = "not enough memory";
     } catch (...) {
-        if (log->isEnabled_debug())
+        if (PLogManagerKYT* log = logAt(Level::TRACE_INT); log && log->isEnabled_debug())
             log->debug((" pEndTranThreadKYT::_run() Error found in catch ... block " + self()).c_str());
         failure = "not reached";
     }
-    if (!failure.empty() && log->isEnabled_error()) {
+    PLogManagerKYT* failed = failure.empty() ? nullptr : logAt(Level::ERROR_INT);
+    if (failed != nullptr && failed->isEnabled_error()) {
         while (!status.empty() && (status.back() == '\n' || status.back() == '\r')) status.remove_suffix(1);
-        log->error((std::string("pEndTranThreadKYT: end-trans ") + (_function == ROLLBACK ? "rollback" : "commit") +
-                    " " + failure + ": RM " + _rm->getRMName() + " (" + _rm->getHost() + ":" +
-                    std::to_string(_rm->getPort()) + "), txid " + _rm->getTxId() + ", status '")
-                       .append(status)
-                       .append("', code ")
-                       .append(std::to_string(returnCode))
-                       .c_str());
+        failed->error((std::string("pEndTranThreadKYT: end-trans ") + (_function == ROLLBACK ? "rollback" : "commit") +
+                       " " + failure + ": RM " + _rm->getRMName() + " (" + _rm->getHost() + ":" +
+                       std::to_string(_rm->getPort()) + "), txid " + _rm->getTxId() + ", status '")
+                          .append(status)
+                          .append("', code ")
+                          .append(std::to_string(returnCode))
+                          .c_str());
     }
-    if (log->isEnabled_debug())
+    if (PLogManagerKYT* log = logAt(Level::TRACE_INT); log && log->isEnabled_debug())
         log->debug((" pEndTranThreadKYT::_run() stop Thread for threadId: " + self()).c_str());
     _setState(EXCHANGE_DONE);
-    if (log->isEnabled_trace_entry_exit()) log->trace_entry_exit("- pEndTranThreadKYT::_run() ");
+    if (PLogManagerKYT* log = logAt(Level::TRACE_ENTRY_EXIT_INT); log && log->isEnabled_trace_entry_exit())
+        log->trace_entry_exit("- pEndTranThreadKYT::_run() ");
 }

@@ -3,6 +3,7 @@
 #include <netinet/in.h>
 
 #include "PLogManagerKYT.h"
+#include "TQLogPriority_default.h"
 #include "TQString.h"
 #include "os/OsError.h"
 #include "os/OsSocket.h"
@@ -12,19 +13,26 @@ namespace {
 
 int lastError() { return static_cast<int>(os::getLastError()); }
 
+// A socket is made for every exchange and nearly never traces: its manager
+// is made when the process's logs could first write its lines, so a log
+// installed after the socket was made is the one written to.
+bool entryExitTraced(PLogHolderKYT& log) {
+    if (PLogManagerKYT::silentAt(TQLogPriority_default::TRACE_ENTRY_EXIT_INT)) return false;
+    if (log.get() == nullptr) log.reset(PLogManagerKYT::makeLogManager("pSocketKYT"));
+    return log->isEnabled_trace_entry_exit();
+}
+
 }  // namespace
 
 pSocketKYT::pSocketKYT()
-    : _socket(-1), _family(AF_INET), _type(SOCK_STREAM), _protocol(0),
-      _log(PLogManagerKYT::makeLogManager("pSocketKYT")) {
+    : _socket(-1), _family(AF_INET), _type(SOCK_STREAM), _protocol(0) {
     _entry(" + ", "constructor()");
     _create();
     _entry(" - ", "constructor()");
 }
 
 pSocketKYT::pSocketKYT(int family, int type, int protocol)
-    : _socket(-1), _family(family), _type(type), _protocol(protocol),
-      _log(PLogManagerKYT::makeLogManager("pSocketKYT")) {
+    : _socket(-1), _family(family), _type(type), _protocol(protocol) {
     _entry(" + ", "constructor(int, int, int)");
     _create();
     _entry(" - ", "constructor(int, int, int)");
@@ -36,8 +44,7 @@ pSocketKYT::~pSocketKYT() {
 }
 
 void pSocketKYT::_entry(const char* sign, const char* name) {
-    if (_log->isEnabled_trace_entry_exit())
-        _log->trace_entry_exit(TQString(sign) + "pSocketKYT::" + name);
+    if (entryExitTraced(_log)) _log->trace_entry_exit(TQString(sign) + "pSocketKYT::" + name);
 }
 
 void pSocketKYT::_create() {
@@ -68,7 +75,7 @@ void pSocketKYT::dropSocket() {
     _socket = -1;
 }
 
-bool pSocketKYT::isTracing() { return _log->isEnabled_trace_entry_exit(); }
+bool pSocketKYT::isTracing() { return entryExitTraced(_log); }
 
 void pSocketKYT::getSockOpt(int level, int name, char* value, int* length) {
     _entry(" + ", "getSockOpt");

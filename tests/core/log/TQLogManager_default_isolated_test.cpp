@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -214,6 +215,23 @@ TEST_F(LogManagerTest, ANameKeepsItsManagerWhileTheDefaultFactoryIsInstalled) {
         TQLogAccessor::setLogManagerFactory(nullptr);
         EXPECT_EQ(TQLogAccessor::getInstance("audit"), audit);
         EXPECT_STREQ(static_cast<TQLogManager_default*>(TQLogAccessor::getInstance("other"))->getName(), "other");
+
+        // More names than a thread keeps, asked in turn, and one place that
+        // holds another name later: each request gets the manager of the
+        // name it gives.
+        std::vector<std::string> names;
+        for (int i = 0; i < 150; ++i) names.push_back("name" + std::to_string(i));
+        for (int round = 0; round < 3; ++round)
+            for (size_t i = 0; i < names.size(); i += round + 1)
+                ASSERT_STREQ(static_cast<TQLogManager_default*>(TQLogAccessor::getInstance(names[i].c_str()))->getName(),
+                             names[i].c_str());
+        char place[8] = "first";
+        tqLog* first = TQLogAccessor::getInstance(place);
+        std::strcpy(place, "second");
+        tqLog* second = TQLogAccessor::getInstance(place);
+        EXPECT_NE(first, second);
+        EXPECT_STREQ(static_cast<TQLogManager_default*>(second)->getName(), "second");
+        EXPECT_EQ(TQLogAccessor::getInstance("first"), first);
     }));
 }
 

@@ -5,6 +5,7 @@
 // call leaves behind.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -578,6 +579,34 @@ TEST_F(CreateUpdateItemTest, ATextSearchableResourceItemSendsItsReference) {
     EXPECT_EQ(item.nuvPort, 8081);
     EXPECT_EQ(item.nuvTokenType, 1);
     EXPECT_EQ(dsRef->getTxManagerKYT()->getTxState(), 0);
+}
+
+// The key is the environment's as each request is built: one set, changed
+// or removed while the process runs is followed by the next request.
+TEST_F(CreateUpdateItemTest, ATextSearchableItemSendsTheKeyTheEnvironmentHoldsThen) {
+    const char* saved = std::getenv("ORVANELUNUVKEY");
+    const std::string keep = saved != nullptr ? saved : "";
+    const struct {
+        const char* value;  // null: not set
+        const char* sent;
+    } cases[] = {{"qz", "qz"}, {nullptr, "nv"}, {"ab", "ab"}, {"Q1", "nv"}, {"abc", "nv"}, {"a", "nv"}, {"ka", "ka"}};
+    size_t request = 1;
+    for (const auto& c : cases) {
+        if (c.value != nullptr) setenv("ORVANELUNUVKEY", c.value, 1);
+        else unsetenv("ORVANELUNUVKEY");
+        TQLobKYT photo(dsRef, "Photo");
+        run([&] { worker().prepCreateItem(&photo, 0); });
+        photo._getResourceMeta()->setTextSearchable(1);
+        photo._setRMCode(1);
+        photo.setResourceName("OBJ0001");
+        run([&] { worker().createItem(&photo, 0, false); });
+        const lsdouble::WrittenItem& item = items->writes.requests.at(request).items.at(0);
+        ASSERT_EQ(item.nuvTexts.size(), 9u) << (c.value ? c.value : "unset");
+        EXPECT_EQ(item.nuvTexts[7], c.sent) << (c.value ? c.value : "unset");
+        request += 2;
+    }
+    if (saved != nullptr) setenv("ORVANELUNUVKEY", keep.c_str(), 1);
+    else unsetenv("ORVANELUNUVKEY");
 }
 
 TEST_F(CreateUpdateItemTest, ACreateAndAnUpdateOfAResourceItemCarryItsSystemAttributes) {

@@ -16,6 +16,7 @@
 #include "TQRMInfoKYT.h"
 #include "pEndTranThreadKYT.h"
 #include "pEndTranThreadMgrKYT.h"
+#include "pSocketKYT.h"
 
 namespace {
 
@@ -109,6 +110,26 @@ TEST_F(EndTransTest, CreatingAWorkerWritesTheEntryLinesOfManagerAndThread) {
     EXPECT_EQ(lines[0], manager);
     EXPECT_EQ(lines[1], worker);
     EXPECT_NE(lines[2].find("+ pEndTranThreadKYT::_run() "), std::string::npos) << lines[2];
+}
+
+// A socket writes its steps to the log installed when it writes them, also
+// when it was made under another.
+TEST_F(EndTransTest, ASocketWritesItsStepsToTheLogInstalledThen) {
+    factory.log.lines.clear();
+    {
+        pSocketKYT traced;
+        EXPECT_TRUE(traced.isTracing());
+    }
+    const std::vector<std::string> made = {"?-?-?- + pSocketKYT::constructor()", "?-?-?- - pSocketKYT::constructor()"};
+    EXPECT_EQ(factory.log.lines, made);
+
+    TQLogAccessor::setLogManagerFactory(nullptr);
+    pSocketKYT early;
+    TQLogAccessor::setLogManagerFactory(&factory);
+    factory.log.lines.clear();
+    early.closeSocket();
+    const std::vector<std::string> closed = {"?-?-?- + pSocketKYT::closeSocket", "?-?-?- - pSocketKYT::closeSocket"};
+    EXPECT_EQ(factory.log.lines, closed);
 }
 
 }  // namespace
