@@ -67,6 +67,11 @@ struct Tracks {
     TQLobKYT* at(long i) const { return asPart(static_cast<tqDataObjectBase*>(list[i])); }
 };
 
+// Most reads succeed: only a failed one goes out to be reported.
+inline void parsed(long rc, short elementId) {
+    if (rc != 0) PUtilCRUDKYT::checkParseRC(rc, elementId);
+}
+
 TQLobKYT* partAt(PVector* list, unsigned long i) {
     return static_cast<TQLobKYT*>((*list)[i]);
 }
@@ -561,7 +566,7 @@ void PCreateUpdateDocKYT::_extractDocReply(PSpParmKYT* parm, TQDDO* document, TQ
     PExtractCommonStructKYT common;
     common.extract(parm, document, view, 0, operation, action);
     short count = 0;
-    PUtilCRUDKYT::checkParseRC(parm->extractShort(kNumOfParts, count), kNumOfParts);
+    parsed(parm->extractShort(kNumOfParts, count), kNumOfParts);
     if (_log->isEnabled_debug()) _log->debug(TQString("\nNumber of Parts : ") + TQString(count));
     TQParts* parts = getParts(document);
     if (parts == nullptr || count == 0) return;
@@ -575,8 +580,8 @@ void PCreateUpdateDocKYT::_extractDocReply(PSpParmKYT* parm, TQDDO* document, TQ
         if (part == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {kFile, fn, __LINE__});
         short partAction = 0;
         long partNumber = 0;
-        PUtilCRUDKYT::checkParseRC(parm->extractShort(kAction, partAction), kAction);
-        PUtilCRUDKYT::checkParseRC(parm->extractLong(kPartNumber, partNumber), kPartNumber);
+        parsed(parm->extractShort(kAction, partAction), kAction);
+        parsed(parm->extractLong(kPartNumber, partNumber), kPartNumber);
         part->setPartNumber(static_cast<int>(partNumber));
         HeldView partView;
         partView.def = builder != nullptr ? builder->viewReadFor(part) : nullptr;

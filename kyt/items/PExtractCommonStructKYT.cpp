@@ -18,6 +18,7 @@
 #include "TQDDO.h"
 #include "TQException.h"
 #include "TQLobKYT.h"
+#include "TQLogPriority_default.h"
 #include "TQPidKYT.h"
 #include "tqDatastore.h"
 #include "tqEntityDef.h"
@@ -30,6 +31,11 @@ using namespace parmelement;
 // Largest values a reply may carry, and buffers with room for the terminator.
 constexpr long kItemIdLength = 26;
 constexpr long kCompIdLength = 18;
+
+// Most reads succeed: only a failed one goes out to be reported.
+inline void parsed(long rc, short elementId) {
+    if (rc != 0) PUtilCRUDKYT::checkParseRC(rc, elementId);
+}
 
 // A child definition the look-up handed over.
 tqEntityDef* childDefinition(tqEntityDef* parentDef, TQDDOBase* child, const char* function) {
@@ -56,10 +62,14 @@ void PExtractCompStructKYT::_remakeLogger(TQDDO* ddo) {
     _loggedFor = ds;
 }
 
-void PExtractCompStructKYT::extract(PSpParmKYT* parm, TQString itemId, tqEntityDef* entityDef, TQDDO* root,
-                                    TQDDOBase* ddo) {
+namespace {
+
+// The child types of `ddo`. Most items have none: the item id becomes a
+// text only when a child tree follows (`held`, when the caller has one).
+void readChildTypes(PExtractCompStructKYT& reader, PSpParmKYT* parm, const char* itemId, const TQString* held,
+                    tqEntityDef* entityDef, TQDDO* root, TQDDOBase* ddo) {
     short count = 0;
-    PUtilCRUDKYT::checkParseRC(parm->extractShort(kNumChildTypes, count), kNumChildTypes);
+    parsed(parm->extractShort(kNumChildTypes, count), kNumChildTypes);
     if (count == 0) return;
     auto* holder = dynamic_cast<TQDDO*>(ddo);
     auto* component = dynamic_cast<TQComponentTypeDefKYT*>(entityDef);
@@ -67,11 +77,20 @@ void PExtractCompStructKYT::extract(PSpParmKYT* parm, TQString itemId, tqEntityD
         holder != nullptr && component != nullptr ? PItemRequestKYT::getSubEntityCollectionFromDDO(holder, component)
                                                   : nullptr);
     if (collections == nullptr || collections->size() == 0) return;
+    const TQString made = held != nullptr ? TQString() : TQString(itemId);
+    const TQString& id = held != nullptr ? *held : made;
     for (short i = 0; i < count; ++i) {
         // The vector refuses an index past its end.
         auto* coll = static_cast<tqCollection*>((*collections)[static_cast<unsigned long>(i)]);
-        extractChildStruct(parm, dynamic_cast<TQChildCollection*>(coll), itemId, entityDef, root, ddo);
+        reader.extractChildStruct(parm, dynamic_cast<TQChildCollection*>(coll), id, entityDef, root, ddo);
     }
+}
+
+}  // namespace
+
+void PExtractCompStructKYT::extract(PSpParmKYT* parm, TQString itemId, tqEntityDef* entityDef, TQDDO* root,
+                                    TQDDOBase* ddo) {
+    readChildTypes(*this, parm, nullptr, &itemId, entityDef, root, ddo);
 }
 
 void PExtractCompStructKYT::extractChildStruct(PSpParmKYT* parm, TQChildCollection* children, TQString itemId,
@@ -79,9 +98,9 @@ void PExtractCompStructKYT::extractChildStruct(PSpParmKYT* parm, TQChildCollecti
     const char* const fn = "PExtractCompStructKYT::extractChildStruct";
     _remakeLogger(root);
     long ignored = -1;
-    PUtilCRUDKYT::checkParseRC(parm->extractLong(kCompTypeId, ignored), kCompTypeId);
+    parsed(parm->extractLong(kCompTypeId, ignored), kCompTypeId);
     short entries = 0;
-    PUtilCRUDKYT::checkParseRC(parm->extractShort(kNumOfChildren, entries), kNumOfChildren);
+    parsed(parm->extractShort(kNumOfChildren, entries), kNumOfChildren);
     if (children == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {fn, __LINE__}, "\nTQChildcollection pointer is NULL.");
 
     std::vector<TQDDOBase*> removed;
@@ -146,8 +165,8 @@ void PExtractCompStructKYT::extractChildStruct(PSpParmKYT* parm, TQChildCollecti
 
 int PExtractCompStructKYT::_extractChildAction(PSpParmKYT* parm, char* componentId) {
     short action = 0;
-    PUtilCRUDKYT::checkParseRC(parm->extractShort(kAction, action), kAction);
-    PUtilCRUDKYT::checkParseRC(parm->extractString(kCompId, kCompIdLength, componentId), kCompId);
+    parsed(parm->extractShort(kAction, action), kAction);
+    parsed(parm->extractString(kCompId, kCompIdLength, componentId), kCompId);
     return action == 3 ? 1 : 0;
 }
 
@@ -174,20 +193,29 @@ void PExtractCommonStructKYT::extract(PSpParmKYT* parm, TQDDO* ddo, tqEntityDef*
                                       long operation, short action) {
     const char* const fn = "PExtractCommonStructKYT::extract";
     tqDatastore* ds = ddo != nullptr ? ddo->getDatastore() : nullptr;
-    if (!_logged || ds != _loggedFor) {
-        _logger.reset(PLogManagerKYT::makeLogManager("PExtractCommonStructKYT", ds));
-        _loggedFor = ds;
-        _logged = true;
-    }
-    if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit(" + PExtractCommonStructKYT::extract");
+    // The log is made when a question about it can be answered yes at all:
+    // while the level floor says no, none is made for a reply.
+    auto log = [&]() -> PLogManagerKYT* {
+        if (!_logged || ds != _loggedFor) {
+            _logger.reset(PLogManagerKYT::makeLogManager("PExtractCommonStructKYT", ds));
+            _loggedFor = ds;
+            _logged = true;
+        }
+        return _logger.get();
+    };
+    auto entryExitOn = [&] {
+        return !PLogManagerKYT::silentAt(TQLogPriority_default::TRACE_ENTRY_EXIT_INT) &&
+               log()->isEnabled_trace_entry_exit();
+    };
+    if (entryExitOn()) log()->trace_entry_exit(" + PExtractCommonStructKYT::extract");
     char itemId[kItemIdLength + 1] = {};
     char componentId[kCompIdLength + 1] = {};
     short version = 0;
     long viewId = -1;
-    PUtilCRUDKYT::checkParseRC(parm->extractString(kItemId, kItemIdLength, itemId), kItemId);
-    PUtilCRUDKYT::checkParseRC(parm->extractShort(kVersion, version), kVersion);
-    PUtilCRUDKYT::checkParseRC(parm->extractString(kCompId, kCompIdLength, componentId), kCompId);
-    PUtilCRUDKYT::checkParseRC(parm->extractLong(kItemTypeViewId, viewId), kItemTypeViewId);
+    parsed(parm->extractString(kItemId, kItemIdLength, itemId), kItemId);
+    parsed(parm->extractShort(kVersion, version), kVersion);
+    parsed(parm->extractString(kCompId, kCompIdLength, componentId), kCompId);
+    parsed(parm->extractLong(kItemTypeViewId, viewId), kItemTypeViewId);
 
     TQPidKYT* pid = PUtilCRUDKYT::pidOf(ddo);
     if (pid == nullptr) vloRaiseKYT<TQDatastoreError>(3974, fn);
@@ -196,21 +224,21 @@ void PExtractCommonStructKYT::extract(PSpParmKYT* parm, TQDDO* ddo, tqEntityDef*
     pid->setVersionNumber(versionText);
     pid->setItemId(itemId);
     pid->setComponentId(componentId);
-    if (_logger->isEnabled_debug())
-        _logger->debug(TQString("\nszItemID  : ") + itemId + "\nszCompID  : " + componentId + "\nszVersion : " +
-                       versionText);
+    if (!PLogManagerKYT::silentAt(TQLogPriority_default::TRACE_INT) && log()->isEnabled_debug())
+        log()->debug(TQString("\nszItemID  : ") + itemId + "\nszCompID  : " + componentId + "\nszVersion : " +
+                     versionText);
 
     PExtractCompStructKYT children;
     children.setDeferredTracking(_deferred);
-    children.extract(parm, TQString(itemId), entityDef, ddo, ddo);
+    readChildTypes(children, parm, itemId, nullptr, entityDef, ddo, ddo);
 
     short tokenFollows = 0;
-    PUtilCRUDKYT::checkParseRC(parm->extractShort(kRetObjToken, tokenFollows), kRetObjToken);
+    parsed(parm->extractShort(kRetObjToken, tokenFollows), kRetObjToken);
     if (readObjectToken != 0 && tokenFollows != 0) {
         TQLobKYT* lob = PItemRequestKYT::contentOf(ddo);
         if (lob == nullptr) vloRaiseKYT<TQDatastoreError>(3854, fn, "\nObject token for an object without content.");
         PExtractRSTokenStructKYT tokens;
         tokens.extractRSToken(parm, lob, operation, action);
     }
-    if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit(" - PExtractCommonStructKYT::extract");
+    if (entryExitOn()) log()->trace_entry_exit(" - PExtractCommonStructKYT::extract");
 }

@@ -16,6 +16,7 @@
 #include "TQDDO.h"
 #include "TQException.h"
 #include "TQLobKYT.h"
+#include "TQLogPriority_default.h"
 #include "TQPidKYT.h"
 #include "TQRMInfoKYT.h"
 #include "TQReplicaInfoKYT.h"
@@ -30,10 +31,12 @@ constexpr long kTokenLength = 257;
 constexpr long kTimestampLength = 27;
 constexpr long kReplicaUpdatedLength = 28;
 
-void read(PSpParmKYT* parm, short id, short& value) { PUtilCRUDKYT::checkParseRC(parm->extractShort(id, value), id); }
-void read(PSpParmKYT* parm, short id, long length, char* text) {
-    PUtilCRUDKYT::checkParseRC(parm->extractString(id, length, text), id);
+// Most reads succeed: only a failed one goes out to be reported.
+inline void parsed(long rc, short id) {
+    if (rc != 0) PUtilCRUDKYT::checkParseRC(rc, id);
 }
+void read(PSpParmKYT* parm, short id, short& value) { parsed(parm->extractShort(id, value), id); }
+void read(PSpParmKYT* parm, short id, long length, char* text) { parsed(parm->extractString(id, length, text), id); }
 
 // An object token opens the object's content: a trace shows only whether
 // one came.
@@ -49,7 +52,14 @@ PExtractRSTokenStructKYT::~PExtractRSTokenStructKYT() = default;
 
 void PExtractRSTokenStructKYT::extractRSToken(PSpParmKYT* parm, TQLobKYT* object, long operation, short action) {
     const char* const fn = "PExtractRSTokenStructKYT::extractRSToken";
-    _logger.reset(PLogManagerKYT::makeLogManager("PExtractRSTokenStructKYT", object));
+    // Its log only writes debug lines: it is made when one may be written.
+    bool logMade = false;
+    auto debugOn = [&] {
+        if (PLogManagerKYT::silentAt(TQLogPriority_default::TRACE_INT)) return false;
+        if (!logMade) _logger.reset(PLogManagerKYT::makeLogManager("PExtractRSTokenStructKYT", object));
+        logMade = true;
+        return _logger->isEnabled_debug();
+    };
     TQReplicaInfoKYT* replicas = object->getReplicaInfo();
     PResourceMetaKYT* meta = object->_getResourceMeta();
     char token[kTokenLength + 1] = {};
@@ -60,7 +70,7 @@ void PExtractRSTokenStructKYT::extractRSToken(PSpParmKYT* parm, TQLobKYT* object
     PTxManagerKYT* tx = ds != nullptr ? sessionOfKYT(*ds).txManager() : nullptr;
     if (tx == nullptr)
         vloRaiseKYT<TQDatastoreError>(3854, fn, "\nTransaction Manager for TQLobKYT object does not exist.");
-    if (_logger->isEnabled_debug())
+    if (debugOn())
         _logger->debug(TQString("szObjToken : ") + masked(token) + "\nsNumOfURLs : " + TQString(static_cast<long>(groups)));
     for (short g = 0; g < groups; ++g) {
         // Several groups: the last one decides what the object keeps.
@@ -74,9 +84,8 @@ void PExtractRSTokenStructKYT::extractRSToken(PSpParmKYT* parm, TQLobKYT* object
         read(parm, kRMFlags, rmFlags);
         read(parm, kCreated, kTimestampLength, created);
         read(parm, kUpdated, kTimestampLength, updated);
-        TQRMInfoKYT* record = replicas->getRMInfo(rmCode, collCode);
-        const bool isNew = record == nullptr;
-        if (isNew) record = new TQRMInfoKYT();
+        // The set was just emptied: the group's record is always a new one.
+        std::unique_ptr<TQRMInfoKYT> record(new TQRMInfoKYT());
         // The manager's texts as it hands them: the records copy them.
         TQString txId = tx->getTxID();
         TQString txToken = tx->getTxToken();
@@ -89,12 +98,12 @@ void PExtractRSTokenStructKYT::extractRSToken(PSpParmKYT* parm, TQLobKYT* object
         record->setToken(token);
         record->setCreatedTimestamp(created);
         record->setUpdatedTimestamp(updated);
-        if (_logger->isEnabled_debug())
+        if (debugOn())
             _logger->debug(TQString("sRMCode       : ") + TQString(static_cast<long>(rmCode)) + "\nsCollCode     : " +
                            TQString(static_cast<long>(collCode)) + "\nsResourceFlag : " +
                            TQString(static_cast<long>(resourceFlag)) + "\nsRMFlags      : " +
                            TQString(static_cast<long>(rmFlags)));
-        if (isNew) replicas->addRMInfo(record);
+        replicas->addRMInfo(record.release());
         object->_setRMCode(rmCode);
         object->_setCollCode(collCode);
         if (operation == -1 || action == -1) continue;
@@ -164,7 +173,7 @@ void PExtractRSStructKYT::extract(PSpParmKYT* parm, TQDDO* ddo, long operation) 
     read(parm, kItemId, kItemIdLength, itemId);
     read(parm, kCompId, kCompIdLength, componentId);
     read(parm, kVersion, version);
-    PUtilCRUDKYT::checkParseRC(parm->extractLong(kItemTypeViewId, viewId), kItemTypeViewId);
+    parsed(parm->extractLong(kItemTypeViewId, viewId), kItemTypeViewId);
     char versionText[16] = {};
     std::to_chars(versionText, versionText + sizeof versionText - 1, version);
     pid->setItemId(itemId);

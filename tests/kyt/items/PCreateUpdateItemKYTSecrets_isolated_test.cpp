@@ -52,6 +52,11 @@ TEST_F(CreateUpdateItemSecretsTest, TheTokensOfAPrepareCallAreNeverLogged) {
     const std::string objectToken = "objtoken-" + std::string(static_cast<const char*>(
                                                       const_cast<TQPidKYT*>(photo.getPidObject())->getItemId()));
     EXPECT_FALSE(factory.log.lines.empty());
+    // The reply's token group is still traced, only masked.
+    bool maskedTokenLine = false;
+    for (const std::string& line : factory.log.lines)
+        maskedTokenLine = maskedTokenLine || line.find("szObjToken : ********") != std::string::npos;
+    EXPECT_TRUE(maskedTokenLine);
     for (const std::string& line : factory.log.lines) {
         EXPECT_EQ(line.find("rm-secret-token"), std::string::npos) << line;
         EXPECT_EQ(line.find(objectToken), std::string::npos) << line;
