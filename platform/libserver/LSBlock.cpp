@@ -17,9 +17,6 @@ namespace {
 
 // The binary part's header: its marker and the two parts' lengths.
 constexpr size_t kHeader = 10;
-// Room of an element's value past this size is let go when the element is
-// read over.
-constexpr size_t kKeptValueAtMost = 64;
 
 template <class T>
 T load(std::string_view from, size_t at, bool swap) {
@@ -202,24 +199,19 @@ std::string_view BlockWriter::blobPart() {
 
 bool readBlock(std::string_view clob, std::string_view blob, std::vector<Element>& elements,
                std::string& error) {
-    // The elements already in the list are read over in place, their
-    // values' room kept: a request of a hundred elements and more, read
-    // into the room the thread's last request handed back, made and let go
-    // each of them, and allocated again each text past a short one. The
-    // list ends with the last element read, a good one.
-    size_t count = 0;
-    const auto fail = [&](const char* why) {
-        elements.resize(count);
-        error = why;
+    elements.clear();
+    if (blob.size() < 10) {
+        error = "binary part shorter than its header";
         return false;
-    };
-    if (blob.size() < 10) return fail("binary part shorter than its header");
+    }
     const bool swap = load<int16_t>(blob, 0, false) != -2;
     const int32_t clobLength = load<int32_t>(blob, 2, swap);
     const int32_t blobLength = load<int32_t>(blob, 6, swap);
     if (blobLength < 10 || static_cast<size_t>(blobLength) > blob.size() || clobLength < 0 ||
-        static_cast<size_t>(clobLength) > clob.size())
-        return fail("part lengths do not match the parts");
+        static_cast<size_t>(clobLength) > clob.size()) {
+        error = "part lengths do not match the parts";
+        return false;
+    }
     size_t at = 10;
     size_t textAt = 0;
     const size_t blobEnd = static_cast<size_t>(blobLength);
@@ -228,10 +220,12 @@ bool readBlock(std::string_view clob, std::string_view blob, std::vector<Element
     // more, every procedure call reads one. Every element takes at least
     // its header's eight bytes: room for that many is never outgrown, where
     // a guess short of a request of texts had every element moved once.
-    const size_t most = (blobEnd - at) / 8;
-    if (elements.capacity() < most) elements.reserve(most);
+    elements.reserve((blobEnd - at) / 8);
     while (at < blobEnd) {
-        if (at + 8 > blobEnd) return fail("element header cut off");
+        if (at + 8 > blobEnd) {
+            error = "element header cut off";
+            return false;
+        }
         // The header read in place, turned only for a block of the other
         // byte order.
         uint16_t rawId = 0, type = 0;
@@ -249,31 +243,33 @@ bool readBlock(std::string_view clob, std::string_view blob, std::vector<Element
         at += 8;
         const unsigned base = type > 500 ? type - 500u : type;
         if (base < 1 || base > 6 || (type > 6 && type < 501) || type > 506) {
-            elements.resize(count);
             error = "unknown data type " + std::to_string(type);
             return false;
         }
-        Element& e = count < elements.size() ? elements[count] : elements.emplace_back();
-        // A long value's room is not kept for the next request.
-        if (e.value.capacity() > kKeptValueAtMost) std::string().swap(e.value);
+        Element& e = elements.emplace_back();
         e.id = id;
         e.type = type;
         e.length = length;
-        e.isNull = length < 0;
-        if (e.isNull) {
-            e.value.clear();
-            ++count;
+        if (length < 0) {
+            e.isNull = true;
             continue;
         }
         if (base == 1 || base == 5) {
             const size_t end = clob.find(std::string_view("\0\0\0\0", 4), textAt);
-            if (end == std::string_view::npos || end + 4 > static_cast<size_t>(clobLength))
-                return fail("text without its four zero bytes");
+            if (end == std::string_view::npos || end + 4 > static_cast<size_t>(clobLength)) {
+                elements.pop_back();
+                error = "text without its four zero bytes";
+                return false;
+            }
             e.value.assign(clob.data() + textAt, end - textAt);
             textAt = end + 4;
         } else {
             const size_t width = base == 2 ? 2 : base == 3 ? 4 : base == 6 ? 8 : static_cast<size_t>(length);
-            if (at + width > blobEnd) return fail("value cut off");
+            if (at + width > blobEnd) {
+                elements.pop_back();
+                error = "value cut off";
+                return false;
+            }
             // A number's width is known here: its bytes are copied as one.
             switch (base) {
             case 2: e.value.assign(bytes + at, 2); break;
@@ -284,9 +280,7 @@ bool readBlock(std::string_view clob, std::string_view blob, std::vector<Element
             if (swap && base != 4) std::reverse(e.value.begin(), e.value.end());
             at += width;
         }
-        ++count;
     }
-    elements.resize(count);
     return true;
 }
 

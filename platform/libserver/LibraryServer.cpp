@@ -84,7 +84,7 @@ std::vector<Element> requestElements(Call& call, int clobParam) {
 void keepElementRoom(std::vector<Element>&& elements) {
     std::vector<Element>& kept = keptElements();
     if (elements.capacity() <= kept.capacity() || elements.capacity() > kKeptElementsAtMost) return;
-    // Kept as they are: the next request is read over them.
+    elements.clear();
     kept.swap(elements);
 }
 
