@@ -195,4 +195,34 @@ TEST(LibraryServerBlock, ARequestReadIntoRoomHandedBackHoldsItsOwnElementsAlone)
     isSmall(inner);
 }
 
+TEST(LibraryServerBlock, ElementsReadOverAnotherRequestsHoldOnlyTheirOwn) {
+    BlockWriter texts;
+    for (int i = 0; i < 3; ++i) texts.text(53, std::string(80, static_cast<char>('a' + i)));
+    BlockWriter mixed;
+    mixed.null(53, 501).text(33, "A1").longValue(149, 7);
+    BlockWriter refused;
+    refused.text(33, "B2").null(20, 7);
+    const Parts t = texts.parts(), m = mixed.parts(), r = refused.parts();
+    std::vector<Element> e;
+    std::string error;
+    ASSERT_TRUE(libserver::readBlock(t.clob, t.blob, e, error)) << error;
+    ASSERT_TRUE(libserver::readBlock(m.clob, m.blob, e, error)) << error;
+    ASSERT_EQ(e.size(), 3u);
+    EXPECT_TRUE(e[0].isNull);
+    EXPECT_EQ(e[0].length, -1);
+    EXPECT_EQ(e[0].value, "");
+    EXPECT_FALSE(e[1].isNull);
+    EXPECT_EQ(e[1].id, 33);
+    EXPECT_EQ(e[1].value, "A1");
+    EXPECT_EQ(e[2].value.size(), 4u);
+    EXPECT_EQ(e[2].asLong(), 7);
+
+    // A request refused over a longer one's list keeps only what it read.
+    ASSERT_TRUE(libserver::readBlock(t.clob, t.blob, e, error)) << error;
+    EXPECT_FALSE(libserver::readBlock(r.clob, r.blob, e, error));
+    EXPECT_EQ(error, "unknown data type 7");
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_EQ(e[0].value, "B2");
+}
+
 }  // namespace
