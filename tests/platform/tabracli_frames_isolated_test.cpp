@@ -114,6 +114,16 @@ void writeRows(sqlite3* db) {
 
 constexpr const char* kRows = "SELECT count(*) || '/' || sum(length(V)) || '/' || hex((SELECT V FROM T WHERE K = 'k003')) FROM T";
 
+// A connection on SQLite's default layer reads `file` as `written` and
+// finds it sound.
+void expectReadAsWritten(const std::string& file, const std::string& written) {
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    EXPECT_EQ(answer(reader, kRows), written);
+    EXPECT_EQ(answer(reader, "PRAGMA integrity_check"), "ok;");
+    sqlite3_close(reader);
+}
+
 TEST(WholeFrames, EachFrameIsOneWriteAndTheFilesReadAsSQLitesOwn) {
     sqlite3_vfs* base = sqlite3_vfs_find(nullptr);
     ASSERT_NE(base, nullptr);
@@ -148,11 +158,7 @@ TEST(WholeFrames, EachFrameIsOneWriteAndTheFilesReadAsSQLitesOwn) {
         EXPECT_EQ(written.substr(0, written.find('/')), "40") << written;
 
         // A reader on the default layer beside the open writer.
-        sqlite3* reader = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(file.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-        EXPECT_EQ(answer(reader, kRows), written);
-        EXPECT_EQ(answer(reader, "PRAGMA integrity_check"), "ok;");
-        sqlite3_close(reader);
+        expectReadAsWritten(file, written);
 
         // Every frame of the log went out whole, once, and nothing held
         // back a header of its own.
@@ -168,10 +174,7 @@ TEST(WholeFrames, EachFrameIsOneWriteAndTheFilesReadAsSQLitesOwn) {
         // reads the same.
         ASSERT_EQ(sqlite3_close(writer), SQLITE_OK);
         EXPECT_NE(access((file + "-wal").c_str(), F_OK), 0);
-        ASSERT_EQ(sqlite3_open_v2(file.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-        EXPECT_EQ(answer(reader, kRows), written);
-        EXPECT_EQ(answer(reader, "PRAGMA integrity_check"), "ok;");
-        sqlite3_close(reader);
+        expectReadAsWritten(file, written);
     }
     base->xSetSystemCall(base, nullptr, nullptr);
 }
@@ -198,11 +201,7 @@ TEST(WholeFrames, AFrameWrittenInPartsReachesTheFileWhole) {
         EXPECT_GT(writesOfSize[kFrameHeader + kPage], 0) << "no frame went out gathered";
         const std::string written = answer(writer, kRows);
         EXPECT_EQ(written.substr(0, written.find('/')), "40") << written;
-        sqlite3* reader = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(file.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-        EXPECT_EQ(answer(reader, kRows), written);
-        EXPECT_EQ(answer(reader, "PRAGMA integrity_check"), "ok;");
-        sqlite3_close(reader);
+        expectReadAsWritten(file, written);
         ASSERT_EQ(sqlite3_close(writer), SQLITE_OK);
     }
 }

@@ -257,6 +257,15 @@ protected:
         if (!_worker) _worker = std::make_unique<PCreateUpdateItemKYT>(dsRef, dsRef->getTxManagerKYT());
         return *_worker;
     }
+    // Prepares `photo`'s create, marks it a text-searchable resource of
+    // manager 1 and creates it.
+    void createTextSearchable(TQLobKYT& photo) {
+        run([&] { worker().prepCreateItem(&photo, 0); });
+        photo._getResourceMeta()->setTextSearchable(1);
+        photo._setRMCode(1);
+        photo.setResourceName("OBJ0001");
+        run([&] { worker().createItem(&photo, 0, false); });
+    }
     static const WrittenAttr* attrOf(const WrittenComponent& c, int32_t id) {
         for (const WrittenAttr& a : c.attrs)
             if (a.attrId == id) return &a;
@@ -560,11 +569,7 @@ TEST_F(CreateUpdateItemTest, TheLastResourceManagerGroupAndItsReplicasAreKept) {
 
 TEST_F(CreateUpdateItemTest, ATextSearchableResourceItemSendsItsReference) {
     TQLobKYT photo(dsRef, "Photo");
-    run([&] { worker().prepCreateItem(&photo, 0); });
-    photo._getResourceMeta()->setTextSearchable(1);
-    photo._setRMCode(1);
-    photo.setResourceName("OBJ0001");
-    run([&] { worker().createItem(&photo, 0, false); });
+    createTextSearchable(photo);
     const lsdouble::WrittenItem& item = items->writes.requests.at(1).items.at(0);
     EXPECT_EQ(item.retObjToken, 0);
     EXPECT_EQ(item.nuvRefFlag, 1);
@@ -595,11 +600,7 @@ TEST_F(CreateUpdateItemTest, ATextSearchableItemSendsTheKeyTheEnvironmentHoldsTh
         if (c.value != nullptr) setenv("ORVANELUNUVKEY", c.value, 1);
         else unsetenv("ORVANELUNUVKEY");
         TQLobKYT photo(dsRef, "Photo");
-        run([&] { worker().prepCreateItem(&photo, 0); });
-        photo._getResourceMeta()->setTextSearchable(1);
-        photo._setRMCode(1);
-        photo.setResourceName("OBJ0001");
-        run([&] { worker().createItem(&photo, 0, false); });
+        createTextSearchable(photo);
         const lsdouble::WrittenItem& item = items->writes.requests.at(request).items.at(0);
         ASSERT_EQ(item.nuvTexts.size(), 9u) << (c.value ? c.value : "unset");
         EXPECT_EQ(item.nuvTexts[7], c.sent) << (c.value ? c.value : "unset");
