@@ -205,7 +205,37 @@ PDBCallSpecKYT::~PDBCallSpecKYT() = default;
 
 KYT::CallSpec* PDBCallSpecKYT::getInstance() { return &g_registry; }
 
+namespace {
+
+// The descriptions a thread found last, by registry, kind and name: the
+// connector asks for the same few procedures call after call, and the
+// registry's table walks a chain of a dozen names for each. A registry never
+// changes once made, so a description found once stays its answer.
+struct RecentSpec {
+    const PDBCallSpecKYT* registry = nullptr;
+    int kind = 0;
+    char name[32] = {};
+    const KYT::StatementCallSpec* spec = nullptr;
+};
+
+constexpr int kRecentSpecs = 4;
+
+struct RecentSpecs {
+    RecentSpec at[kRecentSpecs];
+    int next = 0;
+};
+
+thread_local RecentSpecs t_recentSpecs;
+
+}  // namespace
+
 const KYT::StatementCallSpec* PDBCallSpecKYT::getStatementCallSpec(KYT::DBType kind, const char* name) const {
+    RecentSpecs& recent = t_recentSpecs;
+    if (name) {
+        for (const RecentSpec& r : recent.at)
+            if (r.registry == this && r.kind == static_cast<int>(kind) && std::strcmp(r.name, name) == 0)
+                return r.spec;
+    }
     const KYT::StatementCallSpec* callSpec = nullptr;
     if (name) {
         if (kind == KYT::DB_TABRA) callSpec = static_cast<const KYT::StatementCallSpec*>(_holder->tabra().find(name));
@@ -216,6 +246,15 @@ const KYT::StatementCallSpec* PDBCallSpecKYT::getStatementCallSpec(KYT::DBType k
         TQString what = TQString(name ? name : "") + " (database type " + TQString(static_cast<long>(kind)) + ")";
         vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(303, what), 303,
                                PThrowSite{"PDBCallSpecKYT::getStatementCallSpec"});
+    }
+    const size_t length = std::strlen(name);
+    if (length < sizeof recent.at[0].name) {
+        RecentSpec& r = recent.at[recent.next];
+        recent.next = (recent.next + 1) % kRecentSpecs;
+        r.registry = this;
+        r.kind = static_cast<int>(kind);
+        std::memcpy(r.name, name, length + 1);
+        r.spec = callSpec;
     }
     return callSpec;
 }

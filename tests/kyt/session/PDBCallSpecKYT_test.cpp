@@ -2,6 +2,7 @@
 // kinds.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "PDBCallSpecKYT.h"
@@ -103,4 +104,38 @@ TEST(PDBCallSpecKYT, NameListHoldsEveryProcedure) {
     }
     EXPECT_EQ(oracle, 106);   // KYTGETITEM2 is reached only through KYTGETITEM
     EXPECT_EQ(tabra, 104);
+}
+
+// Asked again and again, as every call does, from one buffer whose text
+// changes between asks: each answer is that of the name and kind asked,
+// whatever was asked before, and a name without a description for its kind
+// stays an error after the other kind's was found.
+TEST(PDBCallSpecKYT, RepeatedAsksAnswerTheNameAndKindAskedNow) {
+    struct Ask {
+        int kind;
+        const char* name;
+        int markers;   // -1: no description
+    };
+    const Ask asks[] = {
+        {0, "KYTCREATEITEMS", 17},   {0, "KYTCREATEDOCPART", 17}, {1, "KYTCREATEITEMS", 19},
+        {0, "KYTCREATEITEMS", 17},   {1, "GETDEFINEDPREFS", 1},   {0, "GETDEFINEDPREFS", -1},
+        {0, "KYTLOGOFF", 9},         {0, "KYTLOGON", 29},         {0, "KYTSEARCH", 13},
+        {0, "KYTCREATEDOCPART", 17}, {1, "KYTLOGON", 31},         {0, "KYTLOGO", -1},
+        {0, "KYTLOGOFF", 9},         {1, "GETDEFINEDPREFS", 1},   {0, "GETDEFINEDPREFS", -1},
+    };
+    char name[32];
+    for (int round = 0; round < 2; ++round) {
+        for (const Ask& a : asks) {
+            std::snprintf(name, sizeof name, "%s", a.name);
+            if (a.markers < 0) {
+                EXPECT_THROW(callSpec(a.kind, name), TQUsageError) << a.name << " kind " << a.kind;
+                continue;
+            }
+            const KYT::StatementCallSpec* s = callSpec(a.kind, name);
+            ASSERT_NE(s, nullptr) << a.name;
+            EXPECT_EQ(std::string(s->getCallText()),
+                      a.kind ? oracleText(a.name, a.markers) : tabraText(a.name, a.markers))
+                << a.name << " kind " << a.kind << " round " << round;
+        }
+    }
 }
