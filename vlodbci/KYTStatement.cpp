@@ -1,5 +1,7 @@
 #include "KYTStatement.h"
 
+#include <cstring>
+
 #include "KYTDateTime.h"
 #include "KYTResultSet.h"
 #include "PThrow.h"
@@ -20,10 +22,18 @@ struct LobRecord {
     }
 };
 
+// Its first slots for large objects lie within it: a call binds two, and
+// a list of its own was taken from the heap and freed for every statement.
 struct StatementRecord {
+    static constexpr int kFirstSlots = 4;
     IStatement* statement = nullptr;
-    int capacity = 4;
-    LobRecord** lobs = nullptr;
+    int capacity = kFirstSlots;
+    LobRecord** lobs = firstSlots;
+    LobRecord* firstSlots[kFirstSlots] = {};
+
+    StatementRecord() = default;
+    StatementRecord(const StatementRecord&) = delete;
+    StatementRecord& operator=(const StatementRecord&) = delete;
 
     void add(LobRecord* lob) {
         for (int i = 0; i < capacity; ++i)
@@ -35,7 +45,7 @@ struct StatementRecord {
         for (int i = 0; i < capacity; ++i) grown[i] = lobs[i];
         grown[capacity] = lob;
         for (int i = capacity + 1; i < capacity * 2; ++i) grown[i] = nullptr;
-        delete[] lobs;
+        if (lobs != firstSlots) delete[] lobs;
         lobs = grown;
         capacity *= 2;
     }
@@ -66,8 +76,19 @@ IConnection* connectionOf(const StatementRecord* record, const char* function) {
 
 // ---------------------------------------------------------------- Statement
 
+namespace {
+
+// The name is set in place: the text's assignment hands back a copy of it,
+// made and freed with every call a connector makes.
+void setName(TQString& name, const char* sql) {
+    if (sql == nullptr) sql = "";
+    name.SetString(sql, std::strlen(sql));
+}
+
+}  // namespace
+
 Statement::Statement(Connection& connection, const char* sql, const CallSpec* spec) : _record(nullptr) {
-    _name = sql ? sql : "";
+    setName(_name, sql);
     IConnection* driver = connection._requireDriver("KYT::Statement::Statement");
     const char* driverSql = nullptr;
     const StatementCallSpec* driverSpec = nullptr;
@@ -75,7 +96,6 @@ Statement::Statement(Connection& connection, const char* sql, const CallSpec* sp
     IStatement* statement = driver->createStatement(driverSql, driverSpec);
     StatementRecord* record = new StatementRecord();
     record->statement = statement;
-    record->lobs = new LobRecord*[record->capacity]();
     _record = record;
 }
 
@@ -87,7 +107,7 @@ Statement::~Statement() {
         lob->statement = nullptr;
         _record->lobs[i] = nullptr;
     }
-    delete[] _record->lobs;
+    if (_record->lobs != _record->firstSlots) delete[] _record->lobs;
     delete _record->statement;
     delete _record;
 }
@@ -104,7 +124,7 @@ void Statement::_choose(DBType dbType, const char* sql, const CallSpec* spec, co
 }
 
 void Statement::bindSql(const char* sql, const CallSpec* spec) {
-    _name = sql ? sql : "";
+    setName(_name, sql);
     const char* driverSql = nullptr;
     const StatementCallSpec* driverSpec = nullptr;
     _choose(connectionOf(_record, "KYT::Statement::bindSql")->getDBType(), sql, spec, driverSql, driverSpec);
