@@ -69,9 +69,7 @@ void PTabraCallableStatement::_detach() {
     _connection = nullptr;
 }
 
-void PTabraCallableStatement::_checkAttached(const char* function) const {
-    if (!_connection) throwUsageError(341, function);
-}
+void PTabraCallableStatement::_refuseDetached(const char* function) { throwUsageError(341, function); }
 
 void PTabraCallableStatement::_release(bool keep) {
     if (_hstmt) {
@@ -104,9 +102,8 @@ void PTabraCallableStatement::_check(SQLRETURN rc) {
     _connection->throwException(f.code, f.sqlState, f.text);
 }
 
-void PTabraCallableStatement::_checkPosition(unsigned int param, const char* function) {
-    if (param < 1 || int(param) > _recordCount)
-        throwUsageError(303, function, TQString(" [parameter ") + TQString(param) + "]");
+void PTabraCallableStatement::_refusePosition(unsigned int param, const char* function) {
+    throwUsageError(303, function, TQString(" [parameter ") + TQString(param) + "]");
 }
 
 IConnection* PTabraCallableStatement::getConnection() { return _connection; }

@@ -67,9 +67,17 @@ private:
     // caller still holds must not reach another statement's rows), freed
     // otherwise.
     void _release(bool keep);
-    void _checkAttached(const char* function) const;
+    // Asked for every parameter bound: the checks are inline, their
+    // refusals out of the way.
+    void _checkAttached(const char* function) const {
+        if (!_connection) [[unlikely]] _refuseDetached(function);
+    }
     void _check(SQLRETURN rc);
-    void _checkPosition(unsigned int param, const char* function);
+    void _checkPosition(unsigned int param, const char* function) const {
+        if (param < 1 || int(param) > _recordCount) [[unlikely]] _refusePosition(param, function);
+    }
+    [[noreturn, gnu::cold]] static void _refuseDetached(const char* function);
+    [[noreturn, gnu::cold]] static void _refusePosition(unsigned int param, const char* function);
     void _bindValue(unsigned int param, void* value, unsigned int length, DataType type, SQLSMALLINT cType,
                     SQLSMALLINT sqlType, ParamType paramType, long* indicator, bool variable);
     void _bindLob(unsigned int param, class PTabraLob* lob, bool binary, ParamType paramType);
