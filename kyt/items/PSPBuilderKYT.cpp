@@ -16,11 +16,16 @@
 #include "TQException.h"
 #include "TQHandle.h"
 #include "TQItemTypeDefKYT.h"
+#include "TQLogPriority_default.h"
 #include "tqDatastore.h"
 
 namespace {
 
 const char* const kNoTransaction = "0000-00-00-00.00.00.000000";
+
+constexpr int kEntryExit = TQLogPriority_default::TRACE_ENTRY_EXIT_INT;
+constexpr int kTrace = TQLogPriority_default::TRACE_INT;
+constexpr int kError = TQLogPriority_default::ERROR_INT;
 
 // Tokens open the resource managers' content: a trace shows only whether
 // there is one.
@@ -34,8 +39,26 @@ void copyInto(char* field, int length, const char* text) {
 }  // namespace
 
 PSPBuilderKYT::PSPBuilderKYT(TQDDO* ddo, int operation) : _iType(operation) {
-    _logger.reset(PLogManagerKYT::makeLogManager("PSPBuilderKYT", ddo));
+    _logFor = ddo != nullptr ? ddo->getDatastore() : nullptr;
     _initHandles(ddo);
+}
+
+PLogManagerKYT* PSPBuilderKYT::_log() {
+    if (!_logMade) {
+        _logger.reset(PLogManagerKYT::makeLogManager("PSPBuilderKYT", _logFor));
+        _logMade = true;
+    }
+    return _logger.get();
+}
+
+bool PSPBuilderKYT::_writes(int level) {
+    if (PLogManagerKYT::silentAt(level)) return false;
+    PLogManagerKYT* log = _log();
+    switch (level) {
+        case TQLogPriority_default::TRACE_ENTRY_EXIT_INT: return log->isEnabled_trace_entry_exit() != 0;
+        case TQLogPriority_default::TRACE_INT: return log->isEnabled_trace() != 0;
+        default: return log->isEnabled_error() != 0;
+    }
 }
 
 PSPBuilderKYT::~PSPBuilderKYT() {
@@ -44,7 +67,7 @@ PSPBuilderKYT::~PSPBuilderKYT() {
 }
 
 void PSPBuilderKYT::_initHandles(TQDDO* ddo) {
-    if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit(" + PSPBuilderKYT::_initHandles(TQDDO*)");
+    if (_writes(kEntryExit)) _log()->trace_entry_exit(" + PSPBuilderKYT::_initHandles(TQDDO*)");
     _ds = ddo != nullptr ? datastoreKYTOf(ddo->getDatastore()) : nullptr;
     TQHandle* session = _ds != nullptr && baseOfKYT(_ds)->isConnected() != 0 ? baseOfKYT(_ds)->connection() : nullptr;
     if (session != nullptr) {
@@ -54,7 +77,7 @@ void PSPBuilderKYT::_initHandles(TQDDO* ddo) {
             _statement = new KYT::Statement(*_connection, nullptr, nullptr);
         }
     }
-    if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit(" - PSPBuilderKYT::_initHandles(TQDDO*)");
+    if (_writes(kEntryExit)) _log()->trace_entry_exit(" - PSPBuilderKYT::_initHandles(TQDDO*)");
 }
 
 const char* PSPBuilderKYT::procedureName(int operation) {
@@ -99,7 +122,7 @@ void PSPBuilderKYT::closeStatement() {
 }
 
 void PSPBuilderKYT::_traceValues(const char* tokenLabel, const char* managerLabel) {
-    if (!_logger->isEnabled_trace()) return;
+    if (!_writes(kTrace)) return;
     std::string text = "\n_lLibraryID : " + std::to_string(_lLibraryID) +
                        "\n_sNumOfItems : " + std::to_string(_sNumOfItems) +
                        "\n_sItemReqNum : " + std::to_string(_sItemReqNum) +
@@ -109,13 +132,13 @@ void PSPBuilderKYT::_traceValues(const char* tokenLabel, const char* managerLabe
         text += std::string(tokenLabel) + masked(_szTxToken) + ">" + managerLabel +
                 masked(static_cast<const char*>(managerToken)) + ">\n";
     }
-    _logger->trace(text.c_str());
+    _log()->trace(text.c_str());
 }
 
 void PSPBuilderKYT::execute() {
     const char* const fn = "PSPBuilderKYT::execute";
-    if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit(" + PSPBuilderKYT::execute()");
-    if (_logger->isEnabled_trace()) _logger->trace(("_iType : " + std::to_string(_iType)).c_str());
+    if (_writes(kEntryExit)) _log()->trace_entry_exit(" + PSPBuilderKYT::execute()");
+    if (_writes(kTrace)) _log()->trace(("_iType : " + std::to_string(_iType)).c_str());
     // Made for a datastore that was not connected: there is nothing to call on.
     if (_statement == nullptr || _ds == nullptr) vloRaiseCore<TQUsageError>(310, fn, "");
     const char* procedure = procedureName(_iType);
@@ -129,8 +152,7 @@ void PSPBuilderKYT::execute() {
     copyInto(_szTranID, TRAN_ID_FIELD, managerId.length() != 0 ? static_cast<const char*>(managerId) : kNoTransaction);
     _szTranID[TRAN_ID_LENGTH] = '\0';
 
-    if (_logger->isEnabled_trace_entry_exit())
-        _logger->trace_entry_exit((std::string(" + Stored Procedure call : ") + procedure).c_str());
+    if (_writes(kEntryExit)) _log()->trace_entry_exit((std::string(" + Stored Procedure call : ") + procedure).c_str());
     _traceValues("\n_szTxToken initially: <", "\ntxToken in txMgr:     <");
 
     _statement->bind(10, _lLibraryID, KYT::PARAM_IN, nullptr);
@@ -155,16 +177,16 @@ void PSPBuilderKYT::execute() {
     if (isPreparing(_iType)) {
         tx->setTxID(TQString(_szTranID));
         tx->setTxToken(TQString(_szTxToken));
-        if ((_szTranID[0] == '\0' || std::strcmp(_szTranID, kNoTransaction) == 0) && _logger->isEnabled_error()) {
+        if ((_szTranID[0] == '\0' || std::strcmp(_szTranID, kNoTransaction) == 0) && _writes(kError)) {
             const std::string line = std::string("PSPBuilderKYT::execute, txID is invalid - ") +
                                      static_cast<const char*>(tx->getTxID()) + ", txState - " +
                                      std::to_string(tx->getTxState()) + ", Input txID - " + _szTranID;
-            _logger->error(line.c_str());
+            _log()->error(line.c_str());
         }
     }
     _traceValues("\n_szTxToken from LS:   <", "\ntxToken now in txMgr: <");
-    if (_logger->isEnabled_trace_entry_exit()) {
-        _logger->trace_entry_exit((std::string(" - Stored Procedure call : ") + procedure).c_str());
-        _logger->trace_entry_exit(" - PSPBuilderKYT::execute()");
+    if (_writes(kEntryExit)) {
+        _log()->trace_entry_exit((std::string(" - Stored Procedure call : ") + procedure).c_str());
+        _log()->trace_entry_exit(" - PSPBuilderKYT::execute()");
     }
 }

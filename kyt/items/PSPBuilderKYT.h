@@ -17,6 +17,7 @@ class PSpParmKYT;
 class TQDDO;
 class TQDatastoreKYT;
 class TQItemTypeDefKYT;
+class tqDatastore;
 
 namespace KYT {
 class Connection;
@@ -84,6 +85,10 @@ private:
 
     void _initHandles(TQDDO* ddo);
     void _traceValues(const char* tokenLabel, const char* managerLabel);
+    // The log is made at the first level a line could be written at, for
+    // the datastore the builder was made for: nearly every call writes none.
+    PLogManagerKYT* _log();
+    bool _writes(int level);
 
     int _iType;
     long _lLibraryID = 0;
@@ -94,6 +99,8 @@ private:
     char _szTranID[TRAN_ID_FIELD + 1] = {};
     char _szTxToken[TX_TOKEN_LENGTH + 1] = {};
     PLogHolderKYT _logger;
+    tqDatastore* _logFor = nullptr;
+    bool _logMade = false;
     PSpParmKYT* _spParm = nullptr;
     TQItemTypeDefKYT* _itemType = nullptr;
     PConnectHandleKYT* _handle = nullptr;
