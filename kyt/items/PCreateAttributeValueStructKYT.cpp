@@ -211,8 +211,15 @@ void PCreateAttributeValueStructKYT::_setDataToRealType(PSpParmKYT* parm, bool d
 
 // A date, time or timestamp goes out as its text.
 void PCreateAttributeValueStructKYT::_setDataToTextType(PSpParmKYT* parm, const char* expected, short sqlType) {
-    TQString text;
-    _read(text, expected, [&] { return _held().toString(); });
+    // The text the value gives is the one written: set into a text of its
+    // own it was copied once more, made and freed for every date sent.
+    const TQString text = [&]() -> TQString {
+        try {
+            return _held().toString();
+        } catch (...) {
+            _throwDataTypeMismatchException(expected, _held());
+        }
+    }();
     _addAttributeToSpParms(parm, text, sqlType);
 }
 
