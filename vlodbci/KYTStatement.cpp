@@ -4,11 +4,18 @@
 
 #include "KYTDateTime.h"
 #include "KYTResultSet.h"
+#include "PKeptRooms.h"
+#include "PKeptRoomsOperators.h"
 #include "PThrow.h"
 
 namespace KYT {
 
+// Made and freed for every call a connector makes, as a statement's record
+// is (one for each large object the call binds): their rooms are kept on
+// the thread.
 struct LobRecord {
+    VLO_KEPT_ROOMS_OPERATORS
+
     IBlob* blob = nullptr;        // one of the two driver objects, null once released
     IClob* clob = nullptr;
     DataType type = DT_BLOB;
@@ -25,6 +32,8 @@ struct LobRecord {
 // Its first slots for large objects lie within it: a call binds two, and
 // a list of its own was taken from the heap and freed for every statement.
 struct StatementRecord {
+    VLO_KEPT_ROOMS_OPERATORS
+
     static constexpr int kFirstSlots = 4;
     IStatement* statement = nullptr;
     int capacity = kFirstSlots;
@@ -54,6 +63,12 @@ struct StatementRecord {
             if (lobs[i] == lob) lobs[i] = nullptr;
     }
 };
+
+using KeptLobRecords = PKeptRooms<sizeof(LobRecord), 16>;
+using KeptStatementRecords = PKeptRooms<sizeof(StatementRecord), 8>;
+
+VLO_KEPT_ROOMS_DEFINE(LobRecord, KeptLobRecords)
+VLO_KEPT_ROOMS_DEFINE(StatementRecord, KeptStatementRecords)
 
 namespace {
 

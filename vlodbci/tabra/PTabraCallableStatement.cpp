@@ -1,8 +1,11 @@
 #include "PTabraCallableStatement.h"
 
+#include <cstddef>
 #include <cstring>
+#include <new>
 
 #include "PClsEnv.h"
+#include "PKeptRooms.h"
 #include "PTabraConnection.h"
 #include "PTabraLob.h"
 #include "PTabraResultSet.h"
@@ -13,6 +16,11 @@ namespace KYT {
 namespace {
 
 constexpr int DEFAULT_PARAMETERS = 30;
+
+// A statement's parameter records are made and freed with every call a
+// connector makes: rooms for up to this many are kept on the thread, and a
+// statement with more takes the heap.
+constexpr int kKeptParameters = 32;
 
 [[noreturn]] void statementError(unsigned long id, const char* text, const char* function) {
     TQString full = PClsEnv::gantryMsg(static_cast<int>(id)) + text;
@@ -46,8 +54,32 @@ PTabraCallableStatement::PTabraCallableStatement(PTabraConnection* connection, c
     }
     if (_paramCount <= 0) _paramCount = DEFAULT_PARAMETERS;
     _recordCount = _paramCount;
-    _params = new ParamRecord[size_t(_recordCount)]();
+    _params = _takeParams(_recordCount);
     _connection->_dependents().adopt(this);
+}
+
+namespace {
+
+template <class Record>
+struct KeptRecords {
+    using Rooms = PKeptRooms<kKeptParameters * sizeof(Record), 8>;
+    static std::size_t bytes(int count) {
+        return static_cast<std::size_t>(count > kKeptParameters ? count : kKeptParameters) * sizeof(Record);
+    }
+};
+
+}  // namespace
+
+PTabraCallableStatement::ParamRecord* PTabraCallableStatement::_takeParams(int count) {
+    using Kept = KeptRecords<ParamRecord>;
+    auto* params = static_cast<ParamRecord*>(Kept::Rooms::take(Kept::bytes(count)));
+    for (int i = 0; i < count; ++i) new (&params[i]) ParamRecord();
+    return params;
+}
+
+void PTabraCallableStatement::_giveParams(ParamRecord* params, int count) noexcept {
+    using Kept = KeptRecords<ParamRecord>;
+    Kept::Rooms::give(params, Kept::bytes(count));
 }
 
 PTabraCallableStatement::~PTabraCallableStatement() {
@@ -87,7 +119,7 @@ void PTabraCallableStatement::_release(bool keep) {
             cli.SQLFreeHandle(SQL_HANDLE_STMT, h);
         }
     }
-    delete[] _params;
+    if (_params) _giveParams(_params, _recordCount);
     _params = nullptr;
     _recordCount = 0;
     _text = nullptr;

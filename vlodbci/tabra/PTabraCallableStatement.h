@@ -61,6 +61,9 @@ private:
         void* value;
         SQLLEN lengthOrIndicator;
     };
+    // Zeroed records for `count` parameters, and their room given back.
+    static ParamRecord* _takeParams(int count);
+    static void _giveParams(ParamRecord* params, int count) noexcept;
 
     // Gives the handle back: kept by the connection, reset, when `keep`
     // and no result set was ever read through it (a result set object the
