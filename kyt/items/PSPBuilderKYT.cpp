@@ -63,7 +63,8 @@ bool PSPBuilderKYT::_writes(int level) {
 
 PSPBuilderKYT::~PSPBuilderKYT() {
     delete _itemType;
-    delete _statement;
+    _statement = nullptr;
+    _statementRoom.reset();
 }
 
 void PSPBuilderKYT::_initHandles(TQDDO* ddo) {
@@ -74,7 +75,7 @@ void PSPBuilderKYT::_initHandles(TQDDO* ddo) {
         _handle = static_cast<PConnectHandleKYT*>(session->handle());
         if (_handle != nullptr) {
             _connection = _handle->getConnection();
-            _statement = new KYT::Statement(*_connection, nullptr, nullptr);
+            _statement = &_statementRoom.emplace(*_connection, nullptr, nullptr);
         }
     }
     if (_writes(kEntryExit)) _log()->trace_entry_exit(" - PSPBuilderKYT::_initHandles(TQDDO*)");

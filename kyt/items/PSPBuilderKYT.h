@@ -6,6 +6,9 @@
 // resource-manager token the server returns to the transaction manager.
 // The caller writes the request into the element stream before execute and
 // reads the reply from it afterwards, then closes the statement.
+#include <optional>
+
+#include "KYTStatement.h"
 #include "PFieldKYT.h"
 #include "PLogHolderKYT.h"
 #include "TQString.h"
@@ -19,10 +22,6 @@ class TQDatastoreKYT;
 class TQItemTypeDefKYT;
 class tqDatastore;
 
-namespace KYT {
-class Connection;
-class Statement;
-}
 
 // The item operations, each sent as one stored procedure (procedureName):
 // creating and updating items, preparing a resource item or a document part
@@ -105,6 +104,9 @@ private:
     TQItemTypeDefKYT* _itemType = nullptr;
     PConnectHandleKYT* _handle = nullptr;
     TQDatastoreKYT* _ds = nullptr;
+    // The call's statement lives with its builder: two of each are made for
+    // every document added. `_statement` points at it once it is made.
+    std::optional<KYT::Statement> _statementRoom;
     KYT::Statement* _statement = nullptr;
     KYT::Connection* _connection = nullptr;
 };
