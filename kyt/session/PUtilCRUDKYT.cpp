@@ -157,11 +157,23 @@ int PUtilCRUDKYT::isLSVersionAbove(const TQString& version, int w, int x, int y,
     ends[3] = at + std::strlen(at);
     const int wanted[4] = {w, x, y, z};
     for (int i = 0; i < 4; ++i) {
-        char part[32];
-        const size_t n = std::min(static_cast<size_t>(ends[i] - begins[i]), sizeof part - 1);
-        std::memcpy(part, begins[i], n);
-        part[n] = '\0';
-        const int have = std::atoi(part);
+        // A part of one to nine digits, as every version has, is its number
+        // as atoi reads it; anything else is read by atoi itself.
+        const size_t length = static_cast<size_t>(ends[i] - begins[i]);
+        int have = 0;
+        bool digits = length >= 1 && length <= 9;
+        for (size_t k = 0; digits && k < length; ++k) {
+            const char c = begins[i][k];
+            digits = c >= '0' && c <= '9';
+            have = have * 10 + (c - '0');
+        }
+        if (!digits) {
+            char part[32];
+            const size_t n = std::min(length, sizeof part - 1);
+            std::memcpy(part, begins[i], n);
+            part[n] = '\0';
+            have = std::atoi(part);
+        }
         if (have != wanted[i]) return have > wanted[i] ? 1 : 0;
     }
     return 0;

@@ -120,7 +120,10 @@ TEST(UtilCRUDKYTTest, VersionIsStrictlyAbove) {
         int w, x, y, z, above;
     } cases[] = {{"8.3.0.0", 8, 3, 0, 0, 0}, {"8.3.0.0", 8, 2, 99, 99, 1}, {"8.3.0.0", 8, 3, 0, 1, 0},
                  {"8.3.0.0", 7, 9, 9, 9, 1},  {"8.3", 1, 0, 0, 0, 0},      {"", 0, 0, 0, 0, 0},
-                 {".3.1.0", 0, 3, 0, 9, 1},   {"8.3.0.100", 8, 3, 0, 99, 1}};
+                 {".3.1.0", 0, 3, 0, 9, 1},   {"8.3.0.100", 8, 3, 0, 99, 1},
+                 // A part that is not all digits is read as atoi reads it.
+                 {" 8.3.0.0", 8, 3, 0, 0, 0}, {"8.4a.0.0", 8, 3, 9, 9, 1}, {"8.-1.0.0", 8, 0, 0, 0, 0},
+                 {"8.x.0.0", 8, -1, 0, 0, 1}, {"8.0000000004.0.0", 8, 3, 0, 0, 1}, {"8.2.0.019", 8, 2, 0, 19, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(PUtilCRUDKYT::isLSVersionAbove(TQString(c.version), c.w, c.x, c.y, c.z), c.above)
             << c.version << " vs " << c.w << "." << c.x << "." << c.y << "." << c.z;
