@@ -38,6 +38,7 @@
 #include "TQItemTypeViewDefKYT.h"
 #include "TQLobKYT.h"
 #include "TQLogAccessor.h"
+#include "TQLogPriority_default.h"
 #include "TQNVPair.h"
 #include "TQPidKYT.h"
 #include "TQTextKYT.h"
@@ -195,7 +196,7 @@ PBuildCompStructKYT::Kept& PBuildCompStructKYT::_kept() {
     return kept;
 }
 
-PBuildCompStructKYT::PBuildCompStructKYT() : _logger(PLogManagerKYT::makeLogManager(kClass)) {
+PBuildCompStructKYT::PBuildCompStructKYT() {
     // A builder made while another of the thread works makes lists of its own.
     Kept& kept = _kept();
     if (kept.lent) return;
@@ -219,8 +220,17 @@ PBuildCompStructKYT::~PBuildCompStructKYT() {
     kept.lent = false;
 }
 
+PLogManagerKYT* PBuildCompStructKYT::_log() {
+    if (!_logMade) {
+        _logger.reset(PLogManagerKYT::makeLogManager(kClass));
+        _logMade = true;
+    }
+    return _logger.get();
+}
+
 void PBuildCompStructKYT::throwKYTException(short messageId, TQString text) {
-    if (_logger->isEnabled_error()) _logger->error(PClsEnvKYT::gantryMsg(messageId) + text);
+    if (!PLogManagerKYT::silentAt(TQLogPriority_default::ERROR_INT) && _log()->isEnabled_error())
+        _log()->error(PClsEnvKYT::gantryMsg(messageId) + text);
     vloRaiseKYT<TQException>(messageId, {kBuildSite}, text);
 }
 
@@ -276,7 +286,8 @@ void PBuildCompStructKYT::_forget(const TQComponentTypeDefKYT* component) {
 
 void PBuildCompStructKYT::storeComponentStruct(TQDDOBase* ddo, PSpParmKYT* parm, short action,
                                                tqEntityDef* componentType, long lType) {
-    if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit(" + PBuildCompStructKYT::storeComponentStruct");
+    if (!PLogManagerKYT::silentAt(TQLogPriority_default::TRACE_ENTRY_EXIT_INT) && _log()->isEnabled_trace_entry_exit())
+        _log()->trace_entry_exit(" + PBuildCompStructKYT::storeComponentStruct");
     TreeScope tree(*this);
     if (ddo == nullptr || componentType == nullptr)
         throwKYTException(3854, "\nComponent or its definition is NULL.");
@@ -293,7 +304,8 @@ void PBuildCompStructKYT::storeComponentStruct(TQDDOBase* ddo, PSpParmKYT* parm,
         storeAttributeStructs(ddo, parm, action, componentType, lType);
         storeChildTypeStructs(ddo, parm, componentType, lType);
     }
-    if (_logger->isEnabled_trace_entry_exit()) _logger->trace_entry_exit(" - PBuildCompStructKYT::storeComponentStruct");
+    if (!PLogManagerKYT::silentAt(TQLogPriority_default::TRACE_ENTRY_EXIT_INT) && _log()->isEnabled_trace_entry_exit())
+        _log()->trace_entry_exit(" - PBuildCompStructKYT::storeComponentStruct");
 }
 
 void PBuildCompStructKYT::storeAttributeStructs(TQDDOBase* ddo, PSpParmKYT* parm, short action,

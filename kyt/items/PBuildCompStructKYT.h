@@ -102,7 +102,11 @@ private:
     struct Kept;
     static Kept& _kept();
 
+    // Made at the first level a line could be written at: a builder is made
+    // for every document sent and nearly none writes.
+    PLogManagerKYT* _log();
     PLogHolderKYT _logger;
+    bool _logMade = false;
     TQDatastoreDefKYT* _dsDef = nullptr;
     // The first _listsUsed are the current tree's; those after them keep
     // their room for the next types listed.
