@@ -3,13 +3,42 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "KYTParm.h"
 #include "KYTStatement.h"
 #include "PConnectHandleKYT.h"
+#include "PKeptRooms.h"
 #include "PSPClientInfoKYT.h"
 #include "PSpCallCodes.h"
 #include "PThrow.h"
+
+namespace {
+
+// The two large objects a call binds are made and freed with every call:
+// their rooms are kept on the thread.
+constexpr std::size_t kLobRoom = sizeof(KYT::Clob) > sizeof(KYT::Blob) ? sizeof(KYT::Clob) : sizeof(KYT::Blob);
+using KeptLobs = PKeptRooms<kLobRoom, 8>;
+
+template <class Lob>
+Lob* makeLob(KYT::Statement& statement) {
+    void* room = KeptLobs::take(kLobRoom);
+    try {
+        return new (room) Lob(statement, 0);
+    } catch (...) {
+        KeptLobs::give(room, kLobRoom);
+        throw;
+    }
+}
+
+template <class Lob>
+void freeLob(Lob* lob) noexcept {
+    if (lob == nullptr) return;
+    lob->~Lob();
+    KeptLobs::give(lob, kLobRoom);
+}
+
+}  // namespace
 
 PSpParmKYT::PSpParmKYT(KYT::Statement* statement, int useParmLobs, PConnectHandleKYT* handle, int bindCommon,
                        int commonInOut) {
@@ -41,8 +70,8 @@ PSpParmKYT::~PSpParmKYT() {
         const bool taken = _clobCapacity != 0 || _blobCapacity != 0;
         KYTParmFreeBuilt(&_block, taken ? _clobCapacity : _block.clobSize, taken ? _blobCapacity : _block.blobSize);
     }
-    delete _clob;
-    delete _blob;
+    freeLob(_clob);
+    freeLob(_blob);
 }
 
 void PSpParmKYT::_initAllParameters() {
@@ -165,9 +194,9 @@ void bindLob(KYT::Statement& statement, Lob*& lob, char* part, int32_t size, int
         statement.setNull(index);
         return;
     }
-    delete lob;
+    freeLob(lob);
     lob = nullptr;
-    lob = new Lob(statement, 0);
+    lob = makeLob<Lob>(statement);
     lob->writeBuffer(part, static_cast<unsigned int>(size), 0, static_cast<unsigned int>(used));
     statement.bind(index, *lob, type, nullptr);
 }
