@@ -36,6 +36,7 @@
 #include "TQItemTypeRelationDefKYT.h"
 #include "TQItemTypeViewDefKYT.h"
 #include "TQLobKYT.h"
+#include "TQLogPriority_default.h"
 #include "TQNVPair.h"
 #include "TQParts.h"
 #include "TQPidKYT.h"
@@ -120,22 +121,42 @@ bool partChangeSMSRequested(TQLobKYT* part) { return part->isChangeSMSRequested(
 
 }  // namespace
 
-PCreateUpdateDocKYT::PCreateUpdateDocKYT() : _log(PLogManagerKYT::makeLogManager("PCreateUpdateDocKYT")) {}
+PCreateUpdateDocKYT::PCreateUpdateDocKYT() = default;
 
 PCreateUpdateDocKYT::PCreateUpdateDocKYT(tqDatastore* ds, PTxManagerKYT* tx)
-    : tqAbstractItemCRUDKYT(ds, tx), _log(PLogManagerKYT::makeLogManager("PCreateUpdateDocKYT", ds)) {}
+    : tqAbstractItemCRUDKYT(ds, tx), _logFor(ds) {}
 
 PCreateUpdateDocKYT::~PCreateUpdateDocKYT() = default;
 
 void PCreateUpdateDocKYT::setDatastore(TQDatastoreKYT* ds) {
-    PLogManagerKYT* fresh = PLogManagerKYT::makeLogManager("PCreateUpdateDocKYT", baseOfKYT(ds));
-    _log.reset(fresh);
+    _log.reset();
+    _logFor = baseOfKYT(ds);
+    _logMade = false;
     tqAbstractItemCRUDKYT::setDatastore(ds);
 }
 
+PLogManagerKYT* PCreateUpdateDocKYT::_logger() {
+    if (!_logMade) {
+        _log.reset(PLogManagerKYT::makeLogManager("PCreateUpdateDocKYT", _logFor));
+        _logMade = true;
+    }
+    return _log.get();
+}
+
+bool PCreateUpdateDocKYT::_logs(int level) {
+    if (PLogManagerKYT::silentAt(level)) return false;
+    PLogManagerKYT* log = _logger();
+    switch (level) {
+        case TQLogPriority_default::PERF_INT: return log->isEnabled_perf() != 0;
+        case TQLogPriority_default::TRACE_ENTRY_EXIT_INT: return log->isEnabled_trace_entry_exit() != 0;
+        case TQLogPriority_default::TRACE_INT: return log->isEnabled_trace() != 0;
+        default: return log->isEnabled_debug() != 0;
+    }
+}
+
 void PCreateUpdateDocKYT::_trace(const char* sign, const char* step) {
-    if (_log->isEnabled_trace_entry_exit() && _log->isEnabled_trace())
-        _log->trace(TQString(sign) + "PCreateUpdateDocKYT::" + step + "()");
+    if (_logs(TQLogPriority_default::TRACE_ENTRY_EXIT_INT) && _logs(TQLogPriority_default::TRACE_INT))
+        _logger()->trace(TQString(sign) + "PCreateUpdateDocKYT::" + step + "()");
 }
 
 void PCreateUpdateDocKYT::_rollbackQuietly() {
@@ -182,7 +203,7 @@ void PCreateUpdateDocKYT::_sendDoc(TQDDO* document, long options, const char* fu
 }
 
 void PCreateUpdateDocKYT::createDoc(TQDDO* document, long options) {
-    if (_log->isEnabled_perf()) _log->perf(" + PCreateUpdateDocKYT::createDoc()");
+    if (_logs(TQLogPriority_default::PERF_INT)) _logger()->perf(" + PCreateUpdateDocKYT::createDoc()");
     DocumentCalls calls;
     _sendDoc(document, options, "PCreateUpdateDocKYT::createDoc", "ADD", kOpPrepareCreateDocPart, kOpCreateDocPart,
              calls);
@@ -194,11 +215,11 @@ void PCreateUpdateDocKYT::createDoc(TQDDO* document, long options) {
     }
     _resetAttrs(document, calls.view.def);
     setLastOperation(document, operationMark("ADD", true));
-    if (_log->isEnabled_perf()) _log->perf(" - PCreateUpdateDocKYT::createDoc()");
+    if (_logs(TQLogPriority_default::PERF_INT)) _logger()->perf(" - PCreateUpdateDocKYT::createDoc()");
 }
 
 void PCreateUpdateDocKYT::updateDoc(TQDDO* document, long options) {
-    if (_log->isEnabled_perf()) _log->perf(" + PCreateUpdateDocKYT::updateDoc()");
+    if (_logs(TQLogPriority_default::PERF_INT)) _logger()->perf(" + PCreateUpdateDocKYT::updateDoc()");
     DocumentCalls calls;
     _sendDoc(document, options, "PCreateUpdateDocKYT::updateDoc", "UPDATE", kOpPrepareUpdateDocPart, kOpUpdateDocPart,
              calls);
@@ -217,7 +238,7 @@ void PCreateUpdateDocKYT::updateDoc(TQDDO* document, long options) {
     }
     _resetAttrs(document, calls.view.def);
     setLastOperation(document, operationMark("UPDATE", true));
-    if (_log->isEnabled_perf()) _log->perf(" - PCreateUpdateDocKYT::updateDoc()");
+    if (_logs(TQLogPriority_default::PERF_INT)) _logger()->perf(" - PCreateUpdateDocKYT::updateDoc()");
 }
 
 // ---------------------------------------------------------------- one step
@@ -228,7 +249,7 @@ void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long o
 
 void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long operation, DocumentCalls* calls) {
     const char* fn = "PCreateUpdateDocKYT::createUpdateDoc";
-    if (_log->isEnabled_perf()) _log->perf(" + PCreateUpdateDocKYT::createUpdateDoc(TQDDO*, long, long)");
+    if (_logs(TQLogPriority_default::PERF_INT)) _logger()->perf(" + PCreateUpdateDocKYT::createUpdateDoc(TQDDO*, long, long)");
     const short action = (operation == kOpUpdateDocPart || operation == kOpPrepareUpdateDocPart) ? 2 : 1;
     // The call's builder lives on the stack: two are made for every
     // document added.
@@ -306,7 +327,7 @@ void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long o
         _rollbackQuietly();
         throw;
     }
-    if (_log->isEnabled_perf()) _log->perf(" - PCreateUpdateDocKYT::createUpdateDoc(TQDDO*, long, long)");
+    if (_logs(TQLogPriority_default::PERF_INT)) _logger()->perf(" - PCreateUpdateDocKYT::createUpdateDoc(TQDDO*, long, long)");
 }
 
 // ---------------------------------------------------------------- versions
@@ -369,8 +390,8 @@ short PCreateUpdateDocKYT::_setDocumentAndPartVersion(TQDDO* document, long opti
         flag = control == 0 ? 0 : control == 1 ? 1 : (control == 2 && newVersion ? 1 : 0);
     }
     *callSP = (attrsChanged || partsChanged || PItemRequestKYT::areDDOPropertiesChanged(document)) ? 1 : 0;
-    if (_log->isEnabled_debug())
-        _log->debug(TQString("\n  --lOptions: ") + TQString(options) + "\n  --bNewVersion: " +
+    if (_logs(TQLogPriority_default::DEBUG_INT))
+        _logger()->debug(TQString("\n  --lOptions: ") + TQString(options) + "\n  --bNewVersion: " +
                     TQString(static_cast<long>(newVersion)) + "\n  --sDocVerFlag: " + TQString(flag) +
                     "\n  --sVerControl: " + TQString(control) + "\n  --sCallSP: " + TQString(*callSP));
     _trace(" - ", "_setDocumentAndPartVersion");
@@ -535,10 +556,10 @@ int PCreateUpdateDocKYT::_storePartStruct(PSpParmKYT* parm, TQDDO*, TQLobKYT* pa
     _trace(" + ", "_storePartStruct");
     if (part == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {kFile, fn, __LINE__});
     const long partNumber = part->getPartNumber();
-    if (_log->isEnabled_trace())
-        _log->trace(TQString(" --sAction: ") + TQString(action) + " --partNum: " + TQString(partNumber));
-    if (_log->isEnabled_debug())
-        _log->debug(TQString("\n\tTQ_KYT_ID_ACTION : ") + TQString(action) + "\n\tTQ_KYT_ID_PARTNUM : " +
+    if (_logs(TQLogPriority_default::TRACE_INT))
+        _logger()->trace(TQString(" --sAction: ") + TQString(action) + " --partNum: " + TQString(partNumber));
+    if (_logs(TQLogPriority_default::DEBUG_INT))
+        _logger()->debug(TQString("\n\tTQ_KYT_ID_ACTION : ") + TQString(action) + "\n\tTQ_KYT_ID_PARTNUM : " +
                     TQString(partNumber));
     PSpParmRunKYT::store(*parm, {PSpParmRunKYT::asShort(kAction, action), PSpParmRunKYT::asLong(kPartNumber, partNumber)});
     const long opts = (operation == kOpPrepareCreateDocPart || operation == kOpPrepareUpdateDocPart) ? options | kNoComponentData : options;
@@ -567,7 +588,7 @@ void PCreateUpdateDocKYT::_extractDocReply(PSpParmKYT* parm, TQDDO* document, TQ
     common.extract(parm, document, view, 0, operation, action);
     short count = 0;
     parsed(parm->extractShort(kNumOfParts, count), kNumOfParts);
-    if (_log->isEnabled_debug()) _log->debug(TQString("\nNumber of Parts : ") + TQString(count));
+    if (_logs(TQLogPriority_default::DEBUG_INT)) _logger()->debug(TQString("\nNumber of Parts : ") + TQString(count));
     TQParts* parts = getParts(document);
     if (parts == nullptr || count == 0) return;
     Tracks added;

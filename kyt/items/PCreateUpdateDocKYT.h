@@ -86,7 +86,14 @@ private:
     void _rollbackQuietly();
     void _trace(const char* sign, const char* step);
 
+    // The log is made at the first level a line could be written at, for
+    // the datastore the worker serves: one worker is made for every
+    // document added, and nearly none writes.
+    PLogManagerKYT* _logger();
+    bool _logs(int level);
     PLogHolderKYT _log;
+    tqDatastore* _logFor = nullptr;
+    bool _logMade = false;
     // Set during the prepare step of a storage-collection move.
     bool _movePass = false;
 };
