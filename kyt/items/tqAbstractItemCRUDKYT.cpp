@@ -22,6 +22,7 @@
 #include "TQItemTypeViewDefKYT.h"
 #include "TQLobKYT.h"
 #include "TQLogMessageInserts.h"
+#include "TQLogPriority_default.h"
 #include "TQNVPair.h"
 #include "TQPidKYT.h"
 #include "TQStreamKYT.h"
@@ -43,12 +44,26 @@ tqAbstractItemCRUDKYT::tqAbstractItemCRUDKYT()
     : tqAbstractItemCRUDKYT(PLogManagerKYT::makeLogManager("tqAbstractItemCRUDKYT")) {}
 
 tqAbstractItemCRUDKYT::tqAbstractItemCRUDKYT(tqDatastore* ds, PTxManagerKYT* tx)
-    : tqAbstractItemCRUDKYT(PLogManagerKYT::makeLogManager("tqAbstractItemCRUDKYT", ds)) {
+    : tqAbstractItemCRUDKYT(static_cast<PLogManagerKYT*>(nullptr)) {
+    _baseLogFor = ds;
+    _baseLogMade = false;
     auto* kyt = datastoreKYTOf(ds);
     if (kyt == nullptr || tx == nullptr)
         vloRaiseCore<TQDatastoreError>(385, "tqAbstractItemCRUDKYT::tqAbstractItemCRUDKYT", "");
     if (baseOfKYT(kyt)->isConnected() != 1) vloRaiseCore<TQUsageError>(310, "tqAbstractItemCRUDKYT::tqAbstractItemCRUDKYT", "");
     _bind(kyt, sessionOfKYT(*kyt).txManager());
+}
+
+PLogManagerKYT* tqAbstractItemCRUDKYT::_baseLogger() {
+    if (!_baseLogMade) {
+        _baseLog.reset(PLogManagerKYT::makeLogManager("tqAbstractItemCRUDKYT", _baseLogFor));
+        _baseLogMade = true;
+    }
+    return _baseLog.get();
+}
+
+bool tqAbstractItemCRUDKYT::_baseLogsErrors() {
+    return !PLogManagerKYT::silentAt(TQLogPriority_default::ERROR_INT) && _baseLogger()->isEnabled_error();
 }
 
 tqAbstractItemCRUDKYT::~tqAbstractItemCRUDKYT() {
@@ -72,7 +87,9 @@ void tqAbstractItemCRUDKYT::_bind(TQDatastoreKYT* ds, PTxManagerKYT* linkTx) {
 }
 
 void tqAbstractItemCRUDKYT::setDatastore(TQDatastoreKYT* ds) {
-    _baseLog.reset(PLogManagerKYT::makeLogManager("tqAbstractItemCRUDKYT", baseOfKYT(ds)));
+    _baseLog.reset();
+    _baseLogFor = baseOfKYT(ds);
+    _baseLogMade = false;
     _ds = ds;
     if (ds == nullptr || baseOfKYT(ds)->isConnected() != 1)
         vloRaiseCore<TQUsageError>(310, "tqAbstractItemCRUDKYT::setDatastore", "");
@@ -338,7 +355,7 @@ TQItemTypeDefKYT* tqAbstractItemCRUDKYT::getRootEntity(TQString name) {
             }
             return static_cast<TQItemTypeDefKYT*>(root);
         }
-        if (_baseLog->isEnabled_error()) _baseLog->error(PClsEnvKYT::gantryMsg(5234, static_cast<const char*>(name)));
+        if (_baseLogsErrors()) _baseLogger()->error(PClsEnvKYT::gantryMsg(5234, static_cast<const char*>(name)));
     } catch (TQUsageError& e) {
         if (e.errorId() == 5234) throw;
     } catch (TQException&) {
@@ -354,7 +371,7 @@ TQItemTypeDefKYT* tqAbstractItemCRUDKYT::getRootEntity(TQString name) {
             if (copy != nullptr) return static_cast<TQItemTypeDefKYT*>(copy);
         }
         if (mustDelete) delete comp;
-        if (_baseLog->isEnabled_error()) _baseLog->error(PClsEnvKYT::gantryMsg(5233));
+        if (_baseLogsErrors()) _baseLogger()->error(PClsEnvKYT::gantryMsg(5233));
     } catch (TQException&) {
     }
     vloRaise<TQUsageError>(PClsEnvKYT::gantryMsg(5234), 5234, PThrowSite{fn}, inserts);

@@ -96,6 +96,14 @@ protected:
 private:
     // What both constructors start from: nothing bound yet, the log made.
     explicit tqAbstractItemCRUDKYT(PLogManagerKYT* log);
+    // The log of a worker bound to a datastore is made at the first error
+    // it could write: a worker is made for every document added, and
+    // nearly none writes. Null `_baseLogFor` and `_baseLogMade` set: the
+    // log the constructor was given.
+    PLogManagerKYT* _baseLogger();
+    bool _baseLogsErrors();
+    tqDatastore* _baseLogFor = nullptr;
+    bool _baseLogMade = true;
     // Stamps a system attribute on `ddo`, which must be there.
     static void _putSystemProperty(TQDDO* ddo, const char* name, const TQAny& value, PThrowSite site);
     tqAbstractItemCRUDKYT(const tqAbstractItemCRUDKYT&) = delete;
