@@ -10,6 +10,7 @@
 #include "PHeldDefKYT.h"
 #include "PLinkCRUDKYT.h"
 #include "PParmElementsKYT.h"
+#include "PPidTextsKYT.h"
 #include "PRaiseKYT.h"
 #include "PSessionKYT.h"
 #include "PSpParmKYT.h"
@@ -42,8 +43,12 @@ using namespace parmelement;
 TQItemTypeViewDefKYT* PItemRequestKYT::getItemTypeViewDefFromDDO(TQDDO* ddo, TQDatastoreDefKYT* def, int& mustDelete) {
     mustDelete = 0;
     if (def == nullptr) vloRaiseCore<TQDatastoreError>(310, "PUtilCRUDKYT::getItemTypeViewDefFromDDO", "");
-    TQString name = PUtilCRUDKYT::getObjectType(PUtilCRUDKYT::pidOf(ddo), 0);
-    TQItemTypeViewDefKYT* view = def->retrieveItemTypeView_RO(name, mustDelete);
+    // The plain name is read where the identifier holds it: the view is
+    // looked up for every document and part sent.
+    TQPidKYT* pid = PUtilCRUDKYT::pidOf(ddo);
+    const TQString* held = pid != nullptr ? plainObjectTypeKYT(*pid) : nullptr;
+    const TQString made = held != nullptr ? TQString() : PUtilCRUDKYT::getObjectType(pid, 0);
+    TQItemTypeViewDefKYT* view = def->retrieveItemTypeView_RO(held != nullptr ? *held : made, mustDelete);
     if (view == nullptr) vloRaiseKYT<TQException>(400, "PUtilCRUDKYT::getItemTypeViewDefFromDDO");
     return view;
 }
@@ -74,9 +79,14 @@ int PItemRequestKYT::isResourceDDO(tqDataObject* ddo) {
     auto* held = vloCastLikely<TQDDO, TQDDO, TQTextKYT, TQLobKYT, TQImageKYT>(ddo);
     if (held == nullptr || held->getDatastore() == nullptr) return 0;
     auto* def = static_cast<TQDatastoreDefKYT*>(held->getDatastore()->datastoreDef());
-    TQString name = PUtilCRUDKYT::getEntityNameFromDDO(held);
+    // A plain name is read where the identifier holds it; any other, and a
+    // missing one, the long way, which refuses an empty name.
+    TQPidKYT* pid = PUtilCRUDKYT::pidOf(held);
+    const TQString* plain = pid != nullptr ? plainObjectTypeKYT(*pid) : nullptr;
+    if (plain != nullptr && plain->length() == 0) plain = nullptr;
+    const TQString made = plain != nullptr ? TQString() : PUtilCRUDKYT::getEntityNameFromDDO(held);
     PHeldDefKYT<tqEntityDef> entity;
-    entity.def = def->retrieveEntity_RO(name, entity.mustDelete);
+    entity.def = def->retrieveEntity_RO(plain != nullptr ? *plain : made, entity.mustDelete);
     short classification = -1;
     // Neither class derives from the other: the first whose identity
     // matches is the only one that can.

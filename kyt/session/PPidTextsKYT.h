@@ -17,3 +17,9 @@ struct PPidTextsKYT {
     static const TQString& idString(const TQPid& pid, long index) { return pid._idStringAt(index); }
     static const TQString& objectType(const TQPid& pid) { return pid._objectType; }
 };
+
+// The object type of `pid` where the identifier holds it, when it is a plain
+// one-part name as nearly every one is (what PUtilCRUDKYT::getObjectType
+// would hand back a copy of); null for any other, which the caller asks
+// getObjectType for.
+const TQString* plainObjectTypeKYT(const TQPid& pid);

@@ -61,11 +61,14 @@ TQString PUtilCRUDKYT::getObjectType(TQPidKYT* pid, int mode) {
         vloRaiseKYT<TQException>(3974, "PUtilCRUDKYT::getObjectType");
     // A plain view name, as nearly every object type is, is handed back in
     // one copy.
-    if (PPidTextsKYT::readable(*pid)) {
-        const TQString& type = PPidTextsKYT::objectType(*pid);
-        if (isOnePartName(type.GetString())) return type;
-    }
+    if (const TQString* type = plainObjectTypeKYT(*pid)) return *type;
     return entityNameOf(pid->getObjectType());
+}
+
+const TQString* plainObjectTypeKYT(const TQPid& pid) {
+    if (!PPidTextsKYT::readable(pid)) return nullptr;
+    const TQString& type = PPidTextsKYT::objectType(pid);
+    return isOnePartName(type.GetString()) ? &type : nullptr;
 }
 
 TQString PUtilCRUDKYT::entityNameOf(TQString type) {

@@ -240,6 +240,18 @@ TEST_F(UtilCRUDConnectedTest, DefinitionsBehindTheDDO) {
               400u);
     EXPECT_EQ(vlotest::errorOf<TQDatastoreError>([&] { PItemRequestKYT::getItemTypeViewDefFromDDO(&claim, nullptr, mustDelete); }),
               310u);
+    // A federated name reaches the same definitions by its last part; an
+    // empty one is refused.
+    TQDDO fedScan(&ds(), pidOf("F;S;Scan"));
+    TQDDO fedClaim(&ds(), pidOf("F;S;Claim"));
+    EXPECT_EQ(PItemRequestKYT::isResourceDDO(&fedScan), 1);
+    EXPECT_EQ(PItemRequestKYT::isResourceDDO(&fedClaim), 0);
+    TQItemTypeViewDefKYT* fedView = PItemRequestKYT::getItemTypeViewDefFromDDO(&fedClaim, &def(), mustDelete);
+    ASSERT_NE(fedView, nullptr);
+    EXPECT_EQ(fedView->getName(), TQString("Claim"));
+    if (mustDelete) delete fedView;
+    TQDDO unnamed(&ds(), pidOf(""));
+    EXPECT_EQ(vlotest::errorOf<TQDatastoreError>([&] { PItemRequestKYT::isResourceDDO(&unnamed); }), 389u);
 
     TQPidKYT typed = pidOf("Claim");
     typed.setComponentTypeId("1011");
