@@ -284,7 +284,10 @@ void TQSequentialCollection::_link(PNode* node) {
 // removed room, a new block or a copy of its own go the longer way.
 [[gnu::hot]] void TQSequentialCollection::addElement(const TQAny& element) {
     auto* cell = static_cast<PCell*>(_unused);
-    if (_freeNodes != nullptr || cell == _unusedEnd || TQAny::_isOwned(element._typeCode)) {
+    // A data object, what a cursor adds, is told apart by its code alone
+    // before the kinds that own what they hold are looked for.
+    const TQAny::TypeCode code = element._typeCode;
+    if (_freeNodes != nullptr || cell == _unusedEnd || (code != TQAny::tc_dobase && TQAny::_isOwned(code))) {
         _addElementSlowly(element);
         return;
     }
@@ -339,9 +342,14 @@ void TQSequentialCollection::removeAllElements() {
         // the links, which waits for each cell before it finds the next. A
         // block of results is deleted after its elements were looked at
         // and freed, when its cells have left the processor's cache.
+        // A data object, what a block of results holds, owns nothing and
+        // is passed over by its code alone.
         for (PBlock* block = _blocks; block != nullptr; block = block->next) {
             PCell* const end = block == _newest ? static_cast<PCell*>(_unused) : block->cell(block->cells);
-            for (PCell* cell = block->cell(0); cell != end; ++cell) std::launder(reinterpret_cast<TQAny*>(cell->value))->~TQAny();
+            for (PCell* cell = block->cell(0); cell != end; ++cell) {
+                TQAny* value = std::launder(reinterpret_cast<TQAny*>(cell->value));
+                if (value->_typeCode != TQAny::tc_dobase) value->~TQAny();
+            }
         }
     } else {
         for (PNode* node = _head; node; node = node->next) node->value->~TQAny();
