@@ -32,6 +32,16 @@ constexpr unsigned long FIRST_BLOCK_CELLS = 1;
 // its address translation, every few dozen cells.
 constexpr unsigned long MOST_BLOCK_CELLS = 1024;
 
+// The copy a cell holds, and its kind.
+TQAny* copyOf(PCell& cell) { return std::launder(reinterpret_cast<TQAny*>(cell.value)); }
+uint32_t codeOf(PCell& cell) { return static_cast<uint32_t>(copyOf(cell)->typeCode()); }
+
+// Deletes the copies of the cells from `first` to `end`, apart from the
+// loop that passes plain ones over.
+[[gnu::noinline]] void destroyCopies(PCell* first, PCell* end) {
+    for (PCell* cell = first; cell != end; ++cell) copyOf(*cell)->~TQAny();
+}
+
 // A free room for a copy holds the link to the next free one.
 void setLink(void* room, void* next) { new (room) void*(next); }
 void* linkOf(void* room) { return *static_cast<void**>(room); }
@@ -342,14 +352,16 @@ void TQSequentialCollection::removeAllElements() {
         // the links, which waits for each cell before it finds the next. A
         // block of results is deleted after its elements were looked at
         // and freed, when its cells have left the processor's cache.
-        // A data object, what a block of results holds, owns nothing and
-        // is passed over by its code alone.
+        // A data object, what a block of results holds, owns nothing: four
+        // cells at a time are passed over when their codes say so.
         for (PBlock* block = _blocks; block != nullptr; block = block->next) {
+            PCell* cell = block->cell(0);
             PCell* const end = block == _newest ? static_cast<PCell*>(_unused) : block->cell(block->cells);
-            for (PCell* cell = block->cell(0); cell != end; ++cell) {
-                TQAny* value = std::launder(reinterpret_cast<TQAny*>(cell->value));
-                if (value->_typeCode != TQAny::tc_dobase) value->~TQAny();
-            }
+            for (PCell* const fours = cell + (end - cell) / 4 * 4; cell != fours; cell += 4)
+                if (((codeOf(cell[0]) ^ TQAny::tc_dobase) | (codeOf(cell[1]) ^ TQAny::tc_dobase) |
+                     (codeOf(cell[2]) ^ TQAny::tc_dobase) | (codeOf(cell[3]) ^ TQAny::tc_dobase)) != 0)
+                    destroyCopies(cell, cell + 4);
+            destroyCopies(cell, end);
         }
     } else {
         for (PNode* node = _head; node; node = node->next) node->value->~TQAny();
