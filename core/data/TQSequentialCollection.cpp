@@ -129,7 +129,8 @@ void keepSpare(void* block, unsigned long cells) {
         (void)closer;
     }
     const unsigned k = slotOf(cells);
-    ::operator delete(spare.block[k]);
+    // Usually empty: the collection took its block from this slot.
+    if (spare.block[k] != nullptr) ::operator delete(spare.block[k]);
     spare.block[k] = block;
     spare.cells[k] = cells;
 }
@@ -251,6 +252,12 @@ void TQSequentialCollection::reserve(unsigned long count) {
     // Beyond this the blocks of doubling size cost little; a filler's guess
     // of a huge count must not claim memory it may never use.
     constexpr unsigned long MOST_RESERVED_CELLS = 16384;
+    if (_blocks == nullptr && _reusable == nullptr) {
+        // No room at all yet, as in every new block of results: one block
+        // of the size asked for.
+        if (count != 0) _addBlock(count < MOST_RESERVED_CELLS ? count : MOST_RESERVED_CELLS);
+        return;
+    }
     unsigned long room = _cardinality + static_cast<unsigned long>(static_cast<PCell*>(_unusedEnd) -
                                                                    static_cast<PCell*>(_unused));
     for (PNode* node = _freeNodes; node != nullptr && room < count; node = node->next) ++room;
