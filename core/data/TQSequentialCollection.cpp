@@ -368,7 +368,8 @@ void TQSequentialCollection::removeAllElements() {
                 if (((codeOf(cell[0]) ^ TQAny::tc_dobase) | (codeOf(cell[1]) ^ TQAny::tc_dobase) |
                      (codeOf(cell[2]) ^ TQAny::tc_dobase) | (codeOf(cell[3]) ^ TQAny::tc_dobase)) != 0)
                     destroyCopies(cell, cell + 4);
-            destroyCopies(cell, end);
+            for (; cell != end; ++cell)
+                if (codeOf(*cell) != TQAny::tc_dobase) copyOf(*cell)->~TQAny();
         }
     } else {
         for (PNode* node = _head; node; node = node->next) node->value->~TQAny();
