@@ -32,6 +32,16 @@ constexpr unsigned long FIRST_BLOCK_CELLS = 1;
 // its address translation, every few dozen cells.
 constexpr unsigned long MOST_BLOCK_CELLS = 1024;
 
+// The copy a cell holds, and its kind.
+TQAny* copyOf(PCell& cell) { return std::launder(reinterpret_cast<TQAny*>(cell.value)); }
+uint32_t codeOf(PCell& cell) { return static_cast<uint32_t>(copyOf(cell)->typeCode()); }
+
+// Deletes the copies of the cells from `first` to `end`, apart from the
+// loop that passes plain ones over.
+[[gnu::noinline]] void destroyCopies(PCell* first, PCell* end) {
+    for (PCell* cell = first; cell != end; ++cell) copyOf(*cell)->~TQAny();
+}
+
 // A free room for a copy holds the link to the next free one.
 void setLink(void* room, void* next) { new (room) void*(next); }
 void* linkOf(void* room) { return *static_cast<void**>(room); }
@@ -119,7 +129,8 @@ void keepSpare(void* block, unsigned long cells) {
         (void)closer;
     }
     const unsigned k = slotOf(cells);
-    ::operator delete(spare.block[k]);
+    // Usually empty: the collection took its block from this slot.
+    if (spare.block[k] != nullptr) ::operator delete(spare.block[k]);
     spare.block[k] = block;
     spare.cells[k] = cells;
 }
@@ -241,6 +252,12 @@ void TQSequentialCollection::reserve(unsigned long count) {
     // Beyond this the blocks of doubling size cost little; a filler's guess
     // of a huge count must not claim memory it may never use.
     constexpr unsigned long MOST_RESERVED_CELLS = 16384;
+    if (_blocks == nullptr && _reusable == nullptr) {
+        // No room at all yet, as in every new block of results: one block
+        // of the size asked for.
+        if (count != 0) _addBlock(count < MOST_RESERVED_CELLS ? count : MOST_RESERVED_CELLS);
+        return;
+    }
     unsigned long room = _cardinality + static_cast<unsigned long>(static_cast<PCell*>(_unusedEnd) -
                                                                    static_cast<PCell*>(_unused));
     for (PNode* node = _freeNodes; node != nullptr && room < count; node = node->next) ++room;
@@ -284,7 +301,10 @@ void TQSequentialCollection::_link(PNode* node) {
 // removed room, a new block or a copy of its own go the longer way.
 [[gnu::hot]] void TQSequentialCollection::addElement(const TQAny& element) {
     auto* cell = static_cast<PCell*>(_unused);
-    if (_freeNodes != nullptr || cell == _unusedEnd || TQAny::_isOwned(element._typeCode)) {
+    // A data object, what a cursor adds, is told apart by its code alone
+    // before the kinds that own what they hold are looked for.
+    const TQAny::TypeCode code = element._typeCode;
+    if (_freeNodes != nullptr || cell == _unusedEnd || (code != TQAny::tc_dobase && TQAny::_isOwned(code))) {
         _addElementSlowly(element);
         return;
     }
@@ -339,9 +359,17 @@ void TQSequentialCollection::removeAllElements() {
         // the links, which waits for each cell before it finds the next. A
         // block of results is deleted after its elements were looked at
         // and freed, when its cells have left the processor's cache.
+        // A data object, what a block of results holds, owns nothing: four
+        // cells at a time are passed over when their codes say so.
         for (PBlock* block = _blocks; block != nullptr; block = block->next) {
+            PCell* cell = block->cell(0);
             PCell* const end = block == _newest ? static_cast<PCell*>(_unused) : block->cell(block->cells);
-            for (PCell* cell = block->cell(0); cell != end; ++cell) std::launder(reinterpret_cast<TQAny*>(cell->value))->~TQAny();
+            for (PCell* const fours = cell + (end - cell) / 4 * 4; cell != fours; cell += 4)
+                if (((codeOf(cell[0]) ^ TQAny::tc_dobase) | (codeOf(cell[1]) ^ TQAny::tc_dobase) |
+                     (codeOf(cell[2]) ^ TQAny::tc_dobase) | (codeOf(cell[3]) ^ TQAny::tc_dobase)) != 0)
+                    destroyCopies(cell, cell + 4);
+            for (; cell != end; ++cell)
+                if (codeOf(*cell) != TQAny::tc_dobase) copyOf(*cell)->~TQAny();
         }
     } else {
         for (PNode* node = _head; node; node = node->next) node->value->~TQAny();
