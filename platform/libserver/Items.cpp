@@ -79,7 +79,7 @@ void putValue(Value& v, const WrittenAttr& a) {
 }
 
 bool decodeItems(Call& call, int clobParam, bool updateForm, std::vector<WrittenItem>& items, std::string& error) {
-    std::vector<Element> elements = requestElements(call, clobParam);
+    std::vector<Element> elements = requestElements(call, clobParam, NumbersApart{});
     StreamReader r(StreamReader::Consuming{}, elements, error);
     while (!r.finished()) {
         WrittenItem item;
