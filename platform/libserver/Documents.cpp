@@ -35,7 +35,7 @@ struct DocRequest {
 };
 
 DocRequest decodeDoc(Call& call, int operation) {
-    std::vector<Element> elements = requestElements(call, 12);
+    std::vector<Element> elements = requestElements(call, 12, NumbersApart{});
     std::string error;
     StreamReader r(StreamReader::Consuming{}, elements, error);
     DocRequest d;

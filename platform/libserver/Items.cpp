@@ -79,7 +79,7 @@ void putValue(Value& v, const WrittenAttr& a) {
 }
 
 bool decodeItems(Call& call, int clobParam, bool updateForm, std::vector<WrittenItem>& items, std::string& error) {
-    std::vector<Element> elements = requestElements(call, clobParam);
+    std::vector<Element> elements = requestElements(call, clobParam, NumbersApart{});
     StreamReader r(StreamReader::Consuming{}, elements, error);
     while (!r.finished()) {
         WrittenItem item;
@@ -307,9 +307,12 @@ void contentPlace(Call& call, const WrittenItem& item, short& rm, short& coll) {
     if (rm <= 0 || coll <= 0) storageOf(call, item.itemTypeId, rm, coll);
 }
 
+// Refused at a row, the statement keeps the rows before it (OR FAIL): one
+// that undid them itself would open a statement journal for every create,
+// which costs more than the rare refusal's own undoing.
 std::string itemRowsText(size_t count) {
-    std::string text = "INSERT INTO LS_ITEM (ITEMID, ITEMTYPEID, COMPTYPEID, COMPONENTID, VERSIONID, SEMANTICTYPE,"
-                       " CREATETS, RMCODE, COLLCODE, ACLCODE) VALUES ";
+    std::string text = "INSERT OR FAIL INTO LS_ITEM (ITEMID, ITEMTYPEID, COMPTYPEID, COMPONENTID, VERSIONID,"
+                       " SEMANTICTYPE, CREATETS, RMCODE, COLLCODE, ACLCODE) VALUES ";
     for (size_t i = 0; i < count; ++i) {
         if (i > 0) text += ", ";
         text += "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
@@ -341,8 +344,16 @@ bool makeNewItemRows(Call& call, std::vector<NewItemRow>& rows) {
     try {
         query(call, rows.size() < texts.size() ? texts[rows.size()] : more, in.written());
     } catch (const tabracli::ProcedureError&) {
-        sqlite3* handle = database(call).sqliteHandle();
-        if (handle != nullptr && sqlite3_extended_errcode(handle) == SQLITE_CONSTRAINT_PRIMARYKEY) return false;
+        Connection& db = database(call);
+        sqlite3* handle = db.sqliteHandle();
+        const int code = handle != nullptr ? sqlite3_extended_errcode(handle) : SQLITE_OK;
+        if ((code & 0xff) != SQLITE_CONSTRAINT) throw;
+        // The rows made before the refused one are this write's own, in
+        // the order given: they go again, and the write leaves nothing.
+        const long long made = db.changes();
+        for (long long i = 0; i < made && static_cast<size_t>(i) < rows.size(); ++i)
+            query(call, "DELETE FROM LS_ITEM WHERE ITEMID = ?", {txt(rows[static_cast<size_t>(i)].itemId)});
+        if (code == SQLITE_CONSTRAINT_PRIMARYKEY) return false;
         throw;
     }
     return true;

@@ -162,8 +162,8 @@ struct NewItemRow {
 };
 // Makes the rows of LS_ITEM of new items `rows`, in one statement, before
 // anything else of their writes: false, nothing of it written, when one of
-// them names an id an item has (the table's key refuses the statement
-// whole). On SQLite alone: inside PostgreSQL a refused statement ends the
+// them names an id an item has (the table's key refuses its row, and the
+// rows made before it are taken out again). On SQLite alone: inside PostgreSQL a refused statement ends the
 // whole transaction.
 bool makeNewItemRows(Call& call, std::vector<NewItemRow>& rows);
 // `made` is the item's row as makeNewItemRows made it, nullptr for a row this

@@ -197,8 +197,11 @@ std::string_view BlockWriter::blobPart() {
     return _elements;
 }
 
-bool readBlock(std::string_view clob, std::string_view blob, std::vector<Element>& elements,
-               std::string& error) {
+namespace {
+
+template <bool numbersApart>
+bool readElements(std::string_view clob, std::string_view blob, std::vector<Element>& elements,
+                  std::string& error) {
     elements.clear();
     if (blob.size() < 10) {
         error = "binary part shorter than its header";
@@ -270,6 +273,30 @@ bool readBlock(std::string_view clob, std::string_view blob, std::vector<Element
                 error = "value cut off";
                 return false;
             }
+            if (numbersApart && base != 4 && id != element::kAttributeValue) {
+                // The number where it is read, its bytes in native order.
+                switch (base) {
+                case 2: {
+                    uint16_t n;
+                    std::memcpy(&n, bytes + at, 2);
+                    e.number = swap ? __builtin_bswap16(n) : n;
+                    break;
+                }
+                case 3: {
+                    uint32_t n;
+                    std::memcpy(&n, bytes + at, 4);
+                    e.number = swap ? __builtin_bswap32(n) : n;
+                    break;
+                }
+                default: {
+                    uint64_t n;
+                    std::memcpy(&n, bytes + at, 8);
+                    e.number = swap ? __builtin_bswap64(n) : n;
+                }
+                }
+                at += width;
+                continue;
+            }
             // A number's width is known here: its bytes are copied as one.
             switch (base) {
             case 2: e.value.assign(bytes + at, 2); break;
@@ -282,6 +309,18 @@ bool readBlock(std::string_view clob, std::string_view blob, std::vector<Element
         }
     }
     return true;
+}
+
+}  // namespace
+
+bool readBlock(std::string_view clob, std::string_view blob, std::vector<Element>& elements,
+               std::string& error) {
+    return readElements<false>(clob, blob, elements, error);
+}
+
+bool readBlock(NumbersApart, std::string_view clob, std::string_view blob, std::vector<Element>& elements,
+               std::string& error) {
+    return readElements<true>(clob, blob, elements, error);
 }
 
 }  // namespace libserver

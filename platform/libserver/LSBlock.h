@@ -24,6 +24,9 @@ struct Element {
     int32_t length = 0;   // as stated in the stream
     bool isNull = false;
     std::string value;    // texts: the characters; numbers: their native bytes; bytes: as sent
+    // A number read as a number alone (readBlock's NumbersApart): its native
+    // bytes, the rest zeros, and `value` left empty.
+    uint64_t number = 0;
 
     // Read in place (a request's reader asks them a hundred times); a value
     // shorter than the number is read as far as it goes.
@@ -36,7 +39,8 @@ private:
     template <class T>
     T native() const {
         T v{};
-        std::memcpy(&v, value.data(), value.size() < sizeof(T) ? value.size() : sizeof(T));
+        if (value.empty()) std::memcpy(&v, &number, sizeof(T));
+        else std::memcpy(&v, value.data(), value.size() < sizeof(T) ? value.size() : sizeof(T));
         return v;
     }
 };
@@ -200,6 +204,13 @@ constexpr int32_t kRelationGroup = 1055;
 // Reads every element of the two parts. False, with `error` saying why, for
 // a stream that does not hold together; nothing is read past either part.
 bool readBlock(std::string_view clob, std::string_view blob, std::vector<Element>& elements,
+               std::string& error);
+// The same for a reader that asks the numbers (data types 2, 3 and 6) only
+// as numbers: each is kept in `number`, no text made for it; an attribute's
+// value (element 20), which a write may read as its bytes, is kept both
+// ways.
+struct NumbersApart {};
+bool readBlock(NumbersApart, std::string_view clob, std::string_view blob, std::vector<Element>& elements,
                std::string& error);
 
 }  // namespace libserver

@@ -63,9 +63,8 @@ std::vector<Element>& keptElements() { return threadRoom<std::vector<Element>, K
 // thread's life.
 constexpr size_t kKeptElementsAtMost = 4096;
 
-}  // namespace
-
-std::vector<Element> requestElements(Call& call, int clobParam) {
+template <class... Form>
+std::vector<Element> readRequest(Call& call, int clobParam, Form... form) {
     // Read where the caller's buffers hold the two parts: a request is read
     // once, and copying its parts first cost as much as a tenth of reading.
     std::string clobScratch, blobScratch;
@@ -76,9 +75,17 @@ std::vector<Element> requestElements(Call& call, int clobParam) {
     std::vector<Element> elements;
     elements.swap(keptElements());
     std::string error;
-    if (!readBlock(clob, blob, elements, error))
+    if (!readBlock(form..., clob, blob, elements, error))
         throw tabracli::ProcedureError{-99999, "22000", call.name + ": the request block does not hold together: " + error};
     return elements;
+}
+
+}  // namespace
+
+std::vector<Element> requestElements(Call& call, int clobParam) { return readRequest(call, clobParam); }
+
+std::vector<Element> requestElements(Call& call, int clobParam, NumbersApart apart) {
+    return readRequest(call, clobParam, apart);
 }
 
 void keepElementRoom(std::vector<Element>&& elements) {

@@ -63,6 +63,9 @@ void answerBlock(Call& call, int clobParam, const Parts& parts);
 void answerBlock(Call& call, int clobParam, BlockWriter& reply);
 // Reads a request block; throws a ProcedureError when it does not hold together.
 std::vector<Element> requestElements(Call& call, int clobParam);
+// The same for a reader that asks its numbers only as numbers (readBlock's
+// NumbersApart): the item readers of a write.
+std::vector<Element> requestElements(Call& call, int clobParam, NumbersApart);
 // Hands back a list requestElements gave, once its caller is done with it:
 // the thread's next request is read into its room, not into a list made
 // anew.

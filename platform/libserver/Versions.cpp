@@ -130,8 +130,12 @@ const std::string& itemRowsSql(Call& call, ItemRowsWrite write) {
 
 std::string itemRowsTogetherSql(size_t versions, size_t parts) {
     const std::string v = std::to_string(kVersionRow), p = std::to_string(kPartRow);
-    std::string text = "INSERT INTO LS_ITEMROWS (ITEMID, KIND, SUBID, VERSIONID, CREATETS, CREATEUSERID, PARTNUMBER,"
-                       " ITEMTYPEID, COMPTYPEID, COMPONENTID) VALUES ";
+    // OR FAIL: no row of it is refused (every part of a key is bound, and
+    // a key that is there takes the update below), and a statement that
+    // could undo its first rows would open a statement journal for every
+    // create.
+    std::string text = "INSERT OR FAIL INTO LS_ITEMROWS (ITEMID, KIND, SUBID, VERSIONID, CREATETS, CREATEUSERID,"
+                       " PARTNUMBER, ITEMTYPEID, COMPTYPEID, COMPONENTID) VALUES ";
     size_t at = 0;   // the values bound before the row's
     auto marker = [&at](size_t k) { return "?" + std::to_string(at + k); };
     for (size_t i = 0; i < versions + parts; ++i) {

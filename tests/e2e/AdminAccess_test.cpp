@@ -70,7 +70,10 @@ Failure replicaQueryOf(TQDatastoreKYT& ds, const std::string& pidText) {
 // them) for `ddo`, its element stream written by `elements`, sent as the
 // connector sends it; the server's return code in `returnCode` when the
 // call itself raised nothing.
-Failure itemCallOf(TQDDO& ddo, int operation, const std::function<void(PSpParmKYT&)>& elements, long& returnCode) {
+// With `commitRefused`, a call the server refused is committed too, as a
+// client that goes on in its transaction would: what it left stays.
+Failure itemCallOf(TQDDO& ddo, int operation, const std::function<void(PSpParmKYT&)>& elements, long& returnCode,
+                   bool commitRefused = false) {
     returnCode = -1;
     return failureOf([&] {
         PTxManagerKYT* tx = static_cast<TQDatastoreKYT*>(ddo.getDatastore())->getTxManagerKYT();
@@ -83,7 +86,7 @@ Failure itemCallOf(TQDDO& ddo, int operation, const std::function<void(PSpParmKY
             builder.execute();
             builder.setSpParm(nullptr);
             returnCode = parms->returnCode();
-            if (returnCode == 0) tx->commitImplicitTx();
+            if (returnCode == 0 || commitRefused) tx->commitImplicitTx();
             else tx->rollbackImplicitTx();
         } catch (...) {
             tx->rollbackImplicitTx();
@@ -631,7 +634,7 @@ TEST_F(AdminAccess, ADocumentsUpdateTouchesNoPartOfAnotherDocument) {
 
 // A document's create takes no id an item has: the ids it sends for the
 // document and its part are free (those of a report deleted), or one of
-// them is taken; a refused write leaves nothing behind, and an update
+// them is taken; a refused write, committed, leaves nothing behind, and an update
 // names only the document's own parts. The create sends its components'
 // ids too (as the prepare call answered them), or none.
 TEST_F(AdminAccess, ADocumentsCreateTakesNoIdAnItemHas) {
@@ -679,7 +682,7 @@ TEST_F(AdminAccess, ADocumentsCreateTakesNoIdAnItemHas) {
                 storeHeader(parms, *firstPart(*kept), c.partId.c_str(), partComp);
                 for (short id : {173, 174, 175, 181, 100}) parms.store(id, static_cast<short>(id == 173 ? 1 : 0));
                 if (c.action == 2) parms.store(107, static_cast<short>(1));
-            }, returnCode);
+            }, returnCode, true);
             EXPECT_FALSE(f.raised) << f.text;
             EXPECT_EQ(returnCode, c.returnCode);
         }

@@ -28,6 +28,40 @@ Parts sample(bool bigEndian) {
     return p;
 }
 
+// Numbers read apart answer at every width as their bytes read in the
+// text do, in either byte order; texts, bytes and an attribute's value
+// (which a write may take as its bytes) keep their bytes.
+TEST(LibraryServerBlock, NumbersReadApartAnswerAsTheirBytes) {
+    for (bool bigEndian : {false, true}) {
+        BlockWriter w(bigEndian);
+        w.text(53, "A1001").shortValue(107, -3).longValue(149, -70000).bigInt(138, -(1LL << 40) - 5);
+        w.bytes(12, std::string("\x01\x00\x02", 3)).null(149, 503).shortValue(20, 0x4142).longValue(20, 7);
+        const Parts p = w.parts();
+        std::vector<Element> plain, apart;
+        std::string error;
+        ASSERT_TRUE(libserver::readBlock(p.clob, p.blob, plain, error)) << error;
+        ASSERT_TRUE(libserver::readBlock(libserver::NumbersApart{}, p.clob, p.blob, apart, error)) << error;
+        ASSERT_EQ(apart.size(), plain.size());
+        for (size_t i = 0; i < plain.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(apart[i].id, plain[i].id);
+            EXPECT_EQ(apart[i].type, plain[i].type);
+            EXPECT_EQ(apart[i].length, plain[i].length);
+            EXPECT_EQ(apart[i].isNull, plain[i].isNull);
+            EXPECT_EQ(apart[i].asShort(), plain[i].asShort());
+            EXPECT_EQ(apart[i].asLong(), plain[i].asLong());
+            EXPECT_EQ(apart[i].asBigInt(), plain[i].asBigInt());
+            const int base = plain[i].type % 500;
+            const bool number = base == 2 || base == 3 || base == 6;
+            EXPECT_EQ(apart[i].value, number && plain[i].id != 20 ? "" : plain[i].value);
+        }
+        EXPECT_EQ(apart[1].asShort(), -3);
+        EXPECT_EQ(apart[2].asLong(), -70000);
+        EXPECT_EQ(apart[3].asBigInt(), -(1LL << 40) - 5);
+        EXPECT_EQ(apart[6].value.size(), 2u);
+    }
+}
+
 TEST(LibraryServerBlock, WhatTheWriterWritesReadsBackInEitherByteOrder) {
     for (bool bigEndian : {false, true}) {
         const Parts p = sample(bigEndian);
