@@ -15,6 +15,7 @@
 #include "PLogManagerKYT.h"
 #include "PParmElementsKYT.h"
 #include "PRaiseKYT.h"
+#include "PRetrieveCastsKYT.h"
 #include "PRetrieveProjectionUtilKYT.h"
 #include "PSessionKYT.h"
 #include "PSpParmKYT.h"
@@ -43,7 +44,7 @@ const char* const kFile = "PRetrieveItemKYT";
 using HeldView = PHeldDefKYT<TQComponentTypeViewDefKYT>;
 
 TQPidKYT* pidOf(tqDataObject* ddo) {
-    return ddo != nullptr ? dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject())) : nullptr;
+    return ddo != nullptr ? retrievecasts::pidOf(ddo->getPidObject()) : nullptr;
 }
 
 }  // namespace
@@ -252,7 +253,7 @@ int PRetrieveItemKYT::transCollectionToHash(tqIterator* it, long options) {
     HeldView held;
     while (taken < BATCH_SIZE && it->more()) {
         TQAny* element = it->next();
-        auto* ddo = element != nullptr ? dynamic_cast<TQDDO*>(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
+        auto* ddo = element != nullptr ? retrievecasts::ddoOf(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
         if (ddo == nullptr) vloRaiseKYT<TQException>(5240, {kFile, fn, __LINE__});
         ++taken;
         _setLastRetrieveOption(ddo, options);

@@ -16,6 +16,7 @@
 #include "PLogManagerKYT.h"
 #include "PRaiseKYT.h"
 #include "PResourceMetaKYT.h"
+#include "PRetrieveCastsKYT.h"
 #include "PRetrieveItemKYT.h"
 #include "PSessionKYT.h"
 #include "PThrow.h"
@@ -284,7 +285,7 @@ int PRetrieveItemKYT::isSystemAttributeSetDDOPid(const TQString& name, TQDDO* dd
 void PRetrieveItemKYT::_setSystemColumn(int code, TQDDO* ddo, void* cellPtr, short columnType) {
     auto* column = static_cast<Column*>(cellPtr);
     auto withPid = [&](auto&& set) {
-        auto* pid = dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject()));
+        auto* pid = retrievecasts::pidOf(ddo->getPidObject());
         if (pid != nullptr) {
             set(*pid);
             return;
@@ -514,7 +515,7 @@ void PRetrieveItemKYT::setResourceMetaIntoDDO(std::vector<TQNVPair*>& attrs, TQD
 
 void PRetrieveItemKYT::_resourceMetaInto(TQDDO* ddo, const std::vector<TQNVPair*>* attrs,
                                          const std::vector<FoundResourceValue>* found) {
-    auto* lob = dynamic_cast<TQLobKYT*>(ddo);
+    auto* lob = retrievecasts::lobOf(ddo);
     if (lob == nullptr) return;
     try {
         PResourceMetaKYT* meta = lob->_getResourceMeta();
@@ -581,7 +582,7 @@ void PRetrieveItemKYT::_clearRootChildren(TQDDO* root, const TQString* names, lo
         if (_log->isEnabled_debug()) _log->debug(TQString("child: ") + names[i]);
         TQAny held = root->getData(id);
         if (held.typeCode() != TQAny::tc_collection) continue;
-        auto* coll = dynamic_cast<TQChildCollection*>(static_cast<tqCollection*>(held));
+        auto* coll = retrievecasts::childCollectionOf(static_cast<tqCollection*>(held));
         if (coll == nullptr) continue;
         coll->removeAllElements();
         coll->_deleteItemList();
@@ -617,7 +618,7 @@ int PRetrieveItemKYT::addDDOToParentDDO(TQDDO* child, std::map<std::string, TQDD
     TQChildCollection* coll = nullptr;
     if (id != 0) {
         TQAny held = parent->getData(id);
-        if (held.typeCode() == TQAny::tc_collection) coll = dynamic_cast<TQChildCollection*>(static_cast<tqCollection*>(held));
+        if (held.typeCode() == TQAny::tc_collection) coll = retrievecasts::childCollectionOf(static_cast<tqCollection*>(held));
     }
     if (coll == nullptr) coll = createChildCollection(parent, name, id);
     coll->setTracking(0);
@@ -723,7 +724,7 @@ void PRetrieveItemKYT::attachReadRow(TQDDO*& ddo, std::unique_ptr<TQDDO>& create
                                      TQComponentTypeViewDefKYT* view, const TQString& parentCompId, long depth, bool folded,
                                      const TQString& checkOutUser, const TQAny& checkOutTime) {
     if (createdDDO != nullptr) {
-        auto* pid = dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject()));
+        auto* pid = retrievecasts::pidOf(ddo->getPidObject());
         std::unique_ptr<tqEntityDef> parentView(view->retrieveParent());
         const TQString parentKey = formCompKey(dynamic_cast<TQComponentTypeDefKYT*>(parentView.get()), pid->getItemId(),
                                                parentCompId, pid->getVersionNumber());
@@ -809,7 +810,7 @@ TQDDO* PRetrieveItemKYT::_rowDDO(CursorRead& read, const TQString& itemId, const
         ddo = createdDDO.get();
         setLastOperation(ddo, _markSuccess);
     }
-    auto* own = dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject()));
+    auto* own = retrievecasts::pidOf(ddo->getPidObject());
     std::unique_ptr<TQPidKYT> made;
     TQPidKYT* pid = own;
     if (pid == nullptr) {
