@@ -1,12 +1,11 @@
 #pragma once
 // What a retrieve asks of nearly every object, identifier and collection it
 // reads: whether it is of one of the connector's own classes. The exact
-// class is compared first, as a few loads, and any other class (an
+// class is compared first (PExactCast.h), and any other class (an
 // application's subclass, a class another connector made) is answered by
 // the cast, so that every answer is the cast's. Internal to the item
 // workers.
-#include <typeinfo>
-
+#include "PExactCast.h"
 #include "TQChildCollection.h"
 #include "TQDDO.h"
 #include "TQImageKYT.h"
@@ -20,37 +19,21 @@
 
 namespace retrievecasts {
 
-inline TQPidKYT* pidOf(const TQPid* pid) {
-    if (pid == nullptr) return nullptr;
-    auto* held = const_cast<TQPid*>(pid);
-    if (typeid(*held) == typeid(TQPidKYT)) return static_cast<TQPidKYT*>(held);
-    return dynamic_cast<TQPidKYT*>(held);
-}
+inline TQPidKYT* pidOf(const TQPid* pid) { return vloExactCast<TQPidKYT>(const_cast<TQPid*>(pid)); }
 
-// A data object held as its base. A content object holds the base twice
-// (as a data object and as an XDO), so only a plain one is told by its
-// class; every other one goes through the cast, which finds it from
-// either.
+// A data object held as its base: a content object holds that base twice
+// (as a data object and as an XDO), and either may be the one held.
 inline TQDDO* ddoOf(tqDataObjectBase* base) {
-    if (base == nullptr) return nullptr;
-    if (typeid(*base) == typeid(TQDDO)) return static_cast<TQDDO*>(base);
-    return dynamic_cast<TQDDO*>(base);
+    return vloCastLikelyWhole<TQDDO, TQDDO, TQTextKYT, TQLobKYT, TQImageKYT, TQStreamKYT, TQVideoStreamKYT>(base);
 }
 
 inline TQLobKYT* lobOf(TQDDO* ddo) {
-    if (ddo == nullptr) return nullptr;
-    const std::type_info& type = typeid(*ddo);
-    if (type == typeid(TQDDO)) return nullptr;
-    if (type == typeid(TQTextKYT) || type == typeid(TQLobKYT) || type == typeid(TQImageKYT) ||
-        type == typeid(TQStreamKYT) || type == typeid(TQVideoStreamKYT))
-        return static_cast<TQLobKYT*>(ddo);
-    return dynamic_cast<TQLobKYT*>(ddo);
+    if (ddo != nullptr && typeid(*ddo) == typeid(TQDDO)) return nullptr;
+    return vloCastLikely<TQLobKYT, TQTextKYT, TQLobKYT, TQImageKYT, TQStreamKYT, TQVideoStreamKYT>(ddo);
 }
 
 inline TQChildCollection* childCollectionOf(tqCollection* collection) {
-    if (collection == nullptr) return nullptr;
-    if (typeid(*collection) == typeid(TQChildCollection)) return static_cast<TQChildCollection*>(collection);
-    return dynamic_cast<TQChildCollection*>(collection);
+    return vloExactCast<TQChildCollection>(collection);
 }
 
 }  // namespace retrievecasts
