@@ -493,7 +493,12 @@ TQAny PRetrieveItemKYT::_resourceAttrValue(TQAttrDefKYT* attr, void* cellPtr, sh
         case 2: value = c->text(); break;
         case 5:
         case 10: value = c->type == KYT::DT_FLOAT ? static_cast<double>(c->f) : c->d; break;
-        case 9: value = getTimestamp(c->cell(), columnType); break;
+        case 9: {
+            // Taken over as made, not copied.
+            TQAny stamp = getTimestamp(c->cell(), columnType);
+            value.swap(stamp);
+            break;
+        }
         default: break;
         }
     }
@@ -954,7 +959,9 @@ void PRetrieveItemKYT::_readRowColumns(CursorRead& read, TQDDO* ddo, std::vector
             const TQString* plain = c.attr->plainName();
             if (plain != nullptr) v.name = afterDot(static_cast<const char*>(*plain));
             else v.built = c.attr->getName();
-            v.value = _resourceAttrValue(c.attr, &c, static_cast<short>(c.type), isNull);
+            // The value made for the cell is handed over, not copied.
+            TQAny made = _resourceAttrValue(c.attr, &c, static_cast<short>(c.type), isNull);
+            v.value.swap(made);
             continue;
         }
         if (isReferenceMember(c.attr->getGroupMemberId())) {
