@@ -96,6 +96,8 @@ struct Column {
         }
     }
     TQString text() const { return buffer != nullptr ? TQString(buffer.get()) : TQString(""); }
+    // The cell's text where the buffer holds it.
+    const char* chars() const { return buffer != nullptr ? buffer.get() : ""; }
     void clearBuffer() {
         if (buffer != nullptr) std::memset(buffer.get(), 0, static_cast<size_t>(size) + 1);
     }
@@ -295,7 +297,7 @@ void PRetrieveItemKYT::_setSystemColumn(int code, TQDDO* ddo, void* cellPtr, sho
         ddo->setPidObject(made.get());
     };
     switch (code) {
-    case kItemId: withPid([&](TQPidKYT& p) { p.setItemId(column->text()); }); break;
+    case kItemId: withPid([&](TQPidKYT& p) { p.setItemId(column->chars()); }); break;
     case kVersionId: {
         char text[16];
         *std::to_chars(text, text + sizeof text - 1, static_cast<int>(column->s)).ptr = '\0';
@@ -303,7 +305,7 @@ void PRetrieveItemKYT::_setSystemColumn(int code, TQDDO* ddo, void* cellPtr, sho
         break;
     }
     case kComponentId:
-        if (_options.isFed() == 0) withPid([&](TQPidKYT& p) { p.setComponentId(column->text()); });
+        if (_options.isFed() == 0) withPid([&](TQPidKYT& p) { p.setComponentId(column->chars()); });
         break;
     case kSemanticType: {
         const short st = column->type == KYT::DT_LONG ? static_cast<short>(column->l) : column->s;
@@ -871,8 +873,8 @@ void PRetrieveItemKYT::_readReferenceColumn(CursorRead& read, short i, std::vect
     if (gp == nullptr) gp.reset(createPid());
     const bool isNull = read.rs.isNull(static_cast<unsigned int>(i + 1));
     switch (c.attr->getGroupMemberId()) {
-    case 100: gp->setItemId(isNull ? "" : static_cast<const char*>(c.text())); break;
-    case 105: gp->setComponentId(isNull ? "" : static_cast<const char*>(c.text())); break;
+    case 100: gp->setItemId(isNull ? "" : c.chars()); break;
+    case 105: gp->setComponentId(isNull ? "" : c.chars()); break;
     case 115: {
         char text[24] = {};
         if (!isNull) std::to_chars(text, text + sizeof text - 1, static_cast<unsigned short>(c.s));
