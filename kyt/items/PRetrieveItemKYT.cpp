@@ -402,12 +402,14 @@ void PRetrieveItemKYT::_prepareGetItemStruct(PSpParmKYT* request) {
         if (projections > 0) _options.writeProjectionElements(request, itemTypeViewId);
         const std::vector<TQDDO*>& members = _byView[key];
         request->store(kNumOfItems, static_cast<short>(members.size()));
+        TQString room;
         for (TQDDO* ddo : members) {
             TQPidKYT* pid = pidOf(ddo);
             request->store(kRequestStructure, kRetrieveStructure);
             request->store(kVersion, _options.getVersionForRequest(pid));
-            request->store(kItemId, static_cast<const char*>(pid->getItemId()));
-            request->store(kCompId, static_cast<const char*>(pid->getComponentId()));
+            // The ids read where the identifier holds them.
+            request->store(kItemId, PPidReadKYT::text(*pid, PPidReadKYT::itemId, room).GetString());
+            request->store(kCompId, PPidReadKYT::text(*pid, PPidReadKYT::componentId, room).GetString());
             request->store(kLevelTwoCount, _options.levelTwoCount());
             request->store(kItemRequest, _options.itemRequest());
         }
