@@ -14,7 +14,9 @@
 #include "PHeldDefKYT.h"
 #include "PLogManagerKYT.h"
 #include "PParmElementsKYT.h"
+#include "PPidReadKYT.h"
 #include "PRaiseKYT.h"
+#include "PRetrieveCastsKYT.h"
 #include "PRetrieveProjectionUtilKYT.h"
 #include "PSessionKYT.h"
 #include "PSpParmKYT.h"
@@ -43,7 +45,7 @@ const char* const kFile = "PRetrieveItemKYT";
 using HeldView = PHeldDefKYT<TQComponentTypeViewDefKYT>;
 
 TQPidKYT* pidOf(tqDataObject* ddo) {
-    return ddo != nullptr ? dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject())) : nullptr;
+    return ddo != nullptr ? retrievecasts::pidOf(ddo->getPidObject()) : nullptr;
 }
 
 }  // namespace
@@ -250,9 +252,14 @@ int PRetrieveItemKYT::transCollectionToHash(tqIterator* it, long options) {
     // last type serves the next object of that type.
     TQString lastType;
     HeldView held;
+    // The key of the held view and, once filed, its list: the objects of a
+    // run of one type go to the same list.
+    std::string viewKey;
+    std::vector<TQDDO*>* viewList = nullptr;
+    TQString itemRoom, compRoom, versionRoom;
     while (taken < BATCH_SIZE && it->more()) {
         TQAny* element = it->next();
-        auto* ddo = element != nullptr ? dynamic_cast<TQDDO*>(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
+        auto* ddo = element != nullptr ? retrievecasts::ddoOf(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
         if (ddo == nullptr) vloRaiseKYT<TQException>(5240, {kFile, fn, __LINE__});
         ++taken;
         _setLastRetrieveOption(ddo, options);
@@ -269,16 +276,24 @@ int PRetrieveItemKYT::transCollectionToHash(tqIterator* it, long options) {
                 vloRaiseKYT<TQException>(3962, {kFile, fn, __LINE__},
                                          TQString("\nObject Type: ") + PUtilCRUDKYT::getObjectType(pid, 0));
             lastType = type;
+            viewKey = std::to_string(held.def->getComponentViewId());
+            viewList = nullptr;
         }
-        const std::string key = std::to_string(held.def->getComponentViewId());
-        auto found = _byView.find(key);
-        if (found != _byView.end()) {
+        if (viewList != nullptr) {
+            viewList->push_back(ddo);
+        } else if (auto found = _byView.find(viewKey); found != _byView.end()) {
             found->second.push_back(ddo);
+            viewList = &found->second;
         } else if (!(_options.isSet(0x10) && !held.def->hasSubEntities())) {
-            _byView[key].push_back(ddo);
-            _keys.push_back(key);
+            viewList = &_byView[viewKey];
+            viewList->push_back(ddo);
+            _keys.push_back(viewKey);
         }
-        _keyTree.emplace(_compKey(held.def, pid->getItemId(), pid->getComponentId(), pid->getVersionNumber()), ddo);
+        // The ids read where the identifier holds them.
+        _keyTree.emplace(_compKey(held.def, PPidReadKYT::text(*pid, PPidReadKYT::itemId, itemRoom),
+                                  PPidReadKYT::text(*pid, PPidReadKYT::componentId, compRoom),
+                                  PPidReadKYT::text(*pid, PPidReadKYT::versionNumber, versionRoom)),
+                         ddo);
     }
     if (_options.isSet(0x10) && _byView.empty() && _singleObject) vloRaiseKYT<TQException>(7176, {kFile, fn, __LINE__});
     _batchPrepared = 1;
@@ -387,12 +402,14 @@ void PRetrieveItemKYT::_prepareGetItemStruct(PSpParmKYT* request) {
         if (projections > 0) _options.writeProjectionElements(request, itemTypeViewId);
         const std::vector<TQDDO*>& members = _byView[key];
         request->store(kNumOfItems, static_cast<short>(members.size()));
+        TQString room;
         for (TQDDO* ddo : members) {
             TQPidKYT* pid = pidOf(ddo);
             request->store(kRequestStructure, kRetrieveStructure);
             request->store(kVersion, _options.getVersionForRequest(pid));
-            request->store(kItemId, static_cast<const char*>(pid->getItemId()));
-            request->store(kCompId, static_cast<const char*>(pid->getComponentId()));
+            // The ids read where the identifier holds them.
+            request->store(kItemId, PPidReadKYT::text(*pid, PPidReadKYT::itemId, room).GetString());
+            request->store(kCompId, PPidReadKYT::text(*pid, PPidReadKYT::componentId, room).GetString());
             request->store(kLevelTwoCount, _options.levelTwoCount());
             request->store(kItemRequest, _options.itemRequest());
         }

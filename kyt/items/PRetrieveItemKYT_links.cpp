@@ -11,6 +11,7 @@
 #include "PLogManagerKYT.h"
 #include "PRaiseKYT.h"
 #include "PResourceMetaKYT.h"
+#include "PRetrieveCastsKYT.h"
 #include "PRetrieveItemKYT.h"
 #include "PRetrievePartItemKYT.h"
 #include "PSessionKYT.h"
@@ -67,7 +68,7 @@ bool PRetrieveItemKYT::applyToken(const PTokenEntryKYT& t, short lanCacheFlags) 
         _tokenType.held = true;
     }
     if (!_tokenType.resource) return false;
-    auto* lob = dynamic_cast<TQLobKYT*>(ddo);
+    auto* lob = retrievecasts::lobOf(ddo);
     if (lob == nullptr) return false;
     PResourceMetaKYT* meta = lob->_getResourceMeta();
     meta->setToken(t.token);
@@ -132,7 +133,7 @@ namespace {
 constexpr int kDocumentsPerListing = 50;
 
 TQDDO* ddoOf(TQAny* element) {
-    return element != nullptr ? dynamic_cast<TQDDO*>(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
+    return element != nullptr ? retrievecasts::ddoOf(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
 }
 
 // Lists the parts of `documents` in one call; when that call fails for a
@@ -169,7 +170,7 @@ void retrievePartMeta(tqDatastore* ds, PTxManagerKYT* tx, TQSequentialCollection
         if (list == nullptr) continue;
         std::unique_ptr<tqIterator> it(list->createIterator());
         while (it->more()) {
-            auto* lob = dynamic_cast<TQLobKYT*>(ddoOf(it->next()));
+            auto* lob = retrievecasts::lobOf(ddoOf(it->next()));
             if (lob == nullptr) continue;
             lobs.addElement(TQAny(static_cast<tqDataObjectBase*>(static_cast<TQDDO*>(lob))));
             held.push_back(lob);
@@ -214,7 +215,7 @@ void PRetrieveItemKYT::retrieveParts(tqCollection* ddos) {
     while (it->more()) {
         TQDDO* ddo = ddoOf(it->next());
         if (ddo == nullptr) continue;
-        auto* pid = dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject()));
+        auto* pid = retrievecasts::pidOf(ddo->getPidObject());
         const TQString type = PUtilCRUDKYT::getObjectType(pid, 1);
         if (!decided || !(type == lastType)) {
             int mustDelete = 0;
@@ -246,7 +247,7 @@ void PRetrieveItemKYT::retrieveContentForParts(TQDDO* ddo) {
     std::unique_ptr<tqIterator> it(parts->createIterator());
     while (it->more()) {
         TQAny* element = it->next();
-        auto* part = element != nullptr ? dynamic_cast<TQDDO*>(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
+        auto* part = element != nullptr ? retrievecasts::ddoOf(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
         if (part != nullptr) part->retrieve(512);
     }
 }

@@ -16,6 +16,7 @@
 #include "PLogManagerKYT.h"
 #include "PRaiseKYT.h"
 #include "PResourceMetaKYT.h"
+#include "PRetrieveCastsKYT.h"
 #include "PRetrieveItemKYT.h"
 #include "PSessionKYT.h"
 #include "PThrow.h"
@@ -95,6 +96,8 @@ struct Column {
         }
     }
     TQString text() const { return buffer != nullptr ? TQString(buffer.get()) : TQString(""); }
+    // The cell's text where the buffer holds it.
+    const char* chars() const { return buffer != nullptr ? buffer.get() : ""; }
     void clearBuffer() {
         if (buffer != nullptr) std::memset(buffer.get(), 0, static_cast<size_t>(size) + 1);
     }
@@ -284,7 +287,7 @@ int PRetrieveItemKYT::isSystemAttributeSetDDOPid(const TQString& name, TQDDO* dd
 void PRetrieveItemKYT::_setSystemColumn(int code, TQDDO* ddo, void* cellPtr, short columnType) {
     auto* column = static_cast<Column*>(cellPtr);
     auto withPid = [&](auto&& set) {
-        auto* pid = dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject()));
+        auto* pid = retrievecasts::pidOf(ddo->getPidObject());
         if (pid != nullptr) {
             set(*pid);
             return;
@@ -294,7 +297,7 @@ void PRetrieveItemKYT::_setSystemColumn(int code, TQDDO* ddo, void* cellPtr, sho
         ddo->setPidObject(made.get());
     };
     switch (code) {
-    case kItemId: withPid([&](TQPidKYT& p) { p.setItemId(column->text()); }); break;
+    case kItemId: withPid([&](TQPidKYT& p) { p.setItemId(column->chars()); }); break;
     case kVersionId: {
         char text[16];
         *std::to_chars(text, text + sizeof text - 1, static_cast<int>(column->s)).ptr = '\0';
@@ -302,7 +305,7 @@ void PRetrieveItemKYT::_setSystemColumn(int code, TQDDO* ddo, void* cellPtr, sho
         break;
     }
     case kComponentId:
-        if (_options.isFed() == 0) withPid([&](TQPidKYT& p) { p.setComponentId(column->text()); });
+        if (_options.isFed() == 0) withPid([&](TQPidKYT& p) { p.setComponentId(column->chars()); });
         break;
     case kSemanticType: {
         const short st = column->type == KYT::DT_LONG ? static_cast<short>(column->l) : column->s;
@@ -492,7 +495,12 @@ TQAny PRetrieveItemKYT::_resourceAttrValue(TQAttrDefKYT* attr, void* cellPtr, sh
         case 2: value = c->text(); break;
         case 5:
         case 10: value = c->type == KYT::DT_FLOAT ? static_cast<double>(c->f) : c->d; break;
-        case 9: value = getTimestamp(c->cell(), columnType); break;
+        case 9: {
+            // Taken over as made, not copied.
+            TQAny stamp = getTimestamp(c->cell(), columnType);
+            value.swap(stamp);
+            break;
+        }
         default: break;
         }
     }
@@ -514,7 +522,7 @@ void PRetrieveItemKYT::setResourceMetaIntoDDO(std::vector<TQNVPair*>& attrs, TQD
 
 void PRetrieveItemKYT::_resourceMetaInto(TQDDO* ddo, const std::vector<TQNVPair*>* attrs,
                                          const std::vector<FoundResourceValue>* found) {
-    auto* lob = dynamic_cast<TQLobKYT*>(ddo);
+    auto* lob = retrievecasts::lobOf(ddo);
     if (lob == nullptr) return;
     try {
         PResourceMetaKYT* meta = lob->_getResourceMeta();
@@ -581,7 +589,7 @@ void PRetrieveItemKYT::_clearRootChildren(TQDDO* root, const TQString* names, lo
         if (_log->isEnabled_debug()) _log->debug(TQString("child: ") + names[i]);
         TQAny held = root->getData(id);
         if (held.typeCode() != TQAny::tc_collection) continue;
-        auto* coll = dynamic_cast<TQChildCollection*>(static_cast<tqCollection*>(held));
+        auto* coll = retrievecasts::childCollectionOf(static_cast<tqCollection*>(held));
         if (coll == nullptr) continue;
         coll->removeAllElements();
         coll->_deleteItemList();
@@ -617,7 +625,7 @@ int PRetrieveItemKYT::addDDOToParentDDO(TQDDO* child, std::map<std::string, TQDD
     TQChildCollection* coll = nullptr;
     if (id != 0) {
         TQAny held = parent->getData(id);
-        if (held.typeCode() == TQAny::tc_collection) coll = dynamic_cast<TQChildCollection*>(static_cast<tqCollection*>(held));
+        if (held.typeCode() == TQAny::tc_collection) coll = retrievecasts::childCollectionOf(static_cast<tqCollection*>(held));
     }
     if (coll == nullptr) coll = createChildCollection(parent, name, id);
     coll->setTracking(0);
@@ -723,7 +731,7 @@ void PRetrieveItemKYT::attachReadRow(TQDDO*& ddo, std::unique_ptr<TQDDO>& create
                                      TQComponentTypeViewDefKYT* view, const TQString& parentCompId, long depth, bool folded,
                                      const TQString& checkOutUser, const TQAny& checkOutTime) {
     if (createdDDO != nullptr) {
-        auto* pid = dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject()));
+        auto* pid = retrievecasts::pidOf(ddo->getPidObject());
         std::unique_ptr<tqEntityDef> parentView(view->retrieveParent());
         const TQString parentKey = formCompKey(dynamic_cast<TQComponentTypeDefKYT*>(parentView.get()), pid->getItemId(),
                                                parentCompId, pid->getVersionNumber());
@@ -809,7 +817,7 @@ TQDDO* PRetrieveItemKYT::_rowDDO(CursorRead& read, const TQString& itemId, const
         ddo = createdDDO.get();
         setLastOperation(ddo, _markSuccess);
     }
-    auto* own = dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject()));
+    auto* own = retrievecasts::pidOf(ddo->getPidObject());
     std::unique_ptr<TQPidKYT> made;
     TQPidKYT* pid = own;
     if (pid == nullptr) {
@@ -865,8 +873,8 @@ void PRetrieveItemKYT::_readReferenceColumn(CursorRead& read, short i, std::vect
     if (gp == nullptr) gp.reset(createPid());
     const bool isNull = read.rs.isNull(static_cast<unsigned int>(i + 1));
     switch (c.attr->getGroupMemberId()) {
-    case 100: gp->setItemId(isNull ? "" : static_cast<const char*>(c.text())); break;
-    case 105: gp->setComponentId(isNull ? "" : static_cast<const char*>(c.text())); break;
+    case 100: gp->setItemId(isNull ? "" : c.chars()); break;
+    case 105: gp->setComponentId(isNull ? "" : c.chars()); break;
     case 115: {
         char text[24] = {};
         if (!isNull) std::to_chars(text, text + sizeof text - 1, static_cast<unsigned short>(c.s));
@@ -953,7 +961,9 @@ void PRetrieveItemKYT::_readRowColumns(CursorRead& read, TQDDO* ddo, std::vector
             const TQString* plain = c.attr->plainName();
             if (plain != nullptr) v.name = afterDot(static_cast<const char*>(*plain));
             else v.built = c.attr->getName();
-            v.value = _resourceAttrValue(c.attr, &c, static_cast<short>(c.type), isNull);
+            // The value made for the cell is handed over, not copied.
+            TQAny made = _resourceAttrValue(c.attr, &c, static_cast<short>(c.type), isNull);
+            v.value.swap(made);
             continue;
         }
         if (isReferenceMember(c.attr->getGroupMemberId())) {

@@ -12,6 +12,7 @@
 #include "PParmElementsKYT.h"
 #include "PRaiseKYT.h"
 #include "PResourceMetaKYT.h"
+#include "PRetrieveCastsKYT.h"
 #include "PSessionKYT.h"
 #include "PSpParmKYT.h"
 #include "PSpReplySourceKYT.h"
@@ -37,7 +38,7 @@ namespace {
 const char* const kFile = "PRetrievePartItemKYT";
 
 TQDDO* ddoOf(TQAny* element) {
-    return element != nullptr ? dynamic_cast<TQDDO*>(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
+    return element != nullptr ? retrievecasts::ddoOf(static_cast<tqDataObjectBase*>(element->value())) : nullptr;
 }
 
 TQString readText(PSpParmKYT* reply, short id, long maxLength) {
@@ -101,7 +102,7 @@ void PRetrievePartItemKYT::prepareGetItemStruct(PSpParmKYT* request, tqCollectio
     std::unique_ptr<tqIterator> it(ddos->createIterator());
     while (it->more()) {
         TQDDO* ddo = ddoOf(it->next());
-        auto* pid = ddo != nullptr ? dynamic_cast<TQPidKYT*>(const_cast<TQPid*>(ddo->getPidObject())) : nullptr;
+        auto* pid = ddo != nullptr ? retrievecasts::pidOf(ddo->getPidObject()) : nullptr;
         if (pid == nullptr) vloRaiseKYT<TQException>(3856, {kFile, fn, __LINE__});
         const TQString type = PUtilCRUDKYT::getObjectType(pid, 1);
         int mustDelete = 0;
@@ -153,7 +154,7 @@ void PRetrievePartItemKYT::extractGetItemStruct(PSpParmKYT* reply, tqCollection*
             const TQString typeName = entity->getName();
             if (mustDelete) delete entity;
             std::unique_ptr<TQDDO> made(sessionOfKYT(*_ds).ops().createDDO(static_cast<const char*>(typeName), 0));
-            auto* lob = dynamic_cast<TQLobKYT*>(made.get());
+            auto* lob = retrievecasts::lobOf(made.get());
             if (lob == nullptr) vloRaiseKYT<TQException>(3897, {kFile, fn, __LINE__});
             lob->_getResourceMeta()->setMetaChanged(0);
             setPartInfoInDDOPid(compTypeId, partCompId, partItemId, partVersion, lob);

@@ -21,6 +21,7 @@
 #include "PLinkCRUDKYT.h"
 #include "PVector.h"
 #include "TQLink.h"
+#include "PRetrieveCastsKYT.h"
 #include "PRetrieveItemKYT.h"
 #include "TQAny.h"
 #include "TQAttrDefKYT.h"
@@ -30,14 +31,19 @@
 #include "TQDDO.h"
 #include "TQDate.h"
 #include "TQDecimal.h"
+#include "TQImageKYT.h"
 #include "TQItemTypeViewDefKYT.h"
 #include "TQLobKYT.h"
 #include "TQNVPair.h"
 #include "TQParts.h"
 #include "TQPidKYT.h"
 #include "TQSequentialCollection.h"
+#include "TQStreamKYT.h"
+#include "TQTextKYT.h"
 #include "TQTime.h"
 #include "TQTimestamp.h"
+#include "TQVideoStreamKYT.h"
+#include "tqXDO.h"
 #include "tqIterator.h"
 
 namespace {
@@ -1107,4 +1113,50 @@ TEST(PRetrieveItemKYTDecimals, HalvesAndSpreadValuesEqualTheLongWay) {
                 << std::hexfloat << value << " " << scale;
         }
     }
+}
+
+// The retrieve tells its own classes apart by their exact class: for the
+// connector's classes, classes derived from them and a content object held
+// by either of its two bases, every answer must be the cast's.
+TEST(RetrieveCasts, EveryClassIsAnsweredAsTheCastAnswers) {
+    struct OwnDocument : TQDDO {
+        using TQDDO::operator=;
+    };
+    struct OwnText : TQTextKYT {
+        using TQTextKYT::operator=;
+    };
+    std::unique_ptr<TQDDO> objects[] = {std::make_unique<TQDDO>(),        std::make_unique<OwnDocument>(),
+                                        std::make_unique<TQLobKYT>(),     std::make_unique<TQTextKYT>(),
+                                        std::make_unique<TQImageKYT>(),   std::make_unique<TQStreamKYT>(),
+                                        std::make_unique<TQVideoStreamKYT>(), std::make_unique<OwnText>()};
+    for (const auto& object : objects) {
+        TQDDO* ddo = object.get();
+        const char* name = typeid(*ddo).name();
+        EXPECT_EQ(retrievecasts::lobOf(ddo), dynamic_cast<TQLobKYT*>(ddo)) << name;
+        EXPECT_EQ(retrievecasts::ddoOf(static_cast<tqDataObjectBase*>(ddo)), ddo) << name;
+        if (auto* lob = dynamic_cast<TQLobKYT*>(ddo)) {
+            EXPECT_EQ(retrievecasts::ddoOf(static_cast<tqDataObjectBase*>(static_cast<tqXDO*>(lob))), ddo) << name;
+        }
+    }
+    EXPECT_EQ(retrievecasts::lobOf(nullptr), nullptr);
+    EXPECT_EQ(retrievecasts::ddoOf(nullptr), nullptr);
+
+    struct OwnPid : TQPidKYT {};
+    TQPid plain;
+    TQPidKYT pid;
+    OwnPid own;
+    EXPECT_EQ(retrievecasts::pidOf(&plain), nullptr);
+    EXPECT_EQ(retrievecasts::pidOf(&pid), &pid);
+    EXPECT_EQ(retrievecasts::pidOf(&own), &own);
+    EXPECT_EQ(retrievecasts::pidOf(nullptr), nullptr);
+
+    struct OwnChildren : TQChildCollection {};
+    TQSequentialCollection list;
+    TQParts parts;
+    TQChildCollection children;
+    OwnChildren ownChildren;
+    EXPECT_EQ(retrievecasts::childCollectionOf(&list), nullptr);
+    EXPECT_EQ(retrievecasts::childCollectionOf(&parts), nullptr);
+    EXPECT_EQ(retrievecasts::childCollectionOf(&children), &children);
+    EXPECT_EQ(retrievecasts::childCollectionOf(&ownChildren), &ownChildren);
 }
