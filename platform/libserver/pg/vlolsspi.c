@@ -607,10 +607,11 @@ static uint64 searchNumber = 0;
  * of every row they are shown: as the subquery it replaces, the server
  * read all the readable items into a hash for every search however few
  * rows the search looked at, so that a search's time grew with the items
- * the server holds. Each item is looked up alone, and its answer kept for
- * the rest of the statement's run (the versions of one item ask once);
- * a statement that has asked about many items reads them all at once, as
- * the subquery did, and answers the rest from them.
+ * the server holds. Each item is looked up alone, and its answer kept
+ * for the rest of the search (the versions of one item, its rows in
+ * several tables, ask once); a search that has asked about many items
+ * reads them all at once, as the subquery did, and answers the rest from
+ * them.
  */
 #define VLOLS_ID_KEPT 64
 #define VLOLS_ASKED_ALONE 128
@@ -620,13 +621,22 @@ typedef struct ReadableAnswer
 	bool		readable;
 } ReadableAnswer;
 
-typedef struct ReadableAnswers
+/* The answers of the running search, whichever rule asked (a search
+ * reads from one state of the database); made anew for each search and
+ * let go when it ends. */
+static MemoryContext answersContext = NULL;
+static HTAB *answers = NULL;
+static uint64 answersSearch = 0;
+static int	askedAlone = 0;
+static bool answersWhole = false;	/* every readable item is in `answers` */
+
+static void
+forgetAnswers(void)
 {
-	uint64		search;
-	HTAB	   *answers;
-	int			asked;			/* items looked up alone */
-	bool		whole;			/* every readable item is in `answers` */
-} ReadableAnswers;
+	if (answersContext != NULL)
+		MemoryContextReset(answersContext);
+	answers = NULL;
+}
 
 /* The lookups, kept for the backend by its schema: of one readable item,
  * and of all of them. */
@@ -724,7 +734,6 @@ vlols_readable(PG_FUNCTION_ARGS)
 	text	   *id = PG_GETARG_TEXT_PP(0);
 	const int	length = VARSIZE_ANY_EXHDR(id);
 	const Oid	schema = get_func_namespace(fcinfo->flinfo->fn_oid);
-	ReadableAnswers *kept = (ReadableAnswers *) fcinfo->flinfo->fn_extra;
 	ReadableAnswer *answer;
 	char		key[VLOLS_ID_KEPT];
 	bool		found;
@@ -736,43 +745,41 @@ vlols_readable(PG_FUNCTION_ARGS)
 	/* A longer id, which no item of the server's has, is asked alone. */
 	if (length >= VLOLS_ID_KEPT)
 		PG_RETURN_BOOL(itemReadable(schema, id));
-	if (kept == NULL || kept->search != searchNumber)
+	if (answers == NULL || answersSearch != searchNumber)
 	{
 		HASHCTL		shape;
 
-		if (kept == NULL)
-			kept = MemoryContextAllocZero(fcinfo->flinfo->fn_mcxt, sizeof(ReadableAnswers));
-		else if (kept->answers != NULL)
-			hash_destroy(kept->answers);
+		if (answersContext == NULL)
+			answersContext = AllocSetContextCreate(TopMemoryContext, "vlols readable items", ALLOCSET_DEFAULT_SIZES);
+		forgetAnswers();
 		memset(&shape, 0, sizeof shape);
 		shape.keysize = VLOLS_ID_KEPT;
 		shape.entrysize = sizeof(ReadableAnswer);
-		shape.hcxt = fcinfo->flinfo->fn_mcxt;
-		kept->answers = hash_create("vlols readable items", 256, &shape, HASH_ELEM | HASH_STRINGS | HASH_CONTEXT);
-		kept->search = searchNumber;
-		kept->asked = 0;
-		kept->whole = false;
-		fcinfo->flinfo->fn_extra = kept;
+		shape.hcxt = answersContext;
+		answers = hash_create("vlols readable items", 256, &shape, HASH_ELEM | HASH_STRINGS | HASH_CONTEXT);
+		answersSearch = searchNumber;
+		askedAlone = 0;
+		answersWhole = false;
 	}
 	memset(key, 0, sizeof key);
 	memcpy(key, VARDATA_ANY(id), length);
-	answer = (ReadableAnswer *) hash_search(kept->answers, key, HASH_FIND, NULL);
+	answer = (ReadableAnswer *) hash_search(answers, key, HASH_FIND, NULL);
 	if (answer != NULL)
 		PG_RETURN_BOOL(answer->readable);
-	if (kept->whole)
+	if (answersWhole)
 		PG_RETURN_BOOL(false);
-	if (++kept->asked > VLOLS_ASKED_ALONE)
+	if (++askedAlone > VLOLS_ASKED_ALONE)
 	{
 		/* The answers kept so far came from the same state of the
 		 * database: those of unreadable items stay, the others are found
 		 * again. */
-		allReadable(schema, kept->answers);
-		kept->whole = true;
-		answer = (ReadableAnswer *) hash_search(kept->answers, key, HASH_FIND, NULL);
+		allReadable(schema, answers);
+		answersWhole = true;
+		answer = (ReadableAnswer *) hash_search(answers, key, HASH_FIND, NULL);
 		PG_RETURN_BOOL(answer != NULL && answer->readable);
 	}
 	readable = itemReadable(schema, id);
-	answer = (ReadableAnswer *) hash_search(kept->answers, key, HASH_ENTER, &found);
+	answer = (ReadableAnswer *) hash_search(answers, key, HASH_ENTER, &found);
 	answer->readable = readable;
 	PG_RETURN_BOOL(readable);
 }
@@ -804,6 +811,7 @@ endSearch(Oid user, int securityContext)
 	SetUserIdAndSecContext(user, securityContext);
 	searchCodes = NULL;
 	searchCodeCount = 0;
+	forgetAnswers();
 }
 
 int
