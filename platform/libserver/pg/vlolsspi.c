@@ -613,7 +613,7 @@ static uint64 searchNumber = 0;
  * reads them all at once, as the subquery did, and answers the rest from
  * them.
  */
-#define VLOLS_ID_KEPT 64
+#define VLOLS_ID_KEPT 32		/* an item id has 26 characters */
 #define VLOLS_ASKED_ALONE 128
 typedef struct ReadableAnswer
 {
