@@ -283,8 +283,15 @@ void keepItemACL(Call& call, const std::string& itemId, long itemTypeId, long se
                       {txt(itemId)});
     if (root.empty()) return;
     ensureItemTable(call, static_cast<long>(root[0][0].i));
-    query(call, "UPDATE " + tableOf(static_cast<long>(root[0][0].i)) + " SET ACLCODE = ? WHERE ITEMID = ? AND COMPONENTID = ?",
-          {num(root[0][2].i), txt(itemId), root[0][1]});
+    // Every version's row of the root holds it: only those that hold
+    // another are written. Rewritten unchanged at every update, the rows
+    // of an item of many versions left as many dead ones in the table,
+    // which every search of the type then read through.
+    query(call,
+          "UPDATE " + tableOf(static_cast<long>(root[0][0].i)) +
+              " SET ACLCODE = ? WHERE ITEMID = ? AND COMPONENTID = ? AND ACLCODE " +
+              (dialectOf(call) == Dialect::postgres ? "IS DISTINCT FROM ?" : "IS NOT ?"),
+          {num(root[0][2].i), txt(itemId), root[0][1], num(root[0][2].i)});
 }
 
 NewItemACL newItemACL(Call& call, long itemTypeId, long sentACL) {

@@ -335,15 +335,28 @@ std::string searchReader(Connection& db) {
     return rows.empty() || rows[0][0].kind != Value::text ? std::string() : rows[0][0].s;
 }
 
-std::string readableBy(const std::string& itemId) {
+// Whether the item `itemId` names is readable: asked of the module's
+// function where the server has it, which looks the item up alone and
+// answers the versions of one item once. A rule made as a subquery of the
+// readable items had the server read all of them for every search.
+std::string readableBy(const std::string& itemId, bool byFunction) {
+    if (byFunction) return "vlols_readable(" + itemId + ")";
     return "EXISTS (SELECT 1 FROM " + std::string(kReadable) + " r WHERE r.ITEMID = " + itemId + ")";
+}
+
+bool readableFunction(Connection& db) {
+    return !query(db,
+                  "SELECT 1 FROM pg_proc WHERE proname = 'vlols_readable'"
+                  " AND pronamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema())")
+                .empty();
 }
 
 // The rows of `table` the reader sees: a link shows both its ends and the
 // item it carries, a part its document and itself, any other row its item.
-std::string rowRule(const std::string& table) {
+std::string rowRule(const std::string& table, bool byFunction) {
     const std::string t = upper(table);
     auto column = [&t](const char* name) { return t + "." + name; };
+    auto readableBy = [byFunction](const std::string& itemId) { return libserver::readableBy(itemId, byFunction); };
     if (t == "LS_LINK")
         return readableBy(column("SOURCEITEMID")) + " AND " + readableBy(column("TARGETITEMID")) + " AND (" +
                column("LINKITEMID") + " IS NULL OR " + readableBy(column("LINKITEMID")) + ")";
@@ -361,7 +374,8 @@ void ruleTable(Connection& db, const std::string& reader, const std::string& tab
     if (ruled(db, table)) return;
     makeTables(db,
                "ALTER TABLE " + table + " ENABLE ROW LEVEL SECURITY; CREATE POLICY " + kRule + " ON " + table +
-                   " FOR SELECT USING (" + rowRule(table) + "); GRANT SELECT ON " + table + " TO " + quoted(reader),
+                   " FOR SELECT USING (" + rowRule(table, readableFunction(db)) + "); GRANT SELECT ON " + table + " TO " +
+                   quoted(reader),
                "the search's row rules");
 }
 

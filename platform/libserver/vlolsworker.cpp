@@ -70,10 +70,15 @@ bool ran(PGconn* conn, const char* sql, ExecStatusType wanted, Result* kept = nu
     return ok;
 }
 
+// The most rows vlols_settle takes of a table at once: a batch that
+// settled as many may have left more.
+constexpr long kFullBatch = 100;
+
 enum class Awaited { lost, timedOut, woken };
 
-// Waits up to `milliseconds` for a notice on the connection (or a signal).
-Awaited await(PGconn* conn, int milliseconds) {
+// Waits up to `milliseconds` for a notice on the connection (or a signal);
+// with `whole`, the whole time, the notices that come meanwhile taken in.
+Awaited await(PGconn* conn, int milliseconds, bool whole = false) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (!stopping) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
@@ -86,7 +91,7 @@ Awaited await(PGconn* conn, int milliseconds) {
             woken = true;
             PQfreemem(n);
         }
-        if (woken) return Awaited::woken;
+        if (woken && !whole) return Awaited::woken;
     }
     return Awaited::timedOut;
 }
@@ -98,7 +103,11 @@ bool serve(PGconn* conn, const std::string& settle) {
     bool woken = false;
     int failures = 0;   // batches failed in a row
     while (!stopping) {
-        if (woken && await(conn, kAfterWaking) == Awaited::lost) return false;
+        // The second after a commit woke it is waited out whole: cut
+        // short by the next commit's notice, as one comes every few
+        // milliseconds under load, the worker ran batch after batch of a
+        // few rows each, and each read the outcome tables through.
+        if (woken && await(conn, kAfterWaking, true) == Awaited::lost) return false;
         Result result(nullptr, PQclear);
         long settled = 0, waiting = 0;
         bool failed = true;
@@ -116,6 +125,8 @@ bool serve(PGconn* conn, const std::string& settle) {
         if (settled > 0) {
             std::printf("settled %ld\n", settled);
             std::fflush(stdout);
+        }
+        if (settled >= kFullBatch) {
             woken = false;
             continue;   // a full batch may have left more
         }

@@ -527,6 +527,27 @@ TEST_F(Outcomes, AWorkersFailedBatchIsTriedAgainSoon) {
         << "no batch failed";
 }
 
+// Commits that come every few milliseconds each wake the worker: it still
+// settles about once a second, a batch of what has waited its second,
+// not a batch of a few rows after every commit.
+TEST_F(Outcomes, AWorkerWokenByEveryCommitSettlesAboutOnceASecond) {
+    if (pg == nullptr) GTEST_SKIP() << "a server of the SQLite kind settles at its commits and logons";
+    worker = std::make_unique<vlostandins::ServerWorker>(VLO_E2E_BIN_DIR, ls.postgres, dir + "/paced.log");
+    constexpr int kSeconds = 4;
+    auto ds = connect();
+    int adds = 0;
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kSeconds);
+         std::chrono::steady_clock::now() < until;)
+        newDocument(*ds, "paced-" + std::to_string(adds++))->add();
+    ds->disconnect();
+    EXPECT_TRUE(eventually([&] { return rowsOf("LS_MANAGERTX") + rowsOf("LS_PENDINGDELETE") == 0; }));
+    std::ifstream in(dir + "/paced.log");
+    long batches = 0;
+    for (std::string line; std::getline(in, line);) batches += line.rfind("settled ", 0) == 0 ? 1 : 0;
+    // A second's rows fill a batch or two.
+    EXPECT_LE(batches, 3 * kSeconds + 3) << adds << " adds";
+}
+
 // A password in the worker's connection string would sit in every process
 // listing: refused before anything is tried (libpq's own means give it).
 TEST_F(Outcomes, AWorkerRefusesAConnectionStringThatHoldsAPassword) {

@@ -126,6 +126,14 @@ std::string installSql(const std::string& modulePath, const std::string& schema,
     sql += "REVOKE ALL ON FUNCTION " + codes + " FROM PUBLIC;\n";
     sql += "GRANT EXECUTE ON FUNCTION " + codes + " TO " + reader + ";\n";
     if (!ownerRole.empty()) sql += "ALTER FUNCTION " + codes + " OWNER TO " + identifier(ownerRole) + ";\n";
+    // Whether the search's user may read an item, which the row rules ask
+    // of each row: with its caller's rights, as the codes.
+    const std::string readable = s + ".vlols_readable(text)";
+    sql += "CREATE OR REPLACE FUNCTION " + readable + " RETURNS boolean LANGUAGE C STABLE STRICT PARALLEL UNSAFE AS " +
+           module + ", 'vlols_readable';\n";
+    sql += "REVOKE ALL ON FUNCTION " + readable + " FROM PUBLIC;\n";
+    sql += "GRANT EXECUTE ON FUNCTION " + readable + " TO " + reader + ";\n";
+    if (!ownerRole.empty()) sql += "ALTER FUNCTION " + readable + " OWNER TO " + identifier(ownerRole) + ";\n";
     // The procedures run with the owner's rights and find only the
     // server's own tables and the catalogue, whatever the caller's path.
     // What their statements tell on the way (a table that is there

@@ -26,6 +26,7 @@
 #include "utils/array.h"
 #include "utils/builtins.h"
 #include "utils/guc.h"
+#include "utils/hsearch.h"
 #include "utils/inval.h"
 #include "utils/lsyscache.h"
 #include "utils/memutils.h"
@@ -594,6 +595,195 @@ vlols_read_codes(PG_FUNCTION_ARGS)
 										  TYPALIGN_DOUBLE));
 }
 
+/*
+ * A search's number, which a row rule's answers are kept under: they hold
+ * for the codes of that search alone.
+ */
+static uint64 searchNumber = 0;
+
+/*
+ * vlols_readable(item id): whether the search's user may read the item,
+ * as the readable items answer it. The row rules of the item data ask it
+ * of every row they are shown: as the subquery it replaces, the server
+ * read all the readable items into a hash for every search however few
+ * rows the search looked at, so that a search's time grew with the items
+ * the server holds. Each item is looked up alone, and its answer kept
+ * for the rest of the search (the versions of one item, its rows in
+ * several tables, ask once); a search that has asked about many items
+ * reads them all at once, as the subquery did, and answers the rest from
+ * them.
+ */
+#define VLOLS_ID_KEPT 32		/* an item id has 26 characters */
+#define VLOLS_ASKED_ALONE 128
+typedef struct ReadableAnswer
+{
+	char		id[VLOLS_ID_KEPT];
+	bool		readable;
+} ReadableAnswer;
+
+/* The answers of the running search, whichever rule asked (a search
+ * reads from one state of the database); made anew for each search and
+ * let go when it ends. */
+static MemoryContext answersContext = NULL;
+static HTAB *answers = NULL;
+static uint64 answersSearch = 0;
+static int	askedAlone = 0;
+static bool answersWhole = false;	/* every readable item is in `answers` */
+
+static void
+forgetAnswers(void)
+{
+	if (answersContext != NULL)
+		MemoryContextReset(answersContext);
+	answers = NULL;
+}
+
+/* The lookups, kept for the backend by its schema: of one readable item,
+ * and of all of them. */
+static SPIPlanPtr readablePlan = NULL;
+static SPIPlanPtr allReadablePlan = NULL;
+static Oid	readablePlanSchema = InvalidOid;
+
+static SPIPlanPtr
+keptPlan(const char *sql, int count, Oid *types)
+{
+	SPIPlanPtr	plan = SPI_prepare(sql, count, types);
+
+	if (plan == NULL)
+		ereport(ERROR, (errcode(ERRCODE_INTERNAL_ERROR), errmsg("%s", SPI_result_code_string(SPI_result))));
+	SPI_keepplan(plan);
+	return plan;
+}
+
+/* Connected to SPI, the lookups prepared for `schema`. */
+static void
+readableLookups(Oid schema)
+{
+	const char *name;
+	Oid			type = TEXTOID;
+
+	if (SPI_connect() != SPI_OK_CONNECT)
+		ereport(ERROR, (errcode(ERRCODE_INTERNAL_ERROR), errmsg("the readable items cannot be asked")));
+	if (readablePlan != NULL && readablePlanSchema == schema)
+		return;
+	if (readablePlan != NULL)
+		SPI_freeplan(readablePlan);
+	if (allReadablePlan != NULL)
+		SPI_freeplan(allReadablePlan);
+	readablePlan = allReadablePlan = NULL;
+	name = quote_identifier(get_namespace_name(schema));
+	readablePlan = keptPlan(psprintf("SELECT 1 FROM %s.ls_searchable WHERE itemid = $1", name), 1, &type);
+	allReadablePlan = keptPlan(psprintf("SELECT itemid FROM %s.ls_searchable", name), 0, NULL);
+	readablePlanSchema = schema;
+}
+
+static bool
+itemReadable(Oid schema, text *id)
+{
+	Datum		value = PointerGetDatum(id);
+	bool		readable;
+	int			rc;
+
+	readableLookups(schema);
+	rc = SPI_execute_plan(readablePlan, &value, NULL, true, 1);
+	if (rc != SPI_OK_SELECT)
+		ereport(ERROR, (errcode(ERRCODE_INTERNAL_ERROR), errmsg("%s", SPI_result_code_string(rc))));
+	readable = SPI_processed > 0;
+	SPI_finish();
+	return readable;
+}
+
+/* Every readable item (whose id is short enough to keep) into `answers`. */
+static void
+allReadable(Oid schema, HTAB *answers)
+{
+	uint64		row;
+	int			rc;
+
+	readableLookups(schema);
+	rc = SPI_execute_plan(allReadablePlan, NULL, NULL, true, 0);
+	if (rc != SPI_OK_SELECT)
+		ereport(ERROR, (errcode(ERRCODE_INTERNAL_ERROR), errmsg("%s", SPI_result_code_string(rc))));
+	for (row = 0; row < SPI_processed; ++row)
+	{
+		bool		isNull;
+		Datum		d = SPI_getbinval(SPI_tuptable->vals[row], SPI_tuptable->tupdesc, 1, &isNull);
+		text	   *id;
+		char		key[VLOLS_ID_KEPT];
+		int			length;
+		bool		found;
+
+		if (isNull)
+			continue;
+		id = DatumGetTextPP(d);
+		length = VARSIZE_ANY_EXHDR(id);
+		if (length >= VLOLS_ID_KEPT)
+			continue;
+		memset(key, 0, sizeof key);
+		memcpy(key, VARDATA_ANY(id), length);
+		((ReadableAnswer *) hash_search(answers, key, HASH_ENTER, &found))->readable = true;
+	}
+	SPI_finish();
+}
+
+PG_FUNCTION_INFO_V1(vlols_readable);
+
+Datum
+vlols_readable(PG_FUNCTION_ARGS)
+{
+	text	   *id = PG_GETARG_TEXT_PP(0);
+	const int	length = VARSIZE_ANY_EXHDR(id);
+	const Oid	schema = get_func_namespace(fcinfo->flinfo->fn_oid);
+	ReadableAnswer *answer;
+	char		key[VLOLS_ID_KEPT];
+	bool		found;
+	bool		readable;
+
+	/* Outside a search the readable items are none. */
+	if (searchCodes == NULL)
+		PG_RETURN_BOOL(false);
+	/* A longer id, which no item of the server's has, is asked alone. */
+	if (length >= VLOLS_ID_KEPT)
+		PG_RETURN_BOOL(itemReadable(schema, id));
+	if (answers == NULL || answersSearch != searchNumber)
+	{
+		HASHCTL		shape;
+
+		if (answersContext == NULL)
+			answersContext = AllocSetContextCreate(TopMemoryContext, "vlols readable items", ALLOCSET_DEFAULT_SIZES);
+		forgetAnswers();
+		memset(&shape, 0, sizeof shape);
+		shape.keysize = VLOLS_ID_KEPT;
+		shape.entrysize = sizeof(ReadableAnswer);
+		shape.hcxt = answersContext;
+		answers = hash_create("vlols readable items", 256, &shape, HASH_ELEM | HASH_STRINGS | HASH_CONTEXT);
+		answersSearch = searchNumber;
+		askedAlone = 0;
+		answersWhole = false;
+	}
+	memset(key, 0, sizeof key);
+	memcpy(key, VARDATA_ANY(id), length);
+	answer = (ReadableAnswer *) hash_search(answers, key, HASH_FIND, NULL);
+	if (answer != NULL)
+		PG_RETURN_BOOL(answer->readable);
+	if (answersWhole)
+		PG_RETURN_BOOL(false);
+	if (++askedAlone > VLOLS_ASKED_ALONE)
+	{
+		/* The answers kept so far came from the same state of the
+		 * database: those of unreadable items stay, the others are found
+		 * again. */
+		allReadable(schema, answers);
+		answersWhole = true;
+		answer = (ReadableAnswer *) hash_search(answers, key, HASH_FIND, NULL);
+		PG_RETURN_BOOL(answer != NULL && answer->readable);
+	}
+	readable = itemReadable(schema, id);
+	answer = (ReadableAnswer *) hash_search(answers, key, HASH_ENTER, &found);
+	answer->readable = readable;
+	PG_RETURN_BOOL(readable);
+}
+
 /* True when the statement only reads: a query that changes nothing in a
  * common table expression, takes no row lock and makes nothing. */
 static bool
@@ -621,6 +811,7 @@ endSearch(Oid user, int securityContext)
 	SetUserIdAndSecContext(user, securityContext);
 	searchCodes = NULL;
 	searchCodeCount = 0;
+	forgetAnswers();
 }
 
 int
@@ -653,6 +844,7 @@ vlols_spi_search(const char *sql, const char *reader, const long long *codes, in
 		set_config_option("jit", "off", PGC_USERSET, PGC_S_SESSION, GUC_ACTION_SAVE, true, 0, false);
 		searchCodes = codes;
 		searchCodeCount = count;
+		++searchNumber;
 		/* Planned and run as the reader: its rights are checked, its row
 		 * rules applied, and it may not change the session's role, make
 		 * temporary objects or keep anything past the statement. */

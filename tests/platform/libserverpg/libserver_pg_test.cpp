@@ -368,18 +368,21 @@ TEST_F(InsidePostgres, TheClientRoleHoldsExecuteOnTheProceduresAndNothingElse) {
     // it, and finds only the server's schema; the owner holds the schema
     // and the sessions.
     ASSERT_TRUE(psql("SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace"
-                     " WHERE n.nspname = 'VLOLS' AND p.proname <> 'vlols_read_codes' AND (NOT p.prosecdef"
+                     " WHERE n.nspname = 'VLOLS' AND p.proname NOT IN ('vlols_read_codes', 'vlols_readable')"
+                     " AND (NOT p.prosecdef"
                      " OR p.proconfig IS NULL OR p.proowner <> 'lsowner'::regrole)",
                      out));
     EXPECT_EQ(out, "0\n");
-    // The search's codes function runs with its caller's rights, the
-    // search's reader alone may call it, and the reader cannot log on.
-    ASSERT_TRUE(psql("SELECT p.prosecdef, has_function_privilege('bob', p.oid, 'EXECUTE'),"
+    // The search's codes function and the row rules' readable check run
+    // with their caller's rights, the search's reader alone may call them,
+    // and the reader cannot log on.
+    ASSERT_TRUE(psql("SELECT p.proname, p.prosecdef, has_function_privilege('bob', p.oid, 'EXECUTE'),"
                      " has_function_privilege('lsowner_reader', p.oid, 'EXECUTE'), r.rolcanlogin"
                      " FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace, pg_roles r"
-                     " WHERE n.nspname = 'VLOLS' AND p.proname = 'vlols_read_codes' AND r.rolname = 'lsowner_reader'",
+                     " WHERE n.nspname = 'VLOLS' AND p.proname IN ('vlols_read_codes', 'vlols_readable')"
+                     " AND r.rolname = 'lsowner_reader' ORDER BY p.proname",
                      out));
-    EXPECT_EQ(out, "f|f|t|f\n");
+    EXPECT_EQ(out, "vlols_read_codes|f|f|t|f\nvlols_readable|f|f|t|f\n");
     ASSERT_TRUE(psql("SELECT n.nspowner = 'lsowner'::regrole, c.relowner = 'lsowner'::regrole,"
                      " has_table_privilege('bob', c.oid, 'SELECT') FROM pg_namespace n JOIN pg_class c"
                      " ON c.relnamespace = n.oid WHERE n.nspname = 'VLOLS' AND c.relname = 'ls_session'",
@@ -752,6 +755,30 @@ TEST_F(InsidePostgres, ASearchReadsAsTheReaderOnlyWhatItsUserMayRead) {
                      out, "bob", "searchdb"))
         << out;
     EXPECT_EQ(out, "bob\n");
+    // Many items in one search, hidden and open in turn, the first ten of
+    // two versions: the rules answer past the items they look up alone as
+    // they did before. One backend serves a search for each user in turn,
+    // neither answered from what the other's rules found.
+    ASSERT_TRUE(psql("SET search_path = \"VLOLS\";\n"
+                     "INSERT INTO LS_ITEM(ITEMID, ITEMTYPEID, COMPTYPEID, COMPONENTID, VERSIONID, ACLCODE)"
+                     " SELECT 'BULK' || n, 900, 900, 'BC' || n, 1, CASE WHEN n % 2 = 1 THEN 50 END"
+                     " FROM generate_series(1, 300) n;\n"
+                     "INSERT INTO KYTUT00900001(ITEMID, COMPONENTID, VERSIONID, ACLCODE)"
+                     " SELECT 'BULK' || n, 'BC' || n, v, 1 FROM generate_series(1, 300) n, generate_series(1, 2) v"
+                     " WHERE v = 1 OR n <= 10;\n",
+                     out, "", "searchdb"))
+        << out;
+    const std::string bulk = "SELECT ITEMID FROM KYTUT00900001 WHERE ITEMID LIKE 'BULK%'";
+    EXPECT_EQ(count("KEEPERSESSION", bulk), 310);
+    EXPECT_EQ(count("STRANGERSESSION", bulk), 155);
+    const libserver::Parts few = libserver::BlockWriter().text(166, "SELECT ITEMID FROM KYTUT00900001 WHERE ITEMID"
+                                                                     " IN ('BULK1', 'BULK2', 'HIDDENITEM')").parts();
+    std::string both;
+    for (const char* token : {"KEEPERSESSION", "STRANGERSESSION", "KEEPERSESSION"})
+        both += std::string("CALL kytsearch(0, -1, 'client', '") + token + "', 1, '\\x'::bytea, " + hex(few.clob) +
+                ", " + hex(few.blob) + ") \\gset\nFETCH ALL FROM :\"r1\";\n";
+    ASSERT_TRUE(psql("SET search_path = \"VLOLS\";\nBEGIN;\n" + both + "COMMIT;\n", out, "bob", "searchdb")) << out;
+    EXPECT_EQ(out, "6\n2\n6\n");
 }
 
 // A backend keeps a session's user for its next calls, yet a session
