@@ -259,17 +259,19 @@ TQString TQPid::pidString() {
     // class that answers true for _plainIdStrings leaves the type, name and
     // object-type getters as TQPid has them too (TQPidKYT does).
     if (_isPlain(*this)) {
-        // Every element is measured first, as the C text the element lists
-        // below would read, so the text is written once into room of its
-        // exact size: on the stack for the usual identifier.
+        // Every element is measured first, so the text is written once into
+        // room of its exact size: on the stack for the usual identifier. The
+        // fields are only ever set from C texts and copied from one another,
+        // so each one's length is the C text the element lists below would
+        // read.
         const char* type = _datastoreType.GetString();
         const char* name = _datastoreName.GetString();
         const char* objectType = _objectType.GetString();
-        const unsigned long typeLength = std::strlen(type);
-        const unsigned long nameLength = std::strlen(name);
-        const unsigned long objectTypeLength = std::strlen(objectType);
+        const unsigned long typeLength = _datastoreType.GetLength();
+        const unsigned long nameLength = _datastoreName.GetLength();
+        const unsigned long objectTypeLength = _objectType.GetLength();
         unsigned long idsSize = 0;
-        for (long i = 0; i < _idStringCount; ++i) idsSize += countedSize(std::strlen(_idStringAt(i).GetString()));
+        for (long i = 0; i < _idStringCount; ++i) idsSize += countedSize(_idStringAt(i).GetLength());
         const unsigned long innerSize =
             countedSize(typeLength) + countedSize(nameLength) + countedSize(objectTypeLength) + countedSize(idsSize);
         const unsigned long size = countedSize(innerSize);
@@ -282,8 +284,8 @@ TQString TQPid::pidString() {
         at = putCounted(at, end, objectType, objectTypeLength);
         at = putCount(at, end, idsSize);
         for (long i = 0; i < _idStringCount; ++i) {
-            const char* id = _idStringAt(i).GetString();
-            at = putCounted(at, end, id, std::strlen(id));
+            const TQString& id = _idStringAt(i);
+            at = putCounted(at, end, id.GetString(), id.GetLength());
         }
         return TQString(room, size);
     }
