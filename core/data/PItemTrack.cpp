@@ -286,14 +286,18 @@ void** PItemTracker::list(char action, long& count) const {
 }
 
 void PItemTracker::clear() {
-    TQSequentialIterator it(*_list);
-    while (TQAny* element = it.next()) {
-        PItemTrack* track = _recordOf(element);
-        if (track) {
-            if (track->getAction() == 'r' && track->getObject()) _destroyCopy(track->getObject());
-            delete track;
+    // Most trackers cleared hold no record (every collection clears its
+    // tracker as it goes): no walk is made over an empty list.
+    if (_list->_cardinality != 0) {
+        TQSequentialIterator it(*_list);
+        while (TQAny* element = it.next()) {
+            PItemTrack* track = _recordOf(element);
+            if (track) {
+                if (track->getAction() == 'r' && track->getObject()) _destroyCopy(track->getObject());
+                delete track;
+            }
+            element->setNull();
         }
-        element->setNull();
     }
     _list->removeAllElements();
     _added = 0;
