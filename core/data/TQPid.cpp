@@ -15,7 +15,12 @@
 // identifier this way.
 TQPid::TQPid() : _moreIds(nullptr), _moreRoom(0), _idStringCount(1) { new (_inlineRoom) TQString(); }
 
-TQPid::TQPid(long count) : _moreIds(nullptr), _moreRoom(0), _idStringCount(0) { setIdStringCount(count); }
+// The id strings made here are empty already, so none is cleared again:
+// every identifier a connector makes for a new object starts this way.
+TQPid::TQPid(long count) : _moreIds(nullptr), _moreRoom(0), _idStringCount(0) {
+    _reserveIdStrings(count);
+    _setCount(count);
+}
 
 TQPid::TQPid(const char* pidString) : _moreIds(nullptr), _moreRoom(0), _idStringCount(0) {
     try {

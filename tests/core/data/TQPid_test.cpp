@@ -46,6 +46,9 @@ TEST(TQPid, DefaultIdentifier) {
 }
 
 TEST(TQPid, IdStringsThroughTheCountedForm) {
+    // A count's id strings start empty, those past the ones held in place
+    // too.
+    EXPECT_STREQ(TQPid(6).getIdString(), "0 0 0 0 0 0 ");
     TQPid pid(3);
     pid.setPrimaryId("A1");
     EXPECT_EQ(pid.getIdStringCount(), 1);
