@@ -264,18 +264,29 @@ void PItemTracker::forget(void* object) {
 // may have taken records out of the list on its own.
 // Counted first, then filled: the array is the only room taken, and every
 // document sent lists its parts' additions.
+// The objects of the usual few records are gathered on the stack in the
+// counting walk, so that only a longer list is walked twice.
 void** PItemTracker::list(char action, long& count) const {
     std::size_t found = 0;
-    {
+    constexpr std::size_t kFew = 8;
+    void* few[kFew];
+    if (_list->_cardinality != 0) {
         TQSequentialIterator it(*_list);
         while (TQAny* element = it.next()) {
             PItemTrack* track = _recordOf(element);
-            if (track && track->getAction() == action) ++found;
+            if (track && track->getAction() == action) {
+                if (found < kFew) few[found] = track->getObject();
+                ++found;
+            }
         }
     }
     count = static_cast<long>(found);
     if (found == 0) return nullptr;
     void** out = new void*[found];
+    if (found <= kFew) {
+        std::copy(few, few + found, out);
+        return out;
+    }
     std::size_t k = 0;
     TQSequentialIterator it(*_list);
     while (TQAny* element = it.next()) {
