@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "PKeptRooms.h"
 #include "TQAny.h"
 #include "TQSequentialCollection.h"
 #include "TQSequentialIterator.h"
@@ -65,8 +66,15 @@ char* _roomAt(PTrackBlock* block, std::uint32_t offset) {
 constexpr std::size_t kHeapAlign = alignof(std::max_align_t);
 constexpr std::size_t kSlack = kRoomAlign > kHeapAlign ? kRoomAlign - kHeapAlign : 0;
 
+// Every part list and child collection that records a change takes a first
+// block, and frees it with the collection: the thread keeps their rooms for
+// the next ones.
+constexpr std::size_t kFirstBlockBytes = kHeader + kFirstBytes + kSlack;
+using KeptFirstBlocks = PKeptRooms<kFirstBlockBytes, 64>;
+
 PTrackBlock* _newBlock(std::uint32_t capacity) {
-    void* heap = ::operator new(kHeader + capacity + kSlack);
+    void* heap = capacity == kFirstBytes ? KeptFirstBlocks::take(kFirstBlockBytes)
+                                         : ::operator new(kHeader + capacity + kSlack);
     const auto at = (reinterpret_cast<std::uintptr_t>(heap) + kRoomAlign - 1) & ~(std::uintptr_t{kRoomAlign} - 1);
     auto* block = new (reinterpret_cast<void*>(at)) PTrackBlock{capacity, 0, capacity, 0, true, heap};
     VLO_TRACK_POISON(_roomAt(block, 0), capacity);
@@ -75,8 +83,10 @@ PTrackBlock* _newBlock(std::uint32_t capacity) {
 
 void _freeBlock(PTrackBlock* block) {
     void* heap = block->heap;
+    const bool first = block->capacity == kFirstBytes;
     block->~PTrackBlock();
-    ::operator delete(heap);
+    if (first) KeptFirstBlocks::give(heap, kFirstBlockBytes);
+    else ::operator delete(heap);
 }
 
 // The tracker lets go of a block: freed now when empty, else by the
