@@ -269,6 +269,19 @@ TEST(tqDataObject, HoldsAClonedIdentifierOfItsOwn) {
     EXPECT_NE(dynamic_cast<const TQPidXDO*>(o.getPidObject()), nullptr);
     mine.setPrimaryId("changed");
     EXPECT_STREQ(const_cast<TQPid&>(o.getPid()).getPrimaryId(), "A1");
+    // Identifiers held in turn in the object's own room and on the heap:
+    // each a copy of its own, of its class.
+    TQPid plain;
+    plain.setPrimaryId("B2");
+    o.setPidObject(&plain);
+    plain.setPrimaryId("later");
+    EXPECT_STREQ(o.getPidObject()->pidType(), "TQPid");
+    EXPECT_STREQ(const_cast<TQPid&>(o.getPid()).getPrimaryId(), "B2");
+    o.setPid(mine);
+    EXPECT_STREQ(o.getPidObject()->pidType(), "TQPidXDO");
+    EXPECT_STREQ(const_cast<TQPid&>(o.getPid()).getPrimaryId(), "changed");
+    o.setPid(plain);
+    EXPECT_STREQ(const_cast<TQPid&>(o.getPid()).getPrimaryId(), "later");
 
     tqDataObject fromPid(mine);
     EXPECT_STREQ(const_cast<TQPid*>(fromPid.getPidObject())->getPrimaryId(), "changed");
