@@ -233,9 +233,15 @@ TQString TQPid::getPrimaryId() {
 
 namespace {
 
+// The counts of a pid string are short: they are told by comparisons, and
+// only a count of five digits or more is divided.
 unsigned long decimalDigits(unsigned long value) {
-    unsigned long digits = 1;
-    for (; value >= 10; value /= 10) ++digits;
+    if (value < 10) return 1;
+    if (value < 100) return 2;
+    if (value < 1000) return 3;
+    if (value < 10000) return 4;
+    unsigned long digits = 5;
+    for (value /= 10000; value >= 10; value /= 10) ++digits;
     return digits;
 }
 

@@ -97,6 +97,8 @@ TEST(TQPid, TheTextFormCountsEveryLayer) {
         {"XY", "LS", "Doc", {std::string(9, 'a')}},
         {"XY", "LS", "Doc", {std::string(10, 'b'), std::string(99, 'c')}},
         {"KYT", std::string(100, 'n'), "Doc", {std::string(300, 'd'), "", "e", "f", "g"}},
+        {"XY", std::string(999, 'h'), "Doc", {std::string(1000, 'i'), std::string(9999, 'j')}},
+        {std::string(10000, 't'), "LS", std::string(99999, 'o'), {std::string(100000, 'k')}},
         {"", "", "", {}},
     };
     for (const Case& c : cases) {
