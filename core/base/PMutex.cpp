@@ -13,8 +13,10 @@
 // definition cache, the sessions and the connection take one of these
 // mutexes some thirty times for every document stored, and a re-entrant
 // pthread mutex costs several times the few instructions an uncontended
-// lock needs here. A thread that finds the mutex taken sleeps on the state
-// word; only an unlock that may have a sleeper wakes one.
+// lock needs here. The steps are those of os::RecursiveLock, with the
+// owner's check that an unlock reports on: a thread that finds the mutex
+// taken sleeps on the state word, and only an unlock that may have a
+// sleeper wakes one.
 namespace {
 
 struct LockWords {
@@ -27,9 +29,9 @@ struct LockWords {
 };
 static_assert(sizeof(LockWords) <= sizeof(pthread_mutex_t) && alignof(LockWords) <= alignof(pthread_mutex_t));
 
-// One byte per thread whose address tells the threads apart: no call is
-// needed to learn which thread asks.
-constinit thread_local char threadMark __attribute__((tls_model("initial-exec"))) = 0;
+// The thread's own control block: one register read, unique among the
+// threads alive.
+const void* self() { return __builtin_thread_pointer(); }
 
 LockWords& wordsOf(pthread_mutex_t& room) { return *std::launder(reinterpret_cast<LockWords*>(&room)); }
 
@@ -61,10 +63,10 @@ PMutex::~PMutex() {
 
 void PMutex::lock() {
     LockWords& words = wordsOf(_mutex);
-    const void* self = &threadMark;
+    const void* const mine = self();
     // Only this thread ever stores its own mark, so a relaxed read that
     // shows it is this thread's own store.
-    if (words.owner.load(std::memory_order_relaxed) == self) {
+    if (words.owner.load(std::memory_order_relaxed) == mine) {
         if (words.depth == UINT32_MAX) failLock(EAGAIN);
         ++words.depth;
         return;
@@ -72,13 +74,13 @@ void PMutex::lock() {
     std::uint32_t expected = 0;
     if (!words.state.compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed))
         waitForLock(words);
-    words.owner.store(self, std::memory_order_relaxed);
+    words.owner.store(mine, std::memory_order_relaxed);
     words.depth = 1;
 }
 
 void PMutex::unlock() {
     LockWords& words = wordsOf(_mutex);
-    if (words.owner.load(std::memory_order_relaxed) != &threadMark) {
+    if (words.owner.load(std::memory_order_relaxed) != self()) {
         printf("error unlocking mutex. rc: %u\n", os::ERROR_NOT_OWNER_CODE);
         fflush(stdout);
         return;
