@@ -24,7 +24,10 @@ PBase64::PBase64() {}
 PBase64::~PBase64() {}
 
 TQString PBase64::encode(const char* text) {
-    if (!text) return TQString();
+    // A null text encodes as the empty one. The one result below is the
+    // only object returned, so it is built in the caller's place; a second
+    // return of another object would make every answer a copy.
+    if (!text) text = "";
     const unsigned char* in = reinterpret_cast<const unsigned char*>(text);
     const size_t length = std::strlen(text);
     // Written by index into a buffer of the output's size: on the stack for

@@ -3,10 +3,28 @@
 #include <cstring>
 
 #include "PIndexBounds.h"
+#include "PKeptRooms.h"
 #include "PThrow.h"
 #include "TQString.h"
 
 namespace {
+
+// The arrays of small vectors are made and freed in great numbers (every
+// document stored fills several of ten or sixteen): up to kSmall elements
+// they take a room of that many that the thread kept, chosen by the
+// capacity, which the array keeps until it is freed.
+constexpr unsigned long kSmall = 16;
+using KeptArrays = PKeptRooms<kSmall * sizeof(void*), 128>;
+
+void** newElements(unsigned long capacity) {
+    if (capacity <= kSmall) return static_cast<void**>(KeptArrays::take(kSmall * sizeof(void*)));
+    return new void*[capacity];
+}
+
+void freeElements(void** elements, unsigned long capacity) {
+    if (capacity <= kSmall) KeptArrays::give(elements, kSmall * sizeof(void*));
+    else delete[] elements;
+}
 
 // What follows the 392 text for a position out of range: " : <position> >
 // <size>", or " < 1 " in place of the size part when it is below 1.
@@ -31,12 +49,12 @@ PVector::PVector(unsigned long capacity, unsigned long increment)
       _elements(nullptr) {}
 
 PVector::~PVector() {
-    delete[] _elements;
+    freeElements(_elements, _capacity);
 }
 
 void PVector::_grow() {
     if (_elements == nullptr && _size < _capacity) {
-        _elements = new void*[_capacity];
+        _elements = newElements(_capacity);
         return;
     }
     resize(_capacity + _increment);
@@ -44,9 +62,9 @@ void PVector::_grow() {
 
 void PVector::resize(unsigned long capacity) {
     if (capacity <= _capacity) return;
-    void** elements = new void*[capacity];
+    void** elements = newElements(capacity);
     if (_size != 0) std::memcpy(elements, _elements, _size * sizeof(void*));
-    delete[] _elements;
+    freeElements(_elements, _capacity);
     _elements = elements;
     _capacity = capacity;
 }

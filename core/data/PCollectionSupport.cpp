@@ -132,6 +132,9 @@ tqDataObjectBase* skeletonOf(tqDataObjectBase* object) {
 void destroyDataObject(void* object) { delete static_cast<tqDataObjectBase*>(object); }
 
 void deleteDataObjects(tqCollection& collection) {
+    // A new document's child collection, and many a part list, goes empty:
+    // no iterator is made to find nothing.
+    if (collection.cardinality() == 0) return;
     std::unique_ptr<tqIterator> it(collection.createIterator());
     while (it->more()) {
         TQAny* element = it->next();

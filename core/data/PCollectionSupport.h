@@ -111,7 +111,10 @@ public:
             tracker,
             [trackable](const TQAny& element, TQString& key) -> void* {
                 tqDataObjectBase* object = trackable(element);
-                key = pidText(object);
+                // Set in place: an assignment would also hand back a copy
+                // of the text, a block of its own for every pid text.
+                const TQString text = pidText(object);
+                key.SetString(text.GetString(), text.GetLength());
                 return object;
             },
             [copyOf](void* object) -> void* { return copyOf(static_cast<tqDataObjectBase*>(object)); },

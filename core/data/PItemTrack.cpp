@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "PKeptRooms.h"
 #include "TQAny.h"
 #include "TQSequentialCollection.h"
 #include "TQSequentialIterator.h"
@@ -65,8 +66,15 @@ char* _roomAt(PTrackBlock* block, std::uint32_t offset) {
 constexpr std::size_t kHeapAlign = alignof(std::max_align_t);
 constexpr std::size_t kSlack = kRoomAlign > kHeapAlign ? kRoomAlign - kHeapAlign : 0;
 
+// Every part list and child collection that records a change takes a first
+// block, and frees it with the collection: the thread keeps their rooms for
+// the next ones.
+constexpr std::size_t kFirstBlockBytes = kHeader + kFirstBytes + kSlack;
+using KeptFirstBlocks = PKeptRooms<kFirstBlockBytes, 64>;
+
 PTrackBlock* _newBlock(std::uint32_t capacity) {
-    void* heap = ::operator new(kHeader + capacity + kSlack);
+    void* heap = capacity == kFirstBytes ? KeptFirstBlocks::take(kFirstBlockBytes)
+                                         : ::operator new(kHeader + capacity + kSlack);
     const auto at = (reinterpret_cast<std::uintptr_t>(heap) + kRoomAlign - 1) & ~(std::uintptr_t{kRoomAlign} - 1);
     auto* block = new (reinterpret_cast<void*>(at)) PTrackBlock{capacity, 0, capacity, 0, true, heap};
     VLO_TRACK_POISON(_roomAt(block, 0), capacity);
@@ -75,8 +83,10 @@ PTrackBlock* _newBlock(std::uint32_t capacity) {
 
 void _freeBlock(PTrackBlock* block) {
     void* heap = block->heap;
+    const bool first = block->capacity == kFirstBytes;
     block->~PTrackBlock();
-    ::operator delete(heap);
+    if (first) KeptFirstBlocks::give(heap, kFirstBlockBytes);
+    else ::operator delete(heap);
 }
 
 // The tracker lets go of a block: freed now when empty, else by the
@@ -264,18 +274,29 @@ void PItemTracker::forget(void* object) {
 // may have taken records out of the list on its own.
 // Counted first, then filled: the array is the only room taken, and every
 // document sent lists its parts' additions.
+// The objects of the usual few records are gathered on the stack in the
+// counting walk, so that only a longer list is walked twice.
 void** PItemTracker::list(char action, long& count) const {
     std::size_t found = 0;
-    {
+    constexpr std::size_t kFew = 8;
+    void* few[kFew];
+    if (_list->_cardinality != 0) {
         TQSequentialIterator it(*_list);
         while (TQAny* element = it.next()) {
             PItemTrack* track = _recordOf(element);
-            if (track && track->getAction() == action) ++found;
+            if (track && track->getAction() == action) {
+                if (found < kFew) few[found] = track->getObject();
+                ++found;
+            }
         }
     }
     count = static_cast<long>(found);
     if (found == 0) return nullptr;
     void** out = new void*[found];
+    if (found <= kFew) {
+        std::copy(few, few + found, out);
+        return out;
+    }
     std::size_t k = 0;
     TQSequentialIterator it(*_list);
     while (TQAny* element = it.next()) {
@@ -286,14 +307,18 @@ void** PItemTracker::list(char action, long& count) const {
 }
 
 void PItemTracker::clear() {
-    TQSequentialIterator it(*_list);
-    while (TQAny* element = it.next()) {
-        PItemTrack* track = _recordOf(element);
-        if (track) {
-            if (track->getAction() == 'r' && track->getObject()) _destroyCopy(track->getObject());
-            delete track;
+    // Most trackers cleared hold no record (every collection clears its
+    // tracker as it goes): no walk is made over an empty list.
+    if (_list->_cardinality != 0) {
+        TQSequentialIterator it(*_list);
+        while (TQAny* element = it.next()) {
+            PItemTrack* track = _recordOf(element);
+            if (track) {
+                if (track->getAction() == 'r' && track->getObject()) _destroyCopy(track->getObject());
+                delete track;
+            }
+            element->setNull();
         }
-        element->setNull();
     }
     _list->removeAllElements();
     _added = 0;

@@ -1,5 +1,6 @@
 #include "TQDDODef.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -250,15 +251,30 @@ unsigned short TQDDODef::dataNameSpaceCount() {
     return distinct;
 }
 
+// The name space is measured once, and the ids of the usual few items are
+// gathered on the stack in the walk that counts them: only an object of
+// many items in the space is walked twice. Every document stored asks its
+// attributes and children so.
 unsigned short* TQDDODef::dataIdsByNameSpace(const char* nameSpace, long& count) {
-    count = 0;
+    const Wanted wanted(nameSpace);
+    constexpr unsigned long kFew = 64;
+    unsigned short few[kFew];
+    unsigned long found = 0;
     for (unsigned long i = 0; i < _items.size(); ++i)
-        if (_same(static_cast<PDataItemProperty*>(_items[i])->nameSpace, nameSpace)) ++count;
-    if (count == 0) return nullptr;
-    unsigned short* ids = new unsigned short[static_cast<unsigned long>(count)];
-    long n = 0;
+        if (wanted.matches(static_cast<PDataItemProperty*>(_items[i])->nameSpace)) {
+            if (found < kFew) few[found] = static_cast<unsigned short>(i + 1);
+            ++found;
+        }
+    count = static_cast<long>(found);
+    if (found == 0) return nullptr;
+    unsigned short* ids = new unsigned short[found];
+    if (found <= kFew) {
+        std::copy(few, few + found, ids);
+        return ids;
+    }
+    unsigned long n = 0;
     for (unsigned long i = 0; i < _items.size(); ++i)
-        if (_same(static_cast<PDataItemProperty*>(_items[i])->nameSpace, nameSpace))
+        if (wanted.matches(static_cast<PDataItemProperty*>(_items[i])->nameSpace))
             ids[n++] = static_cast<unsigned short>(i + 1);
     return ids;
 }

@@ -1,17 +1,24 @@
 #include "TQFolder.h"
 
 #include "PCollectionSupport.h"
+#include "PLogFloor.h"
 #include "PThrow.h"
 #include "TQAny.h"
 #include "TQDDO.h"
 #include "TQLogAccessor.h"
+#include "TQLogPriority_default.h"
 #include "tqDatastoreExt.h"
 #include "tqLog.h"
 
-PFolder_Extra::PFolder_Extra(const char* loggerName)
-    : logger(TQLogAccessor::getInstance(loggerName)),
-      debugEnabled(logger && logger->isEnabled_debug() ? 1 : 0),
-      entryExitEnabled(logger && logger->isEnabled_trace_entry_exit() ? 1 : 0) {}
+// While the log floor rules out entry and exit lines, and so debug lines
+// below them, no log could write either: none is asked, and the switches
+// stay off, as the log would have answered. Every part list is made so.
+PFolder_Extra::PFolder_Extra(const char* loggerName) : logger(nullptr), debugEnabled(0), entryExitEnabled(0) {
+    if (plog::quietAt(TQLogPriority_default::TRACE_ENTRY_EXIT_INT)) return;
+    logger = TQLogAccessor::getInstance(loggerName);
+    debugEnabled = logger && logger->isEnabled_debug() ? 1 : 0;
+    entryExitEnabled = logger && logger->isEnabled_trace_entry_exit() ? 1 : 0;
+}
 
 PFolder_Extra::~PFolder_Extra() = default;
 

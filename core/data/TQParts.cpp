@@ -1,8 +1,10 @@
 #include "TQParts.h"
 
 #include <memory>
+#include <new>
 
 #include "PCollectionSupport.h"
+#include "PKeptRooms.h"
 #include "PThrow.h"
 #include "TQAny.h"
 #include "TQDDO.h"
@@ -25,7 +27,26 @@ PParts_Extra::PParts_Extra() : PFolder_Extra("TQParts") {}
 
 PParts_Extra::~PParts_Extra() = default;
 
-TQParts::TQParts() : _tracker(&pcoll::destroyDataObject), _extra(new PParts_Extra()) {
+namespace {
+
+// Every new data object with parts makes a part list and frees it with the
+// object: the room of the list's log settings is the thread's, kept for the
+// next list.
+using KeptExtras = PKeptRooms<sizeof(PParts_Extra), 64>;
+
+PParts_Extra* _newExtra() {
+    void* room = KeptExtras::take(sizeof(PParts_Extra));
+    try {
+        return new (room) PParts_Extra();
+    } catch (...) {
+        KeptExtras::give(room, sizeof(PParts_Extra));
+        throw;
+    }
+}
+
+}  // namespace
+
+TQParts::TQParts() : _tracker(&pcoll::destroyDataObject), _extra(_newExtra()) {
     _trace("+ TQParts::TQParts() ");
     setName("TQParts");
     _trace("- TQParts::TQParts() ");
@@ -37,7 +58,8 @@ TQParts::~TQParts() {
     TQSequentialCollection::removeAllElements();
     _tracker.clear();
     _trace("- TQParts::~TQParts() ");
-    delete _extra;
+    _extra->~PParts_Extra();
+    KeptExtras::give(_extra, sizeof(PParts_Extra));
 }
 
 void TQParts::_trace(const char* text) {

@@ -15,7 +15,12 @@
 // identifier this way.
 TQPid::TQPid() : _moreIds(nullptr), _moreRoom(0), _idStringCount(1) { new (_inlineRoom) TQString(); }
 
-TQPid::TQPid(long count) : _moreIds(nullptr), _moreRoom(0), _idStringCount(0) { setIdStringCount(count); }
+// The id strings made here are empty already, so none is cleared again:
+// every identifier a connector makes for a new object starts this way.
+TQPid::TQPid(long count) : _moreIds(nullptr), _moreRoom(0), _idStringCount(0) {
+    _reserveIdStrings(count);
+    _setCount(count);
+}
 
 TQPid::TQPid(const char* pidString) : _moreIds(nullptr), _moreRoom(0), _idStringCount(0) {
     try {
@@ -228,9 +233,15 @@ TQString TQPid::getPrimaryId() {
 
 namespace {
 
+// The counts of a pid string are short: they are told by comparisons, and
+// only a count of five digits or more is divided.
 unsigned long decimalDigits(unsigned long value) {
-    unsigned long digits = 1;
-    for (; value >= 10; value /= 10) ++digits;
+    if (value < 10) return 1;
+    if (value < 100) return 2;
+    if (value < 1000) return 3;
+    if (value < 10000) return 4;
+    unsigned long digits = 5;
+    for (value /= 10000; value >= 10; value /= 10) ++digits;
     return digits;
 }
 
@@ -259,17 +270,19 @@ TQString TQPid::pidString() {
     // class that answers true for _plainIdStrings leaves the type, name and
     // object-type getters as TQPid has them too (TQPidKYT does).
     if (_isPlain(*this)) {
-        // Every element is measured first, as the C text the element lists
-        // below would read, so the text is written once into room of its
-        // exact size: on the stack for the usual identifier.
+        // Every element is measured first, so the text is written once into
+        // room of its exact size: on the stack for the usual identifier. The
+        // fields are only ever set from C texts and copied from one another,
+        // so each one's length is the C text the element lists below would
+        // read.
         const char* type = _datastoreType.GetString();
         const char* name = _datastoreName.GetString();
         const char* objectType = _objectType.GetString();
-        const unsigned long typeLength = std::strlen(type);
-        const unsigned long nameLength = std::strlen(name);
-        const unsigned long objectTypeLength = std::strlen(objectType);
+        const unsigned long typeLength = _datastoreType.GetLength();
+        const unsigned long nameLength = _datastoreName.GetLength();
+        const unsigned long objectTypeLength = _objectType.GetLength();
         unsigned long idsSize = 0;
-        for (long i = 0; i < _idStringCount; ++i) idsSize += countedSize(std::strlen(_idStringAt(i).GetString()));
+        for (long i = 0; i < _idStringCount; ++i) idsSize += countedSize(_idStringAt(i).GetLength());
         const unsigned long innerSize =
             countedSize(typeLength) + countedSize(nameLength) + countedSize(objectTypeLength) + countedSize(idsSize);
         const unsigned long size = countedSize(innerSize);
@@ -282,8 +295,8 @@ TQString TQPid::pidString() {
         at = putCounted(at, end, objectType, objectTypeLength);
         at = putCount(at, end, idsSize);
         for (long i = 0; i < _idStringCount; ++i) {
-            const char* id = _idStringAt(i).GetString();
-            at = putCounted(at, end, id, std::strlen(id));
+            const TQString& id = _idStringAt(i);
+            at = putCounted(at, end, id.GetString(), id.GetLength());
         }
         return TQString(room, size);
     }

@@ -9,6 +9,8 @@
 #include "PKeptRooms.h"
 #include "PThrow.h"
 #include "TQAny.h"
+#include "TQChildCollection.h"
+#include "TQParts.h"
 #include "TQSequentialIterator.h"
 #include "TQSortString.h"
 #include "tqSort.h"
@@ -143,9 +145,31 @@ void keepSpare(void* block, unsigned long cells) {
 // PKeptRooms.h), where each went to the heap and back for every block.
 namespace {
 using KeptCollections = PKeptRooms<sizeof(TQSequentialCollection), 64>;
+// A new data object of a type with parts and child items holds a part list
+// and a child collection of its own, made with it and freed with it: their
+// rooms are kept as well, each of its class's size.
+using KeptParts = PKeptRooms<sizeof(TQParts), 64>;
+using KeptChildren = PKeptRooms<sizeof(TQChildCollection), 64>;
+
+[[gnu::hot]] void* takeRoom(std::size_t bytes) {
+    if (bytes == sizeof(TQParts)) return KeptParts::take(bytes);
+    if (bytes == sizeof(TQChildCollection)) return KeptChildren::take(bytes);
+    return KeptCollections::take(bytes);
+}
+
+[[gnu::hot]] void giveRoom(void* room, std::size_t bytes) noexcept {
+    if (bytes == sizeof(TQParts)) KeptParts::give(room, bytes);
+    else if (bytes == sizeof(TQChildCollection)) KeptChildren::give(room, bytes);
+    else KeptCollections::give(room, bytes);
+}
+
+struct KeptCollectionRooms {
+    static void* take(std::size_t bytes) { return takeRoom(bytes); }
+    static void give(void* room, std::size_t bytes) noexcept { giveRoom(room, bytes); }
+};
 }  // namespace
 
-VLO_KEPT_ROOMS_DEFINE(TQSequentialCollection, KeptCollections)
+VLO_KEPT_ROOMS_DEFINE(TQSequentialCollection, KeptCollectionRooms)
 
 TQSequentialCollection::TQSequentialCollection()
     : _sortFunction(nullptr),

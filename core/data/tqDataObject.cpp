@@ -33,10 +33,14 @@ void tqDataObject::setPid(const TQPid& pid) { _hold(pid); }
 void tqDataObject::setPidObject(const TQPid* pid) { _hold(*pid); }
 
 // The clone is made before the old identifier goes, so a clone that fails
-// leaves the object holding what it held.
+// leaves the object holding what it held. While the held one lies on the
+// heap, the room in the object is free for the clone: a connector's new
+// object is given its identifier twice, the second into the room.
 void tqDataObject::_hold(const TQPid& pid) {
     if (&pid == _pid) return;
-    TQPid* copy = const_cast<TQPid&>(pid).clone();
+    TQPid* copy = nullptr;
+    if (_pid != reinterpret_cast<TQPid*>(_pidRoom)) copy = const_cast<TQPid&>(pid)._cloneInto(_pidRoom, _PID_BYTES);
+    if (copy == nullptr) copy = const_cast<TQPid&>(pid).clone();
     _release(_pid);
     _pid = copy;
 }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "PMutex.h"
 #include "PMutexWrapper.h"
@@ -37,6 +38,37 @@ TEST(PMutex, IsReentrantForItsOwner) {
         m.unlock();
     }).join();
     EXPECT_TRUE(got);
+}
+
+// Threads that take the mutex, once and again within, while others wait
+// on it: every increment made under it survives, and every waiter wakes.
+TEST(PMutex, KeepsOtherThreadsOutUntilItsOwnerLetsGoOfItAll) {
+    PMutex m;
+    long counter = 0;
+    constexpr int kThreads = 4, kRounds = 20000;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < kRounds; ++i) {
+                m.lock();
+                m.lock();
+                const long seen = counter;
+                m.unlock();
+                counter = seen + 1;
+                m.unlock();
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(counter, long{kThreads} * kRounds);
+}
+
+TEST(PMutex, DestroyedWhileHeldIsReportedAsBusy) {
+    testing::internal::CaptureStdout();
+    {
+        PMutex m;
+        m.lock();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "error closing mutex. rc: 170\n");
 }
 
 TEST(PMutex, UnlockByANonOwnerIsReportedAndChangesNothing) {

@@ -43,6 +43,29 @@ TEST(PVector, GrowsByItsIncrement) {
     EXPECT_EQ(PVector().maxSize(), 10u);
 }
 
+// Arrays of small vectors and of larger ones, traded between vectors and
+// freed, and made again in the room the small ones left: each vector keeps
+// its own elements.
+TEST(PVector, ArraysTradedFreedAndMadeAgainKeepTheirElements) {
+    const unsigned long capacities[] = {1, 10, 16, 17, 40};
+    for (int round = 0; round < 3; ++round) {
+        std::vector<PVector> made(std::size(capacities) * 2);
+        for (size_t k = 0; k < made.size(); ++k) {
+            PVector grown(capacities[k % std::size(capacities)], 0);
+            const int count = static_cast<int>(capacities[k % std::size(capacities)]) + round * 7;
+            for (int i = 0; i < count; ++i) grown.addLast(item(static_cast<int>(k) * 100 + i));
+            made[k].swap(grown);
+        }
+        for (size_t k = 0; k + 1 < made.size(); k += 2) made[k].swap(made[k + 1]);
+        for (size_t k = 0; k < made.size(); ++k) {
+            const size_t from = k % 2 == 0 ? k + 1 : k - 1;
+            const int count = static_cast<int>(capacities[from % std::size(capacities)]) + round * 7;
+            ASSERT_EQ(made[k].size(), static_cast<unsigned long>(count)) << round << " " << k;
+            for (int i = 0; i < count; ++i) EXPECT_EQ(made[k][i], item(static_cast<int>(from) * 100 + i)) << k;
+        }
+    }
+}
+
 TEST(PVector, ResizeOnlyGrowsAndKeepsElements) {
     PVector v;
     v.addLast(item(1));

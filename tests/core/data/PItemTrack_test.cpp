@@ -101,6 +101,29 @@ TEST(PItemTracker, RecordsSurviveThinningClearingAndRecordingAgain) {
     }
 }
 
+// The objects of one action's records, in record order, whether a few of
+// them or more than one walk gathers on the stack.
+TEST(PItemTracker, ListsTheObjectsOfAnActionInRecordOrder) {
+    for (size_t additions : {0, 1, 8, 9, 30}) {
+        std::vector<int> objects(additions + 3);
+        PItemTracker tracker(&destroyCopy);
+        for (size_t k = 0; k < objects.size(); ++k)
+            tracker.record(&objects[k], TQString("k"), k % 4 == 3 || k >= additions + additions % 3 ? 'r' : 'a', newCopy);
+        for (char action : {'a', 'r'}) {
+            std::vector<void*> wanted;
+            for (PItemTrack* track : recordsOf(tracker))
+                if (track->getAction() == action) wanted.push_back(track->getObject());
+            long count = -1;
+            std::unique_ptr<void*[]> listed(tracker.list(action, count));
+            ASSERT_EQ(count, static_cast<long>(wanted.size())) << additions << action;
+            EXPECT_EQ(listed == nullptr, wanted.empty()) << additions << action;
+            for (size_t k = 0; k < wanted.size(); ++k) EXPECT_EQ(listed[k], wanted[k]) << additions << action << k;
+        }
+        tracker.clear();
+        EXPECT_EQ(copiesAlive, 0);
+    }
+}
+
 // A record's key lies in its block beside the records: keys of every
 // length, one longer than a block of the largest size among them, come
 // back whole and in their places, through thinning and recording again.

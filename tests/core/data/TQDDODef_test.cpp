@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,16 @@ TEST(TQDDODef, NameSpaceCountsAndIds) {
     delete[] ids;
     EXPECT_EQ(def.dataIdsByNameSpace("NONE", count), nullptr);
     EXPECT_EQ(count, 0);
+    // More items of one space than one walk gathers on the stack.
+    for (int i = 0; i < 200; ++i) def.addData(i % 3 == 0 ? "MANY" : "ATTR", ("m" + std::to_string(i)).c_str());
+    std::unique_ptr<unsigned short[]> many(def.dataIdsByNameSpace("MANY", count));
+    ASSERT_EQ(count, 67);
+    for (long k = 0; k < count; ++k) EXPECT_EQ(many[k], 5 + 3 * k) << k;
+    std::unique_ptr<unsigned short[]> attrs(def.dataIdsByNameSpace("ATTR", count));
+    ASSERT_EQ(count, 2 + 133);
+    EXPECT_EQ(attrs[1], 3);
+    EXPECT_EQ(attrs[2], 6);
+    EXPECT_EQ(attrs[count - 1], 4 + 200);
 }
 
 TEST(TQDDODef, DataPropertiesAndFreezing) {

@@ -46,6 +46,9 @@ TEST(TQPid, DefaultIdentifier) {
 }
 
 TEST(TQPid, IdStringsThroughTheCountedForm) {
+    // A count's id strings start empty, those past the ones held in place
+    // too.
+    EXPECT_STREQ(TQPid(6).getIdString(), "0 0 0 0 0 0 ");
     TQPid pid(3);
     pid.setPrimaryId("A1");
     EXPECT_EQ(pid.getIdStringCount(), 1);
@@ -94,6 +97,8 @@ TEST(TQPid, TheTextFormCountsEveryLayer) {
         {"XY", "LS", "Doc", {std::string(9, 'a')}},
         {"XY", "LS", "Doc", {std::string(10, 'b'), std::string(99, 'c')}},
         {"KYT", std::string(100, 'n'), "Doc", {std::string(300, 'd'), "", "e", "f", "g"}},
+        {"XY", std::string(999, 'h'), "Doc", {std::string(1000, 'i'), std::string(9999, 'j')}},
+        {std::string(10000, 't'), "LS", std::string(99999, 'o'), {std::string(100000, 'k')}},
         {"", "", "", {}},
     };
     for (const Case& c : cases) {
@@ -266,6 +271,19 @@ TEST(tqDataObject, HoldsAClonedIdentifierOfItsOwn) {
     EXPECT_NE(dynamic_cast<const TQPidXDO*>(o.getPidObject()), nullptr);
     mine.setPrimaryId("changed");
     EXPECT_STREQ(const_cast<TQPid&>(o.getPid()).getPrimaryId(), "A1");
+    // Identifiers held in turn in the object's own room and on the heap:
+    // each a copy of its own, of its class.
+    TQPid plain;
+    plain.setPrimaryId("B2");
+    o.setPidObject(&plain);
+    plain.setPrimaryId("later");
+    EXPECT_STREQ(o.getPidObject()->pidType(), "TQPid");
+    EXPECT_STREQ(const_cast<TQPid&>(o.getPid()).getPrimaryId(), "B2");
+    o.setPid(mine);
+    EXPECT_STREQ(o.getPidObject()->pidType(), "TQPidXDO");
+    EXPECT_STREQ(const_cast<TQPid&>(o.getPid()).getPrimaryId(), "changed");
+    o.setPid(plain);
+    EXPECT_STREQ(const_cast<TQPid&>(o.getPid()).getPrimaryId(), "later");
 
     tqDataObject fromPid(mine);
     EXPECT_STREQ(const_cast<TQPid*>(fromPid.getPidObject())->getPrimaryId(), "changed");

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "CollFixture.h"
+#include "TQChildCollection.h"
+#include "TQParts.h"
 #include "TQResults.h"
 #include "TQSequentialCollection.h"
 #include "TQSequentialIterator.h"
@@ -536,6 +538,10 @@ TEST(TQSequentialCollection, CollectionsAndIteratorsMadeInFreedRoomsStartAfresh)
             fill(*made, letters.c_str());
             std::unique_ptr<TQSequentialCollection> derived(new Wider());
             derived->addElement(TQAny(TQString("z")));
+            // A data object's part list and child collection, each in a
+            // room of its own class's size.
+            std::unique_ptr<TQSequentialCollection> parts(new TQParts());
+            std::unique_ptr<TQSequentialCollection> children(new TQChildCollection());
             std::unique_ptr<tqIterator> it(made->createIterator());
             auto* fresh = new (std::nothrow) TQSequentialIterator(*made);
             EXPECT_EQ(textOf(fresh->next()), "a") << round;
@@ -545,6 +551,9 @@ TEST(TQSequentialCollection, CollectionsAndIteratorsMadeInFreedRoomsStartAfresh)
             it.reset();
             EXPECT_EQ(walk(*derived), "z") << round;
             EXPECT_EQ(static_cast<Wider&>(*derived).extra[3], 4) << round;
+            EXPECT_EQ(std::string(parts->getName()), "TQParts") << round;
+            EXPECT_EQ(std::string(children->getName()), "TQChildCollection") << round;
+            EXPECT_EQ(parts->cardinality() + children->cardinality(), 0u) << round;
             if (round % 3 == 2) made->~TQSequentialCollection();
             else delete made;
         }
