@@ -137,8 +137,8 @@ bool parseRange(std::string_view text, uint64_t& first, uint64_t& last) {
 // the item it belongs to ("item-id: "), which is the name a store without
 // one gives the first object of an item (see RMStore::store).
 std::string objectName(const Request& request) {
-    const std::string name = request.field("objname");
-    return name.empty() ? request.field("item-id") : name;
+    const std::string_view name = request.fieldView(Request::known("objname"));
+    return std::string(name.empty() ? request.fieldView(Request::known("item-id")) : name);
 }
 
 }  // namespace
@@ -395,7 +395,7 @@ void RMServer::_serve(uint64_t id, int socket, Request& request, Received& extra
         keepConnection = false;
         bool nextHere = false;
         if (read == ReadResult::Ok) {
-            keepConnection = request.version == "HTTP/1.1" && !holdsWord(request.fieldView("connection"), "close");
+            keepConnection = request.version == "HTTP/1.1" && !holdsWord(request.fieldView(Request::known("connection")), "close");
             // The reply waits for those of the requests already here behind
             // this one, to go out with them in one send: the client sent
             // them together and reads them together. Only a request with no
@@ -405,10 +405,10 @@ void RMServer::_serve(uint64_t id, int socket, Request& request, Received& extra
             // when more bytes are here; before a body is read, `extra` holds
             // its start, so the look for a next header comes after the
             // length.)
-            const std::string_view length = extra.empty() ? std::string_view() : request.fieldView("content-length");
+            const std::string_view length = extra.empty() ? std::string_view() : request.fieldView(Request::known("content-length"));
             nextHere = !extra.empty() && keepConnection && (length.empty() || length == "0") &&
-                       headerWaiting(extra) && !request.hasHeader("transfer-encoding") &&
-                       !request.hasHeader("expect");
+                       headerWaiting(extra) && !request.hasHeader(Request::known("transfer-encoding")) &&
+                       !request.hasHeader(Request::known("expect"));
             if (nextHere) {
                 holding = true;
                 holdSends(socket, true);
@@ -511,7 +511,7 @@ void RMServer::_noSpace(int socket, const std::string& what) {
 
 bool RMServer::_authorized(const Request& request) const {
     // The first line of the name is the one judged.
-    const std::string_view* line = request.findHeader("authorization");
+    const std::string_view* line = request.findHeader(Request::known("authorization"));
     if (line == nullptr) return false;
     const std::string_view value = *line;
     if (value.size() < 6 || (value[5] != ' ' && value[5] != '\t')) return false;
@@ -536,7 +536,7 @@ RMServer::OpenObject::~OpenObject() {
 
 bool RMServer::_tokenAllows(const Request& request, const ObjectKey& key, const TxKey& tx, char access,
                             OpenObject& opened) {
-    const std::string_view token = request.fieldView("token");
+    const std::string_view token = request.fieldView(Request::known("token"));
     if (token.empty()) return false;
     OpenObject object;
     if (_store.openContent(key, object.fd, object.size, object.meta) != RMStore::Result::Done) {
@@ -685,11 +685,11 @@ void RMServer::_sendContent(int socket, const Request& request, const ObjectKey&
 }
 
 void RMServer::_answer(int socket, Request& request, Received& extra) {
-    const std::string_view order = request.fieldView("order");
+    const std::string_view order = request.fieldView(Request::known("order"));
     // A store names its object itself when the request names none.
     const bool storing = order == "store" || order == "store-from" || order == "store-from-async";
-    ObjectKey key{request.field("collection"), storing ? request.field("objname") : objectName(request)};
-    const TxKey tx{request.field("libname"), request.field("txid")};
+    ObjectKey key{request.field(Request::known("collection")), storing ? request.field(Request::known("objname")) : objectName(request)};
+    const TxKey tx{request.field(Request::known("libname")), request.field(Request::known("txid"))};
     const bool withBody = order == "store" || order == "replace";
     // Orders that read an object: its security token allows them. A
     // retrieve-to also writes a file where the manager delivers files: its
@@ -703,7 +703,7 @@ void RMServer::_answer(int socket, Request& request, Received& extra) {
     // it has been, no reply keeps the connection, whatever ends the request.
     const bool keep = keepConnection;
     uint64_t length = 0, headerLength = 0;
-    const std::string_view* lengthLine = request.findHeader("content-length");
+    const std::string_view* lengthLine = request.findHeader(Request::known("content-length"));
     const bool lengthOk = lengthLine == nullptr || decimal(*lengthLine, headerLength);
     if (withBody || headerLength > 0 || !lengthOk) keepConnection = false;
 
@@ -717,13 +717,13 @@ void RMServer::_answer(int socket, Request& request, Received& extra) {
     }
     // Bodies come with their length; a chunked one is refused. The
     // connection is kept only once a body has been read to its end.
-    if (request.hasHeader("transfer-encoding")) {
+    if (request.hasHeader(Request::known("transfer-encoding"))) {
         keepConnection = false;
         _reply(socket, kLengthRequired,
                {{1083, std::to_string(kBadRequest)}, {999, "a body needs a content length (no chunked bodies)"}});
         return;
     }
-    const std::string expect = lower(request.header("expect"));
+    const std::string expect = lower(request.header(Request::known("expect")));
     if (!expect.empty() && expect != "100-continue") {
         keepConnection = false;
         _reply(socket, kExpectationFailed, {{1083, std::to_string(kBadRequest)}, {999, "expectation not supported"}});
@@ -735,7 +735,7 @@ void RMServer::_answer(int socket, Request& request, Received& extra) {
     }
     // The header's length, read above, else one the query gives.
     if (withBody && lengthLine != nullptr) length = headerLength;
-    if (withBody && lengthLine == nullptr && !decimal(request.fieldView("content-length"), length)) {
+    if (withBody && lengthLine == nullptr && !decimal(request.fieldView(Request::known("content-length")), length)) {
         _reply(socket, kLengthRequired, {{1083, std::to_string(kBadRequest)}, {999, "no content length"}});
         return;
     }
@@ -776,12 +776,14 @@ void RMServer::_answer(int socket, Request& request, Received& extra) {
         const int body = _receive(socket, extra, length, order == "store", incoming);
         if (body < 0) return;
         keepConnection = keep;
-        const std::string itemId = request.field("item-id");
-        ObjectMeta meta{request.field("filename"), request.field("content-type"), "", "", itemId};
-        // Every byte of the body went into the file: its size is known.
+        ObjectMeta meta{request.field(Request::known("filename")), request.field(Request::known("content-type")), "", "", request.field(Request::known("item-id"))};
+        // Every byte of the body went into the file: its size is known. A
+        // store names an unnamed object after its item, which a store does
+        // not change in `meta` before it has chosen the name.
         uint64_t size = length;
-        const RMStore::Result result = order == "store" ? _store.store(key, incoming, meta, tx, size, itemId, body)
-                                                        : _store.replace(key, incoming, meta, tx, size, body);
+        const RMStore::Result result = order == "store"
+                                           ? _store.store(key, incoming, meta, tx, size, meta.itemId, body)
+                                           : _store.replace(key, incoming, meta, tx, size, body);
         if (result != RMStore::Result::Done) return _failure(socket, result, "object");
         stored(size, meta);
         // With the reply out, the file for the next store is made now
@@ -797,16 +799,16 @@ void RMServer::_answer(int socket, Request& request, Received& extra) {
             return;
         }
         const std::string folder = request.field("filepath");
-        const std::string name = request.field("filename");
+        const std::string name = request.field(Request::known("filename"));
         const std::string source = folder.empty() ? name : folder + "/" + name;
         const std::string incoming = _store.incomingPath();
         if (name.empty() || !_copyLocal(source, incoming)) {
             _reply(socket, kNotFoundStatus, {{1083, std::to_string(kNoSource)}, {999, "source not readable"}});
             return;
         }
-        ObjectMeta meta{name, request.field("content-type"), "", "", request.field("item-id")};
+        ObjectMeta meta{name, request.field(Request::known("content-type")), "", "", request.field(Request::known("item-id"))};
         uint64_t size = 0;
-        const RMStore::Result result = storing ? _store.store(key, incoming, meta, tx, size, request.field("item-id"))
+        const RMStore::Result result = storing ? _store.store(key, incoming, meta, tx, size, request.field(Request::known("item-id")))
                                                : _store.replace(key, incoming, meta, tx, size);
         if (result != RMStore::Result::Done) return _failure(socket, result, "object");
         return stored(size, meta);
@@ -828,7 +830,7 @@ void RMServer::_answer(int socket, Request& request, Received& extra) {
         return _reply(socket, kOk, {{1083, "0"}, {999, "done"}, {1458, key.name}});
     }
     if (order == "end-trans") {
-        const bool commit = request.fieldView("function") != "rollback";
+        const bool commit = request.fieldView(Request::known("function")) != "rollback";
         switch (_store.endTransaction(tx, commit)) {
         case RMStore::End::Done:
             return _reply(socket, kOk, {{1083, "0"}, {999, commit ? "committed" : "rolled back"}});
