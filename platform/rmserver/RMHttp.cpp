@@ -227,15 +227,13 @@ void Request::clear() {
 
 namespace {
 
-// The known names go by their lengths: a name is told by its length and
-// then compared with the few of that length.
 constexpr const std::string_view (&kKnown)[Request::kKnownNames] = Request::kKnown;
-constexpr bool byLength() {
-    for (size_t i = 1; i < std::size(kKnown); ++i)
-        if (kKnown[i].size() < kKnown[i - 1].size() || kKnown[i].size() < 4 || kKnown[i].size() > 17) return false;
+constexpr bool fourToSeventeen() {
+    for (const std::string_view name : kKnown)
+        if (name.size() < 4 || name.size() > 17) return false;
     return true;
 }
-static_assert(byLength(), "the known names go by their lengths, of 4 to 17 bytes");
+static_assert(fourToSeventeen(), "the known names are of 4 to 17 bytes");
 constexpr int kContentLength = Request::known("content-length").index;
 constexpr int kTransferEncoding = Request::known("transfer-encoding").index;
 static_assert(kKnown[kContentLength] == "content-length" && kKnown[kTransferEncoding] == "transfer-encoding");
@@ -278,38 +276,40 @@ NameWords loadWords(std::string_view name) {
 
 }  // namespace
 
+// Where a name of 4 to 17 bytes would lie among the known ones: a sum of
+// its length and two of its bytes that no two known names share (checked
+// below), so that a name is compared with one known name at most.
+constexpr unsigned knownSlot(size_t size, unsigned char first, unsigned char third) {
+    return static_cast<unsigned>(size + first + 9u * third) & 31u;
+}
+
 int Request::knownName(std::string_view name) {
-    // The first and the last known name of each length from 4 to 17, and
-    // the words of each.
     struct Table {
-        std::array<std::pair<int, int>, 18> spans{};
+        std::array<signed char, 32> slots{};
         std::array<NameWords, kKnownNames> words{};
+        bool distinct = true;
     };
     static constexpr Table kTable = [] {
         Table table;
-        for (auto& span : table.spans) span = {0, 0};
-        for (int i = 0; i < static_cast<int>(kKnownNames); ++i) {
-            auto& span = table.spans[kKnown[i].size()];
-            if (span.second == 0) span.first = i;
-            span.second = i + 1;
-            table.words[i] = wordsOf(kKnown[i]);
+        for (auto& slot : table.slots) slot = -1;
+        for (size_t i = 0; i < kKnownNames; ++i) {
+            const std::string_view known = kKnown[i];
+            signed char& slot = table.slots[knownSlot(known.size(), known[0], known[2])];
+            if (slot >= 0) table.distinct = false;
+            slot = static_cast<signed char>(i);
+            table.words[i] = wordsOf(known);
         }
         return table;
     }();
-    if (name.size() >= kTable.spans.size() || name.size() < 4) return -1;
-    const auto [from, to] = kTable.spans[name.size()];
-    if (from == to) return -1;
-    if constexpr (std::endian::native != std::endian::little) {
-        for (int i = from; i < to; ++i)
-            if (kKnown[i] == name) return i;
-        return -1;
-    }
+    static_assert(kTable.distinct, "no two known names may share a slot");
+    if (name.size() < 4 || name.size() > 17) return -1;
+    const int i = kTable.slots[knownSlot(name.size(), static_cast<unsigned char>(name[0]),
+                                         static_cast<unsigned char>(name[2]))];
+    if (i < 0 || kKnown[i].size() != name.size()) return -1;
+    if constexpr (std::endian::native != std::endian::little) return kKnown[i] == name ? i : -1;
     const NameWords words = loadWords(name);
-    for (int i = from; i < to; ++i) {
-        const NameWords& known = kTable.words[i];
-        if (known.first == words.first && known.last == words.last && known.middle == words.middle) return i;
-    }
-    return -1;
+    const NameWords& known = kTable.words[i];
+    return known.first == words.first && known.last == words.last && known.middle == words.middle ? i : -1;
 }
 
 std::string Request::field(std::string_view name) const { return std::string(fieldView(name)); }
