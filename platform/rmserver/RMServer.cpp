@@ -244,7 +244,12 @@ thread_local bool keepConnection = false;
 
 }  // namespace
 
-bool RMServer::_admit(uint64_t id, int socket, uint32_t peer) {
+void RMServer::Standing::set(State now) {
+    since.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+    state.store(now, std::memory_order_relaxed);
+}
+
+bool RMServer::_admit(uint64_t id, int socket, uint32_t peer, Standing& standing) {
     unsigned fromPeer = 0;
     for (const auto& c : _connections) fromPeer += c.second.peer == peer;
     // At a bound, a kept connection idle between requests goes first (the
@@ -252,12 +257,19 @@ bool RMServer::_admit(uint64_t id, int socket, uint32_t peer) {
     // request: a client that sends its request at once is never the one.
     auto makeRoom = [&](bool samePeer) {
         auto victim = _connections.end();
+        State victimState = State::Waiting;
+        std::chrono::steady_clock::rep victimSince = 0;
         for (auto c = _connections.begin(); c != _connections.end(); ++c) {
-            if (c->second.state == State::Serving || (samePeer && c->second.peer != peer)) continue;
-            const bool kept = c->second.state == State::Kept;
-            if (victim == _connections.end() || (kept && victim->second.state != State::Kept) ||
-                (kept == (victim->second.state == State::Kept) && c->second.since < victim->second.since))
+            const State state = c->second.standing->state.load(std::memory_order_relaxed);
+            if (state == State::Serving || (samePeer && c->second.peer != peer)) continue;
+            const bool kept = state == State::Kept;
+            const auto since = c->second.standing->since.load(std::memory_order_relaxed);
+            if (victim == _connections.end() || (kept && victimState != State::Kept) ||
+                (kept == (victimState == State::Kept) && since < victimSince)) {
                 victim = c;
+                victimState = state;
+                victimSince = since;
+            }
         }
         if (victim == _connections.end()) return false;
         shutdown(victim->second.socket, SHUT_RDWR);
@@ -266,16 +278,9 @@ bool RMServer::_admit(uint64_t id, int socket, uint32_t peer) {
     };
     if (fromPeer >= _settings.maxPerPeer && !makeRoom(true)) return false;
     if (_connections.size() >= _settings.maxConnections && !makeRoom(false)) return false;
-    _connections[id] = Connection{socket, peer, State::Waiting, std::chrono::steady_clock::now()};
+    standing.set(State::Waiting);
+    _connections[id] = Connection{socket, peer, &standing};
     return true;
-}
-
-void RMServer::_setState(uint64_t id, State state) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    auto found = _connections.find(id);
-    if (found == _connections.end()) return;
-    found->second.state = state;
-    found->second.since = std::chrono::steady_clock::now();
 }
 
 void RMServer::run(int stopFd) {
@@ -305,7 +310,8 @@ void RMServer::run(int stopFd) {
     while (_running > 0) {
         const bool late = std::chrono::steady_clock::now() > deadline;
         for (const auto& c : _connections)
-            if (late || c.second.state != State::Serving) shutdown(c.second.socket, SHUT_RDWR);
+            if (late || c.second.standing->state.load(std::memory_order_relaxed) != State::Serving)
+                shutdown(c.second.socket, SHUT_RDWR);
         _ended.wait_for(lock, std::chrono::milliseconds(100));
     }
     std::vector<std::thread> workers = std::move(_workers);
@@ -332,6 +338,7 @@ void RMServer::_work() {
     // connection to connection with the room they took.
     Request request;
     Received extra;
+    Standing standing;
     for (;;) {
         sockaddr_in from{};
         socklen_t fromLength = sizeof from;
@@ -353,7 +360,7 @@ void RMServer::_work() {
         }
         --_idle;
         id = ++_nextConnection;
-        if (!_admit(id, connection, from.sin_addr.s_addr)) {
+        if (!_admit(id, connection, from.sin_addr.s_addr, standing)) {
             ++_idle;
             lock.unlock();
             const std::string body = document({{1083, std::to_string(kBadRequest)}, {999, "too many connections"}});
@@ -371,11 +378,11 @@ void RMServer::_work() {
         if (_idle == 0) _startWorker();
         lock.unlock();
         _store.expire(std::chrono::seconds(_settings.txTimeout));
-        _serve(id, connection, request, extra);
+        _serve(id, connection, request, extra, standing);
     }
 }
 
-void RMServer::_serve(uint64_t id, int socket, Request& request, Received& extra) {
+void RMServer::_serve(uint64_t id, int socket, Request& request, Received& extra, Standing& standing) {
     // The send time-out and the no-delay come from the listener.
     extra.clear();
     bool first = true;
@@ -387,11 +394,11 @@ void RMServer::_serve(uint64_t id, int socket, Request& request, Received& extra
                                std::chrono::seconds(first ? _settings.headerSeconds : _settings.idleSeconds);
         const ReadResult read = readRequest(socket, request, extra, idleUntil,
                                             std::chrono::seconds(_settings.headerSeconds),
-                                            [&] { _setState(id, State::Reading); });
+                                            [&] { standing.set(State::Reading); });
         first = false;
         peerClosed = read == ReadResult::Closed;
         // A connection that ended has nothing to serve: it goes at once.
-        if (!peerClosed) _setState(id, State::Serving);
+        if (!peerClosed) standing.set(State::Serving);
         keepConnection = false;
         bool nextHere = false;
         if (read == ReadResult::Ok) {
@@ -430,7 +437,7 @@ void RMServer::_serve(uint64_t id, int socket, Request& request, Received& extra
             holding = false;
         }
         if (!keepConnection) break;
-        _setState(id, State::Kept);
+        standing.set(State::Kept);
     }
     if (holding) sendHeld(socket);
     // The reply is out; a half close lets the peer read it to its end
