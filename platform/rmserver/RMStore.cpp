@@ -240,15 +240,17 @@ bool RMStore::open(std::string& error) {
     for (const std::string& tx : order) {
         const auto end = ends.find(tx);
         if (end == ends.end()) {
-            Open& open = _journal[tx];
+            const auto opened = _journal.try_emplace(tx).first;
+            Open& open = opened->second;
+            const std::string* holder = &opened->first;
             open.entries = changes[tx];
             open.last = std::chrono::steady_clock::now();
             for (const JournalRecord& record : open.entries) {
                 reopened.push_back(record);
                 std::string content, metaPath;
-                if (_paths({record.collection, record.name}, content, metaPath)) _holders[content] = tx;
+                if (_paths({record.collection, record.name}, content, metaPath)) _holders[content] = holder;
                 if (record.kind == 'M' && _paths({record.fromCollection, record.fromName}, content, metaPath))
-                    _holders[content] = tx;
+                    _holders[content] = holder;
                 if (record.kind == 'S') kept.insert(record.saved.substr(record.saved.rfind('/') + 1));
             }
         } else if (end->second == 'K') {
@@ -546,15 +548,18 @@ std::string RMStore::_txName(const TxKey& tx) {
 
 bool RMStore::_heldByOther(const std::string& content, const TxKey& tx) const {
     auto found = _holders.find(content);
-    return found != _holders.end() && (!tx.active() || found->second != _txName(tx));
+    return found != _holders.end() && (!tx.active() || *found->second != _txName(tx));
 }
 
 bool RMStore::_note(const TxKey& tx, JournalRecord record, const std::string& content, const std::string* from) {
     record.tx = _txName(tx);
     if (!_log.append(record)) return false;
-    _holders[content] = record.tx;
-    if (from != nullptr) _holders[*from] = record.tx;
-    Open& open = _journal[record.tx];
+    // The holders name their transaction by its key in the journal's map,
+    // which stays where it is until the transaction ends.
+    const auto opened = _journal.try_emplace(record.tx).first;
+    Open& open = opened->second;
+    _holders[content] = &opened->first;
+    if (from != nullptr) _holders[*from] = &opened->first;
     open.entries.push_back(std::move(record));
     open.last = std::chrono::steady_clock::now();
     return true;
@@ -887,7 +892,10 @@ RMStore::End RMStore::endTransaction(const TxKey& tx, bool commit) {
 RMStore::End RMStore::_end(const std::string& name, bool commit) {
     auto found = _journal.find(name);
     if (found == _journal.end()) return End::Unknown;
-    JournalRecord end{commit ? 'K' : 'R', name, "", "", "", "", ""};
+    // The end's record is written in room kept from end to end.
+    JournalRecord& end = _endRecord;
+    end.kind = commit ? 'K' : 'R';
+    end.tx.assign(name);
     if (commit) {
         // Durable first: once the commit is on disk the copies may go.
         if (!_log.append(end)) return End::Incomplete;
@@ -898,7 +906,7 @@ RMStore::End RMStore::_end(const std::string& name, bool commit) {
         if (!_undo(found->second.entries) || !_log.append(end)) return End::Incomplete;
     }
     for (auto held = _holders.begin(); held != _holders.end();)
-        held = held->second == name ? _holders.erase(held) : std::next(held);
+        held = held->second == &found->first ? _holders.erase(held) : std::next(held);
     _journal.erase(found);
     // A journal with nothing open starts again empty, so that it does not
     // grow for ever; a large one keeps only what is open.

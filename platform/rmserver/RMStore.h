@@ -220,11 +220,15 @@ private:
     // put together in a room kept from end to end: every transaction ends
     // with one such order at least.
     std::string _ending;
+    // The record of an end (under `_mutex`): only its kind and transaction
+    // are ever set.
+    JournalRecord _endRecord;
     std::map<std::string, Open> _journal;
     // The open transaction that changed each object (by its content path):
     // no other may change it before that one ends, so that no rollback
     // puts back what another transaction has changed since.
-    std::map<std::string, std::string> _holders;
+    // The transaction is the key of its entry in `_journal`.
+    std::map<std::string, const std::string*> _holders;
     bool _heldByOther(const std::string& content, const TxKey& tx) const;
     RMJournal _log;
 };
