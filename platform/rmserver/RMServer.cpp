@@ -551,7 +551,7 @@ bool RMServer::_tokenAllows(const Request& request, const ObjectKey& key, const 
         return false;
     }
     if (object.meta.itemId.empty() ||
-        vlotoken::check(*_tokenKey, token, tx.libName, object.meta.itemId, access,
+        vlotoken::check(*_tokenKey, token, std::string(tx.libName), object.meta.itemId, access,
                         static_cast<int64_t>(time(nullptr))) != vlotoken::Check::Good)
         return false;
     std::swap(opened.fd, object.fd);
@@ -696,7 +696,7 @@ void RMServer::_answer(int socket, Request& request, Received& extra) {
     // A store names its object itself when the request names none.
     const bool storing = order == "store" || order == "store-from" || order == "store-from-async";
     ObjectKey key{request.field(Request::known("collection")), storing ? request.field(Request::known("objname")) : objectName(request)};
-    const TxKey tx{request.field(Request::known("libname")), request.field(Request::known("txid"))};
+    const TxKey tx{request.fieldView(Request::known("libname")), request.fieldView(Request::known("txid"))};
     const bool withBody = order == "store" || order == "replace";
     // Orders that read an object: its security token allows them. A
     // retrieve-to also writes a file where the manager delivers files: its

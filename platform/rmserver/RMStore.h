@@ -57,9 +57,11 @@ struct ObjectMeta {
 };
 
 // A transaction is known by the library server that runs it and its id;
-// an empty id or the protocol's all-zero id means none.
+// an empty id or the protocol's all-zero id means none. Views of the texts
+// of the request that names it, valid while the request is: the store
+// keeps a transaction's name in texts of its own.
 struct TxKey {
-    std::string libName, txId;
+    std::string_view libName, txId;
     bool active() const;
 };
 
