@@ -195,7 +195,9 @@ std::string RMServer::document(Variables variables) {
 }
 
 RMServer::RMServer(const Settings& settings, RMStore& store)
-    : _settings(settings), _tokenKey(std::make_unique<const vlotoken::Keyed>(settings.tokenKey)), _store(store) {}
+    : _settings(settings), _tokenKey(std::make_unique<const vlotoken::Keyed>(settings.tokenKey)), _store(store) {
+    _connections.reserve(std::min<size_t>(_settings.maxConnections, 4096) + 1);
+}
 
 RMServer::~RMServer() {
     if (_listener >= 0) close(_listener);
@@ -273,14 +275,23 @@ bool RMServer::_admit(uint64_t id, int socket, uint32_t peer, Standing& standing
         }
         if (victim == _connections.end()) return false;
         shutdown(victim->second.socket, SHUT_RDWR);
-        _connections.erase(victim);
+        _forget(victim->first);
         return true;
     };
     if (fromPeer >= _settings.maxPerPeer && !makeRoom(true)) return false;
     if (_connections.size() >= _settings.maxConnections && !makeRoom(false)) return false;
     standing.set(State::Waiting);
-    _connections[id] = Connection{socket, peer, &standing};
+    _connections.emplace_back(id, Connection{socket, peer, &standing});
     return true;
+}
+
+void RMServer::_forget(uint64_t id) {
+    for (auto c = _connections.begin(); c != _connections.end(); ++c) {
+        if (c->first != id) continue;
+        *c = _connections.back();
+        _connections.pop_back();
+        return;
+    }
 }
 
 void RMServer::run(int stopFd) {
@@ -454,7 +465,7 @@ void RMServer::_serve(uint64_t id, int socket, Request& request, Received& extra
     {
         // The worker waits to accept again from here on.
         std::lock_guard<std::mutex> lock(_mutex);
-        _connections.erase(id);
+        _forget(id);
         --_running;
         ++_idle;
         _ended.notify_all();

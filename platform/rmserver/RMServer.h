@@ -161,7 +161,10 @@ private:
     int _listener = -1;
     std::mutex _mutex;
     std::condition_variable _ended;
-    std::map<uint64_t, Connection> _connections;   // by number; those made room for are gone
+    // By number; those made room for are gone. A short list, its room made
+    // once: a table would make and free a node for every connection.
+    std::vector<std::pair<uint64_t, Connection>> _connections;
+    void _forget(uint64_t id);
     unsigned _running = 0;                          // connections admitted and not yet closed
     uint64_t _nextConnection = 0;
     unsigned _idle = 0;                             // workers waiting to accept a connection
