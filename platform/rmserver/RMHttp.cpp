@@ -274,8 +274,6 @@ NameWords loadWords(std::string_view name) {
     return words;
 }
 
-}  // namespace
-
 // Where a name of 4 to 17 bytes would lie among the known ones: a sum of
 // its length and two of its bytes that no two known names share (checked
 // below), so that a name is compared with one known name at most.
@@ -283,16 +281,17 @@ constexpr unsigned knownSlot(size_t size, unsigned char first, unsigned char thi
     return static_cast<unsigned>(size + first + 9u * third) & 31u;
 }
 
-int Request::knownName(std::string_view name) {
+// Inlined where the header's lines are read, one call a line.
+inline int knownIndex(std::string_view name) {
     struct Table {
         std::array<signed char, 32> slots{};
-        std::array<NameWords, kKnownNames> words{};
+        std::array<NameWords, Request::kKnownNames> words{};
         bool distinct = true;
     };
     static constexpr Table kTable = [] {
         Table table;
         for (auto& slot : table.slots) slot = -1;
-        for (size_t i = 0; i < kKnownNames; ++i) {
+        for (size_t i = 0; i < Request::kKnownNames; ++i) {
             const std::string_view known = kKnown[i];
             signed char& slot = table.slots[knownSlot(known.size(), known[0], known[2])];
             if (slot >= 0) table.distinct = false;
@@ -311,6 +310,10 @@ int Request::knownName(std::string_view name) {
     const NameWords& known = kTable.words[i];
     return known.first == words.first && known.last == words.last && known.middle == words.middle ? i : -1;
 }
+
+}  // namespace
+
+int Request::knownName(std::string_view name) { return knownIndex(name); }
 
 std::string Request::field(std::string_view name) const { return std::string(fieldView(name)); }
 
@@ -498,7 +501,7 @@ ReadResult readRequest(int socket, Request& request, Received& extra, Clock::tim
         while (skip < line.size() && (line[skip] == ' ' || line[skip] == '\t')) ++skip;
         lowerInPlace(text.data() + at, colon, text.size() - at);
         request.headers.emplace_back(line.substr(0, colon), line.substr(skip));
-        const int known = Request::knownName(request.headers.back().first);
+        const int known = knownIndex(request.headers.back().first);
         if (known >= 0) {
             uint32_t& first = request.firstLine[known];
             // One request, one length: a peer in front of us that took
