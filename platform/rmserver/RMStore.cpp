@@ -393,17 +393,24 @@ namespace {
 // No value can be kSame, since no request can carry a control byte.
 const char kSame[] = "\x01";
 
-std::string metaText(const ObjectMeta& meta, const std::string& name) {
+// Written into `text` (emptied first), which may keep its room from store
+// to store.
+void writeMetaText(std::string& text, const ObjectMeta& meta, const std::string& name) {
     // Both sides of each choice are strings already: no copy is made.
     static const std::string same(kSame);
     const std::string& updated = meta.updated == meta.created && !meta.created.empty() ? same : meta.updated;
     const std::string& itemId = meta.itemId == name && !name.empty() ? same : meta.itemId;
     // Put together in place: every store writes one.
-    std::string text;
+    text.clear();
     text.reserve(meta.fileName.size() + meta.contentType.size() + meta.created.size() + updated.size() +
                  itemId.size() + 5);
     for (const std::string* value : {&meta.fileName, &meta.contentType, &meta.created, &updated, &itemId})
         text.append(*value).append(1, '\n');
+}
+
+std::string metaText(const ObjectMeta& meta, const std::string& name) {
+    std::string text;
+    writeMetaText(text, meta, name);
     return text;
 }
 
@@ -457,7 +464,10 @@ bool readAttribute(int fd, const std::string& path, char* buffer, std::string& t
 
 bool RMStore::_prepare(int fd, const ObjectMeta& meta, const std::string& name, bool& inFile, bool keepOpen) {
     if (fd < 0) return false;
-    const std::string text = metaText(meta, name);
+    // In the store's room (its writer holds the lock), kept from store to
+    // store.
+    std::string& text = _metaRoom;
+    writeMetaText(text, meta, name);
     // A file system that keeps no attributes, or none this large (a long
     // file name), gets the metadata in a file of its own instead.
     inFile = fsetxattr(fd, kMetaAttribute, text.data(), text.size(), 0) == 0;
@@ -717,11 +727,13 @@ RMStore::Result RMStore::_put(ObjectKey& key, const std::string& incoming, int i
     bool named = false;
     std::string content, metaPath;
     if (!replacing && key.name.empty()) {
-        const std::string base = nameBase.empty() ? "OBJ" : nameBase;
-        key.name = base;
+        // The base is the caller's text, left as it is while a name is
+        // chosen: no copy of its own.
+        const std::string_view base = nameBase.empty() ? std::string_view("OBJ") : std::string_view(nameBase);
+        key.name.assign(base);
         for (unsigned long n = 2;
              (named = _paths(key, content, metaPath)) && (exists(content) || _holders.count(content)); ++n)
-            key.name = base + "." + std::to_string(n);
+            key.name.assign(base).append(1, '.').append(std::to_string(n));
         absent = true;
     }
     if (!named && !_paths(key, content, metaPath)) {

@@ -225,6 +225,8 @@ private:
     // The record of an end (under `_mutex`): only its kind and transaction
     // are ever set.
     JournalRecord _endRecord;
+    // The metadata text a store puts on its body (under `_mutex`).
+    std::string _metaRoom;
     std::map<std::string, Open> _journal;
     // The open transaction that changed each object (by its content path):
     // no other may change it before that one ends, so that no rollback
