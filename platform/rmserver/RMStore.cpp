@@ -561,15 +561,35 @@ bool RMStore::_heldByOther(const std::string& content, const TxKey& tx) const {
     return found != _holders.end() && (!tx.active() || *found->second != _txName(tx));
 }
 
+void RMStore::_hold(const std::string& content, const std::string* holder) {
+    const auto found = _holders.find(content);
+    if (found != _holders.end()) {
+        found->second = holder;
+    } else if (!_spareHolder.empty()) {
+        _spareHolder.key() = content;
+        _spareHolder.mapped() = holder;
+        _holders.insert(std::move(_spareHolder));
+    } else {
+        _holders.emplace(content, holder);
+    }
+}
+
 bool RMStore::_note(const TxKey& tx, JournalRecord record, const std::string& content, const std::string* from) {
     record.tx = _txName(tx);
     if (!_log.append(record)) return false;
     // The holders name their transaction by its key in the journal's map,
     // which stays where it is until the transaction ends.
-    const auto opened = _journal.try_emplace(record.tx).first;
+    auto opened = _journal.find(record.tx);
+    if (opened == _journal.end() && !_spareOpen.empty()) {
+        // The entry an ended transaction left, its rooms kept.
+        _spareOpen.key() = record.tx;
+        opened = _journal.insert(std::move(_spareOpen)).position;
+    } else if (opened == _journal.end()) {
+        opened = _journal.try_emplace(record.tx).first;
+    }
     Open& open = opened->second;
-    _holders[content] = &opened->first;
-    if (from != nullptr) _holders[*from] = &opened->first;
+    _hold(content, &opened->first);
+    if (from != nullptr) _hold(*from, &opened->first);
     open.entries.push_back(std::move(record));
     open.last = std::chrono::steady_clock::now();
     return true;
@@ -917,9 +937,22 @@ RMStore::End RMStore::_end(const std::string& name, bool commit) {
         // undoes again, which does no harm.
         if (!_undo(found->second.entries) || !_log.append(end)) return End::Incomplete;
     }
-    for (auto held = _holders.begin(); held != _holders.end();)
-        held = held->second == &found->first ? _holders.erase(held) : std::next(held);
-    _journal.erase(found);
+    for (auto held = _holders.begin(); held != _holders.end();) {
+        const auto next = std::next(held);
+        if (held->second == &found->first) {
+            if (_spareHolder.empty())
+                _spareHolder = _holders.extract(held);
+            else
+                _holders.erase(held);
+        }
+        held = next;
+    }
+    if (_spareOpen.empty()) {
+        _spareOpen = _journal.extract(found);
+        _spareOpen.mapped().entries.clear();
+    } else {
+        _journal.erase(found);
+    }
     // A journal with nothing open starts again empty, so that it does not
     // grow for ever; a large one keeps only what is open.
     constexpr uint64_t kCompactAt = 1 << 20, kRewriteAt = 64u << 20;

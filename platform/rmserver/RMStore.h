@@ -233,6 +233,12 @@ private:
     // puts back what another transaction has changed since.
     // The transaction is the key of its entry in `_journal`.
     std::map<std::string, const std::string*> _holders;
+    // The entries the last ended transaction left in the two tables, their
+    // rooms kept for the next one: every add opens and ends one.
+    std::map<std::string, Open>::node_type _spareOpen;
+    std::map<std::string, const std::string*>::node_type _spareHolder;
+    // Notes that `holder` holds the object at `content`.
+    void _hold(const std::string& content, const std::string* holder);
     bool _heldByOther(const std::string& content, const TxKey& tx) const;
     RMJournal _log;
 };
