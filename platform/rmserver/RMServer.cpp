@@ -105,10 +105,18 @@ bool holdsWord(std::string_view text, std::string_view word) {
 
 // Compares without stopping at the first difference, so the time taken
 // says nothing about how much of a secret was right.
+// Eight bytes are compared at once: every request's credentials are.
 bool sameSecret(std::string_view a, std::string_view b) {
-    unsigned char diff = a.size() == b.size() ? 0 : 1;
+    uint64_t diff = a.size() == b.size() ? 0 : 1;
     const std::string_view other = a.size() == b.size() ? b : a;
-    for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ other[i]);
+    size_t i = 0;
+    for (; a.size() - i >= 8; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, other.data() + i, 8);
+        diff |= x ^ y;
+    }
+    for (; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ other[i]);
     return diff == 0;
 }
 
