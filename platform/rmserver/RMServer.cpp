@@ -160,10 +160,23 @@ constexpr std::string_view kDocumentEnd = "</kytrm>\n";
 
 // Our name of the variable the client knows by `sum`; empty for none.
 std::string_view variableName(int sum) {
-    for (const Variable& v : kVariables)
-        if (v.sum == sum) return v.name;
-    return {};
+    // Told by its sum at once: every reply names each of its variables
+    // twice, once to size the document and once to write it.
+    switch (sum) {
+    case 1083: return kVariables[0].name;
+    case 999: return kVariables[1].name;
+    case 853: return kVariables[2].name;
+    case 1452: return kVariables[3].name;
+    case 1467: return kVariables[4].name;
+    case 1767: return kVariables[5].name;
+    case 1458: return kVariables[6].name;
+    default: return {};
+    }
 }
+static_assert(std::size(kVariables) == 7 && kVariables[0].sum == 1083 && kVariables[1].sum == 999 &&
+                  kVariables[2].sum == 853 && kVariables[3].sum == 1452 && kVariables[4].sum == 1467 &&
+                  kVariables[5].sum == 1767 && kVariables[6].sum == 1458,
+              "each sum names its own variable");
 
 size_t documentSize(RMServer::Variables variables) {
     size_t size = kDocumentStart.size() + kDocumentEnd.size();
