@@ -4,10 +4,12 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -220,18 +222,114 @@ void Request::clear() {
     headers.clear();
     lines.clear();
     query.clear();
+    std::memset(firstLine, 0, sizeof firstLine);
 }
+
+namespace {
+
+constexpr const std::string_view (&kKnown)[Request::kKnownNames] = Request::kKnown;
+constexpr bool fourToSeventeen() {
+    for (const std::string_view name : kKnown)
+        if (name.size() < 4 || name.size() > 17) return false;
+    return true;
+}
+static_assert(fourToSeventeen(), "the known names are of 4 to 17 bytes");
+constexpr int kContentLength = Request::known("content-length").index;
+constexpr int kTransferEncoding = Request::known("transfer-encoding").index;
+static_assert(kKnown[kContentLength] == "content-length" && kKnown[kTransferEncoding] == "transfer-encoding");
+
+// A name of 4 to 17 bytes as the words it is compared by: its first and
+// last four bytes up to 8 bytes long, its first and last eight from 9 on,
+// and its bytes from the eighth for the longest; so a comparison is two or
+// three loads, with no call.
+struct NameWords {
+    uint64_t first = 0, last = 0, middle = 0;
+};
+
+constexpr uint64_t wordAt(std::string_view text, size_t at, size_t width) {
+    uint64_t word = 0;
+    for (size_t i = 0; i < width; ++i) word |= static_cast<uint64_t>(static_cast<unsigned char>(text[at + i])) << (8 * i);
+    return word;
+}
+
+constexpr NameWords wordsOf(std::string_view name) {
+    const size_t width = name.size() <= 8 ? 4 : 8;
+    return {wordAt(name, 0, width), wordAt(name, name.size() - width, width),
+            name.size() > 16 ? wordAt(name, 8, 8) : 0};
+}
+
+NameWords loadWords(std::string_view name) {
+    NameWords words;
+    if (name.size() <= 8) {
+        uint32_t first, last;
+        std::memcpy(&first, name.data(), 4);
+        std::memcpy(&last, name.data() + name.size() - 4, 4);
+        words.first = first;
+        words.last = last;
+    } else {
+        std::memcpy(&words.first, name.data(), 8);
+        std::memcpy(&words.last, name.data() + name.size() - 8, 8);
+        if (name.size() > 16) std::memcpy(&words.middle, name.data() + 8, 8);
+    }
+    return words;
+}
+
+// Where a name of 4 to 17 bytes would lie among the known ones: a sum of
+// its length and two of its bytes that no two known names share (checked
+// below), so that a name is compared with one known name at most.
+constexpr unsigned knownSlot(size_t size, unsigned char first, unsigned char third) {
+    return static_cast<unsigned>(size + first + 9u * third) & 31u;
+}
+
+// Inlined where the header's lines are read, one call a line.
+inline int knownIndex(std::string_view name) {
+    struct Table {
+        std::array<signed char, 32> slots{};
+        std::array<NameWords, Request::kKnownNames> words{};
+        bool distinct = true;
+    };
+    static constexpr Table kTable = [] {
+        Table table;
+        for (auto& slot : table.slots) slot = -1;
+        for (size_t i = 0; i < Request::kKnownNames; ++i) {
+            const std::string_view known = kKnown[i];
+            signed char& slot = table.slots[knownSlot(known.size(), known[0], known[2])];
+            if (slot >= 0) table.distinct = false;
+            slot = static_cast<signed char>(i);
+            table.words[i] = wordsOf(known);
+        }
+        return table;
+    }();
+    static_assert(kTable.distinct, "no two known names may share a slot");
+    if (name.size() < 4 || name.size() > 17) return -1;
+    const int i = kTable.slots[knownSlot(name.size(), static_cast<unsigned char>(name[0]),
+                                         static_cast<unsigned char>(name[2]))];
+    if (i < 0 || kKnown[i].size() != name.size()) return -1;
+    if constexpr (std::endian::native != std::endian::little) return kKnown[i] == name ? i : -1;
+    const NameWords words = loadWords(name);
+    const NameWords& known = kTable.words[i];
+    return known.first == words.first && known.last == words.last && known.middle == words.middle ? i : -1;
+}
+
+}  // namespace
+
+int Request::knownName(std::string_view name) { return knownIndex(name); }
 
 std::string Request::field(std::string_view name) const { return std::string(fieldView(name)); }
 
 std::string_view Request::fieldView(std::string_view name) const {
-    for (const auto& header : headers)
-        if (namedAs(header.first, name)) return header.second;
+    if (const std::string_view* value = findHeader(name)) return *value;
+    return query.empty() ? std::string_view() : _queryValue(name);
+}
+
+std::string_view Request::_queryValue(std::string_view name) const {
     auto found = query.find(name);
     return found != query.end() ? std::string_view(found->second) : std::string_view();
 }
 
 const std::string_view* Request::findHeader(std::string_view name) const {
+    const int known = knownName(name);
+    if (known >= 0) return firstLine[known] == 0 ? nullptr : &headers[firstLine[known] - 1].second;
     for (const auto& header : headers)
         if (namedAs(header.first, name)) return &header.second;
     return nullptr;
@@ -245,8 +343,7 @@ std::string Request::header(std::string_view name) const {
 bool Request::hasHeader(std::string_view name) const { return findHeader(name) != nullptr; }
 
 bool Request::hasField(std::string_view name) const {
-    for (const auto& header : headers)
-        if (namedAs(header.first, name)) return true;
+    if (findHeader(name) != nullptr) return true;
     return query.find(name) != query.end();
 }
 
@@ -404,20 +501,22 @@ ReadResult readRequest(int socket, Request& request, Received& extra, Clock::tim
         while (skip < line.size() && (line[skip] == ' ' || line[skip] == '\t')) ++skip;
         lowerInPlace(text.data() + at, colon, text.size() - at);
         request.headers.emplace_back(line.substr(0, colon), line.substr(skip));
+        const int known = knownIndex(request.headers.back().first);
+        if (known >= 0) {
+            uint32_t& first = request.firstLine[known];
+            // One request, one length: a peer in front of us that took
+            // another of two lengths would read the body as the start of a
+            // next request, and we the other way round.
+            if (first != 0 && known == kContentLength &&
+                request.headers[first - 1].second != request.headers.back().second)
+                return ReadResult::Malformed;
+            if (first == 0) first = static_cast<uint32_t>(request.headers.size());
+        }
         if (end == all.size()) break;
     }
-    // One request, one length: a peer in front of us that took another of
-    // two lengths, or the chunks instead of the length, would read the
-    // body as the start of a next request, and we the other way round.
-    const std::string_view* length = nullptr;
-    bool chunked = false;
-    for (const auto& [name, value] : request.headers) {
-        if (name == "transfer-encoding") chunked = true;
-        if (name != "content-length") continue;
-        if (length != nullptr && *length != value) return ReadResult::Malformed;
-        length = &value;
-    }
-    if (length != nullptr && chunked) return ReadResult::Malformed;
+    // The chunks instead of the length likewise.
+    if (request.firstLine[kContentLength] != 0 && request.firstLine[kTransferEncoding] != 0)
+        return ReadResult::Malformed;
     return ReadResult::Ok;
 }
 

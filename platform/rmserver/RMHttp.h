@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
@@ -52,6 +53,49 @@ struct Request {
     // The header line's value as a view into the request, or null when
     // there is no such line.
     const std::string_view* findHeader(std::string_view name) const;
+
+    // The names the manager asks for in every order, some twenty times a
+    // request: the place of the first line of each is noted as the header
+    // is read, and a name given as known(...) is looked up by its place,
+    // fixed when the manager is built, with no look at any line.
+    static constexpr std::string_view kKnown[] = {
+        "txid",     "order",    "token",      "expect",     "objname",      "item-id",
+        "libname",  "filename", "function",   "collection", "connection",   "content-type",
+        "authorization", "content-length", "transfer-encoding",
+    };
+    static constexpr size_t kKnownNames = std::size(kKnown);
+    struct Known {
+        int index;
+        std::string_view name;
+    };
+    static consteval Known known(std::string_view name) {
+        for (size_t i = 0; i < kKnownNames; ++i)
+            if (kKnown[i] == name) return {static_cast<int>(i), name};
+        throw "not a known name";
+    }
+    const std::string_view* findHeader(Known name) const {
+        const uint32_t line = firstLine[name.index];
+        return line == 0 ? nullptr : &headers[line - 1].second;
+    }
+    bool hasHeader(Known name) const { return firstLine[name.index] != 0; }
+    std::string_view fieldView(Known name) const {
+        if (const std::string_view* value = findHeader(name)) return *value;
+        return query.empty() ? std::string_view() : _queryValue(name.name);
+    }
+    std::string field(Known name) const { return std::string(fieldView(name)); }
+    std::string header(Known name) const {
+        const std::string_view* value = findHeader(name);
+        return value != nullptr ? std::string(*value) : std::string();
+    }
+    // The index of `name` (lower case) among the known names; -1 for any
+    // other.
+    static int knownName(std::string_view name);
+    // For each known name, one more than the index in `headers` of its
+    // first line; 0 when there is none.
+    uint32_t firstLine[kKnownNames] = {};
+
+private:
+    std::string_view _queryValue(std::string_view name) const;
 };
 
 enum class ReadResult { Ok, Closed, TooLarge, Malformed, TimedOut };

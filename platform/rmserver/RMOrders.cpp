@@ -41,7 +41,7 @@ std::string lower(std::string s) {
 // The path of the outside file: the folder and the name joined by one "/".
 std::string outsidePath(const Request& request) {
     std::string folder = request.field("filepath");
-    const std::string name = request.field("filename");
+    const std::string name = request.field(Request::known("filename"));
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     if (folder.empty()) return name;
     return folder + (folder.back() == '/' ? "" : "/") + name;
@@ -192,7 +192,7 @@ bool RMServer::_relay(int socket, const Request& request, const std::string& rmN
 }
 
 bool RMServer::_answerOutside(int socket, const Request& request, ObjectKey& key, const TxKey& tx) {
-    const std::string_view order = request.fieldView("order");
+    const std::string_view order = request.fieldView(Request::known("order"));
     // Every other order is the manager's own: its request is not asked
     // for an outside protocol.
     if (order != "play" && order != "catalog" && order != "store-from" && order != "store-from-async" &&
@@ -221,7 +221,7 @@ bool RMServer::_answerOutside(int socket, const Request& request, ObjectKey& key
         } else if (protocol == "file" || protocol.empty()) {
             // A catalogued file lies in the folder the manager takes files from.
             std::string path;
-            fetched = !request.field("filename").empty() && insideFolder(_settings.outside, outsidePath(request), path) &&
+            fetched = !request.field(Request::known("filename")).empty() && insideFolder(_settings.outside, outsidePath(request), path) &&
                       _copyLocal(path, incoming);
         } else {
             _reply(socket, kBad, {{1083, std::to_string(kNotSupported)}, {999, "protocol not supported"}});
@@ -231,10 +231,10 @@ bool RMServer::_answerOutside(int socket, const Request& request, ObjectKey& key
             _reply(socket, kNotFoundStatus, {{1083, std::to_string(kNoSource)}, {999, "source not readable"}});
             return true;
         }
-        ObjectMeta meta{request.field("filename"), request.field("content-type"), "", "", request.field("item-id")};
+        ObjectMeta meta{request.field(Request::known("filename")), request.field(Request::known("content-type")), "", "", request.field(Request::known("item-id"))};
         uint64_t size = 0;
         const RMStore::Result result = replacing ? _store.replace(key, incoming, meta, tx, size)
-                                                 : _store.store(key, incoming, meta, tx, size, request.field("item-id"));
+                                                 : _store.store(key, incoming, meta, tx, size, request.field(Request::known("item-id")));
         if (result != RMStore::Result::Done) _failure(socket, result, "object");
         else _stored(socket, key, size, meta);
         return true;

@@ -105,10 +105,18 @@ bool holdsWord(std::string_view text, std::string_view word) {
 
 // Compares without stopping at the first difference, so the time taken
 // says nothing about how much of a secret was right.
+// Eight bytes are compared at once: every request's credentials are.
 bool sameSecret(std::string_view a, std::string_view b) {
-    unsigned char diff = a.size() == b.size() ? 0 : 1;
+    uint64_t diff = a.size() == b.size() ? 0 : 1;
     const std::string_view other = a.size() == b.size() ? b : a;
-    for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ other[i]);
+    size_t i = 0;
+    for (; a.size() - i >= 8; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, other.data() + i, 8);
+        diff |= x ^ y;
+    }
+    for (; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ other[i]);
     return diff == 0;
 }
 
@@ -137,8 +145,8 @@ bool parseRange(std::string_view text, uint64_t& first, uint64_t& last) {
 // the item it belongs to ("item-id: "), which is the name a store without
 // one gives the first object of an item (see RMStore::store).
 std::string objectName(const Request& request) {
-    const std::string name = request.field("objname");
-    return name.empty() ? request.field("item-id") : name;
+    const std::string_view name = request.fieldView(Request::known("objname"));
+    return std::string(name.empty() ? request.fieldView(Request::known("item-id")) : name);
 }
 
 }  // namespace
@@ -152,10 +160,23 @@ constexpr std::string_view kDocumentEnd = "</kytrm>\n";
 
 // Our name of the variable the client knows by `sum`; empty for none.
 std::string_view variableName(int sum) {
-    for (const Variable& v : kVariables)
-        if (v.sum == sum) return v.name;
-    return {};
+    // Told by its sum at once: every reply names each of its variables
+    // twice, once to size the document and once to write it.
+    switch (sum) {
+    case 1083: return kVariables[0].name;
+    case 999: return kVariables[1].name;
+    case 853: return kVariables[2].name;
+    case 1452: return kVariables[3].name;
+    case 1467: return kVariables[4].name;
+    case 1767: return kVariables[5].name;
+    case 1458: return kVariables[6].name;
+    default: return {};
+    }
 }
+static_assert(std::size(kVariables) == 7 && kVariables[0].sum == 1083 && kVariables[1].sum == 999 &&
+                  kVariables[2].sum == 853 && kVariables[3].sum == 1452 && kVariables[4].sum == 1467 &&
+                  kVariables[5].sum == 1767 && kVariables[6].sum == 1458,
+              "each sum names its own variable");
 
 size_t documentSize(RMServer::Variables variables) {
     size_t size = kDocumentStart.size() + kDocumentEnd.size();
@@ -195,7 +216,9 @@ std::string RMServer::document(Variables variables) {
 }
 
 RMServer::RMServer(const Settings& settings, RMStore& store)
-    : _settings(settings), _tokenKey(std::make_unique<const vlotoken::Keyed>(settings.tokenKey)), _store(store) {}
+    : _settings(settings), _tokenKey(std::make_unique<const vlotoken::Keyed>(settings.tokenKey)), _store(store) {
+    _connections.reserve(std::min<size_t>(_settings.maxConnections, 4096) + 1);
+}
 
 RMServer::~RMServer() {
     if (_listener >= 0) close(_listener);
@@ -244,7 +267,12 @@ thread_local bool keepConnection = false;
 
 }  // namespace
 
-bool RMServer::_admit(uint64_t id, int socket, uint32_t peer) {
+void RMServer::Standing::set(State now) {
+    since.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+    state.store(now, std::memory_order_relaxed);
+}
+
+bool RMServer::_admit(uint64_t id, int socket, uint32_t peer, Standing& standing) {
     unsigned fromPeer = 0;
     for (const auto& c : _connections) fromPeer += c.second.peer == peer;
     // At a bound, a kept connection idle between requests goes first (the
@@ -252,30 +280,39 @@ bool RMServer::_admit(uint64_t id, int socket, uint32_t peer) {
     // request: a client that sends its request at once is never the one.
     auto makeRoom = [&](bool samePeer) {
         auto victim = _connections.end();
+        State victimState = State::Waiting;
+        std::chrono::steady_clock::rep victimSince = 0;
         for (auto c = _connections.begin(); c != _connections.end(); ++c) {
-            if (c->second.state == State::Serving || (samePeer && c->second.peer != peer)) continue;
-            const bool kept = c->second.state == State::Kept;
-            if (victim == _connections.end() || (kept && victim->second.state != State::Kept) ||
-                (kept == (victim->second.state == State::Kept) && c->second.since < victim->second.since))
+            const State state = c->second.standing->state.load(std::memory_order_relaxed);
+            if (state == State::Serving || (samePeer && c->second.peer != peer)) continue;
+            const bool kept = state == State::Kept;
+            const auto since = c->second.standing->since.load(std::memory_order_relaxed);
+            if (victim == _connections.end() || (kept && victimState != State::Kept) ||
+                (kept == (victimState == State::Kept) && since < victimSince)) {
                 victim = c;
+                victimState = state;
+                victimSince = since;
+            }
         }
         if (victim == _connections.end()) return false;
         shutdown(victim->second.socket, SHUT_RDWR);
-        _connections.erase(victim);
+        _forget(victim->first);
         return true;
     };
     if (fromPeer >= _settings.maxPerPeer && !makeRoom(true)) return false;
     if (_connections.size() >= _settings.maxConnections && !makeRoom(false)) return false;
-    _connections[id] = Connection{socket, peer, State::Waiting, std::chrono::steady_clock::now()};
+    standing.set(State::Waiting);
+    _connections.emplace_back(id, Connection{socket, peer, &standing});
     return true;
 }
 
-void RMServer::_setState(uint64_t id, State state) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    auto found = _connections.find(id);
-    if (found == _connections.end()) return;
-    found->second.state = state;
-    found->second.since = std::chrono::steady_clock::now();
+void RMServer::_forget(uint64_t id) {
+    for (auto c = _connections.begin(); c != _connections.end(); ++c) {
+        if (c->first != id) continue;
+        *c = _connections.back();
+        _connections.pop_back();
+        return;
+    }
 }
 
 void RMServer::run(int stopFd) {
@@ -305,7 +342,8 @@ void RMServer::run(int stopFd) {
     while (_running > 0) {
         const bool late = std::chrono::steady_clock::now() > deadline;
         for (const auto& c : _connections)
-            if (late || c.second.state != State::Serving) shutdown(c.second.socket, SHUT_RDWR);
+            if (late || c.second.standing->state.load(std::memory_order_relaxed) != State::Serving)
+                shutdown(c.second.socket, SHUT_RDWR);
         _ended.wait_for(lock, std::chrono::milliseconds(100));
     }
     std::vector<std::thread> workers = std::move(_workers);
@@ -332,6 +370,7 @@ void RMServer::_work() {
     // connection to connection with the room they took.
     Request request;
     Received extra;
+    Standing standing;
     for (;;) {
         sockaddr_in from{};
         socklen_t fromLength = sizeof from;
@@ -353,7 +392,7 @@ void RMServer::_work() {
         }
         --_idle;
         id = ++_nextConnection;
-        if (!_admit(id, connection, from.sin_addr.s_addr)) {
+        if (!_admit(id, connection, from.sin_addr.s_addr, standing)) {
             ++_idle;
             lock.unlock();
             const std::string body = document({{1083, std::to_string(kBadRequest)}, {999, "too many connections"}});
@@ -371,11 +410,11 @@ void RMServer::_work() {
         if (_idle == 0) _startWorker();
         lock.unlock();
         _store.expire(std::chrono::seconds(_settings.txTimeout));
-        _serve(id, connection, request, extra);
+        _serve(id, connection, request, extra, standing);
     }
 }
 
-void RMServer::_serve(uint64_t id, int socket, Request& request, Received& extra) {
+void RMServer::_serve(uint64_t id, int socket, Request& request, Received& extra, Standing& standing) {
     // The send time-out and the no-delay come from the listener.
     extra.clear();
     bool first = true;
@@ -387,15 +426,15 @@ void RMServer::_serve(uint64_t id, int socket, Request& request, Received& extra
                                std::chrono::seconds(first ? _settings.headerSeconds : _settings.idleSeconds);
         const ReadResult read = readRequest(socket, request, extra, idleUntil,
                                             std::chrono::seconds(_settings.headerSeconds),
-                                            [&] { _setState(id, State::Reading); });
+                                            [&] { standing.set(State::Reading); });
         first = false;
         peerClosed = read == ReadResult::Closed;
         // A connection that ended has nothing to serve: it goes at once.
-        if (!peerClosed) _setState(id, State::Serving);
+        if (!peerClosed) standing.set(State::Serving);
         keepConnection = false;
         bool nextHere = false;
         if (read == ReadResult::Ok) {
-            keepConnection = request.version == "HTTP/1.1" && !holdsWord(request.fieldView("connection"), "close");
+            keepConnection = request.version == "HTTP/1.1" && !holdsWord(request.fieldView(Request::known("connection")), "close");
             // The reply waits for those of the requests already here behind
             // this one, to go out with them in one send: the client sent
             // them together and reads them together. Only a request with no
@@ -405,10 +444,10 @@ void RMServer::_serve(uint64_t id, int socket, Request& request, Received& extra
             // when more bytes are here; before a body is read, `extra` holds
             // its start, so the look for a next header comes after the
             // length.)
-            const std::string_view length = extra.empty() ? std::string_view() : request.fieldView("content-length");
+            const std::string_view length = extra.empty() ? std::string_view() : request.fieldView(Request::known("content-length"));
             nextHere = !extra.empty() && keepConnection && (length.empty() || length == "0") &&
-                       headerWaiting(extra) && !request.hasHeader("transfer-encoding") &&
-                       !request.hasHeader("expect");
+                       headerWaiting(extra) && !request.hasHeader(Request::known("transfer-encoding")) &&
+                       !request.hasHeader(Request::known("expect"));
             if (nextHere) {
                 holding = true;
                 holdSends(socket, true);
@@ -430,7 +469,7 @@ void RMServer::_serve(uint64_t id, int socket, Request& request, Received& extra
             holding = false;
         }
         if (!keepConnection) break;
-        _setState(id, State::Kept);
+        standing.set(State::Kept);
     }
     if (holding) sendHeld(socket);
     // The reply is out; a half close lets the peer read it to its end
@@ -447,7 +486,7 @@ void RMServer::_serve(uint64_t id, int socket, Request& request, Received& extra
     {
         // The worker waits to accept again from here on.
         std::lock_guard<std::mutex> lock(_mutex);
-        _connections.erase(id);
+        _forget(id);
         --_running;
         ++_idle;
         _ended.notify_all();
@@ -511,7 +550,7 @@ void RMServer::_noSpace(int socket, const std::string& what) {
 
 bool RMServer::_authorized(const Request& request) const {
     // The first line of the name is the one judged.
-    const std::string_view* line = request.findHeader("authorization");
+    const std::string_view* line = request.findHeader(Request::known("authorization"));
     if (line == nullptr) return false;
     const std::string_view value = *line;
     if (value.size() < 6 || (value[5] != ' ' && value[5] != '\t')) return false;
@@ -536,7 +575,7 @@ RMServer::OpenObject::~OpenObject() {
 
 bool RMServer::_tokenAllows(const Request& request, const ObjectKey& key, const TxKey& tx, char access,
                             OpenObject& opened) {
-    const std::string_view token = request.fieldView("token");
+    const std::string_view token = request.fieldView(Request::known("token"));
     if (token.empty()) return false;
     OpenObject object;
     if (_store.openContent(key, object.fd, object.size, object.meta) != RMStore::Result::Done) {
@@ -544,7 +583,7 @@ bool RMServer::_tokenAllows(const Request& request, const ObjectKey& key, const 
         return false;
     }
     if (object.meta.itemId.empty() ||
-        vlotoken::check(*_tokenKey, token, tx.libName, object.meta.itemId, access,
+        vlotoken::check(*_tokenKey, token, std::string(tx.libName), object.meta.itemId, access,
                         static_cast<int64_t>(time(nullptr))) != vlotoken::Check::Good)
         return false;
     std::swap(opened.fd, object.fd);
@@ -685,11 +724,11 @@ void RMServer::_sendContent(int socket, const Request& request, const ObjectKey&
 }
 
 void RMServer::_answer(int socket, Request& request, Received& extra) {
-    const std::string_view order = request.fieldView("order");
+    const std::string_view order = request.fieldView(Request::known("order"));
     // A store names its object itself when the request names none.
     const bool storing = order == "store" || order == "store-from" || order == "store-from-async";
-    ObjectKey key{request.field("collection"), storing ? request.field("objname") : objectName(request)};
-    const TxKey tx{request.field("libname"), request.field("txid")};
+    ObjectKey key{request.field(Request::known("collection")), storing ? request.field(Request::known("objname")) : objectName(request)};
+    const TxKey tx{request.fieldView(Request::known("libname")), request.fieldView(Request::known("txid"))};
     const bool withBody = order == "store" || order == "replace";
     // Orders that read an object: its security token allows them. A
     // retrieve-to also writes a file where the manager delivers files: its
@@ -703,7 +742,7 @@ void RMServer::_answer(int socket, Request& request, Received& extra) {
     // it has been, no reply keeps the connection, whatever ends the request.
     const bool keep = keepConnection;
     uint64_t length = 0, headerLength = 0;
-    const std::string_view* lengthLine = request.findHeader("content-length");
+    const std::string_view* lengthLine = request.findHeader(Request::known("content-length"));
     const bool lengthOk = lengthLine == nullptr || decimal(*lengthLine, headerLength);
     if (withBody || headerLength > 0 || !lengthOk) keepConnection = false;
 
@@ -717,13 +756,13 @@ void RMServer::_answer(int socket, Request& request, Received& extra) {
     }
     // Bodies come with their length; a chunked one is refused. The
     // connection is kept only once a body has been read to its end.
-    if (request.hasHeader("transfer-encoding")) {
+    if (request.hasHeader(Request::known("transfer-encoding"))) {
         keepConnection = false;
         _reply(socket, kLengthRequired,
                {{1083, std::to_string(kBadRequest)}, {999, "a body needs a content length (no chunked bodies)"}});
         return;
     }
-    const std::string expect = lower(request.header("expect"));
+    const std::string expect = lower(request.header(Request::known("expect")));
     if (!expect.empty() && expect != "100-continue") {
         keepConnection = false;
         _reply(socket, kExpectationFailed, {{1083, std::to_string(kBadRequest)}, {999, "expectation not supported"}});
@@ -735,7 +774,7 @@ void RMServer::_answer(int socket, Request& request, Received& extra) {
     }
     // The header's length, read above, else one the query gives.
     if (withBody && lengthLine != nullptr) length = headerLength;
-    if (withBody && lengthLine == nullptr && !decimal(request.fieldView("content-length"), length)) {
+    if (withBody && lengthLine == nullptr && !decimal(request.fieldView(Request::known("content-length")), length)) {
         _reply(socket, kLengthRequired, {{1083, std::to_string(kBadRequest)}, {999, "no content length"}});
         return;
     }
@@ -776,12 +815,14 @@ void RMServer::_answer(int socket, Request& request, Received& extra) {
         const int body = _receive(socket, extra, length, order == "store", incoming);
         if (body < 0) return;
         keepConnection = keep;
-        const std::string itemId = request.field("item-id");
-        ObjectMeta meta{request.field("filename"), request.field("content-type"), "", "", itemId};
-        // Every byte of the body went into the file: its size is known.
+        ObjectMeta meta{request.field(Request::known("filename")), request.field(Request::known("content-type")), "", "", request.field(Request::known("item-id"))};
+        // Every byte of the body went into the file: its size is known. A
+        // store names an unnamed object after its item, which a store does
+        // not change in `meta` before it has chosen the name.
         uint64_t size = length;
-        const RMStore::Result result = order == "store" ? _store.store(key, incoming, meta, tx, size, itemId, body)
-                                                        : _store.replace(key, incoming, meta, tx, size, body);
+        const RMStore::Result result = order == "store"
+                                           ? _store.store(key, incoming, meta, tx, size, meta.itemId, body)
+                                           : _store.replace(key, incoming, meta, tx, size, body);
         if (result != RMStore::Result::Done) return _failure(socket, result, "object");
         stored(size, meta);
         // With the reply out, the file for the next store is made now
@@ -797,16 +838,16 @@ void RMServer::_answer(int socket, Request& request, Received& extra) {
             return;
         }
         const std::string folder = request.field("filepath");
-        const std::string name = request.field("filename");
+        const std::string name = request.field(Request::known("filename"));
         const std::string source = folder.empty() ? name : folder + "/" + name;
         const std::string incoming = _store.incomingPath();
         if (name.empty() || !_copyLocal(source, incoming)) {
             _reply(socket, kNotFoundStatus, {{1083, std::to_string(kNoSource)}, {999, "source not readable"}});
             return;
         }
-        ObjectMeta meta{name, request.field("content-type"), "", "", request.field("item-id")};
+        ObjectMeta meta{name, request.field(Request::known("content-type")), "", "", request.field(Request::known("item-id"))};
         uint64_t size = 0;
-        const RMStore::Result result = storing ? _store.store(key, incoming, meta, tx, size, request.field("item-id"))
+        const RMStore::Result result = storing ? _store.store(key, incoming, meta, tx, size, request.field(Request::known("item-id")))
                                                : _store.replace(key, incoming, meta, tx, size);
         if (result != RMStore::Result::Done) return _failure(socket, result, "object");
         return stored(size, meta);
@@ -828,7 +869,7 @@ void RMServer::_answer(int socket, Request& request, Received& extra) {
         return _reply(socket, kOk, {{1083, "0"}, {999, "done"}, {1458, key.name}});
     }
     if (order == "end-trans") {
-        const bool commit = request.fieldView("function") != "rollback";
+        const bool commit = request.fieldView(Request::known("function")) != "rollback";
         switch (_store.endTransaction(tx, commit)) {
         case RMStore::End::Done:
             return _reply(socket, kOk, {{1083, "0"}, {999, commit ? "committed" : "rolled back"}});

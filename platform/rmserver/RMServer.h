@@ -92,25 +92,33 @@ private:
     // Kept: idle between requests; Waiting: new, nothing received yet;
     // Reading: receiving a header; Serving: a whole request is answered.
     enum class State { Kept, Waiting, Reading, Serving };
+    // Where a worker's connection stands and since when: the worker's own,
+    // set by it with no lock at every request and read by one making room
+    // at a bound.
+    struct Standing {
+        std::atomic<State> state{State::Waiting};
+        std::atomic<std::chrono::steady_clock::rep> since{0};
+        void set(State now);
+    };
     struct Connection {
         int socket;
         uint32_t peer;
-        State state;
-        std::chrono::steady_clock::time_point since;
+        Standing* standing;   // its worker's
     };
 
-    // Accepts `socket` from `peer` (making room if a bound is reached);
-    // false when every connection is being served.
-    bool _admit(uint64_t id, int socket, uint32_t peer);
+    // Accepts `socket` from `peer` (making room if a bound is reached),
+    // served by the worker of `standing`; false when every connection is
+    // being served.
+    bool _admit(uint64_t id, int socket, uint32_t peer, Standing& standing);
     // Starts a worker that waits to accept (caller holds `_mutex`); false
     // when no thread can be made.
     bool _startWorker();
     // A worker: accepts a connection and serves it, until the stop.
     void _work();
-    void _setState(uint64_t id, State state);
     // Serves the connection `socket`, reading its requests into `request`
-    // and `extra` (the worker's own).
-    void _serve(uint64_t id, int socket, Request& request, Received& extra);
+    // and `extra` (the worker's own) and telling where it stands in
+    // `standing`.
+    void _serve(uint64_t id, int socket, Request& request, Received& extra, Standing& standing);
     void _answer(int socket, Request& request, Received& extra);
     bool _authorized(const Request& request) const;
     // An object a read opened to judge its token, kept for the reply, so
@@ -153,7 +161,10 @@ private:
     int _listener = -1;
     std::mutex _mutex;
     std::condition_variable _ended;
-    std::map<uint64_t, Connection> _connections;   // by number; those made room for are gone
+    // By number; those made room for are gone. A short list, its room made
+    // once: a table would make and free a node for every connection.
+    std::vector<std::pair<uint64_t, Connection>> _connections;
+    void _forget(uint64_t id);
     unsigned _running = 0;                          // connections admitted and not yet closed
     uint64_t _nextConnection = 0;
     unsigned _idle = 0;                             // workers waiting to accept a connection

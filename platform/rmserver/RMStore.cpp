@@ -240,15 +240,17 @@ bool RMStore::open(std::string& error) {
     for (const std::string& tx : order) {
         const auto end = ends.find(tx);
         if (end == ends.end()) {
-            Open& open = _journal[tx];
+            const auto opened = _journal.try_emplace(tx).first;
+            Open& open = opened->second;
+            const std::string* holder = &opened->first;
             open.entries = changes[tx];
             open.last = std::chrono::steady_clock::now();
             for (const JournalRecord& record : open.entries) {
                 reopened.push_back(record);
                 std::string content, metaPath;
-                if (_paths({record.collection, record.name}, content, metaPath)) _holders[content] = tx;
+                if (_paths({record.collection, record.name}, content, metaPath)) _holders[content] = holder;
                 if (record.kind == 'M' && _paths({record.fromCollection, record.fromName}, content, metaPath))
-                    _holders[content] = tx;
+                    _holders[content] = holder;
                 if (record.kind == 'S') kept.insert(record.saved.substr(record.saved.rfind('/') + 1));
             }
         } else if (end->second == 'K') {
@@ -391,17 +393,24 @@ namespace {
 // No value can be kSame, since no request can carry a control byte.
 const char kSame[] = "\x01";
 
-std::string metaText(const ObjectMeta& meta, const std::string& name) {
+// Written into `text` (emptied first), which may keep its room from store
+// to store.
+void writeMetaText(std::string& text, const ObjectMeta& meta, const std::string& name) {
     // Both sides of each choice are strings already: no copy is made.
     static const std::string same(kSame);
     const std::string& updated = meta.updated == meta.created && !meta.created.empty() ? same : meta.updated;
     const std::string& itemId = meta.itemId == name && !name.empty() ? same : meta.itemId;
     // Put together in place: every store writes one.
-    std::string text;
+    text.clear();
     text.reserve(meta.fileName.size() + meta.contentType.size() + meta.created.size() + updated.size() +
                  itemId.size() + 5);
     for (const std::string* value : {&meta.fileName, &meta.contentType, &meta.created, &updated, &itemId})
         text.append(*value).append(1, '\n');
+}
+
+std::string metaText(const ObjectMeta& meta, const std::string& name) {
+    std::string text;
+    writeMetaText(text, meta, name);
     return text;
 }
 
@@ -455,7 +464,10 @@ bool readAttribute(int fd, const std::string& path, char* buffer, std::string& t
 
 bool RMStore::_prepare(int fd, const ObjectMeta& meta, const std::string& name, bool& inFile, bool keepOpen) {
     if (fd < 0) return false;
-    const std::string text = metaText(meta, name);
+    // In the store's room (its writer holds the lock), kept from store to
+    // store.
+    std::string& text = _metaRoom;
+    writeMetaText(text, meta, name);
     // A file system that keeps no attributes, or none this large (a long
     // file name), gets the metadata in a file of its own instead.
     inFile = fsetxattr(fd, kMetaAttribute, text.data(), text.size(), 0) == 0;
@@ -546,15 +558,38 @@ std::string RMStore::_txName(const TxKey& tx) {
 
 bool RMStore::_heldByOther(const std::string& content, const TxKey& tx) const {
     auto found = _holders.find(content);
-    return found != _holders.end() && (!tx.active() || found->second != _txName(tx));
+    return found != _holders.end() && (!tx.active() || *found->second != _txName(tx));
+}
+
+void RMStore::_hold(const std::string& content, const std::string* holder) {
+    const auto found = _holders.find(content);
+    if (found != _holders.end()) {
+        found->second = holder;
+    } else if (!_spareHolder.empty()) {
+        _spareHolder.key() = content;
+        _spareHolder.mapped() = holder;
+        _holders.insert(std::move(_spareHolder));
+    } else {
+        _holders.emplace(content, holder);
+    }
 }
 
 bool RMStore::_note(const TxKey& tx, JournalRecord record, const std::string& content, const std::string* from) {
     record.tx = _txName(tx);
     if (!_log.append(record)) return false;
-    _holders[content] = record.tx;
-    if (from != nullptr) _holders[*from] = record.tx;
-    Open& open = _journal[record.tx];
+    // The holders name their transaction by its key in the journal's map,
+    // which stays where it is until the transaction ends.
+    auto opened = _journal.find(record.tx);
+    if (opened == _journal.end() && !_spareOpen.empty()) {
+        // The entry an ended transaction left, its rooms kept.
+        _spareOpen.key() = record.tx;
+        opened = _journal.insert(std::move(_spareOpen)).position;
+    } else if (opened == _journal.end()) {
+        opened = _journal.try_emplace(record.tx).first;
+    }
+    Open& open = opened->second;
+    _hold(content, &opened->first);
+    if (from != nullptr) _hold(*from, &opened->first);
     open.entries.push_back(std::move(record));
     open.last = std::chrono::steady_clock::now();
     return true;
@@ -712,11 +747,13 @@ RMStore::Result RMStore::_put(ObjectKey& key, const std::string& incoming, int i
     bool named = false;
     std::string content, metaPath;
     if (!replacing && key.name.empty()) {
-        const std::string base = nameBase.empty() ? "OBJ" : nameBase;
-        key.name = base;
+        // The base is the caller's text, left as it is while a name is
+        // chosen: no copy of its own.
+        const std::string_view base = nameBase.empty() ? std::string_view("OBJ") : std::string_view(nameBase);
+        key.name.assign(base);
         for (unsigned long n = 2;
              (named = _paths(key, content, metaPath)) && (exists(content) || _holders.count(content)); ++n)
-            key.name = base + "." + std::to_string(n);
+            key.name.assign(base).append(1, '.').append(std::to_string(n));
         absent = true;
     }
     if (!named && !_paths(key, content, metaPath)) {
@@ -887,7 +924,10 @@ RMStore::End RMStore::endTransaction(const TxKey& tx, bool commit) {
 RMStore::End RMStore::_end(const std::string& name, bool commit) {
     auto found = _journal.find(name);
     if (found == _journal.end()) return End::Unknown;
-    JournalRecord end{commit ? 'K' : 'R', name, "", "", "", "", ""};
+    // The end's record is written in room kept from end to end.
+    JournalRecord& end = _endRecord;
+    end.kind = commit ? 'K' : 'R';
+    end.tx.assign(name);
     if (commit) {
         // Durable first: once the commit is on disk the copies may go.
         if (!_log.append(end)) return End::Incomplete;
@@ -897,9 +937,22 @@ RMStore::End RMStore::_end(const std::string& name, bool commit) {
         // undoes again, which does no harm.
         if (!_undo(found->second.entries) || !_log.append(end)) return End::Incomplete;
     }
-    for (auto held = _holders.begin(); held != _holders.end();)
-        held = held->second == name ? _holders.erase(held) : std::next(held);
-    _journal.erase(found);
+    for (auto held = _holders.begin(); held != _holders.end();) {
+        const auto next = std::next(held);
+        if (held->second == &found->first) {
+            if (_spareHolder.empty())
+                _spareHolder = _holders.extract(held);
+            else
+                _holders.erase(held);
+        }
+        held = next;
+    }
+    if (_spareOpen.empty()) {
+        _spareOpen = _journal.extract(found);
+        _spareOpen.mapped().entries.clear();
+    } else {
+        _journal.erase(found);
+    }
     // A journal with nothing open starts again empty, so that it does not
     // grow for ever; a large one keeps only what is open.
     constexpr uint64_t kCompactAt = 1 << 20, kRewriteAt = 64u << 20;

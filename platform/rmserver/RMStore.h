@@ -57,9 +57,11 @@ struct ObjectMeta {
 };
 
 // A transaction is known by the library server that runs it and its id;
-// an empty id or the protocol's all-zero id means none.
+// an empty id or the protocol's all-zero id means none. Views of the texts
+// of the request that names it, valid while the request is: the store
+// keeps a transaction's name in texts of its own.
 struct TxKey {
-    std::string libName, txId;
+    std::string_view libName, txId;
     bool active() const;
 };
 
@@ -220,11 +222,23 @@ private:
     // put together in a room kept from end to end: every transaction ends
     // with one such order at least.
     std::string _ending;
+    // The record of an end (under `_mutex`): only its kind and transaction
+    // are ever set.
+    JournalRecord _endRecord;
+    // The metadata text a store puts on its body (under `_mutex`).
+    std::string _metaRoom;
     std::map<std::string, Open> _journal;
     // The open transaction that changed each object (by its content path):
     // no other may change it before that one ends, so that no rollback
     // puts back what another transaction has changed since.
-    std::map<std::string, std::string> _holders;
+    // The transaction is the key of its entry in `_journal`.
+    std::map<std::string, const std::string*> _holders;
+    // The entries the last ended transaction left in the two tables, their
+    // rooms kept for the next one: every add opens and ends one.
+    std::map<std::string, Open>::node_type _spareOpen;
+    std::map<std::string, const std::string*>::node_type _spareHolder;
+    // Notes that `holder` holds the object at `content`.
+    void _hold(const std::string& content, const std::string* holder);
     bool _heldByOther(const std::string& content, const TxKey& tx) const;
     RMJournal _log;
 };

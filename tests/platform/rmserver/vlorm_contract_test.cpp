@@ -319,8 +319,12 @@ TEST_F(VlormTest, RefusesRequestsWithoutTheManagersCredentials) {
     const std::string token = sealed("LIB01", "A1001", "R", 60);
     const std::string wrongPassword = "Basic " + credentials(std::string(Vlorm::kUser) + ":nope");
     const std::string wrongUser = "Basic " + credentials(std::string("other:") + Vlorm::kPassword);
+    // Of the right length, one byte off: in the middle, and the last.
+    std::string middleOff = kGood, lastOff = kGood;
+    middleOff[15] = middleOff[15] == 'A' ? 'B' : 'A';
+    lastOff.back() = lastOff.back() == 'A' ? 'B' : 'A';
     for (const std::string& authorization : {std::string(), std::string("Basic "), wrongPassword, wrongUser,
-                                             std::string("Bearer ") + kGood.substr(6)}) {
+                                             std::string("Bearer ") + kGood.substr(6), middleOff, lastOff}) {
         for (const char* kind : {"store", "replace", "delete", "changeSMS", "end-trans", "store-from"}) {
             Order o = order(kind, "C", "KEPT");
             o.lines[0].second = authorization;
