@@ -220,14 +220,6 @@ PBuildCompStructKYT::~PBuildCompStructKYT() {
     kept.lent = false;
 }
 
-PLogManagerKYT* PBuildCompStructKYT::_log() {
-    if (!_logMade) {
-        _logger.reset(PLogManagerKYT::makeLogManager(kClass));
-        _logMade = true;
-    }
-    return _logger.get();
-}
-
 void PBuildCompStructKYT::throwKYTException(short messageId, TQString text) {
     if (!PLogManagerKYT::silentAt(TQLogPriority_default::ERROR_INT) && _log()->isEnabled_error())
         _log()->error(PClsEnvKYT::gantryMsg(messageId) + text);

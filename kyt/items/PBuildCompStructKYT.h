@@ -4,7 +4,7 @@
 // records of its child components grouped by child component type.
 #include <vector>
 
-#include "PLogHolderKYT.h"
+#include "PFirstUseLogKYT.h"
 #include "TQString.h"
 #include "vloexport.h"
 
@@ -104,9 +104,8 @@ private:
 
     // Made at the first level a line could be written at: a builder is made
     // for every document sent and nearly none writes.
-    PLogManagerKYT* _log();
-    PLogHolderKYT _logger;
-    bool _logMade = false;
+    PLogManagerKYT* _log() { return _logger.get(); }
+    PFirstUseLogKYT _logger{"PBuildCompStructKYT"};
     TQDatastoreDefKYT* _dsDef = nullptr;
     // The first _listsUsed are the current tree's; those after them keep
     // their room for the next types listed.

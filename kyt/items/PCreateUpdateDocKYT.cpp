@@ -124,23 +124,15 @@ bool partChangeSMSRequested(TQLobKYT* part) { return part->isChangeSMSRequested(
 PCreateUpdateDocKYT::PCreateUpdateDocKYT() = default;
 
 PCreateUpdateDocKYT::PCreateUpdateDocKYT(tqDatastore* ds, PTxManagerKYT* tx)
-    : tqAbstractItemCRUDKYT(ds, tx), _logFor(ds) {}
+    : tqAbstractItemCRUDKYT(ds, tx) {
+    _log.reset(ds);
+}
 
 PCreateUpdateDocKYT::~PCreateUpdateDocKYT() = default;
 
 void PCreateUpdateDocKYT::setDatastore(TQDatastoreKYT* ds) {
-    _log.reset();
-    _logFor = baseOfKYT(ds);
-    _logMade = false;
+    _log.reset(baseOfKYT(ds));
     tqAbstractItemCRUDKYT::setDatastore(ds);
-}
-
-PLogManagerKYT* PCreateUpdateDocKYT::_logger() {
-    if (!_logMade) {
-        _log.reset(PLogManagerKYT::makeLogManager("PCreateUpdateDocKYT", _logFor));
-        _logMade = true;
-    }
-    return _log.get();
 }
 
 bool PCreateUpdateDocKYT::_logs(int level) {

@@ -5,7 +5,7 @@
 // collection. Change flags are reset only once the transaction committed.
 #include <climits>
 
-#include "PLogHolderKYT.h"
+#include "PFirstUseLogKYT.h"
 #include "tqAbstractItemCRUDKYT.h"
 #include "vloexport.h"
 
@@ -89,11 +89,9 @@ private:
     // The log is made at the first level a line could be written at, for
     // the datastore the worker serves: one worker is made for every
     // document added, and nearly none writes.
-    PLogManagerKYT* _logger();
+    PLogManagerKYT* _logger() { return _log.get(); }
     bool _logs(int level);
-    PLogHolderKYT _log;
-    tqDatastore* _logFor = nullptr;
-    bool _logMade = false;
+    PFirstUseLogKYT _log{"PCreateUpdateDocKYT"};
     // Set during the prepare step of a storage-collection move.
     bool _movePass = false;
 };

@@ -39,16 +39,8 @@ void copyInto(char* field, int length, const char* text) {
 }  // namespace
 
 PSPBuilderKYT::PSPBuilderKYT(TQDDO* ddo, int operation) : _iType(operation) {
-    _logFor = ddo != nullptr ? ddo->getDatastore() : nullptr;
+    _logger.reset(ddo != nullptr ? ddo->getDatastore() : nullptr);
     _initHandles(ddo);
-}
-
-PLogManagerKYT* PSPBuilderKYT::_log() {
-    if (!_logMade) {
-        _logger.reset(PLogManagerKYT::makeLogManager("PSPBuilderKYT", _logFor));
-        _logMade = true;
-    }
-    return _logger.get();
 }
 
 bool PSPBuilderKYT::_writes(int level) {

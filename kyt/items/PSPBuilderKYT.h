@@ -10,7 +10,7 @@
 
 #include "KYTStatement.h"
 #include "PFieldKYT.h"
-#include "PLogHolderKYT.h"
+#include "PFirstUseLogKYT.h"
 #include "TQString.h"
 #include "vloexport.h"
 
@@ -86,7 +86,7 @@ private:
     void _traceValues(const char* tokenLabel, const char* managerLabel);
     // The log is made at the first level a line could be written at, for
     // the datastore the builder was made for: nearly every call writes none.
-    PLogManagerKYT* _log();
+    PLogManagerKYT* _log() { return _logger.get(); }
     bool _writes(int level);
 
     int _iType;
@@ -97,9 +97,7 @@ private:
     short _sTranFlag = 0;
     char _szTranID[TRAN_ID_FIELD + 1] = {};
     char _szTxToken[TX_TOKEN_LENGTH + 1] = {};
-    PLogHolderKYT _logger;
-    tqDatastore* _logFor = nullptr;
-    bool _logMade = false;
+    PFirstUseLogKYT _logger{"PSPBuilderKYT"};
     PSpParmKYT* _spParm = nullptr;
     TQItemTypeDefKYT* _itemType = nullptr;
     PConnectHandleKYT* _handle = nullptr;

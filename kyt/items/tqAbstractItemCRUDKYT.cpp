@@ -38,28 +38,21 @@ tqAbstractItemCRUDKYT::tqAbstractItemCRUDKYT(PLogManagerKYT* log)
       _nativeConnection(nullptr),
       _linkWorker(nullptr),
       _childCollections(nullptr),
-      _baseLog(log) {}
+      _baseLog("tqAbstractItemCRUDKYT") {
+    if (log != nullptr) _baseLog.hold(log);
+}
 
 tqAbstractItemCRUDKYT::tqAbstractItemCRUDKYT()
     : tqAbstractItemCRUDKYT(PLogManagerKYT::makeLogManager("tqAbstractItemCRUDKYT")) {}
 
 tqAbstractItemCRUDKYT::tqAbstractItemCRUDKYT(tqDatastore* ds, PTxManagerKYT* tx)
     : tqAbstractItemCRUDKYT(static_cast<PLogManagerKYT*>(nullptr)) {
-    _baseLogFor = ds;
-    _baseLogMade = false;
+    _baseLog.reset(ds);
     auto* kyt = datastoreKYTOf(ds);
     if (kyt == nullptr || tx == nullptr)
         vloRaiseCore<TQDatastoreError>(385, "tqAbstractItemCRUDKYT::tqAbstractItemCRUDKYT", "");
     if (baseOfKYT(kyt)->isConnected() != 1) vloRaiseCore<TQUsageError>(310, "tqAbstractItemCRUDKYT::tqAbstractItemCRUDKYT", "");
     _bind(kyt, sessionOfKYT(*kyt).txManager());
-}
-
-PLogManagerKYT* tqAbstractItemCRUDKYT::_baseLogger() {
-    if (!_baseLogMade) {
-        _baseLog.reset(PLogManagerKYT::makeLogManager("tqAbstractItemCRUDKYT", _baseLogFor));
-        _baseLogMade = true;
-    }
-    return _baseLog.get();
 }
 
 bool tqAbstractItemCRUDKYT::_baseLogsErrors() {
@@ -87,9 +80,7 @@ void tqAbstractItemCRUDKYT::_bind(TQDatastoreKYT* ds, PTxManagerKYT* linkTx) {
 }
 
 void tqAbstractItemCRUDKYT::setDatastore(TQDatastoreKYT* ds) {
-    _baseLog.reset();
-    _baseLogFor = baseOfKYT(ds);
-    _baseLogMade = false;
+    _baseLog.reset(baseOfKYT(ds));
     _ds = ds;
     if (ds == nullptr || baseOfKYT(ds)->isConnected() != 1)
         vloRaiseCore<TQUsageError>(310, "tqAbstractItemCRUDKYT::setDatastore", "");

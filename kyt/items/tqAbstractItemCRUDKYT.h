@@ -4,7 +4,7 @@
 // transactions on the datastore's own transaction manager, translation of
 // library-server return codes and SQL codes, and the system properties and
 // identifier of a DDO.
-#include "PLogHolderKYT.h"
+#include "PFirstUseLogKYT.h"
 #include "PThrow.h"
 #include "TQAny.h"
 #include "TQString.h"
@@ -91,19 +91,16 @@ protected:
     // and committing nothing of its own.
     PLinkCRUDKYT* _linkWorker;
     PVector* _childCollections;   // the collections are not owned
-    PLogHolderKYT _baseLog;
+    // The log of a worker bound to a datastore is made at the first error
+    // it could write: a worker is made for every document added, and
+    // nearly none writes.
+    PFirstUseLogKYT _baseLog{"tqAbstractItemCRUDKYT"};
 
 private:
     // What both constructors start from: nothing bound yet, the log made.
     explicit tqAbstractItemCRUDKYT(PLogManagerKYT* log);
-    // The log of a worker bound to a datastore is made at the first error
-    // it could write: a worker is made for every document added, and
-    // nearly none writes. Null `_baseLogFor` and `_baseLogMade` set: the
-    // log the constructor was given.
-    PLogManagerKYT* _baseLogger();
+    PLogManagerKYT* _baseLogger() { return _baseLog.get(); }
     bool _baseLogsErrors();
-    tqDatastore* _baseLogFor = nullptr;
-    bool _baseLogMade = true;
     // Stamps a system attribute on `ddo`, which must be there.
     static void _putSystemProperty(TQDDO* ddo, const char* name, const TQAny& value, PThrowSite site);
     tqAbstractItemCRUDKYT(const tqAbstractItemCRUDKYT&) = delete;

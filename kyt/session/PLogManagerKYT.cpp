@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "PConnectHandleKYT.h"
+#include "PFirstUseLogKYT.h"
 #include "PKeptRooms.h"
 #include "PLogFloor.h"
 #include "PMutex.h"
@@ -99,6 +100,11 @@ PLogManagerKYT* PLazyLogKYT::get() const {
     if (_manager.compare_exchange_strong(own, made, std::memory_order_acq_rel)) return made;
     PLogManagerKYT::releaseLogManager(made);
     return own;
+}
+
+void PFirstUseLogKYT::_make() {
+    _held.reset(PLogManagerKYT::makeLogManager(_name, _datastore));
+    _made = true;
 }
 
 // Asked by every enabled question: while no handle of the process has a
