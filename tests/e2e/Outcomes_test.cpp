@@ -544,8 +544,10 @@ TEST_F(Outcomes, AWorkerWokenByEveryCommitSettlesAboutOnceASecond) {
     std::ifstream in(dir + "/paced.log");
     long batches = 0;
     for (std::string line; std::getline(in, line);) batches += line.rfind("settled ", 0) == 0 ? 1 : 0;
-    // A second's rows fill a batch or two.
-    EXPECT_LE(batches, 3 * kSeconds + 3) << adds << " adds";
+    // Each second's rows go in full batches of 100 and one part-filled
+    // batch, on a loaded machine a few more: never the batch of a few rows
+    // after every commit that a worker woken by each notice would settle.
+    EXPECT_LE(batches, adds / 100 + 3 * kSeconds + 6) << adds << " adds";
 }
 
 // A password in the worker's connection string would sit in every process
