@@ -225,8 +225,13 @@ void pHTTPStreamKYT::_buildBase(const char* method, const char* order, bool thir
     char port[16];
     char version[16];
     _line({"host: ", _host, ":", decimal(port, _port)});
-    _fixedLines("connection: Keep-Alive\r\n");
-    _line({"order: ", order});
+    // The order is a builder's own text, never a caller's: it needs no check.
+    if (_headerDebug) {
+        _fixedLines("connection: Keep-Alive\r\n");
+        _line({"order: ", order});
+    } else {
+        _header.append("connection: Keep-Alive\r\norder: ").append(order).append("\r\n");
+    }
     _line({"version: ", decimal(version, _version)});
     _line({"collection: ", _collection});
     _line({"user: ", _user});
@@ -361,8 +366,8 @@ void pHTTPStreamKYT::BuildEndTrans(short function) {
     _line({"accept-language: ", _acceptLanguage});
     _fixedLines(kEncodingAgent);
     _line({"host: ", _host, ":", port});
-    _fixedLines("order: end-trans\r\n");
-    _line({"function: ", function == 1 ? "rollback" : "commit"});
+    _fixedLines(function == 1 ? "order: end-trans\r\nfunction: rollback\r\n"
+                              : "order: end-trans\r\nfunction: commit\r\n");
     _line({"user: ", _user});
     _line({"token: ", _txToken});
     _line({"libname: ", _libName});

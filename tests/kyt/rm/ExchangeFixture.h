@@ -38,7 +38,8 @@ inline std::vector<std::string> headerShape(const std::string& header) {
                                                    "cache-control: no-transform",
                                                    "connection: Keep-Alive",
                                                    "order: store",
-                                                   "order: end-trans"};
+                                                   "order: end-trans",
+                                                   "function: commit"};
     std::vector<std::string> shape;
     for (size_t at = 0, end; (end = header.find("\r\n", at)) != std::string::npos && end > at; at = end + 2) {
         const std::string line = header.substr(at, end - at);
@@ -61,7 +62,7 @@ inline const std::vector<std::string>& storeShape() {
 inline const std::vector<std::string>& endTransShape() {
     static const std::vector<std::string> shape = {
         "POST", "connection: Keep-Alive", "accept: */*", "accept-language", "accept-encoding: gzip, deflate",
-        "user-agent: KYT/8.3.0.00", "host", "order: end-trans", "function", "user", "token", "libname", "txid",
+        "user-agent: KYT/8.3.0.00", "host", "order: end-trans", "function: commit", "user", "token", "libname", "txid",
         "authorization"};
     return shape;
 }
