@@ -47,7 +47,9 @@ std::string_view decimal(char (&room)[16], int value) {
     return std::string_view(room, static_cast<size_t>(std::to_chars(room, room + sizeof room, value).ptr - room));
 }
 
-const char kAgent[] = "user-agent: KYT/8.3.0.00";
+// Runs of fixed lines that every request of a kind carries, in its order.
+constexpr std::string_view kEncodingAgent = "accept-encoding: gzip, deflate\r\nuser-agent: KYT/8.3.0.00\r\n";
+constexpr std::string_view kKeepAliveAccept = "connection: Keep-Alive\r\naccept: */*\r\n";
 const char kNoTx[] = "0000-00-00-00.00.00.000000";
 
 }  // namespace
@@ -175,6 +177,17 @@ void pHTTPStreamKYT::_line(std::initializer_list<std::string_view> parts) {
     }
 }
 
+void pHTTPStreamKYT::_fixedLines(std::string_view lines) {
+    if (!_headerDebug) {
+        _header.append(lines);
+        return;
+    }
+    for (size_t end = lines.find("\r\n"); end != std::string_view::npos; end = lines.find("\r\n")) {
+        _line({lines.substr(0, end)});
+        lines.remove_prefix(end + 2);
+    }
+}
+
 void pHTTPStreamKYT::_endHeader() {
     _header += "\r\n";
     _log(Log::debug, _header);
@@ -204,17 +217,21 @@ void pHTTPStreamKYT::_buildBase(const char* method, const char* order, bool thir
         _options->useRangeLength = false;
     }
     _line({method, " ", _servlet, query, queryLength, " HTTP/1.1"});
-    _line({"accept: */*"});
+    _fixedLines("accept: */*\r\n");
     _line({"authorization: Basic ", _authorization});
     _line({"accept-language: ", _acceptLanguage});
-    _line({"accept-encoding: gzip, deflate"});
-    _line({kAgent});
-    _line({"cache-control: no-transform"});
+    _fixedLines(kEncodingAgent);
+    _fixedLines("cache-control: no-transform\r\n");
     char port[16];
     char version[16];
     _line({"host: ", _host, ":", decimal(port, _port)});
-    _line({"connection: Keep-Alive"});
-    _line({"order: ", order});
+    // The order is a builder's own text, never a caller's: it needs no check.
+    if (_headerDebug) {
+        _fixedLines("connection: Keep-Alive\r\n");
+        _line({"order: ", order});
+    } else {
+        _header.append("connection: Keep-Alive\r\norder: ").append(order).append("\r\n");
+    }
     _line({"version: ", decimal(version, _version)});
     _line({"collection: ", _collection});
     _line({"user: ", _user});
@@ -345,14 +362,12 @@ void pHTTPStreamKYT::BuildEndTrans(short function) {
     const char* const digitsEnd = std::to_chars(digits, digits + sizeof digits, _port).ptr;
     const std::string_view port(digits, static_cast<size_t>(digitsEnd - digits));
     _line({"POST ", _servlet, _endTransPath, " HTTP/1.1"});
-    _line({"connection: Keep-Alive"});
-    _line({"accept: */*"});
+    _fixedLines(kKeepAliveAccept);
     _line({"accept-language: ", _acceptLanguage});
-    _line({"accept-encoding: gzip, deflate"});
-    _line({kAgent});
+    _fixedLines(kEncodingAgent);
     _line({"host: ", _host, ":", port});
-    _line({"order: end-trans"});
-    _line({"function: ", function == 1 ? "rollback" : "commit"});
+    _fixedLines(function == 1 ? "order: end-trans\r\nfunction: rollback\r\n"
+                              : "order: end-trans\r\nfunction: commit\r\n");
     _line({"user: ", _user});
     _line({"token: ", _txToken});
     _line({"libname: ", _libName});

@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "KYTStrStream.h"
 #include "LoopbackResourceManager.h"
@@ -25,6 +26,45 @@ inline std::string pattern(size_t length) {
     std::string bytes(length, '\0');
     for (size_t i = 0; i < length; ++i) bytes[i] = RM::patternByte(i);
     return bytes;
+}
+
+// A header's lines in their order, the request line by its method and
+// every other line by its name, but for the fixed lines every request of a
+// kind carries, kept whole; the blank line that ends the header is not one.
+inline std::vector<std::string> headerShape(const std::string& header) {
+    static const std::vector<std::string> fixed = {"accept: */*",
+                                                   "accept-encoding: gzip, deflate",
+                                                   "user-agent: KYT/8.3.0.00",
+                                                   "cache-control: no-transform",
+                                                   "connection: Keep-Alive",
+                                                   "order: store",
+                                                   "order: end-trans",
+                                                   "function: commit"};
+    std::vector<std::string> shape;
+    for (size_t at = 0, end; (end = header.find("\r\n", at)) != std::string::npos && end > at; at = end + 2) {
+        const std::string line = header.substr(at, end - at);
+        bool whole = false;
+        for (const std::string& text : fixed) whole = whole || line == text;
+        shape.push_back(whole ? line : line.substr(0, line.find_first_of(at == 0 ? " " : ":")));
+    }
+    return shape;
+}
+
+inline const std::vector<std::string>& storeShape() {
+    static const std::vector<std::string> shape = {
+        "POST", "accept: */*", "authorization", "accept-language", "accept-encoding: gzip, deflate",
+        "user-agent: KYT/8.3.0.00", "cache-control: no-transform", "host", "connection: Keep-Alive",
+        "order: store", "version", "collection", "user", "objname", "token", "libname", "filename", "item-id",
+        "txid", "log-id", "content-type", "content-length"};
+    return shape;
+}
+
+inline const std::vector<std::string>& endTransShape() {
+    static const std::vector<std::string> shape = {
+        "POST", "connection: Keep-Alive", "accept: */*", "accept-language", "accept-encoding: gzip, deflate",
+        "user-agent: KYT/8.3.0.00", "host", "order: end-trans", "function: commit", "user", "token", "libname", "txid",
+        "authorization"};
+    return shape;
 }
 
 class ExchangeTest : public ::testing::Test {

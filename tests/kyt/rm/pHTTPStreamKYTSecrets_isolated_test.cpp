@@ -74,6 +74,16 @@ TEST_F(SecretsTest, BuildersLogTheirArgumentsAndTheHeaderAroundEachAppend) {
     for (const std::string& line : lines)
         if (line.find("Header after append:\n") != std::string::npos) lastAfter = line;
     EXPECT_NE(lastAfter.find("\nauthorization: Basic ********\r\n"), std::string::npos) << lastAfter;
+    // Logged line by line, a header holds the same lines as one built
+    // unlogged, each appended once.
+    factory.log.lines.clear();
+    s->BuildEndTrans(0);
+    EXPECT_EQ(rmtest::headerShape(s->getHeader()), rmtest::endTransShape()) << s->getHeader();
+    EXPECT_EQ(count("Header after append:\n"), rmtest::endTransShape().size());
+    factory.log.lines.clear();
+    s->BuildStore();
+    EXPECT_EQ(rmtest::headerShape(s->getHeader()), rmtest::storeShape()) << s->getHeader();
+    EXPECT_EQ(count("Header after append:\n"), rmtest::storeShape().size());
     for (const std::string& line : lines)
         for (const char* secret : {"cm11c2VyOnJtcGFzcw==", "tok-secret-77", "outside-pw-3"})
             EXPECT_EQ(line.find(secret), std::string::npos) << secret << " in: " << line;

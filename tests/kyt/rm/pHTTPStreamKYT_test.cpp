@@ -245,6 +245,20 @@ TEST_F(ExchangeTest, AStreamStartsEmptyAfterOthersWereFreed) {
     }
 }
 
+// The lines of a store and of an end-trans go out in their order, the
+// fixed ones whole, and the header ends with one blank line.
+TEST_F(ExchangeTest, StoreAndEndTransHeadersKeepTheirLinesInOrder) {
+    auto s = exchange();
+    s->BuildStore();
+    EXPECT_EQ(headerShape(s->getHeader()), storeShape()) << s->getHeader();
+    s->BuildEndTrans(0);
+    const std::string& header = s->getHeader();
+    EXPECT_EQ(headerShape(header), endTransShape()) << header;
+    ASSERT_GE(header.size(), 4u);
+    EXPECT_EQ(header.substr(header.size() - 4), "\r\n\r\n");
+    EXPECT_EQ(header.find("\r\n\r\n"), header.size() - 4);
+}
+
 TEST_F(ExchangeTest, LongFieldsGoOutWhole) {
     const std::string name(300, 'n');
     const std::string tuple(2000, 't');
