@@ -39,6 +39,10 @@ public:
         _depth = 1;
     }
 
+    // Whether this thread holds the lock; whether any thread does.
+    bool heldHere() const { return _owner.load(std::memory_order_relaxed) == _self(); }
+    bool held() const { return _state.load(std::memory_order_relaxed) != 0; }
+
     // Only by the holder.
     void unlock() {
         if (--_depth != 0) return;
