@@ -228,6 +228,18 @@ Binding& freshBinding(std::vector<Binding>& all, size_t number) {
     return b;
 }
 
+// The place of binding `number` (from 1), the list grown as freshBinding
+// grows it, left as it was: for a caller that writes the whole binding at
+// once, instead of clearing it first and then setting its fields.
+template <class Binding>
+Binding& bindingPlace(std::vector<Binding>& all, size_t number) {
+    if (all.size() < number) {
+        if (all.capacity() < 8) all.reserve(number < 8 ? 8 : number);
+        all.resize(number);
+    }
+    return all[number - 1];
+}
+
 // A binding to the file the caller names; its data goes in and out as bytes.
 template <class Binding>
 void bindToFile(Binding& b, SQLCHAR* fileName, SQLSMALLINT* fileNameLength, SQLUINTEGER* fileOptions,
@@ -487,7 +499,7 @@ SQLRETURN SQLBindParameter(SQLHSTMT stmt, SQLUSMALLINT number, SQLSMALLINT direc
     if (number < 1) return s->error("07009", -99999, "Invalid parameter number.");
     if (direction != SQL_PARAM_INPUT && direction != SQL_PARAM_OUTPUT && direction != SQL_PARAM_INPUT_OUTPUT)
         return s->error("HY105", -99999, "Invalid parameter type.");
-    ParamBinding& b = freshBinding(s->params, number);
+    ParamBinding b;
     b.bound = true;
     b.direction = direction;
     b.cType = cType;
@@ -497,6 +509,7 @@ SQLRETURN SQLBindParameter(SQLHSTMT stmt, SQLUSMALLINT number, SQLSMALLINT direc
     b.value = value;
     b.capacity = capacity;
     b.indicator = indicator;
+    bindingPlace(s->params, number) = b;
     return SQL_SUCCESS;
 }
 
