@@ -11,6 +11,7 @@
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -742,13 +743,20 @@ std::string notedTime(long ago) {
     struct timeval tv {};
     gettimeofday(&tv, nullptr);
     long long ms = static_cast<long long>(tv.tv_sec) * 1000 + tv.tv_usec / 1000 - ago;
-    struct tm t {};
     const time_t seconds = static_cast<time_t>(ms / 1000);
-    gmtime_r(&seconds, &t);
     // Written digit by digit: a formatted print of it cost as much as the
-    // row's insert.
-    char noted[] = "0000-00-00 00:00:00.000";
-    spellDateTime(noted, t);
+    // row's insert. Every add notes a time: the date and time of day are
+    // spelt out once a second on each thread.
+    thread_local time_t speltSecond = -1;
+    thread_local char spelt[] = "0000-00-00 00:00:00.000";
+    if (seconds != speltSecond) {
+        struct tm t {};
+        gmtime_r(&seconds, &t);
+        spellDateTime(spelt, t);
+        speltSecond = seconds;
+    }
+    char noted[sizeof spelt];
+    std::memcpy(noted, spelt, sizeof spelt);
     spellDigits(noted + 20, 3, static_cast<long>(ms % 1000));
     return noted;
 }

@@ -162,8 +162,8 @@ bool parseConnectString(const std::string& s, std::vector<std::pair<std::string,
 }
 
 std::mutex& mutexOf(Env* env) { return env->mutex; }
-std::recursive_mutex& mutexOf(Conn* c) { return c->mutex; }
-std::recursive_mutex& mutexOf(Stmt* s) { return s->conn->mutex; }
+ConnMutex& mutexOf(Conn* c) { return c->mutex; }
+ConnMutex& mutexOf(Stmt* s) { return s->conn->mutex; }
 
 // What an entry does before its own work: an unknown handle is refused
 // untouched; under the handle's lock the diagnostics of the previous call
@@ -205,7 +205,7 @@ const ColumnInfo* describedColumn(Stmt* s, SQLUSMALLINT column, SQLRETURN& rc) {
 #define STMT_ENTRY(function)                                              \
     Stmt* s = stmtOf(stmt);                                               \
     if (!s) return SQL_INVALID_HANDLE;                                    \
-    std::lock_guard<std::recursive_mutex> lock(s->conn->mutex);           \
+    std::lock_guard<ConnMutex> lock(s->conn->mutex);           \
     s->clearDiags();                                                      \
     SQLRETURN injectedRc;                                                 \
     if (injected(s, function, injectedRc)) return injectedRc;             \
@@ -226,6 +226,18 @@ Binding& freshBinding(std::vector<Binding>& all, size_t number) {
     Binding& b = all[number - 1];
     b = Binding{};
     return b;
+}
+
+// The place of binding `number` (from 1), the list grown as freshBinding
+// grows it, left as it was: for a caller that writes the whole binding at
+// once, instead of clearing it first and then setting its fields.
+template <class Binding>
+Binding& bindingPlace(std::vector<Binding>& all, size_t number) {
+    if (all.size() < number) {
+        if (all.capacity() < 8) all.reserve(number < 8 ? 8 : number);
+        all.resize(number);
+    }
+    return all[number - 1];
 }
 
 // A binding to the file the caller names; its data goes in and out as bytes.
@@ -288,7 +300,7 @@ SQLRETURN SQLFreeHandle(SQLSMALLINT type, SQLHANDLE handle) {
         Conn* c = connOf(handle);
         if (!c) return SQL_INVALID_HANDLE;
         {
-            std::lock_guard<std::recursive_mutex> lock(c->mutex);
+            std::lock_guard<ConnMutex> lock(c->mutex);
             if (c->db) return c->error("HY010", -99999, "The connection is still open.");
             for (Stmt* s : c->stmts) delete s;
             c->stmts.clear();
@@ -304,7 +316,7 @@ SQLRETURN SQLFreeHandle(SQLSMALLINT type, SQLHANDLE handle) {
     case SQL_HANDLE_STMT: {
         Stmt* s = stmtOf(handle);
         if (!s) return SQL_INVALID_HANDLE;
-        std::lock_guard<std::recursive_mutex> lock(s->conn->mutex);
+        std::lock_guard<ConnMutex> lock(s->conn->mutex);
         auto& v = s->conn->stmts;
         v.erase(std::remove(v.begin(), v.end(), s), v.end());
         delete s;
@@ -430,7 +442,7 @@ SQLRETURN SQLEndTran(SQLSMALLINT type, SQLHANDLE handle, SQLSMALLINT completion)
         env->clearDiags();
         SQLRETURN result = SQL_SUCCESS;
         for (Conn* c : env->conns) {
-            std::lock_guard<std::recursive_mutex> cl(c->mutex);
+            std::lock_guard<ConnMutex> cl(c->mutex);
             if (c->db && c->endTransaction(completion == SQL_COMMIT, *env) != SQL_SUCCESS) result = SQL_ERROR;
         }
         return result;
@@ -487,7 +499,7 @@ SQLRETURN SQLBindParameter(SQLHSTMT stmt, SQLUSMALLINT number, SQLSMALLINT direc
     if (number < 1) return s->error("07009", -99999, "Invalid parameter number.");
     if (direction != SQL_PARAM_INPUT && direction != SQL_PARAM_OUTPUT && direction != SQL_PARAM_INPUT_OUTPUT)
         return s->error("HY105", -99999, "Invalid parameter type.");
-    ParamBinding& b = freshBinding(s->params, number);
+    ParamBinding b;
     b.bound = true;
     b.direction = direction;
     b.cType = cType;
@@ -497,6 +509,7 @@ SQLRETURN SQLBindParameter(SQLHSTMT stmt, SQLUSMALLINT number, SQLSMALLINT direc
     b.value = value;
     b.capacity = capacity;
     b.indicator = indicator;
+    bindingPlace(s->params, number) = b;
     return SQL_SUCCESS;
 }
 
@@ -606,7 +619,7 @@ SQLRETURN SQLGetData(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT cType, SQLP
 SQLRETURN SQLMoreResults(SQLHSTMT stmt) {
     Stmt* s = stmtOf(stmt);
     if (!s) return SQL_INVALID_HANDLE;
-    std::lock_guard<std::recursive_mutex> lock(s->conn->mutex);
+    std::lock_guard<ConnMutex> lock(s->conn->mutex);
     s->clearDiags();
     std::string state, message;
     int native = 0;
@@ -738,16 +751,16 @@ SQLRETURN SQLBindFileToCol(SQLHSTMT stmt, SQLUSMALLINT column, SQLCHAR* fileName
 SQLRETURN SQLError(SQLHENV henv, SQLHDBC hdbc, SQLHSTMT hstmt, SQLCHAR* sqlState, SQLINTEGER* nativeError,
                    SQLCHAR* message, SQLSMALLINT capacity, SQLSMALLINT* length) {
     Handle* h = nullptr;
-    std::unique_lock<std::recursive_mutex> lock;
+    std::unique_lock<ConnMutex> lock;
     if (hstmt) {
         Stmt* s = stmtOf(hstmt);
         if (!s) return SQL_INVALID_HANDLE;
-        lock = std::unique_lock<std::recursive_mutex>(s->conn->mutex);
+        lock = std::unique_lock<ConnMutex>(s->conn->mutex);
         h = s;
     } else if (hdbc) {
         Conn* c = connOf(hdbc);
         if (!c) return SQL_INVALID_HANDLE;
-        lock = std::unique_lock<std::recursive_mutex>(c->mutex);
+        lock = std::unique_lock<ConnMutex>(c->mutex);
         h = c;
     } else if (henv) {
         h = envOf(henv);
@@ -764,9 +777,9 @@ SQLRETURN SQLGetDiagRec(SQLSMALLINT type, SQLHANDLE handle, SQLSMALLINT record, 
     uint32_t magic = type == SQL_HANDLE_ENV ? kEnvMagic : type == SQL_HANDLE_DBC ? kDbcMagic : kStmtMagic;
     Handle* h = asHandle(handle, magic);
     if (!h || type < SQL_HANDLE_ENV || type > SQL_HANDLE_STMT) return SQL_INVALID_HANDLE;
-    std::unique_lock<std::recursive_mutex> lock;
-    if (type == SQL_HANDLE_DBC) lock = std::unique_lock<std::recursive_mutex>(static_cast<Conn*>(h)->mutex);
-    if (type == SQL_HANDLE_STMT) lock = std::unique_lock<std::recursive_mutex>(static_cast<Stmt*>(h)->conn->mutex);
+    std::unique_lock<ConnMutex> lock;
+    if (type == SQL_HANDLE_DBC) lock = std::unique_lock<ConnMutex>(static_cast<Conn*>(h)->mutex);
+    if (type == SQL_HANDLE_STMT) lock = std::unique_lock<ConnMutex>(static_cast<Stmt*>(h)->conn->mutex);
     if (record < 1) return SQL_ERROR;
     if (size_t(record) > h->diags.size()) return SQL_NO_DATA;
     return putDiag(h->diags[size_t(record - 1)], sqlState, nativeError, message, capacity, length);

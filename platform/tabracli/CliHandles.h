@@ -5,8 +5,13 @@
 // connection's mutex, so one connection may be shared between threads; two
 // connections to one file work side by side (WAL, busy time-out).
 
+#include <linux/futex.h>
+#include <pthread.h>
 #include <sqlite3.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -21,6 +26,63 @@
 #include "tabracli.h"
 
 namespace tabracli::detail {
+
+// A connection's lock: taken again by the thread that holds it (a
+// procedure's handler calls back into its own connection), waited for by
+// any other. Every call of the client takes it, most of them only a few
+// hundred instructions of work: taken and given back without a call into
+// the thread library while no other thread wants it.
+class ConnMutex {
+public:
+    void lock() {
+        const uintptr_t self = selfId();
+        // Only this thread ever writes its own id here: seen, it holds the
+        // lock already.
+        if (_owner.load(std::memory_order_relaxed) == self) {
+            ++_depth;
+            return;
+        }
+        int idle = 0;
+        if (!_state.compare_exchange_strong(idle, 1, std::memory_order_acquire, std::memory_order_relaxed))
+            wait();
+        _owner.store(self, std::memory_order_relaxed);
+        _depth = 1;
+    }
+    bool try_lock() {
+        const uintptr_t self = selfId();
+        if (_owner.load(std::memory_order_relaxed) == self) {
+            ++_depth;
+            return true;
+        }
+        int idle = 0;
+        if (!_state.compare_exchange_strong(idle, 1, std::memory_order_acquire, std::memory_order_relaxed))
+            return false;
+        _owner.store(self, std::memory_order_relaxed);
+        _depth = 1;
+        return true;
+    }
+    void unlock() {
+        if (--_depth != 0) return;
+        _owner.store(0, std::memory_order_relaxed);
+        // 2: a thread may be waiting.
+        if (_state.exchange(0, std::memory_order_release) == 2) futex(FUTEX_WAKE_PRIVATE, 1);
+    }
+
+private:
+    static uintptr_t selfId() { return static_cast<uintptr_t>(pthread_self()); }
+    void wait() {
+        while (_state.exchange(2, std::memory_order_acquire) != 0) futex(FUTEX_WAIT_PRIVATE, 2);
+    }
+    // Sleeps while the state is still `value` (FUTEX_WAIT), or wakes `value`
+    // threads sleeping on it (FUTEX_WAKE).
+    void futex(int op, int value) {
+        syscall(SYS_futex, reinterpret_cast<int*>(&_state), op, value, nullptr, nullptr, 0);
+    }
+    static_assert(sizeof(std::atomic<int>) == sizeof(int) && std::atomic<int>::is_always_lock_free);
+    std::atomic<int> _state{0};   // 0 free, 1 held, 2 held with threads waiting
+    std::atomic<uintptr_t> _owner{0};
+    unsigned _depth = 0;
+};
 
 struct DiagRecord {
     std::string state;
@@ -75,7 +137,7 @@ struct Locator {
 
 struct Conn : Handle {
     Env* env;
-    std::recursive_mutex mutex;
+    ConnMutex mutex;
     sqlite3* db = nullptr;
     bool autocommit = true;
     SQLUINTEGER accessMode = SQL_MODE_READ_WRITE;
