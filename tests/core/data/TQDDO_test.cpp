@@ -240,6 +240,17 @@ TEST(TQDDOBase, PropertyNamesFindOnlyTheirOwnProperty) {
                                  "SYSROOTATTRS.ACLCODEX", "sysrootattrs.aclcode", "Abcdefgh"})
         EXPECT_EQ(base.propertyId(stranger), 0) << stranger;
     EXPECT_EQ(base.propertyId(nullptr), 1);
+
+    // The same texts asked of an object holding them elsewhere, and after
+    // one is renamed away: what was found last is no answer by itself.
+    TQDDOBase other;
+    for (unsigned short i = sizeof(names) / sizeof(names[0]); i-- > 1;) other.addProperty(names[i]);
+    for (unsigned short i = 1; i < sizeof(names) / sizeof(names[0]); ++i)
+        EXPECT_EQ(other.propertyId(names[i]), sizeof(names) / sizeof(names[0]) - i) << names[i];
+    base.setPropertyName(8, "renamed");
+    EXPECT_EQ(base.propertyId(names[7]), 0);
+    EXPECT_EQ(base.propertyId("renamed"), 8);
+    EXPECT_EQ(base.propertyId(names[8]), 9);
 }
 
 TEST(TQDDOBase, MisuseRaisesTheCatalogueErrors) {
