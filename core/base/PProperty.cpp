@@ -159,10 +159,8 @@ void PPropertyVector::_checkId(unsigned short id) const {
 
 // What propertyId and then at(id).store or addProperty do, with the name
 // searched once: a miss of the search is what addProperty checks for.
-// Most puts add to an object just made, where a guess would miss.
 void PPropertyVector::_put(const char* name, const TQAny& value) {
-    const char* wanted = name ? name : "";
-    const unsigned short id = _search(wanted, std::strlen(wanted));
+    const unsigned short id = propertyId(name);
     if (id != 0) {
         _slot(static_cast<unsigned long>(id) - 1)->store(value);
         return;
@@ -227,29 +225,15 @@ namespace {
     return length == 0 || sameBytes(bytes, wanted, length);
 }
 
-// Where a name was last found, by the address of the text asked for: most
-// names asked for are literals of the code that asks, and the objects it
-// asks are made alike, so a name is mostly where it was the last time.
-// Only a guess: it is checked against the property it points at.
-struct NameGuess {
-    const char* name;
-    unsigned long id;
-};
-constexpr unsigned long kGuesses = 64;
-constinit thread_local NameGuess nameGuesses[kGuesses] __attribute__((tls_model("initial-exec"))) = {};
-
-inline NameGuess& guessFor(const char* name) {
-    const auto bits = reinterpret_cast<unsigned long>(name);
-    return nameGuesses[(bits ^ (bits >> 6)) % kGuesses];
-}
-
 }  // namespace
 
 // Names compare as C texts. The wanted length is measured once: a data
 // item's handful of properties is searched by name for every value a
 // reader puts. The inline properties and the rest are searched in two runs,
 // so that no step asks where a property lives.
-unsigned short PPropertyVector::_search(const char* wanted, unsigned long length) const {
+unsigned short PPropertyVector::propertyId(const char* name) const {
+    const char* wanted = name ? name : "";
+    const size_t length = std::strlen(wanted);
     const unsigned long count = _count;
     const unsigned long inlineCount = count < _INLINE ? count : static_cast<unsigned long>(_INLINE);
     const PProperty* inlined = reinterpret_cast<const PProperty*>(_inline);
@@ -258,26 +242,6 @@ unsigned short PPropertyVector::_search(const char* wanted, unsigned long length
     for (unsigned long i = inlineCount; i < count; ++i)
         if (holdsName(_more[i - _INLINE]->name, wanted, length)) return static_cast<unsigned short>(i + 1);
     return 0;
-}
-
-// A non-empty name is held by one property at most (adding and renaming
-// refuse a taken one), so a property found where the name was found last
-// is the first that holds it. The empty name may be held many times and is
-// always searched.
-unsigned short PPropertyVector::propertyId(const char* name) const {
-    const char* wanted = name ? name : "";
-    const size_t length = std::strlen(wanted);
-    if (length == 0) return _search(wanted, 0);
-    NameGuess& guess = guessFor(wanted);
-    if (guess.name == wanted && guess.id <= _count && guess.id != 0 &&
-        holdsName(_slot(guess.id - 1)->name, wanted, length))
-        return static_cast<unsigned short>(guess.id);
-    const unsigned short id = _search(wanted, length);
-    if (id != 0) {
-        guess.name = wanted;
-        guess.id = id;
-    }
-    return id;
 }
 
 PProperty* PPropertyVector::find(const char* name) const {

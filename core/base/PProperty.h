@@ -76,9 +76,6 @@ private:
     PProperty* _slot(unsigned long index) const;
     void _checkId(unsigned short id) const;
     unsigned short _add(const char* name, const TQAny* value, const char* function);
-    // The first property holding the C text `wanted` of `length` bytes, or
-    // 0: the search itself, without the guess propertyId tries first.
-    unsigned short _search(const char* wanted, unsigned long length) const;
     // Stores `value` in the property of the name, adding one when none
     // holds it: one search where a search and an add made two.
     void _put(const char* name, const TQAny& value);
