@@ -182,20 +182,65 @@ PProperty& PPropertyVector::at(unsigned short id) const {
     return *_slot(static_cast<unsigned long>(id) - 1);
 }
 
-// Names compare as C texts (a held name ends at its first NUL byte). The
-// wanted length is measured once, so that most properties are passed over
-// on their length alone: a data item's handful of properties is searched
-// by name for every value a reader puts.
+namespace {
+
+// Whether `length` bytes (at least 1) of two texts are the same, a word at a
+// time: property names are short, and a call of memcmp costs more than the
+// compare itself. Both sides hold at least `length` bytes.
+[[gnu::always_inline]] inline bool sameBytes(const char* left, const char* right, size_t length) {
+    if (length >= 8) {
+        unsigned long long a, b;
+        size_t at = 0;
+        for (; at + 8 <= length; at += 8) {
+            std::memcpy(&a, left + at, 8);
+            std::memcpy(&b, right + at, 8);
+            if (a != b) return false;
+        }
+        if (at == length) return true;
+        // The last word overlaps the one before it.
+        std::memcpy(&a, left + length - 8, 8);
+        std::memcpy(&b, right + length - 8, 8);
+        return a == b;
+    }
+    if (length >= 4) {
+        unsigned int a, b, c, d;
+        std::memcpy(&a, left, 4);
+        std::memcpy(&b, right, 4);
+        std::memcpy(&c, left + length - 4, 4);
+        std::memcpy(&d, right + length - 4, 4);
+        return a == b && c == d;
+    }
+    for (size_t i = 0; i < length; ++i)
+        if (left[i] != right[i]) return false;
+    return true;
+}
+
+// Whether a held name reads as the wanted C text of `length` bytes: a held
+// name ends at its first NUL byte. Most properties are passed over on their
+// length alone.
+[[gnu::always_inline]] inline bool holdsName(const TQString& held, const char* wanted, size_t length) {
+    const unsigned long heldLength = held.GetLength();
+    const char* bytes = held.GetString();
+    if (heldLength != length && (heldLength < length || bytes[length] != '\0')) return false;
+    return length == 0 || sameBytes(bytes, wanted, length);
+}
+
+}  // namespace
+
+// Names compare as C texts. The wanted length is measured once: a data
+// item's handful of properties is searched by name for every value a
+// reader puts. The inline properties and the rest are searched in two runs,
+// so that no step asks where a property lives.
 unsigned short PPropertyVector::propertyId(const char* name) const {
     const char* wanted = name ? name : "";
     const size_t length = std::strlen(wanted);
-    for (unsigned long i = 0; i < _count; ++i) {
-        const TQString& held = _slot(i)->name;
-        const unsigned long heldLength = held.GetLength();
-        const char* bytes = held.GetString();
-        if (heldLength != length && (heldLength < length || bytes[length] != '\0')) continue;
-        if (length == 0 || std::memcmp(bytes, wanted, length) == 0) return static_cast<unsigned short>(i + 1);
-    }
+    const unsigned long count = _count;
+    const unsigned long inlineCount = count < _INLINE ? count : static_cast<unsigned long>(_INLINE);
+    const PProperty* inlined = reinterpret_cast<const PProperty*>(_inline);
+    for (unsigned long i = 0; i < inlineCount; ++i)
+        if (holdsName(inlined[i].name, wanted, length)) return static_cast<unsigned short>(i + 1);
+    for (unsigned long i = inlineCount; i < count; ++i)
+        if (holdsName(_more[i - _INLINE]->name, wanted, length)) return static_cast<unsigned short>(i + 1);
     return 0;
 }
 

@@ -175,6 +175,22 @@ static_assert(propertiesOfBase<TQDDO>() && propertiesOfBase<TQLobKYT>() && prope
 // search and add are TQDDOBase's, the name is searched once; an object of
 // any other class (an application's subclass may search its own way) is
 // asked through its virtual members as before.
+namespace {
+
+// Two C texts equal once their ASCII lower-case letters are upper-cased:
+// what comparing two upper-cased copies finds, without the copies.
+bool sameTextBlindToCase(const char* left, const char* right) {
+    for (;; ++left, ++right) {
+        char a = *left, b = *right;
+        if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 32);
+        if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 32);
+        if (a != b) return false;
+        if (a == '\0') return true;
+    }
+}
+
+}  // namespace
+
 struct PPropertyPutKYT {
     static bool plain(const TQDDO& ddo) {
         const std::type_info& type = typeid(ddo);
@@ -254,9 +270,8 @@ void tqAbstractItemCRUDKYT::putACLName(TQDDO* ddo, const TQString& name) {
         ddo->addProperty("SYSROOTATTRS.ACLCODE", TQAny(name));
         return;
     }
-    TQString current = ddo->getProperty(id).toString();
-    TQString wanted = name;
-    if (!(current.upperCase() == wanted.upperCase())) ddo->setProperty(id, TQAny(name));
+    const TQString current = ddo->getProperty(id).toString();
+    if (!sameTextBlindToCase(current.GetString(), name.GetString())) ddo->setProperty(id, TQAny(name));
 }
 
 int tqAbstractItemCRUDKYT::ddoHasLinks(TQDDO* ddo) {

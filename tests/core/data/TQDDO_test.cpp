@@ -223,6 +223,36 @@ TEST(TQDDOBase, ObjectProperties) {
     EXPECT_EQ(static_cast<long>(base.getProperty(3)), 1);
 }
 
+// Names of every length class the search compares by (none, a few bytes,
+// one word and a tail, several words) and past the properties held inline:
+// only the exact name finds its property, the empty name finds the first
+// unnamed one, and a name that is a prefix or extension of a held one finds
+// nothing.
+TEST(TQDDOBase, PropertyNamesFindOnlyTheirOwnProperty) {
+    TQDDOBase base;
+    const char* names[] = {"", "a", "abc", "abcd", "abcdefg", "abcdefgh", "abcdefghi",
+                           "SYSROOTATTRS.ACLCODE", "SYSROOTATTRS.ACLCODF", "SYSROOTATTRS.LASTCHANGEDTS"};
+    for (const char* name : names) base.addProperty(name);
+    base.addProperty("");
+    for (unsigned short i = 0; i < sizeof(names) / sizeof(names[0]); ++i)
+        EXPECT_EQ(base.propertyId(names[i]), i + 1) << names[i];
+    for (const char* stranger : {"b", "ab", "abce", "abcdefgi", "bbcdefghi", "SYSROOTATTRS.ACLCOD",
+                                 "SYSROOTATTRS.ACLCODEX", "sysrootattrs.aclcode", "Abcdefgh"})
+        EXPECT_EQ(base.propertyId(stranger), 0) << stranger;
+    EXPECT_EQ(base.propertyId(nullptr), 1);
+
+    // The same texts asked of an object holding them elsewhere, and after
+    // one is renamed away: what was found last is no answer by itself.
+    TQDDOBase other;
+    for (unsigned short i = sizeof(names) / sizeof(names[0]); i-- > 1;) other.addProperty(names[i]);
+    for (unsigned short i = 1; i < sizeof(names) / sizeof(names[0]); ++i)
+        EXPECT_EQ(other.propertyId(names[i]), sizeof(names) / sizeof(names[0]) - i) << names[i];
+    base.setPropertyName(8, "renamed");
+    EXPECT_EQ(base.propertyId(names[7]), 0);
+    EXPECT_EQ(base.propertyId("renamed"), 8);
+    EXPECT_EQ(base.propertyId(names[8]), 9);
+}
+
 TEST(TQDDOBase, MisuseRaisesTheCatalogueErrors) {
     TQDDOBase base;
     base.addData("a");

@@ -127,10 +127,34 @@ struct Exposed : tqAbstractItemCRUDKYT {
     using tqAbstractItemCRUDKYT::ddoHasLinks;
     using tqAbstractItemCRUDKYT::getSemanticType;
     using tqAbstractItemCRUDKYT::isSystemAttribute;
+    using tqAbstractItemCRUDKYT::putACLName;
     using tqAbstractItemCRUDKYT::putProperty;
     using tqAbstractItemCRUDKYT::setACLNameInDDO;
     using tqAbstractItemCRUDKYT::setPidInDDO;
 };
+
+// An ACL name is kept as it stands when the new one differs only in the
+// case of its letters; any other difference replaces it.
+TEST(ItemCRUDBase, AnACLNameIsReplacedOnlyWhenItDiffersBeyondCase) {
+    const struct {
+        const char* held;
+        const char* put;
+        const char* after;
+    } cases[] = {
+        {"Ledger", "LEDGER", "Ledger"}, {"ledger_9", "LeDgEr_9", "ledger_9"}, {"", "", ""},
+        {"Ledger", "Ledgers", "Ledgers"}, {"Ledgers", "Ledger", "Ledger"},  {"Ledger", "", ""},
+        {"a-b", "A_B", "A_B"},           {"\xe9t\xe9", "\xc9T\xc9", "\xc9T\xc9"},
+    };
+    for (const auto& c : cases) {
+        Exposed w;
+        TQDDO ddo;
+        ddo.addProperty("SYSROOTATTRS.ACLCODE", TQAny(TQString(c.held)));
+        ddo.resetPropertyChanged();
+        w.putACLName(&ddo, c.put);
+        EXPECT_EQ(static_cast<TQString>(ddo.getPropertyByName("SYSROOTATTRS.ACLCODE")), TQString(c.after)) << c.put;
+        EXPECT_EQ(ddo.isPropertyChanged(1), std::string(c.held) != c.after ? 1 : 0) << c.put;
+    }
+}
 
 TEST(ItemCRUDBase, PropertyHelpersKeepOnePropertyEach) {
     Exposed w;
