@@ -135,16 +135,7 @@ void PCreateUpdateDocKYT::setDatastore(TQDatastoreKYT* ds) {
     tqAbstractItemCRUDKYT::setDatastore(ds);
 }
 
-bool PCreateUpdateDocKYT::_logs(int level) {
-    if (PLogManagerKYT::silentAt(level)) return false;
-    PLogManagerKYT* log = _logger();
-    switch (level) {
-        case TQLogPriority_default::PERF_INT: return log->isEnabled_perf() != 0;
-        case TQLogPriority_default::TRACE_ENTRY_EXIT_INT: return log->isEnabled_trace_entry_exit() != 0;
-        case TQLogPriority_default::TRACE_INT: return log->isEnabled_trace() != 0;
-        default: return log->isEnabled_debug() != 0;
-    }
-}
+bool PCreateUpdateDocKYT::_logs(int level) { return _log.writesAt(level); }
 
 void PCreateUpdateDocKYT::_trace(const char* sign, const char* step) {
     if (_logs(TQLogPriority_default::TRACE_ENTRY_EXIT_INT) && _logs(TQLogPriority_default::TRACE_INT))

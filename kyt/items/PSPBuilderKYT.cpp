@@ -43,15 +43,7 @@ PSPBuilderKYT::PSPBuilderKYT(TQDDO* ddo, int operation) : _iType(operation) {
     _initHandles(ddo);
 }
 
-bool PSPBuilderKYT::_writes(int level) {
-    if (PLogManagerKYT::silentAt(level)) return false;
-    PLogManagerKYT* log = _log();
-    switch (level) {
-        case TQLogPriority_default::TRACE_ENTRY_EXIT_INT: return log->isEnabled_trace_entry_exit() != 0;
-        case TQLogPriority_default::TRACE_INT: return log->isEnabled_trace() != 0;
-        default: return log->isEnabled_error() != 0;
-    }
-}
+bool PSPBuilderKYT::_writes(int level) { return _logger.writesAt(level); }
 
 PSPBuilderKYT::~PSPBuilderKYT() {
     delete _itemType;

@@ -30,6 +30,9 @@ public:
         if (!_made) _make();
         return _held.get();
     }
+    // Whether a line of `level` would be written (a level the log floor
+    // already answers no for makes no manager).
+    bool writesAt(int level);
 
 private:
     void _make();

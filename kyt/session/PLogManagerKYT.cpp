@@ -107,6 +107,18 @@ void PFirstUseLogKYT::_make() {
     _made = true;
 }
 
+bool PFirstUseLogKYT::writesAt(int level) {
+    if (PLogManagerKYT::silentAt(level)) return false;
+    PLogManagerKYT* log = get();
+    switch (level) {
+        case TQLogPriority_default::PERF_INT: return log->isEnabled_perf() != 0;
+        case TQLogPriority_default::TRACE_ENTRY_EXIT_INT: return log->isEnabled_trace_entry_exit() != 0;
+        case TQLogPriority_default::TRACE_INT: return log->isEnabled_trace() != 0;
+        case TQLogPriority_default::DEBUG_INT: return log->isEnabled_debug() != 0;
+        default: return log->isEnabled_error() != 0;
+    }
+}
+
 // Asked by every enabled question: while no handle of the process has a
 // trace level, one read answers without looking for the session.
 int PLogManagerKYT::isUserTraceOn() {
