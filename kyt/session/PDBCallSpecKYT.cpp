@@ -207,15 +207,17 @@ KYT::CallSpec* PDBCallSpecKYT::getInstance() { return &g_registry; }
 
 namespace {
 
-// The descriptions a thread found last, by registry, kind and name: the
-// connector asks for the same few procedures call after call, and the
-// registry's table walks a chain of a dozen names for each. A registry never
-// changes once made, so a description found once stays its answer.
+// The descriptions a thread found last, by the registry's tables, kind and
+// name: the connector asks for the same few procedures call after call, and
+// the registry's table walks a chain of a dozen names for each. The tables
+// never change once made and are never freed (a registry gone leaves them),
+// so a description found once stays its answer, and no later registry's
+// tables can take the address a memo names.
 struct RecentSpec {
-    const PDBCallSpecKYT* registry = nullptr;
+    const PCallSpecHandleKYT* tables = nullptr;
     int kind = 0;
     char name[32] = {};
-    const KYT::StatementCallSpec* spec = nullptr;
+    const KYT::StatementCallSpec* found = nullptr;
 };
 
 constexpr int kRecentSpecs = 4;
@@ -233,8 +235,8 @@ const KYT::StatementCallSpec* PDBCallSpecKYT::getStatementCallSpec(KYT::DBType k
     RecentSpecs& recent = t_recentSpecs;
     if (name) {
         for (const RecentSpec& r : recent.at)
-            if (r.registry == this && r.kind == static_cast<int>(kind) && std::strcmp(r.name, name) == 0)
-                return r.spec;
+            if (r.tables == _holder && r.kind == static_cast<int>(kind) && std::strcmp(r.name, name) == 0)
+                return r.found;
     }
     const KYT::StatementCallSpec* callSpec = nullptr;
     if (name) {
@@ -251,10 +253,10 @@ const KYT::StatementCallSpec* PDBCallSpecKYT::getStatementCallSpec(KYT::DBType k
     if (length < sizeof recent.at[0].name) {
         RecentSpec& r = recent.at[recent.next];
         recent.next = (recent.next + 1) % kRecentSpecs;
-        r.registry = this;
+        r.tables = _holder;
         r.kind = static_cast<int>(kind);
         std::memcpy(r.name, name, length + 1);
-        r.spec = callSpec;
+        r.found = callSpec;
     }
     return callSpec;
 }
