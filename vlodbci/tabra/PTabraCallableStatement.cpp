@@ -43,6 +43,11 @@ SQLSMALLINT direction(ParamType type) {
 
 }  // namespace
 
+// A connector makes a statement for every call and frees it after: its
+// room is kept on the thread too.
+using KeptStatements = PKeptRooms<sizeof(PTabraCallableStatement), 8>;
+VLO_KEPT_ROOMS_DEFINE(PTabraCallableStatement, KeptStatements)
+
 PTabraCallableStatement::PTabraCallableStatement(PTabraConnection* connection, const char* sql, int paramCount, int)
     : _paramCount(paramCount), _connection(connection), _params(nullptr), _recordCount(0), _hstmt(nullptr),
       _text(sql), _nullPlaceholder(0), _firstPending(true) {

@@ -5,6 +5,7 @@
 #include "KYTDriver.h"
 #include "PTabraClient.h"
 #include "PDriverDependent.h"
+#include "PKeptRoomsOperators.h"
 
 namespace KYT {
 
@@ -14,6 +15,7 @@ class PTabraCallableStatement : public IStatement, public PDriverDependent {
 public:
     PTabraCallableStatement(PTabraConnection* connection, const char* sql, int paramCount, int cursorCount);
     ~PTabraCallableStatement() override;
+    VLO_KEPT_ROOMS_OPERATORS
 
     IConnection* getConnection() override;
     void bindSql(const char* sql, const StatementCallSpec* spec) override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "PKeptRooms.h"
 #include "PTabraConnection.h"
 #include "PThrow.h"
 
@@ -92,6 +93,14 @@ void PTabraLob::_close() {
     _buffer = nullptr;
     _indicator = 0;
 }
+
+// A call that sends a parameter block binds a character and a binary
+// object, made and freed with every call: their rooms are kept on the
+// thread.
+using KeptBlobs = PKeptRooms<sizeof(PTabraBlob), 8>;
+using KeptClobs = PKeptRooms<sizeof(PTabraClob), 8>;
+VLO_KEPT_ROOMS_DEFINE(PTabraBlob, KeptBlobs)
+VLO_KEPT_ROOMS_DEFINE(PTabraClob, KeptClobs)
 
 PTabraBlob::PTabraBlob(PTabraConnection* connection, SQLHDBC connectionHandle, short column)
     : PTabraLob(connection, connectionHandle, SQL_C_BLOB_LOCATOR, column) {}

@@ -5,6 +5,7 @@
 #include "KYTDriver.h"
 #include "PTabraClient.h"
 #include "PDriverDependent.h"
+#include "PKeptRoomsOperators.h"
 
 namespace KYT {
 
@@ -41,6 +42,7 @@ class PTabraBlob : public PTabraLob, public IBlob {
 public:
     PTabraBlob(PTabraConnection* connection, SQLHDBC connectionHandle, short column);
     ~PTabraBlob() override;
+    VLO_KEPT_ROOMS_OPERATORS
     unsigned int getChunkSize() const override;
     unsigned int length() const override;
     int readBuffer(char* buffer, unsigned int offset, unsigned int amount) override;
@@ -52,6 +54,7 @@ class PTabraClob : public PTabraLob, public IClob {
 public:
     PTabraClob(PTabraConnection* connection, SQLHDBC connectionHandle, short column);
     ~PTabraClob() override;
+    VLO_KEPT_ROOMS_OPERATORS
     unsigned int getChunkSize() const override;
     unsigned int length() const override;
     int readBuffer(char* buffer, unsigned int offset, unsigned int amount) override;
