@@ -252,9 +252,9 @@ void PBuildCreateUpdateStructKYT::storeCreateBaseStruct(PSpParmKYT* pSpParms, TQ
         pSpParms->store(kComponentFlag, static_cast<short>(1));
         // One component builder serves the items of a datastore: it keeps
         // that datastore's definition.
-        if (_components == nullptr || _componentsFor != ds) {
-            _components.reset(new (std::nothrow) PBuildCompStructKYT());
-            if (_components == nullptr) vloRaiseKYT<TQSystemError>(5375, fn);
+        if (!_components.has_value() || _componentsFor != ds) {
+            _components.reset();
+            _components.emplace();
             _componentsFor = ds;
         }
         _components->storeComponentStruct(pDdo, pSpParms, sAction, view, lType);

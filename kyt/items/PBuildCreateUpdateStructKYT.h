@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "PBuildCompStructKYT.h"
 #include "PLogHolderKYT.h"
 #include "vloexport.h"
 
@@ -78,8 +80,8 @@ private:
     const tqDatastore* _levelOf = nullptr;
     bool _destroyKnown = false;
     // The component builder, kept for the items of the datastore
-    // `_componentsFor`.
-    std::unique_ptr<PBuildCompStructKYT> _components;
+    // `_componentsFor`; in place, as one is made for every document.
+    std::optional<PBuildCompStructKYT> _components;
     const tqDatastore* _componentsFor = nullptr;
     const TQDDO* _lentFor = nullptr;
     TQItemTypeViewDefKYT* _lentView = nullptr;

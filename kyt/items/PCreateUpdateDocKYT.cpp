@@ -170,7 +170,8 @@ const TQAny& operationMark(const char* operation, bool success) {
 }  // namespace
 
 struct PCreateUpdateDocKYT::DocumentCalls {
-    std::unique_ptr<PBuildCreateUpdateStructKYT> builder;
+    // In place: one is made for every document sent.
+    std::optional<PBuildCreateUpdateStructKYT> builder;
     HeldView view;
 };
 
@@ -237,10 +238,10 @@ void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long o
     // The call's builder lives on the stack: two are made for every
     // document added.
     std::optional<PSPBuilderKYT> caller;
-    std::unique_ptr<PSpParmKYT> stream;
+    std::optional<PSpParmKYT> stream;
     DocumentCalls own;
     DocumentCalls& shared = calls != nullptr ? *calls : own;
-    std::unique_ptr<PBuildCreateUpdateStructKYT>& builder = shared.builder;
+    std::optional<PBuildCreateUpdateStructKYT>& builder = shared.builder;
     HeldView& view = shared.view;
     try {
         short callSP = 1;
@@ -252,27 +253,23 @@ void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long o
                 view.def = PItemRequestKYT::getItemTypeViewDefFromDDO(document, _dsDef, view.mustDelete);
             if (view.def == nullptr) vloRaiseKYT<TQSystemError>(3886, {kFile, fn, __LINE__});
             caller->setClassification(view.def->getClassification());
-            stream.reset(caller->createSpParm());
-            caller->setSpParm(stream.get());
-            if (builder == nullptr) {
-                builder.reset(new (std::nothrow) PBuildCreateUpdateStructKYT());
-                if (builder == nullptr) vloRaiseKYT<TQSystemError>(5372, {kFile, fn, __LINE__});
-            }
+            caller->setSpParm(&caller->createSpParm(stream));
+            if (!builder.has_value()) builder.emplace();
             builder->lendView(document, view.def);
             switch (operation) {
                 case kOpCreateDocPart:
                 case kOpPrepareCreateDocPart: {
                     const long opts = operation == kOpPrepareCreateDocPart ? options | kNoComponentData : options;
-                    builder->store(stream.get(), document, opts, false, operation, 1);
-                    _createUpdatedPartStructs(stream.get(), document, 1, opts, operation, versionFlag, builder.get());
+                    builder->store(&*stream, document, opts, false, operation, 1);
+                    _createUpdatedPartStructs(&*stream, document, 1, opts, operation, versionFlag, &*builder);
                     break;
                 }
                 case kOpUpdateDocPart:
                 case kOpPrepareUpdateDocPart: {
                     const long opts = operation == kOpPrepareUpdateDocPart ? options | kNoComponentData : options;
                     const short version = operation == kOpPrepareUpdateDocPart ? -1 : pidVersion(document);
-                    builder->store(stream.get(), document, 0, opts, false, version, versionFlag, operation);
-                    _createUpdatedPartStructs(stream.get(), document, 2, opts, operation, versionFlag, builder.get());
+                    builder->store(&*stream, document, 0, opts, false, version, versionFlag, operation);
+                    _createUpdatedPartStructs(&*stream, document, 2, opts, operation, versionFlag, &*builder);
                     break;
                 }
                 default: vloRaiseKYT<TQException>(3854, {kFile, fn, __LINE__});
@@ -296,7 +293,7 @@ void PCreateUpdateDocKYT::_createUpdateDoc(TQDDO* document, long options, long o
                                       PThrowSite{kFile, fn, __LINE__}, PCoreStatics::emptyInserts(), rc, state);
             }
             stream->extractLobParameters();
-            _extractDocReply(stream.get(), document, view.def, operation, builder.get());
+            _extractDocReply(&*stream, document, view.def, operation, &*builder);
         }
         if (operation == kOpCreateDocPart || operation == kOpUpdateDocPart) {
             if (sessionOfKYT(*_ds).ops().isSetupLikeKYTDocumentModelFolder(document)) _linkWorker->updateKYTFolderRelationships(document);

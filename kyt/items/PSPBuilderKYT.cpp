@@ -91,6 +91,11 @@ PSpParmKYT* PSPBuilderKYT::createSpParm() {
     return new PSpParmKYT(_statement, 1, _handle, 1, 0);
 }
 
+PSpParmKYT& PSPBuilderKYT::createSpParm(std::optional<PSpParmKYT>& room) {
+    if (_statement == nullptr) vloRaiseCore<TQUsageError>(310, "PSPBuilderKYT::createSpParm", "");
+    return room.emplace(_statement, 1, _handle, 1, 0);
+}
+
 void PSPBuilderKYT::setItemTypeDef(TQItemTypeDefKYT* def) {
     if (def == _itemType) return;
     delete _itemType;

@@ -55,6 +55,9 @@ public:
     // A new element stream on this builder's statement, parameter block on,
     // parameters 1 to 9 bound; the caller deletes it after the call.
     PSpParmKYT* createSpParm();
+    // The same in the caller's room, for a call whose parameters live on
+    // its stack.
+    PSpParmKYT& createSpParm(std::optional<PSpParmKYT>& room);
     void setSpParm(PSpParmKYT* parm) { _spParm = parm; }
     PSpParmKYT* getSpParm() const { return _spParm; }
     // Takes ownership.
