@@ -105,6 +105,14 @@ constexpr std::size_t kWalkedViews = 16;
 }  // namespace
 
 void PBuildCreateUpdateStructKYT::_noteViewRead(const TQDDO* pDdo, TQItemTypeViewDefKYT* view) {
+    if (_viewsRead.empty()) {
+        if (_firstCount < kFirstViews) {
+            _firstViews[_firstCount++] = ViewRead{pDdo, view};
+            return;
+        }
+        _viewsRead.assign(_firstViews, _firstViews + _firstCount);
+        _firstCount = 0;
+    }
     _viewsRead.push_back(ViewRead{pDdo, view});
     if (_viewsRead.size() < kWalkedViews || pDdo == nullptr) return;
     if (2 * _viewsRead.size() <= _viewSlots.size()) {

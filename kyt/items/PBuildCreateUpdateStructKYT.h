@@ -48,6 +48,8 @@ public:
                 if (_viewSlots[at].ddo == nullptr) return nullptr;
             }
         }
+        for (std::size_t i = 0; i < _firstCount; ++i)
+            if (_firstViews[i].ddo == pDdo) return _firstViews[i].view;
         for (const ViewRead& read : _viewsRead)
             if (read.ddo == pDdo) return read.view;
         return nullptr;
@@ -90,6 +92,11 @@ private:
         const TQDDO* ddo;
         TQItemTypeViewDefKYT* view;
     };
+    // The first few in place (a document's parts are mostly one or two),
+    // the rest, once they are more, all in the list.
+    static constexpr std::size_t kFirstViews = 4;
+    ViewRead _firstViews[kFirstViews] = {};
+    std::size_t _firstCount = 0;
     std::vector<ViewRead> _viewsRead;
     // The same by document once a request holds many items, so that each
     // item's look-up does not walk all those before it: an open table, a
