@@ -205,16 +205,19 @@ PVector* PItemRequestKYT::getSubEntityCollectionFromDDO(TQDDO* ddo, TQComponentT
     long count = 0;
     std::unique_ptr<TQString[]> names(def->listSubEntityNames(112, count));
     if (count < 1) return nullptr;
-    auto result = std::make_unique<PVector>(10, 0);
+    // Made for the first collection that holds or lost a child: most
+    // documents have none.
+    std::unique_ptr<PVector> result;
     for (long i = 0; i < count; ++i) {
         tqCollection* coll = getChildCollectionFromDDO(names[i], ddo);
         if (coll == nullptr) continue;
-        if (result->size() > 0) checkForCardinality(coll, names[i], def);
+        if (result != nullptr && result->size() > 0) checkForCardinality(coll, names[i], def);
         long removed = 0;
         if (auto* children = vloExactCast<TQChildCollection>(coll)) delete[] children->listRemovedTracks(removed);
-        if (coll->cardinality() != 0 || removed > 0) result->addLast(coll);
+        if (coll->cardinality() == 0 && removed == 0) continue;
+        if (result == nullptr) result = std::make_unique<PVector>(10, 0);
+        result->addLast(coll);
     }
-    if (result->size() == 0) return nullptr;
     return result.release();
 }
 
