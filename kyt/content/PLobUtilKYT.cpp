@@ -89,12 +89,16 @@ void PLobUtilKYT::getConfigurationMgmt() {
 }
 
 TQAccessTypeDef* PLobUtilKYT::getHttpAccessType(TQResourceMgrDefKYT* rm) {
+    const TQAccessTypeDef* held = heldHttpAccessType(rm);
+    return held != nullptr ? new TQAccessTypeDef(*held) : nullptr;
+}
+
+TQAccessTypeDef* PLobUtilKYT::heldHttpAccessType(TQResourceMgrDefKYT* rm) {
     _trace("+ PLobUtilKYT::getHttpAccessType(TQResourceMgrDefKYT*)");
     // The last "http" entry in key order wins.
-    const TQAccessTypeDef* held = rm->_getAccessType_RO("http");
-    TQAccessTypeDef* found = held != nullptr ? new TQAccessTypeDef(*held) : nullptr;
+    TQAccessTypeDef* held = rm->_getAccessType_RO("http");
     _trace("- PLobUtilKYT::getHttpAccessType(TQResourceMgrDefKYT*)");
-    return found;
+    return held;
 }
 
 TQAccessTypeDef* PLobUtilKYT::getHttpAccessType(int rmCode) {

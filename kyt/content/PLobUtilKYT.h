@@ -63,6 +63,9 @@ public:
     // A new copy of the resource manager's access type named "http"
     // (exactly; the last one when several are), or null when it has none.
     TQAccessTypeDef* getHttpAccessType(TQResourceMgrDefKYT* rm);
+    // The same where `rm` holds it, for a caller that reads it while it
+    // holds `rm`.
+    TQAccessTypeDef* heldHttpAccessType(TQResourceMgrDefKYT* rm);
     // The same for the resource manager of that code; none is TQException
     // 3854.
     TQAccessTypeDef* getHttpAccessType(int rmCode);

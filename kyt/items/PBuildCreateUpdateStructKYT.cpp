@@ -348,7 +348,9 @@ void PBuildCreateUpdateStructKYT::_createNUVRefStruct(PSpParmKYT* pSpParms, TQDD
     TQResourceMgrDefKYT* rm = util->heldRM(static_cast<short>(rmCode), &rmCopied);
     std::unique_ptr<TQResourceMgrDefKYT> rmCopy(rmCopied != 0 ? rm : nullptr);
     if (rm == nullptr) refuse("RMdefintion not found for rmcode");
-    std::unique_ptr<TQAccessTypeDef> access(util->getHttpAccessType(rm));
+    // Read where the manager's definition holds it, which is held here
+    // until the group is written: a copy would only be read and freed.
+    TQAccessTypeDef* access = util->heldHttpAccessType(rm);
     if (access == nullptr) refuse("No Access Types Defined");
     tqDatastore* ds = pDdo->getDatastore();
     const TQString user = ds != nullptr ? ds->userName() : TQString();
