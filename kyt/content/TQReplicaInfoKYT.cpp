@@ -139,8 +139,9 @@ void TQReplicaInfoKYT::clearAll() {
     _byKeyWithPriority.clear();
     _filedUnder.clear();
     _deleteRecords();
-    delete _records;
-    _records = new PVector(10);
+    // The list keeps its room: the reply to every part sent empties and
+    // fills it again.
+    for (unsigned long n = _records->size(); n > 0; --n) _records->remove(n - 1);
 }
 
 TQString TQReplicaInfoKYT::getReplicaTupleList(int rmCode, int collectionId) {
