@@ -581,6 +581,7 @@ void PBuildCompStructKYT::storeChildTypeStructs(TQDDOBase* ddo, PSpParmKYT* parm
                                              ? PItemRequestKYT::getSubEntityCollectionFromDDO(holder, component)
                                              : nullptr);
     const unsigned long count = collections != nullptr ? collections->size() : 0;
+    if (component != nullptr && holder != nullptr) _childless = count == 0 ? ddo : nullptr;
     parm->store(kNumChildTypes, static_cast<short>(count));
     for (unsigned long c = 0; c < count; ++c) {
         auto* coll = static_cast<tqCollection*>((*collections)[c]);

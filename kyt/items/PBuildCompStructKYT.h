@@ -43,6 +43,10 @@ public:
     // for a new child, which then takes the parent and its root.
     short getChildAction(TQDDOBase* child, TQDDOBase* parent, tqEntityDef* componentType);
 
+    // Whether `ddo`'s child collections were last looked at here and every
+    // one was found empty, with none of its children removed.
+    bool foundChildless(const TQDDOBase* ddo) const { return ddo != nullptr && ddo == _childless; }
+
     // Deletes the attribute-value objects of a vector and the vector.
     static void deleteValues(PVector* values);
     // The update types send null values; the create types and the move do not.
@@ -106,6 +110,9 @@ private:
     // for every document sent and nearly none writes.
     PLogManagerKYT* _log() { return _logger.get(); }
     PFirstUseLogKYT _logger{"PBuildCompStructKYT"};
+    // The data object whose child collections storeChildTypeStructs last
+    // found all empty; null when the last one it looked at had some.
+    const TQDDOBase* _childless = nullptr;
     TQDatastoreDefKYT* _dsDef = nullptr;
     // The first _listsUsed are the current tree's; those after them keep
     // their room for the next types listed.

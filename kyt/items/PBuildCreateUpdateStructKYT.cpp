@@ -126,6 +126,10 @@ void PBuildCreateUpdateStructKYT::_noteViewRead(const TQDDO* pDdo, TQItemTypeVie
         if (read.ddo != nullptr) _slotView(read.ddo, read.view);
 }
 
+bool PBuildCreateUpdateStructKYT::foundChildless(const TQDDO* pDdo) const {
+    return _components.has_value() && _components->foundChildless(pDdo);
+}
+
 void PBuildCreateUpdateStructKYT::_slotView(const TQDDO* pDdo, TQItemTypeViewDefKYT* view) {
     const std::size_t mask = _viewSlots.size() - 1;
     std::size_t at = _slotOf(pDdo) & mask;

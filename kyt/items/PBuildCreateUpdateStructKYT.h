@@ -54,6 +54,9 @@ public:
             if (read.ddo == pDdo) return read.view;
         return nullptr;
     }
+    // Whether the last request written for `pDdo` found every child
+    // collection of it empty (PBuildCompStructKYT::foundChildless).
+    bool foundChildless(const TQDDO* pDdo) const;
     // The text-search reference of a content object.
     static void _createNUVRefStruct(PSpParmKYT* pSpParms, TQDDO* pDdo);
 

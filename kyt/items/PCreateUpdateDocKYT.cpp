@@ -197,7 +197,7 @@ void PCreateUpdateDocKYT::createDoc(TQDDO* document, long options) {
         _rollbackQuietly();
         throw;
     }
-    _resetAttrs(document, calls.view.def);
+    _resetAttrs(document, calls);
     setLastOperation(document, operationMark("ADD", true));
     if (_logs(TQLogPriority_default::PERF_INT)) _logger()->perf(" - PCreateUpdateDocKYT::createDoc()");
 }
@@ -220,7 +220,7 @@ void PCreateUpdateDocKYT::updateDoc(TQDDO* document, long options) {
         _rollbackQuietly();
         throw;
     }
-    _resetAttrs(document, calls.view.def);
+    _resetAttrs(document, calls);
     setLastOperation(document, operationMark("UPDATE", true));
     if (_logs(TQLogPriority_default::PERF_INT)) _logger()->perf(" - PCreateUpdateDocKYT::updateDoc()");
 }
@@ -775,6 +775,18 @@ int PCreateUpdateDocKYT::_updateObjData(PSpParmKYT* parm, TQParts* parts) {
 void PCreateUpdateDocKYT::_resetAttrs(TQDDO* document) { _resetAttrs(document, nullptr); }
 
 void PCreateUpdateDocKYT::_resetAttrs(TQDDO* document, TQItemTypeViewDefKYT* known) {
+    _resetAttrs(document, known, false);
+}
+
+void PCreateUpdateDocKYT::_resetAttrs(TQDDO* document, const DocumentCalls& calls) {
+    // The document's final call walked its child collections by the same
+    // view just before; an empty one has no child whose flags to reset.
+    const bool childless = calls.builder.has_value() && calls.view.def != nullptr &&
+                           calls.builder->foundChildless(document);
+    _resetAttrs(document, calls.view.def, childless);
+}
+
+void PCreateUpdateDocKYT::_resetAttrs(TQDDO* document, TQItemTypeViewDefKYT* known, bool childless) {
     const char* fn = "PCreateUpdateDocKYT::_resetAttrs";
     _trace(" + ", "_resetAttrs");
     HeldView read;
@@ -782,7 +794,7 @@ void PCreateUpdateDocKYT::_resetAttrs(TQDDO* document, TQItemTypeViewDefKYT* kno
     TQItemTypeViewDefKYT* view = known != nullptr ? known : read.def;
     if (view == nullptr) vloRaiseKYT<TQDatastoreError>(3886, {kFile, fn, __LINE__});
     document->resetDataChanged();
-    if (view->hasSubEntities()) {
+    if (!childless && view->hasSubEntities()) {
         // Only the children's flags are reset: the collections' checks ran
         // when the document was written, and an empty collection has none.
         long count = 0;

@@ -72,6 +72,10 @@ private:
     void _resetAttrs(TQDDO* document);
     // `view`: the document's, where the caller holds it.
     void _resetAttrs(TQDDO* document, TQItemTypeViewDefKYT* view);
+    // The same after the document's calls: their builder may have found
+    // every child collection of it empty, which then need not be walked.
+    void _resetAttrs(TQDDO* document, const DocumentCalls& calls);
+    void _resetAttrs(TQDDO* document, TQItemTypeViewDefKYT* view, bool childless);
     // The reply of a document step: the document, then one group per part
     // (read with the views the step's builder read, where it kept them).
     void _extractDocReply(PSpParmKYT* parm, TQDDO* document, TQItemTypeViewDefKYT* view, long operation,
