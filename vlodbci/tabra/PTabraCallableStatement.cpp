@@ -9,6 +9,7 @@
 #include "PTabraConnection.h"
 #include "PTabraLob.h"
 #include "PTabraResultSet.h"
+#include "PTabraRooms.h"
 #include "PThrow.h"
 
 namespace KYT {
@@ -45,8 +46,7 @@ SQLSMALLINT direction(ParamType type) {
 
 // A connector makes a statement for every call and frees it after: its
 // room is kept on the thread too.
-using KeptStatements = PKeptRooms<sizeof(PTabraCallableStatement), 8>;
-VLO_KEPT_ROOMS_DEFINE(PTabraCallableStatement, KeptStatements)
+VLO_KEPT_ROOMS_DEFINE(PTabraCallableStatement, PTabraRooms)
 
 PTabraCallableStatement::PTabraCallableStatement(PTabraConnection* connection, const char* sql, int paramCount, int)
     : _paramCount(paramCount), _connection(connection), _params(nullptr), _recordCount(0), _hstmt(nullptr),

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "PKeptRooms.h"
 #include "PTabraConnection.h"
+#include "PTabraRooms.h"
 #include "PThrow.h"
 
 namespace KYT {
@@ -97,10 +97,8 @@ void PTabraLob::_close() {
 // A call that sends a parameter block binds a character and a binary
 // object, made and freed with every call: their rooms are kept on the
 // thread.
-using KeptBlobs = PKeptRooms<sizeof(PTabraBlob), 8>;
-using KeptClobs = PKeptRooms<sizeof(PTabraClob), 8>;
-VLO_KEPT_ROOMS_DEFINE(PTabraBlob, KeptBlobs)
-VLO_KEPT_ROOMS_DEFINE(PTabraClob, KeptClobs)
+VLO_KEPT_ROOMS_DEFINE(PTabraBlob, PTabraRooms)
+VLO_KEPT_ROOMS_DEFINE(PTabraClob, PTabraRooms)
 
 PTabraBlob::PTabraBlob(PTabraConnection* connection, SQLHDBC connectionHandle, short column)
     : PTabraLob(connection, connectionHandle, SQL_C_BLOB_LOCATOR, column) {}
