@@ -192,12 +192,36 @@ std::string fixedDescription(unsigned type, const void* value, long length) {
 // into room the block already has. They are written here without the
 // general path's growth, doubles and locals; the bytes and the trace are the
 // same. False when the element needs the general path.
+// A double goes into the character part as its text. Written here, with
+// tracing off, into room both parts have: the general path's bytes without
+// its growth and locals. False, the block untouched, for every other.
+bool buildDoubleInRoom(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dataType, long length,
+                       const void* value) {
+    if (block->clob == nullptr || tracing()) return false;
+    char text[kDoubleTextRoom];
+    const size_t count = doubleText(*static_cast<const double*>(value), text);
+    // The general path asks for 10 bytes in the binary part, as for a text.
+    if (static_cast<int64_t>(block->blobSize) < static_cast<int64_t>(block->blobUsed) + KYTPARM_ELEMENT_HEADER_SIZE + 2 ||
+        static_cast<int64_t>(block->clobSize) < static_cast<int64_t>(block->clobUsed) + static_cast<int64_t>(count) + 4)
+        return false;
+    char* at = block->blob + block->blobUsed;
+    writeField<int16_t>(at, elementId);
+    writeField<uint16_t>(at + 2, dataType);
+    writeField<int32_t>(at + 4, static_cast<int32_t>(length));
+    block->blobUsed += KYTPARM_ELEMENT_HEADER_SIZE;
+    std::memcpy(block->clob + block->clobUsed, text, count);
+    std::memset(block->clob + block->clobUsed + count, 0, 4);
+    block->clobUsed += static_cast<int32_t>(count + 4);
+    return true;
+}
+
 bool buildInRoom(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dataType, long length, const void* value) {
     if (elementId == 0 || length < 0 || value == nullptr || block->blob == nullptr || length > INT32_MAX ||
         !validType(dataType))
         return false;
     const unsigned type = baseType(dataType);
     const int32_t fixed = type == KYTPARM_SHORT ? 2 : type == KYTPARM_LONG ? 4 : type == KYTPARM_BIGINT ? 8 : 0;
+    if (type == KYTPARM_DOUBLE) return buildDoubleInRoom(block, elementId, dataType, length, value);
     if (fixed == 0 && type != KYTPARM_CHAR) return false;
     // The general path asks for the element's header and value, and never
     // for less than 10 bytes, in the binary part.

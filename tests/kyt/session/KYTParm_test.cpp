@@ -107,6 +107,20 @@ TEST(KYTParm, AnEmptyBlockAndTheFirstGrowth) {
     EXPECT_EQ(big.b.clobSize, 2000 + 33004 + 32700);
 }
 
+// A double whose text the character part has no room for left makes the
+// part grow as a text does, and lands after what was there.
+TEST(KYTParm, ADoubleWithoutRoomGrowsThePartAndFollowsWhatWasThere) {
+    Block k;
+    ASSERT_EQ(k.b.clobSize, 2000);
+    const std::string text(1960, 't');
+    ASSERT_EQ(KYTParmBuild(&k.b, 1, 1, 1960, text.data()), 0);
+    const double d = 1.5;
+    ASSERT_EQ(KYTParmBuild(&k.b, 2, 5, 8, &d), 0);
+    EXPECT_EQ(k.b.clobSize, 2000 + 32700);
+    EXPECT_EQ(k.clob(), text + std::string(4, '\0') + "1.50000000000000000000000000000000e+00" + std::string(4, '\0'));
+    EXPECT_EQ(k.b.blobUsed, 10 + 8 + 8);
+}
+
 // Each refused element leaves the block exactly as it was: nothing half
 // written can reach the server.
 TEST(KYTParm, RefusedElementsWriteNothing) {
