@@ -449,7 +449,14 @@ PVector* PCreateUpdateDocKYT::getUpdatedParts(TQParts* parts, PVector* attribute
     const char* fn = "PCreateUpdateDocKYT::getUpdatedParts";
     std::unique_ptr<PVector> result(new (std::nothrow) PVector(10, 0));
     if (result == nullptr) vloRaiseKYT<TQDatastoreError>(5372, {kFile, fn, __LINE__});
-    if (parts == nullptr || parts->cardinality() == 0) return result.release();
+    _updatedPartsInto(*result, parts, attributeOnly, action, definition, added, addedCount);
+    return result.release();
+}
+
+void PCreateUpdateDocKYT::_updatedPartsInto(PVector& result, TQParts* parts, PVector* attributeOnly, short action,
+                                            TQDatastoreDefKYT* definition, void** added, long addedCount) {
+    const char* fn = "PCreateUpdateDocKYT::getUpdatedParts";
+    if (parts == nullptr || parts->cardinality() == 0) return;
     std::unique_ptr<tqIterator> it(parts->createIterator());
     if (it == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {kFile, fn, __LINE__}, "\nTQPart's iterator is NULL.");
     while (it->more()) {
@@ -463,7 +470,7 @@ PVector* PCreateUpdateDocKYT::getUpdatedParts(TQParts* parts, PVector* attribute
             TQString room;
             if (PPidReadKYT::text(*ids, PPidReadKYT::itemId, room).length() > 0 &&
                 PPidReadKYT::text(*ids, PPidReadKYT::componentId, room).length() > 0)
-                result->addLast(part);
+                result.addLast(part);
             continue;
         }
         if (action != 2) continue;
@@ -488,7 +495,6 @@ PVector* PCreateUpdateDocKYT::getUpdatedParts(TQParts* parts, PVector* attribute
             vloRaiseKYT<TQUsageError>(7163, {kFile, fn, __LINE__}, "\n Not all required meta data for this part has been retrieved.");
         attributeOnly->addLast(part);
     }
-    return result.release();
 }
 
 // ---------------------------------------------------------------- part groups
@@ -576,7 +582,10 @@ void PCreateUpdateDocKYT::_extractDocReply(PSpParmKYT* parm, TQDDO* document, TQ
     if (added.list == nullptr && added.count != 0) vloRaiseKYT<TQDatastoreError>(3854, {kFile, fn, __LINE__});
     // On the stack: every reply of a document with parts lists them.
     PVector attributeOnly(10, 0);
-    std::unique_ptr<PVector> updated(getUpdatedParts(parts, &attributeOnly, action, _dsDef, added.list, added.count));
+    // The changed parts' list on the stack too.
+    PVector updatedRoom(10, 0);
+    PVector* const updated = &updatedRoom;
+    _updatedPartsInto(updatedRoom, parts, &attributeOnly, action, _dsDef, added.list, added.count);
     auto readPart = [&](TQLobKYT* part) {
         if (part == nullptr) vloRaiseKYT<TQDatastoreError>(3854, {kFile, fn, __LINE__});
         short partAction = 0;
@@ -591,14 +600,14 @@ void PCreateUpdateDocKYT::_extractDocReply(PSpParmKYT* parm, TQDDO* document, TQ
         common.extract(parm, part, partView.def, 1, operation, partAction);
     };
     for (long i = 0; i < added.count; ++i) readPart(added.at(i));
-    for (unsigned long i = 0; i < updated->size(); ++i) readPart(partAt(updated.get(), i));
+    for (unsigned long i = 0; i < updated->size(); ++i) readPart(partAt(updated, i));
     for (unsigned long i = 0; i < attributeOnly.size(); ++i) readPart(partAt(&attributeOnly, i));
     if (operation == kOpPrepareCreateDocPart || operation == kOpPrepareUpdateDocPart) {
         // New content and changed content go to the resource managers now,
         // under the object tokens and the transaction the reply gave.
         PVector toSend(10, 0);
         for (long i = 0; i < added.count; ++i) toSend.addLast(added.at(i));
-        _storePartsInRM(document, &toSend, updated.get(), &attributeOnly);
+        _storePartsInRM(document, &toSend, updated, &attributeOnly);
         return;
     }
     parts->_deleteItemList();

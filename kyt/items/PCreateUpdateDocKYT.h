@@ -43,6 +43,10 @@ public:
                                     void** added, long addedCount);
 
 private:
+    // The same into `result`, which the caller holds.
+    static void _updatedPartsInto(PVector& result, TQParts* parts, PVector* attributeOnly, short action,
+                                  TQDatastoreDefKYT* definition, void** added, long addedCount);
+
     PCreateUpdateDocKYT(const PCreateUpdateDocKYT&) = delete;
     PCreateUpdateDocKYT& operator=(const PCreateUpdateDocKYT&) = delete;
 
