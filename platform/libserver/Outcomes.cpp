@@ -28,6 +28,7 @@
 #include "Items.h"
 #include "Kept.h"
 #include "ResourceManagers.h"
+#include "TabraFrames.h"
 
 namespace libserver {
 
@@ -51,6 +52,15 @@ constexpr auto kLogonSettleTime = std::chrono::seconds(2);
 // The milliseconds a shared server's worker leaves a committed transaction
 // to its client before it tells the managers itself.
 constexpr long kLeftToTheClient = 1000;
+// A log that holds so many pages is checkpointed by the settler, off the
+// committing thread, again and again a moment apart until a transaction
+// writes the log from its start again (it does so only where it begins
+// after a checkpoint took in the whole log); one that grew to the second
+// mark all the same (a writer that never leaves the moment) by the commit
+// itself, which copies only what the settler has not.
+constexpr int kCheckpointAt = 1000;
+constexpr int kCheckpointHereAt = 4000;
+constexpr auto kCheckpointAgainAfter = std::chrono::milliseconds(1);
 
 // One round of settling: the managers that failed in it are left alone for
 // the rest of it, and nothing is begun after its deadline.
@@ -515,11 +525,17 @@ void waitAgain(std::string_view file, std::vector<Recorded>& left) {
 struct Settler {
     std::condition_variable wake;      // a batch handed over, or the end
     std::condition_variable settled;   // the batch in flight came back
+    std::condition_variable checkpointed;   // the checkpoints in flight ended
     // Handed over, by file: those of one file go as one batch.
     std::map<std::string, std::vector<Recorded>, std::less<>> handed;
     // Told to every manager, by file: their rows wait to be dropped.
     std::map<std::string, std::vector<Recorded>, std::less<>> toDrop;
-    std::string settling;   // the file of the batch in flight ("" when none)
+    // Logs due a checkpoint, by file: the synchronous level of the
+    // connection that made it due, which its checkpoint keeps.
+    std::map<std::string, int, std::less<>> checkpoints;
+    std::string settling;       // the file of the batch in flight ("" when none)
+    std::string checkpointing;  // the file whose checkpoints are in flight ("" when none)
+    bool checkpointTaken = false;   // a commit checkpoints that file itself: they end
     bool running = false, ending = false;
     std::thread thread;
 };
@@ -536,12 +552,63 @@ std::unique_ptr<Connection> openFile(const std::string& file) {
     }
 }
 
+// Held while the settler has a connection of its own open for a
+// checkpoint, so that a fork finds none open (a child would take its locks
+// as held by a connection of its own).
+std::mutex checkpointConnection;
+
+// One passive checkpoint of the log of `file` over a connection of its
+// own, as passive as the commit's own was: it waits for no reader or
+// writer. The pages the log holds after it, or -1.
+int checkpointOnce(const std::string& file, int synchronous) {
+    std::lock_guard<std::mutex> guard(checkpointConnection);
+    sqlite3* db = nullptr;
+    int pages = -1;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, tabracli::wholeFramesVfs()) ==
+        SQLITE_OK) {
+        const std::string level = "PRAGMA synchronous=" + std::to_string(synchronous);
+        sqlite3_exec(db, level.c_str(), nullptr, nullptr, nullptr);
+        int copied = 0;
+        const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &pages, &copied);
+        if (rc != SQLITE_OK && rc != SQLITE_BUSY) pages = -1;
+    }
+    sqlite3_close(db);
+    return pages;
+}
+
+// The log of `file` checkpointed, and again after a moment while it holds
+// kCheckpointAt pages and grew since, until a batch is handed over, the
+// exit, or the log is the commits' own to checkpoint. Under `lock`
+// (pendingLock), which it leaves while it works or waits.
+void checkpointApart(std::unique_lock<std::mutex>& lock, const std::string& file, int synchronous) {
+    Settler& s = settler();
+    int before = -1;
+    for (;;) {
+        lock.unlock();
+        const int pages = checkpointOnce(file, synchronous);
+        lock.lock();
+        if (pages < kCheckpointAt || pages >= kCheckpointHereAt || pages == before) return;
+        before = pages;
+        const auto stop = [&] { return s.ending || s.checkpointTaken || !s.handed.empty(); };
+        if (s.wake.wait_for(lock, kCheckpointAgainAfter, stop)) return;
+    }
+}
+
 void settleHanded() {
     Settler& s = settler();
     std::unique_lock<std::mutex> lock(pendingLock);
     for (;;) {
-        s.wake.wait(lock, [&] { return s.ending || !s.handed.empty(); });
+        s.wake.wait(lock, [&] { return s.ending || !s.handed.empty() || !s.checkpoints.empty(); });
         if (s.ending) return;
+        if (!s.checkpoints.empty()) {
+            auto due = s.checkpoints.extract(s.checkpoints.begin());
+            s.checkpointing = due.key();
+            checkpointApart(lock, due.key(), due.mapped());
+            s.checkpointing.clear();
+            s.checkpointTaken = false;
+            s.checkpointed.notify_all();
+            continue;
+        }
         auto batch = s.handed.extract(s.handed.begin());
         s.settling = batch.key();
         lock.unlock();
@@ -581,26 +648,32 @@ void endSettler() {
 }
 
 // A fork waits for the batch in flight to leave the side connection and
-// the lists, so that the child finds both whole; the child's settler is
-// none (the parent's thread is not in it) and the batches handed over are
-// the parent's to settle. Its waits and its thread are made anew: the
+// the lists, and for a checkpoint's connection to close, so that the child
+// finds them whole; the child's settler is none (the parent's thread is
+// not in it) and the batches handed over are the parent's to settle. Its waits and its thread are made anew: the
 // parent's thread may have been waiting in them.
 void beforeFork() {
+    checkpointConnection.lock();
     side().lock.lock();
     pendingLock.lock();
 }
 void afterForkInParent() {
     pendingLock.unlock();
     side().lock.unlock();
+    checkpointConnection.unlock();
 }
 void afterForkInChild() {
     Settler& s = settler();
     ::new (static_cast<void*>(&s.wake)) std::condition_variable();
     ::new (static_cast<void*>(&s.settled)) std::condition_variable();
+    ::new (static_cast<void*>(&s.checkpointed)) std::condition_variable();
     ::new (static_cast<void*>(&s.thread)) std::thread();
     s.handed.clear();
     s.toDrop.clear();
+    s.checkpoints.clear();
     s.settling.clear();
+    s.checkpointing.clear();
+    s.checkpointTaken = false;
     s.running = false;
     afterForkInParent();
 }
@@ -638,12 +711,59 @@ std::vector<Recorded> takeReady(std::string_view file, size_t fresh) {
     return batch;
 }
 
+// The synchronous level of the connection, as a pragma sets it.
+int synchronousOf(sqlite3* handle) {
+    int level = 2;
+    sqlite3_exec(
+        handle, "PRAGMA synchronous",
+        [](void* to, int columns, char** values, char**) {
+            if (columns > 0 && values[0] != nullptr) *static_cast<int*>(to) = std::atoi(values[0]);
+            return 0;
+        },
+        &level, nullptr);
+    return level;
+}
+
+// A log of `pages` after a commit of the connection: checkpointed by the
+// settler once it holds kCheckpointAt pages, here once kCheckpointHereAt
+// (after the settler's checkpoint in flight, which it ends then, and which
+// would make this one give up at once).
+void checkpointIfDue(sqlite3* handle, const char* name, int pages) {
+    if (pages < kCheckpointAt) return;
+    const std::string_view file = fileOf(handle);
+    if (pages >= kCheckpointHereAt && !file.empty()) {
+        Settler& s = settler();
+        std::unique_lock<std::mutex> lock(pendingLock);
+        if (s.checkpointing == file) {
+            s.checkpointTaken = true;
+            s.wake.notify_all();
+            s.checkpointed.wait(lock, [&] { return s.checkpointing != file; });
+        }
+    } else if (!file.empty() && (name == nullptr || std::strcmp(name, "main") == 0)) {
+        Settler& s = settler();
+        std::unique_lock<std::mutex> lock(pendingLock);
+        const auto due = [&] { return s.checkpointing != file && s.checkpoints.find(file) == s.checkpoints.end(); };
+        if (!due()) return;
+        if (settlerRuns()) {
+            lock.unlock();
+            const int synchronous = synchronousOf(handle);
+            lock.lock();
+            if (due() && s.running) {
+                s.checkpoints.emplace(std::string(file), synchronous);
+                s.wake.notify_one();
+            }
+            return;
+        }
+    }
+    sqlite3_wal_checkpoint_v2(handle, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
 // After every commit of a connection that recorded manager transactions
 // or deleted content. SQLite calls it once the transaction is durable and
 // its write lock released; it also takes over the checkpoints SQLite's own
 // hook would have made.
 int afterCommit(void*, sqlite3* handle, const char* name, int pages) {
-    if (pages >= 1000) sqlite3_wal_checkpoint_v2(handle, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    checkpointIfDue(handle, name, pages);
     SqliteConnection db(handle);
     // Most commits only add theirs to those waiting, in one hold of the
     // lock: the batch is settled once enough wait besides the commit's own.

@@ -1,7 +1,7 @@
 #pragma once
 // The file layer the stand-in opens its databases through: SQLite's own,
-// except that a frame of a write-ahead log reaches the file in one write
-// instead of two (its header, then its page).
+// except that the frames of a commit reach its write-ahead log in one write
+// instead of two a frame (a header, then its page).
 
 #include "tabracli.h"
 
