@@ -53,14 +53,16 @@ constexpr auto kLogonSettleTime = std::chrono::seconds(2);
 // to its client before it tells the managers itself.
 constexpr long kLeftToTheClient = 1000;
 // A log that holds so many pages is checkpointed by the settler, off the
-// committing thread, again and again a moment apart until a transaction
-// writes the log from its start again (it does so only where it begins
-// after a checkpoint took in the whole log); one that grew to the second
-// mark all the same (a writer that never leaves the moment) by the commit
-// itself, which copies only what the settler has not.
+// committing thread. A transaction writes the log from its start again
+// only where it begins with the whole log checkpointed: the settler
+// checkpoints again after each commit that follows, at once, while the
+// committer goes on with its client's next call, until the log is written
+// from its start or no commit comes for a while. A log that grew to the
+// second mark all the same is checkpointed by its commit.
 constexpr int kCheckpointAt = 1000;
 constexpr int kCheckpointHereAt = 4000;
-constexpr auto kCheckpointAgainAfter = std::chrono::milliseconds(1);
+constexpr int kCheckpointRounds = 32;
+constexpr auto kCheckpointCommitWait = std::chrono::milliseconds(50);
 
 // One round of settling: the managers that failed in it are left alone for
 // the rest of it, and nothing is begun after its deadline.
@@ -534,8 +536,10 @@ struct Settler {
     // connection that made it due, which its checkpoint keeps.
     std::map<std::string, int, std::less<>> checkpoints;
     std::string settling;       // the file of the batch in flight ("" when none)
-    std::string checkpointing;  // the file whose checkpoints are in flight ("" when none)
-    bool checkpointTaken = false;   // a commit checkpoints that file itself: they end
+    std::string checkpointing;   // the file whose checkpoints are in flight ("" when none)
+    bool checkpointWaits = false;   // they wait for the file's next commit
+    bool commitSeen = false;        // which came
+    bool checkpointTaken = false;   // a commit checkpoints the file itself: they end
     bool running = false, ending = false;
     std::thread thread;
 };
@@ -552,46 +556,51 @@ std::unique_ptr<Connection> openFile(const std::string& file) {
     }
 }
 
-// Held while the settler has a connection of its own open for a
-// checkpoint, so that a fork finds none open (a child would take its locks
-// as held by a connection of its own).
+// Held while the settler's connection for checkpoints opens, checkpoints
+// or closes, so that a fork never finds it in the middle of one, holding
+// locks that a child would take as held by a connection of its own.
 std::mutex checkpointConnection;
 
-// One passive checkpoint of the log of `file` over a connection of its
-// own, as passive as the commit's own was: it waits for no reader or
-// writer. The pages the log holds after it, or -1.
-int checkpointOnce(const std::string& file, int synchronous) {
-    std::lock_guard<std::mutex> guard(checkpointConnection);
-    sqlite3* db = nullptr;
-    int pages = -1;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, tabracli::wholeFramesVfs()) ==
-        SQLITE_OK) {
-        const std::string level = "PRAGMA synchronous=" + std::to_string(synchronous);
-        sqlite3_exec(db, level.c_str(), nullptr, nullptr, nullptr);
-        int copied = 0;
-        const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &pages, &copied);
-        if (rc != SQLITE_OK && rc != SQLITE_BUSY) pages = -1;
-    }
-    sqlite3_close(db);
-    return pages;
-}
-
-// The log of `file` checkpointed, and again after a moment while it holds
-// kCheckpointAt pages and grew since, until a batch is handed over, the
-// exit, or the log is the commits' own to checkpoint. Under `lock`
+// The log of `file` checkpointed over a connection of its own, as passive
+// as the commit's own checkpoint was (it waits for no reader or writer),
+// and again after each commit that follows, until the log is written from
+// its start again, no commit comes for kCheckpointCommitWait, a batch is
+// handed over, a commit takes the log over, or the exit. Under `lock`
 // (pendingLock), which it leaves while it works or waits.
 void checkpointApart(std::unique_lock<std::mutex>& lock, const std::string& file, int synchronous) {
     Settler& s = settler();
-    int before = -1;
-    for (;;) {
-        lock.unlock();
-        const int pages = checkpointOnce(file, synchronous);
-        lock.lock();
-        if (pages < kCheckpointAt || pages >= kCheckpointHereAt || pages == before) return;
-        before = pages;
-        const auto stop = [&] { return s.ending || s.checkpointTaken || !s.handed.empty(); };
-        if (s.wake.wait_for(lock, kCheckpointAgainAfter, stop)) return;
+    lock.unlock();
+    sqlite3* db = nullptr;
+    bool open = false;
+    {
+        std::lock_guard<std::mutex> guard(checkpointConnection);
+        open = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                               tabracli::wholeFramesVfs()) == SQLITE_OK;
+        const std::string level = "PRAGMA synchronous=" + std::to_string(synchronous);
+        if (open) sqlite3_exec(db, level.c_str(), nullptr, nullptr, nullptr);
     }
+    for (int round = 0; open && round < kCheckpointRounds; ++round) {
+        int pages = 0, copied = 0, rc = SQLITE_OK;
+        {
+            std::lock_guard<std::mutex> guard(checkpointConnection);
+            rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &pages, &copied);
+        }
+        if ((rc != SQLITE_OK && rc != SQLITE_BUSY) || pages < kCheckpointAt) break;
+        lock.lock();
+        s.checkpointWaits = true;
+        s.commitSeen = false;
+        s.wake.wait_for(lock, kCheckpointCommitWait,
+                        [&] { return s.commitSeen || s.ending || s.checkpointTaken || !s.handed.empty(); });
+        const bool again = s.commitSeen && !s.ending && !s.checkpointTaken && s.handed.empty();
+        s.checkpointWaits = false;
+        lock.unlock();
+        if (!again) break;
+    }
+    {
+        std::lock_guard<std::mutex> guard(checkpointConnection);
+        sqlite3_close(db);
+    }
+    lock.lock();
 }
 
 void settleHanded() {
@@ -673,7 +682,7 @@ void afterForkInChild() {
     s.checkpoints.clear();
     s.settling.clear();
     s.checkpointing.clear();
-    s.checkpointTaken = false;
+    s.checkpointWaits = s.commitSeen = s.checkpointTaken = false;
     s.running = false;
     afterForkInParent();
 }
@@ -724,35 +733,40 @@ int synchronousOf(sqlite3* handle) {
     return level;
 }
 
-// A log of `pages` after a commit of the connection: checkpointed by the
-// settler once it holds kCheckpointAt pages, here once kCheckpointHereAt
-// (after the settler's checkpoint in flight, which it ends then, and which
-// would make this one give up at once).
+// A log of `pages` after a commit of the connection: handed to the
+// settler once it holds kCheckpointAt pages (the settler told of each
+// commit while it checkpoints), checkpointed here once kCheckpointHereAt
+// (after the settler's checkpoint in flight, which would make this one
+// give up at once).
 void checkpointIfDue(sqlite3* handle, const char* name, int pages) {
     if (pages < kCheckpointAt) return;
     const std::string_view file = fileOf(handle);
-    if (pages >= kCheckpointHereAt && !file.empty()) {
+    if (!file.empty() && (name == nullptr || std::strcmp(name, "main") == 0)) {
         Settler& s = settler();
         std::unique_lock<std::mutex> lock(pendingLock);
         if (s.checkpointing == file) {
+            if (pages < kCheckpointHereAt) {
+                if (s.checkpointWaits && !s.commitSeen) {
+                    s.commitSeen = true;
+                    s.wake.notify_all();
+                }
+                return;
+            }
             s.checkpointTaken = true;
             s.wake.notify_all();
             s.checkpointed.wait(lock, [&] { return s.checkpointing != file; });
-        }
-    } else if (!file.empty() && (name == nullptr || std::strcmp(name, "main") == 0)) {
-        Settler& s = settler();
-        std::unique_lock<std::mutex> lock(pendingLock);
-        const auto due = [&] { return s.checkpointing != file && s.checkpoints.find(file) == s.checkpoints.end(); };
-        if (!due()) return;
-        if (settlerRuns()) {
-            lock.unlock();
-            const int synchronous = synchronousOf(handle);
-            lock.lock();
-            if (due() && s.running) {
-                s.checkpoints.emplace(std::string(file), synchronous);
-                s.wake.notify_one();
+        } else if (pages < kCheckpointHereAt) {
+            if (s.checkpoints.find(file) != s.checkpoints.end()) return;
+            if (settlerRuns()) {
+                lock.unlock();
+                const int synchronous = synchronousOf(handle);
+                lock.lock();
+                if (s.running && s.checkpointing != file) {
+                    s.checkpoints.emplace(std::string(file), synchronous);
+                    s.wake.notify_one();
+                }
+                return;
             }
-            return;
         }
     }
     sqlite3_wal_checkpoint_v2(handle, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);

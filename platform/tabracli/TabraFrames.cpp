@@ -95,7 +95,9 @@ bool keep(LogFile* f, const void* from, int amount) {
         f->kept = more;
         f->room = room;
     }
-    std::memcpy(f->kept + f->keptSize, from, static_cast<size_t>(amount));
+    // A header, of one size, is copied in place, without a call.
+    if (amount == kFrameHeader) std::memcpy(f->kept + f->keptSize, from, kFrameHeader);
+    else std::memcpy(f->kept + f->keptSize, from, static_cast<size_t>(amount));
     f->keptSize = size;
     return true;
 }

@@ -1,8 +1,9 @@
 // The write-ahead log of a library server's file is checkpointed off the
-// thread whose commit made it due, and stays bounded under a steady
-// writer. Watches which thread writes the database file by replacing the
-// base layer's system call, which is why this runs in a process of its
-// own.
+// thread whose commit made it due but for what came after, is written
+// from its start again soon after, and stays bounded under a steady
+// writer. Watches which thread writes the database file, and when the log
+// is written from its start, by replacing the base layer's system call,
+// which is why this runs in a process of its own.
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sqlite3.h>
@@ -24,20 +25,19 @@ namespace {
 using Pwrite = ssize_t (*)(int, const void*, size_t, off_t);
 Pwrite realPwrite = nullptr, realPwrite64 = nullptr;
 pthread_t committer;
-std::atomic<long> dbWritesHere{0}, dbWritesElsewhere{0};
+std::atomic<long> dbWritesHere{0}, dbWritesElsewhere{0}, logRestarts{0};
 
-// A write to the database file itself (not its log nor its index).
-bool isDatabase(int fd) {
+bool endsWith(int fd, const std::string& end) {
     char link[64], path[4096];
     std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
     const ssize_t n = readlink(link, path, sizeof path - 1);
-    if (n < 7) return false;
-    path[n] = '\0';
-    return std::string(path).substr(static_cast<size_t>(n) - 7) == ".sqlite";
+    if (n < static_cast<ssize_t>(end.size())) return false;
+    return std::string(path, static_cast<size_t>(n)).substr(static_cast<size_t>(n) - end.size()) == end;
 }
 
 ssize_t watched(Pwrite real, int fd, const void* from, size_t size, off_t at) {
-    if (isDatabase(fd)) ++(pthread_equal(pthread_self(), committer) ? dbWritesHere : dbWritesElsewhere);
+    if (endsWith(fd, ".sqlite")) ++(pthread_equal(pthread_self(), committer) ? dbWritesHere : dbWritesElsewhere);
+    else if (at == 0 && endsWith(fd, ".sqlite-wal")) ++logRestarts;
     return real(fd, from, size, at);
 }
 ssize_t watchedPwrite(int fd, const void* from, size_t size, off_t at) {
@@ -78,6 +78,7 @@ protected:
         call.param(8).capacity = sizeof token;
         dbWritesHere = 0;
         dbWritesElsewhere = 0;
+        logRestarts = 0;
     }
     void TearDown() override {
         states.clear();
@@ -110,16 +111,20 @@ protected:
 };
 
 TEST_F(Checkpoints, ALogDueACheckpointIsCheckpointedOffTheCommittingThread) {
-    // Past the mark at which the log is due, well short of the one at
-    // which a commit checkpoints it itself.
-    while (logFrames() < 1100) commit();
-    for (int i = 0; i < 20; ++i) commit();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (dbWritesElsewhere == 0 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_GT(dbWritesElsewhere.load(), 0) << "the log was not checkpointed";
-    EXPECT_EQ(dbWritesHere.load(), 0) << "a commit checkpointed the log itself";
-    EXPECT_LT(logFrames(), 2000);
+    // Past the mark at which the log is due, then on, a client's moment
+    // apart, until it is written from its start again.
+    while (logFrames() < 1000) commit();
+    const long started = logRestarts;
+    const long before = commits;
+    while (logRestarts == started && commits < before + 3000) {
+        commit();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_GT(logRestarts.load(), started) << "the log was not written from its start again";
+    EXPECT_LT(logFrames(), 1500);
+    // The settler copied the log's pages, the commits none.
+    EXPECT_GT(dbWritesElsewhere.load(), 100);
+    EXPECT_EQ(dbWritesHere.load(), 0);
 }
 
 TEST_F(Checkpoints, ALogStaysBoundedUnderASteadyWriter) {
@@ -128,9 +133,10 @@ TEST_F(Checkpoints, ALogStaysBoundedUnderASteadyWriter) {
         commit();
         most = std::max(most, logFrames());
     }
-    // A commit writes a few frames: the log never holds many more than the
-    // second mark's 4000.
-    EXPECT_LE(most, 4000 + 16);
+    // Without checkpoints it would hold some 60,000 pages. A commit
+    // checkpoints it itself at 4000; a reader of the settler's may keep it
+    // from being written from its start again for a while.
+    EXPECT_LE(most, 4000 + 1000);
     EXPECT_GT(dbWritesElsewhere.load(), 0);
     sqlite3_stmt* st = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM ROWS", -1, &st, nullptr), SQLITE_OK);

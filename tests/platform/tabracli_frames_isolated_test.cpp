@@ -264,7 +264,8 @@ public:
             sqlite3* reader = nullptr;
             char order = 0;
             while (read(asks[0], &order, 1) == 1 && order == '?') {
-                if (reader == nullptr && sqlite3_open_v2(file.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+                if (reader == nullptr &&
+                    sqlite3_open_v2(file.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
                     _exit(2);
                 char rows[32] = {};
                 std::snprintf(rows, sizeof rows, "%s", answer(reader, "SELECT count(*) FROM T").c_str());
@@ -287,7 +288,8 @@ public:
     }
     std::string rows() {
         char rows[32] = {};
-        if (_pid <= 0 || write(_ask, "?", 1) != 1 || read(_answer, rows, sizeof rows) != static_cast<ssize_t>(sizeof rows))
+        if (_pid <= 0 || write(_ask, "?", 1) != 1 ||
+            read(_answer, rows, sizeof rows) != static_cast<ssize_t>(sizeof rows))
             return "(no reader)";
         return rows;
     }
