@@ -453,7 +453,10 @@ bool heldByAnother(Call& call, const std::string& itemId) { return holdItem(call
 void answerTokenGroup(Call& call, BlockWriter& reply, const WrittenItem& item, const std::string& itemId, bool create) {
     short rm = item.actualRM, coll = item.actualColl;
     if (rm <= 0 || coll <= 0) storageOf(call, item.itemTypeId, rm, coll);
-    const std::string now = timestampNow();
+    // The time read before the token is made, into room the thread keeps.
+    struct NowRoom;
+    std::string& now = threadRoom<std::string, NowRoom>();
+    now.assign(timestampNowKept());
     reply.text(element::kSecurityToken, objectToken(call, itemId, rm, "RW")).shortValue(element::kNumOfURLs, 1);
     reply.shortValue(element::kRMCode, rm)
         .shortValue(element::kCollCode, coll)
