@@ -607,11 +607,13 @@ std::string transactionIdFor(const std::string& file) {
 }
 
 std::string newTransaction(Call& call) {
-    std::string id = untilZero(call.param(16).bytes()).substr(0, 26);
-    if (id.empty() || id == "0000-00-00-00.00.00.000000") {
-        id = transactionIdFor(database(call).identity());
-    }
-    return id;
+    // The id sent read where the caller's buffer holds it: a prepare call
+    // mostly sends none, and three copies of its bytes were made to tell.
+    std::string scratch;
+    std::string_view id = call.param(16).bytesIn(scratch);
+    id = id.substr(0, id.find('\0')).substr(0, 26);
+    if (id.empty() || id == "0000-00-00-00.00.00.000000") return transactionIdFor(database(call).identity());
+    return std::string(id);
 }
 
 namespace {
