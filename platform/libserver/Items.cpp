@@ -453,7 +453,10 @@ bool heldByAnother(Call& call, const std::string& itemId) { return holdItem(call
 void answerTokenGroup(Call& call, BlockWriter& reply, const WrittenItem& item, const std::string& itemId, bool create) {
     short rm = item.actualRM, coll = item.actualColl;
     if (rm <= 0 || coll <= 0) storageOf(call, item.itemTypeId, rm, coll);
-    const std::string now = timestampNow();
+    // The time read before the token is made, into room the thread keeps.
+    struct NowRoom;
+    std::string& now = threadRoom<std::string, NowRoom>();
+    now.assign(timestampNowKept());
     reply.text(element::kSecurityToken, objectToken(call, itemId, rm, "RW")).shortValue(element::kNumOfURLs, 1);
     reply.shortValue(element::kRMCode, rm)
         .shortValue(element::kCollCode, coll)
@@ -604,11 +607,13 @@ std::string transactionIdFor(const std::string& file) {
 }
 
 std::string newTransaction(Call& call) {
-    std::string id = untilZero(call.param(16).bytes()).substr(0, 26);
-    if (id.empty() || id == "0000-00-00-00.00.00.000000") {
-        id = transactionIdFor(database(call).identity());
-    }
-    return id;
+    // The id sent read where the caller's buffer holds it: a prepare call
+    // mostly sends none, and three copies of its bytes were made to tell.
+    std::string scratch;
+    std::string_view id = call.param(16).bytesIn(scratch);
+    id = id.substr(0, id.find('\0')).substr(0, 26);
+    if (id.empty() || id == "0000-00-00-00.00.00.000000") return transactionIdFor(database(call).identity());
+    return std::string(id);
 }
 
 namespace {

@@ -34,6 +34,8 @@ class Keyed;
 
 namespace libserver {
 
+struct NumberBlocks;
+
 struct Kept : tabracli::ConnectionState {
     explicit Kept(std::shared_ptr<Connection> connection) : owner(std::move(connection)), db(owner.get()) {}
     ~Kept() override;
@@ -217,6 +219,12 @@ struct Kept : tabracli::ConnectionState {
         ~Sealing();
     };
     std::vector<std::unique_ptr<Sealing>> sealings;
+
+    // The numbers this process reserved in the connection's database file
+    // (Writers.cpp), once a call found them: every new item and component
+    // takes one, and finding them by the file's name cost more than
+    // taking the number.
+    NumberBlocks* numberBlocks = nullptr;
 };
 
 // While one lives, the procedure's catalogue reads (item types, views,

@@ -199,22 +199,12 @@ std::string_view BlockWriter::blobPart() {
 
 namespace {
 
-template <bool numbersApart>
-bool readElements(std::string_view clob, std::string_view blob, std::vector<Element>& elements,
-                  std::string& error) {
-    elements.clear();
-    if (blob.size() < 10) {
-        error = "binary part shorter than its header";
-        return false;
-    }
-    const bool swap = load<int16_t>(blob, 0, false) != -2;
-    const int32_t clobLength = load<int32_t>(blob, 2, swap);
-    const int32_t blobLength = load<int32_t>(blob, 6, swap);
-    if (blobLength < 10 || static_cast<size_t>(blobLength) > blob.size() || clobLength < 0 ||
-        static_cast<size_t>(clobLength) > clob.size()) {
-        error = "part lengths do not match the parts";
-        return false;
-    }
+// The elements after the binary part's header, of a block of the other
+// byte order when `swap`: the order is settled once for the block, not
+// asked again at every element.
+template <bool numbersApart, bool swap>
+bool readFrom(std::string_view clob, int32_t clobLength, std::string_view blob, int32_t blobLength,
+              std::vector<Element>& elements, std::string& error) {
     size_t at = 10;
     size_t textAt = 0;
     const size_t blobEnd = static_cast<size_t>(blobLength);
@@ -236,7 +226,7 @@ bool readElements(std::string_view clob, std::string_view blob, std::vector<Elem
         std::memcpy(&rawId, bytes + at, 2);
         std::memcpy(&type, bytes + at + 2, 2);
         std::memcpy(&rawLength, bytes + at + 4, 4);
-        if (swap) {
+        if constexpr (swap) {
             rawId = __builtin_bswap16(rawId);
             type = __builtin_bswap16(type);
             rawLength = __builtin_bswap32(rawLength);
@@ -309,6 +299,26 @@ bool readElements(std::string_view clob, std::string_view blob, std::vector<Elem
         }
     }
     return true;
+}
+
+template <bool numbersApart>
+bool readElements(std::string_view clob, std::string_view blob, std::vector<Element>& elements,
+                  std::string& error) {
+    elements.clear();
+    if (blob.size() < 10) {
+        error = "binary part shorter than its header";
+        return false;
+    }
+    const bool swap = load<int16_t>(blob, 0, false) != -2;
+    const int32_t clobLength = load<int32_t>(blob, 2, swap);
+    const int32_t blobLength = load<int32_t>(blob, 6, swap);
+    if (blobLength < 10 || static_cast<size_t>(blobLength) > blob.size() || clobLength < 0 ||
+        static_cast<size_t>(clobLength) > clob.size()) {
+        error = "part lengths do not match the parts";
+        return false;
+    }
+    return swap ? readFrom<numbersApart, true>(clob, clobLength, blob, blobLength, elements, error)
+                : readFrom<numbersApart, false>(clob, clobLength, blob, blobLength, elements, error);
 }
 
 }  // namespace

@@ -852,8 +852,10 @@ void upgradeSchema(Connection& db) {
 namespace {
 
 // By session token: the transaction ids its prepare calls handed out.
-std::map<std::string, std::set<std::string>>& pendingIds() {
-    static auto* kept = new std::map<std::string, std::set<std::string>>;
+// Found by a token where the caller's buffer holds it.
+using PendingIds = std::map<std::string, std::set<std::string>, std::less<>>;
+PendingIds& pendingIds() {
+    static auto* kept = new PendingIds;
     return *kept;
 }
 
@@ -873,7 +875,10 @@ RunNotes& runNotes() {
 // The time `ago` milliseconds back as the rows note it, as SQLite writes
 // the time to the millisecond ("YYYY-MM-DD HH:MM:SS.SSS"), without asking
 // SQLite's date functions.
-std::string notedTime(long ago) {
+// The noted time `ago` milliseconds back, written into `noted` with its
+// terminating zero.
+constexpr size_t kNotedTimeLength = 23;
+void spellNotedTime(long ago, char (&noted)[kNotedTimeLength + 1]) {
     struct timeval tv {};
     gettimeofday(&tv, nullptr);
     long long ms = static_cast<long long>(tv.tv_sec) * 1000 + tv.tv_usec / 1000 - ago;
@@ -889,9 +894,14 @@ std::string notedTime(long ago) {
         spellDateTime(spelt, t);
         speltSecond = seconds;
     }
-    char noted[sizeof spelt];
+    static_assert(sizeof spelt == sizeof noted);
     std::memcpy(noted, spelt, sizeof spelt);
     spellDigits(noted + 20, 3, static_cast<long>(ms % 1000));
+}
+
+std::string notedTime(long ago) {
+    char noted[kNotedTimeLength + 1];
+    spellNotedTime(ago, noted);
     return noted;
 }
 
@@ -1007,16 +1017,28 @@ void recordManagerTransactions(Call& call) {
     std::set<std::string> ids;
     const bool shared = database(call).dialect() == Dialect::postgres;
     {
+        // The token looked up where the caller's buffer holds it: every
+        // add comes here, and its copies were two texts made and freed.
+        std::string scratch;
+        std::string_view token = call.param(8).bytesIn(scratch);
+        token = token.substr(0, token.find('\0'));
         std::lock_guard<std::mutex> lock(pendingLock);
-        auto found = pendingIds().find(sessionToken(call));
+        auto found = pendingIds().find(token);
         if (found == pendingIds().end()) return;
         ids.swap(found->second);
         if (shared) runNotes().taken[found->first].insert(ids.begin(), ids.end());
         pendingIds().erase(found);
     }
-    const std::string noted = notedTime(0);
-    for (const std::string& id : ids)
-        query(call, sql(call, Sql::noteManagerTransaction), {txt(id), txt(call.alias), txt(noted)});
+    char noted[kNotedTimeLength + 1];
+    spellNotedTime(0, noted);
+    // Each row's values written in the room the thread kept for them.
+    struct Room;
+    std::vector<Value>& room = threadRoom<std::vector<Value>, Room>();
+    for (const std::string& id : ids) {
+        ValuesInPlace in(room);
+        in.text(id).text(call.alias).text(std::string_view(noted, kNotedTimeLength));
+        query(call, sql(call, Sql::noteManagerTransaction), in.written());
+    }
     // Settled after the commit by the SQLite connection's commit hook; on
     // a shared server, by its worker, woken by the commit.
     sqlite3* handle = database(call).sqliteHandle();
@@ -1028,7 +1050,8 @@ void recordManagerTransactions(Call& call) {
     {
         std::lock_guard<std::mutex> lock(pendingLock);
         std::vector<Recorded>& recorded = committing()[handle].recorded;
-        for (const std::string& id : ids) recorded.push_back({id, call.alias});
+        // The ids go over to the records; nothing reads them here again.
+        while (!ids.empty()) recorded.push_back({std::move(ids.extract(ids.begin()).value()), call.alias});
         // Only a connection whose rollback is told puts back what it took.
         if (!settler().toDrop.empty() && call.states != nullptr && call.states->count(&kNotedKey) != 0) {
             auto found = settler().toDrop.find(fileOf(handle));

@@ -28,7 +28,17 @@ struct Block {
 // lock takes numbers from here while another may wait for that lock).
 // Found by the file's name as SQLite keeps it, which every number taken
 // asks for: without a copy of it.
-using Blocks = std::map<std::string, std::map<std::string, Block>, std::less<>>;
+}  // namespace
+
+// One file's blocks, by counter. A file's are never dropped: a connection
+// of the file keeps where they lie (Kept::numberBlocks).
+struct NumberBlocks {
+    std::map<std::string, Block, std::less<>> counters;
+};
+
+namespace {
+
+using Blocks = std::map<std::string, NumberBlocks, std::less<>>;
 std::mutex blocksLock;
 Blocks& blocks() {
     static auto* kept = new Blocks;
@@ -39,6 +49,18 @@ Blocks& blocks() {
 std::string_view fileOf(sqlite3* handle) {
     const char* name = sqlite3_db_filename(handle, "main");
     return name != nullptr ? name : "";
+}
+
+// Under blocksLock: the blocks of the file of `handle`, the call's SQLite
+// connection; nullptr while the process has reserved none there. Found by
+// the file's name once a kept connection: its file stays the same.
+NumberBlocks* blocksOf(Call& call, sqlite3* handle) {
+    Kept* k = kept(call);
+    if (k != nullptr && k->numberBlocks != nullptr) return k->numberBlocks;
+    auto found = blocks().find(fileOf(handle));
+    if (found == blocks().end()) return nullptr;
+    if (k != nullptr && k->db->sqliteHandle() == handle) k->numberBlocks = &found->second;
+    return &found->second;
 }
 
 const char* const kReserved[] = {"ITEM", "COMPONENT"};
@@ -55,14 +77,13 @@ void reserve(Call& call, bool mayOutdateView) {
     if (handle == nullptr) return;
     const int state = sqlite3_txn_state(handle, "main");
     if (state == SQLITE_TXN_WRITE || (state == SQLITE_TXN_READ && !mayOutdateView)) return;
-    const std::string_view file = fileOf(handle);
     auto low = [&] {
         std::lock_guard<std::mutex> guard(blocksLock);
-        auto mine = blocks().find(file);
-        if (mine == blocks().end()) return true;
+        NumberBlocks* mine = blocksOf(call, handle);
+        if (mine == nullptr) return true;
         for (const char* counter : kReserved) {
-            auto block = mine->second.find(counter);
-            if (block == mine->second.end() || block->second.end - block->second.next < kBlock / 4) return true;
+            auto block = mine->counters.find(std::string_view(counter));
+            if (block == mine->counters.end() || block->second.end - block->second.next < kBlock / 4) return true;
         }
         return false;
     };
@@ -85,8 +106,8 @@ void reserve(Call& call, bool mayOutdateView) {
         }
         if (db.commit()) {
             std::lock_guard<std::mutex> guard(blocksLock);
-            auto mine = blocks().try_emplace(std::string(file)).first;
-            for (auto& [counter, block] : taken) mine->second[counter] = block;
+            auto mine = blocks().try_emplace(std::string(fileOf(handle))).first;
+            for (auto& [counter, block] : taken) mine->second.counters[counter] = block;
             return;
         }
     } catch (const tabracli::ProcedureError&) {
@@ -165,10 +186,10 @@ bool reservedNumber(Call& call, const std::string& counter, long floor, long& va
     sqlite3* handle = database(call).sqliteHandle();
     if (handle == nullptr) return false;
     std::lock_guard<std::mutex> lock(blocksLock);
-    auto file = blocks().find(fileOf(handle));
-    if (file == blocks().end()) return false;
-    auto found = file->second.find(counter);
-    if (found == file->second.end() || found->second.next >= found->second.end) return false;
+    NumberBlocks* mine = blocksOf(call, handle);
+    if (mine == nullptr) return false;
+    auto found = mine->counters.find(counter);
+    if (found == mine->counters.end() || found->second.next >= found->second.end) return false;
     value = std::max(found->second.next++, floor);
     return true;
 }

@@ -499,17 +499,27 @@ SQLRETURN SQLBindParameter(SQLHSTMT stmt, SQLUSMALLINT number, SQLSMALLINT direc
     if (number < 1) return s->error("07009", -99999, "Invalid parameter number.");
     if (direction != SQL_PARAM_INPUT && direction != SQL_PARAM_OUTPUT && direction != SQL_PARAM_INPUT_OUTPUT)
         return s->error("HY105", -99999, "Invalid parameter type.");
-    ParamBinding b;
-    b.bound = true;
-    b.direction = direction;
-    b.cType = cType;
-    b.sqlType = sqlType;
-    b.columnSize = columnSize;
-    b.digits = digits;
-    b.value = value;
-    b.capacity = capacity;
-    b.indicator = indicator;
-    bindingPlace(s->params, number) = b;
+    // Written where it stays: a call binds its score of parameters one
+    // after the other into the list its last reset emptied, so the next in
+    // order is made in place; one bound before keeps no file of its own.
+    std::vector<ParamBinding>& all = s->params;
+    ParamBinding* b;
+    if (all.size() + 1 == number) {
+        if (all.capacity() < 8) all.reserve(number < 8 ? 8 : number);
+        b = &all.emplace_back();
+    } else {
+        b = &bindingPlace(all, number);
+        static_cast<FileBinding&>(*b) = FileBinding{};
+    }
+    b->bound = true;
+    b->direction = direction;
+    b->cType = cType;
+    b->sqlType = sqlType;
+    b->columnSize = columnSize;
+    b->digits = digits;
+    b->value = value;
+    b->capacity = capacity;
+    b->indicator = indicator;
     return SQL_SUCCESS;
 }
 
