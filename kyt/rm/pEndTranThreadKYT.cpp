@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,19 @@ std::string address(const void* object) {
     snprintf(text, sizeof text, "%p", object);
     return text;
 }
+
+// The exchange a thread's notices use one after another while the socket's
+// trace is silent: made once, with its rooms, instead of made and freed for
+// every commit. Every field a notice sends is set again for each; the reply
+// is cleared at its connect. One that a notice left in a failure is made
+// anew. A notice made while another is under way on this thread, or with
+// the socket's trace on (whose lines name each socket made), makes its own.
+struct KeptExchange {
+    std::unique_ptr<pHTTPStreamKYT> stream;
+    tqDatastore* datastore = nullptr;   // whose log the stream's lines go to
+    bool busy = false;
+};
+thread_local KeptExchange tKeptExchange;
 }  // namespace
 
 pEndTranThreadKYT::pEndTranThreadKYT(TQString lsTuple, tqDatastore* ds, TQRMInfoKYT* rm, TQString txId,
@@ -75,17 +89,38 @@ void pEndTranThreadKYT::_run() {
     char statusText[pRMReplyKYT::STATUS_WIDTH + 1];
     std::string_view status;
     long returnCode = 0;
+    KeptExchange& kept = tKeptExchange;
+    bool usingKept = false;
     try {
-        // The exchange lives on the worker's stack: on the heap, a block of
-        // its size is too large for a thread's cache of freed blocks, so a
-        // new worker would take it from the shared heap each time, merging
-        // the small free blocks there first.
-        std::optional<pHTTPStreamKYT> stream;
+        // An exchange of its own lives on the worker's stack: on the heap,
+        // a block of its size is too large for a thread's cache of freed
+        // blocks, so a new worker would take it from the shared heap each
+        // time, merging the small free blocks there first.
+        std::optional<pHTTPStreamKYT> own;
+        pHTTPStreamKYT* stream = nullptr;
+        if (!kept.busy && PLogManagerKYT::silentAt(Level::TRACE_ENTRY_EXIT_INT)) {
+            tqDatastore* const logDatastore = connector ? _ds : nullptr;
+            if (!kept.stream)
+                kept.stream = std::make_unique<pHTTPStreamKYT>(logDatastore);
+            else if (kept.datastore != logDatastore)
+                kept.stream->setDatastore(logDatastore);
+            kept.datastore = logDatastore;
+            kept.busy = true;
+            usingKept = true;
+            stream = kept.stream.get();
+        } else {
+            if (connector)
+                own.emplace(_ds);
+            else
+                own.emplace();
+            stream = &*own;
+        }
+        // The user is sent for a connector's datastore only: a kept
+        // stream's user of an earlier notice is emptied.
         if (connector)
-            stream.emplace(_ds);
+            stream->setUser(_ds->userName());
         else
-            stream.emplace();
-        if (connector) stream->setUser(_ds->userName());
+            stream->setUser("");
         stream->setLibName(_lsTuple);
         stream->setManagerName(_rm->getRMName());
         stream->setHost(_rm->getHost());
@@ -108,6 +143,7 @@ void pEndTranThreadKYT::_run() {
         status = std::string_view(statusText, width);
         returnCode = stream->getStatus();
         if (!stream->isStatusOK() || returnCode != 0) failure = "refused";
+        if (usingKept) kept.busy = false;
         if (PLogManagerKYT* log = logAt(Level::TRACE_INT); log && log->isEnabled_debug())
             log->debug((" pEndTranThreadKYT::_run() HTTP request completed ... " + self()).c_str());
     } catch (const std::bad_alloc&) {
@@ -118,6 +154,11 @@ void pEndTranThreadKYT::_run() {
         if (PLogManagerKYT* log = logAt(Level::TRACE_INT); log && log->isEnabled_debug())
             log->debug((" pEndTranThreadKYT::_run() Error found in catch ... block " + self()).c_str());
         failure = "not reached";
+    }
+    if (usingKept && kept.busy) {
+        // Left in a failure: the next notice starts from a new stream.
+        kept.stream.reset();
+        kept.busy = false;
     }
     PLogManagerKYT* failed = failure.empty() ? nullptr : logAt(Level::ERROR_INT);
     if (failed != nullptr && failed->isEnabled_error()) {

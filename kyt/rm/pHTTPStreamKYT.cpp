@@ -154,10 +154,10 @@ pHTTPStreamKYT::pHTTPStreamKYT(const pHTTPStreamKYT& other) : _reply(nullptr) {
 
 namespace {
 
-// How many texts a stream holds, its reply's thirty and its options' two
-// included.
+// How many texts a stream holds, its reply's thirty, its reply's header
+// and its options' two included.
 constexpr size_t kOwnTexts = 35;
-constexpr size_t kKeptTextCount = kOwnTexts + 2 + 30;
+constexpr size_t kKeptTextCount = kOwnTexts + 3 + 30;
 
 // A larger room, such as a long document's text, goes back to the heap.
 constexpr size_t kMostKeptRoom = 2048;
@@ -227,12 +227,13 @@ std::string pHTTPStreamKYT::* const pHTTPStreamKYT::_ownTexts[] = {
 // and its reply's fields, each at a place of its own.
 std::string& pHTTPStreamKYT::_text(size_t place) {
     static_assert(std::size(_ownTexts) + 1 == kOwnTexts, "every text of the stream");
-    static_assert(std::extent_v<decltype(pRMReplyKYT::_texts)> + kOwnTexts + 2 == kKeptTextCount,
+    static_assert(std::extent_v<decltype(pRMReplyKYT::_texts)> + kOwnTexts + 3 == kKeptTextCount,
                   "every text of the reply");
     if (place < std::size(_ownTexts)) return this->*_ownTexts[place];
     if (place == std::size(_ownTexts)) return _reply._statusLine;
     if (place == kOwnTexts) return _options->rcList;
     if (place == kOwnTexts + 1) return _options->rmName;
+    if (place == kKeptTextCount - 1) return _reply._header;
     return _reply._texts[place - kOwnTexts - 2];
 }
 
@@ -270,6 +271,7 @@ void pHTTPStreamKYT::_keepTexts() {
     keep(_options->rcList, place++);
     keep(_options->rmName, place++);
     for (std::string& text : _reply._texts) keep(text, place++);
+    keep(_reply._header, place++);
 }
 
 void pHTTPStreamKYT::_init(tqDatastore* datastore) {
@@ -624,7 +626,7 @@ void pHTTPStreamKYT::GetObjectInfo(bool keepLength) {
     _makeSocket();
     _dropEarly();
     SocketSource source(*this, !keepLength);
-    const std::string header = _reply.read(source, keepLength, _contentLength);
+    const std::string& header = _reply.read(source, keepLength, _contentLength);
     source.handOnRest();
     if (_logOn(Log::debug)) _log(Log::debug, header);
     if (_logOn(Log::entry)) _log(Log::entry, " - ::GetObjectInfo");

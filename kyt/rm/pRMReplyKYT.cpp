@@ -220,11 +220,13 @@ bool pRMReplyKYT::isStatusOK() const {
     return (_statusCode == 200 || _statusCode == 201) && number(RM_RETURN_CODE) == 0;
 }
 
-std::string pRMReplyKYT::read(pRMByteSourceKYT& source, bool keepLength, double& contentLength) {
+const std::string& pRMReplyKYT::read(pRMByteSourceKYT& source, bool keepLength, double& contentLength) {
     // A reply's header is a few lines: room for one that long is made at
-    // once, instead of growing the text line by line. Each line is read
-    // into the header itself and judged where it lies there.
-    std::string header;
+    // once, instead of growing the text line by line, and kept for the
+    // next reply. Each line is read into the header itself and judged
+    // where it lies there.
+    std::string& header = _header;
+    header.clear();
     header.reserve(MAX_LINE + 1);
     size_t lineStart = 0;
     bool informational = false;

@@ -52,8 +52,10 @@ public:
     // when the body is not content (or the status says failure), and, after
     // an informational status, the next response on the same connection.
     // `contentLength` receives the announced length when the body is
-    // content. Returns the header text as received, for the debug log.
-    std::string read(pRMByteSourceKYT& source, bool keepLength, double& contentLength);
+    // content. Returns the header text as received, for the debug log: it
+    // lies in the reply's own room, kept from reply to reply, until the
+    // next read.
+    const std::string& read(pRMByteSourceKYT& source, bool keepLength, double& contentLength);
 
     // Parses a document already in the process code page.
     void parseDocument(const char* text, size_t length);
@@ -100,6 +102,7 @@ private:
     std::string _texts[FIELD_COUNT];
     long _numbers[FIELD_COUNT];
     std::string _statusLine;
+    std::string _header;   // of the last read
     int _statusCode;
     double _replyLength;
     bool _lengthSeen;

@@ -239,6 +239,54 @@ TEST_F(TxManagerTest, AFailedLibraryServerCommitLeavesTheTransactionToRollBack) 
     }
 }
 
+// Notices sent one after another from the same thread, to one manager each:
+// each carries its own order's fields and none of the one before, after a
+// notice that timed out as after one that was answered.
+TEST_F(TxManagerTest, NoticesInARowOnOneThreadCarryOnlyTheirOwnFields) {
+    PTxManagerKYT* m = ds->getTxManagerKYT();
+    struct Case {
+        vlotest::LoopbackResourceManager* rm;
+        bool commit;
+        const char* txId;
+        const char* token;
+        const char* tuple;
+        bool silent;
+    };
+    const Case cases[] = {
+        {&rm1, true, "2024-05-01-10.00.00.000011", "TOKEN-OF-THE-FIRST-COMMIT", "tuple-one", false},
+        {&rm2, false, "2024-05-01-10.00.00.000012", "T2", "t2", false},
+        {&rm1, true, "2024-05-01-10.00.00.000013", "T3", "t3", true},
+        {&rm1, true, "2024-05-01-10.00.00.000014", "T4", "t4", false},
+        {&rm2, false, "2024-05-01-10.00.00.000015", "T5", "t5", false},
+    };
+    pEndTranThreadKYT::setTimeOutSeconds(1);
+    size_t answered1 = 0, answered2 = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.txId);
+        if (c.silent) c.rm->script(vlotest::RMScript::Silent);   // for this notice only
+        m->startImplicitTx();
+        m->setTxID(c.txId);
+        TQRMInfoKYT* r = record(1, 10, *c.rm, c.token, c.tuple);
+        r->setTxId(const_cast<char*>(c.txId));
+        touch(m, r);
+        if (c.commit)
+            m->commitImplicitTx();
+        else
+            m->rollbackImplicitTx();
+        EXPECT_EQ(m->getState(), PTxManagerKYT::TX_NONE);
+        size_t& answered = c.rm == &rm1 ? answered1 : answered2;
+        ASSERT_EQ(c.rm->requests().size(), ++answered);
+        const vlotest::RMRequest q = c.rm->requests().back();
+        EXPECT_TRUE(q.checkProtocol().empty());
+        EXPECT_EQ(q.field("function"), c.commit ? "commit" : "rollback");
+        EXPECT_EQ(q.field("txid"), c.txId);
+        EXPECT_EQ(q.field("token"), c.token);
+        EXPECT_EQ(q.field("authorization"), std::string("Basic ") + c.tuple);
+        EXPECT_EQ(q.field("user"), c.commit ? std::string(ds->userName()) : std::string());
+        EXPECT_EQ(q.field("host"), "127.0.0.1:" + std::to_string(c.rm->port()));
+    }
+}
+
 TEST_F(TxManagerTest, RollbackSendsNoUserAndNoIdSendsNothing) {
     PTxManagerKYT* m = ds->getTxManagerKYT();
     m->startImplicitTx();

@@ -63,6 +63,13 @@ TEST(pRMReplyKYT, ContinueThenFinalResponse) {
     EXPECT_TRUE(parser.isStatusOK());
     EXPECT_EQ(parser.statusLine(), "HTTP/1.1 200 OK\r\n");
     EXPECT_EQ(source.left(), 10u);  // the content stays for the receiver
+
+    // The next reply read by the same reader comes back with its own header
+    // only, a shorter one too.
+    const std::string next = "HTTP/1.1 201 Created\r\nContent-Length: 2\r\n\r\nab";
+    RMBufferSource again(next);
+    EXPECT_EQ(parser.read(again, true, length), next.substr(0, next.size() - 2));
+    EXPECT_EQ(length, 2);
 }
 
 TEST(pRMReplyKYT, LengthsThatAreNotPlainCountsFail) {
