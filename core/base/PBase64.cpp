@@ -4,6 +4,7 @@
 #include <string>
 
 #include "os/OsWipe.h"
+#include "PKeptRooms.h"
 #include "PStackRoom.h"
 
 namespace {
@@ -17,7 +18,11 @@ unsigned int _valueOf(unsigned char c) {
     return at ? static_cast<unsigned int>(at - kAlphabet) : 128u;
 }
 
+using KeptCoders = PKeptRooms<sizeof(PBase64), 64>;
+
 }  // namespace
+
+VLO_KEPT_ROOMS_DEFINE(PBase64, KeptCoders)
 
 PBase64::PBase64() {}
 

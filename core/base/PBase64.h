@@ -1,4 +1,5 @@
 #pragma once
+#include "PKeptRoomsOperators.h"
 #include "TQString.h"
 #include "vloexport.h"
 
@@ -9,6 +10,10 @@ class VLO_EXPORT PBase64 {
 public:
     PBase64();
     virtual ~PBase64();
+
+    // Every content object holds a coder of its own, made and freed with
+    // it: a thread reuses the memory of those it freed (see PKeptRooms.h).
+    VLO_KEPT_ROOMS_OPERATORS
 
     // The Base64 form of the bytes of `text` up to its NUL; a null text
     // encodes as the empty text.

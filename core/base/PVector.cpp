@@ -15,6 +15,7 @@ namespace {
 // capacity, which the array keeps until it is freed.
 constexpr unsigned long kSmall = 16;
 using KeptArrays = PKeptRooms<kSmall * sizeof(void*), 128>;
+using KeptVectors = PKeptRooms<sizeof(PVector), 64>;
 
 void** newElements(unsigned long capacity) {
     if (capacity <= kSmall) return static_cast<void**>(KeptArrays::take(kSmall * sizeof(void*)));
@@ -41,6 +42,8 @@ TQString boundsText(const TQString& position, bool belowOne, unsigned long size)
 }
 
 }  // namespace
+
+VLO_KEPT_ROOMS_DEFINE(PVector, KeptVectors)
 
 PVector::PVector(unsigned long capacity, unsigned long increment)
     : _size(0),

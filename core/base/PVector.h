@@ -1,6 +1,7 @@
 #pragma once
 #include <utility>
 
+#include "PKeptRoomsOperators.h"
 #include "PThrow.h"
 #include "TQString.h"
 #include "vloexport.h"
@@ -17,6 +18,11 @@ public:
 
     PVector(const PVector&) = delete;
     PVector& operator=(const PVector&) = delete;
+
+    // The working lists of every document stored are vectors made and
+    // freed a few at a time: a thread reuses the memory of those it freed
+    // (see PKeptRooms.h).
+    VLO_KEPT_ROOMS_OPERATORS
 
     unsigned long size() const { return _size; }
     unsigned long maxSize() const { return _capacity; }

@@ -169,15 +169,32 @@ PItemTracker::~PItemTracker() {
     _releaseBlocks(false);
 }
 
-// Lets go of the blocks, or of all but the one new records are made in.
+// A tracker that holds one block holds it as the block new records come
+// from alone, with no list of blocks: most trackers never need a second,
+// and the list's array was a heap block of its own for each of them. The
+// blocks it holds are the list's when the list holds any.
+namespace {
+
+struct HeldBlocks {
+    void* const* first;
+    std::size_t count;
+    void* const* begin() const { return first; }
+    void* const* end() const { return first + count; }
+};
+
+HeldBlocks heldBlocks(const std::vector<void*>& blocks, void* const& current) {
+    if (!blocks.empty()) return {blocks.data(), blocks.size()};
+    return {&current, current != nullptr ? 1u : 0u};
+}
+
+}  // namespace
+
+// Lets go of the blocks, or of all but the one new records are made in,
+// which is then held alone.
 void PItemTracker::_releaseBlocks(bool keepCurrent) {
-    bool kept = false;
-    for (void* held : _blocks) {
-        if (keepCurrent && held == _block) kept = true;
-        else _dropBlock(static_cast<PTrackBlock*>(held));
-    }
+    for (void* held : heldBlocks(_blocks, _block))
+        if (!keepCurrent || held != _block) _dropBlock(static_cast<PTrackBlock*>(held));
     _blocks.clear();
-    if (kept) _blocks.push_back(_block);
     if (!keepCurrent) _block = nullptr;
 }
 
@@ -200,10 +217,17 @@ PItemTrack* PItemTracker::_newRecord(const TQString& key, char action, void* obj
         if (next == nullptr) {
             std::size_t capacity = block == nullptr ? kFirstBytes : std::min(block->capacity * 2, kMostBytes);
             if (capacity < needs) capacity = (needs + kRoomAlign - 1) / kRoomAlign * kRoomAlign;
-            // Room first, so that the block made next is never lost.
-            if (_blocks.size() == _blocks.capacity()) _blocks.reserve(2 * _blocks.size() + 4);
-            next = _newBlock(static_cast<std::uint32_t>(capacity));
-            _blocks.push_back(next);
+            if (block == nullptr) {
+                next = _newBlock(static_cast<std::uint32_t>(capacity));
+            } else {
+                // Room first, so that the block made next is never lost; a
+                // block held alone goes into the list before the second.
+                const std::size_t held = _blocks.empty() ? 2 : _blocks.size() + 1;
+                if (held > _blocks.capacity()) _blocks.reserve(2 * _blocks.size() + 4);
+                if (_blocks.empty()) _blocks.push_back(block);
+                next = _newBlock(static_cast<std::uint32_t>(capacity));
+                _blocks.push_back(next);
+            }
         }
         _block = block = next;
     }
@@ -337,12 +361,13 @@ bool PItemTracker::dropAdditions() {
     // asked for while the headers are on their way, not after them: the
     // three lie apart on the heap.
     __builtin_prefetch(_list, 1);
-    for (void* held : _blocks) __builtin_prefetch(held, 1);
+    const HeldBlocks blocks = heldBlocks(_blocks, _block);
+    for (void* held : blocks) __builtin_prefetch(held, 1);
     if (_list->_newest != nullptr) __builtin_prefetch(_list->_newest, 1);
     unsigned long alive = 0;
-    for (void* held : _blocks) alive += static_cast<PTrackBlock*>(held)->alive;
+    for (void* held : blocks) alive += static_cast<PTrackBlock*>(held)->alive;
     if (alive != _list->cardinality()) return false;
-    for (void* held : _blocks) {
+    for (void* held : blocks) {
         auto* block = static_cast<PTrackBlock*>(held);
         block->alive = 0;
         _empty(block);

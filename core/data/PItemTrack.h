@@ -124,8 +124,9 @@ private:
 
     TQSequentialCollection* _list;
     void* _block;   // the block new records come from, or null
-    // Every block the tracker holds, oldest first: side by side, so that a
-    // walk over them asks for all their headers at once.
+    // Every block the tracker holds, oldest first, once it holds more than
+    // the one in `_block`: side by side, so that a walk over them asks for
+    // all their headers at once.
     std::vector<void*> _blocks;
     int _tracking;
     long _added;

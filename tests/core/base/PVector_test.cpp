@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include "PVector.h"
@@ -64,6 +66,40 @@ TEST(PVector, ArraysTradedFreedAndMadeAgainKeepTheirElements) {
             for (int i = 0; i < count; ++i) EXPECT_EQ(made[k][i], item(static_cast<int>(from) * 100 + i)) << k;
         }
     }
+}
+
+// Vectors made on the heap by one thread and freed by another, then made
+// again on both in the rooms the frees left: each holds only its own
+// elements, whichever thread made or freed the room before.
+TEST(PVector, VectorsFreedOnAnotherThreadAndMadeAgainKeepTheirElements) {
+    constexpr int kVectors = 80;
+    auto fill = [](std::vector<std::unique_ptr<PVector>>& vectors, int base) {
+        for (int k = 0; k < kVectors; ++k) {
+            vectors.emplace_back(new PVector(4, 0));
+            for (int i = 0; i <= k % 7; ++i) vectors.back()->addLast(item(base + k * 10 + i));
+        }
+    };
+    auto check = [](const std::vector<std::unique_ptr<PVector>>& vectors, int base) {
+        for (int k = 0; k < kVectors; ++k) {
+            ASSERT_EQ(vectors[k]->size(), static_cast<unsigned long>(k % 7 + 1)) << base << " " << k;
+            for (int i = 0; i <= k % 7; ++i) EXPECT_EQ((*vectors[k])[i], item(base + k * 10 + i)) << base << " " << k;
+        }
+    };
+    std::vector<std::unique_ptr<PVector>> mine, theirs;
+    fill(mine, 0);
+    std::thread([&] {
+        fill(theirs, 5000);
+        mine.clear();
+    }).join();
+    fill(mine, 10000);
+    check(mine, 10000);
+    check(theirs, 5000);
+    theirs.clear();
+    std::thread([&] {
+        fill(theirs, 20000);
+        check(theirs, 20000);
+        check(mine, 10000);
+    }).join();
 }
 
 TEST(PVector, ResizeOnlyGrowsAndKeepsElements) {

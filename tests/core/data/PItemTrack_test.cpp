@@ -158,11 +158,14 @@ TEST(PItemTracker, AdditionsAloneAreDroppedAtOnce) {
     struct Case {
         Other other;
         bool dropped;
+        std::size_t records;  // 1500 take many blocks, 3 the first alone
     };
-    const Case cases[] = {{kNone, true}, {kRemoval, false}, {kRemovalThinned, false}, {kHeldOutside, false}};
-    std::vector<int> objects(1500);  // records in many blocks
+    const Case cases[] = {{kNone, true, 1500},          {kRemoval, false, 1500}, {kRemovalThinned, false, 1500},
+                          {kHeldOutside, false, 1500},  {kNone, true, 3},        {kRemoval, false, 3},
+                          {kHeldOutside, false, 3}};
     int removedObject = 0;
     for (const Case& c : cases) {
+        std::vector<int> objects(c.records);
         PItemTracker tracker(&destroyCopy);
         for (int round = 0; round < 2; ++round) {
             if (c.other == kRemovalThinned) tracker.record(&removedObject, TQString("r"), 'r', newCopy);
@@ -180,7 +183,7 @@ TEST(PItemTracker, AdditionsAloneAreDroppedAtOnce) {
                 list->removeElementAt(it);
             }
             const std::vector<PItemTrack*> before = recordsOf(tracker);
-            EXPECT_EQ(tracker.dropAdditions(), c.dropped) << c.other;
+            EXPECT_EQ(tracker.dropAdditions(), c.dropped) << c.other << " " << c.records;
             if (c.dropped) {
                 EXPECT_TRUE(recordsOf(tracker).empty());
                 EXPECT_EQ(tracker.addedCount(), 0);
@@ -189,7 +192,7 @@ TEST(PItemTracker, AdditionsAloneAreDroppedAtOnce) {
                 EXPECT_NE(std::find(before.begin(), before.end(), recordsOf(tracker).front()), before.end());
                 EXPECT_STREQ(recordsOf(tracker).front()->getKey(), "next");
             } else {
-                EXPECT_EQ(recordsOf(tracker), before) << c.other;
+                EXPECT_EQ(recordsOf(tracker), before) << c.other << " " << c.records;
                 if (held != nullptr) {
                     EXPECT_EQ(held->getObject(), &objects.front());
                 }
@@ -201,28 +204,31 @@ TEST(PItemTracker, AdditionsAloneAreDroppedAtOnce) {
     }
 }
 
+// Ten records take two blocks, two the first alone.
 TEST(PItemTracker, ARecordTakenOutOfTheListOutlivesItsTracker) {
-    std::vector<int> objects(10);
-    PItemTrack* first = nullptr;
-    PItemTrack* last = nullptr;
-    {
-        PItemTracker tracker(&destroyCopy);
-        for (int& object : objects) tracker.record(&object, TQString("key"), 'a', newCopy);
-        auto* list = static_cast<TQSequentialCollection*>(tracker.records());
-        TQSequentialIterator it(*list);
-        it.next();
-        first = static_cast<PItemTrack*>(it.at()->value());
-        list->removeElementAt(it);
-        it.setToLast();
-        last = static_cast<PItemTrack*>(it.at()->value());
-        list->removeElementAt(it);
-        EXPECT_EQ(recordsOf(tracker).size(), 8u);
+    for (std::size_t records : {10, 2}) {
+        std::vector<int> objects(records);
+        PItemTrack* first = nullptr;
+        PItemTrack* last = nullptr;
+        {
+            PItemTracker tracker(&destroyCopy);
+            for (int& object : objects) tracker.record(&object, TQString("key"), 'a', newCopy);
+            auto* list = static_cast<TQSequentialCollection*>(tracker.records());
+            TQSequentialIterator it(*list);
+            it.next();
+            first = static_cast<PItemTrack*>(it.at()->value());
+            list->removeElementAt(it);
+            it.setToLast();
+            last = static_cast<PItemTrack*>(it.at()->value());
+            list->removeElementAt(it);
+            EXPECT_EQ(recordsOf(tracker).size(), records - 2);
+        }
+        EXPECT_EQ(first->getObject(), &objects.front());
+        EXPECT_EQ(last->getObject(), &objects.back());
+        EXPECT_STREQ(last->getKey(), "key");
+        delete first;
+        delete last;
     }
-    EXPECT_EQ(first->getObject(), &objects.front());
-    EXPECT_EQ(last->getObject(), &objects.back());
-    EXPECT_STREQ(last->getKey(), "key");
-    delete first;
-    delete last;
 }
 
 TEST(PItemTrack, ARecordMadeOnItsOwnIsAPlainObject) {
