@@ -340,6 +340,19 @@ void TQSequentialCollection::_link(PNode* node) {
 
 [[gnu::noinline]] void TQSequentialCollection::_addElementSlowly(const TQAny& element) { _link(_newNode(element)); }
 
+// addElement's own case for a data object, the kind known without a look.
+[[gnu::hot]] void TQSequentialCollection::_addObject(tqDataObjectBase* object) {
+    auto* cell = static_cast<PCell*>(_unused);
+    if (_freeNodes != nullptr || cell == _unusedEnd) {
+        _addElementSlowly(TQAny(object));
+        return;
+    }
+    PNode* node = &cell->node;
+    node->value = new (cell->value) TQAny(object);
+    _unused = cell + 1;
+    _link(node);
+}
+
 void TQSequentialCollection::insertElementAt(const TQAny& element, tqIterator& where) {
     PNode* at = _nodeAt(where, "TQSequentialCollection::insertElementAt");
     PNode* node = _newNode(element);
