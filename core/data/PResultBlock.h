@@ -1,17 +1,28 @@
 #pragma once
 // The block of results that a cursor fills with data objects, one row at a
 // time. A plain TQSequentialCollection, the block a cursor is nearly always
-// given, takes each object straight into its next cell, without a virtual
-// call and an element made for it at every row; any other collection,
-// whose own addElement may do more (a derived one checks or notes what it
-// holds), through its addElement. Either way the block ends as
-// addElement(TQAny(object)) for each object would leave it.
+// given, takes each object straight into its next unused cell, inline, with
+// no call and no element made for it at every row; room freed by removals,
+// which is used again first, and a new block of cells are the collection's
+// own call. Any other collection, whose own addElement may do more (a
+// derived one checks or notes what it holds), takes each object through
+// addElement. Either way the block ends as addElement(TQAny(object)) for
+// each object would leave it.
+#include <new>
 #include <typeinfo>
 
 #include "TQAny.h"
 #include "TQSequentialCollection.h"
 
 class tqDataObjectBase;
+
+// A cell of a TQSequentialCollection: a node and the room for one element's
+// copy. A sort moves the copies' addresses between nodes, so a node and the
+// room of its cell part ways: each is freed on its own list.
+struct PSequenceCell {
+    TQSequentialCollection::PNode node;
+    alignas(TQAny) unsigned char value[sizeof(TQAny)];
+};
 
 class PResultBlock {
 public:
@@ -21,11 +32,29 @@ public:
                                                                     : nullptr) {}
 
     void add(tqDataObjectBase* object) {
-        if (_sequence != nullptr) _sequence->_addObject(object);
-        else _block.addElement(TQAny(object));
+        if (_sequence == nullptr) {
+            _block.addElement(TQAny(object));
+            return;
+        }
+        TQSequentialCollection& sequence = *_sequence;
+        auto* cell = static_cast<PSequenceCell*>(sequence._unused);
+        if (sequence._freeNodes != nullptr || cell == sequence._unusedEnd) {
+            sequence._addObject(object);
+            return;
+        }
+        TQSequentialCollection::PNode* node = &cell->node;
+        node->value = new (cell->value) TQAny(object);
+        sequence._unused = cell + 1;
+        TQSequentialCollection::PNode* tail = sequence._tail;
+        node->next = nullptr;
+        node->previous = tail;
+        if (tail != nullptr) tail->next = node;
+        else sequence._head = node;
+        sequence._tail = node;
+        ++sequence._cardinality;
     }
 
 private:
     tqCollection& _block;
-    TQSequentialCollection* _sequence;
+    TQSequentialCollection* _sequence;  // null: through addElement
 };

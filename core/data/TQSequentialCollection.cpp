@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "PKeptRooms.h"
+#include "PResultBlock.h"
 #include "PThrow.h"
 #include "TQAny.h"
 #include "TQChildCollection.h"
@@ -19,13 +20,7 @@ using PNode = TQSequentialCollection::PNode;
 
 namespace {
 
-// A node and the room for one element's copy. A sort moves the copies'
-// addresses between nodes, so a node and the room of its cell part ways:
-// each is freed on its own list.
-struct PCell {
-    PNode node;
-    alignas(TQAny) unsigned char value[sizeof(TQAny)];
-};
+using PCell = PSequenceCell;
 
 constexpr unsigned long FIRST_BLOCK_CELLS = 1;
 // A long list is walked far more often than it grows: in blocks of a

@@ -374,13 +374,21 @@ TEST(TQSequentialCollection, ResultBlockAddsObjectsAsAddElementDoes) {
         };
         c.reserve(k.reserved);
         for (int i = 0; i < k.count; ++i) add(i);
+        const TQAny* freed = nullptr;  // the room of the element removed last
         for (int i = 0; i < k.removed; ++i) {
             TQSequentialIterator it(c);
-            it.next();
+            freed = it.next();
             c.removeElementAt(it);
             expected.erase(expected.begin());
         }
-        for (int i = 0; i < k.count; ++i) add(k.count + i);
+        for (int i = 0; i < k.count; ++i) {
+            add(k.count + i);
+            if (i == 0 && freed != nullptr) {  // an object, as every case's count is no multiple of 3
+                TQSequentialIterator last(c);
+                last.setToLast();
+                EXPECT_EQ(last.at(), freed) << "a freed room is used again first";
+            }
+        }
         EXPECT_EQ(c.cardinality(), expected.size()) << k.count << "/" << k.removed;
         std::vector<long> forward, backward;
         TQSequentialIterator it(c);
