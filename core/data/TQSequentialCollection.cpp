@@ -392,13 +392,14 @@ void TQSequentialCollection::removeAllElements() {
         // block of results is deleted after its elements were looked at
         // and freed, when its cells have left the processor's cache.
         // A data object, what a block of results holds, owns nothing: four
-        // cells at a time are passed over when their codes say so.
+        // cells at a time are passed over when their codes say so, each
+        // code compared where it lies.
         for (PBlock* block = _blocks; block != nullptr; block = block->next) {
             PCell* cell = block->cell(0);
             PCell* const end = block == _newest ? static_cast<PCell*>(_unused) : block->cell(block->cells);
             for (PCell* const fours = cell + (end - cell) / 4 * 4; cell != fours; cell += 4)
-                if (((codeOf(cell[0]) ^ TQAny::tc_dobase) | (codeOf(cell[1]) ^ TQAny::tc_dobase) |
-                     (codeOf(cell[2]) ^ TQAny::tc_dobase) | (codeOf(cell[3]) ^ TQAny::tc_dobase)) != 0)
+                if (codeOf(cell[0]) != TQAny::tc_dobase || codeOf(cell[1]) != TQAny::tc_dobase ||
+                    codeOf(cell[2]) != TQAny::tc_dobase || codeOf(cell[3]) != TQAny::tc_dobase)
                     destroyCopies(cell, cell + 4);
             for (; cell != end; ++cell)
                 if (codeOf(*cell) != TQAny::tc_dobase) copyOf(*cell)->~TQAny();
