@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "PKeptRooms.h"
+#include "PResultBlock.h"
 #include "PThrow.h"
 #include "TQAny.h"
 #include "TQChildCollection.h"
@@ -19,13 +20,7 @@ using PNode = TQSequentialCollection::PNode;
 
 namespace {
 
-// A node and the room for one element's copy. A sort moves the copies'
-// addresses between nodes, so a node and the room of its cell part ways:
-// each is freed on its own list.
-struct PCell {
-    PNode node;
-    alignas(TQAny) unsigned char value[sizeof(TQAny)];
-};
+using PCell = PSequenceCell;
 
 constexpr unsigned long FIRST_BLOCK_CELLS = 1;
 // A long list is walked far more often than it grows: in blocks of a
@@ -340,6 +335,19 @@ void TQSequentialCollection::_link(PNode* node) {
 
 [[gnu::noinline]] void TQSequentialCollection::_addElementSlowly(const TQAny& element) { _link(_newNode(element)); }
 
+// addElement's own case for a data object, the kind known without a look.
+[[gnu::hot]] void TQSequentialCollection::_addObject(tqDataObjectBase* object) {
+    auto* cell = static_cast<PCell*>(_unused);
+    if (_freeNodes != nullptr || cell == _unusedEnd) {
+        _addElementSlowly(TQAny(object));
+        return;
+    }
+    PNode* node = &cell->node;
+    node->value = new (cell->value) TQAny(object);
+    _unused = cell + 1;
+    _link(node);
+}
+
 void TQSequentialCollection::insertElementAt(const TQAny& element, tqIterator& where) {
     PNode* at = _nodeAt(where, "TQSequentialCollection::insertElementAt");
     PNode* node = _newNode(element);
@@ -384,13 +392,14 @@ void TQSequentialCollection::removeAllElements() {
         // block of results is deleted after its elements were looked at
         // and freed, when its cells have left the processor's cache.
         // A data object, what a block of results holds, owns nothing: four
-        // cells at a time are passed over when their codes say so.
+        // cells at a time are passed over when their codes say so, each
+        // code compared where it lies.
         for (PBlock* block = _blocks; block != nullptr; block = block->next) {
             PCell* cell = block->cell(0);
             PCell* const end = block == _newest ? static_cast<PCell*>(_unused) : block->cell(block->cells);
             for (PCell* const fours = cell + (end - cell) / 4 * 4; cell != fours; cell += 4)
-                if (((codeOf(cell[0]) ^ TQAny::tc_dobase) | (codeOf(cell[1]) ^ TQAny::tc_dobase) |
-                     (codeOf(cell[2]) ^ TQAny::tc_dobase) | (codeOf(cell[3]) ^ TQAny::tc_dobase)) != 0)
+                if (codeOf(cell[0]) != TQAny::tc_dobase || codeOf(cell[1]) != TQAny::tc_dobase ||
+                    codeOf(cell[2]) != TQAny::tc_dobase || codeOf(cell[3]) != TQAny::tc_dobase)
                     destroyCopies(cell, cell + 4);
             for (; cell != end; ++cell)
                 if (codeOf(*cell) != TQAny::tc_dobase) copyOf(*cell)->~TQAny();

@@ -101,6 +101,10 @@ private:
     PNode* _newNode(const TQAny& element);
     // addElement for every case but the plain copy into a cell never used.
     void _addElementSlowly(const TQAny& element);
+    // addElement of a data object, for a cursor filling a block of results
+    // (PResultBlock): no virtual call and no element made by the caller
+    // for every row.
+    void _addObject(tqDataObjectBase* object);
     // Links `node` after the last element.
     void _link(PNode* node);
     // Deletes the node's copy; the node and the copy's room are free again.
@@ -141,4 +145,5 @@ private:
 
     friend class TQSequentialIterator;
     friend class PItemTracker;  // empties its list of bare record pointers
+    friend class PResultBlock;  // adds a cursor's data objects
 };

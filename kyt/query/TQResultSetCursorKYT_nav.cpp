@@ -5,6 +5,7 @@
 #include "PCallbackThreadKYT.h"
 #include "PLogManagerKYT.h"
 #include "PMethodFrameKYT.h"
+#include "PResultBlock.h"
 #include "PSessionKYT.h"
 #include "PThrow.h"
 #include "TQAny.h"
@@ -162,6 +163,7 @@ int TQResultSetCursorKYT::fetchNextN(long howMany, tqCollection& coll) {
         if (_callbackThread == nullptr) _callbackThread = sessionOfKYT(*_datastore).getCallbackForCurrentThread(nullptr);
         int found = 0;
         long returned = 0;
+        PResultBlock block(coll);
         for (long n = 0; howMany == 0 || n < howMany; ++n) {
             if (howMany < 0) break;
             TQDDO* ddo = fetchNext();
@@ -169,8 +171,7 @@ int TQResultSetCursorKYT::fetchNextN(long howMany, tqCollection& coll) {
                 found = 0;
                 break;
             }
-            TQAny entry(static_cast<tqDataObjectBase*>(ddo));
-            coll.addElement(entry);
+            block.add(ddo);
             ++returned;
             found = 1;
         }

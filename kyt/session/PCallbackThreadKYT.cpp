@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <memory>
 #include <system_error>
-#include <typeinfo>
 
 #include "KYTGlobals.h"
 #include "PCallbackDelivery.h"
@@ -139,16 +138,17 @@ namespace {
 class CursorSource : public PCallbackSource {
 public:
     explicit CursorSource(tqResultSetCursor* cursor) : _cursor(cursor) {}
-    tqCollection* newBlock() override { return new TQSequentialCollection(); }
+    tqCollection* newBlock() override {
+        _made = new TQSequentialCollection();
+        return _made;
+    }
     int fetchInto(tqCollection& block) override { return fetchBlock(1, block); }
     int fetchBlock(unsigned long count, tqCollection& block) override {
         try {
             if (count != 0) {
-                // The blocks are this source's own: told apart by their type
-                // first, without the full cast for every block.
-                auto* sequence = typeid(block) == typeid(TQSequentialCollection)
-                                     ? static_cast<TQSequentialCollection*>(&block)
-                                     : dynamic_cast<TQSequentialCollection*>(&block);
+                // The block this source made last is known by its address,
+                // without a look at its type for every block.
+                auto* sequence = &block == _made ? _made : dynamic_cast<TQSequentialCollection*>(&block);
                 if (sequence != nullptr) sequence->reserve(count);
             }
             return _cursor->fetchNextN(static_cast<long>(count), block);
@@ -161,6 +161,7 @@ public:
 
 private:
     tqResultSetCursor* _cursor;
+    TQSequentialCollection* _made = nullptr;  // the block made last
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <memory>
 
+#include "PResultBlock.h"
 #include "PThrow.h"
 #include "PTxManagerKYT.h"
 #include "TQAny.h"
@@ -84,14 +85,15 @@ public:
         const int call = ++_log->fetches;
         if (_failAt != 0 && call == _failAt) vloRaise<TQDatastoreError>("fetch failed", 7, PThrowSite{"fetchNextN", 0});
         // How many rows this call hands out is known before the first one,
-        // so each row costs no check of the end: the block's addElement is
-        // a virtual call that the counts would otherwise be read again after.
+        // so each row costs no check of the end. The rows go into the block
+        // as the connector's cursor puts them there.
         const long left = _rows - _next;
         const bool toEnd = howMany == 0 || howMany > left;
         const long count = toEnd ? left : howMany;
+        PResultBlock block(coll);
         for (long n = 0; n < count; ++n) {
             ++_next;
-            coll.addElement(TQAny(static_cast<tqDataObjectBase*>(new TQDDO("Row"))));
+            block.add(new TQDDO("Row"));
         }
         return toEnd ? 0 : 1;
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CollFixture.h"
+#include "PResultBlock.h"
 #include "TQChildCollection.h"
 #include "TQParts.h"
 #include "TQResults.h"
@@ -331,6 +332,77 @@ TEST(TQSequentialCollection, PlainAndHeldElementsKeepTheirPlaceBothWays) {
         }
         std::reverse(backward.begin(), backward.end());
         EXPECT_EQ(backward, expected) << k.count << "/" << k.textEvery;
+    }
+}
+
+// A cursor's block of results takes each data object as addElement would:
+// into a plain collection's next cell, a room freed by a removal or a new
+// block, between elements added the usual way, in its place both ways; a
+// derived collection gets every object through its own addElement.
+TEST(TQSequentialCollection, ResultBlockAddsObjectsAsAddElementDoes) {
+    struct Counting : TQSequentialCollection {
+        int added = 0;
+        void addElement(const TQAny& element) override {
+            ++added;
+            TQSequentialCollection::addElement(element);
+        }
+    };
+    struct Case { bool derived; int count; unsigned long reserved; int removed; };
+    const Case cases[] = {
+        {false, 5, 0, 0},  {false, 300, 0, 0}, {false, 50, 50, 0}, {false, 50, 50, 10},
+        {false, 20, 0, 20}, {true, 40, 0, 5},
+    };
+    for (const Case& k : cases) {
+        Counting counting;
+        TQSequentialCollection plain;
+        TQSequentialCollection& c = k.derived ? counting : plain;
+        tqDataObjectBase* objects = reinterpret_cast<tqDataObjectBase*>(&c);  // only compared, never used
+        std::vector<long> expected;  // an object as its index, a number as -1 - itself
+        PResultBlock block(c);
+        auto add = [&](int i) {
+            if (i % 3 == 0) {
+                c.addElement(TQAny(static_cast<long>(i)));
+                expected.push_back(-1 - i);
+            } else {
+                block.add(objects + i);
+                expected.push_back(i);
+            }
+        };
+        auto describe = [&](const TQAny* e) -> long {
+            if (e->typeCode() == TQAny::tc_dobase) return static_cast<tqDataObjectBase*>(*e) - objects;
+            return e->typeCode() == TQAny::tc_long ? -1 - static_cast<long>(*e) : 1L << 40;
+        };
+        c.reserve(k.reserved);
+        for (int i = 0; i < k.count; ++i) add(i);
+        const TQAny* freed = nullptr;  // the room of the element removed last
+        for (int i = 0; i < k.removed; ++i) {
+            TQSequentialIterator it(c);
+            freed = it.next();
+            c.removeElementAt(it);
+            expected.erase(expected.begin());
+        }
+        for (int i = 0; i < k.count; ++i) {
+            add(k.count + i);
+            if (i == 0 && freed != nullptr) {  // an object, as every case's count is no multiple of 3
+                TQSequentialIterator last(c);
+                last.setToLast();
+                EXPECT_EQ(last.at(), freed) << "a freed room is used again first";
+            }
+        }
+        EXPECT_EQ(c.cardinality(), expected.size()) << k.count << "/" << k.removed;
+        std::vector<long> forward, backward;
+        TQSequentialIterator it(c);
+        for (TQAny* e = it.next(); e != nullptr; e = it.next()) forward.push_back(describe(e));
+        EXPECT_EQ(forward, expected) << k.count << "/" << k.removed;
+        if (it.setToLast()) {
+            backward.push_back(describe(it.at()));
+            for (TQAny* e = it.previous(); e != nullptr; e = it.previous()) backward.push_back(describe(e));
+        }
+        std::reverse(backward.begin(), backward.end());
+        EXPECT_EQ(backward, expected) << k.count << "/" << k.removed;
+        if (k.derived) {
+            EXPECT_EQ(counting.added, 2 * k.count);
+        }
     }
 }
 
