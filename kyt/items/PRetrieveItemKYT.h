@@ -151,7 +151,7 @@ private:
                            CursorColumnTable& table, int& posItem, int& posComp, int& posVersion, int& posParent);
     void attachReadRow(TQDDO*& ddo, std::unique_ptr<TQDDO>& createdDDO, std::map<std::string, TQDDO*>& created,
                        TQComponentTypeViewDefKYT* view, const TQString& parentCompId, long depth, bool folded,
-                       const TQString& checkOutUser, const TQAny& checkOutTime);
+                       const TQAny& checkOutUser, const TQAny& checkOutTime);
     struct CursorRead;
     TQDDO* _rowDDO(CursorRead& read, const TQString& itemId, const TQString& compId, const TQString& parentCompId,
                    const TQString& versionId, long depth, std::unique_ptr<TQDDO>& createdDDO, bool& folded);
