@@ -818,7 +818,8 @@ TQDDO* PRetrieveItemKYT::_rowDDO(CursorRead& read, const TQString& itemId, const
     const char* fn = read.fn;
     TQDDO* ddo = nullptr;
     if (depth == 0) {
-        const auto filed = _keyTree.find(_compKey(view, itemId, compId, versionId));
+        _compKeyInto(_lookupKey, view, itemId, compId, versionId);
+        const auto filed = _keyTree.find(_lookupKey);
         if (filed != _keyTree.end()) ddo = filed->second;
     }
     if (_options.isFed() == 1 && depth == 0 && ddo == nullptr) vloRaiseKYT<TQException>(3653, {kFile, fn, __LINE__});
