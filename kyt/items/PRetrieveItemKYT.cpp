@@ -323,6 +323,13 @@ TQString PRetrieveItemKYT::formCompKey(TQComponentTypeDefKYT* view, TQString ite
 // up under its key: the key is written where the tree keeps it.
 std::string PRetrieveItemKYT::_compKey(TQComponentTypeDefKYT* view, const TQString& itemId, const TQString& compId,
                                        const TQString& versionId) {
+    std::string key;
+    _compKeyInto(key, view, itemId, compId, versionId);
+    return key;
+}
+
+void PRetrieveItemKYT::_compKeyInto(std::string& key, TQComponentTypeDefKYT* view, const TQString& itemId,
+                                    const TQString& compId, const TQString& versionId) {
     const bool root = view == nullptr || view->isRoot();
     const bool latest = (_options.getOptions() & 0x100) != 0;
     const char* line = nullptr;
@@ -338,8 +345,8 @@ std::string PRetrieveItemKYT::_compKey(TQComponentTypeDefKYT* view, const TQStri
                         PClsEnvKYT::gantryMsg(3974);
         vloRaise<TQException>(text, 3854, PThrowSite{kFile, "PRetrieveItemKYT::formCompKey", __LINE__});
     }
-    std::string key;
     const TQString& id = root ? itemId : compId;
+    key.clear();
     key.reserve(24 + id.length() + versionId.length());
     if (!root) key += std::to_string(view->getComponentViewId());
     // The trees are keyed by the text up to its first NUL.
@@ -347,7 +354,6 @@ std::string PRetrieveItemKYT::_compKey(TQComponentTypeDefKYT* view, const TQStri
     const size_t idLength = std::strlen(idText);
     key.append(idText, idLength);
     if (!latest && idLength == id.length()) key += static_cast<const char*>(versionId);
-    return key;
 }
 
 TQDDO* PRetrieveItemKYT::findInTree(const std::map<std::string, TQDDO*>& tree, const TQString& key) {

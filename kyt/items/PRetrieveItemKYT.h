@@ -129,6 +129,10 @@ protected:
     // formCompKey's key as the key trees hold it, made in one piece.
     std::string _compKey(TQComponentTypeDefKYT* view, const TQString& itemId, const TQString& compId,
                          const TQString& versionId);
+    // The same key written over `key`, whose room is kept: the key a row
+    // or a token is looked up under.
+    void _compKeyInto(std::string& key, TQComponentTypeDefKYT* view, const TQString& itemId, const TQString& compId,
+                      const TQString& versionId);
     TQDDO* findInTree(const std::map<std::string, TQDDO*>& tree, const TQString& key);
     TQPidKYT* createPid();
     TQAny getTimestamp(void* cell, short columnType);
@@ -151,7 +155,7 @@ private:
                            CursorColumnTable& table, int& posItem, int& posComp, int& posVersion, int& posParent);
     void attachReadRow(TQDDO*& ddo, std::unique_ptr<TQDDO>& createdDDO, std::map<std::string, TQDDO*>& created,
                        TQComponentTypeViewDefKYT* view, const TQString& parentCompId, long depth, bool folded,
-                       const TQString& checkOutUser, const TQAny& checkOutTime);
+                       const TQAny& checkOutUser, const TQAny& checkOutTime);
     struct CursorRead;
     TQDDO* _rowDDO(CursorRead& read, const TQString& itemId, const TQString& compId, const TQString& parentCompId,
                    const TQString& versionId, long depth, std::unique_ptr<TQDDO>& createdDDO, bool& folded);
@@ -212,6 +216,8 @@ protected:
     std::vector<std::string> _keys;
     std::map<std::string, std::vector<TQDDO*>> _byView;
     std::map<std::string, TQDDO*> _keyTree;
+    // The last key _keyTree was asked for, its room kept for the next.
+    std::string _lookupKey;
     KYT::ResultSet* _resultSet = nullptr;
     KYT::ResultSetList* _resultSetList = nullptr;
     // Where the value being put went into the last DDO: the data item of a

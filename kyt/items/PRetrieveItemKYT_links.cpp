@@ -55,7 +55,8 @@ void PRetrieveItemKYT::extractSecurityToken(PSpParmKYT* reply) {
 }
 
 bool PRetrieveItemKYT::applyToken(const PTokenEntryKYT& t, short lanCacheFlags) {
-    const auto filed = _keyTree.find(_compKey(nullptr, t.itemId, t.compId, TQString(static_cast<long>(t.version))));
+    _compKeyInto(_lookupKey, nullptr, t.itemId, t.compId, TQString(static_cast<long>(t.version)));
+    const auto filed = _keyTree.find(_lookupKey);
     TQDDO* ddo = filed != _keyTree.end() ? filed->second : nullptr;
     if (ddo == nullptr || ddo->getDatastore() == nullptr) return false;
     // The objects a reply names mostly share a type: whether it is a

@@ -85,6 +85,11 @@ struct Column {
     // The definition's name, asked at the first value the column puts.
     TQString attrDefName;
     bool attrDefNameHeld = false;
+    // A user id column's last text and the value made of it: the rows of
+    // a result set mostly name the same users.
+    TQString heldText;
+    TQAny heldValue;
+    bool textHeld = false;
 
     // The cell as the column-value helpers read it.
     void* cell() {
@@ -343,8 +348,24 @@ void PRetrieveItemKYT::_setSystemColumn(int code, TQDDO* ddo, void* cellPtr, sho
         else setLastChangedTSPropertyInDDO(ddo, static_cast<TQTimestamp>(ts));
         break;
     }
-    case kCreateUserId: setUserIdPropertyInDDO(ddo, column->text()); break;
-    case kLastChangedUserId: setLastChangedUserIdPropertyInDDO(ddo, column->text()); break;
+    case kCreateUserId:
+    case kLastChangedUserId: {
+        if (ddo == nullptr) {
+            // Refused where the property's own setter refuses it.
+            if (code == kCreateUserId) setUserIdPropertyInDDO(ddo, column->text());
+            else setLastChangedUserIdPropertyInDDO(ddo, column->text());
+            break;
+        }
+        const char* text = column->chars();
+        if (!column->textHeld || std::strcmp(column->heldText.GetString(), text) != 0) {
+            column->heldText = TQString(text);
+            column->heldValue = TQAny(column->heldText);
+            column->textHeld = true;
+        }
+        putProperty(ddo, code == kCreateUserId ? "SYSROOTATTRS.CREATEUSERID" : "SYSROOTATTRS.LASTCHANGEDUSERID",
+                    column->heldValue);
+        break;
+    }
     default: break;
     }
 }
@@ -729,7 +750,7 @@ void PRetrieveItemKYT::bindCursorColumns(KYT::Statement& statement, short count,
 // is not there, and settles the row's DDO once its values are in.
 void PRetrieveItemKYT::attachReadRow(TQDDO*& ddo, std::unique_ptr<TQDDO>& createdDDO, std::map<std::string, TQDDO*>& created,
                                      TQComponentTypeViewDefKYT* view, const TQString& parentCompId, long depth, bool folded,
-                                     const TQString& checkOutUser, const TQAny& checkOutTime) {
+                                     const TQAny& checkOutUser, const TQAny& checkOutTime) {
     if (createdDDO != nullptr) {
         auto* pid = retrievecasts::pidOf(ddo->getPidObject());
         std::unique_ptr<tqEntityDef> parentView(view->retrieveParent());
@@ -748,7 +769,10 @@ void PRetrieveItemKYT::attachReadRow(TQDDO*& ddo, std::unique_ptr<TQDDO>& create
         }
     }
     if (ddo != nullptr) {
-        if (!(_options.isFed() == 1 && folded)) setCheckOutStatus(ddo, checkOutUser, checkOutTime);
+        if (!(_options.isFed() == 1 && folded)) {
+            putProperty(ddo, "Checked_Out_UserID", checkOutUser);
+            putProperty(ddo, "Checked_Out_TS", checkOutTime);
+        }
         ddo->resetDataChanged();
         ddo->resetDataPropertyChanged();
         ddo->resetPropertyChanged();
@@ -770,7 +794,9 @@ struct PRetrieveItemKYT::CursorRead {
     // The view's name and id go into every row's pid: taken once.
     TQString viewName;
     TQString viewIdText;
-    TQString checkOutUser{""};
+    // The check-out user as the row's property holds it, made when its
+    // column is read rather than for every row.
+    TQAny checkOutUser{TQString("")};
     TQAny checkOutTime{};
     TQString groupName{};
     bool groupNameFetched = false;
@@ -792,7 +818,8 @@ TQDDO* PRetrieveItemKYT::_rowDDO(CursorRead& read, const TQString& itemId, const
     const char* fn = read.fn;
     TQDDO* ddo = nullptr;
     if (depth == 0) {
-        const auto filed = _keyTree.find(_compKey(view, itemId, compId, versionId));
+        _compKeyInto(_lookupKey, view, itemId, compId, versionId);
+        const auto filed = _keyTree.find(_lookupKey);
         if (filed != _keyTree.end()) ddo = filed->second;
     }
     if (_options.isFed() == 1 && depth == 0 && ddo == nullptr) vloRaiseKYT<TQException>(3653, {kFile, fn, __LINE__});
@@ -938,7 +965,7 @@ void PRetrieveItemKYT::_readRowColumns(CursorRead& read, TQDDO* ddo, std::vector
             else c.role = 0;
         }
         if (c.role == 1 && c.buffer != nullptr) {
-            read.checkOutUser = stripped(c.buffer.get());
+            read.checkOutUser = TQAny(stripped(c.buffer.get()));
             c.clearBuffer();
             continue;
         }

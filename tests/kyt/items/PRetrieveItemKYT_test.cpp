@@ -645,6 +645,38 @@ TEST_F(RetrieveHardeningTest, EachItemOfOneRetrieveGetsItsOwnAclsName) {
             << "item " << i;
 }
 
+TEST_F(RetrieveHardeningTest, EachItemOfOneRetrieveGetsItsOwnUsers) {
+    // A user's value is held from row to row: a row naming another user,
+    // and one naming the first again, must each get their own.
+    struct Row { const char* itemId; const char* creator; const char* changer; const char* checkedOutBy; };
+    const Row rows[] = {{"A1001", "ada", "bob", "carl"},
+                        {"A1002", "ada", "bob", "carl"},
+                        {"A1003", "dora", "ada", ""},
+                        {"A1004", "ada", "ada", "carl"}};
+    std::vector<std::vector<ResultValue>> cells;
+    for (const Row& r : rows)
+        cells.push_back({text(r.itemId), text((std::string("C") + (r.itemId + 1)).c_str()), num(1), text(r.creator),
+                         text(r.changer), text(r.checkedOutBy)});
+    rootTable({col("ITEMID", SQL_CHAR, 26), col("COMPONENTID", SQL_CHAR, 18), col("VERSIONID", SQL_SMALLINT),
+               col("CREATEUSERID", SQL_CHAR, 32), col("LASTCHANGEDUSERID", SQL_CHAR, 32), col("USERID", SQL_CHAR, 32)},
+              cells);
+    std::vector<std::unique_ptr<TQDDO>> ddos;
+    TQSequentialCollection all;
+    for (const Row& r : rows) {
+        ddos.push_back(invoice(r.itemId));
+        all.addElement(TQAny(static_cast<tqDataObjectBase*>(ddos.back().get())));
+    }
+    run([&] { ds().retrieveObjects(&all, 0x20, nullptr); });
+    auto property = [](TQDDO& ddo, const char* name) {
+        return std::string(static_cast<const char*>(static_cast<TQString>(ddo.getPropertyByName(name))));
+    };
+    for (size_t i = 0; i < ddos.size(); ++i) {
+        EXPECT_EQ(property(*ddos[i], "SYSROOTATTRS.CREATEUSERID"), rows[i].creator) << "item " << i;
+        EXPECT_EQ(property(*ddos[i], "SYSROOTATTRS.LASTCHANGEDUSERID"), rows[i].changer) << "item " << i;
+        EXPECT_EQ(property(*ddos[i], "Checked_Out_UserID"), rows[i].checkedOutBy) << "item " << i;
+    }
+}
+
 TEST_F(RetrieveHardeningTest, AclNameIsSkippedWhenAsked) {
     auto ddo = invoice("A1001");
     run([&] { ds().retrieveObject(ddo.get(), 0x20 | 0x10000); });
