@@ -2,12 +2,14 @@
 
 #include <arpa/inet.h>
 #include <netdb.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -15,12 +17,48 @@
 
 namespace os {
 
+namespace {
+
+// The process id, asked of the kernel once (unique ids and log lines ask
+// for it at every use), and which fork of the process a thread's kept id
+// belongs to: a forked child's thread has a new id and the child a new
+// process id, so the child's handler forgets both.
+std::atomic<uint32_t> keptProcess{0};
+std::atomic<uint32_t> forkCount{0};
+
+void forgetAfterFork() {
+    keptProcess.store(0, std::memory_order_relaxed);
+    forkCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+// Whether the handler is in place: only then may an id be kept.
+bool forgetsAfterFork() {
+    static const bool placed = pthread_atfork(nullptr, nullptr, &forgetAfterFork) == 0;
+    return placed;
+}
+
+}  // namespace
+
 uint32_t currentThreadId() {
-    static thread_local uint32_t id = static_cast<uint32_t>(syscall(SYS_gettid));
+    struct Kept {
+        uint32_t id = 0;
+        uint32_t fork = 0;
+    };
+    static thread_local Kept kept;
+    const uint32_t fork = forkCount.load(std::memory_order_relaxed);
+    if (kept.id != 0 && kept.fork == fork) return kept.id;
+    const auto id = static_cast<uint32_t>(syscall(SYS_gettid));
+    if (forgetsAfterFork()) kept = Kept{id, fork};
     return id;
 }
 
-uint32_t currentProcessId() { return static_cast<uint32_t>(getpid()); }
+uint32_t currentProcessId() {
+    uint32_t id = keptProcess.load(std::memory_order_relaxed);
+    if (id != 0) return id;
+    id = static_cast<uint32_t>(getpid());
+    if (forgetsAfterFork()) keptProcess.store(id, std::memory_order_relaxed);
+    return id;
+}
 
 SystemTime systemTime() {
     struct timeval tv{};
