@@ -144,12 +144,13 @@ void keepSpare(void* block, unsigned long cells) {
 // block comes: the thread keeps their memory for the next ones (see
 // PKeptRooms.h), where each went to the heap and back for every block.
 namespace {
-using KeptCollections = PKeptRooms<sizeof(TQSequentialCollection), 64>;
 // A new data object of a type with parts and child items holds a part list
 // and a child collection of its own, made with it and freed with it: their
-// rooms are kept as well, each of its class's size.
-using KeptParts = PKeptRooms<sizeof(TQParts), 64>;
-using KeptChildren = PKeptRooms<sizeof(TQChildCollection), 64>;
+// rooms are kept as well, each of its class's size, as many as the data
+// objects of one block of a query's results hold.
+using KeptCollections = PKeptRooms<sizeof(TQSequentialCollection), 512>;
+using KeptParts = PKeptRooms<sizeof(TQParts), 512>;
+using KeptChildren = PKeptRooms<sizeof(TQChildCollection), 512>;
 
 [[gnu::hot]] void* takeRoom(std::size_t bytes) {
     if (bytes == sizeof(TQParts)) return KeptParts::take(bytes);
