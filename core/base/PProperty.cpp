@@ -55,6 +55,7 @@ PProperty** takeLinks(unsigned long capacity) {
 }
 
 void giveLinks(PProperty** links, unsigned long capacity) noexcept {
+    if (links == nullptr) return;
     const std::size_t bytes = capacity * sizeof(PProperty*);
     switch (capacity / kMoreStep) {
         case 1: KeptLinks<1>::give(links, bytes); break;
