@@ -27,25 +27,42 @@ namespace {
 
 // The properties past a vector's inline ones: nearly every data object a
 // retrieve makes carries a few of them (its system attributes, check-out
-// and last-operation marks), each made and freed with the object.
-using KeptProperties = PKeptRooms<sizeof(PProperty), 512>;
+// and last-operation marks), each made and freed with the object, and the
+// documents of one block of a query's results hold some thousands before
+// the first is freed.
+using KeptProperties = PKeptRooms<sizeof(PProperty), 4096>;
 
 void freeProperty(PProperty* property) noexcept {
     property->~PProperty();
     KeptProperties::give(property, sizeof(PProperty));
 }
 
-// The links to them, kept the same way at their first size: larger lists
-// are few and take the heap.
+// The links to them, kept the same way at each of their first sizes: the
+// object properties of a found document come to three steps of links.
+// Larger lists are few and take the heap.
 constexpr unsigned long kMoreStep = 5;
-using KeptLinks = PKeptRooms<kMoreStep * sizeof(PProperty*), 512>;
+template <unsigned long Steps>
+using KeptLinks = PKeptRooms<Steps * kMoreStep * sizeof(PProperty*), 512>;
 
 PProperty** takeLinks(unsigned long capacity) {
-    return static_cast<PProperty**>(KeptLinks::take(capacity * sizeof(PProperty*)));
+    const std::size_t bytes = capacity * sizeof(PProperty*);
+    switch (capacity / kMoreStep) {
+        case 1: return static_cast<PProperty**>(KeptLinks<1>::take(bytes));
+        case 2: return static_cast<PProperty**>(KeptLinks<2>::take(bytes));
+        case 3: return static_cast<PProperty**>(KeptLinks<3>::take(bytes));
+        default: return static_cast<PProperty**>(::operator new(bytes));
+    }
 }
 
 void giveLinks(PProperty** links, unsigned long capacity) noexcept {
-    KeptLinks::give(links, capacity * sizeof(PProperty*));
+    if (links == nullptr) return;
+    const std::size_t bytes = capacity * sizeof(PProperty*);
+    switch (capacity / kMoreStep) {
+        case 1: KeptLinks<1>::give(links, bytes); break;
+        case 2: KeptLinks<2>::give(links, bytes); break;
+        case 3: KeptLinks<3>::give(links, bytes); break;
+        default: ::operator delete(links);
+    }
 }
 
 // 379 "Property name already exists :" with ": " and the name, for the

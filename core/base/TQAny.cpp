@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 #include <ostream>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 
@@ -30,9 +31,13 @@ namespace {
 // Every string, date or decimal that a data item or property holds is an
 // object of its own, made and freed once for each value a row carries: the
 // heap's round trip was most of the cost of such a value. Each thread keeps
-// the rooms of the value objects it freed, by class, up to a bound.
+// the rooms of the value objects it freed, by class, up to a bound. Texts
+// are most of them: the documents of one block of a query's results hold
+// some thousands before the first is freed.
 template <class T>
-using KeptValues = PKeptRooms<sizeof(T), 256>;
+constexpr unsigned kMostValues = std::is_same_v<T, TQString> ? 4096 : 256;
+template <class T>
+using KeptValues = PKeptRooms<sizeof(T), kMostValues<T>>;
 
 // A new owned T made from `arguments`, in a kept room where there is one.
 template <class T, class... Arguments>

@@ -70,12 +70,24 @@ constexpr unsigned long MOST_SPARE_CELLS = 0;
 constexpr unsigned long MOST_SPARE_CELLS = 1024;
 #endif
 constexpr unsigned SPARE_SLOTS = 11;  // blocks of up to 2^10 cells
+// The first slots, of blocks of up to 15 cells, keep up to MOST_SMALL_KEPT
+// blocks each, the newest first, linked through the blocks' first words
+// (a block's cells follow in its second): the found documents of one block
+// of a query's results each hold small collections of their own, all
+// emptied before the next block's are made.
+constexpr unsigned SMALL_SLOTS = 4;
+constexpr unsigned MOST_SMALL_KEPT = 128;
 struct PSpareCells {
     void* block[SPARE_SLOTS];
     unsigned long cells[SPARE_SLOTS];
+    unsigned kept[SMALL_SLOTS];  // blocks in each small slot's list
     bool closing;  // set once the thread's end has freed the blocks
     bool registered;
 };
+
+// A spare block's link to the next one of its slot, and its cells.
+void*& linkOfSpare(void* block) { return *static_cast<void**>(block); }
+unsigned long& cellsOfSpare(void* block) { return static_cast<unsigned long*>(block)[1]; }
 constinit thread_local PSpareCells spareCells __attribute__((tls_model("initial-exec"))) = {};
 
 // The slot of a block of `cells` cells, 1 to MOST_SPARE_CELLS.
@@ -85,7 +97,12 @@ struct PSpareCloser {
     ~PSpareCloser() {
         spareCells.closing = true;
         for (unsigned k = 0; k < SPARE_SLOTS; ++k) {
-            ::operator delete(spareCells.block[k]);
+            void* block = spareCells.block[k];
+            while (block != nullptr) {
+                void* next = k < SMALL_SLOTS ? linkOfSpare(block) : nullptr;
+                ::operator delete(block);
+                block = next;
+            }
             spareCells.block[k] = nullptr;
         }
     }
@@ -103,8 +120,14 @@ struct PSpareCloser {
         for (unsigned k = first; k <= first + 1 && k < SPARE_SLOTS; ++k) {
             void* block = spare.block[k];
             if (block != nullptr && spare.cells[k] >= cells && spare.cells[k] / 4 <= cells) {
-                spare.block[k] = nullptr;
                 cells = spare.cells[k];
+                void* next = nullptr;
+                if (k < SMALL_SLOTS) {
+                    next = linkOfSpare(block);
+                    --spare.kept[k];
+                    if (next != nullptr) spare.cells[k] = cellsOfSpare(next);
+                }
+                spare.block[k] = next;
                 return block;
             }
         }
@@ -112,8 +135,9 @@ struct PSpareCloser {
     return ::operator new(headerBytes + cells * cellBytes);
 }
 
-// Keeps a block of `cells` cells for the thread in place of the one its
-// slot kept, which goes back to the heap.
+// Keeps a block of `cells` cells for the thread: in a small slot's list
+// while it has room, else in place of the one its slot kept, which goes
+// back to the heap.
 void keepSpare(void* block, unsigned long cells) {
     PSpareCells& spare = spareCells;
     if (cells < 1 || cells > MOST_SPARE_CELLS || spare.closing) {
@@ -126,8 +150,18 @@ void keepSpare(void* block, unsigned long cells) {
         (void)closer;
     }
     const unsigned k = slotOf(cells);
-    // Usually empty: the collection took its block from this slot.
-    if (spare.block[k] != nullptr) ::operator delete(spare.block[k]);
+    if (k < SMALL_SLOTS) {
+        if (spare.kept[k] >= MOST_SMALL_KEPT) {
+            ::operator delete(block);
+            return;
+        }
+        linkOfSpare(block) = spare.block[k];
+        cellsOfSpare(block) = cells;
+        ++spare.kept[k];
+    } else if (spare.block[k] != nullptr) {
+        // Usually empty: the collection took its block from this slot.
+        ::operator delete(spare.block[k]);
+    }
     spare.block[k] = block;
     spare.cells[k] = cells;
 }
@@ -139,12 +173,13 @@ void keepSpare(void* block, unsigned long cells) {
 // block comes: the thread keeps their memory for the next ones (see
 // PKeptRooms.h), where each went to the heap and back for every block.
 namespace {
-using KeptCollections = PKeptRooms<sizeof(TQSequentialCollection), 64>;
 // A new data object of a type with parts and child items holds a part list
 // and a child collection of its own, made with it and freed with it: their
-// rooms are kept as well, each of its class's size.
-using KeptParts = PKeptRooms<sizeof(TQParts), 64>;
-using KeptChildren = PKeptRooms<sizeof(TQChildCollection), 64>;
+// rooms are kept as well, each of its class's size, as many as the data
+// objects of one block of a query's results hold.
+using KeptCollections = PKeptRooms<sizeof(TQSequentialCollection), 512>;
+using KeptParts = PKeptRooms<sizeof(TQParts), 512>;
+using KeptChildren = PKeptRooms<sizeof(TQChildCollection), 512>;
 
 [[gnu::hot]] void* takeRoom(std::size_t bytes) {
     if (bytes == sizeof(TQParts)) return KeptParts::take(bytes);

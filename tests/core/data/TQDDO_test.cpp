@@ -420,6 +420,49 @@ TEST(TQDDOBase, ManyItemsAndPropertiesKeepTheirValuesAndBounds) {
     EXPECT_EQ(raised([&] { base.getData(2); }).text, "PAV0392A: Index out of bounds : : 2 > 1 ");
 }
 
+// Objects whose property lists reach each length their thread keeps the
+// room of, and one past, with text values: made on one thread, freed on
+// another, made again on both; each reads back only its own properties.
+TEST(TQDDOBase, PropertyListsFreedOnAnotherThreadKeepTheirOwnProperties) {
+    const long lengths[] = {3, 9, 14, 19, 24};
+    using Objects = std::vector<std::unique_ptr<TQDDOBase>>;
+    auto make = [&](Objects& objects, long tag) {
+        for (long k = 0; k < 60; ++k) {
+            auto base = std::make_unique<TQDDOBase>(4);
+            const long length = lengths[k % std::size(lengths)];
+            for (long i = 1; i <= length; ++i)
+                base->addProperty(("p" + std::to_string(i)).c_str(),
+                                  TQAny(TQString(("value of a property " + std::to_string(tag + k * 100 + i)).c_str())));
+            objects.push_back(std::move(base));
+        }
+    };
+    auto check = [&](const Objects& objects, long tag) {
+        for (long k = 0; k < 60; ++k) {
+            const long length = lengths[k % std::size(lengths)];
+            ASSERT_EQ(objects[k]->propertyCount(), length) << tag << " " << k;
+            for (long i = 1; i <= length; ++i)
+                EXPECT_STREQ(static_cast<TQString>(objects[k]->getPropertyByName(("p" + std::to_string(i)).c_str())),
+                             ("value of a property " + std::to_string(tag + k * 100 + i)).c_str())
+                    << tag << " " << k;
+        }
+    };
+    Objects mine, theirs;
+    make(mine, 0);
+    std::thread([&] {
+        make(theirs, 100000);
+        mine.clear();
+    }).join();
+    make(mine, 200000);
+    check(mine, 200000);
+    check(theirs, 100000);
+    theirs.clear();
+    std::thread([&] {
+        make(theirs, 300000);
+        check(theirs, 300000);
+    }).join();
+    check(mine, 200000);
+}
+
 TEST(TQDDOBase, ItemsOwnTheirCollectionsAndDataObjects) {
     destroyedCollections = 0;
     destroyedObjects = 0;

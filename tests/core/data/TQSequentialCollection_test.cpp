@@ -585,6 +585,48 @@ TEST(TQSequentialCollection, EmptiedRoomServesOneCollectionAtATime) {
     other.join();
 }
 
+// Many small collections alive at once, as the found documents of a block
+// of results hold, emptied in one order and made again more than a thread
+// keeps the blocks of, some filled past their first blocks: each holds only
+// its own elements, on a thread that freed others' blocks too.
+TEST(TQSequentialCollection, ManySmallCollectionsEmptiedAndMadeAgainKeepTheirOwnElements) {
+    auto letters = [](int n, int from) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += static_cast<char>('a' + (from + i * 5) % 26);
+        return out;
+    };
+    using Made = std::vector<std::unique_ptr<TQSequentialCollection>>;
+    auto make = [&](Made& made, int count, int from) {
+        for (int k = 0; k < count; ++k) {
+            made.push_back(std::make_unique<TQSequentialCollection>());
+            fill(*made.back(), letters(1 + k % 20, from + k).c_str());
+        }
+    };
+    auto check = [&](Made& made, int from) {
+        for (size_t k = 0; k < made.size(); ++k)
+            EXPECT_EQ(walk(*made[k]), letters(1 + static_cast<int>(k) % 20, from + static_cast<int>(k))) << k;
+    };
+    auto run = [&] {
+        Made made;
+        for (int round = 0; round < 3; ++round) {
+            make(made, 300, round * 1000);
+            check(made, round * 1000);
+            // Emptied from the back, the newest blocks first, then dropped.
+            for (size_t k = made.size(); k-- > 0;) made[k]->removeAllElements();
+            made.clear();
+        }
+        Made kept;
+        make(kept, 200, 7);
+        std::thread([&] { kept.clear(); }).join();
+        make(made, 400, 9);
+        check(made, 9);
+    };
+    run();
+    std::thread other(run);
+    run();
+    other.join();
+}
+
 // Blocks of results come and go as new collections walked by new
 // iterators, each in the room of the last one freed: what one holds or
 // where one stands must not carry over into the next, made by any form of
