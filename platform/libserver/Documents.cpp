@@ -155,6 +155,31 @@ std::vector<NewItemRow>* newItemRows(Call& call, const DocRequest& d, const std:
     return &rows;
 }
 
+// The texts of a write's ids, taken whole from the room the thread's last
+// write gave back (a write run while another holds it finds none and makes
+// its own) and given back when done: each new id is written where the
+// last write's was, not into a text made and freed for it.
+struct IdTexts {
+    std::string docId, docComp, partId, partComp;
+};
+class TakenIds {
+public:
+    TakenIds() { _swap(); }
+    ~TakenIds() { _swap(); }
+    TakenIds(const TakenIds&) = delete;
+    TakenIds& operator=(const TakenIds&) = delete;
+    IdTexts texts;
+
+private:
+    void _swap() {
+        IdTexts& kept = threadRoom<IdTexts, IdTexts>();
+        texts.docId.swap(kept.docId);
+        texts.docComp.swap(kept.docComp);
+        texts.partId.swap(kept.partId);
+        texts.partComp.swap(kept.partComp);
+    }
+};
+
 // Writes one item (document or part) and answers its group; answers what
 // the final call left in the item's row and the version it wrote.
 // `compType` is the item's root component type. A new item's `itemId`
@@ -162,15 +187,20 @@ std::vector<NewItemRow>* newItemRows(Call& call, const DocRequest& d, const std:
 IndexedItem writeGroup(Call& call, BlockWriter& reply, const WrittenItem& item, bool final, bool create,
                        std::string& itemId, std::string& compId, int16_t& version, int32_t rootACL,
                        const Value& rowACL, long& compType, const NewItemRow* made = nullptr) {
-    if (!create) itemId = untilZero(item.itemId);
-    if (itemId.empty()) itemId = newItemId(call);
+    // The ids are written into the room the caller's texts hold.
+    auto sent = [](const std::string& id) { return std::string_view(id).substr(0, id.find('\0')); };
+    if (!create) itemId.assign(sent(item.itemId));
+    if (itemId.empty()) newItemIdInto(call, itemId);
     if (made != nullptr) {
         compId = made->compId;
         compType = made->compTypeId;
         version = made->version;
     } else {
-        compId = create ? idOr(item.compId, "") : untilZero(item.compId);
-        if (compId.empty()) compId = newCompId(call);
+        // A new item's component id "0" is none.
+        const std::string_view sentComp = sent(item.compId);
+        if (create && sentComp == "0") compId.clear();
+        else compId.assign(sentComp);
+        if (compId.empty()) newCompIdInto(call, compId);
         compType = compTypeOfView(call, item.compViewId);
         version = create || !final ? (item.version > 0 ? item.version : 1)
                                    : versionToUpdate(call, item, itemId, compType);
@@ -258,8 +288,13 @@ void writeDoc(Call& call, int operation) {
         }
     if (made != nullptr && !makeNewItemRows(call, *made)) return answerCodes(call, kAlreadyExists);
     BlockWriter reply;
-    // The ids sent for new items are taken over.
-    std::string docId = create ? std::move(docSent) : std::string(), docComp;
+    // The ids sent for new items are taken over, into the room of the
+    // thread's last write.
+    TakenIds ids;
+    std::string& docId = ids.texts.docId;
+    std::string& docComp = ids.texts.docComp;
+    if (create) docId.assign(docSent);
+    else docId.clear();
     int16_t writtenVersion = 1;
     long docCompType = 0;
     const IndexedItem docRow =
@@ -293,7 +328,10 @@ void writeDoc(Call& call, int operation) {
             continue;
         }
         reply.shortValue(element::kAction, part.action).longValue(element::kPartNumber, part.partNumber);
-        std::string partId = part.action == 1 ? std::move(part.sent) : std::string(), partComp;
+        std::string& partId = ids.texts.partId;
+        std::string& partComp = ids.texts.partComp;
+        if (part.action == 1) partId.assign(part.sent);
+        else partId.clear();
         int16_t partVersion = 1;
         long partCompType = 0;
         const IndexedItem partRow = writeGroup(call, reply, part.item, final, part.action == 1, partId, partComp,
