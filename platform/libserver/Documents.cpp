@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "AccessControl.h"
@@ -25,7 +26,9 @@ struct PartGroup {
     int16_t action = 0;   // 1 add, 2 update, 3 delete
     int32_t partNumber = 0;
     WrittenItem item;
-    std::string sent;     // the item id sent, up to its first zero byte; "" for none
+    // The item id sent, up to its first zero byte, where the item's read
+    // id holds it; "" for none.
+    std::string_view sent;
 };
 
 struct DocRequest {
@@ -59,10 +62,11 @@ DocRequest decodeDoc(Call& call, int operation) {
     return d;
 }
 
-std::string idOr(const std::string& sent, std::string made) {
-    std::string id = untilZero(sent);
-    if (id.empty() || id == "0") return made;
-    return id;
+// The id sent in `id`, up to its first zero byte, where `id` holds it; ""
+// for none ("0" is none).
+std::string_view sentId(const std::string& id) {
+    const std::string_view sent = std::string_view(id).substr(0, id.find('\0'));
+    return sent == "0" ? std::string_view() : sent;
 }
 
 // Those of `ids` that name an item, in one statement: a look-up of the key
@@ -81,7 +85,7 @@ std::string itemsAmongText(size_t count) {
 // Those of the ids sent for the document (`docSent`, "" for none) and its
 // new parts that name an item (a request's new ids are few, and mostly
 // none is taken). The ids are bound from room the thread keeps.
-std::vector<std::string> itemsAmong(Call& call, const std::string& docSent, const std::vector<PartGroup>& parts) {
+std::vector<std::string> itemsAmong(Call& call, std::string_view docSent, const std::vector<PartGroup>& parts) {
     std::vector<std::string> there;
     struct Room;
     ValuesInPlace in(threadRoom<std::vector<Value>, Room>());
@@ -107,7 +111,7 @@ std::vector<std::string> itemsAmong(Call& call, const std::string& docSent, cons
     return there;
 }
 
-bool among(const std::vector<std::string>& ids, const std::string& id) {
+bool among(const std::vector<std::string>& ids, std::string_view id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
@@ -118,7 +122,7 @@ bool among(const std::vector<std::string>& ids, const std::string& id) {
 // where an id or a root component's id is not sent (one made here would be
 // made before those of the document's other components) or an id is sent
 // twice. The rows are the thread's room.
-std::vector<NewItemRow>* newItemRows(Call& call, const DocRequest& d, const std::string& docSent, const Value& docACL) {
+std::vector<NewItemRow>* newItemRows(Call& call, const DocRequest& d, std::string_view docSent, const Value& docACL) {
     if (dialectOf(call) != Dialect::sqlite || docSent.empty()) return nullptr;
     for (size_t k = 0; k < d.parts.size(); ++k) {
         const PartGroup& part = d.parts[k];
@@ -129,11 +133,10 @@ std::vector<NewItemRow>* newItemRows(Call& call, const DocRequest& d, const std:
     struct Room;
     std::vector<NewItemRow>& rows = threadRoom<std::vector<NewItemRow>, Room>();
     rows.resize(d.parts.size() + 1);
-    auto plan = [&](NewItemRow& row, const WrittenItem& item, const std::string& itemId) {
+    auto plan = [&](NewItemRow& row, const WrittenItem& item, std::string_view itemId) {
         row.item = &item;
-        row.itemId = itemId;
-        // Written where the last request's was (idOr would make a text of
-        // its own).
+        row.itemId.assign(itemId);
+        // Written where the last request's was.
         std::string_view compId(item.compId);
         compId = compId.substr(0, compId.find('\0'));
         if (compId.empty() || compId == "0") return false;
@@ -155,6 +158,31 @@ std::vector<NewItemRow>* newItemRows(Call& call, const DocRequest& d, const std:
     return &rows;
 }
 
+// The texts of a write's ids, taken whole from the room the thread's last
+// write gave back (a write run while another holds it finds none and makes
+// its own) and given back when done: each new id is written where the
+// last write's was, not into a text made and freed for it.
+struct IdTexts {
+    std::string docId, docComp, partId, partComp;
+};
+class TakenIds {
+public:
+    TakenIds() { _swap(); }
+    ~TakenIds() { _swap(); }
+    TakenIds(const TakenIds&) = delete;
+    TakenIds& operator=(const TakenIds&) = delete;
+    IdTexts texts;
+
+private:
+    void _swap() {
+        IdTexts& kept = threadRoom<IdTexts, IdTexts>();
+        texts.docId.swap(kept.docId);
+        texts.docComp.swap(kept.docComp);
+        texts.partId.swap(kept.partId);
+        texts.partComp.swap(kept.partComp);
+    }
+};
+
 // Writes one item (document or part) and answers its group; answers what
 // the final call left in the item's row and the version it wrote.
 // `compType` is the item's root component type. A new item's `itemId`
@@ -162,15 +190,20 @@ std::vector<NewItemRow>* newItemRows(Call& call, const DocRequest& d, const std:
 IndexedItem writeGroup(Call& call, BlockWriter& reply, const WrittenItem& item, bool final, bool create,
                        std::string& itemId, std::string& compId, int16_t& version, int32_t rootACL,
                        const Value& rowACL, long& compType, const NewItemRow* made = nullptr) {
-    if (!create) itemId = untilZero(item.itemId);
-    if (itemId.empty()) itemId = newItemId(call);
+    // The ids are written into the room the caller's texts hold.
+    auto sent = [](const std::string& id) { return std::string_view(id).substr(0, id.find('\0')); };
+    if (!create) itemId.assign(sent(item.itemId));
+    if (itemId.empty()) newItemIdInto(call, itemId);
     if (made != nullptr) {
         compId = made->compId;
         compType = made->compTypeId;
         version = made->version;
     } else {
-        compId = create ? idOr(item.compId, "") : untilZero(item.compId);
-        if (compId.empty()) compId = newCompId(call);
+        // A new item's component id "0" is none.
+        const std::string_view sentComp = sent(item.compId);
+        if (create && sentComp == "0") compId.clear();
+        else compId.assign(sentComp);
+        if (compId.empty()) newCompIdInto(call, compId);
         compType = compTypeOfView(call, item.compViewId);
         version = create || !final ? (item.version > 0 ? item.version : 1)
                                    : versionToUpdate(call, item, itemId, compType);
@@ -219,10 +252,11 @@ void writeDoc(Call& call, int operation) {
     // An update's own document is looked up with them: one deleted meanwhile
     // is not found, and the update writes nothing (its row would be made
     // again).
-    std::string docSent = idOr(d.document.itemId, "");
+    // Read where the request's items hold them: d stays as it is from here.
+    const std::string_view docSent = sentId(d.document.itemId);
     bool partsNamed = false;
     for (PartGroup& part : d.parts) {
-        part.sent = idOr(part.item.itemId, "");
+        part.sent = sentId(part.item.itemId);
         if (part.action != 1) partsNamed = true;
     }
     // A new document's ACL is known before it is written: its rows take it
@@ -235,7 +269,7 @@ void writeDoc(Call& call, int operation) {
     std::vector<NewItemRow>* made = final && create ? newItemRows(call, d, docSent, docACL) : nullptr;
     const std::vector<std::string> taken =
         made != nullptr ? std::vector<std::string>() : itemsAmong(call, docSent, d.parts);
-    std::set<std::string> ownParts;
+    std::set<std::string, std::less<>> ownParts;
     if (partsNamed)
         for (auto& row : query(call, "SELECT PARTITEMID FROM LS_PART WHERE DOCITEMID = ?", {txt(untilZero(d.document.itemId))}))
             ownParts.insert(row[0].s);
@@ -258,8 +292,13 @@ void writeDoc(Call& call, int operation) {
         }
     if (made != nullptr && !makeNewItemRows(call, *made)) return answerCodes(call, kAlreadyExists);
     BlockWriter reply;
-    // The ids sent for new items are taken over.
-    std::string docId = create ? std::move(docSent) : std::string(), docComp;
+    // The ids sent for new items are taken over, into the room of the
+    // thread's last write.
+    TakenIds ids;
+    std::string& docId = ids.texts.docId;
+    std::string& docComp = ids.texts.docComp;
+    if (create) docId.assign(docSent);
+    else docId.clear();
     int16_t writtenVersion = 1;
     long docCompType = 0;
     const IndexedItem docRow =
@@ -293,7 +332,10 @@ void writeDoc(Call& call, int operation) {
             continue;
         }
         reply.shortValue(element::kAction, part.action).longValue(element::kPartNumber, part.partNumber);
-        std::string partId = part.action == 1 ? std::move(part.sent) : std::string(), partComp;
+        std::string& partId = ids.texts.partId;
+        std::string& partComp = ids.texts.partComp;
+        if (part.action == 1) partId.assign(part.sent);
+        else partId.clear();
         int16_t partVersion = 1;
         long partCompType = 0;
         const IndexedItem partRow = writeGroup(call, reply, part.item, final, part.action == 1, partId, partComp,

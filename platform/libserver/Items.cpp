@@ -43,14 +43,23 @@ namespace libserver {
 
 namespace {
 
-std::string padded(char lead, long number, size_t width) {
-    // Written in place: every new item and component takes one.
+// Written in place, in the room `id` holds: every new item and component
+// takes one.
+void padInto(std::string& id, char lead, long number, size_t width) {
     char digits[24];
     const size_t count = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
-    if (count + 1 > width) return std::string(1, lead) + std::string(digits, count);
-    std::string id(width, '0');
+    if (count + 1 > width) {
+        id.assign(1, lead).append(digits, count);
+        return;
+    }
+    id.assign(width, '0');
     id[0] = lead;
     std::memcpy(id.data() + width - count, digits, count);
+}
+
+std::string padded(char lead, long number, size_t width) {
+    std::string id;
+    padInto(id, lead, number, width);
     return id;
 }
 
@@ -130,6 +139,8 @@ const std::string& timestampNowKept() {
 
 std::string newItemId(Call& call) { return padded('A', nextNumber(call, "ITEM", 1), 26); }
 std::string newCompId(Call& call) { return padded('C', nextNumber(call, "COMPONENT", 1), 18); }
+void newItemIdInto(Call& call, std::string& id) { padInto(id, 'A', nextNumber(call, "ITEM", 1), 26); }
+void newCompIdInto(Call& call, std::string& id) { padInto(id, 'C', nextNumber(call, "COMPONENT", 1), 18); }
 
 namespace {
 

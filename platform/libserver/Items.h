@@ -120,6 +120,9 @@ inline void spellDigits(char* at, size_t count, long value) {
 }
 std::string newItemId(Call& call);
 std::string newCompId(Call& call);
+// The same written into `id`, in the room it holds.
+void newItemIdInto(Call& call, std::string& id);
+void newCompIdInto(Call& call, std::string& id);
 // The security token for an item's content on manager `rmCode`, for
 // `access` ("R" read, "RW" read and write), and the transaction token of
 // the session.

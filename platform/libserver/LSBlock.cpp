@@ -17,6 +17,8 @@ namespace {
 
 // The binary part's header: its marker and the two parts' lengths.
 constexpr size_t kHeader = 10;
+// What follows each text in the character part.
+constexpr char kTextEnd[4] = {0, 0, 0, 0};
 
 template <class T>
 T load(std::string_view from, size_t at, bool swap) {
@@ -105,8 +107,7 @@ void BlockWriter::_header(int16_t id, uint16_t type, int32_t length) {
 
 BlockWriter& BlockWriter::text(int16_t id, const std::string& value, uint16_t type) {
     _header(id, type, static_cast<int32_t>(value.size()));
-    _clob += value;
-    _clob.append(4, '\0');
+    _clob.append(value).append(kTextEnd, sizeof kTextEnd);
     return *this;
 }
 
@@ -162,8 +163,7 @@ BlockWriter& BlockWriter::doubleValue(int16_t id, double value, uint16_t type) {
     for (char* p = text; *p; ++p)
         if (*p == ',') *p = '.';
     _header(id, type, 8);
-    _clob += text;
-    _clob.append(4, '\0');
+    _clob.append(text).append(kTextEnd, sizeof kTextEnd);
     return *this;
 }
 
@@ -188,12 +188,20 @@ std::string_view BlockWriter::clobPart() const {
 }
 
 std::string_view BlockWriter::blobPart() {
-    std::string header;
-    header.reserve(kHeader);
-    _number(header, static_cast<int16_t>(-2));
-    _number(header, static_cast<int32_t>(clobPart().size()));
-    _number(header, static_cast<int32_t>(_elements.size()));
-    _elements.replace(0, kHeader, header);
+    // Written over the room kept for it at the start.
+    const int16_t marker = -2;
+    const int32_t clobLength = static_cast<int32_t>(clobPart().size());
+    const int32_t blobLength = static_cast<int32_t>(_elements.size());
+    unsigned char h[kHeader];
+    std::memcpy(h, &marker, 2);
+    std::memcpy(h + 2, &clobLength, 4);
+    std::memcpy(h + 6, &blobLength, 4);
+    if (_bigEndian) {
+        std::swap(h[0], h[1]);
+        std::reverse(h + 2, h + 6);
+        std::reverse(h + 6, h + 10);
+    }
+    std::memcpy(_elements.data(), h, kHeader);
     return _elements;
 }
 
