@@ -244,10 +244,9 @@ private:
     // One line of these parts, each checked as _line checks a line but the
     // first, the line's own fixed name.
     void _line(std::initializer_list<std::string_view> parts);
-    // Lines as _line makes them, in their order, with the header's room
-    // made once for all of them; a refused line leaves the ones before it.
-    // Line by line through _line when the header is being logged.
-    void _lines(std::initializer_list<std::initializer_list<std::string_view>> lines);
+    // Lines of this class's own fixed text, each ended by CRLF: appended at
+    // once, or line by line through _line when the header is being logged.
+    void _fixedLines(std::string_view lines);
     void _endHeader();
     void _checkValue(std::string_view value) const;
     // Where a line goes; entry and exit lines are not errors.

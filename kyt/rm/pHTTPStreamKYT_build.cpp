@@ -47,6 +47,9 @@ std::string_view decimal(char (&room)[16], int value) {
     return std::string_view(room, static_cast<size_t>(std::to_chars(room, room + sizeof room, value).ptr - room));
 }
 
+// Runs of fixed lines that every request of a kind carries, in its order.
+constexpr std::string_view kEncodingAgent = "accept-encoding: gzip, deflate\r\nuser-agent: KYT/8.3.0.00\r\n";
+constexpr std::string_view kKeepAliveAccept = "connection: Keep-Alive\r\naccept: */*\r\n";
 const char kNoTx[] = "0000-00-00-00.00.00.000000";
 
 }  // namespace
@@ -174,43 +177,14 @@ void pHTTPStreamKYT::_line(std::initializer_list<std::string_view> parts) {
     }
 }
 
-void pHTTPStreamKYT::_lines(std::initializer_list<std::initializer_list<std::string_view>> lines) {
-    if (_headerDebug) {
-        for (std::initializer_list<std::string_view> parts : lines) _line(parts);
+void pHTTPStreamKYT::_fixedLines(std::string_view lines) {
+    if (!_headerDebug) {
+        _header.append(lines);
         return;
     }
-    size_t total = 0;
-    for (std::initializer_list<std::string_view> parts : lines) {
-        total += 2;
-        for (std::string_view part : parts) total += part.size();
-    }
-    const size_t start = _header.size();
-    _header.resize(start + total);
-    char* out = _header.data() + start;
-    for (std::initializer_list<std::string_view> parts : lines) {
-        for (std::string_view part : parts) {
-            if (!part.empty()) std::memcpy(out, part.data(), part.size());
-            out += part.size();
-        }
-        out[0] = '\r';
-        out[1] = '\n';
-        out += 2;
-    }
-    // Each line's value is checked as _line checks it, in the lines' order.
-    size_t at = start;
-    for (std::initializer_list<std::string_view> parts : lines) {
-        size_t length = 0;
-        for (std::string_view part : parts) length += part.size();
-        const size_t fixed = parts.size() > 0 ? parts.begin()->size() : 0;
-        if (length > fixed) {
-            try {
-                _checkValue(std::string_view(_header).substr(at + fixed, length - fixed));
-            } catch (...) {
-                _header.resize(at);
-                throw;
-            }
-        }
-        at += length + 2;
+    for (size_t end = lines.find("\r\n"); end != std::string_view::npos; end = lines.find("\r\n")) {
+        _line({lines.substr(0, end)});
+        lines.remove_prefix(end + 2);
     }
 }
 
@@ -242,31 +216,33 @@ void pHTTPStreamKYT::_buildBase(const char* method, const char* order, bool thir
         queryLength = length(lengthRoom, _options->useRangeLength ? _options->rangeLength : _contentLength);
         _options->useRangeLength = false;
     }
+    _line({method, " ", _servlet, query, queryLength, " HTTP/1.1"});
+    _fixedLines("accept: */*\r\n");
+    _line({"authorization: Basic ", _authorization});
+    _line({"accept-language: ", _acceptLanguage});
+    _fixedLines(kEncodingAgent);
+    _fixedLines("cache-control: no-transform\r\n");
     char port[16];
     char version[16];
-    const TQString logId = _logId();
-    // The order is a builder's own text, never a caller's: its check finds
-    // nothing.
-    _lines({{method, " ", _servlet, query, queryLength, " HTTP/1.1"},
-            {"accept: */*"},
-            {"authorization: Basic ", _authorization},
-            {"accept-language: ", _acceptLanguage},
-            {"accept-encoding: gzip, deflate"},
-            {"user-agent: KYT/8.3.0.00"},
-            {"cache-control: no-transform"},
-            {"host: ", _host, ":", decimal(port, _port)},
-            {"connection: Keep-Alive"},
-            {"order: ", order},
-            {"version: ", decimal(version, _version)},
-            {"collection: ", _collection},
-            {"user: ", _user},
-            {"objname: ", _objName},
-            {"token: ", _token},
-            {"libname: ", _libName},
-            {"filename: ", _fileName},
-            {"item-id: ", _itemId},
-            {"txid: ", _txId.empty() ? std::string_view(kNoTx) : std::string_view(_txId)},
-            {"log-id: ", std::string_view(static_cast<const char*>(logId))}});
+    _line({"host: ", _host, ":", decimal(port, _port)});
+    // The order is a builder's own text, never a caller's: it needs no check.
+    if (_headerDebug) {
+        _fixedLines("connection: Keep-Alive\r\n");
+        _line({"order: ", order});
+    } else {
+        _header.append("connection: Keep-Alive\r\norder: ").append(order).append("\r\n");
+    }
+    _line({"version: ", decimal(version, _version)});
+    _line({"collection: ", _collection});
+    _line({"user: ", _user});
+    _line({"objname: ", _objName});
+    _line({"token: ", _token});
+    _line({"libname: ", _libName});
+    _line({"filename: ", _fileName});
+    _line({"item-id: ", _itemId});
+    _line({"txid: ", _txId.empty() ? std::string_view(kNoTx) : std::string_view(_txId)});
+    TQString logId = _logId();
+    _line({"log-id: ", std::string_view(static_cast<char*>(logId))});
     if (_userTraceLevel() != 0) _line({"log-level: TRACE_FULL"});
     if (thirdParty) {
         _line({"hostname: ", _hostName});
@@ -285,8 +261,9 @@ void pHTTPStreamKYT::_buildBase(const char* method, const char* order, bool thir
 void pHTTPStreamKYT::BuildStore() {
     _buildBase("POST", "store", false, false);
     if (!_options->rcList.empty()) _line({"rclist: ", _options->rcList});
+    _line({"content-type: ", _contentType});
     char contentLength[64];
-    _lines({{"content-type: ", _contentType}, {"content-length: ", length(contentLength, _contentLength)}});
+    _line({"content-length: ", length(contentLength, _contentLength)});
     _endHeader();
 }
 
@@ -384,20 +361,18 @@ void pHTTPStreamKYT::BuildEndTrans(short function) {
     char digits[16];
     const char* const digitsEnd = std::to_chars(digits, digits + sizeof digits, _port).ptr;
     const std::string_view port(digits, static_cast<size_t>(digitsEnd - digits));
-    _lines({{"POST ", _servlet, _endTransPath, " HTTP/1.1"},
-            {"connection: Keep-Alive"},
-            {"accept: */*"},
-            {"accept-language: ", _acceptLanguage},
-            {"accept-encoding: gzip, deflate"},
-            {"user-agent: KYT/8.3.0.00"},
-            {"host: ", _host, ":", port},
-            {"order: end-trans"},
-            {function == 1 ? "function: rollback" : "function: commit"},
-            {"user: ", _user},
-            {"token: ", _txToken},
-            {"libname: ", _libName},
-            {"txid: ", _txId},
-            {"authorization: Basic ", _authorization}});
+    _line({"POST ", _servlet, _endTransPath, " HTTP/1.1"});
+    _fixedLines(kKeepAliveAccept);
+    _line({"accept-language: ", _acceptLanguage});
+    _fixedLines(kEncodingAgent);
+    _line({"host: ", _host, ":", port});
+    _fixedLines(function == 1 ? "order: end-trans\r\nfunction: rollback\r\n"
+                              : "order: end-trans\r\nfunction: commit\r\n");
+    _line({"user: ", _user});
+    _line({"token: ", _txToken});
+    _line({"libname: ", _libName});
+    _line({"txid: ", _txId});
+    _line({"authorization: Basic ", _authorization});
     _endHeader();
 }
 
