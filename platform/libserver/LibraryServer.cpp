@@ -370,8 +370,15 @@ std::vector<std::vector<Value>> queryItems(Call& call, const std::string& sql, c
     found.reserve(itemIds.size());
     std::vector<const std::string*> distinct;
     distinct.reserve(itemIds.size());
-    for (const std::string& id : itemIds)
-        if (found[id].named++ == 0) distinct.push_back(&id);
+    // Each naming's entry, found once: an entry stays where it is while
+    // others are added.
+    std::vector<Found*> entryOf;
+    entryOf.reserve(itemIds.size());
+    for (const std::string& id : itemIds) {
+        Found& f = found[id];
+        entryOf.push_back(&f);
+        if (f.named++ == 0) distinct.push_back(&id);
+    }
     auto take = [&found](std::vector<std::vector<Value>> read) {
         for (auto& row : read) {
             const auto held = found.find(row[0].s);
@@ -428,8 +435,8 @@ std::vector<std::vector<Value>> queryItems(Call& call, const std::string& sql, c
     }
     std::vector<std::vector<Value>> rows;
     rows.reserve(itemIds.size());
-    for (const std::string& id : itemIds) {
-        Found& f = found[id];
+    for (Found* entry : entryOf) {
+        Found& f = *entry;
         if (--f.named > 0) {
             rows.insert(rows.end(), f.rows.begin(), f.rows.end());
         } else {
