@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -409,28 +410,38 @@ void docToc(Call& call) {
     // numbers. On SQLite each document's parts are put in that order here:
     // a sort of the whole statement copied every row of every document
     // once more (no number sorts first there, as SQLite sorts it).
-    const std::set<std::string> distinct(asked.begin(), asked.end());
+    // The documents asked, each once, in the order of their ids: the
+    // parts come back in runs, one a document in that order, and each
+    // document's run is found by its place among them, not copied into a
+    // map of its own.
+    std::vector<std::string> distinct = asked;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
     const bool sortedHere = dialectOf(call) != Dialect::postgres;
-    std::map<std::string, std::vector<std::vector<Value>>> partsOf;
-    for (auto& p : queryItems(call,
-                              "SELECT DOCITEMID, ITEMTYPEID, COMPTYPEID, PARTITEMID, COMPONENTID, VERSIONID,"
-                              " PARTNUMBER FROM LS_PART WHERE DOCITEMID IN (",
-                              std::vector<std::string>(distinct.begin(), distinct.end()),
-                              sortedHere ? "" : " ORDER BY PARTNUMBER"))
-        partsOf[p[0].s].push_back(std::move(p));
+    std::vector<std::vector<Value>> rows = queryItems(call,
+                                                      "SELECT DOCITEMID, ITEMTYPEID, COMPTYPEID, PARTITEMID, COMPONENTID, VERSIONID,"
+                                                      " PARTNUMBER FROM LS_PART WHERE DOCITEMID IN (",
+                                                      distinct, sortedHere ? "" : " ORDER BY PARTNUMBER");
+    std::vector<std::pair<size_t, size_t>> runs(distinct.size());
+    for (size_t d = 0, at = 0; d < distinct.size(); ++d) {
+        const size_t from = at;
+        while (at < rows.size() && rows[at][0].s == distinct[d]) ++at;
+        runs[d] = {from, at};
+    }
     if (sortedHere)
-        for (auto& entry : partsOf)
-            std::stable_sort(entry.second.begin(), entry.second.end(),
+        for (const auto& [from, to] : runs)
+            std::stable_sort(rows.begin() + static_cast<std::ptrdiff_t>(from), rows.begin() + static_cast<std::ptrdiff_t>(to),
                              [](const std::vector<Value>& a, const std::vector<Value>& b) {
                                  const bool aNull = a[6].kind == Value::null, bNull = b[6].kind == Value::null;
                                  if (aNull || bNull) return aNull && !bNull;
                                  return a[6].i < b[6].i;
                              });
     BlockWriter reply;
-    const std::vector<std::vector<Value>> none;
     for (const auto& [version, docId] : docs) {
-        const auto found = partsOf.find(docId);
-        const auto& parts = found != partsOf.end() ? found->second : none;
+        const auto found = std::lower_bound(distinct.begin(), distinct.end(), docId);
+        const auto [from, to] = found != distinct.end() && *found == docId ? runs[static_cast<size_t>(found - distinct.begin())]
+                                                                           : std::pair<size_t, size_t>(0, 0);
+        const std::span<const std::vector<Value>> parts(rows.data() + from, to - from);
         reply.longValue(element::kRequestStructure, element::kRetrieveStructure)
             .text(element::kItemId, docId)
             .shortValue(element::kVersion, static_cast<int16_t>(version));

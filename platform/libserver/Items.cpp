@@ -814,7 +814,18 @@ tabracli::ResultRows rowsOfItems(Call& call, long compTypeId, const std::vector<
         return out;
     // Each item in the version asked for.
     std::string text;
-    std::vector<Value> args;
+    // The values are the thread's from its last read: each id is assigned
+    // where the last one was.
+    thread_local std::vector<Value> kept;
+    size_t used = 0;
+    auto put = [&used](Value::Kind kind) -> Value& {
+        if (used == kept.size()) kept.emplace_back();
+        Value& v = kept[used++];
+        v.kind = kind;
+        v.i = 0;
+        v.d = 0;
+        return v;
+    };
     if (dialectOf(call) == Dialect::postgres) {
         // The pairs as two arrays: one text, and one plan, for any number
         // of items, each pair looked up through the table's key on its own
@@ -830,7 +841,8 @@ tabracli::ResultRows rowsOfItems(Call& call, long compTypeId, const std::vector<
                "ITEMID, COMPONENTID FROM " + table +
                " WHERE ITEMID = asked.id AND VERSIONID = asked.version OFFSET 0) AS found ORDER BY " +
                std::to_string(out.columns.size() + 1) + ", " + std::to_string(out.columns.size() + 2);
-        args = {txt(arrayValue(itemIds)), txt(arrayValue(numbers))};
+        put(Value::text).s = arrayValue(itemIds);
+        put(Value::text).s = arrayValue(numbers);
     } else {
         // SQLite finds each pair by the table's key, the pairs a list of
         // values walked first (CROSS JOIN keeps that order): written as one
@@ -852,14 +864,15 @@ tabracli::ResultRows rowsOfItems(Call& call, long compTypeId, const std::vector<
                 if (versions[order[k]] == versions[order[k - 1]]) continue;
             }
             pairs += pairs.empty() ? "(?, ?)" : ", (?, ?)";
-            args.push_back(txt(itemIds[order[k]]));
-            args.push_back(num(versions[order[k]]));
+            put(Value::text).s.assign(itemIds[order[k]]);
+            Value& version = put(Value::integer);
+            version.i = versions[order[k]];
         }
         text = "SELECT " + columns + " FROM (VALUES " + pairs + ") AS asked CROSS JOIN " + table +
                " ON ITEMID = asked.column1 AND VERSIONID = asked.column2" +
                (idsDistinct ? "" : " ORDER BY ITEMID, COMPONENTID");
     }
-    out.rows = query(call, text, args);
+    out.rows = query(call, text, std::span<const Value>(kept.data(), used));
     for (auto& row : out.rows) row.resize(out.columns.size());
     // Dates and times as the database shows them.
     for (auto& row : out.rows)

@@ -365,12 +365,20 @@ std::vector<std::vector<Value>> queryItems(Call& call, const std::string& sql, c
         size_t named = 0;
         std::vector<std::vector<Value>> rows;
     };
-    std::unordered_map<std::string, Found> found;
+    // Keyed by the caller's ids, which outlive the map.
+    std::unordered_map<std::string_view, Found> found;
     found.reserve(itemIds.size());
     std::vector<const std::string*> distinct;
     distinct.reserve(itemIds.size());
-    for (const std::string& id : itemIds)
-        if (found[id].named++ == 0) distinct.push_back(&id);
+    // Each naming's entry, found once: an entry stays where it is while
+    // others are added.
+    std::vector<Found*> entryOf;
+    entryOf.reserve(itemIds.size());
+    for (const std::string& id : itemIds) {
+        Found& f = found[id];
+        entryOf.push_back(&f);
+        if (f.named++ == 0) distinct.push_back(&id);
+    }
     auto take = [&found](std::vector<std::vector<Value>> read) {
         for (auto& row : read) {
             const auto held = found.find(row[0].s);
@@ -398,21 +406,37 @@ std::vector<std::vector<Value>> queryItems(Call& call, const std::string& sql, c
     } else {
         // The places of a short last group are bound to NULL, which names no
         // item: every group runs the same text.
+        // The text and the values are the thread's from its last call: a
+        // block's reads ask the same few texts, and each id is assigned
+        // where the last one was.
         constexpr size_t kGroup = 50;
-        std::string text = sql + "?";
-        for (size_t i = 1; i < kGroup; ++i) text += ", ?";
-        text += ")" + tail;
+        thread_local std::string lastSql, lastTail, text;
+        if (text.empty() || sql != lastSql || tail != lastTail) {
+            lastSql = sql;
+            lastTail = tail;
+            text = sql + "?";
+            for (size_t i = 1; i < kGroup; ++i) text += ", ?";
+            text += ")" + tail;
+        }
+        thread_local std::vector<Value> args(kGroup);
         for (size_t from = 0; from < distinct.size(); from += kGroup) {
-            std::vector<Value> args;
-            args.reserve(kGroup);
-            for (size_t i = from; i < from + kGroup; ++i) args.push_back(i < distinct.size() ? txt(*distinct[i]) : nul());
+            for (size_t i = from; i < from + kGroup; ++i) {
+                Value& v = args[i - from];
+                if (i < distinct.size()) {
+                    v.kind = Value::text;
+                    v.s.assign(*distinct[i]);
+                } else {
+                    v.kind = Value::null;
+                    v.s.clear();
+                }
+            }
             take(query(call, text, args));
         }
     }
     std::vector<std::vector<Value>> rows;
     rows.reserve(itemIds.size());
-    for (const std::string& id : itemIds) {
-        Found& f = found[id];
+    for (Found* entry : entryOf) {
+        Found& f = *entry;
         if (--f.named > 0) {
             rows.insert(rows.end(), f.rows.begin(), f.rows.end());
         } else {
