@@ -188,10 +188,17 @@ std::string fixedDescription(unsigned type, const void* value, long length) {
                                     : textDescription("char", static_cast<const char*>(value), length, elementId));
 }
 
-// The elements of nearly every call: a whole number or a text, not null,
-// into room the block already has. They are written here without the
-// general path's growth, doubles and locals; the bytes and the trace are the
-// same. False when the element needs the general path.
+// An element's header at the end of the binary part, whose room the caller
+// has made sure of; where its value goes next.
+char* putHeaderInRoom(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dataType, long length) {
+    char* at = block->blob + block->blobUsed;
+    writeField<int16_t>(at, elementId);
+    writeField<uint16_t>(at + 2, dataType);
+    writeField<int32_t>(at + 4, static_cast<int32_t>(length));
+    block->blobUsed += KYTPARM_ELEMENT_HEADER_SIZE;
+    return at + KYTPARM_ELEMENT_HEADER_SIZE;
+}
+
 // A double goes into the character part as its text. Written here, with
 // tracing off, into room both parts have: the general path's bytes without
 // its growth and locals. False, the block untouched, for every other.
@@ -204,17 +211,17 @@ bool buildDoubleInRoom(_KYTPARMLOB_STRUCT* block, short elementId, unsigned shor
     if (static_cast<int64_t>(block->blobSize) < static_cast<int64_t>(block->blobUsed) + KYTPARM_ELEMENT_HEADER_SIZE + 2 ||
         static_cast<int64_t>(block->clobSize) < static_cast<int64_t>(block->clobUsed) + static_cast<int64_t>(count) + 4)
         return false;
-    char* at = block->blob + block->blobUsed;
-    writeField<int16_t>(at, elementId);
-    writeField<uint16_t>(at + 2, dataType);
-    writeField<int32_t>(at + 4, static_cast<int32_t>(length));
-    block->blobUsed += KYTPARM_ELEMENT_HEADER_SIZE;
+    putHeaderInRoom(block, elementId, dataType, length);
     std::memcpy(block->clob + block->clobUsed, text, count);
     std::memset(block->clob + block->clobUsed + count, 0, 4);
     block->clobUsed += static_cast<int32_t>(count + 4);
     return true;
 }
 
+// The elements of nearly every call: a whole number or a text, not null,
+// into room the block already has. They are written here without the
+// general path's growth, doubles and locals; the bytes and the trace are the
+// same. False when the element needs the general path.
 bool buildInRoom(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short dataType, long length, const void* value) {
     if (elementId == 0 || length < 0 || value == nullptr || block->blob == nullptr || length > INT32_MAX ||
         !validType(dataType))
@@ -230,14 +237,9 @@ bool buildInRoom(_KYTPARMLOB_STRUCT* block, short elementId, unsigned short data
     if (fixed == 0 && (block->clob == nullptr || static_cast<int64_t>(block->clobSize) <
                                                      static_cast<int64_t>(block->clobUsed) + length + 4))
         return false;
-    char* at = block->blob + block->blobUsed;
-    writeField<int16_t>(at, elementId);
-    writeField<uint16_t>(at + 2, dataType);
-    writeField<int32_t>(at + 4, static_cast<int32_t>(length));
-    block->blobUsed += KYTPARM_ELEMENT_HEADER_SIZE;
+    char* to = putHeaderInRoom(block, elementId, dataType, length);
     if (fixed != 0) {
         // One copy of a known width each, which the compiler writes in place.
-        char* to = at + KYTPARM_ELEMENT_HEADER_SIZE;
         if (fixed == 2) std::memcpy(to, value, 2);
         else if (fixed == 4) std::memcpy(to, value, 4);
         else std::memcpy(to, value, 8);
