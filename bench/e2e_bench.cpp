@@ -515,7 +515,9 @@ public:
     virtual void parts(long batch, const std::function<void(const char*)>& each) = 0;
 };
 
-// Raw sqlite3 on a WAL database.
+// Raw sqlite3 on a WAL database: the item with its version, its part, and
+// the manager transaction that stores the part's content (the record a
+// store's unfinished end is settled by), as the PostgreSQL rows have them.
 class SqliteRows : public FloorRows {
 public:
     SqliteRows(const std::string& folder, bool synced) {
@@ -528,10 +530,12 @@ public:
                      "CREATE INDEX DOCSBATCH ON DOCS(BATCH);"
                      "CREATE TABLE PARTS(ITEMID TEXT PRIMARY KEY, DOCID TEXT, PARTNUMBER INTEGER, RMCODE INTEGER, "
                      "  COLLCODE INTEGER, OBJNAME TEXT, LENGTH INTEGER, MIMETYPE TEXT);"
-                     "CREATE INDEX PARTSDOC ON PARTS(DOCID);",
+                     "CREATE INDEX PARTSDOC ON PARTS(DOCID);"
+                     "CREATE TABLE RMTX(TXID INTEGER PRIMARY KEY, RMCODE INTEGER, OBJNAME TEXT, STATE INTEGER);",
                      nullptr, nullptr, nullptr);
         sqlite3_prepare_v2(_db, "INSERT INTO DOCS VALUES(?1, ?1, 1, 1000, ?2, ?2, ?3, ?4)", -1, &_doc, nullptr);
         sqlite3_prepare_v2(_db, "INSERT INTO PARTS VALUES(?1, ?2, 1, 1, 1, ?1, ?3, 'text/plain')", -1, &_part, nullptr);
+        sqlite3_prepare_v2(_db, "INSERT INTO RMTX(RMCODE, OBJNAME, STATE) VALUES(1, ?1, 0)", -1, &_rmtx, nullptr);
         sqlite3_prepare_v2(_db,
                            "SELECT D.ITEMID, D.TITLE, D.BATCH, P.OBJNAME, P.LENGTH FROM DOCS D JOIN PARTS P "
                            "ON P.DOCID = D.ITEMID WHERE D.BATCH = ?1 ORDER BY D.ITEMID",
@@ -540,6 +544,7 @@ public:
     ~SqliteRows() override {
         sqlite3_finalize(_doc);
         sqlite3_finalize(_part);
+        sqlite3_finalize(_rmtx);
         sqlite3_finalize(_select);
         sqlite3_close(_db);
     }
@@ -557,6 +562,9 @@ public:
         sqlite3_bind_int64(_part, 3, static_cast<sqlite3_int64>(kPartSize));
         ok = ok && sqlite3_step(_part) == SQLITE_DONE;
         sqlite3_reset(_part);
+        sqlite3_bind_text(_rmtx, 1, partId, -1, SQLITE_TRANSIENT);
+        ok = ok && sqlite3_step(_rmtx) == SQLITE_DONE;
+        sqlite3_reset(_rmtx);
         return ok;
     }
     bool commit() override { return sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK; }
@@ -572,6 +580,7 @@ private:
     sqlite3* _db = nullptr;
     sqlite3_stmt* _doc = nullptr;
     sqlite3_stmt* _part = nullptr;
+    sqlite3_stmt* _rmtx = nullptr;
     sqlite3_stmt* _select = nullptr;
 };
 
