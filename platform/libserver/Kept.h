@@ -43,6 +43,7 @@ struct Kept : tabracli::ConnectionState {
         stale = true;
         pagerCounted = false;
         schemaPagerCounted = false;
+        schemaDataVersion = -1;
         grantedItems.clear();
         userDataVersion = -1;
     }
@@ -90,6 +91,11 @@ struct Kept : tabracli::ConnectionState {
 
     bool stale = false;
     long long schemaVersion = -1;
+    // The database's data version read just before the schema's version
+    // was read last (-1: none stands for it). While it stands no other
+    // connection has committed since, so neither has one changed the
+    // schema; this one changes it only by what definitionsStand counts.
+    long long schemaDataVersion = -1;
     // The pager's count of changes when the schema's version was read last
     // (schemaPagerCounted: read inside a transaction).
     unsigned int schemaPager = 0;

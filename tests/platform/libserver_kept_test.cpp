@@ -220,6 +220,64 @@ TEST(LibraryServerKept, TheSchemasVersionIsReadOnceInATransactionThatWroteNothin
     sqlite3_trace_v2(mine.db, 0, nullptr, nullptr);
 }
 
+// Across this connection's own commits the version read last stands while
+// no other connection committed and this one prepared nothing that could
+// change the schema: a write committed here asks nothing, while a
+// definition of this connection's own, committed outside a procedure, and
+// another connection's commit are each seen by the next procedure.
+TEST(LibraryServerKept, AcrossItsOwnCommitsTheSchemasVersionIsReadAgainOnlyAfterADefinitionOrAnothersCommit) {
+    vlotest::TempDir dir{"lskeptacross"};
+    const std::string file = dir.path() + "/ls.sqlite";
+    Connection mine(file), other(file);
+    const std::string table = libserver::tableOf(4003);
+    {
+        auto call = mine.call();
+        libserver::ensureItemTable(call, 4003);
+    }
+    int asked = 0;
+    countSchemaVersionReads(mine.db, asked);
+    auto columnThere = [&](const std::string& column) {
+        auto call = mine.call();
+        return hasColumn(call, table, column);
+    };
+    const std::string write = "INSERT INTO " + table + " (ITEMID, COMPONENTID, VERSIONID) VALUES ('A', 'C', 1)";
+
+    for (int round = 0; round < 2; ++round) {
+        mine.run("BEGIN");
+        EXPECT_FALSE(columnThere("ATTR0000001001"));
+        mine.run(write.c_str());
+        mine.run(("DELETE FROM " + table).c_str());
+        mine.run("COMMIT");
+    }
+    EXPECT_EQ(asked, 0) << "asked after this connection's own writes alone";
+
+    mine.run(("ALTER TABLE " + table + " ADD COLUMN ATTR0000001001 INTEGER").c_str());
+    mine.run("BEGIN");
+    EXPECT_TRUE(columnThere("ATTR0000001001")) << "this connection's own definition, committed before";
+    mine.run("COMMIT");
+    EXPECT_EQ(asked, 1);
+
+    // Another connection's commit, a definition and a plain write alike:
+    // the data version cannot tell them apart.
+    other.run(("ALTER TABLE " + table + " ADD COLUMN ATTR0000001002 INTEGER").c_str());
+    mine.run("BEGIN");
+    EXPECT_TRUE(columnThere("ATTR0000001002")) << "another connection's definition";
+    mine.run("COMMIT");
+    other.run(write.c_str());
+    mine.run("BEGIN");
+    EXPECT_TRUE(columnThere("ATTR0000001002"));
+    EXPECT_TRUE(columnThere("ATTR0000001002"));
+    mine.run("COMMIT");
+    EXPECT_EQ(asked, 3);
+
+    // Outside a transaction each statement commits alone: the same holds.
+    EXPECT_TRUE(columnThere("ATTR0000001002"));
+    other.run(("ALTER TABLE " + table + " ADD COLUMN ATTR0000001003 INTEGER").c_str());
+    EXPECT_TRUE(columnThere("ATTR0000001003")) << "another connection's definition, outside a transaction";
+    EXPECT_EQ(asked, 4);
+    sqlite3_trace_v2(mine.db, 0, nullptr, nullptr);
+}
+
 // Inside a transaction that has written, the version is read again only
 // once this connection prepared a statement that may change the schema: a
 // definition run at once, one prepared before a procedure and run after it,
@@ -246,7 +304,9 @@ TEST(LibraryServerKept, InATransactionThatWroteTheSchemasVersionIsReadAgainOnlyA
     EXPECT_FALSE(columnThere("ATTR0000001001"));
     EXPECT_FALSE(columnThere("ATTR0000001001"));
     EXPECT_FALSE(columnThere("ATTR0000001001"));
-    EXPECT_EQ(asked, 1) << "asked again in a transaction that wrote, with no definition prepared";
+    // The version read when the table was made still stands: nothing
+    // committed since and nothing that could change the schema prepared.
+    EXPECT_EQ(asked, 0) << "asked in a transaction that wrote, with no definition prepared";
 
     mine.run(addColumn("ATTR0000001001").c_str());
     EXPECT_TRUE(columnThere("ATTR0000001001")) << "a definition run at once";
