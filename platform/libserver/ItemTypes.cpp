@@ -124,9 +124,11 @@ namespace {
 
 void ensureCatalog(Call& call) {
     Kept* k = kept(call);
-    if (k != nullptr && k->tables.count("LS_ITSET") != 0) return;
+    if (k != nullptr && k->catalogueThere) return;
     exec(call, catalogTable(dialectOf(call)));
-    if (k != nullptr) k->tables.insert("LS_ITSET");
+    if (k == nullptr) return;
+    k->tables.insert("LS_ITSET");
+    k->catalogueThere = true;
 }
 
 std::string now() {

@@ -52,6 +52,7 @@ void Kept::forgetSchema() {
     schemaReady = false;
     tablesVersion = -1;
     tables.clear();
+    catalogueThere = false;
     textIndexes.clear();
     columns.clear();
     componentWrites.clear();

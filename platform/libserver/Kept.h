@@ -110,6 +110,9 @@ struct Kept : tabracli::ConnectionState {
     long long tablesVersion = -1;   // of the stand-in's own tables, once read (their layout)
     // Tables known to be there.
     std::unordered_set<std::string> tables;
+    // The catalogue's table among them: asked a dozen times a procedure,
+    // looking its name up cost more than the read it went before.
+    bool catalogueThere = false;
     // Text indexes asked about, by name: whether each is there.
     std::unordered_map<std::string, bool> textIndexes;
     // The columns of a table with their declared types, in the table's order
@@ -202,9 +205,12 @@ struct Kept : tabracli::ConnectionState {
     // the user of `userToken` stands for later calls too while the data
     // version it was read under stands (a session opened or closed
     // elsewhere commits and moves it), the sessions of this process did not
-    // move and nothing was rolled back; -1: it stands for none.
+    // move and nothing was rolled back; -1: it stands for none. Where the
+    // sessions are this process's own, the user of `userToken` stands while
+    // they did not move (userOwnSessions: it was learnt from them).
     std::string userToken;
     long long userDataVersion = -1;
+    bool userOwnSessions = false;
 
     // The sealing key of each manager this connection has made content
     // tokens for, with the credentials it was derived from: a later call
