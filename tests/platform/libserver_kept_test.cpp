@@ -278,6 +278,41 @@ TEST(LibraryServerKept, AcrossItsOwnCommitsTheSchemasVersionIsReadAgainOnlyAfter
     sqlite3_trace_v2(mine.db, 0, nullptr, nullptr);
 }
 
+// The user of a session's token, learnt by one procedure, is the
+// connection's answer for its later procedures of that token until a
+// session of the process opens or closes: a session closed since has no
+// user, one opened again under the token its new user, and another token
+// on the same connection its own.
+TEST(LibraryServerKept, ASessionsUserStandsForTheConnectionsLaterProceduresUntilASessionOpensOrCloses) {
+    vlotest::TempDir dir{"lskeptuser"};
+    Connection mine(dir.path() + "/ls.sqlite");
+    std::string sent(32, '\0');
+    SQLLEN length = SQL_NTS;
+    auto userOf = [&](const std::string& token) {
+        sent.assign(token).resize(32, '\0');
+        libserver::Call c = mine.call();
+        c.params.resize(8);
+        tabracli::ProcedureParam& p = c.param(8);
+        p.buffer = sent.data();
+        p.capacity = static_cast<SQLLEN>(sent.size());
+        p.lengthOrIndicator = &length;
+        return libserver::sessionUser(c);
+    };
+    libserver::openSession("KEPTUSER-A", "ALICE");
+    EXPECT_EQ(userOf("KEPTUSER-A"), "ALICE");
+    EXPECT_EQ(userOf("KEPTUSER-A"), "ALICE");
+    libserver::closeSession("KEPTUSER-A");
+    EXPECT_EQ(userOf("KEPTUSER-A"), "") << "a session closed since";
+    libserver::openSession("KEPTUSER-A", "BOB");
+    EXPECT_EQ(userOf("KEPTUSER-A"), "BOB") << "the token's session opened again";
+    libserver::openSession("KEPTUSER-B", "CAROL");
+    EXPECT_EQ(userOf("KEPTUSER-B"), "CAROL") << "another token on the same connection";
+    EXPECT_EQ(userOf("KEPTUSER-A"), "BOB");
+    libserver::closeSession("KEPTUSER-A");
+    libserver::closeSession("KEPTUSER-B");
+    EXPECT_EQ(userOf("KEPTUSER-B"), "");
+}
+
 // Inside a transaction that has written, the version is read again only
 // once this connection prepared a statement that may change the schema: a
 // definition run at once, one prepared before a procedure and run after it,
