@@ -176,6 +176,19 @@ struct Kept : tabracli::ConnectionState {
     };
     ReadHit readHits[64];
     unsigned long long readsDropped = 0;
+    // The owners a catalogue set answered last by their keys (a view's
+    // component type: each write asks it for every item several times),
+    // found while the reads were kept: each stands while the reads it came
+    // from do (readsDropped) and its statement is the same one
+    // (statementsForgotten), which is when the read would answer it again.
+    struct OwnerHit {
+        int set = -1;
+        long key = 0;
+        long owner = 0;
+        unsigned long long dropped = 0;
+        unsigned long long forgotten = 0;
+    };
+    OwnerHit ownerHits[8];   // by the top three bits of a hash of key and set
     // Clears `reads`, and with them every ReadHit.
     void dropReads() {
         reads.clear();

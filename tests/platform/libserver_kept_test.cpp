@@ -278,6 +278,40 @@ TEST(LibraryServerKept, AcrossItsOwnCommitsTheSchemasVersionIsReadAgainOnlyAfter
     sqlite3_trace_v2(mine.db, 0, nullptr, nullptr);
 }
 
+// A view's component type, as item writes ask it again and again under kept
+// catalogue reads, follows the catalogue: a change of this connection's own
+// or another's is answered by the next write, each view by its own row and
+// each set by its own.
+TEST(LibraryServerKept, AViewsComponentTypeAskedUnderKeptReadsFollowsTheCatalogue) {
+    vlotest::TempDir dir{"lskeptowner"};
+    const std::string file = dir.path() + "/ls.sqlite";
+    Connection mine(file), other(file);
+    auto compOf = [&](long view) {
+        auto call = mine.call();
+        const libserver::CatalogueReads reads(call);
+        const long first = libserver::compTypeOfView(call, view);
+        EXPECT_EQ(libserver::compTypeOfView(call, view), first) << view;
+        return first;
+    };
+    EXPECT_EQ(compOf(2001), 2001) << "a view of no row is its own type";
+    mine.run("INSERT INTO LS_ITSET (SETNO, C3, C4) VALUES (3, 2001, 2000), (3, 2002, 2010), (1, 2001, 77)");
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(compOf(2001), 2000);
+        EXPECT_EQ(compOf(2002), 2010);
+    }
+    other.run("UPDATE LS_ITSET SET C4 = 2100 WHERE SETNO = 3 AND C3 = 2001");
+    EXPECT_EQ(compOf(2001), 2100) << "another connection's change";
+    EXPECT_EQ(compOf(2002), 2010);
+    {
+        auto call = mine.call();
+        const libserver::CatalogueReads reads(call);
+        EXPECT_EQ(libserver::itemTypeOfCompType(call, 2001), 77) << "another set's row of the same key";
+        EXPECT_EQ(libserver::compTypeOfView(call, 2001), 2100);
+    }
+    mine.run("DELETE FROM LS_ITSET WHERE SETNO = 3 AND C3 = 2002");
+    EXPECT_EQ(compOf(2002), 2002) << "this connection's own change";
+}
+
 // The user of a session's token, learnt by one procedure, is the
 // connection's answer for its later procedures of that token until a
 // session of the process opens or closes: a session closed since has no
