@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 
 #include <sqlite3.h>
 
@@ -20,10 +21,16 @@ namespace {
 class SqliteStatement final : public Statement {
 public:
     SqliteStatement(sqlite3_stmt* st, std::string& error)
-        : _st(st), _error(error), _defines(sqlite3_sql(st) == nullptr || mayChangeSchema(sqlite3_sql(st))) {}
+        : _st(st),
+          _error(error),
+          _defines(sqlite3_sql(st) == nullptr || mayChangeSchema(sqlite3_sql(st))),
+          _wide(sqlite3_bind_parameter_count(st) > 64) {}
     ~SqliteStatement() override { sqlite3_finalize(_st); }
 
     void bind(int position, const Value& v) override {
+        // Noted first: the bind is then the function's last call.
+        const unsigned place = static_cast<unsigned>(position) - 1;
+        if (place < 64) _bound |= uint64_t{1} << place;
         switch (v.kind) {
             case Value::integer: sqlite3_bind_int64(_st, position, v.i); break;
             case Value::real: sqlite3_bind_double(_st, position, v.d); break;
@@ -40,6 +47,7 @@ public:
     }
     Step step() override {
         _error.clear();
+        if (_held != 0) _unbindStale();
         // A statement run again once it has run needs no new preparation
         // when the schema stands: its run is what tells.
         if (_defines && sqlite3_stmt_readonly(_st) == 0) noteDefinitionRun();
@@ -92,14 +100,36 @@ public:
     }
     void reset() override {
         sqlite3_reset(_st);
-        sqlite3_clear_bindings(_st);
+        if (_wide) {
+            sqlite3_clear_bindings(_st);
+            _bound = 0;
+            return;
+        }
+        // The markers are unbound at the next step, those the next use did
+        // not bind again alone: nearly every use binds them all, and
+        // unbinding each at every reset was a good part of what running a
+        // kept statement again cost. Nothing reads a marker's value before
+        // the step, so a value gone meanwhile is never read.
+        _held |= _bound;
+        _bound = 0;
     }
     bool readOnly() const override { return sqlite3_stmt_readonly(_st) != 0; }
 
 private:
+    void _unbindStale() {
+        for (uint64_t stale = _held & ~_bound; stale != 0; stale &= stale - 1)
+            sqlite3_bind_null(_st, __builtin_ctzll(stale) + 1);
+        _held = 0;
+    }
+
     sqlite3_stmt* const _st;
     std::string& _error;   // the connection's
     const bool _defines;   // may change the schema when it runs
+    // A statement of more markers than the masks hold unbinds them all at
+    // its reset.
+    const bool _wide;
+    uint64_t _bound = 0;   // the markers bound since the last reset (bit 0: the first)
+    uint64_t _held = 0;    // those bound before it, until the next step
 };
 
 }  // namespace

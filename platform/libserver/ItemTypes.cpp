@@ -9,6 +9,7 @@
 #include "TextSearch.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <set>
 
@@ -124,9 +125,11 @@ namespace {
 
 void ensureCatalog(Call& call) {
     Kept* k = kept(call);
-    if (k != nullptr && k->tables.count("LS_ITSET") != 0) return;
+    if (k != nullptr && k->catalogueThere) return;
     exec(call, catalogTable(dialectOf(call)));
-    if (k != nullptr) k->tables.insert("LS_ITSET");
+    if (k == nullptr) return;
+    k->tables.insert("LS_ITSET");
+    k->catalogueThere = true;
 }
 
 std::string now() {
@@ -866,12 +869,23 @@ namespace {
 template <int SetNo>
 long ownerInSet(Call& call, long key, long missing) {
     ensureCatalog(call);
+    Kept* k = kept(call);
+    Kept::OwnerHit* hit = nullptr;
+    if (k != nullptr && k->keepingReads) {
+        hit = &k->ownerHits[((static_cast<uint64_t>(key) + SetNo) * 0x9E3779B97F4A7C15ull) >> 61];
+        if (hit->set == SetNo && hit->key == key && hit->dropped == k->readsDropped &&
+            hit->forgotten == k->statementsForgotten)
+            return hit->owner;
+    }
     const auto& rows = catalogueQuery(call, formOnce(dialectOf(call), [](Dialect d) {
                                           return "SELECT " + catalogueNumber(d, "C4") + " FROM LS_ITSET WHERE SETNO = " +
                                                  std::to_string(SetNo) + " AND C3 = ?";
                                       }),
                                       {num(key)});
-    return rows.empty() ? missing : static_cast<long>(rows[0][0].i);
+    const long owner = rows.empty() ? missing : static_cast<long>(rows[0][0].i);
+    // Kept once the read was: it kept its rows under the counts it stands by.
+    if (hit != nullptr && k->keepingReads) *hit = {SetNo, key, owner, k->readsDropped, k->statementsForgotten};
+    return owner;
 }
 }  // namespace
 

@@ -52,6 +52,7 @@ void Kept::forgetSchema() {
     schemaReady = false;
     tablesVersion = -1;
     tables.clear();
+    catalogueThere = false;
     textIndexes.clear();
     columns.clear();
     componentWrites.clear();
@@ -234,16 +235,26 @@ bool pagerCount(Kept& k, unsigned int& pager) {
            sqlite3_file_control(handle, "main", SQLITE_FCNTL_DATA_VERSION, &pager) == SQLITE_OK;
 }
 
-long long dataVersionOf(Kept& k) {
-    if (k.db->dialect() == Dialect::postgres) return k.procedureDataVersion;
-    unsigned int pager = 0;
-    const bool counted = pagerCount(k, pager);
+// The same on SQLite, with the pager's count as pagerCount answered it just
+// now (`counted`, `pager`): when a statement reads the version, the count
+// it read under is kept with it (k.pagerCounted, k.pagerVersion).
+long long dataVersionAt(Kept& k, bool counted, unsigned int pager) {
     if (counted && k.pagerCounted && pager == k.pagerVersion) return k.dataVersion;
     const long long version = versionOf(k, Sql::dataVersion);
+    // A statement that found no transaction began one, which stays open
+    // unless the connection commits each statement.
+    if (!counted) counted = pagerCount(k, pager);
     k.pagerCounted = counted && version >= 0;
     k.pagerVersion = pager;
     k.dataVersion = version;
     return version;
+}
+
+long long dataVersionOf(Kept& k) {
+    if (k.db->dialect() == Dialect::postgres) return k.procedureDataVersion;
+    unsigned int pager = 0;
+    const bool counted = pagerCount(k, pager);
+    return dataVersionAt(k, counted, pager);
 }
 
 }  // namespace
@@ -342,14 +353,33 @@ void checkKept(Call& call, bool unwritten) {
     // (this one holds the right to write), and this one changes it only by
     // a statement prepared since, or run once prepared (definitionsStand).
     unsigned int pager = 0;
-    const bool counted = !k->stale && k->schemaPagerCounted && pagerCount(*k, pager);
+    const bool inTransaction = pagerCount(*k, pager);
+    const bool counted = !k->stale && k->schemaPagerCounted && inTransaction;
     if (counted && pager == k->schemaPager && (unwritten || (definitionsStand(*k) && writing(*k)))) return;
+    // Past its own commits a connection's data version moves only when
+    // another connection commits, which is how another changes the schema;
+    // this one changes it only by a statement definitionsStand counts. The
+    // data version is asked anyway by what the procedure reads next (a
+    // transaction's first procedure asked both numbers).
+    // Read before the schema's version when that is read: a commit of
+    // another connection between the two reads (each its own transaction
+    // outside one) leaves the data version older than the schema's, so
+    // that it is read again.
+    const bool sqlite = k->watched && k->db->dialect() == Dialect::sqlite;
+    const long long data = sqlite ? dataVersionAt(*k, inTransaction, pager) : -1;
+    if (data >= 0 && data == k->schemaDataVersion && !k->stale && k->schemaVersion >= 0 && definitionsStand(*k)) {
+        // The count the data version stands for, now.
+        k->schemaPagerCounted = k->pagerCounted;
+        k->schemaPager = k->pagerVersion;
+        return;
+    }
     const long long version = schemaVersionOf(*k);
     if (k->stale || version != k->schemaVersion || version < 0) {
         k->forgetSchema();
         k->stale = false;
         k->schemaVersion = version;
     }
+    k->schemaDataVersion = version >= 0 ? data : -1;
     k->schemaPagerCounted = version >= 0 && pagerCount(*k, pager);
     k->schemaPager = pager;
 }

@@ -43,6 +43,7 @@ struct Kept : tabracli::ConnectionState {
         stale = true;
         pagerCounted = false;
         schemaPagerCounted = false;
+        schemaDataVersion = -1;
         grantedItems.clear();
         userDataVersion = -1;
     }
@@ -90,6 +91,11 @@ struct Kept : tabracli::ConnectionState {
 
     bool stale = false;
     long long schemaVersion = -1;
+    // The database's data version read just before the schema's version
+    // was read last (-1: none stands for it). While it stands no other
+    // connection has committed since, so neither has one changed the
+    // schema; this one changes it only by what definitionsStand counts.
+    long long schemaDataVersion = -1;
     // The pager's count of changes when the schema's version was read last
     // (schemaPagerCounted: read inside a transaction).
     unsigned int schemaPager = 0;
@@ -104,6 +110,9 @@ struct Kept : tabracli::ConnectionState {
     long long tablesVersion = -1;   // of the stand-in's own tables, once read (their layout)
     // Tables known to be there.
     std::unordered_set<std::string> tables;
+    // The catalogue's table among them: asked a dozen times a procedure,
+    // looking its name up cost more than the read it went before.
+    bool catalogueThere = false;
     // Text indexes asked about, by name: whether each is there.
     std::unordered_map<std::string, bool> textIndexes;
     // The columns of a table with their declared types, in the table's order
@@ -167,6 +176,19 @@ struct Kept : tabracli::ConnectionState {
     };
     ReadHit readHits[64];
     unsigned long long readsDropped = 0;
+    // The owners a catalogue set answered last by their keys (a view's
+    // component type: each write asks it for every item several times),
+    // found while the reads were kept: each stands while the reads it came
+    // from do (readsDropped) and its statement is the same one
+    // (statementsForgotten), which is when the read would answer it again.
+    struct OwnerHit {
+        int set = -1;
+        long key = 0;
+        long owner = 0;
+        unsigned long long dropped = 0;
+        unsigned long long forgotten = 0;
+    };
+    OwnerHit ownerHits[8];   // by the top three bits of a hash of key and set
     // Clears `reads`, and with them every ReadHit.
     void dropReads() {
         reads.clear();
@@ -196,9 +218,12 @@ struct Kept : tabracli::ConnectionState {
     // the user of `userToken` stands for later calls too while the data
     // version it was read under stands (a session opened or closed
     // elsewhere commits and moves it), the sessions of this process did not
-    // move and nothing was rolled back; -1: it stands for none.
+    // move and nothing was rolled back; -1: it stands for none. Where the
+    // sessions are this process's own, the user of `userToken` stands while
+    // they did not move (userOwnSessions: it was learnt from them).
     std::string userToken;
     long long userDataVersion = -1;
+    bool userOwnSessions = false;
 
     // The sealing key of each manager this connection has made content
     // tokens for, with the credentials it was derived from: a later call

@@ -522,6 +522,14 @@ std::string sessionUser(Call& call) {
     // asks once, and a copy of it was made and freed each time.
     std::string scratch;
     const std::string_view token = textParamIn(call, 8, scratch);
+    // Learnt from this process's sessions, it stands for the connection's
+    // next calls of the same token while none opened or closed: every
+    // procedure asked the sessions for it anew.
+    if (k != nullptr && shared == nullptr && k->userOwnSessions && k->userSessions == moved && k->userToken == token) {
+        k->userCall = &call;
+        k->userProcedure = k->procedures;
+        return k->user;
+    }
     // Inside PostgreSQL it stands for the connection's next calls too,
     // under the data version this procedure began with (Kept.h).
     const bool versioned = shared != nullptr && k != nullptr && k->db->dialect() == Dialect::postgres;
@@ -545,7 +553,8 @@ std::string sessionUser(Call& call) {
         k->userCall = &call;
         k->userProcedure = k->procedures;
         k->userSessions = moved;
-        if (versioned) k->userToken.assign(token.data(), token.size());
+        k->userOwnSessions = shared == nullptr;
+        if (versioned || k->userOwnSessions) k->userToken.assign(token.data(), token.size());
         else k->userToken.clear();
         k->userDataVersion = version;
     }

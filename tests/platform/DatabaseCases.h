@@ -118,6 +118,30 @@ inline std::vector<Case> cases() {
                  return "rows " + std::to_string(rows.size()) + (rows.size() > 1 ? " second " + rows[1] : "");
              return "";
          }},
+        {"a reset unbinds every marker of a statement, however many it has",
+         [](Connection& c) -> std::string {
+             for (int markers : {64, 65, 70}) {
+                 std::string text = "SELECT ";
+                 for (int m = 0; m < markers; ++m) text += m == 0 ? "COALESCE(?, -1)" : ", COALESCE(?, -1)";
+                 auto select = c.prepare(text);
+                 if (!select) return c.lastError();
+                 std::vector<Value> values;
+                 for (int m = 0; m < markers; ++m) values.push_back(Value::ofInteger(m + 1));
+                 for (int m = 0; m < markers; ++m) select->bind(m + 1, values[static_cast<size_t>(m)]);
+                 if (select->step() != Step::row) return c.lastError();
+                 if (select->column(markers - 1).i != markers) return "the last marker not bound, of " + std::to_string(markers);
+                 select->reset();
+                 const Value first = Value::ofInteger(100);
+                 select->bind(1, first);
+                 if (select->step() != Step::row) return c.lastError();
+                 for (int m = 0; m < markers; ++m)
+                     if (select->column(m).i != (m == 0 ? 100 : -1))
+                         return "marker " + std::to_string(m + 1) + " of " + std::to_string(markers) + " came back as " +
+                                std::to_string(select->column(m).i);
+                 select->reset();
+             }
+             return "";
+         }},
         {"a statement runs again from its start after a reset",
          [](Connection& c) -> std::string {
              std::string made = table(c, "SEAM_AGAIN", "K INTEGER");

@@ -220,6 +220,133 @@ TEST(LibraryServerKept, TheSchemasVersionIsReadOnceInATransactionThatWroteNothin
     sqlite3_trace_v2(mine.db, 0, nullptr, nullptr);
 }
 
+// Across this connection's own commits the version read last stands while
+// no other connection committed and this one prepared nothing that could
+// change the schema: a write committed here asks nothing, while a
+// definition of this connection's own, committed outside a procedure, and
+// another connection's commit are each seen by the next procedure.
+TEST(LibraryServerKept, AcrossItsOwnCommitsTheSchemasVersionIsReadAgainOnlyAfterADefinitionOrAnothersCommit) {
+    vlotest::TempDir dir{"lskeptacross"};
+    const std::string file = dir.path() + "/ls.sqlite";
+    Connection mine(file), other(file);
+    const std::string table = libserver::tableOf(4003);
+    {
+        auto call = mine.call();
+        libserver::ensureItemTable(call, 4003);
+    }
+    int asked = 0;
+    countSchemaVersionReads(mine.db, asked);
+    auto columnThere = [&](const std::string& column) {
+        auto call = mine.call();
+        return hasColumn(call, table, column);
+    };
+    const std::string write = "INSERT INTO " + table + " (ITEMID, COMPONENTID, VERSIONID) VALUES ('A', 'C', 1)";
+
+    for (int round = 0; round < 2; ++round) {
+        mine.run("BEGIN");
+        EXPECT_FALSE(columnThere("ATTR0000001001"));
+        mine.run(write.c_str());
+        mine.run(("DELETE FROM " + table).c_str());
+        mine.run("COMMIT");
+    }
+    EXPECT_EQ(asked, 0) << "asked after this connection's own writes alone";
+
+    mine.run(("ALTER TABLE " + table + " ADD COLUMN ATTR0000001001 INTEGER").c_str());
+    mine.run("BEGIN");
+    EXPECT_TRUE(columnThere("ATTR0000001001")) << "this connection's own definition, committed before";
+    mine.run("COMMIT");
+    EXPECT_EQ(asked, 1);
+
+    // Another connection's commit, a definition and a plain write alike:
+    // the data version cannot tell them apart.
+    other.run(("ALTER TABLE " + table + " ADD COLUMN ATTR0000001002 INTEGER").c_str());
+    mine.run("BEGIN");
+    EXPECT_TRUE(columnThere("ATTR0000001002")) << "another connection's definition";
+    mine.run("COMMIT");
+    other.run(write.c_str());
+    mine.run("BEGIN");
+    EXPECT_TRUE(columnThere("ATTR0000001002"));
+    EXPECT_TRUE(columnThere("ATTR0000001002"));
+    mine.run("COMMIT");
+    EXPECT_EQ(asked, 3);
+
+    // Outside a transaction each statement commits alone: the same holds.
+    EXPECT_TRUE(columnThere("ATTR0000001002"));
+    other.run(("ALTER TABLE " + table + " ADD COLUMN ATTR0000001003 INTEGER").c_str());
+    EXPECT_TRUE(columnThere("ATTR0000001003")) << "another connection's definition, outside a transaction";
+    EXPECT_EQ(asked, 4);
+    sqlite3_trace_v2(mine.db, 0, nullptr, nullptr);
+}
+
+// A view's component type, as item writes ask it again and again under kept
+// catalogue reads, follows the catalogue: a change of this connection's own
+// or another's is answered by the next write, each view by its own row and
+// each set by its own.
+TEST(LibraryServerKept, AViewsComponentTypeAskedUnderKeptReadsFollowsTheCatalogue) {
+    vlotest::TempDir dir{"lskeptowner"};
+    const std::string file = dir.path() + "/ls.sqlite";
+    Connection mine(file), other(file);
+    auto compOf = [&](long view) {
+        auto call = mine.call();
+        const libserver::CatalogueReads reads(call);
+        const long first = libserver::compTypeOfView(call, view);
+        EXPECT_EQ(libserver::compTypeOfView(call, view), first) << view;
+        return first;
+    };
+    EXPECT_EQ(compOf(2001), 2001) << "a view of no row is its own type";
+    mine.run("INSERT INTO LS_ITSET (SETNO, C3, C4) VALUES (3, 2001, 2000), (3, 2002, 2010), (1, 2001, 77)");
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(compOf(2001), 2000);
+        EXPECT_EQ(compOf(2002), 2010);
+    }
+    other.run("UPDATE LS_ITSET SET C4 = 2100 WHERE SETNO = 3 AND C3 = 2001");
+    EXPECT_EQ(compOf(2001), 2100) << "another connection's change";
+    EXPECT_EQ(compOf(2002), 2010);
+    {
+        auto call = mine.call();
+        const libserver::CatalogueReads reads(call);
+        EXPECT_EQ(libserver::itemTypeOfCompType(call, 2001), 77) << "another set's row of the same key";
+        EXPECT_EQ(libserver::compTypeOfView(call, 2001), 2100);
+    }
+    mine.run("DELETE FROM LS_ITSET WHERE SETNO = 3 AND C3 = 2002");
+    EXPECT_EQ(compOf(2002), 2002) << "this connection's own change";
+}
+
+// The user of a session's token, learnt by one procedure, is the
+// connection's answer for its later procedures of that token until a
+// session of the process opens or closes: a session closed since has no
+// user, one opened again under the token its new user, and another token
+// on the same connection its own.
+TEST(LibraryServerKept, ASessionsUserStandsForTheConnectionsLaterProceduresUntilASessionOpensOrCloses) {
+    vlotest::TempDir dir{"lskeptuser"};
+    Connection mine(dir.path() + "/ls.sqlite");
+    std::string sent(32, '\0');
+    SQLLEN length = SQL_NTS;
+    auto userOf = [&](const std::string& token) {
+        sent.assign(token).resize(32, '\0');
+        libserver::Call c = mine.call();
+        c.params.resize(8);
+        tabracli::ProcedureParam& p = c.param(8);
+        p.buffer = sent.data();
+        p.capacity = static_cast<SQLLEN>(sent.size());
+        p.lengthOrIndicator = &length;
+        return libserver::sessionUser(c);
+    };
+    libserver::openSession("KEPTUSER-A", "ALICE");
+    EXPECT_EQ(userOf("KEPTUSER-A"), "ALICE");
+    EXPECT_EQ(userOf("KEPTUSER-A"), "ALICE");
+    libserver::closeSession("KEPTUSER-A");
+    EXPECT_EQ(userOf("KEPTUSER-A"), "") << "a session closed since";
+    libserver::openSession("KEPTUSER-A", "BOB");
+    EXPECT_EQ(userOf("KEPTUSER-A"), "BOB") << "the token's session opened again";
+    libserver::openSession("KEPTUSER-B", "CAROL");
+    EXPECT_EQ(userOf("KEPTUSER-B"), "CAROL") << "another token on the same connection";
+    EXPECT_EQ(userOf("KEPTUSER-A"), "BOB");
+    libserver::closeSession("KEPTUSER-A");
+    libserver::closeSession("KEPTUSER-B");
+    EXPECT_EQ(userOf("KEPTUSER-B"), "");
+}
+
 // Inside a transaction that has written, the version is read again only
 // once this connection prepared a statement that may change the schema: a
 // definition run at once, one prepared before a procedure and run after it,
@@ -246,7 +373,9 @@ TEST(LibraryServerKept, InATransactionThatWroteTheSchemasVersionIsReadAgainOnlyA
     EXPECT_FALSE(columnThere("ATTR0000001001"));
     EXPECT_FALSE(columnThere("ATTR0000001001"));
     EXPECT_FALSE(columnThere("ATTR0000001001"));
-    EXPECT_EQ(asked, 1) << "asked again in a transaction that wrote, with no definition prepared";
+    // The version read when the table was made still stands: nothing
+    // committed since and nothing that could change the schema prepared.
+    EXPECT_EQ(asked, 0) << "asked in a transaction that wrote, with no definition prepared";
 
     mine.run(addColumn("ATTR0000001001").c_str());
     EXPECT_TRUE(columnThere("ATTR0000001001")) << "a definition run at once";
