@@ -207,112 +207,14 @@ std::string_view BlockWriter::blobPart() {
 
 namespace {
 
-// The elements after the binary part's header, of a block of the other
-// byte order when `swap`: the order is settled once for the block, not
-// asked again at every element.
-template <bool numbersApart, bool swap>
-bool readFrom(std::string_view clob, int32_t clobLength, std::string_view blob, int32_t blobLength,
-              std::vector<Element>& elements, std::string& error) {
-    size_t at = 10;
-    size_t textAt = 0;
-    const size_t blobEnd = static_cast<size_t>(blobLength);
-    const char* const bytes = blob.data();
-    // Each element is made where it stays: a request holds a hundred and
-    // more, every procedure call reads one. Every element takes at least
-    // its header's eight bytes: room for that many is never outgrown, where
-    // a guess short of a request of texts had every element moved once.
-    elements.reserve((blobEnd - at) / 8);
-    while (at < blobEnd) {
-        if (at + 8 > blobEnd) {
-            error = "element header cut off";
-            return false;
-        }
-        // The header read in place, turned only for a block of the other
-        // byte order.
-        uint16_t rawId = 0, type = 0;
-        uint32_t rawLength = 0;
-        std::memcpy(&rawId, bytes + at, 2);
-        std::memcpy(&type, bytes + at + 2, 2);
-        std::memcpy(&rawLength, bytes + at + 4, 4);
-        if constexpr (swap) {
-            rawId = __builtin_bswap16(rawId);
-            type = __builtin_bswap16(type);
-            rawLength = __builtin_bswap32(rawLength);
-        }
-        const int16_t id = static_cast<int16_t>(rawId);
-        const int32_t length = static_cast<int32_t>(rawLength);
-        at += 8;
-        const unsigned base = type > 500 ? type - 500u : type;
-        if (base < 1 || base > 6 || (type > 6 && type < 501) || type > 506) {
-            error = "unknown data type " + std::to_string(type);
-            return false;
-        }
-        Element& e = elements.emplace_back();
-        e.id = id;
-        e.type = type;
-        e.length = length;
-        if (length < 0) {
-            e.isNull = true;
-            continue;
-        }
-        if (base == 1 || base == 5) {
-            const size_t end = clob.find(std::string_view("\0\0\0\0", 4), textAt);
-            if (end == std::string_view::npos || end + 4 > static_cast<size_t>(clobLength)) {
-                elements.pop_back();
-                error = "text without its four zero bytes";
-                return false;
-            }
-            e.value.assign(clob.data() + textAt, end - textAt);
-            textAt = end + 4;
-        } else {
-            const size_t width = base == 2 ? 2 : base == 3 ? 4 : base == 6 ? 8 : static_cast<size_t>(length);
-            if (at + width > blobEnd) {
-                elements.pop_back();
-                error = "value cut off";
-                return false;
-            }
-            if (numbersApart && base != 4 && id != element::kAttributeValue) {
-                // The number where it is read, its bytes in native order.
-                switch (base) {
-                case 2: {
-                    uint16_t n;
-                    std::memcpy(&n, bytes + at, 2);
-                    e.number = swap ? __builtin_bswap16(n) : n;
-                    break;
-                }
-                case 3: {
-                    uint32_t n;
-                    std::memcpy(&n, bytes + at, 4);
-                    e.number = swap ? __builtin_bswap32(n) : n;
-                    break;
-                }
-                default: {
-                    uint64_t n;
-                    std::memcpy(&n, bytes + at, 8);
-                    e.number = swap ? __builtin_bswap64(n) : n;
-                }
-                }
-                at += width;
-                continue;
-            }
-            // A number's width is known here: its bytes are copied as one.
-            switch (base) {
-            case 2: e.value.assign(bytes + at, 2); break;
-            case 3: e.value.assign(bytes + at, 4); break;
-            case 6: e.value.assign(bytes + at, 8); break;
-            default: e.value.assign(bytes + at, width);
-            }
-            if (swap && base != 4) std::reverse(e.value.begin(), e.value.end());
-            at += width;
-        }
-    }
-    return true;
-}
+// The two parts' lengths as the binary part's header states them, checked
+// against the parts; `swap` for a block of the other byte order.
+struct PartLengths {
+    size_t clob = 0, blob = 0;
+    bool swap = false;
+};
 
-template <bool numbersApart>
-bool readElements(std::string_view clob, std::string_view blob, std::vector<Element>& elements,
-                  std::string& error) {
-    elements.clear();
+bool lengthsOf(std::string_view clob, std::string_view blob, PartLengths& lengths, std::string& error) {
     if (blob.size() < 10) {
         error = "binary part shorter than its header";
         return false;
@@ -325,11 +227,164 @@ bool readElements(std::string_view clob, std::string_view blob, std::vector<Elem
         error = "part lengths do not match the parts";
         return false;
     }
-    return swap ? readFrom<numbersApart, true>(clob, clobLength, blob, blobLength, elements, error)
-                : readFrom<numbersApart, false>(clob, clobLength, blob, blobLength, elements, error);
+    lengths.clob = static_cast<size_t>(clobLength);
+    lengths.blob = static_cast<size_t>(blobLength);
+    lengths.swap = swap;
+    return true;
+}
+
+// A fault's reason, made out of the way of the elements read: spelling
+// it out where they are read kept a row of registers busy at each.
+[[gnu::cold, gnu::noinline]] bool refuse(std::string& error, const char* why) {
+    error = why;
+    return false;
+}
+[[gnu::cold, gnu::noinline]] bool refuseType(std::string& error, unsigned type) {
+    error = "unknown data type " + std::to_string(type);
+    return false;
+}
+
+// The element at `at` of the binary part (its text from `textAt` of the
+// character part), both moved past it; of a block of the other byte order
+// when `swap`: the order is settled once for the block, not asked again at
+// every element.
+template <bool swap>
+[[gnu::always_inline]] inline bool step(std::string_view clob, size_t clobLength, const char* bytes, size_t blobEnd, size_t& at,
+                 size_t& textAt, ElementView& e, std::string& error) {
+    if (at + 8 > blobEnd) return refuse(error, "element header cut off");
+    // The header read in place, turned only for a block of the other byte
+    // order.
+    uint16_t rawId = 0, type = 0;
+    uint32_t rawLength = 0;
+    std::memcpy(&rawId, bytes + at, 2);
+    std::memcpy(&type, bytes + at + 2, 2);
+    std::memcpy(&rawLength, bytes + at + 4, 4);
+    if constexpr (swap) {
+        rawId = __builtin_bswap16(rawId);
+        type = __builtin_bswap16(type);
+        rawLength = __builtin_bswap32(rawLength);
+    }
+    const int32_t length = static_cast<int32_t>(rawLength);
+    at += 8;
+    const unsigned base = type > 500 ? type - 500u : type;
+    if (base < 1 || base > 6 || (type > 6 && type < 501) || type > 506) return refuseType(error, type);
+    e.id = static_cast<int16_t>(rawId);
+    e.type = type;
+    e.length = length;
+    e.isNull = length < 0;
+    if (e.isNull) {
+        e.bytes = {};
+        return true;
+    }
+    if (base == 1 || base == 5) {
+        const size_t end = clob.find(std::string_view("\0\0\0\0", 4), textAt);
+        if (end == std::string_view::npos || end + 4 > clobLength)
+            return refuse(error, "text without its four zero bytes");
+        e.bytes = std::string_view(clob.data() + textAt, end - textAt);
+        textAt = end + 4;
+        return true;
+    }
+    const size_t width = base == 2 ? 2 : base == 3 ? 4 : base == 6 ? 8 : static_cast<size_t>(length);
+    if (at + width > blobEnd) return refuse(error, "value cut off");
+    e.bytes = std::string_view(bytes + at, width);
+    at += width;
+    return true;
+}
+
+// The elements after the binary part's header.
+template <bool numbersApart, bool swap>
+bool readFrom(std::string_view clob, std::string_view blob, const PartLengths& lengths,
+              std::vector<Element>& elements, std::string& error) {
+    size_t at = 10;
+    size_t textAt = 0;
+    const size_t blobEnd = lengths.blob;
+    const char* const bytes = blob.data();
+    // Each element is made where it stays: a request holds a hundred and
+    // more, every procedure call reads one. Every element takes at least
+    // its header's eight bytes: room for that many is never outgrown, where
+    // a guess short of a request of texts had every element moved once.
+    elements.reserve((blobEnd - at) / 8);
+    ElementView v;
+    while (at < blobEnd) {
+        if (!step<swap>(clob, lengths.clob, bytes, blobEnd, at, textAt, v, error)) return false;
+        Element& e = elements.emplace_back();
+        e.id = v.id;
+        e.type = v.type;
+        e.length = v.length;
+        if (v.isNull) {
+            e.isNull = true;
+            continue;
+        }
+        const unsigned base = v.type > 500 ? v.type - 500u : v.type;
+        if (base == 1 || base == 5) {
+            e.value.assign(v.bytes);
+            continue;
+        }
+        const char* const value = v.bytes.data();
+        if (numbersApart && base != 4 && v.id != element::kAttributeValue) {
+            // The number where it is read, its bytes in native order.
+            switch (base) {
+            case 2: {
+                uint16_t n;
+                std::memcpy(&n, value, 2);
+                e.number = swap ? __builtin_bswap16(n) : n;
+                break;
+            }
+            case 3: {
+                uint32_t n;
+                std::memcpy(&n, value, 4);
+                e.number = swap ? __builtin_bswap32(n) : n;
+                break;
+            }
+            default: {
+                uint64_t n;
+                std::memcpy(&n, value, 8);
+                e.number = swap ? __builtin_bswap64(n) : n;
+            }
+            }
+            continue;
+        }
+        // A number's width is known here: its bytes are copied as one.
+        switch (base) {
+        case 2: e.value.assign(value, 2); break;
+        case 3: e.value.assign(value, 4); break;
+        case 6: e.value.assign(value, 8); break;
+        default: e.value.assign(v.bytes);
+        }
+        if (swap && base != 4) std::reverse(e.value.begin(), e.value.end());
+    }
+    return true;
+}
+
+template <bool numbersApart>
+bool readElements(std::string_view clob, std::string_view blob, std::vector<Element>& elements,
+                  std::string& error) {
+    elements.clear();
+    PartLengths lengths;
+    if (!lengthsOf(clob, blob, lengths, error)) return false;
+    return lengths.swap ? readFrom<numbersApart, true>(clob, blob, lengths, elements, error)
+                        : readFrom<numbersApart, false>(clob, blob, lengths, elements, error);
 }
 
 }  // namespace
+
+bool BlockCursor::open(std::string_view clob, std::string_view blob, std::string& error) {
+    PartLengths lengths;
+    if (!lengthsOf(clob, blob, lengths, error)) return false;
+    _clob = clob;
+    _blob = blob.data();
+    _at = 10;
+    _end = lengths.blob;
+    _textAt = 0;
+    _clobLength = lengths.clob;
+    _swap = lengths.swap;
+    return true;
+}
+
+bool BlockCursor::next(ElementView& e, std::string& error) {
+    return _swap ? step<true>(_clob, _clobLength, _blob, _end, _at, _textAt, e, error)
+                 : step<false>(_clob, _clobLength, _blob, _end, _at, _textAt, e, error);
+}
 
 bool readBlock(std::string_view clob, std::string_view blob, std::vector<Element>& elements,
                std::string& error) {
