@@ -54,9 +54,11 @@ struct KeptRoom {
 KeptRoom& keptRoom() { return threadRoom<KeptRoom, KeptRoom>(); }
 constexpr size_t kKeptRoomAtMost = 64 * 1024;
 
-void keepRoom(std::string& room, std::string& kept) {
+// The binary part's room is kept at its size (`emptied` false): the next
+// writer writes over it from its start, with nothing to fill first.
+void keepRoom(std::string& room, std::string& kept, bool emptied = true) {
     if (room.capacity() <= kept.capacity() || room.capacity() > kKeptRoomAtMost) return;
-    room.clear();
+    if (emptied) room.clear();
     kept.swap(room);
 }
 
@@ -68,17 +70,19 @@ BlockWriter::BlockWriter(bool bigEndian) : _bigEndian(bigEndian) {
     _elements.swap(kept.elements);
     // Room for a reply's usual headers and texts at once, not again at each
     // doubling.
-    _elements.reserve(512);
+    if (_elements.size() < 512) _elements.resize(512);
     _clob.reserve(256);
     // Written once the parts are finished: the binary part is then one run
     // of bytes.
-    _elements.assign(kHeader, '\0');
+    _used = kHeader;
 }
+
+void BlockWriter::_grow(size_t size) { _elements.resize(std::max(_elements.size() * 2, _used + size)); }
 
 BlockWriter::~BlockWriter() {
     KeptRoom& kept = keptRoom();
     keepRoom(_clob, kept.clob);
-    keepRoom(_elements, kept.elements);
+    keepRoom(_elements, kept.elements, false);
 }
 
 template <class T>
@@ -102,7 +106,7 @@ void BlockWriter::_header(int16_t id, uint16_t type, int32_t length) {
         std::swap(h[4], h[7]);
         std::swap(h[5], h[6]);
     }
-    _elements.append(reinterpret_cast<const char*>(h), sizeof h);
+    _put(h, sizeof h);
 }
 
 BlockWriter& BlockWriter::text(int16_t id, const std::string& value, uint16_t type) {
@@ -128,7 +132,7 @@ void BlockWriter::_numberElement(int16_t id, uint16_t type, T value) {
         std::swap(e[5], e[6]);
         for (size_t i = 0; i < sizeof(T) / 2; ++i) std::swap(e[8 + i], e[8 + sizeof(T) - 1 - i]);
     }
-    _elements.append(reinterpret_cast<const char*>(e), sizeof e);
+    _put(e, sizeof e);
 }
 
 BlockWriter& BlockWriter::shortValue(int16_t id, int16_t value, uint16_t type) {
@@ -148,7 +152,7 @@ BlockWriter& BlockWriter::bigInt(int16_t id, int64_t value, uint16_t type) {
 
 BlockWriter& BlockWriter::bytes(int16_t id, const std::string& value, uint16_t type) {
     _header(id, type, static_cast<int32_t>(value.size()));
-    _elements += value;
+    _put(value.data(), value.size());
     return *this;
 }
 
@@ -175,11 +179,11 @@ BlockWriter& BlockWriter::null(int16_t id, uint16_t type) {
 Parts BlockWriter::parts() const {
     Parts p;
     p.clob = clobPart();
-    p.blob.reserve(_elements.size());
+    p.blob.reserve(_used);
     _number(p.blob, static_cast<int16_t>(-2));
     _number(p.blob, static_cast<int32_t>(p.clob.size()));
-    _number(p.blob, static_cast<int32_t>(_elements.size()));
-    p.blob.append(_elements, kHeader, std::string::npos);
+    _number(p.blob, static_cast<int32_t>(_used));
+    p.blob.append(_elements, kHeader, _used - kHeader);
     return p;
 }
 
@@ -191,7 +195,7 @@ std::string_view BlockWriter::blobPart() {
     // Written over the room kept for it at the start.
     const int16_t marker = -2;
     const int32_t clobLength = static_cast<int32_t>(clobPart().size());
-    const int32_t blobLength = static_cast<int32_t>(_elements.size());
+    const int32_t blobLength = static_cast<int32_t>(_used);
     unsigned char h[kHeader];
     std::memcpy(h, &marker, 2);
     std::memcpy(h + 2, &clobLength, 4);
@@ -202,7 +206,7 @@ std::string_view BlockWriter::blobPart() {
         std::reverse(h + 6, h + 10);
     }
     std::memcpy(_elements.data(), h, kHeader);
-    return _elements;
+    return std::string_view(_elements.data(), _used);
 }
 
 namespace {

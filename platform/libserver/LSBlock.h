@@ -84,9 +84,20 @@ private:
     template <class T>
     void _numberElement(int16_t id, uint16_t type, T value);
 
+    // Writes `size` bytes at the end of the binary part: its room is made
+    // ahead, so that a reply's hundred elements are each copied in place,
+    // not appended through the text's own checks.
+    void _put(const void* bytes, size_t size) {
+        if (_used + size > _elements.size()) _grow(size);
+        std::memcpy(_elements.data() + _used, bytes, size);
+        _used += size;
+    }
+    [[gnu::noinline]] void _grow(size_t size);
+
     bool _bigEndian;
     std::string _clob;
-    std::string _elements;   // after room for the binary part's header
+    std::string _elements;   // after room for the binary part's header; its first `_used` bytes written
+    size_t _used = 0;
 };
 
 // The element ids that requests and replies carry, by the names the
