@@ -36,7 +36,7 @@ bool BlockStream::_t(int16_t id, std::string& out) {
     return true;
 }
 
-bool BlockStream::take(int16_t id, Element& out) {
+bool BlockStream::_take(int16_t id, Element& out) {
     const ElementView* el = next(id);
     if (el == nullptr) return false;
     out.id = el->id;

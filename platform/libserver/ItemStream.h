@@ -155,7 +155,21 @@ public:
         out.assign(text.data(), text.size());
         return true;
     }
-    bool take(int16_t id, Element& out);
+    bool take(int16_t id, Element& out) {
+        std::string_view value;
+        uint16_t type = 0;
+        if (id != element::kAttributeValue || _ready || _broken || !_cursor.nextValue(id, type, value))
+            return _take(id, out);
+        // An attribute's value keeps its bytes, a number's as sent (this
+        // machine's order).
+        out.id = id;
+        out.type = type;
+        out.length = static_cast<int32_t>(value.size());
+        out.isNull = false;
+        out.number = 0;
+        out.value.assign(value.data(), value.size());
+        return true;
+    }
     std::string& error() { return _error; }
 
     // True when every element from here to the block's end holds together
@@ -211,6 +225,7 @@ private:
         return v;
     }
     bool _t(int16_t id, std::string& out);
+    bool _take(int16_t id, Element& out);
     // The value as an element list would hold it.
     void _valueInto(const ElementView& e, std::string& out) const;
     [[gnu::cold, gnu::noinline]] const ElementView* missing(int16_t id);

@@ -265,6 +265,23 @@ public:
         _at += 8;
         return true;
     }
+    // A value taken whole: a text as nextText takes it (`type` 1), or a
+    // number of data type 2, 3 or 6 as sent.
+    bool nextValue(int16_t id, uint16_t& type, std::string_view& out) {
+        if (nextText(id, out)) {
+            type = 1;
+            return true;
+        }
+        if (_swap || _at + 8 > _end) return false;
+        uint16_t sent = 0;
+        std::memcpy(&sent, _blob + _at + 2, 2);
+        const size_t width = sent == 2 ? 2 : sent == 3 ? 4 : sent == 6 ? 8 : 0;
+        if (width == 0 || _at + 8 + width > _end || !_headerIs(id, sent, static_cast<int32_t>(width))) return false;
+        out = std::string_view(_blob + _at + 8, width);
+        _at += 8 + width;
+        type = sent;
+        return true;
+    }
 
 private:
     bool _headerIs(int16_t id, uint16_t type, int32_t length) const {
