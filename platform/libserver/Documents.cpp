@@ -39,9 +39,9 @@ struct DocRequest {
 };
 
 DocRequest decodeDoc(Call& call, int operation) {
-    std::vector<Element> elements = requestElements(call, 12, NumbersApart{});
+    const RequestParts block(call, 12);
     std::string error;
-    StreamReader r(StreamReader::Consuming{}, elements, error);
+    BlockStream r(block.clob, block.blob, error);
     DocRequest d;
     const bool update = operation == kOpUpdateDocPart || operation == kOpPrepareUpdateDocPart;
     bool ok = readHeader(r, d.document) && (!update || readVersionTail(r, d.document)) && r.s(element::kNumOfParts, d.partCount);
@@ -54,11 +54,11 @@ DocRequest decodeDoc(Call& call, int operation) {
         if (ok && part.action != 3)
             ok = readResource(r, part.item) && (part.action != 2 || readVersionTail(r, part.item));
     }
+    if (!r.holdsTogether()) refuseBlock(call, r.fault());
     if (ok && !r.finished()) {
         error = "elements after the last part";
         ok = false;
     }
-    keepElementRoom(std::move(elements));
     if (!ok) throw tabracli::ProcedureError{-99999, "22000", "bad document request: " + error};
     return d;
 }

@@ -12,7 +12,61 @@ const Element* StreamReader::missing(int16_t id) {
     return nullptr;
 }
 
-bool readComponent(StreamReader& r, WrittenComponent& c, int depth) {
+const ElementView* BlockStream::missing(int16_t id) {
+    if (!_peek()) _error = "element " + std::to_string(id) + " missing";
+    else _error = "element " + std::to_string(id) + " expected, " + std::to_string(_cur.id) + " found";
+    return nullptr;
+}
+
+void BlockStream::_valueInto(const ElementView& e, std::string& out) const {
+    // A number other than an attribute's value is kept as a number alone;
+    // an attribute's value in native order, as a write may read its bytes.
+    if (_isNumber(e) && e.id != element::kAttributeValue) {
+        out.clear();
+        return;
+    }
+    out.assign(e.bytes);
+    if (_cursor.swapped() && _isNumber(e)) std::reverse(out.begin(), out.end());
+}
+
+bool BlockStream::_t(int16_t id, std::string& out) {
+    const ElementView* el = next(id);
+    if (el == nullptr) return false;
+    _valueInto(*el, out);
+    return true;
+}
+
+bool BlockStream::_take(int16_t id, Element& out) {
+    const ElementView* el = next(id);
+    if (el == nullptr) return false;
+    out.id = el->id;
+    out.type = el->type;
+    out.length = el->length;
+    out.isNull = el->isNull;
+    out.number = 0;
+    if (!el->isNull && _isNumber(*el) && el->id != element::kAttributeValue)
+        out.number = _native<uint64_t>(*el);
+    _valueInto(*el, out.value);
+    return true;
+}
+
+bool BlockStream::holdsTogether() {
+    if (_broken) return false;
+    BlockCursor rest = _cursor;
+    ElementView e;
+    while (!rest.atEnd()) {
+        if (!rest.next(e, _fault)) {
+            _broken = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+template <class Reader>
+bool readComponentOf(Reader& r, WrittenComponent& c, int depth) {
     if (depth > 32) {
         r.error() = "component tree too deep";
         return false;
@@ -43,7 +97,7 @@ bool readComponent(StreamReader& r, WrittenComponent& c, int depth) {
             return false;
         for (int16_t k = 0; k < children; ++k) {
             WrittenComponent child;
-            if (!readComponent(r, child, depth + 1)) return false;
+            if (!readComponentOf(r, child, depth + 1)) return false;
             type.children.push_back(std::move(child));
         }
         c.childTypes.push_back(std::move(type));
@@ -51,7 +105,8 @@ bool readComponent(StreamReader& r, WrittenComponent& c, int depth) {
     return true;
 }
 
-bool readHeader(StreamReader& r, WrittenItem& item) {
+template <class Reader>
+bool readHeaderOf(Reader& r, WrittenItem& item) {
     if (!r.t(element::kRelease, item.release) || !r.l(element::kSemanticType, item.semanticType) ||
         !r.l(element::kItemTypeId, item.itemTypeId) || !r.l(element::kItemTypeViewId, item.itemTypeViewId) ||
         !r.l(element::kCompViewId, item.compViewId) || !r.s(element::kCheckInOut, item.checkInOut) ||
@@ -61,10 +116,14 @@ bool readHeader(StreamReader& r, WrittenItem& item) {
     if (!r.t(element::kItemId, item.itemId) || !r.t(element::kCompId, item.compId) ||
         !r.s(element::kVersion, item.version) || !r.s(element::kComponentFlag, item.componentFlag))
         return false;
-    return item.componentFlag != 1 || readComponent(r, item.root, 0);
+    return item.componentFlag != 1 || readComponentOf(r, item.root, 0);
 }
 
-bool readResource(StreamReader& r, WrittenItem& item) {
+template <class Reader>
+bool readTextReferenceOf(Reader& r);
+
+template <class Reader>
+bool readResourceOf(Reader& r, WrittenItem& item) {
     item.hasResource = true;
     int16_t replicas = 0;
     if (!r.s(element::kRetObjToken, item.retObjToken) || !r.s(element::kActualRM, item.actualRM) ||
@@ -76,10 +135,11 @@ bool readResource(StreamReader& r, WrittenItem& item) {
             return false;
     }
     if (!r.s(element::kNUVRefFlag, item.nuvRefFlag)) return false;
-    return item.nuvRefFlag <= 0 || readTextReference(r);
+    return item.nuvRefFlag <= 0 || readTextReferenceOf(r);
 }
 
-bool readTextReference(StreamReader& r) {
+template <class Reader>
+bool readTextReferenceOf(Reader& r) {
     std::string t;
     int16_t version = 0, tokenType = 0;
     int32_t port = 0;
@@ -91,10 +151,22 @@ bool readTextReference(StreamReader& r) {
            r.s(element::kAccessTokenType, tokenType) && r.t(element::kPrefetchCollName, t);
 }
 
-bool readVersionTail(StreamReader& r, WrittenItem& item) {
+template <class Reader>
+bool readVersionTailOf(Reader& r, WrittenItem& item) {
     if (!r.s(element::kVersion, item.newVersion)) return false;
     if (r.at(element::kVersionFlag) && !r.s(element::kVersionFlag, item.versionFlag)) return false;
     return true;
 }
+
+}  // namespace
+
+bool readComponent(StreamReader& r, WrittenComponent& c, int depth) { return readComponentOf(r, c, depth); }
+bool readHeader(StreamReader& r, WrittenItem& item) { return readHeaderOf(r, item); }
+bool readHeader(BlockStream& r, WrittenItem& item) { return readHeaderOf(r, item); }
+bool readResource(StreamReader& r, WrittenItem& item) { return readResourceOf(r, item); }
+bool readResource(BlockStream& r, WrittenItem& item) { return readResourceOf(r, item); }
+bool readTextReference(StreamReader& r) { return readTextReferenceOf(r); }
+bool readVersionTail(StreamReader& r, WrittenItem& item) { return readVersionTailOf(r, item); }
+bool readVersionTail(BlockStream& r, WrittenItem& item) { return readVersionTailOf(r, item); }
 
 }  // namespace libserver

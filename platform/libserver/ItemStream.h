@@ -4,7 +4,9 @@
 // component tree with attribute values, and the resource part of a
 // resource item.
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "LSBlock.h"
@@ -112,15 +114,142 @@ private:
     std::vector<Element>* _owned = nullptr;
 };
 
+// Reads the elements of a request block in place, one at a time, as a
+// StreamReader reads a list of them: a write's request is read once, in
+// order, and a list of its hundred elements, each value copied into one of
+// them and then out again, cost more than the write's own reading. Each
+// element is checked as readBlock checks it when the reader reaches it;
+// `holdsTogether` checks the rest, so that a block that does not hold
+// together is refused as such whatever its reader found before the fault.
+class BlockStream {
+public:
+    BlockStream(std::string_view clob, std::string_view blob, std::string& error) : _error(error) {
+        _broken = !_cursor.open(clob, blob, _fault);
+    }
+
+    bool at(int16_t id) { return _peek() && _cur.id == id; }
+    // Also at an element that does not hold together.
+    bool finished() { return !_peek(); }
+    const ElementView* next(int16_t id) {
+        if (!_peek() || _cur.id != id) return missing(id);
+        _ready = false;
+        return &_cur;
+    }
+    bool s(int16_t id, int16_t& out) {
+        if (!_ready && !_broken && _cursor.nextNumber(id, 2, out)) return true;
+        const ElementView* el = next(id);
+        if (el != nullptr) out = _native<int16_t>(*el);
+        return el != nullptr;
+    }
+    bool l(int16_t id, int32_t& out) {
+        if (!_ready && !_broken && _cursor.nextNumber(id, 3, out)) return true;
+        const ElementView* el = next(id);
+        if (el != nullptr) out = _native<int32_t>(*el);
+        return el != nullptr;
+    }
+    // As StreamReader's over a list read with NumbersApart: a number other
+    // than an attribute's value has no text.
+    bool t(int16_t id, std::string& out) {
+        std::string_view text;
+        if (_ready || _broken || !_cursor.nextText(id, text)) return _t(id, out);
+        out.assign(text.data(), text.size());
+        return true;
+    }
+    bool take(int16_t id, Element& out) {
+        std::string_view value;
+        uint16_t type = 0;
+        if (id != element::kAttributeValue || _ready || _broken || !_cursor.nextValue(id, type, value))
+            return _take(id, out);
+        // An attribute's value keeps its bytes, a number's as sent (this
+        // machine's order).
+        out.id = id;
+        out.type = type;
+        out.length = static_cast<int32_t>(value.size());
+        out.isNull = false;
+        out.number = 0;
+        out.value.assign(value.data(), value.size());
+        return true;
+    }
+    std::string& error() { return _error; }
+
+    // True when every element from here to the block's end holds together
+    // (they are checked, not taken); false, with `fault()` saying why, when
+    // one does not or one read so far did not.
+    bool holdsTogether();
+    const std::string& fault() const { return _fault; }
+
+private:
+    bool _peek() {
+        if (_ready) return true;
+        if (_broken || _cursor.atEnd()) return false;
+        _broken = !_cursor.next(_cur, _fault);
+        _ready = !_broken;
+        return _ready;
+    }
+    static unsigned _base(uint16_t type) { return type > 500 ? type - 500u : type; }
+    static bool _isNumber(const ElementView& e) {
+        const unsigned base = _base(e.type);
+        return base == 2 || base == 3 || base == 6;
+    }
+    // As Element's: a number from its value in native order, the rest
+    // zeros; texts and bytes from their first bytes.
+    template <class T>
+    T _native(const ElementView& e) const {
+        T v{};
+        if (e.isNull) return v;
+        if (!_isNumber(e)) {
+            std::memcpy(&v, e.bytes.data(), e.bytes.size() < sizeof(T) ? e.bytes.size() : sizeof(T));
+            return v;
+        }
+        uint64_t number = 0;
+        switch (e.bytes.size()) {
+        case 2: {
+            uint16_t n;
+            std::memcpy(&n, e.bytes.data(), 2);
+            number = _cursor.swapped() ? __builtin_bswap16(n) : n;
+            break;
+        }
+        case 4: {
+            uint32_t n;
+            std::memcpy(&n, e.bytes.data(), 4);
+            number = _cursor.swapped() ? __builtin_bswap32(n) : n;
+            break;
+        }
+        default: {
+            uint64_t n;
+            std::memcpy(&n, e.bytes.data(), 8);
+            number = _cursor.swapped() ? __builtin_bswap64(n) : n;
+        }
+        }
+        std::memcpy(&v, &number, sizeof(T));
+        return v;
+    }
+    bool _t(int16_t id, std::string& out);
+    bool _take(int16_t id, Element& out);
+    // The value as an element list would hold it.
+    void _valueInto(const ElementView& e, std::string& out) const;
+    [[gnu::cold, gnu::noinline]] const ElementView* missing(int16_t id);
+
+    BlockCursor _cursor;
+    ElementView _cur;
+    bool _ready = false;
+    bool _broken = false;
+    std::string _fault;
+    std::string& _error;
+};
+
 bool readComponent(StreamReader& r, WrittenComponent& c, int depth);
 // The item header; the component tree when the component flag is 1.
 bool readHeader(StreamReader& r, WrittenItem& item);
+bool readHeader(BlockStream& r, WrittenItem& item);
 // The resource part (element 173 on), a text-search reference included.
 bool readResource(StreamReader& r, WrittenItem& item);
+bool readResource(BlockStream& r, WrittenItem& item);
 // The text-search reference group of a text object (read to keep the
 // stream in step).
 bool readTextReference(StreamReader& r);
 // The version tail of an update form: the new version, then the flag when sent.
 bool readVersionTail(StreamReader& r, WrittenItem& item);
+bool readVersionTail(BlockStream& r, WrittenItem& item);
 
 }  // namespace libserver

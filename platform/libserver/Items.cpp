@@ -88,17 +88,17 @@ void putValue(Value& v, const WrittenAttr& a) {
 }
 
 bool decodeItems(Call& call, int clobParam, bool updateForm, std::vector<WrittenItem>& items, std::string& error) {
-    std::vector<Element> elements = requestElements(call, clobParam, NumbersApart{});
-    StreamReader r(StreamReader::Consuming{}, elements, error);
-    while (!r.finished()) {
+    const RequestParts block(call, clobParam);
+    BlockStream r(block.clob, block.blob, error);
+    bool ok = true;
+    while (ok && !r.finished()) {
         WrittenItem item;
-        if (!readHeader(r, item)) return false;
-        if (r.at(element::kRetObjToken) && !readResource(r, item)) return false;
-        if (updateForm && !readVersionTail(r, item)) return false;
-        items.push_back(std::move(item));
+        ok = readHeader(r, item) && (!r.at(element::kRetObjToken) || readResource(r, item)) &&
+             (!updateForm || readVersionTail(r, item));
+        if (ok) items.push_back(std::move(item));
     }
-    keepElementRoom(std::move(elements));
-    return true;
+    if (!r.holdsTogether()) refuseBlock(call, r.fault());
+    return ok;
 }
 
 

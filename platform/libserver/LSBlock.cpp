@@ -54,9 +54,11 @@ struct KeptRoom {
 KeptRoom& keptRoom() { return threadRoom<KeptRoom, KeptRoom>(); }
 constexpr size_t kKeptRoomAtMost = 64 * 1024;
 
-void keepRoom(std::string& room, std::string& kept) {
+// The binary part's room is kept at its size (`emptied` false): the next
+// writer writes over it from its start, with nothing to fill first.
+void keepRoom(std::string& room, std::string& kept, bool emptied = true) {
     if (room.capacity() <= kept.capacity() || room.capacity() > kKeptRoomAtMost) return;
-    room.clear();
+    if (emptied) room.clear();
     kept.swap(room);
 }
 
@@ -68,17 +70,19 @@ BlockWriter::BlockWriter(bool bigEndian) : _bigEndian(bigEndian) {
     _elements.swap(kept.elements);
     // Room for a reply's usual headers and texts at once, not again at each
     // doubling.
-    _elements.reserve(512);
+    if (_elements.size() < 512) _elements.resize(512);
     _clob.reserve(256);
     // Written once the parts are finished: the binary part is then one run
     // of bytes.
-    _elements.assign(kHeader, '\0');
+    _used = kHeader;
 }
+
+void BlockWriter::_grow(size_t size) { _elements.resize(std::max(_elements.size() * 2, _used + size)); }
 
 BlockWriter::~BlockWriter() {
     KeptRoom& kept = keptRoom();
     keepRoom(_clob, kept.clob);
-    keepRoom(_elements, kept.elements);
+    keepRoom(_elements, kept.elements, false);
 }
 
 template <class T>
@@ -102,7 +106,7 @@ void BlockWriter::_header(int16_t id, uint16_t type, int32_t length) {
         std::swap(h[4], h[7]);
         std::swap(h[5], h[6]);
     }
-    _elements.append(reinterpret_cast<const char*>(h), sizeof h);
+    _put(h, sizeof h);
 }
 
 BlockWriter& BlockWriter::text(int16_t id, const std::string& value, uint16_t type) {
@@ -128,7 +132,7 @@ void BlockWriter::_numberElement(int16_t id, uint16_t type, T value) {
         std::swap(e[5], e[6]);
         for (size_t i = 0; i < sizeof(T) / 2; ++i) std::swap(e[8 + i], e[8 + sizeof(T) - 1 - i]);
     }
-    _elements.append(reinterpret_cast<const char*>(e), sizeof e);
+    _put(e, sizeof e);
 }
 
 BlockWriter& BlockWriter::shortValue(int16_t id, int16_t value, uint16_t type) {
@@ -148,7 +152,7 @@ BlockWriter& BlockWriter::bigInt(int16_t id, int64_t value, uint16_t type) {
 
 BlockWriter& BlockWriter::bytes(int16_t id, const std::string& value, uint16_t type) {
     _header(id, type, static_cast<int32_t>(value.size()));
-    _elements += value;
+    _put(value.data(), value.size());
     return *this;
 }
 
@@ -175,11 +179,11 @@ BlockWriter& BlockWriter::null(int16_t id, uint16_t type) {
 Parts BlockWriter::parts() const {
     Parts p;
     p.clob = clobPart();
-    p.blob.reserve(_elements.size());
+    p.blob.reserve(_used);
     _number(p.blob, static_cast<int16_t>(-2));
     _number(p.blob, static_cast<int32_t>(p.clob.size()));
-    _number(p.blob, static_cast<int32_t>(_elements.size()));
-    p.blob.append(_elements, kHeader, std::string::npos);
+    _number(p.blob, static_cast<int32_t>(_used));
+    p.blob.append(_elements, kHeader, _used - kHeader);
     return p;
 }
 
@@ -191,7 +195,7 @@ std::string_view BlockWriter::blobPart() {
     // Written over the room kept for it at the start.
     const int16_t marker = -2;
     const int32_t clobLength = static_cast<int32_t>(clobPart().size());
-    const int32_t blobLength = static_cast<int32_t>(_elements.size());
+    const int32_t blobLength = static_cast<int32_t>(_used);
     unsigned char h[kHeader];
     std::memcpy(h, &marker, 2);
     std::memcpy(h + 2, &clobLength, 4);
@@ -202,117 +206,19 @@ std::string_view BlockWriter::blobPart() {
         std::reverse(h + 6, h + 10);
     }
     std::memcpy(_elements.data(), h, kHeader);
-    return _elements;
+    return std::string_view(_elements.data(), _used);
 }
 
 namespace {
 
-// The elements after the binary part's header, of a block of the other
-// byte order when `swap`: the order is settled once for the block, not
-// asked again at every element.
-template <bool numbersApart, bool swap>
-bool readFrom(std::string_view clob, int32_t clobLength, std::string_view blob, int32_t blobLength,
-              std::vector<Element>& elements, std::string& error) {
-    size_t at = 10;
-    size_t textAt = 0;
-    const size_t blobEnd = static_cast<size_t>(blobLength);
-    const char* const bytes = blob.data();
-    // Each element is made where it stays: a request holds a hundred and
-    // more, every procedure call reads one. Every element takes at least
-    // its header's eight bytes: room for that many is never outgrown, where
-    // a guess short of a request of texts had every element moved once.
-    elements.reserve((blobEnd - at) / 8);
-    while (at < blobEnd) {
-        if (at + 8 > blobEnd) {
-            error = "element header cut off";
-            return false;
-        }
-        // The header read in place, turned only for a block of the other
-        // byte order.
-        uint16_t rawId = 0, type = 0;
-        uint32_t rawLength = 0;
-        std::memcpy(&rawId, bytes + at, 2);
-        std::memcpy(&type, bytes + at + 2, 2);
-        std::memcpy(&rawLength, bytes + at + 4, 4);
-        if constexpr (swap) {
-            rawId = __builtin_bswap16(rawId);
-            type = __builtin_bswap16(type);
-            rawLength = __builtin_bswap32(rawLength);
-        }
-        const int16_t id = static_cast<int16_t>(rawId);
-        const int32_t length = static_cast<int32_t>(rawLength);
-        at += 8;
-        const unsigned base = type > 500 ? type - 500u : type;
-        if (base < 1 || base > 6 || (type > 6 && type < 501) || type > 506) {
-            error = "unknown data type " + std::to_string(type);
-            return false;
-        }
-        Element& e = elements.emplace_back();
-        e.id = id;
-        e.type = type;
-        e.length = length;
-        if (length < 0) {
-            e.isNull = true;
-            continue;
-        }
-        if (base == 1 || base == 5) {
-            const size_t end = clob.find(std::string_view("\0\0\0\0", 4), textAt);
-            if (end == std::string_view::npos || end + 4 > static_cast<size_t>(clobLength)) {
-                elements.pop_back();
-                error = "text without its four zero bytes";
-                return false;
-            }
-            e.value.assign(clob.data() + textAt, end - textAt);
-            textAt = end + 4;
-        } else {
-            const size_t width = base == 2 ? 2 : base == 3 ? 4 : base == 6 ? 8 : static_cast<size_t>(length);
-            if (at + width > blobEnd) {
-                elements.pop_back();
-                error = "value cut off";
-                return false;
-            }
-            if (numbersApart && base != 4 && id != element::kAttributeValue) {
-                // The number where it is read, its bytes in native order.
-                switch (base) {
-                case 2: {
-                    uint16_t n;
-                    std::memcpy(&n, bytes + at, 2);
-                    e.number = swap ? __builtin_bswap16(n) : n;
-                    break;
-                }
-                case 3: {
-                    uint32_t n;
-                    std::memcpy(&n, bytes + at, 4);
-                    e.number = swap ? __builtin_bswap32(n) : n;
-                    break;
-                }
-                default: {
-                    uint64_t n;
-                    std::memcpy(&n, bytes + at, 8);
-                    e.number = swap ? __builtin_bswap64(n) : n;
-                }
-                }
-                at += width;
-                continue;
-            }
-            // A number's width is known here: its bytes are copied as one.
-            switch (base) {
-            case 2: e.value.assign(bytes + at, 2); break;
-            case 3: e.value.assign(bytes + at, 4); break;
-            case 6: e.value.assign(bytes + at, 8); break;
-            default: e.value.assign(bytes + at, width);
-            }
-            if (swap && base != 4) std::reverse(e.value.begin(), e.value.end());
-            at += width;
-        }
-    }
-    return true;
-}
+// The two parts' lengths as the binary part's header states them, checked
+// against the parts; `swap` for a block of the other byte order.
+struct PartLengths {
+    size_t clob = 0, blob = 0;
+    bool swap = false;
+};
 
-template <bool numbersApart>
-bool readElements(std::string_view clob, std::string_view blob, std::vector<Element>& elements,
-                  std::string& error) {
-    elements.clear();
+bool lengthsOf(std::string_view clob, std::string_view blob, PartLengths& lengths, std::string& error) {
     if (blob.size() < 10) {
         error = "binary part shorter than its header";
         return false;
@@ -325,11 +231,164 @@ bool readElements(std::string_view clob, std::string_view blob, std::vector<Elem
         error = "part lengths do not match the parts";
         return false;
     }
-    return swap ? readFrom<numbersApart, true>(clob, clobLength, blob, blobLength, elements, error)
-                : readFrom<numbersApart, false>(clob, clobLength, blob, blobLength, elements, error);
+    lengths.clob = static_cast<size_t>(clobLength);
+    lengths.blob = static_cast<size_t>(blobLength);
+    lengths.swap = swap;
+    return true;
+}
+
+// A fault's reason, made out of the way of the elements read: spelling
+// it out where they are read kept a row of registers busy at each.
+[[gnu::cold, gnu::noinline]] bool refuse(std::string& error, const char* why) {
+    error = why;
+    return false;
+}
+[[gnu::cold, gnu::noinline]] bool refuseType(std::string& error, unsigned type) {
+    error = "unknown data type " + std::to_string(type);
+    return false;
+}
+
+// The element at `at` of the binary part (its text from `textAt` of the
+// character part), both moved past it; of a block of the other byte order
+// when `swap`: the order is settled once for the block, not asked again at
+// every element.
+template <bool swap>
+[[gnu::always_inline]] inline bool step(std::string_view clob, size_t clobLength, const char* bytes, size_t blobEnd, size_t& at,
+                 size_t& textAt, ElementView& e, std::string& error) {
+    if (at + 8 > blobEnd) return refuse(error, "element header cut off");
+    // The header read in place, turned only for a block of the other byte
+    // order.
+    uint16_t rawId = 0, type = 0;
+    uint32_t rawLength = 0;
+    std::memcpy(&rawId, bytes + at, 2);
+    std::memcpy(&type, bytes + at + 2, 2);
+    std::memcpy(&rawLength, bytes + at + 4, 4);
+    if constexpr (swap) {
+        rawId = __builtin_bswap16(rawId);
+        type = __builtin_bswap16(type);
+        rawLength = __builtin_bswap32(rawLength);
+    }
+    const int32_t length = static_cast<int32_t>(rawLength);
+    at += 8;
+    const unsigned base = type > 500 ? type - 500u : type;
+    if (base < 1 || base > 6 || (type > 6 && type < 501) || type > 506) return refuseType(error, type);
+    e.id = static_cast<int16_t>(rawId);
+    e.type = type;
+    e.length = length;
+    e.isNull = length < 0;
+    if (e.isNull) {
+        e.bytes = {};
+        return true;
+    }
+    if (base == 1 || base == 5) {
+        const size_t end = clob.find(std::string_view("\0\0\0\0", 4), textAt);
+        if (end == std::string_view::npos || end + 4 > clobLength)
+            return refuse(error, "text without its four zero bytes");
+        e.bytes = std::string_view(clob.data() + textAt, end - textAt);
+        textAt = end + 4;
+        return true;
+    }
+    const size_t width = base == 2 ? 2 : base == 3 ? 4 : base == 6 ? 8 : static_cast<size_t>(length);
+    if (at + width > blobEnd) return refuse(error, "value cut off");
+    e.bytes = std::string_view(bytes + at, width);
+    at += width;
+    return true;
+}
+
+// The elements after the binary part's header.
+template <bool numbersApart, bool swap>
+bool readFrom(std::string_view clob, std::string_view blob, const PartLengths& lengths,
+              std::vector<Element>& elements, std::string& error) {
+    size_t at = 10;
+    size_t textAt = 0;
+    const size_t blobEnd = lengths.blob;
+    const char* const bytes = blob.data();
+    // Each element is made where it stays: a request holds a hundred and
+    // more, every procedure call reads one. Every element takes at least
+    // its header's eight bytes: room for that many is never outgrown, where
+    // a guess short of a request of texts had every element moved once.
+    elements.reserve((blobEnd - at) / 8);
+    ElementView v;
+    while (at < blobEnd) {
+        if (!step<swap>(clob, lengths.clob, bytes, blobEnd, at, textAt, v, error)) return false;
+        Element& e = elements.emplace_back();
+        e.id = v.id;
+        e.type = v.type;
+        e.length = v.length;
+        if (v.isNull) {
+            e.isNull = true;
+            continue;
+        }
+        const unsigned base = v.type > 500 ? v.type - 500u : v.type;
+        if (base == 1 || base == 5) {
+            e.value.assign(v.bytes);
+            continue;
+        }
+        const char* const value = v.bytes.data();
+        if (numbersApart && base != 4 && v.id != element::kAttributeValue) {
+            // The number where it is read, its bytes in native order.
+            switch (base) {
+            case 2: {
+                uint16_t n;
+                std::memcpy(&n, value, 2);
+                e.number = swap ? __builtin_bswap16(n) : n;
+                break;
+            }
+            case 3: {
+                uint32_t n;
+                std::memcpy(&n, value, 4);
+                e.number = swap ? __builtin_bswap32(n) : n;
+                break;
+            }
+            default: {
+                uint64_t n;
+                std::memcpy(&n, value, 8);
+                e.number = swap ? __builtin_bswap64(n) : n;
+            }
+            }
+            continue;
+        }
+        // A number's width is known here: its bytes are copied as one.
+        switch (base) {
+        case 2: e.value.assign(value, 2); break;
+        case 3: e.value.assign(value, 4); break;
+        case 6: e.value.assign(value, 8); break;
+        default: e.value.assign(v.bytes);
+        }
+        if (swap && base != 4) std::reverse(e.value.begin(), e.value.end());
+    }
+    return true;
+}
+
+template <bool numbersApart>
+bool readElements(std::string_view clob, std::string_view blob, std::vector<Element>& elements,
+                  std::string& error) {
+    elements.clear();
+    PartLengths lengths;
+    if (!lengthsOf(clob, blob, lengths, error)) return false;
+    return lengths.swap ? readFrom<numbersApart, true>(clob, blob, lengths, elements, error)
+                        : readFrom<numbersApart, false>(clob, blob, lengths, elements, error);
 }
 
 }  // namespace
+
+bool BlockCursor::open(std::string_view clob, std::string_view blob, std::string& error) {
+    PartLengths lengths;
+    if (!lengthsOf(clob, blob, lengths, error)) return false;
+    _clob = clob;
+    _blob = blob.data();
+    _at = 10;
+    _end = lengths.blob;
+    _textAt = 0;
+    _clobLength = lengths.clob;
+    _swap = lengths.swap;
+    return true;
+}
+
+bool BlockCursor::next(ElementView& e, std::string& error) {
+    return _swap ? step<true>(_clob, _clobLength, _blob, _end, _at, _textAt, e, error)
+                 : step<false>(_clob, _clobLength, _blob, _end, _at, _textAt, e, error);
+}
 
 bool readBlock(std::string_view clob, std::string_view blob, std::vector<Element>& elements,
                std::string& error) {

@@ -84,9 +84,20 @@ private:
     template <class T>
     void _numberElement(int16_t id, uint16_t type, T value);
 
+    // Writes `size` bytes at the end of the binary part: its room is made
+    // ahead, so that a reply's hundred elements are each copied in place,
+    // not appended through the text's own checks.
+    void _put(const void* bytes, size_t size) {
+        if (_used + size > _elements.size()) _grow(size);
+        std::memcpy(_elements.data() + _used, bytes, size);
+        _used += size;
+    }
+    [[gnu::noinline]] void _grow(size_t size);
+
     bool _bigEndian;
     std::string _clob;
-    std::string _elements;   // after room for the binary part's header
+    std::string _elements;   // after room for the binary part's header; its first `_used` bytes written
+    size_t _used = 0;
 };
 
 // The element ids that requests and replies carry, by the names the
@@ -200,6 +211,92 @@ constexpr int16_t kRetrievalFlags = 216;
 constexpr int32_t kRetrieveStructure = 1051;
 constexpr int32_t kRelationGroup = 1055;
 }  // namespace element
+
+// An element where the block holds it: its value's bytes as sent (a
+// number's in the writer's byte order), none for a NULL.
+struct ElementView {
+    int16_t id = 0;
+    uint16_t type = 0;
+    int32_t length = 0;   // as stated in the stream
+    bool isNull = false;
+    std::string_view bytes;
+};
+
+// Walks a block's elements where its two parts hold them, checking each
+// as readBlock does, for a reader that takes each value from there.
+class BlockCursor {
+public:
+    // False, with `error` saying why, for parts whose header does not
+    // match them.
+    bool open(std::string_view clob, std::string_view blob, std::string& error);
+    bool atEnd() const { return _at >= _end; }
+    // The next element (not at the end); false, with `error` saying why,
+    // for one that does not hold together.
+    bool next(ElementView& e, std::string& error);
+    // Whether the block's numbers are in the other byte order.
+    bool swapped() const { return _swap; }
+
+    // The short way of the usual elements, where `next` would find just
+    // that: the next element is `id` of data type `type`, not NULL, of the
+    // width of `T` (a number in this machine's order), or of the length it
+    // states (a text that holds no zero byte, its four zero bytes right
+    // after it). Taken and true; false, with nothing taken, for anything
+    // else, which `next` reads as it is.
+    template <class T>
+    bool nextNumber(int16_t id, uint16_t type, T& out) {
+        if (_swap || _at + 8 + sizeof(T) > _end) return false;
+        if (!_headerIs(id, type, static_cast<int32_t>(sizeof(T)))) return false;
+        std::memcpy(&out, _blob + _at + 8, sizeof(T));
+        _at += 8 + sizeof(T);
+        return true;
+    }
+    bool nextText(int16_t id, std::string_view& out) {
+        if (_swap || _at + 8 > _end) return false;
+        int32_t length = 0;
+        std::memcpy(&length, _blob + _at + 4, 4);
+        if (length < 0 || !_headerIs(id, 1, length)) return false;
+        const size_t size = static_cast<size_t>(length);
+        if (_textAt + size + 4 > _clobLength) return false;
+        const char* const text = _clob.data() + _textAt;
+        static constexpr char kEnd[4] = {0, 0, 0, 0};
+        if (std::memcmp(text + size, kEnd, 4) != 0 || std::memchr(text, 0, size) != nullptr) return false;
+        out = std::string_view(text, size);
+        _textAt += size + 4;
+        _at += 8;
+        return true;
+    }
+    // A value taken whole: a text as nextText takes it (`type` 1), or a
+    // number of data type 2, 3 or 6 as sent.
+    bool nextValue(int16_t id, uint16_t& type, std::string_view& out) {
+        if (nextText(id, out)) {
+            type = 1;
+            return true;
+        }
+        if (_swap || _at + 8 > _end) return false;
+        uint16_t sent = 0;
+        std::memcpy(&sent, _blob + _at + 2, 2);
+        const size_t width = sent == 2 ? 2 : sent == 3 ? 4 : sent == 6 ? 8 : 0;
+        if (width == 0 || _at + 8 + width > _end || !_headerIs(id, sent, static_cast<int32_t>(width))) return false;
+        out = std::string_view(_blob + _at + 8, width);
+        _at += 8 + width;
+        type = sent;
+        return true;
+    }
+
+private:
+    bool _headerIs(int16_t id, uint16_t type, int32_t length) const {
+        unsigned char h[8];
+        std::memcpy(h, &id, 2);
+        std::memcpy(h + 2, &type, 2);
+        std::memcpy(h + 4, &length, 4);
+        return std::memcmp(_blob + _at, h, 8) == 0;
+    }
+
+    std::string_view _clob;
+    const char* _blob = nullptr;
+    size_t _at = 0, _end = 0, _textAt = 0, _clobLength = 0;
+    bool _swap = false;
+};
 
 // Reads every element of the two parts. False, with `error` saying why, for
 // a stream that does not hold together; nothing is read past either part.

@@ -63,8 +63,7 @@ std::vector<Element>& keptElements() { return threadRoom<std::vector<Element>, K
 // thread's life.
 constexpr size_t kKeptElementsAtMost = 4096;
 
-template <class... Form>
-std::vector<Element> readRequest(Call& call, int clobParam, Form... form) {
+std::vector<Element> readRequest(Call& call, int clobParam) {
     // Read where the caller's buffers hold the two parts: a request is read
     // once, and copying its parts first cost as much as a tenth of reading.
     std::string clobScratch, blobScratch;
@@ -75,8 +74,7 @@ std::vector<Element> readRequest(Call& call, int clobParam, Form... form) {
     std::vector<Element> elements;
     elements.swap(keptElements());
     std::string error;
-    if (!readBlock(form..., clob, blob, elements, error))
-        throw tabracli::ProcedureError{-99999, "22000", call.name + ": the request block does not hold together: " + error};
+    if (!readBlock(clob, blob, elements, error)) refuseBlock(call, error);
     return elements;
 }
 
@@ -84,8 +82,11 @@ std::vector<Element> readRequest(Call& call, int clobParam, Form... form) {
 
 std::vector<Element> requestElements(Call& call, int clobParam) { return readRequest(call, clobParam); }
 
-std::vector<Element> requestElements(Call& call, int clobParam, NumbersApart apart) {
-    return readRequest(call, clobParam, apart);
+RequestParts::RequestParts(Call& call, int clobParam)
+    : clob(call.param(clobParam).bytesIn(_clobScratch)), blob(call.param(clobParam + 1).bytesIn(_blobScratch)) {}
+
+void refuseBlock(Call& call, const std::string& error) {
+    throw tabracli::ProcedureError{-99999, "22000", call.name + ": the request block does not hold together: " + error};
 }
 
 void keepElementRoom(std::vector<Element>&& elements) {

@@ -63,9 +63,20 @@ void answerBlock(Call& call, int clobParam, const Parts& parts);
 void answerBlock(Call& call, int clobParam, BlockWriter& reply);
 // Reads a request block; throws a ProcedureError when it does not hold together.
 std::vector<Element> requestElements(Call& call, int clobParam);
-// The same for a reader that asks its numbers only as numbers (readBlock's
-// NumbersApart): the item readers of a write.
-std::vector<Element> requestElements(Call& call, int clobParam, NumbersApart);
+// A request block's two parts where the call holds them, for a reader
+// that reads the elements there (BlockStream); `refuseBlock` is its
+// refusal of a block that does not hold together, as requestElements's.
+class RequestParts {
+    // Made before the views that may point into them.
+    std::string _clobScratch, _blobScratch;
+
+public:
+    RequestParts(Call& call, int clobParam);
+    RequestParts(const RequestParts&) = delete;
+    RequestParts& operator=(const RequestParts&) = delete;
+    std::string_view clob, blob;
+};
+[[noreturn]] void refuseBlock(Call& call, const std::string& error);
 // Hands back a list requestElements gave, once its caller is done with it:
 // the thread's next request is read into its room, not into a list made
 // anew.

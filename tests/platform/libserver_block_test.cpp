@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ItemStream.h"
 #include "LSBlock.h"
 #include "LibraryServer.h"
 
@@ -257,6 +258,250 @@ TEST(LibraryServerBlock, ElementsReadOverAnotherRequestsHoldOnlyTheirOwn) {
     EXPECT_EQ(error, "unknown data type 7");
     ASSERT_EQ(e.size(), 1u);
     EXPECT_EQ(e[0].value, "B2");
+}
+
+// An item's request as a write sends it: a header, a root component with
+// values of every kind and a child, a resource part with its text
+// reference, and an update's version tail.
+void writeItem(BlockWriter& w) {
+    namespace el = libserver::element;
+    w.text(el::kRelease, "8.3").longValue(el::kSemanticType, 1).longValue(el::kItemTypeId, 1003)
+        .longValue(el::kItemTypeViewId, 1004).longValue(el::kCompViewId, 1005).shortValue(el::kCheckInOut, 0)
+        .longValue(el::kAclCode, -70000).shortValue(el::kDestroy, 1)
+        .text(el::kItemId, "A1001 0123456789 0123456789").text(el::kCompId, "0")
+        .shortValue(el::kVersion, 2).shortValue(el::kComponentFlag, 1);
+    w.shortValue(el::kAction, 1).text(el::kCompId, "C42").text(el::kParentCompId, "").shortValue(el::kNumOfAttrs, 6);
+    auto attr = [&w](int32_t id, int32_t length, int16_t sqlType) {
+        w.longValue(el::kAttributeId, id).longValue(el::kCompositeAttrId, 0).longValue(el::kAttributeLength, length)
+            .shortValue(el::kAttributeType, sqlType);
+    };
+    attr(1, 2, 500);
+    w.shortValue(el::kAttributeValue, -3);
+    attr(2, 4, 496);
+    w.longValue(el::kAttributeValue, 0x41424344);
+    attr(3, 8, 492);
+    w.bigInt(el::kAttributeValue, -(1LL << 40) - 5);
+    attr(4, 40, 448);
+    w.text(el::kAttributeValue, std::string(40, 'v'));
+    attr(5, -1, 448);
+    attr(6, 3, 404);
+    w.bytes(el::kAttributeValue, std::string("\x01\x00\x02", 3));
+    w.shortValue(el::kNumChildTypes, 1).longValue(el::kCompTypeId, 2001).longValue(el::kCompTypeId, 2000)
+        .shortValue(el::kNumOfChildren, 1);
+    w.shortValue(el::kAction, 2).text(el::kCompId, "C43").text(el::kParentCompId, "C42").shortValue(el::kNumOfAttrs, 1);
+    attr(7, 5, 448);
+    w.null(el::kAttributeValue, 501);
+    w.shortValue(el::kNumChildTypes, 0);
+    w.shortValue(el::kRetObjToken, 1).shortValue(el::kActualRM, 1).shortValue(el::kActualColl, 2)
+        .shortValue(el::kNumOfReplicas, 1).shortValue(el::kReplRM, 3).shortValue(el::kReplColl, 4)
+        .shortValue(el::kPriority, 1).shortValue(el::kNUVRefFlag, 1);
+    w.text(el::kItemId, "T1").shortValue(el::kVersion, 1);
+    for (int16_t id : {el::kUserId, el::kInetAddress, el::kCollName, el::kExtObjName, el::kSecurityToken,
+                       el::kAccessData, el::kEncryptionKey})
+        w.text(id, "x");
+    w.bigInt(el::kResourceLength, 7).longValue(el::kPort, 80).shortValue(el::kAccessTokenType, 1)
+        .text(el::kPrefetchCollName, "P");
+    w.shortValue(el::kVersion, 3).shortValue(el::kVersionFlag, 1);
+}
+
+template <class Reader>
+bool readItem(Reader& r, libserver::WrittenItem& item) {
+    return libserver::readHeader(r, item) && libserver::readResource(r, item) && libserver::readVersionTail(r, item);
+}
+
+void expectSameElement(const Element& a, const Element& b) {
+    EXPECT_EQ(a.id, b.id);
+    EXPECT_EQ(a.type, b.type);
+    EXPECT_EQ(a.length, b.length);
+    EXPECT_EQ(a.isNull, b.isNull);
+    EXPECT_EQ(a.value, b.value);
+    EXPECT_EQ(a.number, b.number);
+    EXPECT_EQ(a.asBigInt(), b.asBigInt());
+}
+
+void expectSameComponent(const libserver::WrittenComponent& a, const libserver::WrittenComponent& b) {
+    EXPECT_EQ(a.action, b.action);
+    EXPECT_EQ(a.compId, b.compId);
+    EXPECT_EQ(a.parentCompId, b.parentCompId);
+    ASSERT_EQ(a.attrs.size(), b.attrs.size());
+    for (size_t i = 0; i < a.attrs.size(); ++i) {
+        SCOPED_TRACE("attribute " + std::to_string(i));
+        EXPECT_EQ(a.attrs[i].attrId, b.attrs[i].attrId);
+        EXPECT_EQ(a.attrs[i].length, b.attrs[i].length);
+        EXPECT_EQ(a.attrs[i].sqlType, b.attrs[i].sqlType);
+        EXPECT_EQ(a.attrs[i].isNull, b.attrs[i].isNull);
+        expectSameElement(a.attrs[i].value, b.attrs[i].value);
+    }
+    ASSERT_EQ(a.childTypes.size(), b.childTypes.size());
+    for (size_t i = 0; i < a.childTypes.size(); ++i) {
+        EXPECT_EQ(a.childTypes[i].compTypeId, b.childTypes[i].compTypeId);
+        EXPECT_EQ(a.childTypes[i].parentCompTypeId, b.childTypes[i].parentCompTypeId);
+        ASSERT_EQ(a.childTypes[i].children.size(), b.childTypes[i].children.size());
+        for (size_t k = 0; k < a.childTypes[i].children.size(); ++k)
+            expectSameComponent(a.childTypes[i].children[k], b.childTypes[i].children[k]);
+    }
+}
+
+// A write's request read in place takes from each element what a reader
+// of its list read with NumbersApart takes, in either byte order.
+TEST(LibraryServerBlock, AnItemReadInPlaceIsTheItemItsListHolds) {
+    for (bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        BlockWriter w(bigEndian);
+        writeItem(w);
+        const Parts p = w.parts();
+        std::vector<Element> elements;
+        std::string listError, streamError;
+        ASSERT_TRUE(libserver::readBlock(libserver::NumbersApart{}, p.clob, p.blob, elements, listError)) << listError;
+        libserver::StreamReader list(libserver::StreamReader::Consuming{}, elements, listError);
+        libserver::BlockStream stream(p.clob, p.blob, streamError);
+        libserver::WrittenItem fromList, inPlace;
+        ASSERT_TRUE(readItem(list, fromList)) << listError;
+        ASSERT_TRUE(readItem(stream, inPlace)) << streamError;
+        EXPECT_TRUE(list.finished());
+        EXPECT_TRUE(stream.finished());
+        EXPECT_TRUE(stream.holdsTogether());
+
+        EXPECT_EQ(inPlace.release, fromList.release);
+        EXPECT_EQ(inPlace.semanticType, fromList.semanticType);
+        EXPECT_EQ(inPlace.itemTypeId, fromList.itemTypeId);
+        EXPECT_EQ(inPlace.itemTypeViewId, fromList.itemTypeViewId);
+        EXPECT_EQ(inPlace.compViewId, fromList.compViewId);
+        EXPECT_EQ(inPlace.aclCode, -70000);
+        EXPECT_EQ(inPlace.destroy, 1);
+        EXPECT_EQ(inPlace.itemId, fromList.itemId);
+        EXPECT_EQ(inPlace.itemId, "A1001 0123456789 0123456789");
+        EXPECT_EQ(inPlace.compId, fromList.compId);
+        EXPECT_EQ(inPlace.version, 2);
+        EXPECT_EQ(inPlace.componentFlag, 1);
+        expectSameComponent(inPlace.root, fromList.root);
+        EXPECT_EQ(inPlace.root.attrs.at(0).value.asShort(), -3);
+        EXPECT_EQ(inPlace.root.attrs.at(1).value.asLong(), 0x41424344);
+        EXPECT_EQ(inPlace.root.attrs.at(2).value.asBigInt(), -(1LL << 40) - 5);
+        EXPECT_EQ(inPlace.root.attrs.at(3).value.value, std::string(40, 'v'));
+        EXPECT_EQ(inPlace.root.attrs.at(5).value.value, std::string("\x01\x00\x02", 3));
+        EXPECT_TRUE(inPlace.hasResource);
+        EXPECT_EQ(inPlace.actualColl, fromList.actualColl);
+        EXPECT_EQ(inPlace.nuvRefFlag, 1);
+        EXPECT_EQ(inPlace.newVersion, 3);
+        EXPECT_EQ(inPlace.versionFlag, 1);
+
+        // A reader that looks for another element than the one there says
+        // so as the list's reader does; a text asked of a number is empty.
+        libserver::BlockStream again(p.clob, p.blob, streamError);
+        elements.clear();
+        ASSERT_TRUE(libserver::readBlock(libserver::NumbersApart{}, p.clob, p.blob, elements, listError));
+        libserver::StreamReader listAgain(libserver::StreamReader::Consuming{}, elements, listError);
+        std::string text = "kept";
+        EXPECT_FALSE(again.next(libserver::element::kItemId));
+        EXPECT_FALSE(listAgain.next(libserver::element::kItemId));
+        EXPECT_EQ(streamError, listError);
+        EXPECT_EQ(streamError, "element 53 expected, 180 found");
+        ASSERT_TRUE(again.next(libserver::element::kRelease) && again.t(libserver::element::kSemanticType, text));
+        EXPECT_EQ(text, "");
+    }
+}
+
+// A block that does not hold together is found so wherever its reader
+// stopped: the rest is checked, not taken, and the fault is readBlock's.
+TEST(LibraryServerBlock, AStreamReadInPlaceFindsTheFaultPastWhereItsReaderStopped) {
+    BlockWriter good;
+    good.text(33, "C1").shortValue(107, 2).longValue(149, 7);
+    BlockWriter bad;
+    bad.text(33, "C1").shortValue(107, 2).null(20, 7);
+    const Parts g = good.parts(), b = bad.parts();
+    const std::string cut = g.blob.substr(0, 9);
+    struct Case {
+        const char* what;
+        std::string clob, blob;
+        int readFirst;           // elements the reader takes before it checks the rest
+        const char* fault;       // "" where the block holds together
+    };
+    const Case cases[] = {
+        {"holds together, nothing read", g.clob, g.blob, 0, ""},
+        {"holds together, partly read", g.clob, g.blob, 2, ""},
+        {"fault after what was read", b.clob, b.blob, 1, "unknown data type 7"},
+        {"fault right after what was read", b.clob, b.blob, 2, "unknown data type 7"},
+        {"fault the reader reached", b.clob, b.blob, 3, "unknown data type 7"},
+        {"parts that do not match their header", g.clob, cut, 0, "binary part shorter than its header"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Element> listed;
+        std::string listFault, error;
+        EXPECT_EQ(libserver::readBlock(c.clob, c.blob, listed, listFault), *c.fault == '\0');
+        libserver::BlockStream r(c.clob, c.blob, error);
+        std::string text;
+        int16_t number = 0;
+        int32_t last = 0;
+        if (c.readFirst > 0) {
+            ASSERT_TRUE(r.t(33, text));
+        }
+        if (c.readFirst > 1) {
+            ASSERT_TRUE(r.s(107, number));
+        }
+        if (c.readFirst > 2) {
+            EXPECT_FALSE(r.l(149, last));
+        }
+        EXPECT_EQ(r.holdsTogether(), *c.fault == '\0');
+        EXPECT_EQ(r.fault(), c.fault);
+        if (*c.fault != '\0') {
+            EXPECT_EQ(r.fault(), listFault);
+            EXPECT_TRUE(r.finished()) << "nothing is read past a fault";
+            continue;
+        }
+        // Checking the rest took nothing: the reader goes on where it stood.
+        if (c.readFirst == 0) {
+            ASSERT_TRUE(r.t(33, text) && r.s(107, number));
+        }
+        EXPECT_TRUE(r.l(149, last));
+        EXPECT_EQ(text, "C1");
+        EXPECT_EQ(number, 2);
+        EXPECT_EQ(last, 7);
+        EXPECT_TRUE(r.finished());
+    }
+}
+
+// A text ends at its four zero bytes, whatever length its element states
+// and whatever zeros it holds before them; a number of another width or
+// type than asked is read as its element holds it.
+TEST(LibraryServerBlock, ValuesReadInPlaceAreWhatTheListHoldsWhateverTheirHeadersState) {
+    struct Case {
+        const char* what;
+        std::string text;
+        int32_t stated;   // the length the text's element states
+    };
+    const Case cases[] = {
+        {"as stated", "abcdef", 6},
+        {"stated shorter", "abcdef", 2},
+        {"stated longer", "abcdef", 9},
+        {"a zero inside", std::string("ab\0cd", 5), 5},
+        {"three zeros inside", std::string("ab\0\0\0cd", 7), 7},
+        {"empty", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BlockWriter w;
+        w.text(33, c.text).longValue(107, -3).shortValue(149, 7);
+        Parts p = w.parts();
+        std::memcpy(p.blob.data() + 10 + 4, &c.stated, 4);
+        std::vector<Element> listed;
+        std::string error;
+        ASSERT_TRUE(libserver::readBlock(libserver::NumbersApart{}, p.clob, p.blob, listed, error)) << error;
+        libserver::BlockStream r(p.clob, p.blob, error);
+        std::string text = "kept";
+        int16_t asShort = 0;
+        int32_t asLong = 0;
+        ASSERT_TRUE(r.t(33, text)) << error;
+        EXPECT_EQ(text, listed[0].value);
+        EXPECT_EQ(text, c.text);
+        ASSERT_TRUE(r.s(107, asShort) && r.l(149, asLong)) << error;
+        EXPECT_EQ(asShort, listed[1].asShort());
+        EXPECT_EQ(asLong, listed[2].asLong());
+        EXPECT_EQ(asLong, 7);
+        EXPECT_TRUE(r.finished());
+        EXPECT_TRUE(r.holdsTogether());
+    }
 }
 
 }  // namespace
