@@ -568,6 +568,31 @@ static std::string unquoteLiteral(const std::string& text) {
 SQLRETURN Stmt::_callParams(ProcedureCall& call) {
     literals.clear();
     literalLengths.clear();
+    if (analysis->onlyMarkers) {
+        // Argument k takes the binding of marker k + 1: the call's score of
+        // parameters are checked, then written in one pass.
+        const size_t n = analysis->arguments.size();
+        for (size_t k = 0; k < n; ++k)
+            if (k >= params.size() || !params[k].bound)
+                return error("07002", -313, "Parameter " + std::to_string(k + 1) + " is not bound.");
+        const size_t base = call.params.size();
+        call.params.resize(base + n);
+        ProcedureParam* out = call.params.data() + base;
+        for (size_t k = 0; k < n; ++k) {
+            const ParamBinding& b = params[k];
+            ProcedureParam& p = out[k];
+            p.number = int(k + 1);
+            p.direction = b.direction;
+            p.cType = b.cType;
+            p.sqlType = b.sqlType;
+            p.columnSize = b.columnSize;
+            p.decimalDigits = b.digits;
+            p.buffer = b.value;
+            p.capacity = b.capacity;
+            p.lengthOrIndicator = b.indicator;
+        }
+        return SQL_SUCCESS;
+    }
     // Room for every argument at once: a call's score of parameters were
     // copied at each growth.
     call.params.reserve(call.params.size() + analysis->arguments.size());
