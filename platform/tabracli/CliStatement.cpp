@@ -292,12 +292,21 @@ const std::shared_ptr<const Analysis>& noAnalysis() {
 }
 
 SQLRETURN Stmt::prepare(std::string_view text) {
-    // A call prepared again with the text it holds (a statement handle kept
-    // for the same procedure) has nothing to read again: it holds no SQLite
-    // statement, and its analysis depends on the text alone.
-    if (prepared && analysis->kind == StatementKind::call && !st && sourceText == text) {
+    // A call prepared again with the text it holds, or with the one it was
+    // prepared for before (a statement handle kept for the same procedures)
+    // has nothing to read again: it holds no SQLite statement, and its
+    // analysis depends on the text alone.
+    if (prepared && analysis->kind == StatementKind::call && !st) {
         closeCursor();
-        return SQL_SUCCESS;
+        if (sourceText == text) return SQL_SUCCESS;
+        if (otherCall && otherCallText == text) {
+            sourceText.swap(otherCallText);
+            analysis.swap(otherCall);
+            return SQL_SUCCESS;
+        }
+        otherCallText.swap(sourceText);
+        otherCall = std::move(analysis);
+        analysis = noAnalysis();
     }
     finalize();
     sourceText.assign(text);
