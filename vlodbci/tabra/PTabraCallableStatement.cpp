@@ -78,9 +78,9 @@ struct KeptRecords {
 
 PTabraCallableStatement::ParamRecord* PTabraCallableStatement::_takeParams(int count) {
     using Kept = KeptRecords<ParamRecord>;
-    auto* params = static_cast<ParamRecord*>(Kept::Rooms::take(Kept::bytes(count)));
-    for (int i = 0; i < count; ++i) new (&params[i]) ParamRecord();
-    return params;
+    void* room = Kept::Rooms::take(Kept::bytes(count));
+    std::memset(room, 0, static_cast<std::size_t>(count) * sizeof(ParamRecord));
+    return static_cast<ParamRecord*>(room);
 }
 
 void PTabraCallableStatement::_giveParams(ParamRecord* params, int count) noexcept {
@@ -238,12 +238,9 @@ void PTabraCallableStatement::setNull(unsigned int param) {
     _checkAttached("KYT::PTabraCallableStatement::setNull");
     _checkPosition(param, "KYT::PTabraCallableStatement::setNull");
     ParamRecord& r = _params[param - 1];
-    r.type = DT_CHAR;
-    r.paramType = PARAM_IN;
-    r.value = nullptr;
     r.lengthOrIndicator = SQL_NULL_DATA;
     SQLRETURN rc = _bindParameter(param, {nullptr, &r.lengthOrIndicator, 0, 0, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR});
-    _connection->handleStatus(rc, _hstmt);
+    if (rc != SQL_SUCCESS) [[unlikely]] _connection->handleStatus(rc, _hstmt);
 }
 
 void PTabraCallableStatement::bind(unsigned int param, IResultSet* resultSet) {
@@ -308,9 +305,6 @@ void PTabraCallableStatement::_bindValue(unsigned int param, void* value, unsign
     _checkAttached("KYT::PTabraCallableStatement::bind");
     _checkPosition(param, "KYT::PTabraCallableStatement::bind");
     ParamRecord& r = _params[param - 1];
-    r.type = type;
-    r.paramType = paramType;
-    r.value = value;
     if (indicator) {
         SQLLEN given = *indicator;
         if (!value || given == SQL_NULL_DATA) r.lengthOrIndicator = SQL_NULL_DATA;
@@ -331,7 +325,7 @@ void PTabraCallableStatement::_bindValue(unsigned int param, void* value, unsign
     // an output value, terminator included, within it.
     SQLRETURN rc = _bindParameter(param, {value, &r.lengthOrIndicator, SQLULEN(length),
                                           variable ? SQLLEN(length) : SQLLEN(length + 1), dir, cType, sqlType});
-    _connection->handleStatus(rc, _hstmt);
+    if (rc != SQL_SUCCESS) [[unlikely]] _connection->handleStatus(rc, _hstmt);
 }
 
 // 64-bit long values are bound as 8-byte integers: a 4-byte binding would

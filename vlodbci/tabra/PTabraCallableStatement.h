@@ -2,6 +2,7 @@
 // One SQL statement or stored-procedure call of the Tabra driver with its
 // bound parameters. Values are bound by address: the caller's variables and
 // buffers must stay valid until the last execute that uses them.
+#include <type_traits>
 #include <vector>
 
 #include "KYTDriver.h"
@@ -58,14 +59,13 @@ private:
 
     // One bound parameter. The length/indicator field is the client's
     // 8-byte length, whose address the client keeps. `bound`: this
-    // statement has bound the parameter on its handle.
+    // statement has bound the parameter on its handle. All zero is a
+    // parameter not bound.
     struct ParamRecord {
-        DataType type;
-        ParamType paramType;
-        void* value;
         SQLLEN lengthOrIndicator;
         bool bound;
     };
+    static_assert(std::is_trivial_v<ParamRecord>);
     // Zeroed records for `count` parameters, and their room given back.
     static ParamRecord* _takeParams(int count);
     static void _giveParams(ParamRecord* params, int count) noexcept;
