@@ -575,30 +575,21 @@ static std::string unquoteLiteral(const std::string& text) {
 // The call's parameters in the order of its arguments: a marker takes its
 // binding, a literal is kept by the statement for the call's length.
 SQLRETURN Stmt::_callParams(ProcedureCall& call) {
-    literals.clear();
-    literalLengths.clear();
+    // Emptying a deque walks its blocks even when it holds nothing, and
+    // nearly every call has no literal.
+    if (!literals.empty()) literals.clear();
+    if (!literalLengths.empty()) literalLengths.clear();
     if (analysis->onlyMarkers) {
-        // Argument k takes the binding of marker k + 1: the call's score of
-        // parameters are checked, then written in one pass.
+        // Argument k takes the binding of marker k + 1, written in its
+        // place in one pass.
         const size_t n = analysis->arguments.size();
-        for (size_t k = 0; k < n; ++k)
-            if (k >= params.size() || !params[k].bound)
-                return error("07002", -313, "Parameter " + std::to_string(k + 1) + " is not bound.");
-        const size_t base = call.params.size();
-        call.params.resize(base + n);
-        ProcedureParam* out = call.params.data() + base;
+        call.params.reserve(call.params.size() + n);
         for (size_t k = 0; k < n; ++k) {
+            if (k >= params.size() || !params[k].bound) [[unlikely]]
+                return error("07002", -313, "Parameter " + std::to_string(k + 1) + " is not bound.");
             const ParamBinding& b = params[k];
-            ProcedureParam& p = out[k];
-            p.number = int(k + 1);
-            p.direction = b.direction;
-            p.cType = b.cType;
-            p.sqlType = b.sqlType;
-            p.columnSize = b.columnSize;
-            p.decimalDigits = b.digits;
-            p.buffer = b.value;
-            p.capacity = b.capacity;
-            p.lengthOrIndicator = b.indicator;
+            call.params.emplace_back(int(k + 1), b.direction, b.cType, b.sqlType, b.columnSize, b.digits, b.value,
+                                     b.capacity, b.indicator);
         }
         return SQL_SUCCESS;
     }
@@ -745,11 +736,13 @@ SQLRETURN Stmt::_runCall() {
         keep();
         return error("38000", -443, "Procedure " + call.name + " failed: " + e.what());
     }
-    for (size_t k = 0; k < call.params.size(); ++k) {
-        const ProcedureParam& p = call.params[k];
-        if (!recording || !p.isOutput()) continue;
-        rec.params[k].outputNull = p.isNull();
-        rec.params[k].output = p.bytes();
+    if (recording) {
+        for (size_t k = 0; k < call.params.size(); ++k) {
+            const ProcedureParam& p = call.params[k];
+            if (!p.isOutput()) continue;
+            rec.params[k].outputNull = p.isNull();
+            rec.params[k].output = p.bytes();
+        }
     }
     keep();
     for (size_t i = 0; i < call.results.size(); ++i) {
