@@ -344,6 +344,11 @@ struct Stmt : Handle {
     int gdColumn = 0;
     SQLLEN gdOffset = 0;
     bool gdDone = false;
+    // The call the statement was prepared for before its current one, with
+    // its reading: a handle that a connector keeps runs its few calls in
+    // turn, and each came back to a text looked up again.
+    std::string otherCallText;
+    std::shared_ptr<const Analysis> otherCall;
     // literal arguments of a CALL, kept while the handler runs
     std::deque<std::string> literals;
     std::deque<SQLLEN> literalLengths;

@@ -218,6 +218,8 @@ void analyseCall(const std::vector<Token>& v, Analysis& a) {
             }
         }
     }
+    a.onlyMarkers = true;
+    for (const std::string& arg : a.arguments) a.onlyMarkers = a.onlyMarkers && arg == "?";
 }
 
 // Large-object lengths with a multiplier: CLOB(1M).

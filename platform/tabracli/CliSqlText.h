@@ -19,6 +19,7 @@ struct Analysis {
     std::string procedure;      // CALL: upper-case name without schema
     std::string procedureSchema;
     std::vector<std::string> arguments;   // CALL: "?" or the literal's text
+    bool onlyMarkers = false;             // CALL: every argument is "?", argument k is marker k + 1
     std::string path;           // SET PATH: the value
     std::string cursor;         // positioned change: the cursor name
     bool searchedChange = false;          // UPDATE or DELETE of rows chosen by a condition

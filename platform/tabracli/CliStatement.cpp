@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <unordered_map>
 
@@ -221,7 +222,8 @@ Stmt::~Stmt() { finalize(); }
 
 void Stmt::closeCursor() {
     current.reset();
-    pending.clear();
+    // Emptying a deque walks its blocks even when it holds nothing.
+    if (!pending.empty()) pending.clear();
     onRow = false;
     gdColumn = 0;
     if (st) sqlite3_reset(st);
@@ -292,12 +294,21 @@ const std::shared_ptr<const Analysis>& noAnalysis() {
 }
 
 SQLRETURN Stmt::prepare(std::string_view text) {
-    // A call prepared again with the text it holds (a statement handle kept
-    // for the same procedure) has nothing to read again: it holds no SQLite
-    // statement, and its analysis depends on the text alone.
-    if (prepared && analysis->kind == StatementKind::call && !st && sourceText == text) {
+    // A call prepared again with the text it holds, or with the one it was
+    // prepared for before (a statement handle kept for the same procedures)
+    // has nothing to read again: it holds no SQLite statement, and its
+    // analysis depends on the text alone.
+    if (prepared && analysis->kind == StatementKind::call && !st) {
         closeCursor();
-        return SQL_SUCCESS;
+        if (sourceText == text) return SQL_SUCCESS;
+        if (otherCall && otherCallText == text) {
+            sourceText.swap(otherCallText);
+            analysis.swap(otherCall);
+            return SQL_SUCCESS;
+        }
+        otherCallText.swap(sourceText);
+        otherCall = std::move(analysis);
+        analysis = noAnalysis();
     }
     finalize();
     sourceText.assign(text);
@@ -345,9 +356,12 @@ SQLRETURN Stmt::execute() {
     rowCount = -1;
     SQLRETURN rc = conn->beginIfNeeded(*this);
     if (rc != SQL_SUCCESS) return rc;
-    std::string state, message;
-    int native = 0;
-    if (Faults::takeStatement(sourceText, state, native, message)) return error(state.c_str(), native, message);
+    // The texts of a fault are made only while a test has armed one.
+    if (armedFaults.load(std::memory_order_relaxed) != 0) {
+        std::string state, message;
+        int native = 0;
+        if (Faults::takeStatement(sourceText, state, native, message)) return error(state.c_str(), native, message);
+    }
     switch (analysis->kind) {
     case StatementKind::plain: return _runPlain();
     case StatementKind::positioned: return _runPositioned();
@@ -566,8 +580,27 @@ static std::string unquoteLiteral(const std::string& text) {
 // The call's parameters in the order of its arguments: a marker takes its
 // binding, a literal is kept by the statement for the call's length.
 SQLRETURN Stmt::_callParams(ProcedureCall& call) {
-    literals.clear();
-    literalLengths.clear();
+    // Emptying a deque walks its blocks even when it holds nothing, and
+    // nearly every call has no literal.
+    if (!literals.empty()) literals.clear();
+    if (!literalLengths.empty()) literalLengths.clear();
+    if (analysis->onlyMarkers) {
+        // Argument k takes the binding of marker k + 1, written in its
+        // place in one pass.
+        const size_t n = analysis->arguments.size();
+        call.params.reserve(call.params.size() + n);
+        // Held apart from the list: the writes below cannot move them.
+        const ParamBinding* const bindings = params.data();
+        const size_t bound = params.size();
+        for (size_t k = 0; k < n; ++k) {
+            if (k >= bound || !bindings[k].bound) [[unlikely]]
+                return error("07002", -313, "Parameter " + std::to_string(k + 1) + " is not bound.");
+            const ParamBinding& b = bindings[k];
+            call.params.emplace_back(int(k + 1), b.direction, b.cType, b.sqlType, b.columnSize, b.digits, b.value,
+                                     b.capacity, b.indicator);
+        }
+        return SQL_SUCCESS;
+    }
     // Room for every argument at once: a call's score of parameters were
     // copied at each growth.
     call.params.reserve(call.params.size() + analysis->arguments.size());
@@ -659,18 +692,23 @@ SQLRETURN Stmt::_runCall() {
     const bool recording = Procedures::recording();
     // A call is recorded only while someone records: otherwise the record
     // would hold no values and be dropped at once.
-    CallRecord rec = recording ? recordOf(call, true) : CallRecord{};
-    auto keep = [&] {
-        if (recording) Procedures::record(std::move(rec));
+    std::optional<CallRecord> rec;
+    if (recording) rec.emplace(recordOf(call, true));
+    auto failed = [&] {
+        if (rec) rec->failed = true;
     };
-    std::string state, message;
-    int native = 0;
+    auto keep = [&] {
+        if (rec) Procedures::record(std::move(*rec));
+    };
     // The fault's name is spelt out only while a test has armed one.
-    if (detail::armedFaults.load(std::memory_order_relaxed) != 0 &&
-        Faults::take(("CALL " + call.name).c_str(), state, native, message)) {
-        rec.failed = true;
-        keep();
-        return error(state.c_str(), native, message);
+    if (detail::armedFaults.load(std::memory_order_relaxed) != 0) {
+        std::string state, message;
+        int native = 0;
+        if (Faults::take(("CALL " + call.name).c_str(), state, native, message)) {
+            failed();
+            keep();
+            return error(state.c_str(), native, message);
+        }
     }
     // Read before the look-up: a change while it runs is found next time.
     const unsigned long long registry = registryChanges();
@@ -695,7 +733,7 @@ SQLRETURN Stmt::_runCall() {
             called = Conn::CalledHandler{analysis, conn->procedures, registry, handler, conn->callsRun};
     }
     if (handler == nullptr) {
-        rec.failed = true;
+        failed();
         keep();
         return error("42884", -440, "No procedure " + call.name + " with " + std::to_string(call.params.size()) +
                                         " parameters was found.");
@@ -703,19 +741,21 @@ SQLRETURN Stmt::_runCall() {
     try {
         (*handler)(call);
     } catch (const ProcedureError& e) {
-        rec.failed = true;
+        failed();
         keep();
         return error(e.sqlState.c_str(), e.nativeError, e.message);
     } catch (const std::exception& e) {
-        rec.failed = true;
+        failed();
         keep();
         return error("38000", -443, "Procedure " + call.name + " failed: " + e.what());
     }
-    for (size_t k = 0; k < call.params.size(); ++k) {
-        const ProcedureParam& p = call.params[k];
-        if (!recording || !p.isOutput()) continue;
-        rec.params[k].outputNull = p.isNull();
-        rec.params[k].output = p.bytes();
+    if (recording) {
+        for (size_t k = 0; k < call.params.size(); ++k) {
+            const ProcedureParam& p = call.params[k];
+            if (!p.isOutput()) continue;
+            rec->params[k].outputNull = p.isNull();
+            rec->params[k].output = p.bytes();
+        }
     }
     keep();
     for (size_t i = 0; i < call.results.size(); ++i) {

@@ -204,3 +204,48 @@ TEST_F(CliTest, TextsPreparedAgainAreReadAsTheFirstTime) {
     EXPECT_EQ(scalar("select A + 0 from R"), 7);
     EXPECT_EQ(scalar("select A + 699 from R"), 706);
 }
+
+// One handle prepared for calls in turn, as a connector's kept handle is:
+// each runs its own procedure with its own arguments, markers and literals
+// alike, whichever texts came before it.
+TEST_F(CliTest, CallsPreparedInTurnOnOneHandleEachRunTheirOwnText) {
+    std::vector<std::string> seen;
+    for (const char* name : {"P1", "P2", "P3"})
+        tabracli::Procedures::add(name, [&seen](tabracli::ProcedureCall& call) {
+            std::string line = call.name;
+            for (const tabracli::ProcedureParam& p : call.params)
+                line += " " + (p.isNull() ? std::string("null") : std::to_string(p.integer()));
+            seen.push_back(line);
+        });
+    SQLHSTMT s = stmt();
+    SQLINTEGER a = 0, b = 0;
+    SQLBindParameter(s, 1, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, 0, &a, 0, nullptr);
+    SQLBindParameter(s, 2, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, 0, &b, 0, nullptr);
+    struct Case {
+        const char* text;
+        SQLINTEGER a, b;
+        const char* want;   // null: the text is refused
+    };
+    const Case cases[] = {
+        {"call P1(?, ?)", 1, 2, "P1 1 2"},         {"call P2(?, 5, ?)", 3, 4, "P2 3 5 4"},
+        {"call P1(?, ?)", 6, 7, "P1 6 7"},         {"call P2(?, 5, ?)", 8, 9, "P2 8 5 9"},
+        {"call P3(?)", 10, 0, "P3 10"},            {"call P1(?, ?)", 11, 12, "P1 11 12"},
+        {"call P2(?, null, ?)", 13, 14, "P2 13 null 14"}, {"call P2(?, 5, ?", 0, 0, nullptr},
+        {"call P2(?, 5, ?)", 15, 16, "P2 15 5 16"}, {"call P3(?)", 17, 0, "P3 17"},
+    };
+    for (const Case& c : cases) {
+        a = c.a;
+        b = c.b;
+        const SQLRETURN rc = SQLExecDirect(s, sql(c.text), SQL_NTS);
+        if (!c.want) {
+            EXPECT_EQ(rc, SQL_ERROR) << c.text;
+            EXPECT_EQ(diagOf(nullptr, nullptr, s).state, "42601") << c.text;
+            continue;
+        }
+        ASSERT_EQ(rc, SQL_SUCCESS) << c.text << ": " << diagOf(nullptr, nullptr, s).message;
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.back(), c.want) << c.text;
+    }
+    EXPECT_EQ(seen.size(), 9u);
+    SQLFreeHandle(SQL_HANDLE_STMT, s);
+}

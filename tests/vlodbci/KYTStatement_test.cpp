@@ -144,6 +144,72 @@ TEST_F(DbciTest, AStatementSeesNothingOfTheOneBeforeOnItsConnection) {
     EXPECT_EQ(negate(8), -8);
 }
 
+// A handle keeps its bindings from one statement to the next, and a
+// statement binds again only what differs from them: bound alike or not,
+// each call reads its own buffers as they are when it runs, and a binding
+// the client refused never leaves the one before it in place.
+TEST_F(DbciTest, StatementsBoundAlikeOnOneHandleReadTheirOwnValuesAsTheyRun) {
+    tabracli::Procedures::add("MIX", [](ProcedureCall& call) {
+        const long long text = call.param(2).isNull() ? 99 : static_cast<long long>(call.param(2).bytes().size());
+        call.param(3).setInteger(call.param(1).integer() * 100 + text);
+    });
+    long in = 0, out = 0;
+    char text[16] = {};
+    struct Case {
+        long value;
+        const char* text;   // null: parameter 2 bound as NULL
+        unsigned length;
+        bool ownVariable;   // parameter 1 bound to another variable than the statement before
+        long want;
+    };
+    const Case cases[] = {
+        {1, "ab", 16, false, 102},  {2, "ab", 16, false, 202},   {3, "abcd", 16, false, 304},
+        {4, "abcd", 3, false, 403}, {5, nullptr, 0, false, 599}, {6, "x", 16, false, 601},
+        {7, "x", 16, true, 701},    {8, "xyz", 16, false, 803},
+    };
+    for (const Case& c : cases) {
+        KYT::Statement st(*conn, "CALL MIX(?, ?, ?)", nullptr);
+        long own = 0;
+        long& first = c.ownVariable ? own : in;
+        first = -5;   // what runs is the value at execute, not at bind
+        st.bind(1, first, KYT::PARAM_IN, nullptr);
+        if (c.text) {
+            std::snprintf(text, sizeof text, "%s", c.text);
+            st.bindVarchar(2, text, c.length, KYT::PARAM_IN, nullptr);
+        } else {
+            st.setNull(2);
+        }
+        out = -1;
+        st.bind(3, out, KYT::PARAM_OUT, nullptr);
+        first = c.value;
+        st.execute();
+        EXPECT_EQ(out, c.want) << c.value;
+    }
+    {
+        // Parameter 2 bound otherwise than before, and refused: the call
+        // finds it unbound rather than bound to the buffer of before.
+        KYT::Statement st(*conn, "CALL MIX(?, ?, ?)", nullptr);
+        st.bind(1, in, KYT::PARAM_IN, nullptr);
+        tabracli::Faults::failOnce("SQLBindParameter", "HY000", -99999, "refused");
+        EXPECT_THROW(st.bindVarchar(2, text, 8, KYT::PARAM_IN, nullptr), TQDatastoreAccessError);
+        st.bind(3, out, KYT::PARAM_OUT, nullptr);
+        try {
+            st.execute();
+            FAIL() << "ran with a binding the client refused";
+        } catch (const TQDatastoreAccessError& e) {
+            EXPECT_STREQ(e.errorState(), "07002");
+        }
+    }
+    KYT::Statement st(*conn, "CALL MIX(?, ?, ?)", nullptr);
+    in = 9;
+    st.bind(1, in, KYT::PARAM_IN, nullptr);
+    std::snprintf(text, sizeof text, "%s", "ab");
+    st.bindVarchar(2, text, 16, KYT::PARAM_IN, nullptr);
+    st.bind(3, out, KYT::PARAM_OUT, nullptr);
+    st.execute();
+    EXPECT_EQ(out, 902);
+}
+
 TEST_F(DbciTest, ProcedureFailuresAndResultSetFailuresAreRaised) {
     tabracli::Procedures::add("FAILS", [](ProcedureCall&) {
         throw tabracli::ProcedureError{-438, "38001", "the procedure failed"};

@@ -51,7 +51,8 @@ VLO_KEPT_ROOMS_DEFINE(PTabraCallableStatement, PTabraRooms)
 PTabraCallableStatement::PTabraCallableStatement(PTabraConnection* connection, const char* sql, int paramCount, int)
     : _paramCount(paramCount), _connection(connection), _params(nullptr), _recordCount(0), _hstmt(nullptr),
       _text(sql), _nullPlaceholder(0), _firstPending(true) {
-    _hstmt = _connection->_takeStatement(sql);
+    _hstmt = _connection->_takeStatement(sql, _onHandle);
+    _foreign = _onHandle.bound;
     if (!_hstmt) {
         SQLRETURN rc =
             _connection->_client().SQLAllocHandle(SQL_HANDLE_STMT, _connection->_connectionHandle(), &_hstmt);
@@ -77,9 +78,9 @@ struct KeptRecords {
 
 PTabraCallableStatement::ParamRecord* PTabraCallableStatement::_takeParams(int count) {
     using Kept = KeptRecords<ParamRecord>;
-    auto* params = static_cast<ParamRecord*>(Kept::Rooms::take(Kept::bytes(count)));
-    for (int i = 0; i < count; ++i) new (&params[i]) ParamRecord();
-    return params;
+    void* room = Kept::Rooms::take(Kept::bytes(count));
+    std::memset(room, 0, static_cast<std::size_t>(count) * sizeof(ParamRecord));
+    return static_cast<ParamRecord*>(room);
 }
 
 void PTabraCallableStatement::_giveParams(ParamRecord* params, int count) noexcept {
@@ -114,9 +115,14 @@ void PTabraCallableStatement::_release(bool keep) {
         SQLHSTMT h = _hstmt;
         _hstmt = nullptr;
         // Only a result set binds columns: a handle that gave none has no
-        // column to unbind.
-        const bool kept = keep && !_gaveResults && SQL_SUCCEEDED(cli.SQLFreeStmt(h, SQL_RESET_PARAMS)) &&
-                          SQL_SUCCEEDED(cli.SQLFreeStmt(h, SQL_CLOSE)) && _connection->_keepStatement(h, _text);
+        // column to unbind. Its parameters stay bound, as the record of
+        // them goes with it, where the client leaves them as they are.
+        if (keep && !_gaveResults && !_connection->_bindingsOutliveTexts()) {
+            _onHandle.clear();
+            keep = SQL_SUCCEEDED(cli.SQLFreeStmt(h, SQL_RESET_PARAMS));
+        }
+        const bool kept = keep && !_gaveResults && SQL_SUCCEEDED(cli.SQLFreeStmt(h, SQL_CLOSE)) &&
+                          _connection->_keepStatement(h, _text, _onHandle);
         if (!kept) {
             cli.SQLFreeStmt(h, SQL_UNBIND);
             cli.SQLFreeStmt(h, SQL_RESET_PARAMS);
@@ -124,6 +130,7 @@ void PTabraCallableStatement::_release(bool keep) {
             cli.SQLFreeHandle(SQL_HANDLE_STMT, h);
         }
     }
+    _onHandle.clear();
     if (_params) _giveParams(_params, _recordCount);
     _params = nullptr;
     _recordCount = 0;
@@ -158,11 +165,51 @@ void PTabraCallableStatement::bindSql(const char* sql, const StatementCallSpec* 
     }
 }
 
+SQLRETURN PTabraCallableStatement::_bindOnHandle(unsigned int param, const PTabraBoundParameter& wanted) {
+    ParamRecord& r = _params[param - 1];
+    std::vector<PTabraBoundParameter>& held = _onHandle.params;
+    if (held.size() < param) {
+        if (held.capacity() < size_t(_recordCount)) held.reserve(size_t(_recordCount));
+        held.resize(param);
+    }
+    PTabraBoundParameter& binding = held[param - 1];
+    const bool wasBound = binding.direction != 0;
+    const bool wasForeign = wasBound && !r.bound;
+    SQLRETURN rc = _connection->_client().SQLBindParameter(_hstmt, SQLUSMALLINT(param), wanted.direction, wanted.cType,
+                                                           wanted.sqlType, wanted.columnSize, 0, wanted.value,
+                                                           wanted.capacity, wanted.indicator);
+    r.bound = SQL_SUCCEEDED(rc);
+    if (r.bound) {
+        binding = wanted;
+    } else {
+        binding = PTabraBoundParameter{};
+        binding.direction = PTabraBoundParameter::kUnknown;
+    }
+    if (!wasBound) ++_onHandle.bound;
+    _foreign += int(!r.bound) - int(wasForeign);
+    return rc;
+}
+
+void PTabraCallableStatement::_dropForeignBindings() {
+    if (_foreign == 0) [[likely]] return;
+    const PTabraClient& cli = _connection->_client();
+    _connection->handleStatus(cli.SQLFreeStmt(_hstmt, SQL_RESET_PARAMS), _hstmt);
+    PTabraHandleBindings before;
+    before.swap(_onHandle);
+    _foreign = 0;
+    for (size_t i = 0; i < before.params.size() && int(i) < _recordCount; ++i) {
+        if (!_params[i].bound) continue;
+        _params[i].bound = false;
+        _connection->handleStatus(_bindOnHandle(SQLUSMALLINT(i + 1), before.params[i]), _hstmt);
+    }
+}
+
 void PTabraCallableStatement::execute() {
     _checkAttached("KYT::PTabraCallableStatement::execute");
     if (!_text || !_hstmt)
         statementError(562, "PTabraCallableStatement::execute()---->FAILED stmtStr is NULL",
                        "KYT::PTabraCallableStatement::execute");
+    _dropForeignBindings();
     SQLRETURN rc = _connection->_client().SQLExecDirect(_hstmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(_text)),
                                                         SQL_NTS);
     _connection->handleStatus(rc, _hstmt);
@@ -191,13 +238,9 @@ void PTabraCallableStatement::setNull(unsigned int param) {
     _checkAttached("KYT::PTabraCallableStatement::setNull");
     _checkPosition(param, "KYT::PTabraCallableStatement::setNull");
     ParamRecord& r = _params[param - 1];
-    r.type = DT_CHAR;
-    r.paramType = PARAM_IN;
-    r.value = nullptr;
     r.lengthOrIndicator = SQL_NULL_DATA;
-    SQLRETURN rc = _connection->_client().SQLBindParameter(_hstmt, SQLUSMALLINT(param), SQL_PARAM_INPUT, SQL_C_CHAR,
-                                                           SQL_VARCHAR, 0, 0, nullptr, 0, &r.lengthOrIndicator);
-    _connection->handleStatus(rc, _hstmt);
+    SQLRETURN rc = _bindParameter(param, {nullptr, &r.lengthOrIndicator, 0, 0, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR});
+    if (rc != SQL_SUCCESS) [[unlikely]] _connection->handleStatus(rc, _hstmt);
 }
 
 void PTabraCallableStatement::bind(unsigned int param, IResultSet* resultSet) {
@@ -229,9 +272,9 @@ void PTabraCallableStatement::_bindLob(unsigned int param, PTabraLob* lob, bool 
     // where the database's characters cannot carry its zero bytes (the
     // procedures there take it so).
     if (!binary && _connection->_clobsAsBytes()) binary = buffer != &_nullPlaceholder;
-    SQLRETURN rc = _connection->_client().SQLBindParameter(
-        _hstmt, SQLUSMALLINT(param), dir, binary ? SQL_C_BINARY : SQL_C_CHAR, binary ? SQL_BLOB : SQL_CLOB,
-        SQLULEN(length), 0, buffer, capacity, &lob->_indicator);
+    SQLRETURN rc = _bindParameter(param, {buffer, &lob->_indicator, SQLULEN(length), capacity, dir,
+                                          SQLSMALLINT(binary ? SQL_C_BINARY : SQL_C_CHAR),
+                                          SQLSMALLINT(binary ? SQL_BLOB : SQL_CLOB)});
     _check(rc);
 }
 
@@ -262,9 +305,6 @@ void PTabraCallableStatement::_bindValue(unsigned int param, void* value, unsign
     _checkAttached("KYT::PTabraCallableStatement::bind");
     _checkPosition(param, "KYT::PTabraCallableStatement::bind");
     ParamRecord& r = _params[param - 1];
-    r.type = type;
-    r.paramType = paramType;
-    r.value = value;
     if (indicator) {
         SQLLEN given = *indicator;
         if (!value || given == SQL_NULL_DATA) r.lengthOrIndicator = SQL_NULL_DATA;
@@ -283,11 +323,9 @@ void PTabraCallableStatement::_bindValue(unsigned int param, void* value, unsign
     if (!dir) return;
     // The capacity is the caller's buffer length itself: the client writes
     // an output value, terminator included, within it.
-    SQLRETURN rc = _connection->_client().SQLBindParameter(_hstmt, SQLUSMALLINT(param), dir, cType, sqlType,
-                                                           SQLULEN(length), 0, value,
-                                                           variable ? SQLLEN(length) : SQLLEN(length + 1),
-                                                           &r.lengthOrIndicator);
-    _connection->handleStatus(rc, _hstmt);
+    SQLRETURN rc = _bindParameter(param, {value, &r.lengthOrIndicator, SQLULEN(length),
+                                          variable ? SQLLEN(length) : SQLLEN(length + 1), dir, cType, sqlType});
+    if (rc != SQL_SUCCESS) [[unlikely]] _connection->handleStatus(rc, _hstmt);
 }
 
 // 64-bit long values are bound as 8-byte integers: a 4-byte binding would

@@ -2,14 +2,16 @@
 // One SQL statement or stored-procedure call of the Tabra driver with its
 // bound parameters. Values are bound by address: the caller's variables and
 // buffers must stay valid until the last execute that uses them.
+#include <type_traits>
+#include <vector>
+
 #include "KYTDriver.h"
 #include "PTabraClient.h"
+#include "PTabraConnection.h"
 #include "PDriverDependent.h"
 #include "PKeptRoomsOperators.h"
 
 namespace KYT {
-
-class PTabraConnection;
 
 class PTabraCallableStatement : public IStatement, public PDriverDependent {
 public:
@@ -56,13 +58,14 @@ private:
     PTabraCallableStatement& operator=(const PTabraCallableStatement&) = delete;
 
     // One bound parameter. The length/indicator field is the client's
-    // 8-byte length, whose address the client keeps.
+    // 8-byte length, whose address the client keeps. `bound`: this
+    // statement has bound the parameter on its handle. All zero is a
+    // parameter not bound.
     struct ParamRecord {
-        DataType type;
-        ParamType paramType;
-        void* value;
         SQLLEN lengthOrIndicator;
+        bool bound;
     };
+    static_assert(std::is_trivial_v<ParamRecord>);
     // Zeroed records for `count` parameters, and their room given back.
     static ParamRecord* _takeParams(int count);
     static void _giveParams(ParamRecord* params, int count) noexcept;
@@ -83,6 +86,27 @@ private:
     }
     [[noreturn, gnu::cold]] static void _refuseDetached(const char* function);
     [[noreturn, gnu::cold]] static void _refusePosition(unsigned int param, const char* function);
+    // Binds `wanted` as parameter `param` of the handle, unless the handle
+    // holds that very binding already (left by this statement or by one
+    // before it on the handle: the client reads a bound buffer only when a
+    // statement runs, so an equal binding is the same binding). Asked for
+    // every parameter bound: the comparison is inline.
+    SQLRETURN _bindParameter(unsigned int param, const PTabraBoundParameter& wanted) {
+        if (param <= _onHandle.params.size() && _onHandle.params[param - 1] == wanted) [[likely]] {
+            ParamRecord& r = _params[param - 1];
+            if (!r.bound) {
+                r.bound = true;
+                --_foreign;
+            }
+            return SQL_SUCCESS;
+        }
+        return _bindOnHandle(param, wanted);
+    }
+    SQLRETURN _bindOnHandle(unsigned int param, const PTabraBoundParameter& wanted);
+    // Before the handle runs: a parameter still bound from a statement
+    // before this one would point the client at that one's buffers, so
+    // then every binding goes, and this statement's own are made again.
+    void _dropForeignBindings();
     void _bindValue(unsigned int param, void* value, unsigned int length, DataType type, SQLSMALLINT cType,
                     SQLSMALLINT sqlType, ParamType paramType, long* indicator, bool variable);
     void _bindLob(unsigned int param, class PTabraLob* lob, bool binary, ParamType paramType);
@@ -96,6 +120,10 @@ private:
     char _nullPlaceholder;
     bool _firstPending;
     bool _gaveResults = false;
+    // What the handle holds bound, and how many of those bindings this
+    // statement has not made (or remade) itself.
+    PTabraHandleBindings _onHandle;
+    int _foreign = 0;
 };
 
 }  // namespace KYT

@@ -210,7 +210,7 @@ void PTabraConnection::close() {
 
 bool PTabraConnection::isOpen() { return _open; }
 
-SQLHSTMT PTabraConnection::_takeStatement(const char* key) {
+SQLHSTMT PTabraConnection::_takeStatement(const char* key, PTabraHandleBindings& bound) {
     std::lock_guard<std::mutex> guard(_keptLock);
     if (_kept.empty()) return nullptr;
     size_t at = _kept.size() - 1;
@@ -220,15 +220,17 @@ SQLHSTMT PTabraConnection::_takeStatement(const char* key) {
             break;
         }
     SQLHSTMT handle = _kept[at].handle;
+    bound.swap(_kept[at].bound);
     _kept.erase(_kept.begin() + static_cast<std::ptrdiff_t>(at));
     return handle;
 }
 
-bool PTabraConnection::_keepStatement(SQLHSTMT handle, const char* key) {
+bool PTabraConnection::_keepStatement(SQLHSTMT handle, const char* key, PTabraHandleBindings& bound) {
     std::lock_guard<std::mutex> guard(_keptLock);
     if (!_open || _kept.size() >= kStatementsKept) return false;
     if (_kept.capacity() == 0) _kept.reserve(kStatementsKept);
-    _kept.push_back(KeptStatement{handle, key});
+    _kept.push_back(KeptStatement{handle, key, {}});
+    _kept.back().bound.swap(bound);
     return true;
 }
 

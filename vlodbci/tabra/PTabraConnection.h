@@ -4,8 +4,10 @@
 // schema path, and the status handling that turns every failing client call
 // into an exception of the core library. A database the client does not
 // know yet is catalogued through the command processor tabracmd.
+#include <cstring>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KYTDriver.h"
@@ -16,6 +18,40 @@
 class tqLog;
 
 namespace KYT {
+
+// What a statement handle holds bound for one parameter number: the
+// arguments of the last SQLBindParameter the client took for it. A
+// direction of 0 is no binding; kUnknown one that a failed call may have
+// left in any state. Compared as its 40 bytes, which have no padding.
+struct PTabraBoundParameter {
+    static constexpr SQLSMALLINT kUnknown = -1;
+    SQLPOINTER value = nullptr;
+    SQLLEN* indicator = nullptr;
+    SQLULEN columnSize = 0;
+    SQLLEN capacity = 0;
+    SQLSMALLINT direction = 0;
+    SQLSMALLINT cType = 0;
+    SQLSMALLINT sqlType = 0;
+    SQLSMALLINT unused = 0;
+
+    bool operator==(const PTabraBoundParameter& other) const { return std::memcmp(this, &other, sizeof *this) == 0; }
+};
+static_assert(sizeof(PTabraBoundParameter) == 4 * 8 + 4 * sizeof(SQLSMALLINT));
+
+// A handle's bindings, by parameter number, and how many numbers are bound.
+struct PTabraHandleBindings {
+    std::vector<PTabraBoundParameter> params;
+    int bound = 0;
+
+    void swap(PTabraHandleBindings& other) noexcept {
+        params.swap(other.params);
+        std::swap(bound, other.bound);
+    }
+    void clear() {
+        params.clear();
+        bound = 0;
+    }
+};
 
 class PTabraConnection : public IConnection {
 public:
@@ -57,19 +93,27 @@ public:
     // character values hold no zero byte, and the call's blocks end each
     // text in four of them.
     bool _clobsAsBytes() const { return _postgres; }
+    // Whether a statement handle's parameters stay bound as they were bound
+    // when it is prepared for another text, as the call interface has it:
+    // PostgreSQL's ODBC driver types them anew from the server's
+    // description of the new text, so there every statement binds afresh.
+    bool _bindingsOutliveTexts() const { return !_postgres; }
     // The statements, result sets and large objects that use this
     // connection's handles, detached by close and by the destructor.
     PDriverDependents& _dependents() { return _registry; }
-    // Statement handles given back reset (cursor closed, no parameter or
-    // column bound) while the connection is open, for the next statement:
+    // Statement handles given back with their cursor closed and no column
+    // bound while the connection is open, for the next statement:
     // allocating and freeing one for every call cost more than the reset.
+    // A handle keeps the parameters it had bound, with what they were
+    // (`bound`, by parameter number): a statement binds again only what
+    // differs, and sees that none of the earlier ones is left when it runs.
     // `key` is the text the handle ran (or will run), compared by address:
     // a handle of the same text is handed out first, as the client then
     // need not read the text again. Take answers null when none is kept;
     // keep answers false (the caller frees the handle) when the connection
-    // keeps enough or is not open.
-    SQLHSTMT _takeStatement(const char* key);
-    bool _keepStatement(SQLHSTMT handle, const char* key);
+    // keeps enough or is not open. Both hand the bindings over by swapping.
+    SQLHSTMT _takeStatement(const char* key, PTabraHandleBindings& bound);
+    bool _keepStatement(SQLHSTMT handle, const char* key, PTabraHandleBindings& bound);
 
     // The text, native code and state of a failing status, read from the
     // handles; split from handleStatus so a statement can read them before
@@ -108,6 +152,7 @@ private:
     struct KeptStatement {
         SQLHSTMT handle;
         const char* key;
+        PTabraHandleBindings bound;
     };
     static constexpr size_t kStatementsKept = 8;
     std::mutex _keptLock;
