@@ -380,12 +380,24 @@ TQDDO* TQDatastoreKYT::_createDDOOfType(const char* objectType, long Flags, cons
         std::unique_ptr<TQDDO> ddo;
         if (classification == TQ_KYT_CLASS_RESOURCE_ITEM || classification == TQ_KYT_CLASS_DOCUMENT_PART) {
             ddo.reset(_createContentObject(view.def));
-            // The identifier is complete before the object takes its copy.
-            TQPidKYT pid = newPid();
-            pid.setComponentTypeId(unsignedText(componentTypeId));
-            ddo->setPidObject(&pid);
-            if (dynamic_cast<const TQPidKYT*>(ddo->getPidObject()) == nullptr)
-                vloRaiseKYT<TQException>(3974, function);
+            // A content object just made holds a new identifier of the
+            // connector's own class with nothing set but its object type:
+            // the fields a new identifier is given are set in it, as in the
+            // copy of one that would replace it. Any other is replaced.
+            const TQPid* held = ddo->getPidObject();
+            if (held != nullptr && typeid(*held) == typeid(TQPidKYT)) {
+                auto* own = const_cast<TQPidKYT*>(static_cast<const TQPidKYT*>(held));
+                own->setObjectType(objectType);
+                own->setDatastoreName(datastoreName());
+                own->setComponentTypeId(unsignedText(componentTypeId));
+            } else {
+                // The identifier is complete before the object takes its copy.
+                TQPidKYT pid = newPid();
+                pid.setComponentTypeId(unsignedText(componentTypeId));
+                ddo->setPidObject(&pid);
+                if (dynamic_cast<const TQPidKYT*>(ddo->getPidObject()) == nullptr)
+                    vloRaiseKYT<TQException>(3974, function);
+            }
         } else {
             // A plain DDO keeps a copy of the identifier it is given, so the
             // identifier is complete before it is made: one copy, not three.
