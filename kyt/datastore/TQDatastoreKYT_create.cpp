@@ -14,6 +14,7 @@
 #include "PClsEnvKYT.h"
 #include "PDSFactory.h"
 #include "PDatastoreOpsKYT.h"
+#include "PDefCachingKYT.h"
 #include "PHeldDefKYT.h"
 #include "PLogManagerKYT.h"
 #include "PMethodFrameKYT.h"
@@ -206,6 +207,71 @@ const KeptShapeKYT* keptShapeOf(const TQDatastoreKYT* ds, const TQDatastoreDefKY
     return room;
 }
 
+// What the definition cache answered for the new objects a thread makes
+// most: the view of a type name, and the item type of a view, whose
+// content-object class a new part is made of. Kept and used under the same
+// rule as the shapes, while caching is on and only where nothing would be
+// traced on the way: until a definition leaves a cache, the same look-up
+// answers the same definition. Only where it lies is kept; what it holds is
+// read from it each time.
+struct KeptViewKYT {
+    const TQDatastoreKYT* datastore = nullptr;
+    const TQDatastoreDefKYT* def = nullptr;
+    unsigned long departures = 0;
+    TQString name;                               // the view's type name, when found by name
+    TQComponentTypeDefKYT* view = nullptr;
+    bool itemTypeKnown = false;                  // the view's item type, once read
+    TQItemTypeDefKYT* itemType = nullptr;        // read anew each time: a definition may be changed in place
+};
+
+// Whether the definitions' look-ups answer the cache's own, as they ask it.
+bool cachingOn(TQDatastoreDefKYT* def) {
+    return definitionCachingKYT(def->getDatastore(), "TQDatastoreDefKYT::isCached") != 0;
+}
+
+struct KeptViewsKYT {
+    enum { kSlots = 8 };
+    KeptViewKYT slots[kSlots];
+    unsigned next = 0;
+
+    static KeptViewsKYT& ofThread() {
+        thread_local std::unique_ptr<KeptViewsKYT> kept;
+        if (kept == nullptr) kept = std::make_unique<KeptViewsKYT>();
+        return *kept;
+    }
+
+    KeptViewKYT* find(const TQDatastoreKYT* ds, const TQDatastoreDefKYT* def, unsigned long now,
+                      const TQComponentTypeDefKYT* view, const TQString* name) {
+        for (KeptViewKYT& slot : slots) {
+            if (slot.view == nullptr || slot.datastore != ds || slot.def != def || slot.departures != now) continue;
+            if (name != nullptr ? slot.name.GetLength() != 0 && slot.name == *name : slot.view == view) return &slot;
+        }
+        return nullptr;
+    }
+
+    KeptViewKYT& make(const TQDatastoreKYT* ds, const TQDatastoreDefKYT* def, unsigned long now,
+                      TQComponentTypeDefKYT* view) {
+        KeptViewKYT* room = nullptr;
+        for (KeptViewKYT& slot : slots)
+            if (slot.view == nullptr || slot.departures != now) {
+                room = &slot;
+                break;
+            }
+        if (room == nullptr) {
+            room = &slots[next];
+            next = (next + 1) % kSlots;
+        }
+        room->datastore = ds;
+        room->def = def;
+        room->departures = now;
+        room->name.SetString("", 0);
+        room->view = view;
+        room->itemTypeKnown = false;
+        room->itemType = nullptr;
+        return *room;
+    }
+};
+
 // The component type id of a view. The definition cache does not give
 // item-type views theirs yet: it is the id of the item type's root
 // component type, read through the definition object.
@@ -287,9 +353,23 @@ void TQDatastoreKYT::_addAttrItems(TQDDO* ddo, TQComponentTypeDefKYT* entityType
 // The XDO class of a view comes from its item type, read through the
 // definition object until the view carries it itself.
 TQDDO* TQDatastoreKYT::_createContentObject(TQComponentTypeDefKYT* view) {
+    const bool quiet = _rowsQuiet();
+    const unsigned long now = quiet ? PRetiredDefsKYT::departures() : 0;
+    KeptViewKYT* kept =
+        quiet ? KeptViewsKYT::ofThread().find(this, _datastoreDef, now, view, nullptr) : nullptr;
     PHeldDefKYT<tqEntityDef> itemType;
-    itemType.def = _datastoreDef->retrieveEntity_RO(view->getItemTypeId(), itemType.mustDelete);
-    auto* asItemType = dynamic_cast<TQItemTypeDefKYT*>(itemType.def);
+    TQItemTypeDefKYT* asItemType = nullptr;
+    if (kept != nullptr && kept->itemTypeKnown && cachingOn(_datastoreDef)) {
+        asItemType = kept->itemType;
+    } else {
+        itemType.def = _datastoreDef->retrieveEntity_RO(view->getItemTypeId(), itemType.mustDelete);
+        asItemType = dynamic_cast<TQItemTypeDefKYT*>(itemType.def);
+        if (quiet && itemType.def != nullptr && itemType.mustDelete == 0) {
+            if (kept == nullptr) kept = &KeptViewsKYT::ofThread().make(this, _datastoreDef, now, view);
+            kept->itemType = asItemType;
+            kept->itemTypeKnown = true;
+        }
+    }
     TQString xdoClass = asItemType != nullptr ? asItemType->getXDOClassName() : TQString();
     void* entry = nullptr;
     {
@@ -362,11 +442,25 @@ TQDDO* TQDatastoreKYT::_createDDOOfType(const char* objectType, long Flags, cons
             view.def = knownView;  // the caller's, not freed here
             viewHeld = knownHeld;
         } else {
-            view.def = _datastoreDef->getComponentTypeView_RO(typeName, view.mustDelete);
-            // The component-type view look-up of the definition cache answers
-            // child views only so far; a root's view comes from the item-type
-            // view look-up.
-            if (view.def == nullptr) view.def = _datastoreDef->retrieveItemTypeView_RO(typeName, view.mustDelete);
+            const bool quiet = _rowsQuiet();
+            const unsigned long now = quiet ? PRetiredDefsKYT::departures() : 0;
+            KeptViewKYT* kept =
+                quiet ? KeptViewsKYT::ofThread().find(this, _datastoreDef, now, nullptr, &typeName) : nullptr;
+            if (kept != nullptr && cachingOn(_datastoreDef)) {
+                view.def = kept->view;
+            } else {
+                view.def = _datastoreDef->getComponentTypeView_RO(typeName, view.mustDelete);
+                if (quiet && view.def != nullptr && view.mustDelete == 0) {
+                    KeptViewKYT* room = KeptViewsKYT::ofThread().find(this, _datastoreDef, now, view.def, nullptr);
+                    if (room == nullptr) room = &KeptViewsKYT::ofThread().make(this, _datastoreDef, now, view.def);
+                    room->name.SetString(typeName.GetString(), typeName.GetLength());
+                }
+                // The component-type view look-up of the definition cache answers
+                // child views only so far; a root's view comes from the item-type
+                // view look-up.
+                if (view.def == nullptr)
+                    view.def = _datastoreDef->retrieveItemTypeView_RO(typeName, view.mustDelete);
+            }
             viewHeld = view.mustDelete == 0;
         }
         if (view.def == nullptr || !view.def->isRoot())
