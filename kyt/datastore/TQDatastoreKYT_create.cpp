@@ -68,13 +68,16 @@ unsigned short dataItemType(unsigned short attrType) {
     return 1;
 }
 
-// "%lu", without the format parser: one is made for every new DDO.
-TQString unsignedText(long value) {
+// "%lu", without the format parser, on the stack: one is written for every
+// new DDO, and the identifier copies it at once.
+struct UnsignedText {
+    explicit UnsignedText(long value) {
+        *std::to_chars(text, text + sizeof text - 1, static_cast<unsigned long>(value)).ptr = '\0';
+    }
+    operator const char*() const { return text; }
     char text[32];
-    const std::to_chars_result written = std::to_chars(text, text + sizeof text - 1, static_cast<unsigned long>(value));
-    *written.ptr = '\0';
-    return TQString(text);
-}
+};
+UnsignedText unsignedText(long value) { return UnsignedText(value); }
 
 // A collection item: "type" first, so that the DDO takes the collection
 // over as its owner.
