@@ -26,18 +26,17 @@ using namespace parmelement;
 // Every content object holds one of these and binds it to its datastore
 // at once, which makes the datastore's log manager: one made here as well
 // would only be given back unused.
-PResourceMetaKYT::PResourceMetaKYT() : _ds(nullptr), _versionRecord(new PVersionRecordKYT()) {}
+PResourceMetaKYT::PResourceMetaKYT() : _ds(nullptr) {}
 
 PResourceMetaKYT::PResourceMetaKYT(const PResourceMetaKYT* other)
     : _logger(PLogManagerKYT::makeLogManager("PResourceMetaKYT", other->_ds)), _ds(other->_ds), _v(other->_v),
-      _versionRecord(new PVersionRecordKYT(other->_versionRecord)) {
+      _versionRecord(&other->_versionRecord) {
     for (unsigned long i = 0; i < other->_resAttrsToUpdate.size(); ++i)
         _resAttrsToUpdate.addLast(new TQNVPair(*static_cast<TQNVPair*>(other->_resAttrsToUpdate[i])));
 }
 
 PResourceMetaKYT::~PResourceMetaKYT() {
     clearResAttrsToUpdate();
-    delete _versionRecord;
 }
 
 PLogManagerKYT* PResourceMetaKYT::_log() const {
@@ -67,8 +66,8 @@ void PResourceMetaKYT::setRMAttribute(int number, TQString value) {
     if (number >= 1 && number <= 11 && number != 3) _put(_v.rmAttributes[number - 1], value);
 }
 
-void PResourceMetaKYT::setVersionFlag(short flag) { _versionRecord->setVersionFlag(flag); }
-short PResourceMetaKYT::getVersionFlag() const { return _versionRecord->getVersionFlag(); }
+void PResourceMetaKYT::setVersionFlag(short flag) { _versionRecord.setVersionFlag(flag); }
+short PResourceMetaKYT::getVersionFlag() const { return _versionRecord.getVersionFlag(); }
 
 void PResourceMetaKYT::_traceText(TQString text) const {
     if (_log()->isEnabled_trace()) _log()->trace(static_cast<char*>(text));

@@ -7,12 +7,12 @@
 // object's setters. Internal to the connector; exported only for its tests.
 #include "PLogHolderKYT.h"
 #include "PVector.h"
+#include "PVersionRecordKYT.h"
 #include "TQString.h"
 #include "vloexport.h"
 
 class PLogManagerKYT;
 class PSpParmKYT;
-class PVersionRecordKYT;
 class TQDatastoreAdminKYT;
 class TQDatastoreDefKYT;
 class TQAny;
@@ -234,5 +234,6 @@ private:
     tqDatastore* _ds;
     Values _v;
     PVector _resAttrsToUpdate;
-    PVersionRecordKYT* _versionRecord;
+    // Held in place: a record of one flag made on the heap for every part.
+    PVersionRecordKYT _versionRecord;
 };

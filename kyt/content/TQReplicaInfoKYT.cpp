@@ -4,14 +4,15 @@
 #include <cstring>
 #include <initializer_list>
 #include <string_view>
+#include <vector>
 
 #include "PThrow.h"
 #include "TQRMInfoKYT.h"
 
 namespace {
 
-// The key of codes in decimal, `separator` between them, written at once:
-// every part read files its records under their keys and looks them up.
+// The key of codes in decimal, `separator` between them, as a refusal
+// names it.
 std::string keyOf(std::string_view separator, std::initializer_list<long> codes) {
     char text[128];
     char* out = text;
@@ -27,47 +28,78 @@ std::string keyOf(std::string_view separator, std::initializer_list<long> codes)
     return std::string(text, out);
 }
 
+// The codes a record was filed under when the set took it: a record
+// changed since is still found under them, and only under them.
+struct Filing {
+    int rmCode;
+    int collectionId;
+    int priority;
+};
+
+// The set's records and, slot by slot, the codes each was filed under. A
+// part's set holds one record or a few and is filled again for every
+// reply: a tree of keys made and freed for each record cost more than the
+// record itself, and a look along a few slots finds the same record.
+struct RecordLists final : PVector {
+    static constexpr size_t kInline = 4;
+
+    RecordLists() : PVector(10) {}
+
+    // Made whole on the heap: the vector's own rooms are of its own size.
+    static void* operator new(size_t bytes) { return ::operator new(bytes); }
+    static void operator delete(void* room, size_t bytes) noexcept { ::operator delete(room, bytes); }
+
+    Filing& filed(size_t slot) { return slot < kInline ? first[slot] : more[slot - kInline]; }
+    // The filing of the slot the records' next one takes.
+    void fileNext(const Filing& filing) {
+        const size_t slot = size();
+        if (slot < kInline)
+            first[slot] = filing;
+        else if (slot - kInline < more.size())
+            more[slot - kInline] = filing;
+        else
+            more.push_back(filing);
+    }
+
+    Filing first[kInline];
+    std::vector<Filing> more;
+};
+
+RecordLists& lists(PVector* records) { return *static_cast<RecordLists*>(records); }
+
+Filing filingOf(TQRMInfoKYT* rm) { return Filing{rm->getRMCode(), rm->getCollectionId(), rm->getPriority()}; }
+
+// The slot filed under a resource manager and collection, -1 for none.
+long slotFiled(PVector* records, int rmCode, int collectionId) {
+    RecordLists& all = lists(records);
+    for (size_t i = 0; i < all.size(); ++i) {
+        const Filing& f = all.filed(i);
+        if (f.rmCode == rmCode && f.collectionId == collectionId) return static_cast<long>(i);
+    }
+    return -1;
+}
+
 }  // namespace
 
-TQReplicaInfoKYT::TQReplicaInfoKYT() : _ds(nullptr), _records(new PVector(10)), _tracker(0) {}
+TQReplicaInfoKYT::TQReplicaInfoKYT() : _ds(nullptr), _records(new RecordLists()), _tracker(0) {}
 
 TQReplicaInfoKYT::~TQReplicaInfoKYT() {
     _deleteRecords();
-    delete _records;
+    delete &lists(_records);
 }
 
 void TQReplicaInfoKYT::setDatastore(TQDatastoreKYT* ds) { _ds = ds; }
 TQDatastoreKYT* TQReplicaInfoKYT::getDatastore() { return _ds; }
 
-TQReplicaInfoKYT::Keys TQReplicaInfoKYT::_keysOf(TQRMInfoKYT* rm) {
-    Keys keys;
-    keys.shortKey = keyOf(replicaKeySeparator, {rm->getRMCode(), rm->getCollectionId()});
-    keys.longKey = keyOf(replicaKeySeparator, {rm->getRMCode(), rm->getCollectionId(), rm->getPriority()});
-    return keys;
-}
-
-void TQReplicaInfoKYT::_checkUnique(TQRMInfoKYT* rm, const Keys& keys, TQRMInfoKYT* except, const char* function) {
-    auto heldByOther = [&](const std::map<std::string, TQRMInfoKYT*>& index, const std::string& key) {
-        auto it = index.find(key);
-        return it != index.end() && it->second != except;
-    };
-    if (!heldByOther(_byKey, keys.shortKey) && !heldByOther(_byKeyWithPriority, keys.longKey)) return;
+// A record filed under the same resource manager and collection holds both
+// keys of `rm`, as the key with priority adds to the other; a refusal names
+// the shorter one.
+void TQReplicaInfoKYT::_checkUnique(TQRMInfoKYT* rm, TQRMInfoKYT* except, const char* function) {
+    const long slot = slotFiled(_records, rm->getRMCode(), rm->getCollectionId());
+    if (slot < 0 || (*_records)[static_cast<unsigned long>(slot)] == except) return;
+    const std::string key = keyOf(replicaKeySeparator, {rm->getRMCode(), rm->getCollectionId()});
     if (rm != except) delete rm;
-    throwUsageError(306, function, TQString(keys.shortKey.c_str()));
-}
-
-void TQReplicaInfoKYT::_file(TQRMInfoKYT* rm, const Keys& keys) {
-    _byKey[keys.shortKey] = rm;
-    _byKeyWithPriority[keys.longKey] = rm;
-    _filedUnder[rm] = keys;
-}
-
-void TQReplicaInfoKYT::_unfile(TQRMInfoKYT* rm) {
-    auto it = _filedUnder.find(rm);
-    if (it == _filedUnder.end()) return;
-    _byKey.erase(it->second.shortKey);
-    _byKeyWithPriority.erase(it->second.longKey);
-    _filedUnder.erase(it);
+    throwUsageError(306, function, TQString(key.c_str()));
 }
 
 // The set took `rm`: a record whose look-ups fail is deleted like a refused
@@ -84,10 +116,10 @@ void TQReplicaInfoKYT::_complete(TQRMInfoKYT* rm, TQRMInfoKYT* held) {
 void TQReplicaInfoKYT::addRMInfo(TQRMInfoKYT* rm) {
     if (rm == nullptr) return;
     _complete(rm, nullptr);
-    const Keys keys = _keysOf(rm);
-    _checkUnique(rm, keys, nullptr, "TQReplicaInfoKYT::addRMInfo");
-    _file(rm, keys);
-    _records->addLast(rm);
+    _checkUnique(rm, nullptr, "TQReplicaInfoKYT::addRMInfo");
+    RecordLists& all = lists(_records);
+    all.fileNext(filingOf(rm));
+    all.addLast(rm);
 }
 
 void TQReplicaInfoKYT::updateRMInfo(TQRMInfoKYT* rm, long index) {
@@ -95,24 +127,23 @@ void TQReplicaInfoKYT::updateRMInfo(TQRMInfoKYT* rm, long index) {
     if (index >= 0 && static_cast<unsigned long>(index) + 1 > _records->size()) return;
     TQRMInfoKYT* old = static_cast<TQRMInfoKYT*>((*_records)[static_cast<unsigned long>(index)]);
     _complete(rm, old);
-    const Keys keys = _keysOf(rm);
-    // Checked before anything is unfiled, so that a refusal leaves the set
-    // as it was.
-    _checkUnique(rm, keys, old, "TQReplicaInfoKYT::updateRMInfo");
-    _unfile(old);
-    _file(rm, keys);
+    // Checked before the slot changes, so that a refusal leaves the set as
+    // it was.
+    _checkUnique(rm, old, "TQReplicaInfoKYT::updateRMInfo");
+    lists(_records).filed(static_cast<size_t>(index)) = filingOf(rm);
     _records->replace(rm, index);
     if (old != rm) delete old;
 }
 
 TQRMInfoKYT* TQReplicaInfoKYT::getRMInfo(int rmCode, int collectionId) {
-    auto it = _byKey.find(keyOf(replicaKeySeparator, {rmCode, collectionId}));
-    return it != _byKey.end() ? it->second : nullptr;
+    const long slot = slotFiled(_records, rmCode, collectionId);
+    return slot >= 0 ? static_cast<TQRMInfoKYT*>((*_records)[static_cast<unsigned long>(slot)]) : nullptr;
 }
 
 TQRMInfoKYT* TQReplicaInfoKYT::getRMInfo(int rmCode, int collectionId, int priority) {
-    auto it = _byKeyWithPriority.find(keyOf(replicaKeySeparator, {rmCode, collectionId, priority}));
-    return it != _byKeyWithPriority.end() ? it->second : nullptr;
+    const long slot = slotFiled(_records, rmCode, collectionId);
+    if (slot < 0 || lists(_records).filed(static_cast<size_t>(slot)).priority != priority) return nullptr;
+    return static_cast<TQRMInfoKYT*>((*_records)[static_cast<unsigned long>(slot)]);
 }
 
 TQRMInfoKYT* TQReplicaInfoKYT::getRMInfo() { return static_cast<TQRMInfoKYT*>((*_records)[0]); }
@@ -135,9 +166,6 @@ void TQReplicaInfoKYT::_deleteRecords() {
 }
 
 void TQReplicaInfoKYT::clearAll() {
-    _byKey.clear();
-    _byKeyWithPriority.clear();
-    _filedUnder.clear();
     _deleteRecords();
     // The list keeps its room: the reply to every part sent empties and
     // fills it again.

@@ -70,18 +70,17 @@ private:
         std::string shortKey;
         std::string longKey;
     };
-    static Keys _keysOf(TQRMInfoKYT* rm);
     void _completeRMInfo(TQRMInfoKYT* rm);
     void _complete(TQRMInfoKYT* rm, TQRMInfoKYT* held);
     TQRMConfigurationMgmtKYT* _rmConfiguration();
-    // Refuses `rm` (deleting it) when one of its keys is held by a record
-    // other than `except`.
-    void _checkUnique(TQRMInfoKYT* rm, const Keys& keys, TQRMInfoKYT* except, const char* function);
-    void _unfile(TQRMInfoKYT* rm);
-    void _file(TQRMInfoKYT* rm, const Keys& keys);
+    // Refuses `rm` (deleting it) when its resource manager and collection
+    // are filed for a record other than `except`.
+    void _checkUnique(TQRMInfoKYT* rm, TQRMInfoKYT* except, const char* function);
     void _deleteRecords();
 
     TQDatastoreKYT* _ds;
+    // Left empty: the records' slots hold the codes each was filed under
+    // (the source file). Programs built against this class keep its size.
     std::map<std::string, TQRMInfoKYT*> _byKeyWithPriority;
     std::map<std::string, TQRMInfoKYT*> _byKey;
     std::map<TQRMInfoKYT*, Keys> _filedUnder;

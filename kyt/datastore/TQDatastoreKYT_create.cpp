@@ -14,8 +14,10 @@
 #include "PClsEnvKYT.h"
 #include "PDSFactory.h"
 #include "PDatastoreOpsKYT.h"
+#include "PDefCachingKYT.h"
 #include "PHeldDefKYT.h"
 #include "PLogManagerKYT.h"
+#include "TQLogPriority_default.h"
 #include "PMethodFrameKYT.h"
 #include "PRaiseKYT.h"
 #include "PRetiredDefsKYT.h"
@@ -67,13 +69,16 @@ unsigned short dataItemType(unsigned short attrType) {
     return 1;
 }
 
-// "%lu", without the format parser: one is made for every new DDO.
-TQString unsignedText(long value) {
+// "%lu", without the format parser, on the stack: one is written for every
+// new DDO, and the identifier copies it at once.
+struct UnsignedText {
+    explicit UnsignedText(long value) {
+        *std::to_chars(text, text + sizeof text - 1, static_cast<unsigned long>(value)).ptr = '\0';
+    }
+    operator const char*() const { return text; }
     char text[32];
-    const std::to_chars_result written = std::to_chars(text, text + sizeof text - 1, static_cast<unsigned long>(value));
-    *written.ptr = '\0';
-    return TQString(text);
-}
+};
+UnsignedText unsignedText(long value) { return UnsignedText(value); }
 
 // A collection item: "type" first, so that the DDO takes the collection
 // over as its owner.
@@ -206,6 +211,71 @@ const KeptShapeKYT* keptShapeOf(const TQDatastoreKYT* ds, const TQDatastoreDefKY
     return room;
 }
 
+// What the definition cache answered for the new objects a thread makes
+// most: the view of a type name, and the item type of a view, whose
+// content-object class a new part is made of. Kept and used under the same
+// rule as the shapes, while caching is on and only where nothing would be
+// traced on the way: until a definition leaves a cache, the same look-up
+// answers the same definition. Only where it lies is kept; what it holds is
+// read from it each time.
+struct KeptViewKYT {
+    const TQDatastoreKYT* datastore = nullptr;
+    const TQDatastoreDefKYT* def = nullptr;
+    unsigned long departures = 0;
+    TQString name;                               // the view's type name, when found by name
+    TQComponentTypeDefKYT* view = nullptr;
+    bool itemTypeKnown = false;                  // the view's item type, once read
+    TQItemTypeDefKYT* itemType = nullptr;        // read anew each time: a definition may be changed in place
+};
+
+// Whether the definitions' look-ups answer the cache's own, as they ask it.
+bool cachingOn(TQDatastoreDefKYT* def) {
+    return definitionCachingKYT(def->getDatastore(), "TQDatastoreDefKYT::isCached") != 0;
+}
+
+struct KeptViewsKYT {
+    enum { kSlots = 8 };
+    KeptViewKYT slots[kSlots];
+    unsigned next = 0;
+
+    static KeptViewsKYT& ofThread() {
+        thread_local std::unique_ptr<KeptViewsKYT> kept;
+        if (kept == nullptr) kept = std::make_unique<KeptViewsKYT>();
+        return *kept;
+    }
+
+    KeptViewKYT* find(const TQDatastoreKYT* ds, const TQDatastoreDefKYT* def, unsigned long now,
+                      const TQComponentTypeDefKYT* view, const TQString* name) {
+        for (KeptViewKYT& slot : slots) {
+            if (slot.view == nullptr || slot.datastore != ds || slot.def != def || slot.departures != now) continue;
+            if (name != nullptr ? slot.name.GetLength() != 0 && slot.name == *name : slot.view == view) return &slot;
+        }
+        return nullptr;
+    }
+
+    KeptViewKYT& make(const TQDatastoreKYT* ds, const TQDatastoreDefKYT* def, unsigned long now,
+                      TQComponentTypeDefKYT* view) {
+        KeptViewKYT* room = nullptr;
+        for (KeptViewKYT& slot : slots)
+            if (slot.view == nullptr || slot.departures != now) {
+                room = &slot;
+                break;
+            }
+        if (room == nullptr) {
+            room = &slots[next];
+            next = (next + 1) % kSlots;
+        }
+        room->datastore = ds;
+        room->def = def;
+        room->departures = now;
+        room->name.SetString("", 0);
+        room->view = view;
+        room->itemTypeKnown = false;
+        room->itemType = nullptr;
+        return *room;
+    }
+};
+
 // The component type id of a view. The definition cache does not give
 // item-type views theirs yet: it is the id of the item type's root
 // component type, read through the definition object.
@@ -287,9 +357,23 @@ void TQDatastoreKYT::_addAttrItems(TQDDO* ddo, TQComponentTypeDefKYT* entityType
 // The XDO class of a view comes from its item type, read through the
 // definition object until the view carries it itself.
 TQDDO* TQDatastoreKYT::_createContentObject(TQComponentTypeDefKYT* view) {
+    const bool quiet = _rowsQuiet();
+    const unsigned long now = quiet ? PRetiredDefsKYT::departures() : 0;
+    KeptViewKYT* kept =
+        quiet ? KeptViewsKYT::ofThread().find(this, _datastoreDef, now, view, nullptr) : nullptr;
     PHeldDefKYT<tqEntityDef> itemType;
-    itemType.def = _datastoreDef->retrieveEntity_RO(view->getItemTypeId(), itemType.mustDelete);
-    auto* asItemType = dynamic_cast<TQItemTypeDefKYT*>(itemType.def);
+    TQItemTypeDefKYT* asItemType = nullptr;
+    if (kept != nullptr && kept->itemTypeKnown && cachingOn(_datastoreDef)) {
+        asItemType = kept->itemType;
+    } else {
+        itemType.def = _datastoreDef->retrieveEntity_RO(view->getItemTypeId(), itemType.mustDelete);
+        asItemType = dynamic_cast<TQItemTypeDefKYT*>(itemType.def);
+        if (quiet && itemType.def != nullptr && itemType.mustDelete == 0) {
+            if (kept == nullptr) kept = &KeptViewsKYT::ofThread().make(this, _datastoreDef, now, view);
+            kept->itemType = asItemType;
+            kept->itemTypeKnown = true;
+        }
+    }
     TQString xdoClass = asItemType != nullptr ? asItemType->getXDOClassName() : TQString();
     void* entry = nullptr;
     {
@@ -362,11 +446,25 @@ TQDDO* TQDatastoreKYT::_createDDOOfType(const char* objectType, long Flags, cons
             view.def = knownView;  // the caller's, not freed here
             viewHeld = knownHeld;
         } else {
-            view.def = _datastoreDef->getComponentTypeView_RO(typeName, view.mustDelete);
-            // The component-type view look-up of the definition cache answers
-            // child views only so far; a root's view comes from the item-type
-            // view look-up.
-            if (view.def == nullptr) view.def = _datastoreDef->retrieveItemTypeView_RO(typeName, view.mustDelete);
+            const bool quiet = _rowsQuiet();
+            const unsigned long now = quiet ? PRetiredDefsKYT::departures() : 0;
+            KeptViewKYT* kept =
+                quiet ? KeptViewsKYT::ofThread().find(this, _datastoreDef, now, nullptr, &typeName) : nullptr;
+            if (kept != nullptr && cachingOn(_datastoreDef)) {
+                view.def = kept->view;
+            } else {
+                view.def = _datastoreDef->getComponentTypeView_RO(typeName, view.mustDelete);
+                if (quiet && view.def != nullptr && view.mustDelete == 0) {
+                    KeptViewKYT* room = KeptViewsKYT::ofThread().find(this, _datastoreDef, now, view.def, nullptr);
+                    if (room == nullptr) room = &KeptViewsKYT::ofThread().make(this, _datastoreDef, now, view.def);
+                    room->name.SetString(typeName.GetString(), typeName.GetLength());
+                }
+                // The component-type view look-up of the definition cache answers
+                // child views only so far; a root's view comes from the item-type
+                // view look-up.
+                if (view.def == nullptr)
+                    view.def = _datastoreDef->retrieveItemTypeView_RO(typeName, view.mustDelete);
+            }
             viewHeld = view.mustDelete == 0;
         }
         if (view.def == nullptr || !view.def->isRoot())
@@ -380,12 +478,24 @@ TQDDO* TQDatastoreKYT::_createDDOOfType(const char* objectType, long Flags, cons
         std::unique_ptr<TQDDO> ddo;
         if (classification == TQ_KYT_CLASS_RESOURCE_ITEM || classification == TQ_KYT_CLASS_DOCUMENT_PART) {
             ddo.reset(_createContentObject(view.def));
-            // The identifier is complete before the object takes its copy.
-            TQPidKYT pid = newPid();
-            pid.setComponentTypeId(unsignedText(componentTypeId));
-            ddo->setPidObject(&pid);
-            if (dynamic_cast<const TQPidKYT*>(ddo->getPidObject()) == nullptr)
-                vloRaiseKYT<TQException>(3974, function);
+            // A content object just made holds a new identifier of the
+            // connector's own class with nothing set but its object type:
+            // the fields a new identifier is given are set in it, as in the
+            // copy of one that would replace it. Any other is replaced.
+            const TQPid* held = ddo->getPidObject();
+            if (held != nullptr && typeid(*held) == typeid(TQPidKYT)) {
+                auto* own = const_cast<TQPidKYT*>(static_cast<const TQPidKYT*>(held));
+                own->setObjectType(objectType);
+                own->setDatastoreName(datastoreName());
+                own->setComponentTypeId(unsignedText(componentTypeId));
+            } else {
+                // The identifier is complete before the object takes its copy.
+                TQPidKYT pid = newPid();
+                pid.setComponentTypeId(unsignedText(componentTypeId));
+                ddo->setPidObject(&pid);
+                if (dynamic_cast<const TQPidKYT*>(ddo->getPidObject()) == nullptr)
+                    vloRaiseKYT<TQException>(3974, function);
+            }
         } else {
             // A plain DDO keeps a copy of the identifier it is given, so the
             // identifier is complete before it is made: one copy, not three.
@@ -462,6 +572,10 @@ TQDDO* TQDatastoreKYT::createDDO(TQPidKYT* pid, bool) {
 
 bool TQDatastoreKYT::_rowsQuiet() {
     if (_log == nullptr || _datastoreDef == nullptr) return false;
+    // Where nothing is written at the entry and exit level, nothing is at
+    // the trace and debug levels below it either: the three are not asked.
+    if (PLogManagerKYT::silentAt(TQLogPriority_default::TRACE_ENTRY_EXIT_INT))
+        return _datastoreDef->isCacheTraceOn() == 0;
     return !_log->isEnabled_trace() && !_log->isEnabled_trace_entry_exit() && !_log->isEnabled_debug() &&
            _datastoreDef->isCacheTraceOn() == 0;
 }

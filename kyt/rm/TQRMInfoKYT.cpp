@@ -1,9 +1,16 @@
 #include "TQRMInfoKYT.h"
 
+#include <cstring>
 #include <new>
 
 namespace {
 void assign(std::string& field, const char* text) { field = text != nullptr ? text : ""; }
+// Set in place: the copy a text's assignment hands back costs a block of
+// its own for a stamp, and every replica record read takes two.
+void setText(TQString& field, const char* text) {
+    if (text == nullptr) text = "";
+    field.SetString(text, std::strlen(text));
+}
 }  // namespace
 
 TQRMInfoKYT::TQRMInfoKYT()
@@ -101,13 +108,13 @@ TQString TQRMInfoKYT::getUpdatedTimestamp() {
     return _extension != nullptr ? _extension->updatedTimestamp : TQString("");
 }
 void TQRMInfoKYT::setUpdatedTimestamp(const char* timestamp) {
-    if (Extension* e = _ext()) e->updatedTimestamp = timestamp != nullptr ? timestamp : "";
+    if (Extension* e = _ext()) setText(e->updatedTimestamp, timestamp);
 }
 TQString TQRMInfoKYT::getCreatedTimestamp() {
     return _extension != nullptr ? _extension->createdTimestamp : TQString("");
 }
 void TQRMInfoKYT::setCreatedTimestamp(const char* timestamp) {
-    if (Extension* e = _ext()) e->createdTimestamp = timestamp != nullptr ? timestamp : "";
+    if (Extension* e = _ext()) setText(e->createdTimestamp, timestamp);
 }
 double TQRMInfoKYT::getResourceLength() { return _extension != nullptr ? _extension->resourceLength : 0; }
 void TQRMInfoKYT::setResourceLength(double length) {

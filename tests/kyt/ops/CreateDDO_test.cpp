@@ -440,6 +440,32 @@ TEST_F(ContentObjectTest, TheConnectorsPlugInMakesEachContentClass) {
     }
 }
 
+// A part is of the class its item type gives when it is made: after the
+// definitions were read again as well, each with the identifier a new part
+// is given.
+TEST_F(ContentObjectTest, APartMadeAfterTheDefinitionsWereReadAgainIsOfTheClassTheyGive) {
+    const auto expectMade = [&](const char* className, bool (*is)(TQDDO*)) {
+        std::unique_ptr<TQDDO> made(ds().createDDO("Photo", 4));
+        ASSERT_NE(made, nullptr) << className;
+        EXPECT_TRUE(is(made.get())) << className;
+        TQPidKYT pid(*dynamic_cast<const TQPidKYT*>(made->getPidObject()));
+        EXPECT_EQ(pid.getObjectType(), TQString("Photo")) << className;
+        EXPECT_EQ(pid.getComponentTypeId(), TQString("1200")) << className;
+        EXPECT_EQ(pid.getDatastoreName(), ds().datastoreName()) << className;
+        EXPECT_EQ(pid.getVersionNumber(), TQString("0")) << className;
+        EXPECT_EQ(pid.getItemId(), TQString("")) << className;
+    };
+    xdoClass("TQTextKYT");
+    expectMade("TQTextKYT", [](TQDDO* d) { return dynamic_cast<TQTextKYT*>(d) != nullptr; });
+    expectMade("TQTextKYT", [](TQDDO* d) { return dynamic_cast<TQTextKYT*>(d) != nullptr; });
+    def().clearCache();
+    xdoClass("TQImageKYT");
+    expectMade("TQImageKYT", [](TQDDO* d) { return dynamic_cast<TQImageKYT*>(d) != nullptr; });
+    def().clearCache();
+    xdoClass("TQStreamKYT");
+    expectMade("TQStreamKYT", [](TQDDO* d) { return dynamic_cast<TQStreamKYT*>(d) != nullptr; });
+}
+
 TEST_F(ContentObjectTest, UnknownClassAndFailedLoadAreReported) {
     xdoClass("TQNoSuchClass");
     Access::setFactoryLibrary(ds(), "vlonosuchfactory");

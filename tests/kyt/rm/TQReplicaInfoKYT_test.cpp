@@ -130,6 +130,40 @@ TEST(TQReplicaInfoKYTTest, FilesWalksAndListsCopies) {
     EXPECT_EQ(set.getReplicaTupleList(1, 10), "");
 }
 
+// A record is found under the codes it was filed with, whatever it says
+// since, in every slot of a set of many and again after the set is emptied.
+TEST(TQReplicaInfoKYTTest, FindsRecordsUnderTheCodesTheyWereFiledWith) {
+    TQReplicaInfoKYT set;
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 1; i <= 7; ++i) set.addRMInfo(record(i, 10 * i, "R", "C", i));
+        ASSERT_EQ(set.getCount(), 7);
+        for (int i = 1; i <= 7; ++i) {
+            EXPECT_EQ(set.getRMInfo(i, 10 * i), set.getSpecificRMInfo(static_cast<unsigned long>(i - 1))) << i;
+            EXPECT_EQ(set.getRMInfo(i, 10 * i, i), set.getSpecificRMInfo(static_cast<unsigned long>(i - 1))) << i;
+            EXPECT_EQ(set.getRMInfo(i, 10 * i, i + 1), nullptr) << i;
+        }
+        // Changed in place: found as filed, refused under its old key.
+        TQRMInfoKYT* sixth = set.getSpecificRMInfo(5);
+        sixth->setCollectionId(99);
+        sixth->setPriority(0);
+        EXPECT_EQ(set.getRMInfo(6, 60), sixth);
+        EXPECT_EQ(set.getRMInfo(6, 60, 6), sixth);
+        EXPECT_EQ(set.getRMInfo(6, 99), nullptr);
+        EXPECT_EQ(vlotest::errorOf<TQUsageError>([&] { set.addRMInfo(record(6, 60, "dup", "C")); }), 306u);
+        // Filed again by its own slot: under what it says now.
+        set.updateRMInfo(sixth, 5);
+        EXPECT_EQ(set.getRMInfo(6, 60), nullptr);
+        EXPECT_EQ(set.getRMInfo(6, 99, 0), sixth);
+        set.updateRMInfo(record(8, 80, "R", "C"), 6);
+        EXPECT_EQ(set.getRMInfo(7, 70), nullptr);
+        EXPECT_STREQ(set.getRMInfo(8, 80)->getRMName(), "R");
+        EXPECT_EQ(set.getCount(), 7);
+        set.clearAll();
+        EXPECT_EQ(set.getRMInfo(1, 10), nullptr);
+        EXPECT_EQ(set.getRMInfo(8, 80), nullptr);
+    }
+}
+
 TEST(TQReplicaInfoKYTTest, UnsupportedMembersNameThemselves) {
     TQReplicaInfoKYT set;
     try {
