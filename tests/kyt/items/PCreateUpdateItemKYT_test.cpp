@@ -652,6 +652,49 @@ TEST_F(CreateUpdateItemTest, ACreateAndAnUpdateOfAResourceItemCarryItsSystemAttr
     }
 }
 
+// The metadata changes a content object queued go before its whole
+// metadata, those the definitions do not know left out, on every create of
+// the thread alike.
+TEST_F(CreateUpdateItemTest, QueuedMetadataChangesGoFirstAndUnknownOnesAreLeftOut) {
+    store.attrs.push_back([] {
+        defstore::Attr a{50, "ORIFNAME"};
+        a.rm = 1;
+        a.type = 1;
+        return a;
+    }());
+    items->writes.columnOfAttr[50] = "";
+    def().clearCache();
+    for (const char* file : {"scan.tif", "page.png"}) {
+        TQLobKYT photo(dsRef, "Photo");
+        PResourceMetaKYT* meta = photo._getResourceMeta();
+        meta->setMimeTypeId(7);
+        photo.setResourceName("OBJ0042");
+        run([&] { worker().prepCreateItem(&photo, 0); });
+        photo._setRMCode(1);
+        photo._setCollCode(1);
+        meta->setCreatedTimestamp("2026-05-06-07.08.09.000010");
+        meta->setUpdatedTimestamp("2026-11-12-13.14.15.000016");
+        meta->addResAttrToUpdate(new TQNVPair("NOSUCHATTR", TQAny(TQString("x"))));
+        meta->addResAttrToUpdate(new TQNVPair("ORIFNAME", TQAny(TQString(file))));
+        run([&] { worker().createItem(&photo, 0, false); });
+        const WrittenComponent& root = items->writes.requests.back().items.at(0).root;
+        ASSERT_EQ(root.attrs.size(), 10u) << file;
+        EXPECT_EQ(root.attrs[0].attrId, 50) << file;
+        EXPECT_EQ(root.attrs[0].value.value, file);
+        EXPECT_EQ(root.attrs[0].compositeId, root.attrs[1].compositeId) << file;
+        std::vector<int32_t> rest;
+        for (std::size_t i = 1; i < root.attrs.size(); ++i) rest.push_back(root.attrs[i].attrId);
+        EXPECT_EQ(rest, (std::vector<int32_t>{41, 42, 43, 44, 45, 46, 47, 48, 49})) << file;
+        // The time stamps go as the texts the server reads.
+        for (const auto& [at, stamp] : {std::pair{5u, meta->getUpdatedTimestamp()}, {9u, meta->getCreatedTimestamp()}}) {
+            const std::string sent = text(PResourceMetaKYT::_convertToLSDate(stamp));
+            ASSERT_FALSE(sent.empty()) << at;
+            EXPECT_EQ(root.attrs[at].value.value, sent) << at;
+            EXPECT_EQ(root.attrs[at].length, static_cast<int32_t>(sent.size())) << at;
+        }
+    }
+}
+
 // A changed definition of a system attribute reaches the next create: once
 // the cache is cleared while caching, and at once while not caching.
 TEST_F(CreateUpdateItemTest, EachCreateSendsTheSystemAttributesAsTheyAreDefinedThen) {
