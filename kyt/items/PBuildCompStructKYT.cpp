@@ -650,6 +650,55 @@ tqEntityDef* PBuildCompStructKYT::_heldChildType(TQComponentTypeDefKYT* type, co
     return nullptr;
 }
 
+bool PBuildCompStructKYT::_allChildrenEmpty(TQDDOBase* ddo, TQComponentTypeDefKYT* component) {
+    // What the listing of the child collections answers for a data object
+    // whose every child collection is empty, read where the cache holds
+    // the child types and the object its items: the listing would copy the
+    // types' names and the object's item ids only to find nothing to send.
+    // Anything else (a child type the object lacks, an item without a
+    // collection, a child present or removed, the types not held) is left
+    // to the listing, which answers or refuses it as it always did.
+    // A type without child types (a part's) is left to the listing at once,
+    // before its object is cast.
+    if (component == nullptr || component->_children.empty()) return false;
+    if (!component->_childrenRetrieved && !component->_childrenAdded) return false;
+    if (vloExactCast<TQDDO>(ddo) == nullptr) return false;
+    bool asked = false;  // whether the listing's own checks were made
+    bool any = false;
+    for (tqEntityDef* child : component->_children) {
+        auto* type = vloCastLikely<TQComponentTypeDefKYT, TQComponentTypeDefKYT, TQComponentTypeViewDefKYT>(child);
+        if (type == nullptr) continue;
+        const TQString name = type->getName();
+        unsigned short id = 0;
+        try {
+            id = ddo->dataId("CHILD", static_cast<const char*>(name));
+        } catch (const TQException&) {
+            return false;
+        }
+        if (id == 0) return false;
+        if (!asked) {
+            // The object has child items, so the listing would be made:
+            // its checks come first, as they would.
+            component->checkConnected();
+            if (component->isCached() == 0) return false;
+            asked = true;
+        }
+        const TQAny& value = ddo->dataValue(id);
+        if (value.typeCode() == 0) return false;
+        if (value.typeCode() != TQAny::tc_collection) continue;
+        auto* coll = static_cast<tqCollection*>(value.value());
+        if (coll == nullptr) return false;
+        if (auto* children = vloExactCast<TQChildCollection>(coll)) {
+            long removed = 0;
+            delete[] children->listRemovedTracks(removed);
+            if (removed != 0) return false;
+        }
+        if (coll->cardinality() != 0) return false;
+        any = true;
+    }
+    return any;
+}
+
 void PBuildCompStructKYT::storeChildTypeStructs(TQDDOBase* ddo, PSpParmKYT* parm, tqEntityDef* componentType,
                                                 long lType) {
     auto* component = asComponentType(componentType);
@@ -657,14 +706,19 @@ void PBuildCompStructKYT::storeChildTypeStructs(TQDDOBase* ddo, PSpParmKYT* parm
     // listing its type's children would only copy their definitions, and
     // casting a part, which is not exactly a plain data object, would walk
     // its classes for nothing.
-    long childItems = 0;
-    delete[] ddo->dataIdsByNameSpace("CHILD", childItems);
-    auto* holder = childItems != 0 ? vloExactCast<TQDDO>(ddo) : nullptr;
-    std::unique_ptr<PVector> collections(component != nullptr && holder != nullptr
-                                             ? PItemRequestKYT::getSubEntityCollectionFromDDO(holder, component)
-                                             : nullptr);
+    std::unique_ptr<PVector> collections;
+    if (_allChildrenEmpty(ddo, component)) {
+        _childless = ddo;
+    } else {
+        long childItems = 0;
+        delete[] ddo->dataIdsByNameSpace("CHILD", childItems);
+        auto* holder = childItems != 0 ? vloExactCast<TQDDO>(ddo) : nullptr;
+        if (component != nullptr && holder != nullptr) {
+            collections.reset(PItemRequestKYT::getSubEntityCollectionFromDDO(holder, component));
+            _childless = collections == nullptr || collections->size() == 0 ? ddo : nullptr;
+        }
+    }
     const unsigned long count = collections != nullptr ? collections->size() : 0;
-    if (component != nullptr && holder != nullptr) _childless = count == 0 ? ddo : nullptr;
     parm->store(kNumChildTypes, static_cast<short>(count));
     for (unsigned long c = 0; c < count; ++c) {
         auto* coll = static_cast<tqCollection*>((*collections)[c]);

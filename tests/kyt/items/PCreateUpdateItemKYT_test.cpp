@@ -475,6 +475,39 @@ TEST_F(CreateUpdateItemTest, UpdateSendsChangedValuesAndRemovedChildrenLast) {
     EXPECT_EQ(removed, 0);
 }
 
+// A child collection left empty sends no child type, and one emptied by
+// removing its only child still sends the removed child.
+TEST_F(CreateUpdateItemTest, AnEmptiedChildCollectionStillSendsItsRemovedChild) {
+    auto bare = invoice(7);
+    run([&] { worker().createItem(bare.get(), 0, true); });
+    ASSERT_EQ(items->writes.requests.size(), 1u);
+    EXPECT_TRUE(items->writes.requests.back().items.at(0).root.childTypes.empty());
+    EXPECT_EQ(lastOperation(*bare), "ADD/SUCCESS");
+
+    auto made = invoice(42);
+    addChild(*made, "Line", "Qty", TQAny(static_cast<short>(3)));
+    run([&] { worker().createItem(made.get(), 0, true); });
+    auto ddo = fetch(text(pidOf(*made).getItemId()), text(pidOf(*made).getComponentId()));
+    TQChildCollection* lines = children(*ddo, "Line");
+    ASSERT_EQ(members(lines).size(), 1u);
+    const std::string removedId = text(pidOf(*members(lines)[0]).getComponentId());
+    {
+        std::unique_ptr<TQDDO> gone(members(lines)[0]);
+        std::unique_ptr<tqIterator> it(lines->createIterator());
+        it->next();
+        lines->removeElementAt(*it);
+    }
+    ASSERT_EQ(lines->cardinality(), 0u);
+    run([&] { worker().updateItem(ddo.get(), 0, true); });
+    const WrittenComponent& root = items->writes.requests.back().items.at(0).root;
+    ASSERT_EQ(root.childTypes.size(), 1u);
+    ASSERT_EQ(root.childTypes[0].children.size(), 1u);
+    EXPECT_EQ(root.childTypes[0].children[0].action, 3);
+    EXPECT_EQ(root.childTypes[0].children[0].compId, removedId);
+    auto again = fetch(text(pidOf(*made).getItemId()), text(pidOf(*made).getComponentId()));
+    EXPECT_TRUE(members(children(*again, "Line")).empty());
+}
+
 TEST_F(CreateUpdateItemTest, AFailedCallRollsBackAndRestoresEveryPid) {
     struct Case {
         long rc, sqlCode;
