@@ -124,6 +124,13 @@ struct KeptAttrs {
         // The names come in the same order each time: the next one is
         // nearly always where the last one ended.
         const std::size_t n = byName.size();
+        if (fixed && n != 0) {
+            const std::size_t at = next < n ? next : 0;
+            if (byName[at].fixed == name) {
+                next = at + 1;
+                return byName[at].attr;
+            }
+        }
         if (fixed)
             for (std::size_t k = 0; k < n; ++k) {
                 const std::size_t at = next + k < n ? next + k : next + k - n;
@@ -208,7 +215,9 @@ void systemValuesOf(PBuildCompStructKYT& builder, TQDDOBase* ddo, tqEntityDef* c
     for (int next = 0; next < n; ++next) {
         const char* name = all[next].name;  // a fixed text
         std::unique_ptr<TQAttrDefKYT> owned;
-        TQAttrDefKYT* attr = lentAttr(def, name, owned, kept, true);
+        // Nearly always the next of those kept, found here without a call.
+        TQAttrDefKYT* attr = kept != nullptr ? kept->find(name, true) : nullptr;
+        if (attr == nullptr) attr = lentAttr(def, name, owned, kept, true);
         if (attr == nullptr) builder.throwKYTException(3729, TQString("\nAttribute:") + TQString(name));
         put(attr, std::move(owned), groupId, takenFrom(all[next].value), valueTypeOf(attr->getType()), false);
     }
