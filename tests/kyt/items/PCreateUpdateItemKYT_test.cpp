@@ -686,8 +686,8 @@ TEST_F(CreateUpdateItemTest, ACreateAndAnUpdateOfAResourceItemCarryItsSystemAttr
 }
 
 // The metadata changes a content object queued go before its whole
-// metadata, those the definitions do not know left out, on every create of
-// the thread alike.
+// metadata, in their order, those the definitions do not know left out, on
+// every create of the thread alike and however many are queued.
 TEST_F(CreateUpdateItemTest, QueuedMetadataChangesGoFirstAndUnknownOnesAreLeftOut) {
     store.attrs.push_back([] {
         defstore::Attr a{50, "ORIFNAME"};
@@ -697,7 +697,11 @@ TEST_F(CreateUpdateItemTest, QueuedMetadataChangesGoFirstAndUnknownOnesAreLeftOu
     }());
     items->writes.columnOfAttr[50] = "";
     def().clearCache();
-    for (const char* file : {"scan.tif", "page.png"}) {
+    const struct {
+        const char* file;
+        int queued;
+    } rounds[] = {{"scan.tif", 1}, {"page.png", 9}};
+    for (const auto& round : rounds) {
         TQLobKYT photo(dsRef, "Photo");
         PResourceMetaKYT* meta = photo._getResourceMeta();
         meta->setMimeTypeId(7);
@@ -708,18 +712,23 @@ TEST_F(CreateUpdateItemTest, QueuedMetadataChangesGoFirstAndUnknownOnesAreLeftOu
         meta->setCreatedTimestamp("2026-05-06-07.08.09.000010");
         meta->setUpdatedTimestamp("2026-11-12-13.14.15.000016");
         meta->addResAttrToUpdate(new TQNVPair("NOSUCHATTR", TQAny(TQString("x"))));
-        meta->addResAttrToUpdate(new TQNVPair("ORIFNAME", TQAny(TQString(file))));
+        for (int i = 0; i < round.queued; ++i)
+            meta->addResAttrToUpdate(new TQNVPair("ORIFNAME", TQAny(TQString((std::to_string(i) + round.file).c_str()))));
         run([&] { worker().createItem(&photo, 0, false); });
         const WrittenComponent& root = items->writes.requests.back().items.at(0).root;
-        ASSERT_EQ(root.attrs.size(), 10u) << file;
-        EXPECT_EQ(root.attrs[0].attrId, 50) << file;
-        EXPECT_EQ(root.attrs[0].value.value, file);
-        EXPECT_EQ(root.attrs[0].compositeId, root.attrs[1].compositeId) << file;
+        const std::size_t queued = static_cast<std::size_t>(round.queued);
+        ASSERT_EQ(root.attrs.size(), queued + 9) << round.file;
+        for (std::size_t i = 0; i < queued; ++i) {
+            EXPECT_EQ(root.attrs[i].attrId, 50) << round.file << i;
+            EXPECT_EQ(root.attrs[i].value.value, std::to_string(i) + round.file);
+            EXPECT_EQ(root.attrs[i].compositeId, root.attrs[queued].compositeId) << round.file << i;
+        }
         std::vector<int32_t> rest;
-        for (std::size_t i = 1; i < root.attrs.size(); ++i) rest.push_back(root.attrs[i].attrId);
-        EXPECT_EQ(rest, (std::vector<int32_t>{41, 42, 43, 44, 45, 46, 47, 48, 49})) << file;
+        for (std::size_t i = queued; i < root.attrs.size(); ++i) rest.push_back(root.attrs[i].attrId);
+        EXPECT_EQ(rest, (std::vector<int32_t>{41, 42, 43, 44, 45, 46, 47, 48, 49})) << round.file;
         // The time stamps go as the texts the server reads.
-        for (const auto& [at, stamp] : {std::pair{5u, meta->getUpdatedTimestamp()}, {9u, meta->getCreatedTimestamp()}}) {
+        for (const auto& [at, stamp] : {std::pair{queued + 4, meta->getUpdatedTimestamp()},
+                                        {queued + 8, meta->getCreatedTimestamp()}}) {
             const std::string sent = text(PResourceMetaKYT::_convertToLSDate(stamp));
             ASSERT_FALSE(sent.empty()) << at;
             EXPECT_EQ(root.attrs[at].value.value, sent) << at;
