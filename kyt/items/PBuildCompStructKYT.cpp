@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -90,9 +91,16 @@ TQAny takenFrom(TQAny& slot) {
 // retired or cleared, so until then each is still what the look-up would
 // answer, and it is readable as long as any read-only result is.
 struct KeptAttrs {
+    struct Entry {
+        std::string name;
+        // The fixed text the name came as, once it came as one: such a
+        // text is never freed, so its address alone tells it again.
+        const char* fixed;
+        TQAttrDefKYT* attr;
+    };
     TQDatastoreDefKYT* def = nullptr;
     unsigned long departures = 0;
-    std::vector<std::pair<std::string, TQAttrDefKYT*>> byName;
+    std::vector<Entry> byName;
     std::size_t next = 0;
 
     // The kept definitions of `def`, emptied first when they may be stale;
@@ -111,15 +119,32 @@ struct KeptAttrs {
         return &kept;
     }
 
-    TQAttrDefKYT* find(const char* name) {
+    // `fixed` when `name` is a fixed text, never freed.
+    TQAttrDefKYT* find(const char* name, bool fixed) {
         // The names come in the same order each time: the next one is
         // nearly always where the last one ended.
         const std::size_t n = byName.size();
+        if (fixed && n != 0) {
+            const std::size_t at = next < n ? next : 0;
+            if (byName[at].fixed == name) {
+                next = at + 1;
+                return byName[at].attr;
+            }
+        }
+        if (fixed)
+            for (std::size_t k = 0; k < n; ++k) {
+                const std::size_t at = next + k < n ? next + k : next + k - n;
+                if (byName[at].fixed == name) {
+                    next = at + 1;
+                    return byName[at].attr;
+                }
+            }
         for (std::size_t k = 0; k < n; ++k) {
             const std::size_t at = next + k < n ? next + k : next + k - n;
-            if (byName[at].first == name) {
+            if (byName[at].name == name) {
+                if (fixed) byName[at].fixed = name;
                 next = at + 1;
-                return byName[at].second;
+                return byName[at].attr;
             }
         }
         return nullptr;
@@ -130,19 +155,20 @@ struct KeptAttrs {
 // when it keeps it: its value struct takes a copy of its own, so a copy
 // made here would only be thrown away. A copy made for the caller (no
 // cache, or a name the cache does not hold, which is then asked for as
-// before) goes to `owned`. Found among `kept` first, where given; what the
-// cache lends is added to them.
+// before) goes to `owned`. Found among `kept` first, where given (they
+// hold plain names only); what the cache lends is added to them. `fixed`
+// when `name` is a fixed text, never freed.
 TQAttrDefKYT* lentAttr(TQDatastoreDefKYT* def, const char* name, std::unique_ptr<TQAttrDefKYT>& owned,
-                       KeptAttrs* kept = nullptr) {
+                       KeptAttrs* kept = nullptr, bool fixed = false) {
+    if (kept != nullptr)
+        if (TQAttrDefKYT* known = kept->find(name, fixed)) return known;
     if (std::strchr(name, '.') == nullptr) {
-        if (kept != nullptr)
-            if (TQAttrDefKYT* known = kept->find(name)) return known;
         int mustDelete = 0;
         TQAttrDefKYT* held = def->retrieveAttr_RO(name, mustDelete);
         if (mustDelete) owned.reset(held);
         if (held != nullptr) {
             if (!mustDelete && kept != nullptr) {
-                kept->byName.emplace_back(name, held);
+                kept->byName.push_back(KeptAttrs::Entry{name, fixed ? name : nullptr, held});
                 kept->next = kept->byName.size();
             }
             return held;
@@ -151,6 +177,96 @@ TQAttrDefKYT* lentAttr(TQDatastoreDefKYT* def, const char* name, std::unique_ptr
     owned.reset(dynamic_cast<TQAttrDefKYT*>(def->retrieveAttr(name)));
     return owned.get();
 }
+
+// The system values of a resource item's root component, in the order they
+// are sent, each given to `put(attr, owned, groupId, value, valueType,
+// check)`: the pending metadata changes, checked against their bounds,
+// then the part's whole metadata, not checked. An attribute missing from
+// the definitions is refused before any value is given on.
+template <class Put>
+void systemValuesOf(PBuildCompStructKYT& builder, TQDDOBase* ddo, tqEntityDef* componentType, TQDatastoreDefKYT* def,
+                    long lType, Put&& put) {
+    auto* component = asComponentType(componentType);
+    if (lType == 10 || component == nullptr || !component->isRoot()) return;
+    auto* held = vloCastLikely<TQDDO, TQDDO, TQTextKYT, TQLobKYT, TQImageKYT>(ddo);
+    if (held == nullptr || PItemRequestKYT::isResourceDDO(held) == 0) return;
+    TQLobKYT* lob = PItemRequestKYT::contentOf(held);
+    PResourceMetaKYT* meta = lob != nullptr ? lob->_getResourceMeta() : nullptr;
+    if (meta == nullptr) builder.throwKYTException(3854, "\nNo resource metadata.");
+    int count = 0;
+    std::unique_ptr<TQNVPair*[]> pairs(meta->getResAttrsToUpdate(&count));
+    const long groupId = meta->getObjectTypeCode();
+    KeptAttrs* kept = KeptAttrs::of(def, held->getDatastore());
+    // No pending changes answers no array; the metadata below is still due.
+    for (int i = 0; pairs != nullptr && i < count && pairs[i] != nullptr; ++i) {
+        const TQString name = pairs[i]->getName();
+        if (name.length() == 0) break;
+        std::unique_ptr<TQAttrDefKYT> owned;
+        TQAttrDefKYT* attr = lentAttr(def, static_cast<const char*>(name), owned, kept);
+        if (attr == nullptr) continue;
+        put(attr, std::move(owned), groupId, pairs[i]->getValue(), valueTypeOf(attr->getType()), true);
+    }
+    // The part's whole metadata follows: without it the server never learns
+    // the content's resource manager, length or name.
+    // Written into room on the stack: the values are read once here, and
+    // pairs made of them would only be copied from and freed.
+    PResourcePairKYT all[kResourcePairsKYT];
+    const int n = resourcePairsKYT(*meta, all);
+    for (int next = 0; next < n; ++next) {
+        const char* name = all[next].name;  // a fixed text
+        std::unique_ptr<TQAttrDefKYT> owned;
+        // Nearly always the next of those kept, found here without a call.
+        TQAttrDefKYT* attr = kept != nullptr ? kept->find(name, true) : nullptr;
+        if (attr == nullptr) attr = lentAttr(def, name, owned, kept, true);
+        if (attr == nullptr) builder.throwKYTException(3729, TQString("\nAttribute:") + TQString(name));
+        put(attr, std::move(owned), groupId, takenFrom(all[next].value), valueTypeOf(attr->getType()), false);
+    }
+}
+
+// Room on the stack for the system values of one component, made there in
+// place: every part sent has a dozen, and objects made of each on the heap
+// were only written and freed. Those past the room go to the heap as
+// before, after the others.
+class SystemValues {
+public:
+    SystemValues() = default;
+    SystemValues(const SystemValues&) = delete;
+    SystemValues& operator=(const SystemValues&) = delete;
+    ~SystemValues() {
+        for (int i = 0; i < _made; ++i) at(i)->~PCreateAttributeValueStructKYT();
+        for (unsigned long i = 0; i < _more.size(); ++i) delete static_cast<PCreateAttributeValueStructKYT*>(_more[i]);
+    }
+
+    // `value` is taken, left empty.
+    void add(TQAttrDefKYT* attr, std::unique_ptr<TQAttrDefKYT> owned, long groupId, TQAny& value, short valueType,
+             bool check) {
+        PCreateAttributeValueStructKYT* made = nullptr;
+        if (_made < kRoom) {
+            made = ::new (_room + _made * sizeof(PCreateAttributeValueStructKYT))
+                PCreateAttributeValueStructKYT(attr, std::move(owned), groupId, takenFrom(value), valueType);
+            ++_made;
+        } else {
+            made = new PCreateAttributeValueStructKYT(attr, std::move(owned), groupId, takenFrom(value), valueType);
+            _more.addLast(made);
+        }
+        if (!check) made->setDoMinMaxCheck(0);
+    }
+    unsigned long size() const { return static_cast<unsigned long>(_made) + _more.size(); }
+    void write(PSpParmKYT* parm) {
+        for (int i = 0; i < _made; ++i) at(i)->addAttributesToSPParms(parm);
+        for (unsigned long i = 0; i < _more.size(); ++i)
+            static_cast<PCreateAttributeValueStructKYT*>(_more[i])->addAttributesToSPParms(parm);
+    }
+
+private:
+    static constexpr int kRoom = 16;
+    PCreateAttributeValueStructKYT* at(int i) {
+        return std::launder(reinterpret_cast<PCreateAttributeValueStructKYT*>(_room + i * sizeof(PCreateAttributeValueStructKYT)));
+    }
+    alignas(PCreateAttributeValueStructKYT) unsigned char _room[kRoom * sizeof(PCreateAttributeValueStructKYT)];
+    int _made = 0;
+    PVector _more{4, 0};
+};
 
 // Attribute types a request can carry: the numbers, texts, dates and
 // times, and the large and long types, which go through the value object
@@ -309,18 +425,25 @@ void PBuildCompStructKYT::storeAttributeStructs(TQDDOBase* ddo, PSpParmKYT* parm
     std::vector<OwnValue>& own = _own;
     own.clear();
     _readOwnValues(ddo, componentType, lType, action == 2, own);
-    // Room for a part's whole metadata (twelve values) at the first add.
+    // The reference values (few) as objects of their own; the system values
+    // (a part's whole metadata) in room on the stack.
     PVector more(16, 0);
+    SystemValues system;
     try {
         checkReferenceAttributes(&more, ddo, componentType, _dsDef, lType);
-        addRMSystemAttributes(&more, ddo, componentType, _dsDef, lType);
-        parm->store(kNumOfAttrs, static_cast<short>(own.size() + more.size()));
+        systemValuesOf(*this, ddo, componentType, _dsDef, lType,
+                       [&system](TQAttrDefKYT* attr, std::unique_ptr<TQAttrDefKYT> owned, long groupId, TQAny value,
+                                 short valueType, bool check) {
+                           system.add(attr, std::move(owned), groupId, value, valueType, check);
+                       });
+        parm->store(kNumOfAttrs, static_cast<short>(own.size() + more.size() + system.size()));
         for (const OwnValue& v : own)
             PCreateAttributeValueStructKYT(v.attr, *v.value, v.valueType,
                                            PCreateAttributeValueStructKYT::Held::definitionAndValue)
                 .addAttributesToSPParms(parm);
         for (unsigned long i = 0; i < more.size(); ++i)
             static_cast<PCreateAttributeValueStructKYT*>(more[i])->addAttributesToSPParms(parm);
+        system.write(parm);
     } catch (...) {
         for (unsigned long i = 0; i < more.size(); ++i) delete static_cast<PCreateAttributeValueStructKYT*>(more[i]);
         throw;
@@ -510,49 +633,18 @@ void PBuildCompStructKYT::_checkReferenceAttrDefs(PVector* values, TQDDOBase* dd
 
 void PBuildCompStructKYT::addRMSystemAttributes(PVector* values, TQDDOBase* ddo, tqEntityDef* componentType,
                                                 TQDatastoreDefKYT* def, long lType) {
-    auto* component = asComponentType(componentType);
-    if (lType == 10 || component == nullptr || !component->isRoot()) return;
-    auto* held = vloCastLikely<TQDDO, TQDDO, TQTextKYT, TQLobKYT, TQImageKYT>(ddo);
-    if (held == nullptr || PItemRequestKYT::isResourceDDO(held) == 0) return;
-    TQLobKYT* lob = PItemRequestKYT::contentOf(held);
-    PResourceMetaKYT* meta = lob != nullptr ? lob->_getResourceMeta() : nullptr;
-    if (meta == nullptr) throwKYTException(3854, "\nNo resource metadata.");
-    int count = 0;
-    std::unique_ptr<TQNVPair*[]> pairs(meta->getResAttrsToUpdate(&count));
-    const long groupId = meta->getObjectTypeCode();
-    KeptAttrs* kept = KeptAttrs::of(def, held->getDatastore());
-    // No pending changes answers no array; the metadata below is still due.
-    for (int i = 0; pairs != nullptr && i < count && pairs[i] != nullptr; ++i) {
-        const TQString name = pairs[i]->getName();
-        if (name.length() == 0) break;
-        std::unique_ptr<TQAttrDefKYT> owned;
-        TQAttrDefKYT* attr = lentAttr(def, static_cast<const char*>(name), owned, kept);
-        if (attr == nullptr) continue;
-        auto value = std::make_unique<PCreateAttributeValueStructKYT>(attr, std::move(owned), groupId,
-                                                                      pairs[i]->getValue(),
-                                                                      valueTypeOf(attr->getType()));
-        values->addLast(value.get());
-        value.release();
-    }
-    // The part's whole metadata follows: without it the server never learns
-    // the content's resource manager, length or name.
-    // Written into room on the stack: the values are read once here, and
-    // pairs made of them would only be copied from and freed.
-    PResourcePairKYT all[kResourcePairsKYT];
-    const int n = resourcePairsKYT(*meta, all);
-    for (int next = 0; next < n; ++next) {
-        const char* name = all[next].name;
-        std::unique_ptr<TQAttrDefKYT> owned;
-        TQAttrDefKYT* attr = lentAttr(def, name, owned, kept);
-        if (attr == nullptr) throwKYTException(3729, TQString("\nAttribute:") + TQString(name));
-        // Made with new: the value goes straight into the constructor's
-        // parameter, where a forwarding maker would copy it.
-        std::unique_ptr<PCreateAttributeValueStructKYT> value(new PCreateAttributeValueStructKYT(
-            attr, std::move(owned), groupId, takenFrom(all[next].value), valueTypeOf(attr->getType())));
-        value->setDoMinMaxCheck(0);
-        values->addLast(value.get());
-        value.release();
-    }
+    systemValuesOf(*this, ddo, componentType, def, lType,
+                   [values](TQAttrDefKYT* attr, std::unique_ptr<TQAttrDefKYT> owned, long groupId, TQAny value,
+                            short valueType, bool check) {
+                       // Made with new: the value goes straight into the
+                       // constructor's parameter, where a forwarding maker
+                       // would copy it.
+                       std::unique_ptr<PCreateAttributeValueStructKYT> made(new PCreateAttributeValueStructKYT(
+                           attr, std::move(owned), groupId, takenFrom(value), valueType));
+                       if (!check) made->setDoMinMaxCheck(0);
+                       values->addLast(made.get());
+                       made.release();
+                   });
 }
 
 tqEntityDef* PBuildCompStructKYT::_heldChildType(TQComponentTypeDefKYT* type, const TQString& name) {
@@ -567,6 +659,55 @@ tqEntityDef* PBuildCompStructKYT::_heldChildType(TQComponentTypeDefKYT* type, co
     return nullptr;
 }
 
+bool PBuildCompStructKYT::_allChildrenEmpty(TQDDOBase* ddo, TQComponentTypeDefKYT* component) {
+    // What the listing of the child collections answers for a data object
+    // whose every child collection is empty, read where the cache holds
+    // the child types and the object its items: the listing would copy the
+    // types' names and the object's item ids only to find nothing to send.
+    // Anything else (a child type the object lacks, an item without a
+    // collection, a child present or removed, the types not held) is left
+    // to the listing, which answers or refuses it as it always did.
+    // A type without child types (a part's) is left to the listing at once,
+    // before its object is cast.
+    if (component == nullptr || component->_children.empty()) return false;
+    if (!component->_childrenRetrieved && !component->_childrenAdded) return false;
+    if (vloExactCast<TQDDO>(ddo) == nullptr) return false;
+    bool asked = false;  // whether the listing's own checks were made
+    bool any = false;
+    for (tqEntityDef* child : component->_children) {
+        auto* type = vloCastLikely<TQComponentTypeDefKYT, TQComponentTypeDefKYT, TQComponentTypeViewDefKYT>(child);
+        if (type == nullptr) continue;
+        const TQString name = type->getName();
+        unsigned short id = 0;
+        try {
+            id = ddo->dataId("CHILD", static_cast<const char*>(name));
+        } catch (const TQException&) {
+            return false;
+        }
+        if (id == 0) return false;
+        if (!asked) {
+            // The object has child items, so the listing would be made:
+            // its checks come first, as they would.
+            component->checkConnected();
+            if (component->isCached() == 0) return false;
+            asked = true;
+        }
+        const TQAny& value = ddo->dataValue(id);
+        if (value.typeCode() == 0) return false;
+        if (value.typeCode() != TQAny::tc_collection) continue;
+        auto* coll = static_cast<tqCollection*>(value.value());
+        if (coll == nullptr) return false;
+        if (auto* children = vloExactCast<TQChildCollection>(coll)) {
+            long removed = 0;
+            delete[] children->listRemovedTracks(removed);
+            if (removed != 0) return false;
+        }
+        if (coll->cardinality() != 0) return false;
+        any = true;
+    }
+    return any;
+}
+
 void PBuildCompStructKYT::storeChildTypeStructs(TQDDOBase* ddo, PSpParmKYT* parm, tqEntityDef* componentType,
                                                 long lType) {
     auto* component = asComponentType(componentType);
@@ -574,14 +715,19 @@ void PBuildCompStructKYT::storeChildTypeStructs(TQDDOBase* ddo, PSpParmKYT* parm
     // listing its type's children would only copy their definitions, and
     // casting a part, which is not exactly a plain data object, would walk
     // its classes for nothing.
-    long childItems = 0;
-    delete[] ddo->dataIdsByNameSpace("CHILD", childItems);
-    auto* holder = childItems != 0 ? vloExactCast<TQDDO>(ddo) : nullptr;
-    std::unique_ptr<PVector> collections(component != nullptr && holder != nullptr
-                                             ? PItemRequestKYT::getSubEntityCollectionFromDDO(holder, component)
-                                             : nullptr);
+    std::unique_ptr<PVector> collections;
+    if (_allChildrenEmpty(ddo, component)) {
+        _childless = ddo;
+    } else {
+        long childItems = 0;
+        delete[] ddo->dataIdsByNameSpace("CHILD", childItems);
+        auto* holder = childItems != 0 ? vloExactCast<TQDDO>(ddo) : nullptr;
+        if (component != nullptr && holder != nullptr) {
+            collections.reset(PItemRequestKYT::getSubEntityCollectionFromDDO(holder, component));
+            _childless = collections == nullptr || collections->size() == 0 ? ddo : nullptr;
+        }
+    }
     const unsigned long count = collections != nullptr ? collections->size() : 0;
-    if (component != nullptr && holder != nullptr) _childless = count == 0 ? ddo : nullptr;
     parm->store(kNumChildTypes, static_cast<short>(count));
     for (unsigned long c = 0; c < count; ++c) {
         auto* coll = static_cast<tqCollection*>((*collections)[c]);

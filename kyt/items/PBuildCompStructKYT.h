@@ -93,6 +93,11 @@ private:
     // The child type `name` of `type` as the cache holds it, or null where
     // retrieveSubEntity is to make a copy.
     tqEntityDef* _heldChildType(TQComponentTypeDefKYT* type, const TQString& name);
+    // Whether every child collection of `ddo` is found empty, none of its
+    // children removed, where the cache holds `component`'s child types;
+    // false where that is not known so (storeChildTypeStructs then lists
+    // them).
+    bool _allChildrenEmpty(TQDDOBase* ddo, TQComponentTypeDefKYT* component);
     // Drops the list of a definition about to go.
     void _forget(const TQComponentTypeDefKYT* component);
     // The values checkAttributes makes objects of, in the same order and

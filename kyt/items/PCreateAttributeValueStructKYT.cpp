@@ -211,6 +211,13 @@ void PCreateAttributeValueStructKYT::_setDataToRealType(PSpParmKYT* parm, bool d
 
 // A date, time or timestamp goes out as its text.
 void PCreateAttributeValueStructKYT::_setDataToTextType(PSpParmKYT* parm, const char* expected, short sqlType) {
+    // A value held as a text already (a part's time stamps come so) is
+    // written from where it is: its text is a copy of it.
+    const TQAny& held = _held();
+    if (held.typeCode() == TQAny::tc_string && held.value() != nullptr) {
+        _addAttributeToSpParms(parm, *static_cast<const TQString*>(held.value()), sqlType);
+        return;
+    }
     // The text the value gives is the one written: set into a text of its
     // own it was copied once more, made and freed for every date sent.
     const TQString text = [&]() -> TQString {

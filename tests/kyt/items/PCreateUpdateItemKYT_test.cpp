@@ -475,6 +475,39 @@ TEST_F(CreateUpdateItemTest, UpdateSendsChangedValuesAndRemovedChildrenLast) {
     EXPECT_EQ(removed, 0);
 }
 
+// A child collection left empty sends no child type, and one emptied by
+// removing its only child still sends the removed child.
+TEST_F(CreateUpdateItemTest, AnEmptiedChildCollectionStillSendsItsRemovedChild) {
+    auto bare = invoice(7);
+    run([&] { worker().createItem(bare.get(), 0, true); });
+    ASSERT_EQ(items->writes.requests.size(), 1u);
+    EXPECT_TRUE(items->writes.requests.back().items.at(0).root.childTypes.empty());
+    EXPECT_EQ(lastOperation(*bare), "ADD/SUCCESS");
+
+    auto made = invoice(42);
+    addChild(*made, "Line", "Qty", TQAny(static_cast<short>(3)));
+    run([&] { worker().createItem(made.get(), 0, true); });
+    auto ddo = fetch(text(pidOf(*made).getItemId()), text(pidOf(*made).getComponentId()));
+    TQChildCollection* lines = children(*ddo, "Line");
+    ASSERT_EQ(members(lines).size(), 1u);
+    const std::string removedId = text(pidOf(*members(lines)[0]).getComponentId());
+    {
+        std::unique_ptr<TQDDO> gone(members(lines)[0]);
+        std::unique_ptr<tqIterator> it(lines->createIterator());
+        it->next();
+        lines->removeElementAt(*it);
+    }
+    ASSERT_EQ(lines->cardinality(), 0u);
+    run([&] { worker().updateItem(ddo.get(), 0, true); });
+    const WrittenComponent& root = items->writes.requests.back().items.at(0).root;
+    ASSERT_EQ(root.childTypes.size(), 1u);
+    ASSERT_EQ(root.childTypes[0].children.size(), 1u);
+    EXPECT_EQ(root.childTypes[0].children[0].action, 3);
+    EXPECT_EQ(root.childTypes[0].children[0].compId, removedId);
+    auto again = fetch(text(pidOf(*made).getItemId()), text(pidOf(*made).getComponentId()));
+    EXPECT_TRUE(members(children(*again, "Line")).empty());
+}
+
 TEST_F(CreateUpdateItemTest, AFailedCallRollsBackAndRestoresEveryPid) {
     struct Case {
         long rc, sqlCode;
@@ -649,6 +682,58 @@ TEST_F(CreateUpdateItemTest, ACreateAndAnUpdateOfAResourceItemCarryItsSystemAttr
         EXPECT_EQ(cls->value.asLong(), 1);
         EXPECT_EQ(name->value.value, "OBJ0042");
         EXPECT_EQ(name->length, 7);
+    }
+}
+
+// The metadata changes a content object queued go before its whole
+// metadata, in their order, those the definitions do not know left out, on
+// every create of the thread alike and however many are queued.
+TEST_F(CreateUpdateItemTest, QueuedMetadataChangesGoFirstAndUnknownOnesAreLeftOut) {
+    store.attrs.push_back([] {
+        defstore::Attr a{50, "ORIFNAME"};
+        a.rm = 1;
+        a.type = 1;
+        return a;
+    }());
+    items->writes.columnOfAttr[50] = "";
+    def().clearCache();
+    const struct {
+        const char* file;
+        int queued;
+    } rounds[] = {{"scan.tif", 1}, {"page.png", 9}};
+    for (const auto& round : rounds) {
+        TQLobKYT photo(dsRef, "Photo");
+        PResourceMetaKYT* meta = photo._getResourceMeta();
+        meta->setMimeTypeId(7);
+        photo.setResourceName("OBJ0042");
+        run([&] { worker().prepCreateItem(&photo, 0); });
+        photo._setRMCode(1);
+        photo._setCollCode(1);
+        meta->setCreatedTimestamp("2026-05-06-07.08.09.000010");
+        meta->setUpdatedTimestamp("2026-11-12-13.14.15.000016");
+        meta->addResAttrToUpdate(new TQNVPair("NOSUCHATTR", TQAny(TQString("x"))));
+        for (int i = 0; i < round.queued; ++i)
+            meta->addResAttrToUpdate(new TQNVPair("ORIFNAME", TQAny(TQString((std::to_string(i) + round.file).c_str()))));
+        run([&] { worker().createItem(&photo, 0, false); });
+        const WrittenComponent& root = items->writes.requests.back().items.at(0).root;
+        const std::size_t queued = static_cast<std::size_t>(round.queued);
+        ASSERT_EQ(root.attrs.size(), queued + 9) << round.file;
+        for (std::size_t i = 0; i < queued; ++i) {
+            EXPECT_EQ(root.attrs[i].attrId, 50) << round.file << i;
+            EXPECT_EQ(root.attrs[i].value.value, std::to_string(i) + round.file);
+            EXPECT_EQ(root.attrs[i].compositeId, root.attrs[queued].compositeId) << round.file << i;
+        }
+        std::vector<int32_t> rest;
+        for (std::size_t i = queued; i < root.attrs.size(); ++i) rest.push_back(root.attrs[i].attrId);
+        EXPECT_EQ(rest, (std::vector<int32_t>{41, 42, 43, 44, 45, 46, 47, 48, 49})) << round.file;
+        // The time stamps go as the texts the server reads.
+        for (const auto& [at, stamp] : {std::pair{queued + 4, meta->getUpdatedTimestamp()},
+                                        {queued + 8, meta->getCreatedTimestamp()}}) {
+            const std::string sent = text(PResourceMetaKYT::_convertToLSDate(stamp));
+            ASSERT_FALSE(sent.empty()) << at;
+            EXPECT_EQ(root.attrs[at].value.value, sent) << at;
+            EXPECT_EQ(root.attrs[at].length, static_cast<int32_t>(sent.size())) << at;
+        }
     }
 }
 
