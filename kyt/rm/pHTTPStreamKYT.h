@@ -202,6 +202,16 @@ public:
 private:
     pHTTPStreamKYT& operator=(const pHTTPStreamKYT&) = delete;
 
+    // A thread keeps whole streams that content objects gave back.
+    friend class PKeptStreamsKYT;
+    // As a stream is made, for `datastore`: the state of one just made,
+    // its texts and owned objects apart.
+    void _start(tqDatastore* datastore);
+    // Empties a stream for its next use: every text, the reply, the
+    // options, the socket and files, the logger; texts keep rooms up to
+    // `mostRoom` bytes.
+    void _empty(size_t mostRoom);
+
     // A thread keeps the rooms of freed streams' texts for the next ones it
     // makes (pHTTPStreamKYT.cpp).
     static std::string pHTTPStreamKYT::* const _ownTexts[34];
@@ -315,4 +325,19 @@ private:
     pRMReplyKYT _reply;
     tqDatastore* _datastore;
     PLogHolderKYT _logger;
+};
+
+// The streams of content objects: one is made for every part, and making
+// and freeing its texts, reply fields, options and logger cost more than
+// all of its request's lines. A thread keeps the streams its content
+// objects gave back, emptied to the state of a new one, and hands them to
+// the next ones it makes: as many as the parts of a fetched block of
+// results, freed at the thread's end, none kept under AddressSanitizer.
+class VLO_EXPORT PKeptStreamsKYT {
+public:
+    // One the thread kept, bound to `datastore`, else a new one.
+    static std::unique_ptr<pHTTPStreamKYT> make(tqDatastore* datastore);
+    // Empties `stream` for the thread's next, or deletes it when the thread
+    // keeps enough.
+    static void keep(std::unique_ptr<pHTTPStreamKYT> stream);
 };
