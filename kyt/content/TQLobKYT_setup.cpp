@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "PPidReadKYT.h"
 #include "PRaiseKYT.h"
 #include "PSessionKYT.h"
+#include "PStackRoom.h"
 #include "PTxManagerKYT.h"
 #include "TQAccessTypeDef.h"
 #include "TQAny.h"
@@ -76,6 +78,21 @@ void setCredentials(pHTTPStreamKYT& http, PBase64& base64, TQRMInfoKYT* rm, TQRe
     os::wipe(joined);
     http.setAuthorization(static_cast<char*>(encoded));
     rm->setRMTuple(static_cast<char*>(encoded));
+}
+
+// A stamp in the manager's form (blank and colons at 10, 13 and 16), as
+// TQLobKYT::_convertToRMDate writes it, into the request's field from room
+// on the stack: every part stored or retrieved sends two.
+void setRMDate(pHTTPStreamKYT& http, void (pHTTPStreamKYT::*set)(const char*), const TQString& stamp) {
+    const size_t length = static_cast<size_t>(stamp.length());
+    PStackRoom<64> room(length + 1);
+    char* s = room.data();
+    std::memcpy(s, stamp.GetString(), length);
+    s[length] = '\0';
+    if (length > 10) s[10] = ' ';
+    if (length > 13) s[13] = ':';
+    if (length > 16) s[16] = ':';
+    (http.*set)(s);
 }
 
 }  // namespace
@@ -210,8 +227,8 @@ void TQLobKYT::_setBaseParms() {
         // each is converted once, for the one the request carries.
         const TQString rmCreated = chosen->getCreatedTimestamp();
         const TQString rmUpdated = chosen->getUpdatedTimestamp();
-        http.setCreateDate(static_cast<char*>(_convertToRMDate(rmCreated.length() > 1 ? rmCreated : created)));
-        http.setUpdateDate(static_cast<char*>(_convertToRMDate(rmUpdated.length() > 1 ? rmUpdated : updated)));
+        setRMDate(http, &pHTTPStreamKYT::setCreateDate, rmCreated.length() > 1 ? rmCreated : created);
+        setRMDate(http, &pHTTPStreamKYT::setUpdateDate, rmUpdated.length() > 1 ? rmUpdated : updated);
     } catch (...) {
         PTraceScopeKYT::tracePropagated(log, "TQLobKYT::_setBaseParms()");
         throw;
@@ -279,8 +296,8 @@ int TQLobKYT::isLanCacheEnabled(TQString lanCache) {
         if (owner->getRMCode() <= 0) _initUserDfltRMInfo(owner);
         if (_resourceMeta->getDatastore() == nullptr) _resourceMeta->setDatastore(getDatastore());
         _fillItemFields(owner, _resourceMeta->getContentLength());
-        http.setCreateDate(static_cast<char*>(_convertToRMDate(getCreatedTimestamp())));
-        http.setUpdateDate(static_cast<char*>(_convertToRMDate(getUpdatedTimestamp())));
+        setRMDate(http, &pHTTPStreamKYT::setCreateDate, getCreatedTimestamp());
+        setRMDate(http, &pHTTPStreamKYT::setUpdateDate, getUpdatedTimestamp());
         http.setObjName(static_cast<char*>(_resourceMeta->getResourceName()));
         http.setOrgFileName(static_cast<char*>(_resourceMeta->getOrgFileName()));
         http.setRCList("");
