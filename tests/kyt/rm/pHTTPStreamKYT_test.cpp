@@ -246,14 +246,19 @@ TEST_F(ExchangeTest, AStreamStartsEmptyAfterOthersWereFreed) {
     }
 }
 
-// The descriptors the process holds open.
-size_t openDescriptors() {
-    size_t n = 0;
+// Whether the process holds `path` open.
+bool isOpen(const std::string& path) {
+    bool found = false;
     if (DIR* dir = opendir("/proc/self/fd")) {
-        while (readdir(dir) != nullptr) ++n;
+        while (dirent* entry = readdir(dir)) {
+            char target[4096];
+            const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+            const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+            if (n > 0 && std::string(target, static_cast<size_t>(n)) == path) found = true;
+        }
         closedir(dir);
     }
-    return n;
+    return found;
 }
 
 // A stream a content object gave back comes to the thread's next one as a
@@ -261,7 +266,6 @@ size_t openDescriptors() {
 // as made, and its exchanges as any other's.
 TEST_F(ExchangeTest, AKeptStreamComesBackAsANewOne) {
     const std::string name(40, 'n'), tuple(3000, 't'), list(50, 'r');
-    const size_t descriptors = openDescriptors();
     pHTTPStreamKYT* given = nullptr;
     {
         std::unique_ptr<pHTTPStreamKYT> s = PKeptStreamsKYT::make(nullptr);
@@ -286,11 +290,11 @@ TEST_F(ExchangeTest, AKeptStreamComesBackAsANewOne) {
         s->setUseRangeLength(true);
         s->OpenFile(file("kept.bin").c_str(), pHTTPStreamKYT::GENERIC_WRITE_ACCESS,
                     pHTTPStreamKYT::CREATE_ALWAYS_DISPOSITION, true);
-        ASSERT_GT(openDescriptors(), descriptors);
+        ASSERT_TRUE(isOpen(file("kept.bin")));
         given = s.get();
         PKeptStreamsKYT::keep(std::move(s));
     }
-    EXPECT_EQ(openDescriptors(), descriptors);
+    EXPECT_FALSE(isOpen(file("kept.bin")));
     std::unique_ptr<pHTTPStreamKYT> again = PKeptStreamsKYT::make(nullptr);
 #if !defined(__SANITIZE_ADDRESS__)
     EXPECT_EQ(again.get(), given);
