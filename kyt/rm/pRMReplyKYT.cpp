@@ -182,10 +182,12 @@ int pRMReplyKYT::_index(int sum) {
 }
 
 void pRMReplyKYT::clear() {
-    for (int i = 0; i < FIELD_COUNT; ++i) {
+    for (uint32_t set = _set; set != 0; set &= set - 1) {
+        const int i = __builtin_ctz(set);
         _texts[i].clear();
         _numbers[i] = 0;
     }
+    _set = 0;
     _statusLine.clear();
     _statusCode = 0;
     _replyLength = 0;
@@ -213,7 +215,9 @@ long pRMReplyKYT::number(int sum) const {
 
 void pRMReplyKYT::setText(int sum, const std::string& value) {
     const int i = _index(sum);
-    if (i >= 0) _texts[i] = value;
+    if (i < 0) return;
+    _texts[i] = value;
+    _set |= 1u << i;
 }
 
 bool pRMReplyKYT::isStatusOK() const {
@@ -288,7 +292,9 @@ bool pRMReplyKYT::_headerLine(std::string_view line, bool& keepLength, double& c
     }
     at = line.find("filename: ");
     if (at != std::string_view::npos) {
-        _texts[_index(ORG_FILE_NAME)] = valueAfter(line, at + strlen("filename: "));
+        const int i = _index(ORG_FILE_NAME);
+        _texts[i] = valueAfter(line, at + strlen("filename: "));
+        _set |= 1u << i;
         return false;
     }
     at = line.find("HTTP/1");
@@ -371,6 +377,7 @@ void pRMReplyKYT::_setVariable(std::string_view line, size_t open, size_t firstE
     for (size_t i = open + 1; i < close; ++i) sum += static_cast<signed char>(line[i]);
     const int i = _index(sum);
     if (i < 0) return;
+    _set |= 1u << i;
     const std::string_view value = line.substr(close + 1, valueEnd - close - 1);
     switch (kFields[i].kind) {
     case Kind::TEXT: {
