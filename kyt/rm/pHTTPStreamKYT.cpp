@@ -287,6 +287,7 @@ void pHTTPStreamKYT::_start(tqDatastore* datastore) {
     _contentLength = 0;
     _thirdPartyPort = _serverPort = _offline = _bitRate = _duration = 0;
     _headerDebug = false;
+    _headerEnd = 0;
     _closedHandle = -1;
     memset(&_address, 0, sizeof(_address));
     _byName = false;

@@ -257,6 +257,14 @@ private:
     // Lines of this class's own fixed text, each ended by CRLF: appended at
     // once, or line by line through _line when the header is being logged.
     void _fixedLines(std::string_view lines);
+    // A header's build: the room made at its start, the room for the next
+    // `length` bytes, and its end, where the header's text is cut.
+    void _startHeader(size_t room);
+    char* _room(size_t length) {
+        if (_header.size() < _headerEnd + length) _growRoom(_headerEnd + length);
+        return _header.data() + _headerEnd;
+    }
+    void _growRoom(size_t need);
     void _endHeader();
     void _checkValue(std::string_view value) const;
     // Where a line goes; entry and exit lines are not errors.
@@ -282,6 +290,7 @@ private:
     int _thirdPartyPort, _serverPort, _offline, _bitRate, _duration;
     pHTTPOptionsKYT* _options;
     std::string _header;
+    size_t _headerEnd = 0;      // where the header being built ends in _header
     bool _headerDebug = false;  // the header being built is logged line by line
 
     // Connection. A disconnect closes the socket and, unless the socket's

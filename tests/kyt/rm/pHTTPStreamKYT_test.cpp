@@ -378,6 +378,12 @@ void expectRefused(pHTTPStreamKYT& s, const ControlCase& c, Build build) {
     } catch (const TQXDOError& e) {
         EXPECT_EQ(e.errorCode(), -1) << c.what;
     }
+    // The header holds the whole lines in front of the refused one, and
+    // nothing of it.
+    const std::string& header = s.getHeader();
+    EXPECT_EQ(header.find('\0'), std::string::npos) << c.what;
+    EXPECT_EQ(header.find(c.value), std::string::npos) << c.what;
+    EXPECT_TRUE(header.empty() || header.substr(header.size() - 2) == "\r\n") << c.what;
 }
 
 TEST_F(ExchangeTest, ControlBytesAreRefusedBeforeSending) {
