@@ -53,29 +53,35 @@ void heldRM(TQRMConfigurationMgmtKYT* configuration, int rmCode, PHeldDefKYT<TQR
     held.def = configuration->_getResourceMgrDefById_RO(static_cast<short>(rmCode), &held.mustDelete);
 }
 
-// Trims in place, so that no second copy of a credential is left unwiped.
-void trim(std::string& text) {
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) {
-        text.clear();
-        return;
-    }
-    const size_t last = text.find_last_not_of(" \t\r\n");
-    text.erase(last + 1);
-    text.erase(0, first);
-}
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// The manager's user and password, joined and encoded, into the request
-// and the record only: nothing here writes them to a log, and the plain
-// copy is wiped.
+// The manager's user and password, joined (and trimmed) in room on the
+// stack and encoded, into the request and the record only: nothing here
+// writes them to a log, and the plain copies are wiped.
 void setCredentials(pHTTPStreamKYT& http, PBase64& base64, TQRMInfoKYT* rm, TQResourceMgrDefKYT* def,
                     bool trimmed) {
-    std::string joined(static_cast<char*>(def->getRMUserid()));
-    joined += ':';
-    joined += static_cast<char*>(def->getRMPasswd());
-    if (trimmed) trim(joined);
-    TQString encoded = base64.encode(joined.c_str());
-    os::wipe(joined);
+    const TQString user = def->getRMUserid();
+    TQString password = def->getRMPasswd();
+    const char* const userText = user.GetString();
+    const char* const passwordText = password.GetString();
+    const size_t userLength = std::strlen(userText), passwordLength = std::strlen(passwordText);
+    const size_t length = userLength + 1 + passwordLength;
+    PStackRoom<256> room(length + 1);
+    char* const joined = room.data();
+    std::memcpy(joined, userText, userLength);
+    joined[userLength] = ':';
+    std::memcpy(joined + userLength + 1, passwordText, passwordLength);
+    joined[length] = '\0';
+    os::wipe(password);
+    char* first = joined;
+    if (trimmed) {
+        char* last = joined + length;
+        while (first < last && blank(*first)) ++first;
+        while (last > first && blank(last[-1])) --last;
+        *last = '\0';
+    }
+    TQString encoded = base64.encode(first);
+    os::wipe(joined, length + 1);
     http.setAuthorization(static_cast<char*>(encoded));
     rm->setRMTuple(static_cast<char*>(encoded));
 }

@@ -10,6 +10,7 @@
 #include "ContentFixture.h"
 #include "ErrorOf.h"
 #include "ItemDouble.h"
+#include "PBase64.h"
 
 namespace {
 
@@ -93,6 +94,29 @@ TEST_F(AddTest, StampsComeBackInTheServersFormAndGoOutInTheManagers) {
         ASSERT_FALSE(retrieves.empty());
         EXPECT_EQ(retrieves.back().field("update-date"), c.sent) << c.reply;
     }
+}
+
+// A manager whose user and password the configuration holds with blanks
+// around them.
+class PaddedCredentialsAddTest : public AddTest {
+protected:
+    void configure() override {
+        AddTest::configure();
+        store.rms[0].rmUserid = " \trmkeeper";
+        store.rms[0].rmPasswd = "rm-Secret-77 \r\n";
+    }
+};
+
+TEST_F(PaddedCredentialsAddTest, AStoreSendsTheCredentialsTrimmed) {
+    TQLobKYT lob(ds, "Photo");
+    lob.setResourceName("padded");
+    lob.setContent(const_cast<char*>("abc"), 3);
+    CONTENT_OK(lob.add());
+    const auto stores = ordersOf(rm1, "store");
+    ASSERT_EQ(stores.size(), 1u);
+    PBase64 coder;
+    EXPECT_EQ(stores[0].field("authorization"),
+              std::string("Basic ") + static_cast<char*>(coder.encode("rmkeeper:rm-Secret-77")));
 }
 
 TEST_F(AddTest, FromAFileAndFromAStream) {
