@@ -291,6 +291,7 @@ void pHTTPStreamKYT::_start(tqDatastore* datastore) {
     _closedHandle = -1;
     memset(&_address, 0, sizeof(_address));
     _byName = false;
+    _dottedHeld = false;
     _address.sin_family = AF_INET;
     _timeOutSeconds = -1;
     _timeOutMicroseconds = -1;
@@ -515,6 +516,13 @@ ResolvedHosts& resolvedHosts() {
 void pHTTPStreamKYT::setManagerName(const char* name) { _managerName = name ? name : ""; }
 
 void pHTTPStreamKYT::setHost(const char* name) {
+    // The dotted address named again, as a kept stream's next exchange
+    // names it: its address is the one read for it last.
+    if (_dottedHeld && std::string_view(name ? name : "") == std::string_view(_host)) {
+        if (_logOn(Log::debug)) _log(Log::debug, "Hostname: " + _host);
+        return;
+    }
+    _dottedHeld = false;
     _host = name ? name : "";
     if (_logOn(Log::debug)) _log(Log::debug, "Hostname: " + _host);
     uint32_t address = 0;
@@ -544,6 +552,7 @@ void pHTTPStreamKYT::setHost(const char* name) {
         }
     }
     _address.sin_addr.s_addr = address;
+    _dottedHeld = !byName;
 }
 
 void pHTTPStreamKYT::setPort(int port) {

@@ -299,6 +299,7 @@ private:
     int _closedHandle;  // the handle a disconnect closed, for the error texts after it
     sockaddr_in _address;
     bool _byName;  // the host was given as a name (its address from the resolver)
+    bool _dottedHeld = false;  // the address is that of _host, a dotted address
     long _timeOutSeconds;
     long _timeOutMicroseconds;
     long _connectTimeOutSeconds;

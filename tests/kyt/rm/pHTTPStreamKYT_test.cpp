@@ -505,6 +505,27 @@ TEST_F(ExchangeTest, AHostNameReachesTheManagerAcrossExchangesAndAfterAFailedCon
     EXPECT_EQ(retrieve(*s, Form::Memory), "0123456789");
 }
 
+// A stream named the same dotted address again reaches it again, and one
+// named another reaches that one (the manager listens on 127.0.0.1 only).
+TEST_F(ExchangeTest, ADottedHostNamedAgainOrAnewIsTheOneReached) {
+    rm.putObject("coll.one", "obj-1", "0123456789");
+    auto s = exchange();
+    for (std::string host : {"127.0.0.1", "127.0.0.1", "127.0.0.2", "127.0.0.1"}) {
+        s->setHost(host.c_str());
+        if (host == "127.0.0.2") {
+            s->BuildDelete();
+            try {
+                s->Connect();
+                ADD_FAILURE() << "a connect to " << host << " succeeded";
+            } catch (const TQXDOError& e) {
+                EXPECT_EQ(e.errorCode(), 10061);
+            }
+        } else {
+            EXPECT_EQ(retrieve(*s, Form::Memory), "0123456789") << host;
+        }
+    }
+}
+
 TEST_F(ExchangeTest, SocketFailuresCarryCodeStateAndText) {
     connectRefused(*exchange(), [](const TQXDOError& e, int) {
         EXPECT_EQ(e.errorCode(), 10061);
