@@ -271,7 +271,9 @@ bool pRMReplyKYT::_headerLine(std::string_view line, bool& keepLength, double& c
     if (line == "\r\n") return true;
     // Content coding is advertised to proxies but never undone here: a
     // coded body would be taken for the content itself.
-    if (startsWithIgnoringCase(line, "content-encoding:")) {
+    // Its first byte is looked at before the library is asked: most lines
+    // begin otherwise.
+    if ((line[0] | 0x20) == 'c' && startsWithIgnoringCase(line, "content-encoding:")) {
         std::string value(valueAfter(line, strlen("content-encoding:")));
         const size_t begin = value.find_first_not_of(" \t");
         const size_t end = value.find_last_not_of(" \t");
@@ -346,23 +348,33 @@ void pRMReplyKYT::_readDocument(pRMByteSourceKYT& source) {
 
 void pRMReplyKYT::parseDocument(const char* text, size_t length) {
     // Lines end at LF; a last line without one is not parsed.
-    size_t at = 0;
-    while (at < length) {
-        const char* end = static_cast<const char*>(memchr(text + at, '\n', length - at));
-        if (!end) return;
-        const std::string_view line(text + at, static_cast<size_t>(end - (text + at)));
-        at = static_cast<size_t>(end - text) + 1;
+    const char* at = text;
+    const char* const end = text + length;
+    // The next '<' behind `from` on the line that ends at `lineEnd`.
+    const auto nextOpen = [](const char* from, const char* lineEnd) -> const char* {
+        return from + 1 < lineEnd ? static_cast<const char*>(memchr(from + 1, '<', static_cast<size_t>(lineEnd - from - 1)))
+                                  : nullptr;
+    };
+    while (at < end) {
+        const char* const lineEnd = static_cast<const char*>(memchr(at, '\n', static_cast<size_t>(end - at)));
+        if (!lineEnd) return;
+        const char* const line = at;
+        at = lineEnd + 1;
         // A line without "</" is neither the end nor a field; the end, when
         // the line holds it, lies at its first "</" or after it. Its first
         // '<' opens the variable, and the first "</" lies there or behind
         // it: both are found in one look along the line.
-        const size_t open = line.find('<');
-        size_t close = open;
-        while (close != std::string_view::npos && (close + 1 == line.size() || line[close + 1] != '/'))
-            close = line.find('<', close + 1);
-        if (close == std::string_view::npos) continue;
-        if (line.find("</kytrm>", close) != std::string_view::npos) return;
-        _setVariable(line, open, close);
+        const char* const open =
+            lineEnd > line ? static_cast<const char*>(memchr(line, '<', static_cast<size_t>(lineEnd - line))) : nullptr;
+        const char* close = open;
+        while (close != nullptr && !(close + 1 < lineEnd && close[1] == '/')) close = nextOpen(close, lineEnd);
+        if (close == nullptr) continue;
+        // The document's end begins at one of the line's '<' from the first
+        // "</" on, most often that one itself.
+        for (const char* mark = close; mark != nullptr; mark = nextOpen(mark, lineEnd))
+            if (lineEnd - mark >= 8 && memcmp(mark, "</kytrm>", 8) == 0) return;
+        _setVariable(std::string_view(line, static_cast<size_t>(lineEnd - line)), static_cast<size_t>(open - line),
+                     static_cast<size_t>(close - line));
     }
 }
 

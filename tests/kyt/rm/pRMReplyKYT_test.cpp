@@ -259,6 +259,7 @@ TEST(pRMReplyKYT, DocumentLinesAreJudgedByTheirFirstMarks) {
         {"</x><rm-msg-szz>v</rm-msg-szz>", "", true},   {"<rm-msg-szz>v<", "", true},
         {"<a</rm-msg-szz>", "", true},                  {"<rm-msg-szz>v</kytrm>", "", false},
         {"<rm-msg-szz>v</rm-msg-szz></kytrm>", "", false}, {"</kytrm><rm-msg-szz>v</rm-msg-szz>", "", false},
+        {"<rm-msg-szz>v</kytrm", "v", true},           {"<rm-msg-szz>v</rm-msg-szz><</kytrm>", "", false},
     };
     for (const Case& c : cases) {
         pRMReplyKYT parser;
