@@ -25,6 +25,17 @@ constexpr int kExtraPairs = 3;
 bool isTextPart(int xdoClassId) { return xdoClassId == 2; }
 bool isStreamPart(int xdoClassId) { return xdoClassId == 4 || xdoClassId == 5; }
 
+// A value's text, as toString gives it: the text a string value holds is
+// read where it lies, not copied first (every part a retrieve reads brings
+// several).
+template <class Use>
+void withText(const TQAny& value, Use use) {
+    if (value.typeCode() == TQAny::tc_string && value.value() != nullptr)
+        use(*static_cast<const TQString*>(value.value()));
+    else
+        use(value.toString());
+}
+
 }  // namespace
 
 void PResourceMetaKYT::_applyPair(const TQNVPair& pair) {
@@ -41,19 +52,24 @@ void PResourceMetaKYT::_applyValue(const char* name, const TQAny& value) {
     else if (key == "SMSCOLLCODE") setCollCode(static_cast<short>(value));
     else if (key == "RESOURCELENGTH") setContentLength(static_cast<double>(value));
     else if (key == "MIMETYPEID") setMimeTypeId(static_cast<int>(static_cast<long>(value)));
-    else if (key == "RMOBJTS") setRMObjectTimestamp(value.toString());
-    else if (key == "OBJECTCREATED") setCreatedTimestamp(value.toString());
-    else if (key == "OBJECTUPDATED") setUpdatedTimestamp(value.toString());
+    // The texts are set as their setters set them, from where the value
+    // holds them.
+    else if (key == "RMOBJTS") withText(value, [&](const TQString& t) { _put(_v.rmObjectTimestamp, t); });
+    else if (key == "OBJECTCREATED") withText(value, [&](const TQString& t) { _put(_v.createdTimestamp, t); });
+    else if (key == "OBJECTUPDATED") withText(value, [&](const TQString& t) { _put(_v.updatedTimestamp, t); });
     else if (key == "RESOURCEFLAG") {
         setResourceFlag(static_cast<short>(value));
         // An empty part arrives as a length of 0 before its flag word.
         if (getContentLength() == 0.0) setMetaDataOnly(1);
-    } else if (key == "EXTOBJECTNAME") setResourceName(value.toString());
-    else if (key == "ORIFNAME") setOrgFileName(value.toString());
+    } else if (key == "EXTOBJECTNAME") withText(value, [&](const TQString& t) { _change(_v.resourceName, t); });
+    else if (key == "ORIFNAME") withText(value, [&](const TQString& t) {
+        _put(_v.orgFileName, t);
+        _v.orgFileNameChanged = 1;
+    });
     else if (key == "NUVFLAG") setTextSearchable(static_cast<short>(value));
-    else if (key == "NUVREF") setNuvReference(value.toString());
-    else if (key == "LANGUAGECODE") setLanguageCode(value.toString());
-    else if (key == "FORMAT") setFormat(value.toString());
+    else if (key == "NUVREF") withText(value, [&](const TQString& t) { _put(_v.nuvReference, t); });
+    else if (key == "LANGUAGECODE") withText(value, [&](const TQString& t) { _change(_v.languageCode, t); });
+    else if (key == "FORMAT") withText(value, [&](const TQString& t) { _change(_v.format, t); });
     else if (key == "CCSID") setCCSID(static_cast<int>(static_cast<long>(value)));
     else return;   // not a key of the record, or XDOCLASSID, which the record keeps itself
     if (_log()->isEnabled_debug()) {

@@ -98,7 +98,7 @@ void TQLobKYT::_initDataMembers() {
     _rmCode = _collCode = 0;
     _inputNewVersionFlag = 0;
     _optBit512 = _optBit1 = _optBit1024 = 0;
-    _httpStream = std::make_unique<pHTTPStreamKYT>(getDatastore());
+    _httpStream = PKeptStreamsKYT::make(getDatastore());
     _resourceMeta = std::make_unique<PLobResourceKYT>();
     _lobUtil = std::make_unique<PLobUtilKYT>();
     _base64 = std::make_unique<PBase64>();
@@ -147,7 +147,7 @@ VLO_KEPT_ROOMS_DEFINE(TQLobKYT, KeptLobs)
 TQLobKYT::~TQLobKYT() {
     PStorageInfoKYT::drop(_storageManageInfo);
     delete _outStream;
-    _httpStream.reset();
+    PKeptStreamsKYT::keep(std::move(_httpStream));
 }
 
 const TQPidKYT* TQLobKYT::getPidObject() { return vloExactCast<const TQPidKYT>(tqResource::getPidObject()); }

@@ -122,16 +122,6 @@ void TQLobKYT::_checkMimeType() {
     });
 }
 
-TQString TQLobKYT::_stampOrNow(TQString (PResourceMetaKYT::*stored)() const,
-                              void (PResourceMetaKYT::*store)(TQString)) {
-    TQString ts = ((*_resourceMeta).*stored)();
-    if (ts.length() == 0) {
-        ts = _createTimeStamp();
-        ((*_resourceMeta).*store)(ts);
-    }
-    return ts;
-}
-
 TQString TQLobKYT::getCreatedTimestamp() {
     return _stampOrNow(&PResourceMetaKYT::getCreatedTimestamp, &PResourceMetaKYT::setCreatedTimestamp);
 }

@@ -62,15 +62,12 @@ const tm& localTimeOf(time_t seconds) {
     return local;
 }
 
-}  // namespace
-
-// "YYYY-MM-DD HH:MM:SS.mmm00000" in local time, written digit by digit:
-// every stored part asks for two.
-TQString TQLobKYT::_createTimeStamp() {
+// "YYYY-MM-DD HH:MM:SS.mmm00000" in local time, written digit by digit into
+// `buffer`: every stored part asks for two. Answers its length.
+size_t writeTimeStamp(char (&buffer)[40]) {
     timeval now{};
     gettimeofday(&now, nullptr);
     const tm& local = localTimeOf(now.tv_sec);
-    char buffer[40];
     char* at = std::to_chars(buffer, buffer + 12, local.tm_year + 1900).ptr;
     auto two = [&at](char separator, int value) {
         at[0] = separator;
@@ -90,7 +87,29 @@ TQString TQLobKYT::_createTimeStamp() {
     *at++ = static_cast<char>('0' + milliseconds % 10);
     for (int i = 0; i < 5; ++i) *at++ = '0';
     *at = '\0';
-    return TQString(buffer);
+    return static_cast<size_t>(at - buffer);
+}
+
+}  // namespace
+
+TQString TQLobKYT::_createTimeStamp() {
+    char buffer[40];
+    const size_t length = writeTimeStamp(buffer);
+    return TQString(buffer, static_cast<unsigned long>(length));
+}
+
+// The stamp a part holds, else one made now and kept: written into the
+// answer's own room, where an assignment of a stamp made apart handed back
+// a copy of it that nobody read.
+TQString TQLobKYT::_stampOrNow(TQString (PResourceMetaKYT::*stored)() const,
+                              void (PResourceMetaKYT::*store)(TQString)) {
+    TQString ts = ((*_resourceMeta).*stored)();
+    if (ts.length() == 0) {
+        char buffer[40];
+        ts.SetString(buffer, static_cast<unsigned long>(writeTimeStamp(buffer)));
+        ((*_resourceMeta).*store)(ts);
+    }
+    return ts;
 }
 
 TQString TQLobKYT::_convertToRMDate(TQString strDate) {

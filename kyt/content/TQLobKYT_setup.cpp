@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "PPidReadKYT.h"
 #include "PRaiseKYT.h"
 #include "PSessionKYT.h"
+#include "PStackRoom.h"
 #include "PTxManagerKYT.h"
 #include "TQAccessTypeDef.h"
 #include "TQAny.h"
@@ -51,31 +53,52 @@ void heldRM(TQRMConfigurationMgmtKYT* configuration, int rmCode, PHeldDefKYT<TQR
     held.def = configuration->_getResourceMgrDefById_RO(static_cast<short>(rmCode), &held.mustDelete);
 }
 
-// Trims in place, so that no second copy of a credential is left unwiped.
-void trim(std::string& text) {
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) {
-        text.clear();
-        return;
-    }
-    const size_t last = text.find_last_not_of(" \t\r\n");
-    text.erase(last + 1);
-    text.erase(0, first);
-}
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// The manager's user and password, joined and encoded, into the request
-// and the record only: nothing here writes them to a log, and the plain
-// copy is wiped.
+// The manager's user and password, joined (and trimmed) in room on the
+// stack and encoded, into the request and the record only: nothing here
+// writes them to a log, and the plain copies are wiped.
 void setCredentials(pHTTPStreamKYT& http, PBase64& base64, TQRMInfoKYT* rm, TQResourceMgrDefKYT* def,
                     bool trimmed) {
-    std::string joined(static_cast<char*>(def->getRMUserid()));
-    joined += ':';
-    joined += static_cast<char*>(def->getRMPasswd());
-    if (trimmed) trim(joined);
-    TQString encoded = base64.encode(joined.c_str());
-    os::wipe(joined);
+    const TQString user = def->getRMUserid();
+    TQString password = def->getRMPasswd();
+    const char* const userText = user.GetString();
+    const char* const passwordText = password.GetString();
+    const size_t userLength = std::strlen(userText), passwordLength = std::strlen(passwordText);
+    const size_t length = userLength + 1 + passwordLength;
+    PStackRoom<256> room(length + 1);
+    char* const joined = room.data();
+    std::memcpy(joined, userText, userLength);
+    joined[userLength] = ':';
+    std::memcpy(joined + userLength + 1, passwordText, passwordLength);
+    joined[length] = '\0';
+    os::wipe(password);
+    char* first = joined;
+    if (trimmed) {
+        char* last = joined + length;
+        while (first < last && blank(*first)) ++first;
+        while (last > first && blank(last[-1])) --last;
+        *last = '\0';
+    }
+    TQString encoded = base64.encode(first);
+    os::wipe(joined, length + 1);
     http.setAuthorization(static_cast<char*>(encoded));
     rm->setRMTuple(static_cast<char*>(encoded));
+}
+
+// A stamp in the manager's form (blank and colons at 10, 13 and 16), as
+// TQLobKYT::_convertToRMDate writes it, into the request's field from room
+// on the stack: every part stored or retrieved sends two.
+void setRMDate(pHTTPStreamKYT& http, void (pHTTPStreamKYT::*set)(const char*), const TQString& stamp) {
+    const size_t length = static_cast<size_t>(stamp.length());
+    PStackRoom<64> room(length + 1);
+    char* s = room.data();
+    std::memcpy(s, stamp.GetString(), length);
+    s[length] = '\0';
+    if (length > 10) s[10] = ' ';
+    if (length > 13) s[13] = ':';
+    if (length > 16) s[16] = ':';
+    (http.*set)(s);
 }
 
 }  // namespace
@@ -210,8 +233,8 @@ void TQLobKYT::_setBaseParms() {
         // each is converted once, for the one the request carries.
         const TQString rmCreated = chosen->getCreatedTimestamp();
         const TQString rmUpdated = chosen->getUpdatedTimestamp();
-        http.setCreateDate(static_cast<char*>(_convertToRMDate(rmCreated.length() > 1 ? rmCreated : created)));
-        http.setUpdateDate(static_cast<char*>(_convertToRMDate(rmUpdated.length() > 1 ? rmUpdated : updated)));
+        setRMDate(http, &pHTTPStreamKYT::setCreateDate, rmCreated.length() > 1 ? rmCreated : created);
+        setRMDate(http, &pHTTPStreamKYT::setUpdateDate, rmUpdated.length() > 1 ? rmUpdated : updated);
     } catch (...) {
         PTraceScopeKYT::tracePropagated(log, "TQLobKYT::_setBaseParms()");
         throw;
@@ -279,8 +302,8 @@ int TQLobKYT::isLanCacheEnabled(TQString lanCache) {
         if (owner->getRMCode() <= 0) _initUserDfltRMInfo(owner);
         if (_resourceMeta->getDatastore() == nullptr) _resourceMeta->setDatastore(getDatastore());
         _fillItemFields(owner, _resourceMeta->getContentLength());
-        http.setCreateDate(static_cast<char*>(_convertToRMDate(getCreatedTimestamp())));
-        http.setUpdateDate(static_cast<char*>(_convertToRMDate(getUpdatedTimestamp())));
+        setRMDate(http, &pHTTPStreamKYT::setCreateDate, getCreatedTimestamp());
+        setRMDate(http, &pHTTPStreamKYT::setUpdateDate, getUpdatedTimestamp());
         http.setObjName(static_cast<char*>(_resourceMeta->getResourceName()));
         http.setOrgFileName(static_cast<char*>(_resourceMeta->getOrgFileName()));
         http.setRCList("");

@@ -2,14 +2,18 @@
 // record of the resource manager under the transaction, and the handling of
 // every resource-manager reply: the success check and the copy of the
 // reply's values into the resource metadata.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include "PHeldDefKYT.h"
 #include "PLobResourceKYT.h"
 #include "PLobUtilKYT.h"
 #include "PLogManagerKYT.h"
 #include "PSessionKYT.h"
+#include "PStackRoom.h"
 #include "PTxContentKYT.h"
 #include "PTxManagerKYT.h"
 #include "PUtilCRUDKYT.h"
@@ -45,6 +49,22 @@ void TQLobKYT::_rollBackImplicit() {
 }
 
 namespace {
+// A reply's stamp in the library server's form ("-" at 10, "." at 13 and
+// 16, at most 26 characters), as TQLobKYT::_convertToLSDate writes the
+// text the reply holds up to its first NUL: made once from room on the
+// stack, where the conversion of a text made of it copied it twice more.
+TQString lsDate(const std::string& value) {
+    const size_t length = std::min(std::strlen(value.c_str()), static_cast<size_t>(26));
+    PStackRoom<64> room(length + 1);
+    char* s = room.data();
+    std::memcpy(s, value.data(), length);
+    s[length] = '\0';
+    if (length > 10) s[10] = '-';
+    if (length > 13) s[13] = '.';
+    if (length > 16) s[16] = '.';
+    return TQString(s, static_cast<unsigned long>(length));
+}
+
 // The content object as its transaction manager asks for it.
 class TxContent final : public PTxContentKYT {
 public:
@@ -101,10 +121,9 @@ void TQLobKYT::_setResourceMeta() {
         const long length = reply.number(pRMReplyKYT::CONTENT_LENGTH);
         if (length != 0) meta.setContentLength(static_cast<double>(static_cast<uint32_t>(length)));
 
-        if (has(pRMReplyKYT::CREATED)) meta.setCreatedTimestamp(_convertToLSDate(text(pRMReplyKYT::CREATED)));
-        if (has(pRMReplyKYT::RM_TIMESTAMP))
-            meta.setRMAttribute(10, _convertToLSDate(text(pRMReplyKYT::RM_TIMESTAMP)));
-        if (has(pRMReplyKYT::UPDATED)) meta.setUpdatedTimestamp(_convertToLSDate(text(pRMReplyKYT::UPDATED)));
+        if (has(pRMReplyKYT::CREATED)) meta.setCreatedTimestamp(lsDate(reply.text(pRMReplyKYT::CREATED)));
+        if (has(pRMReplyKYT::RM_TIMESTAMP)) meta.setRMAttribute(10, lsDate(reply.text(pRMReplyKYT::RM_TIMESTAMP)));
+        if (has(pRMReplyKYT::UPDATED)) meta.setUpdatedTimestamp(lsDate(reply.text(pRMReplyKYT::UPDATED)));
 
         if (has(pRMReplyKYT::RM_ATTR5)) meta.setRMAttribute(5, text(pRMReplyKYT::RM_ATTR5));
         if (has(pRMReplyKYT::RM_ATTR6)) meta.setRMAttribute(6, text(pRMReplyKYT::RM_ATTR6));

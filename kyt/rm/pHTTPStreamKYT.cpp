@@ -275,24 +275,34 @@ void pHTTPStreamKYT::_keepTexts() {
 }
 
 void pHTTPStreamKYT::_init(tqDatastore* datastore) {
+    _options = new pHTTPOptionsKYT();
+    _takeKeptTexts();
+    _socket = nullptr;
+    _start(datastore);
+}
+
+void pHTTPStreamKYT::_start(tqDatastore* datastore) {
     _port = 0;
     _version = 0;
     _contentLength = 0;
     _thirdPartyPort = _serverPort = _offline = _bitRate = _duration = 0;
-    _options = new pHTTPOptionsKYT();
-    _takeKeptTexts();
-    _socket = nullptr;
+    _headerDebug = false;
+    _headerEnd = 0;
     _closedHandle = -1;
     memset(&_address, 0, sizeof(_address));
     _byName = false;
+    _dottedHeld = false;
     _address.sin_family = AF_INET;
     _timeOutSeconds = -1;
     _timeOutMicroseconds = -1;
     _connectTimeOutSeconds = -1;
+    _readLimitSet = false;
+    _readLimit = 0;
     _granularity = GRANULARITY;
     _granularityFactor = 1;
     _bufferSize = _granularity;
     _appliedBufferSize = 0;
+    _bufferSizeChosen = false;
     _limitValue = 500000000;
     _file = -1;
     _mapped = false;
@@ -304,6 +314,89 @@ void pHTTPStreamKYT::_init(tqDatastore* datastore) {
     _logger.reset(datastore ? PLogManagerKYT::makeLogManager("pHTTPStreamKYT", datastore)
                         : PLogManagerKYT::makeLogManager("pHTTPStreamKYT"));
     _reply.setLog(_logger);
+}
+
+void pHTTPStreamKYT::_empty(size_t mostRoom) {
+    _closeFileHandles();
+    delete _socket;
+    _socket = nullptr;
+    _dropEarly();
+    // A long text's room goes back to the heap; the others keep theirs.
+    const auto empty = [mostRoom](std::string& text) {
+        if (text.capacity() > mostRoom)
+            std::string().swap(text);
+        else
+            text.clear();
+    };
+    for (std::string pHTTPStreamKYT::*own : _ownTexts) empty(this->*own);
+    empty(_options->rcList);
+    empty(_options->rmName);
+    _options->rangeLength = 0;
+    _options->useRangeLength = false;
+    for (std::string& text : _reply._texts) empty(text);
+    empty(_reply._statusLine);
+    empty(_reply._header);
+    _reply.clear();
+    // Nothing of the datastore stays with a stream that waits for its next.
+    _reply.setLog(nullptr);
+    _logger.reset();
+    _datastore = nullptr;
+}
+
+namespace {
+
+// As many as the parts of a fetched block of the cursor's usual 50 rows,
+// which are all made before the first is freed.
+struct KeptWholeStreams {
+    static constexpr unsigned kMost = 64;
+    pHTTPStreamKYT* streams[kMost];
+    unsigned held = 0;
+};
+
+// Constant-initialised and trivially destroyed, as the kept texts are.
+constinit thread_local KeptWholeStreams* tKeptStreams __attribute__((tls_model("initial-exec"))) = nullptr;
+constinit thread_local bool tKeptStreamsClosed __attribute__((tls_model("initial-exec"))) = false;
+
+void closeKeptStreamsAtThreadEnd() {
+    struct Closer {
+        ~Closer() {
+            tKeptStreamsClosed = true;
+            // The texts' rooms are not kept past this either, whichever of
+            // the two stocks the thread frees first.
+            tKeptTextsClosed = true;
+            KeptWholeStreams* kept = tKeptStreams;
+            tKeptStreams = nullptr;
+            if (kept == nullptr) return;
+            for (unsigned i = 0; i < kept->held; ++i) delete kept->streams[i];
+            delete kept;
+        }
+    };
+    static thread_local Closer closer;
+    (void)closer;
+}
+
+}  // namespace
+
+std::unique_ptr<pHTTPStreamKYT> PKeptStreamsKYT::make(tqDatastore* datastore) {
+    KeptWholeStreams* kept = tKeptStreams;
+    if (kept == nullptr || kept->held == 0) return std::make_unique<pHTTPStreamKYT>(datastore);
+    std::unique_ptr<pHTTPStreamKYT> stream(kept->streams[--kept->held]);
+    stream->_start(datastore);
+    return stream;
+}
+
+void PKeptStreamsKYT::keep(std::unique_ptr<pHTTPStreamKYT> stream) {
+    if (!stream || !kKeepTexts || tKeptStreamsClosed) return;
+    KeptWholeStreams* kept = tKeptStreams;
+    if (kept == nullptr) {
+        kept = new (std::nothrow) KeptWholeStreams();
+        if (kept == nullptr) return;
+        tKeptStreams = kept;
+        closeKeptStreamsAtThreadEnd();
+    }
+    if (kept->held == KeptWholeStreams::kMost) return;
+    stream->_empty(kMostKeptRoom);
+    kept->streams[kept->held++] = stream.release();
 }
 
 namespace {
@@ -423,6 +516,13 @@ ResolvedHosts& resolvedHosts() {
 void pHTTPStreamKYT::setManagerName(const char* name) { _managerName = name ? name : ""; }
 
 void pHTTPStreamKYT::setHost(const char* name) {
+    // The dotted address named again, as a kept stream's next exchange
+    // names it: its address is the one read for it last.
+    if (_dottedHeld && std::string_view(name ? name : "") == std::string_view(_host)) {
+        if (_logOn(Log::debug)) _log(Log::debug, "Hostname: " + _host);
+        return;
+    }
+    _dottedHeld = false;
     _host = name ? name : "";
     if (_logOn(Log::debug)) _log(Log::debug, "Hostname: " + _host);
     uint32_t address = 0;
@@ -452,6 +552,7 @@ void pHTTPStreamKYT::setHost(const char* name) {
         }
     }
     _address.sin_addr.s_addr = address;
+    _dottedHeld = !byName;
 }
 
 void pHTTPStreamKYT::setPort(int port) {

@@ -202,6 +202,16 @@ public:
 private:
     pHTTPStreamKYT& operator=(const pHTTPStreamKYT&) = delete;
 
+    // A thread keeps whole streams that content objects gave back.
+    friend class PKeptStreamsKYT;
+    // As a stream is made, for `datastore`: the state of one just made,
+    // its texts and owned objects apart.
+    void _start(tqDatastore* datastore);
+    // Empties a stream for its next use: every text, the reply, the
+    // options, the socket and files, the logger; texts keep rooms up to
+    // `mostRoom` bytes.
+    void _empty(size_t mostRoom);
+
     // A thread keeps the rooms of freed streams' texts for the next ones it
     // makes (pHTTPStreamKYT.cpp).
     static std::string pHTTPStreamKYT::* const _ownTexts[34];
@@ -247,6 +257,14 @@ private:
     // Lines of this class's own fixed text, each ended by CRLF: appended at
     // once, or line by line through _line when the header is being logged.
     void _fixedLines(std::string_view lines);
+    // A header's build: the room made at its start, the room for the next
+    // `length` bytes, and its end, where the header's text is cut.
+    void _startHeader(size_t room);
+    char* _room(size_t length) {
+        if (_header.size() < _headerEnd + length) _growRoom(_headerEnd + length);
+        return _header.data() + _headerEnd;
+    }
+    void _growRoom(size_t need);
     void _endHeader();
     void _checkValue(std::string_view value) const;
     // Where a line goes; entry and exit lines are not errors.
@@ -272,6 +290,7 @@ private:
     int _thirdPartyPort, _serverPort, _offline, _bitRate, _duration;
     pHTTPOptionsKYT* _options;
     std::string _header;
+    size_t _headerEnd = 0;      // where the header being built ends in _header
     bool _headerDebug = false;  // the header being built is logged line by line
 
     // Connection. A disconnect closes the socket and, unless the socket's
@@ -280,6 +299,7 @@ private:
     int _closedHandle;  // the handle a disconnect closed, for the error texts after it
     sockaddr_in _address;
     bool _byName;  // the host was given as a name (its address from the resolver)
+    bool _dottedHeld = false;  // the address is that of _host, a dotted address
     long _timeOutSeconds;
     long _timeOutMicroseconds;
     long _connectTimeOutSeconds;
@@ -315,4 +335,19 @@ private:
     pRMReplyKYT _reply;
     tqDatastore* _datastore;
     PLogHolderKYT _logger;
+};
+
+// The streams of content objects: one is made for every part, and making
+// and freeing its texts, reply fields, options and logger cost more than
+// all of its request's lines. A thread keeps the streams its content
+// objects gave back, emptied to the state of a new one, and hands them to
+// the next ones it makes: as many as the parts of a fetched block of
+// results, freed at the thread's end, none kept under AddressSanitizer.
+class VLO_EXPORT PKeptStreamsKYT {
+public:
+    // One the thread kept, bound to `datastore`, else a new one.
+    static std::unique_ptr<pHTTPStreamKYT> make(tqDatastore* datastore);
+    // Empties `stream` for the thread's next, or deletes it when the thread
+    // keeps enough.
+    static void keep(std::unique_ptr<pHTTPStreamKYT> stream);
 };

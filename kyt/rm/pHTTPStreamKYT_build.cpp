@@ -1,6 +1,7 @@
 // The request side of the exchange: field setters, the request headers of
 // every order, the content URL and its encoding, and the masking of secrets
 // in what is logged.
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -147,12 +148,13 @@ void pHTTPStreamKYT::_line(const std::string& line) { _line({std::string_view(),
 void pHTTPStreamKYT::_line(std::initializer_list<std::string_view> parts) {
     size_t length = 2;
     for (std::string_view part : parts) length += part.size();
-    // The line's room is made at once and its parts copied in; the line is
-    // then checked where it lies, all its parts at once, and one that is
-    // refused leaves the header as it was.
-    const size_t at = _header.size();
-    _header.resize(at + length);
-    char* out = _header.data() + at;
+    // The line's parts are copied into the room made for the header when
+    // its build began (made larger only for a line that does not fit); the
+    // line is then checked where it lies, all its parts at once, and one
+    // that is refused leaves the header as it was.
+    char* const out0 = _room(length);
+    const size_t at = _headerEnd;
+    char* out = out0;
     for (std::string_view part : parts) {
         if (!part.empty()) std::memcpy(out, part.data(), part.size());
         out += part.size();
@@ -165,21 +167,36 @@ void pHTTPStreamKYT::_line(std::initializer_list<std::string_view> parts) {
     const size_t fixed = parts.size() > 0 ? parts.begin()->size() : 0;
     if (length - 2 > fixed) {
         try {
-            _checkValue(std::string_view(_header).substr(at + fixed, length - 2 - fixed));
+            _checkValue(std::string_view(out0 + fixed, length - 2 - fixed));
         } catch (...) {
             _header.resize(at);
+            _headerEnd = at;
             throw;
         }
     }
+    _headerEnd = at + length;
     if (_headerDebug) {
         _log(Log::debug, "Header before append:\n" + _header.substr(0, at));
-        _log(Log::debug, "Header after append:\n" + _header);
+        _log(Log::debug, "Header after append:\n" + _header.substr(0, _headerEnd));
     }
+}
+
+// Room for `length` more bytes at the header's end: the header's text holds
+// the room made when its build began, and the header ends at _headerEnd
+// until _endHeader cuts the text there.
+void pHTTPStreamKYT::_growRoom(size_t need) { _header.resize(std::max(need, 2 * _header.size())); }
+
+void pHTTPStreamKYT::_startHeader(size_t room) {
+    _header.clear();
+    _headerEnd = 0;
+    // Every line goes straight into the room made for them at once.
+    _header.resize(room);
 }
 
 void pHTTPStreamKYT::_fixedLines(std::string_view lines) {
     if (!_headerDebug) {
-        _header.append(lines);
+        std::memcpy(_room(lines.size()), lines.data(), lines.size());
+        _headerEnd += lines.size();
         return;
     }
     for (size_t end = lines.find("\r\n"); end != std::string_view::npos; end = lines.find("\r\n")) {
@@ -189,6 +206,7 @@ void pHTTPStreamKYT::_fixedLines(std::string_view lines) {
 }
 
 void pHTTPStreamKYT::_endHeader() {
+    _header.resize(_headerEnd);
     _header += "\r\n";
     _log(Log::debug, _header);
 }
@@ -199,11 +217,10 @@ void pHTTPStreamKYT::_buildBase(const char* method, const char* order, bool thir
         _log(Log::debug, std::string("method: ") + method + "\norder: " + order +
                           "\nthirdParty: " + (thirdParty ? "1" : "0") +
                           "\nencodeContentLength: " + (encodeContentLength ? "1" : "0"));
-    _header.clear();
-    // Every line goes straight into the header, which is sized for them at once.
-    _header.reserve(512 + _servlet.size() + _authorization.size() + _host.size() + _collection.size() +
-                    _user.size() + _objName.size() + _token.size() + _libName.size() + _fileName.size() +
-                    _itemId.size() + _txId.size());
+    _startHeader(512 + _servlet.size() + _authorization.size() + _host.size() + _collection.size() + _user.size() +
+                 _objName.size() + _token.size() + _libName.size() + _fileName.size() + _itemId.size() +
+                 _txId.size() + _contentType.size() + _options->rcList.size() + _options->rmName.size() +
+                 _contentRange.size() + _updateDate.size() + _createDate.size());
     _acceptLanguage = PLanguageKYT::acceptLanguage();
     // The request line's parts go into the header as they are, the encoded
     // length's digits from room on the stack.
@@ -230,7 +247,11 @@ void pHTTPStreamKYT::_buildBase(const char* method, const char* order, bool thir
         _fixedLines("connection: Keep-Alive\r\n");
         _line({"order: ", order});
     } else {
-        _header.append("connection: Keep-Alive\r\norder: ").append(order).append("\r\n");
+        const std::string_view parts[] = {"connection: Keep-Alive\r\norder: ", order, "\r\n"};
+        for (std::string_view part : parts) {
+            std::memcpy(_room(part.size()), part.data(), part.size());
+            _headerEnd += part.size();
+        }
     }
     _line({"version: ", decimal(version, _version)});
     _line({"collection: ", _collection});
@@ -353,10 +374,8 @@ void pHTTPStreamKYT::BuildDelete() {
 void pHTTPStreamKYT::BuildEndTrans(short function) {
     _headerDebug = _logger->isEnabled_debug();
     if (_headerDebug) _log(Log::debug, "function: " + std::to_string(function));
-    _header.clear();
-    // Every line goes straight into the header, which is sized for them at once.
-    _header.reserve(320 + _servlet.size() + _endTransPath.size() + _host.size() + _user.size() + _txToken.size() +
-                    _libName.size() + _txId.size() + _authorization.size());
+    _startHeader(320 + _servlet.size() + _endTransPath.size() + _host.size() + _user.size() + _txToken.size() +
+                 _libName.size() + _txId.size() + _authorization.size());
     _acceptLanguage = PLanguageKYT::acceptLanguage();
     char digits[16];
     const char* const digitsEnd = std::to_chars(digits, digits + sizeof digits, _port).ptr;

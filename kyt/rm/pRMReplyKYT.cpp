@@ -182,10 +182,12 @@ int pRMReplyKYT::_index(int sum) {
 }
 
 void pRMReplyKYT::clear() {
-    for (int i = 0; i < FIELD_COUNT; ++i) {
+    for (uint32_t set = _set; set != 0; set &= set - 1) {
+        const int i = __builtin_ctz(set);
         _texts[i].clear();
         _numbers[i] = 0;
     }
+    _set = 0;
     _statusLine.clear();
     _statusCode = 0;
     _replyLength = 0;
@@ -213,7 +215,9 @@ long pRMReplyKYT::number(int sum) const {
 
 void pRMReplyKYT::setText(int sum, const std::string& value) {
     const int i = _index(sum);
-    if (i >= 0) _texts[i] = value;
+    if (i < 0) return;
+    _texts[i] = value;
+    _set |= 1u << i;
 }
 
 bool pRMReplyKYT::isStatusOK() const {
@@ -267,7 +271,9 @@ bool pRMReplyKYT::_headerLine(std::string_view line, bool& keepLength, double& c
     if (line == "\r\n") return true;
     // Content coding is advertised to proxies but never undone here: a
     // coded body would be taken for the content itself.
-    if (startsWithIgnoringCase(line, "content-encoding:")) {
+    // Its first byte is looked at before the library is asked: most lines
+    // begin otherwise.
+    if ((line[0] | 0x20) == 'c' && startsWithIgnoringCase(line, "content-encoding:")) {
         std::string value(valueAfter(line, strlen("content-encoding:")));
         const size_t begin = value.find_first_not_of(" \t");
         const size_t end = value.find_last_not_of(" \t");
@@ -288,7 +294,9 @@ bool pRMReplyKYT::_headerLine(std::string_view line, bool& keepLength, double& c
     }
     at = line.find("filename: ");
     if (at != std::string_view::npos) {
-        _texts[_index(ORG_FILE_NAME)] = valueAfter(line, at + strlen("filename: "));
+        const int i = _index(ORG_FILE_NAME);
+        _texts[i] = valueAfter(line, at + strlen("filename: "));
+        _set |= 1u << i;
         return false;
     }
     at = line.find("HTTP/1");
@@ -340,23 +348,33 @@ void pRMReplyKYT::_readDocument(pRMByteSourceKYT& source) {
 
 void pRMReplyKYT::parseDocument(const char* text, size_t length) {
     // Lines end at LF; a last line without one is not parsed.
-    size_t at = 0;
-    while (at < length) {
-        const char* end = static_cast<const char*>(memchr(text + at, '\n', length - at));
-        if (!end) return;
-        const std::string_view line(text + at, static_cast<size_t>(end - (text + at)));
-        at = static_cast<size_t>(end - text) + 1;
+    const char* at = text;
+    const char* const end = text + length;
+    // The next '<' behind `from` on the line that ends at `lineEnd`.
+    const auto nextOpen = [](const char* from, const char* lineEnd) -> const char* {
+        return from + 1 < lineEnd ? static_cast<const char*>(memchr(from + 1, '<', static_cast<size_t>(lineEnd - from - 1)))
+                                  : nullptr;
+    };
+    while (at < end) {
+        const char* const lineEnd = static_cast<const char*>(memchr(at, '\n', static_cast<size_t>(end - at)));
+        if (!lineEnd) return;
+        const char* const line = at;
+        at = lineEnd + 1;
         // A line without "</" is neither the end nor a field; the end, when
         // the line holds it, lies at its first "</" or after it. Its first
         // '<' opens the variable, and the first "</" lies there or behind
         // it: both are found in one look along the line.
-        const size_t open = line.find('<');
-        size_t close = open;
-        while (close != std::string_view::npos && (close + 1 == line.size() || line[close + 1] != '/'))
-            close = line.find('<', close + 1);
-        if (close == std::string_view::npos) continue;
-        if (line.find("</kytrm>", close) != std::string_view::npos) return;
-        _setVariable(line, open, close);
+        const char* const open =
+            lineEnd > line ? static_cast<const char*>(memchr(line, '<', static_cast<size_t>(lineEnd - line))) : nullptr;
+        const char* close = open;
+        while (close != nullptr && !(close + 1 < lineEnd && close[1] == '/')) close = nextOpen(close, lineEnd);
+        if (close == nullptr) continue;
+        // The document's end begins at one of the line's '<' from the first
+        // "</" on, most often that one itself.
+        for (const char* mark = close; mark != nullptr; mark = nextOpen(mark, lineEnd))
+            if (lineEnd - mark >= 8 && memcmp(mark, "</kytrm>", 8) == 0) return;
+        _setVariable(std::string_view(line, static_cast<size_t>(lineEnd - line)), static_cast<size_t>(open - line),
+                     static_cast<size_t>(close - line));
     }
 }
 
@@ -371,6 +389,7 @@ void pRMReplyKYT::_setVariable(std::string_view line, size_t open, size_t firstE
     for (size_t i = open + 1; i < close; ++i) sum += static_cast<signed char>(line[i]);
     const int i = _index(sum);
     if (i < 0) return;
+    _set |= 1u << i;
     const std::string_view value = line.substr(close + 1, valueEnd - close - 1);
     switch (kFields[i].kind) {
     case Kind::TEXT: {

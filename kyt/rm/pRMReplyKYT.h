@@ -10,6 +10,7 @@
 // plain decimal count fails, as do two different lengths, and a return code
 // that cannot be read counts as a failure (-1), never as success.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -101,6 +102,10 @@ private:
     tqLog* _log;
     std::string _texts[FIELD_COUNT];
     long _numbers[FIELD_COUNT];
+    // A bit for each field set since the last clear: every other field is
+    // empty and 0, and a clear (at every connect) empties only these.
+    uint32_t _set = 0;
+    static_assert(FIELD_COUNT <= 32, "a bit for every field");
     std::string _statusLine;
     std::string _header;   // of the last read
     int _statusCode;

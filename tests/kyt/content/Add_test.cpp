@@ -10,6 +10,7 @@
 #include "ContentFixture.h"
 #include "ErrorOf.h"
 #include "ItemDouble.h"
+#include "PBase64.h"
 
 namespace {
 
@@ -62,6 +63,60 @@ TEST_F(AddTest, FromMemoryOneStoreBetweenPrepareAndCreateAndOneCommit) {
     CONTENT_OK(back->retrieveResource());
     ASSERT_NE(back->getContentBytes(), nullptr);
     EXPECT_EQ(std::string(back->getContentBytes()->getData(), back->getContentBytes()->length()), bytes);
+}
+
+// A part's stamps come back from the store's reply in the library
+// server's form, cut to its 26 characters, and go to the manager in the
+// manager's form when the part is read.
+TEST_F(AddTest, StampsComeBackInTheServersFormAndGoOutInTheManagers) {
+    struct Case {
+        const char *reply, *kept, *sent;
+    };
+    const Case cases[] = {
+        {"2025-01-02 03:04:05.678901", "2025-01-02-03.04.05.678901", "2025-01-02 03:04:05.678901"},
+        {"2025-01-02 03:04:05.678901234", "2025-01-02-03.04.05.678901", "2025-01-02 03:04:05.678901"},
+        {"2025-01-02 03", "2025-01-02-03", "2025-01-02 03"},
+    };
+    for (const Case& c : cases) {
+        rm1.replyWith("store", "HTTP/1.1 200 OK", {{1452, c.reply}, {1467, c.reply}});
+        const std::string name = std::string("stamped ") + c.reply;
+        TQLobKYT lob(ds, "Photo");
+        lob.setResourceName(name.c_str());
+        lob.setContent(const_cast<char*>("abc"), 3);
+        CONTENT_OK(lob.add());
+        EXPECT_EQ(std::string(static_cast<char*>(lob.getCreatedTimestamp())), c.kept) << c.reply;
+        EXPECT_EQ(std::string(static_cast<char*>(lob.getUpdatedTimestamp())), c.kept) << c.reply;
+        auto back = stored(1, 2, name.c_str());
+        back->setReferencedTimestamp(lob.getUpdatedTimestamp());
+        back->_getResourceMeta()->setContentLength(3);
+        CONTENT_OK(back->retrieveResource());
+        const auto retrieves = ordersOf(rm1, "retrieve");
+        ASSERT_FALSE(retrieves.empty());
+        EXPECT_EQ(retrieves.back().field("update-date"), c.sent) << c.reply;
+    }
+}
+
+// A manager whose user and password the configuration holds with blanks
+// around them.
+class PaddedCredentialsAddTest : public AddTest {
+protected:
+    void configure() override {
+        AddTest::configure();
+        store.rms[0].rmUserid = " \trmkeeper";
+        store.rms[0].rmPasswd = "rm-Secret-77 \r\n";
+    }
+};
+
+TEST_F(PaddedCredentialsAddTest, AStoreSendsTheCredentialsTrimmed) {
+    TQLobKYT lob(ds, "Photo");
+    lob.setResourceName("padded");
+    lob.setContent(const_cast<char*>("abc"), 3);
+    CONTENT_OK(lob.add());
+    const auto stores = ordersOf(rm1, "store");
+    ASSERT_EQ(stores.size(), 1u);
+    PBase64 coder;
+    EXPECT_EQ(stores[0].field("authorization"),
+              std::string("Basic ") + static_cast<char*>(coder.encode("rmkeeper:rm-Secret-77")));
 }
 
 TEST_F(AddTest, FromAFileAndFromAStream) {

@@ -289,6 +289,13 @@ TEST_F(LobTest, TimeStampsConvertBothWaysAndShortTextsStayInside) {
     EXPECT_EQ(lob.getReferencedTimestamp().length(), 0u);
     TQString updated = lob.getUpdatedTimestamp();
     EXPECT_STREQ(static_cast<char*>(lob.getReferencedTimestamp()), static_cast<char*>(updated));
+    // A stamp made for a part without one has the made form, and is kept.
+    EXPECT_EQ(updated.length(), 28u);
+    EXPECT_EQ(std::string(static_cast<char*>(updated)).substr(19, 1) + std::string(static_cast<char*>(updated)).substr(23),
+              ".00000");
+    TQString created = lob.getCreatedTimestamp();
+    EXPECT_EQ(created.length(), 28u);
+    EXPECT_STREQ(static_cast<char*>(lob.getCreatedTimestamp()), static_cast<char*>(created));
 }
 
 TEST_F(LobTest, EqualityIsIdentityOfTheHolder) {

@@ -129,6 +129,38 @@ TEST(PResourceMetaKYT, KeyValuesApplyInOrderAndSkipWhatTheRecordDoesNotKeep) {
     EXPECT_EQ(vlotest::errorOf<TQDatastoreError>([&] { meta.setKeyValues(&empty); }), 5372u);
 }
 
+// Every text key takes its value's text, a string's whole and any other
+// kind's text form, and marks the record as its setter does.
+TEST(PResourceMetaKYT, TextKeysTakeTheirValuesText) {
+    struct Case {
+        const char* key;
+        TQString (PResourceMetaKYT::*get)() const;
+        int metaChanged, orgFileNameChanged;
+    };
+    const Case cases[] = {
+        {"RMOBJTS", &PResourceMetaKYT::getRMObjectTimestamp, 0, 0},
+        {"OBJECTCREATED", &PResourceMetaKYT::getCreatedTimestamp, 0, 0},
+        {"OBJECTUPDATED", &PResourceMetaKYT::getUpdatedTimestamp, 0, 0},
+        {"EXTOBJECTNAME", &PResourceMetaKYT::getResourceName, 1, 0},
+        {"ORIFNAME", &PResourceMetaKYT::getOrgFileName, 0, 1},
+        {"NUVREF", &PResourceMetaKYT::getNuvReference, 0, 0},
+        {"LANGUAGECODE", &PResourceMetaKYT::getLanguageCode, 1, 0},
+        {"FORMAT", &PResourceMetaKYT::getFormat, 1, 0},
+    };
+    const std::string longText = "2024-05-06-07.08.09.123456 and more than a short text holds";
+    for (const Case& c : cases) {
+        for (const TQAny& value : {TQAny(TQString(longText.c_str())), TQAny(TQString("")), TQAny(42L)}) {
+            PResourceMetaKYT meta;
+            TQNVPair pair(c.key, value);
+            meta.setKeyValues(&pair, 1);
+            EXPECT_EQ(std::string(static_cast<char*>((meta.*c.get)())), std::string(static_cast<char*>(value.toString())))
+                << c.key;
+            EXPECT_EQ(meta.isMetaChanged(), c.metaChanged) << c.key;
+            EXPECT_EQ(meta.isOrgFileNameChanged(), c.orgFileNameChanged) << c.key;
+        }
+    }
+}
+
 TEST(PResourceMetaKYT, KeyValuesAreWrittenTwelveForTextPartsAndNineOtherwise) {
     PResourceMetaKYT meta;
     meta.setObjectType(2);

@@ -2,6 +2,7 @@
 // in every form, the request format as the manager reads it, reply edge
 // cases, socket failures and the requests that are refused before sending.
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -245,6 +246,91 @@ TEST_F(ExchangeTest, AStreamStartsEmptyAfterOthersWereFreed) {
     }
 }
 
+// Whether the process holds `path` open.
+bool isOpen(const std::string& path) {
+    bool found = false;
+    if (DIR* dir = opendir("/proc/self/fd")) {
+        while (dirent* entry = readdir(dir)) {
+            char target[4096];
+            const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+            const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+            if (n > 0 && std::string(target, static_cast<size_t>(n)) == path) found = true;
+        }
+        closedir(dir);
+    }
+    return found;
+}
+
+// A stream a content object gave back comes to the thread's next one as a
+// new stream would: texts, reply, options, time-outs, buffer size and file
+// as made, and its exchanges as any other's.
+TEST_F(ExchangeTest, AKeptStreamComesBackAsANewOne) {
+    const std::string name(40, 'n'), tuple(3000, 't'), list(50, 'r');
+    pHTTPStreamKYT* given = nullptr;
+    {
+        std::unique_ptr<pHTTPStreamKYT> s = PKeptStreamsKYT::make(nullptr);
+        s->setHost("127.0.0.1");
+        s->setPort(rm.port());
+        s->setServlet(RM::servlet());
+        s->setCollection("coll.one");
+        s->setObjName(name.c_str());
+        s->setLibName(tuple.c_str());
+        s->setAuthorization("cm11c2VyOnJtcGFzcw==");
+        s->setTimeOut(10, 0);
+        s->setConnectTimeOut(5);
+        s->setBufferSize(262144);
+        s->setTxId("2027-01-03-00.00.00.123456");
+        s->setOrgFileName(name.c_str());
+        store(*s, "abc", Form::Memory);
+        ASSERT_TRUE(s->isStatusOK()) << s->getRMMessage();
+        ASSERT_EQ(s->reply().text(pRMReplyKYT::RESOURCE_NAME), name);
+        s->setRCList(list.c_str());
+        s->setRMName(list.c_str());
+        s->setRangeLength(7);
+        s->setUseRangeLength(true);
+        s->OpenFile(file("kept.bin").c_str(), pHTTPStreamKYT::GENERIC_WRITE_ACCESS,
+                    pHTTPStreamKYT::CREATE_ALWAYS_DISPOSITION, true);
+        ASSERT_TRUE(isOpen(file("kept.bin")));
+        given = s.get();
+        PKeptStreamsKYT::keep(std::move(s));
+    }
+    EXPECT_FALSE(isOpen(file("kept.bin")));
+    std::unique_ptr<pHTTPStreamKYT> again = PKeptStreamsKYT::make(nullptr);
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_EQ(again.get(), given);
+#endif
+    pHTTPStreamKYT fresh;
+    for (pHTTPStreamKYT* s : {again.get(), &fresh}) {
+        for (int sum : {pRMReplyKYT::RESOURCE_NAME, pRMReplyKYT::CREATED, pRMReplyKYT::ORG_FILE_NAME})
+            EXPECT_EQ(s->reply().text(sum), "") << sum;
+        EXPECT_EQ(s->reply().statusCode(), 0);
+        EXPECT_EQ(s->getRCList(), "");
+        EXPECT_EQ(s->getRMName(), "");
+        EXPECT_FALSE(s->getUseRangeLength());
+        EXPECT_EQ(s->getRangeLength(), 0.0);
+        EXPECT_EQ(s->getBufferSize(), fresh.getBufferSize());
+        long seconds = 0, microseconds = 0;
+        s->getTimeOut(seconds, microseconds);
+        EXPECT_EQ(seconds, -1);
+        EXPECT_EQ(microseconds, -1);
+        s->BuildRetrieve();
+    }
+    EXPECT_EQ(again->getHeader(), fresh.getHeader());
+    for (const std::string& old : {tuple, list, name, std::string("2027-01-03")})
+        EXPECT_EQ(again->getHeader().find(old), std::string::npos) << again->getHeader();
+    // And it exchanges as a stream made new does.
+    again->setHost("127.0.0.1");
+    again->setPort(rm.port());
+    again->setServlet(RM::servlet());
+    again->setCollection("coll.one");
+    again->setObjName("obj-2");
+    again->setTimeOut(10, 0);
+    store(*again, "defg", Form::Memory);
+    ASSERT_TRUE(again->isStatusOK()) << again->getRMMessage();
+    EXPECT_EQ(rm.object("coll.one", "obj-2"), "defg");
+    PKeptStreamsKYT::keep(std::move(again));
+}
+
 // The lines of a store and of an end-trans go out in their order, the
 // fixed ones whole, and the header ends with one blank line.
 TEST_F(ExchangeTest, StoreAndEndTransHeadersKeepTheirLinesInOrder) {
@@ -292,6 +378,12 @@ void expectRefused(pHTTPStreamKYT& s, const ControlCase& c, Build build) {
     } catch (const TQXDOError& e) {
         EXPECT_EQ(e.errorCode(), -1) << c.what;
     }
+    // The header holds the whole lines in front of the refused one, and
+    // nothing of it.
+    const std::string& header = s.getHeader();
+    EXPECT_EQ(header.find('\0'), std::string::npos) << c.what;
+    EXPECT_EQ(header.find(c.value), std::string::npos) << c.what;
+    EXPECT_TRUE(header.empty() || header.substr(header.size() - 2) == "\r\n") << c.what;
 }
 
 TEST_F(ExchangeTest, ControlBytesAreRefusedBeforeSending) {
@@ -411,6 +503,27 @@ TEST_F(ExchangeTest, AHostNameReachesTheManagerAcrossExchangesAndAfterAFailedCon
     });
     auto s = byName();
     EXPECT_EQ(retrieve(*s, Form::Memory), "0123456789");
+}
+
+// A stream named the same dotted address again reaches it again, and one
+// named another reaches that one (the manager listens on 127.0.0.1 only).
+TEST_F(ExchangeTest, ADottedHostNamedAgainOrAnewIsTheOneReached) {
+    rm.putObject("coll.one", "obj-1", "0123456789");
+    auto s = exchange();
+    for (std::string host : {"127.0.0.1", "127.0.0.1", "127.0.0.2", "127.0.0.1"}) {
+        s->setHost(host.c_str());
+        if (host == "127.0.0.2") {
+            s->BuildDelete();
+            try {
+                s->Connect();
+                ADD_FAILURE() << "a connect to " << host << " succeeded";
+            } catch (const TQXDOError& e) {
+                EXPECT_EQ(e.errorCode(), 10061);
+            }
+        } else {
+            EXPECT_EQ(retrieve(*s, Form::Memory), "0123456789") << host;
+        }
+    }
 }
 
 TEST_F(ExchangeTest, SocketFailuresCarryCodeStateAndText) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "LoopbackResourceManager.h"
 #include "RMBufferSource.h"
@@ -220,6 +221,32 @@ TEST(pRMReplyKYT, DocumentVariablesFillTheFieldsOfTheirSums) {
     EXPECT_EQ(parser.number(1184), 0);  // out of 16-bit range
 }
 
+// A clear empties every field, whichever way it was set and however often
+// the reply was filled and cleared before.
+TEST(pRMReplyKYT, ClearEmptiesEveryFieldHoweverItWasSet) {
+    pRMReplyKYT parser;
+    for (int round = 0; round < 3; ++round) {
+        std::vector<std::pair<int, std::string>> variables;
+        for (const auto& [sum, name] : RM::variableNames())
+            if ((sum + round) % 3 != 0) variables.push_back({sum, "9" + std::to_string(round)});
+        const std::string text = RM::document(variables);
+        parser.parseDocument(text.c_str(), text.size());
+        double length = 0;
+        ASSERT_EQ(readReply(parser, reply("HTTP/1.1 200 OK", "filename: f" + std::to_string(round) + "\r\n", ""),
+                            true, length),
+                  0);
+        if (round == 0) parser.setText(pRMReplyKYT::MIME_TYPE, "text/plain");  // no variable sets it this round
+        for (const auto& [sum, value] : variables)
+            ASSERT_TRUE(!parser.text(sum).empty() || parser.number(sum) != 0) << sum;
+        parser.clear();
+        for (const auto& [sum, name] : RM::variableNames()) {
+            EXPECT_EQ(parser.text(sum), "") << sum << " round " << round;
+            EXPECT_EQ(parser.number(sum), 0) << sum << " round " << round;
+        }
+        EXPECT_EQ(parser.statusCode(), 0);
+    }
+}
+
 // A line is judged by its first '<', its first '>' and the first "</"
 // behind that '>'; a line that holds the document's end ends the reading
 // there, with a variable in front of the end on it.
@@ -232,6 +259,7 @@ TEST(pRMReplyKYT, DocumentLinesAreJudgedByTheirFirstMarks) {
         {"</x><rm-msg-szz>v</rm-msg-szz>", "", true},   {"<rm-msg-szz>v<", "", true},
         {"<a</rm-msg-szz>", "", true},                  {"<rm-msg-szz>v</kytrm>", "", false},
         {"<rm-msg-szz>v</rm-msg-szz></kytrm>", "", false}, {"</kytrm><rm-msg-szz>v</rm-msg-szz>", "", false},
+        {"<rm-msg-szz>v</kytrm", "v", true},           {"<rm-msg-szz>v</rm-msg-szz><</kytrm>", "", false},
     };
     for (const Case& c : cases) {
         pRMReplyKYT parser;
