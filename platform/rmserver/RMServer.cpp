@@ -144,9 +144,9 @@ bool parseRange(std::string_view text, uint64_t& first, uint64_t& last) {
 // The object a request means: its "objname: ", or, when that is empty,
 // the item it belongs to ("item-id: "), which is the name a store without
 // one gives the first object of an item (see RMStore::store).
-std::string objectName(const Request& request) {
+std::string_view objectName(const Request& request) {
     const std::string_view name = request.fieldView(Request::known("objname"));
-    return std::string(name.empty() ? request.fieldView(Request::known("item-id")) : name);
+    return name.empty() ? request.fieldView(Request::known("item-id")) : name;
 }
 
 }  // namespace
@@ -158,31 +158,47 @@ namespace {
 constexpr std::string_view kDocumentStart = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kytrm>\n";
 constexpr std::string_view kDocumentEnd = "</kytrm>\n";
 
-// Our name of the variable the client knows by `sum`; empty for none.
-std::string_view variableName(int sum) {
-    // Told by its sum at once: every reply names each of its variables
-    // twice, once to size the document and once to write it.
+// The tags of the variable the client knows by `sum`, written whole: every
+// reply names each of its variables twice, once to size the document and
+// once to write it, and each tag goes into it as one piece. Empty for none.
+struct Tags {
+    std::string_view open, close;   // "<name>", "</name>" and the line end
+};
+Tags tagsOf(int sum) {
     switch (sum) {
-    case 1083: return kVariables[0].name;
-    case 999: return kVariables[1].name;
-    case 853: return kVariables[2].name;
-    case 1452: return kVariables[3].name;
-    case 1467: return kVariables[4].name;
-    case 1767: return kVariables[5].name;
-    case 1458: return kVariables[6].name;
+    case 1083: return {"<status-vzz>", "</status-vzz>\n"};
+    case 999: return {"<rm-msg-szz>", "</rm-msg-szz>\n"};
+    case 853: return {"<lengthar>", "</lengthar>\n"};
+    case 1452: return {"<created-texthz>", "</created-texthz>\n"};
+    case 1467: return {"<updated-texthz>", "</updated-texthz>\n"};
+    case 1767: return {"<store-stamp-textv>", "</store-stamp-textv>\n"};
+    case 1458: return {"<object-name-rma>", "</object-name-rma>\n"};
     default: return {};
     }
+}
+constexpr bool tagsName(std::string_view open, std::string_view close, std::string_view name) {
+    return open.size() == name.size() + 2 && open.front() == '<' && open.substr(1, name.size()) == name &&
+           open.back() == '>' && close.size() == name.size() + 4 && close.substr(0, 2) == "</" &&
+           close.substr(2, name.size()) == name && close.substr(name.size() + 2) == ">\n";
 }
 static_assert(std::size(kVariables) == 7 && kVariables[0].sum == 1083 && kVariables[1].sum == 999 &&
                   kVariables[2].sum == 853 && kVariables[3].sum == 1452 && kVariables[4].sum == 1467 &&
                   kVariables[5].sum == 1767 && kVariables[6].sum == 1458,
               "each sum names its own variable");
+static_assert(tagsName("<status-vzz>", "</status-vzz>\n", kVariables[0].name) &&
+                  tagsName("<rm-msg-szz>", "</rm-msg-szz>\n", kVariables[1].name) &&
+                  tagsName("<lengthar>", "</lengthar>\n", kVariables[2].name) &&
+                  tagsName("<created-texthz>", "</created-texthz>\n", kVariables[3].name) &&
+                  tagsName("<updated-texthz>", "</updated-texthz>\n", kVariables[4].name) &&
+                  tagsName("<store-stamp-textv>", "</store-stamp-textv>\n", kVariables[5].name) &&
+                  tagsName("<object-name-rma>", "</object-name-rma>\n", kVariables[6].name),
+              "each variable's tags are its name's");
 
 size_t documentSize(RMServer::Variables variables) {
     size_t size = kDocumentStart.size() + kDocumentEnd.size();
     for (const auto& [sum, value] : variables) {
-        const std::string_view name = variableName(sum);
-        if (!name.empty()) size += 2 * name.size() + 6 + value.size();  // <n>v</n>LF
+        const Tags tags = tagsOf(sum);
+        if (!tags.open.empty()) size += tags.open.size() + value.size() + tags.close.size();
     }
     return size;
 }
@@ -193,16 +209,11 @@ void appendDocument(std::string& out, RMServer::Variables variables, size_t size
     PlacedPieces document(out, size);
     document.put(kDocumentStart);
     for (const auto& [sum, value] : variables) {
-        const std::string_view name = variableName(sum);
-        if (name.empty()) continue;
-        document.put('<');
-        document.put(name);
-        document.put('>');
+        const Tags tags = tagsOf(sum);
+        if (tags.open.empty()) continue;
+        document.put(tags.open);
         document.put(value);
-        document.put("</");
-        document.put(name);
-        document.put('>');
-        document.put('\n');
+        document.put(tags.close);
     }
     document.put(kDocumentEnd);
 }
@@ -501,18 +512,39 @@ void RMServer::_log(const std::string& line) const {
     if (_settings.verbose) fprintf(stderr, "vlorm: %s\n", line.c_str());
 }
 
-void RMServer::_reply(int socket, std::string_view status, Variables variables) {
-    // Head and document written into one string, with room made once:
-    // every order answers with one. The string is the worker's own and
-    // keeps its room from reply to reply.
+namespace {
+
+// Head and document written into one string, with room made once: every
+// order answers with one.
+void appendReply(std::string& reply, std::string_view status, RMServer::Variables variables, bool keep) {
     const size_t size = documentSize(variables);
     const HeaderLine headers[] = {{"Content-Type", "text/xml; charset=UTF-8"},
                                   {"WWW-Authenticate", "Basic realm=\"vlorm\""}};
+    reply.reserve(reply.size() + 256 + size);
+    appendReplyHead(reply, status, headers, status == kUnauthorized ? 2 : 1, size, keep);
+    appendDocument(reply, variables, size);
+}
+
+}  // namespace
+
+void RMServer::_reply(int socket, std::string_view status, Variables variables) {
+    // The string is the worker's own and keeps its room from reply to reply.
     thread_local std::string reply;
     reply.clear();
-    reply.reserve(256 + size);
-    appendReplyHead(reply, status, headers, status == kUnauthorized ? 2 : 1, size, keepConnection);
-    appendDocument(reply, variables, size);
+    appendReply(reply, status, variables, keepConnection);
+    if (!sendAll(socket, reply.data(), reply.size())) keepConnection = false;
+}
+
+void RMServer::_replyCommitted(int socket) {
+    // The same bytes for every commit but for the connection's line: made
+    // once, for a kept connection and for one that closes.
+    auto make = [](bool keep) {
+        std::string reply;
+        appendReply(reply, kOk, {{1083, "0"}, {999, "committed"}}, keep);
+        return reply;
+    };
+    static const std::string replies[2] = {make(false), make(true)};
+    const std::string& reply = replies[keepConnection ? 1 : 0];
     if (!sendAll(socket, reply.data(), reply.size())) keepConnection = false;
 }
 
@@ -727,7 +759,10 @@ void RMServer::_answer(int socket, Request& request, Received& extra) {
     const std::string_view order = request.fieldView(Request::known("order"));
     // A store names its object itself when the request names none.
     const bool storing = order == "store" || order == "store-from" || order == "store-from-async";
-    ObjectKey key{request.field(Request::known("collection")), storing ? request.field(Request::known("objname")) : objectName(request)};
+    // In the worker's rooms, kept from request to request.
+    thread_local ObjectKey key;
+    key.collection.assign(request.fieldView(Request::known("collection")));
+    key.name.assign(storing ? request.fieldView(Request::known("objname")) : objectName(request));
     const TxKey tx{request.fieldView(Request::known("libname")), request.fieldView(Request::known("txid"))};
     const bool withBody = order == "store" || order == "replace";
     // Orders that read an object: its security token allows them. A
@@ -815,7 +850,12 @@ void RMServer::_answer(int socket, Request& request, Received& extra) {
         const int body = _receive(socket, extra, length, order == "store", incoming);
         if (body < 0) return;
         keepConnection = keep;
-        ObjectMeta meta{request.field(Request::known("filename")), request.field(Request::known("content-type")), "", "", request.field(Request::known("item-id"))};
+        thread_local ObjectMeta meta;
+        meta.fileName.assign(request.fieldView(Request::known("filename")));
+        meta.contentType.assign(request.fieldView(Request::known("content-type")));
+        meta.created.clear();
+        meta.updated.clear();
+        meta.itemId.assign(request.fieldView(Request::known("item-id")));
         // Every byte of the body went into the file: its size is known. A
         // store names an unnamed object after its item, which a store does
         // not change in `meta` before it has chosen the name.
@@ -872,7 +912,8 @@ void RMServer::_answer(int socket, Request& request, Received& extra) {
         const bool commit = request.fieldView(Request::known("function")) != "rollback";
         switch (_store.endTransaction(tx, commit)) {
         case RMStore::End::Done:
-            return _reply(socket, kOk, {{1083, "0"}, {999, commit ? "committed" : "rolled back"}});
+            if (commit) return _replyCommitted(socket);
+            return _reply(socket, kOk, {{1083, "0"}, {999, "rolled back"}});
         case RMStore::End::Unknown:
             // Never seen, already ended, or rolled back after its time ran
             // out: what the client asks cannot be confirmed.

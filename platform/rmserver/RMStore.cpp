@@ -574,8 +574,34 @@ void RMStore::_hold(const std::string& content, const std::string* holder) {
     }
 }
 
-bool RMStore::_note(const TxKey& tx, JournalRecord record, const std::string& content, const std::string* from) {
-    record.tx = _txName(tx);
+JournalRecord RMStore::_record(char kind, const std::string& collection, const std::string& name) {
+    JournalRecord record;
+    if (!_spareRecords.empty()) {
+        record = std::move(_spareRecords.back());
+        _spareRecords.pop_back();
+    }
+    record.kind = kind;
+    record.collection.assign(collection);
+    record.name.assign(name);
+    record.saved.clear();
+    record.fromCollection.clear();
+    record.fromName.clear();
+    return record;
+}
+
+void RMStore::_keepRecords(std::vector<JournalRecord>& entries) {
+    // Enough for the changes of a transaction or two.
+    constexpr size_t kKept = 16;
+    for (JournalRecord& entry : entries) {
+        if (_spareRecords.size() >= kKept) break;
+        _spareRecords.push_back(std::move(entry));
+    }
+    entries.clear();
+}
+
+bool RMStore::_note(const TxKey& tx, JournalRecord&& record, const std::string& content, const std::string* from) {
+    // Put together in the record's room, as _txName would.
+    record.tx.assign(tx.libName).append(1, '\n').append(tx.txId);
     if (!_log.append(record)) return false;
     // The holders name their transaction by its key in the journal's map,
     // which stays where it is until the transaction ends.
@@ -745,7 +771,8 @@ RMStore::Result RMStore::_put(ObjectKey& key, const std::string& incoming, int i
     // The paths of the object, once put together for the name a store
     // chooses.
     bool named = false;
-    std::string content, metaPath;
+    // The thread's own rooms, kept from store to store.
+    thread_local std::string content, metaPath;
     if (!replacing && key.name.empty()) {
         // The base is the caller's text, left as it is while a name is
         // chosen: no copy of its own.
@@ -773,8 +800,8 @@ RMStore::Result RMStore::_put(ObjectKey& key, const std::string& incoming, int i
         dropIncoming();
         return Result::Failed;
     }
-    meta.updated = timestamp(6);
-    meta.created = meta.updated;
+    meta.updated.assign(timestampText(6));
+    meta.created.assign(meta.updated);
     if (replacing) {
         ObjectMeta before;
         if (_readMeta(-1, content, metaPath, key.name, before)) {
@@ -795,7 +822,7 @@ RMStore::Result RMStore::_put(ObjectKey& key, const std::string& incoming, int i
     }
     std::string saved;
     if (tx.active()) {
-        JournalRecord record{replacing ? 'S' : 'C', "", key.collection, key.name, "", "", ""};
+        JournalRecord record = _record(replacing ? 'S' : 'C', key.collection, key.name);
         if (replacing) {
             record.saved = ".saved/" + std::to_string(++_next);
             saved = _savedFile(record.saved);
@@ -949,8 +976,9 @@ RMStore::End RMStore::_end(const std::string& name, bool commit) {
     }
     if (_spareOpen.empty()) {
         _spareOpen = _journal.extract(found);
-        _spareOpen.mapped().entries.clear();
+        _keepRecords(_spareOpen.mapped().entries);
     } else {
+        _keepRecords(found->second.entries);
         _journal.erase(found);
     }
     // A journal with nothing open starts again empty, so that it does not
