@@ -158,16 +158,23 @@ void RMStore::makeSpareBodies() {
     // A few: each worker takes one a store.
     constexpr size_t kSpares = 2;
     if (!_nameless) return;
-    for (;;) {
-        {
-            std::lock_guard<std::mutex> lock(_mutex);
-            if (_spareBodies.size() >= kSpares) return;
-        }
-        const int fd = _makeNameless();
-        if (fd < 0) return;
+    size_t missing = 0;
+    {
         std::lock_guard<std::mutex> lock(_mutex);
-        _spareBodies.push_back(fd);
+        missing = _spareBodies.size() < kSpares ? kSpares - _spareBodies.size() : 0;
     }
+    // Made outside the lock; another worker may have made some meanwhile,
+    // so there may be one more than kSpares for a while.
+    int made[kSpares];
+    size_t count = 0;
+    while (count < missing) {
+        const int fd = _makeNameless();
+        if (fd < 0) break;
+        made[count++] = fd;
+    }
+    if (count == 0) return;
+    std::lock_guard<std::mutex> lock(_mutex);
+    _spareBodies.insert(_spareBodies.end(), made, made + count);
 }
 
 void RMStore::setSync(bool sync) {
@@ -592,6 +599,11 @@ JournalRecord RMStore::_record(char kind, const std::string& collection, const s
 void RMStore::_keepRecords(std::vector<JournalRecord>& entries) {
     // Enough for the changes of a transaction or two.
     constexpr size_t kKept = 16;
+    if (_spareRecords.empty() && entries.size() <= kKept) {
+        // Taken whole, and the spares' own room left to `entries`.
+        _spareRecords.swap(entries);
+        return;
+    }
     for (JournalRecord& entry : entries) {
         if (_spareRecords.size() >= kKept) break;
         _spareRecords.push_back(std::move(entry));
@@ -993,13 +1005,26 @@ RMStore::End RMStore::_end(const std::string& name, bool commit) {
 }
 
 size_t RMStore::expire(std::chrono::steady_clock::duration idle) {
-    std::lock_guard<std::mutex> lock(_mutex);
+    // Asked at every connection: before the time the last look left, no
+    // transaction can have run out for as long (one changed since only
+    // runs out later), and nothing is looked at.
     const auto now = std::chrono::steady_clock::now();
+    if (now.time_since_epoch().count() < _expireFrom.load(std::memory_order_acquire) &&
+        idle.count() >= _expireIdle.load(std::memory_order_relaxed))
+        return 0;
+    std::lock_guard<std::mutex> lock(_mutex);
     std::vector<std::string> stale;
     for (const auto& tx : _journal)
         if (now - tx.second.last >= idle) stale.push_back(tx.first);
     size_t ended = 0;
     for (const std::string& name : stale) ended += _end(name, false) == End::Done;
+    // A transaction opened from now on runs out at `now + idle` at the
+    // earliest; those still open (one whose rollback failed included) at
+    // their own time.
+    auto from = now + idle;
+    for (const auto& tx : _journal) from = std::min(from, tx.second.last + idle);
+    _expireIdle.store(idle.count(), std::memory_order_relaxed);
+    _expireFrom.store(from.time_since_epoch().count(), std::memory_order_release);
     return ended;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -243,6 +244,10 @@ private:
     // The records of the transactions ended last, their rooms kept for the
     // changes of the next ones (under `_mutex`).
     std::vector<JournalRecord> _spareRecords;
+    // Before this time (of the steady clock) no open transaction can have
+    // changed nothing for the idle time the last expire was given.
+    std::atomic<std::chrono::steady_clock::rep> _expireFrom{0};
+    std::atomic<std::chrono::steady_clock::rep> _expireIdle{0};
     std::map<std::string, const std::string*>::node_type _spareHolder;
     // Notes that `holder` holds the object at `content`.
     void _hold(const std::string& content, const std::string* holder);

@@ -582,6 +582,8 @@ TEST_F(VlormTest, AStoreWithoutANameIsNamedByTheManager) {
 TEST_F(VlormTest, MalformedRequestsGetAnAnswerAndLeaveNothingBehind) {
     EXPECT_EQ(roundTrip(rm.port, "nonsense\r\n\r\n").code(), 400);
     EXPECT_EQ(roundTrip(rm.port, "POST /vlorm/store HTTP/1.1\r\nno colon here\r\n\r\n").code(), 400);
+    // Nor does the colon of the line after it, or of the request line, count for it.
+    EXPECT_EQ(roundTrip(rm.port, "POST /vlorm/store:x HTTP/1.1\r\nno colon here\r\norder: store\r\n\r\n").code(), 400);
     EXPECT_EQ(roundTrip(rm.port, "POST /vlorm/store HTTP/1.1\r\norder: st\nore\r\n\r\n").code(), 400);
     // A control byte in the request line, or a lone CR at the end of the
     // last header line, is refused as well.
