@@ -694,19 +694,27 @@ void RMServer::_stored(int socket, const ObjectKey& key, uint64_t size, const Ob
 }
 
 void RMServer::_sendContent(int socket, const Request& request, const ObjectKey& key, OpenObject* opened) {
-    OpenObject own;
-    OpenObject& object = opened != nullptr && opened->fd >= 0 ? *opened : own;
-    if (object.fd < 0) {
-        const RMStore::Result result = _store.openContent(key, object.fd, object.size, object.meta);
+    // Opened here when no judged object came: its metadata read into the
+    // worker's room, kept from read to read.
+    thread_local ObjectMeta ownMeta;
+    struct Own {
+        int fd = -1;
+        ~Own() {
+            if (fd >= 0) close(fd);
+        }
+    } own;
+    const bool judged = opened != nullptr && opened->fd >= 0;
+    uint64_t size = judged ? opened->size : 0;
+    if (!judged) {
+        const RMStore::Result result = _store.openContent(key, own.fd, size, ownMeta);
         if (result != RMStore::Result::Done) {
-            object.fd = -1;
+            own.fd = -1;
             _failure(socket, result, "object");
             return;
         }
     }
-    const int fd = object.fd;
-    const uint64_t size = object.size;
-    const ObjectMeta& meta = object.meta;
+    const int fd = judged ? opened->fd : own.fd;
+    const ObjectMeta& meta = judged ? opened->meta : ownMeta;
     uint64_t offset = 0, count = size, first = 0, last = 0;
     if (size > 0 && parseRange(request.fieldView("content-range"), first, last) && first <= last && first < size) {
         offset = first;

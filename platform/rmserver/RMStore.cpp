@@ -340,8 +340,18 @@ bool RMStore::_paths(const ObjectKey& key, std::string& content, std::string& me
     content.clear();
     content.reserve(_root.size() + key.collection.size() + key.name.size() + 24);
     content.append(_root).append(1, '/');
-    if (!appendFileName(content, key.collection)) return false;
-    content.append(1, '/');
+    // The collection's file name as the thread spelt it last: the objects
+    // of a run of requests are nearly always of one collection.
+    thread_local std::string spelt, folder;
+    thread_local bool known = false, fits = false;
+    if (!known || key.collection != spelt) {
+        spelt.assign(key.collection);
+        folder.clear();
+        fits = appendFileName(folder, key.collection);
+        known = true;
+    }
+    if (!fits) return false;
+    content.append(folder).append(1, '/');
     if (!appendFileName(content, key.name)) return false;
     // The older layout's metadata file: the same names below .meta.
     meta.clear();
@@ -937,7 +947,8 @@ RMStore::Result RMStore::move(const ObjectKey& key, const std::string& targetCol
 }
 
 RMStore::Result RMStore::openContent(const ObjectKey& key, int& fd, uint64_t& size, ObjectMeta& meta) {
-    std::string content, metaPath;
+    // The thread's own rooms, kept from read to read.
+    thread_local std::string content, metaPath;
     if (!_paths(key, content, metaPath)) return Result::BadName;
     std::lock_guard<std::mutex> lock(_mutex);
     fd = ::open(content.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -949,7 +960,9 @@ RMStore::Result RMStore::openContent(const ObjectKey& key, int& fd, uint64_t& si
         return Result::Failed;
     }
     size = static_cast<uint64_t>(info.st_size);
-    meta = ObjectMeta{};
+    // Emptied in place, so that a caller's kept room stays.
+    for (std::string* field : {&meta.fileName, &meta.contentType, &meta.created, &meta.updated, &meta.itemId})
+        field->clear();
     _readMeta(fd, content, metaPath, key.name, meta);
     return Result::Done;
 }
