@@ -435,6 +435,12 @@ ReadResult readRequest(int socket, Request& request, Received& extra, Clock::tim
     std::string head;
     bool taken = false;
     size_t end = std::string::npos;
+    // The ends of the lines of a header received whole at once, or walked
+    // as one waiting was looked for, when there are no more than this (a
+    // request of the protocol has some twenty), and their first colons.
+    uint32_t lineEnds[Received::kWalkedLines], lineColons[Received::kWalkedLines];
+    size_t lineCount = 0;
+    bool walked = false;
     if (!extra.empty()) {
         const std::string_view pending = extra.view();
         const size_t known = extra.knownHeaderEnd();
@@ -442,6 +448,12 @@ ReadResult readRequest(int socket, Request& request, Received& extra, Clock::tim
         taken = whole != std::string_view::npos && whole + 4 <= kMaxHeader;
         if (taken) {
             head.assign(pending.substr(0, whole + 4));
+            lineCount = extra.walkedLines();
+            walked = lineCount > 0;
+            if (walked) {
+                std::memcpy(lineEnds, extra.lineEnds(), lineCount * sizeof lineEnds[0]);
+                std::memcpy(lineColons, extra.lineColons(), lineCount * sizeof lineColons[0]);
+            }
             extra.drop(whole + 4);
             end = whole;
         } else {
@@ -461,11 +473,6 @@ ReadResult readRequest(int socket, Request& request, Received& extra, Clock::tim
     // received, so that the body that came with it is copied once only.
     char buffer[16384];
     std::string_view received;
-    // The ends of the lines of a header received whole at once, when there
-    // are no more than this (a request of the protocol has some twenty).
-    uint32_t lineEnds[64], lineColons[64];
-    size_t lineCount = 0;
-    bool walked = false;
     while (end == std::string::npos) {
         if (head.size() > kMaxHeader) return ReadResult::TooLarge;
         // One receive that waits: the socket's own receive time-out (at
@@ -636,8 +643,14 @@ bool sendHeld(int socket) {
 }
 
 bool headerWaiting(const Received& extra) {
-    const size_t end = headerEnd(extra.view(), 0);
-    extra.knowHeaderEnd(end);
+    // Its lines walked as its end is looked for, as a header received
+    // whole at once is.
+    const std::string_view pending = extra.view();
+    size_t count = 0;
+    size_t end = walkLines(pending, extra.lineEnds(), extra.lineColons(), Received::kWalkedLines, count);
+    const size_t walked = end != std::string_view::npos && count <= Received::kWalkedLines ? count : 0;
+    if (end == std::string_view::npos) end = headerEnd(pending, 0);
+    extra.knowHeaderEnd(end, walked);
     return end != std::string_view::npos;
 }
 

@@ -1351,6 +1351,15 @@ TEST_F(VlormTest, ARunOfRequestsSentAtOnceIsAnsweredInOrder) {
     EXPECT_EQ(stored.status, "HTTP/1.1 200 OK");
     EXPECT_EQ(stored.connection, "keep-alive");
     close(k);
+
+    // A request waiting behind another is judged line by line as one read
+    // alone: a line without a colon of its own is refused there too.
+    const int m = openConnection(rm.port);
+    ASSERT_GE(m, 0);
+    sendText(m, end(tx[1]) + "POST /vlorm/store:x HTTP/1.1\r\nno colon here\r\norder: store\r\n\r\n");
+    EXPECT_EQ(readOne(m).status, "HTTP/1.1 404 Not Found");
+    EXPECT_EQ(readOne(m).status, "HTTP/1.1 400 Bad Request");
+    close(m);
 }
 
 // Each request is read on its own, however its worker read the one before:
