@@ -100,22 +100,6 @@ void lowerInPlace(char* text, size_t size, size_t room) {
         const uint64_t fromA = low + kOnes * (0x80 - 'A');
         return (fromA ^ aboveZ) & ~word & kHighs;
     };
-#if defined(__SSE2__)
-    // A name of up to sixteen bytes, as every name of the protocol is, with
-    // room for a whole block: lowered as one, the bytes past it kept.
-    if (size <= 16 && room >= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
-        const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-        const __m128i inName = _mm_cmplt_epi8(index, _mm_set1_epi8(static_cast<char>(size)));
-        // Compared as signed bytes: those above 0x7f are below 'A'.
-        const __m128i upper = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('A' - 1)),
-                                            _mm_cmplt_epi8(bytes, _mm_set1_epi8('Z' + 1)));
-        const __m128i lowered =
-            _mm_or_si128(bytes, _mm_and_si128(_mm_and_si128(upper, inName), _mm_set1_epi8(0x20)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(text), lowered);
-        return;
-    }
-#endif
     size_t at = 0;
     for (; size - at >= 8; at += 8) {
         uint64_t word;
@@ -173,68 +157,96 @@ size_t headerEnd(std::string_view text, size_t from) {
 // ends them: where its "\r\n\r\n" starts, or npos when `text` holds no
 // whole header or a line holds a control byte other than a tab (the header's
 // end is then looked for alone, and its lines judged once it is whole). The
-// end (CR) of each line, up to `room` of them, goes to `ends`, and where its
-// first ':' lies to `colons` (kNoColon for none); `count` is how many lines
-// there are. Each line is then read with no second look for its end or its
-// colon, and the end of the header costs no look of its own.
-constexpr uint32_t kNoColon = UINT32_MAX;
-
-size_t walkLines(std::string_view text, uint32_t* ends, uint32_t* colons, size_t room, size_t& count) {
+// end (CR) of each line, up to `room` of them, goes to `ends`; `count` is
+// how many lines there are. Each line is then read with no second look for
+// its end, and the end of the header costs no look of its own.
+size_t walkLines(std::string_view text, uint32_t* ends, size_t room, size_t& count) {
     count = 0;
     const size_t size = text.size();
-    size_t at = 0;                 // where the line begins
-    uint32_t colon = kNoColon;     // its first ':' so far
-    // Each byte that ends a line or may be its colon, in order; false when
-    // the header cannot be walked, with `result` telling where it ends.
+    size_t at = 0;   // where the line begins
+    // The control byte at `i` (from `at` on) as the end of the line: false
+    // when the header cannot be walked, `result` then telling where it ends.
     size_t result = std::string_view::npos;
-    auto take = [&](size_t i, bool control) {
-        if (i < at) return true;   // the LF of a CR LF taken
-        if (!control) {
-            if (colon == kNoColon) colon = static_cast<uint32_t>(i);
-            return true;
-        }
+    auto lineEnd = [&](size_t i) {
         if (i + 1 >= size || text[i] != '\r' || text[i + 1] != '\n') return false;
         if (i == at && at >= 2) {
             result = at - 2;
             return false;
         }
-        if (count < room) {
-            ends[count] = static_cast<uint32_t>(i);
-            colons[count] = colon;
-        }
+        if (count < room) ends[count] = static_cast<uint32_t>(i);
         ++count;
         at = i + 2;
-        colon = kNoColon;
+        return true;
+    };
+    // The control bytes of `mask` (bit i the byte at `base + i`), in order:
+    // false once one stops the walk.
+    auto take = [&](uint64_t mask, size_t base) {
+        // The LF of a CR that ended the bytes before.
+        if (at > base) mask &= ~uint64_t{1};
+        while (mask != 0) {
+            const unsigned bit = static_cast<unsigned>(std::countr_zero(mask));
+            if (!lineEnd(base + bit)) return false;
+            // The CR and its LF taken.
+            mask &= ~((uint64_t{4} << bit) - 1);
+        }
         return true;
     };
     size_t block = 0;
 #if defined(__SSE2__)
-    // Sixteen bytes at once: which are control bytes (below 0x20 but a tab,
-    // or a DEL) and which are colons, taken in the order they lie.
-    const __m128i below = _mm_set1_epi8(0x1f), del = _mm_set1_epi8(0x7f), tab = _mm_set1_epi8('\t'),
-                  colonByte = _mm_set1_epi8(':');
-    for (; size - block >= 16; block += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + block));
+    // Sixteen bytes at a time, sixty-four at once where there are as many:
+    // which are control bytes (below 0x20 but a tab, or a DEL), each of
+    // which, from the line's start on, ends a line.
+    const __m128i below = _mm_set1_epi8(0x1f), del = _mm_set1_epi8(0x7f), tab = _mm_set1_epi8('\t');
+    auto controls = [&](size_t from) -> uint64_t {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + from));
         const __m128i control = _mm_andnot_si128(
             _mm_cmpeq_epi8(bytes, tab),
             _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(bytes, below), below), _mm_cmpeq_epi8(bytes, del)));
-        const unsigned controls = static_cast<unsigned>(_mm_movemask_epi8(control));
-        unsigned marks = controls | static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, colonByte)));
-        while (marks != 0) {
-            const unsigned bit = static_cast<unsigned>(std::countr_zero(marks));
-            const bool control = (controls >> bit) & 1u;
-            if (!take(block + bit, control)) return result;
-            // The LF of a line's end, when it lies in this block, is taken
-            // with its CR.
-            marks &= control ? ~(3u << bit) : marks - 1;
+        return static_cast<unsigned>(_mm_movemask_epi8(control));
+    };
+    for (; size - block >= 64; block += 64) {
+        const uint64_t mask = controls(block) | controls(block + 16) << 16 | controls(block + 32) << 32 |
+                              controls(block + 48) << 48;
+        if (!take(mask, block)) return result;
+    }
+    for (; size - block >= 16; block += 16)
+        if (!take(controls(block), block)) return result;
+#endif
+    for (size_t i = std::max(block, at); i < size; ++i)
+        if (i >= at && controlByte(static_cast<unsigned char>(text[i])) && !lineEnd(i)) return result;
+    return std::string_view::npos;
+}
+
+// Where the first ':' of a header line of `size` bytes at `text` lies (npos
+// for none), and the name before it lowered where it lies (see
+// lowerInPlace); `room` bytes from `text` on may be read and written back
+// unchanged. A name of up to fifteen bytes, as every name of the protocol
+// is, is found and lowered with one look at sixteen bytes.
+size_t nameOfLine(char* text, size_t size, size_t room) {
+#if defined(__SSE2__)
+    if (room >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+        const unsigned inLine = size >= 16 ? 0xffffu : (1u << size) - 1;
+        const unsigned colons =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(':')))) & inLine;
+        if (colons != 0) {
+            const unsigned colon = static_cast<unsigned>(std::countr_zero(colons));
+            const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+            const __m128i inName = _mm_cmplt_epi8(index, _mm_set1_epi8(static_cast<char>(colon)));
+            // Compared as signed bytes: those above 0x7f are below 'A'.
+            const __m128i upper = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('A' - 1)),
+                                                _mm_cmplt_epi8(bytes, _mm_set1_epi8('Z' + 1)));
+            const __m128i lowered =
+                _mm_or_si128(bytes, _mm_and_si128(_mm_and_si128(upper, inName), _mm_set1_epi8(0x20)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(text), lowered);
+            return colon;
         }
+        if (size <= 16) return std::string_view::npos;
     }
 #endif
-    for (size_t i = block; i < size; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if ((controlByte(c) || c == ':') && !take(i, c != ':')) return result;
-    }
-    return std::string_view::npos;
+    const size_t colon = std::string_view(text, size).find(':');
+    if (colon != std::string_view::npos) lowerInPlace(text, colon, room);
+    return colon;
 }
 
 // `text` decoded ("%xx" and '+') appended to `out`; the bytes between two
@@ -438,7 +450,7 @@ ReadResult readRequest(int socket, Request& request, Received& extra, Clock::tim
     // The ends of the lines of a header received whole at once, or walked
     // as one waiting was looked for, when there are no more than this (a
     // request of the protocol has some twenty), and their first colons.
-    uint32_t lineEnds[Received::kWalkedLines], lineColons[Received::kWalkedLines];
+    uint32_t lineEnds[Received::kWalkedLines];
     size_t lineCount = 0;
     bool walked = false;
     if (!extra.empty()) {
@@ -452,7 +464,6 @@ ReadResult readRequest(int socket, Request& request, Received& extra, Clock::tim
             walked = lineCount > 0;
             if (walked) {
                 std::memcpy(lineEnds, extra.lineEnds(), lineCount * sizeof lineEnds[0]);
-                std::memcpy(lineColons, extra.lineColons(), lineCount * sizeof lineColons[0]);
             }
             extra.drop(whole + 4);
             end = whole;
@@ -488,7 +499,7 @@ ReadResult readRequest(int socket, Request& request, Received& extra, Clock::tim
         if (got <= 0) return head.empty() ? ReadResult::Closed : ReadResult::Malformed;
         if (head.empty()) {
             const std::string_view piece(buffer, static_cast<size_t>(got));
-            end = walkLines(piece, lineEnds, lineColons, std::size(lineEnds), lineCount);
+            end = walkLines(piece, lineEnds, std::size(lineEnds), lineCount);
             walked = end != std::string_view::npos && lineCount <= std::size(lineEnds);
             if (end == std::string_view::npos) end = headerEnd(piece, 0);
             if (end != std::string_view::npos) {
@@ -560,26 +571,22 @@ ReadResult readRequest(int socket, Request& request, Received& extra, Clock::tim
     size_t walkedLine = 0;
     for (size_t at = 0, end = 0; !all.empty() && at <= all.size(); at = end + 2) {
         // The line ends at its CR LF, or with the header; any other control
-        // byte before that refuses it.
-        // A walked line is known to end with its CR LF.
-        size_t colon;
+        // byte before that refuses it. A walked line is known to end so.
         if (walked) {
             end = lineEnds[++walkedLine] - (lineEnd + 2);
-            const uint32_t found = lineColons[walkedLine];
-            colon = found == kNoColon ? std::string_view::npos : found - (lineEnd + 2) - at;
         } else {
             end = nextControlByte(all, at);
             if (end < all.size() && (all[end] != '\r' || end + 1 == all.size() || all[end + 1] != '\n'))
                 return ReadResult::Malformed;
-            colon = all.substr(at, end - at).find(':');
         }
         const std::string_view line = all.substr(at, end - at);
+        // Its name lowered where it lies as its colon is found.
+        const size_t colon = nameOfLine(text.data() + at, line.size(), text.size() - at);
         if (colon == std::string_view::npos || colon == 0) return ReadResult::Malformed;
         // The protocol writes ": " and then the value; other clients may
         // write any run of blanks.
         size_t skip = colon + 1;
         while (skip < line.size() && (line[skip] == ' ' || line[skip] == '\t')) ++skip;
-        lowerInPlace(text.data() + at, colon, text.size() - at);
         request.headers.emplace_back(line.substr(0, colon), line.substr(skip));
         const int known = knownIndex(request.headers.back().first);
         if (known >= 0) {
@@ -647,7 +654,7 @@ bool headerWaiting(const Received& extra) {
     // whole at once is.
     const std::string_view pending = extra.view();
     size_t count = 0;
-    size_t end = walkLines(pending, extra.lineEnds(), extra.lineColons(), Received::kWalkedLines, count);
+    size_t end = walkLines(pending, extra.lineEnds(), Received::kWalkedLines, count);
     const size_t walked = end != std::string_view::npos && count <= Received::kWalkedLines ? count : 0;
     if (end == std::string_view::npos) end = headerEnd(pending, 0);
     extra.knowHeaderEnd(end, walked);

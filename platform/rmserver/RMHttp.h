@@ -135,20 +135,19 @@ public:
         _walked = walked;
     }
     // The lines of that header, when they were walked as it was looked for:
-    // how many (0 when they were not), and where each one ends and has its
-    // first colon, counted from the front. The request's read then looks
-    // at none of them again.
+    // how many (0 when they were not), and where each one ends, counted
+    // from the front. The request's read then looks for none of their ends
+    // again.
     static constexpr size_t kWalkedLines = 64;
     size_t walkedLines() const { return _headerEnd == std::string::npos ? 0 : _walked; }
     uint32_t* lineEnds() const { return _lineEnds; }
-    uint32_t* lineColons() const { return _lineColons; }
 
 private:
     std::string _bytes;
     size_t _from = 0;
     mutable size_t _headerEnd = std::string::npos;
     mutable size_t _walked = 0;
-    mutable uint32_t _lineEnds[kWalkedLines], _lineColons[kWalkedLines];
+    mutable uint32_t _lineEnds[kWalkedLines];
 };
 
 using Clock = std::chrono::steady_clock;

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -535,16 +536,39 @@ void RMServer::_reply(int socket, std::string_view status, Variables variables) 
     if (!sendAll(socket, reply.data(), reply.size())) keepConnection = false;
 }
 
-void RMServer::_replyCommitted(int socket) {
-    // The same bytes for every commit but for the connection's line: made
-    // once, for a kept connection and for one that closes.
-    auto make = [](bool keep) {
-        std::string reply;
-        appendReply(reply, kOk, {{1083, "0"}, {999, "committed"}}, keep);
-        return reply;
+void RMServer::_replyEnded(int socket, RMStore::End end, bool commit) {
+    // The same bytes for every end of a kind but for the connection's line:
+    // made once, for a kept connection and for one that closes. Every add
+    // ends its transaction, and a transaction ended already is asked about
+    // as often.
+    struct Reply {
+        std::string_view status;
+        Variables::value_type code, message;
     };
-    static const std::string replies[2] = {make(false), make(true)};
-    const std::string& reply = replies[keepConnection ? 1 : 0];
+    auto make = [](const Reply& reply, bool keep) {
+        std::string text;
+        appendReply(text, reply.status, {reply.code, reply.message}, keep);
+        return text;
+    };
+    static const Reply kinds[] = {
+        {kOk, {1083, "0"}, {999, "committed"}},
+        {kOk, {1083, "0"}, {999, "rolled back"}},
+        // Never seen, already ended, or rolled back after its time ran
+        // out: what the client asks cannot be confirmed.
+        {kNotFoundStatus, {1083, "16"}, {999, "transaction not known"}},
+        {kServerError, {1083, "21"}, {999, "commit not kept"}},
+        {kServerError, {1083, "21"}, {999, "rollback incomplete"}},
+    };
+    static_assert(kNotFound == 16 && kCannotWrite == 21, "the codes the fixed replies give");
+    static const auto replies = [&] {
+        std::array<std::array<std::string, 2>, std::size(kinds)> made;
+        for (size_t i = 0; i < std::size(kinds); ++i) made[i] = {make(kinds[i], false), make(kinds[i], true)};
+        return made;
+    }();
+    const size_t kind = end == RMStore::End::Done ? (commit ? 0 : 1)
+                        : end == RMStore::End::Unknown ? 2
+                                                        : (commit ? 3 : 4);
+    const std::string& reply = replies[kind][keepConnection ? 1 : 0];
     if (!sendAll(socket, reply.data(), reply.size())) keepConnection = false;
 }
 
@@ -918,19 +942,7 @@ void RMServer::_answer(int socket, Request& request, Received& extra) {
     }
     if (order == "end-trans") {
         const bool commit = request.fieldView(Request::known("function")) != "rollback";
-        switch (_store.endTransaction(tx, commit)) {
-        case RMStore::End::Done:
-            if (commit) return _replyCommitted(socket);
-            return _reply(socket, kOk, {{1083, "0"}, {999, "rolled back"}});
-        case RMStore::End::Unknown:
-            // Never seen, already ended, or rolled back after its time ran
-            // out: what the client asks cannot be confirmed.
-            return _reply(socket, kNotFoundStatus, {{1083, std::to_string(kNotFound)}, {999, "transaction not known"}});
-        case RMStore::End::Incomplete:
-            break;
-        }
-        return _reply(socket, kServerError,
-                      {{1083, std::to_string(kCannotWrite)}, {999, commit ? "commit not kept" : "rollback incomplete"}});
+        return _replyEnded(socket, _store.endTransaction(tx, commit), commit);
     }
     _reply(socket, kNotImplemented, {{1083, std::to_string(kNotSupported)}, {999, "order not supported"}});
 }

@@ -1414,6 +1414,17 @@ TEST_F(VlormTest, AHeaderIsReadWhereverItsPiecesAreCut) {
     std::string lone = many;
     lone.replace(lone.find("x-line-80") - 1, 1, " ");
     EXPECT_EQ(roundTrip(rm.port, lone + "\r\n").code(), 400) << "a carriage return alone far down";
+    // Wherever the line ends fall among the pieces of the header that are
+    // looked at together, a CR LF across two of them included.
+    const size_t firstLine = text.find("\r\n") + 2;
+    for (size_t pad = 0; pad <= 64; ++pad) {
+        const std::string padded =
+            text.substr(0, firstLine) + "x-pad: " + std::string(pad, 'p') + "\r\n" + text.substr(firstLine);
+        EXPECT_EQ(roundTrip(rm.port, padded).body, "in ") << "padded by " << pad;
+        const std::string broken =
+            text.substr(0, firstLine) + "x-pad: " + std::string(pad, 'p') + "\rx\n" + text.substr(firstLine);
+        EXPECT_EQ(roundTrip(rm.port, broken).code(), 400) << "padded by " << pad;
+    }
     // Among a few lines as among many: a name of the same length and the
     // same first and last letters as another is not that one, and of two
     // lines of one name the first is taken.
