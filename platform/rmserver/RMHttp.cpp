@@ -579,15 +579,19 @@ ReadResult readRequest(int socket, Request& request, Received& extra, Clock::tim
             if (end < all.size() && (all[end] != '\r' || end + 1 == all.size() || all[end + 1] != '\n'))
                 return ReadResult::Malformed;
         }
-        const std::string_view line = all.substr(at, end - at);
+        // The line's bytes, looked at where they lie (within the lines by
+        // the walk and the looks above).
+        char* const line = text.data() + at;
+        const char* const lineStop = line + (end - at);
         // Its name lowered where it lies as its colon is found.
-        const size_t colon = nameOfLine(text.data() + at, line.size(), text.size() - at);
+        const size_t colon = nameOfLine(line, end - at, text.size() - at);
         if (colon == std::string_view::npos || colon == 0) return ReadResult::Malformed;
         // The protocol writes ": " and then the value; other clients may
         // write any run of blanks.
-        size_t skip = colon + 1;
-        while (skip < line.size() && (line[skip] == ' ' || line[skip] == '\t')) ++skip;
-        request.headers.emplace_back(line.substr(0, colon), line.substr(skip));
+        const char* value = line + colon + 1;
+        while (value != lineStop && (*value == ' ' || *value == '\t')) ++value;
+        request.headers.emplace_back(std::string_view(line, colon),
+                                     std::string_view(value, static_cast<size_t>(lineStop - value)));
         const int known = knownIndex(request.headers.back().first);
         if (known >= 0) {
             uint32_t& first = request.firstLine[known];

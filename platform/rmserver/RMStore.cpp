@@ -339,7 +339,7 @@ bool RMStore::_paths(const ObjectKey& key, std::string& content, std::string& me
     static constexpr std::string_view kMeta = "/.meta";
     content.clear();
     content.reserve(_root.size() + key.collection.size() + key.name.size() + 24);
-    content.append(_root).append(1, '/');
+    content.append(_root).push_back('/');
     // The collection's file name as the thread spelt it last: the objects
     // of a run of requests are nearly always of one collection.
     thread_local std::string spelt, folder;
@@ -351,7 +351,7 @@ bool RMStore::_paths(const ObjectKey& key, std::string& content, std::string& me
         known = true;
     }
     if (!fits) return false;
-    content.append(folder).append(1, '/');
+    content.append(folder).push_back('/');
     if (!appendFileName(content, key.name)) return false;
     // The older layout's metadata file: the same names below .meta.
     meta.clear();
@@ -422,7 +422,7 @@ void writeMetaText(std::string& text, const ObjectMeta& meta, const std::string&
     text.reserve(meta.fileName.size() + meta.contentType.size() + meta.created.size() + updated.size() +
                  itemId.size() + 5);
     for (const std::string* value : {&meta.fileName, &meta.contentType, &meta.created, &updated, &itemId})
-        text.append(*value).append(1, '\n');
+        text.append(*value).push_back('\n');
 }
 
 std::string metaText(const ObjectMeta& meta, const std::string& name) {
@@ -569,7 +569,8 @@ std::string RMStore::_txName(const TxKey& tx) {
     // Put together in place: every change and every end asks for it.
     std::string name;
     name.reserve(tx.libName.size() + 1 + tx.txId.size());
-    name.append(tx.libName).append(1, '\n').append(tx.txId);
+    name.append(tx.libName).push_back('\n');
+    name.append(tx.txId);
     return name;
 }
 
@@ -623,7 +624,8 @@ void RMStore::_keepRecords(std::vector<JournalRecord>& entries) {
 
 bool RMStore::_note(const TxKey& tx, JournalRecord&& record, const std::string& content, const std::string* from) {
     // Put together in the record's room, as _txName would.
-    record.tx.assign(tx.libName).append(1, '\n').append(tx.txId);
+    record.tx.assign(tx.libName).push_back('\n');
+    record.tx.append(tx.txId);
     if (!_log.append(record)) return false;
     // The holders name their transaction by its key in the journal's map,
     // which stays where it is until the transaction ends.
@@ -969,7 +971,8 @@ RMStore::Result RMStore::openContent(const ObjectKey& key, int& fd, uint64_t& si
 
 RMStore::End RMStore::endTransaction(const TxKey& tx, bool commit) {
     std::lock_guard<std::mutex> lock(_mutex);
-    _ending.assign(tx.libName).append(1, '\n').append(tx.txId);
+    _ending.assign(tx.libName).push_back('\n');
+    _ending.append(tx.txId);
     return _end(_ending, commit);
 }
 
