@@ -588,8 +588,14 @@ ReadResult readRequest(int socket, Request& request, Received& extra, Clock::tim
         if (colon == std::string_view::npos || colon == 0) return ReadResult::Malformed;
         // The protocol writes ": " and then the value; other clients may
         // write any run of blanks.
+        // The one blank of the protocol's form is passed with one look at
+        // the byte behind it (readable: at most the line's CR, or the end
+        // of the lines' text).
         const char* value = line + colon + 1;
-        while (value != lineStop && (*value == ' ' || *value == '\t')) ++value;
+        if (value != lineStop && *value == ' ' && value[1] != ' ' && value[1] != '\t')
+            ++value;
+        else
+            while (value != lineStop && (*value == ' ' || *value == '\t')) ++value;
         request.headers.emplace_back(std::string_view(line, colon),
                                      std::string_view(value, static_cast<size_t>(lineStop - value)));
         const int known = knownIndex(request.headers.back().first);
