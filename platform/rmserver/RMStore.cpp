@@ -379,10 +379,14 @@ bool RMStore::_ensureFolder(const std::string& path) {
 bool RMStore::_ensureCollection(const std::string& collection) {
     // Asked at every store: a collection whose folder is there is known by
     // its name, with no path put together.
-    if (_collections.count(collection) != 0) return true;
-    std::string folder;
-    if (!fileName(collection, folder) || !_ensureFolder(_root + "/" + folder)) return false;
-    _collections.insert(collection);
+    // The one asked for last is known without a look in the set.
+    if (collection == _lastCollection) return true;
+    if (_collections.count(collection) == 0) {
+        std::string folder;
+        if (!fileName(collection, folder) || !_ensureFolder(_root + "/" + folder)) return false;
+        _collections.insert(collection);
+    }
+    _lastCollection.assign(collection);
     return true;
 }
 
@@ -685,12 +689,18 @@ bool RMStore::_synced(const ObjectKey& key) {
 }
 
 bool RMStore::_hasMetaFolder(const std::string& collection) {
-    const auto known = _metaFolders.find(collection);
-    if (known != _metaFolders.end()) return known->second;
-    std::string folder;
-    const bool there = fileName(collection, folder) && exists(_root + "/.meta/" + folder);
-    _metaFolders[collection] = there;
-    return there;
+    // The answer for the collection asked about last, where the table
+    // keeps it (a folder made later changes it there).
+    if (_lastMetaAnswer != nullptr && collection == _lastMetaCollection) return *_lastMetaAnswer;
+    auto known = _metaFolders.find(collection);
+    if (known == _metaFolders.end()) {
+        std::string folder;
+        const bool there = fileName(collection, folder) && exists(_root + "/.meta/" + folder);
+        known = _metaFolders.emplace(collection, there).first;
+    }
+    _lastMetaCollection.assign(collection);
+    _lastMetaAnswer = &known->second;
+    return known->second;
 }
 
 // Undoes the changes in reverse order. Each step looks before it acts, so

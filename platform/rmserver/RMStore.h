@@ -244,6 +244,11 @@ private:
     // The records of the transactions ended last, their rooms kept for the
     // changes of the next ones (under `_mutex`).
     std::vector<JournalRecord> _spareRecords;
+    // The collection whose folder was made sure of last, and the one whose
+    // older-layout metadata folder was asked about last with where
+    // `_metaFolders` keeps that answer (under `_mutex`).
+    std::string _lastCollection, _lastMetaCollection;
+    const bool* _lastMetaAnswer = nullptr;
     // Before this time (of the steady clock) no open transaction can have
     // changed nothing for the idle time the last expire was given.
     std::atomic<std::chrono::steady_clock::rep> _expireFrom{0};
