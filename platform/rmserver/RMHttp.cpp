@@ -162,14 +162,91 @@ size_t headerEnd(std::string_view text, size_t from) {
 // its end, and the end of the header costs no look of its own.
 size_t walkLines(std::string_view text, uint32_t* ends, size_t room, size_t& count) {
     count = 0;
-    for (size_t at = 0;;) {
-        const size_t cr = nextControlByte(text, at);
-        if (cr + 1 >= text.size() || text[cr] != '\r' || text[cr + 1] != '\n') return std::string_view::npos;
-        if (cr == at && at >= 2) return at - 2;
-        if (count < room) ends[count] = static_cast<uint32_t>(cr);
+    const size_t size = text.size();
+    size_t at = 0;   // where the line begins
+    // The control byte at `i` (from `at` on) as the end of the line: false
+    // when the header cannot be walked, `result` then telling where it ends.
+    size_t result = std::string_view::npos;
+    auto lineEnd = [&](size_t i) {
+        if (i + 1 >= size || text[i] != '\r' || text[i + 1] != '\n') return false;
+        if (i == at && at >= 2) {
+            result = at - 2;
+            return false;
+        }
+        if (count < room) ends[count] = static_cast<uint32_t>(i);
         ++count;
-        at = cr + 2;
+        at = i + 2;
+        return true;
+    };
+    // The control bytes of `mask` (bit i the byte at `base + i`), in order:
+    // false once one stops the walk.
+    auto take = [&](uint64_t mask, size_t base) {
+        // The LF of a CR that ended the bytes before.
+        if (at > base) mask &= ~uint64_t{1};
+        while (mask != 0) {
+            const unsigned bit = static_cast<unsigned>(std::countr_zero(mask));
+            if (!lineEnd(base + bit)) return false;
+            // The CR and its LF taken.
+            mask &= ~((uint64_t{4} << bit) - 1);
+        }
+        return true;
+    };
+    size_t block = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, sixty-four at once where there are as many:
+    // which are control bytes (below 0x20 but a tab, or a DEL), each of
+    // which, from the line's start on, ends a line.
+    const __m128i below = _mm_set1_epi8(0x1f), del = _mm_set1_epi8(0x7f), tab = _mm_set1_epi8('\t');
+    auto controls = [&](size_t from) -> uint64_t {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + from));
+        const __m128i control = _mm_andnot_si128(
+            _mm_cmpeq_epi8(bytes, tab),
+            _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(bytes, below), below), _mm_cmpeq_epi8(bytes, del)));
+        return static_cast<unsigned>(_mm_movemask_epi8(control));
+    };
+    for (; size - block >= 64; block += 64) {
+        const uint64_t mask = controls(block) | controls(block + 16) << 16 | controls(block + 32) << 32 |
+                              controls(block + 48) << 48;
+        if (!take(mask, block)) return result;
     }
+    for (; size - block >= 16; block += 16)
+        if (!take(controls(block), block)) return result;
+#endif
+    for (size_t i = std::max(block, at); i < size; ++i)
+        if (i >= at && controlByte(static_cast<unsigned char>(text[i])) && !lineEnd(i)) return result;
+    return std::string_view::npos;
+}
+
+// Where the first ':' of a header line of `size` bytes at `text` lies (npos
+// for none), and the name before it lowered where it lies (see
+// lowerInPlace); `room` bytes from `text` on may be read and written back
+// unchanged. A name of up to fifteen bytes, as every name of the protocol
+// is, is found and lowered with one look at sixteen bytes.
+size_t nameOfLine(char* text, size_t size, size_t room) {
+#if defined(__SSE2__)
+    if (room >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+        const unsigned inLine = size >= 16 ? 0xffffu : (1u << size) - 1;
+        const unsigned colons =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(':')))) & inLine;
+        if (colons != 0) {
+            const unsigned colon = static_cast<unsigned>(std::countr_zero(colons));
+            const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+            const __m128i inName = _mm_cmplt_epi8(index, _mm_set1_epi8(static_cast<char>(colon)));
+            // Compared as signed bytes: those above 0x7f are below 'A'.
+            const __m128i upper = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('A' - 1)),
+                                                _mm_cmplt_epi8(bytes, _mm_set1_epi8('Z' + 1)));
+            const __m128i lowered =
+                _mm_or_si128(bytes, _mm_and_si128(_mm_and_si128(upper, inName), _mm_set1_epi8(0x20)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(text), lowered);
+            return colon;
+        }
+        if (size <= 16) return std::string_view::npos;
+    }
+#endif
+    const size_t colon = std::string_view(text, size).find(':');
+    if (colon != std::string_view::npos) lowerInPlace(text, colon, room);
+    return colon;
 }
 
 // `text` decoded ("%xx" and '+') appended to `out`; the bytes between two
@@ -370,6 +447,12 @@ ReadResult readRequest(int socket, Request& request, Received& extra, Clock::tim
     std::string head;
     bool taken = false;
     size_t end = std::string::npos;
+    // The ends of the lines of a header received whole at once, or walked
+    // as one waiting was looked for, when there are no more than this (a
+    // request of the protocol has some twenty), and their first colons.
+    uint32_t lineEnds[Received::kWalkedLines];
+    size_t lineCount = 0;
+    bool walked = false;
     if (!extra.empty()) {
         const std::string_view pending = extra.view();
         const size_t known = extra.knownHeaderEnd();
@@ -377,6 +460,11 @@ ReadResult readRequest(int socket, Request& request, Received& extra, Clock::tim
         taken = whole != std::string_view::npos && whole + 4 <= kMaxHeader;
         if (taken) {
             head.assign(pending.substr(0, whole + 4));
+            lineCount = extra.walkedLines();
+            walked = lineCount > 0;
+            if (walked) {
+                std::memcpy(lineEnds, extra.lineEnds(), lineCount * sizeof lineEnds[0]);
+            }
             extra.drop(whole + 4);
             end = whole;
         } else {
@@ -396,11 +484,6 @@ ReadResult readRequest(int socket, Request& request, Received& extra, Clock::tim
     // received, so that the body that came with it is copied once only.
     char buffer[16384];
     std::string_view received;
-    // The ends of the lines of a header received whole at once, when there
-    // are no more than this (a request of the protocol has some twenty).
-    uint32_t lineEnds[64];
-    size_t lineCount = 0;
-    bool walked = false;
     while (end == std::string::npos) {
         if (head.size() > kMaxHeader) return ReadResult::TooLarge;
         // One receive that waits: the socket's own receive time-out (at
@@ -488,19 +571,33 @@ ReadResult readRequest(int socket, Request& request, Received& extra, Clock::tim
     size_t walkedLine = 0;
     for (size_t at = 0, end = 0; !all.empty() && at <= all.size(); at = end + 2) {
         // The line ends at its CR LF, or with the header; any other control
-        // byte before that refuses it.
-        end = walked ? lineEnds[++walkedLine] - (lineEnd + 2) : nextControlByte(all, at);
-        if (end < all.size() && (all[end] != '\r' || end + 1 == all.size() || all[end + 1] != '\n'))
-            return ReadResult::Malformed;
-        const std::string_view line = all.substr(at, end - at);
-        const size_t colon = line.find(':');
+        // byte before that refuses it. A walked line is known to end so.
+        if (walked) {
+            end = lineEnds[++walkedLine] - (lineEnd + 2);
+        } else {
+            end = nextControlByte(all, at);
+            if (end < all.size() && (all[end] != '\r' || end + 1 == all.size() || all[end + 1] != '\n'))
+                return ReadResult::Malformed;
+        }
+        // The line's bytes, looked at where they lie (within the lines by
+        // the walk and the looks above).
+        char* const line = text.data() + at;
+        const char* const lineStop = line + (end - at);
+        // Its name lowered where it lies as its colon is found.
+        const size_t colon = nameOfLine(line, end - at, text.size() - at);
         if (colon == std::string_view::npos || colon == 0) return ReadResult::Malformed;
         // The protocol writes ": " and then the value; other clients may
         // write any run of blanks.
-        size_t skip = colon + 1;
-        while (skip < line.size() && (line[skip] == ' ' || line[skip] == '\t')) ++skip;
-        lowerInPlace(text.data() + at, colon, text.size() - at);
-        request.headers.emplace_back(line.substr(0, colon), line.substr(skip));
+        // The one blank of the protocol's form is passed with one look at
+        // the byte behind it (readable: at most the line's CR, or the end
+        // of the lines' text).
+        const char* value = line + colon + 1;
+        if (value != lineStop && *value == ' ' && value[1] != ' ' && value[1] != '\t')
+            ++value;
+        else
+            while (value != lineStop && (*value == ' ' || *value == '\t')) ++value;
+        request.headers.emplace_back(std::string_view(line, colon),
+                                     std::string_view(value, static_cast<size_t>(lineStop - value)));
         const int known = knownIndex(request.headers.back().first);
         if (known >= 0) {
             uint32_t& first = request.firstLine[known];
@@ -563,8 +660,14 @@ bool sendHeld(int socket) {
 }
 
 bool headerWaiting(const Received& extra) {
-    const size_t end = headerEnd(extra.view(), 0);
-    extra.knowHeaderEnd(end);
+    // Its lines walked as its end is looked for, as a header received
+    // whole at once is.
+    const std::string_view pending = extra.view();
+    size_t count = 0;
+    size_t end = walkLines(pending, extra.lineEnds(), Received::kWalkedLines, count);
+    const size_t walked = end != std::string_view::npos && count <= Received::kWalkedLines ? count : 0;
+    if (end == std::string_view::npos) end = headerEnd(pending, 0);
+    extra.knowHeaderEnd(end, walked);
     return end != std::string_view::npos;
 }
 

@@ -130,12 +130,24 @@ public:
     // looked for (headerWaiting): the request's read then looks no more.
     // npos when not known.
     size_t knownHeaderEnd() const { return _headerEnd; }
-    void knowHeaderEnd(size_t at) const { _headerEnd = at; }
+    void knowHeaderEnd(size_t at, size_t walked = 0) const {
+        _headerEnd = at;
+        _walked = walked;
+    }
+    // The lines of that header, when they were walked as it was looked for:
+    // how many (0 when they were not), and where each one ends, counted
+    // from the front. The request's read then looks for none of their ends
+    // again.
+    static constexpr size_t kWalkedLines = 64;
+    size_t walkedLines() const { return _headerEnd == std::string::npos ? 0 : _walked; }
+    uint32_t* lineEnds() const { return _lineEnds; }
 
 private:
     std::string _bytes;
     size_t _from = 0;
     mutable size_t _headerEnd = std::string::npos;
+    mutable size_t _walked = 0;
+    mutable uint32_t _lineEnds[kWalkedLines];
 };
 
 using Clock = std::chrono::steady_clock;
@@ -200,8 +212,30 @@ public:
         _to = out.data() + at;
     }
     void put(std::string_view piece) {
-        std::memcpy(_to, piece.data(), piece.size());
-        _to += piece.size();
+        // Most pieces are a few bytes: copied as two words that may
+        // overlap, with no call of memcpy for each.
+        const size_t n = piece.size();
+        const char* from = piece.data();
+        if (n >= 8 && n <= 16) {
+            uint64_t first, last;
+            std::memcpy(&first, from, 8);
+            std::memcpy(&last, from + n - 8, 8);
+            std::memcpy(_to, &first, 8);
+            std::memcpy(_to + n - 8, &last, 8);
+        } else if (n >= 4 && n < 8) {
+            uint32_t first, last;
+            std::memcpy(&first, from, 4);
+            std::memcpy(&last, from + n - 4, 4);
+            std::memcpy(_to, &first, 4);
+            std::memcpy(_to + n - 4, &last, 4);
+        } else if (n > 0 && n < 4) {
+            _to[0] = from[0];
+            _to[n / 2] = from[n / 2];
+            _to[n - 1] = from[n - 1];
+        } else if (n > 16) {
+            std::memcpy(_to, from, n);
+        }
+        _to += n;
     }
     void put(char c) { *_to++ = c; }
 

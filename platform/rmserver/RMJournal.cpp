@@ -6,9 +6,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vlorm {
 
@@ -43,6 +48,34 @@ char* putEscaped(char* to, const std::string& text) {
         return (((word - kOnes * 0x21) & ~word) | ((percent - kOnes) & ~percent) | ((del - kOnes) & ~del)) & kHighs;
     };
     size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at once where there are as many: a run with none to
+    // escape goes over whole; else up to the first one, which is escaped.
+    // The sixteen bytes are copied whole each time: the room holds three
+    // bytes for each one left, so what lies past the run is written over
+    // by what follows.
+    const __m128i blank = _mm_set1_epi8(0x20), percent = _mm_set1_epi8('%'), del = _mm_set1_epi8(0x7f);
+    while (text.size() - i >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        const __m128i escape =
+            _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(bytes, blank), blank),
+                         _mm_or_si128(_mm_cmpeq_epi8(bytes, percent), _mm_cmpeq_epi8(bytes, del)));
+        const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(escape));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
+        if (found == 0) {
+            to += 16;
+            i += 16;
+            continue;
+        }
+        const unsigned run = static_cast<unsigned>(std::countr_zero(found));
+        to += run;
+        i += run;
+        const unsigned char c = static_cast<unsigned char>(text[i++]);
+        *to++ = '%';
+        *to++ = kHex[c >> 4];
+        *to++ = kHex[c & 0x0f];
+    }
+#endif
     while (i < text.size()) {
         if (text.size() - i >= 8) {
             uint64_t word;

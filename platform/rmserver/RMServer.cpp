@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -144,9 +145,9 @@ bool parseRange(std::string_view text, uint64_t& first, uint64_t& last) {
 // The object a request means: its "objname: ", or, when that is empty,
 // the item it belongs to ("item-id: "), which is the name a store without
 // one gives the first object of an item (see RMStore::store).
-std::string objectName(const Request& request) {
+std::string_view objectName(const Request& request) {
     const std::string_view name = request.fieldView(Request::known("objname"));
-    return std::string(name.empty() ? request.fieldView(Request::known("item-id")) : name);
+    return name.empty() ? request.fieldView(Request::known("item-id")) : name;
 }
 
 }  // namespace
@@ -158,31 +159,47 @@ namespace {
 constexpr std::string_view kDocumentStart = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kytrm>\n";
 constexpr std::string_view kDocumentEnd = "</kytrm>\n";
 
-// Our name of the variable the client knows by `sum`; empty for none.
-std::string_view variableName(int sum) {
-    // Told by its sum at once: every reply names each of its variables
-    // twice, once to size the document and once to write it.
+// The tags of the variable the client knows by `sum`, written whole: every
+// reply names each of its variables twice, once to size the document and
+// once to write it, and each tag goes into it as one piece. Empty for none.
+struct Tags {
+    std::string_view open, close;   // "<name>", "</name>" and the line end
+};
+Tags tagsOf(int sum) {
     switch (sum) {
-    case 1083: return kVariables[0].name;
-    case 999: return kVariables[1].name;
-    case 853: return kVariables[2].name;
-    case 1452: return kVariables[3].name;
-    case 1467: return kVariables[4].name;
-    case 1767: return kVariables[5].name;
-    case 1458: return kVariables[6].name;
+    case 1083: return {"<status-vzz>", "</status-vzz>\n"};
+    case 999: return {"<rm-msg-szz>", "</rm-msg-szz>\n"};
+    case 853: return {"<lengthar>", "</lengthar>\n"};
+    case 1452: return {"<created-texthz>", "</created-texthz>\n"};
+    case 1467: return {"<updated-texthz>", "</updated-texthz>\n"};
+    case 1767: return {"<store-stamp-textv>", "</store-stamp-textv>\n"};
+    case 1458: return {"<object-name-rma>", "</object-name-rma>\n"};
     default: return {};
     }
+}
+constexpr bool tagsName(std::string_view open, std::string_view close, std::string_view name) {
+    return open.size() == name.size() + 2 && open.front() == '<' && open.substr(1, name.size()) == name &&
+           open.back() == '>' && close.size() == name.size() + 4 && close.substr(0, 2) == "</" &&
+           close.substr(2, name.size()) == name && close.substr(name.size() + 2) == ">\n";
 }
 static_assert(std::size(kVariables) == 7 && kVariables[0].sum == 1083 && kVariables[1].sum == 999 &&
                   kVariables[2].sum == 853 && kVariables[3].sum == 1452 && kVariables[4].sum == 1467 &&
                   kVariables[5].sum == 1767 && kVariables[6].sum == 1458,
               "each sum names its own variable");
+static_assert(tagsName("<status-vzz>", "</status-vzz>\n", kVariables[0].name) &&
+                  tagsName("<rm-msg-szz>", "</rm-msg-szz>\n", kVariables[1].name) &&
+                  tagsName("<lengthar>", "</lengthar>\n", kVariables[2].name) &&
+                  tagsName("<created-texthz>", "</created-texthz>\n", kVariables[3].name) &&
+                  tagsName("<updated-texthz>", "</updated-texthz>\n", kVariables[4].name) &&
+                  tagsName("<store-stamp-textv>", "</store-stamp-textv>\n", kVariables[5].name) &&
+                  tagsName("<object-name-rma>", "</object-name-rma>\n", kVariables[6].name),
+              "each variable's tags are its name's");
 
 size_t documentSize(RMServer::Variables variables) {
     size_t size = kDocumentStart.size() + kDocumentEnd.size();
     for (const auto& [sum, value] : variables) {
-        const std::string_view name = variableName(sum);
-        if (!name.empty()) size += 2 * name.size() + 6 + value.size();  // <n>v</n>LF
+        const Tags tags = tagsOf(sum);
+        if (!tags.open.empty()) size += tags.open.size() + value.size() + tags.close.size();
     }
     return size;
 }
@@ -193,16 +210,11 @@ void appendDocument(std::string& out, RMServer::Variables variables, size_t size
     PlacedPieces document(out, size);
     document.put(kDocumentStart);
     for (const auto& [sum, value] : variables) {
-        const std::string_view name = variableName(sum);
-        if (name.empty()) continue;
-        document.put('<');
-        document.put(name);
-        document.put('>');
+        const Tags tags = tagsOf(sum);
+        if (tags.open.empty()) continue;
+        document.put(tags.open);
         document.put(value);
-        document.put("</");
-        document.put(name);
-        document.put('>');
-        document.put('\n');
+        document.put(tags.close);
     }
     document.put(kDocumentEnd);
 }
@@ -501,18 +513,62 @@ void RMServer::_log(const std::string& line) const {
     if (_settings.verbose) fprintf(stderr, "vlorm: %s\n", line.c_str());
 }
 
-void RMServer::_reply(int socket, std::string_view status, Variables variables) {
-    // Head and document written into one string, with room made once:
-    // every order answers with one. The string is the worker's own and
-    // keeps its room from reply to reply.
+namespace {
+
+// Head and document written into one string, with room made once: every
+// order answers with one.
+void appendReply(std::string& reply, std::string_view status, RMServer::Variables variables, bool keep) {
     const size_t size = documentSize(variables);
     const HeaderLine headers[] = {{"Content-Type", "text/xml; charset=UTF-8"},
                                   {"WWW-Authenticate", "Basic realm=\"vlorm\""}};
+    reply.reserve(reply.size() + 256 + size);
+    appendReplyHead(reply, status, headers, status == kUnauthorized ? 2 : 1, size, keep);
+    appendDocument(reply, variables, size);
+}
+
+}  // namespace
+
+void RMServer::_reply(int socket, std::string_view status, Variables variables) {
+    // The string is the worker's own and keeps its room from reply to reply.
     thread_local std::string reply;
     reply.clear();
-    reply.reserve(256 + size);
-    appendReplyHead(reply, status, headers, status == kUnauthorized ? 2 : 1, size, keepConnection);
-    appendDocument(reply, variables, size);
+    appendReply(reply, status, variables, keepConnection);
+    if (!sendAll(socket, reply.data(), reply.size())) keepConnection = false;
+}
+
+void RMServer::_replyEnded(int socket, RMStore::End end, bool commit) {
+    // The same bytes for every end of a kind but for the connection's line:
+    // made once, for a kept connection and for one that closes. Every add
+    // ends its transaction, and a transaction ended already is asked about
+    // as often.
+    struct Reply {
+        std::string_view status;
+        Variables::value_type code, message;
+    };
+    auto make = [](const Reply& reply, bool keep) {
+        std::string text;
+        appendReply(text, reply.status, {reply.code, reply.message}, keep);
+        return text;
+    };
+    static const Reply kinds[] = {
+        {kOk, {1083, "0"}, {999, "committed"}},
+        {kOk, {1083, "0"}, {999, "rolled back"}},
+        // Never seen, already ended, or rolled back after its time ran
+        // out: what the client asks cannot be confirmed.
+        {kNotFoundStatus, {1083, "16"}, {999, "transaction not known"}},
+        {kServerError, {1083, "21"}, {999, "commit not kept"}},
+        {kServerError, {1083, "21"}, {999, "rollback incomplete"}},
+    };
+    static_assert(kNotFound == 16 && kCannotWrite == 21, "the codes the fixed replies give");
+    static const auto replies = [&] {
+        std::array<std::array<std::string, 2>, std::size(kinds)> made;
+        for (size_t i = 0; i < std::size(kinds); ++i) made[i] = {make(kinds[i], false), make(kinds[i], true)};
+        return made;
+    }();
+    const size_t kind = end == RMStore::End::Done ? (commit ? 0 : 1)
+                        : end == RMStore::End::Unknown ? 2
+                                                        : (commit ? 3 : 4);
+    const std::string& reply = replies[kind][keepConnection ? 1 : 0];
     if (!sendAll(socket, reply.data(), reply.size())) keepConnection = false;
 }
 
@@ -662,19 +718,27 @@ void RMServer::_stored(int socket, const ObjectKey& key, uint64_t size, const Ob
 }
 
 void RMServer::_sendContent(int socket, const Request& request, const ObjectKey& key, OpenObject* opened) {
-    OpenObject own;
-    OpenObject& object = opened != nullptr && opened->fd >= 0 ? *opened : own;
-    if (object.fd < 0) {
-        const RMStore::Result result = _store.openContent(key, object.fd, object.size, object.meta);
+    // Opened here when no judged object came: its metadata read into the
+    // worker's room, kept from read to read.
+    thread_local ObjectMeta ownMeta;
+    struct Own {
+        int fd = -1;
+        ~Own() {
+            if (fd >= 0) close(fd);
+        }
+    } own;
+    const bool judged = opened != nullptr && opened->fd >= 0;
+    uint64_t size = judged ? opened->size : 0;
+    if (!judged) {
+        const RMStore::Result result = _store.openContent(key, own.fd, size, ownMeta);
         if (result != RMStore::Result::Done) {
-            object.fd = -1;
+            own.fd = -1;
             _failure(socket, result, "object");
             return;
         }
     }
-    const int fd = object.fd;
-    const uint64_t size = object.size;
-    const ObjectMeta& meta = object.meta;
+    const int fd = judged ? opened->fd : own.fd;
+    const ObjectMeta& meta = judged ? opened->meta : ownMeta;
     uint64_t offset = 0, count = size, first = 0, last = 0;
     if (size > 0 && parseRange(request.fieldView("content-range"), first, last) && first <= last && first < size) {
         offset = first;
@@ -727,7 +791,10 @@ void RMServer::_answer(int socket, Request& request, Received& extra) {
     const std::string_view order = request.fieldView(Request::known("order"));
     // A store names its object itself when the request names none.
     const bool storing = order == "store" || order == "store-from" || order == "store-from-async";
-    ObjectKey key{request.field(Request::known("collection")), storing ? request.field(Request::known("objname")) : objectName(request)};
+    // In the worker's rooms, kept from request to request.
+    thread_local ObjectKey key;
+    key.collection.assign(request.fieldView(Request::known("collection")));
+    key.name.assign(storing ? request.fieldView(Request::known("objname")) : objectName(request));
     const TxKey tx{request.fieldView(Request::known("libname")), request.fieldView(Request::known("txid"))};
     const bool withBody = order == "store" || order == "replace";
     // Orders that read an object: its security token allows them. A
@@ -815,7 +882,12 @@ void RMServer::_answer(int socket, Request& request, Received& extra) {
         const int body = _receive(socket, extra, length, order == "store", incoming);
         if (body < 0) return;
         keepConnection = keep;
-        ObjectMeta meta{request.field(Request::known("filename")), request.field(Request::known("content-type")), "", "", request.field(Request::known("item-id"))};
+        thread_local ObjectMeta meta;
+        meta.fileName.assign(request.fieldView(Request::known("filename")));
+        meta.contentType.assign(request.fieldView(Request::known("content-type")));
+        meta.created.clear();
+        meta.updated.clear();
+        meta.itemId.assign(request.fieldView(Request::known("item-id")));
         // Every byte of the body went into the file: its size is known. A
         // store names an unnamed object after its item, which a store does
         // not change in `meta` before it has chosen the name.
@@ -870,18 +942,7 @@ void RMServer::_answer(int socket, Request& request, Received& extra) {
     }
     if (order == "end-trans") {
         const bool commit = request.fieldView(Request::known("function")) != "rollback";
-        switch (_store.endTransaction(tx, commit)) {
-        case RMStore::End::Done:
-            return _reply(socket, kOk, {{1083, "0"}, {999, commit ? "committed" : "rolled back"}});
-        case RMStore::End::Unknown:
-            // Never seen, already ended, or rolled back after its time ran
-            // out: what the client asks cannot be confirmed.
-            return _reply(socket, kNotFoundStatus, {{1083, std::to_string(kNotFound)}, {999, "transaction not known"}});
-        case RMStore::End::Incomplete:
-            break;
-        }
-        return _reply(socket, kServerError,
-                      {{1083, std::to_string(kCannotWrite)}, {999, commit ? "commit not kept" : "rollback incomplete"}});
+        return _replyEnded(socket, _store.endTransaction(tx, commit), commit);
     }
     _reply(socket, kNotImplemented, {{1083, std::to_string(kNotSupported)}, {999, "order not supported"}});
 }

@@ -136,6 +136,8 @@ private:
     bool _tokenAllows(const Request& request, const ObjectKey& key, const TxKey& tx, char access,
                       OpenObject& opened);
     void _reply(int socket, std::string_view status, Variables variables);
+    // The reply to an end-trans that ended as `end` says.
+    void _replyEnded(int socket, RMStore::End end, bool commit);
     void _failure(int socket, RMStore::Result result, const std::string& what);
     // The body, written to a new file (a nameless one, `path` left empty,
     // for a new object where the store has them, else one at `path` in

@@ -158,16 +158,23 @@ void RMStore::makeSpareBodies() {
     // A few: each worker takes one a store.
     constexpr size_t kSpares = 2;
     if (!_nameless) return;
-    for (;;) {
-        {
-            std::lock_guard<std::mutex> lock(_mutex);
-            if (_spareBodies.size() >= kSpares) return;
-        }
-        const int fd = _makeNameless();
-        if (fd < 0) return;
+    size_t missing = 0;
+    {
         std::lock_guard<std::mutex> lock(_mutex);
-        _spareBodies.push_back(fd);
+        missing = _spareBodies.size() < kSpares ? kSpares - _spareBodies.size() : 0;
     }
+    // Made outside the lock; another worker may have made some meanwhile,
+    // so there may be one more than kSpares for a while.
+    int made[kSpares];
+    size_t count = 0;
+    while (count < missing) {
+        const int fd = _makeNameless();
+        if (fd < 0) break;
+        made[count++] = fd;
+    }
+    if (count == 0) return;
+    std::lock_guard<std::mutex> lock(_mutex);
+    _spareBodies.insert(_spareBodies.end(), made, made + count);
 }
 
 void RMStore::setSync(bool sync) {
@@ -332,9 +339,19 @@ bool RMStore::_paths(const ObjectKey& key, std::string& content, std::string& me
     static constexpr std::string_view kMeta = "/.meta";
     content.clear();
     content.reserve(_root.size() + key.collection.size() + key.name.size() + 24);
-    content.append(_root).append(1, '/');
-    if (!appendFileName(content, key.collection)) return false;
-    content.append(1, '/');
+    content.append(_root).push_back('/');
+    // The collection's file name as the thread spelt it last: the objects
+    // of a run of requests are nearly always of one collection.
+    thread_local std::string spelt, folder;
+    thread_local bool known = false, fits = false;
+    if (!known || key.collection != spelt) {
+        spelt.assign(key.collection);
+        folder.clear();
+        fits = appendFileName(folder, key.collection);
+        known = true;
+    }
+    if (!fits) return false;
+    content.append(folder).push_back('/');
     if (!appendFileName(content, key.name)) return false;
     // The older layout's metadata file: the same names below .meta.
     meta.clear();
@@ -362,10 +379,14 @@ bool RMStore::_ensureFolder(const std::string& path) {
 bool RMStore::_ensureCollection(const std::string& collection) {
     // Asked at every store: a collection whose folder is there is known by
     // its name, with no path put together.
-    if (_collections.count(collection) != 0) return true;
-    std::string folder;
-    if (!fileName(collection, folder) || !_ensureFolder(_root + "/" + folder)) return false;
-    _collections.insert(collection);
+    // The one asked for last is known without a look in the set.
+    if (collection == _lastCollection) return true;
+    if (_collections.count(collection) == 0) {
+        std::string folder;
+        if (!fileName(collection, folder) || !_ensureFolder(_root + "/" + folder)) return false;
+        _collections.insert(collection);
+    }
+    _lastCollection.assign(collection);
     return true;
 }
 
@@ -405,7 +426,7 @@ void writeMetaText(std::string& text, const ObjectMeta& meta, const std::string&
     text.reserve(meta.fileName.size() + meta.contentType.size() + meta.created.size() + updated.size() +
                  itemId.size() + 5);
     for (const std::string* value : {&meta.fileName, &meta.contentType, &meta.created, &updated, &itemId})
-        text.append(*value).append(1, '\n');
+        text.append(*value).push_back('\n');
 }
 
 std::string metaText(const ObjectMeta& meta, const std::string& name) {
@@ -552,7 +573,8 @@ std::string RMStore::_txName(const TxKey& tx) {
     // Put together in place: every change and every end asks for it.
     std::string name;
     name.reserve(tx.libName.size() + 1 + tx.txId.size());
-    name.append(tx.libName).append(1, '\n').append(tx.txId);
+    name.append(tx.libName).push_back('\n');
+    name.append(tx.txId);
     return name;
 }
 
@@ -574,8 +596,40 @@ void RMStore::_hold(const std::string& content, const std::string* holder) {
     }
 }
 
-bool RMStore::_note(const TxKey& tx, JournalRecord record, const std::string& content, const std::string* from) {
-    record.tx = _txName(tx);
+JournalRecord RMStore::_record(char kind, const std::string& collection, const std::string& name) {
+    JournalRecord record;
+    if (!_spareRecords.empty()) {
+        record = std::move(_spareRecords.back());
+        _spareRecords.pop_back();
+    }
+    record.kind = kind;
+    record.collection.assign(collection);
+    record.name.assign(name);
+    record.saved.clear();
+    record.fromCollection.clear();
+    record.fromName.clear();
+    return record;
+}
+
+void RMStore::_keepRecords(std::vector<JournalRecord>& entries) {
+    // Enough for the changes of a transaction or two.
+    constexpr size_t kKept = 16;
+    if (_spareRecords.empty() && entries.size() <= kKept) {
+        // Taken whole, and the spares' own room left to `entries`.
+        _spareRecords.swap(entries);
+        return;
+    }
+    for (JournalRecord& entry : entries) {
+        if (_spareRecords.size() >= kKept) break;
+        _spareRecords.push_back(std::move(entry));
+    }
+    entries.clear();
+}
+
+bool RMStore::_note(const TxKey& tx, JournalRecord&& record, const std::string& content, const std::string* from) {
+    // Put together in the record's room, as _txName would.
+    record.tx.assign(tx.libName).push_back('\n');
+    record.tx.append(tx.txId);
     if (!_log.append(record)) return false;
     // The holders name their transaction by its key in the journal's map,
     // which stays where it is until the transaction ends.
@@ -635,12 +689,18 @@ bool RMStore::_synced(const ObjectKey& key) {
 }
 
 bool RMStore::_hasMetaFolder(const std::string& collection) {
-    const auto known = _metaFolders.find(collection);
-    if (known != _metaFolders.end()) return known->second;
-    std::string folder;
-    const bool there = fileName(collection, folder) && exists(_root + "/.meta/" + folder);
-    _metaFolders[collection] = there;
-    return there;
+    // The answer for the collection asked about last, where the table
+    // keeps it (a folder made later changes it there).
+    if (_lastMetaAnswer != nullptr && collection == _lastMetaCollection) return *_lastMetaAnswer;
+    auto known = _metaFolders.find(collection);
+    if (known == _metaFolders.end()) {
+        std::string folder;
+        const bool there = fileName(collection, folder) && exists(_root + "/.meta/" + folder);
+        known = _metaFolders.emplace(collection, there).first;
+    }
+    _lastMetaCollection.assign(collection);
+    _lastMetaAnswer = &known->second;
+    return known->second;
 }
 
 // Undoes the changes in reverse order. Each step looks before it acts, so
@@ -745,7 +805,8 @@ RMStore::Result RMStore::_put(ObjectKey& key, const std::string& incoming, int i
     // The paths of the object, once put together for the name a store
     // chooses.
     bool named = false;
-    std::string content, metaPath;
+    // The thread's own rooms, kept from store to store.
+    thread_local std::string content, metaPath;
     if (!replacing && key.name.empty()) {
         // The base is the caller's text, left as it is while a name is
         // chosen: no copy of its own.
@@ -773,8 +834,8 @@ RMStore::Result RMStore::_put(ObjectKey& key, const std::string& incoming, int i
         dropIncoming();
         return Result::Failed;
     }
-    meta.updated = timestamp(6);
-    meta.created = meta.updated;
+    meta.updated.assign(timestampText(6));
+    meta.created.assign(meta.updated);
     if (replacing) {
         ObjectMeta before;
         if (_readMeta(-1, content, metaPath, key.name, before)) {
@@ -795,7 +856,7 @@ RMStore::Result RMStore::_put(ObjectKey& key, const std::string& incoming, int i
     }
     std::string saved;
     if (tx.active()) {
-        JournalRecord record{replacing ? 'S' : 'C', "", key.collection, key.name, "", "", ""};
+        JournalRecord record = _record(replacing ? 'S' : 'C', key.collection, key.name);
         if (replacing) {
             record.saved = ".saved/" + std::to_string(++_next);
             saved = _savedFile(record.saved);
@@ -898,7 +959,8 @@ RMStore::Result RMStore::move(const ObjectKey& key, const std::string& targetCol
 }
 
 RMStore::Result RMStore::openContent(const ObjectKey& key, int& fd, uint64_t& size, ObjectMeta& meta) {
-    std::string content, metaPath;
+    // The thread's own rooms, kept from read to read.
+    thread_local std::string content, metaPath;
     if (!_paths(key, content, metaPath)) return Result::BadName;
     std::lock_guard<std::mutex> lock(_mutex);
     fd = ::open(content.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -910,14 +972,17 @@ RMStore::Result RMStore::openContent(const ObjectKey& key, int& fd, uint64_t& si
         return Result::Failed;
     }
     size = static_cast<uint64_t>(info.st_size);
-    meta = ObjectMeta{};
+    // Emptied in place, so that a caller's kept room stays.
+    for (std::string* field : {&meta.fileName, &meta.contentType, &meta.created, &meta.updated, &meta.itemId})
+        field->clear();
     _readMeta(fd, content, metaPath, key.name, meta);
     return Result::Done;
 }
 
 RMStore::End RMStore::endTransaction(const TxKey& tx, bool commit) {
     std::lock_guard<std::mutex> lock(_mutex);
-    _ending.assign(tx.libName).append(1, '\n').append(tx.txId);
+    _ending.assign(tx.libName).push_back('\n');
+    _ending.append(tx.txId);
     return _end(_ending, commit);
 }
 
@@ -949,8 +1014,9 @@ RMStore::End RMStore::_end(const std::string& name, bool commit) {
     }
     if (_spareOpen.empty()) {
         _spareOpen = _journal.extract(found);
-        _spareOpen.mapped().entries.clear();
+        _keepRecords(_spareOpen.mapped().entries);
     } else {
+        _keepRecords(found->second.entries);
         _journal.erase(found);
     }
     // A journal with nothing open starts again empty, so that it does not
@@ -965,13 +1031,26 @@ RMStore::End RMStore::_end(const std::string& name, bool commit) {
 }
 
 size_t RMStore::expire(std::chrono::steady_clock::duration idle) {
-    std::lock_guard<std::mutex> lock(_mutex);
+    // Asked at every connection: before the time the last look left, no
+    // transaction can have run out for as long (one changed since only
+    // runs out later), and nothing is looked at.
     const auto now = std::chrono::steady_clock::now();
+    if (now.time_since_epoch().count() < _expireFrom.load(std::memory_order_acquire) &&
+        idle.count() >= _expireIdle.load(std::memory_order_relaxed))
+        return 0;
+    std::lock_guard<std::mutex> lock(_mutex);
     std::vector<std::string> stale;
     for (const auto& tx : _journal)
         if (now - tx.second.last >= idle) stale.push_back(tx.first);
     size_t ended = 0;
     for (const std::string& name : stale) ended += _end(name, false) == End::Done;
+    // A transaction opened from now on runs out at `now + idle` at the
+    // earliest; those still open (one whose rollback failed included) at
+    // their own time.
+    auto from = now + idle;
+    for (const auto& tx : _journal) from = std::min(from, tx.second.last + idle);
+    _expireIdle.store(idle.count(), std::memory_order_relaxed);
+    _expireFrom.store(from.time_since_epoch().count(), std::memory_order_release);
     return ended;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -180,7 +181,11 @@ private:
     // Journals a change of `tx` before it is made; the object's content
     // path `content` (and a moved object's former one, `from`) is held by
     // `tx` from then on.
-    bool _note(const TxKey& tx, JournalRecord record, const std::string& content, const std::string* from = nullptr);
+    bool _note(const TxKey& tx, JournalRecord&& record, const std::string& content, const std::string* from = nullptr);
+    // A record of `kind` for the object, made in the room of one that an
+    // ended transaction left (_keepRecords), which takes `entries` emptied.
+    JournalRecord _record(char kind, const std::string& collection, const std::string& name);
+    void _keepRecords(std::vector<JournalRecord>& entries);
     bool _undo(const std::vector<JournalRecord>& entries);
     void _dropSaved(const std::vector<JournalRecord>& entries);
     // A journal's name of a saved copy made relative to the folder; false,
@@ -236,6 +241,18 @@ private:
     // The entries the last ended transaction left in the two tables, their
     // rooms kept for the next one: every add opens and ends one.
     std::map<std::string, Open>::node_type _spareOpen;
+    // The records of the transactions ended last, their rooms kept for the
+    // changes of the next ones (under `_mutex`).
+    std::vector<JournalRecord> _spareRecords;
+    // The collection whose folder was made sure of last, and the one whose
+    // older-layout metadata folder was asked about last with where
+    // `_metaFolders` keeps that answer (under `_mutex`).
+    std::string _lastCollection, _lastMetaCollection;
+    const bool* _lastMetaAnswer = nullptr;
+    // Before this time (of the steady clock) no open transaction can have
+    // changed nothing for the idle time the last expire was given.
+    std::atomic<std::chrono::steady_clock::rep> _expireFrom{0};
+    std::atomic<std::chrono::steady_clock::rep> _expireIdle{0};
     std::map<std::string, const std::string*>::node_type _spareHolder;
     // Notes that `holder` holds the object at `content`.
     void _hold(const std::string& content, const std::string* holder);

@@ -582,6 +582,8 @@ TEST_F(VlormTest, AStoreWithoutANameIsNamedByTheManager) {
 TEST_F(VlormTest, MalformedRequestsGetAnAnswerAndLeaveNothingBehind) {
     EXPECT_EQ(roundTrip(rm.port, "nonsense\r\n\r\n").code(), 400);
     EXPECT_EQ(roundTrip(rm.port, "POST /vlorm/store HTTP/1.1\r\nno colon here\r\n\r\n").code(), 400);
+    // Nor does the colon of the line after it, or of the request line, count for it.
+    EXPECT_EQ(roundTrip(rm.port, "POST /vlorm/store:x HTTP/1.1\r\nno colon here\r\norder: store\r\n\r\n").code(), 400);
     EXPECT_EQ(roundTrip(rm.port, "POST /vlorm/store HTTP/1.1\r\norder: st\nore\r\n\r\n").code(), 400);
     // A control byte in the request line, or a lone CR at the end of the
     // last header line, is refused as well.
@@ -1349,6 +1351,15 @@ TEST_F(VlormTest, ARunOfRequestsSentAtOnceIsAnsweredInOrder) {
     EXPECT_EQ(stored.status, "HTTP/1.1 200 OK");
     EXPECT_EQ(stored.connection, "keep-alive");
     close(k);
+
+    // A request waiting behind another is judged line by line as one read
+    // alone: a line without a colon of its own is refused there too.
+    const int m = openConnection(rm.port);
+    ASSERT_GE(m, 0);
+    sendText(m, end(tx[1]) + "POST /vlorm/store:x HTTP/1.1\r\nno colon here\r\norder: store\r\n\r\n");
+    EXPECT_EQ(readOne(m).status, "HTTP/1.1 404 Not Found");
+    EXPECT_EQ(readOne(m).status, "HTTP/1.1 400 Bad Request");
+    close(m);
 }
 
 // Each request is read on its own, however its worker read the one before:
@@ -1403,6 +1414,17 @@ TEST_F(VlormTest, AHeaderIsReadWhereverItsPiecesAreCut) {
     std::string lone = many;
     lone.replace(lone.find("x-line-80") - 1, 1, " ");
     EXPECT_EQ(roundTrip(rm.port, lone + "\r\n").code(), 400) << "a carriage return alone far down";
+    // Wherever the line ends fall among the pieces of the header that are
+    // looked at together, a CR LF across two of them included.
+    const size_t firstLine = text.find("\r\n") + 2;
+    for (size_t pad = 0; pad <= 64; ++pad) {
+        const std::string padded =
+            text.substr(0, firstLine) + "x-pad: " + std::string(pad, 'p') + "\r\n" + text.substr(firstLine);
+        EXPECT_EQ(roundTrip(rm.port, padded).body, "in ") << "padded by " << pad;
+        const std::string broken =
+            text.substr(0, firstLine) + "x-pad: " + std::string(pad, 'p') + "\rx\n" + text.substr(firstLine);
+        EXPECT_EQ(roundTrip(rm.port, broken).code(), 400) << "padded by " << pad;
+    }
     // Among a few lines as among many: a name of the same length and the
     // same first and last letters as another is not that one, and of two
     // lines of one name the first is taken.
