@@ -794,6 +794,8 @@ tabracli::ResultColumn columnOf(const std::string& name, std::string type) {
     return {name, SQL_VARCHAR, 254, 0, SQL_NULLABLE};
 }
 
+struct KeptShapeKey;
+
 // The rows of the items in a component type's table, each in the version
 // of `versions` beside it, with the columns the view shows (all for a base
 // view).
@@ -815,7 +817,9 @@ tabracli::ResultRows rowsOfItems(Call& call, long compTypeId, const std::vector<
     // table's columns and the ones hidden alone: a connection that keeps
     // the table's columns keeps them too, and forgets them with those.
     Kept* keptHere = kept(call);
-    std::string shapeKey;
+    // The key is written where the thread wrote its last.
+    std::string& shapeKey = threadRoom<std::string, KeptShapeKey>();
+    shapeKey.clear();
     Kept::ItemReadShape* shape = nullptr;
     if (keptHere != nullptr) {
         shapeKey = table;
@@ -835,7 +839,7 @@ tabracli::ResultRows rowsOfItems(Call& call, long compTypeId, const std::vector<
         // Nothing is learnt of a table that is not there.
         if (keptHere != nullptr && !read.empty()) {
             if (keptHere->itemReadShapes.size() >= Kept::kItemReadShapesKept) keptHere->itemReadShapes.clear();
-            shape = &keptHere->itemReadShapes.emplace(std::move(shapeKey), std::move(made)).first->second;
+            shape = &keptHere->itemReadShapes.emplace(shapeKey, std::move(made)).first->second;
         }
     }
     out.columns = shape->columns;
@@ -1051,9 +1055,11 @@ void getItem(Call& call) {
             const std::vector<Value>& r = *held;   // ITEMID, ACL, COMPONENTID, VERSIONID, RMCODE, COLLCODE, RESOURCELENGTH
             long rm = static_cast<long>(r[4].i), coll = static_cast<long>(r[5].i);
             double length = r[6].kind == Value::null ? 0.0 : static_cast<double>(r[6].i);
-            // Both times are the same one's unless a replica tells them.
-            std::string created = timestampNow(), updated;
-            const std::string* updatedText = &created;
+            // Both times are now's, the thread's own text of it, unless a
+            // replica tells them.
+            std::string created, updated;
+            const std::string* createdText = &timestampNowKept();
+            const std::string* updatedText = createdText;
             if (rm != userRM || coll != userColl) {
                 auto replica = replicaOf(call, r[0].s, userRM, userColl);
                 if (!replica.empty()) {
@@ -1062,6 +1068,7 @@ void getItem(Call& call) {
                     if (replica[0].kind != Value::null) length = static_cast<double>(replica[0].i);
                     created = replica[1].s;
                     updated = replica[2].s;
+                    createdText = &created;
                     updatedText = &updated;
                 }
             }
@@ -1073,7 +1080,7 @@ void getItem(Call& call) {
                 .shortValue(element::kReplRM, static_cast<int16_t>(rm))
                 .shortValue(element::kReplColl, static_cast<int16_t>(coll));
             reply.shortValue(element::kResourceFlag, 1).doubleValue(element::kResourceLength, length);
-            reply.text(element::kCreated, created).text(element::kReplicaUpdated, *updatedText).shortValue(element::kRMFlags, 0);
+            reply.text(element::kCreated, *createdText).text(element::kReplicaUpdated, *updatedText).shortValue(element::kRMFlags, 0);
         }
     }
     // Each item in the version asked for, the latest for none.
