@@ -1046,6 +1046,7 @@ void getItem(Call& call) {
     };
     for (const RequestedView& v : views) {
         std::vector<const std::vector<Value>*> resources;
+        resources.reserve(v.itemIds.size());
         for (const std::string& id : v.itemIds) {
             const std::vector<Value>* found = rowFor(id);
             if (found != nullptr && (*found)[4].kind != Value::null) resources.push_back(found);
@@ -1104,7 +1105,7 @@ void getItem(Call& call) {
         reply.longValue(element::kViewItemTypeViewId, v.itemTypeViewId);
         const long root = compTypeOfView(call, v.compViewId);
         std::vector<std::vector<long>> groups{{root}};
-        for (auto& g : childTypesOf(call, root)) groups.push_back(g);
+        for (auto& g : childTypesOf(call, root)) groups.push_back(std::move(g));
         std::vector<long> ids;
         // The root's rows are answered as the view asked for (a view of the
         // type shows some of its attributes).
